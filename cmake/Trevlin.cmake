@@ -1,0 +1,39 @@
+# Helpers that keep each area's CMakeLists short.
+#
+# trevlin_area(<name> SOURCES ... [DEPS <areas>...] [LIBS <third-party>...] [INCLUDE <dirs>...])
+#   A static library linked whole into CAE_Trevlin. Its own directory (and
+#   INCLUDE) are its public include directories. `<name>_api` carries the
+#   headers and third-party libraries, so that users of CAE_Trevlin see them
+#   without linking the static library a second time.
+function(trevlin_area name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LIBS;INCLUDE" ${ARGN})
+  add_library(${name}_api INTERFACE)
+  target_include_directories(${name}_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE})
+  set(api_deps trevlin_include ${A_LIBS})
+  foreach(dep IN LISTS A_DEPS)
+    list(APPEND api_deps ${dep}_api)
+  endforeach()
+  target_link_libraries(${name}_api INTERFACE ${api_deps})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${name}_api)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  set_property(GLOBAL APPEND PROPERTY TREVLIN_AREAS ${name})
+endfunction()
+
+# trevlin_test(<name> SOURCES ... [LIBS ...])
+#   A GoogleTest executable linked against CAE_Trevlin and the test support.
+function(trevlin_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE CAE_Trevlin trevlin_test_support GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "TREVLIN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()
+
+# trevlin_bench(<name> SOURCES ...)
+function(trevlin_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE CAE_Trevlin benchmark::benchmark benchmark::benchmark_main ${B_LIBS})
+endfunction()

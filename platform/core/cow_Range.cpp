@@ -1,0 +1,7 @@
+#include "nex_Exception.h"
+
+void cow_RaiseOutOfRange(long index, long count) {
+  cow_String name("index ");
+  name << cow_String(index);
+  NEX_THROW(omu_RangeErrorException(name, 0.0, 1, double(count - 1), 1));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Entry points of the in-house libraries the system stands on, in their
+// order of initialisation. Each pair keeps its own use counter: only the
+// first initialise and the balancing finalise act, and each adds one to (or
+// takes one from) the caller's count when it acts.
+#define PLT_LIBRARY_LIST(X) \
+  X(UTI_CoreUtils)          \
+  X(Zav_API)                \
+  X(UTI_BasicUtils)         \
+  X(UTI_CaeUtils)           \
+  X(UTI_RfmInterface)       \
+  X(DDB_ROM)                \
+  X(DDB_CoreGeometry)       \
+  X(DDB_NonGeometricAttributes) \
+  X(DDB_GeometricAttributes) \
+  X(DDB_Core)               \
+  X(PyUtils)                \
+  X(Viewer_PyUtils)         \
+  X(ZavForZentroCom)        \
+  X(Viewer_SessionCom)      \
+  X(Viewer_Com)             \
+  X(Viewer_Command)         \
+  X(CAE_ModCom)             \
+  X(CAE_StableTime)         \
+  X(Graphics_and_Printing)  \
+  X(Viewer_Scene)           \
+  X(Model_Database)         \
+  X(Viewer_Ker)             \
+  X(Viewer_ModKer)          \
+  X(CAE_Module)
+
+#define PLT_DECLARE_LIBRARY(name)   \
+  void name##_initialize(int& count); \
+  void name##_finalize(int& count);
+PLT_LIBRARY_LIST(PLT_DECLARE_LIBRARY)
+#undef PLT_DECLARE_LIBRARY
+
+// A library's one-time set-up and tear-down. An area that needs work done at
+// start-up registers it here for its library (before the library starts).
+using plt_Hook = void (*)();
+void plt_RegisterLibraryHooks(char const* library, plt_Hook initialize, plt_Hook finalize);
+
+// Use counter of a library, by name (for tests).
+int plt_LibraryUseCount(char const* library);

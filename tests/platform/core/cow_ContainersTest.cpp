@@ -1,0 +1,136 @@
+// Containers: copy on write of lists and maps, range errors, bit vectors.
+#include <gtest/gtest.h>
+
+#include "cow_2DArray.h"
+#include "cow_List.h"
+#include "cow_Map.h"
+#include "nex_Exception.h"
+#include "omi_BlkBitVect.h"
+#include "omu_Varray.h"
+
+TEST(cow_List, ChangeThroughOneCopyNeverShowsInAnother) {
+  cow_List<int> a{1, 2, 3};
+  cow_List<int> b = a;
+  EXPECT_TRUE(a.SharesWith(b));
+  b.Append(4);
+  b.Set(0, 10);
+  EXPECT_FALSE(a.SharesWith(b));
+  EXPECT_EQ(a.ToVector(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(b.ToVector(), (std::vector<int>{10, 2, 3, 4}));
+  cow_List<cow_String> names = cow_List<cow_String>::Of(cow_String("Set-1"));
+  cow_List<cow_String> other = names;
+  other.Remove(0);
+  EXPECT_EQ(names.Length(), 1);
+  EXPECT_EQ(other.Length(), 0);
+}
+
+TEST(cow_List, OutOfRangeRaisesRangeError) {
+  cow_List<int> l{5, 6, 7};
+  EXPECT_THROW(l.ConstGet(-1), omu_RangeErrorException);
+  EXPECT_THROW(l.ConstGet(3), omu_RangeErrorException);
+  EXPECT_EQ(l.ConstGet(2), 7);
+  cow_List<int> empty;
+  EXPECT_THROW(empty.ConstGet(0), omu_RangeErrorException);
+}
+
+TEST(cow_List, GrowsAcrossBlocksAndKeepsOrder) {
+  cow_List<int> l;
+  for (int i = 0; i < 1000; ++i) l.Append(i);
+  l.Insert(0, -1);
+  l.Insert(500, 777);
+  l.Remove(0);
+  l.Remove(l.Length() - 1);
+  ASSERT_EQ(l.Length(), 1000);
+  EXPECT_EQ(l[0], 0);
+  EXPECT_EQ(l[499], 777);
+  EXPECT_EQ(l[999], 998);
+  EXPECT_EQ(l.Find(777), 499);
+  cow_List<int> copy = l;
+  EXPECT_EQ(copy, l);
+  l.Resize(0);
+  EXPECT_TRUE(l.IsEmpty());
+  EXPECT_EQ(copy.Length(), 1000);
+}
+
+TEST(cow_Map, CopyIsSharedUntilChanged) {
+  cow_Map<cow_String, unsigned> a;
+  a.Set("one", 1);
+  cow_Map<cow_String, unsigned> b = a;
+  EXPECT_TRUE(a.SharesWith(b));
+  b.Set("two", 2);
+  b.Remove("one");
+  EXPECT_EQ(a.Count(), 1);
+  EXPECT_EQ(*a.Find("one"), 1u);
+  EXPECT_EQ(b.Count(), 1);
+  EXPECT_EQ(b.Find("one"), nullptr);
+}
+
+TEST(cow_2DArray, ElementAccessUnsharesFirst) {
+  cow_2DArray<int> a(2, 3, 0);
+  a.At(1, 2) = 5;
+  cow_2DArray<int> b = a;
+  b.At(0, 0) = 9;
+  EXPECT_EQ(a.ConstAt(0, 0), 0);
+  EXPECT_EQ(b.ConstAt(1, 2), 5);
+  EXPECT_THROW(a.ConstAt(2, 0), omu_RangeErrorException);
+}
+
+TEST(cow_COW, LastReleaseDeletesOnce) {
+  static int deleted = 0;
+  struct Node {
+    ~Node() { ++deleted; }
+  };
+  {
+    cow_COW<Node> a(new Node);
+    {
+      cow_COW<Node> b = a;
+      EXPECT_EQ(a.ShareCount(), 2);
+    }
+    EXPECT_EQ(deleted, 0);
+  }
+  EXPECT_EQ(deleted, 1);
+}
+
+TEST(omi_BlkBitVect, SetTestOrAcrossBlocks) {
+  omi_BlkBitVect v(0);  // one word per block
+  v.SetBit(31).SetBit(32);
+  EXPECT_TRUE(v.Test(31));
+  EXPECT_TRUE(v.Test(32));
+  EXPECT_FALSE(v.Test(33));
+  ASSERT_NE(v.Word(1), nullptr);
+  EXPECT_EQ(*v.Word(1), 1u);
+  EXPECT_EQ(*v.Word(0), 0x80000000u);
+
+  omi_BlkBitVect empty;
+  EXPECT_FALSE(empty.Test(0xFFFFFFFFu));
+
+  omi_BlkBitVect w;
+  w.SetBit(5).SetBit(100000);
+  v |= w;
+  EXPECT_EQ(v.Count(), 4u);
+  std::vector<uint32_t> seen;
+  for (omi_BlkBitVectTrav t(v); t.More(); t.Next()) seen.push_back(t.Current());
+  EXPECT_EQ(seen, (std::vector<uint32_t>{5, 31, 32, 100000}));
+
+  omi_BlkBitVect c = v;
+  c.ClearBit(31);
+  EXPECT_TRUE(v.Test(31));
+  c &= w;
+  EXPECT_EQ(c.Count(), 2u);
+  c.Subtract(w);
+  EXPECT_TRUE(c.IsEmpty());
+  v.Clear();
+  EXPECT_TRUE(v.IsEmpty());
+  EXPECT_FALSE(v.Test(100000));
+}
+
+TEST(omu_Varray, IndexIsChecked) {
+  omu_Varray<double> a{1.0, 2.0};
+  a.add(3.0);
+  EXPECT_EQ(a.Length(), 3);
+  EXPECT_DOUBLE_EQ(a[2], 3.0);
+  EXPECT_THROW(a[3], omu_RangeErrorException);
+  omu_ObjVarray<cow_String> o;
+  o.add(new cow_String("x"));
+  EXPECT_EQ(o[0], "x");
+}

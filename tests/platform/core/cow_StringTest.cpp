@@ -1,0 +1,135 @@
+// Strings: sharing, copy on write, comparison, appends and message keys.
+#include <gtest/gtest.h>
+
+#include "atr_Translate.h"
+#include "cow_String.h"
+
+TEST(cow_String, EmptyStringReadsAsEmptyText) {
+  cow_String s;
+  EXPECT_EQ(s.Length(), 0u);
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_STREQ(static_cast<char const*>(s), "");
+  EXPECT_TRUE(s == "");
+  EXPECT_EQ(s.ShareCount(), 0);
+}
+
+TEST(cow_String, CopiesShareUntilOneChanges) {
+  cow_String a("abc");
+  cow_String b = a;
+  EXPECT_EQ(a.ShareCount(), 2);
+  EXPECT_EQ(a.Text(), b.Text());
+  b << "def";
+  EXPECT_EQ(a, "abc");
+  EXPECT_EQ(b, "abcdef");
+  EXPECT_EQ(a.ShareCount(), 1);
+  cow_String c = a;
+  c.Replace("b", "X");
+  EXPECT_EQ(a, "abc");
+  EXPECT_EQ(c, "aXc");
+  cow_String d = a;
+  d.TrimLeft("a");
+  EXPECT_EQ(a, "abc");
+  EXPECT_EQ(d, "bc");
+}
+
+TEST(cow_String, SelfAssignmentKeepsTextAndCount) {
+  cow_String a("text");
+  cow_String& r = a;
+  a = r;
+  EXPECT_EQ(a, "text");
+  EXPECT_EQ(a.ShareCount(), 1);
+}
+
+TEST(cow_String, CompareByUnsignedBytes) {
+  EXPECT_EQ(cow_String("ab").Compare("abc"), -1);
+  EXPECT_EQ(cow_String("abc").Compare("ab"), 1);
+  EXPECT_EQ(cow_String().Compare(cow_String()), 0);
+  EXPECT_EQ(cow_String("\xC3").Compare("\x7F"), 1);
+}
+
+TEST(cow_String, AppendsAndConcatenation) {
+  cow_String a("x");
+  a << cow_String();
+  EXPECT_EQ(a.Length(), 1u);
+  atr_String m("line");
+  m.AppendNewLine();
+  EXPECT_EQ(m, "line\n");
+  cow_String right("R");
+  cow_String sum = cow_String("L") + right;
+  EXPECT_EQ(sum, "LR");
+  EXPECT_EQ(right, "R");
+  EXPECT_EQ(right.ShareCount(), 1);
+  // Appending a string to itself.
+  cow_String self("ab");
+  self << self;
+  EXPECT_EQ(self, "abab");
+  cow_String sub = cow_String("abcdef").SubString(2, 100);
+  EXPECT_EQ(sub, "cdef");
+  EXPECT_TRUE(cow_String("abc").SubString(5, 1).IsEmpty());
+}
+
+TEST(cow_String, MessageAndNameShareOneBuffer) {
+  atr_String message("shared");
+  cow_String name = message;
+  EXPECT_EQ(message.ShareCount(), 2);
+  EXPECT_EQ(name.Text(), message.Text());
+}
+
+TEST(cow_String, RealTextReadsBackAsTheSameNumber) {
+  EXPECT_EQ(cow_String(1.0), "1.0");
+  EXPECT_EQ(cow_String(0.1), "0.1");
+  EXPECT_EQ(cow_String(-2.5), "-2.5");
+  EXPECT_EQ(cow_String(1e20), "1e+20");
+  EXPECT_EQ(cow_String(1.5e-7), "1.5e-07");
+  EXPECT_EQ(cow_String(123456.0), "123456.0");
+  EXPECT_EQ(cow_String(-7), "-7");
+  EXPECT_EQ(cow_String(4000000000u), "4000000000");
+}
+
+struct TranslateCase {
+  char const* name;
+  atr_String result;
+  char const* expected;
+};
+
+class atr_TranslateForms : public ::testing::TestWithParam<TranslateCase> {};
+
+TEST_P(atr_TranslateForms, SubstitutesEachPlaceholderForm) {
+  EXPECT_EQ(GetParam().result.Std(), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, atr_TranslateForms,
+    ::testing::Values(
+        TranslateCase{"none", atr_Translate("plain text"), "plain text"},
+        TranslateCase{"int and text", atr_Translate("%1 faces of %2", 3, "Part-1"), "3 faces of Part-1"},
+        TranslateCase{"unsigned", atr_Translate("n=%1", 7u), "n=7"},
+        TranslateCase{"unsigned and string", atr_Translate("%1 in %2", 2u, cow_String("set")), "2 in set"},
+        TranslateCase{"real", atr_Translate("d=%1", 0.25), "d=0.25"},
+        TranslateCase{"two reals", atr_Translate("%2 < %1", 2.0, 1.0), "1.0 < 2.0"},
+        TranslateCase{"three texts", atr_Translate("%1-%2-%3", "a", "b", "c"), "a-b-c"},
+        TranslateCase{"two texts", atr_Translate("%1%1%2", "x", "y"), "xxy"},
+        TranslateCase{"dollar conversion", atr_Translate("'%1$s'", "name"), "'name'"},
+        TranslateCase{"dollar width", atr_Translate("[%1$5d]", 42), "[   42]"},
+        TranslateCase{"precision", atr_Translate("%1.4g mm", 3.14159265), "3.142 mm"},
+        TranslateCase{"precision fixed", atr_Translate("%1.2f", 2.0), "2.00"},
+        TranslateCase{"no placeholder for arg", atr_Translate("fixed", 5), "fixed"}),
+    [](auto const& info) {
+      std::string n = info.param.name;
+      for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(atr_Translate, UsesRegisteredTranslation) {
+  atr_SetTranslation("test.key.greeting", "Hello %1");
+  EXPECT_EQ(atr_Translate("test.key.greeting", "you"), "Hello you");
+}
+
+TEST(atr_String, ReplaceNonTranslatedReplacesEveryPlaceholder) {
+  atr_String m("Threshold %THRESHOLD of %THRESHOLD");
+  atr_String copy = m;
+  m.ReplaceNonTranslated("%THRESHOLD", "0.5");
+  EXPECT_EQ(m, "Threshold 0.5 of 0.5");
+  EXPECT_EQ(copy, "Threshold %THRESHOLD of %THRESHOLD");
+}
