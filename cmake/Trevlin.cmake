@@ -37,3 +37,15 @@ function(trevlin_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE CAE_Trevlin benchmark::benchmark benchmark::benchmark_main ${B_LIBS})
 endfunction()
+
+# TREVLIN_ONLY: a list of area and module directory names to build (all when
+# empty). Lets one part of the tree be built while another is being changed.
+set(TREVLIN_ONLY "" CACHE STRING "Build only these areas and modules (empty: all)")
+
+macro(trevlin_add_if_selected dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(NOT TREVLIN_ONLY OR "${dir}" IN_LIST TREVLIN_ONLY)
+      add_subdirectory(${dir})
+    endif()
+  endif()
+endmacro()
