@@ -49,3 +49,20 @@ macro(trevlin_add_if_selected dir)
     endif()
   endif()
 endmacro()
+
+# trevlin_module(<mod> [DEPS <other modules' targets>...] [LIBS ...] [INCLUDE ...])
+#   A module of the system: every .cpp under the module's directory, with
+#   its ker, ftr and impl directories as include directories. Modules see the
+#   headers of every platform area (dependencies run module -> platform).
+function(trevlin_module mod)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(incs ${CMAKE_CURRENT_SOURCE_DIR} ${M_INCLUDE})
+  foreach(d ker ftr impl ker/impl ftr/impl)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+      list(APPEND incs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    endif()
+  endforeach()
+  get_property(platform GLOBAL PROPERTY TREVLIN_AREAS)
+  trevlin_area(trevlin_${mod} SOURCES ${srcs} DEPS ${platform} ${M_DEPS} LIBS ${M_LIBS} INCLUDE ${incs})
+endfunction()

@@ -28,6 +28,7 @@ public:
     file_ = file;
     line_ = line;
     Propagate();
+    __builtin_unreachable();
   }
 
   virtual atr_String DeveloperReport() const;

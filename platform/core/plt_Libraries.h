@@ -3,6 +3,9 @@
 // order of initialisation. Each pair keeps its own use counter: only the
 // first initialise and the balancing finalise act, and each adds one to (or
 // takes one from) the caller's count when it acts.
+#include <string>
+#include <vector>
+
 #define PLT_LIBRARY_LIST(X) \
   X(UTI_CoreUtils)          \
   X(Zav_API)                \
@@ -42,3 +45,23 @@ void plt_RegisterLibraryHooks(char const* library, plt_Hook initialize, plt_Hook
 
 // Use counter of a library, by name (for tests).
 int plt_LibraryUseCount(char const* library);
+
+// The use counter of one library or module entry pair. Initialize answers
+// true only on the call that finds the counter at zero, Finalize only on the
+// call that brings it back to zero; each then adds one to (or takes one from)
+// the caller's count. The counter is never clamped: balancing the calls is
+// the host's contract.
+class plt_UseCounter {
+public:
+  explicit plt_UseCounter(char const* name) : name_(name) {}
+  bool Initialize(int& count);
+  bool Finalize(int& count);
+  int Uses() const { return uses_; }
+private:
+  char const* name_;
+  int uses_ = 0;
+};
+
+// Records every entry-point call by name while on (for tests of the order).
+void plt_TraceCalls(bool on);
+std::vector<std::string> const& plt_TracedCalls();

@@ -3,27 +3,33 @@
 #include <iterator>
 
 #include "plt_Libraries.h"
+#include "plt_Modules.h"
 
 namespace {
-int libraryUses = 0;
-}
+plt_UseCounter uses("CAE_Trevlin");
 
-int CAE_Trevlin_UseCount() { return libraryUses; }
+using EntryPoint = void (*)(int&);
+#define PLT_INIT(name) &name##_initialize,
+#define PLT_FINI(name) &name##_finalize,
+EntryPoint const libraryInitializers[] = {PLT_LIBRARY_LIST(PLT_INIT)};
+EntryPoint const libraryFinalizers[] = {PLT_LIBRARY_LIST(PLT_FINI)};
+EntryPoint const moduleInitializers[] = {PLT_MODULE_LIST(PLT_INIT)};
+EntryPoint const moduleFinalizers[] = {PLT_MODULE_LIST(PLT_FINI)};
+#undef PLT_INIT
+#undef PLT_FINI
+}  // namespace
+
+int CAE_Trevlin_UseCount() { return uses.Uses(); }
 
 void CAE_Trevlin_initialize(int& count) {
-  if (libraryUses++ != 0) return;
-  ++count;
-#define PLT_INIT(name) name##_initialize(count);
-  PLT_LIBRARY_LIST(PLT_INIT)
-#undef PLT_INIT
+  if (!uses.Initialize(count)) return;
+  for (EntryPoint init : libraryInitializers) init(count);
+  for (EntryPoint init : moduleInitializers) init(count);
 }
 
 void CAE_Trevlin_finalize(int& count) {
-  if (--libraryUses != 0) return;
-  --count;
-  // Libraries in reverse order of their initialisation.
-#define PLT_NAME(name) &name##_finalize,
-  static void (*const finalizers[])(int&) = {PLT_LIBRARY_LIST(PLT_NAME)};
-#undef PLT_NAME
-  for (auto it = std::rbegin(finalizers); it != std::rend(finalizers); ++it) (*it)(count);
+  if (!uses.Finalize(count)) return;
+  // Modules first, then libraries, each in reverse order of initialisation.
+  for (auto it = std::rbegin(moduleFinalizers); it != std::rend(moduleFinalizers); ++it) (*it)(count);
+  for (auto it = std::rbegin(libraryFinalizers); it != std::rend(libraryFinalizers); ++it) (*it)(count);
 }
