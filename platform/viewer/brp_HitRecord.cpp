@@ -1,0 +1,51 @@
+#include "brp_HitRecord.h"
+
+brp_HitRecord::brp_HitRecord(brp_CType type, int instanceId, int number, gdy_PickPoint const& point)
+    : gdy_HitRecord(gdy_CompositeHitCTX(gdy_SINGLE, gdy_GEOM_HITREC, KindOf(type), gdy_NO_SIDE, instanceId)),
+      type_(type),
+      number_(number),
+      point_(point) {}
+
+brp_HitRecord::brp_HitRecord(gdy_CompositeHitCTX const& ctx, int number, int, gdy_PickPoint const& point)
+    : gdy_HitRecord(ctx), type_(TypeOf(ctx.kind)), number_(number), point_(point) {
+  ctx_.representation = gdy_SINGLE;
+}
+
+int brp_HitRecord::KindOf(brp_CType type) {
+  switch (type) {
+    case brp_VERTEX: return gdy_VERTEX_HIT;
+    case brp_EDGE: return gdy_EDGE_HIT;
+    case brp_FACE: return gdy_FACE_HIT;
+    case brp_CELL: return gdy_CELL_HIT;
+    default: return gdy_NONE_HIT;
+  }
+}
+
+brp_HitRecord::brp_CType brp_HitRecord::TypeOf(int kind) {
+  switch (kind) {
+    case gdy_VERTEX_HIT: return brp_VERTEX;
+    case gdy_EDGE_HIT:
+    case gdy_STRINGER_HIT: return brp_EDGE;
+    case gdy_FACE_HIT:
+    case gdy_SKIN_HIT: return brp_FACE;
+    case gdy_CELL_HIT: return brp_CELL;
+    default: return brp_NONE;
+  }
+}
+
+void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, omu_Varray<void*>& records) {
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    if (brp_HitRecord::TypeOf(h->Kind()) == brp_HitRecord::brp_NONE) continue;
+    auto const* single = dynamic_cast<gdy_SingleCompHit const*>(h);
+    gdy_PickPoint point = single ? single->Point() : gdy_PickPoint{0, 0, 0};
+    gdy_CompositeHitCTX ctx = h->Context();
+    ctx.hitRecType = gdy_GEOM_HITREC;
+    for (int n : h->Numbers()) records.add(new brp_HitRecord(ctx, n, 0, point));
+  }
+}
+
+void brp_DeleteHitRecords(omu_Varray<void*>& records) {
+  for (void* r : records) delete static_cast<gdy_HitRecord*>(r);
+  records.Clear();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A hit record of picked geometry: one vertex, edge, face or cell of a part
+// or instance (1000 the primary object itself), with its entity number (from
+// 1, one more than its index in the repository) and the pick point. Records
+// handed out in arrays are owned by the caller.
+#include "gdy_CompositeHit.h"
+#include "omu_Varray.h"
+
+class brp_HitRecord : public gdy_HitRecord {
+public:
+  // Geometric entity types.
+  enum brp_CType { brp_VERTEX = 1000, brp_EDGE = 1001, brp_FACE = 1002, brp_CELL = 1003, brp_NONE = 0 };
+
+  brp_HitRecord(brp_CType type, int instanceId, int number, gdy_PickPoint const& point = {0, 0, 0});
+  // From a composite hit's context and one of its numbers; the pick point is
+  // not taken from the hit.
+  brp_HitRecord(gdy_CompositeHitCTX const& ctx, int number, int = 0, gdy_PickPoint const& point = {0, 0, 0});
+  gdy_HitRecord* CopyRecord() const override { return new brp_HitRecord(*this); }
+
+  brp_CType EntityType() const { return type_; }
+  int InstanceId() const { return ctx_.instanceId; }
+  int EntityNumber() const { return number_; }
+  bool Ignored() const { return ctx_.ignored; }
+  gdy_PickPoint const& Point() const { return point_; }
+
+  // Composite kind of an entity type (9 to 12) and back; 0 / brp_NONE
+  // for anything else.
+  static int KindOf(brp_CType type);
+  static brp_CType TypeOf(int kind);
+
+private:
+  brp_CType type_;
+  int number_;
+  gdy_PickPoint point_;
+};
+
+// One record per geometric entity of the hits (new objects, owned by the
+// caller); mesh and reference-point hits are left out.
+void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, omu_Varray<void*>& records);
+// Deletes records handed out in an array and empties it.
+void brp_DeleteHitRecords(omu_Varray<void*>& records);

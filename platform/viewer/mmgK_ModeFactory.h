@@ -1,0 +1,51 @@
+#pragma once
+// The host's registry of mode factories (omi_Singleton<mmgK_ModeFactory>).
+// Each module's mode factory registers under the module's name ("rgn",
+// "qre", "edt", "rep", ...) and makes that module's procedures by mode name.
+//
+// The registry keeps, per factory, a maker of procedures; RegisterFactory
+// takes any factory class with MakeProcedure(cow_String const&) (the modules'
+// modC_ModeFactory subclasses). A factory unregisters itself when it is
+// destroyed; registering a name again replaces the earlier entry.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cow_List.h"
+#include "cow_String.h"
+#include "omi_Singleton.h"
+
+class modC_Procedure;
+
+class mmgK_ModeFactory {
+public:
+  using Maker = std::function<modC_Procedure*(cow_String const& modeName)>;
+
+  template <class Factory>
+  void RegisterFactory(cow_String const& name, Factory* factory) {
+    RegisterMaker(name, factory, [factory](cow_String const& mode) { return factory->MakeProcedure(mode); });
+  }
+  // `key` identifies the factory for UnregisterFactory (may be null).
+  void RegisterMaker(cow_String const& name, void const* key, Maker maker);
+  // Removes the entries of that factory; false when it had none.
+  bool UnregisterFactory(void const* key);
+  bool UnregisterName(cow_String const& name);
+  bool IsRegistered(cow_String const& name) const;
+  cow_List<cow_String> FactoryNames() const;
+
+  // A new procedure (owned by the caller) from the named factory, or null
+  // when that factory is unknown or does not know the mode.
+  modC_Procedure* MakeProcedure(cow_String const& factoryName, cow_String const& modeName) const;
+  // The same, asking every factory in order of registration.
+  modC_Procedure* MakeProcedure(cow_String const& modeName) const;
+
+private:
+  struct Entry {
+    cow_String name;
+    void const* key;
+    Maker maker;
+  };
+  std::vector<Entry> entries_;
+};
+
+inline mmgK_ModeFactory* mmgK_GetModeFactories() { return omi_Singleton<mmgK_ModeFactory>::Instance(); }

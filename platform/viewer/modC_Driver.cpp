@@ -1,0 +1,175 @@
+#include "modC_Driver.h"
+
+#include "mmgK_ModeFactory.h"
+#include "modC_CompositeStep.h"
+#include "nex_Exception.h"
+
+modC_Driver::~modC_Driver() {
+  if (IsRunning()) procedure_->Cancel();
+}
+
+bool modC_Driver::StartMode(cow_String const& factoryName, cow_String const& modeName, omu_Primitive const* argument) {
+  modC_Procedure* p = mmgK_GetModeFactories()->MakeProcedure(factoryName, modeName);
+  if (!p) return false;
+  Start(p, argument);
+  return true;
+}
+
+bool modC_Driver::StartMode(cow_String const& modeName, omu_Primitive const* argument) {
+  modC_Procedure* p = mmgK_GetModeFactories()->MakeProcedure(modeName);
+  if (!p) return false;
+  Start(p, argument);
+  return true;
+}
+
+void modC_Driver::Start(modC_Procedure* procedure, omu_Primitive const* argument) {
+  if (IsRunning()) procedure_->Cancel();
+  procedure_.reset(procedure);
+  if (procedure_) procedure_->Install(argument);
+}
+
+modC_Step* modC_Driver::Step() const {
+  if (!IsRunning()) return nullptr;
+  modC_Step* top = procedure_->CurrentStep();
+  if (!top || !top->IsActive()) return nullptr;
+  return top->ActiveStep();
+}
+
+int modC_Driver::StepId() const {
+  modC_Step* s = Step();
+  return s ? s->StepId() : -1;
+}
+
+cow_String modC_Driver::StepName() const {
+  modC_Step* s = Step();
+  return s ? s->StepName() : cow_String();
+}
+
+atr_String modC_Driver::Prompt() const {
+  modC_Step* s = Step();
+  return s ? s->getPrompt() : atr_String();
+}
+
+cow_String modC_Driver::FormName() const {
+  modC_Step* s = Step();
+  return s ? s->FormName() : cow_String();
+}
+
+modC_StepKind modC_Driver::StepKind() const {
+  modC_Step* s = Step();
+  if (!s) NEX_THROW(nex_TextException(atr_String("No step is waiting for an answer")));
+  return s->Kind();
+}
+
+modC_Step* modC_Driver::Waiting(char const* what) const {
+  modC_Step* s = Step();
+  if (!s) {
+    atr_String m("No step is waiting for ");
+    m << what;
+    NEX_THROW(nex_TextException(m));
+  }
+  return s;
+}
+
+template <class S>
+S* modC_Driver::Expect(char const* what) const {
+  modC_Step* s = Waiting(what);
+  S* typed = dynamic_cast<S*>(s);
+  if (!typed) {
+    atr_String m("The waiting step does not take ");
+    m << what;
+    NEX_THROW(nex_TextException(m));
+  }
+  return typed;
+}
+
+void modC_Driver::Pick(gdy_CompositeHitSet const& hits) {
+  modC_PickStep* s = Expect<modC_PickStep>("picks");
+  s->SetPicks(hits);
+  s->Done();
+}
+
+void modC_Driver::Pick(gdy_CompositeHitSet const& hits, gdy_CompositeHitSet const& excluded) {
+  modC_PickStep* s = Expect<modC_PickStep>("picks");
+  s->SetPicks(hits);
+  s->SetExcludedPicks(excluded);
+  s->Done();
+}
+
+void modC_Driver::AddPicks(gdy_CompositeHitSet const& hits) { Expect<modC_PickStep>("picks")->AddPicks(hits); }
+
+void modC_Driver::Type(cow_String const& text) {
+  modC_KeyInStep* s = Expect<modC_KeyInStep>("typed values");
+  s->SetText(text);
+  s->Done();
+}
+
+void modC_Driver::Select(cow_List<int> const& positions) {
+  modC_ListStep* s = Expect<modC_ListStep>("a choice from a list");
+  s->Select(positions);
+  s->Done();
+}
+
+void modC_Driver::SelectNames(cow_List<cow_String> const& names) {
+  modC_ListStep* s = Expect<modC_ListStep>("a choice from a list");
+  s->SelectNames(names);
+  s->Done();
+}
+
+void modC_Driver::Press(int button) {
+  modC_Step* s = Waiting("a button");
+  if (auto* q = dynamic_cast<modC_YesNoStep*>(s)) {
+    q->Press(button);
+    q->Done();
+    return;
+  }
+  if (auto* d = dynamic_cast<modC_DialogStep*>(s)) {
+    d->SetButton(button);
+    d->Done();
+    return;
+  }
+  NEX_THROW(nex_TextException(atr_String("The waiting step does not take a button")));
+}
+
+void modC_Driver::SetField(cow_String const& name, cow_String const& value) {
+  Expect<modC_DialogStep>("dialog values")->SetField(name, value);
+}
+
+void modC_Driver::SubmitForm(std::shared_ptr<omu_PrimTuple const> values, int button) {
+  modC_DialogStep* s = Expect<modC_DialogStep>("dialog values");
+  if (values) s->SetValues(std::move(values));
+  s->SetButton(button);
+  s->Done();
+}
+
+void modC_Driver::Done() { Waiting("confirmation")->Done(); }
+
+void modC_Driver::Flip() {
+  if (!IsRunning()) return;
+  // The innermost flip-flop on the way to the waiting step.
+  modC_Step* s = procedure_->CurrentStep();
+  modC_FlipFlopStep* flip = nullptr;
+  while (s) {
+    if (auto* f = dynamic_cast<modC_FlipFlopStep*>(s)) {
+      flip = f;
+      s = f->ActiveAlternative();
+    } else if (auto* c = dynamic_cast<modC_CompositeStep*>(s)) {
+      s = c->CurrentSubStep();
+    } else {
+      break;
+    }
+  }
+  if (!flip) NEX_THROW(nex_TextException(atr_String("The waiting step has no alternative to flip to")));
+  flip->Flip();
+}
+
+bool modC_Driver::Backup() {
+  if (!IsRunning()) return false;
+  modC_Step* top = procedure_->CurrentStep();
+  if (top && top->IsActive() && top->Backup()) return true;
+  return procedure_->Backup();
+}
+
+void modC_Driver::Cancel() {
+  if (IsRunning()) procedure_->Cancel();
+}

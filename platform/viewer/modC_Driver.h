@@ -1,0 +1,82 @@
+#pragma once
+// The headless host of interactive procedures. It starts a mode, shows what
+// the current step asks for (prompt, form name, step id and kind) and
+// answers it as the user would: picks, typed values, list choices, a button
+// index (0 the first button), a dialog's values, the option button of a
+// flip-flop step; or it cancels or backs up. The procedure it runs belongs
+// to it and stays readable after the mode has ended.
+//
+//   modC_Driver d;
+//   d.StartMode("rgn", "rgnK_CreateSetProc");
+//   d.SubmitForm(values);        // dialog step 0
+//   d.Pick(hits);                // pick step 1
+//   EXPECT_TRUE(d.IsEnded());
+#include <memory>
+
+#include "cow_List.h"
+#include "cow_String.h"
+#include "gdy_CompositeHit.h"
+#include "modC_Step.h"
+
+class modC_Driver {
+public:
+  modC_Driver() = default;
+  modC_Driver(modC_Driver const&) = delete;
+  modC_Driver& operator=(modC_Driver const&) = delete;
+  // A procedure still running is cancelled.
+  ~modC_Driver();
+
+  // Makes the procedure through the mode-factory registry and installs it;
+  // false when no factory makes that mode.
+  bool StartMode(cow_String const& factoryName, cow_String const& modeName, omu_Primitive const* argument = nullptr);
+  bool StartMode(cow_String const& modeName, omu_Primitive const* argument = nullptr);
+  // Installs a procedure made by the caller (owned from now on).
+  void Start(modC_Procedure* procedure, omu_Primitive const* argument = nullptr);
+
+  modC_Procedure* Procedure() const { return procedure_.get(); }
+  bool IsRunning() const { return procedure_ && procedure_->IsRunning(); }
+  bool IsEnded() const { return procedure_ && procedure_->IsEnded(); }
+  bool WasCancelled() const { return procedure_ && procedure_->State() == modC_CANCELLED; }
+
+  // The step waiting for an answer (the innermost active one), or null.
+  modC_Step* Step() const;
+  template <class S>
+  S* StepAs() const {
+    return dynamic_cast<S*>(Step());
+  }
+  int StepId() const;
+  cow_String StepName() const;
+  atr_String Prompt() const;
+  cow_String FormName() const;
+  modC_StepKind StepKind() const;
+
+  // Answers. Each finishes the waiting step, except SetField and AddPicks.
+  // An answer of the wrong kind, or one the step refuses, throws and leaves
+  // the step waiting.
+  void Pick(gdy_CompositeHitSet const& hits);
+  void Pick(gdy_CompositeHitSet const& hits, gdy_CompositeHitSet const& excluded);
+  void AddPicks(gdy_CompositeHitSet const& hits);
+  void Type(cow_String const& text);
+  void Select(cow_List<int> const& positions);
+  void SelectNames(cow_List<cow_String> const& names);
+  // A question's button, or a dialog's button (0 the first, OK).
+  void Press(int button);
+  void Yes() { Press(0); }
+  void No() { Press(1); }
+  void SetField(cow_String const& name, cow_String const& value);
+  void SubmitForm(std::shared_ptr<omu_PrimTuple const> values = nullptr, int button = 0);
+  // Finishes the waiting step as it stands (an error dialog's OK, a pick
+  // step confirmed with its pre-selected picks).
+  void Done();
+  void Flip();
+  // Backs up: inside a composite step first, else one procedure step. False
+  // when nothing changed.
+  bool Backup();
+  void Cancel();
+
+private:
+  modC_Step* Waiting(char const* what) const;
+  template <class S>
+  S* Expect(char const* what) const;
+  std::unique_ptr<modC_Procedure> procedure_;
+};

@@ -1,0 +1,99 @@
+#include "modC_Procedure.h"
+
+#include "cmdC_WIP.h"
+#include "modC_Step.h"
+#include "nex_Exception.h"
+
+modC_Procedure::modC_Procedure() = default;
+
+modC_Procedure::~modC_Procedure() { DiscardSteps(); }
+
+void modC_Procedure::DiscardSteps() {
+  // Newest first, as they were stacked.
+  while (!steps_.empty()) steps_.pop_back();
+}
+
+void modC_Procedure::Install(omu_Primitive const* argument) {
+  state_ = modC_RUNNING;
+  try {
+    if (!CheckPreRequisites()) {
+      EndMode();
+      return;
+    }
+    Start(argument);
+  } catch (nex_Exception const& e) {
+    onError(e);
+  }
+}
+
+void modC_Procedure::Cancel() {
+  if (IsEnded()) return;
+  if (!CancelOKHook()) return;
+  CancelHook();
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)->Cancel();
+  state_ = modC_CANCELLED;
+  DiscardSteps();
+}
+
+void modC_Procedure::Suspend() {
+  if (state_ != modC_RUNNING) return;
+  SuspendHook();
+  if (modC_Step* s = CurrentStep()) s->Suspend();
+  state_ = modC_SUSPENDED;
+}
+
+void modC_Procedure::Resume() {
+  if (state_ != modC_SUSPENDED) return;
+  state_ = modC_RUNNING;
+  if (modC_Step* s = CurrentStep()) s->Resume();
+  ResumeHook();
+}
+
+void modC_Procedure::BackupHook(modC_Step*) {}
+
+void modC_Procedure::onError(nex_Exception const& e) {
+  cmdC_GetWIP()->Error(e.AsString(), wip_ERROR);
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)->Cancel();
+  state_ = modC_CANCELLED;
+}
+
+void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
+  if (!step) return;
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (steps_[i].get() != step) continue;
+    // A step run again: the steps above it are discarded.
+    while (steps_.size() > i + 1) steps_.pop_back();
+    step->Execute(this);
+    return;
+  }
+  steps_.emplace_back(step);
+  step->Execute(this);
+}
+
+bool modC_Procedure::Backup() {
+  if (!IsRunning() || steps_.size() < 2) return false;
+  if (!BackupOKHook()) return false;
+  modC_Step* top = steps_.back().get();
+  BackupHook(top);
+  top->Cancel();
+  steps_.pop_back();
+  if (modC_Step* back = CurrentStep()) back->Execute(this);
+  return true;
+}
+
+void modC_Procedure::StepTerminated(modC_Step* step) {
+  if (IsEnded()) return;
+  try {
+    StepDoneHook(step);
+  } catch (nex_Exception const& e) {
+    onError(e);
+  }
+}
+
+void modC_Procedure::EndMode() {
+  if (IsEnded()) return;
+  state_ = modC_ENDED;
+  for (auto& s : steps_) s->Cancel();
+}
+
+bool modC_Procedure::FirstStep(modC_Step* step) { return !steps_.empty() && steps_.front().get() == step; }

@@ -1,0 +1,300 @@
+#include "modC_Step.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "gdy_Scene.h"
+#include "nex_Exception.h"
+
+modC_Step::modC_Step(modC_Procedure* procedure, int id, char const* name)
+    : procedure_(procedure), id_(id), name_(name ? name : "") {}
+
+void modC_Step::Execute(modC_StepReceiver* receiver) {
+  receiver_ = receiver;
+  active_ = true;
+  suspended_ = false;
+  done_ = false;
+  ++executed_;
+}
+
+void modC_Step::Done() {
+  if (!active_) return;
+  active_ = false;
+  done_ = true;
+  if (receiver_) receiver_->StepTerminated(this);
+}
+
+void modC_Step::ValueChanged() {
+  if (receiver_) receiver_->StepValueChanged(this);
+}
+
+// Pick step ------------------------------------------------------------------
+
+modC_PickStep::modC_PickStep(modC_Procedure* procedure, int id, char const* name) : modC_Step(procedure, id, name) {}
+
+void modC_PickStep::AllowKind(int kind) {
+  if (!IsKindAllowed(kind) || allowedKinds_.empty()) allowedKinds_.push_back(kind);
+}
+
+bool modC_PickStep::IsKindAllowed(int kind) const {
+  return allowedKinds_.empty() || std::find(allowedKinds_.begin(), allowedKinds_.end(), kind) != allowedKinds_.end();
+}
+
+void modC_PickStep::Check(gdy_CompositeHitSet const& hits, int alreadyHeld) const {
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    int kind = hits.GetCompositeHit(i)->Kind();
+    if (!IsKindAllowed(kind)) {
+      atr_String m("This step cannot pick entities of kind ");
+      m << atr_String(kind);
+      NEX_THROW(omu_ValueErrorException(m));
+    }
+  }
+  if (pickOne_ && alreadyHeld + hits.HitCount() > 1)
+    NEX_THROW(omu_ValueErrorException(atr_String("This step picks one entity only")));
+}
+
+void modC_PickStep::SetPicks(gdy_CompositeHitSet const& hits) {
+  Check(hits, 0);
+  bool was = highlighted_;
+  if (was) Highlight(false);
+  hits_ = hits;
+  if (was) Highlight(true);
+  ValueChanged();
+}
+
+void modC_PickStep::AddPicks(gdy_CompositeHitSet const& hits) {
+  Check(hits, hits_.HitCount());
+  bool was = highlighted_;
+  if (was) Highlight(false);
+  hits_.AddCompositeHitSet(hits);
+  if (was) Highlight(true);
+  ValueChanged();
+}
+
+void modC_PickStep::Highlight(bool on, bool refresh) {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  if (on == highlighted_) return;
+  highlighted_ = on;
+  if (!scene) return;
+  scene->GetGdyEditor()->Highlight(hits_, on, highlightLevel_);
+  if (refresh) scene->ExposeVP();
+}
+
+void modC_PickStep::Done() {
+  if (unhighlightOnConfirm_) Highlight(false);
+  modC_Step::Done();
+}
+
+// List step ------------------------------------------------------------------
+
+modC_ListStep::modC_ListStep(modC_Procedure* procedure, int id, cow_List<cow_String> const& items, bool multiple,
+                             char const* name)
+    : modC_Step(procedure, id, name), items_(items), multiple_(multiple) {}
+
+void modC_ListStep::SetItems(cow_List<cow_String> const& items) {
+  items_ = items;
+  selected_ = cow_List<int>();
+}
+
+void modC_ListStep::Select(cow_List<int> const& positions) {
+  if (!multiple_ && positions.Length() > 1)
+    NEX_THROW(omu_ValueErrorException(atr_String("Only one item can be selected")));
+  for (int i = 0; i < positions.Length(); ++i) {
+    int p = positions[i];
+    if (p < 0 || p >= items_.Length()) {
+      atr_String m("No item at position ");
+      m << atr_String(p);
+      NEX_THROW(omu_ValueErrorException(m));
+    }
+  }
+  selected_ = positions;
+  ValueChanged();
+}
+
+void modC_ListStep::SelectNames(cow_List<cow_String> const& names) {
+  cow_List<int> positions;
+  for (int i = 0; i < names.Length(); ++i) {
+    int p = items_.Find(names[i]);
+    if (p < 0) {
+      atr_String m("No item named ");
+      m << names[i];
+      NEX_THROW(omu_ValueErrorException(m));
+    }
+    positions.Append(p);
+  }
+  Select(positions);
+}
+
+cow_List<cow_String> modC_ListStep::SelectedNames() const {
+  cow_List<cow_String> out;
+  for (int i = 0; i < selected_.Length(); ++i) out.Append(items_[selected_[i]]);
+  return out;
+}
+
+// Key-in step ----------------------------------------------------------------
+
+modC_KeyInStep::modC_KeyInStep(modC_Procedure* procedure, int id, ValueKind kind, int count, char const* name)
+    : modC_Step(procedure, id, name), kind_(kind), count_(count) {}
+
+namespace {
+std::vector<std::string> SplitEntry(std::string const& text, bool keepBlanks) {
+  std::vector<std::string> parts;
+  std::string cur;
+  bool any = false;
+  for (char c : text) {
+    if (c == ',' || (!keepBlanks && (c == ' ' || c == '\t'))) {
+      if (!cur.empty() || c == ',') parts.push_back(cur);
+      cur.clear();
+      any = true;
+      continue;
+    }
+    cur.push_back(c);
+  }
+  if (!cur.empty() || (any && !text.empty() && text.back() == ',')) parts.push_back(cur);
+  for (std::string& p : parts) {
+    std::size_t b = p.find_first_not_of(" \t"), e = p.find_last_not_of(" \t");
+    p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
+  }
+  return parts;
+}
+
+bool ReadsAsReal(std::string const& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && errno == 0;
+}
+
+bool ReadsAsInt(std::string const& s, long& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtol(s.c_str(), &end, 10);
+  return end && *end == '\0' && errno == 0 && v >= -2147483647L - 1 && v <= 2147483647L;
+}
+
+[[noreturn]] void BadEntry(char const* what, std::string const& text) {
+  atr_String m(what);
+  m << cow_String(text);
+  NEX_THROW(omu_ValueErrorException(m));
+}
+}  // namespace
+
+void modC_KeyInStep::SetText(cow_String const& typed) {
+  std::string text = typed.IsEmpty() ? default_.Std() : typed.Std();
+  std::vector<std::string> parts;
+  if (kind_ == TEXT && count_ == 1)
+    parts.push_back(text);
+  else
+    parts = SplitEntry(text, kind_ == TEXT);
+  if (int(parts.size()) != count_) {
+    atr_String m("Expected ");
+    m << atr_String(count_) << (count_ == 1 ? " value, got: " : " values, got: ") << cow_String(text);
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  for (std::string const& p : parts) {
+    double d;
+    long l;
+    if (kind_ == REAL && !ReadsAsReal(p, d)) BadEntry("Not a number: ", p);
+    if (kind_ == INTEGER && !ReadsAsInt(p, l)) BadEntry("Not an integer: ", p);
+  }
+  cow_List<cow_String> texts;
+  for (std::string const& p : parts) texts.Append(cow_String(p));
+  texts_ = texts;
+  ValueChanged();
+}
+
+cow_List<double> modC_KeyInStep::Reals() const {
+  cow_List<double> out;
+  for (int i = 0; i < texts_.Length(); ++i) out.Append(std::strtod(texts_[i].Text(), nullptr));
+  return out;
+}
+
+cow_List<int> modC_KeyInStep::Integers() const {
+  cow_List<int> out;
+  for (int i = 0; i < texts_.Length(); ++i) out.Append(int(std::strtol(texts_[i].Text(), nullptr, 10)));
+  return out;
+}
+
+cow_String modC_KeyInStep::Text() const { return texts_.IsEmpty() ? cow_String() : texts_[0]; }
+
+// Dialog steps ---------------------------------------------------------------
+
+modC_DialogStep::modC_DialogStep(char const* formName, int id, modC_Procedure* procedure)
+    : modC_Step(procedure, id, ""), formName_(formName) {}
+
+modC_DialogStep::modC_DialogStep(char const* formName, std::shared_ptr<omu_PrimTuple const> values, int id,
+                                 modC_Procedure* procedure)
+    : modC_Step(procedure, id, ""), formName_(formName), values_(values), initial_(values) {}
+
+void modC_DialogStep::SetField(cow_String const& name, cow_String const& value) {
+  for (auto& f : fields_)
+    if (f.first.Compare(name) == 0) {
+      f.second = value;
+      return;
+    }
+  fields_.emplace_back(name, value);
+}
+
+cow_String modC_DialogStep::Field(cow_String const& name) const {
+  for (auto const& f : fields_)
+    if (f.first.Compare(name) == 0) return f.second;
+  return cow_String();
+}
+
+bool modC_DialogStep::HasField(cow_String const& name) const {
+  for (auto const& f : fields_)
+    if (f.first.Compare(name) == 0) return true;
+  return false;
+}
+
+cow_List<cow_String> modC_DialogStep::FieldNames() const {
+  cow_List<cow_String> out;
+  for (auto const& f : fields_) out.Append(f.first);
+  return out;
+}
+
+modC_ErrorStep::modC_ErrorStep(modC_Procedure* procedure, char const* formName, atr_String const& message, int id)
+    : modC_DialogStep(formName, id, procedure), message_(message) {}
+
+// Questions ------------------------------------------------------------------
+
+modC_YesNoStep::modC_YesNoStep(modC_Procedure* procedure, char const* name, int id, int defaultButton, bool flag)
+    : modC_Step(procedure, id, name), defaultButton_(defaultButton), flag_(flag) {}
+
+void modC_YesNoStep::appendButtonLabel(atr_String const& label, cow_String const& value) {
+  labels_.Append(label);
+  values_.Append(value.IsEmpty() ? cow_String(label) : value);
+}
+
+void modC_YesNoStep::Press(int button) {
+  if (button < 0 || button >= labels_.Length()) {
+    atr_String m("No button ");
+    m << atr_String(button);
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  choice_ = button;
+  ValueChanged();
+}
+
+cow_String modC_YesNoStep::GetChoiceName() const { return choice_ < 0 ? cow_String() : values_[choice_]; }
+
+modC_WarningStep::modC_WarningStep(modC_Procedure* procedure, int id, atr_String const& message, char const* name)
+    : modC_YesNoStep(procedure, name, id, 0, false), message_(message) {
+  setPrompt(message);
+  appendButtonLabel(atr_String("Yes"), "Yes");
+  appendButtonLabel(atr_String("No"), "No");
+}
+
+// Toolset step ---------------------------------------------------------------
+
+modC_ToolsetStep::modC_ToolsetStep(modC_Procedure* procedure, int id, cow_String const& toolset,
+                                   std::function<bool()> runner, char const* name)
+    : modC_Step(procedure, id, name), toolset_(toolset), runner_(std::move(runner)) {}
+
+void modC_ToolsetStep::Execute(modC_StepReceiver* receiver) {
+  modC_Step::Execute(receiver);
+  if (runner_ && runner_()) Done();
+}

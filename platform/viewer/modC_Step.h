@@ -1,0 +1,275 @@
+#pragma once
+// Steps of interactive procedures. A step asks the user one thing (a pick,
+// a choice from a list, typed values, a dialog, a yes/no question) and
+// reports to its receiver when it is answered. Headless, the answer comes
+// from modC_Driver, which calls the answering members below and then Done.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cow_List.h"
+#include "cow_String.h"
+#include "gdy_CompositeHit.h"
+#include "mem_AllocationOperators.h"
+#include "modC_Procedure.h"
+
+class omu_PrimTuple;
+
+// What a step asks for.
+enum modC_StepKind {
+  modC_PICK_STEP,
+  modC_LIST_STEP,
+  modC_KEYIN_STEP,
+  modC_DIALOG_STEP,
+  modC_YESNO_STEP,
+  modC_WARNING_STEP,
+  modC_TOOLSET_STEP,
+  modC_COMPOSITE_STEP,
+  modC_FLIPFLOP_STEP
+};
+
+class modC_Step : public mem_AllocationOperators {
+public:
+  modC_Step(modC_Procedure* procedure, int id, char const* name = "");
+  modC_Step(modC_Step const&) = delete;
+  modC_Step& operator=(modC_Step const&) = delete;
+  virtual ~modC_Step() = default;
+
+  virtual modC_StepKind Kind() const = 0;
+  int StepId() const { return id_; }
+  cow_String const& StepName() const { return name_; }
+  void SetStepName(cow_String const& name) { name_ = name; }
+  modC_Procedure* Procedure() const { return procedure_; }
+  modC_StepReceiver* Receiver() const { return receiver_; }
+
+  virtual void setPrompt(atr_String const& prompt) { prompt_ = prompt; }
+  virtual atr_String getPrompt() const { return prompt_; }
+  // The form a dialog step shows; empty for other steps.
+  virtual cow_String FormName() const { return cow_String(); }
+
+  // Becomes the step the user answers; reports to `receiver`.
+  virtual void Execute(modC_StepReceiver* receiver);
+  // The answer is complete: the receiver's StepTerminated.
+  virtual void Done();
+  virtual void ValueChanged();
+  virtual void Cancel() { active_ = false; }
+  virtual void Suspend() { suspended_ = true; }
+  virtual void Resume() { suspended_ = false; }
+  virtual void CommitData() {}
+  // Backs up inside the step; 1 when it did (a composite step going back to
+  // an earlier sub-step), 0 when the procedure must back up past it.
+  virtual int Backup() { return 0; }
+  virtual void ClearHighlights() {}
+  // The innermost step that takes the answer (the step itself, or the
+  // current sub-step of a composite or flip-flop step).
+  virtual modC_Step* ActiveStep() { return this; }
+
+  bool IsActive() const { return active_; }
+  bool IsSuspended() const { return suspended_; }
+  bool IsDone() const { return done_; }
+  int TimesExecuted() const { return executed_; }
+
+protected:
+  modC_Procedure* procedure_;
+  int id_;
+  cow_String name_;
+  atr_String prompt_;
+  modC_StepReceiver* receiver_ = nullptr;
+  bool active_ = false;
+  bool suspended_ = false;
+  bool done_ = false;
+  int executed_ = 0;
+};
+
+// Picks entities in the viewport. The picks are composite hits; a filter of
+// allowed kinds (empty: any) and the pick-one setting check them.
+class modC_PickStep : public modC_Step {
+public:
+  modC_PickStep(modC_Procedure* procedure, int id, char const* name = "");
+  modC_StepKind Kind() const override { return modC_PICK_STEP; }
+
+  void AllowKind(int kind);
+  bool IsKindAllowed(int kind) const;
+  std::vector<int> const& AllowedKinds() const { return allowedKinds_; }
+  void SetPickOne(bool one) { pickOne_ = one; }
+  bool PickOne() const { return pickOne_; }
+  void SetHighlightLevel(int level) { highlightLevel_ = level; }
+  int HighlightLevel() const { return highlightLevel_; }
+  void SetUnhighlightOnConfirm(bool on) { unhighlightOnConfirm_ = on; }
+  void SetNativePickPermission(bool on) { nativePick_ = on; }
+  bool NativePickPermission() const { return nativePick_; }
+  void SetPickThru(bool on) { pickThru_ = on; }
+  bool PickThru() const { return pickThru_; }
+
+  // Answers: the picks replace the ones held (checked against the filter and
+  // pick-one; a refused pick throws omu_ValueErrorException and changes
+  // nothing); excluded picks are the entities the user took out.
+  void SetPicks(gdy_CompositeHitSet const& hits);
+  void AddPicks(gdy_CompositeHitSet const& hits);
+  void SetExcludedPicks(gdy_CompositeHitSet const& hits) { excluded_ = hits; }
+  // Earlier picks the step starts with (an edited set's entities).
+  void AddPrevSelections(gdy_CompositeHitSet const& hits) { hits_.AddCompositeHitSet(hits); }
+
+  gdy_CompositeHitSet const* ConstPickHitSet() const { return &hits_; }
+  gdy_CompositeHitSet* PickHitSet() { return &hits_; }
+  gdy_CompositeHitSet const* ExcludedHitSet() const { return &excluded_; }
+  int HitCount() const { return hits_.HitCount(); }
+
+  // Highlights the picks in the scene's editor while `on`.
+  virtual void Highlight(bool on, bool refresh = false);
+  bool IsHighlighted() const { return highlighted_; }
+  void ClearHighlights() override { Highlight(false); }
+  void Done() override;
+
+private:
+  void Check(gdy_CompositeHitSet const& hits, int alreadyHeld) const;
+  std::vector<int> allowedKinds_;
+  gdy_CompositeHitSet hits_;
+  gdy_CompositeHitSet excluded_;
+  bool pickOne_ = false;
+  int highlightLevel_ = 1;
+  bool unhighlightOnConfirm_ = true;
+  bool nativePick_ = true;
+  bool pickThru_ = false;
+  bool highlighted_ = false;
+};
+
+// Chooses items from a list.
+class modC_ListStep : public modC_Step {
+public:
+  modC_ListStep(modC_Procedure* procedure, int id, cow_List<cow_String> const& items, bool multiple = false,
+                char const* name = "");
+  modC_StepKind Kind() const override { return modC_LIST_STEP; }
+  cow_List<cow_String> const& Items() const { return items_; }
+  void SetItems(cow_List<cow_String> const& items);
+  bool Multiple() const { return multiple_; }
+  // Answer by positions (from 0) or by item texts; out of range, unknown or
+  // several for a single choice: omu_ValueErrorException, nothing changes.
+  void Select(cow_List<int> const& positions);
+  void SelectNames(cow_List<cow_String> const& names);
+  cow_List<int> const& Selected() const { return selected_; }
+  cow_List<cow_String> SelectedNames() const;
+private:
+  cow_List<cow_String> items_;
+  bool multiple_;
+  cow_List<int> selected_;
+};
+
+// Types one or more values in the prompt area.
+class modC_KeyInStep : public modC_Step {
+public:
+  enum ValueKind { REAL, INTEGER, TEXT };
+  modC_KeyInStep(modC_Procedure* procedure, int id, ValueKind kind = REAL, int count = 1, char const* name = "");
+  modC_StepKind Kind() const override { return modC_KEYIN_STEP; }
+  ValueKind GetValueKind() const { return kind_; }
+  int ValueCount() const { return count_; }
+  // The default text shown in the entry.
+  void SetDefault(cow_String const& text) { default_ = text; }
+  cow_String const& Default() const { return default_; }
+  // Answer as the user types it: values separated by commas or blanks. A
+  // wrong count or a value that does not read as the kind throws
+  // omu_ValueErrorException and changes nothing. An empty entry takes the
+  // default.
+  void SetText(cow_String const& text);
+  cow_List<cow_String> const& Texts() const { return texts_; }
+  cow_List<double> Reals() const;
+  cow_List<int> Integers() const;
+  cow_String Text() const;
+private:
+  ValueKind kind_;
+  int count_;
+  cow_String default_;
+  cow_List<cow_String> texts_;
+};
+
+// Shows a dialog form (by name) whose values travel both ways in a value
+// tuple: the procedure gives the initial values, the form returns the
+// user's. The tuple belongs to the scripting layer and is held shared.
+class modC_DialogStep : public modC_Step {
+public:
+  modC_DialogStep(char const* formName, int id, modC_Procedure* procedure = nullptr);
+  modC_DialogStep(char const* formName, std::shared_ptr<omu_PrimTuple const> values, int id,
+                  modC_Procedure* procedure = nullptr);
+  modC_StepKind Kind() const override { return modC_DIALOG_STEP; }
+  cow_String FormName() const override { return formName_; }
+  void SetFormName(cow_String const& name) { formName_ = name; }
+  std::shared_ptr<omu_PrimTuple const> const& GetValues() const { return values_; }
+  std::shared_ptr<omu_PrimTuple const> const& GetInitialValues() const { return initial_; }
+  void SetValues(std::shared_ptr<omu_PrimTuple const> values) { values_ = std::move(values); }
+  void SetInitialValues(std::shared_ptr<omu_PrimTuple const> values) { initial_ = values_ = std::move(values); }
+  // Named text fields of the form (the targets a form fills), for forms
+  // that hand back plain values rather than a tuple.
+  void SetField(cow_String const& name, cow_String const& value);
+  cow_String Field(cow_String const& name) const;
+  bool HasField(cow_String const& name) const;
+  cow_List<cow_String> FieldNames() const;
+  // Buttons of the form; the answer's button index (0 the first, "OK").
+  int Button() const { return button_; }
+  void SetButton(int button) { button_ = button; }
+private:
+  cow_String formName_;
+  std::shared_ptr<omu_PrimTuple const> values_;
+  std::shared_ptr<omu_PrimTuple const> initial_;
+  std::vector<std::pair<cow_String, cow_String>> fields_;
+  int button_ = 0;
+};
+
+// The error dialog: a message on the form "modG_ErrorForm" (step id 900 in
+// the region procedures); its only answer is to acknowledge it.
+class modC_ErrorStep : public modC_DialogStep {
+public:
+  modC_ErrorStep(modC_Procedure* procedure, char const* formName, atr_String const& message, int id);
+  atr_String const& Message() const { return message_; }
+private:
+  atr_String message_;
+};
+
+// A question answered by pressing one of its buttons (0 the first).
+class modC_YesNoStep : public modC_Step {
+public:
+  modC_YesNoStep(modC_Procedure* procedure, char const* name, int id, int defaultButton = 0, bool flag = false);
+  modC_StepKind Kind() const override { return modC_YESNO_STEP; }
+  // Adds a button with its label and value name.
+  void appendButtonLabel(atr_String const& label, cow_String const& value = cow_String());
+  int ButtonCount() const { return labels_.Length(); }
+  cow_List<atr_String> const& ButtonLabels() const { return labels_; }
+  int DefaultButton() const { return defaultButton_; }
+  // Answer: the button pressed; out of range throws omu_ValueErrorException.
+  void Press(int button);
+  // Index of the button pressed (from 0), -1 before an answer.
+  int GetChoice() const { return choice_; }
+  cow_String GetChoiceName() const;
+  bool Flag() const { return flag_; }
+private:
+  cow_List<atr_String> labels_;
+  cow_List<cow_String> values_;
+  int defaultButton_;
+  bool flag_;
+  int choice_ = -1;
+};
+
+// A warning the user confirms (button 0, "Yes") or declines (button 1, "No").
+class modC_WarningStep : public modC_YesNoStep {
+public:
+  modC_WarningStep(modC_Procedure* procedure, int id, atr_String const& message, char const* name = "warningStep");
+  modC_StepKind Kind() const override { return modC_WARNING_STEP; }
+  atr_String const& Message() const { return message_; }
+  bool Confirmed() const { return GetChoice() == 0; }
+private:
+  atr_String message_;
+};
+
+// Runs a toolset (another module's session, such as the sketcher) as a step.
+// The runner is called on Execute; when it answers true the step is done at
+// once, otherwise it waits for Done (the toolset's own end).
+class modC_ToolsetStep : public modC_Step {
+public:
+  modC_ToolsetStep(modC_Procedure* procedure, int id, cow_String const& toolset, std::function<bool()> runner,
+                   char const* name = "");
+  modC_StepKind Kind() const override { return modC_TOOLSET_STEP; }
+  cow_String const& Toolset() const { return toolset_; }
+  void Execute(modC_StepReceiver* receiver) override;
+private:
+  cow_String toolset_;
+  std::function<bool()> runner_;
+};

@@ -1,0 +1,151 @@
+// Composite hits, hit sets and the highlight records of the display editor.
+#include <gtest/gtest.h>
+
+#include "brp_HitRecord.h"
+#include "gdy_CompositeHit.h"
+#include "gdy_Scene.h"
+
+namespace {
+
+gdy_CompositeHitCTX Ctx(int kind, int instance, int side = gdy_NO_SIDE) {
+  return gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, kind, side, instance);
+}
+
+gdy_CompositeHitSet Faces(int instance, std::initializer_list<int> numbers) {
+  gdy_CompositeHitSet s;
+  auto* h = new gdy_BitVecCompHit(Ctx(gdy_FACE_HIT, instance));
+  for (int n : numbers) h->AddHit(n);
+  s.AddCompositeHit(h);
+  return s;
+}
+
+// A default context carries the platform's defaults in member order.
+TEST(CompositeHitTest, DefaultContext) {
+  gdy_CompositeHitCTX c;
+  EXPECT_EQ(c.representation, 3);
+  EXPECT_EQ(c.hitRecType, 1008);
+  EXPECT_EQ(c.kind, 0);
+  EXPECT_EQ(c.surfType, 116);
+  EXPECT_EQ(c.instanceId, 0);
+  EXPECT_FALSE(c.ignored);
+  EXPECT_TRUE(c.reinforcementName.IsEmpty());
+  EXPECT_EQ(c.reinforcementKind, 20);
+  EXPECT_EQ(c.virtualMark, 0);
+  EXPECT_FALSE(c.reinforcement);
+  EXPECT_FALSE(c.interior);
+}
+
+// The three representations give the same numbers in increasing order, and
+// a set walks its individual entities across hits with GetNthHit.
+TEST(CompositeHitTest, RepresentationsAndNthHit) {
+  gdy_CompositeHitSet s;
+  auto* list = new gdy_IdListCompHit(Ctx(gdy_EDGE_HIT, 1000));
+  list->AddHit(7);
+  list->AddHit(2);
+  list->AddHit(7);
+  s.AddCompositeHit(list);
+  s.AddCompositeHit(new gdy_SingleCompHit(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 5), 4, {1, 2, 3}));
+  s.AddBitVecHit(Ctx(gdy_FACE_HIT, 5), Faces(5, {9, 1}).GetCompositeHit(0)->Bits());
+  EXPECT_EQ(s.NumCompositeHits(), 3);
+  EXPECT_EQ(s.HitCount(), 5);
+  EXPECT_EQ(list->Numbers(), (std::vector<int>{2, 7}));
+  std::vector<int> numbers, kinds;
+  gdy_CompositeHitCTX ctx;
+  int number = 0;
+  gdy_PickPoint p{};
+  for (int n = 0; s.GetNthHit(n, ctx, number, p); ++n) {
+    numbers.push_back(number);
+    kinds.push_back(ctx.kind);
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{2, 7, 4, 1, 9}));
+  EXPECT_EQ(kinds, (std::vector<int>{11, 11, 12, 10, 10}));
+  ASSERT_TRUE(s.GetNthHit(2, ctx, number, p));
+  EXPECT_EQ(p[2], 3.0);
+  EXPECT_FALSE(s.GetNthHit(5, ctx, number, p));
+  EXPECT_EQ(s.InstanceIds(), (std::vector<int>{1000, 5}));
+}
+
+// Conversion merges hits of one group into one bit-vector hit; subtraction
+// removes entities group by group and drops emptied hits.
+TEST(CompositeHitTest, ConvertAndSubtract) {
+  gdy_CompositeHitSet s = Faces(1000, {1, 2});
+  s.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, 1000, 5));
+  s.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, 7, 5));
+  gdy_CompositeHitSet bits;
+  gdy_ConvertToBitVecHits(s, bits);
+  ASSERT_EQ(bits.NumCompositeHits(), 2);
+  EXPECT_EQ(bits.GetCompositeHit(0)->Numbers(), (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(bits.GetCompositeHit(1)->InstanceId(), 7);
+
+  bits.SubtractCompositeHitSet(Faces(1000, {2}));
+  EXPECT_EQ(bits.GetCompositeHit(0)->Numbers(), (std::vector<int>{1, 5}));
+  bits.SubtractCompositeHitSet(Faces(7, {5}));
+  EXPECT_EQ(bits.NumCompositeHits(), 1);
+  // Another side of the same face is another group: nothing is removed.
+  gdy_CompositeHitSet side;
+  side.AddHit(Ctx(gdy_FACE_HIT, 1000, gdy_SIDE1), 1);
+  bits.SubtractCompositeHitSet(side);
+  EXPECT_EQ(bits.HitCount(), 2);
+}
+
+// Copies of a set are deep: changing the copy leaves the original.
+TEST(CompositeHitTest, CopiesAreIndependent) {
+  gdy_CompositeHitSet a = Faces(1000, {1});
+  gdy_CompositeHitSet b = a;
+  b.GetCompositeHit(0)->AddHit(3);
+  EXPECT_EQ(a.HitCount(), 1);
+  EXPECT_EQ(b.HitCount(), 2);
+}
+
+// The display editor sends each kind to its geometry editor, which records
+// every change and keeps what is highlighted now.
+TEST(DisplayRecordTest, HighlightGoesToEditorOfEachKind) {
+  gdy_Editor editor;
+  gdy_CompositeHitSet hits = Faces(1000, {1, 2});
+  hits.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_NODE_HIT, 116, 1000), 40);
+  hits.AddHit(Ctx(gdy_REFPOINT_HIT, 1000), 3);
+  editor.Highlight(hits, true);
+  gdy_GeomEditor* geom = editor.GetGeomEditorByType("brp_DisplayEditor");
+  gdy_GeomEditor* mesh = editor.GetGeomEditorByType("bmg_MeshEditor");
+  gdy_GeomEditor* refs = editor.GetGeomEditorByType("ref_RefPointEditor");
+  ASSERT_TRUE(geom && mesh && refs);
+  EXPECT_EQ(geom->Highlighted().HitCount(), 2);
+  EXPECT_EQ(mesh->Highlighted().HitCount(), 1);
+  EXPECT_EQ(refs->Highlighted().HitCount(), 1);
+  editor.Highlight(Faces(1000, {2}), false);
+  EXPECT_EQ(geom->Highlighted().HitCount(), 1);
+  ASSERT_EQ(geom->History().size(), 2u);
+  EXPECT_FALSE(geom->History()[1].on);
+  editor.ClearAllHighlights();
+  EXPECT_EQ(editor.Highlighted().HitCount(), 0);
+  EXPECT_EQ(editor.GetGeomEditorByType("nothing"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Geometric hits become one record per entity with the entity type of their
+// kind; mesh hits are left out. The records belong to the caller.
+TEST(HitRecordTest, ConvertCompositeHitsToRecords) {
+  gdy_CompositeHitSet s;
+  s.AddHit(gdy_CompositeHitCTX(1, 1000, gdy_FACE_HIT, 116, 5), 3);
+  s.AddHit(gdy_CompositeHitCTX(1, 1000, gdy_FACE_HIT, 116, 5), 8);
+  s.AddCompositeHit(new gdy_SingleCompHit(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 1000), 2, {1, 0, 0}));
+  s.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_NODE_HIT, 116, 1000), 17);
+  omu_Varray<void*> records;
+  brp_ConvertCompHitSetToBrp(s, records);
+  ASSERT_EQ(records.Length(), 3);
+  auto* face = static_cast<brp_HitRecord*>(records[1]);
+  EXPECT_EQ(face->EntityType(), brp_HitRecord::brp_FACE);
+  EXPECT_EQ(face->EntityNumber(), 8);
+  EXPECT_EQ(face->InstanceId(), 5);
+  EXPECT_EQ(face->HitRecType(), 1000);
+  auto* vertex = static_cast<brp_HitRecord*>(records[2]);
+  EXPECT_EQ(vertex->EntityType(), brp_HitRecord::brp_VERTEX);
+  EXPECT_EQ(vertex->Point()[0], 1.0);
+  brp_DeleteHitRecords(records);
+  EXPECT_EQ(records.Length(), 0);
+}
+
+}  // namespace
