@@ -1,0 +1,100 @@
+// Seed-propagation programs of quad-grid topologies (N x N mapped faces):
+// build time and solve time against rows and nonzeros. The build is linear
+// in the nonzeros; the solve is lp_solve's own simplex and branch and bound
+// (grids beyond 50 x 50 take minutes and are left out of the solve runs).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "mdp_IntPro.h"
+#include "mdp_TableTopology.h"
+
+namespace {
+
+// An N x N grid of mapped quadrilaterals: opposite sides of each face get
+// equal counts, every edge a soft target, a few edges exact seeds.
+struct mdpGrid {
+  explicit mdpGrid(int n) : ip(false) {
+    // Horizontal edge (i, j): row j in 0..n, column i in 0..n-1; vertical
+    // edge (i, j): column i in 0..n, row j in 0..n-1. Faces are 1-based.
+    auto face = [n](int i, int j) { return j * n + i + 1; };
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i < n; ++i) {
+        std::vector<int> faces;
+        if (j > 0) faces.push_back(face(i, j - 1));
+        if (j < n) faces.push_back(face(i, j));
+        model.AddEdge((i * 31 + j) % 97 == 0 ? 3 : 1, 2 + (i * 7 + j * 3) % 5, faces);
+      }
+    int vertical0 = model.EdgeCount();
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        std::vector<int> faces;
+        if (i > 0) faces.push_back(face(i - 1, j));
+        if (i < n) faces.push_back(face(i, j));
+        model.AddEdge(1, 2 + (i * 5 + j * 11) % 4, faces);
+      }
+    ip.SetModel(&model);
+    ip.CreateArrays(model.EdgeCount() * 3);
+    for (int e = 0; e < model.EdgeCount(); ++e) ip.AddEdge(model.EdgeCoedge(e));
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        int f = face(i, j);
+        mdp_Coedge const* bottom = model.EdgeCoedgeOnFace(j * n + i, f);
+        mdp_Coedge const* top = model.EdgeCoedgeOnFace((j + 1) * n + i, f);
+        mdp_Coedge const* left = model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i, f);
+        mdp_Coedge const* right = model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i + 1, f);
+        auto a = std::make_unique<mdp_EDCons>(mdp_CoedgeList{bottom}, mdp_CoedgeList{top}, false);
+        ip.EDCons().Add(a, true);
+        auto b = std::make_unique<mdp_EDCons>(mdp_CoedgeList{left}, mdp_CoedgeList{right}, false);
+        ip.EDCons().Add(b, true);
+      }
+    ip.AddEdgeTargets();
+  }
+  mdp_TableModel model;
+  mdp_IntPro ip;
+};
+
+void Counters(benchmark::State& state, mdp_LpProblem const& lp) {
+  state.counters["rows"] = lp.Rows();
+  state.counters["columns"] = lp.Columns();
+  state.counters["nonzeros"] = double(lp.NonZeros());
+}
+
+void BM_SeedProgramBuild(benchmark::State& state) {
+  mdpGrid grid(int(state.range(0)));
+  long nonzeros = 0;
+  for (auto _ : state) {
+    mdp_LpProblem lp = grid.ip.BuildProblem();
+    grid.ip.SetVariableBounds(lp, 0);
+    nonzeros = lp.NonZeros();
+    state.PauseTiming();
+    Counters(state, lp);
+    lp.Reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * nonzeros);
+}
+BENCHMARK(BM_SeedProgramBuild)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_SeedProgramSolve(benchmark::State& state) {
+  long nonzeros = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto grid = std::make_unique<mdpGrid>(int(state.range(0)));
+    {
+      mdp_LpProblem lp = grid->ip.BuildProblem();
+      nonzeros = lp.NonZeros();
+      Counters(state, lp);
+    }
+    state.ResumeTiming();
+    grid->ip.SolveAndReport();
+    benchmark::DoNotOptimize(grid->ip.IsSolved());
+    state.PauseTiming();
+    grid.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * nonzeros);
+}
+BENCHMARK(BM_SeedProgramSolve)->Arg(10)->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

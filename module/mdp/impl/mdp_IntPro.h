@@ -1,0 +1,196 @@
+#pragma once
+// The seed-propagation problem of one meshing run: edge densities, radial
+// densities and soft targets turned into one mixed-integer program, solved
+// with lp_solve, and the integer solution written back into the densities.
+//
+// Until the mesh generator fills a problem from its cells and faces, callers
+// fill it through the builders below (edges, loops, layer lists, records
+// added to the arrays) and then call SolveAndReport.
+#include <array>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "mdp_CompVarConsArray.h"
+#include "mdp_EDArray.h"
+#include "mdp_EDConsArray.h"
+#include "mdp_GCFlagArray.h"
+#include "mdp_GlobalVarArray.h"
+#include "mdp_LpProblem.h"
+#include "mdp_MinElemArray.h"
+#include "mdp_RDArray.h"
+#include "mdp_TableTopology.h"
+#include "mdp_Type1ConsArray.h"
+#include "mdp_Type3ConsArray.h"
+#include "mem_AllocationOperators.h"
+
+// Processor time of the problem's phases.
+class mdp_PhaseTimer {
+public:
+  void Restart() { start_ = std::clock(); }
+  double TotalCpuTime() const { return double(std::clock() - start_) / CLOCKS_PER_SEC; }
+private:
+  std::clock_t start_ = std::clock();
+};
+
+class mdp_IntPro : public mem_AllocationOperators {
+public:
+  explicit mdp_IntPro(bool allowZeroRadial);
+  ~mdp_IntPro();
+  mdp_IntPro(mdp_IntPro const&) = delete;
+  mdp_IntPro& operator=(mdp_IntPro const&) = delete;
+
+  void Init();
+  void Release();
+
+  // --- Set-up ---
+  // The model of the problem's components.
+  void SetModel(mdp_Model const* model) { model_ = model; }
+  mdp_Model const* Model() const { return model_; }
+  // Creates the seven arrays, sized for about `estimate` variables.
+  void CreateArrays(int estimate);
+  bool HasArrays() const { return globalVarArray_ != nullptr; }
+  // The coedges of the problem's cells and faces, in order (for reports).
+  void SetComponentCoedges(mdp_CoedgeList const& coedges) { componentCoedges_ = coedges; }
+  void SetWholeModel(bool w) { wholeModel_ = w; }
+
+  mdp_GlobalVarArray& GlobalVars() { return *globalVarArray_; }
+  mdp_EDArray& EDs() { return *edArray_; }
+  mdp_RDArray& RDs() { return *rdArray_; }
+  mdp_EDConsArray& EDCons() { return *edConsArray_; }
+  mdp_Type1ConsArray& Type1s() { return *type1ConsArray_; }
+  mdp_Type3ConsArray& Type3s() { return *type3ConsArray_; }
+  mdp_CompVarConsArray& CompVars() { return *compVarConsArray_; }
+  mdp_GCFlagArray& SweptCellEdges() { return sweptCellEdges_; }
+  mdp_GCFlagArray& SweptSideEdges() { return sweptSideEdges_; }
+
+  // --- What the mesh generator reads ---
+  bool IsSolved() const { return solved_; }
+  bool HasFailed() const { return failed_; }
+  bool HasSeedConflicts() const { return hasSeedConflicts_; }
+  bool HasInterfaceSeedConflict() const { return interfaceSeedConflict_; }
+  bool HasExactCounts() const { return hasExactCounts_; }
+  void SetHasExactCounts(bool v) { hasExactCounts_ = v; }
+  // Distinct conflicting coedges, mapped to the part's model; false (and the
+  // run marked failed) when there is no conflict list or it is empty.
+  bool GetConflictCoedges(mdp_CoedgeList& out);
+  void ClearConflictCoedges();
+  void RestartTimer() { phaseTimer_.Restart(); }
+
+  // --- Queries on edges ---
+  bool IsExactSeed(mdp_Coedge const* c);
+  bool AnyExactSeed(mdp_CoedgeList const& list);
+  bool AllExactSeeds(mdp_CoedgeList const& list);
+  int CountNotExact(mdp_CoedgeList const& list) const;
+  bool InEdgeArray(mdp_Coedge const* c) const;
+  bool AnyInEdgeArray(mdp_CoedgeList const& list) const;
+  bool IsSweptCellEdge(mdp_Coedge const* c) const;
+  bool IsSweptSideEdge(mdp_Coedge const* c) const;
+  static bool IsSeam(mdp_Coedge const* c);
+  static bool HasPartner(mdp_Coedge const* c);
+
+  // --- Builders ---
+  // The variable of an edge (once per ring).
+  void AddEdge(mdp_Coedge const* c);
+  // A new auxiliary half-sum variable (kind 3); its global index.
+  int NewAuxVariable();
+  // Edge variables of the loops' coedges that are not seams.
+  void AddFreeFaceEdges(std::vector<mdp_CoedgeList> const& loops);
+  // An even total around each loop of a freely meshed face (kind 5).
+  void AddLoopParity(std::vector<mdp_CoedgeList> const& loops);
+  // The bottom-up region's path lists and requested count (-1 for none).
+  void SetLayerLists(std::vector<mdp_CoedgeList> const& lists, int target);
+  void AddLayerListEdges();
+  void AddLayerConstraints();
+  void AddLayerTarget();
+  mdp_RadialDensity* LayerRadialA() const { return layerRadialA_.get(); }
+  mdp_RadialDensity* LayerRadialB() const { return layerRadialB_.get(); }
+  void AddListBalanceTarget(mdp_CoedgeList const& a, mdp_CoedgeList const& b);
+  void AddEdgeTargets();
+  bool IsTargeted(mdp_Coedge const* c) const;
+  void MarkTargeted(mdp_Coedge const* c);
+  void SetMinElemCount(mdp_Coedge const* c, int n);
+  void SetSideMinimum(mdp_CoedgeList const& list, int n);
+  bool SumSideMinimum(mdp_CoedgeList const& list, int& total) const;
+  bool GetMinElemCount(mdp_Coedge const* c, int& n) const;
+
+  // --- Formulation ---
+  mdp_LpProblem BuildProblem();
+  static void SetUpperBound(mdp_LpProblem& lp, int column, double v) { lp.SetUpperBound(column, v); }
+  static void SetLowerBound(mdp_LpProblem& lp, int column, double v) { lp.SetLowerBound(column, v); }
+  double SumUpperBounds(mdp_LpProblem const& lp, mdp_CoedgeList const& list) const;
+  // Writes "solve_me2.lp" when debug flag 809 is 2.
+  void WriteProblemFile(mdp_LpProblem const& lp) const;
+
+  // --- Bounds, check and write-back ---
+  void SetVariableBounds(mdp_LpProblem& lp, int level);
+  void WidenBoundsFromRelaxation(mdp_LpProblem& lp, std::vector<double> const& solution, int n) const;
+  void RelaxBounds(mdp_LpProblem& lp);
+  void CapSideCounts(double x, mdp_LpProblem& lp, mdp_CoedgeList const& list, int extra) const;
+  bool CheckSolution(std::vector<double> const& solution, int n) const;
+  void ApplyVariableValue(int global, int value);
+  void WriteBack();
+
+  // --- Solve and report ---
+  void Solve();
+  // Checks every value of a solution vector (entry 0 the objective), then
+  // rounds and applies them all and marks the problem solved.
+  void ApplySolution(std::vector<double> const& x);
+  void CollectSeedConflicts();
+  // Solve, write-back and conflict collection of one run, with the timing
+  // and the dump of debug flag 809; a seed-propagation failure ends the run
+  // as failed, an interruption reaches the caller.
+  void SolveAndReport();
+  void ReportTime(char const* text);
+  void ReportCount(char const* text, int n) const;
+  void ReportSeedDeviation() const;
+
+  // --- Side-count corrections of three- and five-sided faces ---
+  static bool CorrectThreeSides(int a, int b, int c, int& p, int& q, int& r);
+  static bool CorrectFiveSides(int a, int b, int c, int d, int e, int& p, int& q, int& r, int& s, int& t);
+
+  int LinearSolves() const { return linearSolves_; }
+  int IntegerSolves() const { return integerSolves_; }
+
+private:
+  int EdgeColumn(mdp_Coedge const* c) const { return edArray_->GlobalIndexOf(c) + 1; }
+  int RadialColumn(mdp_RadialDensity const* rd) const;
+  void MarkVisited(mdp_CoedgeList const& list);
+  bool SideVisited(mdp_CoedgeList const& list) const;
+  void EnsureLayerRadials();
+  mdp_MinElemArray& MinElems(mdp_Coedge const* c);
+  mdp_MinElemArray const& MinElems(mdp_Coedge const* c) const;
+
+  int incompatibleFaceCount_ = 0;
+  bool failed_ = false;
+  bool solved_ = false;
+  bool hasSeedConflicts_ = false;
+  bool interfaceSeedConflict_ = false;
+  bool hasExactCounts_ = false;
+  bool allowZeroRadial_;
+  bool wholeModel_ = false;
+  mdp_Model const* model_ = nullptr;
+  std::unique_ptr<mdp_RDArray> rdArray_;
+  std::unique_ptr<mdp_EDArray> edArray_;
+  std::unique_ptr<mdp_EDConsArray> edConsArray_;
+  std::unique_ptr<mdp_Type1ConsArray> type1ConsArray_;
+  std::unique_ptr<mdp_Type3ConsArray> type3ConsArray_;
+  std::unique_ptr<mdp_CompVarConsArray> compVarConsArray_;
+  std::unique_ptr<mdp_GlobalVarArray> globalVarArray_;
+  std::unique_ptr<mdp_CoedgeList> conflictCoedges_;
+  mdp_GCFlagArray visitedEdges_;
+  mdp_GCFlagArray targetedEdgesOther_;
+  mdp_GCFlagArray targetedEdges_;
+  mdp_GCFlagArray sweptSideEdges_;
+  mdp_GCFlagArray sweptCellEdges_;
+  mdp_MinElemArray minElemCounts_;
+  mdp_MinElemArray minElemCountsOther_;
+  mdp_PhaseTimer phaseTimer_;
+  mdp_CoedgeList componentCoedges_;
+  std::vector<mdp_CoedgeList> layerLists_;
+  int layerTarget_ = -1;
+  std::unique_ptr<mdp_TableRadialDensity> layerRadialA_;
+  std::unique_ptr<mdp_TableRadialDensity> layerRadialB_;
+  int linearSolves_ = 0;
+  int integerSolves_ = 0;
+};

@@ -1,0 +1,226 @@
+// Variable and constraint arrays of seed propagation, and the side-count
+// corrections of three- and five-sided faces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <tuple>
+
+#include "mdp_IntPro.h"
+#include "nex_Exception.h"
+#include "mdp_Module.h"
+#include "mdp_TableTopology.h"
+#include "tst_Support.h"
+
+namespace {
+
+TEST(mdpEDArray, PartnersShareOneVariable) {
+  mdp_TableModel m;
+  m.AddEdge(1, 4, {1, 2});
+  mdp_GlobalVarArray g;
+  mdp_EDArray ed;
+  ed.Add(m.Coedge(0), g);
+  ed.Add(m.Coedge(1), g);
+  EXPECT_EQ(ed.Count(), 1);
+  EXPECT_EQ(g.Count(), 1);
+  EXPECT_EQ(ed.IndexOf(m.Coedge(0)), ed.IndexOf(m.Coedge(1)));
+  EXPECT_EQ(g.Kind(0), 1);
+  EXPECT_TRUE(ed.Contains(m.Coedge(1)));
+}
+
+TEST(mdpEDArray, UnknownCoedgesAreRefused) {
+  mdp_TableModel m, other, third;
+  m.AddEdge(1, 4, {1});
+  m.AddEdge(1, 4, {1});
+  other.AddEdge(1, 4, {1});
+  third.AddEdge(1, 4, {1});
+  mdp_GlobalVarArray g;
+  mdp_EDArray ed;
+  EXPECT_THROW_TEXT(ed.IndexOf(m.Coedge(0)), mut_MesException, "ERROR*** - coedge not listed");
+  ed.Add(m.Coedge(0), g);
+  ed.Add(other.Coedge(0), g);
+  EXPECT_EQ(ed.IndexOf(m.Coedge(1)), -1);
+  // No column may be taken for a coedge that has no variable.
+  EXPECT_THROW_TEXT(ed.GlobalIndexOf(m.Coedge(1)), mut_MesException, "ERROR*** - coedge not listed");
+  EXPECT_THROW_TEXT(ed.IndexOf(third.Coedge(0)), mut_MesException, "ERROR*** - coedge not listed");
+  EXPECT_THROW_TEXT(ed.GetValue(2), mut_MesException, "ERROR*** Array bound exceeded");
+  EXPECT_THROW_TEXT(ed.GetCoedge(-1), mut_MesException, "ERROR*** index out of range");
+}
+
+TEST(mdpEDArray, GrowsBeyondItsCapacity) {
+  mdp_TableModel m;
+  for (int i = 0; i < 100; ++i) m.AddEdge(1, 2, {1});
+  mdp_GlobalVarArray g(1);
+  mdp_EDArray ed(1);
+  for (int i = 0; i < 100; ++i) ed.Add(m.EdgeCoedge(i), g);
+  EXPECT_EQ(ed.Count(), 100);
+  EXPECT_EQ(ed.GetGlobalIndex(99), 99);
+  EXPECT_THROW_TEXT(g.Set(100, 0, 1), mut_MesException, "Error*** - array bound exceeded");
+}
+
+TEST(mdpRDArray, DensityAddedTwiceKeepsItsIndex) {
+  mdp_TableModel m;
+  mdp_RadialDensity* a = m.AddRadialDensity(1);
+  mdp_RadialDensity* b = m.AddRadialDensity(1);
+  mdp_GlobalVarArray g;
+  mdp_RDArray rd;
+  rd.Add(a, g);
+  rd.Add(b, g);
+  rd.Add(a, g);
+  EXPECT_EQ(rd.Count(), 2);
+  EXPECT_EQ(a->VariableIndex(), 0);
+  EXPECT_EQ(b->VariableIndex(), 1);
+  EXPECT_EQ(rd.IndexOfVariable(1), 1);
+  EXPECT_THROW_TEXT(rd.IndexOfVariable(7), mut_MesException, "Error-Variable not listed");
+}
+
+TEST(mdpType3Cons, SharedDensityCancels) {
+  mdp_TableModel m;
+  mdp_GlobalVarArray g;
+  mdp_RDArray rd;
+  mdp_RadialDensity* d[3];
+  for (auto& x : d) {
+    x = m.AddRadialDensity(1);
+    rd.Add(x, g);
+  }
+  mdp_Type3Cons t(mdp_RDPair(d[0], d[1]), mdp_RDPair(d[2], d[0]));
+  EXPECT_TRUE(t.IsReduced());
+  EXPECT_EQ(t.GetVariableIndex(0), 1);
+  EXPECT_EQ(t.GetVariableIndex(2), 2);
+  EXPECT_THROW_TEXT(t.GetVariableIndex(4), mut_MesException, "***ERROR - index out or range");
+  mdp_Type3Cons u(mdp_RDPair(d[1], d[0]), mdp_RDPair(d[2], d[1]));
+  EXPECT_TRUE(u.IsReduced());
+  EXPECT_EQ(u.GetVariableIndex(0), 0);
+  EXPECT_EQ(u.GetVariableIndex(2), 2);
+  mdp_Type3Cons plain(mdp_RDPair(d[1], d[0]), mdp_RDPair(d[2], d[2]));
+  EXPECT_FALSE(plain.IsReduced());
+  EXPECT_EQ(plain.GetVariableIndex(0), 0);
+}
+
+TEST(mdpEDConsArray, RefusesEqualListsAndDuplicates) {
+  mdp_TableModel m;
+  for (int i = 0; i < 3; ++i) m.AddEdge(1, 2, {1});
+  mdp_CoedgeList a{m.EdgeCoedge(0)}, b{m.EdgeCoedge(1), m.EdgeCoedge(2)};
+  mdp_EDConsArray arr;
+  auto same = std::make_unique<mdp_EDCons>(b, b, false);
+  EXPECT_FALSE(arr.Add(same, true));
+  ASSERT_TRUE(same);
+  auto first = std::make_unique<mdp_EDCons>(a, b, false);
+  EXPECT_TRUE(arr.Add(first, true));
+  // The same pair again, sides swapped and in another order.
+  auto again = std::make_unique<mdp_EDCons>(mdp_CoedgeList{m.EdgeCoedge(2), m.EdgeCoedge(1)}, a, false);
+  EXPECT_FALSE(arr.Add(again, true));
+  auto other = std::make_unique<mdp_EDCons>(mdp_CoedgeList{m.EdgeCoedge(1)}, mdp_CoedgeList{m.EdgeCoedge(2)}, false);
+  EXPECT_TRUE(arr.Add(other, true));
+  EXPECT_EQ(arr.Count(), 2);
+  EXPECT_THROW_TEXT(arr.Get(0)->Radial1(), mut_MesException, "ERROR*** RDV1 not set for constraint type");
+}
+
+TEST(mdpType1ConsArray, MergesAndRecordsClashes) {
+  mdp_TableModel m;
+  mdp_GlobalVarArray g;
+  mdp_RDArray rd;
+  mdp_RadialDensity* a = m.AddRadialDensity(1);
+  mdp_RadialDensity* b = m.AddRadialDensity(1);
+  rd.Add(a, g);
+  rd.Add(b, g);
+  mdp_TableEdgeDensity* free1 = m.AddEdge(1, 3, {1});
+  mdp_TableEdgeDensity* min6 = m.AddEdge(2, 6, {1});
+  mdp_TableEdgeDensity* exact4 = m.AddEdge(3, 4, {1});
+  mdp_TableEdgeDensity* exact5 = m.AddEdge(3, 5, {1});
+  mdp_Type1ConsArray arr;
+  EXPECT_TRUE(arr.Add(std::make_unique<mdp_Type1Cons>(free1, b, a), true));
+  EXPECT_EQ(arr.Get(0)->VariableIndex1(), 0);
+  EXPECT_FALSE(arr.Add(std::make_unique<mdp_Type1Cons>(min6, a, b), true));
+  EXPECT_TRUE(arr.Get(0)->IsMinimum());
+  EXPECT_EQ(arr.Get(0)->RightHandSide(), 6);
+  // An exact 4 below a stored minimum of 6 clashes.
+  EXPECT_TRUE(arr.Add(std::make_unique<mdp_Type1Cons>(exact4, a, b), true));
+  EXPECT_EQ(arr.MergedCount(), 1);
+  EXPECT_EQ(arr.Count(), 2);
+  EXPECT_EQ(arr.Get(0)->EdgeCount(), 2);
+  EXPECT_THROW_TEXT(arr.Get(0)->GetEdge(2), mut_MesException, "Error - array index out of bounds");
+  (void)exact5;
+}
+
+TEST(mdpMinElemArray, DistributesASideMinimum) {
+  struct Case {
+    int total;
+    std::array<int, 3> expected;
+  };
+  for (Case c : {Case{8, {2, 2, 4}}, Case{5, {1, 1, 2}}, Case{3, {1, 1, 1}}}) {
+    mdp_TableModel m;
+    m.AddEdge(1, 1, {1});
+    m.AddEdge(1, 1, {1});
+    m.AddEdge(1, 2, {1});
+    mdp_CoedgeList side{m.EdgeCoedge(0), m.EdgeCoedge(1), m.EdgeCoedge(2)};
+    mdp_MinElemArray mins;
+    mins.Distribute(side, c.total);
+    for (int i = 0; i < 3; ++i) {
+      int v = 1;
+      mins.GetMinimum(side[std::size_t(i)], v);
+      EXPECT_EQ(v, c.expected[std::size_t(i)]) << "total " << c.total << " coedge " << i;
+    }
+  }
+}
+
+TEST(mdpMinElemArray, ExactAndMinimumSeedsLimitRaising) {
+  mdp_TableModel m;
+  m.AddEdge(3, 4, {1});
+  m.AddEdge(2, 4, {1});
+  mdp_MinElemArray mins;
+  int v = 0;
+  mins.RaiseMinimum(m.EdgeCoedge(0), 5);
+  EXPECT_FALSE(mins.GetMinimum(m.EdgeCoedge(0), v));
+  mins.RaiseMinimum(m.EdgeCoedge(1), 3);
+  EXPECT_FALSE(mins.GetMinimum(m.EdgeCoedge(1), v));
+  mins.RaiseMinimum(m.EdgeCoedge(1), 6);
+  ASSERT_TRUE(mins.GetMinimum(m.EdgeCoedge(1), v));
+  EXPECT_EQ(v, 6);
+}
+
+using Three = std::tuple<std::array<int, 3>, std::array<int, 3>, bool>;
+class mdpCorrectThreeSides : public ::testing::TestWithParam<Three> {};
+
+TEST_P(mdpCorrectThreeSides, Corrects) {
+  auto [in, expected, changed] = GetParam();
+  int p = 0, q = 0, r = 0;
+  EXPECT_EQ(mdp_IntPro::CorrectThreeSides(in[0], in[1], in[2], p, q, r), changed);
+  EXPECT_EQ((std::array<int, 3>{p, q, r}), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, mdpCorrectThreeSides,
+                         ::testing::Values(Three{{4, 4, 4}, {4, 4, 4}, false}, Three{{1, 3, 3}, {2, 3, 3}, true},
+                                           Three{{10, 2, 2}, {4, 3, 3}, true}, Three{{2, 10, 2}, {3, 4, 3}, true},
+                                           Three{{2, 2, 10}, {3, 3, 4}, true}));
+
+using Five = std::tuple<std::array<int, 5>, std::array<int, 5>, bool>;
+class mdpCorrectFiveSides : public ::testing::TestWithParam<Five> {};
+
+TEST_P(mdpCorrectFiveSides, Corrects) {
+  auto [in, expected, changed] = GetParam();
+  std::array<int, 5> out{};
+  EXPECT_EQ(mdp_IntPro::CorrectFiveSides(in[0], in[1], in[2], in[3], in[4], out[0], out[1], out[2], out[3], out[4]),
+            changed);
+  EXPECT_EQ(out, expected);
+}
+
+// The 1,1,1,10,1 face breaks two conditions at once; the repairs are
+// averaged (summed, the long side would become negative).
+INSTANTIATE_TEST_SUITE_P(Cases, mdpCorrectFiveSides,
+                         ::testing::Values(Five{{2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, false},
+                                           Five{{1, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, true},
+                                           Five{{1, 1, 1, 10, 1}, {2, 2, 1, 3, 1}, true}));
+
+TEST(mdpModule, CountsItsUsers) {
+  int count = 0;
+  mdp_initialize(count);
+  mdp_initialize(count);
+  EXPECT_EQ(count, 1);
+  mdp_finalize(count);
+  EXPECT_EQ(count, 1);
+  mdp_finalize(count);
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The seed program: its formulation, bounds, solve, outcome and reports.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <lp_lib.h>
+
+#include "mdp_IntPro.h"
+#include "nex_Exception.h"
+#include "mdp_Progress.h"
+#include "mdp_TableTopology.h"
+#include "tst_Support.h"
+#include "typ_DebugFlags.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A problem over a table model, run in a private working directory (the
+// dump files of debug flag 809 land there).
+class mdpSolve : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("mdp_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    ip_.SetModel(&m_);
+    ip_.CreateArrays(20);
+  }
+  void TearDown() override {
+    typ_DebugFlags::SetDebugFlags(809, 0);
+    mdp_SetProgress(nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  // A new edge on one face with its variable.
+  mdp_Coedge const* Edge(int status, int n) {
+    m_.AddEdge(status, n, {1});
+    mdp_Coedge const* c = m_.EdgeCoedge(m_.EdgeCount() - 1);
+    ip_.AddEdge(c);
+    return c;
+  }
+  static std::string Read(char const* name) {
+    std::ifstream f(name);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  mdp_TableModel m_;
+  mdp_IntPro ip_{false};
+  fs::path dir_, old_;
+};
+
+TEST_F(mdpSolve, ObjectiveWeighsDeviations) {
+  mdp_Coedge const* exact = Edge(3, 6);
+  mdp_Coedge const* a = Edge(1, 2);
+  mdp_Coedge const* b = Edge(1, 3);
+  ip_.AddEdgeTargets();
+  ip_.AddListBalanceTarget({a}, {b});
+  mdp_LpProblem lp = ip_.BuildProblem();
+  std::vector<double> weights;
+  for (int i = 0; i < ip_.CompVars().Count(); ++i) {
+    mdp_CompVarCons const* r = ip_.CompVars().Get(i);
+    weights.push_back(get_mat(lp.Get(), 0, r->PositiveIndex() + 1));
+    EXPECT_EQ(get_mat(lp.Get(), 0, r->NegativeIndex() + 1), weights.back());
+  }
+  EXPECT_EQ(weights, (std::vector<double>{10000.0, 1.0, 1.0, 0.6}));
+  EXPECT_EQ(get_mat(lp.Get(), 0, ip_.EDs().GetGlobalIndex(0) + 1), 0.0);
+  EXPECT_TRUE(ip_.HasExactCounts());
+  (void)exact;
+}
+
+TEST_F(mdpSolve, LoopParityForcesAnEvenTotal) {
+  mdp_CoedgeList loop{Edge(1, 1), Edge(1, 1), Edge(1, 1)};
+  ip_.AddLoopParity({loop});
+  ip_.AddEdgeTargets();
+  ip_.SolveAndReport();
+  ASSERT_TRUE(ip_.IsSolved());
+  ASSERT_FALSE(ip_.HasFailed());
+  int total = mdp_NumIntproElemsInSide(loop);
+  EXPECT_EQ(total % 2, 0);
+  EXPECT_EQ(total, 4);
+  EXPECT_EQ(ip_.GlobalVars().Kind(3), 3);
+}
+
+TEST_F(mdpSolve, RowsAccumulateCoefficients) {
+  m_.AddEdge(1, 2, {1, 1});  // a seam: both coedges on one face
+  mdp_Coedge const* s1 = m_.EdgeCoedge(0);
+  mdp_Coedge const* s2 = m_.Coedge(1);
+  ip_.AddEdge(s1);
+  mdp_Coedge const* e = Edge(1, 2);
+  int aux = ip_.NewAuxVariable();
+  auto quad = std::make_unique<mdp_EDCons>(std::array<mdp_CoedgeList, 4>{{{s1}, {e}, {s2}, {e}}}, -1, aux);
+  ip_.EDCons().Add(quad, false);
+  auto pair = std::make_unique<mdp_EDCons>(mdp_CoedgeList{s1, e}, mdp_CoedgeList{s2}, false);
+  ip_.EDCons().Add(pair, false);
+  mdp_LpProblem lp = ip_.BuildProblem();
+  int cs = ip_.EDs().GlobalIndexOf(s1) + 1, ce = ip_.EDs().GlobalIndexOf(e) + 1;
+  EXPECT_EQ(get_mat(lp.Get(), 1, cs), 2.0);
+  EXPECT_EQ(get_mat(lp.Get(), 1, ce), 2.0);
+  EXPECT_EQ(get_mat(lp.Get(), 1, aux + 1), -2.0);
+  EXPECT_EQ(get_mat(lp.Get(), 2, cs), 0.0);
+  EXPECT_EQ(get_mat(lp.Get(), 2, ce), 1.0);
+  EXPECT_EQ(get_constr_type(lp.Get(), 1), EQ);
+}
+
+TEST_F(mdpSolve, CoedgeWithoutVariableIsRefused) {
+  mdp_Coedge const* e = Edge(1, 2);
+  m_.AddEdge(1, 2, {1});
+  auto pair = std::make_unique<mdp_EDCons>(mdp_CoedgeList{e}, mdp_CoedgeList{m_.EdgeCoedge(1)}, false);
+  ip_.EDCons().Add(pair, false);
+  EXPECT_THROW_TEXT(ip_.BuildProblem(), mut_MesException, "ERROR*** - coedge not listed");
+}
+
+TEST_F(mdpSolve, Type1RowsBySeedStatus) {
+  mdp_RadialDensity* a = m_.AddRadialDensity(1);
+  mdp_RadialDensity* b = m_.AddRadialDensity(0);
+  ip_.RDs().Add(a, ip_.GlobalVars());
+  ip_.RDs().Add(b, ip_.GlobalVars());
+  ip_.Type1s().Add(std::make_unique<mdp_Type1Cons>(m_.AddEdge(1, 7, {1}), a, b), false);
+  ip_.Type1s().Add(std::make_unique<mdp_Type1Cons>(m_.AddEdge(2, 7, {1}), a, b), false);
+  ip_.Type1s().Add(std::make_unique<mdp_Type1Cons>(m_.AddEdge(3, 5, {1}), a, b), false);
+  mdp_LpProblem lp = ip_.BuildProblem();
+  EXPECT_EQ(get_constr_type(lp.Get(), 1), GE);
+  EXPECT_EQ(get_rh(lp.Get(), 1), 1.0);
+  EXPECT_EQ(get_constr_type(lp.Get(), 2), GE);
+  EXPECT_EQ(get_rh(lp.Get(), 2), 7.0);
+  // An exact count is held exactly.
+  EXPECT_EQ(get_constr_type(lp.Get(), 3), EQ);
+  EXPECT_EQ(get_rh(lp.Get(), 3), 5.0);
+  EXPECT_EQ(get_lowbo(lp.Get(), 1), 1.0);
+  EXPECT_EQ(get_lowbo(lp.Get(), 2), 0.0);
+  EXPECT_TRUE(ip_.HasExactCounts());
+}
+
+TEST_F(mdpSolve, BoundsByLevel) {
+  mdp_CoedgeList loop{Edge(1, 3), Edge(1, 4)};
+  mdp_Coedge const* minimum = Edge(2, 5);
+  mdp_Coedge const* free5 = Edge(1, 5);
+  ip_.AddLoopParity({loop});
+  mdp_LpProblem lp = ip_.BuildProblem();
+  int aux = ip_.EDCons().Get(0)->AuxIndex() + 1;
+  struct Case {
+    int level;
+    double auxLow, auxHigh, minLow, freeLow;
+  };
+  for (Case c : {Case{0, 4, 5, 5, 5}, Case{2, 2, 7, 5, 3}, Case{3, 1, 8, 5, 2}}) {
+    ip_.SetVariableBounds(lp, c.level);
+    EXPECT_EQ(lp.LowerBound(aux), c.auxLow) << c.level;
+    EXPECT_EQ(lp.UpperBound(aux), c.auxHigh) << c.level;
+    EXPECT_EQ(lp.LowerBound(ip_.EDs().GlobalIndexOf(minimum) + 1), c.minLow) << c.level;
+    EXPECT_EQ(lp.LowerBound(ip_.EDs().GlobalIndexOf(free5) + 1), c.freeLow) << c.level;
+    EXPECT_EQ(lp.UpperBound(ip_.EDs().GlobalIndexOf(free5) + 1), 5 + c.level + 1) << c.level;
+  }
+  // Widening from a relaxed solution, and capping a side of one coedge.
+  int col = ip_.EDs().GlobalIndexOf(free5) + 1;
+  int minCol = ip_.EDs().GlobalIndexOf(minimum) + 1;
+  lp.SetUpperBound(col, 5);
+  std::vector<double> x(std::size_t(lp.Columns()) + 1, 0.0);
+  for (int i = 1; i <= lp.Columns(); ++i) x[std::size_t(i)] = lp.LowerBound(i);
+  x[std::size_t(col)] = 4.5;
+  x[std::size_t(minCol)] = 2.0;
+  ip_.WidenBoundsFromRelaxation(lp, x, lp.Columns());
+  EXPECT_EQ(lp.UpperBound(col), 6.0);
+  EXPECT_EQ(lp.LowerBound(minCol), 1.0);
+  ip_.CapSideCounts(3, lp, {free5}, 0);
+  EXPECT_EQ(lp.UpperBound(col), 6.0);
+  ip_.RelaxBounds(lp);
+  EXPECT_EQ(lp.LowerBound(minCol), 1.0);
+  EXPECT_EQ(lp.UpperBound(col), 7.0);
+}
+
+TEST_F(mdpSolve, SolutionCheckAndRounding) {
+  mdp_Coedge const* exact = Edge(3, 8);
+  mdp_Coedge const* free = Edge(1, 3);
+  int n = ip_.GlobalVars().Count();
+  std::vector<double> x{0.0, 8.0, 3.0};
+  EXPECT_TRUE(ip_.CheckSolution(x, n));
+  x[1] = 7.96;
+  EXPECT_TRUE(ip_.CheckSolution(x, n));
+  x[1] = 7.9;
+  EXPECT_FALSE(ip_.CheckSolution(x, n));
+  x[1] = 8.0;
+  x[2] = 1e11;
+  EXPECT_FALSE(ip_.CheckSolution(x, n));
+
+  ip_.ApplySolution({0.0, 3.96, 3.95});
+  EXPECT_TRUE(ip_.IsSolved());
+  EXPECT_EQ(ip_.EDs().GetValue(ip_.EDs().IndexOf(exact)), 4);
+  EXPECT_EQ(ip_.EDs().GetValue(ip_.EDs().IndexOf(free)), 3);
+}
+
+TEST_F(mdpSolve, OutOfRangeValueAppliesNothing) {
+  mdp_RadialDensity* rd = m_.AddRadialDensity(1);
+  rd->SetDivNo(9);
+  ip_.RDs().Add(rd, ip_.GlobalVars());
+  Edge(1, 3);
+  EXPECT_THROW_TEXT(ip_.ApplySolution({0.0, 4.0, 2e10}), mut_MesException,
+                    "ERROR*** FAILED TO RESOLVE SEEDING CONSTRAINTS");
+  EXPECT_TRUE(ip_.HasFailed());
+  EXPECT_FALSE(ip_.IsSolved());
+  EXPECT_EQ(rd->GetDivNo(), 9);
+  EXPECT_EQ(ip_.EDs().GetValue(0), 0);
+}
+
+TEST_F(mdpSolve, InfeasibleProblemRelaxesThenFails) {
+  mdp_RadialDensity* a = m_.AddRadialDensity(1);
+  mdp_RadialDensity* b = m_.AddRadialDensity(1);
+  ip_.RDs().Add(a, ip_.GlobalVars());
+  ip_.RDs().Add(b, ip_.GlobalVars());
+  // Two exact counts on one pair of divisions cannot both hold.
+  ip_.Type1s().Add(std::make_unique<mdp_Type1Cons>(m_.AddEdge(3, 4, {1}), a, b), true);
+  ip_.Type1s().Add(std::make_unique<mdp_Type1Cons>(m_.AddEdge(3, 6, {1}), a, b), true);
+  ASSERT_EQ(ip_.Type1s().MergedCount(), 1);
+  mdp_Coedge const* e = Edge(1, 3);
+  ip_.AddEdgeTargets();
+  typ_DebugFlags::SetDebugFlags(809, 4);
+  ip_.Solve();
+  EXPECT_EQ(ip_.LinearSolves(), 21);
+  EXPECT_EQ(ip_.IntegerSolves(), 22);
+  EXPECT_TRUE(ip_.HasFailed());
+  EXPECT_FALSE(ip_.IsSolved());
+  EXPECT_EQ(a->GetDivNo(), 0);
+  EXPECT_EQ(e->Density()->IntproNumElem(), 3);
+  std::string perf = Read("IntPro_PerfTest.txt");
+  EXPECT_NE(perf.find("Number of LP relaxations to convergence: 21\n"), std::string::npos) << perf;
+  EXPECT_NE(perf.find("Number of IP relaxations to convergence: 25\n"), std::string::npos) << perf;
+}
+
+TEST_F(mdpSolve, ExactSeedsInConflictAreReported) {
+  m_.AddEdge(3, 2, {1, 2});
+  mdp_Coedge const* x = m_.EdgeCoedge(0);
+  mdp_Coedge const* y = Edge(3, 3);
+  ip_.AddEdge(x);
+  auto pair = std::make_unique<mdp_EDCons>(mdp_CoedgeList{x}, mdp_CoedgeList{y}, false);
+  ip_.EDCons().Add(pair, true);
+  ip_.AddEdgeTargets();
+  ip_.SolveAndReport();
+  ASSERT_TRUE(ip_.IsSolved());
+  EXPECT_EQ(x->Density()->IntproNumElem(), y->Density()->IntproNumElem());
+  EXPECT_TRUE(ip_.HasSeedConflicts());
+  mdp_CoedgeList conflicts;
+  ASSERT_TRUE(ip_.GetConflictCoedges(conflicts));
+  EXPECT_EQ(conflicts.size(), 1u);
+  ip_.ClearConflictCoedges();
+  EXPECT_FALSE(ip_.HasSeedConflicts());
+  EXPECT_FALSE(ip_.GetConflictCoedges(conflicts));
+  EXPECT_TRUE(ip_.HasFailed());
+}
+
+TEST_F(mdpSolve, NothingToSolve) {
+  mdp_IntPro empty(false);
+  empty.Solve();
+  EXPECT_TRUE(empty.IsSolved());
+  EXPECT_FALSE(empty.HasFailed());
+  EXPECT_FALSE(empty.HasArrays());
+}
+
+TEST_F(mdpSolve, WrittenProblemReadsBackToTheSameObjective) {
+  mdp_CoedgeList loop{Edge(1, 1), Edge(1, 2), Edge(1, 2)};
+  mdp_Coedge const* m5 = Edge(2, 5);
+  mdp_Coedge const* f2 = Edge(1, 2);
+  auto pair = std::make_unique<mdp_EDCons>(mdp_CoedgeList{m5}, mdp_CoedgeList{f2}, false);
+  ip_.EDCons().Add(pair, true);
+  ip_.AddLoopParity({loop});
+  ip_.AddEdgeTargets();
+  mdp_LpProblem lp = ip_.BuildProblem();
+  ip_.SetVariableBounds(lp, 2);
+  ASSERT_EQ(lp.Solve(), OPTIMAL);
+  double objective = lp.Objective();
+  EXPECT_EQ(objective, 4.0);  // one step for parity, three to reach the minimum
+  typ_DebugFlags::SetDebugFlags(809, 2);
+  ip_.WriteProblemFile(lp);
+  std::FILE* f = std::fopen("solve_me2.lp", "r");
+  ASSERT_TRUE(f);
+  lprec* again = read_lp(f, CRITICAL, nullptr);
+  std::fclose(f);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(solve(again), OPTIMAL);
+  EXPECT_DOUBLE_EQ(get_objective(again), objective);
+  delete_lp(again);
+}
+
+TEST_F(mdpSolve, ProblemFileOnlyAtLevelTwo) {
+  Edge(1, 2);
+  ip_.AddEdgeTargets();
+  for (int level : {0, 1, 3, 4}) {
+    typ_DebugFlags::SetDebugFlags(809, level);
+    mdp_LpProblem lp = ip_.BuildProblem();
+    ip_.WriteProblemFile(lp);
+    EXPECT_FALSE(fs::exists("solve_me2.lp")) << level;
+  }
+  typ_DebugFlags::SetDebugFlags(809, 2);
+  ip_.SolveAndReport();
+  EXPECT_TRUE(fs::exists("solve_me2.lp"));
+  EXPECT_TRUE(ip_.IsSolved());
+}
+
+TEST_F(mdpSolve, PerformanceReportEndsTheRunAsFailed) {
+  Edge(1, 2);
+  Edge(1, 5);
+  ip_.AddEdgeTargets();
+  typ_DebugFlags::SetDebugFlags(809, 4);
+  ip_.SolveAndReport();
+  EXPECT_TRUE(ip_.HasFailed());
+  EXPECT_FALSE(ip_.IsSolved());
+  std::string perf = Read("IntPro_PerfTest.txt");
+  EXPECT_NE(perf.find("Time taken to solve IntPro: "), std::string::npos);
+  EXPECT_NE(perf.find("Maximum seed deviation: 0\nTarget w/ max deviation: 0\n"), std::string::npos) << perf;
+  EXPECT_NE(perf.find("Number of IntPro variables: 6\n"), std::string::npos) << perf;
+}
+
+// Records milestones and interrupts after a number of polls.
+class mdpTestProgress : public mdp_Progress {
+public:
+  explicit mdpTestProgress(int after) : after_(after) {}
+  void Milestone(atr_String const& text) override { milestones += text.Text(); }
+  int Interrupted() override { return ++polls > after_; }
+  std::string milestones;
+  int polls = 0;
+private:
+  int after_;
+};
+
+TEST_F(mdpSolve, InterruptionStopsTheSolve) {
+  mdp_Coedge const* e = Edge(1, 2);
+  ip_.AddEdgeTargets();
+  for (int after : {0, 3, 6}) {
+    mdpTestProgress progress(after);
+    mdp_SetProgress(&progress);
+    EXPECT_THROW(ip_.SolveAndReport(), uti_InterruptedException) << after;
+    EXPECT_EQ(progress.milestones.substr(0, 26), "Propagating mesh seeds...");
+    EXPECT_FALSE(ip_.IsSolved());
+    EXPECT_EQ(e->Density()->IntproNumElem(), 2);
+  }
+}
+
+}  // namespace
