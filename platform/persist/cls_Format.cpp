@@ -1,0 +1,326 @@
+#include "cls_Format.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "cls_Types.h"
+
+namespace {
+
+[[noreturn]] void Corrupt(std::string const& what, std::size_t offset) {
+  atr_String m("Corrupt database file: ");
+  m << what.c_str() << " (at byte " << atr_String(cow_String(static_cast<unsigned long>(offset))) << ")";
+  NEX_THROW(cls_FileException(m));
+}
+
+class Out {
+public:
+  void U8(uint8_t v) { b.push_back(v); }
+  void U32(uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(v >> (8 * k)));
+  }
+  void U64(uint64_t v) {
+    for (int k = 0; k < 8; ++k) b.push_back(uint8_t(v >> (8 * k)));
+  }
+  void I32(int32_t v) { U32(uint32_t(v)); }
+  void I64(int64_t v) { U64(uint64_t(v)); }
+  void F64(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    U64(u);
+  }
+  void Str(std::string const& s) {
+    U32(uint32_t(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+  }
+
+  void Value(cls_Value const& v) {
+    U8(v.kind);
+    switch (v.kind) {
+      case cls_Value::None: break;
+      case cls_Value::Int: I32(int32_t(v.i)); break;
+      case cls_Value::UInt: U32(uint32_t(v.i)); break;
+      case cls_Value::Bool: U8(v.i ? 1 : 0); break;
+      case cls_Value::Double: F64(v.d); break;
+      case cls_Value::String:
+      case cls_Value::Blob: Str(v.s); break;
+      case cls_Value::Null: U32(v.typeId); break;
+      case cls_Value::Ref:
+        U32(v.typeId);
+        U64(v.uid);
+        break;
+      case cls_Value::Record: Record(*v.rec); break;
+      case cls_Value::List:
+      case cls_Value::StrKeyed:
+      case cls_Value::IntKeyed: {
+        std::vector<cls_Item> const& items = v.items->items;
+        U32(uint32_t(items.size()));
+        for (cls_Item const& it : items) {
+          if (v.kind == cls_Value::StrKeyed) Str(it.strKey);
+          if (v.kind == cls_Value::IntKeyed) I64(it.intKey);
+          Value(it.value);
+        }
+        break;
+      }
+    }
+  }
+  void Record(cls_Record const& r) {
+    U32(r.typeId);
+    U64(r.uid);
+    U32(uint32_t(r.sections.size()));
+    for (cls_Section const& s : r.sections) {
+      U32(s.typeId);
+      I32(s.version);
+      U64(s.uid);
+      U32(uint32_t(s.fields.size()));
+      for (cls_Field const& f : s.fields) {
+        I32(f.index);
+        Str(f.key);
+        Value(f.value);
+      }
+    }
+  }
+  std::vector<uint8_t> b;
+};
+
+class In {
+public:
+  In(uint8_t const* d, std::size_t n, std::size_t base) : d_(d), n_(n), base_(base) {}
+  std::size_t Left() const { return n_ - p_; }
+  std::size_t Offset() const { return base_ + p_; }
+  void Need(std::size_t k, char const* what) {
+    if (Left() < k) Corrupt(std::string("file ends inside ") + what, Offset());
+  }
+  uint8_t U8(char const* what) {
+    Need(1, what);
+    return d_[p_++];
+  }
+  uint32_t U32(char const* what) {
+    Need(4, what);
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= uint32_t(d_[p_++]) << (8 * k);
+    return v;
+  }
+  uint64_t U64(char const* what) {
+    Need(8, what);
+    uint64_t v = 0;
+    for (int k = 0; k < 8; ++k) v |= uint64_t(d_[p_++]) << (8 * k);
+    return v;
+  }
+  double F64(char const* what) {
+    uint64_t u = U64(what);
+    double v;
+    std::memcpy(&v, &u, 8);
+    return v;
+  }
+  std::string Str(char const* what) {
+    uint32_t len = U32(what);
+    if (len > Left()) Corrupt(std::string("length of ") + what + " runs past the end of the file", Offset());
+    std::string s(reinterpret_cast<char const*>(d_ + p_), len);
+    p_ += len;
+    return s;
+  }
+  // A count of elements of at least `minSize` bytes each.
+  uint32_t Count(std::size_t minSize, char const* what) {
+    uint32_t c = U32(what);
+    if (uint64_t(c) * minSize > Left()) Corrupt(std::string("count of ") + what + " exceeds the bytes left", Offset());
+    return c;
+  }
+
+  void Value(cls_Value& v, int depth) {
+    if (depth > cls_Format::MaxDepth) Corrupt("records nested too deeply", Offset());
+    uint8_t tag = U8("a value tag");
+    switch (tag) {
+      case cls_Value::None: v.kind = cls_Value::None; break;
+      case cls_Value::Int:
+        v.kind = cls_Value::Int;
+        v.i = int32_t(U32("an integer"));
+        break;
+      case cls_Value::UInt:
+        v.kind = cls_Value::UInt;
+        v.i = U32("an unsigned integer");
+        break;
+      case cls_Value::Bool: {
+        v.kind = cls_Value::Bool;
+        uint8_t b = U8("a bool");
+        if (b > 1) Corrupt("bool value is neither 0 nor 1", Offset() - 1);
+        v.i = b;
+        break;
+      }
+      case cls_Value::Double:
+        v.kind = cls_Value::Double;
+        v.d = F64("a real");
+        break;
+      case cls_Value::String:
+        v.kind = cls_Value::String;
+        v.s = Str("a string");
+        break;
+      case cls_Value::Blob:
+        v.kind = cls_Value::Blob;
+        v.s = Str("a blob");
+        break;
+      case cls_Value::Null:
+        v.kind = cls_Value::Null;
+        v.typeId = U32("an empty object");
+        break;
+      case cls_Value::Ref:
+        v.kind = cls_Value::Ref;
+        v.typeId = U32("an object reference");
+        v.uid = U64("an object reference");
+        refs.push_back({v.typeId, v.uid, Offset()});
+        break;
+      case cls_Value::Record:
+        v.kind = cls_Value::Record;
+        v.rec.reset(new cls_Record);
+        Record(*v.rec, depth + 1);
+        break;
+      case cls_Value::List:
+      case cls_Value::StrKeyed:
+      case cls_Value::IntKeyed: {
+        v.kind = cls_Value::Kind(tag);
+        std::size_t minItem = tag == cls_Value::List ? 1 : tag == cls_Value::StrKeyed ? 5 : 9;
+        uint32_t n = Count(minItem, "container items");
+        v.items.reset(new cls_Items);
+        v.items->items.resize(n);
+        for (cls_Item& it : v.items->items) {
+          if (tag == cls_Value::StrKeyed) it.strKey = Str("a map key");
+          if (tag == cls_Value::IntKeyed) it.intKey = int64_t(U64("a map key"));
+          Value(it.value, depth + 1);
+        }
+        break;
+      }
+      default: Corrupt("unknown value tag " + std::to_string(tag), Offset() - 1);
+    }
+  }
+
+  void Record(cls_Record& r, int depth) {
+    std::size_t at = Offset();
+    r.typeId = U32("a record header");
+    r.uid = U64("a record header");
+    uint32_t ns = Count(20, "record sections");
+    if (ns == 0) Corrupt("record without sections", at);
+    r.sections.resize(ns);
+    std::set<uint32_t> seen;
+    for (cls_Section& s : r.sections) {
+      s.typeId = U32("a section header");
+      s.version = int32_t(U32("a section header"));
+      s.uid = U64("a section header");
+      if (!seen.insert(s.typeId).second) Corrupt("record has two sections of one class", Offset());
+      uint32_t nf = Count(9, "section fields");
+      s.fields.resize(nf);
+      for (cls_Field& f : s.fields) {
+        f.index = int32_t(U32("a field header"));
+        f.key = Str("a field key");
+        Value(f.value, depth);
+      }
+    }
+    if (r.sections[0].typeId != r.typeId || r.sections[0].uid != r.uid)
+      Corrupt("record header does not match its first section", at);
+    if (r.uid != 0 && !uids.emplace(r.uid, r.typeId).second) Corrupt("two records with one uid", at);
+  }
+
+  struct RefAt {
+    uint32_t typeId;
+    uint64_t uid;
+    std::size_t offset;
+  };
+  std::vector<RefAt> refs;
+  std::map<uint64_t, uint32_t> uids;
+
+private:
+  uint8_t const* d_;
+  std::size_t n_;
+  std::size_t base_;
+  std::size_t p_ = 0;
+};
+
+uint32_t ReadLE32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+}  // namespace
+
+uint32_t cls_Format::Checksum(uint8_t const* data, std::size_t size) {
+  static uint32_t table[256];
+  static bool made = false;
+  if (!made) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    made = true;
+  }
+  uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> cls_Format::Encode(cls_Record const& root, std::vector<cls_StoredClass> const& classes) {
+  Out body;
+  body.U32(uint32_t(classes.size()));
+  for (cls_StoredClass const& c : classes) {
+    body.U32(c.typeId);
+    body.I32(c.version);
+    body.U32(c.parentTypeId);
+    body.Str(c.name);
+  }
+  body.U8(cls_Value::Record);
+  body.Record(root);
+  Out file;
+  file.b.insert(file.b.end(), Magic, Magic + 8);
+  file.U32(Version);
+  file.U32(uint32_t(body.b.size()));
+  file.b.insert(file.b.end(), body.b.begin(), body.b.end());
+  file.U32(Checksum(body.b.data(), body.b.size()));
+  return file.b;
+}
+
+void cls_Format::Reseal(std::vector<uint8_t>& file) {
+  if (file.size() < HeaderSize + 4) return;
+  uint32_t c = Checksum(file.data() + HeaderSize, file.size() - HeaderSize - 4);
+  for (int k = 0; k < 4; ++k) file[file.size() - 4 + std::size_t(k)] = uint8_t(c >> (8 * k));
+}
+
+std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t size,
+                                               std::vector<cls_StoredClass>& classes) {
+  if (size < 8 || std::memcmp(data, Magic, 8) != 0)
+    NEX_THROW(cls_FileException(atr_String("Not a Trevlin database file (wrong magic number)")));
+  if (size < HeaderSize + 4) Corrupt("file ends inside the header", size);
+  uint32_t version = ReadLE32(data + 8);
+  if (version == 0 || version > Version) {
+    atr_String m("Database file format version ");
+    m << atr_String(cow_String(version)) << " is not supported (this library reads up to version "
+      << atr_String(cow_String(Version)) << ")";
+    NEX_THROW(cls_FileException(m));
+  }
+  uint32_t bodyLength = ReadLE32(data + 12);
+  if (uint64_t(bodyLength) + HeaderSize + 4 != size) {
+    atr_String m("Database file is truncated or has trailing bytes: the header announces ");
+    m << atr_String(cow_String(static_cast<unsigned long>(bodyLength + HeaderSize + 4))) << " bytes, the file has "
+      << atr_String(cow_String(static_cast<unsigned long>(size)));
+    NEX_THROW(cls_FileException(m));
+  }
+  uint8_t const* body = data + HeaderSize;
+  if (Checksum(body, bodyLength) != ReadLE32(body + bodyLength))
+    NEX_THROW(cls_FileException(atr_String("Corrupt database file: checksum mismatch")));
+
+  In in(body, bodyLength, HeaderSize);
+  uint32_t nc = in.Count(16, "stored classes");
+  classes.assign(nc, cls_StoredClass());
+  for (cls_StoredClass& c : classes) {
+    c.typeId = in.U32("the class table");
+    c.version = int32_t(in.U32("the class table"));
+    c.parentTypeId = in.U32("the class table");
+    c.name = in.Str("a class name");
+  }
+  if (in.U8("the root record") != cls_Value::Record) Corrupt("the root is not a record", in.Offset() - 1);
+  std::unique_ptr<cls_Record> root(new cls_Record);
+  in.Record(*root, 0);
+  if (in.Left() != 0) Corrupt("bytes left after the root record", in.Offset());
+  for (auto const& r : in.refs) {
+    auto it = in.uids.find(r.uid);
+    if (it == in.uids.end()) Corrupt("reference to an object that is not in the file", r.offset);
+    if (it->second != r.typeId) Corrupt("reference names another class than its object", r.offset);
+  }
+  return root;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The stored form of a database: a header (magic number, format version,
+// body length), a body holding the table of stored classes and the root
+// record, and a CRC-32 of the body. Every value is tagged; records carry
+// their type id and uid, sections their version, fields their index and key.
+// Decoding checks every count and length against the bytes that are there
+// and throws cls_FileException for anything it cannot read.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cls_Node.h"
+
+// A class named in the file's class table.
+struct cls_StoredClass {
+  uint32_t typeId = 0;
+  int32_t version = 0;
+  uint32_t parentTypeId = 0;
+  std::string name;
+};
+
+struct cls_Format {
+  static constexpr char Magic[8] = {'T', 'R', 'V', 'L', 'N', 'D', 'B', '\x1a'};
+  static constexpr uint32_t Version = 1;
+  static constexpr std::size_t HeaderSize = 16;  // magic, version, body length
+  static constexpr int MaxDepth = 200;           // nesting of records and containers
+
+  static std::vector<uint8_t> Encode(cls_Record const& root, std::vector<cls_StoredClass> const& classes);
+  // Decodes and checks a whole file; the class table goes to `classes`.
+  static std::unique_ptr<cls_Record> Decode(uint8_t const* data, std::size_t size,
+                                            std::vector<cls_StoredClass>& classes);
+  static uint32_t Checksum(uint8_t const* data, std::size_t size);
+  // Recomputes the checksum of a file in place (for tests of the decoder).
+  static void Reseal(std::vector<uint8_t>& file);
+};
