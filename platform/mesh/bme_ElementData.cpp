@@ -1,0 +1,177 @@
+#include "bme_ElementData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "nex_Exception.h"
+
+namespace {
+[[noreturn]] void Fail(char const* text) { NEX_THROW(nex_TextException(atr_String(text))); }
+}  // namespace
+
+bme_ElementClass::bme_ElementClass(char const* typeName) : topology_(shp_Topology::Find(typeName)) {
+  if (!topology_) {
+    cow_String text("bme_ElementClass: unknown element type ");
+    text << (typeName ? typeName : "");
+    NEX_THROW(nex_TextException(atr_String(text)));
+  }
+  nodesPerElement_ = topology_->NumNodes();
+}
+
+bme_ElementClass* bme_ElementClass::ConstructObject(int count, char const* typeName, int** connectivity) {
+  std::unique_ptr<bme_ElementClass> c;
+  try {
+    c.reset(new bme_ElementClass(typeName));
+    c->Reserve(count);
+    for (int i = 0; i < count; ++i) c->Append(connectivity[i]);
+  } catch (...) {
+    for (int i = 0; i < count; ++i) delete[] connectivity[i];
+    delete[] connectivity;
+    throw;
+  }
+  for (int i = 0; i < count; ++i) delete[] connectivity[i];
+  delete[] connectivity;
+  return c.release();
+}
+
+bme_ElementClass* bme_ElementClass::ConstructObject(int count, char const* typeName, std::vector<int> rows) {
+  std::unique_ptr<bme_ElementClass> c(new bme_ElementClass(typeName));
+  if (count < 0 || rows.size() != std::size_t(count) * std::size_t(c->nodesPerElement_))
+    Fail("bme_ElementClass: connectivity does not match the element count");
+  c->rows_ = std::move(rows);
+  c->labels_.assign(std::size_t(count), 0);
+  return c.release();
+}
+
+void bme_ElementClass::SetElemType(char const* typeName) {
+  shp_Topology const* t = shp_Topology::Find(typeName);
+  if (!t) Fail("bme_ElementClass: unknown element type");
+  if (t->NumNodes() != nodesPerElement_) Fail("bme_ElementClass: element type has another node count");
+  topology_ = t;
+}
+
+int bme_ElementClass::Append(int const* nodes, int label) {
+  rows_.insert(rows_.end(), nodes, nodes + nodesPerElement_);
+  labels_.push_back(label);
+  return int(labels_.size()) - 1;
+}
+
+void bme_ElementClass::Reserve(int count) {
+  rows_.reserve(std::size_t(count) * std::size_t(nodesPerElement_));
+  labels_.reserve(std::size_t(count));
+}
+
+void bme_ElementClass::InvertElementsConnectivities() {
+  for (int i = 0; i < NumElements(); ++i) topology_->ReverseElemConnectivity(MutableConnectivity(i));
+}
+
+bool bme_ElementClass::operator==(bme_ElementClass const& o) const {
+  return topology_ == o.topology_ && rows_ == o.rows_ && labels_ == o.labels_;
+}
+
+bme_ElementData::bme_ElementData(bme_ElementData const& o)
+    : elemClass_(o.elemClass_), elemIndex_(o.elemIndex_), globalIds_(o.globalIds_), maxLabel_(o.maxLabel_) {
+  classes_.reserve(o.classes_.size());
+  for (auto const& c : o.classes_) classes_.emplace_back(new bme_ElementClass(*c));
+}
+
+bme_ElementData& bme_ElementData::operator=(bme_ElementData const& o) {
+  if (this != &o) {
+    bme_ElementData copy(o);
+    classes_.swap(copy.classes_);
+    elemClass_.swap(copy.elemClass_);
+    elemIndex_.swap(copy.elemIndex_);
+    globalIds_.swap(copy.globalIds_);
+    maxLabel_ = copy.maxLabel_;
+  }
+  return *this;
+}
+
+bme_ElementData::bme_ElementData(bme_ElementClass* onlyClass) { AddClass(onlyClass); }
+
+void bme_ElementData::Register(int cls, int index) {
+  int element = NumElements();
+  elemClass_.push_back(uint32_t(cls));
+  elemIndex_.push_back(uint32_t(index));
+  globalIds_[std::size_t(cls)].push_back(element);
+  int& label = classes_[std::size_t(cls)]->labels_[std::size_t(index)];
+  if (label == 0) label = maxLabel_ + 1;
+  maxLabel_ = std::max(maxLabel_, label);
+}
+
+int bme_ElementData::AddClass(bme_ElementClass* cls) {
+  if (!cls) Fail("bme_ElementData: null element class");
+  if (std::any_of(classes_.begin(), classes_.end(), [cls](auto const& c) { return c.get() == cls; }))
+    Fail("bme_ElementData: element class added twice");
+  std::unique_ptr<bme_ElementClass> owned(cls);
+  int n = cls->NumElements();
+  int index = NumClasses();
+  classes_.push_back(std::move(owned));
+  globalIds_.emplace_back();
+  globalIds_.back().reserve(std::size_t(n));
+  elemClass_.reserve(elemClass_.size() + std::size_t(n));
+  elemIndex_.reserve(elemIndex_.size() + std::size_t(n));
+  for (int i = 0; i < n; ++i) Register(index, i);
+  return index;
+}
+
+int bme_ElementData::FindClass(char const* typeName) const {
+  for (std::size_t i = 0; i < classes_.size(); ++i)
+    if (typeName && std::strcmp(classes_[i]->GetElemType(), typeName) == 0) return int(i);
+  return -1;
+}
+
+int bme_ElementData::AppendElement(int cls, int const* nodes, int label) {
+  if (cls < 0 || cls >= NumClasses()) Fail("bme_ElementData: no such element class");
+  int index = classes_[std::size_t(cls)]->Append(nodes, label);
+  Register(cls, index);
+  return NumElements() - 1;
+}
+
+void bme_ElementData::RenumberElements(std::vector<int> const& map) {
+  if (int(map.size()) != NumElements()) Fail("bme_ElementData: renumbering map does not match the element count");
+  int kept = 0;
+  for (int v : map)
+    if (v >= 0) ++kept;
+  std::vector<int> order(std::size_t(kept), -1);
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    int v = map[i];
+    if (v < 0) continue;
+    if (v >= kept || order[std::size_t(v)] >= 0) Fail("bme_ElementData: renumbering map is not one to one");
+    order[std::size_t(v)] = int(i);
+  }
+  bme_ElementData out;
+  for (auto const& c : classes_) {
+    auto* empty = new bme_ElementClass(c->GetElemType());
+    out.classes_.emplace_back(empty);
+    out.globalIds_.emplace_back();
+  }
+  for (int old : order) {
+    int cls = int(elemClass_[std::size_t(old)]), index = int(elemIndex_[std::size_t(old)]);
+    bme_ElementClass const& src = *classes_[std::size_t(cls)];
+    int row = out.classes_[std::size_t(cls)]->Append(src.Connectivity(index), src.Label(index));
+    out.Register(cls, row);
+  }
+  *this = out;
+}
+
+void bme_ElementData::RenumberNodes(std::vector<int> const& map) {
+  for (auto& c : classes_)
+    for (int& n : c->rows_) {
+      if (n < 0 || std::size_t(n) >= map.size() || map[std::size_t(n)] < 0)
+        Fail("bme_ElementData: an element refers to a removed node");
+      n = map[std::size_t(n)];
+    }
+}
+
+void bme_ElementData::AssignDefaultLabels() {
+  for (int e = 0; e < NumElements(); ++e) classes_[elemClass_[std::size_t(e)]]->labels_[elemIndex_[std::size_t(e)]] = e + 1;
+  maxLabel_ = NumElements();
+}
+
+bool bme_ElementData::operator==(bme_ElementData const& o) const {
+  if (classes_.size() != o.classes_.size() || elemClass_ != o.elemClass_ || elemIndex_ != o.elemIndex_) return false;
+  for (std::size_t i = 0; i < classes_.size(); ++i)
+    if (!(*classes_[i] == *o.classes_[i])) return false;
+  return true;
+}

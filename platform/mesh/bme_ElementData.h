@@ -1,0 +1,117 @@
+#pragma once
+// Elements of a mesh, grouped in classes of one element type each.
+//
+// bme_ElementClass holds the elements of one type: a flat connectivity array
+// (nodes per element entries a row) and a label a row. bme_ElementData holds
+// the classes of a mesh and numbers their elements globally, in the order in
+// which they were added; GetClassAndElemIndex maps a global element number to
+// its class and its row in the class, GlobalIndex maps back. Elements are
+// added to a class that belongs to an element data only through the element
+// data, so that the two numberings stay in step.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cow_String.h"
+#include "mem_AllocationOperators.h"
+#include "shp_Topology.h"
+
+class bme_ElementClass : public mem_AllocationOperators {
+public:
+  // An empty class of a catalogued type; an unknown name throws.
+  explicit bme_ElementClass(char const* typeName);
+  bme_ElementClass(bme_ElementClass const&) = default;
+  bme_ElementClass& operator=(bme_ElementClass const&) = default;
+  virtual ~bme_ElementClass() = default;
+
+  // A class of `count` elements. The first form takes one node array per
+  // element, allocated with new[], and frees them and the outer array; the
+  // second takes the rows packed in one array.
+  static bme_ElementClass* ConstructObject(int count, char const* typeName, int** connectivity);
+  static bme_ElementClass* ConstructObject(int count, char const* typeName, std::vector<int> rows);
+
+  shp_Topology const& Topology() const { return *topology_; }
+  char const* GetElemType() const { return topology_->Name(); }
+  // Changes the element type; the new type must have as many nodes.
+  void SetElemType(char const* typeName);
+  int Order() const { return topology_->Order(); }
+  int NumNodesPerElement() const { return nodesPerElement_; }
+  int NumElements() const { return int(labels_.size()); }
+
+  int const* Connectivity(int index) const { return &rows_[std::size_t(index) * std::size_t(nodesPerElement_)]; }
+  int* MutableConnectivity(int index) { return &rows_[std::size_t(index) * std::size_t(nodesPerElement_)]; }
+  std::vector<int> const& Rows() const { return rows_; }
+  int Label(int index) const { return labels_[std::size_t(index)]; }
+  void SetLabel(int index, int label) { labels_[std::size_t(index)] = label; }
+
+  // Appends a row (only for a class not yet in an element data).
+  int Append(int const* nodes, int label = 0);
+  void Reserve(int count);
+  // Reverses the orientation of every element.
+  void InvertElementsConnectivities();
+
+  bool operator==(bme_ElementClass const& o) const;
+
+private:
+  friend class bme_ElementData;
+  shp_Topology const* topology_;
+  int nodesPerElement_;
+  std::vector<int> rows_;
+  std::vector<int> labels_;
+};
+
+class bme_ElementData : public mem_AllocationOperators {
+public:
+  bme_ElementData() = default;
+  bme_ElementData(bme_ElementData const& o);
+  bme_ElementData& operator=(bme_ElementData const& o);
+  virtual ~bme_ElementData() = default;
+  // An element data of one class, which it takes.
+  explicit bme_ElementData(bme_ElementClass* onlyClass);
+
+  // Takes the class; its elements get the next global numbers and labels
+  // (one more than the highest so far) where their label is 0. Returns the
+  // class number.
+  int AddClass(bme_ElementClass* cls);
+  int NumClasses() const { return int(classes_.size()); }
+  bme_ElementClass const& Class(int cls) const { return *classes_[std::size_t(cls)]; }
+  // The class for a change of connectivity, labels or type (not of count).
+  bme_ElementClass& MutableClass(int cls) { return *classes_[std::size_t(cls)]; }
+  // The first class of the type, or -1.
+  int FindClass(char const* typeName) const;
+
+  int NumElements() const { return int(elemClass_.size()); }
+  bme_ElementClass const* GetClass(int element) const { return classes_[elemClass_[std::size_t(element)]].get(); }
+  void GetClassAndElemIndex(int element, int& cls, int& index) const {
+    cls = int(elemClass_[std::size_t(element)]);
+    index = int(elemIndex_[std::size_t(element)]);
+  }
+  int GlobalIndex(int cls, int index) const { return globalIds_[std::size_t(cls)][std::size_t(index)]; }
+  int const* Connectivity(int element) const {
+    return classes_[elemClass_[std::size_t(element)]]->Connectivity(int(elemIndex_[std::size_t(element)]));
+  }
+  shp_Topology const& Topology(int element) const { return GetClass(element)->Topology(); }
+  int Label(int element) const { return GetClass(element)->Label(int(elemIndex_[std::size_t(element)])); }
+
+  // Appends an element to a class; returns its global number.
+  int AppendElement(int cls, int const* nodes, int label = 0);
+  // Renumbers elements by map (old -> new, -1 drops). The kept elements must
+  // take the numbers 0 to kept-1 once each. Classes left empty stay.
+  void RenumberElements(std::vector<int> const& map);
+  // Applies a node map (old -> new) to every row; a row that names a
+  // dropped node (-1) throws.
+  void RenumberNodes(std::vector<int> const& map);
+  // Labels 1 to n in global order.
+  void AssignDefaultLabels();
+  int MaxLabel() const { return maxLabel_; }
+
+  bool operator==(bme_ElementData const& o) const;
+
+private:
+  void Register(int cls, int index);
+  std::vector<std::unique_ptr<bme_ElementClass>> classes_;
+  std::vector<uint32_t> elemClass_;
+  std::vector<uint32_t> elemIndex_;
+  std::vector<std::vector<int>> globalIds_;
+  int maxLabel_ = 0;
+};

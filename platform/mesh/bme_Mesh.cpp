@@ -1,0 +1,199 @@
+#include "bme_Mesh.h"
+
+#include <algorithm>
+
+#include "bme_NodeMerger.h"
+#include "nex_Exception.h"
+#include "omi_BlkBitVect.h"
+
+void bme_BBox::Add(double const* p) {
+  for (int a = 0; a < 3; ++a) {
+    min[a] = std::min(min[a], p[a]);
+    max[a] = std::max(max[a], p[a]);
+  }
+}
+
+namespace {
+bme_NodeData const& EmptyNodes() {
+  static bme_NodeData const empty;
+  return empty;
+}
+bme_ElementData const& EmptyElements() {
+  static bme_ElementData const empty;
+  return empty;
+}
+}  // namespace
+
+bme_Mesh::bme_Mesh() = default;
+
+bme_Mesh::bme_Mesh(bme_NodeData* nodes, bme_ElementData* elements) : nodes_(nodes), elements_(elements) {}
+
+bme_Mesh::bme_Mesh(bme_Mesh const& o)
+    : nodes_(o.nodes_),
+      elements_(o.elements_),
+      connect_(o.connect_),
+      faceKeys_(o.faceKeys_),
+      edgeKeys_(o.edgeKeys_),
+      bbox_(o.bbox_),
+      modifications_(o.modifications_) {}
+
+bme_Mesh& bme_Mesh::operator=(bme_Mesh const& o) {
+  nodes_ = o.nodes_;
+  elements_ = o.elements_;
+  connect_ = o.connect_;
+  faceKeys_ = o.faceKeys_;
+  edgeKeys_ = o.edgeKeys_;
+  bbox_ = o.bbox_;
+  modifications_ = o.modifications_;
+  return *this;
+}
+
+bme_Mesh::~bme_Mesh() = default;
+
+int bme_Mesh::NumNodes() const { return ConstGetNodeData().NumNodes(); }
+int bme_Mesh::NumElements() const { return ConstGetElementData().NumElements(); }
+
+bme_NodeData const& bme_Mesh::ConstGetNodeData() const {
+  return nodes_.IsNull() ? EmptyNodes() : *nodes_.ConstGet();
+}
+
+bme_NodeData& bme_Mesh::GetNodeData() {
+  bbox_.reset();
+  return *nodes_.Get();
+}
+
+bme_ElementData const& bme_Mesh::ConstGetElementData() const {
+  return elements_.IsNull() ? EmptyElements() : *elements_.ConstGet();
+}
+
+bme_ElementData& bme_Mesh::GetElementData() {
+  DropTopology();
+  ++modifications_;
+  return *elements_.Get();
+}
+
+bme_ElementClass const* bme_Mesh::GetClassAndIndex(int element, int& index) const {
+  int cls;
+  ConstGetElementData().GetClassAndElemIndex(element, cls, index);
+  return &ConstGetElementData().Class(cls);
+}
+
+bme_FEMConnect const& bme_Mesh::CreateInverseConnectivity() const {
+  if (!connect_) connect_ = std::make_shared<bme_FEMConnect const>(NumNodes(), ConstGetElementData());
+  return *connect_;
+}
+
+bme_FaceKeyTable const& bme_Mesh::GetFaceKeys() const {
+  if (!faceKeys_) faceKeys_ = std::make_shared<bme_FaceKeyTable const>(ConstGetElementData());
+  return *faceKeys_;
+}
+
+bme_EdgeKeyTable const& bme_Mesh::GetEdgeKeys() const {
+  if (!edgeKeys_) edgeKeys_ = std::make_shared<bme_EdgeKeyTable const>(ConstGetElementData());
+  return *edgeKeys_;
+}
+
+bme_BBox const& bme_Mesh::GetBoundingBox() const {
+  if (!bbox_) {
+    auto box = std::make_shared<bme_BBox>();
+    bme_NodeData const& nd = ConstGetNodeData();
+    for (int i = 0; i < nd.NumNodes(); ++i) box->Add(nd.Coords(i));
+    bbox_ = box;
+  }
+  return *bbox_;
+}
+
+void bme_Mesh::GetFreeFaces(omi_BlkBitVect& faces) const { GetFaceKeys().FreeFaces(faces); }
+
+void bme_Mesh::DropTopology() const {
+  connect_.reset();
+  faceKeys_.reset();
+  edgeKeys_.reset();
+}
+
+void bme_Mesh::InvalidateMeshData() {
+  DropTopology();
+  bbox_.reset();
+  ++modifications_;
+}
+
+void bme_Mesh::RenumberNodes(std::vector<int> const& map) {
+  if (int(map.size()) != NumNodes())
+    NEX_THROW(nex_TextException(atr_String("bme_Mesh: renumbering map does not match the node count")));
+  // Check the elements first so that a refused map changes nothing.
+  bme_ElementData const& el = ConstGetElementData();
+  for (int c = 0; c < el.NumClasses(); ++c)
+    for (int n : el.Class(c).Rows())
+      if (map[std::size_t(n)] < 0)
+        NEX_THROW(nex_TextException(atr_String("bme_Mesh: an element refers to a removed node")));
+  bme_NodeData nodes = ConstGetNodeData();
+  nodes.Renumber(map);
+  if (el.NumElements() > 0) GetElementData().RenumberNodes(map);
+  nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(std::move(nodes)));
+  InvalidateMeshData();
+}
+
+void bme_Mesh::RenumberElements(std::vector<int> const& map) {
+  GetElementData().RenumberElements(map);
+  InvalidateMeshData();
+}
+
+int bme_Mesh::AppendMesh(bme_Mesh const& other) {
+  int offset = NumNodes();
+  int nodeLabelShift = ConstGetNodeData().MaxLabel();
+  int elemLabelShift = ConstGetElementData().MaxLabel();
+  bme_NodeData const& on = other.ConstGetNodeData();
+  bme_ElementData const& oe = other.ConstGetElementData();
+  bme_NodeData& nodes = GetNodeData();
+  nodes.Reserve(offset + on.NumNodes());
+  for (int i = 0; i < on.NumNodes(); ++i) {
+    double const* p = on.Coords(i);
+    nodes.Append(p[0], p[1], p[2], on.Label(i) + nodeLabelShift, on.Kind(i));
+  }
+  if (oe.NumElements() == 0) return offset;
+  bme_ElementData& el = GetElementData();
+  std::vector<int> target(std::size_t(oe.NumClasses()), -1);
+  for (int c = 0; c < oe.NumClasses(); ++c) {
+    int t = el.FindClass(oe.Class(c).GetElemType());
+    if (t < 0) t = el.AddClass(new bme_ElementClass(oe.Class(c).GetElemType()));
+    target[std::size_t(c)] = t;
+  }
+  std::vector<int> row;
+  for (int e = 0; e < oe.NumElements(); ++e) {
+    int c, index;
+    oe.GetClassAndElemIndex(e, c, index);
+    bme_ElementClass const& src = oe.Class(c);
+    row.assign(src.Connectivity(index), src.Connectivity(index) + src.NumNodesPerElement());
+    for (int& n : row) n += offset;
+    el.AppendElement(target[std::size_t(c)], row.data(), src.Label(index) + elemLabelShift);
+  }
+  InvalidateMeshData();
+  return offset;
+}
+
+int bme_Mesh::MergeCoincidentNodes(double tolerance, omi_BlkBitVect const* candidates) {
+  std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(ConstGetNodeData(), candidates);
+  int removed = 0;
+  std::vector<int> map = bme_NodeMerger::RenumberingMap(rep, removed);
+  if (removed > 0) RenumberNodes(map);
+  return removed;
+}
+
+void bme_Mesh::ApplyTransform(double const (&m)[3][4]) {
+  bme_NodeData& nd = GetNodeData();
+  for (int i = 0; i < nd.NumNodes(); ++i) {
+    double const* p = nd.Coords(i);
+    double q[3];
+    for (int r = 0; r < 3; ++r) q[r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3];
+    nd.SetCoords(i, q[0], q[1], q[2]);
+  }
+}
+
+void bme_Mesh::AssignDefaultLabels() {
+  GetNodeData().AssignDefaultLabels();
+  if (NumElements() > 0) GetElementData().AssignDefaultLabels();
+}
+
+bool bme_Mesh::SameContent(bme_Mesh const& o) const {
+  return ConstGetNodeData() == o.ConstGetNodeData() && ConstGetElementData() == o.ConstGetElementData();
+}

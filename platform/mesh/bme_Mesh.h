@@ -1,0 +1,94 @@
+#pragma once
+// A mesh of nodes and elements.
+//
+// The node data and the element data are copy-on-write: copying a mesh is
+// cheap, and a change through one copy never shows in another. Derived
+// topology (inverse connectivity, face and edge key tables, bounding box) is
+// built on first request and kept until the mesh changes; the mutable
+// accessors drop what the change can invalidate.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_FEMConnect.h"
+#include "bme_NodeData.h"
+#include "cow_COW.h"
+#include "mem_AllocationOperators.h"
+
+class omi_BlkBitVect;
+
+// Axis-aligned box of node coordinates; empty while min > max.
+struct bme_BBox {
+  double min[3] = {1e300, 1e300, 1e300};
+  double max[3] = {-1e300, -1e300, -1e300};
+  bool IsEmpty() const { return min[0] > max[0]; }
+  void Add(double const* p);
+};
+
+class bme_Mesh : public mem_AllocationOperators {
+public:
+  bme_Mesh();
+  // Takes the node data and the element data (either may be null).
+  bme_Mesh(bme_NodeData* nodes, bme_ElementData* elements);
+  bme_Mesh(bme_Mesh const& o);
+  bme_Mesh& operator=(bme_Mesh const& o);
+  virtual ~bme_Mesh();
+
+  int NumNodes() const;
+  int NumElements() const;
+  int NumElementClasses() const { return ConstGetElementData().NumClasses(); }
+
+  bme_NodeData const& ConstGetNodeData() const;
+  // For a change of coordinates, labels or kinds; drops the bounding box.
+  bme_NodeData& GetNodeData();
+  bme_ElementData const& ConstGetElementData() const;
+  // For any change of elements; drops every derived table.
+  bme_ElementData& GetElementData();
+  bme_ElementClass const& GetElementClass(int cls) const { return ConstGetElementData().Class(cls); }
+  bme_ElementClass const* GetClassAndIndex(int element, int& index) const;
+
+  // Inverse connectivity, built when the mesh has none.
+  bme_FEMConnect const& CreateInverseConnectivity() const;
+  bme_FEMConnect const& GetInverseConnectivity() const { return CreateInverseConnectivity(); }
+  bool HasInverseConnectivity() const { return connect_ != nullptr; }
+  bme_FaceKeyTable const& GetFaceKeys() const;
+  bme_EdgeKeyTable const& GetEdgeKeys() const;
+  bme_BBox const& GetBoundingBox() const;
+
+  // Sets bit element * 8 + face of every element face no other element shares.
+  void GetFreeFaces(omi_BlkBitVect& faces) const;
+
+  // Drops every derived table and counts a modification.
+  void InvalidateMeshData();
+  int ModificationCount() const { return modifications_; }
+
+  // Node map old -> new, -1 drops the node (its elements must be dropped
+  // first); nodes mapped to one new number become one node.
+  void RenumberNodes(std::vector<int> const& map);
+  // Element map old -> new, -1 drops the element.
+  void RenumberElements(std::vector<int> const& map);
+  // Appends another mesh: its nodes after ours, its elements into the class
+  // of the same type (a new class when there is none). Labels of the
+  // appended nodes and elements are shifted past ours. Returns the node
+  // offset.
+  int AppendMesh(bme_Mesh const& other);
+  // Joins nodes closer than the tolerance (within the candidates when given)
+  // and renumbers; returns the number of nodes removed.
+  int MergeCoincidentNodes(double tolerance, omi_BlkBitVect const* candidates = nullptr);
+  // Applies x' = R x + t with the matrix rows (r00 r01 r02 t0, r10 ..., r20 ...).
+  void ApplyTransform(double const (&matrix)[3][4]);
+  void AssignDefaultLabels();
+
+  bool SameContent(bme_Mesh const& o) const;
+
+private:
+  void DropTopology() const;
+  cow_COW<bme_NodeData> nodes_;
+  cow_COW<bme_ElementData> elements_;
+  mutable std::shared_ptr<bme_FEMConnect const> connect_;
+  mutable std::shared_ptr<bme_FaceKeyTable const> faceKeys_;
+  mutable std::shared_ptr<bme_EdgeKeyTable const> edgeKeys_;
+  mutable std::shared_ptr<bme_BBox const> bbox_;
+  int modifications_ = 0;
+};

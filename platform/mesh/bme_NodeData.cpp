@@ -1,0 +1,92 @@
+#include "bme_NodeData.h"
+
+#include <algorithm>
+
+#include "nex_Exception.h"
+
+void bme_NodeData::Reserve(int n) {
+  xyz_.reserve(std::size_t(n) * 3);
+  labels_.reserve(std::size_t(n));
+  kind_.reserve(std::size_t(n));
+}
+
+int bme_NodeData::Append(double x, double y, double z, int label, unsigned char kind) {
+  int node = NumNodes();
+  xyz_.push_back(x);
+  xyz_.push_back(y);
+  xyz_.push_back(z);
+  if (label == 0) label = maxLabel_ + 1;
+  labels_.push_back(label);
+  kind_.push_back(kind);
+  maxLabel_ = std::max(maxLabel_, label);
+  return node;
+}
+
+void bme_NodeData::Truncate(int n) {
+  if (n < 0 || n > NumNodes()) NEX_THROW(nex_TextException(atr_String("bme_NodeData: node count out of range")));
+  xyz_.resize(std::size_t(n) * 3);
+  labels_.resize(std::size_t(n));
+  kind_.resize(std::size_t(n));
+  maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
+}
+
+void bme_NodeData::Renumber(std::vector<int> const& map) {
+  if (int(map.size()) != NumNodes())
+    NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map does not match the node count")));
+  int kept = 0;
+  for (int v : map)
+    if (v >= 0) kept = std::max(kept, v + 1);
+  std::vector<double> xyz(std::size_t(kept) * 3);
+  std::vector<int> labels(std::size_t(kept), 0);
+  std::vector<unsigned char> kind(static_cast<std::size_t>(kept));
+  std::vector<char> filled(std::size_t(kept), 0);
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    int v = map[i];
+    if (v < 0 || filled[std::size_t(v)]) continue;
+    filled[std::size_t(v)] = 1;
+    std::copy_n(&xyz_[i * 3], 3, &xyz[std::size_t(v) * 3]);
+    labels[std::size_t(v)] = labels_[i];
+    kind[std::size_t(v)] = kind_[i];
+  }
+  if (std::find(filled.begin(), filled.end(), 0) != filled.end())
+    NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
+  xyz_.swap(xyz);
+  labels_.swap(labels);
+  kind_.swap(kind);
+  maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
+}
+
+void bme_NodeData::SetCoords(int node, double x, double y, double z) {
+  double* p = &xyz_[std::size_t(node) * 3];
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+}
+
+void bme_NodeData::SetLabel(int node, int label) {
+  labels_[std::size_t(node)] = label;
+  maxLabel_ = std::max(maxLabel_, label);
+}
+
+void bme_NodeData::SetUserNodeLabels(cow_List<int> const& labels) {
+  if (labels.Length() != NumNodes())
+    NEX_THROW(nex_TextException(atr_String("bme_NodeData: label count does not match the node count")));
+  for (int i = 0; i < labels.Length(); ++i) labels_[std::size_t(i)] = labels[i];
+  maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
+}
+
+void bme_NodeData::AssignDefaultLabels() {
+  for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i] = int(i) + 1;
+  maxLabel_ = NumNodes();
+}
+
+int bme_NodeData::MaxLabel() const { return maxLabel_; }
+
+int bme_NodeData::FindLabel(int label) const {
+  auto it = std::find(labels_.begin(), labels_.end(), label);
+  return it == labels_.end() ? -1 : int(it - labels_.begin());
+}
+
+bool bme_NodeData::operator==(bme_NodeData const& o) const {
+  return xyz_ == o.xyz_ && labels_ == o.labels_ && kind_ == o.kind_;
+}

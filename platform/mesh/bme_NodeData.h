@@ -1,0 +1,52 @@
+#pragma once
+// Node data of a mesh: coordinates (three doubles a node, in one flat array),
+// user labels and a node kind byte a node, all indexed by node number.
+// Appending, truncating and renumbering keep the three arrays in step.
+#include <cstdint>
+#include <vector>
+
+#include "cow_List.h"
+#include "mem_AllocationOperators.h"
+
+class bme_NodeData : public mem_AllocationOperators {
+public:
+  bme_NodeData() = default;
+  virtual ~bme_NodeData() = default;
+
+  int NumNodes() const { return int(labels_.size()); }
+  void Reserve(int n);
+  // Appends a node; its label is one more than the highest label so far
+  // (1 for the first node) unless given. Returns the new node's number.
+  int Append(double x, double y, double z, int label = 0, unsigned char kind = 0);
+  // Keeps the first n nodes.
+  void Truncate(int n);
+  // Renumbers by map (old number -> new number, -1 drops the node). New
+  // numbers must be below the count of kept nodes; two old nodes mapped to
+  // one new node keep the first one's data.
+  void Renumber(std::vector<int> const& map);
+
+  double const* Coords(int node) const { return &xyz_[std::size_t(node) * 3]; }
+  void SetCoords(int node, double x, double y, double z);
+  double const* CoordArray() const { return xyz_.data(); }
+  double* MutableCoordArray() { return xyz_.data(); }
+
+  int Label(int node) const { return labels_[std::size_t(node)]; }
+  void SetLabel(int node, int label);
+  void SetUserNodeLabels(cow_List<int> const& labels);
+  // Labels 1 to n in node order.
+  void AssignDefaultLabels();
+  int MaxLabel() const;
+  // The node of a label, or -1 (linear search).
+  int FindLabel(int label) const;
+
+  unsigned char Kind(int node) const { return kind_[std::size_t(node)]; }
+  void SetKind(int node, unsigned char kind) { kind_[std::size_t(node)] = kind; }
+
+  bool operator==(bme_NodeData const& o) const;
+
+private:
+  std::vector<double> xyz_;
+  std::vector<int> labels_;
+  std::vector<unsigned char> kind_;
+  int maxLabel_ = 0;
+};

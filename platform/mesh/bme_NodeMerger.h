@@ -1,0 +1,30 @@
+#pragma once
+// Finds coincident nodes through a spatial hash.
+//
+// Nodes are visited in increasing order; a node within the tolerance of an
+// earlier representative joins it, otherwise it becomes a representative.
+// Representatives are kept in a hashed grid of cells twice the tolerance
+// wide, so each node looks at one to eight cells: linear in the node count.
+// A tolerance of zero or less joins only nodes with equal coordinates.
+#include <vector>
+
+#include "mem_AllocationOperators.h"
+
+class bme_NodeData;
+class omi_BlkBitVect;
+
+class bme_NodeMerger : public mem_AllocationOperators {
+public:
+  explicit bme_NodeMerger(double tolerance) : tolerance_(tolerance) {}
+
+  // For every node, the representative it joins (itself when it stays).
+  // With candidates, only the nodes set in it take part; the others map to
+  // themselves.
+  std::vector<int> FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates = nullptr) const;
+  // The node map old -> new of the merged node numbering for the result of
+  // FindCoincident; `removed` receives the number of nodes joined.
+  static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed);
+
+private:
+  double tolerance_;
+};

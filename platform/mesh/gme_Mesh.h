@@ -1,0 +1,67 @@
+#pragma once
+// The mesh that mesh editing works on: a bme_Mesh with its origin (0 an
+// orphan mesh, 2 a mesh generated on geometry), an edited flag, time stamps
+// of its changes by kind and the ranges of the newest nodes and elements.
+#include <memory>
+
+#include "bme_Mesh.h"
+
+class gme_Mesh : public bme_Mesh {
+public:
+  enum OriginKind { Orphan = 0, Native = 2 };
+  // Time stamp kinds.
+  enum StampKind { NodesAdded = 1, NodeCountChanged = 2, ElementsAdded = 3, ElementsChanged = 4, Orientation = 5 };
+
+  explicit gme_Mesh(int origin = Orphan);
+  gme_Mesh(bme_NodeData* nodes, bme_ElementData* elements, int origin);
+  gme_Mesh(gme_Mesh const& o) = default;
+  gme_Mesh& operator=(gme_Mesh const& o) = default;
+  ~gme_Mesh() override;
+
+  static constexpr int ClassTypeId = 1;
+  virtual int TypeId() const { return ClassTypeId; }
+  // A copy of the same class (sharing the node and element data until one
+  // of them changes).
+  virtual gme_Mesh* Copy() const { return new gme_Mesh(*this); }
+
+  int Origin() const { return origin_; }
+  bool IsEdited() const { return edited_; }
+  void SetEdited(bool on) { edited_ = on; }
+
+  // Quality evaluators are kept by the mesh tools; the mesh only drops them.
+  void SetQualityEvaluator(std::shared_ptr<void> evaluator) { quality_ = std::move(evaluator); }
+  bool HasQualityEvaluator() const { return quality_ != nullptr; }
+  void ClearQualityEvaluator() { quality_.reset(); }
+
+  // Kind 1 to 5 (StampKind); another kind throws.
+  void UpdateMeshTimeStamp(int kind, long time);
+  long MeshTimeStamp(int kind) const;
+
+  void SetNewestNodeIndices(int first, int count) {
+    newestNodes_[0] = first;
+    newestNodes_[1] = count;
+  }
+  void SetNewestElemIndices(int first, int count) {
+    newestElems_[0] = first;
+    newestElems_[1] = count;
+  }
+  void GetNewestNodeIndices(int& first, int& count) const {
+    first = newestNodes_[0];
+    count = newestNodes_[1];
+  }
+  void GetNewestElemIndices(int& first, int& count) const {
+    first = newestElems_[0];
+    count = newestElems_[1];
+  }
+
+protected:
+  void SetOrigin(int origin) { origin_ = origin; }
+
+private:
+  int origin_;
+  bool edited_ = false;
+  std::shared_ptr<void> quality_;
+  long stamps_[5] = {0, 0, 0, 0, 0};
+  int newestNodes_[2] = {0, 0};
+  int newestElems_[2] = {0, 0};
+};

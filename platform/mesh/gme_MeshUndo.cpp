@@ -1,0 +1,114 @@
+#include "gme_MeshUndo.h"
+
+#include <algorithm>
+
+#include "mes_MeshStore.h"
+
+gme_MeshUndoObject::~gme_MeshUndoObject() = default;
+
+void gme_MeshUndoObject::MeshReplaced(int, std::unique_ptr<gme_Mesh>) {}
+
+void gme_MeshReplaceUndo::MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous) {
+  key_ = key;
+  held_ = std::move(previous);
+}
+
+void gme_MeshReplaceUndo::Undo(mes_MeshStore& store) {
+  if (key_ < 0 || !IsActive()) return;
+  held_ = store.Replace(key_, std::move(held_));
+}
+
+std::size_t gme_MeshReplaceUndo::Size() const {
+  return std::max<std::size_t>(1, held_ ? std::size_t(held_->NumElements()) : 0);
+}
+
+int gme_MeshUndoStack::Newest(std::vector<Entry> const& v, uint64_t store) {
+  for (int i = int(v.size()) - 1; i >= 0; --i)
+    if (v[std::size_t(i)].store == store) return i;
+  return -1;
+}
+
+void gme_MeshUndoStack::Trim(std::size_t room) {
+  while (cached_ + room > max_ && (!undo_.empty() || !redo_.empty())) {
+    std::vector<Entry>& from = undo_.empty() ? redo_ : undo_;
+    cached_ -= from.front().size;
+    from.erase(from.begin());
+  }
+}
+
+bool gme_MeshUndoStack::Reserve(std::size_t size) {
+  if (!enabled_ || size > max_) return false;
+  Trim(size);
+  return true;
+}
+
+void gme_MeshUndoStack::Push(std::unique_ptr<gme_MeshUndoObject> record, mes_MeshStore const& store) {
+  if (!record || !record->IsActive() || suspended_ || !enabled_) return;
+  for (std::size_t i = redo_.size(); i-- > 0;)
+    if (redo_[i].store == store.Serial()) {
+      cached_ -= redo_[i].size;
+      redo_.erase(redo_.begin() + long(i));
+    }
+  std::size_t size = record->Size();
+  if (size > max_) return;
+  Trim(size);
+  undo_.push_back(Entry{std::move(record), store.Serial(), size});
+  cached_ += size;
+}
+
+bool gme_MeshUndoStack::HasUndo(mes_MeshStore const& store) const { return Newest(undo_, store.Serial()) >= 0; }
+bool gme_MeshUndoStack::HasRedo(mes_MeshStore const& store) const { return Newest(redo_, store.Serial()) >= 0; }
+
+namespace {
+template <class Entry>
+void Swap(std::vector<Entry>& from, std::vector<Entry>& to, int i, mes_MeshStore& store, std::size_t& cached) {
+  Entry e = std::move(from[std::size_t(i)]);
+  from.erase(from.begin() + i);
+  e.record->PrePost(true);
+  e.record->Undo(store);
+  e.record->PrePost(false);
+  cached -= e.size;
+  e.size = e.record->Size();
+  cached += e.size;
+  to.push_back(std::move(e));
+}
+}  // namespace
+
+bool gme_MeshUndoStack::Undo(mes_MeshStore& store) {
+  int i = Newest(undo_, store.Serial());
+  if (i < 0) return false;
+  Swap(undo_, redo_, i, store, cached_);
+  return true;
+}
+
+bool gme_MeshUndoStack::Redo(mes_MeshStore& store) {
+  int i = Newest(redo_, store.Serial());
+  if (i < 0) return false;
+  Swap(redo_, undo_, i, store, cached_);
+  return true;
+}
+
+void gme_MeshUndoStack::Forget(mes_MeshStore const& store) {
+  for (std::vector<Entry>* v : {&undo_, &redo_})
+    for (std::size_t i = v->size(); i-- > 0;)
+      if ((*v)[i].store == store.Serial()) {
+        cached_ -= (*v)[i].size;
+        v->erase(v->begin() + long(i));
+      }
+}
+
+void gme_MeshUndoStack::EnableCache(bool on) {
+  enabled_ = on;
+  if (!on) Reset();
+}
+
+void gme_MeshUndoStack::SetMaxCacheSize(std::size_t elements) {
+  max_ = elements;
+  Trim(0);
+}
+
+void gme_MeshUndoStack::Reset() {
+  undo_.clear();
+  redo_.clear();
+  cached_ = 0;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Undo of mesh edits.
+//
+// gme_MeshUndoObject is the base of every undo record. gme_MeshReplaceUndo,
+// the record of an edit committed through mes_SetMesh, keeps the mesh the
+// edit replaced; undoing swaps it back into the store, and keeps the mesh it
+// took out, so that the same swap redoes the edit.
+// gme_MeshUndoWrapper holds at most one record while an edit runs; a record
+// still in it when the wrapper goes (the edit failed or never committed) is
+// deleted, so a failed edit leaves nothing in the history.
+// gme_MeshUndoStack (a singleton) is the history: records of every store,
+// undone and redone per store, within a cache size counted in elements.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gme_Mesh.h"
+#include "omi_Singleton.h"
+
+class mes_MeshStore;
+
+class gme_MeshUndoObject : public mem_AllocationOperators {
+public:
+  gme_MeshUndoObject() = default;
+  gme_MeshUndoObject(gme_MeshUndoObject const&) = delete;
+  gme_MeshUndoObject& operator=(gme_MeshUndoObject const&) = delete;
+  virtual ~gme_MeshUndoObject();
+  // Undoes (and, called again, redoes) the edit on the store.
+  virtual void Undo(mes_MeshStore& store) = 0;
+  // Size in elements, for the cache.
+  virtual std::size_t Size() const = 0;
+  // Called before (true) and after (false) Undo.
+  virtual void PrePost(bool /*before*/) {}
+  // Receives the mesh that mes_SetMesh replaced for a key (null when the
+  // key had none).
+  virtual void MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous);
+
+  // A record whose cache reservation was refused does nothing.
+  bool IsActive() const { return active_; }
+  void SetActive(bool on) { active_ = on; }
+
+private:
+  bool active_ = true;
+};
+
+class gme_MeshReplaceUndo : public gme_MeshUndoObject {
+public:
+  gme_MeshReplaceUndo() = default;
+  void Undo(mes_MeshStore& store) override;
+  std::size_t Size() const override;
+  void MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous) override;
+  int Key() const { return key_; }
+
+private:
+  int key_ = -1;
+  std::unique_ptr<gme_Mesh> held_;
+};
+
+class gme_MeshUndoWrapper {
+public:
+  gme_MeshUndoWrapper() = default;
+  gme_MeshUndoWrapper(gme_MeshUndoWrapper const&) = delete;
+  gme_MeshUndoWrapper& operator=(gme_MeshUndoWrapper const&) = delete;
+  ~gme_MeshUndoWrapper() = default;
+
+  // Takes the record (replacing and deleting one held before).
+  void Set(gme_MeshUndoObject* record) { record_.reset(record); }
+  bool HoldsRecord() const { return record_ != nullptr; }
+  gme_MeshUndoObject* Record() const { return record_.get(); }
+  std::unique_ptr<gme_MeshUndoObject> Take() { return std::move(record_); }
+
+private:
+  std::unique_ptr<gme_MeshUndoObject> record_;
+};
+
+class gme_MeshUndoStack {
+public:
+  // Room for a record of `size` elements: false (and nothing changes) when
+  // the cache is off or the record could never fit; otherwise the oldest
+  // records go until it fits.
+  bool Reserve(std::size_t size);
+  // Takes a committed record of a store; an inactive record, or any record
+  // while the stack is suspended or the cache is off, is deleted. Clears the
+  // store's redo records.
+  void Push(std::unique_ptr<gme_MeshUndoObject> record, mes_MeshStore const& store);
+
+  bool HasUndo(mes_MeshStore const& store) const;
+  bool HasRedo(mes_MeshStore const& store) const;
+  // Undo or redo the newest record of the store; false when there is none.
+  bool Undo(mes_MeshStore& store);
+  bool Redo(mes_MeshStore& store);
+  // Drops every record of a store (when the store goes).
+  void Forget(mes_MeshStore const& store);
+
+  void EnableCache(bool on);
+  bool CacheEnabled() const { return enabled_; }
+  void SetMaxCacheSize(std::size_t elements);
+  std::size_t MaxCacheSize() const { return max_; }
+  std::size_t CachedSize() const { return cached_; }
+  int NumUndo() const { return int(undo_.size()); }
+  int NumRedo() const { return int(redo_.size()); }
+  void Reset();
+
+  bool IsSuspended() const { return suspended_; }
+  void SetSuspended(bool on) { suspended_ = on; }
+
+private:
+  struct Entry {
+    std::unique_ptr<gme_MeshUndoObject> record;
+    uint64_t store;
+    std::size_t size;
+  };
+  void Trim(std::size_t room);
+  static int Newest(std::vector<Entry> const& v, uint64_t store);
+  std::vector<Entry> undo_;
+  std::vector<Entry> redo_;
+  std::size_t cached_ = 0;
+  std::size_t max_ = std::size_t(1) << 26;
+  bool enabled_ = true;
+  bool suspended_ = false;
+};
+
+using gme_MeshUndoHistory = omi_Singleton<gme_MeshUndoStack>;

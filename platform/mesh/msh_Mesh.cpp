@@ -1,0 +1,69 @@
+#include "msh_Mesh.h"
+
+namespace {
+void MapList(std::vector<int>& v, std::vector<int> const& map) {
+  std::size_t w = 0;
+  for (int x : v) {
+    int y = (x >= 0 && std::size_t(x) < map.size()) ? map[std::size_t(x)] : -1;
+    if (y >= 0) v[w++] = y;
+  }
+  v.resize(w);
+}
+}  // namespace
+
+msh_Mesh::msh_Mesh(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement,
+                   int spaceDimension)
+    : gme_Mesh(nodes, elements, Native), id_(id), spaceDimension_(spaceDimension), placement_(placement) {}
+
+msh_Mesh::msh_Mesh(msh_Mesh const& o)
+    : gme_Mesh(o),
+      id_(o.id_),
+      spaceDimension_(o.spaceDimension_),
+      placement_(o.placement_),
+      dvl_(o.dvl_ ? new msh_DVertexArray(*o.dvl_) : nullptr),
+      dcel_(o.dcel_ ? new msh_DCoedgeArray(*o.dcel_) : nullptr),
+      dfl_(o.dfl_ ? new msh_DFaceArray(*o.dfl_) : nullptr),
+      dcl_(o.dcl_ ? new msh_DCellArray(*o.dcl_) : nullptr) {}
+
+msh_Mesh::~msh_Mesh() = default;
+
+void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
+  RenumberNodes(map);
+  if (dvl_) {
+    auto old = std::move(dvl_);
+    dvl_.reset(new msh_DVertexArray);
+    for (int i = 0; i < old->NumDEntities(); ++i) {
+      msh_DVertex const& v = old->Get(i);
+      int n = v.NodeIndex();
+      int m = (n >= 0 && std::size_t(n) < map.size()) ? map[std::size_t(n)] : -1;
+      if (m >= 0) dvl_->Append(new msh_DVertex(m, v.GVertex()));
+    }
+  }
+  if (dcel_)
+    for (int i = 0; i < dcel_->NumDEntities(); ++i) MapList(dcel_->Get(i).Nodes(), map);
+  if (dfl_)
+    for (int i = 0; i < dfl_->NumDEntities(); ++i) MapList(dfl_->Get(i).Nodes(), map);
+}
+
+void msh_Mesh::RenumberDiscreteElements(std::vector<int> const& map) {
+  RenumberElements(map);
+  if (dcel_)
+    for (int i = 0; i < dcel_->NumDEntities(); ++i) MapList(dcel_->Get(i).Elements(), map);
+  if (dcl_)
+    for (int i = 0; i < dcl_->NumDEntities(); ++i) MapList(dcl_->Get(i).Elements(), map);
+  if (dfl_)
+    for (int i = 0; i < dfl_->NumDEntities(); ++i) {
+      msh_DFace& f = dfl_->Get(i);
+      std::size_t w = 0;
+      for (std::size_t k = 0; k < f.Elements().size(); ++k) {
+        int e = f.Elements()[k];
+        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
+        if (m < 0) continue;
+        f.Elements()[w] = m;
+        f.FaceCodes()[w] = f.FaceCodes()[k];
+        ++w;
+      }
+      f.Elements().resize(w);
+      f.FaceCodes().resize(w);
+    }
+}

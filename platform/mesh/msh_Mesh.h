@@ -1,0 +1,189 @@
+#pragma once
+// The discrete mesh that meshing produces: a gme_Mesh of origin 2 with its
+// discrete topology, the discrete vertices, coedges, faces and cells that tie
+// nodes and elements to the geometric components they were made on.
+// Components are held as opaque pointers of the geometry model; the mesh
+// neither owns nor dereferences them.
+//
+// msh_Mesh2D and msh_Mesh3D are built from node data and element data (the
+// mesh takes both); msh_NodeData is node data appended with a node kind.
+#include <memory>
+#include <vector>
+
+#include "gme_Mesh.h"
+
+class gml_VertexGI;
+class gml_CoedgeGI;
+class gml_FaceGI;
+class gml_CellGI;
+class gsl_Matrix;
+
+class msh_NodeData : public bme_NodeData {
+public:
+  int Append(double x, double y, double z, unsigned char kind) { return bme_NodeData::Append(x, y, z, 0, kind); }
+  using bme_NodeData::Append;
+};
+
+// A mesh node on a geometric vertex.
+class msh_DVertex : public mem_AllocationOperators {
+public:
+  msh_DVertex(int node, gml_VertexGI const* vertex) : node_(node), vertex_(vertex) {}
+  int NodeIndex() const { return node_; }
+  void SetNodeIndex(int node) { node_ = node; }
+  gml_VertexGI const* GVertex() const { return vertex_; }
+
+private:
+  int node_;
+  gml_VertexGI const* vertex_;
+};
+
+// The nodes along a geometric coedge, in its direction, and the line
+// elements (or element edges) on it.
+class msh_DCoedge : public mem_AllocationOperators {
+public:
+  explicit msh_DCoedge(gml_CoedgeGI const* coedge) : coedge_(coedge) {}
+  gml_CoedgeGI const* GCoedge() const { return coedge_; }
+  std::vector<int>& Nodes() { return nodes_; }
+  std::vector<int> const& Nodes() const { return nodes_; }
+  std::vector<int>& Elements() { return elements_; }
+  std::vector<int> const& Elements() const { return elements_; }
+
+private:
+  gml_CoedgeGI const* coedge_;
+  std::vector<int> nodes_;
+  std::vector<int> elements_;
+};
+
+// The elements on a geometric face (with, for solid elements, the 1-based
+// number of the element face that lies on it) and the face's nodes.
+class msh_DFace : public mem_AllocationOperators {
+public:
+  explicit msh_DFace(gml_FaceGI const* face) : face_(face) {}
+  gml_FaceGI const* GFace() const { return face_; }
+  void Append(int element, int faceCode = 0) {
+    elements_.push_back(element);
+    faceCodes_.push_back((unsigned char)faceCode);
+  }
+  std::vector<int>& Elements() { return elements_; }
+  std::vector<int> const& Elements() const { return elements_; }
+  std::vector<unsigned char>& FaceCodes() { return faceCodes_; }
+  std::vector<unsigned char> const& FaceCodes() const { return faceCodes_; }
+  std::vector<int>& Nodes() { return nodes_; }
+  std::vector<int> const& Nodes() const { return nodes_; }
+  bool IsPreview() const { return preview_; }
+  void SetPreview(bool on) { preview_ = on; }
+  bool IsBoundary() const { return boundary_; }
+  void SetBoundary(bool on) { boundary_ = on; }
+  gml_CellGI const* GCell() const { return cell_; }
+  void SetGCell(gml_CellGI const* cell) { cell_ = cell; }
+
+private:
+  gml_FaceGI const* face_;
+  std::vector<int> elements_;
+  std::vector<unsigned char> faceCodes_;
+  std::vector<int> nodes_;
+  bool preview_ = false;
+  bool boundary_ = false;
+  gml_CellGI const* cell_ = nullptr;
+};
+
+// The elements of a geometric cell.
+class msh_DCell : public mem_AllocationOperators {
+public:
+  explicit msh_DCell(gml_CellGI const* cell) : cell_(cell) {}
+  gml_CellGI const* GCell() const { return cell_; }
+  std::vector<int>& Elements() { return elements_; }
+  std::vector<int> const& Elements() const { return elements_; }
+
+private:
+  gml_CellGI const* cell_;
+  std::vector<int> elements_;
+};
+
+// An owning array of discrete entities.
+template <class T>
+class msh_DEntityArray : public mem_AllocationOperators {
+public:
+  msh_DEntityArray() = default;
+  msh_DEntityArray(msh_DEntityArray const& o) {
+    for (auto const& e : o.items_) items_.emplace_back(new T(*e));
+  }
+  msh_DEntityArray& operator=(msh_DEntityArray const&) = delete;
+  int NumDEntities() const { return int(items_.size()); }
+  // Takes the entity.
+  T* Append(T* entity) {
+    items_.emplace_back(entity);
+    return entity;
+  }
+  T& Get(int i) { return *items_[std::size_t(i)]; }
+  T const& Get(int i) const { return *items_[std::size_t(i)]; }
+
+private:
+  std::vector<std::unique_ptr<T>> items_;
+};
+
+using msh_DVertexArray = msh_DEntityArray<msh_DVertex>;
+using msh_DCoedgeArray = msh_DEntityArray<msh_DCoedge>;
+using msh_DFaceArray = msh_DEntityArray<msh_DFace>;
+using msh_DCellArray = msh_DEntityArray<msh_DCell>;
+
+class msh_Mesh : public gme_Mesh {
+public:
+  msh_Mesh(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement, int spaceDimension);
+  msh_Mesh(msh_Mesh const& o);
+  msh_Mesh& operator=(msh_Mesh const&) = delete;
+  ~msh_Mesh() override;
+
+  static constexpr int ClassTypeId = 3;
+  int TypeId() const override { return ClassTypeId; }
+  gme_Mesh* Copy() const override { return new msh_Mesh(*this); }
+
+  int Id() const { return id_; }
+  int SpaceDimension() const { return spaceDimension_; }
+  // The placement given at construction (not owned), or null.
+  gsl_Matrix const* Placement() const { return placement_; }
+
+  // The discrete topology arrays; null when absent. The setters take the
+  // array (deleting one held before).
+  msh_DVertexArray* Dvl() const { return dvl_.get(); }
+  msh_DCoedgeArray* Dcel() const { return dcel_.get(); }
+  msh_DFaceArray* Dfl() const { return dfl_.get(); }
+  msh_DCellArray* Dcl() const { return dcl_.get(); }
+  void SetDvl(msh_DVertexArray* a) { dvl_.reset(a); }
+  void SetDcel(msh_DCoedgeArray* a) { dcel_.reset(a); }
+  void SetDfl(msh_DFaceArray* a) { dfl_.reset(a); }
+  void SetDcl(msh_DCellArray* a) { dcl_.reset(a); }
+
+  // Renumbers the mesh and its discrete topology together (entries of
+  // dropped nodes and elements leave the discrete entities).
+  void RenumberDiscreteNodes(std::vector<int> const& map);
+  void RenumberDiscreteElements(std::vector<int> const& map);
+
+private:
+  int id_;
+  int spaceDimension_;
+  gsl_Matrix const* placement_;
+  std::unique_ptr<msh_DVertexArray> dvl_;
+  std::unique_ptr<msh_DCoedgeArray> dcel_;
+  std::unique_ptr<msh_DFaceArray> dfl_;
+  std::unique_ptr<msh_DCellArray> dcl_;
+};
+
+class msh_Mesh2D : public msh_Mesh {
+public:
+  msh_Mesh2D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr,
+             int spaceDimension = 3)
+      : msh_Mesh(id, nodes, elements, placement, spaceDimension) {}
+  static constexpr int ClassTypeId = 4;
+  int TypeId() const override { return ClassTypeId; }
+  gme_Mesh* Copy() const override { return new msh_Mesh2D(*this); }
+};
+
+class msh_Mesh3D : public msh_Mesh {
+public:
+  msh_Mesh3D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr)
+      : msh_Mesh(id, nodes, elements, placement, 3) {}
+  static constexpr int ClassTypeId = 5;
+  int TypeId() const override { return ClassTypeId; }
+  gme_Mesh* Copy() const override { return new msh_Mesh3D(*this); }
+};

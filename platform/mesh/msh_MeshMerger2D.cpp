@@ -1,0 +1,50 @@
+#include "msh_MeshMerger2D.h"
+
+#include <memory>
+
+#include "bme_NodeMerger.h"
+
+namespace {
+void Shift(std::vector<int>& v, int by) {
+  for (int& x : v) x += by;
+}
+}  // namespace
+
+msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
+  merged_ = 0;
+  if (meshes.empty()) return nullptr;
+  int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
+  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
+  auto* dvl = new msh_DVertexArray;
+  out->SetDvl(dvl);
+  auto* dcel = new msh_DCoedgeArray;
+  out->SetDcel(dcel);
+  auto* dfl = new msh_DFaceArray;
+  out->SetDfl(dfl);
+  for (msh_Mesh const* m : meshes) {
+    if (!m) continue;
+    int elemOffset = out->NumElements();
+    int nodeOffset = out->AppendMesh(*m);
+    if (m->Dvl())
+      for (int i = 0; i < m->Dvl()->NumDEntities(); ++i) {
+        msh_DVertex const& v = m->Dvl()->Get(i);
+        dvl->Append(new msh_DVertex(v.NodeIndex() + nodeOffset, v.GVertex()));
+      }
+    if (m->Dcel())
+      for (int i = 0; i < m->Dcel()->NumDEntities(); ++i) {
+        auto* c = dcel->Append(new msh_DCoedge(m->Dcel()->Get(i)));
+        Shift(c->Nodes(), nodeOffset);
+        Shift(c->Elements(), elemOffset);
+      }
+    if (m->Dfl())
+      for (int i = 0; i < m->Dfl()->NumDEntities(); ++i) {
+        auto* f = dfl->Append(new msh_DFace(m->Dfl()->Get(i)));
+        Shift(f->Nodes(), nodeOffset);
+        Shift(f->Elements(), elemOffset);
+      }
+  }
+  std::vector<int> rep = bme_NodeMerger(tolerance_).FindCoincident(out->ConstGetNodeData());
+  std::vector<int> map = bme_NodeMerger::RenumberingMap(rep, merged_);
+  if (merged_ > 0) out->RenumberDiscreteNodes(map);
+  return out.release();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Joins face meshes into one: the meshes are appended in order (nodes,
+// elements and discrete topology, renumbered), then nodes closer than the
+// tolerance become one node. The inputs stay the caller's.
+#include <vector>
+
+#include "msh_Mesh.h"
+
+class msh_MeshMerger2D : public mem_AllocationOperators {
+public:
+  explicit msh_MeshMerger2D(double tolerance) : tolerance_(tolerance) {}
+  // A new mesh (owned by the caller); null for an empty list.
+  msh_Mesh2D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
+  int NumMergedNodes() const { return merged_; }
+
+private:
+  double tolerance_;
+  int merged_ = 0;
+};

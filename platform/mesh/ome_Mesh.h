@@ -1,0 +1,22 @@
+#pragma once
+// An orphan mesh: a gme_Mesh of origin 0 that belongs to a part or an
+// instance without geometry beneath it.
+#include "gme_Mesh.h"
+
+class ome_Mesh : public gme_Mesh {
+public:
+  // Takes the node data and the element data.
+  ome_Mesh(int instance, bme_NodeData* nodes, bme_ElementData* elements, int dimension = 3)
+      : gme_Mesh(nodes, elements, Orphan), instance_(instance), dimension_(dimension) {}
+  static constexpr int ClassTypeId = 2;
+  int TypeId() const override { return ClassTypeId; }
+  gme_Mesh* Copy() const override { return new ome_Mesh(*this); }
+
+  int Instance() const { return instance_; }
+  void SetInstance(int instance) { instance_ = instance; }
+  int Dimension() const { return dimension_; }
+
+private:
+  int instance_;
+  int dimension_;
+};

@@ -1,0 +1,171 @@
+#include "ome_MeshPersist.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cls_ReadVisitor.h"
+#include "cls_Types.h"
+#include "cls_WriteVisitor.h"
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "mesh arrays are stored little-endian"
+#endif
+
+namespace {
+
+cls_FieldHandle const hInstance("instance", 0), hDimension("dimension", 1), hEdited("edited", 2),
+    hStamps("stamps", 3), hCoords("coords", 4), hNodeLabels("nodeLabels", 5), hNodeKinds("nodeKinds", 6),
+    hTypes("classTypes", 7), hCounts("classCounts", 8), hConnectivity("connectivity", 9),
+    hElemLabels("elemLabels", 10), hElemClasses("elemClasses", 11);
+
+template <class T>
+void AppendRaw(std::string& out, T const* data, std::size_t n) {
+  out.append(reinterpret_cast<char const*>(data), n * sizeof(T));
+}
+
+[[noreturn]] void Corrupt(char const* what) {
+  atr_String m("ome_Mesh: the stored mesh is damaged (");
+  m << what << ")";
+  NEX_THROW(cls_FileException(m));
+}
+
+template <class T>
+std::vector<T> Raw(cls_ReadVisitor const& r, cls_FieldHandle const& h, std::size_t count, char const* what) {
+  std::string bytes = cls_BlobReader(r, h).Bytes();
+  if (bytes.size() != count * sizeof(T)) Corrupt(what);
+  std::vector<T> v(count);
+  if (count) std::memcpy(v.data(), bytes.data(), bytes.size());
+  return v;
+}
+
+class ome_MeshMetadata : public cls_ClassMetadata {
+public:
+  ome_MeshMetadata() : cls_ClassMetadata("ome_Mesh", ome_MeshTypeId, DefaultVersion, true, cls_NoParent) {}
+  void DBWrite(void const* object, cls_WriteVisitor const& w) const override {
+    ome_WriteMesh(*static_cast<ome_Mesh const*>(object), w);
+  }
+  void DeleteObject(void const* object) const override { delete static_cast<ome_Mesh const*>(object); }
+  void* Ctor(cls_ReadVisitor const& r) const override { return ome_ReadMesh(r); }
+};
+
+}  // namespace
+
+void ome_WriteMesh(ome_Mesh const& mesh, cls_WriteVisitor const& w) {
+  if (!w.StartWrite(ome_MeshTypeId, cls_Uid())) return;
+  w.WriteInt(hInstance, mesh.Instance());
+  w.WriteInt(hDimension, mesh.Dimension());
+  w.WriteBool(hEdited, mesh.IsEdited());
+  cow_List<double> stamps;
+  for (int k = 1; k <= 5; ++k) stamps.Append(double(mesh.MeshTimeStamp(k)));
+  w.WriteDoubleList(hStamps, stamps);
+
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  int nn = nd.NumNodes();
+  std::string coords, labels, kinds;
+  AppendRaw(coords, nd.CoordArray(), std::size_t(nn) * 3);
+  labels.reserve(std::size_t(nn) * 4);
+  kinds.reserve(std::size_t(nn));
+  for (int i = 0; i < nn; ++i) {
+    int l = nd.Label(i);
+    unsigned char k = nd.Kind(i);
+    AppendRaw(labels, &l, 1);
+    AppendRaw(kinds, &k, 1);
+  }
+  w.WriteBlob(hCoords, coords);
+  w.WriteBlob(hNodeLabels, labels);
+  w.WriteBlob(hNodeKinds, kinds);
+
+  bme_ElementData const& el = mesh.ConstGetElementData();
+  cow_List<cow_String> types;
+  cow_List<int> counts;
+  std::string conn, elemLabels, elemClasses;
+  for (int c = 0; c < el.NumClasses(); ++c) {
+    bme_ElementClass const& cls = el.Class(c);
+    types.Append(cow_String(cls.GetElemType()));
+    counts.Append(cls.NumElements());
+    AppendRaw(conn, cls.Rows().data(), cls.Rows().size());
+    for (int i = 0; i < cls.NumElements(); ++i) {
+      int l = cls.Label(i);
+      AppendRaw(elemLabels, &l, 1);
+    }
+  }
+  for (int e = 0; e < el.NumElements(); ++e) {
+    int c, index;
+    el.GetClassAndElemIndex(e, c, index);
+    uint32_t cu = uint32_t(c);
+    AppendRaw(elemClasses, &cu, 1);
+  }
+  w.WriteStringList(hTypes, types);
+  w.WriteIntList(hCounts, counts);
+  w.WriteBlob(hConnectivity, conn);
+  w.WriteBlob(hElemLabels, elemLabels);
+  w.WriteBlob(hElemClasses, elemClasses);
+}
+
+ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
+  std::string coordBytes = cls_BlobReader(r, hCoords).Bytes();
+  if (coordBytes.size() % (3 * sizeof(double)) != 0) Corrupt("coordinates");
+  std::size_t nn = coordBytes.size() / (3 * sizeof(double));
+  if (nn > std::size_t(0x7fffffff)) Corrupt("node count");
+  std::vector<double> xyz(nn * 3);
+  if (nn) std::memcpy(xyz.data(), coordBytes.data(), coordBytes.size());
+  std::vector<int> nodeLabels = Raw<int>(r, hNodeLabels, nn, "node labels");
+  std::vector<unsigned char> kinds = Raw<unsigned char>(r, hNodeKinds, nn, "node kinds");
+  std::unique_ptr<bme_NodeData> nodes(new bme_NodeData);
+  nodes->Reserve(int(nn));
+  for (std::size_t i = 0; i < nn; ++i)
+    nodes->Append(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], nodeLabels[i], kinds[i]);
+  for (std::size_t i = 0; i < nn; ++i) nodes->SetLabel(int(i), nodeLabels[i]);
+
+  cow_List<cow_String> types = r.ReadStringList(hTypes);
+  cow_List<int> counts = r.ReadIntList(hCounts);
+  if (types.Length() != counts.Length()) Corrupt("element classes");
+  std::unique_ptr<bme_ElementData> elements(new bme_ElementData);
+  std::size_t rows = 0, total = 0;
+  std::vector<std::size_t> rowStart, labelStart;
+  for (int c = 0; c < types.Length(); ++c) {
+    if (!shp_Topology::Find(types[c].Text())) Corrupt("element type");
+    if (counts[c] < 0) Corrupt("element count");
+    elements->AddClass(new bme_ElementClass(types[c].Text()));
+    rowStart.push_back(rows);
+    labelStart.push_back(total);
+    rows += std::size_t(counts[c]) * std::size_t(elements->Class(c).NumNodesPerElement());
+    total += std::size_t(counts[c]);
+  }
+  std::vector<int> conn = Raw<int>(r, hConnectivity, rows, "connectivity");
+  std::vector<int> elemLabels = Raw<int>(r, hElemLabels, total, "element labels");
+  std::vector<uint32_t> order = Raw<uint32_t>(r, hElemClasses, total, "element order");
+  for (int n : conn)
+    if (n < 0 || std::size_t(n) >= nn) Corrupt("node number");
+  std::vector<int> next(std::size_t(types.Length()), 0);
+  for (uint32_t c : order) {
+    if (c >= uint32_t(types.Length()) || next[c] >= counts[int(c)]) Corrupt("element order");
+    int npe = elements->Class(int(c)).NumNodesPerElement();
+    std::size_t i = std::size_t(next[c]++);
+    elements->AppendElement(int(c), &conn[rowStart[c] + i * std::size_t(npe)], elemLabels[labelStart[c] + i]);
+  }
+  std::unique_ptr<ome_Mesh> mesh(
+      new ome_Mesh(r.ReadInt(hInstance, 1000), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
+  mesh->SetEdited(r.ReadBool(hEdited));
+  cow_List<double> stamps = r.ReadDoubleList(hStamps);
+  for (int k = 0; k < stamps.Length() && k < 5; ++k) mesh->UpdateMeshTimeStamp(k + 1, long(stamps[k]));
+  return mesh.release();
+}
+
+void ome_RegisterMeshClasses(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new ome_MeshMetadata);
+  reg.AddAttribute(hInstance, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hDimension, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hEdited, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
+  reg.AddAttribute(hCoords, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hNodeLabels, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hNodeKinds, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hTypes, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
+  reg.AddAttribute(hCounts, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hConnectivity, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hElemLabels, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hElemClasses, cls_AttrBlob, 1, cls_CollBlob);
+}

@@ -1,0 +1,217 @@
+// Meshes: inverse connectivity, renumbering, copy on write of the data and
+// its derived tables, appending and node merging.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bme_FEMList.h"
+#include "bme_NodeMerger.h"
+#include "bme_StructuredBlock.h"
+#include "msh_MeshMerger2D.h"
+#include "nex_Exception.h"
+#include "tst_Mesh.h"
+#include "tst_Support.h"
+
+namespace {
+std::vector<int> ElementsOf(bme_Mesh const& m, int node) {
+  bme_FEMConnect const& c = m.CreateInverseConnectivity();
+  return std::vector<int>(c.ElementsOfNode(node), c.ElementsOfNode(node) + c.NumElementsOfNode(node));
+}
+}  // namespace
+
+// Every node lists the elements that use it, in increasing order.
+TEST(bme_Mesh, InverseConnectivityOfABlock) {
+  auto mesh = tst_HexBlock(2, 2, 2);
+  EXPECT_FALSE(mesh->HasInverseConnectivity());
+  EXPECT_EQ(ElementsOf(*mesh, 13), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(mesh->HasInverseConnectivity());
+  EXPECT_EQ(ElementsOf(*mesh, 0), std::vector<int>{0});
+  EXPECT_EQ(ElementsOf(*mesh, 4), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(ElementsOf(*mesh, 10), (std::vector<int>{0, 1, 4, 5}));
+  bme_FEMConnect const& c = mesh->GetInverseConnectivity();
+  int total = 0;
+  for (int n = 0; n < c.NumNodes(); ++n) {
+    total += c.NumElementsOfNode(n);
+    for (int k = 0; k < c.NumElementsOfNode(n); ++k) {
+      int const* row = mesh->ConstGetElementData().Connectivity(c.ElementsOfNode(n)[k]);
+      EXPECT_NE(std::find(row, row + 8, n), row + 8);
+    }
+  }
+  EXPECT_EQ(total, 64);
+  // A degenerate element naming a node twice is listed once for it.
+  int const collapsed[8] = {0, 1, 4, 4, 9, 10, 13, 13};
+  mesh->GetElementData().AppendElement(0, collapsed);
+  EXPECT_FALSE(mesh->HasInverseConnectivity());
+  EXPECT_EQ(ElementsOf(*mesh, 4), (std::vector<int>{0, 1, 2, 3, 8}));
+  EXPECT_EQ(ElementsOf(*mesh, 13), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Dropping an element and then its unused nodes renumbers nodes and
+// connectivity together; labels travel with their nodes.
+TEST(bme_Mesh, RenumberingWithDroppedNodes) {
+  auto mesh = tst_HexBlock(2, 1, 1);  // 12 nodes, elements 0 (x 0..1) and 1 (x 1..2)
+  ASSERT_EQ(mesh->NumNodes(), 12);
+  mesh->RenumberElements({-1, 0});
+  ASSERT_EQ(mesh->NumElements(), 1);
+  EXPECT_EQ(mesh->ConstGetElementData().Label(0), 2);
+  // Nodes with i = 0 (0, 3, 6, 9) are unused now.
+  std::vector<int> map(12, -1);
+  int next = 0;
+  for (int n = 0; n < 12; ++n)
+    if (n % 3 != 0) map[std::size_t(n)] = next++;
+  mesh->RenumberNodes(map);
+  ASSERT_EQ(mesh->NumNodes(), 8);
+  int const* row = mesh->ConstGetElementData().Connectivity(0);
+  EXPECT_EQ(std::vector<int>(row, row + 8), (std::vector<int>{0, 1, 3, 2, 4, 5, 7, 6}));
+  EXPECT_EQ(mesh->ConstGetNodeData().Label(0), 2);  // old node 1
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(1)[0], 2.0);
+  EXPECT_EQ(mesh->GetBoundingBox().min[0], 1.0);
+  // A map that drops a used node is refused and changes nothing.
+  std::vector<int> bad = {0, 1, 2, 3, 4, 5, 6, -1};
+  auto before = *mesh;
+  EXPECT_THROW_TEXT(mesh->RenumberNodes(bad), nex_TextException, "bme_Mesh: an element refers to a removed node");
+  EXPECT_TRUE(mesh->SameContent(before));
+  EXPECT_THROW(mesh->RenumberElements({1}), nex_TextException);
+}
+
+// A copy shares the data until one side changes; the change never shows in
+// the other copy, and the changed side's derived tables are rebuilt.
+TEST(bme_Mesh, CopiesAreIndependentAndTablesFollowChanges) {
+  auto mesh = tst_HexBlock(2, 2, 2);
+  omi_BlkBitVect free;
+  mesh->GetFreeFaces(free);
+  EXPECT_EQ(free.Count(), 24u);
+  bme_Mesh copy = *mesh;
+  copy.GetNodeData().SetCoords(0, -5, 0, 0);
+  EXPECT_EQ(mesh->ConstGetNodeData().Coords(0)[0], 0.0);
+  EXPECT_EQ(copy.GetBoundingBox().min[0], -5.0);
+  EXPECT_EQ(mesh->GetBoundingBox().min[0], 0.0);
+  // Dropping element 0 in the copy frees the three faces it hid.
+  copy.RenumberElements({-1, 0, 1, 2, 3, 4, 5, 6});
+  omi_BlkBitVect copyFree;
+  copy.GetFreeFaces(copyFree);
+  EXPECT_EQ(copyFree.Count(), 24u);  // 21 outer faces left plus 3 uncovered
+  EXPECT_EQ(mesh->NumElements(), 8);
+  free.Clear();
+  mesh->GetFreeFaces(free);
+  EXPECT_EQ(free.Count(), 24u);
+  int before = copy.ModificationCount();
+  copy.InvalidateMeshData();
+  EXPECT_EQ(copy.ModificationCount(), before + 1);
+}
+
+struct MergeCase {
+  char const* what;
+  double gap;
+  double tolerance;
+  int joined;
+};
+
+class bme_MergeTouching : public ::testing::TestWithParam<MergeCase> {};
+
+// Two 2x2x2 blocks side by side (the second starting at x = 2 + gap): node
+// merging joins exactly the 9 coincident nodes of the shared face when the
+// gap is within the tolerance, and none otherwise.
+TEST_P(bme_MergeTouching, JoinsExactlyTheCoincidentNodes) {
+  MergeCase const& c = GetParam();
+  auto a = tst_HexBlock(2, 2, 2);
+  auto b = tst_HexBlock(2, 2, 2, 2.0 + c.gap, 0, 0);
+  int offset = a->AppendMesh(*b);
+  EXPECT_EQ(offset, 27);
+  EXPECT_EQ(a->NumNodes(), 54);
+  EXPECT_EQ(a->NumElements(), 16);
+  EXPECT_EQ(a->NumElementClasses(), 1);
+  EXPECT_EQ(a->ConstGetNodeData().Label(27), 28);
+  EXPECT_EQ(a->ConstGetElementData().Label(8), 9);
+  EXPECT_EQ(a->MergeCoincidentNodes(c.tolerance), c.joined);
+  EXPECT_EQ(a->NumNodes(), 54 - c.joined);
+  omi_BlkBitVect free;
+  a->GetFreeFaces(free);
+  EXPECT_EQ(free.Count(), c.joined == 9 ? 40u : 48u);
+  if (c.joined == 9) {
+    // Element 8 (the second block's first) now shares node 1 of the first
+    // block's element 1 at (2, 0, 0).
+    int const* row = a->ConstGetElementData().Connectivity(8);
+    EXPECT_EQ(row[0], 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, bme_MergeTouching,
+                         ::testing::Values(MergeCase{"touching", 0.0, 1e-6, 9}, MergeCase{"exact", 0.0, 0.0, 9},
+                                           MergeCase{"withinTolerance", 0.01, 0.02, 9},
+                                           MergeCase{"beyondTolerance", 0.01, 0.001, 0},
+                                           MergeCase{"largeTolerance", 0.0, 0.4, 9}),
+                         [](auto const& info) { return std::string(info.param.what); });
+
+// Only candidate nodes merge; a cluster takes the first node as its
+// representative and chains do not grow past the tolerance.
+TEST(bme_NodeMerger, CandidatesAndRepresentatives) {
+  bme_NodeData nodes;
+  nodes.Append(0, 0, 0);
+  nodes.Append(0.6, 0, 0);
+  nodes.Append(1.2, 0, 0);
+  nodes.Append(0.05, 0, 0);
+  nodes.Append(0, 0, 0);
+  std::vector<int> rep = bme_NodeMerger(0.7).FindCoincident(nodes);
+  EXPECT_EQ(rep, (std::vector<int>{0, 0, 2, 0, 0}));
+  omi_BlkBitVect candidates;
+  candidates.SetBit(1);
+  candidates.SetBit(2);
+  candidates.SetBit(4);
+  rep = bme_NodeMerger(0.7).FindCoincident(nodes, &candidates);
+  EXPECT_EQ(rep, (std::vector<int>{0, 1, 1, 3, 1}));
+  int removed = 0;
+  EXPECT_EQ(bme_NodeMerger::RenumberingMap(rep, removed), (std::vector<int>{0, 1, 1, 2, 1}));
+  EXPECT_EQ(removed, 2);
+}
+
+// Face meshes merge into one mesh, their shared boundary nodes joined and
+// the discrete topology carried along.
+TEST(msh_MeshMerger2D, MergesFaceMeshesAlongTheirCommonEdge) {
+  bme_NodeData* n1 = nullptr;
+  bme_ElementData* e1 = nullptr;
+  bme_StructuredBlock(2, 2, 0).BuildQuad("M3D4R", n1, e1);
+  msh_Mesh2D left(0, n1, e1);
+  auto* dvl = new msh_DVertexArray;
+  dvl->Append(new msh_DVertex(8, nullptr));
+  left.SetDvl(dvl);
+  bme_NodeData* n2 = nullptr;
+  bme_ElementData* e2 = nullptr;
+  bme_StructuredBlock(2, 2, 0).Origin(2, 0, 0).BuildQuad("M3D4R", n2, e2);
+  msh_Mesh2D right(0, n2, e2);
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* face = dfl->Append(new msh_DFace(nullptr));
+  for (int e = 0; e < 4; ++e) face->Append(e);
+  face->Nodes() = {0, 3, 6};
+  right.SetDfl(dfl);
+
+  msh_MeshMerger2D merger(1e-6);
+  std::unique_ptr<msh_Mesh2D> merged(merger.MergeMeshes({&left, &right}));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merger.NumMergedNodes(), 3);
+  EXPECT_EQ(merged->NumNodes(), 15);
+  EXPECT_EQ(merged->NumElements(), 8);
+  EXPECT_EQ(merged->Origin(), gme_Mesh::Native);
+  EXPECT_EQ(merged->Dvl()->Get(0).NodeIndex(), 8);
+  msh_DFace const& f = merged->Dfl()->Get(0);
+  EXPECT_EQ(f.Elements(), (std::vector<int>{4, 5, 6, 7}));
+  EXPECT_EQ(f.Nodes(), (std::vector<int>{2, 5, 8}));  // right's x = 2 column is left's
+  EXPECT_EQ(merger.MergeMeshes({}), nullptr);
+  // The inputs are untouched.
+  EXPECT_EQ(left.NumNodes(), 9);
+  EXPECT_EQ(right.Dfl()->Get(0).Nodes(), (std::vector<int>{0, 3, 6}));
+}
+
+// Transforms move nodes; inverting connectivities reverses every element.
+TEST(bme_Mesh, TransformAndInversion) {
+  auto mesh = tst_HexBlock(1, 1, 1);
+  double const shift[3][4] = {{0, -1, 0, 10}, {1, 0, 0, 0}, {0, 0, 1, 0}};
+  mesh->ApplyTransform(shift);
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(1)[0], 10.0);
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(1)[1], 1.0);
+  mesh->GetElementData().MutableClass(0).InvertElementsConnectivities();
+  int const* row = mesh->ConstGetElementData().Connectivity(0);
+  EXPECT_EQ(std::vector<int>(row, row + 8), (std::vector<int>{4, 5, 7, 6, 0, 1, 3, 2}));
+}

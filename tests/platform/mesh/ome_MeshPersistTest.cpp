@@ -1,0 +1,82 @@
+// Orphan meshes survive a write and read through the persistence; a damaged
+// record is refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cls_ReadVisitor.h"
+#include "omi_BlkBitVect.h"
+#include "cls_WriteVisitor.h"
+#include "ome_MeshPersist.h"
+#include "tst_Mesh.h"
+#include "tst_Support.h"
+
+namespace {
+std::vector<uint8_t> Write(ome_Mesh const& mesh, cls_ClassRegistrar& reg) {
+  cls_Writer w(&reg);
+  ome_WriteMesh(mesh, w.Root());
+  return w.Bytes();
+}
+}  // namespace
+
+// Nodes, labels, kinds, classes, connectivity, the global element order and
+// the mesh's own flags all come back.
+TEST(ome_MeshPersist, RoundTripKeepsTheWholeMesh) {
+  cls_ClassRegistrar reg;
+  ome_RegisterMeshClasses(reg);
+  auto mesh = tst_HexBlock(3, 2, 2, 0.5, -1, 2);
+  int const tet[4] = {0, 1, 4, 12};
+  bme_ElementData& el = mesh->GetElementData();
+  int tets = el.AddClass(new bme_ElementClass("C3D4"));
+  el.AppendElement(tets, tet, 500);
+  el.AppendElement(0, mesh->ConstGetElementData().Connectivity(0), 77);  // a hex after the tet
+  mesh->GetNodeData().SetKind(3, 2);
+  mesh->GetNodeData().SetLabel(5, 9001);
+  mesh->SetEdited(true);
+  mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 1234567);
+  mesh->SetInstance(17);
+
+  std::vector<uint8_t> bytes = Write(*mesh, reg);
+  cls_Reader reader(bytes, &reg);
+  std::unique_ptr<ome_Mesh> back(reader.ReadRoot<ome_Mesh>(ome_MeshTypeId));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->SameContent(*mesh));
+  EXPECT_EQ(back->Instance(), 17);
+  EXPECT_EQ(back->Dimension(), 3);
+  EXPECT_TRUE(back->IsEdited());
+  EXPECT_EQ(back->MeshTimeStamp(1), 1234567);
+  EXPECT_EQ(back->ConstGetNodeData().Label(5), 9001);
+  EXPECT_EQ(back->ConstGetNodeData().Kind(3), 2);
+  int cls, index;
+  back->ConstGetElementData().GetClassAndElemIndex(12, cls, index);
+  EXPECT_EQ(cls, 1);
+  back->ConstGetElementData().GetClassAndElemIndex(13, cls, index);
+  EXPECT_EQ(cls, 0);
+  EXPECT_EQ(index, 12);
+  EXPECT_EQ(back->ConstGetElementData().Label(13), 77);
+  bme_BBox const& box = back->GetBoundingBox();
+  EXPECT_DOUBLE_EQ(box.min[0], 0.5);
+  EXPECT_DOUBLE_EQ(box.max[2], 4.0);
+  omi_BlkBitVect free;
+  back->GetFreeFaces(free);
+  EXPECT_GT(free.Count(), 0u);
+
+  // An empty mesh round-trips too.
+  ome_Mesh empty(1000, new bme_NodeData, new bme_ElementData);
+  std::vector<uint8_t> emptyBytes = Write(empty, reg);
+  std::unique_ptr<ome_Mesh> emptyBack(cls_Reader(emptyBytes, &reg).ReadRoot<ome_Mesh>(ome_MeshTypeId));
+  EXPECT_EQ(emptyBack->NumNodes(), 0);
+  EXPECT_EQ(emptyBack->NumElements(), 0);
+}
+
+// A record whose elements name nodes the mesh does not have is refused.
+TEST(ome_MeshPersist, DamagedRecordIsRefused) {
+  cls_ClassRegistrar reg;
+  ome_RegisterMeshClasses(reg);
+  auto mesh = tst_HexBlock(1, 1, 1);
+  mesh->GetElementData().MutableClass(0).MutableConnectivity(0)[3] = 99;
+  std::vector<uint8_t> bytes = Write(*mesh, reg);
+  cls_Reader reader(bytes, &reg);
+  EXPECT_THROW_TEXT(reader.ReadRoot<ome_Mesh>(ome_MeshTypeId), cls_FileException,
+                    "ome_Mesh: the stored mesh is damaged (node number)");
+}
