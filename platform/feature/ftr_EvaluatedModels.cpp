@@ -1,0 +1,36 @@
+#include "ftr_EvaluatedModels.h"
+
+#include <cstring>
+
+#include "ftr_FeatureList.h"
+
+bool ftr_GeomModelData::IsKind(char const* name) const {
+  return name && (std::strcmp(name, "brp_EvaluatedGeom") == 0 || ftr_EvaluatedData::IsKind(name));
+}
+
+gml_GeometricModel const* brp_ConstGetGM(ftr_EvaluatedRep const& rep, int instance) {
+  ftr_GeomModelData const* data = rep.Get<ftr_GeomModelData>(instance, "brp_EvaluatedGeom");
+  return data ? data->Model() : nullptr;
+}
+
+void brp_SetGM(ftr_EvaluatedRep& rep, int instance, std::shared_ptr<gml_GeometricModel const> model) {
+  rep.Set(instance, std::make_shared<ftr_GeomModelData>(std::move(model)));
+}
+
+bool ftr_GmeMeshData::IsKind(char const* name) const {
+  return name && (std::strcmp(name, "ftr_GmeMeshData") == 0 || ftr_MeshData::IsKind(name));
+}
+
+gme_Mesh const* ftr_ConstGetGmeMesh(ftr_FeatureList const& list, int id) {
+  ftr_GmeMeshData const* data = dynamic_cast<ftr_GmeMeshData const*>(list.ConstGetMesh(id));
+  return data ? data->Mesh() : nullptr;
+}
+
+bool ftr_RefPointTable::IsKind(char const* name) const {
+  return name && (std::strcmp(name, "ref_PointTable") == 0 || ftr_EvaluatedData::IsKind(name));
+}
+
+bool ftr_RefPointExists(ftr_EvaluatedRep const& rep, int featureId, int instance) {
+  ftr_RefPointTable const* table = rep.Get<ftr_RefPointTable>(instance, "ref_PointTable");
+  return table && table->points.Contains(featureId);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The evaluated geometry and meshes of a feature list, and the part-instance
+// link, as the region and set code reads them.
+//
+// A part's geometric model lies in its list's evaluated results under the
+// owner id (1000); in the assembly's list each part instance lies under the
+// instance's feature id. Meshes lie in the list's mesh table under the same
+// ids. The geometry and mesh classes are only named here: the data hold them
+// through shared handles made where the classes are complete.
+#include <memory>
+
+#include "cow_Map.h"
+#include "ftr_EvaluatedRep.h"
+#include "ftr_Feature.h"
+
+class gml_GeometricModel;
+class gme_Mesh;
+class ftr_FeatureList;
+
+// The geometric model of a part or of an instance (kind "brp_EvaluatedGeom").
+class ftr_GeomModelData : public ftr_EvaluatedData {
+public:
+  explicit ftr_GeomModelData(std::shared_ptr<gml_GeometricModel const> model) : model_(std::move(model)) {}
+  char const* KindName() const override { return "brp_EvaluatedGeom"; }
+  bool IsKind(char const* name) const override;
+  gml_GeometricModel const* Model() const { return model_.get(); }
+  std::shared_ptr<gml_GeometricModel const> const& Handle() const { return model_; }
+
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+};
+
+// The geometric model of `instance` (1000 the owner itself), or null.
+gml_GeometricModel const* brp_ConstGetGM(ftr_EvaluatedRep const& rep, int instance);
+// Puts the model under `instance`.
+void brp_SetGM(ftr_EvaluatedRep& rep, int instance, std::shared_ptr<gml_GeometricModel const> model);
+
+// A mesh of the mesh table: the gme_Mesh (an orphan mesh or an msh_Mesh).
+class ftr_GmeMeshData : public ftr_MeshData {
+public:
+  explicit ftr_GmeMeshData(std::shared_ptr<gme_Mesh const> mesh) : mesh_(std::move(mesh)) {}
+  char const* KindName() const override { return "ftr_GmeMeshData"; }
+  bool IsKind(char const* name) const override;
+  gme_Mesh const* Mesh() const { return mesh_.get(); }
+
+private:
+  std::shared_ptr<gme_Mesh const> mesh_;
+};
+
+// The mesh of `id` in the list's mesh table, or null.
+gme_Mesh const* ftr_ConstGetGmeMesh(ftr_FeatureList const& list, int id);
+
+// The reference points a part or an instance shows: reference-point feature
+// id to its point (kind "ref_PointTable", under the owner or instance id).
+class ftr_RefPointTable : public ftr_EvaluatedData {
+public:
+  struct Point {
+    double xyz[3] = {0, 0, 0};
+    bool operator==(Point const& o) const { return xyz[0] == o.xyz[0] && xyz[1] == o.xyz[1] && xyz[2] == o.xyz[2]; }
+  };
+  char const* KindName() const override { return "ref_PointTable"; }
+  bool IsKind(char const* name) const override;
+  cow_Map<int, Point> points;
+};
+
+// True when the reference point of feature `featureId` shows in `instance`.
+bool ftr_RefPointExists(ftr_EvaluatedRep const& rep, int featureId, int instance);
+
+// Base of the features that place a part in the assembly: the instance
+// knows the name of the part it instantiates.
+class ftr_PartInstanceBase : public ftr_Feature {
+public:
+  virtual cow_String GetPartName() const = 0;
+
+protected:
+  using ftr_Feature::ftr_Feature;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The evaluated results of a feature list, per feature id and kind name:
+// the geometry, datums and mesh that regeneration produced. Data are held in
+// shared, immutable handles (replaced, never changed in place), so copies of
+// a list share them. A datum is found by its own kind name and by the name of
+// any base class (each class answers IsKind for its names).
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "cow_String.h"
+#include "mem_AllocationOperators.h"
+
+// Base of every evaluated datum (geometry, datums, meshes, transforms).
+class ftr_EvaluatedData : public mem_AllocationOperators {
+public:
+  virtual ~ftr_EvaluatedData() = default;
+  // The most derived kind name ("brp_EvaluatedGeom", "mes_EvaluatedData", ...).
+  virtual char const* KindName() const = 0;
+  // True for the kind name of this class and of each of its bases.
+  virtual bool IsKind(char const* name) const;
+  // A bounding box of what the datum holds (false when it has none).
+  virtual bool BBox(double lo[3], double hi[3]) const;
+};
+
+// The mesh of a feature id; the mesh area derives its evaluated mesh from it.
+class ftr_MeshData : public ftr_EvaluatedData {
+public:
+  char const* KindName() const override { return "ftr_MeshData"; }
+  bool IsKind(char const* name) const override;
+};
+
+using ftr_DataHandle = std::shared_ptr<ftr_EvaluatedData const>;
+
+class ftr_EvaluatedRep {
+public:
+  // The datum of `id` that is of `kind` (or derives from it), or null.
+  ftr_EvaluatedData const* GetGeom(int id, char const* kind) const;
+  ftr_DataHandle GetHandle(int id, char const* kind) const;
+  template <class T>
+  T const* Get(int id, char const* kind) const {
+    return dynamic_cast<T const*>(GetGeom(id, kind));
+  }
+  // Adds or replaces the datum of the data's kind for `id`.
+  void Set(int id, ftr_DataHandle data);
+  // Removes the data of `id` of that kind; true when there was some.
+  bool Remove(int id, char const* kind);
+  void RemoveAll(int id);
+  void Clear() { data_.clear(); }
+  bool Has(int id) const { return data_.count(id) > 0; }
+  std::vector<int> Ids() const;
+  // Every datum, by id.
+  std::vector<ftr_DataHandle> All() const;
+  int Count() const;
+
+private:
+  std::map<int, std::vector<ftr_DataHandle>> data_;
+};

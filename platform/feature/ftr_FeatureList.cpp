@@ -1,0 +1,394 @@
+#include "ftr_FeatureList.h"
+
+#include <algorithm>
+
+#include "dep_Graph.h"
+#include "typ_ArchCompTable.h"
+
+namespace {
+cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("_lockIds", 2),
+    hLockBits("_lockBits", 3), hTheories("_theories", 4), hOwnSpace("_space", 5), hOwnType("_type", 6),
+    hNextId("_nextId", 7), hStamps("_timeStamps", 8);
+}  // namespace
+
+// What a failed append puts back.
+struct ftr_FeatureList::Snapshot {
+  ftr_EvaluatedRep rep;
+  double stamps[ftr_TS_COUNT];
+  std::map<int, double> instanceStamps;
+  std::map<int, unsigned> locks;
+  std::map<int, ftr_Theory> theories;
+  int nextId;
+};
+
+void ftr_BBox::Add(double const l[3], double const h[3]) {
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = empty ? l[k] : std::min(lo[k], l[k]);
+    hi[k] = empty ? h[k] : std::max(hi[k], h[k]);
+  }
+  empty = false;
+}
+
+unsigned ftr_FeatureList::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, 3)); }
+
+ftr_FeatureList::ftr_FeatureList(ftr_Theory const& ownTheory) : ownTheory_(ownTheory) {}
+
+ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
+    : mem_AllocationOperators(o),
+      order_(o.order_),
+      names_(o.names_),
+      locks_(o.locks_),
+      theories_(o.theories_),
+      ownTheory_(o.ownTheory_),
+      rep_(o.rep_),
+      instanceStamps_(o.instanceStamps_),
+      nextId_(o.nextId_),
+      uid_(o.uid_) {
+  for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
+  for (auto const& f : o.features_) {
+    std::unique_ptr<ftr_Feature> copy(f.second->Copy());
+    Adopt(copy.get());
+    features_.emplace(f.first, std::move(copy));
+  }
+}
+
+ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
+  if (this != &o) {
+    ftr_FeatureList copy(o);
+    order_ = copy.order_;
+    features_.swap(copy.features_);
+    for (auto& f : features_) Adopt(f.second.get());
+    names_ = copy.names_;
+    locks_ = copy.locks_;
+    theories_ = copy.theories_;
+    ownTheory_ = copy.ownTheory_;
+    rep_ = copy.rep_;
+    for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = copy.stamps_[k];
+    instanceStamps_ = copy.instanceStamps_;
+    nextId_ = copy.nextId_;
+    uid_ = copy.uid_;
+  }
+  return *this;
+}
+
+ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
+  ownTheory_.space = r.ReadInt(hOwnSpace, ftr_Theory::THREE_D);
+  ownTheory_.type = r.ReadInt(hOwnType, ftr_Theory::DEFORMABLE);
+  nextId_ = std::max(1, r.ReadInt(hNextId, 1));
+  cls_ListReader lr = cls_ReadVisitor(r, hFeatures).GetListReader();
+  while (lr.HasNext()) {
+    lr.Next();
+    std::unique_ptr<ftr_Feature> f(lr.Object<ftr_Feature>(ftr_Feature::TypeId()));
+    if (!f) continue;
+    int id = f->GetId();
+    if (id <= 0 || features_.count(id) || names_.count(f->GetName().Std())) {
+      atr_String m("Corrupt database file: a feature list holds feature id ");
+      m << atr_String(id) << " or name " << f->GetName() << " twice or out of range";
+      NEX_THROW(cls_FileException(m));
+    }
+    Adopt(f.get());
+    names_[f->GetName().Std()] = id;
+    nextId_ = std::max(nextId_, id == ftr_OWNER_ID - 1 ? id + 2 : id + 1);
+    features_.emplace(id, std::move(f));
+  }
+  // The order names each stored feature once; anything else is corrupt.
+  for (int id : r.ReadIntList(hOrder)) {
+    if (!features_.count(id) || order_.Contains(id))
+      NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list's order does not match its features")));
+    order_.Append(id);
+  }
+  if (order_.Length() != int(features_.size()))
+    NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list's order does not match its features")));
+  cow_List<int> lockIds = r.ReadIntList(hLockIds);
+  cow_List<unsigned> lockBits = r.ReadUIntList(hLockBits);
+  // Use only the pairs both lists hold.
+  for (int i = 0; i < std::min(lockIds.Length(), lockBits.Length()); ++i) locks_[lockIds[i]] = lockBits[i];
+  cow_List<int> theories = r.ReadIntList(hTheories);
+  for (int i = 0; i + 2 < theories.Length(); i += 3) {
+    ftr_Theory t;
+    t.space = theories[i + 1];
+    t.type = theories[i + 2];
+    theories_[theories[i]] = t;
+  }
+  cow_List<double> stamps = r.ReadDoubleList(hStamps);
+  for (int k = 0; k < ftr_TS_COUNT && k < stamps.Length(); ++k) stamps_[k] = stamps[k];
+}
+
+ftr_FeatureList::~ftr_FeatureList() = default;
+
+void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  w.WriteIntList(hOrder, order_);
+  {
+    cls_WriteVisitor list(w, hFeatures);
+    if (list.StartWrite(cls_ListTypeId, cls_Uid())) {
+      list.CheckCollectionType(cls_CollObjectList);
+      cls_ListWriter lw = list.GetListWriter();
+      for (int id : order_) {
+        cls_WriteRequestListObj request(lw);
+        features_.at(id)->DBWrite(cls_WriteVisitor(request));
+      }
+    }
+  }
+  cow_List<int> lockIds;
+  cow_List<unsigned> lockBits;
+  for (auto const& l : locks_) {
+    lockIds.Append(l.first);
+    lockBits.Append(l.second);
+  }
+  w.WriteIntList(hLockIds, lockIds);
+  w.WriteUIntList(hLockBits, lockBits);
+  cow_List<int> theories;
+  for (auto const& t : theories_) theories << t.first << t.second.space << t.second.type;
+  w.WriteIntList(hTheories, theories);
+  w.WriteInt(hOwnSpace, ownTheory_.space);
+  w.WriteInt(hOwnType, ownTheory_.type);
+  w.WriteInt(hNextId, nextId_);
+  cow_List<double> stamps;
+  for (double s : stamps_) stamps.Append(s);
+  w.WriteDoubleList(hStamps, stamps);
+}
+
+ftr_FeatureList::Snapshot ftr_FeatureList::Save() const {
+  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_};
+  for (int k = 0; k < ftr_TS_COUNT; ++k) s.stamps[k] = stamps_[k];
+  return s;
+}
+
+void ftr_FeatureList::Restore(Snapshot& s) {
+  rep_ = s.rep;
+  for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = s.stamps[k];
+  instanceStamps_ = s.instanceStamps;
+  locks_ = s.locks;
+  theories_ = s.theories;
+  nextId_ = s.nextId;
+}
+
+int ftr_FeatureList::AllocateId() {
+  int id = nextId_++;
+  if (id == ftr_OWNER_ID) id = nextId_++;  // the owner's own id is never a feature's
+  return id;
+}
+
+bool ftr_FeatureList::RunFeature(ftr_Feature& f) {
+  if (!f.StripAttachments()) return false;
+  bool ok = f.Regenerate(*this);
+  if (!f.RestoreAttachments()) ok = false;
+  return ok;
+}
+
+bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
+  std::unique_ptr<ftr_Feature> f(feature);
+  if (!f) return false;
+  Snapshot saved = Save();
+  if (f->GetId() <= 0 || features_.count(f->GetId())) f->SetId(AllocateId());
+  if (f->GetName().IsEmpty() || names_.count(f->GetName().Std()))
+    f->SetName(CreateFeatureName(*f, f->GetDescription().IsEmpty() ? cow_String("Feature") : f->GetDescription(),
+                                 cow_String()));
+  Adopt(f.get());
+  f->SetMode(ftr_CREATE_MODE);
+  f->SetFailed(false);
+  bool ok;
+  try {
+    ok = RunFeature(*f);
+  } catch (...) {
+    Restore(saved);
+    throw;
+  }
+  if (!ok) {
+    Restore(saved);
+    return false;
+  }
+  f->SetMode(ftr_REPLAY_MODE);
+  f->SetOutOfDate(false);
+  f->UpdateTimeStamps();
+  int id = f->GetId();
+  names_[f->GetName().Std()] = id;
+  order_.Append(id);
+  features_.emplace(id, std::move(f));
+  return true;
+}
+
+bool ftr_FeatureList::Regenerate() {
+  rep_.Clear();
+  std::set<int> failed;
+  bool allOk = true;
+  for (int id : order_) {
+    ftr_Feature& f = *features_.at(id);
+    f.SetMode(ftr_REPLAY_MODE);
+    if (f.IsSuppressed()) continue;
+    bool parentsOk = true;
+    for (int p : f.GetParentIDs()) {
+      ftr_Feature const* parent = ConstGet(p);
+      if (!parent || parent->IsSuppressed() || failed.count(p)) parentsOk = false;
+    }
+    bool ok = false;
+    if (parentsOk) {
+      try {
+        ok = RunFeature(f);
+      } catch (nex_Exception const& e) {
+        f.SetRegenerationMessage(cow_String(e.AsString()));
+        ok = false;
+      }
+    }
+    f.SetFailed(!ok);
+    if (ok) {
+      f.SetOutOfDate(false);
+      f.UpdateTimeStamps();
+    } else {
+      failed.insert(id);
+      allOk = false;
+    }
+  }
+  return allOk;
+}
+
+bool ftr_FeatureList::Delete(int id) {
+  auto it = features_.find(id);
+  if (it == features_.end()) return false;
+  it->second->PreDelete();
+  names_.erase(it->second->GetName().Std());
+  order_.RemoveValue(id);
+  locks_.erase(id);
+  rep_.RemoveAll(id);
+  features_.erase(it);
+  Regenerate();
+  return true;
+}
+
+dep_Graph ftr_FeatureList::BuildGraph() const {
+  dep_Graph g;
+  for (int id : order_) features_.at(id)->AddToGraph(g);
+  return g;
+}
+
+bool ftr_FeatureList::Suppress(int id) {
+  if (!Contains(id)) return false;
+  for (int d : BuildGraph().GetEditedNodes({id}))
+    if (ftr_Feature* f = Get(d)) f->Suppress();
+  Regenerate();
+  return true;
+}
+
+bool ftr_FeatureList::Resume(int id) {
+  ftr_Feature* f = Get(id);
+  if (!f) return false;
+  f->Resume();
+  Regenerate();
+  return true;
+}
+
+void ftr_FeatureList::Rename(int id, cow_String const& name) {
+  ftr_Feature* f = Get(id);
+  if (!f) NEX_THROW(omu_KeyErrorException(atr_String(cow_String(id))));
+  auto it = names_.find(name.Std());
+  if (it != names_.end() && it->second != id) {
+    atr_String m("The name '");
+    m << name << "' is already used by another feature";
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  cow_String old = f->GetName();
+  f->SetName(name);  // may refuse the name by throwing; the index is unchanged then
+  names_.erase(old.Std());
+  names_[f->GetName().Std()] = id;
+}
+
+cow_String ftr_FeatureList::CreateFeatureName(ftr_Feature const&, cow_String const& stem,
+                                              cow_String const& suffix) const {
+  for (int n = 1;; ++n) {
+    cow_String name = stem + suffix;
+    name << "-" << n;
+    if (!names_.count(name.Std())) return name;
+  }
+}
+
+ftr_Feature const* ftr_FeatureList::ConstGet(int id) const {
+  auto it = features_.find(id);
+  return it == features_.end() ? nullptr : it->second.get();
+}
+
+ftr_Feature* ftr_FeatureList::Get(int id) {
+  auto it = features_.find(id);
+  return it == features_.end() ? nullptr : it->second.get();
+}
+
+ftr_Feature const* ftr_FeatureList::ConstGet(cow_String const& name) const { return ConstGet(GetId(name)); }
+
+int ftr_FeatureList::GetId(cow_String const& name) const {
+  auto it = names_.find(name.Std());
+  return it == names_.end() ? 0 : it->second;
+}
+
+int ftr_FeatureList::LastActiveId() const {
+  for (int i = order_.Length() - 1; i >= 0; --i)
+    if (features_.at(order_[i])->IsActive()) return order_[i];
+  return 0;
+}
+
+void ftr_FeatureList::Lock(int id, int kind) {
+  if (kind >= 0 && kind < 32) locks_[id] |= 1u << kind;
+}
+void ftr_FeatureList::Unlock(int id, int kind) {
+  auto it = locks_.find(id);
+  if (it == locks_.end() || kind < 0 || kind >= 32) return;
+  it->second &= ~(1u << kind);
+  if (!it->second) locks_.erase(it);
+}
+bool ftr_FeatureList::IsLocked(int id, int kind) const {
+  auto it = locks_.find(id);
+  return it != locks_.end() && kind >= 0 && kind < 32 && (it->second >> kind & 1u);
+}
+
+ftr_Theory ftr_FeatureList::GetTheory(int id) const {
+  auto it = theories_.find(id);
+  return it == theories_.end() ? ownTheory_ : it->second;
+}
+
+void ftr_FeatureList::SetTheory(int id, ftr_Theory const& theory) {
+  if (id == ftr_OWNER_ID)
+    ownTheory_ = theory;
+  else
+    theories_[id] = theory;
+}
+
+bool ftr_FeatureList::GetGeomBBox(ftr_BBox& box) const {
+  box = ftr_BBox();
+  double lo[3], hi[3];
+  for (ftr_DataHandle const& d : rep_.All())
+    if (d->BBox(lo, hi)) box.Add(lo, hi);
+  return !box.empty;
+}
+
+void ftr_FeatureList::SetMesh(int id, std::shared_ptr<ftr_MeshData const> mesh) {
+  rep_.Remove(id, "ftr_MeshData");
+  if (mesh) rep_.Set(id, std::move(mesh));
+}
+
+ftr_MeshData const* ftr_FeatureList::ConstGetMesh(int id) const {
+  return dynamic_cast<ftr_MeshData const*>(rep_.GetGeom(id, "ftr_MeshData"));
+}
+
+bool ftr_FeatureList::DeleteMesh(int id) { return rep_.Remove(id, "ftr_MeshData"); }
+
+double ftr_FeatureList::GetTimeStamp(int kind) const {
+  return kind >= 0 && kind < ftr_TS_COUNT ? stamps_[kind] : 0.0;
+}
+
+void ftr_FeatureList::SetTimeStamp(int kind, double stamp) {
+  if (kind >= 0 && kind < ftr_TS_COUNT) stamps_[kind] = stamp;
+}
+
+double ftr_FeatureList::GetInstanceTimeStamp(int instance) const {
+  auto it = instanceStamps_.find(instance);
+  return it == instanceStamps_.end() ? 0.0 : it->second;
+}
+
+void ftr_FeatureList::UpdateInstanceTimeStamp(int instance) { instanceStamps_[instance] = ftr_NextTimeStamp(); }
+
+bool ftr_FeatureList::HasAttachments() const {
+  for (auto const& f : features_)
+    if (f.second->IsAttachment() && f.second->IsActive()) return true;
+  return false;
+}
+
+bool ftr_HasAttachments(ftr_FeatureList const& list) { return list.HasAttachments(); }

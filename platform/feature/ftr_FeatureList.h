@@ -1,0 +1,177 @@
+#pragma once
+// The ordered features of a part or of the root assembly, with their
+// evaluated results. Features are regenerated in list order; a new feature
+// is regenerated in create mode and appended only when that succeeds, and a
+// failure leaves the list exactly as it was. The list also keeps a name
+// index, locks per id by kind, the theory (modelling space and type) per id,
+// time stamps per kind and per instance, and a mesh per id.
+#include <map>
+#include <memory>
+#include <set>
+
+#include "cls_TypeAdapter.h"
+#include "cow_List.h"
+#include "cow_Map.h"
+#include "ftr_EvaluatedRep.h"
+#include "ftr_Feature.h"
+
+// Modelling space and type of a part (or 128, 128 for the assembly).
+struct ftr_Theory {
+  enum Space { THREE_D = 2000, TWO_D_PLANAR = 2001, AXISYMMETRIC = 2002, ASSEMBLY = 128 };
+  enum Type { DEFORMABLE = 4001, DISCRETE_RIGID = 4002, ANALYTIC_RIGID = 4003, EULERIAN = 4004 };
+  int space = THREE_D;
+  int type = DEFORMABLE;
+  bool twistDof = false;
+  bool operator==(ftr_Theory const& o) const { return space == o.space && type == o.type && twistDof == o.twistDof; }
+};
+
+// An axis-aligned box (empty until a point is added).
+struct ftr_BBox {
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool empty = true;
+  void Add(double const l[3], double const h[3]);
+};
+
+class ftr_FeatureList : public mem_AllocationOperators {
+public:
+  static unsigned TypeId();
+  explicit ftr_FeatureList(ftr_Theory const& ownTheory = ftr_Theory());
+  // A copy has copies of the features (each pointing at the copy) and shares
+  // the evaluated results.
+  ftr_FeatureList(ftr_FeatureList const& o);
+  ftr_FeatureList& operator=(ftr_FeatureList const& o);
+  explicit ftr_FeatureList(cls_ReadVisitor const& r);
+  virtual ~ftr_FeatureList();
+  void DBWrite(cls_WriteVisitor const& w) const;
+
+  // Takes the feature. Regenerates it in create mode and appends it when
+  // that succeeds (true); otherwise deletes it and leaves the list, its
+  // evaluated results and stamps as they were (false). An exception from the
+  // regeneration restores the list the same way and is passed on.
+  bool RegenerateFeatureAndAppend(ftr_Feature* feature);
+  // Replays every feature in order from empty results (suppressed ones are
+  // skipped; a feature whose parent is missing, suppressed or failed fails
+  // without running). True when every active feature regenerated.
+  bool Regenerate();
+  // Deletes the feature (and replays). False when there is none.
+  bool Delete(int id);
+  // Suppresses the feature and every feature that depends on it, or resumes
+  // the feature; both replay.
+  bool Suppress(int id);
+  bool Resume(int id);
+  // Renames a feature; a name in use by another feature throws.
+  void Rename(int id, cow_String const& name);
+  // stem + suffix + "-" + the smallest number that gives an unused name.
+  cow_String CreateFeatureName(ftr_Feature const& feature, cow_String const& stem, cow_String const& suffix) const;
+
+  int Count() const { return order_.Length(); }
+  cow_List<int> const& Ids() const { return order_; }
+  ftr_Feature const* ConstGet(int id) const;
+  ftr_Feature* Get(int id);
+  ftr_Feature const* ConstGet(cow_String const& name) const;
+  int GetId(cow_String const& name) const;
+  bool Contains(int id) const { return features_.count(id) > 0; }
+  int Position(int id) const { return order_.Find(id); }
+  // The last active feature's id (0 when there is none).
+  int LastActiveId() const;
+  dep_Graph BuildGraph() const;
+
+  // Locks per id by kind (a kind is a bit number 0..31).
+  void Lock(int id, int kind);
+  void Unlock(int id, int kind);
+  bool IsLocked(int id, int kind) const;
+
+  ftr_Theory GetTheory(int id = ftr_OWNER_ID) const;
+  void SetTheory(int id, ftr_Theory const& theory);
+
+  ftr_EvaluatedRep const& ConstEvaluatedRep() const { return rep_; }
+  ftr_EvaluatedRep& EvaluatedRep() { return rep_; }
+  // The box around every evaluated datum that has one (false when none has).
+  bool GetGeomBBox(ftr_BBox& box) const;
+
+  void SetMesh(int id, std::shared_ptr<ftr_MeshData const> mesh);
+  ftr_MeshData const* ConstGetMesh(int id) const;
+  bool MeshExists(int id) const { return ConstGetMesh(id) != nullptr; }
+  bool DeleteMesh(int id);
+
+  double GetTimeStamp(int kind) const;
+  void SetTimeStamp(int kind, double stamp);
+  double GetInstanceTimeStamp(int instance) const;
+  void UpdateInstanceTimeStamp(int instance);
+
+  bool HasAttachments() const;
+  int NextId() const { return nextId_; }
+
+private:
+  struct Snapshot;
+  Snapshot Save() const;
+  void Restore(Snapshot& s);
+  int AllocateId();
+  void Adopt(ftr_Feature* f) { f->SetFeatureList(this); }
+  bool RunFeature(ftr_Feature& f);
+
+  cow_List<int> order_;
+  std::map<int, std::unique_ptr<ftr_Feature>> features_;
+  std::map<std::string, int> names_;
+  std::map<int, unsigned> locks_;
+  std::map<int, ftr_Theory> theories_;
+  ftr_Theory ownTheory_;
+  ftr_EvaluatedRep rep_;
+  double stamps_[ftr_TS_COUNT] = {0, 0, 0, 0, 0, 0};
+  std::map<int, double> instanceStamps_;
+  int nextId_ = 1;
+  cls_Uid uid_;
+};
+
+// True when the list holds an active attachment feature.
+bool ftr_HasAttachments(ftr_FeatureList const& list);
+
+// Brings a list's results up to date; this one simply replays everything.
+class ftr_CacheController {
+public:
+  bool Update(ftr_FeatureList& list) { return list.Regenerate(); }
+};
+
+// The features of class T in a list (filtered by dynamic type).
+template <class T>
+class ftr_Accessor {
+public:
+  static cow_List<int> GetIds(ftr_FeatureList const& list, bool activeOnly) {
+    cow_List<int> ids;
+    for (int id : list.Ids())
+      if (Match(list.ConstGet(id), activeOnly)) ids.Append(id);
+    return ids;
+  }
+  static cow_List<int> GetActiveIds(ftr_FeatureList const& list) { return GetIds(list, true); }
+  static int GetNumber(ftr_FeatureList const& list, bool activeOnly) { return GetIds(list, activeOnly).Length(); }
+  static int GetNumberActive(ftr_FeatureList const& list) { return GetNumber(list, true); }
+  static T const* ConstGet(ftr_FeatureList const& list, cow_String const& name, bool activeOnly) {
+    return ConstGet(list, list.GetId(name), activeOnly);
+  }
+  static T const* ConstGetActive(ftr_FeatureList const& list, cow_String const& name) {
+    return ConstGet(list, name, true);
+  }
+  static T const* ConstGet(ftr_FeatureList const& list, int id, bool activeOnly) {
+    ftr_Feature const* f = list.ConstGet(id);
+    return Match(f, activeOnly) ? dynamic_cast<T const*>(f) : nullptr;
+  }
+  static T const* ConstGetActive(ftr_FeatureList const& list, int id) { return ConstGet(list, id, true); }
+  static cow_List<cow_String> GetNames(ftr_FeatureList const& list, bool activeOnly) {
+    cow_List<cow_String> names;
+    for (int id : GetIds(list, activeOnly)) names.Append(list.ConstGet(id)->GetName());
+    return names;
+  }
+  static cow_List<cow_String> GetActiveNames(ftr_FeatureList const& list) { return GetNames(list, true); }
+  static cow_String GetName(ftr_FeatureList const& list, int id) {
+    T const* f = ConstGet(list, id, false);
+    return f ? f->GetName() : cow_String();
+  }
+  static int GetId(ftr_FeatureList const& list, cow_String const& name) {
+    return ConstGet(list, name, false) ? list.GetId(name) : 0;
+  }
+
+private:
+  static bool Match(ftr_Feature const* f, bool activeOnly) {
+    return f && dynamic_cast<T const*>(f) && (!activeOnly || f->IsActive());
+  }
+};

@@ -1,0 +1,66 @@
+#include "ftr_PrimaryObject.h"
+
+#include "ftr_CmdClient.h"
+#include "plt_Libraries.h"
+#include "omi_Singleton.h"
+#include "typ_ArchCompTable.h"
+
+namespace {
+cls_FieldHandle const hName("_name", 0), hKind("_kind", 1), hList("_featureList", 2);
+}
+
+unsigned ftr_PrimaryObject::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, 4)); }
+
+ftr_PrimaryObject::ftr_PrimaryObject(cow_String const& name, int kind, ftr_Theory const& theory)
+    : name_(name), kind_(kind), list_(theory) {}
+
+ftr_PrimaryObject::ftr_PrimaryObject(cls_ReadVisitor const& r)
+    : name_(r.ReadString(hName)), kind_(r.ReadInt(hKind, ftr_PART_KIND)), list_(cls_ReadVisitor(r, hList)), uid_(r.GetUid()) {
+  if (kind_ != ftr_ROOT_ASSEMBLY_KIND && kind_ != ftr_PART_KIND && kind_ != ftr_ORPHAN_MESH_PART_KIND) {
+    atr_String m("Corrupt database file: primary object ");
+    m << name_ << " has unknown kind " << atr_String(kind_);
+    NEX_THROW(cls_FileException(m));
+  }
+}
+
+void ftr_PrimaryObject::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  w.WriteString(hName, name_);
+  w.WriteInt(hKind, kind_);
+  list_.DBWrite(cls_WriteVisitor(w, hList));
+}
+
+ftr_Toolset& ftr_Toolset::TheToolset() {
+  static ftr_Toolset toolset;
+  return toolset;
+}
+
+namespace {
+cls_FieldHandle const hListOrder("_order", 0);
+
+void RegisterFeatureFramework(cls_ClassRegistrar& reg) {
+  ftr_RegisterClasses(reg);
+  reg.AddClassMD(new cls_TypeAdapter<ftr_FeatureList>("ftr_FeatureList", 800, cls_NoParent));
+  reg.AddAttribute(hListOrder, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddClassMD(new cls_TypeAdapter<ftr_PrimaryObject>("ftr_PrimaryObject", 800, cls_NoParent));
+  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hKind, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hList, cls_AttrObject, ftr_FeatureList::TypeId(), cls_CollSingle);
+}
+
+// Component 769: the feature framework's classes; 815: the features with sketches.
+typ_Entry const featureEntries[] = {{0, nullptr, 0}, {1, "ftr_Feature", 0}, {2, "ftr_Param", 0},
+                                    {3, "ftr_FeatureList", 0}, {4, "ftr_PrimaryObject", 0}};
+typ_Entry const gmuEntries[] = {{0, nullptr, 0}, {1, "gmu_Feature", 0}};
+
+void Initialize() {
+  typ_ArchCompTable::Instance().InsertEntry(769, typ_ArchCompEntry(featureEntries, 5));
+  typ_ArchCompTable::Instance().InsertEntry(815, typ_ArchCompEntry(gmuEntries, 2));
+  omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterFeatureFramework, 3);
+}
+
+// Registered with the framework's library before any start-up runs.
+struct Hooks {
+  Hooks() { plt_RegisterLibraryHooks("Viewer_ModKer", &Initialize, nullptr); }
+} const hooks;
+}  // namespace

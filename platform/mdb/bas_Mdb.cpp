@@ -1,0 +1,169 @@
+#include "bas_Mdb.h"
+
+#include "omi_Singleton.h"
+#include "plt_Libraries.h"
+#include "typ_ArchCompTable.h"
+
+namespace {
+cls_FieldHandle const hName("_name", 0), hNames("_names", 1), hIds("_ids", 2), hObjects("_objects", 3),
+    hLastId("_lastId", 4), hRootAssembly("_rootAssembly", 5);
+cls_FieldHandle const hModelNames("_modelNames", 0), hModelIds("_modelIds", 1), hModels("_models", 2),
+    hModelLastId("_modelLastId", 3);
+
+[[noreturn]] void Corrupt(char const* what) {
+  atr_String m("Corrupt database file: ");
+  m << what;
+  NEX_THROW(cls_FileException(m));
+}
+
+// Writes a repository as parallel lists of names, ids and objects.
+template <class T>
+void WriteRepository(cls_WriteVisitor const& w, mdl_IDRepository<T> const& repo, cls_FieldHandle const& names,
+                     cls_FieldHandle const& ids, cls_FieldHandle const& objects, cls_FieldHandle const& lastId) {
+  cow_List<int> idList;
+  for (cow_String const& k : repo.Keys()) idList.Append(repo.GetId(k));
+  w.WriteStringList(names, repo.Keys());
+  w.WriteIntList(ids, idList);
+  w.WriteInt(lastId, repo.LastId());
+  cls_WriteVisitor list(w, objects);
+  if (!list.StartWrite(cls_ListTypeId, cls_Uid())) return;
+  list.CheckCollectionType(cls_CollObjectList);
+  cls_ListWriter lw = list.GetListWriter();
+  for (cow_String const& k : repo.Keys()) {
+    cls_WriteRequestListObj request(lw);
+    repo.ConstGet(k)->DBWrite(cls_WriteVisitor(request));
+  }
+}
+
+template <class T>
+void ReadRepository(cls_ReadVisitor const& r, mdl_IDRepository<T>& repo, unsigned typeId, cls_FieldHandle const& names,
+                    cls_FieldHandle const& ids, cls_FieldHandle const& objects, cls_FieldHandle const& lastId) {
+  cow_List<cow_String> nameList = r.ReadStringList(names);
+  cow_List<int> idList = r.ReadIntList(ids);
+  cls_ListReader lr = cls_ReadVisitor(r, objects).GetListReader();
+  if (nameList.Length() != idList.Length() || nameList.Length() != lr.Count())
+    Corrupt("a repository's names, ids and objects differ in number");
+  for (int i = 0; lr.HasNext(); ++i) {
+    lr.Next();
+    std::unique_ptr<T> object(lr.Object<T>(typeId));
+    if (!object) Corrupt("a repository holds an empty entry");
+    if (repo.Has(nameList[i]) || idList[i] <= 0) Corrupt("a repository holds a name twice or a bad id");
+    repo.Insert(nameList[i], object.release(), idList[i]);
+  }
+  // New ids never collide with stored ones, whatever the stored last id says.
+  repo.SetLastId(r.ReadInt(lastId));
+}
+}  // namespace
+
+unsigned bas_NewModel::TypeId() { return unsigned(typ_ArchCompTable::TypeId(770, 2)); }
+
+bas_NewModel::bas_NewModel(cow_String const& name)
+    : name_(name),
+      rootAssembly_(new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
+                                          ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false})) {}
+
+bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)), uid_(r.GetUid()) {
+  ReadRepository(r, parts_, ftr_PrimaryObject::TypeId(), hNames, hIds, hObjects, hLastId);
+  ftr_PrimaryObject* root = r.ReadObject<ftr_PrimaryObject>(hRootAssembly, ftr_PrimaryObject::TypeId());
+  if (!root)
+    root = new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
+                                 ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false});
+  rootAssembly_ = mdl_Shared<ftr_PrimaryObject>(root);
+  if (root->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) Corrupt("a model's root assembly is not an assembly");
+}
+
+void bas_NewModel::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  w.WriteString(hName, name_);
+  WriteRepository(w, parts_, hNames, hIds, hObjects, hLastId);
+  rootAssembly_.ConstGet()->DBWrite(cls_WriteVisitor(w, hRootAssembly));
+}
+
+int bas_NewModel::AddPart(ftr_PrimaryObject* part) {
+  std::unique_ptr<ftr_PrimaryObject> owned(part);
+  if (part->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND) {
+    NEX_THROW(omu_ValueErrorException(atr_String("The root assembly cannot be added as a part")));
+  }
+  cow_String name = part->GetName();
+  return parts_.Insert(name, owned.release());
+}
+
+unsigned bas_Mdb::TypeId() { return unsigned(typ_ArchCompTable::TypeId(770, 1)); }
+
+bas_Mdb::bas_Mdb() { AddModel("Model-1"); }
+
+bas_Mdb::bas_Mdb(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
+  ReadRepository(r, models_, bas_NewModel::TypeId(), hModelNames, hModelIds, hModels, hModelLastId);
+}
+
+void bas_Mdb::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  WriteRepository(w, models_, hModelNames, hModelIds, hModels, hModelLastId);
+}
+
+bas_NewModel& bas_Mdb::AddModel(cow_String const& name) {
+  models_.Insert(name, new bas_NewModel(name));
+  return *models_.Get(name);
+}
+
+std::vector<uint8_t> bas_Mdb::ToBytes() const {
+  cls_Writer w;
+  DBWrite(w.Root());
+  return w.Bytes();
+}
+
+bas_Mdb bas_Mdb::FromBytes(std::vector<uint8_t> const& bytes) {
+  cls_Reader reader(bytes);
+  std::unique_ptr<bas_Mdb> mdb(reader.ReadRoot<bas_Mdb>(TypeId()));
+  return *mdb;
+}
+
+void bas_Mdb::Save(cow_String const& path) const {
+  cls_Writer w;
+  DBWrite(w.Root());
+  w.WriteFile(path);
+}
+
+bas_Mdb bas_Mdb::Open(cow_String const& path) {
+  std::unique_ptr<cls_Reader> reader = cls_Reader::FromFile(path);
+  std::unique_ptr<bas_Mdb> mdb(reader->ReadRoot<bas_Mdb>(TypeId()));
+  return *mdb;
+}
+
+bas_Basis& bas_Basis::Instance() {
+  static bas_Basis basis;
+  return basis;
+}
+
+sesK_SessionState& sesK_SessionState::Instance() {
+  static sesK_SessionState state;
+  return state;
+}
+
+namespace {
+void RegisterModelDatabase(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_TypeAdapter<bas_Mdb>("bas_Mdb", 800, cls_NoParent));
+  reg.AddAttribute(hModelNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
+  reg.AddAttribute(hModelIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hModels, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(hModelLastId, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddClassMD(new cls_TypeAdapter<bas_NewModel>("bas_NewModel", 800, cls_NoParent));
+  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
+  reg.AddAttribute(hIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hObjects, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(hLastId, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hRootAssembly, cls_AttrObject, ftr_PrimaryObject::TypeId(), cls_CollSingle);
+}
+
+typ_Entry const mdbEntries[] = {{0, nullptr, 0}, {1, "bas_Mdb", 0}, {2, "bas_NewModel", 0}};
+
+void Initialize() {
+  typ_ArchCompTable::Instance().InsertEntry(770, typ_ArchCompEntry(mdbEntries, 3));
+  omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterModelDatabase, 3);
+}
+
+struct Hooks {
+  Hooks() { plt_RegisterLibraryHooks("Model_Database", &Initialize, nullptr); }
+} const hooks;
+}  // namespace

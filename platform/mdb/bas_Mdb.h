@@ -1,0 +1,71 @@
+#pragma once
+// The model database: its models by name and id. bas_Basis keeps the current
+// database; commands change a working copy (Fetch) and make it current
+// (Replace), so a change abandoned by an exception leaves the current
+// database exactly as it was. Copies are cheap: models, parts and the root
+// assembly are shared until one copy changes them.
+#include "bas_NewModel.h"
+#include "cls_TypeAdapter.h"
+#include "mdl_IDRepository.h"
+
+class bas_Mdb : public mem_AllocationOperators {
+public:
+  static unsigned TypeId();
+  // A database with the one model "Model-1".
+  bas_Mdb();
+  bas_Mdb(bas_Mdb const&) = default;
+  bas_Mdb& operator=(bas_Mdb const&) = default;
+  explicit bas_Mdb(cls_ReadVisitor const& r);
+  virtual ~bas_Mdb() = default;
+  virtual bas_Mdb* Copy() const { return new bas_Mdb(*this); }
+  virtual void DBWrite(cls_WriteVisitor const& w) const;
+
+  // A new empty model; the name must be free.
+  bas_NewModel& AddModel(cow_String const& name);
+  bas_NewModel const* ConstGetModel(cow_String const& name) const { return models_.ConstGet(name); }
+  bas_NewModel* GetModel(cow_String const& name) { return models_.Get(name); }
+  mdl_IDRepository<bas_NewModel> const& Models() const { return models_; }
+  mdl_IDRepository<bas_NewModel>& Models() { return models_; }
+
+  // Writes the whole database to a file, and reads one back.
+  void Save(cow_String const& path) const;
+  static bas_Mdb Open(cow_String const& path);
+  std::vector<uint8_t> ToBytes() const;
+  static bas_Mdb FromBytes(std::vector<uint8_t> const& bytes);
+
+private:
+  mdl_IDRepository<bas_NewModel> models_;
+  cls_Uid uid_;
+};
+
+// Holder of the current database.
+class bas_Basis {
+public:
+  static bas_Basis& Instance();
+  // A working copy of the current database.
+  static bas_Mdb Fetch() { return Instance().current_; }
+  // Makes a working copy current.
+  static void Replace(bas_Mdb const& mdb) { Instance().current_ = mdb; }
+  static bas_Mdb const& Current() { return Instance().current_; }
+  // Back to a new database ("Model-1").
+  static void Reset() { Instance().current_ = bas_Mdb(); }
+
+private:
+  bas_Mdb current_;
+};
+
+// What the session shows: the model and the object of the current viewport.
+class sesK_SessionState {
+public:
+  static sesK_SessionState& Instance();
+  cow_String const& CurrentModelName() const { return model_; }
+  cow_String const& CurrentObjectName() const { return object_; }
+  void SetCurrent(cow_String const& model, cow_String const& object) {
+    model_ = model;
+    object_ = object;
+  }
+
+private:
+  cow_String model_ = "Model-1";
+  cow_String object_;
+};

@@ -1,0 +1,408 @@
+#include "pyo_Bridge.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "cmdK_CommandDeliveryRole.h"
+#include "omu_DictIntObjABC.h"
+#include "omu_InterfaceObj.h"
+#include "omu_PrimEnum.h"
+#include "omu_PrimTuple.h"
+#include "pyo_Module.h"
+#include "pyo_Root.h"
+#include "pyt_InterpreterRole.h"
+
+namespace pyo {
+namespace {
+
+// The Python side of an interface object and of an enumeration value.
+struct ObjectHandle {
+  std::shared_ptr<omu_Primitive> value;
+  omu_InterfaceObj& Obj() const { return *static_cast<omu_InterfaceObj*>(value.get()); }
+  omu_DictIntObjBase* Mapping() const { return dynamic_cast<omu_DictIntObjBase*>(value.get()); }
+};
+struct ConstantHandle {
+  std::shared_ptr<omu_Primitive> value;
+  omu_PrimEnumBase& Enum() const { return *static_cast<omu_PrimEnumBase*>(value.get()); }
+};
+
+PyObject* trevlinModule = nullptr;  // borrowed from sys.modules or the extension
+
+// The last exception raised from a library exception.
+PyObject* lastRaised = nullptr;
+std::unique_ptr<nex_Exception> lastTranslated;
+
+py::str Text(cow_String const& s) { return py::str(s.Text(), s.Length()); }
+py::str Text(atr_String const& s) { return py::str(s.Text(), s.Length()); }
+cow_String FromStr(py::handle h) { return cow_String(h.cast<std::string>()); }
+
+char const* const mappingMethods[] = {"keys", "values", "items", "has_key", "get"};
+
+bool IsMappingMethod(std::string const& name) {
+  return std::find(std::begin(mappingMethods), std::end(mappingMethods), name) != std::end(mappingMethods);
+}
+
+py::object Subscript(omu_DictIntObjBase& m, py::handle key) {
+  std::shared_ptr<omu_Primitive> k = FromPython(key);
+  return ToPython(m.SubscriptValue(*k));
+}
+
+py::object MappingMethod(std::shared_ptr<omu_Primitive> holder, std::string const& name) {
+  return py::cpp_function([holder, name](py::args a, py::kwargs) -> py::object {
+    return Guard([&]() -> py::object {
+      auto& m = *static_cast<omu_DictIntObjBase*>(holder.get());
+      if (name == "has_key" || name == "get") {
+        if (a.size() < 1) NEX_THROW(omu_TypeErrorException(atr_String(name.c_str()) << "() takes a key"));
+        std::shared_ptr<omu_Primitive> k = FromPython(a[0]);
+        if (name == "has_key") return py::bool_(m.HasKeyValue(*k));
+        if (!m.HasKeyValue(*k)) return a.size() > 1 ? py::reinterpret_borrow<py::object>(a[1]) : py::none();
+        return ToPython(m.SubscriptValue(*k));
+      }
+      py::list out;
+      for (auto const& k : m.KeyValues()) {
+        if (name == "keys")
+          out.append(ToPython(k));
+        else if (name == "values")
+          out.append(ToPython(m.SubscriptValue(*k)));
+        else
+          out.append(py::make_tuple(ToPython(k), ToPython(m.SubscriptValue(*k))));
+      }
+      return std::move(out);
+    });
+  });
+}
+
+py::object BoundMethod(std::shared_ptr<omu_Primitive> holder, std::string const& name) {
+  return py::cpp_function([holder, name](py::args a, py::kwargs k) -> py::object {
+    return Guard([&]() -> py::object {
+      omu_Arguments args = MakeArguments(a, k);
+      args.SetMethodName(cow_String(name));
+      return ToPython(static_cast<omu_InterfaceObj*>(holder.get())->Call(cow_String(name), args));
+    });
+  }, py::name(name.c_str()));
+}
+
+py::object GetAttribute(ObjectHandle const& self, std::string const& name) {
+  return Guard([&]() -> py::object {
+    omu_InterfaceObj& obj = self.Obj();
+    cow_String n(name);
+    if (name.size() > 4 && name.compare(0, 2, "__") == 0 && name.compare(name.size() - 2, 2, "__") == 0) {
+      PyErr_SetString(PyExc_AttributeError, name.c_str());
+      throw py::error_already_set();
+    }
+    if (obj.IsMethod(n)) return BoundMethod(self.value, name);
+    bool found = false;
+    omu_Primitive* member = obj.GetMember(n, found);
+    if (found) return ToPython(member);
+    if (self.Mapping() && IsMappingMethod(name)) return MappingMethod(self.value, name);
+    obj.ThrowNoAttribute(n);
+  });
+}
+
+void SetAttribute(ObjectHandle const& self, std::string const& name, py::handle value) {
+  Guard([&] {
+    std::shared_ptr<omu_Primitive> v = FromPython(value);
+    self.Obj().Set(cow_String(name), *v);
+  });
+}
+
+py::list Dir(ObjectHandle const& self) {
+  return Guard([&] {
+    std::vector<std::string> names;
+    for (cow_String const& n : self.Obj().MethodList()) names.push_back(n.Std());
+    for (cow_String const& n : self.Obj().MemberList()) names.push_back(n.Std());
+    if (self.Mapping())
+      for (char const* n : mappingMethods)
+        if (std::string(n) != "has_key") names.push_back(n);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    py::list out;
+    for (auto const& n : names) out.append(py::str(n));
+    return out;
+  });
+}
+
+void RegisterTypes(py::module_ m) {
+  if (py::detail::get_type_info(typeid(ObjectHandle))) {
+    // Registered by an earlier module object of this interpreter.
+    m.attr("InterfaceObj") = py::type::of<ObjectHandle>();
+    m.attr("SymbolicConstant") = py::type::of<ConstantHandle>();
+    return;
+  }
+  py::class_<ObjectHandle>(m, "InterfaceObj")
+      .def("__getattr__", &GetAttribute)
+      .def("__setattr__", &SetAttribute)
+      .def("__delattr__", [](ObjectHandle const& self, std::string const& name) {
+        Guard([&] { self.Obj().DeleteMember(cow_String(name)); });
+      })
+      .def("__dir__", &Dir)
+      .def("__repr__", [](ObjectHandle const& self) { return Guard([&] { return Text(self.Obj().FullRepr()); }); })
+      .def("__eq__", [](ObjectHandle const& self, py::object other) {
+        if (!py::isinstance<ObjectHandle>(other)) return false;
+        return *self.value == *other.cast<ObjectHandle const&>().value;
+      })
+      .def("__ne__", [](ObjectHandle const& self, py::object other) {
+        if (!py::isinstance<ObjectHandle>(other)) return true;
+        return !(*self.value == *other.cast<ObjectHandle const&>().value);
+      })
+      .def("__hash__", [](ObjectHandle const& self) {
+        cow_String path = self.Obj().BaseShortcut().PythonPath();
+        return path.IsEmpty() ? std::hash<void const*>()(self.value.get()) : path.Hash();
+      })
+      .def("__bool__", [](ObjectHandle const& self) {
+        return Guard([&] {
+          if (auto* m = self.Mapping()) return m->Count() > 0;
+          int n = self.Obj().SequenceLength();
+          return n != 0;
+        });
+      })
+      .def("__len__", [](ObjectHandle const& self) {
+        return Guard([&]() -> int {
+          if (auto* m = self.Mapping()) return m->Count();
+          int n = self.Obj().SequenceLength();
+          if (n < 0) NEX_THROW(omu_TypeErrorException(atr_String("object of type '") << self.Obj().TypeString() << "' has no len()"));
+          return n;
+        });
+      })
+      .def("__getitem__", [](ObjectHandle const& self, py::object key) {
+        return Guard([&]() -> py::object {
+          if (auto* m = self.Mapping()) return Subscript(*m, key);
+          int n = self.Obj().SequenceLength();
+          if (n < 0 || !py::isinstance<py::int_>(key))
+            NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object is not subscriptable"));
+          long i = key.cast<long>();
+          if (i < 0) i += n;
+          if (i < 0 || i >= n) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));
+          return ToPython(self.Obj().SequenceItem(int(i)));
+        });
+      })
+      .def("__delitem__", [](ObjectHandle const& self, py::object key) {
+        Guard([&] {
+          auto* m = self.Mapping();
+          if (!m) NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object does not support item deletion"));
+          m->DeleteKeyValue(*FromPython(key));
+        });
+      })
+      .def("__contains__", [](ObjectHandle const& self, py::object key) {
+        return Guard([&] {
+          if (auto* m = self.Mapping()) return m->HasKeyValue(*FromPython(key));
+          NEX_THROW(omu_TypeErrorException(atr_String("argument of type '") << self.Obj().TypeString() << "' is not iterable"));
+        });
+      })
+      .def("__iter__", [](ObjectHandle const& self) {
+        return Guard([&]() -> py::object {
+          py::list items;
+          if (auto* m = self.Mapping()) {
+            for (auto const& k : m->KeyValues()) items.append(ToPython(k));
+          } else {
+            int n = self.Obj().SequenceLength();
+            if (n < 0) NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object is not iterable"));
+            for (int i = 0; i < n; ++i) items.append(ToPython(self.Obj().SequenceItem(i)));
+          }
+          return items.attr("__iter__")();
+        });
+      });
+
+  py::class_<ConstantHandle>(m, "SymbolicConstant")
+      .def_property_readonly("name", [](ConstantHandle const& c) { return Text(c.Enum().GetString()); })
+      .def("__repr__", [](ConstantHandle const& c) { return Text(c.Enum().GetString()); })
+      .def("__str__", [](ConstantHandle const& c) { return Text(c.Enum().GetString()); })
+      .def("__eq__", [](ConstantHandle const& c, py::object other) {
+        if (py::isinstance<ConstantHandle>(other))
+          return c.Enum().GetString() == other.cast<ConstantHandle const&>().Enum().GetString();
+        return false;
+      })
+      .def("__ne__", [](ConstantHandle const& c, py::object other) {
+        if (py::isinstance<ConstantHandle>(other))
+          return !(c.Enum().GetString() == other.cast<ConstantHandle const&>().Enum().GetString());
+        return true;
+      })
+      .def("__hash__", [](ConstantHandle const& c) { return c.Enum().GetString().Hash(); });
+}
+
+PyObject* NewException(char const* qualified, PyObject* base) {
+  PyObject* type = PyErr_NewException(qualified, base, nullptr);
+  if (!type) throw py::error_already_set();
+  return type;
+}
+
+}  // namespace
+
+// Values.
+
+py::object ToPython(omu_Primitive* owned) { return ToPython(std::shared_ptr<omu_Primitive>(owned)); }
+
+py::object ToPython(std::shared_ptr<omu_Primitive> value) {
+  if (!value) return py::none();
+  omu_Primitive& v = *value;
+  switch (v.Code()) {
+    case omu_Primitive::NoneCode: return py::none();
+    case omu_Primitive::BooleanCode: return py::bool_(static_cast<omu_PrimBoolean&>(v).Value());
+    case omu_Primitive::StringCode: return Text(static_cast<omu_PrimString&>(v).Value());
+    case omu_Primitive::ExprCode: return Text(static_cast<omu_PrimExpr&>(v).Text());
+    case omu_Primitive::TypeCode: return Text(static_cast<omu_PrimType&>(v).Name());
+    default: break;
+  }
+  if (auto* n = dynamic_cast<omu_PrimNumber*>(&v)) {
+    if (n->IsInteger()) return py::int_(n->AsInteger());
+    return py::float_(n->AsDouble());
+  }
+  if (auto* t = dynamic_cast<omu_PrimTuple*>(&v)) {
+    py::list items;
+    for (int i = 0; i < t->Length(); ++i) items.append(ToPython(t->SharedItem(i)));
+    if (t->Bracket() == '[') return std::move(items);
+    return py::tuple(items);
+  }
+  if (auto* b = dynamic_cast<omu_PrimEnum<bool, 2>*>(&v)) return py::bool_(b->Value());
+  if (dynamic_cast<omu_PrimEnumBase*>(&v)) return py::cast(ConstantHandle{value});
+  if (auto* s = dynamic_cast<omu_PrimSequence*>(&v)) {
+    py::list items;
+    for (int i = 0; i < s->Length(); ++i) items.append(ToPython(s->Item(i)));
+    return py::tuple(items);
+  }
+  if (dynamic_cast<omu_InterfaceObj*>(&v)) return py::cast(ObjectHandle{value});
+  return Text(v.AsString(0));
+}
+
+std::shared_ptr<omu_Primitive> FromPython(py::handle h) {
+  if (h.is_none()) return std::make_shared<omu_PrimNone>();
+  if (py::isinstance<py::bool_>(h)) return std::make_shared<omu_PrimBoolean>(h.cast<bool>());
+  if (py::isinstance<py::int_>(h)) {
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(h.ptr(), &overflow);
+    if (!overflow && v >= INT_MIN && v <= INT_MAX) return std::make_shared<omu_PrimNumber>(static_cast<int>(v));
+    if (!overflow && v > INT_MAX && v <= static_cast<long long>(UINT_MAX))
+      return std::make_shared<omu_PrimNumber>(static_cast<unsigned int>(v));
+    PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to a scripting integer");
+    throw py::error_already_set();
+  }
+  if (py::isinstance<py::float_>(h)) return std::make_shared<omu_PrimNumber>(h.cast<double>());
+  if (py::isinstance<py::str>(h)) return std::make_shared<omu_PrimString>(FromStr(h));
+  if (py::isinstance<py::tuple>(h) || py::isinstance<py::list>(h)) {
+    bool list = py::isinstance<py::list>(h);
+    auto seq = py::reinterpret_borrow<py::sequence>(h);
+    auto tuple = std::make_shared<omu_PrimTuple>(int(seq.size()), list ? '[' : '(');
+    for (auto item : seq) tuple->Put(FromPython(item));
+    return tuple;
+  }
+  if (py::isinstance<ObjectHandle>(h)) return h.cast<ObjectHandle const&>().value;
+  if (py::isinstance<ConstantHandle>(h)) return h.cast<ConstantHandle const&>().value;
+  std::string message = "unsupported argument type: ";
+  message += Py_TYPE(h.ptr())->tp_name;
+  PyErr_SetString(PyExc_TypeError, message.c_str());
+  throw py::error_already_set();
+}
+
+omu_Arguments MakeArguments(py::args const& args, py::kwargs const& kwargs) {
+  omu_Arguments out(int(args.size() + kwargs.size()));
+  for (auto a : args) out.Put(FromPython(a));
+  for (auto item : kwargs) out.Put(FromPython(item.second), FromStr(item.first).Text());
+  return out;
+}
+
+// Exceptions.
+
+py::object ExceptionType(char const* kind) {
+  py::module_ trevlin = TrevlinModule();
+  std::string k(kind ? kind : "");
+  if (k.empty() || k == "TrevlinError") return trevlin.attr("TrevlinError");
+  if (k == "RangeError") return trevlin.attr("RangeError");
+  for (pyo_Module* m : pyo_Module::Modules())
+    for (auto const& e : m->Exceptions())
+      if (e.name == k.c_str() && m->IsPublished())
+        return py::reinterpret_borrow<py::module_>(static_cast<PyObject*>(m->PythonModule())).attr(k.c_str());
+  py::module_ builtins = py::module_::import("builtins");
+  if (py::hasattr(builtins, k.c_str())) {
+    py::object t = builtins.attr(k.c_str());
+    if (PyType_Check(t.ptr()) && PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(t.ptr()),
+                                                  reinterpret_cast<PyTypeObject*>(PyExc_BaseException)))
+      return t;
+  }
+  return trevlin.attr("TrevlinError");
+}
+
+void RaiseInPython(nex_Exception const& e) {
+  if (auto const* p = dynamic_cast<pyt_PythonException const*>(&e); p && p->PythonException()) {
+    auto* exc = static_cast<PyObject*>(p->PythonException());
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exc)), exc);
+    throw py::error_already_set();
+  }
+  char const* kind = "";
+  if (auto const* c = dynamic_cast<nex_CommandException const*>(&e))
+    kind = c->PythonType();
+  else if (auto const* t = dynamic_cast<nex_TextException const*>(&e))
+    kind = t->PythonType();
+  else if (dynamic_cast<nex_OutOfMemoryException const*>(&e))
+    kind = "MemoryError";
+  py::object type = ExceptionType(kind);
+  py::object instance = type(Text(e.AsString()));
+  Py_XDECREF(lastRaised);
+  lastRaised = instance.inc_ref().ptr();
+  lastTranslated.reset(e.Copy());
+  PyErr_SetObject(type.ptr(), instance.ptr());
+  throw py::error_already_set();
+}
+
+nex_Exception const* TranslatedException(PyObject* pythonException) {
+  return pythonException && pythonException == lastRaised ? lastTranslated.get() : nullptr;
+}
+
+// The trevlin module.
+
+void PopulateTrevlinModule(PyObject* module) {
+  auto m = py::reinterpret_borrow<py::module_>(module);
+  trevlinModule = module;
+  RegisterTypes(m);
+  if (!py::hasattr(m, "TrevlinError")) {
+    m.attr("TrevlinError") = py::reinterpret_steal<py::object>(NewException("trevlin.TrevlinError", PyExc_Exception));
+    m.attr("RangeError") = py::reinterpret_steal<py::object>(NewException("trevlin.RangeError", PyExc_ValueError));
+  }
+  m.attr("__getattr__") = py::cpp_function([](std::string const& name) -> py::object {
+    if (name == "mdb") return Guard([] { return ToPython(std::shared_ptr<omu_Primitive>(pyo_RootObject())); });
+    std::string text = "module 'trevlin' has no attribute '" + name + "'";
+    PyErr_SetString(PyExc_AttributeError, text.c_str());
+    throw py::error_already_set();
+  });
+  m.attr("processCommand") = py::cpp_function([](std::string const& text) {
+    Guard([&] { cmdK_CommandDeliveryRole::Instance().ProcessCommand(cow_String(text)); });
+  }, py::arg("text"));
+  m.attr("runCommand") = py::cpp_function([](std::string const& text, bool journal) {
+    return Guard([&] { return pyt_InterpreterRole::Instance().RunCommand(cow_String(text), journal); });
+  }, py::arg("text"), py::arg("journal") = false);
+  m.attr("journalFile") = py::cpp_function([] { return Text(cmdK_CommandDeliveryRole::Instance().JournalFile()); });
+  m.attr("setJournalFile") = py::cpp_function([](std::string const& path) {
+    Guard([&] { cmdK_CommandDeliveryRole::Instance().SetJournalFile(cow_String(path)); });
+  }, py::arg("path"));
+  m.attr("journalled") = py::cpp_function([] {
+    py::list out;
+    for (cow_String const& t : cmdK_CommandDeliveryRole::Instance().Journalled()) out.append(Text(t));
+    return out;
+  });
+  m.attr("modules") = py::cpp_function([] {
+    py::list out;
+    for (pyo_Module* mod : pyo_Module::Modules()) out.append(Text(mod->Name()));
+    return out;
+  });
+}
+
+py::module_ TrevlinModule() {
+  if (trevlinModule) return py::reinterpret_borrow<py::module_>(trevlinModule);
+  py::dict modules = py::module_::import("sys").attr("modules");
+  if (modules.contains("trevlin")) {
+    auto m = py::reinterpret_borrow<py::module_>(modules["trevlin"]);
+    if (py::hasattr(m, "TrevlinError")) {
+      trevlinModule = m.ptr();
+      return m;
+    }
+  }
+  // An interpreter embedded by the host (or a test) without the extension.
+  auto m = py::reinterpret_steal<py::module_>(PyModule_New("trevlin"));
+  if (!m) throw py::error_already_set();
+  modules["trevlin"] = m;
+  PopulateTrevlinModule(m.ptr());
+  return m;
+}
+
+}  // namespace pyo

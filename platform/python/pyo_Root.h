@@ -1,0 +1,14 @@
+#pragma once
+// The root object of scripting (`mdb`, `trevlin.mdb`). The model database
+// registers it at start-up, either as one shared object or as a factory that
+// makes a new object (owned by the caller) at each access, and clears it at
+// shut-down.
+#include <functional>
+#include <memory>
+
+class omu_InterfaceObj;
+
+void pyo_SetRootObject(std::shared_ptr<omu_InterfaceObj> root);
+void pyo_SetRootFactory(std::function<omu_InterfaceObj*()> factory);
+// The registered object, or a new one from the factory; null when neither.
+std::shared_ptr<omu_InterfaceObj> pyo_RootObject();

@@ -1,0 +1,113 @@
+#include "pyt_InterpreterRole.h"
+
+#include <dlfcn.h>
+
+#include <pybind11/eval.h>
+
+#include "cmdK_CommandDeliveryRole.h"
+#include "pyo_Bridge.h"
+#include "pyo_Module.h"
+#include "pyo_Root.h"
+
+namespace py = pybind11;
+
+bool pyt_InterpreterRole::InterpreterRunning() {
+  // The library does not link the interpreter: it runs inside python3, or
+  // inside a program that embeds one, or without Python at all.
+  using IsInitialized = int (*)();
+  static auto isInitialized = reinterpret_cast<IsInitialized>(dlsym(RTLD_DEFAULT, "Py_IsInitialized"));
+  return isInitialized && isInitialized();
+}
+
+pyt_InterpreterRole::~pyt_InterpreterRole() { ResetNamespace(); }
+
+void pyt_InterpreterRole::ResetNamespace() {
+  if (namespace_ && InterpreterRunning()) Py_DECREF(static_cast<PyObject*>(namespace_));
+  namespace_ = nullptr;
+}
+
+namespace {
+
+[[noreturn]] void ThrowNoInterpreter(cow_String const& text) {
+  atr_String message("No Python interpreter is running; the command was not run: ");
+  message << text;
+  NEX_THROW(nex_TextException(message));
+}
+
+// The command namespace, with mdb and the modules bound afresh.
+py::dict CommandNamespace(void*& store) {
+  py::module_ trevlin = pyo::TrevlinModule();
+  pyo_Module::PublishAll();
+  if (!store) {
+    py::dict ns;
+    ns["__builtins__"] = py::module_::import("builtins");
+    ns["__name__"] = py::str("__trevlin_commands__");
+    store = ns.release().ptr();
+  }
+  auto ns = py::reinterpret_borrow<py::dict>(static_cast<PyObject*>(store));
+  ns["trevlin"] = trevlin;
+  ns["mdb"] = pyo::ToPython(std::shared_ptr<omu_Primitive>(pyo_RootObject()));
+  for (pyo_Module* m : pyo_Module::Modules()) {
+    if (m->ImportKind() == pyo_Module::NoImport || !m->IsPublished()) continue;
+    auto module = py::reinterpret_borrow<py::module_>(static_cast<PyObject*>(m->PythonModule()));
+    ns[m->Name().Text()] = module;
+    if (m->ImportKind() == pyo_Module::ImportAll)
+      for (auto item : module.attr("__dict__").cast<py::dict>()) {
+        std::string key = item.first.cast<std::string>();
+        if (!key.empty() && key[0] != '_') ns[key.c_str()] = item.second;
+      }
+  }
+  return ns;
+}
+
+// A Python failure as the exception it stands for.
+[[noreturn]] void Rethrow(py::error_already_set& e) {
+  py::object value = e.value();
+  if (nex_Exception const* original = pyo::TranslatedException(value.ptr())) {
+    std::unique_ptr<nex_Exception> copy(original->Copy());
+    copy->Throw(copy->File().Text(), copy->Line());
+  }
+  std::string type = Py_TYPE(value.ptr())->tp_name;
+  std::size_t dot = type.rfind('.');
+  if (dot != std::string::npos) type = type.substr(dot + 1);
+  std::string message;
+  try {
+    py::tuple args = value.attr("args");
+    if (args.size() == 1 && py::isinstance<py::str>(args[0]))
+      message = args[0].cast<std::string>();
+    else
+      message = py::str(value).cast<std::string>();
+  } catch (py::error_already_set&) {
+    message = type;
+  }
+  PyObject* held = value.inc_ref().ptr();
+  std::shared_ptr<void> holder(held, [](void* p) {
+    if (pyt_InterpreterRole::InterpreterRunning()) Py_DECREF(static_cast<PyObject*>(p));
+  });
+  NEX_THROW(pyt_PythonException(type.c_str(), atr_String(std::string_view(message)), holder));
+}
+
+}  // namespace
+
+bool pyt_InterpreterRole::RunCommand(cow_String const& text, bool journal) {
+  if (!InterpreterRunning()) ThrowNoInterpreter(text);
+  try {
+    py::dict ns = CommandNamespace(namespace_);
+    py::exec(py::str(text.Text(), text.Length()), ns);
+  } catch (py::error_already_set& e) {
+    Rethrow(e);
+  }
+  if (journal) cmdK_CommandDeliveryRole::Instance().Journal(text);
+  return true;
+}
+
+cow_String pyt_InterpreterRole::Evaluate(cow_String const& expression) {
+  if (!InterpreterRunning()) ThrowNoInterpreter(expression);
+  try {
+    py::dict ns = CommandNamespace(namespace_);
+    py::object result = py::eval(py::str(expression.Text(), expression.Length()), ns);
+    return cow_String(py::repr(result).cast<std::string>());
+  } catch (py::error_already_set& e) {
+    Rethrow(e);
+  }
+}

@@ -1,0 +1,90 @@
+#include "ftr_PrimaryObjFragment.h"
+
+#include "atr_Translate.h"
+#include "nex_Exception.h"
+#include "omu_Arguments.h"
+
+void ftr_PrimaryObjFragment::SetPrimaryObject(ftr_PrimaryObjectKind* object,
+                                              bas_Shortcut<ftr_PrimaryObject> const& shortcut) {
+  primaryObject_ = object;
+  shortcut_ = shortcut;
+}
+
+cow_String ftr_PrimaryObjFragment::KindName() const {
+  return cow_String(atr_Translate(IsAssemblyObject() ? "Assembly" : "Part"));
+}
+
+cow_List<cow_String> ftr_PrimaryObjFragment::MethodList() const {
+  cow_List<cow_String> names = omu_Fragment::MethodList();
+  for (cow_String const& excluded : ExclusionList()) names.RemoveValue(excluded);
+  return names;
+}
+
+omu_Primitive* ftr_PrimaryObjFragment::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  if (ExclusionList().Contains(name)) {
+    found = true;
+    atr_String text("'");
+    text << KindName() << "' object has no attribute '" << name << "'";
+    NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
+  }
+  return omu_Fragment::CallMethod(name, args, found);
+}
+
+namespace {
+template <class F>
+void ForEachFragment(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObject> const& shortcut, F f) {
+  // A copy of the list: a call may create or destroy Fragments.
+  auto fragments = omu_Fragment<ftr_PrimaryIntObj>::Fragments();
+  for (auto* base : fragments) {
+    auto* fragment = dynamic_cast<ftr_PrimaryObjFragment*>(base);
+    if (!fragment) continue;
+    fragment->SetPrimaryObject(object, shortcut);
+    if (f(*fragment)) return;
+  }
+}
+}  // namespace
+
+omu_Primitive* ftr_PrimaryObjFragment::Dispatch(ftr_PrimaryObjectKind* object,
+                                                bas_Shortcut<ftr_PrimaryObject> const& shortcut,
+                                                cow_String const& name, omu_Arguments& args, bool& found) {
+  found = false;
+  omu_Primitive* result = nullptr;
+  ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
+    if (!f.IsMethod(name)) return false;
+    result = f.CallMethod(name, args, found);
+    return found;
+  });
+  return result;
+}
+
+omu_Primitive* ftr_PrimaryObjFragment::DispatchMember(ftr_PrimaryObjectKind* object,
+                                                      bas_Shortcut<ftr_PrimaryObject> const& shortcut,
+                                                      cow_String const& name, bool& found) {
+  found = false;
+  omu_Primitive* result = nullptr;
+  ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
+    if (!f.IsMember(name)) return false;
+    result = f.GetMember(name, found);
+    return found;
+  });
+  return result;
+}
+
+cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMethodList(ftr_PrimaryObjectKind* object,
+                                                                 bas_Shortcut<ftr_PrimaryObject> const& shortcut) {
+  cow_List<cow_String> names;
+  ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
+    for (cow_String const& n : f.MethodList())
+      if (!names.Contains(n)) names.Append(n);
+    return false;
+  });
+  return names;
+}
+
+cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMemberList() {
+  cow_List<cow_String> names;
+  for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
+    for (cow_String const& n : base->MemberList())
+      if (!names.Contains(n)) names.Append(n);
+  return names;
+}

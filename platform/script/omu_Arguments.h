@@ -1,0 +1,42 @@
+#pragma once
+// The argument list of a scripting method: positional values followed by
+// keyword values. Reading by keyword also takes the matching positional
+// value, as a Python call binds it; the reading protocol is omu_PrimTuple's.
+// Built with Put in the order of the call; AsString(0) is the text of the
+// call's parentheses, "(a, b, keyword=c)".
+#include "omu_PrimTuple.h"
+
+class omu_Arguments : public omu_PrimTuple {
+public:
+  explicit omu_Arguments(int capacity = 0) : omu_PrimTuple(capacity, '(') {}
+
+  using omu_PrimTuple::Get;
+  using omu_PrimTuple::Put;
+
+  bool Get(double& out, char const* keyword) { return Read(keyword, &out, ReadReal); }
+  bool Get(int& out, char const* keyword) { return Read(keyword, &out, ReadInt); }
+  bool Get(bool& out, char const* keyword) { return Read(keyword, &out, ReadBool); }
+  bool Get(cow_String& out, char const* keyword) { return Read(keyword, &out, ReadString); }
+  bool Get(omu_PrimTuple& out, char const* keyword) { return Read(keyword, &out, ReadTuple); }
+  bool Get(omu_PrimEnumBase& out, char const* keyword) { return Read(keyword, &out, ReadEnum); }
+  bool Get(omu_Primitive*& out, char const* keyword) { return Read(keyword, &out, ReadAny); }
+  omu_InterfaceObj* Get(char const* typeName, char const* keyword, omu_InterfaceObj* otherwise);
+
+  // Keyword values; the keyword must be an identifier (value error).
+  void Put(omu_Primitive* owned, char const* keyword);
+  void Put(std::shared_ptr<omu_Primitive> value, char const* keyword);
+  void Put(omu_Primitive const& value, char const* keyword) { Put(value.Copy(), keyword); }
+  void Put(omu_PrimTuple const& value, char const* keyword) { Put(value.Copy(), keyword); }
+  void Put(cow_String const& value, char const* keyword);
+  void Put(char const* value, char const* keyword);
+  void Put(double value, char const* keyword);
+  void Put(int value, char const* keyword);
+  void Put(unsigned int value, char const* keyword);
+  void Put(bool value, char const* keyword);
+  void Put(cow_List<cow_String> const& values, char const* keyword);
+
+  cow_String TypeString() const override { return "arguments"; }
+  cow_String AsString(int form = 0) const override;
+  omu_Primitive* Copy() const override { return new omu_Arguments(*this); }
+  char const* DynTypeId() const override { return "omu_Arguments"; }
+};

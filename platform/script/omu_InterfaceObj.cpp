@@ -1,0 +1,153 @@
+#include "omu_InterfaceObj.h"
+
+#include <cstring>
+
+#include "nex_Exception.h"
+#include "omu_Arguments.h"
+
+namespace {
+bool Hidden(char const* name) { return name[0] == '_'; }
+}  // namespace
+
+void omu_InterfaceObj::DescribeType(char const* typeName, methodTable const* methods, memberTable const* members,
+                                    methodTable const* deprecatedMethods, memberTable const* deprecatedMembers) {
+  levels_.push_back(TypeLevel{cow_String(typeName), methods, members, deprecatedMethods, deprecatedMembers});
+}
+
+bool omu_InterfaceObj::IsA(char const* typeName) const {
+  if (!typeName || !*typeName) return true;
+  for (TypeLevel const& l : levels_)
+    if (l.name == typeName) return true;
+  return false;
+}
+
+cow_String omu_InterfaceObj::TypeString() const {
+  return levels_.empty() ? cow_String("InterfaceObj") : levels_.back().name;
+}
+
+omu_InterfaceObj::methodTable const* omu_InterfaceObj::FindMethod(cow_String const& name) const {
+  for (auto l = levels_.rbegin(); l != levels_.rend(); ++l)
+    for (methodTable const* t : {l->methods, l->deprecatedMethods})
+      for (; t && t->name; ++t)
+        if (name == t->name) return t;
+  return nullptr;
+}
+
+omu_InterfaceObj::memberTable const* omu_InterfaceObj::FindMember(cow_String const& name) const {
+  for (auto l = levels_.rbegin(); l != levels_.rend(); ++l)
+    for (memberTable const* t : {l->members, l->deprecatedMembers})
+      for (; t && t->name; ++t)
+        if (name == t->name) return t;
+  return nullptr;
+}
+
+bool omu_InterfaceObj::IsMethod(cow_String const& name) const { return FindMethod(name) != nullptr; }
+bool omu_InterfaceObj::IsMember(cow_String const& name) const { return FindMember(name) != nullptr; }
+
+omu_Primitive* omu_InterfaceObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  methodTable const* m = FindMethod(name);
+  found = m != nullptr && m->method != nullptr;
+  if (!found) return nullptr;
+  if (args.MethodName().IsEmpty()) args.SetMethodName(name);
+  args.Begin();
+  return (this->*(m->method))(args);
+}
+
+omu_Primitive* omu_InterfaceObj::GetMember(cow_String const& name, bool& found) {
+  memberTable const* m = FindMember(name);
+  found = m != nullptr && m->get != nullptr;
+  return found ? (this->*(m->get))() : nullptr;
+}
+
+void omu_InterfaceObj::SetMember(cow_String const& name, omu_Primitive const& value, bool& found) {
+  memberTable const* m = FindMember(name);
+  found = m != nullptr;
+  if (!found) return;
+  if (!m->set) {
+    atr_String text("'");
+    text << TypeString() << "' object attribute '" << name << "' is read-only";
+    NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
+  }
+  (this->*(m->set))(value);
+}
+
+void omu_InterfaceObj::DeleteMember(cow_String const& name) {
+  atr_String text("'");
+  text << TypeString() << "' object attribute '" << name << "' cannot be deleted";
+  NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
+}
+
+cow_List<cow_String> omu_InterfaceObj::MemberList() const {
+  cow_List<cow_String> names;
+  for (TypeLevel const& l : levels_)
+    for (memberTable const* t = l.members; t && t->name; ++t)
+      if (!Hidden(t->name) && !names.Contains(cow_String(t->name))) names.Append(cow_String(t->name));
+  return names;
+}
+
+cow_List<cow_String> omu_InterfaceObj::MethodList() const {
+  cow_List<cow_String> names;
+  for (TypeLevel const& l : levels_)
+    for (methodTable const* t = l.methods; t && t->name; ++t)
+      if (!Hidden(t->name) && !names.Contains(cow_String(t->name))) names.Append(cow_String(t->name));
+  return names;
+}
+
+cow_String omu_InterfaceObj::FullRepr() const {
+  cow_String path = BaseShortcut().PythonPath();
+  if (!path.IsEmpty()) return path;
+  cow_String text("<");
+  text << TypeString() << " object>";
+  return text;
+}
+
+cow_String omu_InterfaceObj::CommandPath(cow_String const& path, cow_String const&, omu_Arguments&) const {
+  return path;
+}
+
+int omu_InterfaceObj::Compare(omu_InterfaceObj const& o) const {
+  return BaseShortcut().PythonPath().Compare(o.BaseShortcut().PythonPath());
+}
+
+omu_Primitive* omu_InterfaceObj::SequenceItem(int index) {
+  atr_String text("'");
+  text << TypeString() << "' object is not subscriptable";
+  (void)index;
+  NEX_THROW(omu_TypeErrorException(text));
+}
+
+void omu_InterfaceObj::ThrowNoAttribute(cow_String const& name) const {
+  atr_String text("'");
+  text << TypeString() << "' object has no attribute '" << name << "'";
+  NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
+}
+
+omu_Primitive* omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& args) {
+  bool found = false;
+  omu_Primitive* result = CallMethod(name, args, found);
+  if (!found) ThrowNoAttribute(name);
+  return result;
+}
+
+omu_Primitive* omu_InterfaceObj::Get(cow_String const& name) {
+  bool found = false;
+  omu_Primitive* result = GetMember(name, found);
+  if (!found) ThrowNoAttribute(name);
+  return result;
+}
+
+void omu_InterfaceObj::Set(cow_String const& name, omu_Primitive const& value) {
+  bool found = false;
+  SetMember(name, value, found);
+  if (!found) ThrowNoAttribute(name);
+}
+
+cow_String omu_InterfaceObj::AsString(int) const { return FullRepr(); }
+
+bool omu_InterfaceObj::operator==(omu_Primitive const& o) const {
+  if (this == &o) return true;
+  auto const* other = dynamic_cast<omu_InterfaceObj const*>(&o);
+  if (!other) return false;
+  cow_String path = BaseShortcut().PythonPath();
+  return !path.IsEmpty() && path == other->BaseShortcut().PythonPath() && TypeString() == other->TypeString();
+}

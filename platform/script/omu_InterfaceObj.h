@@ -1,0 +1,112 @@
+#pragma once
+// Base of the scripting interface objects. A type describes itself once per
+// class level with DescribeType(type name, method table, member table,
+// deprecated method table, deprecated member table); the tables are static
+// arrays of records, each ended by an all-zero record, and are the one
+// description of what a script can call on the object:
+//
+//   omu_InterfaceObj::methodTable const rgnK_Foo::methods[] = {
+//       {"Set", OMU_METHOD(rgnK_Foo, Set)}, {nullptr, nullptr}};
+//   omu_InterfaceObj::memberTable const rgnK_Foo::members[] = {
+//       {"name", OMU_GETTER(rgnK_Foo, GetName), nullptr}, {nullptr, nullptr, nullptr}};
+//   rgnK_Foo::rgnK_Foo() { DescribeType("Foo", methods, members, nullptr, nullptr); }
+//
+// A method takes the argument list and returns a new value (null: None); a
+// getter returns a new value; a setter takes the value. Lookup runs from the
+// most derived level to the base; deprecated entries are callable but not
+// listed, and names beginning with an underscore are callable but hidden.
+#include <vector>
+
+#include "cow_List.h"
+#include "omu_Primitive.h"
+#include "omu_Shortcut.h"
+
+class omu_Arguments;
+
+class omu_InterfaceObj : public omu_Primitive {
+public:
+  using Method = omu_Primitive* (omu_InterfaceObj::*)(omu_Arguments&);
+  using Getter = omu_Primitive* (omu_InterfaceObj::*)();
+  using Setter = void (omu_InterfaceObj::*)(omu_Primitive const&);
+  struct methodTable {
+    char const* name;
+    Method method;
+    int flags = 0;
+  };
+  struct memberTable {
+    char const* name;
+    Getter get;
+    Setter set;
+    int flags = 0;
+  };
+
+  omu_InterfaceObj() : omu_Primitive(ObjectCode) {}
+  omu_InterfaceObj(omu_InterfaceObj const&) = default;
+  ~omu_InterfaceObj() override = default;
+
+  void DescribeType(char const* typeName, methodTable const* methods, memberTable const* members,
+                    methodTable const* deprecatedMethods = nullptr, memberTable const* deprecatedMembers = nullptr);
+  // True when the object was described under this type name at any level.
+  bool IsA(char const* typeName) const;
+
+  virtual bool IsMethod(cow_String const& name) const;
+  virtual bool ShouldJournal(cow_String const&) const { return true; }
+  // Dispatches through the method tables; `found` tells whether the name
+  // is a method here (nothing is thrown for an unknown name).
+  virtual omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found);
+  virtual bool IsMember(cow_String const& name) const;
+  virtual omu_Primitive* GetMember(cow_String const& name, bool& found);
+  virtual void SetMember(cow_String const& name, omu_Primitive const& value, bool& found);
+  virtual void DeleteMember(cow_String const& name);
+  virtual cow_List<cow_String> MemberList() const;
+  virtual cow_List<cow_String> MemberListForQry() const { return MemberList(); }
+  virtual cow_List<cow_String> MemberExcludeListForQry() const { return cow_List<cow_String>(); }
+  virtual cow_List<cow_String> MethodList() const;
+  virtual cow_String FullRepr() const;
+  virtual cow_String JournalVariable() const { return BaseShortcut().PythonPath(); }
+  virtual omu_Shortcut const& BaseShortcut() const { return shortcut_; }
+  // The paths a command touches (the given path by default).
+  virtual cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const;
+  virtual bool IsStale() const { return stale_ != 0; }
+  virtual void SetStale(bool stale) { stale_ = stale ? 1 : 0; }
+  virtual int Compare(omu_InterfaceObj const& o) const;
+  // Sequence protocol of sequence objects: a length of -1 is no sequence.
+  virtual int SequenceLength() const { return -1; }
+  virtual omu_Primitive* SequenceItem(int index);
+
+  // CallMethod, GetMember and SetMember that throw the attribute error
+  // "'<type>' object has no attribute '<name>'" for an unknown name.
+  omu_Primitive* Call(cow_String const& name, omu_Arguments& args);
+  omu_Primitive* Get(cow_String const& name);
+  void Set(cow_String const& name, omu_Primitive const& value);
+  [[noreturn]] void ThrowNoAttribute(cow_String const& name) const;
+
+  void SetShortcut(omu_Shortcut const& shortcut) { shortcut_ = shortcut; }
+
+  cow_String TypeString() const override;
+  // The command path (an object stands in command text by its path).
+  cow_String AsString(int form = 0) const override;
+  cow_String AsRepr() const override { return FullRepr(); }
+  bool operator==(omu_Primitive const& o) const override;
+  omu_Primitive* Copy() const override { return nullptr; }
+  char const* DynTypeId() const override { return "omu_InterfaceObj"; }
+
+private:
+  struct TypeLevel {
+    cow_String name;
+    methodTable const* methods;
+    memberTable const* members;
+    methodTable const* deprecatedMethods;
+    memberTable const* deprecatedMembers;
+  };
+  methodTable const* FindMethod(cow_String const& name) const;
+  memberTable const* FindMember(cow_String const& name) const;
+
+  std::vector<TypeLevel> levels_;
+  omu_Shortcut shortcut_;
+  int stale_ = 0;
+};
+
+#define OMU_METHOD(cls, fn) static_cast<omu_InterfaceObj::Method>(&cls::fn)
+#define OMU_GETTER(cls, fn) static_cast<omu_InterfaceObj::Getter>(&cls::fn)
+#define OMU_SETTER(cls, fn) static_cast<omu_InterfaceObj::Setter>(&cls::fn)

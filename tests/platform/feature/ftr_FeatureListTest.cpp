@@ -1,0 +1,168 @@
+// The feature list: append only on success, ordered replay that stops the
+// dependants of a failed feature, suppress and resume, names and deletion.
+#include <gtest/gtest.h>
+
+#include "tst_Model.h"
+
+namespace {
+
+class FeatureListTest : public tst_ModelFixture {
+protected:
+  void SetUp() override {
+    tst_ModelFixture::SetUp();
+    mdb = bas_Basis::Fetch();
+    list = &tst_AddPart(mdb, "Part-1").GetFeatureList();
+  }
+  int Append(double size, int parent = 0) {
+    EXPECT_TRUE(list->RegenerateFeatureAndAppend(new tst_ToyFeature(list, size, parent)));
+    return list->Ids().Last();
+  }
+  tst_ToyFeature* Toy(int id) { return dynamic_cast<tst_ToyFeature*>(list->Get(id)); }
+  bas_Mdb mdb;
+  ftr_FeatureList* list = nullptr;
+};
+
+// A failing feature is not appended and the list, its results and its stamps
+// stay as they were.
+TEST_F(FeatureListTest, FailedRegenerationIsNotAppended) {
+  int a = Append(1.0);
+  double geometryStamp = list->GetTimeStamp(ftr_TS_GEOMETRY);
+  int nextId = list->NextId();
+  for (int mode : {1, 2}) {
+    tst_ToyFeature* bad = new tst_ToyFeature(list, 5.0);
+    bad->SetParamValue("fail", mode);
+    if (mode == 1)
+      EXPECT_FALSE(list->RegenerateFeatureAndAppend(bad));
+    else
+      EXPECT_THROW_TEXT(list->RegenerateFeatureAndAppend(bad), nex_TextException, "Toy feature threw");
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Ids().Last(), a);
+    EXPECT_EQ(tst_ToyVolume(*list), 1.0);
+    EXPECT_EQ(list->GetTimeStamp(ftr_TS_GEOMETRY), geometryStamp);
+    EXPECT_EQ(list->NextId(), nextId);
+    EXPECT_EQ(list->GetId("Toy-2"), 0);
+  }
+}
+
+// An appended feature was regenerated in create mode and is replayed later.
+TEST_F(FeatureListTest, AppendRegeneratesInCreateMode) {
+  struct ModeProbe : tst_ToyFeature {
+    using tst_ToyFeature::tst_ToyFeature;
+    ftr_Feature* Copy() const override { return new ModeProbe(*this); }
+    bool Regenerate(ftr_FeatureList& l) override {
+      modes.Append(GetMode());
+      return tst_ToyFeature::Regenerate(l);
+    }
+    cow_List<int> modes;
+  };
+  ModeProbe* probe = new ModeProbe(list, 1.0);
+  ASSERT_TRUE(list->RegenerateFeatureAndAppend(probe));
+  ASSERT_TRUE(list->Regenerate());
+  EXPECT_EQ(probe->modes, (cow_List<int>{ftr_CREATE_MODE, ftr_REPLAY_MODE}));
+  EXPECT_FALSE(probe->InCreateMode());
+}
+
+// Replay runs in list order; a failure stops its dependants (which do not
+// run) but not the features that do not depend on it.
+TEST_F(FeatureListTest, ReplayIsOrderedAndStopsDependantsOfAFailure) {
+  int a = Append(1.0);
+  int b = Append(2.0, a);
+  int c = Append(4.0);
+  int d = Append(8.0, b);
+  ASSERT_TRUE(list->Regenerate());
+  EXPECT_EQ(tst_ToyContributors(*list), (cow_List<int>{a, b, c, d}));
+
+  Toy(a)->SetParamValue("fail", 1);
+  int runsB = Toy(b)->runs;
+  EXPECT_FALSE(list->Regenerate());
+  EXPECT_TRUE(list->ConstGet(a)->IsFailed());
+  EXPECT_TRUE(list->ConstGet(b)->IsFailed());
+  EXPECT_TRUE(list->ConstGet(d)->IsFailed());
+  EXPECT_FALSE(list->ConstGet(c)->IsFailed());
+  EXPECT_EQ(Toy(b)->runs, runsB);
+  EXPECT_EQ(tst_ToyContributors(*list), (cow_List<int>{a, c}));
+
+  Toy(a)->SetParamValue("fail", 0);
+  EXPECT_TRUE(list->Regenerate());
+  EXPECT_EQ(tst_ToyVolume(*list), 15.0);
+}
+
+// Suppressing a feature suppresses its dependants; resuming brings it back.
+TEST_F(FeatureListTest, SuppressAndResume) {
+  int a = Append(1.0);
+  int b = Append(2.0, a);
+  int c = Append(4.0);
+  ASSERT_TRUE(list->Suppress(a));
+  EXPECT_TRUE(list->ConstGet(a)->IsSuppressed());
+  EXPECT_TRUE(list->ConstGet(b)->IsSuppressed());
+  EXPECT_FALSE(list->ConstGet(c)->IsSuppressed());
+  EXPECT_EQ(tst_ToyVolume(*list), 4.0);
+  EXPECT_EQ(ftr_Accessor<tst_ToyFeature>::GetActiveIds(*list), cow_List<int>{c});
+
+  ASSERT_TRUE(list->Resume(a));
+  EXPECT_EQ(tst_ToyVolume(*list), 5.0);
+  ASSERT_TRUE(list->Resume(b));
+  EXPECT_EQ(tst_ToyVolume(*list), 7.0);
+  EXPECT_FALSE(list->Suppress(999));
+}
+
+// Default names count up from the description; deleting frees the name and
+// the dependants fail on the next replay.
+TEST_F(FeatureListTest, NamesAndDeletion) {
+  int a = Append(1.0);
+  int b = Append(2.0, a);
+  EXPECT_EQ(list->ConstGet(a)->GetName(), "Toy-1");
+  EXPECT_EQ(list->ConstGet(b)->GetName(), "Toy-2");
+  EXPECT_EQ(list->CreateFeatureName(*list->ConstGet(a), "Toy", ""), "Toy-3");
+  EXPECT_EQ(list->CreateFeatureName(*list->ConstGet(a), "Partition face", " top"), "Partition face top-1");
+  EXPECT_THROW(list->Rename(b, "Toy-1"), omu_ValueErrorException);
+  list->Rename(b, "Second");
+  EXPECT_EQ(list->GetId("Second"), b);
+  EXPECT_EQ(list->GetId("Toy-2"), 0);
+
+  ASSERT_TRUE(list->Delete(a));
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->GetId("Toy-1"), 0);
+  EXPECT_TRUE(list->ConstGet(b)->IsFailed());
+  EXPECT_FALSE(list->Delete(a));
+}
+
+// Ids never take the owner's id 1000.
+TEST_F(FeatureListTest, IdsSkipTheOwnersId) {
+  ftr_FeatureList big;
+  for (int i = 0; i < 1001; ++i) ASSERT_TRUE(big.RegenerateFeatureAndAppend(new tst_ToyFeature(&big, 0.0)));
+  EXPECT_FALSE(big.Contains(ftr_OWNER_ID));
+  EXPECT_EQ(big.Ids().Last(), 1002);
+}
+
+// A feature list, with its features, survives a write and read; replay
+// after reading gives the same results.
+TEST_F(FeatureListTest, PersistsThroughItsPrimaryObject) {
+  int a = Append(1.0);
+  Append(2.0, a);
+  list->Lock(a, 4);
+  ftr_Theory planar{ftr_Theory::TWO_D_PLANAR, ftr_Theory::ANALYTIC_RIGID, false};
+  list->SetTheory(ftr_OWNER_ID, planar);
+  ftr_PrimaryObject const& part = *mdb.ConstGetModel("Model-1")->ConstGetPart("Part-1");
+  cls_Writer w;
+  part.DBWrite(w.Root());
+  cls_Reader reader(w.Bytes());
+  std::unique_ptr<ftr_PrimaryObject> back(reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId()));
+  ftr_FeatureList& l = back->GetFeatureList();
+  EXPECT_EQ(back->GetName(), "Part-1");
+  EXPECT_EQ(back->PrimaryObjectKind(), ftr_PART_KIND);
+  EXPECT_EQ(l.Ids(), list->Ids());
+  EXPECT_EQ(l.ConstGet(a)->GetName(), "Toy-1");
+  EXPECT_EQ(l.ConstGet(a)->GetParamByName("size")->value, 1.0);
+  EXPECT_EQ(l.ConstGet(a)->Uid(), list->ConstGet(a)->Uid());
+  EXPECT_EQ(l.ConstGet(2)->GetParentIDs(), cow_List<int>{a});
+  EXPECT_TRUE(l.IsLocked(a, 4));
+  EXPECT_EQ(l.GetTheory(), planar);
+  EXPECT_EQ(l.ConstGet(a)->GetMode(), ftr_REPLAY_MODE);
+  EXPECT_EQ(l.ConstGet(a)->GetFeatureList(), &l);
+  EXPECT_EQ(tst_ToyVolume(l), 0.0);  // results are not stored: they are replayed
+  ASSERT_TRUE(l.Regenerate());
+  EXPECT_EQ(tst_ToyVolume(l), 3.0);
+}
+
+}  // namespace

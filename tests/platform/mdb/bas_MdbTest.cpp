@@ -1,0 +1,129 @@
+// The model database: working copies and Replace, cheap shared copies,
+// repositories, and saving and opening the whole database.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cls_Format.h"
+#include "tst_Model.h"
+
+namespace {
+
+class MdbTest : public tst_ModelFixture {
+protected:
+  // Model-1 with Part-1 (two toy features, the second on the first) and Part-2.
+  static bas_Mdb Build() {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_FeatureList& list = tst_AddPart(mdb, "Part-1").GetFeatureList();
+    list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 2.0));
+    list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 3.0, 1));
+    tst_AddPart(mdb, "Part-2", ftr_ORPHAN_MESH_PART_KIND);
+    return mdb;
+  }
+};
+
+// A change on a working copy abandoned by an exception leaves the current
+// database as it was; Replace makes a working copy current.
+TEST_F(MdbTest, WorkingCopyAndReplace) {
+  bas_Basis::Replace(Build());
+  try {
+    bas_Mdb work = bas_Basis::Fetch();
+    ftr_FeatureList& list = work.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
+    list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 10.0));
+    work.GetModel("Model-1")->Parts().Remove("Part-2");
+    work.AddModel("Model-2");
+    NEX_THROW(nex_TextException(atr_String("abandoned")));
+  } catch (nex_TextException const&) {
+  }
+  bas_Mdb const& current = bas_Basis::Current();
+  EXPECT_EQ(current.Models().Count(), 1);
+  EXPECT_NE(current.ConstGetModel("Model-1")->ConstGetPart("Part-2"), nullptr);
+  ftr_FeatureList const& list = current.ConstGetModel("Model-1")->ConstGetPart("Part-1")->ConstGetFeatureList();
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(tst_ToyVolume(list), 5.0);
+
+  bas_Mdb work = bas_Basis::Fetch();
+  work.AddModel("Model-2");
+  bas_Basis::Replace(work);
+  EXPECT_EQ(bas_Basis::Current().Models().Count(), 2);
+  EXPECT_EQ(bas_Basis::Current().Models().Keys(), (cow_List<cow_String>{"Model-1", "Model-2"}));
+}
+
+// Copies share models and parts until one copy changes them.
+TEST_F(MdbTest, CopiesShareUntilChanged) {
+  bas_Mdb a = Build();
+  bas_Mdb b = a;
+  EXPECT_TRUE(a.Models().Handle("Model-1")->SharesWith(*b.Models().Handle("Model-1")));
+  b.GetModel("Model-1")->GetPart("Part-2")->SetName("Renamed inside");
+  EXPECT_FALSE(a.Models().Handle("Model-1")->SharesWith(*b.Models().Handle("Model-1")));
+  bas_NewModel const& ma = *a.ConstGetModel("Model-1");
+  bas_NewModel const& mb = *b.ConstGetModel("Model-1");
+  EXPECT_TRUE(ma.Parts().Handle("Part-1")->SharesWith(*mb.Parts().Handle("Part-1")));
+  EXPECT_FALSE(ma.Parts().Handle("Part-2")->SharesWith(*mb.Parts().Handle("Part-2")));
+  EXPECT_TRUE(ma.SharesRootAssemblyWith(mb));
+  EXPECT_EQ(ma.ConstGetPart("Part-2")->GetName(), "Part-2");
+}
+
+// Names are unique; an entry keeps its id through a rename.
+TEST_F(MdbTest, RepositoryNamesAndIds) {
+  bas_Mdb mdb = Build();
+  bas_NewModel& model = *mdb.GetModel("Model-1");
+  EXPECT_THROW(model.AddPart(new ftr_PrimaryObject("Part-1", ftr_PART_KIND)), omu_KeyErrorException);
+  EXPECT_THROW(model.AddPart(new ftr_PrimaryObject("A", ftr_ROOT_ASSEMBLY_KIND)), omu_ValueErrorException);
+  int id = model.Parts().GetId("Part-2");
+  model.Parts().Rename("Part-2", "Mesh part");
+  EXPECT_EQ(model.Parts().GetId("Mesh part"), id);
+  EXPECT_EQ(model.Parts().NameOfId(id), "Mesh part");
+  EXPECT_EQ(model.Parts().Keys(), (cow_List<cow_String>{"Part-1", "Mesh part"}));
+  EXPECT_THROW(mdb.AddModel("Model-1"), omu_KeyErrorException);
+  EXPECT_EQ(model.ConstGetRootAssembly().PrimaryObjectKind(), ftr_ROOT_ASSEMBLY_KIND);
+  EXPECT_EQ(model.ConstGetRootAssembly().ConstGetFeatureList().GetTheory().space, 128);
+}
+
+// A saved database opens with every object; replay gives the same results,
+// and new ids do not collide with stored ones.
+TEST_F(MdbTest, SaveAndOpenKeepEveryObject) {
+  bas_Mdb mdb = Build();
+  mdb.AddModel("Model-2");
+  mdb.GetModel("Model-1")->Parts().Remove("Part-2");
+  tst_AddPart(mdb, "Part-3");
+  std::string path = ::testing::TempDir() + "mdb_roundtrip.trv";
+  mdb.Save(path);
+  bas_Mdb back = bas_Mdb::Open(path);
+  std::remove(path.c_str());
+
+  EXPECT_EQ(back.Models().Keys(), mdb.Models().Keys());
+  bas_NewModel& model = *back.GetModel("Model-1");
+  EXPECT_EQ(model.Parts().Keys(), (cow_List<cow_String>{"Part-1", "Part-3"}));
+  EXPECT_EQ(model.Parts().GetId("Part-3"), 3);
+  EXPECT_EQ(model.ConstGetRootAssembly().PrimaryObjectKind(), ftr_ROOT_ASSEMBLY_KIND);
+  ftr_FeatureList& list = model.GetPart("Part-1")->GetFeatureList();
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.ConstGet(2)->GetParentIDs(), cow_List<int>{1});
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(tst_ToyVolume(list), 5.0);
+  model.AddPart(new ftr_PrimaryObject("Part-4", ftr_PART_KIND));
+  EXPECT_EQ(model.Parts().GetId("Part-4"), 4);
+  // Writing what was read gives a file that reads the same.
+  bas_Mdb again = bas_Mdb::FromBytes(back.ToBytes());
+  EXPECT_EQ(again.ConstGetModel("Model-1")->Parts().Keys(), model.Parts().Keys());
+}
+
+// A damaged database file is refused with a clear error, never a crash.
+TEST_F(MdbTest, DamagedFileIsRefused) {
+  std::vector<uint8_t> bytes = Build().ToBytes();
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+  EXPECT_THROW(bas_Mdb::FromBytes(cut), cls_FileException);
+  for (std::size_t i = cls_Format::HeaderSize; i + 4 < bytes.size(); i += 3) {
+    std::vector<uint8_t> bad = bytes;
+    bad[i] ^= 0x41;
+    cls_Format::Reseal(bad);
+    try {
+      bas_Mdb::FromBytes(bad);
+    } catch (nex_Exception const&) {
+    }
+  }
+  EXPECT_THROW(bas_Mdb::Open("/nonexistent/dir/file.trv"), cls_FileException);
+}
+
+}  // namespace
