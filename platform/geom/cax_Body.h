@@ -1,0 +1,80 @@
+#pragma once
+// Kernel bodies: a handle on an OpenCASCADE shape with the body operations
+// the features call (copy, delete, scale, mirror, checks, healing), the
+// kernel's error state, body blobs for the model database, and reading and
+// writing of body files.
+#include <functional>
+#include <string>
+
+#include <TopoDS_Shape.hxx>
+
+#include "gsl_Geometry.h"
+
+// Error numbers of the kernel's error state.
+enum cax_ErrorNumber {
+  cax_NoError = 0,
+  cax_KernelError = 8000,      // the kernel failed; the text says why
+  cax_BadInputError = 8001,    // missing or unsuitable arguments
+  cax_FileError = 8002,        // a body file could not be read or written
+  cax_NotSupportedError = 8003,
+  cax_OutOfMemoryError = 8008  // memory ran out during a kernel operation
+};
+
+// A body of the kernel. The handle owns its shape.
+class cax_Body : public mem_AllocationOperators {
+public:
+  cax_Body() = default;
+  explicit cax_Body(TopoDS_Shape const& shape) : shape_(shape) {}
+  TopoDS_Shape const& Shape() const { return shape_; }
+  void SetShape(TopoDS_Shape const& s) { shape_ = s; }
+  bool IsNull() const { return shape_.IsNull(); }
+
+private:
+  TopoDS_Shape shape_;
+};
+using cax_BODY = cax_Body*;
+
+// The error state: number and text of the last failure.
+void cax_ClearError();
+int cax_GetErrorNumber();
+// Text of the last failure, or null when none is set.
+char const* cax_GetErrorString();
+void cax_SetError(int number, char const* text = nullptr);
+void cax_SetError(char const* text);
+
+// Runs a kernel operation; a kernel failure or exhausted memory (error 8008)
+// is recorded in the error state and gives false.
+bool cax_RunGuarded(std::function<bool()> const& operation);
+
+cax_BODY cax_Body_CreateBody(TopoDS_Shape const& shape);
+// A deep copy (new topology and geometry).
+cax_BODY cax_CopyBody(cax_BODY body);
+void cax_DeleteBody(cax_BODY body);
+bool cax_ScaleBody(cax_BODY body, double factor, gsl_Point const& origin = gsl_Point());
+bool cax_MirrorBody(cax_BODY body, gsl_Point const& origin, gsl_Vector const& normal);
+int cax_NumberOfCells(TopoDS_Shape const& shape);
+// True when the kernel's checker finds the body valid.
+bool cax_CheckBody(TopoDS_Shape const& shape);
+// Largest tolerance of a vertex, edge or face of the body.
+double cax_MaxTolerance(TopoDS_Shape const& shape);
+// True when some entity carries a tolerance above the distance resolution.
+bool cax_HasTolerantEntities(TopoDS_Shape const& shape);
+
+// Healing of solid and sheet bodies, and removal of invalid sub-shapes; each
+// replaces the body's shape on success.
+bool cax_Repair_Fix3DBody(cax_BODY body);
+bool cax_Repair_Fix2DBody(cax_BODY body);
+bool cax_Repair_RemoveInvalidGeometry(cax_BODY body);
+
+// A body as bytes for the model database, and back. A blob that does not
+// hold a body gives null (error 8002).
+std::string cax_WriteBodyToBlob(TopoDS_Shape const& shape);
+TopoDS_Shape cax_ReadBodyFromBlob(std::string const& blob);
+
+// Reads a body file by its extension: ".step"/".stp", ".iges"/".igs", and
+// OpenCASCADE BREP text otherwise (".brep", ".brp", ".sat"). A file that
+// cannot be read gives a null shape (error 8002).
+TopoDS_Shape cax_ReadBodyFile(std::string const& path);
+// Writes BREP text; false on failure (error 8002).
+bool cax_WriteBodyFile(TopoDS_Shape const& shape, std::string const& path);
+bool cax_WriteStepFile(TopoDS_Shape const& shape, std::string const& path);

@@ -1,0 +1,82 @@
+#pragma once
+// Datums of the geometry library: the datum base with its bounds, the datum
+// coordinate system, and the persistent reference to a datum by name path.
+#include "cow_List.h"
+#include "cow_String.h"
+#include "g3d_Values.h"
+#include "gsl_Geometry.h"
+
+// Kinds of datum.
+enum dtu_DatumType { dtu_NoDatum = 0, dtu_PointDatum = 1, dtu_AxisDatum = 2, dtu_PlaneDatum = 3, dtu_CsysDatum = 4 };
+
+// A datum: its kind, three words of its owner, and its bounds.
+class dtu_Datum : public mem_AllocationOperators {
+public:
+  explicit dtu_Datum(int type = dtu_NoDatum) : type_(type) {}
+  dtu_Datum(dtu_Datum const&) = default;
+  dtu_Datum& operator=(dtu_Datum const&) = default;
+  virtual ~dtu_Datum() = default;
+  virtual dtu_Datum* Copy() const { return new dtu_Datum(*this); }
+
+  int Type() const { return type_; }
+  int Word(int i) const { return words_[i]; }
+  void SetWord(int i, int v) { words_[i] = v; }
+  g3d_Sphere const& BoundingSphere() const { return sphere_; }
+  gsl_BBox const& BBox() const { return box_; }
+  void SetBounds(gsl_BBox const& box);
+
+private:
+  int type_;
+  int words_[3] = {0, 0, 0};
+  g3d_Sphere sphere_;
+  gsl_BBox box_;
+  cls_Uid uid_;
+};
+
+// Kinds of coordinate system.
+enum dtu_CsysType { dtu_Cartesian = 0, dtu_Cylindrical = 1, dtu_Spherical = 2 };
+
+// A datum coordinate system: origin and three unit axes.
+class dtu_DatumCsys : public dtu_Datum {
+public:
+  dtu_DatumCsys();  // global Cartesian
+  // The x axis along `xAxis`; y in the plane of x and `xyPlaneVector`.
+  dtu_DatumCsys(gsl_Point const& origin, gsl_Vector const& xAxis, gsl_Vector const& xyPlaneVector,
+                int csysType = dtu_Cartesian);
+  dtu_DatumCsys(dtu_DatumCsys const&) = default;
+  dtu_DatumCsys& operator=(dtu_DatumCsys const&) = default;
+  dtu_Datum* Copy() const override { return new dtu_DatumCsys(*this); }
+
+  gsl_Point const& Origin() const { return origin_; }
+  gsl_Vector Axis(int i) const { return axes_[i].AsVector(); }
+  int CsysType() const { return csysType_; }
+  // Global coordinates of a point given in this system's Cartesian frame.
+  gsl_Point ToGlobal(gsl_Point const& local) const;
+  gsl_Point ToLocal(gsl_Point const& global) const;
+
+private:
+  gsl_Point origin_;
+  gsl_PersistentVector axes_[3];
+  int csysType_ = dtu_Cartesian;
+  cls_Uid uid2_;
+};
+
+// A persistent reference to a datum by the names on its path (feature name,
+// then datum name). An empty path refers to nothing. Writing it is the
+// persistence area's: it stores Names().
+class dtmC_DatumRef : public mem_AllocationOperators {
+public:
+  dtmC_DatumRef() = default;
+  explicit dtmC_DatumRef(cow_List<cow_String> const& names) : names_(names) {}
+  virtual ~dtmC_DatumRef() = default;
+
+  bool IsNullRef() const { return names_.IsEmpty(); }
+  cow_List<cow_String> const& Names() const { return names_; }
+  bool operator==(dtmC_DatumRef const& o) const { return names_ == o.names_; }
+  static char const* TypeId() { return "dtmC_DatumRef"; }
+  virtual char const* DynTypeId() const { return TypeId(); }
+
+private:
+  cow_List<cow_String> names_;
+  cls_Uid uid_;
+};

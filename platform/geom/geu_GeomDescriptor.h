@@ -1,0 +1,153 @@
+#pragma once
+// Descriptors: what a feature keeps of a picked cell, face, edge or vertex
+// so as to find the same entity again in a regenerated model. A descriptor
+// holds the entity's kind and persistent id and a reference point on it.
+// FindEntityUnique follows the id through the model's history: an entity
+// that kept its id is found; of the pieces it was split into, the one on the
+// reference point is found; a deleted entity, or pieces none of which holds
+// the point, give null.
+//
+// Writing a descriptor is the persistence area's: Words(), Point members and
+// the kind-specific members below are what it stores.
+#include <utility>
+
+#include "cls_Uid.h"
+#include "gml_GeometricModel.h"
+#include "gsl_Geometry.h"
+
+class geu_GeomDescriptor : public mem_AllocationOperators {
+public:
+  geu_GeomDescriptor() = default;
+  // Describes `gc`, a component of a part (owner 1000) or an instance.
+  explicit geu_GeomDescriptor(gml_GeometricComponent const& gc, int owner = 1000);
+  geu_GeomDescriptor(geu_GeomDescriptor const&) = default;
+  geu_GeomDescriptor& operator=(geu_GeomDescriptor const&) = default;
+  virtual ~geu_GeomDescriptor() = default;
+  virtual geu_GeomDescriptor* Copy() const { return new geu_GeomDescriptor(*this); }
+
+  // The described component in `model`, or null. A plain descriptor finds
+  // nothing. `nearestWhenAmbiguous` takes the piece nearest the reference
+  // point when none holds it.
+  virtual gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
+                                                   bool nearestWhenAmbiguous = false) const;
+  virtual int DynTypeId() const { return TypeId(); }
+  static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 100); }
+
+  gml_FaceGI* FindFaceUnique(gml_GeometricModel const* model) const;
+  gml_EdgeGI* FindEdgeUnique(gml_GeometricModel const* model) const;
+  gml_VertexGI* FindVertexUnique(gml_GeometricModel const* model) const;
+  gml_CellGI* FindCellUnique(gml_GeometricModel const* model) const;
+
+  // Six words: kind, persistent id, index when described, owner, and a pair
+  // (the persistent ids of the front and back cell of a face, of the first
+  // two faces of an edge; 0 otherwise).
+  int Word(int i) const { return words_[i]; }
+  void SetWord(int i, int v) { words_[i] = v; }
+  std::pair<int, int> Pair() const { return {words_[4], words_[5]}; }
+  int EntityKind() const { return words_[0]; }
+  int PersistentId() const { return words_[1]; }
+  int Owner() const { return words_[3]; }
+  int Version() const { return version_; }
+  gsl_Point const& ReferencePoint() const { return point_; }
+  void SetReferencePoint(gsl_Point const& p) { point_ = p; }
+
+protected:
+  // The shared matching rule of the kinds.
+  gml_GeometricComponent* FindByIdAndPoint(gml_GeometricModel const* model, bool nearest) const;
+
+private:
+  int version_ = 1;
+  int words_[6] = {0, 0, 0, 0, 0, 0};
+  int flags_ = 0;
+  gsl_Point point_;
+  int spare_[2] = {0, 0};
+  cls_Uid uid_;
+};
+
+// Descriptor of a curve entity.
+class geu_CurvDescriptor : public geu_GeomDescriptor {
+public:
+  using geu_GeomDescriptor::geu_GeomDescriptor;
+  geu_GeomDescriptor* Copy() const override { return new geu_CurvDescriptor(*this); }
+
+private:
+  cls_Uid uid2_;
+};
+
+// Descriptor of an edge: also its end vertices' persistent ids, its curve
+// kind, its coedge count, its end points and whether it is closed.
+class geu_EdgeDescriptor : public geu_CurvDescriptor {
+public:
+  geu_EdgeDescriptor() = default;
+  explicit geu_EdgeDescriptor(gml_EdgeGI const& edge, int owner = 1000);
+  geu_GeomDescriptor* Copy() const override { return new geu_EdgeDescriptor(*this); }
+  gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
+                                           bool nearestWhenAmbiguous = false) const override;
+  int DynTypeId() const override { return TypeId(); }
+  static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 101); }
+
+  int EdgeWord(int i) const { return edgeWords_[i]; }
+  gsl_Point const& StartPoint() const { return start_; }
+  gsl_Point const& EndPoint() const { return end_; }
+  bool IsClosed() const { return closed_ != 0; }
+
+private:
+  int edgeWords_[4] = {0, 0, 0, 0};
+  gsl_Point start_;
+  gsl_Point end_;
+  int closed_ = 0;
+  cls_Uid uid3_;
+};
+
+// Descriptor of a point entity.
+class geu_DotDescriptor : public geu_GeomDescriptor {
+public:
+  using geu_GeomDescriptor::geu_GeomDescriptor;
+  geu_GeomDescriptor* Copy() const override { return new geu_DotDescriptor(*this); }
+
+private:
+  cls_Uid uid2_;
+};
+
+// Descriptor of a vertex.
+class geu_VtxDescriptor : public geu_DotDescriptor {
+public:
+  geu_VtxDescriptor() = default;
+  explicit geu_VtxDescriptor(gml_VertexGI const& v, int owner = 1000) : geu_DotDescriptor(v, owner) {}
+  geu_GeomDescriptor* Copy() const override { return new geu_VtxDescriptor(*this); }
+  gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
+                                           bool nearestWhenAmbiguous = false) const override;
+  int DynTypeId() const override { return TypeId(); }
+  static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 102); }
+
+private:
+  cls_Uid uid3_;
+};
+
+// Descriptor of a face.
+class geu_FaceDescriptor : public geu_GeomDescriptor {
+public:
+  geu_FaceDescriptor() = default;
+  explicit geu_FaceDescriptor(gml_FaceGI const& f, int owner = 1000) : geu_GeomDescriptor(f, owner) {}
+  geu_GeomDescriptor* Copy() const override { return new geu_FaceDescriptor(*this); }
+  gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
+                                           bool nearestWhenAmbiguous = false) const override;
+  int DynTypeId() const override { return TypeId(); }
+  static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 103); }
+};
+
+// Descriptor of a cell.
+class geu_CellDescriptor : public geu_GeomDescriptor {
+public:
+  geu_CellDescriptor() = default;
+  explicit geu_CellDescriptor(gml_CellGI const& c, int owner = 1000) : geu_GeomDescriptor(c, owner) {}
+  geu_GeomDescriptor* Copy() const override { return new geu_CellDescriptor(*this); }
+  gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
+                                           bool nearestWhenAmbiguous = false) const override;
+  int DynTypeId() const override { return TypeId(); }
+  static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 104); }
+};
+
+// A new descriptor of the component's kind (null for shells, loops and
+// coedges); the caller owns it.
+geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner = 1000);

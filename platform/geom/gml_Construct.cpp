@@ -1,0 +1,219 @@
+#include "gml_Construct.h"
+
+#include <memory>
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+#include "cax_Body.h"
+
+namespace {
+TopoDS_Compound MakeCompound(std::vector<TopoDS_Shape> const& shapes) {
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  for (TopoDS_Shape const& s : shapes) b.Add(c, s);
+  return c;
+}
+
+double ModelSize(gml_GeometricModel const* model) {
+  double d = model->BBox().IsEmpty() ? 1.0 : model->BBox().Diagonal().Length();
+  return d > 0.0 ? d : 1.0;
+}
+
+bool CheckModel(gml_GeometricModel const* model) {
+  cax_ClearError();
+  if (!model || model->IsEmpty()) {
+    cax_SetError(cax_BadInputError, "The model has no body");
+    return false;
+  }
+  return true;
+}
+
+// Runs a splitter on the body with the tools and installs its result.
+bool SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
+  return cax_RunGuarded([&] {
+    BRepAlgoAPI_Splitter splitter;
+    TopTools_ListOfShape args, toolList;
+    args.Append(model->Body());
+    toolList.Append(tools);
+    splitter.SetArguments(args);
+    splitter.SetTools(toolList);
+    splitter.Build();
+    if (!splitter.IsDone() || splitter.HasErrors()) {
+      cax_SetError(cax_KernelError, "The split failed");
+      return false;
+    }
+    return gml_InstallResult(model, splitter.Shape(), splitter.History());
+  });
+}
+}  // namespace
+
+bool gml_InstallResult(gml_GeometricModel* model, TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
+  if (!model || body.IsNull()) {
+    cax_SetError(cax_KernelError, "The operation gave no body");
+    return false;
+  }
+  model->SetBodyAndBBox(body, history);
+  return true;
+}
+
+TopoDS_Shape gml_MakePlaneTool(gsl_Point const& origin, gsl_Vector const& normal, double size) {
+  gp_Pln plane(gp_Pnt(origin.x(), origin.y(), origin.z()), gp_Dir(normal.x(), normal.y(), normal.z()));
+  double h = 2.0 * size;
+  return BRepBuilderAPI_MakeFace(plane, -h, h, -h, h).Shape();
+}
+
+bool gml_Split::Face(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, TopoDS_Shape const& tool) {
+  if (!CheckModel(model)) return false;
+  if (tool.IsNull()) {
+    cax_SetError(cax_BadInputError, "No splitting tool");
+    return false;
+  }
+  std::vector<TopoDS_Shape> targets;
+  for (gml_FaceGI* f : faces)
+    if (f) targets.push_back(f->Shape());
+  if (faces.empty()) targets.push_back(model->Body());
+  return cax_RunGuarded([&] {
+    // The curves where the tool crosses the faces; imprinting them splits
+    // the faces and leaves the cells whole.
+    std::vector<TopoDS_Shape> edges;
+    for (TopoDS_Shape const& t : targets) {
+      BRepAlgoAPI_Section section(t, tool, false);
+      section.ComputePCurveOn1(true);
+      section.Approximation(true);
+      section.Build();
+      if (!section.IsDone()) continue;
+      for (TopExp_Explorer e(section.Shape(), TopAbs_EDGE); e.More(); e.Next()) edges.push_back(e.Current());
+    }
+    if (edges.empty()) {
+      cax_SetError(cax_KernelError, "The tool does not cross the faces");
+      return false;
+    }
+    return SplitBody(model, MakeCompound(edges));
+  });
+}
+
+bool gml_Split::FaceByPlane(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, gsl_Point const& origin,
+                            gsl_Vector const& normal) {
+  if (!CheckModel(model)) return false;
+  if (normal.IsZero()) {
+    cax_SetError(cax_BadInputError, "The plane needs a normal");
+    return false;
+  }
+  return Face(model, faces, gml_MakePlaneTool(origin, normal, ModelSize(model)));
+}
+
+bool gml_Split::FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a, gsl_Point const& b) {
+  if (!CheckModel(model)) return false;
+  if (!face || face->Model() != model || a.IsEqual(b, model->Tolerance())) {
+    cax_SetError(cax_BadInputError, "A face and two distinct points on it are needed");
+    return false;
+  }
+  if (!face->Contains(a, 10 * model->Tolerance()) || !face->Contains(b, 10 * model->Tolerance())) {
+    cax_SetError(cax_BadInputError, "The points do not lie on the face");
+    return false;
+  }
+  TopoDS_Face f = TopoDS::Face(face->Shape());
+  return cax_RunGuarded([&] {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
+    ShapeAnalysis_Surface sas(surface);
+    gp_Pnt2d ua = sas.ValueOfUV(gp_Pnt(a.x(), a.y(), a.z()), model->Tolerance());
+    gp_Pnt2d ub = sas.ValueOfUV(gp_Pnt(b.x(), b.y(), b.z()), model->Tolerance());
+    GCE2d_MakeSegment segment(ua, ub);
+    if (!segment.IsDone()) return false;
+    BRepBuilderAPI_MakeEdge edge(segment.Value(), surface);
+    if (!edge.IsDone()) return false;
+    TopoDS_Edge e = edge.Edge();
+    BRepLib::BuildCurves3d(e);
+    return SplitBody(model, e);
+  });
+}
+
+bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
+  if (!CheckModel(model)) return false;
+  if (tool.IsNull() || model->NumberOfCells() == 0) {
+    cax_SetError(cax_BadInputError, "Cells and a splitting tool are needed");
+    return false;
+  }
+  std::vector<TopoDS_Shape> chosen;
+  for (gml_CellGI* c : cells)
+    if (c) chosen.push_back(c->Shape());
+  return cax_RunGuarded([&] {
+    TopoDS_Shape cutter = tool;
+    if (!chosen.empty() && int(chosen.size()) < model->NumberOfCells()) {
+      // Only the part of the tool inside the chosen cells cuts.
+      BRepAlgoAPI_Common common(tool, MakeCompound(chosen));
+      if (!common.IsDone()) return false;
+      cutter = common.Shape();
+    }
+    return SplitBody(model, cutter);
+  });
+}
+
+bool gml_Split::CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,
+                             gsl_Vector const& normal) {
+  if (!CheckModel(model)) return false;
+  if (normal.IsZero()) {
+    cax_SetError(cax_BadInputError, "The plane needs a normal");
+    return false;
+  }
+  return Cells(model, cells, gml_MakePlaneTool(origin, normal, ModelSize(model)));
+}
+
+std::vector<gml_GeometricComponent*> gml_GetSplitGCs(gml_GeometricModel const* model, int kind, int persistentId) {
+  if (!model) return {};
+  return model->FindByPersistentId(kind, persistentId);
+}
+
+bool gml_Construct::Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation) {
+  if (!CheckModel(model)) return false;
+  if (tool.IsNull() || operation < gml_Unite || operation > gml_Intersect) {
+    cax_SetError(cax_BadInputError, "A tool body and a Boolean operation are needed");
+    return false;
+  }
+  return cax_RunGuarded([&] {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse(model->Body(), tool));
+    else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut(model->Body(), tool));
+    else op.reset(new BRepAlgoAPI_Common(model->Body(), tool));
+    if (!op->IsDone() || op->HasErrors()) {
+      cax_SetError(cax_KernelError, "The Boolean operation failed");
+      return false;
+    }
+    return gml_InstallResult(model, op->Shape(), op->History());
+  });
+}
+
+bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model) {
+  if (!CheckModel(model)) return false;
+  std::vector<gml_EdgeGI*> wires = model->GetWireEdges();
+  if (wires.empty()) return true;
+  return cax_RunGuarded([&] {
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    for (gml_EdgeGI* e : wires) reshape->Remove(e->Shape());
+    TopoDS_Shape result = reshape->Apply(model->Body());
+    return gml_InstallResult(model, result, reshape->History());
+  });
+}
+
+bool gml_Construct::ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,
+                                            gsl_Point const& b) {
+  return gml_Split::FaceBetweenPoints(model, face, a, b);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Constructions that change a geometric model in place: splits of faces and
+// cells (partitions), Booleans with a tool body, and removal of wire edges.
+// Each gives true on success and leaves the model unchanged on failure (the
+// reason in the kernel's error state). Persistent ids carry through each
+// operation's history, so descriptors taken before it still find their
+// entities; component pointers taken before it are no longer valid.
+#include <vector>
+
+#include <BRepTools_History.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include "gml_GeometricModel.h"
+
+// Installs the result of a kernel operation on the model's body: the new
+// body and the operation's history. False (model unchanged) for a null body.
+bool gml_InstallResult(gml_GeometricModel* model, TopoDS_Shape const& body, Handle(BRepTools_History) const& history);
+
+// A planar face through `origin` normal to `normal`, large enough to cut a
+// box of the given size.
+TopoDS_Shape gml_MakePlaneTool(gsl_Point const& origin, gsl_Vector const& normal, double size);
+
+class gml_Split {
+public:
+  // Splits the faces where the tool (a face, shell or body) crosses them;
+  // the cells stay whole. Empty `faces`: every face.
+  static bool Face(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, TopoDS_Shape const& tool);
+  static bool FaceByPlane(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, gsl_Point const& origin,
+                          gsl_Vector const& normal);
+  // Splits a face along the curve that runs straight in its parameters
+  // between two points on it (both on its boundary, or the curve closed).
+  static bool FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a, gsl_Point const& b);
+  // Splits cells by the tool. Empty `cells`: every cell.
+  static bool Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool);
+  static bool CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,
+                           gsl_Vector const& normal);
+};
+
+// The components of the kind that the entity with the persistent id became
+// (itself when it was not split), in index order; empty when it is gone.
+std::vector<gml_GeometricComponent*> gml_GetSplitGCs(gml_GeometricModel const* model, int kind, int persistentId);
+
+// Boolean operations of a tool body on a model.
+enum gml_BooleanOp { gml_Unite = 0, gml_Subtract = 1, gml_Intersect = 2 };
+
+class gml_Construct {
+public:
+  static bool Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation);
+  // Removes every edge that bounds no face.
+  static bool RemoveWireEdges(gml_GeometricModel* model);
+  // Splits a face of a shell between two points on it (see gml_Split).
+  static bool ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,
+                                      gsl_Point const& b);
+};

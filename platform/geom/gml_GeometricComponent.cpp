@@ -1,0 +1,317 @@
+#include "gml_GeometricComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepClass3d_SolidExplorer.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_Curve.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TopoDS.hxx>
+
+#include "gml_GeometricModel.h"
+#include "gsl_Util.h"
+
+namespace {
+gp_Pnt ToPnt(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
+gsl_Point ToPoint(gp_Pnt const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
+gsl_Vector ToVector(gp_Vec const& v) { return gsl_Vector(v.X(), v.Y(), v.Z()); }
+double Infinite() { return std::numeric_limits<double>::infinity(); }
+}  // namespace
+
+int gml_GeometricComponent::PersistentId() const { return model_->PersistentIds().Id(Kind(), index_); }
+
+TopoDS_Shape gml_GeometricComponent::Shape() const { return model_->ShapeOf(Kind(), index_); }
+
+gsl_BBox gml_GeometricComponent::BBox() const {
+  TopoDS_Shape s = Shape();
+  if (s.IsNull()) return gsl_BBox();
+  Bnd_Box b;
+  BRepBndLib::Add(s, b, false);
+  return gml_TightBox(b);
+}
+
+gsl_BBox gml_TightBox(Bnd_Box const& b) {
+  if (b.IsVoid()) return gsl_BBox();
+  double lo[3], hi[3];
+  b.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  // Bnd_Box adds the shape's tolerance as a gap; take it off again, without
+  // turning a flat side inside out by rounding.
+  double g = b.GetGap();
+  for (int k = 0; k < 3; ++k) {
+    double l = lo[k] + g, h = hi[k] - g;
+    if (l > h) l = h = 0.5 * (lo[k] + hi[k]);
+    lo[k] = l;
+    hi[k] = h;
+  }
+  return gsl_BBox(gsl_Point(lo[0], lo[1], lo[2]), gsl_Point(hi[0], hi[1], hi[2]));
+}
+
+// ---- cells
+
+std::vector<gml_FaceGI*> gml_CellGI::Faces() const {
+  std::vector<gml_FaceGI*> faces;
+  for (gml_ShellGI* s : shells_) faces.insert(faces.end(), s->Faces().begin(), s->Faces().end());
+  std::sort(faces.begin(), faces.end(),
+            [](gml_FaceGI* a, gml_FaceGI* b) { return a->GetGCIndex() < b->GetGCIndex(); });
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  return faces;
+}
+
+double gml_CellGI::Volume() const {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(Shape(), props);
+  return std::fabs(props.Mass());
+}
+
+gsl_Point gml_CellGI::Centroid() const {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(Shape(), props);
+  return ToPoint(props.CentreOfMass());
+}
+
+bool gml_CellGI::Contains(gsl_Point const& p, double tolerance) const {
+  BRepClass3d_SolidClassifier c(Shape(), ToPnt(p), tolerance);
+  return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
+}
+
+// ---- faces
+
+std::vector<gml_CoedgeGI*> gml_FaceGI::Coedges() const {
+  std::vector<gml_CoedgeGI*> all;
+  for (gml_LoopGI* l : loops_) all.insert(all.end(), l->Coedges().begin(), l->Coedges().end());
+  return all;
+}
+
+std::vector<gml_EdgeGI*> gml_FaceGI::Edges() const {
+  std::vector<gml_EdgeGI*> edges;
+  std::unordered_set<gml_EdgeGI*> seen;
+  for (gml_CoedgeGI* c : Coedges())
+    if (seen.insert(c->Edge()).second) edges.push_back(c->Edge());
+  return edges;
+}
+
+std::vector<gml_VertexGI*> gml_FaceGI::Vertices() const {
+  std::vector<gml_VertexGI*> vertices;
+  std::unordered_set<gml_VertexGI*> seen;
+  for (gml_CoedgeGI* c : Coedges())
+    for (gml_VertexGI* v : {c->StartVertex(), c->EndVertex()})
+      if (v && seen.insert(v).second) vertices.push_back(v);
+  return vertices;
+}
+
+int gml_FaceGI::SurfaceKind() const {
+  switch (BRepAdaptor_Surface(TopoDS::Face(Shape()), false).GetType()) {
+    case GeomAbs_Plane: return gml_PlaneSurface;
+    case GeomAbs_Cylinder: return gml_CylinderSurface;
+    case GeomAbs_Cone: return gml_ConeSurface;
+    case GeomAbs_Sphere: return gml_SphereSurface;
+    case GeomAbs_Torus: return gml_TorusSurface;
+    case GeomAbs_BezierSurface: return gml_BezierSurface;
+    case GeomAbs_BSplineSurface: return gml_BSplineSurface;
+    case GeomAbs_SurfaceOfRevolution: return gml_RevolutionSurface;
+    case GeomAbs_SurfaceOfExtrusion: return gml_ExtrusionSurface;
+    case GeomAbs_OffsetSurface: return gml_OffsetSurface;
+    default: return gml_OtherSurface;
+  }
+}
+
+void gml_FaceGI::ParamRange(gml_Range& u, gml_Range& v) const {
+  BRepTools::UVBounds(TopoDS::Face(Shape()), u.low, u.high, v.low, v.high);
+}
+
+gsl_Point gml_FaceGI::PointAt(double u, double v) const {
+  return ToPoint(BRepAdaptor_Surface(TopoDS::Face(Shape()), false).Value(u, v));
+}
+
+gsl_Vector gml_FaceGI::NormalAt(double u, double v) const {
+  BRepGProp_Face f(TopoDS::Face(Shape()));
+  gp_Pnt p;
+  gp_Vec n;
+  f.Normal(u, v, p, n);
+  return ToVector(n).Normalized();
+}
+
+gsl_Point gml_FaceGI::ClosestPoint(gsl_Point const& p, double* u, double* v) const {
+  TopoDS_Face face = TopoDS::Face(Shape());
+  Handle(ShapeAnalysis_Surface) sas = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  gp_Pnt2d uv = sas->ValueOfUV(ToPnt(p), Precision::Confusion());
+  if (u) *u = uv.X();
+  if (v) *v = uv.Y();
+  return ToPoint(sas->Value(uv));
+}
+
+gsl_Vector gml_FaceGI::NormalAtPoint(gsl_Point const& p) const {
+  double u = 0, v = 0;
+  ClosestPoint(p, &u, &v);
+  return NormalAt(u, v);
+}
+
+double gml_FaceGI::DistanceTo(gsl_Point const& p) const {
+  BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(ToPnt(p)).Vertex(), Shape());
+  return d.IsDone() && d.NbSolution() > 0 ? d.Value() : Infinite();
+}
+
+bool gml_FaceGI::Contains(gsl_Point const& p, double tolerance) const {
+  TopoDS_Face face = TopoDS::Face(Shape());
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  if (surface.IsNull()) return false;
+  ShapeAnalysis_Surface sas(surface);
+  gp_Pnt2d uv = sas.ValueOfUV(ToPnt(p), tolerance);
+  if (sas.Gap() > tolerance) return false;
+  BRepAdaptor_Surface a(face, false);
+  double uvTol = std::max(a.UResolution(tolerance), a.VResolution(tolerance));
+  BRepClass_FaceClassifier c(face, uv, uvTol);
+  return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
+}
+
+double gml_FaceGI::Area() const {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(Shape(), props);
+  return props.Mass();
+}
+
+gsl_Point gml_FaceGI::Centroid() const {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(Shape(), props);
+  return ToPoint(props.CentreOfMass());
+}
+
+gsl_Point gml_FaceGI::InteriorPoint() const {
+  gp_Pnt p;
+  double u = 0, v = 0;
+  if (BRepClass3d_SolidExplorer::FindAPointInTheFace(TopoDS::Face(Shape()), p, u, v)) return ToPoint(p);
+  return Centroid();
+}
+
+bool gml_FaceGI::Facets(std::vector<gsl_Point>& nodes, std::vector<int>& triangles) const {
+  nodes.clear();
+  triangles.clear();
+  TopoDS_Face face = TopoDS::Face(Shape());
+  TopLoc_Location loc;
+  Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, loc);
+  if (t.IsNull()) return false;
+  gp_Trsf tr = loc.Transformation();
+  for (int i = 1; i <= t->NbNodes(); ++i) nodes.push_back(ToPoint(t->Node(i).Transformed(tr)));
+  bool reversed = face.Orientation() == TopAbs_REVERSED;
+  for (int i = 1; i <= t->NbTriangles(); ++i) {
+    int a, b, c;
+    t->Triangle(i).Get(a, b, c);
+    if (reversed) std::swap(b, c);
+    triangles.insert(triangles.end(), {a - 1, b - 1, c - 1});
+  }
+  return true;
+}
+
+// ---- coedges
+
+gml_FaceGI* gml_CoedgeGI::Face() const { return loop_ ? loop_->Face() : nullptr; }
+gml_VertexGI* gml_CoedgeGI::StartVertex() const { return sense_ ? edge_->StartVertex() : edge_->EndVertex(); }
+gml_VertexGI* gml_CoedgeGI::EndVertex() const { return sense_ ? edge_->EndVertex() : edge_->StartVertex(); }
+
+// ---- edges
+
+std::vector<gml_FaceGI*> gml_EdgeGI::Faces() const {
+  std::vector<gml_FaceGI*> faces;
+  for (gml_CoedgeGI* c : coedges_)
+    if (std::find(faces.begin(), faces.end(), c->Face()) == faces.end()) faces.push_back(c->Face());
+  return faces;
+}
+
+bool gml_EdgeGI::IsDegenerate() const { return BRep_Tool::Degenerated(TopoDS::Edge(Shape())); }
+bool gml_EdgeGI::IsClosed() const { return start_ && start_ == end_; }
+
+int gml_EdgeGI::CurveKind() const {
+  if (IsDegenerate()) return gml_NoCurve;
+  switch (BRepAdaptor_Curve(TopoDS::Edge(Shape())).GetType()) {
+    case GeomAbs_Line: return gml_LineCurve;
+    case GeomAbs_Circle: return gml_CircleCurve;
+    case GeomAbs_Ellipse: return gml_EllipseCurve;
+    case GeomAbs_Hyperbola: return gml_HyperbolaCurve;
+    case GeomAbs_Parabola: return gml_ParabolaCurve;
+    case GeomAbs_BezierCurve: return gml_BezierCurve;
+    case GeomAbs_BSplineCurve: return gml_BSplineCurve;
+    case GeomAbs_OffsetCurve: return gml_OffsetCurve;
+    default: return gml_OtherCurve;
+  }
+}
+
+gml_Range gml_EdgeGI::ParamRange() const {
+  gml_Range r;
+  BRep_Tool::Range(TopoDS::Edge(Shape()), r.low, r.high);
+  return r;
+}
+
+gsl_Point gml_EdgeGI::PointAt(double t) const {
+  if (IsDegenerate()) return start_ ? start_->Point() : gsl_Point();
+  return ToPoint(BRepAdaptor_Curve(TopoDS::Edge(Shape())).Value(t));
+}
+
+gsl_Vector gml_EdgeGI::TangentAt(double t) const {
+  if (IsDegenerate()) return gsl_Vector();
+  gp_Pnt p;
+  gp_Vec d;
+  BRepAdaptor_Curve(TopoDS::Edge(Shape())).D1(t, p, d);
+  return ToVector(d).Normalized();
+}
+
+gsl_Point gml_EdgeGI::ClosestPoint(gsl_Point const& p, double* t) const {
+  if (IsDegenerate()) {
+    if (t) *t = ParamRange().low;
+    return start_ ? start_->Point() : gsl_Point();
+  }
+  BRepAdaptor_Curve c(TopoDS::Edge(Shape()));
+  gp_Pnt proj;
+  double param = 0;
+  ShapeAnalysis_Curve().Project(c, ToPnt(p), Precision::Confusion(), proj, param, false);
+  if (t) *t = param;
+  return ToPoint(proj);
+}
+
+double gml_EdgeGI::DistanceTo(gsl_Point const& p) const { return ClosestPoint(p).Distance(p); }
+
+bool gml_EdgeGI::Contains(gsl_Point const& p, double tolerance) const {
+  if (IsDegenerate()) return false;
+  return DistanceTo(p) <= tolerance;
+}
+
+double gml_EdgeGI::Length() const {
+  if (IsDegenerate()) return 0.0;
+  return GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Shape())));
+}
+
+double gml_EdgeGI::ArcLength(double t0, double t1) const {
+  if (IsDegenerate()) return 0.0;
+  return GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Shape())), t0, t1);
+}
+
+double gml_EdgeGI::ParamAtLength(double s) const {
+  gml_Range r = ParamRange();
+  if (IsDegenerate() || s <= 0.0) return r.low;
+  BRepAdaptor_Curve c(TopoDS::Edge(Shape()));
+  if (s >= GCPnts_AbscissaPoint::Length(c)) return r.high;
+  GCPnts_AbscissaPoint a(c, s, r.low);
+  return a.IsDone() ? a.Parameter() : r.low;
+}
+
+gsl_Point gml_EdgeGI::Midpoint() const { return PointAt(ParamAtLength(Length() / 2)); }
+
+// ---- vertices
+
+gsl_Point gml_VertexGI::Point() const { return ToPoint(BRep_Tool::Pnt(TopoDS::Vertex(Shape()))); }

@@ -1,0 +1,445 @@
+#include "gml_GeometricModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include "cax_Body.h"
+#include "gsl_Util.h"
+
+namespace {
+// The maps of the tracked kinds, by persistent-id slot.
+struct TrackedMaps {
+  TopTools_IndexedMapOfShape const* maps[gml_PersistentIds::NumSlots];
+};
+}  // namespace
+
+gml_GeometricModel::gml_GeometricModel() = default;
+
+gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body) : body_(body) {
+  Build();
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
+    int kind = gml_PersistentIds::KindOfSlot(s);
+    ids_.AssignFresh(kind, NumberOf(kind));
+  }
+}
+
+gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
+                                       Handle(BRepTools_History) const& history)
+    : body_(body) {
+  Build();
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
+    int kind = gml_PersistentIds::KindOfSlot(s);
+    ids_.Carry(kind, previous.ids_, previous.ShapeMap(kind), ShapeMap(kind), history);
+  }
+}
+
+gml_GeometricModel::~gml_GeometricModel() { Clear(); }
+
+void gml_GeometricModel::Clear() {
+  // Components first: their attributes may look at the model.
+  for (auto& list : comps_) list.clear();
+  cells_.Clear();
+  shells_.Clear();
+  faces_.Clear();
+  edges_.Clear();
+  vertices_.Clear();
+  for (auto& ix : index_) ix = gml_BoxTree();
+  bbox_ = gsl_BBox();
+  tolerance_ = gsl_Util::DistanceResolution();
+}
+
+TopTools_IndexedMapOfShape const& gml_GeometricModel::ShapeMap(int kind) const {
+  switch (kind) {
+    case gml_CellKind: return cells_;
+    case gml_ShellKind: return shells_;
+    case gml_FaceKind: return faces_;
+    case gml_EdgeKind: return edges_;
+    default: return vertices_;
+  }
+}
+
+void gml_GeometricModel::Build() {
+  Clear();
+  if (body_.IsNull()) return;
+  TopExp::MapShapes(body_, TopAbs_SOLID, cells_);
+  TopExp::MapShapes(body_, TopAbs_SHELL, shells_);
+  TopExp::MapShapes(body_, TopAbs_FACE, faces_);
+  TopExp::MapShapes(body_, TopAbs_EDGE, edges_);
+  TopExp::MapShapes(body_, TopAbs_VERTEX, vertices_);
+
+  auto& cells = comps_[gml_CellKind];
+  auto& shells = comps_[gml_ShellKind];
+  auto& faces = comps_[gml_FaceKind];
+  auto& loops = comps_[gml_LoopKind];
+  auto& coedges = comps_[gml_CoedgeKind];
+  auto& edges = comps_[gml_EdgeKind];
+  auto& vertices = comps_[gml_VertexKind];
+  for (int i = 1; i <= cells_.Extent(); ++i) cells.emplace_back(new gml_CellGI(this, i));
+  for (int i = 1; i <= shells_.Extent(); ++i) shells.emplace_back(new gml_ShellGI(this, i));
+  for (int i = 1; i <= faces_.Extent(); ++i) faces.emplace_back(new gml_FaceGI(this, i));
+  for (int i = 1; i <= edges_.Extent(); ++i) edges.emplace_back(new gml_EdgeGI(this, i));
+  for (int i = 1; i <= vertices_.Extent(); ++i) vertices.emplace_back(new gml_VertexGI(this, i));
+  auto cell = [&](int i) { return static_cast<gml_CellGI*>(cells[std::size_t(i - 1)].get()); };
+  auto shell = [&](int i) { return static_cast<gml_ShellGI*>(shells[std::size_t(i - 1)].get()); };
+  auto face = [&](int i) { return static_cast<gml_FaceGI*>(faces[std::size_t(i - 1)].get()); };
+  auto edge = [&](int i) { return static_cast<gml_EdgeGI*>(edges[std::size_t(i - 1)].get()); };
+  auto vertex = [&](int i) { return static_cast<gml_VertexGI*>(vertices[std::size_t(i - 1)].get()); };
+
+  // Edges and their end vertices.
+  for (int i = 1; i <= edges_.Extent(); ++i) {
+    TopoDS_Edge e = TopoDS::Edge(edges_(i).Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex vf, vl;
+    TopExp::Vertices(e, vf, vl);
+    gml_EdgeGI* ge = edge(i);
+    if (!vf.IsNull()) ge->start_ = vertex(vertices_.FindIndex(vf));
+    if (!vl.IsNull()) ge->end_ = vertex(vertices_.FindIndex(vl));
+    for (gml_VertexGI* v : {ge->start_, ge->end_})
+      if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.push_back(ge);
+  }
+
+  // Cells, their shells, and the cells on either side of each face.
+  for (int c = 1; c <= cells_.Extent(); ++c) {
+    for (TopoDS_Iterator it(cells_(c)); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_SHELL) continue;
+      gml_ShellGI* s = shell(shells_.FindIndex(it.Value()));
+      if (!s->cell_) s->cell_ = cell(c);
+      if (std::find(cell(c)->shells_.begin(), cell(c)->shells_.end(), s) == cell(c)->shells_.end())
+        cell(c)->shells_.push_back(s);
+    }
+    for (TopExp_Explorer ex(cells_(c), TopAbs_FACE); ex.More(); ex.Next()) {
+      gml_FaceGI* f = face(faces_.FindIndex(ex.Current()));
+      TopAbs_Orientation o = ex.Current().Orientation();
+      TopAbs_Orientation own = faces_(f->GetGCIndex()).Orientation();
+      if (o == TopAbs_INTERNAL || o == TopAbs_EXTERNAL) {
+        if (!f->front_) f->front_ = cell(c);
+        if (!f->back_) f->back_ = cell(c);
+      } else if (o == own && !f->front_) {
+        f->front_ = cell(c);
+      } else if (!f->back_) {
+        f->back_ = cell(c);
+      }
+    }
+  }
+  std::vector<int> lastShell(std::size_t(faces_.Extent()) + 1, 0);
+  for (int s = 1; s <= shells_.Extent(); ++s) {
+    for (TopExp_Explorer ex(shells_(s), TopAbs_FACE); ex.More(); ex.Next()) {
+      int fi = faces_.FindIndex(ex.Current());
+      gml_FaceGI* f = face(fi);
+      if (lastShell[std::size_t(fi)] != s) shell(s)->faces_.push_back(f);
+      lastShell[std::size_t(fi)] = s;
+      if (!f->shell_) f->shell_ = shell(s);
+    }
+  }
+
+  // Loops and coedges, face by face, each loop's coedges in order along it.
+  for (int fi = 1; fi <= faces_.Extent(); ++fi) {
+    TopoDS_Face fs = TopoDS::Face(faces_(fi));
+    TopoDS_Wire outer = BRepTools::OuterWire(fs);
+    for (TopoDS_Iterator wit(fs); wit.More(); wit.Next()) {
+      if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
+      auto* loop = new gml_LoopGI(this, int(loops.size()) + 1);
+      loops.emplace_back(loop);
+      loop->face_ = face(fi);
+      loop->wire_ = wit.Value();
+      loop->outer_ = wit.Value().IsSame(outer);
+      face(fi)->loops_.push_back(loop);
+
+      std::vector<TopoDS_Edge> stored;
+      for (TopoDS_Iterator eit(wit.Value()); eit.More(); eit.Next())
+        if (eit.Value().ShapeType() == TopAbs_EDGE) stored.push_back(TopoDS::Edge(eit.Value()));
+      std::size_t k = stored.size();
+      std::unordered_multimap<int, std::size_t> byFirst;
+      for (std::size_t p = 0; p < k; ++p)
+        byFirst.emplace(vertices_.FindIndex(TopExp::FirstVertex(stored[p], true)), p);
+      std::vector<bool> used(k, false);
+      std::vector<std::size_t> order;
+      // The kernel's wire walk follows the face's parameter space, which
+      // settles seams and closed edges; take its order when it uses every
+      // stored edge once.
+      for (BRepTools_WireExplorer wx(TopoDS::Wire(wit.Value()), fs); wx.More(); wx.Next()) {
+        std::size_t hit = k;
+        for (std::size_t p = 0; p < k && hit == k; ++p)
+          if (!used[p] && stored[p].IsEqual(wx.Current())) hit = p;
+        if (hit == k) break;
+        used[hit] = true;
+        order.push_back(hit);
+      }
+      if (order.size() != k) {
+        order.clear();
+        used.assign(k, false);
+      }
+      std::size_t scan = 0;
+      if (k && order.empty()) {
+        order.push_back(0);
+        used[0] = true;
+      }
+      while (order.size() < k) {
+        int last = vertices_.FindIndex(TopExp::LastVertex(stored[order.back()], true));
+        std::size_t next = k;
+        auto range = byFirst.equal_range(last);
+        for (auto it = range.first; it != range.second; ++it)
+          if (!used[it->second] && (next == k || it->second < next)) next = it->second;
+        if (next == k) {
+          while (used[scan]) ++scan;
+          next = scan;
+        }
+        used[next] = true;
+        order.push_back(next);
+      }
+      for (std::size_t p : order) {
+        auto* co = new gml_CoedgeGI(this, int(coedges.size()) + 1);
+        coedges.emplace_back(co);
+        co->shape_ = stored[p];
+        co->sense_ = stored[p].Orientation() != TopAbs_REVERSED;
+        co->loop_ = loop;
+        co->edge_ = edge(edges_.FindIndex(stored[p]));
+        co->edge_->coedges_.push_back(co);
+        loop->coedges_.push_back(co);
+      }
+      auto& lc = loop->coedges_;
+      for (std::size_t p = 0; p < lc.size(); ++p) {
+        lc[p]->next_ = lc[(p + 1) % lc.size()];
+        lc[p]->previous_ = lc[(p + lc.size() - 1) % lc.size()];
+      }
+    }
+  }
+  for (auto& e : edges) {
+    auto& ring = static_cast<gml_EdgeGI*>(e.get())->coedges_;
+    if (ring.size() < 2) continue;
+    for (std::size_t p = 0; p < ring.size(); ++p) ring[p]->partner_ = ring[(p + 1) % ring.size()];
+  }
+
+  Bnd_Box box;
+  BRepBndLib::Add(body_, box, false);
+  bbox_ = gml_TightBox(box);
+  tolerance_ = std::max(gsl_Util::DistanceResolution(), cax_MaxTolerance(body_));
+}
+
+gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
+  gml_GeometricModel* m;
+  if (deep && !body_.IsNull()) {
+    BRepBuilderAPI_Copy copier(body_);
+    TopTools_ListOfShape args;
+    args.Append(body_);
+    Handle(BRepTools_History) history = new BRepTools_History(args, copier);
+    m = new gml_GeometricModel(copier.Shape(), *this, history);
+  } else {
+    m = new gml_GeometricModel();
+    m->body_ = body_;
+    m->Build();
+    m->ids_ = ids_;
+  }
+  m->facetLevel_ = facetLevel_;
+  m->CopyAttribsFrom(*this);
+  for (int kind = 1; kind < 8; ++kind) {
+    int n = std::min(NumberOf(kind), m->NumberOf(kind));
+    for (int i = 1; i <= n; ++i) {
+      gml_GeometricComponent* to = m->GetComponent(kind, i);
+      gml_GeometricComponent* from = GetComponent(kind, i);
+      to->SetOriginalGC(from);
+      to->CopyAttribsFrom(*from);
+    }
+  }
+  return m;
+}
+
+void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
+  TopTools_IndexedMapOfShape oldMaps[gml_PersistentIds::NumSlots];
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) oldMaps[s] = ShapeMap(gml_PersistentIds::KindOfSlot(s));
+  gml_PersistentIds oldIds = ids_;
+  body_ = body;
+  Build();
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
+    int kind = gml_PersistentIds::KindOfSlot(s);
+    ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
+  }
+}
+
+int gml_GeometricModel::NumberOf(int kind) const {
+  if (kind <= 0 || kind >= 8) return 0;
+  return int(comps_[kind].size());
+}
+
+int gml_GeometricModel::NumberOfWireEdges() const { return int(GetWireEdges().size()); }
+
+gml_GeometricComponent* gml_GeometricModel::GetComponent(int kind, int index) const {
+  if (index < 1 || index > NumberOf(kind)) return nullptr;
+  return comps_[kind][std::size_t(index - 1)].get();
+}
+
+gml_GeometricComponent* gml_GeometricModel::ComponentOf(TopoDS_Shape const& shape) const {
+  if (shape.IsNull()) return nullptr;
+  switch (shape.ShapeType()) {
+    case TopAbs_SOLID: return GetComponent(gml_CellKind, cells_.FindIndex(shape));
+    case TopAbs_SHELL: return GetComponent(gml_ShellKind, shells_.FindIndex(shape));
+    case TopAbs_FACE: return GetComponent(gml_FaceKind, faces_.FindIndex(shape));
+    case TopAbs_EDGE: return GetComponent(gml_EdgeKind, edges_.FindIndex(shape));
+    case TopAbs_VERTEX: return GetComponent(gml_VertexKind, vertices_.FindIndex(shape));
+    default: return nullptr;
+  }
+}
+
+TopoDS_Shape gml_GeometricModel::ShapeOf(int kind, int index) const {
+  gml_GeometricComponent* gc = GetComponent(kind, index);
+  if (!gc) return TopoDS_Shape();
+  switch (kind) {
+    case gml_CellKind: return cells_(index);
+    case gml_ShellKind: return shells_(index);
+    case gml_FaceKind: return faces_(index);
+    case gml_EdgeKind: return edges_(index).Oriented(TopAbs_FORWARD);
+    case gml_VertexKind: return vertices_(index);
+    default: return gc->Shape();  // loops and coedges keep their own
+  }
+}
+
+gml_CoedgeGI* gml_GeometricModel::EdgeToCoedge(gml_EdgeGI const* edge) const {
+  return edge && !edge->Coedges().empty() ? edge->Coedges().front() : nullptr;
+}
+
+std::vector<gml_EdgeGI*> gml_GeometricModel::GetFreeEdgeEntityList() const {
+  std::vector<gml_EdgeGI*> list;
+  for (auto const& e : comps_[gml_EdgeKind]) {
+    auto* ge = static_cast<gml_EdgeGI*>(e.get());
+    if (ge->IsFree() && !ge->IsDegenerate()) list.push_back(ge);
+  }
+  return list;
+}
+
+std::vector<gml_EdgeGI*> gml_GeometricModel::GetWireEdges() const {
+  std::vector<gml_EdgeGI*> list;
+  for (auto const& e : comps_[gml_EdgeKind])
+    if (static_cast<gml_EdgeGI*>(e.get())->IsWire()) list.push_back(static_cast<gml_EdgeGI*>(e.get()));
+  return list;
+}
+
+void gml_GeometricModel::BuildIndex(int kind) const {
+  gml_BoxTree& tree = index_[kind];
+  if (tree.IsBuilt()) return;
+  std::vector<gml_BoxTree::Box> boxes;
+  boxes.reserve(std::size_t(NumberOf(kind)));
+  for (int i = 1; i <= NumberOf(kind); ++i) {
+    gsl_BBox b = GetComponent(kind, i)->BBox();
+    gml_BoxTree::Box box;
+    box.lo[0] = b.Low().x();
+    box.lo[1] = b.Low().y();
+    box.lo[2] = b.Low().z();
+    box.hi[0] = b.High().x();
+    box.hi[1] = b.High().y();
+    box.hi[2] = b.High().z();
+    boxes.push_back(box);
+  }
+  tree.Build(boxes);
+}
+
+double gml_GeometricModel::DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tol) const {
+  double none = std::numeric_limits<double>::infinity();
+  switch (gc->Kind()) {
+    case gml_VertexKind: {
+      double d = static_cast<gml_VertexGI const*>(gc)->Point().Distance(p);
+      return d <= tol ? d : none;
+    }
+    case gml_EdgeKind: {
+      auto const* e = static_cast<gml_EdgeGI const*>(gc);
+      if (e->IsDegenerate()) return none;
+      double d = e->DistanceTo(p);
+      return d <= tol ? d : none;
+    }
+    case gml_FaceKind: {
+      auto const* f = static_cast<gml_FaceGI const*>(gc);
+      if (!f->Contains(p, tol)) return none;
+      return f->ClosestPoint(p).Distance(p);
+    }
+    case gml_CellKind: return static_cast<gml_CellGI const*>(gc)->Contains(p, tol) ? 0.0 : none;
+    default: return none;
+  }
+}
+
+std::vector<gml_GeometricComponent*> gml_GeometricModel::FindAllAt(int kind, gsl_Point const& p,
+                                                                   double tolerance) const {
+  std::vector<gml_GeometricComponent*> found;
+  if (kind < gml_CellKind || kind > gml_VertexKind) return found;
+  if (tolerance < 0.0) tolerance = tolerance_;
+  BuildIndex(kind);
+  std::vector<int> candidates;
+  index_[kind].Query(p, tolerance, candidates);
+  for (int c : candidates) {
+    gml_GeometricComponent* gc = GetComponent(kind, c + 1);
+    if (std::isfinite(DistanceTo(gc, p, tolerance))) found.push_back(gc);
+  }
+  return found;
+}
+
+gml_GeometricComponent* gml_GeometricModel::FindAt(int kind, gsl_Point const& p, double tolerance) const {
+  if (kind < gml_CellKind || kind > gml_VertexKind) return nullptr;
+  if (tolerance < 0.0) tolerance = tolerance_;
+  BuildIndex(kind);
+  std::vector<int> candidates;
+  index_[kind].Query(p, tolerance, candidates);
+  gml_GeometricComponent* best = nullptr;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (int c : candidates) {
+    gml_GeometricComponent* gc = GetComponent(kind, c + 1);
+    double d = DistanceTo(gc, p, tolerance);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = gc;
+    }
+  }
+  return best;
+}
+
+std::vector<gml_GeometricComponent*> gml_GeometricModel::FindByPersistentId(int kind, int id) const {
+  std::vector<gml_GeometricComponent*> found;
+  for (int i : ids_.Resolve(kind, id))
+    if (gml_GeometricComponent* gc = GetComponent(kind, i)) found.push_back(gc);
+  return found;
+}
+
+bool gml_GeometricModel::GenerateFacets(int level) {
+  if (body_.IsNull()) return false;
+  level = std::clamp(level, 1, 4);
+  double size = bbox_.IsEmpty() ? 1.0 : bbox_.Diagonal().Length();
+  double deflection = size * 0.02 / double(1 << (level - 1));
+  bool ok = cax_RunGuarded([&] {
+    BRepMesh_IncrementalMesh mesher(body_, deflection, false, 0.5, false);
+    return mesher.IsDone();
+  });
+  if (ok) facetLevel_ = level;
+  return ok;
+}
+
+void gml_GeometricModel::ResetOriginalGCs() {
+  for (auto& list : comps_)
+    for (auto& gc : list) gc->SetOriginalGC(nullptr);
+}
+
+double gml_GeometricModel::Volume() const {
+  if (body_.IsNull()) return 0.0;
+  double v = 0.0;
+  for (auto const& c : comps_[gml_CellKind]) v += static_cast<gml_CellGI*>(c.get())->Volume();
+  return v;
+}
+
+double gml_GeometricModel::Area() const {
+  if (body_.IsNull()) return 0.0;
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(body_, props);
+  return props.Mass();
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The geometric model of a kernel body: tables of its cells, shells, faces,
+// loops, coedges, edges and vertices, built in one deterministic traversal
+// of the body, so the same body always gives the same 1-based indices.
+//
+// Make a model from a body; after an operation on the body, make the new
+// model from the old one and the operation's history so that persistent ids
+// carry over; then query components by index, by persistent id, or by a
+// point on them (FindAt, with the model's tolerance, through a box tree).
+#include <memory>
+#include <vector>
+
+#include <BRepTools_History.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include "att_Attrib.h"
+#include "gml_BoxTree.h"
+#include "gml_GeometricComponent.h"
+#include "gml_PersistentIds.h"
+
+// Tells whether a model carries virtual components (virtual topology).
+class gml_VirtualCompIntegrator : public mem_AllocationOperators {
+public:
+  virtual ~gml_VirtualCompIntegrator() = default;
+  virtual bool HasVirtualComps() const { return false; }
+};
+
+class gml_GeometricModel : public att_AttribOwner, public mem_AllocationOperators {
+public:
+  gml_GeometricModel();  // empty
+  explicit gml_GeometricModel(TopoDS_Shape const& body);
+  // The model of `body`, made from `previous` by an operation whose history
+  // is given (null: only unchanged entities keep their ids).
+  gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
+                     Handle(BRepTools_History) const& history);
+  ~gml_GeometricModel() override;
+  gml_GeometricModel(gml_GeometricModel const&) = delete;
+  gml_GeometricModel& operator=(gml_GeometricModel const&) = delete;
+
+  // A copy with the same indices and persistent ids whose components point
+  // back to this model's (PtrOriginalGC) while this model lives. `deep`
+  // copies the body's topology and geometry too. Attributes that travel with
+  // copies are copied. The caller owns the copy.
+  gml_GeometricModel* Copy(bool deep) const;
+  // Installs a new body; ids carry through the history as in the constructor.
+  void SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history = nullptr);
+  TopoDS_Shape const& Body() const { return body_; }
+  bool IsEmpty() const { return body_.IsNull(); }
+  gsl_BBox const& BBox() const { return bbox_; }
+  // Points closer than this are one point: the distance resolution or the
+  // body's largest entity tolerance, whichever is larger.
+  double Tolerance() const { return tolerance_; }
+
+  int NumberOf(int kind) const;
+  int NumberOfCells() const { return NumberOf(gml_CellKind); }
+  int NumberOfShells() const { return NumberOf(gml_ShellKind); }
+  int NumberOfFaces() const { return NumberOf(gml_FaceKind); }
+  int NumberOfLoops() const { return NumberOf(gml_LoopKind); }
+  int NumberOfCoedges() const { return NumberOf(gml_CoedgeKind); }
+  int NumberOfEdges() const { return NumberOf(gml_EdgeKind); }
+  int NumberOfVertices() const { return NumberOf(gml_VertexKind); }
+  // Edges that bound no face.
+  int NumberOfWireEdges() const;
+
+  // Components by 1-based index; null outside 1..NumberOf(kind).
+  gml_GeometricComponent* GetComponent(int kind, int index) const;
+  gml_CellGI* GetCell(int i) const { return static_cast<gml_CellGI*>(GetComponent(gml_CellKind, i)); }
+  gml_ShellGI* GetShell(int i) const { return static_cast<gml_ShellGI*>(GetComponent(gml_ShellKind, i)); }
+  gml_FaceGI* GetFace(int i) const { return static_cast<gml_FaceGI*>(GetComponent(gml_FaceKind, i)); }
+  gml_LoopGI* GetLoop(int i) const { return static_cast<gml_LoopGI*>(GetComponent(gml_LoopKind, i)); }
+  gml_CoedgeGI* GetCoedge(int i) const { return static_cast<gml_CoedgeGI*>(GetComponent(gml_CoedgeKind, i)); }
+  gml_EdgeGI* GetEdge(int i) const { return static_cast<gml_EdgeGI*>(GetComponent(gml_EdgeKind, i)); }
+  gml_VertexGI* GetVertex(int i) const { return static_cast<gml_VertexGI*>(GetComponent(gml_VertexKind, i)); }
+
+  // The component of a cell, shell, face, edge or vertex shape of the body
+  // (orientation ignored), or null.
+  gml_GeometricComponent* ComponentOf(TopoDS_Shape const& shape) const;
+  // The first coedge of an edge (null for a wire edge).
+  gml_CoedgeGI* EdgeToCoedge(gml_EdgeGI const* edge) const;
+  // Edges with exactly one coedge, in index order.
+  std::vector<gml_EdgeGI*> GetFreeEdgeEntityList() const;
+  std::vector<gml_EdgeGI*> GetWireEdges() const;
+
+  // The component of the kind (cell, face, edge or vertex) on which the
+  // point lies within the tolerance (the model's when negative); the
+  // nearest one when several do, the lower index on a tie; null for none.
+  gml_GeometricComponent* FindAt(int kind, gsl_Point const& p, double tolerance = -1.0) const;
+  // Every such component, in index order.
+  std::vector<gml_GeometricComponent*> FindAllAt(int kind, gsl_Point const& p, double tolerance = -1.0) const;
+
+  // Persistent ids (cells, faces, edges, vertices).
+  gml_PersistentIds const& PersistentIds() const { return ids_; }
+  int LastPersistentId(int kind) const { return ids_.LastId(kind); }
+  // Components the persistent id stands for now (empty when gone).
+  std::vector<gml_GeometricComponent*> FindByPersistentId(int kind, int id) const;
+
+  // Facets every face for display and meshing; level 1 coarse to 4 fine.
+  bool GenerateFacets(int level = 2);
+  int FacetLevel() const { return facetLevel_; }
+  // Clears PtrOriginalGC of every component.
+  void ResetOriginalGCs();
+
+  gml_VirtualCompIntegrator* VirtualCompIntegrator() const { return integrator_.get(); }
+  void SetVirtualCompIntegrator(gml_VirtualCompIntegrator* integrator) { integrator_.reset(integrator); }
+  // False without an integrator, otherwise the integrator's answer.
+  bool HasVirtualComps() const { return integrator_ && integrator_->HasVirtualComps(); }
+
+  double Volume() const;
+  double Area() const;
+
+  // The kernel shape of a component (what gml_GeometricComponent::Shape gives).
+  TopoDS_Shape ShapeOf(int kind, int index) const;
+  // The map of a tracked kind's shapes (1-based, as the indices).
+  TopTools_IndexedMapOfShape const& ShapeMap(int kind) const;
+
+private:
+  void Build();
+  void Clear();
+  void BuildIndex(int kind) const;
+  double DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tolerance) const;
+
+  TopoDS_Shape body_;
+  gsl_BBox bbox_;
+  double tolerance_ = 0.0;
+  int facetLevel_ = 0;
+  TopTools_IndexedMapOfShape cells_, shells_, faces_, edges_, vertices_;
+  std::vector<std::unique_ptr<gml_GeometricComponent>> comps_[8];  // by kind, [0] unused
+  gml_PersistentIds ids_;
+  std::unique_ptr<gml_VirtualCompIntegrator> integrator_;
+  mutable gml_BoxTree index_[5];  // by kind 1..4
+};

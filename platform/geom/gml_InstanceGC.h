@@ -1,0 +1,23 @@
+#pragma once
+// A component of a part or of an instance of it: the owner's id (1000 for
+// the part itself, otherwise the instance's id) and the component.
+#include "gml_GeometricComponent.h"
+
+class gml_InstanceGC {
+public:
+  static constexpr int PartOwner = 1000;
+
+  gml_InstanceGC() = default;
+  gml_InstanceGC(int owner, gml_GeometricComponent* gc) : owner_(owner), gc_(gc) {}
+
+  int Owner() const { return owner_; }
+  gml_GeometricComponent* Component() const { return gc_; }
+  gml_GeometricComponent* GC() const { return gc_; }
+  bool IsNull() const { return gc_ == nullptr; }
+  bool operator==(gml_InstanceGC const& o) const { return owner_ == o.owner_ && gc_ == o.gc_; }
+  bool operator!=(gml_InstanceGC const& o) const { return !(*this == o); }
+
+private:
+  int owner_ = 0;
+  gml_GeometricComponent* gc_ = nullptr;
+};

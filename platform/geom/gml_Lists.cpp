@@ -1,0 +1,73 @@
+#include "gml_Lists.h"
+
+#include <algorithm>
+
+bool gml_FaceList::Member(gml_FaceGI const* f, int* position) const {
+  auto it = std::find(faces_.begin(), faces_.end(), f);
+  if (it == faces_.end()) return false;
+  if (position) *position = int(it - faces_.begin());
+  return true;
+}
+
+gml_EdgeGI* gml_FaceList::GetCommonEdge(gml_FaceGI const* a, gml_FaceGI const* b) {
+  if (!a || !b) return nullptr;
+  for (gml_EdgeGI* e : a->Edges())
+    for (gml_FaceGI* f : e->Faces())
+      if (f == b) return e;
+  return nullptr;
+}
+
+bool gml_CoedgeList::Member(gml_CoedgeGI const* c, int* position) const {
+  auto it = std::find(coedges_.begin(), coedges_.end(), c);
+  if (it == coedges_.end()) return false;
+  if (position) *position = int(it - coedges_.begin());
+  return true;
+}
+
+bool gml_CoedgeList::EdgeInList(gml_CoedgeGI const* c, int* position) const {
+  if (!c) return false;
+  for (std::size_t i = 0; i < coedges_.size(); ++i)
+    if (coedges_[i]->Edge() == c->Edge()) {
+      if (position) *position = int(i);
+      return true;
+    }
+  return false;
+}
+
+bool gml_FrontCell(gml_FaceGI const* face, gml_CellGI const* cell) {
+  return face && cell && face->PtrFrontCell() == cell;
+}
+
+gml_FaceGI** gml_GetCellFaces(gml_CellGI const* cell, int& count) {
+  count = 0;
+  if (!cell) return nullptr;
+  std::vector<gml_FaceGI*> faces = cell->Faces();
+  count = int(faces.size());
+  auto** array = new gml_FaceGI*[faces.size()];
+  std::copy(faces.begin(), faces.end(), array);
+  return array;
+}
+
+std::vector<gml_EdgeGI*> gml_TopologyQuery::FaceEdges(gml_FaceGI const* face) const {
+  return face ? face->Edges() : std::vector<gml_EdgeGI*>();
+}
+
+std::vector<gml_FaceGI*> gml_TopologyQuery::EdgeFaces(gml_EdgeGI const* edge) const {
+  return edge ? edge->Faces() : std::vector<gml_FaceGI*>();
+}
+
+std::vector<gml_EdgeGI*> gml_TopologyQuery::VertexEdges(gml_VertexGI const* vertex) const {
+  return vertex ? vertex->Edges() : std::vector<gml_EdgeGI*>();
+}
+
+std::vector<gml_FaceGI*> gml_TopologyQuery::AdjacentFaces(gml_FaceGI const* face) const {
+  std::vector<gml_FaceGI*> result;
+  if (!face) return result;
+  for (gml_EdgeGI* e : face->Edges())
+    for (gml_FaceGI* f : e->Faces())
+      if (f != face) result.push_back(f);
+  std::sort(result.begin(), result.end(),
+            [](gml_FaceGI* a, gml_FaceGI* b) { return a->GetGCIndex() < b->GetGCIndex(); });
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}

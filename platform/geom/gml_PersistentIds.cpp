@@ -1,0 +1,141 @@
+#include "gml_PersistentIds.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <TopExp.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include "gml_GeometricComponent.h"
+
+int gml_PersistentIds::Slot(int kind) {
+  switch (kind) {
+    case gml_CellKind: return 0;
+    case gml_FaceKind: return 1;
+    case gml_EdgeKind: return 2;
+    case gml_VertexKind: return 3;
+    default: return -1;
+  }
+}
+
+int gml_PersistentIds::KindOfSlot(int slot) {
+  static int const kinds[NumSlots] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind};
+  return kinds[slot];
+}
+
+void gml_PersistentIds::AssignFresh(int kind, int count) {
+  int s = Slot(kind);
+  if (s < 0) return;
+  Table& t = t_[s];
+  t = Table();
+  t.idOf.resize(std::size_t(count) + 1, 0);
+  for (int i = 1; i <= count; ++i) {
+    t.idOf[std::size_t(i)] = i;
+    t.indexOf[i] = i;
+  }
+  t.lastId = count;
+}
+
+void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
+                              TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history) {
+  int s = Slot(kind);
+  if (s < 0) return;
+  Table const& old = previous.t_[s];
+  Table t;
+  t.became = old.became;
+  t.lastId = old.lastId;
+  int n = newMap.Extent();
+  t.idOf.assign(std::size_t(n) + 1, 0);
+
+  // Old ids reaching each new entity, and how many new entities each reaches.
+  std::vector<std::vector<int>> sources(std::size_t(n) + 1);
+  std::unordered_map<int, int> images;
+  TopAbs_ShapeEnum type = oldMap.Extent() > 0 ? oldMap(1).ShapeType() : TopAbs_SHAPE;
+  for (int j = 1; j <= oldMap.Extent() && j < int(old.idOf.size()); ++j) {
+    int id = old.idOf[std::size_t(j)];
+    TopoDS_Shape const& shape = oldMap(j);
+    int same = newMap.FindIndex(shape);
+    std::vector<int> targets;
+    if (same > 0) {
+      targets.push_back(same);
+    } else if (!history.IsNull() && !history->IsRemoved(shape)) {
+      for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
+        TopoDS_Shape const& image = it.Value();
+        if (image.ShapeType() == type) {
+          if (int k = newMap.FindIndex(image)) targets.push_back(k);
+        } else {
+          // An image of another type (a face that became a shell of faces).
+          TopTools_IndexedMapOfShape sub;
+          TopExp::MapShapes(image, type, sub);
+          for (int m = 1; m <= sub.Extent(); ++m)
+            if (int k = newMap.FindIndex(sub(m))) targets.push_back(k);
+        }
+      }
+    }
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    for (int k : targets) sources[std::size_t(k)].push_back(id);
+    images[id] = int(targets.size());
+  }
+
+  for (int i = 1; i <= n; ++i) {
+    std::vector<int> const& src = sources[std::size_t(i)];
+    int id;
+    if (src.size() == 1 && images[src[0]] == 1) {
+      id = src[0];
+    } else {
+      id = ++t.lastId;
+      for (int from : src) t.became[from].push_back(id);
+    }
+    t.idOf[std::size_t(i)] = id;
+    t.indexOf[id] = i;
+  }
+  t_[s] = std::move(t);
+}
+
+int gml_PersistentIds::Id(int kind, int index) const {
+  int s = Slot(kind);
+  if (s < 0 || index <= 0 || index >= int(t_[s].idOf.size())) return 0;
+  return t_[s].idOf[std::size_t(index)];
+}
+
+int gml_PersistentIds::LastId(int kind) const {
+  int s = Slot(kind);
+  return s < 0 ? 0 : t_[s].lastId;
+}
+
+int gml_PersistentIds::IndexOf(int kind, int id) const {
+  int s = Slot(kind);
+  if (s < 0) return 0;
+  auto it = t_[s].indexOf.find(id);
+  return it == t_[s].indexOf.end() ? 0 : it->second;
+}
+
+std::vector<int> gml_PersistentIds::Resolve(int kind, int id) const {
+  std::vector<int> result;
+  int s = Slot(kind);
+  if (s < 0) return result;
+  Table const& t = t_[s];
+  std::vector<int> work{id};
+  std::unordered_set<int> seen;
+  while (!work.empty()) {
+    int cur = work.back();
+    work.pop_back();
+    if (!seen.insert(cur).second) continue;
+    auto live = t.indexOf.find(cur);
+    if (live != t.indexOf.end()) {
+      result.push_back(live->second);
+      continue;
+    }
+    auto next = t.became.find(cur);
+    if (next != t.became.end()) work.insert(work.end(), next->second.begin(), next->second.end());
+  }
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}
+
+bool gml_PersistentIds::IsKnown(int kind, int id) const {
+  int s = Slot(kind);
+  return s >= 0 && id > 0 && id <= t_[s].lastId;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The side table of persistent ids of a model's cells, faces, edges and
+// vertices. A fresh body numbers each kind 1..n in index order. When a model
+// is made from another by a kernel operation, the operation's history carries
+// the ids over: an unchanged or one-to-one modified entity keeps its id; the
+// pieces of a split and the result of a merge get new ids, and the old id is
+// recorded as having become them; a deleted entity's id leads nowhere.
+#include <unordered_map>
+#include <vector>
+
+#include <BRepTools_History.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+class gml_PersistentIds {
+public:
+  // Slot of a component kind (cell, face, edge, vertex), or -1.
+  static int Slot(int kind);
+  static int KindOfSlot(int slot);
+  static constexpr int NumSlots = 4;
+
+  // Fresh ids 1..count for a kind.
+  void AssignFresh(int kind, int count);
+  // Ids of a kind carried from `previous`, whose entities were `oldMap`,
+  // onto the entities `newMap`, through `history` (may be null: then only
+  // entities still present keep their ids).
+  void Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
+             TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history);
+
+  int Id(int kind, int index) const;
+  int LastId(int kind) const;
+  // Index of the entity that has the id now, or 0.
+  int IndexOf(int kind, int id) const;
+  // Indices (increasing) of the entities the id stands for now: its own
+  // entity, or what it became through splits and merges; empty when gone.
+  std::vector<int> Resolve(int kind, int id) const;
+  // True when the id was ever given out in this lineage.
+  bool IsKnown(int kind, int id) const;
+
+private:
+  struct Table {
+    std::vector<int> idOf{0};  // by index, [0] unused
+    std::unordered_map<int, int> indexOf;
+    std::unordered_map<int, std::vector<int>> became;  // id -> ids it became
+    int lastId = 0;
+  };
+  Table t_[NumSlots];
+};

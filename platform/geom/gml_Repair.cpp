@@ -1,0 +1,432 @@
+#include "gml_Repair.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepFill_Filling.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <ShapeFix_FixSmallFace.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Shell.hxx>
+#include <ShapeFix_Wireframe.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include "cax_Body.h"
+#include "gml_Construct.h"
+
+namespace {
+bool CheckModel(gml_GeometricModel const* model) {
+  cax_ClearError();
+  if (!model || model->IsEmpty()) {
+    cax_SetError(cax_BadInputError, "The model has no body");
+    return false;
+  }
+  return true;
+}
+
+template <class T>
+bool CheckList(gml_GeometricModel const* model, std::vector<T*> const& list) {
+  if (list.empty()) {
+    cax_SetError(cax_BadInputError, "No entities given");
+    return false;
+  }
+  for (T* gc : list)
+    if (!gc || gc->Model() != model) {
+      cax_SetError(cax_BadInputError, "An entity is not of this model");
+      return false;
+    }
+  return true;
+}
+
+template <class T>
+std::vector<TopoDS_Shape> ShapesOf(std::vector<T*> const& list) {
+  std::vector<TopoDS_Shape> shapes;
+  for (T* gc : list) shapes.push_back(gc->Shape());
+  return shapes;
+}
+
+// Records what a sewing did to every vertex, edge and face of its input.
+Handle(BRepTools_History) SewingHistory(TopoDS_Shape const& input, BRepBuilderAPI_Sewing const& sewing) {
+  Handle(BRepTools_History) h = new BRepTools_History();
+  for (TopAbs_ShapeEnum type : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE}) {
+    TopTools_IndexedMapOfShape m;
+    TopExp::MapShapes(input, type, m);
+    for (int i = 1; i <= m.Extent(); ++i) {
+      TopoDS_Shape const& s = m(i);
+      TopoDS_Shape image;
+      if (sewing.IsModifiedSubShape(s)) image = sewing.ModifiedSubShape(s);
+      else if (sewing.IsModified(s)) image = sewing.Modified(s);
+      if (image.IsNull() || image.IsSame(s)) continue;
+      if (image.ShapeType() == type) {
+        h->AddModified(s, image);
+      } else {
+        for (TopExp_Explorer e(image, type); e.More(); e.Next()) h->AddModified(s, e.Current());
+      }
+    }
+  }
+  return h;
+}
+
+bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, double tolerance) {
+  if (tolerance <= 0.0) tolerance = std::max(1e-6, 10 * model->Tolerance());
+  BRepBuilderAPI_Sewing sewing(tolerance);
+  sewing.Add(model->Body());
+  BRep_Builder b;
+  TopoDS_Compound input;
+  b.MakeCompound(input);
+  b.Add(input, model->Body());
+  for (TopoDS_Shape const& s : extra) {
+    sewing.Add(s);
+    b.Add(input, s);
+  }
+  sewing.Perform();
+  TopoDS_Shape result = sewing.SewedShape();
+  if (result.IsNull()) return false;
+  return gml_InstallResult(model, result, SewingHistory(input, sewing));
+}
+
+// Unifies faces and edges of one domain, keeping every shape in `keep`.
+bool Unify(gml_GeometricModel* model, bool faces, TopTools_MapOfShape const& keep) {
+  ShapeUpgrade_UnifySameDomain unify(model->Body(), true, faces, false);
+  unify.KeepShapes(keep);
+  unify.Build();
+  return gml_InstallResult(model, unify.Shape(), unify.History());
+}
+
+double SignedVolume(TopoDS_Shape const& solid) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(solid, props);
+  return props.Mass();
+}
+
+bool FixNormals(gml_GeometricModel* model, bool solidsToo) {
+  Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+  bool changed = false;
+  for (int i = 1; i <= model->NumberOfShells(); ++i) {
+    gml_ShellGI* s = model->GetShell(i);
+    if (s->Cell()) continue;
+    ShapeFix_Shell fix;
+    fix.Init(TopoDS::Shell(s->Shape()));
+    if (fix.FixFaceOrientation(TopoDS::Shell(s->Shape()), true, false) && !fix.Shell().IsSame(s->Shape())) {
+      reshape->Replace(s->Shape(), fix.Shell());
+      changed = true;
+    }
+  }
+  if (solidsToo)
+    for (int i = 1; i <= model->NumberOfCells(); ++i) {
+      TopoDS_Shape c = model->GetCell(i)->Shape();
+      if (SignedVolume(c) < 0.0) {
+        reshape->Replace(c, c.Reversed());
+        changed = true;
+      }
+    }
+  if (!changed) {
+    cax_SetError(cax_KernelError, "No face normals were flipped");
+    return false;
+  }
+  return gml_InstallResult(model, reshape->Apply(model->Body()), reshape->History());
+}
+}  // namespace
+
+bool gml_Repair::RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool deleteCells) {
+  if (!CheckModel(model) || !CheckList(model, faces)) return false;
+  std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
+  std::vector<TopoDS_Shape> opened;
+  if (deleteCells)
+    for (gml_FaceGI* f : faces)
+      for (gml_CellGI* c : {f->PtrFrontCell(), f->PtrBackCell()})
+        if (c && std::find_if(opened.begin(), opened.end(), [&](TopoDS_Shape const& s) { return s.IsSame(c->Shape()); }) ==
+                     opened.end())
+          opened.push_back(c->Shape());
+  return cax_RunGuarded([&] {
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    // Opened cells become the sheets of their remaining faces.
+    for (TopoDS_Shape const& cell : opened) {
+      BRep_Builder b;
+      TopoDS_Compound sheets;
+      b.MakeCompound(sheets);
+      for (TopExp_Explorer e(cell, TopAbs_SHELL); e.More(); e.Next()) b.Add(sheets, e.Current());
+      reshape->Replace(cell, sheets);
+    }
+    for (TopoDS_Shape const& f : shapes) reshape->Remove(f);
+    TopoDS_Shape result = reshape->Apply(model->Body());
+    return gml_InstallResult(model, result, reshape->History());
+  });
+}
+
+bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces) {
+  if (!CheckModel(model) || !CheckList(model, faces)) return false;
+  std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
+  return cax_RunGuarded([&] {
+    BRepAlgoAPI_Defeaturing defeature;
+    defeature.SetShape(model->Body());
+    for (TopoDS_Shape const& f : shapes) defeature.AddFaceToRemove(f);
+    defeature.SetRunParallel(false);
+    defeature.Build();
+    if (!defeature.IsDone() || defeature.HasErrors()) {
+      cax_SetError(cax_KernelError, "The faces could not be removed");
+      return false;
+    }
+    return gml_InstallResult(model, defeature.Shape(), defeature.History());
+  });
+}
+
+bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
+  if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  TopTools_MapOfShape keep;
+  for (int i = 1; i <= model->NumberOfEdges(); ++i)
+    if (std::find(edges.begin(), edges.end(), model->GetEdge(i)) == edges.end()) keep.Add(model->GetEdge(i)->Shape());
+  int before = model->NumberOfEdges();
+  bool ok = cax_RunGuarded([&] { return Unify(model, true, keep); });
+  if (ok && model->NumberOfEdges() == before) {
+    cax_SetError(cax_KernelError, "None of the edges could be removed");
+    return false;
+  }
+  return ok;
+}
+
+bool gml_Repair::RemoveVertices(gml_GeometricModel* model, std::vector<gml_VertexGI*> const& vertices) {
+  if (!CheckModel(model) || !CheckList(model, vertices)) return false;
+  TopTools_MapOfShape keep;
+  for (int i = 1; i <= model->NumberOfVertices(); ++i)
+    if (std::find(vertices.begin(), vertices.end(), model->GetVertex(i)) == vertices.end())
+      keep.Add(model->GetVertex(i)->Shape());
+  int before = model->NumberOfVertices();
+  bool ok = cax_RunGuarded([&] { return Unify(model, false, keep); });
+  if (ok && model->NumberOfVertices() == before) {
+    cax_SetError(cax_KernelError, "None of the vertices could be removed");
+    return false;
+  }
+  return ok;
+}
+
+bool gml_Repair::MergeEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
+  if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  // A vertex may go only where two of the listed edges meet.
+  std::unordered_map<gml_VertexGI*, int> uses;
+  for (gml_EdgeGI* e : edges)
+    for (gml_VertexGI* v : {e->StartVertex(), e->EndVertex()})
+      if (v) ++uses[v];
+  TopTools_MapOfShape keep;
+  for (int i = 1; i <= model->NumberOfVertices(); ++i) {
+    auto it = uses.find(model->GetVertex(i));
+    if (it == uses.end() || it->second < 2) keep.Add(model->GetVertex(i)->Shape());
+  }
+  return cax_RunGuarded([&] { return Unify(model, false, keep); });
+}
+
+bool gml_Repair::RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells) {
+  if (!CheckModel(model) || !CheckList(model, cells)) return false;
+  std::vector<TopoDS_Shape> shapes = ShapesOf(cells);
+  return cax_RunGuarded([&] {
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    for (TopoDS_Shape const& cell : shapes) {
+      BRep_Builder b;
+      TopoDS_Compound sheets;
+      b.MakeCompound(sheets);
+      for (TopExp_Explorer e(cell, TopAbs_SHELL); e.More(); e.Next()) b.Add(sheets, e.Current());
+      reshape->Replace(cell, sheets);
+    }
+    return gml_InstallResult(model, reshape->Apply(model->Body()), reshape->History());
+  });
+}
+
+bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
+  if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  std::vector<TopoDS_Shape> shapes = ShapesOf(edges);
+  return cax_RunGuarded([&] {
+    Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape();
+    for (TopoDS_Shape const& e : shapes) in->Append(e);
+    Handle(TopTools_HSequenceOfShape) wires;
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, 10 * model->Tolerance(), false, wires);
+    if (wires.IsNull() || wires->Length() != 1 || !BRep_Tool::IsClosed(wires->Value(1))) {
+      cax_SetError(cax_BadInputError, "The edges do not form one closed chain");
+      return false;
+    }
+    TopoDS_Wire wire = TopoDS::Wire(wires->Value(1));
+    TopoDS_Face face;
+    BRepBuilderAPI_MakeFace planar(wire, true);
+    if (planar.IsDone()) {
+      face = planar.Face();
+    } else {
+      BRepFill_Filling filling;
+      for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
+        filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
+      filling.Build();
+      if (!filling.IsDone()) return false;
+      face = filling.Face();
+    }
+    return Sew(model, {face}, -1.0);
+  });
+}
+
+bool gml_Repair::AddCells(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool flipped) {
+  if (!CheckModel(model)) return false;
+  std::vector<TopoDS_Shape> sheets;
+  for (int i = 1; i <= model->NumberOfShells(); ++i) {
+    gml_ShellGI* s = model->GetShell(i);
+    if (s->Cell()) continue;
+    bool chosen = faces.empty();
+    for (gml_FaceGI* f : faces) chosen = chosen || f->Shell() == s;
+    if (chosen) sheets.push_back(s->Shape());
+  }
+  if (sheets.empty()) {
+    cax_SetError(cax_BadInputError, "No sheet to close");
+    return false;
+  }
+  std::vector<TopoDS_Shape> kept;
+  for (int i = 1; i <= model->NumberOfCells(); ++i) kept.push_back(model->GetCell(i)->Shape());
+  for (int i = 1; i <= model->NumberOfShells(); ++i) {
+    TopoDS_Shape s = model->GetShell(i)->Shape();
+    if (!model->GetShell(i)->Cell() &&
+        std::none_of(sheets.begin(), sheets.end(), [&](TopoDS_Shape const& c) { return c.IsSame(s); }))
+      kept.push_back(s);
+  }
+  for (gml_EdgeGI* e : model->GetWireEdges()) kept.push_back(e->Shape());
+  return cax_RunGuarded([&] {
+    // The new cells reuse the sheets' faces, so every face, edge and vertex
+    // keeps its identity; only the cells are new.
+    BRep_Builder b;
+    TopoDS_Compound body;
+    b.MakeCompound(body);
+    for (TopoDS_Shape const& s : kept) b.Add(body, s);
+    for (TopoDS_Shape const& sheet : sheets) {
+      if (!BRep_Tool::IsClosed(sheet)) {
+        cax_SetError(cax_KernelError, "Solid from shell failed");
+        return false;
+      }
+      BRepBuilderAPI_MakeSolid make(TopoDS::Shell(sheet));
+      if (!make.IsDone()) return false;
+      TopoDS_Solid solid = make.Solid();
+      BRepLib::OrientClosedSolid(solid);
+      if (flipped) solid.Reverse();
+      b.Add(body, solid);
+    }
+    return gml_InstallResult(model, body, nullptr);
+  });
+}
+
+bool gml_Repair::RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges, double threshold) {
+  if (!CheckModel(model)) return false;
+  if (threshold <= 0.0) {
+    double longest = 0.0;
+    for (gml_EdgeGI* e : edges) longest = std::max(longest, e->Length());
+    threshold = longest > 0.0 ? longest * 1.01 : 10 * model->Tolerance();
+  }
+  return cax_RunGuarded([&] {
+    ShapeFix_Wireframe fix(model->Body());
+    fix.SetPrecision(threshold);
+    fix.ModeDropSmallEdges() = true;
+    if (!fix.FixSmallEdges()) {
+      cax_SetError(cax_KernelError, "No small edges were removed");
+      return false;
+    }
+    return gml_InstallResult(model, fix.Shape(), fix.Context()->History());
+  });
+}
+
+bool gml_Repair::RemoveSmallFaces(gml_GeometricModel* model, double threshold) {
+  if (!CheckModel(model)) return false;
+  return cax_RunGuarded([&] {
+    ShapeFix_FixSmallFace fix;
+    fix.Init(model->Body());
+    fix.SetPrecision(threshold > 0.0 ? threshold : 10 * model->Tolerance());
+    fix.Perform();
+    TopoDS_Shape result = fix.FixShape();
+    if (result.IsNull()) return false;
+    return gml_InstallResult(model, result, fix.Context()->History());
+  });
+}
+
+bool gml_Repair::RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const&, double width) {
+  return RemoveSmallFaces(model, width);
+}
+
+bool gml_Repair::RepairFaceNormals(gml_GeometricModel* model) {
+  if (!CheckModel(model)) return false;
+  return cax_RunGuarded([&] { return FixNormals(model, true); });
+}
+
+bool gml_Repair::FixShellBodyNormals(gml_GeometricModel* model) {
+  if (!CheckModel(model)) return false;
+  return cax_RunGuarded([&] { return FixNormals(model, false); });
+}
+
+bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
+  if (!CheckModel(model)) return false;
+  std::vector<gml_EdgeGI*> list = edges;
+  if (list.empty())
+    for (int i = 1; i <= model->NumberOfEdges(); ++i) list.push_back(model->GetEdge(i));
+  std::vector<std::pair<TopoDS_Edge, std::vector<TopoDS_Face>>> work;
+  for (gml_EdgeGI* e : list) {
+    if (!e || e->Model() != model) {
+      cax_SetError(cax_BadInputError, "An entity is not of this model");
+      return false;
+    }
+    std::vector<TopoDS_Face> faces;
+    for (gml_FaceGI* f : e->Faces()) faces.push_back(TopoDS::Face(f->Shape()));
+    work.emplace_back(TopoDS::Edge(e->Shape()), faces);
+  }
+  return cax_RunGuarded([&] {
+    // These fixes change curves and tolerances in place: identity is untouched.
+    Handle(ShapeFix_Edge) fix = new ShapeFix_Edge();
+    for (auto& [edge, faces] : work) {
+      if (!BRep_Tool::Degenerated(edge) && !BRep_Tool::IsGeometric(edge)) fix->FixAddCurve3d(edge);
+      for (TopoDS_Face const& f : faces) {
+        fix->FixAddPCurve(edge, f, BRep_Tool::IsClosed(edge, f));
+        fix->FixVertexTolerance(edge, f);
+      }
+      fix->FixSameParameter(edge);
+    }
+    model->SetBodyAndBBox(model->Body(), nullptr);
+    return true;
+  });
+}
+
+bool gml_Repair::ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const&, bool, int) {
+  if (!CheckModel(model)) return false;
+  cax_SetError(cax_NotSupportedError, "Replacing faces is not available");
+  return false;
+}
+
+bool gml_Repair::Repair(gml_GeometricModel* model, int type, double tolerance) {
+  if (!CheckModel(model)) return false;
+  switch (type) {
+    case gml_RepairStitch:
+    case gml_RepairStitchAll:
+      return cax_RunGuarded([&] { return Sew(model, {}, tolerance); });
+    case gml_RepairPrecise:
+      return cax_RunGuarded([&] {
+        Handle(ShapeFix_Shape) fix = new ShapeFix_Shape(model->Body());
+        if (tolerance > 0.0) fix->SetPrecision(tolerance);
+        fix->Perform();
+        return gml_InstallResult(model, fix->Shape(), fix->Context()->History());
+      });
+    case gml_RepairAnalytical:
+      cax_SetError(cax_NotSupportedError, "Conversion to analytical geometry is not available");
+      return false;
+    default:
+      cax_SetError(cax_BadInputError, "Unknown repair type");
+      return false;
+  }
+}

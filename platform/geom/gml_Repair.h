@@ -1,0 +1,53 @@
+#pragma once
+// Repair operations on a geometric model, as the repair features call them.
+// Each changes the model in place and gives true on success; on failure it
+// leaves the model as it was and gives false, with the reason in the
+// kernel's error state (8008 when memory ran out). Persistent ids carry
+// through each operation; component pointers taken before it are no longer
+// valid afterwards.
+#include <vector>
+
+#include "gml_GeometricModel.h"
+
+// Repair types of gml_Repair::Repair.
+enum gml_RepairType { gml_RepairStitch = 0, gml_RepairAnalytical = 1, gml_RepairPrecise = 2, gml_RepairStitchAll = 3 };
+
+class gml_Repair {
+public:
+  // Removes faces; cells they bounded become sheets when `deleteCells`.
+  static bool RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool deleteCells = true);
+  // Removes faces and closes the gap by extending the neighbouring faces.
+  static bool RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces);
+  // Removes edges between faces of one surface, merging the faces.
+  static bool RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
+  // Removes vertices between edges of one curve, merging the edges.
+  static bool RemoveVertices(gml_GeometricModel* model, std::vector<gml_VertexGI*> const& vertices);
+  // Turns cells into the sheets that bounded them.
+  static bool RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells);
+  // Fills a closed chain of edges with a new face and stitches it in.
+  static bool AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
+  // Makes cells from the closed sheets holding the faces (all sheets when
+  // empty); `flipped` turns the cell to the other side of the sheet.
+  static bool AddCells(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool flipped = false);
+  // Merges chains of edges (of one curve) through the vertices between them.
+  static bool MergeEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
+  // Removes edges shorter than the threshold (the listed ones when given).
+  static bool RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges, double threshold);
+  // Removes faces smaller than the threshold, and sliver faces narrower than it.
+  static bool RemoveSmallFaces(gml_GeometricModel* model, double threshold);
+  static bool RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double width);
+  // Orients the faces of each sheet consistently and turns inside-out cells.
+  // False when nothing needed turning.
+  static bool RepairFaceNormals(gml_GeometricModel* model);
+  static bool FixShellBodyNormals(gml_GeometricModel* model);
+  // Adds missing curves, fixes parameters and tolerances of the edges (all
+  // when none are given).
+  static bool RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
+  // Not available on this kernel: gives false (error 8003).
+  static bool ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool stitch,
+                               int maxFairingIteration);
+  // Types 0 and 3 stitch the faces at gaps up to the tolerance (the model's
+  // when negative); 2 converts to precise geometry; 1, conversion to
+  // analytical geometry, is not available on this kernel (error 8003).
+  static bool Repair(gml_GeometricModel* model, int type, double tolerance = -1.0);
+};

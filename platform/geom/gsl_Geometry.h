@@ -1,0 +1,214 @@
+#pragma once
+// Geometric values in double precision: points, vectors, transformation
+// matrices, boxes, segments, straight lines and dots. Points, boxes, vectors
+// and segments carry an identifier that copies share.
+#include <array>
+
+#include "cls_Uid.h"
+#include "mem_AllocationOperators.h"
+
+class gsl_Vector;
+
+// A point in model space.
+class gsl_Point : public mem_AllocationOperators {
+public:
+  gsl_Point() = default;
+  gsl_Point(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+  gsl_Point(gsl_Point const&) = default;
+  gsl_Point& operator=(gsl_Point const&) = default;
+  virtual ~gsl_Point() = default;
+
+  double x() const { return x_; }
+  double y() const { return y_; }
+  double z() const { return z_; }
+  double X() const { return x_; }
+  double Y() const { return y_; }
+  double Z() const { return z_; }
+  void SetX(double v) { x_ = v; }
+  void SetY(double v) { y_ = v; }
+  void SetZ(double v) { z_ = v; }
+  void Set(double x, double y, double z) {
+    x_ = x;
+    y_ = y;
+    z_ = z;
+  }
+  double operator[](int i) const { return i == 0 ? x_ : i == 1 ? y_ : z_; }
+  cls_Uid const& Uid() const { return uid_; }
+
+  double Distance(gsl_Point const& o) const;
+  double SquareDistance(gsl_Point const& o) const;
+  // Coordinates equal within the distance resolution.
+  bool IsEqual(gsl_Point const& o, double tolerance = -1.0) const;
+
+  gsl_Point operator+(gsl_Vector const& v) const;
+  gsl_Point operator-(gsl_Vector const& v) const;
+  gsl_Vector operator-(gsl_Point const& o) const;
+
+private:
+  double x_ = 0.0, y_ = 0.0, z_ = 0.0;
+  cls_Uid uid_;
+};
+
+// A direction or displacement; the fourth value is its length, kept current.
+class gsl_Vector {
+public:
+  gsl_Vector() = default;
+  gsl_Vector(double x, double y, double z) { Set(x, y, z); }
+
+  double x() const { return v_[0]; }
+  double y() const { return v_[1]; }
+  double z() const { return v_[2]; }
+  double operator[](int i) const { return v_[std::size_t(i)]; }
+  double Length() const { return v_[3]; }
+  void Set(double x, double y, double z);
+
+  // This vector scaled to length 1; the zero vector stays zero.
+  gsl_Vector Normalized() const;
+  bool IsZero(double tolerance = -1.0) const;
+  double Dot(gsl_Vector const& o) const { return v_[0] * o.v_[0] + v_[1] * o.v_[1] + v_[2] * o.v_[2]; }
+  gsl_Vector Cross(gsl_Vector const& o) const;
+  // Angle to another vector in radians, in [0, pi].
+  double Angle(gsl_Vector const& o) const;
+  bool IsParallel(gsl_Vector const& o, double angleTolerance = -1.0) const;
+
+  gsl_Vector operator+(gsl_Vector const& o) const { return {v_[0] + o.v_[0], v_[1] + o.v_[1], v_[2] + o.v_[2]}; }
+  gsl_Vector operator-(gsl_Vector const& o) const { return {v_[0] - o.v_[0], v_[1] - o.v_[1], v_[2] - o.v_[2]}; }
+  gsl_Vector operator-() const { return {-v_[0], -v_[1], -v_[2]}; }
+  gsl_Vector operator*(double s) const { return {v_[0] * s, v_[1] * s, v_[2] * s}; }
+
+private:
+  std::array<double, 4> v_{0.0, 0.0, 0.0, 0.0};
+};
+
+// A vector in homogeneous form (x, y, z, w) that persists with its identifier.
+class gsl_PersistentVector : public mem_AllocationOperators {
+public:
+  gsl_PersistentVector() = default;
+  gsl_PersistentVector(double x, double y, double z, double w = 0.0) : v_{x, y, z, w} {}
+  explicit gsl_PersistentVector(gsl_Vector const& v) : v_{v.x(), v.y(), v.z(), 0.0} {}
+  gsl_PersistentVector(gsl_PersistentVector const&) = default;
+  gsl_PersistentVector& operator=(gsl_PersistentVector const&) = default;
+  virtual ~gsl_PersistentVector() = default;
+
+  double operator[](int i) const { return v_[std::size_t(i)]; }
+  double x() const { return v_[0]; }
+  double y() const { return v_[1]; }
+  double z() const { return v_[2]; }
+  double w() const { return v_[3]; }
+  gsl_Vector AsVector() const { return {v_[0], v_[1], v_[2]}; }
+  cls_Uid const& Uid() const { return uid_; }
+
+private:
+  std::array<double, 4> v_{0.0, 0.0, 0.0, 0.0};
+  cls_Uid uid_;
+};
+
+// An affine transformation of model space as a 4x4 matrix acting on column
+// vectors (the last row is 0 0 0 1).
+class gsl_Matrix {
+public:
+  gsl_Matrix();  // identity
+  static gsl_Matrix Translation(gsl_Vector const& d);
+  // Rotation by `angle` radians about the axis through `origin`.
+  static gsl_Matrix Rotation(gsl_Point const& origin, gsl_Vector const& axis, double angle);
+  static gsl_Matrix Scaling(gsl_Point const& origin, double factor);
+  // Reflection in the plane through `origin` with normal `normal`.
+  static gsl_Matrix Mirror(gsl_Point const& origin, gsl_Vector const& normal);
+
+  double operator()(int row, int col) const { return m_[std::size_t(row)][std::size_t(col)]; }
+  double& operator()(int row, int col) { return m_[std::size_t(row)][std::size_t(col)]; }
+  gsl_Matrix operator*(gsl_Matrix const& o) const;
+  gsl_Point Apply(gsl_Point const& p) const;
+  gsl_Vector Apply(gsl_Vector const& v) const;
+  bool IsIdentity(double tolerance = 1e-12) const;
+
+private:
+  std::array<std::array<double, 4>, 4> m_;
+};
+
+// An axis-aligned box; an empty box has its low corner above its high one.
+class gsl_BBox : public mem_AllocationOperators {
+public:
+  gsl_BBox();  // empty
+  gsl_BBox(gsl_Point const& low, gsl_Point const& high) : low_(low), high_(high) {}
+  gsl_BBox(gsl_BBox const&) = default;
+  gsl_BBox& operator=(gsl_BBox const&) = default;
+  virtual ~gsl_BBox() = default;
+
+  gsl_Point const& Low() const { return low_; }
+  gsl_Point const& High() const { return high_; }
+  bool IsEmpty() const { return low_.x() > high_.x() || low_.y() > high_.y() || low_.z() > high_.z(); }
+  void Add(gsl_Point const& p);
+  void Add(gsl_BBox const& b);
+  void Enlarge(double d);
+  bool Contains(gsl_Point const& p, double tolerance = 0.0) const;
+  bool Intersects(gsl_BBox const& b, double tolerance = 0.0) const;
+  gsl_Point Center() const;
+  gsl_Vector Diagonal() const { return high_ - low_; }
+  cls_Uid const& Uid() const { return uid_; }
+
+private:
+  gsl_Point low_;
+  gsl_Point high_;
+  cls_Uid uid_;
+};
+
+// A straight segment between two end points.
+class gsl_Segment : public mem_AllocationOperators {
+public:
+  gsl_Segment() = default;
+  gsl_Segment(gsl_Point const& a, gsl_Point const& b) : start_(a), end_(b) {}
+  gsl_Segment(gsl_Segment const&) = default;
+  gsl_Segment& operator=(gsl_Segment const&) = default;
+  virtual ~gsl_Segment() = default;
+
+  gsl_Point const& Start() const { return start_; }
+  gsl_Point const& End() const { return end_; }
+  double Length() const { return start_.Distance(end_); }
+  gsl_Point Midpoint() const;
+  double DistanceTo(gsl_Point const& p) const;
+  cls_Uid const& Uid() const { return uid_; }
+
+private:
+  gsl_Point start_;
+  gsl_Point end_;
+  cls_Uid uid_;
+};
+
+// An infinite straight line through a point along a direction.
+class gsl_StLine : public mem_AllocationOperators {
+public:
+  gsl_StLine() = default;
+  gsl_StLine(gsl_Point const& p, gsl_Vector const& d) : point_(p), direction_(d) {}
+  gsl_StLine(gsl_StLine const&) = default;
+  gsl_StLine& operator=(gsl_StLine const&) = default;
+  virtual ~gsl_StLine() = default;
+
+  gsl_Point const& Point() const { return point_; }
+  gsl_Vector Direction() const { return direction_.AsVector(); }
+  double DistanceTo(gsl_Point const& p) const;
+  gsl_Point Project(gsl_Point const& p) const;
+  // The two words the line carries for its owner.
+  int Word(int i) const { return i == 0 ? word0_ : word1_; }
+  void SetWord(int i, int v) { (i == 0 ? word0_ : word1_) = v; }
+
+private:
+  gsl_Point point_;
+  gsl_PersistentVector direction_;
+  int word0_ = 0;
+  int word1_ = 0;
+};
+
+// A point object of the model (a picked or created position).
+class gsl_Dot : public mem_AllocationOperators {
+public:
+  gsl_Dot() = default;
+  explicit gsl_Dot(gsl_Point const& p) : point_(p) {}
+  virtual ~gsl_Dot() = default;
+  gsl_Point const& Point() const { return point_; }
+  void SetPoint(gsl_Point const& p) { point_ = p; }
+
+private:
+  gsl_Point point_;
+  cls_Uid uid_;
+};

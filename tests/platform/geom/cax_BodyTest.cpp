@@ -1,0 +1,84 @@
+// Kernel bodies: files, blobs, body operations and the error state.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <new>
+
+#include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
+
+#include "cax_Body.h"
+#include "tst_Geometry.h"
+
+namespace {
+TEST(BodyFiles, BrepRoundTripAndSatNames) {
+  tst_TempDir dir;
+  auto m = tst_Model(tst_TwoCellBlock);
+  for (char const* name : {"block.brep", "CurrentModel.sat"}) {
+    std::string path = dir.File(name);
+    ASSERT_TRUE(cax_WriteBodyFile(m->Body(), path));
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find("DBRep_DrawableShape"), std::string::npos) << name;
+    gml_GeometricModel back(cax_ReadBodyFile(path));
+    tst_ExpectSameBody(*m, back);
+    // The same body gives the same indices after the round trip.
+    for (int i = 1; i <= back.NumberOfFaces(); ++i)
+      EXPECT_TRUE(back.GetFace(i)->Centroid().IsEqual(m->GetFace(i)->Centroid(), 1e-9));
+  }
+}
+
+TEST(BodyBlobs, RoundTripAndCorruptRecords) {
+  auto m = tst_Model(tst_LBracket);
+  std::string blob = cax_WriteBodyToBlob(m->Body());
+  ASSERT_FALSE(blob.empty());
+  tst_ExpectSameBody(*m, gml_GeometricModel(cax_ReadBodyFromBlob(blob)));
+  cax_ClearError();
+  EXPECT_TRUE(cax_ReadBodyFromBlob("").IsNull());
+  EXPECT_EQ(cax_GetErrorNumber(), cax_FileError);
+  EXPECT_TRUE(cax_ReadBodyFromBlob("TRVBODY1 garbage").IsNull());
+  EXPECT_EQ(cax_GetErrorNumber(), cax_FileError);
+}
+
+TEST(BodyOperations, CopyScaleMirrorAndChecks) {
+  cax_BODY body = cax_Body_CreateBody(tst_Body(tst_Box));
+  cax_BODY copy = cax_CopyBody(body);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->Shape().IsSame(body->Shape()));
+  ASSERT_TRUE(cax_ScaleBody(copy, 2.0));
+  EXPECT_NEAR(gml_GeometricModel(copy->Shape()).Volume(), 48.0, 1e-9);
+  EXPECT_FALSE(cax_ScaleBody(copy, 0.0));
+  EXPECT_EQ(cax_GetErrorNumber(), cax_BadInputError);
+  ASSERT_TRUE(cax_MirrorBody(body, gsl_Point(0, 0, 0), gsl_Vector(1, 0, 0)));
+  EXPECT_NEAR(gml_GeometricModel(body->Shape()).BBox().Low().x(), -1.0, 1e-9);
+  EXPECT_EQ(cax_NumberOfCells(body->Shape()), 1);
+  EXPECT_TRUE(cax_CheckBody(body->Shape()));
+  EXPECT_FALSE(cax_HasTolerantEntities(body->Shape()));
+  EXPECT_TRUE(cax_Repair_Fix3DBody(body));
+  EXPECT_TRUE(cax_Repair_RemoveInvalidGeometry(body));
+  cax_DeleteBody(copy);
+  cax_DeleteBody(body);
+}
+
+// Exhausted memory inside a kernel operation is error 8008, and a kernel
+// failure keeps its text.
+TEST(KernelErrors, OutOfMemoryAndFailuresAreRecorded) {
+  cax_ClearError();
+  EXPECT_EQ(cax_GetErrorString(), nullptr);
+  EXPECT_FALSE(cax_RunGuarded([]() -> bool { throw std::bad_alloc(); }));
+  EXPECT_EQ(cax_GetErrorNumber(), 8008);
+  cax_ClearError();
+  EXPECT_FALSE(cax_RunGuarded([]() -> bool { throw Standard_OutOfMemory("exhausted"); }));
+  EXPECT_EQ(cax_GetErrorNumber(), cax_OutOfMemoryError);
+  EXPECT_FALSE(cax_RunGuarded([]() -> bool { throw Standard_Failure("kernel says no"); }));
+  EXPECT_EQ(cax_GetErrorNumber(), cax_KernelError);
+  EXPECT_STREQ(cax_GetErrorString(), "kernel says no");
+  cax_ClearError();
+  cax_SetError("my text");
+  EXPECT_EQ(cax_GetErrorNumber(), cax_KernelError);
+  EXPECT_STREQ(cax_GetErrorString(), "my text");
+  cax_ClearError();
+  EXPECT_EQ(cax_GetErrorNumber(), 0);
+}
+}  // namespace

@@ -1,0 +1,175 @@
+// Persistent identity: entities described before a split, a Boolean or a
+// repair are found again after it, and removed ones are reported as gone.
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "gml_Construct.h"
+#include "gml_Repair.h"
+#include "geu_GeomDescriptor.h"
+#include "tst_Geometry.h"
+
+namespace {
+std::unique_ptr<geu_GeomDescriptor> Describe(gml_GeometricComponent const* gc) {
+  return std::unique_ptr<geu_GeomDescriptor>(geu_MakeDescriptor(*gc));
+}
+
+TEST(PersistentIdentity, FreshBodyNumbersIdsByIndex) {
+  auto m = tst_Model(tst_LBracket);
+  for (int i = 1; i <= m->NumberOfFaces(); ++i) EXPECT_EQ(m->GetFace(i)->PersistentId(), i);
+  EXPECT_EQ(m->LastPersistentId(gml_EdgeKind), 18);
+  EXPECT_EQ(m->GetLoop(1)->PersistentId(), 0);
+}
+
+// Splitting the box by the plane z = 1.5: the top face keeps its id, the
+// side faces become two pieces each and the descriptor picks the piece on
+// its reference point.
+TEST(PersistentIdentity, FacesFoundAgainAfterAPlaneSplit) {
+  auto m = tst_Model(tst_Box);
+  gml_FaceGI* top = m->GetFace(tst_BoxTopFace);
+  int topId = top->PersistentId();
+  auto topDesc = Describe(top);
+  auto side = Describe(tst_FaceNear(*m, gsl_Point(0, 1, 1.5)));
+  auto upper = Describe(tst_FaceNear(*m, gsl_Point(0, 1, 1.5)));
+  upper->SetReferencePoint(gsl_Point(0, 1, 2.5));
+  auto lower = Describe(tst_FaceNear(*m, gsl_Point(0, 1, 1.5)));
+  lower->SetReferencePoint(gsl_Point(0, 1, 0.5));
+  auto edge = Describe(m->FindAt(gml_EdgeKind, gsl_Point(0.5, 2, 3)));
+  auto corner = Describe(m->FindAt(gml_VertexKind, gsl_Point(1, 2, 3)));
+  auto cell = Describe(m->GetCell(1));
+
+  ASSERT_TRUE(gml_Split::CellsByPlane(m.get(), {}, gsl_Point(0, 0, 1.5), gsl_Vector(0, 0, 1)));
+  EXPECT_EQ(m->NumberOfCells(), 2);
+  EXPECT_EQ(m->NumberOfFaces(), 11);
+
+  gml_FaceGI* again = topDesc->FindFaceUnique(m.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->PersistentId(), topId);
+  EXPECT_NEAR(again->Centroid().z(), 3.0, 1e-9);
+
+  gml_FaceGI* up = upper->FindFaceUnique(m.get());
+  gml_FaceGI* down = lower->FindFaceUnique(m.get());
+  ASSERT_NE(up, nullptr);
+  ASSERT_NE(down, nullptr);
+  EXPECT_NEAR(up->Centroid().z(), 2.25, 1e-9);
+  EXPECT_NEAR(down->Centroid().z(), 0.75, 1e-9);
+  gml_FaceGI* piece = side->FindFaceUnique(m.get());
+  ASSERT_NE(piece, nullptr);
+  EXPECT_TRUE(piece->Contains(side->ReferencePoint(), 1e-6));
+  std::vector<gml_GeometricComponent*> pieces = gml_GetSplitGCs(m.get(), gml_FaceKind, side->PersistentId());
+  ASSERT_EQ(pieces.size(), 2u);
+  for (auto* p : pieces) EXPECT_NEAR(static_cast<gml_FaceGI*>(p)->Centroid().x(), 0.0, 1e-9);
+
+  // An edge and a vertex the plane does not touch keep their ids.
+  ASSERT_NE(edge->FindEdgeUnique(m.get()), nullptr);
+  EXPECT_TRUE(edge->FindEdgeUnique(m.get())->Midpoint().IsEqual(gsl_Point(0.5, 2, 3)));
+  ASSERT_NE(corner->FindVertexUnique(m.get()), nullptr);
+  EXPECT_TRUE(corner->FindVertexUnique(m.get())->Point().IsEqual(gsl_Point(1, 2, 3)));
+  // The split cell is found by its reference point (its centroid, z = 1.5,
+  // lies on the cut, so both pieces hold it: no unique answer).
+  EXPECT_EQ(cell->FindCellUnique(m.get()), nullptr);
+  EXPECT_NE(cell->FindEntityUnique(m.get(), true), nullptr);
+  // A descriptor answers only for its own kind.
+  EXPECT_EQ(topDesc->FindEdgeUnique(m.get()), nullptr);
+}
+
+TEST(PersistentIdentity, RemovedFaceIsReportedGone) {
+  auto m = tst_Model(tst_Box);
+  auto top = Describe(m->GetFace(tst_BoxTopFace));
+  auto side = Describe(tst_FaceNear(*m, gsl_Point(0, 1, 1.5)));
+  // Cutting away everything above z = 2 removes the top face and trims the sides.
+  TopoDS_Shape tool = BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 2), gp_Pnt(2, 3, 4)).Shape();
+  ASSERT_TRUE(gml_Construct::Boolean(tool, m.get(), gml_Subtract));
+  EXPECT_EQ(m->NumberOfFaces(), 6);
+  EXPECT_NEAR(m->Volume(), 4.0, 1e-9);
+  EXPECT_EQ(top->FindFaceUnique(m.get()), nullptr);
+  EXPECT_TRUE(m->FindByPersistentId(gml_FaceKind, top->PersistentId()).empty());
+  gml_FaceGI* trimmed = side->FindFaceUnique(m.get());
+  ASSERT_NE(trimmed, nullptr);
+  EXPECT_EQ(trimmed->PersistentId(), side->PersistentId());
+  EXPECT_NEAR(trimmed->Centroid().z(), 1.0, 1e-9);
+  // The new top face has an id never given out before.
+  auto* newTop = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 2)));
+  ASSERT_NE(newTop, nullptr);
+  EXPECT_GT(newTop->PersistentId(), 6);
+
+  // Removing a face by repair reports it gone too, and opens the cell.
+  auto bottom = Describe(tst_FaceNear(*m, gsl_Point(0.5, 1, 0)));
+  ASSERT_TRUE(gml_Repair::RemoveFaces(m.get(), {static_cast<gml_FaceGI*>(bottom->FindFaceUnique(m.get()))}));
+  EXPECT_EQ(bottom->FindFaceUnique(m.get()), nullptr);
+  EXPECT_EQ(m->NumberOfCells(), 0);
+  EXPECT_EQ(m->NumberOfFaces(), 5);
+  EXPECT_EQ(m->GetFreeEdgeEntityList().size(), 4u);
+  EXPECT_NE(side->FindFaceUnique(m.get()), nullptr);
+}
+
+// A face split and merged back is still found from a descriptor taken first.
+TEST(PersistentIdentity, IdsFollowASplitAndAMerge) {
+  auto m = tst_Model(tst_Box);
+  auto top = Describe(m->GetFace(tst_BoxTopFace));
+  auto bottom = Describe(tst_FaceNear(*m, gsl_Point(0.5, 1, 0)));
+  ASSERT_TRUE(gml_Split::FaceByPlane(m.get(), {m->GetFace(tst_BoxTopFace)}, gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)));
+  EXPECT_EQ(m->NumberOfCells(), 1);
+  EXPECT_EQ(m->NumberOfFaces(), 7);
+  EXPECT_EQ(gml_GetSplitGCs(m.get(), gml_FaceKind, top->PersistentId()).size(), 2u);
+  EXPECT_EQ(bottom->FindFaceUnique(m.get())->PersistentId(), bottom->PersistentId());
+
+  auto* cut = gml_Cast<gml_EdgeGI>(m->FindAt(gml_EdgeKind, gsl_Point(0.5, 1, 3)));
+  ASSERT_NE(cut, nullptr);
+  ASSERT_TRUE(gml_Repair::RemoveEdges(m.get(), {cut}));
+  EXPECT_EQ(m->NumberOfFaces(), 6);
+  gml_FaceGI* merged = top->FindFaceUnique(m.get());
+  ASSERT_NE(merged, nullptr);
+  EXPECT_NEAR(merged->Area(), 2.0, 1e-9);
+}
+
+TEST(PersistentIdentity, FaceSplitBetweenTwoPoints) {
+  auto m = tst_Model(tst_Box);
+  ASSERT_TRUE(gml_Split::FaceBetweenPoints(m.get(), m->GetFace(tst_BoxTopFace), gsl_Point(0, 0, 3), gsl_Point(1, 2, 3)));
+  EXPECT_EQ(m->NumberOfFaces(), 7);
+  EXPECT_EQ(m->NumberOfCells(), 1);
+  EXPECT_NE(m->FindAt(gml_EdgeKind, gsl_Point(0.5, 1, 3)), nullptr);
+  // Points off the face are refused and the model is left alone.
+  EXPECT_FALSE(gml_Split::FaceBetweenPoints(m.get(), m->GetFace(1), gsl_Point(9, 9, 9), gsl_Point(8, 8, 8)));
+  EXPECT_EQ(m->NumberOfFaces(), 7);
+}
+
+TEST(PersistentIdentity, CopiesKeepIdsAndPointBack) {
+  auto m = tst_Model(tst_BoxWithHole);
+  for (bool deep : {false, true}) {
+    std::unique_ptr<gml_GeometricModel> c(m->Copy(deep));
+    ASSERT_EQ(c->NumberOfFaces(), m->NumberOfFaces());
+    EXPECT_EQ(c->Body().IsSame(m->Body()), !deep);
+    for (int i = 1; i <= m->NumberOfFaces(); ++i) {
+      EXPECT_EQ(c->GetFace(i)->PersistentId(), m->GetFace(i)->PersistentId());
+      EXPECT_EQ(c->GetFace(i)->PtrOriginalGC(), m->GetFace(i));
+    }
+    auto d = Describe(m->GetFace(3));
+    EXPECT_EQ(d->FindFaceUnique(c.get()), c->GetFace(3));
+    c->ResetOriginalGCs();
+    EXPECT_EQ(c->GetFace(1)->PtrOriginalGC(), nullptr);
+  }
+}
+
+TEST(Descriptors, PlainDescriptorFindsNothingAndCopiesKeepEverything) {
+  auto m = tst_Model(tst_Box);
+  geu_GeomDescriptor plain(*m->GetFace(1));
+  EXPECT_EQ(plain.FindEntityUnique(m.get()), nullptr);
+  EXPECT_EQ(plain.FindFaceUnique(m.get()), nullptr);
+
+  gml_EdgeGI* e = m->GetEdge(1);
+  geu_EdgeDescriptor d(*e, 7);
+  geu_EdgeDescriptor copy(d);
+  std::unique_ptr<geu_GeomDescriptor> clone(d.Copy());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(copy.Word(i), d.Word(i));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(copy.EdgeWord(i), d.EdgeWord(i));
+  EXPECT_EQ(copy.Owner(), 7);
+  EXPECT_TRUE(copy.StartPoint().IsEqual(e->StartVertex()->Point()));
+  EXPECT_TRUE(copy.EndPoint().IsEqual(e->EndVertex()->Point()));
+  EXPECT_EQ(copy.Pair().first, e->Faces()[0]->PersistentId());
+  EXPECT_EQ(copy.Pair().second, e->Faces()[1]->PersistentId());
+  EXPECT_EQ(clone->DynTypeId(), geu_EdgeDescriptor::TypeId());
+  EXPECT_EQ(clone->FindEdgeUnique(m.get()), e);
+  EXPECT_EQ(geu_MakeDescriptor(*m->GetLoop(1)), nullptr);
+}
+}  // namespace

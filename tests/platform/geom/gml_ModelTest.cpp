@@ -1,0 +1,254 @@
+// The geometric model on the fixture bodies: component counts, stable
+// indices, coedge partners, evaluators against hand values, and findAt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gml_GeometricModel.h"
+#include "gml_Lists.h"
+#include "tst_Geometry.h"
+
+namespace {
+struct Counts {
+  tst_BodyKind kind;
+  int cells, shells, faces, loops, coedges, edges, vertices;
+};
+
+class ModelCounts : public ::testing::TestWithParam<Counts> {};
+
+TEST_P(ModelCounts, CountsOfEveryKind) {
+  Counts c = GetParam();
+  auto m = tst_Model(c.kind);
+  EXPECT_EQ(m->NumberOfCells(), c.cells);
+  EXPECT_EQ(m->NumberOfShells(), c.shells);
+  EXPECT_EQ(m->NumberOfFaces(), c.faces);
+  EXPECT_EQ(m->NumberOfLoops(), c.loops);
+  EXPECT_EQ(m->NumberOfCoedges(), c.coedges);
+  EXPECT_EQ(m->NumberOfEdges(), c.edges);
+  EXPECT_EQ(m->NumberOfVertices(), c.vertices);
+  EXPECT_EQ(m->NumberOfWireEdges(), 0);
+  EXPECT_TRUE(m->GetFreeEdgeEntityList().empty());
+  EXPECT_EQ(m->GetFace(0), nullptr);
+  EXPECT_EQ(m->GetFace(c.faces + 1), nullptr);
+  ASSERT_NE(m->GetFace(c.faces), nullptr);
+  EXPECT_EQ(m->GetFace(c.faces)->GetGCIndex(), c.faces);
+}
+
+// Two bodies built apart from the same recipe give the same indices.
+TEST_P(ModelCounts, IndicesAreDeterministicAcrossBuilds) {
+  auto a = tst_Model(GetParam().kind);
+  auto b = tst_Model(GetParam().kind);
+  for (int i = 1; i <= a->NumberOfFaces(); ++i) {
+    EXPECT_TRUE(a->GetFace(i)->Centroid().IsEqual(b->GetFace(i)->Centroid(), 1e-9)) << "face " << i;
+    EXPECT_EQ(a->GetFace(i)->PersistentId(), b->GetFace(i)->PersistentId());
+  }
+  for (int i = 1; i <= a->NumberOfEdges(); ++i)
+    EXPECT_TRUE(a->GetEdge(i)->Midpoint().IsEqual(b->GetEdge(i)->Midpoint(), 1e-9)) << "edge " << i;
+  for (int i = 1; i <= a->NumberOfVertices(); ++i)
+    EXPECT_TRUE(a->GetVertex(i)->Point().IsEqual(b->GetVertex(i)->Point(), 1e-9)) << "vertex " << i;
+  for (int i = 1; i <= a->NumberOfCoedges(); ++i) {
+    EXPECT_EQ(a->GetCoedge(i)->Edge()->GetGCIndex(), b->GetCoedge(i)->Edge()->GetGCIndex());
+    EXPECT_EQ(a->GetCoedge(i)->Face()->GetGCIndex(), b->GetCoedge(i)->Face()->GetGCIndex());
+  }
+}
+
+// Every coedge of a closed body has a partner on the same edge, the ring of
+// partners closes, and loops run head to tail.
+TEST_P(ModelCounts, CoedgePartnersAndLoops) {
+  auto m = tst_Model(GetParam().kind);
+  for (int i = 1; i <= m->NumberOfCoedges(); ++i) {
+    gml_CoedgeGI* c = m->GetCoedge(i);
+    ASSERT_NE(c->Partner(), nullptr) << "coedge " << i;
+    EXPECT_EQ(c->Partner()->Edge(), c->Edge());
+    EXPECT_NE(c->Partner(), c);
+    gml_CoedgeGI* p = c;
+    std::size_t steps = 0;
+    do {
+      p = p->Partner();
+      ++steps;
+    } while (p != c && steps <= c->Edge()->Coedges().size());
+    EXPECT_EQ(steps, c->Edge()->Coedges().size());
+    if (c->Edge()->Coedges().size() == 2) {
+      EXPECT_NE(c->Sense(), c->Partner()->Sense());
+    }
+    EXPECT_EQ(c->Next()->Previous(), c);
+    EXPECT_EQ(c->EndVertex(), c->Next()->StartVertex()) << "coedge " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ModelCounts,
+                         ::testing::Values(Counts{tst_Box, 1, 1, 6, 6, 24, 12, 8},
+                                           Counts{tst_Cylinder, 1, 1, 3, 3, 6, 3, 2},
+                                           Counts{tst_BoxWithHole, 1, 1, 7, 9, 30, 15, 10},
+                                           Counts{tst_LBracket, 1, 1, 8, 8, 36, 18, 12},
+                                           Counts{tst_TwoCellBlock, 2, 2, 11, 11, 44, 20, 12}),
+                         [](auto const& info) { return tst_BodyName(info.param.kind); });
+
+// findAt on the interior point of every face, the midpoint of every edge and
+// the point of every vertex gives back that entity.
+class FindAtEveryEntity : public ::testing::TestWithParam<tst_BodyKind> {};
+
+TEST_P(FindAtEveryEntity, FindsEachEntityByAPointOnIt) {
+  auto m = tst_Model(GetParam());
+  for (int i = 1; i <= m->NumberOfFaces(); ++i)
+    EXPECT_EQ(m->FindAt(gml_FaceKind, m->GetFace(i)->InteriorPoint()), m->GetFace(i)) << "face " << i;
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    if (m->GetEdge(i)->IsDegenerate()) continue;
+    EXPECT_EQ(m->FindAt(gml_EdgeKind, m->GetEdge(i)->Midpoint()), m->GetEdge(i)) << "edge " << i;
+  }
+  for (int i = 1; i <= m->NumberOfVertices(); ++i)
+    EXPECT_EQ(m->FindAt(gml_VertexKind, m->GetVertex(i)->Point()), m->GetVertex(i)) << "vertex " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FindAtEveryEntity,
+                         ::testing::Values(tst_Box, tst_Cylinder, tst_BoxWithHole, tst_LBracket, tst_TwoCellBlock),
+                         [](auto const& info) { return tst_BodyName(info.param); });
+
+TEST(GeometricModel, FindAtUsesTheToleranceAndMissesOffTheBody) {
+  auto m = tst_Model(tst_Box);
+  gml_FaceGI* top = m->GetFace(tst_BoxTopFace);
+  EXPECT_NEAR(top->Centroid().z(), 3.0, 1e-12);
+  EXPECT_EQ(m->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 3)), top);
+  EXPECT_EQ(m->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 3 + 1e-8)), top);
+  EXPECT_EQ(m->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 3.1)), nullptr);
+  EXPECT_EQ(m->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 3.1), 0.2), top);
+  EXPECT_EQ(m->FindAt(gml_FaceKind, gsl_Point(5, 5, 3)), nullptr);
+  EXPECT_EQ(m->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 1.5)), nullptr);  // inside, on no face
+  EXPECT_EQ(m->FindAt(gml_CellKind, gsl_Point(0.5, 1, 1.5)), m->GetCell(1));
+  EXPECT_EQ(m->FindAt(gml_CellKind, gsl_Point(0.5, 1, 4)), nullptr);
+  EXPECT_EQ(m->FindAllAt(gml_FaceKind, gsl_Point(0, 0, 0)).size(), 3u);
+  EXPECT_EQ(m->FindAllAt(gml_EdgeKind, gsl_Point(0, 0, 0)).size(), 3u);
+  EXPECT_EQ(m->FindAt(gml_CoedgeKind, gsl_Point(0, 0, 0)), nullptr);
+
+  auto hole = tst_Model(tst_BoxWithHole);
+  EXPECT_EQ(hole->FindAt(gml_FaceKind, gsl_Point(2, 2, 1)), nullptr);  // over the hole
+  EXPECT_EQ(hole->FindAt(gml_CellKind, gsl_Point(2, 2, 0.5)), nullptr);
+  auto* bore = gml_Cast<gml_FaceGI>(hole->FindAt(gml_FaceKind, gsl_Point(1, 2, 0.5)));
+  ASSERT_NE(bore, nullptr);
+  EXPECT_EQ(bore->SurfaceKind(), gml_CylinderSurface);
+}
+
+// Normals point out of the material, areas and boxes match the box's sizes.
+TEST(GeometricModel, BoxFacesHaveHandNormalsAreasAndBoxes) {
+  auto m = tst_Model(tst_Box);
+  gsl_Point centre(0.5, 1.0, 1.5);
+  double sizes[3] = {1, 2, 3};
+  for (int i = 1; i <= 6; ++i) {
+    gml_FaceGI* f = m->GetFace(i);
+    gsl_Point c = f->Centroid();
+    gsl_Vector out = c - centre;
+    int axis = std::fabs(out.x()) > 0.1 ? 0 : std::fabs(out.y()) > 0.1 ? 1 : 2;
+    double u = 0, v = 0;
+    f->ClosestPoint(c, &u, &v);
+    gsl_Vector n = f->NormalAt(u, v);
+    EXPECT_NEAR(n[axis], out[axis] > 0 ? 1.0 : -1.0, 1e-12) << "face " << i;
+    EXPECT_NEAR(f->Area(), 6.0 / sizes[axis], 1e-9);
+    EXPECT_EQ(f->SurfaceKind(), gml_PlaneSurface);
+    EXPECT_EQ(f->PtrFrontCell(), m->GetCell(1));
+    EXPECT_EQ(f->PtrBackCell(), nullptr);
+    gsl_BBox b = f->BBox();
+    EXPECT_NEAR(b.High()[axis] - b.Low()[axis], 0.0, 1e-9);
+    EXPECT_NEAR(b.Low()[axis], out[axis] > 0 ? sizes[axis] : 0.0, 1e-9);
+  }
+  EXPECT_NEAR(m->Volume(), 6.0, 1e-9);
+  EXPECT_NEAR(m->Area(), 22.0, 1e-9);
+  EXPECT_TRUE(m->BBox().Low().IsEqual(gsl_Point(0, 0, 0)));
+  EXPECT_TRUE(m->BBox().High().IsEqual(gsl_Point(1, 2, 3)));
+}
+
+TEST(GeometricModel, CurvedFacesAndEdgesEvaluate) {
+  auto m = tst_Model(tst_Cylinder);
+  auto* side = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(1, 0, 1)));
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->SurfaceKind(), gml_CylinderSurface);
+  EXPECT_NEAR(side->Area(), 4 * M_PI, 1e-6);
+  gsl_Vector n = side->NormalAtPoint(gsl_Point(0, 1, 1));
+  EXPECT_NEAR(n.y(), 1.0, 1e-9);
+  EXPECT_NEAR(m->Volume(), 2 * M_PI, 1e-6);
+  auto* rim = gml_Cast<gml_EdgeGI>(m->FindAt(gml_EdgeKind, gsl_Point(0, -1, 2)));
+  ASSERT_NE(rim, nullptr);
+  EXPECT_EQ(rim->CurveKind(), gml_CircleCurve);
+  EXPECT_TRUE(rim->IsClosed());
+  EXPECT_NEAR(rim->Length(), 2 * M_PI, 1e-6);
+  gml_Range r = rim->ParamRange();
+  EXPECT_NEAR(rim->ArcLength(r.low, r.low + r.Length() / 4), M_PI / 2, 1e-6);
+  EXPECT_NEAR(rim->PointAt(rim->ParamAtLength(M_PI)).Distance(rim->PointAt(r.low)), 2.0, 1e-6);
+  // The seam edge has both its coedges on the side face.
+  auto* seam = gml_Cast<gml_EdgeGI>(m->FindAt(gml_EdgeKind, gsl_Point(1, 0, 1)));
+  ASSERT_NE(seam, nullptr);
+  ASSERT_EQ(seam->Coedges().size(), 2u);
+  EXPECT_EQ(seam->Coedges()[0]->Face(), side);
+  EXPECT_EQ(seam->Coedges()[1]->Face(), side);
+  EXPECT_EQ(seam->Faces().size(), 1u);
+
+  // The bore of the holed box faces into the hole, out of the material.
+  auto hole = tst_Model(tst_BoxWithHole);
+  auto* bore = gml_Cast<gml_FaceGI>(hole->FindAt(gml_FaceKind, gsl_Point(1, 2, 0.5)));
+  ASSERT_NE(bore, nullptr);
+  EXPECT_NEAR(bore->NormalAtPoint(gsl_Point(1, 2, 0.5)).x(), 1.0, 1e-9);
+  EXPECT_NEAR(hole->Volume(), 16 - M_PI, 1e-6);
+  auto* top = gml_Cast<gml_FaceGI>(hole->FindAt(gml_FaceKind, gsl_Point(0.5, 0.5, 1)));
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->Loops().size(), 2u);
+  EXPECT_NE(top->Loops()[0]->IsOuter(), top->Loops()[1]->IsOuter());
+  EXPECT_NEAR(top->Area(), 16 - M_PI, 1e-6);
+
+  EXPECT_NEAR(tst_Model(tst_LBracket)->Volume(), 10.0, 1e-9);
+}
+
+// The shared face of two cells has one in front and one behind, and its
+// normal points out of the front one.
+TEST(GeometricModel, SharedFaceOfTwoCells) {
+  auto m = tst_Model(tst_TwoCellBlock);
+  auto* mid = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(1, 0.5, 0.5)));
+  ASSERT_NE(mid, nullptr);
+  ASSERT_NE(mid->PtrFrontCell(), nullptr);
+  ASSERT_NE(mid->PtrBackCell(), nullptr);
+  EXPECT_NE(mid->PtrFrontCell(), mid->PtrBackCell());
+  EXPECT_TRUE(gml_FrontCell(mid, mid->PtrFrontCell()));
+  EXPECT_FALSE(gml_FrontCell(mid, mid->PtrBackCell()));
+  gsl_Vector n = mid->NormalAtPoint(gsl_Point(1, 0.5, 0.5));
+  EXPECT_LT(n.Dot(mid->PtrFrontCell()->Centroid() - gsl_Point(1, 0.5, 0.5)), 0.0);
+  EXPECT_GT(n.Dot(mid->PtrBackCell()->Centroid() - gsl_Point(1, 0.5, 0.5)), 0.0);
+  for (gml_EdgeGI* e : mid->Edges()) EXPECT_EQ(e->Coedges().size(), 3u);
+  int count = 0;
+  gml_FaceGI** faces = gml_GetCellFaces(m->GetCell(1), count);
+  EXPECT_EQ(count, 6);
+  gml_FaceList list(std::vector<gml_FaceGI*>(faces, faces + count));
+  delete[] faces;
+  EXPECT_TRUE(list.Member(mid));
+  gml_TopologyQuery q(m.get());
+  EXPECT_EQ(q.AdjacentFaces(mid).size(), 8u);
+  EXPECT_EQ(q.FaceEdges(mid).size(), 4u);
+  EXPECT_NEAR(m->GetCell(1)->Volume() + m->GetCell(2)->Volume(), 2.0, 1e-9);
+}
+
+TEST(GeometricModel, FacetsCoverEachFace) {
+  auto m = tst_Model(tst_Cylinder);
+  ASSERT_TRUE(m->GenerateFacets(2));
+  for (int i = 1; i <= m->NumberOfFaces(); ++i) {
+    std::vector<gsl_Point> nodes;
+    std::vector<int> tris;
+    ASSERT_TRUE(m->GetFace(i)->Facets(nodes, tris));
+    double area = 0;
+    for (std::size_t t = 0; t < tris.size(); t += 3) {
+      gsl_Point const &a = nodes[std::size_t(tris[t])], &b = nodes[std::size_t(tris[t + 1])],
+                      &c = nodes[std::size_t(tris[t + 2])];
+      gsl_Vector cr = (b - a).Cross(c - a);
+      area += cr.Length() / 2;
+      // Counter-clockwise about the face's normal.
+      EXPECT_GT(cr.Dot(m->GetFace(i)->NormalAtPoint(a)), 0.0);
+    }
+    EXPECT_NEAR(area, m->GetFace(i)->Area(), 0.05 * m->GetFace(i)->Area());
+  }
+}
+
+TEST(GeometricModel, EmptyModelAnswersNothing) {
+  gml_GeometricModel m;
+  EXPECT_TRUE(m.IsEmpty());
+  EXPECT_EQ(m.NumberOfFaces(), 0);
+  EXPECT_EQ(m.FindAt(gml_FaceKind, gsl_Point()), nullptr);
+  EXPECT_FALSE(m.GenerateFacets());
+  EXPECT_FALSE(m.HasVirtualComps());
+}
+}  // namespace

@@ -1,0 +1,97 @@
+// Repair operations and the evaluated geometry that holds a part's model.
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include "brp_EvaluatedGeom.h"
+#include "cax_Body.h"
+#include "geu_GeomDescriptor.h"
+#include "gml_Repair.h"
+#include "tst_Geometry.h"
+
+namespace {
+// The box's faces as six separate sheets, each with edges of its own.
+TopoDS_Shape LooseBoxFaces() {
+  auto box = tst_Model(tst_Box);
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (int i = 1; i <= box->NumberOfFaces(); ++i) b.Add(c, BRepBuilderAPI_Copy(box->GetFace(i)->Shape()).Shape());
+  return c;
+}
+
+TEST(GeometryRepair, StitchThenCloseIntoACell) {
+  gml_GeometricModel m(LooseBoxFaces());
+  EXPECT_EQ(m.NumberOfEdges(), 24);
+  EXPECT_EQ(m.GetFreeEdgeEntityList().size(), 24u);
+  auto face = std::unique_ptr<geu_GeomDescriptor>(geu_MakeDescriptor(*m.GetFace(2)));
+  ASSERT_TRUE(gml_Repair::Repair(&m, gml_RepairStitch));
+  EXPECT_EQ(m.NumberOfEdges(), 12);
+  EXPECT_EQ(m.NumberOfVertices(), 8);
+  EXPECT_TRUE(m.GetFreeEdgeEntityList().empty());
+  EXPECT_EQ(m.NumberOfCells(), 0);
+  EXPECT_NE(face->FindFaceUnique(&m), nullptr);
+
+  ASSERT_TRUE(gml_Repair::AddCells(&m, {}));
+  EXPECT_EQ(m.NumberOfCells(), 1);
+  EXPECT_NEAR(m.Volume(), 6.0, 1e-9);
+  EXPECT_NE(face->FindFaceUnique(&m), nullptr);
+  // A well-formed cell has nothing to flip.
+  EXPECT_FALSE(gml_Repair::RepairFaceNormals(&m));
+}
+
+TEST(GeometryRepair, FailuresLeaveTheModelAsItWas) {
+  auto m = tst_Model(tst_LBracket);
+  int faces = m->NumberOfFaces();
+  EXPECT_FALSE(gml_Repair::RemoveFaces(m.get(), {}));
+  EXPECT_EQ(cax_GetErrorNumber(), cax_BadInputError);
+  EXPECT_FALSE(gml_Repair::Repair(m.get(), gml_RepairAnalytical));
+  EXPECT_EQ(cax_GetErrorNumber(), cax_NotSupportedError);
+  EXPECT_FALSE(gml_Repair::Repair(m.get(), 9));
+  EXPECT_FALSE(gml_Repair::ReplaceGeomFaces(m.get(), {m->GetFace(1)}, false, 1500));
+  auto other = tst_Model(tst_Box);
+  EXPECT_FALSE(gml_Repair::RemoveFaces(m.get(), {other->GetFace(1)}));
+  EXPECT_FALSE(gml_Repair::RemoveEdges(nullptr, {}));
+  EXPECT_EQ(m->NumberOfFaces(), faces);
+  EXPECT_NEAR(m->Volume(), 10.0, 1e-9);
+}
+
+TEST(GeometryRepair, RemoveFacesAndStitchHealsTheHole) {
+  auto m = tst_Model(tst_BoxWithHole);
+  auto* bore = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(1, 2, 0.5)));
+  ASSERT_NE(bore, nullptr);
+  ASSERT_TRUE(gml_Repair::RemoveFacesAndStitch(m.get(), {bore}));
+  EXPECT_EQ(m->NumberOfFaces(), 6);
+  EXPECT_NEAR(m->Volume(), 16.0, 1e-6);
+}
+
+TEST(GeometryRepair, RepairInvalidEdgesKeepsIdentity) {
+  auto m = tst_Model(tst_Cylinder);
+  int id = m->GetEdge(1)->PersistentId();
+  ASSERT_TRUE(gml_Repair::RepairInvalidEdges(m.get(), {}));
+  EXPECT_EQ(m->GetEdge(1)->PersistentId(), id);
+  ASSERT_TRUE(gml_Repair::Repair(m.get(), gml_RepairPrecise));
+  EXPECT_EQ(m->NumberOfFaces(), 3);
+}
+
+TEST(EvaluatedGeom, ReplaceInstallsTheRepairedModel) {
+  brp_EvaluatedGeom eg(tst_Model(tst_Box).release());
+  ASSERT_NE(eg.ConstGetGM(), nullptr);
+  EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 6);
+  int v = eg.Version();
+  gml_GeometricModel* live = eg.GetGM(1);
+  EXPECT_EQ(eg.Version(), v + 1);
+  std::unique_ptr<gml_GeometricModel> repaired(live->Copy(false));
+  ASSERT_TRUE(gml_Repair::RemoveFaces(repaired.get(), {repaired->GetFace(1)}));
+  eg.ReplaceGM(repaired.release(), {}, true);
+  EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 5);
+  // Without ownership the evaluated geometry keeps a copy of its own.
+  auto outside = tst_Model(tst_Cylinder);
+  eg.ReplaceGM(outside.get(), {1, 2}, false);
+  EXPECT_NE(eg.ConstGetGM(), outside.get());
+  EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 3);
+  EXPECT_EQ(eg.ReplacedInstances().size(), 2u);
+}
+}  // namespace

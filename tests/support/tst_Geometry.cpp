@@ -1,0 +1,135 @@
+#include "tst_Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <unistd.h>
+#include <vector>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
+
+TopoDS_Shape tst_Body(tst_BodyKind kind) {
+  switch (kind) {
+    case tst_Box: return BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+    case tst_Cylinder: return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
+    case tst_BoxWithHole: {
+      TopoDS_Shape box = BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape();
+      TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp_Dir(0, 0, 1)), 1.0, 3.0).Shape();
+      return BRepAlgoAPI_Cut(box, pin).Shape();
+    }
+    case tst_LBracket: {
+      BRepBuilderAPI_MakePolygon p;
+      for (auto xy : {std::pair{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}) p.Add(gp_Pnt(xy.first, xy.second, 0));
+      p.Close();
+      TopoDS_Face profile = BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+      return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, 2)).Shape();
+    }
+    case tst_TwoCellBlock: {
+      TopoDS_Shape block = BRepPrimAPI_MakeBox(2.0, 1.0, 1.0).Shape();
+      TopoDS_Shape cut = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(1, 0, 0), gp_Dir(1, 0, 0)), -5, 5, -5, 5).Shape();
+      BRepAlgoAPI_Splitter s;
+      TopTools_ListOfShape args, tools;
+      args.Append(block);
+      tools.Append(cut);
+      s.SetArguments(args);
+      s.SetTools(tools);
+      s.Build();
+      return s.Shape();
+    }
+  }
+  return TopoDS_Shape();
+}
+
+std::string tst_BodyName(tst_BodyKind kind) {
+  switch (kind) {
+    case tst_Box: return "Box";
+    case tst_Cylinder: return "Cylinder";
+    case tst_BoxWithHole: return "BoxWithHole";
+    case tst_LBracket: return "LBracket";
+    case tst_TwoCellBlock: return "TwoCellBlock";
+  }
+  return "Unknown";
+}
+
+std::unique_ptr<gml_GeometricModel> tst_Model(tst_BodyKind kind) {
+  return std::make_unique<gml_GeometricModel>(tst_Body(kind));
+}
+
+gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p) {
+  gml_FaceGI* best = nullptr;
+  double d = std::numeric_limits<double>::infinity();
+  for (int i = 1; i <= model.NumberOfFaces(); ++i) {
+    double di = model.GetFace(i)->Centroid().Distance(p);
+    if (di < d) {
+      d = di;
+      best = model.GetFace(i);
+    }
+  }
+  return best;
+}
+
+TopoDS_Shape tst_PatternedPlate(int nx, int ny) {
+  std::vector<TopoDS_Vertex> v(std::size_t((nx + 1) * (ny + 1)));
+  auto vi = [&](int i, int j) { return std::size_t(j * (nx + 1) + i); };
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) v[vi(i, j)] = BRepBuilderAPI_MakeVertex(gp_Pnt(i, j, 0)).Vertex();
+  // Edges along x (i to i+1 at row j) and along y (j to j+1 at column i).
+  std::vector<TopoDS_Edge> ex(std::size_t(nx * (ny + 1))), ey(std::size_t((nx + 1) * ny));
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i < nx; ++i) ex[std::size_t(j * nx + i)] = BRepBuilderAPI_MakeEdge(v[vi(i, j)], v[vi(i + 1, j)]).Edge();
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i <= nx; ++i)
+      ey[std::size_t(j * (nx + 1) + i)] = BRepBuilderAPI_MakeEdge(v[vi(i, j)], v[vi(i, j + 1)]).Edge();
+  gp_Pln plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  BRep_Builder b;
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      BRepBuilderAPI_MakeWire w;
+      w.Add(ex[std::size_t(j * nx + i)]);
+      w.Add(ey[std::size_t(j * (nx + 1) + i + 1)]);
+      w.Add(TopoDS::Edge(ex[std::size_t((j + 1) * nx + i)].Reversed()));
+      w.Add(TopoDS::Edge(ey[std::size_t(j * (nx + 1) + i)].Reversed()));
+      b.Add(shell, BRepBuilderAPI_MakeFace(plane, w.Wire(), true).Face());
+    }
+  return shell;
+}
+
+void tst_ExpectSameBody(gml_GeometricModel const& a, gml_GeometricModel const& b) {
+  EXPECT_EQ(a.NumberOfCells(), b.NumberOfCells());
+  EXPECT_EQ(a.NumberOfFaces(), b.NumberOfFaces());
+  EXPECT_EQ(a.NumberOfEdges(), b.NumberOfEdges());
+  EXPECT_EQ(a.NumberOfVertices(), b.NumberOfVertices());
+  EXPECT_NEAR(a.Volume(), b.Volume(), 1e-6);
+}
+
+tst_TempDir::tst_TempDir() {
+  char templ[] = "/tmp/trevlin-test-XXXXXX";
+  if (char* d = mkdtemp(templ)) path_ = d;
+}
+
+tst_TempDir::~tst_TempDir() {
+  for (auto const& f : files_) std::remove(f.c_str());
+  if (!path_.empty()) rmdir(path_.c_str());
+}
+
+std::string tst_TempDir::File(std::string const& name) {
+  files_.push_back(path_ + "/" + name);
+  return files_.back();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Geometry fixtures: bodies built in code and their geometric models.
+//
+//   gml_GeometricModel model(tst_Body(tst_Box));
+//   gml_FaceGI* top = model.GetFace(tst_BoxTopFace);
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <TopoDS_Shape.hxx>
+
+#include "gml_GeometricModel.h"
+
+enum tst_BodyKind {
+  tst_Box,             // 0..1 x 0..2 x 0..3
+  tst_Cylinder,        // radius 1 about z, 0 <= z <= 2
+  tst_BoxWithHole,     // 0..4 x 0..4 x 0..1 with a hole of radius 1 along z at (2, 2)
+  tst_LBracket,        // L profile (0,0) (3,0) (3,1) (1,1) (1,3) (0,3) in xy, 0 <= z <= 2
+  tst_TwoCellBlock     // 0..2 x 0..1 x 0..1 split at x = 1 into two cells
+};
+
+// Index of the box's face on z = 3 (faces come in the kernel's order).
+constexpr int tst_BoxTopFace = 6;
+
+TopoDS_Shape tst_Body(tst_BodyKind kind);
+std::string tst_BodyName(tst_BodyKind kind);
+std::unique_ptr<gml_GeometricModel> tst_Model(tst_BodyKind kind);
+// The model's face whose centroid is nearest the point.
+gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p);
+
+// A sheet body: a rectangular grid of nx by ny unit squares in the plane
+// z = 0, sharing their edges (nx * ny faces).
+TopoDS_Shape tst_PatternedPlate(int nx, int ny);
+
+// Expects the two models to have the same counts of cells, faces, edges and
+// vertices and the same volume.
+void tst_ExpectSameBody(gml_GeometricModel const& a, gml_GeometricModel const& b);
+
+// A private temporary directory, removed with the files named through it.
+class tst_TempDir {
+public:
+  tst_TempDir();
+  ~tst_TempDir();
+  tst_TempDir(tst_TempDir const&) = delete;
+  tst_TempDir& operator=(tst_TempDir const&) = delete;
+  std::string File(std::string const& name);
+
+private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
