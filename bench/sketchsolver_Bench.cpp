@@ -1,0 +1,111 @@
+// Sketch solver: a grid of N fully dimensioned rectangles. Times one edit of
+// one dimension (only its cluster is solved), a full solve of every
+// cluster, and the constraint library handed the whole sketch at once on
+// the sizes it can take.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "skc_SolverSystem.h"
+
+namespace {
+
+using C = skc_SolverConstraintType;
+using D = skc_SolverDimensionType;
+
+struct Grid {
+  skc_SolverSystem s;
+  std::vector<skc_SolverHandle> widths, heights;
+  explicit Grid(int n) {
+    int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    for (int k = 0; k < n; ++k) {
+      double x = 10.0 * (k % side), y = 10.0 * (k / side);
+      skc_SolverHandle p[4] = {s.AddPoint(x, y), s.AddPoint(x + 3, y), s.AddPoint(x + 3, y + 2), s.AddPoint(x, y + 2)};
+      skc_SolverHandle l[4];
+      for (int i = 0; i < 4; ++i) l[i] = s.AddLine(p[i], p[(i + 1) % 4]);
+      s.AddConstraint(C::HORIZONTAL, {l[0]});
+      s.AddConstraint(C::VERTICAL, {l[1]});
+      s.AddConstraint(C::HORIZONTAL, {l[2]});
+      s.AddConstraint(C::VERTICAL, {l[3]});
+      s.AddConstraint(C::FIXED, {p[0]});
+      widths.push_back(s.AddDimension(D::HORIZONTAL, {p[0], p[1]}));
+      heights.push_back(s.AddDimension(D::VERTICAL, {p[1], p[2]}));
+    }
+    s.Evaluate(skc_EvaluateMode::FULL);
+  }
+  // Every rectangle off its dimensions, so that a full solve has work to do.
+  void Disturb(double w) {
+    for (auto h : widths) s.SetDimensionValue(h, w);
+  }
+};
+
+void EditOneDimension(benchmark::State& state, skc_SolverBackendChoice backend) {
+  Grid g(static_cast<int>(state.range(0)));
+  g.s.SetBackend(backend);
+  std::size_t k = 0;
+  double value = 3.0;
+  for (auto _ : state) {
+    value = value == 3.0 ? 4.0 : 3.0;
+    g.s.SetDimensionValue(g.widths[k % g.widths.size()], value);
+    bool ok = g.s.Evaluate(skc_EvaluateMode::CHANGED);
+    benchmark::DoNotOptimize(ok);
+    if (!ok) state.SkipWithError("edit failed");
+    k += 7919;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+// The library answers an edit of a few clusters; our own solver for comparison.
+void BM_EditOneDimension(benchmark::State& state) { EditOneDimension(state, skc_SolverBackendChoice::AUTOMATIC); }
+void BM_EditOneDimensionOwnSolver(benchmark::State& state) { EditOneDimension(state, skc_SolverBackendChoice::OWN_ONLY); }
+BENCHMARK(BM_EditOneDimensionOwnSolver)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditOneDimension)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FullSolve(benchmark::State& state) {
+  Grid g(static_cast<int>(state.range(0)));
+  double w = 3.0;
+  for (auto _ : state) {
+    w = w == 3.0 ? 3.5 : 3.0;
+    g.Disturb(w);
+    bool ok = g.s.Evaluate(skc_EvaluateMode::FULL);
+    if (!ok) state.SkipWithError("solve failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FullSolve)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The library alone, the whole sketch as one system (it stops at 4,096 unknowns).
+void BM_LibraryWholeSketch(benchmark::State& state) {
+  Grid g(static_cast<int>(state.range(0)));
+  g.s.SetClustering(false);
+  g.s.SetBackend(skc_SolverBackendChoice::LIBRARY_ONLY);
+  g.s.SetLibraryMaxUnknowns(skc_SolverSlvs::kLibraryLimit);
+  double value = 3.0;
+  for (auto _ : state) {
+    value = value == 3.0 ? 4.0 : 3.0;
+    g.s.SetDimensionValue(g.widths[0], value);
+    bool ok = g.s.Evaluate(skc_EvaluateMode::CHANGED);
+    if (!ok) state.SkipWithError("library solve failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LibraryWholeSketch)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Our own solver handed the whole sketch at once, for comparison.
+void BM_OwnWholeSketch(benchmark::State& state) {
+  Grid g(static_cast<int>(state.range(0)));
+  g.s.SetClustering(false);
+  g.s.SetBackend(skc_SolverBackendChoice::OWN_ONLY);
+  double value = 3.0;
+  for (auto _ : state) {
+    value = value == 3.0 ? 4.0 : 3.0;
+    g.s.SetDimensionValue(g.widths[0], value);
+    bool ok = g.s.Evaluate(skc_EvaluateMode::CHANGED);
+    if (!ok) state.SkipWithError("solve failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OwnWholeSketch)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// The base of every sketch kind: the store with the sketch's identity,
+// placement, and the section, path, centre-line and twist-centre operations
+// that features and partitions ask of a sketch. Points at this surface are
+// 3-D with z = 0 in sketch coordinates (skm_Point); the faces take the same.
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
+#include <iosfwd>
+#include <vector>
+
+#include "skm_Sketch.h"
+
+using skm_Point = gp_Pnt;
+using skm_Vector = gp_Vec;
+using skm_Matrix = gp_Trsf;
+
+inline gp_Pnt2d skm_To2d(skm_Point const& p) { return gp_Pnt2d(p.X(), p.Y()); }
+inline skm_Point skm_To3d(gp_Pnt2d const& p) { return skm_Point(p.X(), p.Y(), 0.0); }
+
+class gml_BaseSketch : public skm_Sketch {
+public:
+  // Why a section, path or line could not be made, with the points at fault.
+  struct Failure {
+    enum Code {
+      None = 0,
+      NoGeometry = 1,     // nothing to build from
+      OpenProfile = 2,    // curves end without a neighbour (points: the open ends)
+      Branching = 3,      // three or more curves meet (points: the vertices)
+      Crossing = 4,       // curves cross (points: where)
+      SeveralPaths = 5,   // a single path was asked for
+      NoCenterLine = 6,
+      CenterLineCrosses = 7,
+      NoTwistCenter = 8,
+      FaceFailed = 9
+    };
+    int code = None;
+    std::vector<skm_Point> points;
+    void Clear() {
+      code = None;
+      points.clear();
+    }
+  };
+
+  gml_BaseSketch();
+  gml_BaseSketch(gml_BaseSketch const& o);
+  gml_BaseSketch& operator=(gml_BaseSketch const& o);
+  ~gml_BaseSketch() override;
+
+  // The sketch's identifier: unique in the process when made, kept by
+  // copies (a copy is the same sketch in another database copy).
+  unsigned GetID() const { return sketchId_; }
+  void SetID(unsigned id) { sketchId_ = id; }
+  virtual int DynTypeId() const = 0;
+  virtual bool IsA(int typeId) const = 0;
+  // A copy of the same kind, owned by the caller.
+  virtual gml_BaseSketch* DeepCopy() const = 0;
+
+  // Sections and paths.
+  virtual bool MakeSection(Failure* failure = nullptr);
+  virtual bool MakePath(Failure* failure = nullptr);
+  virtual bool MakeSweepPath(Failure* failure = nullptr);
+  virtual int MakePaths(Failure* failure = nullptr);
+  // The centre line's two points and the side of it the section lies on
+  // (true: left of first->second).
+  virtual bool MakeCenterLine(skm_Point& first, skm_Point& second, bool& side, Failure* failure = nullptr,
+                              bool needSection = true);
+  virtual bool MakeTwistCenter(skm_Point& point, Failure* failure = nullptr);
+  // The geometry marked as centre line, the vertex marked as twist centre.
+  virtual unsigned CenterLineGeom() const = 0;
+  virtual unsigned TwistCenterVertex() const = 0;
+
+  // Tool shapes in sketch coordinates (z = 0): the profile face (or a
+  // compound of faces), and the wire of an index (0 the single wire, 1..n
+  // the paths); null when the sketch has none. `closed` tells a closed wire.
+  TopoDS_Shape ProfileFace() const;
+  TopoDS_Wire GetWire(int index, bool& closed) const;
+  // Start point and tangent of the single path; a profile point on the
+  // side of an axis line.
+  bool StartPoint(skm_Point& p) const;
+  bool StartTangent(skm_Vector& t) const;
+  bool ProfilePointForAxis(skm_Point const& a, skm_Point const& b, skm_Point& p) const;
+  // The diagonal of the sketch's extent.
+  double Size() const;
+
+  // Placement in the part, and its inverse.
+  skm_Matrix const& GetTransform() const { return transform_; }
+  void SetTransform(skm_Matrix const& t) { transform_ = t; }
+  skm_Matrix GetInverseTransform() const { return transform_.Inverted(); }
+  skm_Matrix InverseTransform() const { return GetInverseTransform(); }
+
+  // Ties of reference curves and vertices to model entities (descriptors).
+  bool AssociateCoedgeToBackground(unsigned geomId, cow_String const& descriptor);
+  bool AssociateVertexToBackground(unsigned vertexId, cow_String const& descriptor);
+  cow_String VertexBackground(unsigned vertexId) const;
+
+  // The sketch as text: its kind, identity, placement, settings and store.
+  void Write(std::ostream& out) const;
+  static gml_BaseSketch* Read(std::istream& in);
+
+protected:
+  virtual char const* KindTag() const = 0;
+  virtual void WriteSettings(std::ostream& out) const = 0;
+  virtual void ReadSettings(std::istream& in) = 0;
+
+private:
+  bool SinglePath(std::vector<unsigned>& chain, bool& closed, Failure* failure) const;
+
+  unsigned sketchId_;
+  skm_Matrix transform_;
+  std::vector<std::pair<unsigned, cow_String>> vertexBackground_;
+};
+
+// One entry of a model's sketches repository: owns its sketch.
+class gml_SketchWrapper : public mem_AllocationOperators {
+public:
+  gml_SketchWrapper() = default;
+  explicit gml_SketchWrapper(gml_BaseSketch* sketch) : sketch_(sketch) {}
+  gml_SketchWrapper(gml_SketchWrapper const& o) : sketch_(o.sketch_ ? o.sketch_->DeepCopy() : nullptr) {}
+  gml_SketchWrapper& operator=(gml_SketchWrapper const& o) {
+    if (this != &o) sketch_.reset(o.sketch_ ? o.sketch_->DeepCopy() : nullptr);
+    return *this;
+  }
+  gml_BaseSketch* GetSketch() { return sketch_.get(); }
+  gml_BaseSketch const* ConstGetSketch() const { return sketch_.get(); }
+  void SetSketch(gml_BaseSketch* s) { sketch_.reset(s); }
+
+private:
+  std::unique_ptr<gml_BaseSketch> sketch_;
+};

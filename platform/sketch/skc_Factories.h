@@ -1,0 +1,75 @@
+#pragma once
+// The creation roads of the constrained sketch. A factory is made for one
+// sketch; each creation answers the new entity's id, or -1 when nothing was
+// made (the sketch is then unchanged).
+#include "skc_Sketch.h"
+
+// Geometry. Search-vertex type 2 joins new curves to existing vertices at
+// their ends; other types always make new vertices.
+class skc_GeomFactory {
+public:
+  skc_GeomFactory(skc_Sketch* sketch, int searchVertexType = 2) : sketch_(sketch), share_(searchVertexType == 2) {}
+
+  int CreateLine(skm_Point const& a, skm_Point const& b, int drawType = 0, bool = false);
+  int CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType = 0, bool = false);
+  int CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2, int drawType = 0,
+                    bool = false);
+  int CreateArcThreePoints(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType = 0, bool = false);
+  int CreateArcCSE(skm_Point const& start, skm_Point const& end, skm_Point const& centre, bool counterClockwise,
+                   int drawType = 0, bool = false);
+  int CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent, int drawType = 0,
+                  bool = false);
+  // Four lines, joined at the corners; `angle` in degrees.
+  bool CreateRectangle(skm_Point const& a, skm_Point const& b, double angle = 0.0);
+  // A spline through the points, each a vertex of the sketch.
+  int CreateSpline(skm_Point const* points, int count, int drawType = 0, bool = false);
+  // A NURBS curve with the points as poles (uniform, clamped, cubic at most).
+  int CreateNurb(skm_Point const* points, int count, int drawType = 0, bool = false);
+  int CreateConstructionLine(skm_Point const& a, skm_Point const& b);
+  int CreateConstructionCircle(skm_Point const& centre, skm_Point const& onCircle);
+  // A spot: answers the new vertex's id.
+  int CreateSpot(skm_Point const& p, int drawType = 2);
+  // A fillet arc of two lines; `message` tells why when nothing was made.
+  int CreateFillet(int g1, int g2, skm_Point const& near1, skm_Point const& near2, double radius,
+                   atr_String& message);
+  bool CreateOffset(omi_BlkBitVect const& geoms, double distance, bool left, bool filletCorners, int drawType);
+  cow_List<int> const& LastOffsetIds() const { return lastOffset_; }
+
+private:
+  int Made(unsigned id) { return id ? int(id) : -1; }
+  skc_Sketch* sketch_;
+  bool share_;
+  cow_List<int> lastOffset_;
+};
+
+// Dimensions, constraints and parameters. Entities must belong to the
+// factory's sketch; a constraint that repeats an existing one is refused.
+class skc_DimFactory {
+public:
+  explicit skc_DimFactory(skc_Sketch* sketch) : sketch_(sketch) {}
+
+  int CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
+  int CreateVerticalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
+  int CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
+  // Radial kind 0 radius, 1 diameter.
+  int CreateRadialDimension(skc_Geom const* g, skm_Point const& text, int radialKind, bool reference);
+  int CreateAngularDimension(skc_Geom const* g1, skc_Geom const* g2, skm_Point const& text, bool reference);
+  int CreateDistanceDimension(skc_Entity const* e1, skc_Entity const* e2, skm_Point const& text, bool reference);
+  int CreateConstraint(skc_Entity const* e, int type, bool flag);
+  int CreateConstraint(skc_Entity const* e1, skc_Entity const* e2, int type, bool flag, double = -1.0, double = -1.0,
+                       bool = false);
+  int CreateConstraint(skc_Entity const* e1, skc_Entity const* e2, skc_Entity const* e3, int type, bool flag);
+  int CreateEqualLengthConstraint(skc_Vertex const* a1, skc_Vertex const* a2, skc_Vertex const* b1,
+                                  skc_Vertex const* b2, bool flag);
+  // A parameter after `previous` (first when empty), driving the dimension
+  // at `path` (a dimension id as text, or empty). Null with `message` set
+  // when the name is taken or the expression is bad.
+  skc_Parameter* AddParameter(cow_String const& name, cow_String const& previous, cow_String const& path,
+                              cow_String const& expression, atr_String& message);
+
+private:
+  bool Mine(skc_Entity const* e) const { return e && e->Owner() == sketch_; }
+  int Dim(skm_DimKind kind, std::vector<unsigned> refs, skm_Point const& text, bool reference);
+  int Constraint(int type, std::vector<unsigned> refs, bool flag);
+  skc_Sketch* sketch_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The display object of the constrained sketch editor, headless: the sketch
+// it shows, its drawing records (Rebuild, Load), selection and highlighting
+// of hit records, pick filter, rubber-band mode and anchors.
+#include "skc_Sketch.h"
+#include "skm_Display.h"
+
+// A picked entity: kind (1 vertex, 2 geometry, 4 dimension, 8 point,
+// 16 constraint), id and position.
+struct skc_HitRecord {
+  int kind = 0;
+  int id = 0;
+  skm_Point position;
+};
+
+class skc_PDO : public skm_Display {
+public:
+  skc_PDO() = default;
+  void SetSketch(skc_Sketch const* s) { Attach(s); }
+  skc_Sketch const* Sketch() const { return static_cast<skc_Sketch const*>(Attached()); }
+  void Rebuild();
+  void Load() { Rebuild(); }
+
+  void ClearSelection() { skm_Display::ClearSelection(); }
+  int GetNumSelected() const { return NumSelected(); }
+  bool GetSelection(int i, skc_HitRecord& hit) const;
+  void AppendSelection(skc_HitRecord const& hit) { Append({hit.kind, unsigned(hit.id), hit.position, 0.0}); }
+  void RepopulateHitlist() { Repopulate(); }
+  void SetPickFilter(int classes, int kinds = 0, int number = 0) { SetFilter(classes, kinds, number); }
+  bool Pick(skm_Point const& p, double aperture, skc_HitRecord& hit) const;
+  bool Hit(skm_Point const& p, double aperture, skc_HitRecord& hit) const { return Pick(p, aperture, hit); }
+  bool PreSelect(skm_Point const& p, double aperture);
+  void Highlight(int kind, int id, bool on = true) { skm_Display::Highlight(kind, unsigned(id), on); }
+  void HighlightHit(skc_HitRecord const& hit, bool on = true) { Highlight(hit.kind, hit.id, on); }
+  std::vector<skc_HitRecord> const& Highlighted() const;
+  void SetPreSelectOn(bool on) { preselectOn_ = on; }
+  bool GetPreSelectOn() const { return preselectOn_; }
+  void RubberMode(int mode) { rubberMode_ = mode; }
+  int GetDynamicRubberMode() const { return rubberMode_; }
+  void AnchorNthPoint(int n, skm_Point const& p) { AnchorNth(n, p); }
+  // Back to the state of a fresh editor (no selection, anchors, highlight
+  // or rubber band; neutral filter).
+  void ClearSettings();
+  Bnd_Box2d GetBBox() const { return Extent(); }
+
+private:
+  bool preselectOn_ = true;
+  int rubberMode_ = 0;
+  mutable std::vector<skc_HitRecord> highlighted_;
+};

@@ -1,0 +1,379 @@
+#include "skc_Sketch.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "skm_CurveOps.h"
+#include "skm_Expression.h"
+#include "skm_Profile.h"
+#include "skm_Solver.h"
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+}
+
+cow_List<int> skc_Vertex::GetOwnerIds() const {
+  cow_List<int> out;
+  for (unsigned o : Owners()) out.Append(int(o));
+  return out;
+}
+
+skm_Point skc_Geom::RepresentativePoint() const {
+  gp_Pnt2d p;
+  if (Owner() && skm_CurveOps::PointFromParam(*Owner(), *this, 0.5, p)) return skm_To3d(p);
+  return Owner() ? skm_To3d(Owner()->VertexPoint(Vertex(0))) : skm_Point();
+}
+
+bool skc_Geom::IsPointOn(skm_Point const& p, double tolerance) const {
+  skm_Point on;
+  double d;
+  return FindClosestDistance(p, on, d) && d <= tolerance;
+}
+
+bool skc_Geom::GetPointFromParam(double param, skm_Point& p) const {
+  gp_Pnt2d q;
+  if (!Owner() || !skm_CurveOps::PointFromParam(*Owner(), *this, param, q)) return false;
+  p = skm_To3d(q);
+  return true;
+}
+
+double skc_Geom::GetParamFromPoint(skm_Point const& p) const {
+  return Owner() ? skm_CurveOps::ParamFromPoint(*Owner(), *this, skm_To2d(p)) : 0.0;
+}
+
+bool skc_Geom::FindClosestDistance(skm_Point const& p, skm_Point& on, double& distance) const {
+  gp_Pnt2d q;
+  double u;
+  if (!Owner() || !skm_CurveOps::Closest(*Owner(), *this, skm_To2d(p), q, u, distance)) return false;
+  on = skm_To3d(q);
+  return true;
+}
+
+cow_List<skm_Point> skc_Geom::FindIntersections(skc_Geom const& other) const {
+  cow_List<skm_Point> out;
+  if (!Owner()) return out;
+  for (gp_Pnt2d const& x : skm_CurveOps::Intersections(*Owner(), *this, other)) out.Append(skm_To3d(x));
+  return out;
+}
+
+double skc_Arc::Radius() const { return Owner() ? Owner()->Radius(*this) : 0.0; }
+double skc_Circle::Radius() const { return Owner() ? Owner()->Radius(*this) : 0.0; }
+double skc_Ellipse::MajorRadius() const {
+  if (Kind() == skm_GeomKind::EllipticalArc || !Owner()) return skm_Geom::MajorRadius();
+  return Owner()->VertexPoint(Vertex(0)).Distance(Owner()->VertexPoint(Vertex(1)));
+}
+
+bool skc_Dim::UpdateIfRefChanged() {
+  if (!IsReference() || !Owner()) return false;
+  double m = Owner()->Measure(*this);
+  if (std::fabs(m - GetValue()) <= 1e-12) return false;
+  SetValue(m);
+  return true;
+}
+
+// ---- the sketch ---------------------------------------------------------------
+
+skm_Geom* skc_Sketch::NewGeom(skm_GeomKind kind) const {
+  switch (kind) {
+    case skm_GeomKind::Line: return new skc_Line;
+    case skm_GeomKind::Arc:
+    case skm_GeomKind::Blend: return new skc_Arc;
+    case skm_GeomKind::Circle: return new skc_Circle;
+    case skm_GeomKind::ConstructionCircle: return new skc_ConstructionCircle;
+    case skm_GeomKind::Ellipse:
+    case skm_GeomKind::EllipticalArc: return new skc_Ellipse;
+    case skm_GeomKind::Spline: return new skc_Spline;
+    case skm_GeomKind::Nurbs: return new skc_Nurb;
+    case skm_GeomKind::ConstructionLine: return new skc_ConstructionLine;
+    case skm_GeomKind::Spot: return new skc_Geom;
+  }
+  return new skc_Geom;
+}
+
+skm_Dim* skc_Sketch::NewDim(skm_DimKind kind) const {
+  switch (kind) {
+    case skm_DimKind::Horizontal: return new skc_DimHor;
+    case skm_DimKind::Vertical: return new skc_DimVer;
+    case skm_DimKind::Oblique: return new skc_DimObl;
+    case skm_DimKind::Radial:
+    case skm_DimKind::Diameter: return new skc_DimRad;
+    case skm_DimKind::Angular: return new skc_DimAng;
+    case skm_DimKind::Distance: return new skc_DimDist;
+  }
+  return new skc_Dim;
+}
+
+skc_Entity* skc_Sketch::GetEntity(int id) {
+  unsigned u = unsigned(id);
+  if (skm_Entity* e = FindGeom(u)) return e;
+  if (skm_Entity* e = skm_Sketch::FindVertex(u)) return e;
+  if (skm_Entity* e = FindDim(u)) return e;
+  return FindConstraint(u);
+}
+
+int skc_Sketch::NmrGeoms(bool regularOnly) const {
+  if (!regularOnly) return Geoms().Count();
+  int n = 0;
+  for (auto const& g : Geoms()) n += g->GetDrawType() != 2 && g->GetDrawType() != 5;
+  return n;
+}
+
+cow_List<int> skc_Sketch::GetGeomIds(bool regularOnly) const {
+  cow_List<int> out;
+  for (auto const& g : Geoms())
+    if (!regularOnly || (g->GetDrawType() != 2 && g->GetDrawType() != 5)) out.Append(int(g->GetID()));
+  return out;
+}
+
+cow_List<int> skc_Sketch::GetVertexIds() const {
+  cow_List<int> out;
+  for (auto const& v : Vertices()) out.Append(int(v->GetID()));
+  return out;
+}
+
+cow_List<int> skc_Sketch::GetDimensionIds() const {
+  cow_List<int> out;
+  for (auto const& d : Dims()) out.Append(int(d->GetID()));
+  return out;
+}
+
+cow_List<int> skc_Sketch::GetConstraintIds() const {
+  cow_List<int> out;
+  for (auto const& c : Constraints()) out.Append(int(c->GetID()));
+  return out;
+}
+
+cow_String skc_Sketch::GetParameterName(int i) const {
+  return i >= 0 && i < NmrParameters() ? Parameters()[std::size_t(i)].name : cow_String();
+}
+
+cow_List<cow_String> skc_Sketch::GetParameterNames() const {
+  cow_List<cow_String> out;
+  for (auto const& p : Parameters()) out.Append(p.name);
+  return out;
+}
+
+bool skc_Sketch::DeleteParameter(cow_String const& name) { return RemoveParameter(name); }
+
+bool skc_Sketch::UpdateParameters(atr_String* message) {
+  // Parameters are evaluated in order: each sees the ones before it.
+  std::vector<std::pair<std::string, double>> known;
+  for (auto const& p : Parameters()) {
+    double v = 0.0;
+    std::string error;
+    auto lookup = [&](std::string const& name, double& out) {
+      for (auto const& k : known)
+        if (k.first == name) return out = k.second, true;
+      return false;
+    };
+    if (!skm_EvaluateExpression(p.expression.Std(), lookup, v, error)) {
+      if (message) *message = atr_String(error.c_str());
+      return false;
+    }
+    skm_Parameter* mp = FindParameter(p.name);
+    mp->value = v;
+    known.emplace_back(p.name.Std(), v);
+    if (skm_Dim* d = FindDim(p.dimension)) d->SetValue(v);
+  }
+  return true;
+}
+
+bool skc_Sketch::Evaluate(int mode) {
+  if (!UpdateParameters()) return false;
+  return skm_Evaluate(*this, mode) == 0;
+}
+
+std::vector<unsigned> skc_Sketch::Marked(omi_BlkBitVect const& geoms) const {
+  std::vector<unsigned> out;
+  for (omi_BlkBitVect::Trav t(geoms); t.More(); t.Next())
+    if (FindGeom(t.Current())) out.push_back(t.Current());
+  return out;
+}
+
+std::vector<unsigned> skc_Sketch::VerticesOf(std::vector<unsigned> const& geoms) const {
+  std::vector<unsigned> out;
+  for (unsigned g : geoms)
+    for (unsigned v : FindGeom(g)->Vertices())
+      if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  return out;
+}
+
+int skc_Sketch::Delete(omi_BlkBitVect const& geoms, omi_BlkBitVect const& spots, omi_BlkBitVect const& dims,
+                       omi_BlkBitVect const& constraints) {
+  int gone = 0;
+  for (omi_BlkBitVect::Trav t(constraints); t.More(); t.Next())
+    if (FindConstraint(t.Current())) gone += Remove(t.Current());
+  for (omi_BlkBitVect::Trav t(dims); t.More(); t.Next())
+    if (FindDim(t.Current())) gone += Remove(t.Current());
+  for (omi_BlkBitVect::Trav t(geoms); t.More(); t.Next())
+    if (FindGeom(t.Current())) gone += Remove(t.Current());
+  for (omi_BlkBitVect::Trav t(spots); t.More(); t.Next()) {
+    skm_Vertex* v = skm_Sketch::FindVertex(t.Current());
+    if (!v || !v->IsSpot()) continue;
+    std::vector<unsigned> owners = v->Owners();  // the spot geometry that holds it
+    for (unsigned o : owners) gone += Remove(o);
+  }
+  return gone;
+}
+
+cow_List<int> skc_Sketch::CopyTransform(omi_BlkBitVect const& geoms, gp_Trsf2d const& t, int op) {
+  std::vector<unsigned> ids = Marked(geoms);
+  cow_List<int> out;
+  if (op == 0) {
+    TransformVertices(VerticesOf(ids), t);
+    for (unsigned id : ids) out.Append(int(id));
+  } else {
+    for (unsigned id : skm_CurveOps::CopyTransformed(*this, ids, t)) out.Append(int(id));
+  }
+  return out;
+}
+
+void skc_Sketch::Translate(omi_BlkBitVect const& geoms, skm_Vector const& v) {
+  gp_Trsf2d t;
+  t.SetTranslation(gp_Vec2d(v.X(), v.Y()));
+  CopyTransform(geoms, t, 0);
+}
+
+void skc_Sketch::Rotate(omi_BlkBitVect const& geoms, skm_Point const& centre, double angleDeg) {
+  gp_Trsf2d t;
+  t.SetRotation(skm_To2d(centre), angleDeg * kDeg);
+  CopyTransform(geoms, t, 0);
+}
+
+void skc_Sketch::Scale(omi_BlkBitVect const& geoms, skm_Point const& centre, double factor) {
+  if (std::fabs(factor) <= kPointTol) return;
+  gp_Trsf2d t;
+  t.SetScale(skm_To2d(centre), factor);
+  CopyTransform(geoms, t, 0);
+}
+
+void skc_Sketch::Mirror(omi_BlkBitVect const& geoms, skm_Point const& a, skm_Point const& b) {
+  gp_Vec2d d(skm_To2d(a), skm_To2d(b));
+  if (d.Magnitude() <= kPointTol) return;
+  gp_Trsf2d t;
+  t.SetMirror(gp_Ax2d(skm_To2d(a), gp_Dir2d(d)));
+  std::vector<unsigned> ids = Marked(geoms);
+  TransformVertices(VerticesOf(ids), t);
+  for (unsigned id : ids) {  // a mirror turns the sense of arcs
+    skm_Geom* g = FindGeom(id);
+    if (g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend || g->Kind() == skm_GeomKind::EllipticalArc)
+      g->SetCounterClockwise(!g->CounterClockwise());
+  }
+}
+
+bool skc_Sketch::TangentAtPoint(int geomId, skm_Point const& p, skm_Vector& tangent) const {
+  skm_Geom const* g = FindGeom(unsigned(geomId));
+  gp_Vec2d t;
+  if (!g || !skm_CurveOps::TangentAt(*this, *g, skm_To2d(p), t)) return false;
+  tangent = skm_Vector(t.X(), t.Y(), 0.0);
+  return true;
+}
+
+int skc_Sketch::FindVertex(skm_Point const& p, int, double tolerance) const {
+  return int(FindVertexAt(skm_To2d(p), tolerance));
+}
+
+int skc_Sketch::FindConstraint(int type, cow_List<int> const& refs) const {
+  std::vector<unsigned> want;
+  for (int r : refs) want.push_back(unsigned(r));
+  std::sort(want.begin(), want.end());
+  for (auto const& c : Constraints()) {
+    if (c->Type() != type) continue;
+    std::vector<unsigned> have = c->References();
+    std::sort(have.begin(), have.end());
+    if (have == want) return int(c->GetID());
+  }
+  return 0;
+}
+
+bool skc_Sketch::FindGeomsInProfile(std::map<int, cow_List<int>>& profiles, cow_List<int> const* only,
+                                    omi_BlkBitVect* closed) const {
+  profiles.clear();
+  std::vector<unsigned> ids;
+  if (only)
+    for (int id : *only) ids.push_back(unsigned(id));
+  skm_ProfileSet set = skm_Profile::Find(*this, only ? &ids : nullptr);
+  int n = 0;
+  for (auto const& loop : set.loops) {
+    cow_List<int>& l = profiles[n];
+    for (unsigned g : loop) l.Append(int(g));
+    if (closed) closed->SetBit(uint32_t(n));
+    ++n;
+  }
+  for (auto const& chain : set.chains) {
+    cow_List<int>& l = profiles[n++];
+    for (unsigned g : chain) l.Append(int(g));
+  }
+  return n > 0;
+}
+
+int skc_Sketch::FindOpenProfilePoints(cow_List<skm_Point>& points) const {
+  skm_ProfileSet set = skm_Profile::Find(*this);
+  for (unsigned v : set.openVertices) points.Append(skm_To3d(VertexPoint(v)));
+  return int(set.openVertices.size());
+}
+
+int skc_Sketch::FindProfileIntersections(cow_List<skm_Point>& points) const {
+  std::vector<unsigned> ids;
+  for (auto const& g : Geoms())
+    if (skm_Profile::Takes(*g)) ids.push_back(g->GetID());
+  int n = 0;
+  for (auto const& [a, b] : skm_Profile::Crossings(*this, ids, 1024))
+    for (gp_Pnt2d const& x : skm_CurveOps::Intersections(*this, *FindGeom(a), *FindGeom(b))) {
+      points.Append(skm_To3d(x));
+      ++n;
+    }
+  return n;
+}
+
+unsigned skc_Sketch::CenterLineGeom() const {
+  for (auto const& g : Geoms())
+    if (g->centerLine) return g->GetID();
+  return 0;
+}
+
+unsigned skc_Sketch::TwistCenterVertex() const {
+  for (auto const& v : Vertices())
+    if (v->IsTwistCenter()) return v->GetID();
+  return 0;
+}
+
+bool skc_Sketch::SetCenterLine(int geomId) {
+  skm_Geom* g = FindGeom(unsigned(geomId));
+  if (!g || !(g->Kind() == skm_GeomKind::Line || g->Kind() == skm_GeomKind::ConstructionLine)) return false;
+  for (auto const& o : Geoms()) o->centerLine = false;
+  g->centerLine = true;
+  Touch();
+  return true;
+}
+
+void skc_Sketch::WriteSettings(std::ostream& out) const {
+  char buf[512];
+  skc_DisplayOptions const& d = display_;
+  std::snprintf(buf, sizeof buf, "skc %.17g %.17g %.17g %d %d %d %d %d %d %d %d %d %d %d %d %d %ld", d.gridSize,
+                d.sheetSize, d.dimensionTextHeight, d.sheetAuto, d.gridAuto, d.grid, d.minorGrid,
+                d.constructionGeometry, d.displayDimensions, d.displayDimensionsName, d.displayConstraints,
+                d.gridFrequency, d.decimalPlaces, d.numMinorGridIntervals, d.viewKind, 0, timeStamp_);
+  out << buf;
+  std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g", std::atan2(d.gridTransform.Value(2, 1), d.gridTransform.Value(1, 1)),
+                d.gridTransform.Value(1, 3), d.gridTransform.Value(2, 3));
+  out << buf;
+}
+
+void skc_Sketch::ReadSettings(std::istream& in) {
+  std::string tag;
+  skc_DisplayOptions& d = display_;
+  int sa, ga, g, mg, cg, dd, dn, dc, spare;
+  in >> tag >> d.gridSize >> d.sheetSize >> d.dimensionTextHeight >> sa >> ga >> g >> mg >> cg >> dd >> dn >> dc >>
+      d.gridFrequency >> d.decimalPlaces >> d.numMinorGridIntervals >> d.viewKind >> spare >> timeStamp_;
+  d.sheetAuto = sa, d.gridAuto = ga, d.grid = g, d.minorGrid = mg, d.constructionGeometry = cg;
+  d.displayDimensions = dd, d.displayDimensionsName = dn, d.displayConstraints = dc;
+  double angle, x, y;
+  in >> angle >> x >> y;
+  gp_Trsf2d r, t;
+  r.SetRotation(gp_Pnt2d(0, 0), angle);
+  t.SetTranslation(gp_Vec2d(x, y));
+  d.gridTransform = t * r;
+  if (tag != "skc") in.setstate(std::ios::failbit);
+}

@@ -1,0 +1,250 @@
+#pragma once
+// The constrained sketch of the model: geometry, vertices, dimensions,
+// constraints and parameters by integer id, id lists and the next free ids,
+// Evaluate (the solver), display options, profiles and the faces and wires
+// features take from it. It shares the store and operations of every sketch
+// (gml_BaseSketch); its own factories (skc_GeomFactory, skc_DimFactory)
+// create entities and answer -1 when they make nothing.
+#include <gp_Trsf2d.hxx>
+
+#include <map>
+
+#include "cow_List.h"
+#include "gml_BaseSketch.h"
+#include "omi_BlkBitVect.h"
+
+using skc_Entity = skm_Entity;
+using skc_Parameter = skm_Parameter;
+
+// A vertex of the constrained sketch.
+class skc_Vertex : public skm_Vertex {
+public:
+  SKM_TYPED(skc_Vertex, skm_Vertex, 0x0C000 + 1)
+  skm_Entity* Clone() const override { return new skc_Vertex(*this); }
+  skm_Point Coords() const { return skm_To3d(Point()); }
+  cow_List<int> GetOwnerIds() const;
+};
+
+// A geometry of the constrained sketch.
+class skc_Geom : public skm_Geom {
+public:
+  SKM_TYPED(skc_Geom, skm_Geom, 0x0C000 + 2)
+  skm_Entity* Clone() const override { return new skc_Geom(*this); }
+  // A point on the geometry (its middle), for picking it again.
+  skm_Point RepresentativePoint() const;
+  bool IsPointOn(skm_Point const& p, double tolerance = 1e-6) const;
+  bool GetPointFromParam(double param, skm_Point& p) const;
+  double GetParamFromPoint(skm_Point const& p) const;
+  // The closest point of the geometry to p and its distance.
+  bool FindClosestDistance(skm_Point const& p, skm_Point& on, double& distance) const;
+  cow_List<skm_Point> FindIntersections(skc_Geom const& other) const;
+};
+
+#define SKC_GEOM_CLASS(cls, base, number)                            \
+  class cls : public base {                                          \
+  public:                                                            \
+    SKM_TYPED(cls, base, 0x0C000 + number)                           \
+    skm_Entity* Clone() const override { return new cls(*this); }    \
+    int GetVertex1() const { return int(Vertex(0)); }                \
+    int GetVertex2() const { return int(Vertex(1)); }                \
+    int GetVertex3() const { return int(Vertex(2)); }                \
+  };
+SKC_GEOM_CLASS(skc_Line, skc_Geom, 3)
+SKC_GEOM_CLASS(skc_Spline, skc_Geom, 6)
+SKC_GEOM_CLASS(skc_Nurb, skc_Geom, 7)
+SKC_GEOM_CLASS(skc_ConstructionLine, skc_Geom, 8)
+#undef SKC_GEOM_CLASS
+
+// Arcs (also fillet arcs): start, end, centre.
+class skc_Arc : public skc_Geom {
+public:
+  SKM_TYPED(skc_Arc, skc_Geom, 0x0C000 + 4)
+  skm_Entity* Clone() const override { return new skc_Arc(*this); }
+  int GetVertex1() const { return int(Vertex(0)); }
+  int GetVertex2() const { return int(Vertex(1)); }
+  int GetVertex3() const { return int(Vertex(2)); }
+  double Radius() const;
+  bool IsClockWise() const { return !CounterClockwise(); }
+};
+
+// Circles: centre and a start vertex on the circle.
+class skc_Circle : public skc_Geom {
+public:
+  SKM_TYPED(skc_Circle, skc_Geom, 0x0C000 + 5)
+  skm_Entity* Clone() const override { return new skc_Circle(*this); }
+  int GetCenterVertex() const { return int(Vertex(0)); }
+  int GetStartVertex() const { return int(Vertex(1)); }
+  double Radius() const;
+};
+
+class skc_ConstructionCircle : public skc_Circle {
+public:
+  SKM_TYPED(skc_ConstructionCircle, skc_Circle, 0x0C000 + 9)
+  skm_Entity* Clone() const override { return new skc_ConstructionCircle(*this); }
+};
+
+// Ellipses and elliptical arcs: centre, then the major-axis end (ellipse)
+// or start and end (arc).
+class skc_Ellipse : public skc_Geom {
+public:
+  SKM_TYPED(skc_Ellipse, skc_Geom, 0x0C000 + 10)
+  skm_Entity* Clone() const override { return new skc_Ellipse(*this); }
+  int GetCenterVertex() const { return int(Vertex(0)); }
+  int GetStartVertex() const { return int(Vertex(1)); }
+  double MajorRadius() const;
+  double MinorRadius() const { return skm_Geom::MinorRadius(); }
+};
+
+// Dimensions.
+class skc_Dim : public skm_Dim {
+public:
+  SKM_TYPED(skc_Dim, skm_Dim, 0x0C000 + 20)
+  skm_Entity* Clone() const override { return new skc_Dim(*this); }
+  // A reference dimension takes the measured value again; true when it
+  // changed.
+  bool UpdateIfRefChanged();
+};
+#define SKC_DIM_CLASS(cls, number)                                   \
+  class cls : public skc_Dim {                                       \
+  public:                                                            \
+    SKM_TYPED(cls, skc_Dim, 0x0C000 + number)                        \
+    skm_Entity* Clone() const override { return new cls(*this); }    \
+  };
+SKC_DIM_CLASS(skc_DimHor, 21)
+SKC_DIM_CLASS(skc_DimVer, 22)
+SKC_DIM_CLASS(skc_DimObl, 23)
+SKC_DIM_CLASS(skc_DimRad, 24)
+SKC_DIM_CLASS(skc_DimAng, 25)
+SKC_DIM_CLASS(skc_DimDist, 26)
+#undef SKC_DIM_CLASS
+
+// Constraints.
+class skc_Constraint : public skm_Constraint {
+public:
+  SKM_TYPED(skc_Constraint, skm_Constraint, 0x0C000 + 30)
+  skm_Entity* Clone() const override { return new skc_Constraint(*this); }
+  void AddChildConstraint(unsigned id) { children.push_back(id); }
+};
+
+// Per-sketch display settings.
+class skc_DisplayOptions {
+public:
+  double GetGridSize() const { return gridSize; }
+  void SetGridSize(double g) { gridSize = g; }
+  double gridSize = 5.0, sheetSize = 200.0, dimensionTextHeight = 2.0;
+  bool sheetAuto = true, gridAuto = true, grid = true, minorGrid = false, constructionGeometry = true;
+  bool displayDimensions = true, displayDimensionsName = false, displayConstraints = true;
+  int gridFrequency = 2, decimalPlaces = 2, numMinorGridIntervals = 4;
+  // 0 regular, 1 axisymmetric.
+  int viewKind = 0;
+  gp_Trsf2d gridTransform;
+};
+
+class skc_Sketch : public gml_BaseSketch {
+public:
+  static constexpr int TypeId = 0x0C000 + 100;
+  int DynTypeId() const override { return TypeId; }
+  bool IsA(int typeId) const override { return typeId == TypeId; }
+
+  skc_Sketch() = default;
+  skc_Sketch(skc_Sketch const&) = default;
+  skc_Sketch& operator=(skc_Sketch const&) = default;
+  gml_BaseSketch* DeepCopy() const override { return new skc_Sketch(*this); }
+  skc_Sketch* Copy() const { return new skc_Sketch(*this); }
+
+  // Entities by id (null when none).
+  skc_Geom* GetGeom(int id) { return static_cast<skc_Geom*>(FindGeom(unsigned(id))); }
+  skc_Geom const* ConstGetGeom(int id) const { return static_cast<skc_Geom const*>(FindGeom(unsigned(id))); }
+  skc_Vertex* GetVertex(int id) { return static_cast<skc_Vertex*>(FindVertex(unsigned(id))); }
+  skc_Vertex const* ConstGetVertex(int id) const { return static_cast<skc_Vertex const*>(FindVertex(unsigned(id))); }
+  skc_Dim* GetDimension(int id) { return static_cast<skc_Dim*>(FindDim(unsigned(id))); }
+  skc_Dim const* ConstGetDimension(int id) const { return static_cast<skc_Dim const*>(FindDim(unsigned(id))); }
+  skc_Constraint* GetConstraint(int id) { return static_cast<skc_Constraint*>(FindConstraint(unsigned(id))); }
+  skc_Constraint const* ConstGetConstraint(int id) const {
+    return static_cast<skc_Constraint const*>(FindConstraint(unsigned(id)));
+  }
+  // Any entity by id.
+  skc_Entity* GetEntity(int id);
+
+  // Counts; with `regularOnly` construction geometry (draw types 2 and 5)
+  // and construction constraints are left out.
+  int NmrGeoms(bool regularOnly = false) const;
+  int NmrVertices() const { return Vertices().Count(); }
+  int NmrDimensions() const { return Dims().Count(); }
+  int NmrConstraints(bool = false) const { return Constraints().Count(); }
+  int NmrParameters() const { return int(Parameters().size()); }
+  cow_List<int> GetGeomIds(bool regularOnly = false) const;
+  cow_List<int> GetVertexIds() const;
+  cow_List<int> GetDimensionIds() const;
+  cow_List<int> GetConstraintIds() const;
+  int NextGeomId() const { return int(NextItemId()); }
+  int NextVertexId() const { return int(skm_Sketch::NextVertexId()); }
+
+  // Parameters.
+  skc_Parameter* GetParameter(cow_String const& name) { return FindParameter(name); }
+  skc_Parameter const* ConstGetParameter(cow_String const& name) const { return FindParameter(name); }
+  cow_String GetParameterName(int i) const;
+  cow_List<cow_String> GetParameterNames() const;
+  bool DeleteParameter(cow_String const& name);
+  // Evaluates every parameter's expression in order and drives the
+  // dimensions they name; false (with `message`) on a bad expression.
+  bool UpdateParameters(atr_String* message = nullptr);
+
+  // Solves the sketch (parameters first); true on success.
+  bool Evaluate(int mode = 0);
+  bool DynamicEvaluate(int mode = 0) { return Evaluate(mode); }
+
+  skc_DisplayOptions& DisplayOptions() { return display_; }
+  skc_DisplayOptions const& DisplayOptions() const { return display_; }
+
+  // Deletes the marked geometries, spots (vertices), dimensions and
+  // constraints; answers how many went.
+  int Delete(omi_BlkBitVect const& geoms, omi_BlkBitVect const& spots, omi_BlkBitVect const& dims,
+             omi_BlkBitVect const& constraints);
+  // Moves, turns, scales or mirrors the marked geometries (op 0), or makes
+  // transformed copies of them (op 1); answers the ids changed or made.
+  cow_List<int> CopyTransform(omi_BlkBitVect const& geoms, gp_Trsf2d const& t, int op);
+  void Translate(omi_BlkBitVect const& geoms, skm_Vector const& v);
+  void Rotate(omi_BlkBitVect const& geoms, skm_Point const& centre, double angleDeg);
+  void Scale(omi_BlkBitVect const& geoms, skm_Point const& centre, double factor);
+  void Mirror(omi_BlkBitVect const& geoms, skm_Point const& a, skm_Point const& b);
+  void UpdateTimeStamp() { ++timeStamp_; }
+  long TimeStamp() const { return timeStamp_; }
+
+  bool TangentAtPoint(int geomId, skm_Point const& p, skm_Vector& tangent) const;
+  // The vertex at p (0 when none); search type 0 looks at every vertex.
+  int FindVertex(skm_Point const& p, int searchType = 0, double tolerance = 1e-6) const;
+  using skm_Sketch::FindVertex;
+  int FindConstraint(int type, cow_List<int> const& refs) const;
+  using skm_Sketch::FindConstraint;
+
+  // Profiles: profile number -> geometry ids in order; the closed ones are
+  // flagged in `closed` (bit = profile number). False when there is none.
+  bool FindGeomsInProfile(std::map<int, cow_List<int>>& profiles, cow_List<int> const* only = nullptr,
+                          omi_BlkBitVect* closed = nullptr) const;
+  int FindOpenProfilePoints(cow_List<skm_Point>& points) const;
+  int FindProfileIntersections(cow_List<skm_Point>& points) const;
+  TopoDS_Shape ShellFromSketch() const { return ProfileFace(); }
+
+  unsigned CenterLineGeom() const override;
+  unsigned TwistCenterVertex() const override;
+  // Marks one geometry as the centre line (the earlier one loses the mark).
+  bool SetCenterLine(int geomId);
+
+  skm_Vertex* NewVertex() const override { return new skc_Vertex; }
+  skm_Geom* NewGeom(skm_GeomKind kind) const override;
+  skm_Dim* NewDim(skm_DimKind kind) const override;
+  skm_Constraint* NewConstraint() const override { return new skc_Constraint; }
+
+protected:
+  char const* KindTag() const override { return "skc"; }
+  void WriteSettings(std::ostream& out) const override;
+  void ReadSettings(std::istream& in) override;
+
+private:
+  std::vector<unsigned> Marked(omi_BlkBitVect const& geoms) const;
+  std::vector<unsigned> VerticesOf(std::vector<unsigned> const& geoms) const;
+
+  skc_DisplayOptions display_;
+  long timeStamp_ = 0;
+};

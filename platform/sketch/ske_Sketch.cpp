@@ -1,0 +1,864 @@
+#include "ske_Sketch.h"
+
+#include <ElCLib.hxx>
+#include <GCE2d_MakeArcOfCircle.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Standard_Failure.hxx>
+
+#include <cmath>
+#include <istream>
+#include <map>
+#include <ostream>
+
+#include "skm_CurveOps.h"
+#include "skm_Profile.h"
+
+namespace {
+constexpr double kDeg = M_PI / 180.0;
+constexpr int kMaxMarks = 100;
+constexpr double kIndicativeTol = 1.0e-5;
+
+gp_Pnt2d P2(skm_Point const& p) { return skm_To2d(p); }
+gp_Vec2d V2(skm_Vector const& v) { return gp_Vec2d(v.X(), v.Y()); }
+}  // namespace
+
+ske_Sketch::ske_Sketch() = default;
+ske_Sketch::ske_Sketch(ske_Sketch const& o)
+    : gml_BaseSketch(o),
+      refused(0),
+      ConstrainByDim(o.ConstrainByDim),
+      marks_(),  // a copy starts without undo marks of its own
+      group_(),
+      ipOn_(o.ipOn_),
+      sheetSize_(o.sheetSize_),
+      gridSize_(o.gridSize_),
+      textHeight_(o.textHeight_),
+      sheetAuto_(o.sheetAuto_),
+      gridAuto_(o.gridAuto_),
+      gridOn_(o.gridOn_),
+      constructionsOn_(o.constructionsOn_),
+      dimensionsOn_(o.dimensionsOn_),
+      gridFrequency_(o.gridFrequency_),
+      precision_(o.precision_),
+      toGrid_(o.toGrid_),
+      baseBox_(o.baseBox_) {
+  view = o.view;
+}
+
+ske_Sketch& ske_Sketch::operator=(ske_Sketch const& o) {
+  if (this != &o) {
+    ske_Sketch copy(o);
+    gml_BaseSketch::operator=(copy);
+    view = copy.view;
+    ConstrainByDim = copy.ConstrainByDim;
+    ipOn_ = copy.ipOn_;
+    sheetSize_ = copy.sheetSize_, gridSize_ = copy.gridSize_, textHeight_ = copy.textHeight_;
+    sheetAuto_ = copy.sheetAuto_, gridAuto_ = copy.gridAuto_, gridOn_ = copy.gridOn_;
+    constructionsOn_ = copy.constructionsOn_, dimensionsOn_ = copy.dimensionsOn_;
+    gridFrequency_ = copy.gridFrequency_, precision_ = copy.precision_;
+    toGrid_ = copy.toGrid_;
+    baseBox_ = copy.baseBox_;
+    marks_.clear();
+    GroupClear();
+    Changed();
+  }
+  return *this;
+}
+
+ske_Sketch::~ske_Sketch() = default;
+
+skm_Geom* ske_Sketch::NewGeom(skm_GeomKind kind) const {
+  switch (kind) {
+    case skm_GeomKind::Line: return new ske_Line;
+    case skm_GeomKind::Arc: return new ske_Arc;
+    case skm_GeomKind::Blend: return new ske_Blend;
+    case skm_GeomKind::Circle:
+    case skm_GeomKind::ConstructionCircle: return new ske_Circle;
+    case skm_GeomKind::Spot: return new ske_Spot;
+    case skm_GeomKind::Ellipse:
+    case skm_GeomKind::EllipticalArc: return new ske_Ellipse;
+    case skm_GeomKind::Spline:
+    case skm_GeomKind::Nurbs: return new ske_Spline;
+    case skm_GeomKind::ConstructionLine: return new ske_ConstructionLine;
+  }
+  return new ske_Geom;
+}
+
+skm_Dim* ske_Sketch::NewDim(skm_DimKind kind) const {
+  switch (kind) {
+    case skm_DimKind::Horizontal: return new ske_DimHor;
+    case skm_DimKind::Vertical: return new ske_DimVer;
+    case skm_DimKind::Oblique: return new ske_DimObl;
+    case skm_DimKind::Radial:
+    case skm_DimKind::Diameter: return new ske_DimRad;
+    case skm_DimKind::Angular: return new ske_DimAng;
+    case skm_DimKind::Distance: return new ske_DimObl;
+  }
+  return new ske_Dim;
+}
+
+void ske_Sketch::Changed() { ipDirty_ = true; }
+
+unsigned ske_Sketch::Made(skm_Geom* g) {
+  Changed();
+  return g->GetID();
+}
+
+int ske_Sketch::NmrVisibleGeoms() const {
+  int n = 0;
+  for (auto const& g : Geoms())
+    if (constructionsOn_ || (g->GetDrawType() != 2 && g->GetDrawType() != 5)) ++n;
+  return n;
+}
+
+int ske_Sketch::NmrVisibleVertices() const {
+  int n = 0;
+  for (auto const& v : Vertices()) {
+    bool visible = constructionsOn_;
+    for (unsigned o : v->Owners())
+      if (skm_Geom const* g = FindGeom(o); g && g->GetDrawType() != 2 && g->GetDrawType() != 5) visible = true;
+    n += visible;
+  }
+  return n;
+}
+
+bool ske_Sketch::IsBlendGeom(unsigned id) const {
+  skm_Geom const* g = FindGeom(id);
+  return g && g->Kind() == skm_GeomKind::Blend;
+}
+
+// ---- creation ---------------------------------------------------------------
+
+unsigned ske_Sketch::CreateLine(skm_Point const& a, skm_Point const& b, int drawType, int) {
+  if (P2(a).Distance(P2(b)) <= kPointTol) return Refuse();
+  return Made(AddGeom(skm_GeomKind::Line, {P2(a), P2(b)}, drawType, true, drawType == 1));
+}
+
+unsigned ske_Sketch::CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType) {
+  if (P2(centre).Distance(P2(onCircle)) <= kPointTol) return Refuse();
+  return Made(AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, true, drawType == 1));
+}
+
+unsigned ske_Sketch::CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2,
+                                   int drawType) {
+  gp_Pnt2d c = P2(centre), a = P2(axis1), b = P2(axis2);
+  double major = c.Distance(a);
+  if (major <= kPointTol) return Refuse();
+  gp_Vec2d d(c, a);
+  d.Normalize();
+  double minor = std::fabs(d.Crossed(gp_Vec2d(c, b)));
+  if (minor <= kPointTol) return Refuse();
+  skm_Geom* g = AddGeom(skm_GeomKind::Ellipse, {c, a}, drawType, true, drawType == 1);
+  g->SetMinorRadius(minor);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateRectangle(skm_Point const& a, skm_Point const& b, double angle, int drawType) {
+  gp_Pnt2d p = P2(a), q = P2(b);
+  // Corners in the frame turned by `angle` (degrees) about the first point.
+  gp_Vec2d u(std::cos(angle * kDeg), std::sin(angle * kDeg)), w(-u.Y(), u.X());
+  gp_Vec2d d(p, q);
+  double du = d.Dot(u), dw = d.Dot(w);
+  if (std::fabs(du) <= kPointTol || std::fabs(dw) <= kPointTol) return Refuse();
+  gp_Pnt2d c1 = p, c2 = p.Translated(u * du), c3 = q, c4 = p.Translated(w * dw);
+  unsigned first = AddGeom(skm_GeomKind::Line, {c1, c2}, drawType, true, drawType == 1)->GetID();
+  AddGeom(skm_GeomKind::Line, {c2, c3}, drawType, true, drawType == 1);
+  AddGeom(skm_GeomKind::Line, {c3, c4}, drawType, true, drawType == 1);
+  AddGeom(skm_GeomKind::Line, {c4, c1}, drawType, true, drawType == 1);
+  Changed();
+  return first;
+}
+
+unsigned ske_Sketch::CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent,
+                                 int drawType) {
+  gp_Pnt2d s = P2(start), e = P2(end);
+  gp_Vec2d t = V2(tangent);
+  if (s.Distance(e) <= kPointTol || t.Magnitude() <= kVectorTol) return Refuse();
+  t.Normalize();
+  // The centre lies on the normal at the start, equally far from both ends.
+  gp_Vec2d n(-t.Y(), t.X());
+  gp_Vec2d se(s, e);
+  double den = 2 * n.Dot(se);
+  if (std::fabs(den) <= kPointTol) return Refuse();  // the end lies on the tangent
+  double r = se.SquareMagnitude() / den;
+  gp_Pnt2d c = s.Translated(n * r);
+  skm_Geom* g = AddGeom(skm_GeomKind::Arc, {s, e, c}, drawType, true, drawType == 1);
+  g->SetCounterClockwise(r > 0);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateArcCSE(skm_Point const& centre, skm_Point const& start, skm_Point const& end,
+                                  skm_Vector const& tangent, int drawType) {
+  gp_Pnt2d c = P2(centre), s = P2(start), e = P2(end);
+  double r = c.Distance(s);
+  if (r <= kPointTol || c.Distance(e) <= kPointTol || s.Distance(e) <= kPointTol) return Refuse();
+  gp_Vec2d radius(c, s);
+  double sense = radius.Crossed(V2(tangent));
+  if (std::fabs(sense) <= kVectorTol) return Refuse();
+  // The end is brought onto the circle of the start.
+  gp_Pnt2d e2 = c.Translated(gp_Vec2d(c, e).Normalized() * r);
+  skm_Geom* g = AddGeom(skm_GeomKind::Arc, {s, e2, c}, drawType, true, drawType == 1);
+  g->SetCounterClockwise(sense > 0);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateArc3Points(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType) {
+  gp_Pnt2d p = P2(a), q = P2(b), r = P2(c);
+  gp_Pnt2d centre;
+  if (!skm_CurveOps::Circumcentre(p, q, r, centre) || p.Distance(r) <= kPointTol) return Refuse();
+  // Counterclockwise when the middle point lies left of start -> end.
+  bool ccw = gp_Vec2d(p, q).Crossed(gp_Vec2d(p, r)) > 0;
+  skm_Geom* g = AddGeom(skm_GeomKind::Arc, {p, r, centre}, drawType, true, drawType == 1);
+  g->SetCounterClockwise(ccw);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateEllipticalArc(skm_Point const& centre, skm_Vector const& majorAxis, double minorRadius,
+                                         skm_Point const& start, skm_Point const& end, bool counterClockwise,
+                                         int drawType) {
+  gp_Vec2d m = V2(majorAxis);
+  if (m.Magnitude() <= kPointTol || minorRadius <= kPointTol) return Refuse();
+  gp_Pnt2d c = P2(centre);
+  skm_Geom* g = AddGeom(skm_GeomKind::EllipticalArc, {c, P2(start), P2(end)}, drawType, true, drawType == 1);
+  g->SetMajorDirection(gp_Dir2d(m));
+  g->SetMajorRadius(m.Magnitude());
+  g->SetMinorRadius(minorRadius);
+  g->SetCounterClockwise(counterClockwise);
+  if (Curve(*g).IsNull()) {
+    Remove(g->GetID());
+    return Refuse();
+  }
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateSpline(int n, skm_Point const* points, int drawType) {
+  if (n < 2 || !points) return Refuse();
+  std::vector<gp_Pnt2d> pts;
+  for (int i = 0; i < n; ++i) {
+    gp_Pnt2d p = P2(points[i]);
+    if (!pts.empty() && pts.back().Distance(p) <= kPointTol) continue;
+    pts.push_back(p);
+  }
+  if (pts.size() < 2) return Refuse();
+  skm_Geom* g = AddGeom(skm_GeomKind::Spline, pts, drawType, true, drawType == 1);
+  if (Curve(*g).IsNull()) {
+    Remove(g->GetID());
+    return Refuse();
+  }
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateNurbs(int degree, std::vector<skm_Point> const& poles, std::vector<double> const& weights,
+                                 std::vector<double> const& knots, std::vector<int> const& multiplicities,
+                                 int drawType) {
+  if (poles.size() < 2 || knots.size() != multiplicities.size() || degree < 1) return Refuse();
+  if (P2(poles.front()).Distance(P2(poles.back())) <= kPointTol) return Refuse();
+  skm_Geom* g = AddGeom(skm_GeomKind::Nurbs, {P2(poles.front()), P2(poles.back())}, drawType, true, drawType == 1);
+  g->degree = degree;
+  for (auto const& p : poles) g->poles.push_back(P2(p));
+  g->weights = weights;
+  g->knots = knots;
+  g->multiplicities = multiplicities;
+  if (Curve(*g).IsNull()) {
+    Remove(g->GetID());
+    return Refuse();
+  }
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateSpot(skm_Point const& p, int drawType) {
+  return Made(AddGeom(skm_GeomKind::Spot, {P2(p)}, drawType, false, drawType == 1));
+}
+
+unsigned ske_Sketch::Create2ptConstructionLine(skm_Point const& a, skm_Point const& b) {
+  gp_Vec2d d(P2(a), P2(b));
+  if (d.Magnitude() <= kPointTol) return Refuse();
+  skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(a)}, 2, false);
+  g->SetAngle(std::atan2(d.Y(), d.X()));
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateHorConstructionLine(skm_Point const& p, double angle) {
+  skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
+  g->SetAngle(angle * kDeg);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateVerConstructionLine(skm_Point const& p, double angle) {
+  skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
+  g->SetAngle(M_PI / 2 + angle * kDeg);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateAngConstructionLine(skm_Point const& p, double angle) {
+  skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
+  g->SetAngle(angle * kDeg);
+  return Made(g);
+}
+
+unsigned ske_Sketch::CreateBlendArc(unsigned g1, unsigned g2, skm_Point const& near1, skm_Point const& near2,
+                                    double radius, int drawType) {
+  unsigned id = skm_CurveOps::Fillet(*this, g1, g2, P2(near1), P2(near2), radius, drawType);
+  return id ? (Changed(), id) : Refuse();
+}
+
+unsigned ske_Sketch::CreateDimHor(unsigned v1, unsigned v2, skm_Point const& text) {
+  if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
+  double value = std::fabs(VertexPoint(v2).X() - VertexPoint(v1).X());
+  if (value <= kPointTol) return Refuse();
+  Changed();
+  return AddDim(skm_DimKind::Horizontal, {v1, v2}, value, P2(text), false)->GetID();
+}
+
+unsigned ske_Sketch::CreateDimVer(unsigned v1, unsigned v2, skm_Point const& text) {
+  if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
+  double value = std::fabs(VertexPoint(v2).Y() - VertexPoint(v1).Y());
+  if (value <= kPointTol) return Refuse();
+  Changed();
+  return AddDim(skm_DimKind::Vertical, {v1, v2}, value, P2(text), false)->GetID();
+}
+
+unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, skm_Point const& text) {
+  if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
+  double value = VertexPoint(v1).Distance(VertexPoint(v2));
+  if (value <= kPointTol) return Refuse();
+  Changed();
+  return AddDim(skm_DimKind::Oblique, {v1, v2}, value, P2(text), false)->GetID();
+}
+
+unsigned ske_Sketch::CreateDimRad(unsigned geom, skm_Point const& text) {
+  skm_Geom const* g = FindGeom(geom);
+  if (!g || Radius(*g) <= kPointTol) return Refuse();
+  Changed();
+  return AddDim(skm_DimKind::Radial, {geom}, Radius(*g), P2(text), false)->GetID();
+}
+
+unsigned ske_Sketch::CreateDimAng(unsigned g1, unsigned g2, skm_Point const& text) {
+  skm_Geom const* a = FindGeom(g1);
+  skm_Geom const* b = FindGeom(g2);
+  if (!a || !b || g1 == g2 || a->Kind() != skm_GeomKind::Line || b->Kind() != skm_GeomKind::Line) return Refuse();
+  skm_Dim probe;
+  probe.SetKind(skm_DimKind::Angular);
+  probe.SetReferences({g1, g2});
+  double value = Measure(probe);
+  if (value <= 1e-9 || std::fabs(value - 180.0) <= 1e-9) return Refuse();  // parallel lines
+  Changed();
+  return AddDim(skm_DimKind::Angular, {g1, g2}, value, P2(text), false)->GetID();
+}
+
+// ---- edits ------------------------------------------------------------------
+
+unsigned ske_Sketch::TrimCurve(unsigned geom, skm_Point const& pick) {
+  unsigned r = skm_CurveOps::Trim(*this, geom, P2(pick));
+  Changed();
+  return r;
+}
+
+unsigned ske_Sketch::ExtendCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2) {
+  unsigned r = skm_CurveOps::Extend(*this, g1, g2, P2(p1), P2(p2));
+  Changed();
+  return r;
+}
+
+unsigned ske_Sketch::BreakCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2) {
+  unsigned r = skm_CurveOps::Break(*this, g1, g2, P2(p1), P2(p2));
+  Changed();
+  return r;
+}
+
+bool ske_Sketch::SetBlendRadius(unsigned blend, double radius) {
+  bool ok = skm_CurveOps::SetBlendRadius(*this, blend, radius);
+  Changed();
+  return ok;
+}
+
+int ske_Sketch::Delete(int n, unsigned const* ids) {
+  int gone = 0;
+  for (int i = 0; i < n && ids; ++i)
+    if (FindGeom(ids[i]) || FindDim(ids[i])) gone += Remove(ids[i]);
+  Changed();
+  return gone;
+}
+
+void ske_Sketch::DeleteReferences() {
+  std::vector<unsigned> refs;
+  for (auto const& g : Geoms())
+    if (IsReferenceId(g->GetID())) refs.push_back(g->GetID());
+  for (auto const& d : Dims())
+    if (IsReferenceId(d->GetID())) refs.push_back(d->GetID());
+  Delete(int(refs.size()), refs.data());
+}
+
+int ske_Sketch::Paste(ske_Sketch const* other, bool, std::vector<unsigned>* made) {
+  if (!other || other == this) return 0;
+  std::vector<unsigned> ids = skm_CurveOps::Paste(*this, *other);
+  if (made) *made = ids;
+  Changed();
+  return int(ids.size());
+}
+
+std::vector<unsigned> ske_Sketch::Selection(int n, unsigned const* ids) const {
+  std::vector<unsigned> out;
+  for (int i = 0; i < n && ids; ++i)
+    if (FindGeom(ids[i])) out.push_back(ids[i]);
+  return out;
+}
+
+bool ske_Sketch::IsCopyable(int n, unsigned const* ids) const {
+  std::vector<unsigned> sel = Selection(n, ids);
+  if (sel.empty()) return false;
+  for (unsigned id : sel) {
+    skm_Geom const* g = FindGeom(id);
+    if (g->Kind() != skm_GeomKind::Blend) continue;
+    // A fillet arc is copied only with both curves it joins.
+    for (int e = 0; e < 2; ++e) {
+      skm_Vertex const* v = FindVertex(g->Vertex(e));
+      bool partner = false;
+      for (unsigned o : v->Owners())
+        if (o != id && std::find(sel.begin(), sel.end(), o) != sel.end()) partner = true;
+      if (!partner) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<unsigned> ske_Sketch::CopyMove(int n, unsigned const* ids, skm_Vector const& v) {
+  gp_Trsf2d t;
+  t.SetTranslation(V2(v));
+  auto made = skm_CurveOps::CopyTransformed(*this, Selection(n, ids), t);
+  Changed();
+  return made;
+}
+
+std::vector<unsigned> ske_Sketch::CopyRotate(int n, unsigned const* ids, skm_Point const& centre, double angleDeg) {
+  gp_Trsf2d t;
+  t.SetRotation(P2(centre), angleDeg * kDeg);
+  auto made = skm_CurveOps::CopyTransformed(*this, Selection(n, ids), t);
+  Changed();
+  return made;
+}
+
+std::vector<unsigned> ske_Sketch::CopyMirror(int n, unsigned const* ids, skm_Point const& a, skm_Point const& b) {
+  gp_Vec2d d(P2(a), P2(b));
+  if (d.Magnitude() <= kPointTol) return {};
+  gp_Trsf2d t;
+  t.SetMirror(gp_Ax2d(P2(a), gp_Dir2d(d)));
+  auto made = skm_CurveOps::CopyTransformed(*this, Selection(n, ids), t);
+  Changed();
+  return made;
+}
+
+std::vector<unsigned> ske_Sketch::CopyScale(int n, unsigned const* ids, skm_Point const& centre, double factor) {
+  if (std::fabs(factor) <= kPointTol) return {};  // a zero factor collapses the copy
+  gp_Trsf2d t;
+  t.SetScale(P2(centre), factor);
+  auto made = skm_CurveOps::CopyTransformed(*this, Selection(n, ids), t);
+  Changed();
+  return made;
+}
+
+std::vector<unsigned> ske_Sketch::Offset(int n, unsigned const* ids, double distance, bool left) {
+  auto made = skm_CurveOps::Offset(*this, Selection(n, ids), distance, left, 0);
+  Changed();
+  return made;
+}
+
+std::vector<unsigned> ske_Sketch::LinearPattern(int n, unsigned const* ids, int n1, int n2, skm_Vector const& step1,
+                                                skm_Vector const& step2) {
+  auto made = skm_CurveOps::LinearPattern(*this, Selection(n, ids), n1, n2, V2(step1), V2(step2));
+  Changed();
+  return made;
+}
+
+std::vector<unsigned> ske_Sketch::RadialPattern(int n, unsigned const* ids, int number, double totalAngleDeg,
+                                                skm_Point const& centre) {
+  auto made = skm_CurveOps::RadialPattern(*this, Selection(n, ids), number, totalAngleDeg * kDeg, P2(centre));
+  Changed();
+  return made;
+}
+
+void ske_Sketch::Tidy(bool fuse, bool dropDegenerate, bool, bool) {
+  if (dropDegenerate) {
+    std::vector<unsigned> bad;
+    for (auto const& g : Geoms())
+      if (g->IsCurve() && Curve(*g).IsNull()) bad.push_back(g->GetID());
+    for (unsigned id : bad) Remove(id);
+  }
+  if (fuse) {
+    // Each vertex fuses into the lowest-numbered vertex at its place.
+    std::vector<unsigned> ids = Vertices().Ids();
+    for (unsigned id : ids) {
+      skm_Vertex* v = FindVertex(id);
+      if (!v) continue;
+      unsigned keep = FindVertexAt(v->Point());
+      if (!keep || keep == id) continue;
+      skm_Vertex* k = FindVertex(keep);
+      if (k->IsReferenceVertex() != v->IsReferenceVertex()) continue;
+      std::vector<unsigned> owners = v->Owners();
+      bool degenerate = false;
+      for (unsigned o : owners)
+        if (FindGeom(o)->HasVertex(keep)) degenerate = true;
+      if (degenerate) continue;
+      for (unsigned o : owners) ReplaceVertex(o, id, keep);
+      RemoveVertex(id);
+    }
+  }
+  Changed();
+}
+
+void ske_Sketch::Color(unsigned id, int colour) {
+  if (skm_Geom* g = FindGeom(id)) g->color = colour;
+}
+
+void ske_Sketch::BeginLine(skm_Point const& start, int snapId) {
+  lineStart_ = start;
+  lineSnap_ = snapId;
+}
+
+void ske_Sketch::ResetConstraintReferences(unsigned v1, unsigned v2) {
+  for (unsigned v : {v1, v2})
+    if (v) AssociateVertexToBackground(v, cow_String());
+}
+
+unsigned ske_Sketch::SearchForConstrainingCoincidence(bool) const {
+  for (auto const& v : Vertices()) {
+    if (!v->IsReferenceVertex()) continue;
+    unsigned found = 0;
+    for (auto const& w : Vertices())
+      if (!w->IsReferenceVertex() && w->Point().Distance(v->Point()) <= kPointTol) {
+        found = w->GetID();
+        break;
+      }
+    if (found) return found;
+  }
+  return 0;
+}
+
+unsigned ske_Sketch::SearchForConstrainingDimension(int which, bool) const {
+  for (auto const& d : Dims()) {
+    auto const& r = d->References();
+    if (r.size() < 2) continue;
+    skm_Vertex const* a = FindVertex(r[0]);
+    skm_Vertex const* b = FindVertex(r[1]);
+    if (!a || !b) continue;
+    if (a->IsReferenceVertex() != b->IsReferenceVertex()) {
+      skm_Vertex const* regular = a->IsReferenceVertex() ? b : a;
+      if ((which == 0 && d->Kind() == skm_DimKind::Horizontal) || (which == 1 && d->Kind() == skm_DimKind::Vertical))
+        return regular->GetID();
+    }
+  }
+  return 0;
+}
+
+bool ske_Sketch::PointTangent(unsigned geom, skm_Point const& p, skm_Vector& t) const {
+  skm_Geom const* g = FindGeom(geom);
+  gp_Vec2d v;
+  if (!g || !skm_CurveOps::TangentAt(*this, *g, P2(p), v)) return false;
+  t = skm_Vector(v.X(), v.Y(), 0.0);
+  return true;
+}
+
+// ---- working vertex group -----------------------------------------------------
+
+void ske_Sketch::GroupClear() {
+  group_.clear();
+  groupPreview_.clear();
+}
+
+void ske_Sketch::GroupAddVertex(unsigned id) {
+  if (!FindVertex(id) || std::find(group_.begin(), group_.end(), id) != group_.end()) return;
+  group_.push_back(id);
+  groupPreview_.push_back(VertexPoint(id));
+}
+
+skm_Point ske_Sketch::GroupPosition(unsigned id) const {
+  for (std::size_t i = 0; i < group_.size(); ++i)
+    if (group_[i] == id) return skm_To3d(groupPreview_[i]);
+  return skm_To3d(VertexPoint(id));
+}
+
+void ske_Sketch::GroupApply(gp_Trsf2d const& t, bool commit) {
+  if (commit) {
+    TransformVertices(group_, t);
+    for (std::size_t i = 0; i < group_.size(); ++i) groupPreview_[i] = VertexPoint(group_[i]);
+    Changed();
+  } else {
+    for (auto& p : groupPreview_) p.Transform(t);
+  }
+}
+
+void ske_Sketch::GroupMove(skm_Vector const& v, bool commit) {
+  gp_Trsf2d t;
+  t.SetTranslation(V2(v));
+  GroupApply(t, commit);
+}
+
+void ske_Sketch::GroupRotate(skm_Point const& centre, double angleDeg, bool commit) {
+  gp_Trsf2d t;
+  t.SetRotation(P2(centre), angleDeg * kDeg);
+  GroupApply(t, commit);
+}
+
+void ske_Sketch::GroupMirror(skm_Point const& a, skm_Point const& b, bool commit) {
+  gp_Vec2d d(P2(a), P2(b));
+  if (d.Magnitude() <= kPointTol) return;
+  gp_Trsf2d t;
+  t.SetMirror(gp_Ax2d(P2(a), gp_Dir2d(d)));
+  GroupApply(t, commit);
+}
+
+void ske_Sketch::GroupScale(skm_Point const& centre, double factor, bool commit) {
+  if (std::fabs(factor) <= kPointTol) return;
+  gp_Trsf2d t;
+  t.SetScale(P2(centre), factor);
+  GroupApply(t, commit);
+}
+
+int ske_Sketch::GroupMerge(double tolerance, bool commit) {
+  if (tolerance < 0) return 0;
+  int merged = 0;
+  std::vector<unsigned> ids = group_;  // a snapshot: merging removes vertices
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    skm_Vertex* keep = FindVertex(ids[i]);
+    if (!keep) continue;
+    for (std::size_t j = i + 1; j < ids.size(); ++j) {
+      skm_Vertex* v = FindVertex(ids[j]);
+      if (!v || v->Point().Distance(keep->Point()) > tolerance) continue;
+      std::vector<unsigned> owners = v->Owners();
+      bool degenerate = false;
+      for (unsigned o : owners)
+        if (FindGeom(o)->HasVertex(keep->GetID())) degenerate = true;
+      if (degenerate) continue;
+      ++merged;
+      if (!commit) continue;
+      for (unsigned o : owners) ReplaceVertex(o, v->GetID(), keep->GetID());
+      RemoveVertex(ids[j]);
+    }
+  }
+  if (commit) {
+    std::vector<unsigned> left;
+    for (unsigned id : group_)
+      if (FindVertex(id)) left.push_back(id);
+    GroupClear();
+    for (unsigned id : left) GroupAddVertex(id);
+    Changed();
+  }
+  return merged;
+}
+
+bool ske_Sketch::GroupValidateDimension(unsigned dim, double& current, double& second, bool& isAngle,
+                                        bool& hasSecond) const {
+  skm_Dim const* d = FindDim(dim);
+  if (!d || group_.empty()) return false;
+  current = Measure(*d);
+  second = 0.0;
+  isAngle = d->Kind() == skm_DimKind::Angular;
+  hasSecond = false;
+  // The group must move some but not all of the dimensioned vertices.
+  std::vector<unsigned> verts;
+  for (unsigned r : d->References()) {
+    if (FindVertex(r)) verts.push_back(r);
+    else if (skm_Geom const* g = FindGeom(r))
+      verts.insert(verts.end(), g->Vertices().begin(), g->Vertices().end());
+  }
+  int moved = 0;
+  for (unsigned v : verts) moved += std::find(group_.begin(), group_.end(), v) != group_.end();
+  if (d->Kind() == skm_DimKind::Radial || d->Kind() == skm_DimKind::Diameter) return moved > 0;
+  return moved > 0 && moved < int(verts.size());
+}
+
+bool ske_Sketch::GroupMoveToDimension(unsigned dim, double value, double, bool commit) {
+  double cur, second;
+  bool isAngle, hasSecond;
+  if (!GroupValidateDimension(dim, cur, second, isAngle, hasSecond)) return false;
+  skm_Dim const* d = FindDim(dim);
+  auto const& r = d->References();
+  gp_Trsf2d t;
+  switch (d->Kind()) {
+    case skm_DimKind::Horizontal:
+    case skm_DimKind::Vertical:
+    case skm_DimKind::Oblique: {
+      gp_Pnt2d a = VertexPoint(r[0]), b = VertexPoint(r[1]);
+      bool movesB = std::find(group_.begin(), group_.end(), r[1]) != group_.end();
+      gp_Vec2d dir = d->Kind() == skm_DimKind::Horizontal ? gp_Vec2d((b.X() >= a.X() ? 1 : -1), 0)
+                     : d->Kind() == skm_DimKind::Vertical ? gp_Vec2d(0, (b.Y() >= a.Y() ? 1 : -1))
+                                                          : gp_Vec2d(a, b).Normalized();
+      gp_Vec2d shift = dir * (value - cur);
+      t.SetTranslation(movesB ? shift : shift.Reversed());
+      break;
+    }
+    case skm_DimKind::Radial:
+    case skm_DimKind::Diameter: {
+      skm_Geom const* g = FindGeom(r[0]);
+      gp_Pnt2d c = VertexPoint(g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend ? g->Vertex(2)
+                                                                                                  : g->Vertex(0));
+      if (cur <= kPointTol || value <= kPointTol) return false;
+      t.SetScale(c, value / cur);
+      break;
+    }
+    default: return false;
+  }
+  GroupApply(t, commit);
+  if (commit) FindDim(dim)->SetValue(value);
+  return true;
+}
+
+// ---- undo marks -----------------------------------------------------------------
+
+void ske_Sketch::SetUndoMark() {
+  marks_.push_back({Revision(), std::make_shared<skm_Sketch>(static_cast<skm_Sketch const&>(*this))});
+  if (int(marks_.size()) > kMaxMarks) marks_.erase(marks_.begin());
+}
+
+bool ske_Sketch::Undo() {
+  if (marks_.empty()) return false;
+  Mark const& m = marks_.back();
+  if (m.revision == Revision()) return false;
+  skm_Sketch::operator=(*m.state);
+  GroupClear();
+  Changed();
+  return true;
+}
+
+void ske_Sketch::DeleteUndoMark() {
+  if (!marks_.empty()) marks_.pop_back();
+}
+
+// ---- interesting points --------------------------------------------------------------
+
+void ske_Sketch::SetIPCalculationsOn(bool on) {
+  ipOn_ = on;
+  if (on) ipDirty_ = true;
+}
+
+void ske_Sketch::RecalculateIPs() {
+  ipDirty_ = false;
+  ips_.clear();
+  for (auto const& v : Vertices()) ips_.push_back(skm_To3d(v->Point()));
+  std::vector<unsigned> curves;
+  for (auto const& g : Geoms()) {
+    if (!g->IsCurve()) continue;
+    curves.push_back(g->GetID());
+    gp_Pnt2d mid;
+    if (g->Kind() == skm_GeomKind::Line && skm_CurveOps::PointFromParam(*this, *g, 0.5, mid))
+      ips_.push_back(skm_To3d(mid));
+  }
+  // Crossings of curves that do not share the point.
+  for (auto const& [a, b] : skm_Profile::Crossings(*this, curves, 1u << 20))
+    for (gp_Pnt2d const& x : skm_CurveOps::Intersections(*this, *FindGeom(a), *FindGeom(b)))
+      if (!FindVertexAt(x)) ips_.push_back(skm_To3d(x));
+}
+
+int ske_Sketch::NmrInterestingPoints() const { return int(InterestingPoints().size()); }
+
+std::vector<skm_Point> const& ske_Sketch::InterestingPoints() const {
+  if (ipOn_ && ipDirty_) const_cast<ske_Sketch*>(this)->RecalculateIPs();
+  return ips_;
+}
+
+// ---- indicative points ----------------------------------------------------------------
+
+bool ske_Sketch::IndicativePoint(skm_Geom const& g, gp_Pnt2d& p) const {
+  if (g.Kind() == skm_GeomKind::Spot || g.Kind() == skm_GeomKind::ConstructionLine) {
+    p = VertexPoint(g.Vertex(0));
+    return true;
+  }
+  return skm_CurveOps::PointFromParam(*this, g, 0.5, p);
+}
+
+bool ske_Sketch::ConvertIdToIndicativePoint(unsigned id, skm_Point& p, int& occurrence) const {
+  gp_Pnt2d q;
+  occurrence = 0;
+  if (skm_Geom const* g = FindGeom(id)) {
+    if (!IndicativePoint(*g, q)) return false;
+    for (auto const& o : Geoms()) {
+      if (o->GetID() >= id) break;
+      gp_Pnt2d r;
+      if (IndicativePoint(*o, r) && r.Distance(q) <= kIndicativeTol) ++occurrence;
+    }
+    p = skm_To3d(q);
+    return true;
+  }
+  if (skm_Vertex const* v = FindVertex(id)) {
+    q = v->Point();
+    for (auto const& o : Vertices()) {
+      if (o->GetID() >= id) break;
+      if (o->Point().Distance(q) <= kIndicativeTol) ++occurrence;
+    }
+    p = skm_To3d(q);
+    return true;
+  }
+  return false;
+}
+
+unsigned ske_Sketch::FindGeomAtIndicativePoint(skm_Point const& p, int occurrence) const {
+  gp_Pnt2d q = P2(p);
+  int seen = 0;
+  for (auto const& g : Geoms()) {
+    gp_Pnt2d r;
+    if (IndicativePoint(*g, r) && r.Distance(q) <= kIndicativeTol && seen++ == occurrence) return g->GetID();
+  }
+  return 0;
+}
+
+unsigned ske_Sketch::FindVertexAtIndicativePoint(skm_Point const& p, int occurrence) const {
+  gp_Pnt2d q = P2(p);
+  int seen = 0;
+  for (auto const& v : Vertices())
+    if (v->Point().Distance(q) <= kIndicativeTol && seen++ == occurrence) return v->GetID();
+  return 0;
+}
+
+unsigned ske_Sketch::CenterLineGeom() const {
+  for (auto const& g : Geoms())
+    if (g->GetDrawType() == 5) return g->GetID();
+  return 0;
+}
+
+unsigned ske_Sketch::TwistCenterVertex() const {
+  for (auto const& g : Geoms())
+    if (g->GetDrawType() == 6 && g->Kind() == skm_GeomKind::Spot) return g->Vertex(0);
+  return 0;
+}
+
+// ---- settings in the text form ----------------------------------------------------------
+
+void ske_Sketch::WriteSettings(std::ostream& out) const {
+  char buf[256];
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool hasBox = !baseBox_.IsVoid();
+  if (hasBox) baseBox_.Get(x0, y0, x1, y1);
+  std::snprintf(buf, sizeof buf, "ske %.17g %.17g %.17g %d %d %d %d %d %d %d %d %d", sheetSize_, gridSize_,
+                textHeight_, sheetAuto_, gridAuto_, gridOn_, constructionsOn_, dimensionsOn_, gridFrequency_,
+                precision_, view, ConstrainByDim);
+  out << buf;
+  std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g %.17g %.17g %.17g", toGrid_.Value(1, 1), toGrid_.Value(1, 2),
+                toGrid_.Value(1, 3), toGrid_.Value(2, 1), toGrid_.Value(2, 2), toGrid_.Value(2, 3));
+  out << buf;
+  std::snprintf(buf, sizeof buf, " %d %.17g %.17g %.17g %.17g", hasBox, x0, y0, x1, y1);
+  out << buf;
+}
+
+void ske_Sketch::ReadSettings(std::istream& in) {
+  std::string tag;
+  int sa, ga, go, co, dd;
+  in >> tag >> sheetSize_ >> gridSize_ >> textHeight_ >> sa >> ga >> go >> co >> dd >> gridFrequency_ >> precision_ >>
+      view >> ConstrainByDim;
+  sheetAuto_ = sa, gridAuto_ = ga, gridOn_ = go, constructionsOn_ = co, dimensionsOn_ = dd;
+  double m[6];
+  for (double& v : m) in >> v;
+  // The grid transform is a rotation and a translation: rebuild it so.
+  double angle = std::atan2(m[3], m[0]);
+  toGrid_ = gp_Trsf2d();
+  toGrid_.SetRotation(gp_Pnt2d(0, 0), angle);
+  gp_Trsf2d tr;
+  tr.SetTranslation(gp_Vec2d(m[2], m[5]));
+  toGrid_ = tr * toGrid_;
+  int hasBox;
+  double x0, y0, x1, y1;
+  in >> hasBox >> x0 >> y0 >> x1 >> y1;
+  baseBox_.SetVoid();
+  if (hasBox) baseBox_.Update(x0, y0, x1, y1);
+  if (tag != "ske") in.setstate(std::ios::failbit);
+}

@@ -1,0 +1,289 @@
+#pragma once
+// The sketch of the standalone sketcher: items by unsigned id (regular
+// below 10,000,000, reference items from 10,000,000 on), draw types,
+// creation operations answering the new id or 0 (with `refused` raised),
+// edits, the working vertex group, undo marks, interesting points,
+// settings, indicative points, and the sections and paths of its base.
+#include <gp_Trsf2d.hxx>
+
+#include <memory>
+#include <vector>
+
+#include "gml_BaseSketch.h"
+#include "omi_Singleton.h"
+
+// Geometry of the standalone sketch; the kind is told by type id.
+class ske_Geom : public skm_Geom {
+public:
+  SKM_TYPED(ske_Geom, skm_Geom, 0x0B000 + 1)
+  skm_Entity* Clone() const override { return new ske_Geom(*this); }
+  // An opaque handle of the geometry for the display (its id).
+  unsigned GetHandle() const { return GetID(); }
+};
+
+#define SKE_GEOM_CLASS(cls, base, number)                            \
+  class cls : public base {                                          \
+  public:                                                            \
+    SKM_TYPED(cls, base, 0x0B000 + number)                           \
+    skm_Entity* Clone() const override { return new cls(*this); }    \
+  };
+SKE_GEOM_CLASS(ske_Line, ske_Geom, 2)
+SKE_GEOM_CLASS(ske_Arc, ske_Geom, 3)
+SKE_GEOM_CLASS(ske_Circle, ske_Geom, 4)
+SKE_GEOM_CLASS(ske_Spot, ske_Geom, 5)
+SKE_GEOM_CLASS(ske_Blend, ske_Arc, 6)
+SKE_GEOM_CLASS(ske_Ellipse, ske_Geom, 7)
+SKE_GEOM_CLASS(ske_Spline, ske_Geom, 8)
+SKE_GEOM_CLASS(ske_ConstructionLine, ske_Geom, 9)
+#undef SKE_GEOM_CLASS
+
+// A vertex of the standalone sketch.
+class ske_SkVertex : public skm_Vertex {
+public:
+  SKM_TYPED(ske_SkVertex, skm_Vertex, 0x0B000 + 20)
+  skm_Entity* Clone() const override { return new ske_SkVertex(*this); }
+  skm_Point Coords() const { return skm_To3d(Point()); }
+  // The first geometry that uses the vertex (0 for none).
+  unsigned Owner() const { return Owners().empty() ? 0 : Owners()[0]; }
+};
+
+// Dimensions of the standalone sketch.
+class ske_Dim : public skm_Dim {
+public:
+  SKM_TYPED(ske_Dim, skm_Dim, 0x0B000 + 30)
+  skm_Entity* Clone() const override { return new ske_Dim(*this); }
+};
+#define SKE_DIM_CLASS(cls, number)                                   \
+  class cls : public ske_Dim {                                       \
+  public:                                                            \
+    SKM_TYPED(cls, ske_Dim, 0x0B000 + number)                        \
+    skm_Entity* Clone() const override { return new cls(*this); }    \
+  };
+SKE_DIM_CLASS(ske_DimHor, 31)
+SKE_DIM_CLASS(ske_DimVer, 32)
+SKE_DIM_CLASS(ske_DimObl, 33)
+SKE_DIM_CLASS(ske_DimRad, 34)
+SKE_DIM_CLASS(ske_DimAng, 35)
+#undef SKE_DIM_CLASS
+
+// The sketcher's tolerances: [0] coordinates, [1] angles (radians),
+// [2] vectors.
+class ske_Util {
+public:
+  double Tolerance(int i) const { return i >= 0 && i < 3 ? tol_[i] : 0.0; }
+  double operator[](int i) const { return Tolerance(i); }
+  void SetTolerance(int i, double v) {
+    if (i >= 0 && i < 3 && v > 0) tol_[i] = v;
+  }
+private:
+  double tol_[3] = {1.0e-6, 1.0e-9, 1.0e-9};
+};
+
+// The views a standalone sketch can have.
+enum ske_ViewEnm { ske_VIEW_PLANAR = 100, ske_VIEW_AXISYMMETRIC = 101 };
+
+class ske_Sketch : public gml_BaseSketch {
+public:
+  static constexpr int TypeId = 0x0B000 + 100;
+  int DynTypeId() const override { return TypeId; }
+  bool IsA(int typeId) const override { return typeId == TypeId; }
+
+  ske_Sketch();
+  ske_Sketch(ske_Sketch const& o);
+  ske_Sketch& operator=(ske_Sketch const& o);
+  ~ske_Sketch() override;
+  gml_BaseSketch* DeepCopy() const override { return new ske_Sketch(*this); }
+
+  // Raised when the engine turns an entity down; callers clear it.
+  unsigned char refused = 0;
+
+  // ---- items --------------------------------------------------------------
+  static bool IsReferenceId(unsigned id) { return id >= kReferenceBase; }
+  int NmrGeoms() const { return Geoms().Count(); }
+  int NmrVertices() const { return Vertices().Count(); }
+  int NmrDimensions() const { return Dims().Count(); }
+  int NmrVisibleGeoms() const;
+  int NmrVisibleVertices() const;
+  ske_Geom* GetGeom(unsigned id) const { return static_cast<ske_Geom*>(FindGeom(id)); }
+  ske_SkVertex* GetVert(unsigned id) const { return static_cast<ske_SkVertex*>(FindVertex(id)); }
+  ske_SkVertex* GetVertex(unsigned id) const { return GetVert(id); }
+  ske_Dim* GetDim(unsigned id) const { return static_cast<ske_Dim*>(FindDim(id)); }
+  // 1-based positions in id order; null past the last.
+  ske_Geom* GetNthGeom(int n) const { return static_cast<ske_Geom*>(Geoms().At(n - 1)); }
+  ske_SkVertex* GetNthVertex(int n) const { return static_cast<ske_SkVertex*>(Vertices().At(n - 1)); }
+  ske_Dim* GetNthDim(int n) const { return static_cast<ske_Dim*>(Dims().At(n - 1)); }
+  bool IsBlendGeom(unsigned id) const;
+
+  // ---- creation (new id, 0 when refused) ------------------------------------
+  // Draw type 1 makes reference items (ids from 10,000,000 on).
+  unsigned CreateLine(skm_Point const& a, skm_Point const& b, int drawType = 0, int ipFlavor = 0);
+  unsigned CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType = 0);
+  unsigned CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2, int drawType = 0);
+  // The first of the four lines.
+  unsigned CreateRectangle(skm_Point const& a, skm_Point const& b, double angle = 0.0, int drawType = 0);
+  // Start and end, with the tangent at the start.
+  unsigned CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent, int drawType = 0);
+  // Centre, start and end; the tangent at the start gives the sense.
+  unsigned CreateArcCSE(skm_Point const& centre, skm_Point const& start, skm_Point const& end,
+                        skm_Vector const& tangent, int drawType = 0);
+  unsigned CreateArc3Points(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType = 0);
+  unsigned CreateEllipticalArc(skm_Point const& centre, skm_Vector const& majorAxis, double minorRadius,
+                               skm_Point const& start, skm_Point const& end, bool counterClockwise,
+                               int drawType = 0);
+  unsigned CreateSpline(int n, skm_Point const* points, int drawType = 0);
+  unsigned CreateNurbs(int degree, std::vector<skm_Point> const& poles, std::vector<double> const& weights,
+                       std::vector<double> const& knots, std::vector<int> const& multiplicities, int drawType = 0);
+  unsigned CreateSpot(skm_Point const& p, int drawType = 2);
+  unsigned Create2ptConstructionLine(skm_Point const& a, skm_Point const& b);
+  unsigned CreateHorConstructionLine(skm_Point const& p, double angle = 0.0);
+  unsigned CreateVerConstructionLine(skm_Point const& p, double angle = 0.0);
+  // Angle in degrees.
+  unsigned CreateAngConstructionLine(skm_Point const& p, double angle);
+  unsigned CreateBlendArc(unsigned g1, unsigned g2, skm_Point const& near1, skm_Point const& near2, double radius,
+                          int drawType = 0);
+  unsigned CreateDimHor(unsigned v1, unsigned v2, skm_Point const& text);
+  unsigned CreateDimVer(unsigned v1, unsigned v2, skm_Point const& text);
+  unsigned CreateDimObl(unsigned v1, unsigned v2, skm_Point const& text);
+  unsigned CreateDimRad(unsigned geom, skm_Point const& text);
+  unsigned CreateDimAng(unsigned g1, unsigned g2, skm_Point const& text);
+
+  // ---- edits ----------------------------------------------------------------
+  unsigned TrimCurve(unsigned geom, skm_Point const& pick);
+  unsigned ExtendCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2);
+  unsigned BreakCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2);
+  bool SetBlendRadius(unsigned blend, double radius);
+  // Deletes geometries and dimensions (one id space); answers how many went.
+  int Delete(int n, unsigned const* ids);
+  void DeleteReferences();
+  // Copies all geometry of another sketch in; the new ids go to `made`.
+  int Paste(ske_Sketch const* other, bool asRegular, std::vector<unsigned>* made = nullptr);
+  bool IsCopyable(int n, unsigned const* ids) const;
+  std::vector<unsigned> CopyMove(int n, unsigned const* ids, skm_Vector const& v);
+  std::vector<unsigned> CopyRotate(int n, unsigned const* ids, skm_Point const& centre, double angleDeg);
+  std::vector<unsigned> CopyMirror(int n, unsigned const* ids, skm_Point const& a, skm_Point const& b);
+  std::vector<unsigned> CopyScale(int n, unsigned const* ids, skm_Point const& centre, double factor);
+  std::vector<unsigned> Offset(int n, unsigned const* ids, double distance, bool left);
+  std::vector<unsigned> LinearPattern(int n, unsigned const* ids, int n1, int n2, skm_Vector const& step1,
+                                      skm_Vector const& step2);
+  std::vector<unsigned> RadialPattern(int n, unsigned const* ids, int number, double totalAngleDeg,
+                                      skm_Point const& centre);
+  // Fuses coincident vertices and drops degenerate curves.
+  void Tidy(bool fuse = true, bool dropDegenerate = true, bool = false, bool = false);
+  void Color(unsigned id, int colour);
+  void BeginLine(skm_Point const& start, int snapId);
+  skm_Point const& LineStart() const { return lineStart_; }
+  void ResetConstraintReferences(unsigned v1, unsigned v2);
+  unsigned SearchForConstrainingCoincidence(bool) const;
+  unsigned SearchForConstrainingDimension(int which, bool) const;
+  // A point's tangent on a geometry.
+  bool PointTangent(unsigned geom, skm_Point const& p, skm_Vector& t) const;
+
+  // ---- working vertex group --------------------------------------------------
+  // With commit false a step only moves the group's display positions.
+  void GroupClear();
+  void GroupAddVertex(unsigned id);
+  std::vector<unsigned> const& Group() const { return group_; }
+  skm_Point GroupPosition(unsigned id) const;
+  void GroupMove(skm_Vector const& v, bool commit);
+  void GroupRotate(skm_Point const& centre, double angleDeg, bool commit);
+  void GroupMirror(skm_Point const& a, skm_Point const& b, bool commit);
+  void GroupScale(skm_Point const& centre, double factor, bool commit);
+  // Fuses the group's vertices that lie within `tolerance` of each other.
+  int GroupMerge(double tolerance, bool commit);
+  bool GroupMoveToDimension(unsigned dim, double value, double value2, bool commit);
+  bool GroupValidateDimension(unsigned dim, double& current, double& second, bool& isAngle, bool& hasSecond) const;
+
+  // ---- undo marks --------------------------------------------------------------
+  void SetUndoMark();
+  // Back to the last mark (kept); true when something was undone.
+  bool Undo();
+  void DeleteUndoMark();
+  int NmrUndoMarks() const { return int(marks_.size()); }
+
+  // ---- interesting points --------------------------------------------------------
+  void SetIPCalculationsOn(bool on);
+  bool GetIPCalculationsOn() const { return ipOn_; }
+  void RecalculateIPs();
+  void RecalculateIPsDims() { RecalculateIPs(); }
+  int NmrInterestingPoints() const;
+  std::vector<skm_Point> const& InterestingPoints() const;
+
+  // ---- settings --------------------------------------------------------------------
+  double GetSheetSize() const { return sheetSize_; }
+  void SetSheetSize(double v) { sheetSize_ = v; }
+  bool GetSheetAuto() const { return sheetAuto_; }
+  void SetSheetAuto(bool on) { sheetAuto_ = on; }
+  double GetGridSize() const { return gridSize_; }
+  void SetGridSize(double v) { gridSize_ = v; }
+  bool GetGridAuto() const { return gridAuto_; }
+  void SetGridAuto(bool on) { gridAuto_ = on; }
+  bool GetGridDisplayOn() const { return gridOn_; }
+  void SetGridDisplayOn(bool on) { gridOn_ = on; }
+  int GetGridFrequency() const { return gridFrequency_; }
+  void SetGridFrequency(int f) { gridFrequency_ = f; }
+  bool GetConstructionsDisplayOn() const { return constructionsOn_; }
+  void SetConstructionsDisplayOn(bool on) { constructionsOn_ = on; }
+  bool GetDisplayDimensions() const { return dimensionsOn_; }
+  void SetDisplayDimensions(bool on) { dimensionsOn_ = on; }
+  double GetDimensionTextHeight() const { return textHeight_; }
+  void SetDimensionTextHeight(double h) { textHeight_ = h; }
+  int GetDimensionPrecision() const { return precision_; }
+  void SetDimensionPrecision(int p) { precision_ = p; }
+  int view = ske_VIEW_PLANAR;
+  void SetSketch2GridTransform(gp_Trsf2d const& t) { toGrid_ = t; }
+  gp_Trsf2d const& GetSketch2GridTransform() const { return toGrid_; }
+  Bnd_Box2d const& GetBaseBBox() const { return baseBox_; }
+  void SetBaseBBox(Bnd_Box2d const& b) { baseBox_ = b; }
+  int ConstrainByDim = 0;
+
+  // ---- indicative points -------------------------------------------------------------
+  // An item's point and the occurrence number among items of its class
+  // (vertices; geometries) that share that point; the Find operations take
+  // the pair back to the item (0 when none).
+  bool ConvertIdToIndicativePoint(unsigned id, skm_Point& p, int& occurrence) const;
+  unsigned FindGeomAtIndicativePoint(skm_Point const& p, int occurrence) const;
+  unsigned FindVertexAtIndicativePoint(skm_Point const& p, int occurrence) const;
+
+  // Centre line (draw type 5) and centre of twist (a spot of draw type 6).
+  unsigned CenterLineGeom() const override;
+  unsigned TwistCenterVertex() const override;
+
+  // Entity classes of this face.
+  skm_Vertex* NewVertex() const override { return new ske_SkVertex; }
+  skm_Geom* NewGeom(skm_GeomKind kind) const override;
+  skm_Dim* NewDim(skm_DimKind kind) const override;
+
+protected:
+  char const* KindTag() const override { return "ske"; }
+  void WriteSettings(std::ostream& out) const override;
+  void ReadSettings(std::istream& in) override;
+
+private:
+  struct Mark {
+    long revision;
+    std::shared_ptr<skm_Sketch> state;
+  };
+  unsigned Refuse() {
+    refused = 1;
+    return 0;
+  }
+  unsigned Made(skm_Geom* g);
+  bool IndicativePoint(skm_Geom const& g, gp_Pnt2d& p) const;
+  void GroupApply(gp_Trsf2d const& t, bool commit);
+  void Changed();
+  std::vector<unsigned> Selection(int n, unsigned const* ids) const;
+
+  std::vector<Mark> marks_;
+  std::vector<unsigned> group_;
+  std::vector<gp_Pnt2d> groupPreview_;
+  bool ipOn_ = true;
+  mutable bool ipDirty_ = true;
+  mutable std::vector<skm_Point> ips_;
+  double sheetSize_ = 200.0, gridSize_ = 5.0, textHeight_ = 2.0;
+  bool sheetAuto_ = true, gridAuto_ = true, gridOn_ = true, constructionsOn_ = true, dimensionsOn_ = true;
+  int gridFrequency_ = 2, precision_ = 2;
+  gp_Trsf2d toGrid_;
+  Bnd_Box2d baseBox_;
+  skm_Point lineStart_;
+  int lineSnap_ = 0;
+};

@@ -1,0 +1,600 @@
+#include "skm_CurveOps.h"
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Standard_Failure.hxx>
+
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace {
+bool IsLine(skm_Geom const& g) { return g.Kind() == skm_GeomKind::Line; }
+bool IsArc(skm_Geom const& g) { return g.Kind() == skm_GeomKind::Arc || g.Kind() == skm_GeomKind::Blend; }
+bool IsCircle(skm_Geom const& g) {
+  return g.Kind() == skm_GeomKind::Circle || g.Kind() == skm_GeomKind::ConstructionCircle;
+}
+
+double Cross(gp_Vec2d const& a, gp_Vec2d const& b) { return a.X() * b.Y() - a.Y() * b.X(); }
+
+// Meeting point of two unbounded lines.
+bool LineLine(gp_Pnt2d const& p1, gp_Vec2d const& d1, gp_Pnt2d const& p2, gp_Vec2d const& d2, gp_Pnt2d& x) {
+  double den = Cross(d1, d2);
+  if (std::fabs(den) <= 1e-14 * d1.Magnitude() * d2.Magnitude()) return false;
+  double t = Cross(gp_Vec2d(p1, p2), d2) / den;
+  x = p1.Translated(d1 * t);
+  return true;
+}
+
+// The unbounded carrier of a line or arc (for extending).
+Handle(Geom2d_Curve) Carrier(skm_Sketch const& s, skm_Geom const& g) {
+  if (IsLine(g)) {
+    gp_Pnt2d a = s.VertexPoint(g.Vertex(0)), b = s.VertexPoint(g.Vertex(1));
+    if (a.Distance(b) <= skm_Sketch::kPointTol) return nullptr;
+    return new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b)));
+  }
+  if (IsArc(g)) {
+    Handle(Geom2d_Curve) c = s.Curve(g);
+    if (c.IsNull()) return nullptr;
+    return Handle(Geom2d_TrimmedCurve)::DownCast(c)->BasisCurve();
+  }
+  return s.Curve(g);
+}
+
+std::vector<gp_Pnt2d> CurveIntersections(Handle(Geom2d_Curve) const& a, Handle(Geom2d_Curve) const& b) {
+  std::vector<gp_Pnt2d> out;
+  if (a.IsNull() || b.IsNull()) return out;
+  try {
+    Geom2dAPI_InterCurveCurve x(a, b, skm_Sketch::kPointTol);
+    for (int i = 1; i <= x.NbPoints(); ++i) out.push_back(x.Point(i));
+  } catch (Standard_Failure const&) {
+  }
+  return out;
+}
+
+// Moves one end of a curve to p on a vertex of its own (detached from the
+// old vertex, which goes when nothing else holds it).
+void MoveEnd(skm_Sketch& s, skm_Geom& g, int endIndex, gp_Pnt2d const& p) {
+  unsigned old = g.Vertex(endIndex);
+  skm_Vertex* ov = s.FindVertex(old);
+  if (ov && ov->NmrOwners() == 1) {
+    s.MoveVertex(old, p);
+    return;
+  }
+  unsigned nv = s.MakeVertex(p, false, g.GetDrawType() == 1);
+  s.ReplaceVertex(g.GetID(), old, nv);
+  if (ov && ov->NmrOwners() == 0) s.RemoveVertex(old);
+}
+
+int EndIndex(skm_Geom const& g, bool last) {
+  if (g.Kind() == skm_GeomKind::EllipticalArc) return last ? 2 : 1;
+  if (g.Kind() == skm_GeomKind::Spline) return last ? int(g.Vertices().size()) - 1 : 0;
+  return last ? 1 : 0;
+}
+}  // namespace
+
+bool skm_CurveOps::Circumcentre(gp_Pnt2d const& a, gp_Pnt2d const& b, gp_Pnt2d const& c, gp_Pnt2d& centre) {
+  gp_Vec2d ab(a, b), ac(a, c);
+  double d = 2 * Cross(ab, ac);
+  double scale = ab.SquareMagnitude() + ac.SquareMagnitude();
+  if (scale <= skm_Sketch::kPointTol * skm_Sketch::kPointTol || std::fabs(d) <= 1e-12 * scale) return false;
+  double ux = (ac.Y() * ab.SquareMagnitude() - ab.Y() * ac.SquareMagnitude()) / d;
+  double uy = (ab.X() * ac.SquareMagnitude() - ac.X() * ab.SquareMagnitude()) / d;
+  centre = gp_Pnt2d(a.X() + ux, a.Y() + uy);
+  return true;
+}
+
+bool skm_CurveOps::Ends(skm_Geom const& g, unsigned& first, unsigned& last) {
+  if (g.IsClosedKind() || !g.IsCurve() || g.Vertices().size() < 2) return false;
+  first = g.Vertex(EndIndex(g, false));
+  last = g.Vertex(EndIndex(g, true));
+  return true;
+}
+
+std::vector<gp_Pnt2d> skm_CurveOps::Intersections(skm_Sketch const& s, skm_Geom const& a, skm_Geom const& b) {
+  if (IsLine(a) && IsLine(b)) {
+    gp_Pnt2d a0 = s.VertexPoint(a.Vertex(0)), a1 = s.VertexPoint(a.Vertex(1));
+    gp_Pnt2d b0 = s.VertexPoint(b.Vertex(0)), b1 = s.VertexPoint(b.Vertex(1));
+    gp_Vec2d da(a0, a1), db(b0, b1);
+    gp_Pnt2d x;
+    if (!LineLine(a0, da, b0, db, x)) return {};
+    double la = da.SquareMagnitude(), lb = db.SquareMagnitude();
+    double ta = gp_Vec2d(a0, x).Dot(da) / la, tb = gp_Vec2d(b0, x).Dot(db) / lb;
+    double ea = skm_Sketch::kPointTol / std::sqrt(la), eb = skm_Sketch::kPointTol / std::sqrt(lb);
+    if (ta < -ea || ta > 1 + ea || tb < -eb || tb > 1 + eb) return {};
+    return {x};
+  }
+  return CurveIntersections(s.Curve(a), s.Curve(b));
+}
+
+bool skm_CurveOps::Closest(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d const& p, gp_Pnt2d& on, double& param,
+                           double& distance) {
+  if (g.Kind() == skm_GeomKind::Spot) {
+    on = s.VertexPoint(g.Vertex(0));
+    param = 0.0;
+    distance = on.Distance(p);
+    return true;
+  }
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull()) return false;
+  try {
+    Geom2dAPI_ProjectPointOnCurve pr(p, c);
+    double best = 0.0;
+    bool have = false;
+    if (pr.NbPoints() > 0) {
+      on = pr.NearestPoint();
+      best = pr.LowerDistance();
+      param = pr.LowerDistanceParameter();
+      have = true;
+    }
+    if (!Precision::IsInfinite(c->FirstParameter())) {  // the ends can be nearer than any foot
+      for (double u : {c->FirstParameter(), c->LastParameter()}) {
+        gp_Pnt2d e = c->Value(u);
+        if (!have || e.Distance(p) < best) on = e, best = e.Distance(p), param = u, have = true;
+      }
+    }
+    if (!have) return false;
+    distance = best;
+    double f = c->FirstParameter(), l = c->LastParameter();
+    if (!Precision::IsInfinite(f) && !Precision::IsInfinite(l) && l > f) param = (param - f) / (l - f);
+    return true;
+  } catch (Standard_Failure const&) {
+    return false;
+  }
+}
+
+bool skm_CurveOps::TangentAt(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d const& p, gp_Vec2d& tangent) {
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull()) return false;
+  try {
+    Geom2dAPI_ProjectPointOnCurve pr(p, c);
+    double u;
+    if (pr.NbPoints() > 0 && pr.LowerDistance() <= 1e-3) {
+      u = pr.LowerDistanceParameter();
+    } else if (!Precision::IsInfinite(c->FirstParameter()) && c->Value(c->FirstParameter()).Distance(p) <= 1e-3) {
+      u = c->FirstParameter();
+    } else if (!Precision::IsInfinite(c->LastParameter()) && c->Value(c->LastParameter()).Distance(p) <= 1e-3) {
+      u = c->LastParameter();
+    } else {
+      return false;
+    }
+    gp_Pnt2d q;
+    gp_Vec2d d;
+    c->D1(u, q, d);
+    if (d.Magnitude() <= skm_Sketch::kVectorTol) return false;
+    tangent = d.Normalized();
+    return true;
+  } catch (Standard_Failure const&) {
+    return false;
+  }
+}
+
+bool skm_CurveOps::PointFromParam(skm_Sketch const& s, skm_Geom const& g, double param, gp_Pnt2d& p) {
+  if (g.Kind() == skm_GeomKind::Spot) {
+    p = s.VertexPoint(g.Vertex(0));
+    return true;
+  }
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull()) return false;
+  double f = c->FirstParameter(), l = c->LastParameter();
+  if (Precision::IsInfinite(f) || Precision::IsInfinite(l)) {
+    p = c->Value(param);
+    return true;
+  }
+  p = c->Value(f + std::clamp(param, 0.0, 1.0) * (l - f));
+  return true;
+}
+
+double skm_CurveOps::ParamFromPoint(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d const& p) {
+  gp_Pnt2d on;
+  double u = 0.0, d = 0.0;
+  return Closest(s, g, p, on, u, d) ? u : 0.0;
+}
+
+double skm_CurveOps::Length(skm_Sketch const& s, skm_Geom const& g) {
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull() || Precision::IsInfinite(c->FirstParameter())) return 0.0;
+  try {
+    Geom2dAdaptor_Curve ad(c);
+    return GCPnts_AbscissaPoint::Length(ad);
+  } catch (Standard_Failure const&) {
+    return 0.0;
+  }
+}
+
+bool skm_CurveOps::PointAtArcLength(skm_Sketch const& s, skm_Geom const& g, double distance, bool fromStart,
+                                    gp_Pnt2d& p) {
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull() || Precision::IsInfinite(c->FirstParameter())) return false;
+  double len = Length(s, g);
+  if (distance < -skm_Sketch::kPointTol || distance > len + skm_Sketch::kPointTol) return false;
+  try {
+    Geom2dAdaptor_Curve ad(c);
+    double u0 = fromStart ? c->FirstParameter() : c->LastParameter();
+    GCPnts_AbscissaPoint ap(ad, fromStart ? distance : -distance, u0);
+    if (!ap.IsDone()) return false;
+    p = c->Value(ap.Parameter());
+    return true;
+  } catch (Standard_Failure const&) {
+    return false;
+  }
+}
+
+// ---- trim, extend, break ----------------------------------------------------
+
+unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick) {
+  skm_Geom* g = s.FindGeom(geomId);
+  if (!g || !(IsLine(*g) || IsArc(*g) || IsCircle(*g))) return 0;
+  Handle(Geom2d_Curve) c = s.Curve(*g);
+  if (c.IsNull()) return 0;
+  double f = c->FirstParameter(), l = c->LastParameter();
+  Bnd_Box2d box = s.Box(*g);
+  box.Enlarge(skm_Sketch::kPointTol);
+  std::vector<double> cuts;
+  for (auto const& o : s.Geoms()) {
+    if (o->GetID() == geomId || o->Kind() == skm_GeomKind::Spot) continue;
+    if (o->Kind() != skm_GeomKind::ConstructionLine && s.Box(*o).IsOut(box)) continue;
+    for (gp_Pnt2d const& x : Intersections(s, *g, *o)) {
+      Geom2dAPI_ProjectPointOnCurve pr(x, c);
+      if (pr.NbPoints() == 0) continue;
+      double u = pr.LowerDistanceParameter();
+      cuts.push_back(u);
+    }
+  }
+  Geom2dAPI_ProjectPointOnCurve pp(pick, c);
+  if (pp.NbPoints() == 0) return 0;
+  double u0 = pp.LowerDistanceParameter();
+  double eps = 1e-9 * std::max(1.0, l - f);
+  if (IsCircle(*g)) {
+    // Keep the arc from the cut after the pick round to the cut before it.
+    std::vector<double> cs;
+    for (double u : cuts) cs.push_back(u);
+    if (cs.size() < 2) return 0;
+    double period = 2 * M_PI, after = 0, before = 0, da = 1e300, db = 1e300;
+    for (double u : cs) {
+      double fwd = std::fmod(u - u0 + 2 * period, period), back = std::fmod(u0 - u + 2 * period, period);
+      if (fwd > eps && fwd < da) da = fwd, after = u;
+      if (back > eps && back < db) db = back, before = u;
+    }
+    if (std::fabs(da - 1e300) < 1 || std::fabs(db - 1e300) < 1) return 0;
+    gp_Pnt2d centre = s.VertexPoint(g->Vertex(0));
+    gp_Pnt2d start = c->Value(after), end = c->Value(before);
+    int dt = g->GetDrawType();
+    s.Remove(geomId);
+    skm_Geom* arc = s.AddGeom(skm_GeomKind::Arc, {start, end, centre}, dt, true);
+    arc->SetCounterClockwise(true);
+    return arc->GetID();
+  }
+  double below = f, above = l;
+  bool hasBelow = false, hasAbove = false;
+  for (double u : cuts) {
+    if (u > f + eps && u < u0 - eps && (!hasBelow || u > below)) below = u, hasBelow = true;
+    if (u < l - eps && u > u0 + eps && (!hasAbove || u < above)) above = u, hasAbove = true;
+  }
+  if (!hasBelow && !hasAbove) {
+    s.Remove(geomId);
+    return geomId;
+  }
+  gp_Pnt2d pb = c->Value(below), pa = c->Value(above);
+  if (hasBelow && hasAbove) {
+    // Two pieces remain: [start, below] here and [above, end] as a new curve.
+    unsigned endV = g->Vertex(1);
+    unsigned startPiece = s.MakeVertex(pa, false, g->GetDrawType() == 1);
+    std::vector<unsigned> verts = {startPiece, endV};
+    if (IsArc(*g)) verts.push_back(g->Vertex(2));
+    bool ccw = g->CounterClockwise();
+    skm_GeomKind kind = g->Kind();
+    int dt = g->GetDrawType();
+    skm_Geom* piece = s.AddGeomOnVertices(kind, verts, dt);
+    piece->SetCounterClockwise(ccw);
+    g = s.FindGeom(geomId);
+    // The old end now belongs to the new piece; this curve ends at `below`.
+    unsigned cut = s.MakeVertex(pb, false, dt == 1);
+    s.ReplaceVertex(geomId, endV, cut);
+    return geomId;
+  }
+  if (hasBelow) MoveEnd(s, *g, 1, pb);
+  else MoveEnd(s, *g, 0, pa);
+  return geomId;
+}
+
+unsigned skm_CurveOps::Extend(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& p1, gp_Pnt2d const& p2) {
+  skm_Geom* a = s.FindGeom(g1);
+  skm_Geom* b = s.FindGeom(g2);
+  if (!a || !b || g1 == g2 || !(IsLine(*a) || IsArc(*a))) return 0;
+  Handle(Geom2d_Curve) carrier = Carrier(s, *a);
+  std::vector<gp_Pnt2d> xs = CurveIntersections(carrier, s.Curve(*b));
+  if (IsLine(*a) && IsLine(*b)) {  // lines meet on the carrier of the target too
+    gp_Pnt2d x;
+    gp_Pnt2d a0 = s.VertexPoint(a->Vertex(0)), b0 = s.VertexPoint(b->Vertex(0));
+    if (LineLine(a0, gp_Vec2d(a0, s.VertexPoint(a->Vertex(1))), b0, gp_Vec2d(b0, s.VertexPoint(b->Vertex(1))), x)) {
+      xs.clear();
+      xs.push_back(x);
+    }
+  }
+  if (xs.empty()) return 0;
+  gp_Pnt2d e0 = s.VertexPoint(a->Vertex(0)), e1 = s.VertexPoint(a->Vertex(1));
+  int end = e0.Distance(p1) <= e1.Distance(p1) ? 0 : 1;
+  gp_Pnt2d best = xs[0];
+  for (gp_Pnt2d const& x : xs)
+    if (x.Distance(p2) + x.Distance(end ? e1 : e0) < best.Distance(p2) + best.Distance(end ? e1 : e0)) best = x;
+  if (best.Distance(end ? e0 : e1) <= skm_Sketch::kPointTol) return 0;  // would collapse the curve
+  MoveEnd(s, *a, end, best);
+  return g1;
+}
+
+unsigned skm_CurveOps::Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& p1, gp_Pnt2d const&) {
+  skm_Geom* a = s.FindGeom(g1);
+  skm_Geom* b = s.FindGeom(g2);
+  if (!a || !b || g1 == g2 || !(IsLine(*a) || IsArc(*a))) return 0;
+  std::vector<gp_Pnt2d> xs = Intersections(s, *a, *b);
+  gp_Pnt2d e0 = s.VertexPoint(a->Vertex(0)), e1 = s.VertexPoint(a->Vertex(1));
+  bool found = false;
+  gp_Pnt2d best;
+  for (gp_Pnt2d const& x : xs) {
+    if (x.Distance(e0) <= skm_Sketch::kPointTol || x.Distance(e1) <= skm_Sketch::kPointTol) continue;
+    if (!found || x.Distance(p1) < best.Distance(p1)) best = x, found = true;
+  }
+  if (!found) return 0;
+  unsigned mid = s.MakeVertex(best, false, a->GetDrawType() == 1);
+  unsigned endV = a->Vertex(1);
+  std::vector<unsigned> verts = {mid, endV};
+  if (IsArc(*a)) verts.push_back(a->Vertex(2));
+  bool ccw = a->CounterClockwise();
+  int dt = a->GetDrawType();
+  skm_GeomKind kind = a->Kind();
+  s.ReplaceVertex(g1, endV, mid);
+  skm_Geom* piece = s.AddGeomOnVertices(kind, verts, dt);
+  piece->SetCounterClockwise(ccw);
+  return piece->GetID();
+}
+
+// ---- fillets ----------------------------------------------------------------
+
+namespace {
+struct Corner {
+  gp_Pnt2d x, t1, t2, centre;
+  int cut1 = 0, cut2 = 0;  // the end index of each line that moves
+  bool ccw = true;
+};
+
+bool SolveCorner(skm_Sketch const& s, skm_Geom const& l1, skm_Geom const& l2, gp_Pnt2d const& n1, gp_Pnt2d const& n2,
+                 double r, Corner& k) {
+  gp_Pnt2d a0 = s.VertexPoint(l1.Vertex(0)), a1 = s.VertexPoint(l1.Vertex(1));
+  gp_Pnt2d b0 = s.VertexPoint(l2.Vertex(0)), b1 = s.VertexPoint(l2.Vertex(1));
+  gp_Vec2d da(a0, a1), db(b0, b1);
+  if (da.Magnitude() <= skm_Sketch::kPointTol || db.Magnitude() <= skm_Sketch::kPointTol) return false;
+  if (!LineLine(a0, da, b0, db, k.x)) return false;
+  // The arm of each line on the side of its near point.
+  gp_Vec2d u1 = da.Normalized(), u2 = db.Normalized();
+  if (gp_Vec2d(k.x, n1).Dot(u1) < 0) u1.Reverse();
+  if (gp_Vec2d(k.x, n2).Dot(u2) < 0) u2.Reverse();
+  double theta = u1.Angle(u2);
+  theta = std::fabs(theta);
+  if (theta <= 1e-9 || std::fabs(theta - M_PI) <= 1e-9) return false;
+  double t = r / std::tan(theta / 2);
+  // The arm must be long enough to hold the tangent point.
+  double reach1 = std::max(gp_Vec2d(k.x, a0).Dot(u1), gp_Vec2d(k.x, a1).Dot(u1));
+  double reach2 = std::max(gp_Vec2d(k.x, b0).Dot(u2), gp_Vec2d(k.x, b1).Dot(u2));
+  if (t > reach1 + skm_Sketch::kPointTol || t > reach2 + skm_Sketch::kPointTol) return false;
+  k.t1 = k.x.Translated(u1 * t);
+  k.t2 = k.x.Translated(u2 * t);
+  gp_Vec2d bis = (u1 + u2).Normalized();
+  k.centre = k.x.Translated(bis * (r / std::sin(theta / 2)));
+  k.cut1 = gp_Vec2d(k.x, a0).Dot(u1) < gp_Vec2d(k.x, a1).Dot(u1) ? 0 : 1;
+  k.cut2 = gp_Vec2d(k.x, b0).Dot(u2) < gp_Vec2d(k.x, b1).Dot(u2) ? 0 : 1;
+  k.ccw = Cross(gp_Vec2d(k.centre, k.t1), gp_Vec2d(k.centre, k.t2)) > 0;
+  return true;
+}
+
+// The two lines a fillet arc joins: other owners of its end vertices.
+bool BlendLines(skm_Sketch const& s, skm_Geom const& blend, unsigned& l1, unsigned& l2) {
+  l1 = l2 = 0;
+  for (int e = 0; e < 2; ++e) {
+    skm_Vertex const* v = s.FindVertex(blend.Vertex(e));
+    if (!v) return false;
+    for (unsigned o : v->Owners())
+      if (o != blend.GetID())
+        if (skm_Geom const* g = s.FindGeom(o); g && IsLine(*g)) (e == 0 ? l1 : l2) = o;
+  }
+  return l1 && l2;
+}
+}  // namespace
+
+unsigned skm_CurveOps::Fillet(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& near1, gp_Pnt2d const& near2,
+                              double radius, int drawType) {
+  skm_Geom* a = s.FindGeom(g1);
+  skm_Geom* b = s.FindGeom(g2);
+  if (!a || !b || g1 == g2 || !IsLine(*a) || !IsLine(*b) || radius <= skm_Sketch::kPointTol) return 0;
+  Corner k;
+  if (!SolveCorner(s, *a, *b, near1, near2, radius, k)) return 0;
+  MoveEnd(s, *a, k.cut1, k.t1);
+  MoveEnd(s, *b, k.cut2, k.t2);
+  a = s.FindGeom(g1);
+  b = s.FindGeom(g2);
+  unsigned c = s.MakeVertex(k.centre, false);
+  skm_Geom* arc = s.AddGeomOnVertices(skm_GeomKind::Blend, {a->Vertex(k.cut1), b->Vertex(k.cut2), c}, drawType);
+  arc->SetCounterClockwise(k.ccw);
+  return arc->GetID();
+}
+
+bool skm_CurveOps::SetBlendRadius(skm_Sketch& s, unsigned blendId, double radius) {
+  skm_Geom* bl = s.FindGeom(blendId);
+  unsigned l1, l2;
+  if (!bl || bl->Kind() != skm_GeomKind::Blend || radius <= skm_Sketch::kPointTol || !BlendLines(s, *bl, l1, l2))
+    return false;
+  skm_Geom const* a = s.FindGeom(l1);
+  skm_Geom const* b = s.FindGeom(l2);
+  // The near points: the far ends of the lines, which stay.
+  unsigned t1 = bl->Vertex(0), t2 = bl->Vertex(1);
+  gp_Pnt2d far1 = s.VertexPoint(a->Vertex(0) == t1 ? a->Vertex(1) : a->Vertex(0));
+  gp_Pnt2d far2 = s.VertexPoint(b->Vertex(0) == t2 ? b->Vertex(1) : b->Vertex(0));
+  Corner k;
+  if (!SolveCorner(s, *a, *b, far1, far2, radius, k)) return false;
+  s.MoveVertex(t1, k.t1);
+  s.MoveVertex(t2, k.t2);
+  s.MoveVertex(bl->Vertex(2), k.centre);
+  bl->SetCounterClockwise(k.ccw);
+  return true;
+}
+
+// ---- offsets, copies, patterns ------------------------------------------------
+
+std::vector<unsigned> skm_CurveOps::Offset(skm_Sketch& s, std::vector<unsigned> const& ids, double distance, bool left,
+                                           int drawType) {
+  std::vector<unsigned> made;
+  if (distance <= 0) return made;
+  struct Off {
+    skm_Geom const* g;
+    gp_Pnt2d p0, p1;
+  };
+  std::vector<Off> lines;
+  std::map<unsigned, std::vector<std::size_t>> atVertex;  // original vertex -> offset lines ending there
+  for (unsigned id : ids) {
+    skm_Geom const* g = s.FindGeom(id);
+    if (!g) return {};
+    if (!(IsLine(*g) || IsArc(*g) || IsCircle(*g))) return {};
+  }
+  for (unsigned id : ids) {
+    skm_Geom const* g = s.FindGeom(id);
+    if (IsLine(*g)) {
+      gp_Pnt2d a = s.VertexPoint(g->Vertex(0)), b = s.VertexPoint(g->Vertex(1));
+      gp_Vec2d d(a, b);
+      if (d.Magnitude() <= skm_Sketch::kPointTol) return {};
+      gp_Vec2d n(-d.Y(), d.X());
+      n.Normalize();
+      if (!left) n.Reverse();
+      lines.push_back({g, a.Translated(n * distance), b.Translated(n * distance)});
+      atVertex[g->Vertex(0)].push_back(lines.size() - 1);
+      atVertex[g->Vertex(1)].push_back(lines.size() - 1);
+    }
+  }
+  // Corners: two offset lines of one original vertex meet.
+  for (auto const& [v, idx] : atVertex) {
+    if (idx.size() != 2) continue;
+    Off& o1 = lines[idx[0]];
+    Off& o2 = lines[idx[1]];
+    gp_Pnt2d x;
+    if (!LineLine(o1.p0, gp_Vec2d(o1.p0, o1.p1), o2.p0, gp_Vec2d(o2.p0, o2.p1), x)) continue;
+    (o1.g->Vertex(0) == v ? o1.p0 : o1.p1) = x;
+    (o2.g->Vertex(0) == v ? o2.p0 : o2.p1) = x;
+  }
+  for (Off const& o : lines) made.push_back(s.AddGeom(skm_GeomKind::Line, {o.p0, o.p1}, drawType, true)->GetID());
+  for (unsigned id : ids) {
+    skm_Geom const* g = s.FindGeom(id);
+    if (IsLine(*g)) continue;
+    gp_Pnt2d c = s.VertexPoint(IsCircle(*g) ? g->Vertex(0) : g->Vertex(2));
+    double r = s.Radius(*g);
+    bool inward = IsCircle(*g) ? left : (left == g->CounterClockwise());
+    double r2 = inward ? r - distance : r + distance;
+    if (r2 <= skm_Sketch::kPointTol) continue;
+    auto scaled = [&](gp_Pnt2d const& p) { return c.Translated(gp_Vec2d(c, p) * (r2 / r)); };
+    if (IsCircle(*g)) {
+      made.push_back(s.AddGeom(g->Kind(), {c, scaled(s.VertexPoint(g->Vertex(1)))}, drawType, true)->GetID());
+    } else {
+      skm_Geom* n = s.AddGeom(skm_GeomKind::Arc, {scaled(s.VertexPoint(g->Vertex(0))), scaled(s.VertexPoint(g->Vertex(1))), c},
+                              drawType, true);
+      n->SetCounterClockwise(g->CounterClockwise());
+      made.push_back(n->GetID());
+    }
+  }
+  return made;
+}
+
+std::vector<unsigned> skm_CurveOps::CopyTransformed(skm_Sketch& s, std::vector<unsigned> const& ids, gp_Trsf2d const& t,
+                                                    int drawType) {
+  std::unordered_map<unsigned, unsigned> newVertex;
+  std::vector<unsigned> made;
+  made.reserve(ids.size());
+  for (unsigned id : ids) {
+    skm_Geom const* src = s.FindGeom(id);
+    if (!src) continue;
+    skm_Geom copy(*src);  // read everything before the tables change
+    std::vector<unsigned> verts;
+    for (unsigned v : copy.Vertices()) {
+      auto it = newVertex.find(v);
+      if (it == newVertex.end()) {
+        unsigned nv = s.MakeVertex(s.VertexPoint(v).Transformed(t), false);
+        it = newVertex.emplace(v, nv).first;
+      }
+      verts.push_back(it->second);
+    }
+    int dt = drawType >= 0 ? drawType : (copy.GetDrawType() == 1 ? 7 : copy.GetDrawType());
+    skm_Geom* g = s.AddGeomOnVertices(copy.Kind(), verts, dt);
+    g->SetCounterClockwise(t.IsNegative() ? !copy.CounterClockwise() : copy.CounterClockwise());
+    g->SetMinorRadius(copy.MinorRadius() * std::fabs(t.ScaleFactor()));
+    g->SetMajorRadius(copy.MajorRadius() * std::fabs(t.ScaleFactor()));
+    g->SetMajorDirection(copy.MajorDirection().Transformed(t));
+    gp_Dir2d ad(std::cos(copy.Angle()), std::sin(copy.Angle()));
+    ad.Transform(t);
+    g->SetAngle(std::atan2(ad.Y(), ad.X()));
+    g->degree = copy.degree;
+    g->poles = copy.poles;
+    for (auto& p : g->poles) p.Transform(t);
+    g->weights = copy.weights;
+    g->knots = copy.knots;
+    g->multiplicities = copy.multiplicities;
+    made.push_back(g->GetID());
+  }
+  return made;
+}
+
+std::vector<unsigned> skm_CurveOps::LinearPattern(skm_Sketch& s, std::vector<unsigned> const& ids, int n1, int n2,
+                                                  gp_Vec2d const& step1, gp_Vec2d const& step2) {
+  std::vector<unsigned> made;
+  for (int i = 0; i < std::max(n1, 1); ++i)
+    for (int j = 0; j < std::max(n2, 1); ++j) {
+      if (i == 0 && j == 0) continue;
+      gp_Trsf2d t;
+      t.SetTranslation(step1 * i + step2 * j);
+      auto m = CopyTransformed(s, ids, t);
+      made.insert(made.end(), m.begin(), m.end());
+    }
+  return made;
+}
+
+std::vector<unsigned> skm_CurveOps::RadialPattern(skm_Sketch& s, std::vector<unsigned> const& ids, int n,
+                                                  double totalAngle, gp_Pnt2d const& centre) {
+  std::vector<unsigned> made;
+  if (n < 2) return made;
+  bool full = std::fabs(std::fabs(totalAngle) - 2 * M_PI) <= 1e-9;
+  double step = full ? totalAngle / n : totalAngle / (n - 1);
+  for (int i = 1; i < n; ++i) {
+    gp_Trsf2d t;
+    t.SetRotation(centre, step * i);
+    auto m = CopyTransformed(s, ids, t);
+    made.insert(made.end(), m.begin(), m.end());
+  }
+  return made;
+}
+
+std::vector<unsigned> skm_CurveOps::Paste(skm_Sketch& into, skm_Sketch const& from) {
+  std::unordered_map<unsigned, unsigned> newVertex;
+  std::vector<unsigned> made;
+  for (auto const& src : from.Geoms()) {
+    std::vector<unsigned> verts;
+    for (unsigned v : src->Vertices()) {
+      auto it = newVertex.find(v);
+      if (it == newVertex.end()) it = newVertex.emplace(v, into.MakeVertex(from.VertexPoint(v), false)).first;
+      verts.push_back(it->second);
+    }
+    skm_Geom* g = into.AddGeomOnVertices(src->Kind(), verts, src->GetDrawType() == 1 ? 7 : src->GetDrawType());
+    g->SetCounterClockwise(src->CounterClockwise());
+    g->SetMinorRadius(src->MinorRadius());
+    g->SetMajorRadius(src->MajorRadius());
+    g->SetMajorDirection(src->MajorDirection());
+    g->SetAngle(src->Angle());
+    g->degree = src->degree;
+    g->poles = src->poles;
+    g->weights = src->weights;
+    g->knots = src->knots;
+    g->multiplicities = src->multiplicities;
+    made.push_back(g->GetID());
+  }
+  return made;
+}

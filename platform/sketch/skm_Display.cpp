@@ -1,0 +1,140 @@
+#include "skm_Display.h"
+
+#include <algorithm>
+
+#include "skm_CurveOps.h"
+
+void skm_Display::Build(bool constructions, bool dimensions) {
+  records_.clear();
+  if (!sketch_) return;
+  gml_BaseSketch const& s = *sketch_;
+  records_.reserve(s.Geoms().Count() + s.Vertices().Count() + s.Dims().Count());
+  for (auto const& g : s.Geoms()) {
+    if (!constructions && (g->GetDrawType() == 2 || !g->IsCurve())) continue;
+    skm_DisplayRecord r;
+    r.kind = 2;
+    r.id = g->GetID();
+    r.drawType = g->GetDrawType();
+    r.colour = g->color;
+    int steps = g->Kind() == skm_GeomKind::Line ? 1 : 16;
+    for (int k = 0; k <= steps; ++k) {
+      gp_Pnt2d p;
+      if (skm_CurveOps::PointFromParam(s, *g, double(k) / steps, p)) r.points.push_back(p);
+    }
+    records_.push_back(std::move(r));
+  }
+  for (auto const& v : s.Vertices()) {
+    skm_DisplayRecord r;
+    r.kind = 1;
+    r.id = v->GetID();
+    r.drawType = v->GetDrawType();
+    r.points.push_back(v->Point());
+    records_.push_back(std::move(r));
+  }
+  if (dimensions)
+    for (auto const& d : s.Dims()) {
+      skm_DisplayRecord r;
+      r.kind = 4;
+      r.id = d->GetID();
+      r.points.push_back(d->TextPoint());
+      records_.push_back(std::move(r));
+    }
+}
+
+Bnd_Box2d skm_Display::Extent() const {
+  Bnd_Box2d b;
+  if (sketch_) b = sketch_->Box();
+  return b;
+}
+
+void skm_Display::Append(skm_Pick const& p) {
+  for (auto const& q : selection_)
+    if (q.kind == p.kind && q.id == p.id) return;
+  if (filterNumber_ == 0) selection_.clear();
+  selection_.push_back(p);
+}
+
+bool skm_Display::Remove(int kind, unsigned id) {
+  auto it = std::find_if(selection_.begin(), selection_.end(),
+                         [&](skm_Pick const& q) { return q.kind == kind && q.id == id; });
+  if (it == selection_.end()) return false;
+  selection_.erase(it);
+  return true;
+}
+
+void skm_Display::Repopulate() {
+  if (!sketch_) {
+    selection_.clear();
+    return;
+  }
+  selection_.erase(std::remove_if(selection_.begin(), selection_.end(),
+                                  [&](skm_Pick const& q) {
+                                    switch (q.kind) {
+                                      case 1:
+                                      case 8: return sketch_->FindVertex(q.id) == nullptr;
+                                      case 2: return sketch_->FindGeom(q.id) == nullptr;
+                                      case 4: return sketch_->FindDim(q.id) == nullptr;
+                                      case 16: return sketch_->FindConstraint(q.id) == nullptr;
+                                      default: return true;
+                                    }
+                                  }),
+                   selection_.end());
+}
+
+bool skm_Display::PickAt(skm_Point const& p, double aperture, skm_Pick& hit) const {
+  if (!sketch_) return false;
+  gml_BaseSketch const& s = *sketch_;
+  gp_Pnt2d q = skm_To2d(p);
+  double best = aperture;
+  bool found = false;
+  // Vertices and points first: they win ties over the curves through them.
+  if (filterClasses_ & (1 | 8))
+    for (auto const& v : s.Vertices()) {
+      bool isPoint = v->IsSpot();
+      if (!(filterClasses_ & (isPoint ? 8 : 1)) && !(filterClasses_ & 1)) continue;
+      double d = v->Point().Distance(q);
+      if (d <= best && (!found || d < best)) {
+        best = d;
+        hit = {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), 0.0};
+        found = true;
+      }
+    }
+  if (found) return true;
+  if (filterClasses_ & 2)
+    for (auto const& g : s.Geoms()) {
+      if (!g->IsCurve() && g->Kind() != skm_GeomKind::ConstructionLine) continue;
+      gp_Pnt2d on;
+      double u, d;
+      if (!skm_CurveOps::Closest(s, *g, q, on, u, d)) continue;
+      if (d <= best) {
+        best = d;
+        hit = {2, g->GetID(), skm_To3d(on), u};
+        found = true;
+      }
+    }
+  if (filterClasses_ & 4)
+    for (auto const& dim : s.Dims()) {
+      double d = dim->TextPoint().Distance(q);
+      if (d <= best) {
+        best = d;
+        hit = {4, dim->GetID(), skm_To3d(dim->TextPoint()), 0.0};
+        found = true;
+      }
+    }
+  return found;
+}
+
+void skm_Display::Highlight(int kind, unsigned id, bool on) {
+  for (auto& r : records_)
+    if (r.kind == kind && r.id == id) r.highlighted = on;
+}
+
+void skm_Display::ClearHighlight() {
+  for (auto& r : records_) r.highlighted = false;
+}
+
+void skm_Display::AnchorNth(int n, skm_Point const& p) {
+  if (n < 0) return;
+  if (std::size_t(n) >= anchors.size()) anchors.resize(std::size_t(n) + 1);
+  anchors[std::size_t(n)] = p;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// What a sketch display object shows and holds, kept as plain data: the
+// drawing records of the sketch (one per curve, vertex and dimension), the
+// selection, the pick filter, the anchored points and the highlighting.
+// Both faces' display objects (ske_SketchPDO, skc_PDO) build on it.
+#include <Bnd_Box2d.hxx>
+
+#include <vector>
+
+#include "gml_BaseSketch.h"
+
+// One drawn item: its class (1 vertex, 2 curve, 4 dimension, 8 point,
+// 16 constraint), id, points of its polyline, colour and highlight.
+struct skm_DisplayRecord {
+  int kind = 0;
+  unsigned id = 0;
+  int drawType = 0;
+  std::vector<gp_Pnt2d> points;
+  int colour = 0;
+  bool highlighted = false;
+};
+
+// A picked item: class, id, the picked point and its snap value.
+struct skm_Pick {
+  int kind = 0;
+  unsigned id = 0;
+  skm_Point point;
+  double snap = 0.0;
+};
+
+class skm_Display : public mem_AllocationOperators {
+public:
+  explicit skm_Display(gml_BaseSketch const* sketch = nullptr) : sketch_(sketch) {}
+  virtual ~skm_Display() = default;
+
+  void Attach(gml_BaseSketch const* sketch) {
+    sketch_ = sketch;
+    records_.clear();
+  }
+  gml_BaseSketch const* Attached() const { return sketch_; }
+
+  // Rebuilds the records from the sketch (construction geometry and
+  // dimensions only when shown).
+  void Build(bool constructions = true, bool dimensions = true);
+  std::vector<skm_DisplayRecord> const& Records() const { return records_; }
+  Bnd_Box2d Extent() const;
+
+  // Selection.
+  void ClearSelection() { selection_.clear(); }
+  int NumSelected() const { return int(selection_.size()); }
+  skm_Pick const* Selected(int i) const { return i >= 0 && i < NumSelected() ? &selection_[i] : nullptr; }
+  void Append(skm_Pick const& p);
+  bool Remove(int kind, unsigned id);
+  // Drops selected items that the sketch no longer holds.
+  void Repopulate();
+
+  // Pick filter: classes added together (1 vertices, 2 curves, 4 dimensions,
+  // 8 points, 16 constraints), kinds (0 any), number (0 one pick, 1 several).
+  void SetFilter(int classes, int kinds, int number) {
+    filterClasses_ = classes;
+    filterKinds_ = kinds;
+    filterNumber_ = number;
+  }
+  int FilterClasses() const { return filterClasses_; }
+  int FilterKinds() const { return filterKinds_; }
+  int FilterNumber() const { return filterNumber_; }
+
+  // The nearest item of the filter's classes within `aperture` of p.
+  bool PickAt(skm_Point const& p, double aperture, skm_Pick& hit) const;
+  void Highlight(int kind, unsigned id, bool on);
+  void ClearHighlight();
+
+  // Anchored points (rubber bands start there).
+  void AnchorNth(int n, skm_Point const& p);
+  std::vector<skm_Point> anchors;
+
+protected:
+  gml_BaseSketch const* sketch_;
+  std::vector<skm_DisplayRecord> records_;
+  std::vector<skm_Pick> selection_;
+  int filterClasses_ = 8, filterKinds_ = 0, filterNumber_ = 0;
+};

@@ -1,0 +1,766 @@
+#include "skm_Sketch.h"
+
+#include <ElCLib.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2dAPI_ExtremaCurveCurve.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Ax22d.hxx>
+#include <gp_Circ2d.hxx>
+#include <gp_Elips2d.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "nex_Exception.h"
+
+void skm_Vertex::AddOwner(unsigned geomId) {
+  if (std::find(owners_.begin(), owners_.end(), geomId) == owners_.end()) owners_.push_back(geomId);
+}
+
+void skm_Vertex::RemoveOwner(unsigned geomId) {
+  owners_.erase(std::remove(owners_.begin(), owners_.end(), geomId), owners_.end());
+}
+
+bool skm_Geom::HasVertex(unsigned v) const { return std::find(verts_.begin(), verts_.end(), v) != verts_.end(); }
+
+skm_Sketch::skm_Sketch() = default;
+skm_Sketch::~skm_Sketch() = default;
+
+skm_Sketch::skm_Sketch(skm_Sketch const& o) : mem_AllocationOperators() { CopyStore(o); }
+
+skm_Sketch& skm_Sketch::operator=(skm_Sketch const& o) {
+  if (this != &o) CopyStore(o);
+  return *this;
+}
+
+void skm_Sketch::CopyStore(skm_Sketch const& o) {
+  vertices_.CopyFrom(o.vertices_, this);
+  geoms_.CopyFrom(o.geoms_, this);
+  dims_.CopyFrom(o.dims_, this);
+  constraints_.CopyFrom(o.constraints_, this);
+  parameters_ = o.parameters_;
+  nextItem_ = o.nextItem_;
+  nextVertex_ = o.nextVertex_;
+  nextRefItem_ = o.nextRefItem_;
+  nextRefVertex_ = o.nextRefVertex_;
+  revision_ = o.revision_;
+  grid_.clear();
+  gridValid_ = false;
+}
+
+void skm_Sketch::Clear() {
+  vertices_.Clear();
+  geoms_.Clear();
+  dims_.Clear();
+  constraints_.Clear();
+  parameters_.clear();
+  grid_.clear();
+  gridValid_ = true;
+  Touch();
+}
+
+skm_Parameter* skm_Sketch::FindParameter(cow_String const& name) {
+  for (auto& p : parameters_)
+    if (p.name.Compare(name) == 0) return &p;
+  return nullptr;
+}
+
+skm_Parameter const* skm_Sketch::FindParameter(cow_String const& name) const {
+  return const_cast<skm_Sketch*>(this)->FindParameter(name);
+}
+
+// ---- vertices -------------------------------------------------------------
+
+void skm_Sketch::IndexVertex(skm_Vertex const& v) const {
+  long long i = (long long)std::floor(v.Point().X() / kCell);
+  long long j = (long long)std::floor(v.Point().Y() / kCell);
+  grid_.emplace(CellKey(i, j), v.GetID());
+}
+
+void skm_Sketch::RebuildGrid() const {
+  grid_.clear();
+  grid_.reserve(vertices_.Count() * 2);
+  for (auto const& v : vertices_) IndexVertex(*v);
+  gridValid_ = true;
+}
+
+unsigned skm_Sketch::FindVertexAt(gp_Pnt2d const& p, double tol) const {
+  if (!gridValid_) RebuildGrid();
+  if (tol > kCell) {  // a wide search: look at every vertex
+    unsigned best = 0;
+    double bestD = tol;
+    for (auto const& v : vertices_) {
+      double d = v->Point().Distance(p);
+      if (d <= bestD) best = v->GetID(), bestD = d;
+    }
+    return best;
+  }
+  long long i = (long long)std::floor(p.X() / kCell);
+  long long j = (long long)std::floor(p.Y() / kCell);
+  unsigned best = 0;
+  double bestD = tol;
+  for (long long di = -1; di <= 1; ++di)
+    for (long long dj = -1; dj <= 1; ++dj) {
+      auto range = grid_.equal_range(CellKey(i + di, j + dj));
+      for (auto it = range.first; it != range.second; ++it) {
+        skm_Vertex const* v = vertices_.Find(it->second);
+        if (!v) continue;
+        double d = v->Point().Distance(p);
+        if (d <= bestD && (best == 0 || d < bestD || it->second < best)) best = it->second, bestD = d;
+      }
+    }
+  return best;
+}
+
+unsigned skm_Sketch::MakeVertex(gp_Pnt2d const& p, bool share, bool reference) {
+  if (share) {
+    unsigned v = FindVertexAt(p);
+    if (v) {
+      skm_Vertex* found = vertices_.Find(v);
+      if (found->IsReferenceVertex() == reference) return v;
+    }
+  }
+  skm_Vertex* v = NewVertex();
+  v->SetID(reference ? nextRefItem_++ : nextItem_++);
+  v->SetPoint(p);
+  v->SetDrawType(reference ? 1 : 0);
+  v->SetOwner(this);
+  vertices_.Insert(v);
+  if (gridValid_) IndexVertex(*v);
+  Touch();
+  return v->GetID();
+}
+
+gp_Pnt2d skm_Sketch::VertexPoint(unsigned id) const {
+  skm_Vertex const* v = vertices_.Find(id);
+  return v ? v->Point() : gp_Pnt2d();
+}
+
+void skm_Sketch::MoveVertex(unsigned id, gp_Pnt2d const& p) {
+  if (skm_Vertex* v = vertices_.Find(id)) {
+    v->SetPoint(p);
+    gridValid_ = false;
+    Touch();
+  }
+}
+
+// ---- geometry -------------------------------------------------------------
+
+skm_Geom* skm_Sketch::AddGeom(skm_GeomKind kind, std::vector<gp_Pnt2d> const& points, int drawType, bool share,
+                              bool reference) {
+  std::vector<unsigned> verts;
+  verts.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    // Centres of arcs and circles are shared only with other centres, so a
+    // centre never fuses with an end of another curve by accident.
+    bool centre = ((kind == skm_GeomKind::Arc || kind == skm_GeomKind::Blend) && i == 2) ||
+                  ((kind == skm_GeomKind::Circle || kind == skm_GeomKind::ConstructionCircle ||
+                    kind == skm_GeomKind::Ellipse || kind == skm_GeomKind::EllipticalArc) &&
+                   i == 0);
+    bool interior = kind == skm_GeomKind::Spline && i > 0 && i + 1 < points.size();
+    unsigned v = MakeVertex(points[i], share && !centre && !interior, reference);
+    if (std::find(verts.begin(), verts.end(), v) != verts.end() && kind != skm_GeomKind::Spline)
+      v = MakeVertex(points[i], false, reference);  // a closed curve keeps distinct end vertices only by need
+    verts.push_back(v);
+  }
+  return AddGeomOnVertices(kind, verts, drawType, reference);
+}
+
+skm_Geom* skm_Sketch::AddGeomOnVertices(skm_GeomKind kind, std::vector<unsigned> const& verts, int drawType,
+                                        bool reference) {
+  skm_Geom* g = NewGeom(kind);
+  g->SetKind(kind);
+  g->SetID(reference ? nextRefItem_++ : nextItem_++);
+  g->SetDrawType(drawType);
+  g->SetOwner(this);
+  g->EditVertices() = verts;
+  geoms_.Insert(g);
+  for (unsigned v : verts)
+    if (skm_Vertex* vx = vertices_.Find(v)) {
+      vx->AddOwner(g->GetID());
+      if (kind == skm_GeomKind::Spot) vx->SetSpot(true);
+    }
+  Touch();
+  return g;
+}
+
+skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs, double value, gp_Pnt2d const& text,
+                            bool reference, bool referenceId) {
+  skm_Dim* d = NewDim(kind);
+  d->SetKind(kind);
+  d->SetID(referenceId ? nextRefItem_++ : nextItem_++);
+  d->SetOwner(this);
+  d->SetReferences(refs);
+  d->SetValue(value);
+  d->SetTextPoint(text);
+  d->SetReference(reference);
+  dims_.Insert(d);
+  Touch();
+  return d;
+}
+
+skm_Constraint* skm_Sketch::AddConstraint(int type, std::vector<unsigned> const& refs, bool flag) {
+  skm_Constraint* c = NewConstraint();
+  c->SetID(nextItem_++);
+  c->SetOwner(this);
+  c->SetType(type);
+  c->SetReferences(refs);
+  c->SetFlag(flag);
+  constraints_.Insert(c);
+  Touch();
+  return c;
+}
+
+skm_Parameter& skm_Sketch::AddParameter(skm_Parameter const& p) {
+  parameters_.push_back(p);
+  Touch();
+  return parameters_.back();
+}
+
+bool skm_Sketch::RemoveParameter(cow_String const& name) {
+  for (auto it = parameters_.begin(); it != parameters_.end(); ++it)
+    if (it->name.Compare(name) == 0) {
+      for (auto const& d : dims_)
+        if (d->parameter.Compare(name) == 0) d->parameter = cow_String();
+      parameters_.erase(it);
+      Touch();
+      return true;
+    }
+  return false;
+}
+
+namespace {
+template <class E>
+std::vector<unsigned> ItemsReferring(skm_Table<E> const& table, unsigned id) {
+  std::vector<unsigned> out;
+  for (auto const& e : table) {
+    auto const& refs = e->References();
+    if (std::find(refs.begin(), refs.end(), id) != refs.end()) out.push_back(e->GetID());
+  }
+  return out;
+}
+}  // namespace
+
+bool skm_Sketch::Remove(unsigned id) {
+  if (skm_Geom* g = geoms_.Find(id)) {
+    std::vector<unsigned> verts = g->Vertices();
+    for (unsigned d : ItemsReferring(dims_, id)) dims_.Erase(d);
+    for (unsigned c : ItemsReferring(constraints_, id)) constraints_.Erase(c);
+    geoms_.Erase(id);
+    for (unsigned v : verts)
+      if (skm_Vertex* vx = vertices_.Find(v)) {
+        vx->RemoveOwner(id);
+        if (vx->NmrOwners() == 0) RemoveVertex(v);
+      }
+    Touch();
+    return true;
+  }
+  if (dims_.Erase(id)) {
+    for (auto& p : parameters_)
+      if (p.dimension == id) p.dimension = 0;
+    Touch();
+    return true;
+  }
+  if (constraints_.Erase(id)) {
+    Touch();
+    return true;
+  }
+  return false;
+}
+
+bool skm_Sketch::RemoveVertex(unsigned id) {
+  skm_Vertex* v = vertices_.Find(id);
+  if (!v || v->NmrOwners() > 0) return false;
+  for (unsigned d : ItemsReferring(dims_, id)) dims_.Erase(d);
+  for (unsigned c : ItemsReferring(constraints_, id)) constraints_.Erase(c);
+  vertices_.Erase(id);
+  gridValid_ = false;
+  Touch();
+  return true;
+}
+
+void skm_Sketch::ReplaceVertex(unsigned geomId, unsigned oldV, unsigned newV) {
+  skm_Geom* g = geoms_.Find(geomId);
+  if (!g || oldV == newV) return;
+  for (unsigned& v : g->EditVertices())
+    if (v == oldV) v = newV;
+  if (skm_Vertex* o = vertices_.Find(oldV)) o->RemoveOwner(geomId);
+  if (skm_Vertex* n = vertices_.Find(newV)) n->AddOwner(geomId);
+  Touch();
+}
+
+// ---- curves ---------------------------------------------------------------
+
+namespace {
+gp_Dir2d DirOr(gp_Vec2d const& v, gp_Dir2d const& otherwise) {
+  return v.Magnitude() > skm_Sketch::kVectorTol ? gp_Dir2d(v) : otherwise;
+}
+
+Handle(Geom2d_Curve) TrimConic(gp_Circ2d const& c, gp_Pnt2d const& s, gp_Pnt2d const& e) {
+  double u1 = ElCLib::Parameter(c, s), u2 = ElCLib::Parameter(c, e);
+  if (u2 <= u1 + 1e-12) u2 += 2 * M_PI;
+  return new Geom2d_TrimmedCurve(new Geom2d_Circle(c), u1, u2);
+}
+}  // namespace
+
+double skm_Sketch::Radius(skm_Geom const& g) const {
+  switch (g.Kind()) {
+    case skm_GeomKind::Arc:
+    case skm_GeomKind::Blend: return VertexPoint(g.Vertex(0)).Distance(VertexPoint(g.Vertex(2)));
+    case skm_GeomKind::Circle:
+    case skm_GeomKind::ConstructionCircle: return VertexPoint(g.Vertex(0)).Distance(VertexPoint(g.Vertex(1)));
+    default: return 0.0;
+  }
+}
+
+Handle(Geom2d_Curve) skm_Sketch::Curve(skm_Geom const& g) const {
+  try {
+    switch (g.Kind()) {
+      case skm_GeomKind::Line: {
+        gp_Pnt2d a = VertexPoint(g.Vertex(0)), b = VertexPoint(g.Vertex(1));
+        if (a.Distance(b) <= kPointTol) return nullptr;
+        return Handle(Geom2d_Curve)(GCE2d_MakeSegment(a, b).Value());
+      }
+      case skm_GeomKind::Arc:
+      case skm_GeomKind::Blend: {
+        gp_Pnt2d s = VertexPoint(g.Vertex(0)), e = VertexPoint(g.Vertex(1)), c = VertexPoint(g.Vertex(2));
+        double r = s.Distance(c);
+        if (r <= kPointTol) return nullptr;
+        gp_Circ2d circ(gp_Ax22d(c, gp_Dir2d(1, 0), g.CounterClockwise()), r);
+        return TrimConic(circ, s, e);
+      }
+      case skm_GeomKind::Circle:
+      case skm_GeomKind::ConstructionCircle: {
+        gp_Pnt2d c = VertexPoint(g.Vertex(0)), s = VertexPoint(g.Vertex(1));
+        double r = s.Distance(c);
+        if (r <= kPointTol) return nullptr;
+        return new Geom2d_Circle(gp_Ax22d(c, gp_Dir2d(gp_Vec2d(c, s)), true), r);
+      }
+      case skm_GeomKind::Ellipse:
+      case skm_GeomKind::EllipticalArc: {
+        gp_Pnt2d c = VertexPoint(g.Vertex(0));
+        double major = g.Kind() == skm_GeomKind::Ellipse ? c.Distance(VertexPoint(g.Vertex(1))) : g.MajorRadius();
+        gp_Dir2d dir = g.Kind() == skm_GeomKind::Ellipse ? DirOr(gp_Vec2d(c, VertexPoint(g.Vertex(1))), gp_Dir2d(1, 0))
+                                                          : g.MajorDirection();
+        double minor = g.MinorRadius();
+        if (major <= kPointTol || minor <= kPointTol) return nullptr;
+        if (minor > major) {
+          std::swap(minor, major);
+          dir = gp_Dir2d(-dir.Y(), dir.X());
+        }
+        gp_Elips2d el(gp_Ax22d(c, dir, g.CounterClockwise()), major, minor);
+        if (g.Kind() == skm_GeomKind::Ellipse) return new Geom2d_Ellipse(el);
+        double u1 = ElCLib::Parameter(el, VertexPoint(g.Vertex(1))), u2 = ElCLib::Parameter(el, VertexPoint(g.Vertex(2)));
+        if (u2 <= u1 + 1e-12) u2 += 2 * M_PI;
+        return new Geom2d_TrimmedCurve(new Geom2d_Ellipse(el), u1, u2);
+      }
+      case skm_GeomKind::Spline: {
+        int n = int(g.Vertices().size());
+        if (n < 2) return nullptr;
+        Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n);
+        for (int i = 0; i < n; ++i) pts->SetValue(i + 1, VertexPoint(g.Vertex(i)));
+        bool closed = n > 2 && pts->Value(1).Distance(pts->Value(n)) <= kPointTol;
+        if (closed) {
+          Handle(TColgp_HArray1OfPnt2d) open = new TColgp_HArray1OfPnt2d(1, n - 1);
+          for (int i = 1; i < n; ++i) open->SetValue(i, pts->Value(i));
+          Geom2dAPI_Interpolate it(open, true, kPointTol);
+          it.Perform();
+          return it.IsDone() ? Handle(Geom2d_Curve)(it.Curve()) : nullptr;
+        }
+        Geom2dAPI_Interpolate it(pts, false, kPointTol);
+        it.Perform();
+        return it.IsDone() ? Handle(Geom2d_Curve)(it.Curve()) : nullptr;
+      }
+      case skm_GeomKind::Nurbs: {
+        int n = int(g.poles.size());
+        if (n < 2 || g.knots.size() != g.multiplicities.size()) return nullptr;
+        TColgp_Array1OfPnt2d poles(1, n);
+        TColStd_Array1OfReal weights(1, n);
+        for (int i = 0; i < n; ++i) {
+          poles.SetValue(i + 1, g.poles[i]);
+          weights.SetValue(i + 1, i < int(g.weights.size()) ? g.weights[i] : 1.0);
+        }
+        poles.SetValue(1, VertexPoint(g.Vertex(0)));
+        poles.SetValue(n, VertexPoint(g.Vertex(1)));
+        TColStd_Array1OfReal knots(1, int(g.knots.size()));
+        TColStd_Array1OfInteger mults(1, int(g.knots.size()));
+        for (std::size_t i = 0; i < g.knots.size(); ++i) {
+          knots.SetValue(int(i) + 1, g.knots[i]);
+          mults.SetValue(int(i) + 1, g.multiplicities[i]);
+        }
+        return new Geom2d_BSplineCurve(poles, weights, knots, mults, g.degree);
+      }
+      case skm_GeomKind::ConstructionLine: {
+        gp_Pnt2d p = VertexPoint(g.Vertex(0));
+        return new Geom2d_Line(p, gp_Dir2d(std::cos(g.Angle()), std::sin(g.Angle())));
+      }
+      case skm_GeomKind::Spot: return nullptr;
+    }
+  } catch (Standard_Failure const&) {
+    return nullptr;
+  }
+  return nullptr;
+}
+
+Bnd_Box2d skm_Sketch::Box(skm_Geom const& g) const {
+  Bnd_Box2d box;
+  if (g.Kind() == skm_GeomKind::Line || g.Kind() == skm_GeomKind::Spot) {
+    for (unsigned v : g.Vertices()) box.Add(VertexPoint(v));
+    return box;
+  }
+  Handle(Geom2d_Curve) c = Curve(g);
+  if (c.IsNull() || g.Kind() == skm_GeomKind::ConstructionLine) {
+    for (unsigned v : g.Vertices()) box.Add(VertexPoint(v));
+    return box;
+  }
+  BndLib_Add2dCurve::Add(c, 0.0, box);
+  return box;
+}
+
+Bnd_Box2d skm_Sketch::Box() const {
+  Bnd_Box2d box;
+  for (auto const& g : geoms_) box.Add(Box(*g));
+  for (auto const& v : vertices_) box.Add(v->Point());
+  return box;
+}
+
+double skm_Sketch::Measure(skm_Dim const& d) const {
+  auto const& r = d.References();
+  auto pointOf = [&](unsigned id, gp_Pnt2d& p) {
+    if (skm_Vertex const* v = vertices_.Find(id)) {
+      p = v->Point();
+      return true;
+    }
+    return false;
+  };
+  gp_Pnt2d a, b;
+  switch (d.Kind()) {
+    case skm_DimKind::Horizontal:
+      if (r.size() >= 2 && pointOf(r[0], a) && pointOf(r[1], b)) return std::fabs(b.X() - a.X());
+      break;
+    case skm_DimKind::Vertical:
+      if (r.size() >= 2 && pointOf(r[0], a) && pointOf(r[1], b)) return std::fabs(b.Y() - a.Y());
+      break;
+    case skm_DimKind::Oblique:
+      if (r.size() >= 2 && pointOf(r[0], a) && pointOf(r[1], b)) return a.Distance(b);
+      break;
+    case skm_DimKind::Radial:
+    case skm_DimKind::Diameter:
+      if (!r.empty())
+        if (skm_Geom const* g = geoms_.Find(r[0])) return Radius(*g) * (d.Kind() == skm_DimKind::Diameter ? 2 : 1);
+      break;
+    case skm_DimKind::Angular:
+      if (r.size() >= 2) {
+        skm_Geom const* g1 = geoms_.Find(r[0]);
+        skm_Geom const* g2 = geoms_.Find(r[1]);
+        if (g1 && g2 && g1->Kind() == skm_GeomKind::Line && g2->Kind() == skm_GeomKind::Line) {
+          gp_Vec2d v1(VertexPoint(g1->Vertex(0)), VertexPoint(g1->Vertex(1)));
+          gp_Vec2d v2(VertexPoint(g2->Vertex(0)), VertexPoint(g2->Vertex(1)));
+          if (v1.Magnitude() > kVectorTol && v2.Magnitude() > kVectorTol)
+            return std::fabs(v1.Angle(v2)) * 180.0 / M_PI;
+        }
+      }
+      break;
+    case skm_DimKind::Distance:
+      if (r.size() >= 2) {
+        bool pa = pointOf(r[0], a), pb = pointOf(r[1], b);
+        if (pa && pb) return a.Distance(b);
+        skm_Geom const* g1 = geoms_.Find(r[0]);
+        skm_Geom const* g2 = geoms_.Find(r[1]);
+        try {
+          if (pa && g2) {
+            Handle(Geom2d_Curve) c = Curve(*g2);
+            if (!c.IsNull()) {
+              Geom2dAPI_ProjectPointOnCurve pr(a, c);
+              if (pr.NbPoints() > 0) return pr.LowerDistance();
+            }
+          } else if (pb && g1) {
+            Handle(Geom2d_Curve) c = Curve(*g1);
+            if (!c.IsNull()) {
+              Geom2dAPI_ProjectPointOnCurve pr(b, c);
+              if (pr.NbPoints() > 0) return pr.LowerDistance();
+            }
+          } else if (g1 && g2) {
+            Handle(Geom2d_Curve) c1 = Curve(*g1), c2 = Curve(*g2);
+            if (!c1.IsNull() && !c2.IsNull()) {
+              Geom2dAPI_ExtremaCurveCurve ex(c1, c2, c1->FirstParameter(), c1->LastParameter(), c2->FirstParameter(),
+                                             c2->LastParameter());
+              if (ex.NbExtrema() > 0) return ex.LowerDistance();
+            }
+          }
+        } catch (Standard_Failure const&) {
+        }
+      }
+      break;
+  }
+  return d.GetValue();
+}
+
+void skm_Sketch::Transform(gp_Trsf2d const& t) {
+  std::vector<unsigned> ids = vertices_.Ids();
+  TransformVertices(ids, t);
+  for (auto const& g : geoms_) {
+    for (auto& p : g->poles) p.Transform(t);
+    if (g->Kind() == skm_GeomKind::EllipticalArc) g->SetMajorDirection(g->MajorDirection().Transformed(t));
+    if (g->Kind() == skm_GeomKind::ConstructionLine) {
+      gp_Dir2d d(std::cos(g->Angle()), std::sin(g->Angle()));
+      d.Transform(t);
+      g->SetAngle(std::atan2(d.Y(), d.X()));
+    }
+    if (t.IsNegative() && (g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend ||
+                           g->Kind() == skm_GeomKind::EllipticalArc))
+      g->SetCounterClockwise(!g->CounterClockwise());
+  }
+}
+
+void skm_Sketch::TransformVertices(std::vector<unsigned> const& ids, gp_Trsf2d const& t) {
+  for (unsigned id : ids)
+    if (skm_Vertex* v = vertices_.Find(id)) v->SetPoint(v->Point().Transformed(t));
+  gridValid_ = false;
+  Touch();
+}
+
+// ---- plain text form --------------------------------------------------------
+
+namespace {
+void WriteNumber(std::ostream& out, double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, " %.17g", v);
+  out << buf;
+}
+void WriteText(std::ostream& out, cow_String const& s) {
+  out << ' ' << s.Length() << ':';
+  out.write(s.Text(), std::streamsize(s.Length()));
+}
+cow_String ReadText(std::istream& in) {
+  std::size_t n = 0;
+  char colon = 0;
+  in >> n >> std::noskipws >> colon >> std::skipws;
+  if (!in || colon != ':' || n > (1u << 26)) return cow_String();
+  std::string s(n, '\0');
+  in.read(s.data(), std::streamsize(n));
+  return cow_String(s);
+}
+template <class T>
+void WriteList(std::ostream& out, std::vector<T> const& v) {
+  out << ' ' << v.size();
+  for (T const& x : v) out << ' ' << x;
+}
+template <class T>
+std::vector<T> ReadList(std::istream& in) {
+  std::size_t n = 0;
+  in >> n;
+  if (!in || n > (1u << 24)) {
+    in.setstate(std::ios::failbit);
+    return {};
+  }
+  std::vector<T> v(n);
+  for (auto& x : v) in >> x;
+  return v;
+}
+}  // namespace
+
+void skm_Sketch::WriteStore(std::ostream& out) const {
+  out << "skm 1 " << nextItem_ << ' ' << nextVertex_ << ' ' << nextRefItem_ << ' ' << nextRefVertex_ << '\n';
+  for (auto const& v : vertices_) {
+    out << "V " << v->GetID() << ' ' << v->GetDrawType() << ' ' << v->IsFixed() << ' ' << v->IsSpot() << ' '
+        << v->IsTwistCenter();
+    WriteNumber(out, v->Point().X());
+    WriteNumber(out, v->Point().Y());
+    out << '\n';
+  }
+  for (auto const& g : geoms_) {
+    out << "G " << g->GetID() << ' ' << int(g->Kind()) << ' ' << g->GetDrawType() << ' ' << g->IsFixed() << ' '
+        << g->CounterClockwise() << ' ' << g->color << ' ' << g->centerLine << ' ' << g->degree;
+    WriteNumber(out, g->MinorRadius());
+    WriteNumber(out, g->MajorRadius());
+    WriteNumber(out, g->MajorDirection().X());
+    WriteNumber(out, g->MajorDirection().Y());
+    WriteNumber(out, g->Angle());
+    WriteList(out, g->Vertices());
+    out << ' ' << g->poles.size();
+    for (auto const& p : g->poles) WriteNumber(out, p.X()), WriteNumber(out, p.Y());
+    out << ' ' << g->weights.size();
+    for (double w : g->weights) WriteNumber(out, w);
+    out << ' ' << g->knots.size();
+    for (double k : g->knots) WriteNumber(out, k);
+    WriteList(out, g->multiplicities);
+    WriteText(out, g->background);
+    out << '\n';
+  }
+  for (auto const& d : dims_) {
+    out << "D " << d->GetID() << ' ' << int(d->Kind()) << ' ' << d->GetDrawType() << ' ' << d->IsReference();
+    WriteNumber(out, d->GetValue());
+    WriteNumber(out, d->TextPoint().X());
+    WriteNumber(out, d->TextPoint().Y());
+    WriteList(out, d->References());
+    WriteText(out, d->parameter);
+    out << '\n';
+  }
+  for (auto const& c : constraints_) {
+    out << "C " << c->GetID() << ' ' << c->Type() << ' ' << c->GetDrawType() << ' ' << c->Flag();
+    WriteList(out, c->References());
+    WriteList(out, c->children);
+    out << '\n';
+  }
+  for (auto const& p : parameters_) {
+    out << "P " << p.dimension;
+    WriteNumber(out, p.value);
+    WriteText(out, p.name);
+    WriteText(out, p.expression);
+    WriteText(out, p.previous);
+    out << '\n';
+  }
+  out << "end\n";
+}
+
+void skm_Sketch::ReadStore(std::istream& in) {
+  auto bad = [this] {
+    Clear();
+    NEX_THROW(nex_TextException(atr_String("Sketch record is damaged.")));
+  };
+  std::string tag;
+  int version = 0;
+  in >> tag >> version;
+  if (!in || tag != "skm" || version != 1) bad();
+  Clear();  // a damaged record leaves the sketch empty, never half-read
+
+  in >> nextItem_ >> nextVertex_ >> nextRefItem_ >> nextRefVertex_;
+  if (!in) bad();
+  while (in >> tag) {
+    if (tag == "end") break;
+    if (tag == "V") {
+      unsigned id;
+      int dt;
+      bool fixed, spot, twist;
+      double x, y;
+      in >> id >> dt >> fixed >> spot >> twist >> x >> y;
+      if (!in || vertices_.Find(id)) bad();
+      skm_Vertex* v = NewVertex();
+      v->SetID(id);
+      v->SetDrawType(dt);
+      if (fixed) v->Fix();
+      v->SetSpot(spot);
+      v->SetTwistCenter(twist);
+      v->SetPoint(gp_Pnt2d(x, y));
+      v->SetOwner(this);
+      vertices_.Insert(v);
+    } else if (tag == "G") {
+      unsigned id;
+      int kind, dt, color, degree;
+      bool fixed, ccw, centre;
+      double minor, major, dx, dy, angle;
+      in >> id >> kind >> dt >> fixed >> ccw >> color >> centre >> degree >> minor >> major >> dx >> dy >> angle;
+      if (!in || kind < 0 || kind > int(skm_GeomKind::Blend) || geoms_.Find(id)) bad();
+      skm_Geom* g = NewGeom(skm_GeomKind(kind));
+      std::unique_ptr<skm_Geom> guard(g);
+      g->SetID(id);
+      g->SetKind(skm_GeomKind(kind));
+      g->SetDrawType(dt);
+      if (fixed) g->Fix();
+      g->SetCounterClockwise(ccw);
+      g->color = color;
+      g->centerLine = centre;
+      g->degree = degree;
+      g->SetMinorRadius(minor);
+      g->SetMajorRadius(major);
+      if (std::hypot(dx, dy) > kVectorTol) g->SetMajorDirection(gp_Dir2d(dx, dy));
+      g->SetAngle(angle);
+      g->EditVertices() = ReadList<unsigned>(in);
+      std::size_t n = 0;
+      in >> n;
+      if (!in || n > (1u << 24)) bad();
+      g->poles.resize(n);
+      for (auto& p : g->poles) {
+        double px, py;
+        in >> px >> py;
+        p.SetCoord(px, py);
+      }
+      g->weights = ReadList<double>(in);
+      g->knots = ReadList<double>(in);
+      g->multiplicities = ReadList<int>(in);
+      g->background = ReadText(in);
+      if (!in) bad();
+      for (unsigned v : g->Vertices())
+        if (!vertices_.Find(v)) bad();
+      g->SetOwner(this);
+      for (unsigned v : g->Vertices()) vertices_.Find(v)->AddOwner(id);
+      geoms_.Insert(guard.release());
+    } else if (tag == "D") {
+      unsigned id;
+      int kind, dt;
+      bool ref;
+      double value, tx, ty;
+      in >> id >> kind >> dt >> ref >> value >> tx >> ty;
+      if (!in || kind < 0 || kind > int(skm_DimKind::Distance) || dims_.Find(id)) bad();
+      skm_Dim* d = NewDim(skm_DimKind(kind));
+      std::unique_ptr<skm_Dim> guard(d);
+      d->SetID(id);
+      d->SetKind(skm_DimKind(kind));
+      d->SetDrawType(dt);
+      d->SetReference(ref);
+      d->SetValue(value);
+      d->SetTextPoint(gp_Pnt2d(tx, ty));
+      d->SetReferences(ReadList<unsigned>(in));
+      d->parameter = ReadText(in);
+      if (!in) bad();
+      d->SetOwner(this);
+      dims_.Insert(guard.release());
+    } else if (tag == "C") {
+      unsigned id;
+      int type, dt;
+      bool flag;
+      in >> id >> type >> dt >> flag;
+      if (!in || constraints_.Find(id)) bad();
+      skm_Constraint* c = NewConstraint();
+      std::unique_ptr<skm_Constraint> guard(c);
+      c->SetID(id);
+      c->SetType(type);
+      c->SetDrawType(dt);
+      c->SetFlag(flag);
+      c->SetReferences(ReadList<unsigned>(in));
+      c->children = ReadList<unsigned>(in);
+      if (!in) bad();
+      c->SetOwner(this);
+      constraints_.Insert(guard.release());
+    } else if (tag == "P") {
+      skm_Parameter p;
+      in >> p.dimension >> p.value;
+      p.name = ReadText(in);
+      p.expression = ReadText(in);
+      p.previous = ReadText(in);
+      if (!in) bad();
+      parameters_.push_back(p);
+    } else {
+      bad();
+    }
+  }
+  if (tag != "end") bad();
+  // Counters never fall behind what was read.
+  auto bump = [&](unsigned id) {
+    if (id >= kReferenceBase) nextRefItem_ = std::max(nextRefItem_, id + 1);
+    else nextItem_ = std::max(nextItem_, id + 1);
+  };
+  for (auto const& v : vertices_) bump(v->GetID());
+  for (auto const& g : geoms_) bump(g->GetID());
+  for (auto const& d : dims_) bump(d->GetID());
+  for (auto const& c : constraints_) bump(c->GetID());
+  gridValid_ = false;
+  Touch();
+}

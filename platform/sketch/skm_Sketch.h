@@ -1,0 +1,182 @@
+#pragma once
+// The sketch store: every vertex, geometry, dimension, constraint and
+// parameter of one sketch, kept by identifier in id order, with the id
+// counters, vertex sharing and the 2-D curves (OpenCASCADE Geom2d) that the
+// geometry operations work on. The faces (ske_Sketch, skc_Sketch) derive
+// from it through gml_BaseSketch and make their own entity classes through
+// the New* hooks; copies clone the entities, so they keep their face type.
+#include <Bnd_Box2d.hxx>
+#include <Geom2d_Curve.hxx>
+#include <gp_Trsf2d.hxx>
+
+#include <algorithm>
+#include <iosfwd>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "skm_Entity.h"
+
+// Entities of one kind in ascending id order; lookup by binary search,
+// 0-based position in O(1).
+template <class E>
+class skm_Table {
+public:
+  E* Find(unsigned id) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), id,
+                               [](std::unique_ptr<E> const& e, unsigned v) { return e->GetID() < v; });
+    return it != items_.end() && (*it)->GetID() == id ? it->get() : nullptr;
+  }
+  void Insert(E* e) {
+    if (items_.empty() || items_.back()->GetID() < e->GetID()) {
+      items_.emplace_back(e);
+      return;
+    }
+    auto it = std::lower_bound(items_.begin(), items_.end(), e->GetID(),
+                               [](std::unique_ptr<E> const& x, unsigned v) { return x->GetID() < v; });
+    items_.emplace(it, e);
+  }
+  bool Erase(unsigned id) {
+    auto it = std::lower_bound(items_.begin(), items_.end(), id,
+                               [](std::unique_ptr<E> const& e, unsigned v) { return e->GetID() < v; });
+    if (it == items_.end() || (*it)->GetID() != id) return false;
+    items_.erase(it);
+    return true;
+  }
+  int Count() const { return int(items_.size()); }
+  E* At(int i) const { return i >= 0 && i < Count() ? items_[i].get() : nullptr; }
+  std::vector<unsigned> Ids() const {
+    std::vector<unsigned> ids;
+    ids.reserve(items_.size());
+    for (auto const& e : items_) ids.push_back(e->GetID());
+    return ids;
+  }
+  void Clear() { items_.clear(); }
+  void CopyFrom(skm_Table const& o, skm_Sketch* owner) {
+    items_.clear();
+    items_.reserve(o.items_.size());
+    for (auto const& e : o.items_) {
+      E* c = static_cast<E*>(e->Clone());
+      c->SetOwner(owner);
+      items_.emplace_back(c);
+    }
+  }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+private:
+  std::vector<std::unique_ptr<E>> items_;
+};
+
+class skm_Sketch : public mem_AllocationOperators {
+public:
+  // First identifier of reference items (projected from the model).
+  static constexpr unsigned kReferenceBase = 10000000u;
+
+  skm_Sketch();
+  skm_Sketch(skm_Sketch const& o);
+  skm_Sketch& operator=(skm_Sketch const& o);
+  virtual ~skm_Sketch();
+
+  // Entity classes of the face.
+  virtual skm_Vertex* NewVertex() const { return new skm_Vertex; }
+  virtual skm_Geom* NewGeom(skm_GeomKind) const { return new skm_Geom; }
+  virtual skm_Dim* NewDim(skm_DimKind) const { return new skm_Dim; }
+  virtual skm_Constraint* NewConstraint() const { return new skm_Constraint; }
+
+  // Tables.
+  skm_Table<skm_Vertex> const& Vertices() const { return vertices_; }
+  skm_Table<skm_Geom> const& Geoms() const { return geoms_; }
+  skm_Table<skm_Dim> const& Dims() const { return dims_; }
+  skm_Table<skm_Constraint> const& Constraints() const { return constraints_; }
+  std::vector<skm_Parameter> const& Parameters() const { return parameters_; }
+  skm_Vertex* FindVertex(unsigned id) const { return vertices_.Find(id); }
+  skm_Geom* FindGeom(unsigned id) const { return geoms_.Find(id); }
+  skm_Dim* FindDim(unsigned id) const { return dims_.Find(id); }
+  skm_Constraint* FindConstraint(unsigned id) const { return constraints_.Find(id); }
+  skm_Parameter* FindParameter(cow_String const& name);
+  skm_Parameter const* FindParameter(cow_String const& name) const;
+
+  // Identifier counter: vertices, geometries, dimensions and constraints
+  // share one space, so an id names one item. Reference items count from
+  // 10,000,000.
+  unsigned NextItemId() const { return nextItem_; }
+  unsigned NextVertexId() const { return nextItem_; }
+  unsigned NextReferenceId() const { return nextRefItem_; }
+
+  // Coordinate and vector tolerances.
+  static constexpr double kPointTol = 1.0e-6;
+  static constexpr double kVectorTol = 1.0e-9;
+
+  // Vertices. A shared vertex is found within the point tolerance.
+  unsigned FindVertexAt(gp_Pnt2d const& p, double tol = kPointTol) const;
+  unsigned MakeVertex(gp_Pnt2d const& p, bool share, bool reference = false);
+  gp_Pnt2d VertexPoint(unsigned id) const;
+  void MoveVertex(unsigned id, gp_Pnt2d const& p);
+
+  // Geometry: makes (or shares) the vertices at `points` in the order the
+  // kind lays down (skm_Geom) and the geometry itself.
+  skm_Geom* AddGeom(skm_GeomKind kind, std::vector<gp_Pnt2d> const& points, int drawType, bool share,
+                    bool reference = false);
+  // Adds a geometry over existing vertices.
+  skm_Geom* AddGeomOnVertices(skm_GeomKind kind, std::vector<unsigned> const& verts, int drawType,
+                              bool reference = false);
+  skm_Dim* AddDim(skm_DimKind kind, std::vector<unsigned> const& refs, double value, gp_Pnt2d const& text,
+                  bool reference, bool referenceId = false);
+  skm_Constraint* AddConstraint(int type, std::vector<unsigned> const& refs, bool flag);
+  skm_Parameter& AddParameter(skm_Parameter const& p);
+  bool RemoveParameter(cow_String const& name);
+
+  // Removes an item by id (geometry, dimension or constraint; a vertex only
+  // when no geometry owns it). Dimensions and constraints on a removed item
+  // go with it, so do vertices left without owner. False when unknown.
+  bool Remove(unsigned id);
+  bool RemoveVertex(unsigned id);
+  // Replaces a geometry's vertex (merging two vertices).
+  void ReplaceVertex(unsigned geomId, unsigned oldV, unsigned newV);
+  void Clear();
+
+  // The geometry's curve: bounded curves trimmed to their ends; a circle or
+  // ellipse whole; a construction line unbounded. Null for a spot.
+  Handle(Geom2d_Curve) Curve(skm_Geom const& g) const;
+  Bnd_Box2d Box(skm_Geom const& g) const;
+  Bnd_Box2d Box() const;
+  // Radius of an arc, blend or circle.
+  double Radius(skm_Geom const& g) const;
+  // Measured value of a dimension from the present geometry.
+  double Measure(skm_Dim const& d) const;
+
+  // Applies a transformation to every vertex (and the curve data).
+  void Transform(gp_Trsf2d const& t);
+  void TransformVertices(std::vector<unsigned> const& ids, gp_Trsf2d const& t);
+
+  // A number that changes with every edit (undo marks compare it).
+  long Revision() const { return revision_; }
+  void Touch() { ++revision_; }
+
+  // Plain text form of the whole store, and its reading back (the
+  // persistence of the sketch writes it into its record).
+  void WriteStore(std::ostream& out) const;
+  void ReadStore(std::istream& in);
+
+protected:
+  void CopyStore(skm_Sketch const& o);
+
+private:
+  void IndexVertex(skm_Vertex const& v) const;
+  void RebuildGrid() const;
+  static long long CellKey(long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); }
+
+  skm_Table<skm_Vertex> vertices_;
+  skm_Table<skm_Geom> geoms_;
+  skm_Table<skm_Dim> dims_;
+  skm_Table<skm_Constraint> constraints_;
+  std::vector<skm_Parameter> parameters_;
+  unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase, nextRefVertex_ = kReferenceBase;
+  long revision_ = 0;
+
+  // Vertex lookup by position: cells of kCell, rebuilt after moves.
+  static constexpr double kCell = 1.0e-3;
+  mutable std::unordered_multimap<long long, unsigned> grid_;
+  mutable bool gridValid_ = true;
+};

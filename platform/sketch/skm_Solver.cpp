@@ -1,0 +1,37 @@
+#include "skm_Solver.h"
+
+#include <cmath>
+
+#include "skm_Sketch.h"
+
+namespace {
+skm_SolveFunction& Solver() {
+  static skm_SolveFunction solve = nullptr;
+  return solve;
+}
+}  // namespace
+
+void skm_SetSolver(skm_SolveFunction solve) { Solver() = solve; }
+skm_SolveFunction skm_GetSolver() { return Solver(); }
+
+int skm_EvaluateWithoutSolver(skm_Sketch& sketch) {
+  int result = 0;
+  for (auto const& d : sketch.Dims()) {
+    double measured = sketch.Measure(*d);
+    if (d->IsReference()) {
+      d->SetValue(measured);
+    } else if (std::fabs(measured - d->GetValue()) > 1e-6 * std::max(1.0, std::fabs(measured))) {
+      d->SetSolveStatus(3);
+      result = 1;
+    } else {
+      d->SetSolveStatus(0);
+    }
+  }
+  return result;
+}
+
+int skm_Evaluate(skm_Sketch& sketch, int mode) {
+  int r = Solver() ? Solver()(sketch, mode) : skm_EvaluateWithoutSolver(sketch);
+  sketch.Touch();
+  return r;
+}

@@ -1,0 +1,351 @@
+// The constrained sketch: factory answers, ids and counts, the process-wide
+// undo stack keyed by sketch, parameters, profiles, the display object, and
+// the save and open round trip of both sketch kinds.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "nex_Exception.h"
+#include "omi_Singleton.h"
+#include "skc_Factories.h"
+#include "skc_PDO.h"
+#include "skc_SessionOptions.h"
+#include "skc_UndoRedoStack.h"
+#include "ske_Sketch.h"
+#include "tst_Support.h"
+
+namespace {
+skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+
+class skc_UndoFixture : public ::testing::Test {
+protected:
+  void SetUp() override { stack().ClearUndoStates(); }
+  void TearDown() override {
+    stack().ClearUndoStates();
+    stack().SetMaxUndoLimit(10);
+  }
+  static skc_UndoRedoStack& stack() { return *omi_Singleton<skc_UndoRedoStack>::Instance(); }
+};
+}  // namespace
+
+// Factory creations answer the new id, or -1 when nothing was made.
+TEST(skc_GeomFactory, AnswersIdsOrMinusOne) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s, 2);
+  int next = s.NextGeomId();
+  int line = f.CreateLine(P(0, 0), P(3, 0));
+  EXPECT_GE(line, next);
+  EXPECT_EQ(f.CreateLine(P(1, 1), P(1, 1)), -1);
+  EXPECT_EQ(f.CreateCircle(P(0, 0), P(0, 0)), -1);
+  EXPECT_EQ(f.CreateArcThreePoints(P(0, 0), P(1, 0), P(2, 0)), -1);
+  skm_Point one[1] = {P(0, 0)};
+  EXPECT_EQ(f.CreateSpline(one, 1), -1);
+  int arc = f.CreateArcCSE(P(3, 0), P(0, 3), P(0, 0), true);
+  ASSERT_GT(arc, 0);
+  skc_Arc const* a = static_cast<skc_Arc const*>(s.ConstGetGeom(arc));
+  EXPECT_TRUE(a->IsA(skc_Arc::TypeId));
+  EXPECT_EQ(a->DynTypeId(), skc_Arc::TypeId);
+  EXPECT_NEAR(a->Radius(), 3.0, 1e-12);
+  EXPECT_FALSE(a->IsClockWise());
+  EXPECT_EQ(a->GetVertex1(), static_cast<skc_Line const*>(s.ConstGetGeom(line))->GetVertex2());  // joined
+  int spot = f.CreateSpot(P(7, 7));
+  ASSERT_GT(spot, 0);
+  EXPECT_TRUE(s.ConstGetVertex(spot)->IsSpot());
+  EXPECT_EQ(s.ConstGetVertex(spot)->GetDrawType(), 2);
+  EXPECT_TRUE(f.CreateRectangle(P(10, 10), P(12, 11)));
+  EXPECT_FALSE(f.CreateRectangle(P(10, 10), P(12, 10)));
+  int cl = f.CreateConstructionLine(P(0, 0), P(1, 1));
+  EXPECT_TRUE(s.ConstGetGeom(cl)->IsA(skc_ConstructionLine::TypeId));
+  EXPECT_EQ(s.ConstGetGeom(cl)->GetDrawType(), 2);
+  skm_Point pts[4] = {P(0, 0), P(1, 2), P(3, 1), P(4, 4)};
+  EXPECT_GT(f.CreateSpline(pts, 4), 0);
+  EXPECT_GT(f.CreateNurb(pts, 4), 0);
+  EXPECT_EQ(s.NmrGeoms(), 10);  // line, arc, spot, 4 lines, construction line, spline, nurb
+  EXPECT_EQ(s.NmrGeoms(true), 8);
+  EXPECT_EQ(s.GetGeomIds().Length(), 10);
+  EXPECT_EQ(s.ConstGetGeom(99999), nullptr);
+  EXPECT_EQ(s.ConstGetVertex(99999), nullptr);
+  EXPECT_GT(s.NextGeomId(), s.GetGeomIds().Last());
+}
+
+// Dimensions and constraints are entities with ids; refusals answer -1,
+// a repeated constraint too.
+TEST(skc_DimFactory, DimensionsAndConstraints) {
+  skc_Sketch s, other;
+  skc_GeomFactory gf(&s);
+  int l1 = gf.CreateLine(P(0, 0), P(4, 0));
+  int l2 = gf.CreateLine(P(4, 0), P(4, 3));
+  skc_Line const* a = static_cast<skc_Line const*>(s.ConstGetGeom(l1));
+  skc_Vertex const* v0 = s.ConstGetVertex(a->GetVertex1());
+  skc_Vertex const* v1 = s.ConstGetVertex(a->GetVertex2());
+  skc_DimFactory df(&s);
+  int h = df.CreateHorizontalDimension(v0, v1, P(2, -1), false);
+  ASSERT_GT(h, 0);
+  EXPECT_NEAR(s.ConstGetDimension(h)->GetValue(), 4.0, 1e-12);
+  EXPECT_TRUE(s.ConstGetDimension(h)->IsA(skc_DimHor::TypeId));
+  EXPECT_EQ(df.CreateObliqueDimension(v0, v0, P(0, 0), false), -1);
+  int ang = df.CreateAngularDimension(s.ConstGetGeom(l1), s.ConstGetGeom(l2), P(5, 1), false);
+  EXPECT_NEAR(s.ConstGetDimension(ang)->GetValue(), 90.0, 1e-9);
+  int c = df.CreateConstraint(s.ConstGetGeom(l1), s.ConstGetGeom(l2), 3, false, -1.0, -1.0, false);
+  ASSERT_GT(c, 0);
+  EXPECT_EQ(df.CreateConstraint(s.ConstGetGeom(l2), s.ConstGetGeom(l1), 3, false, -1.0, -1.0, false), -1);
+  EXPECT_GT(df.CreateConstraint(v0, 5, false), 0);
+  skc_GeomFactory of(&other);
+  int foreign = of.CreateLine(P(0, 0), P(1, 1));
+  EXPECT_EQ(df.CreateConstraint(s.ConstGetGeom(l1), other.ConstGetGeom(foreign), 3, false), -1);
+  EXPECT_EQ(s.NmrDimensions(), 2);
+  EXPECT_EQ(s.NmrConstraints(), 2);
+  EXPECT_EQ(s.GetConstraintIds().Length(), 2);
+  // Deleting a geometry takes its dimensions and constraints with it.
+  omi_BlkBitVect geoms, none;
+  geoms.SetBit(uint32_t(l1));
+  EXPECT_EQ(s.Delete(geoms, none, none, none), 1);
+  EXPECT_EQ(s.ConstGetDimension(ang), nullptr);
+  EXPECT_EQ(s.ConstGetConstraint(c), nullptr);
+}
+
+// Parameters drive dimensions through expressions; bad ones are refused.
+TEST(skc_DimFactory, ParametersWithExpressions) {
+  skc_Sketch s;
+  skc_GeomFactory gf(&s);
+  int l = gf.CreateLine(P(0, 0), P(4, 0));
+  skc_Line const* line = static_cast<skc_Line const*>(s.ConstGetGeom(l));
+  skc_DimFactory df(&s);
+  int d = df.CreateObliqueDimension(s.ConstGetVertex(line->GetVertex1()), s.ConstGetVertex(line->GetVertex2()),
+                                    P(2, 1), false);
+  atr_String msg;
+  ASSERT_NE(df.AddParameter("w", "", "", "2*3", msg), nullptr);
+  skc_Parameter* p = df.AddParameter("len", "w", cow_String(d), "w + sqrt(16) - 1", msg);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(p->GetValue(), 9.0, 1e-12);
+  EXPECT_EQ(df.AddParameter("len", "", "", "1", msg), nullptr);
+  EXPECT_STREQ(msg.Text(), "Parameter name already exists.");
+  EXPECT_EQ(df.AddParameter("bad", "", "", "2 *", msg), nullptr);
+  EXPECT_EQ(df.AddParameter("unknown", "", "", "zz + 1", msg), nullptr);
+  EXPECT_STREQ(msg.Text(), "Unknown name zz");
+  EXPECT_EQ(s.NmrParameters(), 2);
+  EXPECT_EQ(s.GetParameterNames().ConstGet(1), cow_String("len"));
+  EXPECT_TRUE(s.UpdateParameters());
+  EXPECT_NEAR(s.ConstGetDimension(d)->GetValue(), 9.0, 1e-12);
+  EXPECT_TRUE(s.DeleteParameter("len"));
+  EXPECT_FALSE(s.DeleteParameter("len"));
+}
+
+// One stack for the process, but an undo of one sketch never restores a
+// state of another sketch.
+TEST_F(skc_UndoFixture, UndoStatesBelongToTheirSketch) {
+  skc_Sketch a, b;
+  skc_GeomFactory fa(&a), fb(&b);
+  stack().AddUndoState(&a);
+  fa.CreateLine(P(0, 0), P(1, 0));
+  stack().AddUndoState(&b);
+  fb.CreateLine(P(0, 0), P(1, 0));
+  fb.CreateLine(P(1, 0), P(1, 1));
+  EXPECT_TRUE(stack().HasUndoState());
+  // The newest state is b's; undoing a takes a's own state.
+  EXPECT_TRUE(stack().UndoSketch(&a));
+  EXPECT_EQ(a.NmrGeoms(), 0);
+  EXPECT_EQ(b.NmrGeoms(), 2);
+  EXPECT_FALSE(stack().UndoSketch(&a));
+  EXPECT_TRUE(stack().HasRedoState(&a));
+  EXPECT_TRUE(stack().RedoSketch(&a));
+  EXPECT_EQ(a.NmrGeoms(), 1);
+  // A copy of a sketch (a database copy) is the same sketch.
+  skc_Sketch bCopy(b);
+  EXPECT_TRUE(stack().UndoSketch(&bCopy));
+  EXPECT_EQ(bCopy.NmrGeoms(), 0);
+  EXPECT_EQ(bCopy.ConstGetGeom(1), nullptr);
+  // A failed edit drops its own state only.
+  skc_Sketch c;
+  stack().AddUndoState(&c);
+  stack().AddUndoState(&a);
+  EXPECT_TRUE(stack().DeleteLastUndoState(&c));
+  EXPECT_FALSE(stack().HasUndoState(&c));
+  EXPECT_TRUE(stack().HasUndoState(&a));
+  stack().ClearUndoStates();
+  EXPECT_FALSE(stack().HasUndoState());
+  EXPECT_FALSE(stack().UndoSketch(&a));
+}
+
+// The limit holds 0 to 100 and trims the oldest states of a sketch.
+TEST_F(skc_UndoFixture, MaxUndoLimit) {
+  EXPECT_THROW_TEXT(stack().SetMaxUndoLimit(101), omu_ValueErrorException,
+                    "maxUndoLimit must be in the range: 0 <= value <= 100");
+  EXPECT_THROW_TEXT(stack().SetMaxUndoLimit(-1), omu_ValueErrorException,
+                    "maxUndoLimit must be in the range: 0 <= value <= 100");
+  stack().SetMaxUndoLimit(2);
+  EXPECT_EQ(stack().GetMaxUndoLimit(), 2);
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  for (int i = 0; i < 4; ++i) {
+    stack().AddUndoState(&s);
+    f.CreateLine(P(i, 0), P(i, 1));
+  }
+  EXPECT_EQ(stack().NmrUndoStates(), 2);
+  EXPECT_TRUE(stack().UndoSketch(&s));
+  EXPECT_TRUE(stack().UndoSketch(&s));
+  EXPECT_FALSE(stack().UndoSketch(&s));
+  EXPECT_EQ(s.NmrGeoms(), 2);
+  stack().SetMaxUndoLimit(0);
+  stack().AddUndoState(&s);
+  EXPECT_FALSE(stack().HasUndoState());
+}
+
+// Profiles of the constrained sketch, its faces and open points.
+TEST(skc_Sketch, ProfilesAndSections) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  ASSERT_TRUE(f.CreateRectangle(P(0, 0), P(4, 2)));
+  std::map<int, cow_List<int>> profiles;
+  omi_BlkBitVect closed;
+  ASSERT_TRUE(s.FindGeomsInProfile(profiles, nullptr, &closed));
+  ASSERT_EQ(profiles.size(), 1u);
+  EXPECT_EQ(profiles[0].Length(), 4);
+  EXPECT_TRUE(closed.Test(0));
+  EXPECT_TRUE(s.MakeSection());
+  EXPECT_FALSE(s.ShellFromSketch().IsNull());
+  cow_List<skm_Point> open;
+  EXPECT_EQ(s.FindOpenProfilePoints(open), 0);
+  int tail = f.CreateLine(P(4, 2), P(6, 3));
+  gml_BaseSketch::Failure why;
+  EXPECT_FALSE(s.MakeSection(&why));
+  EXPECT_EQ(why.code, gml_BaseSketch::Failure::OpenProfile);
+  ASSERT_EQ(why.points.size(), 1u);
+  EXPECT_EQ(why.points[0].X(), 6.0);
+  EXPECT_EQ(s.FindOpenProfilePoints(open), 1);
+  EXPECT_TRUE(s.SetCenterLine(tail));
+  EXPECT_EQ(s.CenterLineGeom(), unsigned(tail));
+  EXPECT_TRUE(s.MakeSection());  // the centre line is not part of the section
+  skm_Vector t;
+  EXPECT_TRUE(s.TangentAtPoint(tail, P(5, 2.5), t));
+  EXPECT_NEAR(t.Y() / t.X(), 0.5, 1e-9);
+  EXPECT_TRUE(s.Evaluate());  // nothing drives the geometry away from itself
+}
+
+// Fillet and offset through the factory.
+TEST(skc_GeomFactory, FilletAndOffset) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  int a = f.CreateLine(P(0, 0), P(10, 0));
+  int b = f.CreateLine(P(10, 0), P(10, 10));
+  atr_String msg;
+  int arc = f.CreateFillet(a, b, P(5, 0), P(10, 5), 2.0, msg);
+  ASSERT_GT(arc, 0);
+  EXPECT_NEAR(static_cast<skc_Arc const*>(s.ConstGetGeom(arc))->Radius(), 2.0, 1e-9);
+  EXPECT_EQ(f.CreateFillet(a, b, P(5, 0), P(10, 5), 500.0, msg), -1);
+  EXPECT_FALSE(msg.IsEmpty());
+  omi_BlkBitVect sel;
+  sel.SetBit(uint32_t(a));
+  EXPECT_TRUE(f.CreateOffset(sel, 1.0, true, false, 0));
+  ASSERT_EQ(f.LastOffsetIds().Length(), 1);
+  skc_Line const* off = static_cast<skc_Line const*>(s.ConstGetGeom(f.LastOffsetIds().ConstGet(0)));
+  EXPECT_NEAR(s.ConstGetVertex(off->GetVertex1())->Coords().Y(), 1.0, 1e-12);
+  EXPECT_FALSE(f.CreateOffset(sel, -1.0, true, false, 0));
+}
+
+// The editor's display object: selection, highlighting, filters as data.
+TEST(skc_PDO, SelectionAndHighlight) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  int l = f.CreateLine(P(0, 0), P(10, 0));
+  skc_PDO pdo;
+  pdo.SetSketch(&s);
+  pdo.Rebuild();
+  pdo.SetPickFilter(2);
+  skc_HitRecord hit;
+  ASSERT_TRUE(pdo.Pick(P(5, 0.2), 0.5, hit));
+  EXPECT_EQ(hit.kind, 2);
+  EXPECT_EQ(hit.id, l);
+  pdo.HighlightHit(hit);
+  ASSERT_EQ(pdo.Highlighted().size(), 1u);
+  EXPECT_EQ(pdo.Highlighted()[0].id, l);
+  pdo.AppendSelection(hit);
+  EXPECT_EQ(pdo.GetNumSelected(), 1);
+  pdo.RubberMode(3);
+  pdo.ClearSettings();
+  EXPECT_EQ(pdo.GetNumSelected(), 0);
+  EXPECT_EQ(pdo.GetDynamicRubberMode(), 0);
+  EXPECT_EQ(pdo.FilterClasses(), 8);
+  EXPECT_TRUE(pdo.Highlighted().empty());
+  pdo.SetSketch(nullptr);
+  pdo.Rebuild();
+  EXPECT_TRUE(pdo.Records().empty());
+}
+
+// Both kinds of sketch survive save and open: kind, identity, placement,
+// settings, items and their ids.
+TEST(gml_BaseSketch, SaveAndOpenRoundTrip) {
+  skc_Sketch c;
+  skc_GeomFactory gf(&c);
+  gf.CreateRectangle(P(0, 0), P(3, 2));
+  int arc = gf.CreateArcCSE(P(3, 0), P(0, 3), P(0, 0), false);
+  skm_Point pts[3] = {P(0, 0), P(1, 2), P(3, 1)};
+  gf.CreateNurb(pts, 3);
+  skc_DimFactory df(&c);
+  int rad = df.CreateRadialDimension(c.ConstGetGeom(arc), P(1, 1), 0, true);
+  atr_String msg;
+  df.AddParameter("r", "", cow_String(rad), "3", msg);
+  c.DisplayOptions().gridSize = 2.5;
+  c.SetCenterLine(int(c.GetGeomIds().ConstGet(0)));
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(1, 2, 3));
+  c.SetTransform(t);
+  std::stringstream out;
+  c.Write(out);
+  std::unique_ptr<gml_BaseSketch> back(gml_BaseSketch::Read(out));
+  ASSERT_TRUE(back->IsA(skc_Sketch::TypeId));
+  skc_Sketch& r = static_cast<skc_Sketch&>(*back);
+  EXPECT_EQ(r.GetID(), c.GetID());
+  EXPECT_EQ(r.GetGeomIds(), c.GetGeomIds());
+  EXPECT_EQ(r.GetVertexIds(), c.GetVertexIds());
+  EXPECT_EQ(r.NmrDimensions(), 1);
+  EXPECT_EQ(r.NmrParameters(), 1);
+  EXPECT_EQ(r.DisplayOptions().gridSize, 2.5);
+  EXPECT_EQ(r.CenterLineGeom(), c.CenterLineGeom());
+  EXPECT_EQ(r.GetTransform().TranslationPart().Z(), 3.0);
+  EXPECT_FALSE(static_cast<skc_Arc const*>(r.ConstGetGeom(arc))->CounterClockwise());
+  EXPECT_TRUE(r.ConstGetGeom(arc)->IsA(skc_Arc::TypeId));
+  for (int id : c.GetVertexIds())
+    EXPECT_EQ(r.ConstGetVertex(id)->Coords().Distance(c.ConstGetVertex(id)->Coords()), 0.0);
+  EXPECT_EQ(r.NextGeomId(), c.NextGeomId());
+  // Writing the read sketch gives the same text.
+  std::stringstream again;
+  r.Write(again);
+  EXPECT_EQ(again.str(), out.str());
+
+  ske_Sketch e;
+  e.CreateLine(P(0, 0), P(1, 0), 1);
+  e.CreateCircle(P(5, 5), P(6, 5));
+  e.SetSheetSize(400);
+  e.SetSheetAuto(false);
+  std::stringstream eout;
+  e.Write(eout);
+  std::unique_ptr<gml_BaseSketch> eback(gml_BaseSketch::Read(eout));
+  ASSERT_TRUE(eback->IsA(ske_Sketch::TypeId));
+  ske_Sketch& er = static_cast<ske_Sketch&>(*eback);
+  EXPECT_EQ(er.GetSheetSize(), 400);
+  EXPECT_FALSE(er.GetSheetAuto());
+  EXPECT_EQ(er.Geoms().Ids(), e.Geoms().Ids());
+  EXPECT_TRUE(er.GetGeom(e.Geoms().Ids().back())->IsA(ske_Line::TypeId));
+  EXPECT_TRUE(er.GetGeom(e.Geoms().Ids().front())->IsA(ske_Circle::TypeId));
+  // A fresh sketch never takes the id of one that was read.
+  ske_Sketch fresh;
+  EXPECT_GT(fresh.GetID(), er.GetID());
+}
+
+// Damaged records are refused with a message and leak nothing.
+TEST(gml_BaseSketch, DamagedRecordsAreRefused) {
+  skc_Sketch c;
+  skc_GeomFactory(&c).CreateLine(P(0, 0), P(1, 0));
+  std::stringstream out;
+  c.Write(out);
+  std::string text = out.str();
+  std::size_t g = text.find("\nG ") + 1;
+  std::string geomLine = text.substr(g, text.find('\n', g) + 1 - g);
+  for (std::string bad : {std::string("junk"), text.substr(0, text.size() / 2),
+                          std::string(text).insert(g, geomLine),  // the same id twice
+                          std::string(text).replace(text.find("skm 1"), 5, "skm 7")}) {
+    std::stringstream in(bad);
+    EXPECT_THROW_TEXT(gml_BaseSketch::Read(in), nex_TextException, "Sketch record is damaged.");
+  }
+}
