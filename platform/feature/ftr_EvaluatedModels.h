@@ -18,13 +18,14 @@ class gme_Mesh;
 class ftr_FeatureList;
 
 // The geometric model of a part or of an instance (kind "brp_EvaluatedGeom").
+// Evaluated geometry kept by other classes derives from it and answers Model.
 class ftr_GeomModelData : public ftr_EvaluatedData {
 public:
   explicit ftr_GeomModelData(std::shared_ptr<gml_GeometricModel const> model) : model_(std::move(model)) {}
   char const* KindName() const override { return "brp_EvaluatedGeom"; }
   bool IsKind(char const* name) const override;
-  gml_GeometricModel const* Model() const { return model_.get(); }
-  std::shared_ptr<gml_GeometricModel const> const& Handle() const { return model_; }
+  virtual gml_GeometricModel const* Model() const { return model_.get(); }
+  std::shared_ptr<gml_GeometricModel const> const& ModelHandle() const { return model_; }
 
 private:
   std::shared_ptr<gml_GeometricModel const> model_;
@@ -41,7 +42,8 @@ public:
   explicit ftr_GmeMeshData(std::shared_ptr<gme_Mesh const> mesh) : mesh_(std::move(mesh)) {}
   char const* KindName() const override { return "ftr_GmeMeshData"; }
   bool IsKind(char const* name) const override;
-  gme_Mesh const* Mesh() const { return mesh_.get(); }
+  virtual gme_Mesh const* Mesh() const { return mesh_.get(); }
+  std::shared_ptr<gme_Mesh const> const& MeshHandle() const { return mesh_; }
 
 private:
   std::shared_ptr<gme_Mesh const> mesh_;
