@@ -9,6 +9,8 @@ struct typ_Entry {
   int classNumber = 0;
   char const* name = nullptr;
   int flags = 0;
+  // Type identifier of the class's base as the table records it (0: none).
+  int baseTypeId = 0;
 };
 
 class typ_ArchCompEntry {

@@ -9,6 +9,15 @@ void att_AttribOwner::AddAttrib(att_Attrib* a) {
   head_ = a;
 }
 
+void att_AttribOwner::AppendAttrib(att_Attrib* a) {
+  if (!a) return;
+  att_Attrib** p = &head_;
+  while (*p) p = &(*p)->next_;
+  a->next_ = nullptr;
+  a->owner_ = this;
+  *p = a;
+}
+
 att_Attrib* att_AttribOwner::FindAttrib(int type) const {
   for (att_Attrib* a = head_; a; a = a->next_)
     if (a->AttribType() == type) return a;

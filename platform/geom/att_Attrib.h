@@ -41,6 +41,8 @@ public:
   att_Attrib* GetAttrib() const { return head_; }
   // Adds at the head and takes ownership.
   void AddAttrib(att_Attrib* a);
+  // Adds at the end of the chain and takes ownership.
+  void AppendAttrib(att_Attrib* a);
   // First attribute of the type, or null.
   att_Attrib* FindAttrib(int type) const;
   // Unlinks without deleting; false when not on this chain.

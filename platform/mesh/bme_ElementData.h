@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bme_ElemCtrlParams.h"
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
 #include "shp_Topology.h"
@@ -50,6 +51,10 @@ public:
   // Reverses the orientation of every element.
   void InvertElementsConnectivities();
 
+  // The element control parameters of the class.
+  bme_ElemCtrlParams const& GetElemControlParams() const { return controls_; }
+  void SetElemControlParams(bme_ElemCtrlParams const& params) { controls_ = params; }
+
   bool operator==(bme_ElementClass const& o) const;
 
 private:
@@ -58,6 +63,7 @@ private:
   int nodesPerElement_;
   std::vector<int> rows_;
   std::vector<int> labels_;
+  bme_ElemCtrlParams controls_;
 };
 
 class bme_ElementData : public mem_AllocationOperators {

@@ -48,7 +48,25 @@ void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
 void msh_Mesh::RenumberDiscreteElements(std::vector<int> const& map) {
   RenumberElements(map);
   if (dcel_)
-    for (int i = 0; i < dcel_->NumDEntities(); ++i) MapList(dcel_->Get(i).Elements(), map);
+    for (int i = 0; i < dcel_->NumDEntities(); ++i) {
+      msh_DCoedge& c = dcel_->Get(i);
+      if (c.EdgeCodes().size() != c.Elements().size()) {
+        MapList(c.Elements(), map);
+        c.EdgeCodes().clear();
+        continue;
+      }
+      std::size_t w = 0;
+      for (std::size_t k = 0; k < c.Elements().size(); ++k) {
+        int e = c.Elements()[k];
+        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
+        if (m < 0) continue;
+        c.Elements()[w] = m;
+        c.EdgeCodes()[w] = c.EdgeCodes()[k];
+        ++w;
+      }
+      c.Elements().resize(w);
+      c.EdgeCodes().resize(w);
+    }
   if (dcl_)
     for (int i = 0; i < dcl_->NumDEntities(); ++i) MapList(dcl_->Get(i).Elements(), map);
   if (dfl_)
@@ -66,4 +84,38 @@ void msh_Mesh::RenumberDiscreteElements(std::vector<int> const& map) {
       f.Elements().resize(w);
       f.FaceCodes().resize(w);
     }
+}
+
+void msh_DCoedge::SetDataMembers(gml_CoedgeGI const* coedge, int numNodes, int numElements, int const* nodes,
+                                 int const* elements, signed char const* edgeCodes) {
+  coedge_ = coedge;
+  nodes_.assign(nodes, nodes + (numNodes > 0 ? numNodes : 0));
+  elements_.assign(elements, elements + (numElements > 0 ? numElements : 0));
+  if (edgeCodes)
+    edgeCodes_.assign(edgeCodes, edgeCodes + (numElements > 0 ? numElements : 0));
+  else
+    edgeCodes_.assign(elements_.size(), 0);
+}
+
+void msh_DCoedge::ResetEdgeCodes(bme_ElementData const& data) {
+  edgeCodes_.assign(elements_.size(), 0);
+  for (std::size_t k = 0; k < elements_.size() && k + 1 < nodes_.size(); ++k) {
+    int e = elements_[k];
+    if (e < 0 || e >= data.NumElements()) continue;
+    shp_Topology const& t = data.Topology(e);
+    int const* conn = data.Connectivity(e);
+    int a = nodes_[k], b = nodes_[k + 1];
+    for (int edge = 0; edge < t.NumEdges(); ++edge) {
+      unsigned char const* en = t.EdgeNodes(edge);
+      int n0 = conn[en[0]], n1 = conn[en[1]];
+      if (n0 == a && n1 == b) {
+        edgeCodes_[k] = (signed char)(edge + 1);
+        break;
+      }
+      if (n0 == b && n1 == a) {
+        edgeCodes_[k] = (signed char)(-(edge + 1));
+        break;
+      }
+    }
+  }
 }

@@ -47,11 +47,22 @@ public:
   std::vector<int> const& Nodes() const { return nodes_; }
   std::vector<int>& Elements() { return elements_; }
   std::vector<int> const& Elements() const { return elements_; }
+  // One signed code an element: which edge of the element lies on the
+  // coedge (1-based; negative when the edge runs against the coedge; 0
+  // unknown). Empty until set.
+  std::vector<signed char>& EdgeCodes() { return edgeCodes_; }
+  std::vector<signed char> const& EdgeCodes() const { return edgeCodes_; }
+  // Sets nodes, elements and edge codes at once (counts as given).
+  void SetDataMembers(gml_CoedgeGI const* coedge, int numNodes, int numElements, int const* nodes,
+                      int const* elements, signed char const* edgeCodes);
+  // Recomputes the edge codes: element k spans nodes k and k + 1.
+  void ResetEdgeCodes(bme_ElementData const& elements);
 
 private:
   gml_CoedgeGI const* coedge_;
   std::vector<int> nodes_;
   std::vector<int> elements_;
+  std::vector<signed char> edgeCodes_;
 };
 
 // The elements on a geometric face (with, for solid elements, the 1-based

@@ -1,0 +1,134 @@
+#include "cax_MeshControls.h"
+
+#include <tuple>
+
+#include "gml_GeometricModel.h"
+
+namespace {
+
+// Attribute types of the stored data (geometry library's component).
+constexpr int MeshControlAttribType = (gml_Component << 16) + 101;
+constexpr int ElemTypeAttribType = (gml_Component << 16) + 102;
+constexpr int ModelPropertiesAttribType = (gml_Component << 16) + 103;
+
+// Mesh controls stored on a component.
+class MeshControlAttrib : public att_Attrib {
+public:
+  int AttribType() const override { return MeshControlAttribType; }
+  att_Attrib* CopyForOwnerCopy() const override { return new MeshControlAttrib(*this); }
+  cax_MeshControls controls;
+};
+
+// Element-type data stored on a component, by scope.
+class ElemTypeAttrib : public att_Attrib {
+public:
+  int AttribType() const override { return ElemTypeAttribType; }
+  att_Attrib* CopyForOwnerCopy() const override { return new ElemTypeAttrib(*this); }
+  std::map<unsigned, cax_ElemControls> byScope;
+};
+
+// Modelling space and analysis type stored on a model.
+class ModelPropertiesAttrib : public att_Attrib {
+public:
+  int AttribType() const override { return ModelPropertiesAttribType; }
+  att_Attrib* CopyForOwnerCopy() const override { return new ModelPropertiesAttrib(*this); }
+  gml_ModelProperties properties;
+};
+
+template <class A>
+A* Find(att_AttribOwner const* owner, int type) {
+  return owner ? static_cast<A*>(owner->FindAttrib(type)) : nullptr;
+}
+
+template <class A>
+A* FindOrAdd(att_AttribOwner const* owner, int type) {
+  A* a = Find<A>(owner, type);
+  if (!a) {
+    a = new A;
+    const_cast<att_AttribOwner*>(owner)->AppendAttrib(a);
+  }
+  return a;
+}
+
+}  // namespace
+
+bool cax_MeshControls::operator==(cax_MeshControls const& o) const {
+  return topology_ == o.topology_ && technique_ == o.technique_ && algorithm_ == o.algorithm_ &&
+         transition_ == o.transition_ && allowStruct_ == o.allowStruct_ && real_ == o.real_;
+}
+
+bool cax_ElemCtrlParams::operator==(cax_ElemCtrlParams const& o) const {
+  for (int r = 0; r < NumReals; ++r)
+    if (set_[r] != o.set_[r] || reals_[r] != o.reals_[r]) return false;
+  return elemType_ == o.elemType_ && geomOrder_ == o.geomOrder_ && code2A_ == o.code2A_ && code3A_ == o.code3A_ &&
+         code6_ == o.code6_ && code3B_ == o.code3B_ && code6Value_ == o.code6Value_ && code2C_ == o.code2C_ &&
+         code2B_ == o.code2B_ && code3C_ == o.code3C_;
+}
+
+bool cax_ElemControls::operator==(cax_ElemControls const& o) const {
+  return records_[0] == o.records_[0] && records_[1] == o.records_[1] && records_[2] == o.records_[2];
+}
+
+cax_MeshControls gml_GetMeshControlData(gml_GeometricComponent const* gc) {
+  MeshControlAttrib const* a = Find<MeshControlAttrib>(gc, MeshControlAttribType);
+  return a ? a->controls : cax_MeshControls();
+}
+
+void gml_SetMeshControlData(gml_GeometricComponent const* gc, cax_MeshControls const& controls) {
+  if (gc) FindOrAdd<MeshControlAttrib>(gc, MeshControlAttribType)->controls = controls;
+}
+
+cax_ElemControls gml_GetElementTypeData(gml_GeometricComponent const* gc, unsigned scope) {
+  ElemTypeAttrib const* a = Find<ElemTypeAttrib>(gc, ElemTypeAttribType);
+  if (!a) return cax_ElemControls();
+  auto it = a->byScope.find(scope);
+  return it == a->byScope.end() ? cax_ElemControls() : it->second;
+}
+
+void gml_SetElementTypeData(gml_GeometricComponent const* gc, unsigned scope, cax_ElemControls const& data) {
+  if (gc) FindOrAdd<ElemTypeAttrib>(gc, ElemTypeAttribType)->byScope[scope] = data;
+}
+
+gml_ModelProperties gml_GetModelProperties(gml_GeometricModel const* model) {
+  ModelPropertiesAttrib const* a = Find<ModelPropertiesAttrib>(model, ModelPropertiesAttribType);
+  return a ? a->properties : gml_ModelProperties();
+}
+
+void gml_SetModelProperties(gml_GeometricModel* model, gml_ModelProperties const& properties) {
+  if (model) FindOrAdd<ModelPropertiesAttrib>(model, ModelPropertiesAttribType)->properties = properties;
+}
+
+bool gml_FaceTwoSided(gml_FaceGI const* face) {
+  return face && !face->PtrFrontCell() && !face->PtrBackCell();
+}
+
+bool gml_FaceIsShell(gml_FaceGI const* face) {
+  return face && (!face->Shell() || !face->Shell()->Cell()) && !face->PtrFrontCell() && !face->PtrBackCell();
+}
+
+bool gml_ScopedGCBitVect::Key::operator<(Key const& o) const {
+  return std::tie(kind, index, scope) < std::tie(o.kind, o.index, o.scope);
+}
+
+void gml_ScopedGCBitVect::Add(gml_GeometricComponent const* gc, unsigned scope) {
+  if (gc) pairs_.emplace(Key{gc->Kind(), gc->GetGCIndex(), scope}, Pair(gc, scope));
+}
+
+bool gml_ScopedGCBitVect::Contains(gml_GeometricComponent const* gc, unsigned scope) const {
+  return gc && pairs_.count(Key{gc->Kind(), gc->GetGCIndex(), scope}) > 0;
+}
+
+bool gml_ScopedGCBitVectTrav::First(gml_GeometricComponent const*& gc, unsigned& scope) {
+  it_ = set_.pairs_.begin();
+  if (it_ == set_.pairs_.end()) return false;
+  gc = it_->second.first;
+  scope = it_->second.second;
+  return true;
+}
+
+bool gml_ScopedGCBitVectTrav::Next(gml_GeometricComponent const*& gc, unsigned& scope) {
+  if (it_ == set_.pairs_.end() || ++it_ == set_.pairs_.end()) return false;
+  gc = it_->second.first;
+  scope = it_->second.second;
+  return true;
+}

@@ -1,0 +1,50 @@
+#include "msh_Smoother.h"
+
+#include <algorithm>
+#include <vector>
+
+void msh_Smoother::Smooth(msh_Mesh* mesh) const {
+  if (!mesh || iterations_ <= 0) return;
+  int nn = mesh->NumNodes();
+  bme_ElementData const& el = mesh->ConstGetElementData();
+  // Neighbours along element edges, as a compressed adjacency.
+  std::vector<std::pair<int, int>> pairs;
+  for (int e = 0; e < el.NumElements(); ++e) {
+    shp_Topology const& t = el.Topology(e);
+    int const* conn = el.Connectivity(e);
+    for (int k = 0; k < t.NumEdges(); ++k) {
+      unsigned char const* en = t.EdgeNodes(k);
+      int a = conn[en[0]], b = conn[en[1]];
+      pairs.emplace_back(a, b);
+      pairs.emplace_back(b, a);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::vector<int> start(std::size_t(nn) + 1, 0);
+  for (auto const& p : pairs) ++start[std::size_t(p.first) + 1];
+  for (int i = 0; i < nn; ++i) start[std::size_t(i) + 1] += start[std::size_t(i)];
+
+  bme_NodeData& nd = mesh->GetNodeData();
+  std::vector<char> movable(std::size_t(nn), 0);
+  for (int i = 0; i < nn; ++i) {
+    unsigned char k = nd.Kind(i);
+    movable[std::size_t(i)] = (k == 0 && options_[MoveInterior]) || (k == 1 && options_[MoveFaceNodes]);
+  }
+  double const f = options_[Relax] ? 0.5 : 1.0;
+  for (int it = 0; it < iterations_; ++it) {
+    for (int i = 0; i < nn; ++i) {
+      int b = start[std::size_t(i)], e = start[std::size_t(i) + 1];
+      if (!movable[std::size_t(i)] || b == e) continue;
+      double m[3] = {0, 0, 0};
+      for (int j = b; j < e; ++j) {
+        double const* c = nd.Coords(pairs[std::size_t(j)].second);
+        for (int d = 0; d < 3; ++d) m[d] += c[d];
+      }
+      double const* p = nd.Coords(i);
+      double q[3];
+      for (int d = 0; d < 3; ++d) q[d] = p[d] + f * (m[d] / (e - b) - p[d]);
+      nd.SetCoords(i, q[0], q[1], q[2]);
+    }
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Laplacian smoothing of a generated mesh: each movable node moves to the
+// mean of its neighbours along element edges, a number of sweeps. Nodes on
+// edges and vertices (kinds 2 and 3) never move. Three options, all on at
+// the start: move interior nodes (kind 0), move nodes on faces (kind 1) and
+// relax (move half way only).
+#include "msh_Mesh.h"
+
+class msh_Smoother : public mem_AllocationOperators {
+public:
+  enum Option { MoveInterior = 0, MoveFaceNodes = 1, Relax = 2 };
+  msh_Smoother(int iterations, int method) : iterations_(iterations), method_(method) {}
+
+  void SetOption(Option o, bool on) { options_[o] = on; }
+  bool GetOption(Option o) const { return options_[o]; }
+  int Iterations() const { return iterations_; }
+  int Method() const { return method_; }
+
+  void Smooth2D(msh_Mesh2D* mesh) const { Smooth(mesh); }
+  void Smooth3D(msh_Mesh3D* mesh) const { Smooth(mesh); }
+
+private:
+  void Smooth(msh_Mesh* mesh) const;
+  int iterations_;
+  int method_;
+  bool options_[3] = {true, true, true};
+};

@@ -1,0 +1,145 @@
+// Discrete topology of layered meshes: layer renumbering, wedge face and
+// edge numbers, discrete faces from layers and node sets, copies.
+#include <gtest/gtest.h>
+
+#include "bme_FEMList.h"
+#include "mms_DiscreteBuilders.h"
+#include "tst_Geometry.h"
+
+namespace {
+
+// Two stacked wedges over the triangle (0,0) (1,0) (0,1): layers of three
+// nodes at z = 0, 1, 2.
+std::unique_ptr<msh_Mesh3D> WedgeStack() {
+  auto* nodes = new msh_NodeData;
+  for (int k = 0; k < 3; ++k) {
+    nodes->Append(0, 0, k, 0);
+    nodes->Append(1, 0, k, 0);
+    nodes->Append(0, 1, k, 0);
+  }
+  auto* el = new bme_ElementData(bme_ElementClass::ConstructObject(2, "C3D6", {0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8}));
+  return std::make_unique<msh_Mesh3D>(1, nodes, el);
+}
+
+}  // namespace
+
+TEST(mms_RenumberLayerNodes, KeptIdsFirst) {
+  std::vector<int> ids = {0, 1, 2, 3, 4, 5};
+  mms_RenumberLayerNodes(ids.data(), 6, 100, 3, 3);
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  ids = {0, 1, 2, 3, 4, 5};
+  mms_RenumberLayerNodes(ids.data(), 6, 100, 3, 0);
+  EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 104, 105}));
+  ids = {0, 1, 2, 3, 4, 5};
+  mms_RenumberLayerNodes(ids.data(), 6, 10, 3, 1);
+  EXPECT_EQ(ids, (std::vector<int>{0, 10, 11, 1, 12, 13}));
+}
+
+// The same edge in either order; lateral pairs; two nodes of no common
+// edge give 0, which no edge has.
+TEST(mms_WedgeNumbers, EdgeNumbers) {
+  auto mesh = WedgeStack();
+  for (int k = 0; k < 9; ++k) {
+    static int const ends[9][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+    EXPECT_EQ(mms_GetWedgeEdgeNumber(mesh.get(), 0, ends[k][0], ends[k][1]), k + 1);
+    EXPECT_EQ(mms_GetWedgeEdgeNumber(mesh.get(), 0, ends[k][1], ends[k][0]), k + 1);
+  }
+  EXPECT_EQ(mms_GetWedgeEdgeNumber(mesh.get(), 0, 0, 4), 0);
+  EXPECT_EQ(mms_GetWedgeEdgeNumber(mesh.get(), 0, 0, 8), 0);
+}
+
+TEST(mms_WedgeNumbers, FaceNumbers) {
+  auto mesh = WedgeStack();
+  msh_DFaceArray faces;
+  struct Case {
+    std::vector<int> nodes;
+    int code;
+  } cases[] = {{{0, 1, 2, 3, 4, 5}, 4}, {{0, 1, 2}, 1}, {{3, 4, 5}, 2}, {{0, 1, 3, 4}, 3}, {{0, 2, 3, 5}, 5},
+               {{0, 1}, 9}};
+  for (Case const& c : cases) {
+    msh_DFace* f = faces.Append(new msh_DFace(nullptr));
+    f->Nodes() = c.nodes;
+    f->Append(0, 9);
+  }
+  mms_SetWedgeFaceNumbers(mesh.get(), &faces);
+  for (int i = 0; i < faces.NumDEntities(); ++i) EXPECT_EQ(faces.Get(i).FaceCodes()[0], cases[i].code) << i;
+}
+
+// Layer faces and faces from node sets find the element faces on them; a
+// node set larger than the reference face is taken whole.
+TEST(mms_DiscreteFaces, FromLayersAndNodeSets) {
+  auto model = tst_Model(tst_Box);
+  gml_CellGI* cell = model->GetCell(1);
+  auto mesh = WedgeStack();
+  msh_DFaceArray target;
+  mms_BuildDiscreteFaceOfLayer(cell, model->GetFace(1), 3, mesh.get(), 2, &target);
+  ASSERT_EQ(target.NumDEntities(), 1);
+  msh_DFace const& top = target.Get(0);
+  EXPECT_EQ(top.Nodes(), (std::vector<int>{6, 7, 8}));
+  ASSERT_EQ(top.Elements().size(), 1u);
+  EXPECT_EQ(top.Elements()[0], 1);
+  EXPECT_EQ(top.GCell(), cell);
+
+  msh_Mesh3D reference(2, new msh_NodeData, new bme_ElementData);
+  auto* refFaces = new msh_DFaceArray;
+  refFaces->Append(new msh_DFace(model->GetFace(2)))->Nodes() = {0};
+  reference.SetDfl(refFaces);
+  bme_FEMNodeList side(mesh.get());
+  for (int n : {0, 1, 3, 4, 6, 7}) side.AddNode(unsigned(n));
+  mms_BuildDiscreteFacesFromNodeLists(cell, &reference, mesh.get(), {&side}, &target);
+  ASSERT_EQ(target.NumDEntities(), 2);
+  msh_DFace const& f = target.Get(1);
+  EXPECT_EQ(f.GFace(), model->GetFace(2));
+  EXPECT_EQ(f.Nodes().size(), 6u);
+  EXPECT_EQ(f.Elements(), (std::vector<int>{0, 1}));
+}
+
+TEST(mms_DiscreteCopies, CoedgesFacesVerticesAndCell) {
+  auto model = tst_Model(tst_Box);
+  auto source = WedgeStack();
+  auto* dcel = new msh_DCoedgeArray;
+  msh_DCoedge* c = dcel->Append(new msh_DCoedge(model->GetCoedge(1)));
+  int const nodes[] = {0, 3, 6}, elements[] = {0, 1};
+  c->SetDataMembers(model->GetCoedge(1), 3, 2, nodes, elements, nullptr);
+  source->SetDcel(dcel);
+  auto* dvl = new msh_DVertexArray;
+  dvl->Append(new msh_DVertex(0, model->GetVertex(1)));
+  dvl->Append(new msh_DVertex(8, model->GetVertex(2)));
+  source->SetDvl(dvl);
+
+  // One class: element ids are kept; the edge codes are the lateral edges.
+  msh_DCoedgeArray coedges;
+  mms_CopyDiscreteCoedges(&coedges, source.get(), source.get());
+  ASSERT_EQ(coedges.NumDEntities(), 1);
+  EXPECT_EQ(coedges.Get(0).Elements(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(coedges.Get(0).EdgeCodes().size(), 2u);
+  EXPECT_NE(coedges.Get(0).EdgeCodes()[0], 0);
+
+  msh_DVertexArray vertices;
+  mms_CopyDiscreteVertices(source.get(), &vertices);
+  EXPECT_EQ(vertices.NumDEntities(), 2);
+  std::vector<int> map = {5, 0, 0, 0, 0, 0, 0, 0, 20};
+  mms_MergeMappedDiscreteVertices(source.get(), map, &vertices);
+  EXPECT_EQ(vertices.NumDEntities(), 2);
+  msh_DVertexArray fresh;
+  mms_AppendMappedDiscreteVertices(source.get(), source.get(), map, &fresh);
+  ASSERT_EQ(fresh.NumDEntities(), 1);
+  EXPECT_EQ(fresh.Get(0).NodeIndex(), 20);
+
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* face = dfl->Append(new msh_DFace(model->GetFace(1)));
+  face->Append(1, 3);
+  face->SetPreview(true);
+  source->SetDfl(dfl);
+  msh_DFaceArray faces;
+  mms_CopyDiscreteFacesAsCellBoundary(model->GetCell(1), source.get(), nullptr, &faces);
+  ASSERT_EQ(faces.NumDEntities(), 1);
+  EXPECT_TRUE(faces.Get(0).IsBoundary());
+  EXPECT_FALSE(faces.Get(0).IsPreview());
+  EXPECT_EQ(faces.Get(0).FaceCodes()[0], 1);
+  EXPECT_EQ(faces.Get(0).GCell(), model->GetCell(1));
+
+  mms_BuildDiscreteCell(model->GetCell(1), source.get());
+  ASSERT_EQ(source->Dcl()->NumDEntities(), 1);
+  EXPECT_EQ(source->Dcl()->Get(0).Elements(), (std::vector<int>{0, 1}));
+}
