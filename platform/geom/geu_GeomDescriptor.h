@@ -90,6 +90,13 @@ public:
   gsl_Point const& StartPoint() const { return start_; }
   gsl_Point const& EndPoint() const { return end_; }
   bool IsClosed() const { return closed_ != 0; }
+  // Restores the edge's own data (when a stored descriptor is read).
+  void SetEdgeData(int const words[4], gsl_Point const& start, gsl_Point const& end, bool closed) {
+    for (int i = 0; i < 4; ++i) edgeWords_[i] = words[i];
+    start_ = start;
+    end_ = end;
+    closed_ = closed ? 1 : 0;
+  }
 
 private:
   int edgeWords_[4] = {0, 0, 0, 0};

@@ -11,6 +11,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include "gml_GeometricModel.h"
+#include "gml_ToolGeometry.h"
 
 // Installs the result of a kernel operation on the model's body: the new
 // body and the operation's history. False (model unchanged) for a null body.
@@ -51,4 +52,38 @@ public:
   // Splits a face of a shell between two points on it (see gml_Split).
   static bool ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,
                                       gsl_Point const& b);
+
+  // Tool constructions of the part features (gml_ToolGeometry.cpp). Each
+  // gives a new tool or null and sets Success.
+  static gml_ToolGeometry* WireTwoPoints(gsl_Point const& a, gsl_Point const& b);
+  // One straight edge per pair of consecutive points; `closed` joins the last to the first.
+  static gml_ToolGeometry* WireLinear(std::vector<gsl_Point> const& points, bool closed);
+  // An arc about `axis` through `center`, from `start`, over `angle` degrees
+  // (360: a closed circle).
+  static gml_ToolGeometry* WireArcFromCenter(gsl_Point const& center, gsl_Point const& start, gsl_Vector const& axis,
+                                             double angle);
+  // The profile (face, wire or edge) swept straight along `direction`.
+  static gml_ToolGeometry* Prism(TopoDS_Shape const& profile, gsl_Vector const& direction);
+  // The profile revolved about the axis through `origin` by `angle` degrees.
+  static gml_ToolGeometry* Revolve(TopoDS_Shape const& profile, gsl_Point const& origin, gsl_Vector const& axis,
+                                   double angle);
+  // The profile (a face or a wire) swept along the path wire as a pipe shell.
+  static gml_ToolGeometry* SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
+                                       cax_SweepOptions const& options);
+  // A loft through the section wires in order (a solid when `solid`).
+  static gml_ToolGeometry* Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled);
+  // One tool holding both bodies.
+  static gml_ToolGeometry* Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
+  // The model with the edges rounded (blendType 0) or chamfered (1) by
+  // `size`; null on failure. The caller owns the new model.
+  static gml_GeometricModel* BlendEdges(gml_GeometricModel const& model, std::vector<gml_EdgeGI*> const& edges,
+                                        double size, int blendType);
+  // A new model: the tool applied to a copy of the model by the Boolean
+  // operation (unite onto an empty model gives the tool itself). Null on
+  // failure, the input model unchanged either way.
+  static gml_GeometricModel* BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model, int operation);
+  // A new model: the body joined to a copy of the model without a Boolean.
+  static gml_GeometricModel* CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model);
+  // Whether the last tool construction succeeded.
+  static bool Success();
 };

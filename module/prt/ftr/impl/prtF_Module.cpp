@@ -1,17 +1,58 @@
 #include "prtF_Module.h"
 
+#include "cls_ClassMetadata.h"
+#include "dbc_OldClassVersion.h"
+#include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "prtF_Blank.h"
+#include "prtF_EEOffset.h"
+#include "prtF_Extent.h"
+#include "prtF_ImportGeometry.h"
+#include "prtF_Persist.h"
+#include "prtF_RepairFeatures.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
 plt_UseCounter uses("prtF");
+// Registration is once per process, whatever the balance of the calls.
+bool registered = false;
+
+// The metadata callbacks, in the order of registration.
+cls_MetadataRegistrar::Callback const callbacks[] = {
+    &prtF_AddCellsMD,          &prtF_AddFacesMD,
+    &prtF_BlankMD,             &prtF_BlankCompressedMD,
+    &prtF_ConvertToAnalyticalMD, &prtF_ConvertToPreciseMD,
+    &prtF_DeleteCellsMD,       &prtF_DeleteEdgesMD,
+    &prtF_DeleteWireEdgesMD,   &prtF_DeleteFacesMD,
+    &prtF_DeleteFacesAndStitchMD, &prtF_DeleteVerticesMD,
+    &prtF_EEOffsetMD,          &prtF_FeatureMD,
+    &prtF_MergeEdgesMD,        &prtF_RemoveRedundantEntitiesMD,
+    &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
+    &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
+    &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
+    &prtF_StitchMD,            &prtF_XDirnMD,
+    &prtF_XDistMD};
+
+void Register() {
+  typ_ArchCompTable::Instance().InsertEntry(prtF_Component, prtF_ComponentEntry());
+  cls_MetadataRegistrar* metadata = omi_Singleton<cls_MetadataRegistrar>::Instance();
+  for (auto callback : callbacks) metadata->initClassMetadata(callback, 3);
+  dbc_OldClassRegistrar& old = dbc_OldClassRegistrar::Instance();
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_RemoveSliverFaces_800), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_Blank_800), 1);
+  prtF_InstallImportFragment();
 }
+}  // namespace
 
 void prtF_initialize(int& count) {
   if (!uses.Initialize(count)) return;
-  typ_ArchCompTable::Instance().InsertEntry(607, typ_ArchCompEntry());
+  if (registered) return;
+  registered = true;
+  Register();
 }
 
 void prtF_finalize(int& count) {
-  if (!uses.Finalize(count)) return;
+  // The counter stops at zero: an unbalanced finalise does nothing.
+  if (uses.Uses() <= 0) return;
+  uses.Finalize(count);
 }

@@ -1,0 +1,195 @@
+#include "prtF_Feature.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gml_Construct.h"
+
+namespace {
+cls_FieldHandle const hInstId("instId", 0);
+
+struct Description {
+  int type;
+  char const* text;
+};
+Description const descriptions[] = {
+    {0, "Solid extrude"},   {10, "Solid extrude"},  {60, "Solid extrude"},    {1, "Solid revolve"},
+    {11, "Solid revolve"},  {2, "Solid sweep"},     {12, "Solid sweep"},      {3, "Shell planar"},
+    {5, "Shell planar"},    {7, "Shell planar"},    {4, "Wire"},              {6, "Wire"},
+    {8, "Wire"},            {23, "Wire"},           {75, "Wire"},             {76, "Wire"},
+    {13, "Cut extrude"},    {14, "Cut extrude"},    {61, "Cut extrude"},      {15, "Cut revolve"},
+    {16, "Cut sweep"},      {17, "Shell extrude"},  {20, "Shell extrude"},    {62, "Shell extrude"},
+    {18, "Shell sweep"},    {22, "Shell sweep"},    {19, "Shell revolve"},    {21, "Shell revolve"},
+    {25, "Round"},          {26, "Cut circular hole"}, {27, "Cut circular hole"}, {47, "3D Analytic rigid shell"},
+    {48, "3D Analytic rigid shell"}, {49, "2D Analytic rigid shell"}, {50, "2D Analytic rigid shell"},
+    {53, "Orphan mesh"},    {58, "Shell cut revolve"}, {63, "Chamfer"},       {70, "Solid Loft"},
+    {71, "Solid Loft"},     {72, "Cut Loft"},       {73, "Shell Loft"},       {96, "Attachment Points"},
+    {97, "Attachment Lines"}};
+
+bool SanityChecksDisabled() { return std::getenv("VXM_DISABLE_SANITY_CHECKS") != nullptr; }
+
+// The wire edges of a model (the attachment geometry) as one body.
+TopoDS_Shape WireEdgesOf(gml_GeometricModel const& model) {
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  for (gml_EdgeGI* e : model.GetWireEdges()) b.Add(c, e->Shape());
+  return c;
+}
+}  // namespace
+
+prtF_Feature::prtF_Feature(unsigned instId, ftr_FeatureList* list) : gmu_Feature(list), instId_(instId) {}
+
+prtF_Feature::prtF_Feature(prtF_Feature const& o) : gmu_Feature(o), instId_(o.instId_), uid_(o.uid_) {}
+
+prtF_Feature& prtF_Feature::operator=(prtF_Feature const& o) {
+  if (this == &o) return *this;
+  gmu_Feature::operator=(o);
+  instId_ = o.instId_;
+  return *this;
+}
+
+prtF_Feature::prtF_Feature(cls_ReadVisitor const& r)
+    : gmu_Feature(cls_ReadVisitor(r, gmu_Feature::TypeId())), instId_(r.ReadUInt(hInstId, 0)), uid_(r.GetUid()) {}
+
+prtF_Feature::~prtF_Feature() { cax_DeleteBody(attachments_); }
+
+void prtF_Feature::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  gmu_Feature::DBWrite(cls_WriteVisitor(w, gmu_Feature::TypeId()));
+  w.WriteUInt(hInstId, instId_);
+}
+
+void prtF_FeatureMD(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_AbsTypeAdapter<prtF_Feature>("prtF_Feature", 800, gmu_Feature::TypeId()));
+  reg.AddAttribute(hInstId, cls_AttrUInt, 1, cls_CollSingle);
+}
+
+void prtF_Feature::UpdateTimeStamps() {
+  UpdateTimeStamp(ftr_TS_ALL, false);
+  UpdateTimeStamp(ftr_TS_GEOMETRY, false);
+}
+
+void prtF_Feature::AddToGraph(dep_Graph& graph) const { ftr_Feature::AddToGraph(graph); }
+
+cow_String prtF_Feature::DescriptionOfType(int featureType) {
+  for (Description const& d : descriptions)
+    if (d.type == featureType) return cow_String(d.text);
+  return cow_String();
+}
+
+cow_String prtF_Feature::GetDescription() const {
+  cow_String own = DescriptionOfType(GetFeatureType());
+  return own.IsEmpty() ? ftr_Feature::GetDescription() : own;
+}
+
+atr_String prtF_Feature::ValidityWarning(cow_String const& name, bool created) {
+  cow_String text(created ? atr_Translate("The validity of the geometry may have changed due to the new feature %s")
+                          : atr_Translate("The validity of the geometry may have changed due to the modified feature %s"));
+  // The name is put in as text, never read as a format.
+  text.Substitute("%s", name.Text(), 1);
+  text << atr_Translate("\nUse the Geometry Diagnostics query to check the part.");
+  return atr_String(text.View());
+}
+
+void prtF_Feature::NameFromDescription(cow_String const& stem, cow_String const& suffix) {
+  if (ftr_FeatureList* list = GetFeatureList()) SetName(list->CreateFeatureName(*this, stem, suffix));
+}
+
+bool prtF_Feature::Fail(char const* message, bool onlyWhenNone) {
+  if (!onlyWhenNone || !cax_GetErrorString()) cax_SetError(cax_KernelError, atr_Translate(message).Text());
+  return false;
+}
+
+gml_GeometricModel const* prtF_Feature::GetEvaluatedGeom() const {
+  ftr_EvaluatedRep const* rep = ConstEvaluatedRep();
+  return rep ? brp_ConstGetGM(*rep, int(instId_)) : nullptr;
+}
+
+gml_GeometricModel const* prtF_Feature::GetOrAddEvaluatedGeom() {
+  if (gml_GeometricModel const* m = GetEvaluatedGeom()) return m;
+  if (!EvaluatedRep()) return nullptr;
+  ReplaceEvaluatedGeom(new gml_GeometricModel());
+  return GetEvaluatedGeom();
+}
+
+bool prtF_Feature::ReplaceEvaluatedGeom(gml_GeometricModel* model) {
+  std::shared_ptr<gml_GeometricModel const> held(model);
+  ftr_EvaluatedRep* rep = EvaluatedRep();
+  if (!rep || !model) return false;
+  model->ResetOriginalGCs();
+  brp_SetGM(*rep, int(instId_), held);
+  return true;
+}
+
+bool prtF_Feature::GeomHasVirtualComps() const {
+  gml_GeometricModel const* m = GetEvaluatedGeom();
+  return m && m->HasVirtualComps();
+}
+
+bool prtF_Feature::ApplyBoolean(int operation, cax_BODY tool, bool check, bool keep) {
+  (void)keep;  // the tool is never consumed: the Boolean works on copies
+  if (!tool) return false;
+  if (check && !SanityChecksDisabled() && (InCreateMode() || IsOutOfDate()) &&
+      !cax_IntToBool(cax_Body_CheckBody(tool, 0, 0)))
+    cmdC_GetWIP()->Warning(ValidityWarning(GetName(), InCreateMode()));
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model) return false;
+  std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(tool->Shape(), *model, operation));
+  if (!result) return false;
+  return ReplaceEvaluatedGeom(result.release());
+}
+
+bool prtF_Feature::UniteBody(cax_BODY tool, bool check, bool keep) { return ApplyBoolean(gml_Unite, tool, check, keep); }
+
+bool prtF_Feature::SubtractBody(cax_BODY tool, bool check) { return ApplyBoolean(gml_Subtract, tool, check, false); }
+
+bool prtF_Feature::MergeBody(cax_BODY body) {
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model || !body) return false;
+  std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(body->Shape(), *model, gml_Unite));
+  return result && ReplaceEvaluatedGeom(result.release());
+}
+
+bool prtF_Feature::CombineBody(cax_BODY body) {
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model || !body) return false;
+  std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineCopy(body->Shape(), *model));
+  return result && ReplaceEvaluatedGeom(result.release());
+}
+
+bool prtF_Feature::StripAttachments() {
+  removedAttachments_ = 0;
+  ftr_FeatureList* list = GetFeatureList();
+  if (!list || !ftr_HasAttachments(*list)) return true;
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model) return false;
+  int n = model->NumberOfWireEdges();
+  if (n == 0) return true;
+  std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
+  TopoDS_Shape removed = WireEdgesOf(*model);
+  if (!gml_Construct::RemoveWireEdges(copy.get())) return false;
+  cax_DeleteBody(attachments_);
+  attachments_ = cax_Body_CreateBody(removed);
+  removedAttachments_ = n;
+  return ReplaceEvaluatedGeom(copy.release());
+}
+
+bool prtF_Feature::RestoreAttachments() {
+  if (removedAttachments_ == 0) return true;
+  if (!GetEvaluatedGeom()) return false;
+  // A failed combine keeps the attachment body, so nothing is lost.
+  if (!CombineBody(attachments_)) return false;
+  removedAttachments_ = 0;
+  cax_DeleteBody(attachments_);
+  attachments_ = nullptr;
+  UpdateTimeStamp(ftr_TS_GEOMETRY, false);
+  return true;
+}

@@ -1,0 +1,551 @@
+#include "prtF_RepairFeatures.h"
+
+#include <memory>
+
+#include "atr_Translate.h"
+#include "gml_Construct.h"
+#include "gml_Repair.h"
+#include "prtF_Persist.h"
+
+namespace {
+cls_FieldHandle const hOk("_ok", 0), hDescriptors("_descriptors", 1);
+cls_FieldHandle const hSortEdges("_sort_edges", 2), hMba("_mba", 3), hIterations4("_iterations", 4);
+cls_FieldHandle const hDeleteCells("_delete_cells", 2);
+cls_FieldHandle const hSides("_sides", 0);
+cls_FieldHandle const hGlobalStitch("_globalStitch", 0);
+cls_FieldHandle const hExtend("_extendSelection", 2);
+cls_FieldHandle const hEdgeDescriptors("_edgeDescriptors", 1), hVertexDescriptors("_vertexDescriptors", 2),
+    hRemoveVertices("_removeVertices", 3);
+cls_FieldHandle const hDot1("_dot1", 2), hDot2("_dot2", 3);
+cls_FieldHandle const hStitch("_stitch", 2), hIterations3("_iterations", 3);
+cls_FieldHandle const hGap("_gap", 1);
+
+// Feature types of the repair features (above the part features' own, so
+// that each is described by its own text).
+enum { RepairTypeBase = 100 };
+
+void Describe(ftr_Feature& f, int n, char const* text) {
+  f.SetFeatureType(RepairTypeBase + n);
+  f.SetDescription(cow_String(text));
+}
+
+bool NotFound() {
+  cax_SetError(cax_BadInputError, atr_Translate("An entity to be repaired could not be found.").Text());
+  return false;
+}
+
+template <class D>
+void Register(cls_ClassRegistrar& reg, char const* name, int version, unsigned base) {
+  reg.AddClassMD(new cls_TypeAdapter<D>(name, version, base));
+}
+
+void OkAttr(cls_ClassRegistrar& reg) { reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle); }
+void ListAttr(cls_ClassRegistrar& reg, cls_FieldHandle const& h) {
+  reg.AddAttribute(h, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+}
+}  // namespace
+
+// ---- descriptor lists
+
+template <class D>
+prtF_DescriptorList<D>::prtF_DescriptorList(std::vector<D*> const& items) : count_(int(items.size())) {
+  if (count_ > 0) {
+    items_ = new D*[items.size()];
+    for (std::size_t i = 0; i < items.size(); ++i) items_[i] = items[i];
+  }
+}
+
+template <class D>
+prtF_DescriptorList<D>::prtF_DescriptorList(prtF_DescriptorList const& o) : count_(o.count_), uid_(o.uid_) {
+  if (count_ > 0) {
+    items_ = new D*[std::size_t(count_)];
+    for (int i = 0; i < count_; ++i) items_[i] = o.items_[i] ? new D(*o.items_[i]) : nullptr;
+  }
+}
+
+template <class D>
+prtF_DescriptorList<D>& prtF_DescriptorList<D>::operator=(prtF_DescriptorList const& o) {
+  if (this != &o) {
+    prtF_DescriptorList copy(o);
+    std::swap(count_, copy.count_);
+    std::swap(items_, copy.items_);
+    uid_ = o.uid_;
+  }
+  return *this;
+}
+
+template <class D>
+void prtF_DescriptorList<D>::Clear() {
+  for (int i = 0; i < count_; ++i) delete items_[i];
+  delete[] items_;
+  items_ = nullptr;
+  count_ = 0;
+}
+
+template <class D>
+void prtF_DescriptorList<D>::Write(cls_WriteVisitor const& w, cls_FieldHandle const& h) const {
+  prtF_WriteDescriptors<D>(w, h, uid_, count_, items_);
+}
+
+template <class D>
+void prtF_DescriptorList<D>::Read(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
+  Clear();
+  items_ = prtF_ReadDescriptors<D>(r, h, uid_, count_);
+}
+
+template <class D>
+template <class GC>
+bool prtF_DescriptorList<D>::Find(gml_GeometricModel const& model, std::vector<GC*>& out) const {
+  out.clear();
+  for (int i = 0; i < count_; ++i) {
+    GC* gc = items_[i] ? gml_Cast<GC>(items_[i]->FindEntityUnique(&model, false)) : nullptr;
+    if (!gc) return false;
+    out.push_back(gc);
+  }
+  return true;
+}
+
+template class prtF_DescriptorList<geu_EdgeDescriptor>;
+template class prtF_DescriptorList<geu_FaceDescriptor>;
+template class prtF_DescriptorList<geu_CellDescriptor>;
+template class prtF_DescriptorList<geu_VtxDescriptor>;
+
+// ---- the shared frame
+
+prtF_RepairFeature::prtF_RepairFeature(ftr_FeatureList* list, int featureType) : prtF_Feature(ftr_OWNER_ID, list) {
+  SetFeatureType(featureType);
+}
+
+bool prtF_RepairFeature::Regenerate(ftr_FeatureList&) {
+  cax_ClearError();
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model || model->IsEmpty()) {
+    ok_ = false;
+    return Fail("The part has no geometry to repair.", true);
+  }
+  std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
+  ok_ = Repair(*copy);
+  if (ok_) ok_ = ReplaceEvaluatedGeom(copy.release());
+  return ok_;
+}
+
+// ---- flag-only features
+
+#define PRTF_FLAG_ONLY(C, N, TEXT, REPAIR)                                                            \
+  C::C(ftr_FeatureList* list) : prtF_RepairFeature(list, 0) {                                         \
+    Describe(*this, N, TEXT);                                                                         \
+    NameFromDescription(cow_String(TEXT));                                                            \
+  }                                                                                                   \
+  C::C(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) { ok_ = r.ReadBool(hOk); } \
+  void C::DBWrite(cls_WriteVisitor const& w) const {                                                  \
+    if (!w.StartWrite(TypeId(), recordUid_)) return;                                                  \
+    prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));                               \
+    w.WriteBool(hOk, ok_);                                                                            \
+  }                                                                                                   \
+  bool C::Repair(gml_GeometricModel& model) { return REPAIR; }                                        \
+  void C##MD(cls_ClassRegistrar& reg) {                                                               \
+    Register<C>(reg, #C, 800, prtF_Feature::TypeId());                                                \
+    OkAttr(reg);                                                                                      \
+  }
+PRTF_FLAG_ONLY(prtF_ConvertToAnalytical, 48, "Convert to analytical", gml_Repair::Repair(&model, gml_RepairAnalytical))
+PRTF_FLAG_ONLY(prtF_ConvertToPrecise, 47, "Convert to precise", gml_Repair::Repair(&model, gml_RepairPrecise))
+PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals", gml_Repair::RepairFaceNormals(&model))
+#undef PRTF_FLAG_ONLY
+
+// ---- flag and one list
+
+#define PRTF_ONE_LIST(C, N, D, GC, TEXT, REPAIR)                                                      \
+  C::C(ftr_FeatureList* list, std::vector<D*> const& entities)                                        \
+      : prtF_RepairFeature(list, 0), entities_(entities) {                                            \
+    Describe(*this, N, TEXT);                                                                         \
+    NameFromDescription(cow_String(TEXT));                                                            \
+  }                                                                                                   \
+  C::C(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {                    \
+    ok_ = r.ReadBool(hOk);                                                                            \
+    entities_.Read(r, hDescriptors);                                                                  \
+  }                                                                                                   \
+  void C::DBWrite(cls_WriteVisitor const& w) const {                                                  \
+    if (!w.StartWrite(TypeId(), recordUid_)) return;                                                  \
+    prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));                               \
+    w.WriteBool(hOk, ok_);                                                                            \
+    entities_.Write(w, hDescriptors);                                                                 \
+  }                                                                                                   \
+  bool C::Repair(gml_GeometricModel& model) {                                                         \
+    std::vector<GC*> found;                                                                           \
+    if (!entities_.Find(model, found)) return NotFound();                                             \
+    return REPAIR;                                                                                    \
+  }                                                                                                   \
+  void C##MD(cls_ClassRegistrar& reg) {                                                               \
+    Register<C>(reg, #C, 800, prtF_Feature::TypeId());                                                \
+    OkAttr(reg);                                                                                      \
+    ListAttr(reg, hDescriptors);                                                                      \
+  }
+PRTF_ONE_LIST(prtF_DeleteCells, 22, geu_CellDescriptor, gml_CellGI, "Remove cells",
+              gml_Repair::RemoveCells(&model, found))
+PRTF_ONE_LIST(prtF_DeleteEdges, 20, geu_EdgeDescriptor, gml_EdgeGI, "Remove edges",
+              gml_Repair::RemoveEdges(&model, found))
+PRTF_ONE_LIST(prtF_DeleteWireEdges, 50, geu_EdgeDescriptor, gml_EdgeGI, "Remove wire edges",
+              (found.empty() ? gml_Construct::RemoveWireEdges(&model) : gml_Repair::RemoveEdges(&model, found)))
+PRTF_ONE_LIST(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor, gml_EdgeGI, "Remove small edges",
+              gml_Repair::RemoveSmallEdges(&model, found, model.Tolerance() * 10.0))
+PRTF_ONE_LIST(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor, gml_EdgeGI, "Repair invalid edges",
+              gml_Repair::RepairInvalidEdges(&model, found))
+PRTF_ONE_LIST(prtF_DeleteVertices, 21, geu_VtxDescriptor, gml_VertexGI, "Remove vertices",
+              gml_Repair::RemoveVertices(&model, found))
+PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, "Remove small faces",
+              gml_Repair::RemoveSmallFaces(&model, model.Tolerance() * 10.0))
+#undef PRTF_ONE_LIST
+
+// ---- add faces
+
+prtF_AddFaces::prtF_AddFaces(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool tryAnalytical,
+                             int iterations)
+    : prtF_RepairFeature(list, 0), edges_(edges), mba_(!tryAnalytical), iterations_(iterations) {
+  Describe(*this, 23, "Add faces");
+  NameFromDescription("Add faces");
+}
+
+prtF_AddFaces::prtF_AddFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  sortEdges_ = r.ReadBool(hSortEdges);
+  mba_ = r.ReadBool(hMba);
+  iterations_ = r.ReadInt(hIterations4, 0);
+  edges_.Read(r, hDescriptors);
+}
+
+void prtF_AddFaces::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteBool(hSortEdges, sortEdges_);
+  w.WriteBool(hMba, mba_);
+  w.WriteInt(hIterations4, iterations_);
+  edges_.Write(w, hDescriptors);
+}
+
+bool prtF_AddFaces::Repair(gml_GeometricModel& model) {
+  std::vector<gml_EdgeGI*> found;
+  if (!edges_.Find(model, found)) return NotFound();
+  return gml_Repair::AddFaces(&model, found);
+}
+
+void prtF_AddFacesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_AddFaces>(reg, "prtF_AddFaces", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hDescriptors);
+  reg.AddAttribute(hSortEdges, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hMba, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hIterations4, cls_AttrInt, 1, cls_CollSingle);
+}
+
+// ---- delete faces and the two classes over it
+
+prtF_DeleteFaces::prtF_DeleteFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+                                   bool deleteCells)
+    : prtF_RepairFeature(list, 0), faces_(faces), deleteCells_(deleteCells) {
+  Describe(*this, 17, "Remove faces");
+  NameFromDescription("Remove faces");
+}
+
+prtF_DeleteFaces::prtF_DeleteFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  deleteCells_ = r.ReadBool(hDeleteCells);
+  faces_.Read(r, hDescriptors);
+}
+
+void prtF_DeleteFaces::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteBool(hDeleteCells, deleteCells_);
+  faces_.Write(w, hDescriptors);
+}
+
+bool prtF_DeleteFaces::Repair(gml_GeometricModel& model) {
+  std::vector<gml_FaceGI*> found;
+  if (!faces_.Find(model, found)) return NotFound();
+  return gml_Repair::RemoveFaces(&model, found, deleteCells_);
+}
+
+void prtF_DeleteFacesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_DeleteFaces>(reg, "prtF_DeleteFaces", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hDescriptors);
+  reg.AddAttribute(hDeleteCells, cls_AttrBool, 1, cls_CollSingle);
+}
+
+prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+                             std::vector<int> const& sides)
+    : prtF_DeleteFaces(list, faces, false) {
+  for (int s : sides) sides_.Append(s);
+  Describe(*this, 25, "Add cells");
+  NameFromDescription("Add cells");
+}
+
+prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool flipped)
+    : prtF_AddCells(list, faces, faces.size() == 1 ? std::vector<int>{flipped ? 1 : 0} : std::vector<int>{}) {}
+
+prtF_AddCells::prtF_AddCells(cls_ReadVisitor const& r)
+    : prtF_DeleteFaces(cls_ReadVisitor(r, prtF_DeleteFaces::TypeId())),
+      sides_(r.ReadIntList(hSides)),
+      recordUid_(r.GetUid()) {}
+
+void prtF_AddCells::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_DeleteFaces::DBWrite(cls_WriteVisitor(w, prtF_DeleteFaces::TypeId()));
+  w.WriteIntList(hSides, sides_);
+}
+
+bool prtF_AddCells::Repair(gml_GeometricModel& model) {
+  std::vector<gml_FaceGI*> found;
+  if (!faces_.Find(model, found)) return NotFound();
+  return gml_Repair::AddCells(&model, found, sides_.Length() == 1 && sides_[0] != 0);
+}
+
+void prtF_AddCellsMD(cls_ClassRegistrar& reg) {
+  Register<prtF_AddCells>(reg, "prtF_AddCells", 800, prtF_DeleteFaces::TypeId());
+  reg.AddAttribute(hSides, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+}
+
+prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(ftr_FeatureList* list,
+                                                     std::vector<geu_FaceDescriptor*> const& faces)
+    : prtF_DeleteFaces(list, faces, false) {
+  Describe(*this, 26, "Remove faces and stitch");
+  NameFromDescription("Remove faces and stitch");
+}
+
+prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(cls_ReadVisitor const& r)
+    : prtF_DeleteFaces(cls_ReadVisitor(r, prtF_DeleteFaces::TypeId())),
+      globalStitch_(r.ReadBool(hGlobalStitch)),
+      recordUid_(r.GetUid()) {}
+
+void prtF_DeleteFacesAndStitch::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_DeleteFaces::DBWrite(cls_WriteVisitor(w, prtF_DeleteFaces::TypeId()));
+  w.WriteBool(hGlobalStitch, globalStitch_);
+}
+
+bool prtF_DeleteFacesAndStitch::Repair(gml_GeometricModel& model) {
+  std::vector<gml_FaceGI*> found;
+  if (!faces_.Find(model, found)) return NotFound();
+  return gml_Repair::RemoveFacesAndStitch(&model, found);
+}
+
+void prtF_DeleteFacesAndStitchMD(cls_ClassRegistrar& reg) {
+  Register<prtF_DeleteFacesAndStitch>(reg, "prtF_DeleteFacesAndStitch", 800, prtF_DeleteFaces::TypeId());
+  reg.AddAttribute(hGlobalStitch, cls_AttrBool, 1, cls_CollSingle);
+}
+
+// ---- merge edges
+
+prtF_MergeEdges::prtF_MergeEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges,
+                                 bool extendSelection)
+    : prtF_RepairFeature(list, 0), extend_(extendSelection), edges_(edges) {
+  Describe(*this, 44, "Merge edges");
+  NameFromDescription("Merge edges");
+}
+
+prtF_MergeEdges::prtF_MergeEdges(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  extend_ = r.ReadBool(hExtend);
+  edges_.Read(r, hDescriptors);
+}
+
+void prtF_MergeEdges::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteBool(hExtend, extend_);
+  edges_.Write(w, hDescriptors);
+}
+
+bool prtF_MergeEdges::Repair(gml_GeometricModel& model) {
+  std::vector<gml_EdgeGI*> found;
+  if (!edges_.Find(model, found)) return NotFound();
+  return gml_Repair::MergeEdges(&model, found);
+}
+
+void prtF_MergeEdgesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_MergeEdges>(reg, "prtF_MergeEdges", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hDescriptors);
+  reg.AddAttribute(hExtend, cls_AttrBool, 1, cls_CollSingle);
+}
+
+// ---- remove redundant entities
+
+prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(ftr_FeatureList* list,
+                                                           std::vector<geu_EdgeDescriptor*> const& edges,
+                                                           std::vector<geu_VtxDescriptor*> const& vertices,
+                                                           bool removeVertices)
+    : prtF_RepairFeature(list, 0), removeVertices_(removeVertices), edges_(edges), vertices_(vertices) {
+  Describe(*this, 46, "Remove redundant entities");
+  NameFromDescription("Remove redundant entities");
+}
+
+prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(cls_ReadVisitor const& r)
+    : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  removeVertices_ = r.ReadBool(hRemoveVertices);
+  edges_.Read(r, hEdgeDescriptors);
+  vertices_.Read(r, hVertexDescriptors);
+}
+
+void prtF_RemoveRedundantEntities::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteBool(hRemoveVertices, removeVertices_);
+  edges_.Write(w, hEdgeDescriptors);
+  vertices_.Write(w, hVertexDescriptors);
+}
+
+bool prtF_RemoveRedundantEntities::Repair(gml_GeometricModel& model) {
+  std::vector<gml_EdgeGI*> edges;
+  std::vector<gml_VertexGI*> vertices;
+  if (!edges_.Find(model, edges) || !vertices_.Find(model, vertices)) return NotFound();
+  if (!edges.empty() && !gml_Repair::RemoveEdges(&model, edges)) return false;
+  // Vertex pointers are stale after the first repair: find them again.
+  if (!vertices_.Find(model, vertices)) return NotFound();
+  return vertices.empty() || gml_Repair::RemoveVertices(&model, vertices);
+}
+
+void prtF_RemoveRedundantEntitiesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_RemoveRedundantEntities>(reg, "prtF_RemoveRedundantEntities", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hEdgeDescriptors);
+  ListAttr(reg, hVertexDescriptors);
+  reg.AddAttribute(hRemoveVertices, cls_AttrBool, 1, cls_CollSingle);
+}
+
+// ---- remove sliver faces (version 875)
+
+prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces)
+    : prtF_RepairFeature(list, 0), faces_(faces) {
+  Describe(*this, 45, "Remove sliver faces");
+  NameFromDescription("Remove sliver faces");
+}
+
+prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+                                               cow_COW<gsl_Dot> const& dot1, cow_COW<gsl_Dot> const& dot2)
+    : prtF_RemoveSliverFaces(list, faces) {
+  dot1_ = dot1;
+  dot2_ = dot2;
+}
+
+prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(cls_ReadVisitor const& r)
+    : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  dot1_ = r.ReadShared<gsl_Dot>(hDot1, gsl_DotTypeId);
+  dot2_ = r.ReadShared<gsl_Dot>(hDot2, gsl_DotTypeId);
+  faces_.Read(r, hDescriptors);
+}
+
+void prtF_RemoveSliverFaces::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  for (auto const* d : {&dot1_, &dot2_}) {
+    cls_FieldHandle const& h = d == &dot1_ ? hDot1 : hDot2;
+    if (d->IsNull()) w.WriteNullObject(h, gsl_DotTypeId);
+    else gsl_WriteDot(cls_WriteVisitor(w, h, d->ShareCount()), *d->ConstGet());
+  }
+  faces_.Write(w, hDescriptors);
+}
+
+bool prtF_RemoveSliverFaces::Repair(gml_GeometricModel& model) {
+  std::vector<gml_FaceGI*> found;
+  if (!faces_.Find(model, found)) return NotFound();
+  // Split between the two points when the feature has them.
+  if (!dot1_.IsNull() && !dot2_.IsNull() && found.size() == 1)
+    return gml_Construct::ShellSplitBetweenPoints(&model, found.front(), dot1_.ConstGet()->Point(),
+                                                  dot2_.ConstGet()->Point());
+  return gml_Repair::RemoveSliverFaces(&model, found, model.Tolerance() * 10.0);
+}
+
+void prtF_RemoveSliverFacesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_RemoveSliverFaces>(reg, "prtF_RemoveSliverFaces", prtF_RemoveSliverFaces::Version,
+                                   prtF_Feature::TypeId());
+  OkAttr(reg);
+  reg.AddAttribute(hDot1, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);
+  reg.AddAttribute(hDot2, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);
+  ListAttr(reg, hDescriptors);
+}
+
+void prtF_RemoveSliverFaces_800::RegisterOldMetadata(cls_ClassRegistrar& reg) {
+  reg.CreateClassMD("prtF_RemoveSliverFaces", prtF_RemoveSliverFaces::TypeId(), 800, false, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hDescriptors);
+}
+
+void prtF_RemoveSliverFaces_800::SchemaChanges(dbc_DatabaseConverter& c) {
+  c.GetConverter(prtF_RemoveSliverFaces::Version).Upgrade("prtF_RemoveSliverFaces", prtF_RemoveSliverFaces::TypeId(), 800);
+  // Version 875 added the two points; an upgraded record has none.
+  c.BindConversionFunction([](dbc_Row const&, dbc_Row&) {});
+}
+
+// ---- replace faces
+
+prtF_ReplaceFaces::prtF_ReplaceFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool stitch,
+                                     int iterations)
+    : prtF_RepairFeature(list, 0), iterations_(iterations), faces_(faces), stitch_(stitch) {
+  Describe(*this, 49, "Replace faces");
+  NameFromDescription("Replace faces");
+}
+
+prtF_ReplaceFaces::prtF_ReplaceFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  iterations_ = r.ReadInt(hIterations3, 0);
+  ok_ = r.ReadBool(hOk);
+  stitch_ = r.ReadBool(hStitch);
+  faces_.Read(r, hDescriptors);
+}
+
+void prtF_ReplaceFaces::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteBool(hStitch, stitch_);
+  w.WriteInt(hIterations3, iterations_);
+  faces_.Write(w, hDescriptors);
+}
+
+bool prtF_ReplaceFaces::Repair(gml_GeometricModel& model) {
+  std::vector<gml_FaceGI*> found;
+  if (!faces_.Find(model, found)) return NotFound();
+  return gml_Repair::ReplaceGeomFaces(&model, found, stitch_, iterations_);
+}
+
+void prtF_ReplaceFacesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_ReplaceFaces>(reg, "prtF_ReplaceFaces", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hDescriptors);
+  reg.AddAttribute(hStitch, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hIterations3, cls_AttrInt, 1, cls_CollSingle);
+}
+
+// ---- stitch
+
+prtF_Stitch::prtF_Stitch(ftr_FeatureList* list, double gap) : prtF_RepairFeature(list, 0), gap_(gap) {
+  Describe(*this, 27, "Stitch");
+  NameFromDescription("Stitch");
+}
+
+prtF_Stitch::prtF_Stitch(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  gap_ = r.ReadDouble(hGap, 0.0);
+}
+
+void prtF_Stitch::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteDouble(hGap, gap_);
+}
+
+bool prtF_Stitch::Repair(gml_GeometricModel& model) { return gml_Repair::Repair(&model, gml_RepairStitch, gap_); }
+
+void prtF_StitchMD(cls_ClassRegistrar& reg) {
+  Register<prtF_Stitch>(reg, "prtF_Stitch", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  reg.AddAttribute(hGap, cls_AttrDouble, 1, cls_CollSingle);
+}

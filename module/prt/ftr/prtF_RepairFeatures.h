@@ -1,0 +1,274 @@
+#pragma once
+// The geometry-repair features and their stored form. Each keeps the
+// entities it acts on as descriptors and repeats its repair on a copy of the
+// part's model whenever the part regenerates; the copy is installed only when
+// the repair succeeded, so a failed repair leaves the part as it was.
+#include <vector>
+
+#include "cow_COW.h"
+#include "dbc_OldClassVersion.h"
+#include "geu_GeomDescriptor.h"
+#include "prtF_Feature.h"
+
+// An owned list of descriptors with the identity of its stored list.
+template <class D>
+class prtF_DescriptorList {
+public:
+  prtF_DescriptorList() = default;
+  // Takes the descriptors over.
+  explicit prtF_DescriptorList(std::vector<D*> const& items);
+  prtF_DescriptorList(prtF_DescriptorList const& o);
+  prtF_DescriptorList& operator=(prtF_DescriptorList const& o);
+  ~prtF_DescriptorList() { Clear(); }
+  void Write(cls_WriteVisitor const& w, cls_FieldHandle const& h) const;
+  void Read(cls_ReadVisitor const& r, cls_FieldHandle const& h);
+  int Count() const { return count_; }
+  D const* At(int i) const { return items_[i]; }
+  // The described entities in the model; false when one is not found.
+  template <class GC>
+  bool Find(gml_GeometricModel const& model, std::vector<GC*>& out) const;
+
+private:
+  void Clear();
+  int count_ = 0;
+  D** items_ = nullptr;
+  cls_Uid uid_;
+};
+
+// The frame the repair features share: the success flag and the repair on
+// a copy of the model.
+class prtF_RepairFeature : public prtF_Feature {
+public:
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  void SetOk(bool ok) { ok_ = ok; }
+
+protected:
+  prtF_RepairFeature(ftr_FeatureList* list, int featureType);
+  prtF_RepairFeature(prtF_RepairFeature const&) = default;
+  explicit prtF_RepairFeature(cls_ReadVisitor const& r) : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())) {}
+  // The repair itself on the copy of the model; false leaves it unused.
+  virtual bool Repair(gml_GeometricModel& model) = 0;
+
+  bool ok_ = true;
+};
+
+#define PRTF_REPAIR_CLASS_MEMBERS(C, N)                                      \
+public:                                                                      \
+  static unsigned TypeId() { return prtF_TypeId(N); }                        \
+  unsigned DynTypeId() const override { return TypeId(); }                   \
+  explicit C(cls_ReadVisitor const& r);                                      \
+  C(C const&) = default;                                                     \
+  ftr_Feature* Copy() const override { return new C(*this); }                \
+  void DBWrite(cls_WriteVisitor const& w) const override;                    \
+                                                                             \
+protected:                                                                   \
+  bool Repair(gml_GeometricModel& model) override;                           \
+                                                                             \
+private:                                                                     \
+  cls_Uid recordUid_;
+
+// Flag-only features.
+class prtF_ConvertToAnalytical : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_ConvertToAnalytical, 48)
+public:
+  explicit prtF_ConvertToAnalytical(ftr_FeatureList* list);
+};
+class prtF_ConvertToPrecise : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_ConvertToPrecise, 47)
+public:
+  explicit prtF_ConvertToPrecise(ftr_FeatureList* list);
+};
+class prtF_RepairFaceNormals : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_RepairFaceNormals, 40)
+public:
+  explicit prtF_RepairFaceNormals(ftr_FeatureList* list);
+};
+
+// Features with the flag and one list of entities.
+#define PRTF_LIST_REPAIR_CLASS(C, N, D)                          \
+  class C : public prtF_RepairFeature {                          \
+    PRTF_REPAIR_CLASS_MEMBERS(C, N)                              \
+  public:                                                        \
+    C(ftr_FeatureList* list, std::vector<D*> const& entities);   \
+    prtF_DescriptorList<D> const& Entities() const { return entities_; } \
+                                                                 \
+  private:                                                       \
+    prtF_DescriptorList<D> entities_;                            \
+  };
+PRTF_LIST_REPAIR_CLASS(prtF_DeleteCells, 22, geu_CellDescriptor)
+PRTF_LIST_REPAIR_CLASS(prtF_DeleteEdges, 20, geu_EdgeDescriptor)
+PRTF_LIST_REPAIR_CLASS(prtF_DeleteWireEdges, 50, geu_EdgeDescriptor)
+PRTF_LIST_REPAIR_CLASS(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor)
+PRTF_LIST_REPAIR_CLASS(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor)
+PRTF_LIST_REPAIR_CLASS(prtF_DeleteVertices, 21, geu_VtxDescriptor)
+PRTF_LIST_REPAIR_CLASS(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor)
+#undef PRTF_LIST_REPAIR_CLASS
+
+class prtF_AddFaces : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_AddFaces, 23)
+public:
+  prtF_AddFaces(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool tryAnalytical,
+                int iterations);
+  prtF_DescriptorList<geu_EdgeDescriptor> const& Edges() const { return edges_; }
+  bool SortEdges() const { return sortEdges_; }
+  bool Mba() const { return mba_; }
+  int Iterations() const { return iterations_; }
+
+private:
+  prtF_DescriptorList<geu_EdgeDescriptor> edges_;
+  bool sortEdges_ = true;
+  bool mba_ = false;
+  int iterations_ = 0;
+};
+
+class prtF_DeleteFaces : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_DeleteFaces, 17)
+public:
+  prtF_DeleteFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool deleteCells);
+  prtF_DescriptorList<geu_FaceDescriptor> const& Faces() const { return faces_; }
+  bool DeleteCells() const { return deleteCells_; }
+
+protected:
+  prtF_DescriptorList<geu_FaceDescriptor> faces_;
+  bool deleteCells_ = false;
+};
+
+class prtF_AddCells : public prtF_DeleteFaces {
+public:
+  static unsigned TypeId() { return prtF_TypeId(25); }
+  unsigned DynTypeId() const override { return TypeId(); }
+  prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, std::vector<int> const& sides);
+  // The form with one flag: one side entry when exactly one face is given.
+  prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool flipped);
+  explicit prtF_AddCells(cls_ReadVisitor const& r);
+  prtF_AddCells(prtF_AddCells const&) = default;
+  ftr_Feature* Copy() const override { return new prtF_AddCells(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  cow_List<int> const& Sides() const { return sides_; }
+
+protected:
+  bool Repair(gml_GeometricModel& model) override;
+
+private:
+  cow_List<int> sides_;
+  cls_Uid recordUid_;
+  cls_Uid sidesUid_;
+};
+
+class prtF_DeleteFacesAndStitch : public prtF_DeleteFaces {
+public:
+  static unsigned TypeId() { return prtF_TypeId(26); }
+  unsigned DynTypeId() const override { return TypeId(); }
+  prtF_DeleteFacesAndStitch(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces);
+  explicit prtF_DeleteFacesAndStitch(cls_ReadVisitor const& r);
+  prtF_DeleteFacesAndStitch(prtF_DeleteFacesAndStitch const&) = default;
+  ftr_Feature* Copy() const override { return new prtF_DeleteFacesAndStitch(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  bool GlobalStitch() const { return globalStitch_; }
+
+protected:
+  bool Repair(gml_GeometricModel& model) override;
+
+private:
+  bool globalStitch_ = false;
+  cls_Uid recordUid_;
+};
+
+class prtF_MergeEdges : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_MergeEdges, 44)
+public:
+  prtF_MergeEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool extendSelection);
+  prtF_DescriptorList<geu_EdgeDescriptor> const& Edges() const { return edges_; }
+  bool ExtendSelection() const { return extend_; }
+
+private:
+  bool extend_ = false;
+  prtF_DescriptorList<geu_EdgeDescriptor> edges_;
+};
+
+class prtF_RemoveRedundantEntities : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_RemoveRedundantEntities, 46)
+public:
+  prtF_RemoveRedundantEntities(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges,
+                               std::vector<geu_VtxDescriptor*> const& vertices, bool removeVertices);
+  prtF_DescriptorList<geu_EdgeDescriptor> const& Edges() const { return edges_; }
+  prtF_DescriptorList<geu_VtxDescriptor> const& Vertices() const { return vertices_; }
+  bool RemoveVertices() const { return removeVertices_; }
+
+private:
+  bool removeVertices_ = false;
+  prtF_DescriptorList<geu_EdgeDescriptor> edges_;
+  prtF_DescriptorList<geu_VtxDescriptor> vertices_;
+};
+
+class prtF_RemoveSliverFaces : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_RemoveSliverFaces, 45)
+public:
+  static constexpr int Version = 875;
+  // Without points, or split between two points (shared dots).
+  prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces);
+  prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+                         cow_COW<gsl_Dot> const& dot1, cow_COW<gsl_Dot> const& dot2);
+  prtF_DescriptorList<geu_FaceDescriptor> const& Faces() const { return faces_; }
+  cow_COW<gsl_Dot> const& Dot1() const { return dot1_; }
+  cow_COW<gsl_Dot> const& Dot2() const { return dot2_; }
+
+private:
+  prtF_DescriptorList<geu_FaceDescriptor> faces_;
+  cow_COW<gsl_Dot> dot1_;
+  cow_COW<gsl_Dot> dot2_;
+};
+
+class prtF_ReplaceFaces : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_ReplaceFaces, 49)
+public:
+  prtF_ReplaceFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool stitch,
+                    int iterations);
+  prtF_DescriptorList<geu_FaceDescriptor> const& Faces() const { return faces_; }
+  bool Stitch() const { return stitch_; }
+  int Iterations() const { return iterations_; }
+
+private:
+  int iterations_ = 0;
+  prtF_DescriptorList<geu_FaceDescriptor> faces_;
+  bool stitch_ = false;
+};
+
+class prtF_Stitch : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_Stitch, 27)
+public:
+  prtF_Stitch(ftr_FeatureList* list, double gap);
+  double Gap() const { return gap_; }
+
+private:
+  double gap_ = 0.0;
+};
+
+// Reader of version 800 of prtF_RemoveSliverFaces (without its points).
+class prtF_RemoveSliverFaces_800 : public dbc_OldClassVersion {
+public:
+  void RegisterOldMetadata(cls_ClassRegistrar& registrar) override;
+  void SchemaChanges(dbc_DatabaseConverter& converter) override;
+};
+
+// The metadata callbacks, in the order of registration.
+void prtF_AddCellsMD(cls_ClassRegistrar&);
+void prtF_AddFacesMD(cls_ClassRegistrar&);
+void prtF_ConvertToAnalyticalMD(cls_ClassRegistrar&);
+void prtF_ConvertToPreciseMD(cls_ClassRegistrar&);
+void prtF_DeleteCellsMD(cls_ClassRegistrar&);
+void prtF_DeleteEdgesMD(cls_ClassRegistrar&);
+void prtF_DeleteWireEdgesMD(cls_ClassRegistrar&);
+void prtF_DeleteFacesMD(cls_ClassRegistrar&);
+void prtF_DeleteFacesAndStitchMD(cls_ClassRegistrar&);
+void prtF_DeleteVerticesMD(cls_ClassRegistrar&);
+void prtF_MergeEdgesMD(cls_ClassRegistrar&);
+void prtF_RemoveRedundantEntitiesMD(cls_ClassRegistrar&);
+void prtF_RemoveSliverFacesMD(cls_ClassRegistrar&);
+void prtF_RemoveSmallEdgesMD(cls_ClassRegistrar&);
+void prtF_RemoveSmallFacesMD(cls_ClassRegistrar&);
+void prtF_RepairFaceNormalsMD(cls_ClassRegistrar&);
+void prtF_RepairInvalidEdgesMD(cls_ClassRegistrar&);
+void prtF_ReplaceFacesMD(cls_ClassRegistrar&);
+void prtF_StitchMD(cls_ClassRegistrar&);

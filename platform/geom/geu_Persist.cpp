@@ -1,0 +1,167 @@
+#include "geu_Persist.h"
+
+#include "cls_ClassMetadata.h"
+#include "plt_Libraries.h"
+
+namespace {
+cls_FieldHandle const hX("x", 0), hY("y", 1), hZ("z", 2), hW("w", 3);
+cls_FieldHandle const hWords("_words", 0), hPoint("_point", 1);
+cls_FieldHandle const hEdgeWords("_edgeWords", 0), hStart("_start", 1), hEnd("_end", 2), hClosed("_closed", 3);
+cls_FieldHandle const hDotPoint("_point", 0);
+
+// Metadata of a value class written and made by free functions.
+class geu_ValueAdapter : public cls_ClassMetadata {
+public:
+  using Writer = void (*)(void const*, cls_WriteVisitor const&);
+  using Maker = void* (*)(cls_ReadVisitor const&);
+  using Deleter = void (*)(void const*);
+  geu_ValueAdapter(char const* name, unsigned typeId, unsigned parent, Writer w, Maker m, Deleter d)
+      : cls_ClassMetadata(name, typeId, DefaultVersion, m != nullptr, parent), write_(w), make_(m), delete_(d) {}
+  void DBWrite(void const* object, cls_WriteVisitor const& w) const override { write_(object, w); }
+  void DeleteObject(void const* object) const override {
+    if (object) delete_(object);
+  }
+  void* Ctor(cls_ReadVisitor const& r) const override { return make_ ? make_(r) : cls_ClassMetadata::Ctor(r); }
+
+private:
+  Writer write_;
+  Maker make_;
+  Deleter delete_;
+};
+
+void WriteXyz(cls_WriteVisitor const& w, double x, double y, double z) {
+  w.WriteDouble(hX, x);
+  w.WriteDouble(hY, y);
+  w.WriteDouble(hZ, z);
+}
+
+// The base descriptor's level: six words and the reference point.
+void WriteDescriptorBase(cls_WriteVisitor const& w, geu_GeomDescriptor const& d) {
+  if (!w.StartWrite(unsigned(geu_GeomDescriptor::TypeId()), cls_Uid())) return;
+  cow_List<int> words;
+  for (int i = 0; i < 6; ++i) words.Append(d.Word(i));
+  w.WriteIntList(hWords, words);
+  gsl_WritePoint(cls_WriteVisitor(w, hPoint), d.ReferencePoint());
+}
+
+void ReadDescriptorBase(cls_ReadVisitor const& r, geu_GeomDescriptor& d) {
+  cls_ReadVisitor base(r, unsigned(geu_GeomDescriptor::TypeId()));
+  cow_List<int> words = base.ReadIntList(hWords);
+  for (int i = 0; i < 6 && i < words.Length(); ++i) d.SetWord(i, words[i]);
+  d.SetReferencePoint(gsl_ReadPoint(cls_ReadVisitor(base, hPoint)));
+}
+
+template <class D>
+void* MakeDescriptor(cls_ReadVisitor const& r) {
+  D* d = new D();
+  ReadDescriptorBase(r, *d);
+  return d;
+}
+
+void* MakeEdgeDescriptor(cls_ReadVisitor const& r) {
+  auto* d = new geu_EdgeDescriptor();
+  ReadDescriptorBase(r, *d);
+  cow_List<int> stored = r.ReadIntList(hEdgeWords);
+  int words[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && i < stored.Length(); ++i) words[i] = stored[i];
+  d->SetEdgeData(words, gsl_ReadPoint(cls_ReadVisitor(r, hStart)), gsl_ReadPoint(cls_ReadVisitor(r, hEnd)),
+                 r.ReadBool(hClosed));
+  return d;
+}
+
+void WriteDescriptorObject(void const* o, cls_WriteVisitor const& w) {
+  geu_WriteDescriptor(w, *static_cast<geu_GeomDescriptor const*>(o));
+}
+void DeleteDescriptor(void const* o) { delete static_cast<geu_GeomDescriptor const*>(o); }
+
+void WritePointObject(void const* o, cls_WriteVisitor const& w) { gsl_WritePoint(w, *static_cast<gsl_Point const*>(o)); }
+void* MakePoint(cls_ReadVisitor const& r) { return new gsl_Point(gsl_ReadPoint(r)); }
+void DeletePoint(void const* o) { delete static_cast<gsl_Point const*>(o); }
+void WriteVectorObject(void const* o, cls_WriteVisitor const& w) {
+  gsl_WriteVector(w, *static_cast<gsl_PersistentVector const*>(o));
+}
+void* MakeVector(cls_ReadVisitor const& r) { return new gsl_PersistentVector(gsl_ReadVector(r)); }
+void DeleteVector(void const* o) { delete static_cast<gsl_PersistentVector const*>(o); }
+void WriteDotObject(void const* o, cls_WriteVisitor const& w) { gsl_WriteDot(w, *static_cast<gsl_Dot const*>(o)); }
+void* MakeDot(cls_ReadVisitor const& r) { return new gsl_Dot(gsl_ReadPoint(cls_ReadVisitor(r, hDotPoint))); }
+void DeleteDot(void const* o) { delete static_cast<gsl_Dot const*>(o); }
+
+void Add(cls_ClassRegistrar& reg, geu_ValueAdapter* md) { reg.AddClassMD(md); }
+
+void RegisterWithGlobal() { geu_RegisterClasses(cls_ClassRegistrar::Global()); }
+
+struct StartUpHooks {
+  StartUpHooks() { plt_RegisterLibraryHooks("DDB_CoreGeometry", &RegisterWithGlobal, nullptr); }
+} const startUpHooks;
+}  // namespace
+
+void gsl_WritePoint(cls_WriteVisitor const& w, gsl_Point const& p) {
+  // Points are values: each is its own record, whatever uid copies share.
+  if (!w.StartWrite(gsl_PointTypeId, cls_Uid())) return;
+  WriteXyz(w, p.x(), p.y(), p.z());
+}
+
+gsl_Point gsl_ReadPoint(cls_ReadVisitor const& r) {
+  return gsl_Point(r.ReadDouble(hX), r.ReadDouble(hY), r.ReadDouble(hZ));
+}
+
+void gsl_WriteVector(cls_WriteVisitor const& w, gsl_PersistentVector const& v) {
+  if (!w.StartWrite(gsl_PersistentVectorTypeId, cls_Uid())) return;
+  WriteXyz(w, v.x(), v.y(), v.z());
+  w.WriteDouble(hW, v.w());
+}
+
+gsl_PersistentVector gsl_ReadVector(cls_ReadVisitor const& r) {
+  return gsl_PersistentVector(r.ReadDouble(hX), r.ReadDouble(hY), r.ReadDouble(hZ), r.ReadDouble(hW));
+}
+
+void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d) {
+  if (!w.StartWrite(gsl_DotTypeId, cls_Uid())) return;
+  gsl_WritePoint(cls_WriteVisitor(w, hDotPoint), d.Point());
+}
+
+void geu_WriteDescriptor(cls_WriteVisitor const& w, geu_GeomDescriptor const& d) {
+  unsigned type = unsigned(d.DynTypeId());
+  if (type == unsigned(geu_GeomDescriptor::TypeId())) {
+    WriteDescriptorBase(w, d);
+    return;
+  }
+  if (!w.StartWrite(type, cls_Uid())) return;
+  WriteDescriptorBase(cls_WriteVisitor(w, unsigned(geu_GeomDescriptor::TypeId())), d);
+  if (auto const* e = dynamic_cast<geu_EdgeDescriptor const*>(&d)) {
+    cow_List<int> words;
+    for (int i = 0; i < 4; ++i) words.Append(e->EdgeWord(i));
+    w.WriteIntList(hEdgeWords, words);
+    gsl_WritePoint(cls_WriteVisitor(w, hStart), e->StartPoint());
+    gsl_WritePoint(cls_WriteVisitor(w, hEnd), e->EndPoint());
+    w.WriteBool(hClosed, e->IsClosed());
+  }
+}
+
+void geu_RegisterClasses(cls_ClassRegistrar& reg) {
+  Add(reg, new geu_ValueAdapter("gsl_Point", gsl_PointTypeId, cls_NoParent, &WritePointObject, &MakePoint, &DeletePoint));
+  for (cls_FieldHandle const* h : {&hX, &hY, &hZ}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gsl_PersistentVector", gsl_PersistentVectorTypeId, cls_NoParent, &WriteVectorObject,
+                                &MakeVector, &DeleteVector));
+  for (cls_FieldHandle const* h : {&hX, &hY, &hZ, &hW}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gsl_Dot", gsl_DotTypeId, cls_NoParent, &WriteDotObject, &MakeDot, &DeleteDot));
+  reg.AddAttribute(hDotPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+
+  unsigned base = unsigned(geu_GeomDescriptor::TypeId());
+  Add(reg, new geu_ValueAdapter("geu_GeomDescriptor", base, cls_NoParent, &WriteDescriptorObject,
+                                &MakeDescriptor<geu_GeomDescriptor>, &DeleteDescriptor));
+  reg.AddAttribute(hWords, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("geu_EdgeDescriptor", unsigned(geu_EdgeDescriptor::TypeId()), base,
+                                &WriteDescriptorObject, &MakeEdgeDescriptor, &DeleteDescriptor));
+  reg.AddAttribute(hEdgeWords, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hStart, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  reg.AddAttribute(hEnd, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  reg.AddAttribute(hClosed, cls_AttrBool, 1, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("geu_VtxDescriptor", unsigned(geu_VtxDescriptor::TypeId()), base,
+                                &WriteDescriptorObject, &MakeDescriptor<geu_VtxDescriptor>, &DeleteDescriptor));
+  Add(reg, new geu_ValueAdapter("geu_FaceDescriptor", unsigned(geu_FaceDescriptor::TypeId()), base,
+                                &WriteDescriptorObject, &MakeDescriptor<geu_FaceDescriptor>, &DeleteDescriptor));
+  Add(reg, new geu_ValueAdapter("geu_CellDescriptor", unsigned(geu_CellDescriptor::TypeId()), base,
+                                &WriteDescriptorObject, &MakeDescriptor<geu_CellDescriptor>, &DeleteDescriptor));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Stored forms of the geometry values that features keep: points (component
+// 778, class 1), persistent vectors (778, 3), dots (778, 10) and the entity
+// descriptors (their own type identifiers). The classes are registered when
+// the core-geometry library starts. A writer function takes the visitor on
+// which the value's record is to begin (a member or list-item visitor); a
+// reader function takes the visitor of the stored value (an empty one reads
+// as the default value).
+#include "cls_ReadVisitor.h"
+#include "cls_WriteVisitor.h"
+#include "geu_GeomDescriptor.h"
+#include "gsl_Geometry.h"
+
+constexpr unsigned gsl_PointTypeId = (778u << 16) + 1;
+constexpr unsigned gsl_PersistentVectorTypeId = (778u << 16) + 3;
+constexpr unsigned gsl_DotTypeId = (778u << 16) + 10;
+
+void gsl_WritePoint(cls_WriteVisitor const& w, gsl_Point const& p);
+gsl_Point gsl_ReadPoint(cls_ReadVisitor const& r);
+void gsl_WriteVector(cls_WriteVisitor const& w, gsl_PersistentVector const& v);
+gsl_PersistentVector gsl_ReadVector(cls_ReadVisitor const& r);
+void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d);
+// Any descriptor kind; its record carries the kind's type identifier.
+void geu_WriteDescriptor(cls_WriteVisitor const& w, geu_GeomDescriptor const& d);
+
+void geu_RegisterClasses(cls_ClassRegistrar& registrar);

@@ -1,0 +1,364 @@
+#include "gml_ToolGeometry.h"
+
+#include <cmath>
+#include <memory>
+
+#include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_History.hxx>
+#include <BRep_Builder.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+#include "gml_Construct.h"
+#include "gsl_Util.h"
+
+namespace {
+bool lastSuccess = true;
+
+gp_Pnt P(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
+gp_Vec V(gsl_Vector const& v) { return gp_Vec(v.x(), v.y(), v.z()); }
+
+// Finishes a construction: the tool of a non-null shape, or null.
+gml_ToolGeometry* Finish(bool ok, TopoDS_Shape const& shape, char const* failure) {
+  lastSuccess = ok && !shape.IsNull();
+  if (!lastSuccess) {
+    if (!cax_GetErrorString()) cax_SetError(cax_KernelError, failure);
+    return nullptr;
+  }
+  return new gml_ToolGeometry(shape);
+}
+
+// Runs a construction that builds `shape`; false when the kernel failed.
+template <class F>
+gml_ToolGeometry* Build(char const* failure, F&& make) {
+  cax_ClearError();
+  TopoDS_Shape shape;
+  bool ok = cax_RunGuarded([&] { return make(shape); });
+  return Finish(ok, shape, failure);
+}
+
+bool BadInput(char const* text) {
+  cax_SetError(cax_BadInputError, text);
+  return false;
+}
+
+// The wires of a profile: the outer wire of a face first, then its holes;
+// a wire or an edge as a single wire.
+std::vector<TopoDS_Wire> ProfileWires(TopoDS_Shape const& profile) {
+  std::vector<TopoDS_Wire> wires;
+  if (profile.IsNull()) return wires;
+  if (profile.ShapeType() == TopAbs_FACE) {
+    TopoDS_Face f = TopoDS::Face(profile);
+    TopoDS_Wire outer = BRepTools::OuterWire(f);
+    wires.push_back(outer);
+    for (TopExp_Explorer e(f, TopAbs_WIRE); e.More(); e.Next())
+      if (!e.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(e.Current()));
+  } else if (profile.ShapeType() == TopAbs_WIRE) {
+    wires.push_back(TopoDS::Wire(profile));
+  } else if (profile.ShapeType() == TopAbs_EDGE) {
+    wires.push_back(BRepBuilderAPI_MakeWire(TopoDS::Edge(profile)).Wire());
+  }
+  return wires;
+}
+
+TopoDS_Compound Compound(std::vector<TopoDS_Shape> const& shapes) {
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  for (TopoDS_Shape const& s : shapes)
+    if (!s.IsNull()) b.Add(c, s);
+  return c;
+}
+
+// The model of `body` made from `previous` by an operation with that history.
+gml_GeometricModel* NewModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
+                             Handle(BRepTools_History) const& history) {
+  if (body.IsNull()) return nullptr;
+  if (previous.IsEmpty()) return new gml_GeometricModel(body);
+  return new gml_GeometricModel(body, previous, history);
+}
+}  // namespace
+
+gp_Trsf gml_ToTrsf(gsl_Matrix const& m) {
+  gp_Trsf t;
+  t.SetValues(m(0, 0), m(0, 1), m(0, 2), m(0, 3), m(1, 0), m(1, 1), m(1, 2), m(1, 3), m(2, 0), m(2, 1), m(2, 2),
+              m(2, 3));
+  return t;
+}
+
+gml_ToolGeometry::gml_ToolGeometry() : body_(cax_Body_CreateBody(TopoDS_Shape())) {}
+gml_ToolGeometry::gml_ToolGeometry(TopoDS_Shape const& shape) : body_(cax_Body_CreateBody(shape)) {}
+gml_ToolGeometry::gml_ToolGeometry(cax_BODY body) : body_(body ? body : cax_Body_CreateBody(TopoDS_Shape())) {}
+gml_ToolGeometry::~gml_ToolGeometry() { cax_DeleteBody(body_); }
+
+bool gml_ToolGeometry::OK() const { return !body_->IsNull() && cax_CheckBody(body_->Shape()); }
+
+cax_BODY gml_ToolGeometry::Release() {
+  cax_BODY b = body_;
+  body_ = cax_Body_CreateBody(TopoDS_Shape());
+  return b;
+}
+
+bool gml_ToolGeometry::ApplyTransform() {
+  if (pending_.IsIdentity() || body_->IsNull()) return true;
+  gp_Trsf t = gml_ToTrsf(pending_);
+  bool ok = cax_RunGuarded([&] {
+    BRepBuilderAPI_Transform tr(body_->Shape(), t, true);
+    if (!tr.IsDone()) return false;
+    body_->SetShape(tr.Shape());
+    return true;
+  });
+  if (ok) pending_ = gsl_Matrix();
+  return ok;
+}
+
+int gml_ToolGeometry::GetNumberOfCells() const { return cax_NumberOfCells(body_->Shape()); }
+
+bool gml_ToolGeometry::HasFaceIntersections() const {
+  if (body_->IsNull()) return false;
+  bool faulty = false;
+  cax_RunGuarded([&] {
+    BOPAlgo_ArgumentAnalyzer a;
+    a.SetShape1(body_->Shape());
+    a.SelfInterMode() = Standard_True;
+    a.Perform();
+    faulty = a.HasFaulty();
+    return true;
+  });
+  return faulty;
+}
+
+cax_BODY cax_Body_Copy(cax_BODY body) { return cax_CopyBody(body); }
+int cax_Body_CheckBody(cax_BODY body, int, int) { return body && cax_CheckBody(body->Shape()) ? 1 : 0; }
+void cax_Modeling_Delete(cax_BODY body) { cax_DeleteBody(body); }
+
+bool gml_Construct::Success() { return lastSuccess; }
+
+gml_ToolGeometry* gml_Construct::WireTwoPoints(gsl_Point const& a, gsl_Point const& b) {
+  return Build("The wire could not be made", [&](TopoDS_Shape& out) {
+    if (a.IsEqual(b)) return BadInput("The wire's end points coincide");
+    BRepBuilderAPI_MakeEdge e(P(a), P(b));
+    if (!e.IsDone()) return false;
+    out = BRepBuilderAPI_MakeWire(e.Edge()).Wire();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::WireLinear(std::vector<gsl_Point> const& points, bool closed) {
+  return Build("The wire could not be made", [&](TopoDS_Shape& out) {
+    if (points.size() < 2) return BadInput("A wire needs two points or more");
+    BRepBuilderAPI_MakeWire w;
+    std::size_t n = points.size(), segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+      gsl_Point const& a = points[i];
+      gsl_Point const& b = points[(i + 1) % n];
+      if (a.IsEqual(b)) return BadInput("Consecutive points of the wire coincide");
+      w.Add(BRepBuilderAPI_MakeEdge(P(a), P(b)).Edge());
+      if (!w.IsDone()) return false;
+    }
+    out = w.Wire();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::WireArcFromCenter(gsl_Point const& center, gsl_Point const& start,
+                                                   gsl_Vector const& axis, double angle) {
+  return Build("The arc could not be made", [&](TopoDS_Shape& out) {
+    if (axis.IsZero() || std::fabs(angle) <= 0.0) return BadInput("An arc needs an axis and an angle");
+    gsl_Vector radial = start - center;
+    gp_Dir n(V(axis));
+    double r = radial.Length();
+    if (r <= gsl_Util::DistanceResolution()) {
+      // Zero radius: a degenerate closed wire on the centre.
+      out = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(P(center), n), 0.0)).Edge()).Wire();
+      return true;
+    }
+    // A negative angle runs the other way about the axis.
+    gp_Dir dir = angle > 0 ? n : n.Reversed();
+    gp_Circ c(gp_Ax2(P(center), dir, gp_Dir(V(radial))), r);
+    double a = std::fabs(angle) * M_PI / 180.0;
+    BRepBuilderAPI_MakeEdge e = std::fabs(std::fabs(angle) - 360.0) < 1e-12 ? BRepBuilderAPI_MakeEdge(c)
+                                                                           : BRepBuilderAPI_MakeEdge(c, 0.0, a);
+    if (!e.IsDone()) return false;
+    out = BRepBuilderAPI_MakeWire(e.Edge()).Wire();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::Prism(TopoDS_Shape const& profile, gsl_Vector const& direction) {
+  return Build("The extrusion could not be made", [&](TopoDS_Shape& out) {
+    if (profile.IsNull() || direction.Length() <= gsl_Util::DistanceResolution())
+      return BadInput("An extrusion needs a profile and a direction");
+    BRepPrimAPI_MakePrism m(profile, V(direction), true);
+    if (!m.IsDone()) return false;
+    out = m.Shape();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::Revolve(TopoDS_Shape const& profile, gsl_Point const& origin, gsl_Vector const& axis,
+                                         double angle) {
+  return Build("The revolution could not be made", [&](TopoDS_Shape& out) {
+    if (profile.IsNull() || axis.IsZero() || std::fabs(angle) <= 0.0 || std::fabs(angle) > 360.0)
+      return BadInput("A revolution needs a profile, an axis and an angle up to 360 degrees");
+    gp_Ax1 ax(P(origin), gp_Dir(V(axis)));
+    BRepPrimAPI_MakeRevol m(profile, ax, angle * M_PI / 180.0, true);
+    if (!m.IsDone()) return false;
+    out = m.Shape();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
+                                             cax_SweepOptions const& options) {
+  return Build("The sweep could not be made", [&](TopoDS_Shape& out) {
+    std::vector<TopoDS_Wire> paths = ProfileWires(path), wires = ProfileWires(profile);
+    if (paths.size() != 1 || wires.empty()) return BadInput("A sweep needs a profile and one path wire");
+    if (options.TwistAngle() != 0.0 || options.DraftAngle() != 0.0) {
+      cax_SetError(cax_NotSupportedError, "Twisted or drafted sweeps along a path are not available");
+      return false;
+    }
+    bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
+    std::vector<TopoDS_Shape> pieces;
+    for (TopoDS_Wire const& w : wires) {
+      BRepOffsetAPI_MakePipeShell pipe(paths.front());
+      pipe.Add(w);
+      pipe.Build();
+      if (!pipe.IsDone()) return false;
+      if (solid && !pipe.MakeSolid()) return false;
+      pieces.push_back(pipe.Shape());
+    }
+    out = pieces.front();
+    // The holes of a face profile are swept too and cut out.
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      BRepAlgoAPI_Cut cut(out, pieces[i]);
+      if (!cut.IsDone() || cut.HasErrors()) return false;
+      out = cut.Shape();
+    }
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled) {
+  return Build("The loft could not be made", [&](TopoDS_Shape& out) {
+    if (sections.size() < 2) return BadInput("A loft needs two sections or more");
+    BRepOffsetAPI_ThruSections loft(solid, ruled);
+    for (TopoDS_Shape const& s : sections) {
+      if (s.IsNull()) return BadInput("A section of the loft is missing");
+      if (s.ShapeType() == TopAbs_VERTEX) {
+        loft.AddVertex(TopoDS::Vertex(s));
+        continue;
+      }
+      std::vector<TopoDS_Wire> w = ProfileWires(s);
+      if (w.size() != 1) return BadInput("Each section of a loft is one wire");
+      loft.AddWire(w.front());
+    }
+    loft.Build();
+    if (!loft.IsDone()) return false;
+    out = loft.Shape();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
+  return Build("The tools could not be combined", [&](TopoDS_Shape& out) {
+    out = Compound({a.Shape(), b.Shape()});
+    return true;
+  });
+}
+
+gml_GeometricModel* gml_Construct::BlendEdges(gml_GeometricModel const& model, std::vector<gml_EdgeGI*> const& edges,
+                                              double size, int blendType) {
+  cax_ClearError();
+  lastSuccess = false;
+  if (model.IsEmpty() || edges.empty() || !(size > gsl_Util::DistanceResolution())) {
+    cax_SetError(cax_BadInputError, "A blend needs a body, edges and a size");
+    return nullptr;
+  }
+  gml_GeometricModel* result = nullptr;
+  cax_RunGuarded([&] {
+    TopTools_ListOfShape args;
+    args.Append(model.Body());
+    if (blendType == 1) {
+      BRepFilletAPI_MakeChamfer m(model.Body());
+      for (gml_EdgeGI* e : edges) m.Add(size, TopoDS::Edge(e->Shape()));
+      m.Build();
+      if (!m.IsDone()) return false;
+      Handle(BRepTools_History) h = new BRepTools_History(args, m);
+      result = NewModel(m.Shape(), model, h);
+    } else {
+      BRepFilletAPI_MakeFillet m(model.Body());
+      for (gml_EdgeGI* e : edges) m.Add(size, TopoDS::Edge(e->Shape()));
+      m.Build();
+      if (!m.IsDone()) return false;
+      Handle(BRepTools_History) h = new BRepTools_History(args, m);
+      result = NewModel(m.Shape(), model, h);
+    }
+    return result != nullptr;
+  });
+  if (!result && !cax_GetErrorString()) cax_SetError(cax_KernelError, "The edges could not be blended");
+  lastSuccess = result != nullptr;
+  return result;
+}
+
+gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model,
+                                               int operation) {
+  cax_ClearError();
+  if (tool.IsNull() || operation < gml_Unite || operation > gml_Intersect) {
+    cax_SetError(cax_BadInputError, "A tool body and a Boolean operation are needed");
+    return nullptr;
+  }
+  if (model.IsEmpty()) {
+    if (operation != gml_Unite) {
+      cax_SetError(cax_BadInputError, "The model has no body");
+      return nullptr;
+    }
+    return new gml_GeometricModel(tool);
+  }
+  gml_GeometricModel* result = nullptr;
+  cax_RunGuarded([&] {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse(model.Body(), tool));
+    else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut(model.Body(), tool));
+    else op.reset(new BRepAlgoAPI_Common(model.Body(), tool));
+    if (!op->IsDone() || op->HasErrors() || op->Shape().IsNull()) return false;
+    result = NewModel(op->Shape(), model, op->History());
+    return result != nullptr;
+  });
+  if (!result && !cax_GetErrorString()) cax_SetError(cax_KernelError, "The Boolean operation failed");
+  return result;
+}
+
+gml_GeometricModel* gml_Construct::CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model) {
+  cax_ClearError();
+  if (body.IsNull()) {
+    cax_SetError(cax_BadInputError, "A body is needed");
+    return nullptr;
+  }
+  gml_GeometricModel* result = nullptr;
+  cax_RunGuarded([&] {
+    result = model.IsEmpty() ? new gml_GeometricModel(body)
+                             : new gml_GeometricModel(Compound({model.Body(), body}), model, nullptr);
+    return true;
+  });
+  return result;
+}
