@@ -170,12 +170,24 @@ void RegisterTypes(py::module_ m) {
         return Guard([&]() -> py::object {
           if (auto* m = self.Mapping()) return Subscript(*m, key);
           int n = self.Obj().SequenceLength();
+          if (n >= 0 && py::isinstance<py::slice>(key)) {
+            Py_ssize_t start = 0, stop = 0, step = 1;
+            if (PySlice_Unpack(key.ptr(), &start, &stop, &step) < 0) throw py::error_already_set();
+            PySlice_AdjustIndices(n, &start, &stop, step);
+            return ToPython(self.Obj().SequenceSlice(int(start), int(stop), int(step)));
+          }
           if (n < 0 || !py::isinstance<py::int_>(key))
             NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object is not subscriptable"));
           long i = key.cast<long>();
           if (i < 0) i += n;
           if (i < 0 || i >= n) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));
           return ToPython(self.Obj().SequenceItem(int(i)));
+        });
+      })
+      .def("__add__", [](ObjectHandle const& self, py::object other) {
+        return Guard([&]() -> py::object {
+          std::shared_ptr<omu_Primitive> o = FromPython(other);
+          return ToPython(self.Obj().AddOperation(*o));
         });
       })
       .def("__delitem__", [](ObjectHandle const& self, py::object key) {

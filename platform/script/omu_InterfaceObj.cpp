@@ -116,6 +116,18 @@ omu_Primitive* omu_InterfaceObj::SequenceItem(int index) {
   NEX_THROW(omu_TypeErrorException(text));
 }
 
+omu_Primitive* omu_InterfaceObj::SequenceSlice(int, int, int) {
+  atr_String text("'");
+  text << TypeString() << "' object is not subscriptable";
+  NEX_THROW(omu_TypeErrorException(text));
+}
+
+omu_Primitive* omu_InterfaceObj::AddOperation(omu_Primitive const& other) {
+  atr_String text("unsupported operand type(s) for +: '");
+  text << TypeString() << "' and '" << other.TypeString() << "'";
+  NEX_THROW(omu_TypeErrorException(text));
+}
+
 void omu_InterfaceObj::ThrowNoAttribute(cow_String const& name) const {
   atr_String text("'");
   text << TypeString() << "' object has no attribute '" << name << "'";

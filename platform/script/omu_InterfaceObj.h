@@ -73,6 +73,11 @@ public:
   // Sequence protocol of sequence objects: a length of -1 is no sequence.
   virtual int SequenceLength() const { return -1; }
   virtual omu_Primitive* SequenceItem(int index);
+  // The items at start, start + step, ... before stop (positions already
+  // bounded by the length, as Python's slice gives them); a new object.
+  virtual omu_Primitive* SequenceSlice(int start, int stop, int step);
+  // `this + other` (sequences join); the default refuses with a type error.
+  virtual omu_Primitive* AddOperation(omu_Primitive const& other);
 
   // CallMethod, GetMember and SetMember that throw the attribute error
   // "'<type>' object has no attribute '<name>'" for an unknown name.

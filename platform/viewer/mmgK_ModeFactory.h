@@ -4,15 +4,16 @@
 // "qre", "edt", "rep", ...) and makes that module's procedures by mode name.
 //
 // The registry keeps, per factory, a maker of procedures; RegisterFactory
-// takes any factory class with MakeProcedure(cow_String const&) (the modules'
-// modC_ModeFactory subclasses). A factory unregisters itself when it is
-// destroyed; registering a name again replaces the earlier entry.
+// takes a module's factory (a modC_ModeFactory, not owned), RegisterMaker
+// any maker function. A factory unregisters itself when it is destroyed;
+// registering a name again replaces the earlier entry.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "cow_List.h"
 #include "cow_String.h"
+#include "modC_ModeFactory.h"
 #include "omi_Singleton.h"
 
 class modC_Procedure;
@@ -21,14 +22,14 @@ class mmgK_ModeFactory {
 public:
   using Maker = std::function<modC_Procedure*(cow_String const& modeName)>;
 
-  template <class Factory>
-  void RegisterFactory(cow_String const& name, Factory* factory) {
+  void RegisterFactory(cow_String const& name, modC_ModeFactory* factory) {
     RegisterMaker(name, factory, [factory](cow_String const& mode) { return factory->MakeProcedure(mode); });
   }
   // `key` identifies the factory for UnregisterFactory (may be null).
   void RegisterMaker(cow_String const& name, void const* key, Maker maker);
   // Removes the entries of that factory; false when it had none.
   bool UnregisterFactory(void const* key);
+  bool UnregisterFactory(modC_ModeFactory const* factory) { return UnregisterFactory(static_cast<void const*>(factory)); }
   bool UnregisterName(cow_String const& name);
   bool IsRegistered(cow_String const& name) const;
   cow_List<cow_String> FactoryNames() const;

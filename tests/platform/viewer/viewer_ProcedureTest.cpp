@@ -298,11 +298,11 @@ TEST_F(ProcedureTest, FlipFlopAnswersThroughActiveAlternative) {
 
 // A factory of the test module "tst", registered under its name while it
 // lives.
-class TestFactory {
+class TestFactory : public modC_ModeFactory {
 public:
   TestFactory() { mmgK_GetModeFactories()->RegisterFactory("tst", this); }
-  ~TestFactory() { mmgK_GetModeFactories()->UnregisterFactory(this); }
-  modC_Procedure* MakeProcedure(cow_String const& mode) {
+  ~TestFactory() override { mmgK_GetModeFactories()->UnregisterFactory(this); }
+  modC_Procedure* MakeProcedure(cow_String const& mode) override {
     if (mode.Compare("tstK_OffsetProc") == 0) return new OffsetProc(&sent);
     return nullptr;
   }

@@ -1,0 +1,106 @@
+#include "brp_SeqFragment.h"
+
+#include "brp_GeomSeqIntObj.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gdy_CompositeHit.h"
+#include "mes_SeqIntObj.h"
+#include "plt_Libraries.h"
+
+namespace {
+
+struct MemberKind {
+  char const* name;
+  int kind;
+};
+MemberKind const memberKinds[] = {{"cells", gdy_CELL_HIT},       {"faces", gdy_FACE_HIT},
+                                  {"edges", gdy_EDGE_HIT},       {"vertices", gdy_VERTEX_HIT},
+                                  {"referencePoints", gdy_REFPOINT_HIT}, {"nodes", gdy_NODE_HIT},
+                                  {"elements", gdy_ELEMENT_HIT}};
+
+// The mesh of the owner as a handle that keeps its evaluated datum alive.
+std::shared_ptr<gme_Mesh const> MeshHandle(ftr_FeatureList const& list, int ownerId) {
+  ftr_DataHandle data = list.ConstEvaluatedRep().GetHandle(ownerId, "ftr_MeshData");
+  auto const* gme = dynamic_cast<ftr_GmeMeshData const*>(data.get());
+  if (!gme || !gme->Mesh()) return nullptr;
+  return std::shared_ptr<gme_Mesh const>(data, gme->Mesh());
+}
+
+}  // namespace
+
+omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
+                                    omu_Shortcut const& owner, cow_String const& name) {
+  int kind = 0;
+  for (MemberKind const& m : memberKinds)
+    if (name == m.name) kind = m.kind;
+  if (!kind) return nullptr;
+  omu_Shortcut path;
+  if (owner.HasValue()) path = omu_Shortcut(omu_SimpleMemShortcutImpl(owner, name));
+  ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
+  switch (kind) {
+    case gdy_REFPOINT_HIT:
+      return new brp_RefPointReposIntObj(rep.GetHandle(ownerId, "ref_PointTable"), path, instanceName);
+    case gdy_NODE_HIT:
+    case gdy_ELEMENT_HIT:
+      return new mes_SeqIntObj(std::make_shared<mes_SeqSource>(kind, MeshHandle(list, ownerId), path, instanceName));
+    default:
+      return new brp_GeomSeqIntObj(
+          std::make_shared<brp_GeomSeqSource>(kind, rep.GetHandle(ownerId, "brp_EvaluatedGeom"), path, instanceName));
+  }
+}
+
+cow_List<cow_String> brp_EntityMemberNames() {
+  cow_List<cow_String> names;
+  for (MemberKind const& m : memberKinds) names.Append(cow_String(m.name));
+  return names;
+}
+
+// The Fragment.
+
+omu_InterfaceObj::memberTable const brp_SeqFragment::members[] = {
+    {"cells", OMU_GETTER(brp_SeqFragment, GetCells), nullptr},
+    {"faces", OMU_GETTER(brp_SeqFragment, GetFaces), nullptr},
+    {"edges", OMU_GETTER(brp_SeqFragment, GetEdges), nullptr},
+    {"vertices", OMU_GETTER(brp_SeqFragment, GetVertices), nullptr},
+    {"referencePoints", OMU_GETTER(brp_SeqFragment, GetReferencePoints), nullptr},
+    {"nodes", OMU_GETTER(brp_SeqFragment, GetNodes), nullptr},
+    {"elements", OMU_GETTER(brp_SeqFragment, GetElements), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+brp_SeqFragment::brp_SeqFragment() { DescribeType("EntitySequences", nullptr, members); }
+
+omu_Primitive* brp_SeqFragment::Member(char const* name) {
+  auto const* object = PrimaryObjectAs<ftr_PrimaryObject>();
+  if (!object) ThrowNoAttribute(cow_String(name));
+  return brp_MakeEntityMember(object->ConstGetFeatureList(), ftr_OWNER_ID, cow_String(), PrimaryObjShortcut(),
+                              cow_String(name));
+}
+
+omu_Primitive* brp_SeqFragment::GetCells() { return Member("cells"); }
+omu_Primitive* brp_SeqFragment::GetFaces() { return Member("faces"); }
+omu_Primitive* brp_SeqFragment::GetEdges() { return Member("edges"); }
+omu_Primitive* brp_SeqFragment::GetVertices() { return Member("vertices"); }
+omu_Primitive* brp_SeqFragment::GetReferencePoints() { return Member("referencePoints"); }
+omu_Primitive* brp_SeqFragment::GetNodes() { return Member("nodes"); }
+omu_Primitive* brp_SeqFragment::GetElements() { return Member("elements"); }
+
+namespace {
+brp_SeqFragment*& TheFragment() {
+  static brp_SeqFragment* fragment = nullptr;
+  return fragment;
+}
+void Initialize() {
+  if (!TheFragment()) TheFragment() = new brp_SeqFragment();
+}
+void Finalize() {
+  delete TheFragment();
+  TheFragment() = nullptr;
+}
+// The geometric command objects' library makes the Fragment.
+struct Hooks {
+  Hooks() { plt_RegisterLibraryHooks("CAE_Module", &Initialize, &Finalize); }
+} const hooks;
+}  // namespace
+
+brp_SeqFragment* brp_SeqFragment::Instance() { return TheFragment(); }

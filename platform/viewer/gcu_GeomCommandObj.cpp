@@ -1,0 +1,142 @@
+#include "gcu_GeomCommandObj.h"
+
+#include "brp_GeomSeqIntObj.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "modC_Procedure.h"
+#include "nex_Exception.h"
+
+namespace {
+cow_String DefaultVariable(ftr_PrimaryObject const* primary, cow_String const& variable) {
+  if (!variable.IsEmpty()) return variable;
+  return cow_String(primary && primary->IsRootAssembly() ? "a" : "p");
+}
+
+omu_PrimTuple* Triple(double x, double y, double z) {
+  auto* t = new omu_PrimTuple(3);
+  t->Put(x);
+  t->Put(y);
+  t->Put(z);
+  return t;
+}
+}  // namespace
+
+gcu_GeomCommandObj::gcu_GeomCommandObj(ftr_PrimaryObject const* primary, omu_Shortcut const& object,
+                                       cow_String const& variable)
+    : primary_(primary), object_(object), variable_(DefaultVariable(primary, variable)) {}
+
+gcu_GeomCommandObj::~gcu_GeomCommandObj() = default;
+
+void gcu_GeomCommandObj::SetPrimaryObject(ftr_PrimaryObject const* primary, omu_Shortcut const& object) {
+  primary_ = primary;
+  object_ = object;
+}
+
+int gcu_GeomCommandObj::Type() const { return primary_ ? primary_->PrimaryObjectKind() : 0; }
+
+cow_String gcu_GeomCommandObj::GetPartInstName(unsigned int instanceId) const {
+  if (!primary_ || !primary_->IsRootAssembly() || instanceId == unsigned(ftr_OWNER_ID)) return cow_String();
+  auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(primary_->ConstGetFeatureList().ConstGet(int(instanceId)));
+  return f ? f->GetName() : cow_String();
+}
+
+cow_String gcu_GeomCommandObj::GetDPartInstName(unsigned int instanceId) const {
+  if (!primary_ || !primary_->IsRootAssembly() || instanceId == unsigned(ftr_OWNER_ID)) return cow_String();
+  auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(primary_->ConstGetFeatureList().ConstGet(int(instanceId)));
+  return f ? f->GetPartName() : cow_String();
+}
+
+cow_String gcu_GeomCommandObj::GetPrimObjString() const {
+  cow_String text;
+  text << variable_.Name() << " = " << object_.PythonPath();
+  return text;
+}
+
+cow_String gcu_GeomCommandObj::CreateGeomSequence(cow_List<omu_PrimTuple> const& positions,
+                                                  cow_String const& sequenceName, cow_String const& variable) const {
+  omu_TempVariable sequence(sequenceName);  // both names are identifiers
+  omu_TempVariable repository(variable);
+  cow_String text;
+  text << sequence.Name() << " = " << repository.Name() << ".findAt(";
+  for (omu_PrimTuple const& p : positions) text << p.AsString(0) << ", ";
+  text << ")";
+  return text;
+}
+
+ftr_EvaluatedRep const& gcu_GeomCommandObj::Rep(ftr_EvaluatedRep const* rep) const {
+  if (rep) return *rep;
+  if (!primary_) NEX_THROW(omu_ValueErrorException(atr_String("The command has no part or assembly")));
+  return primary_->ConstGetFeatureList().ConstEvaluatedRep();
+}
+
+namespace {
+// The component of the record and the point and normal of its position.
+gml_GeometricComponent const& Position(brp_HitRecord const& record, ftr_EvaluatedRep const& rep, bool usePickPoint,
+                                       gsl_Point& point, gsl_Vector& normal) {
+  gml_GeometricModel const* model = brp_ConstGetGM(rep, record.InstanceId());
+  int kind = brp_GmlKindOf(brp_HitRecord::KindOf(record.EntityType()));
+  gml_GeometricComponent const* c = model && kind ? model->GetComponent(kind, record.EntityNumber()) : nullptr;
+  if (!c) NEX_THROW(omu_ValueErrorException(atr_String("The picked entity does not exist")));
+  gdy_PickPoint const& pick = record.Point();
+  gsl_Point p(pick[0], pick[1], pick[2]);
+  bool onIt = false;
+  if (usePickPoint) {
+    for (gml_GeometricComponent* found : model->FindAllAt(kind, p)) onIt = onIt || found == c;
+  }
+  point = onIt ? p : brp_PointOn(*c);
+  if (kind == gml_FaceKind) normal = brp_FaceNormalAt(static_cast<gml_FaceGI const&>(*c), point);
+  return *c;
+}
+}  // namespace
+
+omu_PrimTuple gcu_GeomCommandObj::GetGeomPosition(brp_HitRecord const& record, ftr_EvaluatedRep const* rep,
+                                                  bool usePickPoint) const {
+  gsl_Point p;
+  gsl_Vector n;
+  gml_GeometricComponent const& c = Position(record, Rep(rep), usePickPoint, p, n);
+  omu_PrimTuple position(2);
+  position.Put(Triple(p.x(), p.y(), p.z()));
+  if (c.Kind() == gml_FaceKind) position.Put(Triple(n.x(), n.y(), n.z()));
+  return position;
+}
+
+void gcu_GeomCommandObj::GetGeomPosition(brp_HitRecord const& record, ftr_EvaluatedRep const* rep,
+                                         omu_Arguments& args, char const* pointKeyword,
+                                         char const* normalKeyword) const {
+  gsl_Point p;
+  gsl_Vector n;
+  gml_GeometricComponent const& c = Position(record, Rep(rep), false, p, n);
+  args.Put(Triple(p.x(), p.y(), p.z()), pointKeyword);
+  if (c.Kind() == gml_FaceKind && normalKeyword && *normalKeyword) args.Put(Triple(n.x(), n.y(), n.z()), normalKeyword);
+}
+
+bool gcu_GeomCommandObj::GetGeomJournalNum(brp_HitRecord const& record, gdy_DisplayRep const*, int& number) const {
+  if (!primary_) return false;
+  gml_GeometricModel const* model = brp_ConstGetGM(primary_->ConstGetFeatureList().ConstEvaluatedRep(), record.InstanceId());
+  int kind = brp_GmlKindOf(brp_HitRecord::KindOf(record.EntityType()));
+  if (!model || !kind || !model->GetComponent(kind, record.EntityNumber())) return false;
+  number = record.EntityNumber() - 1;
+  return true;
+}
+
+cow_String gcu_GeomCommandObj::MethodCallText(cow_String const& method, omu_Arguments const& args) const {
+  return omu_MethodCall(variable_.Name(), method, args).Text();
+}
+
+void gcu_GeomCommandObj::SendCommand(cow_String const& text) const {
+  cmdK_CommandDeliveryRole::Instance().ProcessCommand(text);
+  if (procedure_) procedure_->CommandIsSent();
+}
+
+void gcu_GeomCommandObj::SendMethodCall(cow_String const& lines, cow_String const& method,
+                                        omu_Arguments const& args) const {
+  cow_String first = GetPrimObjString();
+  cow_String text;
+  if (!lines.StartsWith((first + "\n").View())) text << first << "\n";
+  text << lines;
+  if (!text.IsEmpty() && !text.EndsWith("\n")) text << "\n";
+  text << MethodCallText(method, args);
+  SendCommand(text);
+}

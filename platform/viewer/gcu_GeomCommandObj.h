@@ -1,0 +1,92 @@
+#pragma once
+// Base of the command writers: the object that turns what a procedure
+// picked into command text and hands it to command delivery.
+//
+// It addresses one primary object (a part or the root assembly) through a
+// temporary variable of the journal: GetPrimObjString() is the line that
+// binds it ("p = mdb.models['Model-1'].parts['Part-1']"), and every later
+// line and the command use the variable. Entities are written by the
+// sequence writers (gdy_CommandSequence.h) in index or mask form, or by
+// coordinates: CreateGeomSequence writes the whole line
+//   faces = f.findAt(((0.5, 1.0, 3.0), (0.0, 0.0, 1.0)), )
+// whose positions come from GetGeomPosition.
+#include "brp_HitRecord.h"
+#include "cow_List.h"
+#include "cow_String.h"
+#include "mem_AllocationOperators.h"
+#include "omu_Arguments.h"
+#include "omu_MethodCall.h"
+#include "omu_Shortcut.h"
+
+class ftr_EvaluatedRep;
+class ftr_PrimaryObject;
+class gdy_DisplayRep;
+class modC_Procedure;
+
+class gcu_GeomCommandObj : public mem_AllocationOperators {
+public:
+  // `object` is the primary object's scripting path; `variable` the
+  // temporary variable ("p" for a part, "a" for the assembly when empty).
+  // The primary object is not owned.
+  gcu_GeomCommandObj(ftr_PrimaryObject const* primary, omu_Shortcut const& object,
+                     cow_String const& variable = cow_String());
+  // Unbound (no primary object yet; the variable "p"); see SetPrimaryObject.
+  gcu_GeomCommandObj() : gcu_GeomCommandObj(nullptr, omu_Shortcut()) {}
+  gcu_GeomCommandObj(gcu_GeomCommandObj const&) = delete;
+  gcu_GeomCommandObj& operator=(gcu_GeomCommandObj const&) = delete;
+  virtual ~gcu_GeomCommandObj();
+
+  // The primary object's kind (128 the assembly, 129 a part, 131 an
+  // orphan-mesh part); 0 without one.
+  virtual int Type() const;
+  // The name of the instance feature `instanceId` of the assembly (empty
+  // for 1000, for an unknown id and for a part).
+  virtual cow_String GetPartInstName(unsigned int instanceId) const;
+  // The name of the part the instance shows (empty likewise).
+  virtual cow_String GetDPartInstName(unsigned int instanceId) const;
+  // "<variable> = <object path>".
+  virtual cow_String GetPrimObjString() const;
+
+  omu_TempVariable const& TempVariable() const { return variable_; }
+  omu_Shortcut const& ObjectShortcut() const { return object_; }
+  ftr_PrimaryObject const* PrimaryObject() const { return primary_; }
+  void SetPrimaryObject(ftr_PrimaryObject const* primary, omu_Shortcut const& object);
+  // The procedure told of every delivered command (not owned; may be null).
+  void SetProcedure(modC_Procedure* procedure) { procedure_ = procedure; }
+
+  // The coordinate-form line of a sequence: sequence name, " = ", the
+  // variable, ".findAt(", each position and ", ", then ")". No line break.
+  cow_String CreateGeomSequence(cow_List<omu_PrimTuple> const& positions, cow_String const& sequenceName,
+                                cow_String const& variable) const;
+  // The position of a picked cell, face, edge or vertex in `rep` (the
+  // primary object's own results when null): ((x, y, z),) a point on it,
+  // and for a face ((x, y, z), (nx, ny, nz)) with its normal there. With
+  // `usePickPoint`, the record's pick point when it lies on the entity. An
+  // entity that does not exist throws omu_ValueErrorException.
+  omu_PrimTuple GetGeomPosition(brp_HitRecord const& record, ftr_EvaluatedRep const* rep, bool usePickPoint) const;
+  // The same position as keyword arguments: `pointKeyword` bound to the
+  // point and, for a face and a non-empty `normalKeyword`, that keyword
+  // bound to the normal.
+  void GetGeomPosition(brp_HitRecord const& record, ftr_EvaluatedRep const* rep, omu_Arguments& args,
+                       char const* pointKeyword, char const* normalKeyword) const;
+  // The index of the record's entity in its repository (entity number - 1);
+  // false when the entity does not exist.
+  bool GetGeomJournalNum(brp_HitRecord const& record, gdy_DisplayRep const* display, int& number) const;
+
+  // "<variable>.<method>(<arguments>)".
+  cow_String MethodCallText(cow_String const& method, omu_Arguments const& args) const;
+  // Hands the text to command delivery (it runs and is journalled; a
+  // failure is thrown and nothing is journalled), then tells the procedure.
+  void SendCommand(cow_String const& text) const;
+  // The lines (each ending with a line break; the primary-object line is
+  // put first when they do not begin with it) and then the method call, as
+  // one command.
+  void SendMethodCall(cow_String const& lines, cow_String const& method, omu_Arguments const& args) const;
+
+private:
+  ftr_EvaluatedRep const& Rep(ftr_EvaluatedRep const* rep) const;
+  ftr_PrimaryObject const* primary_;
+  omu_Shortcut object_;
+  omu_TempVariable variable_;
+  modC_Procedure* procedure_ = nullptr;
+};

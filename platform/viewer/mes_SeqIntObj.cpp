@@ -1,0 +1,181 @@
+#include "mes_SeqIntObj.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gdy_CompositeHit.h"
+#include "nex_Exception.h"
+
+mes_SeqSource::mes_SeqSource(int hitKind, std::shared_ptr<gme_Mesh const> mesh, omu_Shortcut const& repository,
+                             cow_String const& instanceName)
+    : brp_SeqSource(hitKind, repository, instanceName), mesh_(std::move(mesh)) {
+  if (mesh_ && mesh_->NumNodes() > 0) {
+    bme_BBox const& box = mesh_->GetBoundingBox();
+    double d = 0;
+    for (int i = 0; i < 3; ++i) d += (box.max[i] - box.min[i]) * (box.max[i] - box.min[i]);
+    tolerance_ = std::max(1e-6 * std::sqrt(d), 1e-12);
+  }
+}
+
+int mes_SeqSource::Count() const {
+  if (!mesh_) return 0;
+  return Kind() == gdy_NODE_HIT ? mesh_->NumNodes() : mesh_->NumElements();
+}
+
+omu_InterfaceObj* mes_SeqSource::MakeEntity(int index) const {
+  if (Kind() == gdy_NODE_HIT) return new mes_NodeIntObj(shared_from_this(), index);
+  return new mes_ElementIntObj(shared_from_this(), index);
+}
+
+void mes_SeqSource::PointOn(int index, double point[3]) const {
+  if (index < 0 || index >= Count()) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));
+  bme_NodeData const& nodes = mesh_->ConstGetNodeData();
+  if (Kind() == gdy_NODE_HIT) {
+    double const* c = nodes.Coords(index);
+    std::copy(c, c + 3, point);
+    return;
+  }
+  bme_ElementData const& elements = mesh_->ConstGetElementData();
+  int n = elements.GetClass(index)->NumNodesPerElement();
+  int const* conn = elements.Connectivity(index);
+  point[0] = point[1] = point[2] = 0;
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < 3; ++i) point[i] += nodes.Coords(conn[k])[i] / n;
+}
+
+long long mes_SeqSource::Key(long long i, long long j, long long k) const {
+  // Cells are few per axis (at most about the cube root of the count each).
+  return (i * 2097152LL + j) * 2097152LL + k;
+}
+
+void mes_SeqSource::BuildGrid() const {
+  built_ = true;
+  int n = Count();
+  if (n == 0) return;
+  bme_BBox const& box = mesh_->GetBoundingBox();
+  double extent = 0;
+  for (int i = 0; i < 3; ++i) {
+    origin_[i] = box.min[i] - tolerance_;
+    extent = std::max(extent, box.max[i] - box.min[i]);
+  }
+  cell_ = std::max(extent / std::max(1.0, std::cbrt(double(n))), 10 * tolerance_);
+  auto cellOf = [&](double v, int axis) { return (long long)std::floor((v - origin_[axis]) / cell_); };
+  if (Kind() == gdy_NODE_HIT) {
+    for (int node = 0; node < n; ++node) {
+      double p[3];
+      PointOn(node, p);
+      grid_[Key(cellOf(p[0], 0), cellOf(p[1], 1), cellOf(p[2], 2))].push_back(node);
+    }
+    return;
+  }
+  bme_NodeData const& nodes = mesh_->ConstGetNodeData();
+  bme_ElementData const& elements = mesh_->ConstGetElementData();
+  boxes_.assign(std::size_t(n) * 6, 0.0);
+  for (int e = 0; e < n; ++e) {
+    double* lo = &boxes_[std::size_t(e) * 6];
+    double* hi = lo + 3;
+    std::fill(lo, lo + 3, 1e300);
+    std::fill(hi, hi + 3, -1e300);
+    int count = elements.GetClass(e)->NumNodesPerElement();
+    int const* conn = elements.Connectivity(e);
+    for (int k = 0; k < count; ++k)
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], nodes.Coords(conn[k])[i]);
+        hi[i] = std::max(hi[i], nodes.Coords(conn[k])[i]);
+      }
+    for (long long i = cellOf(lo[0], 0); i <= cellOf(hi[0], 0); ++i)
+      for (long long j = cellOf(lo[1], 1); j <= cellOf(hi[1], 1); ++j)
+        for (long long k = cellOf(lo[2], 2); k <= cellOf(hi[2], 2); ++k) grid_[Key(i, j, k)].push_back(e);
+  }
+}
+
+int mes_SeqSource::FindAt(double const point[3], double const*) const {
+  if (!built_) BuildGrid();
+  if (grid_.empty()) return -1;
+  long long lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = (long long)std::floor((point[i] - tolerance_ - origin_[i]) / cell_);
+    hi[i] = (long long)std::floor((point[i] + tolerance_ - origin_[i]) / cell_);
+    if (hi[i] < 0 || lo[i] > 2000000) return -1;
+  }
+  int best = -1;
+  double bestDistance = 0;
+  for (long long i = lo[0]; i <= hi[0]; ++i)
+    for (long long j = lo[1]; j <= hi[1]; ++j)
+      for (long long k = lo[2]; k <= hi[2]; ++k) {
+        auto it = grid_.find(Key(i, j, k));
+        if (it == grid_.end()) continue;
+        for (int candidate : it->second) {
+          if (Kind() != gdy_NODE_HIT) {
+            double const* box = &boxes_[std::size_t(candidate) * 6];
+            bool inside = true;
+            for (int a = 0; a < 3; ++a)
+              inside = inside && point[a] >= box[a] - tolerance_ && point[a] <= box[a + 3] + tolerance_;
+            if (!inside) continue;
+          }
+          double p[3];
+          PointOn(candidate, p);
+          double d = 0;
+          for (int a = 0; a < 3; ++a) d += (p[a] - point[a]) * (p[a] - point[a]);
+          if (Kind() == gdy_NODE_HIT && d > tolerance_ * tolerance_) continue;
+          if (best < 0 || d < bestDistance || (d == bestDistance && candidate < best)) {
+            best = candidate;
+            bestDistance = d;
+          }
+        }
+      }
+  return best;
+}
+
+// Entities.
+
+omu_InterfaceObj::memberTable const mes_NodeIntObj::members[] = {
+    {"label", OMU_GETTER(mes_NodeIntObj, GetLabel), nullptr},
+    {"coordinates", OMU_GETTER(mes_NodeIntObj, GetCoordinates), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+mes_NodeIntObj::mes_NodeIntObj(std::shared_ptr<brp_SeqSource const> source, int index)
+    : brp_EntityIntObj(std::move(source), index) {
+  DescribeType("MeshNode", nullptr, members);
+}
+
+namespace {
+gme_Mesh const& MeshOf(brp_EntityIntObj const& e) { return *static_cast<mes_SeqSource const*>(e.Source().get())->Mesh(); }
+}  // namespace
+
+omu_Primitive* mes_NodeIntObj::GetLabel() { return new omu_PrimNumber(MeshOf(*this).ConstGetNodeData().Label(Index())); }
+
+omu_Primitive* mes_NodeIntObj::GetCoordinates() {
+  double const* c = MeshOf(*this).ConstGetNodeData().Coords(Index());
+  auto* t = new omu_PrimTuple(3);
+  for (int i = 0; i < 3; ++i) t->Put(c[i]);
+  return t;
+}
+
+omu_InterfaceObj::memberTable const mes_ElementIntObj::members[] = {
+    {"label", OMU_GETTER(mes_ElementIntObj, GetLabel), nullptr},
+    {"type", OMU_GETTER(mes_ElementIntObj, GetType), nullptr},
+    {"connectivity", OMU_GETTER(mes_ElementIntObj, GetConnectivity), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+mes_ElementIntObj::mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index)
+    : brp_EntityIntObj(std::move(source), index) {
+  DescribeType("MeshElement", nullptr, members);
+}
+
+omu_Primitive* mes_ElementIntObj::GetLabel() {
+  return new omu_PrimNumber(MeshOf(*this).ConstGetElementData().Label(Index()));
+}
+
+omu_Primitive* mes_ElementIntObj::GetType() {
+  return new omu_PrimString(MeshOf(*this).ConstGetElementData().GetClass(Index())->GetElemType());
+}
+
+omu_Primitive* mes_ElementIntObj::GetConnectivity() {
+  bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
+  int n = elements.GetClass(Index())->NumNodesPerElement();
+  int const* conn = elements.Connectivity(Index());
+  auto* t = new omu_PrimTuple(n);
+  for (int k = 0; k < n; ++k) t->Put(conn[k]);
+  return t;
+}

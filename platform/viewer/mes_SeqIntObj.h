@@ -1,0 +1,70 @@
+#pragma once
+// The mesh entity sequences of a part or instance ("nodes", "elements").
+// Index i is the node or element of 0-based index i of the mesh.
+#include <unordered_map>
+
+#include "brp_EntitySeq.h"
+#include "gme_Mesh.h"
+
+// The nodes or the elements of a mesh (a shared copy of it).
+class mes_SeqSource : public brp_SeqSource {
+public:
+  // `mesh` may be null: no entities.
+  mes_SeqSource(int hitKind, std::shared_ptr<gme_Mesh const> mesh, omu_Shortcut const& repository,
+                cow_String const& instanceName);
+  gme_Mesh const* Mesh() const { return mesh_.get(); }
+  int Count() const override;
+  omu_InterfaceObj* MakeEntity(int index) const override;
+  // The node at the point, or the element whose box holds the point and
+  // whose centroid is nearest; `normal` is not used.
+  int FindAt(double const point[3], double const* normal) const override;
+  // A node's coordinates, an element's centroid.
+  void PointOn(int index, double point[3]) const override;
+  double Tolerance() const { return tolerance_; }
+
+private:
+  void BuildGrid() const;
+  long long Key(long long i, long long j, long long k) const;
+  std::shared_ptr<gme_Mesh const> mesh_;
+  double tolerance_ = 1e-12;
+  // A uniform grid of the nodes (or of the element boxes), built at the
+  // first search.
+  mutable bool built_ = false;
+  mutable double origin_[3] = {0, 0, 0};
+  mutable double cell_ = 1.0;
+  mutable std::unordered_map<long long, std::vector<int>> grid_;
+  mutable std::vector<double> boxes_;  // elements: lo[3], hi[3] each
+};
+
+// A node: members "index", "label", "coordinates", "pointOn",
+// "instanceName".
+class mes_NodeIntObj : public brp_EntityIntObj {
+public:
+  mes_NodeIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
+  omu_Primitive* GetLabel();
+  omu_Primitive* GetCoordinates();
+  static memberTable const members[];
+};
+
+// An element: members "index", "label", "type", "connectivity" (the node
+// indices), "pointOn" (its centroid), "instanceName".
+class mes_ElementIntObj : public brp_EntityIntObj {
+public:
+  mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
+  omu_Primitive* GetLabel();
+  omu_Primitive* GetType();
+  omu_Primitive* GetConnectivity();
+  static memberTable const members[];
+};
+
+// A sequence of nodes or of elements.
+class mes_SeqIntObj : public brp_EntitySeqIntObj {
+public:
+  mes_SeqIntObj(int kind, std::vector<Item> items) : brp_EntitySeqIntObj(kind, std::move(items)) {}
+  explicit mes_SeqIntObj(std::shared_ptr<brp_SeqSource const> const& source) : brp_EntitySeqIntObj(source) {}
+
+protected:
+  brp_EntitySeqIntObj* MakeSequence(std::vector<Item> items) const override {
+    return new mes_SeqIntObj(Kind(), std::move(items));
+  }
+};
