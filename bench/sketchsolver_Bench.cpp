@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "skc_Factories.h"
 #include "skc_SolverSystem.h"
 
 namespace {
@@ -107,5 +108,44 @@ void BM_OwnWholeSketch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OwnWholeSketch)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// One edit of one dimension through the constrained sketch: the store is
+// brought into the solver by difference, one cluster solved, the result
+// written back.
+void BM_SketchFaceEditOneDimension(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  skc_Sketch s;
+  skc_GeomFactory gf(&s, 0);
+  skc_DimFactory df(&s);
+  std::vector<int> widths;
+  int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  for (int k = 0; k < n; ++k) {
+    double x = 10.0 * (k % side), y = 10.0 * (k / side);
+    gp_Pnt c[4] = {gp_Pnt(x, y, 0), gp_Pnt(x + 3, y, 0), gp_Pnt(x + 3, y + 2, 0), gp_Pnt(x, y + 2, 0)};
+    skc_Line const* l[4];
+    for (int i = 0; i < 4; ++i) l[i] = static_cast<skc_Line const*>(s.ConstGetGeom(gf.CreateLine(c[i], c[(i + 1) % 4])));
+    for (int i = 0; i < 4; ++i)
+      df.CreateConstraint(s.ConstGetVertex(l[i]->GetVertex2()), s.ConstGetVertex(l[(i + 1) % 4]->GetVertex1()), 0, false);
+    for (int i = 0; i < 4; ++i) df.CreateConstraint(l[i], i % 2 ? s.Y_AXIS() : s.X_AXIS(), i % 2 ? 8 : 7, false);
+    skc_Vertex const* p0 = s.ConstGetVertex(l[0]->GetVertex1());
+    df.CreateConstraint(p0, 5, false);
+    widths.push_back(df.CreateHorizontalDimension(p0, s.ConstGetVertex(l[0]->GetVertex2()), gp_Pnt(x, y - 1, 0), false));
+    df.CreateVerticalDimension(s.ConstGetVertex(l[1]->GetVertex1()), s.ConstGetVertex(l[1]->GetVertex2()),
+                               gp_Pnt(x + 4, y, 0), false);
+  }
+  if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
+  std::size_t k = 0;
+  double value = 3.0;
+  for (auto _ : state) {
+    value = value == 3.0 ? 4.0 : 3.0;
+    s.GetDimension(widths[k % widths.size()])->SetValue(value);
+    bool ok = s.Evaluate(1);
+    benchmark::DoNotOptimize(ok);
+    if (!ok) state.SkipWithError("edit failed");
+    k += 7919;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SketchFaceEditOneDimension)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "skm_CurveOps.h"
 #include "skm_Expression.h"
+#include "skm_SolverLink.h"
 
 namespace {
 constexpr double kTol = skm_Sketch::kPointTol;
@@ -175,7 +176,13 @@ int skc_DimFactory::Dim(skm_DimKind kind, std::vector<unsigned> refs, skm_Point 
   probe.SetReferences(refs);
   double value = sketch_->Measure(probe);
   if (!(value > kTol) && kind != skm_DimKind::Horizontal && kind != skm_DimKind::Vertical) return -1;
-  return int(sketch_->AddDim(kind, std::move(refs), value, P2(text), reference)->GetID());
+  unsigned id = sketch_->AddDim(kind, std::move(refs), value, P2(text), reference)->GetID();
+  // What the solver cannot take is not left behind.
+  if (!sketch_->SolverLink().Accepts(*sketch_, id)) {
+    sketch_->Remove(id);
+    return -1;
+  }
+  return int(id);
 }
 
 int skc_DimFactory::CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text,
@@ -197,7 +204,12 @@ int skc_DimFactory::CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex cons
 }
 
 int skc_DimFactory::CreateRadialDimension(skc_Geom const* g, skm_Point const& text, int radialKind, bool reference) {
-  if (!Mine(g) || !(g->IsA(skc_Arc::TypeId) || g->IsA(skc_Circle::TypeId))) return -1;
+  if (!Mine(g)) return -1;
+  if (g->IsA(skc_Ellipse::TypeId)) {
+    if (radialKind != 2 && radialKind != 3) return -1;
+    return Dim(radialKind == 2 ? skm_DimKind::MajorRadius : skm_DimKind::MinorRadius, {g->GetID()}, text, reference);
+  }
+  if (!(g->IsA(skc_Arc::TypeId) || g->IsA(skc_Circle::TypeId)) || radialKind > 1) return -1;
   return Dim(radialKind == 1 ? skm_DimKind::Diameter : skm_DimKind::Radial, {g->GetID()}, text, reference);
 }
 
@@ -217,7 +229,13 @@ int skc_DimFactory::Constraint(int type, std::vector<unsigned> refs, bool flag) 
   cow_List<int> r;
   for (unsigned id : refs) r.Append(int(id));
   if (sketch_->FindConstraint(type, r)) return -1;  // already there: it would over-define the sketch
-  return int(sketch_->AddConstraint(type, std::move(refs), flag)->GetID());
+  unsigned id = sketch_->AddConstraint(type, std::move(refs), flag)->GetID();
+  // What the solver cannot take is not left behind.
+  if (!sketch_->SolverLink().Accepts(*sketch_, id)) {
+    sketch_->Remove(id);
+    return -1;
+  }
+  return int(id);
 }
 
 int skc_DimFactory::CreateConstraint(skc_Entity const* e, int type, bool flag) {
@@ -240,7 +258,7 @@ int skc_DimFactory::CreateConstraint(skc_Entity const* e1, skc_Entity const* e2,
 int skc_DimFactory::CreateEqualLengthConstraint(skc_Vertex const* a1, skc_Vertex const* a2, skc_Vertex const* b1,
                                                 skc_Vertex const* b2, bool flag) {
   if (!Mine(a1) || !Mine(a2) || !Mine(b1) || !Mine(b2) || a1 == a2 || b1 == b2) return -1;
-  return Constraint(9, {a1->GetID(), a2->GetID(), b1->GetID(), b2->GetID()}, flag);
+  return Constraint(6, {a1->GetID(), a2->GetID(), b1->GetID(), b2->GetID()}, flag);
 }
 
 skc_Parameter* skc_DimFactory::AddParameter(cow_String const& name, cow_String const& previous, cow_String const& path,

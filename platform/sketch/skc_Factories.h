@@ -43,7 +43,12 @@ private:
 };
 
 // Dimensions, constraints and parameters. Entities must belong to the
-// factory's sketch; a constraint that repeats an existing one is refused.
+// factory's sketch; a constraint that repeats an existing one is refused, so
+// is one the solver cannot take (wrong kinds of entity), and nothing of it
+// is left behind. Constraint types: 0 coincident, 1 concentric, 2 tangent,
+// 3 parallel, 4 perpendicular, 5 fixed, 6 equal length, 7 horizontal, 8
+// vertical (a line with X_AXIS / Y_AXIS, a line, or two vertices), 9 normal,
+// 10 symmetry, 11 equal distance, 12 equal radius.
 class skc_DimFactory {
 public:
   explicit skc_DimFactory(skc_Sketch* sketch) : sketch_(sketch) {}
@@ -51,7 +56,8 @@ public:
   int CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
   int CreateVerticalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
   int CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
-  // Radial kind 0 radius, 1 diameter.
+  // Radial kind 0 radius, 1 diameter (circles and arcs), 2 major and 3
+  // minor radius (ellipses).
   int CreateRadialDimension(skc_Geom const* g, skm_Point const& text, int radialKind, bool reference);
   int CreateAngularDimension(skc_Geom const* g1, skc_Geom const* g2, skm_Point const& text, bool reference);
   int CreateDistanceDimension(skc_Entity const* e1, skc_Entity const* e2, skm_Point const& text, bool reference);

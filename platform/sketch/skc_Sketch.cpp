@@ -8,6 +8,7 @@
 #include "skm_Expression.h"
 #include "skm_Profile.h"
 #include "skm_Solver.h"
+#include "skm_SolverLink.h"
 
 namespace {
 constexpr double kDeg = M_PI / 180.0;
@@ -97,7 +98,9 @@ skm_Dim* skc_Sketch::NewDim(skm_DimKind kind) const {
     case skm_DimKind::Vertical: return new skc_DimVer;
     case skm_DimKind::Oblique: return new skc_DimObl;
     case skm_DimKind::Radial:
-    case skm_DimKind::Diameter: return new skc_DimRad;
+    case skm_DimKind::Diameter:
+    case skm_DimKind::MajorRadius:
+    case skm_DimKind::MinorRadius: return new skc_DimRad;
     case skm_DimKind::Angular: return new skc_DimAng;
     case skm_DimKind::Distance: return new skc_DimDist;
   }
@@ -179,9 +182,43 @@ bool skc_Sketch::UpdateParameters(atr_String* message) {
   return true;
 }
 
+bool skc_Geom::Fix(skm_SolverLink* context) { return context && Owner() && context->Hold(*Owner(), GetID()); }
+
+void skc_Geom::Unfix(skm_SolverLink* context) {
+  if (context && Owner()) context->Release(*Owner(), GetID());
+}
+
 bool skc_Sketch::Evaluate(int mode) {
   if (!UpdateParameters()) return false;
   return skm_Evaluate(*this, mode) == 0;
+}
+
+bool skc_Sketch::Evaluate(int mode, int solutionType, omi_BlkBitVect const* geoms, omi_BlkBitVect const* vertices) {
+  if (!UpdateParameters()) return false;
+  std::vector<unsigned> keep;
+  for (omi_BlkBitVect const* set : {geoms, vertices})
+    if (set)
+      for (omi_BlkBitVect::Trav t(*set); t.More(); t.Next()) keep.push_back(t.Current());
+  return SolverLink().Evaluate(*this, mode, solutionType, keep);
+}
+
+bool skc_Sketch::DynamicEvaluate(int entity, double dx, double dy) {
+  return SolverLink().Drag(*this, unsigned(entity), dx, dy);
+}
+
+int skc_Sketch::DegreesOfFreedom() const { return SolverLink().DegreesOfFreedom(*this); }
+int skc_Sketch::DegreesOfFreedom(int entity) const { return SolverLink().DegreesOfFreedom(*this, unsigned(entity)); }
+
+skc_Entity const* skc_Sketch::X_AXIS() const {
+  axes_[0].SetID(skm_SolverLink::kXAxis);
+  axes_[0].SetOwner(const_cast<skc_Sketch*>(this));
+  return &axes_[0];
+}
+
+skc_Entity const* skc_Sketch::Y_AXIS() const {
+  axes_[1].SetID(skm_SolverLink::kYAxis);
+  axes_[1].SetOwner(const_cast<skc_Sketch*>(this));
+  return &axes_[1];
 }
 
 std::vector<unsigned> skc_Sketch::Marked(omi_BlkBitVect const& geoms) const {

@@ -38,6 +38,12 @@ public:
   // The closest point of the geometry to p and its distance.
   bool FindClosestDistance(skm_Point const& p, skm_Point& on, double& distance) const;
   cow_List<skm_Point> FindIntersections(skc_Geom const& other) const;
+  // Holds the geometry still in the solver context of its sketch until
+  // Unfix (for one solve); false when it was already held or fixed.
+  using skm_Entity::Fix;
+  using skm_Entity::Unfix;
+  bool Fix(skm_SolverLink* context);
+  void Unfix(skm_SolverLink* context);
 };
 
 #define SKC_GEOM_CLASS(cls, base, number)                            \
@@ -190,9 +196,24 @@ public:
   // dimensions they name; false (with `message`) on a bad expression.
   bool UpdateParameters(atr_String* message = nullptr);
 
-  // Solves the sketch (parameters first); true on success.
+  // Solves the sketch (parameters first); true on success, and false with
+  // the sketch as it was (over-defined entities then have status 1). Mode 0
+  // solves all of it, 1 what the edits touched; solution types 0 standard,
+  // 1 weighted, 2 minimum move, 3 relaxation, the geometries and vertices
+  // given moving reluctantly.
   bool Evaluate(int mode = 0);
+  bool Evaluate(int mode, int solutionType, omi_BlkBitVect const* geoms, omi_BlkBitVect const* vertices);
   bool DynamicEvaluate(int mode = 0) { return Evaluate(mode); }
+  // Drags a vertex or geometry by (dx, dy) from where the drag began.
+  bool DynamicEvaluate(int entity, double dx, double dy);
+  int DegreesOfFreedom() const;
+  int DegreesOfFreedom(int entity) const;
+  // The solver context that Fix and Unfix of a geometry take.
+  skm_SolverLink* SolverContext() const { return &SolverLink(); }
+  // The sketch's axes, the second entity of horizontal (7) and vertical (8)
+  // constraints on a line.
+  skc_Entity const* X_AXIS() const;
+  skc_Entity const* Y_AXIS() const;
 
   skc_DisplayOptions& DisplayOptions() { return display_; }
   skc_DisplayOptions const& DisplayOptions() const { return display_; }
@@ -247,4 +268,5 @@ private:
 
   skc_DisplayOptions display_;
   long timeStamp_ = 0;
+  mutable skc_Geom axes_[2];
 };

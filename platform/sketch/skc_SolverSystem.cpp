@@ -446,6 +446,9 @@ void skc_SolverSystem::Remove(skc_SolverHandle h) {
   }
   if (model_.IsEntity(h, skc_SolverEntityType::ELLIPSE)) model_.At(it.refs[0]).ellipseUses--;
   while (std::find(heldEntities_.begin(), heldEntities_.end(), h) != heldEntities_.end()) Unfix(h);
+  // What only this item over-defined is free of it; the next solve of their
+  // clusters (they are touched) marks again what still conflicts.
+  if (it.status == skc_OVER_DEFINED) ClearOverDefined(h);
   for (int r : it.refs) model_.At(r).users--;
   for (auto const& pr : it.pairs) {
     model_.At(pr[0]).users--;
@@ -804,6 +807,18 @@ void skc_SolverSystem::MarkOverDefined(int h) {
   for (int p : pts) model_.At(p).status = skc_OVER_DEFINED;
 }
 
+void skc_SolverSystem::ClearOverDefined(int h) {
+  skc_SolverItem& it = model_.At(h);
+  it.status = skc_UNDER_DEFINED;
+  std::vector<int> pts;
+  for (int r : it.refs) {
+    model_.At(r).status = skc_UNDER_DEFINED;
+    model_.PointsOf(r, pts);
+  }
+  for (auto const& pr : it.pairs) pts.insert(pts.end(), pr.begin(), pr.end());
+  for (int p : pts) model_.At(p).status = skc_UNDER_DEFINED;
+}
+
 bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<int> const& keep,
                                     std::vector<int> const& dragged, std::vector<int> const& held) {
   Cluster& c = clusters_[ci];
@@ -865,6 +880,7 @@ bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_Solut
   for (int ci : clusters) ok = SolveCluster(ci, type, keep, dragged, held) && ok;
   // Items over fixed values alone: nothing can move them; they must hold.
   if (!fixedItems_.empty()) {
+    for (int h : fixedItems_) ClearOverDefined(h);
     skc_SolverProblem check;
     check.model = &model_;
     check.items = fixedItems_;

@@ -146,6 +146,7 @@ private:
   bool SolveClusters(std::vector<int> const& clusters, skc_SolutionType type, std::vector<int> const& keep,
                      std::vector<int> const& dragged, std::vector<int> const& held);
   void MarkOverDefined(int item);
+  void ClearOverDefined(int item);
   std::vector<int> DirtyClusters() const;
   std::vector<int> ClustersOfValues(std::vector<int> const& values) const;
   void EndDrag() { dragEntity_ = 0; }

@@ -13,6 +13,7 @@
 
 #include "skm_CurveOps.h"
 #include "skm_Profile.h"
+#include "skm_SolverLink.h"
 
 namespace {
 constexpr double kDeg = M_PI / 180.0;
@@ -91,7 +92,9 @@ skm_Dim* ske_Sketch::NewDim(skm_DimKind kind) const {
     case skm_DimKind::Vertical: return new ske_DimVer;
     case skm_DimKind::Oblique: return new ske_DimObl;
     case skm_DimKind::Radial:
-    case skm_DimKind::Diameter: return new ske_DimRad;
+    case skm_DimKind::Diameter:
+    case skm_DimKind::MajorRadius:
+    case skm_DimKind::MinorRadius: return new ske_DimRad;
     case skm_DimKind::Angular: return new ske_DimAng;
     case skm_DimKind::Distance: return new ske_DimObl;
   }
@@ -329,6 +332,16 @@ unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, skm_Point const& tex
 
 unsigned ske_Sketch::CreateDimRad(unsigned geom, skm_Point const& text) {
   skm_Geom const* g = FindGeom(geom);
+  if (g && g->Kind() == skm_GeomKind::Ellipse) {
+    // The radii of an ellipse: one dimension with its major and minor radius.
+    skm_Dim probe;
+    probe.SetKind(skm_DimKind::MajorRadius);
+    probe.SetReferences({geom});
+    double major = Measure(probe);
+    if (major <= kPointTol) return Refuse();
+    Changed();
+    return AddDim(skm_DimKind::MajorRadius, {geom}, major, P2(text), false)->GetID();
+  }
   if (!g || Radius(*g) <= kPointTol) return Refuse();
   Changed();
   return AddDim(skm_DimKind::Radial, {geom}, Radius(*g), P2(text), false)->GetID();
@@ -578,45 +591,102 @@ skm_Point ske_Sketch::GroupPosition(unsigned id) const {
   return skm_To3d(VertexPoint(id));
 }
 
-void ske_Sketch::GroupApply(gp_Trsf2d const& t, bool commit) {
-  if (commit) {
-    TransformVertices(group_, t);
-    for (std::size_t i = 0; i < group_.size(); ++i) groupPreview_[i] = VertexPoint(group_[i]);
-    Changed();
-  } else {
-    for (auto& p : groupPreview_) p.Transform(t);
-  }
+std::vector<unsigned> ske_Sketch::MeasureDimensions(unsigned except) {
+  std::vector<unsigned> flipped;
+  if (ConstrainByDim) return flipped;
+  for (auto const& d : Dims())
+    if (d->GetID() != except && !d->IsReference()) {
+      d->SetReference(true);
+      flipped.push_back(d->GetID());
+    }
+  return flipped;
 }
 
-void ske_Sketch::GroupMove(skm_Vector const& v, bool commit) {
+void ske_Sketch::DriveDimensions(std::vector<unsigned> const& ids) {
+  for (unsigned id : ids)
+    if (skm_Dim* d = FindDim(id)) d->SetReference(false);
+}
+
+bool ske_Sketch::Evaluate(int mode) {
+  bool ok = SolverLink().Evaluate(*this, mode);
+  if (ok) Changed();
+  return ok;
+}
+
+bool ske_Sketch::DynamicEvaluate(unsigned id, skm_Vector const& d) {
+  bool ok = SolverLink().Drag(*this, id, d.X(), d.Y());
+  if (ok) Changed();
+  return ok;
+}
+
+int ske_Sketch::DegreesOfFreedom() const { return SolverLink().DegreesOfFreedom(*this); }
+
+bool ske_Sketch::GroupApply(gp_Trsf2d const& t, bool commit) {
+  if (!commit) {
+    for (auto& p : groupPreview_) p.Transform(t);
+    return true;
+  }
+  if (group_.empty()) return true;
+  std::vector<gp_Pnt2d> targets;
+  for (unsigned id : group_) targets.push_back(VertexPoint(id).Transformed(t));
+  std::vector<unsigned> measured = MeasureDimensions(0);
+  bool ok = SolverLink().MoveVertices(*this, group_, targets);
+  DriveDimensions(measured);
+  if (!ok) return false;
+  // A mirrored curve whose vertices all moved runs the other way.
+  if (t.IsNegative())
+    for (auto const& g : Geoms()) {
+      bool all = !g->Vertices().empty();
+      for (unsigned v : g->Vertices()) all = all && std::find(group_.begin(), group_.end(), v) != group_.end();
+      if (all && (g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend ||
+                  g->Kind() == skm_GeomKind::EllipticalArc))
+        g->SetCounterClockwise(!g->CounterClockwise()), Touch();
+    }
+  for (std::size_t i = 0; i < group_.size(); ++i) groupPreview_[i] = VertexPoint(group_[i]);
+  Changed();
+  return true;
+}
+
+bool ske_Sketch::GroupMove(skm_Vector const& v, bool commit) {
   gp_Trsf2d t;
   t.SetTranslation(V2(v));
-  GroupApply(t, commit);
+  return GroupApply(t, commit);
 }
 
-void ske_Sketch::GroupRotate(skm_Point const& centre, double angleDeg, bool commit) {
+bool ske_Sketch::GroupRotate(skm_Point const& centre, double angleDeg, bool commit) {
   gp_Trsf2d t;
   t.SetRotation(P2(centre), angleDeg * kDeg);
-  GroupApply(t, commit);
+  return GroupApply(t, commit);
 }
 
-void ske_Sketch::GroupMirror(skm_Point const& a, skm_Point const& b, bool commit) {
+bool ske_Sketch::GroupMirror(skm_Point const& a, skm_Point const& b, bool commit) {
   gp_Vec2d d(P2(a), P2(b));
-  if (d.Magnitude() <= kPointTol) return;
+  if (d.Magnitude() <= kPointTol) return false;
   gp_Trsf2d t;
   t.SetMirror(gp_Ax2d(P2(a), gp_Dir2d(d)));
-  GroupApply(t, commit);
+  return GroupApply(t, commit);
 }
 
-void ske_Sketch::GroupScale(skm_Point const& centre, double factor, bool commit) {
-  if (std::fabs(factor) <= kPointTol) return;
+bool ske_Sketch::GroupMirror(unsigned line, bool commit) {
+  skm_Geom const* g = FindGeom(line);
+  if (!g || (g->Kind() != skm_GeomKind::Line && g->Kind() != skm_GeomKind::ConstructionLine)) return false;
+  gp_Pnt2d a = VertexPoint(g->Vertex(0));
+  gp_Pnt2d b = g->Kind() == skm_GeomKind::Line ? VertexPoint(g->Vertex(1))
+                                                : a.Translated(gp_Vec2d(std::cos(g->Angle()), std::sin(g->Angle())));
+  return GroupMirror(skm_To3d(a), skm_To3d(b), commit);
+}
+
+bool ske_Sketch::GroupScale(skm_Point const& centre, double factor, bool commit) {
+  if (std::fabs(factor) <= kPointTol) return false;
   gp_Trsf2d t;
   t.SetScale(P2(centre), factor);
-  GroupApply(t, commit);
+  return GroupApply(t, commit);
 }
 
 int ske_Sketch::GroupMerge(double tolerance, bool commit) {
   if (tolerance < 0) return 0;
+  // A merge the sketch cannot follow is taken back whole.
+  std::unique_ptr<skm_Sketch> before(commit ? new skm_Sketch(static_cast<skm_Sketch const&>(*this)) : nullptr);
   int merged = 0;
   std::vector<unsigned> ids = group_;  // a snapshot: merging removes vertices
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -633,10 +703,26 @@ int ske_Sketch::GroupMerge(double tolerance, bool commit) {
       ++merged;
       if (!commit) continue;
       for (unsigned o : owners) ReplaceVertex(o, v->GetID(), keep->GetID());
+      // Dimensions on the merged vertex now measure from the one kept.
+      for (auto const& d : Dims()) {
+        std::vector<unsigned> refs = d->References();
+        if (std::find(refs.begin(), refs.end(), ids[j]) == refs.end()) continue;
+        std::replace(refs.begin(), refs.end(), ids[j], keep->GetID());
+        d->SetReferences(refs);
+      }
       RemoveVertex(ids[j]);
     }
   }
   if (commit) {
+    if (merged) {
+      std::vector<unsigned> measured = MeasureDimensions(0);
+      bool ok = SolverLink().Evaluate(*this, 1);
+      DriveDimensions(measured);
+      if (!ok) {
+        skm_Sketch::operator=(*before);
+        merged = 0;
+      }
+    }
     std::vector<unsigned> left;
     for (unsigned id : group_)
       if (FindVertex(id)) left.push_back(id);
@@ -647,14 +733,22 @@ int ske_Sketch::GroupMerge(double tolerance, bool commit) {
   return merged;
 }
 
+bool ske_Sketch::GroupMerge(double tolerance, bool, bool commit) {
+  if (tolerance < 0) return false;
+  int candidates = GroupMerge(tolerance, false);
+  return !commit || GroupMerge(tolerance, true) == candidates;
+}
+
 bool ske_Sketch::GroupValidateDimension(unsigned dim, double& current, double& second, bool& isAngle,
                                         bool& hasSecond) const {
+  current = second = -1.0;
+  isAngle = hasSecond = false;
   skm_Dim const* d = FindDim(dim);
-  if (!d || group_.empty()) return false;
-  current = Measure(*d);
-  second = 0.0;
-  isAngle = d->Kind() == skm_DimKind::Angular;
-  hasSecond = false;
+  if (!d) return false;
+  bool canMove = false;
+  if (!SolverLink().ValidateDimension(*this, dim, group_, current, second, canMove, isAngle)) return false;
+  hasSecond = second != -1.0;
+  if (group_.empty()) return true;
   // The group must move some but not all of the dimensioned vertices.
   std::vector<unsigned> verts;
   for (unsigned r : d->References()) {
@@ -664,43 +758,23 @@ bool ske_Sketch::GroupValidateDimension(unsigned dim, double& current, double& s
   }
   int moved = 0;
   for (unsigned v : verts) moved += std::find(group_.begin(), group_.end(), v) != group_.end();
-  if (d->Kind() == skm_DimKind::Radial || d->Kind() == skm_DimKind::Diameter) return moved > 0;
+  if (d->Kind() == skm_DimKind::Radial || d->Kind() == skm_DimKind::Diameter || hasSecond) return moved > 0;
   return moved > 0 && moved < int(verts.size());
 }
 
-bool ske_Sketch::GroupMoveToDimension(unsigned dim, double value, double, bool commit) {
+bool ske_Sketch::GroupMoveToDimension(unsigned dim, double value, double value2, bool commit) {
   double cur, second;
   bool isAngle, hasSecond;
   if (!GroupValidateDimension(dim, cur, second, isAngle, hasSecond)) return false;
-  skm_Dim const* d = FindDim(dim);
-  auto const& r = d->References();
-  gp_Trsf2d t;
-  switch (d->Kind()) {
-    case skm_DimKind::Horizontal:
-    case skm_DimKind::Vertical:
-    case skm_DimKind::Oblique: {
-      gp_Pnt2d a = VertexPoint(r[0]), b = VertexPoint(r[1]);
-      bool movesB = std::find(group_.begin(), group_.end(), r[1]) != group_.end();
-      gp_Vec2d dir = d->Kind() == skm_DimKind::Horizontal ? gp_Vec2d((b.X() >= a.X() ? 1 : -1), 0)
-                     : d->Kind() == skm_DimKind::Vertical ? gp_Vec2d(0, (b.Y() >= a.Y() ? 1 : -1))
-                                                          : gp_Vec2d(a, b).Normalized();
-      gp_Vec2d shift = dir * (value - cur);
-      t.SetTranslation(movesB ? shift : shift.Reversed());
-      break;
-    }
-    case skm_DimKind::Radial:
-    case skm_DimKind::Diameter: {
-      skm_Geom const* g = FindGeom(r[0]);
-      gp_Pnt2d c = VertexPoint(g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend ? g->Vertex(2)
-                                                                                                  : g->Vertex(0));
-      if (cur <= kPointTol || value <= kPointTol) return false;
-      t.SetScale(c, value / cur);
-      break;
-    }
-    default: return false;
-  }
-  GroupApply(t, commit);
-  if (commit) FindDim(dim)->SetValue(value);
+  // Lengths and radii are sizes: a negative value asks for its size.
+  double v = isAngle ? value : std::fabs(value);
+  std::vector<unsigned> measured = MeasureDimensions(dim);
+  bool ok = SolverLink().MoveToDimension(*this, dim, v, std::fabs(value2), group_, commit);
+  DriveDimensions(measured);
+  if (!ok) return false;
+  for (std::size_t i = 0; i < group_.size(); ++i)
+    groupPreview_[i] = commit ? VertexPoint(group_[i]) : SolverLink().SolverPoint(group_[i]);
+  if (commit) Changed();
   return true;
 }
 

@@ -178,19 +178,44 @@ public:
   // A point's tangent on a geometry.
   bool PointTangent(unsigned geom, skm_Point const& p, skm_Vector& t) const;
 
+  // ---- solving ------------------------------------------------------------------
+  // Solves the sketch with its dimensions driving (mode 0 all of it, 1 what
+  // changed); false leaves it as it was.
+  bool Evaluate(int mode = 1);
+  // Drags a vertex or geometry by `d` from where the drag began.
+  bool DynamicEvaluate(unsigned id, skm_Vector const& d);
+  int DegreesOfFreedom() const;
+
   // ---- working vertex group --------------------------------------------------
-  // With commit false a step only moves the group's display positions.
+  // With commit false a step only moves the group's display positions. A
+  // commit moves the group's vertices and solves the sketch with them held,
+  // so what is attached follows; the dimensions measure the result (with
+  // ConstrainByDim set they hold instead). False (nothing changed) when the
+  // sketch cannot follow.
   void GroupClear();
   void GroupAddVertex(unsigned id);
   std::vector<unsigned> const& Group() const { return group_; }
   skm_Point GroupPosition(unsigned id) const;
-  void GroupMove(skm_Vector const& v, bool commit);
-  void GroupRotate(skm_Point const& centre, double angleDeg, bool commit);
-  void GroupMirror(skm_Point const& a, skm_Point const& b, bool commit);
-  void GroupScale(skm_Point const& centre, double factor, bool commit);
-  // Fuses the group's vertices that lie within `tolerance` of each other.
+  bool GroupMove(skm_Vector const& v, bool commit);
+  bool GroupRotate(skm_Point const& centre, double angleDeg, bool commit);
+  bool GroupMirror(skm_Point const& a, skm_Point const& b, bool commit);
+  // The mirror line given by a line's id.
+  bool GroupMirror(unsigned line, bool commit);
+  bool GroupScale(skm_Point const& centre, double factor, bool commit);
+  bool GroupScale(double factor, skm_Point const& centre, bool commit) { return GroupScale(centre, factor, commit); }
+  // Fuses the group's vertices that lie within `tolerance` of each other;
+  // answers how many went (0 also when the sketch could not follow).
   int GroupMerge(double tolerance, bool commit);
+  // The same, true unless refused (negative tolerance, sketch cannot follow).
+  bool GroupMerge(double tolerance, bool, bool commit);
+  // Drives a dimension (a radius of an ellipse: value the major, value2 the
+  // minor radius) with only the group moving (all it reaches when empty).
   bool GroupMoveToDimension(unsigned dim, double value, double value2, bool commit);
+  // Whether the dimension can be driven with the group. current: its value
+  // now; second: -1 for one value, the minor radius for an ellipse's radius.
+  // Refused: both -2 for a dimension on an ellipse, current below zero for
+  // a dimension that cannot be changed. isAngle: an angular dimension;
+  // hasSecond: two values.
   bool GroupValidateDimension(unsigned dim, double& current, double& second, bool& isAngle, bool& hasSecond) const;
 
   // ---- undo marks --------------------------------------------------------------
@@ -269,7 +294,9 @@ private:
   }
   unsigned Made(skm_Geom* g);
   bool IndicativePoint(skm_Geom const& g, gp_Pnt2d& p) const;
-  void GroupApply(gp_Trsf2d const& t, bool commit);
+  bool GroupApply(gp_Trsf2d const& t, bool commit);
+  std::vector<unsigned> MeasureDimensions(unsigned except);
+  void DriveDimensions(std::vector<unsigned> const& ids);
   void Changed();
   std::vector<unsigned> Selection(int n, unsigned const* ids) const;
 

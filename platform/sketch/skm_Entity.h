@@ -48,14 +48,18 @@ public:
   void SetID(unsigned id) { id_ = id; }
   int GetDrawType() const { return drawType_; }
   void SetDrawType(int t) { drawType_ = t; }
-  bool IsFixed() const { return fixed_; }
-  void Fix() { fixed_ = true; }
-  void Unfix() { fixed_ = false; }
-  // The solver's verdict on the entity after the last evaluation
-  // (0 well placed, 1 under-defined, 2 over-defined, 3 inconsistent).
-  int SolveStatus() const { return status_; }
+  // Fixed: by its own flag, or (for vertices and geometries of a sketch)
+  // held by a fixed constraint or for one solve.
+  bool IsFixed() const;
+  bool FixedFlag() const { return fixed_; }
+  void Fix();
+  void Unfix();
+  // The solver's verdict on the entity: 0 under-defined, 1 over-defined,
+  // 2 well-defined. Asked of the sketch's solver; an entity outside a
+  // sketch keeps what was set.
+  int SolveStatus() const;
   void SetSolveStatus(int s) { status_ = s; }
-  bool IsOK() const { return status_ == 0 || status_ == 1; }
+  bool IsOK() const { return SolveStatus() != 1; }
   skm_Sketch* Owner() const { return owner_; }
   void SetOwner(skm_Sketch* s) { owner_ = s; }
 
@@ -151,7 +155,8 @@ private:
 };
 
 // Kinds of dimension.
-enum class skm_DimKind { Horizontal, Vertical, Oblique, Radial, Diameter, Angular, Distance };
+// MajorRadius and MinorRadius are the radii of an ellipse.
+enum class skm_DimKind { Horizontal, Vertical, Oblique, Radial, Diameter, Angular, Distance, MajorRadius, MinorRadius };
 
 // A dimension on vertices or geometries, with its value and text position.
 class skm_Dim : public skm_Entity {

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "nex_Exception.h"
+#include "skm_SolverLink.h"
 
 void skm_Vertex::AddOwner(unsigned geomId) {
   if (std::find(owners_.begin(), owners_.end(), geomId) == owners_.end()) owners_.push_back(geomId);
@@ -38,6 +39,26 @@ void skm_Vertex::RemoveOwner(unsigned geomId) {
 }
 
 bool skm_Geom::HasVertex(unsigned v) const { return std::find(verts_.begin(), verts_.end(), v) != verts_.end(); }
+
+bool skm_Entity::IsFixed() const {
+  if (fixed_) return true;
+  if (!owner_ || !(IsA(skm_Vertex::TypeId) || IsA(skm_Geom::TypeId))) return false;
+  return owner_->SolverLink().IsFixed(*owner_, id_);
+}
+
+void skm_Entity::Fix() {
+  fixed_ = true;
+  if (owner_) owner_->Touch();
+}
+
+void skm_Entity::Unfix() {
+  fixed_ = false;
+  if (owner_) owner_->Touch();
+}
+
+int skm_Entity::SolveStatus() const {
+  return owner_ ? owner_->SolverLink().Status(*owner_, id_) : status_;
+}
 
 skm_Sketch::skm_Sketch() = default;
 skm_Sketch::~skm_Sketch() = default;
@@ -62,6 +83,12 @@ void skm_Sketch::CopyStore(skm_Sketch const& o) {
   revision_ = o.revision_;
   grid_.clear();
   gridValid_ = false;
+  link_.reset(o.link_ ? new skm_SolverLink(*o.link_) : nullptr);
+}
+
+skm_SolverLink& skm_Sketch::SolverLink() const {
+  if (!link_) link_.reset(new skm_SolverLink);
+  return *link_;
 }
 
 void skm_Sketch::Clear() {
@@ -72,6 +99,7 @@ void skm_Sketch::Clear() {
   parameters_.clear();
   grid_.clear();
   gridValid_ = true;
+  link_.reset();
   Touch();
 }
 
@@ -277,7 +305,12 @@ bool skm_Sketch::Remove(unsigned id) {
     Touch();
     return true;
   }
-  if (constraints_.Erase(id)) {
+  if (skm_Constraint* c = constraints_.Find(id)) {
+    // Child constraints (of a symmetry) go with their parent.
+    std::vector<unsigned> children = c->children;
+    constraints_.Erase(id);
+    for (unsigned child : children)
+      if (child != id) constraints_.Erase(child);
     Touch();
     return true;
   }
@@ -465,6 +498,15 @@ double skm_Sketch::Measure(skm_Dim const& d) const {
       if (!r.empty())
         if (skm_Geom const* g = geoms_.Find(r[0])) return Radius(*g) * (d.Kind() == skm_DimKind::Diameter ? 2 : 1);
       break;
+    case skm_DimKind::MajorRadius:
+    case skm_DimKind::MinorRadius:
+      if (!r.empty())
+        if (skm_Geom const* g = geoms_.Find(r[0])) {
+          if (d.Kind() == skm_DimKind::MinorRadius) return g->MinorRadius();
+          if (g->Kind() == skm_GeomKind::Ellipse) return VertexPoint(g->Vertex(0)).Distance(VertexPoint(g->Vertex(1)));
+          return g->MajorRadius();
+        }
+      break;
     case skm_DimKind::Angular:
       if (r.size() >= 2) {
         skm_Geom const* g1 = geoms_.Find(r[0]);
@@ -579,14 +621,14 @@ std::vector<T> ReadList(std::istream& in) {
 void skm_Sketch::WriteStore(std::ostream& out) const {
   out << "skm 1 " << nextItem_ << ' ' << nextVertex_ << ' ' << nextRefItem_ << ' ' << nextRefVertex_ << '\n';
   for (auto const& v : vertices_) {
-    out << "V " << v->GetID() << ' ' << v->GetDrawType() << ' ' << v->IsFixed() << ' ' << v->IsSpot() << ' '
+    out << "V " << v->GetID() << ' ' << v->GetDrawType() << ' ' << v->FixedFlag() << ' ' << v->IsSpot() << ' '
         << v->IsTwistCenter();
     WriteNumber(out, v->Point().X());
     WriteNumber(out, v->Point().Y());
     out << '\n';
   }
   for (auto const& g : geoms_) {
-    out << "G " << g->GetID() << ' ' << int(g->Kind()) << ' ' << g->GetDrawType() << ' ' << g->IsFixed() << ' '
+    out << "G " << g->GetID() << ' ' << int(g->Kind()) << ' ' << g->GetDrawType() << ' ' << g->FixedFlag() << ' '
         << g->CounterClockwise() << ' ' << g->color << ' ' << g->centerLine << ' ' << g->degree;
     WriteNumber(out, g->MinorRadius());
     WriteNumber(out, g->MajorRadius());
@@ -708,7 +750,7 @@ void skm_Sketch::ReadStore(std::istream& in) {
       bool ref;
       double value, tx, ty;
       in >> id >> kind >> dt >> ref >> value >> tx >> ty;
-      if (!in || kind < 0 || kind > int(skm_DimKind::Distance) || dims_.Find(id)) bad();
+      if (!in || kind < 0 || kind > int(skm_DimKind::MinorRadius) || dims_.Find(id)) bad();
       skm_Dim* d = NewDim(skm_DimKind(kind));
       std::unique_ptr<skm_Dim> guard(d);
       d->SetID(id);

@@ -17,6 +17,8 @@
 
 #include "skm_Entity.h"
 
+class skm_SolverLink;
+
 // Entities of one kind in ascending id order; lookup by binary search,
 // 0-based position in O(1).
 template <class E>
@@ -154,6 +156,11 @@ public:
   long Revision() const { return revision_; }
   void Touch() { ++revision_; }
 
+  // The sketch's mirror in the constraint solver (made on first use,
+  // copied with the sketch). Solving, dragging, holds, freedom and statuses
+  // go through it.
+  skm_SolverLink& SolverLink() const;
+
   // Plain text form of the whole store, and its reading back (the
   // persistence of the sketch writes it into its record).
   void WriteStore(std::ostream& out) const;
@@ -179,4 +186,5 @@ private:
   static constexpr double kCell = 1.0e-3;
   mutable std::unordered_multimap<long long, unsigned> grid_;
   mutable bool gridValid_ = true;
+  mutable std::unique_ptr<skm_SolverLink> link_;
 };

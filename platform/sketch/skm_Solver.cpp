@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "skm_Sketch.h"
+#include "skm_SolverLink.h"
 
 namespace {
 skm_SolveFunction& Solver() {
@@ -21,7 +22,7 @@ int skm_EvaluateWithoutSolver(skm_Sketch& sketch) {
     if (d->IsReference()) {
       d->SetValue(measured);
     } else if (std::fabs(measured - d->GetValue()) > 1e-6 * std::max(1.0, std::fabs(measured))) {
-      d->SetSolveStatus(3);
+      d->SetSolveStatus(1);
       result = 1;
     } else {
       d->SetSolveStatus(0);
@@ -31,7 +32,10 @@ int skm_EvaluateWithoutSolver(skm_Sketch& sketch) {
 }
 
 int skm_Evaluate(skm_Sketch& sketch, int mode) {
-  int r = Solver() ? Solver()(sketch, mode) : skm_EvaluateWithoutSolver(sketch);
-  sketch.Touch();
-  return r;
+  if (Solver()) {
+    int r = Solver()(sketch, mode);
+    sketch.Touch();
+    return r;
+  }
+  return sketch.SolverLink().Evaluate(sketch, mode) ? 0 : 1;
 }

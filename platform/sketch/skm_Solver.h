@@ -1,9 +1,10 @@
 #pragma once
-// The seam between the sketch store and the constraint solver. The solver
-// registers one function here; Evaluate of either sketch face calls it with
-// the sketch and the evaluation mode. It writes the solved vertex positions
-// and per-entity statuses back into the store and answers 0 when the sketch
-// is solved (another number is the solver's failure code).
+// The seam between the sketch store and the constraint solver. Evaluate of
+// either sketch face calls skm_Evaluate with the sketch and the evaluation
+// mode; it solves through the sketch's solver link (skm_SolverLink), which
+// writes the solved positions back into the store, and answers 0 when the
+// sketch is solved, 1 when it is not (the store then is as it was). Another
+// solve function may be registered in its place (null: the link again).
 class skm_Sketch;
 
 using skm_SolveFunction = int (*)(skm_Sketch& sketch, int mode);
@@ -11,10 +12,10 @@ using skm_SolveFunction = int (*)(skm_Sketch& sketch, int mode);
 void skm_SetSolver(skm_SolveFunction solve);
 skm_SolveFunction skm_GetSolver();
 
-// Evaluation without a solver: measures every dimension afresh; reference
+// Evaluation without solving: measures every dimension afresh; reference
 // dimensions take the measured value, and a driving dimension that no longer
 // matches its geometry makes the answer a failure (1). 0 otherwise.
 int skm_EvaluateWithoutSolver(skm_Sketch& sketch);
 
-// The evaluation both faces run: the registered solver, or the plain one.
+// The evaluation both faces run: the registered function, or the link.
 int skm_Evaluate(skm_Sketch& sketch, int mode);
