@@ -1,12 +1,14 @@
 #include "bas_Mdb.h"
 
+#include "bas_MdbIntObj.h"
+
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
 cls_FieldHandle const hName("_name", 0), hNames("_names", 1), hIds("_ids", 2), hObjects("_objects", 3),
-    hLastId("_lastId", 4), hRootAssembly("_rootAssembly", 5);
+    hLastId("_lastId", 4), hRootAssembly("_rootAssembly", 5), hExtensions("_extensions", 6);
 cls_FieldHandle const hModelNames("_modelNames", 0), hModelIds("_modelIds", 1), hModels("_models", 2),
     hModelLastId("_modelLastId", 3);
 
@@ -53,6 +55,11 @@ void ReadRepository(cls_ReadVisitor const& r, mdl_IDRepository<T>& repo, unsigne
   // New ids never collide with stored ones, whatever the stored last id says.
   repo.SetLastId(r.ReadInt(lastId));
 }
+
+std::map<std::string, bas_ExtensionFactory>& ExtensionFactories() {
+  static std::map<std::string, bas_ExtensionFactory> factories;
+  return factories;
+}
 }  // namespace
 
 unsigned bas_NewModel::TypeId() { return unsigned(typ_ArchCompTable::TypeId(770, 2)); }
@@ -60,7 +67,9 @@ unsigned bas_NewModel::TypeId() { return unsigned(typ_ArchCompTable::TypeId(770,
 bas_NewModel::bas_NewModel(cow_String const& name)
     : name_(name),
       rootAssembly_(new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
-                                          ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false})) {}
+                                          ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false})) {
+  for (auto const& f : ExtensionFactories()) extensions_[f.first] = mdl_Shared<mdl_Extension>(f.second());
+}
 
 bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)), uid_(r.GetUid()) {
   ReadRepository(r, parts_, ftr_PrimaryObject::TypeId(), hNames, hIds, hObjects, hLastId);
@@ -70,6 +79,15 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
                                  ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false});
   rootAssembly_ = mdl_Shared<ftr_PrimaryObject>(root);
   if (root->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) Corrupt("a model's root assembly is not an assembly");
+  cls_ReadVisitor extensions(r, hExtensions);
+  if (!extensions.IsEmpty()) extensionsUid_ = extensions.GetUid();
+  cls_ListReader lr = extensions.GetListReader();
+  while (lr.HasNext()) {
+    lr.Next();
+    std::unique_ptr<mdl_Extension> extension(lr.Object<mdl_Extension>(mdl_Extension::TypeId()));
+    if (!extension) Corrupt("a model holds an empty extension");
+    extensions_[lr.Key().Std()] = mdl_Shared<mdl_Extension>(extension.release());
+  }
 }
 
 void bas_NewModel::DBWrite(cls_WriteVisitor const& w) const {
@@ -77,6 +95,71 @@ void bas_NewModel::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteString(hName, name_);
   WriteRepository(w, parts_, hNames, hIds, hObjects, hLastId);
   rootAssembly_.ConstGet()->DBWrite(cls_WriteVisitor(w, hRootAssembly));
+  if (extensions_.empty()) return;
+  cls_WriteVisitor extensions(w, hExtensions);
+  if (!extensions.StartWrite(cls_StringMapTypeId, extensionsUid_)) return;
+  extensions.CheckCollectionType(cls_CollStringObjectMap);
+  cls_ListWriter lw = extensions.GetListWriter();
+  for (auto const& e : extensions_) {
+    cls_WriteRequestListObj request(lw, cow_String(e.first));
+    e.second.ConstGet()->DBWrite(cls_WriteVisitor(request));
+  }
+}
+
+cow_String const& bas_NewModel::partCmd() {
+  static cow_String const name("parts");
+  return name;
+}
+
+void bas_NewModel::RegisterExtensionFactory(cow_String const& name, bas_ExtensionFactory factory) {
+  ExtensionFactories()[name.Std()] = factory;
+}
+
+mdl_Extension* bas_NewModel::GetExtension(cow_String const& name) {
+  auto it = extensions_.find(name.Std());
+  if (it == extensions_.end()) {
+    auto f = ExtensionFactories().find(name.Std());
+    if (f == ExtensionFactories().end()) return nullptr;
+    it = extensions_.emplace(name.Std(), mdl_Shared<mdl_Extension>(f->second())).first;
+  }
+  return it->second.Get();
+}
+
+mdl_Extension const* bas_NewModel::ConstGetExtension(cow_String const& name) const {
+  auto it = extensions_.find(name.Std());
+  return it == extensions_.end() ? nullptr : it->second.ConstGet();
+}
+
+void bas_NewModel::SetExtension(cow_String const& name, mdl_Extension* extension) {
+  if (!extension)
+    extensions_.erase(name.Std());
+  else
+    extensions_[name.Std()] = mdl_Shared<mdl_Extension>(extension);
+}
+
+bool bas_NewModel::SharesExtensionWith(bas_NewModel const& o, cow_String const& name) const {
+  auto a = extensions_.find(name.Std());
+  auto b = o.extensions_.find(name.Std());
+  return a != extensions_.end() && b != o.extensions_.end() && a->second.SharesWith(b->second);
+}
+
+namespace {
+[[noreturn]] void NotARepository() {
+  atr_String m("The model's parts extension is not a repository");
+  NEX_THROW(nex_TextException(m));
+}
+}  // namespace
+
+mdl_Repository& bas_NewModel::GetPartCmd() {
+  mdl_Repository* repo = dynamic_cast<mdl_Repository*>(GetExtension(partCmd()));
+  if (!repo) NotARepository();
+  return *repo;
+}
+
+mdl_Repository const& bas_NewModel::ConstGetPartCmd() const {
+  mdl_Repository const* repo = dynamic_cast<mdl_Repository const*>(ConstGetExtension(partCmd()));
+  if (!repo) NotARepository();
+  return *repo;
 }
 
 int bas_NewModel::AddPart(ftr_PrimaryObject* part) {
@@ -154,16 +237,24 @@ void RegisterModelDatabase(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hObjects, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hLastId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hRootAssembly, cls_AttrObject, ftr_PrimaryObject::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hExtensions, cls_AttrObject, cls_StringMapTypeId, cls_CollStringObjectMap);
+  mdl_RegisterExtensionClasses(reg);
 }
 
 typ_Entry const mdbEntries[] = {{0, nullptr, 0}, {1, "bas_Mdb", 0}, {2, "bas_NewModel", 0}};
+// Component 10: the model's extensions.
+typ_Entry const extensionEntries[] = {{0, nullptr, 0}, {1, "mdl_Repository", 0}, {2, "mdl_Extension", 0}};
 
 void Initialize() {
   typ_ArchCompTable::Instance().InsertEntry(770, typ_ArchCompEntry(mdbEntries, 3));
+  typ_ArchCompTable::Instance().InsertEntry(10, typ_ArchCompEntry(extensionEntries, 3));
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterModelDatabase, 3);
+  bas_InstallScripting();
 }
 
+void Finalize() { bas_RemoveScripting(); }
+
 struct Hooks {
-  Hooks() { plt_RegisterLibraryHooks("Model_Database", &Initialize, nullptr); }
+  Hooks() { plt_RegisterLibraryHooks("Model_Database", &Initialize, &Finalize); }
 } const hooks;
 }  // namespace

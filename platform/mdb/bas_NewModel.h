@@ -1,9 +1,18 @@
 #pragma once
 // A model of the database: its name, its parts (primary objects of kind 129
-// or 131, by name and id) and its root assembly (kind 128).
+// or 131, by name and id), its root assembly (kind 128) and the extensions
+// that modules keep in every model by name (the part module's parts
+// repository under partCmd()). Extensions are shared between copies of a
+// model until one copy changes them, and are stored with the model.
+#include <map>
+#include <string>
+
 #include "cls_TypeAdapter.h"
 #include "ftr_PrimaryObject.h"
 #include "mdl_IDRepository.h"
+
+// Makes the empty extension a new model starts with.
+using bas_ExtensionFactory = mdl_Extension* (*)();
 
 class bas_NewModel : public mem_AllocationOperators {
 public:
@@ -29,9 +38,26 @@ public:
   ftr_PrimaryObject& GetRootAssembly() { return *rootAssembly_.Get(); }
   bool SharesRootAssemblyWith(bas_NewModel const& o) const { return rootAssembly_.SharesWith(o.rootAssembly_); }
 
+  // The name of the parts repository extension.
+  static cow_String const& partCmd();
+  // Registers the factory of an extension every new model gets (a model
+  // read from a file without it gets it on first writable access).
+  static void RegisterExtensionFactory(cow_String const& name, bas_ExtensionFactory factory);
+  // The extension for change (unshared first), or null when there is none.
+  mdl_Extension* GetExtension(cow_String const& name);
+  mdl_Extension const* ConstGetExtension(cow_String const& name) const;
+  // Installs an extension (taking it); null removes it.
+  void SetExtension(cow_String const& name, mdl_Extension* extension);
+  bool SharesExtensionWith(bas_NewModel const& o, cow_String const& name) const;
+  // The parts repository, checked to be a repository.
+  mdl_Repository& GetPartCmd();
+  mdl_Repository const& ConstGetPartCmd() const;
+
 private:
   cow_String name_;
   mdl_IDRepository<ftr_PrimaryObject> parts_;
   mdl_Shared<ftr_PrimaryObject> rootAssembly_;
+  std::map<std::string, mdl_Shared<mdl_Extension>> extensions_;
   cls_Uid uid_;
+  cls_Uid extensionsUid_;
 };

@@ -4,6 +4,7 @@
 
 #include "cls_ClassMetadata.h"
 #include "cls_Types.h"
+#include "cls_Uid.h"
 #include "omi_Singleton.h"
 
 namespace {
@@ -91,6 +92,30 @@ bool dbc_Row::Rename(rfm_FieldHandle const& from, cow_String const& to) {
   if (!f) return false;
   f->key = to.Std();
   return true;
+}
+
+void dbc_Row::SetEmptyMap(rfm_FieldHandle const& h) {
+  cls_Field& f = Slot(h);
+  std::unique_ptr<cls_Record> rec(new cls_Record);
+  rec->typeId = cls_StringMapTypeId;
+  rec->uid = cls_Uid().Value();
+  rec->sections.emplace_back();
+  cls_Section& s = rec->sections.back();
+  s.typeId = cls_StringMapTypeId;
+  s.version = cls_ClassMetadata::DefaultVersion;
+  s.uid = rec->uid;
+  s.fields.emplace_back();
+  s.fields.back().index = 0;
+  s.fields.back().key = "items";
+  s.fields.back().value.kind = cls_Value::StrKeyed;
+  s.fields.back().value.items.reset(new cls_Items);
+  f.value.kind = cls_Value::Record;
+  f.value.rec = std::move(rec);
+}
+
+void* dbc_Utils::SetNewAttributeMapInOutputDatabase(dbc_Row& outputRow, char const* name) {
+  outputRow.SetEmptyMap(rfm_FieldHandle(name, -1));
+  return nullptr;
 }
 
 void dbc_OldClassVersion::SchemaChanges(dbc_DatabaseConverter&) {}

@@ -41,6 +41,8 @@ public:
   void SetString(rfm_FieldHandle const& h, cow_String const& v);
   bool Remove(rfm_FieldHandle const& h);
   bool Rename(rfm_FieldHandle const& from, cow_String const& to);
+  // Puts an empty stored map of string keys (collection 2) under the handle.
+  void SetEmptyMap(rfm_FieldHandle const& h);
   int Version() const { return c_->version; }
 
 private:
@@ -91,6 +93,14 @@ private:
   std::pair<unsigned, int> last_{0, 0};
   std::map<std::pair<unsigned, int>, Step> steps_;
   std::set<unsigned> deleted_;
+};
+
+// Helpers of the conversion functions (omi_Singleton<dbc_Utils>).
+class dbc_Utils {
+public:
+  // Adds a new, empty attribute map named `name` to the output row. Returns
+  // an object the caller deletes (none here: null).
+  void* SetNewAttributeMapInOutputDatabase(dbc_Row& outputRow, char const* name);
 };
 
 // Holds the old-version readers (omi_Singleton<dbc_OldClassRegistrar>).

@@ -1,15 +1,47 @@
 #include "ptoK_Module.h"
 
+#include "cls_ClassMetadata.h"
+#include "dbc_OldClassVersion.h"
+#include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "ptoK_PartHost.h"
+#include "ptoK_PartRepository.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
 plt_UseCounter uses("ptoK");
+
+// Component 709: rows 1 and 2 are the part and its repository (the parents'
+// type identifiers: the primary object, the repository); rows 3 to 9 stay
+// reserved for names no class of this library answers to.
+typ_Entry const entries[] = {{0, nullptr, 0},
+                             {1, "ptoK_Part", 7},
+                             {2, "ptoK_PartRepository", 7},
+                             {3, "ptoK_AttribAssignment", 7},
+                             {4, "ptoK_BeamOrientation", 7},
+                             {5, "ptoK_PartAttribute", 7},
+                             {6, "ptoK_PartAttributeList", 7},
+                             {7, "ptoK_SectionAssignment", 7},
+                             {8, "ptoK_MaterialOrientation", 7},
+                             {9, "ptoC_PartAttributeArrayImpl", 7}};
+
+void RegisterOld(dbc_OldClassVersion* reader) {
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(reader), 5);
 }
+}  // namespace
 
 void ptoK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
-  typ_ArchCompTable::Instance().InsertEntry(709, typ_ArchCompEntry());
+  typ_ArchCompTable::Instance().InsertEntry(ptoK_Component, typ_ArchCompEntry(entries, 10));
+  ptoC_RegisterAttributeClasses();
+  cls_MetadataRegistrar* registrar = omi_Singleton<cls_MetadataRegistrar>::Instance();
+  registrar->initClassMetadata(&ptoK_PartRepositoryMD, 3);
+  registrar->initClassMetadata(&ptoK_PartMD, 3);
+  RegisterOld(new ptoK_Part_800);
+  RegisterOld(new ptoK_Part_1018);
+  RegisterOld(new ptoK_Part_1031);
+  bas_NewModel::RegisterExtensionFactory(bas_NewModel::partCmd(), &ptoK_NewPartRepository);
+  ptoK_InstallPartHost();
 }
 
 void ptoK_finalize(int& count) {

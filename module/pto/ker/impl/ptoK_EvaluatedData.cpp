@@ -1,0 +1,29 @@
+#include "ptoK_EvaluatedData.h"
+
+#include <cstring>
+
+#include "ftr_Feature.h"
+
+bool ptoK_EvaluatedGeom::IsKind(char const* name) const {
+  return name && (std::strcmp(name, KindName()) == 0 || ftr_EvaluatedData::IsKind(name));
+}
+
+std::shared_ptr<ptoK_EvaluatedGeom> ptoK_EvaluatedGeom::DeepCopy() const {
+  gml_GeometricModel const* model = geom_ ? geom_->ConstGetGM() : nullptr;
+  std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(model ? model->Copy(true) : nullptr));
+  std::shared_ptr<ptoK_EvaluatedGeom> copy(new ptoK_EvaluatedGeom(id_, geom));
+  copy->goodBody = goodBody;
+  copy->bodyStatus = bodyStatus;
+  return copy;
+}
+
+bool ptoK_EvaluatedDatum::IsKind(char const* name) const {
+  return name && (std::strcmp(name, KindName()) == 0 || ftr_EvaluatedData::IsKind(name));
+}
+
+ptoK_EvaluatedMesh::ptoK_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh)
+    : id_(id), mesh_(std::move(mesh)), stamp_(ftr_NextTimeStamp()) {}
+
+bool ptoK_EvaluatedMesh::IsKind(char const* name) const {
+  return name && (std::strcmp(name, KindName()) == 0 || ftr_MeshData::IsKind(name));
+}

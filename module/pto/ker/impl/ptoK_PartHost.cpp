@@ -1,0 +1,48 @@
+#include "ptoK_PartHost.h"
+
+#include "bas_PartHost.h"
+#include "ptoK_utils.h"
+
+namespace {
+// The parts of the models, as the scripting objects see them.
+class ptoK_PartHost : public bas_PartHost {
+public:
+  cow_List<cow_String> PartNames(bas_Mdb const& mdb, cow_String const& model) const override {
+    return ptoK_ConstGetPartRepos(mdb, model).Keys();
+  }
+  bool HasPart(bas_Mdb const& mdb, cow_String const& model, cow_String const& name) const override {
+    return ptoK_ConstGetPartRepos(mdb, model).IsMember(name);
+  }
+  bool GetPartSummary(bas_Mdb const& mdb, cow_String const& model, cow_String const& name,
+                      bas_PartSummary& summary) const override {
+    ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, model);
+    if (!repo.IsMember(name)) return false;
+    ptoK_Part const& part = repo.ConstGet(name);
+    summary.name = name;
+    summary.space = part.GetSpace();
+    summary.analysis = part.GetAnalysis();
+    summary.id = repo.GetID(name);
+    return true;
+  }
+  void CreatePart(bas_Mdb& mdb, cow_String const& model, cow_String const& name, int space, int analysis) override {
+    ftr_Theory theory;
+    theory.space = space;
+    theory.type = analysis;
+    if (!ptoK_GetPartRepos(mdb, model).Insert(name, ptoK_Part(theory, name)))
+      NEX_THROW(nex_TextException(atr_String("The part could not be stored.")));
+  }
+  bool RemovePart(bas_Mdb& mdb, cow_String const& model, cow_String const& name) override {
+    ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, model);
+    return repo.IsMember(name) && repo.Remove(name);
+  }
+  bool RenamePart(bas_Mdb& mdb, cow_String const& model, cow_String const& from, cow_String const& to) override {
+    ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, model);
+    if (!repo.Rename(from, to)) return false;
+    // The part's own name follows its key.
+    repo.Get(repo.GetID(to)).SetName(to);
+    return true;
+  }
+};
+}  // namespace
+
+void ptoK_InstallPartHost() { bas_PartHost::Install(std::unique_ptr<bas_PartHost>(new ptoK_PartHost())); }

@@ -1,0 +1,194 @@
+#include "ptoK_utils.h"
+
+#include "cmdC_WIP.h"
+#include "omu_History.h"
+#include "omu_Literal.h"
+#include "ptoK_EvaluatedData.h"
+
+namespace {
+[[noreturn]] void NotPartsRepository() {
+  NEX_THROW(nex_TextException(atr_String("The model's parts extension is not a parts repository")));
+}
+
+bas_NewModel const& ConstModel(bas_Mdb const& mdb, cow_String const& modelName) {
+  bas_NewModel const* model = mdb.ConstGetModel(modelName);
+  if (!model) NEX_THROW(omu_KeyErrorException(atr_String(modelName)));
+  return *model;
+}
+
+ptoK_EvaluatedGeom const* ConstGeom(ptoK_Part const& part) {
+  return part.ConstGetFeatureList().ConstEvaluatedRep().Get<ptoK_EvaluatedGeom>(ftr_OWNER_ID, "brp_EvaluatedGeom");
+}
+
+// True when every element of the mesh is a solid (three-dimensional, not a shell).
+bool SolidElementsOnly(gme_Mesh const& mesh) {
+  for (int c = 0; c < mesh.NumElementClasses(); ++c) {
+    shp_Topology const& t = mesh.GetElementClass(c).Topology();
+    if (mesh.GetElementClass(c).NumElements() > 0 && (t.Dimension() != 3 || t.Is3DShell())) return false;
+  }
+  return true;
+}
+
+ptoK_EvaluatedMesh const* ConstMesh(ptoK_Part const& part) {
+  return dynamic_cast<ptoK_EvaluatedMesh const*>(part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
+}
+}  // namespace
+
+ptoK_PartRepository& ptoK_GetPartRepos(bas_Mdb& mdb, cow_String const& modelName) {
+  bas_NewModel* model = mdb.GetModel(modelName);
+  if (!model) NEX_THROW(omu_KeyErrorException(atr_String(modelName)));
+  auto* repo = dynamic_cast<ptoK_PartRepository*>(&model->GetPartCmd());
+  if (!repo) NotPartsRepository();
+  return *repo;
+}
+
+ptoK_PartRepository const& ptoK_ConstGetPartRepos(bas_Mdb const& mdb, cow_String const& modelName) {
+  bas_NewModel const& model = ConstModel(mdb, modelName);
+  mdl_Extension const* ext = model.ConstGetExtension(bas_NewModel::partCmd());
+  // A model read from a file written before parts were stored has none yet.
+  static ptoK_PartRepository const empty;
+  if (!ext) return empty;
+  auto const* repo = dynamic_cast<ptoK_PartRepository const*>(&model.ConstGetPartCmd());
+  if (!repo) NotPartsRepository();
+  return *repo;
+}
+
+ptoK_PartRepository const& ptoK_ConstGetPartRepos(cow_String const& modelName) {
+  return ptoK_ConstGetPartRepos(bas_Basis::Current(), modelName);
+}
+
+ptoK_Part const* ptoK_ConstGetPart(cow_String const& modelName, cow_String const& partName) {
+  ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(modelName);
+  return repo.IsMember(partName) ? &repo.ConstGet(partName) : nullptr;
+}
+
+ptoK_Part const* ptoK_GetCurrentPart() {
+  sesK_SessionState const& session = sesK_SessionState::Instance();
+  if (session.CurrentObjectName().IsEmpty()) return nullptr;
+  if (!bas_Basis::Current().ConstGetModel(session.CurrentModelName())) return nullptr;
+  return ptoK_ConstGetPart(session.CurrentModelName(), session.CurrentObjectName());
+}
+
+gml_GeometricModel const* ptoK_ConstGetGM(ptoK_Part const& part) {
+  ptoK_EvaluatedGeom const* geom = ConstGeom(part);
+  return geom && geom->ConstGeom() ? geom->ConstGeom()->ConstGetGM() : nullptr;
+}
+
+gml_GeometricModel* ptoK_GetGM(ptoK_Part& part) {
+  ftr_EvaluatedRep& rep = part.GetFeatureList().EvaluatedRep();
+  ftr_DataHandle handle = rep.GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
+  auto const* geom = dynamic_cast<ptoK_EvaluatedGeom const*>(handle.get());
+  if (!geom || !geom->ConstGeom() || !geom->ConstGeom()->ConstGetGM()) return nullptr;
+  // Shared with a copy of the part (the handle held here, the list's and another's): copy first.
+  if (handle.use_count() > 2 || geom->SharedGeom().use_count() > 2) {
+    std::shared_ptr<ptoK_EvaluatedGeom> own = geom->DeepCopy();
+    rep.Set(ftr_OWNER_ID, own);
+    rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedDatum>(ftr_OWNER_ID, own->SharedGeom()));
+    return own->Geom()->GetGM();
+  }
+  return const_cast<ptoK_EvaluatedGeom*>(geom)->Geom()->GetGM();
+}
+
+gme_Mesh const* ptoK_ConstGetMesh(ptoK_Part const& part) {
+  ptoK_EvaluatedMesh const* mesh = ConstMesh(part);
+  return mesh ? mesh->ConstMesh() : nullptr;
+}
+
+gme_Mesh* ptoK_GetMesh(ptoK_Part& part) {
+  ptoK_EvaluatedMesh const* mesh = ConstMesh(part);
+  if (!mesh || !mesh->ConstMesh()) return nullptr;
+  // A copy of its own when copies of the part share the mesh.
+  std::shared_ptr<gme_Mesh> own(static_cast<gme_Mesh*>(mesh->ConstMesh()->Copy()));
+  ptoK_SetMesh(part, own);
+  return own.get();
+}
+
+void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh) {
+  part.GetFeatureList().SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID, std::move(mesh)));
+}
+
+void ptoK_ModifyEulerianType(ftr_PrimaryObject* object) {
+  if (!object) return;
+  int kind = object->PrimaryObjectKind();
+  if (kind != ftr_PART_KIND && kind != ftr_ORPHAN_MESH_PART_KIND) return;
+  auto* part = dynamic_cast<ptoK_Part*>(object);
+  if (!part) NEX_THROW(nex_TextException(atr_String("The primary object is not a part")));
+  bool leave = false;
+  if (kind == ftr_PART_KIND) {
+    gml_GeometricModel const* gm = ptoK_ConstGetGM(*part);
+    if (!gm) return;
+    leave = gm->NumberOfShells() > 0 && gm->NumberOf(gml_FaceKind) > 0 && gm->NumberOfCells() == 0;
+    leave = leave || gm->NumberOfWireEdges() > 0;
+  } else {
+    gme_Mesh const* mesh = ptoK_ConstGetMesh(*part);
+    if (!mesh) return;
+    leave = !SolidElementsOnly(*mesh);
+  }
+  if (leave && part->GetAnalysis() == ftr_Theory::EULERIAN) part->SetAnalysis(ftr_Theory::DEFORMABLE);
+}
+
+void ptoK_RemoveIndexFromAttributeList(ptoC_PartAttributeList& list, int index, ftr_PrimaryObject&, cow_String const&,
+                                       bas_NewModel&) {
+  list.GetArray().CheckRange(index);
+  cow_List<ptoC_AttributeHandle> kept(list.Length());
+  for (int i = 0; i < list.Length(); ++i)
+    if (i != index) kept.Append(list.GetArray().ConstGet(i));
+  list.SetArray(kept);
+}
+
+void ptoK_CompressAttributeList(ptoC_PartAttributeList& list, cow_String const&, ptoK_Part const&) {
+  // Walk from the last entry: an entry survives unless a later one lies on
+  // the same region. Survivors are put back in their original order.
+  cow_List<ptoC_AttributeHandle> const& items = list.GetArray();
+  std::vector<ptoC_AttributeHandle> kept;
+  std::vector<rnfF_RegionRef> covered;
+  for (int i = items.Length() - 1; i >= 0; --i) {
+    rnfF_RegionRef const& region = items.ConstGet(i)->Region();
+    bool hidden = false;
+    for (rnfF_RegionRef const& c : covered)
+      if (c == region) hidden = true;
+    if (hidden) continue;
+    covered.push_back(region);
+    kept.push_back(items.ConstGet(i));
+  }
+  cow_List<ptoC_AttributeHandle> result(int(kept.size()));
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) result.Append(*it);
+  list.SetArray(result);
+}
+
+void ptoK_MapSectionAssignments(ptoK_Part& target, cow_String const& modelName, cow_List<ptoK_RegionPair> const& pairs) {
+  ptoC_PartAttributeList& assignments = target.GetSectionAssignments();
+  for (ptoK_RegionPair const& pair : pairs) {
+    ptoK_Part const* source = ptoK_ConstGetPart(modelName, pair.first.Owner());
+    if (!source) {
+      atr_String m("The part ");
+      m << omu_PythonLiteral(pair.first.Owner().View()) << " no longer exists: its section assignments are not copied.";
+      cmdC_GetWIP()->Warning(m);
+      continue;
+    }
+    for (ptoC_AttributeHandle const& a : source->ConstGetSectionAssignments().GetAttributes(pair.first)) {
+      auto const* s = dynamic_cast<ptoC_SectionAssignment const*>(a.get());
+      if (s) assignments.Append(new ptoC_SectionAssignment(pair.second, s->SectionName(), s->Value()));
+    }
+  }
+}
+
+cow_String ptoK_PartsPath(cow_String const& modelName) {
+  cow_String path("mdb.models[");
+  path << omu_PythonLiteral(modelName.View()) << "].parts";
+  return path;
+}
+
+cow_String ptoK_PartPath(cow_String const& modelName, cow_String const& partName) {
+  cow_String path = ptoK_PartsPath(modelName);
+  path << "[" << omu_PythonLiteral(partName.View()) << "]";
+  return path;
+}
+
+void ptoK_FirePartQuery(cow_String const& modelName, cow_String const& partName) {
+  omu_PrimTuple change(2, '(');
+  change.Put("Modify");
+  change.Put(partName);
+  omu_ChangeHistory::Instance().addChange(change);
+  omu_CmdHistory::Instance().Add(ptoK_PartsPath(modelName));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The evaluated data a part keeps under its own id (1000) in its feature
+// list: its geometric model (kind "brp_EvaluatedGeom", with the good-body
+// flag and body status the part's validity reads), its datum (kind
+// "brp_EvaluatedDatum", pointing at that geometry) and its mesh (kind
+// "mes_EvaluatedMesh", a gme_Mesh or none). Data are shared between copies
+// of a feature list and replaced, never changed in place, while shared.
+#include <memory>
+
+#include "brp_EvaluatedGeom.h"
+#include "ftr_EvaluatedRep.h"
+#include "gme_Mesh.h"
+
+class ptoK_EvaluatedGeom : public ftr_EvaluatedData {
+public:
+  ptoK_EvaluatedGeom(int id, std::shared_ptr<brp_EvaluatedGeom> geom) : id_(id), geom_(std::move(geom)) {}
+  char const* KindName() const override { return "brp_EvaluatedGeom"; }
+  bool IsKind(char const* name) const override;
+
+  int Id() const { return id_; }
+  brp_EvaluatedGeom const* ConstGeom() const { return geom_.get(); }
+  brp_EvaluatedGeom* Geom() { return geom_.get(); }
+  std::shared_ptr<brp_EvaluatedGeom> const& SharedGeom() const { return geom_; }
+  // A copy whose geometric model is a deep copy of this one's.
+  std::shared_ptr<ptoK_EvaluatedGeom> DeepCopy() const;
+
+  bool goodBody = true;
+  int bodyStatus = 1;
+
+private:
+  int id_;
+  std::shared_ptr<brp_EvaluatedGeom> geom_;
+};
+
+class ptoK_EvaluatedDatum : public ftr_EvaluatedData {
+public:
+  ptoK_EvaluatedDatum(int id, std::shared_ptr<brp_EvaluatedGeom> geom) : id_(id), geom_(std::move(geom)) {}
+  char const* KindName() const override { return "brp_EvaluatedDatum"; }
+  bool IsKind(char const* name) const override;
+  int Id() const { return id_; }
+  brp_EvaluatedGeom const* ConstGeom() const { return geom_.get(); }
+
+private:
+  int id_;
+  std::shared_ptr<brp_EvaluatedGeom> geom_;
+};
+
+class ptoK_EvaluatedMesh : public ftr_MeshData {
+public:
+  explicit ptoK_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh = nullptr);
+  char const* KindName() const override { return "mes_EvaluatedMesh"; }
+  bool IsKind(char const* name) const override;
+  int Id() const { return id_; }
+  gme_Mesh const* ConstMesh() const { return mesh_.get(); }
+  std::shared_ptr<gme_Mesh> const& SharedMesh() const { return mesh_; }
+  // The mesh's kind word (its origin: 2 a mesh generated on the geometry).
+  int Kind() const { return mesh_ ? mesh_->Origin() : 0; }
+  // When the mesh was stored (compared with the part's instance time stamp).
+  double Stamp() const { return stamp_; }
+
+private:
+  int id_;
+  std::shared_ptr<gme_Mesh> mesh_;
+  double stamp_;
+};

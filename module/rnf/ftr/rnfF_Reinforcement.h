@@ -1,0 +1,97 @@
+#pragma once
+// The reinforcement record of a part (a skin on faces or a stringer along
+// edges): the reinforced region and the analysis properties, an offset and
+// the names of its section and of its material and rebar orientations. Parts
+// keep their records in a name-keyed stored map (rnfF_ReinforcementMap); the
+// key is the only place where a reinforcement's name is kept.
+#include "cls_TypeAdapter.h"
+#include "cls_xoMap.h"
+#include "cow_String.h"
+#include "dbc_OldClassVersion.h"
+#include "mem_AllocationOperators.h"
+
+// The reference to a set or surface that a reinforcement or a part attribute
+// applies to: the owner (part name), the set or surface name and whether the
+// set is internal. Stored as a small string map (owner, name, internal), so
+// that it needs no class of its own in a file.
+class rnfF_RegionRef {
+public:
+  rnfF_RegionRef() = default;
+  rnfF_RegionRef(cow_String const& owner, cow_String const& name, bool internal = false)
+      : owner_(owner), name_(name), internal_(internal) {}
+  explicit rnfF_RegionRef(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const;
+  static unsigned TypeId() { return cls_StringMapTypeId; }
+
+  cow_String const& Owner() const { return owner_; }
+  cow_String const& Name() const { return name_; }
+  bool IsInternal() const { return internal_; }
+  bool IsEmpty() const { return name_.IsEmpty(); }
+  void SetOwner(cow_String const& owner) { owner_ = owner; }
+  bool operator==(rnfF_RegionRef const& o) const {
+    return owner_ == o.owner_ && name_ == o.name_ && internal_ == o.internal_;
+  }
+  bool operator!=(rnfF_RegionRef const& o) const { return !(*this == o); }
+
+private:
+  cow_String owner_;
+  cow_String name_;
+  bool internal_ = false;
+  cls_Uid uid_;
+};
+
+class rnfF_Reinforcement : public mem_AllocationOperators {
+public:
+  static constexpr int Component = 771;
+  static constexpr int Version = 1032;
+  static unsigned TypeId();
+
+  rnfF_Reinforcement() = default;
+  rnfF_Reinforcement(rnfF_RegionRef const& region, double offset, cow_String const& sectionName,
+                     cow_String const& matOriName, cow_String const& rebarOriName);
+  rnfF_Reinforcement(rnfF_Reinforcement const&) = default;
+  rnfF_Reinforcement& operator=(rnfF_Reinforcement const&) = default;
+  explicit rnfF_Reinforcement(cls_ReadVisitor const& r);
+  virtual ~rnfF_Reinforcement() = default;
+
+  // Slot 0: reserved; always an empty text.
+  virtual cow_String Describe(cow_String const& first, cow_String const& second) const;
+  virtual rnfF_Reinforcement* Copy() const { return new rnfF_Reinforcement(*this); }
+  virtual rnfF_RegionRef& GetRegion() { return region_; }
+  virtual rnfF_RegionRef const& ConstGetRegion() const { return region_; }
+  virtual unsigned DynTypeId() const { return TypeId(); }
+  virtual void DBWrite(cls_WriteVisitor const& w) const;
+
+  double GetOffset() const { return offset_; }
+  cow_String const& GetSectionName() const { return sectionName_; }
+  cow_String const& GetMatOriName() const { return matOriName_; }
+  cow_String const& GetRebarOriName() const { return rebarOriName_; }
+  cls_Uid const& Uid() const { return uid_; }
+  bool operator==(rnfF_Reinforcement const& o) const {
+    return region_ == o.region_ && offset_ == o.offset_ && sectionName_ == o.sectionName_ &&
+           matOriName_ == o.matOriName_ && rebarOriName_ == o.rebarOriName_;
+  }
+
+private:
+  rnfF_RegionRef region_;
+  double offset_ = 0.0;
+  cow_String sectionName_;
+  cow_String matOriName_;
+  cow_String rebarOriName_;
+  cls_Uid uid_;
+};
+
+using rnfF_ReinforcementMap = cls_xoMap<cow_String, rnfF_Reinforcement>;
+
+// The record whose region equals the given one (the first in key order), or null.
+rnfF_Reinforcement const* rnfF_FindReinforcement(rnfF_ReinforcementMap const& map, rnfF_RegionRef const& region);
+
+// The metadata callback of the record (version 1032).
+void rnfF_ReinforcementMD(cls_ClassRegistrar& registrar);
+
+// The reader of version 800: the same five fields, read as they are.
+class rnfF_Reinforcement_800 : public dbc_OldClassVersion {
+public:
+  void RegisterOldMetadata(cls_ClassRegistrar& registrar) override;
+  void SchemaChanges(dbc_DatabaseConverter& converter) override;
+};

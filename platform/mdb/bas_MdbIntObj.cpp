@@ -1,0 +1,255 @@
+#include "bas_MdbIntObj.h"
+
+#include <memory>
+
+#include "omu_Arguments.h"
+#include "omu_Literal.h"
+#include "omu_ZentroName.h"
+#include "pyo_Module.h"
+#include "pyo_Root.h"
+
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bas_SpaceEnm, 1>::table[] = {
+    {"THREE_D", bas_THREE_D}, {"TWO_D_PLANAR", bas_TWO_D_PLANAR}, {"AXISYMMETRIC", bas_AXISYMMETRIC}, {nullptr, 0}};
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bas_AnalysisEnm, 1>::table[] = {
+    {"DEFORMABLE_BODY", bas_DEFORMABLE_BODY},
+    {"ANALYTIC_RIGID_SURFACE", bas_ANALYTIC_RIGID_SURFACE},
+    {"EULERIAN", bas_EULERIAN},
+    {nullptr, 0}};
+
+static std::unique_ptr<bas_PartHost>& HostSlot() {
+  static std::unique_ptr<bas_PartHost> host;
+  return host;
+}
+bas_PartHost* bas_PartHost::Instance() { return HostSlot().get(); }
+void bas_PartHost::Install(std::unique_ptr<bas_PartHost> host) { HostSlot() = std::move(host); }
+
+namespace {
+omu_Shortcut RootShortcut() { return omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")); }
+omu_Shortcut ModelsShortcut() { return omu_Shortcut(omu_SimpleMemShortcutImpl(RootShortcut(), "models")); }
+omu_Shortcut ModelShortcut(cow_String const& model) {
+  return omu_Shortcut(omu_SimpleDictShortcutImpl(ModelsShortcut(), model));
+}
+omu_Shortcut PartsShortcut(cow_String const& model) {
+  return omu_Shortcut(omu_SimpleMemShortcutImpl(ModelShortcut(model), "parts"));
+}
+
+bas_PartHost& Host() {
+  bas_PartHost* host = bas_PartHost::Instance();
+  if (!host) NEX_THROW(nex_TextException(atr_String("Parts are not available: the part module is not loaded.")));
+  return *host;
+}
+
+void CheckModel(bas_Mdb const& mdb, cow_String const& model) {
+  if (!mdb.ConstGetModel(model)) NEX_THROW(omu_KeyErrorException(atr_String(model)));
+}
+
+// The module of the symbolic constants of models and parts.
+class bas_PartPytModule : public pyo_Module {
+public:
+  bas_PartPytModule() : pyo_Module("part", methods, ImportAll) {
+    DefineConstants();
+    DefineType("Part");
+  }
+  void DefineConstants() override {
+    DefineConstant(omu_PrimEnum<bas_SpaceEnm, 1>());
+    DefineConstant(omu_PrimEnum<bas_AnalysisEnm, 1>());
+  }
+  static methodTable const methods[];
+};
+omu_InterfaceObj::methodTable const bas_PartPytModule::methods[] = {{nullptr, nullptr}};
+
+// Held by a plain pointer: destroyed by bas_RemoveScripting only, never
+// among the static objects at exit (after the module registry is gone).
+bas_PartPytModule*& PartModule() {
+  static bas_PartPytModule* module = nullptr;
+  return module;
+}
+}  // namespace
+
+omu_InterfaceObj::methodTable const bas_MdbIntObj::methods[] = {{"Model", OMU_METHOD(bas_MdbIntObj, Model)},
+                                                                {nullptr, nullptr}};
+omu_InterfaceObj::memberTable const bas_MdbIntObj::members[] = {{"models", OMU_GETTER(bas_MdbIntObj, GetModels), nullptr},
+                                                                {nullptr, nullptr, nullptr}};
+
+bas_MdbIntObj::bas_MdbIntObj() {
+  DescribeType("Mdb", methods, members);
+  SetShortcut(RootShortcut());
+}
+
+omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
+  cow_String name;
+  args.Get(name, "name");
+  args.End();
+  omu_ZentroName checked(name, omu_OBJECT_NAME);
+  bas_Mdb mdb = bas_Basis::Fetch();
+  if (mdb.ConstGetModel(name)) {
+    atr_String m("A model named ");
+    m << omu_PythonLiteral(name.View()) << " exists already.";
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  mdb.AddModel(name);
+  bas_Basis::Replace(mdb);
+  return new bas_ModelIntObj(name);
+}
+
+omu_Primitive* bas_MdbIntObj::GetModels() { return new bas_ModelReposIntObj(); }
+
+bas_ModelReposIntObj::bas_ModelReposIntObj() {
+  DescribeType("ModelRepository", nullptr, nullptr);
+  SetShortcut(ModelsShortcut());
+}
+
+cow_List<cow_String> bas_ModelReposIntObj::Keys() const {
+  cow_List<cow_String> keys = bas_Basis::Current().Models().Keys();
+  keys.Sort();
+  return keys;
+}
+
+bool bas_ModelReposIntObj::HasKey(cow_String const& key) const { return bas_Basis::Current().ConstGetModel(key) != nullptr; }
+
+omu_Primitive* bas_ModelReposIntObj::Subscript(cow_String const& key) {
+  return HasKey(key) ? new bas_ModelIntObj(key) : nullptr;
+}
+
+void bas_ModelReposIntObj::DeleteKey(cow_String const& key) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  if (!mdb.Models().Remove(key)) NEX_THROW(omu_KeyErrorException(atr_String(key)));
+  bas_Basis::Replace(mdb);
+}
+
+omu_InterfaceObj::methodTable const bas_ModelIntObj::methods[] = {{"Part", OMU_METHOD(bas_ModelIntObj, Part)},
+                                                                  {nullptr, nullptr}};
+omu_InterfaceObj::memberTable const bas_ModelIntObj::members[] = {
+    {"name", OMU_GETTER(bas_ModelIntObj, GetName), nullptr},
+    {"parts", OMU_GETTER(bas_ModelIntObj, GetParts), nullptr},
+    {"rootAssembly", OMU_GETTER(bas_ModelIntObj, GetRootAssembly), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+bas_ModelIntObj::bas_ModelIntObj(cow_String const& model) : model_(model) {
+  DescribeType("Model", methods, members);
+  SetShortcut(ModelShortcut(model));
+}
+
+omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
+  cow_String name;
+  omu_PrimEnum<bas_SpaceEnm, 1> space(bas_THREE_D);
+  omu_PrimEnum<bas_AnalysisEnm, 1> analysis(bas_DEFORMABLE_BODY);
+  args.Get(name, "name");
+  args.Optional();
+  args.Get(space, "dimensionality");
+  args.Get(analysis, "type");
+  args.End();
+  omu_ZentroName checked(name, omu_OBJECT_NAME);
+  bas_Mdb mdb = bas_Basis::Fetch();
+  CheckModel(mdb, model_);
+  Host().CreatePart(mdb, model_, name, space.NumericValue(), analysis.NumericValue());
+  bas_Basis::Replace(mdb);
+  return new bas_PartIntObj(model_, name);
+}
+
+omu_Primitive* bas_ModelIntObj::GetName() { return new omu_PrimString(model_); }
+omu_Primitive* bas_ModelIntObj::GetParts() { return new bas_PartReposIntObj(model_); }
+omu_Primitive* bas_ModelIntObj::GetRootAssembly() { return new bas_AssemblyIntObj(model_); }
+
+omu_InterfaceObj::methodTable const bas_PartReposIntObj::methods[] = {
+    {"changeKey", OMU_METHOD(bas_PartReposIntObj, ChangeKey)}, {nullptr, nullptr}};
+
+bas_PartReposIntObj::bas_PartReposIntObj(cow_String const& model) : model_(model) {
+  DescribeType("PartRepository", methods, nullptr);
+  SetShortcut(PartsShortcut(model));
+}
+
+cow_List<cow_String> bas_PartReposIntObj::Keys() const { return Host().PartNames(bas_Basis::Current(), model_); }
+
+bool bas_PartReposIntObj::HasKey(cow_String const& key) const {
+  return Host().HasPart(bas_Basis::Current(), model_, key);
+}
+
+omu_Primitive* bas_PartReposIntObj::Subscript(cow_String const& key) {
+  return HasKey(key) ? new bas_PartIntObj(model_, key) : nullptr;
+}
+
+void bas_PartReposIntObj::DeleteKey(cow_String const& key) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  if (!Host().RemovePart(mdb, model_, key)) NEX_THROW(omu_KeyErrorException(atr_String(key)));
+  bas_Basis::Replace(mdb);
+}
+
+omu_Primitive* bas_PartReposIntObj::ChangeKey(omu_Arguments& args) {
+  cow_String fromName, toName;
+  args.Get(fromName, "fromName");
+  args.Get(toName, "toName");
+  args.End();
+  if (!HasKey(fromName)) NEX_THROW(omu_KeyErrorException(atr_String(fromName)));
+  omu_ZentroName checked(toName, omu_OBJECT_NAME);
+  if (HasKey(toName) && toName != fromName) {
+    std::unique_ptr<omu_Primitive> old(Subscript(toName));
+    if (auto* obj = dynamic_cast<omu_InterfaceObj*>(old.get())) obj->SetStale(true);
+  }
+  bas_Mdb mdb = bas_Basis::Fetch();
+  Host().RenamePart(mdb, model_, fromName, toName);
+  bas_Basis::Replace(mdb);
+  return nullptr;
+}
+
+omu_InterfaceObj::memberTable const bas_PartIntObj::members[] = {
+    {"name", OMU_GETTER(bas_PartIntObj, GetName), nullptr},
+    {"dimensionality", OMU_GETTER(bas_PartIntObj, GetDimensionality), nullptr},
+    {"type", OMU_GETTER(bas_PartIntObj, GetType), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+bas_PartIntObj::bas_PartIntObj(cow_String const& model, cow_String const& part) : model_(model), part_(part) {
+  DescribeType("Part", nullptr, members);
+  SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(PartsShortcut(model), part)));
+}
+
+bas_PartSummary bas_PartIntObj::Summary() const {
+  bas_PartSummary summary;
+  if (!Host().GetPartSummary(bas_Basis::Current(), model_, part_, summary)) {
+    atr_String m("The part ");
+    m << omu_PythonLiteral(part_.View()) << " no longer exists.";
+    NEX_THROW(nex_TextException(m));
+  }
+  return summary;
+}
+
+omu_Primitive* bas_PartIntObj::GetName() { return new omu_PrimString(Summary().name); }
+
+omu_Primitive* bas_PartIntObj::GetDimensionality() {
+  omu_PrimEnum<bas_SpaceEnm, 1> value;
+  if (!value.SetValue(static_cast<bas_SpaceEnm>(Summary().space))) return nullptr;
+  return value.Copy();
+}
+
+omu_Primitive* bas_PartIntObj::GetType() {
+  omu_PrimEnum<bas_AnalysisEnm, 1> value;
+  if (!value.SetValue(static_cast<bas_AnalysisEnm>(Summary().analysis))) return nullptr;
+  return value.Copy();
+}
+
+omu_InterfaceObj::memberTable const bas_AssemblyIntObj::members[] = {
+    {"name", OMU_GETTER(bas_AssemblyIntObj, GetName), nullptr}, {nullptr, nullptr, nullptr}};
+
+bas_AssemblyIntObj::bas_AssemblyIntObj(cow_String const& model) : model_(model) {
+  DescribeType("Assembly", nullptr, members);
+  SetShortcut(omu_Shortcut(omu_SimpleMemShortcutImpl(ModelShortcut(model), "rootAssembly")));
+}
+
+omu_Primitive* bas_AssemblyIntObj::GetName() {
+  bas_NewModel const* model = bas_Basis::Current().ConstGetModel(model_);
+  if (!model) NEX_THROW(omu_KeyErrorException(atr_String(model_)));
+  return new omu_PrimString(model->ConstGetRootAssembly().GetName());
+}
+
+void bas_InstallScripting() {
+  pyo_SetRootFactory([]() -> omu_InterfaceObj* { return new bas_MdbIntObj(); });
+  if (!PartModule()) PartModule() = new bas_PartPytModule();
+}
+
+void bas_RemoveScripting() {
+  delete PartModule();
+  PartModule() = nullptr;
+  pyo_SetRootFactory(nullptr);
+}

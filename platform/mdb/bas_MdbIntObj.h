@@ -1,0 +1,108 @@
+#pragma once
+// The scripting objects of the model database, which scripts reach from the
+// root object `mdb`:
+//   mdb.Model(name=...)                     a new model in mdb.models
+//   mdb.models[name].Part(name=..., dimensionality=THREE_D, type=DEFORMABLE_BODY)
+//   mdb.models[name].parts                  keys(), values(), items(), in, len,
+//                                           del, changeKey(fromName=..., toName=...)
+//   mdb.models[name].rootAssembly
+// Every change works on a copy of the current database and commits it only
+// when it succeeds, so a bad name or keyword changes nothing. The symbolic
+// constants live in the Python module "part" (imported into commands).
+#include "bas_PartHost.h"
+#include "omu_DictIntObjABC.h"
+#include "omu_PrimEnum.h"
+
+enum bas_SpaceEnm { bas_THREE_D = 2000, bas_TWO_D_PLANAR = 2001, bas_AXISYMMETRIC = 2002 };
+enum bas_AnalysisEnm { bas_DEFORMABLE_BODY = 4001, bas_ANALYTIC_RIGID_SURFACE = 4003, bas_EULERIAN = 4004 };
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bas_SpaceEnm, 1>::table[];
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bas_AnalysisEnm, 1>::table[];
+
+// The root object ("Mdb").
+class bas_MdbIntObj : public omu_InterfaceObj {
+public:
+  bas_MdbIntObj();
+  omu_Primitive* Copy() const override { return new bas_MdbIntObj(*this); }
+  omu_Primitive* Model(omu_Arguments& args);
+  omu_Primitive* GetModels();
+  static methodTable const methods[];
+  static memberTable const members[];
+};
+
+// mdb.models ("ModelRepository").
+class bas_ModelReposIntObj : public omu_DictIntObjABC<cow_String> {
+public:
+  bas_ModelReposIntObj();
+  omu_Primitive* Copy() const override { return new bas_ModelReposIntObj(*this); }
+  cow_List<cow_String> Keys() const override;
+  bool HasKey(cow_String const& key) const override;
+  omu_Primitive* Subscript(cow_String const& key) override;
+  void DeleteKey(cow_String const& key) override;
+};
+
+// mdb.models[name] ("Model").
+class bas_ModelIntObj : public omu_InterfaceObj {
+public:
+  explicit bas_ModelIntObj(cow_String const& model);
+  omu_Primitive* Copy() const override { return new bas_ModelIntObj(*this); }
+  omu_Primitive* Part(omu_Arguments& args);
+  omu_Primitive* GetName();
+  omu_Primitive* GetParts();
+  omu_Primitive* GetRootAssembly();
+  static methodTable const methods[];
+  static memberTable const members[];
+
+private:
+  cow_String model_;
+};
+
+// mdb.models[name].parts ("PartRepository").
+class bas_PartReposIntObj : public omu_DictIntObjABC<cow_String> {
+public:
+  explicit bas_PartReposIntObj(cow_String const& model);
+  omu_Primitive* Copy() const override { return new bas_PartReposIntObj(*this); }
+  cow_List<cow_String> Keys() const override;
+  bool HasKey(cow_String const& key) const override;
+  omu_Primitive* Subscript(cow_String const& key) override;
+  void DeleteKey(cow_String const& key) override;
+  omu_Primitive* ChangeKey(omu_Arguments& args);
+  static methodTable const methods[];
+
+private:
+  cow_String model_;
+};
+
+// mdb.models[name].parts[partName] ("Part").
+class bas_PartIntObj : public omu_InterfaceObj {
+public:
+  bas_PartIntObj(cow_String const& model, cow_String const& part);
+  omu_Primitive* Copy() const override { return new bas_PartIntObj(*this); }
+  omu_Primitive* GetName();
+  omu_Primitive* GetDimensionality();
+  omu_Primitive* GetType();
+  static memberTable const members[];
+
+private:
+  bas_PartSummary Summary() const;
+  cow_String model_;
+  cow_String part_;
+};
+
+// mdb.models[name].rootAssembly ("Assembly").
+class bas_AssemblyIntObj : public omu_InterfaceObj {
+public:
+  explicit bas_AssemblyIntObj(cow_String const& model);
+  omu_Primitive* Copy() const override { return new bas_AssemblyIntObj(*this); }
+  omu_Primitive* GetName();
+  static memberTable const members[];
+
+private:
+  cow_String model_;
+};
+
+// Registers the root object and the module "part" (done at start-up of the
+// model database), and removes them.
+void bas_InstallScripting();
+void bas_RemoveScripting();

@@ -1,0 +1,36 @@
+#pragma once
+// What the scripting objects of the model database need from the part
+// module: the parts of a model (by name, sorted), their space and analysis
+// type, and the creation, removal and renaming of parts. The part module
+// installs its implementation at start-up; without one, scripts reach no
+// parts.
+#include <memory>
+
+#include "bas_Mdb.h"
+#include "cow_List.h"
+
+struct bas_PartSummary {
+  cow_String name;
+  int space = 0;
+  int analysis = 0;
+  unsigned id = 0;
+};
+
+class bas_PartHost {
+public:
+  virtual ~bas_PartHost() = default;
+  // The part names of the model, sorted (an unknown model: the key error).
+  virtual cow_List<cow_String> PartNames(bas_Mdb const& mdb, cow_String const& model) const = 0;
+  virtual bool HasPart(bas_Mdb const& mdb, cow_String const& model, cow_String const& name) const = 0;
+  // False when there is no such part.
+  virtual bool GetPartSummary(bas_Mdb const& mdb, cow_String const& model, cow_String const& name,
+                              bas_PartSummary& summary) const = 0;
+  // Creates (or replaces) the named part with its space and analysis type.
+  virtual void CreatePart(bas_Mdb& mdb, cow_String const& model, cow_String const& name, int space, int analysis) = 0;
+  virtual bool RemovePart(bas_Mdb& mdb, cow_String const& model, cow_String const& name) = 0;
+  virtual bool RenamePart(bas_Mdb& mdb, cow_String const& model, cow_String const& from, cow_String const& to) = 0;
+
+  // The installed host (null when none); Install takes it over.
+  static bas_PartHost* Instance();
+  static void Install(std::unique_ptr<bas_PartHost> host);
+};

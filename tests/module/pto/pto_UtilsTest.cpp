@@ -1,0 +1,170 @@
+// Reaching parts and their data, the Eulerian correction, attribute lists,
+// section assignments after a merge, and part paths and change records.
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
+
+#include "cmdC_WIP.h"
+#include "pto_Support.h"
+#include "ptoK_utils.h"
+#include "tst_Model.h"
+
+namespace {
+
+class UtilsTest : public tst_ModelFixture {
+protected:
+  void SetUp() override {
+    tst_ModelFixture::SetUp();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ptoK_GetPartRepos(mdb, "Model-1").Insert("Plate", pto_MakePart("Plate"));
+    bas_Basis::Replace(mdb);
+    omu_ChangeHistory::Instance().Clear();
+    omu_CmdHistory::Instance().Clear();
+  }
+  void TearDown() override {
+    sesK_SessionState::Instance().SetCurrent("Model-1", "");
+    tst_ModelFixture::TearDown();
+  }
+};
+
+rnfF_RegionRef Region(char const* owner, char const* name) { return rnfF_RegionRef(owner, name); }
+
+// A repository of another kind, where the parts repository should be.
+class OtherRepository : public mdl_Repository {
+public:
+  mdl_Extension* Copy() const override { return new OtherRepository(*this); }
+};
+
+cow_List<cow_String> Sections(ptoC_PartAttributeList const& list) {
+  cow_List<cow_String> names;
+  for (ptoC_AttributeHandle const& a : list.GetArray())
+    names.Append(static_cast<ptoC_SectionAssignment const&>(*a).SectionName());
+  return names;
+}
+
+TEST_F(UtilsTest, PartsAreFoundByModelAndNameOrNotAtAll) {
+  EXPECT_NE(ptoK_ConstGetPart("Model-1", "Plate"), nullptr);
+  EXPECT_EQ(ptoK_ConstGetPart("Model-1", "Other"), nullptr);
+  EXPECT_THROW_TEXT(ptoK_ConstGetPart("Nope", "Plate"), omu_KeyErrorException, "Nope");
+  bas_Mdb mdb = bas_Basis::Fetch();
+  EXPECT_THROW(ptoK_GetPartRepos(mdb, "Nope"), omu_KeyErrorException);
+  mdb.GetModel("Model-1")->SetExtension(bas_NewModel::partCmd(), new OtherRepository());
+  EXPECT_THROW(ptoK_GetPartRepos(mdb, "Model-1"), nex_TextException);
+}
+
+TEST_F(UtilsTest, TheCurrentPartIsTheSessionsOrNone) {
+  sesK_SessionState::Instance().SetCurrent("Model-1", "");
+  EXPECT_EQ(ptoK_GetCurrentPart(), nullptr);
+  sesK_SessionState::Instance().SetCurrent("Model-1", "Other");
+  EXPECT_EQ(ptoK_GetCurrentPart(), nullptr);
+  sesK_SessionState::Instance().SetCurrent("Gone", "Plate");
+  EXPECT_EQ(ptoK_GetCurrentPart(), nullptr);
+  sesK_SessionState::Instance().SetCurrent("Model-1", "Plate");
+  ASSERT_NE(ptoK_GetCurrentPart(), nullptr);
+  EXPECT_EQ(ptoK_GetCurrentPart()->GetName(), "Plate");
+}
+
+TEST_F(UtilsTest, GeometryAndMeshOfAPartAndOfItsCopy) {
+  ptoK_Part part = pto_MakePart("P");
+  ASSERT_NE(ptoK_ConstGetGM(part), nullptr);
+  EXPECT_TRUE(ptoK_ConstGetGM(part)->IsEmpty());
+  EXPECT_EQ(ptoK_ConstGetMesh(part), nullptr);
+  EXPECT_EQ(ptoK_GetMesh(part), nullptr);
+
+  // A copy shares the geometry until one of them changes it.
+  ptoK_Part copy = part;
+  EXPECT_EQ(ptoK_ConstGetGM(copy), ptoK_ConstGetGM(part));
+  gml_GeometricModel* own = ptoK_GetGM(copy);
+  own->SetBodyAndBBox(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  EXPECT_EQ(ptoK_ConstGetGM(copy)->NumberOfCells(), 1);
+  EXPECT_TRUE(ptoK_ConstGetGM(part)->IsEmpty());
+
+  ptoK_SetMesh(part, std::shared_ptr<gme_Mesh>(new gme_Mesh()));
+  ASSERT_NE(ptoK_ConstGetMesh(part), nullptr);
+  EXPECT_EQ(ptoK_ConstGetMesh(copy), nullptr);
+  EXPECT_NE(ptoK_GetMesh(part), nullptr);
+}
+
+TEST_F(UtilsTest, EulerianPartsThatCannotStayEulerianBecomeDeformable) {
+  ptoK_Part wire = pto_MakePart("W", ftr_Theory::THREE_D, ftr_Theory::EULERIAN);
+  ptoK_GetGM(wire)->SetBodyAndBBox(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Shape());
+  ptoK_ModifyEulerianType(&wire);
+  EXPECT_EQ(wire.GetAnalysis(), 4001);
+
+  ptoK_Part solid = pto_MakePart("S", ftr_Theory::THREE_D, ftr_Theory::EULERIAN);
+  ptoK_GetGM(solid)->SetBodyAndBBox(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  ptoK_ModifyEulerianType(&solid);
+  EXPECT_EQ(solid.GetAnalysis(), 4004);
+
+  ptoK_Part deformable = pto_MakePart("D");
+  ptoK_GetGM(deformable)->SetBodyAndBBox(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Shape());
+  ptoK_ModifyEulerianType(&deformable);
+  EXPECT_EQ(deformable.GetAnalysis(), 4001);
+
+  ftr_PrimaryObject assembly("Assembly", ftr_ROOT_ASSEMBLY_KIND);
+  ptoK_ModifyEulerianType(&assembly);
+  ftr_PrimaryObject notAPart("X", ftr_PART_KIND);
+  EXPECT_THROW(ptoK_ModifyEulerianType(&notAPart), nex_TextException);
+}
+
+TEST_F(UtilsTest, CompressingKeepsTheLaterOfOverlappingAssignmentsInOrder) {
+  ptoK_Part part = pto_MakePart("P");
+  ptoC_PartAttributeList list;
+  ptoK_CompressAttributeList(list, "Model-1", part);
+  EXPECT_EQ(list.Length(), 0);
+
+  list.Append(new ptoC_SectionAssignment(Region("P", "Set-1"), "first"));
+  list.Append(new ptoC_SectionAssignment(Region("P", "Set-2"), "other"));
+  list.Append(new ptoC_SectionAssignment(Region("P", "Set-1"), "second"));
+  list.Append(new ptoC_SectionAssignment(Region("P", "Set-3"), "last"));
+  ptoK_CompressAttributeList(list, "Model-1", part);
+  // The later assignment on Set-1 survives, and the survivors keep their
+  // order, so that it still comes after what it overrides.
+  EXPECT_EQ(Sections(list), (cow_List<cow_String>{"other", "second", "last"}));
+}
+
+TEST_F(UtilsTest, RemovingAnEntryByIndex) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part part = pto_MakePart("P");
+  ptoC_PartAttributeList list;
+  for (char const* s : {"a", "b", "c"}) list.Append(new ptoC_SectionAssignment(Region("P", s), s));
+  ptoK_RemoveIndexFromAttributeList(list, 1, part, "Model-1", *mdb.GetModel("Model-1"));
+  EXPECT_EQ(Sections(list), (cow_List<cow_String>{"a", "c"}));
+  EXPECT_THROW(ptoK_RemoveIndexFromAttributeList(list, 2, part, "Model-1", *mdb.GetModel("Model-1")),
+               omu_RangeErrorException);
+}
+
+TEST_F(UtilsTest, SectionAssignmentsFollowTheRegionPairsAndSkipMissingParts) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part& plate = ptoK_GetPartRepos(mdb, "Model-1").Get("Plate");
+  plate.GetSectionAssignments().Append(new ptoC_SectionAssignment(Region("Plate", "Top"), "Steel", 3.0));
+  plate.GetSectionAssignments().Append(new ptoC_SectionAssignment(Region("Plate", "Side"), "Alu", 1.0));
+  bas_Basis::Replace(mdb);
+  cmdC_GetWIP()->ClearRecords();
+
+  ptoK_Part merged = pto_MakePart("Merged");
+  cow_List<ptoK_RegionPair> pairs;
+  pairs.Append(ptoK_RegionPair(Region("Gone", "Top"), Region("Merged", "X")));
+  pairs.Append(ptoK_RegionPair(Region("Plate", "Top"), Region("Merged", "Top-1")));
+  ptoK_MapSectionAssignments(merged, "Model-1", pairs);
+  ASSERT_EQ(merged.ConstGetSectionAssignments().Length(), 1);
+  auto const& s = static_cast<ptoC_SectionAssignment const&>(merged.ConstGetSectionAssignments().ConstGet(0));
+  EXPECT_EQ(s.SectionName(), "Steel");
+  EXPECT_EQ(s.Value(), 3.0);
+  EXPECT_EQ(s.Region(), Region("Merged", "Top-1"));
+  std::vector<cow_String> warnings = cmdC_GetWIP()->Texts(wip_Record::WARNING);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "The part 'Gone' no longer exists: its section assignments are not copied.");
+}
+
+TEST_F(UtilsTest, PathsQuoteTheNamesAndPartQueriesAreRecorded) {
+  EXPECT_EQ(ptoK_PartPath("Model-1", "Plate"), "mdb.models['Model-1'].parts['Plate']");
+  EXPECT_EQ(ptoK_PartPath("M'1", "a'].b\\"), "mdb.models['M\\'1'].parts['a\\'].b\\\\']");
+  ptoK_FirePartQuery("M'1", "Plate");
+  EXPECT_EQ(pto_TakeChanges(), (std::vector<std::string>{"('Modify', 'Plate')"}));
+  EXPECT_EQ(omu_CmdHistory::Instance().Entries(), (cow_List<cow_String>{"mdb.models['M\\'1'].parts"}));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The reinforcement record: values, copies, lookup by region, persistence
+// of records and of their map, the reader of version 800, and registration.
+#include <gtest/gtest.h>
+
+#include "cls_ClassMetadata.h"
+#include "cls_Format.h"
+#include "rnfF_Module.h"
+#include "rnfF_Reinforcement.h"
+#include "tst_Support.h"
+#include "typ_ArchCompTable.h"
+
+namespace {
+
+class ReinforcementTest : public tst_LibraryFixture {};
+
+// A record holding a map of reinforcements twice, as two members.
+class Holder {
+public:
+  static unsigned TypeId() { return unsigned(typ_ArchCompTable::TypeId(951, 1)); }
+  Holder() = default;
+  explicit Holder(cls_ReadVisitor const& r)
+      : first(cls_ReadVisitor(r, cls_FieldHandle("first", 0))), second(cls_ReadVisitor(r, cls_FieldHandle("second", 1))) {}
+  void DBWrite(cls_WriteVisitor const& w) const {
+    if (!w.StartWrite(TypeId(), uid)) return;
+    first.DBWrite(cls_WriteVisitor(w, cls_FieldHandle("first", 0)));
+    first.DBWrite(cls_WriteVisitor(w, cls_FieldHandle("second", 1)));
+  }
+  rnfF_ReinforcementMap first, second;
+  cls_Uid uid;
+};
+
+template <class T>
+std::vector<uint8_t> Write(T const& object) {
+  cls_Writer w;
+  object.DBWrite(w.Root());
+  return w.Bytes();
+}
+
+rnfF_Reinforcement Skin(char const* set, double offset) {
+  return rnfF_Reinforcement(rnfF_RegionRef("Plate", set), offset, "Section", "MatOri", "RebarOri");
+}
+
+TEST_F(ReinforcementTest, ModuleRegistersItsComponentAndClass) {
+  typ_ArchCompEntry const* entry = typ_ArchCompTable::Instance().Find(771);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->Entries().size(), 2u);
+  EXPECT_STREQ(entry->Entries()[1].name, "rnfF_Reinforcement");
+  EXPECT_EQ(rnfF_Reinforcement::TypeId(), 50528257u);
+  cls_ClassMetadata const* md = cls_ClassRegistrar::Global().Find(50528257u);
+  ASSERT_NE(md, nullptr);
+  EXPECT_EQ(md->Version(), 1032);
+  ASSERT_EQ(md->Attributes().size(), 5u);
+  EXPECT_EQ(md->Attributes()[4].key, "rebarOriName");
+  int count = 0;
+  rnfF_initialize(count);
+  EXPECT_EQ(count, 0);
+  rnfF_finalize(count);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ReinforcementTest, DefaultRecordRoundTripsAndCopiesKeepTheIdentity) {
+  rnfF_Reinforcement record;
+  EXPECT_TRUE(record.ConstGetRegion().IsEmpty());
+  EXPECT_EQ(record.GetOffset(), 0.0);
+  EXPECT_TRUE(record.Describe("a", "b").IsEmpty());
+  cls_Reader reader(Write(record));
+  std::unique_ptr<rnfF_Reinforcement> back(reader.ReadRoot<rnfF_Reinforcement>(rnfF_Reinforcement::TypeId()));
+  EXPECT_TRUE(*back == record);
+  EXPECT_EQ(back->Uid(), record.Uid());
+
+  rnfF_Reinforcement skin = Skin("_Skin-1", 0.25);
+  rnfF_Reinforcement copy = skin;
+  std::unique_ptr<rnfF_Reinforcement> heap(skin.Copy());
+  EXPECT_EQ(copy.Uid(), skin.Uid());
+  EXPECT_EQ(heap->Uid(), skin.Uid());
+  EXPECT_TRUE(*heap == skin);
+}
+
+TEST_F(ReinforcementTest, FindReinforcementTakesTheFirstInKeyOrder) {
+  rnfF_ReinforcementMap map;
+  EXPECT_EQ(rnfF_FindReinforcement(map, rnfF_RegionRef("Plate", "_A")), nullptr);
+  map.Set("b", Skin("_Same", 2.0));
+  map.Set("a", Skin("_Same", 1.0));
+  map.Set("c", Skin("_Other", 3.0));
+  rnfF_Reinforcement const* found = rnfF_FindReinforcement(map, rnfF_RegionRef("Plate", "_Same"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetOffset(), 1.0);
+  EXPECT_EQ(rnfF_FindReinforcement(map, rnfF_RegionRef("Other part", "_Same")), nullptr);
+}
+
+TEST_F(ReinforcementTest, AMapWrittenTwiceInOnePassIsStoredOnceAndReadTwice) {
+  cls_ClassRegistrar::Global().AddClassMD(new cls_TypeAdapter<Holder>("rnfTest_Holder", 800, cls_NoParent));
+  Holder holder;
+  holder.first.Set("Skin-1", Skin("_Skin-1", 0.5));
+  holder.first.Set("Stringer-1", Skin("_Stringer-1", 0.0));
+  std::vector<uint8_t> bytes;
+  ASSERT_NO_THROW(bytes = Write(holder));
+  cls_Reader reader(bytes);
+  std::unique_ptr<Holder> back(reader.ReadRoot<Holder>(Holder::TypeId()));
+  EXPECT_TRUE(back->first == holder.first);
+  EXPECT_TRUE(back->second == holder.first);
+  EXPECT_EQ(back->first.Uid(), holder.first.Uid());
+}
+
+TEST_F(ReinforcementTest, Version800ReadsFieldForField) {
+  rnfF_Reinforcement skin = Skin("_Skin-1", 0.75);
+  std::vector<uint8_t> bytes = Write(skin);
+  std::vector<cls_StoredClass> classes;
+  std::unique_ptr<cls_Record> root = cls_Format::Decode(bytes.data(), bytes.size(), classes);
+  root->sections[0].version = 800;
+  for (cls_StoredClass& c : classes)
+    if (c.typeId == rnfF_Reinforcement::TypeId()) c.version = 800;
+  cls_Reader reader(cls_Format::Encode(*root, classes));
+  std::unique_ptr<rnfF_Reinforcement> back(reader.ReadRoot<rnfF_Reinforcement>(rnfF_Reinforcement::TypeId()));
+  EXPECT_TRUE(*back == skin);
+  EXPECT_EQ(back->GetSectionName(), "Section");
+  EXPECT_EQ(back->ConstGetRegion(), rnfF_RegionRef("Plate", "_Skin-1"));
+}
+
+}  // namespace
