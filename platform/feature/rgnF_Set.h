@@ -92,6 +92,17 @@ public:
   cow_List<int> InstanceIds() const override { return instances_; }
   // The recorded entities of an instance (empty when it has none).
   cow_List<rgnF_GeomEntry> RecoverInput(int instance) const;
+  // Replaces the recorded entities of an instance; an empty list drops the
+  // instance from the set.
+  void ReplaceEntities(int instance, cow_List<rgnF_GeomEntry> const& entries) {
+    if (entries.IsEmpty()) {
+      entities_.Remove(instance);
+      instances_.RemoveValue(instance);
+      return;
+    }
+    if (!instances_.Contains(instance)) instances_.Append(instance);
+    entities_.Set(instance, entries);
+  }
   cow_List<rgnF_RefPointDescriptor> const& GetRefPoints() const { return refPoints_; }
   int NumRefPoints() const { return refPoints_.Length(); }
 
@@ -143,6 +154,8 @@ public:
   ftr_Feature* Copy() const override { return new rgnF_MeshSet(*this); }
 
   void AddRecord(rgnF_MeshRecord const& r);
+  // Replaces every record of the set.
+  void ReplaceSetData(cow_List<rgnF_MeshRecord> const& records) { records_ = records; }
   cow_List<rgnF_MeshRecord> const& Records() const { return records_; }
   int GetNumEntities() const { return records_.Length(); }
   // Distinct instance ids in record order.

@@ -1,0 +1,330 @@
+#include "mms_FaceTests.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <TopoDS.hxx>
+
+#include "gml_GeometricModel.h"
+#include "mms_MRTopRect.h"
+
+namespace {
+double const kPi = 3.141592653589793;
+double const kSharp = 2.0943961495907466;      // 120 degrees
+double const kCandidate = 2.617992830793943;   // 150 degrees
+double const kMaxAngle = 3.7699111843077517;   // 216 degrees
+
+gsl_Vector CoedgeTangent(gml_CoedgeGI const* c, bool atStart) {
+  gml_EdgeGI const* e = c->Edge();
+  gml_Range r = e->ParamRange();
+  bool edgeStart = atStart == c->Sense();
+  gsl_Vector t = e->TangentAt(edgeStart ? r.low : r.high);
+  return c->Sense() ? t : -t;
+}
+
+// Turn at the start vertex of the coedge, signed about the face normal.
+double Turn(gml_CoedgeGI const* c) {
+  gml_CoedgeGI const* prev = c->Previous();
+  if (!prev || c->Edge()->IsDegenerate() || prev->Edge()->IsDegenerate()) return 0.0;
+  gsl_Vector tin = CoedgeTangent(prev, false);
+  gsl_Vector tout = CoedgeTangent(c, true);
+  gsl_Vector n = c->Face()->NormalAtPoint(c->StartVertex()->Point());
+  return std::atan2(n.Dot(tin.Cross(tout)), tin.Dot(tout));
+}
+
+// +1 when the loop turns counter-clockwise about the normal (material on the
+// left), -1 otherwise.
+double LoopSense(gml_LoopGI const* loop) {
+  double sum = 0.0;
+  for (gml_CoedgeGI const* c : loop->Coedges()) sum += Turn(c);
+  bool outer = loop->IsOuter() || loop->Face()->Loops().size() == 1;
+  return (sum >= 0.0) == outer ? 1.0 : -1.0;
+}
+
+std::vector<double> LoopAngles(gml_LoopGI const* loop) {
+  double sense = LoopSense(loop);
+  std::vector<double> out;
+  for (gml_CoedgeGI const* c : loop->Coedges()) out.push_back(kPi - sense * Turn(c));
+  return out;
+}
+}  // namespace
+
+double mms_GetMaterialAngle(gml_CoedgeGI const* coedge) {
+  return kPi - LoopSense(coedge->Loop()) * Turn(coedge);
+}
+
+void mms_FacePeriodic(gml_FaceGI const* face, bool& inU, bool& inV, double* uPeriod, double* vPeriod) {
+  BRepAdaptor_Surface s(TopoDS::Face(face->Shape()), false);
+  inU = s.IsUPeriodic();
+  inV = s.IsVPeriodic();
+  if (uPeriod) *uPeriod = inU ? s.UPeriod() : 0.0;
+  if (vPeriod) *vPeriod = inV ? s.VPeriod() : 0.0;
+}
+
+void mms_SurfaceParamRange(gml_FaceGI const* face, gml_Range& u, gml_Range& v) {
+  BRepAdaptor_Surface s(TopoDS::Face(face->Shape()), false);
+  u = {s.FirstUParameter(), s.LastUParameter()};
+  v = {s.FirstVParameter(), s.LastVParameter()};
+}
+
+bool mms_IsSeamCoedge(gml_CoedgeGI const* coedge) {
+  for (gml_CoedgeGI const* p : coedge->Edge()->Coedges())
+    if (p != coedge && p->Face() == coedge->Face()) return true;
+  return false;
+}
+
+bool mms_FaceCanBeMapped(gml_FaceGI const* face, bool allowPeriodic) {
+  std::size_t loops = face->Loops().size();
+  if (loops < 1 || loops > 2) return false;
+  bool pu, pv;
+  mms_FacePeriodic(face, pu, pv);
+  if (loops == 2) {
+    if (face->IsPlanar() || !allowPeriodic || !(pu || pv)) return false;
+    for (gml_LoopGI const* l : face->Loops())
+      for (gml_CoedgeGI const* c : l->Coedges())
+        if (mms_IsSeamCoedge(c)) return false;
+    return true;
+  }
+  std::vector<gml_CoedgeGI*> const& cs = face->Loops()[0]->Coedges();
+  if (cs.size() <= 2) return false;
+  std::vector<gml_CoedgeGI const*> seams;
+  for (gml_CoedgeGI const* c : cs) {
+    if (!mms_IsSeamCoedge(c)) continue;
+    if (!((pu || pv) && allowPeriodic)) return false;
+    if (!seams.empty()) {
+      bool joins = false;
+      for (gml_CoedgeGI const* s : seams)
+        if (s->Edge() == c->Edge() || s->StartVertex() == c->StartVertex() || s->StartVertex() == c->EndVertex() ||
+            s->EndVertex() == c->StartVertex() || s->EndVertex() == c->EndVertex())
+          joins = true;
+      if (!joins) return false;
+    }
+    seams.push_back(c);
+  }
+  if (!seams.empty()) return true;
+  std::size_t nv = face->Vertices().size();
+  return cs.size() == nv || cs.size() == nv + 1;
+}
+
+namespace {
+bool OneLoopTest(gml_FaceGI const* face, bool allowSeam, bool& seamed) {
+  seamed = false;
+  if (face->Loops().empty()) return false;
+  gml_LoopGI const* loop = face->Loops()[0];
+  if (loop->Coedges().size() < 4) return false;
+  bool pu, pv;
+  mms_FacePeriodic(face, pu, pv);
+  bool seamsOk;
+  if (!pu && !pv)
+    seamsOk = face->IsPlanar() && allowSeam;
+  else {
+    gml_Range su, sv, fu, fv;
+    mms_SurfaceParamRange(face, su, sv);
+    face->ParamRange(fu, fv);
+    auto covers = [](gml_Range const& s, gml_Range const& f) {
+      double tol = 0.01 * std::fabs(s.Length());
+      return (std::fabs(s.low - f.low) <= tol && std::fabs(s.high - f.high) <= tol) ||
+             std::fabs(s.Length() - f.Length()) <= tol;
+    };
+    seamsOk = (pu && covers(su, fu)) || (pv && covers(sv, fv));
+  }
+  for (gml_CoedgeGI const* c : loop->Coedges())
+    for (gml_CoedgeGI const* p : c->Edge()->Coedges()) {
+      if (p == c || p->Face() != face) continue;
+      if (!seamsOk || p == c->Next()) return false;
+      seamed = true;
+    }
+  return true;
+}
+}  // namespace
+
+bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seamed, bool& twoLoops) {
+  seamed = twoLoops = false;
+  std::size_t loops = face->Loops().size();
+  if (loops == 1) return OneLoopTest(face, allowSeam, seamed);
+  if (loops != 2) return false;
+  twoLoops = seamed = true;
+  bool pu, pv;
+  mms_FacePeriodic(face, pu, pv);
+  if (face->IsPlanar()) {
+    if (!allowSeam) return false;
+    // Two concentric circles.
+    auto circle = [](gml_LoopGI const* l, gsl_Point& centre, double& radius) {
+      gml_EdgeGI const* e = l->Coedges()[0]->Edge();
+      if (e->CurveKind() != gml_CircleCurve || l->Coedges().size() != 1) return false;
+      gml_Range r = e->ParamRange();
+      gsl_Point a = e->PointAt(r.low), b = e->PointAt(r.low + r.Length() / 2);
+      centre = gsl_Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (a.z() + b.z()) / 2);
+      radius = a.Distance(b) / 2;
+      return true;
+    };
+    gsl_Point c1, c2;
+    double r1, r2;
+    if (!circle(face->Loops()[0], c1, r1) || !circle(face->Loops()[1], c2, r2)) return false;
+    (void)r1;
+    (void)r2;
+    return c1.Distance(c2) <= 0.05 * (r1 + r2);
+  }
+  if (!pu && !pv) return false;
+  for (gml_LoopGI const* l : face->Loops())
+    for (gml_CoedgeGI const* c : l->Coedges())
+      if (mms_IsSeamCoedge(c)) return false;
+  return true;
+}
+
+bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners) {
+  corners.clear();
+  if (face->Loops().size() != 1) return false;
+  gml_LoopGI const* loop = face->Loops()[0];
+  std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+  if (cs.size() <= 3) return false;
+  std::vector<double> angles = LoopAngles(loop);
+  int sharp = 0;
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < cs.size(); ++i) {
+    if (angles[i] > kMaxAngle) return false;
+    if (angles[i] < kSharp) ++sharp;
+    if (angles[i] < kCandidate) candidates.push_back(i);
+  }
+  if (sharp > 4 || candidates.size() < 4) return false;
+  std::vector<std::size_t> picked;
+  if (candidates.size() == 4)
+    picked = candidates;
+  else {
+    std::vector<bool> used(cs.size(), false);
+    for (int k = 0; k < 4; ++k) {
+      std::size_t best = cs.size();
+      for (std::size_t i = 0; i < cs.size(); ++i)
+        if (!used[i] && angles[i] < kPi && (best == cs.size() || angles[i] < angles[best])) best = i;
+      if (best == cs.size()) return false;
+      used[best] = true;
+      picked.push_back(best);
+    }
+    std::sort(picked.begin(), picked.end());
+  }
+  for (std::size_t i : picked) corners.push_back(cs[i]);
+  return true;
+}
+
+std::vector<mms_SideCurve> mms_GetFourFaceSides(gml_FaceGI const* face) {
+  std::vector<gml_CoedgeGI const*> corners;
+  if (!mms_FindFourCornerCoedges(face, corners)) return {};
+  std::vector<mms_SideCurve> sides;
+  gml_CoedgeGI const* c = corners[0];
+  std::size_t next = 1;
+  std::size_t n = face->Loops()[0]->Coedges().size();
+  for (std::size_t k = 0; k < n; ++k, c = c->Next()) {
+    if (sides.empty() || (next < 4 && c == corners[next])) {
+      if (!sides.empty()) ++next;
+      sides.emplace_back(c);
+    } else
+      sides.back().Append(c);
+  }
+  return sides;
+}
+
+mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio, double& oppositeSideRatio) {
+  bool seamed, twoLoops;
+  if (!mms_ClassifyTopRectFace(face, true, seamed, twoLoops)) return nullptr;
+  mms_MRTopRect* r = nullptr;
+  if (seamed || twoLoops)
+    r = new mms_MRTopRect(face, true, true, true, 60, 36, false, false, true, true, true, false);
+  else {
+    std::vector<mms_SideCurve> s = mms_GetFourFaceSides(face);
+    if (s.size() != 4) return nullptr;
+    // Sides 2 and 3 run against the loop in a rectangle region.
+    s[2].Reverse();
+    s[3].Reverse();
+    mms_SideCurve sides[4] = {s[0], s[1], s[2], s[3]};
+    r = new mms_MRTopRect(face, sides, true, false);
+  }
+  if (!r->IsValid()) {
+    delete r;
+    return nullptr;
+  }
+  aspectRatio = r->GetAspectRatio();
+  oppositeSideRatio = r->GetOppositeSideRatio();
+  return r;
+}
+
+namespace {
+bool SmoothAccumulate(std::vector<double> const& angles, std::vector<bool> const& isCorner, double maxCorner,
+                      double minAngle, double maxAngle, double& sum) {
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    if (isCorner[i]) {
+      if (angles[i] > maxCorner) return false;
+      continue;
+    }
+    if (angles[i] < minAngle || angles[i] > maxAngle) return false;
+    double dev = std::fabs(angles[i] - kPi);
+    if (dev > 0.087) sum += dev;
+    if (sum > 1.5707963267948966) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool mms_FaceHasTwoSmoothLoops(gml_FaceGI const* face, double minAngle, double maxAngle) {
+  if (face->Loops().size() != 2) return false;
+  double sum = 0.0;
+  for (gml_LoopGI const* l : face->Loops()) {
+    std::vector<double> a = LoopAngles(l);
+    if (!SmoothAccumulate(a, std::vector<bool>(a.size(), false), 0.0, minAngle, maxAngle, sum)) return false;
+  }
+  return true;
+}
+
+bool mms_FaceLoopSmoothBetweenCorners(gml_FaceGI const* face, gml_VertexGI const* const corners[2],
+                                      double maxCornerAngle, double minAngle, double maxAngle) {
+  if (face->Loops().size() != 1) return false;
+  gml_LoopGI const* l = face->Loops()[0];
+  std::vector<double> a = LoopAngles(l);
+  std::vector<bool> isCorner;
+  for (gml_CoedgeGI const* c : l->Coedges())
+    isCorner.push_back(c->StartVertex() == corners[0] || c->StartVertex() == corners[1]);
+  double sum = 0.0;
+  return SmoothAccumulate(a, isCorner, maxCornerAngle, minAngle, maxAngle, sum);
+}
+
+bool mms_FaceHasVirtualTopology(gml_FaceGI const*) { return false; }
+
+bool mms_CellHasVirtualTopology(gml_CellGI const* cell) {
+  if (!cell->Model()->HasVirtualComps()) return false;
+  for (gml_FaceGI const* f : cell->Faces())
+    if (mms_FaceHasVirtualTopology(f)) return true;
+  return false;
+}
+
+bool mms_AcceptableQuadMAByVT(gml_FaceGI const* face) {
+  return !face->Model()->HasVirtualComps() || !mms_FaceHasVirtualTopology(face);
+}
+
+bool mms_AcceptableMidPtByVT(gml_FaceGI const* face) { return mms_AcceptableQuadMAByVT(face); }
+
+bool mms_AllTechSuppByVT(gml_GeometricComponent const* gc) {
+  if (!gc->Model()->HasVirtualComps()) return true;
+  if (auto const* cell = gml_Cast<gml_CellGI>(gc)) return !mms_CellHasVirtualTopology(cell);
+  if (auto const* face = gml_Cast<gml_FaceGI>(gc)) return !mms_FaceHasVirtualTopology(face);
+  return true;
+}
+
+bool mms_FaceHasFreeSeamEdge(gml_FaceGI const* face, gml_CellGI const* cell) {
+  for (gml_LoopGI const* l : face->Loops())
+    for (gml_CoedgeGI const* c : l->Coedges()) {
+      if (!mms_IsSeamCoedge(c)) continue;
+      bool onOther = false;
+      for (gml_CoedgeGI const* p : c->Edge()->Coedges()) {
+        gml_FaceGI const* f = p->Face();
+        if (f != face && (f->PtrFrontCell() == cell || f->PtrBackCell() == cell)) onOther = true;
+      }
+      if (!onOther) return true;
+    }
+  return false;
+}
+
+gml_CellGI* mms_GetFaceCellByOriginal(gml_FaceGI const* face, gml_GeometricComponent const* originalCell) {
+  if (face->PtrFrontCell() && face->PtrFrontCell()->PtrOriginalGC() == originalCell) return face->PtrFrontCell();
+  if (face->PtrBackCell() && face->PtrBackCell()->PtrOriginalGC() == originalCell) return face->PtrBackCell();
+  return nullptr;
+}

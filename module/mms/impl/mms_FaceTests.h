@@ -1,0 +1,53 @@
+#pragma once
+// Face tests of structured meshing: vertex angles, periodicity and seams,
+// whether a face can take a mapped mesh and of which shape, corner
+// detection and the four sides of a one-loop face, loop smoothness, and
+// whether virtual topology stands in the way of a technique.
+#include <vector>
+
+#include "gml_GeometricComponent.h"
+#include "mms_SideCurve.h"
+
+class mms_MRTopRect;
+
+// The angle of the face's material at the start vertex of the coedge, in
+// radians (pi on a smooth boundary, pi/2 at the corner of a rectangle).
+double mms_GetMaterialAngle(gml_CoedgeGI const* coedge);
+// Periodicity of the face's surface (the periods when asked).
+void mms_FacePeriodic(gml_FaceGI const* face, bool& inU, bool& inV, double* uPeriod = nullptr,
+                      double* vPeriod = nullptr);
+// The surface's own parameter range (infinite for an unbounded plane).
+void mms_SurfaceParamRange(gml_FaceGI const* face, gml_Range& u, gml_Range& v);
+// True when another coedge of the coedge's edge lies on the same face.
+bool mms_IsSeamCoedge(gml_CoedgeGI const* coedge);
+
+bool mms_FaceCanBeMapped(gml_FaceGI const* face, bool allowPeriodic);
+// Whether some structured rectangle can be built on the face: one loop
+// (twoLoops false; seamed when the loop is closed by a seam) or a ring of
+// two loops (twoLoops and seamed true).
+bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seamed, bool& twoLoops);
+// Corners of a one-loop face from the vertex angles: below 120 degrees a
+// sharp vertex, below 150 degrees a candidate, above 216 degrees none; four
+// corners in loop order, as the start coedges of the four sides. False when
+// there are not four.
+bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners);
+// The four sides of a one-loop face cut at its corners (empty when none).
+std::vector<mms_SideCurve> mms_GetFourFaceSides(gml_FaceGI const* face);
+// A new valid structured rectangle region of the face (not attached), with
+// its aspect ratio and opposite-side ratio, or null.
+mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio, double& oppositeSideRatio);
+bool mms_FaceHasTwoSmoothLoops(gml_FaceGI const* face, double minAngle, double maxAngle);
+bool mms_FaceLoopSmoothBetweenCorners(gml_FaceGI const* face, gml_VertexGI const* const corners[2],
+                                      double maxCornerAngle, double minAngle, double maxAngle);
+
+// Virtual topology: this geometry model has no virtual faces or coedges of
+// its own, so only the model's integrator can report any.
+bool mms_FaceHasVirtualTopology(gml_FaceGI const* face);
+bool mms_CellHasVirtualTopology(gml_CellGI const* cell);
+bool mms_AcceptableQuadMAByVT(gml_FaceGI const* face);
+bool mms_AcceptableMidPtByVT(gml_FaceGI const* face);
+bool mms_AllTechSuppByVT(gml_GeometricComponent const* gc);
+
+// Sweep helpers shared with the swept regions.
+bool mms_FaceHasFreeSeamEdge(gml_FaceGI const* face, gml_CellGI const* cell);
+gml_CellGI* mms_GetFaceCellByOriginal(gml_FaceGI const* face, gml_GeometricComponent const* originalCell);

@@ -1,0 +1,94 @@
+#pragma once
+// The sides a mappable four-sided region meshes between: a row of nodes
+// (three coordinates and one increasing parameter each) from a start vertex
+// to an end vertex. Copies share the node rows; flipping a copy walks its
+// row the other way without touching the others. A vertex may stand for a
+// node of another side (Alias), so that meshes of neighbouring pieces share
+// that node.
+#include <memory>
+#include <vector>
+
+#include "mem_AllocationOperators.h"
+
+class gml_VertexGI;
+
+// Identity of a node of a side row: the row and the index in it, or a
+// vertex (index -1).
+struct mms_NodeKey {
+  void const* owner = nullptr;
+  int index = -1;
+  bool operator==(mms_NodeKey const& o) const { return owner == o.owner && index == o.index; }
+};
+
+struct mms_NodeKeyHash {
+  std::size_t operator()(mms_NodeKey const& k) const {
+    return std::hash<void const*>()(k.owner) ^ (std::size_t(k.index + 1) * 0x9e3779b97f4a7c15ull);
+  }
+};
+
+class mms_MesherVertex : public mem_AllocationOperators {
+public:
+  mms_MesherVertex(double x, double y, double z, gml_VertexGI const* vertex = nullptr) : xyz_{x, y, z}, vertex_(vertex) {}
+  double const* Position() const { return xyz_; }
+  gml_VertexGI const* GVertex() const { return vertex_; }
+  // The vertex is the given node of another side.
+  void SetAlias(mms_NodeKey const& key) { alias_ = key; }
+  mms_NodeKey Key() const { return alias_.owner ? alias_ : mms_NodeKey{this, -1}; }
+
+private:
+  double xyz_[3];
+  gml_VertexGI const* vertex_;
+  mms_NodeKey alias_;
+};
+
+using mms_MesherVertexPtr = std::shared_ptr<mms_MesherVertex>;
+
+class mms_MesherEdge {
+public:
+  mms_MesherEdge() = default;
+  // Node coordinates (three a node) and increasing parameters; the side
+  // number tells which side of the top region the row is (-1 for an inner
+  // side).
+  mms_MesherEdge(std::vector<double> xyz, std::vector<double> params, mms_MesherVertexPtr start,
+                 mms_MesherVertexPtr end, int rootSide = -1);
+
+  bool IsNull() const { return !data_; }
+  int NumNodes() const { return data_ ? int(data_->params.size()) : 0; }
+  // Node k and its parameter in the current direction.
+  double const* Node(int k) const { return &data_->xyz[std::size_t(DataIndex(k)) * 3]; }
+  double Parameter(int k) const { return data_->params[std::size_t(DataIndex(k))]; }
+  int DataIndex(int k) const { return flipped_ ? NumNodes() - 1 - k : k; }
+  mms_MesherVertex const* StartVertex() const { return (flipped_ ? data_->end : data_->start).get(); }
+  mms_MesherVertex const* EndVertex() const { return (flipped_ ? data_->start : data_->end).get(); }
+  mms_MesherVertexPtr StartVertexPtr() const { return flipped_ ? data_->end : data_->start; }
+  mms_MesherVertexPtr EndVertexPtr() const { return flipped_ ? data_->start : data_->end; }
+  void FlipOrientation() { flipped_ = !flipped_; }
+  bool Flipped() const { return flipped_; }
+  int RootSide() const { return data_->root; }
+  // Which side of the top region this copy stands for (-1: an inner side).
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+  void const* Row() const { return data_.get(); }
+  // Identity of node k (the vertex at either end of the row).
+  mms_NodeKey Key(int k) const;
+
+  // The point at a parameter (linear between nodes).
+  void PointAt(double p, double out[3]) const;
+  // Length along the row between two parameters.
+  double ArcLength(double p0, double p1) const;
+
+private:
+  struct Data {
+    std::vector<double> xyz;
+    std::vector<double> params;
+    std::vector<double> lengths;  // running length from node 0
+    mms_MesherVertexPtr start;
+    mms_MesherVertexPtr end;
+    int root;
+  };
+  double LengthAt(double p) const;
+  int Segment(double p) const;
+  std::shared_ptr<Data const> data_;
+  bool flipped_ = false;
+  int tag_ = -1;
+};

@@ -1,0 +1,75 @@
+#include "dns_Density.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gml_GeometricComponent.h"
+
+dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge) : edge_(edge), first_(edge->StartVertex()) {}
+
+std::vector<gsl_Point> dns_EdgeDensity::GetIntproSeedPosns() const {
+  std::vector<gsl_Point> out;
+  out.reserve(params_.size());
+  for (double t : params_) out.push_back(edge_->PointAt(t));
+  return out;
+}
+
+void dns_EdgeDensity::SetNumElements(int n) { SetBiased(n, 1.0); }
+
+void dns_EdgeDensity::SetElementSize(double size) {
+  double length = edge_->Length();
+  int n = size > 0.0 && std::isfinite(size) ? int(std::lround(length / size)) : 1;
+  SetNumElements(std::max(1, n));
+}
+
+void dns_EdgeDensity::SetBiased(int n, double ratio) {
+  n = std::max(1, n);
+  std::vector<double> f(std::size_t(n) + 1, 0.0);
+  double step = 1.0, sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    sum += step;
+    f[std::size_t(i) + 1] = sum;
+    step *= ratio > 0.0 ? ratio : 1.0;
+  }
+  for (double& x : f) x /= sum;
+  f.back() = 1.0;
+  SetSeedFractions(f);
+}
+
+void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
+  numElem_ = std::max(1, int(fractions.size()) - 1);
+  params_.assign(std::size_t(numElem_) + 1, 0.0);
+  gml_Range r = edge_->ParamRange();
+  double length = edge_->Length();
+  bool fromStart = first_ == edge_->StartVertex();
+  for (int i = 0; i <= numElem_; ++i) {
+    double f = i < int(fractions.size()) ? fractions[std::size_t(i)] : 1.0;
+    if (!fromStart) f = 1.0 - f;
+    double t = i == 0 ? (fromStart ? r.low : r.high)
+               : i == numElem_ ? (fromStart ? r.high : r.low)
+                               : edge_->ParamAtLength(f * length);
+    params_[std::size_t(i)] = t;
+  }
+}
+
+void dns_EdgeDensity::SetFirstElemVertex(gml_VertexGI const* vertex) {
+  if (vertex == first_ || (vertex != edge_->StartVertex() && vertex != edge_->EndVertex())) return;
+  first_ = vertex;
+  std::reverse(params_.begin(), params_.end());
+}
+
+dns_EdgeDensity* dns_GetDensity(gml_EdgeGI const* edge) {
+  if (!edge) return nullptr;
+  return static_cast<dns_EdgeDensity*>(edge->FindAttrib(dns_AttribType));
+}
+
+dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge) { return coedge ? dns_GetDensity(coedge->Edge()) : nullptr; }
+
+dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge) {
+  dns_EdgeDensity* d = dns_GetDensity(edge);
+  if (!d) {
+    d = new dns_EdgeDensity(edge);
+    edge->AppendAttrib(d);
+  }
+  return d;
+}

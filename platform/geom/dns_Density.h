@@ -1,0 +1,56 @@
+#pragma once
+// Seed densities of edges: the number of elements along an edge and where
+// its seeds sit. A density is an attribute on the edge; every coedge of the
+// edge reads the same one. Seeds are counted from the density's first
+// element vertex (the edge's start vertex unless set otherwise), element
+// count plus one of them, ends included.
+#include <vector>
+
+#include "att_Attrib.h"
+#include "gsl_Geometry.h"
+
+class gml_EdgeGI;
+class gml_CoedgeGI;
+class gml_VertexGI;
+
+// Attribute type of edge densities on an edge's chain.
+constexpr int dns_AttribType = (825 << 16) | 1;
+
+class dns_EdgeDensity : public att_Attrib {
+public:
+  explicit dns_EdgeDensity(gml_EdgeGI const* edge);
+  int AttribType() const override { return dns_AttribType; }
+
+  gml_EdgeGI const* Edge() const { return edge_; }
+  int IntproNumElem() const { return numElem_; }
+  // Seed parameters on the edge, from FirstElemVertex, element count plus one.
+  std::vector<double> const& GetIntproSeedParams() const { return params_; }
+  // Seed positions, in the same order.
+  std::vector<gsl_Point> GetIntproSeedPosns() const;
+  gml_VertexGI const* FirstElemVertex() const { return first_; }
+
+  // Uniform seeds by arc length (n at least 1).
+  void SetNumElements(int n);
+  // Uniform seeds of about the size (at least one element).
+  void SetElementSize(double size);
+  // Seeds whose spacing grows geometrically by `ratio` from the first
+  // element vertex to the other end (ratio 1: uniform).
+  void SetBiased(int n, double ratio);
+  // Seeds at normalised arc lengths (0 and 1 included, increasing), counted
+  // from the first element vertex.
+  void SetSeedFractions(std::vector<double> const& fractions);
+  // Counts the seeds from the edge's end vertex instead (keeps positions).
+  void SetFirstElemVertex(gml_VertexGI const* vertex);
+
+private:
+  gml_EdgeGI const* edge_;
+  gml_VertexGI const* first_;
+  int numElem_ = 0;
+  std::vector<double> params_;
+};
+
+// The density of the coedge's edge, or null.
+dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge);
+dns_EdgeDensity* dns_GetDensity(gml_EdgeGI const* edge);
+// The edge's density, made when it has none.
+dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge);

@@ -1,0 +1,73 @@
+#pragma once
+// gml_BoolMap: what a kernel operation made of the entities it was given.
+// For each old cell, face, edge and vertex, by persistent id, it tells the
+// persistent ids of the new entities the old one became (several after a
+// split, one shared by several old ones after a merge, none when it is gone),
+// one lookup table per kind.
+#include <unordered_map>
+#include <vector>
+
+#include "cow_List.h"
+#include "gml_GeometricComponent.h"
+#include "gml_GeometricModel.h"
+#include "mem_AllocationOperators.h"
+
+class gml_BoolMapTable {
+public:
+  void Add(int oldId, int newId) {
+    std::vector<int>& to = map_[oldId];
+    for (int n : to)
+      if (n == newId) return;
+    to.push_back(newId);
+  }
+  // The new ids of the old one (appended); false when it became nothing.
+  bool LookUp(int oldId, cow_List<int>& newIds) const {
+    auto it = map_.find(oldId);
+    if (it == map_.end() || it->second.empty()) return false;
+    for (int n : it->second) newIds.Append(n);
+    return true;
+  }
+  bool IsEmpty() const { return map_.empty(); }
+
+private:
+  std::unordered_map<int, std::vector<int>> map_;
+};
+
+class gml_BoolMap : public mem_AllocationOperators {
+public:
+  gml_BoolMapTable& GetCellMap() { return tables_[0]; }
+  gml_BoolMapTable& GetFaceMap() { return tables_[1]; }
+  gml_BoolMapTable& GetEdgeMap() { return tables_[2]; }
+  gml_BoolMapTable& GetVertexMap() { return tables_[3]; }
+  gml_BoolMapTable const& GetCellMap() const { return tables_[0]; }
+  gml_BoolMapTable const& GetFaceMap() const { return tables_[1]; }
+  gml_BoolMapTable const& GetEdgeMap() const { return tables_[2]; }
+  gml_BoolMapTable const& GetVertexMap() const { return tables_[3]; }
+  // The table of a component kind (cell, face, edge, vertex), or null.
+  gml_BoolMapTable const* GetMap(int kind) const {
+    int slot = gml_PersistentIds::Slot(kind);
+    return slot < 0 ? nullptr : &tables_[slot];
+  }
+  gml_BoolMapTable* GetMap(int kind) {
+    int slot = gml_PersistentIds::Slot(kind);
+    return slot < 0 ? nullptr : &tables_[slot];
+  }
+
+  // The map of an operation that made `after` from `before` carrying the
+  // persistent ids through its history: each entity of `before` maps to
+  // the entities its id stands for in `after`.
+  static gml_BoolMap FromLineage(gml_GeometricModel const& before, gml_GeometricModel const& after) {
+    gml_BoolMap map;
+    for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
+      gml_BoolMapTable* t = map.GetMap(kind);
+      for (int i = 1; i <= before.NumberOf(kind); ++i) {
+        int id = before.GetComponent(kind, i)->PersistentId();
+        for (gml_GeometricComponent* c : after.FindByPersistentId(kind, id)) t->Add(id, c->PersistentId());
+      }
+    }
+    return map;
+  }
+
+private:
+  gml_BoolMapTable tables_[4];
+};

@@ -1,0 +1,517 @@
+// Structured (mapped) meshing of faces: the four-sided mesher's layouts and
+// splits, and the rectangle region on plane, seamed, ring and curved faces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mms_FaceTests.h"
+#include "mms_MRTopRect.h"
+#include "mms_MRTopRectList.h"
+#include "mms_MappableRg2D.h"
+#include "msh_Mesh.h"
+#include "msh_MeshMerger2D.h"
+#include "nex_Exception.h"
+#include "tst_Geometry.h"
+
+bool mms_AreaJumpsAcceptable(std::vector<double> const& areas, int columns, int rows, double seedJump);
+
+namespace {
+
+// A straight side of n nodes from a to b (uniform parameters).
+mms_MesherEdge Line(double const a[2], double const b[2], int n, mms_MesherVertexPtr va, mms_MesherVertexPtr vb) {
+  std::vector<double> xyz, params;
+  for (int i = 0; i < n; ++i) {
+    double t = double(i) / (n - 1);
+    xyz.insert(xyz.end(), {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), 0.0});
+    params.push_back(t);
+  }
+  return mms_MesherEdge(xyz, params, va, vb);
+}
+
+// The rectangle 0..w x 0..h with the given node counts on sides 0 to 3.
+mms_MappableRg2D Rectangle(int n0, int n1, int n2, int n3, double w = 4.0, double h = 2.0) {
+  double c0[2] = {0, 0}, c1[2] = {w, 0}, c2[2] = {w, h}, c3[2] = {0, h};
+  auto v = [](double const* c) { return std::make_shared<mms_MesherVertex>(c[0], c[1], 0.0); };
+  auto v0 = v(c0), v1 = v(c1), v2 = v(c2), v3 = v(c3);
+  return mms_MappableRg2D(Line(c0, c1, n0, v0, v1), Line(c1, c2, n1, v1, v2), Line(c3, c2, n2, v3, v2),
+                          Line(c0, c3, n3, v0, v3));
+}
+
+double SignedArea(bme_NodeData const& nd, int const* c, int n) {
+  double a = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double const* p = nd.Coords(c[i]);
+    double const* q = nd.Coords(c[(i + 1) % n]);
+    a += p[0] * q[1] - q[0] * p[1];
+  }
+  return a / 2;
+}
+
+int CountType(msh_Mesh const& m, char const* type) {
+  int n = 0;
+  bme_ElementData const& ed = m.ConstGetElementData();
+  for (int c = 0; c < ed.NumClasses(); ++c)
+    if (std::string(ed.Class(c).GetElemType()) == type) n += ed.Class(c).NumElements();
+  return n;
+}
+
+// Planar mesh check: every element counter-clockwise with positive area and
+// the areas adding up to the patch (no hole, no overlap), every edge used by
+// at most two elements.
+void ExpectValidPlanar(msh_Mesh const& m, double area) {
+  bme_ElementData const& ed = m.ConstGetElementData();
+  bme_NodeData const& nd = m.ConstGetNodeData();
+  double sum = 0.0;
+  std::map<std::pair<int, int>, int> uses;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int n = ed.GetClass(e)->NumNodesPerElement();
+    double a = SignedArea(nd, ed.Connectivity(e), n);
+    EXPECT_GT(a, 1e-9) << "element " << e;
+    sum += a;
+    for (int i = 0; i < n; ++i) {
+      int p = ed.Connectivity(e)[i], q = ed.Connectivity(e)[(i + 1) % n];
+      ++uses[{std::min(p, q), std::max(p, q)}];
+    }
+  }
+  EXPECT_NEAR(sum, area, 1e-6 * area);
+  for (auto const& u : uses) EXPECT_LE(u.second, 2);
+}
+
+struct LayoutCase {
+  int n[4];
+  int layout;
+  int nodes;  // -1: not checked
+  int quads;
+  int tris;
+};
+
+class MappableLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(MappableLayout, LayoutCountsAndValidMesh) {
+  LayoutCase const& c = GetParam();
+  mms_MappableRg2D r = Rectangle(c.n[0], c.n[1], c.n[2], c.n[3]);
+  EXPECT_EQ(r.Layout(), c.layout);
+  std::unique_ptr<msh_Mesh2D> m(r.GenerateMesh());
+  ASSERT_TRUE(m);
+  if (c.nodes >= 0) {
+    EXPECT_EQ(m->NumNodes(), c.nodes);
+    EXPECT_EQ(CountType(*m, "S4R"), c.quads);
+    EXPECT_EQ(CountType(*m, "S3"), c.tris);
+  }
+  ExpectValidPlanar(*m, 8.0);
+  // The discrete sides follow the sides' nodes, one element a segment.
+  for (int s = 0; s < 4; ++s) {
+    mms_DiscreteSide const& d = r.DiscreteSides()[s];
+    ASSERT_EQ(int(d.nodes.size()), c.n[s]);
+    EXPECT_EQ(int(d.elements.size()), c.n[s] - 1);
+    for (int k = 0; k < c.n[s]; ++k) {
+      double const* p = m->ConstGetNodeData().Coords(d.nodes[std::size_t(k)]);
+      double const* q = r.Side(s).Node(k);
+      EXPECT_NEAR(p[0], q[0], 1e-12);
+      EXPECT_NEAR(p[1], q[1], 1e-12);
+    }
+    EXPECT_EQ(m->ConstGetNodeData().Kind(d.nodes.front()), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, MappableLayout,
+                         ::testing::Values(LayoutCase{{5, 3, 5, 3}, 1, 15, 8, 0}, LayoutCase{{5, 4, 6, 4}, 2, 22, 13, 1},
+                                           LayoutCase{{4, 6, 4, 5}, 2, -1, 0, 0},
+                                           LayoutCase{{5, 3, 5, 6}, 3, -1, 0, 0}, LayoutCase{{6, 3, 5, 4}, 4, -1, 0, 0},
+                                           LayoutCase{{6, 3, 5, 5}, 3, -1, 0, 0}, LayoutCase{{9, 3, 5, 3}, 3, -1, 0, 0},
+                                           LayoutCase{{8, 3, 5, 3}, 3, -1, 0, 0}, LayoutCase{{7, 6, 5, 4}, 4, -1, 0, 0},
+                                           LayoutCase{{41, 3, 5, 3}, 3, -1, 0, 0},
+                                           LayoutCase{{30, 20, 7, 9}, 4, -1, 0, 0},
+                                           LayoutCase{{3, 40, 2, 9}, 4, -1, 0, 0},
+                                           LayoutCase{{61, 2, 2, 30}, 4, -1, 0, 0}));
+
+TEST(MappableRg2D, TransitionTriangleJoinsTheShortAndLongRows) {
+  mms_MappableRg2D r = Rectangle(5, 4, 6, 4);
+  std::unique_ptr<msh_Mesh2D> m(r.GenerateMesh());
+  bme_ElementData const& ed = m->ConstGetElementData();
+  int tri = ed.FindClass("S3");
+  ASSERT_GE(tri, 0);
+  int const* c = ed.Class(tri).Connectivity(0);
+  std::set<int> nodes(c, c + 3);
+  EXPECT_EQ(nodes, (std::set<int>{7, 12, 13}));  // row 1 column 2, row 2 columns 2 and 3
+}
+
+TEST(MappableRg2D, SplitsKeepEveryPiece) {
+  // Pieces split again are meshed too: the mesh covers the whole patch.
+  for (auto n : std::vector<std::array<int, 4>>{{2, 2, 5, 8}, {3, 40, 2, 9}, {2, 3, 95, 185}}) {
+    mms_MappableRg2D r = Rectangle(n[0], n[1], n[2], n[3]);
+    std::unique_ptr<msh_Mesh2D> m(r.GenerateMesh());
+    EXPECT_GT(r.NumPieces(), 3);
+    ExpectValidPlanar(*m, 8.0);
+  }
+}
+
+TEST(MappableRg2D, FourWaySplitPieces) {
+  mms_MappableRg2D r = Rectangle(9, 3, 5, 3);
+  auto pieces = r.SplitInFour();
+  ASSERT_EQ(pieces.size(), 4u);
+  for (auto const& p : pieces) EXPECT_EQ(p->Layout(), 1);
+  mms_MappableRg2D t = Rectangle(8, 3, 5, 3);
+  auto tp = t.SplitInFour();
+  EXPECT_EQ(tp[0]->Layout(), 1);
+  EXPECT_EQ(tp[1]->Layout(), 1);
+  EXPECT_EQ(tp[2]->Layout(), 1);
+  EXPECT_EQ(tp[3]->Layout(), 2);
+  mms_MappableRg2D three = Rectangle(7, 6, 5, 4);
+  auto p3 = three.SplitInThree();
+  ASSERT_EQ(p3.size(), 3u);
+  for (auto const& p : p3) EXPECT_EQ(p->Layout(), 1);
+}
+
+TEST(MeshQuality, AreaJumpsAreJudgedInEveryBlock) {
+  // A 4 x 4 grid of unit areas with one element of area 5 in an inner row.
+  std::vector<double> areas(16, 1.0);
+  EXPECT_TRUE(mms_AreaJumpsAcceptable(areas, 4, 4, 1.0));
+  areas[5] = 5.0;
+  EXPECT_FALSE(mms_AreaJumpsAcceptable(areas, 4, 4, 1.0));
+  EXPECT_FALSE(mms_AreaJumpsAcceptable(areas, 4, 4, 2.0));  // (2/2)^2 * 3 < 5
+  EXPECT_TRUE(mms_AreaJumpsAcceptable(areas, 4, 4, 3.0));   // (3/2)^2 * 3 >= 5
+}
+
+// ---- rectangle regions on geometry
+
+// Element counts on a box face: edges along x get nx, along y ny, along z nz.
+void SetBoxCounts(gml_FaceGI const* face, int nx, int ny, int nz) {
+  for (gml_EdgeGI* e : face->Edges()) {
+    gsl_Point a = e->StartVertex()->Point(), b = e->EndVertex()->Point();
+    int n = std::fabs(a.x() - b.x()) > 1e-9 ? nx : std::fabs(a.y() - b.y()) > 1e-9 ? ny : nz;
+    dns_SetDensity(e)->SetNumElements(n);
+  }
+}
+
+// A generated face mesh: elements facing along the face normal with
+// non-zero area, nodes on the face, discrete coedges carrying each edge's
+// element count.
+void ExpectValidOnFace(msh_Mesh const& m, gml_FaceGI const* face, double tolerance = 1e-6) {
+  bme_ElementData const& ed = m.ConstGetElementData();
+  bme_NodeData const& nd = m.ConstGetNodeData();
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    int n = ed.GetClass(e)->NumNodesPerElement();
+    double x[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i)
+      for (int d = 0; d < 3; ++d) x[d] += nd.Coords(c[i])[d] / n;
+    gsl_Vector normal(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+      double const* p = nd.Coords(c[i]);
+      double const* q = nd.Coords(c[(i + 1) % n]);
+      gsl_Vector a(p[0] - x[0], p[1] - x[1], p[2] - x[2]), b(q[0] - x[0], q[1] - x[1], q[2] - x[2]);
+      normal = normal + a.Cross(b);
+    }
+    EXPECT_GT(normal.Length(), 1e-9) << "element " << e;
+    EXPECT_GT(normal.Dot(face->NormalAtPoint(gsl_Point(x[0], x[1], x[2]))), 0.0) << "element " << e;
+  }
+  for (int i = 0; i < nd.NumNodes(); ++i) {
+    double const* p = nd.Coords(i);
+    EXPECT_LT(face->DistanceTo(gsl_Point(p[0], p[1], p[2])), tolerance) << "node " << i;
+  }
+  ASSERT_TRUE(m.Dcel());
+  for (int i = 0; i < m.Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& dc = m.Dcel()->Get(i);
+    int count = dns_GetDensity(dc.GCoedge())->IntproNumElem();
+    EXPECT_EQ(int(dc.Elements().size()), count);
+    EXPECT_EQ(int(dc.Nodes().size()), count + 1);
+    double const* p = nd.Coords(dc.Nodes().front());
+    EXPECT_LT(dc.GCoedge()->StartVertex()->Point().Distance(gsl_Point(p[0], p[1], p[2])), 1e-9);
+  }
+}
+
+std::unique_ptr<mms_MRTopRect> RectOf(gml_FaceGI const* face) {
+  return std::make_unique<mms_MRTopRect>(face, true, true, true, 60, 36, false, false, true, true, false, false);
+}
+
+struct FaceCase {
+  int x0, x1, y0, y1;  // element counts of the edges at y = 0, y = 2, x = 0, x = 1
+  int pattern;
+  int nodes, quads, tris;
+};
+
+// Element counts on the box's top face (0..1 x 0..2) edge by edge.
+void SetTopCounts(gml_FaceGI const* face, FaceCase const& c) {
+  for (gml_EdgeGI* e : face->Edges()) {
+    gsl_Point m = e->Midpoint();
+    bool alongX = std::fabs(e->StartVertex()->Point().x() - e->EndVertex()->Point().x()) > 1e-9;
+    int n = alongX ? (m.y() < 1.0 ? c.x0 : c.x1) : (m.x() < 0.5 ? c.y0 : c.y1);
+    dns_SetDensity(e)->SetNumElements(n);
+  }
+}
+
+class PlaneRectangle : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(PlaneRectangle, MeshesTheBoxTop) {
+  FaceCase const& c = GetParam();
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
+  SetTopCounts(top, c);
+  auto r = RectOf(top);
+  ASSERT_TRUE(r->IsValid());
+  EXPECT_EQ(r->Kind(), mms_TRK_FourSided);
+  EXPECT_EQ(r->NodeCountPattern(), c.pattern);
+  std::unique_ptr<msh_Mesh> m(r->GenerateMesh());
+  ASSERT_TRUE(m);
+  if (c.nodes >= 0) {
+    EXPECT_EQ(m->NumNodes(), c.nodes);
+    EXPECT_EQ(CountType(*m, "S4R"), c.quads);
+    EXPECT_EQ(CountType(*m, "S3"), c.tris);
+  }
+  ExpectValidOnFace(*m, top);
+  EXPECT_EQ(m->Dcel()->NumDEntities(), 4);
+  EXPECT_EQ(m->Dvl()->NumDEntities(), 4);
+  ASSERT_EQ(m->Dfl()->NumDEntities(), 1);
+  EXPECT_EQ(int(m->Dfl()->Get(0).Elements().size()), m->NumElements());
+}
+
+// Node counts 5,3,5,3 (layout 1), 5,4,6,4 (layout 2), 6,3,5,4 (layout 4)
+// and 6,3,5,5 (layout 3).
+INSTANTIATE_TEST_SUITE_P(Seeds, PlaneRectangle,
+                         ::testing::Values(FaceCase{4, 4, 2, 2, 1, 15, 8, 0}, FaceCase{4, 5, 3, 3, 2, 22, 13, 1},
+                                           FaceCase{5, 4, 2, 3, 4, -1, 0, 0}, FaceCase{5, 4, 2, 4, 3, -1, 0, 0}));
+
+TEST(MRTopRect, ConvertsQuadsToTrianglesOnRequest) {
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
+  SetBoxCounts(top, 3, 2, 1);
+  auto r = RectOf(top);
+  r->SetForceTriangles(true);
+  std::unique_ptr<msh_Mesh> m(r->GenerateMesh());
+  EXPECT_EQ(CountType(*m, "S3"), 12);
+  ExpectValidOnFace(*m, top);
+}
+
+TEST(MRTopRect, NeighbouringFacesShareTheNodesOfTheirEdge) {
+  auto model = tst_Model(tst_Box);
+  for (int i = 1; i <= model->NumberOfEdges(); ++i) dns_SetDensity(model->GetEdge(i))->SetElementSize(0.25);
+  std::vector<std::unique_ptr<msh_Mesh>> meshes;
+  std::vector<msh_Mesh const*> list;
+  int nodes = 0;
+  for (int f = 1; f <= model->NumberOfFaces(); ++f) {
+    auto r = RectOf(model->GetFace(f));
+    ASSERT_TRUE(r->IsValid());
+    meshes.emplace_back(r->GenerateMesh());
+    ASSERT_TRUE(meshes.back());
+    ExpectValidOnFace(*meshes.back(), model->GetFace(f));
+    list.push_back(meshes.back().get());
+    nodes += meshes.back()->NumNodes();
+  }
+  // A closed box mesh of 0.25 elements: 4 x 8 x 12 grid, its surface nodes.
+  std::unique_ptr<msh_Mesh2D> merged(msh_MeshMerger2D(1e-6).MergeMeshes(list));
+  int nx = 4, ny = 8, nz = 12;
+  int surface = (nx + 1) * (ny + 1) * (nz + 1) - (nx - 1) * (ny - 1) * (nz - 1);
+  EXPECT_EQ(merged->NumNodes(), surface);
+  EXPECT_EQ(merged->NumElements(), 2 * (nx * ny + ny * nz + nx * nz));
+}
+
+TEST(MRTopRect, AssociationMismatchIsReported) {
+  auto model = tst_Model(tst_Box);
+  for (int i = 1; i <= model->NumberOfEdges(); ++i) dns_SetDensity(model->GetEdge(i))->SetNumElements(2);
+  gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
+  auto r = RectOf(top);
+  ASSERT_TRUE(r->IsValid());
+  // A side 3 taken from another face: its ends are no corners of the region.
+  gml_FaceGI* other = model->GetFace(1);
+  gml_CoedgeGI const* c = nullptr;
+  for (gml_CoedgeGI* k : other->Coedges())
+    if (!r->HasCorner(k->StartVertex()) && !r->HasCorner(k->EndVertex())) c = k;
+  ASSERT_TRUE(c);
+  r->SetSide(mms_SideCurve(c), 3);
+  try {
+    std::unique_ptr<msh_Mesh> m(r->GenerateMesh());
+    FAIL() << "no exception";
+  } catch (mut_MesException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "mms_MRTopRect:Error: failed to associate mesh with geometry");
+  }
+}
+
+TEST(MRTopRect, SeamedCylinderHasNoDuplicateSeamNodes) {
+  auto model = tst_Model(tst_Cylinder);
+  gml_FaceGI* side = nullptr;
+  for (int f = 1; f <= model->NumberOfFaces(); ++f)
+    if (model->GetFace(f)->SurfaceKind() == gml_CylinderSurface) side = model->GetFace(f);
+  ASSERT_TRUE(side);
+  for (gml_EdgeGI* e : side->Edges()) dns_SetDensity(e)->SetNumElements(e->IsClosed() ? 12 : 4);
+  auto r = RectOf(side);
+  ASSERT_TRUE(r->IsValid());
+  EXPECT_EQ(r->Kind(), mms_TRK_SeamedLoop);
+  EXPECT_EQ(r->NumSides(), 3);
+  std::unique_ptr<msh_Mesh> m(r->GenerateMesh());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->NumNodes(), 12 * 5);
+  EXPECT_EQ(m->NumElements(), 12 * 4);
+  bme_NodeData const& nd = m->ConstGetNodeData();
+  for (int i = 0; i < nd.NumNodes(); ++i)
+    for (int j = i + 1; j < nd.NumNodes(); ++j) {
+      double const* p = nd.Coords(i);
+      double const* q = nd.Coords(j);
+      EXPECT_GT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 1e-6) << i << " " << j;
+    }
+  ExpectValidOnFace(*m, side);
+
+  // Copies of a seamed region (which has no side 3) are sound.
+  mms_MRTopRect copy(*r);
+  EXPECT_TRUE(copy.IsValid());
+  std::unique_ptr<msh_Mesh> again(copy.GenerateMesh());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->NumNodes(), 60);
+}
+
+TEST(MRTopRect, PlanarRingMeshesAcrossTheAnnulus) {
+  TopoDS_Shape ring = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(2.0, 1.0).Shape(),
+                                      BRepPrimAPI_MakeCylinder(1.0, 1.0).Shape())
+                          .Shape();
+  gml_GeometricModel model(ring);
+  gml_FaceGI* top = tst_FaceNear(model, gsl_Point(1.5, 0.0, 1.0));
+  ASSERT_EQ(top->Loops().size(), 2u);
+  for (gml_EdgeGI* e : top->Edges()) dns_SetDensity(e)->SetNumElements(16);
+  // A plane takes a ring only when the classification accepts seams.
+  EXPECT_FALSE(RectOf(top)->IsValid());
+  auto r = std::make_unique<mms_MRTopRect>(top, true, true, true, 60, 36, false, false, true, true, false, true);
+  ASSERT_TRUE(r->IsValid());
+  EXPECT_EQ(r->Kind(), mms_TRK_TwoLoopRing);
+  mms_MRTopRect copy(*r);
+  EXPECT_TRUE(copy.IsValid());
+  std::unique_ptr<msh_Mesh> m(copy.GenerateMesh());
+  ASSERT_TRUE(m);
+  int across = m->NumElements() / 16;
+  EXPECT_GE(across, 1);
+  EXPECT_EQ(m->NumElements(), 16 * across);
+  EXPECT_EQ(m->NumNodes(), 16 * (across + 1));
+  ExpectValidOnFace(*m, top);
+  // Unequal loops cannot be mapped.
+  for (gml_EdgeGI* e : top->Edges())
+    if (e->Length() < 7.0) dns_SetDensity(e)->SetNumElements(11);
+  EXPECT_EQ(r->GenerateMesh(), nullptr);
+}
+
+TEST(MRTopRect, CurvedPatchesGetNodesOnTheSurface) {
+  std::vector<TopoDS_Shape> bodies = {BRepPrimAPI_MakeCylinder(2.0, 3.0, 1.5).Shape(),
+                                      BRepPrimAPI_MakeSphere(2.0, -0.6, 0.7, 1.4).Shape()};
+  for (TopoDS_Shape const& body : bodies) {
+    gml_GeometricModel model(body);
+    gml_FaceGI* curved = nullptr;
+    for (int f = 1; f <= model.NumberOfFaces(); ++f)
+      if (!model.GetFace(f)->IsPlanar()) curved = model.GetFace(f);
+    ASSERT_TRUE(curved);
+    for (gml_EdgeGI* e : curved->Edges()) dns_SetDensity(e)->SetElementSize(0.2);
+    auto r = RectOf(curved);
+    ASSERT_TRUE(r->IsValid());
+    EXPECT_EQ(r->Kind(), mms_TRK_FourSided);
+    std::unique_ptr<msh_Mesh> m(r->GenerateMesh());
+    ASSERT_TRUE(m);
+    ExpectValidOnFace(*m, curved, 1e-6);
+  }
+}
+
+TEST(MRTopRect, SideArithmeticAndErrors) {
+  auto model = tst_Model(tst_Box);
+  auto r = RectOf(model->GetFace(tst_BoxTopFace));
+  EXPECT_EQ(r->OppositeSide(0), 2u);
+  EXPECT_EQ(r->OppositeSide(2), 0u);
+  EXPECT_EQ(r->NextSide(3), 0u);
+  EXPECT_EQ(r->PreviousSide(0), 3u);
+  try {
+    r->SetSpaceDimension(4);
+    FAIL();
+  } catch (mut_MesException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "mms_MRTopRect:Invalid space dimension");
+  }
+  try {
+    r->Side(4);
+    FAIL();
+  } catch (mut_MesException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "mms_MRTopRect:Invalid side number");
+  }
+  // Four sides whose last side does not start at the start of side 0.
+  mms_SideCurve sides[4] = {r->Side(0), r->Side(1), r->Side(2), r->Side(1)};
+  mms_MRTopRect bad(model->GetFace(tst_BoxTopFace), sides, true, false);
+  EXPECT_FALSE(bad.IsValid());
+  // A periodic one-loop face without the other kinds accepted is invalid.
+  auto cyl = tst_Model(tst_Cylinder);
+  for (int f = 1; f <= cyl->NumberOfFaces(); ++f)
+    if (cyl->GetFace(f)->SurfaceKind() == gml_CylinderSurface) {
+      mms_MRTopRect only4(cyl->GetFace(f), true, true, true, 60, 36, false, false, true, false, false, false);
+      EXPECT_FALSE(only4.IsValid());
+    }
+}
+
+TEST(FaceTests, MappabilityAndCorners) {
+  auto model = tst_Model(tst_BoxWithHole);
+  int twoLoopPlanes = 0;
+  for (int f = 1; f <= model->NumberOfFaces(); ++f) {
+    gml_FaceGI* face = model->GetFace(f);
+    if (face->IsPlanar() && face->Loops().size() == 2) {
+      ++twoLoopPlanes;
+      EXPECT_FALSE(mms_FaceCanBeMapped(face, true));
+    }
+  }
+  EXPECT_EQ(twoLoopPlanes, 2);
+  auto box = tst_Model(tst_Box);
+  gml_FaceGI* top = box->GetFace(tst_BoxTopFace);
+  EXPECT_TRUE(mms_FaceCanBeMapped(top, false));
+  for (gml_CoedgeGI* c : top->Coedges()) EXPECT_NEAR(mms_GetMaterialAngle(c), M_PI / 2, 1e-9);
+  EXPECT_EQ(mms_GetFourFaceSides(top).size(), 4u);
+  double aspect = 0, opposite = 0;
+  std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(top, aspect, opposite));
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(aspect, 2.0, 1e-9);
+  EXPECT_NEAR(opposite, 1.0, 1e-9);
+  // The L bracket's profile face has six corners of 90 or 270 degrees.
+  auto l = tst_Model(tst_LBracket);
+  gml_FaceGI* profile = tst_FaceNear(*l, gsl_Point(1.0, 1.0, 2.0));
+  EXPECT_TRUE(mms_GetFourFaceSides(profile).empty());
+}
+
+TEST(MRTopRectList, WalkAcrossTwoFacesSideBySide) {
+  // Two unit squares sharing an edge: the patch side along y = 0 runs
+  // through both.
+  gml_GeometricModel model(tst_PatternedPlate(2, 1));
+  ASSERT_EQ(model.NumberOfFaces(), 2);
+  std::vector<std::unique_ptr<mms_MRTopRect>> regions;
+  mms_MRTopRectList list;
+  for (int f = 1; f <= 2; ++f) {
+    regions.push_back(RectOf(model.GetFace(f)));
+    ASSERT_TRUE(regions.back()->IsValid());
+    list.Append(*regions.back());
+  }
+  mms_MRTopRect* start = regions[0].get();
+  // The side of the first face along y = 0 whose far end is on the shared edge.
+  int along = -1;
+  for (int s = 0; s < 4; ++s) {
+    gsl_Point a = start->Side(s).StartPosition(), b = start->Side(s).EndPosition();
+    if (std::fabs(a.y()) < 1e-9 && std::fabs(b.y()) < 1e-9) along = s;
+  }
+  ASSERT_GE(along, 0);
+  mms_SideCurve side = start->Side(along);
+  gml_VertexGI const* walking = std::fabs(side.EndPosition().x() - 1.0) < 1e-9 ? side.EndVertex() : side.StartVertex();
+  gml_VertexGI const* from = walking == side.EndVertex() ? side.StartVertex() : side.EndVertex();
+  if (walking == side.StartVertex()) side.Reverse();
+  mms_SideCurve* turning = nullptr;
+  bool atEnd = false;
+  ASSERT_TRUE(start->SideAtVertex(walking, side.GetCoedge(0), turning, atEnd));
+  mms_MRTopRect* last = nullptr;
+  mms_SideCurve next;
+  gml_VertexGI const* nextVertex = nullptr;
+  mms_SideCurve whole = list.CreateSide(start, side, *turning, walking, last, next, nextVertex);
+  EXPECT_EQ(whole.NumCoedges(), 2);
+  EXPECT_NEAR(whole.Length(), 2.0, 1e-9);
+  EXPECT_EQ(last, regions[1].get());
+  ASSERT_TRUE(nextVertex);
+  EXPECT_NEAR(nextVertex->Point().y(), 1.0, 1e-9);
+  (void)from;
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Tool constructions of the part features: wires, prisms, revolutions,
+// pipe-shell sweeps, lofts, blends, and Booleans on a copy of a model whose
+// persistent ids carry through.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include "gml_Construct.h"
+#include "tst_Geometry.h"
+
+namespace {
+
+TopoDS_Shape Square(double z = 0.0, double size = 1.0) {
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(0, 0, z), gp_Pnt(size, 0, z), gp_Pnt(size, size, z), gp_Pnt(0, size, z), true);
+  return BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+}
+
+double Volume(gml_ToolGeometry const& t) { return gml_GeometricModel(t.Shape()).Volume(); }
+
+TEST(ToolConstructions, WiresAndTheirRefusals) {
+  std::unique_ptr<gml_ToolGeometry> w(gml_Construct::WireTwoPoints(gsl_Point(0, 0, 0), gsl_Point(3, 4, 0)));
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(gml_Construct::Success());
+  EXPECT_NEAR(gml_GeometricModel(w->Shape()).GetEdge(1)->Length(), 5.0, 1e-12);
+  EXPECT_EQ(gml_Construct::WireTwoPoints(gsl_Point(1, 1, 1), gsl_Point(1, 1, 1)), nullptr);
+  EXPECT_FALSE(gml_Construct::Success());
+  EXPECT_EQ(cax_GetErrorNumber(), cax_BadInputError);
+  std::unique_ptr<gml_ToolGeometry> closed(
+      gml_Construct::WireLinear({gsl_Point(0, 0, 0), gsl_Point(1, 0, 0), gsl_Point(1, 1, 0)}, true));
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(gml_GeometricModel(closed->Shape()).NumberOfEdges(), 3);
+  std::unique_ptr<gml_ToolGeometry> arc(
+      gml_Construct::WireArcFromCenter(gsl_Point(0, 0, 0), gsl_Point(2, 0, 0), gsl_Vector(0, 0, 1), 90.0));
+  ASSERT_TRUE(arc);
+  EXPECT_NEAR(gml_GeometricModel(arc->Shape()).GetEdge(1)->Length(), M_PI, 1e-9);
+}
+
+TEST(ToolConstructions, PrismRevolveSweepAndLoftMakeSolids) {
+  std::unique_ptr<gml_ToolGeometry> prism(gml_Construct::Prism(Square(), gsl_Vector(0, 0, 2)));
+  ASSERT_TRUE(prism);
+  EXPECT_TRUE(prism->OK());
+  EXPECT_EQ(prism->GetNumberOfCells(), 1);
+  EXPECT_NEAR(Volume(*prism), 2.0, 1e-9);
+  EXPECT_FALSE(prism->HasFaceIntersections());
+
+  // The unit square at x in 1..2 revolved a full turn about z: a tube.
+  std::unique_ptr<gml_ToolGeometry> square(gml_Construct::Prism(Square(), gsl_Vector(0, 0, 1)));
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true);
+  std::unique_ptr<gml_ToolGeometry> tube(gml_Construct::Revolve(BRepBuilderAPI_MakeFace(p.Wire(), true).Face(),
+                                                                gsl_Point(), gsl_Vector(0, 0, 1), 360.0));
+  ASSERT_TRUE(tube);
+  EXPECT_NEAR(Volume(*tube), M_PI * (4.0 - 1.0), 1e-6);
+  EXPECT_EQ(gml_Construct::Revolve(Square(), gsl_Point(), gsl_Vector(0, 0, 1), 400.0), nullptr);
+
+  std::unique_ptr<gml_ToolGeometry> path(gml_Construct::WireTwoPoints(gsl_Point(0, 0, 0), gsl_Point(0, 0, 3)));
+  std::unique_ptr<gml_ToolGeometry> pipe(gml_Construct::SweepAlong2(Square(), path->Shape(), cax_SweepOptions()));
+  ASSERT_TRUE(pipe);
+  EXPECT_NEAR(Volume(*pipe), 3.0, 1e-6);
+  cax_SweepOptions twisted;
+  twisted.SetTwistAngle(30.0);
+  EXPECT_EQ(gml_Construct::SweepAlong2(Square(), path->Shape(), twisted), nullptr);
+  EXPECT_EQ(cax_GetErrorNumber(), cax_NotSupportedError);
+
+  std::unique_ptr<gml_ToolGeometry> loft(gml_Construct::Loft({Square(0.0, 2.0), Square(1.0, 2.0)}, true, true));
+  ASSERT_TRUE(loft);
+  EXPECT_NEAR(Volume(*loft), 4.0, 1e-6);
+  EXPECT_EQ(gml_Construct::Loft({Square()}, true, false), nullptr);
+}
+
+TEST(ToolConstructions, TransformCarriesTheTool) {
+  std::unique_ptr<gml_ToolGeometry> t(new gml_ToolGeometry(tst_Body(tst_Box)));
+  t->Transform(gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
+  ASSERT_TRUE(t->ApplyTransform());
+  EXPECT_NEAR(gml_GeometricModel(t->Shape()).BBox().Low().x(), 10.0, 1e-9);
+  cax_BODY body = t->Release();
+  EXPECT_TRUE(t->IsEmpty());
+  EXPECT_FALSE(body->IsNull());
+  cax_DeleteBody(body);
+}
+
+// The Boolean works on a copy: the input model is untouched, and the faces
+// that survive keep their persistent ids.
+TEST(ToolConstructions, BooleanOnACopyCarriesPersistentIds) {
+  std::unique_ptr<gml_GeometricModel> box = tst_Model(tst_Box);
+  int bottom = tst_FaceNear(*box, gsl_Point(0.5, 1, 0))->PersistentId();
+  TopoDS_Shape notch = BRepPrimAPI_MakeBox(gp_Pnt(0.5, -1, 2), 1, 4, 2).Shape();
+  std::unique_ptr<gml_GeometricModel> cut(gml_Construct::BooleanCopy(notch, *box, gml_Subtract));
+  ASSERT_TRUE(cut);
+  EXPECT_NEAR(box->Volume(), 6.0, 1e-9);
+  EXPECT_NEAR(cut->Volume(), 5.0, 1e-9);
+  EXPECT_EQ(tst_FaceNear(*cut, gsl_Point(0.25, 1, 0))->PersistentId(), bottom);
+  EXPECT_EQ(gml_Construct::BooleanCopy(notch, gml_GeometricModel(), gml_Subtract), nullptr);
+  std::unique_ptr<gml_GeometricModel> first(gml_Construct::BooleanCopy(notch, gml_GeometricModel(), gml_Unite));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->NumberOfFaces(), 6);
+  std::unique_ptr<gml_GeometricModel> both(gml_Construct::CombineCopy(notch, *box));
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->NumberOfCells(), 2);
+}
+
+TEST(ToolConstructions, BlendEdgesGivesANewModel) {
+  std::unique_ptr<gml_GeometricModel> box = tst_Model(tst_Box);
+  std::unique_ptr<gml_GeometricModel> round(gml_Construct::BlendEdges(*box, {box->GetEdge(1)}, 0.2, 0));
+  ASSERT_TRUE(round);
+  EXPECT_EQ(round->NumberOfFaces(), 7);
+  EXPECT_LT(round->Volume(), box->Volume());
+  std::unique_ptr<gml_GeometricModel> chamfer(gml_Construct::BlendEdges(*box, {box->GetEdge(1)}, 0.2, 1));
+  ASSERT_TRUE(chamfer);
+  EXPECT_EQ(chamfer->NumberOfFaces(), 7);
+  EXPECT_EQ(gml_Construct::BlendEdges(*box, {}, 0.2, 0), nullptr);
+  EXPECT_FALSE(gml_Construct::Success());
+  EXPECT_EQ(box->NumberOfFaces(), 6);
+}
+
+TEST(ToolConstructions, BodyCheckStatus) {
+  std::unique_ptr<cax_Body> good(cax_Body_CreateBody(tst_Body(tst_Box)));
+  EXPECT_TRUE(cax_IntToBool(cax_Body_CheckBody(good.get(), 0, 0)));
+  EXPECT_FALSE(cax_IntToBool(cax_Body_CheckBody(nullptr, 0, 0)));
+  std::unique_ptr<cax_Body> copy(cax_Body_Copy(good.get()));
+  EXPECT_FALSE(copy->Shape().IsSame(good->Shape()));
+}
+
+}  // namespace
