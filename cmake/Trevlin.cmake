@@ -66,3 +66,32 @@ function(trevlin_module mod)
   get_property(platform GLOBAL PROPERTY TREVLIN_AREAS)
   trevlin_area(trevlin_${mod} SOURCES ${srcs} DEPS ${platform} ${M_DEPS} LIBS ${M_LIBS} INCLUDE ${incs})
 endfunction()
+
+# trevlin_python_test(<name> MODULE <unittest module> [PATH <dirs>...]
+#                     [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>])
+#   A Python test: a plain python3 runs `-m unittest -v <module>` with the
+#   build's Python modules (and PATH) on PYTHONPATH. The interpreter is not
+#   instrumented, so a sanitizer build preloads the sanitizer runtimes and
+#   leaves out leak detection for the interpreter's own allocations.
+function(trevlin_python_test name)
+  cmake_parse_arguments(P "" "MODULE;WORKING_DIRECTORY" "PATH;ENV" ${ARGN})
+  if(NOT TARGET trevlin)
+    return()
+  endif()
+  set(path ${CMAKE_BINARY_DIR}/python ${P_PATH} ${CMAKE_CURRENT_SOURCE_DIR})
+  list(JOIN path ":" pythonpath)
+  set(env "PYTHONPATH=${pythonpath}" ${P_ENV})
+  if(TREVLIN_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+      OUTPUT_VARIABLE asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+      OUTPUT_VARIABLE ubsan OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND env "LD_PRELOAD=${asan}:${ubsan}" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  if(NOT P_WORKING_DIRECTORY)
+    set(P_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${P_MODULE}
+    WORKING_DIRECTORY ${P_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()
