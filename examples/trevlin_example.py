@@ -1,27 +1,53 @@
-"""The main job in Python: import the library into a plain python3, look at
-what it offers to scripts, run a command through command delivery and show
-the journal it wrote.
+"""The main job in Python: import the library into a plain python3, make a
+model and a part whose geometry comes from a STEP file shipped with the
+project, put a set and a surface on it, save the database, open it again
+and print a summary.
 
     PYTHONPATH=build/python python3 examples/trevlin_example.py
 """
 import os
+import shutil
 import tempfile
 
 import trevlin
 
+STEP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "prt_LBracket.step")
+
 print("Library started (use count %d)" % trevlin.useCount())
-print("Python modules of the library:", ", ".join(trevlin.modules()) or "none yet")
-print("Root object:", trevlin.mdb)
+mdb = trevlin.mdb
+m = mdb.Model(name="Bracket")
+p = m.Part(name="LBracket")
+p.ImportGeometry(fileName=os.path.normpath(STEP))
+print("Part %s from %s: %d cells, %d faces, %d edges, %d vertices"
+      % (p.name, os.path.basename(STEP), len(p.cells), len(p.faces), len(p.edges), len(p.vertices)))
 
-journal = os.path.join(tempfile.mkdtemp(), "trevlin.jnl")
-trevlin.setJournalFile(journal)
-trevlin.processCommand("total = sum(range(1, 11))")
-trevlin.processCommand("print('Total from a delivered command:', total)")
+made = []
+if "Set" in dir(p):
+    try:
+        p.Set(faces=p.faces[0:2], name="Flange")
+        made.append("set Flange (%d faces)" % len(p.sets["Flange"].faces))
+    except Exception as error:  # shown, not fatal: the region commands are young
+        made.append("set refused: %s" % error)
+if "Surface" in dir(p):
+    try:
+        p.Surface(side1Faces=p.faces[2:3], name="Load")
+        made.append("surface Load (%d face)" % len(p.surfaces["Load"].faces))
+    except Exception as error:
+        made.append("surface refused: %s" % error)
+print("Regions:", ", ".join(made) or "none (no region commands yet)")
+
+work = tempfile.mkdtemp()
 try:
-    trevlin.processCommand("total = 1 / 0")
-except ZeroDivisionError as error:
-    print("A failing command is reported and not journalled:", error)
-
-with open(journal) as f:
-    print("Journal %s:" % journal)
-    print(f.read(), end="")
+    path = os.path.join(work, "bracket.cae")
+    mdb.saveAs(pathName=path)
+    try:
+        mdb.openMdb(pathName=path)
+    except Exception as error:
+        print("Opening %s again was refused: %s" % (os.path.basename(path), error))
+    else:
+        again = trevlin.mdb.models["Bracket"].parts["LBracket"]
+        same = len(again.faces) == len(p.faces)
+        print("Saved and opened again: %d faces (%s), sets %s, surfaces %s"
+              % (len(again.faces), "same" if same else "DIFFERENT", again.sets.keys(), again.surfaces.keys()))
+finally:
+    shutil.rmtree(work, ignore_errors=True)

@@ -162,12 +162,27 @@ mdl_Repository const& bas_NewModel::ConstGetPartCmd() const {
   return *repo;
 }
 
+ftr_PrimaryObject const* bas_NewModel::ConstGetPart(cow_String const& name) const {
+  if (ftr_PrimaryObject const* own = parts_.ConstGet(name)) return own;
+  bas_PartHost const* host = bas_PartHost::Instance();
+  return host ? host->ConstGetPartObject(*this, name) : nullptr;
+}
+
+ftr_PrimaryObject* bas_NewModel::GetPart(cow_String const& name) {
+  if (parts_.Has(name)) return parts_.Get(name);
+  bas_PartHost* host = bas_PartHost::Instance();
+  return host ? host->GetPartObject(*this, name) : nullptr;
+}
+
 int bas_NewModel::AddPart(ftr_PrimaryObject* part) {
   std::unique_ptr<ftr_PrimaryObject> owned(part);
   if (part->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND) {
     NEX_THROW(omu_ValueErrorException(atr_String("The root assembly cannot be added as a part")));
   }
   cow_String name = part->GetName();
+  // One name, one part: never beside a part of the host's store.
+  bas_PartHost const* host = bas_PartHost::Instance();
+  if (host && host->ConstGetPartObject(*this, name)) NEX_THROW(omu_KeyErrorException(atr_String(name)));
   return parts_.Insert(name, owned.release());
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ftr_PrimaryObjFragment.h"
 #include "omu_Arguments.h"
 #include "omu_Literal.h"
 #include "omu_ZentroName.h"
@@ -69,6 +70,8 @@ bas_PartPytModule*& PartModule() {
 }  // namespace
 
 omu_InterfaceObj::methodTable const bas_MdbIntObj::methods[] = {{"Model", OMU_METHOD(bas_MdbIntObj, Model)},
+                                                                {"saveAs", OMU_METHOD(bas_MdbIntObj, SaveAs)},
+                                                                {"openMdb", OMU_METHOD(bas_MdbIntObj, OpenMdb)},
                                                                 {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const bas_MdbIntObj::members[] = {{"models", OMU_GETTER(bas_MdbIntObj, GetModels), nullptr},
                                                                 {nullptr, nullptr, nullptr}};
@@ -95,6 +98,27 @@ omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
 }
 
 omu_Primitive* bas_MdbIntObj::GetModels() { return new bas_ModelReposIntObj(); }
+
+omu_Primitive* bas_MdbIntObj::SaveAs(omu_Arguments& args) {
+  cow_String path;
+  args.Get(path, "pathName");
+  args.End();
+  if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("saveAs() requires a path name")));
+  bas_Basis::Current().Save(path);
+  return nullptr;
+}
+
+omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
+  cow_String path;
+  args.Get(path, "pathName");
+  args.End();
+  if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("openMdb() requires a path name")));
+  bas_Mdb mdb = bas_Mdb::Open(path);
+  // Evaluated results are not stored: the parts rebuild theirs.
+  if (bas_PartHost* host = bas_PartHost::Instance()) host->RegenerateParts(mdb);
+  bas_Basis::Replace(mdb);
+  return new bas_MdbIntObj();
+}
 
 bas_ModelReposIntObj::bas_ModelReposIntObj() {
   DescribeType("ModelRepository", nullptr, nullptr);
@@ -144,6 +168,8 @@ omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
   CheckModel(mdb, model_);
+  // The new part replaces one of that name wherever it was kept.
+  if (mdb.ConstGetModel(model_)->Parts().Has(name)) mdb.GetModel(model_)->Parts().Remove(name);
   Host().CreatePart(mdb, model_, name, space.NumericValue(), analysis.NumericValue());
   bas_Basis::Replace(mdb);
   return new bas_PartIntObj(model_, name);
@@ -194,6 +220,63 @@ omu_Primitive* bas_PartReposIntObj::ChangeKey(omu_Arguments& args) {
   return nullptr;
 }
 
+ftr_PrimaryObject* bas_PrimaryIntObj::CurrentObject() const {
+  // Names and members only read the object: the current one serves.
+  return const_cast<ftr_PrimaryObject*>(ConstObject(bas_Basis::Current()));
+}
+
+bool bas_PrimaryIntObj::IsMethod(cow_String const& name) const {
+  if (omu_InterfaceObj::IsMethod(name)) return true;
+  ftr_PrimaryObject* object = CurrentObject();
+  if (!object) return false;
+  bas_Shortcut<ftr_PrimaryObject> shortcut(BaseShortcut());
+  return ftr_PrimaryObjFragment::FragmentMethodList(object, shortcut).Contains(name);
+}
+
+omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
+  if (found) return own;
+  if (!ftr_PrimaryObjFragment::FragmentMethodList(CurrentObject(), bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()))
+           .Contains(name))
+    return nullptr;
+  // The call changes a working copy, made current only when it succeeds.
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject* object = Object(mdb);
+  if (!object) return nullptr;
+  omu_Primitive* result =
+      ftr_PrimaryObjFragment::Dispatch(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, args, found);
+  if (found) bas_Basis::Replace(mdb);
+  return result;
+}
+
+bool bas_PrimaryIntObj::IsMember(cow_String const& name) const {
+  return omu_InterfaceObj::IsMember(name) || ftr_PrimaryObjFragment::FragmentMemberList().Contains(name);
+}
+
+omu_Primitive* bas_PrimaryIntObj::GetMember(cow_String const& name, bool& found) {
+  omu_Primitive* own = omu_InterfaceObj::GetMember(name, found);
+  if (found) return own;
+  ftr_PrimaryObject* object = CurrentObject();
+  if (!object) return nullptr;
+  return ftr_PrimaryObjFragment::DispatchMember(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, found);
+}
+
+cow_List<cow_String> bas_PrimaryIntObj::MemberList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MemberList();
+  for (cow_String const& n : ftr_PrimaryObjFragment::FragmentMemberList())
+    if (!names.Contains(n)) names.Append(n);
+  return names;
+}
+
+cow_List<cow_String> bas_PrimaryIntObj::MethodList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MethodList();
+  ftr_PrimaryObject* object = CurrentObject();
+  if (!object) return names;
+  for (cow_String const& n : ftr_PrimaryObjFragment::FragmentMethodList(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut())))
+    if (!names.Contains(n)) names.Append(n);
+  return names;
+}
+
 omu_InterfaceObj::memberTable const bas_PartIntObj::members[] = {
     {"name", OMU_GETTER(bas_PartIntObj, GetName), nullptr},
     {"dimensionality", OMU_GETTER(bas_PartIntObj, GetDimensionality), nullptr},
@@ -203,6 +286,16 @@ omu_InterfaceObj::memberTable const bas_PartIntObj::members[] = {
 bas_PartIntObj::bas_PartIntObj(cow_String const& model, cow_String const& part) : model_(model), part_(part) {
   DescribeType("Part", nullptr, members);
   SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(PartsShortcut(model), part)));
+}
+
+ftr_PrimaryObject const* bas_PartIntObj::ConstObject(bas_Mdb const& mdb) const {
+  bas_NewModel const* model = mdb.ConstGetModel(model_);
+  return model ? model->ConstGetPart(part_) : nullptr;
+}
+
+ftr_PrimaryObject* bas_PartIntObj::Object(bas_Mdb& mdb) const {
+  bas_NewModel* model = mdb.ConstGetModel(model_) ? mdb.GetModel(model_) : nullptr;
+  return model && model->ConstGetPart(part_) ? model->GetPart(part_) : nullptr;
 }
 
 bas_PartSummary bas_PartIntObj::Summary() const {
@@ -235,6 +328,15 @@ omu_InterfaceObj::memberTable const bas_AssemblyIntObj::members[] = {
 bas_AssemblyIntObj::bas_AssemblyIntObj(cow_String const& model) : model_(model) {
   DescribeType("Assembly", nullptr, members);
   SetShortcut(omu_Shortcut(omu_SimpleMemShortcutImpl(ModelShortcut(model), "rootAssembly")));
+}
+
+ftr_PrimaryObject const* bas_AssemblyIntObj::ConstObject(bas_Mdb const& mdb) const {
+  bas_NewModel const* model = mdb.ConstGetModel(model_);
+  return model ? &model->ConstGetRootAssembly() : nullptr;
+}
+
+ftr_PrimaryObject* bas_AssemblyIntObj::Object(bas_Mdb& mdb) const {
+  return mdb.ConstGetModel(model_) ? &mdb.GetModel(model_)->GetRootAssembly() : nullptr;
 }
 
 omu_Primitive* bas_AssemblyIntObj::GetName() {

@@ -6,6 +6,10 @@
 //   mdb.models[name].parts                  keys(), values(), items(), in, len,
 //                                           del, changeKey(fromName=..., toName=...)
 //   mdb.models[name].rootAssembly
+//   mdb.saveAs(pathName=...), mdb.openMdb(pathName=...)
+// Parts and the root assembly also offer the methods and members of every
+// module's Fragment (ftr_PrimaryObjFragment): a method runs on the object
+// in a working copy, committed only when it succeeds.
 // Every change works on a copy of the current database and commits it only
 // when it succeeds, so a bad name or keyword changes nothing. The symbolic
 // constants live in the Python module "part" (imported into commands).
@@ -27,6 +31,9 @@ public:
   omu_Primitive* Copy() const override { return new bas_MdbIntObj(*this); }
   omu_Primitive* Model(omu_Arguments& args);
   omu_Primitive* GetModels();
+  // Writes the current database to the file; reads one and makes it current.
+  omu_Primitive* SaveAs(omu_Arguments& args);
+  omu_Primitive* OpenMdb(omu_Arguments& args);
   static methodTable const methods[];
   static memberTable const members[];
 };
@@ -74,8 +81,28 @@ private:
   cow_String model_;
 };
 
+// What parts and the root assembly share: the names their own tables do
+// not serve go to the Fragments, with the primary object and its shortcut.
+class bas_PrimaryIntObj : public omu_InterfaceObj {
+public:
+  bool IsMethod(cow_String const& name) const override;
+  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  bool IsMember(cow_String const& name) const override;
+  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  cow_List<cow_String> MemberList() const override;
+  cow_List<cow_String> MethodList() const override;
+
+protected:
+  // The object in a database (null when it is not there).
+  virtual ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const = 0;
+  virtual ftr_PrimaryObject* Object(bas_Mdb& mdb) const = 0;
+
+private:
+  ftr_PrimaryObject* CurrentObject() const;
+};
+
 // mdb.models[name].parts[partName] ("Part").
-class bas_PartIntObj : public omu_InterfaceObj {
+class bas_PartIntObj : public bas_PrimaryIntObj {
 public:
   bas_PartIntObj(cow_String const& model, cow_String const& part);
   omu_Primitive* Copy() const override { return new bas_PartIntObj(*this); }
@@ -84,6 +111,10 @@ public:
   omu_Primitive* GetType();
   static memberTable const members[];
 
+protected:
+  ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const override;
+  ftr_PrimaryObject* Object(bas_Mdb& mdb) const override;
+
 private:
   bas_PartSummary Summary() const;
   cow_String model_;
@@ -91,12 +122,16 @@ private:
 };
 
 // mdb.models[name].rootAssembly ("Assembly").
-class bas_AssemblyIntObj : public omu_InterfaceObj {
+class bas_AssemblyIntObj : public bas_PrimaryIntObj {
 public:
   explicit bas_AssemblyIntObj(cow_String const& model);
   omu_Primitive* Copy() const override { return new bas_AssemblyIntObj(*this); }
   omu_Primitive* GetName();
   static memberTable const members[];
+
+protected:
+  ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const override;
+  ftr_PrimaryObject* Object(bas_Mdb& mdb) const override;
 
 private:
   cow_String model_;

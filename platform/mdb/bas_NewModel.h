@@ -27,10 +27,14 @@ public:
   cow_String const& GetName() const { return name_; }
   void SetName(cow_String const& name) { name_ = name; }
 
-  // Adds a part (taking it); its name must be free. Returns its id.
+  // Adds a part (taking it) to the model's own store; its name must be free
+  // there and in the part host's store. Returns its id.
   int AddPart(ftr_PrimaryObject* part);
-  ftr_PrimaryObject const* ConstGetPart(cow_String const& name) const { return parts_.ConstGet(name); }
-  ftr_PrimaryObject* GetPart(cow_String const& name) { return parts_.Get(name); }
+  // The named part: from the model's own store, else from the installed
+  // part host's store (the parts repository scripts fill), or null.
+  ftr_PrimaryObject const* ConstGetPart(cow_String const& name) const;
+  ftr_PrimaryObject* GetPart(cow_String const& name);
+  // The model's own store (parts added with AddPart only).
   mdl_IDRepository<ftr_PrimaryObject> const& Parts() const { return parts_; }
   mdl_IDRepository<ftr_PrimaryObject>& Parts() { return parts_; }
 

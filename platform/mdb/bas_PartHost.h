@@ -3,7 +3,8 @@
 // module: the parts of a model (by name, sorted), their space and analysis
 // type, and the creation, removal and renaming of parts. The part module
 // installs its implementation at start-up; without one, scripts reach no
-// parts.
+// parts. With one installed, the host's store is the home of the parts that
+// scripts make: bas_NewModel's part lookups find them there too.
 #include <memory>
 
 #include "bas_Mdb.h"
@@ -29,6 +30,16 @@ public:
   virtual void CreatePart(bas_Mdb& mdb, cow_String const& model, cow_String const& name, int space, int analysis) = 0;
   virtual bool RemovePart(bas_Mdb& mdb, cow_String const& model, cow_String const& name) = 0;
   virtual bool RenamePart(bas_Mdb& mdb, cow_String const& model, cow_String const& from, cow_String const& to) = 0;
+  // The part object itself, as the model's part lookups and the Fragments
+  // of part methods and members reach it (null when the host has no such
+  // part). The writable form is for change: it unshares the part first.
+  virtual ftr_PrimaryObject const* ConstGetPartObject(bas_NewModel const&, cow_String const&) const {
+    return nullptr;
+  }
+  virtual ftr_PrimaryObject* GetPartObject(bas_NewModel&, cow_String const&) { return nullptr; }
+  // Rebuilds the evaluated results of every part of the database (after it
+  // was read from a file).
+  virtual void RegenerateParts(bas_Mdb&) {}
 
   // The installed host (null when none); Install takes it over.
   static bas_PartHost* Instance();

@@ -226,9 +226,7 @@ int skc_DimFactory::CreateDistanceDimension(skc_Entity const* e1, skc_Entity con
 }
 
 int skc_DimFactory::Constraint(int type, std::vector<unsigned> refs, bool flag) {
-  cow_List<int> r;
-  for (unsigned id : refs) r.Append(int(id));
-  if (sketch_->FindConstraint(type, r)) return -1;  // already there: it would over-define the sketch
+  if (sketch_->skm_Sketch::FindConstraint(type, refs)) return -1;  // already there: it would over-define the sketch
   unsigned id = sketch_->AddConstraint(type, std::move(refs), flag)->GetID();
   // What the solver cannot take is not left behind.
   if (!sketch_->SolverLink().Accepts(*sketch_, id)) {

@@ -314,14 +314,7 @@ int skc_Sketch::FindVertex(skm_Point const& p, int, double tolerance) const {
 int skc_Sketch::FindConstraint(int type, cow_List<int> const& refs) const {
   std::vector<unsigned> want;
   for (int r : refs) want.push_back(unsigned(r));
-  std::sort(want.begin(), want.end());
-  for (auto const& c : Constraints()) {
-    if (c->Type() != type) continue;
-    std::vector<unsigned> have = c->References();
-    std::sort(have.begin(), have.end());
-    if (have == want) return int(c->GetID());
-  }
-  return 0;
+  return int(skm_Sketch::FindConstraint(type, want));
 }
 
 bool skc_Sketch::FindGeomsInProfile(std::map<int, cow_List<int>>& profiles, cow_List<int> const* only,

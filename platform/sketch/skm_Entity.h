@@ -194,14 +194,17 @@ public:
   skm_Entity* Clone() const override { return new skm_Constraint(*this); }
 
   int Type() const { return type_; }
-  void SetType(int t) { type_ = t; }
   std::vector<unsigned> const& References() const { return refs_; }
-  void SetReferences(std::vector<unsigned> refs) { refs_ = std::move(refs); }
   bool Flag() const { return flag_; }
   void SetFlag(bool on) { flag_ = on; }
   std::vector<unsigned> children;
 
 private:
+  // Kind and entities are set by the store only: its duplicate index keys on them.
+  friend class skm_Sketch;
+  void SetType(int t) { type_ = t; }
+  void SetReferences(std::vector<unsigned> refs) { refs_ = std::move(refs); }
+
   int type_ = 0;
   std::vector<unsigned> refs_;
   bool flag_ = false;

@@ -60,6 +60,35 @@ int skm_Entity::SolveStatus() const {
   return owner_ ? owner_->SolverLink().Status(*owner_, id_) : status_;
 }
 
+skm_ConstraintIndex::Key skm_ConstraintIndex::KeyOf(int type, std::vector<unsigned> refs) {
+  std::sort(refs.begin(), refs.end());
+  return Key{type, std::move(refs)};
+}
+
+std::size_t skm_ConstraintIndex::KeyHash::operator()(Key const& k) const {
+  std::size_t h = std::hash<int>()(k.type);
+  for (unsigned r : k.refs) h ^= std::hash<unsigned>()(r) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+void skm_ConstraintIndex::Add(skm_Constraint const& c) {
+  byKey_[KeyOf(c.Type(), c.References())].push_back(c.GetID());
+}
+
+void skm_ConstraintIndex::Remove(skm_Constraint const& c) {
+  auto it = byKey_.find(KeyOf(c.Type(), c.References()));
+  if (it == byKey_.end()) return;
+  auto& ids = it->second;
+  ids.erase(std::remove(ids.begin(), ids.end(), c.GetID()), ids.end());
+  if (ids.empty()) byKey_.erase(it);
+}
+
+unsigned skm_ConstraintIndex::Find(int type, std::vector<unsigned> refs) const {
+  auto it = byKey_.find(KeyOf(type, std::move(refs)));
+  if (it == byKey_.end() || it->second.empty()) return 0;
+  return *std::min_element(it->second.begin(), it->second.end());
+}
+
 skm_Sketch::skm_Sketch() = default;
 skm_Sketch::~skm_Sketch() = default;
 
@@ -75,6 +104,8 @@ void skm_Sketch::CopyStore(skm_Sketch const& o) {
   geoms_.CopyFrom(o.geoms_, this);
   dims_.CopyFrom(o.dims_, this);
   constraints_.CopyFrom(o.constraints_, this);
+  constraintIndex_.Clear();
+  for (auto const& c : constraints_) constraintIndex_.Add(*c);
   parameters_ = o.parameters_;
   nextItem_ = o.nextItem_;
   nextVertex_ = o.nextVertex_;
@@ -96,6 +127,7 @@ void skm_Sketch::Clear() {
   geoms_.Clear();
   dims_.Clear();
   constraints_.Clear();
+  constraintIndex_.Clear();
   parameters_.clear();
   grid_.clear();
   gridValid_ = true;
@@ -250,9 +282,19 @@ skm_Constraint* skm_Sketch::AddConstraint(int type, std::vector<unsigned> const&
   c->SetType(type);
   c->SetReferences(refs);
   c->SetFlag(flag);
-  constraints_.Insert(c);
+  InsertConstraint(c);
   Touch();
   return c;
+}
+
+void skm_Sketch::InsertConstraint(skm_Constraint* c) {
+  constraints_.Insert(c);
+  constraintIndex_.Add(*c);
+}
+
+void skm_Sketch::EraseConstraint(unsigned id) {
+  if (skm_Constraint const* c = constraints_.Find(id)) constraintIndex_.Remove(*c);
+  constraints_.Erase(id);
 }
 
 skm_Parameter& skm_Sketch::AddParameter(skm_Parameter const& p) {
@@ -289,7 +331,7 @@ bool skm_Sketch::Remove(unsigned id) {
   if (skm_Geom* g = geoms_.Find(id)) {
     std::vector<unsigned> verts = g->Vertices();
     for (unsigned d : ItemsReferring(dims_, id)) dims_.Erase(d);
-    for (unsigned c : ItemsReferring(constraints_, id)) constraints_.Erase(c);
+    for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
     geoms_.Erase(id);
     for (unsigned v : verts)
       if (skm_Vertex* vx = vertices_.Find(v)) {
@@ -308,9 +350,9 @@ bool skm_Sketch::Remove(unsigned id) {
   if (skm_Constraint* c = constraints_.Find(id)) {
     // Child constraints (of a symmetry) go with their parent.
     std::vector<unsigned> children = c->children;
-    constraints_.Erase(id);
+    EraseConstraint(id);
     for (unsigned child : children)
-      if (child != id) constraints_.Erase(child);
+      if (child != id) EraseConstraint(child);
     Touch();
     return true;
   }
@@ -321,7 +363,7 @@ bool skm_Sketch::RemoveVertex(unsigned id) {
   skm_Vertex* v = vertices_.Find(id);
   if (!v || v->NmrOwners() > 0) return false;
   for (unsigned d : ItemsReferring(dims_, id)) dims_.Erase(d);
-  for (unsigned c : ItemsReferring(constraints_, id)) constraints_.Erase(c);
+  for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
   vertices_.Erase(id);
   gridValid_ = false;
   Touch();
@@ -780,7 +822,7 @@ void skm_Sketch::ReadStore(std::istream& in) {
       c->children = ReadList<unsigned>(in);
       if (!in) bad();
       c->SetOwner(this);
-      constraints_.Insert(guard.release());
+      InsertConstraint(guard.release());
     } else if (tag == "P") {
       skm_Parameter p;
       in >> p.dimension >> p.value;

@@ -70,6 +70,30 @@ private:
   std::vector<std::unique_ptr<E>> items_;
 };
 
+// Constraints by kind and the sorted ids of their entities, so that a
+// repeated constraint is found without scanning the sketch.
+class skm_ConstraintIndex {
+public:
+  void Add(skm_Constraint const& c);
+  void Remove(skm_Constraint const& c);
+  void Clear() { byKey_.clear(); }
+  // The lowest id of a constraint of this kind on these entities (in any
+  // order); 0 when there is none.
+  unsigned Find(int type, std::vector<unsigned> refs) const;
+
+private:
+  struct Key {
+    int type;
+    std::vector<unsigned> refs;  // sorted
+    bool operator==(Key const& o) const { return type == o.type && refs == o.refs; }
+  };
+  struct KeyHash {
+    std::size_t operator()(Key const& k) const;
+  };
+  static Key KeyOf(int type, std::vector<unsigned> refs);
+  std::unordered_map<Key, std::vector<unsigned>, KeyHash> byKey_;
+};
+
 class skm_Sketch : public mem_AllocationOperators {
 public:
   // First identifier of reference items (projected from the model).
@@ -96,6 +120,8 @@ public:
   skm_Geom* FindGeom(unsigned id) const { return geoms_.Find(id); }
   skm_Dim* FindDim(unsigned id) const { return dims_.Find(id); }
   skm_Constraint* FindConstraint(unsigned id) const { return constraints_.Find(id); }
+  // The constraint of this kind on these entities (any order), 0 when none.
+  unsigned FindConstraint(int type, std::vector<unsigned> const& refs) const { return constraintIndex_.Find(type, refs); }
   skm_Parameter* FindParameter(cow_String const& name);
   skm_Parameter const* FindParameter(cow_String const& name) const;
 
@@ -171,6 +197,8 @@ protected:
 
 private:
   void IndexVertex(skm_Vertex const& v) const;
+  void InsertConstraint(skm_Constraint* c);
+  void EraseConstraint(unsigned id);
   void RebuildGrid() const;
   static long long CellKey(long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); }
 
@@ -179,6 +207,7 @@ private:
   skm_Table<skm_Dim> dims_;
   skm_Table<skm_Constraint> constraints_;
   std::vector<skm_Parameter> parameters_;
+  skm_ConstraintIndex constraintIndex_;
   unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase, nextRefVertex_ = kReferenceBase;
   long revision_ = 0;
 

@@ -5,17 +5,23 @@
 // "brp_EvaluatedDatum", pointing at that geometry) and its mesh (kind
 // "mes_EvaluatedMesh", a gme_Mesh or none). Data are shared between copies
 // of a feature list and replaced, never changed in place, while shared.
+// The geometry and the mesh derive from the feature area's homes
+// (ftr_GeomModelData, ftr_GmeMeshData), so brp_ConstGetGM and the entity
+// sequences find them whichever code stored them.
 #include <memory>
 
 #include "brp_EvaluatedGeom.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_EvaluatedRep.h"
 #include "gme_Mesh.h"
 
-class ptoK_EvaluatedGeom : public ftr_EvaluatedData {
+class ptoK_EvaluatedGeom : public ftr_GeomModelData {
 public:
-  ptoK_EvaluatedGeom(int id, std::shared_ptr<brp_EvaluatedGeom> geom) : id_(id), geom_(std::move(geom)) {}
+  ptoK_EvaluatedGeom(int id, std::shared_ptr<brp_EvaluatedGeom> geom)
+      : ftr_GeomModelData(nullptr), id_(id), geom_(std::move(geom)) {}
   char const* KindName() const override { return "brp_EvaluatedGeom"; }
   bool IsKind(char const* name) const override;
+  gml_GeometricModel const* Model() const override { return geom_ ? geom_->ConstGetGM() : nullptr; }
 
   int Id() const { return id_; }
   brp_EvaluatedGeom const* ConstGeom() const { return geom_.get(); }
@@ -45,11 +51,12 @@ private:
   std::shared_ptr<brp_EvaluatedGeom> geom_;
 };
 
-class ptoK_EvaluatedMesh : public ftr_MeshData {
+class ptoK_EvaluatedMesh : public ftr_GmeMeshData {
 public:
   explicit ptoK_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh = nullptr);
   char const* KindName() const override { return "mes_EvaluatedMesh"; }
   bool IsKind(char const* name) const override;
+  gme_Mesh const* Mesh() const override { return mesh_.get(); }
   int Id() const { return id_; }
   gme_Mesh const* ConstMesh() const { return mesh_.get(); }
   std::shared_ptr<gme_Mesh> const& SharedMesh() const { return mesh_; }

@@ -20,12 +20,19 @@
 #include "rgnF_Set.h"
 
 class gdy_DisplayRep;
+class gdy_Editor;
+class sesC_DisplayOptions;
 
 class rgnK_Region : public mem_AllocationOperators {
 public:
   using SideNames = cow_Map<int, cow_List<cow_String>>;
   using IdMap = cow_Map<int, cow_List<int>>;
   using NameMap = cow_Map<int, cow_List<cow_String>>;
+  // How this region A relates to another region B.
+  enum rgnK_ClashType { SAME = 0, SUBSET = 1, SUPERSET = 2, SHARES = 3, TOUCHES = 4, DISJOINT = 5 };
+  // How many of the region's instances a viewport hides.
+  enum rgnK_Visibility { NONE_HIDDEN = 0, SOME_HIDDEN = 1, ALL_HIDDEN = 2 };
+  enum rgnK_DoRefreshEnm { NO_REFRESH = 0, REFRESH = 1 };
 
   rgnK_Region();
   rgnK_Region(ftr_FeatureList const& list, cow_String const& ownerName, rgnF_Set const* set);
@@ -109,7 +116,31 @@ public:
   void GetReinforcementElementIds(IdMap& elements, int instance, bool userLabels) const;
   bool GCsAssociatedWithMesh(bool& some) const;
 
+  // Comparison: the verdict and, in `common`, new records of the shared or
+  // touching entities (brp_HitRecord / rgnK_RefHitRecord copies for
+  // geometry, one gdy_CompositeHitSet for a mesh; rgnK_DeleteHitRecords).
+  // Invalid regions and regions of different kinds are disjoint.
+  rgnK_ClashType Clash(rgnK_Region const& other, omu_Varray<void*>& common) const;
+  // True when the region falls apart into pieces (always with two or more
+  // instances).
+  bool IsDisjoint() const;
+  // Highlights (on) or unhighlights the region through the editor's geometry
+  // editors; `style` is the highlight level.
+  void Highlight(gdy_Editor* editor, bool on, int style, rgnK_DoRefreshEnm refresh, bool surface) const;
+  // Stores the ids of the region's instances that the options hide (by
+  // instance name in the accessor list) and tells how many are hidden.
+  rgnK_Visibility SetDisplayVisibility(sesC_DisplayOptions const& options);
+  bool ContainsOnlyFreeEdges() const;
+  bool Is3DShellEdgeSurface() const;
+  bool IsDoubleSided() const;
+  bool OriginalPartInstancesStillExist() const;
+
+protected:
+  rgnK_ClashType GeomClash(rgnK_Region const& other, omu_Varray<void*>& common) const;
+  rgnK_ClashType MeshClash(rgnK_Region const& other, omu_Varray<void*>& common) const;
+
 private:
+  bool Is3DShellEdge(int instance, gml_GeometricComponent const* gc) const;
   int Flags() const { return description_.GetFlags(); }
   bool TwoNamePath() const { return description_.PathLength() == 2; }
   int NamedInstanceId() const;

@@ -5,7 +5,7 @@
 #include "ftr_Feature.h"
 
 bool ptoK_EvaluatedGeom::IsKind(char const* name) const {
-  return name && (std::strcmp(name, KindName()) == 0 || ftr_EvaluatedData::IsKind(name));
+  return name && (std::strcmp(name, KindName()) == 0 || ftr_GeomModelData::IsKind(name));
 }
 
 std::shared_ptr<ptoK_EvaluatedGeom> ptoK_EvaluatedGeom::DeepCopy() const {
@@ -22,8 +22,8 @@ bool ptoK_EvaluatedDatum::IsKind(char const* name) const {
 }
 
 ptoK_EvaluatedMesh::ptoK_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh)
-    : id_(id), mesh_(std::move(mesh)), stamp_(ftr_NextTimeStamp()) {}
+    : ftr_GmeMeshData(nullptr), id_(id), mesh_(std::move(mesh)), stamp_(ftr_NextTimeStamp()) {}
 
 bool ptoK_EvaluatedMesh::IsKind(char const* name) const {
-  return name && (std::strcmp(name, KindName()) == 0 || ftr_MeshData::IsKind(name));
+  return name && (std::strcmp(name, KindName()) == 0 || ftr_GmeMeshData::IsKind(name));
 }

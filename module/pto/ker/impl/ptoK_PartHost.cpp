@@ -42,6 +42,23 @@ public:
     repo.Get(repo.GetID(to)).SetName(to);
     return true;
   }
+  ftr_PrimaryObject const* ConstGetPartObject(bas_NewModel const& model, cow_String const& name) const override {
+    auto const* repo = dynamic_cast<ptoK_PartRepository const*>(model.ConstGetExtension(bas_NewModel::partCmd()));
+    return repo && repo->IsMember(name) ? &repo->ConstGet(name) : nullptr;
+  }
+  ftr_PrimaryObject* GetPartObject(bas_NewModel& model, cow_String const& name) override {
+    if (!ConstGetPartObject(model, name)) return nullptr;
+    auto* repo = dynamic_cast<ptoK_PartRepository*>(model.GetExtension(bas_NewModel::partCmd()));
+    return repo ? &repo->Get(name) : nullptr;
+  }
+  void RegenerateParts(bas_Mdb& mdb) override {
+    for (cow_String const& modelName : mdb.Models().Keys()) {
+      bas_NewModel* model = mdb.GetModel(modelName);
+      auto* repo = dynamic_cast<ptoK_PartRepository*>(model->GetExtension(bas_NewModel::partCmd()));
+      if (!repo) continue;
+      for (unsigned id : cow_List<unsigned>(repo->IDs())) repo->Get(id).Regenerate(*model);
+    }
+  }
 };
 }  // namespace
 

@@ -16,10 +16,6 @@ bas_NewModel const& ConstModel(bas_Mdb const& mdb, cow_String const& modelName) 
   return *model;
 }
 
-ptoK_EvaluatedGeom const* ConstGeom(ptoK_Part const& part) {
-  return part.ConstGetFeatureList().ConstEvaluatedRep().Get<ptoK_EvaluatedGeom>(ftr_OWNER_ID, "brp_EvaluatedGeom");
-}
-
 // True when every element of the mesh is a solid (three-dimensional, not a shell).
 bool SolidElementsOnly(gme_Mesh const& mesh) {
   for (int c = 0; c < mesh.NumElementClasses(); ++c) {
@@ -70,14 +66,23 @@ ptoK_Part const* ptoK_GetCurrentPart() {
 }
 
 gml_GeometricModel const* ptoK_ConstGetGM(ptoK_Part const& part) {
-  ptoK_EvaluatedGeom const* geom = ConstGeom(part);
-  return geom && geom->ConstGeom() ? geom->ConstGeom()->ConstGetGM() : nullptr;
+  // Whoever stored it: the part's own datum or a feature's (brp_SetGM).
+  return brp_ConstGetGM(part.ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
 }
 
 gml_GeometricModel* ptoK_GetGM(ptoK_Part& part) {
   ftr_EvaluatedRep& rep = part.GetFeatureList().EvaluatedRep();
   ftr_DataHandle handle = rep.GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
   auto const* geom = dynamic_cast<ptoK_EvaluatedGeom const*>(handle.get());
+  auto const* stored = dynamic_cast<ftr_GeomModelData const*>(handle.get());
+  if (!geom && stored && stored->Model()) {
+    // A model a feature stored read-only: the part takes a copy it may change.
+    std::shared_ptr<brp_EvaluatedGeom> copy(new brp_EvaluatedGeom(stored->Model()->Copy(true)));
+    auto own = std::make_shared<ptoK_EvaluatedGeom>(ftr_OWNER_ID, copy);
+    rep.Set(ftr_OWNER_ID, own);
+    rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedDatum>(ftr_OWNER_ID, copy));
+    return copy->GetGM();
+  }
   if (!geom || !geom->ConstGeom() || !geom->ConstGeom()->ConstGetGM()) return nullptr;
   // Shared with a copy of the part (the handle held here, the list's and another's): copy first.
   if (handle.use_count() > 2 || geom->SharedGeom().use_count() > 2) {

@@ -1,0 +1,93 @@
+// Sets of a part with 10,000 faces: creating 1,000 and 10,000 one-face sets
+// through the set creation of the region commands, and looking them up by
+// name. Each reports sets per second; the two sizes side by side show that
+// creation and lookups stay near-constant per set (a linear scan per set
+// would drop the rate tenfold). Lookups go through the list's name index
+// (rgnK_FindSet).
+#include <benchmark/benchmark.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+#include <memory>
+#include <vector>
+
+#include "ftr_EvaluatedModels.h"
+#include "ftr_PrimaryObject.h"
+#include "gml_GeometricModel.h"
+#include "omu_History.h"
+#include "rgnF_Set.h"
+#include "rgnK_Owner.h"
+#include "rgnK_RegionToSet.h"
+
+namespace {
+constexpr int kFaces = 10000;
+
+// A sheet of kFaces unit squares, 100 to a row.
+std::shared_ptr<gml_GeometricModel const> Sheet() {
+  static std::shared_ptr<gml_GeometricModel const> model = [] {
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (int i = 0; i < kFaces; ++i) {
+      double x = 2.0 * (i % 100), y = 2.0 * (i / 100);
+      builder.Add(compound, BRepBuilderAPI_MakeFace(gp_Pln(), x, x + 1.0, y, y + 1.0).Face());
+    }
+    return std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(compound));
+  }();
+  return model;
+}
+
+std::unique_ptr<ftr_PrimaryObject> SheetPart() {
+  auto part = std::make_unique<ftr_PrimaryObject>("Part-1", ftr_PART_KIND);
+  brp_SetGM(part->GetFeatureList().EvaluatedRep(), ftr_OWNER_ID, Sheet());
+  return part;
+}
+
+std::vector<cow_String> Names(int n) {
+  std::vector<cow_String> names;
+  for (int i = 0; i < n; ++i) names.push_back(cow_String("Set-") << i);
+  return names;
+}
+
+// One set per face, appended as the set commands append them.
+void Fill(ftr_PrimaryObject& part, std::vector<cow_String> const& names) {
+  ftr_FeatureList& list = part.GetFeatureList();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto* set = new rgnF_GeomSet(nullptr, names[i]);
+    rgnF_GeomEntry e;
+    e.kind = gml_FaceKind;
+    e.index = int(i % kFaces) + 1;
+    e.sideCode = 116;
+    set->AddEntity(ftr_OWNER_ID, e);
+    rgnK_AppendReplacingSet(list, set, names[i]);
+  }
+}
+
+void BM_CreateSets(benchmark::State& state) {
+  std::vector<cow_String> names = Names(int(state.range(0)));
+  Sheet();  // the model is built once, outside the timing
+  for (auto _ : state) {
+    std::unique_ptr<ftr_PrimaryObject> part = SheetPart();
+    Fill(*part, names);
+    benchmark::DoNotOptimize(part->ConstGetFeatureList().Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LookUpSetsByName(benchmark::State& state) {
+  std::vector<cow_String> names = Names(int(state.range(0)));
+  std::unique_ptr<ftr_PrimaryObject> part = SheetPart();
+  Fill(*part, names);
+  ftr_FeatureList const& list = part->ConstGetFeatureList();
+  for (auto _ : state)
+    for (cow_String const& name : names) benchmark::DoNotOptimize(rgnK_FindSet(list, name));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateSets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpSetsByName)->Arg(1000)->Arg(10000);

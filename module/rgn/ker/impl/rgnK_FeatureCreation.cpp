@@ -1,0 +1,423 @@
+// Creation of set and surface features (members of the region Fragment).
+#include <map>
+#include <memory>
+
+#include "atr_Translate.h"
+#include "brp_GeomSeqIntObj.h"
+#include "brp_HitRecord.h"
+#include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
+#include "gml_GeometricModel.h"
+#include "mes_SeqIntObj.h"
+#include "nex_Exception.h"
+#include "omu_History.h"
+#include "omu_PrimEnum.h"
+#include "rgnF_Set.h"
+#include "rgnK_Entities.h"
+#include "rgnK_Enums.h"
+#include "rgnK_Owner.h"
+#include "rgnK_RegionFragment.h"
+#include "rgnK_Utils.h"
+
+namespace {
+int InstanceIdOf(ftr_FeatureList const& list, cow_String const& instanceName) {
+  return instanceName.IsEmpty() ? 1000 : rgnK_InstanceIdFromName(list, instanceName);
+}
+
+brp_HitRecord::brp_CType TypeOfKind(int hitKind) { return brp_HitRecord::TypeOf(hitKind); }
+
+// The feature of the name that a new set or surface replaces, or null;
+// a name held by a feature that is no set refuses the creation.
+rgnF_Set const* Replaced(ftr_FeatureList const& list, cow_String const& name) {
+  ftr_Feature const* f = list.ConstGet(name);
+  if (!f) return nullptr;
+  auto const* s = dynamic_cast<rgnF_Set const*>(f);
+  if (!s) rgnK_FeatureCreationFailed();
+  return s;
+}
+
+// Appends the feature; replaces `old` only once the new one is in.
+int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name, bool timeStamp) {
+  std::unique_ptr<rgnF_Set> owned(made);
+  rgnF_Set const* old = Replaced(list, name);
+  rgnF_Set* feature = owned.release();
+  int oldId = old ? old->GetId() : 0;
+  feature->SetName(old ? list.CreateFeatureName(*feature, name, cow_String("_new")) : name);
+  if (!list.RegenerateFeatureAndAppend(feature)) rgnK_FeatureCreationFailed();
+  int id = list.GetId(feature->GetName());
+  if (oldId) {
+    list.Delete(oldId);
+    list.Rename(id, name);
+    omu_PrimTuple change;
+    change.Put("Remove");
+    change.Put(name);
+    omu_ChangeHistory::Instance().addChange(change);
+  }
+  if (timeStamp) list.UpdateInstanceTimeStamp(id);
+  return id;
+}
+
+// Mesh set records of mesh sequences: (class, instance, code, side).
+void MeshRecords(ftr_FeatureList const& list, omu_Varray<void*> const& seqs, omu_Varray<int>& records) {
+  for (void* p : seqs) {
+    auto const* seq = dynamic_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
+    if (!seq) continue;
+    std::map<std::pair<int, int>, bool> seen;
+    for (auto const& item : seq->Items()) {
+      int instance = InstanceIdOf(list, item.source->InstanceName());
+      if (!seen.emplace(std::make_pair(instance, item.index), true).second) continue;
+      records.Add(item.source->Kind() == gdy_NODE_HIT ? 1000 : item.source->Kind() == gdy_ELEMFACE_HIT ? 1002 : 1003);
+      records.Add(instance);
+      records.Add(item.index);
+      records.Add(gdy_NO_SIDE);
+    }
+  }
+}
+
+int MeshFlags(omu_Varray<int> const& records) {
+  int flags = 0;
+  for (int i = 0; i + 3 < records.Length(); i += 4) flags |= records[i] == 1000 ? rgnC_NODES : rgnC_ELEMENTS;
+  return flags ? flags : rgnC_ELEMENTS;
+}
+
+// Hits of sided mesh sequences: element faces (element * 8 + face).
+void SidedMeshHits(ftr_FeatureList const& list, omu_Varray<void*> const& seqs, int side, omu_Varray<void*>& out) {
+  for (void* p : seqs) {
+    auto const* seq = dynamic_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
+    if (!seq) continue;
+    int face = side >= gdy_FACE1 && side <= gdy_FACE6 ? side - gdy_FACE1 : 0;
+    for (auto const& item : seq->Items())
+      out.Add(new rgnK_MeshHitRecord(1002, InstanceIdOf(list, item.source->InstanceName()), item.index * 8 + face,
+                                     side));
+  }
+}
+
+// The set entry of a geometry hit record in its instance's model.
+bool GeomEntry(ftr_FeatureList const& list, brp_HitRecord const& r, rgnF_GeomEntry& e) {
+  gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), r.InstanceId());
+  if (!gm) return false;
+  e.index = r.EntityNumber();
+  switch (r.EntityType()) {
+    case brp_HitRecord::brp_CELL: e.kind = gml_CellKind; break;
+    case brp_HitRecord::brp_FACE: e.kind = gml_FaceKind; break;
+    case brp_HitRecord::brp_VERTEX: e.kind = gml_VertexKind; break;
+    case brp_HitRecord::brp_EDGE: {
+      gml_GeometricComponent const* coedge = nullptr;
+      if (gml_EdgeGI const* edge = gm->GetEdge(r.EntityNumber())) coedge = gm->EdgeToCoedge(edge);
+      if (!coedge) return false;
+      e.kind = gml_CoedgeKind;
+      e.index = coedge->GetGCIndex();
+      break;
+    }
+    default: return false;
+  }
+  if (!gm->GetComponent(e.kind, e.index)) return false;
+  e.sideCode = r.Context().surfType;
+  e.keptMark = r.Ignored() ? 0 : 1;
+  return true;
+}
+
+void AddGeomHits(ftr_FeatureList const& list, rgnF_GeomSet& set, omu_Varray<void*> const& hits,
+                 rgnK_NameMap const* names, int offset) {
+  for (int i = 0; i < hits.Length(); ++i) {
+    auto const* r = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(hits[i]));
+    rgnF_GeomEntry e;
+    if (!r || !GeomEntry(list, *r, e)) continue;
+    if (names)
+      if (cow_List<cow_String> const* n = names->Find(offset + i)) e.sideNames = *n;
+    set.AddEntity(r->InstanceId(), e);
+  }
+}
+}  // namespace
+
+void rgnK_MakeGeomHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& entities, omu_Varray<void*>& out,
+                             int side, bool xFlag) {
+  for (void* p : entities) {
+    auto const* e = dynamic_cast<brp_EntityIntObj const*>(static_cast<omu_Primitive const*>(p));
+    if (!e || TypeOfKind(e->Kind()) == brp_HitRecord::brp_NONE) continue;
+    auto* r = new brp_HitRecord(TypeOfKind(e->Kind()), InstanceIdOf(list, e->Source()->InstanceName()), e->Index() + 1);
+    r->Context().surfType = side;
+    r->Context().ignored = xFlag;
+    out.Add(r);
+  }
+}
+
+void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
+                                 omu_Varray<void*>& out) {
+  for (void* p : refPoints) {
+    auto* rp = dynamic_cast<brp_RefPointIntObj*>(static_cast<omu_Primitive*>(p));
+    if (!rp) continue;
+    std::unique_ptr<omu_Primitive> name(rp->GetInstanceName());
+    auto const* s = dynamic_cast<omu_PrimString const*>(name.get());
+    out.Add(new rgnK_RefHitRecord(rp->Id(), s ? InstanceIdOf(list, s->Value()) : 1000));
+  }
+}
+
+bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, omu_Varray<void*> const& hits) {
+  for (void* p : hits) {
+    auto const* r = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(p));
+    if (!r) continue;
+    if (object.ConstGetFeatureList().GetTheory(r->InstanceId()).type != ftr_Theory::ANALYTIC_RIGID) continue;
+    if (r->EntityType() != brp_HitRecord::brp_VERTEX && r->EntityType() != brp_HitRecord::brp_EDGE) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- mesh sets
+
+int rgnK_RegionFragment::InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name,
+                                                omu_Varray<void*> const& nodes, omu_Varray<void*> const& elements,
+                                                bool internal) {
+  ftr_FeatureList& list = object.GetFeatureList();
+  omu_Varray<int> records;
+  MeshRecords(list, nodes, records);
+  MeshRecords(list, elements, records);
+  return CreateMeshSetFromIds(object, name, records, internal, false, false);
+}
+
+int rgnK_RegionFragment::InternalNodeSet(ftr_PrimaryObject& object, cow_String const& name,
+                                         omu_Varray<void*> const& nodes, bool internal) {
+  return InternalNodeElementSet(object, name, nodes, omu_Varray<void*>(), internal);
+}
+
+int rgnK_RegionFragment::InternalElementSet(ftr_PrimaryObject& object, cow_String const& name,
+                                            omu_Varray<void*> const& elements, bool internal) {
+  return InternalNodeElementSet(object, name, omu_Varray<void*>(), elements, internal);
+}
+
+int rgnK_RegionFragment::InternalMeshSet(ftr_PrimaryObject& object, cow_String const& name,
+                                         omu_Varray<void*> const& l1, omu_Varray<void*> const& l2,
+                                         omu_Varray<void*> const& l3, omu_Varray<void*> const& l4, bool internal,
+                                         bool skin, bool stringer) {
+  ftr_FeatureList& list = object.GetFeatureList();
+  omu_Varray<int> records;
+  for (auto const* l : {&l1, &l2, &l3, &l4}) MeshRecords(list, *l, records);
+  return CreateMeshSetFromIds(object, name, records, internal, skin, stringer);
+}
+
+int rgnK_RegionFragment::CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_String const& name,
+                                              omu_Varray<int> const& records, bool internal, bool skin,
+                                              bool stringer) {
+  ftr_FeatureList& list = object.GetFeatureList();
+  int flags = MeshFlags(records) | (skin ? rgnC_SKIN : 0) | (stringer ? rgnC_STRINGER : 0);
+  auto* set = new rgnF_MeshSet(nullptr, name, flags, internal ? 1 : 0);
+  for (int i = 0; i + 3 < records.Length(); i += 4)
+    set->AddRecord(rgnF_MeshRecord{records[i], records[i + 1], records[i + 2], records[i + 3]});
+  return Finish(list, set, name, true);
+}
+
+// ---------------------------------------------------------------- mesh surfaces
+
+unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name,
+                                                  omu_Varray<void*> const& records, bool internal) {
+  ftr_FeatureList& list = object.GetFeatureList();
+  auto* set = new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | rgnC_SURFACE, internal ? 1 : 0);
+  for (void* p : records)
+    if (auto const* r = dynamic_cast<rgnK_MeshHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
+      set->AddRecord(rgnF_MeshRecord{r->EntityClass(), r->InstanceId(), r->Code(), r->SideType()});
+  return unsigned(Finish(list, set, name, true));
+}
+
+unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name,
+                                                  omu_PrimTuple& pairs, bool internal) {
+  omu_Varray<void*> hits;
+  for (int i = 0; i < pairs.Length(); ++i) {
+    auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
+    if (!pair || pair->Length() < 2) continue;
+    auto const* side = dynamic_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
+    omu_Varray<void*> one;
+    one.Add(pair->ItemAt(0));
+    if (side) SidedMeshHits(object.ConstGetFeatureList(), one, side->NumericValue(), hits);
+  }
+  try {
+    unsigned id = InternalMeshSurface(object, name, hits, internal);
+    rgnK_DeleteHitRecords(hits);
+    return id;
+  } catch (...) {
+    rgnK_DeleteHitRecords(hits);
+    throw;
+  }
+}
+
+int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object, cow_String const& name,
+                                                      std::vector<omu_Varray<void*>> const& lists, bool internal) {
+  static int const sides[12] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_END1,  gdy_END2,  gdy_CIRCUM,
+                                gdy_FACE1, gdy_FACE2, gdy_FACE3,     gdy_FACE4, gdy_FACE5, gdy_FACE6};
+  omu_Varray<void*> hits;
+  for (std::size_t i = 0; i < lists.size() && i < 12; ++i)
+    SidedMeshHits(object.ConstGetFeatureList(), lists[i], sides[i], hits);
+  try {
+    int id = int(InternalMeshSurface(object, name, hits, internal));
+    rgnK_DeleteHitRecords(hits);
+    return id;
+  } catch (...) {
+    rgnK_DeleteHitRecords(hits);
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------- geometry surfaces
+
+int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String const& name,
+                                       std::vector<omu_Varray<void*>> const& lists, bool internal) {
+  static int const sides[9] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_SIDE1, gdy_SIDE2,
+                               gdy_BOTHSIDES, gdy_END1, gdy_END2, gdy_CIRCUM};
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  omu_Varray<void*> faceHits, edgeHits;
+  for (std::size_t i = 0; i < lists.size() && i < 9; ++i)
+    rgnK_MakeGeomHitRecords(list, lists[i], i < 3 ? faceHits : edgeHits, sides[i], false);
+  try {
+    int id = CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
+    rgnK_DeleteHitRecords(faceHits);
+    rgnK_DeleteHitRecords(edgeHits);
+    return id;
+  } catch (...) {
+    rgnK_DeleteHitRecords(faceHits);
+    rgnK_DeleteHitRecords(edgeHits);
+    throw;
+  }
+}
+
+int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name,
+                                                 omu_PrimTuple& pairs, bool internal) {
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  omu_Varray<void*> faceHits, edgeHits;
+  for (int i = 0; i < pairs.Length(); ++i) {
+    auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
+    if (!pair || pair->Length() < 2) continue;
+    auto const* side = dynamic_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
+    omu_Varray<void*> entities;
+    if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(pair->ItemAt(0)))
+      rgnK_GetGeomIntObjs(*seq, entities);
+    else if (auto const* t = dynamic_cast<omu_PrimTuple const*>(pair->ItemAt(0)))
+      CollectGeomSeqTuple(*t, entities);
+    int kind = entities.IsEmpty() ? 0 : rgnK_GeomKindOf(*static_cast<omu_Primitive*>(entities[0]));
+    if (side && kind == 1002) rgnK_MakeGeomHitRecords(list, entities, faceHits, side->NumericValue(), false);
+    if (side && kind == 1001) rgnK_MakeGeomHitRecords(list, entities, edgeHits, side->NumericValue(), false);
+    DeleteIntObjs(entities);
+  }
+  try {
+    int id = CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
+    rgnK_DeleteHitRecords(faceHits);
+    rgnK_DeleteHitRecords(edgeHits);
+    return id;
+  } catch (...) {
+    rgnK_DeleteHitRecords(faceHits);
+    rgnK_DeleteHitRecords(edgeHits);
+    throw;
+  }
+}
+
+int rgnK_RegionFragment::CreateSidedSetFeature(omu_Varray<void*> const& faceHits, omu_Varray<void*> const& edgeHits,
+                                               ftr_PrimaryObject& object, cow_String const& name, bool internal) {
+  ftr_FeatureList& list = object.GetFeatureList();
+  auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY | rgnC_SURFACE, internal ? 1 : 0);
+  AddGeomHits(list, *set, edgeHits, nullptr, 0);
+  AddGeomHits(list, *set, faceHits, nullptr, 0);
+  return Finish(list, set, name, true);
+}
+
+// ---------------------------------------------------------------- geometry sets
+
+int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_String const& name,
+                                             omu_Varray<void*> const& vertices, omu_Varray<void*> const& edges,
+                                             omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
+                                             omu_Varray<void*> const& refPoints, bool internal, bool reinforcement,
+                                             omu_Varray<void*> const* xVertices, omu_Varray<void*> const* xEdges,
+                                             omu_Varray<void*> const* xFaces, bool skin, bool stringer,
+                                             rgnK_NameMap const& edgeNames, rgnK_NameMap const& faceNames) {
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  omu_Varray<void*> vh, eh, fh, ch, rh;
+  rgnK_MakeGeomHitRecords(list, vertices, vh, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(list, edges, eh, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(list, faces, fh, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(list, cells, ch, gdy_NO_SIDE, false);
+  rgnK_MakeRefPointHitRecords(list, refPoints, rh);
+  // Names are keyed edges first, then faces.
+  rgnK_NameMap names;
+  for (auto const& e : edgeNames) names.Set(e.first, e.second);
+  for (auto const& e : faceNames) names.Set(eh.Length() + e.first, e.second);
+  if (xVertices) rgnK_MakeGeomHitRecords(list, *xVertices, vh, gdy_NO_SIDE, true);
+  if (xEdges) rgnK_MakeGeomHitRecords(list, *xEdges, eh, gdy_NO_SIDE, true);
+  if (xFaces) rgnK_MakeGeomHitRecords(list, *xFaces, fh, gdy_NO_SIDE, true);
+  auto release = [&] {
+    for (auto* l : {&vh, &eh, &fh, &ch, &rh}) rgnK_DeleteHitRecords(*l);
+  };
+  try {
+    int id = int(InternalGeometrySetHR(object, name, vh, eh, fh, ch, rh, internal, reinforcement, skin, stringer,
+                                       names));
+    release();
+    return id;
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+void rgnK_RegionFragment::CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, omu_Varray<void*> const& vertices,
+                                                    omu_Varray<void*> const& edges, omu_Varray<void*> const& faces,
+                                                    omu_Varray<void*> const& cells) {
+  for (auto const* l : {&vertices, &edges, &faces, &cells})
+    if (!rgnK_AnalyticalRigidPicksAllowed(object, *l)) {
+      cmdC_GetWIP()->Error(
+          atr_Translate("Only reference points or point-to-point wires can be selected on an analytical rigid body"),
+          wip_ERROR);
+      return;
+    }
+}
+
+unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, cow_String const& name,
+                                                    omu_Varray<void*> const& vertices, omu_Varray<void*> const& edges,
+                                                    omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
+                                                    omu_Varray<void*> const& refPoints, bool internal,
+                                                    bool reinforcement, bool skin, bool stringer,
+                                                    rgnK_NameMap names) {
+  CheckAnalyticalRigidPicks(object, vertices, edges, faces, cells);
+  ftr_FeatureList& list = object.GetFeatureList();
+  int flags = rgnC_GEOMETRY | (skin ? rgnC_SKIN : 0) | (stringer ? rgnC_STRINGER : 0);
+  auto* set = new rgnF_GeomSet(nullptr, name, flags, internal ? 1 : 0);
+  set->SetReinforcement(reinforcement);
+  AddGeomHits(list, *set, edges, &names, 0);
+  AddGeomHits(list, *set, faces, &names, edges.Length());
+  AddGeomHits(list, *set, vertices, nullptr, 0);
+  AddGeomHits(list, *set, cells, nullptr, 0);
+  for (void* p : refPoints)
+    if (auto const* r = dynamic_cast<rgnK_RefHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
+      set->AddRefPoint(rgnF_RefPointDescriptor{r->FeatureId(), r->InstanceId()});
+  return unsigned(Finish(list, set, name, false));
+}
+
+// ---------------------------------------------------------------- picked geometry
+
+bool rgnK_RegionFragment::ReadGeometryItem(omu_Primitive const* item, omu_Varray<void*>& vertices,
+                                           omu_Varray<void*>& edges, omu_Varray<void*>& faces,
+                                           omu_Varray<void*>& cells, omu_Varray<void*>& refPoints) {
+  if (!item || item->Code() == omu_Primitive::NoneCode) return true;
+  auto target = [&](int kind) -> omu_Varray<void*>* {
+    switch (kind) {
+      case 1000: return &vertices;
+      case 1001: return &edges;
+      case 1002: return &faces;
+      case 1003: return &cells;
+      default: return nullptr;
+    }
+  };
+  if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(item)) {
+    if (omu_Varray<void*>* out = target(rgnK_GeomKindOf(*seq))) rgnK_GetGeomIntObjs(*seq, *out);
+    return true;
+  }
+  if (auto const* e = dynamic_cast<brp_GeomEntityIntObj const*>(item)) {
+    if (omu_Varray<void*>* out = target(rgnK_GeomKindOf(*e))) out->Add(e->Copy());
+    return true;
+  }
+  if (auto const* rp = dynamic_cast<brp_RefPointIntObj const*>(item)) {
+    refPoints.Add(rp->Copy());
+    return true;
+  }
+  if (auto const* t = dynamic_cast<omu_PrimTuple const*>(item)) {
+    for (int i = 0; i < t->Length(); ++i)
+      if (!ReadGeometryItem(t->ItemAt(i), vertices, edges, faces, cells, refPoints)) break;
+    return true;
+  }
+  return false;
+}

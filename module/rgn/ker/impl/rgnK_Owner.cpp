@@ -1,0 +1,123 @@
+#include "rgnK_Owner.h"
+
+#include "ftr_EvaluatedModels.h"
+#include "typ_DebugFlags.h"
+
+namespace {
+// The names of a shortcut from its root, each with its kind.
+struct Step {
+  omu_ShortcutImpl::KindEnm kind;
+  cow_String name;
+};
+std::vector<Step> Steps(omu_Shortcut const& s) {
+  std::vector<Step> out;
+  for (omu_Shortcut const* at = &s; at && at->Impl(); at = at->Impl()->Parent())
+    out.insert(out.begin(), Step{at->Impl()->Kind(), at->Impl()->Name()});
+  return out;
+}
+}  // namespace
+
+rgnK_Owner::rgnK_Owner(omu_Shortcut const& shortcut) {
+  std::vector<Step> steps = Steps(shortcut);
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    if (steps[i].kind != omu_ShortcutImpl::MemberKind || steps[i].name != "models") continue;
+    if (steps[i + 1].kind != omu_ShortcutImpl::DictKind) return;
+    std::size_t rest = steps.size() - (i + 2);
+    if (rest == 1 && steps[i + 2].kind == omu_ShortcutImpl::MemberKind && steps[i + 2].name == "rootAssembly") {
+      model_ = steps[i + 1].name;
+      assembly_ = true;
+    } else if (rest == 2 && steps[i + 2].kind == omu_ShortcutImpl::MemberKind && steps[i + 2].name == "parts" &&
+               steps[i + 3].kind == omu_ShortcutImpl::DictKind) {
+      model_ = steps[i + 1].name;
+      part_ = steps[i + 3].name;
+    }
+    return;
+  }
+}
+
+ftr_PrimaryObject const* rgnK_Owner::Resolve(bas_Mdb const& mdb) const {
+  if (!IsValid()) return nullptr;
+  bas_NewModel const* model = mdb.ConstGetModel(model_);
+  if (!model) return nullptr;
+  return assembly_ ? &model->ConstGetRootAssembly() : model->ConstGetPart(part_);
+}
+
+ftr_PrimaryObject* rgnK_Owner::Resolve(bas_Mdb& mdb) const {
+  if (!IsValid() || !mdb.ConstGetModel(model_)) return nullptr;
+  bas_NewModel* model = mdb.GetModel(model_);
+  if (assembly_) return &model->GetRootAssembly();
+  return model->ConstGetPart(part_) ? model->GetPart(part_) : nullptr;
+}
+
+ftr_PrimaryObject const* rgnK_InstancePart(bas_Mdb const& mdb, ftr_PrimaryObject const& owner, int instanceId,
+                                           cow_String const& modelName) {
+  auto const* instance =
+      dynamic_cast<ftr_PartInstanceBase const*>(owner.ConstGetFeatureList().ConstGet(instanceId));
+  if (!instance) return nullptr;
+  bas_NewModel const* model = mdb.ConstGetModel(modelName);
+  return model ? model->ConstGetPart(instance->GetPartName()) : nullptr;
+}
+
+cow_List<int> rgnK_InstanceIds(ftr_FeatureList const& list) {
+  cow_List<int> ids;
+  for (int id : list.Ids())
+    if (dynamic_cast<ftr_PartInstanceBase const*>(list.ConstGet(id))) ids.Append(id);
+  return ids;
+}
+
+int rgnK_InstanceIdFromName(ftr_FeatureList const& list, cow_String const& name) {
+  int id = list.GetId(name);
+  return dynamic_cast<ftr_PartInstanceBase const*>(list.ConstGet(id)) ? id : 0;
+}
+
+namespace {
+cow_List<int> RegionIds(ftr_FeatureList const& list, bool surfaces) {
+  cow_List<int> ids;
+  for (int id : list.Ids()) {
+    auto const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
+    if (s && s->IsSurfaceRegion() == surfaces) ids.Append(id);
+  }
+  return ids;
+}
+}  // namespace
+
+cow_List<int> rgnK_GetSetIds(ftr_FeatureList const& list) { return RegionIds(list, false); }
+cow_List<int> rgnK_GetSurfaceIds(ftr_FeatureList const& list) { return RegionIds(list, true); }
+
+rgnF_Set const* rgnK_GetRegion(ftr_FeatureList const& list, int id) {
+  return dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
+}
+
+rgnF_Set const* rgnK_FindSet(ftr_FeatureList const& list, cow_String const& name) {
+  auto const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(name));
+  return s && !s->IsSurfaceRegion() ? s : nullptr;
+}
+
+rgnF_Set const* rgnK_FindSurface(ftr_FeatureList const& list, cow_String const& name) {
+  auto const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(name));
+  return s && s->IsSurfaceRegion() ? s : nullptr;
+}
+
+bool rgnK_IsHiddenInternal(rgnF_Set const& set) {
+  return set.IsInternal() && typ_DebugFlags::GetDebugFlags(597) < 1;
+}
+
+int rgnK_NumberOfEntities(rgnF_Set const& set) {
+  if (auto const* m = dynamic_cast<rgnF_MeshSet const*>(&set)) return m->GetNumEntities();
+  auto const* g = dynamic_cast<rgnF_GeomSet const*>(&set);
+  if (!g) return 0;
+  int n = g->NumRefPoints();
+  for (int id : g->InstanceIds()) n += g->RecoverInput(id).Length();
+  return n;
+}
+
+void rgnK_SplitAtFirstDot(cow_String const& text, cow_String& instance, cow_String& name) {
+  long dot = text.Find(".");
+  if (dot < 0) {
+    instance = cow_String();
+    name = text;
+    return;
+  }
+  instance = text.SubString(0, std::size_t(dot));
+  name = text.SubString(std::size_t(dot) + 1, text.Length());
+}

@@ -1,0 +1,277 @@
+#include "rgnK_RegionIntObj.h"
+
+#include "atr_Translate.h"
+#include "brp_GeomSeqIntObj.h"
+#include "mes_SeqIntObj.h"
+#include "nex_Exception.h"
+#include "omu_Arguments.h"
+#include "rgnK_Owner.h"
+#include "rgnK_RegionFragment.h"
+#include "rgnK_RegionToolset.h"
+
+namespace {
+char const* const geomKeywords[] = {"vertices", "edges", "faces", "cells", "xVertices", "xEdges", "xFaces",
+                                    "side1Faces", "side2Faces", "side12Faces", "side1Edges", "side2Edges",
+                                    "side12Edges", "end1Edges", "end2Edges", "circumEdges"};
+char const* const meshKeywords[] = {"elements", "nodes", "elemFaces", "side1Elements", "side2Elements",
+                                    "side12Elements", "face1Elements", "face2Elements", "face3Elements",
+                                    "face4Elements", "face5Elements", "face6Elements", "end1Elements",
+                                    "end2Elements", "circumElements"};
+char const* const namedKeywords[] = {"skinFaces", "skinEdges", "stringerEdges"};
+
+// The value of a keyword when it is of type T (null: absent or None).
+template <class T>
+T* Read(omu_Arguments& args, char const* keyword) {
+  omu_Primitive* value = nullptr;
+  if (!args.Get(value, keyword) || !value) return nullptr;
+  return dynamic_cast<T*>(value);
+}
+
+void CopyObjects(omu_Varray<void*> const& from, omu_Varray<void*>& to) {
+  for (void* p : from) to.Add(static_cast<omu_Primitive*>(p)->Copy());
+}
+
+omu_Primitive* EmptyTuple() { return new omu_PrimTuple(0, '('); }
+}  // namespace
+
+omu_InterfaceObj::memberTable const rgnK_RegionIntObj::members[] = {
+    {"vertices", OMU_GETTER(rgnK_RegionIntObj, GetGeom<VERTICES>), nullptr},
+    {"edges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<EDGES>), nullptr},
+    {"faces", OMU_GETTER(rgnK_RegionIntObj, GetGeom<FACES>), nullptr},
+    {"cells", OMU_GETTER(rgnK_RegionIntObj, GetGeom<CELLS>), nullptr},
+    {"xVertices", OMU_GETTER(rgnK_RegionIntObj, GetGeom<X_VERTICES>), nullptr},
+    {"xEdges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<X_EDGES>), nullptr},
+    {"xFaces", OMU_GETTER(rgnK_RegionIntObj, GetGeom<X_FACES>), nullptr},
+    {"referencePoints", OMU_GETTER(rgnK_RegionIntObj, GetReferencePoints), nullptr},
+    {"elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<ELEMENTS>), nullptr},
+    {"nodes", OMU_GETTER(rgnK_RegionIntObj, GetMesh<NODES>), nullptr},
+    {"elemFaces", OMU_GETTER(rgnK_RegionIntObj, GetMesh<ELEM_FACES>), nullptr},
+    {"side1Faces", OMU_GETTER(rgnK_RegionIntObj, GetGeom<SIDE1_FACES>), nullptr},
+    {"side2Faces", OMU_GETTER(rgnK_RegionIntObj, GetGeom<SIDE2_FACES>), nullptr},
+    {"side12Faces", OMU_GETTER(rgnK_RegionIntObj, GetGeom<SIDE12_FACES>), nullptr},
+    {"side1Edges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<SIDE1_EDGES>), nullptr},
+    {"side2Edges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<SIDE2_EDGES>), nullptr},
+    {"side12Edges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<SIDE12_EDGES>), nullptr},
+    {"end1Edges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<END1_EDGES>), nullptr},
+    {"end2Edges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<END2_EDGES>), nullptr},
+    {"circumEdges", OMU_GETTER(rgnK_RegionIntObj, GetGeom<CIRCUM_EDGES>), nullptr},
+    {"side1Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<SIDE1_ELEMENTS>), nullptr},
+    {"side2Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<SIDE2_ELEMENTS>), nullptr},
+    {"side12Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<SIDE12_ELEMENTS>), nullptr},
+    {"face1Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<FACE1_ELEMENTS>), nullptr},
+    {"face2Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<FACE2_ELEMENTS>), nullptr},
+    {"face3Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<FACE3_ELEMENTS>), nullptr},
+    {"face4Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<FACE4_ELEMENTS>), nullptr},
+    {"face5Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<FACE5_ELEMENTS>), nullptr},
+    {"face6Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<FACE6_ELEMENTS>), nullptr},
+    {"end1Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<END1_ELEMENTS>), nullptr},
+    {"end2Elements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<END2_ELEMENTS>), nullptr},
+    {"circumElements", OMU_GETTER(rgnK_RegionIntObj, GetMesh<CIRCUM_ELEMENTS>), nullptr},
+    {"reinforcement", OMU_GETTER(rgnK_RegionIntObj, GetReinforcement), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+rgnK_RegionIntObj::rgnK_RegionIntObj(omu_Arguments& args) {
+  DescribeType(TypeName(), nullptr, members);
+  rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
+  args.Begin();
+  args.Optional();
+  for (int f = 0; f < GEOM_FIELDS; ++f) {
+    if (f == SIDE1_FACES) {
+      // Reference points, named entities and mesh come before the sided
+      // keywords, as the call reads them.
+      fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
+    }
+    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
+  }
+  cow_String namedText[NAMED_LISTS];
+  static int const namedKinds[NAMED_LISTS] = {1002, 1001, 1001};
+  for (int l = 0; l < NAMED_LISTS; ++l)
+    namedText[l] = fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
+  for (int f = 0; f < MESH_FIELDS; ++f)
+    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
+  args.Get(reinforcement_, "reinforcement");
+  skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
+  stringer_ = !named_[STRINGER_EDGES].IsEmpty();
+  if (skin_ || stringer_) reinforcement_ = true;
+  try {
+    args.End("");
+    if (geom_[EDGES] && rgnK_GeomKindOf(*geom_[EDGES]) != 1001)
+      NEX_THROW(nex_TextException(atr_Translate("Wrong entity type on 'edges'")));
+  } catch (...) {
+    for (auto& l : named_) rgnK_RegionFragment::DeleteIntObjs(l);
+    rgnK_RegionFragment::DeleteIntObjs(refPoints_);
+    throw;
+  }
+
+  text_ = "Region(";
+  for (int f : {CELLS, FACES, EDGES, VERTICES, X_FACES, X_EDGES, X_VERTICES})
+    if (geom_[f]) text_ << geomKeywords[f] << "=" << geom_[f]->AsRepr() << ",";
+  if (!refPoints_.IsEmpty()) {
+    text_ << "referencePoints=(";
+    for (void* p : refPoints_) text_ << static_cast<omu_Primitive*>(p)->AsRepr() << ",";
+    text_ << "),";
+  }
+  for (int f : {ELEMENTS, NODES, ELEM_FACES})
+    if (mesh_[f]) text_ << meshKeywords[f] << "=" << mesh_[f]->AsRepr() << ",";
+  for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f)
+    if (geom_[f]) text_ << geomKeywords[f] << "=" << geom_[f]->AsRepr() << ",";
+  for (int f = SIDE1_ELEMENTS; f < MESH_FIELDS; ++f)
+    if (mesh_[f]) text_ << meshKeywords[f] << "=" << mesh_[f]->AsRepr() << ",";
+  for (int l = 0; l < NAMED_LISTS; ++l)
+    if (!named_[l].IsEmpty()) text_ << namedKeywords[l] << "=" << namedText[l] << ",";
+  text_.TrimRight(",");
+  text_ << ")";
+}
+
+rgnK_RegionIntObj::rgnK_RegionIntObj(rgnK_RegionIntObj const& o)
+    : omu_InterfaceObj(o), reinforcement_(o.reinforcement_), skin_(o.skin_), stringer_(o.stringer_), text_(o.text_) {
+  for (int f = 0; f < GEOM_FIELDS; ++f)
+    if (o.geom_[f]) geom_[f].reset(o.geom_[f]->Copy());
+  for (int f = 0; f < MESH_FIELDS; ++f)
+    if (o.mesh_[f]) mesh_[f].reset(o.mesh_[f]->Copy());
+  CopyObjects(o.refPoints_, refPoints_);
+  for (int l = 0; l < NAMED_LISTS; ++l) {
+    CopyObjects(o.named_[l], named_[l]);
+    names_[l] = o.names_[l];
+  }
+}
+
+rgnK_RegionIntObj::~rgnK_RegionIntObj() {
+  rgnK_RegionFragment::DeleteIntObjs(refPoints_);
+  for (auto& l : named_) rgnK_RegionFragment::DeleteIntObjs(l);
+}
+
+template <int F>
+omu_Primitive* rgnK_RegionIntObj::GetGeom() {
+  return geom_[F] ? geom_[F]->Copy() : EmptyTuple();
+}
+
+template <int F>
+omu_Primitive* rgnK_RegionIntObj::GetMesh() {
+  return mesh_[F] ? mesh_[F]->Copy() : EmptyTuple();
+}
+
+omu_Primitive* rgnK_RegionIntObj::GetReferencePoints() {
+  auto* t = new omu_PrimTuple(refPoints_.Length(), '(');
+  for (void* p : refPoints_) t->Put(static_cast<omu_Primitive*>(p)->Copy());
+  return t;
+}
+
+omu_Primitive* rgnK_RegionIntObj::GetReinforcement() { return new omu_PrimBoolean(reinforcement_); }
+
+namespace {
+// The entities of a stored geometry sequence (new objects).
+void Entities(std::unique_ptr<omu_Primitive> const& seq, omu_Varray<void*>& out) {
+  if (auto const* s = dynamic_cast<brp_EntitySeqIntObj const*>(seq.get())) rgnK_GetGeomIntObjs(*s, out);
+}
+// The list of one mesh sequence (not owned).
+omu_Varray<void*> One(std::unique_ptr<omu_Primitive> const& seq) {
+  omu_Varray<void*> l;
+  if (seq) l.Add(seq.get());
+  return l;
+}
+}  // namespace
+
+int rgnK_RegionIntObj::CreateSet(ftr_PrimaryObject& object, cow_String const& name, bool internal) {
+  rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
+  omu_Varray<void*> lists[7];
+  struct Release {
+    omu_Varray<void*>* lists;
+    ~Release() {
+      for (int i = 0; i < 7; ++i) rgnK_RegionFragment::DeleteIntObjs(lists[i]);
+    }
+  } release{lists};
+  for (int f = VERTICES; f <= X_FACES; ++f) Entities(geom_[f], lists[f]);
+  bool mesh = mesh_[NODES] || mesh_[ELEMENTS] || mesh_[ELEM_FACES];
+  bool geometry = !lists[VERTICES].IsEmpty() || !lists[EDGES].IsEmpty() || !lists[FACES].IsEmpty() ||
+                  !lists[CELLS].IsEmpty() || !refPoints_.IsEmpty() || skin_ || stringer_;
+  if (!mesh && !geometry) return 0;
+  // One name cannot stand for a geometric set and a mesh set at once.
+  if (mesh && geometry)
+    NEX_THROW(nex_TextException(atr_Translate("A region cannot hold both geometry and mesh entities.")));
+  if (geometry) {
+    if (skin_)
+      return fragment.InternalGeometrySet(object, name, lists[VERTICES], named_[SKIN_EDGES], named_[SKIN_FACES],
+                                          lists[CELLS], refPoints_, internal, reinforcement_, &lists[X_VERTICES],
+                                          &lists[X_EDGES], &lists[X_FACES], true, false, names_[SKIN_EDGES],
+                                          names_[SKIN_FACES]);
+    if (stringer_)
+      return fragment.InternalGeometrySet(object, name, lists[VERTICES], named_[STRINGER_EDGES], lists[FACES],
+                                          lists[CELLS], refPoints_, internal, reinforcement_, &lists[X_VERTICES],
+                                          &lists[X_EDGES], &lists[X_FACES], false, true, names_[STRINGER_EDGES]);
+    return fragment.InternalGeometrySet(object, name, lists[VERTICES], lists[EDGES], lists[FACES], lists[CELLS],
+                                        refPoints_, internal, reinforcement_, &lists[X_VERTICES], &lists[X_EDGES],
+                                        &lists[X_FACES], false, false);
+  }
+  if (mesh_[ELEM_FACES])
+    return fragment.InternalMeshSet(object, name, One(mesh_[NODES]), One(mesh_[ELEMENTS]), One(mesh_[ELEM_FACES]),
+                                    omu_Varray<void*>(), internal, false, false);
+  return fragment.InternalNodeElementSet(object, name, One(mesh_[NODES]), One(mesh_[ELEMENTS]), internal);
+}
+
+int rgnK_RegionIntObj::CreateSurface(ftr_PrimaryObject& object, cow_String const& name, bool internal) {
+  rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
+  std::vector<omu_Varray<void*>> geomLists(9);
+  for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f) Entities(geom_[f], geomLists[std::size_t(f - SIDE1_FACES)]);
+  struct Release {
+    std::vector<omu_Varray<void*>>& lists;
+    ~Release() {
+      for (auto& l : lists) rgnK_RegionFragment::DeleteIntObjs(l);
+    }
+  } release{geomLists};
+  // Sides 1, 2, both, ends 1, 2, circumference, then faces 1 to 6.
+  static MeshField const order[12] = {SIDE1_ELEMENTS, SIDE2_ELEMENTS, SIDE12_ELEMENTS, END1_ELEMENTS,
+                                      END2_ELEMENTS,  CIRCUM_ELEMENTS, FACE1_ELEMENTS, FACE2_ELEMENTS,
+                                      FACE3_ELEMENTS, FACE4_ELEMENTS, FACE5_ELEMENTS, FACE6_ELEMENTS};
+  std::vector<omu_Varray<void*>> meshLists(12);
+  bool mesh = false;
+  for (int i = 0; i < 12; ++i) {
+    meshLists[std::size_t(i)] = One(mesh_[order[i]]);
+    mesh = mesh || mesh_[order[i]];
+  }
+  bool geometry = false;
+  for (auto const& l : geomLists) geometry = geometry || !l.IsEmpty();
+  if (mesh == geometry) return 0;
+  if (mesh) return fragment.InternalMeshSurfaceFromSides(object, name, meshLists, internal);
+  return fragment.SurfaceOnGeom(object, name, geomLists, internal);
+}
+
+void rgnK_RegionIntObj::GetCompositeHits(gdy_CompositeHitSet& hits, ftr_FeatureList const* list) const {
+  auto instance = [&](cow_String const& name) {
+    return name.IsEmpty() || !list ? 1000 : rgnK_InstanceIdFromName(*list, name);
+  };
+  for (int f : {VERTICES, EDGES, FACES, CELLS})
+    if (auto const* s = dynamic_cast<brp_EntitySeqIntObj const*>(geom_[f].get()))
+      for (auto const& item : s->Items())
+        hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, item.source->Kind(), gdy_NO_SIDE,
+                                        instance(item.source->InstanceName())),
+                    item.index + 1);
+  for (int f : {ELEMENTS, NODES})
+    if (auto const* s = dynamic_cast<brp_EntitySeqIntObj const*>(mesh_[f].get()))
+      for (auto const& item : s->Items())
+        hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, item.source->Kind(), gdy_NO_SIDE,
+                                        instance(item.source->InstanceName())),
+                    item.index);
+  for (void* p : refPoints_) {
+    auto* rp = static_cast<brp_RefPointIntObj*>(static_cast<omu_Primitive*>(p));
+    std::unique_ptr<omu_Primitive> name(rp->GetInstanceName());
+    auto const* s = dynamic_cast<omu_PrimString const*>(name.get());
+    hits.AddHit(gdy_CompositeHitCTX(gdy_SINGLE, gdy_GEOM_HITREC, gdy_REFPOINT_HIT, gdy_NO_SIDE,
+                                    instance(s ? s->Value() : cow_String())),
+                rp->Id());
+  }
+  for (int l = 0; l < NAMED_LISTS; ++l)
+    for (int i = 0; i < named_[l].Length(); ++i) {
+      cow_List<cow_String> const* names = names_[l].Find(i);
+      auto const* e = static_cast<brp_EntityIntObj const*>(static_cast<omu_Primitive const*>(named_[l][i]));
+      if (!names) continue;
+      for (cow_String const& n : *names) {
+        gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_GEOM_HITREC, e->Kind(), gdy_NO_SIDE,
+                                instance(e->Source()->InstanceName()));
+        ctx.reinforcement = true;
+        ctx.reinforcementKind = l == STRINGER_EDGES ? gdy_STRINGER_HIT : gdy_SKIN_HIT;
+        ctx.reinforcementName = n;
+        hits.AddHit(ctx, e->Index() + 1);
+      }
+    }
+}

@@ -1,0 +1,169 @@
+// Set comparison, deletion and internal marks of the region Fragment:
+// "clashSets", "deleteSets", "deleteSurfaces", "markSetInternal",
+// "markSurfaceInternal", "isSetInternal" and "isSurfaceInternal".
+#include "atr_Translate.h"
+#include "brp_HitRecord.h"
+#include "cmdC_WIP.h"
+#include "gdy_Scene.h"
+#include "nex_Exception.h"
+#include "rgnK_CommandUtils.h"
+#include "rgnK_Owner.h"
+#include "rgnK_RegionArgs.h"
+#include "rgnK_RegionFragment.h"
+#include "rgnK_SetIntObj.h"
+#include "rgnK_SurfIntObj.h"
+#include "rgnK_Utils.h"
+#include "typ_DebugFlags.h"
+
+namespace {
+rgnK_Region ReadClashRegion(ftr_PrimaryObject& object, omu_Arguments& args, char const* owner) {
+  rgnK_Region r = rgnK_CreateRegion(object, owner, args, rgnK_SetIntObj::TypeName(), nullptr, cow_String(), false,
+                                    false);
+  if (!r.IsValid() && args.Alternative())
+    r = rgnK_CreateRegion(object, owner, args, rgnK_SurfIntObj::TypeName(), nullptr, cow_String(), false, false);
+  return r;
+}
+
+atr_String Verdict(int verdict, cow_String const& a, cow_String const& b, int n) {
+  cow_String count;
+  count << n;
+  switch (verdict) {
+    case 0: return atr_Translate("Set '%1$s' is the same as set '%2$s'.", a.Text(), b.Text());
+    case 1: return atr_Translate("Set '%1$s' is a subset of set '%2$s'.", a.Text(), b.Text());
+    case 2: return atr_Translate("Set '%1$s' is a superset of set '%2$s'.", a.Text(), b.Text());
+    case 3: return atr_Translate("Set '%1$s' shares %2$s members with set '%3$s'.", a.Text(), count.Text(), b.Text());
+    case 4: return atr_Translate("Set '%1$s' touches set '%2$s' in %3$s places.", a.Text(), b.Text(), count.Text());
+    case 5: return atr_Translate("Set '%1$s' is disjoint from set '%2$s'.", a.Text(), b.Text());
+    default: return atr_String();
+  }
+}
+
+// Frees what Clash handed out: composite hit sets for meshes, hit records
+// for geometry.
+void FreeCommon(omu_Varray<void*>& common, bool mesh) {
+  if (mesh) {
+    for (void* p : common) delete static_cast<gdy_CompositeHitSet*>(p);
+    common.Clear();
+  } else {
+    rgnK_DeleteHitRecords(common);
+  }
+}
+
+void HighlightCommon(omu_Varray<void*> const& common, bool mesh) {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  if (!scene) return;
+  gdy_Editor* editor = scene->GetGdyEditor();
+  editor->ClearAllHighlights();
+  gdy_CompositeHitSet hits;
+  for (void* p : common) {
+    if (mesh) {
+      hits.AddCompositeHitSet(*static_cast<gdy_CompositeHitSet const*>(p));
+      continue;
+    }
+    auto const* r = static_cast<gdy_HitRecord const*>(p);
+    if (auto const* b = dynamic_cast<brp_HitRecord const*>(r))
+      hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, brp_HitRecord::KindOf(b->EntityType()),
+                                      gdy_NO_SIDE, b->InstanceId()),
+                  b->EntityNumber());
+  }
+  editor->Highlight(hits, true, 1);
+}
+}  // namespace
+
+omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
+  GetClientData(false);
+  args.SetMethodName("clashSets");
+  args.Begin();
+  rgnK_Region a = ReadClashRegion(*object_, args, "noname");
+  rgnK_Region b = ReadClashRegion(*object_, args, "meneither");
+  args.End("");
+  cmdC_WIP* wip = cmdC_GetWIP();
+  if (!a.IsValid()) {
+    wip->Error(atr_Translate("Set A is invalid"), wip_ERROR);
+    return nullptr;
+  }
+  if (!b.IsValid()) {
+    wip->Error(atr_Translate("Set B is invalid"), wip_ERROR);
+    return nullptr;
+  }
+  for (rgnK_Region const* r : {&a, &b})
+    if (!r->OriginalPartInstancesStillExist())
+      wip->Warning(rgnK_WithName("Set '%s' has missing part instances.", r->GetDescription().GetName()));
+  omu_Varray<void*> common;
+  int verdict = a.Clash(b, common);
+  bool mesh = a.IsMeshRegion() && b.IsMeshRegion();
+  int n = 0;
+  if (mesh)
+    for (void* p : common) n += static_cast<gdy_CompositeHitSet const*>(p)->HitCount();
+  else
+    n = common.Length();
+  wip->Verbose(Verdict(verdict, a.GetDescription().GetName(), b.GetDescription().GetName(), n));
+  if (typ_DebugFlags::GetDebugFlags(597) >= 2) HighlightCommon(common, mesh);
+  FreeCommon(common, mesh);
+  return nullptr;
+}
+
+omu_Primitive* rgnK_RegionFragment::DeleteRegions(omu_Arguments& args, bool surfaces) {
+  GetClientData(true);
+  args.SetMethodName(surfaces ? "deleteSurfaces" : "deleteSets");
+  args.Begin();
+  omu_PrimTuple names;
+  args.Get(names, surfaces ? "surfaceNames" : "setNames");
+  args.End("");
+  ftr_FeatureList& list = object_->GetFeatureList();
+  cow_List<cow_String> wanted;
+  names.Begin();
+  for (int i = 0; i < names.Length(); ++i) {
+    cow_String name;
+    if (names.Get(name)) wanted.Append(name);
+  }
+  names.End("");
+  for (cow_String const& name : wanted) {
+    rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
+    if (set && set->GetId() != 0) list.Delete(set->GetId());
+  }
+  return new omu_PrimNumber(list.Regenerate());
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdDeleteSets(omu_Arguments& args) { return DeleteRegions(args, false); }
+omu_Primitive* rgnK_RegionFragment::CmdDeleteSurfaces(omu_Arguments& args) { return DeleteRegions(args, true); }
+
+namespace {
+[[noreturn]] void NotFound(cow_String const& name, bool surfaces) {
+  rgnK_Refuse(rgnK_WithName(surfaces ? "The surface %s was not found.\n" : "The set %s was not found.\n", name));
+}
+}  // namespace
+
+omu_Primitive* rgnK_RegionFragment::MarkInternal(omu_Arguments& args, bool surfaces) {
+  GetClientData(true);
+  args.SetMethodName(surfaces ? "markSurfaceInternal" : "markSetInternal");
+  args.Begin();
+  cow_String name;
+  bool internal = false;
+  args.Get(name, surfaces ? "surfaceName" : "setName");
+  args.Get(internal, surfaces ? "internalSurface" : "internalSet");
+  args.End("");
+  ftr_FeatureList& list = object_->GetFeatureList();
+  rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
+  if (!set) NotFound(name, surfaces);
+  static_cast<rgnF_Set*>(list.Get(set->GetId()))->SetInternalMark(internal ? 1 : 0);
+  return new omu_PrimNumber(1);
+}
+
+omu_Primitive* rgnK_RegionFragment::IsInternal(omu_Arguments& args, bool surfaces) {
+  GetClientData(true);
+  args.SetMethodName(surfaces ? "isSurfaceInternal" : "isSetInternal");
+  args.Begin();
+  cow_String name;
+  args.Get(name, surfaces ? "surfaceName" : "setName");
+  args.End("");
+  ftr_FeatureList const& list = object_->ConstGetFeatureList();
+  rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
+  if (!set) NotFound(name, surfaces);
+  return new omu_PrimNumber(set->IsInternal());
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdMarkSetInternal(omu_Arguments& args) { return MarkInternal(args, false); }
+omu_Primitive* rgnK_RegionFragment::CmdMarkSurfaceInternal(omu_Arguments& args) { return MarkInternal(args, true); }
+omu_Primitive* rgnK_RegionFragment::CmdIsSetInternal(omu_Arguments& args) { return IsInternal(args, false); }
+omu_Primitive* rgnK_RegionFragment::CmdIsSurfaceInternal(omu_Arguments& args) { return IsInternal(args, true); }

@@ -1,0 +1,225 @@
+// The surface commands of the region Fragment: "Surface", "GeometrySurface",
+// "MeshSurface", "SurfaceFromLabels" and "SurfaceFromElsets" (with their
+// "MeshSurface..." aliases) and "SurfaceByMerge".
+#include <vector>
+
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "nex_Exception.h"
+#include "omu_ZentroName.h"
+#include "rgnK_CommandUtils.h"
+#include "rgnK_Entities.h"
+#include "rgnK_MeshSets.h"
+#include "rgnK_Owner.h"
+#include "rgnK_RegionFragment.h"
+#include "rgnK_RegionToSet.h"
+#include "rgnK_SetIntObj.h"
+#include "rgnK_SurfIntObj.h"
+
+namespace {
+// Sides 1, 2, both, ends 1, 2, circumference, then element faces 1 to 6.
+char const* const elementKeywords[12] = {"side1Elements", "side2Elements", "side12Elements", "end1Elements",
+                                         "end2Elements",  "circumElements", "face1Elements", "face2Elements",
+                                         "face3Elements", "face4Elements", "face5Elements", "face6Elements"};
+char const* const geometryKeywords[9] = {"side1Faces", "side2Faces", "side12Faces", "side1Edges", "side2Edges",
+                                         "side12Edges", "end1Edges", "end2Edges", "circumEdges"};
+
+// The two-dimensional flag of an instance (or the owner): its space is not
+// three-dimensional. An instance without a theory of its own in the
+// assembly has its part's.
+bool TwoDimensional(ftr_PrimaryObject const& object, cow_String const& model, int id) {
+  ftr_Theory theory = object.ConstGetFeatureList().GetTheory(id);
+  if (theory.space == ftr_Theory::ASSEMBLY && id != ftr_OWNER_ID)
+    if (ftr_PrimaryObject const* part = rgnK_GetOriginalPrimaryObject(object, id, model))
+      theory = part->ConstGetFeatureList().GetTheory(ftr_OWNER_ID);
+  return theory.space != ftr_Theory::THREE_D;
+}
+
+// Adds the element faces of a region, under the names of their instances.
+void AddElementSetToSurfaceMap(ftr_PrimaryObject const& object, cow_String const& model, rgnK_SurfaceMap& map,
+                               rgnK_Region const& region, int side) {
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  rgnK_Region::IdMap elements;
+  rgnK_Region::NameMap names;
+  region.GetElementIds(elements, names, 1000, false);
+  for (auto const& e : elements) {
+    bool twoD = TwoDimensional(object, model, e.first);
+    cow_String instance = e.first == ftr_OWNER_ID ? cow_String() : ftr_Accessor<ftr_Feature>::GetName(list, e.first);
+    cow_List<rgnK_EncodedSurface>& faces = map.Get(instance);
+    for (int element : e.second) faces.Append(rgnK_EncodedSurface(side, element, twoD));
+  }
+}
+}  // namespace
+
+omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
+  args.SetMethodName("Surface");
+  args.Begin();
+  cow_String name;
+  args.Get(name, "name");
+  omu_ZentroName check(name, 0);
+  args.Optional();
+  std::vector<omu_Varray<void*>> elementLists(12);
+  for (int i = 0; i < 12; ++i) GetEntityArgument(args, 50, elementLists[std::size_t(i)], elementKeywords[i]);
+  std::vector<omu_Varray<void*>> geometryLists(9);
+  struct Release {
+    std::vector<omu_Varray<void*>>& lists;
+    ~Release() {
+      for (auto& l : lists) rgnK_RegionFragment::DeleteIntObjs(l);
+    }
+  } release{geometryLists};
+  for (int i = 0; i < 9; ++i) GetEntityArgument(args, i < 3 ? 54 : 53, geometryLists[std::size_t(i)], geometryKeywords[i]);
+  bool internal = false;
+  args.Get(internal, "internal");
+  args.End("");
+  GetClientData(true);
+  bool mesh = false, geometry = false;
+  for (auto const& l : elementLists) mesh = mesh || !l.IsEmpty();
+  for (auto const& l : geometryLists) geometry = geometry || !l.IsEmpty();
+  if (mesh && geometry) rgnK_Refuse("Surface containing both geometry and mesh is not yet supported.");
+  if (!mesh && !geometry) rgnK_Refuse("Surface must contain some entities.");
+  int id = mesh ? InternalMeshSurfaceFromSides(*object_, name, elementLists, internal)
+                : SurfaceOnGeom(*object_, name, geometryLists, internal);
+  return NewSurfaceObject(name, id);
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
+  args.SetMethodName("MeshSurface");
+  args.Begin();
+  cow_String name;
+  args.Get(name, "name");
+  omu_PrimTuple pairs;
+  args.Get(pairs, "meshSurfaceSeq");
+  args.End("");
+  omu_ZentroName check(name, 0);
+  GetClientData(true);
+  int id = int(InternalMeshSurface(*object_, name, pairs, false));
+  return NewSurfaceObject(name, id);
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
+  args.SetMethodName("GeometrySurface");
+  args.Begin();
+  cow_String name;
+  args.Get(name, "name");
+  omu_PrimTuple pairs;
+  if (!args.Get(pairs, "geometrySurfaceSeq") && args.Alternative()) args.Get(pairs, "surfaces");
+  args.End("");
+  omu_ZentroName check(name, 0);
+  GetClientData(true);
+  int id = InternalGeometrySurface(*object_, name, pairs, false);
+  return NewSurfaceObject(name, id);
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
+  GetClientData(false);
+  if (object_->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
+  args.SetMethodName("SurfaceFromLabels");
+  args.Begin();
+  cow_String name;
+  args.Get(name, "name");
+  omu_PrimTuple labels;
+  args.Get(labels, "surfaceLabels");
+  args.Optional();
+  bool internal = false;
+  args.Get(internal, "internal");
+  args.End("");
+  omu_ZentroName check(name, 0);
+  ftr_FeatureList const& list = object_->ConstGetFeatureList();
+  rgnK_SurfaceMap map;
+  labels.Begin();
+  for (int i = 0; i < labels.Length(); ++i) {
+    omu_PrimTuple pair;
+    labels.Get(pair);
+    pair.Begin();
+    cow_String instance;
+    omu_PrimTuple faces;
+    pair.Get(instance);
+    pair.Get(faces);
+    pair.End("");
+    int id = rgnK_InstanceIdFromName(list, rgnK_RemoveQuotes(instance));
+    bool twoD = id ? TwoDimensional(*object_, rgnK_Owner(PrimaryObjShortcut()).ModelName(), id) : false;
+    cow_List<rgnK_EncodedSurface> encoded;
+    faces.Begin();
+    for (int j = 0; j < faces.Length(); ++j) {
+      omu_PrimTuple face;
+      faces.Get(face);
+      face.Begin();
+      int label = 0;
+      omu_Primitive* side = nullptr;
+      face.Get(label);
+      face.Get(side);
+      face.End("");
+      int value = rgnK_SideValue(side);
+      if (value < 0) rgnK_Refuse(rgnK_WithName("Invalid side %s", side ? side->AsString(1) : cow_String("None")));
+      encoded.Append(rgnK_EncodedSurface(value, label, twoD));
+    }
+    faces.End("");
+    map.Set(instance, encoded);
+  }
+  labels.End("");
+  int id = rgnK_CreateMeshSurface(*object_, nullptr, name, map, true, internal);
+  return id > 0 ? NewSurfaceObject(name, id) : nullptr;
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
+  GetClientData(false);
+  if (object_->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
+  args.SetMethodName("SurfaceFromElsets");
+  args.Begin();
+  cow_String name;
+  args.Get(name, "name");
+  omu_PrimTuple sets;
+  args.Get(sets, "elementSetSeq");
+  args.Optional();
+  bool internal = false;
+  args.Get(internal, "internal");
+  args.End("");
+  omu_ZentroName check(name, 0);
+  rgnK_SurfaceMap map;
+  sets.Begin();
+  for (int i = 0; i < sets.Length(); ++i) {
+    omu_PrimTuple pair;
+    sets.Get(pair);
+    pair.Begin();
+    auto const* set = dynamic_cast<rgnK_BaseSetIntObj const*>(pair.Get(rgnK_SetIntObj::TypeName(), nullptr));
+    omu_Primitive* side = nullptr;
+    pair.Get(side);
+    pair.End("");
+    int value = rgnK_SideValue(side);
+    if (value < 0) rgnK_Refuse(rgnK_WithName("Invalid side %s", side ? side->AsString(1) : cow_String("None")));
+    if (set)
+      AddElementSetToSurfaceMap(*object_, rgnK_Owner(PrimaryObjShortcut()).ModelName(), map, set->CreateRegionObject(),
+                                value);
+  }
+  sets.End("");
+  int id = rgnK_CreateMeshSurface(*object_, nullptr, name, map, false, internal);
+  return id > 0 ? NewSurfaceObject(name, id) : nullptr;
+}
+
+omu_Primitive* rgnK_RegionFragment::CmdSurfaceByMerge(omu_Arguments& args) {
+  GetClientData(false);
+  ftr_FeatureList& list = object_->GetFeatureList();
+  args.SetMethodName("SurfaceByMerge");
+  args.Begin();
+  cow_String name;
+  args.Get(name, "name");
+  omu_PrimTuple surfaces;
+  args.Get(surfaces, "surfaces");
+  args.End("");
+  omu_ZentroName check(name, 0);
+  rgnK_RegionToSet builder(&list, true);
+  surfaces.Begin();
+  for (int i = 0; i < surfaces.Length(); ++i) {
+    auto const* surface = dynamic_cast<rgnK_SurfIntObj const*>(surfaces.Get(rgnK_SurfIntObj::TypeName(), nullptr));
+    if (!surface) continue;
+    rgnK_Region region = surface->CreateRegionObject();
+    if (region.ContainsAnalRigidSurf()) {
+      cmdC_GetWIP()->Error(atr_Translate("Merging of analytical rigid surfaces is not supported."), wip_ERROR);
+      return nullptr;
+    }
+    builder.AppendRegion(region);
+  }
+  surfaces.End("");
+  int id = builder.ConstructSet(name, false);
+  return id < 0 ? nullptr : NewSurfaceObject(name, id);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Keeping mesh sets and surfaces valid after mesh changes. Mesh sets store
+// their entities as records (class, instance, entity code, side type) of
+// the part's or instance's mesh; mesh editing and the mesh tools call these
+// after deleting, splitting, renumbering or adding entities.
+#include "cow_List.h"
+#include "ftr_FeatureList.h"
+#include "gdy_CompositeHit.h"
+
+// Removes the picked entities from every node and element set.
+void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureList* list);
+void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHitSet const& hits, ftr_FeatureList* list);
+// Removes from every node and element set (surfaces included) the records
+// of the instance whose entity the instance's mesh no longer has; shows
+// "Warning: Mesh sets or surfaces have been invalidated due to changes to
+// the mesh." once when any set changed. Returns the number of sets changed.
+int rgnK_RemoveMeshEntitiesFromSets(ftr_FeatureList* list, int instance);
+// Renumbers the elements of the instance in element sets and surfaces:
+// `map[old]` is the new index. An index outside the map throws the list's
+// range error.
+void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map);
+// Row r of `oldEntities` lists entities that were split into those of row r
+// of `newEntities` (negative entries are fillers). Every set of the class
+// (1003 element sets, 1000 node sets, 1001 and 1002 surfaces) that holds
+// all of a row's old entities gains its new ones, with the side type of the
+// row's first old entity; entities already held are not added again.
+void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, cow_List<cow_List<int>> const& oldEntities,
+                                     cow_List<cow_List<int>> const& newEntities, int entityClass);
+// Appends the new hits' entities to every element (node) set that holds all
+// the existing hits, by the kind of the first existing hit; surfaces never.
+void rgnK_AppendToSetsContainingHits(gdy_CompositeHitSet const* existing, gdy_CompositeHitSet const* added,
+                                     ftr_FeatureList* list);
+void rgnK_AppendToSetsContainingHit(gdy_CompositeHit* existing, gdy_CompositeHitSet* added, ftr_FeatureList* list);

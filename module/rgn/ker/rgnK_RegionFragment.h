@@ -1,0 +1,202 @@
+#pragma once
+// The region Fragment: what the region module adds to every part and to
+// the root assembly. Its members are the six repositories "sets",
+// "surfaces", "allSets", "allSurfaces", "allInternalSets" and
+// "allInternalSurfaces"; it also holds the call context of region commands,
+// the argument readers that commands and the Region object share, and the
+// creation of set and surface features (every creation ends here).
+//
+// Entity lists hold scripting objects: geometric entities
+// (brp_EntityIntObj, owned by the list's maker, freed with DeleteIntObjs),
+// reference points (brp_RefPointIntObj) and mesh sequences (mes_SeqIntObj).
+// Hit lists hold brp_HitRecord, rgnK_RefHitRecord or rgnK_MeshHitRecord
+// objects owned by the caller (rgnK_DeleteHitRecords).
+//
+// Creation works on the object it is given (a part or the assembly of a
+// working copy of the database). A set or surface of the same name is
+// replaced only once the new feature is in: the new one is appended under
+// a free name, then the old one is deleted, ("Remove", name) recorded in
+// the change history and the new one renamed. A refused creation throws
+// "Feature creation failed.\n" and leaves the list as it was.
+#include <vector>
+
+#include "cow_List.h"
+#include "cow_Map.h"
+#include "ftr_PrimaryObjFragment.h"
+#include "ftr_PrimaryObject.h"
+#include "gdy_CompositeHit.h"
+#include "omu_Arguments.h"
+#include "omu_Varray.h"
+
+class brp_EntitySeqIntObj;
+
+// A picked mesh entity: a record of mesh set data (entity class, instance
+// id, entity code, side type).
+class rgnK_MeshHitRecord : public gdy_HitRecord {
+public:
+  rgnK_MeshHitRecord(int entityClass, int instanceId, int code, int sideType)
+      : entityClass_(entityClass), code_(code) {
+    ctx_.instanceId = instanceId;
+    ctx_.surfType = sideType;
+  }
+  gdy_HitRecord* CopyRecord() const override { return new rgnK_MeshHitRecord(*this); }
+  int EntityClass() const { return entityClass_; }
+  int InstanceId() const { return ctx_.instanceId; }
+  int Code() const { return code_; }
+  int SideType() const { return ctx_.surfType; }
+private:
+  int entityClass_;
+  int code_;
+};
+
+// Names given to the entities of a list of skin or stringer entities, by
+// position in that list.
+using rgnK_NameMap = cow_Map<int, cow_List<cow_String>>;
+
+class rgnK_RegionFragment : public ftr_PrimaryObjFragment {
+public:
+  rgnK_RegionFragment();
+  rgnK_RegionFragment(rgnK_RegionFragment const& o);
+  omu_Primitive* Copy() const override { return new rgnK_RegionFragment(*this); }
+  // The paths a command on a part or the assembly changes (three lines).
+  cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
+
+  // Repositories.
+  omu_Primitive* GetSets();
+  omu_Primitive* GetSurfaces();
+  omu_Primitive* GetAllSets();
+  omu_Primitive* GetAllSurfaces();
+  omu_Primitive* GetAllInternalSets();
+  omu_Primitive* GetAllInternalSurfaces();
+  static memberTable const members[];
+  static methodTable const methods[];
+
+  // Call context: the object of the call; throws "Error getting client
+  // data" without one, or, with `requireGeometry`, when it has no evaluated
+  // results.
+  void GetClientData(bool requireGeometry);
+  ftr_PrimaryObject* CallObject() const { return object_; }
+
+  // Argument readers. Kinds: 1000 vertices, 1001 edges, 1002 faces, 1003
+  // cells.
+  void GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind, omu_Varray<void*>& out);
+  static void CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out);
+  void GetRefPointArgument(omu_Arguments& args, cow_String const& keyword, omu_Varray<void*>& out);
+  static void CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out);
+  cow_String GetReinforcementArgument(omu_Arguments& args, cow_String const& keyword, int kind,
+                                      omu_Varray<void*>& out, rgnK_NameMap& names);
+  void GetEntityArgument(omu_Arguments& args, int code, omu_Varray<void*>& out, cow_String const& keyword);
+  static void DeleteIntObjs(omu_Varray<void*>& list);
+
+  // Mesh sets (lists of mes_SeqIntObj).
+  int InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& nodes,
+                             omu_Varray<void*> const& elements, bool internal);
+  int InternalNodeSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& nodes,
+                      bool internal);
+  int InternalElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& elements,
+                         bool internal);
+  int InternalMeshSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& l1,
+                      omu_Varray<void*> const& l2, omu_Varray<void*> const& l3, omu_Varray<void*> const& l4,
+                      bool internal, bool skin, bool stringer);
+  int CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<int> const& records,
+                           bool internal, bool skin, bool stringer);
+
+  // Mesh surfaces: from rgnK_MeshHitRecord objects, from (sequence, side)
+  // pairs, or from twelve lists of sequences (sides 1, 2, both, ends 1 and
+  // 2, circumference, faces 1 to 6).
+  unsigned InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& records,
+                               bool internal);
+  unsigned InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name, omu_PrimTuple& pairs,
+                               bool internal);
+  int InternalMeshSurfaceFromSides(ftr_PrimaryObject& object, cow_String const& name,
+                                   std::vector<omu_Varray<void*>> const& lists, bool internal);
+
+  // Geometry surfaces: nine lists of entities (faces of side 1, side 2,
+  // both; edges of side 1, side 2, both, end 1, end 2, circumference), or
+  // (sequence, side) pairs.
+  int SurfaceOnGeom(ftr_PrimaryObject& object, cow_String const& name, std::vector<omu_Varray<void*>> const& lists,
+                    bool internal);
+  int InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name, omu_PrimTuple& pairs,
+                              bool internal);
+  int CreateSidedSetFeature(omu_Varray<void*> const& faceHits, omu_Varray<void*> const& edgeHits,
+                            ftr_PrimaryObject& object, cow_String const& name, bool internal);
+
+  // Geometry sets. The side names of skin or stringer entities are keyed
+  // by position: edges first, then faces after the last edge
+  // (edgeNames and faceNames of InternalGeometrySet are merged that way).
+  int InternalGeometrySet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& vertices,
+                          omu_Varray<void*> const& edges, omu_Varray<void*> const& faces,
+                          omu_Varray<void*> const& cells, omu_Varray<void*> const& refPoints, bool internal,
+                          bool reinforcement, omu_Varray<void*> const* xVertices, omu_Varray<void*> const* xEdges,
+                          omu_Varray<void*> const* xFaces, bool skin, bool stringer,
+                          rgnK_NameMap const& edgeNames = rgnK_NameMap(),
+                          rgnK_NameMap const& faceNames = rgnK_NameMap());
+  unsigned InternalGeometrySetHR(ftr_PrimaryObject& object, cow_String const& name,
+                                 omu_Varray<void*> const& vertices, omu_Varray<void*> const& edges,
+                                 omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
+                                 omu_Varray<void*> const& refPoints, bool internal, bool reinforcement, bool skin,
+                                 bool stringer, rgnK_NameMap names);
+  // Reports picks other than vertices and edges on an analytical rigid
+  // instance (the creation goes on).
+  void CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, omu_Varray<void*> const& vertices,
+                                 omu_Varray<void*> const& edges, omu_Varray<void*> const& faces,
+                                 omu_Varray<void*> const& cells);
+
+  // Reads one picked geometry item (None, a sequence, an entity, a
+  // reference point or a nested tuple of them); false for anything else.
+  static bool ReadGeometryItem(omu_Primitive const* item, omu_Varray<void*>& vertices, omu_Varray<void*>& edges,
+                               omu_Varray<void*>& faces, omu_Varray<void*>& cells, omu_Varray<void*>& refPoints);
+
+  // Region commands of the method table (rgnK_SetCommands,
+  // rgnK_SurfaceCommands, rgnK_SetCompare): each checks its object and
+  // arguments before it changes anything.
+  omu_Primitive* CmdSet(omu_Arguments& args);
+  omu_Primitive* CmdSetFromElementLabels(omu_Arguments& args);
+  omu_Primitive* CmdSetFromNodeLabels(omu_Arguments& args);
+  omu_Primitive* CmdSetFromColor(omu_Arguments& args);
+  omu_Primitive* CmdSetByMerge(omu_Arguments& args);
+  omu_Primitive* CmdSurface(omu_Arguments& args);
+  omu_Primitive* CmdSurfaceFromLabels(omu_Arguments& args);
+  omu_Primitive* CmdSurfaceFromElsets(omu_Arguments& args);
+  omu_Primitive* CmdSurfaceByMerge(omu_Arguments& args);
+  omu_Primitive* CmdRenameSet(omu_Arguments& args);
+  omu_Primitive* CmdClashSets(omu_Arguments& args);
+  omu_Primitive* CmdDeleteSets(omu_Arguments& args);
+  omu_Primitive* CmdDeleteSurfaces(omu_Arguments& args);
+  omu_Primitive* CmdMarkSetInternal(omu_Arguments& args);
+  omu_Primitive* CmdMarkSurfaceInternal(omu_Arguments& args);
+  omu_Primitive* CmdIsSetInternal(omu_Arguments& args);
+  omu_Primitive* CmdIsSurfaceInternal(omu_Arguments& args);
+  omu_Primitive* CmdGeometrySurface(omu_Arguments& args);
+  omu_Primitive* CmdMeshSurface(omu_Arguments& args);
+  // The Set or Surface object of a new feature of the call's object.
+  omu_Primitive* NewSetObject(cow_String const& name, int id) const;
+  omu_Primitive* NewSurfaceObject(cow_String const& name, int id) const;
+
+private:
+  omu_Primitive* SetFromLabels(omu_Arguments& args, int setType, char const* keyword);
+  omu_Primitive* DeleteRegions(omu_Arguments& args, bool surfaces);
+  omu_Primitive* MarkInternal(omu_Arguments& args, bool surfaces);
+  omu_Primitive* IsInternal(omu_Arguments& args, bool surfaces);
+  ftr_PrimaryObject* object_ = nullptr;
+};
+
+// Appends new entity objects for every item of a sequence; kind 0 takes
+// any kind, else only a sequence of that kind (1000..1003) contributes.
+void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_Varray<void*>& out);
+// The region kind (1000..1003) of a geometry sequence or entity (0 else).
+int rgnK_GeomKindOf(omu_Primitive const& value);
+// Hit records of entity objects: instance ids come from the instance names
+// in `list` (1000 for the owner's own entities).
+void rgnK_MakeGeomHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& entities, omu_Varray<void*>& out,
+                             int side, bool xFlag);
+void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
+                                 omu_Varray<void*>& out);
+// True when every hit on an analytical rigid instance is a vertex or edge.
+bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, omu_Varray<void*> const& hits);
+// Throws "Feature creation failed.\n".
+[[noreturn]] void rgnK_FeatureCreationFailed();
+// Objects of one scripting type from a single value or a tuple; a value of
+// another type throws the feature-creation error.
+void rgnK_CollectIntObjsOfType(omu_Primitive* single, omu_PrimTuple const* tuple, bool isTuple,
+                               char const* typeName, omu_Varray<void*>& out);

@@ -1,0 +1,48 @@
+#pragma once
+// Questions about regions and sets: node coordinates of a region per
+// instance, unique ids, the dimensions the instances' geometry or meshes
+// hold, internal sets and surfaces by name prefix, whether a surface already
+// covers an entity, whether hit records lie in one instance; and the set of
+// the entities of one colour.
+#include "cow_2DArray.h"
+#include "cow_List.h"
+#include "cow_Map.h"
+#include "cow_String.h"
+#include "ftr_FeatureList.h"
+#include "gdy_CompositeHit.h"
+#include "gml_InstanceGC.h"
+#include "omu_Varray.h"
+#include "rgnK_Region.h"
+
+// Node coordinates by instance id, one row (x, y, z) per node in ascending
+// node order. The platform places instances without a transform, so the
+// global and local frames agree.
+using rgnK_CoordTable = cow_Map<int, cow_2DArray<double>>;
+rgnK_CoordTable rgnK_GetNodalCoords(rgnK_Region const& region, ftr_PrimaryObject const& object, bool global);
+// The ids of each instance sorted and unique; returns their total count.
+int rgnK_GetUniqueIds(cow_Map<int, cow_List<int>> const& ids, cow_Map<int, cow_List<int>>& out);
+
+// Dimension flags: 1 solid, 2 shell, 4 wire, 8 points only; 0 nothing.
+enum rgnK_ParentDim { rgnK_DIM_SOLID = 1, rgnK_DIM_SHELL = 2, rgnK_DIM_WIRE = 4, rgnK_DIM_POINTS = 8 };
+int rgnK_GetRegionParentDim(ftr_FeatureList const* list, cow_List<int> const& instances, bool geometry);
+
+// The candidates that begin with the prefix and name an internal set
+// (surface), each once, in candidate order.
+cow_List<cow_String> rgnK_GetInternalSetNamesWithPrefix(ftr_FeatureList const& list, cow_String const& prefix,
+                                                        cow_List<cow_String> const& candidates);
+cow_List<cow_String> rgnK_GetInternalSurfNamesWithPrefix(ftr_FeatureList const& list, cow_String const& prefix,
+                                                         cow_List<cow_String> const& candidates);
+
+// Whether one of the named surfaces already holds the geometric entity or
+// the element face of the mesh record (class, instance, code, side); the
+// first such surface's name goes to `name`.
+bool rgnK_SurfaceSetExists(ftr_FeatureList const& list, cow_List<cow_String> const& surfaces,
+                           gml_InstanceGC const& entity, omu_Varray<int> const& record, cow_String& name);
+
+// A geometric set of the owner's entities that carry the colour; its id, or
+// 0 when no entity carries it (the geometry of this platform carries no
+// colours yet) or the list refused the set.
+int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const& name, int const* rgb);
+
+// True when every record lies in the instance of the first (false for none).
+bool rgnK_SingleInstance(gdy_HitRecord const** records, int count);

@@ -1,0 +1,115 @@
+"""Parts with real geometry from Python: a STEP body through ImportGeometry,
+the entity sequences of the part, sets on its faces, and a saved database
+opened again with the same faces."""
+import os
+import shutil
+import tempfile
+import unittest
+
+import trevlin
+
+DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
+STEP = os.path.join(DATA, "prt_LBracket.step")
+
+
+def point_of(entity):
+    point = entity.pointOn
+    # A point, or a tuple holding one point.
+    return tuple(point[0]) if isinstance(point[0], (tuple, list)) else tuple(point)
+
+
+class PartGeometryTest(unittest.TestCase):
+    def setUp(self):
+        self.mdb = trevlin.mdb
+        for name in list(self.mdb.models.keys()):
+            if name != "Model-1":
+                del self.mdb.models[name]
+        self.mdb.Model(name="Geom")
+        self.part = self.mdb.models["Geom"].Part(name="Bracket")
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def test_a_new_part_has_empty_sequences(self):
+        p = self.part
+        for member in ("cells", "faces", "edges", "vertices", "nodes", "elements"):
+            self.assertEqual(len(getattr(p, member)), 0, member)
+        self.assertIn("faces", dir(p))
+        self.assertIn("ImportGeometry", dir(p))
+        assembly = self.mdb.models["Geom"].rootAssembly
+        self.assertEqual(len(assembly.faces), 0)
+        self.assertNotIn("ImportGeometry", dir(assembly))
+        with self.assertRaises(AttributeError):
+            p.noSuchMember
+
+    def test_imported_geometry_reaches_the_sequences(self):
+        p = self.part
+        p.ImportGeometry(fileName=STEP)
+        p = self.mdb.models["Geom"].parts["Bracket"]
+        faces = p.faces
+        self.assertGreaterEqual(len(faces), 8)
+        self.assertGreater(len(p.edges), len(faces) - 1)
+        self.assertGreater(len(p.vertices), 0)
+        self.assertEqual(len(p.cells), 1)
+        third = faces[2]
+        self.assertEqual(faces.findAt(coordinates=point_of(third)).index, 2)
+        mask = faces[0:2].getMask()
+        self.assertEqual(len(faces.getSequenceFromMask(mask=mask)), 2)
+        self.assertEqual(repr(faces[0]), repr(p) + ".faces[0]")
+
+    def test_saved_database_opens_with_the_same_faces(self):
+        self.part.ImportGeometry(fileName=STEP)
+        faces = self.mdb.models["Geom"].parts["Bracket"].faces
+        count = len(faces)
+        points = [point_of(faces[i]) for i in range(count)]
+        path = os.path.join(self.dir, "bracket.cae")
+        self.mdb.saveAs(pathName=path)
+        self.mdb.models["Geom"].Part(name="Bracket")  # replaced: no geometry
+        self.assertEqual(len(self.mdb.models["Geom"].parts["Bracket"].faces), 0)
+        self.mdb.openMdb(pathName=path)
+        again = self.mdb.models["Geom"].parts["Bracket"].faces
+        self.assertEqual(len(again), count)
+        for i in (0, count // 2, count - 1):
+            self.assertEqual(again.findAt(coordinates=points[i]).index, i)
+
+    def test_an_unreadable_file_names_it_and_changes_nothing(self):
+        p = self.part
+        p.ImportGeometry(fileName=STEP)
+        count = len(p.faces)
+        for name in ("missing.step", "empty.step", "garbage.step"):
+            path = os.path.join(self.dir, name)
+            if name == "empty.step":
+                open(path, "w").close()
+            elif name == "garbage.step":
+                with open(path, "w") as f:
+                    f.write("not a body file\n")
+            with self.assertRaises(Exception) as raised:
+                p.ImportGeometry(fileName=path)
+            self.assertIn(path, str(raised.exception))
+            self.assertEqual(len(self.mdb.models["Geom"].parts["Bracket"].faces), count)
+
+    def test_import_geometry_needs_its_file_name(self):
+        with self.assertRaises(TypeError):
+            self.part.ImportGeometry()
+
+    def test_sets_and_surfaces_on_imported_faces(self):
+        p = self.part
+        if "Set" not in dir(p):
+            self.skipTest("the region module offers no Set yet")
+        p.ImportGeometry(fileName=STEP)
+        p.Set(faces=p.faces[0:2], name="S")
+        self.assertIn("S", p.sets.keys())
+        self.assertEqual(len(p.sets["S"].faces), 2)
+        self.assertIn("S", p.allSets.keys())
+        if "Surface" in dir(p):
+            p.Surface(side1Faces=p.faces[2:3], name="Top")
+            self.assertEqual(len(p.surfaces["Top"].faces), 1)
+        # A refused set leaves the part as it was.
+        with self.assertRaises(ValueError):
+            p.Set(faces=p.faces[0:1], name="1st")
+        self.assertEqual(self.mdb.models["Geom"].parts["Bracket"].sets.keys(), ["S"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,338 @@
+// The region mapper across a split and a merge of the box, and the upkeep
+// of mesh sets after mesh changes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
+#include "gml_BoolMap.h"
+#include "gml_Construct.h"
+#include "gml_GeometricModel.h"
+#include "rgnK_MeshSetUpkeep.h"
+#include "rgnK_RegionMapper.h"
+#include "tst_Region.h"
+
+namespace {
+
+// A part feature that shows a given model under the owner id.
+class ModelFeature : public gmu_Feature {
+public:
+  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
+      : gmu_Feature(list, 0), model_(std::move(model)) {}
+  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+    return ok_ = true;
+  }
+
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+  bool ok_ = false;
+};
+
+rgnF_GeomEntry Entry(int kind, int index, int side = gdy_NO_SIDE) {
+  rgnF_GeomEntry e;
+  e.kind = kind;
+  e.index = index;
+  e.sideCode = side;
+  return e;
+}
+
+std::vector<int> Indices(cow_List<rgnF_GeomEntry> const& entries) {
+  std::vector<int> out;
+  for (rgnF_GeomEntry const& e : entries) out.push_back(e.index);
+  return out;
+}
+
+class MapperTest : public tst_RegionFixture {
+protected:
+  void SetUp() override {
+    tst_RegionFixture::SetUp();
+    unsetenv("VXM_ASMBOOL_NOUPDATE_SETS");
+    cmdC_GetWIP()->ClearRecords();
+    // The box split in two cells by the plane y = 1.
+    std::unique_ptr<gml_GeometricModel> split(BoxModel().Copy(true));
+    ASSERT_TRUE(gml_Split::CellsByPlane(split.get(), {}, gsl_Point(0, 1, 0), gsl_Vector(0, 1, 0)));
+    split_ = std::shared_ptr<gml_GeometricModel const>(split.release());
+    map_ = gml_BoolMap::FromLineage(BoxModel(), *split_);
+    // A face of the box that the plane cuts in two.
+    for (int f = 1; f <= BoxModel().NumberOfFaces() && !cutFace_; ++f)
+      if (split_->FindByPersistentId(gml_FaceKind, BoxModel().GetFace(f)->PersistentId()).size() == 2) cutFace_ = f;
+    ASSERT_NE(cutFace_, 0);
+    for (int f = 1; f <= BoxModel().NumberOfFaces() && !wholeFace_; ++f)
+      if (split_->FindByPersistentId(gml_FaceKind, BoxModel().GetFace(f)->PersistentId()).size() == 1) wholeFace_ = f;
+    ASSERT_NE(wholeFace_, 0);
+
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-2");
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), split_)));
+    bas_Basis::Replace(mdb);
+  }
+  void TearDown() override {
+    unsetenv("VXM_ASMBOOL_NOUPDATE_SETS");
+    tst_RegionFixture::TearDown();
+  }
+
+  // The indices of the split model's faces that face `f` of the box became.
+  std::vector<int> Became(int f) const {
+    std::vector<int> out;
+    for (gml_GeometricComponent* c : split_->FindByPersistentId(gml_FaceKind, BoxModel().GetFace(f)->PersistentId()))
+      out.push_back(c->GetGCIndex());
+    return out;
+  }
+  rgnF_GeomSet* Set(cow_String const& name, int instance, std::vector<rgnF_GeomEntry> const& entries, bool internal,
+                    int flags = rgnC_GEOMETRY) {
+    auto* s = new rgnF_GeomSet(nullptr, name, flags, internal ? 1 : 0);
+    for (rgnF_GeomEntry const& e : entries) s->AddEntity(instance, e);
+    return s;
+  }
+  static rgnF_GeomSet const* Find(ftr_FeatureList const& list, cow_String const& name) {
+    return dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSet(list, name));
+  }
+
+  std::shared_ptr<gml_GeometricModel const> split_;
+  gml_BoolMap map_;
+  int cutFace_ = 0, wholeFace_ = 0;
+};
+
+TEST_F(MapperTest, PartToPartRenamesInternalSetsAndMergesWhenMappedAgain) {
+  AddSet("Part-1", Set("_PickedSet12", 1000, {Entry(gml_FaceKind, cutFace_)}, true));
+  AddSet("Part-1", Set("Faces-1", 1000, {Entry(gml_FaceKind, wholeFace_)}, false));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel* model = mdb.GetModel("Model-1");
+  ftr_PrimaryObject& target = *model->GetPart("Part-2");
+  ftr_PrimaryObject const& source = *model->ConstGetPart("Part-1");
+
+  rgnK_RegionMapper mapper;
+  mapper.SetSourceIdNumber(3);
+  cow_Map<cow_String, cow_String> merged;
+  mapper.MapRegions(target, source, map_, "Part-1", "Part-2", merged);
+
+  rgnF_GeomSet const* picked = Find(target.ConstGetFeatureList(), "_PickedSet12_#3");
+  ASSERT_TRUE(picked);
+  EXPECT_TRUE(picked->IsInternal());
+  EXPECT_EQ(Indices(picked->RecoverInput(1000)), Became(cutFace_));
+  EXPECT_EQ(Became(cutFace_).size(), 2u);
+  rgnF_GeomSet const* named = Find(target.ConstGetFeatureList(), "Faces-1");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(Indices(named->RecoverInput(1000)), Became(wholeFace_));
+
+  ASSERT_TRUE(mapper.RegionPairs().Contains("Part-1"));
+  cow_List<rgnC_RegionPair> const& pairs = mapper.RegionPairs().ConstGet("Part-1", {});
+  ASSERT_EQ(pairs.Length(), 2);
+  EXPECT_EQ(pairs[0].first.GetName().Std(), "_PickedSet12");
+  EXPECT_EQ(pairs[0].first.FullName().Std(), "Part-1._PickedSet12");
+  EXPECT_EQ(pairs[0].second.FullName().Std(), "Part-2._PickedSet12_#3");
+  EXPECT_TRUE(pairs[0].second.IsInternal());
+
+  // Mapped again from the same source: the entities merge into the sets
+  // already there, without duplicates and without new sets.
+  int count = target.ConstGetFeatureList().Count();
+  merged.Set("Part-1", "Part-2");
+  rgnK_RegionMapper again;
+  again.SetSourceIdNumber(3);
+  again.MapRegions(target, source, map_, "Part-1", "Part-2", merged);
+  EXPECT_EQ(target.ConstGetFeatureList().Count(), count);
+  EXPECT_EQ(Indices(Find(target.ConstGetFeatureList(), "_PickedSet12_#3")->RecoverInput(1000)), Became(cutFace_));
+  EXPECT_FALSE(again.RegionPairs().Contains("Part-1"));
+  EXPECT_TRUE(cmdC_GetWIP()->Texts(wip_Record::WARNING).empty());
+}
+
+TEST_F(MapperTest, ASetOfTheNameOfADifferentKindIsLeftAlone) {
+  AddSet("Part-1", Set("Faces-1", 1000, {Entry(gml_FaceKind, wholeFace_)}, false));
+  AddSet("Part-2", Set("Faces-1", 1000, {Entry(gml_FaceKind, 1, gdy_SIDE1)}, false, rgnC_GEOMETRY | rgnC_SURFACE));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel* model = mdb.GetModel("Model-1");
+  ftr_PrimaryObject& target = *model->GetPart("Part-2");
+  rgnK_RegionMapper mapper;
+  mapper.MapRegions(target, *model->ConstGetPart("Part-1"), map_, "Part-1", "Part-2", {});
+  std::vector<cow_String> warnings = cmdC_GetWIP()->Texts(wip_Record::WARNING);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].Std(),
+            "Sets of different types cannot be merged.\n  Skipping merging of Faces-1 set contents to the new set Faces-1");
+  rgnF_GeomSet const* kept = dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSurface(target.ConstGetFeatureList(), "Faces-1"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(Indices(kept->RecoverInput(1000)), std::vector<int>{1});
+}
+
+class MergeTest : public MapperTest {
+protected:
+  void SetUp() override {
+    MapperTest::SetUp();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    bas_NewModel* model = mdb.GetModel("Model-1");
+    ftr_FeatureList& asm_ = model->GetRootAssembly().GetFeatureList();
+    ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(new tst_InstanceFeature(&asm_, "Merged-1", *model->ConstGetPart("Part-2"))));
+    merged_ = asm_.GetId("Merged-1");
+    bas_Basis::Replace(mdb);
+    internalId_ = AddSet("", Set("_PickedSet5", instance1, {Entry(gml_FaceKind, cutFace_)}, true));
+    namedId_ = AddSet("", Set("Asm-Faces", instance1, {Entry(gml_FaceKind, wholeFace_)}, false));
+    otherId_ = AddSet("", Set("Other", instance2, {Entry(gml_FaceKind, wholeFace_)}, false));
+  }
+  // Merges instance 1 into "Merged-1" in a working copy and makes it current.
+  void Merge(bool deleteOld) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+    rgnK_RegionMapper mapper;
+    cow_List<gml_BoolMap const*> maps;
+    maps.Append(&map_);
+    omu_Varray<void*> mergedFeatures;
+    mergedFeatures.Add(const_cast<ftr_Feature*>(asm_.ConstGet(instance1)));
+    mapper.MapRegions(asm_, maps, mergedFeatures, "Merged-1", deleteOld);
+    bas_Basis::Replace(mdb);
+  }
+  ftr_FeatureList const& Asm() const { return Assembly().ConstGetFeatureList(); }
+  rgnF_GeomSet const* ById(int id) const { return dynamic_cast<rgnF_GeomSet const*>(Asm().ConstGet(id)); }
+
+  int merged_ = 0, internalId_ = 0, namedId_ = 0, otherId_ = 0;
+};
+
+TEST_F(MergeTest, SetsOfMergedInstancesAreUpdatedInPlace) {
+  Merge(true);
+  EXPECT_EQ(Indices(ById(internalId_)->RecoverInput(merged_)), Became(cutFace_));
+  EXPECT_TRUE(ById(internalId_)->RecoverInput(instance1).IsEmpty());
+  EXPECT_FALSE(ById(internalId_)->InstanceIds().Contains(instance1));
+  EXPECT_EQ(Indices(ById(namedId_)->RecoverInput(merged_)), Became(wholeFace_));
+  // A set of an instance that was not merged is unchanged.
+  EXPECT_EQ(ById(otherId_)->InstanceIds().ToVector(), std::vector<int>{instance2});
+  EXPECT_EQ(Indices(ById(otherId_)->RecoverInput(instance2)), std::vector<int>{wholeFace_});
+}
+
+TEST_F(MergeTest, WithoutSetUpdatesInternalSetsAreCopiedUnderANewName) {
+  setenv("VXM_ASMBOOL_NOUPDATE_SETS", "1", 1);
+  int next = Asm().NextId();
+  Merge(false);
+  cow_String copyName("_PickedSet5_#");
+  copyName << next;
+  rgnF_GeomSet const* copy = Find(Asm(), copyName);
+  ASSERT_TRUE(copy) << copyName.Std();
+  EXPECT_TRUE(copy->IsInternal());
+  EXPECT_EQ(Indices(copy->RecoverInput(merged_)), Became(cutFace_));
+  // The internal set itself is kept as it was; the named set is updated.
+  EXPECT_EQ(ById(internalId_)->InstanceIds().ToVector(), std::vector<int>{instance1});
+  EXPECT_EQ(Indices(ById(namedId_)->RecoverInput(merged_)), Became(wholeFace_));
+  EXPECT_EQ(Indices(ById(namedId_)->RecoverInput(instance1)), std::vector<int>{wholeFace_});
+}
+
+TEST_F(MapperTest, NewInstancesRepeatTheSetsOfTheirOriginal) {
+  int id = AddSet("", Set("Rep", instance1, {Entry(gml_FaceKind, 2), Entry(gml_VertexKind, 3)}, false));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  rgnK_RegionMapper mapper;
+  mapper.UpdateInstanceRegions(asm_, instance1, cow_List<int>{instance2}, false);
+  bas_Basis::Replace(mdb);
+  auto const* set = dynamic_cast<rgnF_GeomSet const*>(Assembly().ConstGetFeatureList().ConstGet(id));
+  EXPECT_EQ(Indices(set->RecoverInput(instance2)), (std::vector<int>{2, 3}));
+}
+
+// Mesh sets of the orphan mesh (2 elements, 12 nodes).
+class MeshSetTest : public tst_RegionFixture {
+protected:
+  void SetUp() override {
+    tst_RegionFixture::SetUp();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  int MeshSet(cow_String const& name, int flags, std::vector<rgnF_MeshRecord> const& records) {
+    auto* s = new rgnF_MeshSet(nullptr, name, flags);
+    for (rgnF_MeshRecord const& r : records) s->AddRecord(r);
+    return AddSet("Mesh-1", s);
+  }
+  std::vector<int> Codes(int id) const {
+    auto const* s = dynamic_cast<rgnF_MeshSet const*>(MeshPart().ConstGetFeatureList().ConstGet(id));
+    std::vector<int> out;
+    for (rgnF_MeshRecord const& r : s->Records()) out.push_back(r.code);
+    return out;
+  }
+  std::vector<int> Sides(int id) const {
+    auto const* s = dynamic_cast<rgnF_MeshSet const*>(MeshPart().ConstGetFeatureList().ConstGet(id));
+    std::vector<int> out;
+    for (rgnF_MeshRecord const& r : s->Records()) out.push_back(r.sideType);
+    return out;
+  }
+  template <class F>
+  void OnMesh(F change) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    change(mdb.GetModel("Model-1")->GetPart("Mesh-1")->GetFeatureList());
+    bas_Basis::Replace(mdb);
+  }
+  std::vector<cow_String> Displayed() const { return cmdC_GetWIP()->Texts(wip_Record::DISPLAY); }
+};
+
+TEST_F(MeshSetTest, EntitiesTheMeshNoLongerHasAreRemovedWithOneWarning) {
+  int a = MeshSet("A", rgnC_ELEMENTS, {{1003, 1000, 0, 116}, {1003, 1000, 5, 116}, {1003, 1000, 1, 116}});
+  int b = MeshSet("B", rgnC_NODES, {{1000, 1000, 11, 116}, {1000, 1000, 12, 116}});
+  int c = MeshSet("C", rgnC_ELEMENTS, {{1003, 1000, 1, 116}});
+  int changed = 0;
+  OnMesh([&](ftr_FeatureList& l) { changed = rgnK_RemoveMeshEntitiesFromSets(&l, 1000); });
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(Codes(a), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Codes(b), (std::vector<int>{11}));
+  EXPECT_EQ(Codes(c), (std::vector<int>{1}));
+  std::vector<cow_String> shown = Displayed();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Std(), "Warning: Mesh sets or surfaces have been invalidated due to changes to the mesh.");
+  // Nothing left to remove: no warning.
+  cmdC_GetWIP()->ClearRecords();
+  OnMesh([&](ftr_FeatureList& l) { changed = rgnK_RemoveMeshEntitiesFromSets(&l, 1000); });
+  EXPECT_EQ(changed, 0);
+  EXPECT_TRUE(Displayed().empty());
+}
+
+TEST_F(MeshSetTest, PickedEntitiesAreRemovedFromNodeAndElementSets) {
+  int a = MeshSet("A", rgnC_ELEMENTS, {{1003, 1000, 0, 116}, {1003, 1000, 1, 116}});
+  int s = MeshSet("S", rgnC_ELEMENTS | rgnC_SURFACE, {{1003, 1000, 1, 106}});
+  gdy_CompositeHitSet hits;
+  hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000), 1);
+  OnMesh([&](ftr_FeatureList& l) { rgnK_RemoveMeshEntitiesFromSets(hits, &l); });
+  EXPECT_EQ(Codes(a), std::vector<int>{0});
+  EXPECT_EQ(Codes(s), std::vector<int>{1});
+}
+
+TEST_F(MeshSetTest, SplitEntitiesJoinTheSetsThatHeldTheWhole) {
+  int held = MeshSet("Held", rgnC_ELEMENTS, {{1003, 1000, 3, 116}, {1003, 1000, 12, 116}});
+  int other = MeshSet("Other", rgnC_ELEMENTS, {{1003, 1000, 3, 116}});
+  int faces = MeshSet("Faces", rgnC_ELEMENTS | rgnC_SURFACE, {{1002, 1000, 16, 107}, {1002, 1000, 24, 106}});
+  cow_List<cow_List<int>> olds{cow_List<int>{12, -1}}, news{cow_List<int>{12, 40}};
+  for (int twice = 0; twice < 2; ++twice)
+    OnMesh([&](ftr_FeatureList& l) { rgnK_AddSplitEntitiesToMeshSets(&l, 1000, olds, news, 1003); });
+  EXPECT_EQ(Codes(held), (std::vector<int>{3, 12, 40}));
+  EXPECT_EQ(Codes(other), std::vector<int>{3});
+  // Split element faces take the side of the face they came from, even when
+  // that side equals the side of the record before it.
+  cow_List<cow_List<int>> oldFaces{cow_List<int>{16}}, newFaces{cow_List<int>{16, 41}};
+  OnMesh([&](ftr_FeatureList& l) { rgnK_AddSplitEntitiesToMeshSets(&l, 1000, oldFaces, newFaces, 1002); });
+  EXPECT_EQ(Codes(faces), (std::vector<int>{16, 24, 41}));
+  EXPECT_EQ(Sides(faces), (std::vector<int>{107, 106, 107}));
+}
+
+TEST_F(MeshSetTest, RenumberedElementsKeepTheirFaceAndEdgeBits) {
+  int s = MeshSet("S", rgnC_ELEMENTS | rgnC_SURFACE, {{1002, 1000, 43, 116}, {1001, 1000, 5 * 32 + 9, 116}});
+  int n = MeshSet("N", rgnC_NODES, {{1000, 1000, 5, 116}});
+  cow_List<int> map{0, 1, 2, 3, 4, 7, 6, 5};
+  OnMesh([&](ftr_FeatureList& l) { rgnK_MapSetElementIndices(&l, 1000, map); });
+  EXPECT_EQ(Codes(s), (std::vector<int>{59, 7 * 32 + 9}));
+  EXPECT_EQ(Codes(n), std::vector<int>{5});
+}
+
+TEST_F(MeshSetTest, NewHitsJoinOnlyElementSetsHoldingEveryExistingHit) {
+  int both = MeshSet("Both", rgnC_ELEMENTS, {{1003, 1000, 0, 116}, {1003, 1000, 1, 116}});
+  int one = MeshSet("One", rgnC_ELEMENTS, {{1003, 1000, 0, 116}});
+  int nodes = MeshSet("Nodes", rgnC_NODES, {{1000, 1000, 1, 116}});
+  int surf = MeshSet("Surf", rgnC_ELEMENTS | rgnC_SURFACE, {{1003, 1000, 0, 106}, {1003, 1000, 1, 106}});
+  gdy_CompositeHitSet existing, added;
+  gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000);
+  existing.AddHit(ctx, 0);
+  existing.AddHit(ctx, 1);
+  added.AddHit(ctx, 7);
+  OnMesh([&](ftr_FeatureList& l) { rgnK_AppendToSetsContainingHits(&existing, &added, &l); });
+  EXPECT_EQ(Codes(both), (std::vector<int>{0, 1, 7}));
+  EXPECT_EQ(Codes(one), std::vector<int>{0});
+  EXPECT_EQ(Codes(nodes), std::vector<int>{1});
+  EXPECT_EQ(Codes(surf), (std::vector<int>{0, 1}));
+}
+
+}  // namespace

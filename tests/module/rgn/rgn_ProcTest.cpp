@@ -1,0 +1,291 @@
+// The region procedures driven headless on the box part: the mode factory,
+// creating and editing sets, creating and editing surfaces with the side and
+// end questions, the prerequisite warnings, reports, and cancel and back-up
+// paths that send nothing. Commands go to a stand-in Python object.
+#include <gtest/gtest.h>
+#include <pybind11/embed.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_Scene.h"
+#include "mmgK_ModeFactory.h"
+#include "modC_Driver.h"
+#include "omi_Singleton.h"
+#include "omu_PrimTuple.h"
+#include "pyt_InterpreterRole.h"
+#include "rgnK_PickRegionStep.h"
+#include "rgnK_RegionProc.h"
+#include "rgnK_RegionToolset.h"
+#include "rgnK_SurfaceProc.h"
+#include "tst_Region.h"
+
+namespace {
+
+class InterpreterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("PYTHONMALLOC", "malloc", 1);
+    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+  }
+};
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+
+char const* const stubHost =
+    "class _TstAny:\n"
+    "    def __getattr__(self, name): return self\n"
+    "    def __getitem__(self, key): return self\n"
+    "    def __add__(self, other): return self\n"
+    "    def __call__(self, *args, **kwargs): return self\n"
+    "tst_part = _TstAny()\n"
+    "session = _TstAny()\n"
+    "ON, OFF = True, False\n";
+
+class ProcTest : public tst_RegionFixture {
+protected:
+  void SetUp() override {
+    tst_RegionFixture::SetUp();
+    if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
+    journal_ = ::testing::TempDir() + "rgn_proc_test.jnl";
+    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
+    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    command_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Part()));
+    gcu_SetCurrentScene(&scene_);
+    omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
+    cmdC_GetWIP()->ClearRecords();
+    before_ = Delivered().Length();
+  }
+  void TearDown() override {
+    gcu_SetCurrentScene(nullptr);
+    std::remove(journal_.c_str());
+    tst_RegionFixture::TearDown();
+  }
+  static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (int i = before_; i < Delivered().Length(); ++i) out.push_back(Delivered()[i].Std());
+    return out;
+  }
+  static std::vector<std::string> Texts(wip_Record::Kind kind) {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
+    return out;
+  }
+  static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = 1000) {
+    gdy_CompositeHitSet set;
+    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+    for (int n : numbers) hit->AddHit(n);
+    set.AddCompositeHit(hit);
+    return set;
+  }
+  static std::shared_ptr<omu_PrimTuple const> Form(char const* name, int type) {
+    auto t = std::make_shared<omu_PrimTuple>(2);
+    t->Put(name);
+    t->Put(type);
+    return t;
+  }
+  static std::shared_ptr<omu_PrimTuple const> SurfaceForm(char const* name, bool mesh) {
+    auto t = std::make_shared<omu_PrimTuple>(2);
+    t->Put(name);
+    t->Put(mesh);
+    return t;
+  }
+
+  gdy_Scene scene_;
+  std::unique_ptr<gcu_GeomCommandObj> command_;
+  std::string journal_;
+  int before_ = 0;
+};
+
+TEST_F(ProcTest, ModeFactoryMakesTheTenProceduresByName) {
+  mmgK_ModeFactory* registry = mmgK_GetModeFactories();
+  for (char const* mode :
+       {"rgnK_CreateSetProc", "rgnK_EditGeomSetProc", "rgnK_EditElementSetProc", "rgnK_EditNodeSetProc",
+        "rgnK_EditElementAndNodeSetProc", "rgnK_SurfaceCreateProc", "rgnK_SurfaceEditProc", "rgnK_RigidBodyNodeProc",
+        "rgnK_FindNeighborsProc", "rgnK_CurvatureProc"}) {
+    std::unique_ptr<modC_Procedure> p(registry->MakeProcedure("rgn", mode));
+    EXPECT_NE(p, nullptr) << mode;
+  }
+  std::unique_ptr<modC_Procedure> create(registry->MakeProcedure("rgn", "rgnK_SurfaceCreateProc"));
+  std::unique_ptr<modC_Procedure> edit(registry->MakeProcedure("rgn", "rgnK_SurfaceEditProc"));
+  EXPECT_FALSE(dynamic_cast<rgnK_SurfaceProc&>(*create).IsEdit());
+  EXPECT_TRUE(dynamic_cast<rgnK_SurfaceProc&>(*edit).IsEdit());
+  EXPECT_EQ(registry->MakeProcedure("rgn", "rgnK_NoSuchProc"), nullptr);
+  EXPECT_EQ(registry->MakeProcedure("rgn", "rgnk_createsetproc"), nullptr);
+}
+
+TEST_F(ProcTest, CreateGeometrySetSendsTheSetCommandAndReports) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+  EXPECT_EQ(d.StepId(), 0);
+  EXPECT_EQ(d.FormName().Std(), "rgnG_RegionCreateForm");
+  EXPECT_EQ(d.Prompt().Std(), "Fill out the Create Set dialog");
+  // Geometry and a native mesh: both kinds offered (code 2).
+  auto initial = d.StepAs<modC_DialogStep>()->GetInitialValues();
+  EXPECT_EQ(initial->AsString().Std(), "('', -1, 2, True)");
+  d.SubmitForm(Form("Set-1", 0));
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.Prompt().Std(), "Select the geometry for the set");
+  gdy_CompositeHitSet picks = Hits(gdy_CELL_HIT, {1});
+  picks.AddCompositeHitSet(Hits(gdy_FACE_HIT, {2, 5}));
+  d.Pick(picks);
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"p = tst_part\nc = p.cells\ncells = c[0:1]\nf = p.faces\nfaces = f[1:2]+f[4:5]\n",
+                                              "p.Set(faces=faces,cells=cells, name='Set-1')"}));
+  EXPECT_EQ(Texts(wip_Record::VERBOSE), (std::vector<std::string>{"The set 'Set-1' has been created (1 cell, 2 faces)."}));
+}
+
+TEST_F(ProcTest, CreateNodeSetSwitchesTheMeshDisplayOnAndOffAgainOnBackup) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+  d.SubmitForm(Form("Nodes-1", 1));
+  EXPECT_EQ(d.Prompt().Std(), "Select the nodes for the set");
+  EXPECT_TRUE(scene_.GetDisplayOptions().mesh);
+  // Faces are refused by the node pick.
+  EXPECT_ANY_THROW(d.Pick(Hits(gdy_FACE_HIT, {1})));
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.StepId(), 0);
+  EXPECT_FALSE(scene_.GetDisplayOptions().mesh);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"session.viewports['Viewport: 1'].partDisplay.setValues(mesh=ON)",
+                                              "session.viewports['Viewport: 1'].partDisplay.setValues(mesh=OFF)"}));
+  d.SubmitForm(Form("Nodes-1", 1));
+  before_ = Delivered().Length();
+  d.Pick(Hits(gdy_NODE_HIT, {1, 2, 3}));
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.Set(nodes=nodes, name='Nodes-1')");
+  EXPECT_EQ(Texts(wip_Record::VERBOSE).back(), "The set 'Nodes-1' has been created (3 nodes).");
+}
+
+TEST_F(ProcTest, CancelAndBadNamesSendNothing) {
+  {
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+    d.Cancel();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  {
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+    d.SubmitForm(Form("x')\nimport os#", 0));
+    EXPECT_EQ(d.StepId(), 900);
+    EXPECT_EQ(d.FormName().Std(), "modG_ErrorForm");
+    d.Done();
+    EXPECT_EQ(d.StepId(), 0);
+    d.Cancel();
+  }
+  {
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+    d.SubmitForm(SurfaceForm("Surf-1", false));
+    d.Cancel();
+  }
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ProcTest, PrerequisitesWarnWithoutAnObject) {
+  scene_.SetPrimaryObject(nullptr);
+  for (char const* mode : {"rgnK_CreateSetProc", "rgnK_SurfaceCreateProc"}) {
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", mode));
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(Texts(wip_Record::WARNING), (std::vector<std::string>{"No Part or Assembly exists."}));
+  }
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ProcTest, SelectionProceduresWarnWithoutSelections) {
+  for (char const* mode : {"rgnK_FindNeighborsProc", "rgnK_CurvatureProc"}) {
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", mode));
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(Texts(wip_Record::WARNING), (std::vector<std::string>{"There are no current selections."}));
+  }
+}
+
+TEST_F(ProcTest, SurfaceOfSolidFacesNeedsNoQuestion) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+  EXPECT_EQ(d.FormName().Std(), "rgnG_SurfaceCreateForm");
+  d.SubmitForm(SurfaceForm("Surf-1", false));
+  EXPECT_EQ(d.Procedure()->CurrentStep()->StepName().Std(), "_surfStep");
+  EXPECT_EQ(d.StepId(), 1000);
+  EXPECT_EQ(d.Prompt().Std(), "Select the regions for the surface");
+  d.Pick(Hits(gdy_FACE_HIT, {2, 5}));
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"p = tst_part\ns = p.faces\nside1Faces = s[1:2]+s[4:5]\n",
+                                              "p.Surface(side1Faces=side1Faces, name='Surf-1')"}));
+  EXPECT_EQ(Texts(wip_Record::VERBOSE),
+            (std::vector<std::string>{"The surface 'Surf-1' has been created (2 faces)."}));
+}
+
+struct EndCase {
+  int button;
+  char const* keyword;
+};
+
+class SurfaceEndTest : public ProcTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SurfaceEndTest, EdgeSurfaceAsksForTheEnd) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+  d.SubmitForm(SurfaceForm("Ends", false));
+  d.Pick(Hits(gdy_EDGE_HIT, {3}));
+  ASSERT_EQ(d.StepId(), 1003);
+  EXPECT_EQ(d.Prompt().Std(), "Choose a surface type:");
+  auto labels = d.StepAs<modC_YesNoStep>()->ButtonLabels();
+  ASSERT_EQ(labels.Length(), 3);
+  EXPECT_EQ(labels[0].Std(), "End (Magenta)");
+  EXPECT_EQ(labels[1].Std(), "End (Yellow)");
+  EXPECT_EQ(labels[2].Std(), "Circumferential");
+  d.Press(GetParam().button);
+  ASSERT_TRUE(d.IsEnded());
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_NE(Sent()[1].find(std::string(GetParam().keyword) + "="), std::string::npos) << Sent()[1];
+  EXPECT_EQ(Texts(wip_Record::VERBOSE), (std::vector<std::string>{"The surface 'Ends' has been created (1 edge)."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SurfaceEndTest,
+                         ::testing::Values(EndCase{0, "end1Edges"}, EndCase{1, "end2Edges"},
+                                           EndCase{2, "circumEdges"}));
+
+TEST_F(ProcTest, BackingOutOfTheEndQuestionReturnsToThePick) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+  d.SubmitForm(SurfaceForm("Ends", false));
+  d.Pick(Hits(gdy_EDGE_HIT, {3}));
+  ASSERT_EQ(d.StepId(), 1003);
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.StepId(), 1000);
+  d.Pick(Hits(gdy_FACE_HIT, {1}));
+  EXPECT_TRUE(d.IsEnded());
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.Surface(side1Faces=side1Faces, name='Ends')");
+}
+
+TEST_F(ProcTest, ReportSummaries) {
+  gdy_CompositeHitSet hits = Hits(gdy_CELL_HIT, {1});
+  hits.AddCompositeHitSet(Hits(gdy_FACE_HIT, {1, 2}));
+  hits.AddCompositeHitSet(Hits(gdy_VERTEX_HIT, {3}));
+  cow_String reinforcement;
+  EXPECT_EQ(rgnK_RegionProc::SetSummary(hits, reinforcement).Std(), "1 cell, 2 faces, 1 vertex");
+  EXPECT_TRUE(reinforcement.IsEmpty());
+  gdy_CompositeHitCTX skin(gdy_BIT_VECTOR, gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000);
+  skin.reinforcement = true;
+  hits.AddHit(skin, 4);
+  EXPECT_EQ(rgnK_RegionProc::SetSummary(hits, reinforcement).Std(), "1 face");
+  EXPECT_EQ(reinforcement.Std(), "skin");
+  cow_String text;
+  rgnK_AppendEntityCount(text, "node", "nodes", 0);
+  EXPECT_TRUE(text.IsEmpty());
+}
+
+}  // namespace
