@@ -45,11 +45,13 @@ struct Grid {
 void EditOneDimension(benchmark::State& state, skc_SolverBackendChoice backend) {
   Grid g(static_cast<int>(state.range(0)));
   g.s.SetBackend(backend);
+  // Each edit flips one width between 3 and 4, so every edit changes the sketch.
+  std::vector<double> value(g.widths.size(), 3.0);
   std::size_t k = 0;
-  double value = 3.0;
   for (auto _ : state) {
-    value = value == 3.0 ? 4.0 : 3.0;
-    g.s.SetDimensionValue(g.widths[k % g.widths.size()], value);
+    std::size_t i = k % g.widths.size();
+    value[i] = value[i] == 3.0 ? 4.0 : 3.0;
+    g.s.SetDimensionValue(g.widths[i], value[i]);
     bool ok = g.s.Evaluate(skc_EvaluateMode::CHANGED);
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("edit failed");
@@ -109,12 +111,10 @@ void BM_OwnWholeSketch(benchmark::State& state) {
 }
 BENCHMARK(BM_OwnWholeSketch)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// One edit of one dimension through the constrained sketch: the store is
-// brought into the solver by difference, one cluster solved, the result
-// written back.
-void BM_SketchFaceEditOneDimension(benchmark::State& state) {
-  int n = static_cast<int>(state.range(0));
-  skc_Sketch s;
+// A grid of n fully dimensioned rectangles made through the constrained
+// sketch's factories (lines, corner coincidences, horizontal and vertical
+// constraints, a fixed corner, width and height); answers the width ids.
+std::vector<int> BuildFaceGrid(skc_Sketch& s, int n) {
   skc_GeomFactory gf(&s, 0);
   skc_DimFactory df(&s);
   std::vector<int> widths;
@@ -133,12 +133,36 @@ void BM_SketchFaceEditOneDimension(benchmark::State& state) {
     df.CreateVerticalDimension(s.ConstGetVertex(l[1]->GetVertex1()), s.ConstGetVertex(l[1]->GetVertex2()),
                                gp_Pnt(x + 4, y, 0), false);
   }
-  if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
-  std::size_t k = 0;
-  double value = 3.0;
+  return widths;
+}
+
+// Building the grid through the factories (each constraint checked against
+// the existing ones) and its first solve; items are rectangles.
+void BM_SketchFaceBuild(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    value = value == 3.0 ? 4.0 : 3.0;
-    s.GetDimension(widths[k % widths.size()])->SetValue(value);
+    skc_Sketch s;
+    std::vector<int> widths = BuildFaceGrid(s, n);
+    if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
+    benchmark::DoNotOptimize(widths.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SketchFaceBuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One edit of one dimension through the constrained sketch: the store is
+// brought into the solver by difference, one cluster solved, the result
+// written back.
+void BM_SketchFaceEditOneDimension(benchmark::State& state) {
+  skc_Sketch s;
+  std::vector<int> widths = BuildFaceGrid(s, static_cast<int>(state.range(0)));
+  if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
+  std::vector<double> value(widths.size(), 3.0);
+  std::size_t k = 0;
+  for (auto _ : state) {
+    std::size_t i = k % widths.size();
+    value[i] = value[i] == 3.0 ? 4.0 : 3.0;
+    s.GetDimension(widths[i])->SetValue(value[i]);
     bool ok = s.Evaluate(1);
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("edit failed");

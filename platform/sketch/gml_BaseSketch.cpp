@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <istream>
-#include <ostream>
 #include <string>
 
 #include "nex_Exception.h"
@@ -258,66 +256,6 @@ cow_String gml_BaseSketch::VertexBackground(unsigned vertexId) const {
   return cow_String();
 }
 
-// ---- text form ----------------------------------------------------------------
-
-void gml_BaseSketch::Write(std::ostream& out) const {
-  out << "gml 1 " << KindTag() << ' ' << sketchId_;
-  char buf[40];
-  for (int r = 1; r <= 3; ++r)
-    for (int c = 1; c <= 4; ++c) {
-      std::snprintf(buf, sizeof buf, " %.17g", transform_.Value(r, c));
-      out << buf;
-    }
-  out << ' ' << vertexBackground_.size();
-  for (auto const& e : vertexBackground_) out << ' ' << e.first << ' ' << e.second.Length() << ':' << e.second.Text();
-  out << '\n';
-  WriteSettings(out);
-  out << '\n';
-  WriteStore(out);
-}
-
-gml_BaseSketch* gml_BaseSketch::Read(std::istream& in) {
-  auto bad = [] { NEX_THROW(nex_TextException(atr_String("Sketch record is damaged."))); };
-  std::string tag, kind;
-  int version = 0;
-  unsigned id = 0;
-  in >> tag >> version >> kind >> id;
-  if (!in || tag != "gml" || version != 1) bad();
-  std::unique_ptr<gml_BaseSketch> s;
-  if (kind == "ske") s.reset(new ske_Sketch());
-  else if (kind == "skc") s.reset(new skc_Sketch());
-  else bad();
-  double m[3][4];
-  for (auto& row : m)
-    for (double& v : row) in >> v;
-  if (!in) bad();
-  gp_Trsf t;
-  try {
-    t.SetValues(m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2],
-                m[2][3]);
-  } catch (Standard_Failure const&) {
-    bad();
-  }
-  std::size_t n = 0;
-  in >> n;
-  if (!in || n > (1u << 24)) bad();
-  std::vector<std::pair<unsigned, cow_String>> backs;
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned v;
-    std::size_t len;
-    char colon;
-    in >> v >> len >> std::noskipws >> colon >> std::skipws;
-    if (!in || colon != ':' || len > (1u << 20)) bad();
-    std::string text(len, '\0');
-    in.read(text.data(), std::streamsize(len));
-    backs.emplace_back(v, cow_String(text));
-  }
-  s->ReadSettings(in);
-  if (!in) bad();
-  s->ReadStore(in);
-  s->sketchId_ = id;
-  if (id >= SketchCounter()) SketchCounter() = id + 1;  // fresh sketches never take a read id
-  s->transform_ = t;
-  s->vertexBackground_ = std::move(backs);
-  return s.release();
+void gml_BaseSketch::ReserveId(unsigned id) {
+  if (id >= SketchCounter()) SketchCounter() = id + 1;
 }

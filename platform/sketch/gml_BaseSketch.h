@@ -9,7 +9,6 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
-#include <iosfwd>
 #include <vector>
 
 #include "skm_Sketch.h"
@@ -97,16 +96,11 @@ public:
   bool AssociateVertexToBackground(unsigned vertexId, cow_String const& descriptor);
   cow_String VertexBackground(unsigned vertexId) const;
 
-  // The sketch as text: its kind, identity, placement, settings and store.
-  void Write(std::ostream& out) const;
-  static gml_BaseSketch* Read(std::istream& in);
-
-protected:
-  virtual char const* KindTag() const = 0;
-  virtual void WriteSettings(std::ostream& out) const = 0;
-  virtual void ReadSettings(std::istream& in) = 0;
+  // Fresh sketches never take this id (one read from a file).
+  static void ReserveId(unsigned id);
 
 private:
+  friend class gml_SketchPersist;  // stores and reads the sketch (gml_SketchPersist.h)
   bool SinglePath(std::vector<unsigned>& chain, bool& closed, Failure* failure) const;
 
   unsigned sketchId_;

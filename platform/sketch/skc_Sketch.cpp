@@ -1,8 +1,6 @@
 #include "skc_Sketch.h"
 
 #include <cmath>
-#include <istream>
-#include <ostream>
 
 #include "skm_CurveOps.h"
 #include "skm_Expression.h"
@@ -378,32 +376,3 @@ bool skc_Sketch::SetCenterLine(int geomId) {
   return true;
 }
 
-void skc_Sketch::WriteSettings(std::ostream& out) const {
-  char buf[512];
-  skc_DisplayOptions const& d = display_;
-  std::snprintf(buf, sizeof buf, "skc %.17g %.17g %.17g %d %d %d %d %d %d %d %d %d %d %d %d %d %ld", d.gridSize,
-                d.sheetSize, d.dimensionTextHeight, d.sheetAuto, d.gridAuto, d.grid, d.minorGrid,
-                d.constructionGeometry, d.displayDimensions, d.displayDimensionsName, d.displayConstraints,
-                d.gridFrequency, d.decimalPlaces, d.numMinorGridIntervals, d.viewKind, 0, timeStamp_);
-  out << buf;
-  std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g", std::atan2(d.gridTransform.Value(2, 1), d.gridTransform.Value(1, 1)),
-                d.gridTransform.Value(1, 3), d.gridTransform.Value(2, 3));
-  out << buf;
-}
-
-void skc_Sketch::ReadSettings(std::istream& in) {
-  std::string tag;
-  skc_DisplayOptions& d = display_;
-  int sa, ga, g, mg, cg, dd, dn, dc, spare;
-  in >> tag >> d.gridSize >> d.sheetSize >> d.dimensionTextHeight >> sa >> ga >> g >> mg >> cg >> dd >> dn >> dc >>
-      d.gridFrequency >> d.decimalPlaces >> d.numMinorGridIntervals >> d.viewKind >> spare >> timeStamp_;
-  d.sheetAuto = sa, d.gridAuto = ga, d.grid = g, d.minorGrid = mg, d.constructionGeometry = cg;
-  d.displayDimensions = dd, d.displayDimensionsName = dn, d.displayConstraints = dc;
-  double angle, x, y;
-  in >> angle >> x >> y;
-  gp_Trsf2d r, t;
-  r.SetRotation(gp_Pnt2d(0, 0), angle);
-  t.SetTranslation(gp_Vec2d(x, y));
-  d.gridTransform = t * r;
-  if (tag != "skc") in.setstate(std::ios::failbit);
-}

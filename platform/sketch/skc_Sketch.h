@@ -257,12 +257,8 @@ public:
   skm_Dim* NewDim(skm_DimKind kind) const override;
   skm_Constraint* NewConstraint() const override { return new skc_Constraint; }
 
-protected:
-  char const* KindTag() const override { return "skc"; }
-  void WriteSettings(std::ostream& out) const override;
-  void ReadSettings(std::istream& in) override;
-
 private:
+  friend class gml_SketchPersist;  // stores and reads the settings
   std::vector<unsigned> Marked(omi_BlkBitVect const& geoms) const;
   std::vector<unsigned> VerticesOf(std::vector<unsigned> const& geoms) const;
 

@@ -7,9 +7,7 @@
 #include <Standard_Failure.hxx>
 
 #include <cmath>
-#include <istream>
 #include <map>
-#include <ostream>
 
 #include "skm_CurveOps.h"
 #include "skm_Profile.h"
@@ -898,41 +896,3 @@ unsigned ske_Sketch::TwistCenterVertex() const {
 
 // ---- settings in the text form ----------------------------------------------------------
 
-void ske_Sketch::WriteSettings(std::ostream& out) const {
-  char buf[256];
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool hasBox = !baseBox_.IsVoid();
-  if (hasBox) baseBox_.Get(x0, y0, x1, y1);
-  std::snprintf(buf, sizeof buf, "ske %.17g %.17g %.17g %d %d %d %d %d %d %d %d %d", sheetSize_, gridSize_,
-                textHeight_, sheetAuto_, gridAuto_, gridOn_, constructionsOn_, dimensionsOn_, gridFrequency_,
-                precision_, view, ConstrainByDim);
-  out << buf;
-  std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g %.17g %.17g %.17g", toGrid_.Value(1, 1), toGrid_.Value(1, 2),
-                toGrid_.Value(1, 3), toGrid_.Value(2, 1), toGrid_.Value(2, 2), toGrid_.Value(2, 3));
-  out << buf;
-  std::snprintf(buf, sizeof buf, " %d %.17g %.17g %.17g %.17g", hasBox, x0, y0, x1, y1);
-  out << buf;
-}
-
-void ske_Sketch::ReadSettings(std::istream& in) {
-  std::string tag;
-  int sa, ga, go, co, dd;
-  in >> tag >> sheetSize_ >> gridSize_ >> textHeight_ >> sa >> ga >> go >> co >> dd >> gridFrequency_ >> precision_ >>
-      view >> ConstrainByDim;
-  sheetAuto_ = sa, gridAuto_ = ga, gridOn_ = go, constructionsOn_ = co, dimensionsOn_ = dd;
-  double m[6];
-  for (double& v : m) in >> v;
-  // The grid transform is a rotation and a translation: rebuild it so.
-  double angle = std::atan2(m[3], m[0]);
-  toGrid_ = gp_Trsf2d();
-  toGrid_.SetRotation(gp_Pnt2d(0, 0), angle);
-  gp_Trsf2d tr;
-  tr.SetTranslation(gp_Vec2d(m[2], m[5]));
-  toGrid_ = tr * toGrid_;
-  int hasBox;
-  double x0, y0, x1, y1;
-  in >> hasBox >> x0 >> y0 >> x1 >> y1;
-  baseBox_.SetVoid();
-  if (hasBox) baseBox_.Update(x0, y0, x1, y1);
-  if (tag != "ske") in.setstate(std::ios::failbit);
-}

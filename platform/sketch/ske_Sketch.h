@@ -278,12 +278,8 @@ public:
   skm_Geom* NewGeom(skm_GeomKind kind) const override;
   skm_Dim* NewDim(skm_DimKind kind) const override;
 
-protected:
-  char const* KindTag() const override { return "ske"; }
-  void WriteSettings(std::ostream& out) const override;
-  void ReadSettings(std::istream& in) override;
-
 private:
+  friend class gml_SketchPersist;  // stores and reads the settings
   struct Mark {
     long revision;
     std::shared_ptr<skm_Sketch> state;

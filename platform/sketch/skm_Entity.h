@@ -202,6 +202,7 @@ public:
 private:
   // Kind and entities are set by the store only: its duplicate index keys on them.
   friend class skm_Sketch;
+  friend class gml_SketchPersist;
   void SetType(int t) { type_ = t; }
   void SetReferences(std::vector<unsigned> refs) { refs_ = std::move(refs); }
 

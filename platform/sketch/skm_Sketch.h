@@ -10,7 +10,6 @@
 #include <gp_Trsf2d.hxx>
 
 #include <algorithm>
-#include <iosfwd>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -187,15 +186,11 @@ public:
   // go through it.
   skm_SolverLink& SolverLink() const;
 
-  // Plain text form of the whole store, and its reading back (the
-  // persistence of the sketch writes it into its record).
-  void WriteStore(std::ostream& out) const;
-  void ReadStore(std::istream& in);
-
 protected:
   void CopyStore(skm_Sketch const& o);
 
 private:
+  friend class gml_SketchPersist;  // stores and reads the tables
   void IndexVertex(skm_Vertex const& v) const;
   void InsertConstraint(skm_Constraint* c);
   void EraseConstraint(unsigned id);

@@ -19,6 +19,15 @@
 // global and local frames agree.
 using rgnK_CoordTable = cow_Map<int, cow_2DArray<double>>;
 rgnK_CoordTable rgnK_GetNodalCoords(rgnK_Region const& region, ftr_PrimaryObject const& object, bool global);
+// Centroids by instance id, one row per element id of the region (entity
+// class 1001 element edges, 1002 element faces, 1003 elements); an edge or
+// face is chosen by the digit in its side name ("2", "3", "4" edges 1 to 3,
+// "2" to "6" faces 1 to 5, else 0). Rows of entities that cannot be found
+// stay zero.
+rgnK_CoordTable rgnK_GetElementCentroids(rgnK_Region const& region, ftr_PrimaryObject const& object, int entityClass,
+                                         bool sideOption, bool global);
+// The face or edge index a side name stands for.
+int rgnK_SideIndexFromName(cow_String const& name, bool edge);
 // The ids of each instance sorted and unique; returns their total count.
 int rgnK_GetUniqueIds(cow_Map<int, cow_List<int>> const& ids, cow_Map<int, cow_List<int>>& out);
 

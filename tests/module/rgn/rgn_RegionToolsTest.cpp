@@ -252,6 +252,16 @@ TEST_F(RegionToolsTest, QueriesOnRegionsAndSets) {
   static_cast<rgnF_Set*>(list.Get(list.GetId("_In")))->SetInternalMark(1);
   EXPECT_EQ(rgnK_GetInternalSetNamesWithPrefix(list, "_I", cow_List<cow_String>{"_In", "_In", "Other"}),
             cow_List<cow_String>::Of("_In"));
+  rgnK_CoordTable centroids = rgnK_GetElementCentroids(On("Mesh-1", "E"), MeshPart(), 1003, false, false);
+  ASSERT_EQ(centroids.Find(1000)->Rows(), 1);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(MeshPart().ConstGetFeatureList(), 1000);
+  double expected[3] = {0, 0, 0};
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 3; ++c) expected[c] += mesh->ConstGetNodeData().Coords(mesh->ConstGetElementData().Connectivity(0)[k])[c] / 8;
+  for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(centroids.Find(1000)->ConstAt(0, c), expected[c]);
+  EXPECT_EQ(rgnK_SideIndexFromName("E3", true), 2);
+  EXPECT_EQ(rgnK_SideIndexFromName("E1", true), 0);
+  EXPECT_EQ(rgnK_SideIndexFromName("S6", false), 5);
   int rgb[3] = {255, 0, 0};
   EXPECT_EQ(rgnK_CreateColorSet(&list, "Red", rgb), 0);
   EXPECT_FALSE(rgnK_SingleInstance(nullptr, 0));

@@ -16,7 +16,10 @@
 #include "omu_Arguments.h"
 #include "omu_History.h"
 #include "omu_PrimEnum.h"
+#include "gdy_Scene.h"
 #include "rgnK_Enums.h"
+#include "rgnK_RegionArgs.h"
+#include "typ_DebugFlags.h"
 #include "rgnK_Owner.h"
 #include "rgnK_RegionFragment.h"
 #include "rgnK_RegionIntObj.h"
@@ -435,6 +438,43 @@ TEST_F(SetCommandsTest, ClashOfMeshSetsSurfacesPicksAndInvalidArguments) {
             (std::vector<std::string>{"Set 'E1' touches set 'E2' in 4 places.",
                                       "Set 'Surf' is disjoint from set '_G" + std::to_string(next) + "'."}));
   EXPECT_EQ(Texts(wip_Record::ERROR), std::vector<std::string>{"Set A is invalid"});
+}
+
+TEST_F(SetCommandsTest, ClashHighlightsTheCommonEntitiesOnlyFromDebugLevelTwo) {
+  FaceSet("A", {0, 1});
+  FaceSet("B", {1});
+  auto set = [&](char const* name) {
+    return Value(new rgnK_SetIntObj(Key(Mem(OwnerPath("Part-1"), "sets"), name), OwnerPath("Part-1"),
+                                    unsigned(FindSet(name)->GetId())));
+  };
+  gdy_Scene scene;
+  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  typ_DebugFlags::SetDebugFlags(597, 1);
+  Call("clashSets", {}, "Part-1", {set("A"), set("B")});
+  EXPECT_TRUE(scene.GetGdyEditor()->Highlighted().IsEmpty());
+  typ_DebugFlags::SetDebugFlags(597, 2);
+  Call("clashSets", {}, "Part-1", {set("A"), set("B")});
+  EXPECT_EQ(scene.GetGdyEditor()->Highlighted().HitCount(), 1);
+  typ_DebugFlags::SetDebugFlags(597, 0);
+  gcu_SetCurrentScene(before);
+}
+
+TEST_F(SetCommandsTest, RegionPairsReadSetsRegionsAndGround) {
+  FaceSet("A", {0});
+  auto set = Value(new rgnK_SetIntObj(Key(Mem(OwnerPath("Part-1"), "sets"), "A"), OwnerPath("Part-1"),
+                                      unsigned(FindSet("A")->GetId())));
+  omu_Arguments args;
+  args.Put(Tuple({Tuple({set, Value(new omu_PrimEnum<rgnC_GroundEnum, 1>(rgnC_GROUND))})}), "pairs");
+  args.Begin();
+  bas_Mdb mdb = bas_Basis::Fetch();
+  cow_List<rgnK_RegionPair> pairs;
+  rgnK_ReadRegionPairArray(args, *mdb.GetModel("Model-1")->GetPart("Part-1"), "Part-1", "Model-1", pairs, "pairs");
+  args.End("");
+  ASSERT_EQ(pairs.Length(), 1);
+  EXPECT_EQ(pairs[0].first.GetName().Std(), "A");
+  EXPECT_FALSE(pairs[0].firstGround);
+  EXPECT_TRUE(pairs[0].secondGround);
+  EXPECT_TRUE(pairs[0].second.GetName().IsEmpty());
 }
 
 // ---------------------------------------------------------------- deletion and marks

@@ -1,9 +1,6 @@
 // The constrained sketch: factory answers, ids and counts, the process-wide
-// undo stack keyed by sketch, parameters, profiles, the display object, and
-// the save and open round trip of both sketch kinds.
+// undo stack keyed by sketch, parameters, profiles and the display object.
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
@@ -270,82 +267,4 @@ TEST(skc_PDO, SelectionAndHighlight) {
   pdo.SetSketch(nullptr);
   pdo.Rebuild();
   EXPECT_TRUE(pdo.Records().empty());
-}
-
-// Both kinds of sketch survive save and open: kind, identity, placement,
-// settings, items and their ids.
-TEST(gml_BaseSketch, SaveAndOpenRoundTrip) {
-  skc_Sketch c;
-  skc_GeomFactory gf(&c);
-  gf.CreateRectangle(P(0, 0), P(3, 2));
-  int arc = gf.CreateArcCSE(P(3, 0), P(0, 3), P(0, 0), false);
-  skm_Point pts[3] = {P(0, 0), P(1, 2), P(3, 1)};
-  gf.CreateNurb(pts, 3);
-  skc_DimFactory df(&c);
-  int rad = df.CreateRadialDimension(c.ConstGetGeom(arc), P(1, 1), 0, true);
-  atr_String msg;
-  df.AddParameter("r", "", cow_String(rad), "3", msg);
-  c.DisplayOptions().gridSize = 2.5;
-  c.SetCenterLine(int(c.GetGeomIds().ConstGet(0)));
-  gp_Trsf t;
-  t.SetTranslation(gp_Vec(1, 2, 3));
-  c.SetTransform(t);
-  std::stringstream out;
-  c.Write(out);
-  std::unique_ptr<gml_BaseSketch> back(gml_BaseSketch::Read(out));
-  ASSERT_TRUE(back->IsA(skc_Sketch::TypeId));
-  skc_Sketch& r = static_cast<skc_Sketch&>(*back);
-  EXPECT_EQ(r.GetID(), c.GetID());
-  EXPECT_EQ(r.GetGeomIds(), c.GetGeomIds());
-  EXPECT_EQ(r.GetVertexIds(), c.GetVertexIds());
-  EXPECT_EQ(r.NmrDimensions(), 1);
-  EXPECT_EQ(r.NmrParameters(), 1);
-  EXPECT_EQ(r.DisplayOptions().gridSize, 2.5);
-  EXPECT_EQ(r.CenterLineGeom(), c.CenterLineGeom());
-  EXPECT_EQ(r.GetTransform().TranslationPart().Z(), 3.0);
-  EXPECT_FALSE(static_cast<skc_Arc const*>(r.ConstGetGeom(arc))->CounterClockwise());
-  EXPECT_TRUE(r.ConstGetGeom(arc)->IsA(skc_Arc::TypeId));
-  for (int id : c.GetVertexIds())
-    EXPECT_EQ(r.ConstGetVertex(id)->Coords().Distance(c.ConstGetVertex(id)->Coords()), 0.0);
-  EXPECT_EQ(r.NextGeomId(), c.NextGeomId());
-  // Writing the read sketch gives the same text.
-  std::stringstream again;
-  r.Write(again);
-  EXPECT_EQ(again.str(), out.str());
-
-  ske_Sketch e;
-  e.CreateLine(P(0, 0), P(1, 0), 1);
-  e.CreateCircle(P(5, 5), P(6, 5));
-  e.SetSheetSize(400);
-  e.SetSheetAuto(false);
-  std::stringstream eout;
-  e.Write(eout);
-  std::unique_ptr<gml_BaseSketch> eback(gml_BaseSketch::Read(eout));
-  ASSERT_TRUE(eback->IsA(ske_Sketch::TypeId));
-  ske_Sketch& er = static_cast<ske_Sketch&>(*eback);
-  EXPECT_EQ(er.GetSheetSize(), 400);
-  EXPECT_FALSE(er.GetSheetAuto());
-  EXPECT_EQ(er.Geoms().Ids(), e.Geoms().Ids());
-  EXPECT_TRUE(er.GetGeom(e.Geoms().Ids().back())->IsA(ske_Line::TypeId));
-  EXPECT_TRUE(er.GetGeom(e.Geoms().Ids().front())->IsA(ske_Circle::TypeId));
-  // A fresh sketch never takes the id of one that was read.
-  ske_Sketch fresh;
-  EXPECT_GT(fresh.GetID(), er.GetID());
-}
-
-// Damaged records are refused with a message and leak nothing.
-TEST(gml_BaseSketch, DamagedRecordsAreRefused) {
-  skc_Sketch c;
-  skc_GeomFactory(&c).CreateLine(P(0, 0), P(1, 0));
-  std::stringstream out;
-  c.Write(out);
-  std::string text = out.str();
-  std::size_t g = text.find("\nG ") + 1;
-  std::string geomLine = text.substr(g, text.find('\n', g) + 1 - g);
-  for (std::string bad : {std::string("junk"), text.substr(0, text.size() / 2),
-                          std::string(text).insert(g, geomLine),  // the same id twice
-                          std::string(text).replace(text.find("skm 1"), 5, "skm 7")}) {
-    std::stringstream in(bad);
-    EXPECT_THROW_TEXT(gml_BaseSketch::Read(in), nex_TextException, "Sketch record is damaged.");
-  }
 }

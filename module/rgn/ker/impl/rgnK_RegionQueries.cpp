@@ -1,5 +1,7 @@
 #include "rgnK_RegionQueries.h"
 
+#include <vector>
+
 #include "brp_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
 #include "gme_Mesh.h"
@@ -38,6 +40,61 @@ rgnK_CoordTable rgnK_GetNodalCoords(rgnK_Region const& region, ftr_PrimaryObject
       if (n < 0 || n >= nd.NumNodes()) continue;
       // Coordinates are kept in single precision.
       for (int k = 0; k < 3; ++k) rows.At(i, k) = double(float(nd.Coords(n)[k]));
+    }
+    table.Set(e.first, rows);
+  }
+  return table;
+}
+
+int rgnK_SideIndexFromName(cow_String const& name, bool edge) {
+  std::string text = name.Std();
+  char const* digits = edge ? "234" : "23456";
+  for (int i = 0; digits[i]; ++i)
+    if (text.find(digits[i]) != std::string::npos) return i + 1;
+  return 0;
+}
+
+rgnK_CoordTable rgnK_GetElementCentroids(rgnK_Region const& region, ftr_PrimaryObject const& object, int entityClass,
+                                         bool, bool) {
+  rgnK_CoordTable table;
+  rgnK_Region::IdMap ids;
+  rgnK_Region::NameMap names;
+  region.GetElementIds(ids, names, 1000, false);
+  ftr_FeatureList const* list = region.GetAccessorList() ? region.GetAccessorList() : &object.ConstGetFeatureList();
+  for (auto const& e : ids) {
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list, e.first);
+    if (!mesh) continue;
+    cow_List<cow_String> const* sideNames = names.Find(e.first);
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    bme_NodeData const& nd = mesh->ConstGetNodeData();
+    cow_2DArray<double> rows(e.second.Length(), 3, 0.0);
+    for (int i = 0; i < e.second.Length(); ++i) {
+      int element = e.second[i];
+      if (element < 0 || element >= ed.NumElements()) continue;
+      shp_Topology const& t = ed.Topology(element);
+      int const* row = ed.Connectivity(element);
+      std::vector<int> nodes;
+      bool flat = t.Dimension() != 3;
+      cow_String side = sideNames && i < sideNames->Length() ? (*sideNames)[i] : cow_String();
+      if (entityClass == 1003) {
+        for (int k = 0; k < t.NumNodes(); ++k) nodes.push_back(row[k]);
+        flat = false;
+      } else if (entityClass == 1001 || (entityClass == 1002 && flat)) {
+        int edge = rgnK_SideIndexFromName(side, entityClass == 1001);
+        int out[3] = {0, 0, 0};
+        int n = t.NumFaces() > 0 && edge < t.NumFaceEdges(0) ? t.EdgeConnectivity(row, 0, edge, out) : 0;
+        nodes.assign(out, out + n);
+      } else if (entityClass == 1002) {
+        int face = rgnK_SideIndexFromName(side, false);
+        if (face < t.NumFaces())
+          for (int k = 0; k < t.NumFaceNodes(face); ++k) nodes.push_back(row[t.FaceNodes(face)[k]]);
+      }
+      if (nodes.empty()) continue;
+      for (int k = 0; k < 3; ++k) {
+        double sum = 0;
+        for (int n : nodes) sum += nd.Coords(n)[k];
+        rows.At(i, k) = k == 2 && flat ? 0.0 : sum / double(nodes.size());
+      }
     }
     table.Set(e.first, rows);
   }
