@@ -3,7 +3,7 @@
 // name. Each reports sets per second; the two sizes side by side show that
 // creation and lookups stay near-constant per set (a linear scan per set
 // would drop the rate tenfold). Lookups go through the list's name index
-// (rgnK_FindSet).
+// (rgnK_FindSet), and through regions built from a set's description.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -20,6 +20,8 @@
 #include "omu_History.h"
 #include "rgnF_Set.h"
 #include "rgnK_Owner.h"
+#include "rgnK_Region.h"
+#include "rgnK_RegionFragment.h"
 #include "rgnK_RegionToSet.h"
 
 namespace {
@@ -87,7 +89,42 @@ void BM_LookUpSetsByName(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One-node mesh sets made by the region fragment's set creation.
+void BM_CreateMeshSetsFromIds(benchmark::State& state) {
+  std::vector<cow_String> names = Names(int(state.range(0)));
+  rgnK_RegionFragment fragment;
+  for (auto _ : state) {
+    std::unique_ptr<ftr_PrimaryObject> part = SheetPart();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      omu_Varray<int> records;
+      records.Add(1000);
+      records.Add(ftr_OWNER_ID);
+      records.Add(int(i) + 1);
+      records.Add(gdy_NO_SIDE);
+      fragment.CreateMeshSetFromIds(*part, names[i], records, false, false, false);
+    }
+    benchmark::DoNotOptimize(part->ConstGetFeatureList().Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Regions resolved from their descriptions (the set found by name).
+void BM_LookUpSetsThroughRegions(benchmark::State& state) {
+  std::vector<cow_String> names = Names(int(state.range(0)));
+  std::unique_ptr<ftr_PrimaryObject> part = SheetPart();
+  Fill(*part, names);
+  ftr_FeatureList const& list = part->ConstGetFeatureList();
+  std::vector<rgnC_Region> descriptions;
+  for (cow_String const& name : names)
+    descriptions.emplace_back(name, cow_String("Part-1"), 0, rgnC_GEOMETRY, false);
+  for (auto _ : state)
+    for (rgnC_Region const& d : descriptions) benchmark::DoNotOptimize(rgnK_Region(list, list, d).GetSet());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_CreateSets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpSetsByName)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_CreateMeshSetsFromIds)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpSetsThroughRegions)->Arg(1000)->Arg(10000);

@@ -36,6 +36,19 @@ if "Surface" in dir(p):
         made.append("surface refused: %s" % error)
 print("Regions:", ", ".join(made) or "none (no region commands yet)")
 
+
+
+def face_indices(region):
+    return sorted(face.index for face in region.faces)
+
+
+# What the reopened database must give back.
+faceCount = len(p.faces)
+before = {}
+for kind, regions in (("set", p.sets), ("surface", p.surfaces)):
+    for name in regions.keys():
+        before[(kind, name)] = face_indices(regions[name])
+
 work = tempfile.mkdtemp()
 try:
     path = os.path.join(work, "bracket.cae")
@@ -46,8 +59,13 @@ try:
         print("Opening %s again was refused: %s" % (os.path.basename(path), error))
     else:
         again = trevlin.mdb.models["Bracket"].parts["LBracket"]
-        same = len(again.faces) == len(p.faces)
+        same = len(again.faces) == faceCount
         print("Saved and opened again: %d faces (%s), sets %s, surfaces %s"
               % (len(again.faces), "same" if same else "DIFFERENT", again.sets.keys(), again.surfaces.keys()))
+        for kind, regions in (("set", again.sets), ("surface", again.surfaces)):
+            for name in regions.keys():
+                indices = face_indices(regions[name])
+                print("Reopened %s %s: faces %s (%s)" % (kind, name, indices,
+                      "same" if indices == before.get((kind, name)) else "DIFFERENT"))
 finally:
     shutil.rmtree(work, ignore_errors=True)

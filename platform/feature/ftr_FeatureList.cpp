@@ -125,8 +125,17 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
       list.CheckCollectionType(cls_CollObjectList);
       cls_ListWriter lw = list.GetListWriter();
       for (int id : order_) {
+        ftr_Feature const& f = *features_.at(id);
+        // A feature whose class cannot be created from the database would
+        // give a file that does not open again: refuse to save it.
+        cls_ClassMetadata const* md = w.Writer().Registrar().Find(f.DynTypeId());
+        if (!md || !md->IsCreatable()) {
+          atr_String m("The feature ");
+          m << f.GetName() << " cannot be saved: its class is not stored in the database";
+          NEX_THROW(nex_TextException(m));
+        }
         cls_WriteRequestListObj request(lw);
-        features_.at(id)->DBWrite(cls_WriteVisitor(request));
+        f.DBWrite(cls_WriteVisitor(request));
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include "ftr_CmdClient.h"
 #include "plt_Libraries.h"
+#include "rgnF_Set.h"
 #include "omi_Singleton.h"
 #include "typ_ArchCompTable.h"
 
@@ -48,13 +49,20 @@ void RegisterFeatureFramework(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hList, cls_AttrObject, ftr_FeatureList::TypeId(), cls_CollSingle);
 }
 
-// Component 769: the feature framework's classes; 815: the features with sketches.
+// Component 769: the feature framework's classes, with the set features
+// (rows 10 to 12); 815: the features with sketches.
+constexpr int kFeature = typ_ArchCompTable::TypeId(769, 1);
+constexpr int kSet = typ_ArchCompTable::TypeId(769, rgnF_SetClassNumber);
 typ_Entry const featureEntries[] = {{0, nullptr, 0}, {1, "ftr_Feature", 0}, {2, "ftr_Param", 0},
-                                    {3, "ftr_FeatureList", 0}, {4, "ftr_PrimaryObject", 0}};
+                                    {3, "ftr_FeatureList", 0}, {4, "ftr_PrimaryObject", 0},
+                                    {rgnF_SetClassNumber, "rgnF_Set", 0, kFeature},
+                                    {rgnF_GeomSetClassNumber, "rgnF_GeomSet", 0, kSet},
+                                    {rgnF_MeshSetClassNumber, "rgnF_MeshSet", 0, kSet}};
+int const featureRows = int(sizeof featureEntries / sizeof featureEntries[0]);
 typ_Entry const gmuEntries[] = {{0, nullptr, 0}, {1, "gmu_Feature", 0}};
 
 void Initialize() {
-  typ_ArchCompTable::Instance().InsertEntry(769, typ_ArchCompEntry(featureEntries, 5));
+  typ_ArchCompTable::Instance().InsertEntry(769, typ_ArchCompEntry(featureEntries, featureRows));
   typ_ArchCompTable::Instance().InsertEntry(815, typ_ArchCompEntry(gmuEntries, 2));
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterFeatureFramework, 3);
 }

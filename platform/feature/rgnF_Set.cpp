@@ -2,9 +2,10 @@
 
 #include "typ_ArchCompTable.h"
 
-unsigned rgnF_Set::TypeId() { return unsigned(typ_ArchCompTable::TypeId(rgnF_Component, 1)); }
-unsigned rgnF_GeomSet::TypeId() { return unsigned(typ_ArchCompTable::TypeId(rgnF_Component, 2)); }
-unsigned rgnF_MeshSet::TypeId() { return unsigned(typ_ArchCompTable::TypeId(rgnF_Component, 3)); }
+// Classes of the feature framework's component, 769.
+unsigned rgnF_Set::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, rgnF_SetClassNumber)); }
+unsigned rgnF_GeomSet::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, rgnF_GeomSetClassNumber)); }
+unsigned rgnF_MeshSet::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, rgnF_MeshSetClassNumber)); }
 
 rgnF_Set::rgnF_Set(ftr_FeatureList* list, cow_String const& name, int flags, unsigned char internal)
     : ftr_Feature(list), flags_(flags), internal_(internal) {

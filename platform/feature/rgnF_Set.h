@@ -15,6 +15,12 @@
 // The set component of the feature classes.
 constexpr int rgnF_Component = 596;
 
+// The stored set classes are classes of the feature framework's component
+// (769): rgnF_Set 10, rgnF_GeomSet 11, rgnF_MeshSet 12.
+constexpr int rgnF_SetClassNumber = 10;
+constexpr int rgnF_GeomSetClassNumber = 11;
+constexpr int rgnF_MeshSetClassNumber = 12;
+
 class rgnF_Set : public ftr_Feature {
 public:
   static unsigned TypeId();
@@ -42,10 +48,14 @@ public:
   }
   bool WillRegenerateChangeGeometry() const override { return false; }
   void UpdateTimeStamps() override {}
+  // Writes the set part (flags, type code, internal mark) after the feature's.
+  void DBWrite(cls_WriteVisitor const& w) const override;
 
 protected:
   rgnF_Set(ftr_FeatureList* list, cow_String const& name, int flags, unsigned char internal);
   rgnF_Set(rgnF_Set const&) = default;
+  // Reads the set part; r is the visitor of the derived class's record.
+  explicit rgnF_Set(cls_ReadVisitor const& r);
 
 private:
   int flags_;
@@ -86,6 +96,10 @@ public:
   rgnF_GeomSet(ftr_FeatureList* list, cow_String const& name, int flags = rgnC_GEOMETRY, unsigned char internal = 0);
   rgnF_GeomSet(rgnF_GeomSet const&) = default;
   ftr_Feature* Copy() const override { return new rgnF_GeomSet(*this); }
+  // Reading and writing: instances, entries, side names, reference points
+  // and marks; a record whose counts do not match is refused.
+  explicit rgnF_GeomSet(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const override;
 
   void AddEntity(int instance, rgnF_GeomEntry const& entry);
   void AddRefPoint(rgnF_RefPointDescriptor const& rp) { refPoints_.Append(rp); }
@@ -152,6 +166,9 @@ public:
   rgnF_MeshSet(ftr_FeatureList* list, cow_String const& name, int flags, unsigned char internal = 0);
   rgnF_MeshSet(rgnF_MeshSet const&) = default;
   ftr_Feature* Copy() const override { return new rgnF_MeshSet(*this); }
+  // Reading and writing: the records, four integers each.
+  explicit rgnF_MeshSet(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const override;
 
   void AddRecord(rgnF_MeshRecord const& r);
   // Replaces every record of the set.
@@ -180,3 +197,7 @@ public:
   // Names of the sets (surfaces) of the list, internal ones with `internal`.
   static cow_List<cow_String> GetSetNames(ftr_FeatureList const& list, bool surfaces, bool internal);
 };
+
+// Registers the stored set classes (rgnF_Set, rgnF_GeomSet, rgnF_MeshSet);
+// the feature framework's classes must be registered too for reading.
+void rgnF_RegisterSetClasses(cls_ClassRegistrar& registrar);

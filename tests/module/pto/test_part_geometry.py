@@ -73,6 +73,30 @@ class PartGeometryTest(unittest.TestCase):
         for i in (0, count // 2, count - 1):
             self.assertEqual(again.findAt(coordinates=points[i]).index, i)
 
+    def test_saved_sets_and_surfaces_open_with_the_same_faces(self):
+        p = self.part
+        p.ImportGeometry(fileName=STEP)
+        p.Set(faces=p.faces[1:3], name="Flange")
+        p.Surface(side1Faces=p.faces[4:5], name="Load")
+        p = self.mdb.models["Geom"].parts["Bracket"]
+        points = [point_of(f) for f in p.sets["Flange"].faces]
+        path = os.path.join(self.dir, "regions.cae")
+        self.mdb.saveAs(pathName=path)
+        self.mdb.models["Geom"].Part(name="Bracket")  # replaced: no sets
+        self.assertEqual(self.mdb.models["Geom"].parts["Bracket"].sets.keys(), [])
+        self.mdb.openMdb(pathName=path)
+        again = self.mdb.models["Geom"].parts["Bracket"]
+        self.assertEqual(again.sets.keys(), ["Flange"])
+        self.assertEqual(again.surfaces.keys(), ["Load"])
+        flange = again.sets["Flange"].faces
+        self.assertEqual(sorted(f.index for f in flange), [1, 2])
+        self.assertEqual(sorted(point_of(f) for f in flange), sorted(points))
+        self.assertEqual([f.index for f in again.surfaces["Load"].faces], [4])
+        # The reopened database saves and opens again.
+        self.mdb.saveAs(pathName=path)
+        self.mdb.openMdb(pathName=path)
+        self.assertEqual(len(self.mdb.models["Geom"].parts["Bracket"].sets["Flange"].faces), 2)
+
     def test_an_unreadable_file_names_it_and_changes_nothing(self):
         p = self.part
         p.ImportGeometry(fileName=STEP)

@@ -91,6 +91,9 @@ TEST_F(RegionTest, InvalidRegionsHaveNoComponents) {
   EXPECT_TRUE(empty.GetComponents().IsEmpty());
   EXPECT_EQ(empty.NumMeshNodes(), 0);
   EXPECT_FALSE(OnPart("Missing").IsValid());
+  // A name held by a feature that is no set resolves to nothing.
+  EXPECT_FALSE(OnPart("RP-1").IsValid());
+  EXPECT_FALSE(OnPart("RP-1", rgnC_GEOMETRY | rgnC_SURFACE).IsValid());
   // A surface description does not take a plain set.
   EXPECT_FALSE(OnPart("Top", rgnC_GEOMETRY | rgnC_SURFACE).IsValid());
 

@@ -11,6 +11,7 @@
 #include "brp_GeomSeqIntObj.h"
 #include "brp_SeqFragment.h"
 #include "cmdC_WIP.h"
+#include "gml_GeometricModel.h"
 #include "mes_SeqIntObj.h"
 #include "mmgK_ModeFactory.h"
 #include "omu_Arguments.h"
@@ -26,6 +27,7 @@
 #include "rgnK_SetDictIntObj.h"
 #include "rgnK_SetIntObj.h"
 #include "rgnK_SurfIntObj.h"
+#include "rgnK_Utils.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
 #include "typ_DebugFlags.h"
@@ -266,6 +268,61 @@ TEST_F(ScriptingTest, RegionMakesGeometricAndMeshSetsAndNothingFromNothing) {
   bas_Mdb mdb = bas_Basis::Fetch();
   EXPECT_EQ(Region({{"faces", Seq("faces", {0})}})->CreateSurface(*mdb.GetModel("Model-1")->GetPart("Part-1"), "S", false),
             0);
+}
+
+TEST_F(ScriptingTest, ExcludedEntitiesOfARegionAreLeftOutOfItsSet) {
+  // The top face with one of its vertices excluded.
+  gml_FaceGI const* top = BoxModel().GetFace(tst_BoxTopFace);
+  int vertex = top->Edges()[0]->StartVertex()->GetGCIndex();
+  CreateSet(*Region({{"faces", Seq("faces", {tst_BoxTopFace - 1})}}), "Top");
+  CreateSet(*Region({{"faces", Seq("faces", {tst_BoxTopFace - 1})}, {"xVertices", Seq("vertices", {vertex - 1})}}),
+            "TopLessVertex");
+  rgnK_Region whole(Part(), "Model-1", rgnC_Region("Top", "Part-1", 0, rgnC_GEOMETRY, false));
+  rgnK_Region less(Part(), "Model-1", rgnC_Region("TopLessVertex", "Part-1", 0, rgnC_GEOMETRY, false));
+  ASSERT_TRUE(whole.IsValid() && less.IsValid());
+
+  // The vertex is stored with the excluded mark and not kept.
+  auto const* set = dynamic_cast<rgnF_GeomSet const*>(less.GetSet());
+  ASSERT_NE(set, nullptr);
+  int marked = 0;
+  for (rgnF_GeomEntry const& e : set->RecoverInput(1000)) {
+    bool excluded = e.kind == gml_VertexKind && e.index == vertex;
+    EXPECT_EQ(rgnK_IsExcludedLowerDimEntity(e.sideCode), excluded);
+    EXPECT_EQ(rgnK_GetSurfType(e.sideCode), gdy_NO_SIDE);
+    EXPECT_EQ(e.keptMark, excluded ? 0 : 1);
+    marked += excluded;
+  }
+  EXPECT_EQ(marked, 1);
+
+  // The region reports it as its only excluded entity and leaves its node out.
+  gdy_CompositeHitSet excludedHits, noneExcluded;
+  less.GetExcludedCompositeHits(excludedHits, false, false);
+  whole.GetExcludedCompositeHits(noneExcluded, false, false);
+  EXPECT_EQ(excludedHits.NumCompositeHits(), 1);
+  EXPECT_EQ(noneExcluded.NumCompositeHits(), 0);
+  rgnK_Region::IdMap all, fewer;
+  whole.GetNodeIds(all, 1000, false);
+  less.GetNodeIds(fewer, 1000, false);
+  ASSERT_TRUE(all.Find(1000) && fewer.Find(1000));
+  EXPECT_EQ(all.Find(1000)->Length(), 6);
+  EXPECT_EQ(fewer.Find(1000)->Length(), 5);
+  for (int n : *fewer.Find(1000)) EXPECT_TRUE(all.Find(1000)->Contains(n));
+}
+
+TEST_F(ScriptingTest, CreatingSetsStampsTheListPerKindNotPerSet) {
+  double before = Part().ConstGetFeatureList().GetTimeStamp(ftr_TS_ASPECT3);
+  int id = CreateSet(*Region({{"nodes", Seq("nodes", {4})}}), "Nodes");
+  ASSERT_GT(id, 0);
+  ftr_FeatureList const& list = Part().ConstGetFeatureList();
+  EXPECT_GT(list.GetTimeStamp(ftr_TS_ASPECT3), before);
+  EXPECT_GE(list.GetTimeStamp(ftr_TS_ALL), list.GetTimeStamp(ftr_TS_ASPECT3));
+  EXPECT_EQ(list.GetInstanceTimeStamp(id), 0.0);
+  // Replacing it stamps again.
+  double first = list.GetTimeStamp(ftr_TS_ASPECT3);
+  int again = CreateSet(*Region({{"nodes", Seq("nodes", {5})}}), "Nodes");
+  ftr_FeatureList const& now = Part().ConstGetFeatureList();
+  EXPECT_GT(now.GetTimeStamp(ftr_TS_ASPECT3), first);
+  EXPECT_EQ(now.GetInstanceTimeStamp(again), 0.0);
 }
 
 TEST_F(ScriptingTest, ARegionOfGeometryAndMeshIsRefusedAndChangesNothing) {

@@ -53,7 +53,10 @@ int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name, bool t
     change.Put(name);
     omu_ChangeHistory::Instance().addChange(change);
   }
-  if (timeStamp) list.UpdateInstanceTimeStamp(id);
+  // One stamp per kind (not one per set id, which would grow the list's
+  // stamp map with every set).
+  if (timeStamp)
+    if (ftr_Feature* added = list.Get(id)) added->UpdateTimeStamp(ftr_TS_ASPECT3, false);
   return id;
 }
 
@@ -112,7 +115,9 @@ bool GeomEntry(ftr_FeatureList const& list, brp_HitRecord const& r, rgnF_GeomEnt
     default: return false;
   }
   if (!gm->GetComponent(e.kind, e.index)) return false;
-  e.sideCode = r.Context().surfType;
+  // An excluded entity carries the excluded mark in its side code, which
+  // regions read to leave it out.
+  e.sideCode = rgnK_MakeSideCode(rgnK_GetSurfType(r.Context().surfType), r.Ignored());
   e.keptMark = r.Ignored() ? 0 : 1;
   return true;
 }

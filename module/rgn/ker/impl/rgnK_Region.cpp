@@ -10,6 +10,7 @@
 #include "msh_Mesh.h"
 #include "nex_Exception.h"
 #include "rgnK_Entities.h"
+#include "rgnK_Owner.h"
 #include "rgnK_Utils.h"
 
 namespace {
@@ -160,12 +161,14 @@ void rgnK_Region::FindSet() {
   if (!owner_ || name.IsEmpty()) return;
   int flags = description_.GetFlags();
   if (flags & (rgnC_SURFACE | rgnC_SKIN | rgnC_STRINGER)) {
-    rgnF_Set const* s = rgnF_Utils::GetSurface(*owner_, name);
-    if (s && s->IsSurfaceRegion() && !s->IsSuppressed() && !s->IsFailed()) set_ = s;
+    rgnF_Set const* s = rgnK_FindSurface(*owner_, name);
+    if (s && !s->IsSuppressed() && !s->IsFailed()) set_ = s;
     return;
   }
-  rgnF_Set const* s = rgnF_Utils::GetSet(*owner_, name);
-  if (s && s->IsSurfaceRegion() == ((flags & rgnC_SURFACE) != 0) && !s->IsSuppressed() && !s->IsFailed()) set_ = s;
+  // Through the list's name index (a scan of the features per lookup made
+  // resolving many regions quadratic).
+  rgnF_Set const* s = rgnK_FindSet(*owner_, name);
+  if (s && !s->IsSuppressed() && !s->IsFailed()) set_ = s;
 }
 
 // ---------------------------------------------------------------- kinds

@@ -7,6 +7,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
+#include "rgnK_Owner.h"
 
 namespace {
 // The sets and surfaces of a list that hold geometry, in list order.
@@ -63,8 +64,10 @@ rgnF_GeomEntry EntryFor(rgnF_GeomEntry const& like, gml_GeometricModel const& mo
   return e;
 }
 
+// The set or surface of that name (names are unique in a list), through the
+// list's name index.
 rgnF_Set const* FindByName(ftr_FeatureList const& list, cow_String const& name) {
-  return rgnF_Utils::GetSet(list, name);
+  return name.IsEmpty() ? nullptr : rgnK_GetRegion(list, list.GetId(name));
 }
 }  // namespace
 
@@ -166,7 +169,7 @@ void rgnK_RegionMapper::MapRegions(ftr_FeatureList& list, cow_List<gml_BoolMap c
       CreateFromMerge(*set, job.instance, newName);
       continue;
     }
-    rgnF_Set const* existing = set->IsSurfaceRegion() ? rgnF_Utils::GetSurface(list, name) : rgnF_Utils::GetSet(list, name);
+    rgnF_Set const* existing = set->IsSurfaceRegion() ? rgnK_FindSurface(list, name) : FindByName(list, name);
     if (!existing) continue;
     if (existing->GetFlags() != set->GetFlags()) {
       KindsDiffer(name, existing->GetName());
