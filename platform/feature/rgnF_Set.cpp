@@ -70,12 +70,11 @@ void rgnF_MeshSet::GetCodes(int instance, int entityClass, cow_List<int>& codes,
 namespace {
 rgnF_Set const* Find(ftr_FeatureList const& list, cow_String const& name, bool surface) {
   if (name.IsEmpty()) return nullptr;
-  // A set and a surface may share a name, so every feature is looked at.
-  for (int id : list.Ids()) {
-    rgnF_Set const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
-    if (s && s->GetName() == name && s->IsSurfaceRegion() == surface) return s;
-  }
-  return nullptr;
+  // Feature names are unique in a list, so the name index finds the one
+  // candidate.
+  int id = list.GetId(name);
+  rgnF_Set const* s = id ? dynamic_cast<rgnF_Set const*>(list.ConstGet(id)) : nullptr;
+  return s && s->GetName() == name && s->IsSurfaceRegion() == surface ? s : nullptr;
 }
 }  // namespace
 

@@ -12,9 +12,6 @@
 #include "ftr_FeatureList.h"
 #include "rgnC_Region.h"
 
-// The set component of the feature classes.
-constexpr int rgnF_Component = 596;
-
 // The stored set classes are classes of the feature framework's component
 // (769): rgnF_Set 10, rgnF_GeomSet 11, rgnF_MeshSet 12.
 constexpr int rgnF_SetClassNumber = 10;
