@@ -28,6 +28,13 @@
 #include "rgnK_RegionToolset.h"
 #include "tst_Support.h"
 
+// Importing the STEP file makes the translators build one-time session
+// tables that they never free (see the exchange tests); every test here
+// imports it, so only those allocations are let through.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\n";
+}
+
 namespace {
 
 class InterpreterEnvironment : public ::testing::Environment {
@@ -135,10 +142,16 @@ protected:
 
 // The writer's Set text for two picked faces, delivered, makes the set the
 // direct scripting call makes for the same faces, in each journal mode.
-class WriterSetTest : public RoundTripTest, public ::testing::WithParamInterface<sesC_GeometryJournalEnm> {};
+struct ModeCase {
+  sesC_GeometryJournalEnm mode;
+  char const* name;
+  char const* sequenceLine;  // the start of the sequence line
+};
+
+class WriterSetTest : public RoundTripTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(WriterSetTest, DeliveredSetHoldsTheFacesOfTheDirectCall) {
-  omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(GetParam());
+  omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(GetParam().mode);
   ASSERT_TRUE(Run("p = mdb.models['Geom'].parts['Bracket']\n"
                   "p.Set(faces=p.faces[1:2]+p.faces[4:5], name='Direct')"));
   Bind();
@@ -148,6 +161,9 @@ TEST_P(WriterSetTest, DeliveredSetHoldsTheFacesOfTheDirectCall) {
   rgnK_CommandObj writer;
   writer.Set("Picked", &hits, nullptr);
   ASSERT_EQ(delivery().Delivered().Length(), delivered + 2);
+  std::string const lines = delivery().Delivered()[delivered].Std();
+  EXPECT_EQ(lines.rfind("p = mdb.models['Geom'].parts['Bracket']\nf = p.faces\n", 0), 0u) << lines;
+  EXPECT_NE(lines.find(GetParam().sequenceLine), std::string::npos) << lines;
   EXPECT_EQ(delivery().Delivered()[delivered + 1].Std(), "p.Set(faces=faces, name='Picked')");
   EXPECT_EQ(delivery().Journalled().Length(), journalled + 2);
 
@@ -157,12 +173,11 @@ TEST_P(WriterSetTest, DeliveredSetHoldsTheFacesOfTheDirectCall) {
   EXPECT_EQ(SetPoints("Picked"), SetPoints("Direct"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, WriterSetTest, ::testing::Values(sesC_COORDINATE, sesC_INDEX, sesC_MASK),
-                         [](::testing::TestParamInfo<sesC_GeometryJournalEnm> const& info) {
-                           return info.param == sesC_COORDINATE ? std::string("Coordinates")
-                                  : info.param == sesC_INDEX    ? std::string("Index")
-                                                                : std::string("Mask");
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, WriterSetTest,
+                         ::testing::Values(ModeCase{sesC_COORDINATE, "Coordinates", "faces = f.findAt((("},
+                                           ModeCase{sesC_INDEX, "Index", "faces = f[1:2]+f[4:5]\n"},
+                                           ModeCase{sesC_MASK, "Mask", "faces = f.getSequenceFromMask(mask='#12')\n"}),
+                         [](::testing::TestParamInfo<ModeCase> const& info) { return std::string(info.param.name); });
 
 // The create-set procedure on the part: the typed name and the picked faces
 // become a set of exactly those faces, journalled as sent, and reported.
