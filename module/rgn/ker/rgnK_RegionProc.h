@@ -8,6 +8,7 @@
 #include "cow_String.h"
 #include "gdy_CompositeHit.h"
 #include "modC_Procedure.h"
+#include "modC_Step.h"
 
 class ftr_FeatureList;
 class ftr_PrimaryObject;
@@ -57,6 +58,10 @@ public:
   int OfferedTypes(bool analyticRigid) const;
 
 protected:
+  // The create dialog (name, type, offered types, native mesh) of a set or
+  // surface procedure, with its prompt; the caller executes it.
+  modC_DialogStep* MakeCreateDialog(char const* form, bool analyticRigid, atr_String const& prompt);
+
   ftr_PrimaryObject const* primary_ = nullptr;
   ftr_FeatureList const* list_ = nullptr;
   gdy_Editor* editor_ = nullptr;

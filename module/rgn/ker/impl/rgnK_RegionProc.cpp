@@ -108,6 +108,17 @@ int rgnK_RegionProc::OfferedTypes(bool analyticRigid) const {
   return HasMesh() ? 1 : 3;
 }
 
+modC_DialogStep* rgnK_RegionProc::MakeCreateDialog(char const* form, bool analyticRigid, atr_String const& prompt) {
+  auto tuple = std::make_shared<omu_PrimTuple>(4);
+  tuple->Put(cow_String());
+  tuple->Put(-1);
+  tuple->Put(OfferedTypes(analyticRigid));
+  tuple->Put(HasNativeMesh());
+  auto* dialog = new modC_DialogStep(form, tuple, 0, this);
+  dialog->setPrompt(prompt);
+  return dialog;
+}
+
 void rgnK_RegionProc::SetMeshDisplay(bool on) {
   gdy_Scene* scene = gcu_GetCurrentScene(false);
   if (!scene) return;

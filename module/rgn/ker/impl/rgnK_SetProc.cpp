@@ -68,13 +68,7 @@ void rgnK_CreateSetProc::Start(omu_Primitive const*) {
     EndMode();
     return;
   }
-  auto tuple = std::make_shared<omu_PrimTuple>(4);
-  tuple->Put(cow_String());
-  tuple->Put(-1);
-  tuple->Put(OfferedTypes(true));
-  tuple->Put(HasNativeMesh());
-  dialog_ = new modC_DialogStep("rgnG_RegionCreateForm", tuple, 0, this);
-  dialog_->setPrompt(atr_Translate("Fill out the Create Set dialog"));
+  dialog_ = MakeCreateDialog("rgnG_RegionCreateForm", true, atr_Translate("Fill out the Create Set dialog"));
   ExecuteStep(dialog_, true, true);
 }
 

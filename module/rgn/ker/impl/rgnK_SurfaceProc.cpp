@@ -44,13 +44,7 @@ void rgnK_SurfaceProc::Start(omu_Primitive const* argument) {
     if (meshSurface_ && HasNativeMesh() && !HasOrphanMesh()) SetMeshDisplay(true);
     return;
   }
-  auto tuple = std::make_shared<omu_PrimTuple>(4);
-  tuple->Put(cow_String());
-  tuple->Put(-1);
-  tuple->Put(OfferedTypes(false));
-  tuple->Put(HasNativeMesh());
-  dialog_ = new modC_DialogStep("rgnG_SurfaceCreateForm", tuple, 0, this);
-  dialog_->setPrompt(atr_Translate("Fill out the Create Surface dialog"));
+  dialog_ = MakeCreateDialog("rgnG_SurfaceCreateForm", false, atr_Translate("Fill out the Create Surface dialog"));
   ExecuteStep(dialog_, true, true);
 }
 
