@@ -18,8 +18,13 @@ mdb = trevlin.mdb
 m = mdb.Model(name="Bracket")
 p = m.Part(name="LBracket")
 p.ImportGeometry(fileName=os.path.normpath(STEP))
-print("Part %s from %s: %d cells, %d faces, %d edges, %d vertices"
-      % (p.name, os.path.basename(STEP), len(p.cells), len(p.faces), len(p.edges), len(p.vertices)))
+def count(n, word, plural=None):
+    return "%d %s" % (n, word if n == 1 else plural or word + "s")
+
+
+print("Part %s from %s: %s, %s, %s, %s"
+      % (p.name, os.path.basename(STEP), count(len(p.cells), "cell"), count(len(p.faces), "face"),
+         count(len(p.edges), "edge"), count(len(p.vertices), "vertex", "vertices")))
 
 made = []
 if "Set" in dir(p):
