@@ -152,6 +152,10 @@ public:
   // The variable of a kind word: its first letter lower-cased, or the first
   // two for the exclusion words ("xFaces": "xf"), then the suffix.
   static cow_String VariableName(cow_String const& kindWord, cow_String const& suffix);
+  // The repository variable of a kind ("f1"), with its binding line
+  // ("f1 = <path>.faces") appended unless that line is already current.
+  static cow_String BindVariable(cow_String const& kindWord, cow_String const& suffix, cow_String const& path,
+                                 cow_String const& repository, cow_String& lines);
   // The session's geometry journal mode.
   static int JournalMode();
 

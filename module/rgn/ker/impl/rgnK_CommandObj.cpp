@@ -298,16 +298,22 @@ ftr_EvaluatedRep const* rgnK_CommandObj::RepOf(gcu_GeomCommandObj const& command
   return p ? &p->ConstGetFeatureList().ConstEvaluatedRep() : nullptr;
 }
 
+cow_String rgnK_CommandObj::BindVariable(cow_String const& kindWord, cow_String const& suffix,
+                                         cow_String const& path, cow_String const& repository, cow_String& lines) {
+  cow_String variable = VariableName(kindWord, suffix);
+  cow_String variableLine(variable);
+  variableLine << " = " << path << "." << repository;
+  if (!IsLineCurrent(variableLine, lines)) lines << variableLine << "\n";
+  return variable;
+}
+
 void rgnK_CommandObj::AddKindSequence(gcu_GeomCommandObj const& command, omi_BlkBitVect const& bits,
                                       cow_List<omu_PrimTuple> const& positions, int instances,
                                       cow_String const& kindWord, cow_String const& repository,
                                       cow_String const& path, cow_String& keywordText, cow_String const& suffix,
                                       cow_String& lines, bool tuple, int offset) const {
   if (bits.IsEmpty() && positions.IsEmpty()) return;
-  cow_String variable = VariableName(kindWord, suffix);
-  cow_String variableLine(variable);
-  variableLine << " = " << path << "." << repository;
-  if (!IsLineCurrent(variableLine, lines)) lines << variableLine << "\n";
+  cow_String variable = BindVariable(kindWord, suffix, path, repository, lines);
   cow_String name(kindWord);
   name << suffix;
   int mode = JournalMode();
@@ -330,10 +336,7 @@ void rgnK_CommandObj::AddSurfaceKindSequence(gcu_GeomCommandObj const& command, 
                                              cow_String const& path, cow_String& keywordText,
                                              cow_String const& suffix, cow_String& lines, bool tuple) const {
   if (numbers.IsEmpty() && positions.IsEmpty()) return;
-  cow_String variable = VariableName(kindWord, suffix);
-  cow_String variableLine(variable);
-  variableLine << " = " << path << "." << repository;
-  if (!IsLineCurrent(variableLine, lines)) lines << variableLine << "\n";
+  cow_String variable = BindVariable(kindWord, suffix, path, repository, lines);
   cow_String name(kindWord);
   name << suffix;
   int mode = JournalMode();
