@@ -1,6 +1,7 @@
 #include "ftr_PrimaryObject.h"
 
 #include "ftr_CmdClient.h"
+#include "ftr_EvaluatedModels.h"
 #include "plt_Libraries.h"
 #include "rgnF_Set.h"
 #include "omi_Singleton.h"
@@ -72,3 +73,10 @@ struct Hooks {
   Hooks() { plt_RegisterLibraryHooks("Viewer_ModKer", &Initialize, nullptr); }
 } const hooks;
 }  // namespace
+
+bool ftr_PrimaryObject::ContainsSpace(int space) const {
+  if (kind_ != ftr_ROOT_ASSEMBLY_KIND) return list_.GetTheory().space == space;
+  for (int id : list_.Ids())
+    if (dynamic_cast<ftr_PartInstanceBase const*>(list_.ConstGet(id)) && list_.GetTheory(id).space == space) return true;
+  return false;
+}

@@ -25,6 +25,9 @@ public:
   ftr_FeatureList const& ConstGetFeatureList() const { return list_; }
   ftr_FeatureList& GetFeatureList() { return list_; }
   cls_Uid const& Uid() const { return uid_; }
+  // Whether the object models in `space` (ftr_Theory::Space): a part by
+  // its own theory, the assembly by the theory of any of its instances.
+  bool ContainsSpace(int space) const;
 
 private:
   cow_String name_;

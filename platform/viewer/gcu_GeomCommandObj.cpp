@@ -6,7 +6,9 @@
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "modC_Procedure.h"
+#include "gme_Mesh.h"
 #include "nex_Exception.h"
+#include "omu_Literal.h"
 
 namespace {
 cow_String DefaultVariable(ftr_PrimaryObject const* primary, cow_String const& variable) {
@@ -119,6 +121,48 @@ bool gcu_GeomCommandObj::GetGeomJournalNum(brp_HitRecord const& record, gdy_Disp
   if (!model || !kind || !model->GetComponent(kind, record.EntityNumber())) return false;
   number = record.EntityNumber() - 1;
   return true;
+}
+
+bool gcu_GeomCommandObj::OwnerText(int instanceId, cow_String& text) const {
+  text = variable_.Name();
+  if (!primary_ || instanceId == ftr_OWNER_ID) return primary_ != nullptr;
+  cow_String name = GetPartInstName(unsigned(instanceId));
+  if (name.IsEmpty()) return false;
+  text << ".instances[" << omu_PythonLiteral(name.View()) << "]";
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutVertex(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number,
+                                   ftr_EvaluatedRep const*, gdy_DisplayRep const* display, char const* keyword) const {
+  if (ctx.kind != gdy_VERTEX_HIT) return false;
+  int index = 0;
+  cow_String text;
+  if (!GetGeomJournalNum(brp_HitRecord(ctx, number), display, index) || !OwnerText(ctx.instanceId, text))
+    return false;
+  text << ".vertices[" << cow_String(index) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutDatum(omu_Arguments&, gdy_CompositeHitCTX const&, int, gdy_DisplayRep const*,
+                                  char const*) const {
+  return false;
+}
+
+bool gcu_GeomCommandObj::PutNode(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number,
+                                 ftr_PrimaryObject const* object, char const* keyword) const {
+  if (ctx.kind != gdy_NODE_HIT || !object) return false;
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), ctx.instanceId);
+  cow_String text;
+  if (!mesh || number < 0 || number >= mesh->NumNodes() || !OwnerText(ctx.instanceId, text)) return false;
+  text << ".nodes[" << cow_String(number) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutIP(omu_Arguments&, gdy_CompositeHitCTX const&, int, ftr_EvaluatedRep const*,
+                               gdy_DisplayRep const*, char const*) const {
+  return false;
 }
 
 cow_String gcu_GeomCommandObj::MethodCallText(cow_String const& method, omu_Arguments const& args) const {

@@ -73,6 +73,25 @@ public:
   // false when the entity does not exist.
   bool GetGeomJournalNum(brp_HitRecord const& record, gdy_DisplayRep const* display, int& number) const;
 
+  // Single picked entities as keyword arguments (the reference-point and
+  // datum procedures). Before they are used the procedure asks for the
+  // temporaries of the kinds in `mask` (recorded; the entity text needs
+  // none). A vertex (numbered from 1) and a node (a mesh index, from 0)
+  // are written by index on the part or on the instance ("p.vertices[3]",
+  // "a.instances['I1'].nodes[12]"); false, with nothing put, when the hit
+  // is of another kind or its entity does not exist. The model holds no
+  // datums and no interesting points, so PutDatum and PutIP answer false.
+  void CreateTemporaries(int mask) { temporariesMask_ |= mask; }
+  int TemporariesMask() const { return temporariesMask_; }
+  bool PutVertex(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_EvaluatedRep const* rep,
+                 gdy_DisplayRep const* display, char const* keyword) const;
+  bool PutDatum(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, gdy_DisplayRep const* display,
+                char const* keyword) const;
+  bool PutNode(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_PrimaryObject const* object,
+               char const* keyword) const;
+  bool PutIP(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_EvaluatedRep const* rep,
+             gdy_DisplayRep const* display, char const* keyword) const;
+
   // "<variable>.<method>(<arguments>)".
   cow_String MethodCallText(cow_String const& method, omu_Arguments const& args) const;
   // Hands the text to command delivery (it runs and is journalled; a
@@ -88,5 +107,9 @@ private:
   ftr_PrimaryObject const* primary_;
   omu_Shortcut object_;
   omu_TempVariable variable_;
+  // "<variable>" or "<variable>.instances['<name>']"; false for an
+  // instance that does not exist.
+  bool OwnerText(int instanceId, cow_String& text) const;
   modC_Procedure* procedure_ = nullptr;
+  int temporariesMask_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "mmgK_ModeFactory.h"
 #include "modC_CompositeStep.h"
 #include "nex_Exception.h"
+#include "psl_PickStep.h"
 
 modC_Driver::~modC_Driver() {
   if (IsRunning()) procedure_->Cancel();
@@ -99,6 +100,11 @@ void modC_Driver::Pick(gdy_CompositeHitSet const& hits, gdy_CompositeHitSet cons
 void modC_Driver::AddPicks(gdy_CompositeHitSet const& hits) { Expect<modC_PickStep>("picks")->AddPicks(hits); }
 
 void modC_Driver::Type(cow_String const& text) {
+  if (auto* point = dynamic_cast<psl_BasicPickStep*>(Step())) {
+    point->KeyInPoint(text);
+    point->Done();
+    return;
+  }
   modC_KeyInStep* s = Expect<modC_KeyInStep>("typed values");
   s->SetText(text);
   s->Done();

@@ -56,6 +56,7 @@ public:
   void Pick(gdy_CompositeHitSet const& hits);
   void Pick(gdy_CompositeHitSet const& hits, gdy_CompositeHitSet const& excluded);
   void AddPicks(gdy_CompositeHitSet const& hits);
+  // Typed values, or typed coordinates of a point pick step.
   void Type(cow_String const& text);
   void Select(cow_List<int> const& positions);
   void SelectNames(cow_List<cow_String> const& names);

@@ -7,19 +7,37 @@
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Scene.h"
 #include "omu_PrimTuple.h"
+#include "psl_PickStep.h"
 
 namespace {
 constexpr int refPointFeatureType = 51;
+constexpr int pointPickType = 7;
+constexpr int pointKindMask = 568;
+
+ftr_PrimaryObject const* CurrentObject() {
+  gdy_Scene const* scene = gcu_GetCurrentScene(true);
+  return scene ? scene->PrimaryObject() : nullptr;
+}
+}  // namespace
+
+bool rgnK_RefPointProc::CheckPreRequisites() {
+  ftr_PrimaryObject const* object = CurrentObject();
+  if (!object) {
+    cmdC_GetWIP()->Warning(atr_Translate("No part exists in current viewport."));
+    return false;
+  }
+  if (object->ConstGetFeatureList().IsLocked(1000, 3)) {
+    cmdC_GetWIP()->Warning(object->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND ? psl_Errors::AssemblyIsLocked()
+                                                                                 : psl_Errors::PartIsLocked());
+    return false;
+  }
+  return true;
 }
 
 void rgnK_RefPointProc::Start(omu_Primitive const*) {
   gdy_Scene* scene = gcu_GetCurrentScene(true);
-  ftr_PrimaryObject const* object = scene ? static_cast<gdy_Scene const*>(scene)->PrimaryObject() : nullptr;
-  if (!object) {
-    cmdC_GetWIP()->Warning(atr_Translate("No part exists in current viewport."));
-    EndMode();
-    return;
-  }
+  editor_ = scene->GetGdyEditor();
+  ftr_PrimaryObject const* object = CurrentObject();
   if (object->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) {
     repeat_ = false;
     ftr_FeatureList const& list = object->ConstGetFeatureList();
@@ -41,17 +59,21 @@ void rgnK_RefPointProc::Start(omu_Primitive const*) {
 }
 
 void rgnK_RefPointProc::ExecutePointStep() {
-  gdy_Scene* scene = gcu_GetCurrentScene(true);
-  ftr_PrimaryObject const* object = static_cast<gdy_Scene const*>(scene)->PrimaryObject();
-  int space = object ? object->ConstGetFeatureList().GetTheory().space : ftr_Theory::THREE_D;
-  bool twoD = object && object->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND && space != ftr_Theory::THREE_D;
-  point_ = new modC_KeyInStep(this, 2, modC_KeyInStep::REAL, twoD ? 2 : 3);
+  ftr_PrimaryObject const* object = CurrentObject();
+  int space = object->ConstGetFeatureList().GetTheory().space;
+  bool keyin = !object->ContainsSpace(ftr_Theory::THREE_D);
+  point_ = new psl_BasicPickStep(this, editor_, 2, true);
+  point_->SetPickGeomPoints(pointPickType, true);
+  point_->SetPickNodes(true);
+  point_->SetPickDatums(1);
+  point_->SetPickRefPoints(false);
+  point_->SetPickOne(true);
+  point_->AllowPointKeyin(keyin, 0.0, 0.0, 0.0, false);
   char const* prompt = "Select point to act as reference point -- or enter X,Y,Z: ";
-  if (object && object->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) {
-    if (space == ftr_Theory::TWO_D_PLANAR) prompt = "Select point to act as reference point -- or enter X,Y: ";
-    else if (space == ftr_Theory::AXISYMMETRIC)
-      prompt = "Select point to act as reference point -- or enter X,Y (R,Z): ";
-  }
+  if (space == ftr_Theory::TWO_D_PLANAR)
+    prompt = "Select point to act as reference point -- or enter X,Y: ";
+  else if (space == ftr_Theory::AXISYMMETRIC)
+    prompt = "Select point to act as reference point -- or enter X,Y (R,Z): ";
   point_->setPrompt(atr_Translate(prompt));
   ExecuteStep(point_, true, true);
 }
@@ -63,20 +85,24 @@ void rgnK_RefPointProc::StepDoneHook(modC_Step* step) {
         EndMode();
         return;
       }
-      ftr_PrimaryObject const* object = static_cast<gdy_Scene const*>(gcu_GetCurrentScene(true))->PrimaryObject();
-      ftr_Feature const* f = object->ConstGetFeatureList().ConstGet(existing_);
-      pending_ = cow_String(".features[");
-      pending_ << omu_PrimString(f->GetName()).AsString(0) << "]";
+      ftr_Feature const* f = CurrentObject()->ConstGetFeatureList().ConstGet(existing_);
+      pending_ << ".features[" << omu_PrimString(f->GetName()).AsString(0) << "]";
       ExecutePointStep();
       return;
     }
     case 2: {
-      cow_List<double> v = point_->Reals();
-      double xyz[3] = {0, 0, 0};
-      for (int i = 0; i < v.Length() && i < 3; ++i) xyz[i] = v[i];
-      CreateFromPoint(xyz);
-      if (repeat_) ExecutePointStep();
-      else EndMode();
+      gdy_CompositeHitCTX ctx;
+      int number = 0;
+      if (point_->GetHit(ctx, number)) {
+        CreateFromHit(ctx, number);
+      } else {
+        editor_ = gcu_GetCurrentScene(true)->GetGdyEditor();
+        if (std::optional<gsl_Point> typed = point_->GetPoint()) CreateFromPoint(*typed);
+      }
+      if (repeat_)
+        ExecutePointStep();
+      else
+        EndMode();
       return;
     }
     case 999:
@@ -87,22 +113,45 @@ void rgnK_RefPointProc::StepDoneHook(modC_Step* step) {
   }
 }
 
-void rgnK_RefPointProc::CreateFromPoint(double const xyz[3]) {
-  gdy_Scene* scene = gcu_GetCurrentScene(true);
-  gcu_GeomCommandObj* command = scene ? scene->CommandObject() : nullptr;
+void rgnK_RefPointProc::SendPendingDeletion(cow_String const& variable) {
+  if (pending_.IsEmpty()) return;
+  cow_String del("del ");
+  del << variable << pending_;
+  pending_ = cow_String();
+  cmdK_CommandDeliveryRole::Instance().ProcessCommand(del);
+}
+
+void rgnK_RefPointProc::CreateFromPoint(gsl_Point const& p) {
+  gcu_GeomCommandObj* command = gcu_GetCurrentScene(true)->CommandObject();
   if (!command) return;
   cow_String variable = command->TempVariable().Name();
   cmdK_CommandDeliveryRole& delivery = cmdK_CommandDeliveryRole::Instance();
   delivery.ProcessCommand(command->GetPrimObjString());
-  if (!pending_.IsEmpty()) {
-    cow_String del("del ");
-    del << variable << pending_;
-    pending_ = cow_String();
-    delivery.ProcessCommand(del);
-  }
+  SendPendingDeletion(variable);
   omu_PrimTuple point(3);
-  for (int i = 0; i < 3; ++i) point.Put(xyz[i]);
-  cow_String call(variable);
-  call << ".ReferencePoint(point=" << point.AsString(0) << ")";
-  delivery.ProcessCommand(call);
+  for (int i = 0; i < 3; ++i) point.Put(p[i]);
+  omu_Arguments args;
+  args.Put(point, "point");
+  delivery.ProcessCommand(command->MethodCallText("ReferencePoint", args));
+}
+
+void rgnK_RefPointProc::CreateFromHit(gdy_CompositeHitCTX const& ctx, int number) {
+  gdy_Scene* scene = gcu_GetCurrentScene(true);
+  ftr_PrimaryObject const* object = scene->PrimaryObject();
+  gcu_GeomCommandObj* command = scene->CommandObject();
+  if (!command) return;
+  cow_String variable = command->TempVariable().Name();
+  gdy_DisplayRep const* display = scene->GetDisplayRepresentation();
+  ftr_EvaluatedRep const* rep = &object->ConstGetFeatureList().ConstEvaluatedRep();
+  command->CreateTemporaries(pointKindMask);
+  omu_Arguments args;
+  if (!command->PutVertex(args, ctx, number, rep, display, "point") &&
+      !command->PutDatum(args, ctx, number, display, "point") &&
+      !command->PutNode(args, ctx, number, object, "point") &&
+      !command->PutIP(args, ctx, number, rep, display, "point"))
+    return;
+  cmdK_CommandDeliveryRole& delivery = cmdK_CommandDeliveryRole::Instance();
+  delivery.ProcessCommand(command->GetPrimObjString());
+  SendPendingDeletion(variable);
+  delivery.ProcessCommand(command->MethodCallText("ReferencePoint", args));
 }

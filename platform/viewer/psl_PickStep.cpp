@@ -1,0 +1,83 @@
+#include "psl_PickStep.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "nex_Exception.h"
+
+psl_BasicPickStep::psl_BasicPickStep(modC_Procedure* procedure, gdy_Editor* editor, int id, bool)
+    : modC_PickStep(procedure, id), editor_(editor) {}
+
+void psl_BasicPickStep::SetPickGeomPoints(int pickType, bool on) {
+  geomPoints_ = on && pickType > 0;
+  if (geomPoints_) AllowKind(gdy_VERTEX_HIT);
+}
+
+void psl_BasicPickStep::SetPickNodes(bool on) {
+  nodes_ = on;
+  if (on) AllowKind(gdy_NODE_HIT);
+}
+
+void psl_BasicPickStep::SetPickDatums(int level) { datums_ = level; }
+
+void psl_BasicPickStep::SetPickRefPoints(bool on) {
+  refPoints_ = on;
+  if (on) AllowKind(gdy_REFPOINT_HIT);
+}
+
+void psl_BasicPickStep::AllowPointKeyin(bool planar, double x, double y, double z, bool) {
+  keyin_ = true;
+  planar_ = planar;
+  default_ = gsl_Point(x, y, z);
+}
+
+void psl_BasicPickStep::KeyInPoint(cow_String const& text) {
+  if (!keyin_) NEX_THROW(omu_ValueErrorException(atr_String("This step does not take typed coordinates")));
+  std::vector<double> values;
+  std::string s = text.Std();
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ',' || s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i == s.size()) break;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ',' && s[j] != ' ' && s[j] != '\t') ++j;
+    std::string word = s.substr(i, j - i);
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(word.c_str(), &end);
+    if (!end || *end != '\0' || errno != 0) {
+      atr_String m("Not a number: ");
+      m << cow_String(word);
+      NEX_THROW(omu_ValueErrorException(m));
+    }
+    values.push_back(v);
+    i = j;
+  }
+  if (values.empty()) values = {default_.x(), default_.y(), default_.z()};
+  if (values.size() != (planar_ ? 2u : 3u) && !(planar_ && values.size() == 3u)) {
+    atr_String m(planar_ ? "Expected X,Y, got: " : "Expected X,Y,Z, got: ");
+    m << text;
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  point_ = gsl_Point(values[0], values[1], values.size() == 3 ? values[2] : 0.0);
+  SetPicks(gdy_CompositeHitSet());
+}
+
+bool psl_BasicPickStep::GetHit(gdy_CompositeHitCTX& ctx, int& number) const {
+  gdy_CompositeHitSet const* hits = ConstPickHitSet();
+  for (int i = 0; i < hits->NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* hit = hits->GetCompositeHit(i);
+    std::vector<int> numbers = hit->Numbers();
+    if (numbers.empty()) continue;
+    ctx = hit->Context();
+    number = numbers.front();
+    return true;
+  }
+  return false;
+}
+
+atr_String psl_Errors::PartIsLocked() { return atr_String("The part is locked and cannot be modified."); }
+
+atr_String psl_Errors::AssemblyIsLocked() { return atr_String("The assembly is locked and cannot be modified."); }

@@ -1,0 +1,57 @@
+#pragma once
+// psl_BasicPickStep: a pick step for one point-like entity (a vertex, a
+// node, a datum point, an interesting point) that also takes typed
+// coordinates in the prompt area when key-in is allowed. psl_Errors holds
+// the platform's texts for locked objects.
+#include <optional>
+
+#include "cow_String.h"
+#include "gsl_Geometry.h"
+#include "modC_Step.h"
+
+class gdy_Editor;
+
+class psl_BasicPickStep : public modC_PickStep {
+public:
+  psl_BasicPickStep(modC_Procedure* procedure, gdy_Editor* editor, int id, bool = true);
+
+  // What may be picked. Geometric points: vertices (pick type 7 and more);
+  // nodes; datums (points) and reference points.
+  void SetPickGeomPoints(int pickType, bool on);
+  void SetPickNodes(bool on);
+  void SetPickDatums(int level);
+  void SetPickRefPoints(bool on);
+  bool PicksGeomPoints() const { return geomPoints_; }
+  bool PicksNodes() const { return nodes_; }
+  int PicksDatums() const { return datums_; }
+  bool PicksRefPoints() const { return refPoints_; }
+
+  // Allows typed coordinates: `planar` takes X,Y (Z is 0), else X,Y,Z; the
+  // default point shown; whether the entry is kept after it was used.
+  void AllowPointKeyin(bool planar, double x, double y, double z, bool keep);
+  bool PointKeyinAllowed() const { return keyin_; }
+  bool PlanarKeyin() const { return planar_; }
+  // The user types "x, y[, z]" (commas or blanks; empty: the default).
+  // Refused (omu_ValueErrorException, nothing changes) when key-in is not
+  // allowed or the text does not read as two (planar) or three numbers.
+  void KeyInPoint(cow_String const& text);
+
+  // The one picked entity: its context and number; false without a pick.
+  bool GetHit(gdy_CompositeHitCTX& ctx, int& number) const;
+  // The typed point, when the answer was typed.
+  std::optional<gsl_Point> GetPoint() const { return point_; }
+  gdy_Editor* Editor() const { return editor_; }
+
+private:
+  gdy_Editor* editor_;
+  bool geomPoints_ = false, nodes_ = false, refPoints_ = false, keyin_ = false, planar_ = false;
+  int datums_ = 0;
+  gsl_Point default_;
+  std::optional<gsl_Point> point_;
+};
+
+// Messages of the platform for objects the user may not change.
+struct psl_Errors {
+  static atr_String PartIsLocked();
+  static atr_String AssemblyIsLocked();
+};
