@@ -225,10 +225,13 @@ void rgnK_EditElementSetProc::StepDoneHook(modC_Step* step) {
 }
 
 rgnK_EditElementAndNodeSetProc::~rgnK_EditElementAndNodeSetProc() {
-  if (list_ && editor_ && rgnK_FindSet(*list_, name_)) {
-    gdy_CompositeHitSet hits = rgnK_SetHits(*list_, name_, {});
-    editor_->Highlight(hits, false, 1);
-  }
+  // The command sent may have replaced the object the procedure started on:
+  // take the one the viewport shows now.
+  gdy_Scene const* scene = gcu_GetCurrentScene(false);
+  ftr_PrimaryObject const* object = scene ? scene->PrimaryObject() : nullptr;
+  if (!object || !editor_) return;
+  ftr_FeatureList const& list = object->ConstGetFeatureList();
+  if (rgnK_FindSet(list, name_)) editor_->Highlight(rgnK_SetHits(list, name_, {}), false, 1);
 }
 
 void rgnK_EditElementAndNodeSetProc::Start(omu_Primitive const* argument) {
