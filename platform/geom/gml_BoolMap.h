@@ -53,11 +53,37 @@ public:
     return slot < 0 ? nullptr : &tables_[slot];
   }
 
+  // What the operation was given: the persistent id of each entity of
+  // `before` by kind and index, so that entities named by index in the old
+  // model can be followed after it was replaced. A coedge stands for its edge.
+  void RecordGiven(gml_GeometricModel const& before) {
+    for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind, gml_CoedgeKind}) {
+      std::vector<int>& ids = given_[GivenSlot(kind)];
+      ids.assign(std::size_t(before.NumberOf(kind)) + 1, 0);
+      for (int i = 1; i <= before.NumberOf(kind); ++i) {
+        gml_GeometricComponent const* c = before.GetComponent(kind, i);
+        if (kind == gml_CoedgeKind) c = c ? static_cast<gml_CoedgeGI const*>(c)->Edge() : nullptr;
+        ids[std::size_t(i)] = c ? c->PersistentId() : 0;
+      }
+    }
+    hasGiven_ = true;
+  }
+  bool HasGiven() const { return hasGiven_; }
+  // The persistent id the given entity of the kind and 1-based index had
+  // (for a coedge its edge's id, of kind edge); 0 when not recorded.
+  int GivenPersistentId(int kind, int index) const {
+    int slot = GivenSlot(kind);
+    if (slot < 0 || index <= 0 || std::size_t(index) >= given_[slot].size()) return 0;
+    return given_[slot][std::size_t(index)];
+  }
+
   // The map of an operation that made `after` from `before` carrying the
   // persistent ids through its history: each entity of `before` maps to
-  // the entities its id stands for in `after`.
+  // the entities its id stands for in `after`. The map records what it was
+  // given (RecordGiven).
   static gml_BoolMap FromLineage(gml_GeometricModel const& before, gml_GeometricModel const& after) {
     gml_BoolMap map;
+    map.RecordGiven(before);
     for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
       gml_BoolMapTable* t = map.GetMap(kind);
       for (int i = 1; i <= before.NumberOf(kind); ++i) {
@@ -69,5 +95,10 @@ public:
   }
 
 private:
+  static int GivenSlot(int kind) {
+    return kind == gml_CoedgeKind ? 4 : gml_PersistentIds::Slot(kind);
+  }
   gml_BoolMapTable tables_[4];
+  std::vector<int> given_[5];
+  bool hasGiven_ = false;
 };

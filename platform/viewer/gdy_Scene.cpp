@@ -1,5 +1,15 @@
 #include "gdy_Scene.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "bme_Mesh.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gme_Mesh.h"
+#include "gml_GeometricModel.h"
+#include "ftr_PrimaryObject.h"
+
 namespace {
 // The kinds each geometry editor shows.
 bool EditorHandles(cow_String const& type, int kind) {
@@ -22,7 +32,83 @@ gdy_Scene*& CurrentScene() {
 }
 }  // namespace
 
+int gdy_DisplayObject::Flags(int face) const {
+  auto it = std::lower_bound(flags_.begin(), flags_.end(), std::make_pair(face, 0));
+  return it != flags_.end() && it->first == face ? it->second : 0;
+}
+
+void gdy_DisplayObject::Mark(int face, int flag, bool on) {
+  auto it = std::lower_bound(flags_.begin(), flags_.end(), std::make_pair(face, 0));
+  if (it == flags_.end() || it->first != face) {
+    if (!on) return;
+    it = flags_.insert(it, {face, 0});
+  }
+  it->second = on ? (it->second | flag) : (it->second & ~flag);
+  // A face that is no longer sided keeps no other mark.
+  if (!(it->second & SIDED)) flags_.erase(it);
+}
+
+void gdy_DisplayObject::SetSidedFace(int face, bool on) { Mark(face, SIDED, on); }
+void gdy_DisplayObject::FlipSidedFace(int face, bool on) {
+  if (IsSided(face)) Mark(face, FLIPPED, on);
+}
+void gdy_DisplayObject::SetDoubleSidedFace(int face, bool on) {
+  if (IsSided(face)) Mark(face, DOUBLE, on);
+}
+
+std::vector<int> gdy_DisplayObject::SidedFaces() const {
+  std::vector<int> out;
+  for (auto const& f : flags_) out.push_back(f.first);
+  return out;
+}
+
 bool gdy_GeomEditor::Handles(int kind) const { return EditorHandles(type_, kind); }
+
+gdy_DisplayObject* gdy_GeomEditor::GetPDO(int instanceId) {
+  for (auto& o : objects_)
+    if (o.first == instanceId) return o.second.get();
+  objects_.emplace_back(instanceId, std::unique_ptr<gdy_DisplayObject>(new gdy_DisplayObject));
+  return objects_.back().second.get();
+}
+
+gdy_DisplayObject const* gdy_GeomEditor::FindPDO(int instanceId) const {
+  for (auto const& o : objects_)
+    if (o.first == instanceId) return o.second.get();
+  return nullptr;
+}
+
+bool gdy_GeomEditor::HasSidedFaceData() const {
+  for (auto const& o : objects_)
+    if (o.second->HasSidedFaceData()) return true;
+  return false;
+}
+
+void gdy_GeomEditor::ClearSidedFaceData() {
+  for (auto& o : objects_) o.second->ClearSidedFaceData();
+}
+
+gru_Arrow::gru_Arrow(double const point[3], double const vector[3]) {
+  for (int k = 0; k < 3; ++k) {
+    point_[k] = point[k];
+    vector_[k] = vector[k];
+  }
+}
+
+void gru_Arrow::Scale(double factor) {
+  for (double& v : vector_) v *= factor;
+}
+
+g3d_Color gdy_PresetColor(int index) {
+  switch (index) {
+    case 1: return g3d_Color(1.f, 0.f, 0.f, 1.f);
+    case 2: return g3d_Color(0.f, 1.f, 0.f, 1.f);
+    case 3: return g3d_Color(0.f, 0.f, 1.f, 1.f);
+    case 4: return g3d_Color(0.f, 1.f, 1.f, 1.f);
+    case 5: return g3d_Color(1.f, 1.f, 0.f, 1.f);
+    case 6: return g3d_Color(1.f, 0.f, 1.f, 1.f);
+    default: return g3d_Color(1.f, 1.f, 1.f, 1.f);
+  }
+}
 
 void gdy_GeomEditor::Highlight(gdy_CompositeHitSet const& hits, bool on, int level) {
   gdy_CompositeHitSet mine;
@@ -48,7 +134,27 @@ void gdy_GeomEditor::ClearAllHighlights() {
 }
 
 void gdy_TransientEditor::AddArrow(double const point[3], double const vector[3], int kind) {
-  arrows_.push_back({{point[0], point[1], point[2]}, {vector[0], vector[1], vector[2]}, kind});
+  Arrow a;
+  for (int k = 0; k < 3; ++k) {
+    a.point[k] = point[k];
+    a.vector[k] = vector[k];
+  }
+  a.kind = kind;
+  arrows_.push_back(a);
+}
+
+void gdy_TransientEditor::AddArrow(gru_Arrow const& arrow, g3d_Color const& color, int preset) {
+  Arrow a;
+  for (int k = 0; k < 3; ++k) {
+    a.point[k] = arrow.Point()[k];
+    a.vector[k] = arrow.Vector()[k];
+  }
+  a.kind = 0;
+  a.color = color;
+  a.headRadius = arrow.HeadRadiusPercent();
+  a.stemLength = arrow.StemLengthPercent();
+  a.preset = preset;
+  arrows_.push_back(a);
 }
 
 void gdy_TransientEditor::AddMarker(double const point[3], cow_String const& label) {
@@ -90,12 +196,42 @@ gdy_CompositeHitSet gdy_Editor::Highlighted() const {
 bool sesC_DisplayOptions::operator==(sesC_DisplayOptions const& o) const {
   return mesh == o.mesh && geometry == o.geometry && renderStyle == o.renderStyle &&
          translucency == o.translucency && seeds == o.seeds && viewportName.Compare(o.viewportName) == 0 &&
-         visibleInstances == o.visibleInstances && hiddenInstances == o.hiddenInstances;
+         visibleInstances == o.visibleInstances && hiddenInstances == o.hiddenInstances &&
+         frontColor == o.frontColor && backColor == o.backColor && distinguishBackFace == o.distinguishBackFace &&
+         edgeSymbolDensity == o.edgeSymbolDensity && faceSymbolDensity == o.faceSymbolDensity;
 }
 
 void gdy_Scene::SetDisplayOptions(sesC_DisplayOptions const& o) {
   options_ = o;
   optionsHistory_.push_back(o);
+}
+
+g3d_Sphere gdy_Scene::ComputeExtent() const {
+  if (extentSet_ || !primary_) return extent_;
+  ftr_BBox box;
+  g3d_Sphere s;
+  ftr_FeatureList const& list = primary_->ConstGetFeatureList();
+  if (!list.GetGeomBBox(box)) {
+    // Geometry and meshes of the object and of its instances.
+    for (int id : list.ConstEvaluatedRep().Ids()) {
+      if (gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), id)) {
+        if (m->IsEmpty()) continue;
+        double lo[3] = {m->BBox().Low().x(), m->BBox().Low().y(), m->BBox().Low().z()};
+        double hi[3] = {m->BBox().High().x(), m->BBox().High().y(), m->BBox().High().z()};
+        box.Add(lo, hi);
+      }
+      if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id)) {
+        bme_BBox const& b = mesh->GetBoundingBox();
+        if (!b.IsEmpty()) box.Add(b.min, b.max);
+      }
+    }
+  }
+  if (box.empty) return s;
+  double r2 = 0;
+  for (int k = 0; k < 3; ++k) r2 += (box.hi[k] - box.lo[k]) * (box.hi[k] - box.lo[k]);
+  s.center = {float((box.lo[0] + box.hi[0]) / 2), float((box.lo[1] + box.hi[1]) / 2), float((box.lo[2] + box.hi[2]) / 2)};
+  s.radius = float(std::sqrt(r2) / 2);
+  return s;
 }
 
 gdy_Scene* gcu_GetCurrentScene(bool create) {

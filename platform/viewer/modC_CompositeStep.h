@@ -73,6 +73,7 @@ public:
   virtual void setOptBtnLabels(atr_String const& firstLabel, cow_String const& firstName,
                                atr_String const& secondLabel, cow_String const& secondName);
   atr_String OptionButtonLabel() const { return firstActive_ ? firstLabel_ : secondLabel_; }
+  cow_String OptionButtonName() const { return firstActive_ ? firstBtnName_ : secondBtnName_; }
   // The user presses the option button.
   void Flip();
 

@@ -6,6 +6,7 @@
 
 #include "gdy_Scene.h"
 #include "nex_Exception.h"
+#include "omu_PrimTuple.h"
 
 modC_Step::modC_Step(modC_Procedure* procedure, int id, char const* name)
     : procedure_(procedure), id_(id), name_(name ? name : "") {}
@@ -256,6 +257,27 @@ cow_List<cow_String> modC_DialogStep::FieldNames() const {
   return out;
 }
 
+void modC_DialogStep::setCommandsAndTargets(FXObjectList const* commands, FXObjectList const* targets) {
+  commands_ = commands ? *commands : FXObjectList();
+  targets_ = targets ? *targets : FXObjectList();
+}
+
+void modC_DialogStep::unPackageValues() {
+  if (!values_) return;
+  int n = std::min(values_->Length(), int(targets_.size()));
+  for (int i = 0; i < n; ++i)
+    if (targets_[std::size_t(i)] && values_->ItemAt(i)) targets_[std::size_t(i)]->Unpack(*values_->ItemAt(i));
+}
+
+void GKTStringTarget::Unpack(omu_Primitive const& value) {
+  if (auto const* s = dynamic_cast<omu_PrimString const*>(&value)) value_ = s->Value();
+}
+
+void GKTIntTarget::Unpack(omu_Primitive const& value) {
+  if (auto const* n = dynamic_cast<omu_PrimNumber const*>(&value)) value_ = int(n->AsInteger());
+  else if (auto const* b = dynamic_cast<omu_PrimBoolean const*>(&value)) value_ = b->Value() ? 1 : 0;
+}
+
 modC_ErrorStep::modC_ErrorStep(modC_Procedure* procedure, char const* formName, atr_String const& message, int id)
     : modC_DialogStep(formName, id, procedure), message_(message) {}
 
@@ -297,4 +319,72 @@ modC_ToolsetStep::modC_ToolsetStep(modC_Procedure* procedure, int id, cow_String
 void modC_ToolsetStep::Execute(modC_StepReceiver* receiver) {
   modC_Step::Execute(receiver);
   if (runner_ && runner_()) Done();
+}
+
+// Options area -----------------------------------------------------------------
+
+modC_BasicStep::modC_BasicStep(modC_Procedure* procedure, int id, char const* name) : modC_Step(procedure, id, name) {}
+
+modC_BasicStep::Control* modC_BasicStep::Find(cow_String const& name) {
+  for (Control& c : controls_)
+    if (c.name.Compare(name) == 0) return &c;
+  return nullptr;
+}
+
+modC_BasicStep::Control const* modC_BasicStep::Find(cow_String const& name) const {
+  return const_cast<modC_BasicStep*>(this)->Find(name);
+}
+
+void modC_BasicStep::AddToggle(cow_String const& name, atr_String const& label, bool on) {
+  controls_.push_back(Control{name, label, cow_List<cow_String>(), on ? 1 : 0});
+}
+
+void modC_BasicStep::AddComboBox(cow_String const& name, atr_String const& label, cow_List<cow_String> const& items,
+                                 int current) {
+  controls_.push_back(Control{name, label, items, current});
+}
+
+namespace {
+[[noreturn]] void NoControl(cow_String const& name) {
+  atr_String m("No option named ");
+  m << name;
+  NEX_THROW(omu_ValueErrorException(m));
+}
+}  // namespace
+
+void modC_BasicStep::SetToggle(cow_String const& name, bool on) {
+  Control* c = Find(name);
+  if (!c || !c->items.IsEmpty()) NoControl(name);
+  c->value = on ? 1 : 0;
+  last_ = name;
+  ValueChanged();
+}
+
+void modC_BasicStep::SetComboItem(cow_String const& name, int item) {
+  Control* c = Find(name);
+  if (!c || c->items.IsEmpty()) NoControl(name);
+  if (item < 0 || item >= c->items.Length()) {
+    atr_String m("No item at position ");
+    m << atr_String(item);
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  c->value = item;
+  last_ = name;
+  ValueChanged();
+}
+
+bool modC_BasicStep::Toggle(cow_String const& name) const {
+  Control const* c = Find(name);
+  return c && c->value != 0;
+}
+
+int modC_BasicStep::ComboItem(cow_String const& name) const {
+  Control const* c = Find(name);
+  return c ? c->value : -1;
+}
+
+cow_List<cow_String> modC_BasicStep::ControlNames() const {
+  cow_List<cow_String> out;
+  for (Control const& c : controls_) out.Append(c.name);
+  return out;
 }

@@ -25,7 +25,8 @@ enum modC_StepKind {
   modC_WARNING_STEP,
   modC_TOOLSET_STEP,
   modC_COMPOSITE_STEP,
-  modC_FLIPFLOP_STEP
+  modC_FLIPFLOP_STEP,
+  modC_BASIC_STEP
 };
 
 class modC_Step : public mem_AllocationOperators {
@@ -182,6 +183,39 @@ private:
   cow_List<cow_String> texts_;
 };
 
+// Value holders that a dialog form fills (the toolkit's targets). A dialog
+// step hands them to its form in a fixed order; unPackageValues gives each
+// the value at its position in the tuple the form returned.
+class GKTTarget : public mem_AllocationOperators {
+public:
+  virtual ~GKTTarget() = default;
+  // Takes a value returned by the form; a value of another kind is ignored.
+  virtual void Unpack(omu_Primitive const& value) = 0;
+};
+
+class GKTStringTarget : public GKTTarget {
+public:
+  explicit GKTStringTarget(cow_String const& value = cow_String()) : value_(value) {}
+  void setValue(cow_String const& value) { value_ = value; }
+  cow_String const& getValue() const { return value_; }
+  void Unpack(omu_Primitive const& value) override;
+private:
+  cow_String value_;
+};
+
+class GKTIntTarget : public GKTTarget {
+public:
+  explicit GKTIntTarget(int value = 0) : value_(value) {}
+  void setValue(int value) { value_ = value; }
+  int getValue() const { return value_; }
+  void Unpack(omu_Primitive const& value) override;
+private:
+  int value_;
+};
+
+// The commands or targets handed to a form, in order (not owned).
+using FXObjectList = std::vector<GKTTarget*>;
+
 // Shows a dialog form (by name) whose values travel both ways in a value
 // tuple: the procedure gives the initial values, the form returns the
 // user's. The tuple belongs to the scripting layer and is held shared.
@@ -206,12 +240,20 @@ public:
   // Buttons of the form; the answer's button index (0 the first, "OK").
   int Button() const { return button_; }
   void SetButton(int button) { button_ = button; }
+  // The commands and targets the form gets (copied; null: none).
+  void setCommandsAndTargets(FXObjectList const* commands, FXObjectList const* targets);
+  FXObjectList const& Commands() const { return commands_; }
+  FXObjectList const& Targets() const { return targets_; }
+  // Gives each target the value at its position in the value tuple.
+  void unPackageValues();
 private:
   cow_String formName_;
   std::shared_ptr<omu_PrimTuple const> values_;
   std::shared_ptr<omu_PrimTuple const> initial_;
   std::vector<std::pair<cow_String, cow_String>> fields_;
   int button_ = 0;
+  FXObjectList commands_;
+  FXObjectList targets_;
 };
 
 // The error dialog: a message on the form "modG_ErrorForm" (step id 900 in
@@ -272,4 +314,36 @@ public:
 private:
   cow_String toolset_;
   std::function<bool()> runner_;
+};
+
+// An options area of toggles and combo boxes that a procedure fills and
+// shows beside another step; each change reports a value change.
+class modC_BasicStep : public modC_Step {
+public:
+  modC_BasicStep(modC_Procedure* procedure, int id, char const* name = "");
+  modC_StepKind Kind() const override { return modC_BASIC_STEP; }
+  void AddToggle(cow_String const& name, atr_String const& label, bool on = false);
+  void AddComboBox(cow_String const& name, atr_String const& label, cow_List<cow_String> const& items,
+                   int current = 0);
+  // Answers; an unknown name or an item out of range throws
+  // omu_ValueErrorException and changes nothing.
+  void SetToggle(cow_String const& name, bool on);
+  void SetComboItem(cow_String const& name, int item);
+  bool Toggle(cow_String const& name) const;
+  int ComboItem(cow_String const& name) const;
+  cow_List<cow_String> ControlNames() const;
+  // The name of the control changed last (empty when none or after a reset).
+  cow_String const& LastChanged() const { return last_; }
+  void ResetLastChanged() { last_ = cow_String(); }
+private:
+  struct Control {
+    cow_String name;
+    atr_String label;
+    cow_List<cow_String> items;  // empty for a toggle
+    int value = 0;
+  };
+  Control* Find(cow_String const& name);
+  Control const* Find(cow_String const& name) const;
+  std::vector<Control> controls_;
+  cow_String last_;
 };

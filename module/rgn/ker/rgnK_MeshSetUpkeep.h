@@ -7,6 +7,8 @@
 #include "ftr_FeatureList.h"
 #include "gdy_CompositeHit.h"
 
+class gme_RegenerationData;
+
 // Removes the picked entities from every node and element set.
 void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureList* list);
 void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHitSet const& hits, ftr_FeatureList* list);
@@ -31,3 +33,25 @@ void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, cow_Li
 void rgnK_AppendToSetsContainingHits(gdy_CompositeHitSet const* existing, gdy_CompositeHitSet const* added,
                                      ftr_FeatureList* list);
 void rgnK_AppendToSetsContainingHit(gdy_CompositeHit* existing, gdy_CompositeHitSet* added, ftr_FeatureList* list);
+
+// After the instance's mesh was regenerated: every mesh set and surface
+// follows its records of the instance through the labels that the data took
+// of the mesh before (gme_RegenerationData) onto the entities of the same
+// labels now; entities whose label is gone are dropped. Without a mesh for
+// the instance the sets fall back to the removal above (with its warning).
+// Nothing without a list or data. Returns the number of sets changed.
+int rgnK_UpdateMeshSets(ftr_FeatureList* list, int instance, gme_RegenerationData const* data);
+
+// Mesh surfaces after a change of element orientation.
+class rgnK_MeshSurfUtils {
+public:
+  // Every mesh surface of the list on the instance's mesh renames the
+  // element faces that the change turned to the face with the same corners
+  // (element-face records and element records with face sides); with
+  // `sides`, surface elements that were reversed swap side 1 and side 2 so
+  // that the surface keeps facing the same way. The list's surfaces are
+  // changed in place. Nothing without a list, mesh or data, or for a
+  // negative instance. Returns the number of surfaces changed.
+  static int UpdateMeshSurfaces(ftr_FeatureList const* list, int instance, gme_RegenerationData const* data,
+                                bool sides);
+};

@@ -7,7 +7,10 @@
 // command text.
 #include <vector>
 
+#include "cow_List.h"
+#include "gdy_CompositeHit.h"
 #include "modC_CompositeStep.h"
+#include "omu_Varray.h"
 
 class ftr_FeatureList;
 class gdy_Scene;
@@ -35,6 +38,8 @@ public:
   void AddPrevSelections(gdy_CompositeHitSet const& hits);
   void Highlight(bool on);
   void ClearSideDisplay();
+  // Clears the scene editor's transient arrows.
+  void ClearArrows();
 
   gdy_CompositeHitSet const* ConstPickHitSet() const;
   cow_String GetCommandString() const { return command_; }
@@ -47,33 +52,45 @@ public:
 
   void StepTerminated(modC_Step* step) override;
 
-private:
-  // One picked entity and its side code.
-  struct Entity {
-    int kind, instance, number, code;
-    bool flip = false, side = false, end = false;
-  };
-  enum Choice { FIRST, SECOND, BOTH, FLIP };
-
-  void AddEntityPickStep();
+  // Sides and ends of surface picks (region type 3), each by geometry or
+  // mesh as the mode says.
   bool ClassifySidesAndEnds();
+  void ShowSideDisplay();
+  void AddSideStep(bool replace, modC_Step* current = nullptr);
+  void AddEndTypeStep(bool replace, modC_Step* current = nullptr);
+  void ApplySideChoice(int choice);
+  void ApplyEndChoice(int choice);
+  void ShowEndMarkers(bool show);
+  void CopyEndList();
   int SideCount() const;
   int EndCount() const;
-  bool Is3D() const;
+  bool HasEnds() const { return EndCount() > 0; }
   bool BothSidesAllowed() const;
-  void AddSideStep(bool replace, modC_Step* old);
-  void AddEndTypeStep(bool replace, modC_Step* old);
+  // Internal mesh faces and edges may be picked (they then take a side).
+  void SetInteriorPicks(bool on) { interiorPicks_ = on; }
+  // The state of the side and end questions.
+  omu_Varray<int> const& SideList() const { return sideList_; }
+  omu_Varray<int> const& EndList() const { return endList_; }
+  cow_List<int> const& FlipFlags() const { return flips_; }
+  gdy_CompositeHitSet const& MeshSidedHits() const { return meshSided_; }
+  gdy_CompositeHitSet const& MeshEndHits() const { return meshEnds_; }
+  gdy_CompositeHitSet const& MeshFlippedHits() const { return meshFlipped_; }
+  bool EndModeAfterStep() const { return endModeAfter_; }
+
+private:
+  void AddEntityPickStep();
+  bool Is3D() const;
   void Follow(bool replace, modC_Step* old, modC_Step* step, char const* name);
-  void ApplySideChoice(Choice c);
-  void ApplyEndChoice(int choice);
   void ToggleFlips(modC_PickStep const& flips, bool sides);
-  void WriteCodes();
-  void EndsStep(modC_Step* after, bool& replaced);
+  // The ends question, or the surface at once when nothing needs an end;
+  // true when the step is complete.
+  bool EndsStep(modC_Step* after);
   void CreateSetBasedRegion();
   void CreateSurfaceBasedRegion();
   void ComputeSpaceAndDim();
   modC_PickStep* NewFlipStep(int id);
 
+  omu_Varray<int> endList_;
   modC_Procedure* procedure_;
   gdy_Scene* scene_;
   ftr_FeatureList const* list_ = nullptr;
@@ -81,12 +98,54 @@ private:
   bool geometry_ = false, mesh_ = false;
   bool circumferential_ = true, endModeAfter_ = false, compute_ = true, bothSides_ = false, translucent_ = false;
   bool bypassSides_ = false, showSidesWhenBypassing_ = true, alignFaces_, extraPicks_;
-  bool pickAdded_ = false;
+  bool pickAdded_ = false, nativeMeshHidden_ = false, interiorPicks_ = false, sideDisplayShown_ = false;
+  int savedRenderStyle_ = 2;
   atr_String geomPrompt_, meshPrompt_;
   cow_String command_, tempCommand_;
   int space_ = 0, dimension_ = 0;
   modC_PickStep* pick_ = nullptr;
   modC_YesNoStep* typeQuestion_ = nullptr;
-  std::vector<Entity> entities_;
-  std::vector<Choice> sideButtons_;
+  omu_Varray<int> sideList_;
+  omu_Varray<int> endMarkers_;
+  cow_List<int> flips_;
+  gdy_CompositeHitSet meshSided_, meshEnds_, meshFlipped_;
+  // Choice values of the side question as last built (-1: not offered).
+  int firstChoice_ = 0, secondChoice_ = 1, bothChoice_ = -1, flipChoice_ = -1;
+
+public:
+  // Settings and queries that the select region step forwards.
+  void SetUnhighlightOnConfirm(bool on) { pick_->SetUnhighlightOnConfirm(on); }
+  void SetPickOne(bool on) { pick_->SetPickOne(on); }
+  void SetHighlightLevel(int level) { pick_->SetHighlightLevel(level); }
+  void AllowPickFacesByAngle(bool on) { facesByAngleOff_ = !on; }
+  bool FacesByAngleAllowed() const { return !facesByAngleOff_; }
+  void AllowAnalyticRigidPicks(bool on) { analyticRigidAllowed_ = on; }
+  bool AnalyticRigidPicksAllowed() const { return analyticRigidAllowed_; }
+  // The prompt of the geometry-or-mesh question, when there is one.
+  void setGeomMeshPrompt(atr_String const& prompt);
+  // Geometry mode: a hit record per picked entity (held by the step until
+  // the next call); mesh mode: the one pointer to the pick hit set.
+  omu_Varray<void*> const& GetSelections() const;
+  // The instances of the picks, each once: geometry in pick order, then
+  // those of reference points; mesh by composite hit.
+  cow_List<int> GetUniqueInstanceIds() const;
+  int GetParentDim() const;
+  // False without picks, true for picks in several instances, else whether
+  // the picked entities of the one instance fall apart.
+  bool IsDisjoint() const;
+
+private:
+  // Hit records made by GetSelections, freed with the step.
+  struct HeldRecords {
+    omu_Varray<void*> records;
+    bool borrowed = false;
+    HeldRecords() = default;
+    HeldRecords(HeldRecords const&) = delete;
+    HeldRecords& operator=(HeldRecords const&) = delete;
+    ~HeldRecords() { Clear(); }
+    void Clear();
+  };
+  mutable HeldRecords selections_;
+  bool facesByAngleOff_ = false;
+  bool analyticRigidAllowed_ = false;
 };

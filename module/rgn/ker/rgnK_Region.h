@@ -33,6 +33,11 @@ public:
   // How many of the region's instances a viewport hides.
   enum rgnK_Visibility { NONE_HIDDEN = 0, SOME_HIDDEN = 1, ALL_HIDDEN = 2 };
   enum rgnK_DoRefreshEnm { NO_REFRESH = 0, REFRESH = 1 };
+  // Which vectors come with the points at which symbols are drawn.
+  enum rgnK_Vector { NORMALS = 0, TANGENTS = 1, NO_VECTORS = 2 };
+  // Which mesh entities get symbols: 1 nodes only, 2 elements only, any
+  // other value all of them.
+  enum rgnK_DisplayFilter { ALL_ENTITIES = 0, NODES_ONLY = 1, ELEMENTS_ONLY = 2 };
 
   rgnK_Region();
   rgnK_Region(ftr_FeatureList const& list, cow_String const& ownerName, rgnF_Set const* set);

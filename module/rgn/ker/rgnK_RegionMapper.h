@@ -14,6 +14,9 @@
 //   pairs of old and new region references of created sets are recorded.
 // - New instances that repeat an existing one get its entities
 //   (UpdateInstanceRegions with new instance ids).
+// - A part or instance rebuilt in place (UpdatePartRegions,
+//   UpdateInstanceRegions with a map): the sets follow their entities onto
+//   the new model.
 // Failures are reported as warnings; nothing is thrown.
 #include "cow_List.h"
 #include "cow_Map.h"
@@ -33,6 +36,15 @@ public:
   rgnK_RegionMapper(rgnK_RegionMapper const&) = delete;
   rgnK_RegionMapper& operator=(rgnK_RegionMapper const&) = delete;
 
+  // A part rebuilt in place: every geometric set of the part's list follows
+  // its entities through the map (the map must record what it was given,
+  // gml_BoolMap::RecordGiven) onto the part's new model and regenerates.
+  // Entities that became nothing are dropped; a split entity is replaced by
+  // all its pieces.
+  void UpdatePartRegions(ftr_FeatureList& list, gml_BoolMap& map);
+  // An instance rebuilt in place: the sets that refer to it follow their
+  // entities of that instance through the map onto its new model.
+  void UpdateInstanceRegions(ftr_FeatureList& list, gml_BoolMap& map, int instance);
   // Sets that refer to `instance` get the same entities on each new
   // instance (internal sets too with `includeInternal`).
   void UpdateInstanceRegions(ftr_FeatureList& list, int instance, cow_List<int> const& newInstances,
@@ -61,6 +73,10 @@ private:
   struct Mapped;
   void MapEntries(cow_List<rgnF_GeomEntry> const& entries, gml_GeometricModel const& from, gml_BoolMap const& map,
                   gml_GeometricModel const& to, cow_List<rgnF_GeomEntry>& out) const;
+  // Follows the set's entities of the instance through the map into
+  // `model`; true when the set changed.
+  bool UpdateDescriptors(rgnF_GeomSet& set, gml_BoolMap const& map, int instance,
+                         gml_GeometricModel const& model) const;
   void MergeInstance(rgnF_GeomSet const& set, int instance);
   void CreateFromMerge(rgnF_GeomSet const& set, int instance, cow_String const& name);
   void MapToTarget(rgnF_GeomSet const& set, gml_GeometricModel const& model, int instance);

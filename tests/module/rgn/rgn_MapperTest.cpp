@@ -1,5 +1,7 @@
-// The region mapper across a split and a merge of the box, and the upkeep
-// of mesh sets after mesh changes.
+// The region mapper across a split and a merge of the box and of the
+// two-cell block (part to part, instance merge, in-place rebuilds of a part
+// and of an instance, repeated instances), and the upkeep of mesh sets
+// after mesh changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include "gml_BoolMap.h"
 #include "gml_Construct.h"
 #include "gml_GeometricModel.h"
+#include "gml_Lists.h"
+#include "gml_Repair.h"
 #include "rgnK_MeshSetUpkeep.h"
 #include "rgnK_RegionMapper.h"
 #include "tst_Region.h"
@@ -30,6 +34,25 @@ public:
   }
 
 private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+  bool ok_ = false;
+};
+
+// Shows a given model under an instance id of the assembly (the instance
+// rebuilt).
+class InstanceModelFeature : public ftr_Feature {
+public:
+  InstanceModelFeature(ftr_FeatureList* list, int instance, std::shared_ptr<gml_GeometricModel const> model)
+      : ftr_Feature(list), instance_(instance), model_(std::move(model)) {}
+  ftr_Feature* Copy() const override { return new InstanceModelFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    brp_SetGM(list.EvaluatedRep(), instance_, model_);
+    return ok_ = true;
+  }
+
+private:
+  int instance_;
   std::shared_ptr<gml_GeometricModel const> model_;
   bool ok_ = false;
 };
@@ -78,10 +101,21 @@ protected:
   }
 
   // The indices of the split model's faces that face `f` of the box became.
-  std::vector<int> Became(int f) const {
+  std::vector<int> Became(int f) const { return BecameIn(BoxModel(), *split_, gml_FaceKind, f); }
+  // The indices of the components of `after` that component `index` of
+  // `before` became (a coedge through its edge, answered as coedges).
+  static std::vector<int> BecameIn(gml_GeometricModel const& before, gml_GeometricModel const& after, int kind,
+                                   int index) {
+    gml_GeometricComponent const* c = before.GetComponent(kind, index);
+    int lookup = kind;
+    if (kind == gml_CoedgeKind) {
+      c = static_cast<gml_CoedgeGI const*>(c)->Edge();
+      lookup = gml_EdgeKind;
+    }
     std::vector<int> out;
-    for (gml_GeometricComponent* c : split_->FindByPersistentId(gml_FaceKind, BoxModel().GetFace(f)->PersistentId()))
-      out.push_back(c->GetGCIndex());
+    for (gml_GeometricComponent* n : after.FindByPersistentId(lookup, c->PersistentId()))
+      out.push_back(kind == gml_CoedgeKind ? after.EdgeToCoedge(static_cast<gml_EdgeGI const*>(n))->GetGCIndex()
+                                           : n->GetGCIndex());
     return out;
   }
   rgnF_GeomSet* Set(cow_String const& name, int instance, std::vector<rgnF_GeomEntry> const& entries, bool internal,
@@ -227,6 +261,143 @@ TEST_F(MapperTest, NewInstancesRepeatTheSetsOfTheirOriginal) {
   bas_Basis::Replace(mdb);
   auto const* set = dynamic_cast<rgnF_GeomSet const*>(Assembly().ConstGetFeatureList().ConstGet(id));
   EXPECT_EQ(Indices(set->RecoverInput(instance2)), (std::vector<int>{2, 3}));
+}
+
+std::vector<int> Concat(std::vector<std::vector<int>> const& parts) {
+  std::vector<int> out;
+  for (auto const& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<int> OfKind(cow_List<rgnF_GeomEntry> const& entries, int kind) {
+  std::vector<int> out;
+  for (rgnF_GeomEntry const& e : entries)
+    if (e.kind == kind) out.push_back(e.index);
+  return out;
+}
+
+TEST_F(MapperTest, APartRebuiltBySplittingFollowsItsEntitiesOntoThePieces) {
+  // An edge of the box that the plane y = 1 cuts, and a vertex.
+  int cutEdge = 0;
+  for (int c = 1; c <= BoxModel().NumberOfCoedges() && !cutEdge; ++c)
+    if (BecameIn(BoxModel(), *split_, gml_CoedgeKind, c).size() == 2) cutEdge = c;
+  ASSERT_NE(cutEdge, 0);
+  int id = AddSet("Part-1", Set("Mixed", 1000,
+                                {Entry(gml_FaceKind, cutFace_, gdy_SIDE1), Entry(gml_FaceKind, wholeFace_, gdy_SIDE1),
+                                 Entry(gml_CellKind, 1), Entry(gml_CoedgeKind, cutEdge), Entry(gml_VertexKind, 8)},
+                                false));
+  int internal = AddSet("Part-1", Set("_PickedSet3", 1000, {Entry(gml_FaceKind, wholeFace_)}, true));
+  // What the entities became, read before the part shows the new model.
+  std::vector<int> faces = Concat({Became(cutFace_), Became(wholeFace_)});
+  std::vector<int> cells = BecameIn(BoxModel(), *split_, gml_CellKind, 1);
+  std::vector<int> edges = BecameIn(BoxModel(), *split_, gml_CoedgeKind, cutEdge);
+  std::vector<int> vertices = BecameIn(BoxModel(), *split_, gml_VertexKind, 8);
+  std::vector<int> whole = Became(wholeFace_);
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new ModelFeature(&list, split_)));
+  rgnK_RegionMapper mapper;
+  mapper.UpdatePartRegions(list, map_);
+  bas_Basis::Replace(mdb);
+
+  ftr_FeatureList const& now = Part().ConstGetFeatureList();
+  auto const* set = dynamic_cast<rgnF_GeomSet const*>(now.ConstGet(id));
+  cow_List<rgnF_GeomEntry> entries = set->RecoverInput(1000);
+  EXPECT_EQ(faces.size(), 3u);
+  EXPECT_EQ(OfKind(entries, gml_FaceKind), faces);
+  EXPECT_EQ(cells.size(), 2u);
+  EXPECT_EQ(OfKind(entries, gml_CellKind), cells);
+  EXPECT_EQ(edges.size(), 2u);
+  EXPECT_EQ(OfKind(entries, gml_CoedgeKind), edges);
+  EXPECT_EQ(OfKind(entries, gml_VertexKind), vertices);
+  // The pieces keep the side of what they came from.
+  for (rgnF_GeomEntry const& e : entries) {
+    if (e.kind == gml_FaceKind) {
+      EXPECT_EQ(e.sideCode, gdy_SIDE1);
+    }
+  }
+  EXPECT_TRUE(set->IsOk());
+  EXPECT_EQ(Indices(dynamic_cast<rgnF_GeomSet const*>(now.ConstGet(internal))->RecoverInput(1000)), whole);
+}
+
+TEST_F(MapperTest, APartRebuiltByMergingFacesFollowsItsEntitiesOntoTheMergedOne) {
+  // The box with one face split in two, then the two pieces merged again by
+  // removing the edge between them.
+  std::unique_ptr<gml_GeometricModel> split(BoxModel().Copy(true));
+  ASSERT_TRUE(gml_Split::FaceByPlane(split.get(), {split->GetFace(cutFace_)}, gsl_Point(0, 1, 0), gsl_Vector(0, 1, 0)));
+  std::shared_ptr<gml_GeometricModel const> pieces(split.release());
+  std::vector<int> halves = BecameIn(BoxModel(), *pieces, gml_FaceKind, cutFace_);
+  ASSERT_EQ(halves.size(), 2u);
+  gml_EdgeGI* seam = gml_FaceList::GetCommonEdge(pieces->GetFace(halves[0]), pieces->GetFace(halves[1]));
+  ASSERT_TRUE(seam);
+  int seamCoedge = pieces->EdgeToCoedge(seam)->GetGCIndex();
+  std::unique_ptr<gml_GeometricModel> unified(pieces->Copy(true));
+  ASSERT_TRUE(gml_Repair::RemoveEdges(unified.get(), {unified->GetEdge(seam->GetGCIndex())}));
+  std::shared_ptr<gml_GeometricModel const> merged(unified.release());
+  gml_BoolMap map = gml_BoolMap::FromLineage(*pieces, *merged);
+  std::vector<int> one = BecameIn(*pieces, *merged, gml_FaceKind, halves[0]);
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(BecameIn(*pieces, *merged, gml_FaceKind, halves[1]), one);
+
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject& part = tst_AddPart(mdb, "Faces");
+  ftr_FeatureList& list = part.GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new ModelFeature(&list, pieces)));
+  bas_Basis::Replace(mdb);
+  int both = AddSet("Faces", Set("Both", 1000,
+                                 {Entry(gml_FaceKind, halves[0], gdy_SIDE2), Entry(gml_FaceKind, halves[1], gdy_SIDE2)},
+                                 false, rgnC_GEOMETRY | rgnC_SURFACE));
+  int seamSet = AddSet("Faces", Set("Seam", 1000, {Entry(gml_CoedgeKind, seamCoedge)}, false));
+
+  mdb = bas_Basis::Fetch();
+  ftr_FeatureList& rebuilt = mdb.GetModel("Model-1")->GetPart("Faces")->GetFeatureList();
+  ASSERT_TRUE(rebuilt.RegenerateFeatureAndAppend(new ModelFeature(&rebuilt, merged)));
+  rgnK_RegionMapper mapper;
+  mapper.UpdatePartRegions(rebuilt, map);
+  bas_Basis::Replace(mdb);
+
+  ftr_FeatureList const& now = bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart("Faces")->ConstGetFeatureList();
+  auto get = [&](int id) { return dynamic_cast<rgnF_GeomSet const*>(now.ConstGet(id))->RecoverInput(1000); };
+  // Both pieces became the one merged face, held once with its side.
+  cow_List<rgnF_GeomEntry> entries = get(both);
+  EXPECT_EQ(Indices(entries), one);
+  ASSERT_EQ(entries.Length(), 1);
+  EXPECT_EQ(entries[0].sideCode, gdy_SIDE2);
+  // The removed edge leads nowhere: the set loses it.
+  EXPECT_TRUE(get(seamSet).IsEmpty());
+  EXPECT_TRUE(dynamic_cast<rgnF_GeomSet const*>(now.ConstGet(seamSet))->InstanceIds().IsEmpty());
+}
+
+TEST_F(MapperTest, AnInstanceRebuiltInPlaceUpdatesOnlyItsOwnEntities) {
+  int both = AddSet("", Set("Both", instance1, {Entry(gml_FaceKind, cutFace_)}, false));
+  {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+    static_cast<rgnF_GeomSet*>(asm_.Get(both))->AddEntity(instance2, Entry(gml_FaceKind, cutFace_));
+    bas_Basis::Replace(mdb);
+  }
+  int other = AddSet("", Set("Other", instance2, {Entry(gml_FaceKind, wholeFace_)}, false));
+  // A map that does not tell what it was given leaves the sets alone.
+  gml_BoolMap bare;
+  bare.GetFaceMap().Add(BoxModel().GetFace(cutFace_)->PersistentId(), 99);
+
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(new InstanceModelFeature(&asm_, instance1, split_)));
+  rgnK_RegionMapper first;
+  first.UpdateInstanceRegions(asm_, bare, instance1);
+  EXPECT_EQ(Indices(static_cast<rgnF_GeomSet const*>(asm_.ConstGet(both))->RecoverInput(instance1)),
+            std::vector<int>{cutFace_});
+  rgnK_RegionMapper mapper;
+  mapper.UpdateInstanceRegions(asm_, map_, instance1);
+  bas_Basis::Replace(mdb);
+
+  ftr_FeatureList const& now = Assembly().ConstGetFeatureList();
+  auto const* set = dynamic_cast<rgnF_GeomSet const*>(now.ConstGet(both));
+  EXPECT_EQ(Indices(set->RecoverInput(instance1)), Became(cutFace_));
+  EXPECT_EQ(Indices(set->RecoverInput(instance2)), std::vector<int>{cutFace_});
+  EXPECT_EQ(Indices(dynamic_cast<rgnF_GeomSet const*>(now.ConstGet(other))->RecoverInput(instance2)),
+            std::vector<int>{wholeFace_});
 }
 
 // Mesh sets of the orphan mesh (2 elements, 12 nodes).

@@ -1,5 +1,6 @@
 #include "rgnK_MeshSetUpkeep.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "gme_Mesh.h"
+#include "gme_RegenerationData.h"
 #include "nex_Exception.h"
 #include "rgnF_Set.h"
 
@@ -216,4 +218,160 @@ void rgnK_AppendToSetsContainingHit(gdy_CompositeHit* existing, gdy_CompositeHit
   gdy_CompositeHitSet one;
   one.AddCompositeHit(existing->Copy());
   rgnK_AppendToSetsContainingHits(&one, added, list);
+}
+
+// ---------------------------------------------------------------- after regeneration
+
+namespace {
+// Labels of a mesh's nodes and elements to their indices.
+std::unordered_map<int, int> NodeIndex(gme_Mesh const& mesh) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::unordered_map<int, int> index;
+  index.reserve(std::size_t(nd.NumNodes()));
+  for (int n = 0; n < nd.NumNodes(); ++n) index.emplace(nd.Label(n), n);
+  return index;
+}
+
+std::unordered_map<int, int> ElementIndex(gme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::unordered_map<int, int> index;
+  index.reserve(std::size_t(ed.NumElements()));
+  for (int e = 0; e < ed.NumElements(); ++e) index.emplace(ed.Label(e), e);
+  return index;
+}
+
+int Find(std::unordered_map<int, int> const& index, int label) {
+  if (label == 0) return -1;
+  auto it = index.find(label);
+  return it == index.end() ? -1 : it->second;
+}
+
+// The records of the instance rebound by label from the mesh the data was
+// taken of to `mesh`; records whose entity the mesh no longer has are
+// dropped. True when anything changed.
+bool UpdateByLabels(rgnF_MeshSet& set, int instance, gme_RegenerationData const& data,
+                    std::unordered_map<int, int> const& nodes, std::unordered_map<int, int> const& elements) {
+  cow_List<rgnF_MeshRecord> records;
+  bool changed = false;
+  for (rgnF_MeshRecord r : set.Records()) {
+    if (r.instanceId == instance) {
+      int code = -1;
+      if (r.entityClass == NODE) {
+        code = Find(nodes, data.NodeLabel(r.code));
+      } else {
+        int width = r.entityClass == ELEMENT ? 1 : r.entityClass == FACE ? 8 : r.entityClass == EDGE ? 32 : 0;
+        int e = width ? Find(elements, data.ElementLabel(r.code / width)) : -1;
+        if (e >= 0) code = e * width + r.code % width;
+      }
+      if (code < 0) {
+        changed = true;
+        continue;
+      }
+      if (code != r.code) {
+        r.code = code;
+        changed = true;
+      }
+    }
+    records.Append(r);
+  }
+  if (changed) set.ReplaceSetData(records);
+  return changed;
+}
+
+// The corner labels of face `face` of a row of node labels.
+std::vector<int> FaceCorners(shp_Topology const& t, int face, int const* labels) {
+  std::vector<int> corners;
+  unsigned char const* local = t.FaceNodes(face);
+  for (int c = 0; c < t.NumFaceCorners(face); ++c) corners.push_back(labels[local[c]]);
+  return corners;
+}
+
+// 1 when `b` is `a` turned, -1 when it is `a` reversed and turned, 0 when
+// they are not the same cycle.
+int CycleSense(std::vector<int> const& a, std::vector<int> const& b) {
+  std::size_t n = a.size();
+  if (n == 0 || b.size() != n) return 0;
+  auto at = std::find(b.begin(), b.end(), a[0]);
+  if (at == b.end()) return 0;
+  std::size_t s = std::size_t(at - b.begin());
+  bool forward = true, backward = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    forward = forward && b[(s + i) % n] == a[i];
+    backward = backward && b[(s + n - i) % n] == a[i];
+  }
+  return forward ? 1 : backward ? -1 : 0;
+}
+
+// Element faces of the instance that the change turned (reordered or
+// reversed elements) are renamed to the face with the same corners; with
+// `sides`, a reversed surface element's side 1 and side 2 swap so that the
+// surface keeps facing the same way.
+bool UpdateSurfaceOrientation(rgnF_MeshSet& set, int instance, gme_Mesh const& mesh, gme_RegenerationData const& data,
+                              bool sides) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  cow_List<rgnF_MeshRecord> records = set.Records();
+  bool changed = false;
+  for (int i = 0; i < records.Length(); ++i) {
+    rgnF_MeshRecord r = records[i];
+    if (r.instanceId != instance || (r.entityClass != FACE && r.entityClass != ELEMENT)) continue;
+    int e = r.entityClass == FACE ? r.code / 8 : r.code;
+    if (e < 0 || e >= ed.NumElements()) continue;
+    gme_RegenerationData::Row const* old = data.ElementRow(ed.Label(e));
+    bme_ElementClass const* cls = ed.GetClass(e);
+    shp_Topology const& t = cls->Topology();
+    if (!old || old->type != cls->GetElemType() || int(old->nodes.size()) != cls->NumNodesPerElement()) continue;
+    std::vector<int> now(std::size_t(cls->NumNodesPerElement()));
+    int const* c = ed.Connectivity(e);
+    for (std::size_t k = 0; k < now.size(); ++k) now[k] = nd.Label(c[k]);
+    int face = r.entityClass == FACE ? r.code % 8
+               : r.sideType >= gdy_FACE1 && r.sideType <= gdy_FACE6 ? r.sideType - gdy_FACE1
+                                                                   : -1;
+    if (face >= 0 && face < t.NumFaces() && t.NumFaces() > 1) {
+      std::vector<int> was = FaceCorners(t, face, old->nodes.data());
+      for (int f = 0; f < t.NumFaces(); ++f) {
+        if (f == face || t.NumFaceCorners(f) != int(was.size())) continue;
+        if (CycleSense(was, FaceCorners(t, f, now.data())) == 0) continue;
+        if (r.entityClass == FACE)
+          r.code = e * 8 + f;
+        else
+          r.sideType = gdy_FACE1 + f;
+        break;
+      }
+    } else if (sides && t.NumFaces() == 1 && (r.sideType == gdy_SIDE1 || r.sideType == gdy_SIDE2)) {
+      if (CycleSense(FaceCorners(t, 0, old->nodes.data()), FaceCorners(t, 0, now.data())) == -1)
+        r.sideType = r.sideType == gdy_SIDE1 ? gdy_SIDE2 : gdy_SIDE1;
+    }
+    if (!(r == records[i])) {
+      records.Set(i, r);
+      changed = true;
+    }
+  }
+  if (changed) set.ReplaceSetData(records);
+  return changed;
+}
+}  // namespace
+
+int rgnK_UpdateMeshSets(ftr_FeatureList* list, int instance, gme_RegenerationData const* data) {
+  if (!list || !data) return 0;
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list, instance);
+  if (!mesh) return rgnK_RemoveMeshEntitiesFromSets(list, instance);
+  std::unordered_map<int, int> nodes = NodeIndex(*mesh), elements = ElementIndex(*mesh);
+  int changed = 0;
+  for (rgnF_MeshSet* s : MeshSets(*list))
+    if (UpdateByLabels(*s, instance, *data, nodes, elements)) ++changed;
+  return changed;
+}
+
+int rgnK_MeshSurfUtils::UpdateMeshSurfaces(ftr_FeatureList const* list, int instance,
+                                           gme_RegenerationData const* data, bool sides) {
+  if (!list || instance < 0 || !data) return 0;
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list, instance);
+  if (!mesh) return 0;
+  // The surfaces are features of the caller's list, changed in place.
+  ftr_FeatureList& target = const_cast<ftr_FeatureList&>(*list);
+  int changed = 0;
+  for (rgnF_MeshSet* s : MeshSets(target))
+    if (s->IsSurfaceRegion() && UpdateSurfaceOrientation(*s, instance, *mesh, *data, sides)) ++changed;
+  return changed;
 }

@@ -1,13 +1,20 @@
 #include "rgnK_PickRegionStep.h"
 
+#include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_Scene.h"
 #include "gml_GeometricModel.h"
 #include "nex_Exception.h"
+#include "omi_Singleton.h"
 #include "rgnK_CommandObj.h"
+#include "rgnK_DisplayRegion.h"
+#include "rgnK_SideDisplay.h"
+#include "rgnK_Connectivity.h"
 #include "rgnK_RegionProc.h"
+#include "rgnK_RegionQueries.h"
+#include "rgnK_Utils.h"
 
 namespace {
 bool HasOrphanMesh(ftr_PrimaryObject const* object) {
@@ -56,10 +63,19 @@ rgnK_PickRegionStep::rgnK_PickRegionStep(modC_Procedure* procedure, char const* 
       AddEntityPickStep();
     }
   }
-  if (regionType_ == 3) pick_->SetPickThru(true);
+  if (regionType_ == 3) {
+    pick_->SetPickThru(true);
+    omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetPickThru(1);
+  }
 }
 
 rgnK_PickRegionStep::~rgnK_PickRegionStep() {
+  if (scene_ && scene_->GetDisplayOptions().RenderStyle() == 2 && savedRenderStyle_ != 2) {
+    sesC_DisplayOptions options = scene_->GetDisplayOptions();
+    options.SetRenderStyle(savedRenderStyle_);
+    scene_->SetDisplayOptions(options);
+  }
+  if (sideDisplayShown_) ClearSideDisplay();
   if (!pickAdded_) delete pick_;
 }
 
@@ -136,10 +152,10 @@ void rgnK_PickRegionStep::AddPrevSelections(gdy_CompositeHitSet const& hits) {
   pick_->AddPrevSelections(hits);
 }
 
-void rgnK_PickRegionStep::Highlight(bool on) { pick_->Highlight(on); }
-
-void rgnK_PickRegionStep::ClearSideDisplay() {
-  if (scene_) scene_->GetGdyEditor()->GetTransientEditor()->ClearAll();
+void rgnK_PickRegionStep::Highlight(bool on) {
+  pick_->Highlight(on, false);
+  if (regionType_ == 3) rgnK_HighlightSurfaceEntities(*pick_->ConstPickHitSet(), false, on, false);
+  if (scene_) scene_->Refresh();
 }
 
 gdy_CompositeHitSet const* rgnK_PickRegionStep::ConstPickHitSet() const { return pick_->ConstPickHitSet(); }
@@ -148,50 +164,23 @@ gdy_CompositeHitSet const* rgnK_PickRegionStep::ConstPickHitSet() const { return
 
 bool rgnK_PickRegionStep::Is3D() const {
   ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
-  if (!object) return true;
+  if (!object || !list_) return true;
   if (object->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND) return true;
   return list_->GetTheory().space == ftr_Theory::THREE_D;
 }
 
 bool rgnK_PickRegionStep::ClassifySidesAndEnds() {
-  entities_.clear();
-  if (!geometry_) return false;
-  gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  bool threeD = Is3D();
-  bool any = false;
-  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
-    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
-    for (int n : h->Numbers()) {
-      Entity e{h->Kind(), h->InstanceId(), n, h->SurfType()};
-      if (e.kind == gdy_FACE_HIT) {
-        gml_GeometricModel const* model = list_ ? brp_ConstGetGM(list_->ConstEvaluatedRep(), e.instance) : nullptr;
-        // Faces of a shell (no cell behind them) have two sides to choose
-        // from; faces of a solid face outwards.
-        e.side = model && model->NumberOfCells() == 0;
-        if (!e.side && e.code == gdy_NO_SIDE) e.code = gdy_SIDE1;
-      } else if (e.kind == gdy_EDGE_HIT) {
-        e.side = !threeD;
-        e.end = threeD;
-        if (e.end && e.code == gdy_NO_SIDE) e.code = gdy_END1;
-      }
-      any = any || e.side;
-      entities_.push_back(e);
-    }
-  }
-  WriteCodes();
-  return any;
+  if (!list_) return false;
+  if (geometry_) return rgnK_ClassifyGeomSidesAndEnds(*pick_, *list_, flips_, sideList_, endList_);
+  return rgnK_ClassifyMeshSidePicks(*pick_, *list_, meshFlipped_, meshSided_, meshEnds_, interiorPicks_);
 }
 
-int rgnK_PickRegionStep::SideCount() const {
-  int n = 0;
-  for (Entity const& e : entities_) n += e.side;
-  return n;
-}
+int rgnK_PickRegionStep::SideCount() const { return geometry_ ? sideList_.Length() : meshSided_.HitCount(); }
 
-int rgnK_PickRegionStep::EndCount() const {
-  int n = 0;
-  for (Entity const& e : entities_) n += e.end;
-  return n;
+int rgnK_PickRegionStep::EndCount() const { return geometry_ ? endList_.Length() : meshEnds_.HitCount(); }
+
+void rgnK_PickRegionStep::CopyEndList() {
+  if (geometry_) endMarkers_ = endList_;
 }
 
 bool rgnK_PickRegionStep::BothSidesAllowed() const {
@@ -201,13 +190,65 @@ bool rgnK_PickRegionStep::BothSidesAllowed() const {
   return t.space == ftr_Theory::THREE_D && t.type == ftr_Theory::DEFORMABLE;
 }
 
-void rgnK_PickRegionStep::AddSideStep(bool replace, modC_Step* old) {
-  bool flip = SideCount() >= 2;
+void rgnK_PickRegionStep::ShowSideDisplay() {
+  if (!scene_ || !list_) return;
+  sideDisplayShown_ = true;
+  sesC_DisplayOptions options = scene_->GetDisplayOptions();
+  bool changed = false;
+  if (options.RenderStyle() != 2) {
+    options.SetRenderStyle(2);
+    changed = true;
+  }
+  if (geometry_ && options.mesh) {
+    options.mesh = false;
+    nativeMeshHidden_ = true;
+    changed = true;
+  }
+  if (changed) {
+    scene_->SetDisplayOptions(options);
+    scene_->Redraw();
+  }
+  if (geometry_) rgnK_ShowGeomSides(*pick_, sideList_, flips_, *list_, *scene_);
+  else rgnK_ShowMeshSides(meshSided_, meshFlipped_, *list_, *scene_);
+}
+
+void rgnK_PickRegionStep::ClearSideDisplay() {
+  if (!scene_) return;
+  sideDisplayShown_ = false;
+  ClearArrows();
+  if (translucent_) rgnK_ApplyPickTranslucency(false);
+  if (gdy_GeomEditor* e = scene_->GetGdyEditor()->GetGeomEditorByType(geometry_ ? "brp_DisplayEditor" : "bmg_MeshEditor"))
+    e->ClearSidedFaceData();
+  if (geometry_) rgnK_ClearGeomSidedFaceData();
+  else rgnK_ClearMeshSides();
+  sesC_DisplayOptions options = scene_->GetDisplayOptions();
+  options.SetDistinguishBackFace(false);
+  if (nativeMeshHidden_) {
+    options.mesh = true;
+    nativeMeshHidden_ = false;
+  }
+  scene_->SetDisplayOptions(options);
+  scene_->Redraw();
+  scene_->Refresh();
+}
+
+void rgnK_PickRegionStep::ClearArrows() {
+  if (scene_) scene_->GetGdyEditor()->GetTransientEditor()->ClearArrows();
+}
+
+void rgnK_PickRegionStep::AddSideStep(bool replace, modC_Step* current) {
+  firstChoice_ = 0;
+  secondChoice_ = 1;
+  bothChoice_ = flipChoice_ = -1;
+  if (translucent_) {
+    rgnK_ApplyPickTranslucency(true);
+    sideDisplayShown_ = true;
+  }
+  bool rigid = geometry_ && list_ && rgnK_PicksOnAnalyticRigid(*list_, *pick_->ConstPickHitSet());
+  bool flip = SideCount() >= 2 && !rigid;
   bool both = BothSidesAllowed();
   auto* q = new modC_YesNoStep(procedure_, "rgnFlipSideStep", 1001, 1, false);
-  sideButtons_ = {FIRST, SECOND};
-  bool threeD = list_ && list_->GetTheory().space == ftr_Theory::THREE_D;
-  if (threeD) {
+  if (Is3D()) {
     q->setPrompt(atr_Translate("Choose a side for the shell or internal faces:"));
     q->appendButtonLabel(atr_Translate("Brown"), "Brown");
     q->appendButtonLabel(atr_Translate("Purple"), "Purple");
@@ -216,18 +257,24 @@ void rgnK_PickRegionStep::AddSideStep(bool replace, modC_Step* old) {
     q->appendButtonLabel(atr_Translate("Magenta"), "Magenta");
     q->appendButtonLabel(atr_Translate("Yellow"), "Yellow");
   }
-  if (both) {
-    q->appendButtonLabel(atr_Translate("Both sides"), "Both Sides");
-    sideButtons_.push_back(BOTH);
-  }
   if (flip) {
-    q->appendButtonLabel(atr_Translate("Flip a surface"), "Flip Surface");
-    sideButtons_.push_back(FLIP);
+    if (both) {
+      q->appendButtonLabel(atr_Translate("Both sides"), "Both Sides");
+      q->appendButtonLabel(atr_Translate("Flip a surface"), "Flip Surface");
+      bothChoice_ = 2;
+      flipChoice_ = 3;
+    } else {
+      q->appendButtonLabel(atr_Translate("Flip a surface"), "Flip Surface");
+      flipChoice_ = 2;
+    }
+  } else if (both) {
+    q->appendButtonLabel(atr_Translate("Both sides"), "Both Sides");
+    bothChoice_ = 2;
   }
-  Follow(replace, old, q, nullptr);
+  Follow(replace, current, q, nullptr);
 }
 
-void rgnK_PickRegionStep::AddEndTypeStep(bool replace, modC_Step* old) {
+void rgnK_PickRegionStep::AddEndTypeStep(bool replace, modC_Step* current) {
   bool many = EndCount() >= 2;
   char const* name = many && !circumferential_ ? "rgnEndTypeStepNCf" : "rgnEndTypeStep";
   auto* q = new modC_YesNoStep(procedure_, name, 1003, 1, false);
@@ -236,71 +283,50 @@ void rgnK_PickRegionStep::AddEndTypeStep(bool replace, modC_Step* old) {
   q->appendButtonLabel(atr_Translate("End (Yellow)"), "Yellow");
   if (circumferential_) q->appendButtonLabel(atr_Translate("Circumferential"), "Circumferential");
   if (many) q->appendButtonLabel(atr_Translate("Flip a Surface"), "Flip Surface");
-  Follow(replace, old, q, name);
+  Follow(replace, current, q, name);
 }
 
 void rgnK_PickRegionStep::Follow(bool replace, modC_Step* old, modC_Step* step, char const* name) {
-  if (replace) {
+  if (name) step->SetStepName(name);
+  if (replace && old) {
     ReplaceStep(old, step);
     return;
   }
   // After a back-up the sub-step that followed `old` is out of date.
-  for (int i = 0; i + 1 < SubStepCount(); ++i)
+  for (int i = 0; old && i + 1 < SubStepCount(); ++i)
     if (SubStep(i) == old) {
-      if (name) step->SetStepName(name);
       ReplaceStep(SubStep(i + 1), step);
       return;
     }
   AddStep(step, name);
 }
 
-void rgnK_PickRegionStep::ApplySideChoice(Choice c) {
-  for (Entity& e : entities_) {
-    if (!e.side) continue;
-    bool sideTwo = e.flip != (e.code == gdy_SIDE2);
-    if (c == FIRST) e.code = sideTwo ? gdy_SIDE2 : gdy_SIDE1;
-    else if (c == SECOND) e.code = sideTwo ? gdy_SIDE1 : gdy_SIDE2;
-    else e.code = gdy_BOTHSIDES;
-  }
-  WriteCodes();
+void rgnK_PickRegionStep::ApplySideChoice(int choice) {
+  if (!list_) return;
+  if (geometry_) rgnK_ApplyGeomSideChoice(*pick_, *list_, sideList_, flips_, choice);
+  else rgnK_ApplyMeshSideChoice(*pick_, *list_, meshSided_, meshFlipped_, choice, interiorPicks_);
 }
 
 void rgnK_PickRegionStep::ApplyEndChoice(int choice) {
-  for (Entity& e : entities_) {
-    if (!e.end) continue;
-    int code = choice == 3 ? gdy_CIRCUM : e.code;
-    if ((choice == 2) != e.flip) {
-      if (code == gdy_END1) code = gdy_END2;
-      else if (code == gdy_END2) code = gdy_END1;
-    }
-    e.code = code;
-  }
-  WriteCodes();
+  if (geometry_) rgnK_ApplyGeomEndChoice(*pick_, endList_, flips_, choice);
+  else rgnK_ApplyMeshEndChoice(*pick_, meshEnds_, meshFlipped_, choice);
+}
+
+void rgnK_PickRegionStep::ShowEndMarkers(bool show) {
+  if (!scene_ || !list_) return;
+  if (show) sideDisplayShown_ = true;
+  if (geometry_) rgnK_ShowGeomEnds(*pick_, endMarkers_, flips_, list_->ConstEvaluatedRep(), *scene_, show);
+  else rgnK_ShowMeshEndArrows(meshEnds_, meshFlipped_, *list_, *scene_, show);
 }
 
 void rgnK_PickRegionStep::ToggleFlips(modC_PickStep const& flips, bool sides) {
-  gdy_CompositeHitSet const& hits = *flips.ConstPickHitSet();
-  for (Entity& e : entities_)
-    if ((sides ? e.side : e.end) && hits.Contains(e.kind, e.instance, e.number)) e.flip = !e.flip;
-}
-
-void rgnK_PickRegionStep::WriteCodes() {
-  gdy_CompositeHitSet const& old = *pick_->ConstPickHitSet();
-  gdy_CompositeHitSet coded;
-  for (Entity const& e : entities_) {
-    gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, e.kind, e.code, e.instance);
-    for (int i = 0; i < old.NumCompositeHits(); ++i) {
-      gdy_CompositeHit const* h = old.GetCompositeHit(i);
-      if (h->Kind() == e.kind && h->InstanceId() == e.instance && h->Contains(e.number)) {
-        ctx = h->Context();
-        ctx.representation = gdy_BIT_VECTOR;
-        ctx.surfType = e.code;
-        break;
-      }
-    }
-    coded.AddHit(ctx, e.number);
-  }
-  *pick_->PickHitSet() = coded;
+  if (!scene_ || !list_) return;
+  if (geometry_)
+    rgnK_ToggleGeomFlipsFromPicks(flips, *pick_, scene_->GetGdyEditor(), sides ? sideList_ : endMarkers_, flips_,
+                                  sides, *list_);
+  else
+    rgnK_ToggleMeshFlipMarks(flips, *scene_, *list_, sides ? meshSided_ : meshEnds_, meshFlipped_, sides,
+                             interiorPicks_);
 }
 
 modC_PickStep* rgnK_PickRegionStep::NewFlipStep(int id) {
@@ -312,6 +338,7 @@ modC_PickStep* rgnK_PickRegionStep::NewFlipStep(int id) {
   } else {
     s->AllowKind(gdy_ELEMFACE_HIT);
     s->AllowKind(gdy_ELEMEDGE_HIT);
+    s->SetNativePickPermission(true);
   }
   return s;
 }
@@ -345,6 +372,10 @@ void rgnK_PickRegionStep::CreateSetBasedRegion() {
 }
 
 void rgnK_PickRegionStep::CreateSurfaceBasedRegion() {
+  if (geometry_ && alignFaces_) {
+    ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
+    if (object) rgnK_AlignPickedFaceSides(*pick_->PickHitSet(), *object);
+  }
   ComputeSpaceAndDim();
   if (!scene_ || !scene_->CommandObject()) return;
   if (!geometry_ && !compute_) return;
@@ -354,80 +385,120 @@ void rgnK_PickRegionStep::CreateSurfaceBasedRegion() {
 
 // ---------------------------------------------------------------- sequencer
 
-void rgnK_PickRegionStep::EndsStep(modC_Step* after, bool& replaced) {
-  replaced = false;
-  if (EndCount() > 0) {
+bool rgnK_PickRegionStep::EndsStep(modC_Step* after) {
+  if (HasEnds()) {
+    CopyEndList();
+    ShowEndMarkers(true);
     AddEndTypeStep(false, after);
-    return;
+    return false;
   }
   CreateSurfaceBasedRegion();
-  replaced = true;  // nothing follows: the step is complete
-  modC_Step::Done();
+  return true;
 }
 
 void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
-  bool finished = false;
   switch (step->StepId()) {
-    case 999:
+    case 999: {
       geometry_ = typeQuestion_->GetChoice() == 0;
       mesh_ = !geometry_;
       AddEntityPickStep();
+      // Picks of the other kind made before the answer are dropped.
+      gdy_CompositeHitSet& picks = *pick_->PickHitSet();
+      for (int i = picks.NumCompositeHits() - 1; i >= 0; --i) {
+        int kind = picks.GetCompositeHit(i)->Kind();
+        bool meshKind = kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT || kind == gdy_ELEMFACE_HIT ||
+                        kind == gdy_ELEMEDGE_HIT;
+        if (meshKind == geometry_) picks.RemoveCompositeHit(i);
+      }
       break;
+    }
     case 1000:
       if (regionType_ != 3) {
         CreateSetBasedRegion();
         modC_Step::Done();
         return;
       }
+      // Markers of an earlier pick (before a back-up) go first.
+      if (sideDisplayShown_) ClearSideDisplay();
+      if (geometry_ && list_ && rgnK_PicksOnAnalyticRigid(*list_, *pick_->ConstPickHitSet()) &&
+          pick_->ConstPickHitSet()->InstanceIds().size() >= 2) {
+        cmdC_GetWIP()->Warning(atr_Translate(
+            "Some of the entities selected belong to an analytical rigid part instance. All selected entities must "
+            "belong to that instance."));
+        endModeAfter_ = true;
+      }
       if (bypassSides_) {
-        ClassifySidesAndEnds();
-        ApplySideChoice(FIRST);
+        bool sided = ClassifySidesAndEnds();
+        if (scene_) savedRenderStyle_ = scene_->GetDisplayOptions().RenderStyle();
+        if (showSidesWhenBypassing_ && sided) {
+          ClearSideDisplay();
+          ShowSideDisplay();
+        }
+        ApplySideChoice(0);
         CreateSurfaceBasedRegion();
-        modC_Step::Done();
-        return;
+        break;
       }
       if (ClassifySidesAndEnds()) {
+        if (scene_) savedRenderStyle_ = scene_->GetDisplayOptions().RenderStyle();
+        ClearSideDisplay();
+        ShowSideDisplay();
         AddSideStep(false, step);
         break;
       }
-      EndsStep(step, finished);
-      if (finished) return;
+      if (EndsStep(step) && !endModeAfter_) {
+        modC_Step::Done();
+        return;
+      }
       break;
     case 1001: {
       Assert(regionType_ == 3, "\"Step num == sideStepSeqNo, invalid for selected filter.\" == 0");
       int answer = static_cast<modC_YesNoStep*>(step)->GetChoice();
-      Assert(answer >= 0 && answer < int(sideButtons_.size()), "\"Invalid choice.\" == 0");
-      Choice c = sideButtons_[std::size_t(answer)];
-      if (c == FLIP) {
+      if (answer == flipChoice_ && answer >= 0) {
+        if (SideCount() < 2) {
+          if (geometry_ && sideList_.Length() > 0) rgnK_ToggleFlipFlag(flips_, sideList_[0]);
+          ShowSideDisplay();
+          AddSideStep(true, step);
+          return;
+        }
         ReplaceStep(step, NewFlipStep(1002));
         return;
       }
+      int choice = answer == firstChoice_ ? 0 : answer == secondChoice_ ? 1 : answer == bothChoice_ && answer >= 0 ? 2 : -1;
+      Assert(choice >= 0, "\"Invalid choice.\" == 0");
       ClearSideDisplay();
-      ApplySideChoice(c);
-      EndsStep(step, finished);
-      if (finished) return;
+      ApplySideChoice(choice);
+      ClassifySidesAndEnds();
+      if (EndsStep(step) && !endModeAfter_) {
+        modC_Step::Done();
+        return;
+      }
       break;
     }
     case 1002:
       ToggleFlips(*static_cast<modC_PickStep*>(step), true);
+      ShowSideDisplay();
       AddSideStep(true, step);
       return;
     case 1003: {
       Assert(regionType_ == 3, "\"Step num == endStepSeqNo, invalid for selected filter.\" == 0");
       int answer = static_cast<modC_YesNoStep*>(step)->GetChoice();
-      Assert(answer >= 0 && answer <= (circumferential_ ? 3 : 2), "\"Bad choice\" == 0");
+      Assert(answer >= 0 && answer <= 3, "\"Bad choice\" == 0");
       bool flip = circumferential_ ? answer == 3 : answer > 1;
       if (flip) {
         ReplaceStep(step, NewFlipStep(1004));
         return;
       }
+      ShowEndMarkers(false);
       ApplyEndChoice(answer + 1);
       CreateSurfaceBasedRegion();
+      if (endModeAfter_) break;
       modC_Step::Done();
       return;
     }
     case 1004:
+      ShowEndMarkers(false);
       ToggleFlips(*static_cast<modC_PickStep*>(step), false);
+      ShowEndMarkers(true);
       AddEndTypeStep(true, step);
       return;
     default:
@@ -438,4 +509,76 @@ void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
     return;
   }
   MoveOn(step);
+}
+
+// ---------------------------------------------------------------- queries
+
+void rgnK_PickRegionStep::HeldRecords::Clear() {
+  if (!borrowed) rgnK_DeleteHitRecords(records);
+  records.Clear();
+  borrowed = false;
+}
+
+void rgnK_PickRegionStep::setGeomMeshPrompt(atr_String const& prompt) {
+  if (typeQuestion_) typeQuestion_->setPrompt(prompt);
+}
+
+omu_Varray<void*> const& rgnK_PickRegionStep::GetSelections() const {
+  selections_.Clear();
+  gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
+  if (geometry_) {
+    brp_ConvertCompHitSetToBrp(hits, selections_.records);
+  } else {
+    selections_.records.Add(const_cast<gdy_CompositeHitSet*>(&hits));
+    selections_.borrowed = true;
+  }
+  return selections_.records;
+}
+
+cow_List<int> rgnK_PickRegionStep::GetUniqueInstanceIds() const {
+  cow_List<int> ids;
+  gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
+  // Geometry: the entities first, then the reference points.
+  for (int pass = 0; pass < (geometry_ ? 2 : 1); ++pass)
+    for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+      gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+      if (h->HitCount() == 0) continue;
+      if (geometry_ && (h->Kind() == gdy_REFPOINT_HIT) != (pass == 1)) continue;
+      if (!ids.Contains(h->InstanceId())) ids.Append(h->InstanceId());
+    }
+  return ids;
+}
+
+int rgnK_PickRegionStep::GetParentDim() const {
+  return rgnK_GetRegionParentDim(list_, GetUniqueInstanceIds(), geometry_);
+}
+
+bool rgnK_PickRegionStep::IsDisjoint() const {
+  cow_List<int> ids = GetUniqueInstanceIds();
+  if (ids.IsEmpty()) return false;
+  if (ids.Length() > 1) return true;
+  if (!list_) return false;
+  gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
+  rgnK_Entities entities;
+  if (geometry_) {
+    gml_GeometricModel const* model = brp_ConstGetGM(list_->ConstEvaluatedRep(), ids[0]);
+    if (!model) return false;
+    omu_Varray<gml_GeometricComponent*> components;
+    for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+      gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+      for (int n : h->Numbers()) {
+        gml_GeometricComponent* gc = nullptr;
+        if (h->Kind() == gdy_CELL_HIT) gc = model->GetCell(n);
+        else if (h->Kind() == gdy_FACE_HIT) gc = model->GetFace(n);
+        else if (h->Kind() == gdy_EDGE_HIT) gc = model->EdgeToCoedge(model->GetEdge(n));
+        if (gc) components.Add(gc);
+      }
+    }
+    entities.SetData(model, components);
+  } else {
+    gdy_CompositeHitSet bits;
+    gdy_ConvertToBitVecHits(hits, bits);
+    entities.SetData(ftr_ConstGetGmeMesh(*list_, ids[0]), bits);
+  }
+  return entities.IsDisjoint();
 }

@@ -1,6 +1,8 @@
 #include "rgnK_RegionMapper.h"
 
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
@@ -22,16 +24,16 @@ cow_List<int> GeomSetIds(ftr_FeatureList const& list) {
 
 rgnF_GeomSet* MutableSet(ftr_FeatureList& list, int id) { return dynamic_cast<rgnF_GeomSet*>(list.Get(id)); }
 
-bool SameEntry(rgnF_GeomEntry const& a, rgnF_GeomEntry const& b) {
-  return a.kind == b.kind && a.index == b.index && a.sideCode == b.sideCode;
-}
+using EntryKey = std::tuple<int, int, int>;
+EntryKey KeyOf(rgnF_GeomEntry const& e) { return EntryKey(e.kind, e.index, e.sideCode); }
 
+// Appends the entries of `from` that `to` does not hold yet (same
+// component and side).
 void AppendNew(cow_List<rgnF_GeomEntry>& to, cow_List<rgnF_GeomEntry> const& from) {
-  for (rgnF_GeomEntry const& e : from) {
-    bool present = false;
-    for (rgnF_GeomEntry const& t : to) present = present || SameEntry(t, e);
-    if (!present) to.Append(e);
-  }
+  std::set<EntryKey> held;
+  for (rgnF_GeomEntry const& t : to) held.insert(KeyOf(t));
+  for (rgnF_GeomEntry const& e : from)
+    if (held.insert(KeyOf(e)).second) to.Append(e);
 }
 
 // The persistent kind and id of an entry's component in `model` (a coedge
@@ -99,6 +101,61 @@ void rgnK_RegionMapper::KindsDiffer(cow_String const& given, cow_String const& e
   cmdC_GetWIP()->Warning(atr_Translate(
       "Sets of different types cannot be merged.\n  Skipping merging of %1 set contents to the new set %2",
       given.Text(), existing.Text()));
+}
+
+// In-place updates after a rebuild.
+
+bool rgnK_RegionMapper::UpdateDescriptors(rgnF_GeomSet& set, gml_BoolMap const& map, int instance,
+                                          gml_GeometricModel const& model) const {
+  // A map that does not tell what it was given cannot place the old
+  // entities: the set is left as it is rather than emptied.
+  if (!map.HasGiven()) return false;
+  cow_List<rgnF_GeomEntry> entries = set.RecoverInput(instance);
+  cow_List<rgnF_GeomEntry> updated;
+  std::set<EntryKey> held;
+  for (rgnF_GeomEntry const& e : entries) {
+    int kind = e.kind == gml_CoedgeKind ? int(gml_EdgeKind) : e.kind;
+    int id = map.GivenPersistentId(e.kind, e.index);
+    gml_BoolMapTable const* table = map.GetMap(kind);
+    cow_List<int> newIds;
+    if (id <= 0 || !table || !table->LookUp(id, newIds)) continue;
+    for (int nid : newIds)
+      for (gml_GeometricComponent* c : model.FindByPersistentId(kind, nid)) {
+        bool ok = false;
+        rgnF_GeomEntry n = EntryFor(e, model, c, ok);
+        if (ok && held.insert(KeyOf(n)).second) updated.Append(n);
+      }
+  }
+  if (updated == entries) return false;
+  set.ReplaceEntities(instance, updated);
+  return true;
+}
+
+void rgnK_RegionMapper::UpdatePartRegions(ftr_FeatureList& list, gml_BoolMap& map) {
+  list_ = &list;
+  map_ = &map;
+  instance_ = -1;
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), 1000);
+  if (!model) return;
+  for (int id : GeomSetIds(list)) {
+    rgnF_GeomSet* set = MutableSet(list, id);
+    if (!set) continue;
+    UpdateDescriptors(*set, map, 1000, *model);
+    set->Regenerate(list);
+  }
+}
+
+void rgnK_RegionMapper::UpdateInstanceRegions(ftr_FeatureList& list, gml_BoolMap& map, int instance) {
+  list_ = &list;
+  map_ = &map;
+  instance_ = instance;
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), instance);
+  if (!model) return;
+  cow_List<int> sets;
+  for (int id : GeomSetIds(list))
+    if (static_cast<rgnF_GeomSet const*>(list.ConstGet(id))->InstanceIds().Contains(instance)) sets.Append(id);
+  for (int id : sets)
+    if (rgnF_GeomSet* set = MutableSet(list, id)) UpdateDescriptors(*set, map, instance, *model);
 }
 
 // New instances that repeat an existing one.

@@ -1,0 +1,352 @@
+// The selection-growing procedures driven headless: neighbours of faces,
+// edges and vertices of the box and of elements and nodes of its mesh,
+// curvature growth on a cylinder with its curved face split and on a patterned
+// plate, the display-group leaf commands for hidden entities, virtual hits
+// and the warnings. Commands go to a stand-in Python object.
+#include <gtest/gtest.h>
+#include <pybind11/embed.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "dgbK_DisplayGroupInstance.h"
+#include "ftr_EvaluatedModels.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_EditorDisplayGroup.h"
+#include "gdy_Scene.h"
+#include "gml_Construct.h"
+#include "gml_GeometricModel.h"
+#include "modC_Driver.h"
+#include "omi_Singleton.h"
+#include "pyt_InterpreterRole.h"
+#include "rgnK_RegionToolset.h"
+#include "tst_Geometry.h"
+#include "tst_Region.h"
+
+namespace {
+
+class InterpreterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("PYTHONMALLOC", "malloc", 1);
+    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+  }
+};
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+
+// The host's objects, display groups included, as stand-ins that take any
+// call.
+char const* const stubHost =
+    "class _TstAny:\n"
+    "    def __getattr__(self, name): return self\n"
+    "    def __getitem__(self, key): return self\n"
+    "    def __add__(self, other): return self\n"
+    "    def __call__(self, *args, **kwargs): return self\n"
+    "tst_part = _TstAny()\n"
+    "session = _TstAny()\n"
+    "dgm = _TstAny()\n";
+
+// A part feature that shows a given model under the owner id.
+class ModelFeature : public gmu_Feature {
+public:
+  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
+      : gmu_Feature(list, 0), model_(std::move(model)) {}
+  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+    return ok_ = true;
+  }
+
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+  bool ok_ = false;
+};
+
+class NeighborsTest : public tst_RegionFixture {
+protected:
+  void SetUp() override {
+    tst_RegionFixture::SetUp();
+    if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
+    journal_ = ::testing::TempDir() + "rgn_neighbors_test.jnl";
+    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
+    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    Show(&Part());
+    gcu_SetCurrentScene(&scene_);
+    omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
+    cmdC_GetWIP()->ClearRecords();
+    before_ = Delivered().Length();
+  }
+  void TearDown() override {
+    gdy_SetDisplayGroup(scene_.GetGdyEditor(), nullptr);
+    gcu_SetCurrentScene(nullptr);
+    std::remove(journal_.c_str());
+    tst_RegionFixture::TearDown();
+  }
+  void Show(ftr_PrimaryObject const* object) {
+    command_.reset(new gcu_GeomCommandObj(object, omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
+  }
+  // A part of that name showing the model, shown in the scene.
+  void ShowModel(cow_String const& name, std::shared_ptr<gml_GeometricModel const> model) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& part = tst_AddPart(mdb, name);
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), model)));
+    bas_Basis::Replace(mdb);
+    Show(bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart(name));
+  }
+  static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (int i = before_; i < Delivered().Length(); ++i) out.push_back(Delivered()[i].Std());
+    return out;
+  }
+  static std::vector<std::string> Texts(wip_Record::Kind kind) {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
+    return out;
+  }
+  static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int virtualMark = 0) {
+    gdy_CompositeHitSet set;
+    gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, 1000);
+    ctx.virtualMark = virtualMark;
+    auto* hit = new gdy_BitVecCompHit(ctx);
+    for (int n : numbers) hit->AddHit(n);
+    set.AddCompositeHit(hit);
+    return set;
+  }
+  // Runs the mode on the selection; answers the selection afterwards.
+  void Run(char const* mode, gdy_CompositeHitSet const& selection) {
+    scene_.Selections() = selection;
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", mode));
+    EXPECT_TRUE(d.IsEnded());
+  }
+  // The selected numbers of a kind.
+  std::vector<int> Selected(int kind) {
+    std::vector<int> out;
+    gdy_CompositeHitSet const& s = scene_.Selections();
+    for (int i = 0; i < s.NumCompositeHits(); ++i)
+      if (s.GetCompositeHit(i)->Kind() == kind)
+        for (int n : s.GetCompositeHit(i)->Numbers()) out.push_back(n);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+  static std::string Added(int n) { return std::to_string(n) + " entities were added to the selections."; }
+
+  gdy_Scene scene_;
+  std::unique_ptr<gcu_GeomCommandObj> command_;
+  std::string journal_;
+  int before_ = 0;
+};
+
+// The faces of the box other than the face and its opposite.
+std::vector<int> SidesOf(gml_GeometricModel const& model, int face) {
+  std::vector<int> out;
+  gml_FaceGI const* f = model.GetFace(face);
+  for (int g = 1; g <= model.NumberOfFaces(); ++g) {
+    if (g == face) continue;
+    bool shares = false;
+    for (gml_EdgeGI* e : model.GetFace(g)->Edges())
+      for (gml_EdgeGI* o : f->Edges()) shares = shares || e == o;
+    if (shares) out.push_back(g);
+  }
+  return out;
+}
+
+struct NeighbourCase {
+  char const* name;
+  int kind;
+  int selected;
+  int added;
+};
+
+class NeighbourCountTest : public NeighborsTest, public ::testing::WithParamInterface<NeighbourCase> {};
+
+// One entity of the box or of its 1 x 2 x 3 hexahedral mesh: a face gains
+// its four side faces, an edge the four edges at its ends, a vertex its three
+// neighbours, a corner element the three elements sharing nodes with it, a
+// corner node the three nodes along its element edges.
+TEST_P(NeighbourCountTest, OneEntityGainsItsNeighbours) {
+  NeighbourCase const& c = GetParam();
+  Run("rgnK_FindNeighborsProc", Hits(c.kind, {c.selected}));
+  EXPECT_TRUE(Texts(wip_Record::WARNING).empty());
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(c.added)});
+  EXPECT_EQ(int(Selected(c.kind).size()), c.added + 1);
+  // No display group: no leaf commands.
+  EXPECT_TRUE(Sent().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, NeighbourCountTest,
+                         ::testing::Values(NeighbourCase{"Face", gdy_FACE_HIT, tst_BoxTopFace, 4},
+                                           NeighbourCase{"Edge", gdy_EDGE_HIT, 1, 4},
+                                           NeighbourCase{"Vertex", gdy_VERTEX_HIT, 1, 3},
+                                           NeighbourCase{"Element", gdy_ELEMENT_HIT, 0, 3},
+                                           NeighbourCase{"Node", gdy_NODE_HIT, 0, 3}),
+                         [](::testing::TestParamInfo<NeighbourCase> const& i) { return std::string(i.param.name); });
+
+TEST_F(NeighborsTest, TheTopFaceGainsTheFourSideFaces) {
+  Run("rgnK_FindNeighborsProc", Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  std::vector<int> expected = SidesOf(BoxModel(), tst_BoxTopFace);
+  expected.push_back(tst_BoxTopFace);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Selected(gdy_FACE_HIT), expected);
+}
+
+TEST_F(NeighborsTest, MeshNeighboursAreTheEntitiesAcrossNodesAndElementEdges) {
+  // Node (i, j, k) is i + 2 * (j + 3 * k); element 0 is the corner one.
+  Run("rgnK_FindNeighborsProc", Hits(gdy_NODE_HIT, {0}));
+  EXPECT_EQ(Selected(gdy_NODE_HIT), (std::vector<int>{0, 1, 2, 6}));
+  Run("rgnK_FindNeighborsProc", Hits(gdy_NODE_HIT, {8}));  // (0, 1, 1): inside a side face
+  EXPECT_EQ(Selected(gdy_NODE_HIT), (std::vector<int>{2, 6, 8, 9, 10, 14}));
+  Run("rgnK_FindNeighborsProc", Hits(gdy_ELEMENT_HIT, {0}));
+  EXPECT_EQ(Selected(gdy_ELEMENT_HIT).size(), 4u);
+}
+
+TEST_F(NeighborsTest, HiddenNeighboursAreAddedToTheDisplayGroupThroughLeafCommands) {
+  // The group shows the top face only.
+  dgbK_DisplayGroupInstance group(Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  gdy_SetDisplayGroup(scene_.GetGdyEditor(), &group);
+  Run("rgnK_FindNeighborsProc", Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  std::vector<std::string> sent = Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "p = tst_part\nf = p.faces\nfaces = f[0:4]\n");
+  EXPECT_EQ(sent[1],
+            "leaf = dgm.LeafFromGeometry(faceSeq=faces)\n"
+            "session.viewports['Viewport: 1'].partDisplay.displayGroup.add(leaf=leaf)");
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(4)});
+
+  // A group that shows every face: no leaf, the selection still grows.
+  before_ = Delivered().Length();
+  cmdC_GetWIP()->ClearRecords();
+  dgbK_DisplayGroupInstance all(Hits(gdy_FACE_HIT, {1, 2, 3, 4, 5, 6}));
+  gdy_SetDisplayGroup(scene_.GetGdyEditor(), &all);
+  Run("rgnK_FindNeighborsProc", Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Selected(gdy_FACE_HIT).size(), 5u);
+}
+
+TEST_F(NeighborsTest, OnTheAssemblyTheLeafGoesToTheAssemblyDisplay) {
+  Show(&Assembly());
+  gdy_CompositeHitSet top;
+  top.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance1),
+             tst_BoxTopFace);
+  dgbK_DisplayGroupInstance group(top);
+  gdy_SetDisplayGroup(scene_.GetGdyEditor(), &group);
+  Run("rgnK_FindNeighborsProc", top);
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(4)});
+  std::vector<std::string> sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  std::string const tail = ")\nsession.viewports['Viewport: 1'].assemblyDisplay.displayGroup.add(leaf=leaf)";
+  ASSERT_GE(sent.back().size(), tail.size());
+  EXPECT_EQ(sent.back().substr(sent.back().size() - tail.size()), tail) << sent.back();
+  EXPECT_EQ(sent.back().rfind("leaf = dgm.LeafFromGeometry(faceSeq=", 0), 0u);
+}
+
+TEST_F(NeighborsTest, HiddenElementsAndNodesGetMeshLeaves) {
+  dgbK_DisplayGroupInstance group(Hits(gdy_ELEMENT_HIT, {0}));
+  gdy_SetDisplayGroup(scene_.GetGdyEditor(), &group);
+  Run("rgnK_FindNeighborsProc", Hits(gdy_ELEMENT_HIT, {0}));
+  std::vector<std::string> sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().rfind("leaf = dgm.LeafFromMeshElementLabels(elementSeq=", 0), 0u) << sent.back();
+  EXPECT_NE(sent.back().find(")\nsession.viewports['Viewport: 1'].partDisplay.displayGroup.add(leaf=leaf)"),
+            std::string::npos);
+}
+
+TEST_F(NeighborsTest, WarningsForNoSelectionsNothingAddedAndVirtualHits) {
+  Run("rgnK_FindNeighborsProc", gdy_CompositeHitSet());
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"There are no current selections."});
+
+  // Every face selected: nothing outside the selection.
+  cmdC_GetWIP()->ClearRecords();
+  Run("rgnK_FindNeighborsProc", Hits(gdy_FACE_HIT, {1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"No entities were added to the selections."});
+  EXPECT_TRUE(Texts(wip_Record::DISPLAY).empty());
+
+  // A virtual hit is skipped by the neighbour procedure, the others grow.
+  cmdC_GetWIP()->ClearRecords();
+  gdy_CompositeHitSet mixed = Hits(gdy_EDGE_HIT, {1}, 1);
+  mixed.AddCompositeHitSet(Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  Run("rgnK_FindNeighborsProc", mixed);
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"Not supported for virtual entities."});
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(4)});
+
+  // The curvature procedure stops at a virtual first hit.
+  cmdC_GetWIP()->ClearRecords();
+  Run("rgnK_CurvatureProc", mixed);
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"Not supported for virtual entities."});
+  EXPECT_TRUE(Texts(wip_Record::DISPLAY).empty());
+  EXPECT_EQ(scene_.Selections().HitCount(), mixed.HitCount());
+  EXPECT_TRUE(Sent().empty());
+}
+
+class CurvatureTest : public NeighborsTest {
+protected:
+  // The cylinder with its curved face split by the plane x = 0.
+  void ShowSplitCylinder() {
+    std::unique_ptr<gml_GeometricModel> cyl = tst_Model(tst_Cylinder);
+    std::vector<gml_FaceGI*> curved;
+    for (int f = 1; f <= cyl->NumberOfFaces(); ++f)
+      if (!cyl->GetFace(f)->IsPlanar()) curved.push_back(cyl->GetFace(f));
+    ASSERT_EQ(curved.size(), 1u);
+    ASSERT_TRUE(gml_Split::FaceByPlane(cyl.get(), curved, gsl_Point(0, 0, 0), gsl_Vector(1, 0, 0)));
+    model_ = std::shared_ptr<gml_GeometricModel const>(cyl.release());
+    for (int f = 1; f <= model_->NumberOfFaces(); ++f) (model_->GetFace(f)->IsPlanar() ? planar_ : curved_).push_back(f);
+    // The plane and the seam cut the curved face in three.
+    ASSERT_EQ(curved_.size(), 3u);
+    ASSERT_EQ(planar_.size(), 2u);
+    ShowModel("Cylinder", model_);
+  }
+  std::shared_ptr<gml_GeometricModel const> model_;
+  std::vector<int> planar_, curved_;
+};
+
+TEST_F(CurvatureTest, GrowthStaysOnTheCurvedSurface) {
+  ASSERT_NO_FATAL_FAILURE(ShowSplitCylinder());
+  Run("rgnK_CurvatureProc", Hits(gdy_FACE_HIT, {curved_[0]}));
+  EXPECT_EQ(Selected(gdy_FACE_HIT), curved_);
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(2)});
+  // The neighbour procedure takes the faces next to it, ends included.
+  cmdC_GetWIP()->ClearRecords();
+  Run("rgnK_FindNeighborsProc", Hits(gdy_FACE_HIT, {curved_[0]}));
+  EXPECT_EQ(Selected(gdy_FACE_HIT).size(), 5u);
+}
+
+TEST_F(CurvatureTest, APlanarEndHasNoSmoothContinuation) {
+  ASSERT_NO_FATAL_FAILURE(ShowSplitCylinder());
+  Run("rgnK_CurvatureProc", Hits(gdy_FACE_HIT, {planar_[0]}));
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"No entities were added to the selections."});
+  EXPECT_EQ(Selected(gdy_FACE_HIT), std::vector<int>{planar_[0]});
+}
+
+TEST_F(CurvatureTest, CoplanarFacesOfAPlateJoinAndHiddenOnesGetALeaf) {
+  ShowModel("Plate", std::make_shared<gml_GeometricModel const>(tst_PatternedPlate(3, 2)));
+  dgbK_DisplayGroupInstance group(Hits(gdy_FACE_HIT, {1, 2}));
+  gdy_SetDisplayGroup(scene_.GetGdyEditor(), &group);
+  Run("rgnK_CurvatureProc", Hits(gdy_FACE_HIT, {1}));
+  EXPECT_EQ(Selected(gdy_FACE_HIT), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(5)});
+  std::vector<std::string> sent = Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1],
+            "leaf = dgm.LeafFromGeometry(faceSeq=faces)\n"
+            "session.viewports['Viewport: 1'].partDisplay.displayGroup.add(leaf=leaf)");
+}
+
+// The box's faces meet at right angles: no growth.
+TEST_F(CurvatureTest, TheBoxTopFaceDoesNotGrow) {
+  Run("rgnK_CurvatureProc", Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"No entities were added to the selections."});
+}
+
+}  // namespace

@@ -1,0 +1,562 @@
+// Sides and ends of surface picks, driven headless through the surface
+// procedure: shell faces in space, edges of a plane part, shell elements,
+// line elements in space and in a plane; the side and end questions, their
+// buttons, the flip picks, the markers in the viewport and the delivered
+// command. The choice tables are checked on the functions themselves.
+#include <gtest/gtest.h>
+#include <pybind11/embed.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_Scene.h"
+#include "modC_Driver.h"
+#include "omi_Singleton.h"
+#include "omu_PrimTuple.h"
+#include "pyt_InterpreterRole.h"
+#include "rgnK_PickRegionStep.h"
+#include "rgnK_RegionToolset.h"
+#include "rgnK_SideDisplay.h"
+#include "rgnK_SurfaceProc.h"
+#include "rgn_SideFixture.h"
+#include "tst_Geometry.h"
+#include "tst_Mesh.h"
+#include "tst_Region.h"
+
+namespace {
+
+class InterpreterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("PYTHONMALLOC", "malloc", 1);
+    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+  }
+};
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+
+char const* const stubHost =
+    "class _TstAny:\n"
+    "    def __getattr__(self, name): return self\n"
+    "    def __getitem__(self, key): return self\n"
+    "    def __add__(self, other): return self\n"
+    "    def __call__(self, *args, **kwargs): return self\n"
+    "tst_part = _TstAny()\n"
+    "session = _TstAny()\n"
+    "ON, OFF = True, False\n";
+
+gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int side = gdy_NO_SIDE, int instance = 1000) {
+  gdy_CompositeHitSet set;
+  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, side, instance);
+  for (int n : numbers) hit->AddHit(n);
+  set.AddCompositeHit(hit);
+  return set;
+}
+
+std::vector<std::string> Labels(modC_Driver const& d) {
+  std::vector<std::string> out;
+  for (atr_String const& l : d.StepAs<modC_YesNoStep>()->ButtonLabels()) out.push_back(l.Std());
+  return out;
+}
+
+// The side code of a picked entity in a hit set (0 when absent).
+int CodeOf(gdy_CompositeHitSet const& hits, int kind, int number) {
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    if (h->Kind() == kind && h->Contains(number)) return h->SurfType();
+  }
+  return 0;
+}
+
+class SidesTest : public tst_RegionFixture {
+protected:
+  void SetUp() override {
+    tst_RegionFixture::SetUp();
+    TopoDS_Shape plate = tst_PatternedPlate(2, 1);
+    rgn_AddPart("Shell-1", ftr_PART_KIND, ftr_Theory::THREE_D,
+                [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); });
+    rgn_AddPart("Plane-1", ftr_PART_KIND, ftr_Theory::TWO_D_PLANAR,
+                [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); });
+    rgn_AddPart("Quads-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::THREE_D,
+                [](ftr_FeatureList& l) { return new rgn_MeshFeature(&l, tst_QuadBlock(2, 1)); });
+    rgn_AddPart("Beam-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::THREE_D,
+                [](ftr_FeatureList& l) { return new rgn_MeshFeature(&l, rgn_LineMesh(3, "B31", 3)); });
+    rgn_AddPart("Beam2D-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::TWO_D_PLANAR,
+                [](ftr_FeatureList& l) { return new rgn_MeshFeature(&l, rgn_LineMesh(3, "B21", 2)); });
+    if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
+    journal_ = ::testing::TempDir() + "rgn_sides_test.jnl";
+    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
+    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    gcu_SetCurrentScene(&scene_);
+    omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
+    cmdC_GetWIP()->ClearRecords();
+    Show("Shell-1");
+  }
+  void TearDown() override {
+    gcu_SetCurrentScene(nullptr);
+    std::remove(journal_.c_str());
+    tst_RegionFixture::TearDown();
+  }
+  // Shows the part in the scene; commands are written on it.
+  void Show(cow_String const& name) {
+    ftr_PrimaryObject const& part = rgn_Part(name);
+    command_.reset(new gcu_GeomCommandObj(&part, omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&part));
+    before_ = Delivered().Length();
+  }
+  static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (int i = before_; i < Delivered().Length(); ++i) out.push_back(Delivered()[i].Std());
+    return out;
+  }
+  // The surface command (the last one delivered).
+  std::string SurfaceCommand() const {
+    std::vector<std::string> s = Sent();
+    return s.empty() ? std::string() : s.back();
+  }
+  // Starts the surface procedure up to its pick.
+  void StartSurface(modC_Driver& d, bool mesh, char const* name = "S") {
+    ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+    auto t = std::make_shared<omu_PrimTuple>(2);
+    t->Put(name);
+    t->Put(mesh);
+    d.SubmitForm(t);
+    ASSERT_EQ(d.StepId(), 1000);
+  }
+  rgnK_PickRegionStep* PickStep(modC_Driver const& d) const {
+    return static_cast<rgnK_SurfaceProc*>(d.Procedure())->PickStep();
+  }
+  gdy_GeomEditor* Editor(char const* type) { return scene_.GetGdyEditor()->GetGeomEditorByType(type); }
+  std::vector<gdy_TransientEditor::Arrow> const& Arrows() { return scene_.GetGdyEditor()->GetTransientEditor()->Arrows(); }
+
+  gdy_Scene scene_;
+  std::unique_ptr<gcu_GeomCommandObj> command_;
+  std::string journal_;
+  int before_ = 0;
+};
+
+// ---------------------------------------------------------------- geometry
+
+struct SideCase {
+  int button;
+  char const* keyword;
+};
+
+class ShellFaceSideTest : public SidesTest, public ::testing::WithParamInterface<SideCase> {};
+
+TEST_P(ShellFaceSideTest, OneShellFaceAsksForItsSide) {
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_FACE_HIT, {1}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_EQ(d.StepName().Std(), "rgnFlipSideStep");
+  EXPECT_EQ(d.Prompt().Std(), "Choose a side for the shell or internal faces:");
+  // One face: no flip button; both sides are allowed on a deformable part.
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Brown", "Purple", "Both sides"}));
+  // The face is drawn sided, front brown and back purple.
+  gdy_DisplayObject const* pdo = Editor("brp_DisplayEditor")->FindPDO(1000);
+  ASSERT_NE(pdo, nullptr);
+  EXPECT_EQ(pdo->SidedFaces(), (std::vector<int>{1}));
+  sesC_DisplayOptions const& o = scene_.GetDisplayOptions();
+  EXPECT_TRUE(o.DistinguishBackFace());
+  EXPECT_EQ(o.RenderStyle(), 2);
+  EXPECT_EQ(o.frontColor, rgnK_Side1Color());
+  EXPECT_EQ(o.backColor, rgnK_Side2Color());
+  EXPECT_TRUE(omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->Translucency());
+  d.Press(GetParam().button);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), std::string("p.Surface(") + GetParam().keyword + "=" + GetParam().keyword + ", name='S')");
+  // The side display is gone, and the render style is back.
+  EXPECT_FALSE(Editor("brp_DisplayEditor")->HasSidedFaceData());
+  EXPECT_FALSE(scene_.GetDisplayOptions().DistinguishBackFace());
+  EXPECT_FALSE(omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->Translucency());
+  d.Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ShellFaceSideTest,
+                         ::testing::Values(SideCase{0, "side1Faces"}, SideCase{1, "side2Faces"},
+                                           SideCase{2, "side12Faces"}));
+
+TEST_F(SidesTest, BackingOutOfTheSideQuestionAndPickingAgain) {
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_FACE_HIT, {1}));
+  ASSERT_EQ(d.StepId(), 1001);
+  ASSERT_TRUE(d.Backup());
+  ASSERT_EQ(d.StepId(), 1000);
+  d.Pick(Hits(gdy_FACE_HIT, {1, 2}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Brown", "Purple", "Both sides", "Flip a surface"}));
+  EXPECT_EQ(Editor("brp_DisplayEditor")->FindPDO(1000)->SidedFaces(), (std::vector<int>{1, 2}));
+  d.Press(2);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side12Faces=side12Faces, name='S')");
+}
+
+TEST_F(SidesTest, RenderStyleIsRestoredWhenTheStepGoes) {
+  {
+    modC_Driver d;
+    StartSurface(d, false);
+    d.Pick(Hits(gdy_FACE_HIT, {1}));
+    ASSERT_EQ(scene_.GetDisplayOptions().RenderStyle(), 2);
+    d.Press(0);
+  }
+  EXPECT_EQ(scene_.GetDisplayOptions().RenderStyle(), 1);
+}
+
+TEST_F(SidesTest, TwoShellFacesOfferAFlipAndTheFlippedFaceTakesTheOtherSide) {
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_FACE_HIT, {1, 2}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Brown", "Purple", "Both sides", "Flip a surface"}));
+  d.Press(3);
+  ASSERT_EQ(d.StepId(), 1002);
+  EXPECT_EQ(d.Prompt().Std(), "Select a surface to flip");
+  d.Pick(Hits(gdy_FACE_HIT, {2}));
+  ASSERT_EQ(d.StepId(), 1001);
+  rgnK_PickRegionStep* step = PickStep(d);
+  EXPECT_EQ(step->FlipFlags()[0], 0);
+  EXPECT_EQ(step->FlipFlags()[1], 1);
+  gdy_DisplayObject const* pdo = Editor("brp_DisplayEditor")->FindPDO(1000);
+  EXPECT_FALSE(pdo->IsFlipped(1));
+  EXPECT_TRUE(pdo->IsFlipped(2));
+  // Brown: the brown side of each face as shown.
+  d.Press(0);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side1Faces=side1Faces,side2Faces=side2Faces, name='S')");
+  EXPECT_NE(Sent()[0].find("side2Faces = s[1:2]"), std::string::npos) << Sent()[0];
+}
+
+TEST_F(SidesTest, FacesOfAnAnalyticRigidBodyAreShownAllWithoutAFlip) {
+  TopoDS_Shape plate = tst_PatternedPlate(3, 1);
+  rgn_AddPart(
+      "Rigid-1", ftr_PART_KIND, ftr_Theory::THREE_D, [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); },
+      ftr_Theory::ANALYTIC_RIGID);
+  Show("Rigid-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_FACE_HIT, {1, 2}));
+  ASSERT_EQ(d.StepId(), 1001);
+  // Rigid: no both sides, and no flip even for two faces.
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Brown", "Purple"}));
+  EXPECT_EQ(Editor("brp_DisplayEditor")->FindPDO(1000)->SidedFaces(), (std::vector<int>{1, 2, 3}));
+  d.Press(1);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side2Faces=side2Faces, name='S')");
+}
+
+TEST_F(SidesTest, PlaneEdgesAskForMagentaOrYellow) {
+  Show("Plane-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_EDGE_HIT, {1}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_EQ(d.Prompt().Std(), "Choose a side for the edges:");
+  // A plane part allows no both sides.
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Magenta", "Yellow"}));
+  // Two arrows across the edge, one each way, in the two edge colours.
+  ASSERT_EQ(Arrows().size(), 2u);
+  EXPECT_EQ(Arrows()[0].preset, 6);
+  EXPECT_EQ(Arrows()[1].preset, 5);
+  EXPECT_DOUBLE_EQ(Arrows()[0].headRadius, 0.3);
+  EXPECT_DOUBLE_EQ(Arrows()[0].stemLength, 0.5);
+  for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(Arrows()[0].vector[k], -Arrows()[1].vector[k]);
+  d.Press(1);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side2Edges=side2Edges, name='S')");
+  EXPECT_TRUE(Arrows().empty());
+}
+
+TEST_F(SidesTest, SolidFacesAndSheetEdgesInSpace) {
+  // Faces of the box's solid need no side; edges in space take an end.
+  Show("Part-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  gdy_CompositeHitSet picks = Hits(gdy_FACE_HIT, {1});
+  picks.AddCompositeHitSet(Hits(gdy_EDGE_HIT, {2}));
+  d.Pick(picks);
+  ASSERT_EQ(d.StepId(), 1003);
+  EXPECT_EQ(PickStep(d)->SideList().Length(), 1);
+  EXPECT_EQ(PickStep(d)->EndList().Length(), 1);
+  // End markers: magenta at the start, yellow at the end; the edge is
+  // highlighted.
+  ASSERT_EQ(Arrows().size(), 2u);
+  EXPECT_EQ(Arrows()[0].color, rgnK_End1Color());
+  EXPECT_EQ(Arrows()[1].color, rgnK_End2Color());
+  EXPECT_TRUE(Editor("brp_DisplayEditor")->Highlighted().Contains(gdy_EDGE_HIT, 1000, 2));
+  d.Press(1);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side1Faces=side1Faces,end2Edges=end2Edges, name='S')");
+}
+
+struct EndButtonsCase {
+  std::vector<int> edges;
+  bool circumferential;
+  char const* name;
+  std::vector<std::string> labels;
+};
+
+class EndButtonsTest : public SidesTest, public ::testing::WithParamInterface<EndButtonsCase> {};
+
+TEST_P(EndButtonsTest, ButtonsOfTheEndQuestion) {
+  EndButtonsCase c = GetParam();
+  Show("Part-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  PickStep(d)->SetCircumferentialButton(c.circumferential);
+  d.Pick(Hits(gdy_EDGE_HIT, c.edges));
+  ASSERT_EQ(d.StepId(), 1003);
+  EXPECT_EQ(d.Prompt().Std(), "Choose a surface type:");
+  EXPECT_EQ(d.StepName().Std(), c.name);
+  EXPECT_EQ(Labels(d), c.labels);
+  EXPECT_EQ(d.StepAs<modC_YesNoStep>()->GetChoiceName().Std(), "");
+  d.Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, EndButtonsTest,
+    ::testing::Values(
+        EndButtonsCase{{1}, true, "rgnEndTypeStep", {"End (Magenta)", "End (Yellow)", "Circumferential"}},
+        EndButtonsCase{{1}, false, "rgnEndTypeStep", {"End (Magenta)", "End (Yellow)"}},
+        EndButtonsCase{
+            {1, 2}, true, "rgnEndTypeStep", {"End (Magenta)", "End (Yellow)", "Circumferential", "Flip a Surface"}},
+        EndButtonsCase{{1, 2}, false, "rgnEndTypeStepNCf", {"End (Magenta)", "End (Yellow)", "Flip a Surface"}}));
+
+TEST_F(SidesTest, FlippingOneOfTwoEdgesGivesItTheOtherEnd) {
+  Show("Part-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_EDGE_HIT, {1, 2}));
+  ASSERT_EQ(d.StepId(), 1003);
+  ASSERT_EQ(Arrows().size(), 4u);
+  d.Press(3);
+  ASSERT_EQ(d.StepId(), 1004);
+  EXPECT_EQ(d.Prompt().Std(), "Select a surface to flip");
+  d.Pick(Hits(gdy_EDGE_HIT, {2}));
+  ASSERT_EQ(d.StepId(), 1003);
+  // The flipped edge shows yellow at its start.
+  ASSERT_EQ(Arrows().size(), 4u);
+  EXPECT_EQ(Arrows()[2].color, rgnK_End2Color());
+  d.Press(0);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(end1Edges=end1Edges,end2Edges=end2Edges, name='S')");
+}
+
+TEST_F(SidesTest, CircumferentialForEveryEndEdge) {
+  Show("Part-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  d.Pick(Hits(gdy_EDGE_HIT, {1, 2}));
+  d.Press(3);
+  d.Pick(Hits(gdy_EDGE_HIT, {1}));
+  d.Press(2);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(circumEdges=circumEdges, name='S')");
+}
+
+TEST_F(SidesTest, BypassedSideQuestionTakesTheFirstColour) {
+  modC_Driver d;
+  StartSurface(d, false);
+  PickStep(d)->BypassSurfaceSideStep(true, true);
+  d.Pick(Hits(gdy_FACE_HIT, {1, 2}));
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side1Faces=side1Faces, name='S')");
+}
+
+// ---------------------------------------------------------------- mesh
+
+TEST_F(SidesTest, ShellElementFacesAskForTheirSide) {
+  Show("Quads-1");
+  modC_Driver d;
+  StartSurface(d, true);
+  d.Pick(Hits(gdy_ELEMFACE_HIT, {0, 8}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_EQ(d.Prompt().Std(), "Choose a side for the shell or internal faces:");
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Brown", "Purple", "Both sides", "Flip a surface"}));
+  EXPECT_EQ(PickStep(d)->MeshSidedHits().HitCount(), 2);
+  gdy_DisplayObject const* pdo = Editor("bmg_MeshEditor")->FindPDO(1000);
+  ASSERT_NE(pdo, nullptr);
+  EXPECT_EQ(pdo->SidedFaces(), (std::vector<int>{0, 8}));
+  EXPECT_EQ(scene_.GetDisplayOptions().backColor, rgnK_Side2Color());
+  // Flip the second face, then take purple.
+  d.Press(3);
+  ASSERT_EQ(d.StepId(), 1002);
+  d.Pick(Hits(gdy_ELEMFACE_HIT, {8}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_TRUE(PickStep(d)->MeshFlippedHits().Contains(gdy_ELEMFACE_HIT, 1000, 8));
+  EXPECT_TRUE(pdo->IsFlipped(0) != pdo->IsFlipped(8));
+  d.Press(1);
+  ASSERT_TRUE(d.IsEnded());
+  std::string command = SurfaceCommand();
+  EXPECT_NE(command.find("side1Elements="), std::string::npos) << command;
+  EXPECT_NE(command.find("side2Elements="), std::string::npos) << command;
+  EXPECT_FALSE(Editor("bmg_MeshEditor")->HasSidedFaceData());
+}
+
+TEST_F(SidesTest, LineElementEdgesInSpaceTakeAnEnd) {
+  Show("Beam-1");
+  modC_Driver d;
+  StartSurface(d, true);
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {0, 32}));
+  ASSERT_EQ(d.StepId(), 1003);
+  EXPECT_EQ(PickStep(d)->MeshEndHits().HitCount(), 2);
+  EXPECT_EQ(PickStep(d)->MeshSidedHits().HitCount(), 0);
+  // Two end arrows an edge, magenta at the start.
+  ASSERT_EQ(Arrows().size(), 4u);
+  EXPECT_EQ(Arrows()[0].color, rgnK_End1Color());
+  EXPECT_DOUBLE_EQ(Arrows()[0].point[0], 0.0);
+  EXPECT_DOUBLE_EQ(Arrows()[1].point[0], 1.0);
+  d.Press(2);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_NE(SurfaceCommand().find("circumElements="), std::string::npos) << SurfaceCommand();
+  EXPECT_TRUE(Arrows().empty());
+}
+
+TEST_F(SidesTest, LineElementEdgesInAPlaneTakeASide) {
+  Show("Beam2D-1");
+  modC_Driver d;
+  StartSurface(d, true);
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {0}));
+  ASSERT_EQ(d.StepId(), 1001);
+  EXPECT_EQ(d.Prompt().Std(), "Choose a side for the edges:");
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Magenta", "Yellow"}));
+  ASSERT_EQ(Arrows().size(), 2u);
+  EXPECT_EQ(Arrows()[0].color, rgnK_End1Color());
+  EXPECT_EQ(Arrows()[1].color, rgnK_End2Color());
+  // Magenta: the side the first arrow shows.
+  d.Press(0);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(SurfaceCommand(), "p.Surface(side1Elements=side1Elements, name='S')");
+}
+
+TEST_F(SidesTest, MeshEdgeClassificationBySurfaceCount) {
+  ftr_FeatureList const& beam = rgn_Part("Beam-1").ConstGetFeatureList();
+  ftr_FeatureList const& plane = rgn_Part("Beam2D-1").ConstGetFeatureList();
+  ftr_FeatureList const& quads = rgn_Part("Quads-1").ConstGetFeatureList();
+  EXPECT_EQ(rgnK_MeshEdgeSurfaceCount(*rgnK_InstanceMeshIfAny(beam, 1000), true, 0), 3);
+  EXPECT_EQ(rgnK_MeshEdgeSurfaceCount(*rgnK_InstanceMeshIfAny(plane, 1000), false, 0), 2);
+  EXPECT_EQ(rgnK_MeshEdgeSurfaceCount(*rgnK_InstanceMeshIfAny(quads, 1000), true, 1), 1);
+  EXPECT_EQ(rgnK_MeshEdgeSurfaceCount(*rgnK_InstanceMeshIfAny(beam, 1000), true, 99 * 32), 0);
+  EXPECT_EQ(rgnK_InstanceMeshIfAny(Part().ConstGetFeatureList(), 4242), nullptr);
+  // Faces of solid elements: no side unless interior ones may be picked.
+  ftr_FeatureList const& hexes = MeshPart().ConstGetFeatureList();
+  modC_PickStep step(nullptr, 1000);
+  gme_Mesh const* block = rgnK_InstanceMeshIfAny(hexes, 1000);
+  ASSERT_NE(block, nullptr);
+  int inner = -1, outer = -1;
+  for (int f = 0; f < 6; ++f) {
+    if (rgnK_IsInteriorMeshEntity(*block, gdy_ELEMFACE_HIT, f)) inner = f;
+    else outer = f;
+  }
+  ASSERT_GE(inner, 0);
+  ASSERT_GE(outer, 0);
+  step.SetPicks(Hits(gdy_ELEMFACE_HIT, {outer}));
+  gdy_CompositeHitSet flipped, sided, ends;
+  EXPECT_FALSE(rgnK_ClassifyMeshSidePicks(step, hexes, flipped, sided, ends, true));
+  EXPECT_EQ(sided.HitCount(), 1);
+  step.SetPicks(Hits(gdy_ELEMFACE_HIT, {inner}));
+  EXPECT_FALSE(rgnK_ClassifyMeshSidePicks(step, hexes, flipped, sided, ends, false));
+  EXPECT_TRUE(rgnK_ClassifyMeshSidePicks(step, hexes, flipped, sided, ends, true));
+  // Purple on an interior face takes the facing face of the neighbour.
+  rgnK_ApplyMeshSideChoice(step, hexes, sided, flipped, 1, true);
+  EXPECT_FALSE(step.ConstPickHitSet()->Contains(gdy_ELEMFACE_HIT, 1000, inner));
+  EXPECT_EQ(step.HitCount(), 1);
+  EXPECT_GE(step.ConstPickHitSet()->GetCompositeHit(0)->Numbers()[0], 8);
+}
+
+// ---------------------------------------------------------------- choices
+
+struct ChoiceCase {
+  bool mesh;
+  bool ends;
+  int code;      // the pick's side code before the choice
+  bool flipped;  // flip flag set, or in the flipped set
+  int choice;
+  int expected;
+};
+
+class ChoiceTest : public SidesTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTest, TheChoiceGivesTheSideCode) {
+  ChoiceCase c = GetParam();
+  cow_String part = c.mesh ? (c.ends ? "Beam-1" : "Quads-1") : (c.ends ? "Part-1" : "Shell-1");
+  ftr_FeatureList const& list = rgn_Part(part).ConstGetFeatureList();
+  int kind = c.mesh ? (c.ends ? gdy_ELEMEDGE_HIT : gdy_ELEMFACE_HIT) : (c.ends ? gdy_EDGE_HIT : gdy_FACE_HIT);
+  int number = c.mesh ? 0 : 1;
+  modC_PickStep step(nullptr, 1000);
+  step.SetPicks(Hits(kind, {number}, c.code));
+  if (c.mesh) {
+    gdy_CompositeHitSet flipped, sided, ends;
+    rgnK_ClassifyMeshSidePicks(step, list, flipped, sided, ends, false);
+    if (c.flipped) flipped.AddHit(step.ConstPickHitSet()->GetCompositeHit(0)->Context(), number);
+    if (c.ends) rgnK_ApplyMeshEndChoice(step, ends, flipped, c.choice);
+    else rgnK_ApplyMeshSideChoice(step, list, sided, flipped, c.choice, false);
+  } else {
+    cow_List<int> flips;
+    omu_Varray<int> sides, ends;
+    rgnK_ClassifyGeomSidesAndEnds(step, list, flips, sides, ends);
+    if (c.flipped) rgnK_ToggleFlipFlag(flips, 0);
+    if (c.ends) rgnK_ApplyGeomEndChoice(step, ends, flips, c.choice);
+    else rgnK_ApplyGeomSideChoice(step, list, sides, flips, c.choice);
+  }
+  EXPECT_EQ(CodeOf(*step.ConstPickHitSet(), kind, number), c.expected);
+}
+
+// Sides: choices 0 first colour, 1 second, 2 both. Ends: 1 the end shown
+// magenta, 2 the other, 3 circumferential.
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ChoiceTest,
+    ::testing::Values(
+        // Geometry sides: the displayed side is side two when the flip flag
+        // differs from the code being 107.
+        ChoiceCase{false, false, 106, false, 0, 106}, ChoiceCase{false, false, 106, false, 1, 107},
+        ChoiceCase{false, false, 106, true, 0, 107}, ChoiceCase{false, false, 106, true, 1, 106},
+        ChoiceCase{false, false, 107, false, 0, 107}, ChoiceCase{false, false, 107, true, 0, 106},
+        ChoiceCase{false, false, 116, false, 0, 106}, ChoiceCase{false, false, 106, true, 2, 111},
+        // Mesh sides: purple on 106 not flipped gives 107, flipped 106.
+        ChoiceCase{true, false, 106, false, 1, 107}, ChoiceCase{true, false, 106, true, 1, 106},
+        ChoiceCase{true, false, 106, false, 0, 106}, ChoiceCase{true, false, 106, true, 0, 107},
+        ChoiceCase{true, false, 116, false, 0, 106}, ChoiceCase{true, false, 107, true, 2, 111},
+        // Ends, geometry and mesh.
+        ChoiceCase{false, true, 108, false, 1, 108}, ChoiceCase{false, true, 108, false, 2, 109},
+        ChoiceCase{false, true, 108, true, 1, 109}, ChoiceCase{false, true, 108, true, 2, 108},
+        ChoiceCase{false, true, 109, false, 3, 110}, ChoiceCase{false, true, 108, true, 3, 110},
+        ChoiceCase{true, true, 116, false, 1, 108}, ChoiceCase{true, true, 116, false, 2, 109},
+        ChoiceCase{true, true, 108, true, 1, 109}, ChoiceCase{true, true, 109, true, 2, 109},
+        ChoiceCase{true, true, 108, false, 3, 110}, ChoiceCase{true, true, 109, true, 3, 110}));
+
+TEST_F(SidesTest, FlipMarksOnlyForPicksThatNeedASide) {
+  ftr_FeatureList const& list = rgn_Part("Quads-1").ConstGetFeatureList();
+  modC_PickStep flips(nullptr, 1002);
+  flips.SetPicks(Hits(gdy_ELEMFACE_HIT, {0, 8}));
+  gdy_CompositeHitSet candidates = Hits(gdy_ELEMFACE_HIT, {8});
+  gdy_CompositeHitSet flipped;
+  rgnK_ToggleMeshFlipMarks(flips, scene_, list, candidates, flipped, true, false);
+  EXPECT_EQ(flipped.HitCount(), 1);
+  EXPECT_TRUE(flipped.Contains(gdy_ELEMFACE_HIT, 1000, 8));
+  rgnK_ToggleMeshFlipMarks(flips, scene_, list, candidates, flipped, true, false);
+  EXPECT_EQ(flipped.HitCount(), 0);
+  // Geometry: a flip of an entity that was not picked changes nothing.
+  ftr_FeatureList const& shell = rgn_Part("Shell-1").ConstGetFeatureList();
+  modC_PickStep step(nullptr, 1000);
+  step.SetPicks(Hits(gdy_FACE_HIT, {1}));
+  cow_List<int> flags;
+  omu_Varray<int> sides, ends;
+  rgnK_ClassifyGeomSidesAndEnds(step, shell, flags, sides, ends);
+  modC_PickStep geomFlips(nullptr, 1002);
+  geomFlips.SetPicks(Hits(gdy_FACE_HIT, {1, 2}));
+  rgnK_ToggleGeomFlipsFromPicks(geomFlips, step, scene_.GetGdyEditor(), sides, flags, true, shell);
+  ASSERT_EQ(flags.Length(), 1);
+  EXPECT_EQ(flags[0], 1);
+  rgnK_ToggleGeomFlipsFromPicks(geomFlips, step, nullptr, sides, flags, true, shell);
+  EXPECT_EQ(flags[0], 1);
+}
+
+}  // namespace
