@@ -183,3 +183,13 @@ void tst_RegionFixture::Change(cow_String const& object, void (*change)(ftr_Feat
   change(ListOf(mdb, object), arg);
   bas_Basis::Replace(mdb);
 }
+
+bool tst_ModelFeature::Regenerate(ftr_FeatureList& list) {
+  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+  return ok_ = true;
+}
+
+bool tst_MeshFeature::Regenerate(ftr_FeatureList& list) {
+  list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
+  return ok_ = true;
+}

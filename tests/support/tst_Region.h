@@ -33,6 +33,32 @@ private:
   bool ok_ = false;
 };
 
+// Shows a given geometric model under the owner id.
+class tst_ModelFeature : public gmu_Feature {
+public:
+  tst_ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
+      : gmu_Feature(list, 0), model_(std::move(model)) {}
+  ftr_Feature* Copy() const override { return new tst_ModelFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+  bool ok_ = false;
+};
+
+// Shows a given mesh under the owner id.
+class tst_MeshFeature : public ftr_Feature {
+public:
+  tst_MeshFeature(ftr_FeatureList* list, std::shared_ptr<gme_Mesh const> mesh)
+      : ftr_Feature(list), mesh_(std::move(mesh)) {}
+  ftr_Feature* Copy() const override { return new tst_MeshFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+private:
+  std::shared_ptr<gme_Mesh const> mesh_;
+  bool ok_ = false;
+};
+
 // A reference point: adds itself to the owner's reference-point table.
 class tst_RefPointFeature : public ftr_Feature {
 public:

@@ -3,7 +3,6 @@
 // exclusion, reinforcement and surface picks in the three journal modes,
 // and what Set, the surface commands and the issuing writers deliver.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,20 +16,12 @@
 #include "omi_Singleton.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_CommandObj.h"
+#include "tst_Embed.h"
 #include "tst_Region.h"
 
 namespace {
 
-// The interpreter lives for the whole test program (allocating with malloc
-// and never finalised, so the leak checker sees its objects as reachable).
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 struct Hit {
   int kind;
@@ -71,12 +62,7 @@ struct Golden {
 
 // A Python object that accepts every attribute, subscript, sum and call, so
 // that delivered journal text runs without a model behind it.
-char const* const stubHost =
-    "class _TstAny:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __add__(self, other): return self\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
+std::string const stubHost = std::string(tst_StubHostClass) +
     "tst_part = _TstAny()\n"
     "tst_asm = _TstAny()\n";
 
@@ -86,7 +72,7 @@ protected:
     tst_RegionFixture::SetUp();
     journal_ = ::testing::TempDir() + "rgn_command_test.jnl";
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
     part_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
     assembly_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_asm")), "obj"));
     previousMode_ = omi_Singleton<sesC_JournalOptions>::Instance()->GetReplayGeometry();

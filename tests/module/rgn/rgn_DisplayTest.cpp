@@ -38,7 +38,7 @@ protected:
   void SetUp() override {
     tst_RegionFixture::SetUp();
     rgn_AddPart("Quads-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::THREE_D, [](ftr_FeatureList& l) {
-      return new rgn_MeshFeature(&l, tst_QuadBlock(10, 10));
+      return rgn_MeshFeature(l, tst_QuadBlock(10, 10));
     });
     scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Part()));
     gcu_SetCurrentScene(&scene_);
@@ -366,7 +366,7 @@ TEST_F(DisplayTest, AligningFacesOfOppositeSense) {
   for (TopExp_Explorer x(plate, TopAbs_FACE); x.More(); x.Next(), ++k)
     builder.Add(shell, k == 1 ? x.Current().Reversed() : x.Current());
   rgn_AddPart("Plate-1", ftr_PART_KIND, ftr_Theory::THREE_D,
-              [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, shell); });
+              [&](ftr_FeatureList& l) { return rgn_BodyFeature(l, shell); });
   gml_GeometricModel const* model =
       brp_ConstGetGM(rgn_Part("Plate-1").ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
   ASSERT_EQ(model->NumberOfFaces(), 2);
@@ -382,7 +382,7 @@ TEST_F(DisplayTest, AligningFacesOfOppositeSense) {
   }
   // The same faces of the untouched sheet face one way already.
   rgn_AddPart("Plate-2", ftr_PART_KIND, ftr_Theory::THREE_D,
-              [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); });
+              [&](ftr_FeatureList& l) { return rgn_BodyFeature(l, plate); });
   gdy_CompositeHitSet same = Hits(gdy_FACE_HIT, {1, 2}, 1000, gdy_SIDE1);
   ASSERT_TRUE(rgnK_AlignPickedFaceSides(same, rgn_Part("Plate-2")));
   ASSERT_EQ(same.NumCompositeHits(), 1);

@@ -3,7 +3,6 @@
 // through the driver, sends its command to the real scripting objects, and
 // leaves the part holding what the same command typed in Python makes.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,27 +21,15 @@
 #include "omu_PrimTuple.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_RegionToolset.h"
+#include "tst_Embed.h"
 #include "tst_Region.h"
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 // The viewport is the host's: its display commands go to a stand-in.
-char const* const viewportStub =
-    "class _TstViewport:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
-    "session = _TstViewport()\n"
-    "ON, OFF = True, False\n";
+std::string const viewportStub = std::string(tst_StubHostClass) + "session = _TstAny()\nON, OFF = True, False\n";
 
 char const* const partPath = "mdb.models['Model-1'].parts['Box']";
 

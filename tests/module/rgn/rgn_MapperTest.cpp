@@ -21,23 +21,6 @@
 
 namespace {
 
-// A part feature that shows a given model under the owner id.
-class ModelFeature : public gmu_Feature {
-public:
-  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
-      : gmu_Feature(list, 0), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
-  bool IsOk() const override { return ok_; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-    return ok_ = true;
-  }
-
-private:
-  std::shared_ptr<gml_GeometricModel const> model_;
-  bool ok_ = false;
-};
-
 // Shows a given model under an instance id of the assembly (the instance
 // rebuilt).
 class InstanceModelFeature : public ftr_Feature {
@@ -92,7 +75,7 @@ protected:
 
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-2");
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), split_)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), split_)));
     bas_Basis::Replace(mdb);
   }
   void TearDown() override {
@@ -295,7 +278,7 @@ TEST_F(MapperTest, APartRebuiltBySplittingFollowsItsEntitiesOntoThePieces) {
   std::vector<int> whole = Became(wholeFace_);
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new ModelFeature(&list, split_)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, split_)));
   rgnK_RegionMapper mapper;
   mapper.UpdatePartRegions(list, map_);
   bas_Basis::Replace(mdb);
@@ -342,7 +325,7 @@ TEST_F(MapperTest, APartRebuiltByMergingFacesFollowsItsEntitiesOntoTheMergedOne)
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Faces");
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new ModelFeature(&list, pieces)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, pieces)));
   bas_Basis::Replace(mdb);
   int both = AddSet("Faces", Set("Both", 1000,
                                  {Entry(gml_FaceKind, halves[0], gdy_SIDE2), Entry(gml_FaceKind, halves[1], gdy_SIDE2)},
@@ -351,7 +334,7 @@ TEST_F(MapperTest, APartRebuiltByMergingFacesFollowsItsEntitiesOntoTheMergedOne)
 
   mdb = bas_Basis::Fetch();
   ftr_FeatureList& rebuilt = mdb.GetModel("Model-1")->GetPart("Faces")->GetFeatureList();
-  ASSERT_TRUE(rebuilt.RegenerateFeatureAndAppend(new ModelFeature(&rebuilt, merged)));
+  ASSERT_TRUE(rebuilt.RegenerateFeatureAndAppend(new tst_ModelFeature(&rebuilt, merged)));
   rgnK_RegionMapper mapper;
   mapper.UpdatePartRegions(rebuilt, map);
   bas_Basis::Replace(mdb);

@@ -16,22 +16,6 @@
 
 namespace {
 
-// Shows a given mesh under the owner id.
-class MeshFeature : public ftr_Feature {
-public:
-  MeshFeature(ftr_FeatureList* list, std::shared_ptr<gme_Mesh const> mesh) : ftr_Feature(list), mesh_(std::move(mesh)) {}
-  ftr_Feature* Copy() const override { return new MeshFeature(*this); }
-  bool IsOk() const override { return ok_; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
-    return ok_ = true;
-  }
-
-private:
-  std::shared_ptr<gme_Mesh const> mesh_;
-  bool ok_ = false;
-};
-
 // Nodes labelled from 1, elements from 11.
 std::shared_ptr<gme_Mesh> Labelled(std::unique_ptr<ome_Mesh> mesh) {
   bme_NodeData& nd = mesh->GetNodeData();
@@ -74,7 +58,7 @@ protected:
   void AddMeshPart(std::shared_ptr<gme_Mesh const> mesh) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "M");
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new MeshFeature(&part.GetFeatureList(), mesh)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh)));
     bas_Basis::Replace(mdb);
   }
   int MeshSet(cow_String const& name, int flags, std::vector<rgnF_MeshRecord> const& records) {
@@ -88,7 +72,7 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("M")->GetFeatureList();
     if (mesh) {
-      ASSERT_TRUE(list.RegenerateFeatureAndAppend(new MeshFeature(&list, mesh)));
+      ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_MeshFeature(&list, mesh)));
     }
     update(list);
     bas_Basis::Replace(mdb);

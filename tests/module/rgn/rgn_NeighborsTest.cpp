@@ -4,7 +4,6 @@
 // plate, the display-group leaf commands for hidden entities, virtual hits
 // and the warnings. Commands go to a stand-in Python object.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,92 +26,39 @@
 #include "omi_Singleton.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_RegionToolset.h"
+#include "rgn_ProcFixture.h"
+#include "tst_Embed.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 // The host's objects, display groups included, as stand-ins that take any
 // call.
-char const* const stubHost =
-    "class _TstAny:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __add__(self, other): return self\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
+std::string const stubHost = std::string(tst_StubHostClass) +
     "tst_part = _TstAny()\n"
     "session = _TstAny()\n"
     "dgm = _TstAny()\n";
 
-// A part feature that shows a given model under the owner id.
-class ModelFeature : public gmu_Feature {
-public:
-  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
-      : gmu_Feature(list, 0), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
-  bool IsOk() const override { return ok_; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-    return ok_ = true;
-  }
-
-private:
-  std::shared_ptr<gml_GeometricModel const> model_;
-  bool ok_ = false;
-};
-
-class NeighborsTest : public tst_RegionFixture {
+class NeighborsTest : public rgn_ProcFixture {
 protected:
   void SetUp() override {
-    tst_RegionFixture::SetUp();
-    if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
-    journal_ = ::testing::TempDir() + "rgn_neighbors_test.jnl";
-    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    SetUpProc(stubHost, "rgn_neighbors_test.jnl");
     Show(&Part());
-    gcu_SetCurrentScene(&scene_);
-    omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
-    cmdC_GetWIP()->ClearRecords();
-    before_ = Delivered().Length();
   }
   void TearDown() override {
     gdy_SetDisplayGroup(scene_.GetGdyEditor(), nullptr);
-    gcu_SetCurrentScene(nullptr);
-    std::remove(journal_.c_str());
-    tst_RegionFixture::TearDown();
-  }
-  void Show(ftr_PrimaryObject const* object) {
-    command_.reset(new gcu_GeomCommandObj(object, omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
-    scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
+    rgn_ProcFixture::TearDown();
   }
   // A part of that name showing the model, shown in the scene.
   void ShowModel(cow_String const& name, std::shared_ptr<gml_GeometricModel const> model) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, name);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), model)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model)));
     bas_Basis::Replace(mdb);
     Show(bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart(name));
-  }
-  static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (int i = before_; i < Delivered().Length(); ++i) out.push_back(Delivered()[i].Std());
-    return out;
-  }
-  static std::vector<std::string> Texts(wip_Record::Kind kind) {
-    std::vector<std::string> out;
-    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
-    return out;
   }
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int virtualMark = 0) {
     gdy_CompositeHitSet set;
@@ -143,10 +89,6 @@ protected:
   }
   static std::string Added(int n) { return std::to_string(n) + " entities were added to the selections."; }
 
-  gdy_Scene scene_;
-  std::unique_ptr<gcu_GeomCommandObj> command_;
-  std::string journal_;
-  int before_ = 0;
 };
 
 // The faces of the box other than the face and its opposite.

@@ -3,7 +3,6 @@
 // end questions, the prerequisite warnings, reports, and cancel and back-up
 // paths that send nothing. Commands go to a stand-in Python object.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,60 +22,24 @@
 #include "rgnK_RegionProc.h"
 #include "rgnK_RegionToolset.h"
 #include "rgnK_SurfaceProc.h"
+#include "rgn_ProcFixture.h"
+#include "tst_Embed.h"
 #include "tst_Region.h"
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
-char const* const stubHost =
-    "class _TstAny:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __add__(self, other): return self\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
+std::string const stubHost = std::string(tst_StubHostClass) +
     "tst_part = _TstAny()\n"
     "session = _TstAny()\n"
     "ON, OFF = True, False\n";
 
-class ProcTest : public tst_RegionFixture {
+class ProcTest : public rgn_ProcFixture {
 protected:
   void SetUp() override {
-    tst_RegionFixture::SetUp();
-    if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
-    journal_ = ::testing::TempDir() + "rgn_proc_test.jnl";
-    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
-    command_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
-    scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Part()));
-    gcu_SetCurrentScene(&scene_);
-    omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
-    cmdC_GetWIP()->ClearRecords();
-    before_ = Delivered().Length();
-  }
-  void TearDown() override {
-    gcu_SetCurrentScene(nullptr);
-    std::remove(journal_.c_str());
-    tst_RegionFixture::TearDown();
-  }
-  static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (int i = before_; i < Delivered().Length(); ++i) out.push_back(Delivered()[i].Std());
-    return out;
-  }
-  static std::vector<std::string> Texts(wip_Record::Kind kind) {
-    std::vector<std::string> out;
-    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
-    return out;
+    SetUpProc(stubHost, "rgn_proc_test.jnl");
+    Show(&Part());
   }
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = 1000) {
     gdy_CompositeHitSet set;
@@ -98,10 +61,6 @@ protected:
     return t;
   }
 
-  gdy_Scene scene_;
-  std::unique_ptr<gcu_GeomCommandObj> command_;
-  std::string journal_;
-  int before_ = 0;
 };
 
 TEST_F(ProcTest, ModeFactoryMakesTheTenProceduresByName) {

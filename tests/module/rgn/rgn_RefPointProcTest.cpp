@@ -3,7 +3,6 @@
 // on a part that has a reference point, repeated picks on the assembly,
 // and the prerequisite warnings. Commands go to a stand-in Python object.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,66 +19,30 @@
 #include "psl_PickStep.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_RegionToolset.h"
+#include "rgn_ProcFixture.h"
+#include "tst_Embed.h"
 #include "tst_Region.h"
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
-char const* const stubHost =
-    "class _TstAny:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __delitem__(self, key): pass\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
+std::string const stubHost = std::string(tst_StubHostClass) +
     "tst_part = _TstAny()\n"
     "tst_asm = _TstAny()\n";
 
-class RefPointProcTest : public tst_RegionFixture {
+class RefPointProcTest : public rgn_ProcFixture {
 protected:
   void SetUp() override {
-    tst_RegionFixture::SetUp();
-    if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
-    journal_ = ::testing::TempDir() + "rgn_refpoint_test.jnl";
-    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    SetUpProc(stubHost, "rgn_refpoint_test.jnl");
     ShowPart();
-    gcu_SetCurrentScene(&scene_);
-    cmdC_GetWIP()->ClearRecords();
-    before_ = Delivered().Length();
   }
-  void TearDown() override {
-    gcu_SetCurrentScene(nullptr);
-    std::remove(journal_.c_str());
-    tst_RegionFixture::TearDown();
-  }
-  void ShowPart() {
-    command_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
-    scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Part()));
-  }
-  void ShowAssembly() {
-    command_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_asm"))));
-    scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
-  }
+  void ShowPart() { Show(&Part()); }
+  void ShowAssembly() { Show(&Assembly(), "tst_asm"); }
   // Marks the part's first reference point as a reference-point feature.
   void MarkReferencePoint() {
     Change("Part-1", [](ftr_FeatureList& l, int id) { l.Get(id)->SetFeatureType(51); }, refPoint1);
     ShowPart();
-  }
-  static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (int i = before_; i < Delivered().Length(); ++i) out.push_back(Delivered()[i].Std());
-    return out;
   }
   static gdy_CompositeHitSet Hit(int kind, int number, int instance = 1000) {
     gdy_CompositeHitSet set;
@@ -89,10 +52,6 @@ protected:
     return set;
   }
 
-  gdy_Scene scene_;
-  std::unique_ptr<gcu_GeomCommandObj> command_;
-  std::string journal_;
-  int before_ = 0;
 };
 
 struct SpaceCase {

@@ -5,7 +5,6 @@
 // driven headless makes the set, journals its lines and reports it; a
 // cancelled or backed-up run leaves the part's sets as they were.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "pyt_InterpreterRole.h"
 #include "rgnK_CommandObj.h"
 #include "rgnK_RegionToolset.h"
+#include "tst_Embed.h"
 #include "tst_Support.h"
 
 // Importing the STEP file makes the translators build one-time session
@@ -37,14 +37,7 @@ extern "C" char const* __lsan_default_suppressions() {
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 std::string ReadFile(std::string const& path) {
   std::ifstream in(path);

@@ -7,7 +7,6 @@
 // command with "$NUM" made into a free number. Commands go to a stand-in
 // Python object.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,26 +31,15 @@
 #include "rgnK_SelectRegionStep.h"
 #include "rgnK_SelectSetStep.h"
 #include "rgnK_Utils.h"
+#include "tst_Embed.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
-char const* const stubHost =
-    "class _TstAny:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __add__(self, other): return self\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
+std::string const stubHost = std::string(tst_StubHostClass) +
     "tst_part = _TstAny()\n"
     "tst_asm = _TstAny()\n";
 
@@ -100,7 +88,7 @@ protected:
     rgnK_SelectRegionStep::ResetPrimaryStep();
     journal_ = ::testing::TempDir() + "rgn_select_step_test.jnl";
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_MASK);
     before_ = Delivered().Length();
   }

@@ -15,40 +15,15 @@
 #include "gml_GeometricModel.h"
 #include "ome_Mesh.h"
 #include "tst_Model.h"
+#include "tst_Region.h"
 
-// A body under the owner id.
-class rgn_BodyFeature : public gmu_Feature {
-public:
-  rgn_BodyFeature(ftr_FeatureList* list, TopoDS_Shape const& body)
-      : gmu_Feature(list, 0), model_(new gml_GeometricModel(body)) {}
-  ftr_Feature* Copy() const override { return new rgn_BodyFeature(*this); }
-  bool IsOk() const override { return ok_; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-    return ok_ = true;
-  }
-
-private:
-  std::shared_ptr<gml_GeometricModel const> model_;
-  bool ok_ = false;
-};
-
-// A mesh under the owner id.
-class rgn_MeshFeature : public ftr_Feature {
-public:
-  rgn_MeshFeature(ftr_FeatureList* list, std::unique_ptr<gme_Mesh> mesh)
-      : ftr_Feature(list), mesh_(mesh.release()) {}
-  ftr_Feature* Copy() const override { return new rgn_MeshFeature(*this); }
-  bool IsOk() const override { return ok_; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
-    return ok_ = true;
-  }
-
-private:
-  std::shared_ptr<gme_Mesh const> mesh_;
-  bool ok_ = false;
-};
+// The shared features, made from a body and from a mesh.
+inline ftr_Feature* rgn_BodyFeature(ftr_FeatureList& list, TopoDS_Shape const& body) {
+  return new tst_ModelFeature(&list, std::make_shared<gml_GeometricModel const>(body));
+}
+inline ftr_Feature* rgn_MeshFeature(ftr_FeatureList& list, std::unique_ptr<gme_Mesh> mesh) {
+  return new tst_MeshFeature(&list, std::shared_ptr<gme_Mesh const>(mesh.release()));
+}
 
 // Adds a part of the kind, space and type holding the feature that `make`
 // builds on its list, and makes the change current.

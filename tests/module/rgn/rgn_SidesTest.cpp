@@ -4,7 +4,6 @@
 // buttons, the flip picks, the markers in the viewport and the delivered
 // command. The choice tables are checked on the functions themselves.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,27 +23,16 @@
 #include "rgnK_SideDisplay.h"
 #include "rgnK_SurfaceProc.h"
 #include "rgn_SideFixture.h"
+#include "tst_Embed.h"
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
 #include "tst_Region.h"
 
 namespace {
 
-class InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
-char const* const stubHost =
-    "class _TstAny:\n"
-    "    def __getattr__(self, name): return self\n"
-    "    def __getitem__(self, key): return self\n"
-    "    def __add__(self, other): return self\n"
-    "    def __call__(self, *args, **kwargs): return self\n"
+std::string const stubHost = std::string(tst_StubHostClass) +
     "tst_part = _TstAny()\n"
     "session = _TstAny()\n"
     "ON, OFF = True, False\n";
@@ -78,19 +66,19 @@ protected:
     tst_RegionFixture::SetUp();
     TopoDS_Shape plate = tst_PatternedPlate(2, 1);
     rgn_AddPart("Shell-1", ftr_PART_KIND, ftr_Theory::THREE_D,
-                [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); });
+                [&](ftr_FeatureList& l) { return rgn_BodyFeature(l, plate); });
     rgn_AddPart("Plane-1", ftr_PART_KIND, ftr_Theory::TWO_D_PLANAR,
-                [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); });
+                [&](ftr_FeatureList& l) { return rgn_BodyFeature(l, plate); });
     rgn_AddPart("Quads-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::THREE_D,
-                [](ftr_FeatureList& l) { return new rgn_MeshFeature(&l, tst_QuadBlock(2, 1)); });
+                [](ftr_FeatureList& l) { return rgn_MeshFeature(l, tst_QuadBlock(2, 1)); });
     rgn_AddPart("Beam-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::THREE_D,
-                [](ftr_FeatureList& l) { return new rgn_MeshFeature(&l, rgn_LineMesh(3, "B31", 3)); });
+                [](ftr_FeatureList& l) { return rgn_MeshFeature(l, rgn_LineMesh(3, "B31", 3)); });
     rgn_AddPart("Beam2D-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::TWO_D_PLANAR,
-                [](ftr_FeatureList& l) { return new rgn_MeshFeature(&l, rgn_LineMesh(3, "B21", 2)); });
+                [](ftr_FeatureList& l) { return rgn_MeshFeature(l, rgn_LineMesh(3, "B21", 2)); });
     if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
     journal_ = ::testing::TempDir() + "rgn_sides_test.jnl";
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    pyt_InterpreterRole::Instance().RunCommand(stubHost, false);
+    pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
     gcu_SetCurrentScene(&scene_);
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
     cmdC_GetWIP()->ClearRecords();
@@ -237,7 +225,7 @@ TEST_F(SidesTest, TwoShellFacesOfferAFlipAndTheFlippedFaceTakesTheOtherSide) {
 TEST_F(SidesTest, FacesOfAnAnalyticRigidBodyAreShownAllWithoutAFlip) {
   TopoDS_Shape plate = tst_PatternedPlate(3, 1);
   rgn_AddPart(
-      "Rigid-1", ftr_PART_KIND, ftr_Theory::THREE_D, [&](ftr_FeatureList& l) { return new rgn_BodyFeature(&l, plate); },
+      "Rigid-1", ftr_PART_KIND, ftr_Theory::THREE_D, [&](ftr_FeatureList& l) { return rgn_BodyFeature(l, plate); },
       ftr_Theory::ANALYTIC_RIGID);
   Show("Rigid-1");
   modC_Driver d;
