@@ -172,7 +172,13 @@ void modC_Driver::Flip() {
 bool modC_Driver::Backup() {
   if (!IsRunning()) return false;
   modC_Step* top = procedure_->CurrentStep();
-  if (top && top->IsActive() && top->Backup()) return true;
+  if (top && top->IsActive()) {
+    int answered = procedure_->StepsAnswered();
+    if (top->Backup()) return true;
+    // The step completed itself instead of backing up (a set list takes
+    // its choice): the procedure has moved on, and stays where it is now.
+    if (procedure_->StepsAnswered() != answered) return true;
+  }
   return procedure_->Backup();
 }
 

@@ -70,8 +70,10 @@ public:
   // step confirmed with its pre-selected picks).
   void Done();
   void Flip();
-  // Backs up: inside a composite step first, else one procedure step. False
-  // when nothing changed.
+  // Backs up: inside a composite step first, else one procedure step. A
+  // step that completes itself when backed out of (a set list) is answered
+  // instead, and the procedure is not backed up. False when nothing
+  // changed.
   bool Backup();
   void Cancel();
 

@@ -11,6 +11,19 @@ modC_Procedure::~modC_Procedure() { DiscardSteps(); }
 void modC_Procedure::DiscardSteps() {
   // Newest first, as they were stacked.
   while (!steps_.empty()) steps_.pop_back();
+  while (!retired_.empty()) retired_.pop_back();
+}
+
+void modC_Procedure::ClearStepStk() {
+  for (auto& s : steps_) retired_.push_back(std::move(s));
+  steps_.clear();
+}
+
+void modC_Procedure::FreeRetired(modC_Step* keep) {
+  std::vector<std::unique_ptr<modC_Step>> kept;
+  for (auto& s : retired_)
+    if (s.get() == keep) kept.push_back(std::move(s));
+  retired_ = std::move(kept);
 }
 
 void modC_Procedure::Install(omu_Primitive const* argument) {
@@ -59,6 +72,14 @@ void modC_Procedure::onError(nex_Exception const& e) {
 
 void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
   if (!step) return;
+  for (std::size_t i = 0; i < retired_.size(); ++i) {
+    if (retired_[i].get() != step) continue;
+    // A step forgotten by ClearStepStk runs again: it is held once more.
+    steps_.push_back(std::move(retired_[i]));
+    retired_.erase(retired_.begin() + std::ptrdiff_t(i));
+    step->Execute(this);
+    return;
+  }
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     if (steps_[i].get() != step) continue;
     // A step run again: the steps above it are discarded.
@@ -83,6 +104,15 @@ bool modC_Procedure::Backup() {
 
 void modC_Procedure::StepTerminated(modC_Step* step) {
   if (IsEnded()) return;
+  ++answered_;
+  // Outside any other answer, no forgotten step is still at work (except
+  // the one answering now).
+  if (terminating_ == 0) FreeRetired(step);
+  struct Depth {
+    int& n;
+    explicit Depth(int& d) : n(d) { ++n; }
+    ~Depth() { --n; }
+  } depth(terminating_);
   try {
     StepDoneHook(step);
   } catch (nex_Exception const& e) {

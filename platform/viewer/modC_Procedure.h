@@ -96,6 +96,11 @@ public:
   // discarded; the step below becomes current again. At the first step the
   // procedure stays where it is. False when nothing changed.
   bool Backup();
+  // Forgets the steps run so far, so that backing up cannot return to
+  // them (a procedure that starts its sequence afresh). A step whose answer
+  // is being handled when this is called (the one given to StepDoneHook)
+  // stays alive until that answer is complete.
+  void ClearStepStk();
 
   // modC_StepReceiver
   void StepTerminated(modC_Step* step) override;
@@ -112,13 +117,21 @@ public:
   int StepCount() const { return int(steps_.size()); }
   modC_Step* StepAt(int i) const { return steps_[std::size_t(i)].get(); }
   int CommandsSent() const { return commandsSent_; }
+  // How many answered steps have reached the procedure so far.
+  int StepsAnswered() const { return answered_; }
   // Enables or disables viewport picking (the set lists turn it off).
   virtual void EnablePicking(bool on) { pickingEnabled_ = on; }
   bool PickingEnabled() const { return pickingEnabled_; }
 
 private:
   void DiscardSteps();
+  void FreeRetired(modC_Step* keep);
   std::vector<std::unique_ptr<modC_Step>> steps_;
+  // Steps taken off the stack by ClearStepStk, freed once no answer of
+  // theirs is in progress.
+  std::vector<std::unique_ptr<modC_Step>> retired_;
+  int terminating_ = 0;
+  int answered_ = 0;
   modC_ProcedureState state_ = modC_NOT_STARTED;
   int commandsSent_ = 0;
   bool pickingEnabled_ = true;

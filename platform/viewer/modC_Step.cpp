@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "gdy_PickStep.h"
 #include "gdy_Scene.h"
 #include "nex_Exception.h"
 #include "omu_PrimTuple.h"
@@ -11,18 +12,22 @@
 modC_Step::modC_Step(modC_Procedure* procedure, int id, char const* name)
     : procedure_(procedure), id_(id), name_(name ? name : "") {}
 
+modC_Step::~modC_Step() { gdy_PickStep::StepEnded(this); }
+
 void modC_Step::Execute(modC_StepReceiver* receiver) {
   receiver_ = receiver;
   active_ = true;
   suspended_ = false;
   done_ = false;
   ++executed_;
+  if (auto* pick = dynamic_cast<modC_PickStep*>(this)) gdy_PickStep::StepExecuted(pick);
 }
 
 void modC_Step::Done() {
   if (!active_) return;
   active_ = false;
   done_ = true;
+  gdy_PickStep::StepEnded(this);
   if (receiver_) receiver_->StepTerminated(this);
 }
 
@@ -61,7 +66,7 @@ void modC_PickStep::SetPicks(gdy_CompositeHitSet const& hits) {
   if (was) Highlight(false);
   hits_ = hits;
   if (was) Highlight(true);
-  ValueChanged();
+  ReportPicks();
 }
 
 void modC_PickStep::AddPicks(gdy_CompositeHitSet const& hits) {
@@ -70,6 +75,26 @@ void modC_PickStep::AddPicks(gdy_CompositeHitSet const& hits) {
   if (was) Highlight(false);
   hits_.AddCompositeHitSet(hits);
   if (was) Highlight(true);
+  ReportPicks();
+}
+
+namespace {
+// The pick step reporting a change of its picks, if any. Kept outside the
+// step: a receiver may discard the step while it reports.
+modC_PickStep const*& ReportingStep() {
+  static modC_PickStep const* step = nullptr;
+  return step;
+}
+}  // namespace
+
+bool modC_PickStep::ReportingPicks() const { return ReportingStep() == this; }
+
+void modC_PickStep::ReportPicks() {
+  struct Mark {
+    modC_PickStep const* was;
+    explicit Mark(modC_PickStep const* step) : was(ReportingStep()) { ReportingStep() = step; }
+    ~Mark() { ReportingStep() = was; }
+  } mark(this);
   ValueChanged();
 }
 

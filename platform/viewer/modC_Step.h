@@ -34,7 +34,8 @@ public:
   modC_Step(modC_Procedure* procedure, int id, char const* name = "");
   modC_Step(modC_Step const&) = delete;
   modC_Step& operator=(modC_Step const&) = delete;
-  virtual ~modC_Step() = default;
+  // A pick step that goes stops being the current one (gdy_PickStep).
+  virtual ~modC_Step();
 
   virtual modC_StepKind Kind() const = 0;
   int StepId() const { return id_; }
@@ -110,6 +111,9 @@ public:
   void SetExcludedPicks(gdy_CompositeHitSet const& hits) { excluded_ = hits; }
   // Earlier picks the step starts with (an edited set's entities).
   void AddPrevSelections(gdy_CompositeHitSet const& hits) { hits_.AddCompositeHitSet(hits); }
+  // True while the step reports that its picks changed (SetPicks,
+  // AddPicks), so a receiver can tell a pick from other value changes.
+  bool ReportingPicks() const;
 
   gdy_CompositeHitSet const* ConstPickHitSet() const { return &hits_; }
   gdy_CompositeHitSet* PickHitSet() { return &hits_; }
@@ -124,6 +128,7 @@ public:
 
 private:
   void Check(gdy_CompositeHitSet const& hits, int alreadyHeld) const;
+  void ReportPicks();
   std::vector<int> allowedKinds_;
   gdy_CompositeHitSet hits_;
   gdy_CompositeHitSet excluded_;

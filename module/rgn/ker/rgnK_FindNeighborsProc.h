@@ -3,7 +3,8 @@
 // (rgnK_FindNeighborsProc: the faces, edges, vertices, elements and nodes
 // next to the selected ones) and by curvature (rgnK_CurvatureProc: the faces
 // that continue the selected faces smoothly with a surface of the same
-// kind). Each runs to its end in Start: it makes the added entities that the
+// kind). The selection is that of the pick step now running (gdy_PickStep),
+// else the scene's. Each runs to its end in Start: it makes the added entities that the
 // viewport's display group hides visible through display-group leaf
 // commands, adds the entities to the selection, reports and ends the mode.
 #include "gdy_CompositeHit.h"

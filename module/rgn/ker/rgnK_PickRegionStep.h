@@ -40,6 +40,9 @@ public:
   void ClearSideDisplay();
   // Clears the scene editor's transient arrows.
   void ClearArrows();
+  // The journal lines and text of the picks as geometry sequences (when
+  // command text is computed).
+  void CreateGeometrySequences();
 
   gdy_CompositeHitSet const* ConstPickHitSet() const;
   cow_String GetCommandString() const { return command_; }
@@ -87,7 +90,9 @@ private:
   bool EndsStep(modC_Step* after);
   void CreateSetBasedRegion();
   void CreateSurfaceBasedRegion();
-  void ComputeSpaceAndDim();
+  void ComputeGeomSpaceAndDim();
+  void ComputeMeshSpaceAndDim();
+  void AnalyticRigidCheck();
   modC_PickStep* NewFlipStep(int id);
 
   omu_Varray<int> endList_;

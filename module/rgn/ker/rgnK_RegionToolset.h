@@ -47,7 +47,11 @@ private:
 // components ("mdb", "models", M, "parts", P, "allSets", N).
 class rgnK_RegionHighlighter {
 public:
+  // Highlights the set or surface in the current viewport (a surface, not a
+  // skin or stringer, also with its sides, translucent); the viewport is
+  // redrawn even when the path names nothing on display.
   void Highlight(cow_List<cow_String> const& path);
+  // Removes everything highlighted since the last call.
   void Unhighlight();
   gdy_CompositeHitSet const& Highlighted() const { return highlighted_; }
   // The region reference a path describes (empty when it names none).

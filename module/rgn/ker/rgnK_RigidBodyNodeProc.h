@@ -18,6 +18,9 @@ public:
   void Start(omu_Primitive const* argument) override;
   bool CheckPreRequisites() override;
   void StepDoneHook(modC_Step* step) override;
+  // A change of the point step's values other than a pick (or typed
+  // point) ends the mode.
+  void ValueChangedHook(modC_Step* step) override;
   void BackupHook(modC_Step*) override {}
   void StepAbortHook(modC_Step*) override {}
   cow_String const& PendingDeletion() const { return pending_; }

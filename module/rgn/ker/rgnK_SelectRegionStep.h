@@ -93,9 +93,14 @@ public:
 protected:
   void BringToFront(modC_Step* alternative);
   void PrevSelectionsFromHits(gdy_CompositeHitSet const& hits);
+  // Earlier selections for the pick step: excluded entities as its
+  // excluded picks.
+  void GivePickStep(gdy_CompositeHitSet const& hits);
 
   gdy_Scene* scene_;
   int regionType_;
+  // The list at construction; a command sent while the step lives replaces
+  // it, so the queries read the object the scene shows instead.
   ftr_FeatureList const* list_ = nullptr;
   rgnK_SelectSetStep* setStep_;
   rgnK_PickRegionStep* pickStep_;

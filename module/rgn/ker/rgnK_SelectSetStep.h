@@ -80,6 +80,7 @@ private:
 
   gdy_Scene* scene_;
   int regionType_;
+  // Taken afresh from the scene by every rebuild of the lists.
   ftr_FeatureList const* list_ = nullptr;
   bool unhighlightOnConfirm_ = false;
   int highlightedType_ = 0;

@@ -15,6 +15,11 @@ void rgnK_ApplyElementPickSettings(modC_PickStep& step, bool nativePick);
 // The picks of the set of that name whose kind is one of `kinds` (all
 // kinds when empty).
 gdy_CompositeHitSet rgnK_SetHits(ftr_FeatureList const& list, cow_String const& name, std::vector<int> const& kinds);
+// Splits a set's picks into the entities it holds and the lower-dimensional
+// entities it excludes (marked ignored in the set's hits); the excluded
+// ones come out unmarked, as a pick step's excluded picks are.
+void rgnK_SplitExcludedHits(gdy_CompositeHitSet const& hits, gdy_CompositeHitSet& kept,
+                            gdy_CompositeHitSet& excluded);
 // True when a geometry pick on an analytic rigid instance holds only
 // reference points and edges (point-to-point wires).
 bool rgnK_ValidAnalyticalRigidSelection(ftr_FeatureList const& list, gdy_CompositeHitSet const& hits);

@@ -166,6 +166,11 @@ std::vector<Golden> const goldens = {
      {A, "f1 = obj.instances['Part-1-1'].faces", "@faces1 f1 1 10 2,5", "f2 = obj.instances['Part-1-2'].faces",
       "@faces2 f2 2 10 1"},
      "faceSeq=(faces1+faces2)"},
+    // Vertices alone, without keywords: the tuple of one sequence name.
+    {"VerticesOfOneInstance", 1, ASSEMBLY, GEOMETRY, {{gdy_VERTEX_HIT, 1, {3}}}, {},
+     {A, "v1 = obj.instances['Part-1-1'].vertices", "verts1 = v1[2:3]"}, "(verts1,)"},
+    {"VerticesOfThePart", 1, PART, GEOMETRY, {{gdy_VERTEX_HIT, 0, {3}}}, {}, {P, "v = p.vertices", "verts = v[2:3]"},
+     "(verts,)"},
     // Reference points: a tuple of subscripts with their own numbers in
     // every mode.
     {"RefPointsByIndex", 1, ASSEMBLY, GEOMETRY, {{gdy_REFPOINT_HIT, 1, {4, 9}}}, {},
@@ -178,6 +183,9 @@ std::vector<Golden> const goldens = {
      {A, "r1 = obj.instances['Part-1-1'].referencePoints", "refPoints1=(r1[4],)",
       "r2 = obj.instances['Part-1-2'].referencePoints", "refPoints2=(r2[9],)"},
      "referencePoints=(refPoints1,refPoints2,)"},
+    {"RefPointsOfOneInstanceInASet", 0, ASSEMBLY, SET, {{gdy_REFPOINT_HIT, 1, {4, 9}}}, {},
+     {A, "r1 = obj.instances['Part-1-1'].referencePoints", "refPoints1=(r1[4],r1[9],)"},
+     "referencePoints=refPoints1"},
     // Sets: elements and edges share the letter e, so each gets its line.
     {"ElementsAndEdgesByIndex", 1, ASSEMBLY, SET, {{gdy_ELEMENT_HIT, 1, {0, 2}}, {gdy_EDGE_HIT, 1, {5}}}, {},
      {A, "e1 = obj.instances['Part-1-1'].elements", "elements1 = e1[0:1]+e1[2:3]",
@@ -250,6 +258,16 @@ std::vector<Golden> const goldens = {
      "(nodes1,)"},
     {"ElementFaceSides", 1, PART, MESH_SIDES, {{gdy_ELEMFACE_HIT, 0, {19}}}, {},
      {P, "e1 = p.elements", "face4Elems = e1[2:3]"}, "((face4Elems,FACE4),)"},
+    // A hit that is neither element faces nor edges writes nothing but
+    // counts in the hit numbers.
+    {"ElementFaceSidesCountSkippedHits", 1, PART, MESH_SIDES, {{gdy_NODE_HIT, 0, {1}}, {gdy_ELEMFACE_HIT, 0, {19}}}, {},
+     {P, "e2 = p.elements", "face4Elems2 = e2[2:3]"}, "((face4Elems2,FACE4),)"},
+    // Element edge 1 of element 2: the list of index 1.
+    {"ElementEdgeSides", 1, PART, MESH_SIDES, {{gdy_ELEMEDGE_HIT, 0, {65}}}, {},
+     {P, "e1 = p.elements", "face2Elems = e1[2:3]"}, "((face2Elems,FACE2),)"},
+    // A side given with the hit wins over the entity's own face.
+    {"ElementFacesOnSideOne", 1, PART, MESH_SIDES, {{gdy_ELEMFACE_HIT, 0, {19}, gdy_SIDE1}}, {},
+     {P, "e1 = p.elements", "side1Elems = e1[2:3]"}, "((side1Elems,SIDE1),)"},
     // A region with excluded edges.
     {"RegionWithExclusionByIndex", 1, ASSEMBLY, REGION, {{gdy_FACE_HIT, 1, {3}}}, {{gdy_EDGE_HIT, 1, {2}}},
      {A, "f1 = obj.instances['Part-1-1'].faces", "faces1 = f1[2:3]", "xe1 = obj.instances['Part-1-1'].edges",
@@ -474,6 +492,41 @@ TEST_F(CommandObjTest, SequenceCommandOfRecordsOfOneType) {
                          ", f.findAt" + a5.AsString(0).Std() + ")";
   EXPECT_EQ(writer.CreateSequenceCmd(records, 4, nullptr, rep, brp_HitRecord::brp_FACE, "faceList", "f", part_.get()).Std(),
             expected);
+}
+
+// Issued mesh sequences: lines delivered at once, the text closed also for
+// several hits; the assembly's own mesh is addressed on the object variable.
+TEST_F(CommandObjTest, IssuedMeshSequencesAreDeliveredAndClosed) {
+  rgnK_CommandObj writer(&Assembly());
+  cmdK_CommandDeliveryRole& d = cmdK_CommandDeliveryRole::Instance();
+  gdy_CompositeHitSet two = Hits({{gdy_ELEMENT_HIT, 1, {0}}, {gdy_ELEMENT_HIT, 0, {3}}});
+  cow_String lines, text("kept");
+  int before = d.Delivered().Length();
+  cow_String result = writer.CreateMeshSequence(&two, 2, *assembly_, lines, text, true);
+  EXPECT_EQ(result.Std(), "(elems1,elems2,)");
+  EXPECT_EQ(text.Std(), "kept");
+  EXPECT_EQ(lines.Std(),
+            "obj = tst_asm\nz1 = obj.instances['Part-1-1'].elements\nelems1 = z1[0:1]\nz2 = obj.elements\n"
+            "elems2 = z2[3:4]\n");
+  ASSERT_EQ(d.Delivered().Length(), before + 1);
+  EXPECT_EQ(d.Delivered().Last().Std(), lines.Std());
+  // An object of another kind writes empty variable lines.
+  EXPECT_EQ(rgnK_CommandObj::MeshVariableLine(gcu_GeomCommandObj(nullptr, omu_Shortcut()), "z1", "elements", 1000).Std(),
+            "\n");
+}
+
+// Hits without a side in a surface pick: one message each, no text.
+TEST_F(CommandObjTest, SurfaceHitsWithoutAnySideGiveOneMessageEach) {
+  Mode(1);
+  rgnK_CommandObj writer(&Part());
+  gdy_CompositeHitSet hits = Hits({{gdy_FACE_HIT, 0, {1}}, {gdy_EDGE_HIT, 0, {2}}});
+  cow_String lines, text;
+  writer.CreateSurfaceSequences(&hits, *part_, lines, text);
+  EXPECT_EQ(text.Std(), "");
+  EXPECT_EQ(lines.Std(), "p = tst_part\n");
+  std::vector<cow_String> printed = cmdC_GetWIP()->Texts(wip_Record::PRINT);
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0].Std(), "Skipping entity with invalid surface type for surface creation.\n");
 }
 
 TEST_F(CommandObjTest, PerHitSequencesAreDeliveredAndSummed) {

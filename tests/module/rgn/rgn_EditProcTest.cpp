@@ -4,6 +4,7 @@
 // leaves the part holding what the same command typed in Python makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "omu_Primitive.h"
 #include "omu_PrimTuple.h"
 #include "pyt_InterpreterRole.h"
+#include "rgnF_Set.h"
 #include "rgnK_RegionToolset.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
@@ -112,6 +114,39 @@ TEST_F(EditProcTest, EditGeometrySetReplacesItsEntitiesWithThePicks) {
   EXPECT_EQ(Members("sets", "Top", "faces"), Members("sets", "Typed", "faces"));
   ASSERT_FALSE(Reports().empty());
   EXPECT_EQ(Reports().back().rfind("The set 'Top' has been ", 0), 0u) << Reports().back();
+}
+
+TEST_F(EditProcTest, EditGeometrySetConfirmedUnchangedKeepsItsExcludedEntities) {
+  ASSERT_TRUE(Run(std::string("p = ") + partPath + "\n"
+                  "p.Set(cells=p.cells[0:1], xFaces=p.faces[0:1], name='Cut')\n"
+                  "p.Set(cells=p.cells[0:1], xFaces=p.faces[0:1], name='Typed')"));
+  Bind();
+  auto entries = [](char const* name) {
+    ftr_FeatureList const& list = bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart("Box")->ConstGetFeatureList();
+    auto const* set = dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSet(list, name));
+    std::vector<std::string> out;
+    if (!set) return out;
+    for (int instance : set->InstanceIds())
+      for (rgnF_GeomEntry const& e : set->RecoverInput(instance))
+        out.push_back(std::to_string(e.kind) + ":" + std::to_string(e.index) + ":" + std::to_string(e.sideCode));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> before = entries("Cut");
+  ASSERT_EQ(before, entries("Typed"));
+  ASSERT_EQ(before.size(), 2u);
+  omu_PrimString name("Cut");
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_EditGeomSetProc", &name));
+  // The cell is picked; the face it excludes is an excluded pick.
+  EXPECT_EQ(d.StepAs<modC_PickStep>()->HitCount(), 1);
+  EXPECT_EQ(d.StepAs<modC_PickStep>()->ExcludedHitSet()->HitCount(), 1);
+  d.Done();
+  Bind();
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(entries("Cut"), before);
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back(), "The set 'Cut' has been edited (1 cell).");
 }
 
 TEST_F(EditProcTest, EditNodeAndElementSetsKeepThePicksOfTheirKind) {

@@ -4,6 +4,7 @@
 // after mesh changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -159,6 +160,30 @@ TEST_F(MapperTest, PartToPartRenamesInternalSetsAndMergesWhenMappedAgain) {
   EXPECT_TRUE(cmdC_GetWIP()->Texts(wip_Record::WARNING).empty());
 }
 
+// A source not mapped before whose renamed internal set meets a set of that
+// name in the target: the new set takes the next free name, and its region
+// pair names it as created.
+TEST_F(MapperTest, ARenamedInternalSetWhoseNameIsTakenGetsTheNextFreeName) {
+  AddSet("Part-1", Set("_PickedSet12", 1000, {Entry(gml_FaceKind, cutFace_)}, true));
+  AddSet("Part-2", Set("_PickedSet12_#3", 1000, {Entry(gml_FaceKind, 1)}, true));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel* model = mdb.GetModel("Model-1");
+  ftr_PrimaryObject& target = *model->GetPart("Part-2");
+  rgnK_RegionMapper mapper;
+  mapper.SetSourceIdNumber(3);
+  mapper.MapRegions(target, *model->ConstGetPart("Part-1"), map_, "Part-1", "Part-2", {});
+
+  EXPECT_EQ(Indices(Find(target.ConstGetFeatureList(), "_PickedSet12_#3")->RecoverInput(1000)), std::vector<int>{1});
+  rgnF_GeomSet const* created = Find(target.ConstGetFeatureList(), "_PickedSet12_#3-1");
+  ASSERT_TRUE(created);
+  EXPECT_TRUE(created->IsInternal());
+  EXPECT_EQ(Indices(created->RecoverInput(1000)), Became(cutFace_));
+  cow_List<rgnC_RegionPair> const& pairs = mapper.RegionPairs().ConstGet("Part-1", {});
+  ASSERT_EQ(pairs.Length(), 1);
+  EXPECT_EQ(pairs[0].second.FullName().Std(), "Part-2._PickedSet12_#3-1");
+  EXPECT_TRUE(cmdC_GetWIP()->Texts(wip_Record::WARNING).empty());
+}
+
 TEST_F(MapperTest, ASetOfTheNameOfADifferentKindIsLeftAlone) {
   AddSet("Part-1", Set("Faces-1", 1000, {Entry(gml_FaceKind, wholeFace_)}, false));
   AddSet("Part-2", Set("Faces-1", 1000, {Entry(gml_FaceKind, 1, gdy_SIDE1)}, false, rgnC_GEOMETRY | rgnC_SURFACE));
@@ -217,6 +242,34 @@ TEST_F(MergeTest, SetsOfMergedInstancesAreUpdatedInPlace) {
   // A set of an instance that was not merged is unchanged.
   EXPECT_EQ(ById(otherId_)->InstanceIds().ToVector(), std::vector<int>{instance2});
   EXPECT_EQ(Indices(ById(otherId_)->RecoverInput(instance2)), std::vector<int>{wholeFace_});
+}
+
+// A set on two merged instances: with the old entities deleted, the merged
+// instance still gets the entities of both.
+TEST_F(MergeTest, ASetOnTwoMergedInstancesKeepsTheEntitiesOfBoth) {
+  rgnF_GeomSet* both = Set("Both", instance1, {Entry(gml_FaceKind, cutFace_)}, false);
+  both->AddEntity(instance2, Entry(gml_FaceKind, wholeFace_));
+  int id = AddSet("", both);
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  rgnK_RegionMapper mapper;
+  cow_List<gml_BoolMap const*> maps;
+  maps.Append(&map_);
+  maps.Append(&map_);
+  omu_Varray<void*> mergedFeatures;
+  mergedFeatures.Add(const_cast<ftr_Feature*>(asm_.ConstGet(instance1)));
+  mergedFeatures.Add(const_cast<ftr_Feature*>(asm_.ConstGet(instance2)));
+  mapper.MapRegions(asm_, maps, mergedFeatures, "Merged-1", true);
+  bas_Basis::Replace(mdb);
+
+  std::vector<int> expected = Became(cutFace_);
+  for (int f : Became(wholeFace_)) expected.push_back(f);
+  std::sort(expected.begin(), expected.end());
+  std::vector<int> got = Indices(ById(id)->RecoverInput(merged_));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_FALSE(ById(id)->InstanceIds().Contains(instance1));
+  EXPECT_FALSE(ById(id)->InstanceIds().Contains(instance2));
 }
 
 TEST_F(MergeTest, WithoutSetUpdatesInternalSetsAreCopiedUnderANewName) {

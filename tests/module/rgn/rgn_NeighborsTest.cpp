@@ -18,12 +18,15 @@
 #include "dgbK_DisplayGroupInstance.h"
 #include "ftr_EvaluatedModels.h"
 #include "gcu_GeomCommandObj.h"
+#include "gdy_CommandSequence.h"
 #include "gdy_EditorDisplayGroup.h"
+#include "gdy_PickStep.h"
 #include "gdy_Scene.h"
 #include "gml_Construct.h"
 #include "gml_GeometricModel.h"
 #include "modC_Driver.h"
 #include "omi_Singleton.h"
+#include "omu_PrimTuple.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_RegionToolset.h"
 #include "rgn_ProcFixture.h"
@@ -88,6 +91,28 @@ protected:
     return out;
   }
   static std::string Added(int n) { return std::to_string(n) + " entities were added to the selections."; }
+  // Starts the create-set procedure for a geometry set and answers its
+  // dialog, so that its pick step runs.
+  static void StartSetPick(modC_Driver& d, char const* name) {
+    ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+    EXPECT_FALSE(gdy_PickStep::IsCurrentStepValid());
+    auto form = std::make_shared<omu_PrimTuple>(2);
+    form->Put(name);
+    form->Put(0);
+    d.SubmitForm(form);
+    ASSERT_EQ(d.StepKind(), modC_PICK_STEP);
+  }
+  // The picked numbers of a kind of a pick step.
+  static std::vector<int> Picked(modC_PickStep const& step, int kind) {
+    std::vector<int> out;
+    gdy_CompositeHitSet const& s = *step.ConstPickHitSet();
+    for (int i = 0; i < s.NumCompositeHits(); ++i)
+      if (s.GetCompositeHit(i)->Kind() == kind)
+        for (int n : s.GetCompositeHit(i)->Numbers()) out.push_back(n);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
 
 };
 
@@ -232,6 +257,86 @@ TEST_F(NeighborsTest, WarningsForNoSelectionsNothingAddedAndVirtualHits) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// While a procedure picks, the neighbour mode started beside it grows that
+// step's picks instead of the scene's selections, without the count
+// message; the set is then made of the grown pick.
+TEST_F(NeighborsTest, WhileAPickStepRunsTheNeighboursJoinItsPicks) {
+  modC_Driver set;
+  ASSERT_NO_FATAL_FAILURE(StartSetPick(set, "Set-1"));
+  ASSERT_TRUE(gdy_PickStep::IsCurrentStepValid());
+  modC_PickStep* step = gdy_PickStep::GetCurrentStep();
+  ASSERT_EQ(step, set.Step());
+  set.AddPicks(Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  gdy_CompositeHitSet outside = Hits(gdy_EDGE_HIT, {1});
+  scene_.Selections() = outside;
+
+  modC_Driver grow;
+  ASSERT_TRUE(grow.StartMode("rgn", "rgnK_FindNeighborsProc"));
+  EXPECT_TRUE(grow.IsEnded());
+  EXPECT_TRUE(Texts(wip_Record::WARNING).empty());
+  EXPECT_TRUE(Texts(wip_Record::DISPLAY).empty());
+  std::vector<int> expected = SidesOf(BoxModel(), tst_BoxTopFace);
+  expected.push_back(tst_BoxTopFace);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Picked(*step, gdy_FACE_HIT), expected);
+  EXPECT_EQ(Selected(gdy_EDGE_HIT), std::vector<int>{1});
+  EXPECT_EQ(scene_.Selections().HitCount(), outside.HitCount());
+
+  ASSERT_EQ(set.Step(), step);
+  set.Done();
+  EXPECT_TRUE(set.IsEnded());
+  EXPECT_FALSE(gdy_PickStep::IsCurrentStepValid());
+  ASSERT_FALSE(Sent().empty());
+  EXPECT_EQ(Sent().back(), "p.Set(faces=faces, name='Set-1')");
+  omi_BlkBitVect grown;
+  for (int f : expected) grown.SetBit(uint32_t(f));
+  EXPECT_EQ(Sent()[Sent().size() - 2],
+            "p = tst_part\nf = p.faces\nfaces = " + gdy_createCommandSequence("f", grown, -1).Std() + "\n");
+
+  // With the pick step gone the scene's selections grow again, reported.
+  cmdC_GetWIP()->ClearRecords();
+  Run("rgnK_FindNeighborsProc", Hits(gdy_FACE_HIT, {tst_BoxTopFace}));
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{Added(4)});
+}
+
+// The pick step of a procedure stops being current when it is cancelled,
+// and when it goes; nested steps give way to the earlier one.
+TEST_F(NeighborsTest, APickStepIsCurrentOnlyWhileItRuns) {
+  {
+    modC_Driver set;
+    ASSERT_NO_FATAL_FAILURE(StartSetPick(set, "Set-1"));
+    EXPECT_TRUE(gdy_PickStep::IsCurrentStepValid());
+    set.Cancel();
+    EXPECT_FALSE(gdy_PickStep::IsCurrentStepValid());
+    EXPECT_EQ(gdy_PickStep::GetCurrentStep(), nullptr);
+  }
+  {
+    modC_Driver set;
+    ASSERT_NO_FATAL_FAILURE(StartSetPick(set, "Set-1"));
+    ASSERT_TRUE(gdy_PickStep::IsCurrentStepValid());
+  }
+  EXPECT_FALSE(gdy_PickStep::IsCurrentStepValid());
+
+  modC_PickStep outer(nullptr, 1);
+  outer.Execute(nullptr);
+  {
+    modC_PickStep inner(nullptr, 2);
+    inner.Execute(nullptr);
+    EXPECT_EQ(gdy_PickStep::GetCurrentStep(), &inner);
+  }
+  EXPECT_EQ(gdy_PickStep::GetCurrentStep(), &outer);
+  // A pick-one step and kinds it does not take receive nothing.
+  outer.AllowKind(gdy_FACE_HIT);
+  EXPECT_EQ(gdy_PickStep::UpdateDGSelections(Hits(gdy_EDGE_HIT, {1, 2})), 0);
+  EXPECT_EQ(gdy_PickStep::UpdateDGSelections(Hits(gdy_FACE_HIT, {1, 2})), 2);
+  EXPECT_EQ(outer.HitCount(), 2);
+  outer.SetPickOne(true);
+  EXPECT_EQ(gdy_PickStep::UpdateDGSelections(Hits(gdy_FACE_HIT, {3})), 0);
+  outer.Done();
+  EXPECT_FALSE(gdy_PickStep::IsCurrentStepValid());
+  EXPECT_EQ(gdy_PickStep::UpdateDGSelections(Hits(gdy_FACE_HIT, {3})), 0);
+}
+
 class CurvatureTest : public NeighborsTest {
 protected:
   // The cylinder with its curved face split by the plane x = 0.
@@ -283,6 +388,21 @@ TEST_F(CurvatureTest, CoplanarFacesOfAPlateJoinAndHiddenOnesGetALeaf) {
   EXPECT_EQ(sent[1],
             "leaf = dgm.LeafFromGeometry(faceSeq=faces)\n"
             "session.viewports['Viewport: 1'].partDisplay.displayGroup.add(leaf=leaf)");
+}
+
+TEST_F(CurvatureTest, WhileAPickStepRunsTheContinuingFacesJoinItsPicks) {
+  ASSERT_NO_FATAL_FAILURE(ShowSplitCylinder());
+  modC_Driver set;
+  ASSERT_NO_FATAL_FAILURE(StartSetPick(set, "Curved"));
+  set.AddPicks(Hits(gdy_FACE_HIT, {curved_[0]}));
+  modC_Driver grow;
+  ASSERT_TRUE(grow.StartMode("rgn", "rgnK_CurvatureProc"));
+  EXPECT_TRUE(grow.IsEnded());
+  EXPECT_TRUE(Texts(wip_Record::DISPLAY).empty());
+  ASSERT_TRUE(gdy_PickStep::IsCurrentStepValid());
+  EXPECT_EQ(Picked(*gdy_PickStep::GetCurrentStep(), gdy_FACE_HIT), curved_);
+  EXPECT_EQ(scene_.Selections().HitCount(), 0);
+  set.Cancel();
 }
 
 // The box's faces meet at right angles: no growth.

@@ -21,6 +21,7 @@
 #include "rgnK_PickRegionStep.h"
 #include "rgnK_RegionProc.h"
 #include "rgnK_RegionToolset.h"
+#include "rgnK_SetProc.h"
 #include "rgnK_SurfaceProc.h"
 #include "rgn_ProcFixture.h"
 #include "tst_Embed.h"
@@ -120,6 +121,43 @@ TEST_F(ProcTest, CreateNodeSetSwitchesTheMeshDisplayOnAndOffAgainOnBackup) {
   ASSERT_EQ(Sent().size(), 2u);
   EXPECT_EQ(Sent()[1], "p.Set(nodes=nodes, name='Nodes-1')");
   EXPECT_EQ(Texts(wip_Record::VERBOSE).back(), "The set 'Nodes-1' has been created (3 nodes).");
+}
+
+TEST_F(ProcTest, AMeshDisplayTheUserHadOnIsNeitherSwitchedNorSwitchedOff) {
+  sesC_DisplayOptions options = scene_.GetDisplayOptions();
+  options.mesh = true;
+  scene_.SetDisplayOptions(options);
+  {
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+    d.SubmitForm(Form("Nodes-1", 1));
+    auto* proc = dynamic_cast<rgnK_RegionProc*>(d.Procedure());
+    ASSERT_NE(proc, nullptr);
+    EXPECT_FALSE(proc->MeshDisplaySwitchedOn());
+    proc->SetMeshDisplay(false);
+    ASSERT_TRUE(d.Backup());
+    d.Cancel();
+  }
+  EXPECT_TRUE(scene_.GetDisplayOptions().mesh);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ProcTest, OrphanMeshPartOffersMeshOnlyAndLeavesTheDisplayAlone) {
+  Show(&MeshPart());
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_CreateSetProc"));
+  EXPECT_EQ(d.StepAs<modC_DialogStep>()->GetInitialValues()->AsString().Std(), "('', -1, 1, False)");
+  auto* proc = dynamic_cast<rgnK_RegionProc*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  EXPECT_TRUE(proc->HasOrphanMesh());
+  EXPECT_FALSE(proc->HasNativeMesh());
+  d.SubmitForm(Form("Orphan-Nodes", 1));
+  EXPECT_FALSE(scene_.GetDisplayOptions().mesh);
+  d.Pick(Hits(gdy_NODE_HIT, {1, 2}));
+  ASSERT_TRUE(d.IsEnded());
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.Set(nodes=nodes, name='Orphan-Nodes')");
+  EXPECT_EQ(Texts(wip_Record::VERBOSE), (std::vector<std::string>{"The set 'Orphan-Nodes' has been created (2 nodes)."}));
 }
 
 TEST_F(ProcTest, CancelAndBadNamesSendNothing) {
@@ -230,6 +268,50 @@ TEST_F(ProcTest, BackingOutOfTheEndQuestionReturnsToThePick) {
   EXPECT_EQ(Sent()[1], "p.Surface(side1Faces=side1Faces, name='Ends')");
 }
 
+TEST_F(ProcTest, BackingOutOfTheMeshSurfacePickRestoresTheDisplayAndRefreshes) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+  d.SubmitForm(SurfaceForm("Mesh-Surf", true));
+  ASSERT_EQ(d.Procedure()->CurrentStep()->StepId(), 1);
+  EXPECT_TRUE(scene_.GetDisplayOptions().mesh);
+  int refreshes = scene_.Refreshes();
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.StepId(), 0);
+  EXPECT_FALSE(scene_.GetDisplayOptions().mesh);
+  EXPECT_GT(scene_.Refreshes(), refreshes);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"session.viewports['Viewport: 1'].partDisplay.setValues(mesh=ON)",
+                                              "session.viewports['Viewport: 1'].partDisplay.setValues(mesh=OFF)"}));
+  // Backing out of any other step refreshes the scene too.
+  d.SubmitForm(SurfaceForm("x')\nimport os#", false));
+  ASSERT_EQ(d.StepId(), 900);
+  refreshes = scene_.Refreshes();
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.StepId(), 0);
+  EXPECT_EQ(scene_.Refreshes(), refreshes + 1);
+  d.Cancel();
+  EXPECT_EQ(Sent().size(), 2u);
+}
+
+TEST_F(ProcTest, SurfaceProcedureRestoresTheSessionPickFlagHoweverItEnds) {
+  sesC_PickOptions* options = omi_Singleton<sesC_PickOptions>::Instance();
+  bool before = options->flag;
+  for (bool cancel : {true, false}) {
+    options->flag = true;
+    {
+      modC_Driver d;
+      ASSERT_TRUE(d.StartMode("rgn", "rgnK_SurfaceCreateProc"));
+      EXPECT_FALSE(options->flag);
+      d.SubmitForm(SurfaceForm("Flag", false));
+      if (cancel) d.Cancel();
+      else d.Pick(Hits(gdy_FACE_HIT, {1}));
+      EXPECT_TRUE(d.IsEnded());
+      EXPECT_FALSE(options->flag);
+    }
+    EXPECT_TRUE(options->flag);
+  }
+  options->flag = before;
+}
+
 TEST_F(ProcTest, ReportSummaries) {
   gdy_CompositeHitSet hits = Hits(gdy_CELL_HIT, {1});
   hits.AddCompositeHitSet(Hits(gdy_FACE_HIT, {1, 2}));
@@ -246,5 +328,71 @@ TEST_F(ProcTest, ReportSummaries) {
   rgnK_AppendEntityCount(text, "node", "nodes", 0);
   EXPECT_TRUE(text.IsEmpty());
 }
+
+// Picks of one kind for the report table: `reinforcement` 0 plain, else
+// the reinforcement kind of flagged hits (21 skin, 22 stringer).
+struct ReportPick {
+  int kind;
+  int count;
+  int reinforcement;
+};
+
+struct ReportCase {
+  char const* name;
+  std::vector<ReportPick> picks;
+  bool edited;
+  char const* setMessage;
+  char const* surfaceMessage;
+};
+
+class ReportTest : public ProcTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportTest, SetAndSurfaceReportsCountWhatWasPicked) {
+  gdy_CompositeHitSet hits;
+  int number = 1;
+  for (ReportPick const& p : GetParam().picks) {
+    gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_GEOM_HITREC, p.kind, gdy_NO_SIDE, 1000);
+    if (p.reinforcement) {
+      ctx.reinforcement = true;
+      ctx.reinforcementKind = p.reinforcement;
+    }
+    for (int i = 0; i < p.count; ++i) hits.AddHit(ctx, number++);
+  }
+  rgnK_CreateSetProc proc;
+  proc.ReportSetResult("S", hits, GetParam().edited);
+  proc.ReportSurfaceResult("S", hits, GetParam().edited);
+  EXPECT_EQ(Texts(wip_Record::VERBOSE),
+            (std::vector<std::string>{GetParam().setMessage, GetParam().surfaceMessage}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportTest,
+    ::testing::Values(
+        ReportCase{"CellAndFaces", {{gdy_CELL_HIT, 1, 0}, {gdy_FACE_HIT, 2, 0}}, false,
+                   "The set 'S' has been created (1 cell, 2 faces).", "The surface 'S' has been created (2 faces)."},
+        ReportCase{"Nodes", {{gdy_NODE_HIT, 3, 0}}, true, "The set 'S' has been edited (3 nodes).",
+                   "The surface 'S' has been edited ()."},
+        ReportCase{"NothingCounted", {{gdy_ELEMFACE_HIT, 2, 0}}, false, "The set 'S' has been created ().",
+                   "The surface 'S' has been created (2 mesh faces)."},
+        ReportCase{"EveryKind",
+                   {{gdy_VERTEX_HIT, 2, 0}, {gdy_REFPOINT_HIT, 1, 0}, {gdy_EDGE_HIT, 1, 0}, {gdy_ELEMENT_HIT, 4, 0}},
+                   false, "The set 'S' has been created (1 edge, 2 vertices, 1 reference point, 4 elements).",
+                   "The surface 'S' has been created (1 edge)."},
+        ReportCase{"SkinFaces", {{gdy_FACE_HIT, 3, gdy_SKIN_HIT}, {gdy_CELL_HIT, 1, 0}}, false,
+                   "The set 'S' has been created (3 faces) on the skins.",
+                   "The surface 'S' has been created (3 faces)."},
+        ReportCase{"OneStringer", {{gdy_EDGE_HIT, 1, gdy_STRINGER_HIT}}, true,
+                   "The set 'S' has been edited (1 edge) on the stringer.", "The surface 'S' has been edited (1 edge)."},
+        ReportCase{"SkinFacesAndStringers", {{gdy_FACE_HIT, 1, gdy_SKIN_HIT}, {gdy_EDGE_HIT, 2, gdy_STRINGER_HIT}},
+                   false, "The set 'S' has been created (1 face, 2 edges) on the skin.",
+                   "The surface 'S' has been created (1 face, 2 edges)."},
+        ReportCase{"SkinEdgesBeforeStringers",
+                   {{gdy_FACE_HIT, 1, gdy_SKIN_HIT}, {gdy_EDGE_HIT, 1, gdy_SKIN_HIT}, {gdy_EDGE_HIT, 3, gdy_STRINGER_HIT}},
+                   false, "The set 'S' has been created (1 face, 1 edge) on the skins.",
+                   "The surface 'S' has been created (1 face, 4 edges)."},
+        ReportCase{"FacesAndAMeshEdge", {{gdy_FACE_HIT, 2, 0}, {gdy_ELEMEDGE_HIT, 1, 0}}, false,
+                   "The set 'S' has been created (2 faces).",
+                   "The surface 'S' has been created (2 faces, 1 mesh edge)."}),
+    [](::testing::TestParamInfo<ReportCase> const& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -144,6 +144,32 @@ TEST_F(RefPointProcTest, ReplacingTheReferencePointDeletesItJustBeforeTheNewOneO
                                               "p.ReferencePoint(point=(1.0, 1.0, 1.0))"}));
 }
 
+TEST_F(RefPointProcTest, BackingUpFromThePointStepNeitherAsksAgainNorDeletesTwice) {
+  MarkReferencePoint();
+  std::string name = Part().ConstGetFeatureList().ConstGet(refPoint1)->GetName().Std();
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_RigidBodyNodeProc"));
+  d.Yes();
+  ASSERT_EQ(d.StepId(), 2);
+  // The question is forgotten once answered: backing up stays at the point.
+  EXPECT_FALSE(d.Backup());
+  if (d.StepId() == 1) d.Yes();
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  d.Type("2,0,0");
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"p = tst_part", "del p.features['" + name + "']",
+                                              "p.ReferencePoint(point=(2.0, 0.0, 0.0))"}));
+}
+
+TEST_F(RefPointProcTest, AChangeOfThePointStepOtherThanAPickEndsTheMode) {
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("rgn", "rgnK_RigidBodyNodeProc"));
+  ASSERT_EQ(d.StepId(), 2);
+  d.Step()->ValueChanged();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(RefPointProcTest, AnsweringNoEndsWithoutACommand) {
   MarkReferencePoint();
   modC_Driver d;
@@ -161,6 +187,10 @@ TEST_F(RefPointProcTest, OnTheAssemblyEachPickMakesOneAndTheModeGoesOn) {
   d.Pick(Hit(gdy_VERTEX_HIT, 1, instance1));
   EXPECT_EQ(d.StepId(), 2);
   d.Type("0.5, 0, 2");
+  EXPECT_EQ(d.StepId(), 2);
+  // Each pick starts afresh: one step held, and nothing to back up to.
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  EXPECT_FALSE(d.Backup());
   EXPECT_EQ(d.StepId(), 2);
   d.Cancel();
   EXPECT_EQ(Sent(), (std::vector<std::string>{"a = tst_asm", "a.ReferencePoint(point=a.instances['Part-1-1'].vertices[0])",

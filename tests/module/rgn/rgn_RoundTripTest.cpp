@@ -3,7 +3,8 @@
 // writer's Set text for picked faces, delivered and run, makes the same set
 // as the direct p.Set call in every journal mode; the create-set procedure
 // driven headless makes the set, journals its lines and reports it; a
-// cancelled or backed-up run leaves the part's sets as they were.
+// cancelled or backed-up run leaves the part's sets as they were. Edges,
+// vertices and side-1 surfaces round-trip as well.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -170,6 +171,61 @@ INSTANTIATE_TEST_SUITE_P(Modes, WriterSetTest,
                          ::testing::Values(ModeCase{sesC_COORDINATE, "Coordinates", "faces = f.findAt((("},
                                            ModeCase{sesC_INDEX, "Index", "faces = f[1:2]+f[4:5]\n"},
                                            ModeCase{sesC_MASK, "Mask", "faces = f.getSequenceFromMask(mask='#12')\n"}),
+                         [](::testing::TestParamInfo<ModeCase> const& info) { return std::string(info.param.name); });
+
+// Edges and vertices in one set, and side-1 faces as a surface: the
+// delivered text makes what the direct calls make, in each journal mode.
+class WriterKindsTest : public RoundTripTest, public ::testing::WithParamInterface<ModeCase> {
+protected:
+  static std::string Members(char const* repository, char const* name, char const* kind) {
+    return Eval(std::string("sorted(x.index for x in mdb.models['Geom'].parts['Bracket'].") + repository + "['" +
+                name + "']." + kind + ")");
+  }
+};
+
+TEST_P(WriterKindsTest, EdgesVerticesAndSurfacesMatchTheDirectCalls) {
+  omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(GetParam().mode);
+  ASSERT_TRUE(Run("p = mdb.models['Geom'].parts['Bracket']\n"
+                  "p.Set(edges=p.edges[0:1]+p.edges[2:3], vertices=p.vertices[1:2], name='DirectEV')\n"
+                  "p.Surface(side1Faces=p.faces[1:2]+p.faces[4:5], name='DirectS')"));
+  Bind();
+  gdy_CompositeHitSet hits;
+  auto* edges = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, 1000);
+  edges->AddHit(1);
+  edges->AddHit(3);
+  hits.AddCompositeHit(edges);
+  auto* vertex = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_VERTEX_HIT, gdy_NO_SIDE, 1000);
+  vertex->AddHit(2);
+  hits.AddCompositeHit(vertex);
+  rgnK_CommandObj writer;
+  int delivered = delivery().Delivered().Length();
+  writer.Set("PickedEV", &hits, nullptr);
+  ASSERT_EQ(delivery().Delivered().Length(), delivered + 2);
+  EXPECT_EQ(delivery().Delivered()[delivered + 1].Std(), "p.Set(vertices=verts,edges=edges, name='PickedEV')");
+  EXPECT_EQ(Members("sets", "PickedEV", "edges"), "[0, 2]");
+  EXPECT_EQ(Members("sets", "PickedEV", "edges"), Members("sets", "DirectEV", "edges"));
+  EXPECT_EQ(Members("sets", "PickedEV", "vertices"), Members("sets", "DirectEV", "vertices"));
+
+  Bind();
+  gdy_CompositeHitSet sided;
+  auto* faces = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_SIDE1, 1000);
+  faces->AddHit(2);
+  faces->AddHit(5);
+  sided.AddCompositeHit(faces);
+  rgnK_CommandObj surfaceWriter;
+  delivered = delivery().Delivered().Length();
+  surfaceWriter.GeometrySurface("PickedS", &sided);
+  ASSERT_EQ(delivery().Delivered().Length(), delivered + 2);
+  EXPECT_EQ(delivery().Delivered()[delivered + 1].Std(), "p.Surface(side1Faces=side1Faces, name='PickedS')");
+  EXPECT_EQ(Members("surfaces", "PickedS", "faces"), "[1, 4]");
+  EXPECT_EQ(Members("surfaces", "PickedS", "faces"), Members("surfaces", "DirectS", "faces"));
+  EXPECT_EQ(Eval("str(mdb.models['Geom'].parts['Bracket'].surfaces['PickedS'].sides)"),
+            Eval("str(mdb.models['Geom'].parts['Bracket'].surfaces['DirectS'].sides)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WriterKindsTest,
+                         ::testing::Values(ModeCase{sesC_COORDINATE, "Coordinates", ""},
+                                           ModeCase{sesC_INDEX, "Index", ""}, ModeCase{sesC_MASK, "Mask", ""}),
                          [](::testing::TestParamInfo<ModeCase> const& info) { return std::string(info.param.name); });
 
 // The create-set procedure on the part: the typed name and the picked faces

@@ -283,12 +283,38 @@ TEST_F(SelectStepTest, SurfaceCommandTextAndTheChosenHighlight) {
   list.SetValues(Choose(list, 3, "Top"));
   EXPECT_EQ(list.GetCommandString().Std(), "p.surfaces['Top']");
   gdy_GeomEditor* geometry = scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor");
+  int refreshes = scene_.Refreshes();
   list.RefreshHighlight(scene_.GetGdyEditor(), 1);
+  EXPECT_EQ(scene_.Refreshes(), refreshes + 1);
   EXPECT_EQ(list.HighlightedName().Std(), "Top");
   EXPECT_TRUE(geometry->Highlighted().Contains(gdy_FACE_HIT, 1000, tst_BoxTopFace));
   list.ClearHighlights();
   EXPECT_EQ(geometry->Highlighted().HitCount(), 0);
   EXPECT_TRUE(list.HighlightedName().IsEmpty());
+}
+
+TEST_F(SelectStepTest, ListRebuiltAfterAModelChangeReadsTheObjectShownNow) {
+  AddPartSets();
+  ShowPart();
+  modC_Driver d;
+  StepProc* p = StartRegionStep(d);
+  rgnK_SelectRegionStep& s = RegionStep(p);
+  AnswerGeometry(d);
+  d.Pick(Hits(gdy_EDGE_HIT, {1}));
+  ASSERT_EQ(p->done, 1);
+  // A command replaces the part; the viewport shows the new one.
+  AddSet("Part-1", GeomSet("Later", {Entry(gml_FaceKind, 6)}));
+  ShowPart();
+  EXPECT_FALSE(s.HasBeamHit());
+  // Cancelled, the list is rebuilt when it runs again.
+  rgnK_SelectSetStep* list = s.SetStep();
+  list->Cancel();
+  list->Execute(nullptr);
+  EXPECT_EQ(Std(list->Names()), (std::vector<std::string>{"Body", "Faces", "Later", "Nodes"}));
+  list->SetValues(Choose(*list, 0, "Later"));
+  ASSERT_NE(list->GetCompositeHits(), nullptr);
+  EXPECT_TRUE(list->GetCompositeHits()->Contains(gdy_FACE_HIT, 1000, 6));
+  list->Cancel();
 }
 
 // ---------------------------------------------------------------- the region step
@@ -452,6 +478,64 @@ TEST_F(SelectStepTest, BackupWithTheListInFrontCompletesTheStep) {
   EXPECT_TRUE(d.IsEnded());
   EXPECT_EQ(s.HitCount(), 1);
   EXPECT_TRUE(Sent().empty());
+}
+
+// A region step followed by a typed value: backing out of the list answers
+// the region step, and the procedure stays at the value it moved on to.
+class RegionThenValueProc : public modC_Procedure {
+public:
+  void Start(omu_Primitive const*) override {
+    region = new rgnK_SelectRegionStep(this, 1, 2, false, false, true, false);
+    ExecuteStep(region);
+  }
+  void StepDoneHook(modC_Step* finished) override {
+    if (finished->StepId() == 1) {
+      ++regionsDone;
+      ExecuteStep(new modC_KeyInStep(this, 2));
+    } else {
+      EndMode();
+    }
+  }
+  rgnK_SelectRegionStep* region = nullptr;
+  int regionsDone = 0;
+};
+
+TEST_F(SelectStepTest, BackupWithTheListInFrontMovesOnAndStaysThere) {
+  AddPartSets();
+  ShowPart();
+  modC_Driver d;
+  auto* p = new RegionThenValueProc;
+  d.Start(p);
+  d.Flip();
+  p->region->SetStep()->SetValues(Choose(*p->region->SetStep(), 0, "Faces"));
+  EXPECT_TRUE(d.Backup());
+  EXPECT_EQ(p->regionsDone, 1);
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_EQ(p->region->HitCount(), 2);
+  // From the value, backing up returns to the region step as usual.
+  EXPECT_TRUE(d.Backup());
+  EXPECT_EQ(d.Procedure()->CurrentStep(), p->region);
+  d.Cancel();
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(SelectStepTest, AChosenSetsExcludedEntitiesReachThePickAsExcludedPicks) {
+  rgnF_GeomEntry face = Entry(gml_FaceKind, 1);
+  face.sideCode = rgnK_MakeSideCode(gdy_NO_SIDE, true);
+  AddSet("Part-1", GeomSet("Cut", {Entry(gml_CellKind, 1), face}));
+  ShowPart();
+  modC_Driver d;
+  StepProc* p = StartRegionStep(d);
+  rgnK_SelectRegionStep& s = RegionStep(p);
+  d.Flip();
+  d.SubmitForm(Choose(*s.SetStep(), 0, "Cut"));
+  ASSERT_EQ(p->done, 1);
+  gdy_CompositeHitSet const* picks = s.PickStep()->ConstPickHitSet();
+  EXPECT_EQ(picks->HitCount(), 1);
+  EXPECT_TRUE(picks->Contains(gdy_CELL_HIT, 1000, 1));
+  gdy_CompositeHitSet const* excluded = s.PickStep()->EntityPickStep()->ExcludedHitSet();
+  EXPECT_EQ(excluded->HitCount(), 1);
+  EXPECT_TRUE(excluded->Contains(gdy_FACE_HIT, 1000, 1));
 }
 
 TEST_F(SelectStepTest, CancelLeavesTheModelUnchanged) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,270 @@ TEST_F(SidesTest, FlipMarksOnlyForPicksThatNeedASide) {
   EXPECT_EQ(flags[0], 1);
   rgnK_ToggleGeomFlipsFromPicks(geomFlips, step, nullptr, sides, flags, true, shell);
   EXPECT_EQ(flags[0], 1);
+}
+
+// ---------------------------------------------------------------- pick region step
+
+// A procedure of one pick region step; it counts the step's completions.
+class PickProc : public modC_Procedure {
+public:
+  PickProc(int regionType, bool askType, int geometryMesh, std::function<void(rgnK_PickRegionStep&)> setUp = nullptr)
+      : regionType_(regionType), askType_(askType), geometryMesh_(geometryMesh), setUp_(std::move(setUp)) {}
+  void Start(omu_Primitive const*) override {
+    step = new rgnK_PickRegionStep(this, "regionStep", 1, regionType_, gcu_GetCurrentScene(true), askType_, false,
+                                   true);
+    step->setPrompt(atr_String("Select the region"));
+    // 1 geometry, 2 mesh, 0 leave the mode to the step.
+    if (geometryMesh_) step->SetGeomMeshType(geometryMesh_ == 1, geometryMesh_ == 2);
+    if (setUp_) setUp_(*step);
+    ExecuteStep(step);
+  }
+  void StepDoneHook(modC_Step*) override {
+    ++done;
+    EndMode();
+  }
+  rgnK_PickRegionStep* step = nullptr;
+  int done = 0;
+
+private:
+  int regionType_;
+  bool askType_;
+  int geometryMesh_;
+  std::function<void(rgnK_PickRegionStep&)> setUp_;
+};
+
+std::vector<std::string> Warnings() {
+  std::vector<std::string> out;
+  for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::WARNING)) out.push_back(t.Std());
+  return out;
+}
+
+struct PickCase {
+  char const* part;
+  int regionType;
+  int geometryMesh;  // 1 geometry, 2 mesh
+  int kind;          // what is picked
+  std::vector<int> numbers;
+  char const* stepName;
+  int dimension;
+};
+
+class PickRegionTest : public SidesTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickRegionTest, TheRegionTypeNamesThePickAndTheDimensionFollowsThePicks) {
+  PickCase c = GetParam();
+  Show(c.part);
+  modC_Driver d;
+  auto* proc = new PickProc(c.regionType, false, c.geometryMesh);
+  d.Start(proc);
+  ASSERT_EQ(d.StepId(), 1000);
+  EXPECT_EQ(d.StepName().Std(), c.stepName);
+  d.Pick(Hits(c.kind, c.numbers));
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(proc->done, 1);
+  EXPECT_EQ(proc->step->Dimension(), c.dimension);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, PickRegionTest,
+    ::testing::Values(
+        // Elements by their kind: shells, beams, solids.
+        PickCase{"Quads-1", 8, 2, gdy_ELEMENT_HIT, {0, 1}, "elemStep", 2},
+        PickCase{"Beam-1", 8, 2, gdy_ELEMENT_HIT, {0}, "elemStep", 4},
+        PickCase{"Mesh-1", 8, 2, gdy_ELEMENT_HIT, {0}, "elemStep", 1},
+        PickCase{"Mesh-1", 9, 2, gdy_NODE_HIT, {0}, "pointStep", 8},
+        // The highest dimension of a sheet is its faces.
+        PickCase{"Shell-1", 6, 1, gdy_FACE_HIT, {1}, "bodyStep", 2},
+        PickCase{"Part-1", 4, 1, gdy_CELL_HIT, {1}, "bodyStep", 1},
+        PickCase{"Part-1", 2, 1, gdy_EDGE_HIT, {1}, "geomStep", 4},
+        // A plain region computes no dimension.
+        PickCase{"Part-1", 5, 1, gdy_FACE_HIT, {1}, "geomStep", 0}));
+
+TEST_F(SidesTest, TheBodyPickOfASheetRefusesNothingButItsFaces) {
+  Show("Shell-1");
+  modC_Driver d;
+  d.Start(new PickProc(6, false, 1));
+  EXPECT_THROW(d.Pick(Hits(gdy_CELL_HIT, {1})), omu_ValueErrorException);
+  EXPECT_EQ(d.StepId(), 1000);
+  d.Cancel();
+}
+
+TEST_F(SidesTest, SetPicksOnAnAnalyticRigidPartWarnAndEndTheMode) {
+  TopoDS_Shape plate = tst_PatternedPlate(2, 1);
+  rgn_AddPart(
+      "Rigid-1", ftr_PART_KIND, ftr_Theory::THREE_D, [&](ftr_FeatureList& l) { return rgn_BodyFeature(l, plate); },
+      ftr_Theory::ANALYTIC_RIGID);
+  Show("Rigid-1");
+  {
+    modC_Driver d;
+    auto* proc = new PickProc(2, false, 1);
+    d.Start(proc);
+    d.Pick(Hits(gdy_FACE_HIT, {1}));
+    ASSERT_TRUE(d.IsEnded());
+    EXPECT_EQ(proc->done, 0);
+    EXPECT_EQ(Warnings(),
+              (std::vector<std::string>{
+                  "Only reference points or point-to-point wires can be selected on an analytical rigid part."}));
+    // The picks were taken all the same.
+    EXPECT_NE(proc->step->GetCommandString().Std().find("faces"), std::string::npos);
+  }
+  cmdC_GetWIP()->ClearRecords();
+  {
+    // Edges of the rigid part may be picked.
+    modC_Driver d;
+    auto* proc = new PickProc(2, false, 1);
+    d.Start(proc);
+    d.Pick(Hits(gdy_EDGE_HIT, {1}));
+    ASSERT_TRUE(d.IsEnded());
+    EXPECT_EQ(proc->done, 1);
+    EXPECT_TRUE(Warnings().empty());
+  }
+}
+
+TEST_F(SidesTest, MeshPicksOfASetRegionBecomeTheirNodes) {
+  Show("Quads-1");
+  modC_Driver d;
+  auto* proc = new PickProc(2, false, 2);
+  d.Start(proc);
+  EXPECT_EQ(d.StepName().Std(), "pointStep");
+  d.Pick(Hits(gdy_ELEMENT_HIT, {0}));
+  ASSERT_TRUE(d.IsEnded());
+  std::string text = proc->step->GetCommandString().Std();
+  std::string lines = proc->step->GetTempCommandString().Std();
+  EXPECT_NE(text.find("nodes"), std::string::npos) << text;
+  EXPECT_EQ(text.find("elements"), std::string::npos) << text;
+  EXPECT_NE(lines.find("nodes"), std::string::npos) << lines;
+}
+
+TEST_F(SidesTest, SurfaceTypeQuestionOnAPartWithGeometryAndMesh) {
+  Show("Part-1");
+  modC_Driver d;
+  auto* proc = new PickProc(3, true, 0);
+  d.Start(proc);
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.Prompt().Std(), "Choose type of region:");
+  EXPECT_EQ(Labels(d), (std::vector<std::string>{"Geometry", "Mesh"}));
+  // Earlier geometry picks are dropped when the answer is mesh.
+  proc->step->EntityPickStep()->SetPicks(Hits(gdy_FACE_HIT, {1}));
+  d.Press(1);
+  ASSERT_EQ(d.StepId(), 1000);
+  EXPECT_EQ(d.StepName().Std(), "surfAngleStep");
+  EXPECT_TRUE(proc->step->Mesh());
+  EXPECT_FALSE(proc->step->Geometry());
+  EXPECT_EQ(proc->step->ConstPickHitSet()->HitCount(), 0);
+  EXPECT_TRUE(proc->step->EntityPickStep()->NativePickPermission());
+  d.Cancel();
+}
+
+TEST_F(SidesTest, WithoutTheTypeQuestionNothingIsAddedUntilTheModeIsSet) {
+  Show("Mesh-1");
+  modC_PickStep* none = nullptr;
+  {
+    rgnK_PickRegionStep step(nullptr, "s", 1, 9, &scene_, false, false, false);
+    EXPECT_EQ(step.SubStepCount(), 0);
+    EXPECT_TRUE(step.Mesh());
+    step.SetGeomMeshType(false, true);
+    ASSERT_EQ(step.SubStepCount(), 1);
+    none = step.EntityPickStep();
+    EXPECT_EQ(step.SubStep(0), none);
+  }
+  // A region type out of range allows neither mode.
+  rgnK_PickRegionStep odd(nullptr, "s", 1, 13, &scene_, true, false, false);
+  EXPECT_FALSE(odd.Geometry());
+  EXPECT_FALSE(odd.Mesh());
+}
+
+TEST_F(SidesTest, EarlierPicksFixTheModeAndInteriorFacesPickThrough) {
+  Show("Part-1");
+  sesC_PickGC* gc = omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC();
+  gc->SetPickThru(0);
+  rgnK_PickRegionStep step(nullptr, "s", 1, 2, &scene_, false, false, false);
+  step.SetGeomMeshType(true, false);
+  step.AddPrevSelections(Hits(gdy_NODE_HIT, {0, 1}));
+  EXPECT_TRUE(step.Mesh());
+  EXPECT_FALSE(step.Geometry());
+  EXPECT_EQ(gc->GetPickThru(), 0);
+  EXPECT_EQ(step.ConstPickHitSet()->HitCount(), 2);
+  // An interior element face of the box's mesh.
+  gme_Mesh const* mesh = rgnK_InstanceMeshIfAny(Part().ConstGetFeatureList(), 1000);
+  ASSERT_NE(mesh, nullptr);
+  int inner = -1;
+  for (int f = 0; f < 6 && inner < 0; ++f)
+    if (rgnK_IsInteriorMeshEntity(*mesh, gdy_ELEMFACE_HIT, f)) inner = f;
+  ASSERT_GE(inner, 0);
+  rgnK_PickRegionStep faces(nullptr, "s", 1, 3, &scene_, false, false, false);
+  faces.SetGeomMeshType(false, true);
+  faces.AddPrevSelections(Hits(gdy_ELEMFACE_HIT, {inner}));
+  EXPECT_EQ(gc->GetPickThru(), 2);
+  // Geometry records bring geometry mode back.
+  faces.AddPrevSelections(Hits(gdy_FACE_HIT, {1}));
+  EXPECT_TRUE(faces.Geometry());
+  gc->SetPickThru(0);
+}
+
+TEST_F(SidesTest, SurfacePicksAcrossAnAnalyticRigidInstanceWarnAndEndTheMode) {
+  Change("", [](ftr_FeatureList& l, int id) {
+    ftr_Theory t = l.GetTheory(id);
+    t.type = ftr_Theory::ANALYTIC_RIGID;
+    l.SetTheory(id, t);
+  }, instance1);
+  command_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+  scene_.SetCommandObject(command_.get());
+  scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
+  modC_Driver d;
+  auto* proc = new PickProc(3, false, 1);
+  d.Start(proc);
+  gdy_CompositeHitSet picks = Hits(gdy_FACE_HIT, {1}, gdy_NO_SIDE, instance1);
+  picks.AddCompositeHitSet(Hits(gdy_FACE_HIT, {1}, gdy_NO_SIDE, instance2));
+  d.Pick(picks);
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(proc->done, 0);
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Some of the entities selected belong to an analytical rigid part "
+                                                  "instance. All selected entities must belong to that instance."}));
+  // The surface text is written all the same.
+  EXPECT_FALSE(proc->step->GetCommandString().IsEmpty());
+}
+
+struct ComputeCase {
+  int regionType;
+  int geometryMesh;
+  char const* part;
+  int kind;
+  bool written;  // with command text off
+};
+
+class ComputeOffTest : public SidesTest, public ::testing::WithParamInterface<ComputeCase> {};
+
+TEST_P(ComputeOffTest, WithoutCommandTextOnlyAGeometrySurfaceIsWritten) {
+  ComputeCase c = GetParam();
+  Show(c.part);
+  modC_Driver d;
+  auto* proc = new PickProc(c.regionType, false, c.geometryMesh,
+                            [](rgnK_PickRegionStep& s) { s.SetComputeSeq(false); });
+  d.Start(proc);
+  d.Pick(Hits(c.kind, {c.kind == gdy_ELEMENT_HIT || c.kind == gdy_NODE_HIT || c.kind == gdy_ELEMFACE_HIT ? 0 : 1}));
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_EQ(!proc->step->GetCommandString().IsEmpty(), c.written);
+  EXPECT_EQ(!proc->step->GetTempCommandString().IsEmpty(), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, ComputeOffTest,
+                         ::testing::Values(ComputeCase{1, 1, "Part-1", gdy_VERTEX_HIT, false},
+                                           ComputeCase{2, 1, "Part-1", gdy_FACE_HIT, false},
+                                           ComputeCase{4, 1, "Part-1", gdy_CELL_HIT, false},
+                                           ComputeCase{8, 2, "Mesh-1", gdy_ELEMENT_HIT, false},
+                                           ComputeCase{3, 2, "Mesh-1", gdy_ELEMFACE_HIT, false},
+                                           ComputeCase{3, 1, "Part-1", gdy_FACE_HIT, true}));
+
+TEST_F(SidesTest, BypassedSideQuestionAsksNoEndQuestionEither) {
+  Show("Part-1");
+  modC_Driver d;
+  StartSurface(d, false);
+  PickStep(d)->BypassSurfaceSideStep(true, true);
+  d.Pick(Hits(gdy_EDGE_HIT, {1, 2}));
+  ASSERT_TRUE(d.IsEnded());
+  EXPECT_NE(SurfaceCommand().find("Edges"), std::string::npos) << SurfaceCommand();
 }
 
 }  // namespace

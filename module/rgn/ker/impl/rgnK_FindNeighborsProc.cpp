@@ -11,9 +11,11 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_EditorDisplayGroup.h"
+#include "gdy_PickStep.h"
 #include "gdy_Scene.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
+#include "modC_Step.h"
 #include "omu_Primitive.h"
 #include "rgnK_CommandObj.h"
 
@@ -129,8 +131,20 @@ void AddHidden(dgbK_DisplayGroupInstance const* group, gdy_CompositeHitCTX const
   if (!hidden.IsEmpty()) leaves.AddBitVecHit(ctx, hidden);
 }
 
-// Hands the added entities to the selection and reports their number.
+// The current selections: the picks of the pick step now running, else the
+// scene's selections.
+gdy_CompositeHitSet CurrentSelections(gdy_Scene& scene) {
+  if (gdy_PickStep::IsCurrentStepValid()) return *gdy_PickStep::GetCurrentStep()->ConstPickHitSet();
+  return scene.Selections();
+}
+
+// Hands the added entities to the running pick step, or else to the scene's
+// selection with a report of their number.
 void Select(gdy_Scene& scene, gdy_CompositeHitSet const& added) {
+  if (gdy_PickStep::IsCurrentStepValid()) {
+    gdy_PickStep::UpdateDGSelections(added);
+    return;
+  }
   cmdC_GetWIP()->Display(atr_Translate("%1 entities were added to the selections.", added.HitCount()));
   scene.Selections().AddCompositeHitSet(added);
 }
@@ -214,7 +228,7 @@ void rgnK_CurvatureProc::AddLeafToDisplayGroup(gdy_CompositeHitSet const& hits, 
 
 void rgnK_FindNeighborsProc::Start(omu_Primitive const*) {
   gdy_Scene* scene = CurrentScene();
-  gdy_CompositeHitSet selections = scene->Selections();
+  gdy_CompositeHitSet selections = CurrentSelections(*scene);
   if (selections.HitCount() == 0) {
     Warn("There are no current selections.");
     EndMode();
@@ -272,7 +286,7 @@ void rgnK_FindNeighborsProc::Start(omu_Primitive const*) {
 
 void rgnK_CurvatureProc::Start(omu_Primitive const*) {
   gdy_Scene* scene = CurrentScene();
-  gdy_CompositeHitSet selections = scene->Selections();
+  gdy_CompositeHitSet selections = CurrentSelections(*scene);
   if (selections.HitCount() == 0) {
     Warn("There are no current selections.");
     EndMode();

@@ -1,10 +1,14 @@
 #include "rgnK_PickRegionStep.h"
 
+#include <algorithm>
+
+#include "bme_ElementData.h"
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_Scene.h"
+#include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
@@ -14,6 +18,8 @@
 #include "rgnK_Connectivity.h"
 #include "rgnK_RegionProc.h"
 #include "rgnK_RegionQueries.h"
+#include "rgnK_SetProc.h"
+#include "shp_Topology.h"
 #include "rgnK_Utils.h"
 
 namespace {
@@ -25,6 +31,85 @@ bool HasOrphanMesh(ftr_PrimaryObject const* object) {
 
 void Assert(bool ok, char const* what) {
   if (!ok) NEX_THROW(nex_TextException(atr_String(what)));
+}
+
+bool IsMeshKind(int kind) {
+  return kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT || kind == gdy_ELEMFACE_HIT || kind == gdy_ELEMEDGE_HIT;
+}
+
+// The pick kinds of the entities of the highest dimension of each body the
+// object shows (cells of a solid, faces of a sheet, edges of a wire).
+std::vector<int> HighestDimensionKinds(ftr_FeatureList const* list) {
+  std::vector<int> kinds;
+  if (!list) return kinds;
+  auto add = [&](int k) {
+    if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
+  };
+  for (int id : list->ConstEvaluatedRep().Ids()) {
+    gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), id);
+    if (!model || model->IsEmpty()) continue;
+    if (model->NumberOfCells() > 0) add(gdy_CELL_HIT);
+    else if (model->NumberOfFaces() > 0) add(gdy_FACE_HIT);
+    else if (model->NumberOfEdges() > 0) add(gdy_EDGE_HIT);
+    else if (model->NumberOfVertices() > 0) add(gdy_VERTEX_HIT);
+  }
+  if (kinds.empty()) kinds.push_back(gdy_CELL_HIT);
+  return kinds;
+}
+
+// The dimension bit of a mesh pick (solid 1, shell 2, wire 4, points 8):
+// elements by their topology, element faces and edges, and nodes.
+int MeshDimensionBit(gme_Mesh const* mesh, int kind, int entity) {
+  switch (kind) {
+    case gdy_NODE_HIT: return 8;
+    case gdy_ELEMFACE_HIT: return 2;
+    case gdy_ELEMEDGE_HIT: return 4;
+    case gdy_ELEMENT_HIT: {
+      if (!mesh || entity < 0 || entity >= mesh->NumElements()) return 0;
+      shp_Topology const& t = mesh->ConstGetElementData().Topology(entity);
+      if (t.Family() == shp_Solid) return 1;
+      if (t.Family() == shp_LineFamily) return 4;
+      if (t.Shape() == shp_Point) return 8;
+      return 2;
+    }
+    default: return 0;
+  }
+}
+
+// The nodes of mesh picks: nodes themselves, and the nodes of picked
+// elements, element faces and element edges, one node hit per instance.
+void HitSetToNodes(gdy_CompositeHitSet const& hits, ftr_FeatureList const& list, gdy_CompositeHitSet& nodes) {
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, h->InstanceId());
+    if (h->Kind() == gdy_NODE_HIT) {
+      for (int n : h->Numbers()) nodes.AddHit(ctx, n);
+      continue;
+    }
+    gme_Mesh const* mesh = rgnK_InstanceMeshIfAny(list, h->InstanceId());
+    if (!mesh) continue;
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    for (int n : h->Numbers()) {
+      if (h->Kind() == gdy_ELEMENT_HIT) {
+        if (n < 0 || n >= mesh->NumElements()) continue;
+        int const* c = ed.Connectivity(n);
+        for (int k = 0; k < ed.Topology(n).NumNodes(); ++k) nodes.AddHit(ctx, c[k]);
+      } else if (h->Kind() == gdy_ELEMFACE_HIT) {
+        int element = n / 8, face = n % 8;
+        if (n < 0 || element >= mesh->NumElements() || face >= ed.Topology(element).NumFaces()) continue;
+        shp_Topology const& t = ed.Topology(element);
+        for (int k = 0; k < t.NumFaceNodes(face); ++k) nodes.AddHit(ctx, ed.Connectivity(element)[t.FaceNodes(face)[k]]);
+      } else if (h->Kind() == gdy_ELEMEDGE_HIT) {
+        int element = n / 32, face = (n / 4) % 8, edge = n % 4;
+        if (n < 0 || element >= mesh->NumElements()) continue;
+        shp_Topology const& t = ed.Topology(element);
+        if (face >= t.NumFaces() || edge >= t.NumFaceEdges(face)) continue;
+        int out[3];
+        int count = t.EdgeConnectivity(ed.Connectivity(element), face, edge, out);
+        for (int k = 0; k < count; ++k) nodes.AddHit(ctx, out[k]);
+      }
+    }
+  }
 }
 }  // namespace
 
@@ -76,7 +161,12 @@ rgnK_PickRegionStep::~rgnK_PickRegionStep() {
     scene_->SetDisplayOptions(options);
   }
   if (sideDisplayShown_) ClearSideDisplay();
-  if (!pickAdded_) delete pick_;
+  ClearHighlights();
+  procedure_ = nullptr;
+  if (!pickAdded_) {
+    pick_->ClearHighlights();
+    delete pick_;
+  }
 }
 
 void rgnK_PickRegionStep::SetGeomMeshType(bool geometry, bool mesh) {
@@ -86,7 +176,8 @@ void rgnK_PickRegionStep::SetGeomMeshType(bool geometry, bool mesh) {
 }
 
 void rgnK_PickRegionStep::AddEntityPickStep() {
-  char const* name = "geomStep";
+  // Other region types configure nothing and name nothing.
+  char const* name = regionType_ >= 1 && regionType_ <= 12 ? "geomStep" : nullptr;
   bool geometry = geometry_;
   switch (regionType_) {
     case 1: case 9:
@@ -117,12 +208,18 @@ void rgnK_PickRegionStep::AddEntityPickStep() {
       } else {
         pick_->AllowKind(gdy_ELEMFACE_HIT);
         pick_->AllowKind(gdy_ELEMEDGE_HIT);
+        pick_->SetNativePickPermission(true);
         name = "surfAngleStep";
       }
       break;
     case 4: case 6: case 8:
-      if (geometry) { pick_->AllowKind(gdy_CELL_HIT); name = "bodyStep"; }
-      else { pick_->AllowKind(gdy_ELEMENT_HIT); name = "elemStep"; }
+      if (geometry) {
+        for (int k : HighestDimensionKinds(list_)) pick_->AllowKind(k);
+        name = "bodyStep";
+      } else {
+        pick_->AllowKind(gdy_ELEMENT_HIT);
+        name = "elemStep";
+      }
       break;
     default:
       break;
@@ -149,6 +246,18 @@ void rgnK_PickRegionStep::SetNativePickPermission(bool on) { pick_->SetNativePic
 
 void rgnK_PickRegionStep::AddPrevSelections(gdy_CompositeHitSet const& hits) {
   if (hits.NumCompositeHits() == 0) return;
+  gdy_CompositeHit const* first = hits.GetCompositeHit(0);
+  bool meshKind = IsMeshKind(first->Kind());
+  // Earlier picks of an interior mesh face are reached through the model.
+  bool interior = first->Context().interior;
+  if (!interior && meshKind && list_ && first->HitCount() > 0) {
+    gme_Mesh const* mesh = rgnK_InstanceMeshIfAny(*list_, first->InstanceId());
+    interior = mesh && rgnK_IsInteriorMeshEntity(*mesh, first->Kind(), first->Numbers().front());
+  }
+  if (interior) omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetPickThru(2);
+  // The earlier picks fix the mode: geometry records or mesh hits.
+  geometry_ = !meshKind;
+  mesh_ = meshKind;
   pick_->AddPrevSelections(hits);
 }
 
@@ -345,7 +454,7 @@ modC_PickStep* rgnK_PickRegionStep::NewFlipStep(int id) {
 
 // ---------------------------------------------------------------- regions
 
-void rgnK_PickRegionStep::ComputeSpaceAndDim() {
+void rgnK_PickRegionStep::ComputeGeomSpaceAndDim() {
   space_ = dimension_ = 0;
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
   if (list_) {
@@ -353,22 +462,55 @@ void rgnK_PickRegionStep::ComputeSpaceAndDim() {
     space_ = list_->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
   }
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
-    switch (hits.GetCompositeHit(i)->Kind()) {
-      case gdy_CELL_HIT: case gdy_ELEMENT_HIT: dimension_ |= 1; break;
-      case gdy_FACE_HIT: case gdy_ELEMFACE_HIT: dimension_ |= 2; break;
-      case gdy_EDGE_HIT: case gdy_ELEMEDGE_HIT: dimension_ |= 4; break;
-      case gdy_VERTEX_HIT: case gdy_REFPOINT_HIT: case gdy_NODE_HIT: dimension_ |= 8; break;
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    switch (h->Kind()) {
+      case gdy_NODE_HIT: case gdy_ELEMENT_HIT: {
+        gme_Mesh const* mesh = list_ ? rgnK_InstanceMeshIfAny(*list_, h->InstanceId()) : nullptr;
+        for (int n : h->Numbers()) dimension_ |= MeshDimensionBit(mesh, h->Kind(), n);
+        break;
+      }
+      case gdy_CELL_HIT: dimension_ |= 1; break;
+      case gdy_FACE_HIT: dimension_ |= 2; break;
+      case gdy_EDGE_HIT: dimension_ |= 4; break;
+      case gdy_VERTEX_HIT: case gdy_REFPOINT_HIT: dimension_ |= 8; break;
       default: break;
     }
   }
 }
 
+void rgnK_PickRegionStep::ComputeMeshSpaceAndDim() {
+  space_ = dimension_ = 0;
+  gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
+  if (list_) {
+    std::vector<int> ids = hits.InstanceIds();
+    space_ = list_->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
+  }
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    gme_Mesh const* mesh = list_ ? rgnK_InstanceMeshIfAny(*list_, h->InstanceId()) : nullptr;
+    for (int n : h->Numbers()) dimension_ |= MeshDimensionBit(mesh, h->Kind(), n);
+  }
+}
+
 void rgnK_PickRegionStep::CreateSetBasedRegion() {
-  ComputeSpaceAndDim();
   if (!compute_ || !scene_ || !scene_->CommandObject()) return;
   rgnK_CommandObj writer;
+  // A set region picked on a mesh is the set of the picks' nodes.
+  if (regionType_ == 2 && mesh_ && list_) {
+    gdy_CompositeHitSet nodes;
+    HitSetToNodes(*pick_->ConstPickHitSet(), *list_, nodes);
+    writer.CreateSetBasedRegion(&nodes, pick_->ExcludedHitSet(), *scene_->CommandObject(), tempCommand_, command_);
+    return;
+  }
   writer.CreateSetBasedRegion(pick_->ConstPickHitSet(), pick_->ExcludedHitSet(), *scene_->CommandObject(),
                               tempCommand_, command_);
+}
+
+void rgnK_PickRegionStep::CreateGeometrySequences() {
+  if (!compute_ || !scene_ || !scene_->CommandObject()) return;
+  rgnK_CommandObj writer;
+  writer.CreateGeometrySequences(pick_->ConstPickHitSet(), *scene_->CommandObject(),
+                                 scene_->GetDisplayRepresentation(), tempCommand_, command_, false, true);
 }
 
 void rgnK_PickRegionStep::CreateSurfaceBasedRegion() {
@@ -376,11 +518,23 @@ void rgnK_PickRegionStep::CreateSurfaceBasedRegion() {
     ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
     if (object) rgnK_AlignPickedFaceSides(*pick_->PickHitSet(), *object);
   }
-  ComputeSpaceAndDim();
-  if (!scene_ || !scene_->CommandObject()) return;
-  if (!geometry_ && !compute_) return;
-  rgnK_CommandObj writer;
-  writer.CreateSurfaceBasedRegion(pick_->ConstPickHitSet(), *scene_->CommandObject(), tempCommand_, command_);
+  if (scene_ && scene_->CommandObject() && (geometry_ || compute_)) {
+    rgnK_CommandObj writer;
+    writer.CreateSurfaceBasedRegion(pick_->ConstPickHitSet(), *scene_->CommandObject(), tempCommand_, command_);
+  }
+  if (geometry_) ComputeGeomSpaceAndDim();
+  else ComputeMeshSpaceAndDim();
+}
+
+// Picks on an analytic rigid body may only be reference points and
+// point-to-point wires; others are taken, with a warning, and the mode ends
+// after the step.
+void rgnK_PickRegionStep::AnalyticRigidCheck() {
+  if (!list_ || !rgnK_PicksOnAnalyticRigid(*list_, *pick_->ConstPickHitSet())) return;
+  if (regionType_ == 9 || rgnK_ValidAnalyticalRigidSelection(*list_, *pick_->ConstPickHitSet())) return;
+  cmdC_GetWIP()->Warning(
+      atr_Translate("Only reference points or point-to-point wires can be selected on an analytical rigid part."));
+  endModeAfter_ = true;
 }
 
 // ---------------------------------------------------------------- sequencer
@@ -414,7 +568,36 @@ void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
     }
     case 1000:
       if (regionType_ != 3) {
-        CreateSetBasedRegion();
+        switch (regionType_) {
+          case 1: case 7: case 9:  // point region
+            if (geometry_ || regionType_ == 7) {
+              ComputeGeomSpaceAndDim();
+              CreateSetBasedRegion();
+              AnalyticRigidCheck();
+            } else {
+              CreateSetBasedRegion();
+              ComputeMeshSpaceAndDim();
+            }
+            break;
+          case 2:  // set region
+            CreateSetBasedRegion();
+            if (geometry_) {
+              ComputeGeomSpaceAndDim();
+              AnalyticRigidCheck();
+            } else {
+              ComputeMeshSpaceAndDim();
+            }
+            break;
+          case 4: case 6: case 8:  // body region
+            CreateSetBasedRegion();
+            if (geometry_) ComputeGeomSpaceAndDim();
+            else ComputeMeshSpaceAndDim();
+            break;
+          default:  // plain region
+            CreateSetBasedRegion();
+            break;
+        }
+        if (endModeAfter_) break;
         modC_Step::Done();
         return;
       }
@@ -428,9 +611,9 @@ void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
         endModeAfter_ = true;
       }
       if (bypassSides_) {
-        bool sided = ClassifySidesAndEnds();
+        ClassifySidesAndEnds();
         if (scene_) savedRenderStyle_ = scene_->GetDisplayOptions().RenderStyle();
-        if (showSidesWhenBypassing_ && sided) {
+        if (showSidesWhenBypassing_) {
           ClearSideDisplay();
           ShowSideDisplay();
         }
@@ -482,7 +665,7 @@ void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
     case 1003: {
       Assert(regionType_ == 3, "\"Step num == endStepSeqNo, invalid for selected filter.\" == 0");
       int answer = static_cast<modC_YesNoStep*>(step)->GetChoice();
-      Assert(answer >= 0 && answer <= 3, "\"Bad choice\" == 0");
+      Assert(answer >= 0 && (answer <= 3 || !circumferential_), "\"Bad choice\" == 0");
       bool flip = circumferential_ ? answer == 3 : answer > 1;
       if (flip) {
         ReplaceStep(step, NewFlipStep(1004));

@@ -71,6 +71,18 @@ rgnF_GeomEntry EntryFor(rgnF_GeomEntry const& like, gml_GeometricModel const& mo
 rgnF_Set const* FindByName(ftr_FeatureList const& list, cow_String const& name) {
   return name.IsEmpty() ? nullptr : rgnK_GetRegion(list, list.GetId(name));
 }
+
+// The name, or, when a feature of the list has it, the name followed by
+// "-1", "-2" ... for the first one free (the list would otherwise give the
+// new set a name of its own choosing).
+cow_String FreeName(ftr_FeatureList const& list, cow_String const& name) {
+  if (list.GetId(name) == 0) return name;
+  for (int k = 1;; ++k) {
+    cow_String candidate(name);
+    candidate << "-" << k;
+    if (list.GetId(candidate) == 0) return candidate;
+  }
+}
 }  // namespace
 
 rgnK_RegionMapper::rgnK_RegionMapper() { updateSets_ = std::getenv("VXM_ASMBOOL_NOUPDATE_SETS") == nullptr; }
@@ -247,15 +259,16 @@ void rgnK_RegionMapper::MergeInstance(rgnF_GeomSet const& set, int instance) {
   rgnF_GeomSet* target = MutableSet(*list_, set.GetId());
   cow_List<rgnF_GeomEntry> all = target->RecoverInput(instance_);
   AppendNew(all, mapped);
-  if (deleteOld_)
-    for (auto const& m : mergedInstances_) target->ReplaceEntities(m.first, cow_List<rgnF_GeomEntry>());
+  // Only the entities just mapped go: a set on several merged instances is
+  // handled once per instance, and the later ones must still find theirs.
+  if (deleteOld_) target->ReplaceEntities(instance, cow_List<rgnF_GeomEntry>());
   target->ReplaceEntities(instance_, all);
 }
 
 void rgnK_RegionMapper::CreateFromMerge(rgnF_GeomSet const& set, int instance, cow_String const& name) {
   ftr_EvaluatedRep const& rep = list_->ConstEvaluatedRep();
   gml_GeometricModel const* to = brp_ConstGetGM(rep, instance_);
-  auto* created = new rgnF_GeomSet(list_, name, set.GetFlags(), set.GetInternalMark());
+  auto* created = new rgnF_GeomSet(list_, FreeName(*list_, name), set.GetFlags(), set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   cow_List<rgnF_GeomEntry> onMerged;
@@ -272,7 +285,13 @@ void rgnK_RegionMapper::CreateFromMerge(rgnF_GeomSet const& set, int instance, c
   for (rgnF_RefPointDescriptor const& rp : set.GetRefPoints()) created->AddRefPoint(rp);
   cow_String oldName = set.GetName();
   bool surface = set.IsSurfaceRegion();
-  if (!list_->RegenerateFeatureAndAppend(created))
+  bool ok = false;
+  try {
+    ok = list_->RegenerateFeatureAndAppend(created);
+  } catch (nex_Exception const&) {
+    ok = false;
+  }
+  if (!ok)
     cmdC_GetWIP()->Warning(atr_Translate(surface ? "Mapping of assembly instance surface %1 failed."
                                                  : "Mapping of assembly instance set %1 failed.",
                                          oldName.Text()));
@@ -362,7 +381,7 @@ void rgnK_RegionMapper::MergeIntoTarget(int targetSetId, cow_List<rgnF_GeomEntry
 bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const& name,
                                        cow_List<rgnF_GeomEntry> const& entries) {
   ftr_FeatureList& list = target_->GetFeatureList();
-  auto* created = new rgnF_GeomSet(&list, name, set.GetFlags(), set.GetInternalMark());
+  auto* created = new rgnF_GeomSet(&list, FreeName(list, name), set.GetFlags(), set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   for (rgnF_GeomEntry const& e : entries) created->AddEntity(1000, e);
@@ -381,8 +400,10 @@ bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const
                                          oldName.Text(), sourceName_.Text(), targetName_.Text()));
     return false;
   }
+  // The new reference names the set as it was appended.
   rgnC_RegionPair pair{rgnC_Region(oldName, sourceName_, oldType, oldFlags, internal),
-                       rgnC_Region(name, targetName_, oldType, oldFlags, internal)};
+                       rgnC_Region(created->GetName(), targetName_, created->GetTypeCode(), created->GetFlags(),
+                                   internal)};
   pairs_.Get(sourceName_).Append(pair);
   return true;
 }

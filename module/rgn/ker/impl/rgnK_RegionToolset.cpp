@@ -8,6 +8,7 @@
 #include "gdy_Scene.h"
 #include "mmgK_ModeFactory.h"
 #include "nex_Exception.h"
+#include "rgnK_DisplayRegion.h"
 #include "rgnK_PytModule.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionFragment.h"
@@ -129,6 +130,11 @@ void rgnK_RegionHighlighter::Highlight(cow_List<cow_String> const& path) {
       gdy_CompositeHitSet hits;
       region.GetCompositeHits(hits, false, false, false, true);
       Private_Highlight(hits, true);
+      // Surfaces show their sides; skins and stringers do not.
+      if (region.IsSurfaceRegion() && !(description.GetFlags() & (rgnC_SKIN | rgnC_STRINGER))) {
+        rgnK_ApplyPickTranslucency(true);
+        rgnK_HighlightSurfaceEntities(hits, true, true, false);
+      }
       highlighted_.AddCompositeHitSet(hits);
     }
   }
@@ -138,7 +144,9 @@ void rgnK_RegionHighlighter::Highlight(cow_List<cow_String> const& path) {
 void rgnK_RegionHighlighter::Unhighlight() {
   gdy_Scene* scene = gcu_GetCurrentScene(true);
   if (!scene || highlighted_.NumCompositeHits() == 0) return;
+  rgnK_HighlightSurfaceEntities(highlighted_, true, false, false);
   Private_Highlight(highlighted_, false);
+  rgnK_ApplyPickTranslucency(false);
   scene->ExposeVP();
   highlighted_.ClearAll();
 }
@@ -146,5 +154,8 @@ void rgnK_RegionHighlighter::Unhighlight() {
 void rgnK_RegionHighlighter::Private_Highlight(gdy_CompositeHitSet const& hits, bool on) {
   gdy_Scene* scene = gcu_GetCurrentScene(true);
   if (!scene) return;
-  scene->GetGdyEditor()->Highlight(hits, on, 1);
+  // Each geometry editor highlights the entities of its own kind.
+  gdy_Editor* editor = scene->GetGdyEditor();
+  for (char const* type : {"bmg_MeshEditor", "brp_DisplayEditor", "ref_RefPointEditor"})
+    if (gdy_GeomEditor* e = editor->GetGeomEditorByType(type)) e->Highlight(hits, on, 1);
 }

@@ -86,7 +86,13 @@ void rgnK_RefPointProc::StepDoneHook(modC_Step* step) {
         return;
       }
       ftr_Feature const* f = CurrentObject()->ConstGetFeatureList().ConstGet(existing_);
+      if (!f) {
+        EndMode();
+        return;
+      }
       pending_ << ".features[" << omu_PrimString(f->GetName()).AsString(0) << "]";
+      // The question is behind the user now: backing up cannot return to it.
+      ClearStepStk();
       ExecutePointStep();
       return;
     }
@@ -99,10 +105,12 @@ void rgnK_RefPointProc::StepDoneHook(modC_Step* step) {
         editor_ = gcu_GetCurrentScene(true)->GetGdyEditor();
         if (std::optional<gsl_Point> typed = point_->GetPoint()) CreateFromPoint(*typed);
       }
-      if (repeat_)
+      if (repeat_) {
+        ClearStepStk();
         ExecutePointStep();
-      else
+      } else {
         EndMode();
+      }
       return;
     }
     case 999:
@@ -111,6 +119,15 @@ void rgnK_RefPointProc::StepDoneHook(modC_Step* step) {
     default:
       return;
   }
+}
+
+void rgnK_RefPointProc::ValueChangedHook(modC_Step* step) {
+  if (!step || step->StepId() != 2) return;
+  // The platform reports a pick (and a typed point) as a value change too,
+  // just before the step is done; those are answers, not changes.
+  auto const* pick = dynamic_cast<modC_PickStep const*>(step);
+  if (pick && pick->ReportingPicks()) return;
+  EndMode();
 }
 
 void rgnK_RefPointProc::SendPendingDeletion(cow_String const& variable) {

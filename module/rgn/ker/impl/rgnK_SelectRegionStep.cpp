@@ -12,6 +12,7 @@
 #include "rgnK_PickRegionStep.h"
 #include "rgnK_RegionQueries.h"
 #include "rgnK_SelectSetStep.h"
+#include "rgnK_SetProc.h"
 
 rgnK_RegionStepEnm rgnK_SelectRegionStep::primaryStep_ = rgnK_PICK_STEP;
 rgnK_SelectRegionStep* rgnK_SelectRegionStep::liveStep_ = nullptr;
@@ -172,7 +173,7 @@ void rgnK_SelectRegionStep::Done() {
     if (region.IsValid()) {
       gdy_CompositeHitSet hits;
       region.GetCompositeHits(hits, false, false, false, true);
-      pickStep_->AddPrevSelections(hits);
+      GivePickStep(hits);
     }
   }
   pickStep_->SetStepName(primaryStep_ == rgnK_PICK_STEP ? FirstName() : SecondName());
@@ -287,11 +288,15 @@ bool rgnK_SelectRegionStep::IsDisjoint() const {
 bool rgnK_SelectRegionStep::HasBeamHit() const {
   // Beam-like: a wire edge (an edge that bounds no face).
   gdy_CompositeHitSet const* hits = ConstPickHitSet();
-  if (!hits || !list_) return false;
+  // The object the scene shows now (a command sent since the step was made
+  // replaces the one it started with).
+  ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
+  if (!hits || !object) return false;
+  ftr_FeatureList const& list = object->ConstGetFeatureList();
   for (int i = 0; i < hits->NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits->GetCompositeHit(i);
     if (h->Kind() != gdy_EDGE_HIT) continue;
-    gml_GeometricModel const* model = brp_ConstGetGM(list_->ConstEvaluatedRep(), h->InstanceId());
+    gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), h->InstanceId());
     if (!model) continue;
     for (int n : h->Numbers()) {
       gml_EdgeGI const* edge = model->GetEdge(n);
@@ -307,9 +312,18 @@ void rgnK_SelectRegionStep::BringToFront(modC_Step* alternative) {
   if (ActiveAlternative() != alternative) SetFirstActive(!FirstActive());
 }
 
+void rgnK_SelectRegionStep::GivePickStep(gdy_CompositeHitSet const& hits) {
+  // The entities a set excludes become the pick's excluded picks, not picks.
+  gdy_CompositeHitSet kept, excluded;
+  rgnK_SplitExcludedHits(hits, kept, excluded);
+  pickStep_->AddPrevSelections(kept);
+  if (excluded.NumCompositeHits() > 0 && pickStep_->EntityPickStep())
+    pickStep_->EntityPickStep()->SetExcludedPicks(excluded);
+}
+
 void rgnK_SelectRegionStep::PrevSelectionsFromHits(gdy_CompositeHitSet const& hits) {
   BringToFront(pickStep_);
-  pickStep_->AddPrevSelections(hits);
+  GivePickStep(hits);
 }
 
 void rgnK_SelectRegionStep::AddPrevSelections(omu_Varray<void*>& records, cow_String const& setName,

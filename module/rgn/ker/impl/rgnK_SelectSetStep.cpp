@@ -208,7 +208,7 @@ cow_String rgnK_SelectSetStep::GetTempCommandString() const {
 void rgnK_SelectSetStep::RefreshHighlight(gdy_Editor* editor, int refresh) {
   Unhighlight(editor, 0);
   if (highlightedType_ != 5) HighlightSelection(editor, 0);
-  if (refresh == 1 && scene_) scene_->ExposeVP();
+  if (refresh == 1 && scene_) scene_->Refresh();
 }
 
 void rgnK_SelectSetStep::Unhighlight(gdy_Editor* editor, int refresh) {
@@ -244,6 +244,9 @@ void rgnK_SelectSetStep::BuildLists() {
   names_ = cow_List<cow_String>();
   labels_ = cow_List<cow_String>();
   ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
+  // The object as the scene shows it now: a command delivered since the
+  // step was made replaces the one it started with.
+  list_ = object ? &object->ConstGetFeatureList() : nullptr;
   int idCount = 0, offered = 0;
   if (list_ && object) {
     cow_List<int> ids = RegionIds(*list_);

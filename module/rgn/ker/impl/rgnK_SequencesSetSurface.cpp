@@ -328,7 +328,8 @@ void rgnK_CommandObj::CreateSurfaceSequences(gdy_CompositeHitSet const* hits, gc
     if (h->SurfType() == gdy_NO_SIDE) {
       atr_String message = atr_Translate("Skipping entity with invalid surface type for surface creation.");
       message << "\n";
-      cmdC_GetWIP()->GetWipReporter()->Print(message.Text());
+      // Printed by the reporter, and kept in the record.
+      cmdC_GetWIP()->Print(message);
       continue;
     }
     cow_Map<int, cow_List<int>>* map = h->Kind() == gdy_ELEMENT_HIT ? &elementMap

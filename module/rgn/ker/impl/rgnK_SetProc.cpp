@@ -40,6 +40,20 @@ gdy_CompositeHitSet rgnK_SetHits(ftr_FeatureList const& list, cow_String const& 
   return out;
 }
 
+void rgnK_SplitExcludedHits(gdy_CompositeHitSet const& hits, gdy_CompositeHitSet& kept,
+                            gdy_CompositeHitSet& excluded) {
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    if (!h->Context().ignored) {
+      kept.AddCompositeHit(h->Copy());
+      continue;
+    }
+    gdy_CompositeHitCTX ctx = h->Context();
+    ctx.ignored = false;
+    for (int n : h->Numbers()) excluded.AddHit(ctx, n);
+  }
+}
+
 bool rgnK_ValidAnalyticalRigidSelection(ftr_FeatureList const& list, gdy_CompositeHitSet const& hits) {
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits.GetCompositeHit(i);
@@ -167,8 +181,14 @@ void rgnK_EditGeomSetProc::Start(omu_Primitive const* argument) {
   }
   pick_ = new modC_PickStep(this, 0);
   rgnK_ApplyGeometryPickSettings(*pick_);
-  pick_->AddPrevSelections(rgnK_SetHits(*list_, name_, {gdy_CELL_HIT, gdy_FACE_HIT, gdy_EDGE_HIT, gdy_VERTEX_HIT,
-                                                        gdy_REFPOINT_HIT}));
+  // The entities the set excludes start as the step's excluded picks, so a
+  // confirmed pick keeps them excluded.
+  gdy_CompositeHitSet kept, excluded;
+  rgnK_SplitExcludedHits(rgnK_SetHits(*list_, name_, {gdy_CELL_HIT, gdy_FACE_HIT, gdy_EDGE_HIT, gdy_VERTEX_HIT,
+                                                      gdy_REFPOINT_HIT}),
+                         kept, excluded);
+  pick_->AddPrevSelections(kept);
+  pick_->SetExcludedPicks(excluded);
   pick_->setPrompt(atr_Translate("Reselect the geometry for the set"));
   ExecuteStep(pick_, true, true);
 }

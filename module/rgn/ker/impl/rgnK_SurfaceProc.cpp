@@ -115,4 +115,5 @@ void rgnK_SurfaceProc::BackupHook(modC_Step* step) {
     pick_->ClearSideDisplay();
     SetMeshDisplay(false);
   }
+  if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->Refresh();
 }
