@@ -98,7 +98,7 @@ private:
   omu_Varray<int> endList_;
   modC_Procedure* procedure_;
   gdy_Scene* scene_;
-  ftr_FeatureList const* list_ = nullptr;
+  ftr_FeatureList const* List() const;
   int regionType_;
   bool geometry_ = false, mesh_ = false;
   bool circumferential_ = true, endModeAfter_ = false, compute_ = true, bothSides_ = false, translucent_ = false;

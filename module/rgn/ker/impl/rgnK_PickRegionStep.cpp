@@ -113,12 +113,18 @@ void HitSetToNodes(gdy_CompositeHitSet const& hits, ftr_FeatureList const& list,
 }
 }  // namespace
 
+// The list of the object the viewport shows now: a command sent while the
+// step lives may have replaced the object it started on.
+ftr_FeatureList const* rgnK_PickRegionStep::List() const {
+  ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
+  return object ? &object->ConstGetFeatureList() : nullptr;
+}
+
 rgnK_PickRegionStep::rgnK_PickRegionStep(modC_Procedure* procedure, char const* name, int id, int regionType,
                                          gdy_Scene* scene, bool askType, bool alignFaces, bool extraPicks)
     : modC_CompositeStep(procedure, name, 4, id), procedure_(procedure), scene_(scene), regionType_(regionType),
       alignFaces_(alignFaces), extraPicks_(extraPicks) {
   ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
-  if (object) list_ = &object->ConstGetFeatureList();
   pick_ = new modC_PickStep(procedure, 1000);
   bool orphan = HasOrphanMesh(object);
   switch (regionType_) {
@@ -214,7 +220,7 @@ void rgnK_PickRegionStep::AddEntityPickStep() {
       break;
     case 4: case 6: case 8:
       if (geometry) {
-        for (int k : HighestDimensionKinds(list_)) pick_->AllowKind(k);
+        for (int k : HighestDimensionKinds(List())) pick_->AllowKind(k);
         name = "bodyStep";
       } else {
         pick_->AllowKind(gdy_ELEMENT_HIT);
@@ -250,8 +256,8 @@ void rgnK_PickRegionStep::AddPrevSelections(gdy_CompositeHitSet const& hits) {
   bool meshKind = IsMeshKind(first->Kind());
   // Earlier picks of an interior mesh face are reached through the model.
   bool interior = first->Context().interior;
-  if (!interior && meshKind && list_ && first->HitCount() > 0) {
-    gme_Mesh const* mesh = rgnK_InstanceMeshIfAny(*list_, first->InstanceId());
+  if (!interior && meshKind && List() && first->HitCount() > 0) {
+    gme_Mesh const* mesh = rgnK_InstanceMeshIfAny(*List(), first->InstanceId());
     interior = mesh && rgnK_IsInteriorMeshEntity(*mesh, first->Kind(), first->Numbers().front());
   }
   if (interior) omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetPickThru(2);
@@ -273,15 +279,15 @@ gdy_CompositeHitSet const* rgnK_PickRegionStep::ConstPickHitSet() const { return
 
 bool rgnK_PickRegionStep::Is3D() const {
   ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
-  if (!object || !list_) return true;
+  if (!object || !List()) return true;
   if (object->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND) return true;
-  return list_->GetTheory().space == ftr_Theory::THREE_D;
+  return List()->GetTheory().space == ftr_Theory::THREE_D;
 }
 
 bool rgnK_PickRegionStep::ClassifySidesAndEnds() {
-  if (!list_) return false;
-  if (geometry_) return rgnK_ClassifyGeomSidesAndEnds(*pick_, *list_, flips_, sideList_, endList_);
-  return rgnK_ClassifyMeshSidePicks(*pick_, *list_, meshFlipped_, meshSided_, meshEnds_, interiorPicks_);
+  if (!List()) return false;
+  if (geometry_) return rgnK_ClassifyGeomSidesAndEnds(*pick_, *List(), flips_, sideList_, endList_);
+  return rgnK_ClassifyMeshSidePicks(*pick_, *List(), meshFlipped_, meshSided_, meshEnds_, interiorPicks_);
 }
 
 int rgnK_PickRegionStep::SideCount() const { return geometry_ ? sideList_.Length() : meshSided_.HitCount(); }
@@ -293,14 +299,14 @@ void rgnK_PickRegionStep::CopyEndList() {
 }
 
 bool rgnK_PickRegionStep::BothSidesAllowed() const {
-  if (!bothSides_ || !list_) return false;
+  if (!bothSides_ || !List()) return false;
   std::vector<int> ids = pick_->ConstPickHitSet()->InstanceIds();
-  ftr_Theory t = list_->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front());
+  ftr_Theory t = List()->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front());
   return t.space == ftr_Theory::THREE_D && t.type == ftr_Theory::DEFORMABLE;
 }
 
 void rgnK_PickRegionStep::ShowSideDisplay() {
-  if (!scene_ || !list_) return;
+  if (!scene_ || !List()) return;
   sideDisplayShown_ = true;
   sesC_DisplayOptions options = scene_->GetDisplayOptions();
   bool changed = false;
@@ -317,8 +323,8 @@ void rgnK_PickRegionStep::ShowSideDisplay() {
     scene_->SetDisplayOptions(options);
     scene_->Redraw();
   }
-  if (geometry_) rgnK_ShowGeomSides(*pick_, sideList_, flips_, *list_, *scene_);
-  else rgnK_ShowMeshSides(meshSided_, meshFlipped_, *list_, *scene_);
+  if (geometry_) rgnK_ShowGeomSides(*pick_, sideList_, flips_, *List(), *scene_);
+  else rgnK_ShowMeshSides(meshSided_, meshFlipped_, *List(), *scene_);
 }
 
 void rgnK_PickRegionStep::ClearSideDisplay() {
@@ -353,7 +359,7 @@ void rgnK_PickRegionStep::AddSideStep(bool replace, modC_Step* current) {
     rgnK_ApplyPickTranslucency(true);
     sideDisplayShown_ = true;
   }
-  bool rigid = geometry_ && list_ && rgnK_PicksOnAnalyticRigid(*list_, *pick_->ConstPickHitSet());
+  bool rigid = geometry_ && List() && rgnK_PicksOnAnalyticRigid(*List(), *pick_->ConstPickHitSet());
   bool flip = SideCount() >= 2 && !rigid;
   bool both = BothSidesAllowed();
   auto* q = new modC_YesNoStep(procedure_, "rgnFlipSideStep", 1001, 1, false);
@@ -411,9 +417,9 @@ void rgnK_PickRegionStep::Follow(bool replace, modC_Step* old, modC_Step* step, 
 }
 
 void rgnK_PickRegionStep::ApplySideChoice(int choice) {
-  if (!list_) return;
-  if (geometry_) rgnK_ApplyGeomSideChoice(*pick_, *list_, sideList_, flips_, choice);
-  else rgnK_ApplyMeshSideChoice(*pick_, *list_, meshSided_, meshFlipped_, choice, interiorPicks_);
+  if (!List()) return;
+  if (geometry_) rgnK_ApplyGeomSideChoice(*pick_, *List(), sideList_, flips_, choice);
+  else rgnK_ApplyMeshSideChoice(*pick_, *List(), meshSided_, meshFlipped_, choice, interiorPicks_);
 }
 
 void rgnK_PickRegionStep::ApplyEndChoice(int choice) {
@@ -422,19 +428,19 @@ void rgnK_PickRegionStep::ApplyEndChoice(int choice) {
 }
 
 void rgnK_PickRegionStep::ShowEndMarkers(bool show) {
-  if (!scene_ || !list_) return;
+  if (!scene_ || !List()) return;
   if (show) sideDisplayShown_ = true;
-  if (geometry_) rgnK_ShowGeomEnds(*pick_, endMarkers_, flips_, list_->ConstEvaluatedRep(), *scene_, show);
-  else rgnK_ShowMeshEndArrows(meshEnds_, meshFlipped_, *list_, *scene_, show);
+  if (geometry_) rgnK_ShowGeomEnds(*pick_, endMarkers_, flips_, List()->ConstEvaluatedRep(), *scene_, show);
+  else rgnK_ShowMeshEndArrows(meshEnds_, meshFlipped_, *List(), *scene_, show);
 }
 
 void rgnK_PickRegionStep::ToggleFlips(modC_PickStep const& flips, bool sides) {
-  if (!scene_ || !list_) return;
+  if (!scene_ || !List()) return;
   if (geometry_)
     rgnK_ToggleGeomFlipsFromPicks(flips, *pick_, scene_->GetGdyEditor(), sides ? sideList_ : endMarkers_, flips_,
-                                  sides, *list_);
+                                  sides, *List());
   else
-    rgnK_ToggleMeshFlipMarks(flips, *scene_, *list_, sides ? meshSided_ : meshEnds_, meshFlipped_, sides,
+    rgnK_ToggleMeshFlipMarks(flips, *scene_, *List(), sides ? meshSided_ : meshEnds_, meshFlipped_, sides,
                              interiorPicks_);
 }
 
@@ -457,15 +463,15 @@ modC_PickStep* rgnK_PickRegionStep::NewFlipStep(int id) {
 void rgnK_PickRegionStep::ComputeGeomSpaceAndDim() {
   space_ = dimension_ = 0;
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  if (list_) {
+  if (List()) {
     std::vector<int> ids = hits.InstanceIds();
-    space_ = list_->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
+    space_ = List()->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
   }
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits.GetCompositeHit(i);
     switch (h->Kind()) {
       case gdy_NODE_HIT: case gdy_ELEMENT_HIT: {
-        gme_Mesh const* mesh = list_ ? rgnK_InstanceMeshIfAny(*list_, h->InstanceId()) : nullptr;
+        gme_Mesh const* mesh = List() ? rgnK_InstanceMeshIfAny(*List(), h->InstanceId()) : nullptr;
         for (int n : h->Numbers()) dimension_ |= MeshDimensionBit(mesh, h->Kind(), n);
         break;
       }
@@ -481,13 +487,13 @@ void rgnK_PickRegionStep::ComputeGeomSpaceAndDim() {
 void rgnK_PickRegionStep::ComputeMeshSpaceAndDim() {
   space_ = dimension_ = 0;
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  if (list_) {
+  if (List()) {
     std::vector<int> ids = hits.InstanceIds();
-    space_ = list_->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
+    space_ = List()->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
   }
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits.GetCompositeHit(i);
-    gme_Mesh const* mesh = list_ ? rgnK_InstanceMeshIfAny(*list_, h->InstanceId()) : nullptr;
+    gme_Mesh const* mesh = List() ? rgnK_InstanceMeshIfAny(*List(), h->InstanceId()) : nullptr;
     for (int n : h->Numbers()) dimension_ |= MeshDimensionBit(mesh, h->Kind(), n);
   }
 }
@@ -496,9 +502,9 @@ void rgnK_PickRegionStep::CreateSetBasedRegion() {
   if (!compute_ || !scene_ || !scene_->CommandObject()) return;
   rgnK_CommandObj writer;
   // A set region picked on a mesh is the set of the picks' nodes.
-  if (regionType_ == 2 && mesh_ && list_) {
+  if (regionType_ == 2 && mesh_ && List()) {
     gdy_CompositeHitSet nodes;
-    HitSetToNodes(*pick_->ConstPickHitSet(), *list_, nodes);
+    HitSetToNodes(*pick_->ConstPickHitSet(), *List(), nodes);
     writer.CreateSetBasedRegion(&nodes, pick_->ExcludedHitSet(), *scene_->CommandObject(), tempCommand_, command_);
     return;
   }
@@ -530,8 +536,8 @@ void rgnK_PickRegionStep::CreateSurfaceBasedRegion() {
 // point-to-point wires; others are taken, with a warning, and the mode ends
 // after the step.
 void rgnK_PickRegionStep::AnalyticRigidCheck() {
-  if (!list_ || !rgnK_PicksOnAnalyticRigid(*list_, *pick_->ConstPickHitSet())) return;
-  if (regionType_ == 9 || rgnK_ValidAnalyticalRigidSelection(*list_, *pick_->ConstPickHitSet())) return;
+  if (!List() || !rgnK_PicksOnAnalyticRigid(*List(), *pick_->ConstPickHitSet())) return;
+  if (regionType_ == 9 || rgnK_ValidAnalyticalRigidSelection(*List(), *pick_->ConstPickHitSet())) return;
   cmdC_GetWIP()->Warning(
       atr_Translate("Only reference points or point-to-point wires can be selected on an analytical rigid part."));
   endModeAfter_ = true;
@@ -603,7 +609,7 @@ void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
       }
       // Markers of an earlier pick (before a back-up) go first.
       if (sideDisplayShown_) ClearSideDisplay();
-      if (geometry_ && list_ && rgnK_PicksOnAnalyticRigid(*list_, *pick_->ConstPickHitSet()) &&
+      if (geometry_ && List() && rgnK_PicksOnAnalyticRigid(*List(), *pick_->ConstPickHitSet()) &&
           pick_->ConstPickHitSet()->InstanceIds().size() >= 2) {
         cmdC_GetWIP()->Warning(atr_Translate(
             "Some of the entities selected belong to an analytical rigid part instance. All selected entities must "
@@ -733,18 +739,18 @@ cow_List<int> rgnK_PickRegionStep::GetUniqueInstanceIds() const {
 }
 
 int rgnK_PickRegionStep::GetParentDim() const {
-  return rgnK_GetRegionParentDim(list_, GetUniqueInstanceIds(), geometry_);
+  return rgnK_GetRegionParentDim(List(), GetUniqueInstanceIds(), geometry_);
 }
 
 bool rgnK_PickRegionStep::IsDisjoint() const {
   cow_List<int> ids = GetUniqueInstanceIds();
   if (ids.IsEmpty()) return false;
   if (ids.Length() > 1) return true;
-  if (!list_) return false;
+  if (!List()) return false;
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
   rgnK_Entities entities;
   if (geometry_) {
-    gml_GeometricModel const* model = brp_ConstGetGM(list_->ConstEvaluatedRep(), ids[0]);
+    gml_GeometricModel const* model = brp_ConstGetGM(List()->ConstEvaluatedRep(), ids[0]);
     if (!model) return false;
     omu_Varray<gml_GeometricComponent*> components;
     for (int i = 0; i < hits.NumCompositeHits(); ++i) {
@@ -761,7 +767,7 @@ bool rgnK_PickRegionStep::IsDisjoint() const {
   } else {
     gdy_CompositeHitSet bits;
     gdy_ConvertToBitVecHits(hits, bits);
-    entities.SetData(ftr_ConstGetGmeMesh(*list_, ids[0]), bits);
+    entities.SetData(ftr_ConstGetGmeMesh(*List(), ids[0]), bits);
   }
   return entities.IsDisjoint();
 }
