@@ -99,6 +99,7 @@ private:
   modC_Procedure* procedure_;
   gdy_Scene* scene_;
   ftr_FeatureList const* List() const;
+  int PickedSpace() const;
   int regionType_;
   bool geometry_ = false, mesh_ = false;
   bool circumferential_ = true, endModeAfter_ = false, compute_ = true, bothSides_ = false, translucent_ = false;

@@ -460,13 +460,17 @@ modC_PickStep* rgnK_PickRegionStep::NewFlipStep(int id) {
 
 // ---------------------------------------------------------------- regions
 
+// The modelling space of the first picked instance (the owner's without picks).
+int rgnK_PickRegionStep::PickedSpace() const {
+  if (!List()) return 0;
+  std::vector<int> ids = pick_->ConstPickHitSet()->InstanceIds();
+  return List()->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
+}
+
 void rgnK_PickRegionStep::ComputeGeomSpaceAndDim() {
-  space_ = dimension_ = 0;
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  if (List()) {
-    std::vector<int> ids = hits.InstanceIds();
-    space_ = List()->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
-  }
+  space_ = PickedSpace();
+  dimension_ = 0;
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits.GetCompositeHit(i);
     switch (h->Kind()) {
@@ -485,12 +489,9 @@ void rgnK_PickRegionStep::ComputeGeomSpaceAndDim() {
 }
 
 void rgnK_PickRegionStep::ComputeMeshSpaceAndDim() {
-  space_ = dimension_ = 0;
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  if (List()) {
-    std::vector<int> ids = hits.InstanceIds();
-    space_ = List()->GetTheory(ids.empty() ? ftr_OWNER_ID : ids.front()).space;
-  }
+  space_ = PickedSpace();
+  dimension_ = 0;
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits.GetCompositeHit(i);
     gme_Mesh const* mesh = List() ? rgnK_InstanceMeshIfAny(*List(), h->InstanceId()) : nullptr;
