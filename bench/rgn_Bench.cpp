@@ -4,6 +4,9 @@
 // creation and lookups stay near-constant per set (a linear scan per set
 // would drop the rate tenfold). Lookups go through the list's name index
 // (rgnK_FindSet), and through regions built from a set's description.
+// The neighbour selection grows a selected layer of a hexahedral block of
+// 25^3, 50^3 and 100^3 elements; elements per second stay flat when the
+// growth follows the mesh's inverse connectivity.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -14,7 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "bme_StructuredBlock.h"
+#include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
+#include "gdy_Scene.h"
+#include "modC_Driver.h"
+#include "ome_Mesh.h"
+#include "rgnK_FindNeighborsProc.h"
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricModel.h"
 #include "omu_History.h"
@@ -122,8 +131,52 @@ void BM_LookUpSetsThroughRegions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A part holding an n x n x n block of hexahedra.
+std::unique_ptr<ftr_PrimaryObject> BlockPart(int n) {
+  bme_NodeData* nodes = nullptr;
+  bme_ElementData* elements = nullptr;
+  bme_StructuredBlock(n, n, n).BuildHex("C3D8", nodes, elements);
+  auto mesh = std::make_shared<ome_Mesh const>(1000, nodes, elements, 3);
+  auto part = std::make_unique<ftr_PrimaryObject>("Block-1", ftr_ORPHAN_MESH_PART_KIND);
+  part->GetFeatureList().SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh));
+  return part;
+}
+
+// The elements of the bottom layer selected; each run grows them by one
+// layer of neighbours.
+void BM_GrowSelectedLayer(benchmark::State& state) {
+  int n = int(state.range(0));
+  std::unique_ptr<ftr_PrimaryObject> part = BlockPart(n);
+  gdy_Scene scene;
+  scene.SetPrimaryObject(part.get());
+  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+  gdy_CompositeHitSet layer;
+  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, ftr_OWNER_ID);
+  for (int e = 0; e < n * n; ++e) hit->AddHit(e);
+  layer.AddCompositeHit(hit);
+  {
+    // The mesh's inverse connectivity is built once, on first use.
+    scene.Selections() = layer;
+    modC_Driver d;
+    d.Start(new rgnK_FindNeighborsProc());
+  }
+  for (auto _ : state) {
+    scene.Selections() = layer;
+    modC_Driver d;
+    d.Start(new rgnK_FindNeighborsProc());
+    benchmark::DoNotOptimize(scene.Selections().HitCount());
+  }
+  if (scene.Selections().HitCount() != 2 * n * n) state.SkipWithError("the layer did not grow by one layer");
+  cmdC_GetWIP()->ClearRecords();
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
+  gcu_SetCurrentScene(before);
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n);
+}
+
 }  // namespace
 
+BENCHMARK(BM_GrowSelectedLayer)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateSets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpSetsByName)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_CreateMeshSetsFromIds)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
