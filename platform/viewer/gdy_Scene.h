@@ -264,6 +264,10 @@ public:
   int Refreshes() const { return refreshes_; }
   void Redraw() { ++redraws_; }
   int Redraws() const { return redraws_; }
+  // Time-stamp updates asked for (what the scene shows was reached through
+  // another object's list).
+  void UpdateTimestamp() { ++timestamps_; }
+  int TimestampUpdates() const { return timestamps_; }
   // The pick display: picks drawn translucent (on) or as usual (off); each
   // switch is recorded.
   void SetPickDisplayTranslucent(bool on) { pickDisplay_.push_back(on); }
@@ -287,6 +291,7 @@ private:
   int exposures_ = 0;
   int refreshes_ = 0;
   int redraws_ = 0;
+  int timestamps_ = 0;
   std::vector<bool> pickDisplay_;
   g3d_Sphere extent_;
   bool extentSet_ = false;

@@ -74,6 +74,8 @@ public:
   bool IsReinforcement() const;
   bool IsAccessor(ftr_FeatureList const* list) const { return list == accessor_; }
   bool ContainsAnalRigidSurf() const;
+  // The dimension of the region's parent entities (rgnK_GetRegionParentDim).
+  int GetParentDim() const;
   bool IsSinglePoint() const;
 
   // Counts.
@@ -84,6 +86,11 @@ public:
   int NumRefPoints() const;
   int NumMeshNodes() const;
   int NumMeshElements() const;
+  // Components that are attachment points, lines, or either; `others`
+  // receives the number of the other components.
+  int NumAttachmentPts(int& others) const;
+  int NumAttachmentLines(int& others) const;
+  int NumAttachments(int& others) const;
 
   // Deletes an internal set (not a skin or stringer) from the owner list and
   // forgets it; the region is then invalid.
@@ -155,9 +162,13 @@ private:
   void RebuildDescription(cow_List<cow_String> const& path);
   void Collect();
   int CountKind(int typeId) const;
+  int CountAttachments(bool points, bool lines, int& others) const;
   cow_List<int> JournalNumbers(int typeId, unsigned instance) const;
   cow_List<int> GeomInstances() const;
   void MeshSetIds(IdMap& ids, int instance, bool userLabels, int entityClass, NameMap* names) const;
+  // The instance a mesh record lies in: a part's records (1000) seen
+  // through an instance lie in that instance.
+  int RecordInstance(rgnF_MeshRecord const& r) const;
 
   rgnC_Region description_;
   ftr_FeatureList const* owner_ = nullptr;

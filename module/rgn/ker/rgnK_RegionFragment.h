@@ -82,7 +82,11 @@ public:
   void GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind, omu_Varray<void*>& out);
   static void CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out);
   void GetRefPointArgument(omu_Arguments& args, cow_String const& keyword, omu_Varray<void*>& out);
-  static void CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out);
+  // Items that are neither reference points nor tuples of them are the
+  // argument's type error.
+  // `args` (when given) names the method in that error.
+  static void CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out,
+                                   char const* keyword = "referencePoints", omu_PrimTuple const* args = nullptr);
   cow_String GetReinforcementArgument(omu_Arguments& args, cow_String const& keyword, int kind,
                                       omu_Varray<void*>& out, rgnK_NameMap& names);
   void GetEntityArgument(omu_Arguments& args, int code, omu_Varray<void*>& out, cow_String const& keyword);
@@ -194,6 +198,10 @@ void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> 
                                  omu_Varray<void*>& out);
 // True when every hit on an analytical rigid instance is a vertex or edge.
 bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, omu_Varray<void*> const& hits);
+// The type error of an argument list for a value of the wrong type under
+// `keyword` ("Set() argument 'faces' must be ..., not int").
+[[noreturn]] void rgnK_WrongArgumentType(omu_PrimTuple const& args, cow_String const& keyword, char const* expected,
+                                         omu_Primitive const& value);
 // Throws "Feature creation failed.\n".
 [[noreturn]] void rgnK_FeatureCreationFailed();
 // Objects of one scripting type from a single value or a tuple; a value of

@@ -5,6 +5,9 @@
 #include "gdy_CompositeHit.h"
 #include "omu_Varray.h"
 
+class ftr_FeatureList;
+class modC_PickStep;
+
 // The last line of a text together with the newline before it; `start`
 // receives the position of the last line's first character (0 when the text
 // has no newline before its final character).
@@ -28,6 +31,14 @@ void rgnK_DeleteHitRecords(omu_Varray<void*>& records);
 // Deletes the records that equal a record of `others` and removes them from
 // the array, last to first; returns how many were removed.
 int rgnK_RemoveHitRecordsFoundIn(omu_Varray<void*>& records, omu_Varray<void*> const& others);
+// True when a geometric pick of the step (null: none) lies in an instance
+// that is an analytic rigid surface.
+bool rgnK_AnalyticalRigidSelection(modC_PickStep const* step, ftr_FeatureList const& list);
+// Whether the step's picks suit a region type: types 1, 2 and 7 take only
+// what an analytic rigid surface allows, type 3 picks in fewer than two
+// instances; every other type (and a null step) is valid.
+bool rgnK_ValidSelectionForRegionType(modC_PickStep const* step, ftr_FeatureList const& list,
+                                      unsigned int regionType);
 // True when two hit records stand for the same entity on the same side.
 bool rgnK_SameHitRecord(gdy_HitRecord const& a, gdy_HitRecord const& b);
 

@@ -1,13 +1,17 @@
 // The region value on the box part, its assembly of two instances and the
 // orphan mesh: kinds, validity, counts, copies, single points, deletion,
-// instances, hit records, and node and element ids.
+// instances, hit records, node and element ids, comparison, disjointness,
+// visibility and highlighting.
 #include <gtest/gtest.h>
 
 #include "bas_Mdb.h"
 #include "brp_HitRecord.h"
+#include "gdy_Scene.h"
+#include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Region.h"
+#include "rgnK_RegionQueries.h"
 #include "rgnK_Utils.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
@@ -81,6 +85,12 @@ TEST_F(RegionTest, CountsOfAWholeBoxSetAddUpToItsComponents) {
   EXPECT_EQ(Values(r.InstanceIds(true)), std::vector<int>{1000});
   bool some = false;
   EXPECT_TRUE(r.GCsAssociatedWithMesh(some));
+  // The box has no attachments: every component is another one.
+  int others = 0;
+  EXPECT_EQ(r.NumAttachments(others), 0);
+  EXPECT_EQ(others, r.GetComponents().Length());
+  EXPECT_EQ(r.GetParentDim(), rgnK_GetRegionParentDim(&Part().ConstGetFeatureList(), r.InstanceIds(true), true));
+  EXPECT_NE(r.GetParentDim() & rgnK_DIM_SOLID, 0);
 }
 
 TEST_F(RegionTest, InvalidRegionsHaveNoComponents) {
@@ -333,6 +343,69 @@ TEST_F(RegionTest, ElementIdsAndFaceNamesOfASolidFace) {
   EXPECT_EQ(r.NumMeshElements(), 2);
 }
 
+// The box's mesh with every element made a gasket (for the change below).
+std::shared_ptr<gme_Mesh const> gasketMesh;
+
+TEST_F(RegionTest, GasketFacesAreNamedByTheirTopAndBottom) {
+  // The names of each box face on the plain bricks.
+  std::vector<cow_String> plain(7);
+  for (int f = 1; f <= 6; ++f) {
+    cow_String name = cow_String("F") << f;
+    AddSet("Part-1", GeomSet(name, {Entry(gml_FaceKind, f)}, rgnC_GEOMETRY | rgnC_SURFACE));
+    AddSet("Part-1", GeomSet(cow_String("G") << f, {Entry(gml_FaceKind, f)}));
+    rgnK_Region::IdMap ids;
+    rgnK_Region::NameMap names;
+    OnPart(name, rgnC_GEOMETRY | rgnC_SURFACE).GetElementIds(ids, names, 1000, false);
+    ASSERT_TRUE(names.Find(1000) && !names.Find(1000)->IsEmpty()) << f;
+    plain[std::size_t(f)] = (*names.Find(1000))[0];
+  }
+  std::unique_ptr<gme_Mesh> copy(ftr_ConstGetGmeMesh(Part().ConstGetFeatureList(), 1000)->Copy());
+  bme_ElementData& ed = copy->GetElementData();
+  for (int c = 0; c < ed.NumClasses(); ++c) ed.MutableClass(c).SetElemType("GK3D8");
+  gasketMesh.reset(copy.release());
+  Change("Part-1", [](ftr_FeatureList& l, int) { l.SetMesh(1000, std::make_shared<ftr_GmeMeshData>(gasketMesh)); },
+         0);
+
+  int top = 0, bottom = 0, refused = 0, side = 0;
+  for (int f = 1; f <= 6; ++f) {
+    rgnK_Region::IdMap ids;
+    rgnK_Region::NameMap names;
+    rgnK_Region r = OnPart(cow_String("F") << f, rgnC_GEOMETRY | rgnC_SURFACE);
+    if (plain[std::size_t(f)] == "S1" || plain[std::size_t(f)] == "S2") {
+      r.GetElementIds(ids, names, 1000, false);
+      ASSERT_NE(names.Find(1000), nullptr);
+      cow_String expected = plain[std::size_t(f)] == "S1" ? "SNEG" : "SPOS";
+      for (cow_String const& n : *names.Find(1000)) EXPECT_EQ(n, expected) << f;
+      (expected == "SNEG" ? bottom : top)++;
+      continue;
+    }
+    try {
+      r.GetElementIds(ids, names, 1000, false);
+      ADD_FAILURE() << "face " << f << " (" << plain[std::size_t(f)].Std() << ") of a gasket surface was accepted";
+    } catch (nex_TextException const& e) {
+      EXPECT_NE(std::string(e.what()).find("An error was detected when trying to generate surfaces \n on gasket "
+                                           "regions. Verify that the sweep direction on the \ngasket is along the "
+                                           "thickness direction, and that the \nsurfaces are defined at the top or "
+                                           "bottom face."),
+                std::string::npos)
+          << e.what();
+      ++refused;
+      side = f;
+    }
+  }
+  EXPECT_EQ(top, 1);
+  EXPECT_EQ(bottom, 1);
+  EXPECT_EQ(refused, 4);
+  // A set (not a surface) keeps the name of a side face.
+  rgnK_Region::IdMap ids;
+  rgnK_Region::NameMap names;
+  ASSERT_NE(side, 0);
+  OnPart(cow_String("G") << side).GetElementIds(ids, names, 1000, false);
+  ASSERT_TRUE(names.Find(1000) && !names.Find(1000)->IsEmpty());
+  EXPECT_EQ((*names.Find(1000))[0], plain[std::size_t(side)]);
+  gasketMesh.reset();
+}
+
 class MeshRegionTest : public RegionTest {
 protected:
   rgnK_Region OnMesh(cow_String const& name, int flags) {
@@ -406,6 +479,244 @@ TEST_F(MeshRegionTest, MeshSurfaceNamesItsElementFaces) {
   r.GetElementIds(elements, faces, 1000, true);
   EXPECT_EQ(Values(elements), (std::vector<int>{101, 102}));
   EXPECT_EQ(Values(faces), (std::vector<int>{1, 4}));
+}
+
+TEST_F(RegionTest, PartMeshSetSeenThroughAnInstanceLiesInThatInstance) {
+  auto* nodes = new rgnF_MeshSet(nullptr, "N", rgnC_NODES);
+  for (int code : {0, 1, 2}) nodes->AddRecord({1000, 1000, code, gdy_NO_SIDE});
+  AddSet("Part-1", nodes);
+  auto* elements = new rgnF_MeshSet(nullptr, "E", rgnC_ELEMENTS);
+  elements->AddRecord({1003, 1000, 0, gdy_NO_SIDE});
+  AddSet("Part-1", elements);
+  cow_List<cow_String> path{"Assembly", "Part-1-2"};
+  rgnK_Region n(Assembly(), "Model-1", rgnC_Region("N", path, 0, rgnC_NODES, false));
+  ASSERT_TRUE(n.IsValid());
+  EXPECT_EQ(Values(n.InstanceIds(true)), std::vector<int>{instance2});
+  rgnK_Region::IdMap ids;
+  n.GetNodeIds(ids, 1000, false);
+  ASSERT_NE(ids.Find(instance2), nullptr);
+  EXPECT_EQ(Values(*ids.Find(instance2)), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ids.Find(1000), nullptr);
+  EXPECT_EQ(n.NumMeshNodes(), 3);
+
+  rgnK_Region e(Assembly(), "Model-1", rgnC_Region("E", path, 0, rgnC_ELEMENTS, false));
+  rgnK_Region::IdMap elementIds, elementNodes;
+  rgnK_Region::NameMap names;
+  e.GetElementIds(elementIds, names, 1000, false);
+  ASSERT_NE(elementIds.Find(instance2), nullptr);
+  EXPECT_EQ(Values(*elementIds.Find(instance2)), std::vector<int>{0});
+  e.GetNodeIds(elementNodes, 1000, false);
+  ASSERT_NE(elementNodes.Find(instance2), nullptr);
+  EXPECT_EQ(elementNodes.Find(instance2)->Length(), 8);
+}
+
+// ---------------------------------------------------------------- comparison
+
+using Entries = std::vector<rgnF_GeomEntry>;
+
+int CoedgeOf(gml_GeometricModel const& box, gml_EdgeGI const* e) { return box.EdgeToCoedge(e)->GetGCIndex(); }
+gml_EdgeGI const* FirstTopEdgeOf(gml_GeometricModel const& box) { return box.GetFace(tst_BoxTopFace)->Edges()[0]; }
+
+Entries TopFace(gml_GeometricModel const&) { return {Entry(gml_FaceKind, tst_BoxTopFace)}; }
+Entries Faces12(gml_GeometricModel const&) { return {Entry(gml_FaceKind, 1), Entry(gml_FaceKind, 2)}; }
+Entries Faces21(gml_GeometricModel const&) { return {Entry(gml_FaceKind, 2), Entry(gml_FaceKind, 1)}; }
+Entries Face1(gml_GeometricModel const&) { return {Entry(gml_FaceKind, 1)}; }
+Entries Faces13(gml_GeometricModel const&) { return {Entry(gml_FaceKind, 1), Entry(gml_FaceKind, 3)}; }
+Entries FirstTopEdge(gml_GeometricModel const& box) {
+  return {Entry(gml_CoedgeKind, CoedgeOf(box, FirstTopEdgeOf(box)))};
+}
+// Another edge that meets the first top edge in one of its ends.
+Entries NeighbourEdge(gml_GeometricModel const& box) {
+  gml_EdgeGI const* first = FirstTopEdgeOf(box);
+  for (int i = 1; i <= box.NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = box.GetEdge(i);
+    if (e == first) continue;
+    if (e->StartVertex() == first->StartVertex() || e->EndVertex() == first->StartVertex() ||
+        e->StartVertex() == first->EndVertex() || e->EndVertex() == first->EndVertex())
+      return {Entry(gml_CoedgeKind, CoedgeOf(box, e))};
+  }
+  return {};
+}
+// The first top edge with its start vertex excluded.
+Entries EdgeLessVertex(gml_GeometricModel const& box) {
+  gml_EdgeGI const* e = FirstTopEdgeOf(box);
+  return {Entry(gml_CoedgeKind, CoedgeOf(box, e)),
+          Entry(gml_VertexKind, e->StartVertex()->GetGCIndex(), rgnK_MakeSideCode(gdy_NO_SIDE, true))};
+}
+// The face that shares no vertex with the top face.
+Entries OppositeOfTop(gml_GeometricModel const& box) {
+  gml_FaceGI const* top = box.GetFace(tst_BoxTopFace);
+  for (int f = 1; f <= 6; ++f) {
+    bool shares = false;
+    for (gml_VertexGI const* v : box.GetFace(f)->Vertices())
+      for (gml_VertexGI const* w : top->Vertices()) shares = shares || v == w;
+    if (!shares) return {Entry(gml_FaceKind, f)};
+  }
+  return {};
+}
+
+struct ClashCase {
+  char const* label;
+  Entries (*a)(gml_GeometricModel const&);
+  Entries (*b)(gml_GeometricModel const&);
+  int verdict;
+  int common;  // number of common records
+};
+
+class RegionClashTest : public RegionTest, public ::testing::WithParamInterface<ClashCase> {};
+
+TEST_P(RegionClashTest, VerdictAndCommonRecords) {
+  ClashCase const& c = GetParam();
+  rgnF_GeomSet* a = GeomSet("A", c.a(BoxModel()));
+  rgnF_GeomSet* b = GeomSet("B", c.b(BoxModel()));
+  AddSet("Part-1", a);
+  AddSet("Part-1", b);
+  omu_Varray<void*> common;
+  EXPECT_EQ(OnPart("A").Clash(OnPart("B"), common), c.verdict);
+  EXPECT_EQ(common.Length(), c.common);
+  rgnK_DeleteHitRecords(common);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, RegionClashTest,
+    ::testing::Values(ClashCase{"Same", Faces12, Faces21, rgnK_Region::SAME, 2},
+                      ClashCase{"SameWithAnExcludedVertex", EdgeLessVertex, EdgeLessVertex, rgnK_Region::SAME, 1},
+                      ClashCase{"Subset", Face1, Faces12, rgnK_Region::SUBSET, 1},
+                      ClashCase{"Superset", Faces12, Face1, rgnK_Region::SUPERSET, 1},
+                      ClashCase{"Shares", Faces12, Faces13, rgnK_Region::SHARES, 1},
+                      ClashCase{"FaceAndOneOfItsEdgesTouch", TopFace, FirstTopEdge, rgnK_Region::TOUCHES, 1},
+                      ClashCase{"EdgesMeetingInAVertexTouch", FirstTopEdge, NeighbourEdge, rgnK_Region::TOUCHES, 1},
+                      ClashCase{"OppositeFacesAreDisjoint", TopFace, OppositeOfTop, rgnK_Region::DISJOINT, 0}),
+    [](::testing::TestParamInfo<ClashCase> const& i) { return std::string(i.param.label); });
+
+TEST_F(RegionTest, ReinforcementsOnOneFaceAreDifferentRecords) {
+  cow_List<cow_String> names{"SkinA", "SkinB"};
+  for (char const* n : {"R1", "R2"}) {
+    rgnF_GeomSet* s = GeomSet(n, {Entry(gml_FaceKind, 1, gdy_NO_SIDE, names)});
+    s->SetReinforcement(true);
+    AddSet("Part-1", s);
+  }
+  rgnF_GeomSet* one = GeomSet("R3", {Entry(gml_FaceKind, 1, gdy_NO_SIDE, cow_List<cow_String>{"SkinA"})});
+  one->SetReinforcement(true);
+  AddSet("Part-1", one);
+  omu_Varray<void*> common;
+  EXPECT_EQ(OnPart("R1").Clash(OnPart("R2"), common), rgnK_Region::SAME);
+  EXPECT_EQ(common.Length(), 2);
+  rgnK_DeleteHitRecords(common);
+  EXPECT_EQ(OnPart("R3").Clash(OnPart("R1"), common), rgnK_Region::SUBSET);
+  rgnK_DeleteHitRecords(common);
+}
+
+TEST_F(MeshRegionTest, MeshRegionsClashByEntitiesThenByNodes) {
+  auto add = [this](char const* name, int flags, int entityClass, std::vector<int> const& codes) {
+    auto* s = new rgnF_MeshSet(nullptr, name, flags);
+    for (int code : codes) s->AddRecord({entityClass, 1000, code, gdy_NO_SIDE});
+    AddSet("Mesh-1", s);
+  };
+  add("N012", rgnC_NODES, 1000, {0, 1, 2});
+  add("N12", rgnC_NODES, 1000, {1, 2});
+  add("E0", rgnC_ELEMENTS, 1003, {0});
+  add("E1", rgnC_ELEMENTS, 1003, {1});
+  add("E01", rgnC_ELEMENTS, 1003, {0, 1});
+  omu_Varray<void*> common;
+  EXPECT_EQ(OnMesh("N012", rgnC_NODES).Clash(OnMesh("N12", rgnC_NODES), common), rgnK_Region::SUPERSET);
+  ASSERT_EQ(common.Length(), 1);
+  EXPECT_EQ(static_cast<gdy_CompositeHitSet*>(common[0])->HitCount(), 2);
+  delete static_cast<gdy_CompositeHitSet*>(common[0]);
+  common.Clear();
+  EXPECT_EQ(OnMesh("E01", rgnC_ELEMENTS).Clash(OnMesh("E01", rgnC_ELEMENTS), common), rgnK_Region::SAME);
+  delete static_cast<gdy_CompositeHitSet*>(common[0]);
+  common.Clear();
+  // Two neighbouring hexahedra share the four nodes of a face.
+  EXPECT_EQ(OnMesh("E0", rgnC_ELEMENTS).Clash(OnMesh("E1", rgnC_ELEMENTS), common), rgnK_Region::TOUCHES);
+  ASSERT_EQ(common.Length(), 1);
+  EXPECT_EQ(static_cast<gdy_CompositeHitSet*>(common[0])->HitCount(), 4);
+  delete static_cast<gdy_CompositeHitSet*>(common[0]);
+  common.Clear();
+
+  // A geometric region against a mesh region, and an invalid region.
+  AddSet("Part-1", GeomSet("Top", {Entry(gml_FaceKind, tst_BoxTopFace)}));
+  EXPECT_EQ(OnPart("Top").Clash(OnMesh("E0", rgnC_ELEMENTS), common), rgnK_Region::DISJOINT);
+  EXPECT_EQ(OnPart("Top").Clash(OnPart("Missing"), common), rgnK_Region::DISJOINT);
+  EXPECT_EQ(common.Length(), 0);
+}
+
+TEST_F(RegionTest, RegionOnTwoInstancesIsDisjointAndHiddenInstancesAreCounted) {
+  auto* s = new rgnF_GeomSet(nullptr, "Both");
+  s->AddEntity(instance1, Entry(gml_FaceKind, 1));
+  s->AddEntity(instance2, Entry(gml_FaceKind, 2));
+  AddSet("", s);
+  rgnK_Region r(Assembly(), "Model-1", rgnC_Region("Both", "Assembly", 0, rgnC_GEOMETRY, false));
+  ASSERT_TRUE(r.IsValid());
+  EXPECT_TRUE(r.IsDisjoint());
+  EXPECT_TRUE(r.OriginalPartInstancesStillExist());
+
+  sesC_DisplayOptions options;
+  EXPECT_EQ(r.SetDisplayVisibility(options), rgnK_Region::NONE_HIDDEN);
+  EXPECT_TRUE(r.GetHiddenInstances().IsEmpty());
+  options.hiddenInstances = cow_List<cow_String>{"Part-1-2"};
+  EXPECT_EQ(r.SetDisplayVisibility(options), rgnK_Region::SOME_HIDDEN);
+  EXPECT_EQ(Values(r.GetHiddenInstances()), std::vector<int>{instance2});
+  options.hiddenInstances = cow_List<cow_String>{"Part-1-2", "Part-1-1"};
+  EXPECT_EQ(r.SetDisplayVisibility(options), rgnK_Region::ALL_HIDDEN);
+  EXPECT_EQ(Values(r.GetHiddenInstances()), (std::vector<int>{instance2, instance1}));
+}
+
+class RegionHighlightTest : public RegionTest {
+protected:
+  void SetUp() override {
+    RegionTest::SetUp();
+    gcu_SetCurrentScene(&scene_);
+  }
+  void TearDown() override {
+    gcu_SetCurrentScene(nullptr);
+    RegionTest::TearDown();
+  }
+  gdy_GeomEditor* Geometry() { return scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor"); }
+  gdy_Scene scene_;
+};
+
+TEST_F(RegionHighlightTest, ExcludedEntitiesOneLevelUpAndSurfacesShowTheirSides) {
+  AddSet("Part-1", GeomSet("EdgeLessVertex", EdgeLessVertex(BoxModel())));
+  AddSet("Part-1", GeomSet("Surf", {Entry(gml_FaceKind, 2, gdy_SIDE2)}, rgnC_GEOMETRY | rgnC_SURFACE));
+  gdy_Editor* editor = scene_.GetGdyEditor();
+  int redraws = scene_.Redraws(), exposures = scene_.Exposures();
+  OnPart("EdgeLessVertex").Highlight(editor, true, 1, rgnK_Region::NO_REFRESH, false);
+  std::vector<gdy_HighlightRecord> const& history = Geometry()->History();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].level, 1);
+  EXPECT_EQ(history[1].level, 2);
+  EXPECT_EQ(history[1].hits.HitCount(), 1);
+  EXPECT_EQ(scene_.Redraws(), redraws) << "a set has no sides to show";
+  EXPECT_EQ(scene_.Exposures(), exposures);
+
+  rgnK_Region surf = OnPart("Surf", rgnC_GEOMETRY | rgnC_SURFACE);
+  surf.Highlight(editor, true, 1, rgnK_Region::REFRESH, false);
+  EXPECT_TRUE(Geometry()->Highlighted().Contains(gdy_FACE_HIT, 1000, 2));
+  gdy_DisplayObject const* pdo = Geometry()->FindPDO(1000);
+  ASSERT_NE(pdo, nullptr);
+  EXPECT_EQ(pdo->SidedFaces(), (std::vector<int>{2}));
+  EXPECT_TRUE(pdo->IsFlipped(2));
+  EXPECT_EQ(scene_.Redraws(), redraws + 1);
+  EXPECT_EQ(scene_.Exposures(), exposures + 1);
+  EXPECT_EQ(scene_.TimestampUpdates(), 0);
+  surf.Highlight(editor, false, 1, rgnK_Region::NO_REFRESH, false);
+  EXPECT_FALSE(Geometry()->HasSidedFaceData());
+
+  // A part's surface shown through an instance: the scene's time stamp moves.
+  cow_List<cow_String> path{"Assembly", "Part-1-1"};
+  rgnK_Region onInstance(Assembly(), "Model-1", rgnC_Region("Surf", path, 0, rgnC_GEOMETRY | rgnC_SURFACE, false));
+  ASSERT_TRUE(onInstance.IsValid());
+  onInstance.Highlight(editor, true, 1, rgnK_Region::NO_REFRESH, false);
+  EXPECT_EQ(scene_.TimestampUpdates(), 1);
+}
+
+TEST_F(RegionHighlightTest, NullEditorIsANoOp) {
+  AddSet("Part-1", GeomSet("Top", {Entry(gml_FaceKind, tst_BoxTopFace)}));
+  int exposures = scene_.Exposures();
+  OnPart("Top").Highlight(nullptr, true, 1, rgnK_Region::REFRESH, false);
+  EXPECT_EQ(scene_.Exposures(), exposures);
+  EXPECT_EQ(Geometry()->Highlighted().HitCount(), 0);
 }
 
 TEST(rgnC_Region, CopiesShareAndCompareEqual) {

@@ -7,12 +7,15 @@
 #include "ftr_CmdClient.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
+#include "modC_Step.h"
+#include "ome_Mesh.h"
 #include "rgnK_Connectivity.h"
 #include "rgnK_MeshSets.h"
 #include "rgnK_RegionArgs.h"
 #include "rgnK_RegionQueries.h"
 #include "rgnK_RegionToSet.h"
 #include "rgnK_Utils.h"
+#include "tst_Mesh.h"
 #include "tst_Region.h"
 
 namespace {
@@ -265,6 +268,168 @@ TEST_F(RegionToolsTest, QueriesOnRegionsAndSets) {
   int rgb[3] = {255, 0, 0};
   EXPECT_EQ(rgnK_CreateColorSet(&list, "Red", rgb), 0);
   EXPECT_FALSE(rgnK_SingleInstance(nullptr, 0));
+}
+
+gdy_CompositeHitSet Picks(int kind, int instance, std::vector<int> numbers) {
+  gdy_CompositeHitSet hits;
+  for (int n : numbers) hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance), n);
+  return hits;
+}
+
+TEST_F(RegionToolsTest, SelectionChecksFollowTheRegionType) {
+  Change("", [](ftr_FeatureList& l, int id) {
+    ftr_Theory t = l.GetTheory(id);
+    t.type = ftr_Theory::ANALYTIC_RIGID;
+    l.SetTheory(id, t);
+  }, instance1);
+  ftr_FeatureList const& list = Assembly().ConstGetFeatureList();
+  EXPECT_FALSE(rgnK_AnalyticalRigidSelection(nullptr, list));
+  EXPECT_TRUE(rgnK_ValidSelectionForRegionType(nullptr, list, 1));
+  modC_PickStep deformable(nullptr, 1);
+  deformable.AddPrevSelections(Picks(gdy_FACE_HIT, instance2, {1}));
+  EXPECT_FALSE(rgnK_AnalyticalRigidSelection(&deformable, list));
+  modC_PickStep rigidFace(nullptr, 2);
+  rigidFace.AddPrevSelections(Picks(gdy_FACE_HIT, instance1, {1}));
+  EXPECT_TRUE(rgnK_AnalyticalRigidSelection(&rigidFace, list));
+  modC_PickStep rigidEdge(nullptr, 3);
+  rigidEdge.AddPrevSelections(Picks(gdy_EDGE_HIT, instance1, {1}));
+  EXPECT_TRUE(rgnK_AnalyticalRigidSelection(&rigidEdge, list));
+  modC_PickStep twoInstances(nullptr, 4);
+  twoInstances.AddPrevSelections(Picks(gdy_EDGE_HIT, instance1, {1}));
+  twoInstances.AddPrevSelections(Picks(gdy_EDGE_HIT, instance2, {2}));
+  struct Case {
+    modC_PickStep const* step;
+    unsigned type;
+    bool valid;
+  } const cases[] = {
+      {&rigidFace, 1, false}, {&rigidFace, 2, false}, {&rigidFace, 7, false}, {&rigidFace, 5, true},
+      {&rigidEdge, 1, true},  {&deformable, 1, true}, {&rigidFace, 3, true},  {&twoInstances, 3, false},
+      {&twoInstances, 4, true},
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(rgnK_ValidSelectionForRegionType(c.step, list, c.type), c.valid) << "type " << c.type;
+}
+
+TEST_F(RegionToolsTest, LabelMapsCreateWhatIsFoundAndKeepTheTypeCodeOfAKeptSet) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject& mesh = *mdb.GetModel("Model-1")->GetPart("Mesh-1");
+  rgnK_LabelMap map;
+  map.Set("", cow_List<int>{101, 102, 999});
+  int id = 0;
+  EXPECT_EQ(rgnK_CreateMeshSet(mesh, nullptr, rgnC_NODE_SET, "N", map, id, false, false), rgnC_INCOMPLETE);
+  ASSERT_GT(id, 0);
+  rgnF_Set const* set = rgnF_Utils::GetSet(mesh.ConstGetFeatureList(), "N");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(dynamic_cast<rgnF_MeshSet const*>(set)->GetNumEntities(), 2);
+  // An unknown instance (quotes removed before the lookup) is skipped.
+  rgnK_LabelMap unknown;
+  unknown.Set("\"Nowhere\"", cow_List<int>{101});
+  EXPECT_EQ(rgnK_CreateMeshSet(mesh, nullptr, rgnC_NODE_SET, "U", unknown, id, false, false), rgnC_NOT_CREATED);
+  EXPECT_EQ(id, 0);
+  // Keeping an old set of the kind keeps its data and its type code.
+  static_cast<rgnF_Set*>(mesh.GetFeatureList().Get(mesh.GetFeatureList().GetId("N")))->SetTypeCode(6);
+  EXPECT_EQ(rgnK_CreateMeshSet(mesh, nullptr, rgnC_NODE_SET, "N", cow_List<int>{103}, id, true, false),
+            rgnC_COMPLETE);
+  set = rgnF_Utils::GetSet(mesh.ConstGetFeatureList(), "N");
+  EXPECT_EQ(dynamic_cast<rgnF_MeshSet const*>(set)->GetNumEntities(), 3);
+  EXPECT_EQ(set->GetTypeCode(), 6);
+  // An element import does not keep a node set.
+  EXPECT_EQ(rgnK_CreateMeshSet(mesh, nullptr, rgnC_ELEMENT_SET, "N", cow_List<int>{101}, id, true, false),
+            rgnC_COMPLETE);
+  set = rgnF_Utils::GetSet(mesh.ConstGetFeatureList(), "N");
+  EXPECT_EQ(dynamic_cast<rgnF_MeshSet const*>(set)->GetNumEntities(), 1);
+  EXPECT_EQ(set->GetTypeCode(), 0);
+}
+
+TEST_F(RegionToolsTest, GasketFacesAreStoredOnTheirPlainFacesElementByElement) {
+  // Element 0 is a plain brick, element 1 a gasket on the same nodes.
+  std::unique_ptr<ome_Mesh> mixed = tst_HexBlock(1, 1, 1);
+  bme_ElementData& ed = mixed->GetElementData();
+  std::vector<int> row(ed.Connectivity(0), ed.Connectivity(0) + 8);
+  ed.AddClass(bme_ElementClass::ConstructObject(1, "GK3D8", row));
+  ASSERT_EQ(ed.NumElements(), 2);
+  struct Case {
+    int side, element, stored;
+  } const cases[] = {{107, 0, 107}, {107, 1, 100}, {106, 1, 101}, {106, 0, 106}, {103, 1, 103}, {107, 1, 100}};
+  cow_List<rgnK_EncodedSurface> faces;
+  for (Case const& c : cases) faces.Append(rgnK_EncodedSurface(c.side, c.element, false));
+  omu_Varray<int> data;
+  rgnK_CreateMeshSurfacePickData(faces, 1000, mixed.get(), data);
+  ASSERT_EQ(data.Length(), 4 * int(std::size(cases)));
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    EXPECT_EQ(data[4 * i], 1002) << i;
+    EXPECT_EQ(data[4 * i + 2], faces[i].Code()) << i;
+    EXPECT_EQ(data[4 * i + 3], cases[i].stored) << i;
+  }
+  // Nothing is written without a mesh.
+  omu_Varray<int> none;
+  rgnK_CreateMeshSurfacePickData(faces, 1000, nullptr, none);
+  EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(RegionToolsTest, MergingMeshSetsAndsTheirTypeCodes) {
+  int a = ElementSet("A", {0});
+  int b = ElementSet("B", {1});
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Mesh-1")->GetFeatureList();
+  static_cast<rgnF_Set*>(list.Get(a))->SetTypeCode(3);
+  static_cast<rgnF_Set*>(list.Get(b))->SetTypeCode(6);
+  rgnK_RegionToSet merge(&list, false);
+  merge.AppendRegion(rgnK_Region(list, "Mesh-1", rgnF_Utils::GetSet(list, "A")));
+  merge.AppendRegion(rgnK_Region(list, "Mesh-1", rgnF_Utils::GetSet(list, "B")));
+  EXPECT_EQ(merge.GetContent(), rgnK_RegionToSet::MESH);
+  int id = merge.ConstructSet("AB", false);
+  ASSERT_GT(id, 0);
+  rgnF_Set const* made = rgnF_Utils::GetSetById(list, id);
+  EXPECT_EQ(made->GetTypeCode(), 2);
+  EXPECT_EQ(dynamic_cast<rgnF_MeshSet const*>(made)->GetNumEntities(), 2);
+}
+
+TEST_F(RegionToolsTest, FaceCentroidsOfAMeshSurfaceFollowTheirSideNames) {
+  auto* s = new rgnF_MeshSet(nullptr, "Faces", rgnC_ELEMENTS | rgnC_SURFACE);
+  s->AddRecord(rgnF_MeshRecord{1002, 1000, 0 * 8 + 1, 101});
+  s->AddRecord(rgnF_MeshRecord{1002, 1000, 1 * 8 + 4, 104});
+  AddSet("Mesh-1", s);
+  rgnK_CoordTable centroids = rgnK_GetElementCentroids(On("Mesh-1", "Faces"), MeshPart(), 1002, false, false);
+  ASSERT_EQ(centroids.Count(), 1);
+  ASSERT_EQ(centroids.Find(1000)->Rows(), 2);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(MeshPart().ConstGetFeatureList(), 1000);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  int const rows[2][2] = {{0, 1}, {1, 4}};  // element, face
+  for (int r = 0; r < 2; ++r) {
+    int element = rows[r][0], face = rows[r][1];
+    shp_Topology const& t = ed.Topology(element);
+    double expected[3] = {0, 0, 0};
+    for (int k = 0; k < t.NumFaceNodes(face); ++k)
+      for (int c = 0; c < 3; ++c)
+        expected[c] += mesh->ConstGetNodeData().Coords(ed.Connectivity(element)[t.FaceNodes(face)[k]])[c] /
+                       t.NumFaceNodes(face);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(centroids.Find(1000)->ConstAt(r, c), expected[c], 1e-12) << r;
+  }
+}
+
+TEST_F(RegionToolsTest, AMeshSetFromRegionsGathersTheirEntitiesAndAndsTheirTypeCodes) {
+  int a = ElementSet("A", {0});
+  int b = ElementSet("B", {0, 1});
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject& mesh = *mdb.GetModel("Model-1")->GetPart("Mesh-1");
+  ftr_FeatureList& list = mesh.GetFeatureList();
+  static_cast<rgnF_Set*>(list.Get(a))->SetTypeCode(3);
+  static_cast<rgnF_Set*>(list.Get(b))->SetTypeCode(6);
+  rgnC_Region out;
+  EXPECT_FALSE(rgnK_CreateMeshSet(mesh, "Mesh-1", "None", "Model-1", cow_List<rgnC_Region>(), out, false));
+  EXPECT_EQ(list.ConstGet("None"), nullptr);
+  cow_List<rgnC_Region> regions;
+  regions.Append(rgnK_Region(list, "Mesh-1", rgnF_Utils::GetSet(list, "A")).GetDescription());
+  regions.Append(rgnK_Region(list, "Mesh-1", rgnF_Utils::GetSet(list, "B")).GetDescription());
+  ASSERT_TRUE(rgnK_CreateMeshSet(mesh, "Mesh-1", "AB", "Model-1", regions, out, true));
+  rgnF_Set const* made = rgnF_Utils::GetSet(list, "AB");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsInternal());
+  EXPECT_EQ(made->GetTypeCode(), 2);
+  EXPECT_EQ(dynamic_cast<rgnF_MeshSet const*>(made)->GetNumEntities(), 2);
+  EXPECT_TRUE(rgnK_Region(list, "Mesh-1", made).IsValid());
+  EXPECT_EQ(out.GetSpace(), 2);
 }
 
 }  // namespace

@@ -203,6 +203,47 @@ TEST_F(ScriptingTest, RegionChecksTheKindOfEdgesOnly) {
   EXPECT_ANY_THROW(Region({{"bogus", Seq("faces", {0})}}));
 }
 
+TEST_F(ScriptingTest, RegionOfReferencePointsAndElementsTextAndHits) {
+  std::unique_ptr<omu_Primitive> repo(brp_MakeEntityMember(Part().ConstGetFeatureList(), 1000, cow_String(),
+                                                           PartPath(), "referencePoints"));
+  std::shared_ptr<omu_Primitive> r(static_cast<brp_RefPointReposIntObj*>(repo.get())->Subscript(refPoint2));
+  auto points = std::make_shared<omu_PrimTuple>();
+  points->Put(r);
+  auto elements = Seq("elements", {1});
+  auto region = Region({{"elements", elements}, {"referencePoints", points}});
+  EXPECT_EQ(region->FullRepr(), cow_String("Region(referencePoints=(")
+                                    << r->AsRepr() << ",),elements=" << elements->AsRepr() << ")");
+  // Faces first, then one hit per reference point.
+  auto withFaces = Region({{"referencePoints", points}, {"faces", Seq("faces", {0, 2})}});
+  gdy_CompositeHitSet hits;
+  withFaces->GetCompositeHits(hits);
+  ASSERT_EQ(hits.NumCompositeHits(), 2);
+  EXPECT_EQ(hits.GetCompositeHit(0)->Context().kind, gdy_FACE_HIT);
+  EXPECT_EQ(hits.GetCompositeHit(1)->Context().kind, gdy_REFPOINT_HIT);
+}
+
+TEST_F(ScriptingTest, RegionRefusesValuesOfTheWrongTypeAndKeepsNothing) {
+  struct Case {
+    char const* keyword;
+    std::shared_ptr<omu_Primitive> value;
+    char const* text;
+  };
+  auto notPoints = std::make_shared<omu_PrimTuple>();
+  notPoints->Put(3);
+  for (Case const& c :
+       {Case{"faces", Seq("nodes", {0}), "argument 'faces' must be a sequence of geometry, not MeshNodeArray"},
+        Case{"side1Elements", Seq("faces", {0}),
+             "argument 'side1Elements' must be a sequence of mesh entities, not FaceArray"},
+        Case{"referencePoints", notPoints, "argument 'referencePoints' must be a tuple of reference points, not int"}}) {
+    try {
+      Region({{"cells", Seq("cells", {0})}, {c.keyword, c.value}});
+      ADD_FAILURE() << c.keyword;
+    } catch (omu_TypeErrorException const& e) {
+      EXPECT_EQ(Message(e), c.text);
+    }
+  }
+}
+
 TEST_F(ScriptingTest, RegionMembersAreCopiesOrEmptyTuples) {
   auto region = Region({{"faces", Seq("faces", {2, 3})}});
   bool found = false;
@@ -248,6 +289,61 @@ TEST_F(ScriptingTest, SkinEntitiesForceReinforcementAndCarryEveryName) {
   EXPECT_TRUE(set->IsReinforcement());
   ASSERT_EQ(set->RecoverInput(1000).Length(), 1);
   EXPECT_EQ(set->RecoverInput(1000)[0].sideNames.Length(), 2);
+}
+
+// Excluded edges given beside named skin faces do not shift the faces'
+// names onto other entities.
+TEST_F(ScriptingTest, SkinFaceNamesSurviveExcludedEdges) {
+  auto pairs = std::make_shared<omu_PrimTuple>();
+  auto* pair = new omu_PrimTuple(2, '(');
+  pair->Put("Skin-A");
+  pair->Put(Seq("faces", {1})->Copy());
+  pairs->Put(pair);
+  int id = CreateSet(*Region({{"skinFaces", pairs}, {"xEdges", Seq("edges", {0, 2})}}), "Skin");
+  auto const* set = dynamic_cast<rgnF_GeomSet const*>(rgnK_GetRegion(Part().ConstGetFeatureList(), id));
+  ASSERT_NE(set, nullptr);
+  bool named = false;
+  for (rgnF_GeomEntry const& e : set->RecoverInput(1000)) {
+    if (e.kind == gml_FaceKind) {
+      EXPECT_EQ(e.sideNames, (cow_List<cow_String>{"Skin-A"}));
+      named = true;
+    } else {
+      EXPECT_TRUE(e.sideNames.IsEmpty()) << e.kind;
+    }
+  }
+  EXPECT_TRUE(named);
+}
+
+TEST_F(ScriptingTest, NamedEntitiesOfARegionDecideWhichPlainEntitiesCount) {
+  auto named = [](char const* name, std::shared_ptr<omu_Primitive> const& seq) {
+    auto pairs = std::make_shared<omu_PrimTuple>();
+    auto* pair = new omu_PrimTuple(2, '(');
+    pair->Put(name);
+    pair->Put(seq->Copy());
+    pairs->Put(pair);
+    return pairs;
+  };
+  auto kinds = [&](char const* set) {
+    std::vector<int> out;
+    auto const* g = dynamic_cast<rgnF_GeomSet const*>(rgnK_FindSet(Part().ConstGetFeatureList(), set));
+    if (g)
+      for (rgnF_GeomEntry const& e : g->RecoverInput(1000)) out.push_back(e.kind);
+    return out;
+  };
+  // Skins: only the skin entities, the plain faces and edges take no part.
+  CreateSet(*Region({{"faces", Seq("faces", {0, 1})}, {"edges", Seq("edges", {0})},
+                     {"skinEdges", named("S", Seq("edges", {4}))}}),
+            "Skin");
+  EXPECT_EQ(kinds("Skin"), (std::vector<int>{gml_CoedgeKind}));
+  // Stringers: the stringer edges with the plain faces, not the plain edges.
+  CreateSet(*Region({{"faces", Seq("faces", {0})}, {"edges", Seq("edges", {0})},
+                     {"stringerEdges", named("T", Seq("edges", {4}))}}),
+            "Stringer");
+  EXPECT_EQ(kinds("Stringer"), (std::vector<int>{gml_CoedgeKind, gml_FaceKind}));
+  auto const* g = dynamic_cast<rgnF_GeomSet const*>(rgnK_FindSet(Part().ConstGetFeatureList(), "Stringer"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetFlags(), rgnC_GEOMETRY | rgnC_STRINGER);
+  EXPECT_EQ(g->RecoverInput(1000)[0].sideNames, (cow_List<cow_String>{"T"}));
 }
 
 TEST_F(ScriptingTest, RegionMakesGeometricAndMeshSetsAndNothingFromNothing) {

@@ -184,6 +184,7 @@ TEST_P(SetRefusalTest, RefusedSetLeavesTheModelAsItWas) {
     if (key == "faces") kw.push_back({"faces", Seq("faces", {0})});
     if (key == "xFaces") kw.push_back({"xFaces", Seq("faces", {0})});
     if (key == "nodes") kw.push_back({"nodes", Seq("nodes", {0})});
+    if (key == "nodesAndFaces") kw.push_back({"nodes", Tuple({Seq("nodes", {0}), Seq("faces", {0})})});
     if (key == "edges") kw.push_back({"edges", Seq("edges", {0})});
     if (key == "skinFaces") kw.push_back({"skinFaces", Tuple({Tuple({Str("skin"), Seq("faces", {2})})})});
     if (key == "skinEdges") kw.push_back({"skinEdges", Tuple({Tuple({Str("skin"), Seq("edges", {2})})})});
@@ -206,8 +207,82 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"StringersAndEdges", {"edges", "stringerEdges"},
                               "Set containing regular geometry and stringers is not supported."},
                       Refusal{"SkinsAndStringers", {"skinEdges", "stringerEdges"},
-                              "Set containing both skins and stringers is not supported."}),
+                              "Set containing both skins and stringers is not supported."},
+                      Refusal{"NoMeshSequenceInTheTuple", {"nodesAndFaces"}, "Feature creation failed.\n"}),
     [](::testing::TestParamInfo<Refusal> const& i) { return std::string(i.param.label); });
+
+// A value of the wrong type is the argument list's type error, and nothing
+// of it is silently dropped.
+struct WrongType {
+  char const* label;
+  char const* keyword;
+  char const* value;  // what the fixture puts under the keyword
+  char const* text;
+};
+
+class SetWrongTypeTest : public SetCommandsTest, public ::testing::WithParamInterface<WrongType> {};
+
+TEST_P(SetWrongTypeTest, IsATypeErrorAndChangesNothing) {
+  std::string v(GetParam().value);
+  Value faces = Seq("faces", {2});
+  Value value = v == "int"            ? Int(5)
+                : v == "nodes"        ? Seq("nodes", {0})
+                : v == "face"         ? Value(dynamic_cast<omu_InterfaceObj*>(faces.get())->SequenceItem(0))
+                : v == "(int,)"       ? Tuple({Int(3)})
+                : v == "((1,faces),)" ? Tuple({Tuple({Int(1), faces})})
+                : v == "(('A',1),)"   ? Tuple({Tuple({Str("A"), Int(1)})})
+                : v == "('A',faces)"  ? Tuple({Str("A"), faces})
+                                      : Str("x");
+  int before = List().Count();
+  EXPECT_THROW_TEXT(Call("Set", {{"name", Str("S")}, {"faces", Seq("faces", {0})}, {GetParam().keyword, value}}),
+                    omu_TypeErrorException, GetParam().text);
+  EXPECT_EQ(List().Count(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SetWrongTypeTest,
+    ::testing::Values(
+        WrongType{"NumberAsCells", "cells", "int", "Set() argument 'cells' must be a sequence of geometry or a tuple of them, not int"},
+        WrongType{"MeshAsGeometry", "vertices", "nodes",
+                  "Set() argument 'vertices' must be a sequence of geometry or a tuple of them, not MeshNodeArray"},
+        WrongType{"OneFaceNotASequence", "xFaces", "face",
+                  "Set() argument 'xFaces' must be a sequence of geometry or a tuple of them, not Face"},
+        WrongType{"NumberAsReferencePoints", "referencePoints", "int",
+                  "Set() argument 'referencePoints' must be a tuple of reference points, not int"},
+        WrongType{"NumberAmongReferencePoints", "referencePoints", "(int,)",
+                  "Set() argument 'referencePoints' must be a tuple of reference points, not int"},
+        WrongType{"SkinNameNotAString", "skinFaces", "((1,faces),)",
+                  "Set() argument 'skinFaces' must be a tuple of (name, entities) pairs, not int"},
+        WrongType{"SkinEntitiesNotASequence", "skinFaces", "(('A',1),)",
+                  "Set() argument 'skinFaces' must be a tuple of (name, entities) pairs, not int"},
+        WrongType{"SkinPairNotATuple", "stringerEdges", "('A',faces)",
+                  "Set() argument 'stringerEdges' must be a tuple of (name, entities) pairs, not str"},
+        WrongType{"GeometryAsNodes", "nodes", "face",
+                  "Set() argument 'nodes' must be a sequence of mesh entities or a tuple of them, not Face"},
+        WrongType{"NumberAsRegion", "region", "int", "Set() argument 'region' must be Region, not int"}),
+    [](::testing::TestParamInfo<WrongType> const& i) { return std::string(i.param.label); });
+
+TEST_F(SetCommandsTest, GeometryOfAnotherKindIsIgnoredAloneAndTakenInATuple) {
+  // Edges under "faces" are no faces; inside a tuple every sequence counts.
+  EXPECT_THROW_TEXT(Call("Set", {{"name", Str("E")}, {"faces", Seq("edges", {0})}}), nex_TextException,
+                    "Set must contain some entities.");
+  Call("Set", {{"name", Str("T")}, {"faces", Tuple({Seq("edges", {0}), Seq("faces", {1})})}});
+  auto const* g = dynamic_cast<rgnF_GeomSet const*>(FindSet("T"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->RecoverInput(1000).Length(), 2);
+  // Nested tuples of reference points give every point, in order.
+  std::unique_ptr<omu_Primitive> repo(brp_MakeEntityMember(List(), 1000, cow_String(), OwnerPath("Part-1"),
+                                                           "referencePoints"));
+  auto* points = static_cast<brp_RefPointReposIntObj*>(repo.get());
+  Value r1(points->Subscript(refPoint1)), r2(points->Subscript(refPoint2));
+  std::unique_ptr<omu_Primitive> r =
+      Call("Set", {{"name", Str("RP")}, {"referencePoints", Tuple({r1, Tuple({Tuple({r2})})})}});
+  bool found = false;
+  std::unique_ptr<omu_Primitive> back(static_cast<rgnK_SetIntObj*>(r.get())->GetMember("referencePoints", found));
+  auto* tuple = dynamic_cast<omu_PrimTuple*>(back.get());
+  ASSERT_NE(tuple, nullptr);
+  ASSERT_EQ(tuple->Length(), 2);
+}
 
 TEST_F(SetCommandsTest, SkinFacesMakeAReinforcementSetWhateverTheFlagSays) {
   Call("Set", {{"name", Str("Skin")},
@@ -341,6 +416,19 @@ TEST_F(SetCommandsTest, SurfaceFromLabelsOnTheAssemblyAndNothingOnAPart) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(Records(FindSurface("L", "")),
             (std::vector<std::string>{"1002:" + std::to_string(instance2) + ":43:103"}));
+}
+
+TEST_F(SetCommandsTest, SurfaceFromLabelsKeepsTheFacesOfAnInstanceNamedTwice) {
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(Part().ConstGetFeatureList(), 1000);
+  int a = mesh->ConstGetElementData().Label(5), b = mesh->ConstGetElementData().Label(4);
+  Call("SurfaceFromLabels",
+       {{"name", Str("L")},
+        {"surfaceLabels", Tuple({Tuple({Str("Part-1-2"), Tuple({Tuple({Int(a), Str("S4")})})}),
+                                 Tuple({Str("Part-1-2"), Tuple({Tuple({Int(b), Str("S1")})})})})}},
+       "");
+  EXPECT_EQ(Records(FindSurface("L", "")),
+            (std::vector<std::string>{"1002:" + std::to_string(instance2) + ":43:103",
+                                      "1002:" + std::to_string(instance2) + ":32:100"}));
 }
 
 TEST_F(SetCommandsTest, SurfaceFromElsetsFilesFacesUnderEveryInstance) {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "CAE_Trevlin.h"
+#include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "pyo_Module.h"
+#include "rgnK_RegionToolset.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -108,4 +111,20 @@ TEST(CAE_Trevlin, RegistersTheModulesComponents) {
   EXPECT_EQ(region->Entries()[0].classNumber, 0);
   EXPECT_EQ(region->Entries()[0].name, nullptr);
   CAE_Trevlin_finalize(count);
+}
+
+TEST(CAE_Trevlin, RegionToolsetLivesFromTheFirstStartToTheBalancingStop) {
+  int count = 0;
+  CAE_Trevlin_initialize(count);
+  ASSERT_TRUE(omi_Singleton<rgnK_RegionToolset>::Exists());
+  rgnK_RegionToolset* first = omi_Singleton<rgnK_RegionToolset>::Peek();
+  EXPECT_NE(pyo_Module::Find("regionToolset"), nullptr);
+  CAE_Trevlin_initialize(count);
+  EXPECT_EQ(omi_Singleton<rgnK_RegionToolset>::Peek(), first) << "a second start builds nothing";
+  CAE_Trevlin_finalize(count);
+  EXPECT_TRUE(omi_Singleton<rgnK_RegionToolset>::Exists());
+  CAE_Trevlin_finalize(count);
+  EXPECT_FALSE(omi_Singleton<rgnK_RegionToolset>::Exists());
+  EXPECT_EQ(pyo_Module::Find("regionToolset"), nullptr);
+  EXPECT_EQ(count, 0);
 }

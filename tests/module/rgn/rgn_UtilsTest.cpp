@@ -1,7 +1,12 @@
-// Command-text line functions and hit-record utilities.
+// Command-text line functions, hit-record utilities and the surface-side
+// enumeration of the region scripting module.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "brp_HitRecord.h"
+#include "omu_PrimEnum.h"
+#include "rgnK_Enums.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Utils.h"
 
@@ -96,6 +101,39 @@ TEST(rgnK_RemoveHitRecordsFoundIn, RemovesEqualRecordsAndCountsThem) {
   rgnK_DeleteHitRecords(records);
   rgnK_DeleteHitRecords(others);
   EXPECT_TRUE(records.IsEmpty());
+}
+
+// ---------------------------------------------------------------- surface sides
+
+using SurfaceSide = omu_PrimEnum<rgnK_SurfaceEnm, 1>;
+std::string const permissible = "S1, S2, S3, S4, S5, S6, SPOS, SNEG, END1, END2, CIRCUMF";
+
+class SurfaceSideValueTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SurfaceSideValueTest, ValuesOutsideTheTableAreRefusedWithThePermissibleTexts) {
+  try {
+    SurfaceSide bad(static_cast<rgnK_SurfaceEnm>(GetParam()));
+    FAIL() << GetParam();
+  } catch (omu_ValueErrorException const& e) {
+    EXPECT_EQ(e.AsString().Std(), "omu_PrimEnum(Enum) - Enum value not allowed: " + std::to_string(GetParam()) +
+                                      "  Permissible: " + permissible);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Values, SurfaceSideValueTest, ::testing::Values(-1, 11));
+
+TEST(SurfaceSide, TextsAreFoundExactlyAndWithCase) {
+  EXPECT_EQ(SurfaceSide(cow_String("S1")).NumericValue(), 0);
+  EXPECT_EQ(SurfaceSide(rgnK_SurfaceEnm(7)).GetString(), "SNEG");
+  try {
+    SurfaceSide bad(cow_String("s1"));
+    FAIL();
+  } catch (omu_ValueErrorException const& e) {
+    EXPECT_EQ(e.AsString().Std(), "omu_PrimEnum(const cow_String&) - str not allowed: s1  Permissible: " + permissible);
+  }
+  SurfaceSide side(cow_String("END2"));
+  EXPECT_FALSE(side.SetValue("CIRCUM"));
+  EXPECT_EQ(side.NumericValue(), 9) << "a miss leaves the value";
+  EXPECT_EQ(SurfaceSide(static_cast<omu_PrimEnumBase const&>(side)).GetString(), "END2");
 }
 
 }  // namespace

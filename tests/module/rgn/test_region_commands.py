@@ -107,6 +107,36 @@ class RegionCommandsTest(unittest.TestCase):
         self.assertIn("Set 'A' is a superset of set 'B'.", printed(lambda: p.clashSets(p.sets["A"], p.sets["B"])))
         self.assertIn("Set 'A' is the same as set 'A'.", printed(lambda: p.clashSets(p.sets["A"], p.sets["A"])))
 
+    def test_region_objects_text_members_and_checks(self):
+        p = self.p
+        self.assertEqual(repr(Region()), "Region()")
+        faces = p.faces[0:2]
+        region = Region(vertices=p.vertices[0:1], faces=faces)
+        self.assertTrue(repr(region).startswith("Region(faces="))
+        self.assertIn(",vertices=", repr(region))
+        self.assertEqual(region.edges, ())
+        self.assertEqual(len(region.faces), 2)
+        self.assertIsNot(region.faces, region.faces)
+        self.assertFalse(region.reinforcement)
+        with self.assertRaises(Exception) as caught:
+            Region(edges=p.faces[0:1])
+        self.assertIn("Wrong entity type on 'edges'", str(caught.exception))
+        Region(faces=p.edges[0:1])
+        skin = Region(skinFaces=(("A", p.faces[1:2]), ("B", p.faces[1:2])), reinforcement=False)
+        self.assertTrue(skin.reinforcement)
+        p.Set(name="Skin", region=skin)
+        self.assertIn("Skin", p.sets.keys())
+
+    def test_values_of_the_wrong_type_are_type_errors(self):
+        p = self.p
+        for keywords in (dict(faces=5), dict(faces=p.faces[0:1], referencePoints=(3,)),
+                         dict(skinFaces=((1, p.faces[0:1]),)), dict(region=5)):
+            with self.assertRaises(TypeError):
+                p.Set(name="Bad", **keywords)
+        with self.assertRaises(TypeError):
+            Region(faces=5)
+        self.assertNotIn("Bad", p.sets.keys())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -15,6 +15,14 @@ class RegionToolsetTest(unittest.TestCase):
         self.assertNotEqual(S1, CIRCUMF)
         self.assertEqual(repr(regionToolset.SIDE1), "SIDE1")
 
+    def test_surface_sides_and_ground_are_module_constants(self):
+        sides = ["S1", "S2", "S3", "S4", "S5", "S6", "SPOS", "SNEG", "END1", "END2", "CIRCUMF"]
+        for text in sides:
+            self.assertEqual(repr(getattr(regionToolset, text)), text)
+        for text in ("NOT_GROUND", "GROUND"):
+            self.assertEqual(repr(getattr(regionToolset, text)), text)
+        self.assertFalse(hasattr(regionToolset, "s1"))
+
     def test_an_empty_region(self):
         r = Region()
         self.assertEqual(repr(r), "Region()")

@@ -338,13 +338,14 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
   rgnK_MakeGeomHitRecords(list, faces, fh, gdy_NO_SIDE, false);
   rgnK_MakeGeomHitRecords(list, cells, ch, gdy_NO_SIDE, false);
   rgnK_MakeRefPointHitRecords(list, refPoints, rh);
-  // Names are keyed edges first, then faces.
-  rgnK_NameMap names;
-  for (auto const& e : edgeNames) names.Set(e.first, e.second);
-  for (auto const& e : faceNames) names.Set(eh.Length() + e.first, e.second);
   if (xVertices) rgnK_MakeGeomHitRecords(list, *xVertices, vh, gdy_NO_SIDE, true);
   if (xEdges) rgnK_MakeGeomHitRecords(list, *xEdges, eh, gdy_NO_SIDE, true);
   if (xFaces) rgnK_MakeGeomHitRecords(list, *xFaces, fh, gdy_NO_SIDE, true);
+  // Names are keyed edges first, then faces, over the whole edge list (the
+  // excluded edges included), as the set reads them.
+  rgnK_NameMap names;
+  for (auto const& e : edgeNames) names.Set(e.first, e.second);
+  for (auto const& e : faceNames) names.Set(eh.Length() + e.first, e.second);
   auto release = [&] {
     for (auto* l : {&vh, &eh, &fh, &ch, &rh}) rgnK_DeleteHitRecords(*l);
   };

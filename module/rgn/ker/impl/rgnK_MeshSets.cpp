@@ -71,13 +71,18 @@ int InstanceOf(ftr_PrimaryObject const& target, cow_String const& rawName, bool&
   return id;
 }
 
-// The old set of the name whose data a keeping import starts from.
-void KeptData(ftr_FeatureList const& list, cow_String const& name, int setType, bool keep, cow_List<rgnF_MeshRecord>& data) {
+// The old set of the name whose data and type code a keeping import starts
+// from (otherwise empty data and type code 0).
+void KeptData(ftr_FeatureList const& list, cow_String const& name, int setType, bool keep,
+              cow_List<rgnF_MeshRecord>& data, int& space) {
+  space = 0;
   if (!keep) return;
   auto const* old = dynamic_cast<rgnF_MeshSet const*>(rgnK_FindSet(list, name));
   if (!old || old->IsSurfaceRegion()) return;
   int wanted = setType == rgnC_NODE_SET ? rgnC_NODES : rgnC_ELEMENTS;
-  if (old->GetFlags() & wanted) data = old->Records();
+  if (!(old->GetFlags() & wanted)) return;
+  data = old->Records();
+  space = old->GetTypeCode();
 }
 
 int AppendRecords(cow_List<rgnF_MeshRecord>& data, omu_Varray<int> const& flat) {
@@ -87,9 +92,10 @@ int AppendRecords(cow_List<rgnF_MeshRecord>& data, omu_Varray<int> const& flat) 
 }
 
 int NewMeshSet(ftr_FeatureList& list, cow_String const& name, int flags, cow_List<rgnF_MeshRecord> const& data,
-               bool internal) {
+               bool internal, int space = 0) {
   auto* set = new rgnF_MeshSet(nullptr, name, flags, internal ? 1 : 0);
   set->ReplaceSetData(data);
+  set->SetTypeCode(space);
   return rgnK_AppendReplacingSet(list, set, name);
 }
 }  // namespace
@@ -181,12 +187,13 @@ rgnC_RecoveryEnum rgnK_CreateMeshSet(ftr_PrimaryObject& target, bas_NewModel*, i
   rgnK_LabelsToIndices(mesh, labels, entityClass, indices);
   if (indices.IsEmpty()) return rgnC_NOT_CREATED;
   cow_List<rgnF_MeshRecord> data;
-  KeptData(list, name, setType, keepExisting, data);
+  int space = 0;
+  KeptData(list, name, setType, keepExisting, data, space);
   omu_Varray<int> flat;
   rgnK_CreateMeshSetPickData(indices, ftr_OWNER_ID, mesh, flat, entityClass);
   AppendRecords(data, flat);
   int flags = setType == rgnC_ELEMENT_SET ? rgnC_ELEMENTS : rgnC_NODES;
-  int newId = NewMeshSet(list, name, flags, data, internal);
+  int newId = NewMeshSet(list, name, flags, data, internal, space);
   if (newId < 0) return rgnC_NOT_CREATED;
   id = newId;
   return indices.Length() < labels.Length() ? rgnC_INCOMPLETE : rgnC_COMPLETE;
@@ -199,7 +206,8 @@ rgnC_RecoveryEnum rgnK_CreateMeshSet(ftr_PrimaryObject& target, bas_NewModel*, i
   ftr_FeatureList& list = ListOf(target);
   int entityClass = setType == rgnC_ELEMENT_SET ? 1003 : 1000;
   cow_List<rgnF_MeshRecord> data;
-  KeptData(list, name, setType, keepExisting, data);
+  int space = 0;
+  KeptData(list, name, setType, keepExisting, data, space);
   bool incomplete = false, found = false;
   for (auto const& entry : labels) {
     bool known = false;
@@ -219,7 +227,7 @@ rgnC_RecoveryEnum rgnK_CreateMeshSet(ftr_PrimaryObject& target, bas_NewModel*, i
   }
   if (!found) return rgnC_NOT_CREATED;
   int flags = setType == rgnC_ELEMENT_SET ? rgnC_ELEMENTS : rgnC_NODES;
-  int newId = NewMeshSet(list, name, flags, data, internal);
+  int newId = NewMeshSet(list, name, flags, data, internal, space);
   if (newId < 0) return rgnC_NOT_CREATED;
   id = newId;
   return incomplete ? rgnC_INCOMPLETE : rgnC_COMPLETE;

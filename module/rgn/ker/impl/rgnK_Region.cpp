@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "atr_Translate.h"
 #include "brp_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
@@ -11,6 +12,7 @@
 #include "nex_Exception.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Owner.h"
+#include "rgnK_RegionQueries.h"
 #include "rgnK_Utils.h"
 
 namespace {
@@ -59,6 +61,27 @@ int ElementId(gme_Mesh const* mesh, int element, bool userLabels) {
 }
 int NodeId(gme_Mesh const* mesh, int node, bool userLabels) {
   return userLabels && mesh ? mesh->ConstGetNodeData().Label(node) : node;
+}
+
+// Gasket elements (class names beginning "GK") are named by their top and
+// bottom faces.
+bool IsGasket(gme_Mesh const* mesh, int element) {
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  if (element < 0 || element >= ed.NumElements()) return false;
+  char const* type = ed.GetClass(element)->GetElemType();
+  return type && type[0] == 'G' && type[1] == 'K';
+}
+
+cow_String GasketFaceName(cow_String const& name, bool edge, bool surface) {
+  if (name == "S1") return "SNEG";
+  if (edge) return name == "S3" ? cow_String("SPOS") : name;
+  if (name == "S2") return "SPOS";
+  if (surface)
+    NEX_THROW(nex_TextException(atr_Translate(
+        "An error was detected when trying to generate surfaces \n on gasket regions. Verify that the sweep "
+        "direction on the \ngasket is along the thickness direction, and that the \nsurfaces are defined at the "
+        "top or bottom face.")));
+  return name;
 }
 
 // A face whose sides are told apart (a shell face: no cell on either side).
@@ -208,6 +231,8 @@ bool rgnK_Region::ContainsAnalRigidSurf() const {
   return false;
 }
 
+int rgnK_Region::GetParentDim() const { return rgnK_GetRegionParentDim(accessor_, InstanceIds(true), IsGeomRegion()); }
+
 // Exactly one point: an empty region is not a single point.
 bool rgnK_Region::IsSinglePoint() const {
   if (set_ && (set_->GetFlags() & rgnC_NODES)) return NumMeshNodes() == 1;
@@ -259,6 +284,19 @@ int rgnK_Region::NumMeshElements() const {
   rgnF_MeshSet const* m = MeshSet();
   return set_ && (set_->GetFlags() & rgnC_ELEMENTS) && m ? m->GetNumEntities() : 0;
 }
+
+// The geometry of this platform has no attachment points or lines (no
+// attachment features make them), so no component is one.
+int rgnK_Region::CountAttachments(bool, bool, int& others) const {
+  cow_List<gml_InstanceGC> gcs;
+  omu_Varray<int> codes;
+  GetAllGeomComponents(gcs, codes);
+  others = gcs.Length();
+  return 0;
+}
+int rgnK_Region::NumAttachmentPts(int& others) const { return CountAttachments(true, false, others); }
+int rgnK_Region::NumAttachmentLines(int& others) const { return CountAttachments(false, true, others); }
+int rgnK_Region::NumAttachments(int& others) const { return CountAttachments(true, true, others); }
 
 // ---------------------------------------------------------------- change
 
@@ -537,25 +575,32 @@ void rgnK_Region::GetCompositeHits(gdy_CompositeHitSet& set, bool, bool withMesh
 
 // ---------------------------------------------------------------- node and element ids
 
+int rgnK_Region::RecordInstance(rgnF_MeshRecord const& r) const {
+  if (r.instanceId != kAll || !TwoNamePath()) return r.instanceId;
+  int named = NamedInstanceId();
+  return named ? named : r.instanceId;
+}
+
 void rgnK_Region::MeshSetIds(IdMap& ids, int instance, bool userLabels, int entityClass, NameMap* names) const {
   rgnF_MeshSet const* m = MeshSet();
   if (!m) return;
   cow_Map<int, omi_BlkBitVect> bits;
   for (rgnF_MeshRecord const& r : m->Records()) {
-    if (r.entityClass != entityClass || (instance != kAll && r.instanceId != instance)) continue;
-    gme_Mesh const* mesh = AnyMeshOf(accessor_, r.instanceId);
+    int owner = RecordInstance(r);
+    if (r.entityClass != entityClass || (instance != kAll && owner != instance)) continue;
+    gme_Mesh const* mesh = AnyMeshOf(accessor_, owner);
     if (entityClass == 1002) {
       // Element faces keep their record order with their face names.
       int element = r.code / 8;
-      ids.Get(r.instanceId).Append(ElementId(mesh, element, userLabels));
+      ids.Get(owner).Append(ElementId(mesh, element, userLabels));
       if (names) {
         cow_String text = rgnK_SurfTypeText(r.sideType);
         if (text.IsEmpty()) text = cow_String("S") << (r.code % 8 + 1);
-        names->Get(r.instanceId).Append(text);
+        names->Get(owner).Append(text);
       }
       continue;
     }
-    bits.Get(r.instanceId).SetBit(uint32_t(r.code));
+    bits.Get(owner).SetBit(uint32_t(r.code));
   }
   for (auto const& e : bits) {
     gme_Mesh const* mesh = AnyMeshOf(accessor_, e.first);
@@ -583,13 +628,16 @@ void rgnK_Region::GetNodeIds(IdMap& nodes, int instance, bool userLabels, bool p
     if (!m) return;
     cow_Map<int, omi_BlkBitVect> bits;
     for (rgnF_MeshRecord const& r : m->Records()) {
-      if (instance != kAll && r.instanceId != instance) continue;
-      gme_Mesh const* mesh = AnyMeshOf(accessor_, r.instanceId);
-      int element = r.entityClass == 1003 ? r.code : r.code / 8;
-      if (!mesh || element >= mesh->NumElements()) continue;
+      int owner = RecordInstance(r);
+      if (instance != kAll && owner != instance) continue;
+      gme_Mesh const* mesh = AnyMeshOf(accessor_, owner);
+      if (r.entityClass == 1000) continue;
+      // Element faces are element * 8 + face, element edges that * 4 + edge.
+      int element = r.entityClass == 1003 ? r.code : r.entityClass == 1001 ? r.code / 32 : r.code / 8;
+      if (element < 0 || !mesh || element >= mesh->NumElements()) continue;
       bme_ElementData const& ed = mesh->ConstGetElementData();
       int const* row = ed.Connectivity(element);
-      omi_BlkBitVect& b = bits.Get(r.instanceId);
+      omi_BlkBitVect& b = bits.Get(owner);
       for (int k = 0; k < ed.GetClass(element)->NumNodesPerElement(); ++k) b.SetBit(uint32_t(row[k]));
     }
     for (auto const& e : bits) {
@@ -665,8 +713,10 @@ void rgnK_Region::GetElementIds(IdMap& elements, NameMap& faceNames, int instanc
       char const* prefix =
           edge && theory.space == ftr_Theory::THREE_D && theory.type != ftr_Theory::ANALYTIC_RIGID ? "E" : "S";
       for (int packed : index.GCElemFaces(c.GC())) {
+        cow_String name = cow_String(prefix) << (packed % 8 + 1);
+        if (IsGasket(mesh, packed / 8)) name = GasketFaceName(name, edge, IsSurfaceRegion());
         ids.Append(ElementId(mesh, packed / 8, userLabels));
-        names.Append(cow_String(prefix) << (packed % 8 + 1));
+        names.Append(name);
       }
     }
   }
@@ -691,7 +741,7 @@ void rgnK_Region::GetElementIds(cow_List<int>& elements, cow_List<int>& faceNumb
     int entityClass = IsSurfaceRegion() ? 1002 : 1003;
     for (rgnF_MeshRecord const& r : m->Records()) {
       if (r.entityClass != entityClass || (instance != kAll && r.instanceId != instance)) continue;
-      gme_Mesh const* mesh = AnyMeshOf(accessor_, r.instanceId);
+      gme_Mesh const* mesh = AnyMeshOf(accessor_, RecordInstance(r));
       elements.Append(ElementId(mesh, entityClass == 1002 ? r.code / 8 : r.code, userLabels));
       if (entityClass == 1002) faceNumbers.Append(r.code % 8);
     }

@@ -1,6 +1,7 @@
 // Comparison, disjointness, highlighting and checks of the region value.
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -10,12 +11,14 @@
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "rgnK_Connectivity.h"
+#include "rgnK_DisplayRegion.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Region.h"
 #include "rgnK_Utils.h"
 
 namespace {
-using RecordKey = std::tuple<int, int, int, int, int>;  // class, type, instance, number, side
+// class, type, instance, number, side, reinforcement kind and name
+using RecordKey = std::tuple<int, int, int, int, int, int, std::string>;
 
 bool IsExcluded(gdy_HitRecord const* r) {
   auto const* b = dynamic_cast<brp_HitRecord const*>(r);
@@ -23,11 +26,15 @@ bool IsExcluded(gdy_HitRecord const* r) {
 }
 
 RecordKey KeyOf(gdy_HitRecord const* r) {
-  if (auto const* b = dynamic_cast<brp_HitRecord const*>(r))
-    return RecordKey(0, b->EntityType(), b->InstanceId(), b->EntityNumber(), b->Context().surfType);
+  if (auto const* b = dynamic_cast<brp_HitRecord const*>(r)) {
+    gdy_CompositeHitCTX const& c = b->Context();
+    // Records of two reinforcements on one component are different records.
+    return RecordKey(0, b->EntityType(), b->InstanceId(), b->EntityNumber(), c.surfType,
+                     c.reinforcement ? c.reinforcementKind : 0, c.reinforcement ? c.reinforcementName.Std() : "");
+  }
   if (auto const* rp = dynamic_cast<rgnK_RefHitRecord const*>(r))
-    return RecordKey(1, 0, rp->InstanceId(), rp->FeatureId(), 0);
-  return RecordKey(2, 0, 0, 0, 0);
+    return RecordKey(1, 0, rp->InstanceId(), rp->FeatureId(), 0, 0, "");
+  return RecordKey(2, 0, 0, 0, 0, 0, "");
 }
 
 // Edges or vertices (by instance and index) that the records' components
@@ -272,45 +279,67 @@ bool rgnK_Region::IsDisjoint() const {
   return entities.IsDisjoint();
 }
 
-void rgnK_Region::Highlight(gdy_Editor* editor, bool on, int style, rgnK_DoRefreshEnm refresh, bool) const {
+namespace {
+// The scene of the editor: the headless viewer shows one scene at a time,
+// the current one.
+gdy_Scene* SceneOf(gdy_Editor*) { return gcu_GetCurrentScene(false); }
+
+void FreeRecords(omu_Varray<void*>& records, bool mesh) {
+  if (!mesh) {
+    rgnK_DeleteHitRecords(records);
+    return;
+  }
+  // Mesh records are composite hit sets.
+  for (void* p : records) delete static_cast<gdy_CompositeHitSet*>(p);
+  records.Clear();
+}
+}  // namespace
+
+void rgnK_Region::Highlight(gdy_Editor* editor, bool on, int style, rgnK_DoRefreshEnm refresh, bool surface) const {
   if (!IsValid() || !editor) return;
   omu_Varray<void*> records;
   GetHitRecords(records, true);
-  if (IsMeshRegion()) {
+  bool mesh = IsMeshRegion();
+  if (mesh) {
     gdy_GeomEditor* meshEditor = editor->GetGeomEditorByType("bmg_MeshEditor");
-    if (meshEditor)
-      for (void* p : records) meshEditor->Highlight(*static_cast<gdy_CompositeHitSet const*>(p), on, style);
+    if (!meshEditor) return FreeRecords(records, mesh);
+    for (void* p : records) meshEditor->Highlight(*static_cast<gdy_CompositeHitSet const*>(p), on, style);
   } else {
     gdy_GeomEditor* geom = editor->GetGeomEditorByType("brp_DisplayEditor");
     gdy_GeomEditor* refs = editor->GetGeomEditorByType("ref_RefPointEditor");
-    if (geom && refs) {
-      gdy_CompositeHitSet kept, excluded, points;
-      for (void* p : records) {
-        auto const* r = static_cast<gdy_HitRecord const*>(p);
-        if (auto const* b = dynamic_cast<brp_HitRecord const*>(r)) {
-          gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_GEOM_HITREC, brp_HitRecord::KindOf(b->EntityType()),
-                                  b->Context().surfType, b->InstanceId());
-          (b->Ignored() ? excluded : kept).AddHit(ctx, b->EntityNumber());
-        } else if (auto const* rp = dynamic_cast<rgnK_RefHitRecord const*>(r)) {
-          points.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, gdy_REFPOINT_HIT, gdy_NO_SIDE,
-                                            rp->InstanceId()),
-                        rp->FeatureId());
-        }
+    if (!geom || !refs) return FreeRecords(records, mesh);
+    gdy_CompositeHitSet kept, excluded, points;
+    for (void* p : records) {
+      auto const* r = static_cast<gdy_HitRecord const*>(p);
+      if (auto const* b = dynamic_cast<brp_HitRecord const*>(r)) {
+        gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_GEOM_HITREC, brp_HitRecord::KindOf(b->EntityType()),
+                                b->Context().surfType, b->InstanceId());
+        (b->Ignored() ? excluded : kept).AddHit(ctx, b->EntityNumber());
+      } else if (auto const* rp = dynamic_cast<rgnK_RefHitRecord const*>(r)) {
+        points.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, gdy_REFPOINT_HIT, gdy_NO_SIDE,
+                                          rp->InstanceId()),
+                      rp->FeatureId());
       }
-      if (!kept.IsEmpty()) geom->Highlight(kept, on, style);
-      if (!excluded.IsEmpty()) geom->Highlight(excluded, on, style + 1);
-      if (!points.IsEmpty()) refs->Highlight(points, on, style);
+    }
+    // Excluded entities one level up.
+    if (!kept.IsEmpty()) geom->Highlight(kept, on, style);
+    if (!excluded.IsEmpty()) geom->Highlight(excluded, on, style + 1);
+    if (!points.IsEmpty()) refs->Highlight(points, on, style);
+  }
+  FreeRecords(records, mesh);
+  gdy_Scene* scene = SceneOf(editor);
+  if (IsSurfaceRegion()) {
+    // The sides of a surface are drawn on its faces.
+    gdy_CompositeHitSet hits;
+    GetCompositeHits(hits, false, false, false, true);
+    rgnK_HighlightSurfaceEntities(hits, style != 0, on, surface);
+    if (scene) {
+      if (owner_ != accessor_) scene->UpdateTimestamp();
+      // The display is redrawn; the scene manager's refresh is the caller's.
+      scene->Redraw();
     }
   }
-  if (IsMeshRegion()) {
-    // Mesh records are composite hit sets.
-    for (void* p : records) delete static_cast<gdy_CompositeHitSet*>(p);
-    records.Clear();
-  } else {
-    rgnK_DeleteHitRecords(records);
-  }
-  if (refresh == REFRESH)
-    if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->ExposeVP();
+  if (refresh == REFRESH && scene) scene->ExposeVP();
 }
 
 rgnK_Region::rgnK_Visibility rgnK_Region::SetDisplayVisibility(sesC_DisplayOptions const& options) {

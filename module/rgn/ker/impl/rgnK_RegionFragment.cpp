@@ -145,7 +145,8 @@ void rgnK_RegionFragment::GetGeomSeqArgument(omu_Arguments& args, cow_String con
     return;
   }
   auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(value);
-  if (seq && KindOfHit(seq->Kind()) == kind) rgnK_GetGeomIntObjs(*seq, out);
+  if (!seq) rgnK_WrongArgumentType(args, keyword, "a sequence of geometry or a tuple of them", *value);
+  if (KindOfHit(seq->Kind()) == kind) rgnK_GetGeomIntObjs(*seq, out);
 }
 
 void rgnK_RegionFragment::CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out) {
@@ -155,16 +156,23 @@ void rgnK_RegionFragment::CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_Va
 
 void rgnK_RegionFragment::GetRefPointArgument(omu_Arguments& args, cow_String const& keyword,
                                              omu_Varray<void*>& out) {
-  if (auto const* tuple = dynamic_cast<omu_PrimTuple const*>(Keyword(args, keyword))) CollectRefPointTuple(*tuple, out);
+  omu_Primitive* value = Keyword(args, keyword);
+  if (!value) return;
+  auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
+  if (!tuple) rgnK_WrongArgumentType(args, keyword, "a tuple of reference points", *value);
+  CollectRefPointTuple(*tuple, out, keyword.Text(), &args);
 }
 
-void rgnK_RegionFragment::CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out) {
+void rgnK_RegionFragment::CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out,
+                                               char const* keyword, omu_PrimTuple const* args) {
   for (int i = 0; i < tuple.Length(); ++i) {
     omu_Primitive* item = tuple.ItemAt(i);
     if (auto const* rp = dynamic_cast<brp_RefPointIntObj const*>(item))
       out.Add(rp->Copy());
     else if (auto const* nested = dynamic_cast<omu_PrimTuple const*>(item))
-      CollectRefPointTuple(*nested, out);
+      CollectRefPointTuple(*nested, out, keyword, args);
+    else
+      rgnK_WrongArgumentType(args ? *args : tuple, keyword, "a tuple of reference points", *item);
   }
 }
 
@@ -179,14 +187,17 @@ bool SameEntity(omu_Primitive const* a, omu_Primitive const* b) {
 
 cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, cow_String const& keyword, int kind,
                                                          omu_Varray<void*>& out, rgnK_NameMap& names) {
-  auto const* tuple = dynamic_cast<omu_PrimTuple const*>(Keyword(args, keyword));
-  if (!tuple) return cow_String();
+  omu_Primitive* value = Keyword(args, keyword);
+  if (!value) return cow_String();
+  char const* expected = "a tuple of (name, entities) pairs";
+  auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
+  if (!tuple) rgnK_WrongArgumentType(args, keyword, expected, *value);
   cow_String text = tuple->AsRepr();
   for (int i = 0; i < tuple->Length(); ++i) {
     auto const* pair = dynamic_cast<omu_PrimTuple const*>(tuple->ItemAt(i));
-    if (!pair || pair->Length() < 2) continue;
+    if (!pair || pair->Length() != 2) rgnK_WrongArgumentType(args, keyword, expected, *tuple->ItemAt(i));
     auto const* name = dynamic_cast<omu_PrimString const*>(pair->ItemAt(0));
-    if (!name) continue;
+    if (!name) rgnK_WrongArgumentType(args, keyword, expected, *pair->ItemAt(0));
     omu_Varray<void*> collected;
     omu_Primitive* entities = pair->ItemAt(1);
     if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(entities)) {
@@ -194,6 +205,8 @@ cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, co
       rgnK_GetGeomIntObjs(*seq, collected);
     } else if (auto const* nested = dynamic_cast<omu_PrimTuple const*>(entities)) {
       CollectGeomSeqTuple(*nested, collected);
+    } else {
+      rgnK_WrongArgumentType(args, keyword, expected, *entities);
     }
     for (void* p : collected) {
       auto* entity = static_cast<omu_Primitive*>(p);
@@ -217,6 +230,8 @@ void rgnK_RegionFragment::GetEntityArgument(omu_Arguments& args, int code, omu_V
   if (code == 50 || code == 51) {
     omu_Primitive* value = Keyword(args, keyword);
     auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
+    if (value && !tuple && !dynamic_cast<mes_SeqIntObj const*>(value))
+      rgnK_WrongArgumentType(args, keyword, "a sequence of mesh entities or a tuple of them", *value);
     rgnK_CollectIntObjsOfType(tuple ? nullptr : value, tuple, tuple != nullptr, "mes_SeqIntObj", out);
   } else if (code >= 52 && code <= 55) {
     GetGeomSeqArgument(args, keyword, 1000 + code - 52, out);
@@ -241,6 +256,14 @@ void rgnK_CollectIntObjsOfType(omu_Primitive* single, omu_PrimTuple const* tuple
   } else if (single) {
     check(single);
   }
+}
+
+void rgnK_WrongArgumentType(omu_PrimTuple const& args, cow_String const& keyword, char const* expected,
+                            omu_Primitive const& value) {
+  atr_String m;
+  if (!args.MethodName().IsEmpty()) m << args.MethodName() << "() ";
+  m << "argument '" << keyword << "' must be " << expected << ", not " << value.TypeString();
+  NEX_THROW(omu_TypeErrorException(m));
 }
 
 void rgnK_FeatureCreationFailed() {

@@ -19,13 +19,18 @@ char const* const meshKeywords[] = {"elements", "nodes", "elemFaces", "side1Elem
                                     "end2Elements", "circumElements"};
 char const* const namedKeywords[] = {"skinFaces", "skinEdges", "stringerEdges"};
 
-// The value of a keyword when it is of type T (null: absent or None).
+// The value of a keyword (null: absent or None); a value that is not a
+// sequence of class T is the argument's type error.
 template <class T>
-T* Read(omu_Arguments& args, char const* keyword) {
+T* Read(omu_Arguments& args, char const* keyword, char const* expected) {
   omu_Primitive* value = nullptr;
-  if (!args.Get(value, keyword) || !value) return nullptr;
-  return dynamic_cast<T*>(value);
+  if (!args.Get(value, keyword) || !value || value->Code() == omu_Primitive::NoneCode) return nullptr;
+  auto* seq = dynamic_cast<T*>(value);
+  if (!seq) rgnK_WrongArgumentType(args, keyword, expected, *value);
+  return seq;
 }
+char const* const geomSeq = "a sequence of geometry";
+char const* const meshSeq = "a sequence of mesh entities";
 
 void CopyObjects(omu_Varray<void*> const& from, omu_Varray<void*>& to) {
   for (void* p : from) to.Add(static_cast<omu_Primitive*>(p)->Copy());
@@ -75,25 +80,27 @@ rgnK_RegionIntObj::rgnK_RegionIntObj(omu_Arguments& args) {
   rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
   args.Begin();
   args.Optional();
-  for (int f = 0; f < GEOM_FIELDS; ++f) {
-    if (f == SIDE1_FACES) {
-      // Reference points, named entities and mesh come before the sided
-      // keywords, as the call reads them.
-      fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
-    }
-    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
-  }
+  // Keywords are read in the order of the call: plain geometry, reference
+  // points, named skin and stringer entities, mesh, then the sided ones.
   cow_String namedText[NAMED_LISTS];
   static int const namedKinds[NAMED_LISTS] = {1002, 1001, 1001};
-  for (int l = 0; l < NAMED_LISTS; ++l)
-    namedText[l] = fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
-  for (int f = 0; f < MESH_FIELDS; ++f)
-    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
-  args.Get(reinforcement_, "reinforcement");
-  skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
-  stringer_ = !named_[STRINGER_EDGES].IsEmpty();
-  if (skin_ || stringer_) reinforcement_ = true;
   try {
+    for (int f = VERTICES; f <= X_FACES; ++f)
+      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f], geomSeq)) geom_[f].reset(s->Copy());
+    fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
+    for (int l = 0; l < NAMED_LISTS; ++l)
+      namedText[l] =
+          fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
+    for (int f = ELEMENTS; f <= ELEM_FACES; ++f)
+      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f], meshSeq)) mesh_[f].reset(s->Copy());
+    for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f)
+      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f], geomSeq)) geom_[f].reset(s->Copy());
+    for (int f = SIDE1_ELEMENTS; f < MESH_FIELDS; ++f)
+      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f], meshSeq)) mesh_[f].reset(s->Copy());
+    args.Get(reinforcement_, "reinforcement");
+    skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
+    stringer_ = !named_[STRINGER_EDGES].IsEmpty();
+    if (skin_ || stringer_) reinforcement_ = true;
     args.End("");
     if (geom_[EDGES] && rgnK_GeomKindOf(*geom_[EDGES]) != 1001)
       NEX_THROW(nex_TextException(atr_Translate("Wrong entity type on 'edges'")));

@@ -42,6 +42,8 @@ omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
   omu_Primitive* regionValue = nullptr;
   args.Get(regionValue, "region");
   auto* region = dynamic_cast<rgnK_RegionIntObj*>(regionValue);
+  if (regionValue && !region && regionValue->Code() != omu_Primitive::NoneCode)
+    rgnK_WrongArgumentType(args, "region", "Region", *regionValue);
   omu_Varray<void*>& vertices = owned.New();
   omu_Varray<void*>& edges = owned.New();
   omu_Varray<void*>& faces = owned.New();

@@ -138,7 +138,8 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
     pair.End("");
     int id = rgnK_InstanceIdFromName(list, rgnK_RemoveQuotes(instance));
     bool twoD = id ? TwoDimensional(*object_, rgnK_Owner(PrimaryObjShortcut()).ModelName(), id) : false;
-    cow_List<rgnK_EncodedSurface> encoded;
+    // An instance named twice keeps the faces of both pairs.
+    cow_List<rgnK_EncodedSurface>& encoded = map.Get(instance);
     faces.Begin();
     for (int j = 0; j < faces.Length(); ++j) {
       omu_PrimTuple face;
@@ -154,7 +155,6 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
       encoded.Append(rgnK_EncodedSurface(value, label, twoD));
     }
     faces.End("");
-    map.Set(instance, encoded);
   }
   labels.End("");
   int id = rgnK_CreateMeshSurface(*object_, nullptr, name, map, true, internal);

@@ -4,7 +4,10 @@
 #include <unordered_set>
 
 #include "brp_HitRecord.h"
+#include "ftr_FeatureList.h"
+#include "modC_Step.h"
 #include "rgnK_Entities.h"
+#include "rgnK_SetProc.h"
 
 namespace {
 std::size_t const npos = std::string_view::npos;
@@ -132,6 +135,33 @@ int rgnK_RemoveHitRecordsFoundIn(omu_Varray<void*>& records, omu_Varray<void*> c
   records.Clear();
   for (auto it = keep.rbegin(); it != keep.rend(); ++it) records.Add(*it);
   return removed;
+}
+
+bool rgnK_AnalyticalRigidSelection(modC_PickStep const* step, ftr_FeatureList const& list) {
+  if (!step) return false;
+  gdy_CompositeHitSet const& hits = *step->ConstPickHitSet();
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    int kind = h->Kind();
+    bool geometric = kind == gdy_CELL_HIT || kind == gdy_FACE_HIT || kind == gdy_EDGE_HIT || kind == gdy_VERTEX_HIT;
+    if (geometric && h->HitCount() > 0 && list.GetTheory(h->InstanceId()).type == ftr_Theory::ANALYTIC_RIGID)
+      return true;
+  }
+  return false;
+}
+
+bool rgnK_ValidSelectionForRegionType(modC_PickStep const* step, ftr_FeatureList const& list,
+                                      unsigned int regionType) {
+  if (!step) return true;
+  gdy_CompositeHitSet const& hits = *step->ConstPickHitSet();
+  if (regionType == 1 || regionType == 2 || regionType == 7) return rgnK_ValidAnalyticalRigidSelection(list, hits);
+  if (regionType == 3) {
+    std::unordered_set<int> instances;
+    for (int i = 0; i < hits.NumCompositeHits(); ++i)
+      if (hits.GetCompositeHit(i)->HitCount() > 0) instances.insert(hits.GetCompositeHit(i)->InstanceId());
+    return instances.size() < 2;
+  }
+  return true;
 }
 
 cow_String rgnK_SurfTypeText(int surfType) {
