@@ -273,3 +273,17 @@ struct Hooks {
   Hooks() { plt_RegisterLibraryHooks("Model_Database", &Initialize, &Finalize); }
 } const hooks;
 }  // namespace
+
+std::function<ftr_PrimaryObject*()> bas_CurrentPartSource(cow_String const& model, cow_String const& part) {
+  return [model, part]() -> ftr_PrimaryObject* {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(model);
+    return m ? const_cast<ftr_PrimaryObject*>(m->ConstGetPart(part)) : nullptr;
+  };
+}
+
+std::function<ftr_PrimaryObject*()> bas_CurrentAssemblySource(cow_String const& model) {
+  return [model]() -> ftr_PrimaryObject* {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(model);
+    return m ? const_cast<ftr_PrimaryObject*>(&m->ConstGetRootAssembly()) : nullptr;
+  };
+}

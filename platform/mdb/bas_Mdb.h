@@ -4,6 +4,8 @@
 // (Replace), so a change abandoned by an exception leaves the current
 // database exactly as it was. Copies are cheap: models, parts and the root
 // assembly are shared until one copy changes them.
+#include <functional>
+
 #include "bas_NewModel.h"
 #include "cls_TypeAdapter.h"
 #include "mdl_IDRepository.h"
@@ -53,6 +55,13 @@ public:
 private:
   bas_Mdb current_;
 };
+
+// The part of that name in the model of that name of the current database,
+// looked up anew at each call (null when there is none), and the model's
+// root assembly likewise: what a viewport showing them follows, since a
+// command replaces the objects it changes (gdy_Scene::SetPrimaryObjectSource).
+std::function<ftr_PrimaryObject*()> bas_CurrentPartSource(cow_String const& model, cow_String const& part);
+std::function<ftr_PrimaryObject*()> bas_CurrentAssemblySource(cow_String const& model);
 
 // What the session shows: the model and the object of the current viewport.
 class sesK_SessionState {

@@ -33,20 +33,26 @@ gcu_GeomCommandObj::~gcu_GeomCommandObj() = default;
 
 void gcu_GeomCommandObj::SetPrimaryObject(ftr_PrimaryObject const* primary, omu_Shortcut const& object) {
   primary_ = primary;
+  source_ = nullptr;
   object_ = object;
 }
 
-int gcu_GeomCommandObj::Type() const { return primary_ ? primary_->PrimaryObjectKind() : 0; }
+int gcu_GeomCommandObj::Type() const {
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  return primary ? primary->PrimaryObjectKind() : 0;
+}
 
 cow_String gcu_GeomCommandObj::GetPartInstName(unsigned int instanceId) const {
-  if (!primary_ || !primary_->IsRootAssembly() || instanceId == unsigned(ftr_OWNER_ID)) return cow_String();
-  auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(primary_->ConstGetFeatureList().ConstGet(int(instanceId)));
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  if (!primary || !primary->IsRootAssembly() || instanceId == unsigned(ftr_OWNER_ID)) return cow_String();
+  auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(primary->ConstGetFeatureList().ConstGet(int(instanceId)));
   return f ? f->GetName() : cow_String();
 }
 
 cow_String gcu_GeomCommandObj::GetDPartInstName(unsigned int instanceId) const {
-  if (!primary_ || !primary_->IsRootAssembly() || instanceId == unsigned(ftr_OWNER_ID)) return cow_String();
-  auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(primary_->ConstGetFeatureList().ConstGet(int(instanceId)));
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  if (!primary || !primary->IsRootAssembly() || instanceId == unsigned(ftr_OWNER_ID)) return cow_String();
+  auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(primary->ConstGetFeatureList().ConstGet(int(instanceId)));
   return f ? f->GetPartName() : cow_String();
 }
 
@@ -69,8 +75,9 @@ cow_String gcu_GeomCommandObj::CreateGeomSequence(cow_List<omu_PrimTuple> const&
 
 ftr_EvaluatedRep const& gcu_GeomCommandObj::Rep(ftr_EvaluatedRep const* rep) const {
   if (rep) return *rep;
-  if (!primary_) NEX_THROW(omu_ValueErrorException(atr_String("The command has no part or assembly")));
-  return primary_->ConstGetFeatureList().ConstEvaluatedRep();
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  if (!primary) NEX_THROW(omu_ValueErrorException(atr_String("The command has no part or assembly")));
+  return primary->ConstGetFeatureList().ConstEvaluatedRep();
 }
 
 namespace {
@@ -115,8 +122,9 @@ void gcu_GeomCommandObj::GetGeomPosition(brp_HitRecord const& record, ftr_Evalua
 }
 
 bool gcu_GeomCommandObj::GetGeomJournalNum(brp_HitRecord const& record, gdy_DisplayRep const*, int& number) const {
-  if (!primary_) return false;
-  gml_GeometricModel const* model = brp_ConstGetGM(primary_->ConstGetFeatureList().ConstEvaluatedRep(), record.InstanceId());
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  if (!primary) return false;
+  gml_GeometricModel const* model = brp_ConstGetGM(primary->ConstGetFeatureList().ConstEvaluatedRep(), record.InstanceId());
   int kind = brp_GmlKindOf(brp_HitRecord::KindOf(record.EntityType()));
   if (!model || !kind || !model->GetComponent(kind, record.EntityNumber())) return false;
   number = record.EntityNumber() - 1;
@@ -125,7 +133,7 @@ bool gcu_GeomCommandObj::GetGeomJournalNum(brp_HitRecord const& record, gdy_Disp
 
 bool gcu_GeomCommandObj::OwnerText(int instanceId, cow_String& text) const {
   text = variable_.Name();
-  if (!primary_ || instanceId == ftr_OWNER_ID) return primary_ != nullptr;
+  if (!PrimaryObject() || instanceId == ftr_OWNER_ID) return PrimaryObject() != nullptr;
   cow_String name = GetPartInstName(unsigned(instanceId));
   if (name.IsEmpty()) return false;
   text << ".instances[" << omu_PythonLiteral(name.View()) << "]";

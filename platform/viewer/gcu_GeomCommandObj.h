@@ -10,6 +10,8 @@
 // coordinates: CreateGeomSequence writes the whole line
 //   faces = f.findAt(((0.5, 1.0, 3.0), (0.0, 0.0, 1.0)), )
 // whose positions come from GetGeomPosition.
+#include <functional>
+
 #include "brp_HitRecord.h"
 #include "cow_List.h"
 #include "cow_String.h"
@@ -49,8 +51,12 @@ public:
 
   omu_TempVariable const& TempVariable() const { return variable_; }
   omu_Shortcut const& ObjectShortcut() const { return object_; }
-  ftr_PrimaryObject const* PrimaryObject() const { return primary_; }
+  ftr_PrimaryObject const* PrimaryObject() const { return source_ ? source_() : primary_; }
+  // Binds the object (and clears a source).
   void SetPrimaryObject(ftr_PrimaryObject const* primary, omu_Shortcut const& object);
+  // Writes on the object the source answers, asked anew at each use (a
+  // command replaces the part object it changes).
+  void SetPrimaryObjectSource(std::function<ftr_PrimaryObject const*()> source) { source_ = std::move(source); }
   // The procedure told of every delivered command (not owned; may be null).
   void SetProcedure(modC_Procedure* procedure) { procedure_ = procedure; }
 
@@ -105,6 +111,7 @@ public:
 private:
   ftr_EvaluatedRep const& Rep(ftr_EvaluatedRep const* rep) const;
   ftr_PrimaryObject const* primary_;
+  std::function<ftr_PrimaryObject const*()> source_;
   omu_Shortcut object_;
   omu_TempVariable variable_;
   // "<variable>" or "<variable>.instances['<name>']"; false for an

@@ -207,10 +207,11 @@ void gdy_Scene::SetDisplayOptions(sesC_DisplayOptions const& o) {
 }
 
 g3d_Sphere gdy_Scene::ComputeExtent() const {
-  if (extentSet_ || !primary_) return extent_;
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  if (extentSet_ || !primary) return extent_;
   ftr_BBox box;
   g3d_Sphere s;
-  ftr_FeatureList const& list = primary_->ConstGetFeatureList();
+  ftr_FeatureList const& list = primary->ConstGetFeatureList();
   if (!list.GetGeomBBox(box)) {
     // Geometry and meshes of the object and of its instances.
     for (int id : list.ConstEvaluatedRep().Ids()) {

@@ -2,6 +2,7 @@
 // The headless viewport: the current scene with its editors and display
 // options. Whatever the host would show (highlighting, transient drawing,
 // display settings) is recorded here as plain data for tests and scripts.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -246,9 +247,18 @@ public:
   // Every display-options change, in order.
   std::vector<sesC_DisplayOptions> const& DisplayOptionsHistory() const { return optionsHistory_; }
 
-  ftr_PrimaryObject const* PrimaryObject() const { return primary_; }
-  ftr_PrimaryObject* PrimaryObject() { return primary_; }
-  void SetPrimaryObject(ftr_PrimaryObject* p) { primary_ = p; }
+  ftr_PrimaryObject const* PrimaryObject() const { return source_ ? source_() : primary_; }
+  ftr_PrimaryObject* PrimaryObject() { return source_ ? source_() : primary_; }
+  // Shows this object (a command that replaces it leaves the scene on the
+  // old one; see SetPrimaryObjectSource). Clears the source.
+  void SetPrimaryObject(ftr_PrimaryObject* p) {
+    primary_ = p;
+    source_ = nullptr;
+  }
+  // Shows the object the source answers, asked anew at each look-up, as a
+  // viewport that follows the model does (a command replaces the part
+  // object it changes).
+  void SetPrimaryObjectSource(std::function<ftr_PrimaryObject*()> source) { source_ = std::move(source); }
   gcu_GeomCommandObj* CommandObject() const { return command_; }
   void SetCommandObject(gcu_GeomCommandObj* c) { command_ = c; }
   gdy_DisplayRep const* GetDisplayRepresentation() const { return displayRep_; }
@@ -285,6 +295,7 @@ private:
   sesC_DisplayOptions options_;
   std::vector<sesC_DisplayOptions> optionsHistory_;
   ftr_PrimaryObject* primary_ = nullptr;
+  std::function<ftr_PrimaryObject*()> source_;
   gcu_GeomCommandObj* command_ = nullptr;
   gdy_DisplayRep const* displayRep_ = nullptr;
   gdy_CompositeHitSet selections_;

@@ -62,12 +62,12 @@ protected:
     std::remove(journal_.c_str());
     tst_RegionFixture::TearDown();
   }
-  // Each change of the model replaces the part object; the viewport follows
-  // it, as the host's does.
+  // Each change of the model replaces the part object; the viewport and its
+  // command object follow it, as the host's do.
   void Bind() {
-    ftr_PrimaryObject const* box = bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart("Box");
-    command_->SetPrimaryObject(box, omu_Shortcut(omu_SimpleTermShortcutImpl(partPath)));
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(box));
+    command_->SetPrimaryObject(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(partPath)));
+    command_->SetPrimaryObjectSource(bas_CurrentPartSource("Model-1", "Box"));
+    scene_.SetPrimaryObjectSource(bas_CurrentPartSource("Model-1", "Box"));
   }
   static bool Run(std::string const& text) { return pyt_InterpreterRole::Instance().RunCommand(text.c_str()); }
   static std::string Eval(std::string const& expression) {
@@ -101,7 +101,6 @@ protected:
 TEST_F(EditProcTest, EditGeometrySetReplacesItsEntitiesWithThePicks) {
   ASSERT_TRUE(Run(std::string("p = ") + partPath + "\np.Set(faces=p.faces[0:2], name='Top')\n"
                   "p.Set(faces=p.faces[1:2]+p.faces[3:5], name='Typed')"));
-  Bind();
   omu_PrimString name("Top");
   modC_Driver d;
   ASSERT_TRUE(d.StartMode("rgn", "rgnK_EditGeomSetProc", &name));
@@ -120,7 +119,6 @@ TEST_F(EditProcTest, EditGeometrySetConfirmedUnchangedKeepsItsExcludedEntities) 
   ASSERT_TRUE(Run(std::string("p = ") + partPath + "\n"
                   "p.Set(cells=p.cells[0:1], xFaces=p.faces[0:1], name='Cut')\n"
                   "p.Set(cells=p.cells[0:1], xFaces=p.faces[0:1], name='Typed')"));
-  Bind();
   auto entries = [](char const* name) {
     ftr_FeatureList const& list = bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart("Box")->ConstGetFeatureList();
     auto const* set = dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSet(list, name));
@@ -142,7 +140,6 @@ TEST_F(EditProcTest, EditGeometrySetConfirmedUnchangedKeepsItsExcludedEntities) 
   EXPECT_EQ(d.StepAs<modC_PickStep>()->HitCount(), 1);
   EXPECT_EQ(d.StepAs<modC_PickStep>()->ExcludedHitSet()->HitCount(), 1);
   d.Done();
-  Bind();
   ASSERT_TRUE(d.IsEnded());
   EXPECT_EQ(entries("Cut"), before);
   ASSERT_FALSE(Reports().empty());
@@ -157,27 +154,22 @@ TEST_F(EditProcTest, EditNodeAndElementSetsKeepThePicksOfTheirKind) {
                   "p.Set(nodes=p.nodes[3:6], name='TypedN')\n"
                   "p.Set(elements=p.elements[2:4], name='TypedE')\n"
                   "p.Set(nodes=p.nodes[0:1], elements=p.elements[0:2], name='TypedNE')"));
-  Bind();
   {
     omu_PrimString name("N");
     modC_Driver d;
     ASSERT_TRUE(d.StartMode("rgn", "rgnK_EditNodeSetProc", &name));
     EXPECT_EQ(d.Prompt().Std(), "Reselect the nodes for the set");
     d.Pick(Hits(gdy_NODE_HIT, {3, 4, 5}));
-    Bind();
     ASSERT_TRUE(d.IsEnded());
   }
-  Bind();
   {
     omu_PrimString name("E");
     modC_Driver d;
     ASSERT_TRUE(d.StartMode("rgn", "rgnK_EditElementSetProc", &name));
     EXPECT_EQ(d.Prompt().Std(), "Reselect the elements for the set");
     d.Pick(Hits(gdy_ELEMENT_HIT, {2, 3}));
-    Bind();
     ASSERT_TRUE(d.IsEnded());
   }
-  Bind();
   {
     omu_PrimString name("NE");
     modC_Driver d;
@@ -186,7 +178,6 @@ TEST_F(EditProcTest, EditNodeAndElementSetsKeepThePicksOfTheirKind) {
     d.Press(1);  // "Elements": the nodes stay as they are
     EXPECT_EQ(d.Prompt().Std(), "Reselect the elements for the set");
     d.Pick(Hits(gdy_ELEMENT_HIT, {0, 1}));
-    Bind();
     ASSERT_TRUE(d.IsEnded());
   }
   EXPECT_EQ(Members("sets", "N", "nodes"), Members("sets", "TypedN", "nodes"));
@@ -223,7 +214,6 @@ TEST_F(EditProcTest, SurfaceCreateAndEditMakeWhatTheTypedCommandMakes) {
                   "p.Surface(side1Faces=p.faces[0:1]+p.faces[5:6], name='TypedOuter')\n"
                   "p.Surface(side1Faces=p.faces[2:3], name='TypedEdit')"));
   EXPECT_EQ(Members("surfaces", "Outer", "faces"), Members("surfaces", "TypedOuter", "faces"));
-  Bind();
   {
     omu_PrimString name("Outer");
     modC_Driver d;
