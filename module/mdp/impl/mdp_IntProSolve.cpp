@@ -137,7 +137,9 @@ void mdp_IntPro::CollectSeedConflicts() {
   if (!conflictCoedges_->empty()) return;
   for (int i = 0; i < compVarConsArray_->Count(); ++i) {
     mdp_CompVarCons const* r = compVarConsArray_->Get(i);
-    if (!r->Radial1() || !r->Radial2()) continue;
+    // Only a hard (exact) radial target is a requirement; a soft one may
+    // deviate without a conflict.
+    if (r->Kind() != 1 || !r->Radial1() || !r->Radial2()) continue;
     int target = r->Coedge() ? r->Coedge()->Density()->IntproNumElem() : r->Target();
     if (r->Radial1()->GetDivNo() + r->Radial2()->GetDivNo() != target) hasSeedConflicts_ = interfaceSeedConflict_ = true;
   }

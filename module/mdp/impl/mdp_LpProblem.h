@@ -16,7 +16,7 @@ public:
   // An empty problem with n columns, lower bounds 0 and no upper bounds.
   explicit mdp_LpProblem(int columns);
   ~mdp_LpProblem();
-  mdp_LpProblem(mdp_LpProblem&& o) noexcept : lp_(o.lp_) { o.lp_ = nullptr; }
+  mdp_LpProblem(mdp_LpProblem&& o) noexcept : lp_(o.lp_), columns_(o.columns_) { o.lp_ = nullptr; }
   mdp_LpProblem& operator=(mdp_LpProblem&& o) noexcept;
   mdp_LpProblem(mdp_LpProblem const&) = delete;
   mdp_LpProblem& operator=(mdp_LpProblem const&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
-// Progress and interruption as seed propagation reports and polls them. The
-// work-in-progress service of the viewer installs its own listener; until
-// one is installed milestones go nowhere and nothing is interrupted.
+// Progress and interruption as seed propagation reports and polls them. By
+// default they go to the commands' work-in-progress singleton (cmdC_WIP);
+// a caller may install its own listener.
 #include "cow_String.h"
 
 class mdp_Progress {
@@ -12,7 +12,7 @@ public:
   virtual int Interrupted() = 0;
 };
 
-// Installs a listener (not owned; null restores the silent default) and
+// Installs a listener (not owned; null restores the work-in-progress one) and
 // answers the one in use.
 void mdp_SetProgress(mdp_Progress* progress);
 mdp_Progress& mdp_GetProgress();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "bme_FEMConnect.h"
 #include "bme_FEMList.h"
+#include "gml_GeometricComponent.h"
 
 namespace {
 
@@ -201,4 +203,112 @@ signed char mms_GetWedgeEdgeNumber(msh_Mesh const* mesh, int element, int a, int
   }
   // Two nodes of no common edge: 0, never a valid edge number.
   return 0;
+}
+
+bool mms_FindElemEdgeOfNodes(bme_Mesh const* mesh, int a, int b, int& element, signed char& code) {
+  element = 0;
+  code = 0;
+  if (!mesh || a < 0 || b < 0 || a >= mesh->NumNodes() || b >= mesh->NumNodes()) return false;
+  bme_FEMConnect const& inverse = mesh->CreateInverseConnectivity();
+  bme_ElementData const& data = mesh->ConstGetElementData();
+  int const* around = inverse.ElementsOfNode(a);
+  for (int k = 0; k < inverse.NumElementsOfNode(a); ++k) {
+    int const e = around[k];
+    shp_Topology const& t = data.Topology(e);
+    int const* conn = data.Connectivity(e);
+    int const n = t.NumNodes();
+    if (std::find(conn, conn + n, b) == conn + n) continue;
+    element = e;
+    gme_BasicElementShape const shape = t.BasicShape();
+    if (shape == gme_Hex || shape == gme_Wedge)
+      for (int edge = 0; edge < t.NumEdges(); ++edge) {
+        unsigned char const* en = t.EdgeNodes(edge);
+        if (conn[en[0]] == a && conn[en[1]] == b) code = (signed char)(edge + 1);
+        if (conn[en[0]] == b && conn[en[1]] == a) code = (signed char)(-(edge + 1));
+        if (code) break;
+      }
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool Marked(gml_CoedgeGI const* c, std::vector<bool> const& marked) {
+  int const i = c->GetGCIndex();
+  return i >= 0 && std::size_t(i) < marked.size() && marked[std::size_t(i)];
+}
+
+bool OnCell(gml_CoedgeGI const* c, gml_CellGI const* cell) {
+  gml_FaceGI const* f = c->Face();
+  return !cell || (f && (f->PtrFrontCell() == cell || f->PtrBackCell() == cell));
+}
+
+int SlotOf(gml_CoedgeGI const* c, std::vector<int> const& faceSlots) {
+  gml_FaceGI const* f = c->Face();
+  if (!f) return -1;
+  int const i = f->GetGCIndex();
+  return i >= 0 && std::size_t(i) < faceSlots.size() ? faceSlots[std::size_t(i)] : -1;
+}
+
+}  // namespace
+
+bool mms_CoedgeOrPartnerMarked(gml_CellGI const* cell, gml_CoedgeGI const* coedge, std::vector<bool> const& marked) {
+  if (!coedge) return false;
+  if (Marked(coedge, marked)) return true;
+  for (gml_CoedgeGI const* p = coedge->Partner(); p && p != coedge; p = p->Partner())
+    if (OnCell(p, cell) && Marked(p, marked)) return true;
+  return false;
+}
+
+void mms_AppendMappedDiscreteCoedges(gml_CellGI const* cell, msh_Mesh const* source, msh_Mesh const* base,
+                                     bme_Mesh const* target, std::vector<int> const& nodeMap,
+                                     msh_DCoedgeArray* targetArray, std::vector<int> const& faceSlots) {
+  if (!source || !source->Dcel() || !target || !targetArray) return;
+  std::vector<bool> marked;
+  if (base && base->Dcel())
+    for (int i = 0; i < base->Dcel()->NumDEntities(); ++i)
+      if (gml_CoedgeGI const* c = base->Dcel()->Get(i).GCoedge()) {
+        int const k = c->GetGCIndex();
+        if (k < 0) continue;
+        if (std::size_t(k) >= marked.size()) marked.resize(std::size_t(k) + 1, false);
+        marked[std::size_t(k)] = true;
+      }
+  for (int i = 0; i < source->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& dc = source->Dcel()->Get(i);
+    gml_CoedgeGI const* c = dc.GCoedge();
+    if (!c || mms_CoedgeOrPartnerMarked(cell, c, marked)) continue;
+    gml_CoedgeGI const* on = c;
+    bool reversed = false;
+    if (SlotOf(c, faceSlots) == -1) {
+      on = nullptr;
+      for (gml_CoedgeGI const* p = c->Partner(); p && p != c; p = p->Partner())
+        if (SlotOf(p, faceSlots) != -1) {
+          on = p;
+          break;
+        }
+      if (!on) continue;
+      reversed = on->StartVertex() != c->StartVertex();
+    }
+    std::vector<int> nodes;
+    nodes.reserve(dc.Nodes().size());
+    bool mapped = true;
+    for (int n : dc.Nodes()) {
+      if (n < 0 || std::size_t(n) >= nodeMap.size()) {
+        mapped = false;
+        break;
+      }
+      nodes.push_back(nodeMap[std::size_t(n)]);
+    }
+    if (!mapped || nodes.empty()) continue;
+    if (reversed) std::reverse(nodes.begin(), nodes.end());
+    std::size_t const segments = nodes.size() - 1;
+    std::vector<int> elements(segments, 0);
+    std::vector<signed char> codes(segments, 0);
+    for (std::size_t k = 0; k < segments; ++k)
+      mms_FindElemEdgeOfNodes(target, nodes[k], nodes[k + 1], elements[k], codes[k]);
+    auto* out = new msh_DCoedge(on);
+    out->SetDataMembers(on, int(nodes.size()), int(segments), nodes.data(), elements.data(), codes.data());
+    targetArray->Append(out);
+  }
 }

@@ -47,3 +47,20 @@ signed char mms_GetWedgeEdgeNumber(msh_Mesh const* mesh, int element, int a, int
 // codes appended; returns the count.
 int mms_CollectElemFacesOnNodes(bme_Mesh const* mesh, bme_FEMNodeList const& nodes, std::vector<int>& elements,
                                 std::vector<unsigned char>& faceCodes);
+
+// The first element around node a (in the inverse connectivity's order)
+// whose connectivity holds both a and b, with the signed code of the edge
+// a -> b for hexahedra and wedges (0 for other shapes). False, with element
+// 0 and code 0, when no element joins them.
+bool mms_FindElemEdgeOfNodes(bme_Mesh const* mesh, int a, int b, int& element, signed char& code);
+// True when the coedge, or a coedge of its partner ring on a face of the
+// cell, has its component index among the marked ones.
+bool mms_CoedgeOrPartnerMarked(gml_CellGI const* cell, gml_CoedgeGI const* coedge, std::vector<bool> const& marked);
+// Discrete coedges of the source that the base mesh lacks, mapped onto the
+// target mesh's nodes and elements. `faceSlots` is indexed by a face's
+// component index (-1: the face has no node set); a coedge whose face has
+// none moves to the first partner whose face has one (its nodes reversed
+// when that partner starts elsewhere), or is skipped.
+void mms_AppendMappedDiscreteCoedges(gml_CellGI const* cell, msh_Mesh const* source, msh_Mesh const* base,
+                                     bme_Mesh const* target, std::vector<int> const& nodeMap,
+                                     msh_DCoedgeArray* targetArray, std::vector<int> const& faceSlots);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
+#include <gp_Circ.hxx>
 #include <TopoDS.hxx>
 
 #include "gml_GeometricModel.h"
@@ -137,6 +140,63 @@ bool OneLoopTest(gml_FaceGI const* face, bool allowSeam, bool& seamed) {
     }
   return true;
 }
+
+// Two seamless loops that span the face across one direction, or lie side
+// by side in parameter space.
+bool LoopBoxTest(gml_FaceGI const* face) {
+  if (face->Loops().size() != 2) return false;
+  TopoDS_Face const f = TopoDS::Face(face->Shape());
+  double box[2][4];
+  for (int l = 0; l < 2; ++l) {
+    gml_LoopGI const* loop = face->Loops()[std::size_t(l)];
+    for (gml_CoedgeGI const* c : loop->Coedges())
+      if (mms_IsSeamCoedge(c)) return false;
+    BRepTools::UVBounds(f, TopoDS::Wire(loop->Shape()), box[l][0], box[l][1], box[l][2], box[l][3]);
+  }
+  gml_Range fu, fv;
+  face->ParamRange(fu, fv);
+  auto spans = [&](int lo, int hi, double width) {
+    return std::fabs((box[0][hi] - box[0][lo]) - width) <= 0.1 * width &&
+           std::fabs((box[1][hi] - box[1][lo]) - width) <= 0.1 * width;
+  };
+  if (spans(0, 1, fu.Length()) || spans(2, 3, fv.Length())) return true;
+  auto apart = [&](int lo, int hi) { return box[0][hi] < box[1][lo] || box[1][hi] < box[0][lo]; };
+  return apart(0, 1) || apart(2, 3);
+}
+
+gsl_Point CoedgePointAt(gml_CoedgeGI const* c, double fraction) {
+  gml_Range const r = c->Edge()->ParamRange();
+  return c->Edge()->PointAt(c->Sense() ? r.low + fraction * r.Length() : r.high - fraction * r.Length());
+}
+
+// Each loop's plane (through three of its points) stands between 45 and 135
+// degrees to the face normal at the loop's start.
+bool LoopPlaneTest(gml_FaceGI const* face) {
+  if (face->Loops().size() != 2) return false;
+  for (gml_LoopGI const* loop : face->Loops()) {
+    std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+    if (cs.empty()) return false;
+    gsl_Point const p1 = CoedgePointAt(cs[0], 0.0);
+    gsl_Point p2, p3;
+    if (cs.size() == 1) {
+      p2 = CoedgePointAt(cs[0], 0.33);
+      p3 = CoedgePointAt(cs[0], 0.67);
+    } else if (cs.size() == 2) {
+      p2 = CoedgePointAt(cs[0], 1.0);
+      p3 = CoedgePointAt(cs[0]->Edge()->CurveKind() == gml_LineCurve ? cs[1] : cs[0], 0.5);
+    } else {
+      p2 = CoedgePointAt(cs[0], 1.0);
+      p3 = CoedgePointAt(cs[1], 1.0);
+    }
+    gsl_Vector const n = (p2 - p1).Cross(p3 - p1);
+    gsl_Vector const fn = face->NormalAtPoint(p1);
+    double const ln = n.Length(), lf = fn.Length();
+    if (ln <= 0.0 || lf <= 0.0) return false;
+    double const angle = std::acos(std::max(-1.0, std::min(1.0, n.Dot(fn) / (ln * lf))));
+    if (angle < kPi / 4 || angle > 2.356194490192345) return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seamed, bool& twoLoops) {
@@ -149,28 +209,41 @@ bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seame
   mms_FacePeriodic(face, pu, pv);
   if (face->IsPlanar()) {
     if (!allowSeam) return false;
-    // Two concentric circles.
+    // Two concentric circles: each loop starts with a circular arc and
+    // runs on smoothly through all its coedges.
     auto circle = [](gml_LoopGI const* l, gsl_Point& centre, double& radius) {
-      gml_EdgeGI const* e = l->Coedges()[0]->Edge();
-      if (e->CurveKind() != gml_CircleCurve || l->Coedges().size() != 1) return false;
-      gml_Range r = e->ParamRange();
-      gsl_Point a = e->PointAt(r.low), b = e->PointAt(r.low + r.Length() / 2);
-      centre = gsl_Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (a.z() + b.z()) / 2);
-      radius = a.Distance(b) / 2;
+      std::vector<gml_CoedgeGI*> const& cs = l->Coedges();
+      if (cs.empty() || cs[0]->Edge()->CurveKind() != gml_CircleCurve) return false;
+      for (gml_CoedgeGI const* c : cs) {
+        gml_CoedgeGI const* next = c->Next();
+        if (!next) return false;
+        gsl_Vector a = CoedgeTangent(c, false), b = CoedgeTangent(next, true);
+        double const la = a.Length(), lb = b.Length();
+        if (la <= 0.0 || lb <= 0.0 || a.Dot(b) < 0.9998 * la * lb) return false;  // about 1 degree
+      }
+      BRepAdaptor_Curve curve(TopoDS::Edge(cs[0]->Edge()->Shape()));
+      gp_Circ const circ = curve.Circle();
+      centre = gsl_Point(circ.Location().X(), circ.Location().Y(), circ.Location().Z());
+      radius = circ.Radius();
       return true;
     };
     gsl_Point c1, c2;
     double r1, r2;
     if (!circle(face->Loops()[0], c1, r1) || !circle(face->Loops()[1], c2, r2)) return false;
-    (void)r1;
-    (void)r2;
     return c1.Distance(c2) <= 0.05 * (r1 + r2);
   }
   if (!pu && !pv) return false;
-  for (gml_LoopGI const* l : face->Loops())
-    for (gml_CoedgeGI const* c : l->Coedges())
-      if (mms_IsSeamCoedge(c)) return false;
-  return true;
+  if (face->SurfaceKind() == 6) return LoopPlaneTest(face);
+  gml_Range su, sv, fu, fv;
+  mms_SurfaceParamRange(face, su, sv);
+  face->ParamRange(fu, fv);
+  auto covers = [](gml_Range const& s, gml_Range const& f) {
+    double tol = 0.01 * std::fabs(s.Length());
+    return std::fabs(s.Length() - f.Length()) <= tol;
+  };
+  // A face round its whole period is closed; the one-loop test decides.
+  if ((pu && covers(su, fu)) || (pv && covers(sv, fv))) return OneLoopTest(face, allowSeam, seamed);
+  return LoopBoxTest(face) || LoopPlaneTest(face);
 }
 
 bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners) {
@@ -224,6 +297,83 @@ std::vector<mms_SideCurve> mms_GetFourFaceSides(gml_FaceGI const* face) {
   return sides;
 }
 
+namespace {
+double const kTwenty = 0.3490655013330155;     // 20 degrees
+double const kMaxSideTurn = 4.71238898038469;  // 270 degrees
+double const kMaxOppositeDiff = 1.0367255756846319;
+
+// Signed turning of a coedge's curve across the face, about the face
+// normal, in the coedge's direction (sampled tangents).
+double CoedgeTurning(gml_CoedgeGI const* c) {
+  gml_EdgeGI const* e = c->Edge();
+  if (e->IsDegenerate()) return 0.0;
+  gml_Range const r = e->ParamRange();
+  int const n = 32;
+  double sum = 0.0;
+  gsl_Vector previous(0, 0, 0);
+  for (int i = 0; i <= n; ++i) {
+    double const f = double(i) / n;
+    double const t = c->Sense() ? r.low + f * r.Length() : r.high - f * r.Length();
+    gsl_Vector tangent = e->TangentAt(t);
+    if (!c->Sense()) tangent = -tangent;
+    if (i > 0) {
+      gsl_Vector const normal = c->Face()->NormalAtPoint(e->PointAt(t));
+      sum += std::atan2(normal.Dot(previous.Cross(tangent)), previous.Dot(tangent));
+    }
+    previous = tangent;
+  }
+  return sum;
+}
+
+// How a side bends: A takes turning away from the material (reflex
+// vertices, concave curves), B turning towards it. False when the side
+// winds both ways by more than 20 degrees each.
+struct SideTurn {
+  double a = 0.0, b = 0.0;
+  bool marked = false;
+  double Total() const { return a + b; }
+};
+
+bool MeasureSide(mms_SideCurve const& side, SideTurn& out) {
+  for (int i = 0; i < side.NumCoedges(); ++i) {
+    gml_CoedgeGI const* c = side.GetCoedge(i);
+    double const sense = LoopSense(c->Loop());
+    if (i > 0) {
+      double const angle = mms_GetMaterialAngle(c);
+      if (angle > kPi) {
+        out.a += angle - kPi;
+        out.marked = true;
+      } else
+        out.b += kPi - angle;
+    }
+    double const turn = sense * CoedgeTurning(c);
+    if (turn < 0.0) {
+      out.a += -turn;
+      if (-turn > 1e-9) out.marked = true;
+    } else
+      out.b += turn;
+  }
+  return !(out.a > kTwenty && out.b > kTwenty);
+}
+
+bool OppositeSidesAgree(SideTurn const& p, SideTurn const& q) {
+  if (p.marked == q.marked) return p.Total() + q.Total() <= kPi / 2;
+  return std::fabs(p.Total() - q.Total()) <= kMaxOppositeDiff;
+}
+
+// The bending tests of four sides found by corner detection (sides in loop
+// order).
+bool SidesBendAcceptably(gml_FaceGI const* face, std::vector<mms_SideCurve> const& sides) {
+  SideTurn turns[4];
+  for (int k = 0; k < 4; ++k) {
+    if (!MeasureSide(sides[std::size_t(k)], turns[k])) return false;
+    if (face->SurfaceKind() == 6 && turns[k].Total() > kMaxSideTurn) return false;
+  }
+  if (face->SurfaceKind() == 6) return true;
+  return OppositeSidesAgree(turns[0], turns[2]) && OppositeSidesAgree(turns[1], turns[3]);
+}
+}  // namespace
+
 mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio, double& oppositeSideRatio) {
   bool seamed, twoLoops;
   if (!mms_ClassifyTopRectFace(face, true, seamed, twoLoops)) return nullptr;
@@ -232,7 +382,7 @@ mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRati
     r = new mms_MRTopRect(face, true, true, true, 60, 36, false, false, true, true, true, false);
   else {
     std::vector<mms_SideCurve> s = mms_GetFourFaceSides(face);
-    if (s.size() != 4) return nullptr;
+    if (s.size() != 4 || !SidesBendAcceptably(face, s)) return nullptr;
     // Sides 2 and 3 run against the loop in a rectangle region.
     s[2].Reverse();
     s[3].Reverse();

@@ -18,6 +18,12 @@ namespace {
 char const* const kCorrupt = "mms_MRTopRect:ERROR*** QUAD REGION IS CORRUPT";
 char const* const kSideNumber = "mms_MRTopRect:Invalid side number";
 
+// 2 for a face of a model in planar or axisymmetric space, else 3.
+unsigned char FaceSpaceDimension(gml_FaceGI const* face) {
+  int const space = gml_GetModelProperties(face ? face->Model() : nullptr).space;
+  return space == bdo_TWO_D_PLANAR || space == bdo_AXISYMMETRIC ? 2 : 3;
+}
+
 double Ratio(double a, double b) {
   double lo = std::min(a, b), hi = std::max(a, b);
   return lo > 0.0 ? hi / lo : 1.0;
@@ -64,7 +70,7 @@ mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b,
           valid_ = mms_FaceHasTwoSmoothLoops(face_, 2.0943961495907466, 3.7699111843077517);
       }
     } else
-      valid_ = BuildFourSides(ignoreMapRegion);
+      valid_ = BuildFourSides(ignoreMapRegion, a);
     if (valid_) SetCornersFromSides();
   } catch (mut_MesException const&) {
     valid_ = false;
@@ -83,7 +89,7 @@ mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, mms_SideCurve const sides[4
     }
     for (int i = 0; i < 4; ++i) sides_[i] = sides[i];
     SetCornersFromSides();
-    spaceDim_ = 3;
+    spaceDim_ = FaceSpaceDimension(face);
     VerifyQuadSides();
   } catch (mut_MesException const&) {
     valid_ = false;
@@ -101,7 +107,7 @@ mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, gml_VertexGI const* c0, gml
       valid_ = false;
       return;
     }
-    spaceDim_ = 3;
+    spaceDim_ = FaceSpaceDimension(face);
     corners_[0] = c0;
     corners_[1] = c1;
     corners_[2] = c2;
@@ -204,10 +210,10 @@ bool mms_MRTopRect::FaceAcceptable(gml_FaceGI const* face) const {
   return true;
 }
 
-bool mms_MRTopRect::BuildFourSides(bool /*ignoreMapRegion*/) {
-  spaceDim_ = 3;
+bool mms_MRTopRect::BuildFourSides(bool /*ignoreMapRegion*/, bool consultRecord) {
+  spaceDim_ = FaceSpaceDimension(face_);
   mms_GeomAcceptAttrib* accept = mms_FindGeomAcceptAttrib(face_);
-  if (accept && std::fabs(accept->GetSetting() - 200.0) < 0.001 &&
+  if (consultRecord && accept && std::fabs(accept->GetSetting() - 200.0) < 0.001 &&
       accept->GetState() == mms_GeomAcceptAttrib::NotAcceptable)
     return false;
   std::vector<gml_CoedgeGI const*> corners;

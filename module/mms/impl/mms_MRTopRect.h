@@ -127,7 +127,9 @@ public:
 private:
   void Init();
   bool FaceAcceptable(gml_FaceGI const* face) const;
-  bool BuildFourSides(bool ignoreMapRegion);
+  // `consultRecord`: a face already judged not acceptable (setting 200)
+  // is refused without a new test.
+  bool BuildFourSides(bool ignoreMapRegion, bool consultRecord);
   bool BuildSeamedSides();
   bool BuildRingSides();
   void SetCornersFromSides();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "mdp_IntPro.h"
 #include "nex_Exception.h"
@@ -72,6 +74,48 @@ TEST(mdpRDArray, DensityAddedTwiceKeepsItsIndex) {
   EXPECT_EQ(b->VariableIndex(), 1);
   EXPECT_EQ(rd.IndexOfVariable(1), 1);
   EXPECT_THROW_TEXT(rd.IndexOfVariable(7), mut_MesException, "Error-Variable not listed");
+}
+
+// The index checks of the arrays, each with its own text.
+TEST(mdpArrays, IndexChecksCarryTheirTexts) {
+  mdp_TableModel m;
+  mdp_GlobalVarArray g;
+  mdp_RDArray rd;
+  mdp_RadialDensity* a = m.AddRadialDensity(1);
+  mdp_RadialDensity* b = m.AddRadialDensity(1);
+  rd.Add(a, g);
+  rd.Add(b, g);
+  m.AddEdge(1, 2, {1});
+  mdp_Type1ConsArray t1(20);
+  t1.Add(std::make_unique<mdp_Type1Cons>(m.EdgeDensity(0), a, b), false);
+  mdp_Type3ConsArray t3(20);
+  mdp_EDCons pair(mdp_CoedgeList{m.EdgeCoedge(0)}, mdp_CoedgeList{m.EdgeCoedge(0)}, false);
+  mdp_CompVarConsArray cv(20);
+  cv.Add(std::make_unique<mdp_CompVarCons>(m.EdgeCoedge(0)), g);
+  mdp_EDConsArray ec(20);
+  struct Case {
+    std::function<void()> call;
+    char const* text;
+  };
+  std::vector<Case> cases{
+      {[&] { rd.Get(2); }, "Error: Index out of range"},
+      {[&] { rd.IndexOfVariable(7); }, "Error-Variable not listed"},
+      {[&] { t1.Get(1); }, "Error: Index out of range"},
+      {[&] { t1.Get(0)->GetEdge(1); }, "Error - array index out of bounds"},
+      {[&] { t3.Get(0); }, "Error: Index out of range"},
+      {[&] { ec.Get(0); }, "Error: Index out of range"},
+      {[&] { cv.Get(-1); }, "Error: Index out of range"},
+      {[&] { cv.UpdateValue(0, 3); }, "ERROR*** Can't update comp variable"},
+      {[&] { pair.VariableIndex1(); }, "ERROR*** RDVIndex1 not set for constraint type"},
+      {[&] { pair.Radial1(); }, "ERROR*** RDV1 not set for constraint type"},
+      {[&] { pair.Radial2(); }, "ERROR*** RDV2 not set for constraint type"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_THROW_TEXT(cases[i].call(), mut_MesException, cases[i].text);
+  }
+  cv.UpdateValue(3, 4);
+  EXPECT_EQ(cv.Get(0)->NegativeValue(), 4);
 }
 
 TEST(mdpType3Cons, SharedDensityCancels) {

@@ -10,6 +10,7 @@
 
 #include <lp_lib.h>
 
+#include "cmdC_WIP.h"
 #include "mdp_IntPro.h"
 #include "nex_Exception.h"
 #include "mdp_Progress.h"
@@ -87,6 +88,16 @@ TEST_F(mdpSolve, LoopParityForcesAnEvenTotal) {
   EXPECT_EQ(total % 2, 0);
   EXPECT_EQ(total, 4);
   EXPECT_EQ(ip_.GlobalVars().Kind(3), 3);
+}
+
+TEST_F(mdpSolve, SeamOnlyLoopHasNoParity) {
+  m_.AddEdge(1, 2, {1, 1});
+  mdp_CoedgeList seams{m_.Coedge(0), m_.Coedge(1)};
+  ip_.AddFreeFaceEdges({seams});
+  ip_.AddLoopParity({seams});
+  EXPECT_EQ(ip_.EDs().Count(), 0);
+  EXPECT_EQ(ip_.EDCons().Count(), 0);
+  EXPECT_EQ(ip_.GlobalVars().Count(), 0);
 }
 
 TEST_F(mdpSolve, RowsAccumulateCoefficients) {
@@ -174,6 +185,51 @@ TEST_F(mdpSolve, BoundsByLevel) {
   ip_.RelaxBounds(lp);
   EXPECT_EQ(lp.LowerBound(minCol), 1.0);
   EXPECT_EQ(lp.UpperBound(col), 7.0);
+}
+
+// Bounds of the soft targets, the parity of a four-sided face and the
+// Type1 divisions at one level, then one relaxation step.
+TEST_F(mdpSolve, TargetAndConstraintBoundsRelax) {
+  mdp_Coedge const* f1 = Edge(1, 3);
+  mdp_Coedge const* m2 = Edge(2, 4);
+  Edge(3, 5);
+  std::array<mdp_CoedgeList, 4> sides{{{Edge(1, 1)}, {Edge(1, 1)}, {Edge(1, 1)}, {Edge(1, 1)}}};
+  ip_.AddEdgeTargets();
+  ip_.AddListBalanceTarget({f1}, {m2});
+  int aux = ip_.NewAuxVariable();
+  auto quad = std::make_unique<mdp_EDCons>(sides, -1, aux);
+  ip_.EDCons().Add(quad, false);
+  mdp_RadialDensity* a = m_.AddRadialDensity(1);
+  mdp_RadialDensity* b = m_.AddRadialDensity(1);
+  ip_.RDs().Add(a, ip_.GlobalVars());
+  ip_.RDs().Add(b, ip_.GlobalVars());
+  ip_.Type1s().Add(std::make_unique<mdp_Type1Cons>(m_.AddEdge(1, 7, {1}), a, b), false);
+  mdp_LpProblem lp = ip_.BuildProblem();
+  auto pos = [&](int i) { return ip_.CompVars().Get(i)->PositiveIndex() + 1; };
+  auto neg = [&](int i) { return ip_.CompVars().Get(i)->NegativeIndex() + 1; };
+  struct Expect {
+    int column;
+    double low, high;
+  };
+  auto check = [&](std::vector<Expect> const& table, char const* when) {
+    for (Expect const& e : table) {
+      EXPECT_EQ(lp.LowerBound(e.column), e.low) << when << " column " << e.column;
+      EXPECT_EQ(lp.UpperBound(e.column), e.high) << when << " column " << e.column;
+    }
+  };
+  ip_.SetVariableBounds(lp, 2);
+  check({{pos(0), 0, 3}, {neg(0), 0, 3},   // free target
+         {pos(1), 0, 3}, {neg(1), 0, 0},   // minimum: only upwards
+         {pos(7), 0, 7}, {neg(7), 0, 7},   // balance: larger side 4, plus level + 1
+         {aux + 1, 2, 8},                  // S 4, g 4: lower bound kept at 2
+         {a->VariableIndex() + 1, 1, 4}, {b->VariableIndex() + 1, 1, 4}},
+        "level 2");
+  EXPECT_GE(lp.UpperBound(pos(2)), 1e30);  // an exact target is not bounded
+  ip_.RelaxBounds(lp);
+  check({{pos(0), 0, 4}, {neg(0), 0, 4}, {pos(1), 0, 4}, {neg(1), 0, 0}, {pos(7), 0, 8}, {neg(7), 0, 8},
+         {aux + 1, 2, 9}, {a->VariableIndex() + 1, 1, 5}, {b->VariableIndex() + 1, 1, 5}},
+        "relaxed");
+  EXPECT_GE(lp.UpperBound(pos(2)), 1e30);
 }
 
 TEST_F(mdpSolve, SolutionCheckAndRounding) {
@@ -340,5 +396,107 @@ TEST_F(mdpSolve, InterruptionStopsTheSolve) {
     EXPECT_EQ(e->Density()->IntproNumElem(), 2);
   }
 }
+
+TEST_F(mdpSolve, WorkInProgressSingletonByDefault) {
+  mdp_Coedge const* e = Edge(1, 2);
+  ip_.AddEdgeTargets();
+  cmdC_WIP* wip = cmdC_GetWIP();
+  wip->ClearRecords();
+  wip->ScheduleInterrupt(2);
+  EXPECT_THROW(ip_.SolveAndReport(), uti_InterruptedException);
+  wip->ClearInterrupt();
+  std::vector<cow_String> milestones = wip->Texts(wip_Record::MILESTONE);
+  ASSERT_FALSE(milestones.empty());
+  EXPECT_STREQ(milestones.front().Text(), "Propagating mesh seeds...");
+  EXPECT_FALSE(ip_.IsSolved());
+  EXPECT_EQ(e->Density()->IntproNumElem(), 2);
+  wip->ClearRecords();
+  ip_.SolveAndReport();
+  EXPECT_TRUE(ip_.IsSolved());
+}
+
+// Only a hard radial target that the divisions miss is an interface
+// conflict; a soft one may deviate.
+TEST_F(mdpSolve, OnlyHardRadialTargetsConflict) {
+  for (bool hard : {false, true}) {
+    mdp_TableModel m;
+    mdp_IntPro ip(false);
+    ip.SetModel(&m);
+    ip.CreateArrays(20);
+    mdp_RadialDensity* a = m.AddRadialDensity(1);
+    mdp_RadialDensity* b = m.AddRadialDensity(1);
+    ip.RDs().Add(a, ip.GlobalVars());
+    ip.RDs().Add(b, ip.GlobalVars());
+    ip.CompVars().Add(std::make_unique<mdp_CompVarCons>(a, b, 5, hard), ip.GlobalVars());
+    a->SetDivNo(2);
+    b->SetDivNo(2);
+    ip.CollectSeedConflicts();
+    EXPECT_EQ(ip.HasInterfaceSeedConflict(), hard) << hard;
+    EXPECT_EQ(ip.HasSeedConflicts(), hard) << hard;
+  }
+}
+
+// Conflicting coedges of an auxiliary model are handed back as the part's
+// coedges they were copied from, each edge once; coedges copied from
+// nothing are dropped without failing the run.
+TEST_F(mdpSolve, ConflictsMapToTheCopiedCoedges) {
+  for (bool copied : {true, false}) {
+    mdp_TableModel part, aux;
+    mdp_IntPro ip(false);
+    ip.SetModel(&part);
+    ip.CreateArrays(20);
+    part.AddEdge(3, 2, {1, 2});
+    aux.AddEdge(3, 2, {1, 2});
+    aux.AddEdge(3, 3, {1});
+    mdp_TableCoedge* x = aux.EdgeCoedge(0);
+    mdp_TableCoedge* y = aux.EdgeCoedge(1);
+    if (copied) x->SetOriginal(part.EdgeCoedge(0));
+    ip.AddEdge(x);
+    ip.AddEdge(y);
+    auto pair = std::make_unique<mdp_EDCons>(mdp_CoedgeList{x}, mdp_CoedgeList{y}, false);
+    ip.EDCons().Add(pair, true);
+    ip.AddEdgeTargets();
+    ip.SolveAndReport();
+    ASSERT_TRUE(ip.IsSolved()) << copied;
+    ASSERT_TRUE(ip.HasSeedConflicts()) << copied;
+    mdp_CoedgeList conflicts;
+    EXPECT_TRUE(ip.GetConflictCoedges(conflicts)) << copied;
+    EXPECT_FALSE(ip.HasFailed()) << copied;
+    if (copied) {
+      ASSERT_EQ(conflicts.size(), 1u);
+      EXPECT_EQ(conflicts[0], part.EdgeCoedge(0));
+    } else {
+      EXPECT_TRUE(conflicts.empty());
+    }
+  }
+}
+
+// lp_solve's result codes by meaning: only an optimal or a sub-optimal
+// (stopped early with a feasible point) solve carries a solution.
+struct mdpCodeCase {
+  int code;
+  bool found, infeasible, unbounded, userAbort;
+};
+class mdpSolveCodes : public ::testing::TestWithParam<mdpCodeCase> {};
+
+TEST_P(mdpSolveCodes, AreJudgedByMeaning) {
+  mdpCodeCase c = GetParam();
+  EXPECT_EQ(mdp_LpProblem::Found(c.code), c.found);
+  EXPECT_EQ(mdp_LpProblem::IsInfeasible(c.code), c.infeasible);
+  EXPECT_EQ(mdp_LpProblem::IsUnbounded(c.code), c.unbounded);
+  EXPECT_EQ(mdp_LpProblem::IsUserAbort(c.code), c.userAbort);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, mdpSolveCodes,
+                         ::testing::Values(mdpCodeCase{OPTIMAL, true, false, false, false},
+                                           mdpCodeCase{SUBOPTIMAL, true, false, false, false},
+                                           mdpCodeCase{INFEASIBLE, false, true, false, false},
+                                           mdpCodeCase{UNBOUNDED, false, false, true, false},
+                                           mdpCodeCase{USERABORT, false, false, false, true},
+                                           mdpCodeCase{DEGENERATE, false, false, false, false},
+                                           mdpCodeCase{NUMFAILURE, false, false, false, false},
+                                           mdpCodeCase{TIMEOUT, false, false, false, false},
+                                           mdpCodeCase{NOMEMORY, false, false, false, false},
+                                           mdpCodeCase{PRESOLVED, false, false, false, false}));
 
 }  // namespace

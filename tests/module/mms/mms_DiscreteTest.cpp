@@ -143,3 +143,79 @@ TEST(mms_DiscreteCopies, CoedgesFacesVerticesAndCell) {
   ASSERT_EQ(source->Dcl()->NumDEntities(), 1);
   EXPECT_EQ(source->Dcl()->Get(0).Elements(), (std::vector<int>{0, 1}));
 }
+
+// Two nodes give the first element around the first node and the signed
+// code of the edge between them; nodes of no common element give none.
+TEST(mms_DiscreteCoedgesMapped, ElementEdgeOfTwoNodes) {
+  auto mesh = WedgeStack();
+  int element = -1;
+  signed char code = 0;
+  ASSERT_TRUE(mms_FindElemEdgeOfNodes(mesh.get(), 0, 3, element, code));
+  EXPECT_EQ(element, 0);
+  EXPECT_NE(code, 0);
+  signed char back = 0;
+  ASSERT_TRUE(mms_FindElemEdgeOfNodes(mesh.get(), 3, 0, element, back));
+  EXPECT_EQ(back, -code);
+  ASSERT_TRUE(mms_FindElemEdgeOfNodes(mesh.get(), 6, 3, element, code));
+  EXPECT_EQ(element, 1);
+  EXPECT_FALSE(mms_FindElemEdgeOfNodes(mesh.get(), 0, 8, element, code));
+  EXPECT_EQ(element, 0);
+  EXPECT_EQ(code, 0);
+}
+
+// Coedges the base already holds (directly or through a partner on the
+// cell) are skipped; a coedge whose face has no node set moves to a
+// partner that has one, reversed when the partner starts elsewhere; with
+// no slot anywhere nothing is made.
+TEST(mms_DiscreteCoedgesMapped, SkipsKnownCoedgesAndMovesToPartners) {
+  auto model = tst_Model(tst_Box);
+  gml_CoedgeGI* c = model->GetCoedge(1);
+  gml_CoedgeGI* p = c->Partner();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p, c);
+  auto source = WedgeStack();
+  auto* dcel = new msh_DCoedgeArray;
+  int const nodes[] = {0, 3, 6}, elements[] = {0, 1};
+  dcel->Append(new msh_DCoedge(c))->SetDataMembers(c, 3, 2, nodes, elements, nullptr);
+  source->SetDcel(dcel);
+  std::vector<int> const map = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  int maxIndex = 0;
+  for (int f = 1; f <= model->NumberOfFaces(); ++f) maxIndex = std::max(maxIndex, model->GetFace(f)->GetGCIndex());
+  std::vector<int> slots(std::size_t(maxIndex) + 1, -1);
+  slots[std::size_t(c->Face()->GetGCIndex())] = 0;
+
+  msh_DCoedgeArray out;
+  mms_AppendMappedDiscreteCoedges(model->GetCell(1), source.get(), nullptr, source.get(), map, &out, slots);
+  ASSERT_EQ(out.NumDEntities(), 1);
+  EXPECT_EQ(out.Get(0).GCoedge(), c);
+  EXPECT_EQ(out.Get(0).Nodes(), (std::vector<int>{0, 3, 6}));
+  EXPECT_EQ(out.Get(0).Elements(), (std::vector<int>{0, 1}));
+  ASSERT_EQ(out.Get(0).EdgeCodes().size(), 2u);
+  EXPECT_NE(out.Get(0).EdgeCodes()[0], 0);
+
+  // The base holds the partner: nothing new.
+  auto base = WedgeStack();
+  auto* baseDcel = new msh_DCoedgeArray;
+  baseDcel->Append(new msh_DCoedge(p));
+  base->SetDcel(baseDcel);
+  msh_DCoedgeArray none;
+  mms_AppendMappedDiscreteCoedges(model->GetCell(1), source.get(), base.get(), source.get(), map, &none, slots);
+  EXPECT_EQ(none.NumDEntities(), 0);
+
+  // Only the partner's face has a node set.
+  std::fill(slots.begin(), slots.end(), -1);
+  slots[std::size_t(p->Face()->GetGCIndex())] = 0;
+  msh_DCoedgeArray moved;
+  mms_AppendMappedDiscreteCoedges(model->GetCell(1), source.get(), nullptr, source.get(), map, &moved, slots);
+  ASSERT_EQ(moved.NumDEntities(), 1);
+  EXPECT_EQ(moved.Get(0).GCoedge(), p);
+  std::vector<int> const expected =
+      p->StartVertex() != c->StartVertex() ? std::vector<int>{6, 3, 0} : std::vector<int>{0, 3, 6};
+  EXPECT_EQ(moved.Get(0).Nodes(), expected);
+  EXPECT_EQ(moved.Get(0).Elements(), expected[0] == 6 ? (std::vector<int>{1, 0}) : (std::vector<int>{0, 1}));
+
+  std::fill(slots.begin(), slots.end(), -1);
+  msh_DCoedgeArray skipped;
+  mms_AppendMappedDiscreteCoedges(model->GetCell(1), source.get(), nullptr, source.get(), map, &skipped, slots);
+  EXPECT_EQ(skipped.NumDEntities(), 0);
+}

@@ -9,6 +9,12 @@
 #include <set>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <TopoDS.hxx>
+#include <gp_Circ.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 
@@ -18,6 +24,7 @@
 #include "mms_MRTopRect.h"
 #include "mms_MRTopRectList.h"
 #include "mms_MappableRg2D.h"
+#include "mms_MeshabilityAttribs.h"
 #include "msh_Mesh.h"
 #include "msh_MeshMerger2D.h"
 #include "nex_Exception.h"
@@ -474,6 +481,149 @@ TEST(FaceTests, MappabilityAndCorners) {
   gml_FaceGI* profile = tst_FaceNear(*l, gsl_Point(1.0, 1.0, 2.0));
   EXPECT_TRUE(mms_GetFourFaceSides(profile).empty());
 }
+
+// The acceptance record is consulted only when asked (the first flag): a
+// face judged not acceptable at setting 200 is refused at once, else the
+// test runs again and records its answer.
+TEST(MRTopRect, AcceptanceRecordAndSpaceDimension) {
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
+  auto* record = new mms_GeomAcceptAttrib(top);
+  record->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0);
+  {
+    mms_MRTopRect consulted(top, true, true, true, 60, 36, false, false, true, false, false, false);
+    EXPECT_FALSE(consulted.IsValid());
+    EXPECT_EQ(record->GetState(), mms_GeomAcceptAttrib::NotAcceptable);
+  }
+  {
+    mms_MRTopRect retested(top, false, true, true, 60, 36, false, false, true, false, false, false);
+    EXPECT_TRUE(retested.IsValid());
+    EXPECT_EQ(record->GetState(), mms_GeomAcceptAttrib::Acceptable);
+    EXPECT_EQ(retested.SpaceDimension(), 3);
+  }
+  record->Set(mms_GeomAcceptAttrib::NotAcceptable, 150.0);  // another setting: tested again
+  EXPECT_TRUE(RectOf(top)->IsValid());
+  delete record;
+
+  // A face of a planar model lies in 2D space.
+  auto plate = std::make_unique<gml_GeometricModel>(tst_PatternedPlate(1, 1));
+  gml_SetModelProperties(plate.get(), {bdo_TWO_D_PLANAR, bdo_DEFORMABLE, false});
+  gml_FaceGI* face = plate->GetFace(1);
+  auto r = RectOf(face);
+  ASSERT_TRUE(r->IsValid());
+  EXPECT_EQ(r->SpaceDimension(), 2);
+  mms_SideCurve sides[4];
+  for (int i = 0; i < 4; ++i) sides[i] = static_cast<mms_MRTopRect const&>(*r).Side((unsigned char)i);
+  mms_MRTopRect fromSides(face, sides, true, false);
+  EXPECT_TRUE(fromSides.IsValid());
+  EXPECT_EQ(fromSides.SpaceDimension(), 2);
+}
+
+// A circle in the plane z = 0 as a wire of `pieces` arcs.
+TopoDS_Wire CircleWire(double x, double y, double radius, int pieces) {
+  gp_Circ const circle(gp_Ax2(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), radius);
+  BRepBuilderAPI_MakeWire wire;
+  for (int k = 0; k < pieces; ++k)
+    wire.Add(BRepBuilderAPI_MakeEdge(circle, 2 * M_PI * k / pieces, 2 * M_PI * (k + 1) / pieces).Edge());
+  return wire.Wire();
+}
+
+struct RingCase {
+  char const* name;
+  double innerX;
+  int outerPieces, innerPieces;
+  bool accepted;
+};
+
+class PlanarRing : public ::testing::TestWithParam<RingCase> {};
+
+// A planar ring is two concentric circles, each loop starting with an arc
+// and running on smoothly; the loops may be made of several arcs.
+TEST_P(PlanarRing, ConcentricSmoothCircles) {
+  RingCase const& c = GetParam();
+  BRepBuilderAPI_MakeFace make(CircleWire(0, 0, 2.0, c.outerPieces), true);
+  make.Add(TopoDS::Wire(CircleWire(c.innerX, 0, 1.0, c.innerPieces).Reversed()));
+  gml_GeometricModel model(make.Face());
+  gml_FaceGI* face = model.GetFace(1);
+  ASSERT_EQ(face->Loops().size(), 2u);
+  bool seamed = false, twoLoops = false;
+  EXPECT_EQ(mms_ClassifyTopRectFace(face, true, seamed, twoLoops), c.accepted);
+  EXPECT_TRUE(twoLoops);
+  EXPECT_FALSE(mms_ClassifyTopRectFace(face, false, seamed, twoLoops));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, PlanarRing,
+                         ::testing::Values(RingCase{"WholeCircles", 0.0, 1, 1, true},
+                                           RingCase{"HalfCircles", 0.0, 2, 2, true},
+                                           RingCase{"ThreeArcsInside", 0.0, 1, 3, true},
+                                           RingCase{"OffCentre", 0.5, 1, 1, false},
+                                           RingCase{"SlightlyOffCentre", 0.1, 2, 1, true}),
+                         [](::testing::TestParamInfo<RingCase> const& i) { return std::string(i.param.name); });
+
+// A curved face with a hole is no ring: the hole's loop lies across the
+// face normal, not along it.
+TEST(FaceTests, CurvedFaceWithAHoleIsNoRing) {
+  TopoDS_Shape half = BRepPrimAPI_MakeCylinder(2.0, 4.0, M_PI).Shape();
+  TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 2), gp_Dir(0, 1, 0)), 0.5, 5.0).Shape();
+  gml_GeometricModel model(BRepAlgoAPI_Cut(half, drill).Shape());
+  gml_FaceGI* holed = nullptr;
+  for (int f = 1; f <= model.NumberOfFaces(); ++f)
+    if (model.GetFace(f)->SurfaceKind() == gml_CylinderSurface && model.GetFace(f)->Loops().size() == 2)
+      holed = model.GetFace(f);
+  ASSERT_NE(holed, nullptr);
+  bool seamed = false, twoLoops = false;
+  EXPECT_FALSE(mms_ClassifyTopRectFace(holed, true, seamed, twoLoops));
+  EXPECT_TRUE(twoLoops);
+  EXPECT_FALSE(mms_MRTopRect(holed, true, true, true, 60, 36, false, false, true, true, false, true).IsValid());
+}
+
+// A planar face over the polygon (counter-clockwise, closed).
+std::unique_ptr<gml_GeometricModel> PolygonFace(std::vector<std::array<double, 2>> const& points) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : points) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
+  polygon.Close();
+  return std::make_unique<gml_GeometricModel>(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
+}
+
+struct BendCase {
+  char const* name;
+  std::vector<std::array<double, 2>> points;
+  bool accepted;
+};
+
+class TopRectBending : public ::testing::TestWithParam<BendCase> {};
+
+// Four corners in every case (the inner vertices lie between 150 and 216
+// degrees); the bottom side bends by its inner vertices.
+TEST_P(TopRectBending, SidesThatWindBothWaysAreRejected) {
+  BendCase const& c = GetParam();
+  auto model = PolygonFace(c.points);
+  gml_FaceGI* face = model->GetFace(1);
+  ASSERT_EQ(mms_GetFourFaceSides(face).size(), 4u);
+  double aspect = 0, opposite = 0;
+  std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face, aspect, opposite));
+  EXPECT_EQ(r != nullptr, c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, TopRectBending,
+    ::testing::Values(
+        // One bump: 17 degrees away from the material and 8.5 towards it.
+        BendCase{"OneBump", {{0, 0}, {1, 0.15}, {2, 0}, {5, 0}, {5, 2}, {0, 2}}, true},
+        // Two bumps: 34 degrees one way and 25.6 the other (the top's
+        // small bulge keeps the opposite sides' totals within 59.4 degrees).
+        BendCase{"TwoBumps",
+                 {{0, 0}, {1, 0.15}, {2, 0}, {3, 0.15}, {4, 0}, {5, 0}, {5, 2}, {2.5, 2.15}, {0, 2}},
+                 false},
+        BendCase{"OneBumpAndBulge", {{0, 0}, {1, 0.15}, {2, 0}, {5, 0}, {5, 2}, {2.5, 2.15}, {0, 2}}, true},
+        // Bottom 59.7 degrees, top straight: opposite totals too far apart.
+        BendCase{"TwoBumpsFlatTop", {{0, 0}, {1, 0.15}, {2, 0}, {3, 0.15}, {4, 0}, {5, 0}, {5, 2}, {0, 2}}, false},
+        // The bottom dents in by 17 degrees, the top bulges out by 17: the
+        // totals of the opposite sides agree.
+        BendCase{"DentAndBulge",
+                 {{0, 0}, {1, 0.15}, {2, 0.3}, {3, 0.15}, {4, 0}, {4, 2}, {3, 2.15}, {2, 2.3}, {1, 2.15}, {0, 2}},
+                 true}),
+    [](::testing::TestParamInfo<BendCase> const& i) { return std::string(i.param.name); });
 
 TEST(MRTopRectList, WalkAcrossTwoFacesSideBySide) {
   // Two unit squares sharing an edge: the patch side along y = 0 runs

@@ -2,7 +2,11 @@
 // validity, regeneration, registration and persistence with older versions.
 #include <gtest/gtest.h>
 
+#include "cax_Body.h"
 #include "cls_ClassMetadata.h"
+#include "cmdC_WIP.h"
+#include "prtF_Blank.h"
+#include "tst_Geometry.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_Module.h"
 #include "pto_Support.h"
@@ -63,6 +67,12 @@ TEST_F(PartTest, RegistersItsComponentClassesAndOldVersionsOnce) {
   EXPECT_STREQ(entry->Entries()[1].name, "ptoK_Part");
   EXPECT_STREQ(entry->Entries()[2].name, "ptoK_PartRepository");
   EXPECT_STREQ(entry->Entries()[9].name, "ptoC_PartAttributeArrayImpl");
+  // Every named row is of kind 7; the part and the repository name their
+  // bases, the reserved rows have none.
+  for (int row = 1; row < 10; ++row) EXPECT_EQ(entry->Entries()[row].flags, 7) << row;
+  EXPECT_EQ(entry->Entries()[1].baseTypeId, int(ftr_PrimaryObject::TypeId()));
+  EXPECT_EQ(entry->Entries()[2].baseTypeId, int(mdl_Repository::TypeId()));
+  for (int row = 3; row < 10; ++row) EXPECT_EQ(entry->Entries()[row].baseTypeId, 1) << row;
 
   cls_ClassMetadata const* md = cls_ClassRegistrar::Global().Find(ptoK_Part::TypeId());
   ASSERT_NE(md, nullptr);
@@ -251,6 +261,45 @@ TEST_F(PartTest, MissingFlagsAndNameReadAsTheirDefaults) {
   EXPECT_FALSE(back->ValidFlag());
   EXPECT_FALSE(back->DatabaseLockedFlag());
   EXPECT_FALSE(back->IsDatabaseLocked());
+}
+
+// Replaces the bytes of every stored body blob below the record.
+void BreakBodies(cls_Value& v) {
+  if (v.kind == cls_Value::Blob) v.s = "not a body";
+  if (v.rec)
+    for (cls_Section& s : v.rec->sections)
+      for (cls_Field& f : s.fields) BreakBodies(f.value);
+  if (v.items)
+    for (cls_Item& i : v.items->items) BreakBodies(i.value);
+}
+
+TEST_F(PartTest, AKernelErrorWhileReadingWarnsAndKeepsThePart) {
+  ptoK_Part part = FullPart();
+  ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+      new prtF_Blank(&part.GetFeatureList(), cax_Body_CreateBody(tst_Body(tst_Box)), 1000, 1.0, cax_GM_SOLID)));
+  std::vector<uint8_t> good = pto_Write(part);
+
+  // An error left over from before the read is not the part's.
+  cmdC_GetWIP()->ClearRecords();
+  cax_SetError(1, "an earlier failure");
+  std::unique_ptr<ptoK_Part> back(pto_Read<ptoK_Part>(good));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(cmdC_GetWIP()->Texts(wip_Record::WARNING).empty());
+
+  std::vector<uint8_t> broken = pto_Patch(good, [](cls_Record& root, std::vector<cls_StoredClass>&) {
+    for (cls_Section& s : root.sections)
+      for (cls_Field& f : s.fields) BreakBodies(f.value);
+  });
+  cmdC_GetWIP()->ClearRecords();
+  back.reset(pto_Read<ptoK_Part>(broken));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetName(), "Plate");
+  std::vector<cow_String> warnings = cmdC_GetWIP()->Texts(wip_Record::WARNING);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(std::string(warnings.back().Text()),
+            "An error was encountered while reading in the part,please regenerate the features -"
+            "The record does not hold a body\n");
+  cax_ClearError();
 }
 
 TEST_F(PartTest, Version800GainsAnEmptyLayupMapThroughEveryStep) {

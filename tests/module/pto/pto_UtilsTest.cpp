@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 
 #include "cmdC_WIP.h"
@@ -97,6 +101,20 @@ TEST_F(UtilsTest, EulerianPartsThatCannotStayEulerianBecomeDeformable) {
   ptoK_GetGM(solid)->SetBodyAndBBox(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
   ptoK_ModifyEulerianType(&solid);
   EXPECT_EQ(solid.GetAnalysis(), 4004);
+
+  // A shell face beside a solid cell is still a shell face.
+  ptoK_Part mixed = pto_MakePart("M", ftr_Theory::THREE_D, ftr_Theory::EULERIAN);
+  {
+    TopoDS_Compound both;
+    BRep_Builder b;
+    b.MakeCompound(both);
+    b.Add(both, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+    b.Add(both, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape());
+    ptoK_GetGM(mixed)->SetBodyAndBBox(both);
+  }
+  ASSERT_GT(ptoK_ConstGetGM(mixed)->NumberOfCells(), 0);
+  ptoK_ModifyEulerianType(&mixed);
+  EXPECT_EQ(mixed.GetAnalysis(), 4001);
 
   ptoK_Part deformable = pto_MakePart("D");
   ptoK_GetGM(deformable)->SetBodyAndBBox(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Shape());

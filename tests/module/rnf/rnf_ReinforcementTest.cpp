@@ -45,6 +45,8 @@ TEST_F(ReinforcementTest, ModuleRegistersItsComponentAndClass) {
   ASSERT_NE(entry, nullptr);
   ASSERT_EQ(entry->Entries().size(), 2u);
   EXPECT_STREQ(entry->Entries()[1].name, "rnfF_Reinforcement");
+  EXPECT_EQ(entry->Entries()[1].flags, 7);
+  EXPECT_EQ(entry->Entries()[1].baseTypeId, 1);
   EXPECT_EQ(rnfF_Reinforcement::TypeId(), 50528257u);
   cls_ClassMetadata const* md = cls_ClassRegistrar::Global().Find(50528257u);
   ASSERT_NE(md, nullptr);

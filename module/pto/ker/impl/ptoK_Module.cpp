@@ -11,19 +11,24 @@
 namespace {
 plt_UseCounter uses("ptoK");
 
-// Component 709: rows 1 and 2 are the part and its repository (the parents'
-// type identifiers: the primary object, the repository); rows 3 to 9 stay
-// reserved for names no class of this library answers to.
-typ_Entry const entries[] = {{0, nullptr, 0},
-                             {1, "ptoK_Part", 7},
-                             {2, "ptoK_PartRepository", 7},
-                             {3, "ptoK_AttribAssignment", 7},
-                             {4, "ptoK_BeamOrientation", 7},
-                             {5, "ptoK_PartAttribute", 7},
-                             {6, "ptoK_PartAttributeList", 7},
-                             {7, "ptoK_SectionAssignment", 7},
-                             {8, "ptoK_MaterialOrientation", 7},
-                             {9, "ptoC_PartAttributeArrayImpl", 7}};
+// Component 709: rows 1 and 2 are the part and its repository (based on the
+// primary object and the repository); rows 3 to 9 stay reserved for names no
+// class of this library answers to (no base).
+typ_ArchCompEntry ComponentEntry() {
+  static typ_Entry entries[] = {{0, nullptr, 0, 0},
+                                {1, "ptoK_Part", 7, 0},
+                                {2, "ptoK_PartRepository", 7, 0},
+                                {3, "ptoK_AttribAssignment", 7, int(cls_NoParent)},
+                                {4, "ptoK_BeamOrientation", 7, int(cls_NoParent)},
+                                {5, "ptoK_PartAttribute", 7, int(cls_NoParent)},
+                                {6, "ptoK_PartAttributeList", 7, int(cls_NoParent)},
+                                {7, "ptoK_SectionAssignment", 7, int(cls_NoParent)},
+                                {8, "ptoK_MaterialOrientation", 7, int(cls_NoParent)},
+                                {9, "ptoC_PartAttributeArrayImpl", 7, int(cls_NoParent)}};
+  entries[1].baseTypeId = int(ftr_PrimaryObject::TypeId());
+  entries[2].baseTypeId = int(mdl_Repository::TypeId());
+  return typ_ArchCompEntry(entries, 10);
+}
 
 void RegisterOld(dbc_OldClassVersion* reader) {
   dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(reader), 5);
@@ -32,7 +37,7 @@ void RegisterOld(dbc_OldClassVersion* reader) {
 
 void ptoK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
-  typ_ArchCompTable::Instance().InsertEntry(ptoK_Component, typ_ArchCompEntry(entries, 10));
+  typ_ArchCompTable::Instance().InsertEntry(ptoK_Component, ComponentEntry());
   ptoC_RegisterAttributeClasses();
   cls_MetadataRegistrar* registrar = omi_Singleton<cls_MetadataRegistrar>::Instance();
   registrar->initClassMetadata(&ptoK_PartRepositoryMD, 3);

@@ -1,7 +1,9 @@
 #include "ptoK_Part.h"
 
+#include "atr_Translate.h"
+#include "cax_Body.h"
+#include "cmdC_WIP.h"
 #include "omi_Singleton.h"
-#include "ptoK_Part.h"
 
 namespace {
 cls_FieldHandle const hSections("sectionList", 0), hBeam("beamOrientList", 1), hMat("matOrientList", 2),
@@ -9,6 +11,13 @@ cls_FieldHandle const hSections("sectionList", 0), hBeam("beamOrientList", 1), h
     hValid("_is_valid", 6), hName("_name", 7), hLayups("compositeLayups", 8);
 
 // Fields 0 to 7, and field 8 (the layups) from version 1018 on.
+// The primary-object part of a stored part, read with the kernel's error
+// state cleared first, so that only errors of this read are reported.
+cls_ReadVisitor BaseReader(cls_ReadVisitor const& r) {
+  cax_ClearError();
+  return cls_ReadVisitor(r, ftr_PrimaryObject::TypeId());
+}
+
 void AddFields(cls_ClassRegistrar& reg, bool layups) {
   reg.AddAttribute(hSections, cls_AttrObject, ptoC_PartAttributeList::TypeId(), cls_CollSingle);
   reg.AddAttribute(hBeam, cls_AttrObject, ptoC_PartAttributeList::TypeId(), cls_CollSingle);
@@ -28,7 +37,7 @@ void RegisterOld(cls_ClassRegistrar& reg, int version, bool layups) {
 }  // namespace
 
 ptoK_Part::ptoK_Part(cls_ReadVisitor const& r)
-    : ftr_PrimaryObject(cls_ReadVisitor(r, ftr_PrimaryObject::TypeId())),
+    : ftr_PrimaryObject(BaseReader(r)),
       sections_(cls_ReadVisitor(r, hSections)),
       layups_(cls_ReadVisitor(r, hLayups), true),
       beamOrientations_(cls_ReadVisitor(r, hBeam)),
@@ -41,6 +50,13 @@ ptoK_Part::ptoK_Part(cls_ReadVisitor const& r)
   ftr_PrimaryObject::SetName(r.ReadString(hName, cow_String()));
   AddOwnerData();
   if (databaseLocked_) SetDatabaseLocked();
+  // A kernel error left by the read does not stop it: the part is kept and
+  // the user is asked to regenerate.
+  if (char const* error = cax_GetErrorString()) {
+    atr_String warning(atr_Translate("An error was encountered while reading in the part,please regenerate the features -%s\n"));
+    warning.Substitute("%s", error, 1);
+    cmdC_GetWIP()->Warning(warning);
+  }
 }
 
 void ptoK_Part::DBWrite(cls_WriteVisitor const& w) const {

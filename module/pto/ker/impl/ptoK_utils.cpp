@@ -112,6 +112,17 @@ void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh) {
   part.GetFeatureList().SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID, std::move(mesh)));
 }
 
+namespace {
+// A face that bounds no cell (a shell face), also beside solid cells.
+bool HasShellFace(gml_GeometricModel const& gm) {
+  for (int i = 1; i <= gm.NumberOfFaces(); ++i) {
+    gml_FaceGI const* f = gm.GetFace(i);
+    if (f && !f->PtrFrontCell() && !f->PtrBackCell()) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void ptoK_ModifyEulerianType(ftr_PrimaryObject* object) {
   if (!object) return;
   int kind = object->PrimaryObjectKind();
@@ -122,8 +133,7 @@ void ptoK_ModifyEulerianType(ftr_PrimaryObject* object) {
   if (kind == ftr_PART_KIND) {
     gml_GeometricModel const* gm = ptoK_ConstGetGM(*part);
     if (!gm) return;
-    leave = gm->NumberOfShells() > 0 && gm->NumberOf(gml_FaceKind) > 0 && gm->NumberOfCells() == 0;
-    leave = leave || gm->NumberOfWireEdges() > 0;
+    leave = HasShellFace(*gm) || gm->NumberOfWireEdges() > 0;
   } else {
     gme_Mesh const* mesh = ptoK_ConstGetMesh(*part);
     if (!mesh) return;

@@ -11,7 +11,7 @@ namespace {
 plt_UseCounter uses("rnfF");
 
 // Component 771: row 0 empty, row 1 the reinforcement record (kind 7, no stored parent).
-typ_Entry const entries[] = {{0, nullptr, 0}, {1, "rnfF_Reinforcement", 7}};
+typ_Entry const entries[] = {{0, nullptr, 0, 0}, {1, "rnfF_Reinforcement", 7, int(cls_NoParent)}};
 }  // namespace
 
 void rnfF_initialize(int& count) {
