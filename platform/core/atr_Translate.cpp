@@ -14,13 +14,19 @@ std::map<std::string, std::string>& Table() {
   return table;
 }
 
+}  // namespace
+
 // A printf conversion after a placeholder: "$" and a full spec, or a
 // precision and a conversion letter.
-struct Spec {
+struct atr_translate::Spec {
   std::size_t length = 0;  // characters after "%n"
   std::string flags;       // flags, width and precision
   char conversion = 0;
 };
+
+namespace {
+
+using Spec = atr_translate::Spec;
 
 Spec ParseSpec(char const* s) {
   Spec spec;
@@ -71,29 +77,33 @@ void atr_SetTranslation(char const* key, char const* text) { Table()[key ? key :
 atr_translate::atr_translate(char const* key) {
   auto& t = Table();
   auto it = t.find(key ? key : "");
-  text_ = it == t.end() ? atr_String(key) : atr_String(it->second.c_str());
+  format_ = it == t.end() ? std::string(key ? key : "") : it->second;
+  text_ = atr_String(std::string_view(format_));
 }
 
-template <class F>
-void atr_translate::Replace(int n, char const*, F format) {
-  std::string in = text_.Std(), out;
+// Records the formatter of placeholder n and renders the text again from the
+// format: every placeholder with an argument is replaced in one pass, the
+// others stay as they stand.
+void atr_translate::Set(int n, Formatter format) {
+  if (n < 1 || n > 9) return;
+  args_[n - 1] = std::move(format);
+  std::string const& in = format_;
+  std::string out;
   out.reserve(in.size());
-  bool changed = false;
   for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '%' && i + 1 < in.size() && in[i + 1] == char('0' + n)) {
+    if (in[i] == '%' && i + 1 < in.size() && in[i + 1] >= '1' && in[i + 1] <= '9' && args_[in[i + 1] - '1']) {
       Spec spec = ParseSpec(in.c_str() + i + 2);
-      out += format(spec);
+      out += args_[in[i + 1] - '1'](spec);
       i += 1 + spec.length;
-      changed = true;
     } else {
       out += in[i];
     }
   }
-  if (changed) text_ = atr_String(std::string_view(out));
+  text_ = atr_String(std::string_view(out));
 }
 
 void atr_translate::Substitute(int n, long long v) {
-  Replace(n, "d", [&](Spec const& s) {
+  Set(n, [v](Spec const& s) {
     if (!s.conversion) return std::to_string(v);
     std::string f = "%" + s.flags;
     if (s.conversion == 's') return Format((f + "s").c_str(), std::to_string(v).c_str());
@@ -104,7 +114,7 @@ void atr_translate::Substitute(int n, long long v) {
 }
 
 void atr_translate::Substitute(int n, unsigned long long v) {
-  Replace(n, "u", [&](Spec const& s) {
+  Set(n, [v](Spec const& s) {
     if (!s.conversion) return std::to_string(v);
     std::string f = "%" + s.flags;
     if (s.conversion == 's') return Format((f + "s").c_str(), std::to_string(v).c_str());
@@ -115,7 +125,7 @@ void atr_translate::Substitute(int n, unsigned long long v) {
 }
 
 void atr_translate::Substitute(int n, double v) {
-  Replace(n, "g", [&](Spec const& s) {
+  Set(n, [v](Spec const& s) {
     if (!s.conversion) return cow_FormatReal(v);
     std::string f = "%" + s.flags;
     if (s.conversion == 's') return Format((f + "s").c_str(), cow_FormatReal(v).c_str());
@@ -126,12 +136,12 @@ void atr_translate::Substitute(int n, double v) {
 }
 
 void atr_translate::Substitute(int n, char const* v) {
-  char const* text = v ? v : "";
-  Replace(n, "s", [&](Spec const& s) {
-    if (!s.conversion) return std::string(text);
+  std::string text = v ? v : "";
+  Set(n, [text](Spec const& s) {
+    if (!s.conversion) return text;
     std::string f = "%" + s.flags;
-    if (s.conversion == 's') return Format((f + "s").c_str(), text);
-    return std::string(text);
+    if (s.conversion == 's') return Format((f + "s").c_str(), text.c_str());
+    return text;
   });
 }
 

@@ -4,6 +4,9 @@
 // A placeholder may carry a printf conversion, as in "%1$s" or "%1.4g".
 #include "cow_String.h"
 
+#include <functional>
+#include <string>
+
 atr_String atr_Translate(char const* key);
 atr_String atr_Translate(char const* key, int a1);
 atr_String atr_Translate(char const* key, unsigned int a1);
@@ -18,7 +21,9 @@ atr_String atr_Translate(char const* key, unsigned int a1, cow_String a2);
 // Registers a translated text for a key (the table behind atr_Translate).
 void atr_SetTranslation(char const* key, char const* text);
 
-// The translation of one key, built up argument by argument.
+// The translation of one key, built up argument by argument. Placeholders
+// are those of the translated text only: the result is rendered from that
+// text in one pass, so an argument's own "%2" is never substituted.
 class atr_translate {
 public:
   explicit atr_translate(char const* key);
@@ -29,9 +34,13 @@ public:
   void Substitute(int n, unsigned long long value);
   void Substitute(int n, double value);
   void Substitute(int n, char const* value);
+  // A printf conversion found after a placeholder.
+  struct Spec;
 private:
-  template <class F>
-  void Replace(int n, char const* defaultConversion, F format);
+  using Formatter = std::function<std::string(Spec const&)>;
+  void Set(int n, Formatter format);
+  std::string format_;
+  Formatter args_[9];
   atr_String text_;
 };
 

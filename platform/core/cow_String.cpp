@@ -276,6 +276,29 @@ atr_String& atr_String::ReplaceNonTranslated(char const* placeholder, char const
   return *this;
 }
 
+atr_String& atr_String::ReplaceNonTranslated(int index, char const* value) {
+  std::string_view src = View();
+  int seen = 0;
+  for (std::size_t i = 0; i + 1 < src.size(); ++i) {
+    if (src[i] != '%') continue;
+    char c = src[i + 1];
+    if (c == '%') {
+      ++i;
+      continue;
+    }
+    if (!std::strchr("sdiufgeEGxX", c)) continue;
+    if (seen++ == index) {
+      std::string out(src.substr(0, i));
+      out += value ? value : "";
+      out.append(src.substr(i + 2));
+      Assign(out.data(), out.size());
+      break;
+    }
+    ++i;
+  }
+  return *this;
+}
+
 cow_String operator+(cow_String a, char const* b) {
   a << b;
   return a;

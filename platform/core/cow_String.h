@@ -182,6 +182,9 @@ public:
   atr_String& ReplaceNonTranslated(char const* placeholder, atr_StringBase const& value) {
     return ReplaceNonTranslated(placeholder, value.Text());
   }
+  // Replaces the printf placeholder ("%s", "%d", "%f", ...) at position
+  // `index` (0 for the first; "%%" is not one) with `value`, untranslated.
+  atr_String& ReplaceNonTranslated(int index, char const* value);
 };
 
 bool operator==(atr_StringBase const& a, char const* b);

@@ -16,6 +16,16 @@ cls_FieldHandle const hVersionStamp("_versionStamp", 0), hSketches("_sketchIds",
 
 double ftr_NextTimeStamp() { return lastStamp += 1.0; }
 
+void ftr_ReserveTimeStamp(double stamp) {
+  // Above 2^52 adding 1 no longer gives a later stamp.
+  if (!(stamp >= 0.0 && stamp < 4503599627370496.0)) {
+    atr_String m("Corrupt database file: a time stamp is out of range (");
+    m << atr_String(cow_String(stamp)) << ")";
+    NEX_THROW(cls_FileException(m));
+  }
+  if (stamp > lastStamp) lastStamp = stamp;
+}
+
 unsigned ftr_Param::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, 2)); }
 
 ftr_Param::ftr_Param(cls_ReadVisitor const& r)
@@ -89,8 +99,7 @@ ftr_Feature::ftr_Feature(cls_ReadVisitor const& r)
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
   // Fewer stored stamps than kinds leave the rest at 0.
   for (int k = 0; k < ftr_TS_COUNT && k < stamps.Length(); ++k) stamps_[k] = stamps[k];
-  for (int k = 0; k < ftr_TS_COUNT; ++k)
-    if (stamps_[k] > lastStamp) lastStamp = stamps_[k];
+  for (int k = 0; k < ftr_TS_COUNT; ++k) ftr_ReserveTimeStamp(stamps_[k]);
 }
 
 ftr_Feature::~ftr_Feature() = default;

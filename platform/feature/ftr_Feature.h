@@ -51,6 +51,9 @@ struct ftr_Param {
 
 // A monotonic counter of time stamps, process-wide.
 double ftr_NextTimeStamp();
+// Takes a stamp read from a file: later stamps come after it. A stamp that
+// is not a finite count the counter can go on from throws cls_FileException.
+void ftr_ReserveTimeStamp(double stamp);
 
 class ftr_Feature : public mem_AllocationOperators {
 public:

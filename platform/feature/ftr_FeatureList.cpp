@@ -111,7 +111,10 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     theories_[theories[i]] = t;
   }
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
-  for (int k = 0; k < ftr_TS_COUNT && k < stamps.Length(); ++k) stamps_[k] = stamps[k];
+  for (int k = 0; k < ftr_TS_COUNT && k < stamps.Length(); ++k) {
+    ftr_ReserveTimeStamp(stamps[k]);
+    stamps_[k] = stamps[k];
+  }
 }
 
 ftr_FeatureList::~ftr_FeatureList() = default;
@@ -233,12 +236,15 @@ bool ftr_FeatureList::Regenerate() {
     }
     bool ok = false;
     if (parentsOk) {
+      // A feature that fails leaves no part of its change behind.
+      ftr_EvaluatedRep before = rep_;
       try {
         ok = RunFeature(f);
       } catch (nex_Exception const& e) {
         f.SetRegenerationMessage(cow_String(e.AsString()));
         ok = false;
       }
+      if (!ok) rep_ = before;
     }
     f.SetFailed(!ok);
     if (ok) {

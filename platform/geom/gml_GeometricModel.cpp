@@ -173,10 +173,13 @@ void gml_GeometricModel::Build() {
       // The kernel's wire walk follows the face's parameter space, which
       // settles seams and closed edges; take its order when it uses every
       // stored edge once.
+      std::unordered_multimap<void const*, std::size_t> byShape;
+      for (std::size_t p = 0; p < k; ++p) byShape.emplace(stored[p].TShape().get(), p);
       for (BRepTools_WireExplorer wx(TopoDS::Wire(wit.Value()), fs); wx.More(); wx.Next()) {
         std::size_t hit = k;
-        for (std::size_t p = 0; p < k && hit == k; ++p)
-          if (!used[p] && stored[p].IsEqual(wx.Current())) hit = p;
+        auto same = byShape.equal_range(wx.Current().TShape().get());
+        for (auto it = same.first; it != same.second; ++it)
+          if (!used[it->second] && stored[it->second].IsEqual(wx.Current()) && it->second < hit) hit = it->second;
         if (hit == k) break;
         used[hit] = true;
         order.push_back(hit);
@@ -264,11 +267,20 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   TopTools_IndexedMapOfShape oldMaps[gml_PersistentIds::NumSlots];
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) oldMaps[s] = ShapeMap(gml_PersistentIds::KindOfSlot(s));
   gml_PersistentIds oldIds = ids_;
-  body_ = body;
-  Build();
-  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
-    int kind = gml_PersistentIds::KindOfSlot(s);
-    ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
+  TopoDS_Shape oldBody = body_;
+  try {
+    body_ = body;
+    Build();
+    for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
+      int kind = gml_PersistentIds::KindOfSlot(s);
+      ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
+    }
+  } catch (...) {
+    // A failure while rebuilding leaves the model on its old body.
+    body_ = oldBody;
+    Build();
+    ids_ = oldIds;
+    throw;
   }
 }
 

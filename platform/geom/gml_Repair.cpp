@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepTools_History.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFill_Filling.hxx>
@@ -193,9 +196,10 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
 
 bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
   if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  std::unordered_set<gml_EdgeGI const*> listed(edges.begin(), edges.end());
   TopTools_MapOfShape keep;
   for (int i = 1; i <= model->NumberOfEdges(); ++i)
-    if (std::find(edges.begin(), edges.end(), model->GetEdge(i)) == edges.end()) keep.Add(model->GetEdge(i)->Shape());
+    if (!listed.count(model->GetEdge(i))) keep.Add(model->GetEdge(i)->Shape());
   int before = model->NumberOfEdges();
   bool ok = cax_RunGuarded([&] { return Unify(model, true, keep); });
   if (ok && model->NumberOfEdges() == before) {
@@ -207,10 +211,10 @@ bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*>
 
 bool gml_Repair::RemoveVertices(gml_GeometricModel* model, std::vector<gml_VertexGI*> const& vertices) {
   if (!CheckModel(model) || !CheckList(model, vertices)) return false;
+  std::unordered_set<gml_VertexGI const*> listed(vertices.begin(), vertices.end());
   TopTools_MapOfShape keep;
   for (int i = 1; i <= model->NumberOfVertices(); ++i)
-    if (std::find(vertices.begin(), vertices.end(), model->GetVertex(i)) == vertices.end())
-      keep.Add(model->GetVertex(i)->Shape());
+    if (!listed.count(model->GetVertex(i))) keep.Add(model->GetVertex(i)->Shape());
   int before = model->NumberOfVertices();
   bool ok = cax_RunGuarded([&] { return Unify(model, false, keep); });
   if (ok && model->NumberOfVertices() == before) {
@@ -377,18 +381,26 @@ bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_E
   std::vector<gml_EdgeGI*> list = edges;
   if (list.empty())
     for (int i = 1; i <= model->NumberOfEdges(); ++i) list.push_back(model->GetEdge(i));
-  std::vector<std::pair<TopoDS_Edge, std::vector<TopoDS_Face>>> work;
-  for (gml_EdgeGI* e : list) {
+  for (gml_EdgeGI* e : list)
     if (!e || e->Model() != model) {
       cax_SetError(cax_BadInputError, "An entity is not of this model");
       return false;
     }
-    std::vector<TopoDS_Face> faces;
-    for (gml_FaceGI* f : e->Faces()) faces.push_back(TopoDS::Face(f->Shape()));
-    work.emplace_back(TopoDS::Edge(e->Shape()), faces);
-  }
   return cax_RunGuarded([&] {
-    // These fixes change curves and tolerances in place: identity is untouched.
+    // These fixes change curves and tolerances in place, so they work on a
+    // copy of the body: other models may share its shapes. The copy's
+    // history keeps every identity.
+    BRepBuilderAPI_Copy copier(model->Body());
+    TopTools_ListOfShape args;
+    args.Append(model->Body());
+    Handle(BRepTools_History) history = new BRepTools_History(args, copier);
+    auto image = [&](TopoDS_Shape const& s) { return copier.ModifiedShape(s).Oriented(s.Orientation()); };
+    std::vector<std::pair<TopoDS_Edge, std::vector<TopoDS_Face>>> work;
+    for (gml_EdgeGI* e : list) {
+      std::vector<TopoDS_Face> faces;
+      for (gml_FaceGI* f : e->Faces()) faces.push_back(TopoDS::Face(image(f->Shape())));
+      work.emplace_back(TopoDS::Edge(image(e->Shape())), faces);
+    }
     Handle(ShapeFix_Edge) fix = new ShapeFix_Edge();
     for (auto& [edge, faces] : work) {
       if (!BRep_Tool::Degenerated(edge) && !BRep_Tool::IsGeometric(edge)) fix->FixAddCurve3d(edge);
@@ -398,7 +410,7 @@ bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_E
       }
       fix->FixSameParameter(edge);
     }
-    model->SetBodyAndBBox(model->Body(), nullptr);
+    model->SetBodyAndBBox(copier.Shape(), history);
     return true;
   });
 }

@@ -79,6 +79,9 @@ bme_ElementClass const* bme_Mesh::GetClassAndIndex(int element, int& index) cons
 }
 
 bme_FEMConnect const& bme_Mesh::CreateInverseConnectivity() const {
+  // Node edits keep the table (coordinates do not change it), but a changed
+  // node count does.
+  if (connect_ && connect_->NumNodes() != NumNodes()) connect_.reset();
   if (!connect_) connect_ = std::make_shared<bme_FEMConnect const>(NumNodes(), ConstGetElementData());
   return *connect_;
 }
@@ -139,6 +142,12 @@ void bme_Mesh::RenumberElements(std::vector<int> const& map) {
 }
 
 int bme_Mesh::AppendMesh(bme_Mesh const& other) {
+  // Appending a mesh to itself reads from a shared copy, not from the data
+  // that grows.
+  if (&other == this) {
+    bme_Mesh const self(*this);
+    return AppendMesh(self);
+  }
   int offset = NumNodes();
   int nodeLabelShift = ConstGetNodeData().MaxLabel();
   int elemLabelShift = ConstGetElementData().MaxLabel();

@@ -51,7 +51,7 @@ public:
   // Inverse connectivity, built when the mesh has none.
   bme_FEMConnect const& CreateInverseConnectivity() const;
   bme_FEMConnect const& GetInverseConnectivity() const { return CreateInverseConnectivity(); }
-  bool HasInverseConnectivity() const { return connect_ != nullptr; }
+  bool HasInverseConnectivity() const { return connect_ && connect_->NumNodes() == NumNodes(); }
   bme_FaceKeyTable const& GetFaceKeys() const;
   bme_EdgeKeyTable const& GetEdgeKeys() const;
   bme_BBox const& GetBoundingBox() const;

@@ -11,6 +11,7 @@ void bme_NodeData::Reserve(int n) {
 }
 
 int bme_NodeData::Append(double x, double y, double z, int label, unsigned char kind) {
+  labelIndex_.reset();
   int node = NumNodes();
   xyz_.push_back(x);
   xyz_.push_back(y);
@@ -23,6 +24,7 @@ int bme_NodeData::Append(double x, double y, double z, int label, unsigned char 
 }
 
 void bme_NodeData::Truncate(int n) {
+  labelIndex_.reset();
   if (n < 0 || n > NumNodes()) NEX_THROW(nex_TextException(atr_String("bme_NodeData: node count out of range")));
   xyz_.resize(std::size_t(n) * 3);
   labels_.resize(std::size_t(n));
@@ -50,6 +52,7 @@ void bme_NodeData::Renumber(std::vector<int> const& map) {
   }
   if (std::find(filled.begin(), filled.end(), 0) != filled.end())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
+  labelIndex_.reset();
   xyz_.swap(xyz);
   labels_.swap(labels);
   kind_.swap(kind);
@@ -64,6 +67,7 @@ void bme_NodeData::SetCoords(int node, double x, double y, double z) {
 }
 
 void bme_NodeData::SetLabel(int node, int label) {
+  labelIndex_.reset();
   labels_[std::size_t(node)] = label;
   maxLabel_ = std::max(maxLabel_, label);
 }
@@ -71,11 +75,13 @@ void bme_NodeData::SetLabel(int node, int label) {
 void bme_NodeData::SetUserNodeLabels(cow_List<int> const& labels) {
   if (labels.Length() != NumNodes())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: label count does not match the node count")));
+  labelIndex_.reset();
   for (int i = 0; i < labels.Length(); ++i) labels_[std::size_t(i)] = labels[i];
   maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
 }
 
 void bme_NodeData::AssignDefaultLabels() {
+  labelIndex_.reset();
   for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i] = int(i) + 1;
   maxLabel_ = NumNodes();
 }
@@ -83,8 +89,14 @@ void bme_NodeData::AssignDefaultLabels() {
 int bme_NodeData::MaxLabel() const { return maxLabel_; }
 
 int bme_NodeData::FindLabel(int label) const {
-  auto it = std::find(labels_.begin(), labels_.end(), label);
-  return it == labels_.end() ? -1 : int(it - labels_.begin());
+  if (!labelIndex_) {
+    auto index = std::make_shared<std::unordered_map<int, int>>();
+    index->reserve(labels_.size());
+    for (std::size_t i = 0; i < labels_.size(); ++i) index->emplace(labels_[i], int(i));
+    labelIndex_ = std::move(index);
+  }
+  auto it = labelIndex_->find(label);
+  return it == labelIndex_->end() ? -1 : it->second;
 }
 
 bool bme_NodeData::operator==(bme_NodeData const& o) const {

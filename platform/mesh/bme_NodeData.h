@@ -3,6 +3,8 @@
 // user labels and a node kind byte a node, all indexed by node number.
 // Appending, truncating and renumbering keep the three arrays in step.
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "cow_List.h"
@@ -36,7 +38,8 @@ public:
   // Labels 1 to n in node order.
   void AssignDefaultLabels();
   int MaxLabel() const;
-  // The node of a label, or -1 (linear search).
+  // The first node with a label, or -1 (through a table built on the first
+  // call and kept until a label changes).
   int FindLabel(int label) const;
 
   unsigned char Kind(int node) const { return kind_[std::size_t(node)]; }
@@ -49,4 +52,5 @@ private:
   std::vector<int> labels_;
   std::vector<unsigned char> kind_;
   int maxLabel_ = 0;
+  mutable std::shared_ptr<std::unordered_map<int, int> const> labelIndex_;
 };

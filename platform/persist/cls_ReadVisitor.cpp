@@ -1,5 +1,6 @@
 #include "cls_ReadVisitor.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -71,10 +72,33 @@ void cls_Reader::CheckClasses() const {
   }
 }
 
+namespace {
+// True when v is an object of a class the old-version readers delete.
+bool IsDeletedObject(cls_Value const& v, dbc_DatabaseConverter const& converter) {
+  if (v.kind == cls_Value::Record && v.rec) return converter.IsDeleted(v.rec->typeId);
+  if (v.kind == cls_Value::Ref) return converter.IsDeleted(v.typeId);
+  return false;
+}
+}  // namespace
+
 void cls_Reader::Convert(cls_Value& v, int depth) {
+  dbc_DatabaseConverter const& converter = dbc_OldClassRegistrar::Instance().Converter(*registrar_);
+  // An object of a deleted class reads as the empty object; containers drop it.
+  if (IsDeletedObject(v, converter)) {
+    uint32_t typeId = v.kind == cls_Value::Ref ? v.typeId : v.rec->typeId;
+    v = cls_Value();
+    v.kind = cls_Value::Null;
+    v.typeId = typeId;
+    return;
+  }
   if (v.rec) Convert(*v.rec, depth + 1);
-  if (v.items)
-    for (cls_Item& it : v.items->items) Convert(it.value, depth + 1);
+  if (v.items) {
+    std::vector<cls_Item>& items = v.items->items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](cls_Item const& it) { return IsDeletedObject(it.value, converter); }),
+                items.end());
+    for (cls_Item& it : items) Convert(it.value, depth + 1);
+  }
 }
 
 void cls_Reader::Convert(cls_Record& r, int depth) {

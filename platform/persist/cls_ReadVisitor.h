@@ -122,6 +122,8 @@ private:
   int64_t Integer(cls_FieldHandle const& h, int64_t def, int64_t lo, int64_t hi, char const* wanted) const;
   template <class T>
   cow_COW<T> SharedFrom(cls_Record const* rec, unsigned typeId) const {
+    // A record without a uid is nobody's shared object: it is made anew.
+    if (rec->uid == 0) return cow_COW<T>(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1)));
     auto key = std::make_pair(rec->uid, typeId);
     auto it = reader_->shared_.find(key);
     if (it != reader_->shared_.end()) return *static_cast<cow_COW<T>*>(it->second.get());

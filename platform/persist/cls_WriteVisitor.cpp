@@ -1,5 +1,6 @@
 #include "cls_WriteVisitor.h"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -53,9 +54,21 @@ std::vector<uint8_t> cls_Writer::Bytes() const {
 
 void cls_Writer::WriteFile(cow_String const& path) const {
   std::vector<uint8_t> bytes = Bytes();
-  std::ofstream out(path.Text(), std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out) {
+  // Written beside the file and moved over it once complete, so a failed
+  // save leaves the earlier file as it was.
+  std::string target = path.Std();
+  std::string temp = target + ".tmp";
+  bool ok, opened;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    opened = bool(out);
+    if (out) out.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.flush();
+    ok = bool(out);
+  }
+  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    if (opened) std::remove(temp.c_str());
     atr_String m("Cannot write the database file ");
     m << path;
     NEX_THROW(cls_FileException(m));

@@ -65,7 +65,7 @@ py::dict CommandNamespace(void*& store) {
   py::object value = e.value();
   if (nex_Exception const* original = pyo::TranslatedException(value.ptr())) {
     std::unique_ptr<nex_Exception> copy(original->Copy());
-    copy->Throw(copy->File().Text(), copy->Line());
+    copy->Propagate();  // keeps the original file and line
   }
   std::string type = Py_TYPE(value.ptr())->tp_name;
   std::size_t dot = type.rfind('.');

@@ -4,6 +4,8 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 
+#include <string>
+
 void ftr_PrimaryObjFragment::SetPrimaryObject(ftr_PrimaryObjectKind* object,
                                               bas_Shortcut<ftr_PrimaryObject> const& shortcut) {
   primaryObject_ = object;
@@ -23,8 +25,20 @@ cow_List<cow_String> ftr_PrimaryObjFragment::MethodList() const {
 omu_Primitive* ftr_PrimaryObjFragment::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
   if (ExclusionList().Contains(name)) {
     found = true;
-    atr_String text("'");
-    text << KindName() << "' object has no attribute '" << name << "'";
+    // The translated format; its two %s take the kind and the name in one
+    // pass, so a name never supplies placeholders of its own.
+    atr_String format = atr_Translate("'%s' object has no attribute '%s'");
+    cow_String values[2] = {KindName(), name};
+    std::string text;
+    int next = 0;
+    for (char const* p = format.Text(); *p; ++p) {
+      if (p[0] == '%' && p[1] == 's' && next < 2) {
+        text += values[next++].Std();
+        ++p;
+      } else {
+        text += *p;
+      }
+    }
     NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
   }
   return omu_Fragment::CallMethod(name, args, found);

@@ -81,6 +81,16 @@ public:
   omu_PrimEnum(omu_PrimEnum const&) = default;
   omu_PrimEnum& operator=(omu_PrimEnum const&) = default;
 
+  // The value of a text read back from a stored model (readers of persisted
+  // values use this rather than the text constructor: the failure names it).
+  static omu_PrimEnum FromStoredText(cow_String const& text) {
+    omu_PrimEnum value;
+    if (!value.SetValue(text.Text()))
+      omu_ThrowEnumValueError(omu_PrimEnumMessage("omu_PrimEnum(const cls_ReadVisitor&) - str not allowed: %s  Permissible: %s",
+                                                  0, text.Text(), value.PermissibleValuesAsString()));
+    return value;
+  }
+
   E Value() const { return static_cast<E>(tableValue_); }
   bool operator==(E v) const { return HasValue() && Value() == v; }
   using omu_PrimEnumBase::operator==;

@@ -179,7 +179,7 @@ void omu_PrimTuple::End(char const* name) {
   if (error_) {
     std::shared_ptr<nex_Exception> e = error_;
     error_.reset();
-    e->Throw(e->File().Text(), e->Line());
+    e->Throw(__FILE__, __LINE__);  // a read error is raised here, at the end of the reading
   }
   if (consumed_.size() != std::size_t(Length())) consumed_.resize(std::size_t(Length()), false);
   int positional = 0, unreadPositional = 0;

@@ -5,7 +5,10 @@
 
 bool omu_ZentroName::IsValid(cow_String const& name, omu_ZentroNameEnum) {
   std::string_view n = name.View();
-  if (n.empty() || n.size() > 38) return false;
+  // The length counts characters: UTF-8 continuation bytes are not counted.
+  std::size_t characters = 0;
+  for (char c : n) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (n.empty() || characters > 38) return false;
   if (n.front() >= '0' && n.front() <= '9') return false;
   if (n.front() == ' ' || n.back() == ' ' || n.front() == '_' || n.back() == '_') return false;
   for (char c : n) {

@@ -9,6 +9,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <cmath>
 #include <vector>
 
 #include "skm_Sketch.h"
@@ -19,6 +20,15 @@ using skm_Matrix = gp_Trsf;
 
 inline gp_Pnt2d skm_To2d(skm_Point const& p) { return gp_Pnt2d(p.X(), p.Y()); }
 inline skm_Point skm_To3d(gp_Pnt2d const& p) { return skm_Point(p.X(), p.Y(), 0.0); }
+
+// Creation input in the sketch plane is usable only when finite.
+inline bool skm_Finite(double v) { return std::isfinite(v); }
+inline bool skm_Finite(skm_Point const& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()); }
+inline bool skm_Finite(skm_Vector const& v) { return std::isfinite(v.X()) && std::isfinite(v.Y()); }
+template <class... T>
+bool skm_AllFinite(T const&... values) {
+  return (skm_Finite(values) && ...);
+}
 
 class gml_BaseSketch : public skm_Sketch {
 public:

@@ -43,6 +43,21 @@ cls_FieldHandle const hId("id", 0), hTransform("transform", 1), hTieIds("tieVert
 cls_FieldHandle const hReals("settingsReals", 0), hInts("settingsInts", 1), hGrid("gridTransform", 2),
     hBox("baseBox", 3), hStamp("timeStamp", 4);
 
+constexpr unsigned kIdLimit = 2 * skm_Sketch::kReferenceBase;
+
+// The fewest vertices each kind of geometry is made on (arcs: ends and
+// centre; circles and ellipses: centre and a point on them).
+std::size_t MinVertices(skm_GeomKind kind) {
+  switch (kind) {
+    case skm_GeomKind::Arc:
+    case skm_GeomKind::EllipticalArc:
+    case skm_GeomKind::Blend: return 3;
+    case skm_GeomKind::Spot:
+    case skm_GeomKind::ConstructionLine: return 1;
+    default: return 2;
+  }
+}
+
 [[noreturn]] void Corrupt(char const* what) {
   atr_String m("gml_BaseSketch: the stored sketch is damaged (");
   m << what << ")";
@@ -240,8 +255,11 @@ void gml_SketchPersist::WriteStore(skm_Sketch const& s, cls_WriteVisitor const& 
     cFlags.Append(c->Flag());
     cRefCounts.Append(int(c->References().size()));
     for (unsigned r : c->References()) cRefs.Append(r);
-    cChildCounts.Append(int(c->children.size()));
-    for (unsigned r : c->children) cChildren.Append(r);
+    // Children removed with what they held are not written.
+    int children = 0;
+    for (unsigned r : c->children)
+      if (s.constraints_.Find(r)) cChildren.Append(r), ++children;
+    cChildCounts.Append(children);
   }
   w.WriteUIntList(hCIds, cIds);
   w.WriteIntList(hCTypes, cTypes);
@@ -338,13 +356,18 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
   s.Clear();
   cow_List<unsigned> counters = r.ReadUIntList(hCounters);
   if (counters.Length() != 4) Corrupt("counters");
+  // Regular ids lie below the reference range, reference ids below twice its
+  // start; the solver indexes items by id, so a wild id is a damaged record.
+  if (counters[0] > skm_Sketch::kReferenceBase || counters[1] > skm_Sketch::kReferenceBase ||
+      counters[2] > kIdLimit || counters[3] > kIdLimit)
+    Corrupt("counters");
 
   Column<unsigned> vIds(r.ReadUIntList(hVIds), "vertex ids");
   Column<int> vDraw(r.ReadIntList(hVDraw), "vertex draw types"), vFlags(r.ReadIntList(hVFlags), "vertex flags");
   Column<double> vXY(r.ReadDoubleList(hVXY), "vertex points");
   for (int i = 0, n = vIds.Length(); i < n; ++i) {
     unsigned id = vIds.Next();
-    if (id == 0 || s.vertices_.Find(id)) Corrupt("vertex id");
+    if (id == 0 || id >= kIdLimit || s.vertices_.Find(id)) Corrupt("vertex id");
     std::unique_ptr<skm_Vertex> v(s.NewVertex());
     v->SetID(id);
     v->SetDrawType(vDraw.Next());
@@ -373,7 +396,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     unsigned id = gIds.Next();
     int kind = gKinds.Next();
     if (kind < 0 || kind > int(skm_GeomKind::Blend)) Corrupt("geometry kind");
-    if (id == 0 || s.geoms_.Find(id) || s.vertices_.Find(id)) Corrupt("geometry id");
+    if (id == 0 || id >= kIdLimit || s.geoms_.Find(id) || s.vertices_.Find(id)) Corrupt("geometry id");
     std::unique_ptr<skm_Geom> g(s.NewGeom(skm_GeomKind(kind)));
     g->SetID(id);
     g->SetKind(skm_GeomKind(kind));
@@ -391,6 +414,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     if (std::hypot(shape[2], shape[3]) > skm_Sketch::kVectorTol) g->SetMajorDirection(gp_Dir2d(shape[2], shape[3]));
     g->SetAngle(shape[4]);
     g->EditVertices() = gVerts.Take(gVertCounts.Next());
+    if (g->Vertices().size() < MinVertices(skm_GeomKind(kind))) Corrupt("geometry vertices");
     for (unsigned v : g->Vertices())
       if (!s.vertices_.Find(v)) Corrupt("geometry vertex");
     int poles = gPoleCounts.Next();
@@ -416,7 +440,8 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     return s.vertices_.Find(id) || s.geoms_.Find(id) || id == skm_SolverLink::kXAxis || id == skm_SolverLink::kYAxis;
   };
   auto taken = [&](unsigned id) {
-    return id == 0 || s.vertices_.Find(id) || s.geoms_.Find(id) || s.dims_.Find(id) || s.constraints_.Find(id);
+    return id == 0 || id >= kIdLimit || s.vertices_.Find(id) || s.geoms_.Find(id) || s.dims_.Find(id) ||
+           s.constraints_.Find(id);
   };
 
   Column<unsigned> dIds(r.ReadUIntList(hDIds), "dimension ids"), dRefs(r.ReadUIntList(hDRefs), "dimension references");

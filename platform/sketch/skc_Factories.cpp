@@ -16,18 +16,18 @@ gp_Pnt2d P2(skm_Point const& p) { return skm_To2d(p); }
 }  // namespace
 
 int skc_GeomFactory::CreateLine(skm_Point const& a, skm_Point const& b, int drawType, bool) {
-  if (!sketch_ || P2(a).Distance(P2(b)) <= kTol) return -1;
+  if (!sketch_ || !skm_AllFinite(a, b) || P2(a).Distance(P2(b)) <= kTol) return -1;
   return Made(sketch_->AddGeom(skm_GeomKind::Line, {P2(a), P2(b)}, drawType, share_, drawType == 1)->GetID());
 }
 
 int skc_GeomFactory::CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType, bool) {
-  if (!sketch_ || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
+  if (!sketch_ || !skm_AllFinite(centre, onCircle) || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
   return Made(sketch_->AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, share_)->GetID());
 }
 
 int skc_GeomFactory::CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2,
                                    int drawType, bool) {
-  if (!sketch_) return -1;
+  if (!sketch_ || !skm_AllFinite(centre, axis1, axis2)) return -1;
   gp_Pnt2d c = P2(centre), a = P2(axis1), b = P2(axis2);
   if (c.Distance(a) <= kTol) return -1;
   double minor = std::fabs(gp_Vec2d(c, a).Normalized().Crossed(gp_Vec2d(c, b)));
@@ -39,7 +39,7 @@ int skc_GeomFactory::CreateEllipse(skm_Point const& centre, skm_Point const& axi
 
 int skc_GeomFactory::CreateArcThreePoints(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType,
                                           bool) {
-  if (!sketch_) return -1;
+  if (!sketch_ || !skm_AllFinite(a, b, c)) return -1;
   gp_Pnt2d p = P2(a), q = P2(b), r = P2(c);
   if (p.Distance(q) <= kTol || q.Distance(r) <= kTol || p.Distance(r) <= kTol) return -1;
   gp_Pnt2d centre;
@@ -52,7 +52,7 @@ int skc_GeomFactory::CreateArcThreePoints(skm_Point const& a, skm_Point const& b
 
 int skc_GeomFactory::CreateArcCSE(skm_Point const& start, skm_Point const& end, skm_Point const& centre,
                                   bool counterClockwise, int drawType, bool) {
-  if (!sketch_) return -1;
+  if (!sketch_ || !skm_AllFinite(start, end, centre)) return -1;
   gp_Pnt2d s = P2(start), e = P2(end), c = P2(centre);
   double r = c.Distance(s);
   if (r <= kTol || c.Distance(e) <= kTol || s.Distance(e) <= kTol) return -1;
@@ -64,7 +64,7 @@ int skc_GeomFactory::CreateArcCSE(skm_Point const& start, skm_Point const& end, 
 
 int skc_GeomFactory::CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent, int drawType,
                                  bool) {
-  if (!sketch_) return -1;
+  if (!sketch_ || !skm_AllFinite(start, end, tangent)) return -1;
   gp_Pnt2d s = P2(start), e = P2(end);
   gp_Vec2d t(tangent.X(), tangent.Y());
   if (s.Distance(e) <= kTol || t.Magnitude() <= skm_Sketch::kVectorTol) return -1;
@@ -79,7 +79,7 @@ int skc_GeomFactory::CreateArcSE(skm_Point const& start, skm_Point const& end, s
 }
 
 bool skc_GeomFactory::CreateRectangle(skm_Point const& a, skm_Point const& b, double angle) {
-  if (!sketch_) return false;
+  if (!sketch_ || !skm_AllFinite(a, b, angle)) return false;
   gp_Pnt2d p = P2(a), q = P2(b);
   double rad = angle * M_PI / 180.0;
   gp_Vec2d u(std::cos(rad), std::sin(rad)), w(-u.Y(), u.X()), d(p, q);
@@ -92,6 +92,8 @@ bool skc_GeomFactory::CreateRectangle(skm_Point const& a, skm_Point const& b, do
 
 int skc_GeomFactory::CreateSpline(skm_Point const* points, int count, int drawType, bool) {
   if (!sketch_ || !points || count < 2) return -1;
+  for (int i = 0; i < count; ++i)
+    if (!skm_Finite(points[i])) return -1;
   std::vector<gp_Pnt2d> pts;
   for (int i = 0; i < count; ++i)
     if (pts.empty() || pts.back().Distance(P2(points[i])) > kTol) pts.push_back(P2(points[i]));
@@ -106,6 +108,8 @@ int skc_GeomFactory::CreateSpline(skm_Point const* points, int count, int drawTy
 
 int skc_GeomFactory::CreateNurb(skm_Point const* points, int count, int drawType, bool) {
   if (!sketch_ || !points || count < 2) return -1;
+  for (int i = 0; i < count; ++i)
+    if (!skm_Finite(points[i])) return -1;
   if (P2(points[0]).Distance(P2(points[count - 1])) <= kTol) return -1;
   int degree = std::min(3, count - 1);
   skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Nurbs, {P2(points[0]), P2(points[count - 1])}, drawType, share_);
@@ -125,7 +129,7 @@ int skc_GeomFactory::CreateNurb(skm_Point const* points, int count, int drawType
 }
 
 int skc_GeomFactory::CreateConstructionLine(skm_Point const& a, skm_Point const& b) {
-  if (!sketch_) return -1;
+  if (!sketch_ || !skm_AllFinite(a, b)) return -1;
   gp_Vec2d d(P2(a), P2(b));
   if (d.Magnitude() <= kTol) return -1;
   skm_Geom* g = sketch_->AddGeom(skm_GeomKind::ConstructionLine, {P2(a)}, 2, false);
@@ -134,12 +138,12 @@ int skc_GeomFactory::CreateConstructionLine(skm_Point const& a, skm_Point const&
 }
 
 int skc_GeomFactory::CreateConstructionCircle(skm_Point const& centre, skm_Point const& onCircle) {
-  if (!sketch_ || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
+  if (!sketch_ || !skm_AllFinite(centre, onCircle) || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
   return Made(sketch_->AddGeom(skm_GeomKind::ConstructionCircle, {P2(centre), P2(onCircle)}, 2, false)->GetID());
 }
 
 int skc_GeomFactory::CreateSpot(skm_Point const& p, int drawType) {
-  if (!sketch_) return -1;
+  if (!sketch_ || !skm_Finite(p)) return -1;
   skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Spot, {P2(p)}, drawType, false);
   skm_Vertex* v = sketch_->skm_Sketch::FindVertex(g->Vertex(0));
   v->SetDrawType(drawType);
@@ -149,6 +153,10 @@ int skc_GeomFactory::CreateSpot(skm_Point const& p, int drawType) {
 int skc_GeomFactory::CreateFillet(int g1, int g2, skm_Point const& near1, skm_Point const& near2, double radius,
                                   atr_String& message) {
   if (!sketch_) return -1;
+  if (!skm_AllFinite(near1, near2, radius)) {
+    message = atr_String("Fillet cannot be created with the given radius.");
+    return -1;
+  }
   unsigned id = skm_CurveOps::Fillet(*sketch_, unsigned(g1), unsigned(g2), P2(near1), P2(near2), radius, 0);
   if (!id) {
     message = atr_String("Fillet cannot be created with the given radius.");
@@ -159,7 +167,7 @@ int skc_GeomFactory::CreateFillet(int g1, int g2, skm_Point const& near1, skm_Po
 
 bool skc_GeomFactory::CreateOffset(omi_BlkBitVect const& geoms, double distance, bool left, bool, int drawType) {
   lastOffset_.Clear();
-  if (!sketch_ || distance <= 0) return false;
+  if (!sketch_ || !(distance > 0) || !std::isfinite(distance)) return false;
   std::vector<unsigned> ids;
   for (omi_BlkBitVect::Trav t(geoms); t.More(); t.Next()) ids.push_back(t.Current());
   if (ids.empty()) return false;
@@ -171,6 +179,7 @@ bool skc_GeomFactory::CreateOffset(omi_BlkBitVect const& geoms, double distance,
 // ---- dimensions and constraints ----------------------------------------------------
 
 int skc_DimFactory::Dim(skm_DimKind kind, std::vector<unsigned> refs, skm_Point const& text, bool reference) {
+  if (!skm_Finite(text)) return -1;
   skm_Dim probe;
   probe.SetKind(kind);
   probe.SetReferences(refs);

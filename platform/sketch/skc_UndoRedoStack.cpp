@@ -1,5 +1,7 @@
 #include "skc_UndoRedoStack.h"
 
+#include <algorithm>
+
 #include "nex_Exception.h"
 #include "skc_Sketch.h"
 
@@ -65,6 +67,7 @@ bool skc_UndoRedoStack::RedoSketch(skc_Sketch* sketch) {
   State s;
   if (!sketch || !Take(redo_, sketch->GetID(), s)) return false;
   undo_.push_back({sketch->GetID(), Snapshot(*sketch)});
+  Trim(sketch->GetID());
   static_cast<skm_Sketch&>(*sketch) = *s.store;
   sketch->Touch();
   return true;

@@ -25,7 +25,7 @@ gp_Vec2d V2(skm_Vector const& v) { return gp_Vec2d(v.X(), v.Y()); }
 ske_Sketch::ske_Sketch() = default;
 ske_Sketch::ske_Sketch(ske_Sketch const& o)
     : gml_BaseSketch(o),
-      refused(0),
+      creationRefused(0),
       ConstrainByDim(o.ConstrainByDim),
       marks_(),  // a copy starts without undo marks of its own
       group_(),
@@ -132,11 +132,13 @@ bool ske_Sketch::IsBlendGeom(unsigned id) const {
 // ---- creation ---------------------------------------------------------------
 
 unsigned ske_Sketch::CreateLine(skm_Point const& a, skm_Point const& b, int drawType, int) {
+  if (!skm_AllFinite(a, b)) return Refuse();
   if (P2(a).Distance(P2(b)) <= kPointTol) return Refuse();
   return Made(AddGeom(skm_GeomKind::Line, {P2(a), P2(b)}, drawType, true, drawType == 1));
 }
 
 unsigned ske_Sketch::CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType) {
+  if (!skm_AllFinite(centre, onCircle)) return Refuse();
   if (P2(centre).Distance(P2(onCircle)) <= kPointTol) return Refuse();
   return Made(AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, true, drawType == 1));
 }
@@ -144,6 +146,7 @@ unsigned ske_Sketch::CreateCircle(skm_Point const& centre, skm_Point const& onCi
 unsigned ske_Sketch::CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2,
                                    int drawType) {
   gp_Pnt2d c = P2(centre), a = P2(axis1), b = P2(axis2);
+  if (!skm_AllFinite(centre, axis1, axis2)) return Refuse();
   double major = c.Distance(a);
   if (major <= kPointTol) return Refuse();
   gp_Vec2d d(c, a);
@@ -156,6 +159,7 @@ unsigned ske_Sketch::CreateEllipse(skm_Point const& centre, skm_Point const& axi
 }
 
 unsigned ske_Sketch::CreateRectangle(skm_Point const& a, skm_Point const& b, double angle, int drawType) {
+  if (!skm_AllFinite(a, b, angle)) return Refuse();
   gp_Pnt2d p = P2(a), q = P2(b);
   // Corners in the frame turned by `angle` (degrees) about the first point.
   gp_Vec2d u(std::cos(angle * kDeg), std::sin(angle * kDeg)), w(-u.Y(), u.X());
@@ -174,6 +178,7 @@ unsigned ske_Sketch::CreateRectangle(skm_Point const& a, skm_Point const& b, dou
 unsigned ske_Sketch::CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent,
                                  int drawType) {
   gp_Pnt2d s = P2(start), e = P2(end);
+  if (!skm_AllFinite(start, end, tangent)) return Refuse();
   gp_Vec2d t = V2(tangent);
   if (s.Distance(e) <= kPointTol || t.Magnitude() <= kVectorTol) return Refuse();
   t.Normalize();
@@ -191,6 +196,7 @@ unsigned ske_Sketch::CreateArcSE(skm_Point const& start, skm_Point const& end, s
 
 unsigned ske_Sketch::CreateArcCSE(skm_Point const& centre, skm_Point const& start, skm_Point const& end,
                                   skm_Vector const& tangent, int drawType) {
+  if (!skm_AllFinite(centre, start, end, tangent)) return Refuse();
   gp_Pnt2d c = P2(centre), s = P2(start), e = P2(end);
   double r = c.Distance(s);
   if (r <= kPointTol || c.Distance(e) <= kPointTol || s.Distance(e) <= kPointTol) return Refuse();
@@ -205,6 +211,7 @@ unsigned ske_Sketch::CreateArcCSE(skm_Point const& centre, skm_Point const& star
 }
 
 unsigned ske_Sketch::CreateArc3Points(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType) {
+  if (!skm_AllFinite(a, b, c)) return Refuse();
   gp_Pnt2d p = P2(a), q = P2(b), r = P2(c);
   gp_Pnt2d centre;
   if (!skm_CurveOps::Circumcentre(p, q, r, centre) || p.Distance(r) <= kPointTol) return Refuse();
@@ -219,6 +226,7 @@ unsigned ske_Sketch::CreateEllipticalArc(skm_Point const& centre, skm_Vector con
                                          skm_Point const& start, skm_Point const& end, bool counterClockwise,
                                          int drawType) {
   gp_Vec2d m = V2(majorAxis);
+  if (!skm_AllFinite(centre, majorAxis, minorRadius, start, end)) return Refuse();
   if (m.Magnitude() <= kPointTol || minorRadius <= kPointTol) return Refuse();
   gp_Pnt2d c = P2(centre);
   skm_Geom* g = AddGeom(skm_GeomKind::EllipticalArc, {c, P2(start), P2(end)}, drawType, true, drawType == 1);
@@ -235,6 +243,8 @@ unsigned ske_Sketch::CreateEllipticalArc(skm_Point const& centre, skm_Vector con
 
 unsigned ske_Sketch::CreateSpline(int n, skm_Point const* points, int drawType) {
   if (n < 2 || !points) return Refuse();
+  for (int i = 0; i < n; ++i)
+    if (!skm_Finite(points[i])) return Refuse();
   std::vector<gp_Pnt2d> pts;
   for (int i = 0; i < n; ++i) {
     gp_Pnt2d p = P2(points[i]);
@@ -254,6 +264,12 @@ unsigned ske_Sketch::CreateNurbs(int degree, std::vector<skm_Point> const& poles
                                  std::vector<double> const& knots, std::vector<int> const& multiplicities,
                                  int drawType) {
   if (poles.size() < 2 || knots.size() != multiplicities.size() || degree < 1) return Refuse();
+  for (auto const& p : poles)
+    if (!skm_Finite(p)) return Refuse();
+  for (double w : weights)
+    if (!skm_Finite(w)) return Refuse();
+  for (double k : knots)
+    if (!skm_Finite(k)) return Refuse();
   if (P2(poles.front()).Distance(P2(poles.back())) <= kPointTol) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::Nurbs, {P2(poles.front()), P2(poles.back())}, drawType, true, drawType == 1);
   g->degree = degree;
@@ -269,10 +285,12 @@ unsigned ske_Sketch::CreateNurbs(int degree, std::vector<skm_Point> const& poles
 }
 
 unsigned ske_Sketch::CreateSpot(skm_Point const& p, int drawType) {
+  if (!skm_Finite(p)) return Refuse();
   return Made(AddGeom(skm_GeomKind::Spot, {P2(p)}, drawType, false, drawType == 1));
 }
 
 unsigned ske_Sketch::Create2ptConstructionLine(skm_Point const& a, skm_Point const& b) {
+  if (!skm_AllFinite(a, b)) return Refuse();
   gp_Vec2d d(P2(a), P2(b));
   if (d.Magnitude() <= kPointTol) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(a)}, 2, false);
@@ -281,18 +299,21 @@ unsigned ske_Sketch::Create2ptConstructionLine(skm_Point const& a, skm_Point con
 }
 
 unsigned ske_Sketch::CreateHorConstructionLine(skm_Point const& p, double angle) {
+  if (!skm_AllFinite(p, angle)) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
   g->SetAngle(angle * kDeg);
   return Made(g);
 }
 
 unsigned ske_Sketch::CreateVerConstructionLine(skm_Point const& p, double angle) {
+  if (!skm_AllFinite(p, angle)) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
   g->SetAngle(M_PI / 2 + angle * kDeg);
   return Made(g);
 }
 
 unsigned ske_Sketch::CreateAngConstructionLine(skm_Point const& p, double angle) {
+  if (!skm_AllFinite(p, angle)) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
   g->SetAngle(angle * kDeg);
   return Made(g);
@@ -300,11 +321,13 @@ unsigned ske_Sketch::CreateAngConstructionLine(skm_Point const& p, double angle)
 
 unsigned ske_Sketch::CreateBlendArc(unsigned g1, unsigned g2, skm_Point const& near1, skm_Point const& near2,
                                     double radius, int drawType) {
+  if (!skm_AllFinite(near1, near2, radius)) return Refuse();
   unsigned id = skm_CurveOps::Fillet(*this, g1, g2, P2(near1), P2(near2), radius, drawType);
   return id ? (Changed(), id) : Refuse();
 }
 
 unsigned ske_Sketch::CreateDimHor(unsigned v1, unsigned v2, skm_Point const& text) {
+  if (!skm_Finite(text)) return Refuse();
   if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
   double value = std::fabs(VertexPoint(v2).X() - VertexPoint(v1).X());
   if (value <= kPointTol) return Refuse();
@@ -313,6 +336,7 @@ unsigned ske_Sketch::CreateDimHor(unsigned v1, unsigned v2, skm_Point const& tex
 }
 
 unsigned ske_Sketch::CreateDimVer(unsigned v1, unsigned v2, skm_Point const& text) {
+  if (!skm_Finite(text)) return Refuse();
   if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
   double value = std::fabs(VertexPoint(v2).Y() - VertexPoint(v1).Y());
   if (value <= kPointTol) return Refuse();
@@ -321,6 +345,7 @@ unsigned ske_Sketch::CreateDimVer(unsigned v1, unsigned v2, skm_Point const& tex
 }
 
 unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, skm_Point const& text) {
+  if (!skm_Finite(text)) return Refuse();
   if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
   double value = VertexPoint(v1).Distance(VertexPoint(v2));
   if (value <= kPointTol) return Refuse();
@@ -329,6 +354,7 @@ unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, skm_Point const& tex
 }
 
 unsigned ske_Sketch::CreateDimRad(unsigned geom, skm_Point const& text) {
+  if (!skm_Finite(text)) return Refuse();
   skm_Geom const* g = FindGeom(geom);
   if (g && g->Kind() == skm_GeomKind::Ellipse) {
     // The radii of an ellipse: one dimension with its major and minor radius.
@@ -346,6 +372,7 @@ unsigned ske_Sketch::CreateDimRad(unsigned geom, skm_Point const& text) {
 }
 
 unsigned ske_Sketch::CreateDimAng(unsigned g1, unsigned g2, skm_Point const& text) {
+  if (!skm_Finite(text)) return Refuse();
   skm_Geom const* a = FindGeom(g1);
   skm_Geom const* b = FindGeom(g2);
   if (!a || !b || g1 == g2 || a->Kind() != skm_GeomKind::Line || b->Kind() != skm_GeomKind::Line) return Refuse();

@@ -1,7 +1,7 @@
 #pragma once
 // The sketch of the standalone sketcher: items by unsigned id (regular
 // below 10,000,000, reference items from 10,000,000 on), draw types,
-// creation operations answering the new id or 0 (with `refused` raised),
+// creation operations answering the new id or 0 (with `creationRefused` raised),
 // edits, the working vertex group, undo marks, interesting points,
 // settings, indicative points, and the sections and paths of its base.
 #include <gp_Trsf2d.hxx>
@@ -95,7 +95,7 @@ public:
   gml_BaseSketch* DeepCopy() const override { return new ske_Sketch(*this); }
 
   // Raised when the engine turns an entity down; callers clear it.
-  unsigned char refused = 0;
+  unsigned char creationRefused = 0;
 
   // ---- items --------------------------------------------------------------
   static bool IsReferenceId(unsigned id) { return id >= kReferenceBase; }
@@ -285,7 +285,7 @@ private:
     std::shared_ptr<skm_Sketch> state;
   };
   unsigned Refuse() {
-    refused = 1;
+    creationRefused = 1;
     return 0;
   }
   unsigned Made(skm_Geom* g);

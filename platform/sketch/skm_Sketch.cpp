@@ -289,6 +289,14 @@ void skm_Sketch::InsertConstraint(skm_Constraint* c) {
   constraintIndex_.Add(*c);
 }
 
+bool skm_Sketch::EraseDim(unsigned id) {
+  if (!dims_.Erase(id)) return false;
+  // A parameter no longer drives what is gone.
+  for (auto& p : parameters_)
+    if (p.dimension == id) p.dimension = 0;
+  return true;
+}
+
 void skm_Sketch::EraseConstraint(unsigned id) {
   if (skm_Constraint const* c = constraints_.Find(id)) constraintIndex_.Remove(*c);
   constraints_.Erase(id);
@@ -327,7 +335,7 @@ std::vector<unsigned> ItemsReferring(skm_Table<E> const& table, unsigned id) {
 bool skm_Sketch::Remove(unsigned id) {
   if (skm_Geom* g = geoms_.Find(id)) {
     std::vector<unsigned> verts = g->Vertices();
-    for (unsigned d : ItemsReferring(dims_, id)) dims_.Erase(d);
+    for (unsigned d : ItemsReferring(dims_, id)) EraseDim(d);
     for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
     geoms_.Erase(id);
     for (unsigned v : verts)
@@ -338,9 +346,7 @@ bool skm_Sketch::Remove(unsigned id) {
     Touch();
     return true;
   }
-  if (dims_.Erase(id)) {
-    for (auto& p : parameters_)
-      if (p.dimension == id) p.dimension = 0;
+  if (EraseDim(id)) {
     Touch();
     return true;
   }
@@ -359,7 +365,7 @@ bool skm_Sketch::Remove(unsigned id) {
 bool skm_Sketch::RemoveVertex(unsigned id) {
   skm_Vertex* v = vertices_.Find(id);
   if (!v || v->NmrOwners() > 0) return false;
-  for (unsigned d : ItemsReferring(dims_, id)) dims_.Erase(d);
+  for (unsigned d : ItemsReferring(dims_, id)) EraseDim(d);
   for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
   vertices_.Erase(id);
   gridValid_ = false;

@@ -193,6 +193,7 @@ private:
   friend class gml_SketchPersist;  // stores and reads the tables
   void IndexVertex(skm_Vertex const& v) const;
   void InsertConstraint(skm_Constraint* c);
+  bool EraseDim(unsigned id);
   void EraseConstraint(unsigned id);
   void RebuildGrid() const;
   static long long CellKey(long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); }

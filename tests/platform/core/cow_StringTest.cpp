@@ -113,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"dollar width", atr_Translate("[%1$5d]", 42), "[   42]"},
         TranslateCase{"precision", atr_Translate("%1.4g mm", 3.14159265), "3.142 mm"},
         TranslateCase{"precision fixed", atr_Translate("%1.2f", 2.0), "2.00"},
-        TranslateCase{"no placeholder for arg", atr_Translate("fixed", 5), "fixed"}),
+        TranslateCase{"no placeholder for arg", atr_Translate("fixed", 5), "fixed"},
+        TranslateCase{"text holding a later placeholder", atr_Translate("%1 and %2", "100%2", "x"), "100%2 and x"},
+        TranslateCase{"text holding an earlier placeholder", atr_Translate("%2 of %1", 5, "%1$s"), "%1$s of 5"},
+        TranslateCase{"three texts holding placeholders", atr_Translate("%1|%2|%3", "%2", "%3", "%1"), "%2|%3|%1"},
+        TranslateCase{"unsigned and string holding a placeholder", atr_Translate("%2: %1", 4u, cow_String("%1%2")),
+                      "%1%2: 4"},
+        TranslateCase{"placeholder without an argument stays", atr_Translate("%1 %2", "%3"), "%3 %2"}),
     [](auto const& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -124,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(atr_Translate, UsesRegisteredTranslation) {
   atr_SetTranslation("test.key.greeting", "Hello %1");
   EXPECT_EQ(atr_Translate("test.key.greeting", "you"), "Hello you");
+}
+
+TEST(atr_String, ReplaceNonTranslatedByPositionReplacesOnePlaceholder) {
+  atr_String m("Part %s has %d faces (100%%), %s");
+  atr_String copy = m;
+  m.ReplaceNonTranslated(1, "%s");
+  EXPECT_EQ(m, "Part %s has %s faces (100%%), %s");
+  m.ReplaceNonTranslated(0, "P-1");
+  EXPECT_EQ(m, "Part P-1 has %s faces (100%%), %s");
+  m.ReplaceNonTranslated(5, "none");
+  EXPECT_EQ(m, "Part P-1 has %s faces (100%%), %s");
+  EXPECT_EQ(copy, "Part %s has %d faces (100%%), %s");
 }
 
 TEST(atr_String, ReplaceNonTranslatedReplacesEveryPlaceholder) {

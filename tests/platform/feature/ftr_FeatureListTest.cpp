@@ -2,6 +2,9 @@
 // dependants of a failed feature, suppress and resume, names and deletion.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+
 #include "tst_Model.h"
 
 namespace {
@@ -80,7 +83,9 @@ TEST_F(FeatureListTest, ReplayIsOrderedAndStopsDependantsOfAFailure) {
   EXPECT_TRUE(list->ConstGet(d)->IsFailed());
   EXPECT_FALSE(list->ConstGet(c)->IsFailed());
   EXPECT_EQ(Toy(b)->runs, runsB);
-  EXPECT_EQ(tst_ToyContributors(*list), (cow_List<int>{a, c}));
+  // The failed feature's own change is undone.
+  EXPECT_EQ(tst_ToyContributors(*list), (cow_List<int>{c}));
+  EXPECT_EQ(tst_ToyVolume(*list), 4.0);
 
   Toy(a)->SetParamValue("fail", 0);
   EXPECT_TRUE(list->Regenerate());
@@ -163,6 +168,46 @@ TEST_F(FeatureListTest, PersistsThroughItsPrimaryObject) {
   EXPECT_EQ(tst_ToyVolume(l), 0.0);  // results are not stored: they are replayed
   ASSERT_TRUE(l.Regenerate());
   EXPECT_EQ(tst_ToyVolume(l), 3.0);
+}
+
+// Stamps read from a file keep the counter ahead of them: a change after
+// reading is newer than anything stored. A stamp the counter cannot go on
+// from is refused as corrupt.
+TEST_F(FeatureListTest, StoredTimeStampsKeepTheCounterAhead) {
+  int a = Append(1.0);
+  struct Case {
+    double stamp;
+    bool accepted;
+  };
+  double const big = ftr_NextTimeStamp() + 1.0e6;
+  Case const cases[] = {{big, true},
+                        {std::numeric_limits<double>::infinity(), false},
+                        {std::numeric_limits<double>::quiet_NaN(), false},
+                        {-1.0, false},
+                        {1.0e300, false}};
+  ftr_PrimaryObject& part = *mdb.GetModel("Model-1")->GetPart("Part-1");
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    part.GetFeatureList().SetTimeStamp(ftr_TS_MESH, c.stamp);
+    cls_Writer w;
+    part.DBWrite(w.Root());
+    cls_Reader reader(w.Bytes());
+    if (!c.accepted) {
+      try {
+        delete reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId());
+        ADD_FAILURE() << "stamp accepted";
+      } catch (cls_FileException const& e) {
+        EXPECT_NE(std::string(e.AsString().Text()).find("Corrupt database file: a time stamp is out of range"),
+                  std::string::npos);
+      }
+      continue;
+    }
+    std::unique_ptr<ftr_PrimaryObject> back(reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId()));
+    ftr_FeatureList& l = back->GetFeatureList();
+    EXPECT_EQ(l.GetTimeStamp(ftr_TS_MESH), big);
+    l.Get(a)->UpdateTimeStamp(ftr_TS_GEOMETRY, false);
+    EXPECT_GT(l.GetTimeStamp(ftr_TS_GEOMETRY), big);
+  }
 }
 
 }  // namespace

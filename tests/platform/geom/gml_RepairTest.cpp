@@ -76,6 +76,22 @@ TEST(GeometryRepair, RepairInvalidEdgesKeepsIdentity) {
   EXPECT_EQ(m->NumberOfFaces(), 3);
 }
 
+// The edge fixes change shapes in place; on a model that shares its body
+// with another (a shallow copy) they must leave the other's shapes alone.
+TEST(GeometryRepair, RepairInvalidEdgesLeavesSharedShapesAlone) {
+  auto m = tst_Model(tst_Cylinder);
+  std::unique_ptr<gml_GeometricModel> copy(m->Copy(false));
+  ASSERT_TRUE(copy->GetEdge(1)->Shape().IsSame(m->GetEdge(1)->Shape()));
+  ASSERT_TRUE(gml_Repair::RepairInvalidEdges(copy.get(), {copy->GetEdge(1)}));
+  ASSERT_EQ(copy->NumberOfEdges(), m->NumberOfEdges());
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    EXPECT_FALSE(copy->GetEdge(i)->Shape().IsSame(m->GetEdge(i)->Shape())) << "edge " << i;
+    EXPECT_EQ(copy->GetEdge(i)->PersistentId(), m->GetEdge(i)->PersistentId()) << "edge " << i;
+  }
+  EXPECT_EQ(copy->NumberOfFaces(), 3);
+  EXPECT_EQ(copy->GetFace(1)->PersistentId(), m->GetFace(1)->PersistentId());
+}
+
 TEST(EvaluatedGeom, ReplaceInstallsTheRepairedModel) {
   brp_EvaluatedGeom eg(tst_Model(tst_Box).release());
   ASSERT_NE(eg.ConstGetGM(), nullptr);

@@ -2,6 +2,9 @@
 // repositories, and saving and opening the whole database.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "cls_Format.h"
@@ -124,6 +127,31 @@ TEST_F(MdbTest, DamagedFileIsRefused) {
     }
   }
   EXPECT_THROW(bas_Mdb::Open("/nonexistent/dir/file.trv"), cls_FileException);
+}
+
+// A save that cannot be completed leaves the file saved before as it was,
+// and a completed save replaces it whole.
+TEST_F(MdbTest, FailedSaveKeepsTheEarlierFile) {
+  std::string path = ::testing::TempDir() + "mdb_failedsave.trv";
+  std::string temp = path + ".tmp";
+  bas_Mdb first = Build();
+  first.Save(path);
+  // A directory where the file is written first makes the save fail.
+  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+  bas_Mdb second = Build();
+  second.AddModel("Model-2");
+  try {
+    second.Save(path);
+    ADD_FAILURE() << "save reported success";
+  } catch (cls_FileException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "Cannot write the database file " + path);
+  }
+  EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), first.Models().Keys());
+  ASSERT_EQ(rmdir(temp.c_str()), 0);
+  second.Save(path);
+  EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), second.Models().Keys());
+  std::remove(path.c_str());
+  EXPECT_NE(access(temp.c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -48,6 +48,57 @@ TEST(bme_Mesh, InverseConnectivityOfABlock) {
   EXPECT_EQ(ElementsOf(*mesh, 13), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+// Nodes added after the table was built are in it when it is asked for
+// again; appending a mesh to itself doubles it.
+TEST(bme_Mesh, TablesFollowNodeCountAndSelfAppend) {
+  auto mesh = tst_HexBlock(1, 1, 1);
+  ASSERT_EQ(mesh->CreateInverseConnectivity().NumNodes(), 8);
+  int added = mesh->GetNodeData().Append(5, 5, 5);
+  EXPECT_FALSE(mesh->HasInverseConnectivity());
+  EXPECT_EQ(mesh->CreateInverseConnectivity().NumNodes(), 9);
+  EXPECT_TRUE(ElementsOf(*mesh, added).empty());
+  int const row[8] = {0, 1, 2, 3, 4, 5, 6, added};
+  mesh->GetElementData().AppendElement(0, row);
+  EXPECT_EQ(ElementsOf(*mesh, added), std::vector<int>{1});
+
+  auto block = tst_HexBlock(2, 1, 1);
+  int offset = block->AppendMesh(*block);
+  EXPECT_EQ(offset, 12);
+  EXPECT_EQ(block->NumNodes(), 24);
+  EXPECT_EQ(block->NumElements(), 4);
+  int const* last = block->ConstGetElementData().Connectivity(3);
+  int const* first = block->ConstGetElementData().Connectivity(1);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(last[i], first[i] + 12);
+  EXPECT_EQ(block->MergeCoincidentNodes(1e-6), 12);
+  EXPECT_EQ(block->NumNodes(), 12);
+}
+
+// Label lookups follow every change of the labels.
+TEST(bme_NodeData, FindLabelFollowsLabelChanges) {
+  bme_NodeData nd;
+  for (int i = 0; i < 5; ++i) nd.Append(i, 0, 0, 10 * (i + 1));
+  EXPECT_EQ(nd.FindLabel(30), 2);
+  EXPECT_EQ(nd.FindLabel(31), -1);
+  nd.SetLabel(2, 31);
+  EXPECT_EQ(nd.FindLabel(30), -1);
+  EXPECT_EQ(nd.FindLabel(31), 2);
+  nd.Append(9, 0, 0, 99);
+  EXPECT_EQ(nd.FindLabel(99), 5);
+  nd.Renumber({4, 3, 2, 1, 0, -1});
+  EXPECT_EQ(nd.FindLabel(10), 4);
+  EXPECT_EQ(nd.FindLabel(99), -1);
+  nd.AssignDefaultLabels();
+  EXPECT_EQ(nd.FindLabel(1), 0);
+  EXPECT_EQ(nd.FindLabel(10), -1);
+  nd.Truncate(2);
+  EXPECT_EQ(nd.FindLabel(3), -1);
+  bme_NodeData copy = nd;
+  copy.SetLabel(0, 7);
+  EXPECT_EQ(copy.FindLabel(7), 0);
+  EXPECT_EQ(nd.FindLabel(7), -1);
+  EXPECT_EQ(nd.FindLabel(1), 0);
+}
+
 // Dropping an element and then its unused nodes renumbers nodes and
 // connectivity together; labels travel with their nodes.
 TEST(bme_Mesh, RenumberingWithDroppedNodes) {

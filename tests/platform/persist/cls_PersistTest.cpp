@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "cls_Format.h"
+#include "dbc_OldClassVersion.h"
 #include "tst_PersistClasses.h"
 #include "tst_Support.h"
 
@@ -210,6 +212,95 @@ TEST_F(PersistTest, FileRoundTrip) {
   EXPECT_EQ(back->texts, e.texts);
   std::remove(path.c_str());
   EXPECT_THROW(cls_Reader::FromFile(path, &reg), cls_FileException);
+}
+
+// Objects of a class that an old-version reader deletes are dropped when a
+// file is read: a list loses them, a member reads as the empty object.
+namespace {
+unsigned const goneTypeId = (999u << 16) + 7u;
+class tst_Gone_800 : public dbc_OldClassVersion {
+public:
+  void RegisterOldMetadata(cls_ClassRegistrar&) override {}
+  void ClassesToDelete(dbc_DatabaseConverter& c) override { c.DeleteClass(goneTypeId); }
+};
+
+cls_Value GoneObject(uint64_t uid) {
+  cls_Value v;
+  v.kind = cls_Value::Record;
+  v.rec.reset(new cls_Record);
+  v.rec->typeId = goneTypeId;
+  v.rec->uid = uid;
+  v.rec->sections.emplace_back();
+  v.rec->sections.back().typeId = goneTypeId;
+  v.rec->sections.back().version = 800;
+  v.rec->sections.back().uid = uid;
+  return v;
+}
+}  // namespace
+
+TEST_F(PersistTest, ObjectsOfDeletedClassesAreDropped) {
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new tst_Gone_800), 1);
+  std::vector<uint8_t> bytes = Write(tst_MakeEverything());
+  std::vector<cls_StoredClass> classes;
+  std::unique_ptr<cls_Record> root = cls_Format::Decode(bytes.data(), bytes.size(), classes);
+  classes.push_back(cls_StoredClass{goneTypeId, 800, cls_NoParent, "tst_Gone"});
+  // One deleted object in the list of points, one as the first shape.
+  cls_Section& top = root->sections[0];
+  cls_Field* points = top.Find("points", 14);
+  ASSERT_NE(points, nullptr);
+  ASSERT_TRUE(points->value.rec);
+  cls_Field* items = points->value.rec->sections[0].Find("items", 0);
+  ASSERT_NE(items, nullptr);
+  ASSERT_TRUE(items->value.items);
+  std::vector<cls_Item>& list = items->value.items->items;
+  list.insert(list.begin() + 1, cls_Item());
+  list[1].value = GoneObject(cls_Uid().Value());
+  // The shared shape moves to the second member (the first held it, the
+  // second referred to it).
+  cls_Field* shape1 = top.Find("shape1", -1);
+  cls_Field* shape2 = top.Find("shape2", -1);
+  ASSERT_TRUE(shape1 && shape2);
+  shape2->value = std::move(shape1->value);
+  shape1->value = GoneObject(cls_Uid().Value());
+  std::vector<uint8_t> changed = cls_Format::Encode(*root, classes);
+
+  cls_Reader reader(changed, &reg);
+  std::unique_ptr<tst_Everything> back(reader.ReadRoot<tst_Everything>(tst_Everything::TypeId()));
+  ASSERT_EQ(back->points.Items().Length(), 2);
+  EXPECT_EQ(back->points.Items()[1].x, 3.0);
+  EXPECT_TRUE(back->shape1.IsNull());
+  EXPECT_FALSE(back->shape2.IsNull());
+}
+
+// Records stored without a uid are never taken for one shared object.
+TEST_F(PersistTest, SharedRecordsWithoutUidStayApart) {
+  std::vector<uint8_t> bytes = Write(tst_MakeEverything());
+  std::vector<cls_StoredClass> classes;
+  std::unique_ptr<cls_Record> root = cls_Format::Decode(bytes.data(), bytes.size(), classes);
+  auto circle = [](double radius) {
+    cls_Value v;
+    v.kind = cls_Value::Record;
+    v.rec.reset(new cls_Record);
+    v.rec->typeId = tst_Circle::TypeId();
+    v.rec->sections.emplace_back();
+    cls_Section& s = v.rec->sections.back();
+    s.typeId = tst_Circle::TypeId();
+    s.version = 800;
+    s.fields.emplace_back();
+    s.fields.back().key = "radius";
+    s.fields.back().value.kind = cls_Value::Double;
+    s.fields.back().value.d = radius;
+    return v;
+  };
+  root->sections[0].Find("shape1", -1)->value = circle(3.0);
+  root->sections[0].Find("shape2", -1)->value = circle(5.0);
+  std::vector<uint8_t> changed = cls_Format::Encode(*root, classes);
+  cls_Reader reader(changed, &reg);
+  std::unique_ptr<tst_Everything> back(reader.ReadRoot<tst_Everything>(tst_Everything::TypeId()));
+  ASSERT_FALSE(back->shape1.IsNull());
+  ASSERT_FALSE(back->shape2.IsNull());
+  EXPECT_EQ(back->shape1.ConstGet()->Size(), 3.0);
+  EXPECT_EQ(back->shape2.ConstGet()->Size(), 5.0);
 }
 
 }  // namespace

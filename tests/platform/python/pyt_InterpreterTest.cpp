@@ -90,6 +90,14 @@ TEST_F(pyt_InterpreterTest, FailedCommandsAreThrownAsTheirOwnExceptionsAndNotJou
   EXPECT_THROW_TEXT(delivery().ProcessCommand("mdb.addItem(name='A')"), nex_TextException,
                     "An item named 'A' exists already.");
   try {
+    delivery().ProcessCommand("mdb.items['A'].scale(factor=-1.0)");
+    ADD_FAILURE() << "expected a range error";
+  } catch (omu_RangeErrorException const& e) {
+    // The position where the library threw it, kept across Python.
+    EXPECT_NE(e.File().Std().find("tst_ScriptModel.cpp"), std::string::npos) << e.File().Std();
+    EXPECT_GT(e.Line(), 0);
+  }
+  try {
     delivery().ProcessCommand("1/0");
     ADD_FAILURE() << "expected a failure";
   } catch (pyt_PythonException const& e) {

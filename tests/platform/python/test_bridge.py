@@ -94,11 +94,15 @@ class BridgeTest(unittest.TestCase):
         self.assertIsInstance(e.exception, ValueError)
         for kind, expected in [("TestError", trevlinTest.TestError), ("KeyError", KeyError),
                                ("AttributeError", AttributeError), ("ValueError", ValueError),
+                               ("TypeError", TypeError), ("IndexError", IndexError),
                                ("", trevlin.TrevlinError)]:
             with self.subTest(kind=kind):
                 with self.assertRaises(expected) as e:
                     trevlinTest.fail(kind=kind, text="it failed")
                 self.assertEqual(e.exception.args[0], "it failed")
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            trevlinTest.fail(kind="Interrupted", text="")
+        self.assertEqual(str(e.exception), "Operation interrupted by the user")
 
     def test_delivered_commands_change_the_model_and_are_journalled(self):
         trevlin.processCommand("mdb.addItem(name='A', size=2.0)")

@@ -143,6 +143,9 @@ public:
     if (kind == "KeyError") NEX_THROW(omu_KeyErrorException(atr_String(text)));
     if (kind == "AttributeError") NEX_THROW(omu_AttributeErrorException(2, text));
     if (kind == "ValueError") NEX_THROW(omu_ValueErrorException(atr_String(text)));
+    if (kind == "TypeError") NEX_THROW(omu_TypeErrorException(atr_String(text)));
+    if (kind == "IndexError") NEX_THROW(omu_IndexErrorException(atr_String(text)));
+    if (kind == "Interrupted") NEX_THROW(uti_InterruptedException(2));
     NEX_THROW(nex_TextException(atr_String(text)));
   }
   static methodTable const methods[];

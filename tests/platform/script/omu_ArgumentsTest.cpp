@@ -146,6 +146,21 @@ TEST(omu_Arguments, AlternativeReadStandsInTheSamePlace) {
   EXPECT_THROW_TEXT(c.End(), omu_TypeErrorException, "Circle() missing required argument 'diameter'");
 }
 
+TEST(omu_Arguments, ErrorThrownAtEndKeepsWhereItWasFound) {
+  omu_Arguments a;
+  a.SetMethodName("Circle");
+  double radius = 0;
+  a.Begin();
+  a.Get(radius, "radius");
+  try {
+    a.End();
+    ADD_FAILURE() << "expected a type error";
+  } catch (nex_Exception const& e) {
+    EXPECT_NE(e.File().Std().find("omu_PrimTuple.cpp"), std::string::npos) << e.File().Std();
+    EXPECT_GT(e.Line(), 0);
+  }
+}
+
 TEST(omu_Arguments, PositionalReadsAndLeftOverValues) {
   omu_Arguments a;
   a.Put(1.0);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "atr_Translate.h"
 #include "ftr_PrimaryObjFragment.h"
 #include "omu_Arguments.h"
 #include "omu_DictIntObjABC.h"
@@ -158,6 +159,19 @@ TEST(ftr_PrimaryObjFragment, DispatchesByNameAndRefusesExcludedMethods) {
                     omu_AttributeErrorException, "'Assembly' object has no attribute 'wrapMesh'");
   ftr_PrimaryObjFragment::Dispatch(&part, shortcut, "noSuchMethod", args, found);
   EXPECT_FALSE(found);
+}
+
+TEST(ftr_PrimaryObjFragment, ExclusionErrorUsesTheTranslatedFormatAndKind) {
+  tst_MeshFragment fragment;
+  tst_PrimaryObject assembly(ftr_ROOT_ASSEMBLY_KIND);
+  omu_Arguments args;
+  bool found = false;
+  atr_SetTranslation("'%s' object has no attribute '%s'", "no attribute '%s' on the %s object");
+  atr_SetTranslation("Assembly", "assembly %s");
+  EXPECT_THROW_TEXT(ftr_PrimaryObjFragment::Dispatch(&assembly, PartShortcut(), "wrapMesh", args, found),
+                    omu_AttributeErrorException, "no attribute 'assembly %s' on the wrapMesh object");
+  atr_SetTranslation("'%s' object has no attribute '%s'", "'%s' object has no attribute '%s'");
+  atr_SetTranslation("Assembly", "Assembly");
 }
 
 TEST(ftr_PrimaryObjFragment, CopiesReferToTheSameObjectAndAreNotRegistered) {

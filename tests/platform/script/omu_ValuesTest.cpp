@@ -135,6 +135,9 @@ TEST(omu_PrimEnum, ConvertsTextsAndValuesAndRefusesOthersWithTheTexts) {
                     "omu_PrimEnum(const cow_String&) - str not allowed: END1  Permissible: S1, S2, SPOS");
   EXPECT_THROW_TEXT(tst_Side(omu_PrimBool<2>(true)), omu_ValueErrorException,
                     "omu_PrimEnum(const omu_PrimEnumBase&) - str not allowed: True");
+  EXPECT_THROW_TEXT(tst_Side::FromStoredText(cow_String("S3")), omu_ValueErrorException,
+                    "omu_PrimEnum(const cls_ReadVisitor&) - str not allowed: S3  Permissible: S1, S2, SPOS");
+  EXPECT_EQ(tst_Side::FromStoredText(cow_String("S2")).AsString(0), "S2");
   std::unique_ptr<omu_Primitive> copy(side.Copy());
   EXPECT_TRUE(*copy == side);
   EXPECT_EQ(omu_PrimBool<2>(false).AsString(0), "False");
@@ -189,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Names, omu_ZentroNameTest,
                                            NameCase{"a\"b", false}, NameCase{"a\\b", false},
                                            NameCase{"a\nb", false},
                                            NameCase{"abcdefghijabcdefghijabcdefghijabcdefgh", true},
-                                           NameCase{"abcdefghijabcdefghijabcdefghijabcdefghi", false}),
+                                           NameCase{"abcdefghijabcdefghijabcdefghijabcdefghi", false},
+                                           NameCase{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", true},
+                                           NameCase{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", false}),
                          [](auto const& info) { return std::to_string(info.index); });
 
 #include "modC_ModeFactory.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cls_ReadVisitor.h"
@@ -234,8 +235,53 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"GeometryOnAMissingVertex", 10000001u, 10000099u, -1,
                    "gml_BaseSketch: the stored sketch is damaged (geometry vertex)"},
         DamageCase{"GeometryIdOfAVertex", 10000002u, 10000000u, 0,
-                   "gml_BaseSketch: the stored sketch is damaged (geometry id)"}),
+                   "gml_BaseSketch: the stored sketch is damaged (geometry id)"},
+        DamageCase{"VertexIdPastTheReferenceRange", 10000001u, 20000000u, 0,
+                   "gml_BaseSketch: the stored sketch is damaged (vertex id)"},
+        DamageCase{"GeometryIdNearTheAxes", 10000002u, 0xFFFFFF00u, 0,
+                   "gml_BaseSketch: the stored sketch is damaged (geometry id)"},
+        DamageCase{"WildReferenceCounter", 10000003u, 4000000000u, 0,
+                   "gml_BaseSketch: the stored sketch is damaged (counters)"}),
     [](::testing::TestParamInfo<DamageCase> const& i) { return std::string(i.param.name); });
+
+// A geometry stored on fewer vertices than its kind is made on (an arc
+// without its centre, a line with one end) is a damaged record.
+TEST_F(gml_SketchPersistTest, GeometryShortOfVerticesIsRefused) {
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind);
+    skc_Sketch s;
+    skc_GeomFactory f(&s);
+    int id = kind == 0 ? f.CreateLine(P(0, 0), P(1, 0)) : f.CreateArcCSE(P(1, 0), P(0, 1), P(0, 0), true);
+    ASSERT_GT(id, 0);
+    s.skm_Sketch::FindGeom(unsigned(id))->EditVertices().pop_back();
+    EXPECT_THROW_TEXT(Read(Write(s)), cls_FileException,
+                      "gml_BaseSketch: the stored sketch is damaged (geometry vertices)");
+  }
+}
+
+// Deleting geometry takes its dimensions along; a parameter that drove one
+// and the sketch as a whole still save and open.
+TEST_F(gml_SketchPersistTest, SketchWithDeletedDrivenGeometryReadsBack) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  skc_DimFactory d(&s);
+  int keep = f.CreateLine(P(0, 5), P(2, 5));
+  int line = f.CreateLine(P(0, 0), P(3, 4));
+  auto const* l = static_cast<skc_Line const*>(s.ConstGetGeom(line));
+  int dim = d.CreateObliqueDimension(s.ConstGetVertex(l->GetVertex1()), s.ConstGetVertex(l->GetVertex2()), P(1, 1),
+                                     false);
+  ASSERT_GT(dim, 0);
+  atr_String message;
+  ASSERT_NE(d.AddParameter(cow_String("len"), cow_String(), cow_String(std::to_string(dim).c_str()),
+                           cow_String("5"), message),
+            nullptr);
+  ASSERT_TRUE(s.Remove(unsigned(line)));
+  EXPECT_EQ(s.FindParameter(cow_String("len"))->dimension, 0u);
+  std::unique_ptr<gml_BaseSketch> back;
+  ASSERT_NO_THROW(back = Read(Write(s)));
+  EXPECT_EQ(back->Geoms().Ids(), std::vector<unsigned>{unsigned(keep)});
+  EXPECT_EQ(back->FindParameter(cow_String("len"))->dimension, 0u);
+}
 
 // Cut, foreign or mislabelled bytes are refused by the reader, and a
 // record of another class is not taken for a sketch.

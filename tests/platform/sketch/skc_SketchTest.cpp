@@ -2,6 +2,10 @@
 // undo stack keyed by sketch, parameters, profiles and the display object.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
+
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
 #include "skc_Factories.h"
@@ -64,6 +68,72 @@ TEST(skc_GeomFactory, AnswersIdsOrMinusOne) {
   EXPECT_EQ(s.ConstGetVertex(99999), nullptr);
   EXPECT_GT(s.NextGeomId(), s.GetGeomIds().Last());
 }
+
+// A creation given a coordinate, angle or radius that is not a number is
+// refused like any other, and leaves the sketch as it was.
+struct NonFiniteCreation {
+  char const* name;
+  std::function<int(skc_GeomFactory&, skc_DimFactory&, skc_Sketch&)> create;
+};
+
+class skc_NonFiniteCreation : public ::testing::TestWithParam<NonFiniteCreation> {};
+
+TEST_P(skc_NonFiniteCreation, AnswersMinusOneAndChangesNothing) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  skc_DimFactory d(&s);
+  ASSERT_GT(f.CreateLine(P(0, 0), P(3, 4)), 0);
+  int geoms = s.NmrGeoms(), vertices = s.NmrVertices(), dims = s.NmrDimensions();
+  EXPECT_EQ(GetParam().create(f, d, s), -1);
+  EXPECT_EQ(s.NmrGeoms(), geoms);
+  EXPECT_EQ(s.NmrVertices(), vertices);
+  EXPECT_EQ(s.NmrDimensions(), dims);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, skc_NonFiniteCreation,
+    ::testing::Values(
+        NonFiniteCreation{"LineNaN", [](auto& f, auto&, auto&) { return f.CreateLine(P(kNaN, 0), P(1, 0)); }},
+        NonFiniteCreation{"LineInfinite", [](auto& f, auto&, auto&) { return f.CreateLine(P(0, 0), P(kInf, 0)); }},
+        NonFiniteCreation{"Circle", [](auto& f, auto&, auto&) { return f.CreateCircle(P(0, kNaN), P(1, 0)); }},
+        NonFiniteCreation{"Ellipse",
+                          [](auto& f, auto&, auto&) { return f.CreateEllipse(P(0, 0), P(2, 0), P(0, kInf)); }},
+        NonFiniteCreation{"Arc3",
+                          [](auto& f, auto&, auto&) { return f.CreateArcThreePoints(P(0, 0), P(kNaN, 1), P(2, 0)); }},
+        NonFiniteCreation{"ArcCSE",
+                          [](auto& f, auto&, auto&) { return f.CreateArcCSE(P(1, 0), P(0, 1), P(kNaN, 0), true); }},
+        NonFiniteCreation{"ArcSE",
+                          [](auto& f, auto&, auto&) {
+                            return f.CreateArcSE(P(1, 0), P(0, 1), skm_Vector(kNaN, 1, 0));
+                          }},
+        NonFiniteCreation{"Rectangle",
+                          [](auto& f, auto&, auto&) { return f.CreateRectangle(P(5, 5), P(7, 7), kNaN) ? 1 : -1; }},
+        NonFiniteCreation{"Spline",
+                          [](auto& f, auto&, auto&) {
+                            skm_Point pts[3] = {P(5, 5), P(6, kNaN), P(7, 5)};
+                            return f.CreateSpline(pts, 3);
+                          }},
+        NonFiniteCreation{"Nurb",
+                          [](auto& f, auto&, auto&) {
+                            skm_Point pts[3] = {P(5, 5), P(kInf, 6), P(7, 5)};
+                            return f.CreateNurb(pts, 3);
+                          }},
+        NonFiniteCreation{"Spot", [](auto& f, auto&, auto&) { return f.CreateSpot(P(kNaN, kNaN)); }},
+        NonFiniteCreation{"ConstructionLine",
+                          [](auto& f, auto&, auto&) { return f.CreateConstructionLine(P(0, 0), P(kNaN, 1)); }},
+        NonFiniteCreation{"ConstructionCircle",
+                          [](auto& f, auto&, auto&) { return f.CreateConstructionCircle(P(0, 0), P(kInf, 1)); }},
+        NonFiniteCreation{"DimensionText",
+                          [](auto&, auto& d, auto& s) {
+                            auto const* line = static_cast<skc_Line const*>(s.ConstGetGeom(s.GetGeomIds().Last()));
+                            return d.CreateObliqueDimension(s.ConstGetVertex(line->GetVertex1()),
+                                                            s.ConstGetVertex(line->GetVertex2()), P(kNaN, 0),
+                                                            false);
+                          }}),
+    [](::testing::TestParamInfo<NonFiniteCreation> const& i) { return std::string(i.param.name); });
 
 // Dimensions and constraints are entities with ids; refusals answer -1,
 // a repeated constraint too.
@@ -186,6 +256,19 @@ TEST_F(skc_UndoFixture, MaxUndoLimit) {
   stack().SetMaxUndoLimit(0);
   stack().AddUndoState(&s);
   EXPECT_FALSE(stack().HasUndoState());
+  // States redone after the limit was lowered are held to it as well.
+  stack().SetMaxUndoLimit(3);
+  for (int i = 0; i < 3; ++i) {
+    stack().AddUndoState(&s);
+    f.CreateLine(P(i, 5), P(i, 6));
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(stack().UndoSketch(&s));
+  stack().SetMaxUndoLimit(1);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(stack().RedoSketch(&s));
+  EXPECT_EQ(s.NmrGeoms(), 5);
+  EXPECT_EQ(stack().NmrUndoStates(), 1);
+  EXPECT_TRUE(stack().UndoSketch(&s));
+  EXPECT_FALSE(stack().UndoSketch(&s));
 }
 
 // Profiles of the constrained sketch, its faces and open points.

@@ -7,6 +7,9 @@
 #include <TopoDS.hxx>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
 #include <sstream>
 
 #include "ske_Sketch.h"
@@ -38,12 +41,12 @@ TEST(ske_Sketch, CreationAnswersIdsAndRefusals) {
   unsigned line = s.CreateLine(P(0, 0), P(1, 0));
   EXPECT_GT(line, 0u);
   EXPECT_LT(line, 10000000u);
-  EXPECT_EQ(s.refused, 0);
+  EXPECT_EQ(s.creationRefused, 0);
   EXPECT_EQ(s.CreateLine(P(2, 2), P(2, 2)), 0u);
-  EXPECT_EQ(s.refused, 1);
-  s.refused = 0;
+  EXPECT_EQ(s.creationRefused, 1);
+  s.creationRefused = 0;
   EXPECT_EQ(s.CreateArc3Points(P(0, 0), P(1, 1), P(2, 2)), 0u);  // collinear
-  EXPECT_EQ(s.refused, 1);
+  EXPECT_EQ(s.creationRefused, 1);
   unsigned ref = s.CreateLine(P(5, 5), P(6, 5), 1);
   EXPECT_GE(ref, 10000000u);
   EXPECT_TRUE(ske_Sketch::IsReferenceId(ref));
@@ -59,6 +62,65 @@ TEST(ske_Sketch, CreationAnswersIdsAndRefusals) {
   EXPECT_TRUE(s.GetGeom(line)->IsA(ske_Geom::TypeId));
   EXPECT_FALSE(s.GetGeom(line)->IsA(ske_Arc::TypeId));
 }
+
+// Input that is not a number is refused: 0, the flag raised, nothing made.
+struct ske_NonFinite {
+  char const* name;
+  std::function<unsigned(ske_Sketch&)> create;
+};
+
+class ske_NonFiniteCreation : public ::testing::TestWithParam<ske_NonFinite> {};
+
+TEST_P(ske_NonFiniteCreation, IsRefusedWithTheFlag) {
+  ske_Sketch s;
+  ASSERT_GT(s.CreateLine(P(0, 0), P(3, 4)), 0u);
+  int geoms = s.NmrGeoms(), vertices = s.NmrVertices(), dims = s.NmrDimensions();
+  EXPECT_EQ(GetParam().create(s), 0u);
+  EXPECT_EQ(s.creationRefused, 1);
+  EXPECT_EQ(s.NmrGeoms(), geoms);
+  EXPECT_EQ(s.NmrVertices(), vertices);
+  EXPECT_EQ(s.NmrDimensions(), dims);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ske_NonFiniteCreation,
+    ::testing::Values(
+        ske_NonFinite{"Line", [](ske_Sketch& s) { return s.CreateLine(P(kNaN, 0), P(1, 0)); }},
+        ske_NonFinite{"ReferenceLine", [](ske_Sketch& s) { return s.CreateLine(P(0, 0), P(kInf, 0), 1); }},
+        ske_NonFinite{"Circle", [](ske_Sketch& s) { return s.CreateCircle(P(0, kNaN), P(1, 0)); }},
+        ske_NonFinite{"Ellipse", [](ske_Sketch& s) { return s.CreateEllipse(P(0, 0), P(2, 0), P(0, kInf)); }},
+        ske_NonFinite{"Rectangle", [](ske_Sketch& s) { return s.CreateRectangle(P(5, 5), P(7, 7), kNaN); }},
+        ske_NonFinite{"ArcSE", [](ske_Sketch& s) { return s.CreateArcSE(P(1, 0), P(0, 1), skm_Vector(0, kNaN, 0)); }},
+        ske_NonFinite{"Arc3Points", [](ske_Sketch& s) { return s.CreateArc3Points(P(0, 0), P(1, kNaN), P(2, 0)); }},
+        ske_NonFinite{"EllipticalArc",
+                      [](ske_Sketch& s) {
+                        return s.CreateEllipticalArc(P(0, 0), skm_Vector(2, 0, 0), kNaN, P(2, 0), P(0, 1), true);
+                      }},
+        ske_NonFinite{"Spline",
+                      [](ske_Sketch& s) {
+                        skm_Point pts[3] = {P(5, 5), P(6, kNaN), P(7, 5)};
+                        return s.CreateSpline(3, pts);
+                      }},
+        ske_NonFinite{"Spot", [](ske_Sketch& s) { return s.CreateSpot(P(kNaN, 1)); }},
+        ske_NonFinite{"ConstructionLine", [](ske_Sketch& s) { return s.CreateHorConstructionLine(P(0, 0), kInf); }},
+        ske_NonFinite{"BlendRadius",
+                      [](ske_Sketch& s) {
+                        unsigned a = s.GetNthGeom(1)->GetID();
+                        unsigned b = s.CreateLine(P(3, 4), P(6, 4));
+                        s.creationRefused = 0;
+                        unsigned made = s.CreateBlendArc(a, b, P(2, 2.5), P(4, 4), kNaN);
+                        s.Delete(1, &b);
+                        return made;
+                      }},
+        ske_NonFinite{"DimensionText",
+                      [](ske_Sketch& s) {
+                        auto const* g = s.GetNthGeom(1);
+                        return s.CreateDimObl(g->Vertex(0), g->Vertex(1), P(kNaN, 0));
+                      }}),
+    [](::testing::TestParamInfo<ske_NonFinite> const& i) { return std::string(i.param.name); });
 
 // Lines that meet share their vertex; each kind gets its class.
 TEST(ske_Sketch, SharedVerticesAndKinds) {
