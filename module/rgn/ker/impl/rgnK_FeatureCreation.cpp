@@ -1,6 +1,7 @@
 // Creation of set and surface features (members of the region Fragment).
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "atr_Translate.h"
 #include "brp_GeomSeqIntObj.h"
@@ -20,6 +21,19 @@
 #include "rgnK_Utils.h"
 
 namespace {
+// Frees the hit records of the arrays when the scope ends, however it ends.
+class HeldHitRecords {
+public:
+  HeldHitRecords(std::initializer_list<omu_Varray<void*>*> lists) : lists_(lists) {}
+  HeldHitRecords(HeldHitRecords const&) = delete;
+  HeldHitRecords& operator=(HeldHitRecords const&) = delete;
+  ~HeldHitRecords() {
+    for (omu_Varray<void*>* l : lists_) rgnK_DeleteHitRecords(*l);
+  }
+private:
+  std::vector<omu_Varray<void*>*> lists_;
+};
+
 int InstanceIdOf(ftr_FeatureList const& list, cow_String const& instanceName) {
   return instanceName.IsEmpty() ? 1000 : rgnK_InstanceIdFromName(list, instanceName);
 }
@@ -226,6 +240,7 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
 unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name,
                                                   omu_PrimTuple& pairs, bool internal) {
   omu_Varray<void*> hits;
+  HeldHitRecords held{&hits};
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     if (!pair || pair->Length() < 2) continue;
@@ -234,14 +249,7 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
     one.Add(pair->ItemAt(0));
     if (side) SidedMeshHits(object.ConstGetFeatureList(), one, side->NumericValue(), hits);
   }
-  try {
-    unsigned id = InternalMeshSurface(object, name, hits, internal);
-    rgnK_DeleteHitRecords(hits);
-    return id;
-  } catch (...) {
-    rgnK_DeleteHitRecords(hits);
-    throw;
-  }
+  return InternalMeshSurface(object, name, hits, internal);
 }
 
 int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object, cow_String const& name,
@@ -249,16 +257,10 @@ int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object,
   static int const sides[12] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_END1,  gdy_END2,  gdy_CIRCUM,
                                 gdy_FACE1, gdy_FACE2, gdy_FACE3,     gdy_FACE4, gdy_FACE5, gdy_FACE6};
   omu_Varray<void*> hits;
+  HeldHitRecords held{&hits};
   for (std::size_t i = 0; i < lists.size() && i < 12; ++i)
     SidedMeshHits(object.ConstGetFeatureList(), lists[i], sides[i], hits);
-  try {
-    int id = int(InternalMeshSurface(object, name, hits, internal));
-    rgnK_DeleteHitRecords(hits);
-    return id;
-  } catch (...) {
-    rgnK_DeleteHitRecords(hits);
-    throw;
-  }
+  return int(InternalMeshSurface(object, name, hits, internal));
 }
 
 // ---------------------------------------------------------------- geometry surfaces
@@ -269,24 +271,17 @@ int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String con
                                gdy_BOTHSIDES, gdy_END1, gdy_END2, gdy_CIRCUM};
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> faceHits, edgeHits;
+  HeldHitRecords held{&faceHits, &edgeHits};
   for (std::size_t i = 0; i < lists.size() && i < 9; ++i)
     rgnK_MakeGeomHitRecords(list, lists[i], i < 3 ? faceHits : edgeHits, sides[i], false);
-  try {
-    int id = CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
-    rgnK_DeleteHitRecords(faceHits);
-    rgnK_DeleteHitRecords(edgeHits);
-    return id;
-  } catch (...) {
-    rgnK_DeleteHitRecords(faceHits);
-    rgnK_DeleteHitRecords(edgeHits);
-    throw;
-  }
+  return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
 }
 
 int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name,
                                                  omu_PrimTuple& pairs, bool internal) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> faceHits, edgeHits;
+  HeldHitRecords held{&faceHits, &edgeHits};
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     if (!pair || pair->Length() < 2) continue;
@@ -301,16 +296,7 @@ int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_
     if (side && kind == 1001) rgnK_MakeGeomHitRecords(list, entities, edgeHits, side->NumericValue(), false);
     DeleteIntObjs(entities);
   }
-  try {
-    int id = CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
-    rgnK_DeleteHitRecords(faceHits);
-    rgnK_DeleteHitRecords(edgeHits);
-    return id;
-  } catch (...) {
-    rgnK_DeleteHitRecords(faceHits);
-    rgnK_DeleteHitRecords(edgeHits);
-    throw;
-  }
+  return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
 }
 
 int rgnK_RegionFragment::CreateSidedSetFeature(omu_Varray<void*> const& faceHits, omu_Varray<void*> const& edgeHits,
@@ -333,6 +319,7 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
                                              rgnK_NameMap const& edgeNames, rgnK_NameMap const& faceNames) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> vh, eh, fh, ch, rh;
+  HeldHitRecords held{&vh, &eh, &fh, &ch, &rh};
   rgnK_MakeGeomHitRecords(list, vertices, vh, gdy_NO_SIDE, false);
   rgnK_MakeGeomHitRecords(list, edges, eh, gdy_NO_SIDE, false);
   rgnK_MakeGeomHitRecords(list, faces, fh, gdy_NO_SIDE, false);
@@ -346,18 +333,7 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
   rgnK_NameMap names;
   for (auto const& e : edgeNames) names.Set(e.first, e.second);
   for (auto const& e : faceNames) names.Set(eh.Length() + e.first, e.second);
-  auto release = [&] {
-    for (auto* l : {&vh, &eh, &fh, &ch, &rh}) rgnK_DeleteHitRecords(*l);
-  };
-  try {
-    int id = int(InternalGeometrySetHR(object, name, vh, eh, fh, ch, rh, internal, reinforcement, skin, stringer,
-                                       names));
-    release();
-    return id;
-  } catch (...) {
-    release();
-    throw;
-  }
+  return int(InternalGeometrySetHR(object, name, vh, eh, fh, ch, rh, internal, reinforcement, skin, stringer, names));
 }
 
 void rgnK_RegionFragment::CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, omu_Varray<void*> const& vertices,
