@@ -525,7 +525,9 @@ msh_Mesh2D* mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
   else {
     // Every piece is meshed: a growing work list, bounded only against a
     // split that would not end.
+    // Pieces stay alive until the mesh is assembled.
     std::deque<std::unique_ptr<mms_MappableRg2D>> work;
+    std::vector<std::unique_ptr<mms_MappableRg2D>> done;
     auto split = [&](mms_MappableRg2D const& r) {
       for (auto& p : r.Layout() == 3 ? r.SplitInFour() : r.SplitInThree()) work.push_back(std::move(p));
     };
@@ -544,6 +546,7 @@ msh_Mesh2D* mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
         --pieces_;
         split(*p);
       }
+      done.push_back(std::move(p));
     }
   }
   return out.Finish(discrete_, pieces_ > 1);

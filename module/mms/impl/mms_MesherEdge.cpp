@@ -1,7 +1,13 @@
 #include "mms_MesherEdge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+std::uint64_t mms_NewNodeOwnerId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 mms_MesherEdge::mms_MesherEdge(std::vector<double> xyz, std::vector<double> params, mms_MesherVertexPtr start,
                                mms_MesherVertexPtr end, int rootSide) {
@@ -11,6 +17,7 @@ mms_MesherEdge::mms_MesherEdge(std::vector<double> xyz, std::vector<double> para
   d->start = std::move(start);
   d->end = std::move(end);
   d->root = rootSide;
+  d->id = mms_NewNodeOwnerId();
   std::size_t n = d->params.size();
   d->lengths.assign(n, 0.0);
   for (std::size_t k = 1; k < n; ++k) {
@@ -26,7 +33,7 @@ mms_NodeKey mms_MesherEdge::Key(int k) const {
   int i = DataIndex(k);
   if (i == 0) return data_->start->Key();
   if (i == NumNodes() - 1) return data_->end->Key();
-  return {data_.get(), i};
+  return {data_->id, i};
 }
 
 int mms_MesherEdge::Segment(double p) const {

@@ -5,6 +5,7 @@
 // row the other way without touching the others. A vertex may stand for a
 // node of another side (Alias), so that meshes of neighbouring pieces share
 // that node.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,32 +13,39 @@
 
 class gml_VertexGI;
 
-// Identity of a node of a side row: the row and the index in it, or a
-// vertex (index -1).
+// Identity of a node of a side row: the row's id and the index in it, or a
+// vertex's id (index -1). Ids are handed out once per process and never
+// reused, so a key stays unique after its row or vertex is freed (the
+// pieces of a split come and go while their mesh is assembled).
 struct mms_NodeKey {
-  void const* owner = nullptr;
+  std::uint64_t owner = 0;
   int index = -1;
   bool operator==(mms_NodeKey const& o) const { return owner == o.owner && index == o.index; }
 };
 
 struct mms_NodeKeyHash {
   std::size_t operator()(mms_NodeKey const& k) const {
-    return std::hash<void const*>()(k.owner) ^ (std::size_t(k.index + 1) * 0x9e3779b97f4a7c15ull);
+    return std::size_t(k.owner * 0x9e3779b97f4a7c15ull) ^ std::size_t(k.index + 1);
   }
 };
 
+// A new id for a row or a vertex (never 0).
+std::uint64_t mms_NewNodeOwnerId();
+
 class mms_MesherVertex : public mem_AllocationOperators {
 public:
-  mms_MesherVertex(double x, double y, double z, gml_VertexGI const* vertex = nullptr) : xyz_{x, y, z}, vertex_(vertex) {}
+  mms_MesherVertex(double x, double y, double z, gml_VertexGI const* vertex = nullptr)
+      : xyz_{x, y, z}, vertex_(vertex), id_(mms_NewNodeOwnerId()) {}
   double const* Position() const { return xyz_; }
   gml_VertexGI const* GVertex() const { return vertex_; }
   // The vertex is the given node of another side.
   void SetAlias(mms_NodeKey const& key) { alias_ = key; }
-  mms_NodeKey Key() const { return alias_.owner ? alias_ : mms_NodeKey{this, -1}; }
+  mms_NodeKey Key() const { return alias_.owner ? alias_ : mms_NodeKey{id_, -1}; }
 
 private:
   double xyz_[3];
   gml_VertexGI const* vertex_;
+  std::uint64_t id_;
   mms_NodeKey alias_;
 };
 
@@ -68,7 +76,7 @@ public:
   // Which side of the top region this copy stands for (-1: an inner side).
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
-  void const* Row() const { return data_.get(); }
+  std::uint64_t Row() const { return data_ ? data_->id : 0; }
   // Identity of node k (the vertex at either end of the row).
   mms_NodeKey Key(int k) const;
 
@@ -85,6 +93,7 @@ private:
     mms_MesherVertexPtr start;
     mms_MesherVertexPtr end;
     int root;
+    std::uint64_t id;
   };
   double LengthAt(double p) const;
   int Segment(double p) const;
