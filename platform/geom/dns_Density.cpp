@@ -37,6 +37,24 @@ void dns_EdgeDensity::SetBiased(int n, double ratio) {
 }
 
 void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
+  Place(fractions);
+  userNumElem_ = numElem_;
+  userFractions_ = fractions;
+}
+
+void dns_EdgeDensity::SetIntproNumElem(int n) {
+  n = std::max(1, n);
+  if (n == numElem_) return;
+  std::vector<double> f(std::size_t(n) + 1);
+  for (int i = 0; i <= n; ++i) f[std::size_t(i)] = double(i) / n;
+  Place(f);
+}
+
+void dns_EdgeDensity::InitIntproSeeds() {
+  if (numElem_ != userNumElem_ && !userFractions_.empty()) Place(userFractions_);
+}
+
+void dns_EdgeDensity::Place(std::vector<double> const& fractions) {
   numElem_ = std::max(1, int(fractions.size()) - 1);
   params_.assign(std::size_t(numElem_) + 1, 0.0);
   gml_Range r = edge_->ParamRange();

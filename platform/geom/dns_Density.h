@@ -16,13 +16,28 @@ class gml_VertexGI;
 // Attribute type of edge densities on an edge's chain.
 constexpr int dns_AttribType = (825 << 16) | 1;
 
+// How seed propagation may change an edge's count: a free target, a
+// minimum, or exactly the user's count.
+enum cax_SeedStatus { cax_SS_Free = 1, cax_SS_Minimum = 2, cax_SS_Exact = 3 };
+
 class dns_EdgeDensity : public att_Attrib {
 public:
   explicit dns_EdgeDensity(gml_EdgeGI const* edge);
   int AttribType() const override { return dns_AttribType; }
 
   gml_EdgeGI const* Edge() const { return edge_; }
+  // The count the seeds are placed for (the propagated count once seed
+  // propagation has run) and the user's own count.
   int IntproNumElem() const { return numElem_; }
+  int NumElem() const { return userNumElem_; }
+  cax_SeedStatus EDStatus() const { return status_; }
+  void SetEDStatus(cax_SeedStatus s) { status_ = s; }
+  bool InConflict() const { return inConflict_; }
+  void SetInConflict(bool c) { inConflict_ = c; }
+  // Uniform seeds for a propagated count; the user's count stays.
+  void SetIntproNumElem(int n);
+  // The seeds of the user's count again.
+  void InitIntproSeeds();
   // Seed parameters on the edge, from FirstElemVertex, element count plus one.
   std::vector<double> const& GetIntproSeedParams() const { return params_; }
   // Seed positions, in the same order.
@@ -43,10 +58,16 @@ public:
   void SetFirstElemVertex(gml_VertexGI const* vertex);
 
 private:
+  void Place(std::vector<double> const& fractions);
+
   gml_EdgeGI const* edge_;
   gml_VertexGI const* first_;
   int numElem_ = 0;
+  int userNumElem_ = 0;
+  cax_SeedStatus status_ = cax_SS_Free;
+  bool inConflict_ = false;
   std::vector<double> params_;
+  std::vector<double> userFractions_;
 };
 
 // The density of the coedge's edge, or null.
