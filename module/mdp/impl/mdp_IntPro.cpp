@@ -38,6 +38,17 @@ void mdp_IntPro::Release() {
   for (mdp_GCFlagArray* f : {&visitedEdges_, &targetedEdgesOther_, &targetedEdges_, &sweptSideEdges_, &sweptCellEdges_})
     f->Release();
   componentCoedges_.clear();
+  cellFlags_.clear();
+  incompatibleFaces_.clear();
+  cells_.clear();
+  faces_.clear();
+  mappedFaces_.clear();
+  freeFaces_.clear();
+  auxMappedFaces_.clear();
+  sweptCells_.clear();
+  combinedHexCells_.clear();
+  junctionEdges_.Release();
+  medialAxisEdges_.Release();
   layerLists_.clear();
   layerRadialA_.reset();
   layerRadialB_.reset();

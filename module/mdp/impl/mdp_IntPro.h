@@ -88,8 +88,104 @@ public:
   bool IsSweptSideEdge(mdp_Coedge const* c) const;
   static bool IsSeam(mdp_Coedge const* c);
   static bool HasPartner(mdp_Coedge const* c);
+  bool IsIncompatibleFace(mdp_Face const* f) const;
+  static int SumFaceCoedges(mdp_FaceList const& faces);
+
+  // --- Queries on cells ---
+  bool IsProblemCell(mdp_Cell const* cell) const;
+  bool InFaceList(mdp_FaceList const& faces, mdp_Face const* face) const;
+  static bool IsRevolvedCell(mdp_Cell const* cell);
+  static bool IsClosedRevolveCell(mdp_Cell const* cell);
+  static bool IsOnAxisRevolveCell(mdp_Cell const* cell);
+  static bool IsClosedRevolveWithoutSource(mdp_Cell const* cell);
+  static bool IsCombinedHexCell(mdp_Cell const* cell);
+  static bool IsHexCell(mdp_Cell const* cell);
+  static bool IsMidPointCell(mdp_Cell const* cell);
+  static bool IsSweptCell(mdp_Cell const* cell);
+  static bool IsSourceFaceWithMappedPattern(mdp_Cell const* cell, mdp_Face const* face);
+  // Sides of a cell whose region combines edges that hold more than one
+  // coedge (hexahedron) or its combined sides (midpoint subdivision).
+  static std::vector<mdp_CoedgeList> GetCombinedLineSides(mdp_Cell const* cell);
+  static mdp_FaceList const& CellFaces(mdp_Cell const* cell) { return cell->Faces(); }
+  // The other face of the cell on the coedge's edge, or null.
+  static mdp_Face const* FaceAcross(mdp_Coedge const* c, mdp_Cell const* cell);
+
+  // --- Queries on faces ---
+  static bool MayBeMapped(mdp_Face const* face);
+  static mdp_FaceRegion const* GetStructuredRegion(mdp_Face const* face, bool includeEmbedded);
+  static bool IsNonQuadStructured(mdp_Face const* face);
+  static bool HasFaceRevolve(mdp_Face const* face);
+  static bool HasMedialAxis(mdp_Face const* face);
+  static bool HasFaceSweep(mdp_Face const* face);
+  static bool IsOpenRevolveOneSide(mdp_Face const* face);
+  static bool IsOpenRevolveTwoSides(mdp_Face const* face);
+  static bool IsFullTurnTwoSides(mdp_Face const* face);
+  static bool IsFullTurnOneSide(mdp_Face const* face);
+  static bool NotBesideCombinedHex(mdp_Face const* face);
+  bool IsBesideProblemCombinedHex(mdp_Face const* face) const;
+  static bool IsUniformQuadCandidate(mdp_Face const* face);
+  static bool IsTransitionQuadCandidate(mdp_Face const* face);
+  static mdp_FaceList GetAuxMappableFaces(mdp_Face const* face);
+  mdp_FaceList AuxFacesOfMedialAxisFaces() const;
+  static mdp_CoedgeList ChildCoedges(mdp_Coedge const* c, mdp_FaceList const& auxFaces);
+  static mdp_CoedgeList FilteredFaceCoedges(mdp_Face const* face);
+  static int CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceList const& faceSet);
+
+  // --- Queries on sweeps and chains ---
+  static void CheckChainOrder(std::vector<mdp_CoedgeList> const& lists);
+  static bool SameSense(mdp_CoedgeList const& a, mdp_CoedgeList const& b);
+  static bool RunsOffFace(mdp_CoedgeList const& a, mdp_CoedgeList const& b);
+  bool SameLengths(mdp_CoedgeList const& a, mdp_CoedgeList const& b, bool reversed) const;
+  bool IsFreeLine(mdp_CoedgeList const& list, mdp_Cell const* cell);
+
+  // --- Components of the problem ---
+  // Cells and faces to be meshed together: free tetrahedral cells give
+  // their mapped faces, faces that will not take seeds are left out.
+  void CollectComponents(mdp_CellList const& cells, mdp_FaceList const& faces);
+  mdp_CellList const& Cells() const { return cells_; }
+  mdp_FaceList const& Faces() const { return faces_; }
+  bool WholeModel() const { return wholeModel_; }
+  // Faces by how they are meshed, and the medial-axis faces' auxiliary ones.
+  void SetFaceClasses(mdp_FaceList const& mapped, mdp_FaceList const& free, mdp_FaceList const& auxMapped);
+  mdp_FaceList const& MappedFaces() const { return mappedFaces_; }
+  mdp_FaceList const& FreeFaces() const { return freeFaces_; }
+  mdp_FaceList const& AuxMappedFaces() const { return auxMappedFaces_; }
+  void AddSweptCell(mdp_Cell const* cell) { sweptCells_.push_back(cell); }
+  mdp_CellList const& SweptCells() const { return sweptCells_; }
+  void SetIncompatibleFaces(mdp_FaceList const& faces);
+  mdp_CoedgeList const& JunctionEdges() const { return junctionEdges_.List(); }
+  mdp_CoedgeList const& MedialAxisEdges() const { return medialAxisEdges_.List(); }
+  void MarkMedialAxisEdge(mdp_Coedge const* c) { medialAxisEdges_.Add(c); }
+  mdp_GCFlagArray& VisitedEdges() { return visitedEdges_; }
+
+  // --- Density objects ---
+  mdp_RadialDensity* EnsureCoedgeRadialDensity(mdp_Coedge const* c) const;
+  mdp_RadialDensity* EnsureFaceRadialDensity(mdp_Face const* face, mdp_Cell const* cell) const;
+  static void DeleteFaceRadialDensities(mdp_CellList const& cells);
+  static void DeleteCoedgeRadialDensities(mdp_FaceList const& faces);
+  static void InitIntproSeedsOfFaces(mdp_FaceList const& faces);
+  void PropagateFirstDensities();
 
   // --- Builders ---
+  void MarkJunctionEdges();
+  void AddExactFaceEdges(mdp_FaceList const& faces, bool skipSeams);
+  void AddJunctionEdges();
+  void AddMedialAxisEdges();
+  void AddFreeFaceEdges();
+  void AddMasterRadials(mdp_CellList const& cells);
+  void AddLoopType1(mdp_Coedge const* c, bool zeroAllowed);
+  void AddCellType1(mdp_Coedge const* c, mdp_Cell const* cell);
+  void AddRingFaceType3(mdp_Face const* face);
+  static std::unique_ptr<mdp_Type3Cons> MakeCoedgePairType3(mdp_Coedge const* c1, mdp_Coedge const* c2);
+  void AddCellLineConstraint(mdp_Coedge const* c, mdp_Cell const* cell);
+  void AddLoopParity();
+  void AddSweepChainPairs(mdp_Cell const* cell);
+  void AddClosedRevolveChains(mdp_Cell const* cell);
+  static std::vector<mdp_CoedgeList> GetUncoveredSideChains(mdp_CellRegion const* region);
+  void AddMedialAxisChildLinks();
+  void AddFaceChildLinks(mdp_Face const* face);
+  std::unique_ptr<mdp_CompVarCons> MakeCellEdgeTarget(mdp_Coedge const* c, mdp_Cell const* cell);
+  void SetMidPointSideMinimum();
   // The variable of an edge (once per ring).
   void AddEdge(mdp_Coedge const* c);
   // A new auxiliary half-sum variable (kind 3); its global index.
@@ -130,6 +226,13 @@ public:
   bool CheckSolution(std::vector<double> const& solution, int n) const;
   void ApplyVariableValue(int global, int value);
   void WriteBack();
+  // Exactly seeded edges whose derived (child) edges were given another total.
+  void FindChildEdgeConflicts();
+  // Copies counts between opposite sides of swept cells after a solve.
+  void MatchOppositeSweepSides();
+  bool SweptCellHasIncompatibleFace(mdp_Cell const* cell) const;
+  void MarkSweptCellsPreventUniform();
+  void UnmarkSweptCellsPreventUniform();
 
   // --- Solve and report ---
   void Solve();
@@ -149,6 +252,10 @@ public:
   static bool CorrectThreeSides(int a, int b, int c, int& p, int& q, int& r);
   static bool CorrectFiveSides(int a, int b, int c, int d, int e, int& p, int& q, int& r, int& s, int& t);
 
+  // Whether each solve hands lp_solve the reduced program (the default) or
+  // the whole program as formulated; the objective of the last solve.
+  void SetReduceProgram(bool reduce) { reduceProgram_ = reduce; }
+  double LastObjective() const { return lastObjective_; }
   int LinearSolves() const { return linearSolves_; }
   int IntegerSolves() const { return integerSolves_; }
 
@@ -161,7 +268,42 @@ private:
   mdp_MinElemArray& MinElems(mdp_Coedge const* c);
   mdp_MinElemArray const& MinElems(mdp_Coedge const* c) const;
 
+  void AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces);
+  void AppendConflict(mdp_Coedge const* c);
+
+  // Coedges marked once each, with their list in order of marking.
+  class FlaggedCoedges {
+  public:
+    bool Add(mdp_Coedge const* c) {
+      if (flags_.IsRingMarked(c)) return false;
+      flags_.Mark(c);
+      list_.push_back(c);
+      return true;
+    }
+    bool Contains(mdp_Coedge const* c) const { return flags_.IsRingMarked(c); }
+    mdp_CoedgeList const& List() const { return list_; }
+    void Release() {
+      flags_.Release();
+      list_.clear();
+    }
+  private:
+    mdp_GCFlagArray flags_;
+    mdp_CoedgeList list_;
+  };
+
   int incompatibleFaceCount_ = 0;
+  std::vector<unsigned char> cellFlags_;
+  std::vector<unsigned char> incompatibleFaces_;
+  mdp_CellList cells_;
+  mdp_FaceList faces_;
+  mdp_FaceList mappedFaces_;
+  mdp_FaceList freeFaces_;
+  mdp_FaceList auxMappedFaces_;
+  mdp_CellList sweptCells_;
+  mdp_CellList combinedHexCells_;
+  FlaggedCoedges junctionEdges_;
+  FlaggedCoedges medialAxisEdges_;
+  std::vector<std::pair<mdp_Meshability*, bool>> preventUniformSaved_;
   bool failed_ = false;
   bool solved_ = false;
   bool hasSeedConflicts_ = false;
@@ -193,4 +335,6 @@ private:
   std::unique_ptr<mdp_TableRadialDensity> layerRadialB_;
   int linearSolves_ = 0;
   int integerSolves_ = 0;
+  bool reduceProgram_ = true;
+  double lastObjective_ = 0.0;
 };

@@ -214,4 +214,19 @@ void mdp_IntPro::WriteBack() {
     for (int k = 0; k < r->EdgeCount(); ++k) r->GetEdge(k)->SetIntproNumElem(sum);
   }
   for (int i = 0; i < edArray_->Count(); ++i) edArray_->GetCoedge(i)->Density()->SetIntproNumElem(edArray_->GetValue(i));
+  // Swept cells without chains along their path take the path count from
+  // their own path density or from the radial densities of their ends.
+  for (mdp_Cell const* cell : sweptCells_) {
+    mdp_CellRegion* r = cell->Region();
+    if (!r || r->HasSweptChains()) continue;
+    mdp_FaceList sources = r->HasFaceLists() ? r->SourceFaces() : mdp_FaceList{};
+    if (sources.empty()) {
+      r->SetIntProPathDensity(r->PathDensity());
+      continue;
+    }
+    mdp_FaceList targets = r->TargetFaces();
+    mdp_RadialDensity const* a = sources.front()->RadialDensity(cell);
+    mdp_RadialDensity const* b = targets.empty() ? nullptr : targets.front()->RadialDensity(cell);
+    r->SetIntProPathDensity((a ? a->GetDivNo() : 0) + (b ? b->GetDivNo() : 0));
+  }
 }

@@ -1,11 +1,32 @@
 #pragma once
-// What seed propagation sees of the geometry model and its seed densities.
-// The mesh generator implements these over its models, coedges and density
-// objects; mdp_TableModel (mdp_TableTopology.h) implements them over plain
-// arrays for callers that build a problem directly.
+// What seed propagation sees of the geometry model, its mesh regions and its
+// seed densities. mdp_GeomTopology (mdp_GeomTopology.h) implements these
+// over a part's geometric model, edge densities and mesh regions;
+// mdp_TableModel (mdp_TableTopology.h) over plain arrays for callers that
+// build a problem directly.
+#include <utility>
 #include <vector>
 
 class mdp_Coedge;
+class mdp_Face;
+class mdp_Cell;
+class mdp_FaceRegion;
+class mdp_CellRegion;
+class mdp_RadialDensity;
+
+using mdp_CoedgeList = std::vector<mdp_Coedge const*>;
+using mdp_FaceList = std::vector<mdp_Face const*>;
+using mdp_CellList = std::vector<mdp_Cell const*>;
+
+// Gives first densities to edges that have none, before the program is built.
+class mdp_DensityPropagator {
+public:
+  virtual ~mdp_DensityPropagator() = default;
+  virtual bool AllDensitiesSet(mdp_CellList const& cells) const = 0;
+  virtual bool AllDensitiesSet(mdp_FaceList const& faces) const = 0;
+  virtual void Propagate(mdp_CellList const& cells) = 0;
+  virtual void Propagate(mdp_FaceList const& faces) = 0;
+};
 
 // A geometric model: the range of its GC indices (1-based).
 class mdp_Model {
@@ -13,6 +34,11 @@ public:
   virtual ~mdp_Model() = default;
   virtual int CoedgeRange() const = 0;
   virtual int FaceRange() const = 0;
+  virtual int CellRange() const { return 0; }
+  // Lengths closer than this are equal.
+  virtual double Tolerance() const { return 1e-6; }
+  // The first densities of the model's edges (null: every edge has one).
+  virtual mdp_DensityPropagator* DensityPropagator() const { return nullptr; }
 };
 
 // The seed density of an edge: status 1 free target, 2 minimum, 3 exact;
@@ -24,6 +50,8 @@ public:
   virtual int NumElem() const = 0;
   virtual int IntproNumElem() const = 0;
   virtual void SetIntproNumElem(int n) = 0;
+  // The propagated count starts again from the user's.
+  virtual void InitIntproSeeds() { SetIntproNumElem(NumElem()); }
   virtual bool InConflict() const = 0;
   virtual mdp_Coedge const* RefCoedge() const = 0;
 };
@@ -46,7 +74,8 @@ public:
 };
 
 // A coedge: its model and GC index, the next coedge of its partner ring
-// (null when the edge has one coedge), its face and its edge density.
+// (null when the edge has one coedge), its face, its neighbours in its loop
+// and its edge density.
 class mdp_Coedge {
 public:
   virtual ~mdp_Coedge() = default;
@@ -57,9 +86,153 @@ public:
   virtual mdp_EdgeDensity* Density() const = 0;
   // The coedge of the part's model this one was copied from, or null.
   virtual mdp_Coedge const* OriginalGC() const { return nullptr; }
+  virtual mdp_Face const* Face() const { return nullptr; }
+  virtual mdp_Coedge const* Next() const { return nullptr; }
+  virtual mdp_Coedge const* Previous() const { return nullptr; }
+  // Index of the start vertex in the model (0 when unknown).
+  virtual int StartVertex() const { return 0; }
+  virtual double Length() const { return 0.0; }
+  // True when the coedge runs the same way along its edge as `other`
+  // along its own.
+  virtual bool SameSense(mdp_Coedge const* other) const { return other == this; }
+  // The coedge's own radial density (layers from it into its face), made
+  // with the given type when asked; null when it has none.
+  virtual mdp_RadialDensity* RadialDensity() const { return nullptr; }
+  virtual mdp_RadialDensity* MakeRadialDensity(int /*type*/) const { return nullptr; }
+  virtual void DeleteRadialDensity() const {}
 };
 
-using mdp_CoedgeList = std::vector<mdp_Coedge const*>;
+// Meshability flags of a face or cell (attribute type 5).
+class mdp_Meshability {
+public:
+  virtual ~mdp_Meshability() = default;
+  virtual bool SystemPreventsTrans() const = 0;
+  virtual bool SystemPreventsUniform() const = 0;
+  virtual bool SystemPreventsQuadTriTrans() const = 0;
+  virtual void SetSystemPreventsUniform(bool on) = 0;
+};
+
+// A face: its loops (each the coedges in order), its front and back cells
+// (null for none), its radial densities per cell, its mesh region.
+class mdp_Face {
+public:
+  virtual ~mdp_Face() = default;
+  virtual mdp_Model const* Model() const = 0;
+  virtual int GCIndex() const = 0;
+  virtual std::vector<mdp_CoedgeList> const& Loops() const = 0;
+  virtual mdp_Cell const* FrontCell() const { return nullptr; }
+  virtual mdp_Cell const* BackCell() const { return nullptr; }
+  // True for a face of a solid (it has a cell), false for a shell face.
+  bool IsSolidFace() const { return FrontCell() || BackCell(); }
+  virtual mdp_FaceRegion const* Region() const { return nullptr; }
+  // The transition type of its mesh controls (1, 2 or 3).
+  virtual int TransitionType() const { return 1; }
+  virtual mdp_Meshability* Meshability() const { return nullptr; }
+  virtual mdp_RadialDensity* RadialDensity(mdp_Cell const* /*cell*/) const { return nullptr; }
+  virtual mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* /*cell*/, int /*type*/) const { return nullptr; }
+  virtual void DeleteRadialDensity(mdp_Cell const* /*cell*/) const {}
+  // Whether the face's geometry keeps this coedge for child links.
+  virtual bool KeepsCoedge(mdp_Coedge const* /*c*/) const { return true; }
+  // The face's coedges, loop after loop.
+  mdp_CoedgeList Coedges() const;
+};
+
+// A cell: its faces and its mesh region.
+class mdp_Cell {
+public:
+  virtual ~mdp_Cell() = default;
+  virtual mdp_Model const* Model() const = 0;
+  virtual int GCIndex() const = 0;
+  virtual mdp_FaceList const& Faces() const = 0;
+  virtual mdp_CellRegion* Region() const { return nullptr; }
+  virtual mdp_Meshability* Meshability() const { return nullptr; }
+};
+
+// Region types of faces (mms_MeshRegionType).
+enum mdp_FaceRegionType {
+  mdp_FRT_TopRect = 6,
+  mdp_FRT_Revolve1D = 8,
+  mdp_FRT_Sweep1D = 9,
+  mdp_FRT_AutoQuadMA = 10,
+  mdp_FRT_QuadMorph = 11,
+  mdp_FRT_AutoTri = 12
+};
+
+// The mesh region of a face, as far as seed propagation reads it.
+class mdp_FaceRegion {
+public:
+  virtual ~mdp_FaceRegion() = default;
+  virtual int Type() const = 0;
+  // A structured rectangle region (the class of type 6 itself).
+  virtual bool IsTopRect() const { return Type() == mdp_FRT_TopRect; }
+  // Sides of a structured region (2, 3 or 4), in order.
+  virtual std::vector<mdp_CoedgeList> Sides() const { return {}; }
+  int NumSides() const { return int(Sides().size()); }
+  // Types 11 and 12: whether a mapped pattern was found, and its embedded
+  // structured region.
+  virtual bool HasMappedPattern() const { return false; }
+  virtual mdp_FaceRegion const* Embedded() const { return nullptr; }
+  // Type 10: the auxiliary mappable faces of the subdivided face.
+  virtual mdp_FaceList AuxMappableFaces() const { return {}; }
+  // Type 8: full turn and intermediate sides.
+  virtual bool FullTurn() const { return false; }
+  virtual int NumInterSides() const { return 0; }
+};
+
+// Kinds of cell regions.
+enum mdp_CellRegionKind {
+  mdp_CRK_Other = 0,
+  mdp_CRK_TopHex,
+  mdp_CRK_MidPtSub3D,
+  mdp_CRK_Sweep2D,
+  mdp_CRK_GenSweep2D,
+  mdp_CRK_Revolve2D,
+  mdp_CRK_AutoTet,
+  mdp_CRK_BottomUp
+};
+
+// The mesh region of a cell, as far as seed propagation reads and sets it.
+class mdp_CellRegion {
+public:
+  virtual ~mdp_CellRegion() = default;
+  virtual int Kind() const = 0;
+  bool IsSwept() const {
+    return Kind() == mdp_CRK_Sweep2D || Kind() == mdp_CRK_GenSweep2D || Kind() == mdp_CRK_Revolve2D;
+  }
+  // Structured hexahedron and midpoint subdivision.
+  virtual bool CombineFaces() const { return false; }
+  virtual bool CombineEdges() const { return false; }
+  // The hexahedron's twelve edge sides; the midpoint cell's combined sides.
+  virtual std::vector<mdp_CoedgeList> EdgeSides() const { return {}; }
+  virtual std::vector<mdp_CoedgeList> CombSides() const { return {}; }
+  // Midpoint subdivision: the region sides of one of its faces.
+  virtual std::vector<mdp_CoedgeList> RegionSides(mdp_Face const* /*face*/) const { return {}; }
+  // Free tetrahedra: the faces it meshes with a mapped pattern, and whether
+  // it allows a face to be mapped.
+  virtual mdp_FaceList MappedFaces() const { return {}; }
+  virtual bool AllowMap(mdp_Face const* /*face*/) const { return false; }
+  // Sweeps and revolutions.
+  virtual bool HasFaceLists() const { return true; }
+  virtual mdp_FaceList SourceFaces() const { return {}; }
+  virtual mdp_FaceList TargetFaces() const { return {}; }
+  virtual mdp_FaceList SideFaces() const { return {}; }
+  virtual bool FullCircle() const { return false; }
+  virtual bool OnAxis() const { return false; }
+  virtual int NumSides() const { return 0; }
+  // Edge chains along the sweep path, two per side (an entry may be empty).
+  virtual bool HasSweptChains() const { return false; }
+  virtual std::vector<mdp_CoedgeList> SweptChains() const { return {}; }
+  // Opposite side pairs: consecutive lists, two per pair (may be empty).
+  virtual std::vector<mdp_CoedgeList> OppositeSides() const { return {}; }
+  // Medial-axis sources: each coedge with its child coedges.
+  virtual std::vector<std::pair<mdp_Coedge const*, mdp_CoedgeList>> TopEdgeChildMap() const { return {}; }
+  // True when the coedge lies on a swept chain; the even index of its pair.
+  virtual bool IsCoedgeOnSweptEnt(mdp_Coedge const* /*c*/, int& /*pair*/) const { return false; }
+  virtual bool IsFaceBoundSrcAFMap(mdp_Face const* /*face*/) const { return false; }
+  virtual bool VertexOnSourceFaces(int /*vertex*/) const { return false; }
+  virtual int PathDensity() const { return 0; }
+  virtual void SetIntProPathDensity(int /*n*/) {}
+};
 
 // Visits every coedge of the ring of c (c first), stopping at the end of an
 // open chain or on returning to c.
@@ -77,3 +250,5 @@ int mdp_NumUserElemsInSide(mdp_CoedgeList const& side);
 int mdp_NumIntproElemsInSide(mdp_CoedgeList const& side);
 // True when some coedge of the list lies on the same edge (ring) as c.
 bool mdp_EdgeInList(mdp_CoedgeList const& list, mdp_Coedge const* c);
+// The faces around the coedge's edge, each once, in ring order.
+mdp_FaceList mdp_FacesAroundEdge(mdp_Coedge const* c);
