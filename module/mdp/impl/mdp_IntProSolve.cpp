@@ -47,6 +47,7 @@ void mdp_IntPro::Solve() {
   }
   int n = globalVarArray_->Count();
   mdp_LpProblem lp = BuildProblem();
+  lp.SetReduced(reduceProgram_);
   lp.SetAllInt(false);
 
   // Linear relaxation: widen the bounds level by level until it is feasible.
@@ -56,6 +57,7 @@ void mdp_IntPro::Solve() {
     WriteProblemFile(lp);
     if (k > 20) break;
     code = lp.Solve();
+    if (mdp_LpProblem::IsUserAbort(code)) MDP_INTERRUPTED();
     if (mdp_LpProblem::Found(code) && hasExactCounts_ && !CheckSolution(lp.Solution(), n)) code = 2;
     k = ++linearSolves_;
     if (mdp_LpProblem::Found(code)) {
@@ -80,11 +82,13 @@ void mdp_IntPro::Solve() {
     if (c > 20) {
       lp.Reset();
       lp = BuildProblem();
+      lp.SetReduced(reduceProgram_);
       lp.SetAllInt(true);
       SetVariableBounds(lp, 1000);
       last = true;
     }
     code = lp.Solve();
+    if (mdp_LpProblem::IsUserAbort(code)) MDP_INTERRUPTED();
     found = mdp_LpProblem::Found(code);
     ++c;
     if (!found) RelaxBounds(lp);
@@ -101,6 +105,7 @@ void mdp_IntPro::Solve() {
   }
 
   std::vector<double> x = lp.Solution();
+  lastObjective_ = x[0];
   ApplySolution(x);
   ReportCount("Number of IntPro constraints: ", lp.Rows());
   ReportCount("Number of IntPro variables: ", lp.Columns());

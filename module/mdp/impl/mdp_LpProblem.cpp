@@ -1,151 +1,214 @@
 #include "mdp_LpProblem.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <lp_lib.h>
 
 #include "mdp_Messages.h"
+#include "mdp_Progress.h"
+#include "mdp_ReducedProgram.h"
 
-mdp_LpProblem::mdp_LpProblem(int columns) : columns_(columns) {
-  lp_ = make_lp(0, columns);
-  if (!lp_) NEX_THROW(nex_OutOfMemoryException(0));
-  set_verbose(lp_, CRITICAL);
+namespace {
+int live = 0;
+
+int __WINAPI AbortWhenInterrupted(lprec*, void*) { return mdp_GetProgress().Interrupted() ? TRUE : FALSE; }
+}  // namespace
+
+void mdp_PrepareSolverProblem(lprec* lp) {
+  set_verbose(lp, CRITICAL);
+  put_abortfunc(lp, AbortWhenInterrupted, nullptr);
 }
 
-mdp_LpProblem::~mdp_LpProblem() { Reset(); }
+void mdp_DeleteSolverProblem(lprec* lp) {
+  if (!lp) return;
+  delete_lp(lp);
+  --live;
+}
+
+lprec* mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
+                             std::vector<int> const& columnStart, std::vector<int> const& entryRow,
+                             std::vector<double> const& entryValue) {
+  int rows = int(types.size());
+  int columns = int(columnStart.size()) - 1;
+  lprec* lp = make_lp(rows, 0);
+  if (!lp) NEX_THROW(nex_OutOfMemoryException(0));
+  ++live;
+  mdp_PrepareSolverProblem(lp);
+  if (!resize_lp(lp, rows, columns)) {
+    mdp_DeleteSolverProblem(lp);
+    NEX_THROW(nex_OutOfMemoryException(0));
+  }
+  for (int r = 1; r <= rows; ++r) {
+    set_constr_type(lp, r, types[std::size_t(r) - 1] ? GE : EQ);
+    set_rh(lp, r, rhs[std::size_t(r) - 1]);
+  }
+  // Whole columns keep the build linear in the nonzeros (lp_solve's row
+  // mode copies its matrix on every row).
+  for (int c = 0; c < columns; ++c) {
+    int k0 = columnStart[std::size_t(c)], k1 = columnStart[std::size_t(c) + 1];
+    if (!add_columnex(lp, k1 - k0, const_cast<double*>(entryValue.data()) + k0, const_cast<int*>(entryRow.data()) + k0)) {
+      mdp_DeleteSolverProblem(lp);
+      MDP_THROW("Error encountered during seed propagation.");
+    }
+  }
+  return lp;
+}
+
+int mdp_LpProblem::LiveSolverProblems() { return live; }
+
+mdp_LpProblem::mdp_LpProblem() = default;
+
+mdp_LpProblem::mdp_LpProblem(int columns) : columns_(columns < 0 ? 0 : columns) {
+  std::size_t n = std::size_t(columns_) + 1;
+  objective_.assign(n, 0.0);
+  lower_.assign(n, 0.0);
+  upper_.assign(n, 1e30);
+  isInt_.assign(n, 0);
+}
+
+mdp_LpProblem::~mdp_LpProblem() { Free(); }
+
+mdp_LpProblem::mdp_LpProblem(mdp_LpProblem&& o) noexcept { *this = std::move(o); }
 
 mdp_LpProblem& mdp_LpProblem::operator=(mdp_LpProblem&& o) noexcept {
-  if (this != &o) {
-    Reset();
-    lp_ = o.lp_;
-    o.lp_ = nullptr;
-    columns_ = o.columns_;
-  }
+  if (this == &o) return *this;
+  Free();
+  columns_ = o.columns_;
+  collecting_ = o.collecting_;
+  reduced_ = o.reduced_;
+  types_ = std::move(o.types_);
+  rhs_ = std::move(o.rhs_);
+  rowStart_ = std::move(o.rowStart_);
+  entryColumn_ = std::move(o.entryColumn_);
+  entryValue_ = std::move(o.entryValue_);
+  objective_ = std::move(o.objective_);
+  lower_ = std::move(o.lower_);
+  upper_ = std::move(o.upper_);
+  isInt_ = std::move(o.isInt_);
+  solution_ = std::move(o.solution_);
+  whole_ = o.whole_;
+  o.whole_ = nullptr;
+  reducedProgram_ = std::move(o.reducedProgram_);
+  o.columns_ = -1;
+  o.rowStart_.assign(1, 0);
   return *this;
 }
 
-void mdp_LpProblem::Reset() {
-  if (lp_) delete_lp(lp_);
-  lp_ = nullptr;
+void mdp_LpProblem::Free() {
+  mdp_DeleteSolverProblem(whole_);
+  whole_ = nullptr;
+  reducedProgram_.reset();
 }
 
-void mdp_LpProblem::BeginRows() {
-  collecting_ = true;
+void mdp_LpProblem::Reset() {
+  Free();
+  columns_ = -1;
   types_.clear();
   rhs_.clear();
-  entryRow_.clear();
+  rowStart_.assign(1, 0);
   entryColumn_.clear();
   entryValue_.clear();
-  objective_.assign(std::size_t(columns_) + 1, 0.0);
+  objective_.clear();
+  lower_.clear();
+  upper_.clear();
+  isInt_.clear();
+  solution_.clear();
 }
 
-void mdp_LpProblem::EndRows() {
-  if (!collecting_) return;
-  collecting_ = false;
-  int rows = int(types_.size());
-  // Entries by column (counting sort), the objective first in each.
-  std::vector<int> start(std::size_t(columns_) + 2, 0);
-  for (int c : entryColumn_) ++start[std::size_t(c) + 1];
-  for (int c = 1; c <= columns_ + 1; ++c) start[std::size_t(c)] += start[std::size_t(c) - 1];
-  std::vector<int> fill(start.begin(), start.end());
-  std::vector<int> byRow(entryRow_.size());
-  std::vector<double> byValue(entryValue_.size());
-  for (std::size_t k = 0; k < entryColumn_.size(); ++k) {
-    int at = fill[std::size_t(entryColumn_[k])]++;
-    byRow[std::size_t(at)] = entryRow_[k];
-    byValue[std::size_t(at)] = entryValue_[k];
-  }
-  Reset();
-  lp_ = make_lp(rows, 0);
-  if (!lp_) NEX_THROW(nex_OutOfMemoryException(0));
-  set_verbose(lp_, CRITICAL);
-  resize_lp(lp_, rows, columns_);
-  for (int r = 1; r <= rows; ++r) {
-    set_constr_type(lp_, r, types_[std::size_t(r) - 1]);
-    set_rh(lp_, r, rhs_[std::size_t(r) - 1]);
-  }
-  std::vector<double> values;
-  std::vector<int> rowNumbers;
-  for (int c = 1; c <= columns_; ++c) {
-    values.clear();
-    rowNumbers.clear();
-    if (objective_[std::size_t(c)] != 0.0) {
-      values.push_back(objective_[std::size_t(c)]);
-      rowNumbers.push_back(0);
-    }
-    for (int k = start[std::size_t(c)]; k < start[std::size_t(c) + 1]; ++k) {
-      values.push_back(byValue[std::size_t(k)]);
-      rowNumbers.push_back(byRow[std::size_t(k)]);
-    }
-    if (!add_columnex(lp_, int(values.size()), values.data(), rowNumbers.data()))
-      MDP_THROW("Error encountered during seed propagation.");
-  }
-  std::vector<int>().swap(entryRow_);
-  std::vector<int>().swap(entryColumn_);
-  std::vector<double>().swap(entryValue_);
-}
+void mdp_LpProblem::BeginRows() { collecting_ = true; }
+
+void mdp_LpProblem::EndRows() { collecting_ = false; }
 
 void mdp_LpProblem::SetObjective(std::vector<double>& values, std::vector<int>& columns) {
-  if (values.empty()) return;
-  if (collecting_) {
-    for (std::size_t k = 0; k < values.size(); ++k) objective_[std::size_t(columns[k])] = values[k];
-    return;
-  }
-  if (!set_obj_fnex(lp_, int(values.size()), values.data(), columns.data()))
-    MDP_THROW("Error encountered during seed propagation.");
+  for (std::size_t k = 0; k < values.size(); ++k) objective_[std::size_t(columns[k])] = values[k];
+  Free();
 }
 
 void mdp_LpProblem::AddRow(std::vector<double>& values, std::vector<int>& columns, Sense sense, double rhs) {
-  int type = sense == Equal ? EQ : GE;
-  if (!collecting_) {
-    if (!add_constraintex(lp_, int(values.size()), values.data(), columns.data(), type, rhs))
-      MDP_THROW("Error encountered during seed propagation.");
-    return;
-  }
-  types_.push_back(type);
+  types_.push_back(sense == AtLeast ? 1 : 0);
   rhs_.push_back(rhs);
-  int row = int(types_.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
-    entryRow_.push_back(row);
     entryColumn_.push_back(columns[k]);
     entryValue_.push_back(values[k]);
   }
+  rowStart_.push_back(int(entryColumn_.size()));
+  Free();
 }
 
-int mdp_LpProblem::Columns() const { return get_Ncolumns(lp_); }
+long mdp_LpProblem::NonZeros() const {
+  long n = long(entryColumn_.size());
+  for (std::size_t c = 1; c < objective_.size(); ++c)
+    if (objective_[c] != 0.0) ++n;
+  return n;
+}
 
-int mdp_LpProblem::Rows() const { return get_Nrows(lp_); }
-
-long mdp_LpProblem::NonZeros() const { return long(get_nonzeros(lp_)); }
-
-void mdp_LpProblem::SetInt(int column, bool isInt) { set_int(lp_, column, isInt ? TRUE : FALSE); }
+void mdp_LpProblem::SetInt(int column, bool isInt) { isInt_[std::size_t(column)] = isInt ? 1 : 0; }
 
 void mdp_LpProblem::SetAllInt(bool isInt) {
-  int n = Columns();
-  for (int c = 1; c <= n; ++c) SetInt(c, isInt);
+  for (int c = 1; c <= Columns(); ++c) SetInt(c, isInt);
 }
 
-void mdp_LpProblem::SetUpperBound(int column, double v) { set_upbo(lp_, column, v); }
-
-void mdp_LpProblem::SetLowerBound(int column, double v) { set_lowbo(lp_, column, v); }
-
-double mdp_LpProblem::UpperBound(int column) const { return get_upbo(lp_, column); }
-
-double mdp_LpProblem::LowerBound(int column) const { return get_lowbo(lp_, column); }
-
-int mdp_LpProblem::Solve() { return solve(lp_); }
-
-std::vector<double> mdp_LpProblem::Solution() const {
+lprec* mdp_LpProblem::MakeWhole() const {
+  // Entries by column (counting sort), the objective first in each.
   int n = Columns();
-  std::vector<double> out(std::size_t(n) + 1, 0.0);
-  out[0] = get_objective(lp_);
-  if (n > 0) get_variables(lp_, out.data() + 1);
-  return out;
+  std::vector<int> start(std::size_t(n) + 2, 0);
+  for (std::size_t c = 1; c <= std::size_t(n); ++c)
+    if (objective_[c] != 0.0) ++start[c];
+  for (int col : entryColumn_) ++start[std::size_t(col)];
+  std::vector<int> columnStart(std::size_t(n) + 1, 0);
+  for (int c = 1; c <= n; ++c) columnStart[std::size_t(c)] = columnStart[std::size_t(c) - 1] + start[std::size_t(c)];
+  std::vector<int> fill(columnStart.begin(), columnStart.end() - 1);
+  std::vector<int> rows(std::size_t(columnStart.back()));
+  std::vector<double> values(rows.size());
+  for (int c = 1; c <= n; ++c)
+    if (objective_[std::size_t(c)] != 0.0) {
+      int at = fill[std::size_t(c) - 1]++;
+      rows[std::size_t(at)] = 0;
+      values[std::size_t(at)] = objective_[std::size_t(c)];
+    }
+  for (int r = 0; r < Rows(); ++r)
+    for (int k = rowStart_[std::size_t(r)]; k < rowStart_[std::size_t(r) + 1]; ++k) {
+      int at = fill[std::size_t(entryColumn_[std::size_t(k)]) - 1]++;
+      rows[std::size_t(at)] = r + 1;
+      values[std::size_t(at)] = entryValue_[std::size_t(k)];
+    }
+  return mdp_MakeSolverProblem(types_, rhs_, columnStart, rows, values);
 }
 
-double mdp_LpProblem::Objective() const { return get_objective(lp_); }
+lprec* mdp_LpProblem::Get() const {
+  if (columns_ < 0) return nullptr;
+  if (!whole_) whole_ = MakeWhole();
+  for (int c = 1; c <= Columns(); ++c) {
+    set_bounds(whole_, c, lower_[std::size_t(c)], upper_[std::size_t(c)]);
+    set_int(whole_, c, isInt_[std::size_t(c)] ? TRUE : FALSE);
+  }
+  return whole_;
+}
 
-bool mdp_LpProblem::WriteLP(void* file) const { return write_LP(lp_, static_cast<FILE*>(file)) != FALSE; }
+int mdp_LpProblem::Solve() {
+  int n = Columns();
+  solution_.assign(std::size_t(n) + 1, 0.0);
+  if (reduced_) {
+    if (whole_) {
+      mdp_DeleteSolverProblem(whole_);
+      whole_ = nullptr;
+    }
+    if (!reducedProgram_) reducedProgram_ = std::make_unique<mdp_ReducedProgram>(*this);
+    return reducedProgram_->Solve(*this, solution_);
+  }
+  reducedProgram_.reset();
+  lprec* lp = Get();
+  int code = solve(lp);
+  solution_[0] = get_objective(lp);
+  if (n > 0) get_variables(lp, solution_.data() + 1);
+  return code;
+}
+
+bool mdp_LpProblem::WriteLP(void* file) const {
+  lprec* lp = Get();
+  return lp && write_LP(lp, static_cast<FILE*>(file)) != FALSE;
+}
 
 bool mdp_LpProblem::Found(int code) { return code == OPTIMAL || code == SUBOPTIMAL; }
 

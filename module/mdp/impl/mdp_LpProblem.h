@@ -1,28 +1,33 @@
 #pragma once
-// The lp_solve problem of one solve, owned: it is deleted on every path out
-// of its scope. Rows are built sparsely; senses are the solver's own.
-//
-// Rows given between BeginRows and EndRows are collected and handed to the
-// solver column by column at EndRows: the solver's own row mode copies its
-// matrix on every row here (quadratic in the rows), while adding whole
-// columns stays linear in the nonzeros. The problem is the same.
+// The integer program of one solve, owned: columns with bounds and
+// integrality, an objective and rows (equal or at least). It is solved
+// reduced (mdp_ReducedProgram: variables tied by equality rows merged,
+// independent parts solved one by one, each kept between solves so that a
+// change of bounds starts from the last basis), or whole by lp_solve as it
+// is formulated. Get and WriteLP always show the program as formulated.
+// Every lp_solve problem is deleted on every path out of its scope, and
+// each one polls the user's interruption while it solves.
+#include <memory>
 #include <vector>
 
 struct _lprec;
+class mdp_ReducedProgram;
 
 class mdp_LpProblem {
 public:
-  mdp_LpProblem() = default;
+  mdp_LpProblem();
   // An empty problem with n columns, lower bounds 0 and no upper bounds.
   explicit mdp_LpProblem(int columns);
   ~mdp_LpProblem();
-  mdp_LpProblem(mdp_LpProblem&& o) noexcept : lp_(o.lp_), columns_(o.columns_) { o.lp_ = nullptr; }
+  mdp_LpProblem(mdp_LpProblem&& o) noexcept;
   mdp_LpProblem& operator=(mdp_LpProblem&& o) noexcept;
   mdp_LpProblem(mdp_LpProblem const&) = delete;
   mdp_LpProblem& operator=(mdp_LpProblem const&) = delete;
 
-  _lprec* Get() const { return lp_; }
-  explicit operator bool() const { return lp_ != nullptr; }
+  // The whole program as an lp_solve problem, with the current bounds and
+  // integrality (made on first use; owned by this object).
+  _lprec* Get() const;
+  explicit operator bool() const { return columns_ >= 0; }
   void Reset();
 
   enum Sense { Equal, AtLeast };
@@ -31,22 +36,40 @@ public:
   void SetObjective(std::vector<double>& values, std::vector<int>& columns);
   void AddRow(std::vector<double>& values, std::vector<int>& columns, Sense sense, double rhs);
 
-  int Columns() const;
-  int Rows() const;
+  int Columns() const { return columns_ < 0 ? 0 : columns_; }
+  int Rows() const { return int(types_.size()); }
   long NonZeros() const;
   void SetInt(int column, bool isInt);
   void SetAllInt(bool isInt);
-  void SetUpperBound(int column, double v);
-  void SetLowerBound(int column, double v);
-  double UpperBound(int column) const;
-  double LowerBound(int column) const;
-  // The solver's result code.
+  bool IsInt(int column) const { return isInt_[std::size_t(column)] != 0; }
+  void SetUpperBound(int column, double v) { upper_[std::size_t(column)] = v; }
+  void SetLowerBound(int column, double v) { lower_[std::size_t(column)] = v; }
+  double UpperBound(int column) const { return upper_[std::size_t(column)]; }
+  double LowerBound(int column) const { return lower_[std::size_t(column)]; }
+
+  // Reduced (the default) or whole, as formulated.
+  void SetReduced(bool reduced) { reduced_ = reduced; }
+  bool IsReduced() const { return reduced_; }
+  // The solver's result code (lp_solve's codes for the whole program).
   int Solve();
   // Entry 0 the objective, entry c the value of column c.
-  std::vector<double> Solution() const;
-  double Objective() const;
-  // Writes the problem in LP text form to an open file.
+  std::vector<double> Solution() const { return solution_; }
+  double Objective() const { return solution_.empty() ? 0.0 : solution_[0]; }
+  // Writes the program as formulated in LP text form to an open file.
   bool WriteLP(void* file) const;
+
+  // Rows as formulated: sense (Equal or AtLeast), right-hand side and the
+  // entries of row r (0-based) between RowStart(r) and RowStart(r + 1).
+  Sense RowSense(int r) const { return types_[std::size_t(r)] ? AtLeast : Equal; }
+  double RowRhs(int r) const { return rhs_[std::size_t(r)]; }
+  int RowStart(int r) const { return rowStart_[std::size_t(r)]; }
+  int EntryColumn(int k) const { return entryColumn_[std::size_t(k)]; }
+  double EntryValue(int k) const { return entryValue_[std::size_t(k)]; }
+  double ObjectiveCoefficient(int column) const { return objective_[std::size_t(column)]; }
+
+  // lp_solve problems alive now (whole and reduced parts), for checks that
+  // nothing is left behind.
+  static int LiveSolverProblems();
 
   // Result codes that carry a usable solution, and the others by meaning.
   static bool Found(int code);
@@ -55,14 +78,34 @@ public:
   static bool IsUserAbort(int code);
 
 private:
-  _lprec* lp_ = nullptr;
-  int columns_ = 0;
+  void Free();
+  _lprec* MakeWhole() const;
+
+  int columns_ = -1;
   bool collecting_ = false;
-  // Collected rows: senses, right-hand sides and entries (row, column, value).
-  std::vector<int> types_;
+  bool reduced_ = true;
+  // Rows: sense (0 equal, 1 at least), right-hand side, entries by row.
+  std::vector<unsigned char> types_;
   std::vector<double> rhs_;
-  std::vector<int> entryRow_;
+  std::vector<int> rowStart_{0};
   std::vector<int> entryColumn_;
   std::vector<double> entryValue_;
   std::vector<double> objective_;
+  std::vector<double> lower_;
+  std::vector<double> upper_;
+  std::vector<unsigned char> isInt_;
+  std::vector<double> solution_;
+  mutable _lprec* whole_ = nullptr;
+  std::unique_ptr<mdp_ReducedProgram> reducedProgram_;
 };
+
+// lp_solve's hooks on a new problem: quiet, and aborting when the user has
+// interrupted (polled through the seed propagation's progress listener).
+void mdp_PrepareSolverProblem(_lprec* lp);
+// Deletes an lp_solve problem made here.
+void mdp_DeleteSolverProblem(_lprec* lp);
+// A new lp_solve problem of the given rows (senses, right-hand sides) and
+// columns given by their entries (row numbers 1-based, 0 the objective).
+_lprec* mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
+                              std::vector<int> const& columnStart, std::vector<int> const& entryRow,
+                              std::vector<double> const& entryValue);
