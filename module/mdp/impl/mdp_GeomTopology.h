@@ -1,0 +1,159 @@
+#pragma once
+// Seed propagation's view of a part: the topology interfaces over a
+// geometric model, the edge densities on its edges and the mesh regions on
+// its faces and cells.
+//
+//   mdp_GeomModel topology(model);
+//   ip.SetModel(&topology);
+//   ip.CollectComponents(topology.AllCells(), topology.AllFaces());
+//   ... build and solve ...; the solution lands in the edges' densities.
+//
+// An edge without a density takes a first count from the seeded edges'
+// mean element size (or a tenth of the model's size when none is seeded);
+// a density is attached to the edge only when seed propagation gives it a
+// count, so a run that stops early leaves the part's densities as they were.
+#include <memory>
+#include <vector>
+
+#include "mdp_TableTopology.h"
+#include "mdp_Topology.h"
+
+class gml_GeometricModel;
+class gml_CoedgeGI;
+class gml_EdgeGI;
+class gml_FaceGI;
+class gml_CellGI;
+class dns_EdgeDensity;
+class mdp_GeomModel;
+
+// The density of one edge: the edge's own, or a first count until the
+// propagated count is set.
+class mdp_GeomEdgeDensity : public mdp_EdgeDensity {
+public:
+  mdp_GeomEdgeDensity(mdp_GeomModel const* model, gml_EdgeGI* edge);
+  int EDStatus() const override;
+  int NumElem() const override;
+  int IntproNumElem() const override;
+  void SetIntproNumElem(int n) override;
+  void InitIntproSeeds() override;
+  bool InConflict() const override;
+  mdp_Coedge const* RefCoedge() const override { return ref_; }
+  void SetRefCoedge(mdp_Coedge const* c) { ref_ = c; }
+  // True when the edge carries a density of its own.
+  bool OnEdge() const;
+  void SetFirstCount(int n) { first_ = intpro_ = n; }
+  gml_EdgeGI* Edge() const { return edge_; }
+private:
+  dns_EdgeDensity* Own() const;
+  mdp_GeomModel const* model_;
+  gml_EdgeGI* edge_;
+  mdp_Coedge const* ref_ = nullptr;
+  int first_ = 1;
+  int intpro_ = 1;
+};
+
+class mdp_GeomCoedge : public mdp_Coedge {
+public:
+  mdp_GeomCoedge(mdp_GeomModel const* model, gml_CoedgeGI const* coedge) : model_(model), coedge_(coedge) {}
+  mdp_Model const* Model() const override;
+  int GCIndex() const override;
+  mdp_Coedge const* Partner() const override;
+  int FaceIndex() const override;
+  mdp_EdgeDensity* Density() const override;
+  mdp_Coedge const* OriginalGC() const override;
+  mdp_Face const* Face() const override;
+  mdp_Coedge const* Next() const override;
+  mdp_Coedge const* Previous() const override;
+  int StartVertex() const override;
+  double Length() const override;
+  bool SameSense(mdp_Coedge const* other) const override;
+  mdp_RadialDensity* RadialDensity() const override { return radial_; }
+  mdp_RadialDensity* MakeRadialDensity(int type) const override;
+  void DeleteRadialDensity() const override { radial_ = nullptr; }
+  gml_CoedgeGI const* GC() const { return coedge_; }
+private:
+  mdp_GeomModel const* model_;
+  gml_CoedgeGI const* coedge_;
+  mutable mdp_RadialDensity* radial_ = nullptr;
+};
+
+class mdp_GeomFace : public mdp_Face {
+public:
+  mdp_GeomFace(mdp_GeomModel const* model, gml_FaceGI const* face);
+  mdp_Model const* Model() const override;
+  int GCIndex() const override;
+  std::vector<mdp_CoedgeList> const& Loops() const override { return loops_; }
+  mdp_Cell const* FrontCell() const override;
+  mdp_Cell const* BackCell() const override;
+  mdp_FaceRegion const* Region() const override;
+  mdp_RadialDensity* RadialDensity(mdp_Cell const* cell) const override;
+  mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* cell, int type) const override;
+  void DeleteRadialDensity(mdp_Cell const* cell) const override;
+  gml_FaceGI const* GC() const { return face_; }
+  void BuildLoops();
+private:
+  mdp_GeomModel const* model_;
+  gml_FaceGI const* face_;
+  std::vector<mdp_CoedgeList> loops_;
+  mutable std::unique_ptr<mdp_FaceRegion> region_;
+  mutable void const* regionOf_ = nullptr;
+  mutable mdp_RadialDensity* radial_[2] = {nullptr, nullptr};  // front, back cell
+};
+
+class mdp_GeomCell : public mdp_Cell {
+public:
+  mdp_GeomCell(mdp_GeomModel const* model, gml_CellGI const* cell) : model_(model), cell_(cell) {}
+  mdp_Model const* Model() const override;
+  int GCIndex() const override;
+  mdp_FaceList const& Faces() const override { return faces_; }
+  gml_CellGI const* GC() const { return cell_; }
+  void BuildFaces();
+private:
+  mdp_GeomModel const* model_;
+  gml_CellGI const* cell_;
+  mdp_FaceList faces_;
+};
+
+class mdp_GeomModel : public mdp_Model, public mdp_DensityPropagator {
+public:
+  // The part's model and, for a copy of it, the topology of the model it
+  // was copied from (coedges then map back to it).
+  explicit mdp_GeomModel(gml_GeometricModel const& model, mdp_GeomModel const* original = nullptr);
+  ~mdp_GeomModel() override;
+  mdp_GeomModel(mdp_GeomModel const&) = delete;
+  mdp_GeomModel& operator=(mdp_GeomModel const&) = delete;
+
+  int CoedgeRange() const override;
+  int FaceRange() const override;
+  int CellRange() const override;
+  double Tolerance() const override;
+  mdp_DensityPropagator* DensityPropagator() const override { return const_cast<mdp_GeomModel*>(this); }
+
+  // First counts of the edges without densities.
+  bool AllDensitiesSet(mdp_CellList const& cells) const override;
+  bool AllDensitiesSet(mdp_FaceList const& faces) const override;
+  void Propagate(mdp_CellList const& cells) override;
+  void Propagate(mdp_FaceList const& faces) override;
+
+  gml_GeometricModel const& GM() const { return model_; }
+  mdp_GeomCoedge const* Coedge(gml_CoedgeGI const* c) const;
+  mdp_GeomFace const* Face(gml_FaceGI const* f) const;
+  mdp_GeomCell const* Cell(gml_CellGI const* c) const;
+  mdp_GeomEdgeDensity* Density(gml_EdgeGI const* e) const;
+  mdp_CellList AllCells() const;
+  mdp_FaceList AllFaces() const;
+  mdp_RadialDensity* NewRadialDensity(int type) const;
+  mdp_GeomModel const* Original() const { return original_; }
+
+private:
+  void Propagate(mdp_CoedgeList const& coedges);
+  double FirstSize() const;
+
+  gml_GeometricModel const& model_;
+  mdp_GeomModel const* original_;
+  std::vector<std::unique_ptr<mdp_GeomCoedge>> coedges_;
+  std::vector<std::unique_ptr<mdp_GeomFace>> faces_;
+  std::vector<std::unique_ptr<mdp_GeomCell>> cells_;
+  std::vector<std::unique_ptr<mdp_GeomEdgeDensity>> densities_;
+  mutable std::vector<std::unique_ptr<mdp_TableRadialDensity>> radials_;
+};
