@@ -1,7 +1,6 @@
 // Seed-propagation programs of quad-grid topologies (N x N mapped faces):
-// build time and solve time against rows and nonzeros. The build is linear
-// in the nonzeros; the solve is lp_solve's own simplex and branch and bound
-// (grids beyond 50 x 50 take minutes and are left out of the solve runs).
+// build time and solve time against rows and nonzeros, the project's solve
+// (the reduced program) beside lp_solve alone on the program as formulated.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -76,7 +75,11 @@ void BM_SeedProgramBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SeedProgramBuild)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
-void BM_SeedProgramSolve(benchmark::State& state) {
+// The whole solve of the grid's program (linear rounds, integer rounds,
+// write-back): the project's reduced program, and every round handed whole
+// to lp_solve as formulated. Objective and round counts are counters, so
+// the two can be read side by side.
+void SolveGrid(benchmark::State& state, bool reduce) {
   long nonzeros = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -86,15 +89,51 @@ void BM_SeedProgramSolve(benchmark::State& state) {
       nonzeros = lp.NonZeros();
       Counters(state, lp);
     }
+    grid->ip.SetReduceProgram(reduce);
     state.ResumeTiming();
     grid->ip.SolveAndReport();
-    benchmark::DoNotOptimize(grid->ip.IsSolved());
     state.PauseTiming();
+    if (!grid->ip.IsSolved()) state.SkipWithError("not solved");
+    state.counters["objective"] = grid->ip.LastObjective();
+    state.counters["lp_rounds"] = grid->ip.LinearSolves();
+    state.counters["ip_rounds"] = grid->ip.IntegerSolves();
     grid.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * nonzeros);
 }
-BENCHMARK(BM_SeedProgramSolve)->Arg(10)->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SeedSolveProject(benchmark::State& state) { SolveGrid(state, true); }
+BENCHMARK(BM_SeedSolveProject)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SeedSolveLpSolveAlone(benchmark::State& state) { SolveGrid(state, false); }
+BENCHMARK(BM_SeedSolveLpSolveAlone)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One integer solve of the program as formulated at the first bounds:
+// lp_solve alone against the reduced program.
+void FinalSolve(benchmark::State& state, bool reduce) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto grid = std::make_unique<mdpGrid>(int(state.range(0)));
+    mdp_LpProblem lp = grid->ip.BuildProblem();
+    grid->ip.SetVariableBounds(lp, 0);
+    lp.SetReduced(reduce);
+    Counters(state, lp);
+    state.ResumeTiming();
+    int code = lp.Solve();
+    state.PauseTiming();
+    if (!mdp_LpProblem::Found(code)) state.SkipWithError("not solved");
+    state.counters["objective"] = lp.Objective();
+    lp.Reset();
+    grid.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_SeedFinalSolveProject(benchmark::State& state) { FinalSolve(state, true); }
+BENCHMARK(BM_SeedFinalSolveProject)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SeedFinalSolveLpSolveAlone(benchmark::State& state) { FinalSolve(state, false); }
+BENCHMARK(BM_SeedFinalSolveLpSolveAlone)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
