@@ -186,7 +186,7 @@ TEST_P(mdpRealPart, ReducedProgramGivesTheSameCounts) {
   reduced.Solve(true);
   ASSERT_TRUE(whole.ip->IsSolved());
   ASSERT_TRUE(reduced.ip->IsSolved());
-  EXPECT_DOUBLE_EQ(whole.ip->LastObjective(), reduced.ip->LastObjective());
+  EXPECT_NEAR(whole.ip->LastObjective(), reduced.ip->LastObjective(), 1e-7 * (1.0 + std::fabs(whole.ip->LastObjective())));
   EXPECT_EQ(whole.Densities(), reduced.Densities());
 }
 

@@ -1,9 +1,11 @@
 // The seed program: its formulation, bounds, solve, outcome and reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -498,5 +500,168 @@ INSTANTIATE_TEST_SUITE_P(Codes, mdpSolveCodes,
                                            mdpCodeCase{TIMEOUT, false, false, false, false},
                                            mdpCodeCase{NOMEMORY, false, false, false, false},
                                            mdpCodeCase{PRESOLVED, false, false, false, false}));
+
+}  // namespace
+
+namespace {
+
+// A program built row by row on mdp_LpProblem, solved reduced and whole.
+struct mdpProgram {
+  explicit mdpProgram(int n) : lp(n) { lp.BeginRows(); }
+  void Row(std::vector<int> columns, std::vector<double> values, mdp_LpProblem::Sense sense, double rhs) {
+    lp.AddRow(values, columns, sense, rhs);
+  }
+  void Objective(std::vector<int> columns, std::vector<double> values) { lp.SetObjective(values, columns); }
+  int Solve(bool reduced, std::vector<double>& x) {
+    lp.SetReduced(reduced);
+    int code = lp.Solve();
+    x = lp.Solution();
+    return code;
+  }
+  mdp_LpProblem lp;
+};
+
+TEST(mdpReducedProgram, SameOptimumAsTheProgramAsFormulated) {
+  struct Row {
+    char const* name;
+    std::function<void(mdpProgram&)> build;
+    int code;
+  };
+  using S = mdp_LpProblem;
+  std::vector<Row> rows = {
+      {"a chain of equal counts with a target at its end",
+       [](mdpProgram& p) {
+         p.Row({1, 2}, {1, -1}, S::Equal, 0);
+         p.Row({2, 3}, {1, -1}, S::Equal, 0);
+         p.Row({4, 5, 3}, {1, -1, -1}, S::Equal, -6);  // deviations of x3 from 6
+         p.Objective({4, 5}, {1, 1});
+         p.lp.SetUpperBound(1, 4);
+       },
+       OPTIMAL},
+      {"a row left with one variable bounds it",
+       [](mdpProgram& p) {
+         p.Row({1, 2}, {1, -1}, S::Equal, 0);
+         p.Row({1, 2, 3}, {1, 1, -1}, S::Equal, 0);  // 2 x1 = x3
+         p.Row({3}, {1}, S::AtLeast, 7);
+         p.Objective({3}, {1});
+       },
+       OPTIMAL},
+      {"merged bounds that cannot meet",
+       [](mdpProgram& p) {
+         p.Row({1, 2}, {1, -1}, S::Equal, 0);
+         p.lp.SetUpperBound(1, 2);
+         p.lp.SetLowerBound(2, 3);
+       },
+       INFEASIBLE},
+      {"a row that cancels to a false constant",
+       [](mdpProgram& p) {
+         p.Row({1, 2}, {1, -1}, S::Equal, 0);
+         p.Row({1, 2}, {1, -1}, S::Equal, 1);
+       },
+       INFEASIBLE},
+      {"an even total of two independent parts",
+       [](mdpProgram& p) {
+         p.Row({1, 2, 5}, {1, 1, -2}, S::Equal, 0);
+         p.Row({3, 4, 6}, {1, 1, -2}, S::Equal, 0);
+         p.lp.SetLowerBound(1, 3);
+         p.lp.SetLowerBound(3, 2);
+         p.Objective({1, 2, 3, 4}, {1, 1, 1, 1});
+       },
+       OPTIMAL},
+      {"a column in no row at its best bound",
+       [](mdpProgram& p) {
+         p.Row({1, 2}, {1, 1}, S::AtLeast, 3);
+         p.Objective({1, 2, 3}, {1, 2, -1});
+         p.lp.SetUpperBound(3, 5);
+       },
+       OPTIMAL},
+  };
+  for (Row const& row : rows)
+    for (bool integer : {false, true}) {
+      mdpProgram a(6), b(6);
+      row.build(a);
+      row.build(b);
+      a.lp.EndRows();
+      b.lp.EndRows();
+      a.lp.SetAllInt(integer);
+      b.lp.SetAllInt(integer);
+      std::vector<double> xa, xb;
+      int ca = a.Solve(true, xa), cb = b.Solve(false, xb);
+      EXPECT_EQ(ca, row.code) << row.name << (integer ? ", integer" : "");
+      EXPECT_EQ(cb, row.code) << row.name << (integer ? ", integer" : "");
+      if (ca == OPTIMAL) EXPECT_NEAR(xa[0], xb[0], 1e-9) << row.name << (integer ? ", integer" : "");
+    }
+}
+
+TEST(mdpReducedProgram, KeepsItsPartsBetweenSolvesAndFreesThem) {
+  int before = mdp_LpProblem::LiveSolverProblems();
+  {
+    mdpProgram p(4);
+    p.Row({1, 2, 3}, {1, 1, -1}, mdp_LpProblem::Equal, 0);
+    p.Row({4, 1}, {1, -1}, mdp_LpProblem::AtLeast, 2);
+    p.Objective({3, 4}, {1, 1});
+    p.lp.EndRows();
+    std::vector<double> x;
+    ASSERT_EQ(p.Solve(true, x), OPTIMAL);
+    EXPECT_EQ(mdp_LpProblem::LiveSolverProblems(), before + 1);
+    EXPECT_NEAR(x[0], 2, 1e-9);  // x1 = x2 = x3 = 0, x4 = 2
+    p.lp.SetLowerBound(1, 1);
+    ASSERT_EQ(p.Solve(true, x), OPTIMAL);
+    EXPECT_EQ(mdp_LpProblem::LiveSolverProblems(), before + 1);  // the same part, new bounds
+    EXPECT_NEAR(x[0], 1 + 3, 1e-9);  // x3 = 1, x4 = 3
+  }
+  EXPECT_EQ(mdp_LpProblem::LiveSolverProblems(), before);
+}
+
+// A grid of n x n mapped faces with a few exact seeds: the whole run, with
+// every solve reduced and with every solve whole, ends in the same counts.
+TEST(mdpReducedProgram, GridRunsEndInTheSameCounts) {
+  for (int n = 2; n <= 12; ++n) {
+    std::vector<int> counts[2];
+    double objective[2];
+    for (int reduce = 0; reduce < 2; ++reduce) {
+      mdp_TableModel model;
+      mdp_IntPro ip(false);
+      auto face = [n](int i, int j) { return j * n + i + 1; };
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i < n; ++i) {
+          std::vector<int> faces;
+          if (j > 0) faces.push_back(face(i, j - 1));
+          if (j < n) faces.push_back(face(i, j));
+          model.AddEdge((i * 31 + j) % 7 == 0 ? 3 : 1, 2 + (i * 7 + j * 3) % 5, faces);
+        }
+      int vertical0 = model.EdgeCount();
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= n; ++i) {
+          std::vector<int> faces;
+          if (i > 0) faces.push_back(face(i - 1, j));
+          if (i < n) faces.push_back(face(i, j));
+          model.AddEdge(1, 2 + (i * 5 + j * 11) % 4, faces);
+        }
+      ip.SetModel(&model);
+      ip.CreateArrays(model.EdgeCount() * 3);
+      for (int e = 0; e < model.EdgeCount(); ++e) ip.AddEdge(model.EdgeCoedge(e));
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+          int f = face(i, j);
+          auto a = std::make_unique<mdp_EDCons>(mdp_CoedgeList{model.EdgeCoedgeOnFace(j * n + i, f)},
+                                                mdp_CoedgeList{model.EdgeCoedgeOnFace((j + 1) * n + i, f)}, false);
+          ip.EDCons().Add(a, true);
+          auto b = std::make_unique<mdp_EDCons>(
+              mdp_CoedgeList{model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i, f)},
+              mdp_CoedgeList{model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i + 1, f)}, false);
+          ip.EDCons().Add(b, true);
+        }
+      ip.AddEdgeTargets();
+      ip.SetReduceProgram(reduce == 1);
+      ip.SolveAndReport();
+      ASSERT_TRUE(ip.IsSolved()) << n << "x" << n;
+      objective[reduce] = ip.LastObjective();
+      for (int e = 0; e < model.EdgeCount(); ++e) counts[reduce].push_back(model.EdgeDensity(e)->IntproNumElem());
+    }
+    EXPECT_NEAR(objective[0], objective[1], 1e-7 * (1.0 + std::fabs(objective[0]))) << n << "x" << n;
+    EXPECT_EQ(counts[0], counts[1]) << n << "x" << n;
+  }
+}
 
 }  // namespace
