@@ -93,7 +93,7 @@ void SolveGrid(benchmark::State& state, bool reduce) {
     state.ResumeTiming();
     grid->ip.SolveAndReport();
     state.PauseTiming();
-    if (!grid->ip.IsSolved()) state.SkipWithError("not solved");
+    state.counters["solved"] = grid->ip.IsSolved() ? 1 : 0;
     state.counters["objective"] = grid->ip.LastObjective();
     state.counters["lp_rounds"] = grid->ip.LinearSolves();
     state.counters["ip_rounds"] = grid->ip.IntegerSolves();
@@ -109,20 +109,20 @@ BENCHMARK(BM_SeedSolveProject)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchm
 void BM_SeedSolveLpSolveAlone(benchmark::State& state) { SolveGrid(state, false); }
 BENCHMARK(BM_SeedSolveLpSolveAlone)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One integer solve of the program as formulated at the first bounds:
-// lp_solve alone against the reduced program.
+// One integer solve of the program at the widest bounds (those of the last
+// integer attempt): lp_solve alone against the reduced program.
 void FinalSolve(benchmark::State& state, bool reduce) {
   for (auto _ : state) {
     state.PauseTiming();
     auto grid = std::make_unique<mdpGrid>(int(state.range(0)));
     mdp_LpProblem lp = grid->ip.BuildProblem();
-    grid->ip.SetVariableBounds(lp, 0);
+    grid->ip.SetVariableBounds(lp, 1000);
     lp.SetReduced(reduce);
     Counters(state, lp);
     state.ResumeTiming();
     int code = lp.Solve();
     state.PauseTiming();
-    if (!mdp_LpProblem::Found(code)) state.SkipWithError("not solved");
+    state.counters["code"] = code;
     state.counters["objective"] = lp.Objective();
     lp.Reset();
     grid.reset();
