@@ -132,7 +132,8 @@ TEST_F(MdbTest, DamagedFileIsRefused) {
 // A save that cannot be completed leaves the file saved before as it was,
 // and a completed save replaces it whole.
 TEST_F(MdbTest, FailedSaveKeepsTheEarlierFile) {
-  std::string path = ::testing::TempDir() + "mdb_failedsave.trv";
+  // Per process: test runs of other trees share the temporary directory.
+  std::string path = ::testing::TempDir() + "mdb_failedsave_" + std::to_string(getpid()) + ".trv";
   std::string temp = path + ".tmp";
   bas_Mdb first = Build();
   first.Save(path);
