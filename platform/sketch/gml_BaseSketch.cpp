@@ -3,6 +3,7 @@
 #include <Bnd_Box2d.hxx>
 #include <Standard_Failure.hxx>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,11 +35,20 @@ void Fail(gml_BaseSketch::Failure* f, int code) {
 void AddPoint(gml_BaseSketch::Failure* f, gp_Pnt2d const& p) {
   if (f) f->points.push_back(skm_To3d(p));
 }
+
+unsigned long long NextIdentityKey() {
+  static std::atomic<unsigned long long> next{1};
+  return next++;
+}
 }  // namespace
 
-gml_BaseSketch::gml_BaseSketch() : sketchId_(NextSketchId()) {}
+gml_BaseSketch::gml_BaseSketch() : sketchId_(NextSketchId()) { identity_.key = NextIdentityKey(); }
 gml_BaseSketch::gml_BaseSketch(gml_BaseSketch const& o)
-    : skm_Sketch(o), sketchId_(o.sketchId_), transform_(o.transform_), vertexBackground_(o.vertexBackground_) {}
+    : skm_Sketch(o), sketchId_(o.sketchId_), transform_(o.transform_), vertexBackground_(o.vertexBackground_) {
+  identity_.model = o.identity_.model;
+  identity_.key = NextIdentityKey();
+}
+// An assignment changes what the sketch holds, not who it is.
 gml_BaseSketch& gml_BaseSketch::operator=(gml_BaseSketch const& o) {
   if (this != &o) {
     skm_Sketch::operator=(o);

@@ -63,6 +63,19 @@ public:
   // copies (a copy is the same sketch in another database copy).
   unsigned GetID() const { return sketchId_; }
   void SetID(unsigned id) { sketchId_ = id; }
+
+  // Who the sketch is, for its undo states: the model that holds it (set
+  // where a model stores it) and a key of its own that no other sketch
+  // has. Every copy takes a new key, but the entry of a repository copied
+  // with its database (gml_SketchWrapper) is the same sketch and keeps it.
+  struct Identity {
+    cow_String model;
+    unsigned long long key = 0;
+    bool operator==(Identity const& o) const { return key == o.key && model.Compare(o.model) == 0; }
+  };
+  Identity const& GetIdentity() const { return identity_; }
+  void SetModel(cow_String const& model) { identity_.model = model; }
+  void KeepIdentityOf(gml_BaseSketch const& o) { identity_ = o.identity_; }
   virtual int DynTypeId() const = 0;
   virtual bool IsA(int typeId) const = 0;
   // A copy of the same kind, owned by the caller.
@@ -114,6 +127,7 @@ private:
   bool SinglePath(std::vector<unsigned>& chain, bool& closed, Failure* failure) const;
 
   unsigned sketchId_;
+  Identity identity_;
   skm_Matrix transform_;
   std::vector<std::pair<unsigned, cow_String>> vertexBackground_;
 };
@@ -123,9 +137,11 @@ class gml_SketchWrapper : public mem_AllocationOperators {
 public:
   gml_SketchWrapper() = default;
   explicit gml_SketchWrapper(gml_BaseSketch* sketch) : sketch_(sketch) {}
-  gml_SketchWrapper(gml_SketchWrapper const& o) : sketch_(o.sketch_ ? o.sketch_->DeepCopy() : nullptr) {}
+  gml_SketchWrapper(gml_SketchWrapper const& o) : sketch_(SameSketch(o.sketch_.get())) {}
+  gml_SketchWrapper(gml_SketchWrapper&&) = default;
+  gml_SketchWrapper& operator=(gml_SketchWrapper&&) = default;
   gml_SketchWrapper& operator=(gml_SketchWrapper const& o) {
-    if (this != &o) sketch_.reset(o.sketch_ ? o.sketch_->DeepCopy() : nullptr);
+    if (this != &o) sketch_.reset(SameSketch(o.sketch_.get()));
     return *this;
   }
   gml_BaseSketch* GetSketch() { return sketch_.get(); }
@@ -133,5 +149,12 @@ public:
   void SetSketch(gml_BaseSketch* s) { sketch_.reset(s); }
 
 private:
+  // The sketch in the copied database: a copy that stays the same sketch.
+  static gml_BaseSketch* SameSketch(gml_BaseSketch const* s) {
+    if (!s) return nullptr;
+    gml_BaseSketch* copy = s->DeepCopy();
+    copy->KeepIdentityOf(*s);
+    return copy;
+  }
   std::unique_ptr<gml_BaseSketch> sketch_;
 };

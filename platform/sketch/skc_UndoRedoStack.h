@@ -1,13 +1,15 @@
 #pragma once
 // The undo stack of constrained sketches, one for the whole process
 // (omi_Singleton<skc_UndoRedoStack>). Every state records the sketch it
-// belongs to (the sketch's id), so undo and redo of one sketch only ever
-// restore that sketch's own states, whatever other sketches pushed since.
+// belongs to (its identity: the model holding it and its own key, which a
+// copy of the sketch or of its model does not share), so undo and redo of
+// one sketch only ever restore that sketch's own states, whatever other
+// sketches pushed since.
 #include <memory>
 #include <vector>
 
 #include "omi_Singleton.h"
-#include "skm_Sketch.h"
+#include "gml_BaseSketch.h"
 
 class skc_Sketch;
 
@@ -33,12 +35,13 @@ public:
   void SetMaxUndoLimit(int limit);
 
 private:
+  using Key = gml_BaseSketch::Identity;
   struct State {
-    unsigned sketch;
+    Key sketch;
     std::unique_ptr<skm_Sketch> store;
   };
-  static bool Take(std::vector<State>& from, unsigned sketch, State& out);
-  void Trim(unsigned sketch);
+  static bool Take(std::vector<State>& from, Key const& sketch, State& out);
+  void Trim(Key const& sketch);
   std::vector<State> undo_, redo_;
   int limit_ = 10;
 };

@@ -217,11 +217,15 @@ TEST_F(skc_UndoFixture, UndoStatesBelongToTheirSketch) {
   EXPECT_TRUE(stack().HasRedoState(&a));
   EXPECT_TRUE(stack().RedoSketch(&a));
   EXPECT_EQ(a.NmrGeoms(), 1);
-  // A copy of a sketch (a database copy) is the same sketch.
-  skc_Sketch bCopy(b);
-  EXPECT_TRUE(stack().UndoSketch(&bCopy));
-  EXPECT_EQ(bCopy.NmrGeoms(), 0);
-  EXPECT_EQ(bCopy.ConstGetGeom(1), nullptr);
+  // The sketch in a copy of its database is the same sketch.
+  gml_SketchWrapper held(b.Copy());
+  held.GetSketch()->KeepIdentityOf(b);
+  gml_SketchWrapper working(held);
+  auto* bCopy = static_cast<skc_Sketch*>(working.GetSketch());
+  EXPECT_TRUE(stack().UndoSketch(bCopy));
+  EXPECT_EQ(bCopy->NmrGeoms(), 0);
+  EXPECT_EQ(bCopy->ConstGetGeom(1), nullptr);
+  EXPECT_EQ(b.NmrGeoms(), 2);
   // A failed edit drops its own state only.
   skc_Sketch c;
   stack().AddUndoState(&c);
@@ -235,6 +239,79 @@ TEST_F(skc_UndoFixture, UndoStatesBelongToTheirSketch) {
 }
 
 // The limit holds 0 to 100 and trims the oldest states of a sketch.
+// Undo follows the sketch, not what it was copied into: a copy of the
+// sketch, a copy of its model and another model's sketch of the same id each
+// restore only their own states. Each row makes the other sketch from the
+// original (held in Model-1, one line, its state before the line pushed).
+struct UndoOther {
+  char const* name;
+  std::function<gml_SketchWrapper(gml_SketchWrapper const&)> make;
+};
+
+class skc_UndoOtherSketch : public ::testing::TestWithParam<UndoOther> {
+protected:
+  void TearDown() override { omi_Singleton<skc_UndoRedoStack>::Instance()->ClearUndoStates(); }
+};
+
+TEST_P(skc_UndoOtherSketch, RestoresOnlyItsOwnStates) {
+  skc_UndoRedoStack& stack = *omi_Singleton<skc_UndoRedoStack>::Instance();
+  stack.ClearUndoStates();
+  gml_SketchWrapper original(new skc_Sketch);
+  original.GetSketch()->SetModel("Model-1");
+  auto* a = static_cast<skc_Sketch*>(original.GetSketch());
+  stack.AddUndoState(a);
+  skc_GeomFactory(a).CreateLine(P(0, 0), P(1, 0));
+
+  gml_SketchWrapper otherHeld = GetParam().make(original);
+  auto* other = static_cast<skc_Sketch*>(otherHeld.GetSketch());
+  ASSERT_NE(other, nullptr);
+  int start = other->NmrGeoms();
+  // It has no state of its own: nothing to undo, nothing changes.
+  EXPECT_FALSE(stack.HasUndoState(other));
+  EXPECT_FALSE(stack.UndoSketch(other));
+  EXPECT_EQ(other->NmrGeoms(), start);
+  // Its own state comes back to it alone.
+  stack.AddUndoState(other);
+  skc_GeomFactory(other).CreateLine(P(5, 5), P(6, 6));
+  EXPECT_TRUE(stack.UndoSketch(other));
+  EXPECT_EQ(other->NmrGeoms(), start);
+  EXPECT_EQ(a->NmrGeoms(), 1);
+  // The original keeps its state through all of it.
+  EXPECT_TRUE(stack.UndoSketch(a));
+  EXPECT_EQ(a->NmrGeoms(), 0);
+  EXPECT_EQ(other->NmrGeoms(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, skc_UndoOtherSketch,
+    ::testing::Values(
+        UndoOther{"CopyOfTheSketch",
+                  [](gml_SketchWrapper const& o) {
+                    return gml_SketchWrapper(static_cast<skc_Sketch const*>(o.ConstGetSketch())->Copy());
+                  }},
+        UndoOther{"DeepCopy", [](gml_SketchWrapper const& o) { return gml_SketchWrapper(o.ConstGetSketch()->DeepCopy()); }},
+        UndoOther{"CopyOfItsModel",
+                  [](gml_SketchWrapper const& o) {
+                    gml_SketchWrapper copy(o);  // the model copied with its sketches
+                    copy.GetSketch()->SetModel("Model-2");
+                    return copy;
+                  }},
+        UndoOther{"AnotherModelsSketchOfTheSameId",
+                  [](gml_SketchWrapper const& o) {
+                    auto* s = new skc_Sketch;
+                    s->SetID(o.ConstGetSketch()->GetID());
+                    s->SetModel("Model-2");
+                    return gml_SketchWrapper(s);
+                  }},
+        UndoOther{"SameModelNewSketchOfTheSameId",
+                  [](gml_SketchWrapper const& o) {
+                    auto* s = new skc_Sketch;
+                    s->SetID(o.ConstGetSketch()->GetID());
+                    s->SetModel("Model-1");
+                    return gml_SketchWrapper(s);
+                  }}),
+    [](::testing::TestParamInfo<UndoOther> const& info) { return std::string(info.param.name); });
+
 TEST_F(skc_UndoFixture, MaxUndoLimit) {
   EXPECT_THROW_TEXT(stack().SetMaxUndoLimit(101), omu_ValueErrorException,
                     "maxUndoLimit must be in the range: 0 <= value <= 100");
