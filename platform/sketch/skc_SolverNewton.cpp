@@ -163,10 +163,18 @@ skc_SolverOutcome skc_SolverNewton::Solve(skc_SolverProblem const& pb) {
   Eigen::SparseMatrix<double> J(m, n);
   double mu = 1e-10;
   double cost = r.squaredNorm();
+  // Met within the tolerance: up to two more steps bring the residual down
+  // to rounding, as cheap as they are on a converged system.
+  double const tight = tol * 1e-4;
+  int polish = 0;
   for (int iter = 0; iter < 100; ++iter) {
-    if (r.lpNorm<Eigen::Infinity>() <= tol) {
-      result.ok = true;
-      return result;
+    double rn = r.lpNorm<Eigen::Infinity>();
+    if (rn <= tol) {
+      if (rn <= tight || polish == 2 || relax) {
+        result.ok = true;
+        return result;
+      }
+      ++polish;
     }
     Jacobian(pb, local, rowOf, trip);
     J.setFromTriplets(trip.begin(), trip.end());
@@ -193,6 +201,7 @@ skc_SolverOutcome skc_SolverNewton::Solve(skc_SolverProblem const& pb) {
       }
     }
     if (!solved || !delta.allFinite()) {
+      if (polish) break;
       mu *= 100.0;
       if (mu > 1e8) break;
       continue;
@@ -212,6 +221,7 @@ skc_SolverOutcome skc_SolverNewton::Solve(skc_SolverProblem const& pb) {
     }
     if (!accepted) {
       for (int i = 0; i < n; ++i) model.values[pb.params[i]] = x0[i];
+      if (polish) break;
       if (relax && delta.lpNorm<Eigen::Infinity>() <= tol) break;
       mu *= 100.0;
       if (mu > 1e8) break;

@@ -781,11 +781,23 @@ skc_SolverOutcome skc_SolverSystem::RunBackend(skc_SolverProblem& pb) {
       if (!library_.CanSolve(pb)) return {};
       library = true;
       break;
-    case skc_SolverBackendChoice::AUTOMATIC:
-      // The library costs a millisecond or more per call whatever the size,
-      // so a solve of many clusters at once goes to our own solver.
-      library = !bulk_ && library_.CanSolve(pb);
-      break;
+    case skc_SolverBackendChoice::AUTOMATIC: {
+      // Our own solver takes a small cluster in microseconds where a call of
+      // the library costs milliseconds whatever the size; the library is
+      // asked only when ours neither converges nor names what conflicts.
+      std::vector<double> start;
+      start.reserve(pb.params.size());
+      for (int j : pb.params) start.push_back(model_.values[j]);
+      ++stats_.ownCalls;
+      skc_SolverOutcome own = newton_.Solve(pb);
+      if (own.ok || !own.suspects.empty() || bulk_ || !library_.CanSolve(pb)) return own;
+      for (std::size_t i = 0; i < pb.params.size(); ++i) model_.values[pb.params[i]] = start[i];
+      ++stats_.libraryCalls;
+      skc_SolverOutcome lib = library_.Solve(pb);
+      if (lib.ok) return lib;
+      for (std::size_t i = 0; i < pb.params.size(); ++i) model_.values[pb.params[i]] = start[i];
+      return lib;
+    }
   }
   if (library) {
     ++stats_.libraryCalls;

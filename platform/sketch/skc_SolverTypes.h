@@ -60,7 +60,7 @@ enum skc_SolveStatus { skc_UNDER_DEFINED = 0, skc_OVER_DEFINED = 1, skc_WELL_DEF
 
 // Which solver handles a cluster.
 enum class skc_SolverBackendChoice {
-  AUTOMATIC,    // the library where it can (edits of a few clusters), our own solver otherwise
+  AUTOMATIC,    // our own solver; the library where ours fails on a problem the library takes
   OWN_ONLY,     // always our own Newton / Levenberg-Marquardt solver
   LIBRARY_ONLY  // always the library; a cluster it cannot take fails
 };

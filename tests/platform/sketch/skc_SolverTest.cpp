@@ -578,12 +578,13 @@ TEST(SolverInput, MalformedInputIsRefusedBeforeAnySolve) {
   EXPECT_TRUE(s.Evaluate(skc_EvaluateMode::FULL));
 }
 
-TEST(SolverRouting, LargeClustersGoToOurOwnSolver) {
+TEST(SolverRouting, OurOwnSolverFirstTheLibraryOnlyWhereItFails) {
   skc_SolverSystem s;
   Rectangle r(s, 0, 0, 2, 2);
   s.SetDimensionValue(r.width, 3.0);
   ASSERT_TRUE(s.Evaluate());
-  EXPECT_EQ(s.LastStatistics().libraryCalls, 1);
+  EXPECT_EQ(s.LastStatistics().libraryCalls, 0);
+  EXPECT_EQ(s.LastStatistics().ownCalls, 1);
   s.SetLibraryMaxUnknowns(4);
   s.SetDimensionValue(r.width, 4.0);
   ASSERT_TRUE(s.Evaluate());
