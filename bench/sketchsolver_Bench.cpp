@@ -4,6 +4,8 @@
 // the sizes it can take.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -171,5 +173,47 @@ void BM_SketchFaceEditOneDimension(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SketchFaceEditOneDimension)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Processor time of this thread: an edit's own cost, whatever else the
+// machine runs.
+double ThreadMicroseconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
+// 100 edits of one width each, spread over the whole grid, each set and
+// solved through the constrained sketch as a dimension edit is: reports the
+// mean and the worst edit in processor time. The cost of an edit should not
+// grow with the sketch.
+void BM_SketchFaceSpreadEdits(benchmark::State& state) {
+  skc_Sketch s;
+  int n = static_cast<int>(state.range(0));
+  std::vector<int> widths = BuildFaceGrid(s, n);
+  if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
+  constexpr int kEdits = 100;
+  double total = 0.0, worst = 0.0;
+  int round = 0, worstEdit = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int e = 0; e < kEdits; ++e) {
+      std::size_t i = (std::size_t(e) * widths.size()) / kEdits + std::size_t(round % 7);
+      i %= widths.size();
+      double value = round % 2 ? 3.5 : 3.0;
+      double t0 = ThreadMicroseconds();
+      s.GetDimension(widths[i])->SetValue(value);
+      bool ok = s.Evaluate(1);
+      double us = ThreadMicroseconds() - t0;
+      if (!ok) state.SkipWithError("edit failed");
+      total += us;
+      if (us > worst) worst = us, worstEdit = e + 100 * round;
+    }
+  }
+  state.counters["mean_us"] = total / (double(round) * kEdits);
+  state.counters["worst_us"] = worst;
+  state.counters["worst_at"] = worstEdit;
+  state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(BM_SketchFaceSpreadEdits)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

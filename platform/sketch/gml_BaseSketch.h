@@ -7,6 +7,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_Trsf2d.hxx>
 #include <gp_Vec.hxx>
 
 #include <cmath>
@@ -25,6 +26,12 @@ inline skm_Point skm_To3d(gp_Pnt2d const& p) { return skm_Point(p.X(), p.Y(), 0.
 inline bool skm_Finite(double v) { return std::isfinite(v); }
 inline bool skm_Finite(skm_Point const& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()); }
 inline bool skm_Finite(skm_Vector const& v) { return std::isfinite(v.X()) && std::isfinite(v.Y()); }
+inline bool skm_Finite(gp_Trsf2d const& t) {
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 3; ++c)
+      if (!std::isfinite(t.Value(r, c))) return false;
+  return true;
+}
 template <class... T>
 bool skm_AllFinite(T const&... values) {
   return (skm_Finite(values) && ...);

@@ -459,7 +459,10 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     d->SetKind(skm_DimKind(kind));
     d->SetDrawType(dDraw.Next());
     d->SetReference(dRefFlag.Next() != 0);
-    d->SetValue(Finite(dReals.Next(), "dimension values"));
+    double value = Finite(dReals.Next(), "dimension values");
+    if (d->IsReference()) d->TakeMeasure(value);
+    else if (d->RefusalOf(value)) Corrupt("dimension values");
+    else d->SetValue(value);
     double tx = Finite(dReals.Next(), "dimension values");
     d->SetTextPoint(gp_Pnt2d(tx, Finite(dReals.Next(), "dimension values")));
     std::vector<unsigned> refs = dRefs.Take(dRefCounts.Next());

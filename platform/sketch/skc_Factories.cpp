@@ -296,6 +296,8 @@ skc_Parameter* skc_DimFactory::AddParameter(cow_String const& name, cow_String c
     return false;
   };
   if (!skm_EvaluateExpression(expression.Std(), lookup, value, error)) return message = atr_String(error.c_str()), nullptr;
+  if (skm_Dim const* d = sketch_->FindDim(dim); d && !d->IsReference())
+    if (char const* why = d->RefusalOf(value)) return message = atr_String(why), nullptr;
   skm_Parameter p;
   p.name = name;
   p.expression = expression;

@@ -67,7 +67,7 @@ bool skc_Dim::UpdateIfRefChanged() {
   if (!IsReference() || !Owner()) return false;
   double m = Owner()->Measure(*this);
   if (std::fabs(m - GetValue()) <= 1e-12) return false;
-  SetValue(m);
+  TakeMeasure(m);
   return true;
 }
 
@@ -158,8 +158,14 @@ cow_List<cow_String> skc_Sketch::GetParameterNames() const {
 bool skc_Sketch::DeleteParameter(cow_String const& name) { return RemoveParameter(name); }
 
 bool skc_Sketch::UpdateParameters(atr_String* message) {
-  // Parameters are evaluated in order: each sees the ones before it.
+  // Parameters are evaluated in order: each sees the ones before it. Every
+  // value is checked before any is applied, so a bad one changes nothing.
   std::vector<std::pair<std::string, double>> known;
+  known.reserve(Parameters().size());
+  auto fail = [&](std::string const& text) {
+    if (message) *message = atr_String(text.c_str());
+    return false;
+  };
   for (auto const& p : Parameters()) {
     double v = 0.0;
     std::string error;
@@ -168,14 +174,16 @@ bool skc_Sketch::UpdateParameters(atr_String* message) {
         if (k.first == name) return out = k.second, true;
       return false;
     };
-    if (!skm_EvaluateExpression(p.expression.Std(), lookup, v, error)) {
-      if (message) *message = atr_String(error.c_str());
-      return false;
-    }
-    skm_Parameter* mp = FindParameter(p.name);
-    mp->value = v;
+    if (!skm_EvaluateExpression(p.expression.Std(), lookup, v, error)) return fail(error);
+    if (skm_Dim const* d = FindDim(p.dimension); d && !d->IsReference())
+      if (char const* why = d->RefusalOf(v)) return fail(p.name.Std() + ": " + why);
     known.emplace_back(p.name.Std(), v);
-    if (skm_Dim* d = FindDim(p.dimension)) d->SetValue(v);
+  }
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    skm_Parameter const& p = Parameters()[i];
+    FindParameter(p.name)->value = known[i].second;
+    if (skm_Dim* d = FindDim(p.dimension); d && !d->IsReference() && d->GetValue() != known[i].second)
+      d->SetValue(known[i].second);
   }
   return true;
 }
@@ -253,8 +261,9 @@ int skc_Sketch::Delete(omi_BlkBitVect const& geoms, omi_BlkBitVect const& spots,
 }
 
 cow_List<int> skc_Sketch::CopyTransform(omi_BlkBitVect const& geoms, gp_Trsf2d const& t, int op) {
-  std::vector<unsigned> ids = Marked(geoms);
   cow_List<int> out;
+  if (!skm_Finite(t)) return out;
+  std::vector<unsigned> ids = Marked(geoms);
   if (op == 0) {
     TransformVertices(VerticesOf(ids), t);
     for (unsigned id : ids) out.Append(int(id));
@@ -277,7 +286,7 @@ void skc_Sketch::Rotate(omi_BlkBitVect const& geoms, skm_Point const& centre, do
 }
 
 void skc_Sketch::Scale(omi_BlkBitVect const& geoms, skm_Point const& centre, double factor) {
-  if (std::fabs(factor) <= kPointTol) return;
+  if (!skm_AllFinite(centre, factor) || std::fabs(factor) <= kPointTol) return;
   gp_Trsf2d t;
   t.SetScale(skm_To2d(centre), factor);
   CopyTransform(geoms, t, 0);
@@ -285,7 +294,7 @@ void skc_Sketch::Scale(omi_BlkBitVect const& geoms, skm_Point const& centre, dou
 
 void skc_Sketch::Mirror(omi_BlkBitVect const& geoms, skm_Point const& a, skm_Point const& b) {
   gp_Vec2d d(skm_To2d(a), skm_To2d(b));
-  if (d.Magnitude() <= kPointTol) return;
+  if (!skm_AllFinite(a, b) || d.Magnitude() <= kPointTol) return;
   gp_Trsf2d t;
   t.SetMirror(gp_Ax2d(skm_To2d(a), gp_Dir2d(d)));
   std::vector<unsigned> ids = Marked(geoms);

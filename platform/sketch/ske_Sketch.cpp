@@ -647,6 +647,7 @@ bool ske_Sketch::DynamicEvaluate(unsigned id, skm_Vector const& d) {
 int ske_Sketch::DegreesOfFreedom() const { return SolverLink().DegreesOfFreedom(*this); }
 
 bool ske_Sketch::GroupApply(gp_Trsf2d const& t, bool commit) {
+  if (!skm_Finite(t)) return false;
   if (!commit) {
     for (auto& p : groupPreview_) p.Transform(t);
     return true;
@@ -686,7 +687,7 @@ bool ske_Sketch::GroupRotate(skm_Point const& centre, double angleDeg, bool comm
 
 bool ske_Sketch::GroupMirror(skm_Point const& a, skm_Point const& b, bool commit) {
   gp_Vec2d d(P2(a), P2(b));
-  if (d.Magnitude() <= kPointTol) return false;
+  if (!skm_AllFinite(a, b) || d.Magnitude() <= kPointTol) return false;
   gp_Trsf2d t;
   t.SetMirror(gp_Ax2d(P2(a), gp_Dir2d(d)));
   return GroupApply(t, commit);
@@ -702,14 +703,14 @@ bool ske_Sketch::GroupMirror(unsigned line, bool commit) {
 }
 
 bool ske_Sketch::GroupScale(skm_Point const& centre, double factor, bool commit) {
-  if (std::fabs(factor) <= kPointTol) return false;
+  if (!skm_Finite(factor) || std::fabs(factor) <= kPointTol) return false;
   gp_Trsf2d t;
   t.SetScale(P2(centre), factor);
   return GroupApply(t, commit);
 }
 
 int ske_Sketch::GroupMerge(double tolerance, bool commit) {
-  if (tolerance < 0) return 0;
+  if (!(tolerance >= 0) || !std::isfinite(tolerance)) return 0;
   // A merge the sketch cannot follow is taken back whole.
   std::unique_ptr<skm_Sketch> before(commit ? new skm_Sketch(static_cast<skm_Sketch const&>(*this)) : nullptr);
   int merged = 0;
@@ -759,7 +760,7 @@ int ske_Sketch::GroupMerge(double tolerance, bool commit) {
 }
 
 bool ske_Sketch::GroupMerge(double tolerance, bool, bool commit) {
-  if (tolerance < 0) return false;
+  if (!(tolerance >= 0) || !std::isfinite(tolerance)) return false;
   int candidates = GroupMerge(tolerance, false);
   return !commit || GroupMerge(tolerance, true) == candidates;
 }

@@ -426,7 +426,8 @@ unsigned skm_CurveOps::Fillet(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d 
 bool skm_CurveOps::SetBlendRadius(skm_Sketch& s, unsigned blendId, double radius) {
   skm_Geom* bl = s.FindGeom(blendId);
   unsigned l1, l2;
-  if (!bl || bl->Kind() != skm_GeomKind::Blend || radius <= skm_Sketch::kPointTol || !BlendLines(s, *bl, l1, l2))
+  if (!bl || bl->Kind() != skm_GeomKind::Blend || !std::isfinite(radius) || radius <= skm_Sketch::kPointTol ||
+      !BlendLines(s, *bl, l1, l2))
     return false;
   skm_Geom const* a = s.FindGeom(l1);
   skm_Geom const* b = s.FindGeom(l2);

@@ -60,6 +60,8 @@ public:
   int SolveStatus() const;
   void SetSolveStatus(int s) { status_ = s; }
   bool IsOK() const { return SolveStatus() != 1; }
+  // Tells the owning sketch that this item changed.
+  void Changed() const;
   skm_Sketch* Owner() const { return owner_; }
   void SetOwner(skm_Sketch* s) { owner_ = s; }
 
@@ -109,7 +111,7 @@ public:
   skm_Entity* Clone() const override { return new skm_Geom(*this); }
 
   skm_GeomKind Kind() const { return kind_; }
-  void SetKind(skm_GeomKind k) { kind_ = k; }
+  void SetKind(skm_GeomKind k);
   std::vector<unsigned> const& Vertices() const { return verts_; }
   std::vector<unsigned>& EditVertices() { return verts_; }
   unsigned Vertex(int i) const { return i < int(verts_.size()) ? verts_[i] : 0; }
@@ -121,16 +123,17 @@ public:
   // Curves that take part in sections, paths and trimming.
   bool IsCurve() const { return kind_ != skm_GeomKind::Spot && kind_ != skm_GeomKind::ConstructionLine; }
 
+  // Setters of the shape tell the owning sketch (its solver mirror follows).
   bool CounterClockwise() const { return ccw_; }
-  void SetCounterClockwise(bool on) { ccw_ = on; }
+  void SetCounterClockwise(bool on);
   double MinorRadius() const { return minor_; }
-  void SetMinorRadius(double r) { minor_ = r; }
+  void SetMinorRadius(double r);
   double MajorRadius() const { return major_; }
-  void SetMajorRadius(double r) { major_ = r; }
+  void SetMajorRadius(double r);
   gp_Dir2d const& MajorDirection() const { return majorDir_; }
-  void SetMajorDirection(gp_Dir2d const& d) { majorDir_ = d; }
+  void SetMajorDirection(gp_Dir2d const& d);
   double Angle() const { return angle_; }
-  void SetAngle(double a) { angle_ = a; }
+  void SetAngle(double a);
 
   // NURBS data.
   int degree = 3;
@@ -169,12 +172,18 @@ public:
   std::vector<unsigned> const& References() const { return refs_; }
   void SetReferences(std::vector<unsigned> refs) { refs_ = std::move(refs); }
   double GetValue() const { return value_; }
-  void SetValue(double v) { value_ = v; }
+  // Refuses (omu_ValueErrorException, the dimension unchanged) a value that
+  // is not a finite number, a negative one, and a radius of zero.
+  void SetValue(double v);
+  // What the geometry measures, taken by a reference dimension (any finite value).
+  void TakeMeasure(double v);
+  // Why `v` cannot be this dimension's value; null when it can.
+  char const* RefusalOf(double v) const;
   gp_Pnt2d const& TextPoint() const { return text_; }
   void SetTextPoint(gp_Pnt2d const& p) { text_ = p; }
   // A reference dimension only measures; it does not drive the sketch.
   bool IsReference() const { return reference_; }
-  void SetReference(bool on) { reference_ = on; }
+  void SetReference(bool on);
   // Name of the parameter that drives the value (empty: none).
   cow_String parameter;
 

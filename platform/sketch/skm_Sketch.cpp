@@ -35,6 +35,17 @@ void skm_Vertex::RemoveOwner(unsigned geomId) {
   owners_.erase(std::remove(owners_.begin(), owners_.end(), geomId), owners_.end());
 }
 
+void skm_Entity::Changed() const {
+  if (owner_) owner_->Touch(id_);
+}
+
+void skm_Geom::SetKind(skm_GeomKind k) { kind_ = k, Changed(); }
+void skm_Geom::SetCounterClockwise(bool on) { ccw_ = on, Changed(); }
+void skm_Geom::SetMinorRadius(double r) { minor_ = r, Changed(); }
+void skm_Geom::SetMajorRadius(double r) { major_ = r, Changed(); }
+void skm_Geom::SetMajorDirection(gp_Dir2d const& d) { majorDir_ = d, Changed(); }
+void skm_Geom::SetAngle(double a) { angle_ = a, Changed(); }
+
 bool skm_Geom::HasVertex(unsigned v) const { return std::find(verts_.begin(), verts_.end(), v) != verts_.end(); }
 
 bool skm_Entity::IsFixed() const {
@@ -45,12 +56,39 @@ bool skm_Entity::IsFixed() const {
 
 void skm_Entity::Fix() {
   fixed_ = true;
-  if (owner_) owner_->Touch();
+  Changed();
 }
 
 void skm_Entity::Unfix() {
   fixed_ = false;
-  if (owner_) owner_->Touch();
+  Changed();
+}
+
+char const* skm_Dim::RefusalOf(double v) const {
+  if (!std::isfinite(v)) return "A dimension value must be finite.";
+  if (v < 0.0) return "A dimension value cannot be negative.";
+  bool radius = kind_ == skm_DimKind::Radial || kind_ == skm_DimKind::Diameter || kind_ == skm_DimKind::MajorRadius ||
+                kind_ == skm_DimKind::MinorRadius;
+  if (radius && v == 0.0) return "Zero radius is not allowed.";
+  return nullptr;
+}
+
+void skm_Dim::SetValue(double v) {
+  if (char const* why = RefusalOf(v)) NEX_THROW(omu_ValueErrorException(atr_String(why)));
+  value_ = v;
+  Changed();
+}
+
+void skm_Dim::TakeMeasure(double v) {
+  if (!std::isfinite(v) || v == value_) return;
+  value_ = v;
+  Changed();
+}
+
+void skm_Dim::SetReference(bool on) {
+  if (reference_ == on) return;
+  reference_ = on;
+  Changed();
 }
 
 int skm_Entity::SolveStatus() const {
@@ -109,9 +147,22 @@ void skm_Sketch::CopyStore(skm_Sketch const& o) {
   nextRefItem_ = o.nextRefItem_;
   nextRefVertex_ = o.nextRefVertex_;
   revision_ = o.revision_;
+  changed_ = o.changed_;
+  wholeChanged_ = o.wholeChanged_;
   grid_.clear();
   gridValid_ = false;
   link_.reset(o.link_ ? new skm_SolverLink(*o.link_) : nullptr);
+}
+
+bool skm_Sketch::TakeChanges(std::vector<unsigned>& ids) const {
+  ids.swap(changed_);
+  changed_.clear();
+  bool known = !wholeChanged_;
+  wholeChanged_ = false;
+  if (!known) return ids.clear(), false;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return true;
 }
 
 skm_SolverLink& skm_Sketch::SolverLink() const {
@@ -200,7 +251,7 @@ unsigned skm_Sketch::MakeVertex(gp_Pnt2d const& p, bool share, bool reference) {
   v->SetOwner(this);
   vertices_.Insert(v);
   if (gridValid_) IndexVertex(*v);
-  Touch();
+  Touch(v->GetID());
   return v->GetID();
 }
 
@@ -213,7 +264,7 @@ void skm_Sketch::MoveVertex(unsigned id, gp_Pnt2d const& p) {
   if (skm_Vertex* v = vertices_.Find(id)) {
     v->SetPoint(p);
     gridValid_ = false;
-    Touch();
+    Touch(id);
   }
 }
 
@@ -253,7 +304,7 @@ skm_Geom* skm_Sketch::AddGeomOnVertices(skm_GeomKind kind, std::vector<unsigned>
       vx->AddOwner(g->GetID());
       if (kind == skm_GeomKind::Spot) vx->SetSpot(true);
     }
-  Touch();
+  Touch(g->GetID());
   return g;
 }
 
@@ -268,7 +319,7 @@ skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs,
   d->SetTextPoint(text);
   d->SetReference(reference);
   dims_.Insert(d);
-  Touch();
+  Touch(d->GetID());
   return d;
 }
 
@@ -280,7 +331,7 @@ skm_Constraint* skm_Sketch::AddConstraint(int type, std::vector<unsigned> const&
   c->SetReferences(refs);
   c->SetFlag(flag);
   InsertConstraint(c);
-  Touch();
+  Touch(c->GetID());
   return c;
 }
 
@@ -294,12 +345,13 @@ bool skm_Sketch::EraseDim(unsigned id) {
   // A parameter no longer drives what is gone.
   for (auto& p : parameters_)
     if (p.dimension == id) p.dimension = 0;
+  Touch(id);
   return true;
 }
 
 void skm_Sketch::EraseConstraint(unsigned id) {
   if (skm_Constraint const* c = constraints_.Find(id)) constraintIndex_.Remove(*c);
-  constraints_.Erase(id);
+  if (constraints_.Erase(id)) Touch(id);
 }
 
 skm_Parameter& skm_Sketch::AddParameter(skm_Parameter const& p) {
@@ -343,20 +395,16 @@ bool skm_Sketch::Remove(unsigned id) {
         vx->RemoveOwner(id);
         if (vx->NmrOwners() == 0) RemoveVertex(v);
       }
-    Touch();
+    Touch(id);
     return true;
   }
-  if (EraseDim(id)) {
-    Touch();
-    return true;
-  }
+  if (EraseDim(id)) return true;
   if (skm_Constraint* c = constraints_.Find(id)) {
     // Child constraints (of a symmetry) go with their parent.
     std::vector<unsigned> children = c->children;
     EraseConstraint(id);
     for (unsigned child : children)
       if (child != id) EraseConstraint(child);
-    Touch();
     return true;
   }
   return false;
@@ -369,7 +417,7 @@ bool skm_Sketch::RemoveVertex(unsigned id) {
   for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
   vertices_.Erase(id);
   gridValid_ = false;
-  Touch();
+  Touch(id);
   return true;
 }
 
@@ -380,7 +428,7 @@ void skm_Sketch::ReplaceVertex(unsigned geomId, unsigned oldV, unsigned newV) {
     if (v == oldV) v = newV;
   if (skm_Vertex* o = vertices_.Find(oldV)) o->RemoveOwner(geomId);
   if (skm_Vertex* n = vertices_.Find(newV)) n->AddOwner(geomId);
-  Touch();
+  Touch(geomId);
 }
 
 // ---- curves ---------------------------------------------------------------
@@ -618,8 +666,10 @@ void skm_Sketch::Transform(gp_Trsf2d const& t) {
 
 void skm_Sketch::TransformVertices(std::vector<unsigned> const& ids, gp_Trsf2d const& t) {
   for (unsigned id : ids)
-    if (skm_Vertex* v = vertices_.Find(id)) v->SetPoint(v->Point().Transformed(t));
+    if (skm_Vertex* v = vertices_.Find(id)) {
+      v->SetPoint(v->Point().Transformed(t));
+      Touch(id);
+    }
   gridValid_ = false;
-  Touch();
 }
 

@@ -179,7 +179,24 @@ public:
 
   // A number that changes with every edit (undo marks compare it).
   long Revision() const { return revision_; }
-  void Touch() { ++revision_; }
+  // An edit of unknown reach: the solver mirror is brought up to the whole
+  // store at its next use.
+  void Touch() {
+    ++revision_;
+    wholeChanged_ = true;
+    changed_.clear();
+  }
+  // An edit of one item (made, changed or removed): the mirror brings only
+  // the items so named up to the store.
+  void Touch(unsigned id) {
+    ++revision_;
+    if (wholeChanged_) return;
+    changed_.push_back(id);
+    if (changed_.size() > kMaxChanged) Touch();
+  }
+  // The items edited since the last TakeChanges (sorted, once each); false
+  // when an edit of unknown reach came between.
+  bool TakeChanges(std::vector<unsigned>& ids) const;
 
   // The sketch's mirror in the constraint solver (made on first use,
   // copied with the sketch). Solving, dragging, holds, freedom and statuses
@@ -206,6 +223,10 @@ private:
   skm_ConstraintIndex constraintIndex_;
   unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase, nextRefVertex_ = kReferenceBase;
   long revision_ = 0;
+  // Items edited since the mirror last looked (see Touch).
+  static constexpr std::size_t kMaxChanged = 1u << 16;
+  mutable std::vector<unsigned> changed_;
+  mutable bool wholeChanged_ = true;
 
   // Vertex lookup by position: cells of kCell, rebuilt after moves.
   static constexpr double kCell = 1.0e-3;

@@ -20,7 +20,7 @@ int skm_EvaluateWithoutSolver(skm_Sketch& sketch) {
   for (auto const& d : sketch.Dims()) {
     double measured = sketch.Measure(*d);
     if (d->IsReference()) {
-      d->SetValue(measured);
+      d->TakeMeasure(measured);
     } else if (std::fabs(measured - d->GetValue()) > 1e-6 * std::max(1.0, std::fabs(measured))) {
       d->SetSolveStatus(1);
       result = 1;

@@ -14,6 +14,16 @@ using D = skc_SolverDimensionType;
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a) + std::fabs(b)); }
 
+void SortedInsert(std::vector<unsigned>& v, unsigned id) {
+  auto it = std::lower_bound(v.begin(), v.end(), id);
+  if (it == v.end() || *it != id) v.insert(it, id);
+}
+void SortedErase(std::vector<unsigned>& v, unsigned id) {
+  auto it = std::lower_bound(v.begin(), v.end(), id);
+  if (it != v.end() && *it == id) v.erase(it);
+}
+bool SortedHas(std::vector<unsigned> const& v, unsigned id) { return std::binary_search(v.begin(), v.end(), id); }
+
 double AngleOf(gp_Pnt2d const& c, gp_Pnt2d const& p) { return std::atan2(p.Y() - c.Y(), p.X() - c.X()); }
 
 bool IsCircleKind(skm_GeomKind k) { return k == skm_GeomKind::Circle || k == skm_GeomKind::ConstructionCircle; }
@@ -97,6 +107,10 @@ void skm_SolverLink::Drop(Entry& e) {
   for (skc_SolverHandle h : e.before) remove(h);
   if (e.h && !e.alias) remove(e.h);
   for (skc_SolverHandle h : e.after) remove(h);
+  if (e.kind == DIM) {
+    SortedErase(referenceDims_, e.id);
+    SortedErase(unapplied_, e.id);
+  }
   e.alive = false;
   e.h = 0;
   unsigned at = e.id;
@@ -109,9 +123,12 @@ void skm_SolverLink::Drop(Entry& e) {
 void skm_SolverLink::DropUsers(unsigned id) {
   for (Entry& e : entries_)
     if (e.alive && (e.kind == DIM || e.kind == CONSTRAINT) &&
-        std::find(e.refs.begin(), e.refs.end(), id) != e.refs.end())
+        std::find(e.refs.begin(), e.refs.end(), id) != e.refs.end()) {
+      resync_.push_back(e.id);
       Drop(e);
+    }
 }
+
 
 void skm_SolverLink::HoldHandle(Entry& e, int delta) {
   e.holds = std::max(0, e.holds + delta);
@@ -386,23 +403,35 @@ bool skm_SolverLink::SyncDim(skm_Sketch const& s, skm_Dim const& dim, bool creat
         kind = D::OBLIQUE;
       try {
         double v = ToSolver(*d, d->GetValue());
-        e->h = system_.AddDimension(kind, hs, d->IsReference() || !(v >= 0.0) ? -1.0 : v, d->IsReference());
+        e->h = system_.AddDimension(kind, hs, d->IsReference() || d->RefusalOf(d->GetValue()) ? -1.0 : v,
+                                    d->IsReference());
       } catch (nex_Exception const&) {
         e->h = 0;
       }
     }
     Own(e->h, id);
+    // A driving value the solver did not take: no solve may claim it holds.
+    if (e->h && !d->IsReference() && d->RefusalOf(d->GetValue())) SortedInsert(unapplied_, id);
   } else if (e->h) {
+    bool applied = true;
     try {
       if (e->reference != d->IsReference()) {
         system_.SetReference(e->h, d->IsReference());
         e->reference = d->IsReference();
       }
-      double v = ToSolver(*d, d->GetValue());
-      if (!d->IsReference() && v >= 0.0 && system_.DimensionValue(e->h) != v) system_.SetDimensionValue(e->h, v);
+      if (!d->IsReference()) {
+        double v = ToSolver(*d, d->GetValue());
+        if (d->RefusalOf(d->GetValue())) applied = false;
+        else if (system_.DimensionValue(e->h) != v) system_.SetDimensionValue(e->h, v);
+      }
     } catch (nex_Exception const&) {
+      applied = false;
     }
+    if (applied) SortedErase(unapplied_, id);
+    else SortedInsert(unapplied_, id);
   }
+  if (e->h && d->IsReference()) SortedInsert(referenceDims_, id);
+  else SortedErase(referenceDims_, id);
   e->seen = generation_;
   return e->h != 0;
 }
@@ -469,6 +498,7 @@ void skm_SolverLink::Sync(skm_Sketch const& s, std::vector<unsigned>* refused) {
     if (!SyncDim(s, *d, true) && refused) refused->push_back(d->GetID());
   for (auto const& c : s.Constraints())
     if (!SyncConstraint(s, c->GetID(), true) && refused) refused->push_back(c->GetID());
+  Resync(s);
   // What the store no longer has: items before what they are made of.
   for (Kind k : {CONSTRAINT, DIM, GEOM, VERTEX})
     for (Entry& e : entries_)
@@ -488,21 +518,76 @@ void skm_SolverLink::Sync(skm_Sketch const& s, std::vector<unsigned>* refused) {
     }
     dead_ = 0;
   }
+  Forget(s);
+}
+
+void skm_SolverLink::Forget(skm_Sketch const& s) {
+  std::vector<unsigned> seen;
+  s.TakeChanges(seen);
   syncedRevision_ = s.Revision();
 }
 
-void skm_SolverLink::SyncIfStale(skm_Sketch const& s) {
-  if (syncedRevision_ != s.Revision()) Sync(s);
+void skm_SolverLink::Resync(skm_Sketch const& s) {
+  while (!resync_.empty()) {
+    std::vector<unsigned> ids;
+    ids.swap(resync_);
+    for (unsigned id : ids) {
+      if (skm_Dim const* d = s.FindDim(id)) SyncDim(s, *d, true);
+      else if (s.FindConstraint(id)) SyncConstraint(s, id, true);
+    }
+  }
 }
 
 void skm_SolverLink::Refresh(skm_Sketch const& s) {
-  if (syncedRevision_ != s.Revision()) {
+  if (syncedRevision_ == s.Revision()) return;
+  std::vector<unsigned> ids;
+  if (syncedRevision_ < 0 || !s.TakeChanges(ids)) {
     Sync(s);
     return;
   }
-  // Nothing of the store's shape changed since the last sync: only values
-  // and flags of dimensions can have (they change without a revision).
-  for (auto const& d : s.Dims()) SyncDim(s, *d, true);
+  SyncItems(s, ids);
+  syncedRevision_ = s.Revision();
+}
+
+void skm_SolverLink::SyncItems(skm_Sketch const& s, std::vector<unsigned> const& ids) {
+  // A symmetry carries its children: an edit among them takes the whole sketch.
+  for (unsigned id : ids) {
+    skm_Constraint const* c = s.FindConstraint(id);
+    Entry const* e = Find(id);
+    if ((c && c->Type() == int(C::SYMMETRY)) || (e && e->kind == CONSTRAINT && e->type / 2 == int(C::SYMMETRY))) {
+      Sync(s);
+      return;
+    }
+  }
+  // What the store has, in the order of a full sync; a moved vertex takes
+  // the geometries it shapes along (a circle's radius, an ellipse's axes).
+  std::vector<unsigned> geoms;
+  for (unsigned id : ids)
+    if (skm_Vertex const* v = s.FindVertex(id)) {
+      SyncVertex(s, id);
+      geoms.insert(geoms.end(), v->Owners().begin(), v->Owners().end());
+    } else if (s.FindGeom(id)) {
+      geoms.push_back(id);
+    }
+  std::sort(geoms.begin(), geoms.end());
+  geoms.erase(std::unique(geoms.begin(), geoms.end()), geoms.end());
+  for (unsigned g : geoms) SyncGeom(s, g, true);
+  for (unsigned id : ids)
+    if (skm_Dim const* d = s.FindDim(id)) SyncDim(s, *d, true);
+  for (unsigned id : ids)
+    if (s.FindConstraint(id)) SyncConstraint(s, id, true);
+  Resync(s);
+  // What the store no longer has: items before what they are made of.
+  for (Kind k : {CONSTRAINT, DIM, GEOM, VERTEX})
+    for (unsigned id : ids) {
+      Entry* e = Find(id);
+      if (!e || !e->alive || e->kind != k) continue;
+      bool kept = k == VERTEX ? s.FindVertex(id) != nullptr
+                  : k == GEOM ? s.FindGeom(id) != nullptr
+                  : k == DIM  ? s.FindDim(id) != nullptr
+                              : s.FindConstraint(id) != nullptr;
+      if (!kept) Drop(*e);
+    }
 }
 
 bool skm_SolverLink::Accepts(skm_Sketch const& s, unsigned id) {
@@ -588,10 +673,10 @@ void skm_SolverLink::WriteBack(skm_Sketch& s, std::vector<skc_SolverHandle> cons
   }
   for (unsigned g : ellipses) UpdateGeom(s, g);
   // Reference dimensions take what the geometry now measures.
-  for (auto const& d : s.Dims())
-    if (d->IsReference())
-      if (Entry* e = Find(d->GetID()); e && e->h) d->SetValue(FromSolver(*d, system_.Measure(e->h)));
-  syncedRevision_ = s.Revision();
+  for (unsigned id : referenceDims_)
+    if (skm_Dim* d = s.FindDim(id))
+      if (Entry* e = Find(id); e && e->h) d->TakeMeasure(FromSolver(*d, system_.Measure(e->h)));
+  Forget(s);  // the store now holds what the mirror holds
 }
 
 // ------------------------------------------------------------------ solving
@@ -599,6 +684,7 @@ void skm_SolverLink::WriteBack(skm_Sketch& s, std::vector<skc_SolverHandle> cons
 bool skm_SolverLink::Evaluate(skm_Sketch& s, int mode, int solutionType, std::vector<unsigned> const& keep) {
   Refresh(s);
   preview_.clear();
+  if (!unapplied_.empty()) return false;  // a dimension the solver could not take does not hold
   skc_SolutionType type = solutionType >= 0 && solutionType <= 3 ? skc_SolutionType(solutionType)
                                                                  : skc_SolutionType::STANDARD;
   bool ok = system_.Evaluate(mode == 0 ? skc_EvaluateMode::FULL : skc_EvaluateMode::CHANGED, type,
@@ -708,7 +794,7 @@ bool skm_SolverLink::ValidateDimension(skm_Sketch const& s, unsigned dim, std::v
 bool skm_SolverLink::MoveToDimension(skm_Sketch& s, unsigned dim, double value, double value2,
                                      std::vector<unsigned> const& group, bool commit) {
   skm_Dim* d = s.FindDim(dim);
-  if (!d || d->IsReference() || !std::isfinite(value) || !std::isfinite(value2)) return false;
+  if (!d || d->IsReference() || d->RefusalOf(value) || !std::isfinite(value2)) return false;
   Refresh(s);
   preview_.clear();
   skc_SolverHandle h = HandleOf(dim);
@@ -788,6 +874,7 @@ int skm_SolverLink::Status(skm_Sketch const& s, unsigned id) {
   SyncIfStale(s);
   Entry* e = Find(id);
   if (!e || !e->h) return skc_UNDER_DEFINED;
+  if (e->kind == DIM && SortedHas(unapplied_, id)) return skc_OVER_DEFINED;
   return system_.StatusOf(e->h);
 }
 

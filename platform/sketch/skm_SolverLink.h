@@ -34,9 +34,9 @@ public:
 
   // Brings the mirror up to the store. Items the solver refuses are left
   // out (listed in `refused` when given); they neither solve nor move. The
-  // solving calls do it themselves: in full after a change of the store's
-  // revision (every change of shape, vertex or flag), else for dimension
-  // values and flags alone.
+  // solving calls do it themselves: for the items the store names as
+  // edited since the last look (skm_Sketch::Touch with an id), and in full
+  // after an edit of unknown reach.
   void Sync(skm_Sketch const& s, std::vector<unsigned>* refused = nullptr);
   // Mirrors one item (and what it is made of) at once; false when the
   // solver refuses it.
@@ -117,8 +117,11 @@ private:
   void DropUsers(unsigned geomOrVertex);
   void WriteBack(skm_Sketch& s, std::vector<skc_SolverHandle> const& extra);
   void UpdateGeom(skm_Sketch& s, unsigned id);
-  void SyncIfStale(skm_Sketch const& s);
+  void SyncIfStale(skm_Sketch const& s) { Refresh(s); }
   void Refresh(skm_Sketch const& s);
+  void SyncItems(skm_Sketch const& s, std::vector<unsigned> const& ids);
+  void Resync(skm_Sketch const& s);
+  void Forget(skm_Sketch const& s);
   std::vector<skc_SolverHandle> Handles(skm_Sketch const& s, std::vector<unsigned> const& ids);
 
   skc_SolverSystem system_;
@@ -127,6 +130,9 @@ private:
   std::vector<unsigned> ownerOfHandle_;   // solver handle -> store id of its entry
   std::vector<unsigned> covered_;         // symmetry children carried by their parent (sorted)
   std::vector<std::pair<unsigned, gp_Pnt2d>> preview_;  // vertex positions of the last uncommitted move
+  std::vector<unsigned> resync_;          // users dropped with a changed geometry, to mirror again
+  std::vector<unsigned> unapplied_;       // dimensions whose value the solver refused (sorted)
+  std::vector<unsigned> referenceDims_;   // reference dimensions, which take their measure (sorted)
   long generation_ = 0;
   long syncedRevision_ = -1;
   int dead_ = 0;
