@@ -867,6 +867,7 @@ bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<i
       std::vector<int> unmet = skc_SolverNewton::Unmet(check, 1e3 * skc_SolverNewton::Tolerance(check));
       if (unmet.empty()) return true;
       for (int h : unmet) MarkOverDefined(h);
+      for (int h : Opposing(pb, unmet, start)) MarkOverDefined(h);
       restore();
       return false;
     }
@@ -877,6 +878,31 @@ bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<i
   for (int h : out.suspects) MarkOverDefined(h);
   restore();
   return false;
+}
+
+std::vector<int> skc_SolverSystem::Opposing(skc_SolverProblem const& pb, std::vector<int> const& unmet,
+                                            std::vector<double> const& start) {
+  constexpr std::size_t kMaxItems = 48;
+  std::vector<int> out;
+  if (pb.items.size() > kMaxItems) return out;
+  auto restore = [&]() {
+    for (std::size_t i = 0; i < pb.params.size(); ++i) model_.values[pb.params[i]] = start[i];
+  };
+  std::set<int> unmetSet(unmet.begin(), unmet.end());
+  for (int k : pb.items) {
+    if (unmetSet.count(k)) continue;
+    skc_SolverProblem probe = pb;
+    probe.items.erase(std::remove(probe.items.begin(), probe.items.end(), k), probe.items.end());
+    probe.items.insert(probe.items.end(), unmet.begin(), unmet.end());
+    // Started a little off the values, so that a symmetric start (a point on
+    // the line it must leave) does not hide the way out.
+    restore();
+    for (std::size_t i = 0; i < pb.params.size(); ++i)
+      model_.values[pb.params[i]] += (i % 2 ? 1e-6 : -1e-6) * std::max(1.0, std::fabs(start[i]));
+    if (newton_.Solve(probe).ok) out.push_back(k);
+  }
+  restore();
+  return out;
 }
 
 bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_SolutionType type,

@@ -146,6 +146,10 @@ private:
   bool SolveClusters(std::vector<int> const& clusters, skc_SolutionType type, std::vector<int> const& keep,
                      std::vector<int> const& dragged, std::vector<int> const& held);
   void MarkOverDefined(int item);
+  // The items of `pb` without which the unmet items would hold: those in
+  // conflict with them (none past a size where the search costs too much).
+  std::vector<int> Opposing(skc_SolverProblem const& pb, std::vector<int> const& unmet,
+                            std::vector<double> const& start);
   void ClearOverDefined(int item);
   std::vector<int> DirtyClusters() const;
   std::vector<int> ClustersOfValues(std::vector<int> const& values) const;

@@ -82,7 +82,7 @@ TEST_P(SolverByBackend, RedundantConflictingDimensionIsOverDefinedWithoutRaising
   auto a = s.AddPoint(0, 0), b = s.AddPoint(3, 0);
   auto l = s.AddLine(a, b);
   s.AddConstraint(C::FIXED, {a});
-  s.AddConstraint(C::HORIZONTAL, {l});
+  auto horizontal = s.AddConstraint(C::HORIZONTAL, {l});
   auto h = s.AddDimension(D::HORIZONTAL, {a, b});
   ASSERT_TRUE(s.Evaluate(skc_EvaluateMode::FULL));
   auto before = Coordinates(s);
@@ -92,7 +92,9 @@ TEST_P(SolverByBackend, RedundantConflictingDimensionIsOverDefinedWithoutRaising
   EXPECT_FALSE(ok);
   EXPECT_EQ(s.StatusOf(extra), skc_OVER_DEFINED);
   EXPECT_EQ(s.StatusOf(b), skc_OVER_DEFINED);
-  EXPECT_NE(s.StatusOf(h), skc_OVER_DEFINED);
+  // What it contradicts is flagged with it.
+  EXPECT_EQ(s.StatusOf(h), skc_OVER_DEFINED);
+  EXPECT_EQ(s.StatusOf(horizontal), skc_OVER_DEFINED);
   EXPECT_EQ(Coordinates(s), before);
   // Once the conflict is gone the sketch solves again and the status clears.
   s.Remove(extra);

@@ -4,6 +4,7 @@
 // constraints, parameters, holds and solving only what an edit touches.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "skc_Factories.h"
@@ -246,7 +247,7 @@ TEST(SketchSolving, RedundantDimensionIsOverDefined) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(s.ConstGetDimension(o)->SolveStatus(), 1);
   EXPECT_FALSE(s.ConstGetDimension(o)->IsOK());
-  EXPECT_NE(s.ConstGetDimension(h)->SolveStatus(), 1);
+  EXPECT_EQ(s.ConstGetDimension(h)->SolveStatus(), 1);  // the width it contradicts
   EXPECT_EQ(Coordinates(s), before);
 
   ske_Sketch e;
@@ -262,6 +263,65 @@ TEST(SketchSolving, RedundantDimensionIsOverDefined) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(e.GetDim(obl)->SolveStatus(), 1);
 }
+
+// A conflict flags every constraint and dimension taking part in it, and
+// nothing that does not: each row builds a line from (0, 0) to (3, 1) with
+// its start fixed and a second line from its end with a length of its own,
+// then adds what conflicts.
+struct ConflictCase {
+  char const* name;
+  // Adds the conflicting items to line 1; answers their ids.
+  std::vector<int> (*add)(skc_Sketch&, SkcLine const&);
+};
+
+class SketchConflict : public ::testing::TestWithParam<ConflictCase> {};
+
+TEST_P(SketchConflict, FlagsWhatConflicts) {
+  skc_Sketch s;
+  SkcLine l1(s, P(0, 0), P(3, 1));
+  SkcLine l2(s, P(3, 1), P(5, 4));
+  skc_DimFactory df(&s);
+  df.CreateConstraint(l1.a, 5, false);
+  df.CreateConstraint(l1.b, l2.a, 0, false);
+  int other = df.CreateObliqueDimension(l2.a, l2.b, P(5, 2), false);
+  ASSERT_TRUE(s.Evaluate(0));
+  std::vector<int> conflicting = GetParam().add(s, l1);
+  auto before = Coordinates(s);
+  EXPECT_FALSE(s.Evaluate(1));
+  EXPECT_EQ(Coordinates(s), before);
+  for (int id : conflicting) EXPECT_EQ(s.GetEntity(id)->SolveStatus(), 1) << "item " << id;
+  EXPECT_NE(s.ConstGetDimension(other)->SolveStatus(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchConflict,
+    ::testing::Values(
+        ConflictCase{"HorizontalAndVerticalOnADimensionedLine",
+                     [](skc_Sketch& s, SkcLine const& l) {
+                       skc_DimFactory df(&s);
+                       int d = df.CreateObliqueDimension(l.a, l.b, P(1, 2), false);
+                       int h = df.CreateConstraint(s.ConstGetGeom(l.id), s.X_AXIS(), 7, false);
+                       int v = df.CreateConstraint(s.ConstGetGeom(l.id), s.Y_AXIS(), 8, false);
+                       return std::vector<int>{d, h, v};
+                     }},
+        ConflictCase{"TwoLengthsOfOneLine",
+                     [](skc_Sketch& s, SkcLine const& l) {
+                       skc_DimFactory df(&s);
+                       int d1 = df.CreateObliqueDimension(l.a, l.b, P(1, 2), false);
+                       int d2 = df.CreateObliqueDimension(l.a, l.b, P(1, 3), false);
+                       s.GetDimension(d2)->SetValue(5.0);
+                       return std::vector<int>{d1, d2};
+                     }},
+        ConflictCase{"WidthHeightAndLength",
+                     [](skc_Sketch& s, SkcLine const& l) {
+                       skc_DimFactory df(&s);
+                       int w = df.CreateHorizontalDimension(l.a, l.b, P(1, -1), false);
+                       int h = df.CreateVerticalDimension(l.a, l.b, P(4, 0), false);
+                       int d = df.CreateObliqueDimension(l.a, l.b, P(1, 2), false);
+                       s.GetDimension(d)->SetValue(4.0);
+                       return std::vector<int>{w, h, d};
+                     }}),
+    [](::testing::TestParamInfo<ConflictCase> const& info) { return std::string(info.param.name); });
 
 // Degrees of freedom of single free geometries, through both faces.
 struct FreedomCase {
