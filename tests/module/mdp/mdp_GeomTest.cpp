@@ -16,6 +16,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
 
+#include "cax_Body.h"
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mdp_GeomTopology.h"
@@ -52,10 +53,17 @@ char const* PartName(mdpPartKind k) { return k == mdpBox ? "box" : k == mdpLBrac
 // on a few edges, and the seed problem of its faces: opposite sides of a
 // structured face equal, an even total around each loop of the others.
 struct mdpPart {
-  explicit mdpPart(mdpPartKind kind) {
-    model = kind == mdpBox ? tst_Model(tst_Box)
-            : kind == mdpLBracket ? tst_Model(tst_LBracket)
-                                  : std::make_unique<gml_GeometricModel>(PartitionedBlock());
+  // The part's body as built, or as read back from a STEP file written of it.
+  explicit mdpPart(mdpPartKind kind, bool viaStep = false) {
+    TopoDS_Shape body = kind == mdpBox ? tst_Body(tst_Box) : kind == mdpLBracket ? tst_Body(tst_LBracket) : PartitionedBlock();
+    if (viaStep) {
+      tst_TempDir dir;
+      std::string path = dir.File("part.step");
+      EXPECT_TRUE(cax_WriteStepFile(body, path));
+      body = cax_ReadBodyFile(path);
+      EXPECT_FALSE(body.IsNull());
+    }
+    model = std::make_unique<gml_GeometricModel>(body);
     for (int f = 1; f <= model->NumberOfFaces(); ++f) {
       double aspect = 0, ratio = 0;
       mms_MRTopRect* r = mms_MakeTopRectForFace(model->GetFace(f), aspect, ratio);
@@ -118,8 +126,8 @@ struct mdpPart {
 
 class mdpRealPart : public ::testing::TestWithParam<mdpPartKind> {};
 
-TEST_P(mdpRealPart, DensitiesPropagateToEveryEdgeAndMesh) {
-  mdpPart part(GetParam());
+void ExpectPropagatedAndMeshed(mdpPartKind kind, bool viaStep) {
+  mdpPart part(kind, viaStep);
   part.Solve(true);
   ASSERT_TRUE(part.ip->IsSolved());
   ASSERT_FALSE(part.ip->HasFailed());
@@ -157,7 +165,10 @@ TEST_P(mdpRealPart, DensitiesPropagateToEveryEdgeAndMesh) {
     EXPECT_EQ(meshes.back()->NumElements(), n0 * n1) << "face " << f->GCIndex();
     list.push_back(meshes.back().get());
   }
-  EXPECT_EQ(mapped, GetParam() == mdpLBracket ? part.model->NumberOfFaces() - 2 : part.model->NumberOfFaces());
+  EXPECT_EQ(mapped, kind == mdpLBracket ? part.model->NumberOfFaces() - 2 : part.model->NumberOfFaces());
+  // A block read back from STEP has its cells apart (each with its own
+  // faces), so its face meshes need not meet across the cells.
+  if (viaStep && kind == mdpBlock) return;
   // The face meshes meet node to node: the merged mesh has each vertex,
   // each edge's inner nodes and each face's inner nodes once.
   std::unique_ptr<msh_Mesh2D> merged(msh_MeshMerger2D(1e-6).MergeMeshes(list));
@@ -179,6 +190,10 @@ TEST_P(mdpRealPart, DensitiesPropagateToEveryEdgeAndMesh) {
       expected += (mdpPart::Total(r->Sides()[0]) - 1) * (mdpPart::Total(r->Sides()[1]) - 1);
   EXPECT_EQ(merged->NumNodes(), expected);
 }
+
+TEST_P(mdpRealPart, DensitiesPropagateToEveryEdgeAndMesh) { ExpectPropagatedAndMeshed(GetParam(), false); }
+
+TEST_P(mdpRealPart, ImportedFromStepPropagatesAndMeshes) { ExpectPropagatedAndMeshed(GetParam(), true); }
 
 TEST_P(mdpRealPart, ReducedProgramGivesTheSameCounts) {
   mdpPart whole(GetParam()), reduced(GetParam());

@@ -664,4 +664,29 @@ TEST(mdpReducedProgram, GridRunsEndInTheSameCounts) {
   }
 }
 
+// The solver polls the interruption while it works: an interruption that
+// is already there stops the first solve inside lp_solve.
+TEST(mdpReducedProgram, SolverPollsTheInterruption) {
+  class Always : public mdp_Progress {
+  public:
+    void Milestone(atr_String const&) override {}
+    int Interrupted() override { return ++polls; }
+    int polls = 0;
+  } always;
+  for (bool reduced : {true, false}) {
+    mdpProgram p(3);
+    p.Row({1, 2, 3}, {1, 1, -2}, mdp_LpProblem::Equal, 0);
+    p.Row({1, 2}, {1, -1}, mdp_LpProblem::AtLeast, 1);
+    p.Objective({1, 2}, {1, 1});
+    p.lp.EndRows();
+    p.lp.SetAllInt(true);
+    mdp_SetProgress(&always);
+    std::vector<double> x;
+    int code = p.Solve(reduced, x);
+    mdp_SetProgress(nullptr);
+    EXPECT_EQ(code, USERABORT) << (reduced ? "reduced" : "whole");
+    EXPECT_GT(always.polls, 0);
+  }
+}
+
 }  // namespace
