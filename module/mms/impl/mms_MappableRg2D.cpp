@@ -73,19 +73,26 @@ public:
   }
 
   // Records the segments of the piece's sides by looking their node pairs
-  // up among the elements made since the given counts.
+  // up among the elements made since the given counts. The pairs are
+  // directed as the piece's elements run along them (sides 0 and 1 in
+  // their own direction, sides 2 and 3 against it), so two sides on the
+  // same nodes (the seam of a closed face, as sides 1 and 3) each find the
+  // element on their own side.
   void SegmentsByLookup(mms_MappableRg2D const& r, int quadBase, int triBase) {
     std::unordered_map<uint64_t, std::pair<int, int>> wanted;
     for (int side = 0; side < 4; ++side) {
       if (r.sides_[side].Tag() < 0) continue;
-      for (int k = 0; k + 1 < r.NumNodes(side); ++k)
-        wanted.emplace(EdgeKey(SideNode(r, side, k), SideNode(r, side, k + 1)), std::make_pair(side, k));
+      for (int k = 0; k + 1 < r.NumNodes(side); ++k) {
+        int a = SideNode(r, side, k), b = SideNode(r, side, k + 1);
+        if (side >= 2) std::swap(a, b);
+        wanted.emplace(DirectedKey(a, b), std::make_pair(side, k));
+      }
     }
     auto scan = [&](std::vector<int> const& conn, int per, int base, bool tri) {
       for (int e = base; e < int(conn.size()) / per; ++e)
         for (int l = 0; l < per; ++l) {
           int a = conn[std::size_t(e * per + l)], b = conn[std::size_t(e * per + (l + 1) % per)];
-          auto it = wanted.find(EdgeKey(a, b));
+          auto it = wanted.find(DirectedKey(a, b));
           if (it != wanted.end()) Segment(r, it->second.first, it->second.second, tri ? -(e + 1) : e, l + 1);
         }
     };
@@ -133,9 +140,10 @@ public:
   }
 
 private:
+  static uint64_t DirectedKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
   static uint64_t EdgeKey(int a, int b) {
     if (a > b) std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+    return DirectedKey(a, b);
   }
   int ToTop(mms_MesherEdge const& te, int t, int dataIndex) const {
     int k = te.Flipped() ? te.NumNodes() - 1 - dataIndex : dataIndex;
