@@ -478,3 +478,142 @@ gml_CellGI* mms_GetFaceCellByOriginal(gml_FaceGI const* face, gml_GeometricCompo
   if (face->PtrBackCell() && face->PtrBackCell()->PtrOriginalGC() == originalCell) return face->PtrBackCell();
   return nullptr;
 }
+
+// ---- parameter grids over structured faces
+
+namespace {
+// Tolerance of parameter comparisons in one direction: 1% of the surface's
+// range, or the given tolerance when larger (an unbounded range, as the
+// kernel reports one, uses the given tolerance).
+double ParamTolerance(gml_Range const& r, double tolerance) {
+  double w = std::fabs(r.Length());
+  return w < 1e50 ? std::max(0.01 * w, tolerance) : tolerance;
+}
+
+void FillGrid(cow_List<double>& list, double first, double last) {
+  list = cow_List<double>(11);
+  for (int i = 0; i <= 10; ++i) list.Append(i == 10 ? last : first + (last - first) * i / 10.0);
+}
+
+// The surface's ranges and periods and the comparison tolerances.
+struct GridFrame {
+  GridFrame(gml_FaceGI const* face, double tolerance) {
+    mms_SurfaceParamRange(face, su, sv);
+    mms_FacePeriodic(face, pu, pv, &periodU, &periodV);
+    tu = ParamTolerance(su, tolerance);
+    tv = ParamTolerance(sv, tolerance);
+  }
+  gml_Range su, sv;
+  bool pu = false, pv = false;
+  double periodU = 0.0, periodV = 0.0, tu = 0.0, tv = 0.0;
+};
+
+struct UV {
+  double u = 0, v = 0;
+};
+
+UV ParamsOf(gml_FaceGI const* face, gsl_Point const& p) {
+  UV r;
+  face->ClosestPoint(p, &r.u, &r.v);
+  return r;
+}
+}  // namespace
+
+bool mms_GetQuadRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side1, mms_SideCurve const& side3,
+                                bool reversed, cow_List<double>& uList, cow_List<double>& vList, bool& alongU,
+                                double tolerance) {
+  GridFrame const f(face, tolerance);
+  bool const pu = f.pu, pv = f.pv;
+  double const periodU = f.periodU, periodV = f.periodV, tu = f.tu, tv = f.tv;
+  UV a = ParamsOf(face, side1.StartPosition()), b = ParamsOf(face, side1.EndPosition());
+  UV c = ParamsOf(face, reversed ? side3.StartPosition() : side3.EndPosition());
+  UV d = ParamsOf(face, reversed ? side3.EndPosition() : side3.StartPosition());
+  // Differences on a periodic parameter are taken the short way round.
+  auto du = [&](double x, double y) { return pu ? std::remainder(y - x, periodU) : y - x; };
+  auto dv = [&](double x, double y) { return pv ? std::remainder(y - x, periodV) : y - x; };
+  if (std::fabs(du(a.u, b.u)) > tu) {
+    if (std::fabs(dv(a.v, b.v)) <= tv && std::fabs(dv(d.v, c.v)) <= tv &&
+        std::fabs(du(a.u, b.u) - du(d.u, c.u)) <= tu) {
+      FillGrid(uList, a.u, a.u + du(a.u, b.u));
+      FillGrid(vList, a.v, a.v + dv(a.v, c.v));
+      alongU = false;
+      return true;
+    }
+    if (face->SurfaceKind() != gml_CylinderSurface && face->SurfaceKind() != gml_ConeSurface) return false;
+    if (std::fabs(dv(a.v, b.v) - dv(d.v, c.v)) <= tv) {
+      alongU = true;
+      return true;
+    }
+    if (std::fabs(du(a.u, b.u) - du(d.u, c.u)) <= tu) {
+      alongU = false;
+      return true;
+    }
+    return false;
+  }
+  if (std::fabs(du(d.u, c.u)) <= tu && std::fabs(dv(a.v, b.v)) > tv &&
+      std::fabs(dv(a.v, b.v) - dv(d.v, c.v)) <= tv) {
+    FillGrid(uList, a.u, a.u + du(a.u, c.u));
+    FillGrid(vList, a.v, a.v + dv(a.v, b.v));
+    alongU = true;
+    return true;
+  }
+  return false;
+}
+
+bool mms_GetSeamRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side0, mms_SideCurve const& seam,
+                                cow_List<double>& uList, cow_List<double>& vList, bool& alongU, double tolerance) {
+  GridFrame const f(face, tolerance);
+  gml_Range const &su = f.su, &sv = f.sv;
+  bool const pu = f.pu, pv = f.pv;
+  double const periodU = f.periodU, periodV = f.periodV, tu = f.tu, tv = f.tv;
+  UV s = ParamsOf(face, seam.StartPosition()), e = ParamsOf(face, seam.EndPosition());
+  UV m;
+  {
+    mms_SideCurve copy = side0;
+    copy.DistributeNodes();
+    gsl_Point mid = copy.NumNodes() > 2 ? copy.NodePosition(copy.NumNodes() / 2) : side0.StartPosition();
+    m = ParamsOf(face, mid);
+  }
+  auto eq = [](double x, double y, double t) { return std::fabs(x - y) <= t; };
+  auto sameLine = [&](double x, double y, bool periodic, double period, gml_Range const& r, double t) {
+    double d = std::fabs(x - y);
+    return d <= t || (periodic && eq(d, period, t)) || (!periodic && eq(d, std::fabs(r.Length()), t));
+  };
+  if (sameLine(s.u, e.u, pu, periodU, su, tu) && !eq(s.v, e.v, tv) &&
+      (eq(s.v, m.v, tv) || (pv && eq(std::fabs(s.v - m.v), periodV, tv) && eq(periodV, sv.Length(), tv)))) {
+    FillGrid(uList, su.low, su.high);
+    FillGrid(vList, s.v, e.v);
+    alongU = true;
+    return true;
+  }
+  if (sameLine(s.v, e.v, pv, periodV, sv, tv) && !eq(s.u, e.u, tu) &&
+      (eq(s.u, m.u, tu) || (pu && eq(std::fabs(s.u - m.u), periodU, tu) && eq(periodU, su.Length(), tu)))) {
+    FillGrid(uList, s.u, e.u);
+    FillGrid(vList, sv.low, sv.high);
+    alongU = false;
+    return true;
+  }
+  return false;
+}
+
+bool mms_GetRingRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side0, mms_SideCurve const& side1,
+                                cow_List<double>& uList, cow_List<double>& vList, bool& alongU) {
+  gml_Range su, sv;
+  mms_SurfaceParamRange(face, su, sv);
+  bool pu, pv;
+  mms_FacePeriodic(face, pu, pv);
+  UV a = ParamsOf(face, side0.StartPosition()), b = ParamsOf(face, side1.StartPosition());
+  if (pu) {
+    FillGrid(uList, su.low, su.high);
+    FillGrid(vList, a.v, b.v);
+    alongU = true;
+    return true;
+  }
+  if (pv) {
+    FillGrid(uList, a.u, b.u);
+    FillGrid(vList, sv.low, sv.high);
+    alongU = false;
+    return true;
+  }
+  return false;
+}

@@ -5,6 +5,7 @@
 // whether virtual topology stands in the way of a technique.
 #include <vector>
 
+#include "cow_List.h"
 #include "gml_GeometricComponent.h"
 #include "mms_SideCurve.h"
 
@@ -39,6 +40,23 @@ mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRati
 bool mms_FaceHasTwoSmoothLoops(gml_FaceGI const* face, double minAngle, double maxAngle);
 bool mms_FaceLoopSmoothBetweenCorners(gml_FaceGI const* face, gml_VertexGI const* const corners[2],
                                       double maxCornerAngle, double minAngle, double maxAngle);
+
+// Parameter grids over a structured face: 11 values in each list (the
+// first, nine at tenths, the last), and whether side 0 of the region runs
+// along u. Parameters compare within 1% of the surface's range in their
+// direction or the given tolerance when larger.
+// A four-sided region from its sides 1 and 3 (side 3 read backwards when
+// `reversed`). On a cone-family surface (kind 2) the lists may be left
+// unfilled when only the direction is found.
+bool mms_GetQuadRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side1, mms_SideCurve const& side3,
+                                bool reversed, cow_List<double>& uList, cow_List<double>& vList, bool& alongU,
+                                double tolerance);
+// A seamed region from its side 0 and the seam.
+bool mms_GetSeamRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side0, mms_SideCurve const& seam,
+                                cow_List<double>& uList, cow_List<double>& vList, bool& alongU, double tolerance);
+// A ring from the starts of its two loops.
+bool mms_GetRingRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side0, mms_SideCurve const& side1,
+                                cow_List<double>& uList, cow_List<double>& vList, bool& alongU);
 
 // Virtual topology: this geometry model has no virtual faces or coedges of
 // its own, so only the model's integrator can report any.

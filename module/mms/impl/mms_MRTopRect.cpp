@@ -357,6 +357,18 @@ void mms_MRTopRect::SetSide(mms_SideCurve const& curve, unsigned char i) { Side(
 
 void mms_MRTopRect::ReplaceSide(gml_CoedgeGI const& coedge, unsigned char i) { Side(i) = mms_SideCurve(&coedge); }
 
+void mms_MRTopRect::ReplaceSide(mms_SideCurve const& curve, unsigned char i) { Side(i) = curve; }
+
+void mms_MRTopRect::AddSide(gml_CoedgeGI const& coedge) { AddSide(mms_SideCurve(&coedge)); }
+
+void mms_MRTopRect::AddSide(mms_SideCurve const& curve) {
+  for (auto& s : sides_)
+    if (s.IsEmpty()) {
+      s = curve;
+      return;
+    }
+}
+
 mms_SideCurve const* mms_MRTopRect::OrderedSides() {
   if (!ordered_) {
     ordered_.reset(new mms_SideCurve[4]);
@@ -416,6 +428,54 @@ void mms_MRTopRect::RotateSides(gml_VertexGI const& v) {
   SetCornersFromSides();
 }
 
+void mms_MRTopRect::RotateSides(gml_VertexGI const& v, gml_CoedgeGI const& c) {
+  mms_SideCurve s[4] = {sides_[0], sides_[1], sides_[2], sides_[3]};
+  auto rev = [](mms_SideCurve x) {
+    x.Reverse();
+    return x;
+  };
+  // Whether side i's coedge at v lies on the edge of c.
+  auto along = [&](int i) {
+    mms_SideCurve const& side = s[i];
+    if (side.IsEmpty()) return false;
+    gml_CoedgeGI const* at = side.StartVertex() == &v ? side.GetCoedge(0) : side.GetCoedge(side.NumCoedges() - 1);
+    return at->Edge() == c.Edge();
+  };
+  auto set = [&](mms_SideCurve const& a, mms_SideCurve const& b, mms_SideCurve const& x, mms_SideCurve const& d) {
+    sides_[0] = a, sides_[1] = b, sides_[2] = x, sides_[3] = d;
+  };
+  gml_VertexGI const* c0 = s[0].StartVertex();
+  gml_VertexGI const* c1 = s[0].EndVertex();
+  gml_VertexGI const* c2 = s[2].EndVertex();
+  gml_VertexGI const* c3 = s[2].StartVertex();
+  if (&v == c0) {
+    if (!along(3)) return;
+    set(s[3], s[2], s[1], s[0]);
+  } else if (&v == c1) {
+    if (along(1))
+      set(s[1], rev(s[2]), s[3], rev(s[0]));
+    else
+      set(rev(s[0]), s[3], rev(s[2]), s[1]);
+  } else if (&v == c3) {
+    if (along(2))
+      set(s[2], rev(s[1]), s[0], rev(s[3]));
+    else
+      set(rev(s[3]), s[0], rev(s[1]), s[2]);
+  } else if (&v == c2) {
+    if (along(2))
+      set(rev(s[2]), rev(s[3]), rev(s[0]), rev(s[1]));
+    else
+      set(rev(s[1]), rev(s[0]), rev(s[3]), rev(s[2]));
+  } else
+    return;
+  SetCornersFromSides();
+}
+
+void mms_MRTopRect::OrientFirstSideForward() {
+  if (kind_ != mms_TRK_FourSided || sides_[0].IsEmpty() || sides_[0].Orientation()) return;
+  RotateSides(*sides_[0].EndVertex(), *sides_[0].GetCoedge(sides_[0].NumCoedges() - 1));
+}
+
 void mms_MRTopRect::RotateSidesForward() {
   OrientSidesFromTopology();
   mms_SideCurve last = sides_[3];
@@ -459,6 +519,28 @@ bool mms_MRTopRect::SideAtVertex(gml_VertexGI const* v, gml_CoedgeGI const* c, m
 bool mms_MRTopRect::AllSidesHaveDensities() const {
   for (int i = 0; i < NumSides(); ++i)
     if (!sides_[i].HasDensities()) return false;
+  return true;
+}
+
+bool mms_MRTopRect::FindSideInVertexSet(omi_BlkBitVect const& vertices, unsigned& side) const {
+  for (int i = 0; i < NumSides(); ++i) {
+    mms_SideCurve const& s = sides_[i];
+    if (s.IsEmpty()) return false;
+    bool all = true;
+    for (int j = 0; j < s.NumCoedges() && all; ++j) {
+      gml_CoedgeGI const* c = s.GetCoedge(j);
+      all = vertices.Test(uint32_t(c->StartVertex()->GetGCIndex())) && vertices.Test(uint32_t(c->EndVertex()->GetGCIndex()));
+    }
+    if (all) {
+      side = unsigned(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool mms_MRTopRect::SideHasNoVirtualEdge(int side) const {
+  (void)Side((unsigned char)side);
   return true;
 }
 
@@ -507,6 +589,60 @@ bool mms_MRTopRect::SeedCountsCompatible(int a, int b) const {
   if (aspectHint_ < 3.0) return m < 5 ? d <= 2 : m < 10 ? d <= 3 : d <= m / 10 + 2;
   if (aspectHint_ < 6.0) return m < 10 ? d <= 10 : d <= m / 10 + 9;
   return m < 20 ? d <= 20 : d <= m / 10 + 11;
+}
+
+bool mms_MRTopRect::UserSeedsCompatible() const {
+  auto seeds = [](mms_SideCurve s) {
+    s.DistributeNodes();
+    return s.NoOfSeeds();
+  };
+  int pairs[2][2] = {{0, 2}, {1, 3}};
+  int count = 2;
+  if (kind_ == mms_TRK_TwoLoopRing) {
+    pairs[0][1] = 1;
+    count = 1;
+  } else if (kind_ == mms_TRK_SeamedLoop)
+    count = 1;
+  for (int i = 0; i < 3; ++i)
+    if (sides_[i].IsEmpty() && (i < 2 || kind_ != mms_TRK_TwoLoopRing)) return false;
+  for (int p = 0; p < count; ++p) {
+    mms_SideCurve const& a = sides_[pairs[p][0]];
+    mms_SideCurve const& b = sides_[pairs[p][1]];
+    // The edge densities carry no fixed flag: every seed may move, so the
+    // counts are judged by the compatibility table.
+    if (!SeedCountsCompatible(seeds(a), seeds(b))) return false;
+  }
+  return true;
+}
+
+bool mms_MRTopRect::HasUniformFaceGrid() {
+  if (uniformGridKnown_) return uniformGrid_;
+  uniformGridKnown_ = true;
+  uniformGrid_ = false;
+  if (!face_ || face_->SurfaceKind() != gml_TorusSurface || kind_ == mms_TRK_TwoLoopRing) return false;
+  double l0 = sides_[0].Length(), l2 = sides_[OppositeSide(0)].Length();
+  if (std::fabs(l0 - l2) > std::max(0.01 * l0, 0.00001)) return false;
+  cow_List<double> us, vs;
+  bool alongU = false;
+  bool ok = kind_ == mms_TRK_SeamedLoop
+                ? mms_GetSeamRegionParamGrid(face_, sides_[0], sides_[1], us, vs, alongU, 0.0001)
+                // Sides 1 and 3 run the same way here, so side 3 is read as it runs.
+                : mms_GetQuadRegionParamGrid(face_, sides_[1], sides_[3], false, us, vs, alongU, 0.0001);
+  if (!ok || us.Length() != 11 || vs.Length() != 11) return false;
+  // Steps along the first list must not change from one line of the other
+  // list to the next.
+  cow_List<double> const& first = alongU ? us : vs;
+  cow_List<double> const& other = alongU ? vs : us;
+  auto at = [&](int k, int l) { return alongU ? face_->PointAt(first[k], other[l]) : face_->PointAt(other[l], first[k]); };
+  for (int k = 0; k + 1 < first.Length(); ++k) {
+    double d0 = at(k, 0).SquareDistance(at(k + 1, 0));
+    for (int l = 1; l < other.Length(); ++l) {
+      double d = at(k, l).SquareDistance(at(k + 1, l));
+      if (std::fabs(d - d0) > 0.04 * std::sqrt(d0)) return false;
+    }
+  }
+  uniformGrid_ = true;
+  return true;
 }
 
 double mms_MRTopRect::GetOppositeSideRatio() const {
@@ -564,20 +700,72 @@ double mms_MRTopRect::GetMinNodeSpacing() const {
   return best;
 }
 
-void mms_MRTopRect::SetClosedSideSeedOffsets() {
-  offsets_[1] = 0;
-  if (kind_ != mms_TRK_TwoLoopRing || face_->SurfaceKind() == 6) return;
-  auto nearest = [](mms_SideCurve const& s, gsl_Point const& p) {
-    int best = 0;
-    double d = 1e300;
-    for (int j = 0; j + 1 < s.NumNodes(); ++j) {
-      double dj = s.NodePosition(j).SquareDistance(p);
-      if (dj < d) d = dj, best = j;
+namespace {
+// The point half way along the side's length.
+gsl_Point SideMidPoint(mms_SideCurve const& side) {
+  double half = side.Length() / 2, run = 0.0;
+  for (int j = 0; j < side.NumCoedges(); ++j) {
+    gml_EdgeGI const* e = side.GetCoedge(j)->Edge();
+    double l = e->Length();
+    if (run + l >= half && l > 0.0) {
+      double s = half - run;
+      bool along = side.Forward(j) == side.GetCoedge(j)->Sense();
+      return e->PointAt(e->ParamAtLength(along ? s : l - s));
     }
-    return best;
+    run += l;
+  }
+  return side.StartPosition();
+}
+}  // namespace
+
+bool mms_MRTopRect::SideRunsAlongU(bool& alongU) const {
+  if (!face_) return false;
+  bool pu, pv;
+  double periodU, periodV;
+  mms_FacePeriodic(face_, pu, pv, &periodU, &periodV);
+  gml_Range fu, fv;
+  face_->ParamRange(fu, fv);
+  double const ru = std::fabs(fu.Length()), rv = std::fabs(fv.Length());
+  double const tu = std::max(ru / 100, 0.0001), tv = std::max(rv / 100, 0.0001);
+  bool ring = kind_ == mms_TRK_TwoLoopRing;
+  mms_SideCurve const& side = sides_[ring ? 0 : 1];
+  if (side.IsEmpty()) return false;
+  double su, sv, mu, mv;
+  face_->ClosestPoint(side.StartPosition(), &su, &sv);
+  face_->ClosestPoint(SideMidPoint(side), &mu, &mv);
+  double du = std::fabs(mu - su), dv = std::fabs(mv - sv);
+  auto still = [](double d, double t, bool periodic, double period, double range) {
+    return d <= t || (periodic && std::fabs(d - period) <= t) || (!periodic && std::fabs(d - range) <= t);
   };
-  if (!sides_[1].HasNodes()) sides_[1].DistributeNodes();
-  if (!sides_[0].HasNodes()) sides_[0].DistributeNodes();
-  offsets_[1] = nearest(sides_[1], sides_[0].StartPosition());
-  offsets_[0] = offsets_[1] != 0 ? nearest(sides_[0], sides_[1].StartPosition()) : 0;
+  if (ring) {
+    bool uStill = du <= tu || (pu && std::fabs(du - periodU) <= tu);
+    bool vStill = dv <= tv || (pv && std::fabs(dv - periodV) <= tv);
+    if (uStill) {
+      alongU = false;
+      return true;
+    }
+    if (vStill) {
+      alongU = true;
+      return true;
+    }
+    double su5 = std::max(0.0001, ru / 5), sv5 = std::max(0.0001, rv / 5);
+    if (du + su5 < ru && dv + sv5 > rv) {
+      alongU = false;
+      return true;
+    }
+    if (dv + sv5 < rv && du + su5 > ru) {
+      alongU = true;
+      return true;
+    }
+    return false;
+  }
+  if (still(du, tu, pu, periodU, ru)) {
+    alongU = true;
+    return true;
+  }
+  if (still(dv, tv, pv, periodV, rv)) {
+    alongU = false;
+    return true;
+  }
+  return false;
 }

@@ -10,11 +10,23 @@
 // side 3 c0 to c3.
 #include <memory>
 
+#include "omi_BlkBitVect.h"
+
 #include "mms_MeshRegion.h"
+#include "mms_MesherEdge.h"
 #include "mms_SideCurve.h"
 
 class mms_MappableRg2D;
 class msh_Mesh2D;
+
+// Working data of the seed smoothing of one pair of opposite sides.
+struct mms_SeedSmoothingData {
+  int seedCount = 0;  // seeds of the last side filled
+  int side = 0;       // the first side flagged for smoothing
+  int opposite = 0;
+  std::vector<bool> fixedSide, fixedOpposite;  // seeds that may not move
+  std::vector<gml_CoedgeGI const*> ownersSide, ownersOpposite;
+};
 
 enum mms_TopRectKind { mms_TRK_FourSided = 0, mms_TRK_SeamedLoop = 1, mms_TRK_TwoLoopRing = 2, mms_TRK_Unclassified = 3 };
 
@@ -61,6 +73,10 @@ public:
   mms_SideCurve const& Side(unsigned char i) const;
   void SetSide(mms_SideCurve const& curve, unsigned char i);
   void ReplaceSide(gml_CoedgeGI const& coedge, unsigned char i);
+  void ReplaceSide(mms_SideCurve const& curve, unsigned char i);
+  // Puts the side in the first empty entry (nothing when all four are set).
+  void AddSide(gml_CoedgeGI const& coedge);
+  void AddSide(mms_SideCurve const& curve);
   int NumSides() const { return kind_ == mms_TRK_FourSided ? 4 : kind_ == mms_TRK_SeamedLoop ? 3 : 2; }
   // The sides made from the corners in loop order, not reoriented.
   mms_SideCurve const* OrderedSides();
@@ -73,11 +89,24 @@ public:
   unsigned PreviousSide(unsigned i) const;
   void FlipAllSides();
   void RotateSides(gml_VertexGI const& v);
+  // Makes v the corner c0 and side 0 the side that leaves v along the edge
+  // of c (transposing the rectangle when c lies along the loop-previous
+  // side).
+  void RotateSides(gml_VertexGI const& v, gml_CoedgeGI const& c);
+  // A four-sided region whose side 0 runs against its first coedge is
+  // turned so that it runs along it.
+  void OrientFirstSideForward();
   void RotateSidesForward();
   void RotateSidesBackward();
   bool GetSideOfEdge(gml_CoedgeGI const* c, int& side) const;
   bool SideAtVertex(gml_VertexGI const* v, gml_CoedgeGI const* c, mms_SideCurve*& side, bool& atEnd);
   bool AllSidesHaveDensities() const;
+  // The first side all of whose coedges have both end vertices in the set
+  // (bits by vertex index).
+  bool FindSideInVertexSet(omi_BlkBitVect const& vertices, unsigned& side) const;
+  // No coedge of the side is a virtual (composite) coedge; this geometry
+  // model has none of its own.
+  bool SideHasNoVirtualEdge(int side) const;
 
   // Node counts: 0 unknown, 1 opposite sides equal, 2 one pair differing by
   // one, 3 and 4 the other cases.
@@ -89,12 +118,17 @@ public:
   int StoredNodeCountPattern() const { return pattern_; }
   bool OppositeSeedCountsMatch() const;
   bool SeedCountsCompatible(int a, int b) const;
+  // Whether the user's seed counts on opposite sides allow a mapped mesh.
+  bool UserSeedsCompatible() const;
 
   double GetOppositeSideRatio() const;
   double GetAspectRatio() const;
   double GetRingWidth() const;
   int GetApproxDensityAcross() const;
   double GetMinNodeSpacing() const;
+  // Whether the face is a torus face whose grid of face parameters has
+  // equal steps along every line of one direction (computed once).
+  bool HasUniformFaceGrid();
 
   // Seeds.
   void DistributeSideNodes();
@@ -105,6 +139,34 @@ public:
     if (side < 4) smoothSeeds_[side] = on;
   }
   bool GetSmoothSeedsAlongSides(unsigned side) const { return side < 4 && smoothSeeds_[side]; }
+  void DistributeNodesOfSide(int side);
+  // Per flagged side, one ratio a seed: the squared length of the side's
+  // first segment over that of segment j (1 at both ends).
+  void ComputeSeedSpacingRatios();
+  void FreeSeedSpacingRatios();
+  std::vector<double> const* SeedSpacingRatios(int side) const {
+    return spacingRatios_ && side >= 0 && side < 4 ? &spacingRatios_[side] : nullptr;
+  }
+  // Both sides of the pair have at most one coedge, none virtual.
+  bool CanMapSeedsToOppositeSide(int side) const;
+  // Copies the relative seed spacing of a one-coedge side to its opposite
+  // side (following the seed offset of a ring).
+  void MapSeedsToOppositeSide(int side);
+  void PrepareSmoothSeeds();
+  // One forward (then, when nothing moved, backward) pass over a
+  // four-sided region's pair; true when a seed moved.
+  bool SmoothQuadSideSeedsPass();
+  // Up to 20 passes over a seamed region's or ring's pair; true whenever
+  // it ran.
+  bool SmoothNonQuadSideSeeds();
+  void FinishSmoothSeeds();
+  void SetSmoothingPrepared(bool on) { smoothingPrepared_ = on; }
+  bool SmoothingPrepared() const { return smoothingPrepared_; }
+  mms_SeedSmoothingData const* SmoothingRecord() const { return smoothing_.get(); }
+  void SetUseSeedPositions(bool on) { useSeedPositions_ = on; }
+  bool UseSeedPositions() const { return useSeedPositions_; }
+  // Which face parameter side 0 runs along; false when undecided.
+  bool SideRunsAlongU(bool& alongU) const;
 
   // Mesh generation settings.
   void SetElementsAcross(int n) { elementsAcross_ = n; }
@@ -137,7 +199,19 @@ private:
   void OrientSidesFromTopology();
   void VerifyQuadSides() const;
   void ClearSides();
+  // The edge of a side without seeds fails the region (its outcome record
+  // and the text name the edge).
+  void RequireSeeds();
+  // The four mesher sides of the kind (the ring's cross edge made here)
+  // and, when asked, the face parameters of their nodes.
+  void MakeMesherSides(mms_MesherEdge e[4], std::vector<double> uv[4]);
   msh_Mesh2D* BuildMappedMesh(bool orient, bool orientFlag);
+  // The same mapping made between the sides in the face's parameters; null
+  // when the sides do not line up there.
+  msh_Mesh2D* BuildMappedMeshInParameters(bool orient, bool orientFlag);
+  // No element folds on the face (every corner turns the same way about
+  // the face normal) and every interior node lies on the bounded face.
+  bool MeshLiesOnFace(msh_Mesh2D const& mesh) const;
   void Associate(msh_Mesh2D& mesh) const;
   void ProjectInteriorNodes(msh_Mesh2D& mesh) const;
   void Orient(msh_Mesh2D& mesh, bool orientFlag) const;
@@ -164,6 +238,19 @@ private:
   bool forceTriangles_ = false;
   bool smoothSeeds_[4] = {true, true, true, true};
   bool strictQuality_ = false;
+  double SpacingRatio(int side, int i) const;
+  // The seed move toward the counterpart seed on the opposite side (seed i
+  // of ps on its owning coedge against seeds j, jm, jp of qs); true with
+  // the new position when accepted.
+  bool ProposeSeedMove(std::vector<gsl_Point> const& ps, int i, gml_CoedgeGI const* owner,
+                       std::vector<gsl_Point> const& qs, int j, int jm, int jp, double w, gsl_Point& out) const;
+
+  std::unique_ptr<std::vector<double>[]> spacingRatios_;
+  std::unique_ptr<mms_SeedSmoothingData> smoothing_;
+  bool smoothingPrepared_ = false;
+  bool useSeedPositions_ = true;
+  bool uniformGridKnown_ = false;
+  bool uniformGrid_ = false;
   mutable bool ringWidthKnown_ = false;
   mutable double ringWidth_ = 0.0;
 };

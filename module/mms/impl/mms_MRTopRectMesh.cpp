@@ -4,9 +4,17 @@
 // triangles and the quality test.
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "mms_FaceSampler.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "mms_MappableRg2D.h"
@@ -27,6 +35,26 @@ mms_MesherEdge EdgeFromSide(mms_SideCurve const& s, mms_MesherVertexPtr a, mms_M
   return mms_MesherEdge(s.NodePositions(), s.NodeParams(), std::move(a), std::move(b));
 }
 
+// Face parameters of the side's nodes, two a node, from the curves of its
+// coedges on the face (each use of a seam edge has its own).
+std::vector<double> SideParameters(gml_FaceGI const* face, mms_SideCurve const& side) {
+  std::vector<double> uv;
+  TopoDS_Face const f = TopoDS::Face(face->Shape());
+  std::vector<double> const& t = side.EdgeParams();
+  std::size_t k = 0;
+  for (int j = 0; j < side.NumCoedges(); ++j) {
+    double first, last;
+    Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(TopoDS::Edge(side.GetCoedge(j)->Shape()), f, first, last);
+    int m = side.ElementCounts()[std::size_t(j)];
+    for (int i = j == 0 ? 0 : 1; i <= m && k < t.size(); ++i, ++k) {
+      if (pc.IsNull()) return {};
+      gp_Pnt2d p = pc->Value(t[k]);
+      uv.insert(uv.end(), {p.X(), p.Y()});
+    }
+  }
+  return uv;
+}
+
 // Clears the region's mesher when the generation ends, also on a throw.
 struct MapperGuard {
   std::unique_ptr<mms_MappableRg2D>& m;
@@ -44,6 +72,7 @@ gsl_Vector ElementNormal(bme_NodeData const& nodes, int const* conn, int n) {
 }  // namespace
 
 msh_Mesh* mms_MRTopRect::GenerateMesh() {
+  Outcome().Reset();
   if (!canGenerate_) return nullptr;
   msh_Mesh2D* mesh = BuildMappedMesh(true, orientFlag_);
   if (!mesh) return nullptr;
@@ -78,10 +107,19 @@ msh_Mesh2D* mms_MRTopRect::GenerateMappedMesh(bool /*sideMesh*/, bool orient) {
 
 void mms_MRTopRect::SmoothMesh(msh_Mesh* mesh) {
   if (!mesh) return;
+  auto* m2 = dynamic_cast<msh_Mesh2D*>(mesh);
+  std::vector<double> before;
+  auto keep = [&] {
+    if (!m2) return;
+    bme_NodeData const& nd = m2->ConstGetNodeData();
+    before.assign(nd.CoordArray(), nd.CoordArray() + std::size_t(nd.NumNodes()) * 3);
+  };
   try {
-    if (SmoothingEnabled())
+    if (SmoothingEnabled()) {
+      keep();
       mms_MeshRegion::SmoothMesh(mesh);
-    else if (NodeCountPattern() != 1) {
+    } else if (NodeCountPattern() != 1) {
+      keep();
       SetSmoothing(true);
       mms_MeshRegion::SmoothMesh(mesh);
       SetSmoothing(false);
@@ -93,18 +131,26 @@ void mms_MRTopRect::SmoothMesh(msh_Mesh* mesh) {
     throw;
   } catch (nex_Exception const&) {
   }
-  // Smoothing moves nodes off a curved face: put them back on it.
-  if (auto* m2 = dynamic_cast<msh_Mesh2D*>(mesh)) ProjectInteriorNodes(*m2);
+  if (!m2) return;
+  // Smoothing moves nodes off a curved face: put them back on it. A mesh
+  // that smoothing folded keeps its nodes from before.
+  ProjectInteriorNodes(*m2);
+  if (!MeshLiesOnFace(*m2)) std::copy(before.begin(), before.end(), m2->GetNodeData().MutableCoordArray());
 }
 
-msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
-  if (!face_ || kind_ == mms_TRK_Unclassified) return nullptr;
+void mms_MRTopRect::RequireSeeds() {
   for (int i = 0; i < NumSides(); ++i)
-    if (!sides_[i].DistributeNodes()) return nullptr;
-  meshAcceptable_ = true;
-  if (kind_ == mms_TRK_TwoLoopRing && NodeCountPattern() != 1) return nullptr;
+    for (int j = 0; j < sides_[i].NumCoedges(); ++j) {
+      gml_CoedgeGI const* c = sides_[i].GetCoedge(j);
+      if (dns_GetDensity(c)) continue;
+      Outcome().SetFailure(mms_RegionMeshOutcome::TechniqueFailed);
+      std::string text = "mms_MRTopRect:Error: Region is not seeded: edge " +
+                         std::to_string(c->Edge()->GetGCIndex()) + " has no seeds";
+      Fail(text.c_str());
+    }
+}
 
-  mms_MesherEdge e[4];
+void mms_MRTopRect::MakeMesherSides(mms_MesherEdge e[4], std::vector<double> uv[4]) {
   if (kind_ == mms_TRK_FourSided) {
     mms_MesherVertexPtr v0 = MakeVertex(sides_[0].StartPosition(), sides_[0].StartVertex());
     mms_MesherVertexPtr v1 = MakeVertex(sides_[0].EndPosition(), sides_[0].EndVertex());
@@ -114,7 +160,11 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
     e[1] = EdgeFromSide(sides_[1], v1, v2);
     e[2] = EdgeFromSide(sides_[2], v3, v2);
     e[3] = EdgeFromSide(sides_[3], v0, v3);
-  } else if (kind_ == mms_TRK_SeamedLoop) {
+    if (uv)
+      for (int i = 0; i < 4; ++i) uv[i] = SideParameters(face_, sides_[i]);
+    return;
+  }
+  if (kind_ == mms_TRK_SeamedLoop) {
     // One vertex at each end of the seam: the cut closes on itself.
     mms_MesherVertexPtr a = MakeVertex(sides_[0].StartPosition(), sides_[0].StartVertex());
     mms_MesherVertexPtr b = MakeVertex(sides_[2].StartPosition(), sides_[2].StartVertex());
@@ -122,52 +172,88 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
     e[1] = EdgeFromSide(sides_[1], a, b);
     e[2] = EdgeFromSide(sides_[2], b, b);
     e[3] = e[1];
-  } else {
-    SetClosedSideSeedOffsets();
-    mms_SideCurve const& s0 = sides_[0];
-    mms_SideCurve const& s1 = sides_[1];
-    int c = offsets_[1], n = s1.NumNodes();
-    mms_MesherVertexPtr a = MakeVertex(s0.StartPosition(), s0.StartVertex());
-    gsl_Point bp = s1.NodePosition(c);
-    mms_MesherVertexPtr b = MakeVertex(bp, c == 0 ? s1.StartVertex() : nullptr);
-    e[0] = EdgeFromSide(s0, a, a);
-    if (c == 0)
-      e[2] = EdgeFromSide(s1, b, b);
-    else {
-      std::vector<double> xyz, params;
-      std::vector<double> const& sp = s1.NodeParams();
-      for (int k = c; k < n; ++k) {
-        gsl_Point p = s1.NodePosition(k);
-        xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
-        params.push_back(sp[std::size_t(k)] - sp[std::size_t(c)]);
-      }
-      for (int k = 1; k <= c; ++k) {
-        gsl_Point p = s1.NodePosition(k);
-        xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
-        params.push_back(params.back() + sp[std::size_t(k)] - sp[std::size_t(k) - 1]);
-      }
-      e[2] = mms_MesherEdge(std::move(xyz), std::move(params), b, b);
+    if (uv) {
+      for (int i = 0; i < 3; ++i) uv[i] = SideParameters(face_, sides_[i]);
+      uv[3] = uv[1];
     }
-    int k = elementsAcross_ > 0 ? elementsAcross_ : GetApproxDensityAcross();
-    elementsAcross_ = k;
-    double ua, va, ub, vb;
-    face_->ClosestPoint(s0.StartPosition(), &ua, &va);
-    face_->ClosestPoint(bp, &ub, &vb);
-    bool pu, pv;
-    double periodU, periodV;
-    mms_FacePeriodic(face_, pu, pv, &periodU, &periodV);
-    if (pu && std::fabs(ub - ua) > periodU / 2) ub += ua > ub ? periodU : -periodU;
-    if (pv && std::fabs(vb - va) > periodV / 2) vb += va > vb ? periodV : -periodV;
-    std::vector<double> xyz, params;
-    for (int i = 0; i <= k; ++i) {
-      double t = double(i) / k;
-      gsl_Point p = i == 0 ? s0.StartPosition() : i == k ? bp : face_->PointAt(ua + t * (ub - ua), va + t * (vb - va));
-      xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
-      params.push_back(t);
-    }
-    e[1] = mms_MesherEdge(std::move(xyz), std::move(params), a, b);
-    e[3] = e[1];
+    return;
   }
+  SetClosedSideSeedOffsets();
+  mms_SideCurve const& s0 = sides_[0];
+  mms_SideCurve const& s1 = sides_[1];
+  int c = offsets_[1], n = s1.NumNodes();
+  mms_MesherVertexPtr a = MakeVertex(s0.StartPosition(), s0.StartVertex());
+  gsl_Point bp = s1.NodePosition(c);
+  mms_MesherVertexPtr b = MakeVertex(bp, c == 0 ? s1.StartVertex() : nullptr);
+  e[0] = EdgeFromSide(s0, a, a);
+  std::vector<double> uv1;
+  if (uv) {
+    uv[0] = SideParameters(face_, s0);
+    uv1 = SideParameters(face_, s1);
+  }
+  if (c == 0) {
+    e[2] = EdgeFromSide(s1, b, b);
+    if (uv) uv[2] = uv1;
+  } else {
+    std::vector<double> xyz, params;
+    std::vector<double> const& sp = s1.NodeParams();
+    auto take = [&](int k) {
+      gsl_Point p = s1.NodePosition(k);
+      xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
+      if (uv) uv[2].insert(uv[2].end(), {uv1[std::size_t(k) * 2], uv1[std::size_t(k) * 2 + 1]});
+    };
+    for (int k = c; k < n; ++k) {
+      take(k);
+      params.push_back(sp[std::size_t(k)] - sp[std::size_t(c)]);
+    }
+    for (int k = 1; k <= c; ++k) {
+      take(k);
+      params.push_back(params.back() + sp[std::size_t(k)] - sp[std::size_t(k) - 1]);
+    }
+    e[2] = mms_MesherEdge(std::move(xyz), std::move(params), b, b);
+  }
+  int k = elementsAcross_ > 0 ? elementsAcross_ : GetApproxDensityAcross();
+  elementsAcross_ = k;
+  double ua, va, ub, vb;
+  face_->ClosestPoint(s0.StartPosition(), &ua, &va);
+  face_->ClosestPoint(bp, &ub, &vb);
+  bool pu, pv;
+  double periodU, periodV;
+  mms_FacePeriodic(face_, pu, pv, &periodU, &periodV);
+  if (pu && std::fabs(ub - ua) > periodU / 2) ub += ua > ub ? periodU : -periodU;
+  if (pv && std::fabs(vb - va) > periodV / 2) vb += va > vb ? periodV : -periodV;
+  std::vector<double> xyz, params;
+  for (int i = 0; i <= k; ++i) {
+    double t = double(i) / k;
+    double u = ua + t * (ub - ua), v = va + t * (vb - va);
+    gsl_Point p = i == 0 ? s0.StartPosition() : i == k ? bp : face_->PointAt(u, v);
+    xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
+    params.push_back(t);
+    if (uv) uv[1].insert(uv[1].end(), {u, v});
+  }
+  e[1] = mms_MesherEdge(std::move(xyz), std::move(params), a, b);
+  e[3] = e[1];
+  if (uv) uv[3] = uv[1];
+}
+
+msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
+  if (!face_ || kind_ == mms_TRK_Unclassified) return nullptr;
+  RequireSeeds();
+  for (int i = 0; i < NumSides(); ++i)
+    if (!sides_[i].DistributeNodes()) return nullptr;
+  meshAcceptable_ = true;
+  if (kind_ == mms_TRK_TwoLoopRing && NodeCountPattern() != 1) return nullptr;
+  // A closed side of two elements runs twice between the same two nodes:
+  // no mesh can follow it.
+  if (kind_ != mms_TRK_FourSided)
+    for (int i : {0, kind_ == mms_TRK_SeamedLoop ? 2 : 1})
+      if (sides_[i].NumNodes() < 4) {
+        Outcome().SetFailure(mms_RegionMeshOutcome::TechniqueFailed);
+        return nullptr;
+      }
+
+  mms_MesherEdge e[4];
+  MakeMesherSides(e, nullptr);
   mappable_.reset(new mms_MappableRg2D(e[0], e[1], e[2], e[3]));
   MapperGuard guard{mappable_};
   std::unique_ptr<msh_Mesh2D> mesh(mappable_->GenerateMesh(false));
@@ -175,11 +261,189 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
   if (orient) Orient(*mesh, orientFlag);
   Associate(*mesh);
   if (ProjectNodes()) ProjectInteriorNodes(*mesh);
-  if (checkQuality_ || strictQuality_) {
-    if (!MeshPassesQualityTest(*mesh, true, true)) meshAcceptable_ = false;
-    if (strictQuality_ && !meshAcceptable_) return nullptr;
+
+  // A curved face always has its mesh tested: a mesh folded on the surface
+  // or leaving the face is rebuilt in the face's parameters, and when that
+  // is no better the face fails. A plane is tested when asked.
+  bool const curved = !face_->IsPlanar();
+  bool valid = MeshLiesOnFace(*mesh);
+  bool tested = false;
+  if (curved || checkQuality_ || strictQuality_ || !valid) {
+    tested = true;
+    if (!valid || !MeshPassesQualityTest(*mesh, true, true)) {
+      meshAcceptable_ = false;
+      std::unique_ptr<msh_Mesh2D> again;
+      if (!(face_->Loops().size() == 2 && face_->IsPlanar())) again.reset(BuildMappedMeshInParameters(orient, orientFlag));
+      if (again && MeshLiesOnFace(*again)) {
+        bool passes = MeshPassesQualityTest(*again, true, true);
+        if (passes || !valid) {
+          mesh = std::move(again);
+          valid = true;
+          meshAcceptable_ = passes;
+        }
+      }
+    }
   }
+  (void)tested;
+  if (!valid) {
+    Outcome().SetFailure(mms_RegionMeshOutcome::TechniqueFailed);
+    return nullptr;
+  }
+  if (strictQuality_ && !meshAcceptable_) return nullptr;
   return mesh.release();
+}
+
+namespace {
+// Parameters of the rows of a parameter-space build made continuous along
+// each row and across the face's periods: every value moves by whole
+// periods to lie nearest the one before it.
+void Unwrap(std::vector<double>& uv, bool pu, double periodU, bool pv, double periodV) {
+  for (std::size_t k = 2; k + 1 < uv.size(); k += 2) {
+    if (pu) uv[k] += periodU * std::round((uv[k - 2] - uv[k]) / periodU);
+    if (pv) uv[k + 1] += periodV * std::round((uv[k - 1] - uv[k + 1]) / periodV);
+  }
+}
+
+// Moves the whole row by whole periods so that its node `at` lies nearest
+// (u, v).
+void ShiftRow(std::vector<double>& uv, std::size_t at, double u, double v, bool pu, double periodU, bool pv,
+              double periodV) {
+  double du = pu ? periodU * std::round((u - uv[at * 2]) / periodU) : 0.0;
+  double dv = pv ? periodV * std::round((v - uv[at * 2 + 1]) / periodV) : 0.0;
+  for (std::size_t k = 0; k + 1 < uv.size(); k += 2) {
+    uv[k] += du;
+    uv[k + 1] += dv;
+  }
+}
+}  // namespace
+
+msh_Mesh2D* mms_MRTopRect::BuildMappedMeshInParameters(bool orient, bool orientFlag) {
+  if (face_->SurfaceKind() == 6) return nullptr;
+  if (kind_ == mms_TRK_TwoLoopRing && NodeCountPattern() != 1) return nullptr;
+  mms_MesherEdge e[4];
+  std::vector<double> uv[4];
+  MakeMesherSides(e, uv);
+  mms_FaceSampler sampler(face_);
+  bool const pu = sampler.PeriodicU(), pv = sampler.PeriodicV();
+  double const periodU = sampler.PeriodU(), periodV = sampler.PeriodV();
+  for (int i = 0; i < 4; ++i) {
+    if (int(uv[i].size()) != 2 * e[i].NumNodes()) return nullptr;
+    Unwrap(uv[i], pu, periodU, pv, periodV);
+  }
+  // Side 0 starts inside the face's parameter box; side 1 starts at its
+  // end, side 2 ends at the end of side 1, side 3 starts at its start.
+  {
+    double u = uv[0][0], v = uv[0][1];
+    double du = 0, dv = 0;
+    if (pu) {
+      double tol = 1e-6 * periodU;
+      while (u + du < sampler.FaceU().low - tol) du += periodU;
+      while (u + du >= sampler.FaceU().low + periodU - tol) du -= periodU;
+    }
+    if (pv) {
+      double tol = 1e-6 * periodV;
+      while (v + dv < sampler.FaceV().low - tol) dv += periodV;
+      while (v + dv >= sampler.FaceV().low + periodV - tol) dv -= periodV;
+    }
+    for (std::size_t k = 0; k + 1 < uv[0].size(); k += 2) {
+      uv[0][k] += du;
+      uv[0][k + 1] += dv;
+    }
+  }
+  std::size_t n0 = uv[0].size() / 2, n1 = uv[1].size() / 2, n2 = uv[2].size() / 2, n3 = uv[3].size() / 2;
+  ShiftRow(uv[1], 0, uv[0][(n0 - 1) * 2], uv[0][(n0 - 1) * 2 + 1], pu, periodU, pv, periodV);
+  ShiftRow(uv[2], n2 - 1, uv[1][(n1 - 1) * 2], uv[1][(n1 - 1) * 2 + 1], pu, periodU, pv, periodV);
+  ShiftRow(uv[3], 0, uv[0][0], uv[0][1], pu, periodU, pv, periodV);
+  if (std::fabs(uv[2][0] - uv[3][(n3 - 1) * 2]) > 0.00001 || std::fabs(uv[2][1] - uv[3][(n3 - 1) * 2 + 1]) > 0.00001)
+    return nullptr;
+
+  // The same nodes in the face's parameters.
+  mms_MesherEdge p[4];
+  for (int i = 0; i < 4; ++i) {
+    std::size_t n = uv[i].size() / 2;
+    std::vector<double> xyz(n * 3, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+      xyz[k * 3] = uv[i][k * 2];
+      xyz[k * 3 + 1] = uv[i][k * 2 + 1];
+    }
+    auto start = mms_MesherVertex::StandIn(*e[i].StartVertex(), xyz[0], xyz[1], 0.0);
+    auto end = mms_MesherVertex::StandIn(*e[i].EndVertex(), xyz[(n - 1) * 3], xyz[(n - 1) * 3 + 1], 0.0);
+    p[i] = e[i].Relocated(std::move(xyz), std::move(start), std::move(end));
+  }
+  mappable_.reset(new mms_MappableRg2D(p[0], p[1], p[2], p[3]));
+  std::unique_ptr<msh_Mesh2D> mesh(mappable_->GenerateMesh(false));
+  // Parameters to positions; the side nodes keep their places on the edges.
+  bme_NodeData& nd = mesh->GetNodeData();
+  std::vector<char> onSide(std::size_t(nd.NumNodes()), 0);
+  std::vector<gsl_Point> sidePoint(std::size_t(nd.NumNodes()));
+  for (int i = 0; i < 4; ++i) {
+    mms_DiscreteSide const& d = mappable_->DiscreteSides()[i];
+    for (std::size_t k = 0; k < d.nodes.size(); ++k) {
+      double const* q = e[i].Node(int(k));
+      onSide[std::size_t(d.nodes[k])] = 1;
+      sidePoint[std::size_t(d.nodes[k])] = gsl_Point(q[0], q[1], q[2]);
+    }
+  }
+  for (int i = 0; i < nd.NumNodes(); ++i) {
+    if (onSide[std::size_t(i)]) {
+      gsl_Point const& q = sidePoint[std::size_t(i)];
+      nd.SetCoords(i, q.x(), q.y(), q.z());
+      continue;
+    }
+    double const* c = nd.Coords(i);
+    gsl_Point q = sampler.PointAt(c[0], c[1]);
+    nd.SetCoords(i, q.x(), q.y(), q.z());
+  }
+  if (orient) Orient(*mesh, orientFlag);
+  Associate(*mesh);
+  return mesh.release();
+}
+
+bool mms_MRTopRect::MeshLiesOnFace(msh_Mesh2D const& mesh) const {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  int const n = nd.NumNodes();
+  bool const planar = face_->IsPlanar();
+  gsl_Vector const z = planar ? face_->NormalAtPoint(face_->Vertices().front()->Point()) : gsl_Vector(0, 0, 0);
+  std::vector<gsl_Vector> normal(planar ? 0 : std::size_t(n));
+  if (!planar) {
+    mms_FaceSampler sampler(face_);
+    double const tol = std::max(sampler.Tolerance(), 1e-7);
+    for (int i = 0; i < n; ++i) {
+      double const* c = nd.Coords(i);
+      gsl_Point p(c[0], c[1], c[2]);
+      double u, v;
+      gsl_Point q = sampler.Project(p, u, v);
+      if (nd.Kind(i) == 0 && (p.Distance(q) > tol || !sampler.Inside(u, v))) return false;
+      normal[std::size_t(i)] = sampler.NormalAt(u, v);
+    }
+  }
+  // Every corner of every element turns the same way about the face normal.
+  int sign = 0;
+  double const* xyz = nd.CoordArray();
+  for (int k = 0; k < ed.NumClasses(); ++k) {
+    bme_ElementClass const& cls = ed.Class(k);
+    int const m = cls.NumNodesPerElement();
+    int const count = cls.NumElements();
+    int const* conn = count > 0 ? cls.Connectivity(0) : nullptr;
+    for (int e = 0; e < count; ++e, conn += m) {
+      for (int i = 0; i < m; ++i) {
+        double const* p = xyz + std::size_t(conn[i]) * 3;
+        double const* a = xyz + std::size_t(conn[(i + 1) % m]) * 3;
+        double const* b = xyz + std::size_t(conn[(i + m - 1) % m]) * 3;
+        double x0 = a[0] - p[0], x1 = a[1] - p[1], x2 = a[2] - p[2];
+        double y0 = b[0] - p[0], y1 = b[1] - p[1], y2 = b[2] - p[2];
+        gsl_Vector const& nv = planar ? z : normal[std::size_t(conn[i])];
+        double j = (x1 * y2 - x2 * y1) * nv.x() + (x2 * y0 - x0 * y2) * nv.y() + (x0 * y1 - x1 * y0) * nv.z();
+        double scale2 = (x0 * x0 + x1 * x1 + x2 * x2) * (y0 * y0 + y1 * y1 + y2 * y2);
+        if (scale2 == 0.0 || !(j * j > 1e-18 * scale2)) return false;
+        int s = j > 0 ? 1 : -1;
+        if (sign == 0) sign = s;
+        if (s != sign) return false;
+      }
+    }
+  }
+  return true;
 }
 
 void mms_MRTopRect::Orient(msh_Mesh2D& mesh, bool orientFlag) const {
@@ -202,10 +466,12 @@ void mms_MRTopRect::Orient(msh_Mesh2D& mesh, bool orientFlag) const {
 void mms_MRTopRect::ProjectInteriorNodes(msh_Mesh2D& mesh) const {
   if (face_->IsPlanar()) return;  // the blended nodes of a plane lie on it
   bme_NodeData& nd = mesh.GetNodeData();
+  mms_FaceSampler sampler(face_);
   for (int i = 0; i < nd.NumNodes(); ++i) {
     if (nd.Kind(i) != 0) continue;
     double const* c = nd.Coords(i);
-    gsl_Point p = face_->ClosestPoint(gsl_Point(c[0], c[1], c[2]));
+    double u, v;
+    gsl_Point p = sampler.Project(gsl_Point(c[0], c[1], c[2]), u, v);
     nd.SetCoords(i, p.x(), p.y(), p.z());
   }
 }

@@ -18,6 +18,12 @@ mms_MesherEdge::mms_MesherEdge(std::vector<double> xyz, std::vector<double> para
   d->end = std::move(end);
   d->root = rootSide;
   d->id = mms_NewNodeOwnerId();
+  data_ = std::move(d);
+  SetLengths();
+}
+
+void mms_MesherEdge::SetLengths() {
+  auto* d = const_cast<Data*>(data_.get());
   std::size_t n = d->params.size();
   d->lengths.assign(n, 0.0);
   for (std::size_t k = 1; k < n; ++k) {
@@ -26,7 +32,26 @@ mms_MesherEdge::mms_MesherEdge(std::vector<double> xyz, std::vector<double> para
     d->lengths[k] = d->lengths[k - 1] + std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
                                                   (b[2] - a[2]) * (b[2] - a[2]));
   }
-  data_ = std::move(d);
+}
+
+mms_MesherEdge mms_MesherEdge::Relocated(std::vector<double> xyz, mms_MesherVertexPtr start,
+                                         mms_MesherVertexPtr end) const {
+  auto d = std::make_shared<Data>(*data_);
+  std::size_t n = d->params.size();
+  if (flipped_) {
+    for (std::size_t k = 0; k < n / 2; ++k)
+      for (std::size_t c = 0; c < 3; ++c) std::swap(xyz[k * 3 + c], xyz[(n - 1 - k) * 3 + c]);
+    std::swap(start, end);
+  }
+  d->xyz = std::move(xyz);
+  d->start = std::move(start);
+  d->end = std::move(end);
+  mms_MesherEdge out;
+  out.data_ = std::move(d);
+  out.flipped_ = flipped_;
+  out.tag_ = tag_;
+  out.SetLengths();
+  return out;
 }
 
 mms_NodeKey mms_MesherEdge::Key(int k) const {

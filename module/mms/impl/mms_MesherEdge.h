@@ -40,6 +40,13 @@ public:
   gml_VertexGI const* GVertex() const { return vertex_; }
   // The vertex is the given node of another side.
   void SetAlias(mms_NodeKey const& key) { alias_ = key; }
+  // A vertex at another position standing for the same node (the same
+  // corner seen in the face's parameters, say).
+  static std::shared_ptr<mms_MesherVertex> StandIn(mms_MesherVertex const& of, double x, double y, double z) {
+    auto v = std::make_shared<mms_MesherVertex>(x, y, z, of.vertex_);
+    v->alias_ = of.Key();
+    return v;
+  }
   mms_NodeKey Key() const { return alias_.owner ? alias_ : mms_NodeKey{id_, -1}; }
 
 private:
@@ -80,6 +87,11 @@ public:
   // Identity of node k (the vertex at either end of the row).
   mms_NodeKey Key(int k) const;
 
+  // The same nodes (identity, parameters, direction) at other coordinates,
+  // three a node in the current direction, between vertices standing for
+  // the same ends (start and end in the current direction).
+  mms_MesherEdge Relocated(std::vector<double> xyz, mms_MesherVertexPtr start, mms_MesherVertexPtr end) const;
+
   // The point at a parameter (linear between nodes).
   void PointAt(double p, double out[3]) const;
   // Length along the row between two parameters.
@@ -95,6 +107,7 @@ private:
     int root;
     std::uint64_t id;
   };
+  void SetLengths();
   double LengthAt(double p) const;
   int Segment(double p) const;
   std::shared_ptr<Data const> data_;

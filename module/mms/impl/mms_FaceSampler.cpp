@@ -1,0 +1,79 @@
+#include "mms_FaceSampler.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+struct mms_FaceSampler::Kernel {
+  TopoDS_Face face;
+  BRepAdaptor_Surface surface;
+  Handle(ShapeAnalysis_Surface) analysis;
+  std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+  bool reversed = false;
+};
+
+mms_FaceSampler::mms_FaceSampler(gml_FaceGI const* face) : face_(face), k_(new Kernel) {
+  k_->face = TopoDS::Face(face->Shape());
+  k_->surface.Initialize(k_->face, true);
+  k_->analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(k_->face));
+  k_->reversed = k_->face.Orientation() == TopAbs_REVERSED;
+  tolerance_ = BRep_Tool::Tolerance(k_->face);
+  BRepAdaptor_Surface plain(k_->face, false);
+  periodicU_ = plain.IsUPeriodic();
+  periodicV_ = plain.IsVPeriodic();
+  periodU_ = periodicU_ ? plain.UPeriod() : 0.0;
+  periodV_ = periodicV_ ? plain.VPeriod() : 0.0;
+  surfU_ = {plain.FirstUParameter(), plain.LastUParameter()};
+  surfV_ = {plain.FirstVParameter(), plain.LastVParameter()};
+  BRepTools::UVBounds(k_->face, faceU_.low, faceU_.high, faceV_.low, faceV_.high);
+}
+
+mms_FaceSampler::~mms_FaceSampler() = default;
+
+gsl_Point mms_FaceSampler::PointAt(double u, double v) const {
+  gp_Pnt p = k_->surface.Value(u, v);
+  return {p.X(), p.Y(), p.Z()};
+}
+
+gsl_Vector mms_FaceSampler::NormalAt(double u, double v) const {
+  gp_Pnt p;
+  gp_Vec du, dv;
+  k_->surface.D1(u, v, p, du, dv);
+  gp_Vec n = du.Crossed(dv);
+  if (n.Magnitude() < 1e-300) {
+    // A pole: the normal of a point a little inside.
+    BRepLProp_SLProps props(k_->surface, u, v, 1, 1e-9);
+    if (!props.IsNormalDefined()) return {0, 0, 0};
+    gp_Dir d = props.Normal();
+    n = gp_Vec(d);
+  }
+  n.Normalize();
+  if (k_->reversed) n.Reverse();
+  return {n.X(), n.Y(), n.Z()};
+}
+
+gsl_Point mms_FaceSampler::Project(gsl_Point const& p, double& u, double& v) {
+  gp_Pnt q(p.x(), p.y(), p.z());
+  gp_Pnt2d uv = hasLast_ ? k_->analysis->NextValueOfUV(gp_Pnt2d(lastU_, lastV_), q, Precision::Confusion())
+                         : k_->analysis->ValueOfUV(q, Precision::Confusion());
+  u = lastU_ = uv.X();
+  v = lastV_ = uv.Y();
+  hasLast_ = true;
+  gp_Pnt r = k_->analysis->Value(uv);
+  return {r.X(), r.Y(), r.Z()};
+}
+
+bool mms_FaceSampler::Inside(double u, double v) const {
+  if (!k_->classifier) {
+    double uvTol = std::max(k_->surface.UResolution(std::max(tolerance_, 1e-7)),
+                            k_->surface.VResolution(std::max(tolerance_, 1e-7)));
+    k_->classifier.reset(new BRepTopAdaptor_FClass2d(k_->face, uvTol));
+  }
+  TopAbs_State s = k_->classifier->Perform(gp_Pnt2d(u, v));
+  return s == TopAbs_IN || s == TopAbs_ON;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Repeated evaluation of one face while its mesh is built or checked: points
+// and normals at parameters, closest points with their parameters, and
+// whether parameters lie inside the bounded face. The kernel's evaluators
+// are built once and reused, so a mesh-sized loop pays for them once.
+#include <memory>
+
+#include "gml_GeometricComponent.h"
+
+class mms_FaceSampler {
+public:
+  explicit mms_FaceSampler(gml_FaceGI const* face);
+  ~mms_FaceSampler();
+  mms_FaceSampler(mms_FaceSampler const&) = delete;
+  mms_FaceSampler& operator=(mms_FaceSampler const&) = delete;
+
+  gml_FaceGI const* Face() const { return face_; }
+  gsl_Point PointAt(double u, double v) const;
+  // Unit normal at (u, v), oriented as the face.
+  gsl_Vector NormalAt(double u, double v) const;
+  // The closest point of the surface and its parameters; the parameters of
+  // the previous call seed the search.
+  gsl_Point Project(gsl_Point const& p, double& u, double& v);
+  // True when (u, v) lies inside the bounded face or on its boundary.
+  bool Inside(double u, double v) const;
+  // The face's own tolerance (distance from its surface that still counts
+  // as on it).
+  double Tolerance() const { return tolerance_; }
+  bool PeriodicU() const { return periodicU_; }
+  bool PeriodicV() const { return periodicV_; }
+  double PeriodU() const { return periodU_; }
+  double PeriodV() const { return periodV_; }
+  // The face's parameter box and the surface's parameter range.
+  gml_Range const& FaceU() const { return faceU_; }
+  gml_Range const& FaceV() const { return faceV_; }
+  gml_Range const& SurfaceU() const { return surfU_; }
+  gml_Range const& SurfaceV() const { return surfV_; }
+
+private:
+  struct Kernel;
+  gml_FaceGI const* face_;
+  std::unique_ptr<Kernel> k_;
+  bool hasLast_ = false;
+  double lastU_ = 0.0, lastV_ = 0.0;
+  double tolerance_ = 1e-7;
+  bool periodicU_ = false, periodicV_ = false;
+  double periodU_ = 0.0, periodV_ = 0.0;
+  gml_Range faceU_, faceV_, surfU_, surfV_;
+};
