@@ -40,6 +40,7 @@ void mdp_IntPro::Release() {
   componentCoedges_.clear();
   cellFlags_.clear();
   incompatibleFaces_.clear();
+  faceFlags_.clear();
   cells_.clear();
   faces_.clear();
   mappedFaces_.clear();

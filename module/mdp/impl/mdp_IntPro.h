@@ -9,6 +9,7 @@
 #include <array>
 #include <ctime>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "mdp_CompVarConsArray.h"
@@ -128,6 +129,11 @@ public:
   static mdp_FaceList GetAuxMappableFaces(mdp_Face const* face);
   mdp_FaceList AuxFacesOfMedialAxisFaces() const;
   static mdp_CoedgeList ChildCoedges(mdp_Coedge const* c, mdp_FaceList const& auxFaces);
+  // The child coedges of every edge with children on the faces, at once
+  // (what ChildCoedges gives edge by edge), keyed by the edge's density.
+  static std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> ChildCoedgesByEdge(mdp_FaceList const& auxFaces);
+  // True when the face is one of the problem's faces (or the whole model's).
+  bool IsProblemFace(mdp_Face const* face) const;
   static mdp_CoedgeList FilteredFaceCoedges(mdp_Face const* face);
   static int CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceList const& faceSet);
 
@@ -294,6 +300,7 @@ private:
   int incompatibleFaceCount_ = 0;
   std::vector<unsigned char> cellFlags_;
   std::vector<unsigned char> incompatibleFaces_;
+  std::vector<unsigned char> faceFlags_;
   mdp_CellList cells_;
   mdp_FaceList faces_;
   mdp_FaceList mappedFaces_;

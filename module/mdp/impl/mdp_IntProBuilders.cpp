@@ -40,6 +40,12 @@ void mdp_IntPro::CollectComponents(mdp_CellList const& cells, mdp_FaceList const
     }
     faces_.push_back(face);
   }
+  if (model_) {
+    faceFlags_.assign(std::size_t(std::max(model_->FaceRange(), 0)), 0);
+    for (mdp_Face const* f : faces_)
+      if (f->Model() == model_ && f->GCIndex() >= 1 && f->GCIndex() <= int(faceFlags_.size()))
+        faceFlags_[std::size_t(f->GCIndex() - 1)] = 1;
+  }
   if (!cells_.empty() && model_) {
     cellFlags_.assign(std::size_t(std::max(model_->CellRange(), 0)), 0);
     for (mdp_Cell const* c : cells_)
@@ -289,10 +295,13 @@ void mdp_IntPro::AddClosedRevolveChains(mdp_Cell const* cell) {
 
 void mdp_IntPro::AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces) {
   visitedEdges_.ClearAll();
+  auto byEdge = ChildCoedgesByEdge(auxFaces);
   for (mdp_Coedge const* c : coedges) {
     if (visitedEdges_.IsRingMarked(c)) continue;
     visitedEdges_.Mark(c);
-    mdp_CoedgeList children = ChildCoedges(c, auxFaces);
+    auto found = byEdge.find(c->Density());
+    if (found == byEdge.end()) continue;
+    mdp_CoedgeList const& children = found->second;
     if (children.empty() || (children.size() == 1 && mdp_EdgeInList({c}, children.front()))) continue;
     AddEdge(c);
     edArray_->AddAll(children, *globalVarArray_);
@@ -344,12 +353,13 @@ void mdp_IntPro::AppendConflict(mdp_Coedge const* c) {
 void mdp_IntPro::FindChildEdgeConflicts() {
   for (mdp_Face const* f : faces_) {
     if (!HasMedialAxis(f)) continue;
-    mdp_FaceList aux = GetAuxMappableFaces(f);
+    auto byEdge = ChildCoedgesByEdge(GetAuxMappableFaces(f));
     for (mdp_Coedge const* c : f->Coedges()) {
       mdp_EdgeDensity const* d = c->Density();
       if (!d || d->EDStatus() != 3 || d->InConflict()) continue;
-      mdp_CoedgeList children = ChildCoedges(c, aux);
-      if (mdp_NumIntproElemsInSide(children) != d->NumElem()) AppendConflict(c);
+      auto found = byEdge.find(d);
+      int total = found == byEdge.end() ? 0 : mdp_NumIntproElemsInSide(found->second);
+      if (total != d->NumElem()) AppendConflict(c);
     }
   }
   for (mdp_Cell const* cell : sweptCells_) {

@@ -49,6 +49,13 @@ bool mdp_IntPro::IsProblemCell(mdp_Cell const* cell) const {
   return i >= 1 && i <= int(cellFlags_.size()) && cellFlags_[std::size_t(i - 1)];
 }
 
+bool mdp_IntPro::IsProblemFace(mdp_Face const* face) const {
+  if (wholeModel_) return true;
+  if (!face || face->Model() != model_) return false;
+  int i = face->GCIndex();
+  return i >= 1 && i <= int(faceFlags_.size()) && faceFlags_[std::size_t(i - 1)];
+}
+
 bool mdp_IntPro::InFaceList(mdp_FaceList const& faces, mdp_Face const* face) const {
   return wholeModel_ || Contains(faces, face);
 }
@@ -191,23 +198,30 @@ mdp_FaceList mdp_IntPro::AuxFacesOfMedialAxisFaces() const {
   return out;
 }
 
-mdp_CoedgeList mdp_IntPro::ChildCoedges(mdp_Coedge const* c, mdp_FaceList const& auxFaces) {
-  mdp_CoedgeList out;
-  auto fromC = [c](mdp_Coedge const* k) {
-    mdp_Coedge const* o = k->OriginalGC();
-    bool same = false;
-    if (o) mdp_ForEachInRing(c, [&](mdp_Coedge const* p) { same = same || p == o; });
-    return same;
-  };
+std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> mdp_IntPro::ChildCoedgesByEdge(mdp_FaceList const& auxFaces) {
+  // Each coedge of the faces, through the first coedge of its ring that was
+  // copied from somewhere, lands under the edge it was copied from, each
+  // child edge once per parent.
+  std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> out;
+  std::unordered_map<mdp_EdgeDensity const*, std::vector<mdp_EdgeDensity const*>> seen;
   for (mdp_Face const* f : auxFaces)
-    for (mdp_Coedge const* k : f->Coedges()) {
-      mdp_Coedge const* match = nullptr;
+    for (mdp_Coedge const* k : f->Coedges())
       mdp_ForEachInRing(k, [&](mdp_Coedge const* p) {
-        if (!match && fromC(p)) match = p;
+        mdp_Coedge const* o = p->OriginalGC();
+        if (!o) return;
+        mdp_EdgeDensity const* parent = o->Density();
+        std::vector<mdp_EdgeDensity const*>& done = seen[parent];
+        if (std::find(done.begin(), done.end(), p->Density()) != done.end()) return;
+        done.push_back(p->Density());
+        out[parent].push_back(p);
       });
-      if (match && !mdp_EdgeInList(out, match)) out.push_back(match);
-    }
   return out;
+}
+
+mdp_CoedgeList mdp_IntPro::ChildCoedges(mdp_Coedge const* c, mdp_FaceList const& auxFaces) {
+  auto all = ChildCoedgesByEdge(auxFaces);
+  auto found = all.find(c->Density());
+  return found == all.end() ? mdp_CoedgeList{} : found->second;
 }
 
 mdp_CoedgeList mdp_IntPro::FilteredFaceCoedges(mdp_Face const* face) {
@@ -298,7 +312,7 @@ bool mdp_IntPro::IsFreeLine(mdp_CoedgeList const& list, mdp_Cell const* cell) {
     mdp_FaceList around = mdp_FacesAroundEdge(c);
     if (around.size() <= 2) continue;
     for (mdp_Face const* f : around) {
-      if (!f->IsSolidFace() && InFaceList(faces_, f)) return false;
+      if (!f->IsSolidFace() && IsProblemFace(f)) return false;
       for (mdp_Cell const* k : {f->FrontCell(), f->BackCell()})
         if (k && k != cell && IsProblemCell(k)) return false;
     }
