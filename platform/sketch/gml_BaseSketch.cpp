@@ -242,6 +242,29 @@ double gml_BaseSketch::Size() const {
   return std::hypot(x1 - x0, y1 - y0);
 }
 
+bool gml_BaseSketch::VerifyAnalyticRigid(bool forRevolution, cow_String& message) const {
+  std::vector<unsigned> ids = TakingCurves(*this);
+  if (ids.empty()) return message = "The sketch has no geometry for an analytic rigid surface.", false;
+  for (unsigned id : ids) {
+    skm_GeomKind k = FindGeom(id)->Kind();
+    if (k != skm_GeomKind::Line && k != skm_GeomKind::Arc && k != skm_GeomKind::Blend && k != skm_GeomKind::Circle)
+      return message = "An analytic rigid surface can be made of lines, arcs and circles only.", false;
+  }
+  if (forRevolution) {
+    bool left = false, right = false;
+    for (unsigned id : ids) {
+      Bnd_Box2d b = Box(*FindGeom(id));
+      double x0, y0, x1, y1;
+      b.Get(x0, y0, x1, y1);
+      left = left || x0 < -kPointTol;
+      right = right || x1 > kPointTol;
+    }
+    if (left && right)
+      return message = "A revolved analytic rigid surface must lie on one side of its axis.", false;
+  }
+  return true;
+}
+
 bool gml_BaseSketch::AssociateCoedgeToBackground(unsigned geomId, cow_String const& descriptor) {
   skm_Geom* g = FindGeom(geomId);
   if (!g) return false;

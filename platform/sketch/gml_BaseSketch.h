@@ -114,6 +114,10 @@ public:
   bool ProfilePointForAxis(skm_Point const& a, skm_Point const& b, skm_Point& p) const;
   // The diagonal of the sketch's extent.
   double Size() const;
+  // Whether the sketch can make an analytic rigid surface: its curves are
+  // lines, arcs and circles only and, for a revolved one, lie on one side
+  // of the axis (x = 0). False with `message` saying why.
+  virtual bool VerifyAnalyticRigid(bool forRevolution, cow_String& message) const;
 
   // Placement in the part, and its inverse.
   skm_Matrix const& GetTransform() const { return transform_; }

@@ -1,25 +1,72 @@
 #pragma once
-// What the sketch-based part features take from a sketch: its profile face
-// and its wires as tool bodies placed in the part (the sketch's
-// transformation applied), the section and path checks, and the lookup of a
-// feature's sketch by its id.
+// What the sketch-based part features take from a sketch: the sketches
+// they hold, its profile face and its wires as tool bodies placed in the
+// part (the sketch's transformation applied), and its points in the
+// platform's geometry values.
 //
-// The features keep only sketch ids (gmu_Feature::GetSketchIds, index 0 the
-// profile, 1 the path). The model's sketch repository resolves them through
-// the resolver installed with prtF_SetSketchResolver; until one is installed
-// no sketch is found and the sketch-based features fail to regenerate.
+// A feature holds its sketches (prtF_SketchHolder; index 0 the profile, 1
+// the path of a sweep) and lists their ids (gmu_Feature::GetSketchIds). It
+// asks for them through the resolver: the one installed with
+// prtF_SetSketchResolver, by default one that finds the sketch among those
+// the features of the feature's list hold.
+#include <vector>
+
 #include "gml_BaseSketch.h"
 #include "gml_ToolGeometry.h"
+#include "gsl_Geometry.h"
 #include "prtF_Feature.h"
 
+// The sketches a feature holds, owned and copied with it: a copy of the
+// feature (a copy of its part) holds the same sketches.
+class prtF_SketchHolder {
+public:
+  virtual ~prtF_SketchHolder() = default;
+  // Takes the sketch as the one of that index (0 profile, 1 path), at the
+  // end or in place of the one there, whose id it then takes (the feature's
+  // sketch ids stay as they are). False (the sketch deleted) for an index
+  // past the end or a null sketch.
+  bool SetSketch(gml_BaseSketch* sketch, int index);
+  gml_BaseSketch* GetSketch(int index);
+  gml_BaseSketch const* ConstGetSketch(int index) const;
+  int NmrSketches() const { return int(sketches_.size()); }
+  // The held sketch of that id, or null.
+  gml_BaseSketch const* FindSketch(unsigned id) const;
+
+protected:
+  // The feature whose sketch ids follow the held sketches.
+  explicit prtF_SketchHolder(gmu_Feature& self) : self_(&self) {}
+  prtF_SketchHolder(prtF_SketchHolder const& o, gmu_Feature& self) : self_(&self), sketches_(o.sketches_) {}
+  prtF_SketchHolder(prtF_SketchHolder const&) = delete;
+  prtF_SketchHolder& operator=(prtF_SketchHolder const&) = delete;
+
+private:
+  gmu_Feature* self_;
+  std::vector<gml_SketchWrapper> sketches_;
+};
+
 using prtF_SketchResolver = gml_BaseSketch const* (*)(ftr_FeatureList const& list, int sketchId);
+// Installs a resolver; null puts the default back.
 void prtF_SetSketchResolver(prtF_SketchResolver resolver);
-// The feature's sketch of that index (0 profile, 1 path), or null.
+// The default: the sketch of that id held by a feature of the list.
+gml_BaseSketch const* prtF_FindHeldSketch(ftr_FeatureList const& list, int sketchId);
+// The feature's sketch of that index (0 profile, 1 path) through the
+// resolver, else the one the feature itself holds (a feature being created
+// is not in its list yet); null when there is none.
 gml_BaseSketch const* prtF_GetSketch(gmu_Feature const& feature, int index);
 
 // The profile face in part coordinates, or null when the sketch does not
 // form a valid section. The caller deletes the tool.
-gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch& sketch);
+gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch const& sketch);
 // The wire of an index (0 the single wire, 1..n the paths) in part
-// coordinates, or null.
+// coordinates, or null; `closed` tells a closed wire.
 gml_ToolGeometry* prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed);
+
+// Points of the sketch in sketch coordinates, as the features take them.
+bool prtF_StartPoint(gml_BaseSketch const& sketch, gsl_Point& point);
+bool prtF_StartTangent(gml_BaseSketch const& sketch, gsl_Vector& tangent);
+bool prtF_ProfilePointForAxis(gml_BaseSketch const& sketch, gsl_Point const& a, gsl_Point const& b,
+                              gsl_Point& point);
+// The centre line's end points and the side of it the section lies on.
+bool prtF_MakeCenterLine(gml_BaseSketch& sketch, gsl_Point& first, gsl_Point& second, bool& side,
+                         gml_BaseSketch::Failure* failure = nullptr, bool needSection = true);
+bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSketch::Failure* failure = nullptr);

@@ -5,7 +5,7 @@
 #include "ftr_FeatureList.h"
 
 namespace {
-prtF_SketchResolver resolver = nullptr;
+prtF_SketchResolver resolver = &prtF_FindHeldSketch;
 
 gml_ToolGeometry* Placed(TopoDS_Shape const& shape, gp_Trsf const& placement) {
   if (shape.IsNull()) return nullptr;
@@ -18,22 +18,111 @@ gml_ToolGeometry* Placed(TopoDS_Shape const& shape, gp_Trsf const& placement) {
   });
   return ok ? new gml_ToolGeometry(placed) : nullptr;
 }
+
+gsl_Point ToGsl(skm_Point const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
+skm_Point FromGsl(gsl_Point const& p) { return skm_Point(p.X(), p.Y(), p.Z()); }
 }  // namespace
 
-void prtF_SetSketchResolver(prtF_SketchResolver r) { resolver = r; }
+// ---- held sketches ------------------------------------------------------------
+
+bool prtF_SketchHolder::SetSketch(gml_BaseSketch* sketch, int index) {
+  std::unique_ptr<gml_BaseSketch> owned(sketch);
+  if (!sketch || index < 0 || index > NmrSketches()) return false;
+  if (index == NmrSketches()) {
+    if (!self_->GetSketchIds().Contains(int(sketch->GetID()))) self_->AddSketchId(int(sketch->GetID()));
+    sketches_.emplace_back(owned.release());
+    return true;
+  }
+  sketch->SetID(sketches_[std::size_t(index)].ConstGetSketch()->GetID());
+  sketches_[std::size_t(index)].SetSketch(owned.release());
+  return true;
+}
+
+gml_BaseSketch* prtF_SketchHolder::GetSketch(int index) {
+  return index >= 0 && index < NmrSketches() ? sketches_[std::size_t(index)].GetSketch() : nullptr;
+}
+
+gml_BaseSketch const* prtF_SketchHolder::ConstGetSketch(int index) const {
+  return index >= 0 && index < NmrSketches() ? sketches_[std::size_t(index)].ConstGetSketch() : nullptr;
+}
+
+gml_BaseSketch const* prtF_SketchHolder::FindSketch(unsigned id) const {
+  for (auto const& w : sketches_)
+    if (w.ConstGetSketch() && w.ConstGetSketch()->GetID() == id) return w.ConstGetSketch();
+  return nullptr;
+}
+
+// ---- resolving -------------------------------------------------------------------
+
+void prtF_SetSketchResolver(prtF_SketchResolver r) { resolver = r ? r : &prtF_FindHeldSketch; }
+
+gml_BaseSketch const* prtF_FindHeldSketch(ftr_FeatureList const& list, int sketchId) {
+  if (sketchId <= 0) return nullptr;
+  for (int id : list.Ids())
+    if (auto const* holder = dynamic_cast<prtF_SketchHolder const*>(list.ConstGet(id)))
+      if (gml_BaseSketch const* s = holder->FindSketch(unsigned(sketchId))) return s;
+  return nullptr;
+}
 
 gml_BaseSketch const* prtF_GetSketch(gmu_Feature const& feature, int index) {
   cow_List<int> const& ids = feature.GetSketchIds();
-  if (!resolver || !feature.GetFeatureList() || index < 0 || index >= ids.Length()) return nullptr;
-  return resolver(*feature.GetFeatureList(), ids[index]);
+  if (index < 0 || index >= ids.Length()) return nullptr;
+  if (feature.GetFeatureList())
+    if (gml_BaseSketch const* s = resolver(*feature.GetFeatureList(), ids[index])) return s;
+  auto const* holder = dynamic_cast<prtF_SketchHolder const*>(&feature);
+  return holder ? holder->FindSketch(unsigned(ids[index])) : nullptr;
 }
 
-gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch& sketch) {
-  if (!sketch.MakeSection()) return nullptr;
+// ---- tools -----------------------------------------------------------------------
+
+gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch const& sketch) {
+  // The section test works on a copy: the feature's sketch is read only.
+  std::unique_ptr<gml_BaseSketch> probe(sketch.DeepCopy());
+  if (!probe->MakeSection()) return nullptr;
   return Placed(sketch.ProfileFace(), sketch.GetTransform());
 }
 
 gml_ToolGeometry* prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed) {
   TopoDS_Wire wire = sketch.GetWire(index, closed);
   return Placed(wire, sketch.GetTransform());
+}
+
+// ---- points ----------------------------------------------------------------------
+
+bool prtF_StartPoint(gml_BaseSketch const& sketch, gsl_Point& point) {
+  skm_Point p;
+  if (!sketch.StartPoint(p)) return false;
+  point = ToGsl(p);
+  return true;
+}
+
+bool prtF_StartTangent(gml_BaseSketch const& sketch, gsl_Vector& tangent) {
+  skm_Vector t;
+  if (!sketch.StartTangent(t)) return false;
+  tangent = gsl_Vector(t.X(), t.Y(), t.Z());
+  return true;
+}
+
+bool prtF_ProfilePointForAxis(gml_BaseSketch const& sketch, gsl_Point const& a, gsl_Point const& b,
+                              gsl_Point& point) {
+  skm_Point p;
+  if (!sketch.ProfilePointForAxis(FromGsl(a), FromGsl(b), p)) return false;
+  point = ToGsl(p);
+  return true;
+}
+
+bool prtF_MakeCenterLine(gml_BaseSketch& sketch, gsl_Point& first, gsl_Point& second, bool& side,
+                         gml_BaseSketch::Failure* failure, bool needSection) {
+  skm_Point a, b;
+  if (!sketch.MakeCenterLine(a, b, side, failure, needSection)) return false;
+  first = ToGsl(a);
+  second = ToGsl(b);
+  return true;
+}
+
+bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSketch::Failure* failure) {
+  skm_Point p;
+  if (!sketch.MakeTwistCenter(p, failure)) return false;
+  point = ToGsl(p);
+  return true;
 }
