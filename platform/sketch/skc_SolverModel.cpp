@@ -429,6 +429,14 @@ int skc_SolverModel::Residuals(int h, double* f) const {
       return 1;
     }
     case C::EQUAL_RADIUS: f[0] = Radius(r[1]) - Radius(r[0]); return 1;
+    case C::AXIS_END: {
+      skc_SolverItem const& el = At(r[1]);
+      skc_SolverXY q = Point(r[0]), c = Point(el.refs[0]);
+      double a = values[el.own[0]], phi = values[el.own[2]];
+      f[0] = q.x - (c.x + a * std::cos(phi));
+      f[1] = q.y - (c.y + a * std::sin(phi));
+      return 2;
+    }
   }
   return 0;
 }

@@ -368,6 +368,12 @@ skc_SolverHandle skc_SolverSystem::AddConstraint(skc_SolverConstraintType kind,
       if (!m.IsCircular(e[0]) || !m.IsCircular(e[1]) || e[0] == e[1])
         Refuse("An equal-radius constraint needs two circles or arcs.");
       break;
+    case C::AXIS_END:
+      count(2);
+      if (!m.IsPoint(e[0]) || !m.IsEntity(e[1], skc_SolverEntityType::ELLIPSE) || m.At(e[1]).refs[0] == e[0])
+        Refuse("An axis end needs a vertex and an ellipse.");
+      m.At(e[0]).ellipseUses++;
+      break;
   }
   skc_SolverHandle h = NewItem(std::move(it));
   if (kind == C::FIXED) HoldEntity(e[0], +1);
@@ -438,7 +444,8 @@ void skc_SolverSystem::Remove(skc_SolverHandle h) {
   Touch(h);
   if (it.category == skc_SolverItemCategory::CONSTRAINT && it.constraint == skc_SolverConstraintType::FIXED)
     HoldEntity(it.refs[0], -1);
-  if (it.category == skc_SolverItemCategory::CONSTRAINT && it.constraint == skc_SolverConstraintType::COINCIDENT) {
+  if (it.category == skc_SolverItemCategory::CONSTRAINT && (it.constraint == skc_SolverConstraintType::COINCIDENT ||
+                                                             it.constraint == skc_SolverConstraintType::AXIS_END)) {
     for (int r : it.refs)
       if (model_.IsPoint(r))
         for (int c : it.refs)

@@ -29,7 +29,8 @@ enum class skc_SolverConstraintType {
   NORMAL = 9,             // two curves crossing at right angles (perpendicular with a curve)
   SYMMETRY = 10,          // two entities mirrored in a line
   EQUAL_DISTANCE = 11,    // a midpoint at equal distance from two entities
-  EQUAL_RADIUS = 12       // two circles or arcs
+  EQUAL_RADIUS = 12,      // two circles or arcs
+  AXIS_END = 13           // a vertex at the end of an ellipse's major axis (the solver's own)
 };
 
 // Dimension kinds.

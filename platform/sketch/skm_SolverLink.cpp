@@ -1,7 +1,6 @@
 #include "skm_SolverLink.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "nex_Exception.h"
@@ -93,9 +92,6 @@ void skm_SolverLink::Own(skc_SolverHandle h, unsigned id) {
 
 void skm_SolverLink::Drop(Entry& e) {
   if (!e.alive) return;
-  for (unsigned v : e.heldVertices)
-    if (Entry* ve = Find(v)) HoldHandle(*ve, -1);
-  e.heldVertices.clear();
   auto remove = [&](skc_SolverHandle h) {
     if (!system_.IsValid(h)) return;
     try {
@@ -258,11 +254,10 @@ bool skm_SolverLink::SyncGeom(skm_Sketch const& s, unsigned id, bool create) {
         case skm_GeomKind::Ellipse: {
           if (pts.size() < 2) NEX_THROW(nex_TextException(atr_String("An ellipse needs two vertices.")));
           e->h = system_.AddEllipse(pts[0], at(0).Distance(at(1)), g->MinorRadius(), AngleOf(at(0), at(1)));
-          // The axis end follows the ellipse.
-          if (Entry* end = Find(g->Vertex(1))) {
-            HoldHandle(*end, +1);
-            e->heldVertices.push_back(g->Vertex(1));
-          }
+          made.push_back(e->h);
+          // The axis end and the ellipse move together: what holds the one
+          // acts on the other.
+          e->before.push_back(system_.AddConstraint(C::AXIS_END, {pts[1], e->h}));
           break;
         }
         case skm_GeomKind::EllipticalArc: {
@@ -314,9 +309,6 @@ bool skm_SolverLink::SyncGeom(skm_Sketch const& s, unsigned id, bool create) {
         if (system_.IsValid(*it)) system_.Remove(*it);
       for (skc_SolverHandle q : e->after)
         if (system_.IsValid(q)) system_.Remove(q);
-      for (unsigned v : e->heldVertices)
-        if (Entry* ve = Find(v)) HoldHandle(*ve, -1);
-      e->heldVertices.clear();
       e->before.clear();
       e->after.clear();
       e->h = 0;
@@ -710,49 +702,30 @@ bool skm_SolverLink::MoveVertices(skm_Sketch& s, std::vector<unsigned> const& id
   if (ids.size() != targets.size()) return false;
   Refresh(s);
   preview_.clear();
-  auto target = [&](unsigned v, gp_Pnt2d const& otherwise) {
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] == v) return targets[i];
-    return otherwise;
-  };
-  std::vector<skc_SolverHandle> hs, extra;
+  // An ellipse's axis end is tied to the ellipse: moving it sets the
+  // ellipse's radius and turn.
+  std::vector<skc_SolverHandle> hs;
   std::vector<skc_SolverXY> xy;
-  std::vector<unsigned> ellipses;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     skc_SolverHandle h = Point(s, ids[i], false);
     if (!h || !std::isfinite(targets[i].X()) || !std::isfinite(targets[i].Y())) return false;
-    // An ellipse's axis end sets the ellipse's radius and turn instead.
-    unsigned ellipse = 0;
-    for (unsigned o : s.FindVertex(ids[i])->Owners())
-      if (skm_Geom const* g = s.FindGeom(o); g && g->Kind() == skm_GeomKind::Ellipse && g->Vertex(1) == ids[i])
-        ellipse = o;
-    if (ellipse) {
-      ellipses.push_back(ellipse);
-      continue;
-    }
     if (system_.IsFixed(h)) return false;
     hs.push_back(h);
     xy.push_back({targets[i].X(), targets[i].Y()});
   }
-  std::vector<std::pair<skc_SolverHandle, std::array<double, 3>>> ellipseBefore;
-  for (unsigned id : ellipses) {
-    skm_Geom const* g = s.FindGeom(id);
-    skc_SolverHandle eh = HandleOf(id);
-    if (!eh) return false;
-    gp_Pnt2d c = target(g->Vertex(0), s.VertexPoint(g->Vertex(0))), end = target(g->Vertex(1), gp_Pnt2d());
-    if (c.Distance(end) <= skm_Sketch::kPointTol) return false;
-    std::array<double, 3> old;
-    system_.Ellipse(eh, old[0], old[1], old[2]);
-    ellipseBefore.push_back({eh, old});
-    system_.SetEllipse(eh, c.Distance(end), old[1], AngleOf(c, end));
-    extra.push_back(eh);
-  }
-  bool ok = system_.MovePoints(hs, xy);
-  if (!ok) {
-    for (auto const& b : ellipseBefore) system_.SetEllipse(b.first, b.second[0], b.second[1], b.second[2]);
-    return false;
-  }
-  extra.insert(extra.end(), hs.begin(), hs.end());
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (unsigned o : s.FindVertex(ids[i])->Owners())
+      if (skm_Geom const* g = s.FindGeom(o); g && g->Kind() == skm_GeomKind::Ellipse && g->Vertex(1) == ids[i]) {
+        gp_Pnt2d c = s.VertexPoint(g->Vertex(0));
+        for (std::size_t k = 0; k < ids.size(); ++k)
+          if (ids[k] == g->Vertex(0)) c = targets[k];
+        if (c.Distance(targets[i]) <= skm_Sketch::kPointTol) return false;  // no axis left
+      }
+  if (!system_.MovePoints(hs, xy)) return false;
+  std::vector<skc_SolverHandle> extra = hs;
+  for (unsigned id : ids)
+    for (unsigned o : s.FindVertex(id)->Owners())
+      if (skc_SolverHandle gh = HandleOf(o)) extra.push_back(gh);
   WriteBack(s, extra);
   return true;
 }

@@ -12,7 +12,7 @@
 //   line, arc (centre, start, end counter-clockwise), spline, NURBS (its
 //   inner poles are solver points of the link's own); a circle is a centre
 //   and a radius with its start vertex held on it; an ellipse is a centre,
-//   radii and angle, its major-axis vertex held at the axis end; an
+//   radii and angle, its major-axis vertex tied to the axis end; an
 //   elliptical arc holds its two end vertices on the ellipse; a construction
 //   line is its point and a second point of the link's own at unit distance;
 //   a spot stands for its vertex. Symmetry children listed by a symmetry
@@ -96,7 +96,6 @@ private:
     int holds = 0;           // holds asked through Hold and the fixed flag
     bool solverHeld = false; // the solver took the hold
     bool flagFixed = false;
-    std::vector<unsigned> heldVertices;  // vertices this geometry holds (an ellipse's axis end)
   };
 
   Entry* Find(unsigned id);

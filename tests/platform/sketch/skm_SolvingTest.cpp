@@ -4,6 +4,9 @@
 // constraints, parameters, holds and solving only what an edit touches.
 #include <gtest/gtest.h>
 
+#include <Geom2d_Curve.hxx>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -322,6 +325,75 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::vector<int>{w, h, d};
                      }}),
     [](::testing::TestParamInfo<ConflictCase> const& info) { return std::string(info.param.name); });
+
+// What holds an ellipse's axis-end vertex acts on the ellipse: its major
+// radius and turn follow the vertex. Each row starts from the ellipse at
+// (0, 0) with its axis end at (4, 0), minor radius 2 and its centre fixed,
+// adds what acts on the axis end, solves, and names where the end lands.
+struct AxisEndCase {
+  char const* name;
+  void (*act)(skc_Sketch&, skc_Vertex const* centre, skc_Vertex const* end);
+  double x, y;
+};
+
+class SketchEllipseAxisEnd : public ::testing::TestWithParam<AxisEndCase> {};
+
+TEST_P(SketchEllipseAxisEnd, MovesTheEllipse) {
+  skc_Sketch s;
+  int e = skc_GeomFactory(&s, 0).CreateEllipse(P(0, 0), P(4, 0), P(0, 2));
+  ASSERT_GT(e, 0);
+  auto const* g = static_cast<skc_Ellipse const*>(s.ConstGetGeom(e));
+  skc_Vertex const* centre = s.ConstGetVertex(g->GetCenterVertex());
+  skc_Vertex const* end = s.ConstGetVertex(g->GetStartVertex());
+  skc_DimFactory(&s).CreateConstraint(centre, 5, false);
+  ASSERT_TRUE(s.Evaluate(0));
+  GetParam().act(s, centre, end);
+  ASSERT_TRUE(s.Evaluate(1));
+  gp_Pnt2d at = end->Point();
+  EXPECT_NEAR(at.X(), GetParam().x, 1e-8);
+  EXPECT_NEAR(at.Y(), GetParam().y, 1e-8);
+  EXPECT_NEAR(g->MajorRadius(), std::hypot(GetParam().x, GetParam().y), 1e-8);
+  EXPECT_NEAR(g->MinorRadius(), 2.0, 1e-8);
+  // The ellipse's own curve ends its major axis at the vertex.
+  Handle(Geom2d_Curve) c = s.Curve(*g);
+  ASSERT_FALSE(c.IsNull());
+  EXPECT_NEAR(c->Value(c->FirstParameter()).Distance(at), 0.0, 1e-8);
+  EXPECT_EQ(s.DegreesOfFreedom(e) >= 0, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchEllipseAxisEnd,
+    ::testing::Values(
+        AxisEndCase{"CoincidentWithAFixedPoint",
+                    [](skc_Sketch& s, skc_Vertex const*, skc_Vertex const* end) {
+                      int spot = skc_GeomFactory(&s, 0).CreateSpot(P(3, 3));
+                      skc_DimFactory df(&s);
+                      df.CreateConstraint(s.ConstGetVertex(spot), 5, false);
+                      ASSERT_GT(df.CreateConstraint(end, s.ConstGetVertex(spot), 0, false), 0);
+                    },
+                    3.0, 3.0},
+        AxisEndCase{"HorizontalDistanceFromTheCentre",
+                    [](skc_Sketch& s, skc_Vertex const* centre, skc_Vertex const* end) {
+                      skc_DimFactory df(&s);
+                      df.CreateConstraint(centre, end, 7, false, -1.0, -1.0, false);
+                      int d = df.CreateHorizontalDimension(centre, end, P(2, -3), false);
+                      ASSERT_GT(d, 0);
+                      s.GetDimension(d)->SetValue(7.0);
+                    },
+                    7.0, 0.0},
+        AxisEndCase{"LengthFromTheCentre",
+                    [](skc_Sketch& s, skc_Vertex const* centre, skc_Vertex const* end) {
+                      int d = skc_DimFactory(&s).CreateObliqueDimension(centre, end, P(2, 2), false);
+                      ASSERT_GT(d, 0);
+                      s.GetDimension(d)->SetValue(6.0);
+                    },
+                    6.0, 0.0},
+        AxisEndCase{"Dragged",
+                    [](skc_Sketch& s, skc_Vertex const*, skc_Vertex const* end) {
+                      ASSERT_TRUE(s.SolverLink().MoveVertices(s, {end->GetID()}, {gp_Pnt2d(0, -6)}));
+                    },
+                    0.0, -6.0}),
+    [](::testing::TestParamInfo<AxisEndCase> const& info) { return std::string(info.param.name); });
 
 // Degrees of freedom of single free geometries, through both faces.
 struct FreedomCase {
