@@ -392,7 +392,102 @@ bool SolveCorner(skm_Sketch const& s, skm_Geom const& l1, skm_Geom const& l2, gp
   return true;
 }
 
-// The two lines a fillet arc joins: other owners of its end vertices.
+// A corner of a line or an arc with a line or an arc: the centre of the
+// fillet lies where the two carriers offset by the radius meet; of those
+// meeting points, the one whose tangent points lie nearest the near points
+// on the arms they pick. Each curve keeps the end nearer its near point and
+// moves the other onto its tangent point; `grow` lets an arc's arm run past
+// its moved end (a fillet made larger again).
+struct Arm {
+  int keep = 0;  // the end index that stays
+  gp_Pnt2d kept, moved;
+};
+
+Arm ArmOf(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d const& near) {
+  Arm a;
+  gp_Pnt2d e0 = s.VertexPoint(g.Vertex(0)), e1 = s.VertexPoint(g.Vertex(1));
+  a.keep = e0.Distance(near) <= e1.Distance(near) ? 0 : 1;
+  a.kept = a.keep ? e1 : e0;
+  a.moved = a.keep ? e0 : e1;
+  return a;
+}
+
+// Whether t can become the moved end of the curve.
+bool OnArm(skm_Sketch const& s, skm_Geom const& g, Arm const& arm, gp_Pnt2d const& t, bool grow) {
+  double tol = skm_Sketch::kPointTol;
+  if (IsLine(g)) return gp_Vec2d(arm.kept, t).Dot(gp_Vec2d(arm.kept, arm.moved)) > tol * tol;
+  gp_Pnt2d c = s.VertexPoint(g.Vertex(2));
+  // Sweep from the kept end towards the moved one, in the arc's sense.
+  bool ccw = g.CounterClockwise() == (arm.keep == 0);
+  auto sweep = [&](gp_Pnt2d const& p) {
+    double a = std::atan2(arm.kept.Y() - c.Y(), arm.kept.X() - c.X());
+    double b = std::atan2(p.Y() - c.Y(), p.X() - c.X());
+    double d = ccw ? b - a : a - b;
+    while (d < 0) d += 2 * M_PI;
+    while (d >= 2 * M_PI) d -= 2 * M_PI;
+    return d;
+  };
+  double st = sweep(t), sm = sweep(arm.moved);
+  if (st <= 1e-9 || st >= 2 * M_PI - 1e-9) return false;
+  return grow || st <= sm + 1e-9;
+}
+
+// A line or circle carrier moved sideways by d (a circle: its radius by d);
+// null when nothing is left.
+Handle(Geom2d_Curve) Offset(Handle(Geom2d_Curve) const& c, double d) {
+  if (auto l = Handle(Geom2d_Line)::DownCast(c)) {
+    gp_Dir2d dir = l->Direction();
+    return new Geom2d_Line(l->Location().Translated(gp_Vec2d(-dir.Y(), dir.X()) * d), dir);
+  }
+  if (auto k = Handle(Geom2d_Circle)::DownCast(c)) {
+    double r = k->Radius() + d;
+    if (r <= skm_Sketch::kPointTol) return nullptr;
+    return new Geom2d_Circle(k->Position(), r);
+  }
+  return nullptr;
+}
+
+bool GeneralCorner(skm_Sketch const& s, skm_Geom const& a, skm_Geom const& b, gp_Pnt2d const& n1,
+                   gp_Pnt2d const& n2, double r, bool grow, Corner& k) {
+  Handle(Geom2d_Curve) ca = Carrier(s, a), cb = Carrier(s, b);
+  if (ca.IsNull() || cb.IsNull()) return false;
+  Arm arm1 = ArmOf(s, a, n1), arm2 = ArmOf(s, b, n2);
+  double best = 1e300;
+  bool found = false;
+  for (double oa : {r, -r})
+    for (double ob : {r, -r}) {
+      Handle(Geom2d_Curve) offA = Offset(ca, oa), offB = Offset(cb, ob);
+      if (offA.IsNull() || offB.IsNull()) continue;
+      for (gp_Pnt2d const& centre : CurveIntersections(offA, offB)) {
+        Geom2dAPI_ProjectPointOnCurve pa(centre, ca), pb(centre, cb);
+        if (pa.NbPoints() == 0 || pb.NbPoints() == 0) continue;
+        gp_Pnt2d t1 = pa.NearestPoint(), t2 = pb.NearestPoint();
+        if (std::fabs(t1.Distance(centre) - r) > 1e-7 * std::max(1.0, r) ||
+            std::fabs(t2.Distance(centre) - r) > 1e-7 * std::max(1.0, r))
+          continue;
+        if (t1.Distance(t2) <= skm_Sketch::kPointTol) continue;
+        if (!OnArm(s, a, arm1, t1, grow) || !OnArm(s, b, arm2, t2, grow)) continue;
+        double score = t1.Distance(n1) + t2.Distance(n2);
+        if (score < best) {
+          best = score, found = true;
+          k.t1 = t1, k.t2 = t2, k.centre = centre;
+          k.cut1 = 1 - arm1.keep, k.cut2 = 1 - arm2.keep;
+        }
+      }
+    }
+  if (!found) return false;
+  // The fillet arc takes the short way round from one tangent point to the other.
+  k.ccw = Cross(gp_Vec2d(k.centre, k.t1), gp_Vec2d(k.centre, k.t2)) > 0;
+  return true;
+}
+
+bool Corner2(skm_Sketch const& s, skm_Geom const& a, skm_Geom const& b, gp_Pnt2d const& n1, gp_Pnt2d const& n2,
+             double r, bool grow, Corner& k) {
+  if (IsLine(a) && IsLine(b)) return SolveCorner(s, a, b, n1, n2, r, k);
+  return GeneralCorner(s, a, b, n1, n2, r, grow, k);
+}
+
+// The two curves a fillet arc joins: other owners of its end vertices.
 bool BlendLines(skm_Sketch const& s, skm_Geom const& blend, unsigned& l1, unsigned& l2) {
   l1 = l2 = 0;
   for (int e = 0; e < 2; ++e) {
@@ -400,9 +495,9 @@ bool BlendLines(skm_Sketch const& s, skm_Geom const& blend, unsigned& l1, unsign
     if (!v) return false;
     for (unsigned o : v->Owners())
       if (o != blend.GetID())
-        if (skm_Geom const* g = s.FindGeom(o); g && IsLine(*g)) (e == 0 ? l1 : l2) = o;
+        if (skm_Geom const* g = s.FindGeom(o); g && (IsLine(*g) || g->Kind() == skm_GeomKind::Arc)) (e == 0 ? l1 : l2) = o;
   }
-  return l1 && l2;
+  return l1 && l2 && l1 != l2;
 }
 }  // namespace
 
@@ -410,9 +505,11 @@ unsigned skm_CurveOps::Fillet(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d 
                               double radius, int drawType) {
   skm_Geom* a = s.FindGeom(g1);
   skm_Geom* b = s.FindGeom(g2);
-  if (!a || !b || g1 == g2 || !IsLine(*a) || !IsLine(*b) || radius <= skm_Sketch::kPointTol) return 0;
+  auto takes = [](skm_Geom const& g) { return IsLine(g) || g.Kind() == skm_GeomKind::Arc; };
+  if (!a || !b || g1 == g2 || !takes(*a) || !takes(*b) || !std::isfinite(radius) || radius <= skm_Sketch::kPointTol)
+    return 0;
   Corner k;
-  if (!SolveCorner(s, *a, *b, near1, near2, radius, k)) return 0;
+  if (!Corner2(s, *a, *b, near1, near2, radius, false, k)) return 0;
   MoveEnd(s, *a, k.cut1, k.t1);
   MoveEnd(s, *b, k.cut2, k.t2);
   a = s.FindGeom(g1);
@@ -431,12 +528,12 @@ bool skm_CurveOps::SetBlendRadius(skm_Sketch& s, unsigned blendId, double radius
     return false;
   skm_Geom const* a = s.FindGeom(l1);
   skm_Geom const* b = s.FindGeom(l2);
-  // The near points: the far ends of the lines, which stay.
+  // The near points: the far ends of the curves, which stay.
   unsigned t1 = bl->Vertex(0), t2 = bl->Vertex(1);
   gp_Pnt2d far1 = s.VertexPoint(a->Vertex(0) == t1 ? a->Vertex(1) : a->Vertex(0));
   gp_Pnt2d far2 = s.VertexPoint(b->Vertex(0) == t2 ? b->Vertex(1) : b->Vertex(0));
   Corner k;
-  if (!SolveCorner(s, *a, *b, far1, far2, radius, k)) return false;
+  if (!Corner2(s, *a, *b, far1, far2, radius, true, k)) return false;
   s.MoveVertex(t1, k.t1);
   s.MoveVertex(t2, k.t2);
   s.MoveVertex(bl->Vertex(2), k.centre);

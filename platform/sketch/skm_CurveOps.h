@@ -35,8 +35,9 @@ public:
   // Splits g1 where it meets g2 (the meeting point nearest p1); answers the
   // new piece.
   static unsigned Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& p1, gp_Pnt2d const& p2);
-  // Rounds the corner of two lines, on the arms that the near points pick,
-  // with an arc of the radius; answers the arc.
+  // Rounds the corner of two curves (lines and arcs), on the arms that the
+  // near points pick, with an arc of the radius tangent to both; answers
+  // the arc.
   static unsigned Fillet(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& near1, gp_Pnt2d const& near2,
                          double radius, int drawType);
   static bool SetBlendRadius(skm_Sketch& s, unsigned blendId, double radius);
