@@ -7,8 +7,15 @@
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom2d_Circle.hxx>
+#include <GeomLib.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array1OfInteger.hxx>
 #include <Standard_Failure.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -75,6 +82,77 @@ int EndIndex(skm_Geom const& g, bool last) {
   if (g.Kind() == skm_GeomKind::EllipticalArc) return last ? 2 : 1;
   if (g.Kind() == skm_GeomKind::Spline) return last ? int(g.Vertices().size()) - 1 : 0;
   return last ? 1 : 0;
+}
+
+// ---- pieces of curves of every kind -------------------------------------------
+
+// The geometry of g between parameters u1 < u2 of its curve, over the given
+// end vertices (at u1 and at u2); null when the kind has no pieces.
+skm_Geom* Piece(skm_Sketch& s, skm_Geom const& g, double u1, double u2, unsigned v1, unsigned v2) {
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull()) return nullptr;
+  int dt = g.GetDrawType();
+  switch (g.Kind()) {
+    case skm_GeomKind::Ellipse:
+    case skm_GeomKind::EllipticalArc: {
+      gp_Pnt2d centre = s.VertexPoint(g.Vertex(0));
+      double major = g.Kind() == skm_GeomKind::Ellipse ? centre.Distance(s.VertexPoint(g.Vertex(1))) : g.MajorRadius();
+      gp_Dir2d dir = g.Kind() == skm_GeomKind::Ellipse ? gp_Dir2d(gp_Vec2d(centre, s.VertexPoint(g.Vertex(1))))
+                                                        : g.MajorDirection();
+      double minor = g.MinorRadius();
+      bool ccw = g.CounterClockwise();
+      skm_Geom* e = s.AddGeomOnVertices(skm_GeomKind::EllipticalArc, {g.Vertex(0), v1, v2}, dt);
+      e->SetMajorRadius(major);
+      e->SetMinorRadius(minor);
+      e->SetMajorDirection(dir);
+      e->SetCounterClockwise(ccw);
+      return e;
+    }
+    case skm_GeomKind::Spline: {
+      // Through the cut points and the points of the spline between them.
+      std::vector<unsigned> verts{v1};
+      for (std::size_t i = 1; i + 1 < g.Vertices().size(); ++i) {
+        Geom2dAPI_ProjectPointOnCurve pr(s.VertexPoint(g.Vertex(int(i))), c);
+        if (pr.NbPoints() == 0) continue;
+        double t = pr.LowerDistanceParameter();
+        if (t > u1 + 1e-9 && t < u2 - 1e-9) verts.push_back(g.Vertex(int(i)));
+      }
+      verts.push_back(v2);
+      return s.AddGeomOnVertices(skm_GeomKind::Spline, verts, dt);
+    }
+    case skm_GeomKind::Nurbs: {
+      Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(c->Copy());
+      if (b.IsNull()) return nullptr;
+      try {
+        b->Segment(u1, u2);
+      } catch (Standard_Failure const&) {
+        return nullptr;
+      }
+      skm_Geom* n = s.AddGeomOnVertices(skm_GeomKind::Nurbs, {v1, v2}, dt);
+      n->degree = b->Degree();
+      for (int i = 1; i <= b->NbPoles(); ++i) {
+        n->poles.push_back(b->Pole(i));
+        n->weights.push_back(b->Weight(i));
+      }
+      for (int i = 1; i <= b->NbKnots(); ++i) {
+        n->knots.push_back(b->Knot(i));
+        n->multiplicities.push_back(b->Multiplicity(i));
+      }
+      return n;
+    }
+    default: return nullptr;
+  }
+}
+
+bool HasPieces(skm_Geom const& g) {
+  return g.Kind() == skm_GeomKind::Ellipse || g.Kind() == skm_GeomKind::EllipticalArc ||
+         g.Kind() == skm_GeomKind::Spline || g.Kind() == skm_GeomKind::Nurbs;
+}
+
+double ParamOf(Handle(Geom2d_Curve) const& c, gp_Pnt2d const& p, bool& ok) {
+  Geom2dAPI_ProjectPointOnCurve pr(p, c);
+  ok = pr.NbPoints() > 0;
+  return ok ? pr.LowerDistanceParameter() : 0.0;
 }
 }  // namespace
 
@@ -227,9 +305,58 @@ bool skm_CurveOps::PointAtArcLength(skm_Sketch const& s, skm_Geom const& g, doub
 
 // ---- trim, extend, break ----------------------------------------------------
 
+namespace {
+// Trim of the kinds rebuilt from pieces (ellipses, elliptical arcs,
+// splines, NURBS curves): the pieces outside the picked span are made anew
+// and the curve goes.
+unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, std::vector<double> const& cuts,
+                    double u0) {
+  skm_Geom* g = s.FindGeom(id);
+  double f = c->FirstParameter(), l = c->LastParameter();
+  double eps = 1e-9 * std::max(1.0, l - f);
+  bool ref = g->GetDrawType() == 1;
+  if (g->Kind() == skm_GeomKind::Ellipse) {
+    // Keep the arc from the cut after the pick round to the cut before it.
+    double period = l - f, after = 0, before = 0, da = 1e300, db = 1e300;
+    for (double u : cuts) {
+      double fwd = std::fmod(u - u0 + 2 * period, period), back = std::fmod(u0 - u + 2 * period, period);
+      if (fwd > eps && fwd < da) da = fwd, after = u;
+      if (back > eps && back < db) db = back, before = u;
+    }
+    if (da > 1e299 || db > 1e299 || std::fabs(after - before) <= eps) return 0;
+    double u1 = after, u2 = before;
+    while (u2 <= u1) u2 += period;
+    skm_Geom* piece = Piece(s, *g, u1, u2, s.MakeVertex(c->Value(u1), false, ref), s.MakeVertex(c->Value(u2), false, ref));
+    if (!piece) return 0;
+    s.Remove(id);
+    return piece->GetID();
+  }
+  double below = f, above = l;
+  bool hasBelow = false, hasAbove = false;
+  for (double u : cuts) {
+    if (u > f + eps && u < u0 - eps && (!hasBelow || u > below)) below = u, hasBelow = true;
+    if (u < l - eps && u > u0 + eps && (!hasAbove || u < above)) above = u, hasAbove = true;
+  }
+  if (!hasBelow && !hasAbove) {
+    s.Remove(id);
+    return id;
+  }
+  unsigned first = g->Vertex(EndIndex(*g, false)), last = g->Vertex(EndIndex(*g, true));
+  unsigned made = 0;
+  if (hasBelow)
+    if (skm_Geom* p = Piece(s, *g, f, below, first, s.MakeVertex(c->Value(below), false, ref))) made = p->GetID();
+  if (hasAbove)
+    if (skm_Geom* p = Piece(s, *g, above, l, s.MakeVertex(c->Value(above), false, ref), last))
+      made = made ? made : p->GetID();
+  if (!made) return 0;
+  s.Remove(id);
+  return made;
+}
+}  // namespace
+
 unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick) {
   skm_Geom* g = s.FindGeom(geomId);
-  if (!g || !(IsLine(*g) || IsArc(*g) || IsCircle(*g))) return 0;
+  if (!g || !(IsLine(*g) || IsArc(*g) || IsCircle(*g) || HasPieces(*g))) return 0;
   Handle(Geom2d_Curve) c = s.Curve(*g);
   if (c.IsNull()) return 0;
   double f = c->FirstParameter(), l = c->LastParameter();
@@ -250,6 +377,7 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
   if (pp.NbPoints() == 0) return 0;
   double u0 = pp.LowerDistanceParameter();
   double eps = 1e-9 * std::max(1.0, l - f);
+  if (HasPieces(*g)) return TrimPieces(s, geomId, c, cuts, u0);
   if (IsCircle(*g)) {
     // Keep the arc from the cut after the pick round to the cut before it.
     std::vector<double> cs;
@@ -303,12 +431,64 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
   return geomId;
 }
 
+namespace {
+// Where the curve runs on past its end `last`: its carrier for lines, arcs
+// and elliptical arcs; for splines and NURBS curves the tangent at that end.
+Handle(Geom2d_Curve) Onwards(skm_Sketch const& s, skm_Geom const& g, bool last) {
+  if (IsLine(g) || IsArc(g)) return Carrier(s, g);
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  if (c.IsNull()) return nullptr;
+  if (g.Kind() == skm_GeomKind::EllipticalArc) return Handle(Geom2d_TrimmedCurve)::DownCast(c)->BasisCurve();
+  gp_Pnt2d p;
+  gp_Vec2d d;
+  c->D1(last ? c->LastParameter() : c->FirstParameter(), p, d);
+  if (d.Magnitude() <= skm_Sketch::kVectorTol) return nullptr;
+  return new Geom2d_Line(p, gp_Dir2d(last ? d : d.Reversed()));
+}
+
+// A NURBS curve made longer at one end to reach x (smoothly).
+bool ExtendNurbs(skm_Sketch& s, skm_Geom& g, bool last, gp_Pnt2d const& x) {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(s.Curve(g));
+  if (b.IsNull()) return false;
+  TColgp_Array1OfPnt poles(1, b->NbPoles());
+  TColStd_Array1OfReal weights(1, b->NbPoles()), knots(1, b->NbKnots());
+  TColStd_Array1OfInteger mults(1, b->NbKnots());
+  for (int i = 1; i <= b->NbPoles(); ++i) poles.SetValue(i, gp_Pnt(b->Pole(i).X(), b->Pole(i).Y(), 0.0)), weights.SetValue(i, b->Weight(i));
+  for (int i = 1; i <= b->NbKnots(); ++i) knots.SetValue(i, b->Knot(i)), mults.SetValue(i, b->Multiplicity(i));
+  Handle(Geom_BoundedCurve) c3;
+  try {
+    c3 = new Geom_BSplineCurve(poles, weights, knots, mults, b->Degree());
+    GeomLib::ExtendCurveToPoint(c3, gp_Pnt(x.X(), x.Y(), 0.0), 1, last);
+  } catch (Standard_Failure const&) {
+    return false;
+  }
+  Handle(Geom_BSplineCurve) e = Handle(Geom_BSplineCurve)::DownCast(c3);
+  if (e.IsNull()) return false;
+  MoveEnd(s, g, last ? 1 : 0, x);
+  g.poles.clear();
+  g.weights.clear();
+  g.knots.clear();
+  g.multiplicities.clear();
+  g.degree = e->Degree();
+  for (int i = 1; i <= e->NbPoles(); ++i) g.poles.emplace_back(e->Pole(i).X(), e->Pole(i).Y()), g.weights.push_back(e->Weight(i));
+  for (int i = 1; i <= e->NbKnots(); ++i) g.knots.push_back(e->Knot(i)), g.multiplicities.push_back(e->Multiplicity(i));
+  g.Changed();
+  return true;
+}
+}  // namespace
+
 unsigned skm_CurveOps::Extend(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& p1, gp_Pnt2d const& p2) {
   skm_Geom* a = s.FindGeom(g1);
   skm_Geom* b = s.FindGeom(g2);
-  if (!a || !b || g1 == g2 || !(IsLine(*a) || IsArc(*a))) return 0;
-  Handle(Geom2d_Curve) carrier = Carrier(s, *a);
-  std::vector<gp_Pnt2d> xs = CurveIntersections(carrier, s.Curve(*b));
+  bool open = a && (IsLine(*a) || IsArc(*a) || a->Kind() == skm_GeomKind::EllipticalArc ||
+                    a->Kind() == skm_GeomKind::Spline || a->Kind() == skm_GeomKind::Nurbs);
+  if (!a || !b || g1 == g2 || !open) return 0;
+  unsigned v0 = a->Vertex(EndIndex(*a, false)), v1 = a->Vertex(EndIndex(*a, true));
+  gp_Pnt2d e0 = s.VertexPoint(v0), e1 = s.VertexPoint(v1);
+  int end = e0.Distance(p1) <= e1.Distance(p1) ? 0 : 1;
+  gp_Pnt2d from = end ? e1 : e0;
+  Handle(Geom2d_Curve) onwards = Onwards(s, *a, end == 1);
+  std::vector<gp_Pnt2d> xs = CurveIntersections(onwards, s.Curve(*b));
   if (IsLine(*a) && IsLine(*b)) {  // lines meet on the carrier of the target too
     gp_Pnt2d x;
     gp_Pnt2d a0 = s.VertexPoint(a->Vertex(0)), b0 = s.VertexPoint(b->Vertex(0));
@@ -317,23 +497,75 @@ unsigned skm_CurveOps::Extend(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d 
       xs.push_back(x);
     }
   }
+  bool tangentRay = a->Kind() == skm_GeomKind::Spline || a->Kind() == skm_GeomKind::Nurbs;
+  if (tangentRay) {  // only ahead of the end
+    Handle(Geom2d_Line) ray = Handle(Geom2d_Line)::DownCast(onwards);
+    std::vector<gp_Pnt2d> ahead;
+    for (gp_Pnt2d const& x : xs)
+      if (!ray.IsNull() && gp_Vec2d(from, x).Dot(gp_Vec2d(ray->Direction())) > skm_Sketch::kPointTol) ahead.push_back(x);
+    xs.swap(ahead);
+  }
   if (xs.empty()) return 0;
-  gp_Pnt2d e0 = s.VertexPoint(a->Vertex(0)), e1 = s.VertexPoint(a->Vertex(1));
-  int end = e0.Distance(p1) <= e1.Distance(p1) ? 0 : 1;
   gp_Pnt2d best = xs[0];
   for (gp_Pnt2d const& x : xs)
-    if (x.Distance(p2) + x.Distance(end ? e1 : e0) < best.Distance(p2) + best.Distance(end ? e1 : e0)) best = x;
+    if (x.Distance(p2) + x.Distance(from) < best.Distance(p2) + best.Distance(from)) best = x;
   if (best.Distance(end ? e0 : e1) <= skm_Sketch::kPointTol) return 0;  // would collapse the curve
-  MoveEnd(s, *a, end, best);
+  if (a->Kind() == skm_GeomKind::Nurbs) return ExtendNurbs(s, *a, end == 1, best) ? g1 : 0;
+  if (a->Kind() == skm_GeomKind::Spline) {
+    // The spline runs on through the new end point.
+    unsigned nv = s.MakeVertex(best, false, a->GetDrawType() == 1);
+    std::vector<unsigned>& verts = a->EditVertices();
+    if (end) verts.push_back(nv);
+    else verts.insert(verts.begin(), nv);
+    s.FindVertex(nv)->AddOwner(g1);
+    a->Changed();
+    return g1;
+  }
+  MoveEnd(s, *a, EndIndex(*a, end == 1), best);
   return g1;
 }
 
 unsigned skm_CurveOps::Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& p1, gp_Pnt2d const&) {
   skm_Geom* a = s.FindGeom(g1);
   skm_Geom* b = s.FindGeom(g2);
-  if (!a || !b || g1 == g2 || !(IsLine(*a) || IsArc(*a))) return 0;
+  if (!a || !b || g1 == g2 || !(IsLine(*a) || IsArc(*a) || IsCircle(*a) || HasPieces(*a))) return 0;
+  if (a->Kind() == skm_GeomKind::ConstructionCircle) return 0;
   std::vector<gp_Pnt2d> xs = Intersections(s, *a, *b);
-  gp_Pnt2d e0 = s.VertexPoint(a->Vertex(0)), e1 = s.VertexPoint(a->Vertex(1));
+  bool ref = a->GetDrawType() == 1;
+  if (IsCircle(*a) || a->Kind() == skm_GeomKind::Ellipse) {
+    // A closed curve breaks into two arcs between the two meeting points
+    // nearest the pick.
+    std::sort(xs.begin(), xs.end(), [&](gp_Pnt2d const& x, gp_Pnt2d const& y) { return x.Distance(p1) < y.Distance(p1); });
+    Handle(Geom2d_Curve) c = s.Curve(*a);
+    if (c.IsNull() || xs.size() < 2) return 0;
+    std::size_t second = 1;
+    while (second < xs.size() && xs[second].Distance(xs[0]) <= skm_Sketch::kPointTol) ++second;
+    if (second == xs.size()) return 0;
+    bool ok1, ok2;
+    double u1 = ParamOf(c, xs[0], ok1), u2 = ParamOf(c, xs[second], ok2);
+    if (!ok1 || !ok2) return 0;
+    if (u2 < u1) std::swap(u1, u2);
+    double period = c->LastParameter() - c->FirstParameter();
+    unsigned va = s.MakeVertex(c->Value(u1), false, ref), vb = s.MakeVertex(c->Value(u2), false, ref);
+    skm_Geom* first = nullptr;
+    skm_Geom* other = nullptr;
+    if (IsCircle(*a)) {
+      unsigned centre = a->Vertex(0);
+      int dt = a->GetDrawType();
+      first = s.AddGeomOnVertices(skm_GeomKind::Arc, {va, vb, centre}, dt);
+      other = s.AddGeomOnVertices(skm_GeomKind::Arc, {vb, va, centre}, dt);
+      first->SetCounterClockwise(true);
+      other->SetCounterClockwise(true);
+    } else {
+      first = Piece(s, *a, u1, u2, va, vb);
+      other = Piece(s, *s.FindGeom(g1), u2, u1 + period, vb, va);
+    }
+    if (!first || !other) return 0;
+    s.Remove(g1);
+    return other->GetID();
+  }
+  unsigned v0 = a->Vertex(EndIndex(*a, false)), v1 = a->Vertex(EndIndex(*a, true));
+  gp_Pnt2d e0 = s.VertexPoint(v0), e1 = s.VertexPoint(v1);
   bool found = false;
   gp_Pnt2d best;
   for (gp_Pnt2d const& x : xs) {
@@ -341,7 +573,19 @@ unsigned skm_CurveOps::Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d c
     if (!found || x.Distance(p1) < best.Distance(p1)) best = x, found = true;
   }
   if (!found) return 0;
-  unsigned mid = s.MakeVertex(best, false, a->GetDrawType() == 1);
+  if (HasPieces(*a)) {
+    Handle(Geom2d_Curve) c = s.Curve(*a);
+    bool ok;
+    double u = ParamOf(c, best, ok);
+    if (c.IsNull() || !ok) return 0;
+    unsigned mid = s.MakeVertex(best, false, ref);
+    skm_Geom* before = Piece(s, *a, c->FirstParameter(), u, v0, mid);
+    skm_Geom* after = Piece(s, *s.FindGeom(g1), u, c->LastParameter(), mid, v1);
+    if (!before || !after) return 0;
+    s.Remove(g1);
+    return after->GetID();
+  }
+  unsigned mid = s.MakeVertex(best, false, ref);
   unsigned endV = a->Vertex(1);
   std::vector<unsigned> verts = {mid, endV};
   if (IsArc(*a)) verts.push_back(a->Vertex(2));
