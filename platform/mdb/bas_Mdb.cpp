@@ -7,8 +7,9 @@
 #include "typ_ArchCompTable.h"
 
 namespace {
-cls_FieldHandle const hName("_name", 0), hNames("_names", 1), hIds("_ids", 2), hObjects("_objects", 3),
-    hLastId("_lastId", 4), hRootAssembly("_rootAssembly", 5), hExtensions("_extensions", 6);
+// Fields 1 to 4 held the parts of earlier builds (see the reader).
+cls_FieldHandle const hName("_name", 0), hNames("_names", 1), hObjects("_objects", 3),
+    hRootAssembly("_rootAssembly", 5), hExtensions("_extensions", 6);
 cls_FieldHandle const hModelNames("_modelNames", 0), hModelIds("_modelIds", 1), hModels("_models", 2),
     hModelLastId("_modelLastId", 3);
 
@@ -72,7 +73,11 @@ bas_NewModel::bas_NewModel(cow_String const& name)
 }
 
 bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)), uid_(r.GetUid()) {
-  ReadRepository(r, parts_, ftr_PrimaryObject::TypeId(), hNames, hIds, hObjects, hLastId);
+  // Parts live in the parts repository extension; files of earlier builds
+  // could hold parts in a store of the model itself, which is gone.
+  if (!r.ReadStringList(hNames).IsEmpty() || cls_ReadVisitor(r, hObjects).GetListReader().Count() > 0)
+    NEX_THROW(cls_FileException(atr_String(
+        "The database keeps parts outside the model's parts repository (an earlier form): it cannot be opened")));
   ftr_PrimaryObject* root = r.ReadObject<ftr_PrimaryObject>(hRootAssembly, ftr_PrimaryObject::TypeId());
   if (!root)
     root = new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
@@ -93,7 +98,6 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
 void bas_NewModel::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   w.WriteString(hName, name_);
-  WriteRepository(w, parts_, hNames, hIds, hObjects, hLastId);
   rootAssembly_.ConstGet()->DBWrite(cls_WriteVisitor(w, hRootAssembly));
   if (extensions_.empty()) return;
   cls_WriteVisitor extensions(w, hExtensions);
@@ -163,27 +167,18 @@ mdl_Repository const& bas_NewModel::ConstGetPartCmd() const {
 }
 
 ftr_PrimaryObject const* bas_NewModel::ConstGetPart(cow_String const& name) const {
-  if (ftr_PrimaryObject const* own = parts_.ConstGet(name)) return own;
   bas_PartHost const* host = bas_PartHost::Instance();
   return host ? host->ConstGetPartObject(*this, name) : nullptr;
 }
 
 ftr_PrimaryObject* bas_NewModel::GetPart(cow_String const& name) {
-  if (parts_.Has(name)) return parts_.Get(name);
   bas_PartHost* host = bas_PartHost::Instance();
   return host ? host->GetPartObject(*this, name) : nullptr;
 }
 
-int bas_NewModel::AddPart(ftr_PrimaryObject* part) {
-  std::unique_ptr<ftr_PrimaryObject> owned(part);
-  if (part->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND) {
-    NEX_THROW(omu_ValueErrorException(atr_String("The root assembly cannot be added as a part")));
-  }
-  cow_String name = part->GetName();
-  // One name, one part: never beside a part of the host's store.
+unsigned bas_NewModel::GetPartId(cow_String const& name) const {
   bas_PartHost const* host = bas_PartHost::Instance();
-  if (host && host->ConstGetPartObject(*this, name)) NEX_THROW(omu_KeyErrorException(atr_String(name)));
-  return parts_.Insert(name, owned.release());
+  return host ? host->GetPartId(*this, name) : 0;
 }
 
 unsigned bas_Mdb::TypeId() { return unsigned(typ_ArchCompTable::TypeId(770, 1)); }
@@ -247,10 +242,6 @@ void RegisterModelDatabase(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hModelLastId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddClassMD(new cls_TypeAdapter<bas_NewModel>("bas_NewModel", 800, cls_NoParent));
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
-  reg.AddAttribute(hNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
-  reg.AddAttribute(hIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
-  reg.AddAttribute(hObjects, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
-  reg.AddAttribute(hLastId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hRootAssembly, cls_AttrObject, ftr_PrimaryObject::TypeId(), cls_CollSingle);
   reg.AddAttribute(hExtensions, cls_AttrObject, cls_StringMapTypeId, cls_CollStringObjectMap);
   mdl_RegisterExtensionClasses(reg);

@@ -168,8 +168,6 @@ omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
   CheckModel(mdb, model_);
-  // The new part replaces one of that name wherever it was kept.
-  if (mdb.ConstGetModel(model_)->Parts().Has(name)) mdb.GetModel(model_)->Parts().Remove(name);
   Host().CreatePart(mdb, model_, name, space.NumericValue(), analysis.NumericValue());
   bas_Basis::Replace(mdb);
   return new bas_PartIntObj(model_, name);

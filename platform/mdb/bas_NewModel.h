@@ -1,6 +1,5 @@
 #pragma once
-// A model of the database: its name, its parts (primary objects of kind 129
-// or 131, by name and id), its root assembly (kind 128) and the extensions
+// A model of the database: its name, its root assembly (kind 128) and the extensions
 // that modules keep in every model by name (the part module's parts
 // repository under partCmd()). Extensions are shared between copies of a
 // model until one copy changes them, and are stored with the model.
@@ -27,16 +26,12 @@ public:
   cow_String const& GetName() const { return name_; }
   void SetName(cow_String const& name) { name_ = name; }
 
-  // Adds a part (taking it) to the model's own store; its name must be free
-  // there and in the part host's store. Returns its id.
-  int AddPart(ftr_PrimaryObject* part);
-  // The named part: from the model's own store, else from the installed
-  // part host's store (the parts repository scripts fill), or null.
+  // The named part of the model's parts repository (through the installed
+  // part host), or null. The writable form unshares the part first.
   ftr_PrimaryObject const* ConstGetPart(cow_String const& name) const;
   ftr_PrimaryObject* GetPart(cow_String const& name);
-  // The model's own store (parts added with AddPart only).
-  mdl_IDRepository<ftr_PrimaryObject> const& Parts() const { return parts_; }
-  mdl_IDRepository<ftr_PrimaryObject>& Parts() { return parts_; }
+  // The repository identifier of the named part (0 when there is none).
+  unsigned GetPartId(cow_String const& name) const;
 
   ftr_PrimaryObject const& ConstGetRootAssembly() const { return *rootAssembly_.ConstGet(); }
   ftr_PrimaryObject& GetRootAssembly() { return *rootAssembly_.Get(); }
@@ -59,7 +54,6 @@ public:
 
 private:
   cow_String name_;
-  mdl_IDRepository<ftr_PrimaryObject> parts_;
   mdl_Shared<ftr_PrimaryObject> rootAssembly_;
   std::map<std::string, mdl_Shared<mdl_Extension>> extensions_;
   cls_Uid uid_;

@@ -3,8 +3,8 @@
 // module: the parts of a model (by name, sorted), their space and analysis
 // type, and the creation, removal and renaming of parts. The part module
 // installs its implementation at start-up; without one, scripts reach no
-// parts. With one installed, the host's store is the home of the parts that
-// scripts make: bas_NewModel's part lookups find them there too.
+// parts. The host's store is the one home of a model's parts:
+// bas_NewModel's part lookups find them there.
 #include <memory>
 
 #include "bas_Mdb.h"
@@ -37,6 +37,8 @@ public:
     return nullptr;
   }
   virtual ftr_PrimaryObject* GetPartObject(bas_NewModel&, cow_String const&) { return nullptr; }
+  // The repository identifier of the named part (0 when there is none).
+  virtual unsigned GetPartId(bas_NewModel const&, cow_String const&) const { return 0; }
   // Rebuilds the evaluated results of every part of the database (after it
   // was read from a file).
   virtual void RegenerateParts(bas_Mdb&) {}

@@ -1,7 +1,9 @@
 #include "tst_Model.h"
 
 #include <cstring>
+#include <stdexcept>
 
+#include "ptoK_utils.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -65,7 +67,10 @@ cow_List<int> tst_ToyContributors(ftr_FeatureList const& list) {
 ftr_PrimaryObject& tst_AddPart(bas_Mdb& mdb, cow_String const& name, int kind) {
   bas_NewModel* model = mdb.GetModel("Model-1");
   if (!model) model = &mdb.AddModel("Model-1");
-  model->AddPart(new ftr_PrimaryObject(name, kind));
+  // Parts live in the model's parts repository, where scripts find them too.
+  ftr_Theory theory;
+  if (!ptoK_GetPartRepos(mdb, "Model-1").Insert(name, ptoK_Part(theory, name, kind)))
+    throw std::runtime_error("tst_AddPart: the part could not be stored");
   return *model->GetPart(name);
 }
 

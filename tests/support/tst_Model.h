@@ -48,7 +48,8 @@ private:
 double tst_ToyVolume(ftr_FeatureList const& list);
 // The ids that contributed to the toy volume, in order.
 cow_List<int> tst_ToyContributors(ftr_FeatureList const& list);
-// Adds a part of kind 129 (or `kind`) to "Model-1" of `mdb`.
+// Adds a part of kind 129 (or `kind`) to the parts repository of "Model-1"
+// of `mdb` (a three-dimensional deformable part).
 ftr_PrimaryObject& tst_AddPart(bas_Mdb& mdb, cow_String const& name, int kind = ftr_PART_KIND);
 // Registers the toy classes (done by tst_ModelFixture).
 void tst_RegisterToyClasses();

@@ -9,6 +9,7 @@
 #include "gdy_Scene.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
+#include "ptoK_utils.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionQueries.h"
@@ -236,7 +237,7 @@ TEST_F(RegionTest, RegionOnOneInstanceReportsOnlyThatInstance) {
 TEST_F(RegionTest, InstanceWhosePartIsGoneGivesAnInvalidRegion) {
   AddSet("Part-1", GeomSet("Top", {Entry(gml_FaceKind, tst_BoxTopFace)}));
   bas_Mdb mdb = bas_Basis::Fetch();
-  mdb.GetModel("Model-1")->Parts().Remove("Part-1");
+  ptoK_GetPartRepos(mdb, "Model-1").Remove("Part-1");
   bas_Basis::Replace(mdb);
   cow_List<cow_String> path{"Assembly", "Part-1-1"};
   rgnK_Region r(Assembly(), "Model-1", rgnC_Region("Top", path, 0, rgnC_GEOMETRY, false));

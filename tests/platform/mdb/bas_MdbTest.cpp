@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "bas_PartHost.h"
 #include "cls_Format.h"
 #include "tst_Model.h"
 
@@ -33,7 +34,7 @@ TEST_F(MdbTest, WorkingCopyAndReplace) {
     bas_Mdb work = bas_Basis::Fetch();
     ftr_FeatureList& list = work.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
     list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 10.0));
-    work.GetModel("Model-1")->Parts().Remove("Part-2");
+    bas_PartHost::Instance()->RemovePart(work, "Model-1", "Part-2");
     work.AddModel("Model-2");
     NEX_THROW(nex_TextException(atr_String("abandoned")));
   } catch (nex_TextException const&) {
@@ -61,23 +62,25 @@ TEST_F(MdbTest, CopiesShareUntilChanged) {
   EXPECT_FALSE(a.Models().Handle("Model-1")->SharesWith(*b.Models().Handle("Model-1")));
   bas_NewModel const& ma = *a.ConstGetModel("Model-1");
   bas_NewModel const& mb = *b.ConstGetModel("Model-1");
-  EXPECT_TRUE(ma.Parts().Handle("Part-1")->SharesWith(*mb.Parts().Handle("Part-1")));
-  EXPECT_FALSE(ma.Parts().Handle("Part-2")->SharesWith(*mb.Parts().Handle("Part-2")));
+  EXPECT_NE(ma.ConstGetPart("Part-2"), mb.ConstGetPart("Part-2"));
   EXPECT_TRUE(ma.SharesRootAssemblyWith(mb));
   EXPECT_EQ(ma.ConstGetPart("Part-2")->GetName(), "Part-2");
+  EXPECT_EQ(mb.ConstGetPart("Part-2")->GetName(), "Renamed inside");
 }
 
 // Names are unique; an entry keeps its id through a rename.
 TEST_F(MdbTest, RepositoryNamesAndIds) {
   bas_Mdb mdb = Build();
   bas_NewModel& model = *mdb.GetModel("Model-1");
-  EXPECT_THROW(model.AddPart(new ftr_PrimaryObject("Part-1", ftr_PART_KIND)), omu_KeyErrorException);
-  EXPECT_THROW(model.AddPart(new ftr_PrimaryObject("A", ftr_ROOT_ASSEMBLY_KIND)), omu_ValueErrorException);
-  int id = model.Parts().GetId("Part-2");
-  model.Parts().Rename("Part-2", "Mesh part");
-  EXPECT_EQ(model.Parts().GetId("Mesh part"), id);
-  EXPECT_EQ(model.Parts().NameOfId(id), "Mesh part");
-  EXPECT_EQ(model.Parts().Keys(), (cow_List<cow_String>{"Part-1", "Mesh part"}));
+  bas_PartHost& parts = *bas_PartHost::Instance();
+  unsigned id = model.GetPartId("Part-2");
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(model.GetPartId("Part-9"), 0u);
+  EXPECT_TRUE(parts.RenamePart(mdb, "Model-1", "Part-2", "Mesh part"));
+  EXPECT_EQ(model.GetPartId("Mesh part"), id);
+  EXPECT_EQ(parts.PartNames(mdb, "Model-1"), (cow_List<cow_String>{"Mesh part", "Part-1"}));
+  EXPECT_NE(model.ConstGetPart("Mesh part"), nullptr);
+  EXPECT_EQ(model.ConstGetPart("Part-2"), nullptr);
   EXPECT_THROW(mdb.AddModel("Model-1"), omu_KeyErrorException);
   EXPECT_EQ(model.ConstGetRootAssembly().PrimaryObjectKind(), ftr_ROOT_ASSEMBLY_KIND);
   EXPECT_EQ(model.ConstGetRootAssembly().ConstGetFeatureList().GetTheory().space, 128);
@@ -88,7 +91,7 @@ TEST_F(MdbTest, RepositoryNamesAndIds) {
 TEST_F(MdbTest, SaveAndOpenKeepEveryObject) {
   bas_Mdb mdb = Build();
   mdb.AddModel("Model-2");
-  mdb.GetModel("Model-1")->Parts().Remove("Part-2");
+  bas_PartHost::Instance()->RemovePart(mdb, "Model-1", "Part-2");
   tst_AddPart(mdb, "Part-3");
   std::string path = ::testing::TempDir() + "mdb_roundtrip.trv";
   mdb.Save(path);
@@ -97,19 +100,19 @@ TEST_F(MdbTest, SaveAndOpenKeepEveryObject) {
 
   EXPECT_EQ(back.Models().Keys(), mdb.Models().Keys());
   bas_NewModel& model = *back.GetModel("Model-1");
-  EXPECT_EQ(model.Parts().Keys(), (cow_List<cow_String>{"Part-1", "Part-3"}));
-  EXPECT_EQ(model.Parts().GetId("Part-3"), 3);
+  EXPECT_EQ(bas_PartHost::Instance()->PartNames(back, "Model-1"), (cow_List<cow_String>{"Part-1", "Part-3"}));
+  EXPECT_EQ(model.GetPartId("Part-3"), 3u);
   EXPECT_EQ(model.ConstGetRootAssembly().PrimaryObjectKind(), ftr_ROOT_ASSEMBLY_KIND);
   ftr_FeatureList& list = model.GetPart("Part-1")->GetFeatureList();
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.ConstGet(2)->GetParentIDs(), cow_List<int>{1});
   ASSERT_TRUE(list.Regenerate());
   EXPECT_EQ(tst_ToyVolume(list), 5.0);
-  model.AddPart(new ftr_PrimaryObject("Part-4", ftr_PART_KIND));
-  EXPECT_EQ(model.Parts().GetId("Part-4"), 4);
+  tst_AddPart(back, "Part-4");
+  EXPECT_EQ(back.GetModel("Model-1")->GetPartId("Part-4"), 4u);
   // Writing what was read gives a file that reads the same.
   bas_Mdb again = bas_Mdb::FromBytes(back.ToBytes());
-  EXPECT_EQ(again.ConstGetModel("Model-1")->Parts().Keys(), model.Parts().Keys());
+  EXPECT_EQ(bas_PartHost::Instance()->PartNames(again, "Model-1"), bas_PartHost::Instance()->PartNames(back, "Model-1"));
 }
 
 // A damaged database file is refused with a clear error, never a crash.

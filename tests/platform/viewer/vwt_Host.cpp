@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bas_Mdb.h"
+#include "bas_PartHost.h"
 #include "brp_EntitySeq.h"
 #include "brp_HitRecord.h"
 #include "brp_SeqFragment.h"
@@ -158,8 +159,9 @@ public:
   }
   omu_Primitive* Copy() const override { return new vwt_PartRepos(*this); }
   cow_List<cow_String> Keys() const override {
-    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(model_);
-    return m ? m->Parts().Keys() : cow_List<cow_String>();
+    bas_PartHost const* host = bas_PartHost::Instance();
+    bool known = bas_Basis::Current().ConstGetModel(model_) != nullptr;
+    return host && known ? host->PartNames(bas_Basis::Current(), model_) : cow_List<cow_String>();
   }
   bool HasKey(cow_String const& key) const override { return CurrentObject(model_, key) != nullptr; }
   omu_Primitive* Subscript(cow_String const& key) override { return new vwt_PrimaryIntObj(model_, key); }

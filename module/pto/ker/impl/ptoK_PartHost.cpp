@@ -49,7 +49,13 @@ public:
   ftr_PrimaryObject* GetPartObject(bas_NewModel& model, cow_String const& name) override {
     if (!ConstGetPartObject(model, name)) return nullptr;
     auto* repo = dynamic_cast<ptoK_PartRepository*>(model.GetExtension(bas_NewModel::partCmd()));
-    return repo ? &repo->Get(name) : nullptr;
+    // By identifier: handing a part out for change records nothing; what
+    // changes it records the change once it has succeeded.
+    return repo ? &repo->Get(repo->GetID(name)) : nullptr;
+  }
+  unsigned GetPartId(bas_NewModel const& model, cow_String const& name) const override {
+    auto const* repo = dynamic_cast<ptoK_PartRepository const*>(model.ConstGetExtension(bas_NewModel::partCmd()));
+    return repo ? repo->GetID(name) : 0;
   }
   void RegenerateParts(bas_Mdb& mdb) override {
     for (cow_String const& modelName : mdb.Models().Keys()) {

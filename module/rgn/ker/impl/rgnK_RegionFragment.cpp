@@ -2,6 +2,8 @@
 
 #include "atr_Translate.h"
 #include "brp_GeomSeqIntObj.h"
+#include "ftr_EvaluatedModels.h"
+#include "gml_GeometricModel.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
 #include "rgnK_AllSetDictIntObj.h"
@@ -98,11 +100,25 @@ omu_Primitive* rgnK_RegionFragment::GetAllInternalSurfaces() {
   return new rgnK_AllSurfDictIntObj(Member(BaseShortcut(), "allInternalSurfaces"), PrimaryObjShortcut(), true);
 }
 
+namespace {
+// True when the list holds evaluated results: a geometric model that is not
+// empty, a mesh, or reference points (a part keeps an empty model and no
+// mesh under its own id until a feature gives it some).
+bool HasEvaluatedData(ftr_FeatureList const& list) {
+  ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
+  for (int id : rep.Ids()) {
+    gml_GeometricModel const* gm = brp_ConstGetGM(rep, id);
+    if ((gm && !gm->IsEmpty()) || ftr_ConstGetGmeMesh(list, id) || rep.GetGeom(id, "ref_PointTable")) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void rgnK_RegionFragment::GetClientData(bool requireGeometry) {
   object_ = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!PrimaryObjShortcut().HasValue() || !object_)
     NEX_THROW(nex_TextException(atr_Translate("Error getting client data")));
-  if (requireGeometry && object_->ConstGetFeatureList().ConstEvaluatedRep().Count() == 0)
+  if (requireGeometry && !HasEvaluatedData(object_->ConstGetFeatureList()))
     NEX_THROW(nex_TextException(atr_Translate("Error getting client data")));
 }
 

@@ -305,10 +305,10 @@ int rgnK_RegionMapper::SourceNumber() const {
   bas_Mdb const& mdb = bas_Basis::Current();
   for (cow_String const& m : mdb.Models().Keys())
     if (bas_NewModel const* model = mdb.ConstGetModel(m))
-      if (model->ConstGetPart(source_->GetName()) == source_) return model->Parts().GetId(source_->GetName());
+      if (model->ConstGetPart(source_->GetName()) == source_) return int(model->GetPartId(source_->GetName()));
   for (cow_String const& m : mdb.Models().Keys())
     if (bas_NewModel const* model = mdb.ConstGetModel(m))
-      if (int id = model->Parts().GetId(source_->GetName())) return id;
+      if (int id = int(model->GetPartId(source_->GetName()))) return id;
   return 0;
 }
 

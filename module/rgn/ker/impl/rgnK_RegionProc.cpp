@@ -8,6 +8,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gdy_Scene.h"
 #include "gme_Mesh.h"
+#include "gml_GeometricModel.h"
 #include "omi_Singleton.h"
 #include "omu_Primitive.h"
 #include "rgnK_CommandObj.h"
@@ -34,7 +35,9 @@ std::set<int> ObjectIds(ftr_FeatureList const& list) {
 bool rgnK_ObjectHasGeometry(ftr_PrimaryObject const& object, bool analyticRigid) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   for (int id : ObjectIds(list)) {
-    if (!brp_ConstGetGM(list.ConstEvaluatedRep(), id)) continue;
+    // A part holding only a mesh keeps an empty model: that is no geometry.
+    gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
+    if (!gm || gm->IsEmpty()) continue;
     if (!analyticRigid && list.GetTheory(id).type == ftr_Theory::ANALYTIC_RIGID) continue;
     return true;
   }
