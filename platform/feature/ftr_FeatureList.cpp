@@ -8,7 +8,8 @@
 namespace {
 cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("_lockIds", 2),
     hLockBits("_lockBits", 3), hTheories("_theories", 4), hOwnSpace("_space", 5), hOwnType("_type", 6),
-    hNextId("_nextId", 7), hStamps("_timeStamps", 8);
+    hNextId("_nextId", 7), hStamps("_timeStamps", 8), hReinforcements("_reinforcements", 9),
+    hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11);
 }  // namespace
 
 // What a failed append puts back.
@@ -19,6 +20,7 @@ struct ftr_FeatureList::Snapshot {
   std::map<int, unsigned> locks;
   std::map<int, ftr_Theory> theories;
   int nextId;
+  std::map<int, cow_List<gdy_Reinforcement>> reinforcements;
 };
 
 void ftr_BBox::Add(double const l[3], double const h[3]) {
@@ -43,6 +45,8 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       rep_(o.rep_),
       instanceStamps_(o.instanceStamps_),
       nextId_(o.nextId_),
+      reinforcements_(o.reinforcements_),
+      validityCheck_(o.validityCheck_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
   for (auto const& f : o.features_) {
@@ -66,6 +70,8 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = copy.stamps_[k];
     instanceStamps_ = copy.instanceStamps_;
     nextId_ = copy.nextId_;
+    reinforcements_ = copy.reinforcements_;
+    validityCheck_ = copy.validityCheck_;
     uid_ = copy.uid_;
   }
   return *this;
@@ -115,6 +121,12 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     ftr_ReserveTimeStamp(stamps[k]);
     stamps_[k] = stamps[k];
   }
+  // Reinforcement entries: (instance, set id, skin) triples and their names.
+  cow_List<int> entries = r.ReadIntList(hReinforcements);
+  cow_List<cow_String> names = r.ReadStringList(hReinforcementNames);
+  for (int i = 0; i + 2 < entries.Length() && i / 3 < names.Length(); i += 3)
+    reinforcements_[entries[i]].Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
+  validityCheck_ = r.ReadBool(hValidityCheck, false);
 }
 
 ftr_FeatureList::~ftr_FeatureList() = default;
@@ -159,10 +171,41 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
   cow_List<double> stamps;
   for (double s : stamps_) stamps.Append(s);
   w.WriteDoubleList(hStamps, stamps);
+  cow_List<int> entries;
+  cow_List<cow_String> names;
+  for (auto const& e : reinforcements_)
+    for (gdy_Reinforcement const& g : e.second) {
+      entries << e.first << g.setId << (g.skin ? 1 : 0);
+      names.Append(g.name);
+    }
+  if (!entries.IsEmpty()) {
+    w.WriteIntList(hReinforcements, entries);
+    w.WriteStringList(hReinforcementNames, names);
+  }
+  if (validityCheck_) w.WriteBool(hValidityCheck, true);
+}
+
+cow_List<gdy_Reinforcement> const* ftr_FeatureList::GetReinforcements(int instance) const {
+  auto it = reinforcements_.find(instance);
+  return it == reinforcements_.end() ? nullptr : &it->second;
+}
+
+void ftr_FeatureList::SetReinforcements(int instance, cow_List<gdy_Reinforcement> const& entries) {
+  if (entries.IsEmpty()) reinforcements_.erase(instance);
+  else reinforcements_[instance] = entries;
+}
+
+void ftr_FeatureList::Backup() { backup_.reset(new ftr_FeatureList(*this)); }
+
+bool ftr_FeatureList::Restore() {
+  if (!backup_) return false;
+  std::unique_ptr<ftr_FeatureList> saved(std::move(backup_));
+  *this = *saved;
+  return true;
 }
 
 ftr_FeatureList::Snapshot ftr_FeatureList::Save() const {
-  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_};
+  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_, reinforcements_};
   for (int k = 0; k < ftr_TS_COUNT; ++k) s.stamps[k] = stamps_[k];
   return s;
 }
@@ -174,6 +217,7 @@ void ftr_FeatureList::Restore(Snapshot& s) {
   locks_ = s.locks;
   theories_ = s.theories;
   nextId_ = s.nextId;
+  reinforcements_ = s.reinforcements;
 }
 
 int ftr_FeatureList::AllocateId() {

@@ -14,6 +14,7 @@
 #include "cow_Map.h"
 #include "ftr_EvaluatedRep.h"
 #include "ftr_Feature.h"
+#include "gdy_Reinforcement.h"
 
 // Modelling space and type of a part (or 128, 128 for the assembly).
 struct ftr_Theory {
@@ -102,6 +103,23 @@ public:
   bool HasAttachments() const;
   int NextId() const { return nextId_; }
 
+  // The reinforcement entries kept for an instance id (the owner's own
+  // under 1000), in the order they were added; null when there are none.
+  cow_List<gdy_Reinforcement> const* GetReinforcements(int instance) const;
+  // Replaces the entries of an instance id (an empty list removes them).
+  void SetReinforcements(int instance, cow_List<gdy_Reinforcement> const& entries);
+
+  // Once raised (by unlocking a part), every regeneration of the owner
+  // checks the validity of the model it built.
+  bool ValidityCheck() const { return validityCheck_; }
+  void SetValidityCheck(bool on) { validityCheck_ = on; }
+
+  // Keeps a copy of the features, their results, stamps and locks; Restore
+  // puts it back (false when there is none). A later Backup replaces it.
+  void Backup();
+  bool Restore();
+  bool HasBackup() const { return backup_ != nullptr; }
+
 private:
   struct Snapshot;
   Snapshot Save() const;
@@ -120,6 +138,9 @@ private:
   double stamps_[ftr_TS_COUNT] = {0, 0, 0, 0, 0, 0};
   std::map<int, double> instanceStamps_;
   int nextId_ = 1;
+  std::map<int, cow_List<gdy_Reinforcement>> reinforcements_;
+  bool validityCheck_ = false;
+  std::unique_ptr<ftr_FeatureList> backup_;
   cls_Uid uid_;
 };
 

@@ -1,5 +1,9 @@
 #include "rgnC_Region.h"
 
+#include "cls_ClassMetadata.h"
+#include "cls_TypeAdapter.h"
+#include "omi_Singleton.h"
+#include "plt_Libraries.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -49,6 +53,15 @@ void rgnC_Region::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteInt(hFlags, flags_);
 }
 
+cow_String rgnC_Region::GetOwnerName() const { return path_.IsEmpty() ? cow_String() : path_[0]; }
+
+void rgnC_Region::SetOwnerName(cow_String const& owner) {
+  cow_List<cow_String> path = path_;
+  if (path.IsEmpty()) path.Append(owner);
+  else path.Set(0, owner);
+  path_ = path;
+}
+
 cow_String rgnC_Region::FullName() const {
   cow_String full;
   for (cow_String const& p : path_) full << p << ".";
@@ -60,3 +73,21 @@ bool rgnC_Region::operator==(rgnC_Region const& o) const {
   return name_ == o.name_ && internal_ == o.internal_ && path_ == o.path_ && space_ == o.space_ &&
          flags_ == o.flags_;
 }
+
+namespace {
+void RegisterRegionClass(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_TypeAdapter<rgnC_Region>("rgnC_Region", 800, cls_NoParent));
+  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hInternal, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hPath, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
+  reg.AddAttribute(hSpace, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hFlags, cls_AttrInt, 1, cls_CollSingle);
+}
+
+void RegisterRegion() { omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterRegionClass, 3); }
+
+// Registered with the modelling-kernel library before any start-up runs.
+struct RegionHooks {
+  RegionHooks() { plt_RegisterLibraryHooks("Viewer_ModKer", &RegisterRegion, nullptr); }
+} const regionHooks;
+}  // namespace

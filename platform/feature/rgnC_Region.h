@@ -43,6 +43,10 @@ public:
   void SetSetData(omu_Shortcut const& s) { setData_ = s; }
   cow_List<cow_String> const& GetPath() const { return path_; }
   int PathLength() const { return path_.Length(); }
+  // The first name of the path (the owner of a part's region), or empty.
+  cow_String GetOwnerName() const;
+  // Makes `owner` the first name of the path.
+  void SetOwnerName(cow_String const& owner);
   // The second name of a two-name path (the instance), or empty.
   cow_String GetInstanceName() const { return path_.Length() >= 2 ? path_[1] : cow_String(); }
   int GetSpace() const { return space_; }

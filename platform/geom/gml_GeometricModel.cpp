@@ -48,6 +48,7 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
     int kind = gml_PersistentIds::KindOfSlot(s);
     ids_.Carry(kind, previous.ids_, previous.ShapeMap(kind), ShapeMap(kind), history);
   }
+  CarryAttachments(ids_, previous.attachments_);
 }
 
 gml_GeometricModel::~gml_GeometricModel() { Clear(); }
@@ -250,6 +251,10 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
     m->ids_ = ids_;
   }
   m->facetLevel_ = facetLevel_;
+  m->goodBody_ = goodBody_;
+  m->caxGoodBody_ = caxGoodBody_;
+  m->color_ = color_;
+  if (!deep || body_.IsNull()) m->attachments_ = attachments_;
   m->CopyAttribsFrom(*this);
   for (int kind = 1; kind < 8; ++kind) {
     int n = std::min(NumberOf(kind), m->NumberOf(kind));
@@ -275,6 +280,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
       int kind = gml_PersistentIds::KindOfSlot(s);
       ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
     }
+    CarryAttachments(ids_, std::map<std::pair<int, int>, int>(attachments_));
   } catch (...) {
     // A failure while rebuilding leaves the model on its old body.
     body_ = oldBody;
@@ -454,4 +460,57 @@ double gml_GeometricModel::Area() const {
   GProp_GProps props;
   BRepGProp::SurfaceProperties(body_, props);
   return props.Mass();
+}
+
+// ---------------------------------------------------------------- validity
+
+bool gml_GeometricModel::CheckModel(bool, int, bool) const { return body_.IsNull() || cax_CheckBody(body_); }
+
+std::vector<gml_GeometricComponent*> gml_GeometricModel::GetTolerantEntityList() const {
+  std::vector<gml_GeometricComponent*> out;
+  double resolution = gsl_Util::DistanceResolution();
+  for (int i = 1; i <= NumberOfVertices(); ++i)
+    if (BRep_Tool::Tolerance(TopoDS::Vertex(vertices_(i))) > resolution) out.push_back(GetVertex(i));
+  for (int i = 1; i <= NumberOfEdges(); ++i)
+    if (BRep_Tool::Tolerance(TopoDS::Edge(edges_(i))) > resolution) out.push_back(GetEdge(i));
+  for (int i = 1; i <= NumberOfFaces(); ++i)
+    if (BRep_Tool::Tolerance(TopoDS::Face(faces_(i))) > resolution) out.push_back(GetFace(i));
+  return out;
+}
+
+std::string gml_GetColor(gml_GeometricModel const* model) { return model ? model->Color() : std::string(); }
+
+// ---------------------------------------------------------------- attachments
+
+void gml_GeometricModel::SetAttachmentKind(gml_GeometricComponent const* gc, int kind) {
+  if (!gc || gc->Model() != this || (gc->Kind() != gml_EdgeKind && gc->Kind() != gml_VertexKind)) return;
+  std::pair<int, int> key(gc->Kind(), gc->PersistentId());
+  if (kind == gml_NotAttachment) attachments_.erase(key);
+  else attachments_[key] = kind;
+}
+
+int gml_GeometricModel::AttachmentKind(gml_GeometricComponent const* gc) const {
+  if (!gc || gc->Model() != this || attachments_.empty()) return gml_NotAttachment;
+  auto it = attachments_.find(std::make_pair(gc->Kind(), gc->PersistentId()));
+  return it == attachments_.end() ? int(gml_NotAttachment) : it->second;
+}
+
+std::vector<gml_GeometricComponent*> gml_GeometricModel::GetAttachments() const {
+  std::vector<gml_GeometricComponent*> out;
+  for (auto const& m : attachments_) {
+    int index = ids_.IndexOf(m.first.first, m.first.second);
+    if (index > 0) out.push_back(GetComponent(m.first.first, index));
+  }
+  std::sort(out.begin(), out.end(), [](gml_GeometricComponent const* a, gml_GeometricComponent const* b) {
+    return a->Kind() != b->Kind() ? a->Kind() < b->Kind() : a->GetGCIndex() < b->GetGCIndex();
+  });
+  return out;
+}
+
+void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks) {
+  attachments_.clear();
+  // An id that became several (a split attachment line) marks every piece.
+  for (auto const& m : marks)
+    for (int index : ids.Resolve(m.first.first, m.first.second))
+      attachments_[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
 }

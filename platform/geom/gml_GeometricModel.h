@@ -7,7 +7,10 @@
 // model from the old one and the operation's history so that persistent ids
 // carry over; then query components by index, by persistent id, or by a
 // point on them (FindAt, with the model's tolerance, through a box tree).
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <BRepTools_History.hxx>
@@ -25,6 +28,9 @@ public:
   virtual ~gml_VirtualCompIntegrator() = default;
   virtual bool HasVirtualComps() const { return false; }
 };
+
+// Kinds of attachment geometry.
+enum gml_AttachmentKind { gml_NotAttachment = 0, gml_AttachmentPoint = 1, gml_AttachmentLine = 2 };
 
 class gml_GeometricModel : public att_AttribOwner, public mem_AllocationOperators {
 public:
@@ -109,6 +115,33 @@ public:
   double Volume() const;
   double Area() const;
 
+  // Validity. The good-body flag is what a part reports as its validity;
+  // the kernel's good-body mark is the body status (0 marked bad, 1 good or
+  // not checked). Both travel with copies; a new model starts good.
+  bool IsGoodBody() const { return goodBody_; }
+  void SetGoodBody(bool good) { goodBody_ = good; }
+  int GetCaxBodyStatus() const { return caxGoodBody_ ? 1 : 0; }
+  void SetCaxGoodBody(bool good) { caxGoodBody_ = good; }
+  // The kernel's validity check of the body (BRepCheck_Analyzer): true when
+  // it finds no fault. An empty model passes.
+  bool CheckModel(bool markBadEntities = false, int level = 0, bool verbose = false) const;
+  // Vertices, edges and faces whose tolerance exceeds the distance
+  // resolution, in kind and index order.
+  std::vector<gml_GeometricComponent*> GetTolerantEntityList() const;
+  // The colour given to the model (empty when none was).
+  std::string const& Color() const { return color_; }
+  void SetColor(std::string const& color) { color_ = color; }
+
+  // Attachment geometry: wire edges marked as attachment lines and vertices
+  // marked as attachment points. The marks follow the entities through
+  // copies and kernel operations (by persistent id); other wire edges and
+  // vertices are ordinary geometry.
+  void SetAttachmentKind(gml_GeometricComponent const* gc, int kind);
+  // gml_AttachmentPoint, gml_AttachmentLine, or gml_NotAttachment.
+  int AttachmentKind(gml_GeometricComponent const* gc) const;
+  // The marked components, in kind and index order.
+  std::vector<gml_GeometricComponent*> GetAttachments() const;
+
   // The kernel shape of a component (what gml_GeometricComponent::Shape gives).
   TopoDS_Shape ShapeOf(int kind, int index) const;
   // The map of a tracked kind's shapes (1-based, as the indices).
@@ -117,6 +150,8 @@ public:
 private:
   void Build();
   void Clear();
+  // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
+  void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
   void BuildIndex(int kind) const;
   double DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tolerance) const;
 
@@ -128,5 +163,12 @@ private:
   std::vector<std::unique_ptr<gml_GeometricComponent>> comps_[8];  // by kind, [0] unused
   gml_PersistentIds ids_;
   std::unique_ptr<gml_VirtualCompIntegrator> integrator_;
+  bool goodBody_ = true;
+  bool caxGoodBody_ = true;
+  std::string color_;
+  std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind
   mutable gml_BoxTree index_[5];  // by kind 1..4
 };
+
+// The colour of a model, as text (empty without a model or a colour).
+std::string gml_GetColor(gml_GeometricModel const* model);

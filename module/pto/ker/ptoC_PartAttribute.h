@@ -18,7 +18,7 @@ constexpr int ptoC_Component = 708;
 class ptoC_PartAttribute : public mem_AllocationOperators {
 public:
   static unsigned TypeId();
-  explicit ptoC_PartAttribute(rnfF_RegionRef const& region) : region_(region) {}
+  explicit ptoC_PartAttribute(rgnC_Region const& region) : region_(region) {}
   ptoC_PartAttribute(ptoC_PartAttribute const&) = default;
   explicit ptoC_PartAttribute(cls_ReadVisitor const& r);
   virtual ~ptoC_PartAttribute() = default;
@@ -27,11 +27,11 @@ public:
   virtual void DBWrite(cls_WriteVisitor const& w) const;
   virtual bool Equals(ptoC_PartAttribute const& o) const { return DynTypeId() == o.DynTypeId() && region_ == o.region_; }
 
-  rnfF_RegionRef const& Region() const { return region_; }
-  void SetRegion(rnfF_RegionRef const& region) { region_ = region; }
+  rgnC_Region const& Region() const { return region_; }
+  void SetRegion(rgnC_Region const& region) { region_ = region; }
 
 private:
-  rnfF_RegionRef region_;
+  rgnC_Region region_;
   cls_Uid uid_;
 };
 
@@ -40,7 +40,7 @@ private:
 class ptoC_SectionAssignment : public ptoC_PartAttribute {
 public:
   static unsigned TypeId();
-  ptoC_SectionAssignment(rnfF_RegionRef const& region, cow_String const& sectionName, double value = 0.0)
+  ptoC_SectionAssignment(rgnC_Region const& region, cow_String const& sectionName, double value = 0.0)
       : ptoC_PartAttribute(region), sectionName_(sectionName), value_(value) {}
   explicit ptoC_SectionAssignment(cls_ReadVisitor const& r);
   ptoC_PartAttribute* Copy() const override { return new ptoC_SectionAssignment(*this); }
@@ -60,7 +60,7 @@ private:
 class ptoC_BeamOrientation : public ptoC_PartAttribute {
 public:
   static unsigned TypeId();
-  ptoC_BeamOrientation(rnfF_RegionRef const& region, double nx, double ny, double nz)
+  ptoC_BeamOrientation(rgnC_Region const& region, double nx, double ny, double nz)
       : ptoC_PartAttribute(region), n_{nx, ny, nz} {}
   explicit ptoC_BeamOrientation(cls_ReadVisitor const& r);
   ptoC_PartAttribute* Copy() const override { return new ptoC_BeamOrientation(*this); }
@@ -96,7 +96,7 @@ public:
   cow_List<ptoC_AttributeHandle> const& GetArray() const { return items_; }
   void SetArray(cow_List<ptoC_AttributeHandle> const& items) { items_ = items; }
   // The entries on exactly this region, in order.
-  cow_List<ptoC_AttributeHandle> GetAttributes(rnfF_RegionRef const& region) const;
+  cow_List<ptoC_AttributeHandle> GetAttributes(rgnC_Region const& region) const;
   // Makes `owner` the owner of every entry's region.
   void RewireRegionOwner(cow_String const& owner);
   bool operator==(ptoC_PartAttributeList const& o) const;
@@ -112,17 +112,17 @@ class ptoC_CompositeLayup : public mem_AllocationOperators {
 public:
   static unsigned TypeId();
   ptoC_CompositeLayup() = default;
-  ptoC_CompositeLayup(rnfF_RegionRef const& region, cow_String const& description)
+  ptoC_CompositeLayup(rgnC_Region const& region, cow_String const& description)
       : region_(region), description_(description) {}
   explicit ptoC_CompositeLayup(cls_ReadVisitor const& r);
   void DBWrite(cls_WriteVisitor const& w) const;
-  rnfF_RegionRef const& Region() const { return region_; }
-  rnfF_RegionRef& Region() { return region_; }
+  rgnC_Region const& Region() const { return region_; }
+  rgnC_Region& Region() { return region_; }
   cow_String const& Description() const { return description_; }
   bool operator==(ptoC_CompositeLayup const& o) const { return region_ == o.region_ && description_ == o.description_; }
 
 private:
-  rnfF_RegionRef region_;
+  rgnC_Region region_;
   cow_String description_;
   cls_Uid uid_;
 };

@@ -1,7 +1,6 @@
 #pragma once
 // The evaluated data a part keeps under its own id (1000) in its feature
-// list: its geometric model (kind "brp_EvaluatedGeom", with the good-body
-// flag and body status the part's validity reads), its datum (kind
+// list: its geometric model (kind "brp_EvaluatedGeom"), its datum (kind
 // "brp_EvaluatedDatum", pointing at that geometry) and its mesh (kind
 // "mes_EvaluatedMesh", a gme_Mesh or none). Data are shared between copies
 // of a feature list and replaced, never changed in place, while shared.
@@ -29,9 +28,6 @@ public:
   std::shared_ptr<brp_EvaluatedGeom> const& SharedGeom() const { return geom_; }
   // A copy whose geometric model is a deep copy of this one's.
   std::shared_ptr<ptoK_EvaluatedGeom> DeepCopy() const;
-
-  bool goodBody = true;
-  int bodyStatus = 1;
 
 private:
   int id_;

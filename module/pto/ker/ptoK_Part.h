@@ -8,6 +8,8 @@
 //
 // Type identifier 46465025 (component 709, class 1); stored as "ptoK_Part"
 // version 1032, with readers of versions 800, 1018 and 1031.
+#include <memory>
+
 #include "bas_NewModel.h"
 #include "dbc_OldClassVersion.h"
 #include "ftr_PrimaryObject.h"
@@ -81,12 +83,19 @@ public:
   // The good-body flag of the geometric model; true without one.
   bool IsValid() const;
   bool ValidFlag() const { return valid_; }
-  // True without a geometric model (the kernel keeps no tolerant entities here).
-  bool IsPrecise() const { return true; }
+  // True without a geometric model or when none of its entities is tolerant.
+  bool IsPrecise() const;
   double Timestamp(int kind) const { return ConstGetFeatureList().GetTimeStamp(kind); }
   // Raises the stamps of kinds 1, 4, 2, 3, 5, in that order.
   void UpdateAllTimeStamps();
-  cow_String GetColor() const { return cow_String(); }
+  // The colour of the geometric model (empty without one).
+  cow_String GetColor() const;
+
+  // Keeps a copy of the feature list (features, results, stamps, locks) and
+  // of the part's attribute lists and reinforcement records; Restore puts
+  // them back (false when nothing was kept). Copies of the part keep none.
+  void Backup();
+  bool Restore();
 
   ptoC_PartAttributeList& GetBeamOrientations() { return beamOrientations_; }
   ptoC_PartAttributeList const& ConstGetBeamOrientations() const { return beamOrientations_; }
@@ -100,7 +109,28 @@ public:
   cls_Uid const& PartUid() const { return uid_; }
 
 private:
+  // What Backup keeps beside the feature list's own copy.
+  struct Lists {
+    ptoC_PartAttributeList sections, beamOrientations, materialOrientations, rebarOrientations;
+    ptoC_CompositeLayupContainer layups;
+    rnfF_ReinforcementMap reinforcements;
+  };
+  // Holds a backup; copies of it are empty.
+  struct BackupHolder {
+    BackupHolder() = default;
+    BackupHolder(BackupHolder const&) {}
+    BackupHolder& operator=(BackupHolder const&) {
+      lists.reset();
+      return *this;
+    }
+    std::unique_ptr<Lists> lists;
+  };
+
   void AddOwnerData();
+  // The owner's model with its good-body flag and kernel good-body mark
+  // set (a shallow copy replaces the stored model, which features and
+  // copies of the list may share). No model: nothing.
+  void SetModelMarks(bool goodBody, bool caxGoodBody);
 
   ptoC_PartAttributeList sections_;
   ptoC_CompositeLayupContainer layups_;
@@ -112,6 +142,7 @@ private:
   bool valid_ = true;
   bool databaseLocked_ = false;
   ptoC_PartAttributeList connectors_;
+  BackupHolder backup_;
   cls_Uid uid_;
 };
 

@@ -36,6 +36,15 @@ void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh);
 // or a mesh of other than solid elements) becomes deformable.
 void ptoK_ModifyEulerianType(ftr_PrimaryObject* object);
 
+// One line describing a part attribute: "%-20.20s %-45.45s" with the section
+// name and the region for a section assignment, the region followed by
+// "    n:(x,y,z)" for a beam orientation, the region alone for the two
+// region-only kinds, "***** Invalid region NAME *****" when the region's set
+// is gone (an internal set's name is left out), and empty for other kinds.
+// The region reads "NAME (entities)", or "(entities)" alone for an internal set.
+atr_String ptoK_PartAttributeInfo(ptoC_PartAttribute const& attribute, ftr_PrimaryObject const& owner,
+                                  cow_String const& modelName);
+
 // Removes the entry at the index (the list's range error outside it).
 void ptoK_RemoveIndexFromAttributeList(ptoC_PartAttributeList& list, int index, ftr_PrimaryObject& owner,
                                        cow_String const& modelName, bas_NewModel& model);
@@ -45,7 +54,7 @@ void ptoK_RemoveIndexFromAttributeList(ptoC_PartAttributeList& list, int index, 
 void ptoK_CompressAttributeList(ptoC_PartAttributeList& list, cow_String const& modelName, ptoK_Part const& part);
 
 // A source region of a merged or cut part and its region in the result.
-using ptoK_RegionPair = std::pair<rnfF_RegionRef, rnfF_RegionRef>;
+using ptoK_RegionPair = std::pair<rgnC_Region, rgnC_Region>;
 // Copies the section assignments of each pair's source region onto its target
 // region. A pair whose source part is not in the model is skipped with a warning.
 void ptoK_MapSectionAssignments(ptoK_Part& target, cow_String const& modelName, cow_List<ptoK_RegionPair> const& pairs);

@@ -9,36 +9,12 @@
 #include "cow_String.h"
 #include "dbc_OldClassVersion.h"
 #include "mem_AllocationOperators.h"
+#include "rgnC_Region.h"
 
-// The reference to a set or surface that a reinforcement or a part attribute
-// applies to: the owner (part name), the set or surface name and whether the
-// set is internal. Stored as a small string map (owner, name, internal), so
-// that it needs no class of its own in a file.
-class rnfF_RegionRef {
-public:
-  rnfF_RegionRef() = default;
-  rnfF_RegionRef(cow_String const& owner, cow_String const& name, bool internal = false)
-      : owner_(owner), name_(name), internal_(internal) {}
-  explicit rnfF_RegionRef(cls_ReadVisitor const& r);
-  void DBWrite(cls_WriteVisitor const& w) const;
-  static unsigned TypeId() { return cls_StringMapTypeId; }
-
-  cow_String const& Owner() const { return owner_; }
-  cow_String const& Name() const { return name_; }
-  bool IsInternal() const { return internal_; }
-  bool IsEmpty() const { return name_.IsEmpty(); }
-  void SetOwner(cow_String const& owner) { owner_ = owner; }
-  bool operator==(rnfF_RegionRef const& o) const {
-    return owner_ == o.owner_ && name_ == o.name_ && internal_ == o.internal_;
-  }
-  bool operator!=(rnfF_RegionRef const& o) const { return !(*this == o); }
-
-private:
-  cow_String owner_;
-  cow_String name_;
-  bool internal_ = false;
-  cls_Uid uid_;
-};
+// The region of a stored record or part attribute: an rgnC_Region, or the
+// (owner, name, internal) string map that files written before records kept
+// regions hold in its place (a set of that name in the owner).
+rgnC_Region rnfF_ReadRegion(cls_ReadVisitor const& r);
 
 class rnfF_Reinforcement : public mem_AllocationOperators {
 public:
@@ -47,7 +23,7 @@ public:
   static unsigned TypeId();
 
   rnfF_Reinforcement() = default;
-  rnfF_Reinforcement(rnfF_RegionRef const& region, double offset, cow_String const& sectionName,
+  rnfF_Reinforcement(rgnC_Region const& region, double offset, cow_String const& sectionName,
                      cow_String const& matOriName, cow_String const& rebarOriName);
   rnfF_Reinforcement(rnfF_Reinforcement const&) = default;
   rnfF_Reinforcement& operator=(rnfF_Reinforcement const&) = default;
@@ -57,8 +33,8 @@ public:
   // Slot 0: reserved; always an empty text.
   virtual cow_String Describe(cow_String const& first, cow_String const& second) const;
   virtual rnfF_Reinforcement* Copy() const { return new rnfF_Reinforcement(*this); }
-  virtual rnfF_RegionRef& GetRegion() { return region_; }
-  virtual rnfF_RegionRef const& ConstGetRegion() const { return region_; }
+  virtual rgnC_Region& GetRegion() { return region_; }
+  virtual rgnC_Region const& ConstGetRegion() const { return region_; }
   virtual unsigned DynTypeId() const { return TypeId(); }
   virtual void DBWrite(cls_WriteVisitor const& w) const;
 
@@ -73,7 +49,7 @@ public:
   }
 
 private:
-  rnfF_RegionRef region_;
+  rgnC_Region region_;
   double offset_ = 0.0;
   cow_String sectionName_;
   cow_String matOriName_;
@@ -84,7 +60,7 @@ private:
 using rnfF_ReinforcementMap = cls_xoMap<cow_String, rnfF_Reinforcement>;
 
 // The record whose region equals the given one (the first in key order), or null.
-rnfF_Reinforcement const* rnfF_FindReinforcement(rnfF_ReinforcementMap const& map, rnfF_RegionRef const& region);
+rnfF_Reinforcement const* rnfF_FindReinforcement(rnfF_ReinforcementMap const& map, rgnC_Region const& region);
 
 // The metadata callback of the record (version 1032).
 void rnfF_ReinforcementMD(cls_ClassRegistrar& registrar);

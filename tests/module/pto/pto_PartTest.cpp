@@ -17,7 +17,7 @@ namespace {
 
 class PartTest : public tst_ModelFixture {};
 
-rnfF_RegionRef Region(char const* owner, char const* name) { return rnfF_RegionRef(owner, name); }
+rgnC_Region Region(char const* owner, char const* name) { return rgnC_Region(name, owner, 0, rgnC_GEOMETRY, false); }
 
 // A part with something in every stored field.
 ptoK_Part FullPart() {
@@ -135,12 +135,12 @@ TEST_F(PartTest, SetNameMovesTheRegionOwnersOnlyForANewNonEmptyName) {
 
   part.SetName("New");
   EXPECT_EQ(part.GetName(), "New");
-  EXPECT_EQ(part.ConstGetSectionAssignments().ConstGet(0).Region().Owner(), "New");
-  EXPECT_EQ(part.ConstGetCompositeLayups().ConstGetValue("L")->Region().Owner(), "New");
+  EXPECT_EQ(part.ConstGetSectionAssignments().ConstGet(0).Region().GetOwnerName(), "New");
+  EXPECT_EQ(part.ConstGetCompositeLayups().ConstGetValue("L")->Region().GetOwnerName(), "New");
 
   part.SetName("");
   EXPECT_TRUE(part.GetName().IsEmpty());
-  EXPECT_EQ(part.ConstGetSectionAssignments().ConstGet(0).Region().Owner(), "New");
+  EXPECT_EQ(part.ConstGetSectionAssignments().ConstGet(0).Region().GetOwnerName(), "New");
 }
 
 TEST_F(PartTest, ConnectorOrientationsKeepNothingAppended) {

@@ -33,7 +33,7 @@ protected:
   }
 };
 
-rnfF_RegionRef Region(char const* owner, char const* name) { return rnfF_RegionRef(owner, name); }
+rgnC_Region Region(char const* owner, char const* name) { return rgnC_Region(name, owner, 0, rgnC_GEOMETRY, false); }
 
 // A repository of another kind, where the parts repository should be.
 class OtherRepository : public mdl_Repository {

@@ -36,8 +36,29 @@ std::vector<uint8_t> Write(T const& object) {
   return w.Bytes();
 }
 
+// A record as files held it before records kept regions: the region as an
+// (owner, name, internal) string map.
+struct EarlierRecord {
+  static unsigned TypeId() { return rnfF_Reinforcement::TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const {
+    if (!w.StartWrite(TypeId(), uid)) return;
+    cls_WriteVisitor region(w, cls_FieldHandle("region", 0));
+    region.StartWrite(cls_StringMapTypeId, cls_Uid());
+    region.CheckCollectionType(cls_CollStringMap);
+    cls_ListWriter lw = region.GetListWriter();
+    lw.WriteKeyedString("internal", internal ? "1" : "0");
+    lw.WriteKeyedString("name", name);
+    lw.WriteKeyedString("owner", "Plate");
+    w.WriteDouble(cls_FieldHandle("offset", 1), 0.5);
+    w.WriteString(cls_FieldHandle("sectionName", 2), "Section");
+  }
+  char const* name;
+  bool internal;
+  cls_Uid uid;
+};
+
 rnfF_Reinforcement Skin(char const* set, double offset) {
-  return rnfF_Reinforcement(rnfF_RegionRef("Plate", set), offset, "Section", "MatOri", "RebarOri");
+  return rnfF_Reinforcement(rgnC_Region(set, "Plate", 0, rgnC_GEOMETRY, false), offset, "Section", "MatOri", "RebarOri");
 }
 
 TEST_F(ReinforcementTest, ModuleRegistersItsComponentAndClass) {
@@ -62,7 +83,7 @@ TEST_F(ReinforcementTest, ModuleRegistersItsComponentAndClass) {
 
 TEST_F(ReinforcementTest, DefaultRecordRoundTripsAndCopiesKeepTheIdentity) {
   rnfF_Reinforcement record;
-  EXPECT_TRUE(record.ConstGetRegion().IsEmpty());
+  EXPECT_TRUE(record.ConstGetRegion().GetName().IsEmpty());
   EXPECT_EQ(record.GetOffset(), 0.0);
   EXPECT_TRUE(record.Describe("a", "b").IsEmpty());
   cls_Reader reader(Write(record));
@@ -80,14 +101,14 @@ TEST_F(ReinforcementTest, DefaultRecordRoundTripsAndCopiesKeepTheIdentity) {
 
 TEST_F(ReinforcementTest, FindReinforcementTakesTheFirstInKeyOrder) {
   rnfF_ReinforcementMap map;
-  EXPECT_EQ(rnfF_FindReinforcement(map, rnfF_RegionRef("Plate", "_A")), nullptr);
+  EXPECT_EQ(rnfF_FindReinforcement(map, rgnC_Region("_A", "Plate", 0, rgnC_GEOMETRY, false)), nullptr);
   map.Set("b", Skin("_Same", 2.0));
   map.Set("a", Skin("_Same", 1.0));
   map.Set("c", Skin("_Other", 3.0));
-  rnfF_Reinforcement const* found = rnfF_FindReinforcement(map, rnfF_RegionRef("Plate", "_Same"));
+  rnfF_Reinforcement const* found = rnfF_FindReinforcement(map, rgnC_Region("_Same", "Plate", 0, rgnC_GEOMETRY, false));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->GetOffset(), 1.0);
-  EXPECT_EQ(rnfF_FindReinforcement(map, rnfF_RegionRef("Other part", "_Same")), nullptr);
+  EXPECT_EQ(rnfF_FindReinforcement(map, rgnC_Region("_Same", "Other part", 0, rgnC_GEOMETRY, false)), nullptr);
 }
 
 TEST_F(ReinforcementTest, AMapWrittenTwiceInOnePassIsStoredOnceAndReadTwice) {
@@ -116,7 +137,27 @@ TEST_F(ReinforcementTest, Version800ReadsFieldForField) {
   std::unique_ptr<rnfF_Reinforcement> back(reader.ReadRoot<rnfF_Reinforcement>(rnfF_Reinforcement::TypeId()));
   EXPECT_TRUE(*back == skin);
   EXPECT_EQ(back->GetSectionName(), "Section");
-  EXPECT_EQ(back->ConstGetRegion(), rnfF_RegionRef("Plate", "_Skin-1"));
+  EXPECT_EQ(back->ConstGetRegion(), rgnC_Region("_Skin-1", "Plate", 0, rgnC_GEOMETRY, false));
+}
+
+// Files of the earlier form read their (owner, name) reference as the
+// region of that set of the owner.
+TEST_F(ReinforcementTest, RecordsOfTheEarlierFormReadTheirReferenceAsARegion) {
+  for (bool internal : {false, true}) {
+    SCOPED_TRACE(internal ? "internal set" : "named set");
+    cls_Reader reader(Write(EarlierRecord{"_Skin-1", internal}));
+    std::unique_ptr<rnfF_Reinforcement> back(reader.ReadRoot<rnfF_Reinforcement>(rnfF_Reinforcement::TypeId()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ConstGetRegion().GetName(), "_Skin-1");
+    EXPECT_EQ(back->ConstGetRegion().GetPath(), cow_List<cow_String>::Of("Plate"));
+    EXPECT_EQ(back->ConstGetRegion().IsInternal(), internal);
+    EXPECT_EQ(back->GetOffset(), 0.5);
+    EXPECT_EQ(back->GetSectionName(), "Section");
+    // Written again, it is stored in the current form.
+    cls_Reader again(Write(*back));
+    std::unique_ptr<rnfF_Reinforcement> current(again.ReadRoot<rnfF_Reinforcement>(rnfF_Reinforcement::TypeId()));
+    EXPECT_TRUE(*current == *back);
+  }
 }
 
 }  // namespace

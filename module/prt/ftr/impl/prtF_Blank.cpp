@@ -174,6 +174,8 @@ bool prtF_Blank::Regenerate(ftr_FeatureList&) {
   });
   cax_DeleteBody(copy);
   if (!model) return ok_ = Fail("The Part could not be regenerated.");
+  // The model starts from the body's validity as last checked.
+  model->SetGoodBody(goodBody_);
   facetLevel_ = model->NumberOfVertices() > 400 ? 1 : 2;
   int const kinds[4] = {gml_FaceKind, gml_EdgeKind, gml_VertexKind, gml_CellKind};
   for (int i = 0; i < 4; ++i) lastIds_[i] = std::max(1, model->LastPersistentId(kinds[i]));

@@ -14,7 +14,7 @@ unsigned ptoC_SectionAssignment::TypeId() { return unsigned(typ_ArchCompTable::T
 unsigned ptoC_CompositeLayup::TypeId() { return unsigned(typ_ArchCompTable::TypeId(ptoC_Component, 4)); }
 unsigned ptoC_BeamOrientation::TypeId() { return unsigned(typ_ArchCompTable::TypeId(ptoC_Component, 5)); }
 
-ptoC_PartAttribute::ptoC_PartAttribute(cls_ReadVisitor const& r) : region_(cls_ReadVisitor(r, hRegion)), uid_(r.GetUid()) {}
+ptoC_PartAttribute::ptoC_PartAttribute(cls_ReadVisitor const& r) : region_(rnfF_ReadRegion(cls_ReadVisitor(r, hRegion))), uid_(r.GetUid()) {}
 
 void ptoC_PartAttribute::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
@@ -84,7 +84,7 @@ void ptoC_PartAttributeList::DBWrite(cls_WriteVisitor const& w) const {
   }
 }
 
-cow_List<ptoC_AttributeHandle> ptoC_PartAttributeList::GetAttributes(rnfF_RegionRef const& region) const {
+cow_List<ptoC_AttributeHandle> ptoC_PartAttributeList::GetAttributes(rgnC_Region const& region) const {
   cow_List<ptoC_AttributeHandle> out;
   for (ptoC_AttributeHandle const& a : items_)
     if (a->Region() == region) out.Append(a);
@@ -94,13 +94,13 @@ cow_List<ptoC_AttributeHandle> ptoC_PartAttributeList::GetAttributes(rnfF_Region
 void ptoC_PartAttributeList::RewireRegionOwner(cow_String const& owner) {
   cow_List<ptoC_AttributeHandle> rewired(items_.Length());
   for (ptoC_AttributeHandle const& a : items_) {
-    if (a->Region().Owner() == owner) {
+    if (a->Region().GetOwnerName() == owner) {
       rewired.Append(a);
       continue;
     }
     std::unique_ptr<ptoC_PartAttribute> copy(a->Copy());
-    rnfF_RegionRef region = copy->Region();
-    region.SetOwner(owner);
+    rgnC_Region region = copy->Region();
+    region.SetOwnerName(owner);
     copy->SetRegion(region);
     rewired.Append(ptoC_AttributeHandle(copy.release()));
   }
@@ -115,7 +115,7 @@ bool ptoC_PartAttributeList::operator==(ptoC_PartAttributeList const& o) const {
 }
 
 ptoC_CompositeLayup::ptoC_CompositeLayup(cls_ReadVisitor const& r)
-    : region_(cls_ReadVisitor(r, hRegion)), description_(r.ReadString(hDescription)), uid_(r.GetUid()) {}
+    : region_(rnfF_ReadRegion(cls_ReadVisitor(r, hRegion))), description_(r.ReadString(hDescription)), uid_(r.GetUid()) {}
 
 void ptoC_CompositeLayup::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
@@ -126,9 +126,9 @@ void ptoC_CompositeLayup::DBWrite(cls_WriteVisitor const& w) const {
 void ptoC_CompositeLayupContainer::RewireRegionOwner(cow_String const& owner) {
   Map rewired(map_);
   for (auto const& e : map_) {
-    if (e.second.Region().Owner() == owner) continue;
+    if (e.second.Region().GetOwnerName() == owner) continue;
     ptoC_CompositeLayup layup = e.second;
-    layup.Region().SetOwner(owner);
+    layup.Region().SetOwnerName(owner);
     rewired.Set(e.first, layup);
   }
   map_ = rewired;
@@ -137,7 +137,7 @@ void ptoC_CompositeLayupContainer::RewireRegionOwner(cow_String const& owner) {
 namespace {
 void RegisterMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_AbsTypeAdapter<ptoC_PartAttribute>("ptoC_PartAttribute", 800, cls_NoParent));
-  reg.AddAttribute(hRegion, cls_AttrObject, rnfF_RegionRef::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hRegion, cls_AttrObject, rgnC_Region::TypeId(), cls_CollSingle);
   reg.AddClassMD(new cls_TypeAdapter<ptoC_SectionAssignment>("ptoC_SectionAssignment", 800, ptoC_PartAttribute::TypeId()));
   reg.AddAttribute(hSection, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hValue, cls_AttrDouble, 1, cls_CollSingle);
@@ -148,7 +148,7 @@ void RegisterMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<ptoC_PartAttributeList>("ptoC_PartAttributeList", 800, cls_NoParent));
   reg.AddAttribute(hItems, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddClassMD(new cls_TypeAdapter<ptoC_CompositeLayup>("ptoC_CompositeLayup", 800, cls_NoParent));
-  reg.AddAttribute(hRegion, cls_AttrObject, rnfF_RegionRef::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hRegion, cls_AttrObject, rgnC_Region::TypeId(), cls_CollSingle);
   reg.AddAttribute(hDescription, cls_AttrString, 1, cls_CollSingle);
 }
 

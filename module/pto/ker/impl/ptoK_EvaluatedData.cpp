@@ -12,8 +12,6 @@ std::shared_ptr<ptoK_EvaluatedGeom> ptoK_EvaluatedGeom::DeepCopy() const {
   gml_GeometricModel const* model = geom_ ? geom_->ConstGetGM() : nullptr;
   std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(model ? model->Copy(true) : nullptr));
   std::shared_ptr<ptoK_EvaluatedGeom> copy(new ptoK_EvaluatedGeom(id_, geom));
-  copy->goodBody = goodBody;
-  copy->bodyStatus = bodyStatus;
   return copy;
 }
 

@@ -1,5 +1,7 @@
 #include "ptoK_Part.h"
 
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
 #include "ptoK_EvaluatedData.h"
 #include "typ_ArchCompTable.h"
 
@@ -100,24 +102,66 @@ ptoC_PartAttributeList& ptoK_Part::GetConnectorOrientations() {
   return connectors_;
 }
 
+namespace {
+gml_GeometricModel const* OwnerModel(ftr_FeatureList const& list) {
+  return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+}
+}  // namespace
+
 bool ptoK_Part::IsValid() const {
-  auto const* geom = ConstGetFeatureList().ConstEvaluatedRep().Get<ptoK_EvaluatedGeom>(ftr_OWNER_ID, "brp_EvaluatedGeom");
-  return !geom || !geom->ConstGeom() || !geom->ConstGeom()->ConstGetGM() || geom->goodBody;
+  gml_GeometricModel const* gm = OwnerModel(ConstGetFeatureList());
+  return !gm || gm->IsGoodBody();
+}
+
+bool ptoK_Part::IsPrecise() const {
+  gml_GeometricModel const* gm = OwnerModel(ConstGetFeatureList());
+  return !gm || gm->GetTolerantEntityList().empty();
+}
+
+cow_String ptoK_Part::GetColor() const { return cow_String(gml_GetColor(OwnerModel(ConstGetFeatureList()))); }
+
+void ptoK_Part::SetModelMarks(bool goodBody, bool caxGoodBody) {
+  ftr_FeatureList& list = GetFeatureList();
+  gml_GeometricModel const* gm = OwnerModel(list);
+  if (!gm || (gm->IsGoodBody() == goodBody && (gm->GetCaxBodyStatus() != 0) == caxGoodBody)) return;
+  std::unique_ptr<gml_GeometricModel> copy(gm->Copy(false));
+  copy->ResetOriginalGCs();
+  copy->SetGoodBody(goodBody);
+  copy->SetCaxGoodBody(caxGoodBody);
+  std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(copy.release()));
+  ftr_EvaluatedRep& rep = list.EvaluatedRep();
+  rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedGeom>(ftr_OWNER_ID, geom));
+  rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedDatum>(ftr_OWNER_ID, geom));
 }
 
 void ptoK_Part::SetValidity(bool valid) {
-  ftr_FeatureList& list = GetFeatureList();
-  ftr_DataHandle handle = list.ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
-  auto const* geom = dynamic_cast<ptoK_EvaluatedGeom const*>(handle.get());
-  if (geom && geom->ConstGeom() && geom->ConstGeom()->ConstGetGM() && geom->goodBody != valid) {
-    // The datum is shared with copies of the list: replace it.
-    std::shared_ptr<ptoK_EvaluatedGeom> changed(new ptoK_EvaluatedGeom(*geom));
-    changed->goodBody = valid;
-    list.EvaluatedRep().Set(ftr_OWNER_ID, changed);
+  gml_GeometricModel const* gm = OwnerModel(ConstGetFeatureList());
+  if (gm && gm->IsGoodBody() != valid) {
+    SetModelMarks(valid, gm->GetCaxBodyStatus() != 0);
+    ftr_FeatureList& list = GetFeatureList();
     list.UpdateInstanceTimeStamp(ftr_OWNER_ID);
     list.SetTimeStamp(ftr_TS_GEOMETRY, ftr_NextTimeStamp());
   }
   valid_ = valid;
+}
+
+void ptoK_Part::Backup() {
+  GetFeatureList().Backup();
+  backup_.lists.reset(new Lists{sections_, beamOrientations_, materialOrientations_, rebarOrientations_, layups_,
+                                reinforcements_});
+}
+
+bool ptoK_Part::Restore() {
+  if (!GetFeatureList().Restore()) return false;
+  if (std::unique_ptr<Lists> kept = std::move(backup_.lists)) {
+    sections_ = kept->sections;
+    beamOrientations_ = kept->beamOrientations;
+    materialOrientations_ = kept->materialOrientations;
+    rebarOrientations_ = kept->rebarOrientations;
+    layups_ = kept->layups;
+    reinforcements_ = kept->reinforcements;
+  }
+  return true;
 }
 
 void ptoK_Part::UpdateAllTimeStamps() {
@@ -136,8 +180,9 @@ void ptoK_Part::PostRegenerate(bas_NewModel&) {}
 bool ptoK_Part::Regenerate(bas_NewModel& model) {
   if (IsLocked()) return true;
   ftr_FeatureList& list = GetFeatureList();
-  auto const* geom = list.ConstEvaluatedRep().Get<ptoK_EvaluatedGeom>(ftr_OWNER_ID, "brp_EvaluatedGeom");
-  bool goodBody = !geom || geom->goodBody;
+  gml_GeometricModel const* before = OwnerModel(list);
+  bool goodBody = !before || before->IsGoodBody();
+  int bodyStatus = before ? before->GetCaxBodyStatus() : 1;
   // The replay starts from empty results: keep the owner's mesh aside.
   ftr_DataHandle mesh = list.ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "mes_EvaluatedMesh");
 
@@ -154,7 +199,20 @@ bool ptoK_Part::Regenerate(bas_NewModel& model) {
   }
   AddOwnerData();
   if (!ids.IsEmpty()) {
-    SetValidity(goodBody);
+    gml_GeometricModel const* gm = OwnerModel(list);
+    if (list.ValidityCheck() && gm) {
+      cmdC_WIP* wip = cmdC_GetWIP();
+      wip->ProcessStart();
+      wip->Milestone(atr_Translate("Checking validity of model..."));
+      bool valid = gm->CheckModel(false, 0, false);
+      // A model that fails the check is not valid, whatever it was before.
+      SetValidity(valid);
+      SetModelMarks(valid, valid);
+      wip->ProcessComplete();
+    } else {
+      SetValidity(goodBody);
+      if (gm) SetModelMarks(goodBody, bodyStatus != 0);
+    }
     auto const* m = dynamic_cast<ptoK_EvaluatedMesh const*>(mesh.get());
     // A generated mesh older than the part's geometry is out of date.
     bool stale = m && m->Kind() == gme_Mesh::Native && list.GetInstanceTimeStamp(ftr_OWNER_ID) > m->Stamp();

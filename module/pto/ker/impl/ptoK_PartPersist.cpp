@@ -49,6 +49,8 @@ ptoK_Part::ptoK_Part(cls_ReadVisitor const& r)
       uid_(r.GetUid()) {
   ftr_PrimaryObject::SetName(r.ReadString(hName, cow_String()));
   AddOwnerData();
+  // The stored validity holds until the part is checked again.
+  if (r.Has(hValid) && !valid_) SetModelMarks(false, true);
   if (databaseLocked_) SetDatabaseLocked();
   // A kernel error left by the read does not stop it: the part is kept and
   // the user is asked to regenerate.

@@ -1,9 +1,14 @@
 #include "ptoK_utils.h"
 
+#include <cstdio>
+
 #include "cmdC_WIP.h"
 #include "omu_History.h"
 #include "omu_Literal.h"
 #include "ptoK_EvaluatedData.h"
+#include "rgnK_Region.h"
+#include "rgnK_RegionProc.h"
+#include "rgnK_Utils.h"
 
 namespace {
 [[noreturn]] void NotPartsRepository() {
@@ -142,42 +147,118 @@ void ptoK_ModifyEulerianType(ftr_PrimaryObject* object) {
   if (leave && part->GetAnalysis() == ftr_Theory::EULERIAN) part->SetAnalysis(ftr_Theory::DEFORMABLE);
 }
 
-void ptoK_RemoveIndexFromAttributeList(ptoC_PartAttributeList& list, int index, ftr_PrimaryObject&, cow_String const&,
-                                       bas_NewModel&) {
+namespace {
+// The entities of a region's hits, counted by kind ("1 face, 2 edges").
+cow_String PrintEntities(gdy_CompositeHitSet const& hits) {
+  struct Kind {
+    int kind;
+    char const* singular;
+    char const* plural;
+  };
+  static Kind const kinds[] = {{gdy_CELL_HIT, "cell", "cells"},
+                               {gdy_FACE_HIT, "face", "faces"},
+                               {gdy_EDGE_HIT, "edge", "edges"},
+                               {gdy_VERTEX_HIT, "vertex", "vertices"},
+                               {gdy_REFPOINT_HIT, "reference point", "reference points"},
+                               {gdy_ELEMENT_HIT, "element", "elements"},
+                               {gdy_NODE_HIT, "node", "nodes"},
+                               {gdy_ELEMFACE_HIT, "element face", "element faces"},
+                               {gdy_ELEMEDGE_HIT, "element edge", "element edges"}};
+  cow_String text;
+  for (Kind const& k : kinds) {
+    int count = 0;
+    for (int i = 0; i < hits.NumCompositeHits(); ++i)
+      if (hits.GetCompositeHit(i)->Kind() == k.kind) count += hits.GetCompositeHit(i)->HitCount();
+    rgnK_AppendEntityCount(text, k.singular, k.plural, count);
+  }
+  return text;
+}
+
+// Left-justified in `width` characters, cut to them.
+std::string Field(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+unsigned const regionOnlyTypes[] = {(unsigned(ptoC_Component) << 16) + 4, (unsigned(ptoC_Component) << 16) + 12};
+}  // namespace
+
+atr_String ptoK_PartAttributeInfo(ptoC_PartAttribute const& attribute, ftr_PrimaryObject const& owner,
+                                  cow_String const& modelName) {
+  rgnK_Region region(owner, modelName, attribute.Region());
+  std::string name = attribute.Region().IsInternal() ? std::string() : attribute.Region().GetName().Std();
+  if (!region.IsValid()) return atr_String(("***** Invalid region " + name + " *****").c_str());
+  gdy_CompositeHitSet hits;
+  region.GetCompositeHits(hits, false, true, false, true);
+  std::string entities = PrintEntities(hits).Std();
+  std::string description = name.empty() ? entities : name + " (" + entities + ")";
+  unsigned type = attribute.DynTypeId();
+  if (auto const* s = dynamic_cast<ptoC_SectionAssignment const*>(&attribute))
+    return atr_String((Field(s->SectionName().Std(), 20) + " " + Field(description, 45)).c_str());
+  if (auto const* b = dynamic_cast<ptoC_BeamOrientation const*>(&attribute)) {
+    char n[96];
+    std::snprintf(n, sizeof n, "    n:(%g,%g,%g)", b->N(0), b->N(1), b->N(2));
+    return atr_String((description + n).c_str());
+  }
+  for (unsigned t : regionOnlyTypes)
+    if (type == t) return atr_String(description.c_str());
+  return atr_String();
+}
+
+void ptoK_RemoveIndexFromAttributeList(ptoC_PartAttributeList& list, int index, ftr_PrimaryObject& owner,
+                                       cow_String const& modelName, bas_NewModel& model) {
   list.GetArray().CheckRange(index);
+  rgnK_Region region(owner, modelName, list.ConstGet(index).Region());
+  if (region.IsValid()) {
+    // Only an internal set that is no reinforcement goes with the entry.
+    region.DeleteSet();
+    if (auto* part = dynamic_cast<ptoK_Part*>(&owner)) part->Regenerate(model);
+  }
   cow_List<ptoC_AttributeHandle> kept(list.Length());
   for (int i = 0; i < list.Length(); ++i)
     if (i != index) kept.Append(list.GetArray().ConstGet(i));
   list.SetArray(kept);
 }
 
-void ptoK_CompressAttributeList(ptoC_PartAttributeList& list, cow_String const&, ptoK_Part const&) {
-  // Walk from the last entry: an entry survives unless a later one lies on
-  // the same region. Survivors are put back in their original order.
+void ptoK_CompressAttributeList(ptoC_PartAttributeList& list, cow_String const& modelName, ptoK_Part const& part) {
+  // From the last entry back: an earlier entry goes when its region is the
+  // same as a later entry's or a subset of it. The survivors keep their
+  // order, so the later of two overlapping assignments still wins.
   cow_List<ptoC_AttributeHandle> const& items = list.GetArray();
-  std::vector<ptoC_AttributeHandle> kept;
-  std::vector<rnfF_RegionRef> covered;
-  for (int i = items.Length() - 1; i >= 0; --i) {
-    rnfF_RegionRef const& region = items.ConstGet(i)->Region();
-    bool hidden = false;
-    for (rnfF_RegionRef const& c : covered)
-      if (c == region) hidden = true;
-    if (hidden) continue;
-    covered.push_back(region);
-    kept.push_back(items.ConstGet(i));
+  int n = items.Length();
+  std::vector<std::unique_ptr<rgnK_Region>> regions(n);
+  auto regionOf = [&](int i) -> rgnK_Region const& {
+    if (!regions[i]) regions[i].reset(new rgnK_Region(part, modelName, items.ConstGet(i)->Region()));
+    return *regions[i];
+  };
+  std::vector<bool> hidden(n, false);
+  for (int later = n - 1; later >= 0; --later) {
+    if (hidden[later]) continue;
+    for (int earlier = 0; earlier < later; ++earlier) {
+      if (hidden[earlier]) continue;
+      if (items.ConstGet(earlier)->Region() == items.ConstGet(later)->Region()) {
+        hidden[earlier] = true;
+        continue;
+      }
+      omu_Varray<void*> common;
+      rgnK_Region::rgnK_ClashType clash = regionOf(earlier).Clash(regionOf(later), common);
+      rgnK_DeleteHitRecords(common);
+      if (clash == rgnK_Region::SAME || clash == rgnK_Region::SUBSET) hidden[earlier] = true;
+    }
   }
-  cow_List<ptoC_AttributeHandle> result(int(kept.size()));
-  for (auto it = kept.rbegin(); it != kept.rend(); ++it) result.Append(*it);
+  cow_List<ptoC_AttributeHandle> result(n);
+  for (int i = 0; i < n; ++i)
+    if (!hidden[i]) result.Append(items.ConstGet(i));
   list.SetArray(result);
 }
 
 void ptoK_MapSectionAssignments(ptoK_Part& target, cow_String const& modelName, cow_List<ptoK_RegionPair> const& pairs) {
   ptoC_PartAttributeList& assignments = target.GetSectionAssignments();
   for (ptoK_RegionPair const& pair : pairs) {
-    ptoK_Part const* source = ptoK_ConstGetPart(modelName, pair.first.Owner());
+    ptoK_Part const* source = ptoK_ConstGetPart(modelName, pair.first.GetOwnerName());
     if (!source) {
       atr_String m("The part ");
-      m << omu_PythonLiteral(pair.first.Owner().View()) << " no longer exists: its section assignments are not copied.";
+      m << omu_PythonLiteral(pair.first.GetOwnerName().View()) << " no longer exists: its section assignments are not copied.";
       cmdC_GetWIP()->Warning(m);
       continue;
     }

@@ -8,7 +8,7 @@ cls_FieldHandle const hRegion("region", 0), hOffset("offset", 1), hSection("sect
     hMatOri("matOriName", 3), hRebarOri("rebarOriName", 4);
 
 void AddFields(cls_ClassRegistrar& reg) {
-  reg.AddAttribute(hRegion, cls_AttrObject, rnfF_RegionRef::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hRegion, cls_AttrObject, rgnC_Region::TypeId(), cls_CollSingle);
   reg.AddAttribute(hOffset, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hSection, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hMatOri, cls_AttrString, 1, cls_CollSingle);
@@ -16,30 +16,23 @@ void AddFields(cls_ClassRegistrar& reg) {
 }
 }  // namespace
 
-rnfF_RegionRef::rnfF_RegionRef(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
+rgnC_Region rnfF_ReadRegion(cls_ReadVisitor const& r) {
+  if (r.IsEmpty() || r.TypeId() != cls_StringMapTypeId) return rgnC_Region(r);
   cls_xpMapString2String map(r);
-  owner_ = map.Map().ConstGet("owner", cow_String());
-  name_ = map.Map().ConstGet("name", cow_String());
-  internal_ = map.Map().ConstGet("internal", cow_String()) == "1";
-}
-
-void rnfF_RegionRef::DBWrite(cls_WriteVisitor const& w) const {
-  if (!w.StartWrite(cls_StringMapTypeId, uid_)) return;
-  w.CheckCollectionType(cls_CollStringMap);
-  cls_ListWriter lw = w.GetListWriter();
-  lw.WriteKeyedString("internal", internal_ ? "1" : "0");
-  lw.WriteKeyedString("name", name_);
-  lw.WriteKeyedString("owner", owner_);
+  cow_String owner = map.Map().ConstGet("owner", cow_String());
+  cow_String name = map.Map().ConstGet("name", cow_String());
+  bool internal = map.Map().ConstGet("internal", cow_String()) == "1";
+  return rgnC_Region(name, owner, 0, 0, internal);
 }
 
 unsigned rnfF_Reinforcement::TypeId() { return unsigned(typ_ArchCompTable::TypeId(Component, 1)); }
 
-rnfF_Reinforcement::rnfF_Reinforcement(rnfF_RegionRef const& region, double offset, cow_String const& sectionName,
+rnfF_Reinforcement::rnfF_Reinforcement(rgnC_Region const& region, double offset, cow_String const& sectionName,
                                        cow_String const& matOriName, cow_String const& rebarOriName)
     : region_(region), offset_(offset), sectionName_(sectionName), matOriName_(matOriName), rebarOriName_(rebarOriName) {}
 
 rnfF_Reinforcement::rnfF_Reinforcement(cls_ReadVisitor const& r)
-    : region_(cls_ReadVisitor(r, hRegion)),
+    : region_(rnfF_ReadRegion(cls_ReadVisitor(r, hRegion))),
       offset_(r.ReadDouble(hOffset, 0.0)),
       sectionName_(r.ReadString(hSection)),
       matOriName_(r.ReadString(hMatOri)),
@@ -57,7 +50,7 @@ void rnfF_Reinforcement::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteString(hRebarOri, rebarOriName_);
 }
 
-rnfF_Reinforcement const* rnfF_FindReinforcement(rnfF_ReinforcementMap const& map, rnfF_RegionRef const& region) {
+rnfF_Reinforcement const* rnfF_FindReinforcement(rnfF_ReinforcementMap const& map, rgnC_Region const& region) {
   for (auto const& e : map)
     if (e.second.ConstGetRegion() == region) return &e.second;
   return nullptr;
