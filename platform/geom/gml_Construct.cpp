@@ -19,6 +19,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Pln.hxx>
 
 #include "cax_Body.h"
@@ -211,6 +212,45 @@ bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model) {
     TopoDS_Shape result = reshape->Apply(model->Body());
     return gml_InstallResult(model, result, reshape->History());
   });
+}
+
+bool gml_Construct::RemoveAttachments(gml_GeometricModel* model, cax_BODY attachments, int& count) {
+  count = 0;
+  if (!CheckModel(model) || !attachments) return false;
+  std::vector<gml_GeometricComponent*> marked = model->GetAttachments();
+  BRep_Builder b;
+  TopoDS_Compound all, lines, points;
+  b.MakeCompound(all);
+  b.MakeCompound(lines);
+  b.MakeCompound(points);
+  for (gml_GeometricComponent* gc : marked)
+    b.Add(model->AttachmentKind(gc) == gml_AttachmentLine ? lines : points, gc->Shape());
+  b.Add(all, lines);
+  b.Add(all, points);
+  if (marked.empty()) {
+    attachments->SetShape(all);
+    return true;
+  }
+  bool ok = cax_RunGuarded([&] {
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    for (gml_GeometricComponent* gc : marked) reshape->Remove(gc->Shape());
+    TopoDS_Shape result = reshape->Apply(model->Body());
+    return gml_InstallResult(model, result, reshape->History());
+  });
+  if (!ok) return false;
+  attachments->SetShape(all);
+  count = int(marked.size());
+  return true;
+}
+
+gml_GeometricModel* gml_Construct::CombineAttachments(TopoDS_Shape const& attachments, gml_GeometricModel const& model) {
+  std::unique_ptr<gml_GeometricModel> result(CombineCopy(attachments, model));
+  if (!result) return nullptr;
+  int kind = gml_AttachmentLine;
+  for (TopoDS_Iterator part(attachments); part.More(); part.Next(), kind = gml_AttachmentPoint)
+    for (TopoDS_Iterator it(part.Value()); it.More(); it.Next())
+      result->SetAttachmentKind(result->ComponentOf(it.Value()), kind);
+  return result.release();
 }
 
 bool gml_Construct::ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,

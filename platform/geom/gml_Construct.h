@@ -10,6 +10,7 @@
 #include <BRepTools_History.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include "cax_Body.h"
 #include "gml_GeometricModel.h"
 #include "gml_ToolGeometry.h"
 
@@ -49,6 +50,14 @@ public:
   static bool Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation);
   // Removes every edge that bounds no face.
   static bool RemoveWireEdges(gml_GeometricModel* model);
+  // Removes the attachment geometry of the model (the entities marked as
+  // attachment lines or points) and nothing else. `attachments` receives it:
+  // a compound of two compounds, the lines and then the points; `count` the
+  // number of entities removed. False (model unchanged) on a kernel failure.
+  static bool RemoveAttachments(gml_GeometricModel* model, cax_BODY attachments, int& count);
+  // A new model: `model` with attachment geometry that RemoveAttachments
+  // took out joined to it again and marked as before; null on failure.
+  static gml_GeometricModel* CombineAttachments(TopoDS_Shape const& attachments, gml_GeometricModel const& model);
   // Splits a face of a shell between two points on it (see gml_Split).
   static bool ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,
                                       gsl_Point const& b);

@@ -5,11 +5,16 @@
 
 #include <cstdlib>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 
 #include "cls_ClassMetadata.h"
@@ -187,6 +192,85 @@ TEST_F(PartFeatureTest, AttachmentsWithoutAttachmentFeaturesAreLeftAlone) {
   EXPECT_TRUE(f.RestoreAttachments());
   EXPECT_EQ(f.GetTimeStamp(ftr_TS_GEOMETRY), stamp);
 }
+
+// Wires and vertices apart from the box, as one compound: `lines` edges
+// along y at x = 5 + i and `points` vertices at x = 9 + i.
+TopoDS_Shape Wires(int lines, int points, double z) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (int i = 0; i < lines; ++i) b.Add(c, BRepBuilderAPI_MakeEdge(gp_Pnt(5 + i, 0, z), gp_Pnt(5 + i, 1, z)).Edge());
+  for (int i = 0; i < points; ++i) b.Add(c, BRepBuilderAPI_MakeVertex(gp_Pnt(9 + i, 0, z)).Vertex());
+  return c;
+}
+
+// Vertices of the model that lie on no edge.
+int FreeVertices(gml_GeometricModel const& m) {
+  TopTools_IndexedDataMapOfShapeListOfShape edgesOf;
+  TopExp::MapShapesAndAncestors(m.Body(), TopAbs_VERTEX, TopAbs_EDGE, edgesOf);
+  int n = 0;
+  for (int i = 1; i <= m.NumberOfVertices(); ++i) {
+    int k = edgesOf.FindIndex(m.ShapeOf(gml_VertexKind, i));
+    if (k == 0 || edgesOf(k).IsEmpty()) ++n;
+  }
+  return n;
+}
+
+struct AttachmentCase {
+  char const* name;
+  int lines, points;  // attachment geometry
+  int wires;          // ordinary wire edges of another feature
+};
+
+class AttachmentTest : public PartFeatureTest, public ::testing::WithParamInterface<AttachmentCase> {};
+
+// Around the regeneration of a later feature exactly the marked attachment
+// lines and points leave the part's model and come back marked; ordinary
+// wire edges stay where they are.
+TEST_P(AttachmentTest, StripTakesExactlyTheMarkedGeometryAndRestorePutsItBack) {
+  AttachmentCase const& c = GetParam();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Box))));
+  if (c.wires) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.wires, 0, 3.0), false)));
+  if (c.lines + c.points)
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.lines, c.points, 6.0), true)));
+  // A later feature that regenerates with the attachments taken out.
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_KeepFeature(&list)));
+  auto* later = dynamic_cast<prtF_Feature*>(list.Get(list.LastActiveId()));
+  ASSERT_NE(later, nullptr);
+  auto model = [&] { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); };
+  ASSERT_EQ(model()->NumberOfWireEdges(), c.wires + c.lines);
+  ASSERT_EQ(int(model()->GetAttachments().size()), c.lines + c.points);
+
+  ASSERT_TRUE(later->StripAttachments());
+  EXPECT_EQ(later->RemovedAttachmentCount(), c.lines + c.points);
+  EXPECT_EQ(model()->NumberOfWireEdges(), c.wires);
+  EXPECT_EQ(FreeVertices(*model()), 0);
+  EXPECT_TRUE(model()->GetAttachments().empty());
+  EXPECT_EQ(model()->NumberOfCells(), 1);
+
+  ASSERT_TRUE(later->RestoreAttachments());
+  EXPECT_EQ(later->RemovedAttachmentCount(), 0);
+  EXPECT_EQ(model()->NumberOfWireEdges(), c.wires + c.lines);
+  std::vector<gml_GeometricComponent*> back = model()->GetAttachments();
+  ASSERT_EQ(int(back.size()), c.lines + c.points);
+  int lines = 0, points = 0;
+  for (gml_GeometricComponent* gc : back) (model()->AttachmentKind(gc) == gml_AttachmentLine ? lines : points)++;
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(points, c.points);
+  // The marks also survive a full replay of the list.
+  ASSERT_TRUE(list.Regenerate());
+  for (int id : list.Ids()) EXPECT_TRUE(list.ConstGet(id)->IsOk()) << list.ConstGet(id)->GetName();
+  EXPECT_EQ(int(model()->GetAttachments().size()), c.lines + c.points);
+  EXPECT_EQ(model()->NumberOfWireEdges(), c.wires + c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wires, AttachmentTest,
+    ::testing::Values(AttachmentCase{"ordinary_wires_only", 0, 0, 2}, AttachmentCase{"one_line", 1, 0, 0},
+                      AttachmentCase{"lines_beside_ordinary_wires", 2, 0, 2},
+                      AttachmentCase{"points_beside_ordinary_wires", 0, 2, 2},
+                      AttachmentCase{"lines_and_points_beside_ordinary_wires", 2, 1, 2}),
+    [](::testing::TestParamInfo<AttachmentCase> const& info) { return std::string(info.param.name); });
 
 // Start-up registers once; later calls only count, and an unbalanced
 // finalise cannot push the counter below zero.

@@ -3,6 +3,9 @@
 // the tests of the part-feature base.
 #include <memory>
 
+#include <TopoDS_Iterator.hxx>
+
+#include "gml_Construct.h"
 #include "prtF_Feature.h"
 
 class tst_ToolFeature : public prtF_Feature {
@@ -25,5 +28,52 @@ public:
 private:
   TopoDS_Shape tool_;
   bool subtract_;
+  bool ok_ = false;
+};
+
+// A part feature that joins wires and free vertices given in code to the
+// part's model without a Boolean. As an attachment feature it marks its
+// edges as attachment lines and its vertices as attachment points, as the
+// attachment point and line features do.
+class tst_WireFeature : public prtF_Feature {
+public:
+  tst_WireFeature(ftr_FeatureList* list, TopoDS_Shape const& wires, bool attachment)
+      : prtF_Feature(ftr_OWNER_ID, list), wires_(wires), attachment_(attachment) {
+    SetFeatureType(attachment ? 97 : 4);
+    NameFromDescription(GetDescription());
+  }
+  ftr_Feature* Copy() const override { return new tst_WireFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool IsAttachment() const override { return attachment_; }
+  bool Regenerate(ftr_FeatureList&) override {
+    gml_GeometricModel const* model = GetOrAddEvaluatedGeom();
+    std::unique_ptr<gml_GeometricModel> joined(model ? gml_Construct::CombineCopy(wires_, *model) : nullptr);
+    if (!joined) return ok_ = false;
+    if (attachment_)
+      for (TopoDS_Iterator it(wires_); it.More(); it.Next()) {
+        gml_GeometricComponent* gc = joined->ComponentOf(it.Value());
+        joined->SetAttachmentKind(gc, gc && gc->Kind() == gml_VertexKind ? gml_AttachmentPoint : gml_AttachmentLine);
+      }
+    return ok_ = ReplaceEvaluatedGeom(joined.release());
+  }
+
+private:
+  TopoDS_Shape wires_;
+  bool attachment_;
+  bool ok_ = false;
+};
+
+// A part feature that leaves the part's model as it finds it (a copy).
+class tst_KeepFeature : public prtF_Feature {
+public:
+  explicit tst_KeepFeature(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
+  ftr_Feature* Copy() const override { return new tst_KeepFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList&) override {
+    gml_GeometricModel const* model = GetEvaluatedGeom();
+    return ok_ = model && ReplaceEvaluatedGeom(model->Copy(false));
+  }
+
+private:
   bool ok_ = false;
 };

@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
-
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
@@ -35,14 +32,6 @@ Description const descriptions[] = {
 
 bool SanityChecksDisabled() { return std::getenv("VXM_DISABLE_SANITY_CHECKS") != nullptr; }
 
-// The wire edges of a model (the attachment geometry) as one body.
-TopoDS_Shape WireEdgesOf(gml_GeometricModel const& model) {
-  TopoDS_Compound c;
-  BRep_Builder b;
-  b.MakeCompound(c);
-  for (gml_EdgeGI* e : model.GetWireEdges()) b.Add(c, e->Shape());
-  return c;
-}
 }  // namespace
 
 prtF_Feature::prtF_Feature(unsigned instId, ftr_FeatureList* list) : gmu_Feature(list), instId_(instId) {}
@@ -169,24 +158,37 @@ bool prtF_Feature::StripAttachments() {
   removedAttachments_ = 0;
   ftr_FeatureList* list = GetFeatureList();
   if (!list || !ftr_HasAttachments(*list)) return true;
+  // A replay reaches the first features before there is any geometry:
+  // nothing to take out then.
   gml_GeometricModel const* model = GetEvaluatedGeom();
-  if (!model) return false;
-  int n = model->NumberOfWireEdges();
-  if (n == 0) return true;
+  if (!model) return true;
+  // Only the entities marked as attachment points or lines leave the
+  // model; other wire edges and vertices stay.
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
-  TopoDS_Shape removed = WireEdgesOf(*model);
-  if (!gml_Construct::RemoveWireEdges(copy.get())) return false;
+  cax_BODY removed = cax_Body_CreateBody(TopoDS_Shape());
+  int count = 0;
+  bool ok = gml_Construct::RemoveAttachments(copy.get(), removed, count);
+  if (!ok || count == 0) {
+    cax_DeleteBody(removed);
+    return ok;
+  }
+  if (!ReplaceEvaluatedGeom(copy.release())) {
+    cax_DeleteBody(removed);
+    return false;
+  }
   cax_DeleteBody(attachments_);
-  attachments_ = cax_Body_CreateBody(removed);
-  removedAttachments_ = n;
-  return ReplaceEvaluatedGeom(copy.release());
+  attachments_ = removed;
+  removedAttachments_ = count;
+  return true;
 }
 
 bool prtF_Feature::RestoreAttachments() {
   if (removedAttachments_ == 0) return true;
-  if (!GetEvaluatedGeom()) return false;
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model || !attachments_) return false;
   // A failed combine keeps the attachment body, so nothing is lost.
-  if (!CombineBody(attachments_)) return false;
+  std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineAttachments(attachments_->Shape(), *model));
+  if (!result || !ReplaceEvaluatedGeom(result.release())) return false;
   removedAttachments_ = 0;
   cax_DeleteBody(attachments_);
   attachments_ = nullptr;
