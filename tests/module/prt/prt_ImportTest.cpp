@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -59,8 +62,15 @@ TEST_F(ImportTest, ImportGeometryFromAFile) {
 TEST_F(ImportTest, ImportGeometryRefusesUnreadableAndEmptyFiles) {
   tst_TempDir dir;
   std::string missing = dir.File("missing.step");
-  EXPECT_THROW_TEXT(prtF_ImportGeometry(list, cow_String(missing)), nex_TextException,
-                    "The geometry file " + missing + " could not be read.");
+  try {
+    prtF_ImportGeometry(list, cow_String(missing));
+    ADD_FAILURE() << "a missing file was read";
+  } catch (nex_TextException const& e) {
+    // The file's name, then the reader's reason.
+    std::string text = std::string(e.Message().Text());
+    EXPECT_EQ(text.rfind("The geometry file " + missing + " could not be read: ", 0), 0u) << text;
+    EXPECT_GT(text.size(), ("The geometry file " + missing + " could not be read: ").size() + 1) << text;
+  }
   std::string empty = dir.File("empty.brep");
   {
     TopoDS_Compound c;
@@ -72,5 +82,65 @@ TEST_F(ImportTest, ImportGeometryRefusesUnreadableAndEmptyFiles) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(Model(), nullptr);
 }
+
+struct SpaceCase {
+  char const* name;
+  int space;
+  char const* body;  // "box", "face" (unit square at z = 0), "raised" (at z = 1), "left" (at x < 0)
+  bool accepted;
+};
+
+class ImportSpaceTest : public ImportTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TopoDS_Shape SpaceBody(std::string const& kind) {
+  if (kind == "box") return BRepPrimAPI_MakeBox(1, 1, 1).Shape();
+  double x = kind == "left" ? -2.0 : 0.0, z = kind == "raised" ? 1.0 : 0.0;
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(x, 0, z), gp_Pnt(x + 1, 0, z), gp_Pnt(x + 1, 1, z), gp_Pnt(x, 1, z), true);
+  return BRepBuilderAPI_MakeFace(p.Wire(), true).Shape();
+}
+
+// A two-dimensional part takes planar geometry in the X-Y plane (an
+// axisymmetric one at X >= 0); anything else is refused by name and the
+// part stays empty. Three-dimensional parts take everything.
+TEST_P(ImportSpaceTest, TheModellingSpaceDecidesWhatAFileMayHold) {
+  SpaceCase const& c = GetParam();
+  ftr_Theory theory;
+  theory.space = c.space;
+  list.SetTheory(ftr_OWNER_ID, theory);
+  tst_TempDir dir;
+  std::string path = dir.File(std::string(c.body) + ".brep");
+  ASSERT_TRUE(cax_WriteBodyFile(SpaceBody(c.body), path));
+  if (c.accepted) {
+    ASSERT_NO_THROW(prtF_ImportGeometry(list, cow_String(path)));
+    EXPECT_EQ(list.Count(), 1);
+    ASSERT_NE(Model(), nullptr);
+    EXPECT_EQ(Model()->NumberOfCells(), c.space == ftr_Theory::THREE_D && std::string(c.body) == "box" ? 1 : 0);
+  } else {
+    try {
+      prtF_ImportGeometry(list, cow_String(path));
+      ADD_FAILURE() << "accepted";
+    } catch (nex_TextException const& e) {
+      std::string text = std::string(e.Message().Text());
+      EXPECT_NE(text.find(path), std::string::npos) << text;
+      EXPECT_NE(text.find(c.space == ftr_Theory::AXISYMMETRIC ? "axisymmetric" : "two-dimensional planar"),
+                std::string::npos)
+          << text;
+    }
+    EXPECT_EQ(list.Count(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spaces, ImportSpaceTest,
+    ::testing::Values(SpaceCase{"box_in_3d", ftr_Theory::THREE_D, "box", true},
+                      SpaceCase{"raised_face_in_3d", ftr_Theory::THREE_D, "raised", true},
+                      SpaceCase{"face_in_planar", ftr_Theory::TWO_D_PLANAR, "face", true},
+                      SpaceCase{"left_face_in_planar", ftr_Theory::TWO_D_PLANAR, "left", true},
+                      SpaceCase{"box_in_planar", ftr_Theory::TWO_D_PLANAR, "box", false},
+                      SpaceCase{"raised_face_in_planar", ftr_Theory::TWO_D_PLANAR, "raised", false},
+                      SpaceCase{"face_in_axisymmetric", ftr_Theory::AXISYMMETRIC, "face", true},
+                      SpaceCase{"left_face_in_axisymmetric", ftr_Theory::AXISYMMETRIC, "left", false},
+                      SpaceCase{"box_in_axisymmetric", ftr_Theory::AXISYMMETRIC, "box", false}),
+    [](::testing::TestParamInfo<SpaceCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace

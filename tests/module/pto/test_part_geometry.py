@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 import trevlin
+from part import TWO_D_PLANAR
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
@@ -112,6 +113,14 @@ class PartGeometryTest(unittest.TestCase):
                 p.ImportGeometry(fileName=path)
             self.assertIn(path, str(raised.exception))
             self.assertEqual(len(self.mdb.models["Geom"].parts["Bracket"].faces), count)
+
+    def test_a_solid_is_refused_by_a_planar_part(self):
+        plate = self.mdb.models["Geom"].Part(name="Plate", dimensionality=TWO_D_PLANAR)
+        with self.assertRaises(Exception) as raised:
+            plate.ImportGeometry(fileName=STEP)
+        self.assertIn(STEP, str(raised.exception))
+        self.assertIn("two-dimensional planar", str(raised.exception))
+        self.assertEqual(len(self.mdb.models["Geom"].parts["Plate"].faces), 0)
 
     def test_import_geometry_needs_its_file_name(self):
         with self.assertRaises(TypeError):

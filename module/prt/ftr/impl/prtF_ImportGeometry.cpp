@@ -1,12 +1,17 @@
 #include "prtF_ImportGeometry.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "ftr_PrimaryObject.h"
+#include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "prtF_Blank.h"
@@ -16,6 +21,42 @@ namespace {
   cow_String text(atr_Translate(format));
   text.Substitute("%s", fileName.Text(), 1);
   NEX_THROW(nex_TextException(atr_String(text.View())));
+}
+
+// The file could not be read: its name, and why when the translator said.
+[[noreturn]] void Unreadable(cow_String const& fileName) {
+  char const* reason = cax_GetErrorString();
+  cow_String text(atr_Translate(reason && *reason ? "The geometry file %s could not be read: %s"
+                                                  : "The geometry file %s could not be read."));
+  text.Substitute("%s", fileName.Text(), 1);
+  if (reason && *reason) {
+    std::string why(reason);
+    // One sentence: the reason ends it.
+    while (!why.empty() && (why.back() == '.' || why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    text.Substitute("%s", (why + ".").c_str(), 1);
+  }
+  NEX_THROW(nex_TextException(atr_String(text.View())));
+}
+
+// A two-dimensional planar or axisymmetric part takes planar geometry in the
+// X-Y plane (axisymmetric: at X >= 0, the Y axis being the axis of
+// symmetry); a solid or anything off the plane is refused.
+void CheckSpace(TopoDS_Shape const& s, int space, cow_String const& fileName) {
+  if (space != ftr_Theory::TWO_D_PLANAR && space != ftr_Theory::AXISYMMETRIC) return;
+  bool axisymmetric = space == ftr_Theory::AXISYMMETRIC;
+  char const* refusal = axisymmetric ? "The geometry of the file %s cannot be made into an axisymmetric part: it must "
+                                       "be planar, in the X-Y plane and at X >= 0."
+                                     : "The geometry of the file %s cannot be made into a two-dimensional planar "
+                                       "part: it must be planar and in the X-Y plane.";
+  if (TopExp_Explorer(s, TopAbs_SOLID).More()) Refuse(refusal, fileName);
+  Bnd_Box box;
+  BRepBndLib::Add(s, box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  double tolerance = std::max(gsl_Util::DistanceResolution(), cax_MaxTolerance(s));
+  // The box is enlarged by the entities' tolerances: allow for that.
+  double slack = box.GetGap() + tolerance;
+  if (z0 < -slack || z1 > slack || (axisymmetric && x0 < -slack)) Refuse(refusal, fileName);
 }
 
 bool HasGeometry(TopoDS_Shape const& s) {
@@ -30,11 +71,17 @@ omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
 int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
   if (fileName.IsEmpty()) Refuse("No geometry file was given.", fileName);
   cmdC_GetWIP()->Milestone(atr_Translate("Reading imported geometry ..."));
+  cax_ClearError();
   TopoDS_Shape shape = cax_ReadBodyFile(fileName.Std());
   cmdC_GetWIP()->Milestone(atr_String("  "));
-  if (shape.IsNull()) Refuse("The geometry file %s could not be read.", fileName);
+  if (shape.IsNull()) Unreadable(fileName);
   if (!HasGeometry(shape)) Refuse("The geometry file %s holds no geometry.", fileName);
-  auto* blank = new prtF_Blank(&list, cax_Body_CreateBody(shape), ftr_OWNER_ID, 1.0, cax_GM_SOLID);
+  int space = list.GetTheory(ftr_OWNER_ID).space;
+  CheckSpace(shape, space, fileName);
+  bool solid = space != ftr_Theory::TWO_D_PLANAR && space != ftr_Theory::AXISYMMETRIC;
+  auto* blank = new prtF_Blank(&list, cax_Body_CreateBody(shape), ftr_OWNER_ID, 1.0, solid ? cax_GM_SOLID : cax_GM_SHELL);
+  // Planar geometry faces +Z.
+  if (!solid) blank->FixNormals();
   // The list takes the feature; on failure it deletes it and stays as it was.
   if (!list.RegenerateFeatureAndAppend(blank))
     Refuse("The geometry of the file %s could not be made into a part.", fileName);
