@@ -262,15 +262,17 @@ bool mdp_GeomModel::AllDensitiesSet(mdp_CellList const& cells) const {
 }
 
 void mdp_GeomModel::Propagate(mdp_CellList const& cells) {
-  for (mdp_Cell const* c : cells) Propagate(c->Faces());
+  double size = FirstSize();
+  for (mdp_Cell const* c : cells)
+    for (mdp_Face const* f : c->Faces()) Propagate(f->Coedges(), size);
 }
 
 void mdp_GeomModel::Propagate(mdp_FaceList const& faces) {
-  for (mdp_Face const* f : faces) Propagate(f->Coedges());
+  double size = FirstSize();
+  for (mdp_Face const* f : faces) Propagate(f->Coedges(), size);
 }
 
-void mdp_GeomModel::Propagate(mdp_CoedgeList const& coedges) {
-  double size = FirstSize();
+void mdp_GeomModel::Propagate(mdp_CoedgeList const& coedges, double size) {
   for (mdp_Coedge const* c : coedges) {
     auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
     if (d->OnEdge()) continue;

@@ -146,7 +146,7 @@ public:
   mdp_GeomModel const* Original() const { return original_; }
 
 private:
-  void Propagate(mdp_CoedgeList const& coedges);
+  void Propagate(mdp_CoedgeList const& coedges, double size);
   double FirstSize() const;
 
   gml_GeometricModel const& model_;
