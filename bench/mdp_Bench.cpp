@@ -5,8 +5,18 @@
 
 #include <memory>
 
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mdp_GeomTopology.h"
 #include "mdp_IntPro.h"
 #include "mdp_TableTopology.h"
+#include "mms_FaceTests.h"
+#include "mms_MRTopRect.h"
 
 namespace {
 
@@ -135,5 +145,61 @@ BENCHMARK(BM_SeedFinalSolveProject)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(b
 
 void BM_SeedFinalSolveLpSolveAlone(benchmark::State& state) { FinalSolve(state, false); }
 BENCHMARK(BM_SeedFinalSolveLpSolveAlone)->Arg(10)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Seed propagation on a part: a square sheet cut into N x N faces, each with
+// a structured region, seeded on two edges. Timed: the part's topology,
+// the problem of its faces (opposite sides equal, every edge a target), the
+// solve and the write-back onto the part's edges.
+void BM_SeedPropagationOnAPart(benchmark::State& state) {
+  int n = int(state.range(0));
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, n, 0, n).Shape());
+  for (int i = 1; i < n; ++i) {
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(i, 0, 0), gp_Dir(1, 0, 0)), -2.0 * n, 2.0 * n, -2.0 * n, 2.0 * n).Shape());
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, i, 0), gp_Dir(0, 1, 0)), -2.0 * n, 2.0 * n, -2.0 * n, 2.0 * n).Shape());
+  }
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  gml_GeometricModel model(split.Shape());
+  for (int f = 1; f <= model.NumberOfFaces(); ++f) {
+    double aspect = 0, ratio = 0;
+    if (mms_MRTopRect* r = mms_MakeTopRectForFace(model.GetFace(f), aspect, ratio)) {
+      r->AttachAttribToOwner();
+      r->SetActive(true);
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int e = 1; e <= model.NumberOfEdges(); ++e) model.GetEdge(e)->RemoveAttrib(dns_GetDensity(model.GetEdge(e)));
+    dns_SetDensity(model.GetEdge(1))->SetNumElements(3);
+    dns_SetDensity(model.GetEdge(2))->SetNumElements(5);
+    state.ResumeTiming();
+    mdp_GeomModel topology(model);
+    mdp_IntPro ip(false);
+    ip.SetModel(&topology);
+    ip.CollectComponents(topology.AllCells(), topology.AllFaces());
+    ip.PropagateFirstDensities();
+    ip.CreateArrays(topology.CoedgeRange());
+    for (mdp_Face const* f : ip.Faces()) {
+      mdp_FaceRegion const* r = mdp_IntPro::GetStructuredRegion(f, false);
+      if (!r || r->NumSides() != 4) continue;
+      std::vector<mdp_CoedgeList> sides = r->Sides();
+      for (mdp_CoedgeList const& side : sides) ip.EDs().AddAll(side, ip.GlobalVars());
+      for (std::size_t k = 0; k < 2; ++k) {
+        auto record = std::make_unique<mdp_EDCons>(sides[k], sides[k + 2], false);
+        ip.EDCons().Add(record, true);
+      }
+    }
+    ip.AddEdgeTargets();
+    ip.SolveAndReport();
+    benchmark::DoNotOptimize(ip.IsSolved());
+  }
+  state.counters["faces"] = model.NumberOfFaces();
+  state.counters["edges"] = model.NumberOfEdges();
+  state.SetItemsProcessed(state.iterations() * model.NumberOfEdges());
+}
+BENCHMARK(BM_SeedPropagationOnAPart)->Arg(10)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
