@@ -1,5 +1,7 @@
 #include "skc_SolverModel.h"
 
+#include "skm_Spline.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -112,6 +114,20 @@ void skc_SolverModel::CurveAt(int h, double t, skc_SolverXY& p, skc_SolverXY& d)
       return;
     }
     case skc_SolverEntityType::SPLINE: {
+      if (it.through) {
+        skc_SolverThroughCurve const* c = Through(h);
+        if (!c) {
+          p = Point(it.refs[0]);
+          d = {0, 0};
+          return;
+        }
+        gp_Pnt2d q;
+        gp_Vec2d v;
+        c->curve->D1(std::min(std::max(t, c->curve->FirstParameter()), c->curve->LastParameter()), q, v);
+        p = {q.X(), q.Y()};
+        d = {v.X(), v.Y()};
+        return;
+      }
       int n = static_cast<int>(it.refs.size());
       std::vector<double> N, dN;
       Basis(it.knots, n, it.degree, t, N, dN);
@@ -139,6 +155,29 @@ void skc_SolverModel::CurveAt(int h, double t, skc_SolverXY& p, skc_SolverXY& d)
   }
 }
 
+skc_SolverThroughCurve const* skc_SolverModel::Through(int h) const {
+  skc_SolverItem const& it = At(h);
+  std::vector<gp_Pnt2d> pts;
+  pts.reserve(it.refs.size());
+  for (int r : it.refs) {
+    skc_SolverXY q = Point(r);
+    pts.emplace_back(q.x, q.y);
+  }
+  auto same = [&](skc_SolverThroughCurve const& c) {
+    if (c.points.size() != pts.size()) return false;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+      if (c.points[i].X() != pts[i].X() || c.points[i].Y() != pts[i].Y()) return false;
+    return true;
+  };
+  if (!it.throughCurve || !same(*it.throughCurve)) {
+    auto c = std::make_shared<skc_SolverThroughCurve>();
+    c->points = pts;
+    c->curve = skm_SplineThrough(pts, 1e-6);
+    it.throughCurve = c;
+  }
+  return it.throughCurve->curve.IsNull() ? nullptr : it.throughCurve.get();
+}
+
 void skc_SolverModel::CurveRange(int h, double& t0, double& t1) const {
   skc_SolverItem const& it = At(h);
   switch (it.entity) {
@@ -152,6 +191,12 @@ void skc_SolverModel::CurveRange(int h, double& t0, double& t1) const {
       return;
     }
     case skc_SolverEntityType::SPLINE:
+      if (it.through) {
+        skc_SolverThroughCurve const* c = Through(h);
+        t0 = c ? c->curve->FirstParameter() : 0.0;
+        t1 = c ? c->curve->LastParameter() : 1.0;
+        return;
+      }
       t0 = it.knots[it.degree];
       t1 = it.knots[it.refs.size()];
       return;

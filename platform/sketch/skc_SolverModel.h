@@ -4,12 +4,18 @@
 // them. The equations of every item are written once, here, and both
 // solvers (the library's and our own) are checked against them.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <Geom2d_BSplineCurve.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include "skc_SolverTypes.h"
 
 enum class skc_SolverItemCategory { ENTITY, CONSTRAINT, DIMENSION };
+
+struct skc_SolverThroughCurve;
 
 // One entity, constraint or dimension of a solver system.
 struct skc_SolverItem {
@@ -29,13 +35,22 @@ struct skc_SolverItem {
   double value = 0.0;  // dimension target
   bool reference = false;
   int status = skc_UNDER_DEFINED;
-  // Splines.
+  // Splines: over control points, or (through) the interpolation through
+  // its points, the curve kept for the points it was made from.
+  bool through = false;
+  mutable std::shared_ptr<skc_SolverThroughCurve const> throughCurve;
   int degree = 3;
   std::vector<double> knots;
   std::vector<double> weights;
   std::string parameter;  // name of the parameter driving a dimension
   int users = 0;          // items that refer to this entity
   int ellipseUses = 0;    // a vertex: centre of an ellipse or held on one
+};
+
+// The curve of a through spline for the points it was made from.
+struct skc_SolverThroughCurve {
+  std::vector<gp_Pnt2d> points;
+  Handle(Geom2d_BSplineCurve) curve;
 };
 
 // A point of the plane.
@@ -93,6 +108,8 @@ public:
   double Target(int dimensionHandle) const;
   // Values an item's equations read, collected from its entities.
   void CollectDeps(int h, std::vector<int>& out) const;
+  // The curve of a spline through its points (null when it has none).
+  skc_SolverThroughCurve const* Through(int splineHandle) const;
   // Point vertices an entity is made of (itself for a point).
   void PointsOf(int h, std::vector<int>& out) const;
 };

@@ -162,6 +162,22 @@ skc_SolverHandle skc_SolverSystem::AddSpline(std::vector<skc_SolverHandle> const
   return NewItem(std::move(it));
 }
 
+skc_SolverHandle skc_SolverSystem::AddSplineThrough(std::vector<skc_SolverHandle> const& points) {
+  if (points.size() < 2) Refuse("A spline needs at least two vertices.");
+  for (int h : points)
+    if (!model_.IsPoint(h)) Refuse("A spline needs vertices.");
+  skc_SolverItem it;
+  it.entity = skc_SolverEntityType::SPLINE;
+  it.refs = points;
+  it.through = true;
+  skc_SolverHandle h = NewItem(std::move(it));
+  if (!model_.Through(h)) {
+    Remove(h);
+    Refuse("No spline passes through these vertices.");
+  }
+  return h;
+}
+
 namespace {
 
 // The end vertices of a curve (none for circles and ellipses).

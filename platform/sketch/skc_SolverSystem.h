@@ -52,6 +52,8 @@ public:
   // weights (one per vertex) make it rational.
   skc_SolverHandle AddSpline(std::vector<skc_SolverHandle> const& controls, int degree = 3,
                              std::vector<double> const& knots = {}, std::vector<double> const& weights = {});
+  // The cubic spline through the points (as the sketch draws it).
+  skc_SolverHandle AddSplineThrough(std::vector<skc_SolverHandle> const& points);
   // Constraints on the entities listed (kinds in skc_SolverTypes.h).
   skc_SolverHandle AddConstraint(skc_SolverConstraintType kind, std::vector<skc_SolverHandle> const& entities);
   // A dimension; a negative value keeps what the geometry measures now.

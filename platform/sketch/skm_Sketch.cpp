@@ -26,6 +26,7 @@
 
 #include "nex_Exception.h"
 #include "skm_SolverLink.h"
+#include "skm_Spline.h"
 
 void skm_Vertex::AddOwner(unsigned geomId) {
   if (std::find(owners_.begin(), owners_.end(), geomId) == owners_.end()) owners_.push_back(geomId);
@@ -497,21 +498,9 @@ Handle(Geom2d_Curve) skm_Sketch::Curve(skm_Geom const& g) const {
         return new Geom2d_TrimmedCurve(new Geom2d_Ellipse(el), u1, u2);
       }
       case skm_GeomKind::Spline: {
-        int n = int(g.Vertices().size());
-        if (n < 2) return nullptr;
-        Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n);
-        for (int i = 0; i < n; ++i) pts->SetValue(i + 1, VertexPoint(g.Vertex(i)));
-        bool closed = n > 2 && pts->Value(1).Distance(pts->Value(n)) <= kPointTol;
-        if (closed) {
-          Handle(TColgp_HArray1OfPnt2d) open = new TColgp_HArray1OfPnt2d(1, n - 1);
-          for (int i = 1; i < n; ++i) open->SetValue(i, pts->Value(i));
-          Geom2dAPI_Interpolate it(open, true, kPointTol);
-          it.Perform();
-          return it.IsDone() ? Handle(Geom2d_Curve)(it.Curve()) : nullptr;
-        }
-        Geom2dAPI_Interpolate it(pts, false, kPointTol);
-        it.Perform();
-        return it.IsDone() ? Handle(Geom2d_Curve)(it.Curve()) : nullptr;
+        std::vector<gp_Pnt2d> pts;
+        for (unsigned v : g.Vertices()) pts.push_back(VertexPoint(v));
+        return skm_SplineThrough(pts, kPointTol);
       }
       case skm_GeomKind::Nurbs: {
         int n = int(g.poles.size());

@@ -269,7 +269,7 @@ bool skm_SolverLink::SyncGeom(skm_Sketch const& s, unsigned id, bool create) {
           e->before.push_back(system_.AddConstraint(C::COINCIDENT, {pts[2], e->h}));
           break;
         }
-        case skm_GeomKind::Spline: e->h = system_.AddSpline(pts, 3); break;
+        case skm_GeomKind::Spline: e->h = system_.AddSplineThrough(pts); break;
         case skm_GeomKind::Nurbs: {
           std::size_t n = g->poles.size();
           if (n < 2 || pts.size() < 2) NEX_THROW(nex_TextException(atr_String("A NURBS curve needs poles.")));

@@ -7,9 +7,11 @@
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "skc_Factories.h"
 #include "ske_Sketch.h"
 #include "skm_CurveOps.h"
 
@@ -186,4 +188,66 @@ TEST(SketchExtend, CircleAndNothingToMeetAreRefused) {
   unsigned line = Line(s);
   EXPECT_EQ(s.ExtendCurve(line, parallel, P(4, 1), P(4, 5)), 0u);
 }
+}  // namespace
+
+// Constraints on a spline act on the curve the sketch draws through its
+// points: what they place lies on that curve, and a tangent follows it.
+
+namespace {
+struct SplineCase {
+  char const* name;
+  // Adds to the spline what acts on it; answers the check after the solve.
+  std::function<std::function<void(skc_Sketch const&)>(skc_Sketch&, int spline)> add;
+};
+
+class SketchSplineThrough : public ::testing::TestWithParam<SplineCase> {};
+
+double ToCurve(skc_Sketch const& s, int spline, gp_Pnt2d const& p) {
+  Handle(Geom2d_Curve) c = s.Curve(*s.ConstGetGeom(spline));
+  Geom2dAPI_ProjectPointOnCurve pr(p, c);
+  return pr.NbPoints() ? pr.LowerDistance() : 1e300;
+}
+
+TEST_P(SketchSplineThrough, ActsOnTheDrawnCurve) {
+  skc_Sketch s;
+  skm_Point pts[4] = {P(0, 0), P(2, 3), P(5, 1), P(7, 4)};
+  int spline = skc_GeomFactory(&s, 0).CreateSpline(pts, 4);
+  ASSERT_GT(spline, 0);
+  skc_DimFactory df(&s);
+  for (unsigned v : s.ConstGetGeom(spline)->Vertices()) df.CreateConstraint(s.ConstGetVertex(int(v)), 5, false);
+  auto check = GetParam().add(s, spline);
+  ASSERT_TRUE(s.Evaluate(1));
+  check(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchSplineThrough,
+    ::testing::Values(
+        SplineCase{"PointOnIt",
+                   [](skc_Sketch& s, int spline) {
+                     int spot = skc_GeomFactory(&s, 0).CreateSpot(P(3.5, 3.5));
+                     EXPECT_GT(skc_DimFactory(&s).CreateConstraint(s.ConstGetVertex(spot), s.ConstGetGeom(spline), 0,
+                                                                    false),
+                               0);
+                     return std::function<void(skc_Sketch const&)>([spot, spline](skc_Sketch const& t) {
+                       EXPECT_LT(ToCurve(t, spline, t.ConstGetVertex(spot)->Point()), 1e-7);
+                     });
+                   }},
+        SplineCase{"TangentAtItsEnd",
+                   [](skc_Sketch& s, int spline) {
+                     int line = skc_GeomFactory(&s, 2).CreateLine(P(7, 4), P(9, 3));
+                     EXPECT_GT(skc_DimFactory(&s).CreateConstraint(s.ConstGetGeom(line), s.ConstGetGeom(spline), 2,
+                                                                    false),
+                               0);
+                     return std::function<void(skc_Sketch const&)>([line, spline](skc_Sketch const& t) {
+                       Handle(Geom2d_Curve) c = t.Curve(*t.ConstGetGeom(spline));
+                       gp_Pnt2d p;
+                       gp_Vec2d d;
+                       c->D1(c->LastParameter(), p, d);
+                       auto const* l = t.ConstGetGeom(line);
+                       gp_Vec2d ld(t.VertexPoint(l->Vertex(0)), t.VertexPoint(l->Vertex(1)));
+                       EXPECT_NEAR(std::fabs(d.Normalized().Crossed(ld.Normalized())), 0.0, 1e-7);
+                     });
+                   }}),
+    [](::testing::TestParamInfo<SplineCase> const& info) { return std::string(info.param.name); });
 }  // namespace
