@@ -306,6 +306,33 @@ bool skm_CurveOps::PointAtArcLength(skm_Sketch const& s, skm_Geom const& g, doub
 // ---- trim, extend, break ----------------------------------------------------
 
 namespace {
+// The cuts nearest the pick u0 on either side, on an open curve [f, l].
+struct Span {
+  double below, above;
+  bool hasBelow = false, hasAbove = false;
+};
+Span CutsAround(std::vector<double> const& cuts, double u0, double f, double l, double eps) {
+  Span sp{f, l};
+  for (double u : cuts) {
+    if (u > f + eps && u < u0 - eps && (!sp.hasBelow || u > sp.below)) sp.below = u, sp.hasBelow = true;
+    if (u < l - eps && u > u0 + eps && (!sp.hasAbove || u < sp.above)) sp.above = u, sp.hasAbove = true;
+  }
+  return sp;
+}
+
+// On a closed curve of the period: the cut after the pick and the one
+// before it; false without two such.
+bool CutsAroundClosed(std::vector<double> const& cuts, double u0, double period, double eps, double& after,
+                      double& before) {
+  double da = 1e300, db = 1e300;
+  for (double u : cuts) {
+    double fwd = std::fmod(u - u0 + 2 * period, period), back = std::fmod(u0 - u + 2 * period, period);
+    if (fwd > eps && fwd < da) da = fwd, after = u;
+    if (back > eps && back < db) db = back, before = u;
+  }
+  return da < 1e299 && db < 1e299;
+}
+
 // Trim of the kinds rebuilt from pieces (ellipses, elliptical arcs,
 // splines, NURBS curves): the pieces outside the picked span are made anew
 // and the curve goes.
@@ -317,13 +344,8 @@ unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, s
   bool ref = g->GetDrawType() == 1;
   if (g->Kind() == skm_GeomKind::Ellipse) {
     // Keep the arc from the cut after the pick round to the cut before it.
-    double period = l - f, after = 0, before = 0, da = 1e300, db = 1e300;
-    for (double u : cuts) {
-      double fwd = std::fmod(u - u0 + 2 * period, period), back = std::fmod(u0 - u + 2 * period, period);
-      if (fwd > eps && fwd < da) da = fwd, after = u;
-      if (back > eps && back < db) db = back, before = u;
-    }
-    if (da > 1e299 || db > 1e299 || std::fabs(after - before) <= eps) return 0;
+    double period = l - f, after = 0, before = 0;
+    if (!CutsAroundClosed(cuts, u0, period, eps, after, before) || std::fabs(after - before) <= eps) return 0;
     double u1 = after, u2 = before;
     while (u2 <= u1) u2 += period;
     skm_Geom* piece = Piece(s, *g, u1, u2, s.MakeVertex(c->Value(u1), false, ref), s.MakeVertex(c->Value(u2), false, ref));
@@ -331,12 +353,9 @@ unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, s
     s.Remove(id);
     return piece->GetID();
   }
-  double below = f, above = l;
-  bool hasBelow = false, hasAbove = false;
-  for (double u : cuts) {
-    if (u > f + eps && u < u0 - eps && (!hasBelow || u > below)) below = u, hasBelow = true;
-    if (u < l - eps && u > u0 + eps && (!hasAbove || u < above)) above = u, hasAbove = true;
-  }
+  Span sp = CutsAround(cuts, u0, f, l, eps);
+  double below = sp.below, above = sp.above;
+  bool hasBelow = sp.hasBelow, hasAbove = sp.hasAbove;
   if (!hasBelow && !hasAbove) {
     s.Remove(id);
     return id;
@@ -380,16 +399,8 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
   if (HasPieces(*g)) return TrimPieces(s, geomId, c, cuts, u0);
   if (IsCircle(*g)) {
     // Keep the arc from the cut after the pick round to the cut before it.
-    std::vector<double> cs;
-    for (double u : cuts) cs.push_back(u);
-    if (cs.size() < 2) return 0;
-    double period = 2 * M_PI, after = 0, before = 0, da = 1e300, db = 1e300;
-    for (double u : cs) {
-      double fwd = std::fmod(u - u0 + 2 * period, period), back = std::fmod(u0 - u + 2 * period, period);
-      if (fwd > eps && fwd < da) da = fwd, after = u;
-      if (back > eps && back < db) db = back, before = u;
-    }
-    if (std::fabs(da - 1e300) < 1 || std::fabs(db - 1e300) < 1) return 0;
+    double after = 0, before = 0;
+    if (cuts.size() < 2 || !CutsAroundClosed(cuts, u0, 2 * M_PI, eps, after, before)) return 0;
     gp_Pnt2d centre = s.VertexPoint(g->Vertex(0));
     gp_Pnt2d start = c->Value(after), end = c->Value(before);
     int dt = g->GetDrawType();
@@ -398,12 +409,9 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
     arc->SetCounterClockwise(true);
     return arc->GetID();
   }
-  double below = f, above = l;
-  bool hasBelow = false, hasAbove = false;
-  for (double u : cuts) {
-    if (u > f + eps && u < u0 - eps && (!hasBelow || u > below)) below = u, hasBelow = true;
-    if (u < l - eps && u > u0 + eps && (!hasAbove || u < above)) above = u, hasAbove = true;
-  }
+  Span sp = CutsAround(cuts, u0, f, l, eps);
+  double below = sp.below, above = sp.above;
+  bool hasBelow = sp.hasBelow, hasAbove = sp.hasAbove;
   if (!hasBelow && !hasAbove) {
     s.Remove(geomId);
     return geomId;

@@ -45,6 +45,11 @@ struct Fixture {
     df.AddParameter("r", "", cow_String(std::to_string(radius).c_str()), "1.5", message);
     EXPECT_TRUE(s.Evaluate(0));
   }
+  omi_BlkBitVect CircleOnly() const {
+    omi_BlkBitVect set;
+    set.SetBit(uint32_t(circle));
+    return set;
+  }
   // Everything a refusal must leave as it was.
   std::string State() const {
     std::ostringstream o;
@@ -132,38 +137,32 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"DragInfinity", [](Fixture& f) { EXPECT_FALSE(f.s.DynamicEvaluate(f.circle, 0.0, kInf)); }},
         Entry{"TranslateNaN",
               [](Fixture& f) {
-                omi_BlkBitVect all;
-                all.SetBit(uint32_t(f.circle));
+                omi_BlkBitVect all = f.CircleOnly();
                 f.s.Translate(all, skm_Vector(kNaN, 0, 0));
               }},
         Entry{"RotateNaN",
               [](Fixture& f) {
-                omi_BlkBitVect all;
-                all.SetBit(uint32_t(f.circle));
+                omi_BlkBitVect all = f.CircleOnly();
                 f.s.Rotate(all, P(0, 0), kNaN);
               }},
         Entry{"RotateAboutInfinity",
               [](Fixture& f) {
-                omi_BlkBitVect all;
-                all.SetBit(uint32_t(f.circle));
+                omi_BlkBitVect all = f.CircleOnly();
                 f.s.Rotate(all, P(kInf, 0), 90.0);
               }},
         Entry{"ScaleNaN",
               [](Fixture& f) {
-                omi_BlkBitVect all;
-                all.SetBit(uint32_t(f.circle));
+                omi_BlkBitVect all = f.CircleOnly();
                 f.s.Scale(all, P(0, 0), kNaN);
               }},
         Entry{"MirrorThroughNaN",
               [](Fixture& f) {
-                omi_BlkBitVect all;
-                all.SetBit(uint32_t(f.circle));
+                omi_BlkBitVect all = f.CircleOnly();
                 f.s.Mirror(all, P(0, 0), P(kNaN, 1));
               }},
         Entry{"CopyTransformNaN",
               [](Fixture& f) {
-                omi_BlkBitVect all;
-                all.SetBit(uint32_t(f.circle));
+                omi_BlkBitVect all = f.CircleOnly();
                 gp_Trsf2d t;
                 t.SetTranslation(gp_Vec2d(kNaN, 1.0));
                 EXPECT_EQ(f.s.CopyTransform(all, t, 1).Length(), 0);
