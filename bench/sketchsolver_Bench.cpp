@@ -214,6 +214,39 @@ void BM_SketchFaceSpreadEdits(benchmark::State& state) {
   state.counters["worst_at"] = worstEdit;
   state.SetItemsProcessed(state.iterations() * kEdits);
 }
+// 20 additions to the grid, each a new line with its length dimension
+// solved at once: an edit that changes what the solver holds.
+void BM_SketchFaceAddLine(benchmark::State& state) {
+  skc_Sketch s;
+  int n = static_cast<int>(state.range(0));
+  BuildFaceGrid(s, n);
+  if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
+  constexpr int kEdits = 20;
+  double total = 0.0, worst = 0.0;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int e = 0; e < kEdits; ++e) {
+      double y = -20.0 - 3.0 * (e + kEdits * round);
+      double t0 = ThreadMicroseconds();
+      skc_GeomFactory gf(&s, 0);
+      auto const* l = s.ConstGetGeom(gf.CreateLine(gp_Pnt(0, y, 0), gp_Pnt(2, y, 0)));
+      skc_DimFactory df(&s);
+      int d = df.CreateObliqueDimension(s.ConstGetVertex(int(l->Vertex(0))), s.ConstGetVertex(int(l->Vertex(1))),
+                                        gp_Pnt(1, y - 1, 0), false);
+      s.GetDimension(d)->SetValue(2.5);
+      bool ok = s.Evaluate(1);
+      double us = ThreadMicroseconds() - t0;
+      if (!ok) state.SkipWithError("edit failed");
+      total += us;
+      worst = std::max(worst, us);
+    }
+  }
+  state.counters["mean_us"] = total / (double(round) * kEdits);
+  state.counters["worst_us"] = worst;
+}
+BENCHMARK(BM_SketchFaceAddLine)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SketchFaceSpreadEdits)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,7 +67,7 @@ skc_SolverHandle skc_SolverSystem::NewItem(skc_SolverItem item) {
     model_.At(pr[1]).users++;
   }
   model_.CollectDeps(h, it.deps);
-  TopologyChanged();
+  Adopt(h);
   Touch(h);
   return h;
 }
@@ -490,6 +490,87 @@ void skc_SolverSystem::Touch(skc_SolverHandle h) {
   EndDrag();
 }
 
+void skc_SolverSystem::Adopt(skc_SolverHandle h) {
+  EndDrag();
+  if (stale_ || !clustering_) {
+    stale_ = true;
+    return;
+  }
+  // The clusters stay as they are, the new item joining those its free
+  // values belong to (merged into the largest), so an addition costs what
+  // it reaches, not the whole system.
+  std::size_t n = model_.values.size();
+  if (clusterOfValue_.size() < n) clusterOfValue_.resize(n, -1);
+  if (fixedValueUsers_.size() < n) fixedValueUsers_.resize(n);
+  skc_SolverItem const& it = model_.At(h);
+  bool entity = it.category == skc_SolverItemCategory::ENTITY, eq = model_.HasEquations(h);
+  std::vector<int> cs, loose;
+  for (int j : it.deps) {
+    if (ValueFixed(j)) continue;
+    if (clusterOfValue_[j] >= 0) cs.push_back(clusterOfValue_[j]);
+    else loose.push_back(j);
+  }
+  std::sort(cs.begin(), cs.end());
+  cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
+  std::sort(loose.begin(), loose.end());
+  loose.erase(std::unique(loose.begin(), loose.end()), loose.end());
+  if (!entity && !eq) {
+    if (!loose.empty()) stale_ = true;  // values that no equation joins: let the rebuild place them
+    return;
+  }
+  if (cs.empty() && loose.empty()) {
+    if (eq) fixedItems_.push_back(h);
+    return;
+  }
+  int target;
+  if (cs.empty()) {
+    target = static_cast<int>(clusters_.size());
+    clusters_.emplace_back();
+  } else {
+    target = cs[0];
+    for (int c : cs)
+      if (clusters_[c].params.size() > clusters_[target].params.size()) target = c;
+  }
+  Cluster& t = clusters_[target];
+  for (int c : cs) {
+    if (c == target) continue;
+    Cluster& from = clusters_[c];
+    for (int j : from.params) clusterOfValue_[j] = target;
+    for (int item : from.items)
+      for (int j : model_.At(item).deps)
+        if (ValueFixed(j)) {
+          auto& u = fixedValueUsers_[j];
+          std::replace(u.begin(), u.end(), c, target);
+          std::sort(u.begin(), u.end());
+          u.erase(std::unique(u.begin(), u.end()), u.end());
+        }
+    t.params.insert(t.params.end(), from.params.begin(), from.params.end());
+    t.items.insert(t.items.end(), from.items.begin(), from.items.end());
+    t.entities.insert(t.entities.end(), from.entities.begin(), from.entities.end());
+    from = Cluster();
+    from.dirty = false;
+  }
+  for (int j : loose) {
+    clusterOfValue_[j] = target;
+    t.params.push_back(j);
+  }
+  if (entity) t.entities.push_back(h);
+  if (eq) {
+    t.items.push_back(h);
+    for (int j : it.deps)
+      if (ValueFixed(j)) {
+        auto& u = fixedValueUsers_[j];
+        if (std::find(u.begin(), u.end(), target) == u.end()) u.push_back(target);
+      }
+  }
+  // In the order a rebuild gives: values and items by number.
+  std::sort(t.params.begin(), t.params.end());
+  std::sort(t.items.begin(), t.items.end());
+  std::sort(t.entities.begin(), t.entities.end());
+  t.dof = -1;
+  t.dirty = true;
+}
+
 void skc_SolverSystem::TopologyChanged() {
   stale_ = true;
   EndDrag();
@@ -679,7 +760,15 @@ void skc_SolverSystem::ApplyParameters() {
 
 void skc_SolverSystem::HoldEntity(skc_SolverHandle h, int delta) {
   for (int j : model_.At(h).deps) fixedCount_[j] += delta;
-  TopologyChanged();
+  EndDrag();
+  // A held value stays in its cluster and is left out of the cluster's
+  // problem; only a value freed that no cluster has takes a rebuild.
+  if (!stale_)
+    for (int j : model_.At(h).deps) {
+      bool placed = j < static_cast<int>(clusterOfValue_.size()) && clusterOfValue_[j] >= 0;
+      if (placed) clusters_[clusterOfValue_[j]].dof = -1;
+      else if (fixedCount_[j] == 0) stale_ = true;
+    }
   Touch(h);
 }
 
@@ -783,7 +872,7 @@ skc_SolverProblem skc_SolverSystem::Problem(Cluster const& c, skc_SolutionType t
   std::set<int> heldSet(held.begin(), held.end()), keepSet(keep.begin(), keep.end()),
       dragSet(dragged.begin(), dragged.end());
   for (int j : c.params) {
-    if (heldSet.count(j)) continue;
+    if (heldSet.count(j) || ValueFixed(j)) continue;
     pb.params.push_back(j);
     double w = 1.0;
     if (keepSet.count(j)) w = type == skc_SolutionType::MINIMUM_MOVE ? 1e6 : 100.0;

@@ -136,6 +136,7 @@ private:
   void RequireEntity(skc_SolverHandle h) const;
   void Touch(skc_SolverHandle h);
   void TopologyChanged();
+  void Adopt(skc_SolverHandle h);
   void Rebuild() const;
   bool ValueFixed(int j) const { return fixedCount_[j] > 0; }
   void HoldEntity(skc_SolverHandle h, int delta);
