@@ -133,3 +133,10 @@ std::string tst_TempDir::File(std::string const& name) {
   files_.push_back(path_ + "/" + name);
   return files_.back();
 }
+
+std::unique_ptr<gml_GeometricModel> tst_PolygonFace(std::vector<std::array<double, 2>> const& points) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : points) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
+  polygon.Close();
+  return std::make_unique<gml_GeometricModel>(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
+}

@@ -3,6 +3,7 @@
 //
 //   gml_GeometricModel model(tst_Body(tst_Box));
 //   gml_FaceGI* top = model.GetFace(tst_BoxTopFace);
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p);
 // A sheet body: a rectangular grid of nx by ny unit squares in the plane
 // z = 0, sharing their edges (nx * ny faces).
 TopoDS_Shape tst_PatternedPlate(int nx, int ny);
+
+// A model of one planar face in z = 0 over the polygon (counter-clockwise,
+// closed for you).
+std::unique_ptr<gml_GeometricModel> tst_PolygonFace(std::vector<std::array<double, 2>> const& points);
 
 // Expects the two models to have the same counts of cells, faces, edges and
 // vertices and the same volume.

@@ -247,6 +247,17 @@ bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seame
 }
 
 bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners) {
+  return mms_FindFourCornerCoedges(face, corners, 60.0, 36.0, true);
+}
+
+bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners, double cornerAngle,
+                               double maxAngle, bool reduce) {
+  // The usual 60 and 36 degrees give the stored limits of 120, 150 and 216
+  // degrees exactly.
+  bool const usual = cornerAngle == 60.0 && maxAngle == 36.0;
+  double const kSharp = usual ? ::kSharp : kPi - cornerAngle * kPi / 180;
+  double const kCandidate = usual ? ::kCandidate : kPi - cornerAngle * kPi / 360;
+  double const kMaxAngle = usual ? ::kMaxAngle : kPi + maxAngle * kPi / 180;
   corners.clear();
   if (face->Loops().size() != 1) return false;
   gml_LoopGI const* loop = face->Loops()[0];
@@ -260,7 +271,7 @@ bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI 
     if (angles[i] < kSharp) ++sharp;
     if (angles[i] < kCandidate) candidates.push_back(i);
   }
-  if (sharp > 4 || candidates.size() < 4) return false;
+  if (sharp > 4 || candidates.size() < 4 || (candidates.size() > 4 && !reduce)) return false;
   std::vector<std::size_t> picked;
   if (candidates.size() == 4)
     picked = candidates;

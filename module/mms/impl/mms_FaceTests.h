@@ -32,6 +32,14 @@ bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seame
 // corners in loop order, as the start coedges of the four sides. False when
 // there are not four.
 bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners);
+// The same with a region's corner angle and largest angle in degrees: a
+// vertex turning by more than the corner angle is sharp, by more than half
+// of it a candidate, and one turning away by more than the largest angle
+// rejects the face (60 and 36 give the limits above). With `reduce` clear,
+// more than four candidates reject the face instead of keeping the four
+// sharpest.
+bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI const*>& corners, double cornerAngle,
+                               double maxAngle, bool reduce);
 // The four sides of a one-loop face cut at its corners (empty when none).
 std::vector<mms_SideCurve> mms_GetFourFaceSides(gml_FaceGI const* face);
 // A new valid structured rectangle region of the face (not attached), with

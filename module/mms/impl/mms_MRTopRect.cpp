@@ -6,6 +6,7 @@
 
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "gml_MapRegion.h"
 #include "mms_FaceTests.h"
 #include "mms_MappableRg2D.h"
 #include "mms_MeshabilityAttribs.h"
@@ -34,9 +35,9 @@ void mms_MRTopRect::Init() { SetRegionType(mms_MRT_TopRect); }
 
 mms_MRTopRect::mms_MRTopRect() { Init(); }
 
-mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b, bool frontSide, double /*cornerAngle*/,
-                             double /*maxAngle*/, bool ignoreMapRegion, bool attach, bool /*lastFlag*/,
-                             bool acceptOtherKinds, bool checkSmoothLoops, bool classifierFlag)
+mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b, bool frontSide, double cornerAngle,
+                             double maxAngle, bool ignoreMapRegion, bool attach, bool lastFlag, bool acceptOtherKinds,
+                             bool checkSmoothLoops, bool classifierFlag)
     : mms_MeshRegion(face, frontSide, attach, true) {
   Init();
   try {
@@ -70,7 +71,7 @@ mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b,
           valid_ = mms_FaceHasTwoSmoothLoops(face_, 2.0943961495907466, 3.7699111843077517);
       }
     } else
-      valid_ = BuildFourSides(ignoreMapRegion, a);
+      valid_ = BuildFourSides(ignoreMapRegion, a, cornerAngle, maxAngle, lastFlag);
     if (valid_) SetCornersFromSides();
   } catch (mut_MesException const&) {
     valid_ = false;
@@ -210,14 +211,27 @@ bool mms_MRTopRect::FaceAcceptable(gml_FaceGI const* face) const {
   return true;
 }
 
-bool mms_MRTopRect::BuildFourSides(bool /*ignoreMapRegion*/, bool consultRecord) {
+bool mms_MRTopRect::BuildFourSides(bool ignoreMapRegion, bool consultRecord, double cornerAngle, double maxAngle,
+                                   bool reduce) {
   spaceDim_ = FaceSpaceDimension(face_);
+  // The user's map-region corners decide: four make the sides, any other
+  // count fails.
+  if (!ignoreMapRegion && gml_GcHasAMapRegionProp(face_)) {
+    std::vector<gml_VertexGI const*> c = gml_GetMapRgnCorners(face_);
+    if (c.size() != 4 || !FaceAcceptable(face_)) return false;
+    for (int i = 0; i < 4; ++i) corners_[i] = c[std::size_t(i)];
+    MakeSidesFromVertices(sides_);
+    OrientSidesFromTopology();
+    ordered_.reset();
+    VerifyQuadSides();
+    return true;
+  }
   mms_GeomAcceptAttrib* accept = mms_FindGeomAcceptAttrib(face_);
   if (consultRecord && accept && std::fabs(accept->GetSetting() - 200.0) < 0.001 &&
       accept->GetState() == mms_GeomAcceptAttrib::NotAcceptable)
     return false;
   std::vector<gml_CoedgeGI const*> corners;
-  bool ok = FaceAcceptable(face_) && mms_FindFourCornerCoedges(face_, corners);
+  bool ok = FaceAcceptable(face_) && mms_FindFourCornerCoedges(face_, corners, cornerAngle, maxAngle, reduce);
   if (!accept) {
     accept = new mms_GeomAcceptAttrib(face_);
     if (!accept->Owner()) const_cast<gml_FaceGI*>(face_)->AppendAttrib(accept);

@@ -184,14 +184,22 @@ public:
   // The mapped mesh followed by the region's smoothing rule.
   msh_Mesh2D* GenerateMappedMesh(bool sideMesh, bool orient);
   // Quality test of a finished mesh (largest angles, area jumps).
-  bool MeshPassesQualityTest(msh_Mesh2D const& mesh, bool acceptPlanarQuad, bool alwaysTest) const;
+  // checkAcceptable: no element folds and the nodes lie on the face;
+  // checkAngles: no largest angle above 170 degrees (150 on seamed faces
+  // and rings); checkAreaJumps: neighbouring areas within a factor 3 unless
+  // the seeds explain the jump.
+  bool MeshPassesQualityTest(msh_Mesh2D const& mesh, bool acceptPlanarQuad, bool alwaysTest,
+                             bool checkAcceptable = false, bool checkAngles = true, bool checkAreaJumps = true) const;
 
 private:
   void Init();
   bool FaceAcceptable(gml_FaceGI const* face) const;
   // `consultRecord`: a face already judged not acceptable (setting 200)
   // is refused without a new test.
-  bool BuildFourSides(bool ignoreMapRegion, bool consultRecord);
+  // Corners from the map-region property unless ignored, else by angle
+  // (the corner and largest angles in degrees; `reduce`: more than four
+  // candidates keep the four sharpest).
+  bool BuildFourSides(bool ignoreMapRegion, bool consultRecord, double cornerAngle, double maxAngle, bool reduce);
   bool BuildSeamedSides();
   bool BuildRingSides();
   void SetCornersFromSides();
@@ -238,6 +246,13 @@ private:
   bool forceTriangles_ = false;
   bool smoothSeeds_[4] = {true, true, true, true};
   bool strictQuality_ = false;
+  // Interior nodes on curved faces with improve mesh set, over the grid's
+  // node numbers row by row (row 0 along side 0).
+  bool NodesLieOnFace(msh_Mesh2D const& mesh, std::vector<int> const& grid) const;
+  bool GridRowPlacementApplies(msh_Mesh2D const& mesh, std::vector<int> const& grid) const;
+  void ApplyGridRowPlacement(msh_Mesh2D& mesh, std::vector<int> const& grid);
+  bool SeamRowPlacementApplies() const;
+  void ApplySeamRowPlacement(msh_Mesh2D& mesh, std::vector<int> const& grid) const;
   double SpacingRatio(int side, int i) const;
   // The seed move toward the counterpart seed on the opposite side (seed i
   // of ps on its owning coedge against seeds j, jm, jp of qs); true with

@@ -258,6 +258,16 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
   MapperGuard guard{mappable_};
   std::unique_ptr<msh_Mesh2D> mesh(mappable_->GenerateMesh(false));
   if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
+  std::vector<int> grid = mappable_->GridNodes();
+  bool seamRows = false;
+  if (improveMesh_) {
+    if (GridRowPlacementApplies(*mesh, grid))
+      ApplyGridRowPlacement(*mesh, grid);
+    else if (SeamRowPlacementApplies()) {
+      ApplySeamRowPlacement(*mesh, grid);
+      seamRows = true;
+    }
+  }
   if (orient) Orient(*mesh, orientFlag);
   Associate(*mesh);
   if (ProjectNodes()) ProjectInteriorNodes(*mesh);
@@ -278,13 +288,25 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
         bool passes = MeshPassesQualityTest(*again, true, true);
         if (passes || !valid) {
           mesh = std::move(again);
+          grid = mappable_->GridNodes();
           valid = true;
           meshAcceptable_ = passes;
         }
       }
     }
   }
-  (void)tested;
+  // A mesh still not acceptable on a curved face may come right with the
+  // rows stepped along the face's parameter.
+  int const surface = face_->SurfaceKind();
+  if (improveMesh_ && !seamRows && surface != gml_PlaneSurface && surface != 6 && (!tested || !meshAcceptable_) &&
+      !valid) {
+    std::unique_ptr<msh_Mesh2D> copy(new msh_Mesh2D(*mesh));
+    ApplySeamRowPlacement(*copy, grid);
+    if (MeshLiesOnFace(*copy)) {
+      mesh = std::move(copy);
+      valid = meshAcceptable_ = true;
+    }
+  }
   if (!valid) {
     Outcome().SetFailure(mms_RegionMeshOutcome::TechniqueFailed);
     return nullptr;
@@ -594,13 +616,16 @@ void mms_MRTopRect::SplitToTriangles(msh_Mesh2D& mesh) const {
 
 bool mms_AreaJumpsAcceptable(std::vector<double> const& areas, int columns, int rows, double seedJump);
 
-bool mms_MRTopRect::MeshPassesQualityTest(msh_Mesh2D const& mesh, bool acceptPlanarQuad, bool alwaysTest) const {
+bool mms_MRTopRect::MeshPassesQualityTest(msh_Mesh2D const& mesh, bool acceptPlanarQuad, bool alwaysTest,
+                                          bool checkAcceptable, bool checkAngles, bool checkAreaJumps) const {
   if (acceptPlanarQuad && kind_ == mms_TRK_FourSided && face_->IsPlanar()) return true;
   if (!alwaysTest && GetAspectRatio() > 8.0) return true;
+  if (checkAcceptable && !MeshLiesOnFace(mesh)) return false;
+  if (!checkAngles && !checkAreaJumps) return true;
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
   double limit = (kind_ == mms_TRK_FourSided ? 170.0 : 150.0) * 3.141592653589793 / 180.0;
-  for (int e = 0; e < ed.NumElements(); ++e) {
+  for (int e = 0; e < ed.NumElements() && checkAngles; ++e) {
     int const* c = ed.Connectivity(e);
     int n = ed.GetClass(e)->NumNodesPerElement();
     for (int i = 0; i < n; ++i) {
@@ -612,6 +637,7 @@ bool mms_MRTopRect::MeshPassesQualityTest(msh_Mesh2D const& mesh, bool acceptPla
     }
   }
   // Area jumps over the grid of a plain mapped mesh.
+  if (!checkAreaJumps) return true;
   if (ed.NumClasses() != 1 || kind_ != mms_TRK_FourSided) return true;
   mms_SideCurve s0 = sides_[0], s1 = sides_[1];
   s0.DistributeNodes();

@@ -278,7 +278,7 @@ mms_MappableRg2D mms_MappableRg2D::Turned(int k) const {
   return r;
 }
 
-void mms_MappableRg2D::MeshGrid(mms_MeshBuilder2D& out) const {
+void mms_MappableRg2D::MeshGrid(mms_MeshBuilder2D& out, std::vector<int>* grid) const {
   int nu = NumNodes(0), nv = NumNodes(1);
   out.Reserve(std::size_t(nu) * std::size_t(nv), std::size_t(nu - 1) * std::size_t(nv - 1));
   std::vector<int> ids(std::size_t(nu) * std::size_t(nv));
@@ -308,6 +308,7 @@ void mms_MappableRg2D::MeshGrid(mms_MeshBuilder2D& out) const {
     for (int i = 1; i < nu; ++i) out.Quad(ids[lo + i - 1], ids[lo + i], ids[hi + i], ids[hi + i - 1]);
   }
   auto quad = [&](int j, int i) { return base + (j - 1) * (nu - 1) + (i - 1); };
+  if (grid) *grid = ids;
   for (int i = 1; i < nu; ++i) {
     out.Segment(*this, 0, i - 1, quad(1, i), 1);
     out.Segment(*this, 2, i - 1, quad(nv - 1, i), 3);
@@ -526,8 +527,9 @@ msh_Mesh2D* mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
     if (sides_[i].IsNull() || NumNodes(i) < 2) Fail(kNoSides);
   mms_MeshBuilder2D out(*this);
   pieces_ = 1;
+  grid_.clear();
   if (layout_ == 1)
-    MeshGrid(out);
+    MeshGrid(out, &grid_);
   else if (layout_ == 2)
     MeshTransition(out);
   else {

@@ -56,6 +56,9 @@ public:
   mms_DiscreteSide const* DiscreteSides() const { return discrete_; }
   // Pieces made by the last GenerateMesh (1 when not split).
   int NumPieces() const { return pieces_; }
+  // After a plain grid (layout 1): the mesh's node numbers row by row, row
+  // 0 along side 0, NumNodes(0) a row; empty otherwise.
+  std::vector<int> const& GridNodes() const { return grid_; }
 
   // The pieces of a layout-3 region (four) and of a layout-4 region (three).
   std::vector<std::unique_ptr<mms_MappableRg2D>> SplitInFour() const;
@@ -78,7 +81,8 @@ private:
              double out[3]) const;
   double const* Node(int side, int k) const { return sides_[side].Node(first_[side] + k); }
   mms_NodeKey Key(int side, int k) const { return sides_[side].Key(first_[side] + k); }
-  void MeshGrid(mms_MeshBuilder2D& out) const;
+  // The grid's node numbers row by row (row 0 along side 0) when asked.
+  void MeshGrid(mms_MeshBuilder2D& out, std::vector<int>* grid = nullptr) const;
   void MeshTransition(mms_MeshBuilder2D& out) const;
 
   mms_MesherEdge sides_[4];
@@ -87,4 +91,5 @@ private:
   int last_[4] = {0, 0, 0, 0};
   int layout_ = 0;
   int pieces_ = 0;
+  std::vector<int> grid_;
 };

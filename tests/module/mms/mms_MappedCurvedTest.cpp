@@ -20,6 +20,7 @@
 #include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopoDS.hxx>
@@ -202,7 +203,9 @@ class CurvedFaces : public ::testing::TestWithParam<CurvedCase> {};
 
 // Every face of the kind, through the region road that the free-triangle
 // and midpoint techniques use (corners by angle), meshes validly or fails
-// with its outcome record, at several seed sizes.
+// with its outcome record, at several seed sizes, with and without the
+// placements that follow the face's parameters (improve mesh, as the swept
+// regions set it).
 TEST_P(CurvedFaces, MeshValidlyOrFailWithTheOutcomeRecord) {
   CurvedCase const& c = GetParam();
   gml_GeometricModel model(c.body());
@@ -211,16 +214,19 @@ TEST_P(CurvedFaces, MeshValidlyOrFailWithTheOutcomeRecord) {
     gml_FaceGI* face = model.GetFace(f);
     if (face->SurfaceKind() != c.surfaceKind) continue;
     ++faces;
-    for (double size : {c.size, c.size / 2, c.size * 2}) {
-      SeedFace(face, size);
-      double aspect = 0, opposite = 0;
-      std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face, aspect, opposite));
-      if (!r) r.reset(new mms_MRTopRect(face, true, true, true, 60, 36, false, false, true, true, false, false));
-      if (!r->IsValid()) continue;
-      bool refused = false;
-      EXPECT_EQ(MeshOrRefusal(*r, face, OracleOf(face), 0.15, &refused), "") << "face " << f << " size " << size;
-      meshed += !refused;
-    }
+    for (double size : {c.size, c.size / 2, c.size * 2})
+      for (bool improve : {false, true}) {
+        SeedFace(face, size);
+        double aspect = 0, opposite = 0;
+        std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face, aspect, opposite));
+        if (!r) r.reset(new mms_MRTopRect(face, true, true, true, 60, 36, false, false, true, true, false, false));
+        if (!r->IsValid()) continue;
+        r->SetImproveMesh(improve);
+        bool refused = false;
+        EXPECT_EQ(MeshOrRefusal(*r, face, OracleOf(face), 0.15, &refused), "")
+            << "face " << f << " size " << size << (improve ? " improved" : "");
+        meshed += !refused;
+      }
   }
   EXPECT_EQ(faces, c.faces);
   if (c.mustMesh) {
@@ -234,6 +240,7 @@ TopoDS_Shape WholeTorus() { return BRepPrimAPI_MakeTorus(2.0, 0.5).Shape(); }
 TopoDS_Shape Frustum() { return BRepPrimAPI_MakeCone(1.0, 0.5, 1.5).Shape(); }
 TopoDS_Shape PointedCone() { return BRepPrimAPI_MakeCone(1.0, 0.0, 1.5).Shape(); }
 TopoDS_Shape Link() { return ChainLink(); }
+TopoDS_Shape SphereZone() { return BRepPrimAPI_MakeSphere(1.0, -0.5, 0.8).Shape(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, CurvedFaces,
@@ -243,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvedCase{"TorusPatch", TorusPatch, gml_TorusSurface, 0.2, 1, true},
                       CurvedCase{"WholeTorus", WholeTorus, gml_TorusSurface, 0.3, 1, false},
                       CurvedCase{"Frustum", Frustum, gml_ConeSurface, 0.2, 1, true},
-                      CurvedCase{"PointedCone", PointedCone, gml_ConeSurface, 0.2, 1, false}),
+                      CurvedCase{"PointedCone", PointedCone, gml_ConeSurface, 0.2, 1, false},
+                      CurvedCase{"SphereZone", SphereZone, gml_SphereSurface, 0.2, 1, true}),
     [](::testing::TestParamInfo<CurvedCase> const& i) { return std::string(i.param.name); });
 
 TEST(MappedCurved, EdgeWithoutSeedsFailsNamingTheEdge) {

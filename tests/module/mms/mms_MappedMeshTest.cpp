@@ -577,14 +577,6 @@ TEST(FaceTests, CurvedFaceWithAHoleIsNoRing) {
   EXPECT_FALSE(mms_MRTopRect(holed, true, true, true, 60, 36, false, false, true, true, false, true).IsValid());
 }
 
-// A planar face over the polygon (counter-clockwise, closed).
-std::unique_ptr<gml_GeometricModel> PolygonFace(std::vector<std::array<double, 2>> const& points) {
-  BRepBuilderAPI_MakePolygon polygon;
-  for (auto const& p : points) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
-  polygon.Close();
-  return std::make_unique<gml_GeometricModel>(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
-}
-
 struct BendCase {
   char const* name;
   std::vector<std::array<double, 2>> points;
@@ -597,7 +589,7 @@ class TopRectBending : public ::testing::TestWithParam<BendCase> {};
 // degrees); the bottom side bends by its inner vertices.
 TEST_P(TopRectBending, SidesThatWindBothWaysAreRejected) {
   BendCase const& c = GetParam();
-  auto model = PolygonFace(c.points);
+  auto model = tst_PolygonFace(c.points);
   gml_FaceGI* face = model->GetFace(1);
   ASSERT_EQ(mms_GetFourFaceSides(face).size(), 4u);
   double aspect = 0, opposite = 0;

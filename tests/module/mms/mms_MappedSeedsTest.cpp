@@ -18,15 +18,9 @@
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRTopRect.h"
+#include "tst_Geometry.h"
 
 namespace {
-
-std::unique_ptr<gml_GeometricModel> PolygonFace(std::vector<std::array<double, 2>> const& points) {
-  BRepBuilderAPI_MakePolygon polygon;
-  for (auto const& p : points) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
-  polygon.Close();
-  return std::make_unique<gml_GeometricModel>(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
-}
 
 std::unique_ptr<mms_MRTopRect> RectOf(gml_FaceGI const* face) {
   return std::make_unique<mms_MRTopRect>(face, true, true, true, 60, 36, false, false, true, true, false, false);
@@ -71,7 +65,7 @@ class MapSeeds : public ::testing::TestWithParam<MapCase> {};
 // straight across.
 TEST_P(MapSeeds, TheOppositeSideTakesTheSpacing) {
   MapCase const& c = GetParam();
-  auto model = PolygonFace({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
+  auto model = tst_PolygonFace({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
   gml_FaceGI* face = model->GetFace(1);
   SeedAll(face, 3);
   SeedEdgesAtY(face, 0, [&](dns_EdgeDensity& d) {
@@ -99,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Spacing, MapSeeds,
 
 TEST(MapSeeds, SidesOfTwoCoedgesAreLeftAlone) {
   // The bottom is cut at x = 1 by a vertex of 180 degrees.
-  auto model = PolygonFace({{0, 0}, {1, 0}, {4, 0}, {4, 1}, {0, 1}});
+  auto model = tst_PolygonFace({{0, 0}, {1, 0}, {4, 0}, {4, 1}, {0, 1}});
   gml_FaceGI* face = model->GetFace(1);
   SeedAll(face, 3);
   auto r = RectOf(face);
@@ -123,7 +117,7 @@ class SpacingRatios : public ::testing::TestWithParam<RatioCase> {};
 // both ends are 1. Sides not flagged for smoothing have none.
 TEST_P(SpacingRatios, FollowTheSeedSpacing) {
   double const q = GetParam().growth;
-  auto model = PolygonFace({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
+  auto model = tst_PolygonFace({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
   gml_FaceGI* face = model->GetFace(1);
   SeedAll(face, 2);
   SeedEdgesAtY(face, 0, [&](dns_EdgeDensity& d) {
@@ -167,7 +161,7 @@ double Misalignment(mms_MRTopRect const& r) {
 }
 
 TEST(SmoothSeeds, QuadPassesPullOppositeSeedsIntoLine) {
-  auto model = PolygonFace({{0, 0}, {1, 0}, {4, 0}, {4, 1}, {0, 1}});
+  auto model = tst_PolygonFace({{0, 0}, {1, 0}, {4, 0}, {4, 1}, {0, 1}});
   gml_FaceGI* face = model->GetFace(1);
   SeedAll(face, 6);
   SeedEdgesAtY(face, 0, [&](dns_EdgeDensity& d) { d.SetNumElements(d.Edge()->Length() < 2 ? 1 : 5); });
@@ -194,7 +188,7 @@ TEST(SmoothSeeds, QuadPassesPullOppositeSeedsIntoLine) {
 }
 
 TEST(SmoothSeeds, NothingFlaggedNothingMoves) {
-  auto model = PolygonFace({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
+  auto model = tst_PolygonFace({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
   gml_FaceGI* face = model->GetFace(1);
   SeedAll(face, 4);
   auto r = RectOf(face);

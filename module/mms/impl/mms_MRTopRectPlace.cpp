@@ -1,0 +1,212 @@
+// Node placement of the structured rectangle region on curved faces: the
+// grid-row placement (copies of side 0 carried along side 1 by local frames
+// on a torus) and the seam-row placement (rows stepped along the face's
+// parameter from both ends on cones and spheres), and the sampled test that
+// the nodes of a grid lie on the face.
+#include <cmath>
+
+#include "mms_FaceTests.h"
+#include "mms_MRTopRect.h"
+#include "msh_Mesh.h"
+
+namespace {
+gsl_Point NodeAt(bme_NodeData const& nd, int i) {
+  double const* c = nd.Coords(i);
+  return {c[0], c[1], c[2]};
+}
+
+double Det(gsl_Vector const& a, gsl_Vector const& b, gsl_Vector const& c) { return a.Dot(b.Cross(c)); }
+
+// Three unit vectors at a point: towards a point of the face a step ahead
+// along the chosen parameter, towards one a step behind, and their cross
+// product. Not orthogonal.
+struct Frame {
+  gsl_Point c;
+  gsl_Vector e1, e2, e3;
+  double det = 0.0;
+  bool ok = false;
+
+  Frame(gsl_Point const& at, gsl_Point const& ahead, gsl_Point const& behind) : c(at) {
+    e1 = (ahead - at).Normalized();
+    e2 = (behind - at).Normalized();
+    e3 = e1.Cross(e2).Normalized();
+    det = Det(e1, e2, e3);
+    // A determinant of about zero refuses the frame.
+    ok = !(std::fabs(det - 1e-12) <= 1e-8);
+  }
+  // Local coordinates of p by Cramer's rule.
+  void Local(gsl_Point const& p, double out[3]) const {
+    gsl_Vector d = p - c;
+    out[0] = Det(d, e2, e3) / det;
+    out[1] = Det(e1, d, e3) / det;
+    out[2] = Det(e1, e2, d) / det;
+  }
+  gsl_Point At(double const l[3]) const { return c + e1 * l[0] + e2 * l[1] + e3 * l[2]; }
+};
+
+// The frame at a point of the face, stepping the chosen parameter by the
+// given offsets.
+Frame FrameAt(gml_FaceGI const* face, gsl_Point const& p, bool alongU, double ahead, double behind) {
+  double u, v;
+  face->ClosestPoint(p, &u, &v);
+  gsl_Point a = alongU ? face->PointAt(u + ahead, v) : face->PointAt(u, v + ahead);
+  gsl_Point b = alongU ? face->PointAt(u + behind, v) : face->PointAt(u, v + behind);
+  return Frame(p, a, b);
+}
+
+// The corner frame's offsets: a third of the parameter's range ahead and
+// behind, wrapping round the range.
+void CornerOffsets(gml_FaceGI const* face, gsl_Point const& p, bool alongU, double& ahead, double& behind) {
+  gml_Range fu, fv;
+  face->ParamRange(fu, fv);
+  gml_Range const& r = alongU ? fu : fv;
+  double u, v;
+  face->ClosestPoint(p, &u, &v);
+  double value = alongU ? u : v, step = r.Length() / 3;
+  double a = value + step, b = value - step;
+  if (a > r.high) a = r.low + step - (r.high - value);
+  if (b < r.low) b = value - r.low + (r.high - step);
+  ahead = a - value;
+  behind = b - value;
+}
+}  // namespace
+
+bool mms_MRTopRect::NodesLieOnFace(msh_Mesh2D const& mesh, std::vector<int> const& grid) const {
+  mms_SideCurve s0 = sides_[0], s1 = sides_[1];
+  s0.DistributeNodes();
+  s1.DistributeNodes();
+  if (s0.NumNodes() <= 2 || s1.NumNodes() <= 2) return true;
+  int const columns = s0.NumNodes();
+  if (grid.empty() || int(grid.size()) % columns != 0) return true;
+  int const rows = int(grid.size()) / columns;
+  double const tol = 0.1 * GetMinNodeSpacing();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  int start = 1;
+  for (int j = 1; j < rows; j += 3, start = start + 1 < columns ? start + 1 : 1)
+    for (int k = start; k < columns; k += 3) {
+      gsl_Point p = NodeAt(nd, grid[std::size_t(j * columns + k)]);
+      if (p.Distance(face_->ClosestPoint(p)) > tol) return false;
+    }
+  return true;
+}
+
+bool mms_MRTopRect::GridRowPlacementApplies(msh_Mesh2D const& mesh, std::vector<int> const& grid) const {
+  if (!improveMesh_ || face_->SurfaceKind() != gml_TorusSurface) return false;
+  if (kind_ == mms_TRK_SeamedLoop) return true;
+  return kind_ == mms_TRK_FourSided && !NodesLieOnFace(mesh, grid);
+}
+
+void mms_MRTopRect::ApplyGridRowPlacement(msh_Mesh2D& mesh, std::vector<int> const& grid) {
+  bool alongU = true;
+  if (!SideRunsAlongU(alongU)) return;
+  mms_SideCurve s0 = sides_[0], s1 = sides_[1], s2 = sides_[2];
+  if (!s0.DistributeNodes() || !s1.DistributeNodes() || !s2.DistributeNodes()) return;
+  int const columns = s0.NumNodes();
+  if (grid.empty() || int(grid.size()) % columns != 0) return;
+  int const rows = int(grid.size()) / columns;
+  if (rows != s1.NumNodes() || s2.NumNodes() != columns) return;
+  // Sides 1 and 3 must be lines of one value of the chosen parameter.
+  if (kind_ == mms_TRK_FourSided) {
+    gml_Range fu, fv;
+    face_->ParamRange(fu, fv);
+    double const tol = std::max(std::fabs((alongU ? fu : fv).Length()) / 100, 0.0001);
+    for (int side : {1, 3}) {
+      mms_SideCurve s = sides_[side];
+      s.DistributeNodes();
+      double first = 0.0;
+      for (int k = 0; k < s.NumNodes(); ++k) {
+        double u, v;
+        face_->ClosestPoint(s.NodePosition(k), &u, &v);
+        double t = alongU ? u : v;
+        if (k == 0) first = t;
+        if (std::fabs(t - first) > tol) return;
+      }
+    }
+  }
+  double ahead, behind;
+  gsl_Point const corner = s1.NodePosition(0);
+  CornerOffsets(face_, corner, alongU, ahead, behind);
+  Frame const base = FrameAt(face_, corner, alongU, ahead, behind);
+  if (!base.ok) return;
+  bool uniform;
+  if (!uniformGridKnown_) {
+    uniform = HasUniformFaceGrid();
+    SetProjectNodes(!uniform);
+  } else
+    uniform = !ProjectNodes();
+  bme_NodeData& nd = mesh.GetNodeData();
+  std::vector<double> local(std::size_t(columns) * 3);
+  for (int k = 0; k < columns; ++k) base.Local(s0.NodePosition(k), &local[std::size_t(k) * 3]);
+  std::vector<gsl_Point> first(grid.size());
+  for (int j = 1; j + 1 < rows; ++j) {
+    Frame const row = FrameAt(face_, s1.NodePosition(j), alongU, ahead, behind);
+    if (!row.ok) return;
+    for (int k = 1; k + 1 < columns; ++k) {
+      int id = grid[std::size_t(j * columns + k)];
+      if (nd.Kind(id) != 0) continue;
+      gsl_Point p = row.At(&local[std::size_t(k) * 3]);
+      first[std::size_t(j * columns + k)] = p;
+      nd.SetCoords(id, p.x(), p.y(), p.z());
+    }
+  }
+  if (uniform) return;
+  // Not uniform: blend with the same carried from the opposite side.
+  gsl_Point const end = s1.NodePosition(rows - 1);
+  double ahead2, behind2;
+  CornerOffsets(face_, end, alongU, ahead2, behind2);
+  Frame const top = FrameAt(face_, end, alongU, ahead2, behind2);
+  if (!top.ok) return;
+  for (int k = 0; k < columns; ++k) top.Local(s2.NodePosition(k), &local[std::size_t(k) * 3]);
+  for (int j = 1; j + 1 < rows; ++j) {
+    Frame const row = FrameAt(face_, s1.NodePosition(j), alongU, ahead2, behind2);
+    if (!row.ok) return;
+    double const J = double(j) / rows;
+    for (int k = 1; k + 1 < columns; ++k) {
+      int id = grid[std::size_t(j * columns + k)];
+      if (nd.Kind(id) != 0) continue;
+      gsl_Point q = row.At(&local[std::size_t(k) * 3]);
+      gsl_Point const& p = first[std::size_t(j * columns + k)];
+      nd.SetCoords(id, (1 - J) * p.x() + J * q.x(), (1 - J) * p.y() + J * q.y(), (1 - J) * p.z() + J * q.z());
+    }
+  }
+}
+
+bool mms_MRTopRect::SeamRowPlacementApplies() const {
+  int k = face_->SurfaceKind();
+  return improveMesh_ && (k == gml_ConeSurface || k == gml_SphereSurface) &&
+         (kind_ == mms_TRK_SeamedLoop || kind_ == mms_TRK_TwoLoopRing);
+}
+
+void mms_MRTopRect::ApplySeamRowPlacement(msh_Mesh2D& mesh, std::vector<int> const& grid) const {
+  bool alongU = true;
+  if (!SideRunsAlongU(alongU)) return;
+  mms_SideCurve s0 = sides_[0];
+  if (!s0.DistributeNodes()) return;
+  int const columns = s0.NumNodes();
+  if (grid.empty() || int(grid.size()) % columns != 0) return;
+  int const r = int(grid.size()) / columns;
+  if (r < 3) return;
+  bme_NodeData& nd = mesh.GetNodeData();
+  auto params = [&](int id, double& u, double& v) { face_->ClosestPoint(NodeAt(nd, id), &u, &v); };
+  // The cross parameter of the first node of every row.
+  std::vector<double> t(static_cast<std::size_t>(r));
+  for (int i = 0; i < r; ++i) {
+    double u, v;
+    params(grid[std::size_t(i * columns)], u, v);
+    t[std::size_t(i)] = alongU ? v : u;
+  }
+  for (int g = 0; g + 1 < columns; ++g) {
+    double ub, vb, ut, vt;
+    params(grid[std::size_t(g)], ub, vb);
+    params(grid[std::size_t((r - 1) * columns + g)], ut, vt);
+    for (int i = 1; i + 1 < r; ++i) {
+      int id = grid[std::size_t(i * columns + g)];
+      if (nd.Kind(id) != 0) continue;
+      double up = t[std::size_t(i)] - t[0], down = t[std::size_t(r) - 1] - t[std::size_t(i)];
+      gsl_Point p1 = alongU ? face_->PointAt(ub, vb + up) : face_->PointAt(ub + up, vb);
+      gsl_Point p2 = alongU ? face_->PointAt(ut, vt - down) : face_->PointAt(ut - down, vt);
+      double const w = double(i) / r;
+      nd.SetCoords(id, (1 - w) * p1.x() + w * p2.x(), (1 - w) * p1.y() + w * p2.y(), (1 - w) * p1.z() + w * p2.z());
+    }
+  }
+}

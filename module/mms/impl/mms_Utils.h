@@ -1,0 +1,45 @@
+#pragma once
+// Sweep and block utilities of the meshing module: whether the user's
+// sweep-path property applies and which path a swept region uses, whether
+// an entity can be swept more than one way, the logical face groups of a
+// cell for sweeping and for a structured hexahedron, full circular cones,
+// and the map corners of a face taken from its meshed neighbour.
+//
+// The swept and revolved regions are not built in this library yet and no
+// sweep-path property exists, so the answers that depend on them are "no".
+#include <vector>
+
+#include "cax_MeshControls.h"
+#include "gml_GeometricComponent.h"
+#include "msh_PolyFace.h"
+
+// False without a sweep-path property (none is stored by this library).
+bool mms_IsSweepPathPropApplicable(gml_GeometricComponent const* entity, cax_MeshTopology topology);
+// The path coedge a swept region of the entity uses; false (coedge null)
+// when there is none.
+bool mms_GetSweepPath(gml_GeometricComponent const* entity, gml_CoedgeGI const*& coedge, bool& sameDirection,
+                      cax_MeshTopology topology);
+// Whether the entity could also be meshed with another sweep direction: a
+// cell with a structured hexahedron region (active or not) can.
+bool mms_MultiWaySweepRgn(gml_GeometricComponent const* entity, bool allowDegenerate);
+// The cell's faces in logical face groups (faces on one surface that share
+// an edge), each group split into its connected parts; empty when there is
+// no grouping (more than two groups of faces that cannot be sweep sides,
+// or a large cell of triangles only).
+std::vector<msh_PolyFace> mms_FindFaceGroupsForMeshSweeping(gml_CellGI const* cell);
+// A face on a cylinder whose loops cover the whole period round the axis.
+bool mms_FaceIsFullCircularCone(gml_FaceGI const* face);
+// Whether the two faces lie on the same surface.
+bool mms_FacesMatch(gml_FaceGI const* a, gml_FaceGI const* b);
+
+// Whether the cell is a topological hexahedron: its faces in six logical
+// faces, in opposite pairs (0, 1), (2, 3), (4, 5). `fourSidedByAngles`
+// judges faces without a rectangle region by their corners (angle1, angle2:
+// the corner and largest angles in degrees). Throws mut_MesException "Free
+// edge detected." when the cell is open at a vertex of a combined group.
+bool mms_GetHexCellFaceGroups(gml_CellGI const* cell, std::vector<msh_PolyFace>& groups, bool fourSidedByAngles,
+                              double angle1, double angle2);
+// The map corners of the face so that it meshes like the structured region
+// of the cell on its other side, else its corners by angle.
+std::vector<gml_VertexGI const*> mms_GetFaceMapCornersFromNeighborCell(gml_CellGI const* cell, gml_FaceGI const* face,
+                                                                       bool useOriginal);

@@ -1,0 +1,32 @@
+#pragma once
+// A group of faces meshed as one logical face (the faces of one side of a
+// sweep or of a block), with the edge tests that group and pair them. It
+// walks the geometric model, so it lives with the meshing module rather
+// than with the mesh containers.
+#include <vector>
+
+#include "gml_GeometricComponent.h"
+#include "mem_AllocationOperators.h"
+
+class msh_PolyFace : public mem_AllocationOperators {
+public:
+  msh_PolyFace() = default;
+  explicit msh_PolyFace(gml_FaceGI const* face) { Append(face); }
+
+  void Append(gml_FaceGI const* face) { faces_.push_back(face); }
+  int NumFaces() const { return int(faces_.size()); }
+  gml_FaceGI const* Face(int i) const { return faces_[std::size_t(i)]; }
+  std::vector<gml_FaceGI const*> const& Faces() const { return faces_; }
+  bool Contains(gml_FaceGI const* face) const;
+  bool ContainsVertex(gml_VertexGI const* v) const;
+  // True when some edge bounds a face of this group and one of the other.
+  bool CommonEdge(msh_PolyFace const& other) const;
+  // True when the face shares an edge with a face of the group.
+  bool SharesEdgeWith(gml_FaceGI const* face) const;
+  // The group's parts joined through shared edges, in the order of their
+  // first faces; true when there is one.
+  bool IsConnected(std::vector<msh_PolyFace>& parts) const;
+
+private:
+  std::vector<gml_FaceGI const*> faces_;
+};
