@@ -127,6 +127,20 @@ private:
   cls_Uid uid2_;
 };
 
+// An object reached through a shortcut is gone: deleted, or replaced by
+// another object of its name. It carries the name the shortcut was made with.
+class omu_AccessErrorException : public nex_CommandException {
+public:
+  omu_AccessErrorException(cow_String const& name, atr_String const& message) : name_(name), message_(message) {}
+  atr_String AsString() const override { return message_; }
+  char const* PythonType() const override { return "AccessError"; }
+  cow_String const& Name() const { return name_; }
+  NEX_CONCRETE_EXCEPTION(omu_AccessErrorException)
+private:
+  cow_String name_;
+  atr_String message_;
+};
+
 // A value outside its bounds; the bounds are kept as text. A bound whose flag
 // is 0 does not apply.
 class omu_RangeErrorException : public nex_CommandException {

@@ -50,7 +50,8 @@ void ReadRepository(cls_ReadVisitor const& r, mdl_IDRepository<T>& repo, unsigne
     lr.Next();
     std::unique_ptr<T> object(lr.Object<T>(typeId));
     if (!object) Corrupt("a repository holds an empty entry");
-    if (repo.Has(nameList[i]) || idList[i] <= 0) Corrupt("a repository holds a name twice or a bad id");
+    if (repo.Has(nameList[i]) || idList[i] <= 0 || repo.HasId(idList[i]))
+      Corrupt("a repository holds a name or an id twice, or a bad id");
     repo.Insert(nameList[i], object.release(), idList[i]);
   }
   // New ids never collide with stored ones, whatever the stored last id says.

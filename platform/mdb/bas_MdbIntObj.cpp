@@ -29,12 +29,6 @@ void bas_PartHost::Install(std::unique_ptr<bas_PartHost> host) { HostSlot() = st
 namespace {
 omu_Shortcut RootShortcut() { return omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")); }
 omu_Shortcut ModelsShortcut() { return omu_Shortcut(omu_SimpleMemShortcutImpl(RootShortcut(), "models")); }
-omu_Shortcut ModelShortcut(cow_String const& model) {
-  return omu_Shortcut(omu_SimpleDictShortcutImpl(ModelsShortcut(), model));
-}
-omu_Shortcut PartsShortcut(cow_String const& model) {
-  return omu_Shortcut(omu_SimpleMemShortcutImpl(ModelShortcut(model), "parts"));
-}
 
 bas_PartHost& Host() {
   bas_PartHost* host = bas_PartHost::Instance();
@@ -42,8 +36,16 @@ bas_PartHost& Host() {
   return *host;
 }
 
-void CheckModel(bas_Mdb const& mdb, cow_String const& model) {
-  if (!mdb.ConstGetModel(model)) NEX_THROW(omu_KeyErrorException(atr_String(model)));
+
+// changeKey(fromName=, toName=) of a repository: the old name must be
+// there and the new one acceptable.
+void ReadChangeKey(omu_Arguments& args, omu_DictIntObjABC<cow_String> const& repo, cow_String& fromName,
+                   cow_String& toName) {
+  args.Get(fromName, "fromName");
+  args.Get(toName, "toName");
+  args.End();
+  if (!repo.HasKey(fromName)) NEX_THROW(omu_KeyErrorException(atr_String(fromName)));
+  omu_ZentroName checked(toName, omu_OBJECT_NAME);
 }
 
 // The module of the symbolic constants of models and parts.
@@ -87,14 +89,11 @@ omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
   args.End();
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
-  if (mdb.ConstGetModel(name)) {
-    atr_String m("A model named ");
-    m << omu_PythonLiteral(name.View()) << " exists already.";
-    NEX_THROW(omu_ValueErrorException(m));
-  }
+  // A new model replaces one of that name, as a new part does.
+  mdb.Models().Remove(name);
   mdb.AddModel(name);
   bas_Basis::Replace(mdb);
-  return new bas_ModelIntObj(name);
+  return new bas_ModelIntObj(bas_MakeModelShortcut(mdb, name));
 }
 
 omu_Primitive* bas_MdbIntObj::GetModels() { return new bas_ModelReposIntObj(); }
@@ -120,8 +119,11 @@ omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
   return new bas_MdbIntObj();
 }
 
+omu_InterfaceObj::methodTable const bas_ModelReposIntObj::methods[] = {
+    {"changeKey", OMU_METHOD(bas_ModelReposIntObj, ChangeKey)}, {nullptr, nullptr}};
+
 bas_ModelReposIntObj::bas_ModelReposIntObj() {
-  DescribeType("ModelRepository", nullptr, nullptr);
+  DescribeType("ModelRepository", methods, nullptr);
   SetShortcut(ModelsShortcut());
 }
 
@@ -134,13 +136,26 @@ cow_List<cow_String> bas_ModelReposIntObj::Keys() const {
 bool bas_ModelReposIntObj::HasKey(cow_String const& key) const { return bas_Basis::Current().ConstGetModel(key) != nullptr; }
 
 omu_Primitive* bas_ModelReposIntObj::Subscript(cow_String const& key) {
-  return HasKey(key) ? new bas_ModelIntObj(key) : nullptr;
+  return HasKey(key) ? new bas_ModelIntObj(bas_MakeModelShortcut(bas_Basis::Current(), key)) : nullptr;
 }
 
 void bas_ModelReposIntObj::DeleteKey(cow_String const& key) {
   bas_Mdb mdb = bas_Basis::Fetch();
   if (!mdb.Models().Remove(key)) NEX_THROW(omu_KeyErrorException(atr_String(key)));
   bas_Basis::Replace(mdb);
+}
+
+omu_Primitive* bas_ModelReposIntObj::ChangeKey(omu_Arguments& args) {
+  cow_String fromName, toName;
+  ReadChangeKey(args, *this, fromName, toName);
+  if (toName == fromName) return nullptr;
+  bas_Mdb mdb = bas_Basis::Fetch();
+  // The model keeps its identifier; one already under the new name goes.
+  mdb.Models().Remove(toName);
+  mdb.Models().Rename(fromName, toName);
+  mdb.GetModel(toName)->SetName(toName);
+  bas_Basis::Replace(mdb);
+  return nullptr;
 }
 
 omu_InterfaceObj::methodTable const bas_ModelIntObj::methods[] = {{"Part", OMU_METHOD(bas_ModelIntObj, Part)},
@@ -151,9 +166,9 @@ omu_InterfaceObj::memberTable const bas_ModelIntObj::members[] = {
     {"rootAssembly", OMU_GETTER(bas_ModelIntObj, GetRootAssembly), nullptr},
     {nullptr, nullptr, nullptr}};
 
-bas_ModelIntObj::bas_ModelIntObj(cow_String const& model) : model_(model) {
+bas_ModelIntObj::bas_ModelIntObj(bas_Shortcut<bas_NewModel> const& model) : model_(model) {
   DescribeType("Model", methods, members);
-  SetShortcut(ModelShortcut(model));
+  SetShortcut(model);
 }
 
 omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
@@ -167,53 +182,52 @@ omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
   args.End();
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
-  CheckModel(mdb, model_);
-  Host().CreatePart(mdb, model_, name, space.NumericValue(), analysis.NumericValue());
+  cow_String model = model_.ConstGet(mdb).GetName();
+  Host().CreatePart(mdb, model, name, space.NumericValue(), analysis.NumericValue());
   bas_Basis::Replace(mdb);
-  return new bas_PartIntObj(model_, name);
+  return new bas_PartIntObj(Host().PartShortcut(mdb, model_, name));
 }
 
-omu_Primitive* bas_ModelIntObj::GetName() { return new omu_PrimString(model_); }
-omu_Primitive* bas_ModelIntObj::GetParts() { return new bas_PartReposIntObj(model_); }
-omu_Primitive* bas_ModelIntObj::GetRootAssembly() { return new bas_AssemblyIntObj(model_); }
+omu_Primitive* bas_ModelIntObj::GetName() { return new omu_PrimString(model_.ConstGet(bas_Basis::Current()).GetName()); }
+// Members of a model that is gone raise the access error at once.
+omu_Primitive* bas_ModelIntObj::GetParts() {
+  model_.ConstGet(bas_Basis::Current());
+  return new bas_PartReposIntObj(model_);
+}
+omu_Primitive* bas_ModelIntObj::GetRootAssembly() {
+  model_.ConstGet(bas_Basis::Current());
+  return new bas_AssemblyIntObj(model_);
+}
 
 omu_InterfaceObj::methodTable const bas_PartReposIntObj::methods[] = {
     {"changeKey", OMU_METHOD(bas_PartReposIntObj, ChangeKey)}, {nullptr, nullptr}};
 
-bas_PartReposIntObj::bas_PartReposIntObj(cow_String const& model) : model_(model) {
+bas_PartReposIntObj::bas_PartReposIntObj(bas_Shortcut<bas_NewModel> const& model) : model_(model) {
   DescribeType("PartRepository", methods, nullptr);
-  SetShortcut(PartsShortcut(model));
+  SetShortcut(Host().PartsShortcut(model));
 }
 
-cow_List<cow_String> bas_PartReposIntObj::Keys() const { return Host().PartNames(bas_Basis::Current(), model_); }
+cow_List<cow_String> bas_PartReposIntObj::Keys() const { return Host().PartNames(bas_Basis::Current(), model_.Name()); }
 
 bool bas_PartReposIntObj::HasKey(cow_String const& key) const {
-  return Host().HasPart(bas_Basis::Current(), model_, key);
+  return Host().HasPart(bas_Basis::Current(), model_.Name(), key);
 }
 
 omu_Primitive* bas_PartReposIntObj::Subscript(cow_String const& key) {
-  return HasKey(key) ? new bas_PartIntObj(model_, key) : nullptr;
+  return HasKey(key) ? new bas_PartIntObj(Host().PartShortcut(bas_Basis::Current(), model_, key)) : nullptr;
 }
 
 void bas_PartReposIntObj::DeleteKey(cow_String const& key) {
   bas_Mdb mdb = bas_Basis::Fetch();
-  if (!Host().RemovePart(mdb, model_, key)) NEX_THROW(omu_KeyErrorException(atr_String(key)));
+  if (!Host().RemovePart(mdb, model_.ConstGet(mdb).GetName(), key)) NEX_THROW(omu_KeyErrorException(atr_String(key)));
   bas_Basis::Replace(mdb);
 }
 
 omu_Primitive* bas_PartReposIntObj::ChangeKey(omu_Arguments& args) {
   cow_String fromName, toName;
-  args.Get(fromName, "fromName");
-  args.Get(toName, "toName");
-  args.End();
-  if (!HasKey(fromName)) NEX_THROW(omu_KeyErrorException(atr_String(fromName)));
-  omu_ZentroName checked(toName, omu_OBJECT_NAME);
-  if (HasKey(toName) && toName != fromName) {
-    std::unique_ptr<omu_Primitive> old(Subscript(toName));
-    if (auto* obj = dynamic_cast<omu_InterfaceObj*>(old.get())) obj->SetStale(true);
-  }
+  ReadChangeKey(args, *this, fromName, toName);
   bas_Mdb mdb = bas_Basis::Fetch();
-  Host().RenamePart(mdb, model_, fromName, toName);
+  Host().RenamePart(mdb, model_.ConstGet(mdb).GetName(), fromName, toName);
   bas_Basis::Replace(mdb);
   return nullptr;
 }
@@ -281,66 +295,47 @@ omu_InterfaceObj::memberTable const bas_PartIntObj::members[] = {
     {"type", OMU_GETTER(bas_PartIntObj, GetType), nullptr},
     {nullptr, nullptr, nullptr}};
 
-bas_PartIntObj::bas_PartIntObj(cow_String const& model, cow_String const& part) : model_(model), part_(part) {
+bas_PartIntObj::bas_PartIntObj(bas_Shortcut<ftr_PrimaryObject> const& part) : part_(part) {
   DescribeType("Part", nullptr, members);
-  SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(PartsShortcut(model), part)));
+  SetShortcut(part);
 }
 
-ftr_PrimaryObject const* bas_PartIntObj::ConstObject(bas_Mdb const& mdb) const {
-  bas_NewModel const* model = mdb.ConstGetModel(model_);
-  return model ? model->ConstGetPart(part_) : nullptr;
-}
+ftr_PrimaryObject const* bas_PartIntObj::ConstObject(bas_Mdb const& mdb) const { return &part_.ConstGet(mdb); }
 
-ftr_PrimaryObject* bas_PartIntObj::Object(bas_Mdb& mdb) const {
-  bas_NewModel* model = mdb.ConstGetModel(model_) ? mdb.GetModel(model_) : nullptr;
-  return model && model->ConstGetPart(part_) ? model->GetPart(part_) : nullptr;
-}
+ftr_PrimaryObject* bas_PartIntObj::Object(bas_Mdb& mdb) const { return &part_.Get(mdb); }
 
-bas_PartSummary bas_PartIntObj::Summary() const {
-  bas_PartSummary summary;
-  if (!Host().GetPartSummary(bas_Basis::Current(), model_, part_, summary)) {
-    atr_String m("The part ");
-    m << omu_PythonLiteral(part_.View()) << " no longer exists.";
-    NEX_THROW(nex_TextException(m));
-  }
-  return summary;
-}
-
-omu_Primitive* bas_PartIntObj::GetName() { return new omu_PrimString(Summary().name); }
+omu_Primitive* bas_PartIntObj::GetName() { return new omu_PrimString(part_.Name()); }
 
 omu_Primitive* bas_PartIntObj::GetDimensionality() {
   omu_PrimEnum<bas_SpaceEnm, 1> value;
-  if (!value.SetValue(static_cast<bas_SpaceEnm>(Summary().space))) return nullptr;
+  ftr_Theory theory = part_.ConstGet(bas_Basis::Current()).ConstGetFeatureList().GetTheory(ftr_OWNER_ID);
+  if (!value.SetValue(static_cast<bas_SpaceEnm>(theory.space))) return nullptr;
   return value.Copy();
 }
 
 omu_Primitive* bas_PartIntObj::GetType() {
   omu_PrimEnum<bas_AnalysisEnm, 1> value;
-  if (!value.SetValue(static_cast<bas_AnalysisEnm>(Summary().analysis))) return nullptr;
+  ftr_Theory theory = part_.ConstGet(bas_Basis::Current()).ConstGetFeatureList().GetTheory(ftr_OWNER_ID);
+  if (!value.SetValue(static_cast<bas_AnalysisEnm>(theory.type))) return nullptr;
   return value.Copy();
 }
 
 omu_InterfaceObj::memberTable const bas_AssemblyIntObj::members[] = {
     {"name", OMU_GETTER(bas_AssemblyIntObj, GetName), nullptr}, {nullptr, nullptr, nullptr}};
 
-bas_AssemblyIntObj::bas_AssemblyIntObj(cow_String const& model) : model_(model) {
+bas_AssemblyIntObj::bas_AssemblyIntObj(bas_Shortcut<bas_NewModel> const& model) : model_(model) {
   DescribeType("Assembly", nullptr, members);
-  SetShortcut(omu_Shortcut(omu_SimpleMemShortcutImpl(ModelShortcut(model), "rootAssembly")));
+  SetShortcut(omu_Shortcut(omu_SimpleMemShortcutImpl(model, "rootAssembly")));
 }
 
 ftr_PrimaryObject const* bas_AssemblyIntObj::ConstObject(bas_Mdb const& mdb) const {
-  bas_NewModel const* model = mdb.ConstGetModel(model_);
-  return model ? &model->ConstGetRootAssembly() : nullptr;
+  return &model_.ConstGet(mdb).ConstGetRootAssembly();
 }
 
-ftr_PrimaryObject* bas_AssemblyIntObj::Object(bas_Mdb& mdb) const {
-  return mdb.ConstGetModel(model_) ? &mdb.GetModel(model_)->GetRootAssembly() : nullptr;
-}
+ftr_PrimaryObject* bas_AssemblyIntObj::Object(bas_Mdb& mdb) const { return &model_.Get(mdb).GetRootAssembly(); }
 
 omu_Primitive* bas_AssemblyIntObj::GetName() {
-  bas_NewModel const* model = bas_Basis::Current().ConstGetModel(model_);
-  if (!model) NEX_THROW(omu_KeyErrorException(atr_String(model_)));
-  return new omu_PrimString(model->ConstGetRootAssembly().GetName());
+  return new omu_PrimString(model_.ConstGet(bas_Basis::Current()).ConstGetRootAssembly().GetName());
 }
 
 void bas_InstallScripting() {

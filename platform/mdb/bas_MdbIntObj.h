@@ -3,15 +3,20 @@
 // root object `mdb`:
 //   mdb.Model(name=...)                     a new model in mdb.models
 //   mdb.models[name].Part(name=..., dimensionality=THREE_D, type=DEFORMABLE_BODY)
-//   mdb.models[name].parts                  keys(), values(), items(), in, len,
+//   mdb.models                              keys(), values(), items(), in, len,
 //                                           del, changeKey(fromName=..., toName=...)
+//   mdb.models[name].parts                  the same
 //   mdb.models[name].rootAssembly
 //   mdb.saveAs(pathName=...), mdb.openMdb(pathName=...)
 // Parts and the root assembly also offer the methods and members of every
 // module's Fragment (ftr_PrimaryObjFragment): a method runs on the object
 // in a working copy, committed only when it succeeds.
 // Every change works on a copy of the current database and commits it only
-// when it succeeds, so a bad name or keyword changes nothing. The symbolic
+// when it succeeds, so a bad name or keyword changes nothing. Creating a
+// model or a part under a name in use replaces the object of that name, as
+// the repositories' Insert does. Model and part objects hold shortcuts by
+// identifier: they follow renames, and once their object is deleted or
+// replaced every use raises the access error. The symbolic
 // constants live in the Python module "part" (imported into commands).
 #include "bas_PartHost.h"
 #include "omu_DictIntObjABC.h"
@@ -47,12 +52,14 @@ public:
   bool HasKey(cow_String const& key) const override;
   omu_Primitive* Subscript(cow_String const& key) override;
   void DeleteKey(cow_String const& key) override;
+  omu_Primitive* ChangeKey(omu_Arguments& args);
+  static methodTable const methods[];
 };
 
 // mdb.models[name] ("Model").
 class bas_ModelIntObj : public omu_InterfaceObj {
 public:
-  explicit bas_ModelIntObj(cow_String const& model);
+  explicit bas_ModelIntObj(bas_Shortcut<bas_NewModel> const& model);
   omu_Primitive* Copy() const override { return new bas_ModelIntObj(*this); }
   omu_Primitive* Part(omu_Arguments& args);
   omu_Primitive* GetName();
@@ -62,13 +69,13 @@ public:
   static memberTable const members[];
 
 private:
-  cow_String model_;
+  bas_Shortcut<bas_NewModel> model_;
 };
 
 // mdb.models[name].parts ("PartRepository").
 class bas_PartReposIntObj : public omu_DictIntObjABC<cow_String> {
 public:
-  explicit bas_PartReposIntObj(cow_String const& model);
+  explicit bas_PartReposIntObj(bas_Shortcut<bas_NewModel> const& model);
   omu_Primitive* Copy() const override { return new bas_PartReposIntObj(*this); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
@@ -78,7 +85,7 @@ public:
   static methodTable const methods[];
 
 private:
-  cow_String model_;
+  bas_Shortcut<bas_NewModel> model_;
 };
 
 // What parts and the root assembly share: the names their own tables do
@@ -104,7 +111,7 @@ private:
 // mdb.models[name].parts[partName] ("Part").
 class bas_PartIntObj : public bas_PrimaryIntObj {
 public:
-  bas_PartIntObj(cow_String const& model, cow_String const& part);
+  explicit bas_PartIntObj(bas_Shortcut<ftr_PrimaryObject> const& part);
   omu_Primitive* Copy() const override { return new bas_PartIntObj(*this); }
   omu_Primitive* GetName();
   omu_Primitive* GetDimensionality();
@@ -116,15 +123,13 @@ protected:
   ftr_PrimaryObject* Object(bas_Mdb& mdb) const override;
 
 private:
-  bas_PartSummary Summary() const;
-  cow_String model_;
-  cow_String part_;
+  bas_Shortcut<ftr_PrimaryObject> part_;
 };
 
 // mdb.models[name].rootAssembly ("Assembly").
 class bas_AssemblyIntObj : public bas_PrimaryIntObj {
 public:
-  explicit bas_AssemblyIntObj(cow_String const& model);
+  explicit bas_AssemblyIntObj(bas_Shortcut<bas_NewModel> const& model);
   omu_Primitive* Copy() const override { return new bas_AssemblyIntObj(*this); }
   omu_Primitive* GetName();
   static memberTable const members[];
@@ -134,7 +139,7 @@ protected:
   ftr_PrimaryObject* Object(bas_Mdb& mdb) const override;
 
 private:
-  cow_String model_;
+  bas_Shortcut<bas_NewModel> model_;
 };
 
 // Registers the root object and the module "part" (done at start-up of the

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bas_Mdb.h"
+#include "bas_Shortcuts.h"
 #include "cow_List.h"
 
 struct bas_PartSummary {
@@ -39,6 +40,11 @@ public:
   virtual ftr_PrimaryObject* GetPartObject(bas_NewModel&, cow_String const&) { return nullptr; }
   // The repository identifier of the named part (0 when there is none).
   virtual unsigned GetPartId(bas_NewModel const&, cow_String const&) const { return 0; }
+  // The shortcut of the model's parts repository, and of one of its parts
+  // by the part's identifier (the key error when the model has no such part).
+  virtual omu_Shortcut PartsShortcut(bas_Shortcut<bas_NewModel> const& model) const = 0;
+  virtual bas_Shortcut<ftr_PrimaryObject> PartShortcut(bas_Mdb const& mdb, bas_Shortcut<bas_NewModel> const& model,
+                                                       cow_String const& name) const = 0;
   // Rebuilds the evaluated results of every part of the database (after it
   // was read from a file).
   virtual void RegenerateParts(bas_Mdb&) {}

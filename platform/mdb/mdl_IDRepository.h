@@ -53,7 +53,9 @@ public:
     if (Has(name)) NEX_THROW(omu_KeyErrorException(atr_String(name)));
     if (id <= 0) id = ++lastId_;
     if (id > lastId_) lastId_ = id;
+    if (idNames_.count(id)) NEX_THROW(omu_KeyErrorException(atr_String(cow_String(id))));
     entries_[name.Std()] = Entry{id, mdl_Shared<T>(owned.release())};
+    idNames_[id] = name.Std();
     order_.Append(name);
     return id;
   }
@@ -78,12 +80,15 @@ public:
   }
   // The name of the entry of that id, or empty.
   cow_String NameOfId(int id) const {
-    for (auto const& e : entries_)
-      if (e.second.id == id) return cow_String(e.first);
-    return cow_String();
+    auto it = idNames_.find(id);
+    return it == idNames_.end() ? cow_String() : cow_String(it->second);
   }
+  bool HasId(int id) const { return idNames_.count(id) > 0; }
   bool Remove(cow_String const& name) {
-    if (!entries_.erase(name.Std())) return false;
+    auto it = entries_.find(name.Std());
+    if (it == entries_.end()) return false;
+    idNames_.erase(it->second.id);
+    entries_.erase(it);
     order_.RemoveValue(name);
     return true;
   }
@@ -96,6 +101,7 @@ public:
     Entry e = it->second;
     entries_.erase(it);
     entries_[to.Std()] = e;
+    idNames_[e.id] = to.Std();
     order_.Set(order_.Find(from), to);
   }
   // Names in order of insertion.
@@ -106,6 +112,7 @@ public:
 
 private:
   std::map<std::string, Entry> entries_;
+  std::map<int, std::string> idNames_;
   cow_List<cow_String> order_;
   int lastId_ = 0;
 };

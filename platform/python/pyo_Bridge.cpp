@@ -141,15 +141,17 @@ void RegisterTypes(py::module_ m) {
       .def("__repr__", [](ObjectHandle const& self) { return Guard([&] { return Text(self.Obj().FullRepr()); }); })
       .def("__eq__", [](ObjectHandle const& self, py::object other) {
         if (!py::isinstance<ObjectHandle>(other)) return false;
-        return *self.value == *other.cast<ObjectHandle const&>().value;
+        return Guard([&] { return *self.value == *other.cast<ObjectHandle const&>().value; });
       })
       .def("__ne__", [](ObjectHandle const& self, py::object other) {
         if (!py::isinstance<ObjectHandle>(other)) return true;
-        return !(*self.value == *other.cast<ObjectHandle const&>().value);
+        return Guard([&] { return !(*self.value == *other.cast<ObjectHandle const&>().value); });
       })
       .def("__hash__", [](ObjectHandle const& self) {
-        cow_String path = self.Obj().BaseShortcut().PythonPath();
-        return path.IsEmpty() ? std::hash<void const*>()(self.value.get()) : path.Hash();
+        return Guard([&] {
+          cow_String path = self.Obj().BaseShortcut().PythonPath();
+          return path.IsEmpty() ? std::hash<void const*>()(self.value.get()) : path.Hash();
+        });
       })
       .def("__bool__", [](ObjectHandle const& self) {
         return Guard([&] {
@@ -320,7 +322,7 @@ py::object ExceptionType(char const* kind) {
   py::module_ trevlin = TrevlinModule();
   std::string k(kind ? kind : "");
   if (k.empty() || k == "TrevlinError") return trevlin.attr("TrevlinError");
-  if (k == "RangeError") return trevlin.attr("RangeError");
+  if (k == "RangeError" || k == "AccessError") return trevlin.attr(k.c_str());
   for (pyo_Module* m : pyo_Module::Modules())
     for (auto const& e : m->Exceptions())
       if (e.name == k.c_str() && m->IsPublished())
@@ -357,6 +359,17 @@ void RaiseInPython(nex_Exception const& e) {
   throw py::error_already_set();
 }
 
+void RaiseStandard(PyObject* kind, char const* text) {
+  PyErr_SetString(kind, text);
+  throw py::error_already_set();
+}
+
+void RaiseLibraryError(char const* text) {
+  py::object type = ExceptionType("TrevlinError");
+  PyErr_SetString(type.ptr(), text);
+  throw py::error_already_set();
+}
+
 nex_Exception const* TranslatedException(PyObject* pythonException) {
   return pythonException && pythonException == lastRaised ? lastTranslated.get() : nullptr;
 }
@@ -370,6 +383,9 @@ void PopulateTrevlinModule(PyObject* module) {
   if (!py::hasattr(m, "TrevlinError")) {
     m.attr("TrevlinError") = py::reinterpret_steal<py::object>(NewException("trevlin.TrevlinError", PyExc_Exception));
     m.attr("RangeError") = py::reinterpret_steal<py::object>(NewException("trevlin.RangeError", PyExc_ValueError));
+    // An object reached through a handle is gone (deleted or replaced).
+    m.attr("AccessError") = py::reinterpret_steal<py::object>(
+        NewException("trevlin.AccessError", m.attr("TrevlinError").ptr()));
   }
   m.attr("__getattr__") = py::cpp_function([](std::string const& name) -> py::object {
     if (name == "mdb") return Guard([] { return ToPython(std::shared_ptr<omu_Primitive>(pyo_RootObject())); });

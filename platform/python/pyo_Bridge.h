@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
@@ -31,7 +32,12 @@ omu_Arguments MakeArguments(py::args const& args, py::kwargs const& kwargs);
 // py::error_already_set).
 [[noreturn]] void RaiseInPython(nex_Exception const& e);
 
-// Runs f; failures of this library become Python exceptions.
+// Raises a built-in kind, or the library's error kind, with the text.
+[[noreturn]] void RaiseStandard(PyObject* kind, char const* text);
+[[noreturn]] void RaiseLibraryError(char const* text);
+
+// Runs f; failures of this library become Python exceptions of its kinds or
+// of the matching built-in kinds (never RuntimeError).
 template <class F>
 auto Guard(F&& f) -> decltype(f()) {
   try {
@@ -43,6 +49,15 @@ auto Guard(F&& f) -> decltype(f()) {
   } catch (std::bad_alloc const&) {
     PyErr_NoMemory();
     throw py::error_already_set();
+  } catch (py::cast_error const& e) {
+    RaiseStandard(PyExc_TypeError, e.what());
+  } catch (std::out_of_range const& e) {
+    RaiseStandard(PyExc_IndexError, e.what());
+  } catch (std::invalid_argument const& e) {
+    RaiseStandard(PyExc_ValueError, e.what());
+  } catch (std::exception const& e) {
+    // Stream and other standard failures: the library's own error kind.
+    RaiseLibraryError(e.what());
   }
 }
 

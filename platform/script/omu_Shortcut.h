@@ -71,8 +71,15 @@ private:
   int32_t word_ = 0;
 };
 
+class bas_Mdb;
+class bas_NewModel;
+template <class T>
+class bas_ShortcutImpl;
+
 // A shortcut to an object of type T of the model database (a part or the
-// assembly for ftr_PrimaryObject, a model for bas_NewModel).
+// assembly for ftr_PrimaryObject, a model for bas_NewModel). Shortcuts made
+// by the model database (bas_Shortcuts.h) resolve the object themselves, by
+// identifier; the accessors are defined there.
 template <class T>
 class bas_Shortcut : public omu_Shortcut {
 public:
@@ -81,6 +88,13 @@ public:
   bas_Shortcut(bas_Shortcut const&) = default;
   bas_Shortcut& operator=(bas_Shortcut const&) = default;
   bool InModel() const override { return omu_Shortcut::InModel(); }
+  // The implementation when it resolves objects of T, else null.
+  bas_ShortcutImpl<T> const* TypedImpl() const;
+  // The object in the database; the access error when it is gone.
+  T const& ConstGet(bas_Mdb const& mdb) const;
+  T& Get(bas_Mdb& mdb) const;
+  // The shortcut of the object's model (empty when unknown).
+  bas_Shortcut<bas_NewModel> ModelShortcut() const;
 };
 
 // A term: an expression that stands alone ("mdb", "session", a constructor

@@ -3,8 +3,9 @@
 // ("mdb.models['M'].parts['P']") or the root assembly
 // ("mdb.models['M'].rootAssembly"). Repositories and Set and Surface
 // objects keep only the owner's shortcut and resolve it afresh in a
-// database at every request.
-#include "bas_Mdb.h"
+// database at every request: a part's shortcut by the part's identifier
+// (the access error once the part is gone), others by their names.
+#include "bas_Shortcuts.h"
 #include "cow_List.h"
 #include "omu_Shortcut.h"
 #include "rgnF_Set.h"
@@ -22,6 +23,7 @@ public:
   ftr_PrimaryObject* Resolve(bas_Mdb& mdb) const;
 
 private:
+  bas_Shortcut<ftr_PrimaryObject> shortcut_;
   cow_String model_;
   cow_String part_;
   bool assembly_ = false;

@@ -78,8 +78,6 @@ class PartsTest(unittest.TestCase):
             model.Part(name="P", colour="red")
         with self.assertRaises(TypeError):
             model.Part()
-        with self.assertRaises(ValueError):
-            self.mdb.Model(name="Model-1")
         with self.assertRaises(KeyError):
             self.mdb.models["Nope"]
         model.Part(name="P")

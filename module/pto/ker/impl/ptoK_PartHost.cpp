@@ -1,6 +1,7 @@
 #include "ptoK_PartHost.h"
 
 #include "bas_PartHost.h"
+#include "ptoK_PartShortcut.h"
 #include "ptoK_utils.h"
 
 namespace {
@@ -56,6 +57,13 @@ public:
   unsigned GetPartId(bas_NewModel const& model, cow_String const& name) const override {
     auto const* repo = dynamic_cast<ptoK_PartRepository const*>(model.ConstGetExtension(bas_NewModel::partCmd()));
     return repo ? repo->GetID(name) : 0;
+  }
+  omu_Shortcut PartsShortcut(bas_Shortcut<bas_NewModel> const& model) const override {
+    return ptoK_MakePartsShortcut(model);
+  }
+  bas_Shortcut<ftr_PrimaryObject> PartShortcut(bas_Mdb const& mdb, bas_Shortcut<bas_NewModel> const& model,
+                                               cow_String const& name) const override {
+    return ptoK_MakePartShortcut(mdb, model, name);
   }
   void RegenerateParts(bas_Mdb& mdb) override {
     for (cow_String const& modelName : mdb.Models().Keys()) {

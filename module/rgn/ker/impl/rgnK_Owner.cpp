@@ -17,7 +17,7 @@ std::vector<Step> Steps(omu_Shortcut const& s) {
 }
 }  // namespace
 
-rgnK_Owner::rgnK_Owner(omu_Shortcut const& shortcut) {
+rgnK_Owner::rgnK_Owner(omu_Shortcut const& shortcut) : shortcut_(shortcut) {
   std::vector<Step> steps = Steps(shortcut);
   for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
     if (steps[i].kind != omu_ShortcutImpl::MemberKind || steps[i].name != "models") continue;
@@ -36,6 +36,7 @@ rgnK_Owner::rgnK_Owner(omu_Shortcut const& shortcut) {
 }
 
 ftr_PrimaryObject const* rgnK_Owner::Resolve(bas_Mdb const& mdb) const {
+  if (shortcut_.TypedImpl()) return &shortcut_.ConstGet(mdb);
   if (!IsValid()) return nullptr;
   bas_NewModel const* model = mdb.ConstGetModel(model_);
   if (!model) return nullptr;
@@ -43,6 +44,7 @@ ftr_PrimaryObject const* rgnK_Owner::Resolve(bas_Mdb const& mdb) const {
 }
 
 ftr_PrimaryObject* rgnK_Owner::Resolve(bas_Mdb& mdb) const {
+  if (shortcut_.TypedImpl()) return &shortcut_.Get(mdb);
   if (!IsValid() || !mdb.ConstGetModel(model_)) return nullptr;
   bas_NewModel* model = mdb.GetModel(model_);
   if (assembly_) return &model->GetRootAssembly();
