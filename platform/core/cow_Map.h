@@ -1,6 +1,7 @@
 #pragma once
-// Copy-on-write ordered maps. cow_Map keeps the count beside the root handle;
-// cow_Btree is the same ordered, shared-until-changed container.
+// A copy-on-write ordered map: copies share one std::map until one of them
+// changes it, which then copies it whole. For large maps that copies change
+// often, cow_Btree (cow_Btree.h) copies only the path to the changed key.
 #include <map>
 
 #include "cow_COW.h"
@@ -64,6 +65,3 @@ private:
   cow_COW<Rep> rep_;
   int count_ = 0;
 };
-
-template <class K, class V>
-using cow_Btree = cow_Map<K, V>;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "cow_Btree.h"
 #include "cow_List.h"
-#include "cow_Map.h"
 #include "cow_String.h"
 #include "mdl_Extension.h"
 #include "nex_Exception.h"
@@ -130,6 +130,10 @@ private:
 //
 // Lookups by name and by identifier, in both directions, are logarithmic:
 // beside the name index the repository keeps the name of each identifier.
+// The indexes and the objects are persistent trees: a copy of the
+// repository shares everything, and an insertion, removal, renaming or
+// access for change copies only the paths it touches (and the one object
+// taken for change), so each costs O(log n) whatever the repository holds.
 template <class T>
 class mdl_IDRepository<cow_String, T> : public mdl_Repository {
 public:
@@ -295,7 +299,7 @@ private:
   cls_Uid namesUid_;
   cow_Btree<unsigned, T> objects_;
   cls_Uid objectsUid_;
-  cow_Map<unsigned, cow_String> idNames_;
+  cow_Btree<unsigned, cow_String> idNames_;
   unsigned lastId_ = 0;
   cls_Uid uid_;
   mutable cow_List<cow_String> keys_;
