@@ -38,6 +38,7 @@ ftr_FeatureList::ftr_FeatureList(ftr_Theory const& ownTheory) : ownTheory_(ownTh
 ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
     : mem_AllocationOperators(o),
       order_(o.order_),
+      features_(o.features_),
       names_(o.names_),
       locks_(o.locks_),
       theories_(o.theories_),
@@ -49,30 +50,23 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       validityCheck_(o.validityCheck_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
-  for (auto const& f : o.features_) {
-    std::unique_ptr<ftr_Feature> copy(f.second->Copy());
-    Adopt(copy.get());
-    features_.emplace(f.first, std::move(copy));
-  }
 }
 
 ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
   if (this != &o) {
-    ftr_FeatureList copy(o);
-    order_ = copy.order_;
-    features_.swap(copy.features_);
-    for (auto& f : features_) Adopt(f.second.get());
-    names_ = copy.names_;
-    locks_ = copy.locks_;
-    theories_ = copy.theories_;
-    ownTheory_ = copy.ownTheory_;
-    rep_ = copy.rep_;
-    for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = copy.stamps_[k];
-    instanceStamps_ = copy.instanceStamps_;
-    nextId_ = copy.nextId_;
-    reinforcements_ = copy.reinforcements_;
-    validityCheck_ = copy.validityCheck_;
-    uid_ = copy.uid_;
+    order_ = o.order_;
+    features_ = o.features_;
+    names_ = o.names_;
+    locks_ = o.locks_;
+    theories_ = o.theories_;
+    ownTheory_ = o.ownTheory_;
+    rep_ = o.rep_;
+    for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
+    instanceStamps_ = o.instanceStamps_;
+    nextId_ = o.nextId_;
+    reinforcements_ = o.reinforcements_;
+    validityCheck_ = o.validityCheck_;
+    uid_ = o.uid_;
   }
   return *this;
 }
@@ -87,23 +81,23 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     std::unique_ptr<ftr_Feature> f(lr.Object<ftr_Feature>(ftr_Feature::TypeId()));
     if (!f) continue;
     int id = f->GetId();
-    if (id <= 0 || features_.count(id) || names_.count(f->GetName().Std())) {
+    if (id <= 0 || features_.Contains(id) || names_.Contains(f->GetName().Std())) {
       atr_String m("Corrupt database file: a feature list holds feature id ");
       m << atr_String(id) << " or name " << f->GetName() << " twice or out of range";
       NEX_THROW(cls_FileException(m));
     }
     Adopt(f.get());
-    names_[f->GetName().Std()] = id;
+    names_.Set(f->GetName().Std(), id);
     nextId_ = std::max(nextId_, id == ftr_OWNER_ID - 1 ? id + 2 : id + 1);
-    features_.emplace(id, std::move(f));
+    features_.Get(id).Reset(std::move(f));
   }
   // The order names each stored feature once; anything else is corrupt.
   for (int id : r.ReadIntList(hOrder)) {
-    if (!features_.count(id) || order_.Contains(id))
+    if (!features_.Contains(id) || order_.Contains(id))
       NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list's order does not match its features")));
     order_.Append(id);
   }
-  if (order_.Length() != int(features_.size()))
+  if (order_.Length() != features_.Count())
     NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list's order does not match its features")));
   cow_List<int> lockIds = r.ReadIntList(hLockIds);
   cow_List<unsigned> lockBits = r.ReadUIntList(hLockBits);
@@ -140,7 +134,7 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
       list.CheckCollectionType(cls_CollObjectList);
       cls_ListWriter lw = list.GetListWriter();
       for (int id : order_) {
-        ftr_Feature const& f = *features_.at(id);
+        ftr_Feature const& f = *ConstGet(id);
         // A feature whose class cannot be created from the database would
         // give a file that does not open again: refuse to save it.
         cls_ClassMetadata const* md = w.Writer().Registrar().Find(f.DynTypeId());
@@ -237,8 +231,8 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   std::unique_ptr<ftr_Feature> f(feature);
   if (!f) return false;
   Snapshot saved = Save();
-  if (f->GetId() <= 0 || features_.count(f->GetId())) f->SetId(AllocateId());
-  if (f->GetName().IsEmpty() || names_.count(f->GetName().Std()))
+  if (f->GetId() <= 0 || features_.Contains(f->GetId())) f->SetId(AllocateId());
+  if (f->GetName().IsEmpty() || names_.Contains(f->GetName().Std()))
     f->SetName(CreateFeatureName(*f, f->GetDescription().IsEmpty() ? cow_String("Feature") : f->GetDescription(),
                                  cow_String()));
   Adopt(f.get());
@@ -259,9 +253,9 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   f->SetOutOfDate(false);
   f->UpdateTimeStamps();
   int id = f->GetId();
-  names_[f->GetName().Std()] = id;
+  names_.Set(f->GetName().Std(), id);
   order_.Append(id);
-  features_.emplace(id, std::move(f));
+  features_.Get(id).Reset(std::move(f));
   return true;
 }
 
@@ -270,7 +264,7 @@ bool ftr_FeatureList::Regenerate() {
   std::set<int> failed;
   bool allOk = true;
   for (int id : order_) {
-    ftr_Feature& f = *features_.at(id);
+    ftr_Feature& f = *Get(id);
     f.SetMode(ftr_REPLAY_MODE);
     if (f.IsSuppressed()) continue;
     bool parentsOk = true;
@@ -303,21 +297,21 @@ bool ftr_FeatureList::Regenerate() {
 }
 
 bool ftr_FeatureList::Delete(int id) {
-  auto it = features_.find(id);
-  if (it == features_.end()) return false;
-  it->second->PreDelete();
-  names_.erase(it->second->GetName().Std());
+  ftr_Feature* f = Get(id);
+  if (!f) return false;
+  f->PreDelete();
+  names_.Remove(f->GetName().Std());
   order_.RemoveValue(id);
   locks_.erase(id);
   rep_.RemoveAll(id);
-  features_.erase(it);
+  features_.Remove(id);
   Regenerate();
   return true;
 }
 
 dep_Graph ftr_FeatureList::BuildGraph() const {
   dep_Graph g;
-  for (int id : order_) features_.at(id)->AddToGraph(g);
+  for (int id : order_) ConstGet(id)->AddToGraph(g);
   return g;
 }
 
@@ -340,16 +334,16 @@ bool ftr_FeatureList::Resume(int id) {
 void ftr_FeatureList::Rename(int id, cow_String const& name) {
   ftr_Feature* f = Get(id);
   if (!f) NEX_THROW(omu_KeyErrorException(atr_String(cow_String(id))));
-  auto it = names_.find(name.Std());
-  if (it != names_.end() && it->second != id) {
+  int const* taken = names_.Find(name.Std());
+  if (taken && *taken != id) {
     atr_String m("The name '");
     m << name << "' is already used by another feature";
     NEX_THROW(omu_ValueErrorException(m));
   }
   cow_String old = f->GetName();
   f->SetName(name);  // may refuse the name by throwing; the index is unchanged then
-  names_.erase(old.Std());
-  names_[f->GetName().Std()] = id;
+  names_.Remove(old.Std());
+  names_.Set(f->GetName().Std(), id);
 }
 
 cow_String ftr_FeatureList::CreateFeatureName(ftr_Feature const&, cow_String const& stem,
@@ -357,30 +351,34 @@ cow_String ftr_FeatureList::CreateFeatureName(ftr_Feature const&, cow_String con
   for (int n = 1;; ++n) {
     cow_String name = stem + suffix;
     name << "-" << n;
-    if (!names_.count(name.Std())) return name;
+    if (!names_.Contains(name.Std())) return name;
   }
 }
 
 ftr_Feature const* ftr_FeatureList::ConstGet(int id) const {
-  auto it = features_.find(id);
-  return it == features_.end() ? nullptr : it->second.get();
+  ftr_FeatureSlot const* slot = features_.Find(id);
+  if (!slot) return nullptr;
+  // Shared features answer for the list they are reached through.
+  Adopt(slot->Get());
+  return slot->Get();
 }
 
 ftr_Feature* ftr_FeatureList::Get(int id) {
-  auto it = features_.find(id);
-  return it == features_.end() ? nullptr : it->second.get();
+  if (!features_.Contains(id)) return nullptr;
+  ftr_Feature* f = features_.Get(id).Get();  // a private copy when shared
+  Adopt(f);
+  return f;
 }
 
 ftr_Feature const* ftr_FeatureList::ConstGet(cow_String const& name) const { return ConstGet(GetId(name)); }
 
 int ftr_FeatureList::GetId(cow_String const& name) const {
-  auto it = names_.find(name.Std());
-  return it == names_.end() ? 0 : it->second;
+  return names_.ConstGet(name.Std(), 0);
 }
 
 int ftr_FeatureList::LastActiveId() const {
   for (int i = order_.Length() - 1; i >= 0; --i)
-    if (features_.at(order_[i])->IsActive()) return order_[i];
+    if (ConstGet(order_[i])->IsActive()) return order_[i];
   return 0;
 }
 
@@ -446,7 +444,7 @@ void ftr_FeatureList::UpdateInstanceTimeStamp(int instance) { instanceStamps_[in
 
 bool ftr_FeatureList::HasAttachments() const {
   for (auto const& f : features_)
-    if (f.second->IsAttachment() && f.second->IsActive()) return true;
+    if (f.second.Get()->IsAttachment() && f.second.Get()->IsActive()) return true;
   return false;
 }
 

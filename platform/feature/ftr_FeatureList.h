@@ -10,6 +10,7 @@
 #include <set>
 
 #include "cls_TypeAdapter.h"
+#include "cow_Btree.h"
 #include "cow_List.h"
 #include "cow_Map.h"
 #include "ftr_EvaluatedRep.h"
@@ -33,12 +34,31 @@ struct ftr_BBox {
   void Add(double const l[3], double const h[3]);
 };
 
+// One feature of a list, owned. Copies of a list share it until one of
+// them takes it for change; copying the slot copies the feature.
+class ftr_FeatureSlot {
+public:
+  ftr_FeatureSlot() = default;
+  ftr_FeatureSlot(ftr_FeatureSlot const& o) : feature_(o.feature_ ? o.feature_->Copy() : nullptr) {}
+  ftr_FeatureSlot& operator=(ftr_FeatureSlot const& o) {
+    if (this != &o) feature_.reset(o.feature_ ? o.feature_->Copy() : nullptr);
+    return *this;
+  }
+  ftr_Feature* Get() const { return feature_.get(); }
+  void Reset(std::unique_ptr<ftr_Feature> feature) { feature_ = std::move(feature); }
+
+private:
+  std::unique_ptr<ftr_Feature> feature_;
+};
+
 class ftr_FeatureList : public mem_AllocationOperators {
 public:
   static unsigned TypeId();
   explicit ftr_FeatureList(ftr_Theory const& ownTheory = ftr_Theory());
-  // A copy has copies of the features (each pointing at the copy) and shares
-  // the evaluated results.
+  // A copy shares the features (a feature is copied when one of the lists
+  // takes it for change) and the evaluated results, so copying a list and
+  // changing one feature costs what the change touches. A feature points at
+  // the list it was last reached through.
   ftr_FeatureList(ftr_FeatureList const& o);
   ftr_FeatureList& operator=(ftr_FeatureList const& o);
   explicit ftr_FeatureList(cls_ReadVisitor const& r);
@@ -71,7 +91,7 @@ public:
   ftr_Feature* Get(int id);
   ftr_Feature const* ConstGet(cow_String const& name) const;
   int GetId(cow_String const& name) const;
-  bool Contains(int id) const { return features_.count(id) > 0; }
+  bool Contains(int id) const { return features_.Contains(id); }
   int Position(int id) const { return order_.Find(id); }
   // The last active feature's id (0 when there is none).
   int LastActiveId() const;
@@ -125,12 +145,12 @@ private:
   Snapshot Save() const;
   void Restore(Snapshot& s);
   int AllocateId();
-  void Adopt(ftr_Feature* f) { f->SetFeatureList(this); }
+  void Adopt(ftr_Feature* f) const { f->SetFeatureList(const_cast<ftr_FeatureList*>(this)); }
   bool RunFeature(ftr_Feature& f);
 
   cow_List<int> order_;
-  std::map<int, std::unique_ptr<ftr_Feature>> features_;
-  std::map<std::string, int> names_;
+  cow_Btree<int, ftr_FeatureSlot> features_;
+  cow_Btree<std::string, int> names_;
   std::map<int, unsigned> locks_;
   std::map<int, ftr_Theory> theories_;
   ftr_Theory ownTheory_;
