@@ -61,6 +61,11 @@ py::object MappingMethod(std::shared_ptr<omu_Primitive> holder, std::string cons
         return ToPython(m.SubscriptValue(*k));
       }
       py::list out;
+      std::unique_ptr<omu_PrimTuple> own(name == "values" ? m.ValueList() : name == "items" ? m.ItemList() : nullptr);
+      if (own) {
+        for (int i = 0; i < own->Length(); ++i) out.append(ToPython(own->SharedItem(i)));
+        return std::move(out);
+      }
       for (auto const& k : m.KeyValues()) {
         if (name == "keys")
           out.append(ToPython(k));

@@ -10,6 +10,7 @@
 #include "nex_Exception.h"
 #include "omu_InterfaceObj.h"
 #include "omu_Literal.h"
+#include "omu_PrimTuple.h"
 
 class omu_DictIntObjBase : public omu_InterfaceObj {
 public:
@@ -19,6 +20,10 @@ public:
   // The object under the key; the key error (text: the key) when absent.
   virtual omu_Primitive* SubscriptValue(omu_Primitive const& key) = 0;
   virtual void DeleteKeyValue(omu_Primitive const& key) = 0;
+  // The values, and the (key, value) pairs, in the repository's own order
+  // (new lists); null when that is the order of the keys.
+  virtual omu_PrimTuple* ValueList() const { return nullptr; }
+  virtual omu_PrimTuple* ItemList() const { return nullptr; }
 };
 
 template <class K>
@@ -69,7 +74,7 @@ public:
     K k{};
     if (!omu_DictKeys::FromValue(key, k)) ThrowKeyError(key.AsString(1));
     omu_Primitive* found = HasKey(k) ? Subscript(k) : nullptr;
-    if (!found) ThrowKeyError(omu_DictKeys::KeyText(k));
+    if (!found) ThrowKeyError(MissingKeyText(k));
     return found;
   }
   void DeleteKeyValue(omu_Primitive const& key) override {
@@ -79,5 +84,8 @@ public:
   }
 
 protected:
+  // The text of the key error for a key that is not there (the key itself
+  // unless the repository has a text of its own).
+  virtual atr_String MissingKeyText(K const& key) const { return omu_DictKeys::KeyText(key); }
   [[noreturn]] static void ThrowKeyError(atr_String const& text) { NEX_THROW(omu_KeyErrorException(text)); }
 };

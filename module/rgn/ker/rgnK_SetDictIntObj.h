@@ -43,6 +43,8 @@ public:
   virtual bool ProcessDeltaQuery() const { return false; }
 
 protected:
+  // "Unknown key %s", as Subscript raises it.
+  atr_String MissingKeyText(cow_String const& key) const override;
   // The list that holds the sets (the instance's part's for an instance),
   // or null.
   ftr_FeatureList const* SourceList() const;
@@ -75,6 +77,8 @@ public:
   // reverse of the feature list's order.
   omu_PrimList* Values() const;
   omu_PrimList* Items() const;
+  omu_PrimTuple* ValueList() const override { return Values(); }
+  omu_PrimTuple* ItemList() const override { return Items(); }
   int Remove(cow_String const& key) override { return Delete(key, false); }
   omu_Primitive* ChangeKey(cow_String const& oldKey, cow_String const& newKey) override {
     return Rename(oldKey, newKey, false);

@@ -112,5 +112,38 @@ class HandlesTest(unittest.TestCase):
         self.assertGone(lambda: p.faces, "P")
 
 
+
+class RepositoryTextsTest(unittest.TestCase):
+    """Repositories keep the system's texts and orders."""
+
+    def setUp(self):
+        mdb = trevlin.mdb
+        for name in list(mdb.models.keys()):
+            if name != "Model-1":
+                del mdb.models[name]
+        self.part = mdb.Model(name="M").Part(name="P")
+        self.part.ImportGeometry(fileName=STEP)
+
+    def test_a_missing_set_or_surface_is_a_key_error_with_the_text(self):
+        p = self.part
+        for repository in (p.sets, p.surfaces):
+            with self.assertRaises(KeyError) as raised:
+                repository["Nope"]
+            self.assertEqual(raised.exception.args, ("Unknown key Nope",))
+        with self.assertRaises(KeyError) as raised:
+            trevlin.mdb.models["M"].parts["Nope"]
+        self.assertEqual(raised.exception.args, ("Nope",))
+
+    def test_set_values_and_items_come_in_the_reverse_of_creation_order(self):
+        p = self.part
+        for name in ("b", "c", "a"):
+            p.Set(faces=p.faces[0:1], name=name)
+        sets = p.sets
+        self.assertEqual(sets.keys(), ["a", "b", "c"])
+        self.assertEqual([repr(s) for s in sets.values()], [repr(sets[k]) for k in ("a", "c", "b")])
+        self.assertEqual([k for k, _ in sets.items()], ["a", "c", "b"])
+        self.assertEqual([repr(s) for _, s in sets.items()], [repr(sets[k]) for k in ("a", "c", "b")])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -57,6 +57,8 @@ omu_Primitive* rgnK_RegionDictBase::changeKey(omu_Arguments& args) {
 
 cow_String rgnK_RegionDictBase::ModelName() const { return rgnK_Owner(owner_).ModelName(); }
 
+atr_String rgnK_RegionDictBase::MissingKeyText(cow_String const& key) const { return WithKey("Unknown key %s", key); }
+
 ftr_FeatureList const* rgnK_RegionDictBase::SourceList() const {
   bas_Mdb const& mdb = bas_Basis::Current();
   rgnK_Owner ref(owner_);
