@@ -335,7 +335,7 @@ bool CutsAroundClosed(std::vector<double> const& cuts, double u0, double period,
 
 // Trim of the kinds rebuilt from pieces (ellipses, elliptical arcs,
 // splines, NURBS curves): the pieces outside the picked span are made anew
-// and the curve goes.
+// and the first takes the curve's place (its id, dimensions, constraints).
 unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, std::vector<double> const& cuts,
                     double u0) {
   skm_Geom* g = s.FindGeom(id);
@@ -350,8 +350,8 @@ unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, s
     while (u2 <= u1) u2 += period;
     skm_Geom* piece = Piece(s, *g, u1, u2, s.MakeVertex(c->Value(u1), false, ref), s.MakeVertex(c->Value(u2), false, ref));
     if (!piece) return 0;
-    s.Remove(id);
-    return piece->GetID();
+    s.TakeShape(id, piece->GetID());
+    return id;
   }
   Span sp = CutsAround(cuts, u0, f, l, eps);
   double below = sp.below, above = sp.above;
@@ -368,8 +368,8 @@ unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, s
     if (skm_Geom* p = Piece(s, *g, above, l, s.MakeVertex(c->Value(above), false, ref), last))
       made = made ? made : p->GetID();
   if (!made) return 0;
-  s.Remove(id);
-  return made;
+  s.TakeShape(id, made);
+  return id;
 }
 }  // namespace
 
@@ -401,13 +401,15 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
     // Keep the arc from the cut after the pick round to the cut before it.
     double after = 0, before = 0;
     if (cuts.size() < 2 || !CutsAroundClosed(cuts, u0, 2 * M_PI, eps, after, before)) return 0;
-    gp_Pnt2d centre = s.VertexPoint(g->Vertex(0));
     gp_Pnt2d start = c->Value(after), end = c->Value(before);
     int dt = g->GetDrawType();
-    s.Remove(geomId);
-    skm_Geom* arc = s.AddGeom(skm_GeomKind::Arc, {start, end, centre}, dt, true);
+    bool ref = dt == 1;
+    unsigned vs = s.MakeVertex(start, true, ref), ve = s.MakeVertex(end, true, ref);
+    if (vs == ve) ve = s.MakeVertex(end, false, ref);
+    skm_Geom* arc = s.AddGeomOnVertices(skm_GeomKind::Arc, {vs, ve, g->Vertex(0)}, dt);
     arc->SetCounterClockwise(true);
-    return arc->GetID();
+    s.TakeShape(geomId, arc->GetID());
+    return geomId;
   }
   Span sp = CutsAround(cuts, u0, f, l, eps);
   double below = sp.below, above = sp.above;
@@ -569,8 +571,9 @@ unsigned skm_CurveOps::Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d c
       other = Piece(s, *s.FindGeom(g1), u2, u1 + period, vb, va);
     }
     if (!first || !other) return 0;
-    s.Remove(g1);
-    return other->GetID();
+    unsigned otherId = other->GetID();
+    s.TakeShape(g1, first->GetID());
+    return otherId;
   }
   unsigned v0 = a->Vertex(EndIndex(*a, false)), v1 = a->Vertex(EndIndex(*a, true));
   gp_Pnt2d e0 = s.VertexPoint(v0), e1 = s.VertexPoint(v1);
@@ -590,8 +593,9 @@ unsigned skm_CurveOps::Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d c
     skm_Geom* before = Piece(s, *a, c->FirstParameter(), u, v0, mid);
     skm_Geom* after = Piece(s, *s.FindGeom(g1), u, c->LastParameter(), mid, v1);
     if (!before || !after) return 0;
-    s.Remove(g1);
-    return after->GetID();
+    unsigned afterId = after->GetID();
+    s.TakeShape(g1, before->GetID());
+    return afterId;
   }
   unsigned mid = s.MakeVertex(best, false, ref);
   unsigned endV = a->Vertex(1);

@@ -432,6 +432,40 @@ void skm_Sketch::ReplaceVertex(unsigned geomId, unsigned oldV, unsigned newV) {
   Touch(geomId);
 }
 
+bool skm_Sketch::TakeShape(unsigned keepId, unsigned pieceId) {
+  skm_Geom* keep = geoms_.Find(keepId);
+  skm_Geom* piece = geoms_.Find(pieceId);
+  if (!keep || !piece || keep == piece) return false;
+  // The piece's object (of its own kind's class) takes the kept id and what
+  // the curve carries besides its shape.
+  std::unique_ptr<skm_Geom> shaped(static_cast<skm_Geom*>(piece->Clone()));
+  shaped->SetID(keepId);
+  shaped->SetOwner(this);
+  shaped->SetDrawType(keep->GetDrawType());
+  shaped->color = keep->color;
+  shaped->centerLine = keep->centerLine;
+  shaped->background = keep->background;
+  std::vector<unsigned> oldVerts = keep->Vertices();
+  for (unsigned v : shaped->Vertices())
+    if (skm_Vertex* vx = vertices_.Find(v)) {
+      vx->RemoveOwner(pieceId);
+      if (!keep->HasVertex(v)) vx->AddOwner(keepId);
+    }
+  geoms_.Erase(pieceId);
+  geoms_.Erase(keepId);
+  skm_Geom* g = shaped.release();
+  geoms_.Insert(g);
+  for (unsigned v : oldVerts)
+    if (!g->HasVertex(v))
+      if (skm_Vertex* vx = vertices_.Find(v)) {
+        vx->RemoveOwner(keepId);
+        if (vx->NmrOwners() == 0) RemoveVertex(v);
+      }
+  // The kept id changed kind: the solver mirror is rebuilt.
+  Touch();
+  return true;
+}
+
 // ---- curves ---------------------------------------------------------------
 
 namespace {

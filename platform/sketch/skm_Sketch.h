@@ -161,6 +161,12 @@ public:
   bool RemoveVertex(unsigned id);
   // Replaces a geometry's vertex (merging two vertices).
   void ReplaceVertex(unsigned geomId, unsigned oldV, unsigned newV);
+  // The geometry `keepId` takes the shape of `pieceId` (its kind, vertices
+  // and curve data) and `pieceId` goes: a cut curve keeps its id and the
+  // dimensions and constraints on it. Vertices it no longer uses go when
+  // left without owner, with what refers to them. False when either is
+  // unknown.
+  bool TakeShape(unsigned keepId, unsigned pieceId);
   void Clear();
 
   // The geometry's curve: bounded curves trimmed to their ends; a circle or

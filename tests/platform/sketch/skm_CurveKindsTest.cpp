@@ -80,8 +80,14 @@ TEST_P(SketchCurveKinds, TrimKeepsTheRestInPlace) {
       break;
     }
   }
+  unsigned fixed = s.AddConstraint(5, {g}, false)->GetID();
   unsigned result = s.TrimCurve(g, skm_To3d(pick));
   ASSERT_GT(result, 0u);
+  // The curve keeps its id and what is on it.
+  EXPECT_EQ(result, g);
+  ASSERT_NE(s.GetGeom(g), nullptr);
+  ASSERT_NE(s.FindConstraint(fixed), nullptr);
+  EXPECT_EQ(s.FindConstraint(fixed)->References(), std::vector<unsigned>{g});
   // What is left of the curve: everything except the cutter.
   std::vector<skm_Geom const*> left;
   for (auto const& o : s.Geoms())
@@ -108,8 +114,15 @@ TEST_P(SketchCurveKinds, BreakSplitsOnTheLine) {
   unsigned line = s.CreateLine(P(0, -10), P(0, 10));
   int before = s.NmrGeoms();
   double length = skm_CurveOps::Length(s, *s.GetGeom(g));
+  unsigned fixed = s.AddConstraint(5, {g}, false)->GetID();
   unsigned piece = s.BreakCurve(g, line, P(0, 0.5), P(0, 0));
   ASSERT_GT(piece, 0u);
+  // One piece keeps the curve's id and what is on it; the other is new.
+  EXPECT_NE(piece, g);
+  ASSERT_NE(s.GetGeom(g), nullptr);
+  EXPECT_EQ(s.GetGeom(g)->Kind(), GetParam().piecesKind);
+  ASSERT_NE(s.FindConstraint(fixed), nullptr);
+  EXPECT_EQ(s.FindConstraint(fixed)->References(), std::vector<unsigned>{g});
   EXPECT_EQ(s.NmrGeoms(), before + 1);
   EXPECT_EQ(s.GetGeom(piece)->Kind(), GetParam().piecesKind);
   // The pieces meet at a vertex on the line.
@@ -251,3 +264,22 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](::testing::TestParamInfo<SplineCase> const& info) { return std::string(info.param.name); });
 }  // namespace
+
+// A trimmed ellipse stays the same curve: its radius dimension still holds
+// and still drives it.
+TEST(SketchCurveKinds, TrimmedEllipseKeepsItsDimension) {
+  ske_Sketch s;
+  unsigned e = s.CreateEllipse(P(0, 0), P(4, 0), P(0, 2));
+  s.CreateLine(P(0, -10), P(0, 10));
+  unsigned radius = s.CreateDimRad(e, P(5, 5));
+  ASSERT_GT(radius, 0u);
+  ASSERT_EQ(s.TrimCurve(e, P(-4, 0)), e);
+  skm_Dim* d = s.FindDim(radius);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->References(), std::vector<unsigned>{e});
+  EXPECT_NEAR(s.Measure(*d), d->GetValue(), 1e-9);
+  d->SetValue(d->GetValue() + 1.0);
+  ASSERT_TRUE(s.Evaluate(1));
+  EXPECT_NEAR(s.Measure(*s.FindDim(radius)), s.FindDim(radius)->GetValue(), 1e-6);
+  EXPECT_EQ(s.GetGeom(e)->Kind(), skm_GeomKind::EllipticalArc);
+}
