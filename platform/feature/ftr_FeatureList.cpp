@@ -38,6 +38,10 @@ ftr_FeatureList::ftr_FeatureList(ftr_Theory const& ownTheory) : ownTheory_(ownTh
 ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
     : mem_AllocationOperators(o),
       order_(o.order_),
+      sequence_(o.sequence_),
+      lastSequence_(o.lastSequence_),
+      ids_(o.ids_),
+      idsStale_(o.idsStale_),
       features_(o.features_),
       names_(o.names_),
       locks_(o.locks_),
@@ -55,6 +59,10 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
 ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
   if (this != &o) {
     order_ = o.order_;
+    sequence_ = o.sequence_;
+    lastSequence_ = o.lastSequence_;
+    ids_ = o.ids_;
+    idsStale_ = o.idsStale_;
     features_ = o.features_;
     names_ = o.names_;
     locks_ = o.locks_;
@@ -93,11 +101,11 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   }
   // The order names each stored feature once; anything else is corrupt.
   for (int id : r.ReadIntList(hOrder)) {
-    if (!features_.Contains(id) || order_.Contains(id))
+    if (!features_.Contains(id) || sequence_.Contains(id))
       NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list's order does not match its features")));
-    order_.Append(id);
+    AppendToOrder(id);
   }
-  if (order_.Length() != features_.Count())
+  if (order_.Count() != features_.Count())
     NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list's order does not match its features")));
   cow_List<int> lockIds = r.ReadIntList(hLockIds);
   cow_List<unsigned> lockBits = r.ReadUIntList(hLockBits);
@@ -127,13 +135,13 @@ ftr_FeatureList::~ftr_FeatureList() = default;
 
 void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
-  w.WriteIntList(hOrder, order_);
+  w.WriteIntList(hOrder, Ids());
   {
     cls_WriteVisitor list(w, hFeatures);
     if (list.StartWrite(cls_ListTypeId, cls_Uid())) {
       list.CheckCollectionType(cls_CollObjectList);
       cls_ListWriter lw = list.GetListWriter();
-      for (int id : order_) {
+      for (int id : Ids()) {
         ftr_Feature const& f = *ConstGet(id);
         // A feature whose class cannot be created from the database would
         // give a file that does not open again: refuse to save it.
@@ -214,6 +222,30 @@ void ftr_FeatureList::Restore(Snapshot& s) {
   reinforcements_ = s.reinforcements;
 }
 
+cow_List<int> const& ftr_FeatureList::Ids() const {
+  if (idsStale_) {
+    ids_ = cow_List<int>(order_.Count());
+    for (auto const& e : order_) ids_.Append(e.second);
+    idsStale_ = false;
+  }
+  return ids_;
+}
+
+void ftr_FeatureList::AppendToOrder(int id) {
+  long long sequence = ++lastSequence_;
+  order_.Set(sequence, id);
+  sequence_.Set(id, sequence);
+  idsStale_ = true;
+}
+
+void ftr_FeatureList::RemoveFromOrder(int id) {
+  long long const* sequence = sequence_.Find(id);
+  if (!sequence) return;
+  order_.Remove(*sequence);
+  sequence_.Remove(id);
+  idsStale_ = true;
+}
+
 int ftr_FeatureList::AllocateId() {
   int id = nextId_++;
   if (id == ftr_OWNER_ID) id = nextId_++;  // the owner's own id is never a feature's
@@ -254,7 +286,7 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   f->UpdateTimeStamps();
   int id = f->GetId();
   names_.Set(f->GetName().Std(), id);
-  order_.Append(id);
+  AppendToOrder(id);
   features_.Get(id).Reset(std::move(f));
   return true;
 }
@@ -263,7 +295,8 @@ bool ftr_FeatureList::Regenerate() {
   rep_.Clear();
   std::set<int> failed;
   bool allOk = true;
-  for (int id : order_) {
+  cow_List<int> const ids = Ids();
+  for (int id : ids) {
     ftr_Feature& f = *Get(id);
     f.SetMode(ftr_REPLAY_MODE);
     if (f.IsSuppressed()) continue;
@@ -299,19 +332,24 @@ bool ftr_FeatureList::Regenerate() {
 bool ftr_FeatureList::Delete(int id) {
   ftr_Feature* f = Get(id);
   if (!f) return false;
+  // A feature that changes no geometry and that no other feature depends on
+  // leaves every other result as it is: removing it needs no replay.
+  bool replay = f->WillRegenerateChangeGeometry();
+  for (auto const& e : features_)
+    if (!replay && e.first != id && e.second.Get()->GetParentIDs().Contains(id)) replay = true;
   f->PreDelete();
   names_.Remove(f->GetName().Std());
-  order_.RemoveValue(id);
+  RemoveFromOrder(id);
   locks_.erase(id);
   rep_.RemoveAll(id);
   features_.Remove(id);
-  Regenerate();
+  if (replay) Regenerate();
   return true;
 }
 
 dep_Graph ftr_FeatureList::BuildGraph() const {
   dep_Graph g;
-  for (int id : order_) ConstGet(id)->AddToGraph(g);
+  for (int id : Ids()) ConstGet(id)->AddToGraph(g);
   return g;
 }
 
@@ -377,8 +415,9 @@ int ftr_FeatureList::GetId(cow_String const& name) const {
 }
 
 int ftr_FeatureList::LastActiveId() const {
-  for (int i = order_.Length() - 1; i >= 0; --i)
-    if (ConstGet(order_[i])->IsActive()) return order_[i];
+  cow_List<int> const& ids = Ids();
+  for (int i = ids.Length() - 1; i >= 0; --i)
+    if (ConstGet(ids[i])->IsActive()) return ids[i];
   return 0;
 }
 

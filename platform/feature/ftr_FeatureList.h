@@ -85,14 +85,15 @@ public:
   // stem + suffix + "-" + the smallest number that gives an unused name.
   cow_String CreateFeatureName(ftr_Feature const& feature, cow_String const& stem, cow_String const& suffix) const;
 
-  int Count() const { return order_.Length(); }
-  cow_List<int> const& Ids() const { return order_; }
+  int Count() const { return order_.Count(); }
+  // The ids in list order (a list rebuilt after a change, then kept).
+  cow_List<int> const& Ids() const;
   ftr_Feature const* ConstGet(int id) const;
   ftr_Feature* Get(int id);
   ftr_Feature const* ConstGet(cow_String const& name) const;
   int GetId(cow_String const& name) const;
   bool Contains(int id) const { return features_.Contains(id); }
-  int Position(int id) const { return order_.Find(id); }
+  int Position(int id) const { return sequence_.Contains(id) ? Ids().Find(id) : -1; }
   // The last active feature's id (0 when there is none).
   int LastActiveId() const;
   dep_Graph BuildGraph() const;
@@ -147,8 +148,16 @@ private:
   int AllocateId();
   void Adopt(ftr_Feature* f) const { f->SetFeatureList(const_cast<ftr_FeatureList*>(this)); }
   bool RunFeature(ftr_Feature& f);
+  void AppendToOrder(int id);
+  void RemoveFromOrder(int id);
 
-  cow_List<int> order_;
+  // The order as persistent trees (sequence number to id, id to sequence
+  // number), so appending to or removing from a copied list costs O(log n).
+  cow_Btree<long long, int> order_;
+  cow_Btree<int, long long> sequence_;
+  long long lastSequence_ = 0;
+  mutable cow_List<int> ids_;
+  mutable bool idsStale_ = false;
   cow_Btree<int, ftr_FeatureSlot> features_;
   cow_Btree<std::string, int> names_;
   std::map<int, unsigned> locks_;
