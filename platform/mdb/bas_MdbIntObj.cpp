@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ftr_PrimaryObjFragment.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_Literal.h"
 #include "omu_ZentroName.h"
@@ -71,10 +72,23 @@ bas_PartPytModule*& PartModule() {
 }
 }  // namespace
 
-omu_InterfaceObj::methodTable const bas_MdbIntObj::methods[] = {{"Model", OMU_METHOD(bas_MdbIntObj, Model)},
-                                                                {"saveAs", OMU_METHOD(bas_MdbIntObj, SaveAs)},
-                                                                {"openMdb", OMU_METHOD(bas_MdbIntObj, OpenMdb)},
-                                                                {nullptr, nullptr}};
+omu_ArgDesc const modelArgs[] = {{"name", omu_ARG_STRING, true, nullptr, "the name of the new model", nullptr},
+                                 {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const pathArgs[] = {{"pathName", omu_ARG_STRING, true, nullptr, "the database file", nullptr},
+                                {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const partArgs[] = {
+    {"name", omu_ARG_STRING, true, nullptr, "the name of the new part", nullptr},
+    {"dimensionality", omu_ARG_ENUM, false, "THREE_D", "THREE_D, TWO_D_PLANAR or AXISYMMETRIC", "SymbolicConstant"},
+    {"type", omu_ARG_ENUM, false, "DEFORMABLE_BODY", "DEFORMABLE_BODY, ANALYTIC_RIGID_SURFACE or EULERIAN",
+     "SymbolicConstant"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
+omu_InterfaceObj::methodTable const bas_MdbIntObj::methods[] = {
+    {"Model", OMU_METHOD(bas_MdbIntObj, Model), 0, modelArgs,
+     "Creates an empty model; one of that name is replaced."},
+    {"saveAs", OMU_METHOD(bas_MdbIntObj, SaveAs), 0, pathArgs, "Writes the database to the file."},
+    {"openMdb", OMU_METHOD(bas_MdbIntObj, OpenMdb), 0, pathArgs, "Reads a database file and makes it current."},
+    {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const bas_MdbIntObj::members[] = {{"models", OMU_GETTER(bas_MdbIntObj, GetModels), nullptr},
                                                                 {nullptr, nullptr, nullptr}};
 
@@ -120,7 +134,9 @@ omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
 }
 
 omu_InterfaceObj::methodTable const bas_ModelReposIntObj::methods[] = {
-    {"changeKey", OMU_METHOD(bas_ModelReposIntObj, ChangeKey)}, {nullptr, nullptr}};
+    {"changeKey", OMU_METHOD(bas_ModelReposIntObj, ChangeKey), 0, omu_ChangeKeyArguments,
+     "Renames a model; one under the new name is replaced."},
+    {nullptr, nullptr}};
 
 bas_ModelReposIntObj::bas_ModelReposIntObj() {
   DescribeType("ModelRepository", methods, nullptr);
@@ -158,8 +174,10 @@ omu_Primitive* bas_ModelReposIntObj::ChangeKey(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_InterfaceObj::methodTable const bas_ModelIntObj::methods[] = {{"Part", OMU_METHOD(bas_ModelIntObj, Part)},
-                                                                  {nullptr, nullptr}};
+omu_InterfaceObj::methodTable const bas_ModelIntObj::methods[] = {
+    {"Part", OMU_METHOD(bas_ModelIntObj, Part), 0, partArgs,
+     "Creates a part without features; one of that name is replaced."},
+    {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const bas_ModelIntObj::members[] = {
     {"name", OMU_GETTER(bas_ModelIntObj, GetName), nullptr},
     {"parts", OMU_GETTER(bas_ModelIntObj, GetParts), nullptr},
@@ -200,7 +218,9 @@ omu_Primitive* bas_ModelIntObj::GetRootAssembly() {
 }
 
 omu_InterfaceObj::methodTable const bas_PartReposIntObj::methods[] = {
-    {"changeKey", OMU_METHOD(bas_PartReposIntObj, ChangeKey)}, {nullptr, nullptr}};
+    {"changeKey", OMU_METHOD(bas_PartReposIntObj, ChangeKey), 0, omu_ChangeKeyArguments,
+     "Renames a part; one under the new name is replaced."},
+    {nullptr, nullptr}};
 
 bas_PartReposIntObj::bas_PartReposIntObj(bas_Shortcut<bas_NewModel> const& model) : model_(model) {
   DescribeType("PartRepository", methods, nullptr);
@@ -259,6 +279,11 @@ omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Argumen
       ftr_PrimaryObjFragment::Dispatch(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, args, found);
   if (found) bas_Basis::Replace(mdb);
   return result;
+}
+
+cow_String bas_PrimaryIntObj::MethodDocumentation(cow_String const& name) const {
+  cow_String own = omu_InterfaceObj::MethodDocumentation(name);
+  return own.IsEmpty() ? ftr_PrimaryObjFragment::FragmentMethodDocumentation(name) : own;
 }
 
 bool bas_PrimaryIntObj::IsMember(cow_String const& name) const {

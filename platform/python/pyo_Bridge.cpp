@@ -79,14 +79,20 @@ py::object MappingMethod(std::shared_ptr<omu_Primitive> holder, std::string cons
   });
 }
 
-py::object BoundMethod(std::shared_ptr<omu_Primitive> holder, std::string const& name) {
-  return py::cpp_function([holder, name](py::args a, py::kwargs k) -> py::object {
+// A described method carries its documentation: "Name(signature)", "--",
+// then the text, which Python reads as __text_signature__ and __doc__.
+py::object BoundMethod(std::shared_ptr<omu_Primitive> holder, std::string const& name, cow_String const& doc) {
+  auto call = [holder, name](py::args a, py::kwargs k) -> py::object {
     return Guard([&]() -> py::object {
       omu_Arguments args = MakeArguments(a, k);
       args.SetMethodName(cow_String(name));
       return ToPython(static_cast<omu_InterfaceObj*>(holder.get())->Call(cow_String(name), args));
     });
-  }, py::name(name.c_str()));
+  };
+  if (doc.IsEmpty()) return py::cpp_function(call, py::name(name.c_str()));
+  py::options options;
+  options.disable_function_signatures();
+  return py::cpp_function(call, py::name(name.c_str()), py::doc(doc.Text()));
 }
 
 py::object GetAttribute(ObjectHandle const& self, std::string const& name) {
@@ -97,7 +103,7 @@ py::object GetAttribute(ObjectHandle const& self, std::string const& name) {
       PyErr_SetString(PyExc_AttributeError, name.c_str());
       throw py::error_already_set();
     }
-    if (obj.IsMethod(n)) return BoundMethod(self.value, name);
+    if (obj.IsMethod(n)) return BoundMethod(self.value, name, obj.MethodDocumentation(n));
     bool found = false;
     omu_Primitive* member = obj.GetMember(n, found);
     if (found) return ToPython(member);

@@ -95,6 +95,14 @@ cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMethodList(ftr_PrimaryObjec
   return names;
 }
 
+cow_String ftr_PrimaryObjFragment::FragmentMethodDocumentation(cow_String const& name) {
+  for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments()) {
+    cow_String doc = base->MethodDocumentation(name);
+    if (!doc.IsEmpty()) return doc;
+  }
+  return cow_String();
+}
+
 cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMemberList() {
   cow_List<cow_String> names;
   for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments())

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 
 namespace {
@@ -42,6 +43,11 @@ omu_InterfaceObj::memberTable const* omu_InterfaceObj::FindMember(cow_String con
 }
 
 bool omu_InterfaceObj::IsMethod(cow_String const& name) const { return FindMethod(name) != nullptr; }
+
+cow_String omu_InterfaceObj::MethodDocumentation(cow_String const& name) const {
+  methodTable const* m = FindMethod(name);
+  return m && m->arguments ? omu_ArgumentReader::Documentation(name, *m) : cow_String();
+}
 bool omu_InterfaceObj::IsMember(cow_String const& name) const { return FindMember(name) != nullptr; }
 
 omu_Primitive* omu_InterfaceObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
@@ -49,6 +55,7 @@ omu_Primitive* omu_InterfaceObj::CallMethod(cow_String const& name, omu_Argument
   found = m != nullptr && m->method != nullptr;
   if (!found) return nullptr;
   if (args.MethodName().IsEmpty()) args.SetMethodName(name);
+  if (m->arguments) omu_ArgumentReader::Check(name, m->arguments, args);
   args.Begin();
   return (this->*(m->method))(args);
 }

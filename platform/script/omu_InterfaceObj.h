@@ -23,15 +23,43 @@
 
 class omu_Arguments;
 
+// The kinds of value a method's argument takes.
+enum omu_ArgKindEnm {
+  omu_ARG_STRING,
+  omu_ARG_INT,
+  omu_ARG_FLOAT,   // any number
+  omu_ARG_BOOL,
+  omu_ARG_SEQUENCE,  // a tuple or list, or a sequence object
+  omu_ARG_ENUM,      // a symbolic constant (typeName: its kind, for messages)
+  omu_ARG_OBJECT,    // an interface object described under typeName
+  omu_ARG_ANY
+};
+
+// One argument of a method, in the order of its positions: its keyword,
+// kind, whether it is required (optional ones show their default), and a
+// one-line description. A method's list ends with an all-zero record.
+struct omu_ArgDesc {
+  char const* keyword;
+  omu_ArgKindEnm kind;
+  bool required;
+  char const* defaultText;
+  char const* description;
+  char const* typeName;
+};
+
 class omu_InterfaceObj : public omu_Primitive {
 public:
   using Method = omu_Primitive* (omu_InterfaceObj::*)(omu_Arguments&);
   using Getter = omu_Primitive* (omu_InterfaceObj::*)();
   using Setter = void (omu_InterfaceObj::*)(omu_Primitive const&);
+  // A method; with `arguments` the one reader (omu_ArgumentReader) checks
+  // every call before the method runs, and the description documents it.
   struct methodTable {
     char const* name;
     Method method;
     int flags = 0;
+    omu_ArgDesc const* arguments = nullptr;
+    char const* description = nullptr;
   };
   struct memberTable {
     char const* name;
@@ -50,6 +78,9 @@ public:
   bool IsA(char const* typeName) const;
 
   virtual bool IsMethod(cow_String const& name) const;
+  // The documentation of a method ("Name(signature)", "--", text), or
+  // empty when the method has no argument description.
+  virtual cow_String MethodDocumentation(cow_String const& name) const;
   virtual bool ShouldJournal(cow_String const&) const { return true; }
   // Dispatches through the method tables; `found` tells whether the name
   // is a method here (nothing is thrown for an unknown name).

@@ -7,6 +7,7 @@
 #include "gdy_CommandSequence.h"
 #include "gdy_CompositeHit.h"
 #include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 
 bool brp_SeqSource::SameRepository(brp_SeqSource const& o) const {
@@ -119,10 +120,17 @@ bool brp_EntityIntObj::operator==(omu_Primitive const& o) const {
 
 // Sequences.
 
+namespace {
+omu_ArgDesc const maskArgs[] = {{"mask", omu_ARG_ANY, true, nullptr, "a mask that getMask gave", nullptr},
+                                {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+}  // namespace
+
 omu_InterfaceObj::methodTable const brp_EntitySeqIntObj::methods[] = {
     {"findAt", OMU_METHOD(brp_EntitySeqIntObj, findAt)},
-    {"getSequenceFromMask", OMU_METHOD(brp_EntitySeqIntObj, getSequenceFromMask)},
-    {"getMask", OMU_METHOD(brp_EntitySeqIntObj, getMask)},
+    {"getSequenceFromMask", OMU_METHOD(brp_EntitySeqIntObj, getSequenceFromMask), 0, maskArgs,
+     "The entities of the part or instance that the mask names."},
+    {"getMask", OMU_METHOD(brp_EntitySeqIntObj, getMask), 0, omu_NoArguments,
+     "A text that names the entities of the sequence."},
     {nullptr, nullptr}};
 
 brp_EntitySeqIntObj::brp_EntitySeqIntObj(int kind, std::vector<Item> items) : kind_(kind), items_(std::move(items)) {

@@ -2,6 +2,7 @@
 
 #include "gdy_CompositeHit.h"
 #include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 
 gsl_Point brp_PointOn(gml_GeometricComponent const& c) {
@@ -82,7 +83,9 @@ void brp_GeomSeqSource::PointOn(int index, double point[3]) const {
 // Entities.
 
 omu_InterfaceObj::methodTable const brp_GeomEntityIntObj::faceMethods[] = {
-    {"getNormal", OMU_METHOD(brp_GeomEntityIntObj, getNormal)}, {nullptr, nullptr}};
+    {"getNormal", OMU_METHOD(brp_GeomEntityIntObj, getNormal), 0, omu_NoArguments,
+     "The face's normal at a point inside it."},
+    {nullptr, nullptr}};
 
 brp_GeomEntityIntObj::brp_GeomEntityIntObj(std::shared_ptr<brp_SeqSource const> source, int index)
     : brp_EntityIntObj(std::move(source), index) {

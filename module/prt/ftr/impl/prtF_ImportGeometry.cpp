@@ -88,8 +88,15 @@ int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
   return list.Ids()[list.Ids().Length() - 1];
 }
 
+namespace {
+omu_ArgDesc const importArgs[] = {{"fileName", omu_ARG_STRING, true, nullptr, "the STEP or IGES file", nullptr},
+                                  {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+}  // namespace
+
 omu_InterfaceObj::methodTable const prtF_ImportFragment::methods[] = {
-    {"ImportGeometry", OMU_METHOD(prtF_ImportFragment, ImportGeometry)}, {nullptr, nullptr}};
+    {"ImportGeometry", OMU_METHOD(prtF_ImportFragment, ImportGeometry), 0, importArgs,
+     "Imports the bodies of a file as the part's geometry."},
+    {nullptr, nullptr}};
 
 prtF_ImportFragment::prtF_ImportFragment() {
   DescribeType("prtF_ImportFragment", methods, noMembers, noMethods, noMembers);

@@ -5,6 +5,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
 #include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_History.h"
 #include "omu_ZentroName.h"
@@ -38,7 +39,9 @@ void Assert(bool ok, char const* what) {
 // ---------------------------------------------------------------- shared
 
 omu_InterfaceObj::methodTable const rgnK_RegionDictBase::methods[] = {
-    {"changeKey", OMU_METHOD(rgnK_RegionDictBase, changeKey)}, {nullptr, nullptr}};
+    {"changeKey", OMU_METHOD(rgnK_RegionDictBase, changeKey), 0, omu_ChangeKeyArguments,
+     "Renames an entry; one under the new name is replaced."},
+    {nullptr, nullptr}};
 
 rgnK_RegionDictBase::rgnK_RegionDictBase(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                          int instanceId, cow_String const& pathName)
