@@ -230,9 +230,12 @@ class AttachmentTest : public PartFeatureTest, public ::testing::WithParamInterf
 TEST_P(AttachmentTest, StripTakesExactlyTheMarkedGeometryAndRestorePutsItBack) {
   AttachmentCase const& c = GetParam();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Box))));
-  if (c.wires) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.wires, 0, 3.0), false)));
-  if (c.lines + c.points)
+  if (c.wires) {
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.wires, 0, 3.0), false)));
+  }
+  if (c.lines + c.points) {
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.lines, c.points, 6.0), true)));
+  }
   // A later feature that regenerates with the attachments taken out.
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_KeepFeature(&list)));
   auto* later = dynamic_cast<prtF_Feature*>(list.Get(list.LastActiveId()));

@@ -1,6 +1,9 @@
 #include "ptoK_utils.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "cmdC_WIP.h"
 #include "omu_History.h"
@@ -222,33 +225,61 @@ void ptoK_RemoveIndexFromAttributeList(ptoC_PartAttributeList& list, int index, 
 
 void ptoK_CompressAttributeList(ptoC_PartAttributeList& list, cow_String const& modelName, ptoK_Part const& part) {
   // From the last entry back: an earlier entry goes when its region is the
-  // same as a later entry's or a subset of it. The survivors keep their
-  // order, so the later of two overlapping assignments still wins.
+  // same as a later, surviving entry's or a subset of it. The survivors keep
+  // their order, so the later of two overlapping assignments still wins.
+  //
+  // A region can only be the same as or a subset of one it shares an entity
+  // with, so each later entry is compared only with the earlier entries that
+  // hold one of its components (regions without components, such as mesh
+  // regions, with each other), and entries with the same description go
+  // without a comparison: near-linear in the entries and their entities.
   cow_List<ptoC_AttributeHandle> const& items = list.GetArray();
   int n = items.Length();
-  std::vector<std::unique_ptr<rgnK_Region>> regions(n);
-  auto regionOf = [&](int i) -> rgnK_Region const& {
-    if (!regions[i]) regions[i].reset(new rgnK_Region(part, modelName, items.ConstGet(i)->Region()));
-    return *regions[i];
+  std::vector<std::unique_ptr<rgnK_Region>> regions(static_cast<std::size_t>(n));
+  std::map<std::pair<int, gml_GeometricComponent const*>, std::vector<int>> holding;
+  std::map<std::string, std::vector<int>> described;
+  std::vector<int> withoutComponents;
+  auto keyOf = [](rgnC_Region const& d) {
+    return d.FullName().Std() + '\n' + std::to_string(d.GetFlags()) + (d.IsInternal() ? "i" : "");
   };
-  std::vector<bool> hidden(n, false);
-  for (int later = n - 1; later >= 0; --later) {
-    if (hidden[later]) continue;
-    for (int earlier = 0; earlier < later; ++earlier) {
-      if (hidden[earlier]) continue;
-      if (items.ConstGet(earlier)->Region() == items.ConstGet(later)->Region()) {
-        hidden[earlier] = true;
-        continue;
-      }
-      omu_Varray<void*> common;
-      rgnK_Region::rgnK_ClashType clash = regionOf(earlier).Clash(regionOf(later), common);
-      rgnK_DeleteHitRecords(common);
-      if (clash == rgnK_Region::SAME || clash == rgnK_Region::SUBSET) hidden[earlier] = true;
+  for (int i = 0; i < n; ++i) {
+    rgnC_Region const& d = items.ConstGet(i)->Region();
+    regions[std::size_t(i)].reset(new rgnK_Region(part, modelName, d));
+    described[keyOf(d)].push_back(i);
+    rgnK_Region const& r = *regions[std::size_t(i)];
+    if (!r.IsValid()) continue;
+    if (r.GetComponents().IsEmpty()) withoutComponents.push_back(i);
+    for (gml_InstanceGC const& c : r.GetComponents()) {
+      std::vector<int>& h = holding[std::make_pair(c.Owner(), c.GC())];
+      if (h.empty() || h.back() != i) h.push_back(i);
     }
+  }
+  std::vector<bool> hidden(std::size_t(n), false);
+  std::vector<int> testedBy(std::size_t(n), -1);
+  auto test = [&](int earlier, int later) {
+    if (earlier >= later || hidden[std::size_t(earlier)] || testedBy[std::size_t(earlier)] == later) return;
+    testedBy[std::size_t(earlier)] = later;
+    omu_Varray<void*> common;
+    rgnK_Region::rgnK_ClashType clash = regions[std::size_t(earlier)]->Clash(*regions[std::size_t(later)], common);
+    rgnK_DeleteHitRecords(common);
+    if (clash == rgnK_Region::SAME || clash == rgnK_Region::SUBSET) hidden[std::size_t(earlier)] = true;
+  };
+  for (int later = n - 1; later >= 0; --later) {
+    if (hidden[std::size_t(later)]) continue;
+    for (int e : described[keyOf(items.ConstGet(later)->Region())])
+      if (e < later) hidden[std::size_t(e)] = true;
+    rgnK_Region const& r = *regions[std::size_t(later)];
+    if (!r.IsValid()) continue;
+    if (r.GetComponents().IsEmpty()) {
+      for (int e : withoutComponents) test(e, later);
+      continue;
+    }
+    for (gml_InstanceGC const& c : r.GetComponents())
+      for (int e : holding[std::make_pair(c.Owner(), c.GC())]) test(e, later);
   }
   cow_List<ptoC_AttributeHandle> result(n);
   for (int i = 0; i < n; ++i)
-    if (!hidden[i]) result.Append(items.ConstGet(i));
+    if (!hidden[std::size_t(i)]) result.Append(items.ConstGet(i));
   list.SetArray(result);
 }
 
