@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -54,6 +57,22 @@ gml_ToolGeometry* Build(char const* failure, F&& make) {
   TopoDS_Shape shape;
   bool ok = cax_RunGuarded([&] { return make(shape); });
   return Finish(ok, shape, failure);
+}
+
+// Whether the wire is one straight edge; `v` from its first to its last vertex.
+bool StraightPath(TopoDS_Wire const& wire, gp_Vec& v) {
+  TopExp_Explorer e(wire, TopAbs_EDGE);
+  if (!e.More()) return false;
+  TopoDS_Edge edge = TopoDS::Edge(e.Current());
+  e.Next();
+  if (e.More()) return false;
+  BRepAdaptor_Curve c(edge);
+  if (c.GetType() != GeomAbs_Line) return false;
+  TopoDS_Vertex a, b;
+  TopExp::Vertices(wire, a, b);
+  if (a.IsNull() || b.IsNull()) return false;
+  v = gp_Vec(BRep_Tool::Pnt(a), BRep_Tool::Pnt(b));
+  return v.Magnitude() > gsl_Util::DistanceResolution();
 }
 
 bool BadInput(char const* text) {
@@ -238,6 +257,14 @@ gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS
       return false;
     }
     bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
+    gp_Vec straight;
+    if (options.TwistAngle() == 0.0 && options.DraftAngle() == 0.0 && StraightPath(paths.front(), straight)) {
+      // A straight sweep is a prism: exact planar sides, one face per edge.
+      BRepPrimAPI_MakePrism m(solid || profile.ShapeType() != TopAbs_FACE ? profile : wires.front(), straight, true);
+      if (!m.IsDone()) return false;
+      out = m.Shape();
+      return true;
+    }
     std::vector<TopoDS_Shape> pieces;
     for (TopoDS_Wire const& w : wires) {
       BRepOffsetAPI_MakePipeShell pipe(paths.front());
