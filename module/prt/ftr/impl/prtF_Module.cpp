@@ -7,6 +7,7 @@
 #include "prtF_Blank.h"
 #include "prtF_EEOffset.h"
 #include "prtF_Extent.h"
+#include "prtF_Extrude.h"
 #include "prtF_ImportGeometry.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
@@ -25,7 +26,8 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_DeleteCellsMD,       &prtF_DeleteEdgesMD,
     &prtF_DeleteWireEdgesMD,   &prtF_DeleteFacesMD,
     &prtF_DeleteFacesAndStitchMD, &prtF_DeleteVerticesMD,
-    &prtF_EEOffsetMD,          &prtF_FeatureMD,
+    &prtF_EEOffsetMD,          &prtF_ExtrudeMD,
+    &prtF_Extrude1MD,          &prtF_FeatureMD,
     &prtF_MergeEdgesMD,        &prtF_RemoveRedundantEntitiesMD,
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,

@@ -1,0 +1,328 @@
+// The extrude features on real sketches: the type chosen from the space and
+// the depth, the parameter checks and their messages, the extruded solids
+// and shells on the kernel, failures that leave the part as it was, the
+// status lines and the stored form.
+#include <gtest/gtest.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cls_ClassMetadata.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gsl_Util.h"
+#include "prtF_Extrude.h"
+#include "prt_TestFeatures.h"
+#include "skc_Factories.h"
+#include "tst_Support.h"
+
+namespace {
+skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+
+std::unique_ptr<skc_Sketch> Rectangle(double x0, double y0, double x1, double y1) {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory(s.get()).CreateRectangle(P(x0, y0), P(x1, y1));
+  return s;
+}
+
+// A section beside a centre line x = `axisX` running up the sketch.
+std::unique_ptr<skc_Sketch> Axial(double x0, double x1, double axisX) {
+  auto s = Rectangle(x0, 0, x1, 1);
+  int axis = skc_GeomFactory(s.get()).CreateLine(P(axisX, -1), P(axisX, 2), 2);
+  EXPECT_TRUE(s->SetCenterLine(axis));
+  return s;
+}
+
+// An open polyline: paths but no section.
+std::unique_ptr<skc_Sketch> Polyline() {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory f(s.get());
+  f.CreateLine(P(0, 0), P(10, 0));
+  f.CreateLine(P(10, 0), P(10, 20));
+  return s;
+}
+
+void SetTwistCentre(skc_Sketch& s, double x, double y) {
+  s.FindVertex(s.FindVertexAt(gp_Pnt2d(x, y)))->SetTwistCenter(true);
+}
+
+std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
+
+class ExtrudeTest : public tst_LibraryFixture {
+protected:
+  void SetUp() override { cax_ClearError(); }
+  gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }
+  double Volume() const { return Model() ? Model()->Volume() : 0.0; }
+  // A block elsewhere in the part, so a failure has something to keep.
+  void AddBlock() {
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+        new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));
+  }
+  ftr_FeatureList list;
+};
+
+// ---- types --------------------------------------------------------------------------
+
+// Every space, a depth below, at and above the resolution, both forms and both
+// classes: the type, its description and whether "depth" is a parameter.
+TEST_F(ExtrudeTest, TypeFollowsSpaceDepthAndForm) {
+  double const res = gsl_Util::DistanceResolution();
+  auto sketch = Rectangle(0, 0, 1, 1);
+  struct Expect {
+    double depth;
+    bool wire;
+    bdo_Space space;
+    int type;
+    char const* description;
+  };
+  std::vector<Expect> rows;
+  for (bdo_Space space : {bdo_THREE_D, bdo_TWO_D_PLANAR, bdo_AXISYMMETRIC})
+    for (double depth : {0.0, res / 2, res, 5.0})
+      for (bool wire : {false, true}) {
+        bool flat = depth < res, axial = space == bdo_AXISYMMETRIC;
+        int type = !flat ? (wire ? 17 : 0) : axial ? (wire ? 6 : 5) : (wire ? 4 : 3);
+        char const* d = !flat ? (wire ? "Shell extrude" : "Solid extrude") : (wire ? "Wire" : "Shell planar");
+        rows.push_back({depth, wire, space, type, d});
+      }
+  for (Expect const& e : rows) {
+    SCOPED_TRACE("space " + std::to_string(e.space) + " depth " + std::to_string(e.depth) +
+                 (e.wire ? " wire" : " solid"));
+    gsl_Vector z(0, 0, 1);
+    std::unique_ptr<prtF_ExtrudeBase> a(e.wire ? new prtF_Extrude(ftr_OWNER_ID, e.space, &list, *sketch, z, e.depth, true)
+                                               : new prtF_Extrude(ftr_OWNER_ID, e.space, &list, *sketch, z, e.depth));
+    std::unique_ptr<prtF_ExtrudeBase> b(
+        e.wire ? new prtF_Extrude1(ftr_OWNER_ID, e.space, &list, *sketch, true, z, e.depth, true, 2, true, 5)
+               : new prtF_Extrude1(ftr_OWNER_ID, e.space, &list, *sketch, z, e.depth, true, 2, true, 5));
+    for (prtF_ExtrudeBase* f : {a.get(), b.get()}) {
+      EXPECT_EQ(f->GetFeatureType(), e.type);
+      EXPECT_EQ(std::string(f->GetDescription().Text()), e.description);
+      bool extruded = e.type == 0 || e.type == 17;
+      EXPECT_EQ(f->GetParamByName("depth") != nullptr, extruded);
+      EXPECT_TRUE(f->IsOk());
+    }
+    EXPECT_EQ(b->GetParamByName("pitch") != nullptr, e.type == 0 || e.type == 17);
+    EXPECT_EQ(b->GetParamByName("draftAngle") != nullptr, e.type == 0 || e.type == 17);
+  }
+  EXPECT_EQ(prtF_Extrude::TypeId(), 39780359u);
+  EXPECT_EQ(prtF_Extrude1::TypeId(), 39780383u);
+}
+
+// ---- parameter cases ----------------------------------------------------------------
+
+struct ParamCase {
+  char const* name;
+  std::function<prtF_ExtrudeBase*(ftr_FeatureList&)> make;
+  bool ok;
+  char const* message;  // the kernel's error text after a failure
+  double volume;        // of the extrusion after a success
+};
+
+gsl_Vector const Z(0, 0, 1);
+
+prtF_ExtrudeBase* Solid1(ftr_FeatureList& l, double depth, bool twist = false, double pitch = 0, bool draft = false,
+                         double angle = 0, gsl_Vector dir = Z) {
+  auto s = Rectangle(0, 0, 10, 20);
+  SetTwistCentre(*s, 0, 0);
+  return new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, dir, depth, twist, pitch, draft, angle);
+}
+
+prtF_ExtrudeBase* Shell1(ftr_FeatureList& l, double depth, bool draft, double angle) {
+  auto s = Rectangle(0, 0, 10, 20);
+  return new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, true, Z, depth, false, 0, draft, angle);
+}
+
+prtF_ExtrudeBase* FlatAxial(ftr_FeatureList& l, double x0, double x1, double axisX, bool wire) {
+  auto s = Axial(x0, x1, axisX);
+  if (wire) return new prtF_Extrude1(ftr_OWNER_ID, bdo_AXISYMMETRIC, &l, *s, true, Z, 0, false, 0, false, 0);
+  return new prtF_Extrude(ftr_OWNER_ID, bdo_AXISYMMETRIC, &l, *s, Z, 0);
+}
+
+std::vector<ParamCase> ParamCases() {
+  return {
+      {"Extrude1DepthAtUpperBound", [](ftr_FeatureList& l) { return Solid1(l, 100000); }, true, "", 200 * 100000.0},
+      {"Extrude1DepthAboveUpperBound", [](ftr_FeatureList& l) { return Solid1(l, 100000.5); }, false,
+       "Depth has to be in the range: 1e-05 < value<  1e+05", 0},
+      {"ExtrudeHasNoUpperBound",
+       [](ftr_FeatureList& l) -> prtF_ExtrudeBase* {
+         auto s = Rectangle(0, 0, 10, 20);
+         return new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 200000);
+       },
+       true, "", 200 * 200000.0},
+      {"Extrude1Solid", [](ftr_FeatureList& l) { return Solid1(l, 5); }, true, "", 1000},
+      {"DraftOf90", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, true, 90); }, false,
+       "Draft Angle cannot be 90.0 or greater", 0},
+      {"DraftOf91", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, true, 91); }, false,
+       "Draft Angle has to be in the range: -90.0< value< 90.0", 0},
+      {"DraftOfMinus91", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, true, -91); }, false,
+       "Draft Angle has to be in the range: -90.0< value< 90.0", 0},
+      {"ShellDraftOf91", [](ftr_FeatureList& l) { return Shell1(l, 5, true, 91); }, false,
+       "Draft Angle should be within -90.0 < value < 90.0", 0},
+      {"ShellDraftOf90", [](ftr_FeatureList& l) { return Shell1(l, 5, true, 90); }, false,
+       "Draft Angle cannot be 90.0 or greater", 0},
+      {"PitchZeroGivesNoTwist", [](ftr_FeatureList& l) { return Solid1(l, 5, true, 0); }, true, "", 1000},
+      {"PitchAboveBound", [](ftr_FeatureList& l) { return Solid1(l, 5, true, 100001); }, false,
+       "Pitch has to be in the range: -1e+05 < value <  1e+05", 0},
+      {"ZeroDirection", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, false, 0, gsl_Vector(0, 0, 0)); },
+       false, "Extrude direction is a zero vector", 0},
+      {"CentreLineOffAxis", [](ftr_FeatureList& l) { return FlatAxial(l, 1, 2, 0.1, false); }, false,
+       "Centerline must lie on the Y-axis", 0},
+      {"WireCentreLineOffAxis", [](ftr_FeatureList& l) { return FlatAxial(l, 1, 2, 0.1, true); }, false,
+       "Centerline must lie on the Y-axis", 0},
+      {"SectionLeftOfCentreLine", [](ftr_FeatureList& l) { return FlatAxial(l, -2, -1, 0, false); }, false,
+       "Section must be entirely on the right side of the centerline", 0},
+      {"OpenSketchHasNoSection",
+       [](ftr_FeatureList& l) -> prtF_ExtrudeBase* {
+         auto s = Polyline();
+         return new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5);
+       },
+       false, "Can't make a valid section from sketch", 0},
+  };
+}
+
+class ExtrudeParamTest : public ExtrudeTest, public ::testing::WithParamInterface<ParamCase> {};
+
+TEST_P(ExtrudeParamTest, ResultAndMessage) {
+  ParamCase const& c = GetParam();
+  AddBlock();
+  double before = Volume();
+  int faces = Model()->NumberOfFaces();
+  int lastFaceId = Model()->LastPersistentId(gml_FaceKind);
+  cax_ClearError();
+  prtF_ExtrudeBase* f = c.make(list);
+  // The list deletes a feature that fails; its twin shows the status.
+  std::unique_ptr<prtF_ExtrudeBase> twin(static_cast<prtF_ExtrudeBase*>(f->Copy()));
+  bool ok = list.RegenerateFeatureAndAppend(f);
+  ASSERT_EQ(ok, c.ok) << ErrorText();
+  if (c.ok) {
+    EXPECT_TRUE(f->IsOk());
+    EXPECT_NEAR(Volume() - before, c.volume, 1e-6 * (c.volume + before));
+    EXPECT_TRUE(BRepCheck_Analyzer(Model()->Body()).IsValid());
+  } else {
+    EXPECT_EQ(ErrorText(), c.message);
+    EXPECT_EQ(Volume(), before);
+    EXPECT_EQ(Model()->NumberOfFaces(), faces);
+    EXPECT_EQ(Model()->LastPersistentId(gml_FaceKind), lastFaceId);
+    cax_ClearError();
+    EXPECT_FALSE(twin->Regenerate(list));
+    EXPECT_EQ(ErrorText(), c.message);
+    EXPECT_FALSE(twin->IsOk());
+    std::ostringstream out;
+    twin->Print(out);
+    EXPECT_NE(out.str().find("\tStatus\tnot OK\n"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtrudeParamTest, ::testing::ValuesIn(ParamCases()),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// A parameter changed after creation is read back at the next regeneration.
+TEST_F(ExtrudeTest, ParametersAreReadBackAtRegeneration) {
+  prtF_ExtrudeBase* f = Solid1(list, 5);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  EXPECT_NEAR(Volume(), 1000, 1e-6);
+  ASSERT_TRUE(f->SetParamValue("depth", 100000.5));
+  EXPECT_FALSE(list.Regenerate());
+  EXPECT_EQ(ErrorText(), "Depth has to be in the range: 1e-05 < value<  1e+05");
+  ASSERT_TRUE(f->SetParamValue("depth", 2));
+  EXPECT_TRUE(list.Regenerate());
+  EXPECT_NEAR(Volume(), 400, 1e-6);
+  EXPECT_EQ(f->GetDepth(), 2.0);
+
+  auto s = Rectangle(0, 0, 10, 20);
+  auto* plain = new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 5);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(plain));
+  ASSERT_TRUE(plain->SetParamValue("depth", 0));
+  EXPECT_FALSE(list.Regenerate());
+  EXPECT_EQ(ErrorText(), "Extrude distance is zero or negative");
+}
+
+// ---- geometry -------------------------------------------------------------------------
+
+// A 10 x 20 rectangle extruded 5 gives a block of 1000 with six faces, on a
+// sketch placed anywhere in the part and for both classes.
+TEST_F(ExtrudeTest, RectangleExtrudesToABlock) {
+  for (int cls = 0; cls < 2; ++cls) {
+    ftr_FeatureList l;
+    auto s = Rectangle(0, 0, 10, 20);
+    gp_Trsf t;
+    t.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(5, -3, 2));
+    s->SetTransform(move * t);
+    ftr_Feature* f = cls == 0 ? static_cast<ftr_Feature*>(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5))
+                              : new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5, false, 0, false, 0);
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
+    EXPECT_NEAR(m->Volume(), 1000.0, 1e-6 * 1000);
+    EXPECT_EQ(m->NumberOfFaces(), 6);
+    EXPECT_EQ(m->NumberOfCells(), 1);
+    EXPECT_TRUE(BRepCheck_Analyzer(m->Body()).IsValid());
+  }
+}
+
+// An open polyline extruded as a shell gives one face per segment and no cell.
+TEST_F(ExtrudeTest, PolylineExtrudesToAShell) {
+  auto s = Polyline();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,
+                                                                 false, 0, false, 0)))
+      << ErrorText();
+  EXPECT_EQ(Model()->NumberOfFaces(), 2);
+  EXPECT_EQ(Model()->NumberOfCells(), 0);
+  EXPECT_NEAR(Model()->Area(), 5 * 30.0, 1e-6);
+}
+
+// A flat section beside its centre line on the y axis becomes one face.
+TEST_F(ExtrudeTest, FlatAxialSectionIsAFace) {
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(FlatAxial(list, 1, 2, 0, false))) << ErrorText();
+  EXPECT_EQ(Model()->NumberOfFaces(), 1);
+  EXPECT_NEAR(Model()->Area(), 1.0, 1e-9);
+}
+
+// ---- status lines and storage ---------------------------------------------------------
+
+TEST_F(ExtrudeTest, StatusLines) {
+  auto s = Rectangle(0, 0, 10, 20);
+  auto* f = new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 5);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  std::ostringstream out;
+  f->Print(out);
+  EXPECT_EQ(out.str(), "Extrude solid feature, id:\t" + std::to_string(f->GetId()) + "\n\tStatus\tOK\n");
+  std::unique_ptr<prtF_Extrude> wire(
+      new prtF_Extrude(ftr_OWNER_ID, bdo_AXISYMMETRIC, &list, *s, Z, 0, true));
+  std::ostringstream w;
+  wire->Print(w);
+  EXPECT_EQ(w.str().rfind("Flat wire axial feature, id:\t", 0), 0u);
+}
+
+template <class T>
+std::unique_ptr<T> RoundTrip(T const& f) {
+  cls_Writer w;
+  f.DBWrite(w.Root());
+  cls_Reader r(w.Bytes());
+  return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
+}
+
+TEST_F(ExtrudeTest, StoredFormsKeepTheirValues) {
+  auto s = Rectangle(0, 0, 10, 20);
+  prtF_Extrude1 f(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 1, 1), 7.5, true, 30, true, 4);
+  std::unique_ptr<prtF_Extrude1> back(RoundTrip(f));
+  EXPECT_EQ(back->GetDepth(), 7.5);
+  EXPECT_EQ(back->GetDirection().GetDirection().y(), 1.0);
+  EXPECT_TRUE(back->GetTwist());
+  EXPECT_EQ(back->GetPitch(), 30.0);
+  EXPECT_TRUE(back->GetDraft());
+  EXPECT_EQ(back->GetDraftAngle(), 4.0);
+  EXPECT_TRUE(back->IsOk());
+  EXPECT_EQ(back->GetFeatureType(), 0);
+  prtF_Extrude g(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 3);
+  std::unique_ptr<prtF_Extrude> g2(RoundTrip(g));
+  EXPECT_EQ(g2->GetDepth(), 3.0);
+  EXPECT_TRUE(g2->IsOk());
+}
+}  // namespace
