@@ -1,0 +1,70 @@
+// Extruded part features: a plate with N square bosses extruded onto it one
+// by one (N = 10, 100, 1000). BM_AddBoss reports the time to regenerate and
+// append one boss onto a part that already has N; BM_ReplayPart the time of
+// a full replay of the plate and its N bosses.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "ftr_FeatureList.h"
+#include "prtF_Extrude.h"
+#include "skc_Factories.h"
+
+namespace {
+double const pitch = 3.0, side = 1.0;
+
+std::unique_ptr<skc_Sketch> Square(double x0, double y0, double x1, double y1, double z) {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory(s.get()).CreateRectangle(skm_Point(x0, y0, 0), skm_Point(x1, y1, 0));
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(0, 0, z));
+  s->SetTransform(t);
+  return s;
+}
+
+int Columns(int n) { return int(std::ceil(std::sqrt(double(n)))); }
+
+bool AddBoss(ftr_FeatureList& list, int i, int columns) {
+  double x = (i % columns) * pitch + 1.0, y = (i / columns) * pitch + 1.0;
+  auto s = Square(x, y, x + side, y + side, 1.0);
+  return list.RegenerateFeatureAndAppend(
+      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0));
+}
+
+// The plate and its first n bosses.
+std::unique_ptr<ftr_FeatureList> Plate(int n) {
+  auto list = std::make_unique<ftr_FeatureList>();
+  int columns = Columns(n + 1);
+  auto s = Square(0, 0, columns * pitch, columns * pitch, 0.0);
+  list->RegenerateFeatureAndAppend(
+      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), 1.0, false, 0, false, 0));
+  for (int i = 0; i < n; ++i) AddBoss(*list, i, columns);
+  return list;
+}
+
+void BM_AddBoss(benchmark::State& state) {
+  int n = int(state.range(0));
+  std::unique_ptr<ftr_FeatureList> base = Plate(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ftr_FeatureList list(*base);
+    list.Regenerate();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AddBoss(list, n, Columns(n + 1)));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReplayPart(benchmark::State& state) {
+  int n = int(state.range(0));
+  std::unique_ptr<ftr_FeatureList> list = Plate(n);
+  for (auto _ : state) benchmark::DoNotOptimize(list->Regenerate());
+  state.SetItemsProcessed(state.iterations() * (n + 1));
+  state.counters["features"] = double(n + 1);
+}
+}  // namespace
+
+BENCHMARK(BM_AddBoss)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayPart)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
