@@ -70,3 +70,6 @@ bool prtF_ProfilePointForAxis(gml_BaseSketch const& sketch, gsl_Point const& a, 
 bool prtF_MakeCenterLine(gml_BaseSketch& sketch, gsl_Point& first, gsl_Point& second, bool& side,
                          gml_BaseSketch::Failure* failure = nullptr, bool needSection = true);
 bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSketch::Failure* failure = nullptr);
+// A point or a vector of the sketch carried into the part.
+gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p);
+gsl_Vector prtF_ToPart(gml_BaseSketch const& sketch, gsl_Vector const& v);

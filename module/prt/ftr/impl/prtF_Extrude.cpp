@@ -20,16 +20,6 @@ using Tool = std::unique_ptr<gml_ToolGeometry>;
 
 double Resolution() { return gsl_Util::DistanceResolution(); }
 
-gsl_Point ToPart(gml_BaseSketch const& sketch, gsl_Point const& p) {
-  gp_Pnt q = gp_Pnt(p.x(), p.y(), p.z()).Transformed(sketch.GetTransform());
-  return gsl_Point(q.X(), q.Y(), q.Z());
-}
-
-gsl_Vector ToPart(gml_BaseSketch const& sketch, gsl_Vector const& v) {
-  gp_Vec q = gp_Vec(v.x(), v.y(), v.z()).Transformed(sketch.GetTransform());
-  return gsl_Vector(q.X(), q.Y(), q.Z());
-}
-
 // Sets a message with numbers substituted; the same rule as prtF_Feature::Fail.
 bool FailWith(atr_String const& text, bool onlyWhenNone = false) {
   if (!onlyWhenNone || !cax_GetErrorString()) cax_SetError(cax_KernelError, text.Text());
@@ -128,8 +118,8 @@ bool prtF_ExtrudeBase::Regenerate(ftr_FeatureList&) {
   else if (type == 4 || type == 6 || type == 17) ok_ = WireRegenerate(*sketch);
   if (ok_ && (type == 5 || type == 6)) {
     // The axis, point and direction both carried into the part.
-    axisPoint_ = ToPart(*sketch, axisPoint_);
-    axisDirection_ = ToPart(*sketch, axisDirection_);
+    axisPoint_ = prtF_ToPart(*sketch, axisPoint_);
+    axisDirection_ = prtF_ToPart(*sketch, axisDirection_);
   }
   return ok_;
 }
@@ -180,7 +170,7 @@ bool prtF_ExtrudeBase::ExtrudeAndUnite(gml_BaseSketch const& sketch, gml_ToolGeo
                                        cax_SweepOptions const& options, bool strictBoolean) {
   // The path runs in the sketch from the profile point; carried into the
   // part once, where the profile already is.
-  Tool path(gml_Construct::WireTwoPoints(ToPart(sketch, from), ToPart(sketch, from + vector)));
+  Tool path(gml_Construct::WireTwoPoints(prtF_ToPart(sketch, from), prtF_ToPart(sketch, from + vector)));
   if (!path || !path->OK()) return false;
   Tool sweep(gml_Construct::SweepAlong2(profile.Shape(), path->Shape(), options));
   if (!sweep || !gml_Construct::Success()) return Fail("Can't perform the extrusion", true);
@@ -312,7 +302,7 @@ bool prtF_Extrude1::Options(gml_BaseSketch& sketch, cax_SweepOptions& options) {
   if (twist_) {
     gsl_Point centre;
     if (!prtF_MakeTwistCenter(sketch, centre)) return Fail("Can't make a valid center of twist");
-    options.SetCenterOfTwist(ToPart(sketch, centre));
+    options.SetCenterOfTwist(prtF_ToPart(sketch, centre));
     options.SetTwistAngle(pitch_ == 0.0 ? 0.0 : GetDepth() / pitch_ * 360.0);
   }
   if (draft_) {

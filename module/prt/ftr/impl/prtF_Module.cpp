@@ -11,6 +11,7 @@
 #include "prtF_ImportGeometry.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
+#include "prtF_Revolve.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -32,6 +33,7 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
+    &prtF_RevolveMD,           &prtF_Revolve1MD,
     &prtF_StitchMD,            &prtF_XDirnMD,
     &prtF_XDistMD};
 

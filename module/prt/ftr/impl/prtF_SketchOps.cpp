@@ -126,3 +126,12 @@ bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSket
   point = ToGsl(p);
   return true;
 }
+
+gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p) {
+  return ToGsl(FromGsl(p).Transformed(sketch.GetTransform()));
+}
+
+gsl_Vector prtF_ToPart(gml_BaseSketch const& sketch, gsl_Vector const& v) {
+  gp_Vec q = gp_Vec(v.x(), v.y(), v.z()).Transformed(sketch.GetTransform());
+  return gsl_Vector(q.X(), q.Y(), q.Z());
+}

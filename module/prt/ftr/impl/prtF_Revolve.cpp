@@ -1,0 +1,245 @@
+#include "prtF_Revolve.h"
+
+#include <cmath>
+#include <memory>
+
+#include "atr_Translate.h"
+#include "ftr_FeatureList.h"
+#include "gml_Construct.h"
+
+namespace {
+cls_FieldHandle const hAngle("_revolved_angle", 0), hOk("_ok", 1);
+cls_FieldHandle const hHasPitch("_has_pitch", 1), hPitch("_pitch", 2), hFlipRevolve("_flip_revolved_dir", 3),
+    hFlipPitch("_flip_pitch_dir", 4), hCoil("_coil_like", 5), hOk1("_ok", 6);
+
+double const minAngle = 0.0001;
+using Tool = std::unique_ptr<gml_ToolGeometry>;
+
+}  // namespace
+
+// ---- shared ----------------------------------------------------------------------
+
+prtF_RevolveBase::prtF_RevolveBase(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
+                                   bool shell)
+    : prtF_Feature(instId, list), prtF_SketchHolder(static_cast<gmu_Feature&>(*this)), angle_(angle) {
+  SetFeatureType(shell ? 19 : 1);
+  SetSketch(sketch.DeepCopy(), 0);
+  NameFromDescription(GetDescription());
+  AddParam(ftr_Param("angle", angle_, "Angle"));
+}
+
+prtF_RevolveBase::prtF_RevolveBase(prtF_RevolveBase const& o)
+    : prtF_Feature(o),
+      prtF_SketchHolder(o, static_cast<gmu_Feature&>(*this)),
+      angle_(o.angle_),
+      ok_(o.ok_),
+      uid_(o.uid_) {}
+
+prtF_RevolveBase::prtF_RevolveBase(cls_ReadVisitor const& r)
+    : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())),
+      prtF_SketchHolder(static_cast<gmu_Feature&>(*this)),
+      angle_(r.ReadDouble(hAngle, 0.0)),
+      uid_(r.GetUid()) {}
+
+void prtF_RevolveBase::UpdateTimeStamps() {
+  prtF_Feature::UpdateTimeStamps();
+  UpdateTimeStamp(ftr_TS_ASPECT2, false);
+}
+
+void prtF_RevolveBase::SetAngle(double angle) {
+  if (GetFeatureType() == 1 || GetFeatureType() == 19) angle_ = angle;
+}
+
+void prtF_RevolveBase::Print(std::ostream& out) const {
+  if (GetFeatureType() == 1) out << "Revolved solid feature, id:\t" << GetId() << '\n' << std::flush;
+  if (GetFeatureType() == 19) out << "Revolved shell feature, id:\t" << GetId() << '\n' << std::flush;
+  out << (IsOk() ? "\tStatus:\tOK" : "\tStatus:\tnot OK") << '\n' << std::flush;
+}
+
+bool prtF_RevolveBase::ReadAngle() {
+  if (ftr_Param const* p = GetParamByName("angle")) angle_ = p->value;
+  if (angle_ < minAngle) return Fail("Angle is too small");
+  return true;
+}
+
+gml_BaseSketch* prtF_RevolveBase::CheckedSketch(std::unique_ptr<gml_BaseSketch>& copy) {
+  gml_BaseSketch const* held = prtF_GetSketch(*this, 0);
+  if (!held || !GetOrAddEvaluatedGeom()) return Fail("Can't make a valid section from sketch"), nullptr;
+  copy.reset(held->DeepCopy());
+  std::unique_ptr<gml_BaseSketch> probe(held->DeepCopy());
+  bool ok = GetFeatureType() == 19 ? probe->MakePaths() > 0 : probe->MakeSection();
+  if (!ok) return Fail("Can't make a valid section from sketch"), nullptr;
+  return copy.get();
+}
+
+bool prtF_RevolveBase::RevolveAndUnite(gml_BaseSketch& sketch, double angle, char const* message, bool check) {
+  gsl_Point a, b;
+  bool side = false;
+  if (!prtF_MakeCenterLine(sketch, a, b, side)) return Fail("Can't make a valid centerline on sketch");
+  Tool profile;
+  if (GetFeatureType() == 1) {
+    profile.reset(prtF_ProfileTool(sketch));
+    if (!profile) return Fail("Can't make a valid shell from sketch");
+  } else {
+    for (int i = 1;; ++i) {
+      bool closed = false;
+      Tool w(prtF_WireTool(sketch, i, closed));
+      if (!w) break;
+      profile.reset(profile ? gml_Construct::Combine(*profile, *w) : w.release());
+      if (!profile) return false;
+    }
+    if (!profile) return false;
+  }
+  // The revolution about the centre line, carried into the part, turning
+  // the section (on the line's right) the positive way.
+  gsl_Vector axis = prtF_ToPart(sketch, side ? a - b : b - a);
+  Tool sweep(gml_Construct::Revolve(profile->Shape(), prtF_ToPart(sketch, a), axis, angle));
+  if (!sweep || !gml_Construct::Success()) return Fail(message, true);
+  if (!UniteBody(sweep->Body(), check, false)) return Fail("Can't perform the boolean", true);
+  return true;
+}
+
+// ---- prtF_Revolve ------------------------------------------------------------------
+
+prtF_Revolve::prtF_Revolve(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle)
+    : prtF_RevolveBase(instId, list, sketch, angle, false) {}
+
+prtF_Revolve::prtF_Revolve(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool)
+    : prtF_RevolveBase(instId, list, sketch, angle, true) {}
+
+prtF_Revolve::prtF_Revolve(cls_ReadVisitor const& r) : prtF_RevolveBase(r) { ok_ = r.ReadBool(hOk, false); }
+
+void prtF_Revolve::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteDouble(hAngle, angle_);
+  w.WriteBool(hOk, ok_);
+}
+
+bool prtF_Revolve::Regenerate(ftr_FeatureList&) {
+  ok_ = false;
+  if (!ReadAngle()) return false;
+  std::unique_ptr<gml_BaseSketch> sketch;
+  if (!CheckedSketch(sketch)) return false;
+  // Past a full turn the revolution is a full turn.
+  ok_ = RevolveAndUnite(*sketch, std::min(angle_, 360.0), "Can't perform the revolve", true);
+  return ok_;
+}
+
+// ---- prtF_Revolve1 -----------------------------------------------------------------
+
+prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
+                             bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
+    : prtF_RevolveBase(instId, list, sketch, angle, false),
+      flipRevolve_(flipRevolve),
+      hasPitch_(hasPitch),
+      pitch_(pitch),
+      flipPitch_(flipPitch),
+      normalToPath_(normalToPath) {
+  AddParams();
+}
+
+prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool,
+                             bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
+    : prtF_RevolveBase(instId, list, sketch, angle, true),
+      flipRevolve_(flipRevolve),
+      hasPitch_(hasPitch),
+      pitch_(pitch),
+      flipPitch_(flipPitch),
+      normalToPath_(normalToPath) {
+  AddParams();
+}
+
+prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r)
+    : prtF_RevolveBase(r),
+      flipRevolve_(r.ReadBool(hFlipRevolve, false)),
+      hasPitch_(r.ReadBool(hHasPitch, false)),
+      pitch_(r.ReadDouble(hPitch, 0.0)),
+      flipPitch_(r.ReadBool(hFlipPitch, false)),
+      normalToPath_(r.ReadBool(hCoil, false)) {
+  ok_ = r.ReadBool(hOk1, false);
+}
+
+void prtF_Revolve1::AddParams() {
+  AddParam(ftr_Param("flipRevolveDirection", flipRevolve_ ? 1 : 0, "Flip revolve direction"));
+  if (!hasPitch_) return;
+  AddParam(ftr_Param("pitch", pitch_, "Pitch"));
+  AddParam(ftr_Param("flipPitchDirection", flipPitch_ ? 1 : 0, "Flip pitch direction"));
+  AddParam(ftr_Param("moveSketchNormalToPath", normalToPath_ ? 1 : 0, "Move sketch normal to path"));
+}
+
+void prtF_Revolve1::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteDouble(hAngle, angle_);
+  w.WriteBool(hHasPitch, hasPitch_);
+  w.WriteDouble(hPitch, pitch_);
+  w.WriteBool(hFlipRevolve, flipRevolve_);
+  w.WriteBool(hFlipPitch, flipPitch_);
+  w.WriteBool(hCoil, normalToPath_);
+  w.WriteBool(hOk1, ok_);
+}
+
+void prtF_Revolve1::ReadFlag(char const* name, bool& flag) {
+  ftr_Param const* p = GetParamByName(name);
+  if (!p) return;
+  flag = int(p->value) > 0;
+  SetParamValue(name, flag ? 1 : 0);
+}
+
+void prtF_Revolve1::Pieces(double angle, bool hasPitch, double pitch, int& count, double& piece) {
+  count = 0;
+  piece = angle;
+  if (angle >= 360.0 && hasPitch && pitch > 0.0) {
+    count = int(angle / 180.0 + 1.0);
+    piece = angle / count;
+  }
+}
+
+bool prtF_Revolve1::Regenerate(ftr_FeatureList&) {
+  ok_ = false;
+  if (!ReadAngle()) return false;
+  ReadFlag("flipRevolveDirection", flipRevolve_);
+  if (hasPitch_) {
+    if (ftr_Param const* p = GetParamByName("pitch")) pitch_ = p->value;
+    if (pitch_ < 0.0) return Fail("Pitch for revolve cannot be negative");
+    ReadFlag("flipPitchDirection", flipPitch_);
+    ReadFlag("moveSketchNormalToPath", normalToPath_);
+  }
+  bool helical = hasPitch_ && pitch_ != 0.0;
+  if (!helical && angle_ > 360.0) {
+    cax_SetError(cax_KernelError,
+                 atr_Translate("Angle must be between %1.4g and 360.0 when translation is not included ", minAngle)
+                     .Text());
+    return false;
+  }
+  std::unique_ptr<gml_BaseSketch> sketch;
+  if (!CheckedSketch(sketch)) return false;
+  if (helical) {
+    // The helical path and its pattern are not built yet.
+    cax_SetError(cax_NotSupportedError, "Helical revolutions are not available");
+    return false;
+  }
+  ok_ = RevolveAndUnite(*sketch, flipRevolve_ ? -angle_ : angle_, "Can't perform the sweep", !hasPitch_);
+  return ok_;
+}
+
+// ---- metadata ------------------------------------------------------------------------
+
+void prtF_RevolveMD(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_TypeAdapter<prtF_Revolve>("prtF_Revolve", prtF_Revolve::Version, prtF_Feature::TypeId()));
+  reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
+}
+
+void prtF_Revolve1MD(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(
+      new cls_TypeAdapter<prtF_Revolve1>("prtF_Revolve1", prtF_Revolve1::Version, prtF_Feature::TypeId()));
+  reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hHasPitch, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hPitch, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hFlipRevolve, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hFlipPitch, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hCoil, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hOk1, cls_AttrBool, 1, cls_CollSingle);
+}

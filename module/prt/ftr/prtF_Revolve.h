@@ -1,0 +1,88 @@
+#pragma once
+// The revolve features: a part's first solid (type 1) or shell (type 19),
+// or one added to it, made by turning a sketch's profile about its centre
+// line. prtF_Revolve (component 607, class 10) revolves by an angle;
+// prtF_Revolve1 (class 32) also takes a pitch along the axis, flags that
+// reverse the revolution and the pitch, and one that turns the profile
+// normal to the path.
+#include <ostream>
+
+#include "prtF_SketchOps.h"
+
+class prtF_RevolveBase : public prtF_Feature, public prtF_SketchHolder {
+public:
+  bool IsOk() const override { return ok_; }
+  void UpdateTimeStamps() override;
+  double GetAngle() const { return angle_; }
+  void SetAngle(double angle);
+  void Print(std::ostream& out) const;
+
+protected:
+  prtF_RevolveBase(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool shell);
+  prtF_RevolveBase(prtF_RevolveBase const& o);
+  explicit prtF_RevolveBase(cls_ReadVisitor const& r);
+  // Reads "angle" back; false with "Angle is too small" below 0.0001.
+  bool ReadAngle();
+  // The section test (solid) or the paths (shell) of the held sketch.
+  gml_BaseSketch* CheckedSketch(std::unique_ptr<gml_BaseSketch>& copy);
+  // Revolves the profile (part coordinates) about the sketch's centre line
+  // by `angle` and unites it; `message` when the revolution fails.
+  bool RevolveAndUnite(gml_BaseSketch& sketch, double angle, char const* message, bool check);
+
+  double angle_;
+  bool ok_ = true;
+  cls_Uid uid_;
+};
+
+class prtF_Revolve : public prtF_RevolveBase {
+public:
+  static unsigned TypeId() { return prtF_TypeId(10); }
+  static constexpr int Version = 800;
+  prtF_Revolve(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle);
+  prtF_Revolve(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool shell);
+  prtF_Revolve(prtF_Revolve const& o) = default;
+  explicit prtF_Revolve(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new prtF_Revolve(*this); }
+  bool Regenerate(ftr_FeatureList& list) override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+};
+
+class prtF_Revolve1 : public prtF_RevolveBase {
+public:
+  static unsigned TypeId() { return prtF_TypeId(32); }
+  static constexpr int Version = 800;
+  prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool flipRevolve,
+                bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
+  prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool shell,
+                bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
+  prtF_Revolve1(prtF_Revolve1 const& o) = default;
+  explicit prtF_Revolve1(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new prtF_Revolve1(*this); }
+  bool Regenerate(ftr_FeatureList& list) override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+
+  // How a helical revolution is built: `count` pieces of `piece` degrees
+  // handed to the rotational pattern (count 0: one piece of the angle).
+  static void Pieces(double angle, bool hasPitch, double pitch, int& count, double& piece);
+  bool GetFlipRevolveDirection() const { return flipRevolve_; }
+  bool GetHasPitch() const { return hasPitch_; }
+  double GetPitch() const { return pitch_; }
+  bool GetFlipPitchDirection() const { return flipPitch_; }
+  bool GetMoveSketchNormalToPath() const { return normalToPath_; }
+
+private:
+  void AddParams();
+  // Reads an integer flag back and writes it again as 0 or 1.
+  void ReadFlag(char const* name, bool& flag);
+
+  bool flipRevolve_ = false;
+  bool hasPitch_ = false;
+  double pitch_ = 0.0;
+  bool flipPitch_ = false;
+  bool normalToPath_ = false;
+};
+
+void prtF_RevolveMD(cls_ClassRegistrar& registrar);
+void prtF_Revolve1MD(cls_ClassRegistrar& registrar);

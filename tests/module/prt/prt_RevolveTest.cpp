@@ -1,0 +1,181 @@
+// The revolve features on real sketches: the angle and pitch checks with
+// their messages, integer flags rewritten as 0 or 1, the pieces of a
+// helical revolution, revolved solids on the kernel, status lines and the
+// stored forms.
+#include <gtest/gtest.h>
+
+#include <BRepCheck_Analyzer.hxx>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "cls_ClassMetadata.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "prtF_Revolve.h"
+#include "skc_Factories.h"
+#include "tst_Support.h"
+
+namespace {
+skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+
+// The rectangle [1, 2] x [0, 1] beside a centre line on the sketch's y axis.
+std::unique_ptr<skc_Sketch> Section() {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory f(s.get());
+  f.CreateRectangle(P(1, 0), P(2, 1));
+  int axis = f.CreateLine(P(0, -1), P(0, 2), 2);
+  EXPECT_TRUE(s->SetCenterLine(axis));
+  return s;
+}
+
+std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
+
+class RevolveTest : public tst_LibraryFixture {
+protected:
+  void SetUp() override { cax_ClearError(); }
+  double Volume() const {
+    gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+    return m ? m->Volume() : 0.0;
+  }
+  ftr_FeatureList list;
+};
+
+struct RevolveCase {
+  char const* name;
+  std::function<prtF_RevolveBase*(ftr_FeatureList&)> make;
+  bool ok;
+  char const* message;
+  double volume;
+};
+
+prtF_RevolveBase* Plain(ftr_FeatureList& l, double angle) {
+  auto s = Section();
+  return new prtF_Revolve(ftr_OWNER_ID, &l, *s, angle);
+}
+
+prtF_RevolveBase* Later(ftr_FeatureList& l, double angle, bool hasPitch = false, double pitch = 0,
+                        bool flip = false) {
+  auto s = Section();
+  return new prtF_Revolve1(ftr_OWNER_ID, &l, *s, angle, flip, hasPitch, pitch, false, false);
+}
+
+std::vector<RevolveCase> Cases() {
+  double const pi = M_PI;
+  return {
+      {"FullTurn", [](ftr_FeatureList& l) { return Plain(l, 360); }, true, "", 3 * pi},
+      {"QuarterTurn", [](ftr_FeatureList& l) { return Plain(l, 90); }, true, "", 3 * pi / 4},
+      {"SmallestAngle", [](ftr_FeatureList& l) { return Plain(l, 0.0001); }, true, "", 3 * pi * 0.0001 / 360},
+      {"AngleTooSmall", [](ftr_FeatureList& l) { return Plain(l, 0.00009); }, false, "Angle is too small", 0},
+      {"LaterFullTurn", [](ftr_FeatureList& l) { return Later(l, 360); }, true, "", 3 * pi},
+      {"LaterFlippedQuarter", [](ftr_FeatureList& l) { return Later(l, 90, false, 0, true); }, true, "",
+       3 * pi / 4},
+      {"LaterAngleTooSmall", [](ftr_FeatureList& l) { return Later(l, 0.00009); }, false, "Angle is too small", 0},
+      {"LaterPastFullTurn", [](ftr_FeatureList& l) { return Later(l, 360.5); }, false,
+       "Angle must be between 0.0001 and 360.0 when translation is not included ", 0},
+      {"ZeroPitchPastFullTurn", [](ftr_FeatureList& l) { return Later(l, 360.5, true, 0); }, false,
+       "Angle must be between 0.0001 and 360.0 when translation is not included ", 0},
+      {"NegativePitch", [](ftr_FeatureList& l) { return Later(l, 90, true, -1); }, false,
+       "Pitch for revolve cannot be negative", 0},
+      {"NoCentreLine",
+       [](ftr_FeatureList& l) -> prtF_RevolveBase* {
+         auto s = std::make_unique<skc_Sketch>();
+         skc_GeomFactory(s.get()).CreateRectangle(P(1, 0), P(2, 1));
+         return new prtF_Revolve(ftr_OWNER_ID, &l, *s, 90);
+       },
+       false, "Can't make a valid centerline on sketch", 0},
+  };
+}
+
+class RevolveCaseTest : public RevolveTest, public ::testing::WithParamInterface<RevolveCase> {};
+
+TEST_P(RevolveCaseTest, ResultAndMessage) {
+  RevolveCase const& c = GetParam();
+  prtF_RevolveBase* f = c.make(list);
+  std::unique_ptr<prtF_RevolveBase> twin(static_cast<prtF_RevolveBase*>(f->Copy()));
+  bool ok = list.RegenerateFeatureAndAppend(f);
+  ASSERT_EQ(ok, c.ok) << ErrorText();
+  std::ostringstream out;
+  if (ok) {
+    EXPECT_NEAR(Volume(), c.volume, 1e-6 * c.volume);
+    EXPECT_TRUE(BRepCheck_Analyzer(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Body()).IsValid());
+    f->Print(out);
+    EXPECT_EQ(out.str(), "Revolved solid feature, id:\t" + std::to_string(f->GetId()) + "\n\tStatus:\tOK\n");
+  } else {
+    EXPECT_EQ(ErrorText(), c.message);
+    EXPECT_EQ(Volume(), 0.0);
+    EXPECT_FALSE(twin->Regenerate(list));
+    twin->Print(out);
+    EXPECT_NE(out.str().find("\tStatus:\tnot OK\n"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RevolveCaseTest, ::testing::ValuesIn(Cases()),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(RevolveTest, FlagsAreRewrittenAsZeroOrOne) {
+  auto* f = static_cast<prtF_Revolve1*>(Later(list, 90, true, 0));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(f->SetParamValue("flipRevolveDirection", 5));
+  ASSERT_TRUE(f->SetParamValue("moveSketchNormalToPath", -3));
+  ASSERT_TRUE(list.Regenerate()) << ErrorText();
+  EXPECT_TRUE(f->GetFlipRevolveDirection());
+  EXPECT_EQ(f->GetParamByName("flipRevolveDirection")->value, 1.0);
+  EXPECT_FALSE(f->GetMoveSketchNormalToPath());
+  EXPECT_EQ(f->GetParamByName("moveSketchNormalToPath")->value, 0.0);
+  EXPECT_NEAR(Volume(), 3 * M_PI / 4, 1e-6);
+}
+
+// Every angle from 360 to 1800 by a half turn: pieces under 180 degrees.
+TEST_F(RevolveTest, HelicalPieces) {
+  int n = 0;
+  double piece = 0;
+  prtF_Revolve1::Pieces(360, true, 2, n, piece);
+  EXPECT_EQ(n, 3);
+  EXPECT_DOUBLE_EQ(piece, 120);
+  prtF_Revolve1::Pieces(720, true, 2, n, piece);
+  EXPECT_EQ(n, 5);
+  EXPECT_DOUBLE_EQ(piece, 144);
+  prtF_Revolve1::Pieces(359, true, 2, n, piece);
+  EXPECT_EQ(n, 0);
+  EXPECT_DOUBLE_EQ(piece, 359);
+  prtF_Revolve1::Pieces(720, true, 0, n, piece);
+  EXPECT_EQ(n, 0);
+  for (double a = 360; a <= 1800; a += 180) {
+    prtF_Revolve1::Pieces(a, true, 1, n, piece);
+    EXPECT_LT(piece, 180.0) << a;
+    EXPECT_NEAR(piece * n, a, 1e-9) << a;
+  }
+}
+
+template <class T>
+std::unique_ptr<T> RoundTrip(T const& f) {
+  cls_Writer w;
+  f.DBWrite(w.Root());
+  cls_Reader r(w.Bytes());
+  return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
+}
+
+TEST_F(RevolveTest, StoredFormsKeepTheirValues) {
+  auto s = Section();
+  prtF_Revolve1 f(ftr_OWNER_ID, &list, *s, 450, true, true, true, 2.5, true, true);
+  std::unique_ptr<prtF_Revolve1> back(RoundTrip(f));
+  EXPECT_EQ(back->GetAngle(), 450.0);
+  EXPECT_EQ(back->GetFeatureType(), 19);
+  EXPECT_TRUE(back->GetFlipRevolveDirection());
+  EXPECT_TRUE(back->GetHasPitch());
+  EXPECT_EQ(back->GetPitch(), 2.5);
+  EXPECT_TRUE(back->GetFlipPitchDirection());
+  EXPECT_TRUE(back->GetMoveSketchNormalToPath());
+  EXPECT_TRUE(back->IsOk());
+  prtF_Revolve g(ftr_OWNER_ID, &list, *s, 30);
+  std::unique_ptr<prtF_Revolve> g2(RoundTrip(g));
+  EXPECT_EQ(g2->GetAngle(), 30.0);
+  EXPECT_EQ(g2->GetFeatureType(), 1);
+  EXPECT_EQ(prtF_Revolve::TypeId(), 39780362u);
+  EXPECT_EQ(prtF_Revolve1::TypeId(), 39780384u);
+}
+}  // namespace
