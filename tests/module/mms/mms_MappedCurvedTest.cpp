@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -36,7 +38,21 @@ namespace {
 
 using namespace mms_curved;
 
-TEST(MappedCurved, SeamedCylinderEveryRimAndSeamCount) {
+// One row: a seam count and a range of bottom-rim counts, each against every
+// top-rim count 2..24. The rows together cover rims 2..24 each and seams
+// 1..8, every pair once.
+struct SeamedCylinderRows {
+  char const* name;
+  int seam;
+  int bottomFrom, bottomTo;
+};
+
+void PrintTo(SeamedCylinderRows const& row, std::ostream* os) { *os << row.name; }
+
+class SeamedCylinder : public ::testing::TestWithParam<SeamedCylinderRows> {};
+
+TEST_P(SeamedCylinder, EveryRimAndSeamCount) {
+  SeamedCylinderRows const& row = GetParam();
   gml_GeometricModel model(BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape());
   gml_FaceGI* side = FaceOfKind(model, gml_CylinderSurface);
   ASSERT_TRUE(side);
@@ -57,26 +73,64 @@ TEST(MappedCurved, SeamedCylinderEveryRimAndSeamCount) {
                         return std::fabs(std::hypot(p.x(), p.y()) - 1.0) < 1e-9 && p.z() > -1e-9 && p.z() < 2 + 1e-9;
                       },
                       [](gsl_Point const& p) { return gsl_Vector(p.x(), p.y(), 0.0); }};
-  int cases = 0, faults = 0, refusals = 0;
+  int cases = 0, faults = 0, refusals = 0, expectedRefusals = 0;
   std::ostringstream first;
-  for (int a = 2; a <= 24; ++a)
-    for (int b = 2; b <= 24; ++b)
-      for (int s = 1; s <= 8; ++s) {
-        dns_SetDensity(bottom)->SetNumElements(a);
-        dns_SetDensity(top)->SetNumElements(b);
-        dns_SetDensity(seam)->SetNumElements(s);
-        ++cases;
-        bool refused = false;
-        std::string fault = MeshOrRefusal(r, side, cylinder, Shortfall(std::min(a, b)), &refused);
-        refusals += refused;
-        if (!fault.empty() && ++faults <= 5) first << "rims " << a << ", " << b << ", seam " << s << ": " << fault << "\n";
-      }
+  int const s = row.seam;
+  for (int a = row.bottomFrom; a <= row.bottomTo; ++a)
+    for (int b = 2; b <= 24; ++b) {
+      dns_SetDensity(bottom)->SetNumElements(a);
+      dns_SetDensity(top)->SetNumElements(b);
+      dns_SetDensity(seam)->SetNumElements(s);
+      ++cases;
+      // A rim of two elements runs twice between the same two nodes: refused.
+      // Every other case meshes.
+      expectedRefusals += (a == 2 || b == 2);
+      bool refused = false;
+      std::string fault = MeshOrRefusal(r, side, cylinder, Shortfall(std::min(a, b)), &refused);
+      refusals += refused;
+      if (!fault.empty() && ++faults <= 5) first << "rims " << a << ", " << b << ", seam " << s << ": " << fault << "\n";
+    }
+  EXPECT_EQ(cases, (row.bottomTo - row.bottomFrom + 1) * 23);
   EXPECT_EQ(faults, 0) << "of " << cases << " cases; first ones:\n" << first.str();
-  // A rim of two elements runs twice between the same two nodes: refused.
-  // Every other case meshes.
-  EXPECT_EQ(refusals, 2 * 23 * 8 - 8);
+  EXPECT_EQ(refusals, expectedRefusals);
   RecordProperty("refusals", refusals);
 }
+
+// Rows by seam count and bottom rim 2..12 / 13..24; over all rows the
+// refusals add up to 2 * 23 * 8 - 8 (checked below).
+std::vector<SeamedCylinderRows> SeamedCylinderTable() {
+  static char const* const names[8][2] = {
+      {"Seam1Bottom2To12", "Seam1Bottom13To24"}, {"Seam2Bottom2To12", "Seam2Bottom13To24"},
+      {"Seam3Bottom2To12", "Seam3Bottom13To24"}, {"Seam4Bottom2To12", "Seam4Bottom13To24"},
+      {"Seam5Bottom2To12", "Seam5Bottom13To24"}, {"Seam6Bottom2To12", "Seam6Bottom13To24"},
+      {"Seam7Bottom2To12", "Seam7Bottom13To24"}, {"Seam8Bottom2To12", "Seam8Bottom13To24"}};
+  std::vector<SeamedCylinderRows> rows;
+  for (int s = 1; s <= 8; ++s) {
+    rows.push_back({names[s - 1][0], s, 2, 12});
+    rows.push_back({names[s - 1][1], s, 13, 24});
+  }
+  return rows;
+}
+
+TEST(MappedCurved, SeamedCylinderTableCoversEveryCountOnce) {
+  std::map<std::tuple<int, int>, int> seen;  // (seam, bottom rim) -> rows
+  int refusals = 0;
+  for (SeamedCylinderRows const& row : SeamedCylinderTable())
+    for (int a = row.bottomFrom; a <= row.bottomTo; ++a) {
+      ++seen[{row.seam, a}];
+      refusals += a == 2 ? 23 : 1;
+    }
+  EXPECT_EQ(seen.size(), 8u * 23u);
+  for (auto const& [key, n] : seen) {
+    EXPECT_EQ(n, 1) << "seam " << std::get<0>(key) << " rim " << std::get<1>(key);
+    EXPECT_GE(std::get<1>(key), 2);
+    EXPECT_LE(std::get<1>(key), 24);
+  }
+  EXPECT_EQ(refusals, 2 * 23 * 8 - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rims, SeamedCylinder, ::testing::ValuesIn(SeamedCylinderTable()),
+                         [](::testing::TestParamInfo<SeamedCylinderRows> const& i) { return std::string(i.param.name); });
 
 // A chain link: a rod of radius 0.3 swept round a stadium of two straight
 // runs and two half circles, so two cylinders and two half tori, each
