@@ -104,7 +104,9 @@ void mms_MRTopRect::SetClosedSideSeedOffsets() {
       double e = param(s.NodePosition(j));
       double dj = std::min(std::fabs(t - e), t + (range.high - e) - range.low);
       dj = std::min(dj, e + (range.high - t) - range.low);
-      if (dj < d) d = dj, best = j;
+      // Seeds mirrored about the parameter line tie up to the projection's
+      // noise: the first of them wins.
+      if (dj < d - 1e-9) d = dj, best = j;
     }
     return best;
   };
