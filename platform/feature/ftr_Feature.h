@@ -33,6 +33,8 @@ enum ftr_Mode { ftr_CREATE_MODE = 0, ftr_REPLAY_MODE = 1 };
 
 // The id under which a list keeps its owner's own results.
 constexpr int ftr_OWNER_ID = 1000;
+// Name spaces of a feature list (ftr_Feature::NameScope).
+enum ftr_NameScope { ftr_NAMES_FEATURE = 0, ftr_NAMES_SET = 1, ftr_NAMES_SURFACE = 2 };
 
 // A named parameter of a feature (a value and the text it was given as).
 struct ftr_Param {
@@ -66,6 +68,10 @@ public:
   virtual void DeleteOrRewireMesh() {}
   virtual bool HasFixInSpaceParam() const { return false; }
   virtual void SetName(cow_String const& name);
+  // The name space the feature's name lives in within its list: sets and
+  // surfaces each have their own, so a set and a surface may share a name;
+  // every other feature's name is unique across all spaces.
+  virtual int NameScope() const { return ftr_NAMES_FEATURE; }
   virtual void Suppress();
   virtual bool IsDetachable() const { return true; }
   virtual bool IsDisplayable() const { return true; }

@@ -89,13 +89,13 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     std::unique_ptr<ftr_Feature> f(lr.Object<ftr_Feature>(ftr_Feature::TypeId()));
     if (!f) continue;
     int id = f->GetId();
-    if (id <= 0 || features_.Contains(id) || names_.Contains(f->GetName().Std())) {
+    if (id <= 0 || features_.Contains(id) || NameInUse(f->GetName(), f->NameScope())) {
       atr_String m("Corrupt database file: a feature list holds feature id ");
       m << atr_String(id) << " or name " << f->GetName() << " twice or out of range";
       NEX_THROW(cls_FileException(m));
     }
     Adopt(f.get());
-    names_.Set(f->GetName().Std(), id);
+    IndexName(*f);
     nextId_ = std::max(nextId_, id == ftr_OWNER_ID - 1 ? id + 2 : id + 1);
     features_.Get(id).Reset(std::move(f));
   }
@@ -264,7 +264,7 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   if (!f) return false;
   Snapshot saved = Save();
   if (f->GetId() <= 0 || features_.Contains(f->GetId())) f->SetId(AllocateId());
-  if (f->GetName().IsEmpty() || names_.Contains(f->GetName().Std()))
+  if (f->GetName().IsEmpty() || NameInUse(f->GetName(), f->NameScope()))
     f->SetName(CreateFeatureName(*f, f->GetDescription().IsEmpty() ? cow_String("Feature") : f->GetDescription(),
                                  cow_String()));
   Adopt(f.get());
@@ -285,7 +285,7 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   f->SetOutOfDate(false);
   f->UpdateTimeStamps();
   int id = f->GetId();
-  names_.Set(f->GetName().Std(), id);
+  IndexName(*f);
   AppendToOrder(id);
   features_.Get(id).Reset(std::move(f));
   return true;
@@ -338,7 +338,7 @@ bool ftr_FeatureList::Delete(int id) {
   for (auto const& e : features_)
     if (!replay && e.first != id && e.second.Get()->GetParentIDs().Contains(id)) replay = true;
   f->PreDelete();
-  names_.Remove(f->GetName().Std());
+  UnindexName(f->GetName(), id);
   RemoveFromOrder(id);
   locks_.erase(id);
   rep_.RemoveAll(id);
@@ -372,25 +372,54 @@ bool ftr_FeatureList::Resume(int id) {
 void ftr_FeatureList::Rename(int id, cow_String const& name) {
   ftr_Feature* f = Get(id);
   if (!f) NEX_THROW(omu_KeyErrorException(atr_String(cow_String(id))));
-  int const* taken = names_.Find(name.Std());
-  if (taken && *taken != id) {
+  if (NameInUse(name, f->NameScope(), id)) {
     atr_String m("The name '");
     m << name << "' is already used by another feature";
     NEX_THROW(omu_ValueErrorException(m));
   }
   cow_String old = f->GetName();
   f->SetName(name);  // may refuse the name by throwing; the index is unchanged then
-  names_.Remove(old.Std());
-  names_.Set(f->GetName().Std(), id);
+  UnindexName(old, id);
+  IndexName(*f);
 }
 
-cow_String ftr_FeatureList::CreateFeatureName(ftr_Feature const&, cow_String const& stem,
+cow_String ftr_FeatureList::CreateFeatureName(ftr_Feature const& feature, cow_String const& stem,
                                               cow_String const& suffix) const {
   for (int n = 1;; ++n) {
     cow_String name = stem + suffix;
     name << "-" << n;
-    if (!names_.Contains(name.Std())) return name;
+    if (!NameInUse(name, feature.NameScope())) return name;
   }
+}
+
+bool ftr_FeatureList::NameInUse(cow_String const& name, int scope, int except) const {
+  std::vector<int> const* holders = names_.Find(name.Std());
+  if (!holders) return false;
+  for (int id : *holders) {
+    if (id == except) continue;
+    ftr_Feature const* f = ConstGet(id);
+    int held = f ? f->NameScope() : ftr_NAMES_FEATURE;
+    if (held == scope || held == ftr_NAMES_FEATURE || scope == ftr_NAMES_FEATURE) return true;
+  }
+  return false;
+}
+
+void ftr_FeatureList::IndexName(ftr_Feature const& f) {
+  std::vector<int> ids = names_.ConstGet(f.GetName().Std(), std::vector<int>());
+  if (std::find(ids.begin(), ids.end(), f.GetId()) != ids.end()) return;
+  ids.push_back(f.GetId());
+  names_.Set(f.GetName().Std(), ids);
+}
+
+void ftr_FeatureList::UnindexName(cow_String const& name, int id) {
+  std::vector<int> const* held = names_.Find(name.Std());
+  if (!held) return;
+  std::vector<int> ids = *held;
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+  if (ids.empty())
+    names_.Remove(name.Std());
+  else
+    names_.Set(name.Std(), ids);
 }
 
 ftr_Feature const* ftr_FeatureList::ConstGet(int id) const {
@@ -411,7 +440,28 @@ ftr_Feature* ftr_FeatureList::Get(int id) {
 ftr_Feature const* ftr_FeatureList::ConstGet(cow_String const& name) const { return ConstGet(GetId(name)); }
 
 int ftr_FeatureList::GetId(cow_String const& name) const {
-  return names_.ConstGet(name.Std(), 0);
+  std::vector<int> const* holders = names_.Find(name.Std());
+  if (!holders) return 0;
+  int best = 0, bestScope = 0;
+  for (int id : *holders) {
+    ftr_Feature const* f = ConstGet(id);
+    int scope = f ? f->NameScope() : ftr_NAMES_FEATURE;
+    if (!best || scope < bestScope) {
+      best = id;
+      bestScope = scope;
+    }
+  }
+  return best;
+}
+
+int ftr_FeatureList::GetId(cow_String const& name, int scope) const {
+  std::vector<int> const* holders = names_.Find(name.Std());
+  if (!holders) return 0;
+  for (int id : *holders) {
+    ftr_Feature const* f = ConstGet(id);
+    if (f && f->NameScope() == scope) return id;
+  }
+  return 0;
 }
 
 int ftr_FeatureList::LastActiveId() const {

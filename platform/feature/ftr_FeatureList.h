@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "cls_TypeAdapter.h"
 #include "cow_Btree.h"
@@ -80,18 +81,28 @@ public:
   // the feature; both replay.
   bool Suppress(int id);
   bool Resume(int id);
-  // Renames a feature; a name in use by another feature throws.
+  // Renames a feature; a name in use by another feature of its name space
+  // throws.
   void Rename(int id, cow_String const& name);
-  // stem + suffix + "-" + the smallest number that gives an unused name.
+  // stem + suffix + "-" + the smallest number that gives a name unused in
+  // the feature's name space.
   cow_String CreateFeatureName(ftr_Feature const& feature, cow_String const& stem, cow_String const& suffix) const;
+  // True when a feature other than `except` holds the name in a way that
+  // keeps a feature of name space `scope` from taking it: a set and a
+  // surface may share a name, no other two features may.
+  bool NameInUse(cow_String const& name, int scope, int except = 0) const;
 
   int Count() const { return order_.Count(); }
   // The ids in list order (a list rebuilt after a change, then kept).
   cow_List<int> const& Ids() const;
   ftr_Feature const* ConstGet(int id) const;
   ftr_Feature* Get(int id);
+  // The feature of the name: a plain feature first, then a set, then a
+  // surface.
   ftr_Feature const* ConstGet(cow_String const& name) const;
   int GetId(cow_String const& name) const;
+  // The feature of the name in one name space (0 when there is none).
+  int GetId(cow_String const& name, int scope) const;
   bool Contains(int id) const { return features_.Contains(id); }
   int Position(int id) const { return sequence_.Contains(id) ? Ids().Find(id) : -1; }
   // The last active feature's id (0 when there is none).
@@ -159,7 +170,10 @@ private:
   mutable cow_List<int> ids_;
   mutable bool idsStale_ = false;
   cow_Btree<int, ftr_FeatureSlot> features_;
-  cow_Btree<std::string, int> names_;
+  void IndexName(ftr_Feature const& f);
+  void UnindexName(cow_String const& name, int id);
+  // Holders of each name, at most one per name space.
+  cow_Btree<std::string, std::vector<int>> names_;
   std::map<int, unsigned> locks_;
   std::map<int, ftr_Theory> theories_;
   ftr_Theory ownTheory_;

@@ -70,17 +70,15 @@ void rgnF_MeshSet::GetCodes(int instance, int entityClass, cow_List<int>& codes,
 namespace {
 rgnF_Set const* Find(ftr_FeatureList const& list, cow_String const& name, bool surface) {
   if (name.IsEmpty()) return nullptr;
-  // Feature names are unique in a list, so the name index finds the one
-  // candidate.
-  int id = list.GetId(name);
+  // Sets and surfaces each have a name space of their own in the list.
+  int id = list.GetId(name, surface ? ftr_NAMES_SURFACE : ftr_NAMES_SET);
   rgnF_Set const* s = id ? dynamic_cast<rgnF_Set const*>(list.ConstGet(id)) : nullptr;
-  return s && s->GetName() == name && s->IsSurfaceRegion() == surface ? s : nullptr;
+  return s && s->IsSurfaceRegion() == surface ? s : nullptr;
 }
 }  // namespace
 
 rgnF_Set const* rgnF_Utils::GetSet(ftr_FeatureList const& list, cow_String const& name) {
-  rgnF_Set const* s = Find(list, name, false);
-  return s ? s : Find(list, name, true);
+  return Find(list, name, false);
 }
 
 rgnF_Set const* rgnF_Utils::GetSurface(ftr_FeatureList const& list, cow_String const& name) {

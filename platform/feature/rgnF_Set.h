@@ -33,6 +33,8 @@ public:
   bool IsInternal() const { return internal_ != 0; }
 
   bool IsSurfaceRegion() const { return (flags_ & rgnC_SURFACE) != 0; }
+  // Sets and surfaces keep their names apart.
+  int NameScope() const override { return IsSurfaceRegion() ? ftr_NAMES_SURFACE : ftr_NAMES_SET; }
   bool IsSkinOrStringer() const { return (flags_ & (rgnC_SKIN | rgnC_STRINGER)) != 0; }
   // The instance ids the set covers (1000 the owner itself), in stored order.
   virtual cow_List<int> InstanceIds() const = 0;
@@ -185,8 +187,7 @@ private:
 // Finding sets and surfaces of a feature list.
 class rgnF_Utils {
 public:
-  // The set (a feature of the name that is not a surface, or any set when
-  // the name is taken by a surface only) of that name, or null.
+  // The set of that name (surfaces are not sets), or null.
   static rgnF_Set const* GetSet(ftr_FeatureList const& list, cow_String const& name);
   // The surface of that name, or null.
   static rgnF_Set const* GetSurface(ftr_FeatureList const& list, cow_String const& name);

@@ -202,6 +202,12 @@ bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, omu_Varra
 // `keyword` ("Set() argument 'faces' must be ..., not int").
 [[noreturn]] void rgnK_WrongArgumentType(omu_PrimTuple const& args, cow_String const& keyword, char const* expected,
                                          omu_Primitive const& value);
+// Checks a tuple of sided pairs (sequence, side) before anything is made:
+// each must be a pair of a mesh sequence (`mesh`) or of a geometry sequence
+// or tuple of them, and a side of omu_PrimEnum<gdy_SurfType, 2>; anything
+// else is a TypeError that starts with `where` and names the pair and the
+// permitted sides.
+void rgnK_CheckSidedPairs(omu_PrimTuple const& pairs, bool mesh, cow_String const& where);
 // Throws "Feature creation failed.\n".
 [[noreturn]] void rgnK_FeatureCreationFailed();
 // Objects of one scripting type from a single value or a tuple; a value of

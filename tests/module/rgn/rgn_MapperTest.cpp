@@ -186,7 +186,7 @@ TEST_F(MapperTest, ARenamedInternalSetWhoseNameIsTakenGetsTheNextFreeName) {
 
 TEST_F(MapperTest, ASetOfTheNameOfADifferentKindIsLeftAlone) {
   AddSet("Part-1", Set("Faces-1", 1000, {Entry(gml_FaceKind, wholeFace_)}, false));
-  AddSet("Part-2", Set("Faces-1", 1000, {Entry(gml_FaceKind, 1, gdy_SIDE1)}, false, rgnC_GEOMETRY | rgnC_SURFACE));
+  AddSet("Part-2", Set("Faces-1", 1000, {Entry(gml_FaceKind, 1)}, false, rgnC_GEOMETRY | rgnC_SKIN));
   bas_Mdb mdb = bas_Basis::Fetch();
   bas_NewModel* model = mdb.GetModel("Model-1");
   ftr_PrimaryObject& target = *model->GetPart("Part-2");
@@ -196,9 +196,30 @@ TEST_F(MapperTest, ASetOfTheNameOfADifferentKindIsLeftAlone) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].Std(),
             "Sets of different types cannot be merged.\n  Skipping merging of Faces-1 set contents to the new set Faces-1");
-  rgnF_GeomSet const* kept = dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSurface(target.ConstGetFeatureList(), "Faces-1"));
+  rgnF_GeomSet const* kept = Find(target.ConstGetFeatureList(), "Faces-1");
   ASSERT_TRUE(kept);
   EXPECT_EQ(Indices(kept->RecoverInput(1000)), std::vector<int>{1});
+}
+
+// Sets and surfaces keep their names apart: a set mapped onto a part that
+// has a surface of the same name is made beside it.
+TEST_F(MapperTest, ASetIsMadeBesideASurfaceOfItsName) {
+  AddSet("Part-1", Set("Faces-1", 1000, {Entry(gml_FaceKind, wholeFace_)}, false));
+  AddSet("Part-2", Set("Faces-1", 1000, {Entry(gml_FaceKind, 1, gdy_SIDE1)}, false, rgnC_GEOMETRY | rgnC_SURFACE));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel* model = mdb.GetModel("Model-1");
+  ftr_PrimaryObject& target = *model->GetPart("Part-2");
+  rgnK_RegionMapper mapper;
+  mapper.MapRegions(target, *model->ConstGetPart("Part-1"), map_, "Part-1", "Part-2", {});
+  EXPECT_TRUE(cmdC_GetWIP()->Texts(wip_Record::WARNING).empty());
+  ftr_FeatureList const& list = target.ConstGetFeatureList();
+  auto const* surface = dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSurface(list, "Faces-1"));
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(Indices(surface->RecoverInput(1000)), std::vector<int>{1});
+  rgnF_GeomSet const* made = Find(list, "Faces-1");
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(made->IsSurfaceRegion());
+  EXPECT_EQ(Indices(made->RecoverInput(1000)), Became(wholeFace_));
 }
 
 class MergeTest : public MapperTest {

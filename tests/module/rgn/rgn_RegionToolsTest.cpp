@@ -42,7 +42,8 @@ protected:
   }
   rgnK_Region On(cow_String const& object, cow_String const& name) {
     ftr_FeatureList const& list = bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart(object)->ConstGetFeatureList();
-    return rgnK_Region(list, object, rgnF_Utils::GetSet(list, name));
+    rgnF_Set const* set = rgnF_Utils::GetSet(list, name);
+    return rgnK_Region(list, object, set ? set : rgnF_Utils::GetSurface(list, name));
   }
   // Face indices (1-based) of the box around face 1: a neighbour and the
   // opposite one.

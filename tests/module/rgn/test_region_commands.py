@@ -137,6 +137,128 @@ class RegionCommandsTest(unittest.TestCase):
             Region(faces=5)
         self.assertNotIn("Bad", p.sets.keys())
 
+    def test_a_set_and_a_surface_share_a_name(self):
+        """Sets and surfaces keep their names apart: making, renaming or
+        merging one kind under a name never touches the other kind, and both
+        survive a save and an open."""
+        def set_then_surface(p):
+            p.Set(name="F2", faces=p.faces[0:2])
+            p.Surface(name="F2", side1Faces=p.faces[2:3])
+
+        def surface_then_set(p):
+            p.Surface(name="F2", side1Faces=p.faces[2:3])
+            p.Set(name="F2", faces=p.faces[0:2])
+
+        def set_renamed_by_the_repository(p):
+            p.Surface(name="F2", side1Faces=p.faces[2:3])
+            p.Set(name="A", faces=p.faces[0:2])
+            p.sets.changeKey(fromName="A", toName="F2")
+
+        def set_renamed_by_the_command(p):
+            p.Surface(name="F2", side1Faces=p.faces[2:3])
+            p.Set(name="A", faces=p.faces[0:2])
+            p.RenameSet(0, "A", "F2")
+
+        def surface_renamed_by_the_repository(p):
+            p.Set(name="F2", faces=p.faces[0:2])
+            p.Surface(name="B", side1Faces=p.faces[2:3])
+            p.surfaces.changeKey(fromName="B", toName="F2")
+
+        def sets_merged(p):
+            p.Surface(name="F2", side1Faces=p.faces[2:3])
+            p.Set(name="A", faces=p.faces[0:1])
+            p.Set(name="B", faces=p.faces[1:2])
+            p.SetByMerge(name="F2", sets=(p.sets["A"], p.sets["B"]))
+
+        def surfaces_merged(p):
+            p.Set(name="F2", faces=p.faces[0:2])
+            p.Surface(name="A", side1Faces=p.faces[2:3])
+            p.SurfaceByMerge(name="F2", surfaces=(p.surfaces["A"],))
+
+        def replaced_by_the_same_kind(p):
+            p.Set(name="F2", faces=p.faces[4:5])
+            p.Surface(name="F2", side2Faces=p.faces[5:6])
+            p.Set(name="F2", faces=p.faces[0:2])
+            p.Surface(name="F2", side1Faces=p.faces[2:3])
+
+        cases = [("set then surface", set_then_surface), ("surface then set", surface_then_set),
+                 ("sets.changeKey onto a surface", set_renamed_by_the_repository),
+                 ("RenameSet onto a surface", set_renamed_by_the_command),
+                 ("surfaces.changeKey onto a set", surface_renamed_by_the_repository),
+                 ("SetByMerge onto a surface", sets_merged), ("SurfaceByMerge onto a set", surfaces_merged),
+                 ("each kind replaced by its own", replaced_by_the_same_kind)]
+        with tempfile.TemporaryDirectory() as folder:
+            for label, make in cases:
+                for reopen in (False, True):
+                    with self.subTest(case=label, reopened=reopen):
+                        self.setUp()
+                        make(self.p)
+                        if reopen:
+                            path = os.path.join(folder, "kinds.cae")
+                            self.mdb.saveAs(pathName=path)
+                            self.mdb.openMdb(pathName=path)
+                        p = self.p
+                        self.assertIn("F2", p.sets.keys())
+                        self.assertIn("F2", p.surfaces.keys())
+                        self.assertEqual(len(p.sets["F2"].faces), 2)
+                        self.assertEqual(len(p.surfaces["F2"].faces), 1)
+                        self.assertEqual(p.isSetInternal(setName="F2"), 0)
+                        self.assertEqual(p.isSurfaceInternal(surfaceName="F2"), 0)
+        # Deleting one kind leaves the other.
+        self.setUp()
+        set_then_surface(self.p)
+        self.p.deleteSets(setNames=("F2",))
+        self.assertEqual(self.p.sets.keys(), [])
+        self.assertEqual(self.p.surfaces.keys(), ["F2"])
+
+    def test_bad_sided_pairs_refuse_the_call_and_keep_the_surface(self):
+        """A malformed pair of GeometrySurface or MeshSurface is a TypeError
+        naming the argument (and the permitted sides for a wrong side); an
+        empty tuple makes nothing. The surface of that name stays as it was."""
+        import regionToolset
+        from regionToolset import SIDE1, SIDE2, END1, S3, GROUND
+        p = self.p
+        faces = p.faces[0:1]
+        geometry = "GeometrySurface() argument 'geometrySurfaceSeq'"
+        mesh = "MeshSurface() argument 'meshSurfaceSeq'"
+        cases = [
+            ("END1 side", "GeometrySurface", ((faces, END1),), TypeError, [geometry, "side must be one of", "not END1"]),
+            ("S3 side", "GeometrySurface", ((faces, S3),), TypeError, ["SIDE1", "BOTH_SIDES", "not S3"]),
+            ("GROUND side", "GeometrySurface", ((faces, GROUND),), TypeError, ["not GROUND"]),
+            ("integer side", "GeometrySurface", ((faces, 3),), TypeError, ["not int"]),
+            ("good pair then a bad one", "GeometrySurface", ((faces, SIDE2), (faces, END1)), TypeError, ["pair 2"]),
+            ("integer in place of faces", "GeometrySurface", ((5, SIDE1),), TypeError, ["pair 1", "geometry sequence"]),
+            ("pair of three", "GeometrySurface", ((faces, SIDE1, SIDE2),), TypeError, ["(sequence, side) pair"]),
+            ("no pair at all", "GeometrySurface", (faces,), TypeError, ["(sequence, side) pair"]),
+            ("empty tuple", "GeometrySurface", (), Exception, ["Surface must contain some entities."]),
+            ("faces to MeshSurface", "MeshSurface", ((faces, SIDE1),), TypeError, [mesh, "mesh sequence"]),
+            ("integer side to MeshSurface", "MeshSurface", ((faces, 1),), TypeError, [mesh]),
+            ("empty tuple to MeshSurface", "MeshSurface", (), Exception, ["Surface must contain some entities."]),
+        ]
+        p.Surface(name="S", side1Faces=p.faces[2:4])
+        before = p.surfaces["S"].sides
+        for label, method, pairs, kind, texts in cases:
+            with self.subTest(case=label):
+                keyword = "geometrySurfaceSeq" if method == "GeometrySurface" else "meshSurfaceSeq"
+                with self.assertRaises(kind) as caught:
+                    getattr(p, method)(name="S", **{keyword: pairs})
+                for text in texts:
+                    self.assertIn(text, str(caught.exception))
+                self.assertEqual(p.surfaces["S"].sides, before)
+                self.assertEqual(len(p.surfaces["S"].faces), 2)
+        # A good call still replaces the surface, with the side it was given.
+        p.GeometrySurface(name="S", geometrySurfaceSeq=((faces, SIDE2),))
+        self.assertEqual(p.surfaces["S"].sides, (regionToolset.SIDE2,))
+        self.assertEqual(len(p.surfaces["S"].faces), 1)
+
+    def test_an_assembly_set_of_a_part_s_faces_is_refused(self):
+        p = self.p
+        a = self.mdb.models["R"].rootAssembly
+        with self.assertRaises(Exception) as caught:
+            a.Set(name="AS", faces=p.faces[0:2])
+        self.assertIn("entities of its instances", str(caught.exception))
+        self.assertNotIn("AS", a.sets.keys())
+
 
 if __name__ == "__main__":
     unittest.main()

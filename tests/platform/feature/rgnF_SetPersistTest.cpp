@@ -310,4 +310,56 @@ TEST_F(SetPersist, FeatureWithoutStoredClassIsNotSaved) {
                     "The feature Loose cannot be saved: its class is not stored in the database");
 }
 
+// Sets and surfaces have a name space each: a set and a surface may share a
+// name (and come back from a file that way), two sets may not, and no set
+// or surface takes the name of another kind of feature.
+TEST_F(SetPersist, ASetAndASurfaceShareANameAndKeepIt) {
+  ftr_PrimaryObject part("Part-1", ftr_PART_KIND);
+  ftr_FeatureList& list = part.GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new UnstoredFeature(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load")));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load", rgnC_GEOMETRY | rgnC_SURFACE)));
+  rgnF_Set const* set = rgnF_Utils::GetSet(list, "Load");
+  rgnF_Set const* surface = rgnF_Utils::GetSurface(list, "Load");
+  ASSERT_TRUE(set && surface);
+  EXPECT_NE(set->GetId(), surface->GetId());
+  EXPECT_EQ(surface->GetName(), "Load");
+  // The same kind again, or a set under a plain feature's name, gets a name
+  // of the list's choosing.
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load")));
+  EXPECT_NE(list.ConstGet(list.Ids()[list.Count() - 1])->GetName(), "Load");
+  EXPECT_TRUE(list.NameInUse("Loose", ftr_NAMES_SET));
+  EXPECT_TRUE(list.NameInUse("Load", ftr_NAMES_FEATURE));
+  EXPECT_FALSE(list.NameInUse("Load", ftr_NAMES_SURFACE, surface->GetId()));
+  // Renames follow the same rule.
+  EXPECT_THROW(list.Rename(surface->GetId(), "Loose"), omu_ValueErrorException);
+  list.Rename(set->GetId(), "Edge");
+  list.Rename(set->GetId(), "Load");
+  EXPECT_EQ(rgnF_Utils::GetSet(list, "Load"), set);
+  EXPECT_EQ(rgnF_Utils::GetSurface(list, "Load"), surface);
+  // Deleting one leaves the other found by its name.
+  ftr_FeatureList copy(list);
+  copy.Delete(set->GetId());
+  EXPECT_EQ(rgnF_Utils::GetSet(copy, "Load"), nullptr);
+  ASSERT_TRUE(rgnF_Utils::GetSurface(copy, "Load"));
+  EXPECT_EQ(copy.GetId("Load"), surface->GetId());
+  EXPECT_EQ(list.GetId("Loose", ftr_NAMES_FEATURE), list.Ids()[0]);
+}
+
+TEST_F(SetPersist, ASetAndASurfaceOfOneNameComeBackFromAFile) {
+  ftr_PrimaryObject part("Part-1", ftr_PART_KIND);
+  ftr_FeatureList& list = part.GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load", rgnC_GEOMETRY | rgnC_SURFACE)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load")));
+  cls_Writer w;
+  part.DBWrite(w.Root());
+  cls_Reader reader(w.Bytes());
+  std::unique_ptr<ftr_PrimaryObject> back(reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId()));
+  ftr_FeatureList const& again = back->ConstGetFeatureList();
+  ASSERT_TRUE(rgnF_Utils::GetSet(again, "Load"));
+  ASSERT_TRUE(rgnF_Utils::GetSurface(again, "Load"));
+  EXPECT_FALSE(rgnF_Utils::GetSet(again, "Load")->IsSurfaceRegion());
+  EXPECT_TRUE(rgnF_Utils::GetSurface(again, "Load")->IsSurfaceRegion());
+}
+
 }  // namespace

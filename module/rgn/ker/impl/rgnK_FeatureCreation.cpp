@@ -14,10 +14,12 @@
 #include "omu_History.h"
 #include "omu_PrimEnum.h"
 #include "rgnF_Set.h"
+#include "rgnK_CommandUtils.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Enums.h"
 #include "rgnK_Owner.h"
 #include "rgnK_RegionFragment.h"
+#include "rgnK_RegionToSet.h"
 #include "rgnK_Utils.h"
 
 namespace {
@@ -40,37 +42,11 @@ int InstanceIdOf(ftr_FeatureList const& list, cow_String const& instanceName) {
 
 brp_HitRecord::brp_CType TypeOfKind(int hitKind) { return brp_HitRecord::TypeOf(hitKind); }
 
-// The feature of the name that a new set or surface replaces, or null;
-// a name held by a feature that is no set refuses the creation.
-rgnF_Set const* Replaced(ftr_FeatureList const& list, cow_String const& name) {
-  ftr_Feature const* f = list.ConstGet(name);
-  if (!f) return nullptr;
-  auto const* s = dynamic_cast<rgnF_Set const*>(f);
-  if (!s) rgnK_FeatureCreationFailed();
-  return s;
-}
-
-// Appends the feature; replaces `old` only once the new one is in.
-int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name, bool timeStamp) {
-  std::unique_ptr<rgnF_Set> owned(made);
-  rgnF_Set const* old = Replaced(list, name);
-  rgnF_Set* feature = owned.release();
-  int oldId = old ? old->GetId() : 0;
-  feature->SetName(old ? list.CreateFeatureName(*feature, name, cow_String("_new")) : name);
-  if (!list.RegenerateFeatureAndAppend(feature)) rgnK_FeatureCreationFailed();
-  int id = list.GetId(feature->GetName());
-  if (oldId) {
-    list.Delete(oldId);
-    list.Rename(id, name);
-    omu_PrimTuple change;
-    change.Put("Remove");
-    change.Put(name);
-    omu_ChangeHistory::Instance().addChange(change);
-  }
-  // One stamp per kind (not one per set id, which would grow the list's
-  // stamp map with every set).
-  if (timeStamp)
-    if (ftr_Feature* added = list.Get(id)) added->UpdateTimeStamp(ftr_TS_ASPECT3, false);
+// Appends the feature, replacing a set (surface) of the name only once the
+// new one is in; a refused feature throws.
+int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name) {
+  int id = rgnK_AppendReplacingSet(list, made, name);
+  if (id < 0) rgnK_FeatureCreationFailed();
   return id;
 }
 
@@ -136,6 +112,19 @@ bool GeomEntry(ftr_FeatureList const& list, brp_HitRecord const& r, rgnF_GeomEnt
   return true;
 }
 
+// What a value is called in a refusal: an enumeration by its text, any
+// other value by its type.
+cow_String Shown(omu_Primitive const* value) {
+  if (!value) return "NoneType";
+  if (auto const* e = dynamic_cast<omu_PrimEnumBase const*>(value)) return e->GetString();
+  return value->TypeString();
+}
+
+[[noreturn]] void RefusePair(cow_String const& where, int index, atr_String const& what) {
+  atr_String m;
+  m << (where.IsEmpty() ? cow_String("sided pairs") : where) << ": pair " << atr_String(index + 1) << " " << what;
+  NEX_THROW(omu_TypeErrorException(m));
+}
 void AddGeomHits(ftr_FeatureList const& list, rgnF_GeomSet& set, omu_Varray<void*> const& hits,
                  rgnK_NameMap const* names, int offset) {
   for (int i = 0; i < hits.Length(); ++i) {
@@ -151,10 +140,18 @@ void AddGeomHits(ftr_FeatureList const& list, rgnF_GeomSet& set, omu_Varray<void
 
 void rgnK_MakeGeomHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& entities, omu_Varray<void*>& out,
                              int side, bool xFlag) {
+  bool assembly = list.GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
   for (void* p : entities) {
     auto const* e = dynamic_cast<brp_EntityIntObj const*>(static_cast<omu_Primitive const*>(p));
     if (!e || TypeOfKind(e->Kind()) == brp_HitRecord::brp_NONE) continue;
-    auto* r = new brp_HitRecord(TypeOfKind(e->Kind()), InstanceIdOf(list, e->Source()->InstanceName()), e->Index() + 1);
+    // Entities that the object does not hold would give an empty set.
+    cow_String const& instanceName = e->Source()->InstanceName();
+    if (assembly && instanceName.IsEmpty())
+      rgnK_Refuse("The assembly holds the entities of its instances, not those of a part: "
+                  "take them from rootAssembly.instances.");
+    int instance = InstanceIdOf(list, instanceName);
+    if (instance == 0) rgnK_Refuse(rgnK_WithName("The entities of instance %s cannot be used here: the object has no such instance.", instanceName));
+    auto* r = new brp_HitRecord(TypeOfKind(e->Kind()), instance, e->Index() + 1);
     r->Context().surfType = side;
     r->Context().ignored = xFlag;
     out.Add(r);
@@ -222,7 +219,7 @@ int rgnK_RegionFragment::CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_Str
   auto* set = new rgnF_MeshSet(nullptr, name, flags, internal ? 1 : 0);
   for (int i = 0; i + 3 < records.Length(); i += 4)
     set->AddRecord(rgnF_MeshRecord{records[i], records[i + 1], records[i + 2], records[i + 3]});
-  return Finish(list, set, name, true);
+  return Finish(list, set, name);
 }
 
 // ---------------------------------------------------------------- mesh surfaces
@@ -234,21 +231,52 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
   for (void* p : records)
     if (auto const* r = dynamic_cast<rgnK_MeshHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
       set->AddRecord(rgnF_MeshRecord{r->EntityClass(), r->InstanceId(), r->Code(), r->SideType()});
-  return unsigned(Finish(list, set, name, true));
+  return unsigned(Finish(list, set, name));
+}
+
+void rgnK_CheckSidedPairs(omu_PrimTuple const& pairs, bool mesh, cow_String const& where) {
+  for (int i = 0; i < pairs.Length(); ++i) {
+    auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
+    if (!pair || pair->Length() != 2)
+      RefusePair(where, i, atr_String("must be a (sequence, side) pair, not ") << Shown(pairs.ItemAt(i)));
+    omu_Primitive const* entities = pair->ItemAt(0);
+    bool ok;
+    if (mesh) {
+      ok = dynamic_cast<mes_SeqIntObj const*>(entities) != nullptr;
+    } else {
+      ok = dynamic_cast<brp_GeomSeqIntObj const*>(entities) != nullptr;
+      if (auto const* t = dynamic_cast<omu_PrimTuple const*>(entities)) {
+        ok = t->Length() > 0;
+        for (int k = 0; k < t->Length(); ++k)
+          ok = ok && dynamic_cast<brp_GeomSeqIntObj const*>(t->ItemAt(k)) != nullptr;
+      }
+    }
+    if (!ok)
+      RefusePair(where, i, atr_String(mesh ? "must start with a mesh sequence, not "
+                                           : "must start with a geometry sequence or a tuple of them, not ")
+                               << Shown(entities));
+    auto const* side = dynamic_cast<omu_PrimEnum<gdy_SurfType, 2> const*>(pair->ItemAt(1));
+    if (!side || !side->HasValue())
+      RefusePair(where, i, atr_String("side must be one of ") << omu_PrimEnum<gdy_SurfType, 2>().PermissibleValuesAsString()
+                                                              << ", not " << Shown(pair->ItemAt(1)));
+  }
 }
 
 unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name,
                                                   omu_PrimTuple& pairs, bool internal) {
+  // A malformed pair refuses the whole call before anything is made.
+  rgnK_CheckSidedPairs(pairs, true, cow_String());
   omu_Varray<void*> hits;
   HeldHitRecords held{&hits};
   for (int i = 0; i < pairs.Length(); ++i) {
-    auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
-    if (!pair || pair->Length() < 2) continue;
-    auto const* side = dynamic_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
+    auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
+    auto const* side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
     omu_Varray<void*> one;
     one.Add(pair->ItemAt(0));
-    if (side) SidedMeshHits(object.ConstGetFeatureList(), one, side->NumericValue(), hits);
+    SidedMeshHits(object.ConstGetFeatureList(), one, side->NumericValue(), hits);
   }
+  // An empty surface never takes the place of one of the name.
+  if (hits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
   return InternalMeshSurface(object, name, hits, internal);
 }
 
@@ -279,23 +307,25 @@ int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String con
 
 int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name,
                                                  omu_PrimTuple& pairs, bool internal) {
+  rgnK_CheckSidedPairs(pairs, false, cow_String());
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> faceHits, edgeHits;
   HeldHitRecords held{&faceHits, &edgeHits};
   for (int i = 0; i < pairs.Length(); ++i) {
-    auto const* pair = dynamic_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
-    if (!pair || pair->Length() < 2) continue;
-    auto const* side = dynamic_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
+    auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
+    int side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1))->NumericValue();
     omu_Varray<void*> entities;
     if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(pair->ItemAt(0)))
       rgnK_GetGeomIntObjs(*seq, entities);
     else if (auto const* t = dynamic_cast<omu_PrimTuple const*>(pair->ItemAt(0)))
       CollectGeomSeqTuple(*t, entities);
     int kind = entities.IsEmpty() ? 0 : rgnK_GeomKindOf(*static_cast<omu_Primitive*>(entities[0]));
-    if (side && kind == 1002) rgnK_MakeGeomHitRecords(list, entities, faceHits, side->NumericValue(), false);
-    if (side && kind == 1001) rgnK_MakeGeomHitRecords(list, entities, edgeHits, side->NumericValue(), false);
+    // Faces and edges take sides; any other kind adds nothing.
+    if (kind == 1002) rgnK_MakeGeomHitRecords(list, entities, faceHits, side, false);
+    if (kind == 1001) rgnK_MakeGeomHitRecords(list, entities, edgeHits, side, false);
     DeleteIntObjs(entities);
   }
+  if (faceHits.IsEmpty() && edgeHits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
   return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
 }
 
@@ -305,7 +335,7 @@ int rgnK_RegionFragment::CreateSidedSetFeature(omu_Varray<void*> const& faceHits
   auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY | rgnC_SURFACE, internal ? 1 : 0);
   AddGeomHits(list, *set, edgeHits, nullptr, 0);
   AddGeomHits(list, *set, faceHits, nullptr, 0);
-  return Finish(list, set, name, true);
+  return Finish(list, set, name);
 }
 
 // ---------------------------------------------------------------- geometry sets
@@ -366,7 +396,7 @@ unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, c
   for (void* p : refPoints)
     if (auto const* r = dynamic_cast<rgnK_RefHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
       set->AddRefPoint(rgnF_RefPointDescriptor{r->FeatureId(), r->InstanceId()});
-  return unsigned(Finish(list, set, name, false));
+  return unsigned(Finish(list, set, name));
 }
 
 // ---------------------------------------------------------------- picked geometry

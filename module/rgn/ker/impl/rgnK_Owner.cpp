@@ -91,13 +91,11 @@ rgnF_Set const* rgnK_GetRegion(ftr_FeatureList const& list, int id) {
 }
 
 rgnF_Set const* rgnK_FindSet(ftr_FeatureList const& list, cow_String const& name) {
-  auto const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(name));
-  return s && !s->IsSurfaceRegion() ? s : nullptr;
+  return rgnF_Utils::GetSet(list, name);
 }
 
 rgnF_Set const* rgnK_FindSurface(ftr_FeatureList const& list, cow_String const& name) {
-  auto const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(name));
-  return s && s->IsSurfaceRegion() ? s : nullptr;
+  return rgnF_Utils::GetSurface(list, name);
 }
 
 bool rgnK_IsHiddenInternal(rgnF_Set const& set) {

@@ -30,7 +30,6 @@ cow_String CallModel(cow_String const& otherwise) {
   return m.IsEmpty() ? otherwise : m;
 }
 
-bool NameInUse(ftr_FeatureList const& list, cow_String const& name) { return list.ConstGet(name) != nullptr; }
 
 void Mark(ftr_FeatureList& list, rgnF_Set const* set, bool skin, bool stringer) {
   if (!set || (!skin && !stringer)) return;
@@ -76,13 +75,17 @@ void DeleteObjects(omu_Varray<void*>& list) { rgnK_RegionFragment::DeleteIntObjs
 }  // namespace
 
 cow_String rgnK_UniqueInternalSetName(cow_String const& prefix, ftr_FeatureList const& list) {
+  // Free for a set and for a surface alike, so the name never replaces one.
+  auto inUse = [&](cow_String const& n) {
+    return list.NameInUse(n, ftr_NAMES_SET) || list.NameInUse(n, ftr_NAMES_SURFACE);
+  };
   cow_String base(prefix);
   base << list.NextId();
-  if (!NameInUse(list, base)) return base;
+  if (!inUse(base)) return base;
   for (int k = 1;; ++k) {
     cow_String candidate(base);
     candidate << "-" << k;
-    if (!NameInUse(list, candidate)) return candidate;
+    if (!inUse(candidate)) return candidate;
   }
 }
 

@@ -66,21 +66,21 @@ rgnF_GeomEntry EntryFor(rgnF_GeomEntry const& like, gml_GeometricModel const& mo
   return e;
 }
 
-// The set or surface of that name (names are unique in a list), through the
-// list's name index.
-rgnF_Set const* FindByName(ftr_FeatureList const& list, cow_String const& name) {
-  return name.IsEmpty() ? nullptr : rgnK_GetRegion(list, list.GetId(name));
+// The set or surface of that name of the same kind as `like` (sets and
+// surfaces keep their names apart).
+rgnF_Set const* FindLike(ftr_FeatureList const& list, cow_String const& name, rgnF_Set const& like) {
+  return like.IsSurfaceRegion() ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
 }
 
-// The name, or, when a feature of the list has it, the name followed by
-// "-1", "-2" ... for the first one free (the list would otherwise give the
-// new set a name of its own choosing).
-cow_String FreeName(ftr_FeatureList const& list, cow_String const& name) {
-  if (list.GetId(name) == 0) return name;
+// The name, or, when it is in use for a feature like `like`, the name
+// followed by "-1", "-2" ... for the first one free (the list would
+// otherwise give the new set a name of its own choosing).
+cow_String FreeName(ftr_FeatureList const& list, cow_String const& name, rgnF_Set const& like) {
+  if (!list.NameInUse(name, like.NameScope())) return name;
   for (int k = 1;; ++k) {
     cow_String candidate(name);
     candidate << "-" << k;
-    if (list.GetId(candidate) == 0) return candidate;
+    if (!list.NameInUse(candidate, like.NameScope())) return candidate;
   }
 }
 }  // namespace
@@ -238,7 +238,7 @@ void rgnK_RegionMapper::MapRegions(ftr_FeatureList& list, cow_List<gml_BoolMap c
       CreateFromMerge(*set, job.instance, newName);
       continue;
     }
-    rgnF_Set const* existing = set->IsSurfaceRegion() ? rgnK_FindSurface(list, name) : FindByName(list, name);
+    rgnF_Set const* existing = FindLike(list, name, *set);
     if (!existing) continue;
     if (existing->GetFlags() != set->GetFlags()) {
       KindsDiffer(name, existing->GetName());
@@ -268,7 +268,7 @@ void rgnK_RegionMapper::MergeInstance(rgnF_GeomSet const& set, int instance) {
 void rgnK_RegionMapper::CreateFromMerge(rgnF_GeomSet const& set, int instance, cow_String const& name) {
   ftr_EvaluatedRep const& rep = list_->ConstEvaluatedRep();
   gml_GeometricModel const* to = brp_ConstGetGM(rep, instance_);
-  auto* created = new rgnF_GeomSet(list_, FreeName(*list_, name), set.GetFlags(), set.GetInternalMark());
+  auto* created = new rgnF_GeomSet(list_, FreeName(*list_, name, set), set.GetFlags(), set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   cow_List<rgnF_GeomEntry> onMerged;
@@ -349,7 +349,7 @@ void rgnK_RegionMapper::MapToTarget(rgnF_GeomSet const& set, gml_GeometricModel 
     cow_String newName(at == std::string::npos ? n + "_#" : n.substr(0, at + 2));
     newName << SourceNumber();
     if (mergedNames_->Contains(sourceName_)) {
-      if (rgnF_Set const* existing = FindByName(targetList, newName)) {
+      if (rgnF_Set const* existing = FindLike(targetList, newName, set)) {
         if (existing->GetFlags() == set.GetFlags())
           MergeIntoTarget(existing->GetId(), mapped);
         else
@@ -360,7 +360,7 @@ void rgnK_RegionMapper::MapToTarget(rgnF_GeomSet const& set, gml_GeometricModel 
     CreateInTarget(set, newName, mapped);
     return;
   }
-  if (rgnF_Set const* existing = FindByName(targetList, name)) {
+  if (rgnF_Set const* existing = FindLike(targetList, name, set)) {
     if (existing->GetFlags() == set.GetFlags())
       MergeIntoTarget(existing->GetId(), mapped);
     else
@@ -381,7 +381,7 @@ void rgnK_RegionMapper::MergeIntoTarget(int targetSetId, cow_List<rgnF_GeomEntry
 bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const& name,
                                        cow_List<rgnF_GeomEntry> const& entries) {
   ftr_FeatureList& list = target_->GetFeatureList();
-  auto* created = new rgnF_GeomSet(&list, FreeName(list, name), set.GetFlags(), set.GetInternalMark());
+  auto* created = new rgnF_GeomSet(&list, FreeName(list, name, set), set.GetFlags(), set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   for (rgnF_GeomEntry const& e : entries) created->AddEntity(1000, e);

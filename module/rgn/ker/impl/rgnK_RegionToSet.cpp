@@ -1,6 +1,7 @@
 #include "rgnK_RegionToSet.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -13,18 +14,32 @@
 #include "rgnK_Region.h"
 #include "rgnK_Utils.h"
 
+rgnF_Set const* rgnK_ReplacedBy(ftr_FeatureList const& list, rgnF_Set const& feature, cow_String const& name) {
+  if (feature.IsSurfaceRegion()) return rgnF_Utils::GetSurface(list, name);
+  if (rgnF_Set const* set = rgnF_Utils::GetSet(list, name)) return set;
+  // A new skin or stringer also takes the place of a reinforcement that was
+  // made as a surface; a plain surface of the name is never touched.
+  if (!feature.IsSkinOrStringer()) return nullptr;
+  rgnF_Set const* surface = rgnF_Utils::GetSurface(list, name);
+  return surface && surface->IsSkinOrStringer() ? surface : nullptr;
+}
+
 int rgnK_AppendReplacingSet(ftr_FeatureList& list, rgnF_Set* feature, cow_String const& name) {
-  ftr_Feature const* old = list.ConstGet(name);
-  if (old && !dynamic_cast<rgnF_Set const*>(old)) {
-    delete feature;
-    return -1;
-  }
+  std::unique_ptr<rgnF_Set> owned(feature);
+  rgnF_Set const* old = rgnK_ReplacedBy(list, *feature, name);
   int oldId = old ? old->GetId() : 0;
   feature->SetFeatureList(&list);
-  feature->SetName(oldId ? list.CreateFeatureName(*feature, name, cow_String("_new")) : name);
+  if (oldId) {
+    feature->SetName(list.CreateFeatureName(*feature, name, cow_String("_new")));
+  } else {
+    // Another kind of feature holding the name refuses the set.
+    if (list.NameInUse(name, feature->NameScope())) return -1;
+    feature->SetName(name);
+  }
   cow_String given = feature->GetName();
-  if (!list.RegenerateFeatureAndAppend(feature)) return -1;
-  int id = list.GetId(given);
+  int scope = feature->NameScope();
+  if (!list.RegenerateFeatureAndAppend(owned.release())) return -1;
+  int id = list.GetId(given, scope);
   if (oldId) {
     list.Delete(oldId);
     list.Rename(id, name);

@@ -211,14 +211,14 @@ omu_Primitive* rgnK_RegionFragment::CmdRenameSet(omu_Arguments& args) {
   if (!set) rgnK_Refuse(rgnK_WithName("The set %s was not found.\n", oldName));
   int id = set->GetId();
   if (oldName == newName) return new omu_PrimNumber(1);
-  // A set or surface of the new name gives way; another feature of that
-  // name refuses the rename.
+  // A set of the new name gives way (a surface of that name is another
+  // kind and stays); any other feature of that name refuses the rename.
   bool removed = false;
-  if (ftr_Feature const* other = list.ConstGet(newName)) {
-    if (!dynamic_cast<rgnF_Set const*>(other))
-      rgnK_Refuse(rgnK_WithName("The name %s is already in use.\n", newName));
+  if (rgnF_Set const* other = rgnK_FindSet(list, newName)) {
     list.Delete(other->GetId());
     removed = true;
+  } else if (list.NameInUse(newName, ftr_NAMES_SET, id)) {
+    rgnK_Refuse(rgnK_WithName("The name %s is already in use.\n", newName));
   }
   list.Rename(id, newName);
   if (removed) {

@@ -94,13 +94,12 @@ omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String 
   }
   int id = set->GetId();
   bool removed = false;
-  if (ftr_Feature const* other = list->ConstGet(newKey)) {
-    auto const* otherSet = dynamic_cast<rgnF_Set const*>(other);
-    // A set or surface of the new name gives way; the one renamed stays.
-    if (otherSet && other->GetId() != id && other->GetId() > 0) {
-      list->Delete(other->GetId());
-      removed = true;
-    }
+  // A set (surface) of the new name gives way; the one renamed stays, and
+  // the other kind under that name is never touched.
+  rgnF_Set const* other = surfaces ? rgnK_FindSurface(*list, newKey) : rgnK_FindSet(*list, newKey);
+  if (other && other->GetId() != id && other->GetId() > 0) {
+    list->Delete(other->GetId());
+    removed = true;
   }
   list->Rename(id, newKey);
   list->Get(id)->UpdateTimeStamp(ftr_TS_ASPECT3, false);

@@ -91,6 +91,7 @@ omu_Primitive* rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
   args.Get(pairs, "meshSurfaceSeq");
   args.End("");
   omu_ZentroName check(name, 0);
+  rgnK_CheckSidedPairs(pairs, true, "MeshSurface() argument 'meshSurfaceSeq'");
   GetClientData(true);
   int id = int(InternalMeshSurface(*object_, name, pairs, false));
   return NewSurfaceObject(name, id);
@@ -102,9 +103,14 @@ omu_Primitive* rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
   cow_String name;
   args.Get(name, "name");
   omu_PrimTuple pairs;
-  if (!args.Get(pairs, "geometrySurfaceSeq") && args.Alternative()) args.Get(pairs, "surfaces");
+  char const* keyword = "geometrySurfaceSeq";
+  if (!args.Get(pairs, keyword) && args.Alternative()) {
+    keyword = "surfaces";
+    args.Get(pairs, keyword);
+  }
   args.End("");
   omu_ZentroName check(name, 0);
+  rgnK_CheckSidedPairs(pairs, false, cow_String("GeometrySurface() argument '") << keyword << "'");
   GetClientData(true);
   int id = InternalGeometrySurface(*object_, name, pairs, false);
   return NewSurfaceObject(name, id);
