@@ -8,6 +8,8 @@
 class rgnK_PytModule : public pyo_Module {
 public:
   rgnK_PytModule();
+  // Unregisters the highlighter paths it registered.
+  ~rgnK_PytModule() override;
   omu_Primitive* Copy() const override { return nullptr; }
   void DefineConstants() override;
   omu_Primitive* Region(omu_Arguments& args);

@@ -4,6 +4,8 @@
 // "rgn" (registered with the host's registry of mode factories while it
 // lives). The highlighter shows in the current viewport the set or surface
 // that an object path names.
+#include <memory>
+
 #include "cow_List.h"
 #include "gdy_CompositeHit.h"
 #include "modC_ModeFactory.h"
@@ -23,8 +25,9 @@ public:
 
 class rgnK_RegionToolset {
 public:
-  // Builds the members, then publishes itself as the singleton's instance;
-  // a failure leaves no instance behind.
+  // Builds the Python module, then the Fragment, then the mode factory, and
+  // only then publishes itself as the singleton's instance; a failure leaves
+  // no instance behind. The destructor takes them down in the same order.
   rgnK_RegionToolset();
   ~rgnK_RegionToolset();
   rgnK_RegionToolset(rgnK_RegionToolset const&) = delete;
@@ -32,7 +35,7 @@ public:
 
   rgnK_PytModule* PytModule() const { return module_; }
   rgnK_RegionFragment* Fragment() const { return fragment_; }
-  rgnK_ModeFactory& ModeFactory() { return factory_; }
+  rgnK_ModeFactory& ModeFactory() { return *factory_; }
 
   // The toolset's Fragment; throws when the module is not started.
   static rgnK_RegionFragment& TheFragment();
@@ -40,7 +43,7 @@ public:
 private:
   rgnK_PytModule* module_ = nullptr;
   rgnK_RegionFragment* fragment_ = nullptr;
-  rgnK_ModeFactory factory_;
+  std::unique_ptr<rgnK_ModeFactory> factory_;
 };
 
 // Highlights sets and surfaces named by object paths split into their
@@ -58,8 +61,11 @@ public:
   rgnC_Region RegionFromPath(cow_List<cow_String> const& path) const;
 
   // The object paths highlighters are registered for ("$" one name, "?"
-  // the entry), and the highlighter of a path.
+  // the entry), in the order of registration, and the highlighter of a
+  // path. Registering a path again replaces its highlighter in place;
+  // whoever registers a path unregisters it when it goes.
   static void RegisterHighlighter(cow_String const& path, rgnK_RegionHighlighter* highlighter);
+  static void UnregisterHighlighter(cow_String const& path);
   static rgnK_RegionHighlighter* HighlighterFor(cow_String const& path);
   static cow_List<cow_String> RegisteredPaths();
 

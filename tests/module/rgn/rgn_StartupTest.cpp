@@ -8,6 +8,7 @@
 #include "CAE_Trevlin.h"
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "mmgK_ModeFactory.h"
 #include "pyo_Module.h"
 #include "rgnK_RegionToolset.h"
 #include "typ_ArchCompTable.h"
@@ -127,4 +128,23 @@ TEST(CAE_Trevlin, RegionToolsetLivesFromTheFirstStartToTheBalancingStop) {
   EXPECT_FALSE(omi_Singleton<rgnK_RegionToolset>::Exists());
   EXPECT_EQ(pyo_Module::Find("regionToolset"), nullptr);
   EXPECT_EQ(count, 0);
+}
+
+// The toolset registers the "rgn" mode factory and the four highlighter
+// paths, in their order, while it lives; a stop takes every registration
+// away and a new start makes each once again.
+TEST(CAE_Trevlin, RegistrationsLastFromStartToStop) {
+  cow_List<cow_String> const paths{"mdb.models.$.parts.$.allSets.?", "mdb.models.$.rootAssembly.allSets.?",
+                                   "mdb.models.$.parts.$.allSurfaces.?", "mdb.models.$.rootAssembly.allSurfaces.?"};
+  for (int round = 0; round < 2; ++round) {
+    int count = 0;
+    CAE_Trevlin_initialize(count);
+    EXPECT_TRUE(mmgK_GetModeFactories()->IsRegistered("rgn")) << round;
+    EXPECT_EQ(rgnK_RegionHighlighter::RegisteredPaths(), paths) << round;
+    for (cow_String const& path : paths) EXPECT_NE(rgnK_RegionHighlighter::HighlighterFor(path), nullptr);
+    CAE_Trevlin_finalize(count);
+    EXPECT_FALSE(omi_Singleton<mmgK_ModeFactory>::Exists() && mmgK_GetModeFactories()->IsRegistered("rgn")) << round;
+    EXPECT_TRUE(rgnK_RegionHighlighter::RegisteredPaths().IsEmpty()) << round;
+    EXPECT_EQ(rgnK_RegionHighlighter::HighlighterFor(paths[0]), nullptr);
+  }
 }

@@ -40,6 +40,10 @@ rgnK_PytModule::rgnK_PytModule() : pyo_Module("regionToolset", methods, ImportAl
     rgnK_RegionHighlighter::RegisterHighlighter(cow_String(path), omi_Singleton<rgnK_RegionHighlighter>::Instance());
 }
 
+rgnK_PytModule::~rgnK_PytModule() {
+  for (char const* path : highlightedPaths) rgnK_RegionHighlighter::UnregisterHighlighter(cow_String(path));
+}
+
 void rgnK_PytModule::DefineConstants() {
   DefineConstant(omu_PrimEnum<gdy_SurfType, 2>());
   DefineConstant(omu_PrimEnum<rgnK_SurfaceEnm, 1>());

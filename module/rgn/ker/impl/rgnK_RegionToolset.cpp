@@ -1,8 +1,10 @@
 #include "rgnK_RegionToolset.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bas_Mdb.h"
 #include "gdy_Scene.h"
@@ -45,6 +47,7 @@ modC_Procedure* rgnK_ModeFactory::MakeProcedure(cow_String const& mode) {
 rgnK_RegionToolset::rgnK_RegionToolset() {
   std::unique_ptr<rgnK_PytModule> module(new rgnK_PytModule);
   std::unique_ptr<rgnK_RegionFragment> fragment(new rgnK_RegionFragment);
+  factory_.reset(new rgnK_ModeFactory);
   module_ = module.release();
   fragment_ = fragment.release();
   omi_Singleton<rgnK_RegionToolset>::SetInstance(this);
@@ -54,6 +57,7 @@ rgnK_RegionToolset::~rgnK_RegionToolset() {
   if (omi_Singleton<rgnK_RegionToolset>::Peek() == this) omi_Singleton<rgnK_RegionToolset>::SetInstance(nullptr);
   delete module_;
   delete fragment_;
+  factory_.reset();
 }
 
 rgnK_RegionFragment& rgnK_RegionToolset::TheFragment() {
@@ -66,18 +70,33 @@ rgnK_RegionFragment& rgnK_RegionToolset::TheFragment() {
 // ---------------------------------------------------------------- highlighter
 
 namespace {
-std::map<std::string, rgnK_RegionHighlighter*>& Highlighters() {
-  static std::map<std::string, rgnK_RegionHighlighter*> paths;
+// Registered paths in registration order (a handful: a scan is cheapest).
+std::vector<std::pair<std::string, rgnK_RegionHighlighter*>>& Highlighters() {
+  static std::vector<std::pair<std::string, rgnK_RegionHighlighter*>> paths;
   return paths;
+}
+
+std::vector<std::pair<std::string, rgnK_RegionHighlighter*>>::iterator Registered(cow_String const& path) {
+  auto& all = Highlighters();
+  return std::find_if(all.begin(), all.end(), [&](auto const& e) { return e.first == path.Std(); });
 }
 }  // namespace
 
 void rgnK_RegionHighlighter::RegisterHighlighter(cow_String const& path, rgnK_RegionHighlighter* highlighter) {
-  Highlighters()[path.Std()] = highlighter;
+  auto it = Registered(path);
+  if (it != Highlighters().end())
+    it->second = highlighter;
+  else
+    Highlighters().emplace_back(path.Std(), highlighter);
+}
+
+void rgnK_RegionHighlighter::UnregisterHighlighter(cow_String const& path) {
+  auto it = Registered(path);
+  if (it != Highlighters().end()) Highlighters().erase(it);
 }
 
 rgnK_RegionHighlighter* rgnK_RegionHighlighter::HighlighterFor(cow_String const& path) {
-  auto it = Highlighters().find(path.Std());
+  auto it = Registered(path);
   return it == Highlighters().end() ? nullptr : it->second;
 }
 
