@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -14,7 +15,10 @@
 #include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IGESCAFControl_Reader.hxx>
 #include <IGESControl_Reader.hxx>
+#include <Quantity_Color.hxx>
+#include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -24,7 +28,10 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TDocStd_Document.hxx>
 #include <TopoDS.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
@@ -77,6 +84,21 @@ bool cax_RunGuarded(std::function<bool()> const& operation) {
   return false;
 }
 
+namespace {
+int NumberOfFaces(TopoDS_Shape const& shape) {
+  if (shape.IsNull()) return 0;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  return faces.Extent();
+}
+}  // namespace
+
+void cax_Body::SetShape(TopoDS_Shape const& s) {
+  // Colours are kept by face number; another set of faces cannot keep them.
+  if (!colours_.empty() && NumberOfFaces(s) != NumberOfFaces(shape_)) colours_.clear();
+  shape_ = s;
+}
+
 cax_BODY cax_Body_CreateBody(TopoDS_Shape const& shape) { return new cax_Body(shape); }
 
 cax_BODY cax_CopyBody(cax_BODY body) {
@@ -84,6 +106,7 @@ cax_BODY cax_CopyBody(cax_BODY body) {
   cax_BODY copy = nullptr;
   cax_RunGuarded([&] {
     copy = new cax_Body(body->IsNull() ? TopoDS_Shape() : BRepBuilderAPI_Copy(body->Shape()).Shape());
+    copy->SetFaceColours(body->FaceColours());
     return true;
   });
   return copy;
@@ -251,6 +274,89 @@ void FileError(std::string const& path) {
   cax_SetError(cax_FileError, text.c_str());
 }
 }  // namespace
+
+namespace {
+int Channel(double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+
+// The colours of the faces of `shape` that the document gives: a face's own
+// surface (or general) colour, else that of a shell or solid it lies in.
+void CollectFaceColours(Handle(TDocStd_Document) const& doc, TopoDS_Shape const& shape,
+                        std::vector<cax_FaceColour>& out) {
+  Handle(XCAFDoc_ColorTool) tool = XCAFDoc_DocumentTool::ColorTool(doc->Main());
+  if (tool.IsNull()) return;
+  auto colourOf = [&](TopoDS_Shape const& s, Quantity_Color& c) {
+    return tool->GetColor(s, XCAFDoc_ColorSurf, c) || tool->GetColor(s, XCAFDoc_ColorGen, c);
+  };
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  std::vector<bool> coloured(std::size_t(faces.Extent()) + 1, false);
+  std::vector<cax_FaceColour> found(std::size_t(faces.Extent()) + 1);
+  auto record = [&](int i, Quantity_Color const& c) {
+    found[std::size_t(i)] = cax_FaceColour{i, Channel(c.Red()), Channel(c.Green()), Channel(c.Blue())};
+    coloured[std::size_t(i)] = true;
+  };
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    Quantity_Color c;
+    if (colourOf(faces(i), c)) record(i, c);
+  }
+  // A colour of a shell, then of a solid, reaches the faces without their own.
+  for (TopAbs_ShapeEnum kind : {TopAbs_SHELL, TopAbs_SOLID}) {
+    TopTools_IndexedMapOfShape holders;
+    TopExp::MapShapes(shape, kind, holders);
+    for (int h = 1; h <= holders.Extent(); ++h) {
+      Quantity_Color c;
+      if (!colourOf(holders(h), c)) continue;
+      for (TopExp_Explorer e(holders(h), TopAbs_FACE); e.More(); e.Next()) {
+        int i = faces.FindIndex(e.Current());
+        if (i > 0 && !coloured[std::size_t(i)]) record(i, c);
+      }
+    }
+  }
+  for (int i = 1; i <= faces.Extent(); ++i)
+    if (coloured[std::size_t(i)]) out.push_back(found[std::size_t(i)]);
+}
+
+// Reads a STEP or IGES file through its document reader: the shape and its
+// face colours.
+template <class Reader, class ShapeOf>
+bool ReadDocument(Reader& reader, ShapeOf shapeOf, std::string const& path, TopoDS_Shape& result,
+                  std::vector<cax_FaceColour>& colours) {
+  reader.SetColorMode(true);
+  // A document of its own, freed with its handle (no application needed).
+  Handle(TDocStd_Document) doc = new TDocStd_Document("MDTV-XCAF");
+  XCAFDoc_DocumentTool::Set(doc->Main(), false);
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone || !reader.Transfer(doc)) return false;
+  result = shapeOf(reader);
+  CollectFaceColours(doc, result, colours);
+  return !result.IsNull();
+}
+}  // namespace
+
+TopoDS_Shape cax_ReadBodyFile(std::string const& path, std::vector<cax_FaceColour>& colours) {
+  std::string ext = Extension(path);
+  bool step = ext == "step" || ext == "stp", iges = ext == "iges" || ext == "igs";
+  if (!step && !iges) return cax_ReadBodyFile(path);
+  if (!std::ifstream(path, std::ios::binary)) {
+    FileError(path);
+    return TopoDS_Shape();
+  }
+  TopoDS_Shape result;
+  std::vector<cax_FaceColour> found;
+  bool ok = cax_RunGuarded([&] {
+    if (step) {
+      STEPCAFControl_Reader r;
+      return ReadDocument(r, [](STEPCAFControl_Reader& x) { return x.ChangeReader().OneShape(); }, path, result, found);
+    }
+    IGESCAFControl_Reader r;
+    return ReadDocument(r, [](IGESCAFControl_Reader& x) { return x.OneShape(); }, path, result, found);
+  });
+  if (!ok) {
+    if (cax_GetErrorNumber() != cax_OutOfMemoryError) FileError(path);
+    return TopoDS_Shape();
+  }
+  colours.insert(colours.end(), found.begin(), found.end());
+  return result;
+}
 
 TopoDS_Shape cax_ReadBodyFile(std::string const& path) {
   TopoDS_Shape result;

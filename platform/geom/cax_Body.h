@@ -5,6 +5,7 @@
 // writing of body files.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <TopoDS_Shape.hxx>
 
@@ -20,17 +21,32 @@ enum cax_ErrorNumber {
   cax_OutOfMemoryError = 8008  // memory ran out during a kernel operation
 };
 
-// A body of the kernel. The handle owns its shape.
+// The colour that an imported file gives a face: the face's 1-based index
+// among the body's faces (TopExp::MapShapes order, as geometric models
+// number them) and red, green, blue from 0 to 255.
+struct cax_FaceColour {
+  int face = 0;
+  int red = 0, green = 0, blue = 0;
+  bool operator==(cax_FaceColour const& o) const {
+    return face == o.face && red == o.red && green == o.green && blue == o.blue;
+  }
+};
+
+// A body of the kernel. The handle owns its shape and the colours of its
+// faces; a new shape with another number of faces drops the colours.
 class cax_Body : public mem_AllocationOperators {
 public:
   cax_Body() = default;
   explicit cax_Body(TopoDS_Shape const& shape) : shape_(shape) {}
   TopoDS_Shape const& Shape() const { return shape_; }
-  void SetShape(TopoDS_Shape const& s) { shape_ = s; }
+  void SetShape(TopoDS_Shape const& s);
   bool IsNull() const { return shape_.IsNull(); }
+  std::vector<cax_FaceColour> const& FaceColours() const { return colours_; }
+  void SetFaceColours(std::vector<cax_FaceColour> colours) { colours_ = std::move(colours); }
 
 private:
   TopoDS_Shape shape_;
+  std::vector<cax_FaceColour> colours_;
 };
 using cax_BODY = cax_Body*;
 
@@ -75,6 +91,10 @@ TopoDS_Shape cax_ReadBodyFromBlob(std::string const& blob);
 // OpenCASCADE BREP text otherwise (".brep", ".brp", ".sat"). A file that
 // cannot be read gives a null shape (error 8002).
 TopoDS_Shape cax_ReadBodyFile(std::string const& path);
+// The same; STEP and IGES files are read through the document reader and
+// the colours of the faces (their own, or a solid's or shell's they lie in)
+// are added to `colours`.
+TopoDS_Shape cax_ReadBodyFile(std::string const& path, std::vector<cax_FaceColour>& colours);
 // Writes BREP text; false on failure (error 8002).
 bool cax_WriteBodyFile(TopoDS_Shape const& shape, std::string const& path);
 bool cax_WriteStepFile(TopoDS_Shape const& shape, std::string const& path);

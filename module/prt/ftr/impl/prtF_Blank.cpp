@@ -12,6 +12,7 @@
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
+#include "gml_ColorAttrib.h"
 #include "gml_Repair.h"
 #include "gml_ToolGeometry.h"
 #include "prtF_Persist.h"
@@ -23,7 +24,8 @@ omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<cax_BodyPrecision, 1>::tabl
 namespace {
 cls_FieldHandle const hOk("_ok", 0), hBody("_cax_body", 1), hGood("_good_body", 2),
     hOriginallyGood("_originally_good_body", 3), hTolerant("_tolerant", 4), hFace("_last_face_id_added", 5),
-    hCoedge("_last_coedge_id_added", 6), hVertex("_last_vertex_id_added", 7), hCell("_last_cell_id_added", 8);
+    hCoedge("_last_coedge_id_added", 6), hVertex("_last_vertex_id_added", 7), hCell("_last_cell_id_added", 8),
+    hColours("_face_colours", 9);
 cls_FieldHandle const hPartName("_part_name", 0);
 cls_FieldHandle const* const counters[4] = {&hFace, &hCoedge, &hVertex, &hCell};
 
@@ -67,6 +69,21 @@ cax_BODY CheckedCopy(cax_BODY body, char const* failure) {
 }
 
 void Milestone(char const* text) { cmdC_GetWIP()->Milestone(atr_Translate(text)); }
+
+// Face colours stored as four integers each (face, red, green, blue); an
+// incomplete last group is not a colour.
+cow_List<int> ColourInts(std::vector<cax_FaceColour> const& colours) {
+  cow_List<int> out;
+  for (cax_FaceColour const& c : colours)
+    for (int v : {c.face, c.red, c.green, c.blue}) out.Append(v);
+  return out;
+}
+
+std::vector<cax_FaceColour> ReadColours(cow_List<int> const& ints) {
+  std::vector<cax_FaceColour> out;
+  for (int i = 0; i + 3 < ints.Length(); i += 4) out.push_back(cax_FaceColour{ints[i], ints[i + 1], ints[i + 2], ints[i + 3]});
+  return out;
+}
 }  // namespace
 
 prtF_Blank::prtF_Blank(ftr_FeatureList* list, cax_BODY const& body, unsigned instId, double scale, cax_GMType type)
@@ -105,6 +122,7 @@ prtF_Blank::prtF_Blank(cls_ReadVisitor const& r)
   TopoDS_Shape shape = r.Has(hBody) ? cax_ReadBodyFromBlob(r.ReadBlob(hBody)) : TopoDS_Shape();
   Milestone("  ");
   body_ = cax_Body_CreateBody(shape);
+  body_->SetFaceColours(ReadColours(r.Has(hColours) ? r.ReadIntList(hColours) : cow_List<int>()));
   if (shape.IsNull()) {
     // The geometry is lost: say so instead of showing an empty part as good.
     ok_ = false;
@@ -122,6 +140,7 @@ void prtF_Blank::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteBool(hOriginallyGood, originallyGoodBody_);
   prtF_WriteEnum(w, hTolerant, tolerant_);
   for (int i = 0; i < 4; ++i) w.WriteInt(*counters[i], lastIds_[i]);
+  if (!body_->FaceColours().empty()) w.WriteIntList(hColours, ColourInts(body_->FaceColours()));
   cls_BlobWriter blob(w, hBody, blobUid_);
   std::string bytes = body_->IsNull() ? std::string() : cax_WriteBodyToBlob(body_->Shape());
   blob.Write(bytes.data(), bytes.size());
@@ -135,6 +154,7 @@ void prtF_BlankMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hOriginallyGood, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hTolerant, cls_AttrEnum, 1, cls_CollSingle);
   for (cls_FieldHandle const* h : counters) reg.AddAttribute(*h, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hColours, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
 }
 
 void prtF_Blank_800::RegisterOldMetadata(cls_ClassRegistrar& reg) {
@@ -179,6 +199,7 @@ bool prtF_Blank::Regenerate(ftr_FeatureList&) {
   facetLevel_ = model->NumberOfVertices() > 400 ? 1 : 2;
   int const kinds[4] = {gml_FaceKind, gml_EdgeKind, gml_VertexKind, gml_CellKind};
   for (int i = 0; i < 4; ++i) lastIds_[i] = std::max(1, model->LastPersistentId(kinds[i]));
+  gml_ApplyFaceColours(*model, body_->FaceColours());
   ok_ = ReplaceEvaluatedGeom(model.release());
   return ok_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
@@ -72,14 +73,17 @@ int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
   if (fileName.IsEmpty()) Refuse("No geometry file was given.", fileName);
   cmdC_GetWIP()->Milestone(atr_Translate("Reading imported geometry ..."));
   cax_ClearError();
-  TopoDS_Shape shape = cax_ReadBodyFile(fileName.Std());
+  std::vector<cax_FaceColour> colours;
+  TopoDS_Shape shape = cax_ReadBodyFile(fileName.Std(), colours);
   cmdC_GetWIP()->Milestone(atr_String("  "));
   if (shape.IsNull()) Unreadable(fileName);
   if (!HasGeometry(shape)) Refuse("The geometry file %s holds no geometry.", fileName);
   int space = list.GetTheory(ftr_OWNER_ID).space;
   CheckSpace(shape, space, fileName);
   bool solid = space != ftr_Theory::TWO_D_PLANAR && space != ftr_Theory::AXISYMMETRIC;
-  auto* blank = new prtF_Blank(&list, cax_Body_CreateBody(shape), ftr_OWNER_ID, 1.0, solid ? cax_GM_SOLID : cax_GM_SHELL);
+  cax_BODY body = cax_Body_CreateBody(shape);
+  body->SetFaceColours(std::move(colours));
+  auto* blank = new prtF_Blank(&list, body, ftr_OWNER_ID, 1.0, solid ? cax_GM_SOLID : cax_GM_SHELL);
   // Planar geometry faces +Z.
   if (!solid) blank->FixNormals();
   // The list takes the feature; on failure it deletes it and stays as it was.

@@ -5,9 +5,11 @@
 #include "brp_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
 #include "gme_Mesh.h"
+#include "gml_ColorAttrib.h"
 #include "gml_GeometricModel.h"
 #include "rgnF_Set.h"
 #include "rgnK_Owner.h"
+#include "rgnK_RegionToSet.h"
 #include "rgnK_Utils.h"
 
 int rgnK_GetUniqueIds(cow_Map<int, cow_List<int>> const& ids, cow_Map<int, cow_List<int>>& out) {
@@ -186,10 +188,23 @@ bool rgnK_SurfaceSetExists(ftr_FeatureList const& list, cow_List<cow_String> con
   return false;
 }
 
-int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const&, int const*) {
-  // No entity of this platform's geometry carries a colour attribute.
-  (void)list;
-  return 0;
+int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const& name, int const* rgb) {
+  if (!list || !rgb || name.IsEmpty()) return 0;
+  gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
+  if (!model) return 0;
+  std::vector<gml_GeometricComponent const*> faces = gml_GetEntitiesByColorAttribute(*model, rgb, true);
+  if (faces.empty()) return 0;
+  auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 0);
+  for (gml_GeometricComponent const* f : faces) {
+    rgnF_GeomEntry e;
+    e.kind = f->Kind();
+    e.index = f->GetGCIndex();
+    e.sideCode = rgnK_MakeSideCode(gdy_NO_SIDE, false);
+    set->AddEntity(ftr_OWNER_ID, e);
+  }
+  // A set the list refuses makes no id (and leaves a set of the name as it was).
+  int id = rgnK_AppendReplacingSet(*list, set, name);
+  return id > 0 ? id : 0;
 }
 
 bool rgnK_SingleInstance(gdy_HitRecord const** records, int count) {
