@@ -56,6 +56,14 @@ void modC_PickStep::Check(gdy_CompositeHitSet const& hits, int alreadyHeld) cons
       NEX_THROW(omu_ValueErrorException(m));
     }
   }
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    int instance = hits.GetCompositeHit(i)->InstanceId();
+    if (std::find(excludedInstances_.begin(), excludedInstances_.end(), instance) != excludedInstances_.end()) {
+      atr_String m("This step cannot pick entities of instance ");
+      m << atr_String(instance);
+      NEX_THROW(omu_ValueErrorException(m));
+    }
+  }
   if (pickOne_ && alreadyHeld + hits.HitCount() > 1)
     NEX_THROW(omu_ValueErrorException(atr_String("This step picks one entity only")));
 }

@@ -83,8 +83,32 @@ protected:
   int executed_ = 0;
 };
 
+// Pick settings of a pick step, as the host's picking reads them (the
+// allowed kinds decide what a pick may hold).
+enum modC_PickFlag : unsigned {
+  modC_PICK_GEOM_POINTS = 1u << 0,      // vertices (geometric pick type 5)
+  modC_PICK_EDGES = 1u << 1,            // edges (pick type 8)
+  modC_PICK_FACES = 1u << 2,            // faces (pick type 10)
+  modC_PICK_CELLS = 1u << 3,
+  modC_PICK_REFPOINTS = 1u << 4,
+  modC_PICK_SETS_OF_ENTITIES = 1u << 5,  // whole sets of entities at once
+  modC_EXCLUDE_LOWER_DIM = 1u << 6,     // entities on a picked one are taken out
+  modC_PICK_GEOM_SURFACES = 1u << 7,    // faces and edges with their sides
+  modC_PICK_HIGHEST_DIM = 1u << 8,      // the entities of each body's highest dimension
+  modC_PICK_NODES = 1u << 9,
+  modC_PICK_ELEMENTS = 1u << 10,
+  modC_PICK_ELEM_FACES = 1u << 11,
+  modC_PICK_ELEM_EDGES = 1u << 12,
+  modC_PICK_MESH_SURFACES = 1u << 13,   // element faces and edges with their sides
+  modC_NO_WIRE_ELEMENTS = 1u << 14,
+  modC_NO_POINT_ELEMENTS = 1u << 15,
+  modC_PICK_SOLID_ELEMENTS = 1u << 16,
+  modC_PICK_SHELL_ELEMENTS = 1u << 17
+};
+
 // Picks entities in the viewport. The picks are composite hits; a filter of
-// allowed kinds (empty: any) and the pick-one setting check them.
+// allowed kinds (empty: any), the excluded instances and the pick-one
+// setting check them.
 class modC_PickStep : public modC_Step {
 public:
   modC_PickStep(modC_Procedure* procedure, int id, char const* name = "");
@@ -102,6 +126,15 @@ public:
   bool NativePickPermission() const { return nativePick_; }
   void SetPickThru(bool on) { pickThru_ = on; }
   bool PickThru() const { return pickThru_; }
+  // Pick settings (modC_PickFlag bits), added to those already set.
+  void AddPickFlags(unsigned flags) { flags_ |= flags; }
+  unsigned PickFlags() const { return flags_; }
+  // Faces picked by the angle between neighbours (off until allowed).
+  void AllowPickFacesByAngle(bool on) { facesByAngle_ = on; }
+  bool FacesByAngleAllowed() const { return facesByAngle_; }
+  // Instances whose entities cannot be picked (a pick in one is refused).
+  void SetExcludedInstances(std::vector<int> ids) { excludedInstances_ = std::move(ids); }
+  std::vector<int> const& ExcludedInstances() const { return excludedInstances_; }
 
   // Answers: the picks replace the ones held (checked against the filter and
   // pick-one; a refused pick throws omu_ValueErrorException and changes
@@ -138,6 +171,9 @@ private:
   bool nativePick_ = true;
   bool pickThru_ = false;
   bool highlighted_ = false;
+  bool facesByAngle_ = false;
+  unsigned flags_ = 0;
+  std::vector<int> excludedInstances_;
 };
 
 // Chooses items from a list.

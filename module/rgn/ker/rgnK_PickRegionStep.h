@@ -53,6 +53,9 @@ public:
   int Dimension() const { return dimension_; }
   modC_PickStep* EntityPickStep() const { return pick_; }
 
+  // Keeps analytic rigid instances out of geometric set, body and plain
+  // picks (unless allowed), then runs the sub-steps.
+  void Execute(modC_StepReceiver* receiver) override;
   void StepTerminated(modC_Step* step) override;
 
   // Sides and ends of surface picks (region type 3), each by geometry or
@@ -82,6 +85,7 @@ public:
 
 private:
   void AddEntityPickStep();
+  void ExcludeAnalyticRigidInstances();
   bool Is3D() const;
   void Follow(bool replace, modC_Step* old, modC_Step* step, char const* name);
   void ToggleFlips(modC_PickStep const& flips, bool sides);
@@ -123,9 +127,15 @@ public:
   void SetUnhighlightOnConfirm(bool on) { pick_->SetUnhighlightOnConfirm(on); }
   void SetPickOne(bool on) { pick_->SetPickOne(on); }
   void SetHighlightLevel(int level) { pick_->SetHighlightLevel(level); }
-  void AllowPickFacesByAngle(bool on) { facesByAngleOff_ = !on; }
+  void AllowPickFacesByAngle(bool on) {
+    facesByAngleOff_ = !on;
+    pick_->AllowPickFacesByAngle(on);
+  }
   bool FacesByAngleAllowed() const { return !facesByAngleOff_; }
-  void AllowAnalyticRigidPicks(bool on) { analyticRigidAllowed_ = on; }
+  void AllowAnalyticRigidPicks(bool on) {
+    analyticRigidAllowed_ = on;
+    ExcludeAnalyticRigidInstances();
+  }
   bool AnalyticRigidPicksAllowed() const { return analyticRigidAllowed_; }
   // The prompt of the geometry-or-mesh question, when there is one.
   void setGeomMeshPrompt(atr_String const& prompt);

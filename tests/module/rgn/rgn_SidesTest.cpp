@@ -771,6 +771,119 @@ TEST_F(SidesTest, SurfacePicksAcrossAnAnalyticRigidInstanceWarnAndEndTheMode) {
   EXPECT_FALSE(proc->step->GetCommandString().IsEmpty());
 }
 
+// The pick settings each region type gives the entity pick, by mode, and
+// whether faces may be picked by angle.
+struct FlagCase {
+  char const* label;
+  char const* part;
+  int regionType;
+  int geometryMesh;  // 1 geometry, 2 mesh
+  unsigned flags;
+  bool byAngle;
+};
+
+void PrintTo(FlagCase const& c, std::ostream* os) { *os << c.label; }
+
+class PickFlagsTest : public SidesTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(PickFlagsTest, TheRegionTypeSetsThePickFlags) {
+  FlagCase c = GetParam();
+  Show(c.part);
+  modC_Driver d;
+  auto* proc = new PickProc(c.regionType, false, c.geometryMesh);
+  d.Start(proc);
+  ASSERT_EQ(d.StepId(), 1000);
+  modC_PickStep const& pick = *proc->step->EntityPickStep();
+  EXPECT_EQ(pick.PickFlags(), c.flags);
+  EXPECT_EQ(pick.FacesByAngleAllowed(), c.byAngle);
+  EXPECT_TRUE(pick.ExcludedInstances().empty());
+  d.Cancel();
+}
+
+unsigned const geomSet = modC_PICK_GEOM_POINTS | modC_PICK_EDGES | modC_PICK_FACES | modC_PICK_CELLS |
+                         modC_PICK_SETS_OF_ENTITIES | modC_PICK_REFPOINTS | modC_EXCLUDE_LOWER_DIM;
+unsigned const extraMesh = modC_PICK_NODES | modC_NO_WIRE_ELEMENTS | modC_NO_POINT_ELEMENTS |
+                           modC_PICK_SOLID_ELEMENTS | modC_PICK_SHELL_ELEMENTS | modC_PICK_ELEM_EDGES |
+                           modC_PICK_ELEM_FACES;
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, PickFlagsTest,
+    ::testing::Values(
+        FlagCase{"point_geometry", "Part-1", 1, 1, modC_PICK_GEOM_POINTS | modC_PICK_REFPOINTS, false},
+        FlagCase{"point_mesh", "Part-1", 1, 2, modC_PICK_NODES, true},
+        FlagCase{"set_geometry", "Part-1", 2, 1, geomSet, false},
+        // The pick step of these tests asks for the extra picks.
+        FlagCase{"set_mesh_with_extra_picks", "Part-1", 2, 2, extraMesh, true},
+        FlagCase{"surface_geometry", "Part-1", 3, 1, modC_PICK_GEOM_SURFACES, false},
+        FlagCase{"surface_mesh_3d", "Part-1", 3, 2, modC_PICK_MESH_SURFACES, true},
+        FlagCase{"surface_mesh_planar", "Beam2D-1", 3, 2, modC_PICK_MESH_SURFACES, false},
+        FlagCase{"body_geometry", "Part-1", 4, 1, modC_PICK_HIGHEST_DIM, false},
+        FlagCase{"body_mesh", "Part-1", 4, 2, modC_PICK_ELEMENTS, true},
+        FlagCase{"plain", "Part-1", 5, 1, 0u, false},
+        FlagCase{"body_of_geometry_only", "Part-1", 6, 1, modC_PICK_HIGHEST_DIM, false},
+        FlagCase{"reference_points", "Part-1", 7, 1, modC_PICK_REFPOINTS, false},
+        FlagCase{"elements", "Quads-1", 8, 2, modC_PICK_ELEMENTS, true},
+        FlagCase{"nodes", "Quads-1", 9, 2, modC_PICK_NODES, true},
+        FlagCase{"plain_10", "Part-1", 10, 1, 0u, false}, FlagCase{"plain_11", "Part-1", 11, 1, 0u, false},
+        FlagCase{"plain_12", "Part-1", 12, 1, 0u, false}),
+    [](::testing::TestParamInfo<FlagCase> const& i) { return std::string(i.param.label); });
+
+TEST_F(SidesTest, FacesByAngleSwitchedOffStayOff) {
+  Show("Quads-1");
+  for (bool before : {true, false}) {
+    modC_Driver d;
+    // Switched off before the mode is fixed, or after.
+    auto* proc = new PickProc(8, false, before ? 0 : 2, [before](rgnK_PickRegionStep& s) {
+      s.AllowPickFacesByAngle(false);
+      if (before) s.SetGeomMeshType(false, true);
+    });
+    d.Start(proc);
+    ASSERT_EQ(d.StepId(), 1000);
+    EXPECT_FALSE(proc->step->EntityPickStep()->FacesByAngleAllowed()) << before;
+    EXPECT_FALSE(proc->step->FacesByAngleAllowed());
+    d.Cancel();
+  }
+}
+
+// In the assembly, geometric set, body and plain picks leave out the
+// instances of an analytic rigid part (unless such picks are allowed);
+// surfaces and point regions may still pick them.
+TEST_F(SidesTest, AnalyticRigidInstancesAreLeftOutOfGeometricSetPicks) {
+  Change("", [](ftr_FeatureList& l, int id) {
+    ftr_Theory t = l.GetTheory(id);
+    t.type = ftr_Theory::ANALYTIC_RIGID;
+    l.SetTheory(id, t);
+  }, instance1);
+  command_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+  scene_.SetCommandObject(command_.get());
+  scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
+  for (int type : {2, 4, 5, 6, 10, 11, 12}) {
+    modC_Driver d;
+    auto* proc = new PickProc(type, false, 1);
+    d.Start(proc);
+    EXPECT_EQ(proc->step->EntityPickStep()->ExcludedInstances(), std::vector<int>{instance1}) << type;
+    int kind = type == 4 || type == 6 ? gdy_CELL_HIT : gdy_FACE_HIT;
+    EXPECT_THROW(d.Pick(Hits(kind, {1}, gdy_NO_SIDE, instance1)), omu_ValueErrorException) << type;
+    EXPECT_EQ(d.StepId(), 1000) << type;
+    d.Pick(Hits(kind, {1}, gdy_NO_SIDE, instance2));
+    EXPECT_TRUE(d.IsEnded()) << type;
+  }
+  for (int type : {1, 3, 7}) {
+    modC_Driver d;
+    auto* proc = new PickProc(type, false, 1);
+    d.Start(proc);
+    EXPECT_TRUE(proc->step->EntityPickStep()->ExcludedInstances().empty()) << type;
+    d.Cancel();
+  }
+  // Allowed analytic rigid picks exclude nothing.
+  modC_Driver d;
+  auto* proc = new PickProc(2, false, 1, [](rgnK_PickRegionStep& s) { s.AllowAnalyticRigidPicks(true); });
+  d.Start(proc);
+  EXPECT_TRUE(proc->step->EntityPickStep()->ExcludedInstances().empty());
+  d.Pick(Hits(gdy_FACE_HIT, {1}, gdy_NO_SIDE, instance1));
+  EXPECT_TRUE(d.IsEnded());
+}
+
 struct ComputeCase {
   int regionType;
   int geometryMesh;

@@ -185,24 +185,43 @@ void rgnK_PickRegionStep::AddEntityPickStep() {
   // Other region types configure nothing and name nothing.
   char const* name = regionType_ >= 1 && regionType_ <= 12 ? "geomStep" : nullptr;
   bool geometry = geometry_;
+  // Faces by angle, unless switched off for this step.
+  auto byAngle = [&](bool on) {
+    if (!facesByAngleOff_) pick_->AllowPickFacesByAngle(on);
+  };
   switch (regionType_) {
     case 1: case 9:
-      if (geometry) { pick_->AllowKind(gdy_VERTEX_HIT); pick_->AllowKind(gdy_REFPOINT_HIT); }
-      else pick_->AllowKind(gdy_NODE_HIT);
+      if (geometry) {
+        pick_->AllowKind(gdy_VERTEX_HIT);
+        pick_->AllowKind(gdy_REFPOINT_HIT);
+        pick_->AddPickFlags(modC_PICK_GEOM_POINTS | modC_PICK_REFPOINTS);
+      } else {
+        pick_->AllowKind(gdy_NODE_HIT);
+        pick_->AddPickFlags(modC_PICK_NODES);
+        byAngle(true);
+      }
       name = "pointStep";
       break;
     case 7:
       pick_->AllowKind(gdy_REFPOINT_HIT);
+      pick_->AddPickFlags(modC_PICK_REFPOINTS);
       name = "refPointStep";
       break;
     case 2:
       if (geometry) {
         for (int k : {gdy_VERTEX_HIT, gdy_EDGE_HIT, gdy_FACE_HIT, gdy_CELL_HIT, gdy_REFPOINT_HIT}) pick_->AllowKind(k);
+        pick_->AddPickFlags(modC_PICK_GEOM_POINTS | modC_PICK_EDGES | modC_PICK_FACES | modC_PICK_CELLS |
+                            modC_PICK_SETS_OF_ENTITIES | modC_PICK_REFPOINTS | modC_EXCLUDE_LOWER_DIM);
         name = "geomStep";
       } else {
         pick_->AllowKind(gdy_NODE_HIT);
-        if (extraPicks_)
+        pick_->AddPickFlags(modC_PICK_NODES);
+        byAngle(true);
+        if (extraPicks_) {
           for (int k : {gdy_ELEMENT_HIT, gdy_ELEMFACE_HIT, gdy_ELEMEDGE_HIT}) pick_->AllowKind(k);
+          pick_->AddPickFlags(modC_NO_WIRE_ELEMENTS | modC_NO_POINT_ELEMENTS | modC_PICK_SOLID_ELEMENTS |
+                              modC_PICK_SHELL_ELEMENTS | modC_PICK_ELEM_EDGES | modC_PICK_ELEM_FACES);
+        }
         name = "pointStep";
       }
       break;
@@ -210,31 +229,58 @@ void rgnK_PickRegionStep::AddEntityPickStep() {
       if (geometry) {
         pick_->AllowKind(gdy_FACE_HIT);
         pick_->AllowKind(gdy_EDGE_HIT);
+        pick_->AddPickFlags(modC_PICK_GEOM_SURFACES);
         name = "surfStep";
       } else {
         pick_->AllowKind(gdy_ELEMFACE_HIT);
         pick_->AllowKind(gdy_ELEMEDGE_HIT);
+        pick_->AddPickFlags(modC_PICK_MESH_SURFACES);
         pick_->SetNativePickPermission(true);
+        // Given even when false: only a three-dimensional model picks faces
+        // by angle.
+        byAngle(Is3D());
         name = "surfAngleStep";
       }
       break;
     case 4: case 6: case 8:
       if (geometry) {
         for (int k : HighestDimensionKinds(List())) pick_->AllowKind(k);
+        pick_->AddPickFlags(modC_PICK_HIGHEST_DIM);
         name = "bodyStep";
       } else {
         pick_->AllowKind(gdy_ELEMENT_HIT);
+        pick_->AddPickFlags(modC_PICK_ELEMENTS);
+        byAngle(true);
         name = "elemStep";
       }
       break;
     default:
       break;
   }
+  ExcludeAnalyticRigidInstances();
   atr_String prompt = geometry ? geomPrompt_ : meshPrompt_;
   pick_->setPrompt(prompt);
   if (pickAdded_) return;
   pickAdded_ = true;
   AddStep(pick_, prompt.IsEmpty() ? nullptr : name);
+}
+
+void rgnK_PickRegionStep::Execute(modC_StepReceiver* receiver) {
+  ExcludeAnalyticRigidInstances();
+  modC_CompositeStep::Execute(receiver);
+}
+
+void rgnK_PickRegionStep::ExcludeAnalyticRigidInstances() {
+  // Set, body and plain regions of geometry cannot be picked on analytic
+  // rigid instances unless such picks are allowed; the object's own
+  // geometry (1000) is checked after the pick instead.
+  std::vector<int> excluded;
+  bool typed = regionType_ == 2 || regionType_ == 4 || regionType_ == 5 || regionType_ == 6 ||
+               (regionType_ >= 10 && regionType_ <= 12);
+  if (typed && geometry_ && !analyticRigidAllowed_ && List())
+    for (int id : List()->ConstEvaluatedRep().Ids())
+      if (id != ftr_OWNER_ID && List()->GetTheory(id).type == ftr_Theory::ANALYTIC_RIGID) excluded.push_back(id);
+  pick_->SetExcludedInstances(std::move(excluded));
 }
 
 void rgnK_PickRegionStep::setPrompt(atr_String const& prompt) {
