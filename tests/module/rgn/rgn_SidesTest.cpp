@@ -285,6 +285,25 @@ TEST_F(SidesTest, SolidFacesAndSheetEdgesInSpace) {
   EXPECT_EQ(SurfaceCommand(), "p.Surface(side1Faces=side1Faces,end2Edges=end2Edges, name='S')");
 }
 
+// The side display marks every face of the side list: a shell face and a
+// face of the box's solid alike, the solid's face on its outer side.
+TEST_F(SidesTest, TheSideDisplayShowsSolidFacesToo) {
+  Show("Part-1");
+  ftr_FeatureList const& list = rgn_Part("Part-1").ConstGetFeatureList();
+  modC_PickStep step(nullptr, 1000);
+  step.SetPicks(Hits(gdy_FACE_HIT, {1, 3}));
+  cow_List<int> flags;
+  omu_Varray<int> sides, ends;
+  EXPECT_FALSE(rgnK_ClassifyGeomSidesAndEnds(step, list, flags, sides, ends));
+  ASSERT_EQ(sides.Length(), 2);
+  rgnK_ShowGeomSides(step, sides, flags, list, scene_);
+  gdy_DisplayObject const* pdo = Editor("brp_DisplayEditor")->FindPDO(1000);
+  ASSERT_NE(pdo, nullptr);
+  EXPECT_EQ(pdo->SidedFaces(), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(scene_.GetDisplayOptions().DistinguishBackFace());
+  rgnK_ClearGeomSidedFaceData();
+}
+
 struct EndButtonsCase {
   std::vector<int> edges;
   bool circumferential;

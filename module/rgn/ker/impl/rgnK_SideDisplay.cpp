@@ -481,9 +481,8 @@ void rgnK_ShowGeomSides(modC_PickStep const& step, omu_Varray<int> const& sides,
     if (gdy_GeomEditor* geom = Editor(scene, "brp_DisplayEditor")) geom->ClearSidedFaceData();
     for (int i : sides) {
       if (i < 0 || std::size_t(i) >= picks.size()) continue;
-      brp_HitRecord r = RecordOf(picks[std::size_t(i)]);
-      if (r.EntityType() == brp_HitRecord::brp_FACE && !rgnK_NeedsSideInfo(list, r)) continue;
-      rgnK_ShowGeomSideMarker(r, flipOf(i), rep, scene, false);
+      // Every sided record is shown, a solid's face on the side it faces.
+      rgnK_ShowGeomSideMarker(RecordOf(picks[std::size_t(i)]), flipOf(i), rep, scene, false);
     }
   }
   SetSideColours(scene);
