@@ -81,7 +81,9 @@ protected:
   void SetUp() override {
     bas_Basis::Reset();
     pyt_InterpreterRole::Instance().ResetNamespace();
-    path_ = ::testing::TempDir() + "rgn_colour_box.step";
+    // One file per test: the tests may run at the same time.
+    test_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path_ = ::testing::TempDir() + "rgn_colour_" + test_ + ".step";
     WriteColouredBox(path_);
     ASSERT_TRUE(Run("import trevlin\n"
                     "mdb.Model(name='C')\n"
@@ -108,6 +110,7 @@ protected:
     return Eval(std::string("sorted(round(f.pointOn[0][") + std::to_string(axis) +
                 "], 3) for f in mdb.models['C'].parts['Box'].sets['" + set + "'].faces)");
   }
+  std::string test_;
   std::string path_;
 };
 
@@ -129,7 +132,7 @@ TEST_F(ColorSetTest, SetFromColorTakesExactlyTheFacesOfTheColour) {
 }
 
 TEST_F(ColorSetTest, ColoursSurviveASaveAndAnOpen) {
-  std::string db = ::testing::TempDir() + "rgn_colour_box.cae";
+  std::string db = ::testing::TempDir() + "rgn_colour_" + test_ + ".cae";
   ASSERT_TRUE(Run("mdb.saveAs(pathName=" + Quoted(db) + ")\n"
                   "mdb.models['C'].Part(name='Box')\n"
                   "mdb.openMdb(pathName=" + Quoted(db) + ")\n"
