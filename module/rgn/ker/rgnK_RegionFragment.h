@@ -140,6 +140,13 @@ public:
                                  omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
                                  omu_Varray<void*> const& refPoints, bool internal, bool reinforcement, bool skin,
                                  bool stringer, rgnK_NameMap names);
+  // Internal face sets from reinforcement names that the object's own faces
+  // carry under `attribute`: a face carrying reinforcementNames[k] goes to
+  // the set "_" + setNames[k]; one set per set name with faces, appended in
+  // the sorted order of the set names. A set of such a name that exists
+  // already is kept and reported, not replaced.
+  void InternalGeomSetsOnFacesFromAttrib(cow_String const& attribute, ftr_PrimaryObject& object,
+                                         cow_List<cow_String>& setNames, cow_List<cow_String>& reinforcementNames);
   // Reports picks other than vertices and edges on an analytical rigid
   // instance (the creation goes on).
   void CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, omu_Varray<void*> const& vertices,

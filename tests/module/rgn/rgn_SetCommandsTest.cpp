@@ -4,6 +4,8 @@
 // merges, renames, surfaces, comparisons, deletions and internal marks.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+
 #include <memory>
 
 #include "bas_Mdb.h"
@@ -12,6 +14,7 @@
 #include "cmdC_WIP.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
+#include "gml_ReinforcementAttrib.h"
 #include "mes_SeqIntObj.h"
 #include "omu_Arguments.h"
 #include "omu_History.h"
@@ -26,6 +29,7 @@
 #include "rgnK_RegionToolset.h"
 #include "rgnK_SetIntObj.h"
 #include "rgnK_SurfIntObj.h"
+#include "tst_Model.h"
 #include "tst_Region.h"
 
 namespace {
@@ -599,6 +603,50 @@ TEST_F(SetCommandsTest, CommandsNeedingGeometryRefuseAnObjectWithout) {
   EXPECT_THROW_TEXT(Call("deleteSets", {{"setNames", Tuple({})}}, "Empty"), nex_TextException,
                     "Error getting client data");
   EXPECT_EQ(Call("SetByMerge", {{"name", Str("M")}, {"sets", Tuple({})}}, "Empty"), nullptr);
+}
+
+// Faces that carry reinforcement names under an attribute become internal
+// face sets named "_" and the set name, in the sorted order of the set
+// names; a name no face carries makes no set, and a set of the name is not
+// replaced.
+TEST_F(SetCommandsTest, FaceSetsFromReinforcementAttributes) {
+  auto model = std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  gml_AddReinforcementNames(*model->GetFace(2), "layers", {"skinA"});
+  gml_AddReinforcementNames(*model->GetFace(5), "layers", {"skinB", "skinA"});
+  gml_AddReinforcementNames(*model->GetFace(6), "other", {"skinA"});
+  {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& part = tst_AddPart(mdb, "Layered", ftr_PART_KIND);
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        new tst_ModelFeature(&part.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
+    bas_Basis::Replace(mdb);
+  }
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject& part = *mdb.GetModel("Model-1")->GetPart("Layered");
+  cow_List<cow_String> sets{"Outer", "Inner", "Unused"}, names{"skinB", "skinA", "skinC"};
+  rgnK_RegionToolset::TheFragment().InternalGeomSetsOnFacesFromAttrib("layers", part, sets, names);
+  ftr_FeatureList const& list = part.ConstGetFeatureList();
+  auto faces = [&](char const* name) {
+    std::vector<int> out;
+    auto const* s = dynamic_cast<rgnF_GeomSet const*>(rgnF_Utils::GetSet(list, name));
+    if (s)
+      for (rgnF_GeomEntry const& e : s->RecoverInput(1000)) out.push_back(e.index);
+    return out;
+  };
+  EXPECT_EQ(faces("_Inner"), (std::vector<int>{2, 5}));
+  EXPECT_EQ(faces("_Outer"), (std::vector<int>{5}));
+  EXPECT_EQ(rgnF_Utils::GetSet(list, "_Unused"), nullptr);
+  rgnF_Set const* inner = rgnF_Utils::GetSet(list, "_Inner");
+  ASSERT_TRUE(inner);
+  EXPECT_TRUE(inner->IsInternal());
+  EXPECT_FALSE(static_cast<rgnF_GeomSet const*>(inner)->IsReinforcement());
+  // Sorted by set name: "_Inner" is appended before "_Outer".
+  EXPECT_LT(list.Position(inner->GetId()), list.Position(rgnF_Utils::GetSet(list, "_Outer")->GetId()));
+  // Again: the sets of those names stay as they are.
+  int count = list.Count();
+  rgnK_RegionToolset::TheFragment().InternalGeomSetsOnFacesFromAttrib("layers", part, sets, names);
+  EXPECT_EQ(part.ConstGetFeatureList().Count(), count);
+  EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::WARNING).size(), 2u);
 }
 
 }  // namespace

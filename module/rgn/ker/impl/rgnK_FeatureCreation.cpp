@@ -1,4 +1,5 @@
 // Creation of set and surface features (members of the region Fragment).
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
+#include "gml_ReinforcementAttrib.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
 #include "omu_History.h"
@@ -397,6 +399,46 @@ unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, c
     if (auto const* r = dynamic_cast<rgnK_RefHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
       set->AddRefPoint(rgnF_RefPointDescriptor{r->FeatureId(), r->InstanceId()});
   return unsigned(Finish(list, set, name));
+}
+
+void rgnK_RegionFragment::InternalGeomSetsOnFacesFromAttrib(cow_String const& attribute, ftr_PrimaryObject& object,
+                                                            cow_List<cow_String>& setNames,
+                                                            cow_List<cow_String>& reinforcementNames) {
+  ftr_FeatureList& list = object.GetFeatureList();
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  if (!model) return;
+  // Faces per set name, in model order; the map keeps the names sorted.
+  std::map<std::string, std::vector<int>> faces;
+  int pairs = std::min(setNames.Length(), reinforcementNames.Length());
+  for (int i = 1; i <= model->NumberOfFaces(); ++i) {
+    gml_GeometricComponent const* face = model->GetComponent(gml_FaceKind, i);
+    if (!face) continue;
+    for (cow_String const& n : gml_GetReinforcementNames(*face, attribute))
+      for (int k = 0; k < pairs; ++k) {
+        if (reinforcementNames[k] != n) continue;
+        std::vector<int>& of = faces[setNames[k].Std()];
+        if (of.empty() || of.back() != i) of.push_back(i);
+      }
+  }
+  for (auto const& e : faces) {
+    cow_String name("_");
+    name << e.first.c_str();
+    if (list.NameInUse(name, ftr_NAMES_SET)) {
+      cmdC_GetWIP()->Warning(rgnK_WithName("The set %s exists already and was kept.", name));
+      continue;
+    }
+    auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 1);
+    set->SetReinforcement(false);
+    for (int f : e.second) {
+      rgnF_GeomEntry entry;
+      entry.kind = gml_FaceKind;
+      entry.index = f;
+      entry.sideCode = rgnK_MakeSideCode(gdy_NO_SIDE, false);
+      set->AddEntity(ftr_OWNER_ID, entry);
+    }
+    if (!list.RegenerateFeatureAndAppend(set))
+      cmdC_GetWIP()->Warning(rgnK_WithName("The set %s could not be made.", name));
+  }
 }
 
 // ---------------------------------------------------------------- picked geometry
