@@ -1,4 +1,5 @@
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 void cow_RaiseOutOfRange(long index, long count) {
   cow_String name("index ");

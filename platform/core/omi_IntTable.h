@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 template <class T>
 class omi_IntTable {

@@ -1,6 +1,7 @@
 #include "bas_Mdb.h"
 
 #include "bas_MdbIntObj.h"
+#include "omu_CommandException.h"
 
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"

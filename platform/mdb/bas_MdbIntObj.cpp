@@ -5,6 +5,7 @@
 #include "ftr_PrimaryObjFragment.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_Literal.h"
 #include "omu_ZentroName.h"
 #include "pyo_Module.h"

@@ -13,6 +13,7 @@
 #include "cow_String.h"
 #include "mdl_Extension.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_History.h"
 
 // A shared handle that gives its holder an own copy before a change.

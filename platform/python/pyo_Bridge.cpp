@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmdK_CommandDeliveryRole.h"
+#include "omu_CommandException.h"
 #include "omu_DictIntObjABC.h"
 #include "omu_InterfaceObj.h"
 #include "omu_PrimEnum.h"

@@ -13,6 +13,7 @@
 #include "cow_String.h"
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
+#include "omu_CommandException.h"
 
 // A Python failure of command text: PythonType is the Python exception's
 // class name, the text its message.

@@ -3,6 +3,7 @@
 #include "atr_Translate.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 // Subscript (a new object, null when absent), optionally DeleteKey.
 #include "cow_List.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_InterfaceObj.h"
 #include "omu_Literal.h"
 #include "omu_PrimTuple.h"

@@ -5,6 +5,7 @@
 #include "nex_Exception.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 
 namespace {
 bool Hidden(char const* name) { return name[0] == '_'; }

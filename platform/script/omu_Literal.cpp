@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 cow_String omu_PythonLiteral(std::string_view text) {
   std::string out;

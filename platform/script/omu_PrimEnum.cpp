@@ -1,3 +1,4 @@
+#include "omu_CommandException.h"
 #include "omu_PrimEnum.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_InterfaceObj.h"
 #include "omu_Literal.h"
 #include "omu_PrimEnum.h"

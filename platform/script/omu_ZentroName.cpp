@@ -1,6 +1,7 @@
 #include "omu_ZentroName.h"
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_Literal.h"
 
 bool omu_ZentroName::IsValid(cow_String const& name, omu_ZentroNameEnum) {

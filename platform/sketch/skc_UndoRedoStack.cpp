@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "skc_Sketch.h"
 
 namespace {

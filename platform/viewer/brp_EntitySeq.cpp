@@ -9,6 +9,7 @@
 #include "nex_Exception.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 
 bool brp_SeqSource::SameRepository(brp_SeqSource const& o) const {
   if (this == &o) return true;

@@ -4,6 +4,7 @@
 #include "nex_Exception.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 
 gsl_Point brp_PointOn(gml_GeometricComponent const& c) {
   switch (c.Kind()) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "nex_Exception.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 bool IsTerminal(std::FILE* f) { return f && isatty(fileno(f)); }

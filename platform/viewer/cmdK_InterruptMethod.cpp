@@ -2,6 +2,7 @@
 
 #include "nex_Exception.h"
 #include "pyt_InterpreterRole.h"
+#include "uti_InterruptedException.h"
 
 cmdK_InterruptMethod::cmdK_InterruptMethod(cow_String const& text, bool journal) : text_(text), journal_(journal) {}
 

@@ -9,6 +9,7 @@
 #include "gme_Mesh.h"
 #include "nex_Exception.h"
 #include "omu_Literal.h"
+#include "omu_CommandException.h"
 
 namespace {
 cow_String DefaultVariable(ftr_PrimaryObject const* primary, cow_String const& variable) {

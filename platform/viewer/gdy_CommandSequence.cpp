@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 // The mask text is '#' followed by the indices' bits as hexadecimal digits,
 // most significant first (bit i is index i), as a Python string literal:

@@ -5,6 +5,7 @@
 
 #include "gdy_CompositeHit.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 mes_SeqSource::mes_SeqSource(int hitKind, std::shared_ptr<gme_Mesh const> mesh, omu_Shortcut const& repository,
                              cow_String const& instanceName)

@@ -7,6 +7,7 @@
 #include "gdy_PickStep.h"
 #include "gdy_Scene.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_PrimTuple.h"
 
 modC_Step::modC_Step(modC_Procedure* procedure, int id, char const* name)

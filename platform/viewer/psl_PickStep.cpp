@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 psl_BasicPickStep::psl_BasicPickStep(modC_Procedure* procedure, gdy_Editor* editor, int id, bool)
     : modC_PickStep(procedure, id), editor_(editor) {}

@@ -8,6 +8,7 @@
 #include "mdp_IntPro.h"
 #include "mdp_Messages.h"
 #include "mdp_Progress.h"
+#include "mut_MesException.h"
 #include "typ_DebugFlags.h"
 
 namespace {

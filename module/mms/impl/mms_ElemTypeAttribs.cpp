@@ -4,9 +4,12 @@
 #include <set>
 
 #include "atr_Translate.h"
+#include "cax_ElemControls.h"
 #include "gdy_CompositeHit.h"
 #include "gme_ElemTypeDefaults.h"
 #include "gml_GeometricModel.h"
+#include "gml_ModelProperties.h"
+#include "gml_ScopedGCBitVect.h"
 #include "mms_MeshRegion.h"
 #include "mms_MeshabilityAttribs.h"
 #include "msh_Mesh.h"

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "bme_ElemCtrlParams.h"
+#include "cax_ElemControls.h"
 #include "cax_MeshControls.h"
 #include "gml_InstanceGC.h"
+#include "gml_ScopedGCBitVect.h"
 
 class gdy_HitRecord;
 class gme_Mesh;

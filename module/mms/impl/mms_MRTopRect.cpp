@@ -7,10 +7,12 @@
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "gml_MapRegion.h"
+#include "gml_ModelProperties.h"
 #include "mms_FaceTests.h"
 #include "mms_MappableRg2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "msh_Mesh.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "typ_DebugFlags.h"
 

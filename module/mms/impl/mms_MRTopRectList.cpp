@@ -1,6 +1,7 @@
 #include "mms_MRTopRectList.h"
 
 #include "mms_MRTopRect.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 
 bool mms_MRTopRectList::FindRegionWithCorner(mms_MRTopRect const* skip, gml_VertexGI const& vertex,

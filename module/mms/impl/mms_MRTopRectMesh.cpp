@@ -20,7 +20,9 @@
 #include "mms_MappableRg2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "msh_Mesh.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 [[noreturn]] void Fail(char const* text) { NEX_THROW(mut_MesException(atr_String(text), false)); }

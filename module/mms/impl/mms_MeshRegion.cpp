@@ -4,6 +4,7 @@
 #include "gml_Lists.h"
 #include "msh_Mesh.h"
 #include "msh_Smoother.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 
 namespace {

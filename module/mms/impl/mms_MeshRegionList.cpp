@@ -1,6 +1,7 @@
 #include "mms_MeshRegionList.h"
 
 #include "atr_Translate.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 
 mms_MeshRegionList::mms_MeshRegionList(mms_MeshRegion const& region) { Append(region); }

@@ -2,6 +2,8 @@
 
 #include "gml_Construct.h"
 #include "gml_GeometricModel.h"
+#include "mut_MesherOptions.h"
+#include "omi_Singleton.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "g3d_Values.h"
 #include "gdy_CompositeHit.h"
 #include "gdy_Scene.h"
+#include "gru_Arrow.h"
 #include "gsl_Geometry.h"
 #include "omu_Varray.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mdp_IntPro.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "mdp_Module.h"
 #include "mdp_TableTopology.h"

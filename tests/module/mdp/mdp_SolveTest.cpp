@@ -14,11 +14,13 @@
 
 #include "cmdC_WIP.h"
 #include "mdp_IntPro.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "mdp_Progress.h"
 #include "mdp_TableTopology.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
+#include "uti_InterruptedException.h"
 
 namespace fs = std::filesystem;
 

@@ -4,6 +4,8 @@
 #include "gml_Construct.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_TestRegion.h"
+#include "mut_MesherOptions.h"
+#include "omi_Singleton.h"
 #include "tst_Geometry.h"
 
 namespace {

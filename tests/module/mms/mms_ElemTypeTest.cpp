@@ -3,9 +3,12 @@
 // finished mesh.
 #include <gtest/gtest.h>
 
+#include "cax_ElemControls.h"
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
 #include "gdy_CompositeHit.h"
+#include "gml_ModelProperties.h"
+#include "gml_ScopedGCBitVect.h"
 #include "mms_ElemTypeAttribs.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_TestRegion.h"

@@ -20,6 +20,7 @@
 
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "gml_ModelProperties.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "mms_MRTopRectList.h"
@@ -27,6 +28,7 @@
 #include "mms_MeshabilityAttribs.h"
 #include "msh_Mesh.h"
 #include "msh_MeshMerger2D.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
 

@@ -11,6 +11,7 @@
 #include "mms_Module.h"
 #include "mms_TestRegion.h"
 #include "msh_Mesh.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
 

@@ -9,6 +9,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "omu_CommandException.h"
 #include "prtF_AttachmentEnums.h"
 #include "prtF_Blank.h"
 #include "prtF_EEOffset.h"

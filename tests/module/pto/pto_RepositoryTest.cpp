@@ -5,6 +5,7 @@
 
 #include "bas_Mdb.h"
 #include "mem_AllocationOperators.h"
+#include "omu_CommandException.h"
 #include "pto_Support.h"
 #include "ptoK_utils.h"
 #include "tst_Model.h"

@@ -11,6 +11,7 @@
 #include <gp_Pnt.hxx>
 
 #include "cmdC_WIP.h"
+#include "omu_CommandException.h"
 #include "pto_Support.h"
 #include "ptoK_utils.h"
 #include "tst_Model.h"

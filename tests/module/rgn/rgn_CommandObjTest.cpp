@@ -16,6 +16,7 @@
 #include "omi_Singleton.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_CommandObj.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
 

@@ -14,6 +14,7 @@
 #include "rgnK_DisplayRegion.h"
 #include "rgn_SideFixture.h"
 #include "tst_Geometry.h"
+#include "sesC_PickOptions.h"
 #include "tst_Mesh.h"
 #include "tst_Region.h"
 

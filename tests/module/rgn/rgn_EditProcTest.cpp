@@ -23,6 +23,7 @@
 #include "pyt_InterpreterRole.h"
 #include "rgnF_Set.h"
 #include "rgnK_RegionToolset.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
 

@@ -9,6 +9,7 @@
 #include "gml_GeometricModel.h"
 #include "omi_Singleton.h"
 #include "rgnK_RegionToolset.h"
+#include "sesC_PickOptions.h"
 #include "tst_Region.h"
 
 namespace {

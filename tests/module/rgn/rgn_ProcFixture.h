@@ -19,6 +19,7 @@
 #include "omi_Singleton.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_RegionToolset.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Region.h"
 
 class rgn_ProcFixture : public tst_RegionFixture {

@@ -24,6 +24,7 @@
 #include "rgnK_SetProc.h"
 #include "rgnK_SurfaceProc.h"
 #include "rgn_ProcFixture.h"
+#include "sesC_PickOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
 

@@ -26,6 +26,7 @@
 #include "pyt_InterpreterRole.h"
 #include "rgnK_CommandObj.h"
 #include "rgnK_RegionToolset.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Support.h"
 

@@ -15,6 +15,7 @@
 #include "mes_SeqIntObj.h"
 #include "mmgK_ModeFactory.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_History.h"
 #include "pyo_Module.h"
 #include "rgnK_AllSetDictIntObj.h"

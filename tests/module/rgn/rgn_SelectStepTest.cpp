@@ -31,6 +31,7 @@
 #include "rgnK_SelectRegionStep.h"
 #include "rgnK_SelectSetStep.h"
 #include "rgnK_Utils.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"

@@ -17,6 +17,7 @@
 #include "gml_ReinforcementAttrib.h"
 #include "mes_SeqIntObj.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_History.h"
 #include "omu_PrimEnum.h"
 #include "gdy_Scene.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brp_HitRecord.h"
+#include "omu_CommandException.h"
 #include "omu_PrimEnum.h"
 #include "rgnK_Enums.h"
 #include "rgnK_Entities.h"

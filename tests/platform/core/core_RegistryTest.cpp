@@ -5,6 +5,7 @@
 #include "atr_LabelMap.h"
 #include "omi_IntTable.h"
 #include "omi_Singleton.h"
+#include "omu_CommandException.h"
 #include "plt_Libraries.h"
 #include "typ_ArchCompTable.h"
 #include "typ_DebugFlags.h"

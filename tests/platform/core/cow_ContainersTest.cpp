@@ -6,6 +6,7 @@
 #include "cow_Map.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
+#include "omu_CommandException.h"
 #include "omu_Varray.h"
 
 TEST(cow_List, ChangeThroughOneCopyNeverShowsInAnother) {

@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "mut_MesException.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
+#include "uti_InterruptedException.h"
 
 TEST(nex_Exception, ThrowRecordsFileAndLineAndKeepsType) {
   int line = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "omu_CommandException.h"
 #include "tst_Model.h"
 
 namespace {

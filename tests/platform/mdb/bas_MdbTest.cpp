@@ -9,6 +9,7 @@
 
 #include "bas_PartHost.h"
 #include "cls_Format.h"
+#include "omu_CommandException.h"
 #include "tst_Model.h"
 
 namespace {

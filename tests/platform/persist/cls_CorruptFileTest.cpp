@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cls_Format.h"
+#include "omu_CommandException.h"
 #include "tst_PersistClasses.h"
 #include "tst_Support.h"
 

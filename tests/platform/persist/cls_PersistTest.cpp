@@ -6,6 +6,7 @@
 
 #include "cls_Format.h"
 #include "dbc_OldClassVersion.h"
+#include "omu_CommandException.h"
 #include "tst_PersistClasses.h"
 #include "tst_Support.h"
 

@@ -1,6 +1,7 @@
 #include "tst_PersistClasses.h"
 
 #include "dbc_OldClassVersion.h"
+#include "omu_CommandException.h"
 
 namespace {
 cls_FieldHandle const kX("x", 0), kY("y", 1);

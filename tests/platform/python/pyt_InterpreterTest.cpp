@@ -11,6 +11,7 @@
 
 #include "CAE_Trevlin.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "omu_CommandException.h"
 #include "omu_MethodCall.h"
 #include "pyt_InterpreterRole.h"
 #include "tst_ScriptModel.h"

@@ -4,11 +4,13 @@
 
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_DictIntObjABC.h"
 #include "omu_PrimEnum.h"
 #include "omu_ZentroName.h"
 #include "pyo_Module.h"
 #include "pyo_Root.h"
+#include "uti_InterruptedException.h"
 
 enum tst_SizeEnm { tst_SMALL = 0, tst_LARGE = 1 };
 template <>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_InterfaceObj.h"
 #include "omu_PrimEnum.h"
 #include "tst_Support.h"

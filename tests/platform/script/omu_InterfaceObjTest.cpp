@@ -9,6 +9,7 @@
 #include "atr_Translate.h"
 #include "ftr_PrimaryObjFragment.h"
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_DictIntObjABC.h"
 #include "omu_InterfaceObj.h"
 #include "tst_Support.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "omu_Arguments.h"
+#include "omu_CommandException.h"
 #include "omu_Literal.h"
 #include "omu_MethodCall.h"
 #include "omu_PrimEnum.h"

@@ -8,6 +8,7 @@
 
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
+#include "omu_CommandException.h"
 #include "skc_Factories.h"
 #include "skc_PDO.h"
 #include "skc_SessionOptions.h"

@@ -21,10 +21,13 @@
 #include "gdy_Scene.h"
 #include "modC_Driver.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_Shortcut.h"
 #include "pyt_InterpreterRole.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Model.h"
 #include "tst_Support.h"
+#include "uti_InterruptedException.h"
 #include "vwt_Host.h"
 
 namespace {

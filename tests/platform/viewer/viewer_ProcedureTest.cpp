@@ -11,6 +11,7 @@
 #include "modC_CompositeStep.h"
 #include "modC_Driver.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "tst_Support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "gdy_CommandSequence.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "cmdC_WIP.h"
 #include "nex_Exception.h"
 #include "tst_Support.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 #include "mmgK_ModeFactory.h"
 #include "modC_ModeFactory.h"
 #include "modC_Step.h"
+#include "omu_CommandException.h"
 #include "omu_DictIntObjABC.h"
 #include "omu_Fragment.h"
 #include "pyo_Root.h"
+#include "sesC_JournalOptions.h"
 #include "tst_Model.h"
 #include "tst_Region.h"
 

@@ -7,6 +7,7 @@
 #include "bas_Mdb.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Scene.h"
+#include "sesC_JournalOptions.h"
 #include "vwt_Host.h"
 
 namespace py = pybind11;

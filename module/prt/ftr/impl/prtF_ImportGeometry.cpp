@@ -16,6 +16,7 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "prtF_Blank.h"
+#include "omu_CommandException.h"
 
 namespace {
 [[noreturn]] void Refuse(char const* format, cow_String const& fileName) {

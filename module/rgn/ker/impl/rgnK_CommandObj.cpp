@@ -12,6 +12,7 @@
 #include "omu_MethodCall.h"
 #include "omu_Primitive.h"
 #include "rgnK_Utils.h"
+#include "sesC_JournalOptions.h"
 
 int rgnK_HitInstances::CountOf(int kind) const {
   cow_List<int> const* l = byKind.Find(kind);

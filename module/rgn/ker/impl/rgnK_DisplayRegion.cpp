@@ -12,8 +12,10 @@
 #include "gme_Mesh.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "gru_Arrow.h"
 #include "omi_Singleton.h"
 #include "rgnK_SideDisplay.h"
+#include "sesC_PickOptions.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "rgnK_RegionQueries.h"
 #include "rgnK_SetProc.h"
 #include "shp_Topology.h"
+#include "sesC_PickOptions.h"
 #include "rgnK_Utils.h"
 
 namespace {

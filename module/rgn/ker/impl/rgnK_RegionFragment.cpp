@@ -6,6 +6,7 @@
 #include "gml_GeometricModel.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "rgnK_AllSetDictIntObj.h"
 #include "rgnK_SetDictIntObj.h"
 

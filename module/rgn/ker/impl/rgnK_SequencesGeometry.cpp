@@ -7,6 +7,7 @@
 #include "gdy_Scene.h"
 #include "omu_Arguments.h"
 #include "rgnK_CommandObj.h"
+#include "sesC_JournalOptions.h"
 
 namespace {
 enum { C, F, E, V, R, NKINDS };

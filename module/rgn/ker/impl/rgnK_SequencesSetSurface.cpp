@@ -10,6 +10,7 @@
 #include "gdy_Scene.h"
 #include "omu_Literal.h"
 #include "rgnK_CommandObj.h"
+#include "sesC_JournalOptions.h"
 
 namespace {
 enum { EL, N, EF, EE, C, F, E, V, R, NKINDS };

@@ -8,6 +8,7 @@
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_History.h"
+#include "omu_CommandException.h"
 #include "omu_ZentroName.h"
 #include "rgnK_Owner.h"
 #include "rgnK_Region.h"

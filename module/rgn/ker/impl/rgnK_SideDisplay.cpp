@@ -16,6 +16,7 @@
 #include "gme_Mesh.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "gru_Arrow.h"
 #include "modC_Step.h"
 #include "shp_Topology.h"
 

@@ -10,6 +10,7 @@
 #include "rgnK_Owner.h"
 #include "rgnK_PickRegionStep.h"
 #include "rgnK_Region.h"
+#include "sesC_PickOptions.h"
 
 rgnK_SurfaceProc::rgnK_SurfaceProc(bool edit) : edit_(edit) {
   sesC_PickOptions* options = omi_Singleton<sesC_PickOptions>::Instance();

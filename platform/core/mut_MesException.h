@@ -1,0 +1,17 @@
+#pragma once
+#include "cls_Uid.h"
+#include "nex_Exception.h"
+
+// A meshing algorithm met a situation it cannot handle. The flag is always
+// false here.
+class mut_MesException : public nex_Exception {
+public:
+  mut_MesException(atr_String const& message, bool flag) : message_(message), flag_(flag) {}
+  atr_String AsString() const override { return message_; }
+  bool Flag() const { return flag_; }
+  NEX_CONCRETE_EXCEPTION(mut_MesException)
+private:
+  atr_String message_;
+  bool flag_;
+  cls_Uid uid2_;
+};

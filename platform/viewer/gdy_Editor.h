@@ -1,0 +1,135 @@
+#pragma once
+// The display editors of the headless viewport: the geometry editors with
+// their highlights and display objects, the transient editor of a
+// procedure's drawing, and the scene's editor over them.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cow_String.h"
+#include "g3d_Values.h"
+#include "gdy_CompositeHit.h"
+#include "gru_Arrow.h"
+#include "mem_AllocationOperators.h"
+
+// One highlight change of a geometry editor.
+struct gdy_HighlightRecord {
+  bool on;
+  int level;
+  gdy_CompositeHitSet hits;
+};
+
+// The display object of one displayed body or mesh (one per instance of a
+// geometry or mesh editor): which of its faces are drawn sided, and of
+// those which are flipped (front colour on the back) or double-sided.
+class gdy_DisplayObject : public mem_AllocationOperators {
+public:
+  void SetSidedFace(int face, bool on);
+  void FlipSidedFace(int face, bool on);
+  void SetDoubleSidedFace(int face, bool on);
+  bool IsSided(int face) const { return Flags(face) & SIDED; }
+  bool IsFlipped(int face) const { return Flags(face) & FLIPPED; }
+  bool IsDoubleSided(int face) const { return Flags(face) & DOUBLE; }
+  // The sided faces in increasing order.
+  std::vector<int> SidedFaces() const;
+  bool HasSidedFaceData() const { return !flags_.empty(); }
+  void ClearSidedFaceData() { flags_.clear(); }
+private:
+  enum { SIDED = 1, FLIPPED = 2, DOUBLE = 4 };
+  int Flags(int face) const;
+  void Mark(int face, int flag, bool on);
+  std::vector<std::pair<int, int>> flags_;  // (face, flags), sorted by face
+};
+
+// The editor of one kind of displayed entity ("bmg_MeshEditor" for mesh
+// entities, "brp_DisplayEditor" for geometry, "ref_RefPointEditor" for
+// reference points). It keeps the entities now highlighted and every change.
+class gdy_GeomEditor : public mem_AllocationOperators {
+public:
+  explicit gdy_GeomEditor(cow_String const& type) : type_(type) {}
+  virtual ~gdy_GeomEditor() = default;
+  cow_String const& Type() const { return type_; }
+  // Highlights (on) or unhighlights the hits of this editor's kinds.
+  virtual void Highlight(gdy_CompositeHitSet const& hits, bool on, int level = 1);
+  void ClearAllHighlights();
+  // Whether this editor shows entities of the composite kind.
+  bool Handles(int kind) const;
+  gdy_CompositeHitSet const& Highlighted() const { return highlighted_; }
+  std::vector<gdy_HighlightRecord> const& History() const { return history_; }
+  void ClearHistory() { history_.clear(); }
+
+  // The display object of an instance's body or mesh (made on first use).
+  gdy_DisplayObject* GetPDO(int instanceId);
+  gdy_DisplayObject const* FindPDO(int instanceId) const;
+  bool HasSidedFaceData() const;
+  void ClearSidedFaceData();
+  // The colour context: the body colour of geometry, the draft colours of
+  // a mesh (index 0 for an orphan mesh, 2 for a native one).
+  g3d_Color BodyColor() const { return bodyColor_; }
+  void SetBodyColor(g3d_Color const& c) { bodyColor_ = c; }
+  g3d_Color DraftColor(int index) const { return draftColors_[index < 0 || index > 2 ? 0 : index]; }
+private:
+  cow_String type_;
+  std::vector<std::pair<int, std::unique_ptr<gdy_DisplayObject>>> objects_;
+  g3d_Color bodyColor_{0.8f, 0.8f, 0.8f, 1.f};
+  g3d_Color draftColors_[3] = {{0.5f, 0.75f, 0.9f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}, {0.4f, 0.7f, 0.5f, 1.f}};
+  gdy_CompositeHitSet highlighted_;
+  std::vector<gdy_HighlightRecord> history_;
+};
+
+// A colour of the session palette by number (5 and 6 are the two colours
+// of an edge's sides); unknown numbers give white.
+g3d_Color gdy_PresetColor(int index);
+
+// Temporary drawing of a procedure: arrows, markers and labels.
+class gdy_TransientEditor : public mem_AllocationOperators {
+public:
+  struct Arrow {
+    double point[3] = {0, 0, 0};
+    double vector[3] = {0, 0, 0};
+    int kind = 0;  // the caller's arrow kind (side, end, direction ...)
+    g3d_Color color;
+    double headRadius = 0.0, stemLength = 0.0;
+    int preset = -1;  // palette number of the colour, -1 when given as a colour
+  };
+  struct Marker {
+    double point[3];
+    cow_String label;
+  };
+  void AddArrow(double const point[3], double const vector[3], int kind = 0);
+  void AddArrow(gru_Arrow const& arrow, g3d_Color const& color, int preset = -1);
+  void AddMarker(double const point[3], cow_String const& label = cow_String());
+  void ClearArrows() { arrows_.clear(); }
+  void ClearMarkers() { markers_.clear(); }
+  void ClearAll();
+  std::vector<Arrow> const& Arrows() const { return arrows_; }
+  std::vector<Marker> const& Markers() const { return markers_; }
+  // Transient colouring of picked entities (the sides of sided faces).
+  void SetColoredHits(gdy_CompositeHitSet const& hits, int color) {
+    colored_ = hits;
+    color_ = color;
+  }
+  gdy_CompositeHitSet const& ColoredHits() const { return colored_; }
+  int Color() const { return color_; }
+private:
+  std::vector<Arrow> arrows_;
+  std::vector<Marker> markers_;
+  gdy_CompositeHitSet colored_;
+  int color_ = 0;
+};
+
+// The scene's display editor: its geometry editors and transient editor.
+class gdy_Editor : public mem_AllocationOperators {
+public:
+  gdy_Editor();
+  gdy_GeomEditor* GetGeomEditorByType(cow_String const& type);
+  gdy_TransientEditor* GetTransientEditor() { return &transient_; }
+  // Hands the hits to each geometry editor.
+  void Highlight(gdy_CompositeHitSet const& hits, bool on, int level = 1);
+  void ClearAllHighlights();
+  // Everything highlighted now, over all geometry editors.
+  gdy_CompositeHitSet Highlighted() const;
+private:
+  std::vector<std::unique_ptr<gdy_GeomEditor>> editors_;
+  gdy_TransientEditor transient_;
+};

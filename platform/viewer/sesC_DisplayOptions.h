@@ -1,0 +1,37 @@
+#pragma once
+#include "cow_List.h"
+#include "cow_String.h"
+#include "g3d_Values.h"
+#include "mem_AllocationOperators.h"
+
+// The display options of a viewport (what is shown and how).
+class sesC_DisplayOptions : public mem_AllocationOperators {
+public:
+  virtual ~sesC_DisplayOptions() = default;
+  bool mesh = false;         // mesh display on
+  bool geometry = true;      // geometry display on
+  int renderStyle = 1;       // 2: faces show front and back colours
+  bool translucency = false;
+  bool seeds = false;
+  cow_String viewportName = "Viewport: 1";
+  cow_List<cow_String> visibleInstances;
+  cow_List<cow_String> hiddenInstances;
+  // Sided faces: their front and back colours, and whether back faces are
+  // told apart from front faces at all.
+  g3d_Color frontColor{0.8f, 0.8f, 0.8f, 1.f};
+  g3d_Color backColor{0.8f, 0.8f, 0.8f, 1.f};
+  bool distinguishBackFace = false;
+  // Symbols on edges and faces: how many a scene radius (0: the default).
+  double edgeSymbolDensity = 0.0;
+  double faceSymbolDensity = 0.0;
+  bool operator==(sesC_DisplayOptions const& o) const;
+
+  int RenderStyle() const { return renderStyle; }
+  void SetRenderStyle(int style) { renderStyle = style; }
+  void SetFrontColor(g3d_Color const& c) { frontColor = c; }
+  void SetBackColor(g3d_Color const& c) { backColor = c; }
+  bool DistinguishBackFace() const { return distinguishBackFace; }
+  void SetDistinguishBackFace(bool on) { distinguishBackFace = on; }
+  double EdgeSymbolDensity() const { return edgeSymbolDensity; }
+  double FaceSymbolDensity() const { return faceSymbolDensity; }
+};
