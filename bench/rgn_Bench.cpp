@@ -20,6 +20,7 @@
 #include "bme_StructuredBlock.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "gdy_Scene.h"
 #include "modC_Driver.h"
 #include "ome_Mesh.h"

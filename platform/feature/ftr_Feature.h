@@ -16,6 +16,7 @@
 #include "cow_List.h"
 #include "cow_String.h"
 #include "ftr_EvaluatedRep.h"
+#include "ftr_OwnerId.h"
 #include "mem_AllocationOperators.h"
 #include "omi_BlkBitVect.h"
 
@@ -31,8 +32,6 @@ enum ftr_TimeStamp { ftr_TS_ALL = 0, ftr_TS_GEOMETRY = 1, ftr_TS_ASPECT2 = 2, ft
 // replayed from the stored definition (targets found again from descriptors).
 enum ftr_Mode { ftr_CREATE_MODE = 0, ftr_REPLAY_MODE = 1 };
 
-// The id under which a list keeps its owner's own results.
-constexpr int ftr_OWNER_ID = 1000;
 // Name spaces of a feature list (ftr_Feature::NameScope).
 enum ftr_NameScope { ftr_NAMES_FEATURE = 0, ftr_NAMES_SET = 1, ftr_NAMES_SURFACE = 2 };
 

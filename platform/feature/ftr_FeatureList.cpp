@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dep_Graph.h"
+#include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
 #include "typ_ArchCompTable.h"
 

@@ -16,6 +16,7 @@
 #include "cow_Map.h"
 #include "ftr_EvaluatedRep.h"
 #include "ftr_Feature.h"
+#include "ftr_OwnerId.h"
 #include "gdy_Reinforcement.h"
 
 // Modelling space and type of a part (or 128, 128 for the assembly).

@@ -10,6 +10,7 @@
 #include "cow_Map.h"
 #include "ftr_Feature.h"
 #include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
 #include "rgnC_Region.h"
 
 // The stored set classes are classes of the feature framework's component
@@ -82,7 +83,7 @@ struct rgnF_GeomEntry {
 // it is seen in (1000 the owner itself).
 struct rgnF_RefPointDescriptor {
   int featureId = 0;
-  int instanceId = 1000;
+  int instanceId = ftr_OWNER_ID;
   bool operator==(rgnF_RefPointDescriptor const& o) const {
     return featureId == o.featureId && instanceId == o.instanceId;
   }
@@ -150,7 +151,7 @@ private:
 // that value * 4 + edge) and side type.
 struct rgnF_MeshRecord {
   int entityClass = 1000;
-  int instanceId = 1000;
+  int instanceId = ftr_OWNER_ID;
   int code = 0;
   int sideType = 116;
   bool operator==(rgnF_MeshRecord const& o) const {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cls_Uid.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "gsl_Geometry.h"
 
@@ -19,7 +20,7 @@ class geu_GeomDescriptor : public mem_AllocationOperators {
 public:
   geu_GeomDescriptor() = default;
   // Describes `gc`, a component of a part (owner 1000) or an instance.
-  explicit geu_GeomDescriptor(gml_GeometricComponent const& gc, int owner = 1000);
+  explicit geu_GeomDescriptor(gml_GeometricComponent const& gc, int owner = ftr_OWNER_ID);
   geu_GeomDescriptor(geu_GeomDescriptor const&) = default;
   geu_GeomDescriptor& operator=(geu_GeomDescriptor const&) = default;
   virtual ~geu_GeomDescriptor() = default;
@@ -79,7 +80,7 @@ private:
 class geu_EdgeDescriptor : public geu_CurvDescriptor {
 public:
   geu_EdgeDescriptor() = default;
-  explicit geu_EdgeDescriptor(gml_EdgeGI const& edge, int owner = 1000);
+  explicit geu_EdgeDescriptor(gml_EdgeGI const& edge, int owner = ftr_OWNER_ID);
   geu_GeomDescriptor* Copy() const override { return new geu_EdgeDescriptor(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
@@ -120,7 +121,7 @@ private:
 class geu_VtxDescriptor : public geu_DotDescriptor {
 public:
   geu_VtxDescriptor() = default;
-  explicit geu_VtxDescriptor(gml_VertexGI const& v, int owner = 1000) : geu_DotDescriptor(v, owner) {}
+  explicit geu_VtxDescriptor(gml_VertexGI const& v, int owner = ftr_OWNER_ID) : geu_DotDescriptor(v, owner) {}
   geu_GeomDescriptor* Copy() const override { return new geu_VtxDescriptor(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
@@ -135,7 +136,7 @@ private:
 class geu_FaceDescriptor : public geu_GeomDescriptor {
 public:
   geu_FaceDescriptor() = default;
-  explicit geu_FaceDescriptor(gml_FaceGI const& f, int owner = 1000) : geu_GeomDescriptor(f, owner) {}
+  explicit geu_FaceDescriptor(gml_FaceGI const& f, int owner = ftr_OWNER_ID) : geu_GeomDescriptor(f, owner) {}
   geu_GeomDescriptor* Copy() const override { return new geu_FaceDescriptor(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
@@ -147,7 +148,7 @@ public:
 class geu_CellDescriptor : public geu_GeomDescriptor {
 public:
   geu_CellDescriptor() = default;
-  explicit geu_CellDescriptor(gml_CellGI const& c, int owner = 1000) : geu_GeomDescriptor(c, owner) {}
+  explicit geu_CellDescriptor(gml_CellGI const& c, int owner = ftr_OWNER_ID) : geu_GeomDescriptor(c, owner) {}
   geu_GeomDescriptor* Copy() const override { return new geu_CellDescriptor(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
@@ -157,4 +158,4 @@ public:
 
 // A new descriptor of the component's kind (null for shells, loops and
 // coedges); the caller owns it.
-geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner = 1000);
+geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner = ftr_OWNER_ID);

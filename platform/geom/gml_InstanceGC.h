@@ -1,12 +1,12 @@
 #pragma once
-// A component of a part or of an instance of it: the owner's id (1000 for
-// the part itself, otherwise the instance's id) and the component.
+// A component of a part or of an instance of it: the owner's id
+// (ftr_OWNER_ID for the part itself, otherwise the instance's id) and the
+// component.
+#include "ftr_OwnerId.h"
 #include "gml_GeometricComponent.h"
 
 class gml_InstanceGC {
 public:
-  static constexpr int PartOwner = 1000;
-
   gml_InstanceGC() = default;
   gml_InstanceGC(int owner, gml_GeometricComponent* gc) : owner_(owner), gc_(gc) {}
 

@@ -1,6 +1,6 @@
 #pragma once
-// The meshes of one object (a part or the assembly) by mesh key: 1000 is the
-// object's own mesh, any other key the feature id of a part instance.
+// The meshes of one object (a part or the assembly) by mesh key: ftr_OWNER_ID
+// is the object's own mesh, any other key the feature id of a part instance.
 //
 // Edits follow one protocol, so that a failed edit changes nothing:
 //   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(store, key);   // a working copy
@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "ftr_OwnerId.h"
 #include "gme_Mesh.h"
 
 class gme_MeshUndoWrapper;
 
 class mes_MeshStore : public mem_AllocationOperators {
 public:
-  static constexpr int PartKey = 1000;
   mes_MeshStore();
   mes_MeshStore(mes_MeshStore const&) = delete;
   mes_MeshStore& operator=(mes_MeshStore const&) = delete;

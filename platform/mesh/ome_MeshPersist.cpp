@@ -8,6 +8,7 @@
 #include "cls_ReadVisitor.h"
 #include "cls_Types.h"
 #include "cls_WriteVisitor.h"
+#include "ftr_OwnerId.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "mesh arrays are stored little-endian"
@@ -147,7 +148,7 @@ ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
     elements->AppendElement(int(c), &conn[rowStart[c] + i * std::size_t(npe)], elemLabels[labelStart[c] + i]);
   }
   std::unique_ptr<ome_Mesh> mesh(
-      new ome_Mesh(r.ReadInt(hInstance, 1000), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
+      new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
   mesh->SetEdited(r.ReadBool(hEdited));
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
   for (int k = 0; k < stamps.Length() && k < 5; ++k) mesh->UpdateMeshTimeStamp(k + 1, long(stamps[k]));

@@ -3,6 +3,7 @@
 #include "brp_GeomSeqIntObj.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
 #include "mes_SeqIntObj.h"

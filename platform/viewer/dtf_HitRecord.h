@@ -3,11 +3,12 @@
 // 1000 the primary object itself), and a picked datum, which adds the datum
 // kind (1 point, 2 axis, 3 plane, 4 coordinate system), an index within the
 // datum and a flag.
+#include "ftr_OwnerId.h"
 #include "gdy_CompositeHit.h"
 
 class ftr_FeatureHitRecord : public gdy_HitRecord {
 public:
-  explicit ftr_FeatureHitRecord(int featureId, int instanceId = 1000);
+  explicit ftr_FeatureHitRecord(int featureId, int instanceId = ftr_OWNER_ID);
   gdy_HitRecord* CopyRecord() const override { return new ftr_FeatureHitRecord(*this); }
   int FeatureId() const { return featureId_; }
   void SetFeatureId(int id) { featureId_ = id; }
@@ -22,7 +23,7 @@ private:
 class dtf_HitRecord : public ftr_FeatureHitRecord {
 public:
   enum DatumKind { dtf_NONE = 0, dtf_POINT = 1, dtf_AXIS = 2, dtf_PLANE = 3, dtf_CSYS = 4 };
-  dtf_HitRecord(int datumKind, int featureId, int instanceId = 1000, int index = 0, bool flag = false);
+  dtf_HitRecord(int datumKind, int featureId, int instanceId = ftr_OWNER_ID, int index = 0, bool flag = false);
   gdy_HitRecord* CopyRecord() const override { return new dtf_HitRecord(*this); }
   int DatumKind() const { return datumKind_; }
   int Index() const { return index_; }

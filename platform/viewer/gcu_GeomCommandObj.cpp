@@ -4,12 +4,13 @@
 #include "cmdK_CommandDeliveryRole.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "modC_Procedure.h"
 #include "gme_Mesh.h"
 #include "nex_Exception.h"
-#include "omu_Literal.h"
 #include "omu_CommandException.h"
+#include "omu_Literal.h"
 
 namespace {
 cow_String DefaultVariable(ftr_PrimaryObject const* primary, cow_String const& variable) {

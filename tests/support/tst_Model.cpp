@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ftr_OwnerId.h"
 #include "ptoK_utils.h"
 #include "typ_ArchCompTable.h"
 

@@ -1,6 +1,7 @@
 #include "tst_Region.h"
 
 #include "bas_Mdb.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "msh_Mesh.h"
 #include "tst_Geometry.h"

@@ -11,6 +11,7 @@
 // was.
 #include "cax_Body.h"
 #include "ftr_Feature.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 
 constexpr int prtF_Component = 607;

@@ -12,6 +12,7 @@
 
 #include "bas_NewModel.h"
 #include "dbc_OldClassVersion.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "omi_BlkBitVect.h"
 #include "ptoC_PartAttribute.h"

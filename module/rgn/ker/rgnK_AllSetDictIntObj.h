@@ -5,6 +5,7 @@
 // then "instance.name" keys (sorted). The internal-only flag chooses the
 // internal entries or the others; renaming, deleting and assigning through
 // a view do nothing.
+#include "ftr_OwnerId.h"
 #include "omu_DictIntObjABC.h"
 #include "omu_PrimTuple.h"
 #include "ftr_PrimaryObject.h"
@@ -34,7 +35,7 @@ private:
   cow_List<cow_String> Row(cow_String const& key, rgnF_Set const& set) const;
 
   bas_Shortcut<ftr_PrimaryObject> owner_;
-  int instanceId_ = 1000;
+  int instanceId_ = ftr_OWNER_ID;
   bool internalOnly_;
   bool surfaces_;
 };

@@ -8,6 +8,7 @@
 // rgnK_BaseSetIntObj ("Base Set", members "edges" and "elements") holds the
 // data; rgnK_SetIntObj ("Set") adds "faces", "vertices", "cells", "nodes",
 // "instances" and "referencePoints".
+#include "ftr_OwnerId.h"
 #include "omu_InterfaceObj.h"
 #include "rgnK_Region.h"
 
@@ -44,7 +45,7 @@ private:
   // The shortcut of the entities of an instance id (the owner for 1000).
   omu_Shortcut EntityOwner(ftr_FeatureList const& list, int id) const;
 
-  int instanceId_ = 1000;
+  int instanceId_ = ftr_OWNER_ID;
   unsigned setId_ = 0;
   cow_String pathName_;
   bas_Shortcut<ftr_PrimaryObject> owner_;

@@ -4,6 +4,7 @@
 // region and its members "edges", "faces", "elements", "nodes" and
 // "instances" come from a temporary Set object of the same data; "sides"
 // is the side of every entity of the surface.
+#include "ftr_OwnerId.h"
 #include "omu_InterfaceObj.h"
 #include "rgnK_Region.h"
 
@@ -31,7 +32,7 @@ public:
 private:
   omu_Primitive* Delegate(char const* member);
   unsigned setId_ = 0;
-  int instanceId_ = 1000;
+  int instanceId_ = ftr_OWNER_ID;
   bas_Shortcut<ftr_PrimaryObject> owner_;
   cow_String pathName_;
 };

@@ -9,6 +9,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
 #include "prtF_Blank.h"
 #include "tst_Geometry.h"
 #include "tst_Support.h"

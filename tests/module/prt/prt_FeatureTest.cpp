@@ -22,6 +22,7 @@
 #include "dbc_OldClassVersion.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
 #include "prtF_Module.h"
 #include "prt_TestFeatures.h"
 #include "tst_Geometry.h"

@@ -12,6 +12,7 @@
 
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "prtF_Blank.h"
 #include "prtF_ImportGeometry.h"
 #include "tst_Geometry.h"

@@ -5,6 +5,7 @@
 
 #include <TopoDS_Iterator.hxx>
 
+#include "ftr_OwnerId.h"
 #include "gml_Construct.h"
 #include "prtF_Feature.h"
 

@@ -5,6 +5,7 @@
 #include "cax_Body.h"
 #include "cls_ClassMetadata.h"
 #include "cmdC_WIP.h"
+#include "ftr_OwnerId.h"
 #include "prtF_Blank.h"
 #include "tst_Geometry.h"
 #include "ptoK_EvaluatedData.h"

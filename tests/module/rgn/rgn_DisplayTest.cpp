@@ -8,13 +8,14 @@
 #include <TopoDS_Shell.hxx>
 
 #include "dgbK_DisplayGroupInstance.h"
+#include "ftr_OwnerId.h"
 #include "gdy_DisplayRep.h"
 #include "gml_GeometricComponent.h"
 #include "omi_Singleton.h"
 #include "rgnK_DisplayRegion.h"
 #include "rgn_SideFixture.h"
-#include "tst_Geometry.h"
 #include "sesC_PickOptions.h"
+#include "tst_Geometry.h"
 #include "tst_Mesh.h"
 #include "tst_Region.h"
 

@@ -12,6 +12,7 @@
 
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "ftr_OwnerId.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Scene.h"
 #include "modC_Driver.h"

@@ -12,6 +12,7 @@
 #include "bme_NodeData.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_Feature.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "ome_Mesh.h"
 #include "tst_Model.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
 #include "tst_Model.h"
 

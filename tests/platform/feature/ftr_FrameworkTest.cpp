@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dep_Graph.h"
+#include "ftr_OwnerId.h"
 #include "tst_Model.h"
 
 namespace {

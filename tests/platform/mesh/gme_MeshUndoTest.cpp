@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ftr_OwnerId.h"
 #include "gme_MeshUndo.h"
 #include "mes_MeshStore.h"
 #include "nex_Exception.h"
@@ -15,7 +16,7 @@ namespace {
 class gme_MeshUndoFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    store_.Replace(mes_MeshStore::PartKey, tst_HexBlock(2, 2, 2));
+    store_.Replace(ftr_OWNER_ID, tst_HexBlock(2, 2, 2));
     gme_MeshUndoHistory::Instance()->Reset();
   }
   void TearDown() override { gme_MeshUndoHistory::Finalize(); }
@@ -23,7 +24,7 @@ protected:
   // One edit by the store protocol: moves node 0 to x = -1, deletes the
   // last element, and fails before committing when asked to.
   void MoveNodeAndDropElement(bool fail) {
-    std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(store_, mes_MeshStore::PartKey);
+    std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(store_, ftr_OWNER_ID);
     ASSERT_NE(mesh, nullptr);
     gme_MeshUndoWrapper undo;
     if (History().Reserve(std::size_t(mesh->NumElements()))) undo.Set(new gme_MeshReplaceUndo);
@@ -34,12 +35,12 @@ protected:
     mesh->RenumberElements(map);
     mesh->SetEdited(true);
     if (fail) NEX_THROW(nex_TextException(atr_String("edit failed")));
-    mes_SetMesh(store_, mes_MeshStore::PartKey, std::move(mesh), undo);
+    mes_SetMesh(store_, ftr_OWNER_ID, std::move(mesh), undo);
     EXPECT_FALSE(undo.HoldsRecord());
   }
 
   gme_MeshUndoStack& History() { return *gme_MeshUndoHistory::Instance(); }
-  gme_Mesh const& Part() { return *mes_ConstGetMesh(store_, mes_MeshStore::PartKey); }
+  gme_Mesh const& Part() { return *mes_ConstGetMesh(store_, ftr_OWNER_ID); }
 
   mes_MeshStore store_;
 };

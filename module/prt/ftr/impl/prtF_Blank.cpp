@@ -12,6 +12,7 @@
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
 #include "gml_ColorAttrib.h"
 #include "gml_Repair.h"
 #include "gml_ToolGeometry.h"

@@ -11,12 +11,13 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
-#include "prtF_Blank.h"
 #include "omu_CommandException.h"
+#include "prtF_Blank.h"
 
 namespace {
 [[noreturn]] void Refuse(char const* format, cow_String const& fileName) {

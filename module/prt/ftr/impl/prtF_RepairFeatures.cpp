@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "atr_Translate.h"
+#include "ftr_OwnerId.h"
 #include "gml_Construct.h"
 #include "gml_Repair.h"
 #include "prtF_Persist.h"

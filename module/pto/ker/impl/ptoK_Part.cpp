@@ -2,6 +2,7 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "ftr_OwnerId.h"
 #include "ptoK_EvaluatedData.h"
 #include "typ_ArchCompTable.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmdC_WIP.h"
+#include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
 #include "omu_History.h"
 #include "omu_Literal.h"

@@ -2,6 +2,7 @@
 
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
+#include "ftr_OwnerId.h"
 #include "rgnK_Owner.h"
 #include "rgnK_SetDictIntObj.h"
 #include "rgnK_SetIntObj.h"
@@ -88,7 +89,7 @@ cow_List<cow_String> rgnK_AllRegionDictBase::Keys() const {
 }
 
 rgnF_Set const* rgnK_AllRegionDictBase::Find(cow_String const& key, int& instanceId) const {
-  instanceId = 1000;
+  instanceId = ftr_OWNER_ID;
   Sources s = Resolve(owner_);
   if (!s.owner) return nullptr;
   auto find = [&](ftr_FeatureList const& list, cow_String const& name) {
@@ -107,15 +108,15 @@ rgnF_Set const* rgnK_AllRegionDictBase::Find(cow_String const& key, int& instanc
 
 omu_Primitive* rgnK_AllRegionDictBase::Subscript(cow_String const& key) {
   if (!HasKey(key)) return nullptr;
-  int instance = 1000;
+  int instance = ftr_OWNER_ID;
   rgnF_Set const* set = Find(key, instance);
   if (!set) return nullptr;
   omu_Shortcut entry(omu_SimpleDictShortcutImpl(BaseShortcut(), key, cow_String()));
   unsigned id = unsigned(set->GetId());
   if (surfaces_)
-    return instance == 1000 ? new rgnK_SurfIntObj(entry, owner_, id)
+    return instance == ftr_OWNER_ID ? new rgnK_SurfIntObj(entry, owner_, id)
                             : new rgnK_SurfIntObj(entry, owner_, instance, cow_String(), id);
-  return instance == 1000 ? new rgnK_SetIntObj(entry, owner_, id)
+  return instance == ftr_OWNER_ID ? new rgnK_SetIntObj(entry, owner_, id)
                           : new rgnK_SetIntObj(entry, owner_, instance, cow_String(), id);
 }
 
@@ -129,7 +130,7 @@ omu_Primitive* rgnK_AllRegionDictBase::Summary() const {
   if (Length() == 0) return new omu_PrimString("EMPTY REPOSITORY");
   std::vector<cow_List<cow_String>> rows;
   for (cow_String const& key : Keys()) {
-    int instance = 1000;
+    int instance = ftr_OWNER_ID;
     // An own name that holds a dot names no instance: nothing to describe.
     if (rgnF_Set const* set = Find(key, instance)) rows.push_back(Row(key, *set));
   }
@@ -140,7 +141,7 @@ omu_Primitive* rgnK_AllRegionDictBase::SummaryRow(cow_String const& key, int& ro
   auto* out = new omu_PrimList();
   if (!HasKey(key)) return out;
   if (rowFlag != -1) rowFlag = -99;
-  int instance = 1000;
+  int instance = ftr_OWNER_ID;
   rgnF_Set const* set = Find(key, instance);
   if (!set) return out;
   for (cow_String const& cell : Row(key, *set)) out->Put(cell);

@@ -9,6 +9,7 @@
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "gml_ReinforcementAttrib.h"
 #include "mes_SeqIntObj.h"
@@ -39,7 +40,7 @@ private:
 };
 
 int InstanceIdOf(ftr_FeatureList const& list, cow_String const& instanceName) {
-  return instanceName.IsEmpty() ? 1000 : rgnK_InstanceIdFromName(list, instanceName);
+  return instanceName.IsEmpty() ? ftr_OWNER_ID : rgnK_InstanceIdFromName(list, instanceName);
 }
 
 brp_HitRecord::brp_CType TypeOfKind(int hitKind) { return brp_HitRecord::TypeOf(hitKind); }
@@ -167,7 +168,7 @@ void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> 
     if (!rp) continue;
     std::unique_ptr<omu_Primitive> name(rp->GetInstanceName());
     auto const* s = dynamic_cast<omu_PrimString const*>(name.get());
-    out.Add(new rgnK_RefHitRecord(rp->Id(), s ? InstanceIdOf(list, s->Value()) : 1000));
+    out.Add(new rgnK_RefHitRecord(rp->Id(), s ? InstanceIdOf(list, s->Value()) : ftr_OWNER_ID));
   }
 }
 

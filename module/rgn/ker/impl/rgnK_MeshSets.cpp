@@ -6,6 +6,7 @@
 
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "gme_Mesh.h"
 #include "rgnF_Set.h"
 #include "rgnK_Owner.h"

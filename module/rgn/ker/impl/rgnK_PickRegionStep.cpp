@@ -6,6 +6,7 @@
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_Scene.h"
 #include "gme_Mesh.h"
@@ -19,8 +20,8 @@
 #include "rgnK_RegionProc.h"
 #include "rgnK_RegionQueries.h"
 #include "rgnK_SetProc.h"
-#include "shp_Topology.h"
 #include "sesC_PickOptions.h"
+#include "shp_Topology.h"
 #include "rgnK_Utils.h"
 
 namespace {

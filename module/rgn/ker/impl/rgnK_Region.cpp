@@ -7,6 +7,7 @@
 #include "atr_Translate.h"
 #include "brp_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "msh_Mesh.h"
 #include "nex_Exception.h"
@@ -16,7 +17,7 @@
 #include "rgnK_Utils.h"
 
 namespace {
-constexpr int kAll = 1000;
+constexpr int kAll = ftr_OWNER_ID;
 
 cow_List<int> Sorted(cow_List<int> ids) {
   ids.Sort();

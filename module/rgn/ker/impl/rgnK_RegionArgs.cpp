@@ -6,6 +6,7 @@
 #include "brp_GeomSeqIntObj.h"
 #include "brp_HitRecord.h"
 #include "ftr_CmdClient.h"
+#include "ftr_OwnerId.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
 #include "omu_PrimEnum.h"

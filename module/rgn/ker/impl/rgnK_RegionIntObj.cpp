@@ -2,6 +2,7 @@
 
 #include "atr_Translate.h"
 #include "brp_GeomSeqIntObj.h"
+#include "ftr_OwnerId.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
@@ -245,7 +246,7 @@ int rgnK_RegionIntObj::CreateSurface(ftr_PrimaryObject& object, cow_String const
 
 void rgnK_RegionIntObj::GetCompositeHits(gdy_CompositeHitSet& hits, ftr_FeatureList const* list) const {
   auto instance = [&](cow_String const& name) {
-    return name.IsEmpty() || !list ? 1000 : rgnK_InstanceIdFromName(*list, name);
+    return name.IsEmpty() || !list ? ftr_OWNER_ID : rgnK_InstanceIdFromName(*list, name);
   };
   for (int f : {VERTICES, EDGES, FACES, CELLS})
     if (auto const* s = dynamic_cast<brp_EntitySeqIntObj const*>(geom_[f].get()))

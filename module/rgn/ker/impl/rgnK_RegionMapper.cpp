@@ -8,6 +8,7 @@
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "rgnK_Owner.h"
 
@@ -147,12 +148,12 @@ void rgnK_RegionMapper::UpdatePartRegions(ftr_FeatureList& list, gml_BoolMap& ma
   list_ = &list;
   map_ = &map;
   instance_ = -1;
-  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), 1000);
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
   if (!model) return;
   for (int id : GeomSetIds(list)) {
     rgnF_GeomSet* set = MutableSet(list, id);
     if (!set) continue;
-    UpdateDescriptors(*set, map, 1000, *model);
+    UpdateDescriptors(*set, map, ftr_OWNER_ID, *model);
     set->Regenerate(list);
   }
 }
@@ -330,16 +331,16 @@ void rgnK_RegionMapper::MapRegions(ftr_PrimaryObject& target, ftr_PrimaryObject 
 void rgnK_RegionMapper::MapRegions(ftr_PrimaryObject& target, ftr_PrimaryObject const& source, gml_BoolMap& map,
                                    cow_String const& sourceName, cow_String const& targetName,
                                    cow_Map<cow_String, cow_String> const& mergedNames) {
-  gml_GeometricModel const* model = brp_ConstGetGM(source.ConstGetFeatureList().ConstEvaluatedRep(), 1000);
+  gml_GeometricModel const* model = brp_ConstGetGM(source.ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
   if (!model) return;
   MapRegions(target, source, *model, -1, map, sourceName, targetName, mergedNames);
 }
 
 void rgnK_RegionMapper::MapToTarget(rgnF_GeomSet const& set, gml_GeometricModel const& model, int instance) {
-  cow_List<rgnF_GeomEntry> entries = set.RecoverInput(instance == -1 ? 1000 : instance);
+  cow_List<rgnF_GeomEntry> entries = set.RecoverInput(instance == -1 ? ftr_OWNER_ID : instance);
   if (entries.IsEmpty()) return;
   ftr_FeatureList& targetList = target_->GetFeatureList();
-  gml_GeometricModel const* to = brp_ConstGetGM(targetList.ConstEvaluatedRep(), 1000);
+  gml_GeometricModel const* to = brp_ConstGetGM(targetList.ConstEvaluatedRep(), ftr_OWNER_ID);
   cow_List<rgnF_GeomEntry> mapped;
   if (to) MapEntries(entries, model, *map_, *to, mapped);
   cow_String name = set.GetName();
@@ -373,9 +374,9 @@ void rgnK_RegionMapper::MapToTarget(rgnF_GeomSet const& set, gml_GeometricModel 
 void rgnK_RegionMapper::MergeIntoTarget(int targetSetId, cow_List<rgnF_GeomEntry> const& entries) {
   rgnF_GeomSet* set = MutableSet(target_->GetFeatureList(), targetSetId);
   if (!set) return;
-  cow_List<rgnF_GeomEntry> all = set->RecoverInput(1000);
+  cow_List<rgnF_GeomEntry> all = set->RecoverInput(ftr_OWNER_ID);
   AppendNew(all, entries);
-  set->ReplaceEntities(1000, all);
+  set->ReplaceEntities(ftr_OWNER_ID, all);
 }
 
 bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const& name,
@@ -384,7 +385,7 @@ bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const
   auto* created = new rgnF_GeomSet(&list, FreeName(list, name, set), set.GetFlags(), set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
-  for (rgnF_GeomEntry const& e : entries) created->AddEntity(1000, e);
+  for (rgnF_GeomEntry const& e : entries) created->AddEntity(ftr_OWNER_ID, e);
   cow_String oldName = set.GetName();
   int oldType = set.GetTypeCode(), oldFlags = set.GetFlags();
   bool internal = set.IsInternal(), surface = set.IsSurfaceRegion();

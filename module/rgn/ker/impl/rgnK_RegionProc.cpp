@@ -5,6 +5,7 @@
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_Scene.h"
 #include "gme_Mesh.h"

@@ -4,6 +4,7 @@
 
 #include "brp_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "gme_Mesh.h"
 #include "gml_ColorAttrib.h"
 #include "gml_GeometricModel.h"
@@ -29,7 +30,7 @@ int rgnK_GetUniqueIds(cow_Map<int, cow_List<int>> const& ids, cow_Map<int, cow_L
 rgnK_CoordTable rgnK_GetNodalCoords(rgnK_Region const& region, ftr_PrimaryObject const& object, bool) {
   rgnK_CoordTable table;
   rgnK_Region::IdMap ids, unique;
-  region.GetNodeIds(ids, 1000, false, false);
+  region.GetNodeIds(ids, ftr_OWNER_ID, false, false);
   if (rgnK_GetUniqueIds(ids, unique) == 0) return table;
   ftr_FeatureList const* list = region.GetAccessorList() ? region.GetAccessorList() : &object.ConstGetFeatureList();
   for (auto const& e : unique) {
@@ -61,7 +62,7 @@ rgnK_CoordTable rgnK_GetElementCentroids(rgnK_Region const& region, ftr_PrimaryO
   rgnK_CoordTable table;
   rgnK_Region::IdMap ids;
   rgnK_Region::NameMap names;
-  region.GetElementIds(ids, names, 1000, false);
+  region.GetElementIds(ids, names, ftr_OWNER_ID, false);
   ftr_FeatureList const* list = region.GetAccessorList() ? region.GetAccessorList() : &object.ConstGetFeatureList();
   for (auto const& e : ids) {
     gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list, e.first);

@@ -3,6 +3,7 @@
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Scene.h"
@@ -26,7 +27,7 @@ bool rgnK_RefPointProc::CheckPreRequisites() {
     cmdC_GetWIP()->Warning(atr_Translate("No part exists in current viewport."));
     return false;
   }
-  if (object->ConstGetFeatureList().IsLocked(1000, 3)) {
+  if (object->ConstGetFeatureList().IsLocked(ftr_OWNER_ID, 3)) {
     cmdC_GetWIP()->Warning(object->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND ? psl_Errors::AssemblyIsLocked()
                                                                                  : psl_Errors::PartIsLocked());
     return false;

@@ -3,6 +3,7 @@
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Scene.h"

@@ -4,11 +4,12 @@
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
+#include "ftr_OwnerId.h"
 #include "nex_Exception.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
-#include "omu_History.h"
 #include "omu_CommandException.h"
+#include "omu_History.h"
 #include "omu_ZentroName.h"
 #include "rgnK_Owner.h"
 #include "rgnK_Region.h"
@@ -68,13 +69,13 @@ ftr_FeatureList const* rgnK_RegionDictBase::SourceList() const {
   rgnK_Owner ref(owner_);
   ftr_PrimaryObject const* owner = ref.Resolve(mdb);
   if (!owner) return nullptr;
-  if (instanceId_ == 1000) return &owner->ConstGetFeatureList();
+  if (instanceId_ == ftr_OWNER_ID) return &owner->ConstGetFeatureList();
   ftr_PrimaryObject const* part = rgnK_InstancePart(mdb, *owner, instanceId_, ref.ModelName());
   return part ? &part->ConstGetFeatureList() : nullptr;
 }
 
 omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String const& newKey, bool surfaces) {
-  if (instanceId_ != 1000) {
+  if (instanceId_ != ftr_OWNER_ID) {
     cmdC_GetWIP()->Error(atr_Translate(surfaces ? "Cannot rename a part surface from an instance"
                                                 : "Cannot rename a part set from an instance"),
                          wip_ERROR);
@@ -121,7 +122,7 @@ omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String 
 }
 
 int rgnK_RegionDictBase::Delete(cow_String const& key, bool surfaces) {
-  if (instanceId_ != 1000) {
+  if (instanceId_ != ftr_OWNER_ID) {
     cmdC_GetWIP()->Error(atr_Translate(surfaces ? "Cannot delete a part surface from an instance"
                                                 : "Cannot delete a part set from an instance"),
                          wip_ERROR);
@@ -175,7 +176,7 @@ omu_Primitive* rgnK_SummaryTable(std::vector<cow_List<cow_String>> const& rows) 
 
 rgnK_SetDictIntObj::rgnK_SetDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                        rgnC_SetType type)
-    : rgnK_SetDictIntObj(self, owner, 1000, cow_String(), type) {}
+    : rgnK_SetDictIntObj(self, owner, ftr_OWNER_ID, cow_String(), type) {}
 
 rgnK_SetDictIntObj::rgnK_SetDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                        int instanceId, cow_String const& pathName, rgnC_SetType type)
@@ -292,7 +293,7 @@ omu_Primitive* rgnK_SetDictIntObj::SummaryRow(cow_String const& key, int& rowFla
 // ---------------------------------------------------------------- surfaces
 
 rgnK_SurfDictIntObj::rgnK_SurfDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner)
-    : rgnK_SurfDictIntObj(self, owner, 1000, cow_String()) {}
+    : rgnK_SurfDictIntObj(self, owner, ftr_OWNER_ID, cow_String()) {}
 
 rgnK_SurfDictIntObj::rgnK_SurfDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                          int instanceId, cow_String pathName)

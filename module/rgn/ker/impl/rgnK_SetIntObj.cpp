@@ -4,6 +4,7 @@
 
 #include "brp_GeomSeqIntObj.h"
 #include "brp_SeqFragment.h"
+#include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "mes_SeqIntObj.h"
 #include "rgnK_Owner.h"
@@ -29,7 +30,7 @@ omu_InterfaceObj::memberTable const rgnK_SetIntObj::members[] = {
 
 rgnK_BaseSetIntObj::rgnK_BaseSetIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                        unsigned setId)
-    : rgnK_BaseSetIntObj(self, owner, 1000, cow_String(), setId) {}
+    : rgnK_BaseSetIntObj(self, owner, ftr_OWNER_ID, cow_String(), setId) {}
 
 rgnK_BaseSetIntObj::rgnK_BaseSetIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                        int instanceId, cow_String const& pathName, unsigned setId)
@@ -55,7 +56,7 @@ rgnF_Set const* rgnK_BaseSetIntObj::GetSet() const {
   rgnK_Owner ref(owner_);
   ftr_PrimaryObject const* owner = ref.Resolve(mdb);
   if (!owner) return nullptr;
-  if (instanceId_ == 1000) return rgnK_GetRegion(owner->ConstGetFeatureList(), int(setId_));
+  if (instanceId_ == ftr_OWNER_ID) return rgnK_GetRegion(owner->ConstGetFeatureList(), int(setId_));
   ftr_PrimaryObject const* part = rgnK_InstancePart(mdb, *owner, instanceId_, ref.ModelName());
   return part ? rgnK_GetRegion(part->ConstGetFeatureList(), int(setId_)) : nullptr;
 }
@@ -67,7 +68,7 @@ rgnK_Region rgnK_BaseSetIntObj::CreateRegionObject() const {
   rgnK_Owner ref(owner_);
   ftr_PrimaryObject const* owner = ref.Resolve(mdb);
   ftr_FeatureList const& ownerList = owner->ConstGetFeatureList();
-  if (instanceId_ == 1000) return rgnK_Region(ownerList, ownerList, cow_List<cow_String>::Of(owner->GetName()), set);
+  if (instanceId_ == ftr_OWNER_ID) return rgnK_Region(ownerList, ownerList, cow_List<cow_String>::Of(owner->GetName()), set);
   cow_List<cow_String> path;
   if (ftr_Feature const* instance = ownerList.ConstGet(instanceId_)) {
     path.Append(pathName_);
@@ -83,7 +84,7 @@ void rgnK_BaseSetIntObj::GetCompositeHits(gdy_CompositeHitSet& hits) const {
 }
 
 omu_Shortcut rgnK_BaseSetIntObj::EntityOwner(ftr_FeatureList const& list, int id) const {
-  if (id == 1000) return owner_;
+  if (id == ftr_OWNER_ID) return owner_;
   ftr_Feature const* f = list.ConstGet(id);
   omu_Shortcut instances(omu_SimpleMemShortcutImpl(owner_, cow_String("instances")));
   return omu_Shortcut(omu_SimpleDictShortcutImpl(instances, f ? f->GetName() : cow_String()));
@@ -136,7 +137,7 @@ omu_Primitive* rgnK_BaseSetIntObj::GeomArray(int hitKind) const {
   std::vector<brp_EntitySeqIntObj::Item> items;
   ftr_FeatureList const& accessor = *region.GetAccessorList();
   for (int id : region.InstanceIds(false)) {
-    ftr_Feature const* f = id == 1000 ? nullptr : accessor.ConstGet(id);
+    ftr_Feature const* f = id == ftr_OWNER_ID ? nullptr : accessor.ConstGet(id);
     TakeItems(brp_MakeEntityMember(accessor, id, f ? f->GetName() : cow_String(), EntityOwner(accessor, id),
                                    cow_String(MemberOfKind(hitKind))),
               Indices(region, brp_GmlKindOf(hitKind), id), items);
@@ -159,7 +160,7 @@ omu_Primitive* rgnK_BaseSetIntObj::MeshArray(int hitKind) const {
   for (int id : region.InstanceIds(true)) {
     cow_List<int> const* list = ids.Find(id);
     if (!list) continue;
-    ftr_Feature const* f = id == 1000 ? nullptr : accessor.ConstGet(id);
+    ftr_Feature const* f = id == ftr_OWNER_ID ? nullptr : accessor.ConstGet(id);
     TakeItems(brp_MakeEntityMember(accessor, id, f ? f->GetName() : cow_String(), EntityOwner(accessor, id),
                                    cow_String(MemberOfKind(hitKind))),
               *list, items);
@@ -196,7 +197,7 @@ omu_Primitive* rgnK_BaseSetIntObj::GetReferencePoints() {
   auto* tuple = new omu_PrimTuple(set->NumRefPoints(), '(');
   for (rgnF_RefPointDescriptor const& rp : set->GetRefPoints()) {
     int id = named ? named : rp.instanceId;
-    ftr_Feature const* f = id == 1000 ? nullptr : accessor.ConstGet(id);
+    ftr_Feature const* f = id == ftr_OWNER_ID ? nullptr : accessor.ConstGet(id);
     std::unique_ptr<omu_Primitive> repo(brp_MakeEntityMember(accessor, id, f ? f->GetName() : cow_String(),
                                                              EntityOwner(accessor, id), cow_String("referencePoints")));
     auto* r = dynamic_cast<brp_RefPointReposIntObj*>(repo.get());

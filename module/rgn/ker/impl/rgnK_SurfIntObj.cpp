@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "brp_HitRecord.h"
+#include "ftr_OwnerId.h"
 #include "omu_PrimTuple.h"
 #include "rgnK_Enums.h"
 #include "rgnK_SetIntObj.h"
@@ -24,7 +25,7 @@ omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
 
 rgnK_SurfIntObj::rgnK_SurfIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                  unsigned setId)
-    : rgnK_SurfIntObj(self, owner, 1000, cow_String(), setId) {}
+    : rgnK_SurfIntObj(self, owner, ftr_OWNER_ID, cow_String(), setId) {}
 
 rgnK_SurfIntObj::rgnK_SurfIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner,
                                  int instanceId, cow_String const& pathName, unsigned setId)

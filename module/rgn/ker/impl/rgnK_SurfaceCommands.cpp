@@ -5,6 +5,7 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "ftr_OwnerId.h"
 #include "nex_Exception.h"
 #include "omu_ZentroName.h"
 #include "rgnK_CommandUtils.h"
@@ -41,7 +42,7 @@ void AddElementSetToSurfaceMap(ftr_PrimaryObject const& object, cow_String const
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   rgnK_Region::IdMap elements;
   rgnK_Region::NameMap names;
-  region.GetElementIds(elements, names, 1000, false);
+  region.GetElementIds(elements, names, ftr_OWNER_ID, false);
   for (auto const& e : elements) {
     bool twoD = TwoDimensional(object, model, e.first);
     cow_String instance = e.first == ftr_OWNER_ID ? cow_String() : ftr_Accessor<ftr_Feature>::GetName(list, e.first);
