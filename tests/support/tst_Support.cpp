@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "CAE_Trevlin.h"
 
 namespace {
@@ -14,4 +16,8 @@ void tst_LibraryFixture::TearDownTestSuite() { CAE_Trevlin_finalize(libraryCount
 std::string tst_DataPath(std::string const& name) {
   char const* dir = std::getenv("TREVLIN_TEST_DATA");
   return std::string(dir ? dir : "tests/data") + "/" + name;
+}
+
+std::string tst_TempPath(std::string const& name) {
+  return ::testing::TempDir() + "trevlin_" + std::to_string(getpid()) + "_" + name;
 }

@@ -13,6 +13,9 @@ protected:
 
 // Path of a file under tests/data.
 std::string tst_DataPath(std::string const& name);
+// A path in the temporary directory that names this process, so that test
+// runs at the same time on one machine never share a file.
+std::string tst_TempPath(std::string const& name);
 
 // Runs `body` and expects a nex_Exception-derived throw of type E whose
 // message text is exactly `text`.

@@ -19,6 +19,7 @@
 #include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class CommandObjTest : public tst_RegionFixture {
 protected:
   void SetUp() override {
     tst_RegionFixture::SetUp();
-    journal_ = ::testing::TempDir() + "rgn_command_test.jnl";
+    journal_ = tst_TempPath("rgn_command_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
     part_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));

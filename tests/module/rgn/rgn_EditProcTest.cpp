@@ -26,6 +26,7 @@
 #include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
   void SetUp() override {
     tst_RegionFixture::SetUp();
     if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
-    journal_ = ::testing::TempDir() + "rgn_edit_proc_test.jnl";
+    journal_ = tst_TempPath("rgn_edit_proc_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().ResetNamespace();
     ASSERT_TRUE(Run(viewportStub));

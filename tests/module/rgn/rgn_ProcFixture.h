@@ -21,6 +21,7 @@
 #include "rgnK_RegionToolset.h"
 #include "sesC_JournalOptions.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 class rgn_ProcFixture : public tst_RegionFixture {
 protected:
@@ -29,7 +30,7 @@ protected:
   void SetUpProc(std::string const& stub, char const* journal, sesC_GeometryJournalEnm mode = sesC_INDEX) {
     tst_RegionFixture::SetUp();
     if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
-    journal_ = ::testing::TempDir() + journal;
+    journal_ = tst_TempPath(journal);
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().RunCommand(stub.c_str(), false);
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(mode);

@@ -79,7 +79,7 @@ protected:
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : test)
       if (c == '/') c = '_';
-    journal_ = ::testing::TempDir() + "rgn_roundtrip_" + test + ".jnl";
+    journal_ = tst_TempPath("rgn_roundtrip_") + test + ".jnl";
     delivery().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().ResetNamespace();
     mode_ = omi_Singleton<sesC_JournalOptions>::Instance()->GetReplayGeometry();

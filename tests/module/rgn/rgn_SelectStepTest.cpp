@@ -35,6 +35,7 @@
 #include "tst_Embed.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ protected:
   void SetUp() override {
     tst_RegionFixture::SetUp();
     rgnK_SelectRegionStep::ResetPrimaryStep();
-    journal_ = ::testing::TempDir() + "rgn_select_step_test.jnl";
+    journal_ = tst_TempPath("rgn_select_step_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_MASK);

@@ -31,6 +31,7 @@
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
     rgn_AddPart("Beam2D-1", ftr_ORPHAN_MESH_PART_KIND, ftr_Theory::TWO_D_PLANAR,
                 [](ftr_FeatureList& l) { return rgn_MeshFeature(l, rgn_LineMesh(3, "B21", 2)); });
     if (!omi_Singleton<rgnK_RegionToolset>::Peek()) omi_Singleton<rgnK_RegionToolset>::Instance();
-    journal_ = ::testing::TempDir() + "rgn_sides_test.jnl";
+    journal_ = tst_TempPath("rgn_sides_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
     gcu_SetCurrentScene(&scene_);

@@ -11,6 +11,7 @@
 #include "cls_Format.h"
 #include "omu_CommandException.h"
 #include "tst_Model.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(MdbTest, SaveAndOpenKeepEveryObject) {
   mdb.AddModel("Model-2");
   bas_PartHost::Instance()->RemovePart(mdb, "Model-1", "Part-2");
   tst_AddPart(mdb, "Part-3");
-  std::string path = ::testing::TempDir() + "mdb_roundtrip.trv";
+  std::string path = tst_TempPath("mdb_roundtrip.trv");
   mdb.Save(path);
   bas_Mdb back = bas_Mdb::Open(path);
   std::remove(path.c_str());
@@ -136,8 +137,7 @@ TEST_F(MdbTest, DamagedFileIsRefused) {
 // A save that cannot be completed leaves the file saved before as it was,
 // and a completed save replaces it whole.
 TEST_F(MdbTest, FailedSaveKeepsTheEarlierFile) {
-  // Per process: test runs of other trees share the temporary directory.
-  std::string path = ::testing::TempDir() + "mdb_failedsave_" + std::to_string(getpid()) + ".trv";
+  std::string path = tst_TempPath("mdb_failedsave.trv");
   std::string temp = path + ".tmp";
   bas_Mdb first = Build();
   first.Save(path);

@@ -206,7 +206,7 @@ TEST_F(PersistTest, FileRoundTrip) {
   tst_Everything e = tst_MakeEverything();
   cls_Writer w(&reg);
   e.DBWrite(w.Root());
-  std::string path = ::testing::TempDir() + "persist_roundtrip.trv";
+  std::string path = tst_TempPath("persist_roundtrip.trv");
   w.WriteFile(path);
   std::unique_ptr<cls_Reader> reader = cls_Reader::FromFile(path, &reg);
   std::unique_ptr<tst_Everything> back(reader->ReadRoot<tst_Everything>(tst_Everything::TypeId()));
