@@ -1,21 +1,27 @@
 # Helpers that keep each area's CMakeLists short.
 #
-# trevlin_area(<name> SOURCES ... [DEPS <areas>...] [LIBS <third-party>...] [INCLUDE <dirs>...])
+# trevlin_area(<name> SOURCES ... [DEPS <areas>...] [LIBS <third-party>...]
+#              [INCLUDE <dirs>...] [PRIVATE_INCLUDE <dirs>...])
 #   A static library linked whole into CAE_Trevlin. Its own directory (and
-#   INCLUDE) are its public include directories. `<name>_api` carries the
-#   headers and third-party libraries, so that users of CAE_Trevlin see them
-#   without linking the static library a second time.
+#   INCLUDE) are its public include directories, PRIVATE_INCLUDE its own
+#   alone. `<name>_api` carries the public headers, those of the DEPS and
+#   the third-party libraries, so that users of CAE_Trevlin see them without
+#   linking the static library a second time; nothing else is visible to the
+#   area's sources.
 function(trevlin_area name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LIBS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LIBS;INCLUDE;PRIVATE_INCLUDE" ${ARGN})
   add_library(${name}_api INTERFACE)
   target_include_directories(${name}_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE})
-  set(api_deps trevlin_include ${A_LIBS})
+  set(api_deps ${A_LIBS})
   foreach(dep IN LISTS A_DEPS)
     list(APPEND api_deps ${dep}_api)
   endforeach()
   target_link_libraries(${name}_api INTERFACE ${api_deps})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${name}_api)
+  if(A_PRIVATE_INCLUDE)
+    target_include_directories(${name} PRIVATE ${A_PRIVATE_INCLUDE})
+  endif()
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   set_property(GLOBAL APPEND PROPERTY TREVLIN_AREAS ${name})
 endfunction()
@@ -50,21 +56,57 @@ macro(trevlin_add_if_selected dir)
   endif()
 endmacro()
 
-# trevlin_module(<mod> [DEPS <other modules' targets>...] [LIBS ...] [INCLUDE ...])
-#   A module of the system: every .cpp under the module's directory, with
-#   its ker, ftr and impl directories as include directories. Modules see the
-#   headers of every platform area (dependencies run module -> platform).
+# trevlin_module(<mod> DEPS <areas and modules>... [LIBS ...] [INCLUDE ...]
+#                [PUBLIC_HEADERS <impl headers>...])
+#   A module of the system: every .cpp under the module's directory. DEPS
+#   names, by directory, the platform areas and the other modules it uses
+#   (core, geom, ..., rnf); the module sees their public headers and no
+#   others, so including an undeclared one fails to compile. The module's
+#   directory, ker and ftr are its public include directories; its impl
+#   directories are its own. Tests and benchmarks that reach the internals
+#   link `trevlin_<mod>_internals`, an interface target with the impl
+#   directories. A module whose headers all sit in impl names the ones
+#   other modules may use in PUBLIC_HEADERS; they are linked into a public
+#   folder of the build tree. Under TREVLIN_ONLY a module whose DEPS are not all selected
+#   is left out.
 function(trevlin_module mod)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDE;PUBLIC_HEADERS" ${ARGN})
+  set(deps)
+  foreach(dep IN LISTS M_DEPS)
+    if(TREVLIN_ONLY AND NOT "${dep}" IN_LIST TREVLIN_ONLY)
+      message(STATUS "Module ${mod} left out: it needs ${dep}")
+      return()
+    endif()
+    list(APPEND deps trevlin_${dep})
+  endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(incs ${CMAKE_CURRENT_SOURCE_DIR} ${M_INCLUDE})
-  foreach(d ker ftr impl ker/impl ftr/impl)
+  set(public ${CMAKE_CURRENT_SOURCE_DIR} ${M_INCLUDE})
+  set(private)
+  foreach(d ker ftr)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
-      list(APPEND incs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+      list(APPEND public ${CMAKE_CURRENT_SOURCE_DIR}/${d})
     endif()
   endforeach()
-  get_property(platform GLOBAL PROPERTY TREVLIN_AREAS)
-  trevlin_area(trevlin_${mod} SOURCES ${srcs} DEPS ${platform} ${M_DEPS} LIBS ${M_LIBS} INCLUDE ${incs})
+  if(M_PUBLIC_HEADERS)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/public)
+    file(REMOVE_RECURSE ${dir})
+    file(MAKE_DIRECTORY ${dir})
+    foreach(h IN LISTS M_PUBLIC_HEADERS)
+      get_filename_component(n ${h} NAME)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${h} ${dir}/${n} SYMBOLIC)
+    endforeach()
+    list(APPEND public ${dir})
+  endif()
+  foreach(d impl ker/impl ftr/impl)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+      list(APPEND private ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    endif()
+  endforeach()
+  trevlin_area(trevlin_${mod} SOURCES ${srcs} DEPS ${deps} LIBS ${M_LIBS} INCLUDE ${public}
+    PRIVATE_INCLUDE ${private})
+  add_library(trevlin_${mod}_internals INTERFACE)
+  target_include_directories(trevlin_${mod}_internals INTERFACE ${private})
+  target_link_libraries(trevlin_${mod}_internals INTERFACE trevlin_${mod}_api)
 endfunction()
 
 # trevlin_python_test(<name> MODULE <unittest module> [PATH <dirs>...]
