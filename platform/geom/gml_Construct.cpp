@@ -38,15 +38,6 @@ double ModelSize(gml_GeometricModel const* model) {
   return d > 0.0 ? d : 1.0;
 }
 
-bool CheckModel(gml_GeometricModel const* model) {
-  cax_ClearError();
-  if (!model || model->IsEmpty()) {
-    cax_SetError(cax_BadInputError, "The model has no body");
-    return false;
-  }
-  return true;
-}
-
 // Runs a splitter on the body with the tools and installs its result.
 bool SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   return cax_RunGuarded([&] {
@@ -66,6 +57,16 @@ bool SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
 }
 }  // namespace
 
+bool gml_CheckModel(gml_GeometricModel const* model) {
+  cax_ClearError();
+  if (!model || model->IsEmpty()) {
+    cax_SetError(cax_BadInputError, "The model has no body");
+    return false;
+  }
+  return true;
+}
+
+
 bool gml_InstallResult(gml_GeometricModel* model, TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
   if (!model || body.IsNull()) {
     cax_SetError(cax_KernelError, "The operation gave no body");
@@ -82,7 +83,7 @@ TopoDS_Shape gml_MakePlaneTool(gsl_Point const& origin, gsl_Vector const& normal
 }
 
 bool gml_Split::Face(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, TopoDS_Shape const& tool) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (tool.IsNull()) {
     cax_SetError(cax_BadInputError, "No splitting tool");
     return false;
@@ -113,7 +114,7 @@ bool gml_Split::Face(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& 
 
 bool gml_Split::FaceByPlane(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, gsl_Point const& origin,
                             gsl_Vector const& normal) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (normal.IsZero()) {
     cax_SetError(cax_BadInputError, "The plane needs a normal");
     return false;
@@ -122,7 +123,7 @@ bool gml_Split::FaceByPlane(gml_GeometricModel* model, std::vector<gml_FaceGI*> 
 }
 
 bool gml_Split::FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a, gsl_Point const& b) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (!face || face->Model() != model || a.IsEqual(b, model->Tolerance())) {
     cax_SetError(cax_BadInputError, "A face and two distinct points on it are needed");
     return false;
@@ -148,7 +149,7 @@ bool gml_Split::FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, g
 }
 
 bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (tool.IsNull() || model->NumberOfCells() == 0) {
     cax_SetError(cax_BadInputError, "Cells and a splitting tool are needed");
     return false;
@@ -170,7 +171,7 @@ bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const&
 
 bool gml_Split::CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,
                              gsl_Vector const& normal) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (normal.IsZero()) {
     cax_SetError(cax_BadInputError, "The plane needs a normal");
     return false;
@@ -184,7 +185,7 @@ std::vector<gml_GeometricComponent*> gml_GetSplitGCs(gml_GeometricModel const* m
 }
 
 bool gml_Construct::Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (tool.IsNull() || operation < gml_Unite || operation > gml_Intersect) {
     cax_SetError(cax_BadInputError, "A tool body and a Boolean operation are needed");
     return false;
@@ -203,7 +204,7 @@ bool gml_Construct::Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model,
 }
 
 bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   std::vector<gml_EdgeGI*> wires = model->GetWireEdges();
   if (wires.empty()) return true;
   return cax_RunGuarded([&] {

@@ -18,6 +18,10 @@
 // body and the operation's history. False (model unchanged) for a null body.
 bool gml_InstallResult(gml_GeometricModel* model, TopoDS_Shape const& body, Handle(BRepTools_History) const& history);
 
+// The check before an operation on a model: clears the kernel's error state,
+// then false with error 8001 when there is no model or it has no body.
+bool gml_CheckModel(gml_GeometricModel const* model);
+
 // A planar face through `origin` normal to `normal`, large enough to cut a
 // box of the given size.
 TopoDS_Shape gml_MakePlaneTool(gsl_Point const& origin, gsl_Vector const& normal, double size);

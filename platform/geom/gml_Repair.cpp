@@ -38,15 +38,6 @@
 #include "gml_Construct.h"
 
 namespace {
-bool CheckModel(gml_GeometricModel const* model) {
-  cax_ClearError();
-  if (!model || model->IsEmpty()) {
-    cax_SetError(cax_BadInputError, "The model has no body");
-    return false;
-  }
-  return true;
-}
-
 template <class T>
 bool CheckList(gml_GeometricModel const* model, std::vector<T*> const& list) {
   if (list.empty()) {
@@ -152,7 +143,7 @@ bool FixNormals(gml_GeometricModel* model, bool solidsToo) {
 }  // namespace
 
 bool gml_Repair::RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool deleteCells) {
-  if (!CheckModel(model) || !CheckList(model, faces)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, faces)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
   std::vector<TopoDS_Shape> opened;
   if (deleteCells)
@@ -178,7 +169,7 @@ bool gml_Repair::RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*>
 }
 
 bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces) {
-  if (!CheckModel(model) || !CheckList(model, faces)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, faces)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
   return cax_RunGuarded([&] {
     BRepAlgoAPI_Defeaturing defeature;
@@ -195,7 +186,7 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
 }
 
 bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
-  if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, edges)) return false;
   std::unordered_set<gml_EdgeGI const*> listed(edges.begin(), edges.end());
   TopTools_MapOfShape keep;
   for (int i = 1; i <= model->NumberOfEdges(); ++i)
@@ -210,7 +201,7 @@ bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*>
 }
 
 bool gml_Repair::RemoveVertices(gml_GeometricModel* model, std::vector<gml_VertexGI*> const& vertices) {
-  if (!CheckModel(model) || !CheckList(model, vertices)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, vertices)) return false;
   std::unordered_set<gml_VertexGI const*> listed(vertices.begin(), vertices.end());
   TopTools_MapOfShape keep;
   for (int i = 1; i <= model->NumberOfVertices(); ++i)
@@ -225,7 +216,7 @@ bool gml_Repair::RemoveVertices(gml_GeometricModel* model, std::vector<gml_Verte
 }
 
 bool gml_Repair::MergeEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
-  if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, edges)) return false;
   // A vertex may go only where two of the listed edges meet.
   std::unordered_map<gml_VertexGI*, int> uses;
   for (gml_EdgeGI* e : edges)
@@ -240,7 +231,7 @@ bool gml_Repair::MergeEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> 
 }
 
 bool gml_Repair::RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells) {
-  if (!CheckModel(model) || !CheckList(model, cells)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, cells)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(cells);
   return cax_RunGuarded([&] {
     Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
@@ -256,7 +247,7 @@ bool gml_Repair::RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*>
 }
 
 bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
-  if (!CheckModel(model) || !CheckList(model, edges)) return false;
+  if (!gml_CheckModel(model) || !CheckList(model, edges)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(edges);
   return cax_RunGuarded([&] {
     Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape();
@@ -285,7 +276,7 @@ bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> co
 }
 
 bool gml_Repair::AddCells(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool flipped) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   std::vector<TopoDS_Shape> sheets;
   for (int i = 1; i <= model->NumberOfShells(); ++i) {
     gml_ShellGI* s = model->GetShell(i);
@@ -331,7 +322,7 @@ bool gml_Repair::AddCells(gml_GeometricModel* model, std::vector<gml_FaceGI*> co
 }
 
 bool gml_Repair::RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges, double threshold) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   if (threshold <= 0.0) {
     double longest = 0.0;
     for (gml_EdgeGI* e : edges) longest = std::max(longest, e->Length());
@@ -350,7 +341,7 @@ bool gml_Repair::RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_Edg
 }
 
 bool gml_Repair::RemoveSmallFaces(gml_GeometricModel* model, double threshold) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   return cax_RunGuarded([&] {
     ShapeFix_FixSmallFace fix;
     fix.Init(model->Body());
@@ -367,17 +358,17 @@ bool gml_Repair::RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_Fa
 }
 
 bool gml_Repair::RepairFaceNormals(gml_GeometricModel* model) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   return cax_RunGuarded([&] { return FixNormals(model, true); });
 }
 
 bool gml_Repair::FixShellBodyNormals(gml_GeometricModel* model) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   return cax_RunGuarded([&] { return FixNormals(model, false); });
 }
 
 bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   std::vector<gml_EdgeGI*> list = edges;
   if (list.empty())
     for (int i = 1; i <= model->NumberOfEdges(); ++i) list.push_back(model->GetEdge(i));
@@ -416,13 +407,13 @@ bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_E
 }
 
 bool gml_Repair::ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const&, bool, int) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   cax_SetError(cax_NotSupportedError, "Replacing faces is not available");
   return false;
 }
 
 bool gml_Repair::Repair(gml_GeometricModel* model, int type, double tolerance) {
-  if (!CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return false;
   switch (type) {
     case gml_RepairStitch:
     case gml_RepairStitchAll:
