@@ -38,14 +38,8 @@ bool gml_FrontCell(gml_FaceGI const* face, gml_CellGI const* cell) {
   return face && cell && face->PtrFrontCell() == cell;
 }
 
-gml_FaceGI** gml_GetCellFaces(gml_CellGI const* cell, int& count) {
-  count = 0;
-  if (!cell) return nullptr;
-  std::vector<gml_FaceGI*> faces = cell->Faces();
-  count = int(faces.size());
-  auto** array = new gml_FaceGI*[faces.size()];
-  std::copy(faces.begin(), faces.end(), array);
-  return array;
+std::vector<gml_FaceGI*> gml_GetCellFaces(gml_CellGI const* cell) {
+  return cell ? cell->Faces() : std::vector<gml_FaceGI*>();
 }
 
 std::vector<gml_EdgeGI*> gml_TopologyQuery::FaceEdges(gml_FaceGI const* face) const {

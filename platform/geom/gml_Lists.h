@@ -42,9 +42,8 @@ private:
 
 // True when the cell is on the front side of the face.
 bool gml_FrontCell(gml_FaceGI const* face, gml_CellGI const* cell);
-// The faces of a cell as a new array of `count` entries; the caller frees it
-// with delete[].
-gml_FaceGI** gml_GetCellFaces(gml_CellGI const* cell, int& count);
+// The faces of a cell (none for a null cell).
+std::vector<gml_FaceGI*> gml_GetCellFaces(gml_CellGI const* cell);
 
 // Topology queries on one model.
 class gml_TopologyQuery : public mem_AllocationOperators {

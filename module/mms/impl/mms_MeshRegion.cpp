@@ -149,14 +149,13 @@ bool mms_MeshRegion::IsEdgeInVarray(std::vector<gml_GeometricComponent const*> c
 
 void mms_MeshRegion::SmoothMesh(msh_Mesh* mesh) {
   if (!smoothing_) return;
-  msh_Smoother* smoother = new msh_Smoother(NumSmoothingIterations(), 0);
+  msh_Smoother smoother(NumSmoothingIterations(), 0);
   for (int i = 0; i < 3; ++i)
-    if (!switches_[i]) smoother->SetOption(msh_Smoother::Option(i), false);
+    if (!switches_[i]) smoother.SetOption(msh_Smoother::Option(i), false);
   if (mesh && mesh->TypeId() == msh_Mesh2D::ClassTypeId)
-    smoother->Smooth2D(static_cast<msh_Mesh2D*>(mesh));
+    smoother.Smooth2D(static_cast<msh_Mesh2D*>(mesh));
   else if (mesh && mesh->TypeId() == msh_Mesh3D::ClassTypeId)
-    smoother->Smooth3D(static_cast<msh_Mesh3D*>(mesh));
-  delete smoother;
+    smoother.Smooth3D(static_cast<msh_Mesh3D*>(mesh));
 }
 
 // ---- lookups
@@ -226,13 +225,10 @@ void mms_ClearMeshRegions(gml_GeometricComponent const* gc) {
   }
   gml_CellGI const* cell = gml_Cast<gml_CellGI>(gc);
   if (!cell) return;
-  int count = 0;
-  gml_FaceGI** faces = gml_GetCellFaces(cell, count);
-  for (int i = 0; i < count; ++i) {
-    delete mms_GetMeshRegionByType(faces[i], mms_MRT_AutoQuadMA);
-    delete mms_GetMeshRegionByType(faces[i], mms_MRT_AutoTri);
+  for (gml_FaceGI* face : gml_GetCellFaces(cell)) {
+    delete mms_GetMeshRegionByType(face, mms_MRT_AutoQuadMA);
+    delete mms_GetMeshRegionByType(face, mms_MRT_AutoTri);
   }
-  delete[] faces;
 }
 
 void mms_DeactivateMeshRegions(gml_GeometricComponent const* gc) {

@@ -211,11 +211,10 @@ TEST(GeometricModel, SharedFaceOfTwoCells) {
   EXPECT_LT(n.Dot(mid->PtrFrontCell()->Centroid() - gsl_Point(1, 0.5, 0.5)), 0.0);
   EXPECT_GT(n.Dot(mid->PtrBackCell()->Centroid() - gsl_Point(1, 0.5, 0.5)), 0.0);
   for (gml_EdgeGI* e : mid->Edges()) EXPECT_EQ(e->Coedges().size(), 3u);
-  int count = 0;
-  gml_FaceGI** faces = gml_GetCellFaces(m->GetCell(1), count);
-  EXPECT_EQ(count, 6);
-  gml_FaceList list(std::vector<gml_FaceGI*>(faces, faces + count));
-  delete[] faces;
+  std::vector<gml_FaceGI*> faces = gml_GetCellFaces(m->GetCell(1));
+  EXPECT_EQ(faces.size(), 6u);
+  EXPECT_TRUE(gml_GetCellFaces(nullptr).empty());
+  gml_FaceList list(faces);
   EXPECT_TRUE(list.Member(mid));
   gml_TopologyQuery q(m.get());
   EXPECT_EQ(q.AdjacentFaces(mid).size(), 8u);
