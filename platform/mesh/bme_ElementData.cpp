@@ -83,6 +83,7 @@ bme_ElementData& bme_ElementData::operator=(bme_ElementData const& o) {
     elemIndex_.swap(copy.elemIndex_);
     globalIds_.swap(copy.globalIds_);
     maxLabel_ = copy.maxLabel_;
+    labelIndex_.reset();
   }
   return *this;
 }
@@ -90,6 +91,7 @@ bme_ElementData& bme_ElementData::operator=(bme_ElementData const& o) {
 bme_ElementData::bme_ElementData(bme_ElementClass* onlyClass) { AddClass(onlyClass); }
 
 void bme_ElementData::Register(int cls, int index) {
+  labelIndex_.reset();
   int element = NumElements();
   elemClass_.push_back(uint32_t(cls));
   elemIndex_.push_back(uint32_t(index));
@@ -165,8 +167,20 @@ void bme_ElementData::RenumberNodes(std::vector<int> const& map) {
 }
 
 void bme_ElementData::AssignDefaultLabels() {
+  labelIndex_.reset();
   for (int e = 0; e < NumElements(); ++e) classes_[elemClass_[std::size_t(e)]]->labels_[elemIndex_[std::size_t(e)]] = e + 1;
   maxLabel_ = NumElements();
+}
+
+int bme_ElementData::FindLabel(int label) const {
+  if (!labelIndex_) {
+    auto index = std::make_shared<std::unordered_map<int, int>>();
+    index->reserve(std::size_t(NumElements()));
+    for (int e = 0; e < NumElements(); ++e) index->emplace(Label(e), e);
+    labelIndex_ = std::move(index);
+  }
+  auto it = labelIndex_->find(label);
+  return it == labelIndex_->end() ? -1 : it->second;
 }
 
 bool bme_ElementData::operator==(bme_ElementData const& o) const {

@@ -10,6 +10,7 @@
 // data, so that the two numberings stay in step.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "bme_ElemCtrlParams.h"
@@ -82,7 +83,11 @@ public:
   int NumClasses() const { return int(classes_.size()); }
   bme_ElementClass const& Class(int cls) const { return *classes_[std::size_t(cls)]; }
   // The class for a change of connectivity, labels or type (not of count).
-  bme_ElementClass& MutableClass(int cls) { return *classes_[std::size_t(cls)]; }
+  // Drops the label table: change labels before the next FindLabel.
+  bme_ElementClass& MutableClass(int cls) {
+    labelIndex_.reset();
+    return *classes_[std::size_t(cls)];
+  }
   // The first class of the type, or -1.
   int FindClass(char const* typeName) const;
 
@@ -110,6 +115,9 @@ public:
   // Labels 1 to n in global order.
   void AssignDefaultLabels();
   int MaxLabel() const { return maxLabel_; }
+  // The first element (global number) with a label, or -1, through a table
+  // built on the first call and kept until elements or labels may change.
+  int FindLabel(int label) const;
 
   bool operator==(bme_ElementData const& o) const;
 
@@ -120,4 +128,5 @@ private:
   std::vector<uint32_t> elemIndex_;
   std::vector<std::vector<int>> globalIds_;
   int maxLabel_ = 0;
+  mutable std::shared_ptr<std::unordered_map<int, int> const> labelIndex_;
 };

@@ -99,6 +99,28 @@ TEST(bme_NodeData, FindLabelFollowsLabelChanges) {
   EXPECT_EQ(nd.FindLabel(1), 0);
 }
 
+// Element label lookups follow appended elements, label edits through the
+// class, renumbering and default labels.
+TEST(bme_ElementData, FindLabelFollowsLabelChanges) {
+  auto mesh = tst_HexBlock(3, 1, 1);  // elements 0..2, labels 1..3
+  bme_ElementData el = mesh->ConstGetElementData();
+  EXPECT_EQ(el.FindLabel(2), 1);
+  EXPECT_EQ(el.FindLabel(4), -1);
+  int cls = 0, index = 0;
+  el.GetClassAndElemIndex(1, cls, index);
+  el.MutableClass(cls).SetLabel(index, 20);
+  EXPECT_EQ(el.FindLabel(2), -1);
+  EXPECT_EQ(el.FindLabel(20), 1);
+  el.AppendElement(cls, el.Connectivity(0), 50);
+  EXPECT_EQ(el.FindLabel(50), 3);
+  el.RenumberElements({3, 2, 1, 0});
+  EXPECT_EQ(el.FindLabel(1), 3);
+  EXPECT_EQ(el.FindLabel(50), 0);
+  el.AssignDefaultLabels();
+  EXPECT_EQ(el.FindLabel(1), 0);
+  EXPECT_EQ(el.FindLabel(50), -1);
+}
+
 // Dropping an element and then its unused nodes renumbers nodes and
 // connectivity together; labels travel with their nodes.
 TEST(bme_Mesh, RenumberingWithDroppedNodes) {

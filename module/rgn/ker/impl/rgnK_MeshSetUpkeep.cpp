@@ -223,34 +223,17 @@ void rgnK_AppendToSetsContainingHit(gdy_CompositeHit* existing, gdy_CompositeHit
 // ---------------------------------------------------------------- after regeneration
 
 namespace {
-// Labels of a mesh's nodes and elements to their indices.
-std::unordered_map<int, int> NodeIndex(gme_Mesh const& mesh) {
-  bme_NodeData const& nd = mesh.ConstGetNodeData();
-  std::unordered_map<int, int> index;
-  index.reserve(std::size_t(nd.NumNodes()));
-  for (int n = 0; n < nd.NumNodes(); ++n) index.emplace(nd.Label(n), n);
-  return index;
-}
-
-std::unordered_map<int, int> ElementIndex(gme_Mesh const& mesh) {
-  bme_ElementData const& ed = mesh.ConstGetElementData();
-  std::unordered_map<int, int> index;
-  index.reserve(std::size_t(ed.NumElements()));
-  for (int e = 0; e < ed.NumElements(); ++e) index.emplace(ed.Label(e), e);
-  return index;
-}
-
-int Find(std::unordered_map<int, int> const& index, int label) {
-  if (label == 0) return -1;
-  auto it = index.find(label);
-  return it == index.end() ? -1 : it->second;
+// The node or element with a label (0: none).
+template <class Data>
+int Find(Data const& data, int label) {
+  return label == 0 ? -1 : data.FindLabel(label);
 }
 
 // The records of the instance rebound by label from the mesh the data was
 // taken of to `mesh`; records whose entity the mesh no longer has are
 // dropped. True when anything changed.
 bool UpdateByLabels(rgnF_MeshSet& set, int instance, gme_RegenerationData const& data,
-                    std::unordered_map<int, int> const& nodes, std::unordered_map<int, int> const& elements) {
+                    bme_NodeData const& nodes, bme_ElementData const& elements) {
   cow_List<rgnF_MeshRecord> records;
   bool changed = false;
   for (rgnF_MeshRecord r : set.Records()) {
@@ -356,10 +339,9 @@ int rgnK_UpdateMeshSets(ftr_FeatureList* list, int instance, gme_RegenerationDat
   if (!list || !data) return 0;
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list, instance);
   if (!mesh) return rgnK_RemoveMeshEntitiesFromSets(list, instance);
-  std::unordered_map<int, int> nodes = NodeIndex(*mesh), elements = ElementIndex(*mesh);
   int changed = 0;
   for (rgnF_MeshSet* s : MeshSets(*list))
-    if (UpdateByLabels(*s, instance, *data, nodes, elements)) ++changed;
+    if (UpdateByLabels(*s, instance, *data, mesh->ConstGetNodeData(), mesh->ConstGetElementData())) ++changed;
   return changed;
 }
 

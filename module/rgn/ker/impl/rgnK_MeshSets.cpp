@@ -2,7 +2,6 @@
 
 #include <set>
 #include <tuple>
-#include <unordered_map>
 
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
@@ -52,15 +51,6 @@ rgnK_EncodedSurface rgnK_EncodedSurface::WithSide(int side) const {
 // ---------------------------------------------------------------- labels
 
 namespace {
-// Element labels to indices, built once per mesh.
-std::unordered_map<int, int> ElementIndex(gme_Mesh const& mesh) {
-  bme_ElementData const& ed = mesh.ConstGetElementData();
-  std::unordered_map<int, int> index;
-  index.reserve(std::size_t(ed.NumElements()));
-  for (int e = 0; e < ed.NumElements(); ++e) index.emplace(ed.Label(e), e);
-  return index;
-}
-
 ftr_FeatureList& ListOf(ftr_PrimaryObject& target) { return target.GetFeatureList(); }
 
 int InstanceOf(ftr_PrimaryObject const& target, cow_String const& rawName, bool& found) {
@@ -119,10 +109,10 @@ void rgnK_LabelsToIndices(gme_Mesh const* mesh, cow_List<int> const& labels, int
     }
     return;
   }
-  std::unordered_map<int, int> index = ElementIndex(*mesh);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
   for (int label : labels) {
-    auto it = index.find(label);
-    if (it != index.end()) out.Append(it->second);
+    int index = ed.FindLabel(label);
+    if (index >= 0) out.Append(index);
   }
 }
 
@@ -130,10 +120,10 @@ void rgnK_SurfaceLabelsToIndices(gme_Mesh const* mesh, cow_List<rgnK_EncodedSurf
                                  cow_List<rgnK_EncodedSurface>& out) {
   out.Clear();
   if (!mesh) return;
-  std::unordered_map<int, int> index = ElementIndex(*mesh);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
   for (rgnK_EncodedSurface const& s : in) {
-    auto it = index.find(s.Element());
-    if (it != index.end()) out.Append(s.WithElement(it->second));
+    int index = ed.FindLabel(s.Element());
+    if (index >= 0) out.Append(s.WithElement(index));
   }
 }
 
