@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "skm_CurveOps.h"
+#include "skm_EntityTable.h"
 #include "skm_Expression.h"
 #include "skm_Profile.h"
 #include "skm_Solver.h"
@@ -74,35 +75,12 @@ bool skc_Dim::UpdateIfRefChanged() {
 // ---- the sketch ---------------------------------------------------------------
 
 skm_Geom* skc_Sketch::NewGeom(skm_GeomKind kind) const {
-  switch (kind) {
-    case skm_GeomKind::Line: return new skc_Line;
-    case skm_GeomKind::Arc:
-    case skm_GeomKind::Blend: return new skc_Arc;
-    case skm_GeomKind::Circle: return new skc_Circle;
-    case skm_GeomKind::ConstructionCircle: return new skc_ConstructionCircle;
-    case skm_GeomKind::Ellipse:
-    case skm_GeomKind::EllipticalArc: return new skc_Ellipse;
-    case skm_GeomKind::Spline: return new skc_Spline;
-    case skm_GeomKind::Nurbs: return new skc_Nurb;
-    case skm_GeomKind::ConstructionLine: return new skc_ConstructionLine;
-    case skm_GeomKind::Spot: return new skc_Geom;
-  }
-  return new skc_Geom;
+  return skm_GeomTable<skc_Line, skc_Arc, skc_Arc, skc_Circle, skc_ConstructionCircle, skc_Ellipse, skc_Spline, skc_Nurb,
+                       skc_ConstructionLine, skc_Geom, skc_Geom>::New(kind);
 }
 
 skm_Dim* skc_Sketch::NewDim(skm_DimKind kind) const {
-  switch (kind) {
-    case skm_DimKind::Horizontal: return new skc_DimHor;
-    case skm_DimKind::Vertical: return new skc_DimVer;
-    case skm_DimKind::Oblique: return new skc_DimObl;
-    case skm_DimKind::Radial:
-    case skm_DimKind::Diameter:
-    case skm_DimKind::MajorRadius:
-    case skm_DimKind::MinorRadius: return new skc_DimRad;
-    case skm_DimKind::Angular: return new skc_DimAng;
-    case skm_DimKind::Distance: return new skc_DimDist;
-  }
-  return new skc_Dim;
+  return skm_DimTable<skc_DimHor, skc_DimVer, skc_DimObl, skc_DimRad, skc_DimAng, skc_DimDist, skc_Dim>::New(kind);
 }
 
 skc_Entity* skc_Sketch::GetEntity(int id) {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "skm_CurveOps.h"
+#include "skm_EntityTable.h"
 #include "skm_Profile.h"
 #include "skm_SolverLink.h"
 
@@ -68,35 +69,12 @@ ske_Sketch& ske_Sketch::operator=(ske_Sketch const& o) {
 ske_Sketch::~ske_Sketch() = default;
 
 skm_Geom* ske_Sketch::NewGeom(skm_GeomKind kind) const {
-  switch (kind) {
-    case skm_GeomKind::Line: return new ske_Line;
-    case skm_GeomKind::Arc: return new ske_Arc;
-    case skm_GeomKind::Blend: return new ske_Blend;
-    case skm_GeomKind::Circle:
-    case skm_GeomKind::ConstructionCircle: return new ske_Circle;
-    case skm_GeomKind::Spot: return new ske_Spot;
-    case skm_GeomKind::Ellipse:
-    case skm_GeomKind::EllipticalArc: return new ske_Ellipse;
-    case skm_GeomKind::Spline:
-    case skm_GeomKind::Nurbs: return new ske_Spline;
-    case skm_GeomKind::ConstructionLine: return new ske_ConstructionLine;
-  }
-  return new ske_Geom;
+  return skm_GeomTable<ske_Line, ske_Arc, ske_Blend, ske_Circle, ske_Circle, ske_Ellipse, ske_Spline, ske_Spline,
+                       ske_ConstructionLine, ske_Spot, ske_Geom>::New(kind);
 }
 
 skm_Dim* ske_Sketch::NewDim(skm_DimKind kind) const {
-  switch (kind) {
-    case skm_DimKind::Horizontal: return new ske_DimHor;
-    case skm_DimKind::Vertical: return new ske_DimVer;
-    case skm_DimKind::Oblique: return new ske_DimObl;
-    case skm_DimKind::Radial:
-    case skm_DimKind::Diameter:
-    case skm_DimKind::MajorRadius:
-    case skm_DimKind::MinorRadius: return new ske_DimRad;
-    case skm_DimKind::Angular: return new ske_DimAng;
-    case skm_DimKind::Distance: return new ske_DimObl;
-  }
-  return new ske_Dim;
+  return skm_DimTable<ske_DimHor, ske_DimVer, ske_DimObl, ske_DimRad, ske_DimAng, ske_DimObl, ske_Dim>::New(kind);
 }
 
 void ske_Sketch::Changed() { ipDirty_ = true; }
