@@ -1,5 +1,6 @@
 #include "tst_Support.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -16,6 +17,27 @@ void tst_LibraryFixture::TearDownTestSuite() { CAE_Trevlin_finalize(libraryCount
 std::string tst_DataPath(std::string const& name) {
   char const* dir = std::getenv("TREVLIN_TEST_DATA");
   return std::string(dir ? dir : "tests/data") + "/" + name;
+}
+
+std::string tst_Identifier(std::string const& text) {
+  std::string out;
+  bool gap = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isalnum(c)) {
+      if (gap && !out.empty()) out += '_';
+      gap = false;
+      out += char(c);
+    } else if (c == '-' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+               (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+      if (!out.empty()) out += '_';
+      gap = false;
+      out += 'm';
+    } else {
+      gap = true;
+    }
+  }
+  return out.empty() ? "empty" : out;
 }
 
 std::string tst_TempPath(std::string const& name) {

@@ -2,6 +2,7 @@
 // Fixtures shared by the tests.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 // Brings the library up for the tests of one suite and down again after.
@@ -28,3 +29,16 @@ std::string tst_TempPath(std::string const& name);
       EXPECT_EQ(std::string(e_.AsString().Text()), std::string(text)); \
     }                                                               \
   } while (0)
+
+// A test name for a row of a parameter table, from the values that tell the
+// row apart: letters and digits stay, any other run of characters becomes
+// one underscore, a leading minus sign "m".
+std::string tst_Identifier(std::string const& text);
+template <class... T>
+std::string tst_RowName(T const&... parts) {
+  std::ostringstream out;
+  out << std::boolalpha;
+  char const* sep = "";
+  ((out << sep << parts, sep = " "), ...);
+  return tst_Identifier(out.str());
+}

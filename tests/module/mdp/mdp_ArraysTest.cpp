@@ -237,7 +237,11 @@ TEST_P(mdpCorrectThreeSides, Corrects) {
 INSTANTIATE_TEST_SUITE_P(Cases, mdpCorrectThreeSides,
                          ::testing::Values(Three{{4, 4, 4}, {4, 4, 4}, false}, Three{{1, 3, 3}, {2, 3, 3}, true},
                                            Three{{10, 2, 2}, {4, 3, 3}, true}, Three{{2, 10, 2}, {3, 4, 3}, true},
-                                           Three{{2, 2, 10}, {3, 3, 4}, true}));
+                                           Three{{2, 2, 10}, {3, 3, 4}, true}),
+    [](auto const& i) {
+      auto const& in = std::get<0>(i.param);
+      return tst_RowName(in[0], in[1], in[2]);
+    });
 
 using Five = std::tuple<std::array<int, 5>, std::array<int, 5>, bool>;
 class mdpCorrectFiveSides : public ::testing::TestWithParam<Five> {};
@@ -255,7 +259,11 @@ TEST_P(mdpCorrectFiveSides, Corrects) {
 INSTANTIATE_TEST_SUITE_P(Cases, mdpCorrectFiveSides,
                          ::testing::Values(Five{{2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, false},
                                            Five{{1, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, true},
-                                           Five{{1, 1, 1, 10, 1}, {2, 2, 1, 3, 1}, true}));
+                                           Five{{1, 1, 1, 10, 1}, {2, 2, 1, 3, 1}, true}),
+    [](auto const& i) {
+      auto const& in = std::get<0>(i.param);
+      return tst_RowName(in[0], in[1], in[2], in[3], in[4]);
+    });
 
 TEST(mdpModule, CountsItsUsers) {
   int count = 0;

@@ -501,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, mdpSolveCodes,
                                            mdpCodeCase{NUMFAILURE, false, false, false, false},
                                            mdpCodeCase{TIMEOUT, false, false, false, false},
                                            mdpCodeCase{NOMEMORY, false, false, false, false},
-                                           mdpCodeCase{PRESOLVED, false, false, false, false}));
+                                           mdpCodeCase{PRESOLVED, false, false, false, false}),
+    [](auto const& i) { return tst_RowName("code", i.param.code); });
 
 }  // namespace
 

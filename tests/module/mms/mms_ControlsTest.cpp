@@ -7,6 +7,7 @@
 #include "mut_MesherOptions.h"
 #include "omi_Singleton.h"
 #include "tst_Geometry.h"
+#include "tst_Support.h"
 
 namespace {
 class MeshControls : public testing::Test {
@@ -96,7 +97,8 @@ TEST_P(TransType, FromTopologyAndTransition) {
 INSTANTIATE_TEST_SUITE_P(Table, TransType,
                          testing::Values(TransCase{2, 0, 4}, TransCase{5, 1, 4}, TransCase{3, 2, 1}, TransCase{7, 1, 2},
                                          TransCase{7, 0, 0}, TransCase{4, 1, 3}, TransCase{8, 2, 3},
-                                         TransCase{6, 1, 5}, TransCase{0, 1, 0}, TransCase{1, 1, 0}));
+                                         TransCase{6, 1, 5}, TransCase{0, 1, 0}, TransCase{1, 1, 0}),
+    [](auto const& i) { return tst_RowName("topology", i.param.topology, "transition", i.param.transition); });
 
 TEST_F(MeshControls, MeshabilityFlags) {
   auto model = tst_Model(tst_Box);

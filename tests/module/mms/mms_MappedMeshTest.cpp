@@ -31,6 +31,7 @@
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
+#include "tst_Support.h"
 
 bool mms_AreaJumpsAcceptable(std::vector<double> const& areas, int columns, int rows, double seedJump);
 
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, MappableLayout,
                                            LayoutCase{{41, 3, 5, 3}, 3, -1, 0, 0},
                                            LayoutCase{{30, 20, 7, 9}, 4, -1, 0, 0},
                                            LayoutCase{{3, 40, 2, 9}, 4, -1, 0, 0},
-                                           LayoutCase{{61, 2, 2, 30}, 4, -1, 0, 0}));
+                                           LayoutCase{{61, 2, 2, 30}, 4, -1, 0, 0}),
+    [](auto const& i) { return tst_RowName(i.param.n[0], i.param.n[1], i.param.n[2], i.param.n[3]); });
 
 TEST(MappableRg2D, TransitionTriangleJoinsTheShortAndLongRows) {
   mms_MappableRg2D r = Rectangle(5, 4, 6, 4);
@@ -289,7 +291,8 @@ TEST_P(PlaneRectangle, MeshesTheBoxTop) {
 // and 6,3,5,5 (layout 3).
 INSTANTIATE_TEST_SUITE_P(Seeds, PlaneRectangle,
                          ::testing::Values(FaceCase{4, 4, 2, 2, 1, 15, 8, 0}, FaceCase{4, 5, 3, 3, 2, 22, 13, 1},
-                                           FaceCase{5, 4, 2, 3, 4, -1, 0, 0}, FaceCase{5, 4, 2, 4, 3, -1, 0, 0}));
+                                           FaceCase{5, 4, 2, 3, 4, -1, 0, 0}, FaceCase{5, 4, 2, 4, 3, -1, 0, 0}),
+    [](auto const& i) { return tst_RowName(i.param.x0, i.param.x1, i.param.y0, i.param.y1, "pattern", i.param.pattern); });
 
 TEST(MRTopRect, ConvertsQuadsToTrianglesOnRequest) {
   auto model = tst_Model(tst_Box);

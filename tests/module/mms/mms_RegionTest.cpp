@@ -14,6 +14,7 @@
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -266,7 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"mms_MRAutoTri_TooCoarse",
                               "Failed to mesh a face, most probably because the required mesh is too coarse."},
                     LabelCase{"mms_unexpectederror", ""}, LabelCase{"mms_UnexpectedError ", ""},
-                    LabelCase{"", ""}));
+                    LabelCase{"", ""}),
+    [](auto const& i) {
+      std::string key = i.param.key;
+      return tst_RowName(key) + (!key.empty() && key.back() == ' ' ? "_trailing_blank" : "");
+    });
 
 TEST(mms_LabelMap, TableSizeAndNullKey) {
   EXPECT_EQ(mms_LabelMap::Size(), 21);

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DescriptionCase{96, "Attachment Points"}, DescriptionCase{97, "Attachment Lines"},
                       // Unlisted types take the framework's description.
                       DescriptionCase{9, "framework text"}, DescriptionCase{24, "framework text"},
-                      DescriptionCase{59, "framework text"}, DescriptionCase{98, "framework text"}));
+                      DescriptionCase{59, "framework text"}, DescriptionCase{98, "framework text"}),
+    [](auto const& i) { return tst_RowName("type", i.param.type); });
 
 TEST_F(PartFeatureTest, NamesComeFromTheDescriptionAndEditedInstanceIsTheOwner) {
   tst_ToolFeature f(&list, tst_Body(tst_Box), false, 10);

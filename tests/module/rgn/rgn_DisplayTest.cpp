@@ -18,6 +18,7 @@
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpacingCase{0.0, 0.0, 0, 2.5}, SpacingCase{0.5, 0.0, 0, 20.0}, SpacingCase{-1.0, 0.0, 0, 2.5},
                       SpacingCase{0.5, 2.0, rgnC_GEOMETRY | rgnC_SURFACE, 5.0},
                       SpacingCase{0.5, 2.0, rgnC_GEOMETRY, 20.0},
-                      SpacingCase{0.0, 2.0, rgnC_GEOMETRY, 2.5}));
+                      SpacingCase{0.0, 2.0, rgnC_GEOMETRY, 2.5}),
+    [](auto const& i) { return tst_RowName("edge", i.param.edgeDensity, "face", i.param.faceDensity, "flags", i.param.flags); });
 
 TEST_F(DisplayTest, SceneExtentComesFromThePrimaryObject) {
   // The box is 1 x 2 x 3: its sphere is about the centre, half the diagonal.
@@ -123,7 +125,8 @@ TEST_P(SymbolStepTest, AtLeastFiveSymbols) {
 INSTANTIATE_TEST_SUITE_P(Steps, SymbolStepTest,
                          ::testing::Values(StepCase{0.25, 8, 1}, StepCase{0.25, 100, 4}, StepCase{0.25, 4, 1},
                                            StepCase{0.0, 100, 1}, StepCase{0.1, 30, 6}, StepCase{2.0, 50, 1},
-                                           StepCase{0.25, 0, 1}));
+                                           StepCase{0.25, 0, 1}),
+    [](auto const& i) { return tst_RowName("density", i.param.density, "total", i.param.total); });
 
 TEST_F(DisplayTest, MeshSymbolsOfEightAndOfAHundredFaces) {
   ftr_FeatureList const& list = rgn_Part("Quads-1").ConstGetFeatureList();

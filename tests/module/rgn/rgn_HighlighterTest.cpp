@@ -11,6 +11,7 @@
 #include "rgnK_RegionToolset.h"
 #include "sesC_PickOptions.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -107,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{false, {"mdb", "models", "Model-1", "parts", "Other", "allSets", "S"}, "", {}, 0},
         PathCase{false, {"mdb", "models", "Model-1"}, "", {}, 0},
         PathCase{false, {}, "", {}, 0},
-        PathCase{false, {"mdb", "models", "Model-1", "parts", "Part-1"}, "", {}, 0}));
+        PathCase{false, {"mdb", "models", "Model-1", "parts", "Part-1"}, "", {}, 0}),
+    [](auto const& i) {
+      std::string name = i.param.assembly ? "assembly" : "part";
+      for (char const* p : i.param.path) name += std::string(" ") + p;
+      return tst_Identifier(name);
+    });
 
 // ---------------------------------------------------------------- highlighting
 

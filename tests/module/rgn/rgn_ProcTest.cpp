@@ -27,6 +27,7 @@
 #include "sesC_PickOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -253,7 +254,8 @@ TEST_P(SurfaceEndTest, EdgeSurfaceAsksForTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, SurfaceEndTest,
                          ::testing::Values(EndCase{0, "end1Edges"}, EndCase{1, "end2Edges"},
-                                           EndCase{2, "circumEdges"}));
+                                           EndCase{2, "circumEdges"}),
+    [](auto const& i) { return tst_RowName(i.param.keyword); });
 
 TEST_F(ProcTest, BackingOutOfTheEndQuestionReturnsToThePick) {
   modC_Driver d;

@@ -216,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{3, {"Top"}, {"Surface"}}, OfferCase{4, {"Body"}, {"Geometry"}},
         OfferCase{9, {"Nodes"}, {atr_Translate("Node\\@region type").Std()}},
         // Surfaces only for type 3; no reference-point set at all.
-        OfferCase{7, {}, {}}, OfferCase{8, {}, {}}));
+        OfferCase{7, {}, {}}, OfferCase{8, {}, {}}),
+    [](auto const& i) {
+      std::string name = "type " + std::to_string(i.param.regionType);
+      for (auto const& n : i.param.names) name += " " + n;
+      return tst_Identifier(name);
+    });
 
 TEST_F(SelectStepTest, AssemblyListsItsOwnSetsFirstThenInstanceSets) {
   AddSet("Part-1", GeomSet("Faces", {Entry(gml_FaceKind, 1)}));
@@ -706,7 +711,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"MeshProblems-$NUM", true, true, true, "MeshProblems-2"},
                       ErrorCase{"Checked", true, true, true, "Checked"},
                       ErrorCase{"MeshProblems-$NUM", false, true, false, nullptr},
-                      ErrorCase{"MeshProblems-$NUM", true, false, false, nullptr}));
+                      ErrorCase{"MeshProblems-$NUM", true, false, false, nullptr}),
+    [](auto const& i) { return tst_RowName(i.param.name, i.param.toggle ? "toggle" : "", i.param.entities ? "entities" : "", i.param.existing ? "existing" : ""); });
 
 TEST_F(SelectStepTest, ErrorStepRefusesANameThatWouldChangeTheCommand) {
   ShowPart();

@@ -174,7 +174,8 @@ TEST_P(ShellFaceSideTest, OneShellFaceAsksForItsSide) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ShellFaceSideTest,
                          ::testing::Values(SideCase{0, "side1Faces"}, SideCase{1, "side2Faces"},
-                                           SideCase{2, "side12Faces"}));
+                                           SideCase{2, "side12Faces"}),
+    [](auto const& i) { return tst_RowName(i.param.keyword); });
 
 TEST_F(SidesTest, BackingOutOfTheSideQuestionAndPickingAgain) {
   modC_Driver d;
@@ -339,7 +340,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndButtonsCase{{1}, false, "rgnEndTypeStep", {"End (Magenta)", "End (Yellow)"}},
         EndButtonsCase{
             {1, 2}, true, "rgnEndTypeStep", {"End (Magenta)", "End (Yellow)", "Circumferential", "Flip a Surface"}},
-        EndButtonsCase{{1, 2}, false, "rgnEndTypeStepNCf", {"End (Magenta)", "End (Yellow)", "Flip a Surface"}}));
+        EndButtonsCase{{1, 2}, false, "rgnEndTypeStepNCf", {"End (Magenta)", "End (Yellow)", "Flip a Surface"}}),
+    [](auto const& i) {
+      std::string name = "edges";
+      for (int e : i.param.edges) name += " " + std::to_string(e);
+      return tst_Identifier(name + (i.param.circumferential ? " circumferential" : "") + " " + i.param.name);
+    });
 
 TEST_F(SidesTest, FlippingOneOfTwoEdgesGivesItTheOtherEnd) {
   Show("Part-1");
@@ -542,7 +548,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{false, true, 109, false, 3, 110}, ChoiceCase{false, true, 108, true, 3, 110},
         ChoiceCase{true, true, 116, false, 1, 108}, ChoiceCase{true, true, 116, false, 2, 109},
         ChoiceCase{true, true, 108, true, 1, 109}, ChoiceCase{true, true, 109, true, 2, 109},
-        ChoiceCase{true, true, 108, false, 3, 110}, ChoiceCase{true, true, 109, true, 3, 110}));
+        ChoiceCase{true, true, 108, false, 3, 110}, ChoiceCase{true, true, 109, true, 3, 110}),
+    [](auto const& i) { return tst_RowName(i.param.mesh ? "mesh" : "geometry", i.param.ends ? "ends" : "sides", "code", i.param.code, i.param.flipped ? "flipped" : "", "choice", i.param.choice); });
 
 TEST_F(SidesTest, FlipMarksOnlyForPicksThatNeedASide) {
   ftr_FeatureList const& list = rgn_Part("Quads-1").ConstGetFeatureList();
@@ -647,7 +654,12 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"Part-1", 4, 1, gdy_CELL_HIT, {1}, "bodyStep", 1},
         PickCase{"Part-1", 2, 1, gdy_EDGE_HIT, {1}, "geomStep", 4},
         // A plain region computes no dimension.
-        PickCase{"Part-1", 5, 1, gdy_FACE_HIT, {1}, "geomStep", 0}));
+        PickCase{"Part-1", 5, 1, gdy_FACE_HIT, {1}, "geomStep", 0}),
+    [](auto const& i) {
+      std::string name = tst_RowName(i.param.part, "type", i.param.regionType, "kind", i.param.kind);
+      for (int n : i.param.numbers) name += "_" + std::to_string(n);
+      return name;
+    });
 
 TEST_F(SidesTest, TheBodyPickOfASheetRefusesNothingButItsFaces) {
   Show("Shell-1");
@@ -936,7 +948,8 @@ INSTANTIATE_TEST_SUITE_P(Regions, ComputeOffTest,
                                            ComputeCase{4, 1, "Part-1", gdy_CELL_HIT, false},
                                            ComputeCase{8, 2, "Mesh-1", gdy_ELEMENT_HIT, false},
                                            ComputeCase{3, 2, "Mesh-1", gdy_ELEMFACE_HIT, false},
-                                           ComputeCase{3, 1, "Part-1", gdy_FACE_HIT, true}));
+                                           ComputeCase{3, 1, "Part-1", gdy_FACE_HIT, true}),
+    [](auto const& i) { return tst_RowName("type", i.param.regionType, i.param.part, "kind", i.param.kind); });
 
 TEST_F(SidesTest, BypassedSideQuestionAsksNoEndQuestionEither) {
   Show("Part-1");

@@ -10,6 +10,7 @@
 #include "rgnK_Enums.h"
 #include "rgnK_Entities.h"
 #include "rgnK_Utils.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST_P(rgnK_GetStartKeywordTest, NameBeforeBlankOrEquals) {
 INSTANTIATE_TEST_SUITE_P(Cases, rgnK_GetStartKeywordTest,
                          ::testing::Values(KeywordCase{"faces = f1[0:1]", "faces"}, KeywordCase{"faces=f1", "faces"},
                                            KeywordCase{"plain", "plain"},
-                                           KeywordCase{"a=b c", "a"}));
+                                           KeywordCase{"a=b c", "a"}),
+    [](auto const& i) { return tst_RowName(i.param.text); });
 
 TEST(rgnK_ReplaceKeywordLastLine, ReplacesTheLeadingNameOfTheLastLine) {
   EXPECT_EQ(rgnK_ReplaceKeywordLastLine("a = 1\nb = 2", "c").Std(), "a = 1\nc = 2");
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         DuplicateCase{"a = 1\nf1", "xf1 = 2\n", "a = 1\nf1"},
         // A final line without its newline matches the same line with one.
         DuplicateCase{"a = 1\nb = 2", "b = 2\n", "a = 1\n"},
-        DuplicateCase{"a = 1\nb = 2\n", "q = 0\nb = 2", "a = 1\n"}));
+        DuplicateCase{"a = 1\nb = 2\n", "q = 0\nb = 2", "a = 1\n"}),
+    [](auto const& i) { return tst_RowName(i.param.text, "less", i.param.other); });
 
 TEST(rgnK_RemoveHitRecordsFoundIn, RemovesEqualRecordsAndCountsThem) {
   omu_Varray<void*> records, others;
@@ -120,7 +123,8 @@ TEST_P(SurfaceSideValueTest, ValuesOutsideTheTableAreRefusedWithThePermissibleTe
                                       "  Permissible: " + permissible);
   }
 }
-INSTANTIATE_TEST_SUITE_P(Values, SurfaceSideValueTest, ::testing::Values(-1, 11));
+INSTANTIATE_TEST_SUITE_P(Values, SurfaceSideValueTest, ::testing::Values(-1, 11),
+    [](auto const& i) { return tst_RowName(i.param); });
 
 TEST(SurfaceSide, TextsAreFoundExactlyAndWithCase) {
   EXPECT_EQ(SurfaceSide(cow_String("S1")).NumericValue(), 0);

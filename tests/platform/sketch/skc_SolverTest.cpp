@@ -10,6 +10,7 @@
 
 #include "nex_Exception.h"
 #include "skc_SolverSystem.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ TEST_P(SolverByBackend, EditSolvesOnlyTheClusterItTouches) {
   EXPECT_EQ(s.Point(r2.p[2]).y, far.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SolverByBackend, ::testing::Values(B::AUTOMATIC, B::OWN_ONLY, B::LIBRARY_ONLY));
+INSTANTIATE_TEST_SUITE_P(Backends, SolverByBackend, ::testing::Values(B::AUTOMATIC, B::OWN_ONLY, B::LIBRARY_ONLY),
+    [](auto const& i) { return std::string(i.param == B::AUTOMATIC ? "Automatic" : i.param == B::OWN_ONLY ? "OwnOnly" : "LibraryOnly"); });
 
 // Symmetry about a vertical axis: each vertex ends on its mirror image,
 // whichever way the second line is drawn.
@@ -181,7 +183,8 @@ TEST_P(SolverSymmetry, LinesSolveToMirrorImages) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolverSymmetry,
                          ::testing::Values(SymmetryCase{false, false}, SymmetryCase{true, false},
-                                           SymmetryCase{false, true}, SymmetryCase{true, true}));
+                                           SymmetryCase{false, true}, SymmetryCase{true, true}),
+    [](auto const& i) { return tst_RowName(i.param.reversed ? "Reversed" : "Forward", i.param.childConstraints ? "PointPairs" : "OneConstraint"); });
 
 TEST(SolverSymmetryPairing, ExactCaseKeepsLinesInPlace) {
   // line2 drawn exactly as the mirror image: nothing has to move.

@@ -194,7 +194,8 @@ TEST_P(SketchSymmetry, LinesSolveToMirrorImages) {
   EXPECT_EQ(symmetries, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairing, SketchSymmetry, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Pairing, SketchSymmetry, ::testing::Bool(),
+    [](auto const& i) { return std::string(i.param ? "Reversed" : "Forward"); });
 
 // A symmetry on geometry that cannot follow leaves its lines over-defined
 // and the sketch as it was; taking the constraint back (children with it)

@@ -201,7 +201,8 @@ TEST_P(JournalModeTest, EachFormSelectsThePickedFaces) {
 INSTANTIATE_TEST_SUITE_P(Modes, JournalModeTest,
                          ::testing::Values(ModeCase{sesC_COORDINATE, "faces = f.findAt((("},
                                            ModeCase{sesC_INDEX, "faces = f[1:2]+f[4:6]\n"},
-                                           ModeCase{sesC_MASK, "faces = f.getSequenceFromMask(mask='#32')\n"}));
+                                           ModeCase{sesC_MASK, "faces = f.getSequenceFromMask(mask='#32')\n"}),
+    [](auto const& i) { return std::string(i.param.mode == sesC_COORDINATE ? "Coordinates" : i.param.mode == sesC_INDEX ? "Index" : "Mask"); });
 
 // The coordinate form names each face by a point on it and its normal; the
 // three forms of the same pick select the same faces, of every face kind.

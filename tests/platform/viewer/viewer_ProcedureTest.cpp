@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"two values for one", 2, [](modC_Driver& d) { d.Type("1, 2"); }},
         RefusedCase{"button out of range", 3, [](modC_Driver& d) { d.Press(2); }},
         RefusedCase{"negative button", 3, [](modC_Driver& d) { d.Press(-1); }},
-        RefusedCase{"flip without alternatives", 3, [](modC_Driver& d) { d.Flip(); }}));
+        RefusedCase{"flip without alternatives", 3, [](modC_Driver& d) { d.Flip(); }}),
+    [](auto const& i) { return tst_RowName(i.param.what); });
 
 // Key-in parsing: several values separated by commas or blanks, defaults.
 TEST(KeyInStepTest, ReadsValuesOfItsKind) {

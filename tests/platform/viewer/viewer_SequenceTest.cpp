@@ -6,6 +6,7 @@
 #include "gdy_CommandSequence.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
+#include "tst_Support.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{{0, 5, 6, 40}, 0, "f1[0:1]+f1[5:7]+f1[40:41]", "'#10000000061'"},
                       SequenceCase{{0, 2}, -1, "f1[1:2]", "'#2'"},
                       SequenceCase{{}, -1, "f1[0:0]", "'#0'"},
-                      SequenceCase{{2, 2, 1}, 0, "f1[1:3]", "'#6'"}));
+                      SequenceCase{{2, 2, 1}, 0, "f1[1:3]", "'#6'"}),
+    [](auto const& i) { return tst_RowName(i.param.index, "offset", i.param.offset); });
 
 TEST(SequenceMaskTest, MalformedMaskIsRefused) {
   EXPECT_THROW(gdy_ReadSequenceMask("44"), omu_ValueErrorException);
