@@ -8,6 +8,7 @@
 
 #include "mdp_IntPro.h"
 #include "mdp_TableTopology.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Support.h"
 
