@@ -25,6 +25,7 @@
 #include <string>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "skm_SolverLink.h"
 #include "skm_Spline.h"
 

@@ -9,6 +9,7 @@
 #include "mdp_Progress.h"
 #include "mdp_TestPart.h"
 #include "nex_Exception.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 

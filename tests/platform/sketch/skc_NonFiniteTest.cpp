@@ -10,6 +10,7 @@
 #include <string>
 
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "skc_Factories.h"
 #include "skm_SolverLink.h"
 #include "tst_Support.h"
