@@ -32,6 +32,7 @@
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "msh_Mesh.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 
 namespace {
