@@ -1,7 +1,8 @@
 // Mesh containers on structured hexahedral blocks of n^3 elements: building
 // the block, its free faces, its inverse connectivity, and appending a
-// touching copy with node merging. Each reports elements per second; 50^3
-// and 100^3 run side by side so that the rates show the growth is linear.
+// touching copy with node merging. Each reports elements per second from
+// 25^3 to 140^3 (2.7 million elements, 5.5 million in a merge) side by
+// side, so that the rates show the growth is linear.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -103,8 +104,8 @@ void BM_HexBlockMergeFreeFaceNodes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HexBlockBuild)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBlockFreeFaces)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBlockInverseConnectivity)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBlockMergeTouchingCopy)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBlockMergeFreeFaceNodes)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBlockBuild)->Arg(25)->Arg(50)->Arg(100)->Arg(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBlockFreeFaces)->Arg(25)->Arg(50)->Arg(100)->Arg(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBlockInverseConnectivity)->Arg(25)->Arg(50)->Arg(100)->Arg(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBlockMergeTouchingCopy)->Arg(25)->Arg(50)->Arg(100)->Arg(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBlockMergeFreeFaceNodes)->Arg(25)->Arg(50)->Arg(100)->Arg(140)->Unit(benchmark::kMillisecond);

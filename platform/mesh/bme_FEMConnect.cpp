@@ -1,8 +1,10 @@
 #include "bme_FEMConnect.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bme_ElementData.h"
+#include "mem_LargeArray.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
 
@@ -27,7 +29,7 @@ public:
   static constexpr uint32_t Empty = 0xffffffffu;
   NodeTupleHash(std::size_t expected, uint32_t maxNode) {
     cap_ = std::max<std::size_t>(16, 2 * expected);
-    slots_.assign(cap_, Empty);
+    slots_ = std::make_unique<mem_LargeArray<uint32_t>>(cap_, Empty);
     run_ = std::max<std::size_t>(1, cap_ / (std::size_t(maxNode) + 1));
     scale_ = (uint64_t(cap_) << 32) / (uint64_t(maxNode) + 1);
     tuples_.reserve(expected / 2 * N);
@@ -38,7 +40,7 @@ public:
     std::size_t s = std::size_t((uint64_t(t[0]) * scale_) >> 32) + std::size_t(Mix(h) % run_);
     if (s >= cap_) s -= cap_;
     for (;;) {
-      uint32_t k = slots_[s];
+      uint32_t k = (*slots_)[s];
       if (k == Empty) break;
       uint32_t const* u = &tuples_[std::size_t(k) * N];
       bool same = true;
@@ -52,13 +54,13 @@ public:
     uint32_t k = uint32_t(tuples_.size() / N);
     if (k == Empty) NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: too many faces or edges")));
     tuples_.insert(tuples_.end(), t, t + N);
-    slots_[s] = k;
+    (*slots_)[s] = k;
     added = true;
     return k;
   }
 
 private:
-  std::vector<uint32_t> slots_;
+  std::unique_ptr<mem_LargeArray<uint32_t>> slots_;
   std::vector<uint32_t> tuples_;
   std::size_t cap_;
   std::size_t run_;
