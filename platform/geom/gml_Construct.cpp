@@ -217,7 +217,7 @@ bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model) {
 
 bool gml_Construct::RemoveAttachments(gml_GeometricModel* model, cax_BODY attachments, int& count) {
   count = 0;
-  if (!CheckModel(model) || !attachments) return false;
+  if (!gml_CheckModel(model) || !attachments) return false;
   std::vector<gml_GeometricComponent*> marked = model->GetAttachments();
   BRep_Builder b;
   TopoDS_Compound all, lines, points;
