@@ -1,4 +1,5 @@
 #include "bas_Shortcuts.h"
+#include "omu_CommandException.h"
 
 template <>
 char const* bas_ObjectWord<bas_NewModel>() {

@@ -12,6 +12,7 @@
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshRegion.h"
+#include "mut_MesException.h"
 #include "nex_Exception.h"
 
 bool mms_IsSweepPathPropApplicable(gml_GeometricComponent const*, cax_MeshTopology) { return false; }

@@ -1,5 +1,6 @@
 #include "ptoK_PartShortcut.h"
 
+#include "omu_CommandException.h"
 #include "ptoK_utils.h"
 
 template <>
