@@ -1,5 +1,6 @@
 #include "omu_ArgumentReader.h"
 
+#include "omu_CommandException.h"
 #include "omu_PrimEnum.h"
 
 omu_ArgDesc const omu_NoArguments[] = {{nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};

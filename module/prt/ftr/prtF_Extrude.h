@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "cax_MeshControls.h"
+#include "gml_ModelProperties.h"
 #include "prtF_Extent.h"
 #include "prtF_SketchOps.h"
 

@@ -9,6 +9,7 @@
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
 #include "ftr_PrimaryObject.h"
+#include "omu_CommandException.h"
 #include "rgnF_Set.h"
 #include "tst_Support.h"
 
