@@ -48,6 +48,9 @@ protected:
   // The axisymmetric types' centre line: on the sketch's y axis with the
   // section on its right side.
   bool CheckCenterLine(gml_BaseSketch& sketch);
+  // The profile face of a solid regeneration, after the section and
+  // centre-line checks; null with the message set when it cannot be made.
+  std::unique_ptr<gml_ToolGeometry> SolidProfile(gml_BaseSketch& sketch);
   // The wires of paths 1..n joined into one tool (part coordinates), null
   // with the message set when one is missing.
   gml_ToolGeometry* PathWires(gml_BaseSketch const& sketch, int paths);

@@ -202,14 +202,22 @@ void prtF_Extrude::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteBool(hOk, ok_);
 }
 
-bool prtF_Extrude::SolidRegenerate(gml_BaseSketch& sketch) {
-  int type = GetFeatureType();
+Tool prtF_ExtrudeBase::SolidProfile(gml_BaseSketch& sketch) {
   std::unique_ptr<gml_BaseSketch> probe(sketch.DeepCopy());
-  if (!probe->MakeSection()) return Fail("Can't make a valid section from sketch");
-  if (type == 5 && !CheckCenterLine(sketch)) return false;
+  if (!probe->MakeSection()) {
+    Fail("Can't make a valid section from sketch");
+    return nullptr;
+  }
+  if (GetFeatureType() == 5 && !CheckCenterLine(sketch)) return nullptr;
   Tool face(prtF_ProfileTool(sketch));
-  if (!face) return Fail("Can't make a valid shell from sketch");
-  if (type != 0) return UniteBody(face->Body(), true, false);
+  if (!face) Fail("Can't make a valid shell from sketch");
+  return face;
+}
+
+bool prtF_Extrude::SolidRegenerate(gml_BaseSketch& sketch) {
+  Tool face = SolidProfile(sketch);
+  if (!face) return false;
+  if (GetFeatureType() != 0) return UniteBody(face->Body(), true, false);
   double depth = GetDepth();
   ReadParam("depth", depth);
   distance_.SetDistance(depth);
@@ -313,13 +321,9 @@ bool prtF_Extrude1::Options(gml_BaseSketch& sketch, cax_SweepOptions& options) {
 }
 
 bool prtF_Extrude1::SolidRegenerate(gml_BaseSketch& sketch) {
-  int type = GetFeatureType();
-  std::unique_ptr<gml_BaseSketch> probe(sketch.DeepCopy());
-  if (!probe->MakeSection()) return Fail("Can't make a valid section from sketch");
-  if (type == 5 && !CheckCenterLine(sketch)) return false;
-  Tool face(prtF_ProfileTool(sketch));
-  if (!face) return Fail("Can't make a valid shell from sketch");
-  if (type != 0) return UniteBody(face->Body(), true, false);
+  Tool face = SolidProfile(sketch);
+  if (!face) return false;
+  if (GetFeatureType() != 0) return UniteBody(face->Body(), true, false);
   double depth = GetDepth();
   ReadParam("depth", depth);
   distance_.SetDistance(depth);
