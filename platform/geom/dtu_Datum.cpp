@@ -36,3 +36,11 @@ gsl_Point dtu_DatumCsys::ToLocal(gsl_Point const& g) const {
   gsl_Vector d = g - origin_;
   return {d.Dot(Axis(0)), d.Dot(Axis(1)), d.Dot(Axis(2))};
 }
+
+dtu_DatumAxis::dtu_DatumAxis(int featureId, int owner, gsl_Point const& point, gsl_Vector const& direction)
+    : dtu_Datum(dtu_AxisDatum), point_(point), direction_(direction.Normalized()) {
+  SetWord(0, featureId);
+  SetWord(1, owner);
+}
+
+double dtu_DatumAxis::DistanceTo(gsl_Point const& p) const { return gsl_StLine(point_, Direction()).DistanceTo(p); }

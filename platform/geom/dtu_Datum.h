@@ -61,6 +61,27 @@ private:
   cls_Uid uid2_;
 };
 
+// A datum axis: a point and a unit direction, made by a feature (word 0
+// its id) of an owner (word 1: 1000 the part itself).
+class dtu_DatumAxis : public dtu_Datum {
+public:
+  dtu_DatumAxis(int featureId, int owner, gsl_Point const& point, gsl_Vector const& direction);
+  dtu_DatumAxis(dtu_DatumAxis const&) = default;
+  dtu_DatumAxis& operator=(dtu_DatumAxis const&) = default;
+  dtu_Datum* Copy() const override { return new dtu_DatumAxis(*this); }
+
+  int FeatureId() const { return Word(0); }
+  int Owner() const { return Word(1); }
+  gsl_Point const& Point() const { return point_; }
+  gsl_Vector Direction() const { return direction_.AsVector(); }
+  // The distance of a point from the axis line.
+  double DistanceTo(gsl_Point const& p) const;
+
+private:
+  gsl_Point point_;
+  gsl_PersistentVector direction_;
+};
+
 // A persistent reference to a datum by the names on its path (feature name,
 // then datum name). An empty path refers to nothing. Writing it is the
 // persistence area's: it stores Names().

@@ -13,6 +13,7 @@
 #include "ftr_Feature.h"
 #include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
+#include "gsl_Geometry.h"
 
 constexpr int prtF_Component = 607;
 constexpr unsigned prtF_TypeId(int classNumber) { return (unsigned(prtF_Component) << 16) + unsigned(classNumber); }
@@ -49,6 +50,9 @@ public:
   bool MergeBody(cax_BODY body);
   // Joins a body to the part's model without a Boolean.
   bool CombineBody(cax_BODY body);
+  // Records the feature's axis (part coordinates) among the part's
+  // evaluated datums, in place of the one it recorded before.
+  bool RecordAxis(gsl_Point const& point, gsl_Vector const& direction);
 
   int RemovedAttachmentCount() const { return removedAttachments_; }
   cls_Uid const& PrtUid() const { return uid_; }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cmath>
 #include <functional>
@@ -13,6 +15,8 @@
 #include <string>
 
 #include "cls_ClassMetadata.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Revolve.h"
@@ -127,6 +131,49 @@ TEST_F(RevolveTest, FlagsAreRewrittenAsZeroOrOne) {
   EXPECT_FALSE(f->GetMoveSketchNormalToPath());
   EXPECT_EQ(f->GetParamByName("moveSketchNormalToPath")->value, 0.0);
   EXPECT_NEAR(Volume(), 3 * M_PI / 4, 1e-6);
+}
+
+// Both classes on a sketch placed at (5, 0, 3) and turned: the part's
+// evaluated datums hold the centre line as one axis in part coordinates,
+// and a regeneration after a change replaces it.
+TEST_F(RevolveTest, RevolveRecordsItsAxisInThePart) {
+  for (int cls = 0; cls < 2; ++cls) {
+    ftr_FeatureList l;
+    auto s = Section();
+    gp_Trsf turn, move;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);  // sketch y -> part -x
+    move.SetTranslation(gp_Vec(5, 0, 3));
+    s->SetTransform(move * turn);
+    prtF_RevolveBase* f = cls == 0 ? static_cast<prtF_RevolveBase*>(new prtF_Revolve(ftr_OWNER_ID, &l, *s, 90))
+                                   : new prtF_Revolve1(ftr_OWNER_ID, &l, *s, 90, false, false, 0, false, false);
+    double before = f->GetTimeStamp(ftr_TS_ASPECT2);
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(f->SetParamValue("angle", 180));
+    ASSERT_TRUE(l.Regenerate()) << ErrorText();
+    ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, l.ConstEvaluatedRep());
+    ASSERT_NE(datums, nullptr);
+    EXPECT_EQ(datums->Count(), 1);
+    auto const* axis = dynamic_cast<dtu_DatumAxis const*>(datums->Find(f->GetId()));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->Owner(), ftr_OWNER_ID);
+    EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 0, 3)), 0.0, 1e-9);
+    EXPECT_NEAR(axis->DistanceTo(gsl_Point(-2, 0, 3)), 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(axis->Direction().x()), 1.0, 1e-12);
+    EXPECT_NEAR(brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID)->Volume(), 3 * M_PI / 2, 1e-6);
+    f->UpdateTimeStamps();
+    EXPECT_GT(f->GetTimeStamp(ftr_TS_ASPECT2), before);
+  }
+}
+
+// A copy of the list shares its datums until one of them changes.
+TEST_F(RevolveTest, DatumsOfACopiedListAreItsOwn) {
+  auto s = Section();
+  auto* f = new prtF_Revolve(ftr_OWNER_ID, &list, *s, 90);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ftr_FeatureList copy(list);
+  ftr_GetEvalDatum(ftr_OWNER_ID, copy.EvaluatedRep())->Remove(f->GetId());
+  EXPECT_EQ(ftr_ConstGetEvalDatum(ftr_OWNER_ID, copy.ConstEvaluatedRep())->Count(), 0);
+  EXPECT_EQ(ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep())->Count(), 1);
 }
 
 // Every angle from 360 to 1800 by a half turn: pieces under 180 degrees.

@@ -120,6 +120,7 @@ bool prtF_ExtrudeBase::Regenerate(ftr_FeatureList&) {
     // The axis, point and direction both carried into the part.
     axisPoint_ = prtF_ToPart(*sketch, axisPoint_);
     axisDirection_ = prtF_ToPart(*sketch, axisDirection_);
+    RecordAxis(axisPoint_, axisDirection_);
   }
   return ok_;
 }

@@ -5,6 +5,8 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
@@ -152,6 +154,14 @@ bool prtF_Feature::CombineBody(cax_BODY body) {
   if (!model || !body) return false;
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineCopy(body->Shape(), *model));
   return result && ReplaceEvaluatedGeom(result.release());
+}
+
+bool prtF_Feature::RecordAxis(gsl_Point const& point, gsl_Vector const& direction) {
+  ftr_EvaluatedRep* rep = EvaluatedRep();
+  if (!rep || direction.IsZero()) return false;
+  ftr_GetEvalDatum(ftr_OWNER_ID, *rep)
+      ->Add(GetId(), std::make_shared<dtu_DatumAxis>(GetId(), ftr_OWNER_ID, point, direction));
+  return true;
 }
 
 bool prtF_Feature::StripAttachments() {

@@ -96,6 +96,7 @@ bool prtF_RevolveBase::RevolveAndUnite(gml_BaseSketch& sketch, double angle, cha
   Tool sweep(gml_Construct::Revolve(profile->Shape(), prtF_ToPart(sketch, a), axis, angle));
   if (!sweep || !gml_Construct::Success()) return Fail(message, true);
   if (!UniteBody(sweep->Body(), check, false)) return Fail("Can't perform the boolean", true);
+  RecordAxis(prtF_ToPart(sketch, a), prtF_ToPart(sketch, b - a));
   return true;
 }
 
