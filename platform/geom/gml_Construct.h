@@ -80,9 +80,34 @@ public:
   // The profile revolved about the axis through `origin` by `angle` degrees.
   static gml_ToolGeometry* Revolve(TopoDS_Shape const& profile, gsl_Point const& origin, gsl_Vector const& axis,
                                    double angle);
-  // The profile (a face or a wire) swept along the path wire as a pipe shell.
+  // A helix of `radius` about the axis through `center`, starting at center
+  // + radius * unit(radial), turning `angle` degrees (negative: the other
+  // way about the axis) and rising `pitch` along the axis per turn.
+  static gml_ToolGeometry* WireHelix(double radius, gsl_Point const& center, gsl_Vector const& radial,
+                                     gsl_Vector const& axis, double angle, double pitch);
+  // The profile (a face or a wire, placed where the path starts) swept
+  // along the path wire. A straight path gives a prism, drafted by the
+  // options' draft angle (the profile shrinks by depth * tan(draft)) or
+  // twisted about the centre of twist; any other path a pipe shell.
   static gml_ToolGeometry* SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
                                        cax_SweepOptions const& options);
+  // The profile given in its own plane: `point` of it goes to the start of
+  // the path, its normal along the path's start tangent and its x axis
+  // along `xAxis` (made normal to the tangent); then swept as SweepAlong2.
+  static gml_ToolGeometry* SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point, TopoDS_Shape const& path,
+                                       gsl_Vector const& xAxis, cax_SweepOptions const& options);
+  // The planar profile turned about `point` so that its normal (the z axis
+  // of `placement`) runs along the path's tangent at the path point
+  // nearest `point`.
+  static gml_ToolGeometry* Align(TopoDS_Shape const& profile, TopoDS_Shape const& path, gsl_Point const& point,
+                                 gsl_Matrix const& placement);
+  // The tool and `count` - 1 copies of it, copy i turned i * angle degrees
+  // about the axis through `point` and moved i * pitch * angle / 360 along
+  // it, fused into one body; `unify` merges the faces that then lie on one
+  // surface.
+  static gml_ToolGeometry* RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
+                                             gsl_Point const& point, double angle, int count, double pitch,
+                                             bool unify);
   // A loft through the section wires in order (a solid when `solid`).
   static gml_ToolGeometry* Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled);
   // One tool holding both bodies.

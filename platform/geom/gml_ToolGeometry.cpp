@@ -3,14 +3,32 @@
 #include <cmath>
 #include <memory>
 
-#include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <BOPTools_AlgoTools.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepExtrema_SelfIntersection.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <gp_Ax3.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
@@ -108,6 +126,13 @@ TopoDS_Compound Compound(std::vector<TopoDS_Shape> const& shapes) {
   return c;
 }
 
+// Whether two bodies differ in dimension (or either mixes dimensions), so
+// that a Boolean fuse cannot unite them.
+bool MixedDimensions(TopoDS_Shape const& a, TopoDS_Shape const& b) {
+  int da = BOPTools_AlgoTools::Dimension(a), db = BOPTools_AlgoTools::Dimension(b);
+  return da < 0 || db < 0 || da != db;
+}
+
 // The model of `body` made from `previous` by an operation with that history.
 gml_GeometricModel* NewModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                              Handle(BRepTools_History) const& history) {
@@ -154,16 +179,23 @@ int gml_ToolGeometry::GetNumberOfCells() const { return cax_NumberOfCells(body_-
 
 bool gml_ToolGeometry::HasFaceIntersections() const {
   if (body_->IsNull()) return false;
-  bool faulty = false;
+  bool crossing = false;
   cax_RunGuarded([&] {
-    BOPAlgo_ArgumentAnalyzer a;
-    a.SetShape1(body_->Shape());
-    a.SelfInterMode() = Standard_True;
-    a.Perform();
-    faulty = a.HasFaulty();
+    // Triangles of the faces in a bounding-volume tree: only pairs whose
+    // boxes overlap are tested, and neighbours that share an edge or a
+    // vertex count as touching, not crossing.
+    TopoDS_Shape shape = BRepBuilderAPI_Copy(body_->Shape()).Shape();
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    if (box.IsVoid()) return true;
+    double size = std::sqrt(box.SquareExtent());
+    BRepMesh_IncrementalMesh mesh(shape, 0.002 * size, false, 0.2);
+    BRepExtrema_SelfIntersection check(shape, 1e-4 * size);
+    check.Perform();
+    crossing = check.IsDone() && check.OverlapElements().Size() > 0;
     return true;
   });
-  return faulty;
+  return crossing;
 }
 
 cax_BODY cax_Body_Copy(cax_BODY body) { return cax_CopyBody(body); }
@@ -247,39 +279,266 @@ gml_ToolGeometry* gml_Construct::Revolve(TopoDS_Shape const& profile, gsl_Point 
   });
 }
 
+namespace {
+// The area a closed planar wire encloses (0 for an open one).
+double EnclosedArea(TopoDS_Wire const& w) {
+  if (!w.Closed()) return 0.0;
+  BRepBuilderAPI_MakeFace f(w, true);
+  if (!f.IsDone()) return 0.0;
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(f.Face(), g);
+  return std::fabs(g.Mass());
+}
+
+// The closed planar wire offset in its plane by `inward` (negative: out).
+TopoDS_Wire OffsetWire(TopoDS_Wire const& w, double inward) {
+  if (std::fabs(inward) <= gsl_Util::DistanceResolution()) return w;
+  double area = EnclosedArea(w);
+  for (double sign : {1.0, -1.0}) {
+    BRepOffsetAPI_MakeOffset m(w, GeomAbs_Intersection);
+    m.Perform(sign * inward);
+    if (!m.IsDone()) continue;
+    TopExp_Explorer e(m.Shape(), TopAbs_WIRE);
+    if (!e.More()) continue;
+    TopoDS_Wire o = TopoDS::Wire(e.Current());
+    e.Next();
+    if (e.More()) continue;  // split into pieces: no single section
+    double a = EnclosedArea(o);
+    if ((inward > 0) == (a < area)) return o;
+  }
+  return TopoDS_Wire();
+}
+
+// A ruled loft from the wire to its offset moved by `v`; the holes of a
+// face grow as the outline shrinks.
+bool DraftedPrism(std::vector<TopoDS_Wire> const& wires, gp_Vec const& v, double draftDegrees, bool solid,
+                  TopoDS_Shape& out) {
+  double inward = v.Magnitude() * std::tan(draftDegrees * M_PI / 180.0);
+  gp_Trsf move;
+  move.SetTranslation(v);
+  std::vector<TopoDS_Shape> pieces;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (!wires[i].Closed()) return BadInput("A drafted sweep needs closed profile wires");
+    TopoDS_Wire top = OffsetWire(wires[i], i == 0 ? inward : -inward);
+    if (top.IsNull()) {
+      cax_SetError(cax_BadInputError, "The draft angle closes the profile before the end of the sweep");
+      return false;
+    }
+    BRepOffsetAPI_ThruSections loft(solid, true);
+    loft.AddWire(wires[i]);
+    loft.AddWire(TopoDS::Wire(top.Moved(TopLoc_Location(move))));
+    loft.Build();
+    if (!loft.IsDone()) return false;
+    pieces.push_back(loft.Shape());
+  }
+  out = pieces.front();
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    BRepAlgoAPI_Cut cut(out, pieces[i]);
+    if (!cut.IsDone() || cut.HasErrors()) return false;
+    out = cut.Shape();
+  }
+  return true;
+}
+
+// A helix on the cylinder about `axis` through `center`, as one edge: the
+// straight 2-D line from (0, 0) to (angle, rise) in the cylinder's
+// parameters.
+TopoDS_Edge HelixEdge(double radius, gp_Pnt const& center, gp_Dir const& axis, gp_Dir const& radial, double radians,
+                      double rise) {
+  gp_Ax3 frame(center, axis, radial);
+  Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(frame, radius);
+  gp_Vec2d d(radians, rise);
+  Handle(Geom2d_Line) line = new Geom2d_Line(gp_Pnt2d(0, 0), gp_Dir2d(d));
+  TopoDS_Edge e = BRepBuilderAPI_MakeEdge(line, cyl, 0.0, d.Magnitude()).Edge();
+  BRepLib::BuildCurves3d(e);
+  return e;
+}
+
+// Sweeps the wires along the path, one pipe shell each; the holes of a
+// face are swept too and cut out.
+bool PipeSweep(std::vector<TopoDS_Wire> const& wires, TopoDS_Wire const& path, TopoDS_Wire const& auxiliary,
+               cax_SweepOptions const& options, bool solid, TopoDS_Shape& out) {
+  std::vector<TopoDS_Shape> pieces;
+  for (TopoDS_Wire const& w : wires) {
+    BRepOffsetAPI_MakePipeShell pipe(path);
+    if (!auxiliary.IsNull()) pipe.SetMode(auxiliary, true, BRepFill_NoContact);
+    else if (!options.FixedBinormal().IsZero()) pipe.SetMode(gp_Dir(V(options.FixedBinormal())));
+    pipe.Add(w);
+    pipe.Build();
+    if (!pipe.IsDone()) return false;
+    if (solid && !pipe.MakeSolid()) return false;
+    pieces.push_back(pipe.Shape());
+  }
+  out = pieces.front();
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    BRepAlgoAPI_Cut cut(out, pieces[i]);
+    if (!cut.IsDone() || cut.HasErrors()) return false;
+    out = cut.Shape();
+  }
+  return true;
+}
+
+// A frame at the start of the path wire: its first point and tangent.
+bool PathStart(TopoDS_Wire const& path, gp_Pnt& p, gp_Vec& t) {
+  BRepTools_WireExplorer e(path);
+  if (!e.More()) return false;
+  BRepAdaptor_Curve c(e.Current());
+  bool reversed = e.Current().Orientation() == TopAbs_REVERSED;
+  c.D1(reversed ? c.LastParameter() : c.FirstParameter(), p, t);
+  if (reversed) t.Reverse();
+  return t.Magnitude() > gp::Resolution();
+}
+}  // namespace
+
+gml_ToolGeometry* gml_Construct::WireHelix(double radius, gsl_Point const& center, gsl_Vector const& radial,
+                                           gsl_Vector const& axis, double angle, double pitch) {
+  return Build("The helix could not be made", [&](TopoDS_Shape& out) {
+    if (!(radius > gsl_Util::DistanceResolution()) || axis.IsZero() || radial.IsZero() || angle == 0.0)
+      return BadInput("A helix needs a radius, an axis, a radial direction and an angle");
+    gsl_Vector n = axis.Normalized();
+    gsl_Vector r = radial - n * radial.Dot(n);
+    if (r.IsZero()) return BadInput("The radial direction of a helix runs along its axis");
+    // A negative angle turns the other way: the frame's axis reversed, the
+    // rise kept along `axis`.
+    gp_Dir about(V(angle > 0 ? n : -n));
+    double radians = std::fabs(angle) * M_PI / 180.0;
+    double rise = pitch * std::fabs(angle) / 360.0;
+    TopoDS_Edge e = HelixEdge(radius, P(center), about, gp_Dir(V(r)), radians, angle > 0 ? rise : -rise);
+    out = BRepBuilderAPI_MakeWire(e).Wire();
+    return true;
+  });
+}
+
 gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
                                              cax_SweepOptions const& options) {
   return Build("The sweep could not be made", [&](TopoDS_Shape& out) {
     std::vector<TopoDS_Wire> paths = ProfileWires(path), wires = ProfileWires(profile);
     if (paths.size() != 1 || wires.empty()) return BadInput("A sweep needs a profile and one path wire");
-    if (options.TwistAngle() != 0.0 || options.DraftAngle() != 0.0) {
-      cax_SetError(cax_NotSupportedError, "Twisted or drafted sweeps along a path are not available");
+    bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
+    double twist = options.TwistAngle(), draft = options.DraftAngle();
+    gp_Vec straight;
+    bool isStraight = StraightPath(paths.front(), straight);
+    if ((twist != 0.0 || draft != 0.0) && !isStraight)
+      return BadInput("Twisted and drafted sweeps need a straight path");
+    if (twist != 0.0 && draft != 0.0) {
+      cax_SetError(cax_NotSupportedError, "A sweep cannot be both twisted and drafted");
       return false;
     }
-    bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
-    gp_Vec straight;
-    if (options.TwistAngle() == 0.0 && options.DraftAngle() == 0.0 && StraightPath(paths.front(), straight)) {
+    if (draft != 0.0) {
+      if (std::fabs(draft) >= 90.0) return BadInput("The draft angle must lie between -90 and 90 degrees");
+      return DraftedPrism(wires, straight, draft, solid, out);
+    }
+    if (twist != 0.0) {
+      // The profile turns about the line through the centre of twist along
+      // the path, steered by a helix about that line.
+      gp_Pnt c = P(options.CenterOfTwist());
+      gp_Dir along(straight);
+      gp_Dir radial = std::fabs(along.Dot(gp::DX())) < 0.9 ? along.Crossed(gp::DX()) : along.Crossed(gp::DY());
+      double depth = straight.Magnitude();
+      TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c, c.Translated(straight)).Edge()).Wire();
+      double radians = std::fabs(twist) * M_PI / 180.0;
+      gp_Dir about = twist > 0 ? along : along.Reversed();
+      TopoDS_Edge helix = HelixEdge(std::max(1.0, depth), c, about, radial, radians, twist > 0 ? depth : -depth);
+      return PipeSweep(wires, spine, BRepBuilderAPI_MakeWire(helix).Wire(), options, solid, out);
+    }
+    if (isStraight) {
       // A straight sweep is a prism: exact planar sides, one face per edge.
       BRepPrimAPI_MakePrism m(solid || profile.ShapeType() != TopAbs_FACE ? profile : wires.front(), straight, true);
       if (!m.IsDone()) return false;
       out = m.Shape();
       return true;
     }
-    std::vector<TopoDS_Shape> pieces;
-    for (TopoDS_Wire const& w : wires) {
-      BRepOffsetAPI_MakePipeShell pipe(paths.front());
-      pipe.Add(w);
-      pipe.Build();
-      if (!pipe.IsDone()) return false;
-      if (solid && !pipe.MakeSolid()) return false;
-      pieces.push_back(pipe.Shape());
+    return PipeSweep(wires, paths.front(), TopoDS_Wire(), options, solid, out);
+  });
+}
+
+gml_ToolGeometry* gml_Construct::SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point,
+                                             TopoDS_Shape const& path, gsl_Vector const& xAxis,
+                                             cax_SweepOptions const& options) {
+  std::vector<TopoDS_Wire> paths = ProfileWires(path);
+  gp_Pnt start;
+  gp_Vec tangent;
+  gsl_Vector x = xAxis;
+  bool placed = !profile.IsNull() && paths.size() == 1 && PathStart(paths.front(), start, tangent);
+  if (placed) {
+    gp_Dir t(tangent);
+    x = x - gsl_Vector(t.X(), t.Y(), t.Z()) * x.Dot(gsl_Vector(t.X(), t.Y(), t.Z()));
+    placed = !x.IsZero();
+  }
+  if (!placed) {
+    lastSuccess = false;
+    cax_SetError(cax_BadInputError, "A sweep needs a profile, one path wire and an x axis across its start");
+    return nullptr;
+  }
+  gp_Trsf place;
+  place.SetTransformation(gp_Ax3(start, gp_Dir(tangent), gp_Dir(V(x))), gp_Ax3(P(point), gp::DZ(), gp::DX()));
+  TopoDS_Shape moved = BRepBuilderAPI_Transform(profile, place, true).Shape();
+  return SweepAlong2(moved, path, options);
+}
+
+gml_ToolGeometry* gml_Construct::Align(TopoDS_Shape const& profile, TopoDS_Shape const& path, gsl_Point const& point,
+                                       gsl_Matrix const& placement) {
+  return Build("The profile could not be aligned with the path", [&](TopoDS_Shape& out) {
+    std::vector<TopoDS_Wire> paths = ProfileWires(path);
+    if (profile.IsNull() || paths.size() != 1) return BadInput("Aligning needs a profile and one path wire");
+    BRepExtrema_DistShapeShape near(BRepBuilderAPI_MakeVertex(P(point)).Vertex(), paths.front());
+    if (!near.IsDone() || near.NbSolution() == 0) return false;
+    gp_Vec tangent;
+    gp_Pnt on;
+    bool found = false;
+    for (int i = 1; i <= near.NbSolution() && !found; ++i) {
+      if (near.SupportTypeShape2(i) != BRepExtrema_IsOnEdge) continue;
+      double u = 0;
+      near.ParOnEdgeS2(i, u);
+      BRepAdaptor_Curve c(TopoDS::Edge(near.SupportOnShape2(i)));
+      c.D1(u, on, tangent);
+      found = tangent.Magnitude() > gp::Resolution();
     }
-    out = pieces.front();
-    // The holes of a face profile are swept too and cut out.
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-      BRepAlgoAPI_Cut cut(out, pieces[i]);
-      if (!cut.IsDone() || cut.HasErrors()) return false;
-      out = cut.Shape();
+    if (!found && !PathStart(paths.front(), on, tangent)) return false;
+    gp_Vec normal(placement(0, 2), placement(1, 2), placement(2, 2));
+    if (normal.Magnitude() <= gp::Resolution()) return BadInput("The profile's placement has no normal");
+    gp_Trsf turn;
+    if (!normal.IsParallel(tangent, 1e-12)) {
+      gp_Vec about = normal.Crossed(tangent);
+      turn.SetRotation(gp_Ax1(P(point), gp_Dir(about)), normal.Angle(tangent));
+    } else if (normal.Dot(tangent) < 0) {
+      gp_Dir any = std::fabs(gp_Dir(normal).Dot(gp::DX())) < 0.9 ? gp::DX() : gp::DY();
+      turn.SetRotation(gp_Ax1(P(point), gp_Dir(gp_Vec(any).Crossed(normal))), M_PI);
+    }
+    out = BRepBuilderAPI_Transform(profile, turn, true).Shape();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
+                                                   gsl_Point const& point, double angle, int count, double pitch,
+                                                   bool unify) {
+  return Build("The pattern could not be made", [&](TopoDS_Shape& out) {
+    if (tool.IsEmpty() || axis.IsZero() || count < 1) return BadInput("A pattern needs a tool, an axis and a count");
+    gp_Ax1 ax(P(point), gp_Dir(V(axis)));
+    gp_Vec step = gp_Vec(ax.Direction()) * (pitch * angle / 360.0);
+    TopTools_ListOfShape first, rest;
+    first.Append(tool.Shape());
+    for (int i = 1; i < count; ++i) {
+      gp_Trsf turn, move;
+      turn.SetRotation(ax, i * angle * M_PI / 180.0);
+      move.SetTranslation(step * double(i));
+      rest.Append(BRepBuilderAPI_Transform(tool.Shape(), move * turn, true).Shape());
+    }
+    if (rest.IsEmpty()) {
+      out = tool.Shape();
+      return true;
+    }
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(first);
+    fuse.SetTools(rest);
+    fuse.Build();
+    if (!fuse.IsDone() || fuse.HasErrors()) return false;
+    out = fuse.Shape();
+    if (unify) {
+      ShapeUpgrade_UnifySameDomain u(out, true, true, true);
+      u.Build();
+      out = u.Shape();
     }
     return true;
   });
@@ -363,6 +622,19 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
   }
   gml_GeometricModel* result = nullptr;
   cax_RunGuarded([&] {
+    if (operation == gml_Unite && MixedDimensions(model.Body(), tool)) {
+      // A face or a wire beside a solid: the general fuse keeps each at its
+      // own dimension, split where they meet.
+      TopTools_ListOfShape args;
+      args.Append(model.Body());
+      args.Append(tool);
+      BRepAlgoAPI_BuilderAlgo fuse;
+      fuse.SetArguments(args);
+      fuse.Build();
+      if (!fuse.IsDone() || fuse.HasErrors() || fuse.Shape().IsNull()) return false;
+      result = NewModel(fuse.Shape(), model, fuse.History());
+      return result != nullptr;
+    }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse(model.Body(), tool));
     else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut(model.Body(), tool));

@@ -53,6 +53,10 @@ public:
   void SetTwistAngle(double degrees) { twist_ = degrees; }
   void SetDraftAngle(double degrees) { draft_ = degrees; }
   void SetEndFace(bool solid) { solid_ = solid; }
+  // Keeps the profile at a fixed angle to this direction along the path
+  // (a helix about it); zero: the path's own frame.
+  void SetFixedBinormal(gsl_Vector const& d) { binormal_ = d; }
+  gsl_Vector const& FixedBinormal() const { return binormal_; }
   gsl_Point const& CenterOfTwist() const { return twistCenter_; }
   double TwistAngle() const { return twist_; }
   double DraftAngle() const { return draft_; }
@@ -63,6 +67,7 @@ private:
   double twist_ = 0.0;
   double draft_ = 0.0;
   bool solid_ = true;
+  gsl_Vector binormal_;
 };
 
 // Kernel body calls of the features: a checked copy, the body check as a

@@ -4,9 +4,12 @@
 // status lines and the stored form.
 #include <gtest/gtest.h>
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "cls_ClassMetadata.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gsl_Util.h"
@@ -132,6 +137,14 @@ prtF_ExtrudeBase* Solid1(ftr_FeatureList& l, double depth, bool twist = false, d
   return new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, dir, depth, twist, pitch, draft, angle);
 }
 
+// The 10 x 20 rectangle extruded 5 with a draft: the area of the offset
+// rectangle integrated over the depth.
+double TaperedVolume(double draftDegrees) {
+  double k = 2 * std::tan(draftDegrees * M_PI / 180.0);  // shrink of each side per unit depth
+  double d = 5;
+  return 200 * d - 30 * k * d * d / 2 + k * k * d * d * d / 3;
+}
+
 prtF_ExtrudeBase* Shell1(ftr_FeatureList& l, double depth, bool draft, double angle) {
   auto s = Rectangle(0, 0, 10, 20);
   return new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, true, Z, depth, false, 0, draft, angle);
@@ -166,6 +179,12 @@ std::vector<ParamCase> ParamCases() {
       {"ShellDraftOf90", [](ftr_FeatureList& l) { return Shell1(l, 5, true, 90); }, false,
        "Draft Angle cannot be 90.0 or greater", 0},
       {"PitchZeroGivesNoTwist", [](ftr_FeatureList& l) { return Solid1(l, 5, true, 0); }, true, "", 1000},
+      {"QuarterTwistKeepsTheVolume", [](ftr_FeatureList& l) { return Solid1(l, 5, true, 20); }, true, "", 1000},
+      {"NegativeTwistKeepsTheVolume", [](ftr_FeatureList& l) { return Solid1(l, 5, true, -7); }, true, "", 1000},
+      {"DraftOf5Tapers", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, true, 5); }, true, "",
+       TaperedVolume(5)},
+      {"DraftOfMinus5Widens", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, true, -5); }, true, "",
+       TaperedVolume(-5)},
       {"PitchAboveBound", [](ftr_FeatureList& l) { return Solid1(l, 5, true, 100001); }, false,
        "Pitch has to be in the range: -1e+05 < value <  1e+05", 0},
       {"ZeroDirection", [](ftr_FeatureList& l) { return Solid1(l, 5, false, 0, false, 0, gsl_Vector(0, 0, 0)); },
@@ -284,6 +303,89 @@ TEST_F(ExtrudeTest, FlatAxialSectionIsAFace) {
   EXPECT_NEAR(Model()->Area(), 1.0, 1e-9);
 }
 
+// An open polyline on a sketch turned and moved in the part: the shell
+// stands where the sketch is, its path carried into the part once.
+TEST_F(ExtrudeTest, PlacedPolylineExtrudesWhereTheSketchIs) {
+  auto s = Polyline();
+  gp_Trsf turn, move;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);  // sketch z -> part -y
+  move.SetTranslation(gp_Vec(7, 0, 4));
+  s->SetTransform(move * turn);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,
+                                                                 false, 0, false, 0)))
+      << ErrorText();
+  EXPECT_EQ(Model()->NumberOfFaces(), 2);
+  EXPECT_NEAR(Model()->Area(), 5 * 30.0, 1e-6);
+  Bnd_Box box;
+  BRepBndLib::Add(Model()->Body(), box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  double const tol = 1e-6;
+  EXPECT_NEAR(x0, 7, tol);
+  EXPECT_NEAR(x1, 17, tol);
+  EXPECT_NEAR(y0, -5, tol);
+  EXPECT_NEAR(y1, 0, tol);
+  EXPECT_NEAR(z0, 4, tol);
+  EXPECT_NEAR(z1, 24, tol);
+}
+
+// A flat shell and an extruded open shell beside a block unite with it: the
+// part keeps the block's cell and gains the faces.
+TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
+  AddBlock();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(FlatAxial(list, 1, 2, 0, false))) << ErrorText();
+  auto s = Polyline();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,
+                                                                 false, 0, false, 0)))
+      << ErrorText();
+  EXPECT_NEAR(Volume(), 6.0, 1e-9);
+  EXPECT_EQ(Model()->NumberOfCells(), 1);
+  EXPECT_EQ(Model()->NumberOfFaces(), 6 + 1 + 2);
+  // A shell through the block is split where it crosses it.
+  ftr_FeatureList through;
+  ASSERT_TRUE(through.RegenerateFeatureAndAppend(
+      new tst_ToolFeature(&through, BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 1), 2, 2, 2).Shape())));
+  auto line = std::make_unique<skc_Sketch>();
+  skc_GeomFactory(line.get()).CreateLine(P(-5, 0), P(5, 0));
+  ASSERT_TRUE(through.RegenerateFeatureAndAppend(
+      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &through, *line, true, Z, 4, false, 0, false, 0)))
+      << ErrorText();
+  gml_GeometricModel const* m = brp_ConstGetGM(through.ConstEvaluatedRep(), ftr_OWNER_ID);
+  EXPECT_NEAR(m->Volume(), 8.0, 1e-9);
+  EXPECT_GT(m->NumberOfFaces(), 6 + 1);
+}
+
+// A flat axial extrusion records its centre line as an axis of the part,
+// point and direction both in part coordinates.
+TEST_F(ExtrudeTest, AxialExtrusionRecordsItsAxisInThePart) {
+  for (bool wire : {false, true}) {
+    ftr_FeatureList l;
+    auto s = Axial(1, 2, 0);
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(5, 0, 3));
+    s->SetTransform(move);
+    prtF_ExtrudeBase* f =
+        wire ? static_cast<prtF_ExtrudeBase*>(
+                   new prtF_Extrude1(ftr_OWNER_ID, bdo_AXISYMMETRIC, &l, *s, true, Z, 0, false, 0, false, 0))
+             : new prtF_Extrude(ftr_OWNER_ID, bdo_AXISYMMETRIC, &l, *s, Z, 0);
+    ASSERT_EQ(f->GetFeatureType(), wire ? 6 : 5);
+    double before = f->GetTimeStamp(ftr_TS_ASPECT2);
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, l.ConstEvaluatedRep());
+    ASSERT_NE(datums, nullptr);
+    EXPECT_EQ(datums->Count(), 1);
+    auto const* axis = dynamic_cast<dtu_DatumAxis const*>(datums->Find(f->GetId()));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->Owner(), ftr_OWNER_ID);
+    EXPECT_EQ(axis->FeatureId(), f->GetId());
+    EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 0, 3)), 0.0, 1e-9);
+    EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 7, 3)), 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(axis->Direction().y()), 1.0, 1e-12);
+    f->UpdateTimeStamps();
+    EXPECT_GT(f->GetTimeStamp(ftr_TS_ASPECT2), before);
+  }
+}
+
 // ---- status lines and storage ---------------------------------------------------------
 
 TEST_F(ExtrudeTest, StatusLines) {
@@ -320,6 +422,29 @@ TEST_F(ExtrudeTest, StoredFormsKeepTheirValues) {
   EXPECT_EQ(back->GetDraftAngle(), 4.0);
   EXPECT_TRUE(back->IsOk());
   EXPECT_EQ(back->GetFeatureType(), 0);
+  // An older stored form without "_ok" reads as not OK until regenerated.
+  {
+    cls_Writer w;
+    cls_WriteVisitor root = w.Root();
+    ASSERT_TRUE(root.StartWrite(prtF_Extrude1::TypeId(), cls_Uid()));
+    f.prtF_Feature::DBWrite(cls_WriteVisitor(root, prtF_Feature::TypeId()));
+    f.GetDirection().DBWrite(cls_WriteVisitor(root, cls_FieldHandle("_extrude_direction", 0)));
+    prtF_XDist(f.GetDepth()).DBWrite(cls_WriteVisitor(root, cls_FieldHandle("_extrude_distance", 1)));
+    cls_Reader r(w.Bytes());
+    std::unique_ptr<prtF_Extrude1> old(r.ReadRoot<prtF_Extrude1>(prtF_Extrude1::TypeId()));
+    ASSERT_NE(old, nullptr);
+    EXPECT_FALSE(old->IsOk());
+    EXPECT_EQ(old->GetDepth(), 7.5);
+    std::ostringstream out;
+    old->Print(out);
+    EXPECT_NE(out.str().find("\tStatus\tnot OK\n"), std::string::npos);
+    ftr_FeatureList l;
+    auto* again = static_cast<prtF_Extrude1*>(old->Copy());
+    again->SetFeatureList(&l);
+    ASSERT_TRUE(again->SetSketch(s->DeepCopy(), 0));
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(again)) << ErrorText();
+    EXPECT_TRUE(again->IsOk());
+  }
   prtF_Extrude g(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 3);
   std::unique_ptr<prtF_Extrude> g2(RoundTrip(g));
   EXPECT_EQ(g2->GetDepth(), 3.0);

@@ -65,6 +65,12 @@ TEST(ToolConstructions, PrismRevolveSweepAndLoftMakeSolids) {
   EXPECT_NEAR(Volume(*pipe), 3.0, 1e-6);
   cax_SweepOptions twisted;
   twisted.SetTwistAngle(30.0);
+  // A twist about the line through the centre of twist keeps the volume.
+  std::unique_ptr<gml_ToolGeometry> turned(gml_Construct::SweepAlong2(Square(), path->Shape(), twisted));
+  ASSERT_TRUE(turned);
+  EXPECT_NEAR(Volume(*turned), 3.0, 1e-6);
+  // Twisted and drafted at once is refused.
+  twisted.SetDraftAngle(5.0);
   EXPECT_EQ(gml_Construct::SweepAlong2(Square(), path->Shape(), twisted), nullptr);
   EXPECT_EQ(cax_GetErrorNumber(), cax_NotSupportedError);
 
