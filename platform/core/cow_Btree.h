@@ -112,26 +112,20 @@ private:
     return *link;
   }
   static void Fix(Node& n) { n.height = 1 + std::max(Height(n.left), Height(n.right)); }
-  static void RotateRight(Link& t) {
+  // Lifts t's child on the `up` side above t, t going down on the `down`
+  // side of it (up = left is a right rotation).
+  static void Rotate(Link& t, Link Node::*up, Link Node::*down) {
     Node& n = Own(t);
-    Own(n.left);
-    Link l = n.left;
-    n.left = l->right;
+    Own(n.*up);
+    Link c = n.*up;
+    n.*up = (*c).*down;
     Fix(n);
-    l->right = t;
-    t = l;
+    (*c).*down = t;
+    t = c;
     Fix(*t);
   }
-  static void RotateLeft(Link& t) {
-    Node& n = Own(t);
-    Own(n.right);
-    Link r = n.right;
-    n.right = r->left;
-    Fix(n);
-    r->left = t;
-    t = r;
-    Fix(*t);
-  }
+  static void RotateRight(Link& t) { Rotate(t, &Node::left, &Node::right); }
+  static void RotateLeft(Link& t) { Rotate(t, &Node::right, &Node::left); }
   static void Balance(Link& t) {
     Node& n = Own(t);
     Fix(n);
