@@ -73,6 +73,12 @@ public:
   bool GetMoveSketchNormalToPath() const { return normalToPath_; }
 
 private:
+  // Solid or shell: the two public constructors differ only in this.
+  struct Form {
+    bool shell;
+  };
+  prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
+                bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
   void AddParams();
   // Reads an integer flag back and writes it again as 0 or 1.
   void ReadFlag(char const* name, bool& flag);

@@ -129,9 +129,9 @@ bool prtF_Revolve::Regenerate(ftr_FeatureList&) {
 
 // ---- prtF_Revolve1 -----------------------------------------------------------------
 
-prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
+prtF_Revolve1::prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
                              bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
-    : prtF_RevolveBase(instId, list, sketch, angle, false),
+    : prtF_RevolveBase(instId, list, sketch, angle, form.shell),
       flipRevolve_(flipRevolve),
       hasPitch_(hasPitch),
       pitch_(pitch),
@@ -140,16 +140,13 @@ prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSke
   AddParams();
 }
 
+prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
+                             bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
+    : prtF_Revolve1(Form{false}, instId, list, sketch, angle, flipRevolve, hasPitch, pitch, flipPitch, normalToPath) {}
+
 prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool,
                              bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
-    : prtF_RevolveBase(instId, list, sketch, angle, true),
-      flipRevolve_(flipRevolve),
-      hasPitch_(hasPitch),
-      pitch_(pitch),
-      flipPitch_(flipPitch),
-      normalToPath_(normalToPath) {
-  AddParams();
-}
+    : prtF_Revolve1(Form{true}, instId, list, sketch, angle, flipRevolve, hasPitch, pitch, flipPitch, normalToPath) {}
 
 prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r)
     : prtF_RevolveBase(r),
