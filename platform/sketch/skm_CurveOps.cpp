@@ -320,6 +320,14 @@ Span CutsAround(std::vector<double> const& cuts, double u0, double f, double l, 
   return sp;
 }
 
+// With no cut on either side of the pick the whole curve goes: removed,
+// and true.
+bool RemovedWhole(skm_Sketch& s, unsigned id, Span const& sp) {
+  if (sp.hasBelow || sp.hasAbove) return false;
+  s.Remove(id);
+  return true;
+}
+
 // On a closed curve of the period: the cut after the pick and the one
 // before it; false without two such.
 bool CutsAroundClosed(std::vector<double> const& cuts, double u0, double period, double eps, double& after,
@@ -353,19 +361,15 @@ unsigned TrimPieces(skm_Sketch& s, unsigned id, Handle(Geom2d_Curve) const& c, s
     s.TakeShape(id, piece->GetID());
     return id;
   }
-  Span sp = CutsAround(cuts, u0, f, l, eps);
-  double below = sp.below, above = sp.above;
-  bool hasBelow = sp.hasBelow, hasAbove = sp.hasAbove;
-  if (!hasBelow && !hasAbove) {
-    s.Remove(id);
-    return id;
-  }
+  Span const sp = CutsAround(cuts, u0, f, l, eps);
+  if (RemovedWhole(s, id, sp)) return id;
   unsigned first = g->Vertex(EndIndex(*g, false)), last = g->Vertex(EndIndex(*g, true));
   unsigned made = 0;
-  if (hasBelow)
-    if (skm_Geom* p = Piece(s, *g, f, below, first, s.MakeVertex(c->Value(below), false, ref))) made = p->GetID();
-  if (hasAbove)
-    if (skm_Geom* p = Piece(s, *g, above, l, s.MakeVertex(c->Value(above), false, ref), last))
+  if (sp.hasBelow)
+    if (skm_Geom* p = Piece(s, *g, f, sp.below, first, s.MakeVertex(c->Value(sp.below), false, ref)))
+      made = p->GetID();
+  if (sp.hasAbove)
+    if (skm_Geom* p = Piece(s, *g, sp.above, l, s.MakeVertex(c->Value(sp.above), false, ref), last))
       made = made ? made : p->GetID();
   if (!made) return 0;
   s.TakeShape(id, made);
@@ -411,15 +415,10 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
     s.TakeShape(geomId, arc->GetID());
     return geomId;
   }
-  Span sp = CutsAround(cuts, u0, f, l, eps);
-  double below = sp.below, above = sp.above;
-  bool hasBelow = sp.hasBelow, hasAbove = sp.hasAbove;
-  if (!hasBelow && !hasAbove) {
-    s.Remove(geomId);
-    return geomId;
-  }
-  gp_Pnt2d pb = c->Value(below), pa = c->Value(above);
-  if (hasBelow && hasAbove) {
+  Span const sp = CutsAround(cuts, u0, f, l, eps);
+  if (RemovedWhole(s, geomId, sp)) return geomId;
+  gp_Pnt2d pb = c->Value(sp.below), pa = c->Value(sp.above);
+  if (sp.hasBelow && sp.hasAbove) {
     // Two pieces remain: [start, below] here and [above, end] as a new curve.
     unsigned endV = g->Vertex(1);
     unsigned startPiece = s.MakeVertex(pa, false, g->GetDrawType() == 1);
@@ -436,7 +435,7 @@ unsigned skm_CurveOps::Trim(skm_Sketch& s, unsigned geomId, gp_Pnt2d const& pick
     s.ReplaceVertex(geomId, endV, cut);
     return geomId;
   }
-  if (hasBelow) MoveEnd(s, *g, 1, pb);
+  if (sp.hasBelow) MoveEnd(s, *g, 1, pb);
   else MoveEnd(s, *g, 0, pa);
   return geomId;
 }
