@@ -17,50 +17,14 @@
 #include "mdp_TableTopology.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
+#include "tst_SeedGrid.h"
 
 namespace {
 
-// An N x N grid of mapped quadrilaterals: opposite sides of each face get
-// equal counts, every edge a soft target, a few edges exact seeds.
-struct mdpGrid {
-  explicit mdpGrid(int n) : ip(false) {
-    // Horizontal edge (i, j): row j in 0..n, column i in 0..n-1; vertical
-    // edge (i, j): column i in 0..n, row j in 0..n-1. Faces are 1-based.
-    auto face = [n](int i, int j) { return j * n + i + 1; };
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i < n; ++i) {
-        std::vector<int> faces;
-        if (j > 0) faces.push_back(face(i, j - 1));
-        if (j < n) faces.push_back(face(i, j));
-        model.AddEdge((i * 31 + j) % 97 == 0 ? 3 : 1, 2 + (i * 7 + j * 3) % 5, faces);
-      }
-    int vertical0 = model.EdgeCount();
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i <= n; ++i) {
-        std::vector<int> faces;
-        if (i > 0) faces.push_back(face(i - 1, j));
-        if (i < n) faces.push_back(face(i, j));
-        model.AddEdge(1, 2 + (i * 5 + j * 11) % 4, faces);
-      }
-    ip.SetModel(&model);
-    ip.CreateArrays(model.EdgeCount() * 3);
-    for (int e = 0; e < model.EdgeCount(); ++e) ip.AddEdge(model.EdgeCoedge(e));
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        int f = face(i, j);
-        mdp_Coedge const* bottom = model.EdgeCoedgeOnFace(j * n + i, f);
-        mdp_Coedge const* top = model.EdgeCoedgeOnFace((j + 1) * n + i, f);
-        mdp_Coedge const* left = model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i, f);
-        mdp_Coedge const* right = model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i + 1, f);
-        auto a = std::make_unique<mdp_EDCons>(mdp_CoedgeList{bottom}, mdp_CoedgeList{top}, false);
-        ip.EDCons().Add(a, true);
-        auto b = std::make_unique<mdp_EDCons>(mdp_CoedgeList{left}, mdp_CoedgeList{right}, false);
-        ip.EDCons().Add(b, true);
-      }
-    ip.AddEdgeTargets();
-  }
-  mdp_TableModel model;
-  mdp_IntPro ip;
+// An N x N grid of mapped quadrilaterals with an exact seed on about one
+// edge in a hundred.
+struct mdpGrid : tst_SeedGrid {
+  explicit mdpGrid(int n) : tst_SeedGrid(n, 97) {}
 };
 
 void Counters(benchmark::State& state, mdp_LpProblem const& lp) {

@@ -18,6 +18,7 @@
 #include "nex_Exception.h"
 #include "mdp_Progress.h"
 #include "mdp_TableTopology.h"
+#include "tst_SeedGrid.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
@@ -623,39 +624,9 @@ TEST(mdpReducedProgram, GridRunsEndInTheSameCounts) {
     std::vector<int> counts[2];
     double objective[2];
     for (int reduce = 0; reduce < 2; ++reduce) {
-      mdp_TableModel model;
-      mdp_IntPro ip(false);
-      auto face = [n](int i, int j) { return j * n + i + 1; };
-      for (int j = 0; j <= n; ++j)
-        for (int i = 0; i < n; ++i) {
-          std::vector<int> faces;
-          if (j > 0) faces.push_back(face(i, j - 1));
-          if (j < n) faces.push_back(face(i, j));
-          model.AddEdge((i * 31 + j) % 7 == 0 ? 3 : 1, 2 + (i * 7 + j * 3) % 5, faces);
-        }
-      int vertical0 = model.EdgeCount();
-      for (int j = 0; j < n; ++j)
-        for (int i = 0; i <= n; ++i) {
-          std::vector<int> faces;
-          if (i > 0) faces.push_back(face(i - 1, j));
-          if (i < n) faces.push_back(face(i, j));
-          model.AddEdge(1, 2 + (i * 5 + j * 11) % 4, faces);
-        }
-      ip.SetModel(&model);
-      ip.CreateArrays(model.EdgeCount() * 3);
-      for (int e = 0; e < model.EdgeCount(); ++e) ip.AddEdge(model.EdgeCoedge(e));
-      for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-          int f = face(i, j);
-          auto a = std::make_unique<mdp_EDCons>(mdp_CoedgeList{model.EdgeCoedgeOnFace(j * n + i, f)},
-                                                mdp_CoedgeList{model.EdgeCoedgeOnFace((j + 1) * n + i, f)}, false);
-          ip.EDCons().Add(a, true);
-          auto b = std::make_unique<mdp_EDCons>(
-              mdp_CoedgeList{model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i, f)},
-              mdp_CoedgeList{model.EdgeCoedgeOnFace(vertical0 + j * (n + 1) + i + 1, f)}, false);
-          ip.EDCons().Add(b, true);
-        }
-      ip.AddEdgeTargets();
+      tst_SeedGrid grid(n, 7);
+      mdp_TableModel& model = grid.model;
+      mdp_IntPro& ip = grid.ip;
       ip.SetReduceProgram(reduce == 1);
       ip.SolveAndReport();
       ASSERT_TRUE(ip.IsSolved()) << n << "x" << n;
