@@ -31,6 +31,9 @@ struct mms_SeedSmoothingData {
 enum mms_TopRectKind { mms_TRK_FourSided = 0, mms_TRK_SeamedLoop = 1, mms_TRK_TwoLoopRing = 2, mms_TRK_Unclassified = 3 };
 
 class mms_MRTopRect : public mms_MeshRegion {
+  // Tests reach the private steps of the mapped build through it.
+  friend class mms_MRTopRectProbe;
+
 public:
   static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRTopRect); }
 
@@ -213,6 +216,14 @@ private:
   // The four mesher sides of the kind (the ring's cross edge made here)
   // and, when asked, the face parameters of their nodes.
   void MakeMesherSides(mms_MesherEdge e[4], std::vector<double> uv[4]);
+  // A new mappable region (the 3-D build) over the sides' nodes.
+  void MakeMappableRegion();
+  // A thin four-sided region with equal opposite counts: the nodes of its
+  // two long sides, on the mappable region, pulled into line across it
+  // (5 rounds; ends and vertices between coedges stay). No operation calls
+  // it yet.
+  void ApplyOppositeSidesSmoothing();
+  void SmoothAcrossSides(int first, int second);
   msh_Mesh2D* BuildMappedMesh(bool orient, bool orientFlag);
   // The same mapping made between the sides in the face's parameters; null
   // when the sides do not line up there.

@@ -254,9 +254,7 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
         return nullptr;
       }
 
-  mms_MesherEdge e[4];
-  MakeMesherSides(e, nullptr);
-  mappable_.reset(new mms_MappableRg2D(e[0], e[1], e[2], e[3]));
+  MakeMappableRegion();
   MapperGuard guard{mappable_};
   std::unique_ptr<msh_Mesh2D> mesh(mappable_->GenerateMesh(false));
   if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));

@@ -8,6 +8,7 @@
 #include "dns_Density.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
+#include "mms_MappableRg2D.h"
 
 namespace {
 double Sq(gsl_Point const& a, gsl_Point const& b) { return a.SquareDistance(b); }
@@ -46,6 +47,25 @@ void SetIntProSeeds(mms_SideCurve const& side, std::vector<gsl_Point> const& nod
     d->SetSeedFractions(f);
     o += std::size_t(m);
   }
+}
+
+// On a closed edge, a neighbour parameter at one end of the range is taken
+// at the other end when that lies nearer the moving seed's parameter t;
+// true when one was.
+bool TakeNearerEnds(gml_EdgeGI const& e, double t, double& b, double& c) {
+  if (!e.IsClosed()) return false;
+  gml_Range range = e.ParamRange();
+  bool taken = false;
+  for (double* x : {&b, &c})
+    for (int end = 0; end < 2; ++end) {
+      double here = end == 0 ? range.low : range.high, other = end == 0 ? range.high : range.low;
+      if (std::fabs(*x - here) < 0.00001 && std::fabs(other - t) < std::fabs(t - here)) {
+        *x = other;
+        taken = true;
+        break;
+      }
+    }
+  return taken;
 }
 
 std::vector<gsl_Point> Positions(mms_SideCurve const& s) {
@@ -292,21 +312,7 @@ bool mms_MRTopRect::ProposeSeedMove(std::vector<gsl_Point> const& ps, int i, gml
   e->ClosestPoint(P, &a);
   e->ClosestPoint(Pm, &b);
   e->ClosestPoint(Pp, &c);
-  // Neighbours at the ends of a closed edge's range take the end nearer
-  // the seed.
-  if (e->IsClosed()) {
-    gml_Range range = e->ParamRange();
-    for (double* x : {&b, &c}) {
-      for (int end = 0; end < 2; ++end) {
-        double here = end == 0 ? range.low : range.high, other = end == 0 ? range.high : range.low;
-        if (std::fabs(*x - here) < 0.00001 && std::fabs(other - a) < std::fabs(a - here)) {
-          if (n < 5) return false;
-          *x = other;
-          break;
-        }
-      }
-    }
-  }
+  if (TakeNearerEnds(*e, a, b, c) && n < 5) return false;
   double lo = std::min(b, c), hi = std::max(b, c), H = 0.3 * (hi - lo);
   if (g > hi + H || g < lo - H) return false;
   if (g > a) {
@@ -415,4 +421,87 @@ bool mms_MRTopRect::SmoothNonQuadSideSeeds() {
   S.DistributeNodes();
   O.DistributeNodes();
   return true;
+}
+
+namespace {
+// Moves node j of a side row toward the point Q across the region: the
+// midpoint of the node and Q's projection onto the node's coedge, projected
+// again, at most 90 percent of the way (in the edge's parameter) to the
+// neighbour it moves toward. The row's normalised arc-length parameters
+// follow the node.
+void PullNodeToward(std::vector<gsl_Point>& ps, std::vector<double>& params, int j, gml_CoedgeGI const* owner,
+                    gsl_Point const& Q) {
+  if (!owner) return;
+  gml_EdgeGI const* e = owner->Edge();
+  if (e->IsDegenerate()) return;
+  std::size_t const k = std::size_t(j);
+  gsl_Point const& P = ps[k];
+  double a, b, c, g;
+  e->ClosestPoint(P, &a);
+  e->ClosestPoint(ps[k - 1], &b);
+  e->ClosestPoint(ps[k + 1], &c);
+  TakeNearerEnds(*e, a, b, c);
+  gsl_Point q = e->ClosestPoint(Q);
+  e->ClosestPoint(gsl_Point((P.x() + q.x()) / 2, (P.y() + q.y()) / 2, (P.z() + q.z()) / 2), &g);
+  double toward = (g - a) * (b - a) > 0.0 ? b : (g - a) * (c - a) > 0.0 ? c : a;
+  if (toward == a) return;
+  double limit = a + 0.9 * (toward - a);
+  if (std::fabs(g - a) > std::fabs(limit - a)) g = limit;
+  double before = e->ArcLength(std::min(b, g), std::max(b, g)), after = e->ArcLength(std::min(g, c), std::max(g, c));
+  if (!(before + after > 0.0)) return;
+  ps[k] = e->PointAt(g);
+  params[k] = params[k - 1] + (params[k + 1] - params[k - 1]) * before / (before + after);
+}
+}  // namespace
+
+void mms_MRTopRect::ApplyOppositeSidesSmoothing() {
+  if (kind_ != mms_TRK_FourSided || NodeCountPattern() != 1) return;
+  double l02 = (sides_[0].Length() + sides_[2].Length()) / 2, l13 = (sides_[1].Length() + sides_[3].Length()) / 2;
+  if (l02 > 5 * l13)
+    SmoothAcrossSides(0, 2);
+  else if (l13 > 5 * l02)
+    SmoothAcrossSides(1, 3);
+  useSeedPositions_ = false;
+}
+
+void mms_MRTopRect::SmoothAcrossSides(int first, int second) {
+  if (!mappable_) return;
+  int const pair[2] = {first, second};
+  int n = mappable_->Side(first).NumNodes();
+  if (mappable_->Side(first).IsNull() || mappable_->Side(second).IsNull() || mappable_->Side(second).NumNodes() != n)
+    return;
+  std::vector<bool> fixed[2];
+  std::vector<gml_CoedgeGI const*> owners[2];
+  std::vector<gsl_Point> ps[2];
+  std::vector<double> params[2];
+  for (int s = 0; s < 2; ++s) {
+    int count = 0;
+    FillSmoothingHalf(sides_[pair[s]], fixed[s], owners[s], count);
+    if (count != n) return;
+    mms_MesherEdge const& e = mappable_->Side(pair[s]);
+    for (int k = 0; k < n; ++k) {
+      double const* x = e.Node(k);
+      ps[s].emplace_back(x[0], x[1], x[2]);
+      params[s].push_back(e.Parameter(k));
+    }
+  }
+  for (int round = 0; round < 5; ++round)
+    for (int j = 1; j + 1 < n; ++j)
+      for (int s = 0; s < 2; ++s)
+        if (!fixed[s][std::size_t(j)])
+          PullNodeToward(ps[s], params[s], j, owners[s][std::size_t(j)], ps[1 - s][std::size_t(j)]);
+  mms_MesherEdge moved[2];
+  for (int s = 0; s < 2; ++s) {
+    std::vector<double> xyz;
+    for (gsl_Point const& p : ps[s]) xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
+    moved[s] = mappable_->Side(pair[s]).Moved(std::move(xyz), std::move(params[s]));
+  }
+  for (int s = 0; s < 2; ++s)
+    mappable_->SetSide(pair[s], moved[s], mappable_->First(pair[s]), mappable_->Last(pair[s]));
+}
+
+void mms_MRTopRect::MakeMappableRegion() {
+  mms_MesherEdge e[4];
+  MakeMesherSides(e, nullptr);
+  mappable_.reset(new mms_MappableRg2D(e[0], e[1], e[2], e[3]));
 }

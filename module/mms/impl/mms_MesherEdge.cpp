@@ -36,14 +36,28 @@ void mms_MesherEdge::SetLengths() {
 
 mms_MesherEdge mms_MesherEdge::Relocated(std::vector<double> xyz, mms_MesherVertexPtr start,
                                          mms_MesherVertexPtr end) const {
+  std::vector<double> params(static_cast<std::size_t>(NumNodes()));
+  for (int k = 0; k < NumNodes(); ++k) params[std::size_t(k)] = Parameter(k);
+  return Rebuilt(std::move(xyz), std::move(params), std::move(start), std::move(end));
+}
+
+mms_MesherEdge mms_MesherEdge::Moved(std::vector<double> xyz, std::vector<double> params) const {
+  return Rebuilt(std::move(xyz), std::move(params), StartVertexPtr(), EndVertexPtr());
+}
+
+mms_MesherEdge mms_MesherEdge::Rebuilt(std::vector<double> xyz, std::vector<double> params, mms_MesherVertexPtr start,
+                                       mms_MesherVertexPtr end) const {
   auto d = std::make_shared<Data>(*data_);
   std::size_t n = d->params.size();
   if (flipped_) {
-    for (std::size_t k = 0; k < n / 2; ++k)
+    for (std::size_t k = 0; k < n / 2; ++k) {
       for (std::size_t c = 0; c < 3; ++c) std::swap(xyz[k * 3 + c], xyz[(n - 1 - k) * 3 + c]);
+      std::swap(params[k], params[n - 1 - k]);
+    }
     std::swap(start, end);
   }
   d->xyz = std::move(xyz);
+  d->params = std::move(params);
   d->start = std::move(start);
   d->end = std::move(end);
   mms_MesherEdge out;

@@ -92,6 +92,11 @@ public:
   // the same ends (start and end in the current direction).
   mms_MesherEdge Relocated(std::vector<double> xyz, mms_MesherVertexPtr start, mms_MesherVertexPtr end) const;
 
+  // The same row (identity, ends, direction) with its nodes moved: three
+  // coordinates and an increasing parameter a node, in the current
+  // direction.
+  mms_MesherEdge Moved(std::vector<double> xyz, std::vector<double> params) const;
+
   // The point at a parameter (linear between nodes).
   void PointAt(double p, double out[3]) const;
   // Length along the row between two parameters.
@@ -107,6 +112,10 @@ private:
     int root;
     std::uint64_t id;
   };
+  // A copy of the row, identity kept, with these nodes, parameters and ends
+  // (in the current direction).
+  mms_MesherEdge Rebuilt(std::vector<double> xyz, std::vector<double> params, mms_MesherVertexPtr start,
+                         mms_MesherVertexPtr end) const;
   void SetLengths();
   double LengthAt(double p) const;
   int Segment(double p) const;
