@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,29 +21,9 @@
 #include "mms_CurvedFaces.h"
 #include "mms_MRTopRect.h"
 #include "mms_MappableRg2D.h"
+#include "mms_RegionProbe.h"
 #include "msh_Mesh.h"
 #include "tst_Geometry.h"
-
-// The private steps of the mapped build, as the region runs them.
-class mms_MRTopRectProbe {
-public:
-  // A new mappable region over the region's sides.
-  static mms_MappableRg2D& Mappable(mms_MRTopRect& r) {
-    r.DistributeSideNodes();
-    r.MakeMappableRegion();
-    return *r.mappable_;
-  }
-  static void ApplyOppositeSidesSmoothing(mms_MRTopRect& r) { r.ApplyOppositeSidesSmoothing(); }
-  // The mappable region's mesh, oriented, associated with the face and
-  // projected onto it.
-  static std::unique_ptr<msh_Mesh2D> Mesh(mms_MRTopRect& r) {
-    std::unique_ptr<msh_Mesh2D> mesh(r.mappable_->GenerateMesh(false));
-    r.Orient(*mesh, r.orientFlag_);
-    r.Associate(*mesh);
-    r.ProjectInteriorNodes(*mesh);
-    return mesh;
-  }
-};
 
 namespace {
 
@@ -71,6 +52,8 @@ struct StripCase {
   double topBias;
   bool moves;
 };
+
+void PrintTo(StripCase const& c, std::ostream* os) { *os << c.name; }
 
 class AcrossSides : public ::testing::TestWithParam<StripCase> {};
 

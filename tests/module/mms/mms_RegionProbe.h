@@ -1,0 +1,35 @@
+#pragma once
+// Tests reach the private steps of the structured rectangle region's mapped
+// build through this class, which the region befriends.
+#include <memory>
+
+#include "mms_MRTopRect.h"
+#include "mms_MappableRg2D.h"
+#include "msh_Mesh.h"
+
+// The private steps of the mapped build, as the region runs them.
+class mms_MRTopRectProbe {
+public:
+  // A new mappable region over the region's sides.
+  static mms_MappableRg2D& Mappable(mms_MRTopRect& r) {
+    r.DistributeSideNodes();
+    r.MakeMappableRegion();
+    return *r.mappable_;
+  }
+  static void ApplyOppositeSidesSmoothing(mms_MRTopRect& r) { r.ApplyOppositeSidesSmoothing(); }
+  // The mesh built between the sides in the face's parameters (null when
+  // they do not line up there).
+  static std::unique_ptr<msh_Mesh2D> MeshInParameters(mms_MRTopRect& r) {
+    r.DistributeSideNodes();
+    return std::unique_ptr<msh_Mesh2D>(r.BuildMappedMeshInParameters(true, r.orientFlag_));
+  }
+  // The mappable region's mesh, oriented, associated with the face and
+  // projected onto it.
+  static std::unique_ptr<msh_Mesh2D> Mesh(mms_MRTopRect& r) {
+    std::unique_ptr<msh_Mesh2D> mesh(r.mappable_->GenerateMesh(false));
+    r.Orient(*mesh, r.orientFlag_);
+    r.Associate(*mesh);
+    r.ProjectInteriorNodes(*mesh);
+    return mesh;
+  }
+};
