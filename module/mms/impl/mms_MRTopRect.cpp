@@ -82,14 +82,8 @@ mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b,
 
 mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, mms_SideCurve const sides[4], bool frontSide, bool attach)
     : mms_MeshRegion(face, frontSide, attach, true) {
-  Init();
-  face_ = face;
-  kind_ = mms_TRK_FourSided;
   try {
-    if (!FaceAcceptable(face)) {
-      valid_ = false;
-      return;
-    }
+    if (!StartFourSided(face)) return;
     for (int i = 0; i < 4; ++i) sides_[i] = sides[i];
     SetCornersFromSides();
     spaceDim_ = FaceSpaceDimension(face);
@@ -102,14 +96,8 @@ mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, mms_SideCurve const sides[4
 mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, gml_VertexGI const* c0, gml_VertexGI const* c1,
                              gml_VertexGI const* c2, gml_VertexGI const* c3, bool frontSide)
     : mms_MeshRegion(face, frontSide, true, true) {
-  Init();
-  face_ = face;
-  kind_ = mms_TRK_FourSided;
   try {
-    if (!FaceAcceptable(face)) {
-      valid_ = false;
-      return;
-    }
+    if (!StartFourSided(face)) return;
     spaceDim_ = FaceSpaceDimension(face);
     corners_[0] = c0;
     corners_[1] = c1;
@@ -198,6 +186,14 @@ void mms_MRTopRect::CopyToComponent(gml_GeometricComponent const* component) {
 void mms_MRTopRect::SetSpaceDimension(unsigned char d) {
   if (d != 2 && d != 3) Fail("mms_MRTopRect:Invalid space dimension");
   spaceDim_ = d;
+}
+
+bool mms_MRTopRect::StartFourSided(gml_FaceGI const* face) {
+  Init();
+  face_ = face;
+  kind_ = mms_TRK_FourSided;
+  valid_ = FaceAcceptable(face);
+  return valid_;
 }
 
 bool mms_MRTopRect::FaceAcceptable(gml_FaceGI const* face) const {

@@ -197,6 +197,9 @@ public:
 private:
   void Init();
   bool FaceAcceptable(gml_FaceGI const* face) const;
+  // A four-sided region on the face; false (and not valid) when the face
+  // cannot take one.
+  bool StartFourSided(gml_FaceGI const* face);
   // `consultRecord`: a face already judged not acceptable (setting 200)
   // is refused without a new test.
   // Corners from the map-region property unless ignored, else by angle
