@@ -41,11 +41,10 @@ bas_PartHost& Host() {
 
 // changeKey(fromName=, toName=) of a repository: the old name must be
 // there and the new one acceptable.
-void ReadChangeKey(omu_Arguments& args, omu_DictIntObjABC<cow_String> const& repo, cow_String& fromName,
+void ReadChangeKey(omu_Arguments const& args, omu_DictIntObjABC<cow_String> const& repo, cow_String& fromName,
                    cow_String& toName) {
-  args.Get(fromName, "fromName");
-  args.Get(toName, "toName");
-  args.End();
+  fromName = args.Text("fromName");
+  toName = args.Text("toName");
   if (!repo.HasKey(fromName)) NEX_THROW(omu_KeyErrorException(atr_String(fromName)));
   omu_ZentroName checked(toName, omu_OBJECT_NAME);
 }
@@ -99,9 +98,7 @@ bas_MdbIntObj::bas_MdbIntObj() {
 }
 
 omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
-  cow_String name;
-  args.Get(name, "name");
-  args.End();
+  cow_String name = args.Text("name");
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
   // A new model replaces one of that name, as a new part does.
@@ -114,18 +111,14 @@ omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
 omu_Primitive* bas_MdbIntObj::GetModels() { return new bas_ModelReposIntObj(); }
 
 omu_Primitive* bas_MdbIntObj::SaveAs(omu_Arguments& args) {
-  cow_String path;
-  args.Get(path, "pathName");
-  args.End();
+  cow_String path = args.Text("pathName");
   if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("saveAs() requires a path name")));
   bas_Basis::Current().Save(path);
   return nullptr;
 }
 
 omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
-  cow_String path;
-  args.Get(path, "pathName");
-  args.End();
+  cow_String path = args.Text("pathName");
   if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("openMdb() requires a path name")));
   bas_Mdb mdb = bas_Mdb::Open(path);
   // Evaluated results are not stored: the parts rebuild theirs.
@@ -191,14 +184,11 @@ bas_ModelIntObj::bas_ModelIntObj(bas_Shortcut<bas_NewModel> const& model) : mode
 }
 
 omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
-  cow_String name;
+  cow_String name = args.Text("name");
   omu_PrimEnum<bas_SpaceEnm, 1> space(bas_THREE_D);
   omu_PrimEnum<bas_AnalysisEnm, 1> analysis(bas_DEFORMABLE_BODY);
-  args.Get(name, "name");
-  args.Optional();
-  args.Get(space, "dimensionality");
-  args.Get(analysis, "type");
-  args.End();
+  args.Enum(space, "dimensionality");
+  args.Enum(analysis, "type");
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
   cow_String model = model_.ConstGet(mdb).GetName();
@@ -282,9 +272,9 @@ omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Argumen
   return result;
 }
 
-cow_String bas_PrimaryIntObj::MethodDocumentation(cow_String const& name) const {
-  cow_String own = omu_InterfaceObj::MethodDocumentation(name);
-  return own.IsEmpty() ? ftr_PrimaryObjFragment::FragmentMethodDocumentation(name) : own;
+omu_InterfaceObj::methodTable const* bas_PrimaryIntObj::MethodEntry(cow_String const& name) const {
+  methodTable const* own = omu_InterfaceObj::MethodEntry(name);
+  return own ? own : ftr_PrimaryObjFragment::FragmentMethodEntry(name);
 }
 
 bool bas_PrimaryIntObj::IsMember(cow_String const& name) const {

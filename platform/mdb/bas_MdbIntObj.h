@@ -93,7 +93,7 @@ private:
 class bas_PrimaryIntObj : public omu_InterfaceObj {
 public:
   bool IsMethod(cow_String const& name) const override;
-  cow_String MethodDocumentation(cow_String const& name) const override;
+  methodTable const* MethodEntry(cow_String const& name) const override;
   omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
   bool IsMember(cow_String const& name) const override;
   omu_Primitive* GetMember(cow_String const& name, bool& found) override;

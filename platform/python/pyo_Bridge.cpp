@@ -1,5 +1,7 @@
 #include "pyo_Bridge.h"
 
+#include "omu_ArgumentReader.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -418,6 +420,22 @@ void PopulateTrevlinModule(PyObject* module) {
   m.attr("journalled") = py::cpp_function([] {
     py::list out;
     for (cow_String const& t : cmdK_CommandDeliveryRole::Instance().Journalled()) out.append(Text(t));
+    return out;
+  });
+  // Every method table described so far: (type, method, arguments), each
+  // argument as (keyword, kind, kind's name in errors, required, passing:
+  // 0 position or keyword, 1 position, 2 keyword, 3 the rest); tests walk it.
+  m.attr("_describedMethods") = py::cpp_function([] {
+    static char const* const kinds[] = {"str", "int", "float", "bool", "sequence", "tuple", "enum", "object", "any"};
+    py::list out;
+    for (auto const& t : omu_InterfaceObj::DescribedTables())
+      for (auto const* e = t.methods; e->name; ++e) {
+        py::list arguments;
+        for (auto const* a = e->arguments; a->keyword; ++a)
+          arguments.append(py::make_tuple(a->keyword, kinds[a->kind], Text(omu_ArgumentReader::KindName(*a)),
+                                          a->required, int(a->passing)));
+        out.append(py::make_tuple(Text(t.typeName), e->name, py::tuple(arguments)));
+      }
     return out;
   });
   m.attr("modules") = py::cpp_function([] {

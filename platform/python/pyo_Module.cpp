@@ -14,8 +14,11 @@ std::vector<pyo_Module*>& Registry() {
   return modules;
 }
 
-py::object ModuleFunction(cow_String const& module, cow_String const& name) {
+// A module function with its documentation and text signature.
+py::object ModuleFunction(cow_String const& module, cow_String const& name, cow_String const& doc) {
   std::string moduleName = module.Std(), functionName = name.Std();
+  py::options options;
+  options.disable_function_signatures();
   return py::cpp_function([moduleName, functionName](py::args a, py::kwargs k) -> py::object {
     return pyo::Guard([&]() -> py::object {
       pyo_Module* m = pyo_Module::Find(cow_String(moduleName));
@@ -28,7 +31,7 @@ py::object ModuleFunction(cow_String const& module, cow_String const& name) {
       args.SetMethodName(cow_String(functionName));
       return pyo::ToPython(m->Call(cow_String(functionName), args));
     });
-  }, py::name(functionName.c_str()));
+  }, py::name(functionName.c_str()), py::doc(doc.Text()));
 }
 }  // namespace
 
@@ -85,7 +88,7 @@ void pyo_Module::Publish() {
   PyObject* raw = PyModule_New(name_.Text());
   if (!raw) throw py::error_already_set();
   auto m = py::reinterpret_steal<py::module_>(raw);
-  for (cow_String const& f : MethodList()) m.attr(f.Text()) = ModuleFunction(name_, f);
+  for (cow_String const& f : MethodList()) m.attr(f.Text()) = ModuleFunction(name_, f, MethodDocumentation(f));
   py::module_::import("sys").attr("modules")[name_.Text()] = m;
   pyModule_ = m.release().ptr();
   for (Constant const& c : constants_) PublishConstant(c);

@@ -96,12 +96,10 @@ cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMethodList(ftr_PrimaryObjec
   return names;
 }
 
-cow_String ftr_PrimaryObjFragment::FragmentMethodDocumentation(cow_String const& name) {
-  for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments()) {
-    cow_String doc = base->MethodDocumentation(name);
-    if (!doc.IsEmpty()) return doc;
-  }
-  return cow_String();
+omu_InterfaceObj::methodTable const* ftr_PrimaryObjFragment::FragmentMethodEntry(cow_String const& name) {
+  for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
+    if (methodTable const* entry = base->MethodEntry(name)) return entry;
+  return nullptr;
 }
 
 cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMemberList() {

@@ -62,7 +62,7 @@ public:
   static cow_List<cow_String> FragmentMethodList(ftr_PrimaryObjectKind* object,
                                                  bas_Shortcut<ftr_PrimaryObject> const& shortcut);
   static cow_List<cow_String> FragmentMemberList();
-  static cow_String FragmentMethodDocumentation(cow_String const& name);
+  static methodTable const* FragmentMethodEntry(cow_String const& name);
 
 private:
   cow_String name_;

@@ -4,8 +4,9 @@
 // checks the call: no more positional values than keywords, no unknown or
 // repeated keyword, every required argument given, every value of its kind
 // (None given by keyword stands for an optional argument left out, and is
-// taken out of the arguments). Failures are type errors
-// in one wording:
+// taken out of the arguments), then binds every described keyword to its
+// value for the method's reads (omu_Arguments::Text, Flag, ...). Failures
+// are type errors in one wording:
 //   Part() argument 'name' must be str, not int
 //   Part() missing required argument 'name'
 //   Part() got an unexpected keyword argument 'colour'
@@ -21,7 +22,8 @@ extern omu_ArgDesc const omu_ChangeKeyArguments[];
 
 class omu_ArgumentReader {
 public:
-  // Checks the call and names the method in the arguments' later reads.
+  // Checks the call, names the method in the arguments' later reads and
+  // binds the values to their keywords.
   static void Check(cow_String const& method, omu_ArgDesc const* arguments, omu_Arguments& args);
   // "Part(name, dimensionality=None, type=None)": optional arguments left
   // out take the default that the documentation gives.

@@ -1,7 +1,9 @@
 #include "omu_Arguments.h"
 
+#include "omu_CommandException.h"
 #include "omu_InterfaceObj.h"
 #include "omu_Literal.h"
+#include "omu_PrimEnum.h"
 
 omu_InterfaceObj* omu_Arguments::Get(char const* typeName, char const* keyword, omu_InterfaceObj* otherwise) {
   omu_InterfaceObj* found = nullptr;
@@ -45,4 +47,60 @@ cow_String omu_Arguments::AsString(int form) const {
     }
   text << ")";
   return text;
+}
+
+void omu_Arguments::Bind(cow_String const& keyword, std::shared_ptr<omu_Primitive> value) {
+  if (value && value->Code() == omu_Primitive::NoneCode) value.reset();
+  for (auto& b : bound_)
+    if (b.first == keyword) {
+      b.second = std::move(value);
+      return;
+    }
+  bound_.emplace_back(keyword, std::move(value));
+}
+
+omu_Primitive* omu_Arguments::Value(char const* keyword) const {
+  for (auto const& b : bound_)
+    if (b.first == keyword) return b.second.get();
+  atr_String text(MethodName());
+  text << "() describes no argument '" << keyword << "'";
+  NEX_THROW(nex_TextException(text));
+}
+
+cow_String omu_Arguments::Text(char const* keyword) const {
+  auto const* s = dynamic_cast<omu_PrimString const*>(Value(keyword));
+  return s ? s->Value() : cow_String();
+}
+
+int omu_Arguments::Integer(char const* keyword, int otherwise) const {
+  auto const* n = dynamic_cast<omu_PrimNumber const*>(Value(keyword));
+  return n ? static_cast<int>(n->AsInteger()) : otherwise;
+}
+
+double omu_Arguments::Real(char const* keyword, double otherwise) const {
+  auto const* n = dynamic_cast<omu_PrimNumber const*>(Value(keyword));
+  return n ? n->AsDouble() : otherwise;
+}
+
+bool omu_Arguments::Flag(char const* keyword, bool otherwise) const {
+  omu_Primitive const* v = Value(keyword);
+  if (auto const* b = dynamic_cast<omu_PrimBoolean const*>(v)) return b->Value();
+  if (auto const* e = dynamic_cast<omu_PrimEnum<bool, 2> const*>(v)) return e->Value();
+  return otherwise;
+}
+
+omu_PrimTuple omu_Arguments::Sequence(char const* keyword) const {
+  auto const* t = dynamic_cast<omu_PrimTuple const*>(Value(keyword));
+  omu_PrimTuple out = t ? *t : omu_PrimTuple();
+  out.Begin();
+  return out;
+}
+
+void omu_Arguments::Enum(omu_PrimEnumBase& out, char const* keyword) const {
+  auto const* e = dynamic_cast<omu_PrimEnumBase const*>(Value(keyword));
+  if (!e || out.SetValue(e->GetString().Text())) return;
+  atr_String text(MethodName());
+  text << "() argument '" << keyword << "' must be one of " << out.PermissibleValuesAsString() << ", not "
+       << e->GetString();
+  NEX_THROW(omu_ValueErrorException(text));
 }

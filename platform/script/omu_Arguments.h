@@ -4,6 +4,18 @@
 // value, as a Python call binds it; the reading protocol is omu_PrimTuple's.
 // Built with Put in the order of the call; AsString(0) is the text of the
 // call's parentheses, "(a, b, keyword=c)".
+//
+// Once the reader (omu_ArgumentReader) has checked a call against the
+// method's description, the method takes its values by keyword, whether
+// they were given by position or by keyword:
+//   cow_String name = args.Text("name");
+//   bool internal = args.Flag("internal");
+//   auto* region = args.Object<rgnK_RegionIntObj>("region");
+// A value left out, or given as None, reads as absent (null, empty text,
+// the fallback); the kinds were checked, so no read fails.
+#include <utility>
+#include <vector>
+
 #include "omu_PrimTuple.h"
 
 class omu_Arguments : public omu_PrimTuple {
@@ -35,8 +47,30 @@ public:
   void Put(bool value, char const* keyword);
   void Put(cow_List<cow_String> const& values, char const* keyword);
 
+  // The checked values; the reader binds every described keyword (null:
+  // absent). Reading a keyword the description does not name is a fault.
+  void Bind(cow_String const& keyword, std::shared_ptr<omu_Primitive> value);
+  omu_Primitive* Value(char const* keyword) const;
+  bool Has(char const* keyword) const { return Value(keyword) != nullptr; }
+  cow_String Text(char const* keyword) const;
+  int Integer(char const* keyword, int otherwise = 0) const;
+  double Real(char const* keyword, double otherwise = 0.0) const;
+  bool Flag(char const* keyword, bool otherwise = false) const;
+  // A tuple or list value (an empty tuple when absent).
+  omu_PrimTuple Sequence(char const* keyword) const;
+  // An enumeration value into `out` (left as it is when absent); a value of
+  // another enumeration is the argument's value error.
+  void Enum(omu_PrimEnumBase& out, char const* keyword) const;
+  template <class T>
+  T* Object(char const* keyword) const {
+    return dynamic_cast<T*>(Value(keyword));
+  }
+
   cow_String TypeString() const override { return "arguments"; }
   cow_String AsString(int form = 0) const override;
   omu_Primitive* Copy() const override { return new omu_Arguments(*this); }
   char const* DynTypeId() const override { return "omu_Arguments"; }
+
+private:
+  std::vector<std::pair<cow_String, std::shared_ptr<omu_Primitive>>> bound_;
 };

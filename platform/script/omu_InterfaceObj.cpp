@@ -1,6 +1,7 @@
 #include "omu_InterfaceObj.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "nex_Exception.h"
 #include "omu_ArgumentReader.h"
@@ -11,15 +12,48 @@ namespace {
 bool Hidden(char const* name) { return name[0] == '_'; }
 }  // namespace
 
+namespace {
+std::vector<omu_InterfaceObj::DescribedTable>& Described() {
+  static std::vector<omu_InterfaceObj::DescribedTable> tables;
+  return tables;
+}
+
+// Every method of a table has its arguments described; the table is noted
+// once per type it describes.
+void NoteTable(char const* typeName, omu_InterfaceObj::methodTable const* methods) {
+  if (!methods || !methods->name) return;
+  for (auto const& t : Described())
+    if (t.methods == methods && t.typeName == typeName) return;
+  for (auto const* m = methods; m->name; ++m)
+    if (!m->arguments) {
+      atr_String text("The method ");
+      text << m->name << " of " << typeName << " has no argument description";
+      NEX_THROW(nex_TextException(text));
+    }
+  Described().push_back(omu_InterfaceObj::DescribedTable{cow_String(typeName), methods});
+}
+}  // namespace
+
 void omu_InterfaceObj::DescribeType(char const* typeName, methodTable const* methods, memberTable const* members,
                                     methodTable const* deprecatedMethods, memberTable const* deprecatedMembers) {
+  NoteTable(typeName, methods);
+  NoteTable(typeName, deprecatedMethods);
   levels_.push_back(TypeLevel{cow_String(typeName), methods, members, deprecatedMethods, deprecatedMembers});
 }
 
+std::vector<omu_InterfaceObj::DescribedTable> const& omu_InterfaceObj::DescribedTables() { return Described(); }
+
 bool omu_InterfaceObj::IsA(char const* typeName) const {
   if (!typeName || !*typeName) return true;
-  for (TypeLevel const& l : levels_)
-    if (l.name == typeName) return true;
+  std::string_view names(typeName);
+  while (!names.empty()) {
+    std::size_t bar = names.find('|');
+    std::string_view one = names.substr(0, bar);
+    for (TypeLevel const& l : levels_)
+      if (l.name.View() == one) return true;
+    if (bar == std::string_view::npos) break;
+    names.remove_prefix(bar + 1);
+  }
   return false;
 }
 
@@ -46,8 +80,8 @@ omu_InterfaceObj::memberTable const* omu_InterfaceObj::FindMember(cow_String con
 bool omu_InterfaceObj::IsMethod(cow_String const& name) const { return FindMethod(name) != nullptr; }
 
 cow_String omu_InterfaceObj::MethodDocumentation(cow_String const& name) const {
-  methodTable const* m = FindMethod(name);
-  return m && m->arguments ? omu_ArgumentReader::Documentation(name, *m) : cow_String();
+  methodTable const* m = MethodEntry(name);
+  return m ? omu_ArgumentReader::Documentation(name, *m) : cow_String();
 }
 bool omu_InterfaceObj::IsMember(cow_String const& name) const { return FindMember(name) != nullptr; }
 
@@ -55,8 +89,7 @@ omu_Primitive* omu_InterfaceObj::CallMethod(cow_String const& name, omu_Argument
   methodTable const* m = FindMethod(name);
   found = m != nullptr && m->method != nullptr;
   if (!found) return nullptr;
-  if (args.MethodName().IsEmpty()) args.SetMethodName(name);
-  if (m->arguments) omu_ArgumentReader::Check(name, m->arguments, args);
+  omu_ArgumentReader::Check(name, m->arguments, args);
   args.Begin();
   return (this->*(m->method))(args);
 }

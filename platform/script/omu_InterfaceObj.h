@@ -27,17 +27,26 @@ class omu_Arguments;
 enum omu_ArgKindEnm {
   omu_ARG_STRING,
   omu_ARG_INT,
-  omu_ARG_FLOAT,   // any number
+  omu_ARG_FLOAT,     // any number
   omu_ARG_BOOL,
-  omu_ARG_SEQUENCE,  // a tuple or list, or a sequence object
+  omu_ARG_SEQUENCE,  // a tuple or list, or a sequence object (typeName: the
+                     // object types taken, separated by '|'; empty: any)
+  omu_ARG_TUPLE,     // a tuple or list only
   omu_ARG_ENUM,      // a symbolic constant (typeName: its kind, for messages)
-  omu_ARG_OBJECT,    // an interface object described under typeName
+  omu_ARG_OBJECT,    // an interface object of a type of typeName ('|' between;
+                     // "tuple" among them takes tuples and lists too)
   omu_ARG_ANY
 };
 
+// How an argument is passed: by position or keyword, by position only, by
+// keyword only, or as the rest of the positional values (a tuple).
+enum omu_ArgPassingEnm { omu_BY_POSITION_OR_KEYWORD, omu_BY_POSITION, omu_BY_KEYWORD, omu_REST_OF_POSITIONS };
+
 // One argument of a method, in the order of its positions: its keyword,
 // kind, whether it is required (optional ones show their default), and a
-// one-line description. A method's list ends with an all-zero record.
+// one-line description; kindText names the kind in errors where the kind's
+// own name says too little ("a sequence of geometry or a tuple of them").
+// A method's list ends with an all-zero record.
 struct omu_ArgDesc {
   char const* keyword;
   omu_ArgKindEnm kind;
@@ -45,6 +54,8 @@ struct omu_ArgDesc {
   char const* defaultText;
   char const* description;
   char const* typeName;
+  char const* kindText = nullptr;
+  omu_ArgPassingEnm passing = omu_BY_POSITION_OR_KEYWORD;
 };
 
 class omu_InterfaceObj : public omu_Primitive {
@@ -52,8 +63,9 @@ public:
   using Method = omu_Primitive* (omu_InterfaceObj::*)(omu_Arguments&);
   using Getter = omu_Primitive* (omu_InterfaceObj::*)();
   using Setter = void (omu_InterfaceObj::*)(omu_Primitive const&);
-  // A method; with `arguments` the one reader (omu_ArgumentReader) checks
-  // every call before the method runs, and the description documents it.
+  // A method; the one reader (omu_ArgumentReader) checks every call against
+  // `arguments` before the method runs, and the description documents it.
+  // Every method has its arguments described (omu_NoArguments for none).
   struct methodTable {
     char const* name;
     Method method;
@@ -74,13 +86,22 @@ public:
 
   void DescribeType(char const* typeName, methodTable const* methods, memberTable const* members,
                     methodTable const* deprecatedMethods = nullptr, memberTable const* deprecatedMembers = nullptr);
-  // True when the object was described under this type name at any level.
+  // True when the object was described under this type name at any level
+  // (or under one of several names separated by '|').
   bool IsA(char const* typeName) const;
+  // Every method table described so far, with the type it was described for.
+  struct DescribedTable {
+    cow_String typeName;
+    methodTable const* methods;
+  };
+  static std::vector<DescribedTable> const& DescribedTables();
 
   virtual bool IsMethod(cow_String const& name) const;
+  // The table entry of a method (null: no such method).
+  virtual methodTable const* MethodEntry(cow_String const& name) const { return FindMethod(name); }
   // The documentation of a method ("Name(signature)", "--", text), or
-  // empty when the method has no argument description.
-  virtual cow_String MethodDocumentation(cow_String const& name) const;
+  // empty when there is no such method.
+  cow_String MethodDocumentation(cow_String const& name) const;
   virtual bool ShouldJournal(cow_String const&) const { return true; }
   // Dispatches through the method tables; `found` tells whether the name
   // is a method here (nothing is thrown for an unknown name).

@@ -124,10 +124,19 @@ bool brp_EntityIntObj::operator==(omu_Primitive const& o) const {
 namespace {
 omu_ArgDesc const maskArgs[] = {{"mask", omu_ARG_ANY, true, nullptr, "a mask that getMask gave", nullptr},
                                 {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const findArgs[] = {
+    {"positions", omu_ARG_ANY, false, nullptr, "points (x, y, z), or tuples of a point and a normal", nullptr,
+     nullptr, omu_REST_OF_POSITIONS},
+    {"coordinates", omu_ARG_TUPLE, false, "none", "the point of one entity", nullptr, "a tuple of three floats",
+     omu_BY_KEYWORD},
+    {"normal", omu_ARG_TUPLE, false, "none", "a normal that tells faces on the point apart", nullptr,
+     "a tuple of three floats", omu_BY_KEYWORD},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 }  // namespace
 
 omu_InterfaceObj::methodTable const brp_EntitySeqIntObj::methods[] = {
-    {"findAt", OMU_METHOD(brp_EntitySeqIntObj, findAt)},
+    {"findAt", OMU_METHOD(brp_EntitySeqIntObj, findAt), 0, findArgs,
+     "The entities at the positions (a sequence), or the one entity at the coordinates (or None)."},
     {"getSequenceFromMask", OMU_METHOD(brp_EntitySeqIntObj, getSequenceFromMask), 0, maskArgs,
      "The entities of the part or instance that the mask names."},
     {"getMask", OMU_METHOD(brp_EntitySeqIntObj, getMask), 0, omu_NoArguments,
@@ -231,25 +240,14 @@ omu_Primitive* brp_EntitySeqIntObj::findAt(omu_Arguments& args) {
   };
 
   double point[3], normal[3];
-  bool hasPoint = false, hasNormal = false;
+  omu_Primitive const* coordinates = args.Value("coordinates");
+  omu_Primitive const* normalValue = args.Value("normal");
+  if (coordinates && !ReadPoint(*coordinates, point)) bad("argument 'coordinates' must be a tuple of three floats");
+  if (normalValue && !ReadPoint(*normalValue, normal)) bad("argument 'normal' must be a tuple of three floats");
+  bool hasPoint = coordinates != nullptr, hasNormal = normalValue != nullptr;
+  omu_PrimTuple const given = args.Sequence("positions");
   std::vector<omu_Primitive const*> positions;
-  for (int i = 0; i < args.Length(); ++i) {
-    cow_String const& keyword = args.KeywordAt(i);
-    omu_Primitive const& value = *args.ItemAt(i);
-    if (keyword.IsEmpty()) {
-      positions.push_back(&value);
-    } else if (keyword == "coordinates") {
-      if (!ReadPoint(value, point)) bad("argument 'coordinates' must be a tuple of three floats");
-      hasPoint = true;
-    } else if (keyword == "normal") {
-      if (!ReadPoint(value, normal)) bad("argument 'normal' must be a tuple of three floats");
-      hasNormal = true;
-    } else {
-      atr_String text("got an unexpected keyword argument '");
-      text << keyword << "'";
-      bad(text.Text());
-    }
-  }
+  for (int i = 0; i < given.Length(); ++i) positions.push_back(given.ItemAt(i));
   if (hasPoint || hasNormal) {
     if (!hasPoint) bad("missing required argument 'coordinates'");
     if (!positions.empty()) bad("takes either positions or the keyword 'coordinates', not both");
@@ -275,14 +273,11 @@ omu_Primitive* brp_EntitySeqIntObj::findAt(omu_Arguments& args) {
 }
 
 omu_Primitive* brp_EntitySeqIntObj::getSequenceFromMask(omu_Arguments& args) {
-  cow_String mask;
-  omu_Primitive* value = nullptr;
-  if (!args.Get(value, "mask") || !value) NEX_THROW(omu_TypeErrorException(atr_String("getSequenceFromMask() missing required argument 'mask'")));
+  omu_Primitive* value = args.Value("mask");
   // A text, or a tuple of one text.
   if (auto const* t = dynamic_cast<omu_PrimTuple const*>(value); t && t->Length() == 1) value = t->ItemAt(0);
   auto const* s = dynamic_cast<omu_PrimString const*>(value);
   if (!s) NEX_THROW(omu_TypeErrorException(atr_String("getSequenceFromMask() argument 'mask' must be str")));
-  args.End();
   std::vector<Item> out;
   for (int i : gdy_ReadSequenceMask(s->Value())) {
     if (i >= SequenceLength()) {
@@ -295,8 +290,7 @@ omu_Primitive* brp_EntitySeqIntObj::getSequenceFromMask(omu_Arguments& args) {
   return MakeSequence(std::move(out));
 }
 
-omu_Primitive* brp_EntitySeqIntObj::getMask(omu_Arguments& args) {
-  args.End();
+omu_Primitive* brp_EntitySeqIntObj::getMask(omu_Arguments&) {
   for (Item const& i : items_)
     if (!i.source->SameRepository(*items_.front().source))
       NEX_THROW(omu_ValueErrorException(atr_String("getMask() needs entities of one part or instance")));

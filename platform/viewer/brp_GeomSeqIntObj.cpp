@@ -93,8 +93,7 @@ brp_GeomEntityIntObj::brp_GeomEntityIntObj(std::shared_ptr<brp_SeqSource const> 
   if (Kind() == gdy_FACE_HIT) DescribeType("Face", faceMethods, nullptr);
 }
 
-omu_Primitive* brp_GeomEntityIntObj::getNormal(omu_Arguments& args) {
-  args.End();
+omu_Primitive* brp_GeomEntityIntObj::getNormal(omu_Arguments&) {
   auto const* source = static_cast<brp_GeomSeqSource const*>(Source().get());
   gml_FaceGI* face = source->Model() ? source->Model()->GetFace(Index() + 1) : nullptr;
   if (!face) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));

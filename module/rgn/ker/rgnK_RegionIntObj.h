@@ -29,12 +29,15 @@ public:
   };
   enum NamedList { SKIN_FACES, SKIN_EDGES, STRINGER_EDGES, NAMED_LISTS };
 
+  // From a call's arguments, checked against `arguments`.
   explicit rgnK_RegionIntObj(omu_Arguments& args);
   rgnK_RegionIntObj(rgnK_RegionIntObj const& o);
   ~rgnK_RegionIntObj() override;
   omu_Primitive* Copy() const override { return new rgnK_RegionIntObj(*this); }
   cow_String FullRepr() const override { return text_; }
   static char const* TypeName() { return "Region"; }
+  // What the constructor takes (and regionToolset.Region).
+  static omu_ArgDesc const arguments[];
 
   // A set of `name` on the object; its feature id, 0 when the region holds
   // nothing. A region that holds geometry and mesh is refused.

@@ -1,6 +1,8 @@
-"""Described scripting methods: one reader checks every call against the
-method's table and refuses a wrong call in one wording, and help() and
-inspect.signature show the keywords in order."""
+"""Every scripting method describes its arguments: one reader checks every
+call against the method's table and refuses a wrong call in one wording,
+and help() and inspect.signature show the keywords in order. The wrong
+calls are generated from the registered tables, so a method added later is
+checked the same way."""
 import inspect
 import os
 import pydoc
@@ -8,9 +10,19 @@ import unittest
 
 import trevlin
 import part
+import regionToolset
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
+
+BY_POSITION, BY_KEYWORD, REST = 1, 2, 3
+# A value of each kind, and one of another kind.
+VALID = {"str": "x", "int": 1, "float": 1.0, "bool": True, "tuple": (), "sequence": ()}
+WRONG = {"str": 5, "int": "x", "float": "x", "bool": "x", "tuple": 5, "sequence": 5, "enum": 5, "object": 5}
+
+
+def plural(n):
+    return "argument" if n == 1 else "arguments"
 
 
 class MethodDescriptionsTest(unittest.TestCase):
@@ -22,66 +34,135 @@ class MethodDescriptionsTest(unittest.TestCase):
         self.model = mdb.Model(name="M")
         self.part = self.model.Part(name="P")
         self.part.ImportGeometry(fileName=STEP)
-
-    def methods(self):
-        """(method name, bound method, keywords in order, required keywords
-        of type str)."""
+        self.part.Set(name="S", faces=self.part.faces[0:1])
         p = self.part
-        mdb = trevlin.mdb
-        return [
-            ("Model", mdb.Model, ["name"], 1),
-            ("saveAs", mdb.saveAs, ["pathName"], 1),
-            ("openMdb", mdb.openMdb, ["pathName"], 1),
-            ("changeKey", mdb.models.changeKey, ["fromName", "toName"], 2),
-            ("Part", self.model.Part, ["name", "dimensionality", "type"], 1),
-            ("changeKey", self.model.parts.changeKey, ["fromName", "toName"], 2),
-            ("ImportGeometry", p.ImportGeometry, ["fileName"], 1),
-            ("changeKey", p.sets.changeKey, ["fromName", "toName"], 2),
-            ("changeKey", p.surfaces.changeKey, ["fromName", "toName"], 2),
-            ("getSequenceFromMask", p.faces.getSequenceFromMask, ["mask"], 0),
-            ("getMask", p.faces.getMask, [], 0),
-            ("getNormal", p.faces[0].getNormal, [], 0),
-        ]
+        # One object of every described type.
+        self.objects = {
+            "Mdb": mdb, "ModelRepository": mdb.models, "Model": self.model, "PartRepository": self.model.parts,
+            "rgnK_RegionFragment": p, "prtF_ImportFragment": p, "rgnKSetDict": p.sets,
+            "Surface Dictionary": p.surfaces, "CellArray": p.cells, "FaceArray": p.faces, "EdgeArray": p.edges,
+            "VertexArray": p.vertices, "MeshNodeArray": p.nodes, "MeshElementArray": p.elements,
+            "Face": p.faces[0], "regionToolset": regionToolset,
+        }
+
+    def state(self):
+        p = self.part
+        return (trevlin.mdb.models.keys(), self.model.parts.keys(), p.sets.keys(), p.surfaces.keys(),
+                p.allInternalSets.keys(), len(p.faces))
+
+    def described(self):
+        """(type, method name, bound method, arguments) of every described
+        method; each type must have an object here."""
+        out = []
+        for type_name, name, arguments in trevlin._describedMethods():
+            self.assertIn(type_name, self.objects, "no object of the described type %r" % type_name)
+            out.append((type_name, name, getattr(self.objects[type_name], name), arguments))
+        return out
+
+    def test_every_method_is_described(self):
+        names = {(t, n) for t, n, _, _ in self.described()}
+        for type_name, obj in self.objects.items():
+            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment"):
+                continue
+            for n in dir(obj):
+                if n.startswith("_") or n in ("keys", "values", "items", "get", "has_key"):
+                    continue
+                if callable(getattr(obj, n)):
+                    self.assertIn((type_name, n), names)
+        # The part offers the methods of both of its Fragments, and only those.
+        fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment")}
+        self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
+        self.assertGreaterEqual(len(names), 35)
 
     def test_help_and_signature_show_the_keywords(self):
-        for name, method, keywords, _ in self.methods():
-            with self.subTest(method=name):
+        for type_name, name, method, arguments in self.described():
+            with self.subTest(type=type_name, method=name):
+                keywords = [a[0] for a in arguments]
                 self.assertEqual(list(inspect.signature(method).parameters), keywords)
                 text = pydoc.render_doc(method)
                 for k in keywords:
                     self.assertIn(k, text)
         self.assertEqual(str(inspect.signature(self.model.Part)), "(name, dimensionality=None, type=None)")
+        self.assertEqual(str(inspect.signature(self.part.RenameSet)), "(number, oldName, newName, /)")
+        self.assertEqual(str(inspect.signature(self.part.faces.findAt)), "(*positions, coordinates=None, normal=None)")
         self.assertIn("default THREE_D", self.model.Part.__doc__)
         # None stands for a left-out optional argument.
         q = self.model.Part(name="Q", dimensionality=None, type=None)
         self.assertEqual(q.dimensionality, part.THREE_D)
 
-    def test_every_wrong_call_has_the_one_wording(self):
-        for name, method, keywords, required in self.methods():
-            cases = [
-                ("unknown keyword", (), {"bogus": 1}, "%s() got an unexpected keyword argument 'bogus'" % name),
-                ("too many positions", (1,) * (len(keywords) + 1), {},
-                 "%s() takes at most %d argument%s (%d given)"
-                 % (name, len(keywords), "" if len(keywords) == 1 else "s", len(keywords) + 1)),
-            ]
+    def wrong_calls(self, name, arguments):
+        """(case, positional values, keyword values, text) of wrong calls."""
+        pre = "%s() " % name
+        positional = [a for a in arguments if a[4] in (0, BY_POSITION)]
+        rest = any(a[4] == REST for a in arguments)
+
+        def before(k):
+            """Valid values of the required arguments before k (None when
+            one cannot be made)."""
+            args, kwargs = [], {}
+            for a in arguments[:k]:
+                if not a[3]:
+                    continue
+                if a[1] not in VALID:
+                    return None
+                if a[4] == BY_POSITION:
+                    args.append(VALID[a[1]])
+                else:
+                    kwargs[a[0]] = VALID[a[1]]
+            return args, kwargs
+
+        cases = [("unknown keyword", (), {"bogus": 1}, pre + "got an unexpected keyword argument 'bogus'")]
+        if not rest:
+            n = len(positional)
+            cases.append(("too many positions", (1,) * (n + 1), {},
+                          pre + "takes at most %d %s (%d given)" % (n, plural(n), n + 1)))
+        for k, (keyword, kind, kind_name, required, passing) in enumerate(arguments):
+            made = before(k)
+            if made is None or passing == REST:
+                continue
+            args, kwargs = made
             if required:
-                cases.append(("missing", (), {}, "%s() missing required argument '%s'" % (name, keywords[0])))
-                kind = {k: "x" for k in keywords[:required]}
-                kind[keywords[0]] = 5
-                cases.append(("wrong kind", (), kind, "%s() argument '%s' must be str, not int" % (name, keywords[0])))
-            for case, args, kwargs, text in cases:
-                with self.subTest(method=name, case=case):
+                cases.append(("missing " + keyword, tuple(args), dict(kwargs),
+                              pre + "missing required argument '%s'" % keyword))
+            if kind in WRONG:
+                wrong = WRONG[kind]
+                if passing == BY_POSITION:
+                    call = (tuple(args) + (wrong,), dict(kwargs))
+                else:
+                    call = (tuple(args), dict(kwargs, **{keyword: wrong}))
+                cases.append(("wrong kind " + keyword, call[0], call[1],
+                              pre + "argument '%s' must be %s, not %s" % (keyword, kind_name, type(wrong).__name__)))
+            if passing == BY_POSITION and kind in VALID:
+                cases.append(("positional by keyword " + keyword, tuple(args), dict(kwargs, **{keyword: VALID[kind]}),
+                              pre + "got some positional-only arguments passed as keyword arguments: '%s'" % keyword))
+            if passing == 0 and kind in VALID and not kwargs and len(args) == k:
+                cases.append(("repeated " + keyword, tuple(args) + (VALID[kind],), {keyword: VALID[kind]},
+                              pre + "got multiple values for argument '%s'" % keyword))
+        return cases
+
+    def test_every_wrong_call_has_the_one_wording(self):
+        before = self.state()
+        count = 0
+        for type_name, name, method, arguments in self.described():
+            for case, args, kwargs, text in self.wrong_calls(name, arguments):
+                with self.subTest(type=type_name, method=name, case=case):
                     with self.assertRaises(TypeError) as raised:
                         method(*args, **kwargs)
                     self.assertEqual(str(raised.exception), text)
-        # Nothing changed.
-        self.assertEqual(trevlin.mdb.models.keys(), ["M", "Model-1"])
-        self.assertEqual(self.model.parts.keys(), ["P"])
+                    count += 1
+        self.assertEqual(self.state(), before)
+        self.assertGreater(count, 200)
 
-    def test_a_missing_mask_and_too_many_values(self):
+    def test_a_missing_mask_and_calls_that_fail_after_the_reader(self):
         with self.assertRaises(TypeError) as raised:
             self.part.faces.getSequenceFromMask()
         self.assertEqual(str(raised.exception), "getSequenceFromMask() missing required argument 'mask'")
+        with self.assertRaises(TypeError) as raised:
+            self.part.GeometrySurface(name="G")
+        self.assertEqual(str(raised.exception), "GeometrySurface() missing required argument 'geometrySurfaceSeq'")
+        with self.assertRaises(ValueError) as raised:
+            self.model.Part(name="Q", dimensionality=regionToolset.SIDE1)
+        self.assertIn("argument 'dimensionality' must be one of THREE_D", str(raised.exception))
 
 
 if __name__ == "__main__":

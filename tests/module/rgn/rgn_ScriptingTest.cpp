@@ -232,10 +232,11 @@ TEST_F(ScriptingTest, RegionRefusesValuesOfTheWrongTypeAndKeepsNothing) {
   auto notPoints = std::make_shared<omu_PrimTuple>();
   notPoints->Put(3);
   for (Case const& c :
-       {Case{"faces", Seq("nodes", {0}), "argument 'faces' must be a sequence of geometry, not MeshNodeArray"},
+       {Case{"faces", Seq("nodes", {0}), "Region() argument 'faces' must be a sequence of geometry, not MeshNodeArray"},
         Case{"side1Elements", Seq("faces", {0}),
-             "argument 'side1Elements' must be a sequence of mesh entities, not FaceArray"},
-        Case{"referencePoints", notPoints, "argument 'referencePoints' must be a tuple of reference points, not int"}}) {
+             "Region() argument 'side1Elements' must be a sequence of mesh entities, not FaceArray"},
+        Case{"referencePoints", notPoints,
+             "Region() argument 'referencePoints' must be a tuple of reference points, not int"}}) {
     try {
       Region({{"cells", Seq("cells", {0})}, {c.keyword, c.value}});
       ADD_FAILURE() << c.keyword;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
 #include "omu_DictIntObjABC.h"
@@ -31,9 +32,7 @@ public:
   }
   omu_Primitive* Copy() const override { return new tst_ItemObj(*this); }
   omu_Primitive* Scale(omu_Arguments& args) {
-    double factor = 0;
-    args.Get(factor, "factor");
-    args.End();
+    double factor = args.Real("factor");
     if (factor <= 0) NEX_THROW(omu_RangeErrorException("factor", 0.0, 1, 0.0, 0));
     Size() *= factor;
     return nullptr;
@@ -56,8 +55,10 @@ private:
   }
   cow_String name_;
 };
-omu_InterfaceObj::methodTable const tst_ItemObj::methods[] = {{"scale", OMU_METHOD(tst_ItemObj, Scale)},
-                                                              {nullptr, nullptr}};
+omu_ArgDesc const scaleArgs[] = {{"factor", omu_ARG_FLOAT, true, nullptr, "the factor, above 0", nullptr},
+                                 {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_InterfaceObj::methodTable const tst_ItemObj::methods[] = {
+    {"scale", OMU_METHOD(tst_ItemObj, Scale), 0, scaleArgs, "Scales the item's size."}, {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const tst_ItemObj::members[] = {
     {"name", OMU_GETTER(tst_ItemObj, GetName), nullptr},
     {"size", OMU_GETTER(tst_ItemObj, GetSize), OMU_SETTER(tst_ItemObj, SetSize)},
@@ -89,14 +90,10 @@ public:
   }
   // addItem(name, size=1.0, kind=SMALL): checks everything before it adds.
   omu_Primitive* AddItem(omu_Arguments& args) {
-    cow_String name;
-    double size = 1.0;
+    cow_String name = args.Text("name");
+    double size = args.Real("size", 1.0);
     omu_PrimEnum<tst_SizeEnm, 1> kind(tst_SMALL);
-    args.Get(name, "name");
-    args.Optional();
-    args.Get(size, "size");
-    args.Get(kind, "kind");
-    args.End();
+    args.Enum(kind, "kind");
     omu_ZentroName checked(name, 0);
     if (tst_Items().count(name.Std())) {
       atr_String text("An item named ");
@@ -111,8 +108,12 @@ public:
   static methodTable const methods[];
   static memberTable const members[];
 };
-omu_InterfaceObj::methodTable const tst_RootObj::methods[] = {{"addItem", OMU_METHOD(tst_RootObj, AddItem)},
-                                                              {nullptr, nullptr}};
+omu_ArgDesc const addArgs[] = {{"name", omu_ARG_STRING, true, nullptr, "the item's name", nullptr},
+                               {"size", omu_ARG_FLOAT, false, "1.0", "its size", nullptr},
+                               {"kind", omu_ARG_ENUM, false, "SMALL", "SMALL or LARGE", nullptr},
+                               {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_InterfaceObj::methodTable const tst_RootObj::methods[] = {
+    {"addItem", OMU_METHOD(tst_RootObj, AddItem), 0, addArgs, "Adds an item."}, {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const tst_RootObj::members[] = {{"items", OMU_GETTER(tst_RootObj, GetItems), nullptr},
                                                               {"count", OMU_GETTER(tst_RootObj, GetCount), nullptr},
                                                               {nullptr, nullptr, nullptr}};
@@ -131,16 +132,11 @@ public:
     DefineConstant("ANSWER", omu_PrimNumber(42));
   }
   omu_Primitive* Describe(omu_Arguments& args) {
-    omu_Primitive* value = nullptr;
-    args.Get(value, "value");
-    args.End();
-    return new omu_PrimString(value->AsString(0));
+    omu_Primitive* value = args.Value("value");
+    return new omu_PrimString(value ? value->AsString(0) : cow_String("None"));
   }
   omu_Primitive* Fail(omu_Arguments& args) {
-    cow_String kind, text;
-    args.Get(kind, "kind");
-    args.Get(text, "text");
-    args.End();
+    cow_String kind = args.Text("kind"), text = args.Text("text");
     if (kind == "TestError") NEX_THROW(nex_TextException(atr_String(text), "TestError"));
     if (kind == "KeyError") NEX_THROW(omu_KeyErrorException(atr_String(text)));
     if (kind == "AttributeError") NEX_THROW(omu_AttributeErrorException(2, text));
@@ -152,9 +148,15 @@ public:
   }
   static methodTable const methods[];
 };
-omu_InterfaceObj::methodTable const tst_PytModule::methods[] = {{"describe", OMU_METHOD(tst_PytModule, Describe)},
-                                                                {"fail", OMU_METHOD(tst_PytModule, Fail)},
-                                                                {nullptr, nullptr}};
+omu_ArgDesc const describeArgs[] = {{"value", omu_ARG_ANY, true, nullptr, "any value", nullptr},
+                                    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const failArgs[] = {{"kind", omu_ARG_STRING, true, nullptr, "the Python kind", nullptr},
+                                {"text", omu_ARG_STRING, true, nullptr, "the message", nullptr},
+                                {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_InterfaceObj::methodTable const tst_PytModule::methods[] = {
+    {"describe", OMU_METHOD(tst_PytModule, Describe), 0, describeArgs, "The value's command text."},
+    {"fail", OMU_METHOD(tst_PytModule, Fail), 0, failArgs, "Throws an exception of the kind."},
+    {nullptr, nullptr}};
 
 std::unique_ptr<tst_PytModule>& Module() {
   static std::unique_ptr<tst_PytModule> module;

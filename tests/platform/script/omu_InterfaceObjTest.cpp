@@ -8,6 +8,7 @@
 
 #include "atr_Translate.h"
 #include "ftr_PrimaryObjFragment.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
 #include "omu_DictIntObjABC.h"
@@ -29,14 +30,10 @@ class tst_Box : public tst_Base {
 public:
   tst_Box() { DescribeType("Box", methods, members, deprecated, nullptr); }
   omu_Primitive* Scale(omu_Arguments& args) {
-    double factor = 0;
-    args.Get(factor, "factor");
-    args.End();
-    size_ *= factor;
+    size_ *= args.Real("factor");
     return new omu_PrimNumber(size_);
   }
-  omu_Primitive* Hidden(omu_Arguments& args) {
-    args.End();
+  omu_Primitive* Hidden(omu_Arguments&) {
     return new omu_PrimString("hidden");
   }
   omu_Primitive* GetSize() { return new omu_PrimNumber(size_); }
@@ -51,9 +48,13 @@ public:
   static methodTable const deprecated[];
   static memberTable const members[];
 };
-omu_InterfaceObj::methodTable const tst_Box::methods[] = {
-    {"scale", OMU_METHOD(tst_Box, Scale)}, {"_hidden", OMU_METHOD(tst_Box, Hidden)}, {nullptr, nullptr}};
-omu_InterfaceObj::methodTable const tst_Box::deprecated[] = {{"Scale", OMU_METHOD(tst_Box, Scale)}, {nullptr, nullptr}};
+omu_ArgDesc const scaleArgs[] = {{"factor", omu_ARG_FLOAT, true, nullptr, "the factor", nullptr},
+                                 {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_InterfaceObj::methodTable const tst_Box::methods[] = {{"scale", OMU_METHOD(tst_Box, Scale), 0, scaleArgs},
+                                                          {"_hidden", OMU_METHOD(tst_Box, Hidden), 0, omu_NoArguments},
+                                                          {nullptr, nullptr}};
+omu_InterfaceObj::methodTable const tst_Box::deprecated[] = {{"Scale", OMU_METHOD(tst_Box, Scale), 0, scaleArgs},
+                                                             {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const tst_Box::members[] = {
     {"size", OMU_GETTER(tst_Box, GetSize), OMU_SETTER(tst_Box, SetSize)},
     {"name", OMU_GETTER(tst_Box, GetName), nullptr},
@@ -116,13 +117,11 @@ private:
 class tst_MeshFragment : public ftr_PrimaryObjFragment {
 public:
   tst_MeshFragment() { DescribeType("tst_MeshFragment", methods, nullptr, nullptr, nullptr); }
-  omu_Primitive* Delete(omu_Arguments& args) {
-    args.End();
+  omu_Primitive* Delete(omu_Arguments&) {
     ++PrimaryObjectAs<tst_PrimaryObject>()->calls;
     return new omu_PrimString(PrimaryObjShortcut().PythonPath());
   }
-  omu_Primitive* Wrap(omu_Arguments& args) {
-    args.End();
+  omu_Primitive* Wrap(omu_Arguments&) {
     return nullptr;
   }
   cow_List<cow_String> ExclusionList() const override {
@@ -131,8 +130,8 @@ public:
   static methodTable const methods[];
 };
 omu_InterfaceObj::methodTable const tst_MeshFragment::methods[] = {
-    {"deleteElement", OMU_METHOD(tst_MeshFragment, Delete)},
-    {"wrapMesh", OMU_METHOD(tst_MeshFragment, Wrap)},
+    {"deleteElement", OMU_METHOD(tst_MeshFragment, Delete), 0, omu_NoArguments},
+    {"wrapMesh", OMU_METHOD(tst_MeshFragment, Wrap), 0, omu_NoArguments},
     {nullptr, nullptr}};
 
 bas_Shortcut<ftr_PrimaryObject> PartShortcut() {

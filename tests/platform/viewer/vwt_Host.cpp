@@ -222,11 +222,8 @@ public:
   vwt_MarkFragment() { DescribeType("MarkFragment", methods, nullptr); }
   omu_Primitive* Copy() const override { return nullptr; }
   omu_Primitive* MarkFaces(omu_Arguments& args) {
-    omu_Primitive* faces = nullptr;
-    double depth = 0;
-    args.Get(faces, "faces");
-    args.Get(depth, "depth");
-    args.End("MarkFaces");
+    omu_Primitive* faces = args.Value("faces");
+    double depth = args.Real("depth");
     std::vector<brp_EntitySeqIntObj::Item> items;
     if (!brp_EntitySeqIntObj::ReadItems(*faces, gdy_FACE_HIT, items))
       NEX_THROW(omu_TypeErrorException(atr_String("MarkFaces() argument 'faces' must be a sequence of faces")));
@@ -246,9 +243,7 @@ public:
   }
   // A long operation: `count` milestones, each after an interruption check.
   omu_Primitive* Milestones(omu_Arguments& args) {
-    int count = 0;
-    args.Get(count, "count");
-    args.End("_milestones");
+    int count = args.Integer("count");
     for (int i = 1; i <= count; ++i) {
       cmdC_GetWIP()->CheckInterrupt();
       cmdC_GetWIP()->Milestone(atr_String("Marking"), atr_String("faces"), i, count);
@@ -257,9 +252,14 @@ public:
   }
   static methodTable const methods[];
 };
+omu_ArgDesc const markArgs[] = {{"faces", omu_ARG_ANY, true, nullptr, "the faces to mark", nullptr},
+                                {"depth", omu_ARG_FLOAT, true, nullptr, "the depth, above 0", nullptr},
+                                {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const milestoneArgs[] = {{"count", omu_ARG_INT, true, nullptr, "the milestones", nullptr},
+                                     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_InterfaceObj::methodTable const vwt_MarkFragment::methods[] = {
-    {"MarkFaces", OMU_METHOD(vwt_MarkFragment, MarkFaces)},
-    {"_milestones", OMU_METHOD(vwt_MarkFragment, Milestones)},
+    {"MarkFaces", OMU_METHOD(vwt_MarkFragment, MarkFaces), 0, markArgs, "Marks faces."},
+    {"_milestones", OMU_METHOD(vwt_MarkFragment, Milestones), 0, milestoneArgs, "A long operation."},
     {nullptr, nullptr}};
 
 // The test procedure and its factory.

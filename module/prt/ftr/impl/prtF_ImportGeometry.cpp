@@ -115,9 +115,7 @@ cow_List<cow_String> prtF_ImportFragment::ExclusionList() const {
 }
 
 omu_Primitive* prtF_ImportFragment::ImportGeometry(omu_Arguments& args) {
-  cow_String fileName;
-  if (!args.Get(fileName, "fileName"))
-    NEX_THROW(omu_TypeErrorException(atr_Translate("ImportGeometry() requires the argument fileName")));
+  cow_String fileName = args.Text("fileName");
   auto* part = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!part) NEX_THROW(nex_TextException(atr_Translate("There is no part to import the geometry into.")));
   prtF_ImportGeometry(part->GetFeatureList(), fileName);

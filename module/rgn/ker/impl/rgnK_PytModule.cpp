@@ -23,7 +23,9 @@ omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<rgnC_GroundEnum, 1>::table[
     {"NOT_GROUND", rgnC_NOT_GROUND}, {"GROUND", rgnC_GROUND}, {nullptr, 0}};
 
 omu_InterfaceObj::methodTable const rgnK_PytModule::methods[] = {
-    {"Region", OMU_METHOD(rgnK_PytModule, Region)}, {nullptr, nullptr}};
+    {"Region", OMU_METHOD(rgnK_PytModule, Region), 0, rgnK_RegionIntObj::arguments,
+     "Picked entities that are not yet a set or surface."},
+    {nullptr, nullptr}};
 
 namespace {
 char const* const highlightedPaths[] = {"mdb.models.$.parts.$.allSets.?", "mdb.models.$.rootAssembly.allSets.?",

@@ -8,6 +8,7 @@
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
 #include "rgnK_AllSetDictIntObj.h"
+#include "rgnK_ArgumentKinds.h"
 #include "rgnK_SetDictIntObj.h"
 
 
@@ -20,28 +21,145 @@ omu_InterfaceObj::memberTable const rgnK_RegionFragment::members[] = {
     {"allInternalSurfaces", OMU_GETTER(rgnK_RegionFragment, GetAllInternalSurfaces), nullptr},
     {nullptr, nullptr, nullptr}};
 
+namespace {
+omu_ArgDesc const setArgs[] = {
+    rgnK_NameArg("the name of the set; one of that name is replaced"),
+    rgnK_MeshArg("nodes", "mesh nodes"),
+    rgnK_MeshArg("elements", "mesh elements"),
+    {"region", omu_ARG_OBJECT, false, "none", "a Region object whose entities the set takes", "Region"},
+    rgnK_GeometryArg("vertices", "vertices"),
+    rgnK_GeometryArg("edges", "edges"),
+    rgnK_GeometryArg("faces", "faces"),
+    rgnK_GeometryArg("cells", "cells"),
+    rgnK_GeometryArg("xVertices", "vertices of a reinforcement's extra entities"),
+    rgnK_GeometryArg("xEdges", "edges of a reinforcement's extra entities"),
+    rgnK_GeometryArg("xFaces", "faces of a reinforcement's extra entities"),
+    rgnK_RefPointsArg(),
+    rgnK_NamedArg("skinFaces", "named skins on faces"),
+    rgnK_NamedArg("skinEdges", "named skins on edges"),
+    rgnK_NamedArg("stringerEdges", "named stringers on edges"),
+    rgnK_FlagArg("reinforcement", "a set of reinforcement (always with skins or stringers)"),
+    rgnK_FlagArg("internal", "an internal set"),
+    rgnK_ArgsEnd()};
+omu_ArgDesc const elementLabelArgs[] = {rgnK_NameArg("the name of the set"),
+                                        rgnK_TupleArg("elementLabels", "element labels, or (instance, labels) pairs"),
+                                        rgnK_FlagArg("internal", "an internal set"), rgnK_ArgsEnd()};
+omu_ArgDesc const nodeLabelArgs[] = {rgnK_NameArg("the name of the set"),
+                                     rgnK_TupleArg("nodeLabels", "node labels, or (instance, labels) pairs"),
+                                     rgnK_FlagArg("internal", "an internal set"), rgnK_ArgsEnd()};
+omu_ArgDesc const colourArgs[] = {rgnK_NameArg("the name of the set"),
+                                  rgnK_TupleArg("rgb", "the colour, three integers"), rgnK_ArgsEnd()};
+omu_ArgDesc const setMergeArgs[] = {rgnK_NameArg("the name of the set"),
+                                    rgnK_TupleArg("sets", "the Set objects to unite"), rgnK_ArgsEnd()};
+omu_ArgDesc const surfaceArgs[] = {
+    rgnK_NameArg("the name of the surface; one of that name is replaced"),
+    rgnK_MeshArg("side1Elements", "elements by their first side"),
+    rgnK_MeshArg("side2Elements", "elements by their second side"),
+    rgnK_MeshArg("side12Elements", "elements by both sides"),
+    rgnK_MeshArg("end1Elements", "elements by their first end"),
+    rgnK_MeshArg("end2Elements", "elements by their second end"),
+    rgnK_MeshArg("circumElements", "elements by their circumference"),
+    rgnK_MeshArg("face1Elements", "elements by face 1"),
+    rgnK_MeshArg("face2Elements", "elements by face 2"),
+    rgnK_MeshArg("face3Elements", "elements by face 3"),
+    rgnK_MeshArg("face4Elements", "elements by face 4"),
+    rgnK_MeshArg("face5Elements", "elements by face 5"),
+    rgnK_MeshArg("face6Elements", "elements by face 6"),
+    rgnK_GeometryArg("side1Faces", "faces by their first side"),
+    rgnK_GeometryArg("side2Faces", "faces by their second side"),
+    rgnK_GeometryArg("side12Faces", "faces by both sides"),
+    rgnK_GeometryArg("side1Edges", "edges by their first side"),
+    rgnK_GeometryArg("side2Edges", "edges by their second side"),
+    rgnK_GeometryArg("side12Edges", "edges by both sides"),
+    rgnK_GeometryArg("end1Edges", "edges by their first end"),
+    rgnK_GeometryArg("end2Edges", "edges by their second end"),
+    rgnK_GeometryArg("circumEdges", "edges by their circumference"),
+    rgnK_FlagArg("internal", "an internal surface"),
+    rgnK_ArgsEnd()};
+omu_ArgDesc const surfaceLabelArgs[] = {
+    rgnK_NameArg("the name of the surface"),
+    rgnK_TupleArg("surfaceLabels", "(instance, ((label, side), ...)) pairs"),
+    rgnK_FlagArg("internal", "an internal surface"), rgnK_ArgsEnd()};
+omu_ArgDesc const elsetArgs[] = {rgnK_NameArg("the name of the surface"),
+                                 rgnK_TupleArg("elementSetSeq", "(Set object, side) pairs"),
+                                 rgnK_FlagArg("internal", "an internal surface"), rgnK_ArgsEnd()};
+omu_ArgDesc const surfaceMergeArgs[] = {rgnK_NameArg("the name of the surface"),
+                                        rgnK_TupleArg("surfaces", "the Surface objects to unite"), rgnK_ArgsEnd()};
+omu_ArgDesc const renameArgs[] = {
+    {"number", omu_ARG_INT, true, nullptr, "not used", nullptr, nullptr, omu_BY_POSITION},
+    {"oldName", omu_ARG_STRING, true, nullptr, "the present name of the set", nullptr, nullptr, omu_BY_POSITION},
+    {"newName", omu_ARG_STRING, true, nullptr, "the new name; a set of that name gives way", nullptr, nullptr,
+     omu_BY_POSITION},
+    rgnK_ArgsEnd()};
+constexpr char const* clashKinds = "Set|Surface|Region|tuple";
+constexpr char const* clashKindText = "a set, a surface, a Region or a tuple of picks";
+omu_ArgDesc const clashArgs[] = {
+    {"setA", omu_ARG_OBJECT, true, nullptr, "the first set or surface", clashKinds, clashKindText, omu_BY_POSITION},
+    {"setB", omu_ARG_OBJECT, true, nullptr, "the second set or surface", clashKinds, clashKindText,
+     omu_BY_POSITION},
+    rgnK_ArgsEnd()};
+omu_ArgDesc const deleteSetArgs[] = {rgnK_TupleArg("setNames", "the names of the sets"), rgnK_ArgsEnd()};
+omu_ArgDesc const deleteSurfaceArgs[] = {rgnK_TupleArg("surfaceNames", "the names of the surfaces"),
+                                         rgnK_ArgsEnd()};
+omu_ArgDesc const markSetArgs[] = {rgnK_StringArg("setName", "the name of the set"),
+                                   {"internalSet", omu_ARG_BOOL, true, nullptr, "the mark", nullptr},
+                                   rgnK_ArgsEnd()};
+omu_ArgDesc const markSurfaceArgs[] = {rgnK_StringArg("surfaceName", "the name of the surface"),
+                                       {"internalSurface", omu_ARG_BOOL, true, nullptr, "the mark", nullptr},
+                                       rgnK_ArgsEnd()};
+omu_ArgDesc const isSetArgs[] = {rgnK_StringArg("setName", "the name of the set"), rgnK_ArgsEnd()};
+omu_ArgDesc const isSurfaceArgs[] = {rgnK_StringArg("surfaceName", "the name of the surface"), rgnK_ArgsEnd()};
+omu_ArgDesc const geometrySurfaceArgs[] = {
+    rgnK_NameArg("the name of the surface"),
+    rgnK_TupleArg("geometrySurfaceSeq", "(faces or edges, side) pairs", false),
+    rgnK_TupleArg("surfaces", "the same pairs, under their other keyword", false), rgnK_ArgsEnd()};
+omu_ArgDesc const meshSurfaceArgs[] = {rgnK_NameArg("the name of the surface"),
+                                       rgnK_TupleArg("meshSurfaceSeq", "(mesh elements, side) pairs"),
+                                       rgnK_ArgsEnd()};
+}  // namespace
+
 omu_InterfaceObj::methodTable const rgnK_RegionFragment::methods[] = {
-    {"Set", OMU_METHOD(rgnK_RegionFragment, CmdSet)},
-    {"SetFromElementLabels", OMU_METHOD(rgnK_RegionFragment, CmdSetFromElementLabels)},
-    {"SetFromNodeLabels", OMU_METHOD(rgnK_RegionFragment, CmdSetFromNodeLabels)},
-    {"SetFromColor", OMU_METHOD(rgnK_RegionFragment, CmdSetFromColor)},
-    {"SetByMerge", OMU_METHOD(rgnK_RegionFragment, CmdSetByMerge)},
-    {"Surface", OMU_METHOD(rgnK_RegionFragment, CmdSurface)},
-    {"SurfaceFromLabels", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromLabels)},
-    {"SurfaceFromElsets", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromElsets)},
-    {"SurfaceByMerge", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceByMerge)},
-    {"RenameSet", OMU_METHOD(rgnK_RegionFragment, CmdRenameSet)},
-    {"clashSets", OMU_METHOD(rgnK_RegionFragment, CmdClashSets)},
-    {"deleteSets", OMU_METHOD(rgnK_RegionFragment, CmdDeleteSets)},
-    {"deleteSurfaces", OMU_METHOD(rgnK_RegionFragment, CmdDeleteSurfaces)},
-    {"markSetInternal", OMU_METHOD(rgnK_RegionFragment, CmdMarkSetInternal)},
-    {"markSurfaceInternal", OMU_METHOD(rgnK_RegionFragment, CmdMarkSurfaceInternal)},
-    {"isSetInternal", OMU_METHOD(rgnK_RegionFragment, CmdIsSetInternal)},
-    {"isSurfaceInternal", OMU_METHOD(rgnK_RegionFragment, CmdIsSurfaceInternal)},
-    {"GeometrySurface", OMU_METHOD(rgnK_RegionFragment, CmdGeometrySurface)},
-    {"MeshSurface", OMU_METHOD(rgnK_RegionFragment, CmdMeshSurface)},
-    {"MeshSurfaceFromLabels", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromLabels)},
-    {"MeshSurfaceFromElsets", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromElsets)},
+    {"Set", OMU_METHOD(rgnK_RegionFragment, CmdSet), 0, setArgs,
+     "A set of picked geometry, mesh sequences, reference points, named skins or stringers, or a Region."},
+    {"SetFromElementLabels", OMU_METHOD(rgnK_RegionFragment, CmdSetFromElementLabels), 0, elementLabelArgs,
+     "An element set from labels; None when nothing was imported."},
+    {"SetFromNodeLabels", OMU_METHOD(rgnK_RegionFragment, CmdSetFromNodeLabels), 0, nodeLabelArgs,
+     "A node set from labels; None when nothing was imported."},
+    {"SetFromColor", OMU_METHOD(rgnK_RegionFragment, CmdSetFromColor), 0, colourArgs,
+     "A geometry set of the entities that carry the colour."},
+    {"SetByMerge", OMU_METHOD(rgnK_RegionFragment, CmdSetByMerge), 0, setMergeArgs,
+     "A set that unites existing sets."},
+    {"Surface", OMU_METHOD(rgnK_RegionFragment, CmdSurface), 0, surfaceArgs,
+     "A surface of sided mesh elements or geometry."},
+    {"SurfaceFromLabels", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromLabels), 0, surfaceLabelArgs,
+     "An element surface of the assembly from labels and sides."},
+    {"SurfaceFromElsets", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromElsets), 0, elsetArgs,
+     "An element surface of the assembly from element sets and sides."},
+    {"SurfaceByMerge", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceByMerge), 0, surfaceMergeArgs,
+     "A surface that unites existing surfaces."},
+    {"RenameSet", OMU_METHOD(rgnK_RegionFragment, CmdRenameSet), 0, renameArgs, "Renames a set; answers 1."},
+    {"clashSets", OMU_METHOD(rgnK_RegionFragment, CmdClashSets), 0, clashArgs,
+     "Prints how two sets or surfaces relate."},
+    {"deleteSets", OMU_METHOD(rgnK_RegionFragment, CmdDeleteSets), 0, deleteSetArgs,
+     "Deletes the sets; answers whether the regeneration succeeded."},
+    {"deleteSurfaces", OMU_METHOD(rgnK_RegionFragment, CmdDeleteSurfaces), 0, deleteSurfaceArgs,
+     "Deletes the surfaces; answers whether the regeneration succeeded."},
+    {"markSetInternal", OMU_METHOD(rgnK_RegionFragment, CmdMarkSetInternal), 0, markSetArgs,
+     "Marks a set internal or not; answers 1."},
+    {"markSurfaceInternal", OMU_METHOD(rgnK_RegionFragment, CmdMarkSurfaceInternal), 0, markSurfaceArgs,
+     "Marks a surface internal or not; answers 1."},
+    {"isSetInternal", OMU_METHOD(rgnK_RegionFragment, CmdIsSetInternal), 0, isSetArgs,
+     "1 when the set is internal, else 0."},
+    {"isSurfaceInternal", OMU_METHOD(rgnK_RegionFragment, CmdIsSurfaceInternal), 0, isSurfaceArgs,
+     "1 when the surface is internal, else 0."},
+    {"GeometrySurface", OMU_METHOD(rgnK_RegionFragment, CmdGeometrySurface), 0, geometrySurfaceArgs,
+     "A surface of faces or edges by their sides."},
+    {"MeshSurface", OMU_METHOD(rgnK_RegionFragment, CmdMeshSurface), 0, meshSurfaceArgs,
+     "A surface of mesh elements by their sides."},
+    {"MeshSurfaceFromLabels", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromLabels), 0, surfaceLabelArgs,
+     "An element surface of the assembly from labels and sides."},
+    {"MeshSurfaceFromElsets", OMU_METHOD(rgnK_RegionFragment, CmdSurfaceFromElsets), 0, elsetArgs,
+     "An element surface of the assembly from element sets and sides."},
     {nullptr, nullptr}};
 
 namespace {
@@ -136,11 +254,8 @@ int KindOfHit(int hitKind) {
   }
 }
 
-omu_Primitive* Keyword(omu_Arguments& args, cow_String const& keyword) {
-  omu_Primitive* value = nullptr;
-  if (!args.Get(value, keyword.Text())) return nullptr;
-  return value && value->Code() == omu_Primitive::NoneCode ? nullptr : value;
-}
+// The checked value of a keyword; null when absent or None.
+omu_Primitive* Keyword(omu_Arguments& args, cow_String const& keyword) { return args.Value(keyword.Text()); }
 }  // namespace
 
 int rgnK_GeomKindOf(omu_Primitive const& value) {

@@ -5,7 +5,9 @@
 #include "ftr_OwnerId.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
+#include "rgnK_ArgumentKinds.h"
 #include "rgnK_Owner.h"
 #include "rgnK_RegionFragment.h"
 #include "rgnK_RegionToolset.h"
@@ -20,18 +22,11 @@ char const* const meshKeywords[] = {"elements", "nodes", "elemFaces", "side1Elem
                                     "end2Elements", "circumElements"};
 char const* const namedKeywords[] = {"skinFaces", "skinEdges", "stringerEdges"};
 
-// The value of a keyword (null: absent or None); a value that is not a
-// sequence of class T is the argument's type error.
+// The sequence of a keyword (null: absent or None; the reader checked it).
 template <class T>
-T* Read(omu_Arguments& args, char const* keyword, char const* expected) {
-  omu_Primitive* value = nullptr;
-  if (!args.Get(value, keyword) || !value || value->Code() == omu_Primitive::NoneCode) return nullptr;
-  auto* seq = dynamic_cast<T*>(value);
-  if (!seq) rgnK_WrongArgumentType(args, keyword, expected, *value);
-  return seq;
+T* Read(omu_Arguments& args, char const* keyword) {
+  return args.Object<T>(keyword);
 }
-char const* const geomSeq = "a sequence of geometry";
-char const* const meshSeq = "a sequence of mesh entities";
 
 void CopyObjects(omu_Varray<void*> const& from, omu_Varray<void*>& to) {
   for (void* p : from) to.Add(static_cast<omu_Primitive*>(p)->Copy());
@@ -39,6 +34,47 @@ void CopyObjects(omu_Varray<void*> const& from, omu_Varray<void*>& to) {
 
 omu_Primitive* EmptyTuple() { return new omu_PrimTuple(0, '('); }
 }  // namespace
+
+// In the order of the reading: plain geometry, reference points, named
+// skins and stringers, mesh, then the sided keywords.
+omu_ArgDesc const rgnK_RegionIntObj::arguments[] = {
+    rgnK_GeometryArg("vertices", "vertices", false),
+    rgnK_GeometryArg("edges", "edges", false),
+    rgnK_GeometryArg("faces", "faces", false),
+    rgnK_GeometryArg("cells", "cells", false),
+    rgnK_GeometryArg("xVertices", "vertices of a reinforcement's extra entities", false),
+    rgnK_GeometryArg("xEdges", "edges of a reinforcement's extra entities", false),
+    rgnK_GeometryArg("xFaces", "faces of a reinforcement's extra entities", false),
+    rgnK_RefPointsArg(),
+    rgnK_NamedArg("skinFaces", "named skins on faces"),
+    rgnK_NamedArg("skinEdges", "named skins on edges"),
+    rgnK_NamedArg("stringerEdges", "named stringers on edges"),
+    rgnK_MeshArg("elements", "mesh elements", false),
+    rgnK_MeshArg("nodes", "mesh nodes", false),
+    rgnK_MeshArg("elemFaces", "element faces", false),
+    rgnK_GeometryArg("side1Faces", "faces by their first side", false),
+    rgnK_GeometryArg("side2Faces", "faces by their second side", false),
+    rgnK_GeometryArg("side12Faces", "faces by both sides", false),
+    rgnK_GeometryArg("side1Edges", "edges by their first side", false),
+    rgnK_GeometryArg("side2Edges", "edges by their second side", false),
+    rgnK_GeometryArg("side12Edges", "edges by both sides", false),
+    rgnK_GeometryArg("end1Edges", "edges by their first end", false),
+    rgnK_GeometryArg("end2Edges", "edges by their second end", false),
+    rgnK_GeometryArg("circumEdges", "edges by their circumference", false),
+    rgnK_MeshArg("side1Elements", "elements by their first side", false),
+    rgnK_MeshArg("side2Elements", "elements by their second side", false),
+    rgnK_MeshArg("side12Elements", "elements by both sides", false),
+    rgnK_MeshArg("face1Elements", "elements by face 1", false),
+    rgnK_MeshArg("face2Elements", "elements by face 2", false),
+    rgnK_MeshArg("face3Elements", "elements by face 3", false),
+    rgnK_MeshArg("face4Elements", "elements by face 4", false),
+    rgnK_MeshArg("face5Elements", "elements by face 5", false),
+    rgnK_MeshArg("face6Elements", "elements by face 6", false),
+    rgnK_MeshArg("end1Elements", "elements by their first end", false),
+    rgnK_MeshArg("end2Elements", "elements by their second end", false),
+    rgnK_MeshArg("circumElements", "elements by their circumference", false),
+    rgnK_FlagArg("reinforcement", "a region of reinforcement (always with skins or stringers)"),
+    rgnK_ArgsEnd()};
 
 omu_InterfaceObj::memberTable const rgnK_RegionIntObj::members[] = {
     {"vertices", OMU_GETTER(rgnK_RegionIntObj, GetGeom<VERTICES>), nullptr},
@@ -79,30 +115,28 @@ omu_InterfaceObj::memberTable const rgnK_RegionIntObj::members[] = {
 rgnK_RegionIntObj::rgnK_RegionIntObj(omu_Arguments& args) {
   DescribeType(TypeName(), nullptr, members);
   rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
-  args.Begin();
-  args.Optional();
+  omu_ArgumentReader::Check(TypeName(), arguments, args);
   // Keywords are read in the order of the call: plain geometry, reference
   // points, named skin and stringer entities, mesh, then the sided ones.
   cow_String namedText[NAMED_LISTS];
   static int const namedKinds[NAMED_LISTS] = {1002, 1001, 1001};
   try {
     for (int f = VERTICES; f <= X_FACES; ++f)
-      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f], geomSeq)) geom_[f].reset(s->Copy());
+      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
     fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
     for (int l = 0; l < NAMED_LISTS; ++l)
       namedText[l] =
           fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
     for (int f = ELEMENTS; f <= ELEM_FACES; ++f)
-      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f], meshSeq)) mesh_[f].reset(s->Copy());
+      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
     for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f)
-      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f], geomSeq)) geom_[f].reset(s->Copy());
+      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
     for (int f = SIDE1_ELEMENTS; f < MESH_FIELDS; ++f)
-      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f], meshSeq)) mesh_[f].reset(s->Copy());
-    args.Get(reinforcement_, "reinforcement");
+      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
+    reinforcement_ = args.Flag("reinforcement");
     skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
     stringer_ = !named_[STRINGER_EDGES].IsEmpty();
     if (skin_ || stringer_) reinforcement_ = true;
-    args.End("");
     if (geom_[EDGES] && rgnK_GeomKindOf(*geom_[EDGES]) != 1001)
       NEX_THROW(nex_TextException(atr_Translate("Wrong entity type on 'edges'")));
   } catch (...) {

@@ -29,21 +29,13 @@ omu_Primitive* rgnK_RegionFragment::NewSurfaceObject(cow_String const& name, int
 }
 
 omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
-  args.SetMethodName("Set");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
+  cow_String name = args.Text("name");
   omu_ZentroName check(name, 0);
-  args.Optional();
   rgnK_OwnedObjects owned;  // geometry entity objects made by the readers
   omu_Varray<void*> nodeSeqs, elementSeqs;
   GetEntityArgument(args, 50, nodeSeqs, "nodes");
   GetEntityArgument(args, 50, elementSeqs, "elements");
-  omu_Primitive* regionValue = nullptr;
-  args.Get(regionValue, "region");
-  auto* region = dynamic_cast<rgnK_RegionIntObj*>(regionValue);
-  if (regionValue && !region && regionValue->Code() != omu_Primitive::NoneCode)
-    rgnK_WrongArgumentType(args, "region", "Region", *regionValue);
+  auto* region = args.Object<rgnK_RegionIntObj>("region");
   omu_Varray<void*>& vertices = owned.New();
   omu_Varray<void*>& edges = owned.New();
   omu_Varray<void*>& faces = owned.New();
@@ -76,11 +68,8 @@ omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
   if (skins && regular) rgnK_Refuse("Set containing regular geometry and skins is not supported.");
   if (stringers && regular) rgnK_Refuse("Set containing regular geometry and stringers is not supported.");
   if (skins && stringers) rgnK_Refuse("Set containing both skins and stringers is not supported.");
-  bool reinforcement = false, internal = false;
-  args.Get(reinforcement, "reinforcement");
-  if (skins || stringers) reinforcement = true;
-  args.Get(internal, "internal");
-  args.End("");
+  bool reinforcement = args.Flag("reinforcement") || skins || stringers;
+  bool internal = args.Flag("internal");
   GetClientData(false);
   bool mesh = !nodeSeqs.IsEmpty() || !elementSeqs.IsEmpty();
   bool geometry = !vertices.IsEmpty() || !edges.IsEmpty() || !faces.IsEmpty() || !cells.IsEmpty() ||
@@ -110,16 +99,9 @@ omu_Primitive* rgnK_RegionFragment::CmdSetFromNodeLabels(omu_Arguments& args) {
 
 omu_Primitive* rgnK_RegionFragment::SetFromLabels(omu_Arguments& args, int setType, char const* keyword) {
   GetClientData(false);
-  args.SetMethodName(setType == rgnC_ELEMENT_SET ? "SetFromElementLabels" : "SetFromNodeLabels");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple labels;
-  args.Get(labels, keyword);
-  args.Optional();
-  bool internal = false;
-  args.Get(internal, "internal");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple labels = args.Sequence(keyword);
+  bool internal = args.Flag("internal");
   omu_ZentroName check(name, 0);
   int id = 0;
   rgnC_RecoveryEnum result;
@@ -154,16 +136,10 @@ omu_Primitive* rgnK_RegionFragment::SetFromLabels(omu_Arguments& args, int setTy
 
 omu_Primitive* rgnK_RegionFragment::CmdSetFromColor(omu_Arguments& args) {
   GetClientData(true);
-  args.SetMethodName("SetFromColor");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple rgb;
-  args.Get(rgb, "rgb");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple rgb = args.Sequence("rgb");
   omu_ZentroName check(name, 0);
   int colour[3] = {0, 0, 0};
-  rgb.Begin();
   for (int& c : colour) rgb.Get(c);
   rgb.End("");
   int id = rgnK_CreateColorSet(&object_->GetFeatureList(), name, colour);
@@ -173,16 +149,10 @@ omu_Primitive* rgnK_RegionFragment::CmdSetFromColor(omu_Arguments& args) {
 omu_Primitive* rgnK_RegionFragment::CmdSetByMerge(omu_Arguments& args) {
   GetClientData(false);
   ftr_FeatureList& list = object_->GetFeatureList();
-  args.SetMethodName("SetByMerge");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple sets;
-  args.Get(sets, "sets");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple sets = args.Sequence("sets");
   omu_ZentroName check(name, 0);
   rgnK_RegionToSet builder(&list, false);
-  sets.Begin();
   for (int i = 0; i < sets.Length(); ++i) {
     // An element that is not a Set object fails the reading at End.
     auto const* set = dynamic_cast<rgnK_BaseSetIntObj const*>(sets.Get(rgnK_SetIntObj::TypeName(), nullptr));
@@ -195,14 +165,8 @@ omu_Primitive* rgnK_RegionFragment::CmdSetByMerge(omu_Arguments& args) {
 }
 
 omu_Primitive* rgnK_RegionFragment::CmdRenameSet(omu_Arguments& args) {
-  args.SetMethodName("RenameSet");
-  args.Begin();
-  int unused = 0;
-  cow_String oldName, newName;
-  args.Get(unused);
-  args.Get(oldName);
-  args.Get(newName);
-  args.End("");
+  // The leading number is not used.
+  cow_String oldName = args.Text("oldName"), newName = args.Text("newName");
   omu_ZentroName checkOld(oldName, 0);
   omu_ZentroName checkNew(newName, 0);
   GetClientData(true);

@@ -72,11 +72,10 @@ void HighlightCommon(omu_Varray<void*> const& common, bool mesh) {
 
 omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
   GetClientData(false);
-  args.SetMethodName("clashSets");
-  args.Begin();
+  // The two values are read by position, each as a tuple of picks, a set
+  // or a surface.
   rgnK_Region a = ReadClashRegion(*object_, args, "noname");
   rgnK_Region b = ReadClashRegion(*object_, args, "meneither");
-  args.End("");
   cmdC_WIP* wip = cmdC_GetWIP();
   if (!a.IsValid()) {
     wip->Error(atr_Translate("Set A is invalid"), wip_ERROR);
@@ -105,14 +104,9 @@ omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
 
 omu_Primitive* rgnK_RegionFragment::DeleteRegions(omu_Arguments& args, bool surfaces) {
   GetClientData(true);
-  args.SetMethodName(surfaces ? "deleteSurfaces" : "deleteSets");
-  args.Begin();
-  omu_PrimTuple names;
-  args.Get(names, surfaces ? "surfaceNames" : "setNames");
-  args.End("");
+  omu_PrimTuple names = args.Sequence(surfaces ? "surfaceNames" : "setNames");
   ftr_FeatureList& list = object_->GetFeatureList();
   cow_List<cow_String> wanted;
-  names.Begin();
   for (int i = 0; i < names.Length(); ++i) {
     cow_String name;
     if (names.Get(name)) wanted.Append(name);
@@ -136,13 +130,8 @@ namespace {
 
 omu_Primitive* rgnK_RegionFragment::MarkInternal(omu_Arguments& args, bool surfaces) {
   GetClientData(true);
-  args.SetMethodName(surfaces ? "markSurfaceInternal" : "markSetInternal");
-  args.Begin();
-  cow_String name;
-  bool internal = false;
-  args.Get(name, surfaces ? "surfaceName" : "setName");
-  args.Get(internal, surfaces ? "internalSurface" : "internalSet");
-  args.End("");
+  cow_String name = args.Text(surfaces ? "surfaceName" : "setName");
+  bool internal = args.Flag(surfaces ? "internalSurface" : "internalSet");
   ftr_FeatureList& list = object_->GetFeatureList();
   rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
   if (!set) NotFound(name, surfaces);
@@ -152,11 +141,7 @@ omu_Primitive* rgnK_RegionFragment::MarkInternal(omu_Arguments& args, bool surfa
 
 omu_Primitive* rgnK_RegionFragment::IsInternal(omu_Arguments& args, bool surfaces) {
   GetClientData(true);
-  args.SetMethodName(surfaces ? "isSurfaceInternal" : "isSetInternal");
-  args.Begin();
-  cow_String name;
-  args.Get(name, surfaces ? "surfaceName" : "setName");
-  args.End("");
+  cow_String name = args.Text(surfaces ? "surfaceName" : "setName");
   ftr_FeatureList const& list = object_->ConstGetFeatureList();
   rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
   if (!set) NotFound(name, surfaces);

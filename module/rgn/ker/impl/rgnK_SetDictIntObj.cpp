@@ -52,12 +52,7 @@ rgnK_RegionDictBase::rgnK_RegionDictBase(omu_Shortcut const& self, bas_Shortcut<
 }
 
 omu_Primitive* rgnK_RegionDictBase::changeKey(omu_Arguments& args) {
-  cow_String from, to;
-  args.Begin();
-  args.Get(from, "fromName");
-  args.Get(to, "toName");
-  args.End("");
-  return ChangeKey(from, to);
+  return ChangeKey(args.Text("fromName"), args.Text("toName"));
 }
 
 cow_String rgnK_RegionDictBase::ModelName() const { return rgnK_Owner(owner_).ModelName(); }

@@ -7,6 +7,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_OwnerId.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_ZentroName.h"
 #include "rgnK_CommandUtils.h"
 #include "rgnK_Entities.h"
@@ -53,12 +54,8 @@ void AddElementSetToSurfaceMap(ftr_PrimaryObject const& object, cow_String const
 }  // namespace
 
 omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
-  args.SetMethodName("Surface");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
+  cow_String name = args.Text("name");
   omu_ZentroName check(name, 0);
-  args.Optional();
   std::vector<omu_Varray<void*>> elementLists(12);
   for (int i = 0; i < 12; ++i) GetEntityArgument(args, 50, elementLists[std::size_t(i)], elementKeywords[i]);
   std::vector<omu_Varray<void*>> geometryLists(9);
@@ -69,9 +66,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
     }
   } release{geometryLists};
   for (int i = 0; i < 9; ++i) GetEntityArgument(args, i < 3 ? 54 : 53, geometryLists[std::size_t(i)], geometryKeywords[i]);
-  bool internal = false;
-  args.Get(internal, "internal");
-  args.End("");
+  bool internal = args.Flag("internal");
   GetClientData(true);
   bool mesh = false, geometry = false;
   for (auto const& l : elementLists) mesh = mesh || !l.IsEmpty();
@@ -84,13 +79,8 @@ omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
 }
 
 omu_Primitive* rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
-  args.SetMethodName("MeshSurface");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple pairs;
-  args.Get(pairs, "meshSurfaceSeq");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple pairs = args.Sequence("meshSurfaceSeq");
   omu_ZentroName check(name, 0);
   rgnK_CheckSidedPairs(pairs, true, "MeshSurface() argument 'meshSurfaceSeq'");
   GetClientData(true);
@@ -99,17 +89,14 @@ omu_Primitive* rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
 }
 
 omu_Primitive* rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
-  args.SetMethodName("GeometrySurface");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple pairs;
-  char const* keyword = "geometrySurfaceSeq";
-  if (!args.Get(pairs, keyword) && args.Alternative()) {
-    keyword = "surfaces";
-    args.Get(pairs, keyword);
-  }
-  args.End("");
+  cow_String name = args.Text("name");
+  // The pairs come under one of two keywords.
+  char const* keyword = args.Has("geometrySurfaceSeq") ? "geometrySurfaceSeq" : "surfaces";
+  if (args.Has("geometrySurfaceSeq") && args.Has("surfaces"))
+    NEX_THROW(omu_TypeErrorException(atr_String("GeometrySurface() got an unexpected keyword argument 'surfaces'")));
+  if (!args.Has(keyword))
+    NEX_THROW(omu_TypeErrorException(atr_String("GeometrySurface() missing required argument 'geometrySurfaceSeq'")));
+  omu_PrimTuple pairs = args.Sequence(keyword);
   omu_ZentroName check(name, 0);
   rgnK_CheckSidedPairs(pairs, false, cow_String("GeometrySurface() argument '") << keyword << "'");
   GetClientData(true);
@@ -120,20 +107,12 @@ omu_Primitive* rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
 omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
   GetClientData(false);
   if (object_->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
-  args.SetMethodName("SurfaceFromLabels");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple labels;
-  args.Get(labels, "surfaceLabels");
-  args.Optional();
-  bool internal = false;
-  args.Get(internal, "internal");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple labels = args.Sequence("surfaceLabels");
+  bool internal = args.Flag("internal");
   omu_ZentroName check(name, 0);
   ftr_FeatureList const& list = object_->ConstGetFeatureList();
   rgnK_SurfaceMap map;
-  labels.Begin();
   for (int i = 0; i < labels.Length(); ++i) {
     omu_PrimTuple pair;
     labels.Get(pair);
@@ -171,19 +150,11 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
 omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
   GetClientData(false);
   if (object_->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
-  args.SetMethodName("SurfaceFromElsets");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple sets;
-  args.Get(sets, "elementSetSeq");
-  args.Optional();
-  bool internal = false;
-  args.Get(internal, "internal");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple sets = args.Sequence("elementSetSeq");
+  bool internal = args.Flag("internal");
   omu_ZentroName check(name, 0);
   rgnK_SurfaceMap map;
-  sets.Begin();
   for (int i = 0; i < sets.Length(); ++i) {
     omu_PrimTuple pair;
     sets.Get(pair);
@@ -206,16 +177,10 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
 omu_Primitive* rgnK_RegionFragment::CmdSurfaceByMerge(omu_Arguments& args) {
   GetClientData(false);
   ftr_FeatureList& list = object_->GetFeatureList();
-  args.SetMethodName("SurfaceByMerge");
-  args.Begin();
-  cow_String name;
-  args.Get(name, "name");
-  omu_PrimTuple surfaces;
-  args.Get(surfaces, "surfaces");
-  args.End("");
+  cow_String name = args.Text("name");
+  omu_PrimTuple surfaces = args.Sequence("surfaces");
   omu_ZentroName check(name, 0);
   rgnK_RegionToSet builder(&list, true);
-  surfaces.Begin();
   for (int i = 0; i < surfaces.Length(); ++i) {
     auto const* surface = dynamic_cast<rgnK_SurfIntObj const*>(surfaces.Get(rgnK_SurfIntObj::TypeName(), nullptr));
     if (!surface) continue;
