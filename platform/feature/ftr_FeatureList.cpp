@@ -46,6 +46,9 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       idsStale_(o.idsStale_),
       features_(o.features_),
       names_(o.names_),
+      indexedParents_(o.indexedParents_),
+      dependants_(o.dependants_),
+      takenForChange_(o.takenForChange_),
       locks_(o.locks_),
       theories_(o.theories_),
       ownTheory_(o.ownTheory_),
@@ -67,6 +70,9 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     idsStale_ = o.idsStale_;
     features_ = o.features_;
     names_ = o.names_;
+    indexedParents_ = o.indexedParents_;
+    dependants_ = o.dependants_;
+    takenForChange_ = o.takenForChange_;
     locks_ = o.locks_;
     theories_ = o.theories_;
     ownTheory_ = o.ownTheory_;
@@ -100,6 +106,7 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     IndexName(*f);
     nextId_ = std::max(nextId_, id == ftr_OWNER_ID - 1 ? id + 2 : id + 1);
     features_.Get(id).Reset(std::move(f));
+    IndexParents(id);
   }
   // The order names each stored feature once; anything else is corrupt.
   for (int id : r.ReadIntList(hOrder)) {
@@ -290,6 +297,7 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   IndexName(*f);
   AppendToOrder(id);
   features_.Get(id).Reset(std::move(f));
+  IndexParents(id);
   return true;
 }
 
@@ -336,9 +344,8 @@ bool ftr_FeatureList::Delete(int id) {
   if (!f) return false;
   // A feature that changes no geometry and that no other feature depends on
   // leaves every other result as it is: removing it needs no replay.
-  bool replay = f->WillRegenerateChangeGeometry();
-  for (auto const& e : features_)
-    if (!replay && e.first != id && e.second.Get()->GetParentIDs().Contains(id)) replay = true;
+  bool replay = f->WillRegenerateChangeGeometry() || HasDependants(id);
+  UnindexParents(id);
   f->PreDelete();
   UnindexName(f->GetName(), id);
   RemoveFromOrder(id);
@@ -436,7 +443,42 @@ ftr_Feature* ftr_FeatureList::Get(int id) {
   if (!features_.Contains(id)) return nullptr;
   ftr_Feature* f = features_.Get(id).Get();  // a private copy when shared
   Adopt(f);
+  // Its parents may change now: indexed again before the next read.
+  if (!takenForChange_.Contains(id)) takenForChange_.Set(id, 0);
   return f;
+}
+
+void ftr_FeatureList::UnindexParents(int id) {
+  cow_List<int> const* old = indexedParents_.Find(id);
+  if (!old) return;
+  for (int p : *old) {
+    int& n = dependants_.Get(p);
+    if (--n <= 0) dependants_.Remove(p);
+  }
+  indexedParents_.Remove(id);
+}
+
+void ftr_FeatureList::IndexParents(int id) {
+  UnindexParents(id);
+  ftr_Feature const* f = ConstGet(id);
+  if (!f) return;
+  cow_List<int> parents;
+  for (int p : f->GetParentIDs())
+    if (p != id && !parents.Contains(p)) parents.Append(p);
+  if (parents.IsEmpty()) return;
+  for (int p : parents) ++dependants_.Get(p);
+  indexedParents_.Set(id, parents);
+}
+
+bool ftr_FeatureList::HasDependants(int id) {
+  if (!takenForChange_.IsEmpty()) {
+    std::vector<int> taken;
+    taken.reserve(std::size_t(takenForChange_.Count()));
+    for (auto const& e : takenForChange_) taken.push_back(e.first);
+    takenForChange_.Clear();
+    for (int t : taken) IndexParents(t);
+  }
+  return dependants_.ConstGet(id, 0) > 0;
 }
 
 ftr_Feature const* ftr_FeatureList::ConstGet(cow_String const& name) const { return ConstGet(GetId(name)); }

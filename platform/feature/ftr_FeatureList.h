@@ -175,6 +175,17 @@ private:
   void UnindexName(cow_String const& name, int id);
   // Holders of each name, at most one per name space.
   cow_Btree<std::string, std::vector<int>> names_;
+  // Which features name a feature as their parent, so that a delete finds
+  // its dependants without a scan: the parents each feature was indexed
+  // with, and the number of features that name each parent. A feature's
+  // parents change only while it is taken for change (Get); such features
+  // are noted and indexed again before the index is read.
+  void IndexParents(int id);
+  void UnindexParents(int id);
+  bool HasDependants(int id);
+  cow_Btree<int, cow_List<int>> indexedParents_;
+  cow_Btree<int, int> dependants_;
+  cow_Btree<int, int> takenForChange_;
   std::map<int, unsigned> locks_;
   std::map<int, ftr_Theory> theories_;
   ftr_Theory ownTheory_;

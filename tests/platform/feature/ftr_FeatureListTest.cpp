@@ -134,6 +134,48 @@ TEST_F(FeatureListTest, NamesAndDeletion) {
   EXPECT_FALSE(list->Delete(a));
 }
 
+// A feature that changes no geometry; deleting it replays the list only when
+// another feature names it as a parent.
+struct tst_QuietFeature : tst_ToyFeature {
+  tst_QuietFeature(ftr_FeatureList* list, int parent) : tst_ToyFeature(list, 0.0, parent) {}
+  ftr_Feature* Copy() const override { return new tst_QuietFeature(*this); }
+  bool WillRegenerateChangeGeometry() const override { return false; }
+};
+
+TEST_F(FeatureListTest, DeleteReplaysOnlyWhenAFeatureDependsOnTheDeletedOne) {
+  auto quiet = [&](ftr_FeatureList& l, int parent) {
+    EXPECT_TRUE(l.RegenerateFeatureAndAppend(new tst_QuietFeature(&l, parent)));
+    return l.Ids().Last();
+  };
+  int plain = Append(1.0);
+  int lone = quiet(*list, 0), parent = quiet(*list, 0), child = quiet(*list, parent);
+  auto runs = [&](ftr_FeatureList& l) { return dynamic_cast<tst_ToyFeature const*>(l.ConstGet(plain))->runs; };
+  int before = runs(*list);
+  ASSERT_TRUE(list->Delete(lone));
+  EXPECT_EQ(runs(*list), before);
+  ASSERT_TRUE(list->Delete(parent));
+  EXPECT_EQ(runs(*list), before + 1);
+  EXPECT_TRUE(list->ConstGet(child)->IsFailed());
+
+  // A parent named while the feature was taken for change counts too, and
+  // so does a parent named twice, until both of its children are gone.
+  int later = quiet(*list, 0), adopter = quiet(*list, 0), twice = quiet(*list, later);
+  list->Get(adopter)->AppendParentID(later);
+  list->Get(twice)->AppendParentID(later, false);
+  ftr_FeatureList copy(*list);
+  before = runs(*list);
+  ASSERT_TRUE(list->Delete(adopter));
+  ASSERT_TRUE(list->Delete(twice));
+  EXPECT_EQ(runs(*list), before);
+  ASSERT_TRUE(list->Delete(later));
+  EXPECT_EQ(runs(*list), before);
+  // The copy kept its own index: there the parent still has dependants.
+  ASSERT_TRUE(copy.Delete(later));
+  EXPECT_EQ(runs(copy), before + 1);
+  EXPECT_TRUE(copy.ConstGet(adopter)->IsFailed());
+  EXPECT_FALSE(list->Contains(adopter));
+}
+
 // Ids never take the owner's id 1000.
 TEST_F(FeatureListTest, IdsSkipTheOwnersId) {
   ftr_FeatureList big;
