@@ -35,9 +35,20 @@ public:
   std::vector<uint8_t> ToBytes() const;
   static bas_Mdb FromBytes(std::vector<uint8_t> const& bytes);
 
+  // The database's identity in this session: a new database and each one
+  // read get their own, copies (working copies) keep it, so that a handle
+  // of one database never reaches an object of another with the same
+  // identifier.
+  unsigned long long SessionIdentity() const { return session_; }
+
 private:
+  static unsigned long long NewSessionIdentity() {
+    static unsigned long long last = 0;
+    return ++last;
+  }
   mdl_IDRepository<bas_NewModel> models_;
   cls_Uid uid_;
+  unsigned long long session_ = NewSessionIdentity();
 };
 
 // Holder of the current database.

@@ -22,8 +22,8 @@ omu_Shortcut ModelsShortcut() {
 }
 }  // namespace
 
-bas_ModelShortcutImpl::bas_ModelShortcutImpl(int id, cow_String const& name)
-    : id_(id), name_(name), parent_(ModelsShortcut()) {}
+bas_ModelShortcutImpl::bas_ModelShortcutImpl(int id, cow_String const& name, unsigned long long database)
+    : id_(id), name_(name), database_(database), parent_(ModelsShortcut()) {}
 
 cow_String bas_ModelShortcutImpl::Name() const { return ConstGet(bas_Basis::Current()).GetName(); }
 
@@ -34,12 +34,14 @@ cow_String bas_ModelShortcutImpl::PythonPath() const {
 }
 
 bas_NewModel const& bas_ModelShortcutImpl::ConstGet(bas_Mdb const& mdb) const {
+  if (mdb.SessionIdentity() != database_) bas_ThrowGone("model", name_);
   bas_NewModel const* model = mdb.ConstGetModel(mdb.Models().NameOfId(id_));
   if (!model) bas_ThrowGone("model", name_);
   return *model;
 }
 
 bas_NewModel& bas_ModelShortcutImpl::Get(bas_Mdb& mdb) const {
+  if (mdb.SessionIdentity() != database_) bas_ThrowGone("model", name_);
   cow_String name = mdb.Models().NameOfId(id_);
   if (!mdb.ConstGetModel(name)) bas_ThrowGone("model", name_);
   return *mdb.GetModel(name);
@@ -52,5 +54,5 @@ bas_Shortcut<bas_NewModel> bas_ModelShortcutImpl::ModelShortcut() const {
 bas_Shortcut<bas_NewModel> bas_MakeModelShortcut(bas_Mdb const& mdb, cow_String const& model) {
   int id = mdb.Models().GetId(model);
   if (!id) NEX_THROW(omu_KeyErrorException(atr_String(model)));
-  return bas_Shortcut<bas_NewModel>(omu_Shortcut(bas_ModelShortcutImpl(id, model)));
+  return bas_Shortcut<bas_NewModel>(omu_Shortcut(bas_ModelShortcutImpl(id, model, mdb.SessionIdentity())));
 }

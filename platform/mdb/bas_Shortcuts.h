@@ -60,10 +60,11 @@ bas_Shortcut<bas_NewModel> bas_Shortcut<T>::ModelShortcut() const {
   return impl ? impl->ModelShortcut() : bas_Shortcut<bas_NewModel>();
 }
 
-// mdb.models[name], by the model's identifier.
+// mdb.models[name], by the model's identifier in the database it was made
+// in; in another database (one opened since) it is gone.
 class bas_ModelShortcutImpl : public bas_ShortcutImpl<bas_NewModel> {
 public:
-  bas_ModelShortcutImpl(int id, cow_String const& name);
+  bas_ModelShortcutImpl(int id, cow_String const& name, unsigned long long database);
   omu_ShortcutImpl* Clone() const override { return new bas_ModelShortcutImpl(*this); }
   KindEnm Kind() const override { return DictKind; }
   // The model's current name in the current database.
@@ -78,6 +79,7 @@ public:
 private:
   int id_;
   cow_String name_;
+  unsigned long long database_;
   omu_Shortcut parent_;
 };
 

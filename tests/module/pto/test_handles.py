@@ -111,6 +111,39 @@ class HandlesTest(unittest.TestCase):
         del self.mdb.models["K"].parts["R"]
         self.assertGone(lambda: p.faces, "P")
 
+    def test_a_handle_never_reaches_a_part_of_another_file(self):
+        # Two files whose model and part carry the same identifiers: the
+        # second holds the part renamed and without geometry.
+        first, second = os.path.join(self.dir, "first.cae"), os.path.join(self.dir, "second.cae")
+        self.mdb.saveAs(pathName=first)
+        self.model.parts.changeKey(fromName="P", toName="Q")
+        del self.model.parts["Q"]
+        self.model.Part(name="Q")
+        self.mdb.saveAs(pathName=second)
+        for path, before in ((first, "P"), (second, "Q")):
+            with self.subTest(file=path):
+                self.mdb.openMdb(pathName=path)
+                m = self.mdb.models["M"]
+                p = m.parts[before]
+                sets = p.sets
+                other = first if path == second else second
+                self.mdb.openMdb(pathName=other)
+                for use in (lambda: p.faces, lambda: p.name, lambda: repr(p), lambda: sets.keys(),
+                            lambda: p.Set(name="S", faces=p.faces), lambda: m.parts, lambda: m.Part(name="Z")):
+                    with self.assertRaises(trevlin.AccessError) as raised:
+                        use()
+                    self.assertEqual(str(raised.exception), "The model 'M' no longer exists.")
+                # The open database is untouched, and its own handles work.
+                fresh = self.mdb.models["M"]
+                self.assertEqual(fresh.parts.keys(), ["Q" if other == second else "P"])
+                self.assertEqual(fresh.parts.values()[0].sets.keys(), [])
+        # Opening the same file again also makes a new database.
+        p = self.mdb.models["M"].parts["P"]
+        self.mdb.openMdb(pathName=first)
+        with self.assertRaises(trevlin.AccessError):
+            p.faces
+        self.assertEqual(len(self.mdb.models["M"].parts["P"].faces), self.faces)
+
 
 
 class RepositoryTextsTest(unittest.TestCase):
