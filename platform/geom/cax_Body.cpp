@@ -1,11 +1,17 @@
 #include "cax_Body.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <unordered_set>
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -17,12 +23,16 @@
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESCAFControl_Reader.hxx>
 #include <IGESControl_Reader.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Quantity_Color.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfMemory.hxx>
 #include <TopExp.hxx>
@@ -30,11 +40,18 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_TShape.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
+#include <XSControl_Reader.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
+#include "cax_KernelSignals.h"
+#include "cax_TranslatorLog.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
 
@@ -67,9 +84,19 @@ void cax_SetError(char const* text) {
   Error().text = text ? text : "";
 }
 
+namespace {
+// A signal inside the operation jumps back here and leaves as an exception.
+bool RunCatchingSignals(std::function<bool()> const& operation) {
+  cax_GuardedScope scope;
+  OCC_CATCH_SIGNALS
+  return operation();
+}
+}  // namespace
+
 bool cax_RunGuarded(std::function<bool()> const& operation) {
+  cax_InstallKernelSignals();
   try {
-    return operation();
+    return RunCatchingSignals(operation);
   } catch (std::bad_alloc const&) {
     cax_SetError(cax_OutOfMemoryError, "Out of memory");
   } catch (Standard_OutOfMemory const&) {
@@ -240,6 +267,32 @@ std::string cax_WriteBodyToBlob(TopoDS_Shape const& shape) {
   return os.str();
 }
 
+namespace {
+// Every shape of the graph has a type and an orientation of the enumerations
+// and a shape beneath it; nothing else of the kernel may look at it before.
+// Orientations are not composed on the way down (that reads a table by them).
+bool IsSoundGraph(TopoDS_Shape const& s, std::unordered_set<TopoDS_TShape const*>& seen, int depth) {
+  if (s.TShape().IsNull() || depth > 1000) return false;
+  if (unsigned(s.Orientation()) > unsigned(TopAbs_EXTERNAL)) return false;
+  if (unsigned(s.TShape()->ShapeType()) > unsigned(TopAbs_SHAPE)) return false;
+  if (!seen.insert(s.TShape().get()).second) return true;
+  for (TopoDS_Iterator it(s, false, false); it.More(); it.Next())
+    if (!IsSoundGraph(it.Value(), seen, depth + 1)) return false;
+  return true;
+}
+}  // namespace
+
+bool cax_IsSoundBody(TopoDS_Shape const& shape) {
+  if (shape.IsNull()) return false;
+  std::unordered_set<TopoDS_TShape const*> seen;
+  bool sound = false;
+  cax_RunGuarded([&] {
+    sound = IsSoundGraph(shape, seen, 0);
+    return sound;
+  });
+  return sound;
+}
+
 TopoDS_Shape cax_ReadBodyFromBlob(std::string const& blob) {
   TopoDS_Shape s;
   std::size_t m = sizeof kBlobMagic - 1;
@@ -252,6 +305,7 @@ TopoDS_Shape cax_ReadBodyFromBlob(std::string const& blob) {
     BinTools::Read(s, is);
     return !is.bad();
   });
+  if (ok && !s.IsNull() && !cax_IsSoundBody(s)) ok = false;
   if (!ok) {
     if (cax_GetErrorNumber() != cax_OutOfMemoryError) cax_SetError(cax_FileError, "The record does not hold a body");
     return TopoDS_Shape();
@@ -269,13 +323,77 @@ std::string Extension(std::string const& path) {
   return e;
 }
 
-void FileError(std::string const& path) {
-  std::string text = "Cannot read the body file " + path;
-  cax_SetError(cax_FileError, text.c_str());
-}
-}  // namespace
+// The reason a file could not be read, as the error text.
+void ReadError(std::string const& reason) { cax_SetError(cax_FileError, reason.c_str()); }
 
-namespace {
+// Why `path` cannot be read as a body file, or empty when it can be opened.
+std::string Unreadable(std::string const& path) {
+  if (path.find('\0') != std::string::npos) return "the path holds a NUL byte";
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::string("the file cannot be found (") + std::strerror(errno) + ")";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_size == 0) return "the file is empty";
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) return std::string("the file cannot be opened (") + std::strerror(errno) + ")";
+  return std::string();
+}
+
+std::string Status(IFSelect_ReturnStatus status, char const* kind) {
+  switch (status) {
+    case IFSelect_RetVoid: return std::string("the file holds no ") + kind + " data";
+    case IFSelect_RetFail: return std::string("the ") + kind + " reader could not parse the file";
+    default: return std::string("the file is not a readable ") + kind + " file";
+  }
+}
+
+std::string WithComplaint(std::string reason, cax_TranslatorLog const& log) {
+  std::string c = log.FirstComplaint();
+  return c.empty() ? reason : reason + ": " + c;
+}
+
+// The first failure the translator recorded, naming its entity ("#33: ..."),
+// or empty.
+std::string FirstFail(Interface_CheckIterator const& checks, Handle(Interface_InterfaceModel) const& model) {
+  for (checks.Start(); checks.More(); checks.Next()) {
+    Handle(Interface_Check) const& c = checks.Value();
+    if (c.IsNull() || c->NbFails() == 0) continue;
+    std::string text = c->CFail(1);
+    if (c->HasEntity() && !model.IsNull()) {
+      Handle(TCollection_HAsciiString) label = model->StringLabel(c->Entity());
+      if (!label.IsNull()) text = std::string(label->ToCString()) + ": " + text;
+    }
+    return text;
+  }
+  return std::string();
+}
+
+// Reads and translates a STEP or IGES file through `r` (`read` reads it,
+// `transfer` translates its roots and gives the shape). A file with entities
+// the translator could not read or translate is refused, not half read.
+template <class Read, class Transfer>
+bool Translate(XSControl_Reader& r, Read read, Transfer transfer, char const* kind, TopoDS_Shape& result,
+               std::string& reason, cax_TranslatorLog const& log) {
+  IFSelect_ReturnStatus status = read();
+  if (status != IFSelect_RetDone) {
+    reason = WithComplaint(Status(status, kind), log);
+    return false;
+  }
+  std::string fail = FirstFail(r.WS()->ModelCheckList(false), r.Model());
+  if (!fail.empty()) {
+    reason = std::string("the ") + kind + " file has a damaged entity: " + fail;
+    return false;
+  }
+  result = transfer();
+  fail = FirstFail(r.WS()->MapReader()->CheckList(false), r.Model());
+  if (!fail.empty()) {
+    reason = std::string("the ") + kind + " translator could not translate an entity: " + fail;
+    result.Nullify();
+    return false;
+  }
+  if (result.IsNull()) reason = WithComplaint(std::string("the ") + kind + " file holds no shape that could be translated", log);
+  return !result.IsNull();
+}
+
 int Channel(double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 // The colours of the faces of `shape` that the document gives: a face's own
@@ -316,80 +434,93 @@ void CollectFaceColours(Handle(TDocStd_Document) const& doc, TopoDS_Shape const&
     if (coloured[std::size_t(i)]) out.push_back(found[std::size_t(i)]);
 }
 
-// Reads a STEP or IGES file through its document reader: the shape and its
-// face colours.
-template <class Reader, class ShapeOf>
-bool ReadDocument(Reader& reader, ShapeOf shapeOf, std::string const& path, TopoDS_Shape& result,
-                  std::vector<cax_FaceColour>& colours) {
-  reader.SetColorMode(true);
-  // A document of its own, freed with its handle (no application needed).
+// A document of its own for a document reader, freed with its handle (no
+// application needed).
+Handle(TDocStd_Document) NewDocument() {
   Handle(TDocStd_Document) doc = new TDocStd_Document("MDTV-XCAF");
   XCAFDoc_DocumentTool::Set(doc->Main(), false);
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone || !reader.Transfer(doc)) return false;
-  result = shapeOf(reader);
-  CollectFaceColours(doc, result, colours);
-  return !result.IsNull();
+  return doc;
+}
+
+// Reads a STEP, IGES or BREP body file. With `colours`, STEP and IGES files
+// go through their document readers, which give the faces' colours too.
+TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colours) {
+  TopoDS_Shape result;
+  std::string reason = Unreadable(path);
+  if (!reason.empty()) {
+    ReadError(reason);
+    return result;
+  }
+  std::string ext = Extension(path);
+  bool step = ext == "step" || ext == "stp", iges = ext == "iges" || ext == "igs";
+  std::vector<cax_FaceColour> found;
+  bool ok;
+  {
+    // The translators print their progress and complaints: keep them off
+    // standard output, and use the complaints as the reason.
+    cax_TranslatorLog log;
+    ok = cax_RunGuarded([&] {
+      if (step && colours) {
+        STEPCAFControl_Reader r;
+        r.SetColorMode(true);
+        Handle(TDocStd_Document) doc = NewDocument();
+        bool read = Translate(
+            r.ChangeReader(), [&] { return r.ReadFile(path.c_str()); },
+            [&] { return r.Transfer(doc) ? r.ChangeReader().OneShape() : TopoDS_Shape(); }, "STEP", result, reason,
+            log);
+        if (read) CollectFaceColours(doc, result, found);
+        return read;
+      }
+      if (iges && colours) {
+        IGESCAFControl_Reader r;
+        r.SetColorMode(true);
+        Handle(TDocStd_Document) doc = NewDocument();
+        bool read = Translate(
+            r, [&] { return r.ReadFile(path.c_str()); },
+            [&] { return r.Transfer(doc) ? r.OneShape() : TopoDS_Shape(); }, "IGES", result, reason, log);
+        if (read) CollectFaceColours(doc, result, found);
+        return read;
+      }
+      if (step || iges) {
+        std::unique_ptr<XSControl_Reader> r;
+        if (step)
+          r = std::make_unique<STEPControl_Reader>();
+        else
+          r = std::make_unique<IGESControl_Reader>();
+        return Translate(
+            *r, [&] { return r->ReadFile(path.c_str()); },
+            [&] {
+              r->TransferRoots();
+              return r->OneShape();
+            },
+            step ? "STEP" : "IGES", result, reason, log);
+      }
+      BRep_Builder b;
+      if (!BRepTools::Read(result, path.c_str(), b) || result.IsNull()) {
+        reason = WithComplaint("the file is not a readable BREP file", log);
+        return false;
+      }
+      return true;
+    });
+    if (!ok && reason.empty()) {
+      char const* kernel = cax_GetErrorString();
+      reason = WithComplaint(std::string("the translator failed") + (kernel ? std::string(" (") + kernel + ")" : ""), log);
+    }
+  }
+  if (!ok) {
+    if (cax_GetErrorNumber() != cax_OutOfMemoryError) ReadError(reason);
+    return TopoDS_Shape();
+  }
+  if (colours) colours->insert(colours->end(), found.begin(), found.end());
+  return result;
 }
 }  // namespace
 
 TopoDS_Shape cax_ReadBodyFile(std::string const& path, std::vector<cax_FaceColour>& colours) {
-  std::string ext = Extension(path);
-  bool step = ext == "step" || ext == "stp", iges = ext == "iges" || ext == "igs";
-  if (!step && !iges) return cax_ReadBodyFile(path);
-  if (!std::ifstream(path, std::ios::binary)) {
-    FileError(path);
-    return TopoDS_Shape();
-  }
-  TopoDS_Shape result;
-  std::vector<cax_FaceColour> found;
-  bool ok = cax_RunGuarded([&] {
-    if (step) {
-      STEPCAFControl_Reader r;
-      return ReadDocument(r, [](STEPCAFControl_Reader& x) { return x.ChangeReader().OneShape(); }, path, result, found);
-    }
-    IGESCAFControl_Reader r;
-    return ReadDocument(r, [](IGESCAFControl_Reader& x) { return x.OneShape(); }, path, result, found);
-  });
-  if (!ok) {
-    if (cax_GetErrorNumber() != cax_OutOfMemoryError) FileError(path);
-    return TopoDS_Shape();
-  }
-  colours.insert(colours.end(), found.begin(), found.end());
-  return result;
+  return ReadBody(path, &colours);
 }
 
-TopoDS_Shape cax_ReadBodyFile(std::string const& path) {
-  TopoDS_Shape result;
-  std::ifstream probe(path);
-  if (!probe) {
-    FileError(path);
-    return result;
-  }
-  probe.close();
-  std::string ext = Extension(path);
-  bool ok = cax_RunGuarded([&] {
-    if (ext == "step" || ext == "stp") {
-      STEPControl_Reader r;
-      if (r.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
-      r.TransferRoots();
-      result = r.OneShape();
-    } else if (ext == "iges" || ext == "igs") {
-      IGESControl_Reader r;
-      if (r.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
-      r.TransferRoots();
-      result = r.OneShape();
-    } else {
-      BRep_Builder b;
-      if (!BRepTools::Read(result, path.c_str(), b)) return false;
-    }
-    return !result.IsNull();
-  });
-  if (!ok) {
-    if (cax_GetErrorNumber() != cax_OutOfMemoryError) FileError(path);
-    return TopoDS_Shape();
-  }
-  return result;
-}
+TopoDS_Shape cax_ReadBodyFile(std::string const& path) { return ReadBody(path, nullptr); }
 
 bool cax_WriteBodyFile(TopoDS_Shape const& shape, std::string const& path) {
   bool ok = !shape.IsNull() && cax_RunGuarded([&] { return bool(BRepTools::Write(shape, path.c_str())); });

@@ -58,8 +58,9 @@ char const* cax_GetErrorString();
 void cax_SetError(int number, char const* text = nullptr);
 void cax_SetError(char const* text);
 
-// Runs a kernel operation; a kernel failure or exhausted memory (error 8008)
-// is recorded in the error state and gives false.
+// Runs a kernel operation; a kernel failure, a signal inside the kernel (an
+// access violation and the like, see cax_KernelSignals.h) or exhausted
+// memory (error 8008) is recorded in the error state and gives false.
 bool cax_RunGuarded(std::function<bool()> const& operation);
 
 cax_BODY cax_Body_CreateBody(TopoDS_Shape const& shape);
@@ -82,14 +83,22 @@ bool cax_Repair_Fix3DBody(cax_BODY body);
 bool cax_Repair_Fix2DBody(cax_BODY body);
 bool cax_Repair_RemoveInvalidGeometry(cax_BODY body);
 
+// True when the shape graph is sound: each shape's type and orientation are
+// values of their enumerations and each has its shape beneath. Bodies read
+// from outside are checked so before the kernel walks them.
+bool cax_IsSoundBody(TopoDS_Shape const& shape);
+
 // A body as bytes for the model database, and back. A blob that does not
-// hold a body gives null (error 8002).
+// hold a sound body gives null (error 8002).
 std::string cax_WriteBodyToBlob(TopoDS_Shape const& shape);
 TopoDS_Shape cax_ReadBodyFromBlob(std::string const& blob);
 
 // Reads a body file by its extension: ".step"/".stp", ".iges"/".igs", and
 // OpenCASCADE BREP text otherwise (".brep", ".brp", ".sat"). A file that
-// cannot be read gives a null shape (error 8002).
+// cannot be read (missing, not a regular file, malformed, or one on which the
+// translator fails) gives a null shape and error 8002, whose text is the
+// reason in lower case ("the STEP reader could not parse the file: ...").
+// The translators' printing does not reach standard output.
 TopoDS_Shape cax_ReadBodyFile(std::string const& path);
 // The same; STEP and IGES files are read through the document reader and
 // the colours of the faces (their own, or a solid's or shell's they lie in)

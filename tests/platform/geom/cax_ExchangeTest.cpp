@@ -10,8 +10,11 @@
 // free (the same bytes however many files are read, allocated through the
 // kernel's allocator, whose frames the fast unwinder cannot walk); this
 // executable holds only the translator tests, so the rest keep full checks.
+// A signal inside a translator leaves it by a long jump past its
+// destructors: the kernel blocks it held stay allocated.
 extern "C" char const* __lsan_default_suppressions() {
-  return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKIGES.so\n";
+  return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKIGES.so\n"
+         "leak:libTKSTEPBase.so\nleak:libTKSTEPAttr.so\nleak:libTKSTEP209.so\nleak:libTKernel.so\n";
 }
 
 namespace {

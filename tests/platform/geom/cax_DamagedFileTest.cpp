@@ -1,0 +1,162 @@
+// Damaged body files: each read either gives a body or fails with the file
+// error and a reason, never ends the process (the kernel's signals become
+// exceptions inside the guard), and prints nothing on standard output.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "cax_Body.h"
+#include "tst_Geometry.h"
+#include "tst_Support.h"
+
+// The leak suppressions of this executable are in cax_ExchangeTest.cpp.
+
+namespace {
+
+std::string Slurp(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Runs f with standard output sent to a file; gives what was printed.
+template <class F>
+std::string Printed(F f) {
+  std::fflush(stdout);
+  std::FILE* sink = std::tmpfile();
+  int saved = ::dup(1);
+  ::dup2(::fileno(sink), 1);
+  f();
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  std::fseek(sink, 0, SEEK_SET);
+  std::string out;
+  for (int c; (c = std::fgetc(sink)) != EOF;) out += char(c);
+  std::fclose(sink);
+  return out;
+}
+
+std::string Replaced(std::string text, std::string const& from, std::string const& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct DamagedCase {
+  char const* name;
+  char const* extension;
+  std::string (*make)(std::string const& step);
+  char const* reason;  // the start of the error text
+};
+
+std::string const kPlacement = "#33 = AXIS2_PLACEMENT_3D('',#34,#35,#36);";
+std::string const kPoint = "#34 = CARTESIAN_POINT('',(0.,0.,0.));";
+std::string const kDirection = "#35 = DIRECTION('',(0.,1.,0.));";
+std::string const kVector = "#40 = VECTOR('',#41,1.);";
+
+// The first rows are the kinds that ended the process inside the STEP
+// translator (null dereferences in its point and direction accessors).
+DamagedCase const kCases[] = {
+    {"PlacementOfABrokenName", "step",
+     [](std::string const& s) { return Replaced(s, kPlacement, "#33 = AXIS2_PLACEMENT_3D(A',#34,#35,#36);"); }, "the "},
+    {"PlacementWithoutItsPoint", "step",
+     [](std::string const& s) { return Replaced(s, kPlacement, "#33 = AXIS2_PLACEMENT_3D('',$,#35,#36);"); }, "the "},
+    {"PointWithoutCoordinates", "step",
+     [](std::string const& s) { return Replaced(s, kPoint, "#34 = CARTESIAN_POINT('',$);"); }, "the "},
+    {"DirectionWithoutRatios", "step",
+     [](std::string const& s) { return Replaced(s, kDirection, "#35 = DIRECTION('',$);"); }, "the "},
+    {"VectorWithoutDirection", "step",
+     [](std::string const& s) { return Replaced(s, kVector, "#40 = VECTOR('',$,1.);"); }, "the "},
+    {"PlacementOnAMissingPoint", "step",
+     [](std::string const& s) { return Replaced(s, kPlacement, "#33 = AXIS2_PLACEMENT_3D('',#99999,#35,#36);"); },
+     "the "},
+    {"ShellOfPoints", "step",
+     [](std::string const& s) { return Replaced(s, "#16 = CLOSED_SHELL('',(#17,", "#16 = CLOSED_SHELL('',(#12,"); },
+     "the "},
+    {"TruncatedInTheData", "step", [](std::string const& s) { return s.substr(0, s.size() / 2); }, "the "},
+    {"HeaderOnly", "step", [](std::string const& s) { return s.substr(0, s.find("DATA;")); }, "the "},
+    {"EmptyFile", "step", [](std::string const&) { return std::string(); }, "the file is empty"},
+    {"IgesOfText", "igs", [](std::string const&) { return std::string("not an IGES file\n"); }, "the "},
+    {"BrepOfText", "brep", [](std::string const&) { return std::string("CASCADE Topology V1\nLocations -3\n"); },
+     "the file is not a readable BREP file"},
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, FailsWithTheReasonAndPrintsNothing) {
+  tst_TempDir dir;
+  std::string path = dir.File(std::string("damaged.") + GetParam().extension);
+  Spit(path, GetParam().make(Slurp(tst_DataPath("prt_LBracket.step"))));
+  TopoDS_Shape shape;
+  cax_ClearError();
+  std::string printed = Printed([&] { shape = cax_ReadBodyFile(path); });
+  EXPECT_TRUE(shape.IsNull());
+  EXPECT_EQ(cax_GetErrorNumber(), cax_FileError);
+  ASSERT_NE(cax_GetErrorString(), nullptr);
+  EXPECT_EQ(std::string(cax_GetErrorString()).rfind(GetParam().reason, 0), 0u) << cax_GetErrorString();
+  EXPECT_EQ(printed, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(kCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// Paths that are not a regular file are refused before any translator runs.
+TEST(DamagedFiles, PathsThatAreNotRegularFiles) {
+  tst_TempDir dir;
+  std::string fifo = dir.File("pipe.step");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    char const* reason;
+  } const cases[] = {{fifo, "it is not a regular file"},
+                     {"/dev/zero", "it is not a regular file"},
+                     {::testing::TempDir(), "it is not a regular file"},
+                     {std::string("a\0b.step", 8), "the path holds a NUL byte"},
+                     {dir.File("missing.step"), "the file cannot be found"}};
+  for (Case const& c : cases) {
+    cax_ClearError();
+    EXPECT_TRUE(cax_ReadBodyFile(c.path).IsNull()) << c.path;
+    ASSERT_NE(cax_GetErrorString(), nullptr);
+    EXPECT_EQ(std::string(cax_GetErrorString()).rfind(c.reason, 0), 0u) << cax_GetErrorString();
+  }
+  std::remove(fifo.c_str());
+}
+
+// Single changed bytes all over a valid file (a fixed seed): each read ends
+// with a body or the file error, and the process lives on.
+TEST(DamagedFiles, ChangedBytesNeverEndTheProcess) {
+  tst_TempDir dir;
+  std::string good = Slurp(tst_DataPath("prt_LBracket.step"));
+  std::string path = dir.File("changed.step");
+  std::mt19937 random(25);
+  std::string const alphabet = "#$(),.;'=0123456789ABCDEFZ_ \n";
+  int read = 0, refused = 0;
+  for (int k = 0; k < 120; ++k) {
+    std::string bad = good;
+    std::size_t at = random() % bad.size();
+    bad[at] = alphabet[random() % alphabet.size()];
+    Spit(path, bad);
+    cax_ClearError();
+    if (cax_ReadBodyFile(path).IsNull()) {
+      ++refused;
+      EXPECT_EQ(cax_GetErrorNumber(), cax_FileError) << "byte " << at;
+      EXPECT_NE(cax_GetErrorString(), nullptr);
+    } else {
+      ++read;
+    }
+  }
+  EXPECT_EQ(read + refused, 120);
+  std::printf("changed STEP files: %d read, %d refused\n", read, refused);
+}
+
+}  // namespace
