@@ -33,6 +33,27 @@ gp_Pnt ToPnt(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
 gsl_Point ToPoint(gp_Pnt const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
 gsl_Vector ToVector(gp_Vec const& v) { return gsl_Vector(v.X(), v.Y(), v.Z()); }
 double Infinite() { return std::numeric_limits<double>::infinity(); }
+
+// t moved by whole periods into [low, high], or to the shift nearest it.
+double IntoRange(double t, double low, double high, double period) {
+  if (!(period > 0.0) || (t >= low && t <= high)) return t;
+  double s = t - std::floor((t - low) / period) * period;  // in [low, low + period)
+  if (s > high && (s - high) > (low - (s - period))) s -= period;
+  return s;
+}
+
+// The surface parameters of a point lie in the surface's own period; a face
+// on a periodic surface may cross its seam ([3pi/2, 5pi/2] on a cylinder), so
+// bring them into the face's parameter range before classifying.
+gp_Pnt2d IntoFaceRange(TopoDS_Face const& face, Handle(Geom_Surface) const& surface, gp_Pnt2d uv) {
+  bool up = surface->IsUPeriodic(), vp = surface->IsVPeriodic();
+  if (!up && !vp) return uv;
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  if (up) uv.SetX(IntoRange(uv.X(), u0, u1, surface->UPeriod()));
+  if (vp) uv.SetY(IntoRange(uv.Y(), v0, v1, surface->VPeriod()));
+  return uv;
+}
 }  // namespace
 
 int gml_GeometricComponent::PersistentId() const { return model_->PersistentIds().Id(Kind(), index_); }
@@ -151,7 +172,7 @@ gsl_Vector gml_FaceGI::NormalAt(double u, double v) const {
 gsl_Point gml_FaceGI::ClosestPoint(gsl_Point const& p, double* u, double* v) const {
   TopoDS_Face face = TopoDS::Face(Shape());
   Handle(ShapeAnalysis_Surface) sas = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
-  gp_Pnt2d uv = sas->ValueOfUV(ToPnt(p), Precision::Confusion());
+  gp_Pnt2d uv = IntoFaceRange(face, sas->Surface(), sas->ValueOfUV(ToPnt(p), Precision::Confusion()));
   if (u) *u = uv.X();
   if (v) *v = uv.Y();
   return ToPoint(sas->Value(uv));
@@ -173,7 +194,7 @@ bool gml_FaceGI::Contains(gsl_Point const& p, double tolerance) const {
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
   if (surface.IsNull()) return false;
   ShapeAnalysis_Surface sas(surface);
-  gp_Pnt2d uv = sas.ValueOfUV(ToPnt(p), tolerance);
+  gp_Pnt2d uv = IntoFaceRange(face, surface, sas.ValueOfUV(ToPnt(p), tolerance));
   if (sas.Gap() > tolerance) return false;
   BRepAdaptor_Surface a(face, false);
   double uvTol = std::max(a.UResolution(tolerance), a.VResolution(tolerance));
