@@ -1,7 +1,12 @@
 #include "cls_WriteVisitor.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "cls_ClassMetadata.h"
@@ -52,26 +57,59 @@ std::vector<uint8_t> cls_Writer::Bytes() const {
   return cls_Format::Encode(*root_, classes);
 }
 
-void cls_Writer::WriteFile(cow_String const& path) const {
-  std::vector<uint8_t> bytes = Bytes();
-  // Written beside the file and moved over it once complete, so a failed
-  // save leaves the earlier file as it was.
-  std::string target = path.Std();
-  std::string temp = target + ".tmp";
-  bool ok, opened;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    opened = bool(out);
-    if (out) out.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out) out.flush();
-    ok = bool(out);
+namespace {
+[[noreturn]] void CannotWrite(cow_String const& path, char const* why) {
+  std::string shown;
+  for (char c : path.View()) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  atr_String m("Cannot write the database file ");
+  m << shown.c_str();
+  if (why) m << ": " << why;
+  NEX_THROW(cls_FileException(m));
+}
+
+bool WriteFully(int fd, uint8_t const* from, std::size_t n) {
+  while (n > 0) {
+    ssize_t put = ::write(fd, from, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    from += put;
+    n -= std::size_t(put);
   }
-  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+  return true;
+}
+}  // namespace
+
+void cls_Writer::WriteFile(cow_String const& path) const {
+  if (path.View().find('\0') != std::string_view::npos) CannotWrite(path, "the path holds a NUL byte");
+  std::vector<uint8_t> bytes = Bytes();
+  // Written to a new file of its own beside the target (created exclusively,
+  // so a planted file or link of that name is never written through) and
+  // moved over the target once complete: a failed save leaves the earlier
+  // file as it was.
+  std::string target = path.Std();
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkstemp(&temp[0]);
+  if (fd < 0) CannotWrite(path, std::strerror(errno));
+  // The new file gets the mode the target has (or a new file would get).
+  struct stat st;
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && WriteFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  int error = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
-    if (opened) std::remove(temp.c_str());
-    atr_String m("Cannot write the database file ");
-    m << path;
-    NEX_THROW(cls_FileException(m));
+    ::unlink(temp.c_str());
+    CannotWrite(path, std::strerror(error));
   }
 }
 

@@ -2,9 +2,11 @@
 // repositories, and saving and opening the whole database.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "bas_PartHost.h"
@@ -135,28 +137,73 @@ TEST_F(MdbTest, DamagedFileIsRefused) {
 }
 
 // A save that cannot be completed leaves the file saved before as it was,
-// and a completed save replaces it whole.
+// and a completed save replaces it whole; neither leaves a file beside it.
 TEST_F(MdbTest, FailedSaveKeepsTheEarlierFile) {
-  std::string path = tst_TempPath("mdb_failedsave.trv");
-  std::string temp = path + ".tmp";
+  std::string dir = tst_TempPath("mdb_failedsave");
+  mkdir(dir.c_str(), 0700);
+  std::string path = dir + "/db.trv";
   bas_Mdb first = Build();
   first.Save(path);
-  // A directory where the file is written first makes the save fail.
-  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
   bas_Mdb second = Build();
   second.AddModel("Model-2");
-  try {
-    second.Save(path);
-    ADD_FAILURE() << "save reported success";
-  } catch (cls_FileException const& e) {
-    EXPECT_EQ(std::string(e.AsString().Text()), "Cannot write the database file " + path);
+  {
+    // A file size limit below the new file's size makes the write fail.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    try {
+      second.Save(path);
+      ADD_FAILURE() << "save reported success";
+    } catch (cls_FileException const& e) {
+      EXPECT_EQ(std::string(e.AsString().Text()), "Cannot write the database file " + path + ": File too large");
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
   }
   EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), first.Models().Keys());
-  ASSERT_EQ(rmdir(temp.c_str()), 0);
   second.Save(path);
   EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), second.Models().Keys());
   std::remove(path.c_str());
-  EXPECT_NE(access(temp.c_str(), F_OK), 0);
+  EXPECT_EQ(rmdir(dir.c_str()), 0) << "a file was left beside the database";
+}
+
+// Saving never writes through a file or link planted where it works: the
+// new file is made exclusively, and a link at the target is replaced, not
+// followed. Paths with a NUL byte are refused whole.
+TEST_F(MdbTest, SavingAndOpeningRefuseHostilePaths) {
+  std::string dir = tst_TempPath("mdb_hostile");
+  mkdir(dir.c_str(), 0700);
+  std::string path = dir + "/db.trv", victim = dir + "/victim";
+  { std::FILE* f = std::fopen(victim.c_str(), "w"); std::fputs("keep me", f); std::fclose(f); }
+  // Links at the names an earlier version wrote through, and at the target.
+  ASSERT_EQ(symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+  Build().Save(path);
+  char kept[16] = {};
+  { std::FILE* f = std::fopen(victim.c_str(), "r"); std::fread(kept, 1, 15, f); std::fclose(f); }
+  EXPECT_STREQ(kept, "keep me");
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was followed";
+  EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), Build().Models().Keys());
+
+  std::string nul("db\0.trv", 7);
+  EXPECT_THROW_TEXT(Build().Save(cow_String(dir + "/" + nul)), cls_FileException,
+                    "Cannot write the database file " + dir + "/db\\0.trv: the path holds a NUL byte");
+  EXPECT_THROW_TEXT(bas_Mdb::Open(cow_String(path + std::string("\0x", 2))), cls_FileException,
+                    "Cannot open the database file " + path + "\\0x: the path holds a NUL byte");
+  // What is not a regular file is refused without reading it (or waiting
+  // for a writer).
+  std::string fifo = dir + "/fifo.trv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (std::string const& special : {fifo, std::string("/dev/zero"), dir})
+    EXPECT_THROW_TEXT(bas_Mdb::Open(cow_String(special)), cls_FileException,
+                      "Cannot open the database file " + special + ": it is not a regular file");
+  for (std::string const& f : {path, path + ".tmp", victim, fifo}) std::remove(f.c_str());
+  EXPECT_EQ(rmdir(dir.c_str()), 0) << "a file was left beside the database";
 }
 
 }  // namespace
