@@ -14,6 +14,19 @@ cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("
     hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11);
 }  // namespace
 
+void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_TypeAdapter<ftr_FeatureList>("ftr_FeatureList", 800, cls_NoParent));
+  reg.AddAttribute(hOrder, cls_AttrObject, cls_ListTypeId, cls_CollIntList, true);
+  reg.AddAttribute(hFeatures, cls_AttrObject, cls_ListTypeId, cls_CollObjectList, true);
+  reg.AddAttribute(hLockIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hLockBits, cls_AttrObject, cls_ListTypeId, cls_CollUIntList);
+  reg.AddAttribute(hTheories, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hOwnSpace, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hOwnType, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hNextId, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
+}
+
 // What a failed append puts back.
 struct ftr_FeatureList::Snapshot {
   ftr_EvaluatedRep rep;

@@ -56,6 +56,8 @@ private:
 class ftr_FeatureList : public mem_AllocationOperators {
 public:
   static unsigned TypeId();
+  // Registers the class and its stored fields.
+  static void RegisterClass(cls_ClassRegistrar& reg);
   explicit ftr_FeatureList(ftr_Theory const& ownTheory = ftr_Theory());
   // A copy shares the features (a feature is copied when one of the lists
   // takes it for change) and the evaluated results, so copying a list and

@@ -38,16 +38,13 @@ ftr_Toolset& ftr_Toolset::TheToolset() {
 }
 
 namespace {
-cls_FieldHandle const hListOrder("_order", 0);
-
 void RegisterFeatureFramework(cls_ClassRegistrar& reg) {
   ftr_RegisterClasses(reg);
-  reg.AddClassMD(new cls_TypeAdapter<ftr_FeatureList>("ftr_FeatureList", 800, cls_NoParent));
-  reg.AddAttribute(hListOrder, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  ftr_FeatureList::RegisterClass(reg);
   reg.AddClassMD(new cls_TypeAdapter<ftr_PrimaryObject>("ftr_PrimaryObject", 800, cls_NoParent));
-  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle, true);
   reg.AddAttribute(hKind, cls_AttrInt, 1, cls_CollSingle);
-  reg.AddAttribute(hList, cls_AttrObject, ftr_FeatureList::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hList, cls_AttrObject, ftr_FeatureList::TypeId(), cls_CollSingle, true);
 }
 
 // Component 769: the feature framework's classes, with the set features

@@ -4,6 +4,7 @@
 #include "omu_CommandException.h"
 
 #include "omi_Singleton.h"
+#include "omu_ZentroName.h"
 #include "plt_Libraries.h"
 #include "typ_ArchCompTable.h"
 
@@ -53,6 +54,8 @@ void ReadRepository(cls_ReadVisitor const& r, mdl_IDRepository<T>& repo, unsigne
     if (!object) Corrupt("a repository holds an empty entry");
     if (repo.Has(nameList[i]) || idList[i] <= 0 || repo.HasId(idList[i]))
       Corrupt("a repository holds a name or an id twice, or a bad id");
+    // Names from a file keep the rules of names given by a script.
+    if (!omu_ZentroName::IsValid(nameList[i])) Corrupt("a repository holds an invalid name");
     repo.Insert(nameList[i], object.release(), idList[i]);
   }
   // New ids never collide with stored ones, whatever the stored last id says.
@@ -91,6 +94,8 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
   cls_ListReader lr = extensions.GetListReader();
   while (lr.HasNext()) {
     lr.Next();
+    // An extension of a name no part of the library makes is a damaged one.
+    if (!ExtensionFactories().count(lr.Key().Std())) Corrupt("a model holds an extension of an unknown name");
     std::unique_ptr<mdl_Extension> extension(lr.Object<mdl_Extension>(mdl_Extension::TypeId()));
     if (!extension) Corrupt("a model holds an empty extension");
     extensions_[lr.Key().Std()] = mdl_Shared<mdl_Extension>(extension.release());
@@ -238,12 +243,12 @@ sesK_SessionState& sesK_SessionState::Instance() {
 namespace {
 void RegisterModelDatabase(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<bas_Mdb>("bas_Mdb", 800, cls_NoParent));
-  reg.AddAttribute(hModelNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
-  reg.AddAttribute(hModelIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
-  reg.AddAttribute(hModels, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(hModelNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList, true);
+  reg.AddAttribute(hModelIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList, true);
+  reg.AddAttribute(hModels, cls_AttrObject, cls_ListTypeId, cls_CollObjectList, true);
   reg.AddAttribute(hModelLastId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddClassMD(new cls_TypeAdapter<bas_NewModel>("bas_NewModel", 800, cls_NoParent));
-  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle, true);
   reg.AddAttribute(hRootAssembly, cls_AttrObject, ftr_PrimaryObject::TypeId(), cls_CollSingle);
   reg.AddAttribute(hExtensions, cls_AttrObject, cls_StringMapTypeId, cls_CollStringObjectMap);
   mdl_RegisterExtensionClasses(reg);

@@ -11,6 +11,7 @@
 #include "cow_Btree.h"
 #include "cow_List.h"
 #include "cow_String.h"
+#include "omu_ZentroName.h"
 #include "mdl_Extension.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
@@ -318,6 +319,8 @@ mdl_IDRepository<cow_String, T>::mdl_IDRepository(cls_ReadVisitor const& r)
   while (nl.HasNext()) {
     nl.Next();
     cow_String name = nl.Key();
+    // Names from a file keep the rules of names given by a script.
+    if (!omu_ZentroName::IsValid(name)) Corrupt("holds an invalid name");
     if (names_.Contains(name)) Corrupt("holds a name twice");
     names_.Set(name, nl.UInt());
   }

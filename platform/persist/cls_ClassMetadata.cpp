@@ -21,8 +21,9 @@ void* cls_ClassMetadata::Ctor(cls_ReadVisitor const&) const {
   NEX_THROW(cls_FileException(m));
 }
 
-void cls_ClassMetadata::AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection) {
-  attributes_.push_back(cls_AttributeMD{h.Index(), h.Key(), type, typeArg, collection});
+void cls_ClassMetadata::AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection,
+                                     bool required) {
+  attributes_.push_back(cls_AttributeMD{h.Index(), h.Key(), type, typeArg, collection, required});
 }
 
 cls_AttributeMD const* cls_ClassMetadata::FindAttribute(char const* key) const {
@@ -55,9 +56,10 @@ cls_ClassMetadata& cls_ClassRegistrar::AddClassMD(cls_ClassMetadata* md) {
   return *md;
 }
 
-void cls_ClassRegistrar::AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection) {
+void cls_ClassRegistrar::AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection,
+                                      bool required) {
   if (!last_) NEX_THROW(nex_TextException(atr_String("AddAttribute before any class was registered")));
-  last_->AddAttribute(h, type, typeArg, collection);
+  last_->AddAttribute(h, type, typeArg, collection, required);
 }
 
 cls_ClassMetadata& cls_ClassRegistrar::CreateClassMD(cow_String const& name, unsigned typeId, int version,

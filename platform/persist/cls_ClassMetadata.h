@@ -21,6 +21,7 @@ struct cls_AttributeMD {
   int type;         // cls_AttributeType
   unsigned typeArg; // 1 for plain values, else the stored class's type id
   int collection;   // cls_CollectionType
+  bool required;    // a stored object of the class without it is corrupt
 };
 
 // The metadata of one class. The type adapters derive from it and add how
@@ -39,7 +40,7 @@ public:
   // A new object read from r; the metadata of an abstract class throws.
   virtual void* Ctor(cls_ReadVisitor const& r) const;
 
-  void AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection);
+  void AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection, bool required = false);
 
   cow_String const& Name() const { return name_; }
   unsigned TypeId() const { return typeId_; }
@@ -73,8 +74,9 @@ public:
   // Takes the metadata over. Registering a type id again with the same class
   // name replaces the earlier metadata; another name claiming it throws.
   cls_ClassMetadata& AddClassMD(cls_ClassMetadata* md);
-  // Adds a field to the class registered last.
-  void AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection);
+  // Adds a field to the class registered last. A stored object of a class
+  // that registers fields holds only those, and each required one.
+  void AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection, bool required = false);
   // Describes an older version of a class (no creation function).
   cls_ClassMetadata& CreateClassMD(cow_String const& name, unsigned typeId, int version, bool creatable,
                                    unsigned parentTypeId);

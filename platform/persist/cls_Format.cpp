@@ -14,6 +14,29 @@ namespace {
   NEX_THROW(cls_FileException(m));
 }
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool IsUtf8(std::string const& s) {
+  auto const* p = reinterpret_cast<unsigned char const*>(s.data());
+  std::size_t n = s.size(), i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + std::size_t(len) > n) return false;
+    for (int k = 1; k < len; ++k)
+      if ((p[i + std::size_t(k)] & 0xC0) != 0x80) return false;
+    unsigned char d = p[i + 1];
+    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F))
+      return false;
+    i += std::size_t(len);
+  }
+  return true;
+}
+
 class Out {
 public:
   void U8(uint8_t v) { b.push_back(v); }
@@ -121,6 +144,13 @@ public:
     p_ += len;
     return s;
   }
+  // Text: a string that must be UTF-8.
+  std::string Text(char const* what) {
+    std::size_t at = Offset();
+    std::string s = Str(what);
+    if (!IsUtf8(s)) Corrupt(std::string(what) + " is not valid UTF-8 text", at);
+    return s;
+  }
   // A count of elements of at least `minSize` bytes each.
   uint32_t Count(std::size_t minSize, char const* what) {
     uint32_t c = U32(what);
@@ -154,7 +184,7 @@ public:
         break;
       case cls_Value::String:
         v.kind = cls_Value::String;
-        v.s = Str("a string");
+        v.s = Text("a string");
         break;
       case cls_Value::Blob:
         v.kind = cls_Value::Blob;
@@ -184,7 +214,7 @@ public:
         v.items.reset(new cls_Items);
         v.items->items.resize(n);
         for (cls_Item& it : v.items->items) {
-          if (tag == cls_Value::StrKeyed) it.strKey = Str("a map key");
+          if (tag == cls_Value::StrKeyed) it.strKey = Text("a map key");
           if (tag == cls_Value::IntKeyed) it.intKey = int64_t(U64("a map key"));
           Value(it.value, depth + 1);
         }
@@ -211,7 +241,7 @@ public:
       s.fields.resize(nf);
       for (cls_Field& f : s.fields) {
         f.index = int32_t(U32("a field header"));
-        f.key = Str("a field key");
+        f.key = Text("a field key");
         Value(f.value, depth);
       }
     }
@@ -281,11 +311,10 @@ void cls_Format::Reseal(std::vector<uint8_t>& file) {
   for (int k = 0; k < 4; ++k) file[file.size() - 4 + std::size_t(k)] = uint8_t(c >> (8 * k));
 }
 
-std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t size,
-                                               std::vector<cls_StoredClass>& classes) {
-  if (size < 8 || std::memcmp(data, Magic, 8) != 0)
+uint32_t cls_Format::CheckHeader(uint8_t const* data, std::size_t available, std::size_t fileSize) {
+  if (available < 8 || std::memcmp(data, Magic, 8) != 0)
     NEX_THROW(cls_FileException(atr_String("Not a Trevlin database file (wrong magic number)")));
-  if (size < HeaderSize + 4) Corrupt("file ends inside the header", size);
+  if (available < HeaderSize || fileSize < HeaderSize + 4) Corrupt("file ends inside the header", fileSize);
   uint32_t version = ReadLE32(data + 8);
   if (version == 0 || version > Version) {
     atr_String m("Database file format version ");
@@ -294,12 +323,18 @@ std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t 
     NEX_THROW(cls_FileException(m));
   }
   uint32_t bodyLength = ReadLE32(data + 12);
-  if (uint64_t(bodyLength) + HeaderSize + 4 != size) {
+  if (uint64_t(bodyLength) + HeaderSize + 4 != fileSize) {
     atr_String m("Database file is truncated or has trailing bytes: the header announces ");
-    m << atr_String(cow_String(static_cast<unsigned long>(bodyLength + HeaderSize + 4))) << " bytes, the file has "
-      << atr_String(cow_String(static_cast<unsigned long>(size)));
+    m << atr_String(cow_String(static_cast<unsigned long>(uint64_t(bodyLength) + HeaderSize + 4)))
+      << " bytes, the file has " << atr_String(cow_String(static_cast<unsigned long>(fileSize)));
     NEX_THROW(cls_FileException(m));
   }
+  return bodyLength;
+}
+
+std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t size,
+                                               std::vector<cls_StoredClass>& classes) {
+  uint32_t bodyLength = CheckHeader(data, size, size);
   uint8_t const* body = data + HeaderSize;
   if (Checksum(body, bodyLength) != ReadLE32(body + bodyLength))
     NEX_THROW(cls_FileException(atr_String("Corrupt database file: checksum mismatch")));
@@ -311,7 +346,7 @@ std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t 
     c.typeId = in.U32("the class table");
     c.version = int32_t(in.U32("the class table"));
     c.parentTypeId = in.U32("the class table");
-    c.name = in.Str("a class name");
+    c.name = in.Text("a class name");
   }
   if (in.U8("the root record") != cls_Value::Record) Corrupt("the root is not a record", in.Offset() - 1);
   std::unique_ptr<cls_Record> root(new cls_Record);

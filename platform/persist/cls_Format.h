@@ -31,6 +31,10 @@ struct cls_Format {
   // Decodes and checks a whole file; the class table goes to `classes`.
   static std::unique_ptr<cls_Record> Decode(uint8_t const* data, std::size_t size,
                                             std::vector<cls_StoredClass>& classes);
+  // Checks the header (the first `available` bytes of a file of `fileSize`
+  // bytes) and gives the announced body length; throws cls_FileException
+  // for a file that is not a database of this size.
+  static uint32_t CheckHeader(uint8_t const* data, std::size_t available, std::size_t fileSize);
   static uint32_t Checksum(uint8_t const* data, std::size_t size);
   // Recomputes the checksum of a file in place (for tests of the decoder).
   static void Reseal(std::vector<uint8_t>& file);

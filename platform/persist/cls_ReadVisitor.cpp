@@ -1,9 +1,13 @@
 #include "cls_ReadVisitor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 
 #include "dbc_OldClassVersion.h"
 
@@ -34,20 +38,64 @@ cls_Reader::cls_Reader(std::vector<uint8_t> const& bytes, cls_ClassRegistrar* re
   root_ = cls_Format::Decode(bytes.data(), bytes.size(), classes_);
   CheckClasses();
   Convert(*root_, 0);
+  CheckFields(*root_);
   Index(*root_);
   uint64_t top = 0;
   for (auto const& u : byUid_) top = std::max(top, u.first);
   cls_Uid::Reserve(top);
 }
 
-std::unique_ptr<cls_Reader> cls_Reader::FromFile(cow_String const& path, cls_ClassRegistrar* registrar) {
-  std::ifstream in(path.Text(), std::ios::binary);
-  if (!in) {
-    atr_String m("Cannot open the database file ");
-    m << path;
-    Fail(m);
+namespace {
+// The path as a message shows it (a NUL byte as \0).
+atr_String Shown(cow_String const& path) {
+  std::string shown;
+  for (char c : path.View()) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return atr_String(shown.c_str());
+}
+
+[[noreturn]] void CannotRead(cow_String const& path, char const* why) {
+  atr_String m("Cannot open the database file ");
+  m << Shown(path);
+  if (why) m << ": " << why;
+  Fail(m);
+}
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+};
+
+bool ReadFully(int fd, uint8_t* into, std::size_t n) {
+  while (n > 0) {
+    ssize_t got = ::read(fd, into, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    n -= std::size_t(got);
+  }
+  return true;
+}
+}  // namespace
+
+std::unique_ptr<cls_Reader> cls_Reader::FromFile(cow_String const& path, cls_ClassRegistrar* registrar) {
+  if (path.View().find('\0') != std::string_view::npos) CannotRead(path, "the path holds a NUL byte");
+  // Opened without waiting (a FIFO would block), then only a regular file is read.
+  Descriptor in{::open(path.Text(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (in.fd < 0) CannotRead(path, std::strerror(errno));
+  struct stat st;
+  if (::fstat(in.fd, &st) != 0) CannotRead(path, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) CannotRead(path, "it is not a regular file");
+  // The header announces the length; a file of another size is not read whole.
+  std::size_t size = std::size_t(st.st_size);
+  std::vector<uint8_t> bytes(std::min(size, cls_Format::HeaderSize));
+  if (!ReadFully(in.fd, bytes.data(), bytes.size())) CannotRead(path, "it could not be read");
+  cls_Format::CheckHeader(bytes.data(), bytes.size(), size);
+  bytes.resize(size);
+  if (!ReadFully(in.fd, bytes.data() + cls_Format::HeaderSize, size - cls_Format::HeaderSize))
+    CannotRead(path, "it could not be read to its end");
   return std::unique_ptr<cls_Reader>(new cls_Reader(bytes, registrar));
 }
 
@@ -70,6 +118,35 @@ void cls_Reader::CheckClasses() const {
       Fail(m);
     }
   }
+}
+
+void cls_Reader::CheckFields(cls_Record const& r) const {
+  for (cls_Section const& s : r.sections) {
+    cls_ClassMetadata const* md = registrar_->Find(s.typeId);
+    // A class that registers its fields stores those and no others: a field
+    // of another name is a damaged one, whose value would be lost.
+    if (md && !md->Attributes().empty()) {
+      for (cls_Field const& f : s.fields)
+        if (!f.key.empty() && !md->FindAttribute(f.key.c_str())) {
+          atr_String m("Corrupt database file: an object of class ");
+          m << md->Name() << " holds the unknown field " << f.key.c_str();
+          Fail(m);
+        }
+      for (cls_AttributeMD const& a : md->Attributes())
+        if (a.required && !s.Find(a.key.Std(), a.index)) {
+          atr_String m("Corrupt database file: an object of class ");
+          m << md->Name() << " lacks its field " << a.key;
+          Fail(m);
+        }
+    }
+    for (cls_Field const& f : s.fields) CheckFields(f.value);
+  }
+}
+
+void cls_Reader::CheckFields(cls_Value const& v) const {
+  if (v.rec) CheckFields(*v.rec);
+  if (v.items)
+    for (cls_Item const& it : v.items->items) CheckFields(it.value);
 }
 
 namespace {

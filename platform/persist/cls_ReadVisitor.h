@@ -46,6 +46,8 @@ private:
   friend class cls_ListReader;
   cls_Record const* Resolve(cls_Value const& v) const;
   void CheckClasses() const;
+  void CheckFields(cls_Record const& r) const;
+  void CheckFields(cls_Value const& v) const;
   void Convert(cls_Record& r, int depth);
   void Convert(cls_Value& v, int depth);
   void Index(cls_Record const& r);

@@ -102,7 +102,9 @@ prtF_Blank::prtF_Blank(prtF_Blank const& o)
     : prtF_Feature(o),
       gmType_(o.gmType_),
       ok_(o.ok_),
-      body_(CheckedCopy(o.body_, "The Part could not be copied.")),
+      // A part whose geometry could not be read copies as one without geometry.
+      body_(o.body_ && !o.body_->IsNull() ? CheckedCopy(o.body_, "The Part could not be copied.")
+                                          : cax_Body_CreateBody(TopoDS_Shape())),
       goodBody_(o.goodBody_),
       originallyGoodBody_(o.originallyGoodBody_),
       tolerant_(o.tolerant_),
@@ -124,9 +126,14 @@ prtF_Blank::prtF_Blank(cls_ReadVisitor const& r)
   Milestone("  ");
   body_ = cax_Body_CreateBody(shape);
   body_->SetFaceColours(ReadColours(r.Has(hColours) ? r.ReadIntList(hColours) : cow_List<int>()));
-  if (shape.IsNull()) {
-    // The geometry is lost: say so instead of showing an empty part as good.
+  // A body stored as valid that the kernel's checker now refuses is damaged:
+  // it is kept (nothing of the file is dropped) but not shown as good. A
+  // body never found valid (imported geometry awaiting repair) stays as it was.
+  bool damaged = shape.IsNull() || ((goodBody_ || originallyGoodBody_) && !cax_CheckBody(shape));
+  if (damaged) {
+    // The geometry is lost or damaged: say so instead of showing the part as good.
     ok_ = false;
+    goodBody_ = false;
     cmdC_GetWIP()->Warning(atr_Translate("The imported geometry of the part could not be read."));
   }
 }
