@@ -294,7 +294,17 @@ py::object ToPython(std::shared_ptr<omu_Primitive> value) {
   return Text(v.AsString(0));
 }
 
-std::shared_ptr<omu_Primitive> FromPython(py::handle h) {
+namespace {
+// Scripting values nest a few levels (points in tuples of picks); a deeper
+// one is refused before its conversion could exhaust the stack.
+constexpr int kMaxNesting = 256;
+std::shared_ptr<omu_Primitive> FromPythonAt(py::handle h, int depth);
+}  // namespace
+
+std::shared_ptr<omu_Primitive> FromPython(py::handle h) { return FromPythonAt(h, 0); }
+
+namespace {
+std::shared_ptr<omu_Primitive> FromPythonAt(py::handle h, int depth) {
   if (h.is_none()) return std::make_shared<omu_PrimNone>();
   if (py::isinstance<py::bool_>(h)) return std::make_shared<omu_PrimBoolean>(h.cast<bool>());
   if (py::isinstance<py::int_>(h)) {
@@ -309,10 +319,14 @@ std::shared_ptr<omu_Primitive> FromPython(py::handle h) {
   if (py::isinstance<py::float_>(h)) return std::make_shared<omu_PrimNumber>(h.cast<double>());
   if (py::isinstance<py::str>(h)) return std::make_shared<omu_PrimString>(FromStr(h));
   if (py::isinstance<py::tuple>(h) || py::isinstance<py::list>(h)) {
+    if (depth >= kMaxNesting) {
+      PyErr_SetString(PyExc_TypeError, "argument nested too deeply: tuples and lists may nest 256 levels");
+      throw py::error_already_set();
+    }
     bool list = py::isinstance<py::list>(h);
     auto seq = py::reinterpret_borrow<py::sequence>(h);
     auto tuple = std::make_shared<omu_PrimTuple>(int(seq.size()), list ? '[' : '(');
-    for (auto item : seq) tuple->Put(FromPython(item));
+    for (auto item : seq) tuple->Put(FromPythonAt(item, depth + 1));
     return tuple;
   }
   if (py::isinstance<ObjectHandle>(h)) return h.cast<ObjectHandle const&>().value;
@@ -322,6 +336,7 @@ std::shared_ptr<omu_Primitive> FromPython(py::handle h) {
   PyErr_SetString(PyExc_TypeError, message.c_str());
   throw py::error_already_set();
 }
+}  // namespace
 
 omu_Arguments MakeArguments(py::args const& args, py::kwargs const& kwargs) {
   omu_Arguments out(int(args.size() + kwargs.size()));

@@ -86,6 +86,21 @@ class BridgeTest(unittest.TestCase):
                 self.assertEqual(str(e.exception), text)
         self.assertEqual(mdb.count, 0)
 
+    def test_deeply_nested_arguments_are_refused_cleanly(self):
+        def nested(depth):
+            value = (1.0,)
+            for _ in range(depth):
+                value = (value,)
+            return value
+        with self.assertRaises(TypeError) as e:
+            trevlin.mdb.addItem(name=nested(50000))
+        self.assertEqual(str(e.exception), "argument nested too deeply: tuples and lists may nest 256 levels")
+        # Within the limit the argument is converted and meets the usual check.
+        with self.assertRaises(TypeError) as e:
+            trevlin.mdb.addItem(name=nested(200))
+        self.assertEqual(str(e.exception), "addItem() argument 'name' must be str, not tuple")
+        self.assertEqual(trevlin.mdb.count, 0)
+
     def test_library_failures_keep_their_kind_and_text(self):
         item = trevlin.mdb.addItem(name="A")
         with self.assertRaises(trevlin.RangeError) as e:
