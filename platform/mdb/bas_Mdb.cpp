@@ -3,6 +3,8 @@
 #include "bas_MdbIntObj.h"
 #include "omu_CommandException.h"
 
+#include "cmdK_CommandDeliveryRole.h"
+
 #include "omi_Singleton.h"
 #include "omu_ZentroName.h"
 #include "plt_Libraries.h"
@@ -263,6 +265,11 @@ void Initialize() {
   typ_ArchCompTable::Instance().InsertEntry(10, typ_ArchCompEntry(extensionEntries, 3));
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterModelDatabase, 3);
   bas_InstallScripting();
+  // Delivered command text that fails puts the database back as it was.
+  cmdK_CommandDeliveryRole::Instance().SetStateKeeper([] {
+    auto kept = std::make_shared<bas_Mdb>(bas_Basis::Fetch());
+    return cmdK_CommandDeliveryRole::Restore([kept] { bas_Basis::Replace(*kept); });
+  });
 }
 
 void Finalize() { bas_RemoveScripting(); }

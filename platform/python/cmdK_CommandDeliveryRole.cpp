@@ -5,21 +5,47 @@
 #include "nex_Exception.h"
 #include "pyt_InterpreterRole.h"
 
+namespace {
+std::ofstream OpenJournal(cow_String const& path, bool started) {
+  std::ofstream out(path.Text(), started ? std::ios::app : std::ios::trunc);
+  if (!out) {
+    atr_String message("Cannot write the journal file ");
+    message << path;
+    NEX_THROW(nex_TextException(message));
+  }
+  return out;
+}
+}  // namespace
+
 void cmdK_CommandDeliveryRole::ProcessCommand(cow_String const& text) {
   delivered_.Append(text);
-  pyt_InterpreterRole::Instance().RunCommand(text, true);
+  std::ofstream journal = OpenJournal(journalFile_, started_);
+  started_ = true;
+  Restore restore = keeper_ ? keeper_() : Restore();
+  try {
+    pyt_InterpreterRole::Instance().RunCommand(text, false);
+    Write(journal, text);
+  } catch (...) {
+    if (restore) restore();
+    throw;
+  }
 }
 
 void cmdK_CommandDeliveryRole::Journal(cow_String const& text) {
-  std::ofstream out(journalFile_.Text(), started_ ? std::ios::app : std::ios::trunc);
+  std::ofstream out = OpenJournal(journalFile_, started_);
+  started_ = true;
+  Write(out, text);
+}
+
+void cmdK_CommandDeliveryRole::Write(std::ostream& out, cow_String const& text) {
+  out << text.View();
+  if (!text.EndsWith("\n")) out << '\n';
+  out.flush();
   if (!out) {
     atr_String message("Cannot write the journal file ");
     message << journalFile_;
     NEX_THROW(nex_TextException(message));
   }
-  started_ = true;
-  out << text.View();
-  if (!text.EndsWith("\n")) out << '\n';
   journalled_.Append(text);
 }
 

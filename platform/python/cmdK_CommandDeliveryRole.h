@@ -3,8 +3,14 @@
 // interpreter (pyt_InterpreterRole) and, once it has run, is appended to
 // the session journal, a file the user can name ("trevlin.jnl" in the
 // working directory by default). The first command of a session starts the
-// file afresh. Text that fails is not journalled; its failure is thrown to
+// file afresh. Delivered text runs as one unit: the journal is opened
+// before it runs (an unwritable journal refuses the command before it
+// changes anything), and text that fails after some of its statements ran
+// puts the model back as it was before the text (through the keeper the
+// model database installs), is not journalled, and its failure is thrown to
 // the caller as the exception it raised.
+#include <functional>
+
 #include "cow_List.h"
 #include "cow_String.h"
 #include "omi_Singleton.h"
@@ -14,6 +20,12 @@ public:
   void ProcessCommand(cow_String const& text);
   // Appends text that ran to the journal (used by RunCommand with journal).
   void Journal(cow_String const& text);
+
+  // What puts the model back: Keep() is called before delivered text runs
+  // and gives the function that restores the state it saw.
+  using Restore = std::function<void()>;
+  using Keeper = std::function<Restore()>;
+  void SetStateKeeper(Keeper keeper) { keeper_ = std::move(keeper); }
 
   // Starts a new journal session in the named file (written afresh).
   void SetJournalFile(cow_String const& path);
@@ -26,6 +38,8 @@ public:
   static cmdK_CommandDeliveryRole& Instance() { return *omi_Singleton<cmdK_CommandDeliveryRole>::Instance(); }
 
 private:
+  void Write(std::ostream& out, cow_String const& text);
+  Keeper keeper_;
   cow_String journalFile_ = "trevlin.jnl";
   bool started_ = false;
   cow_List<cow_String> journalled_;

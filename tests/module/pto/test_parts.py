@@ -1,6 +1,8 @@
 """Scripts make models and parts and reach them through the repositories:
 names, keywords and renames behave as mappings do, and a bad call raises
 the matching Python exception and changes nothing."""
+import os
+import tempfile
 import unittest
 
 import trevlin
@@ -16,6 +18,28 @@ class PartsTest(unittest.TestCase):
                 del self.mdb.models[name]
         for name in list(self.mdb.models["Model-1"].parts.keys()):
             del self.mdb.models["Model-1"].parts[name]
+
+    def test_failed_delivered_text_changes_nothing_and_is_not_journalled(self):
+        with tempfile.TemporaryDirectory() as d:
+            journal = os.path.join(d, "session.jnl")
+            trevlin.setJournalFile(journal)
+            trevlin.processCommand("mdb.Model(name='Kept')")
+            # The first two statements run; the third fails: the text is one unit.
+            with self.assertRaises(ValueError):
+                trevlin.processCommand("mdb.Model(name='Half')\n"
+                                       "mdb.models['Kept'].Part(name='Plate')\n"
+                                       "mdb.Model(name='1 bad')\n")
+            self.assertEqual(sorted(self.mdb.models.keys()), ["Kept", "Model-1"])
+            self.assertEqual(len(self.mdb.models["Kept"].parts), 0)
+            with open(journal) as f:
+                self.assertEqual(f.read(), "mdb.Model(name='Kept')\n")
+            # An unwritable journal refuses the command before it runs.
+            trevlin.setJournalFile(os.path.join(d, "missing", "session.jnl"))
+            with self.assertRaises(Exception) as raised:
+                trevlin.processCommand("mdb.Model(name='Never')")
+            self.assertIn("Cannot write the journal file", str(raised.exception))
+            self.assertNotIn("Never", self.mdb.models.keys())
+            trevlin.setJournalFile(journal)
 
     def test_a_script_creates_a_model_and_a_part(self):
         model = self.mdb.Model(name="Bracket")
