@@ -209,6 +209,19 @@ omu_Primitive* brp_EntitySeqIntObj::AddOperation(omu_Primitive const& other) {
     text << TypeString() << "' and '" << other.TypeString() << "'";
     NEX_THROW(omu_TypeErrorException(text));
   }
+  // Entities of two parts never join (instances of an assembly do).
+  auto owner = [](Item const& i) {
+    std::string path = i.source->Repository().PythonPath().Std();
+    return path.substr(0, path.rfind('.'));
+  };
+  for (Item const& i : items)
+    if (i.source->InstanceName().IsEmpty() && items.front().source->InstanceName().IsEmpty() &&
+        owner(i) != owner(items.front())) {
+      atr_String text("Entities of ");
+      text << owner(items.front()).c_str() << " and of " << owner(i).c_str()
+           << " cannot be joined: a sequence holds the entities of one part";
+      NEX_THROW(omu_ValueErrorException(text));
+    }
   return MakeSequence(std::move(items));
 }
 

@@ -198,9 +198,11 @@ void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_Varray<void*>&
 // The region kind (1000..1003) of a geometry sequence or entity (0 else).
 int rgnK_GeomKindOf(omu_Primitive const& value);
 // Hit records of entity objects: instance ids come from the instance names
-// in `list` (1000 for the owner's own entities).
-void rgnK_MakeGeomHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& entities, omu_Varray<void*>& out,
-                             int side, bool xFlag);
+// in the object's list (1000 for its own entities). An entity of another
+// part, model or instance, or of a sequence taken before the geometry
+// changed, throws omu_ValueErrorException.
+void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> const& entities,
+                             omu_Varray<void*>& out, int side, bool xFlag);
 void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
                                  omu_Varray<void*>& out);
 // True when every hit on an analytical rigid instance is a vertex or edge.

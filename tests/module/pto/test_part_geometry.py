@@ -122,6 +122,39 @@ class PartGeometryTest(unittest.TestCase):
         self.assertIn("two-dimensional planar", str(raised.exception))
         self.assertEqual(len(self.mdb.models["Geom"].parts["Plate"].faces), 0)
 
+    def test_entities_of_another_owner_or_a_stale_sequence_are_refused(self):
+        p = self.part
+        p.ImportGeometry(fileName=STEP)
+        q = self.mdb.models["Geom"].Part(name="Other")
+        q.ImportGeometry(fileName=STEP)
+        self.mdb.Model(name="Far")
+        far = self.mdb.models["Far"].Part(name="Bracket")
+        far.ImportGeometry(fileName=STEP)
+        p = self.mdb.models["Geom"].parts["Bracket"]
+        q = self.mdb.models["Geom"].parts["Other"]
+        far = self.mdb.models["Far"].parts["Bracket"]
+        cases = [("another part", lambda: q.faces[5:6], "belongs to Other, not Bracket"),
+                 ("a part of another model", lambda: far.faces[5:6], "mdb.models['Far'].parts['Bracket'].faces[5]")]
+        for name, faces, text in cases:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as raised:
+                    p.Set(faces=faces(), name="Wrong")
+                self.assertIn(text, str(raised.exception))
+                self.assertNotIn("Wrong", self.mdb.models["Geom"].parts["Bracket"].sets.keys())
+        with self.assertRaises(ValueError) as raised:
+            p.faces + q.faces
+        self.assertIn("cannot be joined", str(raised.exception))
+        # One sequence serves several commands while the geometry stays.
+        f = p.faces
+        p.Set(faces=f[0:1], name="A")
+        p.Set(faces=f[1:2], name="B")
+        self.assertEqual(self.mdb.models["Geom"].parts["Bracket"].sets.keys(), ["A", "B"])
+        # After the body changed, the old sequence names entities that are gone.
+        p.ImportGeometry(fileName=STEP)
+        with self.assertRaises(ValueError) as raised:
+            self.mdb.models["Geom"].parts["Bracket"].Set(faces=f[2:3], name="Stale")
+        self.assertIn("the sequence was taken before its geometry changed", str(raised.exception))
+
     def test_import_geometry_needs_its_file_name(self):
         with self.assertRaises(TypeError):
             self.part.ImportGeometry()

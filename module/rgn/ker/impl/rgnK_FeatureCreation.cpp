@@ -141,8 +141,41 @@ void AddGeomHits(ftr_FeatureList const& list, rgnF_GeomSet& set, omu_Varray<void
 }
 }  // namespace
 
-void rgnK_MakeGeomHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& entities, omu_Varray<void*>& out,
-                             int side, bool xFlag) {
+namespace {
+// "Q" of "mdb.models['M'].parts['Q'].faces" (the name of the object that
+// owns a repository), or the path when it has no such name.
+cow_String OwnerName(cow_String const& repository) {
+  std::string path = repository.Std();
+  std::size_t close = path.rfind("']");
+  std::size_t open = close == std::string::npos ? std::string::npos : path.rfind("['", close);
+  if (open == std::string::npos) return repository;
+  return cow_String(path.substr(open + 2, close - open - 2));
+}
+
+// An entity must be one of the object's own, of its geometry as it is now:
+// one of another part, model or instance, or one taken before the geometry
+// changed, would name another entity than the one meant.
+void CheckOwner(ftr_PrimaryObject const& object, int instanceId, brp_EntityIntObj const& e) {
+  auto const* source = dynamic_cast<brp_GeomSeqSource const*>(e.Source().get());
+  if (!source) return;
+  gml_GeometricModel const* now = brp_ConstGetGM(object.ConstGetFeatureList().ConstEvaluatedRep(), instanceId);
+  if (source->Model() == now && now) return;
+  cow_String entity(source->Repository().PythonPath());
+  entity << "[" << cow_String(e.Index()) << "]";
+  cow_String owner = OwnerName(source->Repository().PythonPath());
+  atr_String text;
+  if (now && owner == (source->InstanceName().IsEmpty() ? object.GetName() : source->InstanceName()))
+    text << entity << " is not an entity of " << object.GetName()
+         << " as it is now: the sequence was taken before its geometry changed, or from another model";
+  else
+    text << entity << " belongs to " << owner << ", not " << object.GetName();
+  NEX_THROW(omu_ValueErrorException(text));
+}
+}  // namespace
+
+void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> const& entities,
+                             omu_Varray<void*>& out, int side, bool xFlag) {
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
   bool assembly = list.GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
   for (void* p : entities) {
     auto const* e = dynamic_cast<brp_EntityIntObj const*>(static_cast<omu_Primitive const*>(p));
@@ -154,6 +187,7 @@ void rgnK_MakeGeomHitRecords(ftr_FeatureList const& list, omu_Varray<void*> cons
                   "take them from rootAssembly.instances.");
     int instance = InstanceIdOf(list, instanceName);
     if (instance == 0) rgnK_Refuse(rgnK_WithName("The entities of instance %s cannot be used here: the object has no such instance.", instanceName));
+    CheckOwner(object, instance, *e);
     auto* r = new brp_HitRecord(TypeOfKind(e->Kind()), instance, e->Index() + 1);
     r->Context().surfType = side;
     r->Context().ignored = xFlag;
@@ -300,18 +334,16 @@ int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String con
                                        std::vector<omu_Varray<void*>> const& lists, bool internal) {
   static int const sides[9] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_SIDE1, gdy_SIDE2,
                                gdy_BOTHSIDES, gdy_END1, gdy_END2, gdy_CIRCUM};
-  ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> faceHits, edgeHits;
   HeldHitRecords held{&faceHits, &edgeHits};
   for (std::size_t i = 0; i < lists.size() && i < 9; ++i)
-    rgnK_MakeGeomHitRecords(list, lists[i], i < 3 ? faceHits : edgeHits, sides[i], false);
+    rgnK_MakeGeomHitRecords(object, lists[i], i < 3 ? faceHits : edgeHits, sides[i], false);
   return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
 }
 
 int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name,
                                                  omu_PrimTuple& pairs, bool internal) {
   rgnK_CheckSidedPairs(pairs, false, cow_String());
-  ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> faceHits, edgeHits;
   HeldHitRecords held{&faceHits, &edgeHits};
   for (int i = 0; i < pairs.Length(); ++i) {
@@ -324,8 +356,8 @@ int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_
       CollectGeomSeqTuple(*t, entities);
     int kind = entities.IsEmpty() ? 0 : rgnK_GeomKindOf(*static_cast<omu_Primitive*>(entities[0]));
     // Faces and edges take sides; any other kind adds nothing.
-    if (kind == 1002) rgnK_MakeGeomHitRecords(list, entities, faceHits, side, false);
-    if (kind == 1001) rgnK_MakeGeomHitRecords(list, entities, edgeHits, side, false);
+    if (kind == 1002) rgnK_MakeGeomHitRecords(object, entities, faceHits, side, false);
+    if (kind == 1001) rgnK_MakeGeomHitRecords(object, entities, edgeHits, side, false);
     DeleteIntObjs(entities);
   }
   if (faceHits.IsEmpty() && edgeHits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
@@ -353,14 +385,14 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   omu_Varray<void*> vh, eh, fh, ch, rh;
   HeldHitRecords held{&vh, &eh, &fh, &ch, &rh};
-  rgnK_MakeGeomHitRecords(list, vertices, vh, gdy_NO_SIDE, false);
-  rgnK_MakeGeomHitRecords(list, edges, eh, gdy_NO_SIDE, false);
-  rgnK_MakeGeomHitRecords(list, faces, fh, gdy_NO_SIDE, false);
-  rgnK_MakeGeomHitRecords(list, cells, ch, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(object, vertices, vh, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(object, edges, eh, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(object, faces, fh, gdy_NO_SIDE, false);
+  rgnK_MakeGeomHitRecords(object, cells, ch, gdy_NO_SIDE, false);
   rgnK_MakeRefPointHitRecords(list, refPoints, rh);
-  if (xVertices) rgnK_MakeGeomHitRecords(list, *xVertices, vh, gdy_NO_SIDE, true);
-  if (xEdges) rgnK_MakeGeomHitRecords(list, *xEdges, eh, gdy_NO_SIDE, true);
-  if (xFaces) rgnK_MakeGeomHitRecords(list, *xFaces, fh, gdy_NO_SIDE, true);
+  if (xVertices) rgnK_MakeGeomHitRecords(object, *xVertices, vh, gdy_NO_SIDE, true);
+  if (xEdges) rgnK_MakeGeomHitRecords(object, *xEdges, eh, gdy_NO_SIDE, true);
+  if (xFaces) rgnK_MakeGeomHitRecords(object, *xFaces, fh, gdy_NO_SIDE, true);
   // Names are keyed edges first, then faces, over the whole edge list (the
   // excluded edges included), as the set reads them.
   rgnK_NameMap names;

@@ -320,7 +320,7 @@ void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, omu_Va
   rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
   ftr_FeatureList const& list = target.ConstGetFeatureList();
   if (geometry) {
-    for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(list, *l, out, gdy_NO_SIDE, false);
+    for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(target, *l, out, gdy_NO_SIDE, false);
     rgnK_MakeRefPointHitRecords(list, rp, out);
   } else if (elements) {
     auto* hits = new gdy_CompositeHitSet;
