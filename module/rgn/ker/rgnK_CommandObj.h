@@ -122,6 +122,9 @@ public:
   static void InitElementSideMap(cow_Map<int, cow_List<int>>& map);
 
   // Building blocks.
+  // Refuses (omu_ValueErrorException) picked numbers that name no entity:
+  // negative ones, and geometry numbers outside 1 to the instance's count.
+  void CheckHitNumbers(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command) const;
   static void GatherHitInstances(gdy_CompositeHitSet const* hits, rgnK_HitInstances& out);
   omi_BlkBitVect const& HitBitVector(gdy_CompositeHit const& hit);
   // True when the line stands whole in the lines and the variable it

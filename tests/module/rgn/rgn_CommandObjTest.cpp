@@ -368,6 +368,34 @@ TEST_F(CommandObjTest, PicksWithoutEntitiesWriteNothing) {
   EXPECT_EQ(region.Std(), "regionToolset.Region()");
 }
 
+// Numbers that name no face of the box (it has six) are refused before any
+// text is written, by every writer, and without a mask for the largest.
+TEST_F(CommandObjTest, NumbersOutsideThePartAreRefusedBeforeAnyText) {
+  Mode(1);
+  rgnK_CommandObj writer(&Part());
+  for (int n : {-1, 0, 7, 2147483647})
+    for (int w = 0; w < 3; ++w) {
+      gdy_CompositeHitSet hits;
+      for (int k : {1, n})
+        hits.AddCompositeHit(new gdy_SingleCompHit(
+            gdy_CompositeHitCTX(gdy_SINGLE, gdy_COMPOSITE_HITREC, gdy_FACE_HIT, w == 2 ? gdy_SIDE1 : gdy_NO_SIDE,
+                                InstanceId(0)),
+            k));
+      cow_String lines("kept\n"), text("kept");
+      if (w == 0) {
+        EXPECT_THROW(writer.CreateGeometrySequences(&hits, *part_, nullptr, lines, text, false, false),
+                     omu_ValueErrorException) << n;
+      } else if (w == 1) {
+        EXPECT_THROW(writer.CreateSetSequences(&hits, *part_, lines, text, false, false, true),
+                     omu_ValueErrorException) << n;
+      } else {
+        EXPECT_THROW(writer.CreateSurfaceSequences(&hits, *part_, lines, text), omu_ValueErrorException) << n;
+      }
+      EXPECT_EQ(lines.Std(), "kept\n");
+      EXPECT_EQ(text.Std(), "kept");
+    }
+}
+
 TEST_F(CommandObjTest, IgnoredEntitiesUseTheirOwnRepositories) {
   Mode(1);
   rgnK_CommandObj writer(&Part());

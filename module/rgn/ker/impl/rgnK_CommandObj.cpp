@@ -3,11 +3,14 @@
 #include <cctype>
 #include <string_view>
 
+#include "brp_GeomSeqIntObj.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CommandSequence.h"
 #include "gdy_Scene.h"
+#include "gml_GeometricModel.h"
 #include "omi_Singleton.h"
 #include "omu_MethodCall.h"
 #include "omu_Primitive.h"
@@ -153,6 +156,26 @@ void rgnK_CommandObj::CountPickedFacesAndEdges(gdy_CompositeHitSet const* hits, 
 
 int rgnK_CommandObj::JournalMode() {
   return int(omi_Singleton<sesC_JournalOptions>::Instance()->GetReplayGeometry());
+}
+
+void rgnK_CommandObj::CheckHitNumbers(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command) const {
+  if (!hits) return;
+  ftr_EvaluatedRep const* rep = RepOf(command);
+  for (int i = 0; i < hits->NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits->GetCompositeHit(i);
+    if (h->Kind() == gdy_REFPOINT_HIT) continue;
+    int kind = brp_GmlKindOf(h->Kind());
+    gml_GeometricModel const* gm = kind && rep ? brp_ConstGetGM(*rep, h->InstanceId()) : nullptr;
+    int count = gm ? gm->NumberOf(kind) : 0;
+    for (int n : h->Numbers()) {
+      bool inRange = kind ? n >= 1 && n <= count : n >= 0;
+      if (inRange) continue;
+      atr_String text("The picked entity number ");
+      text << atr_String(n) << " names no entity";
+      if (kind) text << " (the object has " << atr_String(count) << " of that kind)";
+      NEX_THROW(omu_ValueErrorException(text));
+    }
+  }
 }
 
 void rgnK_CommandObj::GatherHitInstances(gdy_CompositeHitSet const* hits, rgnK_HitInstances& out) {

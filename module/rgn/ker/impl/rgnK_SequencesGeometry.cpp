@@ -25,6 +25,7 @@ void TrimPlus(cow_String& s) { s.TrimRight("+"); }
 cow_String rgnK_CommandObj::CreateGeometrySequences(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command,
                                                     gdy_DisplayRep const*, cow_String& lines, cow_String& text,
                                                     bool issue, bool reinforcement) {
+  CheckHitNumbers(hits, command);
   if (!hits || hits->HitCount() == 0) return cow_String();
   rgnK_HitInstances inst;
   GatherHitInstances(hits, inst);

@@ -84,6 +84,7 @@ void rgnK_CommandObj::InitElementSideMap(cow_Map<int, cow_List<int>>& map) {
 void rgnK_CommandObj::CreateSetSequences(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command,
                                          cow_String& lines, cow_String& text, bool reinforcement, bool exclusion,
                                          bool keywords) {
+  CheckHitNumbers(hits, command);
   if (!hits || hits->NumCompositeHits() == 0) return;
   if (CreateReinforcementSetSequences(hits, command, lines, text, keywords)) return;
   rgnK_HitInstances inst;
@@ -312,6 +313,7 @@ gdy_CompositeHitSet* rgnK_CommandObj::ConvertMeshSurfaceHits(gdy_CompositeHitSet
 
 void rgnK_CommandObj::CreateSurfaceSequences(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command,
                                              cow_String& lines, cow_String& text) {
+  CheckHitNumbers(hits, command);
   if (!hits) return;
   std::unique_ptr<gdy_CompositeHitSet> converted(ConvertMeshSurfaceHits(hits));
   gdy_CompositeHitSet bv;
