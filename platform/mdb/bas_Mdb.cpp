@@ -251,6 +251,12 @@ void RegisterModelDatabase(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hModelLastId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddClassMD(new cls_TypeAdapter<bas_NewModel>("bas_NewModel", 800, cls_NoParent));
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle, true);
+  // The part store of earlier builds: known, so that their files open (the
+  // reader refuses one that still holds parts there).
+  reg.AddAttribute(hNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
+  reg.AddAttribute(cls_FieldHandle("_ids", 2), cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hObjects, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(cls_FieldHandle("_lastId", 4), cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hRootAssembly, cls_AttrObject, ftr_PrimaryObject::TypeId(), cls_CollSingle);
   reg.AddAttribute(hExtensions, cls_AttrObject, cls_StringMapTypeId, cls_CollStringObjectMap);
   mdl_RegisterExtensionClasses(reg);
