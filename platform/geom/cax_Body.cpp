@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <type_traits>
 #include <unordered_set>
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -271,9 +272,29 @@ namespace {
 // Every shape of the graph has a type and an orientation of the enumerations
 // and a shape beneath it; nothing else of the kernel may look at it before.
 // Orientations are not composed on the way down (that reads a table by them).
+// The stored orientation as a plain number: loading a damaged value as the
+// enumeration would itself be undefined. Its place in the shape is found
+// once, by the bytes two orientations change.
+unsigned RawOrientation(TopoDS_Shape const& s) {
+  static std::size_t const at = [] {
+    TopoDS_Shape a, b;
+    a.Orientation(TopAbs_FORWARD);
+    b.Orientation(TopAbs_EXTERNAL);
+    unsigned char ba[sizeof(TopoDS_Shape)], bb[sizeof(TopoDS_Shape)];
+    std::memcpy(ba, static_cast<void const*>(&a), sizeof ba);
+    std::memcpy(bb, static_cast<void const*>(&b), sizeof bb);
+    std::size_t k = 0;
+    while (k < sizeof ba && ba[k] == bb[k]) ++k;
+    return k - k % sizeof(TopAbs_Orientation);
+  }();
+  std::underlying_type_t<TopAbs_Orientation> v;
+  std::memcpy(&v, reinterpret_cast<unsigned char const*>(static_cast<void const*>(&s)) + at, sizeof v);
+  return unsigned(v);
+}
+
 bool IsSoundGraph(TopoDS_Shape const& s, std::unordered_set<TopoDS_TShape const*>& seen, int depth) {
   if (s.TShape().IsNull() || depth > 1000) return false;
-  if (unsigned(s.Orientation()) > unsigned(TopAbs_EXTERNAL)) return false;
+  if (RawOrientation(s) > unsigned(TopAbs_EXTERNAL)) return false;
   if (unsigned(s.TShape()->ShapeType()) > unsigned(TopAbs_SHAPE)) return false;
   if (!seen.insert(s.TShape().get()).second) return true;
   for (TopoDS_Iterator it(s, false, false); it.More(); it.Next())
