@@ -119,6 +119,17 @@ rgnF_GeomSet::rgnF_GeomSet(cls_ReadVisitor const& r) : rgnF_Set(cls_ReadVisitor(
       rgnF_GeomEntry entry;
       entry.kind = entries[e];
       entry.index = entries[e + 1];
+      // Kinds run from 1 (cell) to 7 (shell); entity numbers from 1.
+      if (entry.kind < 1 || entry.kind > 7) {
+        atr_String m("stores an entity of unknown kind ");
+        m << Count(entry.kind);
+        Corrupt(name, m);
+      }
+      if (entry.index < 1) {
+        atr_String m("stores entity number ");
+        m << Count(entry.index) << ", below 1";
+        Corrupt(name, m);
+      }
       entry.sideCode = entries[e + 2];
       entry.keptMark = entries[e + 3];
       for (int n = 0; n < entries[e + 4]; ++n) entry.sideNames.Append(sideNames[s++]);

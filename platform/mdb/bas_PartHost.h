@@ -46,7 +46,8 @@ public:
   virtual bas_Shortcut<ftr_PrimaryObject> PartShortcut(bas_Mdb const& mdb, bas_Shortcut<bas_NewModel> const& model,
                                                        cow_String const& name) const = 0;
   // Rebuilds the evaluated results of every part of the database (after it
-  // was read from a file).
+  // was read from a file); a cls_FileException when the file's sets no
+  // longer name what they named when saved.
   virtual void RegenerateParts(bas_Mdb&) {}
 
   // The installed host (null when none); Install takes it over.

@@ -28,6 +28,7 @@ class Layout:
     def __init__(self, data):
         self.data, self.at = data, HEADER
         self.field_keys, self.map_keys, self.class_names, self.blobs, self.strings = [], [], [], [], []
+        self.values = {}  # field name: offsets of its values, in file order
         for _ in range(self.u32()):
             self.at += 12
             self.class_names.append(self.text())
@@ -52,7 +53,9 @@ class Layout:
             self.at += 16
             for _ in range(self.u32()):
                 self.at += 4
-                self.field_keys.append(self.text())
+                at, size = self.text()
+                self.field_keys.append((at, size))
+                self.values.setdefault(self.data[at:at + size].decode(), []).append(self.at)
                 self.value()
 
     def value(self):
@@ -110,13 +113,21 @@ class DamagedDatabaseTest(unittest.TestCase):
             cls.bytes = f.read()
         cls.layout = Layout(cls.bytes)
         cls.faces = len(mdb.models["Geom"].parts["Bracket"].faces)
-        cls.tried = cls.refused = cls.opened = cls.set_members_changed = 0
+        cls.members = cls.members_of(mdb.models["Geom"].parts["Bracket"])
+        cls.tried = cls.refused = cls.opened = 0
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.dir, ignore_errors=True)
-        print("\ndamaged databases: %d tried, %d refused with a clear error, %d opened (%d with changed set "
-              "members), 0 crashes" % (cls.tried, cls.refused, cls.opened, cls.set_members_changed))
+        print("\ndamaged databases: %d tried, %d refused with a clear error, %d opened, 0 crashes"
+              % (cls.tried, cls.refused, cls.opened))
+
+    @staticmethod
+    def members_of(p):
+        """What the set and the surface hold: their entities and sides."""
+        flange, load = p.sets["Flange"], p.surfaces["Load"]
+        return ([f.index for f in flange.faces], [e.index for e in flange.edges], [v.index for v in flange.vertices],
+                [f.index for f in load.faces], [str(side) for side in load.sides])
 
     def state(self):
         m = trevlin.mdb.models
@@ -168,10 +179,8 @@ class DamagedDatabaseTest(unittest.TestCase):
         self.assertEqual(p.surfaces.keys(), ["Load"], name)
         if len(p.faces) != self.faces:
             self.assertIn(UNREADABLE, self.printed, "%s: %d faces without a word" % (name, len(p.faces)))
-        elif len(p.sets["Flange"].faces) != 2:
-            # A changed entity number inside a stored set is not yet caught
-            # on open (the set keeps its name, not its members): counted.
-            type(self).set_members_changed += 1
+        else:
+            self.assertEqual(self.members_of(p), self.members, "%s: the set or surface changed without a word" % name)
 
     def setUp(self):
         trevlin.mdb.openMdb(pathName=self.good)
@@ -208,6 +217,31 @@ class DamagedDatabaseTest(unittest.TestCase):
                 continue
             with self.subTest(offset=at):
                 self.check("text at %d" % at, changed(self.bytes, at, 0xFF))
+
+    def test_set_entries_that_name_no_entity(self):
+        # The set's entries are (kind, number, side, kept mark, side names),
+        # each int after its tag; the first is faces[1]: a face (kind 2)
+        # numbered 2. The bracket has 8 faces.
+        first = b"\x01" + struct.pack("<i", 2) + b"\x01" + struct.pack("<i", 2)
+        kind = self.bytes.index(first, self.layout.values["_entries"][0]) + 1
+        number = kind + 5
+        def with_int(at, value):
+            return resealed(self.bytes[:at] + struct.pack("<i", value) + self.bytes[at + 4:])
+        rows = [("number past the faces", number, 9, "set Flange of part Bracket names 1 of the part's entities, "
+                 "where it named 2 when saved"),
+                ("number 0", number, 0, "set Flange stores entity number 0, below 1"),
+                ("negative number", number, -2, "set Flange stores entity number -2, below 1"),
+                ("unknown kind", kind, 88, "set Flange stores an entity of unknown kind 88")]
+        for name, at, value, text in rows:
+            with self.subTest(name):
+                before = self.state()
+                path = os.path.join(self.dir, "entry.cae")
+                with open(path, "wb") as f:
+                    f.write(with_int(at, value))
+                with self.assertRaises(Exception) as raised:
+                    trevlin.mdb.openMdb(pathName=path)
+                self.assertEqual(str(raised.exception), "Corrupt database file: " + text)
+                self.assertEqual(self.state(), before)
 
     def test_names_that_break_the_name_rules(self):
         for bad in (b"G\x00om", b"G\nom", b"1eom", b"Geo.", b"G\"om"):

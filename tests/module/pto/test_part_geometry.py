@@ -11,6 +11,7 @@ from part import TWO_D_PLANAR
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
+BOX = os.path.join(DATA, "prt_Box.step")  # a 1 x 2 x 3 box: 6 faces
 
 
 def point_of(entity):
@@ -97,6 +98,27 @@ class PartGeometryTest(unittest.TestCase):
         self.mdb.saveAs(pathName=path)
         self.mdb.openMdb(pathName=path)
         self.assertEqual(len(self.mdb.models["Geom"].parts["Bracket"].sets["Flange"].faces), 2)
+
+    def test_a_set_left_without_faces_by_a_new_body_opens_as_saved(self):
+        # Faces 7 and 8 of the bracket's 8 are not faces of the box that
+        # replaces it: the set names none of them, and so it is saved and
+        # opened; a set that still names faces keeps them.
+        p = self.part
+        p.ImportGeometry(fileName=STEP)
+        p.Set(faces=p.faces[6:8], name="Far")
+        p.Set(faces=p.faces[0:2], name="Near")
+        p.ImportGeometry(fileName=BOX)
+        p = self.mdb.models["Geom"].parts["Bracket"]
+        self.assertEqual(len(p.faces), 6)
+        self.assertEqual(len(p.sets["Far"].faces), 0)
+        near = [f.index for f in p.sets["Near"].faces]
+        path = os.path.join(self.dir, "replaced.cae")
+        self.mdb.saveAs(pathName=path)
+        self.mdb.openMdb(pathName=path)
+        p = self.mdb.models["Geom"].parts["Bracket"]
+        self.assertEqual(sorted(p.sets.keys()), ["Far", "Near"])
+        self.assertEqual(len(p.sets["Far"].faces), 0)
+        self.assertEqual([f.index for f in p.sets["Near"].faces], near)
 
     def test_an_unreadable_file_names_it_and_changes_nothing(self):
         p = self.part

@@ -70,7 +70,12 @@ public:
       bas_NewModel* model = mdb.GetModel(modelName);
       auto* repo = dynamic_cast<ptoK_PartRepository*>(model->GetExtension(bas_NewModel::partCmd()));
       if (!repo) continue;
-      for (unsigned id : cow_List<unsigned>(repo->IDs())) repo->Get(id).Regenerate(*model);
+      for (unsigned id : cow_List<unsigned>(repo->IDs())) {
+        ptoK_Part& part = repo->Get(id);
+        // A part whose features fail on open reports that itself; the sets
+        // of the others must name what they named when saved.
+        if (part.Regenerate(*model)) part.CheckSetsAsSaved();
+      }
     }
   }
 };

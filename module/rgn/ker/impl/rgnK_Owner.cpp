@@ -1,6 +1,7 @@
 #include "rgnK_Owner.h"
 
 #include "ftr_EvaluatedModels.h"
+#include "gml_GeometricModel.h"
 #include "typ_DebugFlags.h"
 
 namespace {
@@ -108,6 +109,17 @@ int rgnK_NumberOfEntities(rgnF_Set const& set) {
   if (!g) return 0;
   int n = g->NumRefPoints();
   for (int id : g->InstanceIds()) n += g->RecoverInput(id).Length();
+  return n;
+}
+
+int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_GeomSet const& set) {
+  int n = 0;
+  for (int instance : set.InstanceIds()) {
+    gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), instance);
+    if (!gm) continue;
+    for (rgnF_GeomEntry const& e : set.RecoverInput(instance))
+      if (gm->GetComponent(e.kind, e.index)) ++n;
+  }
   return n;
 }
 
