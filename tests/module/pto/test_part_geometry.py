@@ -3,6 +3,8 @@ the entity sequences of the part, sets on its faces, and a saved database
 opened again with the same faces."""
 import os
 import shutil
+import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -135,6 +137,35 @@ class PartGeometryTest(unittest.TestCase):
                 p.ImportGeometry(fileName=path)
             self.assertIn(path, str(raised.exception))
             self.assertEqual(len(self.mdb.models["Geom"].parts["Bracket"].faces), count)
+
+    def test_a_truncated_step_file_says_why_and_prints_nothing(self):
+        # Run apart, so that what the translator would print to standard
+        # output is seen.
+        path = os.path.join(self.dir, "truncated.step")
+        with open(STEP) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text[: len(text) // 2])
+        script = (
+            "import sys, trevlin\n"
+            "p = trevlin.mdb.models['Model-1'].Part(name='Cut')\n"
+            "try:\n"
+            "    p.ImportGeometry(fileName=sys.argv[1])\n"
+            "except Exception as e:\n"
+            "    sys.stderr.write('ERROR:' + str(e).replace('\\n', ' ') + '\\n')\n"
+            "    sys.exit(3)\n"
+        )
+        run = subprocess.run([sys.executable, "-c", script, path], capture_output=True, text=True,
+                             cwd=self.dir, timeout=120)
+        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertEqual(run.stdout, "")
+        error = [line for line in run.stderr.splitlines() if line.startswith("ERROR:")]
+        self.assertEqual(len(error), 1, run.stderr)
+        # The file's name, then why: more than the bare refusal.
+        bare = "ERROR:The geometry file " + path + " could not be read"
+        self.assertTrue(error[0].startswith(bare), error[0])
+        self.assertGreater(len(error[0]), len(bare) + 10, error[0])
+        self.assertNotIn("Cannot read the body file", error[0])
 
     def test_a_solid_is_refused_by_a_planar_part(self):
         plate = self.mdb.models["Geom"].Part(name="Plate", dimensionality=TWO_D_PLANAR)
