@@ -16,7 +16,7 @@ double const pitch = 3.0, side = 1.0;
 
 std::unique_ptr<skc_Sketch> Square(double x0, double y0, double x1, double y1, double z) {
   auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateRectangle(skm_Point(x0, y0, 0), skm_Point(x1, y1, 0));
+  skc_GeomFactory(s.get()).CreateRectangle(gsl_Point(x0, y0, 0), gsl_Point(x1, y1, 0));
   gp_Trsf t;
   t.SetTranslation(gp_Vec(0, 0, z));
   s->SetTransform(t);

@@ -13,10 +13,10 @@ void Fill(skc_Sketch& s) {
   skc_GeomFactory f(&s, 2);
   for (int i = 0; i < kSlots; ++i) {
     double x = (i % 50) * 10.0, y = (i / 50) * 10.0;
-    f.CreateLine(skm_Point(x, y, 0), skm_Point(x + 4, y, 0));
-    f.CreateArcCSE(skm_Point(x + 4, y, 0), skm_Point(x + 4, y + 2, 0), skm_Point(x + 4, y + 1, 0), true);
-    f.CreateLine(skm_Point(x + 4, y + 2, 0), skm_Point(x, y + 2, 0));
-    f.CreateArcCSE(skm_Point(x, y + 2, 0), skm_Point(x, y, 0), skm_Point(x, y + 1, 0), true);
+    f.CreateLine(gsl_Point(x, y, 0), gsl_Point(x + 4, y, 0));
+    f.CreateArcCSE(gsl_Point(x + 4, y, 0), gsl_Point(x + 4, y + 2, 0), gsl_Point(x + 4, y + 1, 0), true);
+    f.CreateLine(gsl_Point(x + 4, y + 2, 0), gsl_Point(x, y + 2, 0));
+    f.CreateArcCSE(gsl_Point(x, y + 2, 0), gsl_Point(x, y, 0), gsl_Point(x, y + 1, 0), true);
   }
 }
 

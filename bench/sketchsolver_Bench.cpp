@@ -123,7 +123,7 @@ std::vector<int> BuildFaceGrid(skc_Sketch& s, int n) {
   int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   for (int k = 0; k < n; ++k) {
     double x = 10.0 * (k % side), y = 10.0 * (k / side);
-    gp_Pnt c[4] = {gp_Pnt(x, y, 0), gp_Pnt(x + 3, y, 0), gp_Pnt(x + 3, y + 2, 0), gp_Pnt(x, y + 2, 0)};
+    gsl_Point c[4] = {gsl_Point(x, y, 0), gsl_Point(x + 3, y, 0), gsl_Point(x + 3, y + 2, 0), gsl_Point(x, y + 2, 0)};
     skc_Line const* l[4];
     for (int i = 0; i < 4; ++i) l[i] = static_cast<skc_Line const*>(s.ConstGetGeom(gf.CreateLine(c[i], c[(i + 1) % 4])));
     for (int i = 0; i < 4; ++i)
@@ -131,9 +131,9 @@ std::vector<int> BuildFaceGrid(skc_Sketch& s, int n) {
     for (int i = 0; i < 4; ++i) df.CreateConstraint(l[i], i % 2 ? s.Y_AXIS() : s.X_AXIS(), i % 2 ? 8 : 7, false);
     skc_Vertex const* p0 = s.ConstGetVertex(l[0]->GetVertex1());
     df.CreateConstraint(p0, 5, false);
-    widths.push_back(df.CreateHorizontalDimension(p0, s.ConstGetVertex(l[0]->GetVertex2()), gp_Pnt(x, y - 1, 0), false));
+    widths.push_back(df.CreateHorizontalDimension(p0, s.ConstGetVertex(l[0]->GetVertex2()), gsl_Point(x, y - 1, 0), false));
     df.CreateVerticalDimension(s.ConstGetVertex(l[1]->GetVertex1()), s.ConstGetVertex(l[1]->GetVertex2()),
-                               gp_Pnt(x + 4, y, 0), false);
+                               gsl_Point(x + 4, y, 0), false);
   }
   return widths;
 }
@@ -230,10 +230,10 @@ void BM_SketchFaceAddLine(benchmark::State& state) {
       double y = -20.0 - 3.0 * (e + kEdits * round);
       double t0 = ThreadMicroseconds();
       skc_GeomFactory gf(&s, 0);
-      auto const* l = s.ConstGetGeom(gf.CreateLine(gp_Pnt(0, y, 0), gp_Pnt(2, y, 0)));
+      auto const* l = s.ConstGetGeom(gf.CreateLine(gsl_Point(0, y, 0), gsl_Point(2, y, 0)));
       skc_DimFactory df(&s);
       int d = df.CreateObliqueDimension(s.ConstGetVertex(int(l->Vertex(0))), s.ConstGetVertex(int(l->Vertex(1))),
-                                        gp_Pnt(1, y - 1, 0), false);
+                                        gsl_Point(1, y - 1, 0), false);
       s.GetDimension(d)->SetValue(2.5);
       bool ok = s.Evaluate(1);
       double us = ThreadMicroseconds() - t0;

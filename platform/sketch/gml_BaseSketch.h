@@ -1,18 +1,21 @@
 #pragma once
 // The base of every sketch kind: the store with the sketch's identity,
 // placement, and the section, path, centre-line and twist-centre operations
-// that features and partitions ask of a sketch. Points at this surface are
-// 3-D with z = 0 in sketch coordinates (skm_Point); the faces take the same.
+// that features and partitions ask of a sketch. Points inside the engine are
+// 3-D with z = 0 in sketch coordinates (skm_Point); the creation and edit
+// faces of the sketches take the platform's points (gsl_Point, gsl_Vector).
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Trsf2d.hxx>
 #include <gp_Vec.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <cmath>
 #include <vector>
 
+#include "gsl_Geometry.h"
 #include "skm_Sketch.h"
 
 using skm_Point = gp_Pnt;
@@ -21,11 +24,20 @@ using skm_Matrix = gp_Trsf;
 
 inline gp_Pnt2d skm_To2d(skm_Point const& p) { return gp_Pnt2d(p.X(), p.Y()); }
 inline skm_Point skm_To3d(gp_Pnt2d const& p) { return skm_Point(p.X(), p.Y(), 0.0); }
+inline gp_Pnt2d skm_To2d(gsl_Point const& p) { return gp_Pnt2d(p.X(), p.Y()); }
+inline gp_Vec2d skm_To2d(gsl_Vector const& v) { return gp_Vec2d(v.x(), v.y()); }
+inline skm_Point skm_FromGsl(gsl_Point const& p) { return skm_Point(p.X(), p.Y(), p.Z()); }
+inline skm_Vector skm_FromGsl(gsl_Vector const& v) { return skm_Vector(v.x(), v.y(), v.z()); }
+inline gsl_Point skm_ToGsl(skm_Point const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
+inline gsl_Point skm_ToGsl(gp_Pnt2d const& p) { return gsl_Point(p.X(), p.Y(), 0.0); }
+inline gsl_Vector skm_ToGsl(skm_Vector const& v) { return gsl_Vector(v.X(), v.Y(), v.Z()); }
 
 // Creation input in the sketch plane is usable only when finite.
 inline bool skm_Finite(double v) { return std::isfinite(v); }
 inline bool skm_Finite(skm_Point const& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()); }
 inline bool skm_Finite(skm_Vector const& v) { return std::isfinite(v.X()) && std::isfinite(v.Y()); }
+inline bool skm_Finite(gsl_Point const& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()); }
+inline bool skm_Finite(gsl_Vector const& v) { return std::isfinite(v.x()) && std::isfinite(v.y()); }
 inline bool skm_Finite(gp_Trsf2d const& t) {
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 3; ++c)

@@ -12,20 +12,20 @@
 
 namespace {
 constexpr double kTol = skm_Sketch::kPointTol;
-gp_Pnt2d P2(skm_Point const& p) { return skm_To2d(p); }
+gp_Pnt2d P2(gsl_Point const& p) { return skm_To2d(p); }
 }  // namespace
 
-int skc_GeomFactory::CreateLine(skm_Point const& a, skm_Point const& b, int drawType, bool) {
+int skc_GeomFactory::CreateLine(gsl_Point const& a, gsl_Point const& b, int drawType, bool) {
   if (!sketch_ || !skm_AllFinite(a, b) || P2(a).Distance(P2(b)) <= kTol) return -1;
   return Made(sketch_->AddGeom(skm_GeomKind::Line, {P2(a), P2(b)}, drawType, share_, drawType == 1)->GetID());
 }
 
-int skc_GeomFactory::CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType, bool) {
+int skc_GeomFactory::CreateCircle(gsl_Point const& centre, gsl_Point const& onCircle, int drawType, bool) {
   if (!sketch_ || !skm_AllFinite(centre, onCircle) || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
   return Made(sketch_->AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, share_)->GetID());
 }
 
-int skc_GeomFactory::CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2,
+int skc_GeomFactory::CreateEllipse(gsl_Point const& centre, gsl_Point const& axis1, gsl_Point const& axis2,
                                    int drawType, bool) {
   if (!sketch_ || !skm_AllFinite(centre, axis1, axis2)) return -1;
   gp_Pnt2d c = P2(centre), a = P2(axis1), b = P2(axis2);
@@ -37,7 +37,7 @@ int skc_GeomFactory::CreateEllipse(skm_Point const& centre, skm_Point const& axi
   return Made(g->GetID());
 }
 
-int skc_GeomFactory::CreateArcThreePoints(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType,
+int skc_GeomFactory::CreateArcThreePoints(gsl_Point const& a, gsl_Point const& b, gsl_Point const& c, int drawType,
                                           bool) {
   if (!sketch_ || !skm_AllFinite(a, b, c)) return -1;
   gp_Pnt2d p = P2(a), q = P2(b), r = P2(c);
@@ -50,7 +50,7 @@ int skc_GeomFactory::CreateArcThreePoints(skm_Point const& a, skm_Point const& b
   return Made(g->GetID());
 }
 
-int skc_GeomFactory::CreateArcCSE(skm_Point const& start, skm_Point const& end, skm_Point const& centre,
+int skc_GeomFactory::CreateArcCSE(gsl_Point const& start, gsl_Point const& end, gsl_Point const& centre,
                                   bool counterClockwise, int drawType, bool) {
   if (!sketch_ || !skm_AllFinite(start, end, centre)) return -1;
   gp_Pnt2d s = P2(start), e = P2(end), c = P2(centre);
@@ -62,11 +62,11 @@ int skc_GeomFactory::CreateArcCSE(skm_Point const& start, skm_Point const& end, 
   return Made(g->GetID());
 }
 
-int skc_GeomFactory::CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent, int drawType,
+int skc_GeomFactory::CreateArcSE(gsl_Point const& start, gsl_Point const& end, gsl_Vector const& tangent, int drawType,
                                  bool) {
   if (!sketch_ || !skm_AllFinite(start, end, tangent)) return -1;
   gp_Pnt2d s = P2(start), e = P2(end);
-  gp_Vec2d t(tangent.X(), tangent.Y());
+  gp_Vec2d t = skm_To2d(tangent);
   if (s.Distance(e) <= kTol || t.Magnitude() <= skm_Sketch::kVectorTol) return -1;
   t.Normalize();
   gp_Vec2d n(-t.Y(), t.X()), se(s, e);
@@ -78,7 +78,7 @@ int skc_GeomFactory::CreateArcSE(skm_Point const& start, skm_Point const& end, s
   return Made(g->GetID());
 }
 
-bool skc_GeomFactory::CreateRectangle(skm_Point const& a, skm_Point const& b, double angle) {
+bool skc_GeomFactory::CreateRectangle(gsl_Point const& a, gsl_Point const& b, double angle) {
   if (!sketch_ || !skm_AllFinite(a, b, angle)) return false;
   gp_Pnt2d p = P2(a), q = P2(b);
   double rad = angle * M_PI / 180.0;
@@ -90,7 +90,7 @@ bool skc_GeomFactory::CreateRectangle(skm_Point const& a, skm_Point const& b, do
   return true;
 }
 
-int skc_GeomFactory::CreateSpline(skm_Point const* points, int count, int drawType, bool) {
+int skc_GeomFactory::CreateSpline(gsl_Point const* points, int count, int drawType, bool) {
   if (!sketch_ || !points || count < 2) return -1;
   for (int i = 0; i < count; ++i)
     if (!skm_Finite(points[i])) return -1;
@@ -106,7 +106,7 @@ int skc_GeomFactory::CreateSpline(skm_Point const* points, int count, int drawTy
   return Made(g->GetID());
 }
 
-int skc_GeomFactory::CreateNurb(skm_Point const* points, int count, int drawType, bool) {
+int skc_GeomFactory::CreateNurb(gsl_Point const* points, int count, int drawType, bool) {
   if (!sketch_ || !points || count < 2) return -1;
   for (int i = 0; i < count; ++i)
     if (!skm_Finite(points[i])) return -1;
@@ -128,7 +128,7 @@ int skc_GeomFactory::CreateNurb(skm_Point const* points, int count, int drawType
   return Made(g->GetID());
 }
 
-int skc_GeomFactory::CreateConstructionLine(skm_Point const& a, skm_Point const& b) {
+int skc_GeomFactory::CreateConstructionLine(gsl_Point const& a, gsl_Point const& b) {
   if (!sketch_ || !skm_AllFinite(a, b)) return -1;
   gp_Vec2d d(P2(a), P2(b));
   if (d.Magnitude() <= kTol) return -1;
@@ -137,12 +137,12 @@ int skc_GeomFactory::CreateConstructionLine(skm_Point const& a, skm_Point const&
   return Made(g->GetID());
 }
 
-int skc_GeomFactory::CreateConstructionCircle(skm_Point const& centre, skm_Point const& onCircle) {
+int skc_GeomFactory::CreateConstructionCircle(gsl_Point const& centre, gsl_Point const& onCircle) {
   if (!sketch_ || !skm_AllFinite(centre, onCircle) || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
   return Made(sketch_->AddGeom(skm_GeomKind::ConstructionCircle, {P2(centre), P2(onCircle)}, 2, false)->GetID());
 }
 
-int skc_GeomFactory::CreateSpot(skm_Point const& p, int drawType) {
+int skc_GeomFactory::CreateSpot(gsl_Point const& p, int drawType) {
   if (!sketch_ || !skm_Finite(p)) return -1;
   skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Spot, {P2(p)}, drawType, false);
   skm_Vertex* v = sketch_->skm_Sketch::FindVertex(g->Vertex(0));
@@ -150,7 +150,7 @@ int skc_GeomFactory::CreateSpot(skm_Point const& p, int drawType) {
   return Made(g->Vertex(0));
 }
 
-int skc_GeomFactory::CreateFillet(int g1, int g2, skm_Point const& near1, skm_Point const& near2, double radius,
+int skc_GeomFactory::CreateFillet(int g1, int g2, gsl_Point const& near1, gsl_Point const& near2, double radius,
                                   atr_String& message) {
   if (!sketch_) return -1;
   if (!skm_AllFinite(near1, near2, radius)) {
@@ -178,7 +178,7 @@ bool skc_GeomFactory::CreateOffset(omi_BlkBitVect const& geoms, double distance,
 
 // ---- dimensions and constraints ----------------------------------------------------
 
-int skc_DimFactory::Dim(skm_DimKind kind, std::vector<unsigned> refs, skm_Point const& text, bool reference) {
+int skc_DimFactory::Dim(skm_DimKind kind, std::vector<unsigned> refs, gsl_Point const& text, bool reference) {
   if (!skm_Finite(text)) return -1;
   skm_Dim probe;
   probe.SetKind(kind);
@@ -194,25 +194,25 @@ int skc_DimFactory::Dim(skm_DimKind kind, std::vector<unsigned> refs, skm_Point 
   return int(id);
 }
 
-int skc_DimFactory::CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text,
+int skc_DimFactory::CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, gsl_Point const& text,
                                               bool reference) {
   if (!Mine(v1) || !Mine(v2) || v1 == v2) return -1;
   return Dim(skm_DimKind::Horizontal, {v1->GetID(), v2->GetID()}, text, reference);
 }
 
-int skc_DimFactory::CreateVerticalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text,
+int skc_DimFactory::CreateVerticalDimension(skc_Vertex const* v1, skc_Vertex const* v2, gsl_Point const& text,
                                             bool reference) {
   if (!Mine(v1) || !Mine(v2) || v1 == v2) return -1;
   return Dim(skm_DimKind::Vertical, {v1->GetID(), v2->GetID()}, text, reference);
 }
 
-int skc_DimFactory::CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text,
+int skc_DimFactory::CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex const* v2, gsl_Point const& text,
                                            bool reference) {
   if (!Mine(v1) || !Mine(v2) || v1 == v2) return -1;
   return Dim(skm_DimKind::Oblique, {v1->GetID(), v2->GetID()}, text, reference);
 }
 
-int skc_DimFactory::CreateRadialDimension(skc_Geom const* g, skm_Point const& text, int radialKind, bool reference) {
+int skc_DimFactory::CreateRadialDimension(skc_Geom const* g, gsl_Point const& text, int radialKind, bool reference) {
   if (!Mine(g)) return -1;
   if (g->IsA(skc_Ellipse::TypeId)) {
     if (radialKind != 2 && radialKind != 3) return -1;
@@ -222,13 +222,13 @@ int skc_DimFactory::CreateRadialDimension(skc_Geom const* g, skm_Point const& te
   return Dim(radialKind == 1 ? skm_DimKind::Diameter : skm_DimKind::Radial, {g->GetID()}, text, reference);
 }
 
-int skc_DimFactory::CreateAngularDimension(skc_Geom const* g1, skc_Geom const* g2, skm_Point const& text,
+int skc_DimFactory::CreateAngularDimension(skc_Geom const* g1, skc_Geom const* g2, gsl_Point const& text,
                                            bool reference) {
   if (!Mine(g1) || !Mine(g2) || g1 == g2 || !g1->IsA(skc_Line::TypeId) || !g2->IsA(skc_Line::TypeId)) return -1;
   return Dim(skm_DimKind::Angular, {g1->GetID(), g2->GetID()}, text, reference);
 }
 
-int skc_DimFactory::CreateDistanceDimension(skc_Entity const* e1, skc_Entity const* e2, skm_Point const& text,
+int skc_DimFactory::CreateDistanceDimension(skc_Entity const* e1, skc_Entity const* e2, gsl_Point const& text,
                                             bool reference) {
   if (!Mine(e1) || !Mine(e2) || e1 == e2) return -1;
   return Dim(skm_DimKind::Distance, {e1->GetID(), e2->GetID()}, text, reference);

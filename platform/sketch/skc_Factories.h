@@ -10,27 +10,27 @@ class skc_GeomFactory {
 public:
   skc_GeomFactory(skc_Sketch* sketch, int searchVertexType = 2) : sketch_(sketch), share_(searchVertexType == 2) {}
 
-  int CreateLine(skm_Point const& a, skm_Point const& b, int drawType = 0, bool = false);
-  int CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType = 0, bool = false);
-  int CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2, int drawType = 0,
+  int CreateLine(gsl_Point const& a, gsl_Point const& b, int drawType = 0, bool = false);
+  int CreateCircle(gsl_Point const& centre, gsl_Point const& onCircle, int drawType = 0, bool = false);
+  int CreateEllipse(gsl_Point const& centre, gsl_Point const& axis1, gsl_Point const& axis2, int drawType = 0,
                     bool = false);
-  int CreateArcThreePoints(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType = 0, bool = false);
-  int CreateArcCSE(skm_Point const& start, skm_Point const& end, skm_Point const& centre, bool counterClockwise,
+  int CreateArcThreePoints(gsl_Point const& a, gsl_Point const& b, gsl_Point const& c, int drawType = 0, bool = false);
+  int CreateArcCSE(gsl_Point const& start, gsl_Point const& end, gsl_Point const& centre, bool counterClockwise,
                    int drawType = 0, bool = false);
-  int CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent, int drawType = 0,
+  int CreateArcSE(gsl_Point const& start, gsl_Point const& end, gsl_Vector const& tangent, int drawType = 0,
                   bool = false);
   // Four lines, joined at the corners; `angle` in degrees.
-  bool CreateRectangle(skm_Point const& a, skm_Point const& b, double angle = 0.0);
+  bool CreateRectangle(gsl_Point const& a, gsl_Point const& b, double angle = 0.0);
   // A spline through the points, each a vertex of the sketch.
-  int CreateSpline(skm_Point const* points, int count, int drawType = 0, bool = false);
+  int CreateSpline(gsl_Point const* points, int count, int drawType = 0, bool = false);
   // A NURBS curve with the points as poles (uniform, clamped, cubic at most).
-  int CreateNurb(skm_Point const* points, int count, int drawType = 0, bool = false);
-  int CreateConstructionLine(skm_Point const& a, skm_Point const& b);
-  int CreateConstructionCircle(skm_Point const& centre, skm_Point const& onCircle);
+  int CreateNurb(gsl_Point const* points, int count, int drawType = 0, bool = false);
+  int CreateConstructionLine(gsl_Point const& a, gsl_Point const& b);
+  int CreateConstructionCircle(gsl_Point const& centre, gsl_Point const& onCircle);
   // A spot: answers the new vertex's id.
-  int CreateSpot(skm_Point const& p, int drawType = 2);
+  int CreateSpot(gsl_Point const& p, int drawType = 2);
   // A fillet arc of two lines; `message` tells why when nothing was made.
-  int CreateFillet(int g1, int g2, skm_Point const& near1, skm_Point const& near2, double radius,
+  int CreateFillet(int g1, int g2, gsl_Point const& near1, gsl_Point const& near2, double radius,
                    atr_String& message);
   bool CreateOffset(omi_BlkBitVect const& geoms, double distance, bool left, bool filletCorners, int drawType);
   cow_List<int> const& LastOffsetIds() const { return lastOffset_; }
@@ -53,14 +53,14 @@ class skc_DimFactory {
 public:
   explicit skc_DimFactory(skc_Sketch* sketch) : sketch_(sketch) {}
 
-  int CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
-  int CreateVerticalDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
-  int CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex const* v2, skm_Point const& text, bool reference);
+  int CreateHorizontalDimension(skc_Vertex const* v1, skc_Vertex const* v2, gsl_Point const& text, bool reference);
+  int CreateVerticalDimension(skc_Vertex const* v1, skc_Vertex const* v2, gsl_Point const& text, bool reference);
+  int CreateObliqueDimension(skc_Vertex const* v1, skc_Vertex const* v2, gsl_Point const& text, bool reference);
   // Radial kind 0 radius, 1 diameter (circles and arcs), 2 major and 3
   // minor radius (ellipses).
-  int CreateRadialDimension(skc_Geom const* g, skm_Point const& text, int radialKind, bool reference);
-  int CreateAngularDimension(skc_Geom const* g1, skc_Geom const* g2, skm_Point const& text, bool reference);
-  int CreateDistanceDimension(skc_Entity const* e1, skc_Entity const* e2, skm_Point const& text, bool reference);
+  int CreateRadialDimension(skc_Geom const* g, gsl_Point const& text, int radialKind, bool reference);
+  int CreateAngularDimension(skc_Geom const* g1, skc_Geom const* g2, gsl_Point const& text, bool reference);
+  int CreateDistanceDimension(skc_Entity const* e1, skc_Entity const* e2, gsl_Point const& text, bool reference);
   int CreateConstraint(skc_Entity const* e, int type, bool flag);
   int CreateConstraint(skc_Entity const* e1, skc_Entity const* e2, int type, bool flag, double = -1.0, double = -1.0,
                        bool = false);
@@ -75,7 +75,7 @@ public:
 
 private:
   bool Mine(skc_Entity const* e) const { return e && e->Owner() == sketch_; }
-  int Dim(skm_DimKind kind, std::vector<unsigned> refs, skm_Point const& text, bool reference);
+  int Dim(skm_DimKind kind, std::vector<unsigned> refs, gsl_Point const& text, bool reference);
   int Constraint(int type, std::vector<unsigned> refs, bool flag);
   skc_Sketch* sketch_;
 };

@@ -251,26 +251,26 @@ cow_List<int> skc_Sketch::CopyTransform(omi_BlkBitVect const& geoms, gp_Trsf2d c
   return out;
 }
 
-void skc_Sketch::Translate(omi_BlkBitVect const& geoms, skm_Vector const& v) {
+void skc_Sketch::Translate(omi_BlkBitVect const& geoms, gsl_Vector const& v) {
   gp_Trsf2d t;
-  t.SetTranslation(gp_Vec2d(v.X(), v.Y()));
+  t.SetTranslation(skm_To2d(v));
   CopyTransform(geoms, t, 0);
 }
 
-void skc_Sketch::Rotate(omi_BlkBitVect const& geoms, skm_Point const& centre, double angleDeg) {
+void skc_Sketch::Rotate(omi_BlkBitVect const& geoms, gsl_Point const& centre, double angleDeg) {
   gp_Trsf2d t;
   t.SetRotation(skm_To2d(centre), angleDeg * kDeg);
   CopyTransform(geoms, t, 0);
 }
 
-void skc_Sketch::Scale(omi_BlkBitVect const& geoms, skm_Point const& centre, double factor) {
+void skc_Sketch::Scale(omi_BlkBitVect const& geoms, gsl_Point const& centre, double factor) {
   if (!skm_AllFinite(centre, factor) || std::fabs(factor) <= kPointTol) return;
   gp_Trsf2d t;
   t.SetScale(skm_To2d(centre), factor);
   CopyTransform(geoms, t, 0);
 }
 
-void skc_Sketch::Mirror(omi_BlkBitVect const& geoms, skm_Point const& a, skm_Point const& b) {
+void skc_Sketch::Mirror(omi_BlkBitVect const& geoms, gsl_Point const& a, gsl_Point const& b) {
   gp_Vec2d d(skm_To2d(a), skm_To2d(b));
   if (!skm_AllFinite(a, b) || d.Magnitude() <= kPointTol) return;
   gp_Trsf2d t;
@@ -284,15 +284,15 @@ void skc_Sketch::Mirror(omi_BlkBitVect const& geoms, skm_Point const& a, skm_Poi
   }
 }
 
-bool skc_Sketch::TangentAtPoint(int geomId, skm_Point const& p, skm_Vector& tangent) const {
+bool skc_Sketch::TangentAtPoint(int geomId, gsl_Point const& p, gsl_Vector& tangent) const {
   skm_Geom const* g = FindGeom(unsigned(geomId));
   gp_Vec2d t;
   if (!g || !skm_CurveOps::TangentAt(*this, *g, skm_To2d(p), t)) return false;
-  tangent = skm_Vector(t.X(), t.Y(), 0.0);
+  tangent = gsl_Vector(t.X(), t.Y(), 0.0);
   return true;
 }
 
-int skc_Sketch::FindVertex(skm_Point const& p, int, double tolerance) const {
+int skc_Sketch::FindVertex(gsl_Point const& p, int, double tolerance) const {
   return int(FindVertexAt(skm_To2d(p), tolerance));
 }
 

@@ -225,16 +225,16 @@ public:
   // Moves, turns, scales or mirrors the marked geometries (op 0), or makes
   // transformed copies of them (op 1); answers the ids changed or made.
   cow_List<int> CopyTransform(omi_BlkBitVect const& geoms, gp_Trsf2d const& t, int op);
-  void Translate(omi_BlkBitVect const& geoms, skm_Vector const& v);
-  void Rotate(omi_BlkBitVect const& geoms, skm_Point const& centre, double angleDeg);
-  void Scale(omi_BlkBitVect const& geoms, skm_Point const& centre, double factor);
-  void Mirror(omi_BlkBitVect const& geoms, skm_Point const& a, skm_Point const& b);
+  void Translate(omi_BlkBitVect const& geoms, gsl_Vector const& v);
+  void Rotate(omi_BlkBitVect const& geoms, gsl_Point const& centre, double angleDeg);
+  void Scale(omi_BlkBitVect const& geoms, gsl_Point const& centre, double factor);
+  void Mirror(omi_BlkBitVect const& geoms, gsl_Point const& a, gsl_Point const& b);
   void UpdateTimeStamp() { ++timeStamp_; }
   long TimeStamp() const { return timeStamp_; }
 
-  bool TangentAtPoint(int geomId, skm_Point const& p, skm_Vector& tangent) const;
+  bool TangentAtPoint(int geomId, gsl_Point const& p, gsl_Vector& tangent) const;
   // The vertex at p (0 when none); search type 0 looks at every vertex.
-  int FindVertex(skm_Point const& p, int searchType = 0, double tolerance = 1e-6) const;
+  int FindVertex(gsl_Point const& p, int searchType = 0, double tolerance = 1e-6) const;
   using skm_Sketch::FindVertex;
   int FindConstraint(int type, cow_List<int> const& refs) const;
   using skm_Sketch::FindConstraint;

@@ -19,8 +19,8 @@ constexpr double kDeg = M_PI / 180.0;
 constexpr int kMaxMarks = 100;
 constexpr double kIndicativeTol = 1.0e-5;
 
-gp_Pnt2d P2(skm_Point const& p) { return skm_To2d(p); }
-gp_Vec2d V2(skm_Vector const& v) { return gp_Vec2d(v.X(), v.Y()); }
+gp_Pnt2d P2(gsl_Point const& p) { return skm_To2d(p); }
+gp_Vec2d V2(gsl_Vector const& v) { return skm_To2d(v); }
 }  // namespace
 
 ske_Sketch::ske_Sketch() = default;
@@ -109,19 +109,19 @@ bool ske_Sketch::IsBlendGeom(unsigned id) const {
 
 // ---- creation ---------------------------------------------------------------
 
-unsigned ske_Sketch::CreateLine(skm_Point const& a, skm_Point const& b, int drawType, int) {
+unsigned ske_Sketch::CreateLine(gsl_Point const& a, gsl_Point const& b, int drawType, int) {
   if (!skm_AllFinite(a, b)) return Refuse();
   if (P2(a).Distance(P2(b)) <= kPointTol) return Refuse();
   return Made(AddGeom(skm_GeomKind::Line, {P2(a), P2(b)}, drawType, true, drawType == 1));
 }
 
-unsigned ske_Sketch::CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType) {
+unsigned ske_Sketch::CreateCircle(gsl_Point const& centre, gsl_Point const& onCircle, int drawType) {
   if (!skm_AllFinite(centre, onCircle)) return Refuse();
   if (P2(centre).Distance(P2(onCircle)) <= kPointTol) return Refuse();
   return Made(AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, true, drawType == 1));
 }
 
-unsigned ske_Sketch::CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2,
+unsigned ske_Sketch::CreateEllipse(gsl_Point const& centre, gsl_Point const& axis1, gsl_Point const& axis2,
                                    int drawType) {
   gp_Pnt2d c = P2(centre), a = P2(axis1), b = P2(axis2);
   if (!skm_AllFinite(centre, axis1, axis2)) return Refuse();
@@ -136,7 +136,7 @@ unsigned ske_Sketch::CreateEllipse(skm_Point const& centre, skm_Point const& axi
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateRectangle(skm_Point const& a, skm_Point const& b, double angle, int drawType) {
+unsigned ske_Sketch::CreateRectangle(gsl_Point const& a, gsl_Point const& b, double angle, int drawType) {
   if (!skm_AllFinite(a, b, angle)) return Refuse();
   gp_Pnt2d p = P2(a), q = P2(b);
   // Corners in the frame turned by `angle` (degrees) about the first point.
@@ -153,7 +153,7 @@ unsigned ske_Sketch::CreateRectangle(skm_Point const& a, skm_Point const& b, dou
   return first;
 }
 
-unsigned ske_Sketch::CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent,
+unsigned ske_Sketch::CreateArcSE(gsl_Point const& start, gsl_Point const& end, gsl_Vector const& tangent,
                                  int drawType) {
   gp_Pnt2d s = P2(start), e = P2(end);
   if (!skm_AllFinite(start, end, tangent)) return Refuse();
@@ -172,8 +172,8 @@ unsigned ske_Sketch::CreateArcSE(skm_Point const& start, skm_Point const& end, s
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateArcCSE(skm_Point const& centre, skm_Point const& start, skm_Point const& end,
-                                  skm_Vector const& tangent, int drawType) {
+unsigned ske_Sketch::CreateArcCSE(gsl_Point const& centre, gsl_Point const& start, gsl_Point const& end,
+                                  gsl_Vector const& tangent, int drawType) {
   if (!skm_AllFinite(centre, start, end, tangent)) return Refuse();
   gp_Pnt2d c = P2(centre), s = P2(start), e = P2(end);
   double r = c.Distance(s);
@@ -188,7 +188,7 @@ unsigned ske_Sketch::CreateArcCSE(skm_Point const& centre, skm_Point const& star
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateArc3Points(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType) {
+unsigned ske_Sketch::CreateArc3Points(gsl_Point const& a, gsl_Point const& b, gsl_Point const& c, int drawType) {
   if (!skm_AllFinite(a, b, c)) return Refuse();
   gp_Pnt2d p = P2(a), q = P2(b), r = P2(c);
   gp_Pnt2d centre;
@@ -200,8 +200,8 @@ unsigned ske_Sketch::CreateArc3Points(skm_Point const& a, skm_Point const& b, sk
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateEllipticalArc(skm_Point const& centre, skm_Vector const& majorAxis, double minorRadius,
-                                         skm_Point const& start, skm_Point const& end, bool counterClockwise,
+unsigned ske_Sketch::CreateEllipticalArc(gsl_Point const& centre, gsl_Vector const& majorAxis, double minorRadius,
+                                         gsl_Point const& start, gsl_Point const& end, bool counterClockwise,
                                          int drawType) {
   gp_Vec2d m = V2(majorAxis);
   if (!skm_AllFinite(centre, majorAxis, minorRadius, start, end)) return Refuse();
@@ -219,7 +219,7 @@ unsigned ske_Sketch::CreateEllipticalArc(skm_Point const& centre, skm_Vector con
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateSpline(int n, skm_Point const* points, int drawType) {
+unsigned ske_Sketch::CreateSpline(int n, gsl_Point const* points, int drawType) {
   if (n < 2 || !points) return Refuse();
   for (int i = 0; i < n; ++i)
     if (!skm_Finite(points[i])) return Refuse();
@@ -238,7 +238,7 @@ unsigned ske_Sketch::CreateSpline(int n, skm_Point const* points, int drawType) 
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateNurbs(int degree, std::vector<skm_Point> const& poles, std::vector<double> const& weights,
+unsigned ske_Sketch::CreateNurbs(int degree, std::vector<gsl_Point> const& poles, std::vector<double> const& weights,
                                  std::vector<double> const& knots, std::vector<int> const& multiplicities,
                                  int drawType) {
   if (poles.size() < 2 || knots.size() != multiplicities.size() || degree < 1) return Refuse();
@@ -262,12 +262,12 @@ unsigned ske_Sketch::CreateNurbs(int degree, std::vector<skm_Point> const& poles
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateSpot(skm_Point const& p, int drawType) {
+unsigned ske_Sketch::CreateSpot(gsl_Point const& p, int drawType) {
   if (!skm_Finite(p)) return Refuse();
   return Made(AddGeom(skm_GeomKind::Spot, {P2(p)}, drawType, false, drawType == 1));
 }
 
-unsigned ske_Sketch::Create2ptConstructionLine(skm_Point const& a, skm_Point const& b) {
+unsigned ske_Sketch::Create2ptConstructionLine(gsl_Point const& a, gsl_Point const& b) {
   if (!skm_AllFinite(a, b)) return Refuse();
   gp_Vec2d d(P2(a), P2(b));
   if (d.Magnitude() <= kPointTol) return Refuse();
@@ -276,35 +276,35 @@ unsigned ske_Sketch::Create2ptConstructionLine(skm_Point const& a, skm_Point con
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateHorConstructionLine(skm_Point const& p, double angle) {
+unsigned ske_Sketch::CreateHorConstructionLine(gsl_Point const& p, double angle) {
   if (!skm_AllFinite(p, angle)) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
   g->SetAngle(angle * kDeg);
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateVerConstructionLine(skm_Point const& p, double angle) {
+unsigned ske_Sketch::CreateVerConstructionLine(gsl_Point const& p, double angle) {
   if (!skm_AllFinite(p, angle)) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
   g->SetAngle(M_PI / 2 + angle * kDeg);
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateAngConstructionLine(skm_Point const& p, double angle) {
+unsigned ske_Sketch::CreateAngConstructionLine(gsl_Point const& p, double angle) {
   if (!skm_AllFinite(p, angle)) return Refuse();
   skm_Geom* g = AddGeom(skm_GeomKind::ConstructionLine, {P2(p)}, 2, false);
   g->SetAngle(angle * kDeg);
   return Made(g);
 }
 
-unsigned ske_Sketch::CreateBlendArc(unsigned g1, unsigned g2, skm_Point const& near1, skm_Point const& near2,
+unsigned ske_Sketch::CreateBlendArc(unsigned g1, unsigned g2, gsl_Point const& near1, gsl_Point const& near2,
                                     double radius, int drawType) {
   if (!skm_AllFinite(near1, near2, radius)) return Refuse();
   unsigned id = skm_CurveOps::Fillet(*this, g1, g2, P2(near1), P2(near2), radius, drawType);
   return id ? (Changed(), id) : Refuse();
 }
 
-unsigned ske_Sketch::CreateDimHor(unsigned v1, unsigned v2, skm_Point const& text) {
+unsigned ske_Sketch::CreateDimHor(unsigned v1, unsigned v2, gsl_Point const& text) {
   if (!skm_Finite(text)) return Refuse();
   if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
   double value = std::fabs(VertexPoint(v2).X() - VertexPoint(v1).X());
@@ -313,7 +313,7 @@ unsigned ske_Sketch::CreateDimHor(unsigned v1, unsigned v2, skm_Point const& tex
   return AddDim(skm_DimKind::Horizontal, {v1, v2}, value, P2(text), false)->GetID();
 }
 
-unsigned ske_Sketch::CreateDimVer(unsigned v1, unsigned v2, skm_Point const& text) {
+unsigned ske_Sketch::CreateDimVer(unsigned v1, unsigned v2, gsl_Point const& text) {
   if (!skm_Finite(text)) return Refuse();
   if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
   double value = std::fabs(VertexPoint(v2).Y() - VertexPoint(v1).Y());
@@ -322,7 +322,7 @@ unsigned ske_Sketch::CreateDimVer(unsigned v1, unsigned v2, skm_Point const& tex
   return AddDim(skm_DimKind::Vertical, {v1, v2}, value, P2(text), false)->GetID();
 }
 
-unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, skm_Point const& text) {
+unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, gsl_Point const& text) {
   if (!skm_Finite(text)) return Refuse();
   if (!FindVertex(v1) || !FindVertex(v2) || v1 == v2) return Refuse();
   double value = VertexPoint(v1).Distance(VertexPoint(v2));
@@ -331,7 +331,7 @@ unsigned ske_Sketch::CreateDimObl(unsigned v1, unsigned v2, skm_Point const& tex
   return AddDim(skm_DimKind::Oblique, {v1, v2}, value, P2(text), false)->GetID();
 }
 
-unsigned ske_Sketch::CreateDimRad(unsigned geom, skm_Point const& text) {
+unsigned ske_Sketch::CreateDimRad(unsigned geom, gsl_Point const& text) {
   if (!skm_Finite(text)) return Refuse();
   skm_Geom const* g = FindGeom(geom);
   if (g && g->Kind() == skm_GeomKind::Ellipse) {
@@ -349,7 +349,7 @@ unsigned ske_Sketch::CreateDimRad(unsigned geom, skm_Point const& text) {
   return AddDim(skm_DimKind::Radial, {geom}, Radius(*g), P2(text), false)->GetID();
 }
 
-unsigned ske_Sketch::CreateDimAng(unsigned g1, unsigned g2, skm_Point const& text) {
+unsigned ske_Sketch::CreateDimAng(unsigned g1, unsigned g2, gsl_Point const& text) {
   if (!skm_Finite(text)) return Refuse();
   skm_Geom const* a = FindGeom(g1);
   skm_Geom const* b = FindGeom(g2);
@@ -365,19 +365,19 @@ unsigned ske_Sketch::CreateDimAng(unsigned g1, unsigned g2, skm_Point const& tex
 
 // ---- edits ------------------------------------------------------------------
 
-unsigned ske_Sketch::TrimCurve(unsigned geom, skm_Point const& pick) {
+unsigned ske_Sketch::TrimCurve(unsigned geom, gsl_Point const& pick) {
   unsigned r = skm_CurveOps::Trim(*this, geom, P2(pick));
   Changed();
   return r;
 }
 
-unsigned ske_Sketch::ExtendCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2) {
+unsigned ske_Sketch::ExtendCurve(unsigned g1, unsigned g2, gsl_Point const& p1, gsl_Point const& p2) {
   unsigned r = skm_CurveOps::Extend(*this, g1, g2, P2(p1), P2(p2));
   Changed();
   return r;
 }
 
-unsigned ske_Sketch::BreakCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2) {
+unsigned ske_Sketch::BreakCurve(unsigned g1, unsigned g2, gsl_Point const& p1, gsl_Point const& p2) {
   unsigned r = skm_CurveOps::Break(*this, g1, g2, P2(p1), P2(p2));
   Changed();
   return r;
@@ -439,7 +439,7 @@ bool ske_Sketch::IsCopyable(int n, unsigned const* ids) const {
   return true;
 }
 
-std::vector<unsigned> ske_Sketch::CopyMove(int n, unsigned const* ids, skm_Vector const& v) {
+std::vector<unsigned> ske_Sketch::CopyMove(int n, unsigned const* ids, gsl_Vector const& v) {
   gp_Trsf2d t;
   t.SetTranslation(V2(v));
   auto made = skm_CurveOps::CopyTransformed(*this, Selection(n, ids), t);
@@ -447,7 +447,7 @@ std::vector<unsigned> ske_Sketch::CopyMove(int n, unsigned const* ids, skm_Vecto
   return made;
 }
 
-std::vector<unsigned> ske_Sketch::CopyRotate(int n, unsigned const* ids, skm_Point const& centre, double angleDeg) {
+std::vector<unsigned> ske_Sketch::CopyRotate(int n, unsigned const* ids, gsl_Point const& centre, double angleDeg) {
   gp_Trsf2d t;
   t.SetRotation(P2(centre), angleDeg * kDeg);
   auto made = skm_CurveOps::CopyTransformed(*this, Selection(n, ids), t);
@@ -455,7 +455,7 @@ std::vector<unsigned> ske_Sketch::CopyRotate(int n, unsigned const* ids, skm_Poi
   return made;
 }
 
-std::vector<unsigned> ske_Sketch::CopyMirror(int n, unsigned const* ids, skm_Point const& a, skm_Point const& b) {
+std::vector<unsigned> ske_Sketch::CopyMirror(int n, unsigned const* ids, gsl_Point const& a, gsl_Point const& b) {
   gp_Vec2d d(P2(a), P2(b));
   if (d.Magnitude() <= kPointTol) return {};
   gp_Trsf2d t;
@@ -465,7 +465,7 @@ std::vector<unsigned> ske_Sketch::CopyMirror(int n, unsigned const* ids, skm_Poi
   return made;
 }
 
-std::vector<unsigned> ske_Sketch::CopyScale(int n, unsigned const* ids, skm_Point const& centre, double factor) {
+std::vector<unsigned> ske_Sketch::CopyScale(int n, unsigned const* ids, gsl_Point const& centre, double factor) {
   if (std::fabs(factor) <= kPointTol) return {};  // a zero factor collapses the copy
   gp_Trsf2d t;
   t.SetScale(P2(centre), factor);
@@ -480,15 +480,15 @@ std::vector<unsigned> ske_Sketch::Offset(int n, unsigned const* ids, double dist
   return made;
 }
 
-std::vector<unsigned> ske_Sketch::LinearPattern(int n, unsigned const* ids, int n1, int n2, skm_Vector const& step1,
-                                                skm_Vector const& step2) {
+std::vector<unsigned> ske_Sketch::LinearPattern(int n, unsigned const* ids, int n1, int n2, gsl_Vector const& step1,
+                                                gsl_Vector const& step2) {
   auto made = skm_CurveOps::LinearPattern(*this, Selection(n, ids), n1, n2, V2(step1), V2(step2));
   Changed();
   return made;
 }
 
 std::vector<unsigned> ske_Sketch::RadialPattern(int n, unsigned const* ids, int number, double totalAngleDeg,
-                                                skm_Point const& centre) {
+                                                gsl_Point const& centre) {
   auto made = skm_CurveOps::RadialPattern(*this, Selection(n, ids), number, totalAngleDeg * kDeg, P2(centre));
   Changed();
   return made;
@@ -527,7 +527,7 @@ void ske_Sketch::Color(unsigned id, int colour) {
   if (skm_Geom* g = FindGeom(id)) g->color = colour;
 }
 
-void ske_Sketch::BeginLine(skm_Point const& start, int snapId) {
+void ske_Sketch::BeginLine(gsl_Point const& start, int snapId) {
   lineStart_ = start;
   lineSnap_ = snapId;
 }
@@ -567,11 +567,11 @@ unsigned ske_Sketch::SearchForConstrainingDimension(int which, bool) const {
   return 0;
 }
 
-bool ske_Sketch::PointTangent(unsigned geom, skm_Point const& p, skm_Vector& t) const {
+bool ske_Sketch::PointTangent(unsigned geom, gsl_Point const& p, gsl_Vector& t) const {
   skm_Geom const* g = FindGeom(geom);
   gp_Vec2d v;
   if (!g || !skm_CurveOps::TangentAt(*this, *g, P2(p), v)) return false;
-  t = skm_Vector(v.X(), v.Y(), 0.0);
+  t = gsl_Vector(v.X(), v.Y(), 0.0);
   return true;
 }
 
@@ -616,8 +616,8 @@ bool ske_Sketch::Evaluate(int mode) {
   return ok;
 }
 
-bool ske_Sketch::DynamicEvaluate(unsigned id, skm_Vector const& d) {
-  bool ok = SolverLink().Drag(*this, id, d.X(), d.Y());
+bool ske_Sketch::DynamicEvaluate(unsigned id, gsl_Vector const& d) {
+  bool ok = SolverLink().Drag(*this, id, d.x(), d.y());
   if (ok) Changed();
   return ok;
 }
@@ -651,19 +651,19 @@ bool ske_Sketch::GroupApply(gp_Trsf2d const& t, bool commit) {
   return true;
 }
 
-bool ske_Sketch::GroupMove(skm_Vector const& v, bool commit) {
+bool ske_Sketch::GroupMove(gsl_Vector const& v, bool commit) {
   gp_Trsf2d t;
   t.SetTranslation(V2(v));
   return GroupApply(t, commit);
 }
 
-bool ske_Sketch::GroupRotate(skm_Point const& centre, double angleDeg, bool commit) {
+bool ske_Sketch::GroupRotate(gsl_Point const& centre, double angleDeg, bool commit) {
   gp_Trsf2d t;
   t.SetRotation(P2(centre), angleDeg * kDeg);
   return GroupApply(t, commit);
 }
 
-bool ske_Sketch::GroupMirror(skm_Point const& a, skm_Point const& b, bool commit) {
+bool ske_Sketch::GroupMirror(gsl_Point const& a, gsl_Point const& b, bool commit) {
   gp_Vec2d d(P2(a), P2(b));
   if (!skm_AllFinite(a, b) || d.Magnitude() <= kPointTol) return false;
   gp_Trsf2d t;
@@ -677,10 +677,10 @@ bool ske_Sketch::GroupMirror(unsigned line, bool commit) {
   gp_Pnt2d a = VertexPoint(g->Vertex(0));
   gp_Pnt2d b = g->Kind() == skm_GeomKind::Line ? VertexPoint(g->Vertex(1))
                                                 : a.Translated(gp_Vec2d(std::cos(g->Angle()), std::sin(g->Angle())));
-  return GroupMirror(skm_To3d(a), skm_To3d(b), commit);
+  return GroupMirror(skm_ToGsl(a), skm_ToGsl(b), commit);
 }
 
-bool ske_Sketch::GroupScale(skm_Point const& centre, double factor, bool commit) {
+bool ske_Sketch::GroupScale(gsl_Point const& centre, double factor, bool commit) {
   if (!skm_Finite(factor) || std::fabs(factor) <= kPointTol) return false;
   gp_Trsf2d t;
   t.SetScale(P2(centre), factor);
@@ -845,7 +845,7 @@ bool ske_Sketch::IndicativePoint(skm_Geom const& g, gp_Pnt2d& p) const {
   return skm_CurveOps::PointFromParam(*this, g, 0.5, p);
 }
 
-bool ske_Sketch::ConvertIdToIndicativePoint(unsigned id, skm_Point& p, int& occurrence) const {
+bool ske_Sketch::ConvertIdToIndicativePoint(unsigned id, gsl_Point& p, int& occurrence) const {
   gp_Pnt2d q;
   occurrence = 0;
   if (skm_Geom const* g = FindGeom(id)) {
@@ -855,7 +855,7 @@ bool ske_Sketch::ConvertIdToIndicativePoint(unsigned id, skm_Point& p, int& occu
       gp_Pnt2d r;
       if (IndicativePoint(*o, r) && r.Distance(q) <= kIndicativeTol) ++occurrence;
     }
-    p = skm_To3d(q);
+    p = skm_ToGsl(q);
     return true;
   }
   if (skm_Vertex const* v = FindVertex(id)) {
@@ -864,13 +864,13 @@ bool ske_Sketch::ConvertIdToIndicativePoint(unsigned id, skm_Point& p, int& occu
       if (o->GetID() >= id) break;
       if (o->Point().Distance(q) <= kIndicativeTol) ++occurrence;
     }
-    p = skm_To3d(q);
+    p = skm_ToGsl(q);
     return true;
   }
   return false;
 }
 
-unsigned ske_Sketch::FindGeomAtIndicativePoint(skm_Point const& p, int occurrence) const {
+unsigned ske_Sketch::FindGeomAtIndicativePoint(gsl_Point const& p, int occurrence) const {
   gp_Pnt2d q = P2(p);
   int seen = 0;
   for (auto const& g : Geoms()) {
@@ -880,7 +880,7 @@ unsigned ske_Sketch::FindGeomAtIndicativePoint(skm_Point const& p, int occurrenc
   return 0;
 }
 
-unsigned ske_Sketch::FindVertexAtIndicativePoint(skm_Point const& p, int occurrence) const {
+unsigned ske_Sketch::FindVertexAtIndicativePoint(gsl_Point const& p, int occurrence) const {
   gp_Pnt2d q = P2(p);
   int seen = 0;
   for (auto const& v : Vertices())

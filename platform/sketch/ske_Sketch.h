@@ -116,41 +116,41 @@ public:
 
   // ---- creation (new id, 0 when refused) ------------------------------------
   // Draw type 1 makes reference items (ids from 10,000,000 on).
-  unsigned CreateLine(skm_Point const& a, skm_Point const& b, int drawType = 0, int ipFlavor = 0);
-  unsigned CreateCircle(skm_Point const& centre, skm_Point const& onCircle, int drawType = 0);
-  unsigned CreateEllipse(skm_Point const& centre, skm_Point const& axis1, skm_Point const& axis2, int drawType = 0);
+  unsigned CreateLine(gsl_Point const& a, gsl_Point const& b, int drawType = 0, int ipFlavor = 0);
+  unsigned CreateCircle(gsl_Point const& centre, gsl_Point const& onCircle, int drawType = 0);
+  unsigned CreateEllipse(gsl_Point const& centre, gsl_Point const& axis1, gsl_Point const& axis2, int drawType = 0);
   // The first of the four lines.
-  unsigned CreateRectangle(skm_Point const& a, skm_Point const& b, double angle = 0.0, int drawType = 0);
+  unsigned CreateRectangle(gsl_Point const& a, gsl_Point const& b, double angle = 0.0, int drawType = 0);
   // Start and end, with the tangent at the start.
-  unsigned CreateArcSE(skm_Point const& start, skm_Point const& end, skm_Vector const& tangent, int drawType = 0);
+  unsigned CreateArcSE(gsl_Point const& start, gsl_Point const& end, gsl_Vector const& tangent, int drawType = 0);
   // Centre, start and end; the tangent at the start gives the sense.
-  unsigned CreateArcCSE(skm_Point const& centre, skm_Point const& start, skm_Point const& end,
-                        skm_Vector const& tangent, int drawType = 0);
-  unsigned CreateArc3Points(skm_Point const& a, skm_Point const& b, skm_Point const& c, int drawType = 0);
-  unsigned CreateEllipticalArc(skm_Point const& centre, skm_Vector const& majorAxis, double minorRadius,
-                               skm_Point const& start, skm_Point const& end, bool counterClockwise,
+  unsigned CreateArcCSE(gsl_Point const& centre, gsl_Point const& start, gsl_Point const& end,
+                        gsl_Vector const& tangent, int drawType = 0);
+  unsigned CreateArc3Points(gsl_Point const& a, gsl_Point const& b, gsl_Point const& c, int drawType = 0);
+  unsigned CreateEllipticalArc(gsl_Point const& centre, gsl_Vector const& majorAxis, double minorRadius,
+                               gsl_Point const& start, gsl_Point const& end, bool counterClockwise,
                                int drawType = 0);
-  unsigned CreateSpline(int n, skm_Point const* points, int drawType = 0);
-  unsigned CreateNurbs(int degree, std::vector<skm_Point> const& poles, std::vector<double> const& weights,
+  unsigned CreateSpline(int n, gsl_Point const* points, int drawType = 0);
+  unsigned CreateNurbs(int degree, std::vector<gsl_Point> const& poles, std::vector<double> const& weights,
                        std::vector<double> const& knots, std::vector<int> const& multiplicities, int drawType = 0);
-  unsigned CreateSpot(skm_Point const& p, int drawType = 2);
-  unsigned Create2ptConstructionLine(skm_Point const& a, skm_Point const& b);
-  unsigned CreateHorConstructionLine(skm_Point const& p, double angle = 0.0);
-  unsigned CreateVerConstructionLine(skm_Point const& p, double angle = 0.0);
+  unsigned CreateSpot(gsl_Point const& p, int drawType = 2);
+  unsigned Create2ptConstructionLine(gsl_Point const& a, gsl_Point const& b);
+  unsigned CreateHorConstructionLine(gsl_Point const& p, double angle = 0.0);
+  unsigned CreateVerConstructionLine(gsl_Point const& p, double angle = 0.0);
   // Angle in degrees.
-  unsigned CreateAngConstructionLine(skm_Point const& p, double angle);
-  unsigned CreateBlendArc(unsigned g1, unsigned g2, skm_Point const& near1, skm_Point const& near2, double radius,
+  unsigned CreateAngConstructionLine(gsl_Point const& p, double angle);
+  unsigned CreateBlendArc(unsigned g1, unsigned g2, gsl_Point const& near1, gsl_Point const& near2, double radius,
                           int drawType = 0);
-  unsigned CreateDimHor(unsigned v1, unsigned v2, skm_Point const& text);
-  unsigned CreateDimVer(unsigned v1, unsigned v2, skm_Point const& text);
-  unsigned CreateDimObl(unsigned v1, unsigned v2, skm_Point const& text);
-  unsigned CreateDimRad(unsigned geom, skm_Point const& text);
-  unsigned CreateDimAng(unsigned g1, unsigned g2, skm_Point const& text);
+  unsigned CreateDimHor(unsigned v1, unsigned v2, gsl_Point const& text);
+  unsigned CreateDimVer(unsigned v1, unsigned v2, gsl_Point const& text);
+  unsigned CreateDimObl(unsigned v1, unsigned v2, gsl_Point const& text);
+  unsigned CreateDimRad(unsigned geom, gsl_Point const& text);
+  unsigned CreateDimAng(unsigned g1, unsigned g2, gsl_Point const& text);
 
   // ---- edits ----------------------------------------------------------------
-  unsigned TrimCurve(unsigned geom, skm_Point const& pick);
-  unsigned ExtendCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2);
-  unsigned BreakCurve(unsigned g1, unsigned g2, skm_Point const& p1, skm_Point const& p2);
+  unsigned TrimCurve(unsigned geom, gsl_Point const& pick);
+  unsigned ExtendCurve(unsigned g1, unsigned g2, gsl_Point const& p1, gsl_Point const& p2);
+  unsigned BreakCurve(unsigned g1, unsigned g2, gsl_Point const& p1, gsl_Point const& p2);
   bool SetBlendRadius(unsigned blend, double radius);
   // Deletes geometries and dimensions (one id space); answers how many went.
   int Delete(int n, unsigned const* ids);
@@ -158,32 +158,32 @@ public:
   // Copies all geometry of another sketch in; the new ids go to `made`.
   int Paste(ske_Sketch const* other, bool asRegular, std::vector<unsigned>* made = nullptr);
   bool IsCopyable(int n, unsigned const* ids) const;
-  std::vector<unsigned> CopyMove(int n, unsigned const* ids, skm_Vector const& v);
-  std::vector<unsigned> CopyRotate(int n, unsigned const* ids, skm_Point const& centre, double angleDeg);
-  std::vector<unsigned> CopyMirror(int n, unsigned const* ids, skm_Point const& a, skm_Point const& b);
-  std::vector<unsigned> CopyScale(int n, unsigned const* ids, skm_Point const& centre, double factor);
+  std::vector<unsigned> CopyMove(int n, unsigned const* ids, gsl_Vector const& v);
+  std::vector<unsigned> CopyRotate(int n, unsigned const* ids, gsl_Point const& centre, double angleDeg);
+  std::vector<unsigned> CopyMirror(int n, unsigned const* ids, gsl_Point const& a, gsl_Point const& b);
+  std::vector<unsigned> CopyScale(int n, unsigned const* ids, gsl_Point const& centre, double factor);
   std::vector<unsigned> Offset(int n, unsigned const* ids, double distance, bool left);
-  std::vector<unsigned> LinearPattern(int n, unsigned const* ids, int n1, int n2, skm_Vector const& step1,
-                                      skm_Vector const& step2);
+  std::vector<unsigned> LinearPattern(int n, unsigned const* ids, int n1, int n2, gsl_Vector const& step1,
+                                      gsl_Vector const& step2);
   std::vector<unsigned> RadialPattern(int n, unsigned const* ids, int number, double totalAngleDeg,
-                                      skm_Point const& centre);
+                                      gsl_Point const& centre);
   // Fuses coincident vertices and drops degenerate curves.
   void Tidy(bool fuse = true, bool dropDegenerate = true, bool = false, bool = false);
   void Color(unsigned id, int colour);
-  void BeginLine(skm_Point const& start, int snapId);
-  skm_Point const& LineStart() const { return lineStart_; }
+  void BeginLine(gsl_Point const& start, int snapId);
+  gsl_Point const& LineStart() const { return lineStart_; }
   void ResetConstraintReferences(unsigned v1, unsigned v2);
   unsigned SearchForConstrainingCoincidence(bool) const;
   unsigned SearchForConstrainingDimension(int which, bool) const;
   // A point's tangent on a geometry.
-  bool PointTangent(unsigned geom, skm_Point const& p, skm_Vector& t) const;
+  bool PointTangent(unsigned geom, gsl_Point const& p, gsl_Vector& t) const;
 
   // ---- solving ------------------------------------------------------------------
   // Solves the sketch with its dimensions driving (mode 0 all of it, 1 what
   // changed); false leaves it as it was.
   bool Evaluate(int mode = 1);
   // Drags a vertex or geometry by `d` from where the drag began.
-  bool DynamicEvaluate(unsigned id, skm_Vector const& d);
+  bool DynamicEvaluate(unsigned id, gsl_Vector const& d);
   int DegreesOfFreedom() const;
 
   // ---- working vertex group --------------------------------------------------
@@ -196,13 +196,13 @@ public:
   void GroupAddVertex(unsigned id);
   std::vector<unsigned> const& Group() const { return group_; }
   skm_Point GroupPosition(unsigned id) const;
-  bool GroupMove(skm_Vector const& v, bool commit);
-  bool GroupRotate(skm_Point const& centre, double angleDeg, bool commit);
-  bool GroupMirror(skm_Point const& a, skm_Point const& b, bool commit);
+  bool GroupMove(gsl_Vector const& v, bool commit);
+  bool GroupRotate(gsl_Point const& centre, double angleDeg, bool commit);
+  bool GroupMirror(gsl_Point const& a, gsl_Point const& b, bool commit);
   // The mirror line given by a line's id.
   bool GroupMirror(unsigned line, bool commit);
-  bool GroupScale(skm_Point const& centre, double factor, bool commit);
-  bool GroupScale(double factor, skm_Point const& centre, bool commit) { return GroupScale(centre, factor, commit); }
+  bool GroupScale(gsl_Point const& centre, double factor, bool commit);
+  bool GroupScale(double factor, gsl_Point const& centre, bool commit) { return GroupScale(centre, factor, commit); }
   // Fuses the group's vertices that lie within `tolerance` of each other;
   // answers how many went (0 also when the sketch could not follow).
   int GroupMerge(double tolerance, bool commit);
@@ -265,9 +265,9 @@ public:
   // An item's point and the occurrence number among items of its class
   // (vertices; geometries) that share that point; the Find operations take
   // the pair back to the item (0 when none).
-  bool ConvertIdToIndicativePoint(unsigned id, skm_Point& p, int& occurrence) const;
-  unsigned FindGeomAtIndicativePoint(skm_Point const& p, int occurrence) const;
-  unsigned FindVertexAtIndicativePoint(skm_Point const& p, int occurrence) const;
+  bool ConvertIdToIndicativePoint(unsigned id, gsl_Point& p, int& occurrence) const;
+  unsigned FindGeomAtIndicativePoint(gsl_Point const& p, int occurrence) const;
+  unsigned FindVertexAtIndicativePoint(gsl_Point const& p, int occurrence) const;
 
   // Centre line (draw type 5) and centre of twist (a spot of draw type 6).
   unsigned CenterLineGeom() const override;
@@ -307,6 +307,6 @@ private:
   int gridFrequency_ = 2, precision_ = 2;
   gp_Trsf2d toGrid_;
   Bnd_Box2d baseBox_;
-  skm_Point lineStart_;
+  gsl_Point lineStart_;
   int lineSnap_ = 0;
 };

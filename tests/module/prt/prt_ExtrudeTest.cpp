@@ -28,7 +28,7 @@
 #include "tst_Support.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 std::unique_ptr<skc_Sketch> Rectangle(double x0, double y0, double x1, double y1) {
   auto s = std::make_unique<skc_Sketch>();

@@ -24,7 +24,7 @@
 #include "tst_Support.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // The rectangle [1, 2] x [0, 1] beside a centre line on the sketch's y axis.
 std::unique_ptr<skc_Sketch> Section() {

@@ -24,7 +24,7 @@
 #include "tst_Support.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // A part feature on one profile sketch: it extrudes the sketch's profile
 // face by its depth along the sketch's normal in the part, and records the
@@ -243,7 +243,7 @@ TEST(SketchAnalyticRigid, LinesAndArcsOnOneSideOfTheAxis) {
   EXPECT_FALSE(s.VerifyAnalyticRigid(true, message));
   EXPECT_EQ(message, cow_String("A revolved analytic rigid surface must lie on one side of its axis."));
   skc_Sketch curved;
-  skm_Point pts[3] = {P(0, 0), P(1, 1), P(2, 0)};
+  gsl_Point pts[3] = {P(0, 0), P(1, 1), P(2, 0)};
   skc_GeomFactory(&curved).CreateSpline(pts, 3);
   EXPECT_FALSE(curved.VerifyAnalyticRigid(false, message));
   EXPECT_EQ(message, cow_String("An analytic rigid surface can be made of lines, arcs and circles only."));

@@ -15,7 +15,7 @@
 #include "tst_Support.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 class gml_SketchPersistTest : public ::testing::Test {
 protected:
@@ -104,7 +104,7 @@ struct Dimensioned {
     int l0 = gf.CreateLine(P(0, 0), P(3, 0));
     int l1 = gf.CreateLine(P(3, 0), P(3, 2));
     arc = gf.CreateArcCSE(P(3, 2), P(1, 4), P(1, 2), true);
-    skm_Point pts[3] = {P(5, 0), P(6, 2), P(8, 1)};
+    gsl_Point pts[3] = {P(5, 0), P(6, 2), P(8, 1)};
     gf.CreateNurb(pts, 3);
     gf.CreateLine(P(-1, -1), P(-1, 5), 1);  // a reference line
     skc_Line const* a = static_cast<skc_Line const*>(s.ConstGetGeom(l0));

@@ -18,7 +18,7 @@
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // A dimensioned rectangle and a circle with a radius dimension driven by a
 // parameter, solved.
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"TranslateNaN",
               [](Fixture& f) {
                 omi_BlkBitVect all = f.CircleOnly();
-                f.s.Translate(all, skm_Vector(kNaN, 0, 0));
+                f.s.Translate(all, gsl_Vector(kNaN, 0, 0));
               }},
         Entry{"RotateNaN",
               [](Fixture& f) {

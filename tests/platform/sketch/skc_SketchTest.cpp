@@ -17,7 +17,7 @@
 #include "tst_Support.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 class skc_UndoFixture : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ TEST(skc_GeomFactory, AnswersIdsOrMinusOne) {
   EXPECT_EQ(f.CreateLine(P(1, 1), P(1, 1)), -1);
   EXPECT_EQ(f.CreateCircle(P(0, 0), P(0, 0)), -1);
   EXPECT_EQ(f.CreateArcThreePoints(P(0, 0), P(1, 0), P(2, 0)), -1);
-  skm_Point one[1] = {P(0, 0)};
+  gsl_Point one[1] = {P(0, 0)};
   EXPECT_EQ(f.CreateSpline(one, 1), -1);
   int arc = f.CreateArcCSE(P(3, 0), P(0, 3), P(0, 0), true);
   ASSERT_GT(arc, 0);
@@ -59,7 +59,7 @@ TEST(skc_GeomFactory, AnswersIdsOrMinusOne) {
   int cl = f.CreateConstructionLine(P(0, 0), P(1, 1));
   EXPECT_TRUE(s.ConstGetGeom(cl)->IsA(skc_ConstructionLine::TypeId));
   EXPECT_EQ(s.ConstGetGeom(cl)->GetDrawType(), 2);
-  skm_Point pts[4] = {P(0, 0), P(1, 2), P(3, 1), P(4, 4)};
+  gsl_Point pts[4] = {P(0, 0), P(1, 2), P(3, 1), P(4, 4)};
   EXPECT_GT(f.CreateSpline(pts, 4), 0);
   EXPECT_GT(f.CreateNurb(pts, 4), 0);
   EXPECT_EQ(s.NmrGeoms(), 10);  // line, arc, spot, 4 lines, construction line, spline, nurb
@@ -108,18 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                           [](auto& f, auto&, auto&) { return f.CreateArcCSE(P(1, 0), P(0, 1), P(kNaN, 0), true); }},
         NonFiniteCreation{"ArcSE",
                           [](auto& f, auto&, auto&) {
-                            return f.CreateArcSE(P(1, 0), P(0, 1), skm_Vector(kNaN, 1, 0));
+                            return f.CreateArcSE(P(1, 0), P(0, 1), gsl_Vector(kNaN, 1, 0));
                           }},
         NonFiniteCreation{"Rectangle",
                           [](auto& f, auto&, auto&) { return f.CreateRectangle(P(5, 5), P(7, 7), kNaN) ? 1 : -1; }},
         NonFiniteCreation{"Spline",
                           [](auto& f, auto&, auto&) {
-                            skm_Point pts[3] = {P(5, 5), P(6, kNaN), P(7, 5)};
+                            gsl_Point pts[3] = {P(5, 5), P(6, kNaN), P(7, 5)};
                             return f.CreateSpline(pts, 3);
                           }},
         NonFiniteCreation{"Nurb",
                           [](auto& f, auto&, auto&) {
-                            skm_Point pts[3] = {P(5, 5), P(kInf, 6), P(7, 5)};
+                            gsl_Point pts[3] = {P(5, 5), P(kInf, 6), P(7, 5)};
                             return f.CreateNurb(pts, 3);
                           }},
         NonFiniteCreation{"Spot", [](auto& f, auto&, auto&) { return f.CreateSpot(P(kNaN, kNaN)); }},
@@ -374,9 +374,9 @@ TEST(skc_Sketch, ProfilesAndSections) {
   EXPECT_TRUE(s.SetCenterLine(tail));
   EXPECT_EQ(s.CenterLineGeom(), unsigned(tail));
   EXPECT_TRUE(s.MakeSection());  // the centre line is not part of the section
-  skm_Vector t;
+  gsl_Vector t;
   EXPECT_TRUE(s.TangentAtPoint(tail, P(5, 2.5), t));
-  EXPECT_NEAR(t.Y() / t.X(), 0.5, 1e-9);
+  EXPECT_NEAR(t.y() / t.x(), 0.5, 1e-9);
   EXPECT_TRUE(s.Evaluate());  // nothing drives the geometry away from itself
 }
 
@@ -411,7 +411,7 @@ TEST(skc_PDO, SelectionAndHighlight) {
   pdo.Rebuild();
   pdo.SetPickFilter(2);
   skc_HitRecord hit;
-  ASSERT_TRUE(pdo.Pick(P(5, 0.2), 0.5, hit));
+  ASSERT_TRUE(pdo.Pick(skm_FromGsl(P(5, 0.2)), 0.5, hit));
   EXPECT_EQ(hit.kind, 2);
   EXPECT_EQ(hit.id, l);
   pdo.HighlightHit(hit);

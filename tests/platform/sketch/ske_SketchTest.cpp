@@ -17,7 +17,7 @@
 #include "tst_Support.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // A closed square of four lines, side s, corner at the origin.
 void Square(ske_Sketch& s, double side = 10.0, double x = 0.0, double y = 0.0) {
@@ -93,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         ske_NonFinite{"Circle", [](ske_Sketch& s) { return s.CreateCircle(P(0, kNaN), P(1, 0)); }},
         ske_NonFinite{"Ellipse", [](ske_Sketch& s) { return s.CreateEllipse(P(0, 0), P(2, 0), P(0, kInf)); }},
         ske_NonFinite{"Rectangle", [](ske_Sketch& s) { return s.CreateRectangle(P(5, 5), P(7, 7), kNaN); }},
-        ske_NonFinite{"ArcSE", [](ske_Sketch& s) { return s.CreateArcSE(P(1, 0), P(0, 1), skm_Vector(0, kNaN, 0)); }},
+        ske_NonFinite{"ArcSE", [](ske_Sketch& s) { return s.CreateArcSE(P(1, 0), P(0, 1), gsl_Vector(0, kNaN, 0)); }},
         ske_NonFinite{"Arc3Points", [](ske_Sketch& s) { return s.CreateArc3Points(P(0, 0), P(1, kNaN), P(2, 0)); }},
         ske_NonFinite{"EllipticalArc",
                       [](ske_Sketch& s) {
-                        return s.CreateEllipticalArc(P(0, 0), skm_Vector(2, 0, 0), kNaN, P(2, 0), P(0, 1), true);
+                        return s.CreateEllipticalArc(P(0, 0), gsl_Vector(2, 0, 0), kNaN, P(2, 0), P(0, 1), true);
                       }},
         ske_NonFinite{"Spline",
                       [](ske_Sketch& s) {
-                        skm_Point pts[3] = {P(5, 5), P(6, kNaN), P(7, 5)};
+                        gsl_Point pts[3] = {P(5, 5), P(6, kNaN), P(7, 5)};
                         return s.CreateSpline(3, pts);
                       }},
         ske_NonFinite{"Spot", [](ske_Sketch& s) { return s.CreateSpot(P(kNaN, 1)); }},
@@ -131,14 +131,14 @@ TEST(ske_Sketch, SharedVerticesAndKinds) {
   unsigned shared = s.GetGeom(a)->Vertex(1);
   EXPECT_EQ(s.GetGeom(b)->Vertex(0), shared);
   EXPECT_EQ(s.GetVert(shared)->NmrOwners(), 2);
-  unsigned arc = s.CreateArcCSE(P(0, 0), P(1, 0), P(0, 1), skm_Vector(0, 1, 0));
+  unsigned arc = s.CreateArcCSE(P(0, 0), P(1, 0), P(0, 1), gsl_Vector(0, 1, 0));
   EXPECT_TRUE(s.GetGeom(arc)->IsA(ske_Arc::TypeId));
   EXPECT_TRUE(s.GetGeom(arc)->CounterClockwise());
   unsigned spot = s.CreateSpot(P(3, 3));
   EXPECT_TRUE(s.GetGeom(spot)->IsA(ske_Spot::TypeId));
   EXPECT_EQ(s.GetGeom(spot)->GetDrawType(), 2);
   unsigned sp[2] = {0, 0};
-  skm_Point pts[3] = {P(0, 0), P(1, 2), P(3, 1)};
+  gsl_Point pts[3] = {P(0, 0), P(1, 2), P(3, 1)};
   sp[0] = s.CreateSpline(3, pts);
   EXPECT_GT(sp[0], 0u);
   EXPECT_EQ(s.CreateSpline(1, pts), 0u);
@@ -179,24 +179,24 @@ TEST(ske_Sketch, IndicativePointsLeadBack) {
   std::vector<unsigned> geoms = {
       s.CreateLine(P(0, 0), P(2, 0), 1),
       s.CreateLine(P(0, 0), P(2, 0), 1),  // the same place: a second occurrence
-      s.CreateArcCSE(P(0, 0), P(2, 0), P(0, 2), skm_Vector(0, 1, 0), 1),
+      s.CreateArcCSE(P(0, 0), P(2, 0), P(0, 2), gsl_Vector(0, 1, 0), 1),
       s.CreateCircle(P(5, 5), P(6, 5), 1),
       s.CreateSpot(P(1, 0), 1),
   };
   for (unsigned id : geoms) ASSERT_GE(id, 10000000u);
   for (unsigned id : geoms) {
-    skm_Point p;
+    gsl_Point p;
     int occurrence = -1;
     ASSERT_TRUE(s.ConvertIdToIndicativePoint(id, p, occurrence));
     EXPECT_EQ(s.FindGeomAtIndicativePoint(p, occurrence), id);
   }
   for (auto const& v : s.Vertices()) {
-    skm_Point p;
+    gsl_Point p;
     int occurrence = -1;
     ASSERT_TRUE(s.ConvertIdToIndicativePoint(v->GetID(), p, occurrence));
     EXPECT_EQ(s.FindVertexAtIndicativePoint(p, occurrence), v->GetID());
   }
-  skm_Point p;
+  gsl_Point p;
   int occurrence;
   EXPECT_FALSE(s.ConvertIdToIndicativePoint(12345, p, occurrence));
 }
@@ -357,10 +357,10 @@ TEST(ske_Sketch, VertexGroupAndDimensions) {
   EXPECT_NEAR(s.GetDim(dim)->GetValue(), 4.0, 1e-12);
   EXPECT_EQ(s.CreateDimHor(v0, v0, P(0, 0)), 0u);
   s.GroupAddVertex(v1);
-  s.GroupMove(skm_Vector(1, 0, 0), false);
+  s.GroupMove(gsl_Vector(1, 0, 0), false);
   EXPECT_EQ(s.VertexPoint(v1).X(), 4.0);
   EXPECT_EQ(s.GroupPosition(v1).X(), 5.0);
-  s.GroupMove(skm_Vector(2, 0, 0), true);
+  s.GroupMove(gsl_Vector(2, 0, 0), true);
   EXPECT_EQ(s.VertexPoint(v1).X(), 6.0);
   double cur, second;
   bool angle, two;
@@ -384,7 +384,7 @@ TEST(ske_Sketch, CopiesPatternsAndInterestingPoints) {
   ske_Sketch s;
   Square(s, 2);
   std::vector<unsigned> ids = s.Geoms().Ids();
-  auto moved = s.CopyMove(int(ids.size()), ids.data(), skm_Vector(5, 0, 0));
+  auto moved = s.CopyMove(int(ids.size()), ids.data(), gsl_Vector(5, 0, 0));
   EXPECT_EQ(moved.size(), 4u);
   EXPECT_EQ(s.NmrVertices(), 8);
   EXPECT_TRUE(s.CopyScale(int(ids.size()), ids.data(), P(0, 0), 0.0).empty());
@@ -412,12 +412,12 @@ TEST(ske_SketchPDO, SelectionFilterAndPicks) {
   EXPECT_EQ(pdo.Records().size(), size_t(s.NmrGeoms() + s.NmrVertices()));
   pdo.SetPickFilter(2, 0, 1);
   ske_SketchPDO::Component hit;
-  ASSERT_TRUE(pdo.Pick(P(3, 0.1), 0.5, hit));
+  ASSERT_TRUE(pdo.Pick(skm_FromGsl(P(3, 0.1)), 0.5, hit));
   EXPECT_EQ(hit.kind, 2);
   EXPECT_EQ(hit.id, l);
   pdo.AppendSelection(hit);
   pdo.SetPickFilter(8, 0, 1);
-  ASSERT_TRUE(pdo.Pick(P(5.1, 5), 0.5, hit));
+  ASSERT_TRUE(pdo.Pick(skm_FromGsl(P(5.1, 5)), 0.5, hit));
   EXPECT_EQ(hit.id, s.GetGeom(spot)->Vertex(0));
   pdo.AppendSelection(hit);
   EXPECT_EQ(pdo.GetNumSelected(), 2);
@@ -426,8 +426,8 @@ TEST(ske_SketchPDO, SelectionFilterAndPicks) {
   s.Delete(1, ids);
   pdo.RepopulateHitlist();
   EXPECT_EQ(pdo.GetNumSelected(), 1);
-  EXPECT_FALSE(pdo.Pick(P(50, 50), 0.5, hit));
-  pdo.AnchorNthPoint(1, P(1, 1));
+  EXPECT_FALSE(pdo.Pick(skm_FromGsl(P(50, 50)), 0.5, hit));
+  pdo.AnchorNthPoint(1, skm_FromGsl(P(1, 1)));
   EXPECT_EQ(pdo.numAnchors, 2);
   ske_SketchPDO::setOldSnap(true);
   EXPECT_TRUE(ske_SketchPDO::getOldSnap());

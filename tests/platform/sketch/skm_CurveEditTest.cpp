@@ -11,7 +11,7 @@
 #include "skm_CurveOps.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // The distance from p to the carrier of a line or arc of the sketch.
 double CarrierDistance(ske_Sketch const& s, unsigned id, gp_Pnt2d const& p) {
@@ -31,7 +31,7 @@ struct FilletCase {
   char const* name;
   unsigned (*first)(ske_Sketch&);
   unsigned (*second)(ske_Sketch&);
-  skm_Point near1, near2;
+  gsl_Point near1, near2;
 };
 
 class SketchFillet : public ::testing::TestWithParam<FilletCase> {};

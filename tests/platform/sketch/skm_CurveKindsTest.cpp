@@ -16,7 +16,7 @@
 #include "skm_CurveOps.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // The curves made by each row; every one crosses x = 0 once or twice.
 struct KindCase {
@@ -30,10 +30,10 @@ unsigned Arc(ske_Sketch& s) { return s.CreateArc3Points(P(-4, 0), P(4, 0), P(0, 
 unsigned Circle(ske_Sketch& s) { return s.CreateCircle(P(0, 0), P(3, 0)); }
 unsigned Ellipse(ske_Sketch& s) { return s.CreateEllipse(P(0, 0), P(4, 0), P(0, 2)); }
 unsigned EllipticalArc(ske_Sketch& s) {
-  return s.CreateEllipticalArc(P(0, 0), skm_Vector(4, 0, 0), 2.0, P(4, 0), P(-4, 0), true);
+  return s.CreateEllipticalArc(P(0, 0), gsl_Vector(4, 0, 0), 2.0, P(4, 0), P(-4, 0), true);
 }
 unsigned Spline(ske_Sketch& s) {
-  skm_Point pts[4] = {P(-4, 0), P(-1, 2), P(2, 1), P(4, 3)};
+  gsl_Point pts[4] = {P(-4, 0), P(-1, 2), P(2, 1), P(4, 3)};
   return s.CreateSpline(4, pts);
 }
 unsigned Nurbs(ske_Sketch& s) {
@@ -81,7 +81,7 @@ TEST_P(SketchCurveKinds, TrimKeepsTheRestInPlace) {
     }
   }
   unsigned fixed = s.AddConstraint(5, {g}, false)->GetID();
-  unsigned result = s.TrimCurve(g, skm_To3d(pick));
+  unsigned result = s.TrimCurve(g, skm_ToGsl(pick));
   ASSERT_GT(result, 0u);
   // The curve keeps its id and what is on it.
   EXPECT_EQ(result, g);
@@ -165,7 +165,7 @@ TEST_P(SketchExtend, ReachesTheTarget) {
   Handle(Geom2d_Curve) c = s.Curve(*s.GetGeom(g));
   gp_Pnt2d start = c->Value(c->FirstParameter()), end = c->Value(c->LastParameter());
   gp_Pnt2d right = start.X() > end.X() ? start : end, left = start.X() > end.X() ? end : start;
-  ASSERT_EQ(s.ExtendCurve(g, target, skm_To3d(right), P(6, right.Y())), g);
+  ASSERT_EQ(s.ExtendCurve(g, target, skm_ToGsl(right), P(6, right.Y())), g);
   Handle(Geom2d_Curve) e = s.Curve(*s.GetGeom(g));
   ASSERT_FALSE(e.IsNull());
   gp_Pnt2d a = e->Value(e->FirstParameter()), b = e->Value(e->LastParameter());
@@ -175,7 +175,7 @@ TEST_P(SketchExtend, ReachesTheTarget) {
   // A target the curve cannot reach is refused and nothing changes.
   unsigned away = s.CreateLine(P(-30, 50), P(30, 50));
   int n = s.NmrVertices();
-  EXPECT_EQ(s.ExtendCurve(g, away, skm_To3d(newRight), P(0, 50)) == 0 || s.GetGeom(g) != nullptr, true);
+  EXPECT_EQ(s.ExtendCurve(g, away, skm_ToGsl(newRight), P(0, 50)) == 0 || s.GetGeom(g) != nullptr, true);
   EXPECT_GE(s.NmrVertices(), n);
 }
 
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SketchExtend,
                                            }},
                                            ExtendCase{"EllipticalArc",
                                                       [](ske_Sketch& s) {
-                                                        return s.CreateEllipticalArc(P(0, 0), skm_Vector(8, 0, 0), 3.0,
+                                                        return s.CreateEllipticalArc(P(0, 0), gsl_Vector(8, 0, 0), 3.0,
                                                                                      P(-8, 0), P(4, -2.598076211353316),
                                                                                      true);
                                                       }},
@@ -223,7 +223,7 @@ double ToCurve(skc_Sketch const& s, int spline, gp_Pnt2d const& p) {
 
 TEST_P(SketchSplineThrough, ActsOnTheDrawnCurve) {
   skc_Sketch s;
-  skm_Point pts[4] = {P(0, 0), P(2, 3), P(5, 1), P(7, 4)};
+  gsl_Point pts[4] = {P(0, 0), P(2, 3), P(5, 1), P(7, 4)};
   int spline = skc_GeomFactory(&s, 0).CreateSpline(pts, 4);
   ASSERT_GT(spline, 0);
   skc_DimFactory df(&s);

@@ -16,7 +16,7 @@
 #include "skm_SolverLink.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 std::vector<double> Coordinates(skm_Sketch const& s) {
   std::vector<double> out;
@@ -29,7 +29,7 @@ struct SkcLine {
   int id;
   skc_Vertex const* a;
   skc_Vertex const* b;
-  SkcLine(skc_Sketch& s, skm_Point const& p, skm_Point const& q) {
+  SkcLine(skc_Sketch& s, gsl_Point const& p, gsl_Point const& q) {
     id = skc_GeomFactory(&s, 0).CreateLine(p, q);
     auto const* l = static_cast<skc_Line const*>(s.ConstGetGeom(id));
     a = s.ConstGetVertex(l->GetVertex1());
@@ -43,7 +43,7 @@ struct SkcRectangle {
   int width, height;
   std::vector<SkcLine> sides;
   SkcRectangle(skc_Sketch& s, double x, double y, double w, double h) {
-    skm_Point c[4] = {P(x, y), P(x + w, y), P(x + w, y + h), P(x, y + h)};
+    gsl_Point c[4] = {P(x, y), P(x + w, y), P(x + w, y + h), P(x, y + h)};
     for (int i = 0; i < 4; ++i) sides.emplace_back(s, c[i], c[(i + 1) % 4]);
     skc_DimFactory df(&s);
     for (int i = 0; i < 4; ++i)
@@ -470,11 +470,11 @@ TEST(SketchSolving, FailedSolveRestoresEveryCoordinate) {
   e.CreateDimObl(a, b, P(2, 1));
   auto eBefore = Coordinates(e);
   e.GroupAddVertex(b);
-  EXPECT_FALSE(e.GroupMove(skm_Vector(3, 0, 0), true));
+  EXPECT_FALSE(e.GroupMove(gsl_Vector(3, 0, 0), true));
   EXPECT_EQ(Coordinates(e), eBefore);
   // Measuring dimensions follow the move instead.
   e.ConstrainByDim = 0;
-  EXPECT_TRUE(e.GroupMove(skm_Vector(3, 0, 0), true));
+  EXPECT_TRUE(e.GroupMove(gsl_Vector(3, 0, 0), true));
   EXPECT_EQ(e.VertexPoint(b).X(), 7.0);
   EXPECT_NEAR(e.GetNthDim(1)->GetValue(), 7.0, 1e-9);
 }
@@ -487,7 +487,7 @@ TEST(SketchSolving, GroupMoveKeepsArcsWhole) {
   ASSERT_GT(arc, 0u);
   skm_Geom const* g = s.GetGeom(arc);
   s.GroupAddVertex(g->Vertex(0));
-  ASSERT_TRUE(s.GroupMove(skm_Vector(1, 0, 0), true));
+  ASSERT_TRUE(s.GroupMove(gsl_Vector(1, 0, 0), true));
   EXPECT_EQ(s.VertexPoint(g->Vertex(0)).X(), 2.0);
   double r0 = s.VertexPoint(g->Vertex(0)).Distance(s.VertexPoint(g->Vertex(2)));
   double r1 = s.VertexPoint(g->Vertex(1)).Distance(s.VertexPoint(g->Vertex(2)));
