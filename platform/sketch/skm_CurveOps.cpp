@@ -5,6 +5,7 @@
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom2d_OffsetCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <GeomLib.hxx>
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+
+#include "skm_Spline.h"
 
 namespace {
 bool IsLine(skm_Geom const& g) { return g.Kind() == skm_GeomKind::Line; }
@@ -45,7 +48,7 @@ Handle(Geom2d_Curve) Carrier(skm_Sketch const& s, skm_Geom const& g) {
     if (a.Distance(b) <= skm_Sketch::kPointTol) return nullptr;
     return new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b)));
   }
-  if (IsArc(g)) {
+  if (IsArc(g) || g.Kind() == skm_GeomKind::EllipticalArc) {
     Handle(Geom2d_Curve) c = s.Curve(g);
     if (c.IsNull()) return nullptr;
     return Handle(Geom2d_TrimmedCurve)::DownCast(c)->BasisCurve();
@@ -86,6 +89,19 @@ int EndIndex(skm_Geom const& g, bool last) {
 
 // ---- pieces of curves of every kind -------------------------------------------
 
+// The spline's own points strictly between parameters u1 < u2 of its curve c.
+std::vector<unsigned> InnerPoints(skm_Sketch const& s, skm_Geom const& g, Handle(Geom2d_Curve) const& c, double u1,
+                                  double u2) {
+  std::vector<unsigned> out;
+  for (std::size_t i = 1; i + 1 < g.Vertices().size(); ++i) {
+    Geom2dAPI_ProjectPointOnCurve pr(s.VertexPoint(g.Vertex(int(i))), c);
+    if (pr.NbPoints() == 0) continue;
+    double t = pr.LowerDistanceParameter();
+    if (t > u1 + 1e-9 && t < u2 - 1e-9) out.push_back(g.Vertex(int(i)));
+  }
+  return out;
+}
+
 // The geometry of g between parameters u1 < u2 of its curve, over the given
 // end vertices (at u1 and at u2); null when the kind has no pieces.
 skm_Geom* Piece(skm_Sketch& s, skm_Geom const& g, double u1, double u2, unsigned v1, unsigned v2) {
@@ -111,12 +127,7 @@ skm_Geom* Piece(skm_Sketch& s, skm_Geom const& g, double u1, double u2, unsigned
     case skm_GeomKind::Spline: {
       // Through the cut points and the points of the spline between them.
       std::vector<unsigned> verts{v1};
-      for (std::size_t i = 1; i + 1 < g.Vertices().size(); ++i) {
-        Geom2dAPI_ProjectPointOnCurve pr(s.VertexPoint(g.Vertex(int(i))), c);
-        if (pr.NbPoints() == 0) continue;
-        double t = pr.LowerDistanceParameter();
-        if (t > u1 + 1e-9 && t < u2 - 1e-9) verts.push_back(g.Vertex(int(i)));
-      }
+      for (unsigned v : InnerPoints(s, g, c, u1, u2)) verts.push_back(v);
       verts.push_back(v2);
       return s.AddGeomOnVertices(skm_GeomKind::Spline, verts, dt);
     }
@@ -612,9 +623,40 @@ unsigned skm_CurveOps::Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d c
 // ---- fillets ----------------------------------------------------------------
 
 namespace {
+// A corner of any two open curves. The centre of the fillet lies where the
+// two carriers, offset by the radius, meet; Newton steps on the two feet
+// then put it at the radius from both to rounding. Of the meeting points,
+// the one whose tangent points lie nearest the near points on the arms they
+// pick. Each curve keeps the end nearer its near point and gives up the
+// part beyond its tangent point; `grow` lets an arm run past its moved end
+// where its carrier goes on (a fillet made smaller again).
+struct Arm {
+  int keep = 0, cut = 0;  // vertex indices of the end that stays and of the end that moves
+  bool fromFirst = true;  // the kept end is the curve's first
+  gp_Pnt2d kept, moved;
+  Handle(Geom2d_Curve) carrier, curve;  // where tangent points are sought; the curve as it is
+};
+
+Arm ArmOf(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d const& near) {
+  Arm a;
+  int first = EndIndex(g, false), last = EndIndex(g, true);
+  gp_Pnt2d e0 = s.VertexPoint(g.Vertex(first)), e1 = s.VertexPoint(g.Vertex(last));
+  a.fromFirst = e0.Distance(near) <= e1.Distance(near);
+  a.keep = a.fromFirst ? first : last;
+  a.cut = a.fromFirst ? last : first;
+  a.kept = a.fromFirst ? e0 : e1;
+  a.moved = a.fromFirst ? e1 : e0;
+  a.carrier = Carrier(s, g);
+  a.curve = s.Curve(g);
+  return a;
+}
+
+bool Pieced(skm_Geom const& g) { return g.Kind() == skm_GeomKind::Spline || g.Kind() == skm_GeomKind::Nurbs; }
+
 struct Corner {
   gp_Pnt2d x, t1, t2, centre;
-  int cut1 = 0, cut2 = 0;  // the end index of each line that moves
+  int cut1 = 0, cut2 = 0;  // the vertex index of each curve's end that moves
+  Arm arm1, arm2;
   bool ccw = true;
 };
 
@@ -647,48 +689,28 @@ bool SolveCorner(skm_Sketch const& s, skm_Geom const& l1, skm_Geom const& l2, gp
   return true;
 }
 
-// A corner of a line or an arc with a line or an arc: the centre of the
-// fillet lies where the two carriers offset by the radius meet; of those
-// meeting points, the one whose tangent points lie nearest the near points
-// on the arms they pick. Each curve keeps the end nearer its near point and
-// moves the other onto its tangent point; `grow` lets an arc's arm run past
-// its moved end (a fillet made larger again).
-struct Arm {
-  int keep = 0;  // the end index that stays
-  gp_Pnt2d kept, moved;
-};
-
-Arm ArmOf(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d const& near) {
-  Arm a;
-  gp_Pnt2d e0 = s.VertexPoint(g.Vertex(0)), e1 = s.VertexPoint(g.Vertex(1));
-  a.keep = e0.Distance(near) <= e1.Distance(near) ? 0 : 1;
-  a.kept = a.keep ? e1 : e0;
-  a.moved = a.keep ? e0 : e1;
-  return a;
-}
-
-// Whether t can become the moved end of the curve.
-bool OnArm(skm_Sketch const& s, skm_Geom const& g, Arm const& arm, gp_Pnt2d const& t, bool grow) {
+// Whether t (parameter u of the carrier) can become the moved end of the curve.
+bool OnArm(skm_Geom const& g, Arm const& arm, double u, gp_Pnt2d const& t, bool grow) {
   double tol = skm_Sketch::kPointTol;
   if (IsLine(g)) return gp_Vec2d(arm.kept, t).Dot(gp_Vec2d(arm.kept, arm.moved)) > tol * tol;
-  gp_Pnt2d c = s.VertexPoint(g.Vertex(2));
-  // Sweep from the kept end towards the moved one, in the arc's sense.
-  bool ccw = g.CounterClockwise() == (arm.keep == 0);
-  auto sweep = [&](gp_Pnt2d const& p) {
-    double a = std::atan2(arm.kept.Y() - c.Y(), arm.kept.X() - c.X());
-    double b = std::atan2(p.Y() - c.Y(), p.X() - c.X());
-    double d = ccw ? b - a : a - b;
-    while (d < 0) d += 2 * M_PI;
-    while (d >= 2 * M_PI) d -= 2 * M_PI;
-    return d;
-  };
-  double st = sweep(t), sm = sweep(arm.moved);
-  if (st <= 1e-9 || st >= 2 * M_PI - 1e-9) return false;
-  return grow || st <= sm + 1e-9;
+  if (arm.curve.IsNull()) return false;
+  double f = arm.curve->FirstParameter(), l = arm.curve->LastParameter(), span = l - f;
+  double eps = 1e-9 * std::max(1.0, span);
+  if (IsArc(g) || g.Kind() == skm_GeomKind::EllipticalArc) {
+    // Along the closed carrier from the kept end, in the curve's sense.
+    double period = 2 * M_PI;
+    double v = f + std::fmod(std::fmod(u - f, period) + period, period);
+    double d = arm.fromFirst ? v - f : l - (v > l ? v - period : v);
+    if (d <= eps || d >= period - eps) return false;
+    return grow || d <= span + eps;
+  }
+  // Splines run on along their end piece; NURBS curves stop at their end.
+  double d = arm.fromFirst ? u - f : l - u;
+  return d > eps && (d <= span + eps || (grow && g.Kind() == skm_GeomKind::Spline && d <= 2 * span));
 }
 
 // A line or circle carrier moved sideways by d (a circle: its radius by d);
-// null when nothing is left.
+// another curve by its offset curve; null when nothing is left.
 Handle(Geom2d_Curve) Offset(Handle(Geom2d_Curve) const& c, double d) {
   if (auto l = Handle(Geom2d_Line)::DownCast(c)) {
     gp_Dir2d dir = l->Direction();
@@ -699,47 +721,215 @@ Handle(Geom2d_Curve) Offset(Handle(Geom2d_Curve) const& c, double d) {
     if (r <= skm_Sketch::kPointTol) return nullptr;
     return new Geom2d_Circle(k->Position(), r);
   }
-  return nullptr;
+  try {
+    return new Geom2d_OffsetCurve(c, d);
+  } catch (Standard_Failure const&) {
+    return nullptr;
+  }
 }
 
-bool GeneralCorner(skm_Sketch const& s, skm_Geom const& a, skm_Geom const& b, gp_Pnt2d const& n1,
+// The point, the first derivative and the unit left normal of c at u, with
+// the normal's derivative.
+bool Frame(Handle(Geom2d_Curve) const& c, double u, gp_Pnt2d& p, gp_Vec2d& d1, gp_Vec2d& n, gp_Vec2d& dn) {
+  gp_Vec2d d2;
+  c->D2(u, p, d1, d2);
+  double m = d1.Magnitude();
+  if (m <= skm_Sketch::kVectorTol) return false;
+  gp_Vec2d perp(-d1.Y(), d1.X()), perp2(-d2.Y(), d2.X());
+  n = perp / m;
+  dn = perp2 / m - perp * (d1.Dot(d2) / (m * m * m));
+  return true;
+}
+
+// Moves the feet ua, ub of a fillet centre along the carriers until the
+// centre lies at r on side sa of the one and on side sb of the other (+1
+// left of the direction, -1 right).
+bool RefineFeet(Handle(Geom2d_Curve) const& ca, Handle(Geom2d_Curve) const& cb, double r, double sa, double sb,
+                double& ua, double& ub) {
+  double miss = 1e300;
+  try {
+    for (int it = 0; it < 40; ++it) {
+      gp_Pnt2d pa, pb;
+      gp_Vec2d da, na, dna, db, nb, dnb;
+      if (!Frame(ca, ua, pa, da, na, dna) || !Frame(cb, ub, pb, db, nb, dnb)) return false;
+      gp_Vec2d f = gp_Vec2d(pb, pa) + na * (sa * r) - nb * (sb * r);
+      miss = f.Magnitude();
+      if (miss <= 1e-13 * std::max(1.0, r)) return true;
+      gp_Vec2d ja = da + dna * (sa * r), jb = (db + dnb * (sb * r)).Reversed();
+      double det = Cross(ja, jb);
+      if (std::fabs(det) <= 1e-300) return false;
+      ua += Cross(f.Reversed(), jb) / det;
+      ub += Cross(ja, f.Reversed()) / det;
+    }
+  } catch (Standard_Failure const&) {
+    return false;
+  }
+  return miss <= 1e-10 * std::max(1.0, r);
+}
+
+bool GeneralCorner(skm_Geom const& a, skm_Geom const& b, Arm const& arm1, Arm const& arm2, gp_Pnt2d const& n1,
                    gp_Pnt2d const& n2, double r, bool grow, Corner& k) {
-  Handle(Geom2d_Curve) ca = Carrier(s, a), cb = Carrier(s, b);
+  Handle(Geom2d_Curve) ca = arm1.carrier, cb = arm2.carrier;
   if (ca.IsNull() || cb.IsNull()) return false;
-  Arm arm1 = ArmOf(s, a, n1), arm2 = ArmOf(s, b, n2);
   double best = 1e300;
   bool found = false;
   for (double oa : {r, -r})
     for (double ob : {r, -r}) {
       Handle(Geom2d_Curve) offA = Offset(ca, oa), offB = Offset(cb, ob);
       if (offA.IsNull() || offB.IsNull()) continue;
-      for (gp_Pnt2d const& centre : CurveIntersections(offA, offB)) {
-        Geom2dAPI_ProjectPointOnCurve pa(centre, ca), pb(centre, cb);
-        if (pa.NbPoints() == 0 || pb.NbPoints() == 0) continue;
-        gp_Pnt2d t1 = pa.NearestPoint(), t2 = pb.NearestPoint();
-        if (std::fabs(t1.Distance(centre) - r) > 1e-7 * std::max(1.0, r) ||
-            std::fabs(t2.Distance(centre) - r) > 1e-7 * std::max(1.0, r))
-          continue;
-        if (t1.Distance(t2) <= skm_Sketch::kPointTol) continue;
-        if (!OnArm(s, a, arm1, t1, grow) || !OnArm(s, b, arm2, t2, grow)) continue;
-        double score = t1.Distance(n1) + t2.Distance(n2);
+      for (gp_Pnt2d const& guess : CurveIntersections(offA, offB)) {
+        bool okA, okB;
+        double ua = ParamOf(ca, guess, okA), ub = ParamOf(cb, guess, okB);
+        gp_Pnt2d pa, pb;
+        gp_Vec2d da, na, dna, db, nb, dnb;
+        if (!okA || !okB || !Frame(ca, ua, pa, da, na, dna) || !Frame(cb, ub, pb, db, nb, dnb)) continue;
+        double sa = gp_Vec2d(pa, guess).Dot(na) >= 0 ? 1.0 : -1.0, sb = gp_Vec2d(pb, guess).Dot(nb) >= 0 ? 1.0 : -1.0;
+        if (!RefineFeet(ca, cb, r, sa, sb, ua, ub)) continue;
+        if (!Frame(ca, ua, pa, da, na, dna) || !Frame(cb, ub, pb, db, nb, dnb)) continue;
+        gp_Pnt2d centre = pa.Translated(na * (sa * r));
+        if (pa.Distance(pb) <= skm_Sketch::kPointTol) continue;
+        if (!OnArm(a, arm1, ua, pa, grow) || !OnArm(b, arm2, ub, pb, grow)) continue;
+        double score = pa.Distance(n1) + pb.Distance(n2);
         if (score < best) {
           best = score, found = true;
-          k.t1 = t1, k.t2 = t2, k.centre = centre;
-          k.cut1 = 1 - arm1.keep, k.cut2 = 1 - arm2.keep;
+          k.t1 = pa, k.t2 = pb, k.centre = centre;
         }
       }
     }
   if (!found) return false;
+  k.arm1 = arm1, k.arm2 = arm2;
+  k.cut1 = arm1.cut, k.cut2 = arm2.cut;
   // The fillet arc takes the short way round from one tangent point to the other.
   k.ccw = Cross(gp_Vec2d(k.centre, k.t1), gp_Vec2d(k.centre, k.t2)) > 0;
   return true;
 }
 
+// The curve a spline keeps when it ends at t (parameter u of its curve c):
+// through its kept end, its own points up to u, and t.
+Handle(Geom2d_Curve) SplineUpTo(skm_Sketch const& s, skm_Geom const& g, Arm const& arm, Handle(Geom2d_Curve) const& c,
+                                double u, gp_Pnt2d const& t) {
+  double f = c->FirstParameter(), l = c->LastParameter();
+  std::vector<unsigned> inner = arm.fromFirst ? InnerPoints(s, g, c, f, u) : InnerPoints(s, g, c, u, l);
+  std::vector<gp_Pnt2d> pts{arm.fromFirst ? arm.kept : t};
+  for (unsigned v : inner) pts.push_back(s.VertexPoint(v));
+  pts.push_back(arm.fromFirst ? t : arm.kept);
+  return skm_SplineThrough(pts, skm_Sketch::kPointTol);
+}
+
+// The parameter of p on c: its foot, else the nearer end.
+double ParamNear(Handle(Geom2d_Curve) const& c, gp_Pnt2d const& p) {
+  double f = c->FirstParameter(), l = c->LastParameter();
+  double u = c->Value(f).Distance(p) <= c->Value(l).Distance(p) ? f : l;
+  Geom2dAPI_ProjectPointOnCurve pr(p, c);
+  if (pr.NbPoints() > 0 && pr.LowerDistance() < c->Value(u).Distance(p)) u = pr.LowerDistanceParameter();
+  return u;
+}
+
+// The corner k solved again on changed carriers, by Newton steps from its
+// feet (the carriers may run on past their ends).
+bool Resolve(skm_Geom const& a, skm_Geom const& b, Arm const& arm1, Arm const& arm2, double r, Corner& k) {
+  Handle(Geom2d_Curve) ca = arm1.carrier, cb = arm2.carrier;
+  try {
+    double ua = ParamNear(ca, k.t1), ub = ParamNear(cb, k.t2);
+    gp_Pnt2d pa, pb;
+    gp_Vec2d da, na, dna, db, nb, dnb;
+    if (!Frame(ca, ua, pa, da, na, dna) || !Frame(cb, ub, pb, db, nb, dnb)) return false;
+    double sa = gp_Vec2d(pa, k.centre).Dot(na) >= 0 ? 1.0 : -1.0, sb = gp_Vec2d(pb, k.centre).Dot(nb) >= 0 ? 1.0 : -1.0;
+    if (!RefineFeet(ca, cb, r, sa, sb, ua, ub)) return false;
+    if (!Frame(ca, ua, pa, da, na, dna) || !Frame(cb, ub, pb, db, nb, dnb)) return false;
+    if (!OnArm(a, arm1, ua, pa, true) || !OnArm(b, arm2, ub, pb, true)) return false;
+    k.t1 = pa, k.t2 = pb, k.centre = pa.Translated(na * (sa * r));
+  } catch (Standard_Failure const&) {
+    return false;
+  }
+  k.ccw = Cross(gp_Vec2d(k.centre, k.t1), gp_Vec2d(k.centre, k.t2)) > 0;
+  return true;
+}
+
+// A spline that gives up its end runs through fewer points and changes
+// shape near the cut: the corner is solved again on the piece it keeps
+// until the tangent point is that piece's end.
+bool SettleSplineArms(skm_Sketch const& s, skm_Geom const& a, skm_Geom const& b, double r, Corner& k) {
+  bool sa = a.Kind() == skm_GeomKind::Spline, sb = b.Kind() == skm_GeomKind::Spline;
+  if (!sa && !sb) return true;
+  Handle(Geom2d_Curve) ca = s.Curve(a), cb = s.Curve(b);
+  Arm arm1 = k.arm1, arm2 = k.arm2;
+  for (int it = 0; it < 60; ++it) {
+    for (int side = 0; side < 2; ++side) {
+      if (!(side ? sb : sa)) continue;
+      Handle(Geom2d_Curve) const& c = side ? cb : ca;
+      gp_Pnt2d const& t = side ? k.t2 : k.t1;
+      Arm& arm = side ? arm2 : arm1;
+      Handle(Geom2d_Curve) piece = SplineUpTo(s, side ? b : a, arm, c, ParamNear(c, t), t);
+      if (piece.IsNull()) return false;
+      arm.carrier = arm.curve = piece;
+    }
+    gp_Pnt2d t1 = k.t1, t2 = k.t2;
+    if (!Resolve(a, b, arm1, arm2, r, k)) return false;
+    double moved = t1.Distance(k.t1) + t2.Distance(k.t2);
+    if (moved <= 1e-11 * std::max(1.0, r)) return true;
+  }
+  return false;
+}
+
 bool Corner2(skm_Sketch const& s, skm_Geom const& a, skm_Geom const& b, gp_Pnt2d const& n1, gp_Pnt2d const& n2,
              double r, bool grow, Corner& k) {
-  if (IsLine(a) && IsLine(b)) return SolveCorner(s, a, b, n1, n2, r, k);
-  return GeneralCorner(s, a, b, n1, n2, r, grow, k);
+  if (IsLine(a) && IsLine(b)) {
+    if (!SolveCorner(s, a, b, n1, n2, r, k)) return false;
+    k.arm1 = ArmOf(s, a, n1), k.arm2 = ArmOf(s, b, n2);
+    for (auto [arm, cut] : {std::pair<Arm*, int>{&k.arm1, k.cut1}, {&k.arm2, k.cut2}}) {
+      arm->cut = cut, arm->keep = 1 - cut;
+      arm->fromFirst = arm->keep == 0;
+    }
+    return true;
+  }
+  return GeneralCorner(a, b, ArmOf(s, a, n1), ArmOf(s, b, n2), n1, n2, r, grow, k) &&
+         SettleSplineArms(s, a, b, r, k);
+}
+
+// Cuts a curve back to its tangent point t. Lines, arcs and elliptical arcs
+// move their end there (onto `end` when given: the fillet's own vertex);
+// splines and NURBS curves become their piece from the kept end to t,
+// keeping their id. False when the curve cannot end there.
+bool CutArm(skm_Sketch& s, unsigned id, Arm const& arm, gp_Pnt2d const& t, unsigned end) {
+  skm_Geom* g = s.FindGeom(id);
+  if (!Pieced(*g)) {
+    if (end) s.MoveVertex(end, t);
+    else MoveEnd(s, *g, arm.cut, t);
+    return true;
+  }
+  Handle(Geom2d_Curve) c = s.Curve(*g);
+  if (c.IsNull()) return false;
+  double u = ParamNear(c, t);
+  double f = c->FirstParameter(), l = c->LastParameter();
+  if (end == 0) end = s.MakeVertex(t, false, g->GetDrawType() == 1);
+  unsigned kept = g->Vertex(arm.keep);
+  skm_Geom* piece = arm.fromFirst ? Piece(s, *g, f, std::max(u, f), kept, end) : Piece(s, *g, std::min(u, l), l, end, kept);
+  if (!piece) return false;
+  s.TakeShape(id, piece->GetID());
+  s.MoveVertex(end, t);
+  return true;
+}
+
+// The vertex of a cut curve at its tangent point.
+unsigned CutEnd(skm_Sketch const& s, unsigned id, Arm const& arm) {
+  skm_Geom const* g = s.FindGeom(id);
+  return g->Vertex(EndIndex(*g, arm.fromFirst));
+}
+
+// Open curves take fillets; closed ones (circles, ellipses, splines whose
+// ends meet) have no arm to give up.
+bool Fillable(skm_Sketch const& s, skm_Geom const& g) {
+  switch (g.Kind()) {
+    case skm_GeomKind::Line:
+    case skm_GeomKind::Arc:
+    case skm_GeomKind::EllipticalArc:
+    case skm_GeomKind::Nurbs: return true;
+    case skm_GeomKind::Spline:
+      return g.Vertices().size() >= 2 &&
+             s.VertexPoint(g.Vertices().front()).Distance(s.VertexPoint(g.Vertices().back())) > skm_Sketch::kPointTol;
+    default: return false;
+  }
 }
 
 // The two curves a fillet arc joins: other owners of its end vertices.
@@ -750,7 +940,7 @@ bool BlendLines(skm_Sketch const& s, skm_Geom const& blend, unsigned& l1, unsign
     if (!v) return false;
     for (unsigned o : v->Owners())
       if (o != blend.GetID())
-        if (skm_Geom const* g = s.FindGeom(o); g && (IsLine(*g) || g->Kind() == skm_GeomKind::Arc)) (e == 0 ? l1 : l2) = o;
+        if (skm_Geom const* g = s.FindGeom(o); g && Fillable(s, *g)) (e == 0 ? l1 : l2) = o;
   }
   return l1 && l2 && l1 != l2;
 }
@@ -760,17 +950,14 @@ unsigned skm_CurveOps::Fillet(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d 
                               double radius, int drawType) {
   skm_Geom* a = s.FindGeom(g1);
   skm_Geom* b = s.FindGeom(g2);
-  auto takes = [](skm_Geom const& g) { return IsLine(g) || g.Kind() == skm_GeomKind::Arc; };
-  if (!a || !b || g1 == g2 || !takes(*a) || !takes(*b) || !std::isfinite(radius) || radius <= skm_Sketch::kPointTol)
+  if (!a || !b || g1 == g2 || !Fillable(s, *a) || !Fillable(s, *b) || !std::isfinite(radius) ||
+      radius <= skm_Sketch::kPointTol)
     return 0;
   Corner k;
   if (!Corner2(s, *a, *b, near1, near2, radius, false, k)) return 0;
-  MoveEnd(s, *a, k.cut1, k.t1);
-  MoveEnd(s, *b, k.cut2, k.t2);
-  a = s.FindGeom(g1);
-  b = s.FindGeom(g2);
+  if (!CutArm(s, g1, k.arm1, k.t1, 0) || !CutArm(s, g2, k.arm2, k.t2, 0)) return 0;
   unsigned c = s.MakeVertex(k.centre, false);
-  skm_Geom* arc = s.AddGeomOnVertices(skm_GeomKind::Blend, {a->Vertex(k.cut1), b->Vertex(k.cut2), c}, drawType);
+  skm_Geom* arc = s.AddGeomOnVertices(skm_GeomKind::Blend, {CutEnd(s, g1, k.arm1), CutEnd(s, g2, k.arm2), c}, drawType);
   arc->SetCounterClockwise(k.ccw);
   return arc->GetID();
 }
@@ -785,12 +972,25 @@ bool skm_CurveOps::SetBlendRadius(skm_Sketch& s, unsigned blendId, double radius
   skm_Geom const* b = s.FindGeom(l2);
   // The near points: the far ends of the curves, which stay.
   unsigned t1 = bl->Vertex(0), t2 = bl->Vertex(1);
-  gp_Pnt2d far1 = s.VertexPoint(a->Vertex(0) == t1 ? a->Vertex(1) : a->Vertex(0));
-  gp_Pnt2d far2 = s.VertexPoint(b->Vertex(0) == t2 ? b->Vertex(1) : b->Vertex(0));
+  auto farEnd = [&](skm_Geom const& g, unsigned t) {
+    unsigned first = g.Vertex(EndIndex(g, false)), last = g.Vertex(EndIndex(g, true));
+    return s.VertexPoint(first == t ? last : first);
+  };
+  gp_Pnt2d far1 = farEnd(*a, t1), far2 = farEnd(*b, t2);
   Corner k;
-  if (!Corner2(s, *a, *b, far1, far2, radius, true, k)) return false;
-  s.MoveVertex(t1, k.t1);
-  s.MoveVertex(t2, k.t2);
+  bool found = Corner2(s, *a, *b, far1, far2, radius, true, k);
+  if (!found && (a->Kind() == skm_GeomKind::Spline || b->Kind() == skm_GeomKind::Spline)) {
+    // A smaller fillet reaches past a spline's end, where its piece runs
+    // on: follow the present fillet to the new radius.
+    k.arm1 = ArmOf(s, *a, far1), k.arm2 = ArmOf(s, *b, far2);
+    k.t1 = s.VertexPoint(t1), k.t2 = s.VertexPoint(t2), k.centre = s.VertexPoint(bl->Vertex(2));
+    double r0 = s.Radius(*bl);
+    found = true;
+    for (int i = 1; i <= 8 && found; ++i) found = Resolve(*a, *b, k.arm1, k.arm2, r0 + (radius - r0) * i / 8, k);
+    found = found && SettleSplineArms(s, *a, *b, radius, k);
+  }
+  if (!found) return false;
+  if (!CutArm(s, l1, k.arm1, k.t1, t1) || !CutArm(s, l2, k.arm2, k.t2, t2)) return false;
   s.MoveVertex(bl->Vertex(2), k.centre);
   bl->SetCounterClockwise(k.ccw);
   return true;

@@ -35,9 +35,10 @@ public:
   // Splits g1 where it meets g2 (the meeting point nearest p1); answers the
   // new piece.
   static unsigned Break(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& p1, gp_Pnt2d const& p2);
-  // Rounds the corner of two curves (lines and arcs), on the arms that the
-  // near points pick, with an arc of the radius tangent to both; answers
-  // the arc.
+  // Rounds the corner of two open curves (lines, arcs, elliptical arcs,
+  // splines, NURBS curves), on the arms that the near points pick, with an
+  // arc of the radius tangent to both; answers the arc. Splines and NURBS
+  // curves keep the piece from their kept end to the tangent point.
   static unsigned Fillet(skm_Sketch& s, unsigned g1, unsigned g2, gp_Pnt2d const& near1, gp_Pnt2d const& near2,
                          double radius, int drawType);
   static bool SetBlendRadius(skm_Sketch& s, unsigned blendId, double radius);
