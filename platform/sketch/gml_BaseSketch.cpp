@@ -128,7 +128,7 @@ int gml_BaseSketch::MakePaths(Failure* failure) {
   return int(set.loops.size() + set.chains.size());
 }
 
-bool gml_BaseSketch::MakeCenterLine(skm_Point& first, skm_Point& second, bool& side, Failure* failure,
+bool gml_BaseSketch::MakeCenterLine(gsl_Point& first, gsl_Point& second, bool& side, Failure* failure,
                                     bool needSection) {
   if (failure) failure->Clear();
   skm_Geom const* g = FindGeom(CenterLineGeom());
@@ -157,17 +157,17 @@ bool gml_BaseSketch::MakeCenterLine(skm_Point& first, skm_Point& second, bool& s
         if (c < -1e-6) right = true;
       }
   if (left && right) return Fail(failure, Failure::CenterLineCrosses), false;
-  first = skm_To3d(a);
-  second = skm_To3d(b);
+  first = skm_ToGsl(a);
+  second = skm_ToGsl(b);
   side = !right;
   return true;
 }
 
-bool gml_BaseSketch::MakeTwistCenter(skm_Point& point, Failure* failure) {
+bool gml_BaseSketch::MakeTwistCenter(gsl_Point& point, Failure* failure) {
   if (failure) failure->Clear();
   unsigned v = TwistCenterVertex();
   if (!v || !FindVertex(v)) return Fail(failure, Failure::NoTwistCenter), false;
-  point = skm_To3d(VertexPoint(v));
+  point = skm_ToGsl(VertexPoint(v));
   return true;
 }
 

@@ -107,9 +107,9 @@ public:
   virtual int MakePaths(Failure* failure = nullptr);
   // The centre line's two points and the side of it the section lies on
   // (true: left of first->second).
-  virtual bool MakeCenterLine(skm_Point& first, skm_Point& second, bool& side, Failure* failure = nullptr,
+  virtual bool MakeCenterLine(gsl_Point& first, gsl_Point& second, bool& side, Failure* failure = nullptr,
                               bool needSection = true);
-  virtual bool MakeTwistCenter(skm_Point& point, Failure* failure = nullptr);
+  virtual bool MakeTwistCenter(gsl_Point& point, Failure* failure = nullptr);
   // The geometry marked as centre line, the vertex marked as twist centre.
   virtual unsigned CenterLineGeom() const = 0;
   virtual unsigned TwistCenterVertex() const = 0;

@@ -8,18 +8,18 @@ void skc_PDO::Rebuild() {
 bool skc_PDO::GetSelection(int i, skc_HitRecord& hit) const {
   skm_Pick const* p = Selected(i);
   if (!p) return false;
-  hit = {p->kind, int(p->id), p->point};
+  hit = {p->kind, int(p->id), skm_ToGsl(p->point)};
   return true;
 }
 
-bool skc_PDO::Pick(skm_Point const& p, double aperture, skc_HitRecord& hit) const {
+bool skc_PDO::Pick(gsl_Point const& p, double aperture, skc_HitRecord& hit) const {
   skm_Pick h;
-  if (!PickAt(p, aperture, h)) return false;
-  hit = {h.kind, int(h.id), h.point};
+  if (!PickAt(skm_FromGsl(p), aperture, h)) return false;
+  hit = {h.kind, int(h.id), skm_ToGsl(h.point)};
   return true;
 }
 
-bool skc_PDO::PreSelect(skm_Point const& p, double aperture) {
+bool skc_PDO::PreSelect(gsl_Point const& p, double aperture) {
   ClearHighlight();
   skc_HitRecord hit;
   if (!preselectOn_ || !Pick(p, aperture, hit)) return false;
@@ -30,7 +30,7 @@ bool skc_PDO::PreSelect(skm_Point const& p, double aperture) {
 std::vector<skc_HitRecord> const& skc_PDO::Highlighted() const {
   highlighted_.clear();
   for (auto const& r : Records())
-    if (r.highlighted) highlighted_.push_back({r.kind, int(r.id), r.points.empty() ? skm_Point() : skm_To3d(r.points[0])});
+    if (r.highlighted) highlighted_.push_back({r.kind, int(r.id), r.points.empty() ? gsl_Point() : skm_ToGsl(r.points[0])});
   return highlighted_;
 }
 

@@ -10,7 +10,7 @@
 struct skc_HitRecord {
   int kind = 0;
   int id = 0;
-  skm_Point position;
+  gsl_Point position;
 };
 
 class skc_PDO : public skm_Display {
@@ -24,12 +24,12 @@ public:
   void ClearSelection() { skm_Display::ClearSelection(); }
   int GetNumSelected() const { return NumSelected(); }
   bool GetSelection(int i, skc_HitRecord& hit) const;
-  void AppendSelection(skc_HitRecord const& hit) { Append({hit.kind, unsigned(hit.id), hit.position, 0.0}); }
+  void AppendSelection(skc_HitRecord const& hit) { Append({hit.kind, unsigned(hit.id), skm_FromGsl(hit.position), 0.0}); }
   void RepopulateHitlist() { Repopulate(); }
   void SetPickFilter(int classes, int kinds = 0, int number = 0) { SetFilter(classes, kinds, number); }
-  bool Pick(skm_Point const& p, double aperture, skc_HitRecord& hit) const;
-  bool Hit(skm_Point const& p, double aperture, skc_HitRecord& hit) const { return Pick(p, aperture, hit); }
-  bool PreSelect(skm_Point const& p, double aperture);
+  bool Pick(gsl_Point const& p, double aperture, skc_HitRecord& hit) const;
+  bool Hit(gsl_Point const& p, double aperture, skc_HitRecord& hit) const { return Pick(p, aperture, hit); }
+  bool PreSelect(gsl_Point const& p, double aperture);
   void Highlight(int kind, int id, bool on = true) { skm_Display::Highlight(kind, unsigned(id), on); }
   void HighlightHit(skc_HitRecord const& hit, bool on = true) { Highlight(hit.kind, hit.id, on); }
   std::vector<skc_HitRecord> const& Highlighted() const;
@@ -37,7 +37,7 @@ public:
   bool GetPreSelectOn() const { return preselectOn_; }
   void RubberMode(int mode) { rubberMode_ = mode; }
   int GetDynamicRubberMode() const { return rubberMode_; }
-  void AnchorNthPoint(int n, skm_Point const& p) { AnchorNth(n, p); }
+  void AnchorNthPoint(int n, gsl_Point const& p) { AnchorNth(n, skm_FromGsl(p)); }
   // Back to the state of a fresh editor (no selection, anchors, highlight
   // or rubber band; neutral filter).
   void ClearSettings();

@@ -12,7 +12,7 @@ public:
   struct Component {
     int kind = 0;
     unsigned id = 0;
-    skm_Point point;
+    gsl_Point point;
     double snap = 0.0;
   };
   // 100: a sketch shown for editing; 101: a preview.
@@ -27,7 +27,7 @@ public:
   void ClearSelection() { skm_Display::ClearSelection(); }
   int GetNumSelected() const { return NumSelected(); }
   Component const* GetSelection(int i) const;
-  void AppendSelection(Component const& c) { Append({c.kind, c.id, c.point, c.snap}); }
+  void AppendSelection(Component const& c) { Append({c.kind, c.id, skm_FromGsl(c.point), c.snap}); }
   bool RemoveSelection(Component const& c) { return Remove(c.kind, c.id); }
   void RepopulateHitlist() { Repopulate(); }
   void SetPickFilter(int classes, int kinds, int number) { SetFilter(classes, kinds, number); }
@@ -40,11 +40,11 @@ public:
   }
   void Sketch(std::vector<skm_DisplayRecord>& renderer) { Draft(renderer); }
   // The item under the cursor becomes the highlighted one.
-  bool PreSelect(skm_Point const& p, double aperture);
-  bool Pick(skm_Point const& p, double aperture, Component& hit) const;
+  bool PreSelect(gsl_Point const& p, double aperture);
+  bool Pick(gsl_Point const& p, double aperture, Component& hit) const;
   Bnd_Box2d GetBBox() const { return Extent(); }
-  void AnchorNthPoint(int n, skm_Point const& p) {
-    AnchorNth(n, p);
+  void AnchorNthPoint(int n, gsl_Point const& p) {
+    AnchorNth(n, skm_FromGsl(p));
     numAnchors = int(anchors.size());
   }
 
@@ -58,9 +58,9 @@ public:
   bool suspended = false;
   bool chainPick = false;
   int numAnchors = 0;
-  skm_Vector direction;
-  skm_Point cursor;
-  skm_Point highlightedPoint;
+  gsl_Vector direction;
+  gsl_Point cursor;
+  gsl_Point highlightedPoint;
   unsigned highlightedGeom = 0;
   std::vector<int> hiddenPages;
 

@@ -411,7 +411,7 @@ TEST(skc_PDO, SelectionAndHighlight) {
   pdo.Rebuild();
   pdo.SetPickFilter(2);
   skc_HitRecord hit;
-  ASSERT_TRUE(pdo.Pick(skm_FromGsl(P(5, 0.2)), 0.5, hit));
+  ASSERT_TRUE(pdo.Pick(P(5, 0.2), 0.5, hit));
   EXPECT_EQ(hit.kind, 2);
   EXPECT_EQ(hit.id, l);
   pdo.HighlightHit(hit);

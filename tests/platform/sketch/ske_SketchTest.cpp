@@ -324,7 +324,7 @@ TEST(ske_Sketch, TrimBreakExtend) {
 TEST(ske_Sketch, CentreLineAndTwistCentre) {
   ske_Sketch s;
   Square(s, 4, 1, 0);
-  skm_Point a, b, t;
+  gsl_Point a, b, t;
   bool side = false;
   gml_BaseSketch::Failure f;
   EXPECT_FALSE(s.MakeCenterLine(a, b, side, &f));
@@ -412,12 +412,12 @@ TEST(ske_SketchPDO, SelectionFilterAndPicks) {
   EXPECT_EQ(pdo.Records().size(), size_t(s.NmrGeoms() + s.NmrVertices()));
   pdo.SetPickFilter(2, 0, 1);
   ske_SketchPDO::Component hit;
-  ASSERT_TRUE(pdo.Pick(skm_FromGsl(P(3, 0.1)), 0.5, hit));
+  ASSERT_TRUE(pdo.Pick(P(3, 0.1), 0.5, hit));
   EXPECT_EQ(hit.kind, 2);
   EXPECT_EQ(hit.id, l);
   pdo.AppendSelection(hit);
   pdo.SetPickFilter(8, 0, 1);
-  ASSERT_TRUE(pdo.Pick(skm_FromGsl(P(5.1, 5)), 0.5, hit));
+  ASSERT_TRUE(pdo.Pick(P(5.1, 5), 0.5, hit));
   EXPECT_EQ(hit.id, s.GetGeom(spot)->Vertex(0));
   pdo.AppendSelection(hit);
   EXPECT_EQ(pdo.GetNumSelected(), 2);
@@ -426,8 +426,8 @@ TEST(ske_SketchPDO, SelectionFilterAndPicks) {
   s.Delete(1, ids);
   pdo.RepopulateHitlist();
   EXPECT_EQ(pdo.GetNumSelected(), 1);
-  EXPECT_FALSE(pdo.Pick(skm_FromGsl(P(50, 50)), 0.5, hit));
-  pdo.AnchorNthPoint(1, skm_FromGsl(P(1, 1)));
+  EXPECT_FALSE(pdo.Pick(P(50, 50), 0.5, hit));
+  pdo.AnchorNthPoint(1, P(1, 1));
   EXPECT_EQ(pdo.numAnchors, 2);
   ske_SketchPDO::setOldSnap(true);
   EXPECT_TRUE(ske_SketchPDO::getOldSnap());

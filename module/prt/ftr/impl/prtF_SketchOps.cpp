@@ -113,18 +113,11 @@ bool prtF_ProfilePointForAxis(gml_BaseSketch const& sketch, gsl_Point const& a, 
 
 bool prtF_MakeCenterLine(gml_BaseSketch& sketch, gsl_Point& first, gsl_Point& second, bool& side,
                          gml_BaseSketch::Failure* failure, bool needSection) {
-  skm_Point a, b;
-  if (!sketch.MakeCenterLine(a, b, side, failure, needSection)) return false;
-  first = ToGsl(a);
-  second = ToGsl(b);
-  return true;
+  return sketch.MakeCenterLine(first, second, side, failure, needSection);
 }
 
 bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSketch::Failure* failure) {
-  skm_Point p;
-  if (!sketch.MakeTwistCenter(p, failure)) return false;
-  point = ToGsl(p);
-  return true;
+  return sketch.MakeTwistCenter(point, failure);
 }
 
 gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p) {
