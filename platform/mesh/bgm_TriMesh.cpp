@@ -1,0 +1,531 @@
+#include "bgm_TriMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+unsigned long long EdgeKey(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
+}
+
+unsigned long long DirectedKey(int a, int b) {
+  return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
+}
+
+// Distance from p to the triangle (a, b, c).
+double PointTriangleDistance(btr_Vec const& p, btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
+  btr_Vec ab = btr_Sub(b, a), ac = btr_Sub(c, a), ap = btr_Sub(p, a);
+  double d1 = btr_Dot(ab, ap), d2 = btr_Dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return btr_Length(ap);
+  btr_Vec bp = btr_Sub(p, b);
+  double d3 = btr_Dot(ab, bp), d4 = btr_Dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return btr_Length(bp);
+  double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return btr_Distance(p, btr_Add(a, btr_Scale(ab, d1 / (d1 - d3))));
+  btr_Vec cp = btr_Sub(p, c);
+  double d5 = btr_Dot(ab, cp), d6 = btr_Dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return btr_Length(cp);
+  double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return btr_Distance(p, btr_Add(a, btr_Scale(ac, d2 / (d2 - d6))));
+  double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    return btr_Distance(p, btr_Add(b, btr_Scale(btr_Sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+  double den = 1.0 / (va + vb + vc);
+  btr_Vec q = btr_Add(a, btr_Add(btr_Scale(ab, vb * den), btr_Scale(ac, vc * den)));
+  return btr_Distance(p, q);
+}
+
+}  // namespace
+
+bgm_TriMesh::bgm_TriMesh(btr_Mesh& facets) { Build(facets); }
+
+void bgm_TriMesh::Build(btr_Mesh& facets) {
+  *this = bgm_TriMesh();
+  surface_ = facets.TakeSurface();
+  int n = facets.NumNodes(), m = facets.NumTriangles();
+  nodes_.reserve(std::size_t(n));
+  for (int i = 0; i < n; ++i) AddNode(facets.Node(i));
+  elems_.resize(std::size_t(m));
+  std::unordered_map<unsigned long long, std::pair<int, int>> sides;
+  sides.reserve(std::size_t(3 * m));
+  for (int e = 0; e < m; ++e) {
+    bgm_Element& el = elems_[std::size_t(e)];
+    std::array<int, 3> const& t = facets.Triangle(e);
+    for (int k = 0; k < 3; ++k) el.node[k] = t[std::size_t(k)];
+    el.live = true;
+    for (int k = 0; k < 3; ++k) {
+      parent_[std::size_t(el.node[k])] = e;
+      sides.emplace(DirectedKey(el.node[k], el.node[(k + 1) % 3]), std::make_pair(e, k));
+    }
+  }
+  numElems_ = m;
+  for (int e = 0; e < m; ++e) {
+    bgm_Element& el = elems_[std::size_t(e)];
+    for (int k = 0; k < 3; ++k) {
+      auto it = sides.find(DirectedKey(el.node[(k + 1) % 3], el.node[k]));
+      if (it != sides.end()) el.adj[k] = it->second.first;
+    }
+  }
+}
+
+double bgm_TriMesh::ElemSideLength(int e, int side) const {
+  bgm_Element const& el = Elem(e);
+  return btr_Distance(Coord(el.node[side]), Coord(el.node[(side + 1) % 3]));
+}
+
+void bgm_TriMesh::AddSegment(int a, int b) { segments_.insert(EdgeKey(a, b)); }
+void bgm_TriMesh::RemoveSegment(int a, int b) { segments_.erase(EdgeKey(a, b)); }
+bool bgm_TriMesh::IsSegment(int a, int b) const { return !segments_.empty() && segments_.count(EdgeKey(a, b)); }
+
+int bgm_TriMesh::CornerOf(int e, int n) const {
+  bgm_Element const& el = Elem(e);
+  for (int k = 0; k < 3; ++k)
+    if (el.node[k] == n) return k;
+  return -1;
+}
+
+void bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
+  out.clear();
+  int start = ParentElem(n);
+  if (start < 0) return;
+  // Walk clockwise (across the side leaving n) to the boundary or back.
+  int e = start, first = start;
+  for (;;) {
+    int k = CornerOf(e, n);
+    int next = AdjElem(e, k);
+    if (next < 0) {
+      first = e;
+      break;
+    }
+    if (next == start) {
+      first = start;
+      break;
+    }
+    e = next;
+  }
+  e = first;
+  for (;;) {
+    out.push_back(e);
+    int k = CornerOf(e, n);
+    int next = AdjElem(e, (k + 2) % 3);
+    if (next < 0 || next == first) break;
+    if (out.size() > std::size_t(numElems_)) break;  // a broken fan; CheckTopology reports it
+    e = next;
+  }
+}
+
+void bgm_TriMesh::NodesAroundNode(int n, std::vector<int>& out) const {
+  std::vector<int> fan;
+  ElementsAroundNode(n, fan);
+  out.clear();
+  for (int e : fan) out.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
+  if (!fan.empty() && !FullySurroundedByElems(n)) out.push_back(ElemNode(fan.back(), (CornerOf(fan.back(), n) + 2) % 3));
+}
+
+bool bgm_TriMesh::FullySurroundedByElems(int n) const {
+  int start = ParentElem(n);
+  if (start < 0) return false;
+  int e = start;
+  for (int guard = 0; guard <= numElems_; ++guard) {
+    int k = CornerOf(e, n);
+    int next = AdjElem(e, (k + 2) % 3);
+    if (next < 0) return false;
+    if (next == start) return true;
+    e = next;
+  }
+  return false;
+}
+
+int bgm_TriMesh::GetBoundaryElement(int n, bool ccw) const {
+  int start = ParentElem(n);
+  if (start < 0) return -1;
+  int e = start;
+  for (int guard = 0; guard <= numElems_; ++guard) {
+    int k = CornerOf(e, n);
+    int next = AdjElem(e, ccw ? (k + 2) % 3 : k);
+    if (next < 0 || next == start) return e;
+    e = next;
+  }
+  return e;
+}
+
+int bgm_TriMesh::ElementContainingTwoNodes(int a, int b, int* side) const {
+  int ab, ba;
+  ElementsFromNodes(a, b, ab, ba);
+  if (ab >= 0) {
+    if (side) *side = CornerOf(ab, a);
+    return ab;
+  }
+  if (ba >= 0) {
+    if (side) *side = CornerOf(ba, b);
+    return ba;
+  }
+  return -1;
+}
+
+void bgm_TriMesh::ElementsFromNodes(int a, int b, int& ab, int& ba) const {
+  ab = ba = -1;
+  if (!NodeLive(a) || !NodeLive(b)) return;
+  std::vector<int> fan;
+  ElementsAroundNode(a, fan);
+  for (int e : fan) {
+    int k = CornerOf(e, a);
+    if (ElemNode(e, (k + 1) % 3) == b) ab = e;
+    if (ElemNode(e, (k + 2) % 3) == b) ba = e;
+  }
+}
+
+bool bgm_TriMesh::InteriorFaceOrVertexNode(int n) const {
+  btr_ParentType t = Node(n).ParentType();
+  if (t == btr_PT_Vertex) return true;
+  return t == btr_PT_Face && FullySurroundedByElems(n);
+}
+
+double bgm_TriMesh::AverageEdgeLengthAtNode(int n) const {
+  std::vector<int> ring;
+  NodesAroundNode(n, ring);
+  if (ring.empty()) return 0.0;
+  double s = 0.0;
+  for (int m : ring) s += btr_Distance(Coord(n), Coord(m));
+  return s / double(ring.size());
+}
+
+int bgm_TriMesh::NearestElementByExhaustiveSearch(btr_Vec const& p, double& distance) const {
+  int best = -1;
+  distance = std::numeric_limits<double>::max();
+  for (int e = 0; e < ElemArrayLength(); ++e) {
+    if (!Elem(e).live) continue;
+    bgm_Element const& el = Elem(e);
+    double d = PointTriangleDistance(p, Coord(el.node[0]), Coord(el.node[1]), Coord(el.node[2]));
+    if (d < distance) {
+      distance = d;
+      best = e;
+    }
+  }
+  return best;
+}
+
+bool bgm_TriMesh::DistanceFromNearestElementIsSmall(int e, btr_Vec const& p) const {
+  if (!ElemLive(e)) return false;
+  bgm_Element const& el = Elem(e);
+  double longest = std::max({ElemSideLength(e, 0), ElemSideLength(e, 1), ElemSideLength(e, 2)});
+  return PointTriangleDistance(p, Coord(el.node[0]), Coord(el.node[1]), Coord(el.node[2])) <= 0.2 * longest;
+}
+
+void bgm_TriMesh::BuildGrid() const {
+  grid_.clear();
+  btr_Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n)) continue;
+    for (int i = 0; i < 3; ++i) {
+      lo[std::size_t(i)] = std::min(lo[std::size_t(i)], Coord(n)[std::size_t(i)]);
+      hi[std::size_t(i)] = std::max(hi[std::size_t(i)], Coord(n)[std::size_t(i)]);
+    }
+  }
+  double diag = numNodes_ ? btr_Distance(lo, hi) : 1.0;
+  gridCell_ = std::max(diag / std::max(1.0, std::sqrt(double(numNodes_))), 1e-9);
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n)) continue;
+    btr_Vec const& c = Coord(n);
+    long long ix = (long long)std::floor(c[0] / gridCell_), iy = (long long)std::floor(c[1] / gridCell_),
+              iz = (long long)std::floor(c[2] / gridCell_);
+    grid_[(ix * 73856093LL) ^ (iy * 19349663LL) ^ (iz * 83492791LL)].push_back(n);
+  }
+  gridValid_ = true;
+}
+
+int bgm_TriMesh::FaceNodeNear(btr_Vec const& p, double tol) const {
+  if (!gridValid_) BuildGrid();
+  int reach = int(std::ceil(tol / gridCell_));
+  if (reach > 4) {
+    // A tolerance wider than the grid: look at every node.
+    for (int n = 0; n < NodeArrayLength(); ++n)
+      if (NodeLive(n) && Node(n).ParentType() == btr_PT_Face && btr_Distance(Coord(n), p) <= tol) return n;
+    return -1;
+  }
+  long long ix = (long long)std::floor(p[0] / gridCell_), iy = (long long)std::floor(p[1] / gridCell_),
+            iz = (long long)std::floor(p[2] / gridCell_);
+  int best = -1;
+  for (long long dx = -reach; dx <= reach; ++dx)
+    for (long long dy = -reach; dy <= reach; ++dy)
+      for (long long dz = -reach; dz <= reach; ++dz) {
+        auto it = grid_.find(((ix + dx) * 73856093LL) ^ ((iy + dy) * 19349663LL) ^ ((iz + dz) * 83492791LL));
+        if (it == grid_.end()) continue;
+        for (int n : it->second)
+          if (NodeLive(n) && Node(n).ParentType() == btr_PT_Face && btr_Distance(Coord(n), p) <= tol &&
+              (best < 0 || n < best))
+            best = n;
+      }
+  return best;
+}
+
+int bgm_TriMesh::NodeNumbers(std::vector<int>& numbers) const {
+  numbers.assign(std::size_t(NodeArrayLength()), -1);
+  int k = 0;
+  for (int n = 0; n < NodeArrayLength(); ++n)
+    if (live_[std::size_t(n)]) numbers[std::size_t(n)] = k++;
+  return k;
+}
+
+int bgm_TriMesh::ElemNumbers(std::vector<int>& numbers) const {
+  numbers.assign(std::size_t(ElemArrayLength()), -1);
+  int k = 0;
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (elems_[std::size_t(e)].live) numbers[std::size_t(e)] = k++;
+  return k;
+}
+
+double bgm_TriMesh::Orientation(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& normal) const {
+  return btr_Dot(btr_Cross(btr_Sub(b, a), btr_Sub(c, a)), normal);
+}
+
+double bgm_TriMesh::Orientation(int a, int b, int c) const {
+  btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
+  return Orientation(Coord(a), Coord(b), Coord(c), btr_Unit(nrm));
+}
+
+int bgm_TriMesh::AddNode(btr_NativeNode const& node) {
+  int n;
+  if (!freeNodes_.empty()) {
+    n = freeNodes_.back();
+    freeNodes_.pop_back();
+    nodes_[std::size_t(n)] = node;
+    live_[std::size_t(n)] = true;
+    fixed_[std::size_t(n)] = false;
+    types_[std::size_t(n)] = bgm_NT_Face;
+    sizes_[std::size_t(n)] = -1.0;
+    parent_[std::size_t(n)] = -1;
+  } else {
+    n = NodeArrayLength();
+    nodes_.push_back(node);
+    live_.push_back(true);
+    fixed_.push_back(false);
+    types_.push_back(bgm_NT_Face);
+    sizes_.push_back(-1.0);
+    parent_.push_back(-1);
+    normals_.push_back({0.0, 0.0, 1.0});
+  }
+  ++numNodes_;
+  SetNormal(n);
+  gridValid_ = false;
+  return n;
+}
+
+void bgm_TriMesh::SetNormal(int n) {
+  btr_NativeNode const& nd = Node(n);
+  btr_Vec nrm = surface_ ? surface_->Normal(nd.U(), nd.V()) : btr_Vec{0.0, 0.0, 1.0};
+  normals_[std::size_t(n)] = nrm;
+}
+
+bool bgm_TriMesh::DeleteNode(int n) {
+  if (!NodeLive(n) || ParentElem(n) >= 0) return false;
+  live_[std::size_t(n)] = false;
+  freeNodes_.push_back(n);
+  --numNodes_;
+  gridValid_ = false;
+  return true;
+}
+
+void bgm_TriMesh::PlaceNode(int n, btr_Vec const& p) {
+  btr_NativeNode& nd = Node(n);
+  double u = nd.U(), v = nd.V();
+  btr_Vec q = surface_ ? surface_->Project(p, u, v) : p;
+  nd.SetCoord(q);
+  nd.SetUV(u, v);
+  SetNormal(n);
+  gridValid_ = false;
+}
+
+int bgm_TriMesh::NewElem() {
+  int e;
+  if (!freeElems_.empty()) {
+    e = freeElems_.back();
+    freeElems_.pop_back();
+  } else {
+    e = ElemArrayLength();
+    elems_.emplace_back();
+  }
+  elems_[std::size_t(e)] = bgm_Element();
+  elems_[std::size_t(e)].live = true;
+  ++numElems_;
+  return e;
+}
+
+void bgm_TriMesh::KillElem(int e) {
+  elems_[std::size_t(e)].live = false;
+  freeElems_.push_back(e);
+  --numElems_;
+}
+
+std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
+                                              std::vector<std::array<int, 3>> const& triangles,
+                                              bool allowNewBoundary) {
+  for (auto const& t : triangles)
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(Orientation(t[0], t[1], t[2]) > 0.0)) return {};
+  // Outer neighbours of the old elements, by directed side.
+  struct Outer {
+    int elem, side;
+  };
+  std::vector<std::pair<unsigned long long, Outer>> outer;
+  auto isOld = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
+  for (int e : old)
+    for (int k = 0; k < 3; ++k) {
+      int a = Elem(e).adj[k];
+      if (a >= 0 && isOld(a)) continue;
+      int side = -1;
+      if (a >= 0)
+        for (int j = 0; j < 3; ++j)
+          if (Elem(a).adj[j] == e) side = j;
+      outer.push_back({DirectedKey(ElemNode(e, k), ElemNode(e, (k + 1) % 3)), {a, side}});
+    }
+  auto findOuter = [&](unsigned long long key) -> Outer const* {
+    for (auto const& o : outer)
+      if (o.first == key) return &o.second;
+    return nullptr;
+  };
+  // Every side of a new triangle meets another new one or an outer side.
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];
+      bool inner = false;
+      for (std::size_t j = 0; j < triangles.size() && !inner; ++j)
+        for (int m = 0; m < 3; ++m)
+          if (triangles[j][std::size_t(m)] == b && triangles[j][std::size_t((m + 1) % 3)] == a) inner = true;
+      if (inner) continue;
+      Outer const* o = findOuter(DirectedKey(a, b));
+      if (!o && !allowNewBoundary) return {};
+    }
+  // Commit.
+  std::vector<int> oldNodes;
+  for (int e : old)
+    for (int k = 0; k < 3; ++k) oldNodes.push_back(ElemNode(e, k));
+  for (int e : old) KillElem(e);
+  std::vector<int> made;
+  for (auto const& t : triangles) {
+    int e = NewElem();
+    for (int k = 0; k < 3; ++k) elems_[std::size_t(e)].node[k] = t[std::size_t(k)];
+    made.push_back(e);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    bgm_Element& el = elems_[std::size_t(made[i])];
+    for (int k = 0; k < 3; ++k) {
+      int a = el.node[k], b = el.node[(k + 1) % 3];
+      el.adj[k] = -1;
+      bool inner = false;
+      for (std::size_t j = 0; j < made.size() && !inner; ++j) {
+        bgm_Element const& o = Elem(made[j]);
+        for (int m = 0; m < 3; ++m)
+          if (o.node[m] == b && o.node[(m + 1) % 3] == a) {
+            el.adj[k] = made[j];
+            inner = true;
+          }
+      }
+      if (inner) continue;
+      if (Outer const* o = findOuter(DirectedKey(a, b))) {
+        el.adj[k] = o->elem;
+        if (o->elem >= 0) elems_[std::size_t(o->elem)].adj[o->side] = made[i];
+      }
+    }
+    for (int k = 0; k < 3; ++k) parent_[std::size_t(el.node[k])] = made[i];
+  }
+  // Old sides that no new triangle took become boundary on the outside.
+  for (auto const& o : outer) {
+    if (o.second.elem < 0) continue;
+    int a = int(o.first >> 32), b = int(o.first & 0xffffffffu);
+    bool taken = false;
+    for (int e : made)
+      for (int k = 0; k < 3; ++k)
+        if (ElemNode(e, k) == a && ElemNode(e, (k + 1) % 3) == b) taken = true;
+    if (!taken) elems_[std::size_t(o.second.elem)].adj[o.second.side] = -1;
+  }
+  // Nodes of the old elements that no new triangle holds.
+  for (int n : oldNodes) {
+    int p = parent_[std::size_t(n)];
+    if (p >= 0 && Elem(p).live && CornerOf(p, n) >= 0) continue;
+    parent_[std::size_t(n)] = -1;
+    for (auto const& o : outer)
+      if (o.second.elem >= 0 && CornerOf(o.second.elem, n) >= 0) {
+        parent_[std::size_t(n)] = o.second.elem;
+        break;
+      }
+  }
+  return made;
+}
+
+bool bgm_TriMesh::MergeNodeInto(int from, int into) {
+  if (!NodeLive(from) || !NodeLive(into) || from == into) return false;
+  std::vector<int> fan, other;
+  ElementsAroundNode(from, fan);
+  ElementsAroundNode(into, other);
+  for (int e : fan) {
+    if (CornerOf(e, into) >= 0) return false;
+    int k = CornerOf(e, from);
+    int a = ElemNode(e, (k + 1) % 3), b = ElemNode(e, (k + 2) % 3);
+    btr_Vec nrm = btr_Unit(btr_Add(NodeNormal(into), btr_Add(NodeNormal(a), NodeNormal(b))));
+    if (!(Orientation(Coord(into), Coord(a), Coord(b), nrm) > 0.0)) return false;
+  }
+  for (int e : fan) elems_[std::size_t(e)].node[CornerOf(e, from)] = into;
+  std::vector<int> all = fan;
+  all.insert(all.end(), other.begin(), other.end());
+  for (int e : all)
+    for (int k = 0; k < 3; ++k) {
+      if (AdjElem(e, k) >= 0) continue;
+      int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3);
+      if (a != into && b != into) continue;
+      for (int f : all) {
+        if (f == e) continue;
+        for (int j = 0; j < 3; ++j)
+          if (AdjElem(f, j) < 0 && ElemNode(f, j) == b && ElemNode(f, (j + 1) % 3) == a) {
+            elems_[std::size_t(e)].adj[k] = f;
+            elems_[std::size_t(f)].adj[j] = e;
+          }
+      }
+    }
+  parent_[std::size_t(from)] = -1;
+  if (ParentElem(into) < 0 && !fan.empty()) parent_[std::size_t(into)] = fan.front();
+  DeleteNode(from);
+  return true;
+}
+
+bool bgm_TriMesh::CheckTopology(std::string* fault) const {
+  auto fail = [&](std::string const& s) {
+    if (fault) *fault = s;
+    return false;
+  };
+  int nodes = 0, elems = 0;
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n)) continue;
+    ++nodes;
+    int p = ParentElem(n);
+    if (p >= 0 && (!ElemLive(p) || CornerOf(p, n) < 0))
+      return fail("node " + std::to_string(n) + " has a parent element without it");
+  }
+  for (int e = 0; e < ElemArrayLength(); ++e) {
+    if (!ElemLive(e)) continue;
+    ++elems;
+    bgm_Element const& el = Elem(e);
+    for (int k = 0; k < 3; ++k) {
+      if (!NodeLive(el.node[k])) return fail("element " + std::to_string(e) + " has a dead node");
+      if (ParentElem(el.node[k]) < 0) return fail("node " + std::to_string(el.node[k]) + " has no parent element");
+      int a = el.adj[k];
+      if (a < 0) continue;
+      if (!ElemLive(a)) return fail("element " + std::to_string(e) + " has a dead neighbour");
+      int back = -1;
+      for (int j = 0; j < 3; ++j)
+        if (Elem(a).adj[j] == e) back = j;
+      if (back < 0) return fail("elements " + std::to_string(e) + " and " + std::to_string(a) + " disagree");
+      if (Elem(a).node[back] != el.node[(k + 1) % 3] || Elem(a).node[(back + 1) % 3] != el.node[k])
+        return fail("elements " + std::to_string(e) + " and " + std::to_string(a) + " share no side");
+    }
+    if (el.node[0] == el.node[1] || el.node[1] == el.node[2] || el.node[0] == el.node[2])
+      return fail("element " + std::to_string(e) + " repeats a node");
+    if (!(Orientation(el.node[0], el.node[1], el.node[2]) > 0.0))
+      return fail("element " + std::to_string(e) + " is inverted");
+  }
+  if (nodes != numNodes_ || elems != numElems_) return fail("counts disagree");
+  return true;
+}

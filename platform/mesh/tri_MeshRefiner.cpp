@@ -1,0 +1,503 @@
+#include "tri_MeshRefiner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "pnt_DebugPrint.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Coordinates of points in the plane through `origin` across `normal`.
+struct Plane2D {
+  btr_Vec origin, ex, ey;
+  Plane2D(btr_Vec const& o, btr_Vec const& normal) : origin(o) {
+    btr_Vec a = std::fabs(normal[0]) < 0.9 ? btr_Vec{1.0, 0.0, 0.0} : btr_Vec{0.0, 1.0, 0.0};
+    ex = btr_Unit(btr_Cross(a, normal));
+    ey = btr_Cross(normal, ex);
+  }
+  std::array<double, 2> Of(btr_Vec const& p) const {
+    btr_Vec d = btr_Sub(p, origin);
+    return {btr_Dot(d, ex), btr_Dot(d, ey)};
+  }
+};
+
+double Cross2(std::array<double, 2> const& a, std::array<double, 2> const& b, std::array<double, 2> const& c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+bool SegmentsCross(std::array<double, 2> const& a, std::array<double, 2> const& b, std::array<double, 2> const& c,
+                   std::array<double, 2> const& d) {
+  double d1 = Cross2(a, b, c), d2 = Cross2(a, b, d), d3 = Cross2(c, d, a), d4 = Cross2(c, d, b);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+// Smallest angle of a triangle, in radians.
+double MinAngleOf(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
+  return std::min({btr_AngleAt(a, b, c), btr_AngleAt(b, c, a), btr_AngleAt(c, a, b)});
+}
+
+}  // namespace
+
+void tri_MeshRefiner::Initialize(std::unique_ptr<btr_Mesh> facets, bool planar, gml_GeometricComponent const* face) {
+  face_ = face;
+  planar_ = planar;
+  attempt_ = 1;
+  if (facets) Build(*facets);
+}
+
+int tri_MeshRefiner::InsertNodeInElement(int e, btr_Vec const& p, double size) {
+  if (!ElemLive(e)) return -1;
+  bgm_Element const el = Elem(e);
+  // Start the projection at the nearest corner (a seam may separate the others).
+  int hint = el.node[0];
+  for (int k = 1; k < 3; ++k)
+    if (btr_Distance(Coord(el.node[k]), p) < btr_Distance(Coord(hint), p)) hint = el.node[k];
+  btr_NativeNode node(p, Node(hint).U(), Node(hint).V(), btr_PT_Face, face_);
+  int n = AddNode(node);
+  PlaceNode(n, p);
+  SetElemSize(n, size);
+  int a = el.node[0], b = el.node[1], c = el.node[2];
+  if (ReplaceElements({e}, {{a, b, n}, {b, c, n}, {c, a, n}}, false).empty()) {
+    DeleteNode(n);
+    return -1;
+  }
+  return n;
+}
+
+bool tri_MeshRefiner::MoveEdgeNode(int n, btr_Vec const& p) {
+  if (!NodeLive(n) || IsFixedNode(n)) return false;
+  btr_NativeNode saved = Node(n);
+  btr_Vec savedNormal = NodeNormal(n);
+  std::vector<int> fan;
+  ElementsAroundNode(n, fan);
+  double u = saved.U(), v = saved.V();
+  if (surface_) surface_->Project(p, u, v);
+  Node(n).SetCoord(p);
+  Node(n).SetUV(u, v);
+  SetNormal(n);
+  for (int e : fan)
+    if (!(Orientation(ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)) > 0.0)) {
+      Node(n) = saved;
+      normals_[std::size_t(n)] = savedNormal;
+      return false;
+    }
+  return true;
+}
+
+int tri_MeshRefiner::InsertExteriorEdgeNode(int before, int after, btr_Vec const& p) {
+  int e = ElementContainingTwoNodes(before, after);
+  if (e < 0) return -1;
+  int k = CornerOf(e, before);
+  if (ElemNode(e, (k + 1) % 3) != after) k = CornerOf(e, after);
+  if (AdjElem(e, k) >= 0) return -1;
+  int x = ElemNode(e, k), y = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
+  btr_NativeNode node(p, Node(x).U(), Node(x).V(), btr_PT_Edge, nullptr);
+  int n = AddNode(node);
+  PlaceNode(n, p);
+  Node(n).SetCoord(p);
+  if (ReplaceElements({e}, {{x, n, c}, {n, y, c}}, true).empty()) {
+    DeleteNode(n);
+    return -1;
+  }
+  if (IsSegment(x, y)) {
+    RemoveSegment(x, y);
+    AddSegment(x, n);
+    AddSegment(n, y);
+  }
+  SetFixedNode(n, true);
+  SetNodeType(n, bgm_NT_Boundary);
+  return n;
+}
+
+int tri_MeshRefiner::InsertInteriorEdgeNode(int before, int after, btr_Vec const& p) {
+  int e1, e2;
+  ElementsFromNodes(before, after, e1, e2);
+  if (e1 < 0 || e2 < 0) return -1;
+  int x = before, y = after;
+  int c = ElemNode(e1, (CornerOf(e1, x) + 2) % 3), d = ElemNode(e2, (CornerOf(e2, y) + 2) % 3);
+  btr_NativeNode node(p, Node(x).U(), Node(x).V(), btr_PT_Edge, nullptr);
+  int n = AddNode(node);
+  PlaceNode(n, p);
+  Node(n).SetCoord(p);
+  if (ReplaceElements({e1, e2}, {{x, n, c}, {n, y, c}, {y, n, d}, {n, x, d}}, false).empty()) {
+    DeleteNode(n);
+    return -1;
+  }
+  if (IsSegment(x, y)) {
+    RemoveSegment(x, y);
+    AddSegment(x, n);
+    AddSegment(n, y);
+  }
+  SetFixedNode(n, true);
+  SetNodeType(n, bgm_NT_InteriorEdge);
+  return n;
+}
+
+bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
+                                           std::vector<std::array<int, 3>>& out) const {
+  std::size_t m = polygon.size();
+  if (m < 3) return m == 2;
+  btr_Vec centre{0.0, 0.0, 0.0};
+  for (int n : polygon) centre = btr_Add(centre, Coord(n));
+  Plane2D plane(btr_Scale(centre, 1.0 / double(m)), normal);
+  std::vector<std::array<double, 2>> xy;
+  for (int n : polygon) xy.push_back(plane.Of(Coord(n)));
+  // A simple counter-clockwise polygon only.
+  double area = 0.0;
+  for (std::size_t i = 0; i < m; ++i) {
+    auto const& a = xy[i];
+    auto const& b = xy[(i + 1) % m];
+    area += a[0] * b[1] - a[1] * b[0];
+  }
+  if (!(area > 0.0)) return false;
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = i + 2; j < m; ++j) {
+      if (i == 0 && j == m - 1) continue;
+      if (SegmentsCross(xy[i], xy[(i + 1) % m], xy[j], xy[(j + 1) % m])) return false;
+    }
+  std::vector<std::size_t> idx(m);
+  for (std::size_t i = 0; i < m; ++i) idx[i] = i;
+  while (idx.size() > 3) {
+    std::size_t k = idx.size(), best = k;
+    double bestScore = -1.0;
+    for (std::size_t i = 0; i < k; ++i) {
+      std::size_t a = idx[(i + k - 1) % k], b = idx[i], c = idx[(i + 1) % k];
+      if (!(Cross2(xy[a], xy[b], xy[c]) > 0.0)) continue;
+      bool empty = true;
+      for (std::size_t j = 0; j < k && empty; ++j) {
+        std::size_t q = idx[j];
+        if (q == a || q == b || q == c) continue;
+        if (Cross2(xy[a], xy[b], xy[q]) >= 0.0 && Cross2(xy[b], xy[c], xy[q]) >= 0.0 &&
+            Cross2(xy[c], xy[a], xy[q]) >= 0.0)
+          empty = false;
+      }
+      if (!empty) continue;
+      double score = MinAngleOf(Coord(polygon[a]), Coord(polygon[b]), Coord(polygon[c]));
+      if (score > bestScore) {
+        bestScore = score;
+        best = i;
+      }
+    }
+    if (best == k) return false;
+    out.push_back({polygon[idx[(best + k - 1) % k]], polygon[idx[best]], polygon[idx[(best + 1) % k]]});
+    idx.erase(idx.begin() + std::ptrdiff_t(best));
+  }
+  if (!(Cross2(xy[idx[0]], xy[idx[1]], xy[idx[2]]) > 0.0)) return false;
+  out.push_back({polygon[idx[0]], polygon[idx[1]], polygon[idx[2]]});
+  return true;
+}
+
+bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
+  std::vector<int> fan;
+  ElementsAroundNode(n, fan);
+  if (fan.empty()) return DeleteNode(n);
+  bool closed = FullySurroundedByElems(n);
+  std::vector<int> ring;
+  for (int e : fan) ring.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
+  if (!closed) ring.push_back(ElemNode(fan.back(), (CornerOf(fan.back(), n) + 2) % 3));
+  // A segment through n other than the kept pair holds it.
+  for (int r : ring)
+    if (IsSegment(n, r) && r != keepA && r != keepB) return false;
+  std::vector<std::array<int, 3>> tris;
+  btr_Vec const& normal = NodeNormal(n);
+  if (keepA >= 0) {
+    // Split the ring at the kept pair and fill both halves.
+    auto ia = std::find(ring.begin(), ring.end(), keepA), ib = std::find(ring.begin(), ring.end(), keepB);
+    if (!closed || ia == ring.end() || ib == ring.end()) return false;
+    std::size_t a = std::size_t(ia - ring.begin()), b = std::size_t(ib - ring.begin()), m = ring.size();
+    std::vector<int> one, two;
+    for (std::size_t i = a;; i = (i + 1) % m) {
+      one.push_back(ring[i]);
+      if (i == b) break;
+    }
+    for (std::size_t i = b;; i = (i + 1) % m) {
+      two.push_back(ring[i]);
+      if (i == a) break;
+    }
+    if (!RetriangulatePolygon(one, normal, tris) || !RetriangulatePolygon(two, normal, tris)) return false;
+  } else if (!RetriangulatePolygon(ring, normal, tris)) {
+    return false;
+  }
+  if (closed && tris.empty()) return false;
+  std::vector<int> made = ReplaceElements(fan, tris, !closed);
+  if (made.empty() && !tris.empty()) return false;
+  if (ParentElem(n) >= 0) return false;  // cannot happen: n is in no new triangle
+  DeleteNode(n);
+  if (keepA >= 0) {
+    RemoveSegment(keepA, n);
+    RemoveSegment(n, keepB);
+    AddSegment(keepA, keepB);
+  }
+  // Polish the new sides.
+  std::vector<std::pair<int, int>> queue;
+  for (int e : made)
+    for (int k = 0; k < 3; ++k) queue.push_back({e, k});
+  int swaps = 0;
+  SwapQueue(queue, tri_SC_Delaunay, -1, swaps);
+  return true;
+}
+
+bool tri_MeshRefiner::DeleteExteriorEdgeNode(int n) {
+  if (!NodeLive(n) || IsFixedNode(n) || FullySurroundedByElems(n)) return false;
+  return RemoveNodeByRing(n, -1, -1);
+}
+
+bool tri_MeshRefiner::DeleteInteriorEdgeNode(int n, int prev, int next) {
+  if (!NodeLive(n) || IsFixedNode(n) || !FullySurroundedByElems(n) || prev == next) return false;
+  return RemoveNodeByRing(n, prev, next);
+}
+
+bool tri_MeshRefiner::DeleteInteriorFaceNode(int n) {
+  if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || !FullySurroundedByElems(n))
+    return false;
+  return RemoveNodeByRing(n, -1, -1);
+}
+
+int tri_MeshRefiner::DeleteExcessInteriorFaceNodes() {
+  int count = 0;
+  std::vector<int> ring;
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || ElemSize(n) <= 0.0) continue;
+    NodesAroundNode(n, ring);
+    bool close = false;
+    for (int m : ring) {
+      double s = ElemSize(m) > 0.0 ? std::min(ElemSize(n), ElemSize(m)) : ElemSize(n);
+      if (btr_Distance(Coord(n), Coord(m)) < 0.5 * s) close = true;
+    }
+    if (close && DeleteInteriorFaceNode(n)) ++count;
+  }
+  return count;
+}
+
+int tri_MeshRefiner::DeleteAllInteriorFaceNodes() {
+  int count = 0;
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (int n = 0; n < NodeArrayLength(); ++n)
+      if (DeleteInteriorFaceNode(n)) {
+        ++count;
+        progress = true;
+      }
+  }
+  return count;
+}
+
+bool tri_MeshRefiner::SwapSide(int e, int side) {
+  if (!ElemLive(e)) return false;
+  int f = AdjElem(e, side);
+  if (f < 0) return false;
+  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
+  int kb = CornerOf(f, b);
+  if (kb < 0 || ElemNode(f, (kb + 1) % 3) != a) return false;
+  int d = ElemNode(f, (kb + 2) % 3);
+  if (c == d || IsSegment(a, b) || ElementContainingTwoNodes(c, d) >= 0) return false;
+  return !ReplaceElements({e, f}, {{c, a, d}, {d, b, c}}, false).empty();
+}
+
+bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion) const {
+  int f = AdjElem(e, side);
+  if (f < 0) return false;
+  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
+  int kb = CornerOf(f, b);
+  if (kb < 0) return false;
+  int d = ElemNode(f, (kb + 2) % 3);
+  if (IsSegment(a, b)) return false;
+  switch (criterion) {
+    case tri_SC_Delaunay:
+      return btr_AngleAt(Coord(c), Coord(a), Coord(b)) + btr_AngleAt(Coord(d), Coord(b), Coord(a)) > kPi + 1e-9;
+    case tri_SC_Curvature: {
+      auto normal = [&](int p, int q, int r) {
+        return btr_Unit(btr_Cross(btr_Sub(Coord(q), Coord(p)), btr_Sub(Coord(r), Coord(p))));
+      };
+      double now = std::acos(std::clamp(btr_Dot(normal(a, b, c), normal(b, a, d)), -1.0, 1.0));
+      double then = std::acos(std::clamp(btr_Dot(normal(c, a, d), normal(d, b, c)), -1.0, 1.0));
+      return then < now - 1e-3 &&
+             MinAngleOf(Coord(c), Coord(a), Coord(d)) > 0.2 * MinAngleOf(Coord(a), Coord(b), Coord(c));
+    }
+    case tri_SC_Opposite:
+      return false;
+  }
+  return false;
+}
+
+void tri_MeshRefiner::SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int,
+                                int& swaps) {
+  std::size_t limit = 20 * (queue.size() + std::size_t(NumElems())) + 100;
+  std::size_t steps = 0;
+  while (!queue.empty() && steps++ < limit) {
+    auto [e, k] = queue.back();
+    queue.pop_back();
+    if (!ElemLive(e) || !SwapImproves(e, k, criterion)) continue;
+    int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3);
+    if (!SwapSide(e, k)) continue;
+    ++swaps;
+    // The two new elements are the parents of a and b; their outer sides
+    // may now want swapping.
+    int c1 = ParentElem(a), c2 = ParentElem(b);
+    for (int g : {c1, c2})
+      if (g >= 0)
+        for (int j = 0; j < 3; ++j) queue.push_back({g, j});
+  }
+}
+
+int tri_MeshRefiner::MakeAllNodesOptimal(tri_swap_criterion criterion) {
+  std::vector<std::pair<int, int>> queue;
+  for (int e = 0; e < ElemArrayLength(); ++e) {
+    if (!ElemLive(e)) continue;
+    for (int k = 0; k < 3; ++k)
+      if (AdjElem(e, k) > e) queue.push_back({e, k});
+  }
+  std::reverse(queue.begin(), queue.end());
+  int swaps = 0;
+  SwapQueue(queue, criterion, -1, swaps);
+  return swaps;
+}
+
+int tri_MeshRefiner::MakeNodeOptimalByOppSwaps(int n, tri_swap_criterion criterion) {
+  if (!NodeLive(n)) return 0;
+  int swaps = 0;
+  std::vector<int> fan;
+  for (int guard = 0; guard < 4 * NumElems() + 10; ++guard) {
+    ElementsAroundNode(n, fan);
+    bool swapped = false;
+    for (int e : fan) {
+      int side = (CornerOf(e, n) + 1) % 3;
+      int f = AdjElem(e, side);
+      if (f < 0 || CornerOf(f, n) >= 0) continue;
+      if (criterion != tri_SC_Opposite && !SwapImproves(e, side, criterion)) continue;
+      if (SwapSide(e, side)) {
+        ++swaps;
+        swapped = true;
+        break;
+      }
+    }
+    if (!swapped) break;
+  }
+  return swaps;
+}
+
+int tri_MeshRefiner::DeleteThinElements(double h) {
+  int removed = 0;
+  for (int e = 0; e < ElemArrayLength(); ++e) {
+    if (!ElemLive(e)) continue;
+    int longest = 0;
+    for (int k = 1; k < 3; ++k)
+      if (ElemSideLength(e, k) > ElemSideLength(e, longest)) longest = k;
+    double l = ElemSideLength(e, longest);
+    bgm_Element const& el = Elem(e);
+    double area2 = btr_Length(btr_Cross(btr_Sub(Coord(el.node[1]), Coord(el.node[0])),
+                                        btr_Sub(Coord(el.node[2]), Coord(el.node[0]))));
+    if (l <= 0.0 || area2 / l >= h) continue;
+    if (SwapSide(e, longest)) ++removed;
+  }
+  return removed;
+}
+
+void tri_MeshRefiner::AssignSizesToInteriorNodes(double mean, bool uniform) {
+  if (uniform || mean <= 0.0) {
+    for (int n = 0; n < NodeArrayLength(); ++n)
+      if (NodeLive(n) && ElemSize(n) <= 0.0 && mean > 0.0) SetElemSize(n, mean);
+    return;
+  }
+  // From the sized nodes inward along sides, nearest source first.
+  using Item = std::pair<double, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
+  std::vector<double> dist(std::size_t(NodeArrayLength()), std::numeric_limits<double>::max());
+  std::vector<double> source(std::size_t(NodeArrayLength()), mean);
+  std::vector<bool> given(std::size_t(NodeArrayLength()), false);
+  for (int n = 0; n < NodeArrayLength(); ++n)
+    if (NodeLive(n) && ElemSize(n) > 0.0) {
+      dist[std::size_t(n)] = 0.0;
+      source[std::size_t(n)] = ElemSize(n);
+      given[std::size_t(n)] = true;
+      heap.push({0.0, n});
+    }
+  std::vector<int> ring;
+  while (!heap.empty()) {
+    auto [d, n] = heap.top();
+    heap.pop();
+    if (d > dist[std::size_t(n)]) continue;
+    NodesAroundNode(n, ring);
+    for (int m : ring) {
+      double dm = d + btr_Distance(Coord(n), Coord(m));
+      if (dm < dist[std::size_t(m)]) {
+        dist[std::size_t(m)] = dm;
+        source[std::size_t(m)] = source[std::size_t(n)];
+        heap.push({dm, m});
+      }
+    }
+  }
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n) || given[std::size_t(n)]) continue;
+    double s = source[std::size_t(n)];
+    double w = dist[std::size_t(n)] < std::numeric_limits<double>::max() ? std::min(1.0, dist[std::size_t(n)] / (4.0 * s)) : 1.0;
+    SetElemSize(n, (1.0 - w) * s + w * mean);
+  }
+}
+
+void tri_MeshRefiner::AdjustSizesByCurvature() {
+  std::vector<int> ring;
+  double const turn = 15.0 * kPi / 180.0;
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n) || ElemSize(n) <= 0.0) continue;
+    NodesAroundNode(n, ring);
+    double curvature = 0.0;
+    for (int m : ring) {
+      double l = btr_Distance(Coord(n), Coord(m));
+      if (l <= 0.0) continue;
+      double a = std::acos(std::clamp(btr_Dot(NodeNormal(n), NodeNormal(m)), -1.0, 1.0));
+      curvature = std::max(curvature, a / l);
+    }
+    if (curvature > 0.0 && ElemSize(n) * curvature > turn) SetElemSize(n, turn / curvature);
+  }
+}
+
+bool tri_MeshRefiner::CheckMesh(std::string* fault) const {
+  std::string why;
+  bool ok = CheckTopology(&why);
+  if (ok)
+    for (int n = 0; n < NodeArrayLength() && ok; ++n)
+      if (NodeLive(n) && ParentElem(n) < 0) {
+        why = "node " + std::to_string(n) + " belongs to no element";
+        ok = false;
+      }
+  if (!ok) pnt_debugPrint("Mesh check failed: %s\n", why.c_str());
+  if (fault) *fault = why;
+  return ok;
+}
+
+void tri_MeshRefiner::Debug() const {
+  pnt_debugPrint("Triangulation: %d nodes, %d elements\n", NumNodes(), NumElems());
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n)) continue;
+    btr_NativeNode const& nd = Node(n);
+    pnt_debugPrint("node %d: (%g, %g, %g) parent type %d param %g fixed %d type %d size %g\n", n, nd.Coord(0),
+                   nd.Coord(1), nd.Coord(2), int(nd.ParentType()), nd.CurveParam(), int(IsFixedNode(n)),
+                   int(NodeType(n)), ElemSize(n));
+  }
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (ElemLive(e))
+      pnt_debugPrint("elem %d: %d %d %d adj %d %d %d\n", e, Elem(e).node[0], Elem(e).node[1], Elem(e).node[2],
+                     Elem(e).adj[0], Elem(e).adj[1], Elem(e).adj[2]);
+}
+
+double tri_MeshRefiner::MinAngle() const {
+  double m = 180.0;
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (ElemLive(e)) {
+      bgm_Element const& el = Elem(e);
+      m = std::min(m, MinAngleOf(Coord(el.node[0]), Coord(el.node[1]), Coord(el.node[2])) * 180.0 / kPi);
+    }
+  return m;
+}
+
+void tri_MeshRefiner::PrintStatistics() const {
+  int fixed = 0;
+  for (int n = 0; n < NodeArrayLength(); ++n) fixed += NodeLive(n) && IsFixedNode(n);
+  pnt_debugPrint("Mesh statistics: %d nodes (%d fixed), %d elements, smallest angle %.2f degrees\n", NumNodes(),
+                 fixed, NumElems(), MinAngle());
+}

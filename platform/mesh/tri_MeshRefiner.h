@@ -1,0 +1,101 @@
+#pragma once
+// The working triangulation of a free triangle mesh of one face: the facets
+// taken over as a bgm_TriMesh, then edited locally while the face is meshed
+// (boundary nodes moved, inserted and deleted until they match the edge
+// seeds, inner nodes removed, sides swapped toward a criterion, thin
+// elements removed, element sizes given). Every edit touches the elements
+// round the nodes involved only; every node stays on the face's surface.
+// A node the refiner inserts on an edge comes out fixed.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bgm_TriMesh.h"
+
+class gml_GeometricComponent;
+
+// What a side swap improves: 0 Delaunay (the two angles opposite the side
+// sum to at most pi), 1 the turn of the element normals across the side
+// (curvature), 2 the sides that meet a given node (fans).
+enum tri_swap_criterion { tri_SC_Delaunay = 0, tri_SC_Curvature = 1, tri_SC_Opposite = 2 };
+
+class tri_MeshRefiner : public bgm_TriMesh {
+public:
+  tri_MeshRefiner() = default;
+  ~tri_MeshRefiner() override = default;
+
+  // Takes the facets (their nodes, triangles and surface) for the face.
+  void Initialize(std::unique_ptr<btr_Mesh> facets, bool planar, gml_GeometricComponent const* face);
+  bool HasMesh() const { return NumElems() > 0; }
+  gml_GeometricComponent const* Face() const { return face_; }
+  bool Planar() const { return planar_; }
+  int Attempt() const { return attempt_; }
+  void SetAttempt(int n) { attempt_ = n; }
+
+  // A new node at p (projected onto the surface) splitting element e into
+  // three, with the element size; -1 when p is not inside e.
+  int InsertNodeInElement(int e, btr_Vec const& p, double size);
+  // Moves a free boundary or inner-edge node to p when no element round it
+  // turns over; false otherwise (nothing moved).
+  bool MoveEdgeNode(int n, btr_Vec const& p);
+  // A new fixed node at p on the side between neighbouring nodes before
+  // and after of an edge through the face (both elements split) or of the
+  // face's boundary (one element split); -1 when they share no side or an
+  // element would turn over. The new node's parent is not set.
+  int InsertInteriorEdgeNode(int before, int after, btr_Vec const& p);
+  int InsertExteriorEdgeNode(int before, int after, btr_Vec const& p);
+  // Removes a free node of an edge through the face, joining prev and
+  // next; false when it cannot be removed.
+  bool DeleteInteriorEdgeNode(int n, int prev, int next);
+  // Removes a free boundary node, its two boundary neighbours joined.
+  bool DeleteExteriorEdgeNode(int n);
+  // Removes a free node inside the face; false when it cannot go.
+  bool DeleteInteriorFaceNode(int n);
+  // Removes free inner face nodes that sit closer to a neighbour than half
+  // the smaller of their sizes; returns how many went.
+  int DeleteExcessInteriorFaceNodes();
+  // Removes every free inner face node that can go; returns how many went.
+  int DeleteAllInteriorFaceNodes();
+
+  // Swaps sides toward the criterion until none improves; returns the
+  // number of swaps. Boundary sides and segments never swap.
+  int MakeAllNodesOptimal(tri_swap_criterion criterion);
+  // Swaps the sides opposite the node (criterion 2: every swap that gives
+  // the node another side); returns the number of swaps.
+  int MakeNodeOptimalByOppSwaps(int n, tri_swap_criterion criterion);
+  // Swaps one side when the quadrilateral round it is convex; false when
+  // it cannot.
+  bool SwapSide(int e, int side);
+  // Whether swapping the side improves the criterion.
+  bool SwapImproves(int e, int side, tri_swap_criterion criterion) const;
+  // Removes elements lower than h across their longest side by swapping
+  // that side; returns the number removed.
+  int DeleteThinElements(double h);
+
+  // Sizes: every node without one gets `mean` when uniform, else the size
+  // of the nearest sized nodes, blending toward the mean inward.
+  void AssignSizesToInteriorNodes(double mean, bool uniform);
+  // Caps sizes where the surface turns: an element may turn the normal by
+  // at most about 15 degrees.
+  void AdjustSizesByCurvature();
+
+  // Topology, orientation, and the fixed and typed nodes; writes the fault
+  // to the debug printer and to `fault`.
+  bool CheckMesh(std::string* fault = nullptr) const;
+  // Writes every node and element to the debug printer.
+  void Debug() const;
+  // Writes counts and quality figures to the debug printer.
+  void PrintStatistics() const;
+  // The smallest angle of the live elements, in degrees.
+  double MinAngle() const;
+
+private:
+  bool RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
+                            std::vector<std::array<int, 3>>& out) const;
+  bool RemoveNodeByRing(int n, int keepA, int keepB);
+  void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
+
+  gml_GeometricComponent const* face_ = nullptr;
+  bool planar_ = false;
+  int attempt_ = 1;
+};

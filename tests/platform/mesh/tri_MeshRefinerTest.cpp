@@ -1,0 +1,323 @@
+// The triangulation kernel on grids of a plane and of a cylinder: topology
+// queries, insertions and deletions of nodes on the boundary, on edges
+// through the face and inside it, side swaps and their criteria.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "pnt_DebugPrint.h"
+#include "tri_MeshRefiner.h"
+
+namespace {
+
+// A cylinder of radius r round z, u the angle, v the height.
+class CylinderSurface : public btr_Surface {
+public:
+  explicit CylinderSurface(double r) : r_(r) {}
+  btr_Vec Point(double u, double v) const override { return {r_ * std::cos(u), r_ * std::sin(u), v}; }
+  btr_Vec Normal(double u, double) const override { return {std::cos(u), std::sin(u), 0.0}; }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override {
+    u = std::atan2(p[1], p[0]);
+    v = p[2];
+    return Point(u, v);
+  }
+
+private:
+  double r_;
+};
+
+// An n x n grid over [0, 1]^2 of the parameters, each cell cut along a
+// diagonal; nodes row by row. Boundary nodes are edge nodes, the corners
+// vertex nodes.
+std::unique_ptr<btr_Mesh> Grid(int n, std::unique_ptr<btr_Surface> surface, double uScale = 1.0) {
+  auto m = std::make_unique<btr_Mesh>(std::move(surface));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      double u = uScale * i / n, v = double(j) / n;
+      bool corner = (i == 0 || i == n) && (j == 0 || j == n);
+      bool edge = i == 0 || i == n || j == 0 || j == n;
+      m->AddNode(btr_NativeNode(m->Surface()->Point(u, v), u, v,
+                                corner ? btr_PT_Vertex : edge ? btr_PT_Edge : btr_PT_Face, nullptr));
+    }
+  auto id = [n](int i, int j) { return j * (n + 1) + i; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      m->AddTriangle(id(i, j), id(i + 1, j), id(i + 1, j + 1));
+      m->AddTriangle(id(i, j), id(i + 1, j + 1), id(i, j + 1));
+    }
+  return m;
+}
+
+std::unique_ptr<tri_MeshRefiner> Refiner(std::unique_ptr<btr_Mesh> facets) {
+  auto r = std::make_unique<tri_MeshRefiner>();
+  r->Initialize(std::move(facets), true, nullptr);
+  return r;
+}
+
+bool Valid(tri_MeshRefiner const& r) {
+  std::string fault;
+  bool ok = r.CheckMesh(&fault);
+  EXPECT_TRUE(ok) << fault;
+  return ok;
+}
+
+int NoSwapImproves(tri_MeshRefiner const& r, tri_swap_criterion c) {
+  int improving = 0;
+  for (int e = 0; e < r.ElemArrayLength(); ++e)
+    if (r.ElemLive(e))
+      for (int k = 0; k < 3; ++k) improving += r.SwapImproves(e, k, c);
+  return improving;
+}
+
+class GridSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(GridSizes, TopologyQueriesWalkOnlyTheFan) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  ASSERT_TRUE(Valid(*r));
+  EXPECT_EQ(r->NumNodes(), (n + 1) * (n + 1));
+  EXPECT_EQ(r->NumElems(), 2 * n * n);
+  int inner = 0, boundary = 0;
+  for (int v = 0; v < r->NodeArrayLength(); ++v) {
+    bool surrounded = r->FullySurroundedByElems(v);
+    (r->Node(v).ParentType() == btr_PT_Face ? inner : boundary) += 1;
+    EXPECT_EQ(surrounded, r->Node(v).ParentType() == btr_PT_Face) << v;
+    EXPECT_EQ(r->InteriorFaceOrVertexNode(v), r->Node(v).ParentType() != btr_PT_Edge) << v;
+    if (!surrounded) {
+      // The boundary elements at both ends of the fan have a free side at v.
+      int cw = r->GetBoundaryElement(v, false), ccw = r->GetBoundaryElement(v, true);
+      EXPECT_LT(r->AdjElem(cw, r->CornerOf(cw, v)), 0);
+      EXPECT_LT(r->AdjElem(ccw, (r->CornerOf(ccw, v) + 2) % 3), 0);
+    }
+  }
+  EXPECT_EQ(inner, (n - 1) * (n - 1));
+  EXPECT_EQ(boundary, 4 * n);
+  // Sides: both elements on an inner one, one on a boundary one, none on a
+  // pair that is no side.
+  int ab, ba;
+  r->ElementsFromNodes(0, 1, ab, ba);
+  EXPECT_GE(ab, 0);
+  EXPECT_LT(ba, 0);
+  r->ElementsFromNodes(0, n + 2, ab, ba);
+  EXPECT_GE(ab, 0);
+  EXPECT_GE(ba, 0);
+  EXPECT_LT(r->ElementContainingTwoNodes(0, 2 * n + 2), 0);
+  int side = -1;
+  int e = r->ElementContainingTwoNodes(1, 0, &side);
+  ASSERT_GE(e, 0);
+  EXPECT_EQ(r->ElemNode(e, side), 0);
+  EXPECT_LT(r->AdjElem(e, side), 0);
+  // Compact numbers skip nothing on a fresh grid.
+  std::vector<int> nodes, elems;
+  EXPECT_EQ(r->NodeNumbers(nodes), r->NumNodes());
+  EXPECT_EQ(r->ElemNumbers(elems), r->NumElems());
+}
+
+TEST_P(GridSizes, BoundaryNodesInsertedAndDeletedKeepTheMeshValid) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  // A node between every pair of bottom boundary nodes, then every old
+  // bottom inner node removed.
+  std::vector<int> added;
+  for (int i = 0; i < n; ++i) {
+    int m = r->InsertExteriorEdgeNode(i, i + 1, {(i + 0.5) / n, 0.0, 0.0});
+    ASSERT_GE(m, 0) << i;
+    EXPECT_TRUE(r->IsFixedNode(m));
+    EXPECT_EQ(r->NodeType(m), bgm_NT_Boundary);
+    added.push_back(m);
+  }
+  ASSERT_TRUE(Valid(*r));
+  EXPECT_EQ(r->NumElems(), 2 * n * n + n);
+  for (int i = 1; i < n; ++i) EXPECT_TRUE(r->DeleteExteriorEdgeNode(i)) << i;
+  ASSERT_TRUE(Valid(*r));
+  EXPECT_EQ(r->NumNodes(), (n + 1) * (n + 1) + 1);
+  // Fixed nodes stay.
+  for (int m : added) EXPECT_FALSE(r->DeleteExteriorEdgeNode(m));
+  // An inner node is no boundary node; a pair that is no side takes none.
+  EXPECT_FALSE(r->DeleteExteriorEdgeNode(n + 2));
+  EXPECT_LT(r->InsertExteriorEdgeNode(0, n + 2, {0.0, 0.5, 0.0}), 0);
+  // A corner node with one element goes with its element.
+  auto lone = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  int top = n;  // (n, 0): the corner in a single element
+  EXPECT_TRUE(lone->DeleteExteriorEdgeNode(top));
+  EXPECT_EQ(lone->NumElems(), 2 * n * n - 1);
+  ASSERT_TRUE(Valid(*lone));
+}
+
+TEST_P(GridSizes, EdgeNodesMoveOnlyWhileNoElementTurnsOver) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  EXPECT_TRUE(r->MoveEdgeNode(1, {1.2 / n, 0.0, 0.0}));
+  EXPECT_NEAR(r->Coord(1)[0], 1.2 / n, 1e-12);
+  // Past its neighbour the fan folds: refused and left where it was.
+  EXPECT_FALSE(r->MoveEdgeNode(1, {2.5 / n, 0.0, 0.0}));
+  EXPECT_NEAR(r->Coord(1)[0], 1.2 / n, 1e-12);
+  r->SetFixedNode(1, true);
+  EXPECT_FALSE(r->MoveEdgeNode(1, {1.1 / n, 0.0, 0.0}));
+  ASSERT_TRUE(Valid(*r));
+}
+
+TEST_P(GridSizes, InnerNodesGoAndTheRestStaysDelaunay) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  EXPECT_EQ(r->DeleteAllInteriorFaceNodes(), (n - 1) * (n - 1));
+  ASSERT_TRUE(Valid(*r));
+  EXPECT_EQ(r->NumNodes(), 4 * n);
+  EXPECT_EQ(r->NumElems(), 4 * n - 2);
+  r->MakeAllNodesOptimal(tri_SC_Delaunay);
+  EXPECT_EQ(NoSwapImproves(*r, tri_SC_Delaunay), 0);
+  ASSERT_TRUE(Valid(*r));
+}
+
+TEST_P(GridSizes, NodesInsertedInElementsThenOptimised) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  int before = r->NumElems();
+  for (int e = 0; e < before; e += 3) {
+    bgm_Element const& el = r->Elem(e);
+    btr_Vec c = btr_Scale(btr_Add(r->Coord(el.node[0]), btr_Add(r->Coord(el.node[1]), r->Coord(el.node[2]))), 1.0 / 3);
+    ASSERT_GE(r->InsertNodeInElement(e, c, 0.1), 0);
+  }
+  ASSERT_TRUE(Valid(*r));
+  EXPECT_GT(r->MakeAllNodesOptimal(tri_SC_Delaunay), 0);
+  EXPECT_EQ(NoSwapImproves(*r, tri_SC_Delaunay), 0);
+  ASSERT_TRUE(Valid(*r));
+  // A point outside the element is refused.
+  EXPECT_LT(r->InsertNodeInElement(r->ParentElem(0), {5.0, 5.0, 0.0}, 0.1), 0);
+  ASSERT_TRUE(Valid(*r));
+}
+
+TEST_P(GridSizes, AnEdgeThroughTheFaceKeepsItsSegments) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+  // The diagonal (0,0)-(n,n) as an edge through the face.
+  auto id = [n](int i) { return i * (n + 1) + i; };
+  for (int i = 0; i < n; ++i) r->AddSegment(id(i), id(i + 1));
+  std::vector<int> mids;
+  for (int i = 0; i < n; ++i) {
+    double t = (i + 0.5) / n;
+    int m = r->InsertInteriorEdgeNode(id(i), id(i + 1), {t, t, 0.0});
+    ASSERT_GE(m, 0);
+    EXPECT_TRUE(r->IsFixedNode(m));
+    EXPECT_TRUE(r->IsSegment(id(i), m));
+    EXPECT_TRUE(r->IsSegment(m, id(i + 1)));
+    mids.push_back(m);
+  }
+  ASSERT_TRUE(Valid(*r));
+  r->MakeAllNodesOptimal(tri_SC_Delaunay);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_GE(r->ElementContainingTwoNodes(id(i), mids[std::size_t(i)]), 0);
+    EXPECT_GE(r->ElementContainingTwoNodes(mids[std::size_t(i)], id(i + 1)), 0);
+  }
+  // The old diagonal inner nodes go, joining their neighbours on the edge.
+  for (int i = 1; i < n; ++i) {
+    EXPECT_TRUE(r->DeleteInteriorEdgeNode(id(i), mids[std::size_t(i - 1)], mids[std::size_t(i)])) << i;
+    EXPECT_TRUE(r->IsSegment(mids[std::size_t(i - 1)], mids[std::size_t(i)]));
+    int ab, ba;
+    r->ElementsFromNodes(mids[std::size_t(i - 1)], mids[std::size_t(i)], ab, ba);
+    EXPECT_GE(ab, 0);
+    EXPECT_GE(ba, 0);
+  }
+  ASSERT_TRUE(Valid(*r));
+  // A node on a segment is no free face node.
+  EXPECT_EQ(r->DeleteAllInteriorFaceNodes() >= 0, true);
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(r->NodeLive(mids[std::size_t(i)]));
+  ASSERT_TRUE(Valid(*r));
+}
+
+TEST_P(GridSizes, AFanGathersAtItsApex) {
+  // A convex polygon of n + 1 corners fanned from the corner opposite the
+  // apex: opposite swaps at the apex give every element to it.
+  int k = GetParam() + 1;
+  auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
+  for (int i = 0; i < k; ++i) {
+    double a = 2 * M_PI * i / k;
+    m->AddNode(btr_NativeNode({std::cos(a), std::sin(a), 0.0}, std::cos(a), std::sin(a), btr_PT_Vertex, nullptr));
+  }
+  int o = k / 2;
+  for (int i = 1; i + 1 < k; ++i) m->AddTriangle(o, (o + i) % k, (o + i + 1) % k);
+  auto r = Refiner(std::move(m));
+  ASSERT_TRUE(Valid(*r));
+  r->MakeNodeOptimalByOppSwaps(0, tri_SC_Opposite);
+  ASSERT_TRUE(Valid(*r));
+  std::vector<int> fan;
+  r->ElementsAroundNode(0, fan);
+  EXPECT_EQ(int(fan.size()), k - 2);
+  EXPECT_EQ(r->NumElems(), k - 2);
+  EXPECT_EQ(r->MakeNodeOptimalByOppSwaps(0, tri_SC_Opposite), 0);
+}
+
+TEST_P(GridSizes, ACylinderGridStaysOnItsSurface) {
+  int n = GetParam();
+  auto r = Refiner(Grid(n, std::make_unique<CylinderSurface>(2.0), 2.0));
+  ASSERT_TRUE(Valid(*r));
+  int e = r->ParentElem(n + 2);
+  bgm_Element const& el = r->Elem(e);
+  btr_Vec c = btr_Scale(btr_Add(r->Coord(el.node[0]), btr_Add(r->Coord(el.node[1]), r->Coord(el.node[2]))), 1.0 / 3);
+  int m = r->InsertNodeInElement(e, c, 0.1);
+  ASSERT_GE(m, 0);
+  btr_Vec p = r->Coord(m);
+  EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-12);
+  EXPECT_EQ(r->DeleteAllInteriorFaceNodes(), (n - 1) * (n - 1) + 1);
+  ASSERT_TRUE(Valid(*r));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, GridSizes, ::testing::Range(2, 13),
+                         [](::testing::TestParamInfo<int> const& i) { return "n" + std::to_string(i.param); });
+
+TEST(TriMeshRefiner, ThinElementsSwapAway) {
+  // Two triangles over a flat quadrilateral: the long diagonal makes them thin.
+  auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
+  for (auto p : {btr_Vec{0, 0, 0}, btr_Vec{1, -0.01, 0}, btr_Vec{2, 0, 0}, btr_Vec{1, 1, 0}})
+    m->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Face, nullptr));
+  m->AddTriangle(0, 1, 2);
+  m->AddTriangle(0, 2, 3);
+  auto r = Refiner(std::move(m));
+  EXPECT_EQ(r->DeleteThinElements(0.05), 1);
+  EXPECT_GE(r->ElementContainingTwoNodes(1, 3), 0);
+  ASSERT_TRUE(Valid(*r));
+}
+
+TEST(TriMeshRefiner, FaultsAreFoundAndPrinted) {
+  auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
+  for (auto p : {btr_Vec{0, 0, 0}, btr_Vec{1, 0, 0}, btr_Vec{0, 1, 0}, btr_Vec{5, 5, 0}})
+    m->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Face, nullptr));
+  m->AddTriangle(0, 2, 1);  // turns the wrong way
+  EXPECT_TRUE(m->MeshComplete());
+  auto r = Refiner(std::move(m));
+  pnt_DebugCapture capture;
+  std::string fault;
+  EXPECT_FALSE(r->CheckMesh(&fault));
+  EXPECT_NE(capture.Text().find("Mesh check failed"), std::string::npos);
+  // An orphan node is found; once removed the only fault is the inverted element.
+  EXPECT_LT(r->ParentElem(3), 0);
+  EXPECT_TRUE(r->DeleteNode(3));
+  EXPECT_FALSE(r->DeleteNode(0));
+  r->CheckMesh(&fault);
+  EXPECT_EQ(fault, "element 0 is inverted");
+  btr_Mesh empty;
+  EXPECT_FALSE(empty.MeshComplete());
+}
+
+TEST(TriMeshRefiner, SizesSpreadInwardAndShrinkWithCurvature) {
+  auto r = Refiner(Grid(8, std::make_unique<CylinderSurface>(1.0), 3.0));
+  for (int v = 0; v < r->NodeArrayLength(); ++v)
+    if (r->Node(v).ParentType() != btr_PT_Face) r->SetElemSize(v, 0.1);
+  r->AssignSizesToInteriorNodes(0.5, false);
+  for (int v = 0; v < r->NodeArrayLength(); ++v) {
+    EXPECT_GT(r->ElemSize(v), 0.09);
+    EXPECT_LE(r->ElemSize(v), 0.5);
+  }
+  r->AdjustSizesByCurvature();
+  // Radius 1: 15 degrees of turn is about 0.26 long.
+  for (int v = 0; v < r->NodeArrayLength(); ++v) EXPECT_LE(r->ElemSize(v), 0.27);
+  auto u = Refiner(Grid(4, std::make_unique<btr_PlaneSurface>()));
+  u->AssignSizesToInteriorNodes(0.3, true);
+  for (int v = 0; v < u->NodeArrayLength(); ++v) EXPECT_DOUBLE_EQ(u->ElemSize(v), 0.3);
+  u->AdjustSizesByCurvature();
+  for (int v = 0; v < u->NodeArrayLength(); ++v) EXPECT_DOUBLE_EQ(u->ElemSize(v), 0.3);
+}
+
+}  // namespace
