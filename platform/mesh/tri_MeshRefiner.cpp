@@ -137,6 +137,11 @@ int tri_MeshRefiner::InsertInteriorEdgeNode(int before, int after, btr_Vec const
   return n;
 }
 
+bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
+  double scale = btr_Distance(Coord(a), Coord(b)) * btr_Distance(Coord(a), Coord(c));
+  return scale > 0.0 && Orientation(a, b, c) > 1e-6 * scale;
+}
+
 bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
                                            std::vector<std::array<int, 3>>& out) const {
   std::size_t m = polygon.size();
@@ -166,7 +171,7 @@ bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_
     double bestScore = -1.0;
     for (std::size_t i = 0; i < k; ++i) {
       std::size_t a = idx[(i + k - 1) % k], b = idx[i], c = idx[(i + 1) % k];
-      if (!(Cross2(xy[a], xy[b], xy[c]) > 0.0)) continue;
+      if (!(Cross2(xy[a], xy[b], xy[c]) > 0.0) || !TurnsRight(polygon[a], polygon[b], polygon[c])) continue;
       bool empty = true;
       for (std::size_t j = 0; j < k && empty; ++j) {
         std::size_t q = idx[j];
@@ -186,7 +191,9 @@ bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_
     out.push_back({polygon[idx[(best + k - 1) % k]], polygon[idx[best]], polygon[idx[(best + 1) % k]]});
     idx.erase(idx.begin() + std::ptrdiff_t(best));
   }
-  if (!(Cross2(xy[idx[0]], xy[idx[1]], xy[idx[2]]) > 0.0)) return false;
+  if (!(Cross2(xy[idx[0]], xy[idx[1]], xy[idx[2]]) > 0.0) ||
+      !TurnsRight(polygon[idx[0]], polygon[idx[1]], polygon[idx[2]]))
+    return false;
   out.push_back({polygon[idx[0]], polygon[idx[1]], polygon[idx[2]]});
   return true;
 }
@@ -202,13 +209,48 @@ bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
   // A segment through n other than the kept pair holds it.
   for (int r : ring)
     if (IsSegment(n, r) && r != keepA && r != keepB) return false;
+  if (!closed) {
+    // The new boundary side may not double a side that exists already.
+    int first = ring.front(), last = ring.back();
+    if (fan.size() == 1) {
+      if (AdjElem(fan[0], (CornerOf(fan[0], n) + 1) % 3) < 0) return false;
+    } else {
+      int e = ElementContainingTwoNodes(first, last);
+      if (e >= 0 && std::find(fan.begin(), fan.end(), e) == fan.end()) return false;
+    }
+  }
+  // A fill is good when no triangle is flat or turned and no side inside
+  // the ring doubles a side outside it.
+  auto good = [&](std::vector<std::array<int, 3>> const& t) {
+    for (auto const& x : t) {
+      if (!TurnsRight(x[0], x[1], x[2])) return false;
+      for (int k = 0; k < 3; ++k) {
+        int e = ElementContainingTwoNodes(x[std::size_t(k)], x[std::size_t((k + 1) % 3)]);
+        if (e >= 0 && std::find(fan.begin(), fan.end(), e) == fan.end()) {
+          // An outer element on a ring side is fine; elsewhere it doubles a side.
+          int a = x[std::size_t(k)], b = x[std::size_t((k + 1) % 3)];
+          bool ringSide = false;
+          for (std::size_t i = 0; i + 1 < ring.size() + (closed ? 1 : 0); ++i) {
+            int p = ring[i], q = ring[(i + 1) % ring.size()];
+            if ((p == a && q == b) || (p == b && q == a)) ringSide = true;
+          }
+          if (!ringSide) return false;
+        }
+      }
+    }
+    return true;
+  };
+  // Fills: ears in the tangent plane, then fans from a ring node (the
+  // collapse of n onto that node).
   std::vector<std::array<int, 3>> tris;
   btr_Vec const& normal = NodeNormal(n);
+  bool found = false;
+  std::size_t m = ring.size();
   if (keepA >= 0) {
     // Split the ring at the kept pair and fill both halves.
     auto ia = std::find(ring.begin(), ring.end(), keepA), ib = std::find(ring.begin(), ring.end(), keepB);
     if (!closed || ia == ring.end() || ib == ring.end()) return false;
-    std::size_t a = std::size_t(ia - ring.begin()), b = std::size_t(ib - ring.begin()), m = ring.size();
+    std::size_t a = std::size_t(ia - ring.begin()), b = std::size_t(ib - ring.begin());
     std::vector<int> one, two;
     for (std::size_t i = a;; i = (i + 1) % m) {
       one.push_back(ring[i]);
@@ -218,10 +260,30 @@ bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
       two.push_back(ring[i]);
       if (i == a) break;
     }
-    if (!RetriangulatePolygon(one, normal, tris) || !RetriangulatePolygon(two, normal, tris)) return false;
-  } else if (!RetriangulatePolygon(ring, normal, tris)) {
-    return false;
+    found = RetriangulatePolygon(one, normal, tris) && RetriangulatePolygon(two, normal, tris) && good(tris);
+    for (std::size_t apex : {a, b}) {
+      if (found) break;
+      tris.clear();
+      for (std::size_t i = 0; i < m; ++i) {
+        std::size_t j = (i + 1) % m;
+        if (i != apex && j != apex) tris.push_back({ring[apex], ring[i], ring[j]});
+      }
+      found = good(tris);
+    }
+  } else {
+    found = RetriangulatePolygon(ring, normal, tris) && good(tris);
+    for (std::size_t apex = 0; apex < m && !found; ++apex) {
+      // An open ring fans only from an end (the chord is one of its sides).
+      if (!closed && apex != 0 && apex != m - 1) continue;
+      tris.clear();
+      for (std::size_t i = 0; i + 1 < m + (closed ? 1 : 0); ++i) {
+        std::size_t j = (i + 1) % m;
+        if (i != apex && j != apex) tris.push_back({ring[apex], ring[i], ring[j]});
+      }
+      found = good(tris);
+    }
   }
+  if (!found) return false;
   if (closed && tris.empty()) return false;
   std::vector<int> made = ReplaceElements(fan, tris, !closed);
   if (made.empty() && !tris.empty()) return false;
@@ -392,7 +454,15 @@ int tri_MeshRefiner::DeleteThinElements(double h) {
     double area2 = btr_Length(btr_Cross(btr_Sub(Coord(el.node[1]), Coord(el.node[0])),
                                         btr_Sub(Coord(el.node[2]), Coord(el.node[0]))));
     if (l <= 0.0 || area2 / l >= h) continue;
-    if (SwapSide(e, longest)) ++removed;
+    int a = ElemNode(e, longest), b = ElemNode(e, (longest + 1) % 3);
+    if (!SwapSide(e, longest)) continue;
+    ++removed;
+    // Keep the neighbourhood Delaunay (a swap that undoes this one wins).
+    std::vector<std::pair<int, int>> queue;
+    for (int g : {ParentElem(a), ParentElem(b)})
+      for (int j = 0; j < 3; ++j) queue.push_back({g, j});
+    int swaps = 0;
+    SwapQueue(queue, tri_SC_Delaunay, -1, swaps);
   }
   return removed;
 }

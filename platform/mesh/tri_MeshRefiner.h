@@ -69,7 +69,8 @@ public:
   // Whether swapping the side improves the criterion.
   bool SwapImproves(int e, int side, tri_swap_criterion criterion) const;
   // Removes elements lower than h across their longest side by swapping
-  // that side; returns the number removed.
+  // that side where the sides round it stay Delaunay; returns the number
+  // of such swaps.
   int DeleteThinElements(double h);
 
   // Sizes: every node without one gets `mean` when uniform, else the size
@@ -90,6 +91,9 @@ public:
   double MinAngle() const;
 
 private:
+  // The triangle turns counter-clockwise about its nodes' normals and is
+  // not flat (its sine of angle at a above 1e-6).
+  bool TurnsRight(int a, int b, int c) const;
   bool RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
                             std::vector<std::array<int, 3>>& out) const;
   bool RemoveNodeByRing(int n, int keepA, int keepB);
