@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gml_GeometricComponent.h"
+#include "gml_GeometricModel.h"
 
 dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge) : edge_(edge), first_(edge->StartVertex()) {}
 
@@ -90,4 +91,26 @@ dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge) {
     edge->AppendAttrib(d);
   }
   return d;
+}
+
+void dns_SetPartSeeds(att_AttribOwner* model, double size) {
+  if (!model) return;
+  auto* seeds = static_cast<dns_PartSeeds*>(model->FindAttrib(dns_PartSeeds::Type));
+  if (size <= 0.0) {
+    if (seeds) model->RemoveAttrib(seeds);
+    return;
+  }
+  if (seeds)
+    seeds->SetSize(size);
+  else
+    model->AppendAttrib(new dns_PartSeeds(size));
+}
+
+bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc) {
+  return gc && gc->Model() && gc->Model()->FindAttrib(dns_PartSeeds::Type);
+}
+
+double dns_GetPartSeeds(gml_GeometricComponent const* gc) {
+  if (!dns_GcHasPartSeedProp(gc)) return -1.0;
+  return static_cast<dns_PartSeeds const*>(gc->Model()->FindAttrib(dns_PartSeeds::Type))->Size();
 }

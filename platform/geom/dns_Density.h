@@ -11,6 +11,8 @@
 
 class gml_EdgeGI;
 class gml_CoedgeGI;
+class gml_FaceGI;
+class gml_GeometricComponent;
 class gml_VertexGI;
 
 // Attribute type of edge densities on an edge's chain.
@@ -43,6 +45,9 @@ public:
   // Seed positions, in the same order.
   std::vector<gsl_Point> GetIntproSeedPosns() const;
   gml_VertexGI const* FirstElemVertex() const { return first_; }
+  // How much the seeds of the edge scale element sizes into the face: no
+  // transition data is kept, so 1.
+  double GetTransitionScaleFactor(gml_FaceGI const*) const { return 1.0; }
 
   // Uniform seeds by arc length (n at least 1).
   void SetNumElements(int n);
@@ -69,6 +74,28 @@ private:
   std::vector<double> params_;
   std::vector<double> userFractions_;
 };
+
+// The part's global seed size, kept on the part's geometric model: the
+// element size that edges without seeds of their own are meant to take.
+class dns_PartSeeds : public att_Attrib {
+public:
+  static constexpr int Type = (825 << 16) | 2;
+  explicit dns_PartSeeds(double size) : size_(size) {}
+  int AttribType() const override { return Type; }
+  att_Attrib* CopyForOwnerCopy() const override { return new dns_PartSeeds(size_); }
+  double Size() const { return size_; }
+  void SetSize(double size) { size_ = size; }
+
+private:
+  double size_;
+};
+
+// Sets (or, with a non-positive size, removes) the model's part seeds.
+void dns_SetPartSeeds(att_AttribOwner* model, double size);
+// Whether the component's model has part seeds.
+bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc);
+// The global seed size of the component's model; -1 without part seeds.
+double dns_GetPartSeeds(gml_GeometricComponent const* gc);
 
 // The density of the coedge's edge, or null.
 dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge);
