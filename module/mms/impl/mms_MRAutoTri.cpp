@@ -1,0 +1,274 @@
+#include "mms_MRAutoTri.h"
+
+#include <algorithm>
+#include <new>
+
+#include "bme_ElementData.h"
+#include "cmdC_WIP.h"
+#include "gml_Lists.h"
+#include "mms_FaceTests.h"
+#include "mms_MRTopRect.h"
+#include "mms_MeshabilityAttribs.h"
+#include "msh_Mesh.h"
+#include "mut_MesException.h"
+#include "pnt_DebugPrint.h"
+#include "typ_DebugFlags.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+constexpr int kDebugFlag = 824;
+}  // namespace
+
+mms_MRAutoTri::mms_MRAutoTri(gml_GeometricComponent const* face)
+    : mms_MRAutoTri(gml_Cast<gml_FaceGI>(face), true) {}
+
+mms_MRAutoTri::mms_MRAutoTri(gml_FaceGI const* face, bool frontSide)
+    : mms_MeshRegion(face, frontSide, true, true), face_(face) {
+  SetRegionType(mms_MRT_AutoTri);
+  planar_ = face && face->SurfaceKind() == gml_PlaneSurface;
+}
+
+mms_MRAutoTri::~mms_MRAutoTri() { ReleaseWorkData(); }
+
+void mms_MRAutoTri::CopyToComponent(gml_GeometricComponent const* component) {
+  if (!component || component->Kind() != gml_FaceKind)
+    NEX_THROW(mut_MesException(atr_String("mms_MRAutoTri:Data inconsistency detected"), false));
+  new mms_MRAutoTri(component);
+}
+
+std::unique_ptr<tri_MeshRefiner> mms_MRAutoTri::MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar) {
+  auto refiner = std::make_unique<tri_MeshRefiner>();
+  refiner->Initialize(std::move(facets), planar, face_);
+  return refiner;
+}
+
+void mms_MRAutoTri::AutoPartition() {
+  mappedChosen_ = false;
+  if (mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(face_)) a->SetSystemPreventsUniform(false);
+  gml_CellGI const* cell = face_->PtrFrontCell() ? face_->PtrFrontCell() : face_->PtrBackCell();
+  structAllowed_ = cell && mms_GetAllowStructAlg(cell) == 1;
+  if (!structAllowed_ && face_->PtrFrontCell() && face_->PtrBackCell())
+    structAllowed_ = mms_GetAllowStructAlg(face_->PtrBackCell()) == 1;
+}
+
+void mms_MRAutoTri::ComputeMappedPattern() {
+  patternComputed_ = true;
+  pattern_.reset();
+  double aspect = 0.0, opposite = 0.0;
+  std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face_, aspect, opposite));
+  if (!r || !KeepsPattern(opposite)) return;
+  r->SetAspectRatioHint(aspect);
+  pattern_ = std::move(r);
+}
+
+void mms_MRAutoTri::SetMappedAlg() {
+  if (mms_GetAllowStructAlg(face_) != 1 && !structAllowed_) return;
+  if (!patternComputed_) ComputeMappedPattern();
+  if (!pattern_ || !pattern_->UserSeedsCompatible()) return;
+  mappedChosen_ = true;
+  if (face_->PtrFrontCell() && face_->PtrBackCell()) {
+    for (mms_MeshRegion* r = mms_GetFirstMeshRegion(face_); r; r = mms_GetNextMeshRegion(r))
+      if (r != this && r->RegionType() == mms_MRT_AutoTri) r->SetActive(false);
+    SetActive(true);
+  }
+}
+
+void mms_MRAutoTri::SetAllowStructAlg(bool allowed) {
+  structAllowed_ = allowed;
+  mappedChosen_ = false;
+  if (allowed) SetMappedAlg();
+}
+
+bool mms_MRAutoTri::IsMapped() {
+  if (!patternComputed_) ComputeMappedPattern();
+  return pattern_ && pattern_->UserSeedsCompatible();
+}
+
+msh_Mesh* mms_MRAutoTri::TryMappedMesh() {
+  if (!pattern_) return nullptr;
+  if (!mappedChosen_ && mms_GetAllowStructAlg(face_) != 1 && !structAllowed_) return nullptr;
+  if (!pattern_->OppositeSeedCountsMatch()) return nullptr;
+  pattern_->SetForceTriangles(true);
+  pattern_->SetStrictQuality(true);
+  pattern_->SetCheckQuality(true);
+  std::unique_ptr<msh_Mesh> mesh;
+  try {
+    mesh.reset(pattern_->GenerateMesh());
+  } catch (...) {
+    pattern_->SetStrictQuality(false);
+    pattern_->SetCheckQuality(false);
+    throw;
+  }
+  pattern_->SetStrictQuality(false);
+  pattern_->SetCheckQuality(false);
+  if (!mesh) return nullptr;
+  gml_CellGI const* cell = OnFrontSide() ? face_->PtrFrontCell() : face_->PtrBackCell();
+  if (cell && mesh->Dfl() && mesh->Dfl()->NumDEntities() > 0) {
+    mesh->Dfl()->Get(0).SetPreview(true);
+    mesh->Dfl()->Get(0).SetGCell(cell);
+  }
+  return mesh.release();
+}
+
+msh_Mesh* mms_MRAutoTri::GenerateMesh() {
+  debug_ = typ_DebugFlags::GetDebugFlags(kDebugFlag);
+  if (pattern_)
+    if (msh_Mesh* mapped = TryMappedMesh()) return mapped;
+  if (!TriangulateFace()) return nullptr;
+  std::unique_ptr<msh_Mesh2D> mesh;
+  try {
+    if (debug_) pnt_debugPrint("\nStart converting triangulation into FE mesh...\n");
+    std::vector<int> nodeNumbers, elementNumbers;
+    refiner_->NodeNumbers(nodeNumbers);
+    refiner_->ElemNumbers(elementNumbers);
+    mesh.reset(MakeFEMesh(nodeNumbers, elementNumbers));
+    MakeDiscreteTopology(*mesh, nodeNumbers, elementNumbers);
+  } catch (...) {
+    ReleaseWorkData();
+    throw;
+  }
+  ReleaseWorkData();
+  if (debug_) pnt_debugPrint("\n...Face mesh is successfully created. ****\n\n");
+  return mesh.release();
+}
+
+bool mms_MRAutoTri::TriangulateFace() {
+  Outcome().Reset();
+  for (int n = 1; n <= 5; ++n)
+    if (MeshAttempt(n)) return true;
+  Outcome().SetTriFailure(cow_String());
+  return false;
+}
+
+bool mms_MRAutoTri::MeshAttempt(int n) {
+  try {
+    if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
+    bool fan = false;
+    int apex = -1;
+    FacetFace(n, fan, apex);
+    MatchSeeds(false);
+    if (fan) {
+      if (debug_) pnt_debugPrint("\nA Fan Mesh is being created......\n");
+      refiner_->DeleteAllInteriorFaceNodes();
+      refiner_->MakeNodeOptimalByOppSwaps(vertexNodes_[std::size_t(apex)], tri_SC_Opposite);
+    }
+    return true;
+  } catch (uti_InterruptedException const&) {
+    ReleaseWorkData();
+    NEX_THROW(uti_InterruptedException(2));
+  } catch (nex_OutOfMemoryException const&) {
+    ReleaseWorkData();
+    throw;
+  } catch (std::bad_alloc const&) {
+    ReleaseWorkData();
+    throw;
+  } catch (...) {
+    ReleaseWorkData();
+    return false;
+  }
+}
+
+void mms_MRAutoTri::ThrowUnexpected() const {
+  if (debug_) pnt_debugPrint("Mesh Error: Unexpected error.\n");
+  NEX_THROW(mut_MesException(atr_String(), false));
+}
+
+void mms_MRAutoTri::ReleaseWorkData() {
+  refiner_.reset();
+  vertexCount_ = coedgeCount_ = 0;
+  vertices_.clear();
+  coedges_.clear();
+  interior_.clear();
+  startVertex_.clear();
+  endVertex_.clear();
+  coedgeNodes_.reset();
+  uninserted_.reset();
+  vertexNodes_.clear();
+}
+
+msh_Mesh2D* mms_MRAutoTri::MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers) {
+  tri_MeshRefiner const& r = *refiner_;
+  auto nodes = std::make_unique<msh_NodeData>();
+  nodes->Reserve(r.NumNodes());
+  for (int n = 0; n < r.NodeArrayLength(); ++n) {
+    if (!r.NodeLive(n)) continue;
+    btr_Vec const& c = r.Coord(n);
+    nodes->Append(double(float(c[0])), double(float(c[1])), double(float(c[2])), 0);
+  }
+  int count = 0;
+  for (int e = 0; e < r.ElemArrayLength(); ++e) count += elementNumbers[std::size_t(e)] >= 0;
+  std::vector<int> rows(std::size_t(count) * 3);
+  for (int e = 0; e < r.ElemArrayLength(); ++e) {
+    int k = elementNumbers[std::size_t(e)];
+    if (k < 0) continue;
+    for (int j = 0; j < 3; ++j) rows[std::size_t(k) * 3 + std::size_t(j)] = nodeNumbers[std::size_t(r.ElemNode(e, j))];
+  }
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "M3D3", std::move(rows)));
+  return new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3);
+}
+
+void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,
+                                         std::vector<int> const& elementNumbers) {
+  bme_NodeData& nodeData = mesh.GetNodeData();
+  auto dvl = std::make_unique<msh_DVertexArray>();
+  for (int v = 0; v < vertexCount_; ++v) {
+    int node = vertexNodes_[std::size_t(v)];
+    if (node < 0) ThrowUnexpected();
+    int k = nodeNumbers[std::size_t(node)];
+    dvl->Append(new msh_DVertex(k, vertices_[std::size_t(v)]));
+    nodeData.SetKind(k, 3);
+  }
+  mesh.SetDvl(dvl.release());
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
+  for (int i = 0; i < coedgeCount_; ++i) {
+    Rows const& rows = *coedgeNodes_;
+    if (startVertex_[std::size_t(i)] == endVertex_[std::size_t(i)] && rows[std::size_t(i)].size() <= 1) continue;
+    std::vector<int> chain = Chain(i);
+    std::vector<int> nodes, elems;
+    std::vector<signed char> codes;
+    for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
+      int ab, ba;
+      refiner_->ElementsFromNodes(chain[j], chain[j + 1], ab, ba);
+      int e = ab >= 0 ? ab : ba;
+      if (e < 0) {
+        if (debug_)
+          pnt_debugPrint("Mesh Error: topological incompatibility detected while building discrete coedge\n");
+        ThrowUnexpected();
+      }
+      int corner = refiner_->CornerOf(e, ab >= 0 ? chain[j] : chain[j + 1]);
+      elems.push_back(elementNumbers[std::size_t(e)]);
+      codes.push_back(static_cast<signed char>(ab >= 0 ? corner + 1 : -(corner + 1)));
+    }
+    for (int n : chain) nodes.push_back(nodeNumbers[std::size_t(n)]);
+    for (std::size_t j = 1; j + 1 < nodes.size(); ++j) nodeData.SetKind(nodes[j], 2);
+    gml_CoedgeGI const* coedge = coedges_[std::size_t(i)];
+    bool forward = coedge->Sense();
+    if (chain.front() == chain.back() && chain.size() > 2) forward = true;
+    if (!forward) {
+      std::reverse(nodes.begin(), nodes.end());
+      std::reverse(elems.begin(), elems.end());
+      std::reverse(codes.begin(), codes.end());
+      for (signed char& c : codes) c = static_cast<signed char>(-c);
+    }
+    if (debug_ == 13) {
+      pnt_debugPrint("\nCoedge %d nodes: ", i);
+      for (int n : nodes) pnt_debugPrint(" %d", n);
+      pnt_debugPrint("\telems: ");
+      for (int e : elems) pnt_debugPrint(" %d", e);
+      pnt_debugPrint(forward ? "\tforward" : "\treverse");
+    }
+    auto* d = new msh_DCoedge(coedge);
+    d->SetDataMembers(coedge, int(nodes.size()), int(elems.size()), nodes.data(), elems.data(), codes.data());
+    dcel->Append(d);
+  }
+  mesh.SetDcel(dcel.release());
+  auto dfl = std::make_unique<msh_DFaceArray>();
+  msh_DFace* face = dfl->Append(new msh_DFace(face_));
+  for (int e = 0; e < mesh.NumElements(); ++e) face->Append(e, 0);
+  gml_CellGI const* cell = OnFrontSide() ? face_->PtrFrontCell() : face_->PtrBackCell();
+  if (cell) {
+    face->SetPreview(true);
+    face->SetGCell(cell);
+  }
+  mesh.SetDfl(dfl.release());
+}

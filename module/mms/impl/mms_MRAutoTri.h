@@ -1,0 +1,139 @@
+#pragma once
+// The free triangle region of a face: the face is faceted, the facets are
+// repaired and their boundary nodes moved, inserted and deleted until they
+// match the edge seeds, and the triangulation becomes a mesh of "M3D3"
+// triangles with its discrete topology. A mapped mesh is tried first when
+// structured algorithms are allowed and the face has a valid rectangle
+// pattern. Each meshing run has up to five attempts, each faceting anew.
+#include <memory>
+#include <vector>
+
+#include "btr_Mesh.h"
+#include "mms_MeshRegion.h"
+#include "tri_MeshRefiner.h"
+
+class mms_MRTopRect;
+class mms_MRAutoTriTester;
+class msh_Mesh2D;
+
+class mms_MRAutoTri : public mms_MeshRegion {
+public:
+  static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRAutoTri); }
+
+  // On the face's front side, attached and active.
+  explicit mms_MRAutoTri(gml_GeometricComponent const* face);
+  mms_MRAutoTri(gml_FaceGI const* face, bool frontSide);
+  ~mms_MRAutoTri() override;
+  mms_MRAutoTri(mms_MRAutoTri const&) = delete;
+  mms_MRAutoTri& operator=(mms_MRAutoTri const&) = delete;
+
+  // A new region on another face (throws "mms_MRAutoTri:Data inconsistency
+  // detected" for anything but a face).
+  void CopyToComponent(gml_GeometricComponent const* component) override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  // The face's mesh, or null when every attempt failed (the outcome record
+  // then carries the triangle failure). Nothing on the face changes on a
+  // failure; the working data is released on every road.
+  msh_Mesh* GenerateMesh() override;
+  bool SupportsAdaptivity() override { return true; }
+  void AutoPartition() override;
+  void UpdateAfterAutoPartition() override {}
+  bool EdgeSeedConforming() const override { return true; }
+  // The working triangulation of a run made from the facets.
+  virtual std::unique_ptr<tri_MeshRefiner> MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar);
+
+  // Chooses the mapped alternative when structured algorithms are allowed,
+  // a pattern exists and the user's seeds allow it.
+  void SetMappedAlg();
+  void SetAllowStructAlg(bool allowed);
+  bool IsMapped();
+
+  gml_FaceGI const* Face() const { return face_; }
+  bool IsPlanar() const { return planar_; }
+  bool MappedChosen() const { return mappedChosen_; }
+  bool StructuredAllowed() const { return structAllowed_; }
+  mms_MRTopRect* MappedPattern() const { return pattern_.get(); }
+
+protected:
+  // The face meshed with triangles into the refiner; false after five
+  // failed attempts.
+  bool TriangulateFace();
+  tri_MeshRefiner* Refiner() const { return refiner_.get(); }
+  void ReleaseWorkData();
+  int DebugLevel() const { return debug_; }
+
+private:
+  friend class mms_MRAutoTriTester;
+  using Rows = std::vector<std::vector<int>>;
+
+  // A rectangle pattern whose opposite sides differ by at most this ratio.
+  static bool KeepsPattern(double oppositeSideRatio) { return oppositeSideRatio <= 2.0; }
+  void ComputeMappedPattern();
+  msh_Mesh* TryMappedMesh();
+  bool MeshAttempt(int n);
+  [[noreturn]] void ThrowUnexpected() const;
+  msh_Mesh2D* MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
+  void MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,
+                            std::vector<int> const& elementNumbers);
+
+  // Faceting and facet repair.
+  void FacetFace(int attempt, bool& fan, int& apexVertex);
+  void CollectBoundary();
+  bool FanApex(int& vertex);
+  double AverageElementSize(double& minSpacing, double& maxSpacing, double& maxRatio);
+  double FacetSize(int attempt, double d, double boxSize, double maxSpacing, double maxRatio, bool fan) const;
+  bool ClassifyFacetNodes();
+  void OrderCoedgeNodes();
+  void DeleteOrphanNodes();
+  bool InsertVertexNode(int vertex);
+  void SetBoundaryNodeTypes();
+  void AddInteriorEdgeSegments();
+  bool CheckBoundaryCompatibility();
+  bool StitchSingularityNode();
+  static int CompareCurveParam(void const* a, void const* b);
+  void SanityCheck(char const* text);
+  // The coedge of the face that is or matches the component, or -1.
+  int CoedgeIndexOf(gml_GeometricComponent const* coedge) const;
+  // Start-vertex node, coedge nodes, end-vertex node.
+  std::vector<int> Chain(int coedge) const;
+
+  // Seed matching and sizes.
+  void MatchSeeds(bool adaptive);
+  bool MatchSeedsFirstPhase(int& uninserted, int& undeleted);
+  bool AdjustBoundary(int& uninserted, int& undeleted);
+  void PlaceSeedNodes(int& uninserted);
+  int NearestFreeNode(int coedge, double t, bool hasNext, double tNext, double& distance, int& before, int& after,
+                      int& position) const;
+  void InsertUninsertedSeeds(int& uninserted);
+  int DeleteExcessEdgeNodes();
+  void FixEdgeNode(int node, double param);
+  void AddCoedgeNode(int coedge, int after, int node);
+  // Inserts a node for the seed between before and after; -1 on failure.
+  int InsertSeedNode(int coedge, int before, int after, double t);
+  std::vector<double> SeedParams(int coedge) const;
+  void AssignSizes(bool adaptive);
+  void BoundarySizes(int& count, double& mean, bool& uniform);
+  void AdaptiveSizes();
+  // Sizes within 20 % of their mean.
+  static bool SizesUniform(double mean, double smallest, double largest);
+
+  gml_FaceGI const* face_ = nullptr;
+  bool planar_ = false;
+  std::unique_ptr<tri_MeshRefiner> refiner_;
+  int vertexCount_ = 0;
+  int coedgeCount_ = 0;
+  std::vector<gml_VertexGI const*> vertices_;
+  std::vector<gml_CoedgeGI const*> coedges_;
+  std::vector<bool> interior_;
+  std::vector<int> startVertex_, endVertex_;
+  std::unique_ptr<Rows> coedgeNodes_;
+  std::unique_ptr<Rows> uninserted_;
+  std::vector<int> vertexNodes_;
+  int debug_ = 0;
+  std::unique_ptr<mms_MRTopRect> pattern_;
+  bool mappedChosen_ = false;
+  bool patternComputed_ = false;
+  bool structAllowed_ = false;
+  // The average element size of the current attempt.
+  double averageSize_ = -1.0;
+};

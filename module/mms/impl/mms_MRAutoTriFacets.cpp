@@ -1,0 +1,509 @@
+// Free triangle region: faceting the face and repairing the facets.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <set>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "gml_FaceFacets.h"
+#include "gml_GeometricModel.h"
+#include "gsl_Util.h"
+#include "mms_MRAutoTri.h"
+#include "mms_NodeCurveParam.h"
+#include "pnt_DebugPrint.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+// The face's surface as the triangulation kernel evaluates it.
+class KernelSurface : public btr_Surface {
+public:
+  explicit KernelSurface(gml_FaceGI const* face) : surface_(face) {}
+  btr_Vec Point(double u, double v) const override { return surface_.Point(u, v); }
+  btr_Vec Normal(double u, double v) const override { return surface_.Normal(u, v); }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override { return surface_.Project(p, u, v); }
+  bool IsPlane() const override { return surface_.IsPlane(); }
+
+private:
+  gml_FaceSurface surface_;
+};
+
+// The face's facets as the kernel takes them, or null when the faceter fails.
+std::unique_ptr<btr_Mesh> FacetQuery(gml_FaceGI const* face, int attempt, double size) {
+  gml_FaceFacets facets;
+  if (!gml_FacetFace(face, attempt, size, facets)) return nullptr;
+  auto mesh = std::make_unique<btr_Mesh>(std::make_unique<KernelSurface>(face));
+  mesh->Reserve(int(facets.nodes.size()), int(facets.triangles.size()));
+  for (gml_FacetNode const& n : facets.nodes) {
+    btr_ParentType type = n.parentKind == gml_VertexKind   ? btr_PT_Vertex
+                          : n.parentKind == gml_CoedgeKind ? btr_PT_Edge
+                                                           : btr_PT_Face;
+    mesh->AddNode(btr_NativeNode(n.xyz, n.u, n.v, type, n.parent, type == btr_PT_Edge ? n.param : btr_NativeNode::NoParam));
+  }
+  for (auto const& t : facets.triangles) mesh->AddTriangle(t[0], t[1], t[2]);
+  return mesh;
+}
+
+btr_Vec ToVec(gsl_Point const& p) { return {p.x(), p.y(), p.z()}; }
+
+// Whether the face lies on a cone that is not a cylinder.
+bool TrueCone(gml_FaceGI const* face) {
+  if (face->SurfaceKind() != gml_ConeSurface) return false;
+  BRepAdaptor_Surface s(TopoDS::Face(face->Shape()), false);
+  return std::fabs(s.Cone().SemiAngle()) > 1e-8;
+}
+
+// Two coedges on one curve.
+bool SameCurve(gml_CoedgeGI const* a, gml_CoedgeGI const* b) {
+  if (a->Edge() == b->Edge()) return true;
+  double f, l;
+  Handle(Geom_Curve) ca = BRep_Tool::Curve(TopoDS::Edge(a->Edge()->Shape()), f, l);
+  Handle(Geom_Curve) cb = BRep_Tool::Curve(TopoDS::Edge(b->Edge()->Shape()), f, l);
+  return !ca.IsNull() && ca == cb;
+}
+
+double Tolerance(gml_FaceGI const* face) {
+  double t = gsl_Util::DistanceResolution();
+  return face && face->Model() ? std::max(t, face->Model()->Tolerance()) : t;
+}
+
+}  // namespace
+
+void mms_MRAutoTri::SanityCheck(char const* text) {
+  if (debug_ == 0 || debug_ == 1) return;
+  pnt_debugPrint("%s", text);
+  refiner_->CheckMesh();
+}
+
+int mms_MRAutoTri::CoedgeIndexOf(gml_GeometricComponent const* gc) const {
+  gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc);
+  if (!c) return -1;
+  for (int i = 0; i < coedgeCount_; ++i)
+    if (coedges_[std::size_t(i)] == c || coedges_[std::size_t(i)]->Edge() == c->Edge()) return i;
+  return -1;
+}
+
+std::vector<int> mms_MRAutoTri::Chain(int coedge) const {
+  std::vector<int> chain;
+  chain.push_back(vertexNodes_[std::size_t(startVertex_[std::size_t(coedge)])]);
+  for (int n : (*coedgeNodes_)[std::size_t(coedge)]) chain.push_back(n);
+  chain.push_back(vertexNodes_[std::size_t(endVertex_[std::size_t(coedge)])]);
+  return chain;
+}
+
+void mms_MRAutoTri::FacetFace(int attempt, bool& fan, int& apexVertex) {
+  if (debug_) {
+    pnt_debugPrint("\n\n\n\n***START TRI MESHING ***\n");
+    pnt_debugPrint("\nStart Acis faceting...... Attempt Number %d\n", attempt);
+  }
+  CollectBoundary();
+  fan = FanApex(apexVertex);
+  double minSpacing = 0, maxSpacing = 0, maxRatio = 1;
+  double d = AverageElementSize(minSpacing, maxSpacing, maxRatio);
+  averageSize_ = d;
+  if (debug_) pnt_debugPrint("Average element size: %g     ", d);
+  double box = face_->BBox().Diagonal().Length();
+  double s = FacetSize(attempt, d, box, maxSpacing, maxRatio, fan);
+  if (debug_) pnt_debugPrint("Initial facet size: %g\n", s);
+  std::unique_ptr<btr_Mesh> facets = FacetQuery(face_, attempt, s);
+  if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
+  if (!facets || !facets->MeshComplete()) {
+    if (debug_) pnt_debugPrint("Mesh error: A face cannot be faceted at all.\n");
+    ThrowUnexpected();
+  }
+  if (debug_) pnt_debugPrint("%d facet nodes, %d facet elems.\n\n", facets->NumNodes(), facets->NumTriangles());
+  refiner_ = MakeRefiner(std::move(facets), planar_);
+  if (!refiner_ || !refiner_->HasMesh()) ThrowUnexpected();
+  if (debug_ == 12) refiner_->PrintStatistics();
+  if (!ClassifyFacetNodes()) ThrowUnexpected();
+  if (debug_) pnt_debugPrint("\nStart repairing facets....\n");
+  refiner_->SetAttempt(attempt);
+  DeleteOrphanNodes();
+  for (int v = 0; v < vertexCount_; ++v) {
+    if (vertexNodes_[std::size_t(v)] < 0) {
+      if (debug_) pnt_debugPrint("Mesh Warning: a vertex is not faceted\n");
+      if (!InsertVertexNode(v)) {
+        if (debug_) pnt_debugPrint("Mesh Error: cannot insert node for the unfacetted vertex.\n");
+        ThrowUnexpected();
+      }
+    }
+    refiner_->SetFixedNode(vertexNodes_[std::size_t(v)], true);
+  }
+  if (debug_) pnt_debugPrint("\nHalf-way through facet repair.\n");
+  SanityCheck("Start sanity checks for the facets...\n");
+  if (!CheckBoundaryCompatibility()) {
+    if (!StitchSingularityNode() || !CheckBoundaryCompatibility()) {
+      if (debug_)
+        pnt_debugPrint("Error: mesh is still incompatible after attempting to remove redundant face node at "
+                       "singularity.\n");
+      ThrowUnexpected();
+    }
+  }
+  SetBoundaryNodeTypes();
+  AddInteriorEdgeSegments();
+  if (debug_) pnt_debugPrint("\n.....End of facet repair.\n");
+  if (debug_ == 11) refiner_->Debug();
+  SanityCheck("Start sanity checks for the facets...\n");
+  if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
+  if (debug_ != 10 && debug_ != 11) {
+    if (debug_) pnt_debugPrint("\nStart making the facets Delaunay optimal.....\n");
+    refiner_->MakeAllNodesOptimal(tri_SC_Delaunay);
+    refiner_->DeleteThinElements(d > 0 ? 0.1 * d : box / 200);
+  }
+}
+
+double mms_MRAutoTri::FacetSize(int attempt, double d, double boxSize, double maxSpacing, double maxRatio,
+                                bool fan) const {
+  if (planar_ && attempt == 1 && (boxSize / d <= 50 || fan)) return -1.0;
+  if (d > 0 && !TrueCone(face_)) return maxRatio > 1.5 ? std::min(maxRatio * d, 1.5 * maxSpacing) : 1.5 * d;
+  return d;
+}
+
+void mms_MRAutoTri::CollectBoundary() {
+  vertices_.clear();
+  for (gml_VertexGI const* v : face_->Vertices())
+    if (std::find(vertices_.begin(), vertices_.end(), v) == vertices_.end()) vertices_.push_back(v);
+  coedges_.clear();
+  interior_.clear();
+  for (gml_CoedgeGI const* c : face_->Coedges()) {
+    bool kept = false;
+    for (std::size_t i = 0; i < coedges_.size(); ++i)
+      if (coedges_[i]->Edge() == c->Edge()) {
+        interior_[i] = true;
+        kept = true;
+      }
+    if (kept) continue;
+    coedges_.push_back(c);
+    interior_.push_back(false);
+  }
+  vertexCount_ = int(vertices_.size());
+  coedgeCount_ = int(coedges_.size());
+  startVertex_.assign(coedges_.size(), -1);
+  endVertex_.assign(coedges_.size(), -1);
+  auto find = [&](gml_VertexGI const* v) {
+    auto it = std::find(vertices_.begin(), vertices_.end(), v);
+    if (it == vertices_.end()) ThrowUnexpected();
+    return int(it - vertices_.begin());
+  };
+  // Ends in the edge's parameter order, as the coedge rows run.
+  for (std::size_t i = 0; i < coedges_.size(); ++i) {
+    startVertex_[i] = find(coedges_[i]->Edge()->StartVertex());
+    endVertex_[i] = find(coedges_[i]->Edge()->EndVertex());
+  }
+}
+
+bool mms_MRAutoTri::FanApex(int& vertex) {
+  vertex = -1;
+  std::vector<int> candidates;
+  for (int i = 0; i < coedgeCount_; ++i)
+    if (!coedges_[std::size_t(i)]->Edge()->IsDegenerate()) candidates.push_back(i);
+  if (coedgeCount_ < 2 || coedgeCount_ > 20 || candidates.size() < 2) return false;
+  auto matches = [&](int first, int c) {
+    return SameCurve(coedges_[std::size_t(first)], coedges_[std::size_t(c)]) &&
+           coedges_[std::size_t(first)]->Edge()->CurveKind() != gml_LineCurve;
+  };
+  std::vector<int> group{candidates[0]}, others;
+  for (std::size_t k = 1; k < candidates.size(); ++k) {
+    int c = candidates[k];
+    if (matches(group[0], c)) {
+      group.push_back(c);
+      continue;
+    }
+    if (group.size() == 1) {
+      auto o = std::find_if(others.begin(), others.end(), [&](int x) { return matches(x, c); });
+      if (o != others.end()) {
+        int former = group[0];
+        group = {*o, c};
+        others.erase(o);
+        others.push_back(former);
+        continue;
+      }
+    }
+    if (others.size() >= 2) return false;
+    others.push_back(c);
+  }
+  auto oneElement = [&](int c) {
+    dns_EdgeDensity const* d = dns_GetDensity(coedges_[std::size_t(c)]);
+    return d && d->IntproNumElem() == 1;
+  };
+  auto shared = [&](int c, int v) {
+    for (int j : candidates)
+      if (j != c && (startVertex_[std::size_t(j)] == v || endVertex_[std::size_t(j)] == v)) return true;
+    return false;
+  };
+  if (others.size() == 1) {
+    int a = others[0];
+    if (!interior_[std::size_t(a)]) {
+      if (group.size() == 1 && interior_[std::size_t(group[0])] && candidates.size() == 2)
+        std::swap(a, group[0]);
+      else
+        return false;
+    }
+    if (!oneElement(a)) return false;
+    int s = startVertex_[std::size_t(a)], e = endVertex_[std::size_t(a)];
+    bool ss = shared(a, s), se = shared(a, e);
+    if (ss && !se)
+      vertex = e;
+    else if (se && !ss)
+      vertex = s;
+    else
+      return false;
+    return true;
+  }
+  if (others.size() != 2) return false;
+  for (int c : group)
+    if (interior_[std::size_t(c)]) return false;
+  int a = others[0], b = others[1];
+  if (interior_[std::size_t(a)] || interior_[std::size_t(b)]) return false;
+  bool swapped = false;
+  for (int* x : {&a, &b}) {
+    if (oneElement(*x)) continue;
+    if (swapped || group.size() != 1 || !oneElement(group[0])) return false;
+    std::swap(*x, group[0]);
+    swapped = true;
+  }
+  for (int va : {startVertex_[std::size_t(a)], endVertex_[std::size_t(a)]})
+    if (va == startVertex_[std::size_t(b)] || va == endVertex_[std::size_t(b)]) {
+      vertex = va;
+      return true;
+    }
+  return false;
+}
+
+double mms_MRAutoTri::AverageElementSize(double& minSpacing, double& maxSpacing, double& maxRatio) {
+  double start = dns_GcHasPartSeedProp(face_) ? dns_GetPartSeeds(face_) : -1.0;
+  minSpacing = std::numeric_limits<double>::max();
+  maxSpacing = 0.0;
+  maxRatio = 1.0;
+  double tol = Tolerance(face_), sum = 0.0;
+  int count = 0;
+  auto ratio = [&](double a, double b) {
+    if (a > tol && b > tol) maxRatio = std::max(maxRatio, std::max(a, b) / std::min(a, b));
+  };
+  std::set<gml_EdgeGI const*> visited;
+  for (gml_CoedgeGI const* first : face_->Coedges()) {
+    double previousLast = -1.0;
+    gml_CoedgeGI const* c = first;
+    for (int step = 0; step < 10001 && c && !visited.count(c->Edge()); ++step, c = c->Next()) {
+      visited.insert(c->Edge());
+      dns_EdgeDensity const* d = dns_GetDensity(c);
+      if (!d) {
+        previousLast = -1.0;
+        continue;
+      }
+      std::vector<gsl_Point> seeds = d->GetIntproSeedPosns();
+      // In loop direction.
+      bool along = (d->FirstElemVertex() == c->Edge()->StartVertex()) == c->Sense();
+      if (!along) std::reverse(seeds.begin(), seeds.end());
+      std::vector<double> spacing;
+      for (std::size_t k = 0; k + 1 < seeds.size(); ++k) spacing.push_back(seeds[k].Distance(seeds[k + 1]));
+      if (spacing.empty()) continue;
+      for (double l : spacing) {
+        minSpacing = std::min(minSpacing, l);
+        maxSpacing = std::max(maxSpacing, l);
+        sum += l;
+        ++count;
+      }
+      for (std::size_t k = 0; k + 1 < spacing.size(); ++k) ratio(spacing[k], spacing[k + 1]);
+      if (previousLast > 0) ratio(previousLast, spacing.front());
+      previousLast = spacing.back();
+    }
+  }
+  if (count > 0 && sum > tol) {
+    double m = sum / count;
+    if (start > 0 && std::fabs((start - m) / start) < 0.2) return start;
+    return m;
+  }
+  return start;
+}
+
+int mms_MRAutoTri::CompareCurveParam(void const* a, void const* b) {
+  double pa = static_cast<mms_NodeCurveParam const*>(a)->GetParam();
+  double pb = static_cast<mms_NodeCurveParam const*>(b)->GetParam();
+  return pa < pb ? -1 : pa > pb ? 1 : 0;
+}
+
+bool mms_MRAutoTri::ClassifyFacetNodes() {
+  vertexNodes_.assign(std::size_t(vertexCount_), -1);
+  coedgeNodes_ = std::make_unique<Rows>(std::size_t(coedgeCount_));
+  for (auto& row : *coedgeNodes_) row.reserve(10);
+  tri_MeshRefiner& r = *refiner_;
+  for (int n = 0; n < r.NodeArrayLength(); ++n) {
+    if (!r.NodeLive(n)) continue;
+    btr_NativeNode& node = r.Node(n);
+    if (node.ParentType() == btr_PT_Edge) {
+      int i = CoedgeIndexOf(node.Parent());
+      if (i < 0) {
+        if (debug_) pnt_debugPrint("Mesh Error: parent coedge of facet node not found in face");
+        ThrowUnexpected();
+      }
+      (*coedgeNodes_)[std::size_t(i)].push_back(n);
+    } else if (node.ParentType() == btr_PT_Vertex) {
+      auto it = std::find(vertices_.begin(), vertices_.end(), gml_Cast<gml_VertexGI>(node.Parent()));
+      if (it == vertices_.end()) {
+        if (debug_) pnt_debugPrint("Mesh Error: parent vertex of facet node not found in face");
+        ThrowUnexpected();
+      }
+      int& slot = vertexNodes_[std::size_t(it - vertices_.begin())];
+      if (slot < 0)
+        slot = n;
+      else
+        node.SetParent(btr_PT_Face, face_);  // a second copy: a face node at the vertex
+    }
+  }
+  OrderCoedgeNodes();
+  return true;
+}
+
+void mms_MRAutoTri::OrderCoedgeNodes() {
+  tri_MeshRefiner& r = *refiner_;
+  for (int i = 0; i < coedgeCount_; ++i) {
+    std::vector<int>& row = (*coedgeNodes_)[std::size_t(i)];
+    if (row.size() < 2) continue;
+    if (!coedges_[std::size_t(i)]->Edge()->IsClosed() &&
+        r.Node(row[0]).CurveParam() == r.Node(row[1]).CurveParam())
+      ThrowUnexpected();
+    std::vector<mms_NodeCurveParam> records;
+    for (int n : row) records.emplace_back(n, r.Node(n).CurveParam());
+    std::qsort(records.data(), records.size(), sizeof(mms_NodeCurveParam), &CompareCurveParam);
+    for (std::size_t k = 0; k < row.size(); ++k) row[k] = records[k].GetNode();
+  }
+}
+
+void mms_MRAutoTri::DeleteOrphanNodes() {
+  tri_MeshRefiner& r = *refiner_;
+  for (int n = 0; n < r.NodeArrayLength(); ++n) {
+    if (!r.NodeLive(n) || r.ParentElem(n) >= 0) continue;
+    if (debug_) pnt_debugPrint("Mesh Warning: redundant facet node %d deleted\n", n);
+    btr_NativeNode const& node = r.Node(n);
+    if (node.ParentType() == btr_PT_Vertex) {
+      for (int& v : vertexNodes_)
+        if (v == n) v = -1;
+    } else if (node.ParentType() == btr_PT_Edge) {
+      int i = CoedgeIndexOf(node.Parent());
+      std::vector<int>* row = i >= 0 ? &(*coedgeNodes_)[std::size_t(i)] : nullptr;
+      auto it = row ? std::find(row->begin(), row->end(), n) : std::vector<int>::iterator();
+      if (!row || it == row->end()) ThrowUnexpected();
+      row->erase(it);
+    }
+    r.DeleteNode(n);
+  }
+}
+
+bool mms_MRAutoTri::InsertVertexNode(int v) {
+  tri_MeshRefiner& r = *refiner_;
+  gml_VertexGI const* vertex = vertices_[std::size_t(v)];
+  btr_Vec p = ToVec(vertex->Point());
+  double tol = Tolerance(face_);
+  auto take = [&](int n) {
+    r.PlaceNode(n, p);
+    r.Node(n).SetParent(btr_PT_Vertex, vertex);
+    r.Node(n).SetCurveParam(btr_NativeNode::NoParam);
+    vertexNodes_[std::size_t(v)] = n;
+    return true;
+  };
+  // Every face node within the tolerance is a candidate; the lowest wins.
+  int near = r.FaceNodeNear(p, tol);
+  if (near >= 0) return take(near);
+  double distance = 0;
+  int e = r.NearestElementByExhaustiveSearch(p, distance);
+  if (e < 0 || (!planar_ && !r.DistanceFromNearestElementIsSmall(e, p))) return false;
+  for (int k = 0; k < 3; ++k) {
+    int n = r.ElemNode(e, k);
+    if (btr_Distance(r.Coord(n), p) < 0.01 * r.ElemSideLength(e, k)) {
+      if (r.Node(n).ParentType() != btr_PT_Face) return false;
+      return take(n);
+    }
+  }
+  int n = r.InsertNodeInElement(e, p, -1.0);
+  if (n < 0) return false;
+  return take(n);
+}
+
+void mms_MRAutoTri::SetBoundaryNodeTypes() {
+  tri_MeshRefiner& r = *refiner_;
+  for (int n : vertexNodes_)
+    if (n >= 0) r.SetNodeType(n, r.FullySurroundedByElems(n) ? bgm_NT_InteriorEdge : bgm_NT_Boundary);
+  for (int i = 0; i < coedgeCount_; ++i)
+    for (int n : (*coedgeNodes_)[std::size_t(i)]) {
+      bool inner = interior_[std::size_t(i)];
+      r.SetNodeType(n, inner ? bgm_NT_InteriorEdge : bgm_NT_Boundary);
+      if (inner && debug_ && !r.FullySurroundedByElems(n)) {
+        pnt_debugPrint("\nMesh Error: an interior edge node is not fully surrounded by elems\n");
+        ThrowUnexpected();
+      }
+    }
+}
+
+void mms_MRAutoTri::AddInteriorEdgeSegments() {
+  for (int i = 0; i < coedgeCount_; ++i) {
+    if (!interior_[std::size_t(i)]) continue;
+    std::vector<int> chain = Chain(i);
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) refiner_->AddSegment(chain[k], chain[k + 1]);
+  }
+}
+
+bool mms_MRAutoTri::CheckBoundaryCompatibility() {
+  tri_MeshRefiner& r = *refiner_;
+  bool ok = true;
+  for (int i = 0; i < coedgeCount_; ++i) {
+    if (startVertex_[std::size_t(i)] == endVertex_[std::size_t(i)] && (*coedgeNodes_)[std::size_t(i)].size() <= 1)
+      continue;
+    std::vector<int> chain = Chain(i);
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+      int a = chain[k], b = chain[k + 1], side = -1;
+      int e = a >= 0 && b >= 0 ? r.ElementContainingTwoNodes(a, b, &side) : -1;
+      if (e < 0) {
+        if (debug_) pnt_debugPrint("Mesh Error: topological incompatibility detected for nodes %d and %d\n", a, b);
+        ok = false;
+        continue;
+      }
+      bool across = r.AdjElem(e, side) >= 0;
+      if (across != bool(interior_[std::size_t(i)])) {
+        if (debug_)
+          pnt_debugPrint("Mesh Error: invalid adjacent element detected for elem %d with nodes %d and %d\n", e, a, b);
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+bool mms_MRAutoTri::StitchSingularityNode() {
+  if (debug_) pnt_debugPrint("Start removing redundant face node at parametric singularity...\n");
+  tri_MeshRefiner& r = *refiner_;
+  double tol = Tolerance(face_);
+  for (int f = 0; f < r.NodeArrayLength(); ++f) {
+    if (!r.NodeLive(f) || r.Node(f).ParentType() != btr_PT_Face) continue;
+    for (int v : vertexNodes_) {
+      if (v < 0 || btr_Distance(r.Coord(f), r.Coord(v)) > tol) continue;
+      // The two fans must close on each other: an end of one is an end of the other.
+      auto ends = [&](int n) {
+        int cw = r.GetBoundaryElement(n, false), ccw = r.GetBoundaryElement(n, true);
+        return std::make_pair(r.ElemNode(cw, (r.CornerOf(cw, n) + 1) % 3), r.ElemNode(ccw, (r.CornerOf(ccw, n) + 2) % 3));
+      };
+      if (r.FullySurroundedByElems(f) || r.FullySurroundedByElems(v)) {
+        if (debug_) pnt_debugPrint("Unexpected failure while stitching redundant face node.\n");
+        return false;
+      }
+      auto ef = ends(f), ev = ends(v);
+      bool close = ef.first == ev.second || ef.second == ev.first;
+      if (!close) {
+        if (debug_) pnt_debugPrint("Unexpected failure while stitching redundant face node.\n");
+        return false;
+      }
+      if (!r.MergeNodeInto(f, v)) {
+        if (debug_) pnt_debugPrint("Unexpected failure while stitching redundant face node.\n");
+        ThrowUnexpected();
+      }
+      return true;
+    }
+  }
+  return false;
+}
