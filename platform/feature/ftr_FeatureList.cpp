@@ -70,6 +70,7 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       nextId_(o.nextId_),
       reinforcements_(o.reinforcements_),
       validityCheck_(o.validityCheck_),
+      featureOptions_(o.featureOptions_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
 }
@@ -95,9 +96,19 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     nextId_ = o.nextId_;
     reinforcements_ = o.reinforcements_;
     validityCheck_ = o.validityCheck_;
+    featureOptions_ = o.featureOptions_;
     uid_ = o.uid_;
   }
   return *this;
+}
+
+int ftr_FeatureList::GetFeatureOption(char const* name) const {
+  auto it = featureOptions_.find(name ? name : "");
+  return it == featureOptions_.end() ? 0 : it->second;
+}
+
+void ftr_FeatureList::SetFeatureOption(char const* name, int value) {
+  if (name) featureOptions_[name] = value;
 }
 
 ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {

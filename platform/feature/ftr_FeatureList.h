@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "cls_TypeAdapter.h"
@@ -148,6 +149,10 @@ public:
   // checks the validity of the model it built.
   bool ValidityCheck() const { return validityCheck_; }
   void SetValidityCheck(bool on) { validityCheck_ = on; }
+  // Feature options: named switches the features read while they
+  // regenerate ("checkSelfIntersection", ...); 0 when not set.
+  int GetFeatureOption(char const* name) const;
+  void SetFeatureOption(char const* name, int value);
 
   // Keeps a copy of the features, their results, stamps and locks; Restore
   // puts it back (false when there is none). A later Backup replaces it.
@@ -197,6 +202,7 @@ private:
   int nextId_ = 1;
   std::map<int, cow_List<gdy_Reinforcement>> reinforcements_;
   bool validityCheck_ = false;
+  std::map<std::string, int> featureOptions_;
   std::unique_ptr<ftr_FeatureList> backup_;
   cls_Uid uid_;
 };
@@ -208,6 +214,10 @@ bool ftr_HasAttachments(ftr_FeatureList const& list);
 class ftr_CacheController {
 public:
   bool Update(ftr_FeatureList& list) { return list.Regenerate(); }
+  // The feature options of the list, by name.
+  static int ConstGetFeatureOptions(ftr_FeatureList const& list, char const* name) {
+    return list.GetFeatureOption(name);
+  }
 };
 
 // The features of class T in a list (filtered by dynamic type).
