@@ -102,9 +102,9 @@ public:
   static gml_ToolGeometry* Align(TopoDS_Shape const& profile, TopoDS_Shape const& path, gsl_Point const& point,
                                  gsl_Matrix const& placement);
   // The tool and `count` - 1 copies of it, copy i turned i * angle degrees
-  // about the axis through `point` and moved i * pitch * angle / 360 along
-  // it, fused into one body; `unify` merges the faces that then lie on one
-  // surface.
+  // about the axis through `point` and moved i * pitch * |angle| / 360
+  // along it, fused into one body; `unify` merges the faces that then lie
+  // on one surface.
   static gml_ToolGeometry* RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
                                              gsl_Point const& point, double angle, int count, double pitch,
                                              bool unify);

@@ -516,7 +516,7 @@ gml_ToolGeometry* gml_Construct::RotationalPattern(gml_ToolGeometry const& tool,
   return Build("The pattern could not be made", [&](TopoDS_Shape& out) {
     if (tool.IsEmpty() || axis.IsZero() || count < 1) return BadInput("A pattern needs a tool, an axis and a count");
     gp_Ax1 ax(P(point), gp_Dir(V(axis)));
-    gp_Vec step = gp_Vec(ax.Direction()) * (pitch * angle / 360.0);
+    gp_Vec step = gp_Vec(ax.Direction()) * (pitch * std::fabs(angle) / 360.0);
     TopTools_ListOfShape first, rest;
     first.Append(tool.Shape());
     for (int i = 1; i < count; ++i) {

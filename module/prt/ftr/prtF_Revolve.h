@@ -5,6 +5,7 @@
 // prtF_Revolve1 (class 32) also takes a pitch along the axis, flags that
 // reverse the revolution and the pitch, and one that turns the profile
 // normal to the path.
+#include <memory>
 #include <ostream>
 
 #include "prtF_SketchOps.h"
@@ -25,6 +26,9 @@ protected:
   bool ReadAngle();
   // The section test (solid) or the paths (shell) of the held sketch.
   gml_BaseSketch* CheckedSketch(std::unique_ptr<gml_BaseSketch>& copy);
+  // The profile in part coordinates: the face (solid; null with the
+  // message set) or the sketch's wires joined (shell; null without one).
+  std::unique_ptr<gml_ToolGeometry> Profile(gml_BaseSketch const& sketch);
   // Revolves the profile (part coordinates) about the sketch's centre line
   // by `angle` and unites it; `message` when the revolution fails.
   bool RevolveAndUnite(gml_BaseSketch& sketch, double angle, char const* message, bool check);
@@ -80,6 +84,9 @@ private:
   prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
                 bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
   void AddParams();
+  // The helical revolution: pieces swept along a helix about the centre
+  // line, repeated by the rotational pattern past a full turn.
+  bool HelicalRevolve(gml_BaseSketch& sketch);
   // Reads an integer flag back and writes it again as 0 or 1.
   void ReadFlag(char const* name, bool& flag);
 

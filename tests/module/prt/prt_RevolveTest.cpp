@@ -54,6 +54,7 @@ struct RevolveCase {
   bool ok;
   char const* message;
   double volume;
+  double tolerance = 1e-6;  // relative; a helical sweep's surfaces are approximations
 };
 
 prtF_RevolveBase* Plain(ftr_FeatureList& l, double angle) {
@@ -82,6 +83,11 @@ std::vector<RevolveCase> Cases() {
        "Angle must be between 0.0001 and 360.0 when translation is not included ", 0},
       {"ZeroPitchPastFullTurn", [](ftr_FeatureList& l) { return Later(l, 360.5, true, 0); }, false,
        "Angle must be between 0.0001 and 360.0 when translation is not included ", 0},
+      // A pitch of 2 clears the section's height of 1: each turn adds 3 pi.
+      {"HelixBelowOneTurn", [](ftr_FeatureList& l) { return Later(l, 359, true, 2); }, true, "", 3 * pi * 359 / 360, 2e-5},
+      {"HelixOfThreePieces", [](ftr_FeatureList& l) { return Later(l, 360, true, 2); }, true, "", 3 * pi, 2e-5},
+      {"HelixOfFivePieces", [](ftr_FeatureList& l) { return Later(l, 720, true, 2); }, true, "", 6 * pi, 2e-5},
+      {"FlippedHelix", [](ftr_FeatureList& l) { return Later(l, 540, true, 2, true); }, true, "", 4.5 * pi, 2e-5},
       {"NegativePitch", [](ftr_FeatureList& l) { return Later(l, 90, true, -1); }, false,
        "Pitch for revolve cannot be negative", 0},
       {"NoCentreLine",
@@ -104,7 +110,7 @@ TEST_P(RevolveCaseTest, ResultAndMessage) {
   ASSERT_EQ(ok, c.ok) << ErrorText();
   std::ostringstream out;
   if (ok) {
-    EXPECT_NEAR(Volume(), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(Volume(), c.volume, c.tolerance * c.volume);
     EXPECT_TRUE(BRepCheck_Analyzer(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Body()).IsValid());
     f->Print(out);
     EXPECT_EQ(out.str(), "Revolved solid feature, id:\t" + std::to_string(f->GetId()) + "\n\tStatus:\tOK\n");

@@ -72,24 +72,30 @@ gml_BaseSketch* prtF_RevolveBase::CheckedSketch(std::unique_ptr<gml_BaseSketch>&
   return copy.get();
 }
 
+Tool prtF_RevolveBase::Profile(gml_BaseSketch const& sketch) {
+  Tool profile;
+  if (GetFeatureType() == 1) {
+    profile.reset(prtF_ProfileTool(sketch));
+    if (!profile) Fail("Can't make a valid shell from sketch");
+    return profile;
+  }
+  // A shell: the sketch's wires, one by one, in one tool.
+  for (int i = 1;; ++i) {
+    bool closed = false;
+    Tool w(prtF_WireTool(sketch, i, closed));
+    if (!w) break;
+    profile.reset(profile ? gml_Construct::Combine(*profile, *w) : w.release());
+    if (!profile) break;
+  }
+  return profile;
+}
+
 bool prtF_RevolveBase::RevolveAndUnite(gml_BaseSketch& sketch, double angle, char const* message, bool check) {
   gsl_Point a, b;
   bool side = false;
   if (!prtF_MakeCenterLine(sketch, a, b, side)) return Fail("Can't make a valid centerline on sketch");
-  Tool profile;
-  if (GetFeatureType() == 1) {
-    profile.reset(prtF_ProfileTool(sketch));
-    if (!profile) return Fail("Can't make a valid shell from sketch");
-  } else {
-    for (int i = 1;; ++i) {
-      bool closed = false;
-      Tool w(prtF_WireTool(sketch, i, closed));
-      if (!w) break;
-      profile.reset(profile ? gml_Construct::Combine(*profile, *w) : w.release());
-      if (!profile) return false;
-    }
-    if (!profile) return false;
-  }
+  Tool profile = Profile(sketch);
+  if (!profile) return false;
   // The revolution about the centre line, carried into the part, turning
   // the section (on the line's right) the positive way.
   gsl_Vector axis = prtF_ToPart(sketch, side ? a - b : b - a);
@@ -214,12 +220,61 @@ bool prtF_Revolve1::Regenerate(ftr_FeatureList&) {
   std::unique_ptr<gml_BaseSketch> sketch;
   if (!CheckedSketch(sketch)) return false;
   if (helical) {
-    // The helical path and its pattern are not built yet.
-    cax_SetError(cax_NotSupportedError, "Helical revolutions are not available");
-    return false;
+    ok_ = HelicalRevolve(*sketch);
+    return ok_;
   }
   ok_ = RevolveAndUnite(*sketch, flipRevolve_ ? -angle_ : angle_, "Can't perform the sweep", !hasPitch_);
   return ok_;
+}
+
+bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
+  int count = 0;
+  double piece = 0.0;
+  Pieces(angle_, hasPitch_, pitch_, count, piece);
+  gsl_Point a, b, p;
+  bool side = false;
+  if (!prtF_MakeCenterLine(sketch, a, b, side)) return Fail("Can't make a valid centerline on sketch");
+  if (!prtF_ProfilePointForAxis(sketch, a, b, p)) return Fail("Can't make valid sweep path");
+  // The axis, the profile point and its foot on the axis, in the part.
+  gsl_Vector u = prtF_ToPart(sketch, b - a).Normalized();
+  a = prtF_ToPart(sketch, a);
+  p = prtF_ToPart(sketch, p);
+  gsl_Point c = a + u * (p - a).Dot(u);
+  gsl_Vector radial = p - c;
+  // The section turns the positive way about the line's side, as the
+  // revolution without pitch does.
+  if (side) piece = -piece;
+  if (flipRevolve_) piece = -piece;
+  if (flipPitch_) {
+    u = -u;
+    piece = -piece;
+  }
+  Tool path(gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, pitch_));
+  if (!path) return false;
+  bool shell = GetFeatureType() == 19;
+  Tool profile = Profile(sketch);
+  if (!profile) return false;
+  if (normalToPath_) {
+    gp_Trsf const& t = sketch.GetTransform();
+    gsl_Matrix placement;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) placement(i, j) = t.Value(i + 1, j + 1);
+    profile.reset(gml_Construct::Align(profile->Shape(), path->Shape(), p, placement));
+    if (!profile) return shell ? false : Fail("Can't perform the sweep", true);
+  }
+  cax_SweepOptions options;
+  options.SetFixedBinormal(u);
+  Tool sweep(gml_Construct::SweepAlong2(profile->Shape(), path->Shape(), options));
+  path.reset();
+  profile.reset();
+  if (!sweep || !gml_Construct::Success()) return shell ? false : Fail("Can't perform the sweep");
+  if (count >= 1) {
+    sweep.reset(gml_Construct::RotationalPattern(*sweep, u, c, piece, count, pitch_, true));
+    if (!sweep) return shell ? false : Fail("Can't perform the sweep");
+  }
+  if (!UniteBody(sweep->Body(), shell, false)) return Fail("Can't perform the boolean", true);
+  RecordAxis(c, u);
+  return true;
 }
 
 // ---- metadata ------------------------------------------------------------------------
