@@ -309,6 +309,17 @@ TopoDS_Wire OffsetWire(TopoDS_Wire const& w, double inward) {
   return TopoDS_Wire();
 }
 
+// The first piece with the others (the swept holes of a face) cut out.
+bool CutHoles(std::vector<TopoDS_Shape> const& pieces, TopoDS_Shape& out) {
+  out = pieces.front();
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    BRepAlgoAPI_Cut cut(out, pieces[i]);
+    if (!cut.IsDone() || cut.HasErrors()) return false;
+    out = cut.Shape();
+  }
+  return true;
+}
+
 // A ruled loft from the wire to its offset moved by `v`; the holes of a
 // face grow as the outline shrinks.
 bool DraftedPrism(std::vector<TopoDS_Wire> const& wires, gp_Vec const& v, double draftDegrees, bool solid,
@@ -331,13 +342,7 @@ bool DraftedPrism(std::vector<TopoDS_Wire> const& wires, gp_Vec const& v, double
     if (!loft.IsDone()) return false;
     pieces.push_back(loft.Shape());
   }
-  out = pieces.front();
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    BRepAlgoAPI_Cut cut(out, pieces[i]);
-    if (!cut.IsDone() || cut.HasErrors()) return false;
-    out = cut.Shape();
-  }
-  return true;
+  return CutHoles(pieces, out);
 }
 
 // A helix on the cylinder about `axis` through `center`, as one edge: the
@@ -369,13 +374,7 @@ bool PipeSweep(std::vector<TopoDS_Wire> const& wires, TopoDS_Wire const& path, T
     if (solid && !pipe.MakeSolid()) return false;
     pieces.push_back(pipe.Shape());
   }
-  out = pieces.front();
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    BRepAlgoAPI_Cut cut(out, pieces[i]);
-    if (!cut.IsDone() || cut.HasErrors()) return false;
-    out = cut.Shape();
-  }
-  return true;
+  return CutHoles(pieces, out);
 }
 
 // A frame at the start of the path wire: its first point and tangent.

@@ -402,18 +402,10 @@ TEST_F(ExtrudeTest, StatusLines) {
   EXPECT_EQ(w.str().rfind("Flat wire axial feature, id:\t", 0), 0u);
 }
 
-template <class T>
-std::unique_ptr<T> RoundTrip(T const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  cls_Reader r(w.Bytes());
-  return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
-}
-
 TEST_F(ExtrudeTest, StoredFormsKeepTheirValues) {
   auto s = Rectangle(0, 0, 10, 20);
   prtF_Extrude1 f(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 1, 1), 7.5, true, 30, true, 4);
-  std::unique_ptr<prtF_Extrude1> back(RoundTrip(f));
+  std::unique_ptr<prtF_Extrude1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetDepth(), 7.5);
   EXPECT_EQ(back->GetDirection().GetDirection().y(), 1.0);
   EXPECT_TRUE(back->GetTwist());
@@ -446,7 +438,7 @@ TEST_F(ExtrudeTest, StoredFormsKeepTheirValues) {
     EXPECT_TRUE(again->IsOk());
   }
   prtF_Extrude g(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 3);
-  std::unique_ptr<prtF_Extrude> g2(RoundTrip(g));
+  std::unique_ptr<prtF_Extrude> g2(tst_RoundTrip(g));
   EXPECT_EQ(g2->GetDepth(), 3.0);
   EXPECT_TRUE(g2->IsOk());
 }

@@ -20,6 +20,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Revolve.h"
+#include "prt_TestFeatures.h"
 #include "skc_Factories.h"
 #include "tst_Support.h"
 
@@ -204,18 +205,10 @@ TEST_F(RevolveTest, HelicalPieces) {
   }
 }
 
-template <class T>
-std::unique_ptr<T> RoundTrip(T const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  cls_Reader r(w.Bytes());
-  return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
-}
-
 TEST_F(RevolveTest, StoredFormsKeepTheirValues) {
   auto s = Section();
   prtF_Revolve1 f(ftr_OWNER_ID, &list, *s, 450, true, true, true, 2.5, true, true);
-  std::unique_ptr<prtF_Revolve1> back(RoundTrip(f));
+  std::unique_ptr<prtF_Revolve1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetAngle(), 450.0);
   EXPECT_EQ(back->GetFeatureType(), 19);
   EXPECT_TRUE(back->GetFlipRevolveDirection());
@@ -225,7 +218,7 @@ TEST_F(RevolveTest, StoredFormsKeepTheirValues) {
   EXPECT_TRUE(back->GetMoveSketchNormalToPath());
   EXPECT_TRUE(back->IsOk());
   prtF_Revolve g(ftr_OWNER_ID, &list, *s, 30);
-  std::unique_ptr<prtF_Revolve> g2(RoundTrip(g));
+  std::unique_ptr<prtF_Revolve> g2(tst_RoundTrip(g));
   EXPECT_EQ(g2->GetAngle(), 30.0);
   EXPECT_EQ(g2->GetFeatureType(), 1);
   EXPECT_EQ(prtF_Revolve::TypeId(), 39780362u);

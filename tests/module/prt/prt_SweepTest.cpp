@@ -243,19 +243,11 @@ TEST_F(SweepTest, StatusLinesOfEachClassAndType) {
   }
 }
 
-template <class T>
-std::unique_ptr<T> RoundTrip(T const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  cls_Reader r(w.Bytes());
-  return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
-}
-
 TEST_F(SweepTest, StoredFormsKeepTypeAndStatus) {
   auto profile = Circle(1);
   auto path = Straight(10);
   prtF_Sweep a(ftr_OWNER_ID, &list, *profile, *path, true);
-  std::unique_ptr<prtF_Sweep> a2(RoundTrip(a));
+  std::unique_ptr<prtF_Sweep> a2(tst_RoundTrip(a));
   EXPECT_EQ(a2->GetFeatureType(), 18);
   EXPECT_TRUE(a2->IsOk());
   EXPECT_EQ(a2->PathTool(), nullptr);
@@ -263,7 +255,7 @@ TEST_F(SweepTest, StoredFormsKeepTypeAndStatus) {
   auto bad = Branching();
   b.SetPathSketch(bad.get());
   EXPECT_FALSE(b.Regenerate(list));
-  std::unique_ptr<prtF_Sweep1> b2(RoundTrip(b));
+  std::unique_ptr<prtF_Sweep1> b2(tst_RoundTrip(b));
   EXPECT_EQ(b2->GetFeatureType(), 2);
   EXPECT_FALSE(b2->IsOk());
   EXPECT_EQ(prtF_Sweep::TypeId(), 39780364u);

@@ -5,6 +5,8 @@
 
 #include <TopoDS_Iterator.hxx>
 
+#include "cls_ReadVisitor.h"
+#include "cls_WriteVisitor.h"
 #include "ftr_OwnerId.h"
 #include "gml_Construct.h"
 #include "prtF_Feature.h"
@@ -78,3 +80,12 @@ public:
 private:
   bool ok_ = false;
 };
+
+// The feature written and read back through its stored form.
+template <class T>
+std::unique_ptr<T> tst_RoundTrip(T const& f) {
+  cls_Writer w;
+  f.DBWrite(w.Root());
+  cls_Reader r(w.Bytes());
+  return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
+}
