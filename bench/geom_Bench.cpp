@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gml_GeometricModel.h"
+#include "gml_ToolGeometry.h"
 
 namespace {
 // A sheet of n x n unit squares in z = 0 sharing their edges.
@@ -70,4 +71,16 @@ void BM_FindAtEveryFace(benchmark::State& state) {
   state.SetComplexityN(n * n);
 }
 BENCHMARK(BM_FindAtEveryFace)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+// The face-face check of a tool body: n x n faces that touch their
+// neighbours and cross none.
+void BM_HasFaceIntersections(benchmark::State& state) {
+  int n = int(state.range(0));
+  gml_ToolGeometry tool(Plate(n));
+  for (auto _ : state)
+    if (tool.HasFaceIntersections()) state.SkipWithError("touching faces were taken as crossing");
+  state.SetItemsProcessed(state.iterations() * n * n);
+  state.SetComplexityN(n * n);
+}
+BENCHMARK(BM_HasFaceIntersections)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 }  // namespace

@@ -1,5 +1,5 @@
 // Extruded part features: a plate with N square bosses extruded onto it one
-// by one (N = 10, 100, 1000). BM_AddBoss reports the time to regenerate and
+// by one (N = 10, 30, 100, 1000). BM_AddBoss reports the time to regenerate and
 // append one boss onto a part that already has N; BM_ReplayPart the time of
 // a full replay of the plate and its N bosses.
 #include <benchmark/benchmark.h>
@@ -65,6 +65,6 @@ void BM_ReplayPart(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_AddBoss)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReplayPart)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AddBoss)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayPart)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
