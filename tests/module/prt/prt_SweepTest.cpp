@@ -25,7 +25,7 @@
 #include "typ_DebugFlags.h"
 
 namespace {
-skm_Point P(double x, double y) { return skm_Point(x, y, 0); }
+gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
 
 std::unique_ptr<skc_Sketch> Circle(double r) {
