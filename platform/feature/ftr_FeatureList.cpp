@@ -295,6 +295,7 @@ bool ftr_FeatureList::RunFeature(ftr_Feature& f) {
 bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   std::unique_ptr<ftr_Feature> f(feature);
   if (!f) return false;
+  IndexTakenForChange();
   Snapshot saved = Save();
   if (f->GetId() <= 0 || features_.Contains(f->GetId())) f->SetId(AllocateId());
   if (f->GetName().IsEmpty() || NameInUse(f->GetName(), f->NameScope()))
@@ -368,7 +369,8 @@ bool ftr_FeatureList::Delete(int id) {
   if (!f) return false;
   // A feature that changes no geometry and that no other feature depends on
   // leaves every other result as it is: removing it needs no replay.
-  bool replay = f->WillRegenerateChangeGeometry() || HasDependants(id);
+  IndexTakenForChange();
+  bool replay = f->WillRegenerateChangeGeometry() || dependants_.ConstGet(id, 0) > 0;
   UnindexParents(id);
   f->PreDelete();
   UnindexName(f->GetName(), id);
@@ -403,6 +405,7 @@ bool ftr_FeatureList::Resume(int id) {
 }
 
 void ftr_FeatureList::Rename(int id, cow_String const& name) {
+  IndexTakenForChange();
   ftr_Feature* f = Get(id);
   if (!f) NEX_THROW(omu_KeyErrorException(atr_String(cow_String(id))));
   if (NameInUse(name, f->NameScope(), id)) {
@@ -494,15 +497,20 @@ void ftr_FeatureList::IndexParents(int id) {
   indexedParents_.Set(id, parents);
 }
 
-bool ftr_FeatureList::HasDependants(int id) {
-  if (!takenForChange_.IsEmpty()) {
-    std::vector<int> taken;
-    taken.reserve(std::size_t(takenForChange_.Count()));
-    for (auto const& e : takenForChange_) taken.push_back(e.first);
-    takenForChange_.Clear();
-    for (int t : taken) IndexParents(t);
+void ftr_FeatureList::IndexTakenForChange() {
+  if (takenForChange_.IsEmpty()) return;
+  std::vector<int> taken;
+  taken.reserve(std::size_t(takenForChange_.Count()));
+  for (auto const& e : takenForChange_) taken.push_back(e.first);
+  takenForChange_.Clear();
+  for (int t : taken) {
+    // Most keep their parents: compare before touching the trees.
+    ftr_Feature const* f = ConstGet(t);
+    cow_List<int> const* old = indexedParents_.Find(t);
+    if (f && old && *old == f->GetParentIDs()) continue;
+    if (f && !old && f->GetParentIDs().IsEmpty()) continue;
+    IndexParents(t);
   }
-  return dependants_.ConstGet(id, 0) > 0;
 }
 
 ftr_Feature const* ftr_FeatureList::ConstGet(cow_String const& name) const { return ConstGet(GetId(name)); }

@@ -186,10 +186,10 @@ private:
   // its dependants without a scan: the parents each feature was indexed
   // with, and the number of features that name each parent. A feature's
   // parents change only while it is taken for change (Get); such features
-  // are noted and indexed again before the index is read.
+  // are noted and indexed again at the list's next append, rename or delete.
   void IndexParents(int id);
   void UnindexParents(int id);
-  bool HasDependants(int id);
+  void IndexTakenForChange();
   cow_Btree<int, cow_List<int>> indexedParents_;
   cow_Btree<int, int> dependants_;
   cow_Btree<int, int> takenForChange_;
