@@ -5,11 +5,19 @@
 // arrays of records, each ended by an all-zero record, and are the one
 // description of what a script can call on the object:
 //
+//   omu_ArgDesc const setArgs[] = {
+//       {"name", omu_ARG_STRING, true, nullptr, "the name of the set", nullptr},
+//       {"internal", omu_ARG_BOOL, false, "False", "an internal set", nullptr},
+//       {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 //   omu_InterfaceObj::methodTable const rgnK_Foo::methods[] = {
-//       {"Set", OMU_METHOD(rgnK_Foo, Set)}, {nullptr, nullptr}};
+//       {"Set", OMU_METHOD(rgnK_Foo, Set), 0, setArgs, "A set of the picks."}, {nullptr, nullptr}};
 //   omu_InterfaceObj::memberTable const rgnK_Foo::members[] = {
 //       {"name", OMU_GETTER(rgnK_Foo, GetName), nullptr}, {nullptr, nullptr, nullptr}};
 //   rgnK_Foo::rgnK_Foo() { DescribeType("Foo", methods, members, nullptr, nullptr); }
+//   omu_Primitive* rgnK_Foo::Set(omu_Arguments& args) {
+//     cow_String name = args.Text("name");    // checked by the reader
+//     bool internal = args.Flag("internal");
+//     ...
 //
 // A method takes the argument list and returns a new value (null: None); a
 // getter returns a new value; a setter takes the value. Lookup runs from the
