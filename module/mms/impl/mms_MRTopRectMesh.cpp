@@ -4,6 +4,7 @@
 // triangles and the quality test.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 
 #include <BRep_Tool.hxx>
@@ -565,8 +566,11 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   for (int i = 0; i < dvl->NumDEntities(); ++i) nd.SetKind(dvl->Get(i).NodeIndex(), 3);
   auto* dfl = new msh_DFaceArray;
   msh_DFace* f = dfl->Append(new msh_DFace(face_));
-  for (int e = 0; e < mesh.NumElements(); ++e) f->Append(e);
-  for (int k = 0; k < mesh.NumNodes(); ++k) f->Nodes().push_back(k);
+  f->Elements().resize(std::size_t(mesh.NumElements()));
+  std::iota(f->Elements().begin(), f->Elements().end(), 0);
+  f->FaceCodes().assign(std::size_t(mesh.NumElements()), 0);
+  f->Nodes().resize(std::size_t(mesh.NumNodes()));
+  std::iota(f->Nodes().begin(), f->Nodes().end(), 0);
   mesh.SetDfl(dfl);
 }
 
