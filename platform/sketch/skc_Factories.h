@@ -29,7 +29,8 @@ public:
   int CreateConstructionCircle(gsl_Point const& centre, gsl_Point const& onCircle);
   // A spot: answers the new vertex's id.
   int CreateSpot(gsl_Point const& p, int drawType = 2);
-  // A fillet arc of two lines; `message` tells why when nothing was made.
+  // A fillet arc of two open curves (lines, arcs, elliptical arcs, splines,
+  // NURBS curves); `message` tells why when nothing was made.
   int CreateFillet(int g1, int g2, gsl_Point const& near1, gsl_Point const& near2, double radius,
                    atr_String& message);
   bool CreateOffset(omi_BlkBitVect const& geoms, double distance, bool left, bool filletCorners, int drawType);
