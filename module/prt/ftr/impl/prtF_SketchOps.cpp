@@ -18,9 +18,6 @@ gml_ToolGeometry* Placed(TopoDS_Shape const& shape, gp_Trsf const& placement) {
   });
   return ok ? new gml_ToolGeometry(placed) : nullptr;
 }
-
-gsl_Point ToGsl(skm_Point const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
-skm_Point FromGsl(gsl_Point const& p) { return skm_Point(p.X(), p.Y(), p.Z()); }
 }  // namespace
 
 // ---- held sketches ------------------------------------------------------------
@@ -92,7 +89,7 @@ gml_ToolGeometry* prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& c
 bool prtF_StartPoint(gml_BaseSketch const& sketch, gsl_Point& point) {
   skm_Point p;
   if (!sketch.StartPoint(p)) return false;
-  point = ToGsl(p);
+  point = skm_ToGsl(p);
   return true;
 }
 
@@ -106,8 +103,8 @@ bool prtF_StartTangent(gml_BaseSketch const& sketch, gsl_Vector& tangent) {
 bool prtF_ProfilePointForAxis(gml_BaseSketch const& sketch, gsl_Point const& a, gsl_Point const& b,
                               gsl_Point& point) {
   skm_Point p;
-  if (!sketch.ProfilePointForAxis(FromGsl(a), FromGsl(b), p)) return false;
-  point = ToGsl(p);
+  if (!sketch.ProfilePointForAxis(skm_FromGsl(a), skm_FromGsl(b), p)) return false;
+  point = skm_ToGsl(p);
   return true;
 }
 
@@ -121,7 +118,7 @@ bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSket
 }
 
 gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p) {
-  return ToGsl(FromGsl(p).Transformed(sketch.GetTransform()));
+  return skm_ToGsl(skm_FromGsl(p).Transformed(sketch.GetTransform()));
 }
 
 gsl_Vector prtF_ToPart(gml_BaseSketch const& sketch, gsl_Vector const& v) {
