@@ -33,7 +33,7 @@ brp_HitRecord::brp_CType brp_HitRecord::TypeOf(int kind) {
   }
 }
 
-void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, omu_Varray<void*>& records) {
+void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, gdy_HitRecordList& records) {
   for (int i = 0; i < hits.NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits.GetCompositeHit(i);
     if (brp_HitRecord::TypeOf(h->Kind()) == brp_HitRecord::brp_NONE) continue;
@@ -41,11 +41,6 @@ void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, omu_Varray<void
     gdy_PickPoint point = single ? single->Point() : gdy_PickPoint{0, 0, 0};
     gdy_CompositeHitCTX ctx = h->Context();
     ctx.hitRecType = gdy_GEOM_HITREC;
-    for (int n : h->Numbers()) records.add(new brp_HitRecord(ctx, n, 0, point));
+    for (int n : h->Numbers()) records.Emplace<brp_HitRecord>(ctx, n, 0, point);
   }
-}
-
-void brp_DeleteHitRecords(omu_Varray<void*>& records) {
-  for (void* r : records) delete static_cast<gdy_HitRecord*>(r);
-  records.Clear();
 }

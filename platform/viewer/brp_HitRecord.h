@@ -2,9 +2,9 @@
 // A hit record of picked geometry: one vertex, edge, face or cell of a part
 // or instance (1000 the primary object itself), with its entity number (from
 // 1, one more than its index in the repository) and the pick point. Records
-// handed out in arrays are owned by the caller.
+// handed out travel in a gdy_HitRecordList.
 #include "gdy_CompositeHit.h"
-#include "omu_Varray.h"
+#include "gdy_HitRecordList.h"
 
 class brp_HitRecord : public gdy_HitRecord {
 public:
@@ -34,8 +34,6 @@ private:
   gdy_PickPoint point_;
 };
 
-// One record per geometric entity of the hits (new objects, owned by the
-// caller); mesh and reference-point hits are left out.
-void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, omu_Varray<void*>& records);
-// Deletes records handed out in an array and empties it.
-void brp_DeleteHitRecords(omu_Varray<void*>& records);
+// Adds one record per geometric entity of the hits; mesh and
+// reference-point hits are left out.
+void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, gdy_HitRecordList& records);

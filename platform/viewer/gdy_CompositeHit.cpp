@@ -205,6 +205,14 @@ void gdy_CompositeHitSet::RemoveCompositeHit(int i) {
   hits_.erase(hits_.begin() + i);
 }
 
+std::vector<std::unique_ptr<gdy_CompositeHit>> gdy_CompositeHitSet::TakeCompositeHits() {
+  nthCache_ = NthCache();
+  cursor_ = 0;
+  std::vector<std::unique_ptr<gdy_CompositeHit>> taken = std::move(hits_);
+  hits_.clear();
+  return taken;
+}
+
 bool gdy_CompositeHitSet::Contains(int kind, int instanceId, int number) const {
   for (auto const& h : hits_)
     if (h->Kind() == kind && h->InstanceId() == instanceId && h->Contains(number)) return true;

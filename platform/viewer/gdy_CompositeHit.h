@@ -207,6 +207,8 @@ public:
   // Removes from this set the entities that `o` holds (same group).
   void SubtractCompositeHitSet(gdy_CompositeHitSet const& o);
   void RemoveCompositeHit(int i);
+  // Hands over every composite hit, leaving the set empty.
+  std::vector<std::unique_ptr<gdy_CompositeHit>> TakeCompositeHits();
   void ClearAll() {
     hits_.clear();
     nthCache_ = NthCache();

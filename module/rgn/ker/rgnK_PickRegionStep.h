@@ -9,6 +9,7 @@
 
 #include "cow_List.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "modC_CompositeStep.h"
 #include "omu_Varray.h"
 
@@ -139,9 +140,9 @@ public:
   bool AnalyticRigidPicksAllowed() const { return analyticRigidAllowed_; }
   // The prompt of the geometry-or-mesh question, when there is one.
   void setGeomMeshPrompt(atr_String const& prompt);
-  // Geometry mode: a hit record per picked entity (held by the step until
-  // the next call); mesh mode: the one pointer to the pick hit set.
-  omu_Varray<void*> const& GetSelections() const;
+  // A hit record per picked geometric entity, or the picked composite hits
+  // in mesh mode; held by the step until the next call.
+  gdy_HitRecordList const& GetSelections() const;
   // The instances of the picks, each once: geometry in pick order, then
   // those of reference points; mesh by composite hit.
   cow_List<int> GetUniqueInstanceIds() const;
@@ -151,17 +152,8 @@ public:
   bool IsDisjoint() const;
 
 private:
-  // Hit records made by GetSelections, freed with the step.
-  struct HeldRecords {
-    omu_Varray<void*> records;
-    bool borrowed = false;
-    HeldRecords() = default;
-    HeldRecords(HeldRecords const&) = delete;
-    HeldRecords& operator=(HeldRecords const&) = delete;
-    ~HeldRecords() { Clear(); }
-    void Clear();
-  };
-  mutable HeldRecords selections_;
+  // Hit records made by GetSelections.
+  mutable gdy_HitRecordList selections_;
   bool facesByAngleOff_ = false;
   bool analyticRigidAllowed_ = false;
 };

@@ -13,6 +13,7 @@
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "gml_InstanceGC.h"
 #include "mem_AllocationOperators.h"
 #include "omu_Varray.h"
@@ -109,11 +110,13 @@ public:
   cow_List<int> GetFaceJournalNumbers(unsigned instance) const;
   cow_List<int> GetCellJournalNumbers(unsigned instance) const;
 
-  // Hit records (new objects owned by the caller: rgnK_DeleteHitRecords).
-  void GetGeomHitRecords(int instance, omu_Varray<void*>& records) const;
-  void GetGeomHitRecords(omu_Varray<void*>& records) const;
-  void GetMeshHitRecords(omu_Varray<void*>& records, bool reinforcement) const;
-  void GetHitRecords(omu_Varray<void*>& records, bool reinforcement) const;
+  // Hit records, added to `records`: one brp_HitRecord per entity and side
+  // or rgnK_RefHitRecord per reference point of a geometric region; the
+  // composite hits of a mesh region.
+  void GetGeomHitRecords(int instance, gdy_HitRecordList& records) const;
+  void GetGeomHitRecords(gdy_HitRecordList& records) const;
+  void GetMeshHitRecords(gdy_HitRecordList& records, bool reinforcement) const;
+  void GetHitRecords(gdy_HitRecordList& records, bool reinforcement) const;
   void GetCompositeHits(gdy_CompositeHitSet& set, bool passOn, bool withMesh, bool excluded,
                         bool reinforcement) const;
   void GetExcludedCompositeHits(gdy_CompositeHitSet& set, bool passOn, bool withMesh) const {
@@ -128,11 +131,11 @@ public:
   void GetReinforcementElementIds(IdMap& elements, int instance, bool userLabels) const;
   bool GCsAssociatedWithMesh(bool& some) const;
 
-  // Comparison: the verdict and, in `common`, new records of the shared or
+  // Comparison: the verdict and, in `common`, records of the shared or
   // touching entities (brp_HitRecord / rgnK_RefHitRecord copies for
-  // geometry, one gdy_CompositeHitSet for a mesh; rgnK_DeleteHitRecords).
+  // geometry, bit-vector composite hits for a mesh).
   // Invalid regions and regions of different kinds are disjoint.
-  rgnK_ClashType Clash(rgnK_Region const& other, omu_Varray<void*>& common) const;
+  rgnK_ClashType Clash(rgnK_Region const& other, gdy_HitRecordList& common) const;
   // True when the region falls apart into pieces (always with two or more
   // instances).
   bool IsDisjoint() const;
@@ -148,8 +151,8 @@ public:
   bool OriginalPartInstancesStillExist() const;
 
 protected:
-  rgnK_ClashType GeomClash(rgnK_Region const& other, omu_Varray<void*>& common) const;
-  rgnK_ClashType MeshClash(rgnK_Region const& other, omu_Varray<void*>& common) const;
+  rgnK_ClashType GeomClash(rgnK_Region const& other, gdy_HitRecordList& common) const;
+  rgnK_ClashType MeshClash(rgnK_Region const& other, gdy_HitRecordList& common) const;
 
 private:
   bool Is3DShellEdge(int instance, gml_GeometricComponent const* gc) const;

@@ -51,9 +51,9 @@ void rgnK_ReadRegionPairArray(omu_Arguments& args, ftr_PrimaryObject& target, co
                               cow_String const& modelName, cow_List<rgnK_RegionPair>& out, char const* keyword);
 // The hits of a Region or Set object under the keyword, added to `out`.
 void rgnK_ReadSetOrRegionObject(omu_Arguments& args, cow_String const& keyword, gdy_CompositeHitSet& out);
-// Hit records of picks (geometry records, or one composite hit set of
-// picked elements; nodes alone give nothing). The caller owns them.
-void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, omu_Varray<void*>& out);
+// Adds the hit records of picks: geometry records, or the composite hits of
+// picked elements; nodes alone give nothing.
+void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, gdy_HitRecordList& out);
 
 // The region of "set" or "instance.set" (kind 8: a surface); `path`
 // receives ("dummy-part-name", instance) for an instance's set.

@@ -9,8 +9,8 @@
 // Entity lists hold scripting objects: geometric entities
 // (brp_EntityIntObj, owned by the list's maker, freed with DeleteIntObjs),
 // reference points (brp_RefPointIntObj) and mesh sequences (mes_SeqIntObj).
-// Hit lists hold brp_HitRecord, rgnK_RefHitRecord or rgnK_MeshHitRecord
-// objects owned by the caller (rgnK_DeleteHitRecords).
+// Hit lists (gdy_HitRecordList) own brp_HitRecord, rgnK_RefHitRecord or
+// rgnK_MeshHitRecord objects.
 //
 // Creation works on the object it is given (a part or the assembly of a
 // working copy of the database). A set or surface of the same name is
@@ -25,6 +25,7 @@
 #include "ftr_PrimaryObjFragment.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "omu_Arguments.h"
 #include "omu_Varray.h"
 
@@ -108,7 +109,7 @@ public:
   // Mesh surfaces: from rgnK_MeshHitRecord objects, from (sequence, side)
   // pairs, or from twelve lists of sequences (sides 1, 2, both, ends 1 and
   // 2, circumference, faces 1 to 6).
-  unsigned InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& records,
+  unsigned InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name, gdy_HitRecordList const& records,
                                bool internal);
   unsigned InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name, omu_PrimTuple& pairs,
                                bool internal);
@@ -122,7 +123,7 @@ public:
                     bool internal);
   int InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name, omu_PrimTuple& pairs,
                               bool internal);
-  int CreateSidedSetFeature(omu_Varray<void*> const& faceHits, omu_Varray<void*> const& edgeHits,
+  int CreateSidedSetFeature(gdy_HitRecordList const& faceHits, gdy_HitRecordList const& edgeHits,
                             ftr_PrimaryObject& object, cow_String const& name, bool internal);
 
   // Geometry sets. The side names of skin or stringer entities are keyed
@@ -136,9 +137,9 @@ public:
                           rgnK_NameMap const& edgeNames = rgnK_NameMap(),
                           rgnK_NameMap const& faceNames = rgnK_NameMap());
   unsigned InternalGeometrySetHR(ftr_PrimaryObject& object, cow_String const& name,
-                                 omu_Varray<void*> const& vertices, omu_Varray<void*> const& edges,
-                                 omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
-                                 omu_Varray<void*> const& refPoints, bool internal, bool reinforcement, bool skin,
+                                 gdy_HitRecordList const& vertices, gdy_HitRecordList const& edges,
+                                 gdy_HitRecordList const& faces, gdy_HitRecordList const& cells,
+                                 gdy_HitRecordList const& refPoints, bool internal, bool reinforcement, bool skin,
                                  bool stringer, rgnK_NameMap names);
   // Internal face sets from reinforcement names that the object's own faces
   // carry under `attribute`: a face carrying reinforcementNames[k] goes to
@@ -149,9 +150,9 @@ public:
                                          cow_List<cow_String>& setNames, cow_List<cow_String>& reinforcementNames);
   // Reports picks other than vertices and edges on an analytical rigid
   // instance (the creation goes on).
-  void CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, omu_Varray<void*> const& vertices,
-                                 omu_Varray<void*> const& edges, omu_Varray<void*> const& faces,
-                                 omu_Varray<void*> const& cells);
+  void CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, gdy_HitRecordList const& vertices,
+                                 gdy_HitRecordList const& edges, gdy_HitRecordList const& faces,
+                                 gdy_HitRecordList const& cells);
 
   // Reads one picked geometry item (None, a sequence, an entity, a
   // reference point or a nested tuple of them); false for anything else.
@@ -202,11 +203,11 @@ int rgnK_GeomKindOf(omu_Primitive const& value);
 // part, model or instance, or of a sequence taken before the geometry
 // changed, throws omu_ValueErrorException.
 void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> const& entities,
-                             omu_Varray<void*>& out, int side, bool xFlag);
+                             gdy_HitRecordList& out, int side, bool xFlag);
 void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
-                                 omu_Varray<void*>& out);
+                                 gdy_HitRecordList& out);
 // True when every hit on an analytical rigid instance is a vertex or edge.
-bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, omu_Varray<void*> const& hits);
+bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRecordList const& hits);
 // The type error of an argument list for a value of the wrong type under
 // `keyword` ("Set() argument 'faces' must be ..., not int").
 [[noreturn]] void rgnK_WrongArgumentType(omu_PrimTuple const& args, cow_String const& keyword, char const* expected,

@@ -50,9 +50,9 @@ public:
   void UpdateInstanceRegions(ftr_FeatureList& list, int instance, cow_List<int> const& newInstances,
                              bool includeInternal);
   // Instance merge: `maps[k]` maps the entities of the instance feature
-  // `merged[k]` (ftr_Feature*) onto the instance named `newInstance`.
-  void MapRegions(ftr_FeatureList& list, cow_List<gml_BoolMap const*> const& maps, omu_Varray<void*> const& merged,
-                  cow_String const& newInstance, bool deleteOld);
+  // `merged[k]` onto the instance named `newInstance`.
+  void MapRegions(ftr_FeatureList& list, cow_List<gml_BoolMap const*> const& maps,
+                  omu_Varray<ftr_Feature const*> const& merged, cow_String const& newInstance, bool deleteOld);
   // Part to part: the sets of `source`, read in `model` (their entities of
   // `instance`, or of the source itself for -1), onto `target`.
   void MapRegions(ftr_PrimaryObject& target, ftr_PrimaryObject const& source, gml_GeometricModel const& model,

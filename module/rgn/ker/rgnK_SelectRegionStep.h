@@ -13,6 +13,7 @@
 #include "cow_List.h"
 #include "cow_String.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "modC_CompositeStep.h"
 #include "omu_Varray.h"
 #include "rgnK_Region.h"
@@ -66,7 +67,7 @@ public:
   static rgnK_RegionStepEnm FlipPrimaryStep() { return primaryStep_; }
   bool RegionsExist() const;
   modC_PickStep* GetPickEntityStep() const;
-  omu_Varray<void*> const& GetSelections() const;
+  gdy_HitRecordList const& GetSelections() const;
   gdy_CompositeHitSet const* ConstPickHitSet() const;
   int HitCount() const;
   cow_String GetCommandString() const;
@@ -81,7 +82,7 @@ public:
 
   // Earlier selections: geometric hit records (brp_HitRecord or reference
   // point records) for the pick, or a set name for the list.
-  void AddPrevSelections(omu_Varray<void*>& records, cow_String const& setName, bool useRecords);
+  void AddPrevSelections(gdy_HitRecordList const& records, cow_String const& setName, bool useRecords);
   void AddPrevSelections(rgnK_Region const& region);
 
   rgnK_PickRegionStep* PickStep() const { return pickStep_; }

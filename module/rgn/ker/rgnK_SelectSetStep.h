@@ -12,6 +12,7 @@
 #include "cow_List.h"
 #include "cow_String.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "modC_Step.h"
 #include "omu_Varray.h"
 #include "rgnK_Region.h"
@@ -50,7 +51,7 @@ public:
   // Its composite hits (null when the choice names no valid region).
   gdy_CompositeHitSet const* GetCompositeHits();
   // Its hit records, held by the step until the next call.
-  omu_Varray<void*> const& GetSelections();
+  gdy_HitRecordList const& GetSelections();
   // The object path of the choice: "<variable>[.instances[<instance>]].sets[<name>]"
   // (".surfaces" for a surface).
   cow_String GetCommandString() const;
@@ -76,7 +77,6 @@ private:
   cow_String LabelOf(rgnF_Set const& set) const;
   // Selection type and name of the dialog's value tuple.
   bool ReadSelection(int& type, cow_String& name) const;
-  void DeleteSelections();
 
   gdy_Scene* scene_;
   int regionType_;
@@ -89,8 +89,7 @@ private:
   bool setsExist_ = true;
   cow_List<cow_String> names_;
   cow_List<cow_String> labels_;
-  omu_Varray<void*> selections_;
-  bool meshSelections_ = false;
+  gdy_HitRecordList selections_;
   gdy_CompositeHitSet hits_;
   int highlightLevel_ = 1;
   bool nativePick_ = true;

@@ -9,6 +9,7 @@
 #include "cow_List.h"
 #include "g3d_Values.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "gdy_Scene.h"
 #include "gru_Arrow.h"
 #include "gsl_Geometry.h"
@@ -68,8 +69,8 @@ bool rgnK_PicksOnAnalyticRigid(ftr_FeatureList const& list, gdy_CompositeHitSet 
 bool rgnK_ClassifyGeomSidesAndEnds(modC_PickStep& step, ftr_FeatureList const& list, cow_List<int>& flips,
                                    omu_Varray<int>& sides, omu_Varray<int>& ends);
 void rgnK_ToggleFlipFlag(cow_List<int>& flips, int index);
-// The step's geometric picks in order (owned by the caller).
-void rgnK_StepRecords(modC_PickStep const& step, omu_Varray<void*>& records);
+// Adds the step's geometric picks in order.
+void rgnK_StepRecords(modC_PickStep const& step, gdy_HitRecordList& records);
 bool rgnK_FindMatchingBrpHit(brp_HitRecord const& record, modC_PickStep const& step, int& index);
 bool rgnK_HitInCandidates(brp_HitRecord const& record, modC_PickStep const& step, omu_Varray<int> const& candidates);
 void rgnK_ToggleGeomFlipsFromPicks(modC_PickStep const& flipStep, modC_PickStep const& step, gdy_Editor* editor,

@@ -3,6 +3,7 @@
 // text, side-code helpers, and utilities on arrays of hit records.
 #include "cow_String.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "omu_Varray.h"
 
 class ftr_FeatureList;
@@ -25,12 +26,9 @@ cow_String rgnK_CreateTempGCString(cow_String const& commandLines, cow_String co
 // of "xf1 = ...".
 cow_String rgnK_RemoveDuplicateLines(cow_String const& text, cow_String const& other);
 
-// Deletes every record of the array (records handed out by the region
-// functions are owned by the caller) and empties it.
-void rgnK_DeleteHitRecords(omu_Varray<void*>& records);
-// Deletes the records that equal a record of `others` and removes them from
-// the array, last to first; returns how many were removed.
-int rgnK_RemoveHitRecordsFoundIn(omu_Varray<void*>& records, omu_Varray<void*> const& others);
+// Frees the records that equal a record of `others`, keeping the order of
+// the rest; returns how many were removed.
+int rgnK_RemoveHitRecordsFoundIn(gdy_HitRecordList& records, gdy_HitRecordList const& others);
 // True when a geometric pick of the step (null: none) lies in an instance
 // that is an analytic rigid surface.
 bool rgnK_AnalyticalRigidSelection(modC_PickStep const* step, ftr_FeatureList const& list);

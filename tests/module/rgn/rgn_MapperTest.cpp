@@ -243,8 +243,8 @@ protected:
     rgnK_RegionMapper mapper;
     cow_List<gml_BoolMap const*> maps;
     maps.Append(&map_);
-    omu_Varray<void*> mergedFeatures;
-    mergedFeatures.Add(const_cast<ftr_Feature*>(asm_.ConstGet(instance1)));
+    omu_Varray<ftr_Feature const*> mergedFeatures;
+    mergedFeatures.Add(asm_.ConstGet(instance1));
     mapper.MapRegions(asm_, maps, mergedFeatures, "Merged-1", deleteOld);
     bas_Basis::Replace(mdb);
   }
@@ -277,8 +277,8 @@ TEST_F(MergeTest, ASetOnTwoMergedInstancesKeepsTheEntitiesOfBoth) {
   cow_List<gml_BoolMap const*> maps;
   maps.Append(&map_);
   maps.Append(&map_);
-  omu_Varray<void*> mergedFeatures;
-  mergedFeatures.Add(const_cast<ftr_Feature*>(asm_.ConstGet(instance1)));
+  omu_Varray<ftr_Feature const*> mergedFeatures;
+  mergedFeatures.Add(asm_.ConstGet(instance1));
   mergedFeatures.Add(const_cast<ftr_Feature*>(asm_.ConstGet(instance2)));
   mapper.MapRegions(asm_, maps, mergedFeatures, "Merged-1", true);
   bas_Basis::Replace(mdb);

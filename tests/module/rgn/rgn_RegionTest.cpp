@@ -272,19 +272,19 @@ TEST_F(RegionTest, HitRecordsOfComponentsAndReferencePoints) {
   AddSet("Part-1", s);
   rgnK_Region r = OnPart("WithPoints");
   EXPECT_EQ(r.NumRefPoints(), 2);
-  omu_Varray<void*> records;
+  gdy_HitRecordList records;
   r.GetHitRecords(records, false);
   ASSERT_EQ(records.Length(), 4);
-  auto const* face = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(records[0]));
-  auto const* edge = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(records[1]));
-  auto const* rp = dynamic_cast<rgnK_RefHitRecord const*>(static_cast<gdy_HitRecord const*>(records[2]));
+  auto const* face = dynamic_cast<brp_HitRecord const*>(&records[0]);
+  auto const* edge = dynamic_cast<brp_HitRecord const*>(&records[1]);
+  auto const* rp = dynamic_cast<rgnK_RefHitRecord const*>(&records[2]);
   ASSERT_TRUE(face && edge && rp);
   EXPECT_EQ(face->EntityType(), brp_HitRecord::brp_FACE);
   EXPECT_EQ(face->EntityNumber(), 2);
   EXPECT_EQ(edge->EntityType(), brp_HitRecord::brp_EDGE);
   EXPECT_EQ(edge->EntityNumber(), 3);
   EXPECT_EQ(rp->FeatureId(), refPoint1);
-  rgnK_DeleteHitRecords(records);
+  records.Clear();
   EXPECT_EQ(Values(r.GetEdgeJournalNumbers(1000)), std::vector<int>{2});
 
   // Once the points are deleted, no reference-point record is made.
@@ -293,7 +293,6 @@ TEST_F(RegionTest, HitRecordsOfComponentsAndReferencePoints) {
   rgnK_Region again = OnPart("WithPoints");
   again.GetGeomHitRecords(records);
   EXPECT_EQ(records.Length(), 2);
-  rgnK_DeleteHitRecords(records);
 }
 
 TEST_F(RegionTest, NodeIdsOfAFaceLeaveOutExcludedEntities) {
@@ -433,13 +432,12 @@ TEST_F(MeshRegionTest, NodeSetGivesIndicesOrLabelsUnderTheOwner) {
   EXPECT_FALSE(r.IsSinglePoint());
   EXPECT_EQ(r.NumMeshElements(), 0);
 
-  omu_Varray<void*> records;
+  gdy_HitRecordList records;
   r.GetHitRecords(records, false);
   ASSERT_EQ(records.Length(), 1);
-  auto const* hits = static_cast<gdy_CompositeHitSet const*>(records[0]);
-  EXPECT_EQ(hits->HitCount(), 3);
-  EXPECT_TRUE(hits->Contains(gdy_NODE_HIT, 1000, 3));
-  delete hits;
+  gdy_CompositeHitSet hits = records.CompositeHits();
+  EXPECT_EQ(hits.HitCount(), 3);
+  EXPECT_TRUE(hits.Contains(gdy_NODE_HIT, 1000, 3));
 }
 
 TEST_F(MeshRegionTest, OneNodeIsASinglePoint) {
@@ -572,10 +570,9 @@ TEST_P(RegionClashTest, VerdictAndCommonRecords) {
   rgnF_GeomSet* b = GeomSet("B", c.b(BoxModel()));
   AddSet("Part-1", a);
   AddSet("Part-1", b);
-  omu_Varray<void*> common;
+  gdy_HitRecordList common;
   EXPECT_EQ(OnPart("A").Clash(OnPart("B"), common), c.verdict);
   EXPECT_EQ(common.Length(), c.common);
-  rgnK_DeleteHitRecords(common);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -600,12 +597,11 @@ TEST_F(RegionTest, ReinforcementsOnOneFaceAreDifferentRecords) {
   rgnF_GeomSet* one = GeomSet("R3", {Entry(gml_FaceKind, 1, gdy_NO_SIDE, cow_List<cow_String>{"SkinA"})});
   one->SetReinforcement(true);
   AddSet("Part-1", one);
-  omu_Varray<void*> common;
+  gdy_HitRecordList common;
   EXPECT_EQ(OnPart("R1").Clash(OnPart("R2"), common), rgnK_Region::SAME);
   EXPECT_EQ(common.Length(), 2);
-  rgnK_DeleteHitRecords(common);
+  common.Clear();
   EXPECT_EQ(OnPart("R3").Clash(OnPart("R1"), common), rgnK_Region::SUBSET);
-  rgnK_DeleteHitRecords(common);
 }
 
 TEST_F(MeshRegionTest, MeshRegionsClashByEntitiesThenByNodes) {
@@ -619,20 +615,18 @@ TEST_F(MeshRegionTest, MeshRegionsClashByEntitiesThenByNodes) {
   add("E0", rgnC_ELEMENTS, 1003, {0});
   add("E1", rgnC_ELEMENTS, 1003, {1});
   add("E01", rgnC_ELEMENTS, 1003, {0, 1});
-  omu_Varray<void*> common;
+  gdy_HitRecordList common;
   EXPECT_EQ(OnMesh("N012", rgnC_NODES).Clash(OnMesh("N12", rgnC_NODES), common), rgnK_Region::SUPERSET);
   ASSERT_EQ(common.Length(), 1);
-  EXPECT_EQ(static_cast<gdy_CompositeHitSet*>(common[0])->HitCount(), 2);
-  delete static_cast<gdy_CompositeHitSet*>(common[0]);
+  EXPECT_EQ(common.CompositeHitCount(), 2);
   common.Clear();
   EXPECT_EQ(OnMesh("E01", rgnC_ELEMENTS).Clash(OnMesh("E01", rgnC_ELEMENTS), common), rgnK_Region::SAME);
-  delete static_cast<gdy_CompositeHitSet*>(common[0]);
+  EXPECT_EQ(common.CompositeHitCount(), 2);
   common.Clear();
   // Two neighbouring hexahedra share the four nodes of a face.
   EXPECT_EQ(OnMesh("E0", rgnC_ELEMENTS).Clash(OnMesh("E1", rgnC_ELEMENTS), common), rgnK_Region::TOUCHES);
   ASSERT_EQ(common.Length(), 1);
-  EXPECT_EQ(static_cast<gdy_CompositeHitSet*>(common[0])->HitCount(), 4);
-  delete static_cast<gdy_CompositeHitSet*>(common[0]);
+  EXPECT_EQ(common.CompositeHitCount(), 4);
   common.Clear();
 
   // A geometric region against a mesh region, and an invalid region.

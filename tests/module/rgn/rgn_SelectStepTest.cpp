@@ -18,6 +18,7 @@
 #include "brp_HitRecord.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "gcu_GeomCommandObj.h"
+#include "gdy_HitRecordList.h"
 #include "gdy_Scene.h"
 #include "gml_GeometricModel.h"
 #include "modC_Driver.h"
@@ -340,8 +341,7 @@ TEST_F(SelectStepTest, WithoutSetsThePickComesFirstAndTheListIsTheErrorStep) {
   EXPECT_EQ(d.FormName().Std(), "rgnG_RegionListForm");
   EXPECT_FALSE(s.RegionsExist());
   // Asking for a set when the list offers none changes nothing.
-  omu_Varray<void*> none;
-  s.AddPrevSelections(none, "Faces", false);
+  s.AddPrevSelections(gdy_HitRecordList(), "Faces", false);
   EXPECT_EQ(s.GetFlipped(), rgnK_SET_STEP);
   d.Cancel();
 }
@@ -426,6 +426,29 @@ TEST_F(SelectStepTest, PicksInTwoInstancesAreDisjoint) {
   EXPECT_TRUE(s.IsDisjoint());
   EXPECT_EQ(s.GetSelections().Length(), 3);
   EXPECT_EQ(s.HitCount(), 3);
+}
+
+// Mesh picks come out as records of their own, owned by the step: they
+// stay as they were when the pick changes, and a later call takes the new
+// pick. Geometry picks give one record per entity.
+TEST_F(SelectStepTest, SelectionsAreRecordsTheStepOwns) {
+  ShowPart();
+  modC_Driver d;
+  StepProc* p = StartRegionStep(d);
+  rgnK_SelectRegionStep& s = RegionStep(p);
+  ASSERT_EQ(d.StepId(), 999);
+  d.Press(1);  // mesh
+  d.Pick(Hits(gdy_NODE_HIT, {0, 1, 5}));
+  ASSERT_EQ(p->done, 1);
+  gdy_HitRecordList const& records = s.GetSelections();
+  ASSERT_EQ(records.Length(), 1);
+  EXPECT_EQ(records.CompositeHitCount(), 3);
+  gdy_CompositeHitSet taken = records.CompositeHits();
+  EXPECT_TRUE(taken.Contains(gdy_NODE_HIT, 1000, 5));
+  // The records are copies: clearing the pick leaves them whole.
+  s.PickStep()->EntityPickStep()->PickHitSet()->ClearAll();
+  EXPECT_EQ(records.CompositeHitCount(), 3);
+  EXPECT_EQ(s.GetSelections().Length(), 0);
 }
 
 TEST_F(SelectStepTest, ChoosingAnotherSetHighlightsItWhileTheDialogIsUp) {
@@ -575,10 +598,9 @@ TEST_F(SelectStepTest, PreselectionBringsTheRightAlternativeToTheFront) {
   EXPECT_EQ(s.SetStep()->GetSelectedRegion().GetDescription().GetName().Std(), "Body");
   EXPECT_EQ(s.HitCount(), 1);
   // Hit records: the pick, holding them.
-  omu_Varray<void*> records;
-  records.Add(new brp_HitRecord(brp_HitRecord::brp_FACE, 1000, 2));
+  gdy_HitRecordList records;
+  records.Emplace<brp_HitRecord>(brp_HitRecord::brp_FACE, 1000, 2);
   s.AddPrevSelections(records, cow_String(), false);
-  rgnK_DeleteHitRecords(records);
   EXPECT_EQ(s.GetFlipped(), rgnK_PICK_STEP);
   EXPECT_TRUE(s.ConstPickHitSet()->Contains(gdy_FACE_HIT, 1000, 2));
   AnswerGeometry(d);

@@ -86,25 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& i) { return tst_RowName(i.param.text, "less", i.param.other); });
 
 TEST(rgnK_RemoveHitRecordsFoundIn, RemovesEqualRecordsAndCountsThem) {
-  omu_Varray<void*> records, others;
-  records.Add(new brp_HitRecord(brp_HitRecord::brp_FACE, 1000, 1));
-  records.Add(new brp_HitRecord(brp_HitRecord::brp_FACE, 1000, 2));
-  records.Add(new brp_HitRecord(brp_HitRecord::brp_EDGE, 1000, 2));
-  records.Add(new rgnK_RefHitRecord(7, 1000));
+  gdy_HitRecordList records, others;
+  records.Emplace<brp_HitRecord>(brp_HitRecord::brp_FACE, 1000, 1);
+  records.Emplace<brp_HitRecord>(brp_HitRecord::brp_FACE, 1000, 2);
+  records.Emplace<brp_HitRecord>(brp_HitRecord::brp_EDGE, 1000, 2);
+  records.Emplace<rgnK_RefHitRecord>(7, 1000);
   EXPECT_EQ(rgnK_RemoveHitRecordsFoundIn(records, others), 0);
-  others.Add(new brp_HitRecord(brp_HitRecord::brp_FACE, 1000, 2));
-  others.Add(new brp_HitRecord(brp_HitRecord::brp_FACE, 5, 1));  // another instance
-  others.Add(new rgnK_RefHitRecord(7, 1000));
+  others.Emplace<brp_HitRecord>(brp_HitRecord::brp_FACE, 1000, 2);
+  others.Emplace<brp_HitRecord>(brp_HitRecord::brp_FACE, 5, 1);  // another instance
+  others.Emplace<rgnK_RefHitRecord>(7, 1000);
   EXPECT_EQ(rgnK_RemoveHitRecordsFoundIn(records, others), 2);
   ASSERT_EQ(records.Length(), 2);
-  auto const* first = static_cast<brp_HitRecord const*>(records[0]);
-  auto const* second = static_cast<brp_HitRecord const*>(records[1]);
-  EXPECT_EQ(first->EntityType(), brp_HitRecord::brp_FACE);
-  EXPECT_EQ(first->EntityNumber(), 1);
-  EXPECT_EQ(second->EntityType(), brp_HitRecord::brp_EDGE);
-  rgnK_DeleteHitRecords(records);
-  rgnK_DeleteHitRecords(others);
-  EXPECT_TRUE(records.IsEmpty());
+  auto const& first = dynamic_cast<brp_HitRecord const&>(records[0]);
+  auto const& second = dynamic_cast<brp_HitRecord const&>(records[1]);
+  EXPECT_EQ(first.EntityType(), brp_HitRecord::brp_FACE);
+  EXPECT_EQ(first.EntityNumber(), 1);
+  EXPECT_EQ(second.EntityType(), brp_HitRecord::brp_EDGE);
+  EXPECT_EQ(others.Length(), 3);
 }
 
 // ---------------------------------------------------------------- surface sides

@@ -1,9 +1,13 @@
 // Composite hits, hit sets and the highlight records of the display editor.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "brp_HitRecord.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_HitRecordList.h"
 #include "gdy_Scene.h"
+#include "nex_Exception.h"
 
 namespace {
 
@@ -126,26 +130,94 @@ TEST(DisplayRecordTest, HighlightGoesToEditorOfEachKind) {
 namespace {
 
 // Geometric hits become one record per entity with the entity type of their
-// kind; mesh hits are left out. The records belong to the caller.
+// kind; mesh hits are left out.
 TEST(HitRecordTest, ConvertCompositeHitsToRecords) {
   gdy_CompositeHitSet s;
   s.AddHit(gdy_CompositeHitCTX(1, 1000, gdy_FACE_HIT, 116, 5), 3);
   s.AddHit(gdy_CompositeHitCTX(1, 1000, gdy_FACE_HIT, 116, 5), 8);
   s.AddCompositeHit(new gdy_SingleCompHit(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 1000), 2, {1, 0, 0}));
   s.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_NODE_HIT, 116, 1000), 17);
-  omu_Varray<void*> records;
+  gdy_HitRecordList records;
   brp_ConvertCompHitSetToBrp(s, records);
   ASSERT_EQ(records.Length(), 3);
-  auto* face = static_cast<brp_HitRecord*>(records[1]);
-  EXPECT_EQ(face->EntityType(), brp_HitRecord::brp_FACE);
-  EXPECT_EQ(face->EntityNumber(), 8);
-  EXPECT_EQ(face->InstanceId(), 5);
-  EXPECT_EQ(face->HitRecType(), 1000);
-  auto* vertex = static_cast<brp_HitRecord*>(records[2]);
-  EXPECT_EQ(vertex->EntityType(), brp_HitRecord::brp_VERTEX);
-  EXPECT_EQ(vertex->Point()[0], 1.0);
-  brp_DeleteHitRecords(records);
-  EXPECT_EQ(records.Length(), 0);
+  auto const& face = dynamic_cast<brp_HitRecord const&>(records[1]);
+  EXPECT_EQ(face.EntityType(), brp_HitRecord::brp_FACE);
+  EXPECT_EQ(face.EntityNumber(), 8);
+  EXPECT_EQ(face.InstanceId(), 5);
+  EXPECT_EQ(face.HitRecType(), 1000);
+  auto const& vertex = dynamic_cast<brp_HitRecord const&>(records[2]);
+  EXPECT_EQ(vertex.EntityType(), brp_HitRecord::brp_VERTEX);
+  EXPECT_EQ(vertex.Point()[0], 1.0);
+}
+
+// A record that counts how many of its kind are alive, to see who frees it.
+class CountedRecord : public gdy_HitRecord {
+public:
+  explicit CountedRecord(int n) : n_(n) { ++alive; }
+  CountedRecord(CountedRecord const& o) : gdy_HitRecord(o), n_(o.n_) { ++alive; }
+  ~CountedRecord() override { --alive; }
+  gdy_HitRecord* CopyRecord() const override { return new CountedRecord(*this); }
+  int N() const { return n_; }
+  static int alive;
+private:
+  int n_;
+};
+int CountedRecord::alive = 0;
+
+// The list owns its records: they go with it, with the list they were moved
+// to, when removed, and when an exception leaves the scope half-way.
+TEST(HitRecordListTest, FreesItsRecordsOnEveryPath) {
+  {
+    gdy_HitRecordList a;
+    for (int i = 0; i < 5; ++i) a.Emplace<CountedRecord>(i);
+    a.AddCopy(CountedRecord(9));
+    EXPECT_EQ(CountedRecord::alive, 6);
+    gdy_HitRecordList b = std::move(a);
+    EXPECT_EQ(CountedRecord::alive, 6);
+    EXPECT_EQ(b.Length(), 6);
+    EXPECT_EQ(b.RemoveIf([](gdy_HitRecord const& r) { return static_cast<CountedRecord const&>(r).N() % 2 == 1; }),
+              3);
+    EXPECT_EQ(CountedRecord::alive, 3);
+    std::vector<int> kept;
+    for (gdy_HitRecord const& r : b) kept.push_back(static_cast<CountedRecord const&>(r).N());
+    EXPECT_EQ(kept, (std::vector<int>{0, 2, 4}));
+    gdy_HitRecordList c;
+    c.Emplace<CountedRecord>(7);
+    c.Append(std::move(b));
+    EXPECT_EQ(c.Length(), 4);
+    EXPECT_EQ(CountedRecord::alive, 4);
+  }
+  EXPECT_EQ(CountedRecord::alive, 0);
+  auto fill = [](gdy_HitRecordList& out) {
+    for (int i = 0; i < 3; ++i) out.Emplace<CountedRecord>(i);
+    out[3];  // out of range: throws with three records made
+  };
+  try {
+    gdy_HitRecordList records;
+    fill(records);
+    ADD_FAILURE() << "no exception";
+  } catch (nex_Exception const&) {
+  }
+  EXPECT_EQ(CountedRecord::alive, 0);
+}
+
+// Mesh picks travel as their composite hits; the list gives them back as
+// one set and counts their entities.
+TEST(HitRecordListTest, TakesTheCompositeHitsOfASet) {
+  gdy_CompositeHitSet s;
+  s.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_NODE_HIT, 116, 1000), 17);
+  s.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_NODE_HIT, 116, 1000), 18);
+  s.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_ELEMENT_HIT, 116, 4), 2);
+  gdy_HitRecordList records;
+  records.Emplace<brp_HitRecord>(brp_HitRecord::brp_FACE, 1000, 1);
+  records.AddCompositeHits(std::move(s));
+  EXPECT_EQ(s.NumCompositeHits(), 0);
+  EXPECT_EQ(records.Length(), 3);
+  EXPECT_EQ(records.CompositeHitCount(), 3);
+  gdy_CompositeHitSet back = records.CompositeHits();
+  EXPECT_EQ(back.NumCompositeHits(), 2);
+  EXPECT_TRUE(back.Contains(gdy_NODE_HIT, 1000, 18));
+  EXPECT_TRUE(back.Contains(gdy_ELEMENT_HIT, 4, 2));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cmdC_WIP.h"
 #include "ftr_OwnerId.h"
+#include "gdy_HitRecordList.h"
 #include "omu_CommandException.h"
 #include "omu_History.h"
 #include "omu_Literal.h"
@@ -261,9 +262,8 @@ void ptoK_CompressAttributeList(ptoC_PartAttributeList& list, cow_String const& 
   auto test = [&](int earlier, int later) {
     if (earlier >= later || hidden[std::size_t(earlier)] || testedBy[std::size_t(earlier)] == later) return;
     testedBy[std::size_t(earlier)] = later;
-    omu_Varray<void*> common;
+    gdy_HitRecordList common;
     rgnK_Region::rgnK_ClashType clash = regions[std::size_t(earlier)]->Clash(*regions[std::size_t(later)], common);
-    rgnK_DeleteHitRecords(common);
     if (clash == rgnK_Region::SAME || clash == rgnK_Region::SUBSET) hidden[std::size_t(earlier)] = true;
   };
   for (int later = n - 1; later >= 0; --later) {

@@ -11,6 +11,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
+#include "gdy_HitRecordList.h"
 #include "gml_ReinforcementAttrib.h"
 #include "mes_SeqIntObj.h"
 #include "nex_Exception.h"
@@ -26,19 +27,6 @@
 #include "rgnK_Utils.h"
 
 namespace {
-// Frees the hit records of the arrays when the scope ends, however it ends.
-class HeldHitRecords {
-public:
-  HeldHitRecords(std::initializer_list<omu_Varray<void*>*> lists) : lists_(lists) {}
-  HeldHitRecords(HeldHitRecords const&) = delete;
-  HeldHitRecords& operator=(HeldHitRecords const&) = delete;
-  ~HeldHitRecords() {
-    for (omu_Varray<void*>* l : lists_) rgnK_DeleteHitRecords(*l);
-  }
-private:
-  std::vector<omu_Varray<void*>*> lists_;
-};
-
 int InstanceIdOf(ftr_FeatureList const& list, cow_String const& instanceName) {
   return instanceName.IsEmpty() ? ftr_OWNER_ID : rgnK_InstanceIdFromName(list, instanceName);
 }
@@ -77,14 +65,14 @@ int MeshFlags(omu_Varray<int> const& records) {
 }
 
 // Hits of sided mesh sequences: element faces (element * 8 + face).
-void SidedMeshHits(ftr_FeatureList const& list, omu_Varray<void*> const& seqs, int side, omu_Varray<void*>& out) {
+void SidedMeshHits(ftr_FeatureList const& list, omu_Varray<void*> const& seqs, int side, gdy_HitRecordList& out) {
   for (void* p : seqs) {
     auto const* seq = dynamic_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
     if (!seq) continue;
     int face = side >= gdy_FACE1 && side <= gdy_FACE6 ? side - gdy_FACE1 : 0;
     for (auto const& item : seq->Items())
-      out.Add(new rgnK_MeshHitRecord(1002, InstanceIdOf(list, item.source->InstanceName()), item.index * 8 + face,
-                                     side));
+      out.Emplace<rgnK_MeshHitRecord>(1002, InstanceIdOf(list, item.source->InstanceName()), item.index * 8 + face,
+                                      side);
   }
 }
 
@@ -128,10 +116,10 @@ cow_String Shown(omu_Primitive const* value) {
   m << (where.IsEmpty() ? cow_String("sided pairs") : where) << ": pair " << atr_String(index + 1) << " " << what;
   NEX_THROW(omu_TypeErrorException(m));
 }
-void AddGeomHits(ftr_FeatureList const& list, rgnF_GeomSet& set, omu_Varray<void*> const& hits,
+void AddGeomHits(ftr_FeatureList const& list, rgnF_GeomSet& set, gdy_HitRecordList const& hits,
                  rgnK_NameMap const* names, int offset) {
   for (int i = 0; i < hits.Length(); ++i) {
-    auto const* r = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(hits[i]));
+    auto const* r = dynamic_cast<brp_HitRecord const*>(&hits[i]);
     rgnF_GeomEntry e;
     if (!r || !GeomEntry(list, *r, e)) continue;
     if (names)
@@ -174,7 +162,7 @@ void CheckOwner(ftr_PrimaryObject const& object, int instanceId, brp_EntityIntOb
 }  // namespace
 
 void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> const& entities,
-                             omu_Varray<void*>& out, int side, bool xFlag) {
+                             gdy_HitRecordList& out, int side, bool xFlag) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   bool assembly = list.GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
   for (void* p : entities) {
@@ -188,27 +176,26 @@ void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> 
     int instance = InstanceIdOf(list, instanceName);
     if (instance == 0) rgnK_Refuse(rgnK_WithName("The entities of instance %s cannot be used here: the object has no such instance.", instanceName));
     CheckOwner(object, instance, *e);
-    auto* r = new brp_HitRecord(TypeOfKind(e->Kind()), instance, e->Index() + 1);
-    r->Context().surfType = side;
-    r->Context().ignored = xFlag;
-    out.Add(r);
+    auto& r = out.Emplace<brp_HitRecord>(TypeOfKind(e->Kind()), instance, e->Index() + 1);
+    r.Context().surfType = side;
+    r.Context().ignored = xFlag;
   }
 }
 
 void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
-                                 omu_Varray<void*>& out) {
+                                 gdy_HitRecordList& out) {
   for (void* p : refPoints) {
     auto* rp = dynamic_cast<brp_RefPointIntObj*>(static_cast<omu_Primitive*>(p));
     if (!rp) continue;
     std::unique_ptr<omu_Primitive> name(rp->GetInstanceName());
     auto const* s = dynamic_cast<omu_PrimString const*>(name.get());
-    out.Add(new rgnK_RefHitRecord(rp->Id(), s ? InstanceIdOf(list, s->Value()) : ftr_OWNER_ID));
+    out.Emplace<rgnK_RefHitRecord>(rp->Id(), s ? InstanceIdOf(list, s->Value()) : ftr_OWNER_ID);
   }
 }
 
-bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, omu_Varray<void*> const& hits) {
-  for (void* p : hits) {
-    auto const* r = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(p));
+bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRecordList const& hits) {
+  for (gdy_HitRecord const& h : hits) {
+    auto const* r = dynamic_cast<brp_HitRecord const*>(&h);
     if (!r) continue;
     if (object.ConstGetFeatureList().GetTheory(r->InstanceId()).type != ftr_Theory::ANALYTIC_RIGID) continue;
     if (r->EntityType() != brp_HitRecord::brp_VERTEX && r->EntityType() != brp_HitRecord::brp_EDGE) return false;
@@ -262,11 +249,11 @@ int rgnK_RegionFragment::CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_Str
 // ---------------------------------------------------------------- mesh surfaces
 
 unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name,
-                                                  omu_Varray<void*> const& records, bool internal) {
+                                                  gdy_HitRecordList const& records, bool internal) {
   ftr_FeatureList& list = object.GetFeatureList();
   auto* set = new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | rgnC_SURFACE, internal ? 1 : 0);
-  for (void* p : records)
-    if (auto const* r = dynamic_cast<rgnK_MeshHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
+  for (gdy_HitRecord const& h : records)
+    if (auto const* r = dynamic_cast<rgnK_MeshHitRecord const*>(&h))
       set->AddRecord(rgnF_MeshRecord{r->EntityClass(), r->InstanceId(), r->Code(), r->SideType()});
   return unsigned(Finish(list, set, name));
 }
@@ -303,8 +290,7 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
                                                   omu_PrimTuple& pairs, bool internal) {
   // A malformed pair refuses the whole call before anything is made.
   rgnK_CheckSidedPairs(pairs, true, cow_String());
-  omu_Varray<void*> hits;
-  HeldHitRecords held{&hits};
+  gdy_HitRecordList hits;
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     auto const* side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
@@ -321,8 +307,7 @@ int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object,
                                                       std::vector<omu_Varray<void*>> const& lists, bool internal) {
   static int const sides[12] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_END1,  gdy_END2,  gdy_CIRCUM,
                                 gdy_FACE1, gdy_FACE2, gdy_FACE3,     gdy_FACE4, gdy_FACE5, gdy_FACE6};
-  omu_Varray<void*> hits;
-  HeldHitRecords held{&hits};
+  gdy_HitRecordList hits;
   for (std::size_t i = 0; i < lists.size() && i < 12; ++i)
     SidedMeshHits(object.ConstGetFeatureList(), lists[i], sides[i], hits);
   return int(InternalMeshSurface(object, name, hits, internal));
@@ -334,8 +319,7 @@ int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String con
                                        std::vector<omu_Varray<void*>> const& lists, bool internal) {
   static int const sides[9] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_SIDE1, gdy_SIDE2,
                                gdy_BOTHSIDES, gdy_END1, gdy_END2, gdy_CIRCUM};
-  omu_Varray<void*> faceHits, edgeHits;
-  HeldHitRecords held{&faceHits, &edgeHits};
+  gdy_HitRecordList faceHits, edgeHits;
   for (std::size_t i = 0; i < lists.size() && i < 9; ++i)
     rgnK_MakeGeomHitRecords(object, lists[i], i < 3 ? faceHits : edgeHits, sides[i], false);
   return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
@@ -344,8 +328,7 @@ int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String con
 int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name,
                                                  omu_PrimTuple& pairs, bool internal) {
   rgnK_CheckSidedPairs(pairs, false, cow_String());
-  omu_Varray<void*> faceHits, edgeHits;
-  HeldHitRecords held{&faceHits, &edgeHits};
+  gdy_HitRecordList faceHits, edgeHits;
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     int side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1))->NumericValue();
@@ -364,7 +347,7 @@ int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_
   return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
 }
 
-int rgnK_RegionFragment::CreateSidedSetFeature(omu_Varray<void*> const& faceHits, omu_Varray<void*> const& edgeHits,
+int rgnK_RegionFragment::CreateSidedSetFeature(gdy_HitRecordList const& faceHits, gdy_HitRecordList const& edgeHits,
                                                ftr_PrimaryObject& object, cow_String const& name, bool internal) {
   ftr_FeatureList& list = object.GetFeatureList();
   auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY | rgnC_SURFACE, internal ? 1 : 0);
@@ -383,8 +366,7 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
                                              omu_Varray<void*> const* xFaces, bool skin, bool stringer,
                                              rgnK_NameMap const& edgeNames, rgnK_NameMap const& faceNames) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
-  omu_Varray<void*> vh, eh, fh, ch, rh;
-  HeldHitRecords held{&vh, &eh, &fh, &ch, &rh};
+  gdy_HitRecordList vh, eh, fh, ch, rh;
   rgnK_MakeGeomHitRecords(object, vertices, vh, gdy_NO_SIDE, false);
   rgnK_MakeGeomHitRecords(object, edges, eh, gdy_NO_SIDE, false);
   rgnK_MakeGeomHitRecords(object, faces, fh, gdy_NO_SIDE, false);
@@ -401,9 +383,9 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
   return int(InternalGeometrySetHR(object, name, vh, eh, fh, ch, rh, internal, reinforcement, skin, stringer, names));
 }
 
-void rgnK_RegionFragment::CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, omu_Varray<void*> const& vertices,
-                                                    omu_Varray<void*> const& edges, omu_Varray<void*> const& faces,
-                                                    omu_Varray<void*> const& cells) {
+void rgnK_RegionFragment::CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, gdy_HitRecordList const& vertices,
+                                                    gdy_HitRecordList const& edges, gdy_HitRecordList const& faces,
+                                                    gdy_HitRecordList const& cells) {
   for (auto const* l : {&vertices, &edges, &faces, &cells})
     if (!rgnK_AnalyticalRigidPicksAllowed(object, *l)) {
       cmdC_GetWIP()->Error(
@@ -414,9 +396,9 @@ void rgnK_RegionFragment::CheckAnalyticalRigidPicks(ftr_PrimaryObject& object, o
 }
 
 unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, cow_String const& name,
-                                                    omu_Varray<void*> const& vertices, omu_Varray<void*> const& edges,
-                                                    omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
-                                                    omu_Varray<void*> const& refPoints, bool internal,
+                                                    gdy_HitRecordList const& vertices, gdy_HitRecordList const& edges,
+                                                    gdy_HitRecordList const& faces, gdy_HitRecordList const& cells,
+                                                    gdy_HitRecordList const& refPoints, bool internal,
                                                     bool reinforcement, bool skin, bool stringer,
                                                     rgnK_NameMap names) {
   CheckAnalyticalRigidPicks(object, vertices, edges, faces, cells);
@@ -428,8 +410,8 @@ unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, c
   AddGeomHits(list, *set, faces, &names, edges.Length());
   AddGeomHits(list, *set, vertices, nullptr, 0);
   AddGeomHits(list, *set, cells, nullptr, 0);
-  for (void* p : refPoints)
-    if (auto const* r = dynamic_cast<rgnK_RefHitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
+  for (gdy_HitRecord const& h : refPoints)
+    if (auto const* r = dynamic_cast<rgnK_RefHitRecord const*>(&h))
       set->AddRefPoint(rgnF_RefPointDescriptor{r->FeatureId(), r->InstanceId()});
   return unsigned(Finish(list, set, name));
 }

@@ -751,26 +751,18 @@ void rgnK_PickRegionStep::StepTerminated(modC_Step* step) {
 
 // ---------------------------------------------------------------- queries
 
-void rgnK_PickRegionStep::HeldRecords::Clear() {
-  if (!borrowed) rgnK_DeleteHitRecords(records);
-  records.Clear();
-  borrowed = false;
-}
-
 void rgnK_PickRegionStep::setGeomMeshPrompt(atr_String const& prompt) {
   if (typeQuestion_) typeQuestion_->setPrompt(prompt);
 }
 
-omu_Varray<void*> const& rgnK_PickRegionStep::GetSelections() const {
+gdy_HitRecordList const& rgnK_PickRegionStep::GetSelections() const {
   selections_.Clear();
   gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  if (geometry_) {
-    brp_ConvertCompHitSetToBrp(hits, selections_.records);
-  } else {
-    selections_.records.Add(const_cast<gdy_CompositeHitSet*>(&hits));
-    selections_.borrowed = true;
-  }
-  return selections_.records;
+  if (geometry_)
+    brp_ConvertCompHitSetToBrp(hits, selections_);
+  else
+    selections_.AddCompositeHits(gdy_CompositeHitSet(hits));
+  return selections_;
 }
 
 cow_List<int> rgnK_PickRegionStep::GetUniqueInstanceIds() const {

@@ -47,12 +47,12 @@ brp_HitRecord::brp_CType RecordType(gml_GeometricComponent const* gc, int& numbe
   }
 }
 
-brp_HitRecord* NewRecord(gml_GeometricComponent const* gc, int instance, int sideCode) {
+brp_HitRecord MakeRecord(gml_GeometricComponent const* gc, int instance, int sideCode) {
   int number = 0;
   brp_HitRecord::brp_CType type = RecordType(gc, number);
-  brp_HitRecord* r = new brp_HitRecord(type, instance, number);
-  r->Context().surfType = rgnK_GetSurfType(sideCode);
-  r->Context().ignored = rgnK_IsExcludedLowerDimEntity(sideCode);
+  brp_HitRecord r(type, instance, number);
+  r.Context().surfType = rgnK_GetSurfType(sideCode);
+  r.Context().ignored = rgnK_IsExcludedLowerDimEntity(sideCode);
   return r;
 }
 
@@ -425,9 +425,7 @@ cow_List<int> rgnK_Region::JournalNumbers(int typeId, unsigned instance) const {
   for (int i = 0; i < components_.Length(); ++i) {
     gml_InstanceGC const& c = components_[i];
     if (!c.GC()->IsA(typeId) || unsigned(c.Owner()) != instance) continue;
-    brp_HitRecord* r = NewRecord(c.GC(), c.Owner(), sideCodes_[i]);
-    out.Append(r->EntityNumber() - 1);
-    delete r;
+    out.Append(MakeRecord(c.GC(), c.Owner(), sideCodes_[i]).EntityNumber() - 1);
   }
   return out;
 }
@@ -443,7 +441,7 @@ cow_List<int> rgnK_Region::GetCellJournalNumbers(unsigned instance) const {
 
 // ---------------------------------------------------------------- hit records
 
-void rgnK_Region::GetGeomHitRecords(int instance, omu_Varray<void*>& records) const {
+void rgnK_Region::GetGeomHitRecords(int instance, gdy_HitRecordList& records) const {
   if (!IsGeomRegion() || components_.IsEmpty()) return;
   bool reinforcement = IsReinforcement();
   int kind = (Flags() & rgnC_STRINGER) ? gdy_STRINGER_HIT : gdy_SKIN_HIT;
@@ -451,22 +449,21 @@ void rgnK_Region::GetGeomHitRecords(int instance, omu_Varray<void*>& records) co
     gml_InstanceGC const& c = components_[i];
     if (c.Owner() != instance) continue;
     if (!reinforcement) {
-      records.Add(NewRecord(c.GC(), c.Owner(), sideCodes_[i]));
+      records.Emplace<brp_HitRecord>(MakeRecord(c.GC(), c.Owner(), sideCodes_[i]));
       continue;
     }
     // One record per reinforcement that the set gives the component.
     if (cow_List<cow_String> const* names = sideNames_.Find(i))
       for (cow_String const& name : *names) {
-        brp_HitRecord* r = NewRecord(c.GC(), c.Owner(), sideCodes_[i]);
-        r->Context().reinforcement = true;
-        r->Context().reinforcementName = name;
-        r->Context().reinforcementKind = kind;
-        records.Add(r);
+        auto& r = records.Emplace<brp_HitRecord>(MakeRecord(c.GC(), c.Owner(), sideCodes_[i]));
+        r.Context().reinforcement = true;
+        r.Context().reinforcementName = name;
+        r.Context().reinforcementKind = kind;
       }
   }
 }
 
-void rgnK_Region::GetGeomHitRecords(omu_Varray<void*>& records) const {
+void rgnK_Region::GetGeomHitRecords(gdy_HitRecordList& records) const {
   if (!IsGeomRegion()) return;
   cow_List<int> seen;
   for (gml_InstanceGC const& c : components_)
@@ -486,18 +483,18 @@ void rgnK_Region::GetGeomHitRecords(omu_Varray<void*>& records) const {
     // A part's reference point seen through an instance lies in the part.
     bool exists = imposed ? (owner_ && ftr_RefPointExists(owner_->ConstEvaluatedRep(), rp.featureId, kAll))
                           : ftr_RefPointExists(accessor_->ConstEvaluatedRep(), rp.featureId, rp.instanceId);
-    if (exists) records.Add(new rgnK_RefHitRecord(rp.featureId, rp.instanceId, 0.0));
+    if (exists) records.Emplace<rgnK_RefHitRecord>(rp.featureId, rp.instanceId, 0.0);
   }
 }
 
-void rgnK_Region::GetMeshHitRecords(omu_Varray<void*>& records, bool reinforcement) const {
+void rgnK_Region::GetMeshHitRecords(gdy_HitRecordList& records, bool reinforcement) const {
   if (!IsMeshRegion()) return;
-  gdy_CompositeHitSet* hits = new gdy_CompositeHitSet;
-  GetCompositeHits(*hits, false, false, false, reinforcement);
-  records.Add(hits);
+  gdy_CompositeHitSet hits;
+  GetCompositeHits(hits, false, false, false, reinforcement);
+  records.AddCompositeHits(std::move(hits));
 }
 
-void rgnK_Region::GetHitRecords(omu_Varray<void*>& records, bool reinforcement) const {
+void rgnK_Region::GetHitRecords(gdy_HitRecordList& records, bool reinforcement) const {
   if (!IsValid()) return;
   if (IsMeshRegion())
     GetMeshHitRecords(records, reinforcement);
@@ -529,10 +526,10 @@ void rgnK_Region::GetCompositeHits(gdy_CompositeHitSet& set, bool, bool withMesh
     return;
   }
   if (!IsGeomRegion()) return;
-  omu_Varray<void*> records;
+  gdy_HitRecordList records;
   GetGeomHitRecords(records);
-  for (void* p : records) {
-    gdy_HitRecord const* r = static_cast<gdy_HitRecord const*>(p);
+  for (gdy_HitRecord const& record : records) {
+    gdy_HitRecord const* r = &record;
     if (brp_HitRecord const* b = dynamic_cast<brp_HitRecord const*>(r)) {
       if (excluded && !b->Ignored()) continue;
       gdy_CompositeHitCTX ctx = b->Context();
@@ -549,7 +546,6 @@ void rgnK_Region::GetCompositeHits(gdy_CompositeHitSet& set, bool, bool withMesh
     }
   }
   bool any = records.Length() > 0;
-  rgnK_DeleteHitRecords(records);
   if (!withMesh || excluded || !any || !accessor_) return;
   for (int id : InstanceIds(true)) {
     msh_Mesh const* mesh = MeshOf(accessor_, id);

@@ -314,7 +314,7 @@ void rgnK_ReadSetOrRegionObject(omu_Arguments& args, cow_String const& keyword, 
     set->GetCompositeHits(out);
 }
 
-void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, omu_Varray<void*>& out) {
+void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, gdy_HitRecordList& out) {
   omu_Varray<void*> v, e, f, c, rp, mesh;
   bool geometry = false, nodes = false, elements = false;
   rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
@@ -323,21 +323,18 @@ void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, omu_Va
     for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(target, *l, out, gdy_NO_SIDE, false);
     rgnK_MakeRefPointHitRecords(list, rp, out);
   } else if (elements) {
-    auto* hits = new gdy_CompositeHitSet;
+    gdy_CompositeHitSet hits;
     for (void* p : mesh) {
       auto const* seq = static_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
       if (seq->Kind() != gdy_ELEMENT_HIT) continue;
       for (auto const& item : seq->Items()) {
         cow_String const& instance = item.source->InstanceName();
         int id = instance.IsEmpty() ? ftr_OWNER_ID : rgnK_InstanceIdFromName(list, instance);
-        hits->AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, id),
-                     item.index);
+        hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, id),
+                    item.index);
       }
     }
-    if (hits->HitCount() > 0)
-      out.Add(hits);
-    else
-      delete hits;
+    out.AddCompositeHits(std::move(hits));
   }
   for (auto* l : {&v, &e, &f, &c, &rp, &mesh}) DeleteObjects(*l);
 }

@@ -80,10 +80,10 @@ gml_GeometricComponent const* ComponentOf(ftr_FeatureList const* list, brp_HitRe
   }
 }
 
-Touch Touched(ftr_FeatureList const* list, omu_Varray<void*> const& records, bool vertices) {
+Touch Touched(ftr_FeatureList const* list, gdy_HitRecordList const& records, bool vertices) {
   std::map<int, std::set<int>> kept, excluded;
-  for (void* p : records) {
-    auto const* b = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(p));
+  for (gdy_HitRecord const& r : records) {
+    auto const* b = dynamic_cast<brp_HitRecord const*>(&r);
     if (!b) continue;
     Collect(ComponentOf(list, *b), vertices, (b->Ignored() ? excluded : kept)[b->InstanceId()]);
   }
@@ -149,7 +149,7 @@ std::map<int, omi_BlkBitVect> NodesOf(ftr_FeatureList const* list, gdy_Composite
 }
 }  // namespace
 
-rgnK_Region::rgnK_ClashType rgnK_Region::Clash(rgnK_Region const& other, omu_Varray<void*>& common) const {
+rgnK_Region::rgnK_ClashType rgnK_Region::Clash(rgnK_Region const& other, gdy_HitRecordList& common) const {
   if (!IsValid() || !other.IsValid()) return DISJOINT;
   if (IsMeshRegion() && other.IsMeshRegion()) return MeshClash(other, common);
   if (IsGeomRegion() && other.IsGeomRegion() && !IsMeshRegion() && !other.IsMeshRegion())
@@ -159,27 +159,26 @@ rgnK_Region::rgnK_ClashType rgnK_Region::Clash(rgnK_Region const& other, omu_Var
 
 // Excluded entity records count neither as matches nor in the sizes, so a
 // set with excluded entities is the same as itself.
-rgnK_Region::rgnK_ClashType rgnK_Region::GeomClash(rgnK_Region const& other, omu_Varray<void*>& common) const {
-  omu_Varray<void*> a, b;
+rgnK_Region::rgnK_ClashType rgnK_Region::GeomClash(rgnK_Region const& other, gdy_HitRecordList& common) const {
+  gdy_HitRecordList a, b;
   GetHitRecords(a, true);
   other.GetHitRecords(b, true);
   std::set<RecordKey> inB;
   int sizeA = 0, sizeB = 0;
-  for (void* p : b)
-    if (!IsExcluded(static_cast<gdy_HitRecord*>(p))) {
-      inB.insert(KeyOf(static_cast<gdy_HitRecord*>(p)));
+  for (gdy_HitRecord const& r : b)
+    if (!IsExcluded(&r)) {
+      inB.insert(KeyOf(&r));
       ++sizeB;
     }
   int n = 0;
   std::set<RecordKey> matched;
-  for (void* p : a) {
-    auto const* r = static_cast<gdy_HitRecord const*>(p);
-    if (IsExcluded(r)) continue;
+  for (gdy_HitRecord const& r : a) {
+    if (IsExcluded(&r)) continue;
     ++sizeA;
-    RecordKey key = KeyOf(r);
+    RecordKey key = KeyOf(&r);
     if (inB.count(key) && matched.insert(key).second) {
       ++n;
-      common.Add(r->CopyRecord());
+      common.AddCopy(r);
     }
   }
   rgnK_ClashType verdict = DISJOINT;
@@ -196,24 +195,22 @@ rgnK_Region::rgnK_ClashType rgnK_Region::GeomClash(rgnK_Region const& other, omu
       Touch ta = Touched(accessor_, a, vertices), tb = Touched(other.accessor_, b, vertices);
       for (auto const& e : ta)
         if (tb.count(e)) {
-          common.Add(new brp_HitRecord(vertices ? brp_HitRecord::brp_VERTEX : brp_HitRecord::brp_EDGE, e.first,
-                                       e.second));
+          common.Emplace<brp_HitRecord>(vertices ? brp_HitRecord::brp_VERTEX : brp_HitRecord::brp_EDGE, e.first,
+                                        e.second);
           verdict = TOUCHES;
         }
       if (verdict == TOUCHES) break;
     }
   }
-  rgnK_DeleteHitRecords(a);
-  rgnK_DeleteHitRecords(b);
   return verdict;
 }
 
-rgnK_Region::rgnK_ClashType rgnK_Region::MeshClash(rgnK_Region const& other, omu_Varray<void*>& common) const {
+rgnK_Region::rgnK_ClashType rgnK_Region::MeshClash(rgnK_Region const& other, gdy_HitRecordList& common) const {
   gdy_CompositeHitSet sa, sb;
   GetCompositeHits(sa, false, false, false, true);
   other.GetCompositeHits(sb, false, false, false, true);
   Groups ga = GroupsOf(sa), gb = GroupsOf(sb);
-  auto* shared = new gdy_CompositeHitSet;
+  gdy_CompositeHitSet shared;
   int n = 0;
   for (auto const& e : ga) {
     auto it = gb.find(e.first);
@@ -222,9 +219,9 @@ rgnK_Region::rgnK_ClashType rgnK_Region::MeshClash(rgnK_Region const& other, omu
     both &= it->second;
     if (both.IsEmpty()) continue;
     n += int(both.Count());
-    shared->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, std::get<0>(e.first),
-                                             std::get<2>(e.first), std::get<1>(e.first)),
-                         both);
+    shared.AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, std::get<0>(e.first),
+                                            std::get<2>(e.first), std::get<1>(e.first)),
+                        both);
   }
   int countA = Count(ga), countB = Count(gb);
   rgnK_ClashType verdict = DISJOINT;
@@ -237,10 +234,10 @@ rgnK_Region::rgnK_ClashType rgnK_Region::MeshClash(rgnK_Region const& other, omu
   else if (n > 0)
     verdict = SHARES;
   if (n > 0) {
-    common.Add(shared);
+    common.AddCompositeHits(std::move(shared));
     return verdict;
   }
-  shared->ClearAll();
+  shared.ClearAll();
   std::map<int, omi_BlkBitVect> na = NodesOf(accessor_, sa), nb = NodesOf(other.accessor_, sb);
   for (auto const& e : na) {
     auto it = nb.find(e.first);
@@ -248,14 +245,13 @@ rgnK_Region::rgnK_ClashType rgnK_Region::MeshClash(rgnK_Region const& other, omu
     omi_BlkBitVect both = e.second;
     both &= it->second;
     if (!both.IsEmpty())
-      shared->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, e.first),
-                           both);
+      shared.AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_SET_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, e.first),
+                          both);
   }
-  if (shared->NumCompositeHits() > 0) {
-    common.Add(shared);
+  if (shared.NumCompositeHits() > 0) {
+    common.AddCompositeHits(std::move(shared));
     return TOUCHES;
   }
-  delete shared;
   return DISJOINT;
 }
 
@@ -283,34 +279,23 @@ namespace {
 // The scene of the editor: the headless viewer shows one scene at a time,
 // the current one.
 gdy_Scene* SceneOf(gdy_Editor*) { return gcu_GetCurrentScene(false); }
-
-void FreeRecords(omu_Varray<void*>& records, bool mesh) {
-  if (!mesh) {
-    rgnK_DeleteHitRecords(records);
-    return;
-  }
-  // Mesh records are composite hit sets.
-  for (void* p : records) delete static_cast<gdy_CompositeHitSet*>(p);
-  records.Clear();
-}
 }  // namespace
 
 void rgnK_Region::Highlight(gdy_Editor* editor, bool on, int style, rgnK_DoRefreshEnm refresh, bool surface) const {
   if (!IsValid() || !editor) return;
-  omu_Varray<void*> records;
+  gdy_HitRecordList records;
   GetHitRecords(records, true);
-  bool mesh = IsMeshRegion();
-  if (mesh) {
+  if (IsMeshRegion()) {
     gdy_GeomEditor* meshEditor = editor->GetGeomEditorByType("bmg_MeshEditor");
-    if (!meshEditor) return FreeRecords(records, mesh);
-    for (void* p : records) meshEditor->Highlight(*static_cast<gdy_CompositeHitSet const*>(p), on, style);
+    if (!meshEditor) return;
+    meshEditor->Highlight(records.CompositeHits(), on, style);
   } else {
     gdy_GeomEditor* geom = editor->GetGeomEditorByType("brp_DisplayEditor");
     gdy_GeomEditor* refs = editor->GetGeomEditorByType("ref_RefPointEditor");
-    if (!geom || !refs) return FreeRecords(records, mesh);
+    if (!geom || !refs) return;
     gdy_CompositeHitSet kept, excluded, points;
-    for (void* p : records) {
-      auto const* r = static_cast<gdy_HitRecord const*>(p);
+    for (gdy_HitRecord const& record : records) {
+      auto const* r = &record;
       if (auto const* b = dynamic_cast<brp_HitRecord const*>(r)) {
         gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_GEOM_HITREC, brp_HitRecord::KindOf(b->EntityType()),
                                 b->Context().surfType, b->InstanceId());
@@ -326,7 +311,6 @@ void rgnK_Region::Highlight(gdy_Editor* editor, bool on, int style, rgnK_DoRefre
     if (!excluded.IsEmpty()) geom->Highlight(excluded, on, style + 1);
     if (!points.IsEmpty()) refs->Highlight(points, on, style);
   }
-  FreeRecords(records, mesh);
   gdy_Scene* scene = SceneOf(editor);
   if (IsSurfaceRegion()) {
     // The sides of a surface are drawn on its faces.
@@ -449,10 +433,9 @@ bool rgnK_Region::OriginalPartInstancesStillExist() const {
     GetCompositeHits(hits, false, false, false, true);
     for (int id : hits.InstanceIds()) present.insert(id);
   } else {
-    omu_Varray<void*> records;
+    gdy_HitRecordList records;
     GetHitRecords(records, true);
-    for (void* p : records) present.insert(static_cast<gdy_HitRecord const*>(p)->Context().instanceId);
-    rgnK_DeleteHitRecords(records);
+    for (gdy_HitRecord const& r : records) present.insert(r.Context().instanceId);
   }
   for (int id : ids)
     if (!present.count(id)) return false;

@@ -207,14 +207,14 @@ void rgnK_RegionMapper::UpdateInstanceRegions(ftr_FeatureList& list, int instanc
 // Instance merge.
 
 void rgnK_RegionMapper::MapRegions(ftr_FeatureList& list, cow_List<gml_BoolMap const*> const& maps,
-                                   omu_Varray<void*> const& merged, cow_String const& newInstance, bool deleteOld) {
+                                   omu_Varray<ftr_Feature const*> const& merged, cow_String const& newInstance, bool deleteOld) {
   list_ = &list;
   maps_ = &maps;
   deleteOld_ = deleteOld;
   instance_ = ftr_Accessor<ftr_Feature>::GetId(list, newInstance);
   mergedInstances_.Clear();
   for (int k = 0; k < merged.Length(); ++k)
-    if (auto const* f = static_cast<ftr_Feature const*>(merged[k])) mergedInstances_.Set(f->GetId(), k);
+    if (ftr_Feature const* f = merged[k]) mergedInstances_.Set(f->GetId(), k);
   if (instance_ == 0) return;
 
   struct Job {

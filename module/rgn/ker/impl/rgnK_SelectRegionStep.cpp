@@ -224,7 +224,7 @@ modC_PickStep* rgnK_SelectRegionStep::GetPickEntityStep() const {
   return pickStep_ ? pickStep_->EntityPickStep() : nullptr;
 }
 
-omu_Varray<void*> const& rgnK_SelectRegionStep::GetSelections() const {
+gdy_HitRecordList const& rgnK_SelectRegionStep::GetSelections() const {
   if (GetFlipped() == rgnK_PICK_STEP) return pickStep_->GetSelections();
   return setStep_->GetSelections();
 }
@@ -326,12 +326,12 @@ void rgnK_SelectRegionStep::PrevSelectionsFromHits(gdy_CompositeHitSet const& hi
   GivePickStep(hits);
 }
 
-void rgnK_SelectRegionStep::AddPrevSelections(omu_Varray<void*>& records, cow_String const& setName,
+void rgnK_SelectRegionStep::AddPrevSelections(gdy_HitRecordList const& records, cow_String const& setName,
                                               bool useRecords) {
   if (setName.IsEmpty() || useRecords) {
     gdy_CompositeHitSet hits;
-    for (void* p : records) {
-      auto const* r = static_cast<gdy_HitRecord const*>(p);
+    for (gdy_HitRecord const& record : records) {
+      auto const* r = &record;
       if (auto const* b = dynamic_cast<brp_HitRecord const*>(r)) {
         gdy_CompositeHitCTX ctx = b->Context();
         ctx.representation = gdy_BIT_VECTOR;
@@ -363,8 +363,7 @@ void rgnK_SelectRegionStep::AddPrevSelections(rgnK_Region const& region) {
     PrevSelectionsFromHits(hits);
     return;
   }
-  omu_Varray<void*> none;
-  AddPrevSelections(none, ListName(region), false);
+  AddPrevSelections(gdy_HitRecordList(), ListName(region), false);
 }
 
 // ---------------------------------------------------------------- with options

@@ -47,11 +47,6 @@ bool OnNativeMesh(rgnF_Set const& set, ftr_FeatureList const& list) {
   }
   return false;
 }
-
-void DeleteMeshRecords(omu_Varray<void*>& records) {
-  for (void* p : records) delete static_cast<gdy_CompositeHitSet*>(p);
-  records.Clear();
-}
 }  // namespace
 
 void rgnK_SortByName(cow_List<cow_String> const& names, cow_List<cow_String> const& labels,
@@ -81,15 +76,7 @@ rgnK_SelectSetStep::rgnK_SelectSetStep(int id, int regionType, gdy_Scene* scene)
   UpdateDialog(cow_String());
 }
 
-rgnK_SelectSetStep::~rgnK_SelectSetStep() { DeleteSelections(); }
-
-void rgnK_SelectSetStep::DeleteSelections() {
-  if (meshSelections_)
-    DeleteMeshRecords(selections_);
-  else
-    rgnK_DeleteHitRecords(selections_);
-  meshSelections_ = false;
-}
+rgnK_SelectSetStep::~rgnK_SelectSetStep() = default;
 
 void rgnK_SelectSetStep::Execute(modC_StepReceiver* receiver) {
   if (rebuildOnExecute_) {
@@ -169,14 +156,10 @@ gdy_CompositeHitSet const* rgnK_SelectSetStep::GetCompositeHits() {
   return &hits_;
 }
 
-omu_Varray<void*> const& rgnK_SelectSetStep::GetSelections() {
-  DeleteSelections();
+gdy_HitRecordList const& rgnK_SelectSetStep::GetSelections() {
+  selections_.Clear();
   rgnK_Region region = GetSelectedRegion();
-  if (region.IsValid()) {
-    region.GetHitRecords(selections_, true);
-    // A mesh region hands out one composite hit set instead of records.
-    meshSelections_ = region.IsMeshRegion();
-  }
+  if (region.IsValid()) region.GetHitRecords(selections_, true);
   return selections_;
 }
 

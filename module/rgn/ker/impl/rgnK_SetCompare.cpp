@@ -38,30 +38,14 @@ atr_String Verdict(int verdict, cow_String const& a, cow_String const& b, int n)
   }
 }
 
-// Frees what Clash handed out: composite hit sets for meshes, hit records
-// for geometry.
-void FreeCommon(omu_Varray<void*>& common, bool mesh) {
-  if (mesh) {
-    for (void* p : common) delete static_cast<gdy_CompositeHitSet*>(p);
-    common.Clear();
-  } else {
-    rgnK_DeleteHitRecords(common);
-  }
-}
-
-void HighlightCommon(omu_Varray<void*> const& common, bool mesh) {
+void HighlightCommon(gdy_HitRecordList const& common) {
   gdy_Scene* scene = gcu_GetCurrentScene(false);
   if (!scene) return;
   gdy_Editor* editor = scene->GetGdyEditor();
   editor->ClearAllHighlights();
-  gdy_CompositeHitSet hits;
-  for (void* p : common) {
-    if (mesh) {
-      hits.AddCompositeHitSet(*static_cast<gdy_CompositeHitSet const*>(p));
-      continue;
-    }
-    auto const* r = static_cast<gdy_HitRecord const*>(p);
-    if (auto const* b = dynamic_cast<brp_HitRecord const*>(r))
+  gdy_CompositeHitSet hits = common.CompositeHits();
+  for (gdy_HitRecord const& r : common) {
+    if (auto const* b = dynamic_cast<brp_HitRecord const*>(&r))
       hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, brp_HitRecord::KindOf(b->EntityType()),
                                       gdy_NO_SIDE, b->InstanceId()),
                   b->EntityNumber());
@@ -88,17 +72,13 @@ omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
   for (rgnK_Region const* r : {&a, &b})
     if (!r->OriginalPartInstancesStillExist())
       wip->Warning(rgnK_WithName("Set '%s' has missing part instances.", r->GetDescription().GetName()));
-  omu_Varray<void*> common;
+  gdy_HitRecordList common;
   int verdict = a.Clash(b, common);
+  // Geometry counts its records, a mesh the entities of its hits.
   bool mesh = a.IsMeshRegion() && b.IsMeshRegion();
-  int n = 0;
-  if (mesh)
-    for (void* p : common) n += static_cast<gdy_CompositeHitSet const*>(p)->HitCount();
-  else
-    n = common.Length();
+  int n = mesh ? common.CompositeHitCount() : common.Length();
   wip->Verbose(Verdict(verdict, a.GetDescription().GetName(), b.GetDescription().GetName(), n));
-  if (typ_DebugFlags::GetDebugFlags(597) >= 2) HighlightCommon(common, mesh);
-  FreeCommon(common, mesh);
+  if (typ_DebugFlags::GetDebugFlags(597) >= 2) HighlightCommon(common);
   return nullptr;
 }
 

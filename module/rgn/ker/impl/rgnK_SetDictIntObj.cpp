@@ -348,18 +348,13 @@ cow_List<cow_String> rgnK_SurfDictIntObj::Row(cow_String const& key, rgnF_Set co
   if (marks && typ_DebugFlags::GetDebugFlags(597) >= 1) {
     rgnK_Region region(owner->ConstGetFeatureList(), cow_String("Assembly"), &surface);
     cow_String mark;
-    omu_Varray<void*> records;
-    region.GetHitRecords(records, false);
     bool both = false;
     if (region.IsGeomRegion()) {
       for (int code : region.GetSideCodes()) both = both || (code & 0xFFF) == gdy_BOTHSIDES;
-      for (void* p : records) delete static_cast<gdy_HitRecord*>(p);
     } else {
-      for (void* p : records) {
-        auto* set = static_cast<gdy_CompositeHitSet*>(p);
-        for (int i = 0; i < set->NumCompositeHits(); ++i) both = both || set->GetCompositeHit(i)->SurfType() == gdy_BOTHSIDES;
-        delete set;
-      }
+      gdy_HitRecordList records;
+      region.GetHitRecords(records, false);
+      for (gdy_HitRecord const& r : records) both = both || r.Context().surfType == gdy_BOTHSIDES;
     }
     if (both) mark << "D";
     row.Set(4, mark);

@@ -337,9 +337,9 @@ void rgnK_ToggleFlipFlag(cow_List<int>& flips, int index) {
   flips.Get(index) = flips[index] == 1 ? 0 : 1;
 }
 
-void rgnK_StepRecords(modC_PickStep const& step, omu_Varray<void*>& records) {
+void rgnK_StepRecords(modC_PickStep const& step, gdy_HitRecordList& records) {
   for (Pick const& p : PicksOf(*step.ConstPickHitSet()))
-    if (IsGeomKind(p.ctx.kind)) records.Add(new brp_HitRecord(RecordOf(p)));
+    if (IsGeomKind(p.ctx.kind)) records.Emplace<brp_HitRecord>(RecordOf(p));
 }
 
 namespace {

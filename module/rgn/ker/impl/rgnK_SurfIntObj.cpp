@@ -48,33 +48,17 @@ omu_Primitive* rgnK_SurfIntObj::Delegate(char const* member) {
 omu_Primitive* rgnK_SurfIntObj::GetSides() {
   rgnK_Region region = CreateRegionObject();
   if (!region.IsValid()) return nullptr;
-  omu_Varray<void*> records;
+  gdy_HitRecordList records;
   region.GetHitRecords(records, true);
-  auto* tuple = new omu_PrimTuple(0, '(');
+  auto tuple = std::make_unique<omu_PrimTuple>(0, '(');
   auto side = [](int code) { return new omu_PrimEnum<gdy_SurfType, 2>(static_cast<gdy_SurfType>(rgnK_GetSurfType(code))); };
-  try {
-    if (region.IsGeomRegion()) {
-      for (void* p : records)
-        if (auto const* r = dynamic_cast<brp_HitRecord const*>(static_cast<gdy_HitRecord const*>(p)))
-          tuple->Put(side(r->Context().surfType));
-    } else {
-      for (void* p : records) {
-        auto const* set = static_cast<gdy_CompositeHitSet const*>(p);
-        for (int i = 0; i < set->NumCompositeHits(); ++i) {
-          gdy_CompositeHit const* hit = set->GetCompositeHit(i);
-          for (int n = hit->HitCount(); n > 0; --n) tuple->Put(side(hit->SurfType()));
-        }
-      }
+  // A geometric entity has its side; a mesh hit one side per entity.
+  for (gdy_HitRecord const& r : records) {
+    if (auto const* hit = dynamic_cast<gdy_CompositeHit const*>(&r)) {
+      for (int n = hit->HitCount(); n > 0; --n) tuple->Put(side(hit->SurfType()));
+    } else if (dynamic_cast<brp_HitRecord const*>(&r)) {
+      tuple->Put(side(r.Context().surfType));
     }
-  } catch (...) {
-    delete tuple;
-    if (region.IsGeomRegion()) rgnK_DeleteHitRecords(records);
-    else for (void* p : records) delete static_cast<gdy_CompositeHitSet*>(p);
-    throw;
   }
-  if (region.IsGeomRegion())
-    rgnK_DeleteHitRecords(records);
-  else
-    for (void* p : records) delete static_cast<gdy_CompositeHitSet*>(p);
-  return tuple;
+  return tuple.release();
 }

@@ -94,11 +94,6 @@ cow_String rgnK_RemoveDuplicateLines(cow_String const& text, cow_String const& o
   return out;
 }
 
-void rgnK_DeleteHitRecords(omu_Varray<void*>& records) {
-  for (void* r : records) delete static_cast<gdy_HitRecord*>(r);
-  records.Clear();
-}
-
 bool rgnK_SameHitRecord(gdy_HitRecord const& a, gdy_HitRecord const& b) {
   brp_HitRecord const* ga = dynamic_cast<brp_HitRecord const*>(&a);
   brp_HitRecord const* gb = dynamic_cast<brp_HitRecord const*>(&b);
@@ -112,29 +107,13 @@ bool rgnK_SameHitRecord(gdy_HitRecord const& a, gdy_HitRecord const& b) {
   return false;
 }
 
-int rgnK_RemoveHitRecordsFoundIn(omu_Varray<void*>& records, omu_Varray<void*> const& others) {
+int rgnK_RemoveHitRecordsFoundIn(gdy_HitRecordList& records, gdy_HitRecordList const& others) {
   if (others.IsEmpty()) return 0;
-  omu_Varray<void*> kept;
-  int removed = 0;
-  std::vector<void*> keep;
-  for (int i = records.Length() - 1; i >= 0; --i) {
-    gdy_HitRecord* r = static_cast<gdy_HitRecord*>(records[i]);
-    bool found = false;
-    for (void* o : others)
-      if (rgnK_SameHitRecord(*r, *static_cast<gdy_HitRecord const*>(o))) {
-        found = true;
-        break;
-      }
-    if (found) {
-      delete r;
-      ++removed;
-    } else {
-      keep.push_back(r);
-    }
-  }
-  records.Clear();
-  for (auto it = keep.rbegin(); it != keep.rend(); ++it) records.Add(*it);
-  return removed;
+  return records.RemoveIf([&](gdy_HitRecord const& r) {
+    for (gdy_HitRecord const& o : others)
+      if (rgnK_SameHitRecord(r, o)) return true;
+    return false;
+  });
 }
 
 bool rgnK_AnalyticalRigidSelection(modC_PickStep const* step, ftr_FeatureList const& list) {
