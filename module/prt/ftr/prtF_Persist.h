@@ -2,6 +2,9 @@
 // The persistence frame of the part features: the component table of 607,
 // the stored lists of descriptors and dots, and enumerations stored as their
 // texts.
+#include <memory>
+#include <vector>
+
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
 #include "cmdC_WIP.h"
@@ -12,60 +15,54 @@
 // The 53 entries (0 empty) of component 607 by class number.
 typ_ArchCompEntry prtF_ComponentEntry();
 
-// Writes `n` elements as a stored list (collection 1) on the field visitor
+// Writes the elements as a stored list (collection 1) on the field visitor
 // `w`; null elements are written as null objects of `typeId`.
 template <class T, class WriteOne>
-void prtF_WriteList(cls_WriteVisitor const& w, cls_Uid const& listUid, int n, T* const* items, unsigned typeId,
-                    WriteOne write) {
+void prtF_WriteList(cls_WriteVisitor const& w, cls_Uid const& listUid, std::vector<std::unique_ptr<T>> const& items,
+                    unsigned typeId, WriteOne write) {
   if (!w.StartWrite(cls_ListTypeId, listUid)) return;
   w.CheckCollectionType(cls_CollObjectList);
   cls_ListWriter lw = w.GetListWriter();
-  for (int i = 0; i < n; ++i) {
-    if (!items || !items[i]) {
+  for (auto const& item : items) {
+    if (!item) {
       lw.WriteNull(typeId);
       continue;
     }
     cls_WriteRequestListObj request(lw);
-    write(cls_WriteVisitor(request), *items[i]);
+    write(cls_WriteVisitor(request), *item);
   }
 }
 
-// Reads a stored list of elements of `typeId` from the field visitor `r`:
-// a new array of `count` pointers (null for 0), nulls in place; the list's
-// uid goes to `listUid`.
+// Reads a stored list of elements of `typeId` from the field visitor `r`,
+// nulls in place; the list's uid goes to `listUid`. A failure half-way
+// frees what was read.
 template <class T>
-T** prtF_ReadList(cls_ReadVisitor const& r, cls_Uid& listUid, int& count, unsigned typeId) {
-  count = 0;
+std::vector<std::unique_ptr<T>> prtF_ReadList(cls_ReadVisitor const& r, cls_Uid& listUid, unsigned typeId) {
+  std::vector<std::unique_ptr<T>> items;
   listUid = r.GetUid();
-  if (r.IsEmpty()) return nullptr;
+  if (r.IsEmpty()) return items;
   cls_ListReader lr = r.GetListReader();
   int n = lr.Count();
-  if (n <= 0) return nullptr;
-  T** items = new T*[std::size_t(n)]();
-  try {
-    for (int i = 0; i < n && lr.HasNext(); ++i) {
-      lr.Next();
-      items[i] = lr.IsNull() ? nullptr : lr.Object<T>(typeId);
-    }
-  } catch (...) {
-    for (int i = 0; i < n; ++i) delete items[i];
-    delete[] items;
-    throw;
+  if (n <= 0) return items;
+  items.resize(std::size_t(n));
+  for (int i = 0; i < n && lr.HasNext(); ++i) {
+    lr.Next();
+    if (!lr.IsNull()) items[std::size_t(i)].reset(lr.Object<T>(typeId));
   }
-  count = n;
   return items;
 }
 
 template <class D>
-void prtF_WriteDescriptors(cls_WriteVisitor const& w, cls_FieldHandle const& h, cls_Uid const& listUid, int n,
-                           D* const* items) {
-  prtF_WriteList(cls_WriteVisitor(w, h), listUid, n, items, unsigned(D::TypeId()),
+void prtF_WriteDescriptors(cls_WriteVisitor const& w, cls_FieldHandle const& h, cls_Uid const& listUid,
+                           std::vector<std::unique_ptr<D>> const& items) {
+  prtF_WriteList(cls_WriteVisitor(w, h), listUid, items, unsigned(D::TypeId()),
                  [](cls_WriteVisitor const& v, D const& d) { geu_WriteDescriptor(v, d); });
 }
 
 template <class D>
-D** prtF_ReadDescriptors(cls_ReadVisitor const& r, cls_FieldHandle const& h, cls_Uid& listUid, int& count) {
-  return prtF_ReadList<D>(cls_ReadVisitor(r, h), listUid, count, unsigned(D::TypeId()));
+std::vector<std::unique_ptr<D>> prtF_ReadDescriptors(cls_ReadVisitor const& r, cls_FieldHandle const& h,
+                                                     cls_Uid& listUid) {
+  return prtF_ReadList<D>(cls_ReadVisitor(r, h), listUid, unsigned(D::TypeId()));
 }
 
 // An enumeration as its text; an unknown value throws the value error.

@@ -3,6 +3,7 @@
 // entities it acts on as descriptors and repeats its repair on a copy of the
 // part's model whenever the part regenerates; the copy is installed only when
 // the repair succeeded, so a failed repair leaves the part as it was.
+#include <memory>
 #include <vector>
 
 #include "cow_COW.h"
@@ -19,19 +20,18 @@ public:
   explicit prtF_DescriptorList(std::vector<D*> const& items);
   prtF_DescriptorList(prtF_DescriptorList const& o);
   prtF_DescriptorList& operator=(prtF_DescriptorList const& o);
-  ~prtF_DescriptorList() { Clear(); }
+  prtF_DescriptorList(prtF_DescriptorList&&) noexcept = default;
+  prtF_DescriptorList& operator=(prtF_DescriptorList&&) noexcept = default;
   void Write(cls_WriteVisitor const& w, cls_FieldHandle const& h) const;
   void Read(cls_ReadVisitor const& r, cls_FieldHandle const& h);
-  int Count() const { return count_; }
-  D const* At(int i) const { return items_[i]; }
+  int Count() const { return int(items_.size()); }
+  D const* At(int i) const { return items_[std::size_t(i)].get(); }
   // The described entities in the model; false when one is not found.
   template <class GC>
   bool Find(gml_GeometricModel const& model, std::vector<GC*>& out) const;
 
 private:
-  void Clear();
-  int count_ = 0;
-  D** items_ = nullptr;
+  std::vector<std::unique_ptr<D>> items_;
   cls_Uid uid_;
 };
 

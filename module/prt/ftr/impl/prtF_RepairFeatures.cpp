@@ -49,57 +49,39 @@ void ListAttr(cls_ClassRegistrar& reg, cls_FieldHandle const& h) {
 // ---- descriptor lists
 
 template <class D>
-prtF_DescriptorList<D>::prtF_DescriptorList(std::vector<D*> const& items) : count_(int(items.size())) {
-  if (count_ > 0) {
-    items_ = new D*[items.size()];
-    for (std::size_t i = 0; i < items.size(); ++i) items_[i] = items[i];
-  }
+prtF_DescriptorList<D>::prtF_DescriptorList(std::vector<D*> const& items) {
+  items_.reserve(items.size());
+  for (D* d : items) items_.emplace_back(d);
 }
 
 template <class D>
-prtF_DescriptorList<D>::prtF_DescriptorList(prtF_DescriptorList const& o) : count_(o.count_), uid_(o.uid_) {
-  if (count_ > 0) {
-    items_ = new D*[std::size_t(count_)];
-    for (int i = 0; i < count_; ++i) items_[i] = o.items_[i] ? new D(*o.items_[i]) : nullptr;
-  }
+prtF_DescriptorList<D>::prtF_DescriptorList(prtF_DescriptorList const& o) : uid_(o.uid_) {
+  items_.reserve(o.items_.size());
+  for (auto const& d : o.items_) items_.push_back(d ? std::make_unique<D>(*d) : nullptr);
 }
 
 template <class D>
 prtF_DescriptorList<D>& prtF_DescriptorList<D>::operator=(prtF_DescriptorList const& o) {
-  if (this != &o) {
-    prtF_DescriptorList copy(o);
-    std::swap(count_, copy.count_);
-    std::swap(items_, copy.items_);
-    uid_ = o.uid_;
-  }
+  if (this != &o) *this = prtF_DescriptorList(o);
   return *this;
 }
 
 template <class D>
-void prtF_DescriptorList<D>::Clear() {
-  for (int i = 0; i < count_; ++i) delete items_[i];
-  delete[] items_;
-  items_ = nullptr;
-  count_ = 0;
-}
-
-template <class D>
 void prtF_DescriptorList<D>::Write(cls_WriteVisitor const& w, cls_FieldHandle const& h) const {
-  prtF_WriteDescriptors<D>(w, h, uid_, count_, items_);
+  prtF_WriteDescriptors<D>(w, h, uid_, items_);
 }
 
 template <class D>
 void prtF_DescriptorList<D>::Read(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
-  Clear();
-  items_ = prtF_ReadDescriptors<D>(r, h, uid_, count_);
+  items_ = prtF_ReadDescriptors<D>(r, h, uid_);
 }
 
 template <class D>
 template <class GC>
 bool prtF_DescriptorList<D>::Find(gml_GeometricModel const& model, std::vector<GC*>& out) const {
   out.clear();
-  for (int i = 0; i < count_; ++i) {
-    GC* gc = items_[i] ? gml_Cast<GC>(items_[i]->FindEntityUnique(&model, false)) : nullptr;
+  for (auto const& d : items_) {
+    GC* gc = d ? gml_Cast<GC>(d->FindEntityUnique(&model, false)) : nullptr;
     if (!gc) return false;
     out.push_back(gc);
   }
