@@ -68,7 +68,8 @@ endmacro()
 #   directories. A module whose headers all sit in impl names the ones
 #   other modules may use in PUBLIC_HEADERS; they are linked into a public
 #   folder of the build tree. Under TREVLIN_ONLY a module whose DEPS are not all selected
-#   is left out.
+#   is left out. The DEPS stay readable as the global property
+#   TREVLIN_DEPS_<mod>.
 function(trevlin_module mod)
   cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDE;PUBLIC_HEADERS" ${ARGN})
   set(deps)
@@ -107,6 +108,7 @@ function(trevlin_module mod)
   add_library(trevlin_${mod}_internals INTERFACE)
   target_include_directories(trevlin_${mod}_internals INTERFACE ${private})
   target_link_libraries(trevlin_${mod}_internals INTERFACE trevlin_${mod}_api)
+  set_property(GLOBAL PROPERTY TREVLIN_DEPS_${mod} ${M_DEPS})
 endfunction()
 
 # trevlin_python_test(<name> MODULE <unittest module> [PATH <dirs>...]
