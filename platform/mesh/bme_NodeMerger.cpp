@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <limits>
 
 #include "bme_NodeData.h"
 #include "mem_LargeArray.h"
@@ -20,53 +19,62 @@ inline uint64_t Mix(uint64_t z) {
 }
 
 // Hashed grid: cell (i, j, k) -> first representative in the cell; the
-// representatives of a cell are chained through `next`. One slot holds the
-// cell and its head, so a probe touches one cache line; cell numbers are
-// kept as 32-bit integers when the grid is small enough (always, but for
-// the finest tolerances on the largest models), which halves the table.
-template <class C>
+// representatives of a cell are chained through `next`. A slot holds the
+// head and 32 bits of the cell's hash that do not choose the slot, eight
+// bytes in all, so the table of a mesh of millions of nodes is a quarter of
+// one that keeps the cell numbers; a slot whose bits match is confirmed by
+// the cell of its head node, which `cellOf` gives.
+template <class CellOf>
 class CellHash {
 public:
-  explicit CellHash(std::size_t expected) {
+  CellHash(std::size_t expected, CellOf const& cellOf) : cellOf_(cellOf) {
+    // At most half full: a miss mostly ends at its home slot.
     std::size_t cap = 16;
     while (cap < expected * 2) cap <<= 1;
-    slots_ = std::make_unique<mem_LargeArray<Slot>>(cap, Slot{0, 0, 0, -1});
+    slots_ = std::make_unique<mem_LargeArray<Slot>>(cap, Slot{0, -1});
     mask_ = cap - 1;
   }
   int& Head(int64_t i, int64_t j, int64_t k) {
-    std::size_t s = Home(i, j, k);
-    for (;;) {
+    uint64_t h = Hash(i, j, k);
+    uint32_t tag = uint32_t(h >> 32);
+    for (std::size_t s = std::size_t(h) & mask_;; s = (s + 1) & mask_) {
       Slot& e = (*slots_)[s];
       if (e.head < 0) {
-        e.i = C(i);
-        e.j = C(j);
-        e.k = C(k);
+        e.tag = tag;
         return e.head;
       }
-      if (e.i == C(i) && e.j == C(j) && e.k == C(k)) return e.head;
-      s = (s + 1) & mask_;
+      if (e.tag == tag && Holds(e.head, i, j, k)) return e.head;
     }
   }
   int Find(int64_t i, int64_t j, int64_t k) const {
-    std::size_t s = Home(i, j, k);
-    for (;;) {
+    uint64_t h = Hash(i, j, k);
+    uint32_t tag = uint32_t(h >> 32);
+    for (std::size_t s = std::size_t(h) & mask_;; s = (s + 1) & mask_) {
       Slot const& e = (*slots_)[s];
       if (e.head < 0) return -1;
-      if (e.i == C(i) && e.j == C(j) && e.k == C(k)) return e.head;
-      s = (s + 1) & mask_;
+      if (e.tag == tag && Holds(e.head, i, j, k)) return e.head;
     }
   }
-  // Starts loading the home slot of a cell that is probed soon.
-  void Prefetch(int64_t i, int64_t j, int64_t k) const { __builtin_prefetch(&(*slots_)[Home(i, j, k)]); }
+  // Where the probes of a cell start. The caller prefetches it: a member
+  // that only prefetched would be taken for one without effect and dropped.
+  void const* HomeOf(int64_t i, int64_t j, int64_t k) const {
+    return &(*slots_)[std::size_t(Hash(i, j, k)) & mask_];
+  }
 
 private:
   struct Slot {
-    C i, j, k;
+    uint32_t tag;
     int head;
   };
-  std::size_t Home(int64_t i, int64_t j, int64_t k) const {
-    return std::size_t(Mix(uint64_t(i) + Mix(uint64_t(j) + Mix(uint64_t(k))))) & mask_;
+  static uint64_t Hash(int64_t i, int64_t j, int64_t k) {
+    return Mix(uint64_t(i) + Mix(uint64_t(j) + Mix(uint64_t(k))));
   }
+  bool Holds(int node, int64_t i, int64_t j, int64_t k) const {
+    int64_t c[3];
+    cellOf_(node, c);
+    return c[0] == i && c[1] == j && c[2] == k;
+  }
+  CellOf const& cellOf_;
   std::unique_ptr<mem_LargeArray<Slot>> slots_;
   std::size_t mask_;
 };
@@ -76,25 +84,24 @@ private:
 // the nodes a few steps ahead are loaded while the current one is looked
 // up, so that a table far larger than the caches costs one memory latency
 // per batch rather than per node.
-template <class C, class TakesPart>
+template <class TakesPart>
 void Merge(bme_NodeData const& nodes, TakesPart const& takesPart, std::size_t count, double const lo[3],
            double h, double tol, std::vector<int>& rep) {
   int n = nodes.NumNodes();
   double tol2 = tol * tol;
-  CellHash<C> grid(count);
-  std::vector<int> next(std::size_t(n), -1);
   auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
-  constexpr int ahead = 32;
-  int lookahead = 0;
-  auto prefetchUpTo = [&](int limit) {
-    for (; lookahead < limit && lookahead < n; ++lookahead) {
-      if (!takesPart(lookahead)) continue;
-      double const* q = nodes.Coords(lookahead);
-      grid.Prefetch(cell(q[0], 0), cell(q[1], 1), cell(q[2], 2));
-    }
+  auto cellOf = [&](int node, int64_t c[3]) {
+    double const* q = nodes.Coords(node);
+    for (int a = 0; a < 3; ++a) c[a] = cell(q[a], a);
   };
+  CellHash<decltype(cellOf)> grid(count, cellOf);
+  std::vector<int> next(std::size_t(n), -1);
+  constexpr int ahead = 32;
   for (int i = 0; i < n; ++i) {
-    prefetchUpTo(i + ahead);
+    if (int a = i + ahead; a < n && takesPart(a)) {
+      double const* q = nodes.Coords(a);
+      __builtin_prefetch(grid.HomeOf(cell(q[0], 0), cell(q[1], 1), cell(q[2], 2)));
+    }
     if (!takesPart(i)) continue;
     double const* p = nodes.Coords(i);
     int64_t from[3], to[3];
@@ -153,11 +160,7 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   double h = std::max(8.0 * tol, extent / double(int64_t(1) << 40));
   if (!(h > 0)) h = 1.0;
   for (double& l : lo) l -= 0.3819660112501051 * h;
-  // Cell numbers run from -1 to extent / h + 1 along each axis.
-  if (extent / h + 4 < double(std::numeric_limits<int32_t>::max()))
-    Merge<int32_t>(nodes, takesPart, count, lo, h, tol, rep);
-  else
-    Merge<int64_t>(nodes, takesPart, count, lo, h, tol, rep);
+  Merge(nodes, takesPart, count, lo, h, tol, rep);
   return rep;
 }
 

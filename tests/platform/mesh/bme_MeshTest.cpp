@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "bme_FEMList.h"
@@ -239,6 +241,58 @@ TEST(bme_NodeMerger, CandidatesAndRepresentatives) {
   EXPECT_EQ(bme_NodeMerger::RenumberingMap(rep, removed), (std::vector<int>{0, 1, 1, 2, 1}));
   EXPECT_EQ(removed, 2);
 }
+
+// Clusters of nodes, each within a tenth of the tolerance of its centre and
+// several tolerances from every other, in random order, at small and at
+// large coordinates and with centres on the grid's cell walls: every node
+// joins the first node of its cluster, whatever cell it falls in.
+struct ClusterCase {
+  char const* what;
+  double origin;
+  double tolerance;
+  bool onWalls;
+};
+
+class bme_MergeClusters : public ::testing::TestWithParam<ClusterCase> {};
+
+TEST_P(bme_MergeClusters, EveryNodeJoinsTheFirstOfItsCluster) {
+  ClusterCase const& c = GetParam();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int const clusters = 3000;
+  std::vector<std::array<double, 3>> centres;
+  for (int k = 0; k < clusters; ++k) {
+    // On a lattice five tolerances apart, so no two clusters come near.
+    int x = k % 15, y = (k / 15) % 15, z = k / 225;
+    double step = 5 * c.tolerance;
+    std::array<double, 3> p{c.origin + x * step, c.origin + y * step, c.origin + z * step};
+    if (!c.onWalls)
+      for (double& v : p) v += 0.3 * c.tolerance * unit(random);
+    centres.push_back(p);
+  }
+  std::vector<int> order;
+  for (int k = 0; k < clusters; ++k)
+    for (int m = 0; m < 1 + k % 4; ++m) order.push_back(k);
+  std::shuffle(order.begin(), order.end(), random);
+  bme_NodeData nodes;
+  std::vector<int> expected, first(std::size_t(clusters), -1);
+  for (int k : order) {
+    std::array<double, 3> p = centres[std::size_t(k)];
+    for (double& v : p) v += 0.05 * c.tolerance * unit(random);
+    int index = nodes.Append(p[0], p[1], p[2]);
+    if (first[std::size_t(k)] < 0) first[std::size_t(k)] = index;
+    expected.push_back(first[std::size_t(k)]);
+  }
+  EXPECT_EQ(bme_NodeMerger(c.tolerance).FindCoincident(nodes), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, bme_MergeClusters,
+                         ::testing::Values(ClusterCase{"unitTolerance", 0.0, 1.0, false},
+                                           ClusterCase{"fineTolerance", 0.0, 1e-6, false},
+                                           ClusterCase{"farFromTheOrigin", 1e6, 1e-3, false},
+                                           ClusterCase{"negativeCoordinates", -50.0, 0.01, false},
+                                           ClusterCase{"centresOnALattice", 0.0, 0.125, true}),
+                         [](auto const& info) { return std::string(info.param.what); });
 
 // Face meshes merge into one mesh, their shared boundary nodes joined and
 // the discrete topology carried along.
