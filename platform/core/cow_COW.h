@@ -29,6 +29,15 @@ public:
 };
 
 template <class T>
+struct cow_Plain {
+  static T* Copy(T const& node) { return new T(node); }
+};
+template <class T>
+struct cow_Virtual {
+  static T* Copy(T const& node) { return static_cast<T*>(node.Copy()); }
+};
+
+template <class T, class Copier = cow_Plain<T>>
 class cow_COW {
 public:
   cow_COW() : hld_(new cow_CountedHld<T>(nullptr)) {}
@@ -56,7 +65,7 @@ public:
   T* Get() {
     if (!hld_) hld_ = new cow_CountedHld<T>(nullptr);
     if (hld_->count > 1 || !hld_->node) {
-      T* copy = hld_->node ? new T(*hld_->node) : new T();
+      T* copy = hld_->node ? Copier::Copy(*hld_->node) : new T();
       if (hld_->count > 1) {
         hld_->Release();
         hld_ = new cow_CountedHld<T>(copy);

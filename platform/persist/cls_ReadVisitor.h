@@ -103,10 +103,10 @@ public:
   }
   // The shared object stored under h: every reference to one stored object
   // gives a handle on the same node; an empty object gives an empty handle.
-  template <class T>
-  cow_COW<T> ReadShared(cls_FieldHandle const& h, unsigned typeId) const {
+  template <class T, class Copier = cow_Plain<T>>
+  cow_COW<T, Copier> ReadShared(cls_FieldHandle const& h, unsigned typeId) const {
     cls_Record const* rec = MemberRecord(h);
-    return rec ? SharedFrom<T>(rec, typeId) : cow_COW<T>();
+    return rec ? SharedFrom<T, Copier>(rec, typeId) : cow_COW<T, Copier>();
   }
 
   // The items of a container record (this visitor's object).
@@ -122,14 +122,15 @@ private:
   cls_Record const* MemberRecord(cls_FieldHandle const& h) const;
   [[noreturn]] void Mismatch(cls_FieldHandle const& h, char const* wanted) const;
   int64_t Integer(cls_FieldHandle const& h, int64_t def, int64_t lo, int64_t hi, char const* wanted) const;
-  template <class T>
-  cow_COW<T> SharedFrom(cls_Record const* rec, unsigned typeId) const {
+  template <class T, class Copier>
+  cow_COW<T, Copier> SharedFrom(cls_Record const* rec, unsigned typeId) const {
+    using Held = cow_COW<T, Copier>;
     // A record without a uid is nobody's shared object: it is made anew.
-    if (rec->uid == 0) return cow_COW<T>(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1)));
+    if (rec->uid == 0) return Held(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1)));
     auto key = std::make_pair(rec->uid, typeId);
     auto it = reader_->shared_.find(key);
-    if (it != reader_->shared_.end()) return *static_cast<cow_COW<T>*>(it->second.get());
-    std::shared_ptr<cow_COW<T>> made(new cow_COW<T>(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1))));
+    if (it != reader_->shared_.end()) return *static_cast<Held*>(it->second.get());
+    std::shared_ptr<Held> made(new Held(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1))));
     reader_->shared_[key] = made;
     return *made;
   }
