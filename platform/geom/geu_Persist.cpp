@@ -1,5 +1,7 @@
 #include "geu_Persist.h"
 
+#include <memory>
+
 #include "cls_ClassMetadata.h"
 #include "plt_Libraries.h"
 
@@ -8,6 +10,10 @@ cls_FieldHandle const hX("x", 0), hY("y", 1), hZ("z", 2), hW("w", 3);
 cls_FieldHandle const hWords("_words", 0), hPoint("_point", 1);
 cls_FieldHandle const hEdgeWords("_edgeWords", 0), hStart("_start", 1), hEnd("_end", 2), hClosed("_closed", 3);
 cls_FieldHandle const hDotPoint("_point", 0);
+cls_FieldHandle const hPlanePoint("_point", 0), hPlaneDirection("_direction", 1);
+cls_FieldHandle const hLinePoint("_point", 0), hLineDirection("_direction", 1), hWord0("_word0", 2),
+    hWord1("_word1", 3);
+cls_FieldHandle const hEntity("_descriptor", 0), hOwner("_owner", 1);
 
 // Metadata of a value class written and made by free functions.
 class geu_ValueAdapter : public cls_ClassMetadata {
@@ -86,6 +92,54 @@ void WriteDotObject(void const* o, cls_WriteVisitor const& w) { gsl_WriteDot(w, 
 void* MakeDot(cls_ReadVisitor const& r) { return new gsl_Dot(gsl_ReadPoint(cls_ReadVisitor(r, hDotPoint))); }
 void DeleteDot(void const* o) { delete static_cast<gsl_Dot const*>(o); }
 
+// The plain level of a plane or a line (its values).
+void WritePlaneLevel(cls_WriteVisitor const& w, gsl_Plane const& p, cls_Uid const& uid) {
+  if (!w.StartWrite(gsl_Plane::TypeId(), uid)) return;
+  gsl_WritePoint(cls_WriteVisitor(w, hPlanePoint), p.PointOn());
+  gsl_WriteVector(cls_WriteVisitor(w, hPlaneDirection), gsl_PersistentVector(p.Direction()));
+}
+
+gsl_Plane ReadPlaneLevel(cls_ReadVisitor const& r) {
+  return gsl_Plane(gsl_ReadPoint(cls_ReadVisitor(r, hPlanePoint)),
+                   gsl_ReadVector(cls_ReadVisitor(r, hPlaneDirection)).AsVector());
+}
+
+void WriteLineLevel(cls_WriteVisitor const& w, gsl_StLine const& l, cls_Uid const& uid) {
+  if (!w.StartWrite(gsl_StLine::TypeId(), uid)) return;
+  gsl_WritePoint(cls_WriteVisitor(w, hLinePoint), l.Point());
+  gsl_WriteVector(cls_WriteVisitor(w, hLineDirection), gsl_PersistentVector(l.Direction()));
+  w.WriteInt(hWord0, l.Word(0));
+  w.WriteInt(hWord1, l.Word(1));
+}
+
+gsl_StLine ReadLineLevel(cls_ReadVisitor const& r) {
+  gsl_StLine l(gsl_ReadPoint(cls_ReadVisitor(r, hLinePoint)), gsl_ReadVector(cls_ReadVisitor(r, hLineDirection)).AsVector());
+  l.SetWord(0, r.ReadInt(hWord0));
+  l.SetWord(1, r.ReadInt(hWord1));
+  return l;
+}
+
+void WritePlaneObject(void const* o, cls_WriteVisitor const& w) { gsl_WritePlane(w, *static_cast<gsl_Plane const*>(o)); }
+void* MakePlane(cls_ReadVisitor const& r) { return new gsl_Plane(ReadPlaneLevel(r)); }
+void* MakeFacePlane(cls_ReadVisitor const& r) {
+  auto* d = static_cast<geu_FaceDescriptor*>(
+      r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_FaceDescriptor::TypeId())));
+  std::unique_ptr<geu_FaceDescriptor> face(d ? d : new geu_FaceDescriptor());
+  return new gmu_Plane(ReadPlaneLevel(cls_ReadVisitor(r, gsl_Plane::TypeId())), *face, r.ReadInt(hOwner));
+}
+void DeletePlane(void const* o) { delete static_cast<gsl_Plane const*>(o); }
+void WriteLineObject(void const* o, cls_WriteVisitor const& w) {
+  gsl_WriteStLine(w, *static_cast<gsl_StLine const*>(o));
+}
+void* MakeLine(cls_ReadVisitor const& r) { return new gsl_StLine(ReadLineLevel(r)); }
+void* MakeEdgeLine(cls_ReadVisitor const& r) {
+  auto* d = static_cast<geu_EdgeDescriptor*>(
+      r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_EdgeDescriptor::TypeId())));
+  std::unique_ptr<geu_EdgeDescriptor> edge(d ? d : new geu_EdgeDescriptor());
+  return new gmu_StLine(ReadLineLevel(cls_ReadVisitor(r, gsl_StLine::TypeId())), *edge, r.ReadInt(hOwner));
+}
+void DeleteLine(void const* o) { delete static_cast<gsl_StLine const*>(o); }
+
 void Add(cls_ClassRegistrar& reg, geu_ValueAdapter* md) { reg.AddClassMD(md); }
 
 void RegisterWithGlobal() { geu_RegisterClasses(cls_ClassRegistrar::Global()); }
@@ -118,6 +172,30 @@ gsl_PersistentVector gsl_ReadVector(cls_ReadVisitor const& r) {
 void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d) {
   if (!w.StartWrite(gsl_DotTypeId, cls_Uid())) return;
   gsl_WritePoint(cls_WriteVisitor(w, hDotPoint), d.Point());
+}
+
+void gsl_WritePlane(cls_WriteVisitor const& w, gsl_Plane const& plane) {
+  auto const* onFace = dynamic_cast<gmu_Plane const*>(&plane);
+  if (!onFace) {
+    WritePlaneLevel(w, plane, plane.Uid());
+    return;
+  }
+  if (!w.StartWrite(gmu_Plane::TypeId(), plane.Uid())) return;
+  WritePlaneLevel(cls_WriteVisitor(w, gsl_Plane::TypeId()), plane, plane.Uid());
+  geu_WriteDescriptor(cls_WriteVisitor(w, hEntity), onFace->Face());
+  w.WriteInt(hOwner, onFace->OwnerFeatureId());
+}
+
+void gsl_WriteStLine(cls_WriteVisitor const& w, gsl_StLine const& line) {
+  auto const* onEdge = dynamic_cast<gmu_StLine const*>(&line);
+  if (!onEdge) {
+    WriteLineLevel(w, line, line.Uid());
+    return;
+  }
+  if (!w.StartWrite(gmu_StLine::TypeId(), line.Uid())) return;
+  WriteLineLevel(cls_WriteVisitor(w, gsl_StLine::TypeId()), line, line.Uid());
+  geu_WriteDescriptor(cls_WriteVisitor(w, hEntity), onEdge->Edge());
+  w.WriteInt(hOwner, onEdge->OwnerFeatureId());
 }
 
 void geu_WriteDescriptor(cls_WriteVisitor const& w, geu_GeomDescriptor const& d) {
@@ -164,4 +242,23 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
                                 &WriteDescriptorObject, &MakeDescriptor<geu_FaceDescriptor>, &DeleteDescriptor));
   Add(reg, new geu_ValueAdapter("geu_CellDescriptor", unsigned(geu_CellDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeDescriptor<geu_CellDescriptor>, &DeleteDescriptor));
+
+  Add(reg, new geu_ValueAdapter("gsl_Plane", gsl_Plane::TypeId(), cls_NoParent, &WritePlaneObject, &MakePlane,
+                                &DeletePlane));
+  reg.AddAttribute(hPlanePoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  reg.AddAttribute(hPlaneDirection, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gmu_Plane", gmu_Plane::TypeId(), gsl_Plane::TypeId(), &WritePlaneObject,
+                                &MakeFacePlane, &DeletePlane));
+  reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
+  reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gsl_StLine", gsl_StLine::TypeId(), cls_NoParent, &WriteLineObject, &MakeLine,
+                                &DeleteLine));
+  reg.AddAttribute(hLinePoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  reg.AddAttribute(hLineDirection, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);
+  reg.AddAttribute(hWord0, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hWord1, cls_AttrInt, 1, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gmu_StLine", gmu_StLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
+                                &MakeEdgeLine, &DeleteLine));
+  reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_EdgeDescriptor::TypeId()), cls_CollSingle);
+  reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
 }

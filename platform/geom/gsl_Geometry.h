@@ -175,14 +175,39 @@ private:
   cls_Uid uid_;
 };
 
-// An infinite straight line through a point along a direction.
+class gml_GeometricModel;
+
+// An infinite straight line through a point along a direction. A line may
+// stand for an edge of the part (gmu_StLine): it then follows the edge when
+// the part's model is regenerated and names the feature that owns it.
+// Copies are new objects with identifiers of their own.
 class gsl_StLine : public mem_AllocationOperators {
 public:
+  static constexpr unsigned TypeId() { return (778u << 16) + 6; }
   gsl_StLine() = default;
   gsl_StLine(gsl_Point const& p, gsl_Vector const& d) : point_(p), direction_(d) {}
-  gsl_StLine(gsl_StLine const&) = default;
-  gsl_StLine& operator=(gsl_StLine const&) = default;
+  gsl_StLine(gsl_StLine const& o)
+      : mem_AllocationOperators(o), point_(o.point_), direction_(o.direction_), word0_(o.word0_), word1_(o.word1_) {}
+  gsl_StLine& operator=(gsl_StLine const& o) {
+    point_ = o.point_;
+    direction_ = o.direction_;
+    word0_ = o.word0_;
+    word1_ = o.word1_;
+    return *this;
+  }
   virtual ~gsl_StLine() = default;
+  virtual gsl_StLine* Copy() const { return new gsl_StLine(*this); }
+  virtual unsigned DynTypeId() const { return TypeId(); }
+  // Follows the part's model as it is now; false (the line unchanged) when
+  // what it stands for is gone.
+  virtual bool Regenerate(gml_GeometricModel const*) { return true; }
+  // The id of the feature that owns the line, 0 for none.
+  virtual int OwnerFeatureId() const { return 0; }
+  void Set(gsl_Point const& p, gsl_Vector const& d) {
+    point_ = p;
+    direction_ = gsl_PersistentVector(d);
+  }
+  cls_Uid const& Uid() const { return uid_; }
 
   gsl_Point const& Point() const { return point_; }
   gsl_Vector Direction() const { return direction_.AsVector(); }
@@ -197,6 +222,7 @@ private:
   gsl_PersistentVector direction_;
   int word0_ = 0;
   int word1_ = 0;
+  cls_Uid uid_;
 };
 
 // A point object of the model (a picked or created position).

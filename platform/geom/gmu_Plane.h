@@ -1,0 +1,50 @@
+#pragma once
+// Planes and lines that stand for entities of a part: gmu_Plane on a picked
+// planar face, gmu_StLine on a picked straight edge. Each keeps a
+// descriptor of its entity and the id of the feature that owns it; its
+// regeneration finds the entity again in the part's model and takes the
+// plane or line from it, and fails (keeping its values) when the entity is
+// gone or no longer planar or straight.
+#include "geu_GeomDescriptor.h"
+#include "gsl_Plane.h"
+
+class gmu_Plane : public gsl_Plane {
+public:
+  static constexpr unsigned TypeId() { return (unsigned(gml_Component) << 16) + 110; }
+  gmu_Plane() = default;
+  // The face's plane (at its centroid, along its normal); `owner` is the
+  // feature that made the face.
+  gmu_Plane(gml_FaceGI const& face, int owner);
+  // A stored plane: its values, descriptor and owner.
+  gmu_Plane(gsl_Plane const& values, geu_FaceDescriptor const& face, int owner)
+      : gsl_Plane(values), face_(face), owner_(owner) {}
+  gsl_Plane* Copy() const override { return new gmu_Plane(*this); }
+  unsigned DynTypeId() const override { return TypeId(); }
+  bool Regenerate(gml_GeometricModel const* model) override;
+  int OwnerFeatureId() const override { return owner_; }
+  geu_FaceDescriptor const& Face() const { return face_; }
+
+private:
+  geu_FaceDescriptor face_;
+  int owner_ = 0;
+};
+
+class gmu_StLine : public gsl_StLine {
+public:
+  static constexpr unsigned TypeId() { return (unsigned(gml_Component) << 16) + 111; }
+  gmu_StLine() = default;
+  // The edge's line (from its start along its tangent); `owner` is the
+  // feature that made the edge.
+  gmu_StLine(gml_EdgeGI const& edge, int owner);
+  gmu_StLine(gsl_StLine const& values, geu_EdgeDescriptor const& edge, int owner)
+      : gsl_StLine(values), edge_(edge), owner_(owner) {}
+  gsl_StLine* Copy() const override { return new gmu_StLine(*this); }
+  unsigned DynTypeId() const override { return TypeId(); }
+  bool Regenerate(gml_GeometricModel const* model) override;
+  int OwnerFeatureId() const override { return owner_; }
+  geu_EdgeDescriptor const& Edge() const { return edge_; }
+
+private:
+  geu_EdgeDescriptor edge_;
+  int owner_ = 0;
+};
