@@ -1,0 +1,79 @@
+#pragma once
+// Placements of sketches in a part: which sketch a feature lays on a plane
+// of the part and the transformation that lays it there. skc_NewPlacement
+// places a constrained sketch (skc_Sketch), sktF_Placement any other kind.
+// A placement is constrained once it follows a plane of the part (its
+// transformation was set by laying the sketch on that plane); copies keep
+// their kind.
+#include <memory>
+
+#include "gml_BaseSketch.h"
+#include "gml_SketchPersist.h"
+
+constexpr unsigned gml_BasePlacementTypeId = (unsigned(skm_Component) << 16) + 10;
+constexpr unsigned skc_NewPlacementTypeId = (unsigned(skm_Component) << 16) + 11;
+constexpr unsigned sktF_PlacementTypeId = (unsigned(skm_Component) << 16) + 12;
+
+class gml_BasePlacement : public mem_AllocationOperators {
+public:
+  static constexpr unsigned TypeId() { return gml_BasePlacementTypeId; }
+  virtual ~gml_BasePlacement() = default;
+  virtual gml_BasePlacement* Copy() const = 0;
+  virtual unsigned DynTypeId() const = 0;
+
+  unsigned GetSketchId() const { return sketchId_; }
+  skm_Matrix const& GetTransform() const { return transform_; }
+  // The sketch laid on a plane of the part by this transformation.
+  void Place(skm_Matrix const& transform) {
+    transform_ = transform;
+    constrained_ = true;
+  }
+  bool IsConstrained() const { return constrained_; }
+  // Restores stored values.
+  void SetStored(skm_Matrix const& transform, bool constrained) {
+    transform_ = transform;
+    constrained_ = constrained;
+  }
+
+  // The placement of the sketch's kind: an skc_NewPlacement for a
+  // constrained sketch, otherwise an sktF_Placement.
+  static gml_BasePlacement* ForSketch(gml_BaseSketch const& sketch);
+
+protected:
+  gml_BasePlacement() = default;
+  explicit gml_BasePlacement(gml_BaseSketch const& sketch) : sketchId_(sketch.GetID()), transform_(sketch.GetTransform()) {}
+  gml_BasePlacement(gml_BasePlacement const&) = default;
+  gml_BasePlacement& operator=(gml_BasePlacement const&) = default;
+
+private:
+  unsigned sketchId_ = 0;
+  skm_Matrix transform_;
+  bool constrained_ = false;
+  friend class gml_PlacementReader;
+  void SetSketchId(unsigned id) { sketchId_ = id; }
+};
+
+class skc_NewPlacement : public gml_BasePlacement {
+public:
+  static constexpr unsigned TypeId() { return skc_NewPlacementTypeId; }
+  skc_NewPlacement() = default;
+  explicit skc_NewPlacement(gml_BaseSketch const& sketch) : gml_BasePlacement(sketch) {}
+  gml_BasePlacement* Copy() const override { return new skc_NewPlacement(*this); }
+  unsigned DynTypeId() const override { return TypeId(); }
+};
+
+class sktF_Placement : public gml_BasePlacement {
+public:
+  static constexpr unsigned TypeId() { return sktF_PlacementTypeId; }
+  sktF_Placement() = default;
+  explicit sktF_Placement(gml_BaseSketch const& sketch) : gml_BasePlacement(sketch) {}
+  gml_BasePlacement* Copy() const override { return new sktF_Placement(*this); }
+  unsigned DynTypeId() const override { return TypeId(); }
+};
+
+// Stored form: a record of the placement's kind with the parent section
+// "gml_BasePlacement" (sketch id, transformation, constrained). Read it with
+// cls_ReadVisitor::ReadObject<gml_BasePlacement> under
+// gml_BasePlacementTypeId; a damaged transformation throws cls_FileException.
+class cls_WriteVisitor;
+void gml_WritePlacement(cls_WriteVisitor const& w, gml_BasePlacement const& placement);
