@@ -117,9 +117,12 @@ public:
   static gml_GeometricModel* BlendEdges(gml_GeometricModel const& model, std::vector<gml_EdgeGI*> const& edges,
                                         double size, int blendType);
   // A new model: the tool applied to a copy of the model by the Boolean
-  // operation (unite onto an empty model gives the tool itself). Null on
-  // failure, the input model unchanged either way.
-  static gml_GeometricModel* BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model, int operation);
+  // operation (unite onto an empty model gives the tool itself). A union
+  // that keeps internal boundaries leaves the faces where the tool meets the
+  // model in place, each between two cells. Null on failure, the input
+  // model unchanged either way.
+  static gml_GeometricModel* BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model, int operation,
+                                         bool keepInternal = false);
   // A new model: the body joined to a copy of the model without a Boolean.
   static gml_GeometricModel* CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model);
   // Whether the last tool construction succeeded.

@@ -14,10 +14,14 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepExtrema_SelfIntersection.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
@@ -124,6 +128,54 @@ TopoDS_Compound Compound(std::vector<TopoDS_Shape> const& shapes) {
   for (TopoDS_Shape const& s : shapes)
     if (!s.IsNull()) b.Add(c, s);
   return c;
+}
+
+// The sweep cut back where it meets the face: the pieces of the sweep on the
+// profile's side of the face (a plane face stands for its whole plane).
+bool CutBackAtFace(TopoDS_Shape& sweep, TopoDS_Shape const& profile, TopoDS_Shape const& face) {
+  if (face.IsNull() || face.ShapeType() != TopAbs_FACE) return BadInput("The end face of a sweep must be a face");
+  TopoDS_Shape cutter = face;
+  BRepAdaptor_Surface surface(TopoDS::Face(face));
+  if (surface.GetType() == GeomAbs_Plane) {
+    Bnd_Box box;
+    BRepBndLib::Add(sweep, box);
+    BRepBndLib::Add(face, box);
+    gp_Pln pln = surface.Plane();
+    gp_Pnt o = pln.Location();
+    gp_Dir n = pln.Axis().Direction();
+    cutter = gml_MakePlaneTool(gsl_Point(o.X(), o.Y(), o.Z()), gsl_Vector(n.X(), n.Y(), n.Z()),
+                               std::sqrt(box.SquareExtent()));
+  }
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(sweep);
+  tools.Append(cutter);
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) return false;
+  TopAbs_ShapeEnum kind = TopExp_Explorer(sweep, TopAbs_SOLID).More() ? TopAbs_SOLID : TopAbs_FACE;
+  std::vector<TopoDS_Shape> kept;
+  int pieces = 0;
+  double tol = 10.0 * gsl_Util::DistanceResolution();
+  for (TopExp_Explorer e(split.Shape(), kind); e.More(); e.Next()) {
+    ++pieces;
+    BRepExtrema_DistShapeShape d(e.Current(), profile);
+    if (d.IsDone() && d.Value() <= tol) kept.push_back(e.Current());
+  }
+  int whole = 0;
+  for (TopExp_Explorer e(sweep, kind); e.More(); e.Next()) ++whole;
+  if (pieces <= whole || kept.empty()) {
+    cax_SetError(cax_BadInputError, "The extrusion does not reach the face it ends at");
+    return false;
+  }
+  sweep = kept.size() == 1 ? kept.front() : Compound(kept);
+  return true;
+}
+
+// A sweep with an end face is cut back at it.
+bool EndAtFace(TopoDS_Shape& sweep, TopoDS_Shape const& profile, cax_SweepOptions const& options) {
+  return options.UpToFace().IsNull() || CutBackAtFace(sweep, profile, options.UpToFace());
 }
 
 // Whether two bodies differ in dimension (or either mixes dimensions), so
@@ -425,7 +477,7 @@ gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS
     }
     if (draft != 0.0) {
       if (std::fabs(draft) >= 90.0) return BadInput("The draft angle must lie between -90 and 90 degrees");
-      return DraftedPrism(wires, straight, draft, solid, out);
+      return DraftedPrism(wires, straight, draft, solid, out) && EndAtFace(out, profile, options);
     }
     if (twist != 0.0) {
       // The profile turns about the line through the centre of twist along
@@ -438,16 +490,17 @@ gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS
       double radians = std::fabs(twist) * M_PI / 180.0;
       gp_Dir about = twist > 0 ? along : along.Reversed();
       TopoDS_Edge helix = HelixEdge(std::max(1.0, depth), c, about, radial, radians, twist > 0 ? depth : -depth);
-      return PipeSweep(wires, spine, BRepBuilderAPI_MakeWire(helix).Wire(), options, solid, out);
+      return PipeSweep(wires, spine, BRepBuilderAPI_MakeWire(helix).Wire(), options, solid, out) &&
+             EndAtFace(out, profile, options);
     }
     if (isStraight) {
       // A straight sweep is a prism: exact planar sides, one face per edge.
       BRepPrimAPI_MakePrism m(solid || profile.ShapeType() != TopAbs_FACE ? profile : wires.front(), straight, true);
       if (!m.IsDone()) return false;
       out = m.Shape();
-      return true;
+      return EndAtFace(out, profile, options);
     }
-    return PipeSweep(wires, paths.front(), TopoDS_Wire(), options, solid, out);
+    return PipeSweep(wires, paths.front(), TopoDS_Wire(), options, solid, out) && EndAtFace(out, profile, options);
   });
 }
 
@@ -606,7 +659,7 @@ gml_GeometricModel* gml_Construct::BlendEdges(gml_GeometricModel const& model, s
 }
 
 gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model,
-                                               int operation) {
+                                               int operation, bool keepInternal) {
   cax_ClearError();
   if (tool.IsNull() || operation < gml_Unite || operation > gml_Intersect) {
     cax_SetError(cax_BadInputError, "A tool body and a Boolean operation are needed");
@@ -621,9 +674,10 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
   }
   gml_GeometricModel* result = nullptr;
   cax_RunGuarded([&] {
-    if (operation == gml_Unite && MixedDimensions(model.Body(), tool)) {
-      // A face or a wire beside a solid: the general fuse keeps each at its
-      // own dimension, split where they meet.
+    if (operation == gml_Unite && (keepInternal || MixedDimensions(model.Body(), tool))) {
+      // A face or a wire beside a solid, or internal boundaries kept: the
+      // general fuse keeps every piece at its own dimension, split where
+      // they meet.
       TopTools_ListOfShape args;
       args.Append(model.Body());
       args.Append(tool);

@@ -45,7 +45,8 @@ private:
 };
 
 // Options of the sweeps: centre and angle of twist (degrees), draft angle
-// (degrees) and whether the sweep closes its ends with faces.
+// (degrees), whether the sweep closes its ends with faces, and the face at
+// which the sweep ends (a sweep that does not reach it fails).
 class cax_SweepOptions {
 public:
   cax_SweepOptions() = default;
@@ -57,10 +58,12 @@ public:
   // (a helix about it); zero: the path's own frame.
   void SetFixedBinormal(gsl_Vector const& d) { binormal_ = d; }
   gsl_Vector const& FixedBinormal() const { return binormal_; }
+  void SetUpToFace(TopoDS_Shape const& face) { upTo_ = face; }
   gsl_Point const& CenterOfTwist() const { return twistCenter_; }
   double TwistAngle() const { return twist_; }
   double DraftAngle() const { return draft_; }
   bool EndFace() const { return solid_; }
+  TopoDS_Shape const& UpToFace() const { return upTo_; }
 
 private:
   gsl_Point twistCenter_;
@@ -68,6 +71,7 @@ private:
   double draft_ = 0.0;
   bool solid_ = true;
   gsl_Vector binormal_;
+  TopoDS_Shape upTo_;
 };
 
 // Kernel body calls of the features: a checked copy, the body check as a
