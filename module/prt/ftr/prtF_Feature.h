@@ -62,6 +62,9 @@ public:
   static cow_String DescriptionOfType(int featureType);
   // The validity warning text of the feature's Boolean check.
   static atr_String ValidityWarning(cow_String const& name, bool created);
+  // Records a regeneration failure: the translated message becomes the
+  // kernel's error text (only while none is set when `onlyWhenNone`).
+  static bool Fail(char const* message, bool onlyWhenNone = false);
 
 protected:
   prtF_Feature(unsigned instId, ftr_FeatureList* list);
@@ -71,11 +74,13 @@ protected:
 
   // The shared step of UniteBody and SubtractBody (gml_BooleanOp).
   bool ApplyBoolean(int operation, cax_BODY tool, bool check, bool keep);
+  // The feature that stands for the owner of a face or an edge picked on
+  // the part: the geometry does not record which feature made an entity,
+  // so the feature that made the part's present state (the last active
+  // one; 0 for none) is taken.
+  int PickedGeometryOwner() const;
   // Gives the feature a default name from the description of its type.
   void NameFromDescription(cow_String const& stem, cow_String const& suffix = cow_String());
-  // Records a regeneration failure: the translated message becomes the
-  // kernel's error text (only while none is set when `onlyWhenNone`).
-  static bool Fail(char const* message, bool onlyWhenNone = false);
 
 private:
   unsigned instId_;

@@ -9,6 +9,7 @@
 // asks for them through the resolver: the one installed with
 // prtF_SetSketchResolver, by default one that finds the sketch among those
 // the features of the feature's list hold.
+#include <memory>
 #include <vector>
 
 #include "gml_BaseSketch.h"
@@ -60,6 +61,18 @@ gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch const& sketch);
 // The wire of an index (0 the single wire, 1..n the paths) in part
 // coordinates, or null; `closed` tells a closed wire.
 gml_ToolGeometry* prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed);
+
+// The checks and tools of a solid or shell made from a sketch, each false or
+// null with the failure's message set as the kernel's error text:
+// the centre line of an axisymmetric section (on the sketch's y axis, the
+// section on its right side), giving its first point and direction;
+bool prtF_CheckCenterLine(gml_BaseSketch& sketch, gsl_Point& axisPoint, gsl_Vector& axisDirection);
+// the profile face in part coordinates, after the section test and, when
+// `axial`, the centre-line check;
+std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool axial, gsl_Point& axisPoint,
+                                                    gsl_Vector& axisDirection);
+// the wires of paths 1..n joined into one tool in part coordinates.
+gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths);
 
 // Points of the sketch in sketch coordinates, as the features take them.
 bool prtF_StartPoint(gml_BaseSketch const& sketch, gsl_Point& point);

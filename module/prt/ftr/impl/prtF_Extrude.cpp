@@ -126,16 +126,7 @@ bool prtF_ExtrudeBase::Regenerate(ftr_FeatureList&) {
 }
 
 bool prtF_ExtrudeBase::CheckCenterLine(gml_BaseSketch& sketch) {
-  gsl_Point p1, p2;
-  bool side = false;
-  if (!prtF_MakeCenterLine(sketch, p1, p2, side)) return Fail("Centerline crosses section");
-  if (std::fabs(p1.x()) > Resolution() || std::fabs(p2.x()) > Resolution())
-    return Fail("Centerline must lie on the Y-axis");
-  if ((p1.y() < p2.y() && side) || (p1.y() > p2.y() && !side))
-    return Fail("Section must be entirely on the right side of the centerline");
-  axisPoint_ = p1;
-  axisDirection_ = p2 - p1;
-  return true;
+  return prtF_CheckCenterLine(sketch, axisPoint_, axisDirection_);
 }
 
 bool prtF_ExtrudeBase::UniteFlat(gml_BaseSketch const& sketch, bool wire) {
@@ -152,18 +143,7 @@ bool prtF_ExtrudeBase::UniteFlat(gml_BaseSketch const& sketch, bool wire) {
 }
 
 gml_ToolGeometry* prtF_ExtrudeBase::PathWires(gml_BaseSketch const& sketch, int paths) {
-  Tool all(new gml_ToolGeometry(cax_Body_CreateBody(TopoDS_Shape())));
-  for (int i = 1; i <= paths; ++i) {
-    bool closed = false;
-    Tool w(prtF_WireTool(sketch, i, closed));
-    if (!w) {
-      Fail("Can't make a valid wire from sketch");
-      return nullptr;
-    }
-    all.reset(all->IsEmpty() ? w.release() : gml_Construct::Combine(*all, *w));
-    if (!all) return nullptr;
-  }
-  return all.release();
+  return prtF_PathWires(sketch, paths);
 }
 
 bool prtF_ExtrudeBase::ExtrudeAndUnite(gml_BaseSketch const& sketch, gml_ToolGeometry const& profile,
@@ -204,15 +184,7 @@ void prtF_Extrude::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 Tool prtF_ExtrudeBase::SolidProfile(gml_BaseSketch& sketch) {
-  std::unique_ptr<gml_BaseSketch> probe(sketch.DeepCopy());
-  if (!probe->MakeSection()) {
-    Fail("Can't make a valid section from sketch");
-    return nullptr;
-  }
-  if (GetFeatureType() == 5 && !CheckCenterLine(sketch)) return nullptr;
-  Tool face(prtF_ProfileTool(sketch));
-  if (!face) Fail("Can't make a valid shell from sketch");
-  return face;
+  return prtF_SolidProfile(sketch, GetFeatureType() == 5, axisPoint_, axisDirection_);
 }
 
 bool prtF_Extrude::SolidRegenerate(gml_BaseSketch& sketch) {

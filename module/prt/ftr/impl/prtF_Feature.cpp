@@ -94,6 +94,11 @@ void prtF_Feature::NameFromDescription(cow_String const& stem, cow_String const&
   if (ftr_FeatureList* list = GetFeatureList()) SetName(list->CreateFeatureName(*this, stem, suffix));
 }
 
+int prtF_Feature::PickedGeometryOwner() const {
+  ftr_FeatureList const* list = GetFeatureList();
+  return list ? list->LastActiveId() : 0;
+}
+
 bool prtF_Feature::Fail(char const* message, bool onlyWhenNone) {
   if (!onlyWhenNone || !cax_GetErrorString()) cax_SetError(cax_KernelError, atr_Translate(message).Text());
   return false;
@@ -126,14 +131,15 @@ bool prtF_Feature::GeomHasVirtualComps() const {
 }
 
 bool prtF_Feature::ApplyBoolean(int operation, cax_BODY tool, bool check, bool keep) {
-  (void)keep;  // the tool is never consumed: the Boolean works on copies
+  // The tool is never consumed (the Boolean works on copies); `keep` keeps
+  // the internal boundaries of a union.
   if (!tool) return false;
   if (check && !SanityChecksDisabled() && (InCreateMode() || IsOutOfDate()) &&
       !cax_IntToBool(cax_Body_CheckBody(tool, 0, 0)))
     cmdC_GetWIP()->Warning(ValidityWarning(GetName(), InCreateMode()));
   gml_GeometricModel const* model = GetEvaluatedGeom();
   if (!model) return false;
-  std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(tool->Shape(), *model, operation));
+  std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(tool->Shape(), *model, operation, keep));
   if (!result) return false;
   return ReplaceEvaluatedGeom(result.release());
 }

@@ -2,7 +2,11 @@
 
 #include <BRepBuilderAPI_Transform.hxx>
 
+#include <cmath>
+
 #include "ftr_FeatureList.h"
+#include "gml_Construct.h"
+#include "gsl_Util.h"
 
 namespace {
 prtF_SketchResolver resolver = &prtF_FindHeldSketch;
@@ -124,4 +128,47 @@ gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p) {
 gsl_Vector prtF_ToPart(gml_BaseSketch const& sketch, gsl_Vector const& v) {
   gp_Vec q = gp_Vec(v.x(), v.y(), v.z()).Transformed(sketch.GetTransform());
   return gsl_Vector(q.X(), q.Y(), q.Z());
+}
+
+// ---- checks and tools of solids and shells ------------------------------------------
+
+bool prtF_CheckCenterLine(gml_BaseSketch& sketch, gsl_Point& axisPoint, gsl_Vector& axisDirection) {
+  gsl_Point p1, p2;
+  bool side = false;
+  if (!prtF_MakeCenterLine(sketch, p1, p2, side)) return prtF_Feature::Fail("Centerline crosses section");
+  double res = gsl_Util::DistanceResolution();
+  if (std::fabs(p1.x()) > res || std::fabs(p2.x()) > res) return prtF_Feature::Fail("Centerline must lie on the Y-axis");
+  if ((p1.y() < p2.y() && side) || (p1.y() > p2.y() && !side))
+    return prtF_Feature::Fail("Section must be entirely on the right side of the centerline");
+  axisPoint = p1;
+  axisDirection = p2 - p1;
+  return true;
+}
+
+std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool axial, gsl_Point& axisPoint,
+                                                    gsl_Vector& axisDirection) {
+  std::unique_ptr<gml_BaseSketch> probe(sketch.DeepCopy());
+  if (!probe->MakeSection()) {
+    prtF_Feature::Fail("Can't make a valid section from sketch");
+    return nullptr;
+  }
+  if (axial && !prtF_CheckCenterLine(sketch, axisPoint, axisDirection)) return nullptr;
+  std::unique_ptr<gml_ToolGeometry> face(prtF_ProfileTool(sketch));
+  if (!face) prtF_Feature::Fail("Can't make a valid shell from sketch");
+  return face;
+}
+
+gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths) {
+  std::unique_ptr<gml_ToolGeometry> all(new gml_ToolGeometry(cax_Body_CreateBody(TopoDS_Shape())));
+  for (int i = 1; i <= paths; ++i) {
+    bool closed = false;
+    std::unique_ptr<gml_ToolGeometry> w(prtF_WireTool(sketch, i, closed));
+    if (!w) {
+      prtF_Feature::Fail("Can't make a valid wire from sketch");
+      return nullptr;
+    }
+    all.reset(all->IsEmpty() ? w.release() : gml_Construct::Combine(*all, *w));
+    if (!all) return nullptr;
+  }
+  return all.release();
 }
