@@ -8,7 +8,9 @@
 #include "prtF_EEOffset.h"
 #include "prtF_Extent.h"
 #include "prtF_Extrude.h"
+#include "prtF_Hole.h"
 #include "prtF_ImportGeometry.h"
+#include "prtF_ModExt.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
 #include "prtF_Revolve.h"
@@ -30,7 +32,9 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_DeleteFacesAndStitchMD, &prtF_DeleteVerticesMD,
     &prtF_EEOffsetMD,          &prtF_ExtrudeMD,
     &prtF_Extrude1MD,          &prtF_FeatureMD,
-    &prtF_MergeEdgesMD,        &prtF_RemoveRedundantEntitiesMD,
+    &prtF_HoleMD,              &prtF_MergeEdgesMD,
+    &prtF_ModBaseMD,           &prtF_ModExtMD,
+    &prtF_ModExt1MD,           &prtF_RemoveRedundantEntitiesMD,
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
