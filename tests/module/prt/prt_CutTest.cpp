@@ -400,6 +400,16 @@ TEST_F(CutTest, ToFaceStopsAtTheFace) {
   EXPECT_NEAR(Volume(), pocketed - 1500 + 4 * 4 * 30, 1e-6 * Block);
 }
 
+// The earlier form goes up to the face the same way.
+TEST_F(CutTest, EarlierFormStopsAtTheFace) {
+  ASSERT_TRUE(Add(Blind(13, 5, PlaneAt(50, 50, 20), false, false, 20))) << ErrorText();
+  auto s = Square(5);
+  ASSERT_TRUE(Add(new prtF_ModExt(ftr_OWNER_ID, &list, 61, *s, PlaneAt(50, 50, 0), UpY, gml_TOP, *FaceAt(50, 50, 15))))
+      << ErrorText();
+  EXPECT_NEAR(Volume(), Block - 40 * 40 * 5 - 10 * 10 * 15, 1e-6 * Block);
+  EXPECT_EQ(static_cast<prtF_ModExt const*>(list.ConstGet(list.LastActiveId()))->GetDistance(), 100000.0);
+}
+
 // Keeping internal boundaries leaves the shared face between two cells.
 TEST_F(CutTest, KeptBoundaryMakesTwoCells) {
   ASSERT_TRUE(Add(Blind(10, 10, PlaneAt(50, 50, 20), false, true))) << ErrorText();
