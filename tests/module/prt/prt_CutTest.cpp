@@ -400,6 +400,21 @@ TEST_F(CutTest, ToFaceStopsAtTheFace) {
   EXPECT_NEAR(Volume(), pocketed - 1500 + 4 * 4 * 30, 1e-6 * Block);
 }
 
+// A shell protrusion up to a face: the open profile's walls stop there.
+TEST_F(CutTest, ShellToFaceStopsAtTheFace) {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory f(s.get());
+  f.CreateLine(P(0, 0), P(4, 0));
+  f.CreateLine(P(4, 0), P(4, 4));
+  gsl_Plane above(gsl_Point(10, 10, 50), gsl_Vector(0, 0, -1));
+  double area = Model()->Area();
+  ASSERT_TRUE(Add(new prtF_ModExt1(ftr_OWNER_ID, &list, 62, *s, above, UpY, gml_TOP, *FaceAt(10, 10, 20), false, 0,
+                                   false, 0, false, false)))
+      << ErrorText();
+  EXPECT_NEAR(Model()->Area(), area + 8 * 30, 1e-6 * area);
+  EXPECT_NEAR(Volume(), Block, 1e-6 * Block);
+}
+
 // The earlier form goes up to the face the same way.
 TEST_F(CutTest, EarlierFormStopsAtTheFace) {
   ASSERT_TRUE(Add(Blind(13, 5, PlaneAt(50, 50, 20), false, false, 20))) << ErrorText();
