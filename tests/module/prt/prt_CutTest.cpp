@@ -19,7 +19,7 @@
 #include "gsl_Util.h"
 #include "prtF_Hole.h"
 #include "prtF_ModExt.h"
-#include "prt_TestFeatures.h"
+#include "prt_BlockFixture.h"
 #include "skc_Factories.h"
 #include "ske_Sketch.h"
 #include "tst_Support.h"
@@ -38,19 +38,11 @@ std::unique_ptr<skc_Sketch> Square(double half, double cx = 0, double cy = 0) {
 std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
 
 gsl_StLine const UpY(gsl_Point(0, 0, 0), gsl_Vector(0, 1, 0));
-double const Block = 100.0 * 100.0 * 20.0;
+double const Block = prt_BlockFixture::Block;
 
-class CutTest : public tst_LibraryFixture {
+class CutTest : public prt_BlockFixture {
 public:
-  void SetUp() override {
-    cax_ClearError();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 100, 20).Shape())));
-    blockId = list.LastActiveId();
-  }
   void TearDown() override { prtF_SetSketchResolver(nullptr); }
-  gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }
-  double Volume() const { return Model() ? Model()->Volume() : 0.0; }
   gml_FaceGI* FaceAt(double x, double y, double z) const {
     return gml_Cast<gml_FaceGI>(Model()->FindAt(gml_FaceKind, gsl_Point(x, y, z)));
   }
@@ -63,8 +55,6 @@ public:
                             flip, keep);
   }
   bool Add(ftr_Feature* f) { return list.RegenerateFeatureAndAppend(f); }
-  ftr_FeatureList list;
-  int blockId = 0;
 };
 
 // ---- identity --------------------------------------------------------------------------

@@ -15,24 +15,16 @@
 #include "gmu_Plane.h"
 #include "gsl_Util.h"
 #include "prtF_Hole.h"
-#include "prt_TestFeatures.h"
+#include "prt_BlockFixture.h"
 #include "tst_Support.h"
 
 namespace {
 std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
 
-double const Block = 100.0 * 100.0 * 20.0;
+double const Block = prt_BlockFixture::Block;
 
-class HoleTest : public tst_LibraryFixture {
+class HoleTest : public prt_BlockFixture {
 public:
-  void SetUp() override {
-    cax_ClearError();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 100, 20).Shape())));
-    blockId = list.LastActiveId();
-  }
-  gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }
-  double Volume() const { return Model()->Volume(); }
   gml_CoedgeGI const& EdgeAt(double x, double y, double z) const {
     auto* e = gml_Cast<gml_EdgeGI>(Model()->FindAt(gml_EdgeKind, gsl_Point(x, y, z)));
     EXPECT_NE(e, nullptr);
@@ -54,8 +46,6 @@ public:
     auto* f = gml_Cast<gml_FaceGI>(Model()->FindAt(gml_FaceKind, gsl_Point(x, y, z), 1e-6));
     return f && f->SurfaceKind() == gml_CylinderSurface;
   }
-  ftr_FeatureList list;
-  int blockId = 0;
 };
 
 TEST_F(HoleTest, BlindAndThroughHolesRemoveTheirCylinders) {
