@@ -167,15 +167,65 @@ int bgm_TriMesh::ElementContainingTwoNodes(int a, int b, int* side) const {
   return -1;
 }
 
+namespace {
+// Visits the elements round a node one at a time: counter-clockwise from
+// its parent element, then, after a boundary, clockwise from the parent.
+struct FanWalk {
+  bgm_TriMesh const& mesh;
+  int node, start, current, limit, steps = 0;
+  bool ccw = true, done = false;
+  FanWalk(bgm_TriMesh const& m, int n) : mesh(m), node(n), start(m.ParentElem(n)), current(start), limit(m.NumElems() + 1) {
+    done = start < 0;
+  }
+  // The next element, -1 when the fan is complete.
+  int Next() {
+    if (done) return -1;
+    int e = current;
+    int k = mesh.CornerOf(e, node);
+    int next = mesh.AdjElem(e, ccw ? (k + 2) % 3 : k);
+    if (++steps > limit) next = -1;
+    if (next == start) {
+      done = true;
+    } else if (next < 0) {
+      if (ccw) {
+        ccw = false;
+        int back = mesh.AdjElem(start, mesh.CornerOf(start, node));
+        if (back < 0)
+          done = true;
+        else
+          current = back;
+      } else {
+        done = true;
+      }
+    } else {
+      current = next;
+    }
+    return e;
+  }
+};
+}  // namespace
+
 void bgm_TriMesh::ElementsFromNodes(int a, int b, int& ab, int& ba) const {
   ab = ba = -1;
   if (!NodeLive(a) || !NodeLive(b)) return;
-  std::vector<int> fan;
-  ElementsAroundNode(a, fan);
-  for (int e : fan) {
-    int k = CornerOf(e, a);
-    if (ElemNode(e, (k + 1) % 3) == b) ab = e;
-    if (ElemNode(e, (k + 2) % 3) == b) ba = e;
+  // Walk both fans in step: the side's elements lie in each, so the
+  // smaller fan bounds the cost.
+  FanWalk fa(*this, a), fb(*this, b);
+  for (;;) {
+    int e = fa.Next();
+    if (e >= 0) {
+      int k = CornerOf(e, a);
+      if (ElemNode(e, (k + 1) % 3) == b) ab = e;
+      if (ElemNode(e, (k + 2) % 3) == b) ba = e;
+    }
+    if (fa.done) return;
+    int f = fb.Next();
+    if (f >= 0) {
+      int k = CornerOf(f, b);
+      if (ElemNode(f, (k + 2) % 3) == a) ab = f;
+      if (ElemNode(f, (k + 1) % 3) == a) ba = f;
+    }
+    if (fb.done) return;
   }
 }
 
