@@ -13,6 +13,7 @@
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
+#include <gp_Pnt2d.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopoDS.hxx>
 #include <gp_Vec.hxx>
@@ -149,6 +150,35 @@ bool gml_FacetFace(gml_FaceGI const* face, int attempt, double size, gml_FaceFac
     for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) same.Join(a[k].second, b[k].second);
   }
 
+  // At a vertex where the surface is singular (a cone's apex, a pole) the
+  // faceter may leave several nodes: they are the vertex's node.
+  {
+    BRepAdaptor_Surface surface(copy, false);
+    Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(copy));
+    double tol = std::max(BRep_Tool::Tolerance(copy), 1e-7);
+    for (gml_VertexGI const* v : face->Vertices()) {
+      gsl_Point q = v->Point();
+      gp_Pnt2d uv = analysis->ValueOfUV(gp_Pnt(q.x(), q.y(), q.z()), tol);
+      gp_Pnt p;
+      gp_Vec du, dv;
+      surface.D1(uv.X(), uv.Y(), p, du, dv);
+      if (du.Crossed(dv).Magnitude() > 1e-9 * std::max(1.0, du.Magnitude() * dv.Magnitude())) continue;
+      int first = -1;
+      auto it = vertexNode.find(v);
+      if (it != vertexNode.end()) first = it->second;
+      for (int i = 0; i < n; ++i) {
+        gml_FacetNode const& fn = nodes[std::size_t(i)];
+        if (Distance(gp_Pnt(fn.xyz[0], fn.xyz[1], fn.xyz[2]), q) > tol) continue;
+        if (first < 0) {
+          first = i;
+          vertexNode[v] = i;
+        } else {
+          same.Join(first, i);
+        }
+      }
+    }
+  }
+
   // Compact the representatives; drop triangles that collapse.
   std::vector<int> number(std::size_t(n), -1);
   for (int i = 0; i < n; ++i) {
@@ -198,18 +228,9 @@ std::array<double, 3> gml_FaceSurface::Normal(double u, double v) const {
   gp_Vec du, dv;
   adaptor_.D1(u, v, p, du, dv);
   gp_Vec n = du.Crossed(dv);
-  if (n.Magnitude() < 1e-12) {
-    // A pole: step toward the middle of the parameter range.
-    double um = 0.5 * (adaptor_.FirstUParameter() + adaptor_.LastUParameter());
-    double vm = 0.5 * (adaptor_.FirstVParameter() + adaptor_.LastVParameter());
-    double step = 1e-6;
-    for (int i = 0; i < 6 && n.Magnitude() < 1e-12; ++i, step *= 10) {
-      double uu = u + (um - u) * step, vv = v + (vm - v) * step;
-      adaptor_.D1(uu, vv, p, du, dv);
-      n = du.Crossed(dv);
-    }
-  }
-  if (n.Magnitude() < 1e-300) return {0.0, 0.0, 1.0};
+  // At a pole or an apex the normal is not defined.
+  if (n.Magnitude() <= 1e-9 * std::max(1e-300, du.Magnitude() * dv.Magnitude()) || n.Magnitude() < 1e-300)
+    return {0.0, 0.0, 0.0};
   n.Normalize();
   if (reversed_) n.Reverse();
   return {n.X(), n.Y(), n.Z()};

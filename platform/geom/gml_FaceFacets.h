@@ -45,8 +45,7 @@ public:
   gml_FaceSurface& operator=(gml_FaceSurface const&) = delete;
 
   std::array<double, 3> Point(double u, double v) const;
-  // At a pole, where the parameter derivatives vanish, the normal comes
-  // from a point next to it.
+  // Zero at a pole or an apex, where the surface has no normal.
   std::array<double, 3> Normal(double u, double v) const;
   // The nearest surface point, searched from (u, v), whose parameters are
   // written back.

@@ -16,7 +16,8 @@
 class gml_GeometricComponent;
 
 // The face's surface, as the kernel evaluates it: points and unit normals
-// (oriented as the face) at surface parameters, and the foot of a point.
+// (oriented as the face; zero where the surface has none, at a pole or an
+// apex) at surface parameters, and the foot of a point.
 class btr_Surface : public mem_AllocationOperators {
 public:
   virtual ~btr_Surface() = default;

@@ -142,6 +142,13 @@ bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
   return scale > 0.0 && Orientation(a, b, c) > 1e-6 * scale;
 }
 
+bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const {
+  btr_Vec normal = btr_Unit(btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a))));
+  for (int n : {a, b, c})
+    if (btr_Dot(NodeNormal(n), NodeNormal(n)) > 0.0 && btr_Dot(normal, NodeNormal(n)) < 0.5) return false;
+  return true;
+}
+
 bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
                                            std::vector<std::array<int, 3>>& out) const {
   std::size_t m = polygon.size();
@@ -198,7 +205,7 @@ bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_
   return true;
 }
 
-bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
+bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB, int towards) {
   std::vector<int> fan;
   ElementsAroundNode(n, fan);
   if (fan.empty()) return DeleteNode(n);
@@ -220,10 +227,12 @@ bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
     }
   }
   // A fill is good when no triangle is flat or turned and no side inside
-  // the ring doubles a side outside it.
+  // the ring doubles a side outside it; the fill of an inner face node
+  // also keeps to the surface.
+  bool inner = closed && keepA < 0;
   auto good = [&](std::vector<std::array<int, 3>> const& t) {
     for (auto const& x : t) {
-      if (!TurnsRight(x[0], x[1], x[2])) return false;
+      if (!TurnsRight(x[0], x[1], x[2]) || (inner && !FollowsSurface(x[0], x[1], x[2]))) return false;
       for (int k = 0; k < 3; ++k) {
         int e = ElementContainingTwoNodes(x[std::size_t(k)], x[std::size_t((k + 1) % 3)]);
         if (e >= 0 && std::find(fan.begin(), fan.end(), e) == fan.end()) {
@@ -271,7 +280,17 @@ bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
       found = good(tris);
     }
   } else {
-    found = RetriangulatePolygon(ring, normal, tris) && good(tris);
+    std::size_t first = std::size_t(std::find(ring.begin(), ring.end(), towards) - ring.begin());
+    if (first < m) {
+      // The collapse onto the given neighbour first.
+      for (std::size_t i = 0; i + 1 < m + (closed ? 1 : 0); ++i) {
+        std::size_t j = (i + 1) % m;
+        if (i != first && j != first) tris.push_back({ring[first], ring[i], ring[j]});
+      }
+      found = (closed || first == 0 || first == m - 1) && good(tris);
+      if (!found) tris.clear();
+    }
+    if (!found) found = RetriangulatePolygon(ring, normal, tris) && good(tris);
     for (std::size_t apex = 0; apex < m && !found; ++apex) {
       // An open ring fans only from an end (the chord is one of its sides).
       if (!closed && apex != 0 && apex != m - 1) continue;
@@ -305,18 +324,18 @@ bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB) {
 
 bool tri_MeshRefiner::DeleteExteriorEdgeNode(int n) {
   if (!NodeLive(n) || IsFixedNode(n) || FullySurroundedByElems(n)) return false;
-  return RemoveNodeByRing(n, -1, -1);
+  return RemoveNodeByRing(n, -1, -1, -1);
 }
 
 bool tri_MeshRefiner::DeleteInteriorEdgeNode(int n, int prev, int next) {
   if (!NodeLive(n) || IsFixedNode(n) || !FullySurroundedByElems(n) || prev == next) return false;
-  return RemoveNodeByRing(n, prev, next);
+  return RemoveNodeByRing(n, prev, next, -1);
 }
 
 bool tri_MeshRefiner::DeleteInteriorFaceNode(int n) {
   if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || !FullySurroundedByElems(n))
     return false;
-  return RemoveNodeByRing(n, -1, -1);
+  return RemoveNodeByRing(n, -1, -1, -1);
 }
 
 int tri_MeshRefiner::DeleteExcessInteriorFaceNodes() {
@@ -426,11 +445,33 @@ int tri_MeshRefiner::MakeNodeOptimalByOppSwaps(int n, tri_swap_criterion criteri
   for (int guard = 0; guard < 4 * NumElems() + 10; ++guard) {
     ElementsAroundNode(n, fan);
     bool swapped = false;
+    if (criterion == tri_SC_Opposite) {
+      // Free inner neighbours collapse onto the node.
+      std::vector<int> ring;
+      NodesAroundNode(n, ring);
+      for (int r : ring)
+        if (NodeLive(r) && !IsFixedNode(r) && Node(r).ParentType() == btr_PT_Face && FullySurroundedByElems(r) &&
+            RemoveNodeByRing(r, -1, -1, n)) {
+          ++swaps;
+          swapped = true;
+          break;
+        }
+      if (swapped) continue;
+    }
     for (int e : fan) {
       int side = (CornerOf(e, n) + 1) % 3;
       int f = AdjElem(e, side);
       if (f < 0 || CornerOf(f, n) >= 0) continue;
-      if (criterion != tri_SC_Opposite && !SwapImproves(e, side, criterion)) continue;
+      if (criterion == tri_SC_Opposite) {
+        // A free inner node beyond the side goes first when it can.
+        int d = ElemNode(f, (CornerOf(f, ElemNode(e, (side + 1) % 3)) + 2) % 3);
+        if (DeleteInteriorFaceNode(d)) {
+          swapped = true;
+          break;
+        }
+      } else if (!SwapImproves(e, side, criterion)) {
+        continue;
+      }
       if (SwapSide(e, side)) {
         ++swaps;
         swapped = true;
@@ -518,7 +559,8 @@ void tri_MeshRefiner::AdjustSizesByCurvature() {
     double curvature = 0.0;
     for (int m : ring) {
       double l = btr_Distance(Coord(n), Coord(m));
-      if (l <= 0.0) continue;
+      if (l <= 0.0 || btr_Dot(NodeNormal(n), NodeNormal(n)) == 0.0 || btr_Dot(NodeNormal(m), NodeNormal(m)) == 0.0)
+        continue;
       double a = std::acos(std::clamp(btr_Dot(NodeNormal(n), NodeNormal(m)), -1.0, 1.0));
       curvature = std::max(curvature, a / l);
     }

@@ -60,8 +60,11 @@ public:
   // Swaps sides toward the criterion until none improves; returns the
   // number of swaps. Boundary sides and segments never swap.
   int MakeAllNodesOptimal(tri_swap_criterion criterion);
-  // Swaps the sides opposite the node (criterion 2: every swap that gives
-  // the node another side); returns the number of swaps.
+  // Swaps the sides opposite the node toward the criterion; with
+  // criterion 2 every swap that gives the node another side, and a free
+  // inner node beyond such a side is removed first when it can be (the
+  // node gathers a fan), and free inner neighbours collapse onto the node.
+  // Returns the number of swaps and removals.
   int MakeNodeOptimalByOppSwaps(int n, tri_swap_criterion criterion);
   // Swaps one side when the quadrilateral round it is convex; false when
   // it cannot.
@@ -94,9 +97,15 @@ private:
   // The triangle turns counter-clockwise about its nodes' normals and is
   // not flat (its sine of angle at a above 1e-6).
   bool TurnsRight(int a, int b, int c) const;
+  // The triangle's normal is within 60 degrees of the surface normal at
+  // each of its nodes (it does not cut through a curved face).
+  bool FollowsSurface(int a, int b, int c) const;
   bool RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
                             std::vector<std::array<int, 3>>& out) const;
-  bool RemoveNodeByRing(int n, int keepA, int keepB);
+  // Removes n, filling its ring; with keepA and keepB (an edge through n)
+  // the two halves are filled apart; `towards`, when a ring node, is tried
+  // first as the node n collapses onto.
+  bool RemoveNodeByRing(int n, int keepA, int keepB, int towards);
   void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
   gml_GeometricComponent const* face_ = nullptr;
