@@ -74,3 +74,112 @@ BENCHMARK(BM_MappedSquareFace)->Apply(Sizes);
 BENCHMARK(BM_MappedGrid)->Apply(Sizes);
 
 }  // namespace
+
+// Free triangle meshing of a unit square and of a quarter cylinder (radius
+// 1, height 1) seeded at 0.02, 0.01 and 0.005: the faceting query alone,
+// faceting with facet repair, and seed matching, each reported as facets
+// per second (facet/s: facets made by the query; repair/s: facets after
+// faceting and repair, over both; match/s: elements after seed matching,
+// over that phase), and the whole meshing run of the region in elements
+// per second. The rates side by side show how each phase scales.
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <chrono>
+
+#include "gml_FaceFacets.h"
+#include "mms_MRAutoTri.h"
+
+class mms_MRAutoTriTester {
+public:
+  explicit mms_MRAutoTriTester(mms_MRAutoTri& r) : r_(r) {}
+  void Facet() {
+    bool fan;
+    int apex;
+    r_.FacetFace(1, fan, apex);
+  }
+  void Match() { r_.MatchSeeds(false); }
+  int NumElems() const { return r_.refiner_->NumElems(); }
+  void Release() { r_.ReleaseWorkData(); }
+
+private:
+  mms_MRAutoTri& r_;
+};
+
+namespace {
+
+TopoDS_Shape FreeMeshFace(int kind) {
+  if (kind == 0) return BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 1.0).Face();
+  return BRepPrimAPI_MakeCylinder(1.0, 1.0, M_PI / 2).Shape();
+}
+
+gml_FaceGI* FreeMeshTarget(gml_GeometricModel const& model, int kind) {
+  for (int f = 1; f <= model.NumberOfFaces(); ++f)
+    if (model.GetFace(f)->SurfaceKind() == (kind == 0 ? gml_PlaneSurface : gml_CylinderSurface))
+      return model.GetFace(f);
+  return nullptr;
+}
+
+double SizeOf(int64_t index) { return index == 0 ? 0.02 : index == 1 ? 0.01 : 0.005; }
+
+void BM_FreeTriPhases(benchmark::State& state) {
+  int kind = int(state.range(0));
+  double size = SizeOf(state.range(1));
+  gml_GeometricModel model(FreeMeshFace(kind));
+  gml_FaceGI* face = FreeMeshTarget(model, kind);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(size);
+  mms_MRAutoTri region(face, true);
+  mms_MRAutoTriTester t(region);
+  using clock = std::chrono::steady_clock;
+  double query = 0, repair = 0, match = 0, made = 0, facets = 0, matched = 0;
+  for (auto _ : state) {
+    auto a = clock::now();
+    gml_FaceFacets f;
+    gml_FacetFace(face, 1, 1.5 * size, f);
+    made += double(f.triangles.size());
+    auto b = clock::now();
+    t.Facet();
+    auto c = clock::now();
+    int n = t.NumElems();
+    t.Match();
+    auto d = clock::now();
+    query += std::chrono::duration<double>(b - a).count();
+    repair += std::chrono::duration<double>(c - b).count();
+    match += std::chrono::duration<double>(d - c).count();
+    facets += n;
+    matched += t.NumElems();
+    t.Release();
+  }
+  state.counters["facets"] = facets / double(state.iterations());
+  state.counters["elements"] = matched / double(state.iterations());
+  state.counters["facet/s"] = made / std::max(query, 1e-12);
+  state.counters["repair/s"] = facets / std::max(repair, 1e-12);
+  state.counters["match/s"] = matched / std::max(match, 1e-12);
+}
+
+void BM_FreeTriRun(benchmark::State& state) {
+  int kind = int(state.range(0));
+  double size = SizeOf(state.range(1));
+  gml_GeometricModel model(FreeMeshFace(kind));
+  gml_FaceGI* face = FreeMeshTarget(model, kind);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(size);
+  mms_MRAutoTri region(face, true);
+  int64_t elements = 0;
+  for (auto _ : state) {
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    if (!mesh) {
+      state.SkipWithError("the face did not mesh");
+      return;
+    }
+    elements += mesh->NumElements();
+  }
+  state.SetItemsProcessed(elements);
+}
+
+void FreeTriSizes(benchmark::internal::Benchmark* b) {
+  for (int kind : {0, 1})
+    for (int size : {0, 1, 2}) b->Args({kind, size});
+  b->ArgNames({"cylinder", "size"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_FreeTriPhases)->Apply(FreeTriSizes);
+BENCHMARK(BM_FreeTriRun)->Apply(FreeTriSizes);
+
+}  // namespace
