@@ -120,12 +120,20 @@ gml_FaceGI* FreeMeshTarget(gml_GeometricModel const& model, int kind) {
 
 double SizeOf(int64_t index) { return index == 0 ? 0.02 : index == 1 ? 0.01 : 0.005; }
 
+// The benchmark's face (kind and seed size from its arguments), seeded.
+struct FreeMeshCase {
+  gml_GeometricModel model;
+  gml_FaceGI* face;
+  explicit FreeMeshCase(benchmark::State const& state)
+      : model(FreeMeshFace(int(state.range(0)))), face(FreeMeshTarget(model, int(state.range(0)))) {
+    for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(SizeOf(state.range(1)));
+  }
+};
+
 void BM_FreeTriPhases(benchmark::State& state) {
-  int kind = int(state.range(0));
+  FreeMeshCase c(state);
+  gml_FaceGI* face = c.face;
   double size = SizeOf(state.range(1));
-  gml_GeometricModel model(FreeMeshFace(kind));
-  gml_FaceGI* face = FreeMeshTarget(model, kind);
-  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(size);
   mms_MRAutoTri region(face, true);
   mms_MRAutoTriTester t(region);
   using clock = std::chrono::steady_clock;
@@ -156,12 +164,8 @@ void BM_FreeTriPhases(benchmark::State& state) {
 }
 
 void BM_FreeTriRun(benchmark::State& state) {
-  int kind = int(state.range(0));
-  double size = SizeOf(state.range(1));
-  gml_GeometricModel model(FreeMeshFace(kind));
-  gml_FaceGI* face = FreeMeshTarget(model, kind);
-  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(size);
-  mms_MRAutoTri region(face, true);
+  FreeMeshCase c(state);
+  mms_MRAutoTri region(c.face, true);
   int64_t elements = 0;
   for (auto _ : state) {
     std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());

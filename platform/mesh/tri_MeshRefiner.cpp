@@ -88,18 +88,15 @@ bool tri_MeshRefiner::MoveEdgeNode(int n, btr_Vec const& p) {
   return true;
 }
 
-int tri_MeshRefiner::InsertExteriorEdgeNode(int before, int after, btr_Vec const& p) {
-  int e = ElementContainingTwoNodes(before, after);
-  if (e < 0) return -1;
-  int k = CornerOf(e, before);
-  if (ElemNode(e, (k + 1) % 3) != after) k = CornerOf(e, after);
-  if (AdjElem(e, k) >= 0) return -1;
-  int x = ElemNode(e, k), y = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
-  btr_NativeNode node(p, Node(x).U(), Node(x).V(), btr_PT_Edge, nullptr);
-  int n = AddNode(node);
+int tri_MeshRefiner::SplitSide(int x, int y, btr_Vec const& p, std::vector<int> const& old,
+                               std::vector<std::array<int, 3>> triangles, bool boundary, bgm_NodeType type) {
+  int n = AddNode(btr_NativeNode(p, Node(x).U(), Node(x).V(), btr_PT_Edge, nullptr));
   PlaceNode(n, p);
   Node(n).SetCoord(p);
-  if (ReplaceElements({e}, {{x, n, c}, {n, y, c}}, true).empty()) {
+  for (auto& t : triangles)
+    for (int& k : t)
+      if (k < 0) k = n;
+  if (ReplaceElements(old, triangles, boundary).empty()) {
     DeleteNode(n);
     return -1;
   }
@@ -109,8 +106,18 @@ int tri_MeshRefiner::InsertExteriorEdgeNode(int before, int after, btr_Vec const
     AddSegment(n, y);
   }
   SetFixedNode(n, true);
-  SetNodeType(n, bgm_NT_Boundary);
+  SetNodeType(n, type);
   return n;
+}
+
+int tri_MeshRefiner::InsertExteriorEdgeNode(int before, int after, btr_Vec const& p) {
+  int e = ElementContainingTwoNodes(before, after);
+  if (e < 0) return -1;
+  int k = CornerOf(e, before);
+  if (ElemNode(e, (k + 1) % 3) != after) k = CornerOf(e, after);
+  if (AdjElem(e, k) >= 0) return -1;
+  int x = ElemNode(e, k), y = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
+  return SplitSide(x, y, p, {e}, {{x, -1, c}, {-1, y, c}}, true, bgm_NT_Boundary);
 }
 
 int tri_MeshRefiner::InsertInteriorEdgeNode(int before, int after, btr_Vec const& p) {
@@ -119,22 +126,7 @@ int tri_MeshRefiner::InsertInteriorEdgeNode(int before, int after, btr_Vec const
   if (e1 < 0 || e2 < 0) return -1;
   int x = before, y = after;
   int c = ElemNode(e1, (CornerOf(e1, x) + 2) % 3), d = ElemNode(e2, (CornerOf(e2, y) + 2) % 3);
-  btr_NativeNode node(p, Node(x).U(), Node(x).V(), btr_PT_Edge, nullptr);
-  int n = AddNode(node);
-  PlaceNode(n, p);
-  Node(n).SetCoord(p);
-  if (ReplaceElements({e1, e2}, {{x, n, c}, {n, y, c}, {y, n, d}, {n, x, d}}, false).empty()) {
-    DeleteNode(n);
-    return -1;
-  }
-  if (IsSegment(x, y)) {
-    RemoveSegment(x, y);
-    AddSegment(x, n);
-    AddSegment(n, y);
-  }
-  SetFixedNode(n, true);
-  SetNodeType(n, bgm_NT_InteriorEdge);
-  return n;
+  return SplitSide(x, y, p, {e1, e2}, {{x, -1, c}, {-1, y, c}, {y, -1, d}, {-1, x, d}}, false, bgm_NT_InteriorEdge);
 }
 
 bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {

@@ -105,6 +105,10 @@ private:
   // Removes n, filling its ring; with keepA and keepB (an edge through n)
   // the two halves are filled apart; `towards`, when a ring node, is tried
   // first as the node n collapses onto.
+  // A new fixed node at p on the side x-y, the old elements replaced by
+  // the triangles (-1 standing for the new node).
+  int SplitSide(int x, int y, btr_Vec const& p, std::vector<int> const& old, std::vector<std::array<int, 3>> triangles,
+                bool boundary, bgm_NodeType type);
   bool RemoveNodeByRing(int n, int keepA, int keepB, int towards);
   void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 

@@ -81,6 +81,15 @@ public:
   bool Interior(int i) const { return r_.interior_[std::size_t(i)]; }
   int StartVertex(int i) const { return r_.startVertex_[std::size_t(i)]; }
   void Release() { r_.ReleaseWorkData(); }
+  bool InsertVertex(int v) { return r_.InsertVertexNode(v); }
+  // The vertex's node becomes a plain face node, as if the faceter had not
+  // tied it to the vertex.
+  int ForgetVertexNode(int v) {
+    int n = r_.vertexNodes_[std::size_t(v)];
+    r_.refiner_->Node(n).SetParent(btr_PT_Face, r_.face_);
+    r_.vertexNodes_[std::size_t(v)] = -1;
+    return n;
+  }
 
 private:
   mms_MRAutoTri& r_;
@@ -112,6 +121,26 @@ void SeedAll(gml_FaceGI const* face, double size) {
   for (gml_EdgeGI* e : face->Edges())
     if (!e->IsDegenerate()) dns_SetDensity(e)->SetElementSize(size);
 }
+
+// `per` elements along the face's shortest edge, about as long on the others.
+void SeedByShortestEdge(gml_FaceGI const* face, int per) {
+  double shortest = 1e300;
+  for (gml_EdgeGI* e : face->Edges())
+    if (!e->IsDegenerate()) shortest = std::min(shortest, e->Length());
+  SeedAll(face, shortest / per);
+}
+
+// A square seeded at one size with its region and tester.
+struct SeededSquare {
+  gml_GeometricModel model;
+  std::unique_ptr<mms_MRAutoTri> region;
+  std::unique_ptr<mms_MRAutoTriTester> t;
+  SeededSquare(double side, double size) : model(Square(side)) {
+    SeedAll(model.GetFace(1), size);
+    region = std::make_unique<mms_MRAutoTri>(model.GetFace(1), true);
+    t = std::make_unique<mms_MRAutoTriTester>(*region);
+  }
+};
 
 // The states that facet repair promises.
 void ExpectRepaired(mms_MRAutoTriTester& t) {
@@ -205,11 +234,7 @@ TEST_P(RealFaces, FacetRepairThenSeedMatching) {
   gml_GeometricModel model(c.body());
   gml_FaceGI* face = FaceOfKind(model, c.surfaceKind, c.loops);
   ASSERT_NE(face, nullptr);
-  // `per` elements along the face's shortest edge, about as long on the others.
-  double shortest = 1e300;
-  for (gml_EdgeGI* e : face->Edges())
-    if (!e->IsDegenerate()) shortest = std::min(shortest, e->Length());
-  SeedAll(face, shortest / per);
+  SeedByShortestEdge(face, per);
   mms_MRAutoTri region(face, true);
   mms_MRAutoTriTester t(region);
   for (int attempt : {1, 2}) {
@@ -351,11 +376,8 @@ TEST(AutoTriSizes, BoundarySizesWithinATenthOfTheirMeanAreUniform) {
   EXPECT_FALSE(mms_MRAutoTriTester::Uniform(1.0, 0.8, 1.1));
   EXPECT_FALSE(mms_MRAutoTriTester::Uniform(1.0, 0.9, 1.2));
   // On a square of one seed size every boundary node gets that size.
-  gml_GeometricModel model(Square(2.0));
-  gml_FaceGI* face = model.GetFace(1);
-  SeedAll(face, 0.25);
-  mms_MRAutoTri region(face, true);
-  mms_MRAutoTriTester t(region);
+  SeededSquare square(2.0, 0.25);
+  mms_MRAutoTriTester& t = *square.t;
   t.Facet();
   t.Match();
   int count = 0;
@@ -524,10 +546,7 @@ TEST_P(RealFaceMeshes, ARunGivesASeedConformingMesh) {
   FaceCase const& c = FaceCases()[GetParam()];
   gml_GeometricModel model(c.body());
   gml_FaceGI* face = FaceOfKind(model, c.surfaceKind, c.loops);
-  double shortest = 1e300;
-  for (gml_EdgeGI* e : face->Edges())
-    if (!e->IsDegenerate()) shortest = std::min(shortest, e->Length());
-  SeedAll(face, shortest / 6);
+  SeedByShortestEdge(face, 6);
   mms_MRAutoTri region(face, true);
   std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
   ASSERT_NE(mesh, nullptr);
@@ -680,6 +699,34 @@ TEST(AutoTriDebug, TextsGoToTheDebugPrinterOnlyWhenTheFlagIsSet) {
     EXPECT_EQ(capture.Text().find("Start sanity checks") != std::string::npos, level == 2);
     EXPECT_EQ(capture.Text().find("Mesh check failed"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTriFacets, AVertexWithoutNodeTakesTheFaceNodeAtIt) {
+  SeededSquare square(1.0, 0.25);
+  mms_MRAutoTriTester& t = *square.t;
+  t.Facet();
+  for (int v = 0; v < t.NumVertices(); ++v) {
+    // A face node on the vertex, found through the spatial query.
+    int n = t.ForgetVertexNode(v);
+    ASSERT_TRUE(t.InsertVertex(v));
+    EXPECT_EQ(t.VertexNode(v), n);
+    EXPECT_EQ(t.Refiner().Node(n).ParentType(), btr_PT_Vertex);
+    EXPECT_EQ(t.Refiner().Node(n).Parent(), t.Vertex(v));
+    // A face node a little off the vertex, a corner of the nearest
+    // element, is moved onto it.
+    n = t.ForgetVertexNode(v);
+    gsl_Point p = t.Vertex(v)->Point();
+    btr_Vec off{p.x() + (p.x() < 0.5 ? 1e-3 : -1e-3), p.y() + (p.y() < 0.5 ? 1e-3 : -1e-3), p.z()};
+    t.Refiner().PlaceNode(n, off);
+    ASSERT_TRUE(t.InsertVertex(v));
+    EXPECT_EQ(t.VertexNode(v), n);
+    EXPECT_NEAR(btr_Distance(t.Refiner().Coord(n), {p.x(), p.y(), p.z()}), 0.0, 1e-12);
+  }
+  ExpectRepaired(t);
 }
 
 }  // namespace
