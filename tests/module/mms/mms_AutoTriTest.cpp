@@ -730,3 +730,26 @@ TEST(AutoTriFacets, AVertexWithoutNodeTakesTheFaceNodeAtIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoTriMapped, ChoosingTheMappedMeshOfAFaceBetweenTwoCellsKeepsOneRegion) {
+  gml_GeometricModel model(tst_Body(tst_TwoCellBlock));
+  gml_FaceGI* shared = nullptr;
+  for (int f = 1; f <= model.NumberOfFaces(); ++f)
+    if (model.GetFace(f)->PtrFrontCell() && model.GetFace(f)->PtrBackCell()) shared = model.GetFace(f);
+  ASSERT_NE(shared, nullptr);
+  SeedAll(shared, 0.25);
+  auto* front = new mms_MRAutoTri(shared, true);
+  auto* back = new mms_MRAutoTri(shared, false);
+  back->SetAllowStructAlg(true);
+  EXPECT_TRUE(back->MappedChosen());
+  EXPECT_TRUE(back->IsActive());
+  EXPECT_FALSE(front->IsActive());
+  // Clearing the permission clears the choice; the pattern stays.
+  back->SetAllowStructAlg(false);
+  EXPECT_FALSE(back->MappedChosen());
+  EXPECT_NE(back->MappedPattern(), nullptr);
+}
+
+}  // namespace
