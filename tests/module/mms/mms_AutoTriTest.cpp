@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bgm_AdaptiveSize.h"
 #include "bme_ElementData.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
@@ -44,6 +45,7 @@ public:
     Facet(attempt, fan, apex);
   }
   void Match() { r_.MatchSeeds(false); }
+  void AssignSizes() { r_.AssignSizes(false); }
   void Collect() { r_.CollectBoundary(); }
   bool Fan(int& apex) { return r_.FanApex(apex); }
   double Average(double& mn, double& mx, double& ratio) { return r_.AverageElementSize(mn, mx, ratio); }
@@ -439,8 +441,10 @@ public:
   using mms_MRAutoTri::mms_MRAutoTri;
   int calls = 0;
   int realAt = 0;
+  bool outOfMemory = false;
   std::unique_ptr<tri_MeshRefiner> MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar) override {
     ++calls;
+    if (outOfMemory) NEX_THROW(nex_OutOfMemoryException());
     if (calls != realAt) return std::make_unique<tri_MeshRefiner>();
     cmdC_GetWIP()->RequestInterrupt();
     return mms_MRAutoTri::MakeRefiner(std::move(facets), planar);
@@ -750,6 +754,55 @@ TEST(AutoTriMapped, ChoosingTheMappedMeshOfAFaceBetweenTwoCellsKeepsOneRegion) {
   back->SetAllowStructAlg(false);
   EXPECT_FALSE(back->MappedChosen());
   EXPECT_NE(back->MappedPattern(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTriRun, OutOfMemoryPassesThrough) {
+  gml_GeometricModel model(Square(1.0));
+  SeedAll(model.GetFace(1), 0.25);
+  FailingRegion region(model.GetFace(1), true);
+  region.outOfMemory = true;
+  EXPECT_THROW(std::unique_ptr<msh_Mesh>(region.GenerateMesh()), nex_OutOfMemoryException);
+  EXPECT_EQ(region.calls, 1);
+}
+
+// Target sizes of 0.123 above z = 0.5 and none below.
+class HalfBackground : public bgm_AdaptiveSize {
+public:
+  bool TargetSizeAtCoord(btr_Vec const& p, double& size) const override {
+    size = 0.123;
+    return p[2] > 0.5;
+  }
+};
+
+TEST(AutoTriSizes, AnAdaptiveBackgroundSizesInnerAndVertexNodes) {
+  gml_GeometricModel model(BRepPrimAPI_MakeSphere(1.5, -M_PI / 4, M_PI / 3, M_PI).Shape());
+  gml_FaceGI* face = FaceOfKind(model, gml_SphereSurface);
+  SeedAll(face, 0.2);
+  HalfBackground background;
+  mms_MRAutoTri region(face, true);
+  region.SetAdaptivityData(&background);
+  mms_MRAutoTriTester t(region);
+  t.Facet();
+  t.AssignSizes();
+  tri_MeshRefiner& r = t.Refiner();
+  int inner = 0;
+  for (int n = 0; n < r.NodeArrayLength(); ++n) {
+    if (!r.NodeLive(n) || !r.InteriorFaceOrVertexNode(n)) continue;
+    inner += r.Node(n).ParentType() == btr_PT_Face;
+    // Sizes are then capped where the sphere turns.
+    double expected = r.Coord(n)[2] > 0.5 ? 0.123 : r.AverageEdgeLengthAtNode(n);
+    EXPECT_LE(r.ElemSize(n), expected + 1e-12);
+    EXPECT_GT(r.ElemSize(n), 0.0);
+    if (r.Coord(n)[2] > 0.5) {
+      EXPECT_DOUBLE_EQ(r.ElemSize(n), 0.123);
+    }
+  }
+  EXPECT_GT(inner, 4);
+  region.SetAdaptivityData(nullptr);
 }
 
 }  // namespace
