@@ -27,6 +27,8 @@
 #include "dns_Density.h"
 #include "mms_MRAutoTri.h"
 #include "mms_MRTopRect.h"
+#include "mms_MeshabilityAttribs.h"
+#include "gml_Construct.h"
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
@@ -803,6 +805,28 @@ TEST(AutoTriSizes, AnAdaptiveBackgroundSizesInnerAndVertexNodes) {
   }
   EXPECT_GT(inner, 4);
   region.SetAdaptivityData(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoTriRun, AutoPartitionTakesTheCellsPermissionAndClearsTheChoice) {
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI* face = model->GetFace(tst_BoxTopFace);
+  SeedAll(face, 0.25);
+  auto* attribs = new mms_MeshabilityAttribs(face);
+  attribs->SetSystemPreventsUniform(true);
+  mms_MRAutoTri region(face, true);
+  region.SetAllowStructAlg(true);
+  ASSERT_TRUE(region.MappedChosen());
+  for (int permission : {1, 2}) {
+    gml_SetMeshControlData(model->GetCell(1), cax_MeshControls(0, 0, 0, permission, 0));
+    region.AutoPartition();
+    EXPECT_FALSE(region.MappedChosen());
+    EXPECT_EQ(region.StructuredAllowed(), permission == 1);
+    EXPECT_FALSE(attribs->SystemPreventsUniform());
+  }
 }
 
 }  // namespace
