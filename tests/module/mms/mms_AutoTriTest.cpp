@@ -578,7 +578,8 @@ TEST(AutoTriFan, ATriangleWithTwoSingleElementSidesFansFromTheirCorner) {
   t.Collect();
   int apex = -1;
   ASSERT_TRUE(t.Fan(apex));
-  gsl_Point top = t.Vertex(apex)->Point();
+  gml_VertexGI const* apexVertex = t.Vertex(apex);
+  gsl_Point top = apexVertex->Point();
   EXPECT_NEAR(top.x(), 2.0, 1e-9);
   EXPECT_NEAR(top.y(), 3.0, 1e-9);
   std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
@@ -589,7 +590,7 @@ TEST(AutoTriFan, ATriangleWithTwoSingleElementSidesFansFromTheirCorner) {
   EXPECT_EQ(ed.NumElements(), 6);
   int apexNode = -1;
   for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i)
-    if (mesh->Dvl()->Get(i).GVertex() == t.Vertex(apex)) apexNode = mesh->Dvl()->Get(i).NodeIndex();
+    if (mesh->Dvl()->Get(i).GVertex() == apexVertex) apexNode = mesh->Dvl()->Get(i).NodeIndex();
   for (int e = 0; e < ed.NumElements(); ++e) {
     int const* c = ed.Connectivity(e);
     EXPECT_TRUE(c[0] == apexNode || c[1] == apexNode || c[2] == apexNode) << e;
