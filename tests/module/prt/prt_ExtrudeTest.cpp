@@ -371,13 +371,8 @@ TEST_F(ExtrudeTest, AxialExtrusionRecordsItsAxisInThePart) {
     ASSERT_EQ(f->GetFeatureType(), wire ? 6 : 5);
     double before = f->GetTimeStamp(ftr_TS_ASPECT2);
     ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
-    ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, l.ConstEvaluatedRep());
-    ASSERT_NE(datums, nullptr);
-    EXPECT_EQ(datums->Count(), 1);
-    auto const* axis = dynamic_cast<dtu_DatumAxis const*>(datums->Find(f->GetId()));
+    dtu_DatumAxis const* axis = tst_RecordedAxis(l, f->GetId());
     ASSERT_NE(axis, nullptr);
-    EXPECT_EQ(axis->Owner(), ftr_OWNER_ID);
-    EXPECT_EQ(axis->FeatureId(), f->GetId());
     EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 0, 3)), 0.0, 1e-9);
     EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 7, 3)), 0.0, 1e-9);
     EXPECT_NEAR(std::fabs(axis->Direction().y()), 1.0, 1e-12);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
@@ -103,21 +104,31 @@ std::vector<RevolveCase> Cases() {
 
 class RevolveCaseTest : public RevolveTest, public ::testing::WithParamInterface<RevolveCase> {};
 
+// Each case on a part that already holds a block: a failure leaves its
+// faces, their ids and the volume as they were.
 TEST_P(RevolveCaseTest, ResultAndMessage) {
   RevolveCase const& c = GetParam();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));
+  gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  int faces = m->NumberOfFaces(), lastFaceId = m->LastPersistentId(gml_FaceKind);
+  cax_ClearError();
   prtF_RevolveBase* f = c.make(list);
   std::unique_ptr<prtF_RevolveBase> twin(static_cast<prtF_RevolveBase*>(f->Copy()));
   bool ok = list.RegenerateFeatureAndAppend(f);
   ASSERT_EQ(ok, c.ok) << ErrorText();
   std::ostringstream out;
   if (ok) {
-    EXPECT_NEAR(Volume(), c.volume, c.tolerance * c.volume);
+    EXPECT_NEAR(Volume() - 6.0, c.volume, c.tolerance * c.volume);
     EXPECT_TRUE(BRepCheck_Analyzer(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Body()).IsValid());
     f->Print(out);
     EXPECT_EQ(out.str(), "Revolved solid feature, id:\t" + std::to_string(f->GetId()) + "\n\tStatus:\tOK\n");
   } else {
     EXPECT_EQ(ErrorText(), c.message);
-    EXPECT_EQ(Volume(), 0.0);
+    EXPECT_EQ(Volume(), 6.0);
+    m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+    EXPECT_EQ(m->NumberOfFaces(), faces);
+    EXPECT_EQ(m->LastPersistentId(gml_FaceKind), lastFaceId);
     EXPECT_FALSE(twin->Regenerate(list));
     twin->Print(out);
     EXPECT_NE(out.str().find("\tStatus:\tnot OK\n"), std::string::npos);
@@ -157,12 +168,8 @@ TEST_F(RevolveTest, RevolveRecordsItsAxisInThePart) {
     ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
     ASSERT_TRUE(f->SetParamValue("angle", 180));
     ASSERT_TRUE(l.Regenerate()) << ErrorText();
-    ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, l.ConstEvaluatedRep());
-    ASSERT_NE(datums, nullptr);
-    EXPECT_EQ(datums->Count(), 1);
-    auto const* axis = dynamic_cast<dtu_DatumAxis const*>(datums->Find(f->GetId()));
+    dtu_DatumAxis const* axis = tst_RecordedAxis(l, f->GetId());
     ASSERT_NE(axis, nullptr);
-    EXPECT_EQ(axis->Owner(), ftr_OWNER_ID);
     EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 0, 3)), 0.0, 1e-9);
     EXPECT_NEAR(axis->DistanceTo(gsl_Point(-2, 0, 3)), 0.0, 1e-9);
     EXPECT_NEAR(std::fabs(axis->Direction().x()), 1.0, 1e-12);

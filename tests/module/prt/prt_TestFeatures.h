@@ -6,7 +6,10 @@
 #include <TopoDS_Iterator.hxx>
 
 #include "cls_ReadVisitor.h"
+#include "dtu_Datum.h"
 #include "cls_WriteVisitor.h"
+#include "ftr_EvalDatum.h"
+#include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
 #include "gml_Construct.h"
 #include "prtF_Feature.h"
@@ -88,4 +91,13 @@ std::unique_ptr<T> tst_RoundTrip(T const& f) {
   f.DBWrite(w.Root());
   cls_Reader r(w.Bytes());
   return std::unique_ptr<T>(r.ReadRoot<T>(T::TypeId()));
+}
+
+// The part's one evaluated datum when it is an axis that the feature
+// recorded for the part itself; null otherwise.
+inline dtu_DatumAxis const* tst_RecordedAxis(ftr_FeatureList const& list, int featureId) {
+  ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
+  if (!datums || datums->Count() != 1) return nullptr;
+  auto const* axis = dynamic_cast<dtu_DatumAxis const*>(datums->Find(featureId));
+  return axis && axis->Owner() == ftr_OWNER_ID && axis->FeatureId() == featureId ? axis : nullptr;
 }
