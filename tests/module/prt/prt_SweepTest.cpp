@@ -34,6 +34,13 @@ std::unique_ptr<skc_Sketch> Circle(double r) {
   return s;
 }
 
+// A ring: the circle of radius r with a hole of radius r / 2.
+std::unique_ptr<skc_Sketch> Ring(double r) {
+  auto s = Circle(r);
+  skc_GeomFactory(s.get()).CreateCircle(P(0, 0), P(r / 2, 0));
+  return s;
+}
+
 std::unique_ptr<skc_Sketch> Straight(double length) {
   auto s = std::make_unique<skc_Sketch>();
   skc_GeomFactory(s.get()).CreateLine(P(0, 0), P(length, 0));
@@ -102,6 +109,10 @@ std::vector<SweepCase> Cases() {
       {"CircleAlongQuarterCircle", false, false, circle, [] { return Bend(10); }, true, "", 5 * pi * pi},
       {"LaterCircleAlongStraightPath", true, false, circle, [] { return Straight(10); }, true, "", 10 * pi},
       {"LaterCircleAlongQuarterCircle", true, false, circle, [] { return Bend(10); }, true, "", 5 * pi * pi},
+      {"RingAlongQuarterCircle", false, false, [] { return Ring(1); }, [] { return Bend(10); }, true, "",
+       0.75 * 5 * pi * pi},
+      {"LaterRingAlongQuarterCircle", true, false, [] { return Ring(1); }, [] { return Bend(10); }, true, "",
+       0.75 * 5 * pi * pi},
       {"TubeAlongStraightPath", false, true, circle, [] { return Straight(10); }, true, "", 20 * pi},
       {"LaterTubeAlongQuarterCircle", true, true, circle, [] { return Bend(10); }, true, "", 2 * pi * 5 * pi},
       {"ProfileWiderThanTheBend", false, false, [] { return Circle(2); }, [] { return Bend(1); }, false,
