@@ -47,6 +47,7 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -183,6 +184,20 @@ bool EndAtFace(TopoDS_Shape& sweep, TopoDS_Shape const& profile, cax_SweepOption
 bool MixedDimensions(TopoDS_Shape const& a, TopoDS_Shape const& b) {
   int da = BOPTools_AlgoTools::Dimension(a), db = BOPTools_AlgoTools::Dimension(b);
   return da < 0 || db < 0 || da != db;
+}
+
+// The solids of a shape, and its other pieces (shells, faces, wires,
+// vertices that bound no solid), compounds opened.
+void SplitByDimension(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& solids, std::vector<TopoDS_Shape>& rest) {
+  if (s.IsNull()) return;
+  TopAbs_ShapeEnum t = s.ShapeType();
+  if (t == TopAbs_COMPOUND || t == TopAbs_COMPSOLID) {
+    for (TopoDS_Iterator it(s); it.More(); it.Next()) SplitByDimension(it.Value(), solids, rest);
+  } else if (t == TopAbs_SOLID) {
+    solids.push_back(s);
+  } else {
+    rest.push_back(s);
+  }
 }
 
 // The model of `body` made from `previous` by an operation with that history.
@@ -675,17 +690,40 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
   gml_GeometricModel* result = nullptr;
   cax_RunGuarded([&] {
     if (operation == gml_Unite && (keepInternal || MixedDimensions(model.Body(), tool))) {
-      // A face or a wire beside a solid, or internal boundaries kept: the
-      // general fuse keeps every piece at its own dimension, split where
-      // they meet.
+      // Faces or wires beside solids: the solids are united by the fuse,
+      // then the general fuse keeps the rest at its own dimension, split
+      // where it meets them. With internal boundaries kept, every solid
+      // goes to the general fuse as it is.
+      std::vector<TopoDS_Shape> solids, rest;
+      SplitByDimension(model.Body(), solids, rest);
+      std::size_t modelSolids = solids.size();
+      SplitByDimension(tool, solids, rest);
+      TopoDS_Shape united = Compound(solids);
+      Handle(BRepTools_History) history;
+      if (!keepInternal && modelSolids > 0 && solids.size() > modelSolids) {
+        TopTools_ListOfShape objects, tools;
+        for (std::size_t i = 0; i < solids.size(); ++i) (i < modelSolids ? objects : tools).Append(solids[i]);
+        BRepAlgoAPI_Fuse fuse;
+        fuse.SetArguments(objects);
+        fuse.SetTools(tools);
+        fuse.Build();
+        if (!fuse.IsDone() || fuse.HasErrors()) return false;
+        united = fuse.Shape();
+        history = fuse.History();
+      }
       TopTools_ListOfShape args;
-      args.Append(model.Body());
-      args.Append(tool);
-      BRepAlgoAPI_BuilderAlgo fuse;
-      fuse.SetArguments(args);
-      fuse.Build();
-      if (!fuse.IsDone() || fuse.HasErrors() || fuse.Shape().IsNull()) return false;
-      result = NewModel(fuse.Shape(), model, fuse.History());
+      if (keepInternal)
+        for (TopoDS_Shape const& s : solids) args.Append(s);
+      else if (!solids.empty())
+        args.Append(united);
+      for (TopoDS_Shape const& r : rest) args.Append(r);
+      BRepAlgoAPI_BuilderAlgo split;
+      split.SetArguments(args);
+      split.Build();
+      if (!split.IsDone() || split.HasErrors() || split.Shape().IsNull()) return false;
+      if (history.IsNull()) history = split.History();
+      else history->Merge(split.History());
+      result = NewModel(split.Shape(), model, history);
       return result != nullptr;
     }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;

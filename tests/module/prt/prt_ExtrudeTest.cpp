@@ -341,6 +341,14 @@ TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
   EXPECT_NEAR(Volume(), 6.0, 1e-9);
   EXPECT_EQ(Model()->NumberOfCells(), 1);
   EXPECT_EQ(Model()->NumberOfFaces(), 6 + 1 + 2);
+  // A solid overlapping the block then unites with it into one cell; the
+  // shells stay.
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50.5, 50, 50), 1, 2, 3).Shape())));
+  EXPECT_NEAR(Volume(), 9.0, 1e-9);
+  EXPECT_EQ(Model()->NumberOfCells(), 1);
+  // Two ends, and the four long sides each split in three where the boxes overlap.
+  EXPECT_EQ(Model()->NumberOfFaces(), 2 + 4 * 3 + 1 + 2);
   // A shell through the block is split where it crosses it.
   ftr_FeatureList through;
   ASSERT_TRUE(through.RegenerateFeatureAndAppend(
