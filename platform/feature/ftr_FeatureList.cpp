@@ -25,6 +25,9 @@ void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hOwnType, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hNextId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
+  reg.AddAttribute(hReinforcements, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hReinforcementNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
+  reg.AddAttribute(hValidityCheck, cls_AttrBool, 1, cls_CollSingle);
 }
 
 // What a failed append puts back.

@@ -192,6 +192,8 @@ TEST_F(FeatureListTest, PersistsThroughItsPrimaryObject) {
   list->Lock(a, 4);
   ftr_Theory planar{ftr_Theory::TWO_D_PLANAR, ftr_Theory::ANALYTIC_RIGID, false};
   list->SetTheory(ftr_OWNER_ID, planar);
+  list->SetReinforcements(ftr_OWNER_ID, cow_List<gdy_Reinforcement>{gdy_Reinforcement{a, cow_String("Skin-1"), true}});
+  list->SetValidityCheck(true);
   ftr_PrimaryObject const& part = *mdb.ConstGetModel("Model-1")->ConstGetPart("Part-1");
   cls_Writer w;
   part.DBWrite(w.Root());
@@ -207,6 +209,9 @@ TEST_F(FeatureListTest, PersistsThroughItsPrimaryObject) {
   EXPECT_EQ(l.ConstGet(2)->GetParentIDs(), cow_List<int>{a});
   EXPECT_TRUE(l.IsLocked(a, 4));
   EXPECT_EQ(l.GetTheory(), planar);
+  ASSERT_NE(l.GetReinforcements(ftr_OWNER_ID), nullptr);
+  EXPECT_EQ(*l.GetReinforcements(ftr_OWNER_ID), *list->GetReinforcements(ftr_OWNER_ID));
+  EXPECT_TRUE(l.ValidityCheck());
   EXPECT_EQ(l.ConstGet(a)->GetMode(), ftr_REPLAY_MODE);
   EXPECT_EQ(l.ConstGet(a)->GetFeatureList(), &l);
   EXPECT_EQ(tst_ToyVolume(l), 0.0);  // results are not stored: they are replayed
