@@ -5,13 +5,15 @@
 #include "dep_Graph.h"
 #include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
+#include "rgnF_Set.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
 cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("_lockIds", 2),
     hLockBits("_lockBits", 3), hTheories("_theories", 4), hOwnSpace("_space", 5), hOwnType("_type", 6),
     hNextId("_nextId", 7), hStamps("_timeStamps", 8), hReinforcements("_reinforcements", 9),
-    hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11);
+    hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11),
+    hSetEntities("_setEntities", 12);
 }  // namespace
 
 void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
@@ -28,6 +30,7 @@ void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hReinforcements, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hReinforcementNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
   reg.AddAttribute(hValidityCheck, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
 }
 
 // What a failed append puts back.
@@ -74,6 +77,8 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       reinforcements_(o.reinforcements_),
       validityCheck_(o.validityCheck_),
       featureOptions_(o.featureOptions_),
+      savedSetEntities_(o.savedSetEntities_),
+      setEntitiesSaved_(o.setEntitiesSaved_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
 }
@@ -100,6 +105,8 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     reinforcements_ = o.reinforcements_;
     validityCheck_ = o.validityCheck_;
     featureOptions_ = o.featureOptions_;
+    savedSetEntities_ = o.savedSetEntities_;
+    setEntitiesSaved_ = o.setEntitiesSaved_;
     uid_ = o.uid_;
   }
   return *this;
@@ -165,6 +172,8 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   for (int i = 0; i + 2 < entries.Length() && i / 3 < names.Length(); i += 3)
     reinforcements_[entries[i]].Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
   validityCheck_ = r.ReadBool(hValidityCheck, false);
+  setEntitiesSaved_ = r.Has(hSetEntities);
+  if (setEntitiesSaved_) savedSetEntities_ = r.ReadIntList(hSetEntities);
 }
 
 ftr_FeatureList::~ftr_FeatureList() = default;
@@ -221,6 +230,16 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
     w.WriteStringList(hReinforcementNames, names);
   }
   if (validityCheck_) w.WriteBool(hValidityCheck, true);
+  cow_List<int> named = rgnF_NamedSetEntities(*this);
+  if (!named.IsEmpty()) w.WriteIntList(hSetEntities, named);
+}
+
+bool ftr_FeatureList::TakeSavedSetEntities(cow_List<int>& pairs) {
+  if (!setEntitiesSaved_) return false;
+  pairs = savedSetEntities_;
+  savedSetEntities_ = cow_List<int>();
+  setEntitiesSaved_ = false;
+  return true;
 }
 
 cow_List<gdy_Reinforcement> const* ftr_FeatureList::GetReinforcements(int instance) const {

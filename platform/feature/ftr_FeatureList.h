@@ -154,6 +154,11 @@ public:
   int GetFeatureOption(char const* name) const;
   void SetFeatureOption(char const* name, int value);
 
+  // The (set id, entities named) pairs of the geometric sets as the list
+  // read them from a file (rgnF_NamedSetEntities when it was saved), given
+  // once; false when there are none to give.
+  bool TakeSavedSetEntities(cow_List<int>& pairs);
+
   // Keeps a copy of the features, their results, stamps and locks; Restore
   // puts it back (false when there is none). A later Backup replaces it.
   void Backup();
@@ -203,6 +208,8 @@ private:
   std::map<int, cow_List<gdy_Reinforcement>> reinforcements_;
   bool validityCheck_ = false;
   std::map<std::string, int> featureOptions_;
+  cow_List<int> savedSetEntities_;
+  bool setEntitiesSaved_ = false;
   std::unique_ptr<ftr_FeatureList> backup_;
   cls_Uid uid_;
 };

@@ -97,3 +97,18 @@ cow_List<cow_String> rgnF_Utils::GetSetNames(ftr_FeatureList const& list, bool s
   }
   return names;
 }
+
+namespace {
+rgnF_NamedEntityCounter namedEntityCounter = nullptr;
+}  // namespace
+
+void rgnF_InstallNamedEntityCounter(rgnF_NamedEntityCounter counter) { namedEntityCounter = counter; }
+
+cow_List<int> rgnF_NamedSetEntities(ftr_FeatureList const& list) {
+  cow_List<int> pairs;
+  if (!namedEntityCounter) return pairs;
+  for (int id : list.Ids())
+    if (auto const* set = dynamic_cast<rgnF_GeomSet const*>(list.ConstGet(id)))
+      pairs << id << namedEntityCounter(list, *set);
+  return pairs;
+}

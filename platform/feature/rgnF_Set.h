@@ -197,6 +197,15 @@ public:
   static cow_List<cow_String> GetSetNames(ftr_FeatureList const& list, bool surfaces, bool internal);
 };
 
+// Counts the entries of a geometric set that name an entity of the list's
+// geometry as it is evaluated now. The region module installs it (the
+// feature framework reads no geometry); none is installed before.
+using rgnF_NamedEntityCounter = int (*)(ftr_FeatureList const& list, rgnF_GeomSet const& set);
+void rgnF_InstallNamedEntityCounter(rgnF_NamedEntityCounter counter);
+// (set id, entities named) of each geometric set and surface of the list,
+// in list order; empty while no counter is installed.
+cow_List<int> rgnF_NamedSetEntities(ftr_FeatureList const& list);
+
 // Registers the stored set classes (rgnF_Set, rgnF_GeomSet, rgnF_MeshSet);
 // the feature framework's classes must be registered too for reading.
 void rgnF_RegisterSetClasses(cls_ClassRegistrar& registrar);

@@ -111,9 +111,9 @@ public:
 
   // Once the part read from a file is regenerated: each of its geometric
   // sets and surfaces must name as many of the part's entities as it did
-  // when saved, or the file was damaged (an entity number changed names no
+  // when saved, or the file was damaged (a changed entity number names no
   // entity). Throws cls_FileException "Corrupt database file: ...". Not
-  // checked: parts of files without the record, parts left without
+  // checked: lists of files without the record, parts left without
   // geometry (their warning says so), and a part checked once already.
   void CheckSetsAsSaved();
 
@@ -150,9 +150,6 @@ private:
   ptoK_ReinforcementMgr reinfManager_;
   bool valid_ = true;
   bool databaseLocked_ = false;
-  // (set id, entities named) pairs as read from the file, until checked.
-  cow_List<int> savedSetEntities_;
-  bool setEntitiesSaved_ = false;
   ptoC_PartAttributeList connectors_;
   BackupHolder backup_;
   cls_Uid uid_;

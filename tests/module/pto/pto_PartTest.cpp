@@ -84,7 +84,7 @@ TEST_F(PartTest, RegistersItsComponentClassesAndOldVersionsOnce) {
   for (cls_AttributeMD const& a : md->Attributes()) keys.push_back(a.key.Std());
   EXPECT_EQ(keys, (std::vector<std::string>{"sectionList", "beamOrientList", "matOrientList", "rebarOrientList",
                                             "reinforcementMap", "_database_locked", "_is_valid", "_name",
-                                            "compositeLayups", "_setEntities"}));
+                                            "compositeLayups"}));
   cls_ClassMetadata const* repo = cls_ClassRegistrar::Global().Find(46465026u);
   ASSERT_NE(repo, nullptr);
   EXPECT_EQ(repo->Name(), "ptoK_PartRepository");

@@ -6,12 +6,12 @@
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
 #include "omi_Singleton.h"
-#include "rgnK_Owner.h"
+#include "rgnF_Set.h"
 
 namespace {
 cls_FieldHandle const hSections("sectionList", 0), hBeam("beamOrientList", 1), hMat("matOrientList", 2),
     hRebar("rebarOrientList", 3), hReinforcements("reinforcementMap", 4), hDatabaseLocked("_database_locked", 5),
-    hValid("_is_valid", 6), hName("_name", 7), hLayups("compositeLayups", 8), hSetEntities("_setEntities", 9);
+    hValid("_is_valid", 6), hName("_name", 7), hLayups("compositeLayups", 8);
 
 // Fields 0 to 7, and field 8 (the layups) from version 1018 on.
 // The primary-object part of a stored part, read with the kernel's error
@@ -33,22 +33,6 @@ void AddFields(cls_ClassRegistrar& reg, bool layups) {
   if (layups) reg.AddAttribute(hLayups, cls_AttrObject, cls_StringMapTypeId, cls_CollStringObjectMap);
 }
 
-// The geometric sets and surfaces of a list, with the number of the list's
-// entities each names, as (set id, number) pairs.
-cow_List<int> NamedSetEntities(ftr_FeatureList const& list) {
-  cow_List<int> pairs;
-  for (int id : list.Ids())
-    if (auto const* set = dynamic_cast<rgnF_GeomSet const*>(list.ConstGet(id)))
-      pairs << id << rgnK_NumberOfNamedEntities(list, *set);
-  return pairs;
-}
-
-[[noreturn]] void Corrupt(atr_String const& what) {
-  atr_String m("Corrupt database file: ");
-  m << what;
-  NEX_THROW(cls_FileException(m));
-}
-
 void RegisterOld(cls_ClassRegistrar& reg, int version, bool layups) {
   reg.CreateClassMD("ptoK_Part", ptoK_Part::TypeId(), version, false, ftr_PrimaryObject::TypeId());
   AddFields(reg, layups);
@@ -65,8 +49,6 @@ ptoK_Part::ptoK_Part(cls_ReadVisitor const& r)
       reinforcements_(cls_ReadVisitor(r, hReinforcements)),
       valid_(r.ReadBool(hValid, false)),
       databaseLocked_(r.ReadBool(hDatabaseLocked, false)),
-      savedSetEntities_(r.ReadIntList(hSetEntities)),
-      setEntitiesSaved_(r.Has(hSetEntities)),
       uid_(r.GetUid()) {
   ftr_PrimaryObject::SetName(r.ReadString(hName, cow_String()));
   AddOwnerData();
@@ -94,24 +76,24 @@ void ptoK_Part::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteBool(hValid, valid_);
   w.WriteString(hName, GetName());
   layups_.ConstGetMap().DBWrite(cls_WriteVisitor(w, hLayups));
-  w.WriteIntList(hSetEntities, NamedSetEntities(ConstGetFeatureList()));
 }
 
+namespace {
+[[noreturn]] void Corrupt(atr_String const& what) {
+  atr_String m("Corrupt database file: ");
+  m << what;
+  NEX_THROW(cls_FileException(m));
+}
+}  // namespace
+
 void ptoK_Part::CheckSetsAsSaved() {
-  if (!setEntitiesSaved_) return;
-  cow_List<int> saved = savedSetEntities_;
-  savedSetEntities_ = cow_List<int>();
-  setEntitiesSaved_ = false;
-  ftr_FeatureList const& list = ConstGetFeatureList();
+  ftr_FeatureList& list = GetFeatureList();
+  cow_List<int> saved;
+  if (!list.TakeSavedSetEntities(saved)) return;
+  // Without geometry (its loss was reported as it was read) no set names anything.
   gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
   if (!gm || gm->NumberOfCells() + gm->NumberOfFaces() + gm->NumberOfEdges() + gm->NumberOfVertices() == 0) return;
-  cow_List<int> now = NamedSetEntities(list);
-  auto kindAndName = [&](int id) {
-    auto const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
-    atr_String text(set && set->IsSurfaceRegion() ? "surface " : "set ");
-    text << (set ? set->GetName() : cow_String()) << " of part " << GetName();
-    return text;
-  };
+  cow_List<int> now = rgnF_NamedSetEntities(list);
   if (saved.Length() != now.Length()) {
     atr_String m("part ");
     m << GetName() << " records the entities of " << atr_String(saved.Length() / 2)
@@ -125,9 +107,10 @@ void ptoK_Part::CheckSetsAsSaved() {
       Corrupt(m);
     }
     if (saved[i + 1] != now[i + 1]) {
-      atr_String m(kindAndName(now[i]));
-      m << " names " << atr_String(now[i + 1]) << " of the part's entities, where it named "
-        << atr_String(saved[i + 1]) << " when saved";
+      auto const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(now[i]));
+      atr_String m(set->IsSurfaceRegion() ? "surface " : "set ");
+      m << set->GetName() << " of part " << GetName() << " names " << atr_String(now[i + 1])
+        << " of the part's entities, where it named " << atr_String(saved[i + 1]) << " when saved";
       Corrupt(m);
     }
   }
@@ -136,7 +119,6 @@ void ptoK_Part::CheckSetsAsSaved() {
 void ptoK_PartMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<ptoK_Part>("ptoK_Part", ptoK_Part::Version, ftr_PrimaryObject::TypeId()));
   AddFields(reg, true);
-  reg.AddAttribute(hSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
 }
 
 void ptoK_Part_800::RegisterOldMetadata(cls_ClassRegistrar& reg) { RegisterOld(reg, 800, false); }

@@ -123,6 +123,13 @@ int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_GeomSet const& 
   return n;
 }
 
+namespace {
+// Installed when the library loads, before anything is saved or read.
+struct NamedEntityCounterHook {
+  NamedEntityCounterHook() { rgnF_InstallNamedEntityCounter(&rgnK_NumberOfNamedEntities); }
+} const namedEntityCounterHook;
+}  // namespace
+
 void rgnK_SplitAtFirstDot(cow_String const& text, cow_String& instance, cow_String& name) {
   long dot = text.Find(".");
   if (dot < 0) {
