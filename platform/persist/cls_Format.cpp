@@ -359,3 +359,9 @@ std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t 
   }
   return root;
 }
+
+std::string cls_Format::ShownPath(std::string_view path) {
+  std::string shown;
+  for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return shown;
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cls_Node.h"
@@ -38,4 +39,6 @@ struct cls_Format {
   static uint32_t Checksum(uint8_t const* data, std::size_t size);
   // Recomputes the checksum of a file in place (for tests of the decoder).
   static void Reseal(std::vector<uint8_t>& file);
+  // A file's path as messages show it (a NUL byte as \0).
+  static std::string ShownPath(std::string_view path);
 };

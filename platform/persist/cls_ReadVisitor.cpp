@@ -46,16 +46,9 @@ cls_Reader::cls_Reader(std::vector<uint8_t> const& bytes, cls_ClassRegistrar* re
 }
 
 namespace {
-// The path as a message shows it (a NUL byte as \0).
-atr_String Shown(cow_String const& path) {
-  std::string shown;
-  for (char c : path.View()) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-  return atr_String(shown.c_str());
-}
-
 [[noreturn]] void CannotRead(cow_String const& path, char const* why) {
   atr_String m("Cannot open the database file ");
-  m << Shown(path);
+  m << cls_Format::ShownPath(path.View()).c_str();
   if (why) m << ": " << why;
   Fail(m);
 }

@@ -59,10 +59,8 @@ std::vector<uint8_t> cls_Writer::Bytes() const {
 
 namespace {
 [[noreturn]] void CannotWrite(cow_String const& path, char const* why) {
-  std::string shown;
-  for (char c : path.View()) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
   atr_String m("Cannot write the database file ");
-  m << shown.c_str();
+  m << cls_Format::ShownPath(path.View()).c_str();
   if (why) m << ": " << why;
   NEX_THROW(cls_FileException(m));
 }
