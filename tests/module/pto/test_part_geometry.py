@@ -186,7 +186,7 @@ class PartGeometryTest(unittest.TestCase):
         p = self.mdb.models["Geom"].parts["Bracket"]
         q = self.mdb.models["Geom"].parts["Other"]
         far = self.mdb.models["Far"].parts["Bracket"]
-        cases = [("another part", lambda: q.faces[5:6], "belongs to Other, not Bracket"),
+        cases = [("another part", lambda: q.faces[5:6], "belongs to part Other, not Bracket"),
                  ("a part of another model", lambda: far.faces[5:6], "mdb.models['Far'].parts['Bracket'].faces[5]")]
         for name, faces, text in cases:
             with self.subTest(name):

@@ -140,6 +140,21 @@ cow_String OwnerName(cow_String const& repository) {
   return cow_String(path.substr(open + 2, close - open - 2));
 }
 
+// "part Q" or "instance I": the owner of a repository with its kind.
+cow_String OwnerShown(cow_String const& repository) {
+  std::string path = repository.Std();
+  cow_String name = OwnerName(repository);
+  std::size_t open = path.rfind("['");
+  std::string before = open == std::string::npos ? std::string() : path.substr(0, open);
+  auto endsWith = [&](char const* tail) {
+    std::string t(tail);
+    return before.size() >= t.size() && before.compare(before.size() - t.size(), t.size(), t) == 0;
+  };
+  if (endsWith(".parts")) return cow_String("part " + name.Std());
+  if (endsWith(".instances")) return cow_String("instance " + name.Std());
+  return name;
+}
+
 // An entity must be one of the object's own, of its geometry as it is now:
 // one of another part, model or instance, or one taken before the geometry
 // changed, would name another entity than the one meant.
@@ -156,7 +171,7 @@ void CheckOwner(ftr_PrimaryObject const& object, int instanceId, brp_EntityIntOb
     text << entity << " is not an entity of " << object.GetName()
          << " as it is now: the sequence was taken before its geometry changed, or from another model";
   else
-    text << entity << " belongs to " << owner << ", not " << object.GetName();
+    text << entity << " belongs to " << OwnerShown(source->Repository().PythonPath()) << ", not " << object.GetName();
   NEX_THROW(omu_ValueErrorException(text));
 }
 }  // namespace
