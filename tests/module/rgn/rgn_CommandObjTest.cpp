@@ -12,7 +12,9 @@
 
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "ftr_EvaluatedModels.h"
 #include "gdy_Scene.h"
+#include "gme_Mesh.h"
 #include "omi_Singleton.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_CommandObj.h"
@@ -366,6 +368,42 @@ TEST_F(CommandObjTest, PicksWithoutEntitiesWriteNothing) {
   cow_String region;
   writer.CreateSurfaceBasedRegion(&none, *part_, lines, region);
   EXPECT_EQ(region.Std(), "regionToolset.Region()");
+}
+
+// Mesh numbers past the part's mesh are refused before any text, the
+// first past the last node or element and the largest; the last one is
+// written.
+TEST_F(CommandObjTest, MeshNumbersOutsideThePartsMeshAreRefusedBeforeAnyText) {
+  Mode(1);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(Part().ConstGetFeatureList(), 1000);
+  ASSERT_NE(mesh, nullptr);
+  int nodes = mesh->NumNodes(), elements = mesh->NumElements();
+  ASSERT_GT(elements, 0);
+  struct Row {
+    char const* name;
+    int kind;
+    int last;  // the last number that names an entity
+  };
+  Row const rows[] = {{"node", gdy_NODE_HIT, nodes - 1},
+                      {"element", gdy_ELEMENT_HIT, elements - 1},
+                      {"element face", gdy_ELEMFACE_HIT, elements * 8 - 1},
+                      {"element edge", gdy_ELEMEDGE_HIT, elements * 32 - 1}};
+  rgnK_CommandObj writer(&Part());
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int n : {row.last + 1, 2147483647}) {
+      gdy_CompositeHitSet hits = Hits({{row.kind, 0, {0, n}}});
+      cow_String lines("kept\n"), text("kept");
+      EXPECT_THROW(writer.CreateSetSequences(&hits, *part_, lines, text, false, false, true), omu_ValueErrorException)
+          << n;
+      EXPECT_EQ(lines.Std(), "kept\n");
+      EXPECT_EQ(text.Std(), "kept");
+    }
+    gdy_CompositeHitSet last = Hits({{row.kind, 0, {row.last}}});
+    cow_String lines, text;
+    writer.CreateSetSequences(&last, *part_, lines, text, false, false, true);
+    EXPECT_FALSE(text.IsEmpty());
+  }
 }
 
 // Numbers that name no face of the box (it has six) are refused before any

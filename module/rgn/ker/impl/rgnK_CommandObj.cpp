@@ -10,10 +10,12 @@
 #include "ftr_PrimaryObject.h"
 #include "gdy_CommandSequence.h"
 #include "gdy_Scene.h"
+#include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "omi_Singleton.h"
 #include "omu_MethodCall.h"
 #include "omu_Primitive.h"
+#include "rgnK_SideDisplay.h"
 #include "rgnK_Utils.h"
 #include "sesC_JournalOptions.h"
 
@@ -158,21 +160,32 @@ int rgnK_CommandObj::JournalMode() {
   return int(omi_Singleton<sesC_JournalOptions>::Instance()->GetReplayGeometry());
 }
 
+namespace {
+// The element of a mesh pick's number: the number itself for an element,
+// element * 8 + face for an element face, element * 32 + edge for an edge.
+int PickedElement(int kind, int n) { return kind == gdy_ELEMFACE_HIT ? n / 8 : kind == gdy_ELEMEDGE_HIT ? n / 32 : n; }
+}  // namespace
+
 void rgnK_CommandObj::CheckHitNumbers(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command) const {
   if (!hits) return;
   ftr_EvaluatedRep const* rep = RepOf(command);
+  ftr_PrimaryObject const* object = command.PrimaryObject() ? command.PrimaryObject() : PrimaryObject();
   for (int i = 0; i < hits->NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits->GetCompositeHit(i);
     if (h->Kind() == gdy_REFPOINT_HIT) continue;
     int kind = brp_GmlKindOf(h->Kind());
     gml_GeometricModel const* gm = kind && rep ? brp_ConstGetGM(*rep, h->InstanceId()) : nullptr;
-    int count = gm ? gm->NumberOf(kind) : 0;
+    // Mesh numbers count from 0; without a mesh at hand only their sign is checked.
+    bool nodes = h->Kind() == gdy_NODE_HIT;
+    gme_Mesh const* mesh = !kind && object ? rgnK_InstanceMeshIfAny(object->ConstGetFeatureList(), h->InstanceId()) : nullptr;
+    int count = gm ? gm->NumberOf(kind) : mesh ? (nodes ? mesh->NumNodes() : mesh->NumElements()) : 0;
     for (int n : h->Numbers()) {
-      bool inRange = kind ? n >= 1 && n <= count : n >= 0;
+      bool inRange = kind ? n >= 1 && n <= count : n >= 0 && (!mesh || PickedElement(h->Kind(), n) < count);
       if (inRange) continue;
       atr_String text("The picked entity number ");
       text << atr_String(n) << " names no entity";
       if (kind) text << " (the object has " << atr_String(count) << " of that kind)";
+      if (mesh) text << " (the mesh has " << atr_String(count) << (nodes ? " nodes)" : " elements)");
       NEX_THROW(omu_ValueErrorException(text));
     }
   }
