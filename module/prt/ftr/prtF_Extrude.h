@@ -118,6 +118,9 @@ private:
   bool Options(gml_BaseSketch& sketch, cax_SweepOptions& options);
   // The extent vector in sketch coordinates from a point of the profile.
   bool PathVector(gml_BaseSketch const& sketch, gsl_Point& from, gsl_Vector& vector);
+  // Reads the "depth" parameter into the distance; false with the range
+  // message set when it lies outside it.
+  bool ReadDepthInRange();
 
   bool twist_ = false;
   double pitch_ = 0.0;

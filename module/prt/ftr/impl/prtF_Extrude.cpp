@@ -293,15 +293,20 @@ bool prtF_Extrude1::Options(gml_BaseSketch& sketch, cax_SweepOptions& options) {
   return true;
 }
 
-bool prtF_Extrude1::SolidRegenerate(gml_BaseSketch& sketch) {
-  Tool face = SolidProfile(sketch);
-  if (!face) return false;
-  if (GetFeatureType() != 0) return UniteBody(face->Body(), true, false);
+bool prtF_Extrude1::ReadDepthInRange() {
   double depth = GetDepth();
   ReadParam("depth", depth);
   distance_.SetDistance(depth);
   if (depth < Resolution() || depth > maxDepth)
     return FailWith(atr_Translate("Depth has to be in the range: %1.4g < value<  %2.4g", depthFloor, maxDepth));
+  return true;
+}
+
+bool prtF_Extrude1::SolidRegenerate(gml_BaseSketch& sketch) {
+  Tool face = SolidProfile(sketch);
+  if (!face) return false;
+  if (GetFeatureType() != 0) return UniteBody(face->Body(), true, false);
+  if (!ReadDepthInRange()) return false;
   if (twist_) {
     ReadParam("pitch", pitch_);
     if (std::fabs(pitch_) > maxPitch)
@@ -324,11 +329,7 @@ bool prtF_Extrude1::WireRegenerate(gml_BaseSketch& sketch) {
   int paths = sketch.MakePaths();
   if (paths <= 0) return Fail("Can't make a valid section from sketch");
   if (type == 17) {
-    double depth = GetDepth();
-    ReadParam("depth", depth);
-    distance_.SetDistance(depth);
-    if (depth < Resolution() || depth > maxDepth)
-      return FailWith(atr_Translate("Depth has to be in the range: %1.4g < value<  %2.4g", depthFloor, maxDepth));
+    if (!ReadDepthInRange()) return false;
     if (twist_) {
       ReadParam("pitch", pitch_);
       if (std::fabs(pitch_) > maxPitch)
