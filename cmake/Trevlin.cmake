@@ -33,8 +33,9 @@ function(trevlin_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE CAE_Trevlin trevlin_test_support GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # A test that runs past its limit fails by name instead of holding up the run.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "TREVLIN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "TREVLIN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" TIMEOUT 600)
 endfunction()
 
 # trevlin_bench(<name> SOURCES ...)
