@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -52,6 +53,7 @@
 #include <gp_Trsf.hxx>
 
 #include "cax_KernelSignals.h"
+#include "cax_StepEntities.h"
 #include "cax_TranslatorLog.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
@@ -474,6 +476,15 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
   }
   std::string ext = Extension(path);
   bool step = ext == "step" || ext == "stp", iges = ext == "iges" || ext == "igs";
+  if (step) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string fault = cax_StepEntityFault(text);
+    if (!fault.empty()) {
+      ReadError("the STEP reader could not parse the file: " + fault);
+      return result;
+    }
+  }
   std::vector<cax_FaceColour> found;
   bool ok;
   {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cax_Body.h"
+#include "cax_StepEntities.h"
 #include "tst_Geometry.h"
 #include "tst_Support.h"
 
@@ -83,6 +84,14 @@ DamagedCase const kCases[] = {
     {"ShellOfPoints", "step",
      [](std::string const& s) { return Replaced(s, "#16 = CLOSED_SHELL('',(#17,", "#16 = CLOSED_SHELL('',(#12,"); },
      "the "},
+    // An entity number defined twice, or one that is not a number, made the
+    // translator's parser read what it never set.
+    {"EntityDefinedTwice", "step",
+     [](std::string const& s) { return Replaced(s, kDirection, "#34 = DIRECTION('',(0.,1.,0.));"); },
+     "the STEP reader could not parse the file: entity #34 is defined twice, at lines "},
+    {"EntityNumberBroken", "step",
+     [](std::string const& s) { return Replaced(s, kDirection, "#3#5 = DIRECTION('',(0.,1.,0.));"); },
+     "the STEP reader could not parse the file: the instance at line "},
     {"TruncatedInTheData", "step", [](std::string const& s) { return s.substr(0, s.size() / 2); }, "the "},
     {"HeaderOnly", "step", [](std::string const& s) { return s.substr(0, s.find("DATA;")); }, "the "},
     {"EmptyFile", "step", [](std::string const&) { return std::string(); }, "the file is empty"},
@@ -130,6 +139,32 @@ TEST(DamagedFiles, PathsThatAreNotRegularFiles) {
     EXPECT_EQ(std::string(cax_GetErrorString()).rfind(c.reason, 0), 0u) << cax_GetErrorString();
   }
   std::remove(fifo.c_str());
+}
+
+// The scan of entity numbers reads past strings and comments, takes every
+// data section, and names the lines.
+TEST(DamagedFiles, EntityNumbersAreScannedWithTheirLines) {
+  struct Case {
+    char const* name;
+    char const* text;
+    char const* fault;
+  } const cases[] = {
+      {"sound", "ISO-10303-21;\nHEADER;\nFILE_NAME('#1 = x;');\nENDSEC;\nDATA;\n#1 = A('');\n#2=B(#1);\nENDSEC;\n", ""},
+      {"header numbers are not data", "HEADER;\n#1 = X();\n#1 = X();\nENDSEC;\nDATA;\n#1 = A();\nENDSEC;\n", ""},
+      {"semicolon and quote in a string", "DATA;\n#1 = A('it''s; #1 = B');\n#2 = C();\nENDSEC;\n", ""},
+      {"comment between instances", "DATA;\n/* #1 = A(); */\n#1 = A();\nENDSEC;\n", ""},
+      {"twice", "DATA;\n#1 = A();\n\n#1 = B();\nENDSEC;\n", "entity #1 is defined twice, at lines 2 and 4"},
+      {"twice across data sections", "DATA;\n#7 = A();\nENDSEC;\nDATA('b',());\n#7 = B();\nENDSEC;\n",
+       "entity #7 is defined twice, at lines 2 and 5"},
+      {"line after a string of two lines", "DATA;\n#1 = A('a\nb');\n#1 = B();\nENDSEC;\n",
+       "entity #1 is defined twice, at lines 2 and 4"},
+      {"no number", "DATA;\n# = A();\nENDSEC;\n", "the instance at line 2 does not start with an entity number"},
+      {"number broken", "DATA;\n#1#2 = A();\nENDSEC;\n", "the instance at line 2 does not start with an entity number"},
+      {"no equals sign", "DATA;\n#1 A();\nENDSEC;\n", "the instance at line 2 does not start with an entity number"},
+      {"number too long", "DATA;\n#123456789012345678901 = A();\nENDSEC;\n",
+       "the instance at line 2 does not start with an entity number"},
+  };
+  for (Case const& c : cases) EXPECT_EQ(cax_StepEntityFault(c.text), c.fault) << c.name;
 }
 
 // Single changed bytes all over a valid file (a fixed seed): each read ends
