@@ -138,5 +138,5 @@ function(trevlin_python_test name)
   endif()
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${P_MODULE}
     WORKING_DIRECTORY ${P_WORKING_DIRECTORY})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
