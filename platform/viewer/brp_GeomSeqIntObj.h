@@ -68,6 +68,8 @@ public:
   static memberTable const members[];
   bool operator==(omu_Primitive const& o) const override;
   int Id() const { return id_; }
+  // Empty for a reference point of the part itself.
+  cow_String const& InstanceName() const { return instanceName_; }
 
 private:
   int id_;

@@ -7,8 +7,9 @@
 // creation of set and surface features (every creation ends here).
 //
 // Entity lists hold scripting objects: geometric entities
-// (brp_EntityIntObj, owned by the list's maker, freed with DeleteIntObjs),
-// reference points (brp_RefPointIntObj) and mesh sequences (mes_SeqIntObj).
+// (brp_EntityIntObj), reference points (brp_RefPointIntObj) and mesh
+// sequences (mes_SeqIntObj). Creation reads them as borrowed lists
+// (omu_ObjRefs).
 // Hit lists (gdy_HitRecordList) own brp_HitRecord, rgnK_RefHitRecord or
 // rgnK_MeshHitRecord objects.
 //
@@ -27,6 +28,7 @@
 #include "gdy_CompositeHit.h"
 #include "gdy_HitRecordList.h"
 #include "omu_Arguments.h"
+#include "omu_ObjList.h"
 #include "omu_Varray.h"
 
 class brp_EntitySeqIntObj;
@@ -94,15 +96,14 @@ public:
   static void DeleteIntObjs(omu_Varray<void*>& list);
 
   // Mesh sets (lists of mes_SeqIntObj).
-  int InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& nodes,
-                             omu_Varray<void*> const& elements, bool internal);
-  int InternalNodeSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& nodes,
-                      bool internal);
-  int InternalElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& elements,
+  int InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_ObjRefs const& nodes,
+                             omu_ObjRefs const& elements, bool internal);
+  int InternalNodeSet(ftr_PrimaryObject& object, cow_String const& name, omu_ObjRefs const& nodes, bool internal);
+  int InternalElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_ObjRefs const& elements,
                          bool internal);
-  int InternalMeshSet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& l1,
-                      omu_Varray<void*> const& l2, omu_Varray<void*> const& l3, omu_Varray<void*> const& l4,
-                      bool internal, bool skin, bool stringer);
+  int InternalMeshSet(ftr_PrimaryObject& object, cow_String const& name, omu_ObjRefs const& l1,
+                      omu_ObjRefs const& l2, omu_ObjRefs const& l3, omu_ObjRefs const& l4, bool internal,
+                      bool skin, bool stringer);
   int CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<int> const& records,
                            bool internal, bool skin, bool stringer);
 
@@ -114,12 +115,12 @@ public:
   unsigned InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name, omu_PrimTuple& pairs,
                                bool internal);
   int InternalMeshSurfaceFromSides(ftr_PrimaryObject& object, cow_String const& name,
-                                   std::vector<omu_Varray<void*>> const& lists, bool internal);
+                                   std::vector<omu_ObjRefs> const& lists, bool internal);
 
   // Geometry surfaces: nine lists of entities (faces of side 1, side 2,
   // both; edges of side 1, side 2, both, end 1, end 2, circumference), or
   // (sequence, side) pairs.
-  int SurfaceOnGeom(ftr_PrimaryObject& object, cow_String const& name, std::vector<omu_Varray<void*>> const& lists,
+  int SurfaceOnGeom(ftr_PrimaryObject& object, cow_String const& name, std::vector<omu_ObjRefs> const& lists,
                     bool internal);
   int InternalGeometrySurface(ftr_PrimaryObject& object, cow_String const& name, omu_PrimTuple& pairs,
                               bool internal);
@@ -129,12 +130,11 @@ public:
   // Geometry sets. The side names of skin or stringer entities are keyed
   // by position: edges first, then faces after the last edge
   // (edgeNames and faceNames of InternalGeometrySet are merged that way).
-  int InternalGeometrySet(ftr_PrimaryObject& object, cow_String const& name, omu_Varray<void*> const& vertices,
-                          omu_Varray<void*> const& edges, omu_Varray<void*> const& faces,
-                          omu_Varray<void*> const& cells, omu_Varray<void*> const& refPoints, bool internal,
-                          bool reinforcement, omu_Varray<void*> const* xVertices, omu_Varray<void*> const* xEdges,
-                          omu_Varray<void*> const* xFaces, bool skin, bool stringer,
-                          rgnK_NameMap const& edgeNames = rgnK_NameMap(),
+  int InternalGeometrySet(ftr_PrimaryObject& object, cow_String const& name, omu_ObjRefs const& vertices,
+                          omu_ObjRefs const& edges, omu_ObjRefs const& faces, omu_ObjRefs const& cells,
+                          omu_ObjRefs const& refPoints, bool internal, bool reinforcement,
+                          omu_ObjRefs const& xVertices, omu_ObjRefs const& xEdges, omu_ObjRefs const& xFaces,
+                          bool skin, bool stringer, rgnK_NameMap const& edgeNames = rgnK_NameMap(),
                           rgnK_NameMap const& faceNames = rgnK_NameMap());
   unsigned InternalGeometrySetHR(ftr_PrimaryObject& object, cow_String const& name,
                                  gdy_HitRecordList const& vertices, gdy_HitRecordList const& edges,
@@ -196,16 +196,17 @@ private:
 // Appends new entity objects for every item of a sequence; kind 0 takes
 // any kind, else only a sequence of that kind (1000..1003) contributes.
 void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_Varray<void*>& out);
+// The objects of an untyped list, borrowed.
+omu_ObjRefs rgnK_Borrow(omu_Varray<void*> const& list);
 // The region kind (1000..1003) of a geometry sequence or entity (0 else).
 int rgnK_GeomKindOf(omu_Primitive const& value);
 // Hit records of entity objects: instance ids come from the instance names
 // in the object's list (1000 for its own entities). An entity of another
 // part, model or instance, or of a sequence taken before the geometry
 // changed, throws omu_ValueErrorException.
-void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> const& entities,
-                             gdy_HitRecordList& out, int side, bool xFlag);
-void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
-                                 gdy_HitRecordList& out);
+void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_ObjRefs const& entities, gdy_HitRecordList& out,
+                             int side, bool xFlag);
+void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_ObjRefs const& refPoints, gdy_HitRecordList& out);
 // True when every hit on an analytical rigid instance is a vertex or edge.
 bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRecordList const& hits);
 // The type error of an argument list for a value of the wrong type under

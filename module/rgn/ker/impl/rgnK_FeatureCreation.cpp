@@ -42,9 +42,9 @@ int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name) {
 }
 
 // Mesh set records of mesh sequences: (class, instance, code, side).
-void MeshRecords(ftr_FeatureList const& list, omu_Varray<void*> const& seqs, omu_Varray<int>& records) {
-  for (void* p : seqs) {
-    auto const* seq = dynamic_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
+void MeshRecords(ftr_FeatureList const& list, omu_ObjRefs const& seqs, omu_Varray<int>& records) {
+  for (omu_Primitive const* p : seqs) {
+    auto const* seq = dynamic_cast<mes_SeqIntObj const*>(p);
     if (!seq) continue;
     std::map<std::pair<int, int>, bool> seen;
     for (auto const& item : seq->Items()) {
@@ -65,9 +65,9 @@ int MeshFlags(omu_Varray<int> const& records) {
 }
 
 // Hits of sided mesh sequences: element faces (element * 8 + face).
-void SidedMeshHits(ftr_FeatureList const& list, omu_Varray<void*> const& seqs, int side, gdy_HitRecordList& out) {
-  for (void* p : seqs) {
-    auto const* seq = dynamic_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
+void SidedMeshHits(ftr_FeatureList const& list, omu_ObjRefs const& seqs, int side, gdy_HitRecordList& out) {
+  for (omu_Primitive const* p : seqs) {
+    auto const* seq = dynamic_cast<mes_SeqIntObj const*>(p);
     if (!seq) continue;
     int face = side >= gdy_FACE1 && side <= gdy_FACE6 ? side - gdy_FACE1 : 0;
     for (auto const& item : seq->Items())
@@ -176,12 +176,12 @@ void CheckOwner(ftr_PrimaryObject const& object, int instanceId, brp_EntityIntOb
 }
 }  // namespace
 
-void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> const& entities,
-                             gdy_HitRecordList& out, int side, bool xFlag) {
+void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_ObjRefs const& entities, gdy_HitRecordList& out,
+                             int side, bool xFlag) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   bool assembly = list.GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
-  for (void* p : entities) {
-    auto const* e = dynamic_cast<brp_EntityIntObj const*>(static_cast<omu_Primitive const*>(p));
+  for (omu_Primitive const* p : entities) {
+    auto const* e = dynamic_cast<brp_EntityIntObj const*>(p);
     if (!e || TypeOfKind(e->Kind()) == brp_HitRecord::brp_NONE) continue;
     // Entities that the object does not hold would give an empty set.
     cow_String const& instanceName = e->Source()->InstanceName();
@@ -197,15 +197,10 @@ void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_Varray<void*> 
   }
 }
 
-void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_Varray<void*> const& refPoints,
-                                 gdy_HitRecordList& out) {
-  for (void* p : refPoints) {
-    auto* rp = dynamic_cast<brp_RefPointIntObj*>(static_cast<omu_Primitive*>(p));
-    if (!rp) continue;
-    std::unique_ptr<omu_Primitive> name(rp->GetInstanceName());
-    auto const* s = dynamic_cast<omu_PrimString const*>(name.get());
-    out.Emplace<rgnK_RefHitRecord>(rp->Id(), s ? InstanceIdOf(list, s->Value()) : ftr_OWNER_ID);
-  }
+void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_ObjRefs const& refPoints, gdy_HitRecordList& out) {
+  for (omu_Primitive const* p : refPoints)
+    if (auto const* rp = dynamic_cast<brp_RefPointIntObj const*>(p))
+      out.Emplace<rgnK_RefHitRecord>(rp->Id(), InstanceIdOf(list, rp->InstanceName()));
 }
 
 bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRecordList const& hits) {
@@ -221,7 +216,7 @@ bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRe
 // ---------------------------------------------------------------- mesh sets
 
 int rgnK_RegionFragment::InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name,
-                                                omu_Varray<void*> const& nodes, omu_Varray<void*> const& elements,
+                                                omu_ObjRefs const& nodes, omu_ObjRefs const& elements,
                                                 bool internal) {
   ftr_FeatureList& list = object.GetFeatureList();
   omu_Varray<int> records;
@@ -231,18 +226,18 @@ int rgnK_RegionFragment::InternalNodeElementSet(ftr_PrimaryObject& object, cow_S
 }
 
 int rgnK_RegionFragment::InternalNodeSet(ftr_PrimaryObject& object, cow_String const& name,
-                                         omu_Varray<void*> const& nodes, bool internal) {
-  return InternalNodeElementSet(object, name, nodes, omu_Varray<void*>(), internal);
+                                         omu_ObjRefs const& nodes, bool internal) {
+  return InternalNodeElementSet(object, name, nodes, omu_ObjRefs(), internal);
 }
 
 int rgnK_RegionFragment::InternalElementSet(ftr_PrimaryObject& object, cow_String const& name,
-                                            omu_Varray<void*> const& elements, bool internal) {
-  return InternalNodeElementSet(object, name, omu_Varray<void*>(), elements, internal);
+                                            omu_ObjRefs const& elements, bool internal) {
+  return InternalNodeElementSet(object, name, omu_ObjRefs(), elements, internal);
 }
 
 int rgnK_RegionFragment::InternalMeshSet(ftr_PrimaryObject& object, cow_String const& name,
-                                         omu_Varray<void*> const& l1, omu_Varray<void*> const& l2,
-                                         omu_Varray<void*> const& l3, omu_Varray<void*> const& l4, bool internal,
+                                         omu_ObjRefs const& l1, omu_ObjRefs const& l2, omu_ObjRefs const& l3,
+                                         omu_ObjRefs const& l4, bool internal,
                                          bool skin, bool stringer) {
   ftr_FeatureList& list = object.GetFeatureList();
   omu_Varray<int> records;
@@ -309,9 +304,7 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     auto const* side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
-    omu_Varray<void*> one;
-    one.Add(pair->ItemAt(0));
-    SidedMeshHits(object.ConstGetFeatureList(), one, side->NumericValue(), hits);
+    SidedMeshHits(object.ConstGetFeatureList(), omu_ObjRefs::Of(pair->ItemAt(0)), side->NumericValue(), hits);
   }
   // An empty surface never takes the place of one of the name.
   if (hits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
@@ -319,7 +312,7 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
 }
 
 int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object, cow_String const& name,
-                                                      std::vector<omu_Varray<void*>> const& lists, bool internal) {
+                                                      std::vector<omu_ObjRefs> const& lists, bool internal) {
   static int const sides[12] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_END1,  gdy_END2,  gdy_CIRCUM,
                                 gdy_FACE1, gdy_FACE2, gdy_FACE3,     gdy_FACE4, gdy_FACE5, gdy_FACE6};
   gdy_HitRecordList hits;
@@ -331,7 +324,7 @@ int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object,
 // ---------------------------------------------------------------- geometry surfaces
 
 int rgnK_RegionFragment::SurfaceOnGeom(ftr_PrimaryObject& object, cow_String const& name,
-                                       std::vector<omu_Varray<void*>> const& lists, bool internal) {
+                                       std::vector<omu_ObjRefs> const& lists, bool internal) {
   static int const sides[9] = {gdy_SIDE1, gdy_SIDE2, gdy_BOTHSIDES, gdy_SIDE1, gdy_SIDE2,
                                gdy_BOTHSIDES, gdy_END1, gdy_END2, gdy_CIRCUM};
   gdy_HitRecordList faceHits, edgeHits;
@@ -354,8 +347,8 @@ int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_
       CollectGeomSeqTuple(*t, entities);
     int kind = entities.IsEmpty() ? 0 : rgnK_GeomKindOf(*static_cast<omu_Primitive*>(entities[0]));
     // Faces and edges take sides; any other kind adds nothing.
-    if (kind == 1002) rgnK_MakeGeomHitRecords(object, entities, faceHits, side, false);
-    if (kind == 1001) rgnK_MakeGeomHitRecords(object, entities, edgeHits, side, false);
+    if (kind == 1002) rgnK_MakeGeomHitRecords(object, rgnK_Borrow(entities), faceHits, side, false);
+    if (kind == 1001) rgnK_MakeGeomHitRecords(object, rgnK_Borrow(entities), edgeHits, side, false);
     DeleteIntObjs(entities);
   }
   if (faceHits.IsEmpty() && edgeHits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
@@ -374,11 +367,11 @@ int rgnK_RegionFragment::CreateSidedSetFeature(gdy_HitRecordList const& faceHits
 // ---------------------------------------------------------------- geometry sets
 
 int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_String const& name,
-                                             omu_Varray<void*> const& vertices, omu_Varray<void*> const& edges,
-                                             omu_Varray<void*> const& faces, omu_Varray<void*> const& cells,
-                                             omu_Varray<void*> const& refPoints, bool internal, bool reinforcement,
-                                             omu_Varray<void*> const* xVertices, omu_Varray<void*> const* xEdges,
-                                             omu_Varray<void*> const* xFaces, bool skin, bool stringer,
+                                             omu_ObjRefs const& vertices, omu_ObjRefs const& edges,
+                                             omu_ObjRefs const& faces, omu_ObjRefs const& cells,
+                                             omu_ObjRefs const& refPoints, bool internal, bool reinforcement,
+                                             omu_ObjRefs const& xVertices, omu_ObjRefs const& xEdges,
+                                             omu_ObjRefs const& xFaces, bool skin, bool stringer,
                                              rgnK_NameMap const& edgeNames, rgnK_NameMap const& faceNames) {
   ftr_FeatureList const& list = object.ConstGetFeatureList();
   gdy_HitRecordList vh, eh, fh, ch, rh;
@@ -387,9 +380,9 @@ int rgnK_RegionFragment::InternalGeometrySet(ftr_PrimaryObject& object, cow_Stri
   rgnK_MakeGeomHitRecords(object, faces, fh, gdy_NO_SIDE, false);
   rgnK_MakeGeomHitRecords(object, cells, ch, gdy_NO_SIDE, false);
   rgnK_MakeRefPointHitRecords(list, refPoints, rh);
-  if (xVertices) rgnK_MakeGeomHitRecords(object, *xVertices, vh, gdy_NO_SIDE, true);
-  if (xEdges) rgnK_MakeGeomHitRecords(object, *xEdges, eh, gdy_NO_SIDE, true);
-  if (xFaces) rgnK_MakeGeomHitRecords(object, *xFaces, fh, gdy_NO_SIDE, true);
+  rgnK_MakeGeomHitRecords(object, xVertices, vh, gdy_NO_SIDE, true);
+  rgnK_MakeGeomHitRecords(object, xEdges, eh, gdy_NO_SIDE, true);
+  rgnK_MakeGeomHitRecords(object, xFaces, fh, gdy_NO_SIDE, true);
   // Names are keyed edges first, then faces, over the whole edge list (the
   // excluded edges included), as the set reads them.
   rgnK_NameMap names;

@@ -163,14 +163,16 @@ rgnK_Region rgnK_CreateRegion(ftr_PrimaryObject& target, cow_String const& owner
     fragment.InternalMeshSurface(target, name, pairs, true);
     surface = true;
   } else if (nodes) {
-    fragment.InternalNodeSet(target, name, mesh, true);
+    fragment.InternalNodeSet(target, name, rgnK_Borrow(mesh), true);
   } else if (elements) {
-    fragment.InternalElementSet(target, name, mesh, true);
+    fragment.InternalElementSet(target, name, rgnK_Borrow(mesh), true);
   } else if (sidedGeom) {
     fragment.InternalGeometrySurface(target, name, pairs, true);
     surface = true;
   } else if (geometry) {
-    fragment.InternalGeometrySet(target, name, v, e, f, c, rp, true, false, nullptr, nullptr, nullptr, false, false);
+    fragment.InternalGeometrySet(target, name, rgnK_Borrow(v), rgnK_Borrow(e), rgnK_Borrow(f), rgnK_Borrow(c),
+                                 rgnK_Borrow(rp), true, false, omu_ObjRefs(), omu_ObjRefs(), omu_ObjRefs(), false,
+                                 false);
   } else {
     NEX_THROW(nex_TextException(atr_Translate("Invalid arguments for region\n")));
   }
@@ -217,10 +219,10 @@ rgnK_Region rgnK_CreateGeomRegion(ftr_PrimaryObject& target, cow_String const& o
   rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
   ftr_FeatureList& list = target.GetFeatureList();
   cow_String name = !setName.IsEmpty() ? setName : internal ? rgnK_UniqueInternalSetName("_G", list) : ownerName;
-  omu_Varray<void*> none;
+  omu_ObjRefs none;
   try {
-    rgnK_RegionToolset::TheFragment().InternalGeometrySet(target, name, none, e, f, none, none, internal, false,
-                                                          nullptr, nullptr, nullptr, false, false);
+    rgnK_RegionToolset::TheFragment().InternalGeometrySet(target, name, none, rgnK_Borrow(e), rgnK_Borrow(f), none,
+                                                          none, internal, false, none, none, none, false, false);
   } catch (...) {
     for (auto* l : {&v, &e, &f, &c, &rp, &mesh}) DeleteObjects(*l);
     throw;
@@ -320,8 +322,8 @@ void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, gdy_Hi
   rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
   ftr_FeatureList const& list = target.ConstGetFeatureList();
   if (geometry) {
-    for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(target, *l, out, gdy_NO_SIDE, false);
-    rgnK_MakeRefPointHitRecords(list, rp, out);
+    for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(target, rgnK_Borrow(*l), out, gdy_NO_SIDE, false);
+    rgnK_MakeRefPointHitRecords(list, rgnK_Borrow(rp), out);
   } else if (elements) {
     gdy_CompositeHitSet hits;
     for (void* p : mesh) {

@@ -268,6 +268,12 @@ void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_Varray<void*>&
   for (auto const& item : sequence.Items()) out.Add(item.source->MakeEntity(item.index));
 }
 
+omu_ObjRefs rgnK_Borrow(omu_Varray<void*> const& list) {
+  omu_ObjRefs refs;
+  for (void* p : list) refs.Add(*static_cast<omu_Primitive const*>(p));
+  return refs;
+}
+
 void rgnK_RegionFragment::GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind,
                                             omu_Varray<void*>& out) {
   omu_Primitive* value = Keyword(args, keyword);

@@ -206,12 +206,8 @@ namespace {
 void Entities(std::unique_ptr<omu_Primitive> const& seq, omu_Varray<void*>& out) {
   if (auto const* s = dynamic_cast<brp_EntitySeqIntObj const*>(seq.get())) rgnK_GetGeomIntObjs(*s, out);
 }
-// The list of one mesh sequence (not owned).
-omu_Varray<void*> One(std::unique_ptr<omu_Primitive> const& seq) {
-  omu_Varray<void*> l;
-  if (seq) l.Add(seq.get());
-  return l;
-}
+// The list of one mesh sequence (borrowed).
+omu_ObjRefs One(std::unique_ptr<omu_Primitive> const& seq) { return omu_ObjRefs::Of(seq.get()); }
 }  // namespace
 
 int rgnK_RegionIntObj::CreateSet(ftr_PrimaryObject& object, cow_String const& name, bool internal) {
@@ -232,22 +228,23 @@ int rgnK_RegionIntObj::CreateSet(ftr_PrimaryObject& object, cow_String const& na
   if (mesh && geometry)
     NEX_THROW(nex_TextException(atr_Translate("A region cannot hold both geometry and mesh entities.")));
   if (geometry) {
+    auto l = [&](int f) { return rgnK_Borrow(lists[f]); };
+    omu_ObjRefs refPoints = rgnK_Borrow(refPoints_);
     if (skin_)
-      return fragment.InternalGeometrySet(object, name, lists[VERTICES], named_[SKIN_EDGES], named_[SKIN_FACES],
-                                          lists[CELLS], refPoints_, internal, reinforcement_, &lists[X_VERTICES],
-                                          &lists[X_EDGES], &lists[X_FACES], true, false, names_[SKIN_EDGES],
-                                          names_[SKIN_FACES]);
+      return fragment.InternalGeometrySet(object, name, l(VERTICES), rgnK_Borrow(named_[SKIN_EDGES]),
+                                          rgnK_Borrow(named_[SKIN_FACES]), l(CELLS), refPoints, internal,
+                                          reinforcement_, l(X_VERTICES), l(X_EDGES), l(X_FACES), true, false,
+                                          names_[SKIN_EDGES], names_[SKIN_FACES]);
     if (stringer_)
-      return fragment.InternalGeometrySet(object, name, lists[VERTICES], named_[STRINGER_EDGES], lists[FACES],
-                                          lists[CELLS], refPoints_, internal, reinforcement_, &lists[X_VERTICES],
-                                          &lists[X_EDGES], &lists[X_FACES], false, true, names_[STRINGER_EDGES]);
-    return fragment.InternalGeometrySet(object, name, lists[VERTICES], lists[EDGES], lists[FACES], lists[CELLS],
-                                        refPoints_, internal, reinforcement_, &lists[X_VERTICES], &lists[X_EDGES],
-                                        &lists[X_FACES], false, false);
+      return fragment.InternalGeometrySet(object, name, l(VERTICES), rgnK_Borrow(named_[STRINGER_EDGES]), l(FACES),
+                                          l(CELLS), refPoints, internal, reinforcement_, l(X_VERTICES), l(X_EDGES),
+                                          l(X_FACES), false, true, names_[STRINGER_EDGES]);
+    return fragment.InternalGeometrySet(object, name, l(VERTICES), l(EDGES), l(FACES), l(CELLS), refPoints, internal,
+                                        reinforcement_, l(X_VERTICES), l(X_EDGES), l(X_FACES), false, false);
   }
   if (mesh_[ELEM_FACES])
     return fragment.InternalMeshSet(object, name, One(mesh_[NODES]), One(mesh_[ELEMENTS]), One(mesh_[ELEM_FACES]),
-                                    omu_Varray<void*>(), internal, false, false);
+                                    omu_ObjRefs(), internal, false, false);
   return fragment.InternalNodeElementSet(object, name, One(mesh_[NODES]), One(mesh_[ELEMENTS]), internal);
 }
 
@@ -265,7 +262,7 @@ int rgnK_RegionIntObj::CreateSurface(ftr_PrimaryObject& object, cow_String const
   static MeshField const order[12] = {SIDE1_ELEMENTS, SIDE2_ELEMENTS, SIDE12_ELEMENTS, END1_ELEMENTS,
                                       END2_ELEMENTS,  CIRCUM_ELEMENTS, FACE1_ELEMENTS, FACE2_ELEMENTS,
                                       FACE3_ELEMENTS, FACE4_ELEMENTS, FACE5_ELEMENTS, FACE6_ELEMENTS};
-  std::vector<omu_Varray<void*>> meshLists(12);
+  std::vector<omu_ObjRefs> meshLists(12);
   bool mesh = false;
   for (int i = 0; i < 12; ++i) {
     meshLists[std::size_t(i)] = One(mesh_[order[i]]);
@@ -275,7 +272,9 @@ int rgnK_RegionIntObj::CreateSurface(ftr_PrimaryObject& object, cow_String const
   for (auto const& l : geomLists) geometry = geometry || !l.IsEmpty();
   if (mesh == geometry) return 0;
   if (mesh) return fragment.InternalMeshSurfaceFromSides(object, name, meshLists, internal);
-  return fragment.SurfaceOnGeom(object, name, geomLists, internal);
+  std::vector<omu_ObjRefs> geomRefs;
+  for (auto const& l : geomLists) geomRefs.push_back(rgnK_Borrow(l));
+  return fragment.SurfaceOnGeom(object, name, geomRefs, internal);
 }
 
 void rgnK_RegionIntObj::GetCompositeHits(gdy_CompositeHitSet& hits, ftr_FeatureList const* list) const {

@@ -82,10 +82,12 @@ omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
     id = region->CreateSet(*object_, name, internal);
     if (id == 0) rgnK_Refuse("Set must contain some entities.");
   } else if (mesh) {
-    id = InternalNodeElementSet(*object_, name, nodeSeqs, elementSeqs, internal);
+    id = InternalNodeElementSet(*object_, name, rgnK_Borrow(nodeSeqs), rgnK_Borrow(elementSeqs), internal);
   } else {
-    id = InternalGeometrySet(*object_, name, vertices, edges, faces, cells, refPoints, internal, reinforcement,
-                             &xVertices, &xEdges, &xFaces, skins, stringers, edgeNames, faceNames);
+    id = InternalGeometrySet(*object_, name, rgnK_Borrow(vertices), rgnK_Borrow(edges), rgnK_Borrow(faces),
+                             rgnK_Borrow(cells), rgnK_Borrow(refPoints), internal, reinforcement,
+                             rgnK_Borrow(xVertices), rgnK_Borrow(xEdges), rgnK_Borrow(xFaces), skins, stringers,
+                             edgeNames, faceNames);
   }
   return NewSetObject(name, id);
 }

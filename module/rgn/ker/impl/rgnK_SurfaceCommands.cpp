@@ -73,8 +73,9 @@ omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
   for (auto const& l : geometryLists) geometry = geometry || !l.IsEmpty();
   if (mesh && geometry) rgnK_Refuse("Surface containing both geometry and mesh is not yet supported.");
   if (!mesh && !geometry) rgnK_Refuse("Surface must contain some entities.");
-  int id = mesh ? InternalMeshSurfaceFromSides(*object_, name, elementLists, internal)
-                : SurfaceOnGeom(*object_, name, geometryLists, internal);
+  std::vector<omu_ObjRefs> refs;
+  for (auto const& l : mesh ? elementLists : geometryLists) refs.push_back(rgnK_Borrow(l));
+  int id = mesh ? InternalMeshSurfaceFromSides(*object_, name, refs, internal) : SurfaceOnGeom(*object_, name, refs, internal);
   return NewSurfaceObject(name, id);
 }
 
