@@ -12,7 +12,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
 #include "omu_Arguments.h"
-#include "omu_Varray.h"
+#include "omu_ObjList.h"
 #include "rgnC_Region.h"
 #include "rgnK_Region.h"
 
@@ -65,12 +65,12 @@ void rgnK_CopyRegions(cow_List<rgnC_Region>& regions, ftr_PrimaryObject& target,
 void rgnK_DeleteRegions(cow_List<rgnC_Region> const& regions, ftr_PrimaryObject const& target,
                         cow_String const& ownerName);
 
-// Sorts picks into geometry lists (new entity objects owned by the caller)
-// and mesh objects (owned by the tuple), with the three kind flags.
-void rgnK_ClassifyRegionTuple(ftr_PrimaryObject& target, omu_PrimTuple const& picks, omu_Varray<void*>& vertices,
-                              omu_Varray<void*>& edges, omu_Varray<void*>& faces, omu_Varray<void*>& cells,
-                              omu_Varray<void*>& refPoints, omu_Varray<void*>& meshObjects, bool& geometry,
-                              bool& nodes, bool& elements);
+// Sorts picks into geometry lists and mesh sequences (new objects, each a
+// copy of a pick or a sequence of one picked mesh entity), with the three
+// kind flags.
+void rgnK_ClassifyRegionTuple(ftr_PrimaryObject& target, omu_PrimTuple const& picks, omu_ObjList& vertices,
+                              omu_ObjList& edges, omu_ObjList& faces, omu_ObjList& cells, omu_ObjList& refPoints,
+                              omu_ObjList& meshObjects, bool& geometry, bool& nodes, bool& elements);
 // (object of the type, side) as a pair.
 bool rgnK_IsSidedPair(omu_Primitive const* item, char const* typeName);
 // The picks (or their first item) hold a sided pair.

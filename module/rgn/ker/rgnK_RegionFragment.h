@@ -7,9 +7,10 @@
 // creation of set and surface features (every creation ends here).
 //
 // Entity lists hold scripting objects: geometric entities
-// (brp_EntityIntObj), reference points (brp_RefPointIntObj) and mesh
-// sequences (mes_SeqIntObj). Creation reads them as borrowed lists
-// (omu_ObjRefs).
+// (brp_EntityIntObj) and reference points (brp_RefPointIntObj) that the
+// readers make, in owned lists (omu_ObjList), and mesh sequences
+// (mes_SeqIntObj) of the arguments, borrowed (omu_ObjRefs). Creation reads
+// every list as borrowed.
 // Hit lists (gdy_HitRecordList) own brp_HitRecord, rgnK_RefHitRecord or
 // rgnK_MeshHitRecord objects.
 //
@@ -82,18 +83,19 @@ public:
 
   // Argument readers. Kinds: 1000 vertices, 1001 edges, 1002 faces, 1003
   // cells.
-  void GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind, omu_Varray<void*>& out);
-  static void CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out);
-  void GetRefPointArgument(omu_Arguments& args, cow_String const& keyword, omu_Varray<void*>& out);
+  void GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind, omu_ObjList& out);
+  static void CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_ObjList& out);
+  void GetRefPointArgument(omu_Arguments& args, cow_String const& keyword, omu_ObjList& out);
   // Items that are neither reference points nor tuples of them are the
   // argument's type error.
   // `args` (when given) names the method in that error.
-  static void CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out,
+  static void CollectRefPointTuple(omu_PrimTuple const& tuple, omu_ObjList& out,
                                    char const* keyword = "referencePoints", omu_PrimTuple const* args = nullptr);
   cow_String GetReinforcementArgument(omu_Arguments& args, cow_String const& keyword, int kind,
-                                      omu_Varray<void*>& out, rgnK_NameMap& names);
-  void GetEntityArgument(omu_Arguments& args, int code, omu_Varray<void*>& out, cow_String const& keyword);
-  static void DeleteIntObjs(omu_Varray<void*>& list);
+                                      omu_ObjList& out, rgnK_NameMap& names);
+  // The mesh sequences of a keyword (one or a tuple of them), borrowed from
+  // the arguments.
+  void GetMeshSeqArgument(omu_Arguments& args, cow_String const& keyword, omu_ObjRefs& out);
 
   // Mesh sets (lists of mes_SeqIntObj).
   int InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name, omu_ObjRefs const& nodes,
@@ -156,8 +158,8 @@ public:
 
   // Reads one picked geometry item (None, a sequence, an entity, a
   // reference point or a nested tuple of them); false for anything else.
-  static bool ReadGeometryItem(omu_Primitive const* item, omu_Varray<void*>& vertices, omu_Varray<void*>& edges,
-                               omu_Varray<void*>& faces, omu_Varray<void*>& cells, omu_Varray<void*>& refPoints);
+  static bool ReadGeometryItem(omu_Primitive const* item, omu_ObjList& vertices, omu_ObjList& edges,
+                               omu_ObjList& faces, omu_ObjList& cells, omu_ObjList& refPoints);
 
   // Region commands of the method table (rgnK_SetCommands,
   // rgnK_SurfaceCommands, rgnK_SetCompare): each checks its object and
@@ -195,9 +197,7 @@ private:
 
 // Appends new entity objects for every item of a sequence; kind 0 takes
 // any kind, else only a sequence of that kind (1000..1003) contributes.
-void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_Varray<void*>& out);
-// The objects of an untyped list, borrowed.
-omu_ObjRefs rgnK_Borrow(omu_Varray<void*> const& list);
+void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_ObjList& out);
 // The region kind (1000..1003) of a geometry sequence or entity (0 else).
 int rgnK_GeomKindOf(omu_Primitive const& value);
 // Hit records of entity objects: instance ids come from the instance names
@@ -221,7 +221,7 @@ bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRe
 void rgnK_CheckSidedPairs(omu_PrimTuple const& pairs, bool mesh, cow_String const& where);
 // Throws "Feature creation failed.\n".
 [[noreturn]] void rgnK_FeatureCreationFailed();
-// Objects of one scripting type from a single value or a tuple; a value of
-// another type throws the feature-creation error.
-void rgnK_CollectIntObjsOfType(omu_Primitive* single, omu_PrimTuple const* tuple, bool isTuple,
-                               char const* typeName, omu_Varray<void*>& out);
+// Objects of one scripting type from a single value or a tuple, borrowed;
+// a value of another type throws the feature-creation error.
+void rgnK_CollectIntObjsOfType(omu_Primitive const* single, omu_PrimTuple const* tuple, bool isTuple,
+                               char const* typeName, omu_ObjRefs& out);

@@ -11,7 +11,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
 #include "omu_InterfaceObj.h"
-#include "omu_Varray.h"
+#include "omu_ObjList.h"
 
 class omu_Arguments;
 
@@ -32,7 +32,6 @@ public:
   // From a call's arguments, checked against `arguments`.
   explicit rgnK_RegionIntObj(omu_Arguments& args);
   rgnK_RegionIntObj(rgnK_RegionIntObj const& o);
-  ~rgnK_RegionIntObj() override;
   omu_Primitive* Copy() const override { return new rgnK_RegionIntObj(*this); }
   cow_String FullRepr() const override { return text_; }
   static char const* TypeName() { return "Region"; }
@@ -55,8 +54,8 @@ public:
   bool Stringer() const { return stringer_; }
   omu_Primitive const* Geom(GeomField f) const { return geom_[f].get(); }
   omu_Primitive const* Mesh(MeshField f) const { return mesh_[f].get(); }
-  omu_Varray<void*> const& RefPoints() const { return refPoints_; }
-  omu_Varray<void*> const& Named(NamedList l) const { return named_[l]; }
+  omu_ObjList const& RefPoints() const { return refPoints_; }
+  omu_ObjList const& Named(NamedList l) const { return named_[l]; }
   cow_Map<int, cow_List<cow_String>> const& Names(NamedList l) const { return names_[l]; }
 
   template <int F>
@@ -70,8 +69,8 @@ public:
 private:
   std::unique_ptr<omu_Primitive> geom_[GEOM_FIELDS];
   std::unique_ptr<omu_Primitive> mesh_[MESH_FIELDS];
-  omu_Varray<void*> refPoints_;                  // owned brp_RefPointIntObj
-  omu_Varray<void*> named_[NAMED_LISTS];         // owned entity objects
+  omu_ObjList refPoints_;           // brp_RefPointIntObj
+  omu_ObjList named_[NAMED_LISTS];  // brp_EntityIntObj
   cow_Map<int, cow_List<cow_String>> names_[NAMED_LISTS];
   bool reinforcement_ = false;
   bool skin_ = false;

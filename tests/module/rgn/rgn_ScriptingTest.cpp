@@ -204,6 +204,29 @@ TEST_F(ScriptingTest, RegionChecksTheKindOfEdgesOnly) {
   EXPECT_ANY_THROW(Region({{"bogus", Seq("faces", {0})}}));
 }
 
+// The last check of a Region comes after every list is read: the objects
+// read so far go with the refused object, and its copies own their own.
+TEST_F(ScriptingTest, ARefusedRegionFreesWhatItRead) {
+  std::unique_ptr<omu_Primitive> repo(brp_MakeEntityMember(Part().ConstGetFeatureList(), 1000, cow_String(),
+                                                           PartPath(), "referencePoints"));
+  auto points = std::make_shared<omu_PrimTuple>();
+  points->Put(std::shared_ptr<omu_Primitive>(static_cast<brp_RefPointReposIntObj*>(repo.get())->Subscript(refPoint2)));
+  auto skins = std::make_shared<omu_PrimTuple>();
+  auto* pair = new omu_PrimTuple(2, '(');
+  pair->Put("Skin-A");
+  pair->Put(Seq("faces", {0, 1})->Copy());
+  skins->Put(pair);
+  EXPECT_THROW(Region({{"edges", Seq("faces", {0})}, {"referencePoints", points}, {"skinFaces", skins}}),
+               nex_TextException);
+  auto region = Region({{"referencePoints", points}, {"skinFaces", skins}});
+  std::unique_ptr<omu_Primitive> copy(region->Copy());
+  region.reset();
+  auto const* kept = static_cast<rgnK_RegionIntObj const*>(copy.get());
+  ASSERT_EQ(kept->RefPoints().Length(), 1);
+  EXPECT_EQ(static_cast<brp_RefPointIntObj const*>(kept->RefPoints()[0])->Id(), refPoint2);
+  EXPECT_EQ(kept->Named(rgnK_RegionIntObj::SKIN_FACES).Length(), 2);
+}
+
 TEST_F(ScriptingTest, RegionOfReferencePointsAndElementsTextAndHits) {
   std::unique_ptr<omu_Primitive> repo(brp_MakeEntityMember(Part().ConstGetFeatureList(), 1000, cow_String(),
                                                            PartPath(), "referencePoints"));

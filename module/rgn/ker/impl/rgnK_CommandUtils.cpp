@@ -49,12 +49,3 @@ int rgnK_SideValue(omu_Primitive const* value) {
     if (text == n.text) return n.side;
   return -1;
 }
-
-rgnK_OwnedObjects::~rgnK_OwnedObjects() {
-  for (auto& l : lists_) rgnK_RegionFragment::DeleteIntObjs(l);
-}
-
-omu_Varray<void*>& rgnK_OwnedObjects::New() {
-  lists_.emplace_back();
-  return lists_.back();
-}

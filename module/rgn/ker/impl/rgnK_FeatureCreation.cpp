@@ -340,16 +340,15 @@ int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     int side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1))->NumericValue();
-    omu_Varray<void*> entities;
+    omu_ObjList entities;
     if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(pair->ItemAt(0)))
       rgnK_GetGeomIntObjs(*seq, entities);
     else if (auto const* t = dynamic_cast<omu_PrimTuple const*>(pair->ItemAt(0)))
       CollectGeomSeqTuple(*t, entities);
-    int kind = entities.IsEmpty() ? 0 : rgnK_GeomKindOf(*static_cast<omu_Primitive*>(entities[0]));
+    int kind = entities.IsEmpty() ? 0 : rgnK_GeomKindOf(*entities[0]);
     // Faces and edges take sides; any other kind adds nothing.
-    if (kind == 1002) rgnK_MakeGeomHitRecords(object, rgnK_Borrow(entities), faceHits, side, false);
-    if (kind == 1001) rgnK_MakeGeomHitRecords(object, rgnK_Borrow(entities), edgeHits, side, false);
-    DeleteIntObjs(entities);
+    if (kind == 1002) rgnK_MakeGeomHitRecords(object, entities, faceHits, side, false);
+    if (kind == 1001) rgnK_MakeGeomHitRecords(object, entities, edgeHits, side, false);
   }
   if (faceHits.IsEmpty() && edgeHits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
   return CreateSidedSetFeature(faceHits, edgeHits, object, name, internal);
@@ -466,11 +465,10 @@ void rgnK_RegionFragment::InternalGeomSetsOnFacesFromAttrib(cow_String const& at
 
 // ---------------------------------------------------------------- picked geometry
 
-bool rgnK_RegionFragment::ReadGeometryItem(omu_Primitive const* item, omu_Varray<void*>& vertices,
-                                           omu_Varray<void*>& edges, omu_Varray<void*>& faces,
-                                           omu_Varray<void*>& cells, omu_Varray<void*>& refPoints) {
+bool rgnK_RegionFragment::ReadGeometryItem(omu_Primitive const* item, omu_ObjList& vertices, omu_ObjList& edges,
+                                           omu_ObjList& faces, omu_ObjList& cells, omu_ObjList& refPoints) {
   if (!item || item->Code() == omu_Primitive::NoneCode) return true;
-  auto target = [&](int kind) -> omu_Varray<void*>* {
+  auto target = [&](int kind) -> omu_ObjList* {
     switch (kind) {
       case 1000: return &vertices;
       case 1001: return &edges;
@@ -480,15 +478,15 @@ bool rgnK_RegionFragment::ReadGeometryItem(omu_Primitive const* item, omu_Varray
     }
   };
   if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(item)) {
-    if (omu_Varray<void*>* out = target(rgnK_GeomKindOf(*seq))) rgnK_GetGeomIntObjs(*seq, *out);
+    if (omu_ObjList* out = target(rgnK_GeomKindOf(*seq))) rgnK_GetGeomIntObjs(*seq, *out);
     return true;
   }
   if (auto const* e = dynamic_cast<brp_GeomEntityIntObj const*>(item)) {
-    if (omu_Varray<void*>* out = target(rgnK_GeomKindOf(*e))) out->Add(e->Copy());
+    if (omu_ObjList* out = target(rgnK_GeomKindOf(*e))) out->AddCopy(*e);
     return true;
   }
   if (auto const* rp = dynamic_cast<brp_RefPointIntObj const*>(item)) {
-    refPoints.Add(rp->Copy());
+    refPoints.AddCopy(*rp);
     return true;
   }
   if (auto const* t = dynamic_cast<omu_PrimTuple const*>(item)) {

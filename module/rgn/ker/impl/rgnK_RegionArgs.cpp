@@ -58,21 +58,20 @@ rgnK_Region FromRegionObject(rgnK_RegionIntObj& region, ftr_PrimaryObject& targe
   return RegionOfNew(target, ownerName, name, surface, skin, stringer);
 }
 
-// A mesh object as a sequence of one entity (a new object), or a copy of a
-// sequence; null for anything else.
-mes_SeqIntObj* AsMeshSequence(omu_Primitive const* item, int& kind) {
+// A mesh object as a sequence of one entity, or a copy of a sequence; null
+// for anything else.
+std::unique_ptr<omu_Primitive> AsMeshSequence(omu_Primitive const* item, int& kind) {
   if (auto const* seq = dynamic_cast<mes_SeqIntObj const*>(item)) {
     kind = seq->Kind();
-    return static_cast<mes_SeqIntObj*>(seq->Copy());
+    return std::unique_ptr<omu_Primitive>(seq->Copy());
   }
   auto const* entity = dynamic_cast<brp_EntityIntObj const*>(item);
   if (!entity || !(dynamic_cast<mes_NodeIntObj const*>(item) || dynamic_cast<mes_ElementIntObj const*>(item)))
     return nullptr;
   kind = entity->Kind();
-  return new mes_SeqIntObj(kind, {brp_EntitySeqIntObj::Item{entity->Source(), entity->Index()}});
+  return std::make_unique<mes_SeqIntObj>(kind, std::vector<brp_EntitySeqIntObj::Item>{
+                                                   brp_EntitySeqIntObj::Item{entity->Source(), entity->Index()}});
 }
-
-void DeleteObjects(omu_Varray<void*>& list) { rgnK_RegionFragment::DeleteIntObjs(list); }
 }  // namespace
 
 cow_String rgnK_UniqueInternalSetName(cow_String const& prefix, ftr_FeatureList const& list) {
@@ -116,16 +115,16 @@ bool rgnK_TupleHoldsSidedPair(omu_PrimTuple const& picks, char const* typeName) 
   return first && first->Length() > 0 && rgnK_IsSidedPair(first->ItemAt(0), typeName);
 }
 
-void rgnK_ClassifyRegionTuple(ftr_PrimaryObject&, omu_PrimTuple const& picks, omu_Varray<void*>& vertices,
-                              omu_Varray<void*>& edges, omu_Varray<void*>& faces, omu_Varray<void*>& cells,
-                              omu_Varray<void*>& refPoints, omu_Varray<void*>& meshObjects, bool& geometry,
+void rgnK_ClassifyRegionTuple(ftr_PrimaryObject&, omu_PrimTuple const& picks, omu_ObjList& vertices,
+                              omu_ObjList& edges, omu_ObjList& faces, omu_ObjList& cells, omu_ObjList& refPoints,
+                              omu_ObjList& meshObjects, bool& geometry,
                               bool& nodes, bool& elements) {
   geometry = nodes = elements = false;
   for (int i = 0; i < picks.Length(); ++i) {
     omu_Primitive const* item = picks.ItemAt(i);
     int kind = 0;
-    if (mes_SeqIntObj* seq = AsMeshSequence(item, kind)) {
-      meshObjects.Add(seq);
+    if (std::unique_ptr<omu_Primitive> seq = AsMeshSequence(item, kind)) {
+      meshObjects.Add(std::move(seq));
       if (kind == gdy_NODE_HIT) nodes = true;
       if (kind == gdy_ELEMENT_HIT) elements = true;
       continue;
@@ -141,13 +140,7 @@ rgnK_Region rgnK_CreateRegion(ftr_PrimaryObject& target, cow_String const& owner
                               cow_String const& setName, bool skin, bool stringer) {
   bool sidedGeom = rgnK_TupleHoldsSidedPair(picks, "brp_GeomSeqIntObj");
   bool sidedMesh = rgnK_TupleHoldsSidedPair(picks, "mes_SeqIntObj");
-  omu_Varray<void*> v, e, f, c, rp, mesh;
-  struct Release {
-    omu_Varray<void*>* lists[6];
-    ~Release() {
-      for (auto* l : lists) DeleteObjects(*l);
-    }
-  } release{{&v, &e, &f, &c, &rp, &mesh}};
+  omu_ObjList v, e, f, c, rp, mesh;
   bool geometry = false, nodes = false, elements = false;
   if (!sidedGeom && !sidedMesh) rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
   ftr_FeatureList& list = target.GetFeatureList();
@@ -163,16 +156,15 @@ rgnK_Region rgnK_CreateRegion(ftr_PrimaryObject& target, cow_String const& owner
     fragment.InternalMeshSurface(target, name, pairs, true);
     surface = true;
   } else if (nodes) {
-    fragment.InternalNodeSet(target, name, rgnK_Borrow(mesh), true);
+    fragment.InternalNodeSet(target, name, mesh, true);
   } else if (elements) {
-    fragment.InternalElementSet(target, name, rgnK_Borrow(mesh), true);
+    fragment.InternalElementSet(target, name, mesh, true);
   } else if (sidedGeom) {
     fragment.InternalGeometrySurface(target, name, pairs, true);
     surface = true;
   } else if (geometry) {
-    fragment.InternalGeometrySet(target, name, rgnK_Borrow(v), rgnK_Borrow(e), rgnK_Borrow(f), rgnK_Borrow(c),
-                                 rgnK_Borrow(rp), true, false, omu_ObjRefs(), omu_ObjRefs(), omu_ObjRefs(), false,
-                                 false);
+    fragment.InternalGeometrySet(target, name, v, e, f, c, rp, true, false, omu_ObjRefs(), omu_ObjRefs(),
+                                 omu_ObjRefs(), false, false);
   } else {
     NEX_THROW(nex_TextException(atr_Translate("Invalid arguments for region\n")));
   }
@@ -214,20 +206,14 @@ rgnK_Region rgnK_CreateRegion(ftr_PrimaryObject& target, cow_String const& owner
 
 rgnK_Region rgnK_CreateGeomRegion(ftr_PrimaryObject& target, cow_String const& ownerName, omu_PrimTuple& picks,
                                   bool internal, cow_String const& setName, bool skin, bool stringer) {
-  omu_Varray<void*> v, e, f, c, rp, mesh;
+  omu_ObjList v, e, f, c, rp, mesh;
   bool geometry = false, nodes = false, elements = false;
   rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
   ftr_FeatureList& list = target.GetFeatureList();
   cow_String name = !setName.IsEmpty() ? setName : internal ? rgnK_UniqueInternalSetName("_G", list) : ownerName;
   omu_ObjRefs none;
-  try {
-    rgnK_RegionToolset::TheFragment().InternalGeometrySet(target, name, none, rgnK_Borrow(e), rgnK_Borrow(f), none,
-                                                          none, internal, false, none, none, none, false, false);
-  } catch (...) {
-    for (auto* l : {&v, &e, &f, &c, &rp, &mesh}) DeleteObjects(*l);
-    throw;
-  }
-  for (auto* l : {&v, &e, &f, &c, &rp, &mesh}) DeleteObjects(*l);
+  rgnK_RegionToolset::TheFragment().InternalGeometrySet(target, name, none, e, f, none, none, internal, false, none,
+                                                        none, none, false, false);
   return RegionOfNew(target, ownerName, name, false, skin, stringer);
 }
 
@@ -317,17 +303,17 @@ void rgnK_ReadSetOrRegionObject(omu_Arguments& args, cow_String const& keyword, 
 }
 
 void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, gdy_HitRecordList& out) {
-  omu_Varray<void*> v, e, f, c, rp, mesh;
+  omu_ObjList v, e, f, c, rp, mesh;
   bool geometry = false, nodes = false, elements = false;
   rgnK_ClassifyRegionTuple(target, picks, v, e, f, c, rp, mesh, geometry, nodes, elements);
   ftr_FeatureList const& list = target.ConstGetFeatureList();
   if (geometry) {
-    for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(target, rgnK_Borrow(*l), out, gdy_NO_SIDE, false);
-    rgnK_MakeRefPointHitRecords(list, rgnK_Borrow(rp), out);
+    for (auto* l : {&v, &e, &f, &c}) rgnK_MakeGeomHitRecords(target, *l, out, gdy_NO_SIDE, false);
+    rgnK_MakeRefPointHitRecords(list, rp, out);
   } else if (elements) {
     gdy_CompositeHitSet hits;
-    for (void* p : mesh) {
-      auto const* seq = static_cast<mes_SeqIntObj const*>(static_cast<omu_Primitive const*>(p));
+    for (omu_Primitive const* p : mesh) {
+      auto const* seq = static_cast<mes_SeqIntObj const*>(p);
       if (seq->Kind() != gdy_ELEMENT_HIT) continue;
       for (auto const& item : seq->Items()) {
         cow_String const& instance = item.source->InstanceName();
@@ -338,7 +324,6 @@ void rgnK_GetHitRecArray(ftr_PrimaryObject& target, omu_PrimTuple& picks, gdy_Hi
     }
     out.AddCompositeHits(std::move(hits));
   }
-  for (auto* l : {&v, &e, &f, &c, &rp, &mesh}) DeleteObjects(*l);
 }
 
 rgnK_Region rgnK_GetRegion(ftr_PrimaryObject const& target, cow_String const& ownerName, int kind,

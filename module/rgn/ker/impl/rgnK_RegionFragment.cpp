@@ -1,5 +1,7 @@
 #include "rgnK_RegionFragment.h"
 
+#include <memory>
+
 #include "atr_Translate.h"
 #include "brp_GeomSeqIntObj.h"
 #include "ftr_EvaluatedModels.h"
@@ -264,18 +266,12 @@ int rgnK_GeomKindOf(omu_Primitive const& value) {
   return 0;
 }
 
-void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_Varray<void*>& out) {
-  for (auto const& item : sequence.Items()) out.Add(item.source->MakeEntity(item.index));
-}
-
-omu_ObjRefs rgnK_Borrow(omu_Varray<void*> const& list) {
-  omu_ObjRefs refs;
-  for (void* p : list) refs.Add(*static_cast<omu_Primitive const*>(p));
-  return refs;
+void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_ObjList& out) {
+  for (auto const& item : sequence.Items()) out.Add(std::unique_ptr<omu_Primitive>(item.source->MakeEntity(item.index)));
 }
 
 void rgnK_RegionFragment::GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind,
-                                            omu_Varray<void*>& out) {
+                                            omu_ObjList& out) {
   omu_Primitive* value = Keyword(args, keyword);
   if (!value) return;
   if (auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value)) {
@@ -287,13 +283,12 @@ void rgnK_RegionFragment::GetGeomSeqArgument(omu_Arguments& args, cow_String con
   if (KindOfHit(seq->Kind()) == kind) rgnK_GetGeomIntObjs(*seq, out);
 }
 
-void rgnK_RegionFragment::CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out) {
+void rgnK_RegionFragment::CollectGeomSeqTuple(omu_PrimTuple const& tuple, omu_ObjList& out) {
   for (int i = 0; i < tuple.Length(); ++i)
     if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(tuple.ItemAt(i))) rgnK_GetGeomIntObjs(*seq, out);
 }
 
-void rgnK_RegionFragment::GetRefPointArgument(omu_Arguments& args, cow_String const& keyword,
-                                             omu_Varray<void*>& out) {
+void rgnK_RegionFragment::GetRefPointArgument(omu_Arguments& args, cow_String const& keyword, omu_ObjList& out) {
   omu_Primitive* value = Keyword(args, keyword);
   if (!value) return;
   auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
@@ -301,12 +296,12 @@ void rgnK_RegionFragment::GetRefPointArgument(omu_Arguments& args, cow_String co
   CollectRefPointTuple(*tuple, out, keyword.Text(), &args);
 }
 
-void rgnK_RegionFragment::CollectRefPointTuple(omu_PrimTuple const& tuple, omu_Varray<void*>& out,
+void rgnK_RegionFragment::CollectRefPointTuple(omu_PrimTuple const& tuple, omu_ObjList& out,
                                                char const* keyword, omu_PrimTuple const* args) {
   for (int i = 0; i < tuple.Length(); ++i) {
     omu_Primitive* item = tuple.ItemAt(i);
     if (auto const* rp = dynamic_cast<brp_RefPointIntObj const*>(item))
-      out.Add(rp->Copy());
+      out.AddCopy(*rp);
     else if (auto const* nested = dynamic_cast<omu_PrimTuple const*>(item))
       CollectRefPointTuple(*nested, out, keyword, args);
     else
@@ -324,7 +319,7 @@ bool SameEntity(omu_Primitive const* a, omu_Primitive const* b) {
 }  // namespace
 
 cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, cow_String const& keyword, int kind,
-                                                         omu_Varray<void*>& out, rgnK_NameMap& names) {
+                                                         omu_ObjList& out, rgnK_NameMap& names) {
   omu_Primitive* value = Keyword(args, keyword);
   if (!value) return cow_String();
   char const* expected = "a tuple of (name, entities) pairs";
@@ -336,7 +331,7 @@ cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, co
     if (!pair || pair->Length() != 2) rgnK_WrongArgumentType(args, keyword, expected, *tuple->ItemAt(i));
     auto const* name = dynamic_cast<omu_PrimString const*>(pair->ItemAt(0));
     if (!name) rgnK_WrongArgumentType(args, keyword, expected, *pair->ItemAt(0));
-    omu_Varray<void*> collected;
+    omu_ObjList collected;
     omu_Primitive* entities = pair->ItemAt(1);
     if (auto const* seq = dynamic_cast<brp_GeomSeqIntObj const*>(entities)) {
       if (KindOfHit(seq->Kind()) != kind) return cow_String();
@@ -346,48 +341,37 @@ cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, co
     } else {
       rgnK_WrongArgumentType(args, keyword, expected, *entities);
     }
-    for (void* p : collected) {
-      auto* entity = static_cast<omu_Primitive*>(p);
+    // An entity named again takes the name; the list keeps its first object.
+    for (auto& entity : collected.TakeAll()) {
       int at = -1;
       for (int j = 0; j < out.Length() && at < 0; ++j)
-        if (SameEntity(static_cast<omu_Primitive*>(out[j]), entity)) at = j;
+        if (SameEntity(out[j], entity.get())) at = j;
       if (at >= 0) {
         names.Get(at).Append(name->Value());
-        delete entity;
       } else {
         names.Set(out.Length(), cow_List<cow_String>::Of(name->Value()));
-        out.Add(entity);
+        out.Add(std::move(entity));
       }
     }
   }
   return text;
 }
 
-void rgnK_RegionFragment::GetEntityArgument(omu_Arguments& args, int code, omu_Varray<void*>& out,
-                                           cow_String const& keyword) {
-  if (code == 50 || code == 51) {
-    omu_Primitive* value = Keyword(args, keyword);
-    auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
-    if (value && !tuple && !dynamic_cast<mes_SeqIntObj const*>(value))
-      rgnK_WrongArgumentType(args, keyword, "a sequence of mesh entities or a tuple of them", *value);
-    rgnK_CollectIntObjsOfType(tuple ? nullptr : value, tuple, tuple != nullptr, "mes_SeqIntObj", out);
-  } else if (code >= 52 && code <= 55) {
-    GetGeomSeqArgument(args, keyword, 1000 + code - 52, out);
-  }
+void rgnK_RegionFragment::GetMeshSeqArgument(omu_Arguments& args, cow_String const& keyword, omu_ObjRefs& out) {
+  omu_Primitive* value = Keyword(args, keyword);
+  auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
+  if (value && !tuple && !dynamic_cast<mes_SeqIntObj const*>(value))
+    rgnK_WrongArgumentType(args, keyword, "a sequence of mesh entities or a tuple of them", *value);
+  rgnK_CollectIntObjsOfType(tuple ? nullptr : value, tuple, tuple != nullptr, "mes_SeqIntObj", out);
 }
 
-void rgnK_RegionFragment::DeleteIntObjs(omu_Varray<void*>& list) {
-  for (void* p : list) delete static_cast<omu_Primitive*>(p);
-  list.Clear();
-}
-
-void rgnK_CollectIntObjsOfType(omu_Primitive* single, omu_PrimTuple const* tuple, bool isTuple, char const* typeName,
-                               omu_Varray<void*>& out) {
+void rgnK_CollectIntObjsOfType(omu_Primitive const* single, omu_PrimTuple const* tuple, bool isTuple,
+                               char const* typeName, omu_ObjRefs& out) {
   // Mesh sequences are the one type read this way.
-  auto check = [&](omu_Primitive* value) {
-    if (!value || !dynamic_cast<mes_SeqIntObj*>(value) || cow_String(typeName) != "mes_SeqIntObj")
+  auto check = [&](omu_Primitive const* value) {
+    if (!value || !dynamic_cast<mes_SeqIntObj const*>(value) || cow_String(typeName) != "mes_SeqIntObj")
       rgnK_FeatureCreationFailed();
-    out.Add(value);
+    out.Add(*value);
   };
   if (isTuple) {
     for (int i = 0; tuple && i < tuple->Length(); ++i) check(tuple->ItemAt(i));

@@ -28,10 +28,6 @@ T* Read(omu_Arguments& args, char const* keyword) {
   return args.Object<T>(keyword);
 }
 
-void CopyObjects(omu_Varray<void*> const& from, omu_Varray<void*>& to) {
-  for (void* p : from) to.Add(static_cast<omu_Primitive*>(p)->Copy());
-}
-
 omu_Primitive* EmptyTuple() { return new omu_PrimTuple(0, '('); }
 }  // namespace
 
@@ -120,37 +116,30 @@ rgnK_RegionIntObj::rgnK_RegionIntObj(omu_Arguments& args) {
   // points, named skin and stringer entities, mesh, then the sided ones.
   cow_String namedText[NAMED_LISTS];
   static int const namedKinds[NAMED_LISTS] = {1002, 1001, 1001};
-  try {
-    for (int f = VERTICES; f <= X_FACES; ++f)
-      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
-    fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
-    for (int l = 0; l < NAMED_LISTS; ++l)
-      namedText[l] =
-          fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
-    for (int f = ELEMENTS; f <= ELEM_FACES; ++f)
-      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
-    for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f)
-      if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
-    for (int f = SIDE1_ELEMENTS; f < MESH_FIELDS; ++f)
-      if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
-    reinforcement_ = args.Flag("reinforcement");
-    skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
-    stringer_ = !named_[STRINGER_EDGES].IsEmpty();
-    if (skin_ || stringer_) reinforcement_ = true;
-    if (geom_[EDGES] && rgnK_GeomKindOf(*geom_[EDGES]) != 1001)
-      NEX_THROW(nex_TextException(atr_Translate("Wrong entity type on 'edges'")));
-  } catch (...) {
-    for (auto& l : named_) rgnK_RegionFragment::DeleteIntObjs(l);
-    rgnK_RegionFragment::DeleteIntObjs(refPoints_);
-    throw;
-  }
+  for (int f = VERTICES; f <= X_FACES; ++f)
+    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
+  fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
+  for (int l = 0; l < NAMED_LISTS; ++l)
+    namedText[l] = fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
+  for (int f = ELEMENTS; f <= ELEM_FACES; ++f)
+    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
+  for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f)
+    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
+  for (int f = SIDE1_ELEMENTS; f < MESH_FIELDS; ++f)
+    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
+  reinforcement_ = args.Flag("reinforcement");
+  skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
+  stringer_ = !named_[STRINGER_EDGES].IsEmpty();
+  if (skin_ || stringer_) reinforcement_ = true;
+  if (geom_[EDGES] && rgnK_GeomKindOf(*geom_[EDGES]) != 1001)
+    NEX_THROW(nex_TextException(atr_Translate("Wrong entity type on 'edges'")));
 
   text_ = "Region(";
   for (int f : {CELLS, FACES, EDGES, VERTICES, X_FACES, X_EDGES, X_VERTICES})
     if (geom_[f]) text_ << geomKeywords[f] << "=" << geom_[f]->AsRepr() << ",";
   if (!refPoints_.IsEmpty()) {
     text_ << "referencePoints=(";
-    for (void* p : refPoints_) text_ << static_cast<omu_Primitive*>(p)->AsRepr() << ",";
+    for (omu_Primitive const* p : refPoints_) text_ << p->AsRepr() << ",";
     text_ << "),";
   }
   for (int f : {ELEMENTS, NODES, ELEM_FACES})
@@ -166,21 +155,20 @@ rgnK_RegionIntObj::rgnK_RegionIntObj(omu_Arguments& args) {
 }
 
 rgnK_RegionIntObj::rgnK_RegionIntObj(rgnK_RegionIntObj const& o)
-    : omu_InterfaceObj(o), reinforcement_(o.reinforcement_), skin_(o.skin_), stringer_(o.stringer_), text_(o.text_) {
+    : omu_InterfaceObj(o),
+      refPoints_(o.refPoints_.Copy()),
+      reinforcement_(o.reinforcement_),
+      skin_(o.skin_),
+      stringer_(o.stringer_),
+      text_(o.text_) {
   for (int f = 0; f < GEOM_FIELDS; ++f)
     if (o.geom_[f]) geom_[f].reset(o.geom_[f]->Copy());
   for (int f = 0; f < MESH_FIELDS; ++f)
     if (o.mesh_[f]) mesh_[f].reset(o.mesh_[f]->Copy());
-  CopyObjects(o.refPoints_, refPoints_);
   for (int l = 0; l < NAMED_LISTS; ++l) {
-    CopyObjects(o.named_[l], named_[l]);
+    named_[l] = o.named_[l].Copy();
     names_[l] = o.names_[l];
   }
-}
-
-rgnK_RegionIntObj::~rgnK_RegionIntObj() {
-  rgnK_RegionFragment::DeleteIntObjs(refPoints_);
-  for (auto& l : named_) rgnK_RegionFragment::DeleteIntObjs(l);
 }
 
 template <int F>
@@ -195,7 +183,7 @@ omu_Primitive* rgnK_RegionIntObj::GetMesh() {
 
 omu_Primitive* rgnK_RegionIntObj::GetReferencePoints() {
   auto* t = new omu_PrimTuple(refPoints_.Length(), '(');
-  for (void* p : refPoints_) t->Put(static_cast<omu_Primitive*>(p)->Copy());
+  for (omu_Primitive const* p : refPoints_) t->Put(p->Copy());
   return t;
 }
 
@@ -203,7 +191,7 @@ omu_Primitive* rgnK_RegionIntObj::GetReinforcement() { return new omu_PrimBoolea
 
 namespace {
 // The entities of a stored geometry sequence (new objects).
-void Entities(std::unique_ptr<omu_Primitive> const& seq, omu_Varray<void*>& out) {
+void Entities(std::unique_ptr<omu_Primitive> const& seq, omu_ObjList& out) {
   if (auto const* s = dynamic_cast<brp_EntitySeqIntObj const*>(seq.get())) rgnK_GetGeomIntObjs(*s, out);
 }
 // The list of one mesh sequence (borrowed).
@@ -212,13 +200,7 @@ omu_ObjRefs One(std::unique_ptr<omu_Primitive> const& seq) { return omu_ObjRefs:
 
 int rgnK_RegionIntObj::CreateSet(ftr_PrimaryObject& object, cow_String const& name, bool internal) {
   rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
-  omu_Varray<void*> lists[7];
-  struct Release {
-    omu_Varray<void*>* lists;
-    ~Release() {
-      for (int i = 0; i < 7; ++i) rgnK_RegionFragment::DeleteIntObjs(lists[i]);
-    }
-  } release{lists};
+  omu_ObjList lists[7];
   for (int f = VERTICES; f <= X_FACES; ++f) Entities(geom_[f], lists[f]);
   bool mesh = mesh_[NODES] || mesh_[ELEMENTS] || mesh_[ELEM_FACES];
   bool geometry = !lists[VERTICES].IsEmpty() || !lists[EDGES].IsEmpty() || !lists[FACES].IsEmpty() ||
@@ -228,19 +210,18 @@ int rgnK_RegionIntObj::CreateSet(ftr_PrimaryObject& object, cow_String const& na
   if (mesh && geometry)
     NEX_THROW(nex_TextException(atr_Translate("A region cannot hold both geometry and mesh entities.")));
   if (geometry) {
-    auto l = [&](int f) { return rgnK_Borrow(lists[f]); };
-    omu_ObjRefs refPoints = rgnK_Borrow(refPoints_);
     if (skin_)
-      return fragment.InternalGeometrySet(object, name, l(VERTICES), rgnK_Borrow(named_[SKIN_EDGES]),
-                                          rgnK_Borrow(named_[SKIN_FACES]), l(CELLS), refPoints, internal,
-                                          reinforcement_, l(X_VERTICES), l(X_EDGES), l(X_FACES), true, false,
-                                          names_[SKIN_EDGES], names_[SKIN_FACES]);
+      return fragment.InternalGeometrySet(object, name, lists[VERTICES], named_[SKIN_EDGES], named_[SKIN_FACES],
+                                          lists[CELLS], refPoints_, internal, reinforcement_, lists[X_VERTICES],
+                                          lists[X_EDGES], lists[X_FACES], true, false, names_[SKIN_EDGES],
+                                          names_[SKIN_FACES]);
     if (stringer_)
-      return fragment.InternalGeometrySet(object, name, l(VERTICES), rgnK_Borrow(named_[STRINGER_EDGES]), l(FACES),
-                                          l(CELLS), refPoints, internal, reinforcement_, l(X_VERTICES), l(X_EDGES),
-                                          l(X_FACES), false, true, names_[STRINGER_EDGES]);
-    return fragment.InternalGeometrySet(object, name, l(VERTICES), l(EDGES), l(FACES), l(CELLS), refPoints, internal,
-                                        reinforcement_, l(X_VERTICES), l(X_EDGES), l(X_FACES), false, false);
+      return fragment.InternalGeometrySet(object, name, lists[VERTICES], named_[STRINGER_EDGES], lists[FACES],
+                                          lists[CELLS], refPoints_, internal, reinforcement_, lists[X_VERTICES],
+                                          lists[X_EDGES], lists[X_FACES], false, true, names_[STRINGER_EDGES]);
+    return fragment.InternalGeometrySet(object, name, lists[VERTICES], lists[EDGES], lists[FACES], lists[CELLS],
+                                        refPoints_, internal, reinforcement_, lists[X_VERTICES], lists[X_EDGES],
+                                        lists[X_FACES], false, false);
   }
   if (mesh_[ELEM_FACES])
     return fragment.InternalMeshSet(object, name, One(mesh_[NODES]), One(mesh_[ELEMENTS]), One(mesh_[ELEM_FACES]),
@@ -250,14 +231,8 @@ int rgnK_RegionIntObj::CreateSet(ftr_PrimaryObject& object, cow_String const& na
 
 int rgnK_RegionIntObj::CreateSurface(ftr_PrimaryObject& object, cow_String const& name, bool internal) {
   rgnK_RegionFragment& fragment = rgnK_RegionToolset::TheFragment();
-  std::vector<omu_Varray<void*>> geomLists(9);
+  std::vector<omu_ObjList> geomLists(9);
   for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f) Entities(geom_[f], geomLists[std::size_t(f - SIDE1_FACES)]);
-  struct Release {
-    std::vector<omu_Varray<void*>>& lists;
-    ~Release() {
-      for (auto& l : lists) rgnK_RegionFragment::DeleteIntObjs(l);
-    }
-  } release{geomLists};
   // Sides 1, 2, both, ends 1, 2, circumference, then faces 1 to 6.
   static MeshField const order[12] = {SIDE1_ELEMENTS, SIDE2_ELEMENTS, SIDE12_ELEMENTS, END1_ELEMENTS,
                                       END2_ELEMENTS,  CIRCUM_ELEMENTS, FACE1_ELEMENTS, FACE2_ELEMENTS,
@@ -272,9 +247,7 @@ int rgnK_RegionIntObj::CreateSurface(ftr_PrimaryObject& object, cow_String const
   for (auto const& l : geomLists) geometry = geometry || !l.IsEmpty();
   if (mesh == geometry) return 0;
   if (mesh) return fragment.InternalMeshSurfaceFromSides(object, name, meshLists, internal);
-  std::vector<omu_ObjRefs> geomRefs;
-  for (auto const& l : geomLists) geomRefs.push_back(rgnK_Borrow(l));
-  return fragment.SurfaceOnGeom(object, name, geomRefs, internal);
+  return fragment.SurfaceOnGeom(object, name, std::vector<omu_ObjRefs>(geomLists.begin(), geomLists.end()), internal);
 }
 
 void rgnK_RegionIntObj::GetCompositeHits(gdy_CompositeHitSet& hits, ftr_FeatureList const* list) const {
@@ -293,18 +266,16 @@ void rgnK_RegionIntObj::GetCompositeHits(gdy_CompositeHitSet& hits, ftr_FeatureL
         hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, item.source->Kind(), gdy_NO_SIDE,
                                         instance(item.source->InstanceName())),
                     item.index);
-  for (void* p : refPoints_) {
-    auto* rp = static_cast<brp_RefPointIntObj*>(static_cast<omu_Primitive*>(p));
-    std::unique_ptr<omu_Primitive> name(rp->GetInstanceName());
-    auto const* s = dynamic_cast<omu_PrimString const*>(name.get());
+  for (omu_Primitive const* p : refPoints_) {
+    auto const* rp = static_cast<brp_RefPointIntObj const*>(p);
     hits.AddHit(gdy_CompositeHitCTX(gdy_SINGLE, gdy_GEOM_HITREC, gdy_REFPOINT_HIT, gdy_NO_SIDE,
-                                    instance(s ? s->Value() : cow_String())),
+                                    instance(rp->InstanceName())),
                 rp->Id());
   }
   for (int l = 0; l < NAMED_LISTS; ++l)
     for (int i = 0; i < named_[l].Length(); ++i) {
       cow_List<cow_String> const* names = names_[l].Find(i);
-      auto const* e = static_cast<brp_EntityIntObj const*>(static_cast<omu_Primitive const*>(named_[l][i]));
+      auto const* e = static_cast<brp_EntityIntObj const*>(named_[l][i]);
       if (!names) continue;
       for (cow_String const& n : *names) {
         gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_GEOM_HITREC, e->Kind(), gdy_NO_SIDE,

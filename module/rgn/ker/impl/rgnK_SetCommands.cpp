@@ -31,19 +31,11 @@ omu_Primitive* rgnK_RegionFragment::NewSurfaceObject(cow_String const& name, int
 omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_ZentroName check(name, 0);
-  rgnK_OwnedObjects owned;  // geometry entity objects made by the readers
-  omu_Varray<void*> nodeSeqs, elementSeqs;
-  GetEntityArgument(args, 50, nodeSeqs, "nodes");
-  GetEntityArgument(args, 50, elementSeqs, "elements");
+  omu_ObjRefs nodeSeqs, elementSeqs;
+  GetMeshSeqArgument(args, "nodes", nodeSeqs);
+  GetMeshSeqArgument(args, "elements", elementSeqs);
   auto* region = args.Object<rgnK_RegionIntObj>("region");
-  omu_Varray<void*>& vertices = owned.New();
-  omu_Varray<void*>& edges = owned.New();
-  omu_Varray<void*>& faces = owned.New();
-  omu_Varray<void*>& cells = owned.New();
-  omu_Varray<void*>& xVertices = owned.New();
-  omu_Varray<void*>& xEdges = owned.New();
-  omu_Varray<void*>& xFaces = owned.New();
-  omu_Varray<void*>& refPoints = owned.New();
+  omu_ObjList vertices, edges, faces, cells, xVertices, xEdges, xFaces, refPoints;
   GetGeomSeqArgument(args, "vertices", 1000, vertices);
   GetGeomSeqArgument(args, "edges", 1001, edges);
   GetGeomSeqArgument(args, "faces", 1002, faces);
@@ -82,12 +74,10 @@ omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
     id = region->CreateSet(*object_, name, internal);
     if (id == 0) rgnK_Refuse("Set must contain some entities.");
   } else if (mesh) {
-    id = InternalNodeElementSet(*object_, name, rgnK_Borrow(nodeSeqs), rgnK_Borrow(elementSeqs), internal);
+    id = InternalNodeElementSet(*object_, name, nodeSeqs, elementSeqs, internal);
   } else {
-    id = InternalGeometrySet(*object_, name, rgnK_Borrow(vertices), rgnK_Borrow(edges), rgnK_Borrow(faces),
-                             rgnK_Borrow(cells), rgnK_Borrow(refPoints), internal, reinforcement,
-                             rgnK_Borrow(xVertices), rgnK_Borrow(xEdges), rgnK_Borrow(xFaces), skins, stringers,
-                             edgeNames, faceNames);
+    id = InternalGeometrySet(*object_, name, vertices, edges, faces, cells, refPoints, internal, reinforcement,
+                             xVertices, xEdges, xFaces, skins, stringers, edgeNames, faceNames);
   }
   return NewSetObject(name, id);
 }

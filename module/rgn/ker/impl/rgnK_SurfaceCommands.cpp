@@ -56,16 +56,11 @@ void AddElementSetToSurfaceMap(ftr_PrimaryObject const& object, cow_String const
 omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_ZentroName check(name, 0);
-  std::vector<omu_Varray<void*>> elementLists(12);
-  for (int i = 0; i < 12; ++i) GetEntityArgument(args, 50, elementLists[std::size_t(i)], elementKeywords[i]);
-  std::vector<omu_Varray<void*>> geometryLists(9);
-  struct Release {
-    std::vector<omu_Varray<void*>>& lists;
-    ~Release() {
-      for (auto& l : lists) rgnK_RegionFragment::DeleteIntObjs(l);
-    }
-  } release{geometryLists};
-  for (int i = 0; i < 9; ++i) GetEntityArgument(args, i < 3 ? 54 : 53, geometryLists[std::size_t(i)], geometryKeywords[i]);
+  std::vector<omu_ObjRefs> elementLists(12);
+  for (int i = 0; i < 12; ++i) GetMeshSeqArgument(args, elementKeywords[i], elementLists[std::size_t(i)]);
+  // Faces by side, then edges.
+  std::vector<omu_ObjList> geometryLists(9);
+  for (int i = 0; i < 9; ++i) GetGeomSeqArgument(args, geometryKeywords[i], i < 3 ? 1002 : 1001, geometryLists[std::size_t(i)]);
   bool internal = args.Flag("internal");
   GetClientData(true);
   bool mesh = false, geometry = false;
@@ -73,9 +68,8 @@ omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
   for (auto const& l : geometryLists) geometry = geometry || !l.IsEmpty();
   if (mesh && geometry) rgnK_Refuse("Surface containing both geometry and mesh is not yet supported.");
   if (!mesh && !geometry) rgnK_Refuse("Surface must contain some entities.");
-  std::vector<omu_ObjRefs> refs;
-  for (auto const& l : mesh ? elementLists : geometryLists) refs.push_back(rgnK_Borrow(l));
-  int id = mesh ? InternalMeshSurfaceFromSides(*object_, name, refs, internal) : SurfaceOnGeom(*object_, name, refs, internal);
+  int id = mesh ? InternalMeshSurfaceFromSides(*object_, name, elementLists, internal)
+                : SurfaceOnGeom(*object_, name, std::vector<omu_ObjRefs>(geometryLists.begin(), geometryLists.end()), internal);
   return NewSurfaceObject(name, id);
 }
 
