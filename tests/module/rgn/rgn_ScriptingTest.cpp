@@ -316,6 +316,29 @@ TEST_F(ScriptingTest, SkinEntitiesForceReinforcementAndCarryEveryName) {
   EXPECT_EQ(set->RecoverInput(1000)[0].sideNames.Length(), 2);
 }
 
+// A face named in several pairs, through sequences taken one by one, is one
+// entity with every name in the order given; one named twice in a pair
+// takes the name twice.
+TEST_F(ScriptingTest, SkinNamesJoinOnOneEntityAcrossSequences) {
+  auto pairs = std::make_shared<omu_PrimTuple>();
+  for (auto const& p : std::vector<std::pair<char const*, std::vector<int>>>{{"A", {0, 1}}, {"B", {1, 2}}, {"C", {2, 2}}}) {
+    auto* pair = new omu_PrimTuple(2, '(');
+    pair->Put(p.first);
+    pair->Put(Seq("faces", p.second)->Copy());
+    pairs->Put(pair);
+  }
+  auto region = Region({{"skinFaces", pairs}});
+  omu_ObjList const& faces = region->Named(rgnK_RegionIntObj::SKIN_FACES);
+  ASSERT_EQ(faces.Length(), 3);
+  std::vector<cow_List<cow_String>> expected{{"A"}, {"A", "B"}, {"B", "C", "C"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(static_cast<brp_EntityIntObj const*>(faces[i])->Index(), i);
+    cow_List<cow_String> const* names = region->Names(rgnK_RegionIntObj::SKIN_FACES).Find(i);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(*names, expected[std::size_t(i)]) << i;
+  }
+}
+
 // Excluded edges given beside named skin faces do not shift the faces'
 // names onto other entities.
 TEST_F(ScriptingTest, SkinFaceNamesSurviveExcludedEdges) {

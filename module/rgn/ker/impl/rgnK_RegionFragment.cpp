@@ -1,6 +1,9 @@
 #include "rgnK_RegionFragment.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "atr_Translate.h"
 #include "brp_GeomSeqIntObj.h"
@@ -310,12 +313,40 @@ void rgnK_RegionFragment::CollectRefPointTuple(omu_PrimTuple const& tuple, omu_O
 }
 
 namespace {
-// Same entity of the same part or instance.
-bool SameEntity(omu_Primitive const* a, omu_Primitive const* b) {
-  auto const* x = dynamic_cast<brp_EntityIntObj const*>(a);
-  auto const* y = dynamic_cast<brp_EntityIntObj const*>(b);
-  return x && y && x->Index() == y->Index() && x->Source()->SameRepository(*y->Source());
-}
+// Positions of the entities of a list, one for each entity of a part or
+// instance: two objects are the same entity when their indices match and
+// their sources share a repository (kind and path, or the very source when
+// it has no path). Objects that are not entities are never found.
+class EntityPositions {
+public:
+  explicit EntityPositions(omu_ObjList const& list) {
+    for (int i = 0; i < list.Length(); ++i) Add(list[i], i);
+  }
+  int Find(omu_Primitive const* object) const {
+    Key key;
+    if (!KeyOf(object, key)) return -1;
+    auto it = at_.find(key);
+    return it == at_.end() ? -1 : it->second;
+  }
+  // The first position of an entity stays.
+  void Add(omu_Primitive const* object, int at) {
+    Key key;
+    if (KeyOf(object, key)) at_.emplace(std::move(key), at);
+  }
+
+private:
+  using Key = std::tuple<int, std::string, void const*, int>;
+  static bool KeyOf(omu_Primitive const* object, Key& key) {
+    auto const* e = dynamic_cast<brp_EntityIntObj const*>(object);
+    if (!e) return false;
+    brp_SeqSource const& source = *e->Source();
+    std::string path = source.Repository().PythonPath().Std();
+    void const* self = path.empty() ? &source : nullptr;
+    key = Key(source.Kind(), std::move(path), self, e->Index());
+    return true;
+  }
+  std::map<Key, int> at_;
+};
 }  // namespace
 
 cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, cow_String const& keyword, int kind,
@@ -326,6 +357,7 @@ cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, co
   auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
   if (!tuple) rgnK_WrongArgumentType(args, keyword, expected, *value);
   cow_String text = tuple->AsRepr();
+  EntityPositions positions(out);
   for (int i = 0; i < tuple->Length(); ++i) {
     auto const* pair = dynamic_cast<omu_PrimTuple const*>(tuple->ItemAt(i));
     if (!pair || pair->Length() != 2) rgnK_WrongArgumentType(args, keyword, expected, *tuple->ItemAt(i));
@@ -343,13 +375,12 @@ cow_String rgnK_RegionFragment::GetReinforcementArgument(omu_Arguments& args, co
     }
     // An entity named again takes the name; the list keeps its first object.
     for (auto& entity : collected.TakeAll()) {
-      int at = -1;
-      for (int j = 0; j < out.Length() && at < 0; ++j)
-        if (SameEntity(out[j], entity.get())) at = j;
+      int at = positions.Find(entity.get());
       if (at >= 0) {
         names.Get(at).Append(name->Value());
       } else {
         names.Set(out.Length(), cow_List<cow_String>::Of(name->Value()));
+        positions.Add(entity.get(), out.Length());
         out.Add(std::move(entity));
       }
     }
