@@ -475,48 +475,72 @@ gml_ToolGeometry* gml_Construct::WireHelix(double radius, gsl_Point const& cente
   });
 }
 
+namespace {
+// One profile (a face, a wire or an edge) swept along the path wire, cut
+// back at the end face when there is one.
+bool SweepOne(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptions const& options,
+              TopoDS_Shape& out) {
+  std::vector<TopoDS_Wire> paths = ProfileWires(path), wires = ProfileWires(profile);
+  if (paths.size() != 1 || wires.empty()) return BadInput("A sweep needs a profile and one path wire");
+  bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
+  double twist = options.TwistAngle(), draft = options.DraftAngle();
+  gp_Vec straight;
+  bool isStraight = StraightPath(paths.front(), straight);
+  if ((twist != 0.0 || draft != 0.0) && !isStraight)
+    return BadInput("Twisted and drafted sweeps need a straight path");
+  if (twist != 0.0 && draft != 0.0) {
+    cax_SetError(cax_NotSupportedError, "A sweep cannot be both twisted and drafted");
+    return false;
+  }
+  if (draft != 0.0) {
+    if (std::fabs(draft) >= 90.0) return BadInput("The draft angle must lie between -90 and 90 degrees");
+    return DraftedPrism(wires, straight, draft, solid, out) && EndAtFace(out, profile, options);
+  }
+  if (twist != 0.0) {
+    // The profile turns about the line through the centre of twist along
+    // the path, steered by a helix about that line.
+    gp_Pnt c = P(options.CenterOfTwist());
+    gp_Dir along(straight);
+    gp_Dir radial = std::fabs(along.Dot(gp::DX())) < 0.9 ? along.Crossed(gp::DX()) : along.Crossed(gp::DY());
+    double depth = straight.Magnitude();
+    TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c, c.Translated(straight)).Edge()).Wire();
+    double radians = std::fabs(twist) * M_PI / 180.0;
+    gp_Dir about = twist > 0 ? along : along.Reversed();
+    TopoDS_Edge helix = HelixEdge(std::max(1.0, depth), c, about, radial, radians, twist > 0 ? depth : -depth);
+    return PipeSweep(wires, spine, BRepBuilderAPI_MakeWire(helix).Wire(), options, solid, out) &&
+           EndAtFace(out, profile, options);
+  }
+  if (isStraight) {
+    // A straight sweep is a prism: exact planar sides, one face per edge.
+    BRepPrimAPI_MakePrism m(solid || profile.ShapeType() != TopAbs_FACE ? profile : wires.front(), straight, true);
+    if (!m.IsDone()) return false;
+    out = m.Shape();
+    return EndAtFace(out, profile, options);
+  }
+  return PipeSweep(wires, paths.front(), TopoDS_Wire(), options, solid, out) && EndAtFace(out, profile, options);
+}
+
+// A compound profile (several faces, or the wires of a shell) is swept
+// piece by piece, the pieces kept together.
+bool Sweep(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptions const& options,
+           TopoDS_Shape& out) {
+  if (profile.IsNull() || profile.ShapeType() != TopAbs_COMPOUND) return SweepOne(profile, path, options, out);
+  std::vector<TopoDS_Shape> pieces;
+  for (TopoDS_Iterator it(profile); it.More(); it.Next()) {
+    TopoDS_Shape piece;
+    if (!Sweep(it.Value(), path, options, piece)) return false;
+    pieces.push_back(piece);
+  }
+  if (pieces.empty()) return BadInput("A sweep needs a profile and one path wire");
+  out = pieces.size() == 1 ? pieces.front() : Compound(pieces);
+  return true;
+}
+}  // namespace
+
 gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
                                              cax_SweepOptions const& options) {
-  return Build("The sweep could not be made", [&](TopoDS_Shape& out) {
-    std::vector<TopoDS_Wire> paths = ProfileWires(path), wires = ProfileWires(profile);
-    if (paths.size() != 1 || wires.empty()) return BadInput("A sweep needs a profile and one path wire");
-    bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
-    double twist = options.TwistAngle(), draft = options.DraftAngle();
-    gp_Vec straight;
-    bool isStraight = StraightPath(paths.front(), straight);
-    if ((twist != 0.0 || draft != 0.0) && !isStraight)
-      return BadInput("Twisted and drafted sweeps need a straight path");
-    if (twist != 0.0 && draft != 0.0) {
-      cax_SetError(cax_NotSupportedError, "A sweep cannot be both twisted and drafted");
-      return false;
-    }
-    if (draft != 0.0) {
-      if (std::fabs(draft) >= 90.0) return BadInput("The draft angle must lie between -90 and 90 degrees");
-      return DraftedPrism(wires, straight, draft, solid, out) && EndAtFace(out, profile, options);
-    }
-    if (twist != 0.0) {
-      // The profile turns about the line through the centre of twist along
-      // the path, steered by a helix about that line.
-      gp_Pnt c = P(options.CenterOfTwist());
-      gp_Dir along(straight);
-      gp_Dir radial = std::fabs(along.Dot(gp::DX())) < 0.9 ? along.Crossed(gp::DX()) : along.Crossed(gp::DY());
-      double depth = straight.Magnitude();
-      TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c, c.Translated(straight)).Edge()).Wire();
-      double radians = std::fabs(twist) * M_PI / 180.0;
-      gp_Dir about = twist > 0 ? along : along.Reversed();
-      TopoDS_Edge helix = HelixEdge(std::max(1.0, depth), c, about, radial, radians, twist > 0 ? depth : -depth);
-      return PipeSweep(wires, spine, BRepBuilderAPI_MakeWire(helix).Wire(), options, solid, out) &&
-             EndAtFace(out, profile, options);
-    }
-    if (isStraight) {
-      // A straight sweep is a prism: exact planar sides, one face per edge.
-      BRepPrimAPI_MakePrism m(solid || profile.ShapeType() != TopAbs_FACE ? profile : wires.front(), straight, true);
-      if (!m.IsDone()) return false;
-      out = m.Shape();
-      return EndAtFace(out, profile, options);
-    }
-    return PipeSweep(wires, paths.front(), TopoDS_Wire(), options, solid, out) && EndAtFace(out, profile, options);
-  });
+  return Build("The sweep could not be made",
+               [&](TopoDS_Shape& out) { return Sweep(profile, path, options, out); });
 }
 
 gml_ToolGeometry* gml_Construct::SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point,

@@ -390,6 +390,18 @@ TEST_F(CutTest, ToFaceStopsAtTheFace) {
   EXPECT_NEAR(Volume(), pocketed - 1500 + 4 * 4 * 30, 1e-6 * Block);
 }
 
+// A profile of two separate squares: each piece stops at the face.
+TEST_F(CutTest, TwoRegionsStopAtTheFace) {
+  auto s = Square(2);
+  skc_GeomFactory(s.get()).CreateRectangle(P(-2, 18), P(2, 22));
+  gsl_Plane above(gsl_Point(10, 10, 50), gsl_Vector(0, 0, -1));
+  ASSERT_TRUE(Add(new prtF_ModExt1(ftr_OWNER_ID, &list, 60, *s, above, UpY, gml_TOP, *FaceAt(10, 10, 20), false, 0,
+                                   false, 0, false, false)))
+      << ErrorText();
+  EXPECT_NEAR(Volume(), Block + 2 * 4 * 4 * 30, 1e-6 * Block);
+  EXPECT_NEAR(Model()->BBox().High().z(), 50, 1e-6);
+}
+
 // A shell protrusion up to a face: the open profile's walls stop there.
 TEST_F(CutTest, ShellToFaceStopsAtTheFace) {
   auto s = std::make_unique<skc_Sketch>();

@@ -303,6 +303,21 @@ TEST_F(ExtrudeTest, FlatAxialSectionIsAFace) {
   EXPECT_NEAR(Model()->Area(), 1.0, 1e-9);
 }
 
+// Two separate open paths extrude to one shell piece each.
+TEST_F(ExtrudeTest, TwoOpenPathsExtrudeToTwoShells) {
+  auto s = Polyline();
+  skc_GeomFactory(s.get()).CreateLine(P(20, 0), P(30, 0));
+  for (int cls = 0; cls < 2; ++cls) {
+    ftr_FeatureList l;
+    ftr_Feature* f = cls == 0 ? static_cast<ftr_Feature*>(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5, true))
+                              : new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, true, Z, 5, false, 0, false, 0);
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
+    EXPECT_EQ(m->NumberOfFaces(), 3);
+    EXPECT_NEAR(m->Area(), 5 * 40.0, 1e-6);
+  }
+}
+
 // An open polyline on a sketch turned and moved in the part: the shell
 // stands where the sketch is, its path carried into the part once.
 TEST_F(ExtrudeTest, PlacedPolylineExtrudesWhereTheSketchIs) {

@@ -113,6 +113,13 @@ std::vector<SweepCase> Cases() {
        0.75 * 5 * pi * pi},
       {"LaterRingAlongQuarterCircle", true, false, [] { return Ring(1); }, [] { return Bend(10); }, true, "",
        0.75 * 5 * pi * pi},
+      {"TwoCirclesAlongStraightPath", true, false,
+       [] {
+         auto s = Circle(1);
+         skc_GeomFactory(s.get()).CreateCircle(P(5, 0), P(6, 0));
+         return s;
+       },
+       [] { return Straight(10); }, true, "", 20 * pi},
       {"TubeAlongStraightPath", false, true, circle, [] { return Straight(10); }, true, "", 20 * pi},
       {"LaterTubeAlongQuarterCircle", true, true, circle, [] { return Bend(10); }, true, "", 2 * pi * 5 * pi},
       {"ProfileWiderThanTheBend", false, false, [] { return Circle(2); }, [] { return Bend(1); }, false,
