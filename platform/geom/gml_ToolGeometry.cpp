@@ -476,6 +476,17 @@ gml_ToolGeometry* gml_Construct::WireHelix(double radius, gsl_Point const& cente
 }
 
 namespace {
+// Whether a plane face holds the path's start tangent: swept along the path
+// it encloses no volume.
+bool LiesAlongPath(TopoDS_Shape const& profile, TopoDS_Wire const& path) {
+  gp_Pnt start;
+  gp_Vec t;
+  if (profile.ShapeType() != TopAbs_FACE || !PathStart(path, start, t)) return false;
+  BRepAdaptor_Surface surface(TopoDS::Face(profile));
+  if (surface.GetType() != GeomAbs_Plane) return false;
+  return std::fabs(gp_Vec(surface.Plane().Axis().Direction()).Dot(t.Normalized())) < gsl_Util::AngleResolution();
+}
+
 // One profile (a face, a wire or an edge) swept along the path wire, cut
 // back at the end face when there is one.
 bool SweepOne(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptions const& options,
@@ -483,6 +494,11 @@ bool SweepOne(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOp
   std::vector<TopoDS_Wire> paths = ProfileWires(path), wires = ProfileWires(profile);
   if (paths.size() != 1 || wires.empty()) return BadInput("A sweep needs a profile and one path wire");
   bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
+  if (solid && LiesAlongPath(profile, paths.front())) {
+    // Only the outline is swept: a sweep without cells.
+    solid = false;
+    wires.resize(1);
+  }
   double twist = options.TwistAngle(), draft = options.DraftAngle();
   gp_Vec straight;
   bool isStraight = StraightPath(paths.front(), straight);

@@ -25,6 +25,8 @@
 #include "typ_DebugFlags.h"
 
 namespace {
+using Sketch = std::unique_ptr<skc_Sketch>;
+
 gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
 
@@ -70,6 +72,23 @@ std::unique_ptr<skc_Sketch> Open() {
   return s;
 }
 
+// A sketch turned so that its x axis runs along the part's z axis.
+Sketch Upright(Sketch s) {
+  gp_Trsf up;
+  up.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -M_PI / 2);
+  s->SetTransform(up);
+  return s;
+}
+
+// A unit circle on a sketch laid in the part's xz plane.
+Sketch CircleInXZ() {
+  auto s = Circle(1);
+  gp_Trsf side;
+  side.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);
+  s->SetTransform(side);
+  return s;
+}
+
 class SweepTest : public tst_LibraryFixture {
 protected:
   void SetUp() override { cax_ClearError(); }
@@ -77,8 +96,6 @@ protected:
   double Volume() const { return Model() ? Model()->Volume() : 0.0; }
   ftr_FeatureList list;
 };
-
-using Sketch = std::unique_ptr<skc_Sketch>;
 
 // One feature of either class and either step.
 prtF_SweepBase* Make(ftr_FeatureList& l, bool later, bool shell, Sketch const& profile, Sketch const& path) {
@@ -124,6 +141,15 @@ std::vector<SweepCase> Cases() {
       {"LaterTubeAlongQuarterCircle", true, true, circle, [] { return Bend(10); }, true, "", 2 * pi * 5 * pi},
       {"ProfileWiderThanTheBend", false, false, [] { return Circle(2); }, [] { return Bend(1); }, false,
        "Can't perform the sweep as swept faces self-intersect", 0},
+      // The later form carries both sketches into the part, where the profile
+      // lies along the path and sweeps no volume; the first form sweeps in
+      // the sketches' own coordinates.
+      {"ProfileAlongStraightPath", false, false, CircleInXZ, [] { return Upright(Straight(10)); }, true, "",
+       10 * pi},
+      {"LaterProfileAlongStraightPath", true, false, CircleInXZ, [] { return Upright(Straight(10)); }, false,
+       "Can't perform the solid sweep", 0},
+      {"LaterProfileAlongQuarterCircle", true, false, CircleInXZ, [] { return Upright(Bend(10)); }, false,
+       "Can't perform the solid sweep", 0},
       {"NoPath", false, false, circle, Branching, false, "Can't make a valid sweep path from sketch", 0},
       {"ShellNoPath", false, true, circle, Branching, false, "Can't make a valid sweep path from sketch", 0},
       {"LaterNoPath", true, false, circle, Branching, false, "Can't make a valid sweep path from sketch", 0},
