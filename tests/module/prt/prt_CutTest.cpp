@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <functional>
 #include <memory>
@@ -448,6 +449,37 @@ TEST_F(CutTest, FlipExtrudesTheOtherWay) {
     ASSERT_TRUE(Add(Blind(10, 10, above, flip))) << ErrorText();
     EXPECT_NEAR(Model()->BBox().High().z(), flip ? 30 : 40, 1e-6);
     EXPECT_NEAR(Volume(), Block + 1000, 1e-6 * Block);
+    list = saved;
+  }
+}
+
+// A twisted cut with pitch 0 turns by nothing: the pocket's walls stay
+// planar and its floor lies under the opening. A pitch of 20 turns the 5
+// deep pocket a quarter about the square's corner: curved walls, the floor
+// moved.
+TEST_F(CutTest, PitchZeroCutsWithoutTwist) {
+  for (double pitch : {0.0, 20.0}) {
+    SCOPED_TRACE(pitch);
+    ftr_FeatureList saved(list);
+    auto s = Square(5);
+    s->FindVertex(s->FindVertexAt(gp_Pnt2d(-5, -5)))->SetTwistCenter(true);
+    ASSERT_TRUE(Add(new prtF_ModExt1(ftr_OWNER_ID, &list, 13, *s, PlaneAt(50, 50, 20), UpY, gml_TOP, 5, true, pitch,
+                                     false, 0, false, false)))
+        << ErrorText();
+    EXPECT_NEAR(Volume(), Block - 500, 1e-6 * Block);
+    int curved = 0;
+    for (int i = 1; i <= Model()->NumberOfFaces(); ++i)
+      if (!Model()->GetFace(i)->IsPlanar()) ++curved;
+    gml_FaceGI* floor = FaceAt(50, 50, 15);
+    if (pitch == 0.0) {
+      EXPECT_EQ(curved, 0);
+      EXPECT_EQ(Model()->NumberOfFaces(), 11);
+      ASSERT_NE(floor, nullptr);
+      EXPECT_NEAR(floor->Area(), 100, 1e-9);
+    } else {
+      EXPECT_EQ(curved, 4);
+      EXPECT_EQ(floor, nullptr);
+    }
     list = saved;
   }
 }
