@@ -428,6 +428,41 @@ TEST_F(CutTest, EarlierFormStopsAtTheFace) {
   EXPECT_EQ(static_cast<prtF_ModExt const*>(list.ConstGet(list.LastActiveId()))->GetDistance(), 100000.0);
 }
 
+// Virtual topology on the part stops the earlier form after its parameters:
+// no message, its ok flag as it was, the part untouched. The later form cuts.
+class VirtualComponents : public gml_VirtualCompIntegrator {
+public:
+  bool HasVirtualComps() const override { return true; }
+};
+
+class VirtualMark : public prtF_Feature {
+public:
+  explicit VirtualMark(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
+  ftr_Feature* Copy() const override { return new VirtualMark(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList&) override {
+    gml_GeometricModel* m = GetOrAddEvaluatedGeom()->Copy(false);
+    m->SetVirtualCompIntegrator(new VirtualComponents());
+    return ReplaceEvaluatedGeom(m);
+  }
+};
+
+TEST_F(CutTest, VirtualTopologyStopsTheEarlierForm) {
+  ASSERT_TRUE(Add(new VirtualMark(&list)));
+  ASSERT_TRUE(Model()->HasVirtualComps());
+  double before = Volume();
+  auto s = Square(5);
+  prtF_ModExt earlier(ftr_OWNER_ID, &list, 13, *s, PlaneAt(50, 50, 20), UpY, gml_TOP, 5);
+  ASSERT_TRUE(earlier.IsOk());
+  cax_ClearError();
+  EXPECT_FALSE(earlier.Regenerate(list));
+  EXPECT_TRUE(earlier.IsOk());
+  EXPECT_EQ(ErrorText(), "");
+  EXPECT_EQ(Volume(), before);
+  ASSERT_TRUE(Add(Blind(13, 5, PlaneAt(50, 50, 20)))) << ErrorText();
+  EXPECT_NEAR(Volume(), Block - 500, 1e-6 * Block);
+}
+
 // Keeping internal boundaries leaves the shared face between two cells.
 TEST_F(CutTest, KeptBoundaryMakesTwoCells) {
   ASSERT_TRUE(Add(Blind(10, 10, PlaneAt(50, 50, 20), false, true))) << ErrorText();
