@@ -12,6 +12,7 @@ namespace {
 constexpr int MeshControlAttribType = (gml_Component << 16) + 101;
 constexpr int ElemTypeAttribType = (gml_Component << 16) + 102;
 constexpr int ModelPropertiesAttribType = (gml_Component << 16) + 103;
+constexpr int SeedControlAttribType = (gml_Component << 16) + 104;
 
 // Mesh controls stored on a component.
 class MeshControlAttrib : public att_Attrib {
@@ -35,6 +36,14 @@ public:
   int AttribType() const override { return ModelPropertiesAttribType; }
   att_Attrib* CopyForOwnerCopy() const override { return new ModelPropertiesAttrib(*this); }
   gml_ModelProperties properties;
+};
+
+// The seed control stored on an edge.
+class SeedControlAttrib : public att_Attrib {
+public:
+  int AttribType() const override { return SeedControlAttribType; }
+  att_Attrib* CopyForOwnerCopy() const override { return new SeedControlAttrib(*this); }
+  cax_SeedControls controls;
 };
 
 template <class A>
@@ -78,6 +87,16 @@ cax_MeshControls gml_GetMeshControlData(gml_GeometricComponent const* gc) {
 
 void gml_SetMeshControlData(gml_GeometricComponent const* gc, cax_MeshControls const& controls) {
   if (gc) FindOrAdd<MeshControlAttrib>(gc, MeshControlAttribType)->controls = controls;
+}
+
+bool gml_GetSeedControlData(gml_GeometricComponent const* edge, cax_SeedControls& controls) {
+  SeedControlAttrib const* a = Find<SeedControlAttrib>(edge, SeedControlAttribType);
+  controls = a ? a->controls : cax_SeedControls();
+  return a != nullptr;
+}
+
+void gml_SetSeedControlData(gml_GeometricComponent const* edge, cax_SeedControls const& controls) {
+  if (edge) FindOrAdd<SeedControlAttrib>(edge, SeedControlAttribType)->controls = controls;
 }
 
 cax_ElemControls gml_GetElementTypeData(gml_GeometricComponent const* gc, unsigned scope) {

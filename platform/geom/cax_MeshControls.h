@@ -49,6 +49,18 @@ private:
 cax_MeshControls gml_GetMeshControlData(gml_GeometricComponent const* gc);
 void gml_SetMeshControlData(gml_GeometricComponent const* gc, cax_MeshControls const& controls);
 
+// The seed control of an edge: how its seeds are made (kind; 2 by size and
+// 5 by curvature and size are the kinds whose size stands for the edge's
+// spacing) and the size.
+struct cax_SeedControls {
+  int kind = 0;
+  double size = 0.0;
+};
+
+// The stored seed control of an edge; false (and zeros) when none.
+bool gml_GetSeedControlData(gml_GeometricComponent const* edge, cax_SeedControls& controls);
+void gml_SetSeedControlData(gml_GeometricComponent const* edge, cax_SeedControls const& controls);
+
 // A face both of whose sides are free (it bounds no cell).
 bool gml_FaceTwoSided(gml_FaceGI const* face);
 // A face of a shell (sheet) rather than of a solid.

@@ -37,18 +37,18 @@ public:
   int InsertNodeInElement(int e, btr_Vec const& p, double size);
   // Moves a free boundary or inner-edge node to p when no element round it
   // turns over; false otherwise (nothing moved).
-  bool MoveEdgeNode(int n, btr_Vec const& p);
+  virtual bool MoveEdgeNode(int n, btr_Vec const& p);
   // A new fixed node at p on the side between neighbouring nodes before
   // and after of an edge through the face (both elements split) or of the
   // face's boundary (one element split); -1 when they share no side or an
   // element would turn over. The new node's parent is not set.
-  int InsertInteriorEdgeNode(int before, int after, btr_Vec const& p);
-  int InsertExteriorEdgeNode(int before, int after, btr_Vec const& p);
+  virtual int InsertInteriorEdgeNode(int before, int after, btr_Vec const& p);
+  virtual int InsertExteriorEdgeNode(int before, int after, btr_Vec const& p);
   // Removes a free node of an edge through the face, joining prev and
   // next; false when it cannot be removed.
-  bool DeleteInteriorEdgeNode(int n, int prev, int next);
+  virtual bool DeleteInteriorEdgeNode(int n, int prev, int next);
   // Removes a free boundary node, its two boundary neighbours joined.
-  bool DeleteExteriorEdgeNode(int n);
+  virtual bool DeleteExteriorEdgeNode(int n);
   // Removes a free node inside the face; false when it cannot go.
   bool DeleteInteriorFaceNode(int n);
   // Removes free inner face nodes that sit closer to a neighbour than half

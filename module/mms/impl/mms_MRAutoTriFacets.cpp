@@ -9,6 +9,7 @@
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 
+#include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "gml_FaceFacets.h"
@@ -310,9 +311,15 @@ double mms_MRAutoTri::AverageElementSize(double& minSpacing, double& maxSpacing,
         sum += l;
         ++count;
       }
-      for (std::size_t k = 0; k + 1 < spacing.size(); ++k) ratio(spacing[k], spacing[k + 1]);
-      if (previousLast > 0) ratio(previousLast, spacing.front());
-      previousLast = spacing.back();
+      // An edge seeded by size: its size stands for both end spacings.
+      cax_SeedControls control;
+      bool bySize = !AdaptivityData() && gml_GetSeedControlData(c->Edge(), control) &&
+                    (control.kind == 5 || control.kind == 2) && control.size > 0.0;
+      if (!bySize)
+        for (std::size_t k = 0; k + 1 < spacing.size(); ++k) ratio(spacing[k], spacing[k + 1]);
+      double firstSpacing = bySize ? control.size : spacing.front();
+      if (previousLast > 0) ratio(previousLast, firstSpacing);
+      previousLast = bySize ? control.size : spacing.back();
     }
   }
   if (count > 0 && sum > tol) {

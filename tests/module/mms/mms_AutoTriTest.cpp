@@ -23,6 +23,7 @@
 
 #include "bgm_AdaptiveSize.h"
 #include "bme_ElementData.h"
+#include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "mms_MRAutoTri.h"
@@ -393,6 +394,15 @@ TEST(AutoTriSizes, BoundarySizesWithinATenthOfTheirMeanAreUniform) {
   EXPECT_TRUE(uniform);
 }
 
+// An adaptivity source that is only present.
+class HalfBackgroundForRatios : public bgm_AdaptiveSize {
+public:
+  bool TargetSizeAtCoord(btr_Vec const&, double& size) const override {
+    size = 1.0;
+    return true;
+  }
+};
+
 TEST(AutoTriFacets, FacetSizeFollowsTheAttemptAndTheSpacings) {
   gml_GeometricModel model(Square(10.0));
   mms_MRAutoTri region(model.GetFace(1), true);
@@ -429,6 +439,48 @@ TEST(AutoTriFacets, APartSeedNearTheBoundaryMeanWins) {
   mms_MRAutoTri region(bare.GetFace(1), true);
   double mn, mx, ratio;
   EXPECT_EQ(mms_MRAutoTriTester(region).Average(mn, mx, ratio), -1.0);
+}
+
+// Every edge of a square seeded with a bias (ratios inside each edge);
+// edges with a seed control of kind 2 or 5 count as spaced at the
+// control's size, so only the joints of two such edges give ratios, and
+// only while no adaptivity source is set.
+TEST(AutoTriFacets, EdgesSeededBySizeGiveRatiosOnlyAtTheirJoints) {
+  struct Row {
+    char const* name;
+    int kind;
+    double firstSize, otherSize;
+    bool adaptive;
+    double expected;  // 0: the biased edges' own ratio
+  } rows[] = {{"NoControl", 0, 1.0, 1.0, false, 0.0},  {"Kind1", 1, 1.0, 1.0, false, 0.0},
+              {"Kind2", 2, 1.0, 1.0, false, 1.0},      {"Kind5", 5, 1.0, 1.0, false, 1.0},
+              {"Kind5Unequal", 5, 1.0, 2.5, false, 2.5}, {"Kind5Adaptive", 5, 1.0, 1.0, true, 0.0}};
+  HalfBackgroundForRatios background;
+  for (Row const& row : rows) {
+    gml_GeometricModel model(Square(4.0));
+    gml_FaceGI* face = model.GetFace(1);
+    bool first = true;
+    for (gml_EdgeGI* e : face->Edges()) {
+      dns_SetDensity(e)->SetBiased(4, 3.0);
+      if (row.kind) gml_SetSeedControlData(e, {row.kind, first ? row.firstSize : row.otherSize});
+      first = false;
+    }
+    mms_MRAutoTri region(face, true);
+    if (row.adaptive) region.SetAdaptivityData(&background);
+    double mn, mx, ratio;
+    mms_MRAutoTriTester(region).Average(mn, mx, ratio);
+    double inner = mx / mn;  // the largest over the smallest spacing of a biased edge
+    if (row.expected > 0)
+      EXPECT_NEAR(ratio, row.expected, 1e-9) << row.name;
+    else
+      EXPECT_GT(ratio, 1.2) << row.name;
+    EXPECT_GT(inner, 1.2) << row.name;
+    region.SetAdaptivityData(nullptr);
+  }
+  cax_SeedControls none;
+  gml_GeometricModel bare(Square(1.0));
+  EXPECT_FALSE(gml_GetSeedControlData(bare.GetEdge(1), none));
+  EXPECT_EQ(none.kind, 0);
 }
 
 }  // namespace
@@ -487,6 +539,65 @@ TEST(AutoTriRun, AnInterruptionInTheThirdAttemptEndsTheRun) {
   }
   cmdC_GetWIP()->ClearInterrupt();
   EXPECT_EQ(region.calls, 3);
+}
+
+// A refiner that moves no edge node and deletes none, and lets one seed
+// in after each round of deletions: the boundary counts change on every
+// adjustment round and never reach zero.
+class StubbornRefiner : public tri_MeshRefiner {
+public:
+  bool MoveEdgeNode(int, btr_Vec const&) override { return false; }
+  bool DeleteExteriorEdgeNode(int) override { return Grant(); }
+  bool DeleteInteriorEdgeNode(int, int, int) override { return Grant(); }
+  int InsertExteriorEdgeNode(int before, int after, btr_Vec const& p) override {
+    return Take() ? tri_MeshRefiner::InsertExteriorEdgeNode(before, after, p) : -1;
+  }
+  int InsertInteriorEdgeNode(int before, int after, btr_Vec const& p) override {
+    return Take() ? tri_MeshRefiner::InsertInteriorEdgeNode(before, after, p) : -1;
+  }
+
+private:
+  bool Grant() {
+    budget_ = 1;
+    return false;
+  }
+  bool Take() { return budget_ > 0 && budget_-- > 0; }
+  int budget_ = 0;
+};
+
+class StubbornRegion : public mms_MRAutoTri {
+public:
+  using mms_MRAutoTri::mms_MRAutoTri;
+  std::unique_ptr<tri_MeshRefiner> MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar) override {
+    auto r = std::make_unique<StubbornRefiner>();
+    r->Initialize(std::move(facets), planar, Face());
+    return r;
+  }
+};
+
+TEST(AutoTriSeeds, BoundaryAdjustmentStopsAfterFiftyRounds) {
+  gml_GeometricModel model(tst_Body(tst_Cylinder));
+  gml_FaceGI* face = FaceOfKind(model, gml_CylinderSurface);
+  ASSERT_NE(face, nullptr);
+  for (gml_EdgeGI* e : face->Edges())
+    if (!e->IsDegenerate()) dns_SetDensity(e)->SetNumElements(80);
+  StubbornRegion region(face, true);
+  DebugLevel level(14);
+  pnt_DebugCapture capture;
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  EXPECT_EQ(mesh, nullptr);
+  // Per attempt two adjustments (the first phase's, then the one after the
+  // excess inner nodes went), each of 50 rounds that all changed a count.
+  std::string const& text = capture.Text();
+  std::string const key = "End of boundary adjustment iter ";
+  int rounds = 0, highest = 0;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    ++rounds;
+    highest = std::max(highest, std::atoi(text.c_str() + at + key.size()));
+  }
+  EXPECT_EQ(highest, 50);
+  EXPECT_EQ(rounds, 5 * 2 * 50);
+  EXPECT_NE(text.find("Mesh Error: edge seeds cannot be exactly respected"), std::string::npos);
 }
 
 TEST(AutoTriRun, CopiesGoOnlyOntoFaces) {
