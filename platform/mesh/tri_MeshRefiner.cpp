@@ -134,11 +134,14 @@ bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
   return scale > 0.0 && Orientation(a, b, c) > 1e-6 * scale;
 }
 
-bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const {
+bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const { return SurfaceFit(a, b, c) >= 0.5; }
+
+double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
   btr_Vec normal = btr_Unit(btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a))));
+  double fit = 1.0;
   for (int n : {a, b, c})
-    if (btr_Dot(NodeNormal(n), NodeNormal(n)) > 0.0 && btr_Dot(normal, NodeNormal(n)) < 0.5) return false;
-  return true;
+    if (btr_Dot(NodeNormal(n), NodeNormal(n)) > 0.0) fit = std::min(fit, btr_Dot(normal, NodeNormal(n)));
+  return fit;
 }
 
 bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
@@ -381,7 +384,11 @@ bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion
   if (IsSegment(a, b)) return false;
   switch (criterion) {
     case tri_SC_Delaunay:
-      return btr_AngleAt(Coord(c), Coord(a), Coord(b)) + btr_AngleAt(Coord(d), Coord(b), Coord(a)) > kPi + 1e-9;
+      if (!(btr_AngleAt(Coord(c), Coord(a), Coord(b)) + btr_AngleAt(Coord(d), Coord(b), Coord(a)) > kPi + 1e-9))
+        return false;
+      // On a curved face the swapped pair may not stand up off the surface.
+      return planar_ || std::min(SurfaceFit(c, a, d), SurfaceFit(d, b, c)) >=
+                            std::min(0.5, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
     case tri_SC_Curvature: {
       auto normal = [&](int p, int q, int r) {
         return btr_Unit(btr_Cross(btr_Sub(Coord(q), Coord(p)), btr_Sub(Coord(r), Coord(p))));
@@ -498,6 +505,182 @@ int tri_MeshRefiner::DeleteThinElements(double h) {
     SwapQueue(queue, tri_SC_Delaunay, -1, swaps);
   }
   return removed;
+}
+
+namespace {
+// A side may be this much longer than the size of its element before the
+// element is split; the halves then stay above 0.7 of the size.
+constexpr double kSplitRatio = 1.4;
+}  // namespace
+
+bool tri_MeshRefiner::TooLong(int e, int& side) const {
+  bgm_Element const& el = Elem(e);
+  double sum = 0.0;
+  int sized = 0;
+  for (int k = 0; k < 3; ++k)
+    if (ElemSize(el.node[k]) > 0.0) {
+      sum += ElemSize(el.node[k]);
+      ++sized;
+    }
+  if (!sized) return false;
+  double h = sum / sized;
+  side = 0;
+  double longest = ElemSideLength(e, 0);
+  for (int k = 1; k < 3; ++k) {
+    double l = ElemSideLength(e, k);
+    if (l > longest) {
+      longest = l;
+      side = k;
+    }
+  }
+  return longest > kSplitRatio * h;
+}
+
+void tri_MeshRefiner::SwapRound(int n) {
+  std::vector<int> fan;
+  ElementsAroundNode(n, fan);
+  std::vector<std::pair<int, int>> queue;
+  for (int e : fan) queue.push_back({e, (CornerOf(e, n) + 1) % 3});
+  int swaps = 0;
+  SwapQueue(queue, tri_SC_Delaunay, -1, swaps);
+}
+
+int tri_MeshRefiner::SplitForSize(int e, int side) {
+  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
+  int f = AdjElem(e, side);
+  double sa = ElemSize(a), sb = ElemSize(b), sc = ElemSize(c);
+  if (f >= 0 && !IsSegment(a, b)) {
+    int kb = CornerOf(f, b);
+    int d = ElemNode(f, (kb + 2) % 3);
+    btr_Vec mid = btr_Scale(btr_Add(Coord(a), Coord(b)), 0.5);
+    btr_NativeNode node(mid, Node(a).U(), Node(a).V(), btr_PT_Face, face_);
+    int n = AddNode(node);
+    PlaceNode(n, mid);
+    SetElemSize(n, sa > 0.0 && sb > 0.0 ? 0.5 * (sa + sb) : std::max(sa, sb));
+    // The surface point must lie near the chord's middle (not across a
+    // fold of the surface) and the four triangles must follow the surface.
+    double chord = btr_Distance(Coord(a), Coord(b));
+    bool near = btr_Distance(Coord(n), mid) < 0.5 * chord;
+    std::array<std::array<int, 3>, 4> t{{{a, n, c}, {n, b, c}, {b, n, d}, {n, a, d}}};
+    bool good = near;
+    double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
+    for (auto const& x : t)
+      good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
+    if (good && !ReplaceElements({e, f}, {t[0], t[1], t[2], t[3]}, false).empty()) {
+      SwapRound(n);
+      return n;
+    }
+    DeleteNode(n);
+  }
+  // Inside the element, at its centroid.
+  btr_Vec centre = btr_Scale(btr_Add(btr_Add(Coord(a), Coord(b)), Coord(c)), 1.0 / 3.0);
+  double sum = 0.0;
+  int sized = 0;
+  for (double s : {sa, sb, sc})
+    if (s > 0.0) {
+      sum += s;
+      ++sized;
+    }
+  double fitBefore = SurfaceFit(a, b, c);
+  int n = InsertNodeInElement(e, centre, sized ? sum / sized : -1.0);
+  if (n < 0) return -1;
+  std::vector<int> fan;
+  ElementsAroundNode(n, fan);
+  for (int g : fan) {
+    int k = CornerOf(g, n);
+    int x = ElemNode(g, k), y = ElemNode(g, (k + 1) % 3), z = ElemNode(g, (k + 2) % 3);
+    if (!TurnsRight(x, y, z) || SurfaceFit(x, y, z) < std::min(0.5, fitBefore)) {
+      // Too flat: take the node out again.
+      RemoveNodeByRing(n, -1, -1, -1);
+      return -1;
+    }
+  }
+  SwapRound(n);
+  return n;
+}
+
+bool tri_MeshRefiner::RefineMesh(int maxPasses) {
+  passes_ = 0;
+  if (NumElems() == 0) return false;
+  // Elements a pass looks at: first all, then those made by the last pass.
+  std::vector<int> work;
+  work.reserve(std::size_t(ElemArrayLength()));
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (ElemLive(e)) work.push_back(e);
+  std::vector<char> refused(std::size_t(ElemArrayLength()), 0);
+  std::vector<int> next;
+  while (!work.empty() && passes_ < maxPasses) {
+    ++passes_;
+    next.clear();
+    std::vector<int> fan;
+    for (int e : work) {
+      int side;
+      if (!ElemLive(e) || (std::size_t(e) < refused.size() && refused[std::size_t(e)]) || !TooLong(e, side))
+        continue;
+      int n = SplitForSize(e, side);
+      if (refused.size() < std::size_t(ElemArrayLength())) refused.resize(std::size_t(ElemArrayLength()), 0);
+      if (n < 0) {
+        if (ElemLive(e)) refused[std::size_t(e)] = 1;
+        continue;
+      }
+      ElementsAroundNode(n, fan);
+      for (int g : fan) {
+        refused[std::size_t(g)] = 0;
+        next.push_back(g);
+        // Neighbours swapped round the node may have grown too.
+        for (int k = 0; k < 3; ++k)
+          if (AdjElem(g, k) >= 0) next.push_back(AdjElem(g, k));
+      }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    work.swap(next);
+  }
+  return true;
+}
+
+int tri_MeshRefiner::SmoothAllInteriorNodes() {
+  int moves = 0;
+  std::vector<int> ring, fan;
+  for (int sweep = 0; sweep < 3; ++sweep) {
+    int moved = 0;
+    for (int n = 0; n < NodeArrayLength(); ++n) {
+      if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || NodeType(n) != bgm_NT_Face ||
+          !FullySurroundedByElems(n))
+        continue;
+      NodesAroundNode(n, ring);
+      if (ring.size() < 3) continue;
+      btr_Vec centre{0.0, 0.0, 0.0};
+      for (int m : ring) centre = btr_Add(centre, Coord(m));
+      centre = btr_Scale(centre, 1.0 / double(ring.size()));
+      ElementsAroundNode(n, fan);
+      double worst = kPi;
+      for (int e : fan)
+        worst = std::min(worst, MinAngleOf(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2))));
+      btr_NativeNode saved = Node(n);
+      btr_Vec savedNormal = NodeNormal(n);
+      PlaceNode(n, centre);
+      double after = kPi;
+      bool ok = true;
+      for (int e : fan) {
+        int a = ElemNode(e, 0), b = ElemNode(e, 1), c = ElemNode(e, 2);
+        if (!TurnsRight(a, b, c) || !FollowsSurface(a, b, c)) {
+          ok = false;
+          break;
+        }
+        after = std::min(after, MinAngleOf(Coord(a), Coord(b), Coord(c)));
+      }
+      if (!ok || after < worst) {
+        Node(n) = saved;
+        normals_[std::size_t(n)] = savedNormal;
+        continue;
+      }
+      ++moved;
+    }
+    moves += moved;
+    if (!moved) break;
+  }
+  return moves;
 }
 
 void tri_MeshRefiner::AssignSizesToInteriorNodes(double mean, bool uniform) {

@@ -76,6 +76,20 @@ public:
   // of such swaps.
   int DeleteThinElements(double h);
 
+  // Inserts inner nodes, pass after pass, until every element's longest
+  // side is within its nodes' sizes or `maxPasses` passes ran: a long
+  // side inside the face is split at its middle, an element whose longest
+  // side is on the boundary or a segment gets a node inside; the sides
+  // round a new node are swapped to Delaunay. Boundary and fixed nodes
+  // never move. False without elements.
+  bool RefineMesh(int maxPasses);
+  // The number of passes the last RefineMesh ran.
+  int RefinePasses() const { return passes_; }
+  // Moves every free inner face node toward the middle of its ring, on
+  // the surface, where no element round it turns over or gets flatter
+  // than before; a few sweeps. Returns the number of moves.
+  int SmoothAllInteriorNodes();
+
   // Sizes: every node without one gets `mean` when uniform, else the size
   // of the nearest sized nodes, blending toward the mean inward.
   void AssignSizesToInteriorNodes(double mean, bool uniform);
@@ -100,6 +114,9 @@ private:
   // The triangle's normal is within 60 degrees of the surface normal at
   // each of its nodes (it does not cut through a curved face).
   bool FollowsSurface(int a, int b, int c) const;
+  // The least cosine between the triangle's normal and its nodes' surface
+  // normals (1 where the surface has none).
+  double SurfaceFit(int a, int b, int c) const;
   bool RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
                             std::vector<std::array<int, 3>>& out) const;
   // Removes n, filling its ring; with keepA and keepB (an edge through n)
@@ -112,7 +129,15 @@ private:
   bool RemoveNodeByRing(int n, int keepA, int keepB, int towards);
   void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
+  // The element's longest side and whether it is longer than its nodes'
+  // sizes allow.
+  bool TooLong(int e, int& side) const;
+  // Splits element e for refinement; the new node or -1.
+  int SplitForSize(int e, int side);
+  void SwapRound(int n);
+
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;
   int attempt_ = 1;
+  int passes_ = 0;
 };

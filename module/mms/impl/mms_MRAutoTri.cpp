@@ -134,6 +134,7 @@ msh_Mesh* mms_MRAutoTri::GenerateMesh() {
 
 bool mms_MRAutoTri::TriangulateFace() {
   Outcome().Reset();
+  if (AdaptivityData() && AdaptiveRemesh()) return true;
   for (int n = 1; n <= 5; ++n)
     if (MeshAttempt(n)) return true;
   Outcome().SetTriFailure(cow_String());
@@ -151,6 +152,8 @@ bool mms_MRAutoTri::MeshAttempt(int n) {
       if (debug_) pnt_debugPrint("\nA Fan Mesh is being created......\n");
       refiner_->DeleteAllInteriorFaceNodes();
       refiner_->MakeNodeOptimalByOppSwaps(vertexNodes_[std::size_t(apex)], tri_SC_Opposite);
+    } else {
+      Refine();
     }
     return true;
   } catch (uti_InterruptedException const&) {

@@ -13,8 +13,13 @@
 #include "tri_MeshRefiner.h"
 
 class mms_MRTopRect;
+class btr_Surface;
 class mms_MRAutoTriTester;
+class msh_Mesh;
 class msh_Mesh2D;
+
+// The face's surface as the triangulation kernel evaluates it.
+std::unique_ptr<btr_Surface> MakeFaceSurface(gml_FaceGI const* face);
 
 class mms_MRAutoTri : public mms_MeshRegion {
 public:
@@ -96,6 +101,12 @@ private:
   int CoedgeIndexOf(gml_GeometricComponent const* coedge) const;
   // Start-vertex node, coedge nodes, end-vertex node.
   std::vector<int> Chain(int coedge) const;
+
+  // Refinement and the adaptive road.
+  void Refine();
+  bool AdaptiveRemesh();
+  bool BuildRefinerFromNativeMesh();
+  std::unique_ptr<btr_Mesh> NativeMeshToTriangulation(msh_Mesh const& native);
 
   // Seed matching and sizes.
   void MatchSeeds(bool adaptive);

@@ -35,11 +35,17 @@ private:
   gml_FaceSurface surface_;
 };
 
+}  // namespace
+
+std::unique_ptr<btr_Surface> MakeFaceSurface(gml_FaceGI const* face) { return std::make_unique<KernelSurface>(face); }
+
+namespace {
+
 // The face's facets as the kernel takes them, or null when the faceter fails.
 std::unique_ptr<btr_Mesh> FacetQuery(gml_FaceGI const* face, int attempt, double size) {
   gml_FaceFacets facets;
   if (!gml_FacetFace(face, attempt, size, facets)) return nullptr;
-  auto mesh = std::make_unique<btr_Mesh>(std::make_unique<KernelSurface>(face));
+  auto mesh = std::make_unique<btr_Mesh>(MakeFaceSurface(face));
   mesh->Reserve(int(facets.nodes.size()), int(facets.triangles.size()));
   for (gml_FacetNode const& n : facets.nodes) {
     btr_ParentType type = n.parentKind == gml_VertexKind   ? btr_PT_Vertex

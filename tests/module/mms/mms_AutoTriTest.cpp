@@ -76,6 +76,8 @@ public:
     if (n >= 0) r_.refiner_->SetFixedNode(n, false);
     return n;
   }
+  bool BuildFromNative() { return r_.BuildRefinerFromNativeMesh(); }
+  void Refine() { r_.Refine(); }
   tri_MeshRefiner& Refiner() { return *r_.refiner_; }
   std::vector<int>& Row(int coedge) { return (*r_.coedgeNodes_)[std::size_t(coedge)]; }
   int NumCoedges() const { return r_.coedgeCount_; }
@@ -939,6 +941,250 @@ TEST(AutoTriRun, AutoPartitionTakesTheCellsPermissionAndClearsTheChoice) {
     EXPECT_EQ(region.StructuredAllowed(), permission == 1);
     EXPECT_FALSE(attribs->SystemPreventsUniform());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A square of 1 x 1 meshed with n x n quadrilaterals (or, with `triangles`,
+// each split the other way), with its discrete vertices and coedges, as
+// the earlier mesh of adaptive remeshing.
+std::unique_ptr<msh_Mesh> GridMesh(gml_FaceGI const* face, int n, bool triangles = false) {
+  auto nodes = std::make_unique<msh_NodeData>();
+  auto id = [n](int i, int j) { return j * (n + 1) + i; };
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) nodes->Append(double(i) / n, double(j) / n, 0.0, 0);
+  std::vector<int> rows;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      int q[4] = {id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)};
+      if (triangles) {
+        rows.insert(rows.end(), {q[0], q[1], q[3], q[1], q[2], q[3]});
+      } else {
+        rows.insert(rows.end(), q, q + 4);
+      }
+    }
+  int count = triangles ? 2 * n * n : n * n;
+  auto elements = std::make_unique<bme_ElementData>(
+      bme_ElementClass::ConstructObject(count, triangles ? "M3D3" : "M3D4", std::move(rows)));
+  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes.release(), elements.release(), nullptr, 3);
+  auto dvl = std::make_unique<msh_DVertexArray>();
+  auto nodeAt = [&](gsl_Point const& p) { return id(int(std::lround(p.x() * n)), int(std::lround(p.y() * n))); };
+  for (gml_VertexGI* v : face->Vertices()) dvl->Append(new msh_DVertex(nodeAt(v->Point()), v));
+  mesh->SetDvl(dvl.release());
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
+  for (gml_CoedgeGI* c : face->Coedges()) {
+    auto* d = new msh_DCoedge(c);
+    gml_EdgeGI const* e = c->Edge();
+    for (int k = 0; k <= n; ++k) {
+      gml_Range r = e->ParamRange();
+      d->Nodes().push_back(nodeAt(e->PointAt(r.low + r.Length() * k / n)));
+    }
+    dcel->Append(d);
+  }
+  mesh->SetDcel(dcel.release());
+  return mesh;
+}
+
+// A background with an earlier mesh of the face and a size per node.
+class NativeBackground : public bgm_AdaptiveSize {
+public:
+  gml_FaceGI const* face = nullptr;
+  int cells = 4;
+  bool triangles = false;
+  bool hasMesh = true;
+  std::vector<float> sizes;
+  mutable int asked = 0;
+  bool TargetSizeAtCoord(btr_Vec const&, double& size) const override {
+    size = 0.3;
+    return true;
+  }
+  bool NativeFaceMesh(gml_GeometricComponent const*, std::unique_ptr<msh_Mesh>& mesh,
+                      cow_List<float>& list) const override {
+    ++asked;
+    if (!hasMesh) return false;
+    mesh = GridMesh(face, cells, triangles);
+    for (float f : sizes) list.Append(f);
+    return true;
+  }
+};
+
+// A 1 x 1 square with 4 seeds a side and its background.
+struct AdaptiveSquare {
+  gml_GeometricModel model{Square(1.0)};
+  gml_FaceGI* face = model.GetFace(1);
+  NativeBackground background;
+  std::unique_ptr<mms_MRAutoTri> region;
+  AdaptiveSquare() {
+    for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(4);
+    background.face = face;
+    region = std::make_unique<mms_MRAutoTri>(face, true);
+    region->SetAdaptivityData(&background);
+  }
+  ~AdaptiveSquare() { region->SetAdaptivityData(nullptr); }
+  // Sizes 0.1 + i / 1000 for node i, `missing` entries short.
+  void Sizes(int missing, int zeroAt = -1) {
+    int count = (background.cells + 1) * (background.cells + 1) - missing;
+    background.sizes.clear();
+    for (int i = 0; i < count; ++i) background.sizes.push_back(i == zeroAt ? 0.0f : 0.1f + float(i) / 1000.0f);
+  }
+};
+
+TEST(AutoTriAdaptive, QuadrilateralsBecomeTwoTrianglesFromTheThirdNode) {
+  AdaptiveSquare s;
+  s.Sizes(0);
+  mms_MRAutoTriTester t(*s.region);
+  ASSERT_TRUE(t.BuildFromNative());
+  tri_MeshRefiner& r = t.Refiner();
+  EXPECT_EQ(r.NumElems(), 2 * 16);
+  EXPECT_EQ(r.NumNodes(), 25);
+  // Quadrilateral (i, j) of nodes N0..N3 gives (N0, N1, N2) and (N2, N3, N0).
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      int n0 = j * 5 + i, n1 = n0 + 1, n2 = n0 + 6, n3 = n0 + 5;
+      int ab, ba;
+      r.ElementsFromNodes(n0, n1, ab, ba);
+      ASSERT_GE(ab, 0);
+      EXPECT_GE(r.CornerOf(ab, n2), 0) << i << " " << j;
+      r.ElementsFromNodes(n2, n3, ab, ba);
+      ASSERT_GE(ab, 0);
+      EXPECT_GE(r.CornerOf(ab, n0), 0) << i << " " << j;
+    }
+  std::string fault;
+  EXPECT_TRUE(r.CheckMesh(&fault)) << fault;
+  // Nodes keep the listed sizes; vertices and coedge nodes are tied to the face's entities.
+  for (int n = 0; n < 25; ++n) EXPECT_FLOAT_EQ(float(r.ElemSize(n)), 0.1f + float(n) / 1000.0f) << n;
+  for (int v = 0; v < t.NumVertices(); ++v) EXPECT_TRUE(r.IsFixedNode(t.VertexNode(v)));
+  for (int i = 0; i < t.NumCoedges(); ++i) EXPECT_EQ(t.Row(i).size(), 3u) << i;
+  EXPECT_TRUE(t.Compatible());
+}
+
+TEST(AutoTriAdaptive, AShortOrZeroSizeListGivesTheBackgroundSize) {
+  struct Row {
+    char const* name;
+    int missing, zeroAt;
+  } rows[] = {{"OneShort", 1, -1}, {"ZeroInTheMiddle", 0, 12}, {"ZeroLast", 0, 24}};
+  for (Row const& row : rows) {
+    AdaptiveSquare s;
+    s.Sizes(row.missing, row.zeroAt);
+    mms_MRAutoTriTester t(*s.region);
+    ASSERT_TRUE(t.BuildFromNative()) << row.name;
+    tri_MeshRefiner& r = t.Refiner();
+    for (int n = 0; n < r.NodeArrayLength(); ++n) {
+      if (r.InteriorFaceOrVertexNode(n)) {
+        EXPECT_DOUBLE_EQ(r.ElemSize(n), 0.3) << row.name << " node " << n;
+      } else if (row.zeroAt < 0 || n > row.zeroAt) {
+        EXPECT_LE(r.ElemSize(n), 0.0) << row.name << " node " << n;  // edge nodes get no size
+      } else if (n < row.zeroAt) {
+        EXPECT_FLOAT_EQ(float(r.ElemSize(n)), 0.1f + float(n) / 1000.0f) << row.name << " node " << n;
+      }
+    }
+  }
+}
+
+TEST(AutoTriAdaptive, RemeshingFromTheEarlierMeshMatchesTheSeeds) {
+  for (bool triangles : {false, true}) {
+    AdaptiveSquare s;
+    s.background.triangles = triangles;
+    s.background.cells = 8;
+    s.Sizes(0);
+    DebugLevel level(1);
+    pnt_DebugCapture capture;
+    std::unique_ptr<msh_Mesh> mesh(s.region->GenerateMesh());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(capture.Text().find("***START TRI MESHING ***"), std::string::npos);
+    EXPECT_NE(capture.Text().find("Retrieved a native face mesh with " + std::to_string(triangles ? 128 : 64) +
+                                  " elements and 81 nodes."),
+              std::string::npos);
+    EXPECT_EQ(capture.Text().find("Initial facet size"), std::string::npos) << "no faceting";
+    // Seeds of 4 a side: 16 boundary nodes; sizes near 0.1 to 0.18 refine the inside.
+    EXPECT_GT(mesh->NumElements(), 100);
+    ASSERT_NE(mesh->Dcel(), nullptr);
+    for (int k = 0; k < mesh->Dcel()->NumDEntities(); ++k) EXPECT_EQ(mesh->Dcel()->Get(k).Nodes().size(), 5u);
+  }
+}
+
+TEST(AutoTriAdaptive, WithoutAnEarlierMeshTheFacetingAttemptsFollow) {
+  AdaptiveSquare s;
+  s.background.hasMesh = false;
+  DebugLevel level(1);
+  pnt_DebugCapture capture;
+  std::unique_ptr<msh_Mesh> mesh(s.region->GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(s.background.asked, 1);
+  std::string const& text = capture.Text();
+  std::size_t missing = text.find("Cannot retreive native face mesh for adaptive remeshing.\n");
+  ASSERT_NE(missing, std::string::npos);
+  EXPECT_NE(text.find("Initial facet size", missing), std::string::npos);
+}
+
+TEST(AutoTriAdaptive, ABrokenEarlierMeshFallsBackToFaceting) {
+  // An earlier mesh whose vertex is not one of the face's: the adaptive
+  // road fails quietly and the faceting attempts mesh the face.
+  AdaptiveSquare s;
+  s.Sizes(0);
+  gml_GeometricModel other(Square(1.0));
+  s.background.face = other.GetFace(1);
+  DebugLevel level(1);
+  pnt_DebugCapture capture;
+  std::unique_ptr<msh_Mesh> mesh(s.region->GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_NE(capture.Text().find("Mesh Error: Unexpected error."), std::string::npos);
+  EXPECT_NE(capture.Text().find("Initial facet size"), std::string::npos);
+}
+
+// The polishing phases a face gets after refinement.
+TEST(AutoTriRefine, APlanarFaceSkipsOnlyTheSemiFinalCurvatureSwaps) {
+  struct Row {
+    char const* name;
+    std::function<TopoDS_Shape()> body;
+    int kind;
+    bool semiFinal;
+  } rows[] = {{"Square", [] { return Square(1.0); }, gml_PlaneSurface, false},
+              {"Cylinder", [] { return tst_Body(tst_Cylinder); }, gml_CylinderSurface, true}};
+  for (Row const& row : rows) {
+    gml_GeometricModel model(row.body());
+    gml_FaceGI* face = FaceOfKind(model, row.kind);
+    SeedAll(face, 0.25);
+    mms_MRAutoTri region(face, true);
+    DebugLevel level(1);
+    pnt_DebugCapture capture;
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr) << row.name;
+    std::string const& text = capture.Text();
+    EXPECT_EQ(text.find("\nCurvature based semi-final swaps: ") != std::string::npos, row.semiFinal) << row.name;
+    std::size_t refined = text.find("\nStart refining mesh......\n");
+    std::size_t final = text.find("\nCurvature based final swaps: ");
+    ASSERT_NE(refined, std::string::npos) << row.name;
+    ASSERT_NE(final, std::string::npos) << row.name;
+    EXPECT_LT(refined, final);
+    EXPECT_NE(text.find("\nCompleted mesh refinement.\n", final), std::string::npos) << row.name;
+  }
+}
+
+TEST(AutoTriRefine, DebugLevelsLimitTheRefinementPasses) {
+  // A square seeded finely, with no inner node before refinement: a full
+  // refinement takes many passes.
+  auto passesAt = [](int debug) {
+    SeededSquare s(1.0, 0.015);
+    DebugLevel level(debug);
+    mms_MRAutoTriTester t(*s.region);
+    pnt_DebugCapture capture;
+    t.Facet();
+    t.Match();
+    t.Refine();
+    std::string fault;
+    EXPECT_TRUE(t.Refiner().CheckMesh(&fault)) << fault;
+    EXPECT_EQ(capture.Text().find("\nStart refining mesh......\n") != std::string::npos, debug >= 15) << debug;
+    return t.Refiner().RefinePasses();
+  };
+  int full = passesAt(0);
+  EXPECT_GT(full, 10);
+  std::printf("full refinement: %d passes\n", full);
+  int limits[] = {1, 2, 5, 10};
+  for (int level = 15; level <= 18; ++level) EXPECT_EQ(passesAt(level), limits[level - 15]) << level;
+  EXPECT_EQ(passesAt(10), 0) << "refinement skipped";
 }
 
 }  // namespace

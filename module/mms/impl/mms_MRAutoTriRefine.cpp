@@ -1,0 +1,178 @@
+// Refinement of the seed-conforming triangulation to the element sizes,
+// and the adaptive road that starts from the face's existing mesh.
+#include <algorithm>
+#include <new>
+
+#include "bgm_AdaptiveSize.h"
+#include "bme_ElementData.h"
+#include "gml_GeometricModel.h"
+#include "mms_MRAutoTri.h"
+#include "msh_Mesh.h"
+#include "mut_MesException.h"
+#include "pnt_DebugPrint.h"
+#include "uti_InterruptedException.h"
+
+void mms_MRAutoTri::Refine() {
+  tri_MeshRefiner& r = *refiner_;
+  if (debug_ < 10 || debug_ > 18) {
+    if (debug_) pnt_debugPrint("\nStart refining mesh......\n");
+    r.RefineMesh(10000);
+    r.MakeAllNodesOptimal(tri_SC_Delaunay);
+    if (debug_ != 20) {
+      if (!planar_) {
+        int swaps = r.MakeAllNodesOptimal(tri_SC_Curvature);
+        if (debug_) pnt_debugPrint("\nCurvature based semi-final swaps: %d\n", swaps);
+      }
+      if (debug_ != 21) {
+        r.SmoothAllInteriorNodes();
+        int swaps = r.MakeAllNodesOptimal(tri_SC_Curvature);
+        if (debug_) pnt_debugPrint("\nCurvature based final swaps: %d\n", swaps);
+      }
+    }
+    if (debug_) r.PrintStatistics();
+  } else if (debug_ >= 15) {
+    static int const passes[] = {1, 2, 5, 10};
+    if (debug_) pnt_debugPrint("\nStart refining mesh......\n");
+    if (!r.RefineMesh(passes[debug_ - 15])) ThrowUnexpected();
+  }
+  if (debug_) {
+    pnt_debugPrint("\nCompleted mesh refinement.\n");
+    bool compatible = CheckBoundaryCompatibility();
+    pnt_debugPrint("Boundary compatibility: %s\n", compatible ? "yes" : "no");
+  }
+  if (debug_ != 0 && debug_ != 1) {
+    pnt_debugPrint("Now check the mesh...\n");
+    r.CheckMesh();
+  }
+}
+
+bool mms_MRAutoTri::AdaptiveRemesh() {
+  try {
+    if (!BuildRefinerFromNativeMesh()) return false;
+    MatchSeeds(true);
+    Refine();
+    return true;
+  } catch (uti_InterruptedException const&) {
+    ReleaseWorkData();
+    NEX_THROW(uti_InterruptedException(2));
+  } catch (nex_OutOfMemoryException const&) {
+    ReleaseWorkData();
+    throw;
+  } catch (std::bad_alloc const&) {
+    ReleaseWorkData();
+    throw;
+  } catch (...) {
+    ReleaseWorkData();
+    return false;
+  }
+}
+
+bool mms_MRAutoTri::BuildRefinerFromNativeMesh() {
+  if (debug_) pnt_debugPrint("\n\n\n\n***START TRI MESHING ***\n");
+  auto const* background = static_cast<bgm_AdaptiveSize const*>(AdaptivityData());
+  std::unique_ptr<msh_Mesh> native;
+  cow_List<float> sizes;
+  if (!background || !background->NativeFaceMesh(face_, native, sizes) || !native) {
+    if (debug_) pnt_debugPrint("Cannot retreive native face mesh for adaptive remeshing.\n");
+    return false;
+  }
+  if (debug_)
+    pnt_debugPrint("Retrieved a native face mesh with %d elements and %d nodes.", native->NumElements(),
+                   native->NumNodes());
+  CollectBoundary();
+  std::unique_ptr<btr_Mesh> triangulation = NativeMeshToTriangulation(*native);
+  native.reset();
+  if (!triangulation) ThrowUnexpected();
+  refiner_ = MakeRefiner(std::move(triangulation), planar_);
+  if (!refiner_ || !refiner_->HasMesh()) ThrowUnexpected();
+  tri_MeshRefiner& r = *refiner_;
+  OrderCoedgeNodes();
+  r.SetAttempt(1);
+  for (int v = 0; v < vertexCount_; ++v) {
+    int n = vertexNodes_[std::size_t(v)];
+    if (n < 0) {
+      if (debug_) pnt_debugPrint("Mesh Error: a vertex is not meshed\n");
+      ThrowUnexpected();
+    }
+    r.SetFixedNode(n, true);
+  }
+  SetBoundaryNodeTypes();
+  AddInteriorEdgeSegments();
+  if (!CheckBoundaryCompatibility()) ThrowUnexpected();
+  if (debug_) pnt_debugPrint("\n.....End of building mesh refiner object from native mesh.\n");
+  SanityCheck("Start sanity checks for the initial mesh...\n");
+  if (r.NumNodes() != r.NodeArrayLength()) ThrowUnexpected();
+  if (sizes.Length() != r.NumNodes()) {
+    AdaptiveSizes();
+    return true;
+  }
+  for (int i = 0; i < sizes.Length(); ++i) {
+    if (!(sizes[i] > 0.0f)) {
+      if (debug_)
+        pnt_debugPrint("Warning: Non-positive adaptive size encountered, for mesh identical to that in Zor.\n");
+      AdaptiveSizes();
+      break;
+    }
+    r.SetElemSize(i, double(sizes[i]));
+  }
+  return true;
+}
+
+std::unique_ptr<btr_Mesh> mms_MRAutoTri::NativeMeshToTriangulation(msh_Mesh const& native) {
+  bme_NodeData const& nodes = native.ConstGetNodeData();
+  bme_ElementData const& elements = native.ConstGetElementData();
+  auto mesh = std::make_unique<btr_Mesh>(MakeFaceSurface(face_));
+  mesh->Reserve(nodes.NumNodes(), 2 * elements.NumElements());
+  btr_Surface const& surface = *mesh->Surface();
+  double u = 0.0, v = 0.0;
+  for (int i = 0; i < nodes.NumNodes(); ++i) {
+    double const* c = nodes.Coords(i);
+    btr_Vec p{c[0], c[1], c[2]};
+    surface.Project(p, u, v);
+    mesh->AddNode(btr_NativeNode(p, u, v, btr_PT_Face, face_));
+  }
+  for (int e = 0; e < elements.NumElements(); ++e) {
+    int const* n = elements.Connectivity(e);
+    int count = elements.GetClass(e)->NumNodesPerElement();
+    if (count == 3) {
+      mesh->AddTriangle(n[0], n[1], n[2]);
+    } else if (count == 4) {
+      mesh->AddTriangle(n[0], n[1], n[2]);
+      mesh->AddTriangle(n[2], n[3], n[0]);
+    } else {
+      ThrowUnexpected();
+    }
+  }
+  vertexNodes_.assign(std::size_t(vertexCount_), -1);
+  coedgeNodes_ = std::make_unique<Rows>(std::size_t(coedgeCount_));
+  for (auto& row : *coedgeNodes_) row.reserve(10);
+  if (msh_DVertexArray const* dvl = native.Dvl())
+    for (int k = 0; k < dvl->NumDEntities(); ++k) {
+      msh_DVertex const& d = dvl->Get(k);
+      auto it = std::find(vertices_.begin(), vertices_.end(), d.GVertex());
+      if (it == vertices_.end() || d.NodeIndex() < 0 || d.NodeIndex() >= mesh->NumNodes()) ThrowUnexpected();
+      vertexNodes_[std::size_t(it - vertices_.begin())] = d.NodeIndex();
+      mesh->Node(d.NodeIndex()).SetParent(btr_PT_Vertex, d.GVertex());
+    }
+  if (msh_DCoedgeArray const* dcel = native.Dcel())
+    for (int k = 0; k < dcel->NumDEntities(); ++k) {
+      msh_DCoedge const& d = dcel->Get(k);
+      int i = CoedgeIndexOf(d.GCoedge());
+      if (i < 0) ThrowUnexpected();
+      std::vector<int>& row = (*coedgeNodes_)[std::size_t(i)];
+      if (!row.empty()) continue;
+      gml_CoedgeGI const* c = coedges_[std::size_t(i)];
+      std::vector<int> const& chain = d.Nodes();
+      for (std::size_t j = 1; j + 1 < chain.size(); ++j) {
+        int n = chain[j];
+        if (n < 0 || n >= mesh->NumNodes()) ThrowUnexpected();
+        btr_Vec const& p = mesh->Node(n).Coord();
+        double t = 0.0;
+        c->Edge()->ClosestPoint(gsl_Point(p[0], p[1], p[2]), &t);
+        mesh->Node(n).SetParent(btr_PT_Edge, c);
+        mesh->Node(n).SetCurveParam(t);
+        row.push_back(n);
+      }
+    }
+  return mesh;
+}
