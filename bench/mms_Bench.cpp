@@ -84,9 +84,12 @@ BENCHMARK(BM_MappedGrid)->Apply(Sizes);
 // per second. The rates side by side show how each phase scales.
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <chrono>
+#include <string>
 
 #include "gml_FaceFacets.h"
 #include "mms_MRAutoTri.h"
+#include "pnt_DebugPrint.h"
+#include "typ_DebugFlags.h"
 
 class mms_MRAutoTriTester {
 public:
@@ -177,6 +180,41 @@ void BM_FreeTriRun(benchmark::State& state) {
   }
   state.SetItemsProcessed(elements);
 }
+
+// A whole meshing run refined to the seeded size: elements per second of
+// the run and the attempts it used (faceting messages at debug level 1).
+void BM_FreeTriMesh(benchmark::State& state) {
+  static double const sizes[] = {0.02, 0.005, 0.002};
+  gml_GeometricModel model(FreeMeshFace(int(state.range(0))));
+  gml_FaceGI* face = FreeMeshTarget(model, int(state.range(0)));
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(sizes[state.range(1)]);
+  mms_MRAutoTri region(face, true);
+  int64_t elements = 0;
+  int attempts = 0;
+  typ_DebugFlags::SetDebugFlags(824, 1);
+  for (auto _ : state) {
+    pnt_DebugCapture capture;
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    if (!mesh) {
+      state.SkipWithError("the face did not mesh");
+      break;
+    }
+    elements += mesh->NumElements();
+    std::string const& text = capture.Text();
+    for (std::size_t at = text.find("Initial facet size"); at != std::string::npos;
+         at = text.find("Initial facet size", at + 1))
+      ++attempts;
+  }
+  typ_DebugFlags::SetDebugFlags(824, 0);
+  state.counters["elements"] = double(elements) / double(state.iterations());
+  state.counters["attempts"] = double(attempts) / double(state.iterations());
+  state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FreeTriMesh)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"cylinder", "size"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void FreeTriSizes(benchmark::internal::Benchmark* b) {
   for (int kind : {0, 1})

@@ -1188,3 +1188,68 @@ TEST(AutoTriRefine, DebugLevelsLimitTheRefinementPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cone region whose facets carry the apex twice: the triangles round the
+// apex on the side y > 0 take a face node of their own at the apex, as a
+// faceter that does not merge the copies of a singular vertex leaves them.
+class SplitApexRegion : public mms_MRAutoTri {
+public:
+  using mms_MRAutoTri::mms_MRAutoTri;
+  int copies = 0;
+  std::unique_ptr<tri_MeshRefiner> MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar) override {
+    int apex = -1;
+    for (int n = 0; n < facets->NumNodes(); ++n)
+      if (facets->Node(n).ParentType() == btr_PT_Vertex && facets->Node(n).Coord()[2] > 2.0 - 1e-9) apex = n;
+    if (apex >= 0) {
+      auto split = std::make_unique<btr_Mesh>(facets->TakeSurface());
+      for (int n = 0; n < facets->NumNodes(); ++n) split->AddNode(facets->Node(n));
+      btr_NativeNode copy = facets->Node(apex);
+      copy.SetParent(btr_PT_Face, Face());
+      int c = split->AddNode(copy);
+      for (int t = 0; t < facets->NumTriangles(); ++t) {
+        std::array<int, 3> tri = facets->Triangle(t);
+        double y = 0.0;
+        for (int k : tri) y += facets->Node(k).Coord()[1];
+        bool onApex = tri[0] == apex || tri[1] == apex || tri[2] == apex;
+        if (onApex && y > 1e-9) {
+          for (int& k : tri)
+            if (k == apex) k = c;
+          ++copies;
+        }
+        split->AddTriangle(tri[0], tri[1], tri[2]);
+      }
+      facets = std::move(split);
+    }
+    return mms_MRAutoTri::MakeRefiner(std::move(facets), planar);
+  }
+};
+
+TEST(AutoTriFacets, ACopyOfASingularVertexIsStitchedOntoIt) {
+  gml_GeometricModel model(BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape());
+  gml_FaceGI* face = FaceOfKind(model, gml_ConeSurface);
+  ASSERT_NE(face, nullptr);
+  SeedAll(face, 0.25);
+  SplitApexRegion region(face, true);
+  DebugLevel level(1);
+  pnt_DebugCapture capture;
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(region.copies, 0);
+  std::string const& text = capture.Text();
+  std::size_t incompatible = text.find("Mesh Error: invalid adjacent element detected");
+  ASSERT_NE(incompatible, std::string::npos);
+  EXPECT_NE(text.find("Start removing redundant face node at parametric singularity...\n", incompatible),
+            std::string::npos);
+  EXPECT_EQ(text.find("Error: mesh is still incompatible"), std::string::npos);
+  EXPECT_EQ(text.find("Start Acis faceting...... Attempt Number 2"), std::string::npos) << "one attempt";
+  // One node at the apex, shared by every triangle there.
+  bme_NodeData const& nodes = mesh->ConstGetNodeData();
+  int atApex = 0;
+  for (int n = 0; n < nodes.NumNodes(); ++n) atApex += nodes.Coords(n)[2] > 2.0 - 1e-6;
+  EXPECT_EQ(atApex, 1);
+  ExpectFaceMesh(*mesh, face);
+}
+
+}  // namespace
