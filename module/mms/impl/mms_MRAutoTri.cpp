@@ -1,6 +1,7 @@
 #include "mms_MRAutoTri.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "bme_ElementData.h"
@@ -142,7 +143,7 @@ bool mms_MRAutoTri::TriangulateFace() {
 }
 
 bool mms_MRAutoTri::MeshAttempt(int n) {
-  try {
+  return GuardedStep([&] {
     if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
     bool fan = false;
     int apex = -1;
@@ -156,6 +157,12 @@ bool mms_MRAutoTri::MeshAttempt(int n) {
       Refine();
     }
     return true;
+  });
+}
+
+bool mms_MRAutoTri::GuardedStep(std::function<bool()> const& step) {
+  try {
+    return step();
   } catch (uti_InterruptedException const&) {
     ReleaseWorkData();
     NEX_THROW(uti_InterruptedException(2));

@@ -5,6 +5,7 @@
 // triangles with its discrete topology. A mapped mesh is tried first when
 // structured algorithms are allowed and the face has a valid rectangle
 // pattern. Each meshing run has up to five attempts, each faceting anew.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,10 @@ private:
   void ComputeMappedPattern();
   msh_Mesh* TryMappedMesh();
   bool MeshAttempt(int n);
+  // Runs a step of a run: an interruption (rethrown with code 2) and out
+  // of memory pass through, any other failure gives false; each after the
+  // working data is released.
+  bool GuardedStep(std::function<bool()> const& step);
   [[noreturn]] void ThrowUnexpected() const;
   msh_Mesh2D* MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
   void MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,

@@ -1,7 +1,6 @@
 // Refinement of the seed-conforming triangulation to the element sizes,
 // and the adaptive road that starts from the face's existing mesh.
 #include <algorithm>
-#include <new>
 
 #include "bgm_AdaptiveSize.h"
 #include "bme_ElementData.h"
@@ -10,7 +9,6 @@
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
-#include "uti_InterruptedException.h"
 
 void mms_MRAutoTri::Refine() {
   tri_MeshRefiner& r = *refiner_;
@@ -47,24 +45,12 @@ void mms_MRAutoTri::Refine() {
 }
 
 bool mms_MRAutoTri::AdaptiveRemesh() {
-  try {
+  return GuardedStep([&] {
     if (!BuildRefinerFromNativeMesh()) return false;
     MatchSeeds(true);
     Refine();
     return true;
-  } catch (uti_InterruptedException const&) {
-    ReleaseWorkData();
-    NEX_THROW(uti_InterruptedException(2));
-  } catch (nex_OutOfMemoryException const&) {
-    ReleaseWorkData();
-    throw;
-  } catch (std::bad_alloc const&) {
-    ReleaseWorkData();
-    throw;
-  } catch (...) {
-    ReleaseWorkData();
-    return false;
-  }
+  });
 }
 
 bool mms_MRAutoTri::BuildRefinerFromNativeMesh() {

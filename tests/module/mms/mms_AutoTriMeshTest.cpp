@@ -26,6 +26,7 @@
 
 #include "bme_ElementData.h"
 #include "dns_Density.h"
+#include "mms_AutoTriFixtures.h"
 #include "mms_MRAutoTri.h"
 #include "msh_Mesh.h"
 #include "pnt_DebugPrint.h"
@@ -34,22 +35,10 @@
 
 namespace {
 
-struct DebugLevel {
-  explicit DebugLevel(int level) { typ_DebugFlags::SetDebugFlags(824, level); }
-  ~DebugLevel() { typ_DebugFlags::SetDebugFlags(824, 0); }
-};
+using autotri::DebugLevel;
 
-gml_FaceGI* FaceOfKind(gml_GeometricModel const& m, int kind, int loops = -1) {
-  for (int f = 1; f <= m.NumberOfFaces(); ++f)
-    if (m.GetFace(f)->SurfaceKind() == kind && (loops < 0 || int(m.GetFace(f)->Loops().size()) == loops))
-      return m.GetFace(f);
-  return nullptr;
-}
-
-void SeedAll(gml_FaceGI const* face, double size) {
-  for (gml_EdgeGI* e : face->Edges())
-    if (!e->IsDegenerate()) dns_SetDensity(e)->SetElementSize(size);
-}
+using autotri::FaceOfKind;
+using autotri::SeedAll;
 
 // A 4 x 3 plate with two round holes.
 TopoDS_Shape PlateWithHoles() {

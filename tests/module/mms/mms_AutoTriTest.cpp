@@ -26,6 +26,7 @@
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "mms_AutoTriFixtures.h"
 #include "mms_MRAutoTri.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
@@ -104,11 +105,7 @@ private:
 
 namespace {
 
-// Debug level of flag 824 for one test.
-struct DebugLevel {
-  explicit DebugLevel(int level) { typ_DebugFlags::SetDebugFlags(824, level); }
-  ~DebugLevel() { typ_DebugFlags::SetDebugFlags(824, 0); }
-};
+using autotri::DebugLevel;
 
 TopoDS_Shape Square(double side) { return BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, side, 0.0, side).Face(); }
 
@@ -117,17 +114,8 @@ TopoDS_Shape Disk() {
   return BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire()).Face();
 }
 
-gml_FaceGI* FaceOfKind(gml_GeometricModel const& m, int kind, int loops = -1) {
-  for (int f = 1; f <= m.NumberOfFaces(); ++f)
-    if (m.GetFace(f)->SurfaceKind() == kind && (loops < 0 || int(m.GetFace(f)->Loops().size()) == loops))
-      return m.GetFace(f);
-  return nullptr;
-}
-
-void SeedAll(gml_FaceGI const* face, double size) {
-  for (gml_EdgeGI* e : face->Edges())
-    if (!e->IsDegenerate()) dns_SetDensity(e)->SetElementSize(size);
-}
+using autotri::FaceOfKind;
+using autotri::SeedAll;
 
 // `per` elements along the face's shortest edge, about as long on the others.
 void SeedByShortestEdge(gml_FaceGI const* face, int per) {
