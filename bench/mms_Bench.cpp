@@ -88,6 +88,8 @@ BENCHMARK(BM_MappedGrid)->Apply(Sizes);
 
 #include "gml_FaceFacets.h"
 #include "mms_MRAutoTri.h"
+#include "mms_MRQuadMorph.h"
+#include "bme_ElementData.h"
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
 
@@ -213,8 +215,33 @@ void BM_FreeTriMesh(benchmark::State& state) {
 BENCHMARK(BM_FreeTriMesh)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->ArgNames({"cylinder", "size"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Unit(benchmark::kMillisecond);
+
+// The square meshed by quad morph (quadrilateral-dominant): elements per
+// second of the run.
+void BM_QuadMorphMesh(benchmark::State& state) {
+  static double const sizes[] = {0.02, 0.01, 0.005};
+  gml_GeometricModel model(FreeMeshFace(0));
+  gml_FaceGI* face = FreeMeshTarget(model, 0);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(sizes[state.range(0)]);
+  mms_MRQuadMorph region(face, true);
+  int64_t elements = 0, quads = 0;
+  for (auto _ : state) {
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    if (!mesh) {
+      state.SkipWithError("the face did not mesh");
+      break;
+    }
+    elements += mesh->NumElements();
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    for (int c = 0; c < ed.NumClasses(); ++c)
+      if (ed.Class(c).NumNodesPerElement() == 4) quads += ed.Class(c).NumElements();
+  }
+  state.counters["elements"] = double(elements) / double(state.iterations());
+  state.counters["quads"] = double(quads) / double(state.iterations());
+  state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QuadMorphMesh)->DenseRange(0, 2)->ArgName("size")->Unit(benchmark::kMillisecond);
 
 void FreeTriSizes(benchmark::internal::Benchmark* b) {
   for (int kind : {0, 1})

@@ -85,11 +85,10 @@ bool mms_MRAutoTri::IsMapped() {
   return pattern_ && pattern_->UserSeedsCompatible();
 }
 
-msh_Mesh* mms_MRAutoTri::TryMappedMesh() {
+std::unique_ptr<msh_Mesh> mms_MRAutoTri::StrictMappedMesh() {
   if (!pattern_) return nullptr;
   if (!mappedChosen_ && mms_GetAllowStructAlg(face_) != 1 && !structAllowed_) return nullptr;
   if (!pattern_->OppositeSeedCountsMatch()) return nullptr;
-  pattern_->SetForceTriangles(true);
   pattern_->SetStrictQuality(true);
   pattern_->SetCheckQuality(true);
   std::unique_ptr<msh_Mesh> mesh;
@@ -102,6 +101,12 @@ msh_Mesh* mms_MRAutoTri::TryMappedMesh() {
   }
   pattern_->SetStrictQuality(false);
   pattern_->SetCheckQuality(false);
+  return mesh;
+}
+
+msh_Mesh* mms_MRAutoTri::TryMappedMesh() {
+  if (pattern_) pattern_->SetForceTriangles(true);
+  std::unique_ptr<msh_Mesh> mesh = StrictMappedMesh();
   if (!mesh) return nullptr;
   gml_CellGI const* cell = OnFrontSide() ? face_->PtrFrontCell() : face_->PtrBackCell();
   if (cell && mesh->Dfl() && mesh->Dfl()->NumDEntities() > 0) {

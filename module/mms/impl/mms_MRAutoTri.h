@@ -67,6 +67,14 @@ protected:
   tri_MeshRefiner* Refiner() const { return refiner_.get(); }
   void ReleaseWorkData();
   int DebugLevel() const { return debug_; }
+  void SetDebugLevel(int level) { debug_ = level; }
+  void SetMappedChosen(bool chosen) { mappedChosen_ = chosen; }
+  // The mapped pattern's mesh under strict quality checks, when the
+  // mapped alternative applies (chosen or allowed, equal opposite seed
+  // counts); null otherwise.
+  std::unique_ptr<msh_Mesh> StrictMappedMesh();
+  void MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,
+                            std::vector<int> const& elementNumbers);
 
 private:
   friend class mms_MRAutoTriTester;
@@ -83,8 +91,6 @@ private:
   bool GuardedStep(std::function<bool()> const& step);
   [[noreturn]] void ThrowUnexpected() const;
   msh_Mesh2D* MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
-  void MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,
-                            std::vector<int> const& elementNumbers);
 
   // Faceting and facet repair.
   void FacetFace(int attempt, bool& fan, int& apexVertex);

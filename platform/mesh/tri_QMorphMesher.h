@@ -1,0 +1,46 @@
+#pragma once
+// Quadrilaterals from a free triangulation: neighbouring triangles are
+// merged pairwise into convex quadrilaterals (a maximum matching of the
+// triangles' neighbour graph: forced pairs first, then the best shaped,
+// then augmenting paths for the triangles left). Every node stays; a side of
+// the boundary or a segment never disappears inside a quadrilateral.
+//
+// A quadrilateral keeps the two triangle slots it is made of. Compact
+// element numbers give the triangles first (0 to T - 1), then the
+// quadrilaterals, both slots of one quadrilateral sharing its number.
+#include <vector>
+
+#include "tri_MeshRefiner.h"
+
+class tri_QMorphMesher : public tri_MeshRefiner {
+public:
+  // Merges the triangles; with allQuadrilaterals every triangle must end in
+  // a quadrilateral (which needs an even number of boundary nodes on every
+  // loop), else false and the triangles stay as they were.
+  bool QMorph(bool allQuadrilaterals);
+
+  int NumQuads() const { return quads_; }
+  int NumTris() const { return NumElems() - 2 * quads_; }
+  // Triangles still without a partner when an all-quadrilateral morph
+  // gave up.
+  int NumFronts() const { return fronts_; }
+  // The partner slot of a merged triangle, -1 for a triangle.
+  int Partner(int e) const { return e >= 0 && std::size_t(e) < partner_.size() ? partner_[std::size_t(e)] : -1; }
+
+  btr_Vec const& NodeCoord(int n) const { return Coord(n); }
+  // The element at slot e, counter-clockwise: 3 nodes for a triangle, 4
+  // for a quadrilateral; returns the count.
+  int ElemConnect(int e, int nodes[4]) const;
+  // Compact numbers as described above; returns the count of elements.
+  int ElemNumbers(std::vector<int>& numbers) const;
+
+private:
+  // The quadrilateral of e merged with its neighbour across `side`, and
+  // its shape (0 not convex, 1 a square's angles).
+  double MergeQuality(int e, int side) const;
+  bool MoveToMerge(int e, int side);
+
+  std::vector<int> partner_;
+  int quads_ = 0;
+  int fronts_ = 0;
+};

@@ -1,0 +1,234 @@
+// The quad-morph region: quadrilaterals merged from the free triangulation
+// of real faces (only quadrilaterals where the mesh topology asks), its
+// debug texts, the mapped alternative and its failures.
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bme_ElementData.h"
+#include "cax_MeshControls.h"
+#include "mms_AutoTriFixtures.h"
+#include "mms_MRQuadMorph.h"
+#include "mms_MRTopRect.h"
+#include "msh_Mesh.h"
+#include "mut_MesException.h"
+#include "pnt_DebugPrint.h"
+#include "tst_Geometry.h"
+
+namespace {
+
+using autotri::DebugLevel;
+using autotri::FaceOfKind;
+using autotri::SeedAll;
+
+TopoDS_Shape Rectangle(double w, double h) { return BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, w, 0.0, h).Face(); }
+
+void SetTopology(gml_GeometricComponent const* gc, int topology) {
+  cax_MeshControls c = gml_GetMeshControlData(gc);
+  c.SetTopology(topology);
+  gml_SetMeshControlData(gc, c);
+}
+
+// Each element turns with the face (normal +z on the rectangle), every
+// quadrilateral is convex, every side is shared by at most two elements,
+// and the boundary sides are the segments of the discrete coedges, whose
+// nodes are the seeds.
+void ExpectValidQuadMesh(msh_Mesh const& mesh, gml_FaceGI const* face) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  auto at = [&](int n) {
+    double const* c = nd.Coords(n);
+    return gsl_Point(c[0], c[1], c[2]);
+  };
+  std::map<std::pair<int, int>, int> sides;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    int n = ed.GetClass(e)->NumNodesPerElement();
+    ASSERT_TRUE(n == 3 || n == 4);
+    for (int k = 0; k < n; ++k) {
+      gsl_Point p = at(c[(k + n - 1) % n]), m = at(c[k]), q = at(c[(k + 1) % n]);
+      gsl_Vector turn = (m - p).Cross(q - m);
+      EXPECT_GT(turn.Dot(face->NormalAtPoint(m)), 0.0) << "element " << e << " corner " << k;
+      int a = c[k], b = c[(k + 1) % n];
+      ++sides[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int boundary = 0;
+  for (auto const& s : sides) {
+    EXPECT_LE(s.second, 2);
+    boundary += s.second == 1;
+  }
+  ASSERT_NE(mesh.Dcel(), nullptr);
+  int segments = 0;
+  for (int i = 0; i < mesh.Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& d = mesh.Dcel()->Get(i);
+    std::vector<gsl_Point> seeds = dns_GetDensity(d.GCoedge())->GetIntproSeedPosns();
+    ASSERT_EQ(d.Nodes().size(), seeds.size());
+    for (std::size_t k = 0; k + 1 < d.Nodes().size(); ++k) {
+      int a = d.Nodes()[k], b = d.Nodes()[k + 1];
+      std::pair<int, int> key(std::min(a, b), std::max(a, b));
+      EXPECT_EQ(sides[key], 1) << "coedge " << i << " segment " << k;
+      ++segments;
+      // The edge code names the element's side on the segment.
+      int code = d.EdgeCodes()[k];
+      EXPECT_NE(code, 0) << "coedge " << i << " segment " << k;
+    }
+  }
+  EXPECT_EQ(segments, boundary);
+}
+
+TEST(QuadMorph, RegionDataAndCopies) {
+  gml_GeometricModel model(Rectangle(1.0, 1.0));
+  gml_FaceGI* face = model.GetFace(1);
+  mms_MRQuadMorph region(face, true);
+  EXPECT_EQ(region.RegionType(), mms_MRT_QuadMorph);
+  EXPECT_EQ(region.DynTypeId(), (804u << 16) | 17u);
+  EXPECT_FALSE(region.EdgeSeedConforming());
+  EXPECT_FALSE(region.SupportsAdaptivity());
+  SetTopology(face, 4);
+  EXPECT_TRUE(region.SupportsAdaptivity());
+  try {
+    region.CopyToComponent(model.GetEdge(1));
+    ADD_FAILURE() << "copied onto an edge";
+  } catch (mut_MesException const& e) {
+    EXPECT_STREQ(e.AsString().Text(), "mms_MRQuadMorph:Data inconsistency detected");
+  }
+}
+
+// Rectangles seeded with even counts, every count from 2 to 12 along the
+// short side: a mesh of topology 4 is quadrilaterals only, one class
+// "S4R", or no mesh at all when the matching leaves a triangle over (the
+// triangulation's corners do not always allow one).
+TEST(QuadMorph, TopologyFourGivesOnlyQuadrilaterals) {
+  int meshed = 0;
+  for (int per = 2; per <= 12; per += 2) {
+    gml_GeometricModel model(Rectangle(2.0, 1.0));
+    gml_FaceGI* face = model.GetFace(1);
+    for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(e->Length() > 1.5 ? 2 * per : per);
+    SetTopology(face, 4);
+    mms_MRQuadMorph region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    if (!mesh) {
+      EXPECT_FALSE(region.Outcome().IsSuccess()) << per;
+      continue;
+    }
+    ++meshed;
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    ASSERT_EQ(ed.NumClasses(), 1) << per;
+    EXPECT_STREQ(ed.Class(0).GetElemType(), "S4R");
+    ExpectValidQuadMesh(*mesh, face);
+  }
+  std::printf("all-quadrilateral meshes: %d of 6 rectangles\n", meshed);
+  EXPECT_GE(meshed, 1);
+}
+
+TEST(QuadMorph, ABackCellOfTopologyEightAsksForQuadrilateralsToo) {
+  // The same face meshed with and without the cell's topology 8: with it,
+  // no triangle comes out (or no mesh, as above).
+  for (int topology : {0, 8}) {
+    auto model = tst_Model(tst_Box);
+    gml_FaceGI* face = model->GetFace(tst_BoxTopFace);
+    for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(2);
+    gml_CellGI const* cell = face->PtrFrontCell() ? face->PtrFrontCell() : face->PtrBackCell();
+    ASSERT_NE(cell, nullptr);
+    SetTopology(cell, topology);
+    mms_MRQuadMorph region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr) << topology;
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    if (topology == 8) {
+      ASSERT_EQ(ed.NumClasses(), 1);
+      EXPECT_STREQ(ed.Class(0).GetElemType(), "S4R");
+    }
+    ExpectValidQuadMesh(*mesh, face);
+  }
+}
+
+TEST(QuadMorph, AnOddBoundaryCannotBeAllQuadrilateral) {
+  gml_GeometricModel model(Rectangle(1.0, 1.0));
+  gml_FaceGI* face = model.GetFace(1);
+  int counts[4] = {3, 2, 2, 2};
+  int i = 0;
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(counts[i++]);
+  SetTopology(face, 4);
+  mms_MRQuadMorph region(face, true);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_FALSE(region.Outcome().IsSuccess());
+}
+
+TEST(QuadMorph, OtherwiseQuadrilateralsDominateAndTrianglesComeFirst) {
+  gml_GeometricModel model(tst_Body(tst_BoxWithHole));
+  gml_FaceGI* face = FaceOfKind(model, gml_PlaneSurface, 2);
+  ASSERT_NE(face, nullptr);
+  SeedAll(face, 0.2);
+  mms_MRQuadMorph region(face, true);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  int quads = 0, tris = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int n = ed.GetClass(e)->NumNodesPerElement();
+    (n == 4 ? quads : tris) += 1;
+    if (n == 3) EXPECT_EQ(quads, 0) << "a triangle after a quadrilateral";
+  }
+  EXPECT_GT(quads, 4 * tris);
+  EXPECT_STREQ(ed.Class(ed.NumClasses() - 1).GetElemType(), "S4R");
+  if (tris) EXPECT_STREQ(ed.Class(0).GetElemType(), "S3");
+  ExpectValidQuadMesh(*mesh, face);
+}
+
+TEST(QuadMorph, TheFlagsSignChoosesWhoseTextsAppear) {
+  gml_GeometricModel model(Rectangle(1.0, 1.0));
+  gml_FaceGI* face = model.GetFace(1);
+  SeedAll(face, 0.25);
+  std::string const own[] = {"Generating triangular mesh...\n", "...Done with triangular mesh\n",
+                             "Done with mesh generation.  Creating bme mesh...\n",
+                             "QMorph mesh region meshing complete.\n"};
+  {
+    DebugLevel level(5);
+    pnt_DebugCapture capture;
+    mms_MRQuadMorph region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(capture.Text(), own[0] + own[1] + own[2] + own[3]);
+  }
+  {
+    DebugLevel level(-5);
+    pnt_DebugCapture capture;
+    mms_MRQuadMorph region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr);
+    std::string const& text = capture.Text();
+    EXPECT_NE(text.find("***START TRI MESHING ***"), std::string::npos);
+    EXPECT_NE(text.find("Start sanity checks"), std::string::npos) << "level 5 checks";
+    EXPECT_EQ(text.find(own[0]), std::string::npos);
+    EXPECT_EQ(text.find(own[1]), std::string::npos);
+    std::size_t done = text.find(own[2]);
+    ASSERT_NE(done, std::string::npos);
+    EXPECT_NE(text.find(own[3], done), std::string::npos);
+  }
+}
+
+TEST(QuadMorph, AMappedPatternWithEqualOppositeSeedsGivesTheStructuredMesh) {
+  gml_GeometricModel model(Rectangle(2.0, 1.0));
+  gml_FaceGI* face = model.GetFace(1);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(e->Length() > 1.5 ? 6 : 3);
+  mms_MRQuadMorph region(face, true);
+  region.SetAllowStructAlg(true);
+  ASSERT_TRUE(region.MappedChosen());
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  ASSERT_EQ(ed.NumElements(), 18);
+  for (int e = 0; e < ed.NumElements(); ++e) EXPECT_EQ(ed.GetClass(e)->NumNodesPerElement(), 4);
+}
+
+}  // namespace
