@@ -13,7 +13,7 @@ cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("
     hLockBits("_lockBits", 3), hTheories("_theories", 4), hOwnSpace("_space", 5), hOwnType("_type", 6),
     hNextId("_nextId", 7), hStamps("_timeStamps", 8), hReinforcements("_reinforcements", 9),
     hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11),
-    hSetEntities("_setEntities", 12);
+    hSetEntities("_setEntities", 12), hMeshSetEntities("_meshSetEntities", 13);
 }  // namespace
 
 void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
@@ -31,6 +31,7 @@ void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hReinforcementNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
   reg.AddAttribute(hValidityCheck, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  reg.AddAttribute(hMeshSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
 }
 
 // What a failed append puts back.
@@ -78,7 +79,6 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       validityCheck_(o.validityCheck_),
       featureOptions_(o.featureOptions_),
       savedSetEntities_(o.savedSetEntities_),
-      setEntitiesSaved_(o.setEntitiesSaved_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
 }
@@ -106,7 +106,6 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     validityCheck_ = o.validityCheck_;
     featureOptions_ = o.featureOptions_;
     savedSetEntities_ = o.savedSetEntities_;
-    setEntitiesSaved_ = o.setEntitiesSaved_;
     uid_ = o.uid_;
   }
   return *this;
@@ -172,8 +171,11 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   for (int i = 0; i + 2 < entries.Length() && i / 3 < names.Length(); i += 3)
     reinforcements_[entries[i]].Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
   validityCheck_ = r.ReadBool(hValidityCheck, false);
-  setEntitiesSaved_ = r.Has(hSetEntities);
-  if (setEntitiesSaved_) savedSetEntities_ = r.ReadIntList(hSetEntities);
+  cls_FieldHandle const* counts[2] = {&hSetEntities, &hMeshSetEntities};
+  for (int k = 0; k < 2; ++k) {
+    savedSetEntities_[k].saved = r.Has(*counts[k]);
+    if (savedSetEntities_[k].saved) savedSetEntities_[k].pairs = r.ReadIntList(*counts[k]);
+  }
 }
 
 ftr_FeatureList::~ftr_FeatureList() = default;
@@ -230,15 +232,17 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
     w.WriteStringList(hReinforcementNames, names);
   }
   if (validityCheck_) w.WriteBool(hValidityCheck, true);
-  cow_List<int> named = rgnF_NamedSetEntities(*this);
+  cow_List<int> named = rgnF_NamedSetEntities(*this, false);
   if (!named.IsEmpty()) w.WriteIntList(hSetEntities, named);
+  cow_List<int> namedInMesh = rgnF_NamedSetEntities(*this, true);
+  if (!namedInMesh.IsEmpty()) w.WriteIntList(hMeshSetEntities, namedInMesh);
 }
 
-bool ftr_FeatureList::TakeSavedSetEntities(cow_List<int>& pairs) {
-  if (!setEntitiesSaved_) return false;
-  pairs = savedSetEntities_;
-  savedSetEntities_ = cow_List<int>();
-  setEntitiesSaved_ = false;
+bool ftr_FeatureList::TakeSavedSetEntities(bool mesh, cow_List<int>& pairs) {
+  SavedSetEntities& saved = savedSetEntities_[mesh ? 1 : 0];
+  if (!saved.saved) return false;
+  pairs = saved.pairs;
+  saved = SavedSetEntities();
   return true;
 }
 

@@ -5,6 +5,7 @@
 // failure leaves the list exactly as it was. The list also keeps a name
 // index, locks per id by kind, the theory (modelling space and type) per id,
 // time stamps per kind and per instance, and a mesh per id.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -154,10 +155,10 @@ public:
   int GetFeatureOption(char const* name) const;
   void SetFeatureOption(char const* name, int value);
 
-  // The (set id, entities named) pairs of the geometric sets as the list
-  // read them from a file (rgnF_NamedSetEntities when it was saved), given
-  // once; false when there are none to give.
-  bool TakeSavedSetEntities(cow_List<int>& pairs);
+  // The (set id, entities named) pairs of the geometric sets (with `mesh`:
+  // the mesh sets) as the list read them from a file (rgnF_NamedSetEntities
+  // when it was saved), given once; false when there are none to give.
+  bool TakeSavedSetEntities(bool mesh, cow_List<int>& pairs);
 
   // Keeps a copy of the features, their results, stamps and locks; Restore
   // puts it back (false when there is none). A later Backup replaces it.
@@ -208,8 +209,12 @@ private:
   std::map<int, cow_List<gdy_Reinforcement>> reinforcements_;
   bool validityCheck_ = false;
   std::map<std::string, int> featureOptions_;
-  cow_List<int> savedSetEntities_;
-  bool setEntitiesSaved_ = false;
+  struct SavedSetEntities {
+    cow_List<int> pairs;
+    bool saved = false;
+  };
+  // Geometric sets, then mesh sets.
+  std::array<SavedSetEntities, 2> savedSetEntities_;
   std::unique_ptr<ftr_FeatureList> backup_;
   cls_Uid uid_;
 };

@@ -104,11 +104,13 @@ rgnF_NamedEntityCounter namedEntityCounter = nullptr;
 
 void rgnF_InstallNamedEntityCounter(rgnF_NamedEntityCounter counter) { namedEntityCounter = counter; }
 
-cow_List<int> rgnF_NamedSetEntities(ftr_FeatureList const& list) {
+cow_List<int> rgnF_NamedSetEntities(ftr_FeatureList const& list, bool mesh) {
   cow_List<int> pairs;
   if (!namedEntityCounter) return pairs;
-  for (int id : list.Ids())
-    if (auto const* set = dynamic_cast<rgnF_GeomSet const*>(list.ConstGet(id)))
+  for (int id : list.Ids()) {
+    rgnF_Set const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
+    if (set && (dynamic_cast<rgnF_MeshSet const*>(set) != nullptr) == mesh)
       pairs << id << namedEntityCounter(list, *set);
+  }
   return pairs;
 }

@@ -197,14 +197,23 @@ public:
   static cow_List<cow_String> GetSetNames(ftr_FeatureList const& list, bool surfaces, bool internal);
 };
 
-// Counts the entries of a geometric set that name an entity of the list's
-// geometry as it is evaluated now. The region module installs it (the
-// feature framework reads no geometry); none is installed before.
-using rgnF_NamedEntityCounter = int (*)(ftr_FeatureList const& list, rgnF_GeomSet const& set);
+// Counts the entries of a set that name an entity of the list's geometry
+// (a geometric set's entities) or mesh (a mesh set's records) as it is
+// evaluated now; -1 when an instance the set covers has no geometry or no
+// mesh to name anything in. The region module installs it (the feature
+// framework reads no geometry); none is installed before.
+using rgnF_NamedEntityCounter = int (*)(ftr_FeatureList const& list, rgnF_Set const& set);
 void rgnF_InstallNamedEntityCounter(rgnF_NamedEntityCounter counter);
-// (set id, entities named) of each geometric set and surface of the list,
-// in list order; empty while no counter is installed.
-cow_List<int> rgnF_NamedSetEntities(ftr_FeatureList const& list);
+// (set id, entities named) of each geometric set and surface of the list
+// (with `mesh`: of each mesh set and surface), in list order; empty while no
+// counter is installed.
+cow_List<int> rgnF_NamedSetEntities(ftr_FeatureList const& list, bool mesh);
+// After a list read from a file has regenerated: each of its sets must name
+// as many entities as when it was saved (sets whose geometry or mesh is
+// missing, then or now, are not compared), or the file is corrupt: a
+// cls_FileException naming the set, `owner` ("part Bracket", "the
+// assembly") and `whose` entities ("the part's", "its instances'").
+void rgnF_CheckSetsAsSaved(ftr_FeatureList& list, cow_String const& owner, cow_String const& whose);
 
 // Registers the stored set classes (rgnF_Set, rgnF_GeomSet, rgnF_MeshSet);
 // the feature framework's classes must be registered too for reading.

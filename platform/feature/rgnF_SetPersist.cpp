@@ -25,10 +25,16 @@ constexpr int kEntryInts = 5;
 constexpr int kRecordInts = 4;
 constexpr int kRefPointInts = 2;
 
-[[noreturn]] void Corrupt(cow_String const& name, atr_String const& what) {
-  atr_String m("Corrupt database file: set ");
-  m << name << " " << what;
+[[noreturn]] void CorruptFile(atr_String const& what) {
+  atr_String m("Corrupt database file: ");
+  m << what;
   NEX_THROW(cls_FileException(m));
+}
+
+[[noreturn]] void Corrupt(cow_String const& name, atr_String const& what) {
+  atr_String m("set ");
+  m << name << " " << what;
+  CorruptFile(m);
 }
 
 atr_String Count(int64_t n) { return atr_String(cow_String(long(n))); }
@@ -180,8 +186,20 @@ rgnF_MeshSet::rgnF_MeshSet(cls_ReadVisitor const& r) : rgnF_Set(cls_ReadVisitor(
     Corrupt(GetName(), m);
   }
   records_.Initialize(ints.Length() / kRecordInts);
-  for (int i = 0; i < ints.Length(); i += kRecordInts)
+  for (int i = 0; i < ints.Length(); i += kRecordInts) {
+    // Classes run from 1000 (node) to 1003 (element); entity codes from 0.
+    if (ints[i] < 1000 || ints[i] > 1003) {
+      atr_String m("stores a mesh entity of unknown class ");
+      m << Count(ints[i]);
+      Corrupt(GetName(), m);
+    }
+    if (ints[i + 2] < 0) {
+      atr_String m("stores mesh entity number ");
+      m << Count(ints[i + 2]) << ", below 0";
+      Corrupt(GetName(), m);
+    }
     records_.Append(rgnF_MeshRecord{ints[i], ints[i + 1], ints[i + 2], ints[i + 3]});
+  }
 }
 
 void rgnF_MeshSet::DBWrite(cls_WriteVisitor const& w) const {
@@ -190,6 +208,43 @@ void rgnF_MeshSet::DBWrite(cls_WriteVisitor const& w) const {
   cow_List<int> ints(records_.Length() * kRecordInts);
   for (rgnF_MeshRecord const& rec : records_) ints << rec.entityClass << rec.instanceId << rec.code << rec.sideType;
   w.WriteIntList(hRecords, ints);
+}
+
+// ---------------------------------------------------------------- the check after an open
+
+namespace {
+// The saved pairs of one kind of set against the counts of now.
+void CheckAsSaved(ftr_FeatureList& list, bool mesh, cow_String const& owner, cow_String const& whose) {
+  cow_List<int> saved;
+  if (!list.TakeSavedSetEntities(mesh, saved)) return;
+  cow_List<int> now = rgnF_NamedSetEntities(list, mesh);
+  char const* entities = mesh ? " mesh entities" : " entities";
+  if (saved.Length() != now.Length()) {
+    atr_String m(owner);
+    m << " records the" << entities << " of " << Count(saved.Length() / 2) << " sets and surfaces, but holds "
+      << Count(now.Length() / 2);
+    CorruptFile(m);
+  }
+  for (int i = 0; i + 1 < now.Length(); i += 2) {
+    if (saved[i] != now[i]) {
+      atr_String m(owner);
+      m << " records the" << entities << " of set " << Count(saved[i]) << ", which it does not hold";
+      CorruptFile(m);
+    }
+    // Nothing to compare where the geometry or the mesh is missing.
+    if (saved[i + 1] < 0 || now[i + 1] < 0 || saved[i + 1] == now[i + 1]) continue;
+    auto const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(now[i]));
+    atr_String m(set->IsSurfaceRegion() ? "surface " : "set ");
+    m << set->GetName() << " of " << owner << " names " << Count(now[i + 1]) << " of " << whose << entities
+      << ", where it named " << Count(saved[i + 1]) << " when saved";
+    CorruptFile(m);
+  }
+}
+}  // namespace
+
+void rgnF_CheckSetsAsSaved(ftr_FeatureList& list, cow_String const& owner, cow_String const& whose) {
+  CheckAsSaved(list, false, owner, whose);
+  CheckAsSaved(list, true, owner, whose);
 }
 
 // ---------------------------------------------------------------- registration

@@ -10,6 +10,7 @@
 #include "omu_ZentroName.h"
 #include "pyo_Module.h"
 #include "pyo_Root.h"
+#include "rgnF_Set.h"
 
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bas_SpaceEnm, 1>::table[] = {
@@ -117,12 +118,32 @@ omu_Primitive* bas_MdbIntObj::SaveAs(omu_Arguments& args) {
   return nullptr;
 }
 
+namespace {
+// Rebuilds each root assembly read from a file; its sets must then name
+// what they named when saved. An assembly whose features fail on open is
+// left as it regenerated, unchecked.
+void RegenerateAssemblies(bas_Mdb& mdb) {
+  for (cow_String const& name : mdb.Models().Keys()) {
+    ftr_FeatureList& list = mdb.GetModel(name)->GetRootAssembly().GetFeatureList();
+    bool ok = false;
+    try {
+      ok = list.Regenerate();
+    } catch (nex_Exception const&) {
+      ok = false;
+    }
+    if (ok) rgnF_CheckSetsAsSaved(list, cow_String("the assembly"), cow_String("its instances'"));
+  }
+}
+}  // namespace
+
 omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
   cow_String path = args.Text("pathName");
   if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("openMdb() requires a path name")));
   bas_Mdb mdb = bas_Mdb::Open(path);
-  // Evaluated results are not stored: the parts rebuild theirs.
+  // Evaluated results are not stored: the parts rebuild theirs, then the
+  // assemblies (whose instances show the parts).
   if (bas_PartHost* host = bas_PartHost::Instance()) host->RegenerateParts(mdb);
+  RegenerateAssemblies(mdb);
   bas_Basis::Replace(mdb);
   return new bas_MdbIntObj();
 }

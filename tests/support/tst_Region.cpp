@@ -6,6 +6,7 @@
 #include "msh_Mesh.h"
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
+#include "typ_ArchCompTable.h"
 
 namespace {
 bool OnBox(gsl_BBox box, double const* p) {
@@ -59,15 +60,47 @@ std::shared_ptr<gme_Mesh const> BoxMesh(gml_GeometricModel const& model) {
 
 tst_BoxFeature::tst_BoxFeature(ftr_FeatureList* list, bool meshed) : gmu_Feature(list, 0) {
   SetDescription("Box");
+  Build(meshed);
+}
+
+tst_BoxFeature::tst_BoxFeature(cls_ReadVisitor const& r) : gmu_Feature(cls_ReadVisitor(r, gmu_Feature::TypeId())) {
+  Build(true);
+}
+
+void tst_BoxFeature::Build(bool meshed) {
   std::shared_ptr<gml_GeometricModel const> model(tst_Model(tst_Box).release());
   model_ = model;
   if (meshed) mesh_ = BoxMesh(*model_);
 }
 
 bool tst_BoxFeature::Regenerate(ftr_FeatureList& list) {
-  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-  if (mesh_) list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
+  brp_SetGM(list.EvaluatedRep(), Key(), model_);
+  if (mesh_) list.SetMesh(Key(), std::make_shared<ftr_GmeMeshData>(mesh_));
   return ok_ = true;
+}
+
+namespace {
+cls_FieldHandle const hAsInstance("_asInstance", 0);
+}  // namespace
+
+unsigned tst_StoredBoxFeature::TypeId() { return unsigned(typ_ArchCompTable::TypeId(950, 2)); }
+
+tst_StoredBoxFeature::tst_StoredBoxFeature(ftr_FeatureList* list, bool asInstance)
+    : tst_BoxFeature(list, true), asInstance_(asInstance) {}
+
+tst_StoredBoxFeature::tst_StoredBoxFeature(cls_ReadVisitor const& r)
+    : tst_BoxFeature(r), asInstance_(r.ReadBool(hAsInstance)), uid_(r.GetUid()) {}
+
+void tst_StoredBoxFeature::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  gmu_Feature::DBWrite(cls_WriteVisitor(w, gmu_Feature::TypeId()));
+  w.WriteBool(hAsInstance, asInstance_);
+}
+
+void tst_RegisterStoredRegionToys() {
+  cls_ClassRegistrar& reg = cls_ClassRegistrar::Global();
+  reg.AddClassMD(new cls_TypeAdapter<tst_StoredBoxFeature>("tst_StoredBoxFeature", 800, gmu_Feature::TypeId()));
+  reg.AddAttribute(hAsInstance, cls_AttrBool, 1, cls_CollSingle);
 }
 
 tst_RefPointFeature::tst_RefPointFeature(ftr_FeatureList* list, double x, double y, double z) : ftr_Feature(list) {
@@ -120,6 +153,7 @@ bool tst_OrphanMeshFeature::Regenerate(ftr_FeatureList& list) {
 
 void tst_RegionFixture::SetUp() {
   tst_ModelFixture::SetUp();
+  tst_RegisterStoredRegionToys();
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
   ftr_FeatureList& list = part.GetFeatureList();

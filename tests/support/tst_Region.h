@@ -27,11 +27,40 @@ public:
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
 
+protected:
+  // The meshed box of a feature read from a file.
+  explicit tst_BoxFeature(cls_ReadVisitor const& r);
+  // Where the box is shown.
+  virtual int Key() const { return ftr_OWNER_ID; }
+
 private:
+  void Build(bool meshed);
   std::shared_ptr<gml_GeometricModel const> model_;
   std::shared_ptr<gme_Mesh const> mesh_;
   bool ok_ = false;
 };
+
+// The meshed box in a stored form, for tests that save and open a
+// database. In the assembly (`asInstance`) it shows the box under its own
+// id, as an instance of a box part does. Registered by
+// tst_RegisterStoredRegionToys (done by tst_RegionFixture).
+class tst_StoredBoxFeature : public tst_BoxFeature {
+public:
+  static unsigned TypeId();
+  unsigned DynTypeId() const override { return TypeId(); }
+  tst_StoredBoxFeature(ftr_FeatureList* list, bool asInstance);
+  explicit tst_StoredBoxFeature(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new tst_StoredBoxFeature(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+
+protected:
+  int Key() const override { return asInstance_ ? GetId() : ftr_OWNER_ID; }
+
+private:
+  bool asInstance_;
+  cls_Uid uid_;
+};
+void tst_RegisterStoredRegionToys();
 
 // Shows a given geometric model under the owner id.
 class tst_ModelFeature : public gmu_Feature {

@@ -109,12 +109,13 @@ public:
 
   cls_Uid const& PartUid() const { return uid_; }
 
-  // Once the part read from a file is regenerated: each of its geometric
-  // sets and surfaces must name as many of the part's entities as it did
-  // when saved, or the file was damaged (a changed entity number names no
-  // entity). Throws cls_FileException "Corrupt database file: ...". Not
-  // checked: lists of files without the record, parts left without
-  // geometry (their warning says so), and a part checked once already.
+  // Once the part read from a file is regenerated: each of its sets and
+  // surfaces must name as many of the part's entities (geometric or mesh)
+  // as it did when saved, or the file was damaged (a changed entity number
+  // names no entity). Throws cls_FileException "Corrupt database file: ...".
+  // Not checked: lists of files without the record, sets of a part left
+  // without geometry (its warning says so) or without a mesh (meshes that
+  // are not rebuilt on open), and a part checked once already.
   void CheckSetsAsSaved();
 
 private:

@@ -50,9 +50,10 @@ bool rgnK_IsHiddenInternal(rgnF_Set const& set);
 // Number of entities a set holds (geometric entities and reference points,
 // or mesh records).
 int rgnK_NumberOfEntities(rgnF_Set const& set);
-// Number of a geometric set's entries that name an entity of the list's
-// geometry as it is evaluated now (an entry of a body since replaced may
-// name none).
-int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_GeomSet const& set);
+// Number of a set's entries that name an entity of the list's geometry (a
+// geometric set) or mesh (a mesh set) as it is evaluated now: an entry of a
+// body since replaced may name none. -1 when an instance the set covers has
+// no geometry or no mesh.
+int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_Set const& set);
 // Text before the first "." and the rest (empty instance when no dot).
 void rgnK_SplitAtFirstDot(cow_String const& text, cow_String& instance, cow_String& name);

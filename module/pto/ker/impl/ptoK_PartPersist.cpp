@@ -78,42 +78,10 @@ void ptoK_Part::DBWrite(cls_WriteVisitor const& w) const {
   layups_.ConstGetMap().DBWrite(cls_WriteVisitor(w, hLayups));
 }
 
-namespace {
-[[noreturn]] void Corrupt(atr_String const& what) {
-  atr_String m("Corrupt database file: ");
-  m << what;
-  NEX_THROW(cls_FileException(m));
-}
-}  // namespace
-
 void ptoK_Part::CheckSetsAsSaved() {
-  ftr_FeatureList& list = GetFeatureList();
-  cow_List<int> saved;
-  if (!list.TakeSavedSetEntities(saved)) return;
-  // Without geometry (its loss was reported as it was read) no set names anything.
-  gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
-  if (!gm || gm->NumberOfCells() + gm->NumberOfFaces() + gm->NumberOfEdges() + gm->NumberOfVertices() == 0) return;
-  cow_List<int> now = rgnF_NamedSetEntities(list);
-  if (saved.Length() != now.Length()) {
-    atr_String m("part ");
-    m << GetName() << " records the entities of " << atr_String(saved.Length() / 2)
-      << " sets and surfaces, but holds " << atr_String(now.Length() / 2);
-    Corrupt(m);
-  }
-  for (int i = 0; i + 1 < now.Length(); i += 2) {
-    if (saved[i] != now[i]) {
-      atr_String m("part ");
-      m << GetName() << " records the entities of set " << atr_String(saved[i]) << ", which it does not hold";
-      Corrupt(m);
-    }
-    if (saved[i + 1] != now[i + 1]) {
-      auto const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(now[i]));
-      atr_String m(set->IsSurfaceRegion() ? "surface " : "set ");
-      m << set->GetName() << " of part " << GetName() << " names " << atr_String(now[i + 1])
-        << " of the part's entities, where it named " << atr_String(saved[i + 1]) << " when saved";
-      Corrupt(m);
-    }
-  }
+  cow_String owner("part ");
+  owner << GetName();
+  rgnF_CheckSetsAsSaved(GetFeatureList(), owner, cow_String("the part's"));
 }
 
 void ptoK_PartMD(cls_ClassRegistrar& reg) {

@@ -1,6 +1,7 @@
 #include "rgnK_Owner.h"
 
 #include "ftr_EvaluatedModels.h"
+#include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "typ_DebugFlags.h"
 
@@ -112,12 +113,42 @@ int rgnK_NumberOfEntities(rgnF_Set const& set) {
   return n;
 }
 
-int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_GeomSet const& set) {
+namespace {
+// The owner itself, or an instance the list holds (a damaged instance id
+// names no feature of the list).
+bool IsThere(ftr_FeatureList const& list, int instance) {
+  return instance == ftr_OWNER_ID || list.Contains(instance);
+}
+
+int NamedMeshEntities(ftr_FeatureList const& list, rgnF_MeshSet const& set) {
   int n = 0;
-  for (int instance : set.InstanceIds()) {
+  for (rgnF_MeshRecord const& r : set.Records()) {
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, r.instanceId);
+    if (!mesh && IsThere(list, r.instanceId)) return -1;
+    if (!mesh) continue;
+    if (r.entityClass == 1000) {
+      n += r.code < mesh->NumNodes() ? 1 : 0;
+      continue;
+    }
+    // Element faces are element * 8 + face, element edges that * 4 + edge.
+    int element = r.entityClass == 1003 ? r.code : r.entityClass == 1001 ? r.code / 32 : r.code / 8;
+    n += element >= 0 && element < mesh->NumElements() ? 1 : 0;
+  }
+  return n;
+}
+}  // namespace
+
+int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_Set const& set) {
+  if (auto const* mesh = dynamic_cast<rgnF_MeshSet const*>(&set)) return NamedMeshEntities(list, *mesh);
+  auto const* geom = dynamic_cast<rgnF_GeomSet const*>(&set);
+  if (!geom) return 0;
+  int n = 0;
+  for (int instance : geom->InstanceIds()) {
+    if (!IsThere(list, instance)) continue;
     gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), instance);
-    if (!gm) continue;
-    for (rgnF_GeomEntry const& e : set.RecoverInput(instance))
+    if (!gm || gm->NumberOfCells() + gm->NumberOfFaces() + gm->NumberOfEdges() + gm->NumberOfVertices() == 0)
+      return -1;
+    for (rgnF_GeomEntry const& e : geom->RecoverInput(instance))
       if (gm->GetComponent(e.kind, e.index)) ++n;
   }
   return n;
