@@ -157,7 +157,8 @@ int bme_Mesh::AppendMesh(bme_Mesh const& other) {
   nodes.Reserve(offset + on.NumNodes());
   for (int i = 0; i < on.NumNodes(); ++i) {
     double const* p = on.Coords(i);
-    nodes.Append(p[0], p[1], p[2], on.Label(i) + nodeLabelShift, on.Kind(i));
+    int n = nodes.Append(p[0], p[1], p[2], on.Label(i) + nodeLabelShift, on.Kind(i));
+    if (double const* q = on.Parameters(i)) nodes.SetParameters(n, q[0], q[1], q[2]);
   }
   if (oe.NumElements() == 0) return offset;
   bme_ElementData& el = GetElementData();

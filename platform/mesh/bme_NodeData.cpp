@@ -8,6 +8,10 @@ void bme_NodeData::Reserve(int n) {
   xyz_.reserve(std::size_t(n) * 3);
   labels_.reserve(std::size_t(n));
   kind_.reserve(std::size_t(n));
+  if (HasParameterRecords()) {
+    params_.reserve(std::size_t(n) * 3);
+    hasParams_.reserve(std::size_t(n));
+  }
 }
 
 int bme_NodeData::Append(double x, double y, double z, int label, unsigned char kind) {
@@ -19,6 +23,10 @@ int bme_NodeData::Append(double x, double y, double z, int label, unsigned char 
   if (label == 0) label = maxLabel_ + 1;
   labels_.push_back(label);
   kind_.push_back(kind);
+  if (HasParameterRecords()) {
+    params_.insert(params_.end(), 3, 0.0);
+    hasParams_.push_back(0);
+  }
   maxLabel_ = std::max(maxLabel_, label);
   return node;
 }
@@ -29,6 +37,10 @@ void bme_NodeData::Truncate(int n) {
   xyz_.resize(std::size_t(n) * 3);
   labels_.resize(std::size_t(n));
   kind_.resize(std::size_t(n));
+  if (HasParameterRecords()) {
+    params_.resize(std::size_t(n) * 3);
+    hasParams_.resize(std::size_t(n));
+  }
   maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
 }
 
@@ -42,6 +54,9 @@ void bme_NodeData::Renumber(std::vector<int> const& map) {
   std::vector<int> labels(std::size_t(kept), 0);
   std::vector<unsigned char> kind(static_cast<std::size_t>(kept));
   std::vector<char> filled(std::size_t(kept), 0);
+  bool const records = HasParameterRecords();
+  std::vector<double> params(records ? std::size_t(kept) * 3 : 0);
+  std::vector<char> hasParams(records ? std::size_t(kept) : 0);
   for (std::size_t i = 0; i < map.size(); ++i) {
     int v = map[i];
     if (v < 0 || filled[std::size_t(v)]) continue;
@@ -49,6 +64,10 @@ void bme_NodeData::Renumber(std::vector<int> const& map) {
     std::copy_n(&xyz_[i * 3], 3, &xyz[std::size_t(v) * 3]);
     labels[std::size_t(v)] = labels_[i];
     kind[std::size_t(v)] = kind_[i];
+    if (records) {
+      std::copy_n(&params_[i * 3], 3, &params[std::size_t(v) * 3]);
+      hasParams[std::size_t(v)] = hasParams_[i];
+    }
   }
   if (std::find(filled.begin(), filled.end(), 0) != filled.end())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
@@ -56,6 +75,8 @@ void bme_NodeData::Renumber(std::vector<int> const& map) {
   xyz_.swap(xyz);
   labels_.swap(labels);
   kind_.swap(kind);
+  params_.swap(params);
+  hasParams_.swap(hasParams);
   maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
 }
 
@@ -64,6 +85,23 @@ void bme_NodeData::SetCoords(int node, double x, double y, double z) {
   p[0] = x;
   p[1] = y;
   p[2] = z;
+}
+
+void bme_NodeData::SetParameters(int node, double u, double v, double t) {
+  if (node < 0 || node >= NumNodes()) NEX_THROW(nex_TextException(atr_String("bme_NodeData: node out of range")));
+  if (!HasParameterRecords()) {
+    params_.assign(std::size_t(NumNodes()) * 3, 0.0);
+    hasParams_.assign(std::size_t(NumNodes()), 0);
+  }
+  double* p = &params_[std::size_t(node) * 3];
+  p[0] = u;
+  p[1] = v;
+  p[2] = t;
+  hasParams_[std::size_t(node)] = 1;
+}
+
+void bme_NodeData::SetLastParameter(int node, double t) {
+  if (HasParameters(node)) params_[std::size_t(node) * 3 + 2] = t;
 }
 
 void bme_NodeData::SetLabel(int node, int label) {
@@ -100,5 +138,11 @@ int bme_NodeData::FindLabel(int label) const {
 }
 
 bool bme_NodeData::operator==(bme_NodeData const& o) const {
-  return xyz_ == o.xyz_ && labels_ == o.labels_ && kind_ == o.kind_;
+  if (!(xyz_ == o.xyz_ && labels_ == o.labels_ && kind_ == o.kind_)) return false;
+  for (int i = 0; i < NumNodes(); ++i) {
+    double const* a = Parameters(i);
+    double const* b = o.Parameters(i);
+    if (!a != !b || (a && !std::equal(a, a + 3, b))) return false;
+  }
+  return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Node data of a mesh: coordinates (three doubles a node, in one flat array),
-// user labels and a node kind byte a node, all indexed by node number.
-// Appending, truncating and renumbering keep the three arrays in step.
+// user labels and a node kind byte a node, all indexed by node number, and
+// optionally a parameter record a node. Appending, truncating and
+// renumbering keep the arrays in step.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -45,12 +46,28 @@ public:
   unsigned char Kind(int node) const { return kind_[std::size_t(node)]; }
   void SetKind(int node, unsigned char kind) { kind_[std::size_t(node)] = kind; }
 
+  // Parameter record of a node: its parameters (u, v) on the face it was
+  // meshed on and its parameter t along the edge it lies on (0 off every
+  // edge). Node data holds no records until the first is set; nodes appended
+  // later have none (a mesh appended to another brings its records).
+  bool HasParameterRecords() const { return !hasParams_.empty(); }
+  bool HasParameters(int node) const { return !hasParams_.empty() && hasParams_[std::size_t(node)]; }
+  // The node's u, v and t, or null without a record.
+  double const* Parameters(int node) const {
+    return HasParameters(node) ? &params_[std::size_t(node) * 3] : nullptr;
+  }
+  void SetParameters(int node, double u, double v, double t);
+  // Sets t of the node's record; nothing for a node without one.
+  void SetLastParameter(int node, double t);
+
   bool operator==(bme_NodeData const& o) const;
 
 private:
   std::vector<double> xyz_;
   std::vector<int> labels_;
   std::vector<unsigned char> kind_;
+  std::vector<double> params_;
+  std::vector<char> hasParams_;
   int maxLabel_ = 0;
   mutable std::shared_ptr<std::unordered_map<int, int> const> labelIndex_;
 };

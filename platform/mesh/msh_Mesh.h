@@ -24,6 +24,21 @@ public:
   using bme_NodeData::Append;
 };
 
+// One node of a mesh's node data, reached for its parameter record.
+class msh_Node {
+public:
+  msh_Node(bme_NodeData& nodes, int node) : nodes_(nodes), node_(node) {}
+  // Stores the node's face parameters; its parameter along an edge is 0
+  // unless given.
+  void SetData(double u, double v, double t = 0.0) { nodes_.SetParameters(node_, u, v, t); }
+  // u, v and t, or null without a record.
+  double const* Data() const { return nodes_.Parameters(node_); }
+
+private:
+  bme_NodeData& nodes_;
+  int node_;
+};
+
 // A mesh node on a geometric vertex.
 class msh_DVertex : public mem_AllocationOperators {
 public:

@@ -101,6 +101,64 @@ TEST(bme_NodeData, FindLabelFollowsLabelChanges) {
   EXPECT_EQ(nd.FindLabel(1), 0);
 }
 
+// Parameter records: none until the first is set, then kept with their
+// nodes through appending, truncating, renumbering, copying and appending
+// a mesh.
+TEST(bme_NodeData, ParameterRecordsFollowTheirNodes) {
+  bme_NodeData nd;
+  for (int i = 0; i < 4; ++i) nd.Append(i, 0, 0);
+  EXPECT_FALSE(nd.HasParameterRecords());
+  EXPECT_EQ(nd.Parameters(2), nullptr);
+  nd.SetLastParameter(2, 5.0);  // no record: nothing
+  EXPECT_FALSE(nd.HasParameterRecords());
+  bme_NodeData const plain = nd;
+
+  msh_Node(nd, 1).SetData(0.25, 0.5);
+  nd.SetParameters(3, 1.0, 2.0, 3.0);
+  ASSERT_TRUE(nd.HasParameterRecords());
+  EXPECT_FALSE(nd == plain);
+  EXPECT_FALSE(nd.HasParameters(0));
+  ASSERT_TRUE(msh_Node(nd, 1).Data());
+  EXPECT_EQ(std::vector<double>(nd.Parameters(1), nd.Parameters(1) + 3), (std::vector<double>{0.25, 0.5, 0.0}));
+  nd.SetLastParameter(1, 0.75);
+  nd.SetLastParameter(0, 9.0);  // no record on node 0
+  EXPECT_EQ(nd.Parameters(1)[2], 0.75);
+  EXPECT_EQ(nd.Parameters(0), nullptr);
+  EXPECT_THROW_TEXT(nd.SetParameters(4, 0, 0, 0), nex_TextException, "bme_NodeData: node out of range");
+
+  int added = nd.Append(9, 0, 0);
+  EXPECT_FALSE(nd.HasParameters(added));
+  nd.SetParameters(added, 7.0, 8.0, 9.0);
+
+  bme_NodeData copy = nd;
+  EXPECT_TRUE(copy == nd);
+  copy.SetParameters(3, 1.0, 2.0, 3.5);
+  EXPECT_FALSE(copy == nd);
+  EXPECT_EQ(nd.Parameters(3)[2], 3.0);
+
+  // Node 4 moves to 0, node 1 and node 3 both to 1 (the first one's record
+  // stays), node 2 goes, node 0 to 2.
+  nd.Renumber({2, 1, -1, 1, 0});
+  ASSERT_EQ(nd.NumNodes(), 3);
+  EXPECT_EQ(nd.Parameters(0)[0], 7.0);
+  EXPECT_EQ(nd.Parameters(1)[2], 0.75);
+  EXPECT_FALSE(nd.HasParameters(2));
+  nd.Truncate(1);
+  EXPECT_EQ(nd.Parameters(0)[1], 8.0);
+  EXPECT_FALSE(nd.HasParameters(nd.Append(0, 0, 0)));
+
+  // An appended mesh brings its records along.
+  auto mesh = tst_HexBlock(1, 1, 1);
+  auto other = tst_HexBlock(1, 1, 1);
+  other->GetNodeData().SetParameters(3, 0.5, 0.25, 1.5);
+  int offset = mesh->AppendMesh(*other);
+  bme_NodeData const& all = mesh->ConstGetNodeData();
+  ASSERT_TRUE(all.HasParameters(offset + 3));
+  EXPECT_EQ(all.Parameters(offset + 3)[2], 1.5);
+  EXPECT_FALSE(all.HasParameters(3));
+  EXPECT_FALSE(all.HasParameters(offset + 2));
+}
+
 // Element label lookups follow appended elements, label edits through the
 // class, renumbering and default labels.
 TEST(bme_ElementData, FindLabelFollowsLabelChanges) {
