@@ -235,6 +235,13 @@ private:
   // the face normal) and every interior node lies on the bounded face.
   bool MeshLiesOnFace(msh_Mesh2D const& mesh) const;
   void Associate(msh_Mesh2D& mesh) const;
+  // Parameter records of an associated mesh: a node on a discrete coedge
+  // takes its parameter along the coedge's edge (the first coedge listed
+  // for a node at a vertex), every other node 0. Nodes without a record
+  // are left alone.
+  void SetBoundaryNodeParameters(msh_Mesh2D& mesh) const;
+  // Interior nodes onto a curved face; nodes with a parameter record take
+  // their new face parameters (on a plane too).
   void ProjectInteriorNodes(msh_Mesh2D& mesh) const;
   void Orient(msh_Mesh2D& mesh, bool orientFlag) const;
   void SplitToTriangles(msh_Mesh2D& mesh) const;

@@ -111,11 +111,9 @@ msh_Mesh2D* mms_MRTopRect::GenerateMappedMesh(bool /*sideMesh*/, bool orient) {
 void mms_MRTopRect::SmoothMesh(msh_Mesh* mesh) {
   if (!mesh) return;
   auto* m2 = dynamic_cast<msh_Mesh2D*>(mesh);
-  std::vector<double> before;
+  bme_NodeData before;
   auto keep = [&] {
-    if (!m2) return;
-    bme_NodeData const& nd = m2->ConstGetNodeData();
-    before.assign(nd.CoordArray(), nd.CoordArray() + std::size_t(nd.NumNodes()) * 3);
+    if (m2) before = m2->ConstGetNodeData();
   };
   try {
     if (SmoothingEnabled()) {
@@ -138,7 +136,7 @@ void mms_MRTopRect::SmoothMesh(msh_Mesh* mesh) {
   // Smoothing moves nodes off a curved face: put them back on it. A mesh
   // that smoothing folded keeps its nodes from before.
   ProjectInteriorNodes(*m2);
-  if (!MeshLiesOnFace(*m2)) std::copy(before.begin(), before.end(), m2->GetNodeData().MutableCoordArray());
+  if (!MeshLiesOnFace(*m2)) m2->GetNodeData() = before;
 }
 
 void mms_MRTopRect::RequireSeeds() {
@@ -271,6 +269,7 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
   }
   if (orient) Orient(*mesh, orientFlag);
   Associate(*mesh);
+  SetBoundaryNodeParameters(*mesh);
   if (ProjectNodes()) ProjectInteriorNodes(*mesh);
 
   // A curved face always has its mesh tested: a mesh folded on the surface
@@ -396,6 +395,8 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMeshInParameters(bool orient, bool orientF
   mappable_.reset(new mms_MappableRg2D(p[0], p[1], p[2], p[3]));
   std::unique_ptr<msh_Mesh2D> mesh(mappable_->GenerateMesh(false));
   // Parameters to positions; the side nodes keep their places on the edges.
+  // Every node keeps its face parameters, a parameter at either end of a
+  // period given as the other end.
   bme_NodeData& nd = mesh->GetNodeData();
   std::vector<char> onSide(std::size_t(nd.NumNodes()), 0);
   std::vector<gsl_Point> sidePoint(std::size_t(nd.NumNodes()));
@@ -407,18 +408,24 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMeshInParameters(bool orient, bool orientF
       sidePoint[std::size_t(d.nodes[k])] = gsl_Point(q[0], q[1], q[2]);
     }
   }
+  auto acrossPeriod = [](double& x, bool periodic, gml_Range const& r) {
+    if (!periodic) return;
+    if (std::fabs(x - r.high) <= 1e-6)
+      x -= r.high - r.low;
+    else if (std::fabs(x - r.low) <= 1e-6)
+      x += r.high - r.low;
+  };
   for (int i = 0; i < nd.NumNodes(); ++i) {
-    if (onSide[std::size_t(i)]) {
-      gsl_Point const& q = sidePoint[std::size_t(i)];
-      nd.SetCoords(i, q.x(), q.y(), q.z());
-      continue;
-    }
-    double const* c = nd.Coords(i);
-    gsl_Point q = sampler.PointAt(c[0], c[1]);
+    double u = nd.Coords(i)[0], v = nd.Coords(i)[1];
+    acrossPeriod(u, pu, sampler.SurfaceU());
+    acrossPeriod(v, pv, sampler.SurfaceV());
+    gsl_Point q = onSide[std::size_t(i)] ? sidePoint[std::size_t(i)] : sampler.PointAt(u, v);
     nd.SetCoords(i, q.x(), q.y(), q.z());
+    msh_Node(nd, i).SetData(u, v);
   }
   if (orient) Orient(*mesh, orientFlag);
   Associate(*mesh);
+  SetBoundaryNodeParameters(*mesh);
   return mesh.release();
 }
 
@@ -487,16 +494,39 @@ void mms_MRTopRect::Orient(msh_Mesh2D& mesh, bool orientFlag) const {
 }
 
 void mms_MRTopRect::ProjectInteriorNodes(msh_Mesh2D& mesh) const {
-  if (face_->IsPlanar()) return;  // the blended nodes of a plane lie on it
   bme_NodeData& nd = mesh.GetNodeData();
+  bool const planar = face_->IsPlanar();  // the blended nodes of a plane lie on it
+  if (planar && !nd.HasParameterRecords()) return;
   mms_FaceSampler sampler(face_);
   for (int i = 0; i < nd.NumNodes(); ++i) {
     if (nd.Kind(i) != 0) continue;
     double const* c = nd.Coords(i);
     double u, v;
     gsl_Point p = sampler.Project(gsl_Point(c[0], c[1], c[2]), u, v);
-    nd.SetCoords(i, p.x(), p.y(), p.z());
+    if (!planar) nd.SetCoords(i, p.x(), p.y(), p.z());
+    if (nd.HasParameters(i)) msh_Node(nd, i).SetData(u, v);
   }
+}
+
+void mms_MRTopRect::SetBoundaryNodeParameters(msh_Mesh2D& mesh) const {
+  bme_NodeData& nd = mesh.GetNodeData();
+  if (!nd.HasParameterRecords()) return;
+  std::vector<char> onCoedge(std::size_t(nd.NumNodes()), 0);
+  if (msh_DCoedgeArray const* dcel = mesh.Dcel())
+    for (int i = 0; i < dcel->NumDEntities(); ++i) {
+      msh_DCoedge const& dc = dcel->Get(i);
+      gml_EdgeGI const* edge = dc.GCoedge()->Edge();
+      for (int k : dc.Nodes()) {
+        if (onCoedge[std::size_t(k)]) continue;
+        onCoedge[std::size_t(k)] = 1;
+        double const* c = nd.Coords(k);
+        double t = 0.0;
+        edge->ClosestPoint(gsl_Point(c[0], c[1], c[2]), &t);
+        nd.SetLastParameter(k, t);
+      }
+    }
+  for (int i = 0; i < nd.NumNodes(); ++i)
+    if (!onCoedge[std::size_t(i)]) nd.SetLastParameter(i, 0.0);
 }
 
 void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
