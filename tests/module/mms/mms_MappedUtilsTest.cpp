@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@
 
 #include "gml_GeometricModel.h"
 #include "gml_MapRegion.h"
+#include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "mms_Utils.h"
 #include "nex_Exception.h"
@@ -163,5 +165,79 @@ TEST(SweepUtils, FullCylindersAndNoSweepRegions) {
   std::vector<gml_VertexGI const*> corners = mms_GetFaceMapCornersFromNeighborCell(box->GetCell(1), top, false);
   EXPECT_EQ(corners.size(), 4u);
 }
+
+// A seam the face uses twice is free unless another face of the cell meets
+// it; a face of a copied model finds its cell by the original's.
+TEST(SweepUtils, FreeSeamsAndCellsByOriginal) {
+  gml_GeometricModel cylinder(BRepPrimAPI_MakeCylinder(1, 2).Shape());
+  gml_CellGI const* cell = cylinder.GetCell(1);
+  int seamed = 0;
+  for (int f = 1; f <= cylinder.NumberOfFaces(); ++f) {
+    gml_FaceGI const* face = cylinder.GetFace(f);
+    EXPECT_EQ(mms_FaceHasFreeSeamEdge(face, cell), !face->IsPlanar()) << f;
+    seamed += !face->IsPlanar();
+  }
+  EXPECT_EQ(seamed, 1);
+  auto box = tst_Model(tst_Box);
+  std::unique_ptr<gml_GeometricModel> copy(box->Copy(false));
+  gml_FaceGI const* face = copy->GetFace(tst_BoxTopFace);
+  EXPECT_FALSE(mms_FaceHasFreeSeamEdge(face, copy->GetCell(1)));
+  EXPECT_EQ(mms_GetFaceCellByOriginal(face, box->GetCell(1)), copy->GetCell(1));
+  EXPECT_EQ(mms_GetFaceCellByOriginal(face, cell), nullptr);
+  EXPECT_EQ(mms_GetFaceCellByOriginal(face, copy->GetCell(1)), nullptr);
+}
+
+struct LensRow {
+  char const* name;
+  int perChain;  // smooth vertices on each of the two chains between the corners
+  double turn;   // each smooth vertex's deviation from a straight angle
+  bool smooth;
+};
+
+void PrintTo(LensRow const& r, std::ostream* os) { *os << r.name; }
+
+class SmoothLoop : public ::testing::TestWithParam<LensRow> {};
+
+// A lens of two symmetric polygonal chains between corners A and B: a
+// smooth vertex adds its deviation to the loop's bending only above 0.087,
+// and the loop stops being smooth once the bending passes a right angle.
+TEST_P(SmoothLoop, BendingBetweenTwoCorners) {
+  LensRow const& row = GetParam();
+  int const k = row.perChain;
+  double const half = k * row.turn / 2;
+  std::vector<gp_Pnt> upper{gp_Pnt(0, 0, 0)};
+  for (int i = 0; i <= k; ++i) {
+    double a = half - i * row.turn;
+    gp_Pnt const& p = upper.back();
+    upper.emplace_back(p.X() + std::cos(a), p.Y() + std::sin(a), 0);
+  }
+  BRepBuilderAPI_MakePolygon polygon;
+  for (gp_Pnt const& p : upper) polygon.Add(p);
+  for (int i = k; i >= 1; --i) polygon.Add(gp_Pnt(upper[std::size_t(i)].X(), -upper[std::size_t(i)].Y(), 0));
+  polygon.Close();
+  gml_GeometricModel lens(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
+  gml_FaceGI const* face = lens.GetFace(1);
+  ASSERT_EQ(face->Vertices().size(), std::size_t(2 * k + 2));
+  gml_VertexGI const* corners[2] = {nullptr, nullptr};
+  for (gml_VertexGI const* v : face->Vertices()) {
+    if (v->Point().Distance(gsl_Point(0, 0, 0)) < 1e-9) corners[0] = v;
+    if (v->Point().Distance(gsl_Point(upper.back().X(), 0, 0)) < 1e-9) corners[1] = v;
+  }
+  ASSERT_TRUE(corners[0] && corners[1]);
+  EXPECT_EQ(mms_FaceLoopSmoothBetweenCorners(face, corners, 2.617992830793943, 2.0943961495907466,
+                                             3.7699111843077517),
+            row.smooth);
+  // The corners themselves are no smooth vertices.
+  gml_VertexGI const* none[2] = {nullptr, nullptr};
+  EXPECT_FALSE(mms_FaceLoopSmoothBetweenCorners(face, none, 2.617992830793943, 2.0943961495907466,
+                                                3.7699111843077517));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lenses, SmoothLoop,
+                         ::testing::Values(LensRow{"SixteenTurnsOf0_08AddNothing", 8, 0.08, true},
+                                           LensRow{"SixteenTurnsOf0_1PassARightAngle", 8, 0.1, false},
+                                           LensRow{"FourteenTurnsOf0_1StayBelowIt", 7, 0.1, true},
+                                           LensRow{"TwoTurnsOf0_5", 1, 0.5, true}),
+                         [](::testing::TestParamInfo<LensRow> const& i) { return std::string(i.param.name); });
 
 }  // namespace

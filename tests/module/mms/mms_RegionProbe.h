@@ -2,6 +2,7 @@
 // Tests reach the private steps of the structured rectangle region's mapped
 // build through this class, which the region befriends.
 #include <memory>
+#include <vector>
 
 #include "mms_MRTopRect.h"
 #include "mms_MappableRg2D.h"
@@ -22,6 +23,17 @@ public:
   static std::unique_ptr<msh_Mesh2D> MeshInParameters(mms_MRTopRect& r) {
     r.DistributeSideNodes();
     return std::unique_ptr<msh_Mesh2D>(r.BuildMappedMeshInParameters(true, r.orientFlag_));
+  }
+  // The mappable region's mesh as it makes it.
+  static std::unique_ptr<msh_Mesh2D> MappedMesh(mms_MRTopRect& r) {
+    return std::unique_ptr<msh_Mesh2D>(r.mappable_->GenerateMesh(false));
+  }
+  // The grid-row placement on the mappable region's mesh when it applies.
+  static bool GridRowPlacement(mms_MRTopRect& r, msh_Mesh2D& mesh) {
+    std::vector<int> const& grid = r.mappable_->GridNodes();
+    if (!r.GridRowPlacementApplies(mesh, grid)) return false;
+    r.ApplyGridRowPlacement(mesh, grid);
+    return true;
   }
   // The mappable region's mesh, oriented, associated with the face and
   // projected onto it.

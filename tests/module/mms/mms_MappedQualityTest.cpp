@@ -1,0 +1,155 @@
+// The quality test of a mapped mesh by region kind, and the grid-row
+// placement on a torus patch: it carries side 0 along the face only when the
+// sides across it are lines of one parameter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <ShapeFix_Face.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mms_CurvedFaces.h"
+#include "mms_MRTopRect.h"
+#include "mms_RegionProbe.h"
+#include "msh_Mesh.h"
+
+namespace {
+
+using namespace mms_curved;
+
+// One quadrilateral, a kite whose largest angle (at its second corner) is
+// the given one, in degrees; the others are 90 and two equal ones.
+std::unique_ptr<msh_Mesh2D> Kite(double largest) {
+  double h = std::tan((180.0 - largest) / 2 * M_PI / 180.0);
+  auto* nd = new msh_NodeData;
+  nd->Append(0, 0, 0, 0);
+  nd->Append(1, -h, 0, 0);
+  nd->Append(2, 0, 0, 0);
+  nd->Append(1, 1, 0, 0);
+  auto* ed = new bme_ElementData(bme_ElementClass::ConstructObject(1, "M3D4R", std::vector<int>{0, 1, 2, 3}));
+  return std::unique_ptr<msh_Mesh2D>(new msh_Mesh2D(0, nd, ed));
+}
+
+struct QualityRow {
+  char const* name;
+  TopoDS_Shape (*body)();
+  int surfaceKind;
+  int kind;  // of the region
+  double largest;
+  bool passes;
+};
+
+void PrintTo(QualityRow const& r, std::ostream* os) { *os << r.name; }
+
+TopoDS_Shape Box() { return BRepPrimAPI_MakeBox(2.0, 1.0, 1.0).Shape(); }
+TopoDS_Shape Band() { return BRepPrimAPI_MakeCylinder(1.0, 2.0, 2.0).Shape(); }
+TopoDS_Shape Cylinder() { return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(); }
+
+class QualityByKind : public ::testing::TestWithParam<QualityRow> {};
+
+// As the mesh road asks it: a four-sided region on a plane always passes;
+// elsewhere no angle may pass 170 degrees on a four-sided region, 150 on the
+// others.
+TEST_P(QualityByKind, LargestAngleAgainstTheKindsLimit) {
+  QualityRow const& row = GetParam();
+  gml_GeometricModel model(row.body());
+  gml_FaceGI* face = FaceOfKind(model, row.surfaceKind);
+  ASSERT_TRUE(face);
+  SeedFace(face, 0.25);
+  mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_EQ(r.Kind(), row.kind);
+  EXPECT_EQ(r.MeshPassesQualityTest(*Kite(row.largest), true, true), row.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kites, QualityByKind,
+    ::testing::Values(QualityRow{"PlaneFourSided140", Box, gml_PlaneSurface, mms_TRK_FourSided, 140, true},
+                      QualityRow{"PlaneFourSided175", Box, gml_PlaneSurface, mms_TRK_FourSided, 175, true},
+                      QualityRow{"BandFourSided140", Band, gml_CylinderSurface, mms_TRK_FourSided, 140, true},
+                      QualityRow{"BandFourSided160", Band, gml_CylinderSurface, mms_TRK_FourSided, 160, true},
+                      QualityRow{"BandFourSided175", Band, gml_CylinderSurface, mms_TRK_FourSided, 175, false},
+                      QualityRow{"Seamed140", Cylinder, gml_CylinderSurface, mms_TRK_SeamedLoop, 140, true},
+                      QualityRow{"Seamed160", Cylinder, gml_CylinderSurface, mms_TRK_SeamedLoop, 160, false},
+                      QualityRow{"Seamed175", Cylinder, gml_CylinderSurface, mms_TRK_SeamedLoop, 175, false}),
+    [](::testing::TestParamInfo<QualityRow> const& i) { return std::string(i.param.name); });
+
+// A patch of the torus of radii 2 and 0.5 bounded by straight lines of its
+// parameters: (0, 0), (2, 0), (2, 2.5), (-slant, 2.5), across most of the
+// tube.
+TopoDS_Shape TorusQuad(double slant) {
+  Handle(Geom_ToroidalSurface) torus = new Geom_ToroidalSurface(gp_Ax3(), 2.0, 0.5);
+  gp_Pnt2d const p[4] = {{0, 0}, {2, 0}, {2, 2.5}, {-slant, 2.5}};
+  BRepBuilderAPI_MakeWire wire;
+  for (int i = 0; i < 4; ++i)
+    wire.Add(BRepBuilderAPI_MakeEdge(GCE2d_MakeSegment(p[i], p[(i + 1) % 4]).Value(), torus).Edge());
+  TopoDS_Wire w = wire.Wire();
+  BRepLib::BuildCurves3d(w);
+  ShapeFix_Face fix(BRepBuilderAPI_MakeFace(torus, w).Face());
+  fix.Perform();
+  return fix.Face();
+}
+
+// Nodes of the interior (kind 0) of the region's mesh before and after the
+// grid-row placement; whether the placement applied.
+bool PlaceRows(mms_MRTopRect& r, std::vector<gsl_Point>& before, std::vector<gsl_Point>& after) {
+  mms_MRTopRectProbe::Mappable(r);
+  std::unique_ptr<msh_Mesh2D> mesh = mms_MRTopRectProbe::MappedMesh(r);
+  auto interior = [&](std::vector<gsl_Point>& out) {
+    bme_NodeData const& nd = mesh->ConstGetNodeData();
+    out.clear();
+    for (int i = 0; i < nd.NumNodes(); ++i)
+      if (nd.Kind(i) == 0) out.emplace_back(nd.Coords(i)[0], nd.Coords(i)[1], nd.Coords(i)[2]);
+  };
+  interior(before);
+  bool applies = mms_MRTopRectProbe::GridRowPlacement(r, *mesh);
+  interior(after);
+  return applies;
+}
+
+double Moved(std::vector<gsl_Point> const& a, std::vector<gsl_Point> const& b) {
+  double most = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, a[i].Distance(b[i]));
+  return most;
+}
+
+// The placement carries side 0's pattern along a patch whose sides across
+// are lines of one parameter; with one of them slanted the interior keeps
+// its blended nodes, though the placement is asked for.
+TEST(GridRowPlacement, OnlyBetweenLinesOfOneParameter) {
+  for (double slant : {0.0, 0.5}) {
+    gml_GeometricModel model(TorusQuad(slant));
+    gml_FaceGI* face = FaceOfKind(model, gml_TorusSurface);
+    ASSERT_TRUE(face) << slant;
+    for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(16);  // a plain grid
+    mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+    ASSERT_TRUE(r.IsValid()) << slant;
+    ASSERT_EQ(r.Kind(), mms_TRK_FourSided) << slant;
+    r.SetImproveMesh(true);
+    std::vector<gsl_Point> before, after;
+    ASSERT_TRUE(PlaceRows(r, before, after)) << "the blend lies on the patch at slant " << slant;
+    ASSERT_FALSE(before.empty());
+    if (slant == 0.0)
+      EXPECT_GT(Moved(before, after), 1e-3);
+    else
+      EXPECT_EQ(Moved(before, after), 0.0);
+  }
+}
+
+}  // namespace
