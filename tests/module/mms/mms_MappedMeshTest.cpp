@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -294,6 +295,51 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PlaneRectangle,
                                            FaceCase{5, 4, 2, 3, 4, -1, 0, 0}, FaceCase{5, 4, 2, 4, 3, -1, 0, 0}),
     [](auto const& i) { return tst_RowName(i.param.x0, i.param.x1, i.param.y0, i.param.y1, "pattern", i.param.pattern); });
 
+struct SmoothRow {
+  char const* name;
+  FaceCase counts;
+  bool smoothing;  // the region's smoothing-on flag
+  bool moves;
+};
+
+void PrintTo(SmoothRow const& r, std::ostream* os) { *os << r.name; }
+
+class SmoothingRule : public ::testing::TestWithParam<SmoothRow> {};
+
+// A plain grid is smoothed only when the region's smoothing is on; a
+// transition always is, with the region's smoother, whose flag is left as
+// it was.
+TEST_P(SmoothingRule, GridsOnlyWhenAskedTransitionsAlways) {
+  SmoothRow const& row = GetParam();
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
+  SetTopCounts(top, row.counts);
+  auto r = RectOf(top);
+  ASSERT_TRUE(r->IsValid());
+  std::unique_ptr<msh_Mesh> m(r->GenerateMesh());
+  ASSERT_TRUE(m);
+  bme_NodeData& nd = m->GetNodeData();
+  int inner = -1;
+  for (int i = 0; i < nd.NumNodes() && inner < 0; ++i)
+    if (nd.Kind(i) == 0) inner = i;
+  ASSERT_GE(inner, 0);
+  double const* c = nd.Coords(inner);
+  double const x = c[0] + 0.05, y = c[1], z = c[2];
+  nd.SetCoords(inner, x, y, z);
+  r->SetSmoothing(row.smoothing);
+  r->SetSmootherSwitch(0, true);  // move interior nodes
+  r->SmoothMesh(m.get());
+  EXPECT_EQ(std::fabs(nd.Coords(inner)[0] - x) > 1e-3, row.moves);
+  EXPECT_EQ(r->SmoothingEnabled(), row.smoothing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, SmoothingRule,
+    ::testing::Values(SmoothRow{"GridSmoothingOff", FaceCase{4, 4, 2, 2, 1, 15, 8, 0}, false, false},
+                      SmoothRow{"GridSmoothingOn", FaceCase{4, 4, 2, 2, 1, 15, 8, 0}, true, true},
+                      SmoothRow{"TransitionSmoothingOff", FaceCase{4, 5, 3, 3, 2, 22, 13, 1}, false, true}),
+    [](::testing::TestParamInfo<SmoothRow> const& i) { return std::string(i.param.name); });
+
 TEST(MRTopRect, ConvertsQuadsToTrianglesOnRequest) {
   auto model = tst_Model(tst_Box);
   gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
@@ -403,6 +449,13 @@ TEST(MRTopRect, PlanarRingMeshesAcrossTheAnnulus) {
   EXPECT_EQ(m->NumElements(), 16 * across);
   EXPECT_EQ(m->NumNodes(), 16 * (across + 1));
   ExpectValidOnFace(*m, top);
+  EXPECT_EQ(copy.ElementsAcross(), 0);
+  // A count across set by a caller holds for one generation only.
+  copy.SetElementsAcross(3);
+  std::unique_ptr<msh_Mesh> three(copy.GenerateMesh());
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three->NumElements(), 16 * 3);
+  EXPECT_EQ(copy.ElementsAcross(), 0);
   // Unequal loops cannot be mapped.
   for (gml_EdgeGI* e : top->Edges())
     if (e->Length() < 7.0) dns_SetDensity(e)->SetNumElements(11);
