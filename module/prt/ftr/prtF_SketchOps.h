@@ -12,13 +12,18 @@
 #include <memory>
 #include <vector>
 
+#include "cls_FieldHandle.h"
 #include "gml_BaseSketch.h"
 #include "gml_ToolGeometry.h"
 #include "gsl_Geometry.h"
 #include "prtF_Feature.h"
 
+class cls_ReadVisitor;
+class cls_WriteVisitor;
+
 // The sketches a feature holds, owned and copied with it: a copy of the
-// feature (a copy of its part) holds the same sketches.
+// feature (a copy of its part) holds the same sketches. They are stored
+// with the feature, in its part-feature record.
 class prtF_SketchHolder {
 public:
   virtual ~prtF_SketchHolder() = default;
@@ -32,10 +37,17 @@ public:
   int NmrSketches() const { return int(sketches_.size()); }
   // The held sketch of that id, or null.
   gml_BaseSketch const* FindSketch(unsigned id) const;
+  // Writes the held sketches, in order, into the part-feature record `w`
+  // (prtF_Feature::DBWrite calls it).
+  void WriteSketches(cls_WriteVisitor const& w) const;
 
 protected:
   // The feature whose sketch ids follow the held sketches.
   explicit prtF_SketchHolder(gmu_Feature& self) : self_(&self) {}
+  // Reads the held sketches from the part-feature record `r` (the
+  // prtF_Feature section) of `self`, already read: each sketch must be one
+  // the feature lists, once, else the file is corrupt (cls_FileException).
+  prtF_SketchHolder(cls_ReadVisitor const& r, gmu_Feature& self);
   prtF_SketchHolder(prtF_SketchHolder const& o, gmu_Feature& self) : self_(&self), sketches_(o.sketches_) {}
   prtF_SketchHolder(prtF_SketchHolder const&) = delete;
   prtF_SketchHolder& operator=(prtF_SketchHolder const&) = delete;
@@ -44,6 +56,9 @@ private:
   gmu_Feature* self_;
   std::vector<gml_SketchWrapper> sketches_;
 };
+
+// The field of the part-feature record that holds the sketches.
+cls_FieldHandle const& prtF_HeldSketchesField();
 
 using prtF_SketchResolver = gml_BaseSketch const* (*)(ftr_FeatureList const& list, int sketchId);
 // Installs a resolver; null puts the default back.

@@ -18,6 +18,7 @@
 #include "ftr_FeatureList.h"
 #include "gmu_Plane.h"
 #include "gsl_Util.h"
+#include "prtF_Extrude.h"
 #include "prtF_Hole.h"
 #include "prtF_ModExt.h"
 #include "prt_BlockFixture.h"
@@ -628,14 +629,77 @@ TEST_F(CutTest, ReadFeatureFindsItsUpToFaceWhenRegenerated) {
                  0, false, false);
   std::unique_ptr<prtF_ModExt1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetUpToFace(), nullptr);
-  static gml_BaseSketch const* held = nullptr;
-  held = f.ConstGetSketch(0);
-  prtF_SetSketchResolver([](ftr_FeatureList const&, int id) { return unsigned(id) == held->GetID() ? held : nullptr; });
   EXPECT_FALSE(back->IsSketchPlacementConstrained());
   ASSERT_TRUE(Add(back.release())) << ErrorText();
   auto const* g = static_cast<prtF_ModExt1 const*>(list.ConstGet(list.LastActiveId()));
   EXPECT_NE(g->GetUpToFace(), nullptr);
   EXPECT_TRUE(g->IsSketchPlacementConstrained());
   EXPECT_NEAR(Volume(), Block - 8000 - 1500, 1e-6 * Block);
+}
+
+// A part saved and opened again: each feature comes back with the sketch it
+// holds (its id, kind, geometry, dimensions, constraints and placement), so
+// the opened part regenerates to the same body with no sketch looked up
+// elsewhere.
+TEST_F(CutTest, OpenedPartRegeneratesFromTheSketchesItHolds) {
+  ftr_FeatureList part;
+  auto base = Square(50, 50, 50);
+  ASSERT_TRUE(part.RegenerateFeatureAndAppend(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &part, *base, gsl_Vector(0, 0, 1), 20)));
+  auto hole = Square(5);
+  skc_DimFactory df(hole.get());
+  skc_Sketch& h = *hole;
+  int width = df.CreateHorizontalDimension(h.ConstGetVertex(h.FindVertexAt(gp_Pnt2d(-5, -5))),
+                                           h.ConstGetVertex(h.FindVertexAt(gp_Pnt2d(5, -5))), P(0, -7), false);
+  ASSERT_GT(width, 0);
+  gml_FaceGI const* top =
+      gml_Cast<gml_FaceGI>(brp_ConstGetGM(part.ConstEvaluatedRep(), ftr_OWNER_ID)->FindAt(gml_FaceKind, gsl_Point(50, 50, 20)));
+  ASSERT_NE(top, nullptr);
+  auto* cut = new prtF_ModExt1(ftr_OWNER_ID, &part, 13, *hole, gmu_Plane(*top, part.LastActiveId()), UpY, gml_TOP, 5,
+                               false, 0, false, 0, false, false);
+  ASSERT_TRUE(part.RegenerateFeatureAndAppend(cut)) << ErrorText();
+  double volume = brp_ConstGetGM(part.ConstEvaluatedRep(), ftr_OWNER_ID)->Volume();
+  EXPECT_NEAR(volume, Block - 500, 1e-6 * Block);
+  gml_BaseSketch const* held = cut->ConstGetSketch(0);
+
+  cls_Writer w;
+  part.DBWrite(w.Root());
+  cls_Reader r(w.Bytes());
+  std::unique_ptr<ftr_FeatureList> opened(r.ReadRoot<ftr_FeatureList>(ftr_FeatureList::TypeId()));
+  ASSERT_NE(opened, nullptr);
+  auto const* back = dynamic_cast<prtF_ModExt1 const*>(opened->ConstGet(opened->LastActiveId()));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->NmrSketches(), 1);
+  gml_BaseSketch const* read = back->ConstGetSketch(0);
+  EXPECT_EQ(read->GetID(), held->GetID());
+  EXPECT_EQ(read->DynTypeId(), skc_Sketch::TypeId);
+  auto const& rs = static_cast<skc_Sketch const&>(*read);
+  EXPECT_EQ(rs.Geoms().Count(), h.Geoms().Count());
+  EXPECT_EQ(rs.Constraints().Count(), h.Constraints().Count());
+  ASSERT_NE(rs.FindDim(unsigned(width)), nullptr);
+  EXPECT_EQ(rs.FindDim(unsigned(width))->GetValue(), 10.0);
+  EXPECT_TRUE(read->GetTransform().TranslationPart().IsEqual(held->GetTransform().TranslationPart(), 1e-12));
+  EXPECT_EQ(prtF_FindHeldSketch(*opened, int(held->GetID())), read);
+  // The resolver finds nothing outside the part: the opened part has what
+  // it needs.
+  prtF_SetSketchResolver([](ftr_FeatureList const&, int) -> gml_BaseSketch const* { return nullptr; });
+  ASSERT_TRUE(opened->Regenerate()) << ErrorText();
+  EXPECT_NEAR(brp_ConstGetGM(opened->ConstEvaluatedRep(), ftr_OWNER_ID)->Volume(), volume, 1e-9 * Block);
+}
+
+// A stored feature that holds a sketch twice, or one it does not list, is a
+// damaged file: reading it refuses the file instead of giving a feature that
+// finds the wrong sketch.
+TEST_F(CutTest, StoredSketchesThatDoNotMatchTheFeatureAreRefused) {
+  auto s = Square(5);
+  prtF_ModExt1 f(ftr_OWNER_ID, &list, 10, *s, PlaneAt(50, 50, 20), UpY, gml_TOP, 5, false, 0, false, 0, false, false);
+  ASSERT_TRUE(f.SetSketch(f.ConstGetSketch(0)->DeepCopy(), 1));
+  ASSERT_EQ(f.NmrSketches(), 2);
+  ASSERT_EQ(f.GetSketchIds().Length(), 1);
+  cls_Writer w;
+  f.DBWrite(w.Root());
+  cls_Reader r(w.Bytes());
+  EXPECT_THROW_TEXT(r.ReadRoot<prtF_ModExt1>(prtF_ModExt1::TypeId()), cls_FileException,
+                    "Corrupt database file: feature " + std::string(f.GetName().Text()) +
+                        " holds a sketch it does not list, or one twice");
 }
 }  // namespace

@@ -62,7 +62,7 @@ prtF_ExtrudeBase::prtF_ExtrudeBase(prtF_ExtrudeBase const& o)
 
 prtF_ExtrudeBase::prtF_ExtrudeBase(cls_ReadVisitor const& r, unsigned)
     : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())),
-      prtF_SketchHolder(static_cast<gmu_Feature&>(*this)),
+      prtF_SketchHolder(cls_ReadVisitor(r, prtF_Feature::TypeId()), static_cast<gmu_Feature&>(*this)),
       direction_(cls_ReadVisitor(r, hDirection)),
       distance_(cls_ReadVisitor(r, hDistance)),
       uid_(r.GetUid()) {}

@@ -10,6 +10,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
+#include "prtF_SketchOps.h"
 
 namespace {
 cls_FieldHandle const hInstId("instId", 0);
@@ -56,11 +57,13 @@ void prtF_Feature::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   gmu_Feature::DBWrite(cls_WriteVisitor(w, gmu_Feature::TypeId()));
   w.WriteUInt(hInstId, instId_);
+  if (auto const* holder = dynamic_cast<prtF_SketchHolder const*>(this)) holder->WriteSketches(w);
 }
 
 void prtF_FeatureMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_AbsTypeAdapter<prtF_Feature>("prtF_Feature", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hInstId, cls_AttrUInt, 1, cls_CollSingle);
+  reg.AddAttribute(prtF_HeldSketchesField(), cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
 }
 
 void prtF_Feature::UpdateTimeStamps() {

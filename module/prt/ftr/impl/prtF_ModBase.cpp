@@ -53,7 +53,7 @@ prtF_ModBase::prtF_ModBase(prtF_ModBase const& o)
 
 prtF_ModBase::prtF_ModBase(cls_ReadVisitor const& r)
     : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())),
-      prtF_SketchHolder(static_cast<gmu_Feature&>(*this)),
+      prtF_SketchHolder(cls_ReadVisitor(r, prtF_Feature::TypeId()), static_cast<gmu_Feature&>(*this)),
       plane_(r.ReadShared<gsl_Plane, cow_Virtual<gsl_Plane>>(hPlane, gsl_Plane::TypeId())),
       placement_(r.ReadObject<gml_BasePlacement>(hPlacement, gml_BasePlacementTypeId)),
       up_(r.ReadShared<gsl_StLine, cow_Virtual<gsl_StLine>>(hUp, gsl_StLine::TypeId())),

@@ -37,7 +37,7 @@ prtF_RevolveBase::prtF_RevolveBase(prtF_RevolveBase const& o)
 
 prtF_RevolveBase::prtF_RevolveBase(cls_ReadVisitor const& r)
     : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())),
-      prtF_SketchHolder(static_cast<gmu_Feature&>(*this)),
+      prtF_SketchHolder(cls_ReadVisitor(r, prtF_Feature::TypeId()), static_cast<gmu_Feature&>(*this)),
       angle_(r.ReadDouble(hAngle, 0.0)),
       uid_(r.GetUid()) {}
 

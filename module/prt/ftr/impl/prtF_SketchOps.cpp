@@ -4,8 +4,11 @@
 
 #include <cmath>
 
+#include "cls_ReadVisitor.h"
+#include "cls_WriteVisitor.h"
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
+#include "gml_SketchPersist.h"
 #include "gsl_Util.h"
 
 namespace {
@@ -51,6 +54,39 @@ gml_BaseSketch const* prtF_SketchHolder::FindSketch(unsigned id) const {
   for (auto const& w : sketches_)
     if (w.ConstGetSketch() && w.ConstGetSketch()->GetID() == id) return w.ConstGetSketch();
   return nullptr;
+}
+
+cls_FieldHandle const& prtF_HeldSketchesField() {
+  static cls_FieldHandle const h("_sketches", 1);
+  return h;
+}
+
+void prtF_SketchHolder::WriteSketches(cls_WriteVisitor const& w) const {
+  if (sketches_.empty()) return;
+  cls_WriteVisitor list(w, prtF_HeldSketchesField());
+  if (!list.StartWrite(cls_ListTypeId, cls_Uid())) return;
+  list.CheckCollectionType(cls_CollObjectList);
+  cls_ListWriter lw = list.GetListWriter();
+  for (auto const& held : sketches_) {
+    cls_WriteRequestListObj request(lw);
+    gml_SketchPersist::Write(*held.ConstGetSketch(), cls_WriteVisitor(request));
+  }
+}
+
+prtF_SketchHolder::prtF_SketchHolder(cls_ReadVisitor const& r, gmu_Feature& self) : self_(&self) {
+  if (!r.Has(prtF_HeldSketchesField())) return;
+  cls_ListReader lr = cls_ReadVisitor(r, prtF_HeldSketchesField()).GetListReader();
+  while (lr.HasNext()) {
+    lr.Next();
+    std::unique_ptr<gml_BaseSketch> sketch(lr.Object<gml_BaseSketch>(gml_BaseSketchTypeId));
+    int id = sketch ? int(sketch->GetID()) : 0;
+    if (!sketch || !self.GetSketchIds().Contains(id) || FindSketch(unsigned(id))) {
+      atr_String m("Corrupt database file: feature ");
+      m << self.GetName() << " holds a sketch it does not list, or one twice";
+      NEX_THROW(cls_FileException(m));
+    }
+    sketches_.emplace_back(sketch.release());
+  }
 }
 
 // ---- resolving -------------------------------------------------------------------

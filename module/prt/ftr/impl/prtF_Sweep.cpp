@@ -34,7 +34,7 @@ prtF_SweepBase::prtF_SweepBase(prtF_SweepBase const& o)
 
 prtF_SweepBase::prtF_SweepBase(cls_ReadVisitor const& r)
     : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())),
-      prtF_SketchHolder(static_cast<gmu_Feature&>(*this)),
+      prtF_SketchHolder(cls_ReadVisitor(r, prtF_Feature::TypeId()), static_cast<gmu_Feature&>(*this)),
       ok_(r.ReadBool(hOk, false)),
       uid_(r.GetUid()) {}
 
