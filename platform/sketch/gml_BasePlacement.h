@@ -42,6 +42,8 @@ public:
 protected:
   gml_BasePlacement() = default;
   explicit gml_BasePlacement(gml_BaseSketch const& sketch) : sketchId_(sketch.GetID()), transform_(sketch.GetTransform()) {}
+  // The placement of the sketch of that id, not yet laid on a plane.
+  explicit gml_BasePlacement(unsigned sketchId) : sketchId_(sketchId) {}
   gml_BasePlacement(gml_BasePlacement const&) = default;
   gml_BasePlacement& operator=(gml_BasePlacement const&) = default;
 
@@ -58,6 +60,7 @@ public:
   static constexpr unsigned TypeId() { return skc_NewPlacementTypeId; }
   skc_NewPlacement() = default;
   explicit skc_NewPlacement(gml_BaseSketch const& sketch) : gml_BasePlacement(sketch) {}
+  explicit skc_NewPlacement(unsigned sketchId) : gml_BasePlacement(sketchId) {}
   gml_BasePlacement* Copy() const override { return new skc_NewPlacement(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
 };
@@ -67,6 +70,7 @@ public:
   static constexpr unsigned TypeId() { return sktF_PlacementTypeId; }
   sktF_Placement() = default;
   explicit sktF_Placement(gml_BaseSketch const& sketch) : gml_BasePlacement(sketch) {}
+  explicit sktF_Placement(unsigned sketchId) : gml_BasePlacement(sketchId) {}
   gml_BasePlacement* Copy() const override { return new sktF_Placement(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
 };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "gml_BasePlacement.h"
+
 namespace {
 bool Finite(gsl_Point const& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z()); }
 bool Finite(gsl_Vector const& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
@@ -44,11 +46,13 @@ bool sktF_MakeTransformFromPath(gml_BaseSketch const& path, gsl_StLine const& up
                             orientation, matrix);
 }
 
-bool sktF_RealignSketch(ftr_Feature const*, ftr_FeatureList const*, gml_BaseSketch& sketch, gsl_Plane const& plane,
-                        gsl_StLine const& upLine, gml_SketchOrientation& orientation, bool) {
+bool sktF_RealignSketch(ftr_Feature const*, ftr_FeatureList const*, gml_BaseSketch& sketch,
+                        gml_BasePlacement& placement, gsl_Plane const& plane, gsl_StLine const& upLine,
+                        gml_SketchOrientation& orientation, bool place) {
   skm_Matrix m;
   if (!sktF_MakeTransform(plane, upLine, orientation, m)) return false;
   sketch.SetTransform(m);
+  if (place) placement.Place(m);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 class ftr_Feature;
 class ftr_FeatureList;
+class gml_BasePlacement;
 
 // Where the sketch's up edge lies: the sketch's +x (right), -x (left), +y
 // (top) or -y (bottom) axis points along the up line.
@@ -27,10 +28,12 @@ bool sktF_MakeTransform(gsl_Plane const& plane, gsl_StLine const& upLine, gml_Sk
 bool sktF_MakeTransformFromPath(gml_BaseSketch const& path, gsl_StLine const& upLine,
                                 gml_SketchOrientation orientation, bool cut, skm_Matrix& matrix);
 // Lays the feature's sketch on its plane again (after the plane moved with
-// the part); the orientation keeps its value.
+// the part); the orientation keeps its value. When `place` is set the
+// placement records the new transformation and so follows the plane
+// (gml_BasePlacement::Place); a false answer leaves both as they were.
 bool sktF_RealignSketch(ftr_Feature const* feature, ftr_FeatureList const* list, gml_BaseSketch& sketch,
-                        gsl_Plane const& plane, gsl_StLine const& upLine, gml_SketchOrientation& orientation,
-                        bool keepPlacementKind);
+                        gml_BasePlacement& placement, gsl_Plane const& plane, gsl_StLine const& upLine,
+                        gml_SketchOrientation& orientation, bool place);
 // Follows the sketch's ties to the model again. Reference geometry keeps
 // the place it was projected to (see the README).
 bool sktF_RecalculateBackground(ftr_Feature const* feature, ftr_FeatureList const* list, gml_BaseSketch& sketch);

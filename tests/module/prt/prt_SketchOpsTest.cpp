@@ -18,6 +18,7 @@
 
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "gml_BasePlacement.h"
 #include "prtF_SketchOps.h"
 #include "skc_Factories.h"
 #include "sktF_Transform.h"
@@ -171,13 +172,24 @@ TEST_P(SketchPlacement, LaysTheSketchOnThePlane) {
   gp_Vec x = gp_Vec(1, 0, 0).Transformed(m), n = gp_Vec(0, 0, 1).Transformed(m);
   EXPECT_NEAR(x.Angle(gp_Vec(GetParam().x)), 0.0, 1e-12);
   EXPECT_NEAR(n.Angle(gp_Vec(0, 0, 1)), 0.0, 1e-12);
-  // The same placement brings a feature's sketch back onto the plane.
+  // The same placement brings a feature's sketch back onto the plane, and
+  // the placement follows the plane from then on.
   skc_Sketch s;
+  skc_NewPlacement placement(s);
+  EXPECT_FALSE(placement.IsConstrained());
   gml_SketchOrientation kept = GetParam().orientation;
-  ASSERT_TRUE(sktF_RealignSketch(nullptr, nullptr, s, plane, up, kept, true));
+  ASSERT_TRUE(sktF_RealignSketch(nullptr, nullptr, s, placement, plane, up, kept, true));
   EXPECT_EQ(kept, GetParam().orientation);
   EXPECT_NEAR(gp_Pnt(1, 0, 0).Transformed(s.GetTransform()).Distance(gp_Pnt(1, 2, 2).Translated(gp_Vec(GetParam().x))),
               0.0, 1e-12);
+  EXPECT_TRUE(placement.IsConstrained());
+  EXPECT_NEAR((placement.GetTransform().TranslationPart() - gp_XYZ(1, 2, 2)).Modulus(), 0.0, 1e-12);
+  // Without `place` only the sketch moves.
+  sktF_Placement loose(s.GetID());
+  EXPECT_EQ(loose.GetSketchId(), s.GetID());
+  ASSERT_TRUE(sktF_RealignSketch(nullptr, nullptr, s, loose, plane, up, kept, false));
+  EXPECT_FALSE(loose.IsConstrained());
+  EXPECT_EQ(loose.GetTransform().TranslationPart().Modulus(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, SketchPlacement,
@@ -200,8 +212,11 @@ TEST(SketchPlacement, RefusesWhatCannotBePlaced) {
   skc_Sketch s;
   gml_SketchOrientation o = gml_TOP;
   skm_Matrix before = s.GetTransform();
-  EXPECT_FALSE(sktF_RealignSketch(nullptr, nullptr, s, plane, gsl_StLine(gsl_Point(), gsl_Vector(0, 0, 1)), o, true));
+  skc_NewPlacement placement(s.GetID());
+  EXPECT_FALSE(sktF_RealignSketch(nullptr, nullptr, s, placement, plane, gsl_StLine(gsl_Point(), gsl_Vector(0, 0, 1)),
+                                  o, true));
   EXPECT_TRUE(s.GetTransform().TranslationPart().IsEqual(before.TranslationPart(), 0.0));
+  EXPECT_FALSE(placement.IsConstrained());
   EXPECT_TRUE(sktF_RecalculateBackground(nullptr, nullptr, s));
 }
 

@@ -95,9 +95,7 @@ void prtF_ModBase::AppendPlacementParents() {
 }
 
 bool prtF_ModBase::RealignSketch(gml_BaseSketch& sketch, gsl_Plane const& plane, gsl_StLine const& upLine) {
-  if (!sktF_RealignSketch(this, GetFeatureList(), sketch, plane, upLine, orientation_, true)) return false;
-  placement_->Place(sketch.GetTransform());
-  return true;
+  return sktF_RealignSketch(this, GetFeatureList(), sketch, *placement_, plane, upLine, orientation_, true);
 }
 
 bool prtF_ModBase::RecalculateBackground(ftr_FeatureList const* list, gml_BaseSketch& sketch) {
