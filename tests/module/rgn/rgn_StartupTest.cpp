@@ -11,6 +11,7 @@
 #include "mmgK_ModeFactory.h"
 #include "pyo_Module.h"
 #include "rgnK_RegionToolset.h"
+#include "skcF_Placement.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -111,6 +112,36 @@ TEST(CAE_Trevlin, RegistersTheModulesComponents) {
   ASSERT_EQ(region->Entries().size(), 1u);
   EXPECT_EQ(region->Entries()[0].classNumber, 0);
   EXPECT_EQ(region->Entries()[0].name, nullptr);
+  CAE_Trevlin_finalize(count);
+}
+
+// The sketcher's and the sketch features' type tables: (class, name, kind,
+// base) after the empty entry.
+TEST(CAE_Trevlin, SketchModulesRegisterTheirClasses) {
+  int count = 0;
+  CAE_Trevlin_initialize(count);
+  struct Row {
+    int component;
+    std::vector<std::string> names;
+    int base;
+  };
+  for (Row const& row : {Row{717, {"sktK_SketchRepository", "sktK_Sketch"}, 0xA0001}, Row{851, {"skcF_Placement"}, 1}}) {
+    auto const* entry = typ_ArchCompTable::Instance().Find(row.component);
+    ASSERT_NE(entry, nullptr) << row.component;
+    ASSERT_EQ(entry->Entries().size(), row.names.size() + 1) << row.component;
+    EXPECT_EQ(entry->Entries()[0].classNumber, 0);
+    EXPECT_EQ(entry->Entries()[0].name, nullptr);
+    for (std::size_t i = 0; i < row.names.size(); ++i) {
+      typ_Entry const& e = entry->Entries()[i + 1];
+      EXPECT_EQ(e.classNumber, int(i + 1));
+      EXPECT_EQ(std::string(e.name), row.names[i]);
+      EXPECT_EQ(e.flags, 7);
+      EXPECT_EQ(e.baseTypeId, row.base);
+    }
+  }
+  EXPECT_EQ(skcF_Placement::TypeId(), (851 << 16) + 1);
+  EXPECT_EQ(skcF_Placement(0).Value(), 0);
+  EXPECT_EQ(skcF_Placement(-3).Value(), -3);
   CAE_Trevlin_finalize(count);
 }
 
