@@ -11,6 +11,8 @@
 #include <TopoDS_Compound.hxx>
 
 #include "cmdC_WIP.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
 #include "prtF_Blank.h"
@@ -116,6 +118,27 @@ TEST_P(ImportSpaceTest, TheModellingSpaceDecidesWhatAFileMayHold) {
     EXPECT_EQ(list.Count(), 1);
     ASSERT_NE(Model(), nullptr);
     EXPECT_EQ(Model()->NumberOfCells(), c.space == ftr_Theory::THREE_D && std::string(c.body) == "box" ? 1 : 0);
+    // An axisymmetric part gets its axis, through the origin along Y, at
+    // every regeneration; other parts get no datum.
+    for (int run = 0; run < 2; ++run) {
+      if (run == 1) {
+        ASSERT_TRUE(list.Regenerate());
+      }
+      ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
+      if (c.space != ftr_Theory::AXISYMMETRIC) {
+        EXPECT_TRUE(!datums || datums->Count() == 0) << run;
+        continue;
+      }
+      ASSERT_NE(datums, nullptr) << run;
+      EXPECT_EQ(datums->Count(), 1) << run;
+      int id = list.Ids()[0];
+      auto const* axis = dynamic_cast<dtu_DatumAxis const*>(datums->Find(id));
+      ASSERT_NE(axis, nullptr) << run;
+      EXPECT_EQ(axis->FeatureId(), id);
+      EXPECT_EQ(axis->Owner(), ftr_OWNER_ID);
+      EXPECT_LT(axis->Point().Distance(gsl_Point(0, 0, 0)), 1e-12);
+      EXPECT_LT((axis->Direction() - gsl_Vector(0, 1, 0)).Length(), 1e-12);
+    }
   } else {
     try {
       prtF_ImportGeometry(list, cow_String(path));

@@ -192,7 +192,7 @@ void prtF_Blank::RecomputePrecision() {
 cow_String prtF_Blank::GetDescription() const { return cow_String("Part from SAT"); }
 cow_String prtF_Blank::GetSpecDescription() const { return cow_String(atr_Translate("Part from SAT")); }
 
-bool prtF_Blank::Regenerate(ftr_FeatureList&) {
+bool prtF_Blank::Regenerate(ftr_FeatureList& list) {
   if (!GetOrAddEvaluatedGeom()) return ok_ = false;
   cax_BODY copy = CheckedCopy(body_, "The Part could not be regenerated.");
   std::unique_ptr<gml_GeometricModel> model;
@@ -209,6 +209,9 @@ bool prtF_Blank::Regenerate(ftr_FeatureList&) {
   for (int i = 0; i < 4; ++i) lastIds_[i] = std::max(1, model->LastPersistentId(kinds[i]));
   gml_ApplyFaceColours(*model, body_->FaceColours());
   ok_ = ReplaceEvaluatedGeom(model.release());
+  // An axisymmetric part has its axis of symmetry: through the origin along Y.
+  if (ok_ && list.GetTheory(int(GetInstId())).space == ftr_Theory::AXISYMMETRIC)
+    RecordAxis(gsl_Point(0.0, 0.0, 0.0), gsl_Vector(0.0, 1.0, 0.0));
   return ok_;
 }
 
