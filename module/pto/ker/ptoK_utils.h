@@ -9,7 +9,10 @@
 #include "bas_Mdb.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
+#include "gml_ModelProperties.h"
 #include "ptoK_PartRepository.h"
+
+class odiK_Model;
 
 // The model's parts repository (an unknown model: the key error with its name).
 ptoK_PartRepository& ptoK_GetPartRepos(bas_Mdb& mdb, cow_String const& modelName);
@@ -58,6 +61,16 @@ using ptoK_RegionPair = std::pair<rgnC_Region, rgnC_Region>;
 // Copies the section assignments of each pair's source region onto its target
 // region. A pair whose source part is not in the model is skipped with a warning.
 void ptoK_MapSectionAssignments(ptoK_Part& target, cow_String const& modelName, cow_List<ptoK_RegionPair> const& pairs);
+
+// The modelling space and analysis type of the part that mesh `meshIndex` of
+// an output database's model becomes, from its element classes (those not
+// counted aside); `twist` is set when a class has twist, never cleared.
+// Classes that mix axisymmetric and other elements, 2-D and 3-D elements, or
+// Eulerian and other elements close the database `databaseName` and throw
+// a nex_TextException naming the part instance.
+void ptoK_GetZorPartDimensionalityAndAnalysisType(cow_String const& databaseName, bdo_Space& space,
+                                                  bdo_Analysis& analysis, bool& twist, int meshIndex,
+                                                  odiK_Model const* model);
 
 // "mdb.models['M'].parts" and "mdb.models['M'].parts['P']", the names written
 // as quoted literals.

@@ -2,6 +2,8 @@
 // section assignments after a merge, and part paths and change records.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Builder.hxx>
@@ -11,6 +13,8 @@
 #include <gp_Pnt.hxx>
 
 #include "cmdC_WIP.h"
+#include "ddb_DdbToolset.h"
+#include "odiK_Model.h"
 #include "omu_CommandException.h"
 #include "pto_Support.h"
 #include "ptoK_utils.h"
@@ -184,6 +188,116 @@ TEST_F(UtilsTest, PathsQuoteTheNamesAndPartQueriesAreRecorded) {
   ptoK_FirePartQuery("M'1", "Plate");
   EXPECT_EQ(pto_TakeChanges(), (std::vector<std::string>{"('Modify', 'Plate')"}));
   EXPECT_EQ(omu_CmdHistory::Instance().Entries(), (cow_List<cow_String>{"mdb.models['M\\'1'].parts"}));
+}
+
+// What kind of part a mesh of an output database becomes.
+struct ZorCase {
+  char const* name;
+  std::vector<odiK_ElementClass> classes;
+  int recordValue;    // -1: no analytic surface record for the mesh
+  int instanceValue;  // -1: the instance has no analytic surface
+  bdo_Space space;
+  bdo_Analysis analysis;
+  bool twist;
+};
+
+void PrintTo(ZorCase const& c, std::ostream* os) { *os << c.name; }
+
+odiK_ElementClass Class(int elements, int dimension = 3, char const* flags = "") {
+  odiK_ElementClass c;
+  c.numElements = elements;
+  c.type.dimension = dimension;
+  std::string f(flags);
+  c.type.axisymmetric = f.find('A') != std::string::npos;
+  c.type.notCounted = f.find('N') != std::string::npos;
+  c.type.discreteRigid = f.find('D') != std::string::npos;
+  c.type.analyticRigid = f.find('R') != std::string::npos;
+  c.type.eulerian = f.find('E') != std::string::npos;
+  c.type.twist = f.find('T') != std::string::npos;
+  return c;
+}
+
+ZorCase const zorCases[] = {
+    {"no_classes", {}, -1, -1, bdo_THREE_D, bdo_DEFORMABLE, false},
+    {"deformable_3d", {Class(8), Class(2)}, -1, -1, bdo_THREE_D, bdo_DEFORMABLE, false},
+    {"planar", {Class(4, 2)}, -1, -1, bdo_TWO_D_PLANAR, bdo_DEFORMABLE, false},
+    {"axisymmetric_with_twist", {Class(4, 2, "A"), Class(2, 2, "AT")}, -1, -1, bdo_AXISYMMETRIC, bdo_DEFORMABLE, true},
+    {"all_discrete_rigid", {Class(3, 3, "D"), Class(5, 3, "D")}, -1, -1, bdo_THREE_D, bdo_DISCRETE_RIGID, false},
+    {"discrete_rigid_and_deformable", {Class(3, 3, "D"), Class(5)}, -1, -1, bdo_THREE_D, bdo_DEFORMABLE, false},
+    {"deformable_then_discrete_rigid", {Class(5), Class(3, 3, "D")}, -1, -1, bdo_THREE_D, bdo_DEFORMABLE, false},
+    {"eulerian_rigid_and_deformable", {Class(3, 3, "DE"), Class(5, 3, "E")}, -1, -1, bdo_THREE_D, bdo_EULERIAN, false},
+    {"eulerian", {Class(5, 3, "E")}, -1, -1, bdo_THREE_D, bdo_EULERIAN, false},
+    {"uncounted_2d_class_aside", {Class(5), Class(1, 2, "NAE")}, -1, -1, bdo_THREE_D, bdo_DEFORMABLE, false},
+    {"analytic_below_the_record", {Class(1, 3, "R"), Class(2)}, 3, 0, bdo_THREE_D, bdo_ANALYTIC_RIGID, false},
+    {"analytic_at_the_record", {Class(1, 3, "R"), Class(3)}, 3, 9, bdo_THREE_D, bdo_DEFORMABLE, false},
+    {"analytic_from_the_instance", {Class(1, 3, "R"), Class(2)}, -1, 3, bdo_THREE_D, bdo_ANALYTIC_RIGID, false},
+    {"analytic_without_a_value", {Class(1, 3, "R")}, -1, -1, bdo_THREE_D, bdo_DEFORMABLE, false},
+};
+
+class ZorPartTest : public ::testing::TestWithParam<ZorCase> {};
+
+// The mesh at index 1 (index 0 is another instance's, with a record that
+// must not be taken) becomes a part of the space and analysis type given.
+TEST_P(ZorPartTest, TheElementClassesDecideTheKindOfPart) {
+  ZorCase const& c = GetParam();
+  odiK_Model model;
+  model.AddMesh(odiK_Mesh{{Class(1, 3, "R")}}, cow_String("OTHER-1"));
+  odiK_Mesh mesh;
+  for (odiK_ElementClass const& k : c.classes) mesh.classes.Append(k);
+  int index = model.AddMesh(mesh, cow_String("PART-1-1"));
+  model.AnalyticRigidSurfaces()[1] = shp_AnalyticRigidSurfaceData{0, 1000};
+  if (c.recordValue >= 0) model.AnalyticRigidSurfaces()[7] = shp_AnalyticRigidSurfaceData{index, c.recordValue};
+  odiK_PartInstance instance;
+  instance.name = "PART-1-1";
+  instance.hasAnalyticSurface = c.instanceValue >= 0;
+  instance.analyticSurfaceValue = c.instanceValue;
+  model.GetAssembly(cow_String("rootAssembly")).AddInstance(instance);
+  bdo_Space space = bdo_TWO_D_PLANAR;
+  bdo_Analysis analysis = bdo_EULERIAN;
+  bool twist = false;
+  ptoK_GetZorPartDimensionalityAndAnalysisType(cow_String("Job-1.odb"), space, analysis, twist, index, &model);
+  EXPECT_EQ(space, c.space);
+  EXPECT_EQ(analysis, c.analysis);
+  EXPECT_EQ(twist, c.twist);
+  // The twist flag is only ever set.
+  twist = true;
+  ptoK_GetZorPartDimensionalityAndAnalysisType(cow_String("Job-1.odb"), space, analysis, twist, index, &model);
+  EXPECT_TRUE(twist);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, ZorPartTest, ::testing::ValuesIn(zorCases),
+                         [](::testing::TestParamInfo<ZorCase> const& i) { return std::string(i.param.name); });
+
+// Mixed classes close the database and say what is mixed in which part
+// instance, in this order of checks.
+TEST(ZorPartErrors, MixedClassesCloseTheDatabaseAndNameThePart) {
+  struct Row {
+    char const* name;
+    std::vector<odiK_ElementClass> classes;
+    char const* message;
+  } const rows[] = {
+      {"axisymmetric_and_other", {Class(1, 2, "A"), Class(1, 3, "E")},
+       "PART-1-1 contains both axisymm and non-axisymm elements"},
+      {"2d_and_3d", {Class(1, 2), Class(1, 3, "E")}, "PART-1-1 contains both 2D and 3D elements"},
+      {"eulerian_and_other", {Class(1, 3, "E"), Class(1, 3, "D")},
+       "PART-1-1 contains both eulerian and non-eulerian elements"},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    odiK_Model model;
+    odiK_Mesh mesh;
+    for (odiK_ElementClass const& k : row.classes) mesh.classes.Append(k);
+    int index = model.AddMesh(mesh, cow_String("PART-1-1"));
+    cow_String database("Job-1.odb");
+    ddb_DdbToolset::Instance().OpenZor(database);
+    bdo_Space space = bdo_THREE_D;
+    bdo_Analysis analysis = bdo_DEFORMABLE;
+    bool twist = false;
+    EXPECT_THROW_TEXT(
+        ptoK_GetZorPartDimensionalityAndAnalysisType(database, space, analysis, twist, index, &model),
+        nex_TextException, row.message);
+    EXPECT_FALSE(ddb_DdbToolset::Instance().IsOpen(database));
+  }
 }
 
 }  // namespace
