@@ -68,16 +68,13 @@ public:
   void Clear() { records_.clear(); }
 
   // Frees the records for which `drop` answers true, keeping the order of
-  // the others; answers how many went.
+  // the others; answers how many went. A `drop` that throws leaves the list
+  // as it was.
   template <class Pred>
   int RemoveIf(Pred drop) {
-    std::size_t before = records_.size();
-    Store kept;
-    kept.reserve(before);
-    for (auto& r : records_)
-      if (!drop(static_cast<gdy_HitRecord const&>(*r))) kept.push_back(std::move(r));
-    records_ = std::move(kept);
-    return int(before - records_.size());
+    std::vector<char> dropped(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) dropped[i] = drop(static_cast<gdy_HitRecord const&>(*records_[i]));
+    return Remove(dropped);
   }
 
   // The composite hits among the records, copied into one set.
@@ -86,5 +83,7 @@ public:
   int CompositeHitCount() const;
 
 private:
+  int Remove(std::vector<char> const& dropped) noexcept;
+
   Store records_;
 };

@@ -1,6 +1,7 @@
 // Composite hits, hit sets and the highlight records of the display editor.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "brp_HitRecord.h"
@@ -199,6 +200,17 @@ TEST(HitRecordListTest, FreesItsRecordsOnEveryPath) {
   } catch (nex_Exception const&) {
   }
   EXPECT_EQ(CountedRecord::alive, 0);
+  // A choice that throws half-way removes nothing.
+  gdy_HitRecordList kept;
+  for (int i = 0; i < 4; ++i) kept.Emplace<CountedRecord>(i);
+  EXPECT_THROW(kept.RemoveIf([](gdy_HitRecord const& r) {
+    if (static_cast<CountedRecord const&>(r).N() == 2) throw std::runtime_error("half-way");
+    return true;
+  }),
+               std::runtime_error);
+  EXPECT_EQ(kept.Length(), 4);
+  EXPECT_EQ(CountedRecord::alive, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<CountedRecord const&>(kept[i]).N(), i);
 }
 
 // Mesh picks travel as their composite hits; the list gives them back as
