@@ -1,6 +1,7 @@
-// The quality test of a mapped mesh by region kind, and the grid-row
-// placement on a torus patch: it carries side 0 along the face only when the
-// sides across it are lines of one parameter.
+// The quality test of a mapped mesh by region kind, the grid-row placement
+// on a torus patch (it carries side 0 along the face only when the sides
+// across it are lines of one parameter) and the seam-row placement on a
+// sphere zone (its last column stays).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -150,6 +152,37 @@ TEST(GridRowPlacement, OnlyBetweenLinesOfOneParameter) {
     else
       EXPECT_EQ(Moved(before, after), 0.0);
   }
+}
+
+// Rows stepped along a sphere zone from both rims move the interior of
+// every column but the last one of side 0's direction.
+TEST(SeamRowPlacement, LeavesTheLastColumn) {
+  gml_GeometricModel model(BRepPrimAPI_MakeSphere(1.0, -0.5, 0.8).Shape());
+  gml_FaceGI* face = FaceOfKind(model, gml_SphereSurface);
+  ASSERT_TRUE(face);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(12);
+  mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_EQ(r.Kind(), mms_TRK_SeamedLoop);
+  r.SetImproveMesh(true);
+  mms_MRTopRectProbe::Mappable(r);
+  std::unique_ptr<msh_Mesh2D> mesh = mms_MRTopRectProbe::MappedMesh(r);
+  std::vector<int> const grid = mms_MRTopRectProbe::GridNodes(r);
+  int const columns = 13;
+  ASSERT_EQ(int(grid.size()) % columns, 0);
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  std::vector<double> was(nd.CoordArray(), nd.CoordArray() + std::size_t(nd.NumNodes()) * 3);
+  ASSERT_TRUE(mms_MRTopRectProbe::SeamRowPlacement(r, *mesh));
+  double inner = 0.0, last = 0.0;
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    int id = grid[k];
+    double d = std::fabs(was[std::size_t(id) * 3] - nd.Coords(id)[0]) +
+               std::fabs(was[std::size_t(id) * 3 + 1] - nd.Coords(id)[1]) +
+               std::fabs(was[std::size_t(id) * 3 + 2] - nd.Coords(id)[2]);
+    (int(k) % columns == columns - 1 ? last : inner) += d;
+  }
+  EXPECT_GT(inner, 1e-6);
+  EXPECT_EQ(last, 0.0);
 }
 
 }  // namespace

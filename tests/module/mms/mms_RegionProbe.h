@@ -35,6 +35,13 @@ public:
     r.ApplyGridRowPlacement(mesh, grid);
     return true;
   }
+  // The seam-row placement on the mappable region's mesh when it applies.
+  static bool SeamRowPlacement(mms_MRTopRect& r, msh_Mesh2D& mesh) {
+    if (!r.SeamRowPlacementApplies()) return false;
+    r.ApplySeamRowPlacement(mesh, r.mappable_->GridNodes());
+    return true;
+  }
+  static std::vector<int> const& GridNodes(mms_MRTopRect& r) { return r.mappable_->GridNodes(); }
   // The mappable region's mesh, oriented, associated with the face and
   // projected onto it.
   static std::unique_ptr<msh_Mesh2D> Mesh(mms_MRTopRect& r) {
