@@ -499,6 +499,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     s.InsertConstraint(c.release());
   }
   cRefs.Done(), cChildren.Done(), cTypes.Done(), cDraw.Done(), cFlags.Done(), cRefCounts.Done(), cChildCounts.Done();
+  s.IndexAllUsers();
   for (auto const& c : s.constraints_)
     for (unsigned child : c->children)
       if (!s.constraints_.Find(child)) Corrupt("constraint children");

@@ -708,12 +708,12 @@ int ske_Sketch::GroupMerge(double tolerance, bool commit) {
       if (!commit) continue;
       for (unsigned o : owners) ReplaceVertex(o, v->GetID(), keep->GetID());
       // Dimensions on the merged vertex now measure from the one kept.
-      for (auto const& d : Dims()) {
-        std::vector<unsigned> refs = d->References();
-        if (std::find(refs.begin(), refs.end(), ids[j]) == refs.end()) continue;
-        std::replace(refs.begin(), refs.end(), ids[j], keep->GetID());
-        d->SetReferences(refs);
-      }
+      for (unsigned u : UsersOf(ids[j]))
+        if (skm_Dim* d = skm_Sketch::FindDim(u)) {
+          std::vector<unsigned> refs = d->References();
+          std::replace(refs.begin(), refs.end(), ids[j], keep->GetID());
+          ChangeReferences(*d, refs);
+        }
       RemoveVertex(ids[j]);
     }
   }

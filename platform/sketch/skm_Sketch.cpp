@@ -143,6 +143,7 @@ void skm_Sketch::CopyStore(skm_Sketch const& o) {
   constraints_.CopyFrom(o.constraints_, this);
   constraintIndex_.Clear();
   for (auto const& c : constraints_) constraintIndex_.Add(*c);
+  IndexAllUsers();
   parameters_ = o.parameters_;
   nextItem_ = o.nextItem_;
   nextVertex_ = o.nextVertex_;
@@ -178,6 +179,7 @@ void skm_Sketch::Clear() {
   dims_.Clear();
   constraints_.Clear();
   constraintIndex_.Clear();
+  users_.clear();
   parameters_.clear();
   grid_.clear();
   gridValid_ = true;
@@ -321,6 +323,7 @@ skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs,
   d->SetTextPoint(text);
   d->SetReference(reference);
   dims_.Insert(d);
+  IndexUsers(*d, true);
   Touch(d->GetID());
   return d;
 }
@@ -340,10 +343,46 @@ skm_Constraint* skm_Sketch::AddConstraint(int type, std::vector<unsigned> const&
 void skm_Sketch::InsertConstraint(skm_Constraint* c) {
   constraints_.Insert(c);
   constraintIndex_.Add(*c);
+  IndexUsers(*c, true);
+}
+
+template <class E>
+void skm_Sketch::IndexUsers(E const& e, bool add) {
+  for (unsigned r : e.References()) {
+    std::vector<unsigned>& u = users_[r];
+    auto at = std::lower_bound(u.begin(), u.end(), e.GetID());
+    if (add) {
+      if (at == u.end() || *at != e.GetID()) u.insert(at, e.GetID());
+    } else if (at != u.end() && *at == e.GetID()) {
+      u.erase(at);
+      if (u.empty()) users_.erase(r);
+    }
+  }
+}
+
+void skm_Sketch::IndexAllUsers() {
+  users_.clear();
+  for (auto const& d : dims_) IndexUsers(*d, true);
+  for (auto const& c : constraints_) IndexUsers(*c, true);
+}
+
+std::vector<unsigned> skm_Sketch::UsersOf(unsigned id) const {
+  auto it = users_.find(id);
+  return it == users_.end() ? std::vector<unsigned>() : it->second;
+}
+
+void skm_Sketch::ChangeReferences(skm_Dim& d, std::vector<unsigned> refs) {
+  IndexUsers(d, false);
+  d.SetReferences(std::move(refs));
+  IndexUsers(d, true);
+  Touch(d.GetID());
 }
 
 bool skm_Sketch::EraseDim(unsigned id) {
-  if (!dims_.Erase(id)) return false;
+  skm_Dim const* d = dims_.Find(id);
+  if (!d) return false;
+  IndexUsers(*d, false);
+  dims_.Erase(id);
   // A parameter no longer drives what is gone.
   for (auto& p : parameters_)
     if (p.dimension == id) p.dimension = 0;
@@ -352,8 +391,12 @@ bool skm_Sketch::EraseDim(unsigned id) {
 }
 
 void skm_Sketch::EraseConstraint(unsigned id) {
-  if (skm_Constraint const* c = constraints_.Find(id)) constraintIndex_.Remove(*c);
-  if (constraints_.Erase(id)) Touch(id);
+  skm_Constraint const* c = constraints_.Find(id);
+  if (!c) return;
+  constraintIndex_.Remove(*c);
+  IndexUsers(*c, false);
+  constraints_.Erase(id);
+  Touch(id);
 }
 
 skm_Parameter& skm_Sketch::AddParameter(skm_Parameter const& p) {
@@ -374,23 +417,15 @@ bool skm_Sketch::RemoveParameter(cow_String const& name) {
   return false;
 }
 
-namespace {
-template <class E>
-std::vector<unsigned> ItemsReferring(skm_Table<E> const& table, unsigned id) {
-  std::vector<unsigned> out;
-  for (auto const& e : table) {
-    auto const& refs = e->References();
-    if (std::find(refs.begin(), refs.end(), id) != refs.end()) out.push_back(e->GetID());
-  }
-  return out;
+void skm_Sketch::EraseUsers(unsigned id) {
+  for (unsigned u : UsersOf(id))
+    if (!EraseDim(u)) EraseConstraint(u);
 }
-}  // namespace
 
 bool skm_Sketch::Remove(unsigned id) {
   if (skm_Geom* g = geoms_.Find(id)) {
     std::vector<unsigned> verts = g->Vertices();
-    for (unsigned d : ItemsReferring(dims_, id)) EraseDim(d);
-    for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
+    EraseUsers(id);
     geoms_.Erase(id);
     for (unsigned v : verts)
       if (skm_Vertex* vx = vertices_.Find(v)) {
@@ -415,8 +450,7 @@ bool skm_Sketch::Remove(unsigned id) {
 bool skm_Sketch::RemoveVertex(unsigned id) {
   skm_Vertex* v = vertices_.Find(id);
   if (!v || v->NmrOwners() > 0) return false;
-  for (unsigned d : ItemsReferring(dims_, id)) EraseDim(d);
-  for (unsigned c : ItemsReferring(constraints_, id)) EraseConstraint(c);
+  EraseUsers(id);
   vertices_.Erase(id);
   gridValid_ = false;
   Touch(id);

@@ -18,55 +18,118 @@
 
 class skm_SolverLink;
 
-// Entities of one kind in ascending id order; lookup by binary search,
-// 0-based position in O(1).
+// Entities of one kind in ascending id order; lookup by binary search.
+// Erasing leaves an empty slot (the ids stay in order) and the slots are
+// closed up once half of them are empty, so a removal does not move the
+// whole table. Iteration passes over empty slots; At (0-based position)
+// closes them up first.
 template <class E>
 class skm_Table {
+  using Slots = std::vector<std::unique_ptr<E>>;
+
 public:
+  class const_iterator {
+  public:
+    const_iterator(typename Slots::const_iterator at, typename Slots::const_iterator end) : at_(at), end_(end) {
+      Skip();
+    }
+    std::unique_ptr<E> const& operator*() const { return *at_; }
+    std::unique_ptr<E> const* operator->() const { return &*at_; }
+    const_iterator& operator++() {
+      ++at_;
+      Skip();
+      return *this;
+    }
+    bool operator==(const_iterator const& o) const { return at_ == o.at_; }
+    bool operator!=(const_iterator const& o) const { return at_ != o.at_; }
+
+  private:
+    void Skip() {
+      while (at_ != end_ && !*at_) ++at_;
+    }
+    typename Slots::const_iterator at_, end_;
+  };
+
   E* Find(unsigned id) const {
-    auto it = std::lower_bound(items_.begin(), items_.end(), id,
-                               [](std::unique_ptr<E> const& e, unsigned v) { return e->GetID() < v; });
-    return it != items_.end() && (*it)->GetID() == id ? it->get() : nullptr;
+    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+    return it != ids_.end() && *it == id ? items_[std::size_t(it - ids_.begin())].get() : nullptr;
   }
   void Insert(E* e) {
-    if (items_.empty() || items_.back()->GetID() < e->GetID()) {
+    unsigned id = e->GetID();
+    if (ids_.empty() || ids_.back() < id) {
+      ids_.push_back(id);
       items_.emplace_back(e);
       return;
     }
-    auto it = std::lower_bound(items_.begin(), items_.end(), e->GetID(),
-                               [](std::unique_ptr<E> const& x, unsigned v) { return x->GetID() < v; });
-    items_.emplace(it, e);
+    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+    std::size_t at = std::size_t(it - ids_.begin());
+    if (it != ids_.end() && *it == id && !items_[at]) {  // the empty slot of that id
+      items_[at].reset(e);
+      --dead_;
+      return;
+    }
+    ids_.insert(it, id);
+    items_.emplace(items_.begin() + std::ptrdiff_t(at), e);
   }
   bool Erase(unsigned id) {
-    auto it = std::lower_bound(items_.begin(), items_.end(), id,
-                               [](std::unique_ptr<E> const& e, unsigned v) { return e->GetID() < v; });
-    if (it == items_.end() || (*it)->GetID() != id) return false;
-    items_.erase(it);
+    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+    if (it == ids_.end() || *it != id) return false;
+    std::unique_ptr<E>& slot = items_[std::size_t(it - ids_.begin())];
+    if (!slot) return false;
+    slot.reset();
+    if (++dead_ > 32 && dead_ * 2 > items_.size()) Compact();
     return true;
   }
-  int Count() const { return int(items_.size()); }
-  E* At(int i) const { return i >= 0 && i < Count() ? items_[i].get() : nullptr; }
+  int Count() const { return int(items_.size() - dead_); }
+  E* At(int i) const {
+    if (dead_) Compact();
+    return i >= 0 && i < Count() ? items_[std::size_t(i)].get() : nullptr;
+  }
   std::vector<unsigned> Ids() const {
     std::vector<unsigned> ids;
-    ids.reserve(items_.size());
-    for (auto const& e : items_) ids.push_back(e->GetID());
+    ids.reserve(std::size_t(Count()));
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i]) ids.push_back(ids_[i]);
     return ids;
   }
-  void Clear() { items_.clear(); }
-  void CopyFrom(skm_Table const& o, skm_Sketch* owner) {
+  void Clear() {
     items_.clear();
-    items_.reserve(o.items_.size());
-    for (auto const& e : o.items_) {
+    ids_.clear();
+    dead_ = 0;
+  }
+  void CopyFrom(skm_Table const& o, skm_Sketch* owner) {
+    Clear();
+    items_.reserve(std::size_t(o.Count()));
+    ids_.reserve(std::size_t(o.Count()));
+    for (auto const& e : o) {
       E* c = static_cast<E*>(e->Clone());
       c->SetOwner(owner);
+      ids_.push_back(c->GetID());
       items_.emplace_back(c);
     }
   }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  const_iterator begin() const { return const_iterator(items_.begin(), items_.end()); }
+  const_iterator end() const { return const_iterator(items_.end(), items_.end()); }
 
 private:
-  std::vector<std::unique_ptr<E>> items_;
+  void Compact() const {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < items_.size(); ++from)
+      if (items_[from]) {
+        if (to != from) {
+          items_[to] = std::move(items_[from]);
+          ids_[to] = ids_[from];
+        }
+        ++to;
+      }
+    items_.resize(to);
+    ids_.resize(to);
+    dead_ = 0;
+  }
+  // Slots and their ids, in id order; an erased item leaves its slot empty.
+  mutable Slots items_;
+  mutable std::vector<unsigned> ids_;
+  mutable std::size_t dead_ = 0;
 };
 
 // Constraints by kind and the sorted ids of their entities, so that a
@@ -161,6 +224,10 @@ public:
   bool RemoveVertex(unsigned id);
   // Replaces a geometry's vertex (merging two vertices).
   void ReplaceVertex(unsigned geomId, unsigned oldV, unsigned newV);
+  // The dimension now measures these items instead.
+  void ChangeReferences(skm_Dim& d, std::vector<unsigned> refs);
+  // The dimensions and constraints that refer to the item, in id order.
+  std::vector<unsigned> UsersOf(unsigned id) const;
   // The geometry `keepId` takes the shape of `pieceId` (its kind, vertices
   // and curve data) and `pieceId` goes: a cut curve keeps its id and the
   // dimensions and constraints on it. Vertices it no longer uses go when
@@ -216,7 +283,15 @@ private:
   friend class gml_SketchPersist;  // stores and reads the tables
   void IndexVertex(skm_Vertex const& v) const;
   void InsertConstraint(skm_Constraint* c);
+  // Keeps the users index (item -> dimensions and constraints on it) up to
+  // date with one entity added or erased; IndexAllUsers makes it again from
+  // the tables (after a copy or a read).
+  template <class E>
+  void IndexUsers(E const& e, bool add);
+  void IndexAllUsers();
   bool EraseDim(unsigned id);
+  // Erases the dimensions and constraints on the item.
+  void EraseUsers(unsigned id);
   void EraseConstraint(unsigned id);
   void RebuildGrid() const;
   static long long CellKey(long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); }
@@ -227,6 +302,7 @@ private:
   skm_Table<skm_Constraint> constraints_;
   std::vector<skm_Parameter> parameters_;
   skm_ConstraintIndex constraintIndex_;
+  std::unordered_map<unsigned, std::vector<unsigned>> users_;
   unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase, nextRefVertex_ = kReferenceBase;
   long revision_ = 0;
   // Items edited since the mirror last looked (see Touch).

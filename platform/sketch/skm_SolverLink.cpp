@@ -116,13 +116,24 @@ void skm_SolverLink::Drop(Entry& e) {
   ++dead_;
 }
 
-void skm_SolverLink::DropUsers(unsigned id) {
-  for (Entry& e : entries_)
+void skm_SolverLink::DropUsers(skm_Sketch const& s, unsigned id) {
+  auto drop = [&](Entry& e) {
     if (e.alive && (e.kind == DIM || e.kind == CONSTRAINT) &&
         std::find(e.refs.begin(), e.refs.end(), id) != e.refs.end()) {
       resync_.push_back(e.id);
       Drop(e);
     }
+  };
+  if (!batch_) {
+    for (Entry& e : entries_) drop(e);
+    return;
+  }
+  // Within an edit a mirrored item on `id` is one the store has on it, or
+  // one the edit changed or removed.
+  for (unsigned u : s.UsersOf(id))
+    if (Entry* e = Find(u)) drop(*e);
+  for (unsigned u : *batch_)
+    if (Entry* e = Find(u)) drop(*e);
 }
 
 
@@ -184,7 +195,7 @@ void skm_SolverLink::SyncVertex(skm_Sketch const& s, unsigned id) {
   skm_Vertex const* v = s.FindVertex(id);
   Entry* e = Find(id);
   if (e && e->kind != VERTEX) {
-    DropUsers(id);
+    DropUsers(s, id);
     Drop(*e);
     e = nullptr;
   }
@@ -220,7 +231,7 @@ bool skm_SolverLink::SyncGeom(skm_Sketch const& s, unsigned id, bool create) {
               e->ccw == g->CounterClockwise() &&
               (kind != skm_GeomKind::Nurbs || e->after.size() + 2 == std::max<std::size_t>(g->poles.size(), 2));
   if (e && !same) {
-    DropUsers(id);
+    DropUsers(s, id);
     Drop(*e);
     e = nullptr;
   }
@@ -553,6 +564,11 @@ void skm_SolverLink::SyncItems(skm_Sketch const& s, std::vector<unsigned> const&
   }
   // What the store has, in the order of a full sync; a moved vertex takes
   // the geometries it shapes along (a circle's radius, an ellipse's axes).
+  batch_ = &ids;
+  struct EndBatch {
+    std::vector<unsigned> const*& batch;
+    ~EndBatch() { batch = nullptr; }
+  } endBatch{batch_};
   std::vector<unsigned> geoms;
   for (unsigned id : ids)
     if (skm_Vertex const* v = s.FindVertex(id)) {

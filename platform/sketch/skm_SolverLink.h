@@ -113,7 +113,9 @@ private:
   bool SyncConstraint(skm_Sketch const& s, unsigned id, bool create);
   void SyncFlag(skm_Sketch const& s, Entry& e);
   void HoldHandle(Entry& e, int delta);
-  void DropUsers(unsigned geomOrVertex);
+  // Drops the mirrored dimensions and constraints on a geometry or vertex
+  // (they are made again against its new form).
+  void DropUsers(skm_Sketch const& s, unsigned geomOrVertex);
   void WriteBack(skm_Sketch& s, std::vector<skc_SolverHandle> const& extra);
   void UpdateGeom(skm_Sketch& s, unsigned id);
   void SyncIfStale(skm_Sketch const& s) { Refresh(s); }
@@ -130,6 +132,8 @@ private:
   std::vector<unsigned> covered_;         // symmetry children carried by their parent (sorted)
   std::vector<std::pair<unsigned, gp_Pnt2d>> preview_;  // vertex positions of the last uncommitted move
   std::vector<unsigned> resync_;          // users dropped with a changed geometry, to mirror again
+  // The items of the edit being mirrored (SyncItems), null outside one.
+  std::vector<unsigned> const* batch_ = nullptr;
   std::vector<unsigned> unapplied_;       // dimensions whose value the solver refused (sorted)
   std::vector<unsigned> referenceDims_;   // reference dimensions, which take their measure (sorted)
   long generation_ = 0;

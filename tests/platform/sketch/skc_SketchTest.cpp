@@ -2,9 +2,13 @@
 // undo stack keyed by sketch, parameters, profiles and the display object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
@@ -171,6 +175,112 @@ TEST(skc_DimFactory, DimensionsAndConstraints) {
   EXPECT_EQ(s.ConstGetDimension(ang), nullptr);
   EXPECT_EQ(s.ConstGetConstraint(c), nullptr);
 }
+
+// Deleting a line takes exactly the dimensions and constraints on it and on
+// the vertices that go with it, whatever the sketch went through before: a
+// fresh sketch, a copy, one that already deleted and grew again.
+struct DeleteCase {
+  char const* name;
+  std::function<std::unique_ptr<skc_Sketch>(std::unique_ptr<skc_Sketch>)> prepare;
+};
+
+class skc_SketchDelete : public ::testing::TestWithParam<DeleteCase> {};
+
+// Three 3 x 2 rectangles, each with corner coincidences, horizontal and
+// vertical sides, a fixed corner, width and height.
+std::unique_ptr<skc_Sketch> ThreeRectangles() {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory gf(s.get());
+  skc_DimFactory df(s.get());
+  for (int k = 0; k < 3; ++k) {
+    double x = 10.0 * k;
+    gsl_Point c[4] = {P(x, 0), P(x + 3, 0), P(x + 3, 2), P(x, 2)};
+    skc_Line const* l[4];
+    for (int i = 0; i < 4; ++i) l[i] = static_cast<skc_Line const*>(s->ConstGetGeom(gf.CreateLine(c[i], c[(i + 1) % 4])));
+    for (int i = 0; i < 4; ++i)
+      df.CreateConstraint(s->ConstGetVertex(l[i]->GetVertex2()), s->ConstGetVertex(l[(i + 1) % 4]->GetVertex1()), 0, false);
+    for (int i = 0; i < 4; ++i) df.CreateConstraint(l[i], i % 2 ? s->Y_AXIS() : s->X_AXIS(), i % 2 ? 8 : 7, false);
+    df.CreateConstraint(s->ConstGetVertex(l[0]->GetVertex1()), 5, false);
+    df.CreateHorizontalDimension(s->ConstGetVertex(l[0]->GetVertex1()), s->ConstGetVertex(l[0]->GetVertex2()),
+                                 P(x, -1), false);
+    df.CreateVerticalDimension(s->ConstGetVertex(l[1]->GetVertex1()), s->ConstGetVertex(l[1]->GetVertex2()),
+                               P(x + 4, 0), false);
+  }
+  EXPECT_TRUE(s->Evaluate(0));
+  return s;
+}
+
+// Every dimension and constraint id, and those on any of the items.
+std::vector<unsigned> ItemsOn(skc_Sketch const& s, std::vector<unsigned> const& on) {
+  std::vector<unsigned> out;
+  auto refersTo = [&](std::vector<unsigned> const& refs) {
+    return on.empty() || std::any_of(refs.begin(), refs.end(), [&](unsigned r) {
+             return std::find(on.begin(), on.end(), r) != on.end();
+           });
+  };
+  for (auto const& d : s.Dims())
+    if (refersTo(d->References())) out.push_back(d->GetID());
+  for (auto const& c : s.Constraints())
+    if (refersTo(c->References())) out.push_back(c->GetID());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_P(skc_SketchDelete, TakesWhatIsOnTheLineAndNothingElse) {
+  std::unique_ptr<skc_Sketch> s = GetParam().prepare(ThreeRectangles());
+  // The middle rectangle's bottom line: the first geometry at y = 0 from x = 10.
+  unsigned line = 0;
+  for (auto const& g : s->Geoms())
+    if (g->Kind() == skm_GeomKind::Line && s->VertexPoint(g->Vertex(0)).IsEqual(gp_Pnt2d(10, 0), 1e-9) &&
+        s->VertexPoint(g->Vertex(1)).IsEqual(gp_Pnt2d(13, 0), 1e-9))
+      line = g->GetID();
+  ASSERT_GT(line, 0u);
+  std::vector<unsigned> going = {line};
+  for (unsigned v : s->Geoms().Find(line)->Vertices())
+    if (s->Vertices().Find(v)->NmrOwners() == 1) going.push_back(v);
+  std::vector<unsigned> all = ItemsOn(*s, {}), gone = ItemsOn(*s, going), kept;
+  ASSERT_FALSE(gone.empty());
+  std::set_difference(all.begin(), all.end(), gone.begin(), gone.end(), std::back_inserter(kept));
+  omi_BlkBitVect geoms, none;
+  geoms.SetBit(line);
+  EXPECT_EQ(s->Delete(geoms, none, none, none), 1);
+  EXPECT_EQ(ItemsOn(*s, {}), kept);
+  EXPECT_TRUE(s->Evaluate(1));
+  // A dimension deleted afterwards goes alone.
+  unsigned dim = s->Dims().At(0)->GetID();
+  omi_BlkBitVect dims;
+  dims.SetBit(dim);
+  EXPECT_EQ(s->Delete(none, none, dims, none), 1);
+  kept.erase(std::find(kept.begin(), kept.end(), dim));
+  EXPECT_EQ(ItemsOn(*s, {}), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, skc_SketchDelete,
+    ::testing::Values(DeleteCase{"Fresh", [](std::unique_ptr<skc_Sketch> s) { return s; }},
+                      DeleteCase{"Copied",
+                                 [](std::unique_ptr<skc_Sketch> s) {
+                                   omi_BlkBitVect geoms, none;
+                                   geoms.SetBit(s->Geoms().At(0)->GetID());  // the original has its index built
+                                   s->Delete(geoms, none, none, none);
+                                   return std::make_unique<skc_Sketch>(*s);
+                                 }},
+                      DeleteCase{"GrownAfterADelete",
+                                 [](std::unique_ptr<skc_Sketch> s) {
+                                   omi_BlkBitVect geoms, none;
+                                   geoms.SetBit(s->Geoms().At(0)->GetID());
+                                   s->Delete(geoms, none, none, none);
+                                   // New items on the middle rectangle's bottom corner.
+                                   skc_DimFactory df(s.get());
+                                   unsigned v = s->FindVertexAt(gp_Pnt2d(13, 0));
+                                   int spot = skc_GeomFactory(s.get()).CreateLine(P(13, 0), P(13, -3));
+                                   df.CreateObliqueDimension(s->ConstGetVertex(int(v)),
+                                                             s->ConstGetVertex(int(s->FindVertexAt(gp_Pnt2d(13, -3)))),
+                                                             P(14, -1), false);
+                                   EXPECT_GT(spot, 0);
+                                   return s;
+                                 }}),
+    [](auto const& i) { return std::string(i.param.name); });
 
 // Parameters drive dimensions through expressions; bad ones are refused.
 TEST(skc_DimFactory, ParametersWithExpressions) {
