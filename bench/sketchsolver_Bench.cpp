@@ -247,6 +247,49 @@ void BM_SketchFaceAddLine(benchmark::State& state) {
 }
 BENCHMARK(BM_SketchFaceAddLine)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// 40 removals spread over the grid, each deleted through the constrained
+// sketch and solved at once as a user's delete is: a width dimension, or a
+// rectangle's bottom line with its constraints (the rectangle opens up).
+// Mean and worst in processor time; the cost should not grow with the
+// sketch.
+void BM_SketchFaceDelete(benchmark::State& state) {
+  constexpr int kEdits = 40;
+  double total = 0.0, worst = 0.0;
+  int done = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    skc_Sketch s;
+    int n = static_cast<int>(state.range(0));
+    std::vector<int> widths = BuildFaceGrid(s, n);
+    if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
+    state.ResumeTiming();
+    for (int e = 0; e < kEdits; ++e) {
+      std::size_t i = (std::size_t(e) * widths.size()) / kEdits;
+      omi_BlkBitVect geoms, spots, dims, constraints;
+      if (e % 2) {
+        dims.SetBit(uint32_t(widths[i]));
+      } else {
+        // The width measures the bottom line's ends: the line holding both.
+        auto const* d = s.ConstGetDimension(widths[i]);
+        unsigned a = d->References()[0], b = d->References()[1];
+        for (unsigned g : s.Vertices().Find(a)->Owners())
+          if (s.Geoms().Find(g)->HasVertex(b)) geoms.SetBit(g);
+      }
+      double t0 = ThreadMicroseconds();
+      int gone = s.Delete(geoms, spots, dims, constraints);
+      bool ok = s.Evaluate(1);
+      double us = ThreadMicroseconds() - t0;
+      if (gone == 0 || !ok) state.SkipWithError("delete failed");
+      total += us;
+      worst = std::max(worst, us);
+      ++done;
+    }
+  }
+  state.counters["mean_us"] = total / double(std::max(done, 1));
+  state.counters["worst_us"] = worst;
+}
+BENCHMARK(BM_SketchFaceDelete)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SketchFaceSpreadEdits)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

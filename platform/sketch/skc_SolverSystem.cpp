@@ -6,6 +6,7 @@
 #include <functional>
 #include <numeric>
 #include <set>
+#include <unordered_map>
 
 #include "nex_Exception.h"
 #include "skc_SolverExpression.h"
@@ -479,7 +480,20 @@ void skc_SolverSystem::Remove(skc_SolverHandle h) {
   }
   it.alive = false;
   bound_.erase(h);
-  TopologyChanged();
+  if (stale_ || !clustering_) {
+    TopologyChanged();
+    return;
+  }
+  // Only the cluster that held the item can fall apart: it is split again
+  // before the next use, so a removal costs its cluster, not the system.
+  EndDrag();
+  auto fixedOnly = std::find(fixedItems_.begin(), fixedItems_.end(), h);
+  if (fixedOnly != fixedItems_.end()) fixedItems_.erase(fixedOnly);
+  for (int j : it.deps)
+    if (j < static_cast<int>(clusterOfValue_.size()) && clusterOfValue_[j] >= 0) {
+      splits_.push_back(clusterOfValue_[j]);
+      break;
+    }
 }
 
 // ------------------------------------------------------------------ values
@@ -496,6 +510,7 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
     stale_ = true;
     return;
   }
+  Refresh();
   // The clusters stay as they are, the new item joining those its free
   // values belong to (merged into the largest), so an addition costs what
   // it reaches, not the whole system.
@@ -536,14 +551,10 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
     if (c == target) continue;
     Cluster& from = clusters_[c];
     for (int j : from.params) clusterOfValue_[j] = target;
+    // The emptied cluster may stay named among a fixed value's readers.
     for (int item : from.items)
       for (int j : model_.At(item).deps)
-        if (ValueFixed(j)) {
-          auto& u = fixedValueUsers_[j];
-          std::replace(u.begin(), u.end(), c, target);
-          std::sort(u.begin(), u.end());
-          u.erase(std::unique(u.begin(), u.end()), u.end());
-        }
+        if (ValueFixed(j)) AddFixedUser(j, target);
     t.params.insert(t.params.end(), from.params.begin(), from.params.end());
     t.items.insert(t.items.end(), from.items.begin(), from.items.end());
     t.entities.insert(t.entities.end(), from.entities.begin(), from.entities.end());
@@ -558,10 +569,7 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
   if (eq) {
     t.items.push_back(h);
     for (int j : it.deps)
-      if (ValueFixed(j)) {
-        auto& u = fixedValueUsers_[j];
-        if (std::find(u.begin(), u.end(), target) == u.end()) u.push_back(target);
-      }
+      if (ValueFixed(j)) AddFixedUser(j, target);
   }
   // In the order a rebuild gives: values and items by number.
   std::sort(t.params.begin(), t.params.end());
@@ -762,13 +770,18 @@ void skc_SolverSystem::HoldEntity(skc_SolverHandle h, int delta) {
   for (int j : model_.At(h).deps) fixedCount_[j] += delta;
   EndDrag();
   // A held value stays in its cluster and is left out of the cluster's
-  // problem; only a value freed that no cluster has takes a rebuild.
-  if (!stale_)
+  // problem; only a value freed that no cluster has takes a rebuild, at the
+  // next use and only if its entity is still there then (a fixed vertex
+  // removed with its constraint takes none).
+  if (!stale_) {
+    bool unplaced = false;
     for (int j : model_.At(h).deps) {
       bool placed = j < static_cast<int>(clusterOfValue_.size()) && clusterOfValue_[j] >= 0;
       if (placed) clusters_[clusterOfValue_[j]].dof = -1;
-      else if (fixedCount_[j] == 0) stale_ = true;
+      else if (fixedCount_[j] == 0) unplaced = true;
     }
+    if (unplaced) freed_.push_back(h);
+  }
   Touch(h);
 }
 
@@ -813,36 +826,119 @@ void skc_SolverSystem::Rebuild() const {
   }
   fixedValueUsers_.assign(n, {});
   fixedItems_.clear();
-  for (std::size_t k = 0; k < model_.items.size(); ++k) {
-    skc_SolverItem const& it = model_.items[k];
-    if (!it.alive) continue;
-    int h = static_cast<int>(k) + 1;
-    int c = -1;
-    for (int j : it.deps)
-      if (clusterOfValue_[j] >= 0) {
-        c = clusterOfValue_[j];
-        break;
-      }
-    bool eq = model_.HasEquations(h);
-    if (c < 0) {
-      if (eq) fixedItems_.push_back(h);
-      continue;
-    }
-    if (it.category == skc_SolverItemCategory::ENTITY) clusters_[c].entities.push_back(h);
-    if (eq) {
-      clusters_[c].items.push_back(h);
-      for (int j : it.deps)
-        if (fixedCount_[j] > 0) {
-          auto& u = fixedValueUsers_[j];
-          if (u.empty() || u.back() != c) u.push_back(c);
-        }
-    }
-  }
+  splits_.clear();
+  freed_.clear();
+  for (std::size_t k = 0; k < model_.items.size(); ++k)
+    if (model_.items[k].alive) Place(static_cast<int>(k) + 1);
   stale_ = false;
 }
 
+void skc_SolverSystem::Place(skc_SolverHandle h) const {
+  skc_SolverItem const& it = model_.At(h);
+  int c = -1;
+  for (int j : it.deps)
+    if (clusterOfValue_[j] >= 0) {
+      c = clusterOfValue_[j];
+      break;
+    }
+  bool eq = model_.HasEquations(h);
+  if (c < 0) {
+    if (eq) fixedItems_.push_back(h);
+    return;
+  }
+  if (it.category == skc_SolverItemCategory::ENTITY) clusters_[c].entities.push_back(h);
+  if (!eq) return;
+  clusters_[c].items.push_back(h);
+  for (int j : it.deps)
+    if (ValueFixed(j)) AddFixedUser(j, c);
+}
+
+void skc_SolverSystem::AddFixedUser(int j, int c) const {
+  // Kept in order: a new cluster (the highest number) goes at the end.
+  auto& u = fixedValueUsers_[j];
+  if (u.empty() || u.back() < c) {
+    u.push_back(c);
+    return;
+  }
+  auto at = std::lower_bound(u.begin(), u.end(), c);
+  if (*at != c) u.insert(at, c);
+}
+
+void skc_SolverSystem::Refresh() const {
+  for (int h : freed_) {
+    if (stale_ || !model_.At(h).alive) continue;
+    for (int j : model_.At(h).deps)
+      if (!ValueFixed(j) && (j >= static_cast<int>(clusterOfValue_.size()) || clusterOfValue_[j] < 0)) stale_ = true;
+  }
+  freed_.clear();
+  if (stale_) {
+    Rebuild();
+    return;
+  }
+  if (splits_.empty()) return;
+  std::vector<int> pending;
+  pending.swap(splits_);
+  std::sort(pending.begin(), pending.end());
+  pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+  for (int ci : pending) Split(ci);
+}
+
+void skc_SolverSystem::Split(int ci) const {
+  // The cluster's live members, then its free values joined by them as the
+  // rebuild joins them, on the cluster's values alone.
+  Cluster old = std::move(clusters_[ci]);
+  clusters_[ci] = Cluster();
+  std::vector<int> members;
+  members.reserve(old.items.size() + old.entities.size());
+  for (int h : old.items)
+    if (model_.At(h).alive) members.push_back(h);
+  for (int h : old.entities)
+    if (model_.At(h).alive) members.push_back(h);
+  std::sort(members.begin(), members.end());
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+  std::unordered_map<int, int> local;
+  local.reserve(old.params.size());
+  for (std::size_t k = 0; k < old.params.size(); ++k) local[old.params[k]] = static_cast<int>(k);
+  Forest forest(old.params.size());
+  std::vector<char> used(old.params.size(), 0);
+  for (int h : members) {
+    bool joins = model_.At(h).category == skc_SolverItemCategory::ENTITY || model_.HasEquations(h);
+    int prev = -1;
+    for (int j : model_.At(h).deps) {
+      auto at = local.find(j);
+      if (ValueFixed(j) || at == local.end()) continue;
+      used[at->second] = 1;
+      if (!joins) continue;
+      if (prev >= 0) forest.Join(prev, at->second);
+      prev = at->second;
+    }
+  }
+  // The first part keeps the cluster's place, the others are added.
+  std::vector<int> clusterOfRoot(old.params.size(), -1);
+  bool placeTaken = false;
+  for (std::size_t k = 0; k < old.params.size(); ++k) {
+    int j = old.params[k];
+    if (!used[k]) {
+      clusterOfValue_[j] = -1;
+      continue;
+    }
+    int r = forest.Root(static_cast<int>(k));
+    if (clusterOfRoot[r] < 0) {
+      clusterOfRoot[r] = placeTaken ? static_cast<int>(clusters_.size()) : ci;
+      if (placeTaken) clusters_.emplace_back();
+      placeTaken = true;
+    }
+    clusterOfValue_[j] = clusterOfRoot[r];
+    clusters_[clusterOfRoot[r]].params.push_back(j);
+  }
+  // The lists of fixed values' readers may still name this cluster where
+  // it no longer reads them: an edit of such a value then solves it too,
+  // which costs a solve and changes nothing.
+  for (int h : members) Place(h);
+}
+
 int skc_SolverSystem::NumberOfClusters() const {
-  if (stale_) Rebuild();
+  Refresh();
   return static_cast<int>(clusters_.size());
 }
 
@@ -851,7 +947,9 @@ std::vector<int> skc_SolverSystem::ClustersOfValues(std::vector<int> const& valu
   for (int j : values) {
     if (j < 0 || j >= static_cast<int>(clusterOfValue_.size())) continue;
     if (clusterOfValue_[j] >= 0) out.push_back(clusterOfValue_[j]);
-    else out.insert(out.end(), fixedValueUsers_[j].begin(), fixedValueUsers_[j].end());
+    else
+      for (int c : fixedValueUsers_[j])
+        if (!clusters_[c].params.empty()) out.push_back(c);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -1057,7 +1155,7 @@ bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_Solut
 bool skc_SolverSystem::Evaluate(skc_EvaluateMode mode, skc_SolutionType type, std::vector<skc_SolverHandle> const& keep) {
   EndDrag();
   ApplyParameters();
-  if (stale_) Rebuild();
+  Refresh();
   std::vector<int> clusters;
   if (mode == skc_EvaluateMode::FULL) {
     clusters.resize(clusters_.size());
@@ -1079,7 +1177,7 @@ bool skc_SolverSystem::Evaluate(skc_EvaluateMode mode, skc_SolutionType type, st
 bool skc_SolverSystem::DynamicEvaluate(skc_SolverHandle h, double dx, double dy) {
   RequireEntity(h);
   if (!Finite(dx) || !Finite(dy)) Refuse("A drag needs a finite displacement.");
-  if (stale_) Rebuild();
+  Refresh();
   if (dragEntity_ != h) {
     dragStart_.clear();
     std::vector<int> pts;
@@ -1136,7 +1234,7 @@ bool skc_SolverSystem::MovePoints(std::vector<skc_SolverHandle> const& points, s
     if (!model_.IsPoint(points[i]) || !Finite(targets[i].x) || !Finite(targets[i].y))
       Refuse("Vertices and finite targets are needed.");
   EndDrag();
-  if (stale_) Rebuild();
+  Refresh();
   std::vector<std::pair<int, double>> before;
   std::vector<int> held;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -1214,7 +1312,7 @@ bool skc_SolverSystem::MoveToDimension(skc_SolverHandle dim, double value, doubl
   if (!Finite(value) || !Finite(value2)) return false;
   if (!ValidateDimension(dim, group, current, second, canMove, angular)) return false;
   EndDrag();
-  if (stale_) Rebuild();
+  Refresh();
   skc_SolverItem& it = model_.At(dim);
   double oldValue = it.value, oldSign = it.sign;
   std::vector<std::pair<int, double>> before;
@@ -1272,7 +1370,7 @@ int skc_SolverSystem::StatusOf(skc_SolverHandle h) const {
 }
 
 int skc_SolverSystem::DegreesOfFreedom() const {
-  if (stale_) Rebuild();
+  Refresh();
   int total = 0;
   for (Cluster const& c : clusters_) {
     if (c.dof < 0) {
@@ -1286,7 +1384,7 @@ int skc_SolverSystem::DegreesOfFreedom() const {
 
 int skc_SolverSystem::DegreesOfFreedom(skc_SolverHandle h) const {
   RequireEntity(h);
-  if (stale_) Rebuild();
+  Refresh();
   skc_SolverItem const& it = model_.At(h);
   int ci = -1;
   for (int j : it.deps)

@@ -138,6 +138,14 @@ private:
   void TopologyChanged();
   void Adopt(skc_SolverHandle h);
   void Rebuild() const;
+  // Brings the clusters up to the system: a rebuild after a change of
+  // unknown reach, else the clusters that lost an item split apart.
+  void Refresh() const;
+  void Split(int ci) const;
+  // Puts a live item in the cluster of its free values (or with the items
+  // over fixed values only).
+  void Place(skc_SolverHandle h) const;
+  void AddFixedUser(int value, int cluster) const;
   bool ValueFixed(int j) const { return fixedCount_[j] > 0; }
   void HoldEntity(skc_SolverHandle h, int delta);
   void ApplyParameters();
@@ -180,6 +188,8 @@ private:
   mutable bool stale_ = true;
   mutable std::vector<Cluster> clusters_;
   mutable std::vector<int> clusterOfValue_;  // -1 for a fixed or unused value
-  mutable std::vector<std::vector<int>> fixedValueUsers_;  // fixed value -> clusters reading it
+  mutable std::vector<std::vector<int>> fixedValueUsers_;  // fixed value -> clusters that may read it, in order
   mutable std::vector<int> fixedItems_;     // items with equations over fixed values only
+  mutable std::vector<int> splits_;         // clusters that lost an item since they were made
+  mutable std::vector<int> freed_;          // entities released with values no cluster has
 };

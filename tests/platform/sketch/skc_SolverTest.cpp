@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "nex_Exception.h"
 #include "skc_SolverSystem.h"
@@ -22,18 +24,18 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A rectangle with its lower-left corner fixed, fully dimensioned.
 struct Rectangle {
-  skc_SolverHandle p[4], l[4], width, height;
+  skc_SolverHandle p[4], l[4], side[4], fixed, width, height;
   Rectangle(skc_SolverSystem& s, double x, double y, double w, double h) {
     p[0] = s.AddPoint(x, y);
     p[1] = s.AddPoint(x + w, y);
     p[2] = s.AddPoint(x + w, y + h);
     p[3] = s.AddPoint(x, y + h);
     for (int i = 0; i < 4; ++i) l[i] = s.AddLine(p[i], p[(i + 1) % 4]);
-    s.AddConstraint(C::HORIZONTAL, {l[0]});
-    s.AddConstraint(C::VERTICAL, {l[1]});
-    s.AddConstraint(C::HORIZONTAL, {l[2]});
-    s.AddConstraint(C::VERTICAL, {l[3]});
-    s.AddConstraint(C::FIXED, {p[0]});
+    side[0] = s.AddConstraint(C::HORIZONTAL, {l[0]});
+    side[1] = s.AddConstraint(C::VERTICAL, {l[1]});
+    side[2] = s.AddConstraint(C::HORIZONTAL, {l[2]});
+    side[3] = s.AddConstraint(C::VERTICAL, {l[3]});
+    fixed = s.AddConstraint(C::FIXED, {p[0]});
     width = s.AddDimension(D::HORIZONTAL, {p[0], p[1]});
     height = s.AddDimension(D::VERTICAL, {p[1], p[2]});
   }
@@ -203,6 +205,83 @@ TEST(SolverSymmetryPairing, ExactCaseKeepsLinesInPlace) {
   EXPECT_FALSE(s.IsFixed(axis));
   EXPECT_TRUE(s.Evaluate());
 }
+
+// Removals split only the cluster that lost an item. A fixed rectangle and
+// a loose one held by a horizontal, dimensioned bridge line (one cluster);
+// after each row's removals the clusters, the freedom and the solve of an
+// edit on both sides must be those of a system whose clusters are built
+// afresh.
+struct Bridge {
+  skc_SolverHandle line, span, level;
+};
+
+struct RemovalCase {
+  char const* name;
+  int clusters;  // after the removals
+  std::function<void(skc_SolverSystem&, Rectangle const&, Rectangle const&, Bridge const&)> remove;
+};
+
+class SolverRemoval : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(SolverRemoval, SplitsAsAFreshBuildWould) {
+  skc_SolverSystem s;
+  Rectangle a(s, 0, 0, 2, 1), b(s, 10, 0, 3, 3);
+  s.Remove(b.fixed);
+  Bridge j;
+  j.line = s.AddLine(a.p[2], b.p[3]);
+  j.span = s.AddDimension(D::OBLIQUE, {a.p[2], b.p[3]});
+  j.level = s.AddConstraint(C::HORIZONTAL, {j.line});
+  ASSERT_TRUE(s.Evaluate(skc_EvaluateMode::FULL));
+  ASSERT_EQ(s.NumberOfClusters(), 1);
+  GetParam().remove(s, a, b, j);
+  skc_SolverSystem fresh(s);
+  fresh.SetClustering(true);  // clusters made again from the whole system
+  EXPECT_EQ(s.NumberOfClusters(), GetParam().clusters);
+  EXPECT_EQ(fresh.NumberOfClusters(), GetParam().clusters);
+  EXPECT_EQ(s.DegreesOfFreedom(), fresh.DegreesOfFreedom());
+  for (skc_SolverSystem* sys : {&s, &fresh}) {
+    if (sys->IsValid(a.width)) sys->SetDimensionValue(a.width, 2.5);
+    if (sys->IsValid(b.height)) sys->SetDimensionValue(b.height, 4.0);
+    ASSERT_TRUE(sys->Evaluate());
+  }
+  EXPECT_EQ(s.LastStatistics().clustersSolved, fresh.LastStatistics().clustersSolved);
+  for (std::size_t i = 0; i < Coordinates(s).size(); ++i) EXPECT_NEAR(Coordinates(s)[i], Coordinates(fresh)[i], 1e-9);
+  for (skc_SolverHandle h : {a.p[1], b.p[2]})
+    if (s.IsValid(h)) EXPECT_EQ(s.StatusOf(h), fresh.StatusOf(h));
+}
+
+std::vector<RemovalCase> RemovalCases() {
+  using R = Rectangle const&;
+  auto unbridge = [](skc_SolverSystem& s, Bridge const& j) {
+    s.Remove(j.span);
+    s.Remove(j.level);
+    s.Remove(j.line);
+  };
+  return {
+      {"SpanDimension", 1, [](skc_SolverSystem& s, R, R, Bridge const& j) { s.Remove(j.span); }},
+      {"BridgeWithItsItems", 2, [=](skc_SolverSystem& s, R, R, Bridge const& j) { unbridge(s, j); }},
+      {"SideConstraint", 1, [](skc_SolverSystem& s, R a, R, Bridge const&) { s.Remove(a.side[1]); }},
+      {"FixedCorner", 1, [](skc_SolverSystem& s, R a, R, Bridge const&) { s.Remove(a.fixed); }},
+      {"WholeRectangle", 1,
+       [=](skc_SolverSystem& s, R, R b, Bridge const& j) {
+         unbridge(s, j);
+         for (skc_SolverHandle h : {b.width, b.height}) s.Remove(h);
+         for (skc_SolverHandle c : b.side) s.Remove(c);
+         for (skc_SolverHandle l : b.l) s.Remove(l);
+         for (skc_SolverHandle p : b.p) s.Remove(p);
+       }},
+      {"OneSideLine", 2,
+       [=](skc_SolverSystem& s, R a, R, Bridge const& j) {
+         unbridge(s, j);
+         s.Remove(a.side[0]);
+         s.Remove(a.width);
+         s.Remove(a.l[0]);
+       }},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolverRemoval, ::testing::ValuesIn(RemovalCases()),
+                         [](auto const& i) { return std::string(i.param.name); });
 
 TEST(SolverFreedom, CountsDegreesOfFreedomPerEntity) {
   skc_SolverSystem s;
