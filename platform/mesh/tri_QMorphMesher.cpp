@@ -1,15 +1,18 @@
 #include "tri_QMorphMesher.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
+#include <functional>
 
 namespace {
 constexpr double kHalfPi = 1.57079632679489661923;
 // A quad-dominant merge keeps a pair only when its corners stay within
 // about 60 degrees of square.
 constexpr double kDominantQuality = 0.3;
-// Nodes an alternating search visits before it gives up on a triangle.
+// Quadrilaterals only: any corner between about 5 and 175 degrees.
+constexpr double kAllQuality = 0.05;
+// Triangles an augmenting search reaches before it gives up.
 constexpr int kSearchLimit = 4000;
 }  // namespace
 
@@ -77,6 +80,8 @@ public:
     for (int i = 0; i < n_; ++i) base_[std::size_t(i)] = i;
   }
   std::vector<int>& Match() { return match_; }
+  // Side k of vertex v now leads to `to` (-1: may not merge).
+  void SetEdge(int v, int k, int to) { adj_[std::size_t(v)][std::size_t(k)] = to; }
   // Extends the matching by a path from the free vertex; false when none
   // was found within the bound.
   bool Augment(int root, int limit) {
@@ -177,33 +182,32 @@ private:
 
 }  // namespace
 
-bool tri_QMorphMesher::MoveToMerge(int e, int side) {
-  // The quadrilateral folds or runs straight at a corner: a free inner node
-  // of the pair moves to the middle of its ring when that opens the corner
-  // and no triangle round it turns over.
+int tri_QMorphMesher::MoveToMerge(int e, int side, std::function<bool(int)> const& keeps) {
   int f = AdjElem(e, side);
-  if (f < 0) return false;
+  if (f < 0 || MergeQuality(e, side) > threshold_) return -1;
   int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
+  if (IsSegment(a, b)) return -1;
   int d = ElemNode(f, (CornerOf(f, b) + 2) % 3);
-  std::vector<int> ring, fan;
-  for (int n : {a, b, c, d}) {
-    if (IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || NodeType(n) != bgm_NT_Face || !FullySurroundedByElems(n))
-      continue;
-    NodesAroundNode(n, ring);
-    btr_Vec centre{0.0, 0.0, 0.0};
-    for (int m : ring) centre = btr_Add(centre, Coord(m));
-    centre = btr_Scale(centre, 1.0 / double(ring.size()));
+  int q[4] = {a, d, b, c};
+  std::vector<int> fan;
+  for (int i = 0; i < 4; ++i) {
+    int n = q[i];
+    if (IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || !FullySurroundedByElems(n)) continue;
+    // Toward the corner that completes a parallelogram of the other three.
+    btr_Vec square = btr_Sub(btr_Add(Coord(q[(i + 3) % 4]), Coord(q[(i + 1) % 4])), Coord(q[(i + 2) % 4]));
     btr_NativeNode saved = Node(n);
     btr_Vec savedNormal = NodeNormal(n);
-    PlaceNode(n, centre);
-    ElementsAroundNode(n, fan);
-    bool ok = MergeQuality(e, side) > 0.0;
-    for (int g : fan) ok = ok && Orientation(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2)) > 0.0;
-    if (ok) return true;
-    Node(n) = saved;
-    normals_[std::size_t(n)] = savedNormal;
+    for (double t : {0.5, 0.75, 1.0, 0.25}) {
+      PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(square, t)));
+      ElementsAroundNode(n, fan);
+      bool ok = MergeQuality(e, side) > threshold_;
+      for (int g : fan) ok = ok && Orientation(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2)) > 0.0;
+      if (ok && keeps(n)) return n;
+      Node(n) = saved;
+      normals_[std::size_t(n)] = savedNormal;
+    }
   }
-  return false;
+  return -1;
 }
 
 bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
@@ -237,7 +241,8 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       }
     }
   }
-  double threshold = allQuadrilaterals ? 0.0 : kDominantQuality;
+  double threshold = allQuadrilaterals ? kAllQuality : kDominantQuality;
+  threshold_ = threshold;
   // A triangle that no neighbour can merge with (its quadrilaterals would
   // fold or have a straight corner, as where an inner node meets two
   // boundary sides in a row) swaps one of its inner sides when both
@@ -256,7 +261,7 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
         int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
         int f = AdjElem(e, k);
         int d = ElemNode(f, (CornerOf(f, b) + 2) % 3);
-        if (MoveToMerge(e, k)) {
+        if (MoveToMerge(e, k, [](int) { return true; }) >= 0) {
           ++swapped;
           break;
         }
@@ -337,8 +342,55 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
   }
   // Then augmenting paths for the triangles left.
   for (std::size_t i = 0; i < slot.size(); ++i)
-    if (match[i] < 0 && !matching.Augment(int(i), kSearchLimit) && allQuadrilaterals) ++fronts_;
-  if (allQuadrilaterals && fronts_ > 0) return false;
+    if (match[i] < 0) matching.Augment(int(i), kSearchLimit);
+  if (allQuadrilaterals) {
+    // A triangle left over next to a pair that would fold at a free inner
+    // node (a corner of the face): the node moves so that the pair opens,
+    // keeping every merged pair round it convex, and the search goes on.
+    auto refresh = [&](int n) {
+      std::vector<int> round;
+      ElementsAroundNode(n, round);
+      for (int g : round)
+        for (int k = 0; k < 3; ++k) {
+          int h = AdjElem(g, k);
+          if (h < 0) continue;
+          int to = MergeQuality(g, k) > threshold ? index[std::size_t(h)] : -1;
+          matching.SetEdge(index[std::size_t(g)], k, to);
+          int back = -1;
+          for (int j = 0; j < 3; ++j)
+            if (AdjElem(h, j) == g) back = j;
+          if (back >= 0) matching.SetEdge(index[std::size_t(h)], back, to >= 0 ? index[std::size_t(g)] : -1);
+        }
+    };
+    auto pairsHold = [&](int n) {
+      std::vector<int> round;
+      ElementsAroundNode(n, round);
+      for (int g : round) {
+        int m = match[std::size_t(index[std::size_t(g)])];
+        if (m < 0) continue;
+        int h = slot[std::size_t(m)];
+        for (int k = 0; k < 3; ++k)
+          if (AdjElem(g, k) == h && !(MergeQuality(g, k) > threshold)) return false;
+      }
+      return true;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+      bool changed = false;
+      for (std::size_t i = 0; i < slot.size(); ++i) {
+        if (match[i] >= 0) continue;
+        for (int k = 0; k < 3 && match[i] < 0; ++k) {
+          int n = MoveToMerge(slot[i], k, pairsHold);
+          if (n < 0) continue;
+          refresh(n);
+          changed = true;
+          matching.Augment(int(i), kSearchLimit);
+        }
+      }
+      if (!changed) break;
+    }
+    for (std::size_t i = 0; i < slot.size(); ++i) fronts_ += match[i] < 0;
+    if (fronts_ > 0) return false;
+  }
   for (std::size_t i = 0; i < slot.size(); ++i)
     if (match[i] >= 0) partner_[std::size_t(slot[i])] = slot[std::size_t(match[i])];
   for (int e = 0; e < ElemArrayLength(); ++e) quads_ += ElemLive(e) && partner_[std::size_t(e)] > e;

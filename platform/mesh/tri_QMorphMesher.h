@@ -2,12 +2,16 @@
 // Quadrilaterals from a free triangulation: neighbouring triangles are
 // merged pairwise into convex quadrilaterals (a maximum matching of the
 // triangles' neighbour graph: forced pairs first, then the best shaped,
-// then augmenting paths for the triangles left). Every node stays; a side of
-// the boundary or a segment never disappears inside a quadrilateral.
+// then augmenting paths for the triangles left). Where only
+// quadrilaterals are asked for, a free inner node next to a triangle left
+// over may move so that a folded pair opens. Boundary and fixed nodes
+// stay; a side of the boundary or a segment never disappears inside a
+// quadrilateral.
 //
 // A quadrilateral keeps the two triangle slots it is made of. Compact
 // element numbers give the triangles first (0 to T - 1), then the
 // quadrilaterals, both slots of one quadrilateral sharing its number.
+#include <functional>
 #include <vector>
 
 #include "tri_MeshRefiner.h"
@@ -38,9 +42,15 @@ private:
   // The quadrilateral of e merged with its neighbour across `side`, and
   // its shape (0 not convex, 1 a square's angles).
   double MergeQuality(int e, int side) const;
-  bool MoveToMerge(int e, int side);
+  // Moves a free inner node of the pair across the side (toward the corner
+  // that makes it a parallelogram) until the pair can merge, no element
+  // round the node turns over and `keeps` (node) holds; the node moved or
+  // -1 (nothing moved).
+  int MoveToMerge(int e, int side, std::function<bool(int)> const& keeps);
 
   std::vector<int> partner_;
   int quads_ = 0;
   int fronts_ = 0;
+  // The least shape of a merge in the current morph.
+  double threshold_ = 0.0;
 };
