@@ -1,7 +1,7 @@
 // Extruded part features: a plate with N square bosses extruded onto it one
-// by one (N = 10, 30, 100, 1000). BM_AddBoss reports the time to regenerate and
-// append one boss onto a part that already has N; BM_ReplayPart the time of
-// a full replay of the plate and its N bosses.
+// by one. BM_AddBoss reports the time to regenerate and append one boss onto
+// a part that already has N (N = 10, 30, 100, 1000); BM_ReplayPart the time
+// of a full replay of the plate and its N bosses (also N = 300).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,5 +66,5 @@ void BM_ReplayPart(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AddBoss)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReplayPart)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayPart)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

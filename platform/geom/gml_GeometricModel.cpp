@@ -253,6 +253,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
   m->facetLevel_ = facetLevel_;
   m->goodBody_ = goodBody_;
   m->caxGoodBody_ = caxGoodBody_;
+  m->outward_ = outward_;
   m->color_ = color_;
   if (!deep || body_.IsNull()) m->attachments_ = attachments_;
   m->CopyAttribsFrom(*this);
@@ -273,8 +274,10 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) oldMaps[s] = ShapeMap(gml_PersistentIds::KindOfSlot(s));
   gml_PersistentIds oldIds = ids_;
   TopoDS_Shape oldBody = body_;
+  bool oldOutward = outward_;
   try {
     body_ = body;
+    outward_ = false;
     Build();
     for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
       int kind = gml_PersistentIds::KindOfSlot(s);
@@ -284,6 +287,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   } catch (...) {
     // A failure while rebuilding leaves the model on its old body.
     body_ = oldBody;
+    outward_ = oldOutward;
     Build();
     ids_ = oldIds;
     throw;

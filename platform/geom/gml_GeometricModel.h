@@ -122,6 +122,11 @@ public:
   void SetGoodBody(bool good) { goodBody_ = good; }
   int GetCaxBodyStatus() const { return caxGoodBody_ ? 1 : 0; }
   void SetCaxGoodBody(bool good) { caxGoodBody_ = good; }
+  // Whether every cell of the body is known to face outward (none inside
+  // out), so that a Boolean need not classify the whole body to find out.
+  // Set for the result of a Boolean of such bodies; travels with copies.
+  bool CellsFaceOutward() const { return outward_; }
+  void SetCellsFaceOutward(bool outward) { outward_ = outward; }
   // The kernel's validity check of the body (BRepCheck_Analyzer): true when
   // it finds no fault. An empty model passes.
   bool CheckModel(bool markBadEntities = false, int level = 0, bool verbose = false) const;
@@ -165,6 +170,7 @@ private:
   std::unique_ptr<gml_VirtualCompIntegrator> integrator_;
   bool goodBody_ = true;
   bool caxGoodBody_ = true;
+  bool outward_ = false;
   std::string color_;
   std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind
   mutable gml_BoxTree index_[5];  // by kind 1..4

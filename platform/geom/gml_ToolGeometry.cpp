@@ -200,6 +200,13 @@ void SplitByDimension(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& solids, 
   }
 }
 
+// Whether some solid of the shape is inside out.
+bool HasInvertedSolid(TopoDS_Shape const& s) {
+  for (TopExp_Explorer e(s, TopAbs_SOLID); e.More(); e.Next())
+    if (BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(e.Current()))) return true;
+  return false;
+}
+
 // The model of `body` made from `previous` by an operation with that history.
 gml_GeometricModel* NewModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                              Handle(BRepTools_History) const& history) {
@@ -725,10 +732,22 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
       cax_SetError(cax_BadInputError, "The model has no body");
       return nullptr;
     }
-    return new gml_GeometricModel(tool);
+    auto* first = new gml_GeometricModel(tool);
+    bool inverted = true;  // unknown, should the check fail
+    cax_RunGuarded([&] {
+      inverted = HasInvertedSolid(tool);
+      return true;
+    });
+    first->SetCellsFaceOutward(!inverted);
+    return first;
   }
   gml_GeometricModel* result = nullptr;
   cax_RunGuarded([&] {
+    // The Boolean looks for inside-out solids among its inputs, classifying
+    // a point against every face of the body, unless both inputs are known
+    // to face outward: the tool is checked here, the body only when its
+    // model does not know. The result of such inputs faces outward too.
+    bool outward = (model.CellsFaceOutward() || !HasInvertedSolid(model.Body())) && !HasInvertedSolid(tool);
     if (operation == gml_Unite && (keepInternal || MixedDimensions(model.Body(), tool))) {
       // Faces or wires beside solids: the solids are united by the fuse,
       // then the general fuse keeps the rest at its own dimension, split
@@ -746,6 +765,7 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
         BRepAlgoAPI_Fuse fuse;
         fuse.SetArguments(objects);
         fuse.SetTools(tools);
+        fuse.SetCheckInverted(!outward);
         fuse.Build();
         if (!fuse.IsDone() || fuse.HasErrors()) return false;
         united = fuse.Shape();
@@ -759,19 +779,29 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
       for (TopoDS_Shape const& r : rest) args.Append(r);
       BRepAlgoAPI_BuilderAlgo split;
       split.SetArguments(args);
+      split.SetCheckInverted(!outward);
       split.Build();
       if (!split.IsDone() || split.HasErrors() || split.Shape().IsNull()) return false;
       if (history.IsNull()) history = split.History();
       else history->Merge(split.History());
       result = NewModel(split.Shape(), model, history);
+      if (result) result->SetCellsFaceOutward(outward);
       return result != nullptr;
     }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse(model.Body(), tool));
-    else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut(model.Body(), tool));
-    else op.reset(new BRepAlgoAPI_Common(model.Body(), tool));
+    if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse());
+    else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut());
+    else op.reset(new BRepAlgoAPI_Common());
+    TopTools_ListOfShape objects, tools;
+    objects.Append(model.Body());
+    tools.Append(tool);
+    op->SetArguments(objects);
+    op->SetTools(tools);
+    op->SetCheckInverted(!outward);
+    op->Build();
     if (!op->IsDone() || op->HasErrors() || op->Shape().IsNull()) return false;
     result = NewModel(op->Shape(), model, op->History());
+    if (result) result->SetCellsFaceOutward(outward);
     return result != nullptr;
   });
   if (!result && !cax_GetErrorString()) cax_SetError(cax_KernelError, "The Boolean operation failed");

@@ -8,6 +8,9 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
@@ -109,6 +112,37 @@ TEST(ToolConstructions, BooleanOnACopyCarriesPersistentIds) {
   std::unique_ptr<gml_GeometricModel> both(gml_Construct::CombineCopy(notch, *box));
   ASSERT_TRUE(both);
   EXPECT_EQ(both->NumberOfCells(), 2);
+}
+
+// A model knows whether its cells face outward; a Boolean skips the kernel's
+// inside-out check only for such inputs. An inside-out body or tool (a
+// reversed box) is still checked: each Boolean gives the kernel's checked
+// result (without the check, a cut from an inside-out body comes out wrong).
+TEST(ToolConstructions, InsideOutBodiesAreStillChecked) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape();
+  TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(5, 2, 2), 10, 6, 6).Shape();
+  for (int op : {gml_Unite, gml_Subtract, gml_Intersect}) {
+    SCOPED_TRACE(op);
+    for (int inverted : {0, 1, 2}) {  // none, the body, the tool
+      SCOPED_TRACE(inverted);
+      TopoDS_Shape body = inverted == 1 ? box.Reversed() : box;
+      TopoDS_Shape tool = inverted == 2 ? block.Reversed() : block;
+      std::unique_ptr<gml_GeometricModel> first(gml_Construct::BooleanCopy(body, gml_GeometricModel(), gml_Unite));
+      ASSERT_TRUE(first);
+      EXPECT_EQ(first->CellsFaceOutward(), inverted != 1);
+      std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(tool, *first, op));
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->CellsFaceOutward(), inverted == 0);
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> checked;
+      if (op == gml_Unite) checked.reset(new BRepAlgoAPI_Fuse(body, tool));
+      else if (op == gml_Subtract) checked.reset(new BRepAlgoAPI_Cut(body, tool));
+      else checked.reset(new BRepAlgoAPI_Common(body, tool));
+      ASSERT_TRUE(checked->IsDone());
+      gml_GeometricModel reference(checked->Shape());
+      EXPECT_NEAR(result->Volume(), reference.Volume(), 1e-9 * reference.Volume());
+      EXPECT_EQ(result->NumberOfFaces(), reference.NumberOfFaces());
+    }
+  }
 }
 
 TEST(ToolConstructions, BlendEdgesGivesANewModel) {
