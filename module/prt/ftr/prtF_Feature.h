@@ -81,6 +81,9 @@ protected:
   int PickedGeometryOwner() const;
   // Gives the feature a default name from the description of its type.
   void NameFromDescription(cow_String const& stem, cow_String const& suffix = cow_String());
+  // Reads an integer flag parameter back (true when above 0) and writes it
+  // again as 0 or 1; the flag stays as it was when there is no parameter.
+  void ReadFlagParam(char const* name, bool& flag);
 
 private:
   unsigned instId_;

@@ -10,6 +10,25 @@
 
 #include "prtF_SketchOps.h"
 
+// What prtF_Revolve1 and prtF_ModRev1 store at their own level, in the same
+// seven fields, and the parameters both give the host after "angle".
+struct prtF_HelicalFields {
+  double angle = 0.0;
+  bool hasPitch = false;
+  double pitch = 0.0;
+  bool flipRevolve = false;
+  bool flipPitch = false;
+  bool normalToPath = false;  // stored as "_coil_like"
+  bool ok = false;
+  // Absent fields read as 0 and false.
+  static prtF_HelicalFields Read(cls_ReadVisitor const& r);
+  void Write(cls_WriteVisitor const& w) const;
+  static void Register(cls_ClassRegistrar& registrar);
+  // "flipRevolveDirection" and, with a pitch, "pitch", "flipPitchDirection"
+  // and "moveSketchNormalToPath".
+  void AddParams(ftr_Feature& feature) const;
+};
+
 class prtF_RevolveBase : public prtF_Feature, public prtF_SketchHolder {
 public:
   bool IsOk() const override { return ok_; }
@@ -83,12 +102,11 @@ private:
   };
   prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
                 bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
-  void AddParams();
+  prtF_Revolve1(cls_ReadVisitor const& r, prtF_HelicalFields const& stored);
+  prtF_HelicalFields Fields() const;
   // The helical revolution: pieces swept along a helix about the centre
   // line, repeated by the rotational pattern past a full turn.
   bool HelicalRevolve(gml_BaseSketch& sketch);
-  // Reads an integer flag back and writes it again as 0 or 1.
-  void ReadFlag(char const* name, bool& flag);
 
   bool flipRevolve_ = false;
   bool hasPitch_ = false;

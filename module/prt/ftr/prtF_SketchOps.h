@@ -86,8 +86,9 @@ bool prtF_CheckCenterLine(gml_BaseSketch& sketch, gsl_Point& axisPoint, gsl_Vect
 // `axial`, the centre-line check;
 std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool axial, gsl_Point& axisPoint,
                                                     gsl_Vector& axisDirection);
-// the wires of paths 1..n joined into one tool in part coordinates.
-gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths);
+// the wires of paths 1..n joined into one tool, in part coordinates (or
+// the sketch's own).
+gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart = true);
 
 // Points of the sketch in sketch coordinates, as the features take them.
 bool prtF_StartPoint(gml_BaseSketch const& sketch, gsl_Point& point);
@@ -98,6 +99,11 @@ bool prtF_ProfilePointForAxis(gml_BaseSketch const& sketch, gsl_Point const& a, 
 bool prtF_MakeCenterLine(gml_BaseSketch& sketch, gsl_Point& first, gsl_Point& second, bool& side,
                          gml_BaseSketch::Failure* failure = nullptr, bool needSection = true);
 bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSketch::Failure* failure = nullptr);
+// The sketch's transformation into the part as a matrix.
+gsl_Matrix prtF_SketchMatrix(gml_BaseSketch const& sketch);
+// Carries a tool made in sketch coordinates into the part; false when the
+// kernel cannot.
+bool prtF_CarryIntoPart(gml_BaseSketch const& sketch, gml_ToolGeometry& tool);
 // A point or a vector of the sketch carried into the part.
 gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p);
 gsl_Vector prtF_ToPart(gml_BaseSketch const& sketch, gsl_Vector const& v);

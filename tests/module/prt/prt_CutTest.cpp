@@ -22,34 +22,19 @@
 #include "prtF_Hole.h"
 #include "prtF_ModExt.h"
 #include "prt_BlockFixture.h"
+#include "prt_Sketches.h"
 #include "skc_Factories.h"
 #include "ske_Sketch.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
 
 namespace {
-gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
-
-// A square of side 2 * half centred on (cx, cy) of the sketch.
-std::unique_ptr<skc_Sketch> Square(double half, double cx = 0, double cy = 0) {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateRectangle(P(cx - half, cy - half), P(cx + half, cy + half));
-  return s;
-}
-
-std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
-
 gsl_StLine const UpY(gsl_Point(0, 0, 0), gsl_Vector(0, 1, 0));
 double const Block = prt_BlockFixture::Block;
 
 class CutTest : public prt_BlockFixture {
 public:
   void TearDown() override { prtF_SetSketchResolver(nullptr); }
-  gml_FaceGI* FaceAt(double x, double y, double z) const {
-    return gml_Cast<gml_FaceGI>(Model()->FindAt(gml_FaceKind, gsl_Point(x, y, z)));
-  }
-  // The plane of the block's face through the point, owned by the block.
-  gmu_Plane PlaneAt(double x, double y, double z) const { return gmu_Plane(*FaceAt(x, y, z), blockId); }
   prtF_ModExt1* Blind(int type, double depth, gsl_Plane const& plane, bool flip = false, bool keep = false,
                       double half = 5, bool twist = false, double pitch = 0, bool draft = false, double angle = 0) {
     auto s = Square(half);

@@ -31,22 +31,6 @@
 
 namespace {
 
-// A solid whose shell lacks a face: the kernel's checker finds it invalid,
-// the Boolean still takes it.
-TopoDS_Shape OpenSolid() {
-  TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
-  TopoDS_Shell shell;
-  BRep_Builder b;
-  b.MakeShell(shell);
-  int n = 0;
-  for (TopExp_Explorer e(box, TopAbs_FACE); e.More(); e.Next())
-    if (n++ > 0) b.Add(shell, e.Current());
-  TopoDS_Solid solid;
-  b.MakeSolid(solid);
-  b.Add(solid, shell);
-  return solid;
-}
-
 class PartFeatureTest : public tst_LibraryFixture {
 protected:
   void SetUp() override {
@@ -142,8 +126,8 @@ TEST_F(PartFeatureTest, FailedBooleanLeavesThePartAsItWas) {
 }
 
 TEST_F(PartFeatureTest, InvalidToolWarnsOnceAndTheBooleanStillRuns) {
-  ASSERT_FALSE(cax_CheckBody(OpenSolid()));
-  auto* f = new tst_ToolFeature(&list, OpenSolid());
+  ASSERT_FALSE(cax_CheckBody(tst_OpenSolid()));
+  auto* f = new tst_ToolFeature(&list, tst_OpenSolid());
   cow_String name = f->GetName();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
   ASSERT_EQ(Warnings().size(), 1u);
@@ -164,7 +148,7 @@ TEST_F(PartFeatureTest, InvalidToolWarnsOnceAndTheBooleanStillRuns) {
 
 TEST_F(PartFeatureTest, SanityChecksCanBeSwitchedOffEvenByAnEmptyValue) {
   setenv("VXM_DISABLE_SANITY_CHECKS", "", 1);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, OpenSolid())));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_OpenSolid())));
   EXPECT_TRUE(Warnings().empty());
   EXPECT_EQ(Model()->NumberOfFaces(), 5);
 }

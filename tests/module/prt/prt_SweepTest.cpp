@@ -19,6 +19,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Sweep.h"
+#include "prt_Sketches.h"
 #include "prt_TestFeatures.h"
 #include "skc_Factories.h"
 #include "tst_Support.h"
@@ -27,32 +28,10 @@
 namespace {
 using Sketch = std::unique_ptr<skc_Sketch>;
 
-gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
-std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
-
-std::unique_ptr<skc_Sketch> Circle(double r) {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateCircle(P(0, 0), P(r, 0));
-  return s;
-}
-
 // A ring: the circle of radius r with a hole of radius r / 2.
 std::unique_ptr<skc_Sketch> Ring(double r) {
   auto s = Circle(r);
   skc_GeomFactory(s.get()).CreateCircle(P(0, 0), P(r / 2, 0));
-  return s;
-}
-
-std::unique_ptr<skc_Sketch> Straight(double length) {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateLine(P(0, 0), P(length, 0));
-  return s;
-}
-
-// A quarter circle of `radius` from the origin, leaving along x.
-std::unique_ptr<skc_Sketch> Bend(double radius) {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateArcCSE(P(0, 0), P(radius, radius), P(0, radius), true);
   return s;
 }
 

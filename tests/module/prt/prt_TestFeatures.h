@@ -3,7 +3,12 @@
 // the tests of the part-feature base.
 #include <memory>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 
 #include "cls_ReadVisitor.h"
 #include "dtu_Datum.h"
@@ -13,6 +18,22 @@
 #include "ftr_OwnerId.h"
 #include "gml_Construct.h"
 #include "prtF_Feature.h"
+
+// A solid whose shell lacks a face: the kernel's checker finds it invalid,
+// the Boolean still takes it.
+inline TopoDS_Shape tst_OpenSolid() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
+  TopoDS_Shell shell;
+  BRep_Builder b;
+  b.MakeShell(shell);
+  int n = 0;
+  for (TopExp_Explorer e(box, TopAbs_FACE); e.More(); e.Next())
+    if (n++ > 0) b.Add(shell, e.Current());
+  TopoDS_Solid solid;
+  b.MakeSolid(solid);
+  b.Add(solid, shell);
+  return solid;
+}
 
 class tst_ToolFeature : public prtF_Feature {
 public:

@@ -97,6 +97,13 @@ void prtF_Feature::NameFromDescription(cow_String const& stem, cow_String const&
   if (ftr_FeatureList* list = GetFeatureList()) SetName(list->CreateFeatureName(*this, stem, suffix));
 }
 
+void prtF_Feature::ReadFlagParam(char const* name, bool& flag) {
+  ftr_Param const* p = GetParamByName(name);
+  if (!p) return;
+  flag = int(p->value) > 0;
+  SetParamValue(name, flag ? 1 : 0);
+}
+
 int prtF_Feature::PickedGeometryOwner() const {
   ftr_FeatureList const* list = GetFeatureList();
   return list ? list->LastActiveId() : 0;

@@ -11,6 +11,7 @@
 #include "prtF_Hole.h"
 #include "prtF_ImportGeometry.h"
 #include "prtF_ModExt.h"
+#include "prtF_ModRev.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
 #include "prtF_Revolve.h"
@@ -34,7 +35,8 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_Extrude1MD,          &prtF_FeatureMD,
     &prtF_HoleMD,              &prtF_MergeEdgesMD,
     &prtF_ModBaseMD,           &prtF_ModExtMD,
-    &prtF_ModExt1MD,           &prtF_RemoveRedundantEntitiesMD,
+    &prtF_ModExt1MD,           &prtF_ModRevMD,
+    &prtF_ModRev1MD,           &prtF_RemoveRedundantEntitiesMD,
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,

@@ -19,6 +19,46 @@ using Tool = std::unique_ptr<gml_ToolGeometry>;
 
 // ---- shared ----------------------------------------------------------------------
 
+prtF_HelicalFields prtF_HelicalFields::Read(cls_ReadVisitor const& r) {
+  prtF_HelicalFields v;
+  v.angle = r.ReadDouble(hAngle, 0.0);
+  v.hasPitch = r.ReadBool(hHasPitch, false);
+  v.pitch = r.ReadDouble(hPitch, 0.0);
+  v.flipRevolve = r.ReadBool(hFlipRevolve, false);
+  v.flipPitch = r.ReadBool(hFlipPitch, false);
+  v.normalToPath = r.ReadBool(hCoil, false);
+  v.ok = r.ReadBool(hOk1, false);
+  return v;
+}
+
+void prtF_HelicalFields::Write(cls_WriteVisitor const& w) const {
+  w.WriteDouble(hAngle, angle);
+  w.WriteBool(hHasPitch, hasPitch);
+  w.WriteDouble(hPitch, pitch);
+  w.WriteBool(hFlipRevolve, flipRevolve);
+  w.WriteBool(hFlipPitch, flipPitch);
+  w.WriteBool(hCoil, normalToPath);
+  w.WriteBool(hOk1, ok);
+}
+
+void prtF_HelicalFields::Register(cls_ClassRegistrar& reg) {
+  reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hHasPitch, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hPitch, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hFlipRevolve, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hFlipPitch, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hCoil, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hOk1, cls_AttrBool, 1, cls_CollSingle);
+}
+
+void prtF_HelicalFields::AddParams(ftr_Feature& f) const {
+  f.AddParam(ftr_Param("flipRevolveDirection", flipRevolve ? 1 : 0, "Flip revolve direction"));
+  if (!hasPitch) return;
+  f.AddParam(ftr_Param("pitch", pitch, "Pitch"));
+  f.AddParam(ftr_Param("flipPitchDirection", flipPitch ? 1 : 0, "Flip pitch direction"));
+  f.AddParam(ftr_Param("moveSketchNormalToPath", normalToPath ? 1 : 0, "Move sketch normal to path"));
+}
+
 prtF_RevolveBase::prtF_RevolveBase(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
                                    bool shell)
     : prtF_Feature(instId, list), prtF_SketchHolder(static_cast<gmu_Feature&>(*this)), angle_(angle) {
@@ -143,7 +183,7 @@ prtF_Revolve1::prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, 
       pitch_(pitch),
       flipPitch_(flipPitch),
       normalToPath_(normalToPath) {
-  AddParams();
+  Fields().AddParams(*this);
 }
 
 prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
@@ -154,41 +194,26 @@ prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSke
                              bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
     : prtF_Revolve1(Form{true}, instId, list, sketch, angle, flipRevolve, hasPitch, pitch, flipPitch, normalToPath) {}
 
-prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r)
+prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r) : prtF_Revolve1(r, prtF_HelicalFields::Read(r)) {}
+
+prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r, prtF_HelicalFields const& stored)
     : prtF_RevolveBase(r),
-      flipRevolve_(r.ReadBool(hFlipRevolve, false)),
-      hasPitch_(r.ReadBool(hHasPitch, false)),
-      pitch_(r.ReadDouble(hPitch, 0.0)),
-      flipPitch_(r.ReadBool(hFlipPitch, false)),
-      normalToPath_(r.ReadBool(hCoil, false)) {
-  ok_ = r.ReadBool(hOk1, false);
+      flipRevolve_(stored.flipRevolve),
+      hasPitch_(stored.hasPitch),
+      pitch_(stored.pitch),
+      flipPitch_(stored.flipPitch),
+      normalToPath_(stored.normalToPath) {
+  ok_ = stored.ok;
 }
 
-void prtF_Revolve1::AddParams() {
-  AddParam(ftr_Param("flipRevolveDirection", flipRevolve_ ? 1 : 0, "Flip revolve direction"));
-  if (!hasPitch_) return;
-  AddParam(ftr_Param("pitch", pitch_, "Pitch"));
-  AddParam(ftr_Param("flipPitchDirection", flipPitch_ ? 1 : 0, "Flip pitch direction"));
-  AddParam(ftr_Param("moveSketchNormalToPath", normalToPath_ ? 1 : 0, "Move sketch normal to path"));
+prtF_HelicalFields prtF_Revolve1::Fields() const {
+  return {angle_, hasPitch_, pitch_, flipRevolve_, flipPitch_, normalToPath_, ok_};
 }
 
 void prtF_Revolve1::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
-  w.WriteDouble(hAngle, angle_);
-  w.WriteBool(hHasPitch, hasPitch_);
-  w.WriteDouble(hPitch, pitch_);
-  w.WriteBool(hFlipRevolve, flipRevolve_);
-  w.WriteBool(hFlipPitch, flipPitch_);
-  w.WriteBool(hCoil, normalToPath_);
-  w.WriteBool(hOk1, ok_);
-}
-
-void prtF_Revolve1::ReadFlag(char const* name, bool& flag) {
-  ftr_Param const* p = GetParamByName(name);
-  if (!p) return;
-  flag = int(p->value) > 0;
-  SetParamValue(name, flag ? 1 : 0);
+  Fields().Write(w);
 }
 
 void prtF_Revolve1::Pieces(double angle, bool hasPitch, double pitch, int& count, double& piece) {
@@ -203,12 +228,12 @@ void prtF_Revolve1::Pieces(double angle, bool hasPitch, double pitch, int& count
 bool prtF_Revolve1::Regenerate(ftr_FeatureList&) {
   ok_ = false;
   if (!ReadAngle()) return false;
-  ReadFlag("flipRevolveDirection", flipRevolve_);
+  ReadFlagParam("flipRevolveDirection", flipRevolve_);
   if (hasPitch_) {
     if (ftr_Param const* p = GetParamByName("pitch")) pitch_ = p->value;
     if (pitch_ < 0.0) return Fail("Pitch for revolve cannot be negative");
-    ReadFlag("flipPitchDirection", flipPitch_);
-    ReadFlag("moveSketchNormalToPath", normalToPath_);
+    ReadFlagParam("flipPitchDirection", flipPitch_);
+    ReadFlagParam("moveSketchNormalToPath", normalToPath_);
   }
   bool helical = hasPitch_ && pitch_ != 0.0;
   if (!helical && angle_ > 360.0) {
@@ -255,11 +280,7 @@ bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
   Tool profile = Profile(sketch);
   if (!profile) return false;
   if (normalToPath_) {
-    gp_Trsf const& t = sketch.GetTransform();
-    gsl_Matrix placement;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 4; ++j) placement(i, j) = t.Value(i + 1, j + 1);
-    profile.reset(gml_Construct::Align(profile->Shape(), path->Shape(), p, placement));
+    profile.reset(gml_Construct::Align(profile->Shape(), path->Shape(), p, prtF_SketchMatrix(sketch)));
     if (!profile) return shell ? false : Fail("Can't perform the sweep", true);
   }
   cax_SweepOptions options;
@@ -288,11 +309,5 @@ void prtF_RevolveMD(cls_ClassRegistrar& reg) {
 void prtF_Revolve1MD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(
       new cls_TypeAdapter<prtF_Revolve1>("prtF_Revolve1", prtF_Revolve1::Version, prtF_Feature::TypeId()));
-  reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);
-  reg.AddAttribute(hHasPitch, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddAttribute(hPitch, cls_AttrDouble, 1, cls_CollSingle);
-  reg.AddAttribute(hFlipRevolve, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddAttribute(hFlipPitch, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddAttribute(hCoil, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddAttribute(hOk1, cls_AttrBool, 1, cls_CollSingle);
+  prtF_HelicalFields::Register(reg);
 }

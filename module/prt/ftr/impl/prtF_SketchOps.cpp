@@ -157,6 +157,19 @@ bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSket
   return sketch.MakeTwistCenter(point, failure);
 }
 
+gsl_Matrix prtF_SketchMatrix(gml_BaseSketch const& sketch) {
+  gp_Trsf const& t = sketch.GetTransform();
+  gsl_Matrix m;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) m(i, j) = t.Value(i + 1, j + 1);
+  return m;
+}
+
+bool prtF_CarryIntoPart(gml_BaseSketch const& sketch, gml_ToolGeometry& tool) {
+  tool.Transform(prtF_SketchMatrix(sketch));
+  return tool.ApplyTransform();
+}
+
 gsl_Point prtF_ToPart(gml_BaseSketch const& sketch, gsl_Point const& p) {
   return skm_ToGsl(skm_FromGsl(p).Transformed(sketch.GetTransform()));
 }
@@ -194,11 +207,17 @@ std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool
   return face;
 }
 
-gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths) {
+gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart) {
   std::unique_ptr<gml_ToolGeometry> all(new gml_ToolGeometry(cax_Body_CreateBody(TopoDS_Shape())));
   for (int i = 1; i <= paths; ++i) {
     bool closed = false;
-    std::unique_ptr<gml_ToolGeometry> w(prtF_WireTool(sketch, i, closed));
+    std::unique_ptr<gml_ToolGeometry> w;
+    if (inPart) {
+      w.reset(prtF_WireTool(sketch, i, closed));
+    } else {
+      TopoDS_Wire raw = sketch.GetWire(i, closed);
+      if (!raw.IsNull()) w.reset(new gml_ToolGeometry(raw));
+    }
     if (!w) {
       prtF_Feature::Fail("Can't make a valid wire from sketch");
       return nullptr;
