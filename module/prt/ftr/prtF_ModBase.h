@@ -12,6 +12,7 @@
 
 #include "cow_COW.h"
 #include "geu_GeomDescriptor.h"
+#include "gml_ModelProperties.h"
 #include "gml_BasePlacement.h"
 #include "gsl_Plane.h"
 #include "omu_PrimEnum.h"
@@ -20,6 +21,9 @@
 
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<gml_SketchOrientation, 1>::table[];
+// The modelling space as stored by the cuts and protrusions.
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bdo_Space, 1>::table[];
 
 class prtF_ModBase : public prtF_Feature, public prtF_SketchHolder {
 public:

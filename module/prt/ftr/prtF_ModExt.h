@@ -13,12 +13,8 @@
 // with no sketch, parents, parameters or name.
 #include <memory>
 
-#include "gml_ModelProperties.h"
 #include "prtF_Extent.h"
 #include "prtF_ModBase.h"
-
-template <>
-omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bdo_Space, 1>::table[];
 
 // What the two classes share: the extent, the space, the constructor
 // steps, the solid, shell and cut steps and the status lines.

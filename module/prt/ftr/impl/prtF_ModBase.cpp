@@ -11,6 +11,9 @@
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<gml_SketchOrientation, 1>::table[] = {
     {"RIGHT", gml_RIGHT}, {"LEFT", gml_LEFT}, {"TOP", gml_TOP}, {"BOTTOM", gml_BOTTOM}, {nullptr, 0}};
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bdo_Space, 1>::table[] = {
+    {"THREE_D", bdo_THREE_D}, {"TWO_D_PLANAR", bdo_TWO_D_PLANAR}, {"AXISYMMETRIC", bdo_AXISYMMETRIC}, {nullptr, 0}};
 
 namespace {
 cls_FieldHandle const hPlane("_target_plane", 0), hPlacement("_placement", 1), hUp("_up_direction", 2),

@@ -8,10 +8,6 @@
 #include "gsl_Util.h"
 #include "prtF_Persist.h"
 
-template <>
-omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bdo_Space, 1>::table[] = {
-    {"THREE_D", bdo_THREE_D}, {"TWO_D_PLANAR", bdo_TWO_D_PLANAR}, {"AXISYMMETRIC", bdo_AXISYMMETRIC}, {nullptr, 0}};
-
 namespace {
 cls_FieldHandle const hDirection("_extrude_direction", 0), hDistance("_extrude_distance", 1);
 cls_FieldHandle const hTwist("twist", 2), hPitch("pitch", 3), hDraft("draft", 4), hDraftAngle("draftAngle", 5),

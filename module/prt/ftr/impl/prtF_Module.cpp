@@ -12,6 +12,7 @@
 #include "prtF_ImportGeometry.h"
 #include "prtF_ModExt.h"
 #include "prtF_ModRev.h"
+#include "prtF_ModSweep.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
 #include "prtF_Revolve.h"
@@ -36,7 +37,8 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_HoleMD,              &prtF_MergeEdgesMD,
     &prtF_ModBaseMD,           &prtF_ModExtMD,
     &prtF_ModExt1MD,           &prtF_ModRevMD,
-    &prtF_ModRev1MD,           &prtF_RemoveRedundantEntitiesMD,
+    &prtF_ModRev1MD,           &prtF_ModSweepMD,
+    &prtF_ModSweep1MD,         &prtF_RemoveRedundantEntitiesMD,
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
