@@ -585,7 +585,8 @@ gml_ToolGeometry* gml_Construct::SweepAlong1(TopoDS_Shape const& profile, gsl_Po
     return nullptr;
   }
   gp_Trsf place;
-  place.SetTransformation(gp_Ax3(start, gp_Dir(tangent), gp_Dir(V(x))), gp_Ax3(P(point), gp::DZ(), gp::DX()));
+  // The profile's own frame at `point` moved onto the frame at the path's start.
+  place.SetDisplacement(gp_Ax3(P(point), gp::DZ(), gp::DX()), gp_Ax3(start, gp_Dir(tangent), gp_Dir(V(x))));
   TopoDS_Shape moved = BRepBuilderAPI_Transform(profile, place, true).Shape();
   return SweepAlong2(moved, path, options);
 }

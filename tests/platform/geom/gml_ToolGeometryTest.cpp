@@ -83,6 +83,28 @@ TEST(ToolConstructions, PrismRevolveSweepAndLoftMakeSolids) {
   EXPECT_EQ(gml_Construct::Loft({Square()}, true, false), nullptr);
 }
 
+// The older sweep lays the profile's point on the path's start, its normal
+// along the start tangent and its x axis along the given one: the unit
+// square about its centre swept from (10, 0, 0) along y stands across the
+// path, centred on it.
+TEST(ToolConstructions, SweepAlong1PutsTheProfilePointOnThePath) {
+  std::unique_ptr<gml_ToolGeometry> path(gml_Construct::WireTwoPoints(gsl_Point(10, 0, 0), gsl_Point(10, 5, 0)));
+  for (gsl_Point const& centre : {gsl_Point(0.5, 0.5, 0), gsl_Point(0, 0, 0)}) {
+    std::unique_ptr<gml_ToolGeometry> sweep(
+        gml_Construct::SweepAlong1(Square(), centre, path->Shape(), gsl_Vector(1, 0, 0), cax_SweepOptions()));
+    ASSERT_TRUE(sweep);
+    EXPECT_NEAR(Volume(*sweep), 5.0, 1e-6);
+    gsl_BBox box = gml_GeometricModel(sweep->Shape()).BBox();
+    // x along x, the profile's y across the path (tangent x x: -z).
+    EXPECT_NEAR(box.Low().x(), 10 - centre.x(), 1e-6);
+    EXPECT_NEAR(box.High().x(), 11 - centre.x(), 1e-6);
+    EXPECT_NEAR(box.Low().y(), 0, 1e-6);
+    EXPECT_NEAR(box.High().y(), 5, 1e-6);
+    EXPECT_NEAR(box.Low().z(), centre.y() - 1, 1e-6);
+    EXPECT_NEAR(box.High().z(), centre.y(), 1e-6);
+  }
+}
+
 TEST(ToolConstructions, TransformCarriesTheTool) {
   std::unique_ptr<gml_ToolGeometry> t(new gml_ToolGeometry(tst_Body(tst_Box)));
   t->Transform(gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
