@@ -322,6 +322,15 @@ TEST_F(ShellPartTest, ShellTypesTurnTheSameWay) {
   EXPECT_EQ(quadrant[0], quadrant[1]);
 }
 
+// A shell cut of two separate segments removes both quarter annuli.
+TEST_F(ShellPartTest, ShellOfTwoWires) {
+  double area = Model()->Area();
+  auto s = Segment(5, 7, 0);
+  skc_GeomFactory(s.get()).CreateLine(P(8, 0), P(10, 0));
+  ASSERT_TRUE(Add(Later(58, *s, 90))) << ErrorText();
+  EXPECT_NEAR(Model()->Area(), area - pi * (49 - 25 + 100 - 64) / 4, 1e-6 * area);
+}
+
 // Every success records the axis in part coordinates: the cylinder's axis
 // for a sketch laid on a plane through it, and time stamp 2 moves with the
 // others.
