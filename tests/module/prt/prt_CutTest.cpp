@@ -416,25 +416,8 @@ TEST_F(CutTest, EarlierFormStopsAtTheFace) {
 
 // Virtual topology on the part stops the earlier form after its parameters:
 // no message, its ok flag as it was, the part untouched. The later form cuts.
-class VirtualComponents : public gml_VirtualCompIntegrator {
-public:
-  bool HasVirtualComps() const override { return true; }
-};
-
-class VirtualMark : public prtF_Feature {
-public:
-  explicit VirtualMark(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
-  ftr_Feature* Copy() const override { return new VirtualMark(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList&) override {
-    gml_GeometricModel* m = GetOrAddEvaluatedGeom()->Copy(false);
-    m->SetVirtualCompIntegrator(new VirtualComponents());
-    return ReplaceEvaluatedGeom(m);
-  }
-};
-
 TEST_F(CutTest, VirtualTopologyStopsTheEarlierForm) {
-  ASSERT_TRUE(Add(new VirtualMark(&list)));
+  ASSERT_TRUE(Add(new tst_VirtualMark(&list)));
   ASSERT_TRUE(Model()->HasVirtualComps());
   double before = Volume();
   auto s = Square(5);

@@ -440,27 +440,10 @@ TEST_F(RevolvedCutTest, StoredFlipDecidesWhereTheArcBegins) {
   list = saved;
 }
 
-// A part model that carries virtual topology.
-class VirtualModel : public gml_VirtualCompIntegrator {
-public:
-  bool HasVirtualComps() const override { return true; }
-};
-class tst_VirtualFeature : public prtF_Feature {
-public:
-  explicit tst_VirtualFeature(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
-  ftr_Feature* Copy() const override { return new tst_VirtualFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList&) override {
-    std::unique_ptr<gml_GeometricModel> copy(GetEvaluatedGeom()->Copy(false));
-    copy->SetVirtualCompIntegrator(new VirtualModel());
-    return ReplaceEvaluatedGeom(copy.release());
-  }
-};
-
 // On virtual topology the earlier form refuses without a message and
 // leaves the part; the later form regenerates.
 TEST_F(RevolvedCutTest, EarlierFormRefusesOnVirtualTopology) {
-  ASSERT_TRUE(Add(new tst_VirtualFeature(&list)));
+  ASSERT_TRUE(Add(new tst_VirtualMark(&list)));
   ASSERT_TRUE(Model()->HasVirtualComps());
   auto s = Section(0.5, 9.5, 9.5);
   cax_ClearError();

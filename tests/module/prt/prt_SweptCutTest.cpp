@@ -355,13 +355,8 @@ TEST_F(SweptCutTest, LaterFormChecksCrossingFacesOnRequest) {
 // The earlier form refuses to build on virtual topology, without a message
 // and still OK; the later form builds.
 TEST_F(SweptCutTest, EarlierFormRefusesOnVirtualTopology) {
-  class VirtualModel : public gml_VirtualCompIntegrator {
-  public:
-    bool HasVirtualComps() const override { return true; }
-  };
-  std::unique_ptr<gml_GeometricModel> copy(Model()->Copy(false));
-  copy->SetVirtualCompIntegrator(new VirtualModel());
-  ASSERT_TRUE(static_cast<prtF_Feature*>(list.Get(blockId))->ReplaceEvaluatedGeom(copy.release()));
+  ASSERT_TRUE(Add(new tst_VirtualMark(&list)));
+  ASSERT_TRUE(Model()->HasVirtualComps());
   auto path = Straight(10);
   auto profile = UnitSquare();
   std::unique_ptr<prtF_ModSweepBase> earlier(Make(false, 16, *path, *profile, Down));

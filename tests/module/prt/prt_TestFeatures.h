@@ -105,6 +105,26 @@ private:
   bool ok_ = false;
 };
 
+// A part feature that marks the part's model as carrying virtual
+// components (virtual topology).
+class tst_VirtualMark : public prtF_Feature {
+public:
+  explicit tst_VirtualMark(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
+  ftr_Feature* Copy() const override { return new tst_VirtualMark(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList&) override {
+    gml_GeometricModel* m = GetOrAddEvaluatedGeom()->Copy(false);
+    m->SetVirtualCompIntegrator(new Components());
+    return ReplaceEvaluatedGeom(m);
+  }
+
+private:
+  class Components : public gml_VirtualCompIntegrator {
+  public:
+    bool HasVirtualComps() const override { return true; }
+  };
+};
+
 // The feature written and read back through its stored form.
 template <class T>
 std::unique_ptr<T> tst_RoundTrip(T const& f) {
