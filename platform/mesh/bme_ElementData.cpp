@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bme_VectorRoom.h"
 #include "nex_Exception.h"
 
 namespace {
@@ -42,6 +43,13 @@ bme_ElementClass* bme_ElementClass::ConstructObject(int count, char const* typeN
   c->labels_.assign(std::size_t(count), 0);
   return c.release();
 }
+
+bme_ElementClass::bme_ElementClass(bme_ElementClass const& o, std::size_t more)
+    : topology_(o.topology_),
+      nodesPerElement_(o.nodesPerElement_),
+      rows_(bme_WithRoom(o.rows_, more * std::size_t(o.nodesPerElement_))),
+      labels_(bme_WithRoom(o.labels_, more)),
+      controls_(o.controls_) {}
 
 void bme_ElementClass::SetElemType(char const* typeName) {
   shp_Topology const* t = shp_Topology::Find(typeName);
@@ -88,7 +96,75 @@ bme_ElementData& bme_ElementData::operator=(bme_ElementData const& o) {
   return *this;
 }
 
+bme_ElementData::bme_ElementData(bme_ElementData const& o, bme_ElementData const& more)
+    : elemClass_(bme_WithRoom(o.elemClass_, std::size_t(more.NumElements()))),
+      elemIndex_(bme_WithRoom(o.elemIndex_, std::size_t(more.NumElements()))),
+      maxLabel_(o.maxLabel_) {
+  std::vector<int> target = o.TargetsOf(more);
+  std::vector<std::size_t> added(o.classes_.size(), 0);
+  for (std::size_t c = 0; c < target.size(); ++c)
+    if (target[c] < o.NumClasses()) added[std::size_t(target[c])] += std::size_t(more.Class(int(c)).NumElements());
+  classes_.reserve(o.classes_.size());
+  globalIds_.reserve(o.globalIds_.size());
+  for (std::size_t c = 0; c < o.classes_.size(); ++c) {
+    classes_.emplace_back(new bme_ElementClass(*o.classes_[c], added[c]));
+    globalIds_.push_back(bme_WithRoom(o.globalIds_[c], added[c]));
+  }
+}
+
 bme_ElementData::bme_ElementData(bme_ElementClass* onlyClass) { AddClass(onlyClass); }
+
+std::vector<int> bme_ElementData::TargetsOf(bme_ElementData const& other) const {
+  std::vector<char const*> types;
+  for (auto const& c : classes_) types.push_back(c->GetElemType());
+  std::vector<int> target;
+  for (auto const& c : other.classes_) {
+    auto at = std::find_if(types.begin(), types.end(),
+                           [&](char const* t) { return std::strcmp(t, c->GetElemType()) == 0; });
+    if (at == types.end()) at = types.insert(types.end(), c->GetElemType());
+    target.push_back(int(at - types.begin()));
+  }
+  return target;
+}
+
+void bme_ElementData::Append(bme_ElementData const& other, int nodeOffset, int labelShift) {
+  if (&other == this) {
+    bme_ElementData const copy(other);
+    Append(copy, nodeOffset, labelShift);
+    return;
+  }
+  std::vector<int> target = TargetsOf(other);
+  for (std::size_t c = 0; c < target.size(); ++c)
+    if (target[c] == NumClasses()) AddClass(new bme_ElementClass(other.Class(int(c)).GetElemType()));
+  // Room first, so that the copies below move nothing.
+  std::vector<std::size_t> added(classes_.size(), 0);
+  for (std::size_t c = 0; c < target.size(); ++c)
+    added[std::size_t(target[c])] += std::size_t(other.Class(int(c)).NumElements());
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    bme_Grow(classes_[t]->rows_, added[t] * std::size_t(classes_[t]->nodesPerElement_));
+    bme_Grow(classes_[t]->labels_, added[t]);
+    bme_Grow(globalIds_[t], added[t]);
+  }
+  bme_Grow(elemClass_, std::size_t(other.NumElements()));
+  bme_Grow(elemIndex_, std::size_t(other.NumElements()));
+  labelIndex_.reset();
+  for (int e = 0; e < other.NumElements(); ++e) {
+    uint32_t c = other.elemClass_[std::size_t(e)];
+    int index = int(other.elemIndex_[std::size_t(e)]);
+    bme_ElementClass const& src = *other.classes_[c];
+    std::size_t t = std::size_t(target[c]);
+    bme_ElementClass& dst = *classes_[t];
+    int const* row = src.Connectivity(index);
+    for (int k = 0; k < dst.nodesPerElement_; ++k) dst.rows_.push_back(row[k] + nodeOffset);
+    int label = src.Label(index) + labelShift;
+    if (label == 0) label = maxLabel_ + 1;
+    maxLabel_ = std::max(maxLabel_, label);
+    dst.labels_.push_back(label);
+    globalIds_[t].push_back(NumElements());
+    elemClass_.push_back(uint32_t(t));
+    elemIndex_.push_back(uint32_t(dst.labels_.size() - 1));
+  }
+}
 
 void bme_ElementData::Register(int cls, int index) {
   labelIndex_.reset();
@@ -154,7 +230,7 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
     int row = out.classes_[std::size_t(cls)]->Append(src.Connectivity(index), src.Label(index));
     out.Register(cls, row);
   }
-  *this = out;
+  *this = std::move(out);
 }
 
 void bme_ElementData::RenumberNodes(std::vector<int> const& map) {

@@ -60,6 +60,8 @@ public:
 
 private:
   friend class bme_ElementData;
+  // A copy with room for `more` elements.
+  bme_ElementClass(bme_ElementClass const& o, std::size_t more);
   shp_Topology const* topology_;
   int nodesPerElement_;
   std::vector<int> rows_;
@@ -71,8 +73,13 @@ class bme_ElementData : public mem_AllocationOperators {
 public:
   bme_ElementData() = default;
   bme_ElementData(bme_ElementData const& o);
+  bme_ElementData(bme_ElementData&&) noexcept = default;
   bme_ElementData& operator=(bme_ElementData const& o);
+  bme_ElementData& operator=(bme_ElementData&&) noexcept = default;
   virtual ~bme_ElementData() = default;
+  // A copy with room for the elements of `more`, so that appending them
+  // (Append) moves nothing.
+  bme_ElementData(bme_ElementData const& o, bme_ElementData const& more);
   // An element data of one class, which it takes.
   explicit bme_ElementData(bme_ElementClass* onlyClass);
 
@@ -106,6 +113,11 @@ public:
 
   // Appends an element to a class; returns its global number.
   int AppendElement(int cls, int const* nodes, int label = 0);
+  // Appends a copy of every element of `other` in its global order, each to
+  // the first class of its type (added when there is none); node numbers
+  // move by `nodeOffset` and labels by `labelShift` (a label that comes
+  // out 0 is given as AddClass gives it).
+  void Append(bme_ElementData const& other, int nodeOffset, int labelShift);
   // Renumbers elements by map (old -> new, -1 drops). The kept elements must
   // take the numbers 0 to kept-1 once each. Classes left empty stay.
   void RenumberElements(std::vector<int> const& map);
@@ -123,6 +135,9 @@ public:
 
 private:
   void Register(int cls, int index);
+  // For each class of `other`, the class its elements go to: the first
+  // one of its type here, or the number a class added for the type gets.
+  std::vector<int> TargetsOf(bme_ElementData const& other) const;
   std::vector<std::unique_ptr<bme_ElementClass>> classes_;
   std::vector<uint32_t> elemClass_;
   std::vector<uint32_t> elemIndex_;

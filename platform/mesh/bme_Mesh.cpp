@@ -123,14 +123,15 @@ void bme_Mesh::InvalidateMeshData() {
 void bme_Mesh::RenumberNodes(std::vector<int> const& map) {
   if (int(map.size()) != NumNodes())
     NEX_THROW(nex_TextException(atr_String("bme_Mesh: renumbering map does not match the node count")));
-  // Check the elements first so that a refused map changes nothing.
+  // Check the elements first so that a refused map changes nothing; a map
+  // that drops no node refuses none.
   bme_ElementData const& el = ConstGetElementData();
-  for (int c = 0; c < el.NumClasses(); ++c)
-    for (int n : el.Class(c).Rows())
-      if (map[std::size_t(n)] < 0)
-        NEX_THROW(nex_TextException(atr_String("bme_Mesh: an element refers to a removed node")));
-  bme_NodeData nodes = ConstGetNodeData();
-  nodes.Renumber(map);
+  if (std::any_of(map.begin(), map.end(), [](int v) { return v < 0; }))
+    for (int c = 0; c < el.NumClasses(); ++c)
+      for (int n : el.Class(c).Rows())
+        if (n < 0 || std::size_t(n) >= map.size() || map[std::size_t(n)] < 0)
+          NEX_THROW(nex_TextException(atr_String("bme_Mesh: an element refers to a removed node")));
+  bme_NodeData nodes = ConstGetNodeData().Renumbered(map);
   if (el.NumElements() > 0) GetElementData().RenumberNodes(map);
   nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(std::move(nodes)));
   InvalidateMeshData();
@@ -153,30 +154,15 @@ int bme_Mesh::AppendMesh(bme_Mesh const& other) {
   int elemLabelShift = ConstGetElementData().MaxLabel();
   bme_NodeData const& on = other.ConstGetNodeData();
   bme_ElementData const& oe = other.ConstGetElementData();
-  bme_NodeData& nodes = GetNodeData();
-  nodes.Reserve(offset + on.NumNodes());
-  for (int i = 0; i < on.NumNodes(); ++i) {
-    double const* p = on.Coords(i);
-    int n = nodes.Append(p[0], p[1], p[2], on.Label(i) + nodeLabelShift, on.Kind(i));
-    if (double const* q = on.Parameters(i)) nodes.SetParameters(n, q[0], q[1], q[2]);
-  }
+  // Data shared with another mesh is copied once, with room for what comes;
+  // data of this mesh alone grows in place.
+  if (nodes_.ShareCount() > 1 && !nodes_.IsNull())
+    nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(ConstGetNodeData(), on.NumNodes()));
+  GetNodeData().Append(on, nodeLabelShift);
   if (oe.NumElements() == 0) return offset;
-  bme_ElementData& el = GetElementData();
-  std::vector<int> target(std::size_t(oe.NumClasses()), -1);
-  for (int c = 0; c < oe.NumClasses(); ++c) {
-    int t = el.FindClass(oe.Class(c).GetElemType());
-    if (t < 0) t = el.AddClass(new bme_ElementClass(oe.Class(c).GetElemType()));
-    target[std::size_t(c)] = t;
-  }
-  std::vector<int> row;
-  for (int e = 0; e < oe.NumElements(); ++e) {
-    int c, index;
-    oe.GetClassAndElemIndex(e, c, index);
-    bme_ElementClass const& src = oe.Class(c);
-    row.assign(src.Connectivity(index), src.Connectivity(index) + src.NumNodesPerElement());
-    for (int& n : row) n += offset;
-    el.AppendElement(target[std::size_t(c)], row.data(), src.Label(index) + elemLabelShift);
-  }
+  if (elements_.ShareCount() > 1 && !elements_.IsNull())
+    elements_ = cow_COW<bme_ElementData>(new bme_ElementData(ConstGetElementData(), oe));
+  GetElementData().Append(oe, offset, elemLabelShift);
   InvalidateMeshData();
   return offset;
 }

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "bme_VectorRoom.h"
 #include "nex_Exception.h"
+
+bme_NodeData::bme_NodeData(bme_NodeData const& o, int more)
+    : xyz_(bme_WithRoom(o.xyz_, std::size_t(more) * 3)),
+      labels_(bme_WithRoom(o.labels_, std::size_t(more))),
+      kind_(bme_WithRoom(o.kind_, std::size_t(more))),
+      params_(o.HasParameterRecords() ? bme_WithRoom(o.params_, std::size_t(more) * 3) : std::vector<double>()),
+      hasParams_(o.HasParameterRecords() ? bme_WithRoom(o.hasParams_, std::size_t(more)) : std::vector<char>()),
+      maxLabel_(o.maxLabel_),
+      labelIndex_(o.labelIndex_) {}
 
 void bme_NodeData::Reserve(int n) {
   xyz_.reserve(std::size_t(n) * 3);
@@ -31,6 +41,45 @@ int bme_NodeData::Append(double x, double y, double z, int label, unsigned char 
   return node;
 }
 
+void bme_NodeData::Append(bme_NodeData const& other, int labelShift) {
+  if (&other == this) {
+    bme_NodeData const copy(other);
+    Append(copy, labelShift);
+    return;
+  }
+  std::size_t n = other.labels_.size();
+  // Parameter records start here once a node that comes has one.
+  if (!HasParameterRecords() && std::find(other.hasParams_.begin(), other.hasParams_.end(), 1) != other.hasParams_.end()) {
+    params_.assign(std::size_t(NumNodes()) * 3, 0.0);
+    hasParams_.assign(std::size_t(NumNodes()), 0);
+  }
+  bool const records = HasParameterRecords();
+  // Room first: the copies below cannot fail half-way.
+  bme_Grow(xyz_, n * 3);
+  bme_Grow(labels_, n);
+  bme_Grow(kind_, n);
+  if (records) {
+    bme_Grow(params_, n * 3);
+    bme_Grow(hasParams_, n);
+  }
+  labelIndex_.reset();
+  xyz_.insert(xyz_.end(), other.xyz_.begin(), other.xyz_.end());
+  kind_.insert(kind_.end(), other.kind_.begin(), other.kind_.end());
+  if (records && other.HasParameterRecords()) {
+    params_.insert(params_.end(), other.params_.begin(), other.params_.end());
+    hasParams_.insert(hasParams_.end(), other.hasParams_.begin(), other.hasParams_.end());
+  } else if (records) {
+    params_.insert(params_.end(), n * 3, 0.0);
+    hasParams_.insert(hasParams_.end(), n, 0);
+  }
+  for (int l : other.labels_) {
+    int label = l + labelShift;
+    if (label == 0) label = maxLabel_ + 1;
+    labels_.push_back(label);
+    maxLabel_ = std::max(maxLabel_, label);
+  }
+}
+
 void bme_NodeData::Truncate(int n) {
   labelIndex_.reset();
   if (n < 0 || n > NumNodes()) NEX_THROW(nex_TextException(atr_String("bme_NodeData: node count out of range")));
@@ -44,15 +93,18 @@ void bme_NodeData::Truncate(int n) {
   maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
 }
 
-void bme_NodeData::Renumber(std::vector<int> const& map) {
+void bme_NodeData::Renumber(std::vector<int> const& map) { *this = Renumbered(map); }
+
+bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map) const {
   if (int(map.size()) != NumNodes())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map does not match the node count")));
   int kept = 0;
   for (int v : map)
     if (v >= 0) kept = std::max(kept, v + 1);
-  std::vector<double> xyz(std::size_t(kept) * 3);
-  std::vector<int> labels(std::size_t(kept), 0);
-  std::vector<unsigned char> kind(static_cast<std::size_t>(kept));
+  bme_NodeData out;
+  out.xyz_.resize(std::size_t(kept) * 3);
+  out.labels_.resize(std::size_t(kept));
+  out.kind_.resize(std::size_t(kept));
   std::vector<char> filled(std::size_t(kept), 0);
   bool const records = HasParameterRecords();
   std::vector<double> params(records ? std::size_t(kept) * 3 : 0);
@@ -61,9 +113,9 @@ void bme_NodeData::Renumber(std::vector<int> const& map) {
     int v = map[i];
     if (v < 0 || filled[std::size_t(v)]) continue;
     filled[std::size_t(v)] = 1;
-    std::copy_n(&xyz_[i * 3], 3, &xyz[std::size_t(v) * 3]);
-    labels[std::size_t(v)] = labels_[i];
-    kind[std::size_t(v)] = kind_[i];
+    std::copy_n(&xyz_[i * 3], 3, &out.xyz_[std::size_t(v) * 3]);
+    out.labels_[std::size_t(v)] = labels_[i];
+    out.kind_[std::size_t(v)] = kind_[i];
     if (records) {
       std::copy_n(&params_[i * 3], 3, &params[std::size_t(v) * 3]);
       hasParams[std::size_t(v)] = hasParams_[i];
@@ -71,13 +123,10 @@ void bme_NodeData::Renumber(std::vector<int> const& map) {
   }
   if (std::find(filled.begin(), filled.end(), 0) != filled.end())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
-  labelIndex_.reset();
-  xyz_.swap(xyz);
-  labels_.swap(labels);
-  kind_.swap(kind);
-  params_.swap(params);
-  hasParams_.swap(hasParams);
-  maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
+  out.params_.swap(params);
+  out.hasParams_.swap(hasParams);
+  out.maxLabel_ = out.labels_.empty() ? 0 : *std::max_element(out.labels_.begin(), out.labels_.end());
+  return out;
 }
 
 void bme_NodeData::SetCoords(int node, double x, double y, double z) {

@@ -14,19 +14,30 @@
 class bme_NodeData : public mem_AllocationOperators {
 public:
   bme_NodeData() = default;
+  bme_NodeData(bme_NodeData const&) = default;
+  bme_NodeData(bme_NodeData&&) noexcept = default;
+  bme_NodeData& operator=(bme_NodeData const&) = default;
+  bme_NodeData& operator=(bme_NodeData&&) noexcept = default;
   virtual ~bme_NodeData() = default;
+  // A copy with room for `more` nodes, so that appending them moves nothing.
+  bme_NodeData(bme_NodeData const& o, int more);
 
   int NumNodes() const { return int(labels_.size()); }
   void Reserve(int n);
   // Appends a node; its label is one more than the highest label so far
   // (1 for the first node) unless given. Returns the new node's number.
   int Append(double x, double y, double z, int label = 0, unsigned char kind = 0);
+  // Appends every node of `other` in order, its labels moved by
+  // `labelShift` (a label that comes out 0 is given as above).
+  void Append(bme_NodeData const& other, int labelShift);
   // Keeps the first n nodes.
   void Truncate(int n);
   // Renumbers by map (old number -> new number, -1 drops the node). New
   // numbers must be below the count of kept nodes; two old nodes mapped to
   // one new node keep the first one's data.
   void Renumber(std::vector<int> const& map);
+  // The nodes renumbered so, this data unchanged.
+  bme_NodeData Renumbered(std::vector<int> const& map) const;
 
   double const* Coords(int node) const { return &xyz_[std::size_t(node) * 3]; }
   void SetCoords(int node, double x, double y, double z);

@@ -75,6 +75,57 @@ TEST(bme_Mesh, TablesFollowNodeCountAndSelfAppend) {
   EXPECT_EQ(block->NumNodes(), 12);
 }
 
+// Appending keeps each node's coordinates, kind and shifted label, sends
+// each element to the first class of its type (adding classes for new
+// types, once each), and never shows in a mesh that shared the data; a
+// mesh appended to again and again keeps every element.
+TEST(bme_Mesh, AppendMeshMapsClassesByTypeAndLeavesSharersAlone) {
+  auto a = tst_HexBlock(1, 1, 1);
+  a->GetNodeData().SetKind(3, 7);
+  bme_Mesh const before = *a;  // shares a's data
+  auto b = tst_TetBlock(1, 1, 1, "C3D4");
+  b->GetElementData().AddClass(new bme_ElementClass("C3D8R"));
+  int const hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  b->GetElementData().AppendElement(1, hex);
+  b->GetElementData().AddClass(new bme_ElementClass("C3D4"));  // a second class of a type seen
+  int const tet[4] = {0, 1, 2, 4};
+  b->GetElementData().AppendElement(2, tet, 500);
+  int offset = a->AppendMesh(*b);
+  ASSERT_EQ(offset, 8);
+  EXPECT_EQ(a->NumNodes(), 8 + b->NumNodes());
+  EXPECT_EQ(a->NumElements(), 1 + b->NumElements());
+  ASSERT_EQ(a->NumElementClasses(), 2);  // C3D8R, then C3D4 once
+  bme_ElementData const& el = a->ConstGetElementData();
+  EXPECT_STREQ(el.Class(1).GetElemType(), "C3D4");
+  EXPECT_EQ(el.Class(0).NumElements(), 2);
+  EXPECT_EQ(el.Class(1).NumElements(), 7);
+  for (int e = 0; e < b->NumElements(); ++e) {
+    int const* from = b->ConstGetElementData().Connectivity(e);
+    int const* to = el.Connectivity(1 + e);
+    EXPECT_STREQ(el.Topology(1 + e).Name(), b->ConstGetElementData().Topology(e).Name()) << e;
+    for (int k = 0; k < el.Topology(1 + e).NumNodes(); ++k) EXPECT_EQ(to[k], from[k] + 8) << e;
+    EXPECT_EQ(el.Label(1 + e), b->ConstGetElementData().Label(e) + 1) << e;
+  }
+  bme_NodeData const& nd = a->ConstGetNodeData();
+  for (int i = 0; i < b->NumNodes(); ++i) {
+    EXPECT_EQ(nd.Label(8 + i), b->ConstGetNodeData().Label(i) + 8) << i;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(nd.Coords(8 + i)[c], b->ConstGetNodeData().Coords(i)[c]) << i;
+  }
+  EXPECT_EQ(nd.Kind(3), 7);
+  EXPECT_EQ(before.NumNodes(), 8);
+  EXPECT_EQ(before.NumElements(), 1);
+  EXPECT_EQ(before.NumElementClasses(), 1);
+  EXPECT_EQ(el.FindLabel(501), 8);
+
+  // Many appends in a row: every node and element arrives.
+  auto grown = tst_HexBlock(1, 1, 1);
+  for (int k = 1; k <= 40; ++k) grown->AppendMesh(*tst_HexBlock(1, 1, 1, double(k)));
+  EXPECT_EQ(grown->NumNodes(), 41 * 8);
+  EXPECT_EQ(grown->NumElements(), 41);
+  EXPECT_EQ(grown->MergeCoincidentNodes(1e-9), 40 * 4);
+  EXPECT_EQ(grown->ConstGetElementData().Label(40), 41);
+}
+
 // Label lookups follow every change of the labels.
 TEST(bme_NodeData, FindLabelFollowsLabelChanges) {
   bme_NodeData nd;
