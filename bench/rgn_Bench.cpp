@@ -9,15 +9,11 @@
 // growth follows the mesh's inverse connectivity.
 #include <benchmark/benchmark.h>
 
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
-#include <gp_Pln.hxx>
-
 #include <memory>
 #include <vector>
 
 #include "bme_StructuredBlock.h"
+#include "bnc_Sheet.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
@@ -35,22 +31,9 @@
 #include "rgnK_RegionToSet.h"
 
 namespace {
-constexpr int kFaces = 10000;
+constexpr int kFaces = bnc_SheetFaces;
 
-// A sheet of kFaces unit squares, 100 to a row.
-std::shared_ptr<gml_GeometricModel const> Sheet() {
-  static std::shared_ptr<gml_GeometricModel const> model = [] {
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (int i = 0; i < kFaces; ++i) {
-      double x = 2.0 * (i % 100), y = 2.0 * (i / 100);
-      builder.Add(compound, BRepBuilderAPI_MakeFace(gp_Pln(), x, x + 1.0, y, y + 1.0).Face());
-    }
-    return std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(compound));
-  }();
-  return model;
-}
+std::shared_ptr<gml_GeometricModel const> Sheet() { return bnc_Sheet(); }
 
 std::unique_ptr<ftr_PrimaryObject> SheetPart() {
   auto part = std::make_unique<ftr_PrimaryObject>("Part-1", ftr_PART_KIND);

@@ -18,7 +18,7 @@ dtu_Datum const* ftr_EvalDatum::Find(int featureId) const {
 }
 
 ftr_EvalDatum* ftr_GetEvalDatum(int owner, ftr_EvaluatedRep& rep) {
-  ftr_DataHandle held = rep.GetHandle(owner, "ftr_EvalDatum");
+  ftr_DataHandle held = rep.GetHandleForChange(owner, "ftr_EvalDatum");
   auto const* store = dynamic_cast<ftr_EvalDatum const*>(held.get());
   // The rep and `held` hold it: any further holder is a copy of the list.
   if (store && held.use_count() <= 2) return const_cast<ftr_EvalDatum*>(store);

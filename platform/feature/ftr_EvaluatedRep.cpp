@@ -16,17 +16,30 @@ ftr_EvaluatedData const* ftr_EvaluatedRep::GetGeom(int id, char const* kind) con
   return GetHandle(id, kind).get();
 }
 
+ftr_Transform ftr_IdentityTransform() {
+  ftr_Transform m{};
+  for (int i = 0; i < 4; ++i) m[std::size_t(i * 5)] = 1.0;
+  return m;
+}
+
 ftr_DataHandle ftr_EvaluatedRep::GetHandle(int id, char const* kind) const {
-  auto it = data_.find(id);
-  if (it == data_.end()) return nullptr;
-  for (ftr_DataHandle const& d : it->second)
+  std::vector<ftr_DataHandle> const* v = data_.Find(id);
+  if (!v) return nullptr;
+  for (ftr_DataHandle const& d : *v)
+    if (d->IsKind(kind)) return d;
+  return nullptr;
+}
+
+ftr_DataHandle ftr_EvaluatedRep::GetHandleForChange(int id, char const* kind) {
+  if (!data_.Contains(id)) return nullptr;
+  for (ftr_DataHandle const& d : data_.Get(id))
     if (d->IsKind(kind)) return d;
   return nullptr;
 }
 
 void ftr_EvaluatedRep::Set(int id, ftr_DataHandle data) {
   if (!data) return;
-  std::vector<ftr_DataHandle>& v = data_[id];
+  std::vector<ftr_DataHandle>& v = data_.Get(id);
   for (ftr_DataHandle& d : v)
     if (std::strcmp(d->KindName(), data->KindName()) == 0) {
       d = std::move(data);
@@ -36,23 +49,26 @@ void ftr_EvaluatedRep::Set(int id, ftr_DataHandle data) {
 }
 
 bool ftr_EvaluatedRep::Remove(int id, char const* kind) {
-  auto it = data_.find(id);
-  if (it == data_.end()) return false;
-  bool removed = false;
-  std::vector<ftr_DataHandle>& v = it->second;
+  std::vector<ftr_DataHandle> const* found = data_.Find(id);
+  if (!found) return false;
+  bool any = false;
+  for (ftr_DataHandle const& d : *found) any = any || d->IsKind(kind);
+  if (!any) return false;
+  std::vector<ftr_DataHandle>& v = data_.Get(id);
   for (std::size_t i = v.size(); i-- > 0;)
-    if (v[i]->IsKind(kind)) {
-      v.erase(v.begin() + long(i));
-      removed = true;
-    }
-  if (v.empty()) data_.erase(it);
-  return removed;
+    if (v[i]->IsKind(kind)) v.erase(v.begin() + long(i));
+  if (v.empty()) data_.Remove(id);
+  return true;
 }
 
-void ftr_EvaluatedRep::RemoveAll(int id) { data_.erase(id); }
+void ftr_EvaluatedRep::RemoveAll(int id) {
+  data_.Remove(id);
+  transforms_.Remove(id);
+}
 
 std::vector<int> ftr_EvaluatedRep::Ids() const {
   std::vector<int> ids;
+  ids.reserve(std::size_t(data_.Count()));
   for (auto const& d : data_) ids.push_back(d.first);
   return ids;
 }
@@ -68,3 +84,10 @@ std::vector<ftr_DataHandle> ftr_EvaluatedRep::All() const {
   for (auto const& d : data_) all.insert(all.end(), d.second.begin(), d.second.end());
   return all;
 }
+
+ftr_Transform ftr_EvaluatedRep::GetTransform(int id) const {
+  ftr_Transform const* t = transforms_.Find(id);
+  return t ? *t : ftr_IdentityTransform();
+}
+
+void ftr_EvaluatedRep::SetTransform(int id, ftr_Transform const& transform) { transforms_.Set(id, transform); }

@@ -3,11 +3,16 @@
 // the geometry, datums and mesh that regeneration produced. Data are held in
 // shared, immutable handles (replaced, never changed in place), so copies of
 // a list share them. A datum is found by its own kind name and by the name of
-// any base class (each class answers IsKind for its names).
-#include <map>
+// any base class (each class answers IsKind for its names). The data of each
+// id sit in a persistent tree, so copying the results (a feature list's
+// copy, or the snapshot a regeneration keeps to undo a failed feature) costs
+// nothing and a change costs what it touches. Each id may also carry a
+// placement (an instance's transform), the identity when none was set.
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "cow_Btree.h"
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
 
@@ -32,11 +37,20 @@ public:
 
 using ftr_DataHandle = std::shared_ptr<ftr_EvaluatedData const>;
 
+// A rigid placement: a 4x4 matrix by rows acting on column vectors.
+using ftr_Transform = std::array<double, 16>;
+ftr_Transform ftr_IdentityTransform();
+
 class ftr_EvaluatedRep {
 public:
   // The datum of `id` that is of `kind` (or derives from it), or null.
   ftr_EvaluatedData const* GetGeom(int id, char const* kind) const;
   ftr_DataHandle GetHandle(int id, char const* kind) const;
+  // The same for a caller about to change the datum in place: the data of
+  // `id` are first made this representation's own, so that a datum that
+  // copies of it still hold has more than the two holders (the
+  // representation and the handle returned) and is copied before a change.
+  ftr_DataHandle GetHandleForChange(int id, char const* kind);
   template <class T>
   T const* Get(int id, char const* kind) const {
     return dynamic_cast<T const*>(GetGeom(id, kind));
@@ -45,14 +59,24 @@ public:
   void Set(int id, ftr_DataHandle data);
   // Removes the data of `id` of that kind; true when there was some.
   bool Remove(int id, char const* kind);
+  // Removes the data and the placement of `id`.
   void RemoveAll(int id);
-  void Clear() { data_.clear(); }
-  bool Has(int id) const { return data_.count(id) > 0; }
+  void Clear() {
+    data_.Clear();
+    transforms_.Clear();
+  }
+  bool Has(int id) const { return data_.Contains(id); }
   std::vector<int> Ids() const;
   // Every datum, by id.
   std::vector<ftr_DataHandle> All() const;
   int Count() const;
 
+  // The placement of `id` (the identity when none was set).
+  ftr_Transform GetTransform(int id) const;
+  void SetTransform(int id, ftr_Transform const& transform);
+  bool HasTransform(int id) const { return transforms_.Contains(id); }
+
 private:
-  std::map<int, std::vector<ftr_DataHandle>> data_;
+  cow_Btree<int, std::vector<ftr_DataHandle>> data_;
+  cow_Btree<int, ftr_Transform> transforms_;
 };

@@ -71,6 +71,7 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       takenForChange_(o.takenForChange_),
       locks_(o.locks_),
       theories_(o.theories_),
+      spaceCounts_(o.spaceCounts_),
       ownTheory_(o.ownTheory_),
       rep_(o.rep_),
       instanceStamps_(o.instanceStamps_),
@@ -97,6 +98,7 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     takenForChange_ = o.takenForChange_;
     locks_ = o.locks_;
     theories_ = o.theories_;
+    spaceCounts_ = o.spaceCounts_;
     ownTheory_ = o.ownTheory_;
     rep_ = o.rep_;
     for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
@@ -160,6 +162,7 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     t.type = theories[i + 2];
     theories_[theories[i]] = t;
   }
+  CountSpaces();
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
   for (int k = 0; k < ftr_TS_COUNT && k < stamps.Length(); ++k) {
     ftr_ReserveTimeStamp(stamps[k]);
@@ -277,6 +280,7 @@ void ftr_FeatureList::Restore(Snapshot& s) {
   instanceStamps_ = s.instanceStamps;
   locks_ = s.locks;
   theories_ = s.theories;
+  CountSpaces();
   nextId_ = s.nextId;
   reinforcements_ = s.reinforcements;
 }
@@ -593,10 +597,24 @@ ftr_Theory ftr_FeatureList::GetTheory(int id) const {
 }
 
 void ftr_FeatureList::SetTheory(int id, ftr_Theory const& theory) {
-  if (id == ftr_OWNER_ID)
+  if (id == ftr_OWNER_ID) {
     ownTheory_ = theory;
-  else
-    theories_[id] = theory;
+    return;
+  }
+  auto it = theories_.find(id);
+  if (it != theories_.end()) --spaceCounts_[it->second.space];
+  theories_[id] = theory;
+  ++spaceCounts_[theory.space];
+}
+
+int ftr_FeatureList::CountSpace(int space) const {
+  auto it = spaceCounts_.find(space);
+  return it == spaceCounts_.end() ? 0 : it->second;
+}
+
+void ftr_FeatureList::CountSpaces() {
+  spaceCounts_.clear();
+  for (auto const& t : theories_) ++spaceCounts_[t.second.space];
 }
 
 bool ftr_FeatureList::GetGeomBBox(ftr_BBox& box) const {

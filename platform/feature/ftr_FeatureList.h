@@ -121,6 +121,10 @@ public:
 
   ftr_Theory GetTheory(int id = ftr_OWNER_ID) const;
   void SetTheory(int id, ftr_Theory const& theory);
+  // How many ids other than the owner's were given a theory of that
+  // modelling space (ids of deleted features may still count): 0 tells at
+  // once that no feature models in it.
+  int CountSpace(int space) const;
 
   ftr_EvaluatedRep const& ConstEvaluatedRep() const { return rep_; }
   ftr_EvaluatedRep& EvaluatedRep() { return rep_; }
@@ -201,6 +205,8 @@ private:
   cow_Btree<int, int> takenForChange_;
   std::map<int, unsigned> locks_;
   std::map<int, ftr_Theory> theories_;
+  void CountSpaces();
+  std::map<int, int> spaceCounts_;
   ftr_Theory ownTheory_;
   ftr_EvaluatedRep rep_;
   double stamps_[ftr_TS_COUNT] = {0, 0, 0, 0, 0, 0};

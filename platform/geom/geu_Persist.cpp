@@ -10,6 +10,7 @@ cls_FieldHandle const hX("x", 0), hY("y", 1), hZ("z", 2), hW("w", 3);
 cls_FieldHandle const hWords("_words", 0), hPoint("_point", 1);
 cls_FieldHandle const hEdgeWords("_edgeWords", 0), hStart("_start", 1), hEnd("_end", 2), hClosed("_closed", 3);
 cls_FieldHandle const hDotPoint("_point", 0);
+cls_FieldHandle const hMatrixRows("_rows", 0);
 cls_FieldHandle const hPlanePoint("_point", 0), hPlaneDirection("_direction", 1);
 cls_FieldHandle const hLinePoint("_point", 0), hLineDirection("_direction", 1), hWord0("_word0", 2),
     hWord1("_word1", 3);
@@ -91,6 +92,11 @@ void DeleteVector(void const* o) { delete static_cast<gsl_PersistentVector const
 void WriteDotObject(void const* o, cls_WriteVisitor const& w) { gsl_WriteDot(w, *static_cast<gsl_Dot const*>(o)); }
 void* MakeDot(cls_ReadVisitor const& r) { return new gsl_Dot(gsl_ReadPoint(cls_ReadVisitor(r, hDotPoint))); }
 void DeleteDot(void const* o) { delete static_cast<gsl_Dot const*>(o); }
+void WriteMatrixObject(void const* o, cls_WriteVisitor const& w) {
+  gsl_WriteMatrix(w, *static_cast<gsl_Matrix const*>(o));
+}
+void* MakeMatrix(cls_ReadVisitor const& r) { return new gsl_Matrix(gsl_ReadMatrix(r)); }
+void DeleteMatrix(void const* o) { delete static_cast<gsl_Matrix const*>(o); }
 
 // The plain level of a plane or a line (its values).
 void WritePlaneLevel(cls_WriteVisitor const& w, gsl_Plane const& p, cls_Uid const& uid) {
@@ -174,6 +180,22 @@ void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d) {
   gsl_WritePoint(cls_WriteVisitor(w, hDotPoint), d.Point());
 }
 
+void gsl_WriteMatrix(cls_WriteVisitor const& w, gsl_Matrix const& m) {
+  if (!w.StartWrite(gsl_PersistentMatrixTypeId, cls_Uid())) return;
+  cow_List<double> rows;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) rows.Append(m(r, c));
+  w.WriteDoubleList(hMatrixRows, rows);
+}
+
+gsl_Matrix gsl_ReadMatrix(cls_ReadVisitor const& r) {
+  gsl_Matrix m;
+  cow_List<double> rows = r.ReadDoubleList(hMatrixRows);
+  if (rows.Length() < 12) return m;
+  for (int i = 0; i < 12; ++i) m(i / 4, i % 4) = rows[i];
+  return m;
+}
+
 void gsl_WritePlane(cls_WriteVisitor const& w, gsl_Plane const& plane) {
   auto const* onFace = dynamic_cast<gmu_Plane const*>(&plane);
   if (!onFace) {
@@ -224,6 +246,9 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
   for (cls_FieldHandle const* h : {&hX, &hY, &hZ, &hW}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
   Add(reg, new geu_ValueAdapter("gsl_Dot", gsl_DotTypeId, cls_NoParent, &WriteDotObject, &MakeDot, &DeleteDot));
   reg.AddAttribute(hDotPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gsl_PersistentMatrix", gsl_PersistentMatrixTypeId, cls_NoParent, &WriteMatrixObject,
+                                &MakeMatrix, &DeleteMatrix));
+  reg.AddAttribute(hMatrixRows, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
 
   unsigned base = unsigned(geu_GeomDescriptor::TypeId());
   Add(reg, new geu_ValueAdapter("geu_GeomDescriptor", base, cls_NoParent, &WriteDescriptorObject,

@@ -16,12 +16,17 @@
 constexpr unsigned gsl_PointTypeId = (778u << 16) + 1;
 constexpr unsigned gsl_PersistentVectorTypeId = (778u << 16) + 3;
 constexpr unsigned gsl_DotTypeId = (778u << 16) + 10;
+// A transformation matrix (its three upper rows; component 778, class 11).
+constexpr unsigned gsl_PersistentMatrixTypeId = (778u << 16) + 11;
 
 void gsl_WritePoint(cls_WriteVisitor const& w, gsl_Point const& p);
 gsl_Point gsl_ReadPoint(cls_ReadVisitor const& r);
 void gsl_WriteVector(cls_WriteVisitor const& w, gsl_PersistentVector const& v);
 gsl_PersistentVector gsl_ReadVector(cls_ReadVisitor const& r);
 void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d);
+void gsl_WriteMatrix(cls_WriteVisitor const& w, gsl_Matrix const& m);
+// An empty or short record reads as the identity.
+gsl_Matrix gsl_ReadMatrix(cls_ReadVisitor const& r);
 // Planes and lines of any kind; a record carries the kind's type identifier
 // and the object's own uid, so the holders that share one object store it
 // once. Read them with cls_ReadVisitor::ReadShared (or ReadObject) under

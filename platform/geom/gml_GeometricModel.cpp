@@ -254,6 +254,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
   m->goodBody_ = goodBody_;
   m->caxGoodBody_ = caxGoodBody_;
   m->outward_ = outward_;
+  m->ignoreInvalid_ = ignoreInvalid_;
   m->color_ = color_;
   if (!deep || body_.IsNull()) m->attachments_ = attachments_;
   m->CopyAttribsFrom(*this);

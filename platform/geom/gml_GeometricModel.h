@@ -127,6 +127,13 @@ public:
   // Set for the result of a Boolean of such bodies; travels with copies.
   bool CellsFaceOutward() const { return outward_; }
   void SetCellsFaceOutward(bool outward) { outward_ = outward; }
+  // Whether the user chose to go on with the model although it is invalid
+  // (travels with copies).
+  bool IgnoreInvalid() const { return ignoreInvalid_; }
+  void SetIgnoreInvalid(bool ignore) { ignoreInvalid_ = ignore; }
+  // When the model was last placed (a time-counter value; 0 for a new model).
+  double TimeValue() const { return timeValue_; }
+  void SetTimeValue(double value) { timeValue_ = value; }
   // The kernel's validity check of the body (BRepCheck_Analyzer): true when
   // it finds no fault. An empty model passes.
   bool CheckModel(bool markBadEntities = false, int level = 0, bool verbose = false) const;
@@ -171,6 +178,8 @@ private:
   bool goodBody_ = true;
   bool caxGoodBody_ = true;
   bool outward_ = false;
+  bool ignoreInvalid_ = false;
+  double timeValue_ = 0.0;
   std::string color_;
   std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind
   mutable gml_BoxTree index_[5];  // by kind 1..4

@@ -62,9 +62,28 @@ public:
   static bas_Mdb const& Current() { return Instance().current_; }
   // Back to a new database ("Model-1").
   static void Reset() { Instance().current_ = bas_Mdb(); }
+  // The database a running command works on: the working copy that a
+  // bas_WorkingScope names, else the current one.
+  static bas_Mdb const& Working() { return Instance().working_ ? *Instance().working_ : Instance().current_; }
 
 private:
+  friend class bas_WorkingScope;
   bas_Mdb current_;
+  bas_Mdb const* working_ = nullptr;
+};
+
+// Names the working copy of a command for as long as it lives (scopes nest).
+class bas_WorkingScope {
+public:
+  explicit bas_WorkingScope(bas_Mdb const& mdb) : previous_(bas_Basis::Instance().working_) {
+    bas_Basis::Instance().working_ = &mdb;
+  }
+  ~bas_WorkingScope() { bas_Basis::Instance().working_ = previous_; }
+  bas_WorkingScope(bas_WorkingScope const&) = delete;
+  bas_WorkingScope& operator=(bas_WorkingScope const&) = delete;
+
+private:
+  bas_Mdb const* previous_;
 };
 
 // The part of that name in the model of that name of the current database,

@@ -287,8 +287,12 @@ omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Argumen
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject* object = Object(mdb);
   if (!object) return nullptr;
-  omu_Primitive* result =
-      ftr_PrimaryObjFragment::Dispatch(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, args, found);
+  omu_Primitive* result = nullptr;
+  {
+    bas_WorkingScope working(mdb);
+    result = ftr_PrimaryObjFragment::Dispatch(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, args,
+                                              found);
+  }
   if (found) bas_Basis::Replace(mdb);
   return result;
 }
@@ -299,7 +303,10 @@ omu_InterfaceObj::methodTable const* bas_PrimaryIntObj::MethodEntry(cow_String c
 }
 
 bool bas_PrimaryIntObj::IsMember(cow_String const& name) const {
-  return omu_InterfaceObj::IsMember(name) || ftr_PrimaryObjFragment::FragmentMemberList().Contains(name);
+  if (omu_InterfaceObj::IsMember(name)) return true;
+  ftr_PrimaryObject* object = CurrentObject();
+  return object && ftr_PrimaryObjFragment::FragmentMemberList(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()))
+                       .Contains(name);
 }
 
 omu_Primitive* bas_PrimaryIntObj::GetMember(cow_String const& name, bool& found) {
@@ -312,7 +319,10 @@ omu_Primitive* bas_PrimaryIntObj::GetMember(cow_String const& name, bool& found)
 
 cow_List<cow_String> bas_PrimaryIntObj::MemberList() const {
   cow_List<cow_String> names = omu_InterfaceObj::MemberList();
-  for (cow_String const& n : ftr_PrimaryObjFragment::FragmentMemberList())
+  ftr_PrimaryObject* object = CurrentObject();
+  if (!object) return names;
+  for (cow_String const& n :
+       ftr_PrimaryObjFragment::FragmentMemberList(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut())))
     if (!names.Contains(n)) names.Append(n);
   return names;
 }

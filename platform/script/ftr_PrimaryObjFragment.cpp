@@ -23,26 +23,38 @@ cow_List<cow_String> ftr_PrimaryObjFragment::MethodList() const {
   return names;
 }
 
-omu_Primitive* ftr_PrimaryObjFragment::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
-  if (ExclusionList().Contains(name)) {
-    found = true;
-    // The translated format; its two %s take the kind and the name in one
-    // pass, so a name never supplies placeholders of its own.
-    atr_String format = atr_Translate("'%s' object has no attribute '%s'");
-    cow_String values[2] = {KindName(), name};
-    std::string text;
-    int next = 0;
-    for (char const* p = format.Text(); *p; ++p) {
-      if (p[0] == '%' && p[1] == 's' && next < 2) {
-        text += values[next++].Std();
-        ++p;
-      } else {
-        text += *p;
-      }
+cow_List<cow_String> ftr_PrimaryObjFragment::MemberList() const {
+  cow_List<cow_String> names = omu_Fragment::MemberList();
+  for (cow_String const& excluded : ExclusionList()) names.RemoveValue(excluded);
+  return names;
+}
+
+void ftr_PrimaryObjFragment::RefuseExcluded(cow_String const& name) const {
+  // The translated format; its two %s take the kind and the name in one
+  // pass, so a name never supplies placeholders of its own.
+  atr_String format = atr_Translate("'%s' object has no attribute '%s'");
+  cow_String values[2] = {KindName(), name};
+  std::string text;
+  int next = 0;
+  for (char const* p = format.Text(); *p; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next < 2) {
+      text += values[next++].Std();
+      ++p;
+    } else {
+      text += *p;
     }
-    NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
   }
+  NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
+}
+
+omu_Primitive* ftr_PrimaryObjFragment::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  if (ExclusionList().Contains(name)) RefuseExcluded(name);
   return omu_Fragment::CallMethod(name, args, found);
+}
+
+omu_Primitive* ftr_PrimaryObjFragment::GetMember(cow_String const& name, bool& found) {
+  if (ExclusionList().Contains(name)) RefuseExcluded(name);
+  return omu_Fragment::GetMember(name, found);
 }
 
 namespace {
@@ -100,6 +112,17 @@ omu_InterfaceObj::methodTable const* ftr_PrimaryObjFragment::FragmentMethodEntry
   for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
     if (methodTable const* entry = base->MethodEntry(name)) return entry;
   return nullptr;
+}
+
+cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMemberList(ftr_PrimaryObjectKind* object,
+                                                                 bas_Shortcut<ftr_PrimaryObject> const& shortcut) {
+  cow_List<cow_String> names;
+  ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
+    for (cow_String const& n : f.MemberList())
+      if (!names.Contains(n)) names.Append(n);
+    return false;
+  });
+  return names;
 }
 
 cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMemberList() {

@@ -47,11 +47,14 @@ public:
   // "Assembly" on the root assembly, "Part" otherwise (translated).
   cow_String KindName() const;
 
-  // Methods this Fragment does not offer on the current object's kind.
+  // Methods and members this Fragment does not offer on the current
+  // object's kind.
   virtual cow_List<cow_String> ExclusionList() const { return cow_List<cow_String>(); }
   cow_List<cow_String> MethodList() const override;
+  cow_List<cow_String> MemberList() const override;
   // An excluded name throws "'<kind>' object has no attribute '<name>'".
   omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
 
   // Over every registered Fragment, in order: the first that has the name
   // serves the call (or the member).
@@ -62,9 +65,13 @@ public:
   static cow_List<cow_String> FragmentMethodList(ftr_PrimaryObjectKind* object,
                                                  bas_Shortcut<ftr_PrimaryObject> const& shortcut);
   static cow_List<cow_String> FragmentMemberList();
+  // The members the Fragments offer on that object.
+  static cow_List<cow_String> FragmentMemberList(ftr_PrimaryObjectKind* object,
+                                                 bas_Shortcut<ftr_PrimaryObject> const& shortcut);
   static methodTable const* FragmentMethodEntry(cow_String const& name);
 
 private:
+  [[noreturn]] void RefuseExcluded(cow_String const& name) const;
   cow_String name_;
   bas_Shortcut<ftr_PrimaryObject> shortcut_;
   ftr_PrimaryObjectKind* primaryObject_ = nullptr;

@@ -1,5 +1,10 @@
 #include "tst_Region.h"
 
+#ifdef TST_ASSEMBLY_INSTANCES
+#include "asoF_Utils.h"
+#include "ptoK_utils.h"
+#endif
+
 #include "bas_Mdb.h"
 #include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
@@ -120,6 +125,22 @@ bool tst_RefPointFeature::Regenerate(ftr_FeatureList& list) {
   return ok_ = true;
 }
 
+int tst_AddInstance(bas_Mdb& mdb, cow_String const& name, cow_String const& part) {
+  ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+#ifdef TST_ASSEMBLY_INSTANCES
+  bas_WorkingScope working(mdb);
+  ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, "Model-1");
+  if (!repo.IsMember(part)) return 0;
+  asoF_PartInstance const* made =
+      asoF_Utils::CreateInstance(list, name, "Model-1", repo.ConstGet(part), repo, gsl_Matrix(), true, true, false);
+  return made ? made->GetId() : 0;
+#else
+  ftr_PrimaryObject const* placed = mdb.GetModel("Model-1")->ConstGetPart(part);
+  if (!placed || !list.RegenerateFeatureAndAppend(new tst_InstanceFeature(&list, name, *placed))) return 0;
+  return list.GetId(name);
+#endif
+}
+
 tst_InstanceFeature::tst_InstanceFeature(ftr_FeatureList* list, cow_String const& name, ftr_PrimaryObject const& part)
     : ftr_PartInstanceBase(list), partName_(part.GetName()) {
   SetName(name);
@@ -169,12 +190,10 @@ void tst_RegionFixture::SetUp() {
   ftr_PrimaryObject& meshPart = tst_AddPart(mdb, "Mesh-1", ftr_ORPHAN_MESH_PART_KIND);
   ASSERT_TRUE(meshPart.GetFeatureList().RegenerateFeatureAndAppend(
       new tst_OrphanMeshFeature(&meshPart.GetFeatureList())));
-  ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
-  ftr_PrimaryObject const& placed = *mdb.GetModel("Model-1")->ConstGetPart("Part-1");
-  ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(new tst_InstanceFeature(&asm_, "Part-1-1", placed)));
-  ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(new tst_InstanceFeature(&asm_, "Part-1-2", placed)));
-  instance1 = asm_.GetId("Part-1-1");
-  instance2 = asm_.GetId("Part-1-2");
+  instance1 = tst_AddInstance(mdb, "Part-1-1", "Part-1");
+  instance2 = tst_AddInstance(mdb, "Part-1-2", "Part-1");
+  ASSERT_GT(instance1, 0);
+  ASSERT_GT(instance2, 0);
   bas_Basis::Replace(mdb);
 }
 

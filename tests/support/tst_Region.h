@@ -101,8 +101,14 @@ private:
   bool ok_ = false;
 };
 
+// Adds a dependent instance of the part to the root assembly of "Model-1"
+// of `mdb` and gives its id: the assembly module's part instance (with its
+// collector) where that module is built, a tst_InstanceFeature otherwise.
+int tst_AddInstance(bas_Mdb& mdb, cow_String const& name, cow_String const& part);
+
 // An instance of a part: shows the part's geometry, mesh and reference
-// points under its own id in the assembly.
+// points under its own id in the assembly (for tests that run without the
+// assembly module).
 class tst_InstanceFeature : public ftr_PartInstanceBase {
 public:
   tst_InstanceFeature(ftr_FeatureList* list, cow_String const& name, ftr_PrimaryObject const& part);

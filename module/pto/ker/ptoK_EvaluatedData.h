@@ -1,8 +1,10 @@
 #pragma once
 // The evaluated data a part keeps under its own id (1000) in its feature
 // list: its geometric model (kind "brp_EvaluatedGeom"), its datum (kind
-// "brp_EvaluatedDatum", pointing at that geometry) and its mesh (kind
-// "mes_EvaluatedMesh", a gme_Mesh or none). Data are shared between copies
+// "brp_EvaluatedDatum", also found as "ftr_EvaluatedDatum", pointing at that
+// geometry) and its mesh (kind "mes_EvaluatedMesh", also found as
+// "mes_EvaluatedData", a gme_Mesh or none). Instances of the part keep the
+// same kinds under their own ids in the assembly. Data are shared between copies
 // of a feature list and replaced, never changed in place, while shared.
 // The geometry and the mesh derive from the feature area's homes
 // (ftr_GeomModelData, ftr_GmeMeshData), so brp_ConstGetGM and the entity

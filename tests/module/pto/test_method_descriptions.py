@@ -42,13 +42,13 @@ class MethodDescriptionsTest(unittest.TestCase):
             "rgnK_RegionFragment": p, "prtF_ImportFragment": p, "rgnKSetDict": p.sets,
             "Surface Dictionary": p.surfaces, "CellArray": p.cells, "FaceArray": p.faces, "EdgeArray": p.edges,
             "VertexArray": p.vertices, "MeshNodeArray": p.nodes, "MeshElementArray": p.elements,
-            "Face": p.faces[0], "regionToolset": regionToolset,
+            "Face": p.faces[0], "regionToolset": regionToolset, "asoK_AssemblyFragment": self.model.rootAssembly,
         }
 
     def state(self):
         p = self.part
         return (trevlin.mdb.models.keys(), self.model.parts.keys(), p.sets.keys(), p.surfaces.keys(),
-                p.allInternalSets.keys(), len(p.faces))
+                p.allInternalSets.keys(), len(p.faces), self.model.rootAssembly.instances.keys())
 
     def described(self):
         """(type, method name, bound method, arguments) of every described
@@ -62,7 +62,7 @@ class MethodDescriptionsTest(unittest.TestCase):
     def test_every_method_is_described(self):
         names = {(t, n) for t, n, _, _ in self.described()}
         for type_name, obj in self.objects.items():
-            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment"):
+            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "asoK_AssemblyFragment"):
                 continue
             for n in dir(obj):
                 if n.startswith("_") or n in ("keys", "values", "items", "get", "has_key"):

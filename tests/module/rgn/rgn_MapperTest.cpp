@@ -228,9 +228,9 @@ protected:
     MapperTest::SetUp();
     bas_Mdb mdb = bas_Basis::Fetch();
     bas_NewModel* model = mdb.GetModel("Model-1");
-    ftr_FeatureList& asm_ = model->GetRootAssembly().GetFeatureList();
-    ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(new tst_InstanceFeature(&asm_, "Merged-1", *model->ConstGetPart("Part-2"))));
-    merged_ = asm_.GetId("Merged-1");
+    ASSERT_NE(model, nullptr);
+    merged_ = tst_AddInstance(mdb, "Merged-1", "Part-2");
+    ASSERT_GT(merged_, 0);
     bas_Basis::Replace(mdb);
     internalId_ = AddSet("", Set("_PickedSet5", instance1, {Entry(gml_FaceKind, cutFace_)}, true));
     namedId_ = AddSet("", Set("Asm-Faces", instance1, {Entry(gml_FaceKind, wholeFace_)}, false));

@@ -1,17 +1,63 @@
 #include "asoF_Module.h"
 
+#include "asoF_Collector.h"
+#include "asoF_Feature.h"
+#include "asoF_PartInstance.h"
+#include "asoK_InstanceIntObj.h"
+#include "cls_ClassMetadata.h"
+#include "omi_Singleton.h"
 #include "plt_Libraries.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
 plt_UseCounter uses("asoF");
+// Registration is once per process, whatever the balance of the calls.
+bool registered = false;
+
+// Component 671: one row per class number; the rows of classes this
+// library does not build yet keep their names.
+typ_ArchCompEntry ComponentEntry() {
+  int const feature = int(ftr_Feature::TypeId());
+  int const instance = int(typ_ArchCompTable::TypeId(asoF_Component, 1));
+  int const position = int(typ_ArchCompTable::TypeId(asoF_Component, 4));
+  int const boolean = int(typ_ArchCompTable::TypeId(asoF_Component, 14));
+  int const gmuBoolean = int(typ_ArchCompTable::TypeId(815, 5));
+  typ_Entry const rows[] = {{0, nullptr, 0, 0},
+                            {1, "asoF_Instance", 7, feature},
+                            {2, "asoF_Feature", 7, feature},
+                            {3, "asoF_PartInstance", 7, instance},
+                            {4, "asoF_Position", 7, feature},
+                            {5, "asoF_EdgeEdge", 7, position},
+                            {6, "asoF_FaceFace", 7, position},
+                            {7, "asoF_ContactGeom", 7, position},
+                            {8, "asoF_Collector", 7, feature},
+                            {9, "asoF_ParallelCsys", 7, position},
+                            {10, "asoF_CoincidentPoint", 7, position},
+                            {11, "asoF_TransformData", 7, int(cls_NoParent)},
+                            {12, "asoF_TransformDataArray", 7, int(cls_NoParent)},
+                            {13, "asoF_ArrayTransformDataArray", 7, int(cls_NoParent)},
+                            {14, "asoF_Boolean", 7, gmuBoolean},
+                            {15, "asoF_Merge", 7, boolean},
+                            {16, "asoF_Cut", 7, boolean}};
+  return typ_ArchCompEntry(rows, 17);
 }
+
+// The metadata callbacks of the classes built, in the module's order.
+cls_MetadataRegistrar::Callback const callbacks[] = {&asoF_CollectorMD, &asoF_FeatureMD, &asoF_InstanceMD,
+                                                     &asoF_PartInstanceMD, &asoF_TransformDataMD};
+}  // namespace
 
 void asoF_initialize(int& count) {
   if (!uses.Initialize(count)) return;
-  typ_ArchCompTable::Instance().InsertEntry(671, typ_ArchCompEntry());
+  if (registered) return;
+  registered = true;
+  typ_ArchCompTable::Instance().InsertEntry(asoF_Component, ComponentEntry());
+  cls_MetadataRegistrar* metadata = omi_Singleton<cls_MetadataRegistrar>::Instance();
+  for (auto callback : callbacks) metadata->initClassMetadata(callback, 3);
+  asoK_InstallAssemblyFragment();
 }
 
 void asoF_finalize(int& count) {
-  if (!uses.Finalize(count)) return;
+  if (uses.Uses() <= 0) return;
+  uses.Finalize(count);
 }

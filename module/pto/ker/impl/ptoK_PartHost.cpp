@@ -76,6 +76,9 @@ public:
         // of the others must name what they named when saved.
         if (part.Regenerate(*model)) part.CheckSetsAsSaved();
       }
+      // The instances take their parts' results over again.
+      bas_WorkingScope working(mdb);
+      model->GetRootAssembly().GetFeatureList().Regenerate();
     }
   }
 };

@@ -83,7 +83,7 @@ gml_GeometricModel const* ptoK_ConstGetGM(ptoK_Part const& part) {
 
 gml_GeometricModel* ptoK_GetGM(ptoK_Part& part) {
   ftr_EvaluatedRep& rep = part.GetFeatureList().EvaluatedRep();
-  ftr_DataHandle handle = rep.GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
+  ftr_DataHandle handle = rep.GetHandleForChange(ftr_OWNER_ID, "brp_EvaluatedGeom");
   auto const* geom = dynamic_cast<ptoK_EvaluatedGeom const*>(handle.get());
   auto const* stored = dynamic_cast<ftr_GeomModelData const*>(handle.get());
   if (!geom && stored && stored->Model()) {

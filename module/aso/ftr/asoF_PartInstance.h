@@ -1,0 +1,94 @@
+#pragma once
+// asoF_PartInstance: the instance of a part of the model's parts repository
+// (the one concrete instance class). It finds its part by name and, after a
+// rename, by number; regenerates from it (validity check, geometry copy,
+// datums, mesh synchronisation, theory, stamps); tells whether the part
+// changed since; and cleans its evaluated data up on suppression and
+// deletion.
+//
+// Lookups use the model named, or the model of the running command
+// (ftr_Toolset's command client) when the name is empty, in the database a
+// command works on (bas_Basis::Working).
+//
+// Type identifier 43974659 (component 671, class 3).
+#include <memory>
+
+#include "asoF_Instance.h"
+#include "gme_Mesh.h"
+#include "ptoK_Part.h"
+
+class asoF_PartInstance : public asoF_Instance {
+public:
+  static unsigned TypeId();
+  // The part by name and repository number, the instance's name, whether the
+  // part is database-locked, and whether the instance is dependent.
+  asoF_PartInstance(ftr_FeatureList* list, cow_String const& partName, int partId, cow_String const& instanceName,
+                    bool partDatabaseLocked, bool dependent);
+  // A copy keeps the part, its stamps and flags but no external attributes.
+  asoF_PartInstance(asoF_PartInstance const& o);
+  explicit asoF_PartInstance(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new asoF_PartInstance(*this); }
+
+  // Removes the instance's geometry, datum and mesh data, then records the
+  // part as modified (while a command runs).
+  void PreDelete() override;
+  // A generated mesh (kind 2) of an independent instance follows the
+  // instance's geometry when `force` is set or the geometry did not change
+  // since the mesh was made; otherwise the mesh is deleted.
+  void DeleteOrRewireMesh() override { DeleteOrRewireMesh(false); }
+  void DeleteOrRewireMesh(bool force);
+  // Updates the assembly's mesh stamp (kind 4), then suppresses.
+  void Suppress() override;
+  bool IsDetachable() const override { return false; }
+  bool IsOutOfDate() const override;
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetDescription() const override { return "Part instance"; }
+  // "Instance of part 'P'; Modeling space: 3D; Type: Deformable, Independent",
+  // with "; Geometry Status: Invalid" (or "Invalid (ignored)") for a model
+  // whose body status is 0.
+  cow_String GetSpecDescription() const override;
+  bool WillRegenerateChangeGeometry() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+
+  // The part, or null. GetPart adopts a part found only by number (renamed)
+  // with the warning "Instance '%1$s' has been modified to refer to renamed
+  // part '%2$s'." and keeps the found part's number; ConstGetPart changes
+  // nothing.
+  ptoK_Part const* GetPart(cow_String const& modelName = cow_String());
+  ptoK_Part const* ConstGetPart(cow_String const& modelName = cow_String()) const;
+
+  // The instance's mesh (null when suppressed or without one).
+  gme_Mesh const* ConstGetMesh() const;
+  bool MeshExists() const;
+  // Sets the mesh (null: none) and updates the mesh stamp (kind 4).
+  void SetMesh(std::shared_ptr<gme_Mesh const> mesh);
+
+  // Compared with the part's stamps in the running command's model.
+  bool hasGeometryChanged() const;
+  bool hasGranularityChanged() const;
+  void hasChanged(bool& geometry, bool& aspect2, bool& aspect3, bool& mesh, bool& granularity) const;
+  bool IsOnlyGranularityChanged() const;
+
+  // Takes the part's stamp of `kind` (and of kind 0) over; for the mesh kind
+  // the mesh is synchronised again.
+  void SyncTimeStamp(int kind);
+  // Keeps the display of a dependent instance in step with its part.
+  void SyncSceneUpdateTimeStamp();
+  bool IsSceneUpdateTimeStampOutOfDate() const;
+
+  bool PartDatabaseLocked() const { return partDatabaseLocked_; }
+
+private:
+  void CopyGeometry(ptoK_Part const& part, ftr_FeatureList& list);
+  void SyncMesh(ptoK_Part const& part, ftr_FeatureList& list);
+
+  bool partDatabaseLocked_ = false;
+  cls_Uid uid_;
+};
+
+void asoF_PartInstanceMD(cls_ClassRegistrar& registrar);
+
+// The model name a lookup uses: `modelName`, or the running command's model
+// when it is empty (empty when no command runs).
+cow_String asoF_CommandModelName(cow_String const& modelName = cow_String());

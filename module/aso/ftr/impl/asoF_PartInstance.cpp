@@ -1,0 +1,390 @@
+#include "asoF_PartInstance.h"
+
+#include "asoF_Transform.h"
+#include "asoF_Utils.h"
+#include "atr_Translate.h"
+#include "bas_Mdb.h"
+#include "cls_ClassMetadata.h"
+#include "cmdC_WIP.h"
+#include "ftr_CmdClient.h"
+#include "ftr_EvalDatum.h"
+#include "gml_GeometricModel.h"
+#include "ome_Mesh.h"
+#include "ptoK_EvaluatedData.h"
+#include "ptoK_utils.h"
+#include "typ_ArchCompTable.h"
+
+namespace {
+cls_FieldHandle const hDatabaseLocked("_part_is_database_locked", 0);
+
+// The parts of a model of the database a command works on (null when the
+// model is not there).
+ptoK_PartRepository const* Repository(cow_String const& model) {
+  bas_Mdb const& mdb = bas_Basis::Working();
+  if (model.IsEmpty() || !mdb.ConstGetModel(model)) return nullptr;
+  return &ptoK_ConstGetPartRepos(mdb, model);
+}
+
+// The model a lookup reads: the one named, the running command's, or the
+// session's current one.
+cow_String LookupModel(cow_String const& given) {
+  cow_String model = asoF_CommandModelName(given);
+  return model.IsEmpty() ? sesK_SessionState::Instance().CurrentModelName() : model;
+}
+
+bool CommandRuns() { return !ftr_Toolset::TheToolset().GetCmdClient().GetModelName().IsEmpty(); }
+
+// The part mesh's shared handle, whichever class stored it.
+std::shared_ptr<gme_Mesh const> SharedMesh(ftr_MeshData const* data) {
+  if (auto const* own = dynamic_cast<ptoK_EvaluatedMesh const*>(data)) return own->SharedMesh();
+  if (auto const* plain = dynamic_cast<ftr_GmeMeshData const*>(data)) return plain->MeshHandle();
+  return nullptr;
+}
+
+char const* SpaceLabel(int space) {
+  switch (space) {
+    case ftr_Theory::THREE_D: return "3D";
+    case ftr_Theory::TWO_D_PLANAR: return "2D planar";
+    case ftr_Theory::AXISYMMETRIC: return "Axisymmetric";
+    default: return "";
+  }
+}
+
+char const* AnalysisLabel(int analysis) {
+  switch (analysis) {
+    case ftr_Theory::DEFORMABLE: return "Deformable";
+    case ftr_Theory::DISCRETE_RIGID: return "Discrete rigid";
+    case ftr_Theory::ANALYTIC_RIGID: return "Analytic rigid";
+    case ftr_Theory::EULERIAN: return "Eulerian";
+    default: return "";
+  }
+}
+}  // namespace
+
+cow_String asoF_CommandModelName(cow_String const& modelName) {
+  return modelName.IsEmpty() ? ftr_Toolset::TheToolset().GetCmdClient().GetModelName() : modelName;
+}
+
+unsigned asoF_PartInstance::TypeId() { return unsigned(typ_ArchCompTable::TypeId(asoF_Component, 3)); }
+
+asoF_PartInstance::asoF_PartInstance(ftr_FeatureList* list, cow_String const& partName, int partId,
+                                     cow_String const& instanceName, bool partDatabaseLocked, bool dependent)
+    : asoF_Instance(list, partName, partId, instanceName, dependent), partDatabaseLocked_(partDatabaseLocked) {}
+
+asoF_PartInstance::asoF_PartInstance(asoF_PartInstance const& o)
+    : asoF_Instance(o), partDatabaseLocked_(o.partDatabaseLocked_), uid_(o.uid_) {}
+
+asoF_PartInstance::asoF_PartInstance(cls_ReadVisitor const& r)
+    : asoF_Instance(cls_ReadVisitor(r, asoF_Instance::TypeId())),
+      partDatabaseLocked_(r.ReadBool(hDatabaseLocked)),
+      uid_(r.GetUid()) {}
+
+void asoF_PartInstance::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  asoF_Instance::DBWrite(cls_WriteVisitor(w, asoF_Instance::TypeId()));
+  w.WriteBool(hDatabaseLocked, partDatabaseLocked_);
+}
+
+ptoK_Part const* asoF_PartInstance::ConstGetPart(cow_String const& modelName) const {
+  ptoK_PartRepository const* repo = Repository(LookupModel(modelName));
+  if (!repo) return nullptr;
+  if (repo->IsMember(GetPartName())) return &repo->ConstGet(GetPartName());
+  if (GetPartId() > 0 && repo->IsMember(unsigned(GetPartId()))) return &repo->ConstGet(unsigned(GetPartId()));
+  return nullptr;
+}
+
+ptoK_Part const* asoF_PartInstance::GetPart(cow_String const& modelName) {
+  ptoK_PartRepository const* repo = Repository(LookupModel(modelName));
+  if (!repo) return nullptr;
+  ptoK_Part const* part = nullptr;
+  if (repo->IsMember(GetPartName())) {
+    part = &repo->ConstGet(GetPartName());
+  } else if (GetPartId() > 0 && repo->IsMember(unsigned(GetPartId()))) {
+    cow_String renamed = repo->GetKey(unsigned(GetPartId()));
+    SetPartIdentity(renamed, GetPartId());
+    cmdC_GetWIP()->Warning(atr_Translate("Instance '%1$s' has been modified to refer to renamed part '%2$s'.",
+                                         GetName().Text(), renamed.Text()));
+    part = &repo->ConstGet(renamed);
+  }
+  if (part) SetPartIdentity(GetPartName(), int(repo->GetID(GetPartName())));
+  return part;
+}
+
+bool asoF_PartInstance::Regenerate(ftr_FeatureList& list) {
+  ApplyCreationState();
+  ptoK_Part const* part = GetPart();
+  if (!part) {
+    DeleteMesh();
+    SetOk(false);
+    return false;
+  }
+  partDatabaseLocked_ = part->IsDatabaseLocked();
+  cow_String message;
+  ptoK_PartRepository const* repo = Repository(LookupModel(cow_String()));
+  if (!repo || !asoF_Utils::CheckPartValidity(*repo, GetPartName(), list, IsLightweight(), GetId(), message)) {
+    SetOk(false);
+    return false;
+  }
+  ftr_FeatureList const& partList = part->ConstGetFeatureList();
+  SetLastPartFeature(partList.LastActiveId());
+  CopyGeometry(*part, list);
+  if (!list.ConstGetMesh(GetId()) && KeptMesh()) list.EvaluatedRep().Set(GetId(), KeptMesh());
+  SyncMesh(*part, list);
+  KeepMesh(list);
+  list.SetTheory(GetId(), part->GetTheory());
+  for (int k = 0; k < ftr_TS_COUNT; ++k) SetPartTimeStamp(k, part->Timestamp(k));
+  SetSceneUpdateTimeStamp(GetPartTimeStamp(ftr_TS_ALL));
+  SetOk(true);
+  return true;
+}
+
+void asoF_PartInstance::CopyGeometry(ptoK_Part const& part, ftr_FeatureList& list) {
+  int id = GetId();
+  bool dependent = IsLightweight();
+  ftr_EvaluatedRep const& from = part.ConstGetFeatureList().ConstEvaluatedRep();
+  ftr_EvaluatedRep& rep = list.EvaluatedRep();
+  ftr_DataHandle stored = from.GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
+  std::shared_ptr<brp_EvaluatedGeom> geom;
+  ftr_DataHandle copy;
+  if (auto const* own = dynamic_cast<ptoK_EvaluatedGeom const*>(stored.get())) {
+    // A dependent instance shares the part's model; an independent one
+    // gets a copy of its own.
+    gml_GeometricModel const* model = own->Model();
+    geom = dependent || !model ? own->SharedGeom() : std::make_shared<brp_EvaluatedGeom>(model->Copy(true));
+    copy = std::make_shared<ptoK_EvaluatedGeom>(id, geom);
+  } else if (auto const* plain = dynamic_cast<ftr_GeomModelData const*>(stored.get())) {
+    if (dependent || !plain->Model()) {
+      copy = std::make_shared<ftr_GeomModelData>(plain->ModelHandle());
+    } else {
+      geom = std::make_shared<brp_EvaluatedGeom>(plain->Model()->Copy(true));
+      copy = std::make_shared<ptoK_EvaluatedGeom>(id, geom);
+    }
+  }
+  rep.Remove(id, "brp_EvaluatedGeom");
+  if (copy) rep.Set(id, copy);
+  rep.Remove(id, "brp_EvaluatedDatum");
+  rep.Set(id, std::make_shared<ptoK_EvaluatedDatum>(id, geom));
+  // The datums the part's features recorded, and its reference points.
+  for (char const* kind : {"ftr_EvalDatum", "ref_PointTable"}) {
+    rep.Remove(id, kind);
+    if (ftr_DataHandle h = from.GetHandle(ftr_OWNER_ID, kind)) rep.Set(id, h);
+  }
+  cow_List<gdy_Reinforcement> const* entries = part.ConstGetFeatureList().GetReinforcements(ftr_OWNER_ID);
+  list.SetReinforcements(id, entries ? *entries : cow_List<gdy_Reinforcement>());
+}
+
+void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list) {
+  int id = GetId();
+  ftr_MeshData const* partData = part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID);
+  if (!partData) return;
+  std::shared_ptr<gme_Mesh const> partMesh = SharedMesh(partData);
+  if (IsLightweight()) {
+    // The part's mesh itself, shared.
+    list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(partMesh)));
+    asoF_UpdateMeshSets(list, id, partMesh.get());
+    return;
+  }
+  // A mesh generated on the part's geometry: the independent instance
+  // meshes its own copy of the geometry, so its mesh stays as it is.
+  if (partMesh && partMesh->Origin() != gme_Mesh::Orphan) return;
+  std::shared_ptr<gme_Mesh const> oldMesh;
+  std::shared_ptr<gme_Mesh const> newMesh;
+  if (ftr_MeshData const* own = list.ConstGetMesh(id)) {
+    std::shared_ptr<gme_Mesh const> current = SharedMesh(own);
+    if (current && current->Origin() == gme_Mesh::Orphan) oldMesh = current;
+    if (partMesh) newMesh.reset(partMesh->Copy());
+  } else {
+    std::shared_ptr<gme_Mesh const> copied(partMesh ? partMesh->Copy() : nullptr);
+    list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(copied)));
+    if (!partMesh) return;
+    newMesh = copied;
+  }
+  bool orphan = dynamic_cast<ome_Mesh const*>(newMesh.get()) != nullptr;
+  if (orphan && oldMesh) {
+    if (newMesh->NumNodes() > oldMesh->NumNodes() &&
+        (double(newMesh->MeshTimeStamp(gme_Mesh::NodesAdded)) > GetPartTimeStamp(ftr_TS_MESH) ||
+         double(newMesh->MeshTimeStamp(gme_Mesh::ElementsChanged)) > GetPartTimeStamp(ftr_TS_MESH))) {
+      std::shared_ptr<gme_Mesh> renewed(newMesh->Copy());
+      renewed->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, long(ftr_NextTimeStamp()));
+      newMesh = renewed;
+    }
+    asoF_UpdateMeshSets(list, id, newMesh.get());
+  }
+  if (orphan)
+    list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(newMesh)));
+  else if (oldMesh)
+    list.DeleteMesh(id);
+}
+
+gme_Mesh const* asoF_PartInstance::ConstGetMesh() const {
+  if (IsSuppressed() || !GetFeatureList()) return nullptr;
+  return ftr_ConstGetGmeMesh(*GetFeatureList(), GetId());
+}
+
+bool asoF_PartInstance::MeshExists() const {
+  return !IsSuppressed() && GetFeatureList() && GetFeatureList()->MeshExists(GetId());
+}
+
+void asoF_PartInstance::SetMesh(std::shared_ptr<gme_Mesh const> mesh) {
+  if (ftr_FeatureList* list = GetFeatureList()) {
+    list->SetMesh(GetId(), std::make_shared<ptoK_EvaluatedMesh>(GetId(), std::const_pointer_cast<gme_Mesh>(mesh)));
+    KeepMesh(*list);
+  }
+  UpdateTimeStamp(ftr_TS_MESH, false);
+}
+
+bool asoF_PartInstance::hasGeometryChanged() const {
+  ptoK_Part const* part = ConstGetPart();
+  return !part || part->Timestamp(ftr_TS_GEOMETRY) > GetPartTimeStamp(ftr_TS_GEOMETRY);
+}
+
+bool asoF_PartInstance::hasGranularityChanged() const {
+  ptoK_Part const* part = ConstGetPart();
+  return part && part->Timestamp(ftr_TS_GRANULARITY) > GetPartTimeStamp(ftr_TS_GRANULARITY);
+}
+
+void asoF_PartInstance::hasChanged(bool& geometry, bool& aspect2, bool& aspect3, bool& mesh,
+                                   bool& granularity) const {
+  geometry = aspect2 = aspect3 = mesh = granularity = false;
+  ptoK_Part const* part = ConstGetPart();
+  if (!part) {
+    if (!IsSuppressed()) geometry = aspect2 = aspect3 = mesh = granularity = true;
+    return;
+  }
+  auto newer = [&](int kind) { return part->Timestamp(kind) > GetPartTimeStamp(kind); };
+  geometry = newer(ftr_TS_GEOMETRY);
+  aspect2 = newer(ftr_TS_ASPECT2);
+  aspect3 = newer(ftr_TS_ASPECT3);
+  mesh = newer(ftr_TS_MESH);
+  granularity = newer(ftr_TS_GRANULARITY);
+}
+
+bool asoF_PartInstance::IsOnlyGranularityChanged() const {
+  ptoK_Part const* part = ConstGetPart();
+  if (!part) return false;
+  if (part->Timestamp(ftr_TS_ALL) == GetPartTimeStamp(ftr_TS_ALL)) return false;
+  for (int k = ftr_TS_GEOMETRY; k <= ftr_TS_MESH; ++k)
+    if (part->Timestamp(k) != GetPartTimeStamp(k)) return false;
+  return part->Timestamp(ftr_TS_GRANULARITY) != GetPartTimeStamp(ftr_TS_GRANULARITY);
+}
+
+cow_String asoF_PartInstance::GetSpecDescription() const {
+  atr_translate text("Instance of part '%1$s'; Modeling space: %2$s; Type: %3$s, %4$s");
+  text.Substitute(1, GetPartName().Text());
+  text.Substitute(2, SpaceLabel(GetSpace()));
+  text.Substitute(3, AnalysisLabel(GetAnalysis()));
+  text.Substitute(4, IsLightweight() ? "Dependent" : "Independent");
+  cow_String description(text.Result());
+  gml_GeometricModel const* gm = IsSuppressed() ? nullptr : ConstGetGM();
+  if (gm && gm->GetCaxBodyStatus() == 0)
+    description << "; Geometry Status: " << (gm->IgnoreInvalid() ? "Invalid (ignored)" : "Invalid");
+  return description;
+}
+
+bool asoF_PartInstance::IsOutOfDate() const {
+  cow_String model = asoF_CommandModelName();
+  if (model.IsEmpty()) return false;
+  ptoK_PartRepository const* repo = Repository(model);
+  if (!repo || !repo->IsMember(GetPartName())) return !(IsFailed() || IsSuppressed());
+  ptoK_Part const& part = repo->ConstGet(GetPartName());
+  ftr_Theory mine = GetFeatureList() ? GetFeatureList()->GetTheory(GetId()) : ftr_Theory();
+  return ftr_Feature::IsOutOfDate() || part.Timestamp(ftr_TS_ALL) > GetPartTimeStamp(ftr_TS_ALL) ||
+         !(part.GetTheory() == mine);
+}
+
+bool asoF_PartInstance::WillRegenerateChangeGeometry() const {
+  if (!CommandRuns()) return true;
+  ptoK_Part const* part = ConstGetPart();
+  if (!part) return true;
+  if (part->Timestamp(ftr_TS_GEOMETRY) > GetPartTimeStamp(ftr_TS_GEOMETRY)) return true;
+  bool aspect2Equal = part->Timestamp(ftr_TS_ASPECT2) == GetPartTimeStamp(ftr_TS_ASPECT2);
+  if (aspect2Equal && (part->Timestamp(ftr_TS_ASPECT3) != GetPartTimeStamp(ftr_TS_ASPECT3) ||
+                       part->Timestamp(ftr_TS_GRANULARITY) != GetPartTimeStamp(ftr_TS_GRANULARITY)))
+    return false;
+  if (IsLightweight()) return false;
+  ftr_FeatureList const* list = GetFeatureList();
+  if (!list) return false;
+  for (int id : list->Ids()) {
+    ftr_Feature const* f = list->ConstGet(id);
+    if (!f || f->IsSuppressed() || f == this || !f->GetParentIDs().Contains(GetId())) continue;
+    omi_BlkBitVect edited;
+    f->GetEditedInstances(true, edited);
+    if (edited.Test(uint32_t(GetId())) && f->WillRegenerateChangeGeometry()) return true;
+  }
+  return false;
+}
+
+void asoF_PartInstance::Suppress() {
+  if (ftr_FeatureList* list = GetFeatureList()) list->SetTimeStamp(ftr_TS_MESH, ftr_NextTimeStamp());
+  ftr_Feature::Suppress();
+}
+
+void asoF_PartInstance::PreDelete() {
+  if (ftr_FeatureList* list = GetFeatureList()) {
+    ftr_EvaluatedRep& rep = list->EvaluatedRep();
+    for (char const* kind : {"brp_EvaluatedGeom", "ftr_EvaluatedDatum", "mes_EvaluatedData"}) rep.Remove(GetId(), kind);
+  }
+  cow_String model = asoF_CommandModelName();
+  if (!model.IsEmpty()) ptoK_FirePartQuery(model, GetPartName());
+}
+
+void asoF_PartInstance::DeleteOrRewireMesh(bool force) {
+  ftr_FeatureList* list = GetFeatureList();
+  if (!list || IsLightweight()) return;
+  auto const* data = dynamic_cast<ptoK_EvaluatedMesh const*>(list->ConstGetMesh(GetId()));
+  if (!data || !data->ConstMesh() || data->Kind() != gme_Mesh::Native) return;
+  if (force || !(list->GetInstanceTimeStamp(GetId()) > data->Stamp())) {
+    // The mesh stays on the instance's geometry: stored again, it takes
+    // the current time.
+    SetMesh(data->SharedMesh());
+    return;
+  }
+  DeleteMesh();
+}
+
+void asoF_PartInstance::SyncTimeStamp(int kind) {
+  ptoK_Part const* part = ConstGetPart();
+  if (!part || kind < 0 || kind >= ftr_TS_COUNT) return;
+  SetPartTimeStamp(kind, part->Timestamp(kind));
+  SetPartTimeStamp(ftr_TS_ALL, part->Timestamp(ftr_TS_ALL));
+  ftr_FeatureList* list = GetFeatureList();
+  if (!list) return;
+  if (kind == ftr_TS_MESH) {
+    gsl_Matrix saved = GetTransform();
+    SyncMesh(*part, *list);
+    KeepMesh(*list);
+    asoF_SetTransform(list->EvaluatedRep(), GetId(), saved);
+  }
+  list->SetTimeStamp(kind, ftr_NextTimeStamp());
+}
+
+void asoF_PartInstance::SyncSceneUpdateTimeStamp() {
+  ftr_FeatureList* list = GetFeatureList();
+  if (!list) return;
+  // Lock kind 3: either lock of the assembly itself.
+  bool assemblyLocked = list->IsLocked(ftr_OWNER_ID, 0) || list->IsLocked(ftr_OWNER_ID, 1);
+  ptoK_Part const* part = ConstGetPart();
+  if (!part) return;
+  SetSceneUpdateTimeStamp(part->Timestamp(ftr_TS_ALL));
+  if (!assemblyLocked || part->IsLocked() || !IsLightweight()) return;
+  gsl_Matrix saved = GetTransform();
+  bool geometryNewer = part->Timestamp(ftr_TS_GEOMETRY) > GetPartTimeStamp(ftr_TS_GEOMETRY) ||
+                       part->Timestamp(ftr_TS_GRANULARITY) > GetPartTimeStamp(ftr_TS_GRANULARITY);
+  if (geometryNewer && ptoK_ConstGetGM(*part) != ConstGetGM()) CopyGeometry(*part, *list);
+  if (part->Timestamp(ftr_TS_MESH) > GetPartTimeStamp(ftr_TS_MESH)) {
+    std::shared_ptr<gme_Mesh const> mesh = SharedMesh(part->ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
+    if (mesh) list->SetMesh(GetId(), std::make_shared<ptoK_EvaluatedMesh>(GetId(), std::const_pointer_cast<gme_Mesh>(mesh)));
+  }
+  asoF_SetTransform(list->EvaluatedRep(), GetId(), saved);
+}
+
+bool asoF_PartInstance::IsSceneUpdateTimeStampOutOfDate() const {
+  ptoK_Part const* part = ConstGetPart();
+  if (!part) return !IsSuppressed();
+  return part->Timestamp(ftr_TS_ALL) != GetSceneUpdateTimeStamp();
+}
+
+void asoF_PartInstanceMD(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_TypeAdapter<asoF_PartInstance>("asoF_PartInstance", 800, asoF_Instance::TypeId()));
+  reg.AddAttribute(hDatabaseLocked, cls_AttrBool, 1, cls_CollSingle);
+}

@@ -1,0 +1,239 @@
+// Instance regeneration: what a dependent instance shares and an
+// independent one copies, datums, theory, stamps and the change tests,
+// suppression, deletion and a missing part.
+#include "aso_Fixture.h"
+
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
+#include "gml_GeometricModel.h"
+#include "ptoK_EvaluatedData.h"
+#include "tst_Mesh.h"
+
+namespace {
+
+class aso_RegenerationTest : public aso_Fixture {
+protected:
+  // The part P: a box with a hex mesh of origin `meshOrigin` (none below 0)
+  // and a datum recorded by its feature.
+  ptoK_Part& BoxPart(bas_Mdb& mdb, int meshOrigin = -1) {
+    ptoK_Part& p = aso_AddPart(mdb, "P", tst_Model(tst_Box));
+    ftr_EvaluatedRep& rep = p.GetFeatureList().EvaluatedRep();
+    ftr_GetEvalDatum(ftr_OWNER_ID, rep)->Add(1, std::make_shared<dtu_DatumCsys>());
+    if (meshOrigin == gme_Mesh::Orphan) ptoK_SetMesh(p, std::shared_ptr<gme_Mesh>(tst_HexBlock(1, 2, 3).release()));
+    if (meshOrigin > 0) ptoK_SetMesh(p, std::make_shared<gme_Mesh>(meshOrigin));
+    return p;
+  }
+  static gml_GeometricModel const* PartModel(bas_Mdb& mdb) { return ptoK_ConstGetGM(aso_PartOf(mdb, "P")); }
+  static asoF_PartInstance* Get(bas_Mdb& mdb, int id) {
+    return dynamic_cast<asoF_PartInstance*>(aso_Assembly(mdb).Get(id));
+  }
+};
+
+TEST_F(aso_RegenerationTest, ADependentInstanceSharesThePartsModelAndMesh) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  EXPECT_TRUE(Get(mdb, id)->IsLightweight());
+  EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), PartModel(mdb));
+  EXPECT_EQ(ftr_ConstGetGmeMesh(list, id), ptoK_ConstGetMesh(aso_PartOf(mdb, "P")));
+  EXPECT_EQ(Get(mdb, id)->GetGM(), nullptr);
+  ASSERT_TRUE(aso_Regenerate(mdb));
+  EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), PartModel(mdb));
+}
+
+TEST_F(aso_RegenerationTest, AnIndependentInstanceHoldsACopyOfTheModelAndMesh) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  gml_GeometricModel const* own = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, PartModel(mdb));
+  tst_ExpectSameBody(*own, *PartModel(mdb));
+  ASSERT_NE(ftr_ConstGetGmeMesh(list, id), nullptr);
+  EXPECT_NE(ftr_ConstGetGmeMesh(list, id), ptoK_ConstGetMesh(aso_PartOf(mdb, "P")));
+  EXPECT_EQ(ftr_ConstGetGmeMesh(list, id)->NumElements(), 6);
+  EXPECT_NE(Get(mdb, id)->GetGM(), nullptr);
+  EXPECT_TRUE(Get(mdb, id)->HasGmComponents());
+}
+
+TEST_F(aso_RegenerationTest, AnIndependentInstanceKeepsItsMeshWhenThePartMeshIsNotAnOrphanMesh) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, 1);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  std::shared_ptr<gme_Mesh const> own(tst_HexBlock(2, 2, 2).release());
+  Get(mdb, id)->SetMesh(own);
+  ASSERT_TRUE(aso_Regenerate(mdb));
+  EXPECT_EQ(ftr_ConstGetGmeMesh(aso_Assembly(mdb), id), own.get());
+}
+
+TEST_F(aso_RegenerationTest, DatumsTheoryAndStampsFollowThePart) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part& p = BoxPart(mdb);
+  p.SetTwistDof(true);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(id, list.ConstEvaluatedRep());
+  ASSERT_NE(datums, nullptr);
+  EXPECT_NE(datums->Find(1), nullptr);
+  // The datum data is found under both of its names.
+  EXPECT_NE(list.ConstEvaluatedRep().GetGeom(id, "brp_EvaluatedDatum"), nullptr);
+  EXPECT_NE(list.ConstEvaluatedRep().GetGeom(id, "ftr_EvaluatedDatum"), nullptr);
+  EXPECT_TRUE(list.GetTheory(id) == p.GetTheory());
+  EXPECT_TRUE(Get(mdb, id)->HasTwistDof());
+  for (int k = 0; k < ftr_TS_COUNT; ++k) EXPECT_EQ(Get(mdb, id)->GetPartTimeStamp(k), p.Timestamp(k));
+  EXPECT_EQ(Get(mdb, id)->GetSceneUpdateTimeStamp(), p.Timestamp(ftr_TS_ALL));
+  EXPECT_EQ(Get(mdb, id)->GetLastPartFeature(), p.ConstGetFeatureList().LastActiveId());
+}
+
+TEST_F(aso_RegenerationTest, AnInstanceIsOutOfDateOnceThePartsOverallStampIsNewer) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  bas_WorkingScope working(mdb);
+  asoF_PartInstance* instance = Get(mdb, id);
+  EXPECT_FALSE(instance->IsOutOfDate());
+  EXPECT_FALSE(instance->IsSceneUpdateTimeStampOutOfDate());
+  aso_PartOf(mdb, "P").GetFeatureList().SetTimeStamp(ftr_TS_ALL, ftr_NextTimeStamp());
+  EXPECT_TRUE(instance->IsOutOfDate());
+  EXPECT_TRUE(instance->IsSceneUpdateTimeStampOutOfDate());
+  instance->SyncSceneUpdateTimeStamp();
+  EXPECT_FALSE(instance->IsSceneUpdateTimeStampOutOfDate());
+  // Without a running command nothing is out of date.
+  ftr_Toolset::TheToolset().GetCmdClient().SetModelName(cow_String());
+  EXPECT_FALSE(instance->IsOutOfDate());
+}
+
+TEST_F(aso_RegenerationTest, AChangedPartTheoryMakesTheInstanceOutOfDate) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  bas_WorkingScope working(mdb);
+  aso_PartOf(mdb, "P").SetAnalysis(ftr_Theory::EULERIAN);
+  EXPECT_TRUE(Get(mdb, id)->IsOutOfDate());
+}
+
+TEST_F(aso_RegenerationTest, OnlyAGranularityChangeIsNoGeometryChange) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  bas_WorkingScope working(mdb);
+  asoF_PartInstance* instance = Get(mdb, id);
+  ftr_FeatureList& partList = aso_PartOf(mdb, "P").GetFeatureList();
+  partList.SetTimeStamp(ftr_TS_GRANULARITY, ftr_NextTimeStamp());
+  partList.SetTimeStamp(ftr_TS_ALL, ftr_NextTimeStamp());
+  EXPECT_FALSE(instance->hasGeometryChanged());
+  EXPECT_TRUE(instance->hasGranularityChanged());
+  EXPECT_TRUE(instance->IsOnlyGranularityChanged());
+  EXPECT_FALSE(instance->WillRegenerateChangeGeometry());
+  bool geometry, aspect2, aspect3, mesh, granularity;
+  instance->hasChanged(geometry, aspect2, aspect3, mesh, granularity);
+  EXPECT_FALSE(geometry || aspect2 || aspect3 || mesh);
+  EXPECT_TRUE(granularity);
+  // A geometry change is one.
+  partList.SetTimeStamp(ftr_TS_GEOMETRY, ftr_NextTimeStamp());
+  EXPECT_TRUE(instance->hasGeometryChanged());
+  EXPECT_FALSE(instance->IsOnlyGranularityChanged());
+  EXPECT_TRUE(instance->WillRegenerateChangeGeometry());
+}
+
+TEST_F(aso_RegenerationTest, WithoutItsPartAnUnsuppressedInstanceHasChangedEverywhere) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  ASSERT_TRUE(ptoK_GetPartRepos(mdb, "Model-1").Remove("P"));
+  bas_WorkingScope working(mdb);
+  asoF_PartInstance* instance = Get(mdb, id);
+  bool flags[5];
+  instance->hasChanged(flags[0], flags[1], flags[2], flags[3], flags[4]);
+  for (bool f : flags) EXPECT_TRUE(f);
+  EXPECT_TRUE(instance->IsOutOfDate());
+  EXPECT_TRUE(instance->hasGeometryChanged());
+  EXPECT_FALSE(instance->hasGranularityChanged());
+  instance->Suppress();
+  instance->hasChanged(flags[0], flags[1], flags[2], flags[3], flags[4]);
+  for (bool f : flags) EXPECT_FALSE(f);
+  EXPECT_FALSE(instance->IsOutOfDate());
+}
+
+TEST_F(aso_RegenerationTest, AMissingPartFailsTheRegenerationAndDeletesTheMesh) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  ASSERT_TRUE(aso_Assembly(mdb).MeshExists(id));
+  ASSERT_TRUE(ptoK_GetPartRepos(mdb, "Model-1").Remove("P"));
+  EXPECT_FALSE(aso_Regenerate(mdb));
+  EXPECT_TRUE(Get(mdb, id)->IsFailed());
+  EXPECT_FALSE(Get(mdb, id)->IsOk());
+  EXPECT_FALSE(aso_Assembly(mdb).MeshExists(id));
+}
+
+TEST_F(aso_RegenerationTest, SuppressingUpdatesTheAssemblysMeshStampFirst) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  double before = list.GetTimeStamp(ftr_TS_MESH);
+  Get(mdb, id)->Suppress();
+  EXPECT_GT(list.GetTimeStamp(ftr_TS_MESH), before);
+  EXPECT_TRUE(Get(mdb, id)->IsSuppressed());
+  EXPECT_EQ(Get(mdb, id)->ConstGetMesh(), nullptr);
+  EXPECT_FALSE(Get(mdb, id)->MeshExists());
+}
+
+TEST_F(aso_RegenerationTest, PreDeleteRemovesTheGeometryDatumAndMeshData) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  ftr_EvaluatedRep const& rep = aso_Assembly(mdb).ConstEvaluatedRep();
+  ASSERT_NE(rep.GetGeom(id, "brp_EvaluatedGeom"), nullptr);
+  ASSERT_NE(rep.GetGeom(id, "mes_EvaluatedData"), nullptr);
+  Get(mdb, id)->PreDelete();
+  for (char const* kind : {"brp_EvaluatedGeom", "brp_EvaluatedDatum", "mes_EvaluatedData"})
+    EXPECT_EQ(rep.GetGeom(id, kind), nullptr) << kind;
+}
+
+TEST_F(aso_RegenerationTest, ResumingAnInstanceResumesItsCollector) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  ASSERT_TRUE(list.Suppress(id));
+  EXPECT_TRUE(list.ConstGet(asoF_Instance::CollectorIdOf(id))->IsSuppressed());
+  Get(mdb, id)->Resume();
+  EXPECT_FALSE(list.ConstGet(asoF_Instance::CollectorIdOf(id))->IsSuppressed());
+}
+
+TEST_F(aso_RegenerationTest, AGeneratedMeshStaysOnUnchangedGeometryAndGoesOtherwise) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  Get(mdb, id)->SetMesh(std::make_shared<gme_Mesh>(gme_Mesh::Native));
+  Get(mdb, id)->DeleteOrRewireMesh(false);
+  EXPECT_TRUE(list.MeshExists(id));
+  list.UpdateInstanceTimeStamp(id);
+  Get(mdb, id)->DeleteOrRewireMesh(true);
+  EXPECT_TRUE(list.MeshExists(id));
+  list.UpdateInstanceTimeStamp(id);
+  Get(mdb, id)->DeleteOrRewireMesh(false);
+  EXPECT_FALSE(list.MeshExists(id));
+}
+
+TEST_F(aso_RegenerationTest, SyncingTheMeshStampTakesThePartsMeshOverAndKeepsThePlacement) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  gsl_Matrix placed = gsl_Matrix::Translation(gsl_Vector(0, 4, 0));
+  int id = aso_Instance(mdb, "I1", "P", true, placed)->GetId();
+  std::shared_ptr<gme_Mesh> finer(tst_HexBlock(2, 2, 2).release());
+  ptoK_SetMesh(aso_PartOf(mdb, "P"), finer);
+  aso_PartOf(mdb, "P").GetFeatureList().SetTimeStamp(ftr_TS_MESH, ftr_NextTimeStamp());
+  bas_WorkingScope working(mdb);
+  Get(mdb, id)->SyncTimeStamp(ftr_TS_MESH);
+  EXPECT_EQ(ftr_ConstGetGmeMesh(aso_Assembly(mdb), id), finer.get());
+  EXPECT_EQ(Get(mdb, id)->GetTransform()(1, 3), 4.0);
+  EXPECT_EQ(Get(mdb, id)->GetPartTimeStamp(ftr_TS_MESH), aso_PartOf(mdb, "P").Timestamp(ftr_TS_MESH));
+}
+
+}  // namespace
