@@ -7,6 +7,7 @@
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
 #include "omu_Literal.h"
+#include "ftr_CmdClient.h"
 #include "omu_ZentroName.h"
 #include "pyo_Module.h"
 #include "pyo_Root.h"
@@ -123,7 +124,12 @@ namespace {
 // what they named when saved. An assembly whose features fail on open is
 // left as it regenerated, unchecked.
 void RegenerateAssemblies(bas_Mdb& mdb) {
+  // Instances look their parts up in the database read, in their own model.
+  bas_WorkingScope working(mdb);
+  ftr_CmdClient& client = ftr_Toolset::TheToolset().GetCmdClient();
+  cow_String const previous = client.GetModelName();
   for (cow_String const& name : mdb.Models().Keys()) {
+    client.SetModelName(name);
     ftr_FeatureList& list = mdb.GetModel(name)->GetRootAssembly().GetFeatureList();
     bool ok = false;
     try {
@@ -133,6 +139,7 @@ void RegenerateAssemblies(bas_Mdb& mdb) {
     }
     if (ok) rgnF_CheckSetsAsSaved(list, cow_String("the assembly"), cow_String("its instances'"));
   }
+  client.SetModelName(previous);
 }
 }  // namespace
 

@@ -76,9 +76,6 @@ public:
         // of the others must name what they named when saved.
         if (part.Regenerate(*model)) part.CheckSetsAsSaved();
       }
-      // The instances take their parts' results over again.
-      bas_WorkingScope working(mdb);
-      model->GetRootAssembly().GetFeatureList().Regenerate();
     }
   }
 };
