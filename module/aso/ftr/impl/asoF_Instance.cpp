@@ -120,7 +120,7 @@ gml_GeometricModel* asoF_Instance::GetGM() {
   // Shared with a copy of the list (the handle held here, the results' and
   // another's): a copy of its own first.
   if (!geom || handle.use_count() > 2 || geom->SharedGeom().use_count() > 2) {
-    std::shared_ptr<brp_EvaluatedGeom> own(new brp_EvaluatedGeom(ConstGetGM()->Copy(true)));
+    std::shared_ptr<brp_EvaluatedGeom> own(new brp_EvaluatedGeom(ConstGetGM()->Copy(false)));
     auto data = std::make_shared<ptoK_EvaluatedGeom>(GetId(), own);
     rep.Set(GetId(), data);
     rep.Set(GetId(), std::make_shared<ptoK_EvaluatedDatum>(GetId(), own));

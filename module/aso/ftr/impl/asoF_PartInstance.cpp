@@ -148,15 +148,15 @@ void asoF_PartInstance::CopyGeometry(ptoK_Part const& part, ftr_FeatureList& lis
   ftr_DataHandle copy;
   if (auto const* own = dynamic_cast<ptoK_EvaluatedGeom const*>(stored.get())) {
     // A dependent instance shares the part's model; an independent one
-    // gets a copy of its own.
+    // gets a model of its own (its own components over the part's body).
     gml_GeometricModel const* model = own->Model();
-    geom = dependent || !model ? own->SharedGeom() : std::make_shared<brp_EvaluatedGeom>(model->Copy(true));
+    geom = dependent || !model ? own->SharedGeom() : std::make_shared<brp_EvaluatedGeom>(model->Copy(false));
     copy = std::make_shared<ptoK_EvaluatedGeom>(id, geom);
   } else if (auto const* plain = dynamic_cast<ftr_GeomModelData const*>(stored.get())) {
     if (dependent || !plain->Model()) {
       copy = std::make_shared<ftr_GeomModelData>(plain->ModelHandle());
     } else {
-      geom = std::make_shared<brp_EvaluatedGeom>(plain->Model()->Copy(true));
+      geom = std::make_shared<brp_EvaluatedGeom>(plain->Model()->Copy(false));
       copy = std::make_shared<ptoK_EvaluatedGeom>(id, geom);
     }
   }
@@ -179,9 +179,11 @@ void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list) {
   if (!partData) return;
   std::shared_ptr<gme_Mesh const> partMesh = SharedMesh(partData);
   if (IsLightweight()) {
-    // The part's mesh itself, shared.
+    // The part's mesh itself, shared; the sets follow only a mesh that is
+    // not the one the instance showed before (a replay shows the same).
+    std::shared_ptr<gme_Mesh const> before = SharedMesh(dynamic_cast<ftr_MeshData const*>(KeptMesh().get()));
     list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(partMesh)));
-    asoF_UpdateMeshSets(list, id, partMesh.get());
+    if (!KeptMesh() || before != partMesh) asoF_UpdateMeshSets(list, id, partMesh.get());
     return;
   }
   // A mesh generated on the part's geometry: the independent instance
