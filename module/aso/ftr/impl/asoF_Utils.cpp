@@ -249,6 +249,8 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
   bool dependent = instance && instance->IsLightweight();
   if (dependent && partMesh) newMesh = partMesh;
   if (part && instance && !partMesh && previous) return;
+  // An instance that shows no mesh, before or now, has nothing in the sets.
+  if (!previous && !newMesh) return;
   double d = list.GetInstanceTimeStamp(instanceId);
   double stamps[7];
   for (int k = 0; k < 7; ++k) stamps[k] = MeshStamp(partMesh, k);
