@@ -1,7 +1,9 @@
 #include "geu_GeomDescriptor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <sstream>
 
 namespace {
 gsl_Point ReferencePointOf(gml_GeometricComponent const& gc) {
@@ -127,4 +129,63 @@ geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int own
     case gml_VertexKind: return new geu_VtxDescriptor(static_cast<gml_VertexGI const&>(gc), owner);
     default: return nullptr;
   }
+}
+
+namespace {
+constexpr char kVertexTag[] = "geu-vertex";
+constexpr char kEdgeTag[] = "geu-edge";
+
+void PutPoint(std::ostringstream& o, gsl_Point const& p) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g", p.x(), p.y(), p.z());
+  o << buf;
+}
+}  // namespace
+
+cow_String geu_DescriptorText(geu_GeomDescriptor const& d) {
+  auto const* edge = dynamic_cast<geu_EdgeDescriptor const*>(&d);
+  bool vertex = dynamic_cast<geu_VtxDescriptor const*>(&d) != nullptr;
+  if (!edge && !vertex) return cow_String();
+  std::ostringstream o;
+  o << (edge ? kEdgeTag : kVertexTag);
+  for (int i = 0; i < 6; ++i) o << ' ' << d.Word(i);
+  PutPoint(o, d.ReferencePoint());
+  if (edge) {
+    for (int i = 0; i < 4; ++i) o << ' ' << edge->EdgeWord(i);
+    PutPoint(o, edge->StartPoint());
+    PutPoint(o, edge->EndPoint());
+    o << ' ' << (edge->IsClosed() ? 1 : 0);
+  }
+  return cow_String(o.str().c_str());
+}
+
+std::unique_ptr<geu_GeomDescriptor> geu_DescriptorFromText(cow_String const& text) {
+  std::istringstream in(text.Std());
+  std::string tag;
+  in >> tag;
+  bool edge = tag == kEdgeTag;
+  if (!edge && tag != kVertexTag) return nullptr;
+  int words[6];
+  double p[3];
+  for (int& w : words) in >> w;
+  for (double& v : p) in >> v;
+  std::unique_ptr<geu_GeomDescriptor> d;
+  if (edge) {
+    int ew[4], closed = 0;
+    double s[3], e[3];
+    for (int& w : ew) in >> w;
+    for (double& v : s) in >> v;
+    for (double& v : e) in >> v;
+    in >> closed;
+    if (in.fail()) return nullptr;
+    auto* ed = new geu_EdgeDescriptor;
+    ed->SetEdgeData(ew, gsl_Point(s[0], s[1], s[2]), gsl_Point(e[0], e[1], e[2]), closed != 0);
+    d.reset(ed);
+  } else {
+    if (in.fail()) return nullptr;
+    d.reset(new geu_VtxDescriptor);
+  }
+  for (int i = 0; i < 6; ++i) d->SetWord(i, words[i]);
+  d->SetReferencePoint(gsl_Point(p[0], p[1], p[2]));
+  return d;
 }

@@ -9,9 +9,11 @@
 //
 // Writing a descriptor is the persistence area's: Words(), Point members and
 // the kind-specific members below are what it stores.
+#include <memory>
 #include <utility>
 
 #include "cls_Uid.h"
+#include "cow_String.h"
 #include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "gsl_Geometry.h"
@@ -159,3 +161,9 @@ public:
 // A new descriptor of the component's kind (null for shells, loops and
 // coedges); the caller owns it.
 geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner = ftr_OWNER_ID);
+
+// A vertex or edge descriptor as one line of text (for holders that keep
+// texts, such as a sketch's ties to the model), and back: null when the
+// text is not such a line. Values survive exactly.
+cow_String geu_DescriptorText(geu_GeomDescriptor const& d);
+std::unique_ptr<geu_GeomDescriptor> geu_DescriptorFromText(cow_String const& text);
