@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "nex_Exception.h"
@@ -274,19 +275,68 @@ bool gml_BaseSketch::AssociateCoedgeToBackground(unsigned geomId, cow_String con
 
 bool gml_BaseSketch::AssociateVertexToBackground(unsigned vertexId, cow_String const& descriptor) {
   if (!FindVertex(vertexId)) return false;
-  for (auto& e : vertexBackground_)
-    if (e.first == vertexId) {
-      e.second = descriptor;
-      return true;
-    }
-  vertexBackground_.emplace_back(vertexId, descriptor);
+  vertexBackground_[vertexId] = descriptor;
   return true;
 }
 
+bool gml_BaseSketch::AssociateCoedgeToBackground(unsigned geomId, std::unique_ptr<geu_GeomDescriptor> descriptor) {
+  return descriptor && AssociateCoedgeToBackground(geomId, geu_DescriptorText(*descriptor));
+}
+
+bool gml_BaseSketch::AssociateVertexToBackground(unsigned vertexId, std::unique_ptr<geu_GeomDescriptor> descriptor) {
+  return descriptor && AssociateVertexToBackground(vertexId, geu_DescriptorText(*descriptor));
+}
+
+namespace {
+constexpr char kDatumTag[] = "datum";
+}  // namespace
+
+bool gml_BaseSketch::AssociateVertexToBackground(unsigned vertexId, int datumFeature, int instance) {
+  return AssociateVertexToBackground(vertexId, datumFeature, instance, 0);
+}
+
+bool gml_BaseSketch::AssociateVertexToBackground(unsigned vertexId, int axisFeature, int instance, int end) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %d %d %d", kDatumTag, axisFeature, instance, end);
+  return AssociateVertexToBackground(vertexId, cow_String(text));
+}
+
 cow_String gml_BaseSketch::VertexBackground(unsigned vertexId) const {
+  auto it = vertexBackground_.find(vertexId);
+  return it == vertexBackground_.end() ? cow_String() : it->second;
+}
+
+std::unique_ptr<geu_GeomDescriptor> gml_BaseSketch::GeomBackgroundDescriptor(unsigned geomId) const {
+  skm_Geom const* g = FindGeom(geomId);
+  if (!g) return nullptr;
+  return geu_DescriptorFromText(g->background);
+}
+
+std::unique_ptr<geu_GeomDescriptor> gml_BaseSketch::VertexBackgroundDescriptor(unsigned vertexId) const {
+  auto it = vertexBackground_.find(vertexId);
+  if (it == vertexBackground_.end()) return nullptr;
+  return geu_DescriptorFromText(it->second);
+}
+
+bool gml_BaseSketch::VertexDatumTie(unsigned vertexId, DatumTie& tie) const {
+  auto it = vertexBackground_.find(vertexId);
+  if (it == vertexBackground_.end()) return false;
+  char tag[8] = {0};
+  DatumTie t;
+  std::string text = it->second.Std();
+  if (std::sscanf(text.c_str(), "%7s %d %d %d", tag, &t.feature, &t.instance, &t.end) != 4 ||
+      std::strcmp(tag, kDatumTag) != 0)
+    return false;
+  tie = t;
+  return true;
+}
+
+std::vector<unsigned> gml_BaseSketch::TiedVertices() const {
+  std::vector<unsigned> ids;
+  ids.reserve(vertexBackground_.size());
   for (auto const& e : vertexBackground_)
-    if (e.first == vertexId) return e.second;
-  return cow_String();
+    if (!e.second.IsEmpty() && FindVertex(e.first)) ids.push_back(e.first);
+  return ids;
 }
 
 void gml_BaseSketch::ReserveId(unsigned id) {

@@ -13,8 +13,11 @@
 #include <gp_Vec2d.hxx>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "geu_GeomDescriptor.h"
 #include "gsl_Geometry.h"
 #include "skm_Sketch.h"
 
@@ -137,10 +140,32 @@ public:
   skm_Matrix GetInverseTransform() const { return transform_.Inverted(); }
   skm_Matrix InverseTransform() const { return GetInverseTransform(); }
 
-  // Ties of reference curves and vertices to model entities (descriptors).
+  // Ties of reference curves and vertices to model entities. A tie is kept
+  // as text: a descriptor's (geu_DescriptorText) or a datum's; the sketch
+  // owns what it is handed. False for an unknown item (the descriptor is
+  // then dropped).
   bool AssociateCoedgeToBackground(unsigned geomId, cow_String const& descriptor);
   bool AssociateVertexToBackground(unsigned vertexId, cow_String const& descriptor);
+  bool AssociateCoedgeToBackground(unsigned geomId, std::unique_ptr<geu_GeomDescriptor> descriptor);
+  bool AssociateVertexToBackground(unsigned vertexId, std::unique_ptr<geu_GeomDescriptor> descriptor);
+  // A vertex on the datum point of a feature in an instance, or on end 1 or
+  // 2 of a feature's datum axis.
+  bool AssociateVertexToBackground(unsigned vertexId, int datumFeature, int instance);
+  bool AssociateVertexToBackground(unsigned vertexId, int axisFeature, int instance, int end);
   cow_String VertexBackground(unsigned vertexId) const;
+  // The descriptor a curve or vertex is tied to (a new object; null for
+  // none or a datum tie).
+  std::unique_ptr<geu_GeomDescriptor> GeomBackgroundDescriptor(unsigned geomId) const;
+  std::unique_ptr<geu_GeomDescriptor> VertexBackgroundDescriptor(unsigned vertexId) const;
+  // A vertex's tie to a datum: end 0 a datum point, 1 or 2 an axis end.
+  struct DatumTie {
+    int feature = 0;
+    int instance = 0;
+    int end = 0;
+  };
+  bool VertexDatumTie(unsigned vertexId, DatumTie& tie) const;
+  // The vertices that carry a tie, in id order.
+  std::vector<unsigned> TiedVertices() const;
 
   // Fresh sketches never take this id (one read from a file).
   static void ReserveId(unsigned id);
@@ -152,7 +177,7 @@ private:
   unsigned sketchId_;
   Identity identity_;
   skm_Matrix transform_;
-  std::vector<std::pair<unsigned, cow_String>> vertexBackground_;
+  std::map<unsigned, cow_String> vertexBackground_;
 };
 
 // One entry of a model's sketches repository: owns its sketch.

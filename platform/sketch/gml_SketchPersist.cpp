@@ -348,7 +348,7 @@ void gml_SketchPersist::ReadBase(gml_BaseSketch& s, cls_ReadVisitor const& r) {
   s.vertexBackground_.clear();
   for (int i = 0; i < tieIds.Length(); ++i) {
     if (!s.FindVertex(tieIds[i])) Corrupt("reference ties");
-    s.vertexBackground_.emplace_back(tieIds[i], tieTexts[i]);
+    s.vertexBackground_[tieIds[i]] = tieTexts[i];
   }
 }
 
