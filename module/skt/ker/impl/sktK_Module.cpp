@@ -1,6 +1,7 @@
 #include "sktK_Module.h"
 
 #include "plt_Libraries.h"
+#include "sktK_Toolset.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -21,4 +22,5 @@ void sktK_initialize(int& count) {
 
 void sktK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
+  omi_Singleton<sktK_Toolset>::Finalize();
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The sketcher session: here, its projection of model geometry into a
+// sketch. Model edges, vertices, datum points and datum axes of a part (or
+// of the instances of an assembly) become reference geometry of the sketch,
+// tied to the model entity each came from so that the sketch can follow the
+// model (sktF_RecalculateBackground), with regular copies on request; and
+// the edges of a geometric model already in sketch coordinates can be
+// added as regular geometry.
+#include "ftr_EvaluatedRep.h"
+#include "gml_GeometricModel.h"
+#include "omi_Singleton.h"
+#include "ske_Sketch.h"
+
+class ftr_FeatureList;
+
+// A component of one instance of a feature list's evaluated results: the
+// instance's id (1000 the part itself) and the component.
+template <class T>
+struct gml_BaseIGC {
+  unsigned instance = 0;
+  T const* gc = nullptr;
+};
+
+// Which model edges a whole-part projection takes.
+enum sktK_ProjectionFilterEnm { sktK_ALL_EDGES = 0, sktK_COPLANAR_EDGES = 1 };
+
+class sktK_Toolset {
+public:
+  // What a projection makes of each entity: 0 reference geometry and a
+  // regular copy; 1 reference geometry and a regular copy of draw type 7;
+  // 2 reference geometry only.
+  enum sktK_ProjectTypeEnm { PROJECT_CONSTRAINED = 0, PROJECT_UNCONSTRAINED = 1, PROJECT_REFERENCES = 2 };
+
+  sktK_Toolset() = default;
+  sktK_Toolset(sktK_Toolset const&) = delete;
+  sktK_Toolset& operator=(sktK_Toolset const&) = delete;
+
+  // With a positive edge or vertex count, projects exactly those (one undo
+  // mark first; `lastResult` 42 when some were left out for the limit, else
+  // 0); with neither, every edge, datum point and datum axis of every
+  // instance of the list's results, edges filtered by `filter`. A limit
+  // other than 0 leaves out entities made by that feature or a later one.
+  // Edges and vertices that could not be projected are counted and warned
+  // of in list mode.
+  void ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* featureList, sktK_ProjectTypeEnm kind,
+                       sktK_ProjectionFilterEnm filter, unsigned limit, int edgeCount,
+                       gml_BaseIGC<gml_CoedgeGI> const* edges, int vertexCount,
+                       gml_BaseIGC<gml_VertexGI> const* vertices);
+  // A reference spot on the vertex, tied to it: its sketch vertex, 0 for none.
+  int ProjectVertex(ske_Sketch* sketch, ftr_EvaluatedRep const& rep, unsigned instance, gml_VertexGI const* vertex);
+  // Adds every edge of the model as regular geometry, the model's
+  // coordinates taken as the sketch's.
+  void AddGeometry(ske_Sketch* sketch, gml_GeometricModel const& model);
+
+  // Result of the last sketch edit made through the session.
+  int lastResult = 0;
+};
+
+// Projects one coedge: the geometry that stands for it (the regular copy for
+// kinds 0 and 1, the reference for kind 2), 0 when none was made.
+int sktK_ProjectCoedge(ske_Sketch* sketch, ftr_EvaluatedRep const& rep, unsigned instance,
+                       gml_CoedgeGI const* coedge, sktK_Toolset::sktK_ProjectTypeEnm kind);
+
+// The session, made on first use.
+inline sktK_Toolset* sktK_GetToolset() { return omi_Singleton<sktK_Toolset>::Instance(); }

@@ -1,0 +1,375 @@
+// Model geometry projected into a sketch: picked edges and vertices or the
+// whole part, as reference geometry tied to the model with regular copies
+// on request, datum points and axes, edges added from a model in sketch
+// coordinates.
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <gp_Circ.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax2.hxx>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gml_CreatorAttrib.h"
+#include "pnt_DebugPrint.h"
+#include "sktK_Toolset.h"
+#include "tst_Support.h"
+#include "typ_DebugFlags.h"
+
+namespace {
+using Kind = sktK_Toolset::sktK_ProjectTypeEnm;
+
+std::string const kEdgesFailed1 =
+    "1 edges failed to project. Projection of edges might fail if the\nprojection plane is perpendicular to the "
+    "edge or if the projection creates\nduplicate or invalid entities.";
+
+// A part whose model is the shape, in a feature list of its own.
+class tPart {
+public:
+  explicit tPart(TopoDS_Shape const& shape) { Set(shape); }
+  void Set(TopoDS_Shape const& shape) {
+    model_ = std::make_shared<gml_GeometricModel>(shape);
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+  }
+  gml_GeometricModel& Model() { return *model_; }
+  // The coedges (one per edge) whose both ends satisfy the test.
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> Coedges(bool (*keep)(gsl_Point const&, gsl_Point const&)) const {
+    std::vector<gml_BaseIGC<gml_CoedgeGI>> r;
+    for (int i = 1; i <= model_->NumberOfEdges(); ++i) {
+      gml_EdgeGI const* e = model_->GetEdge(i);
+      gml_CoedgeGI const* c = model_->EdgeToCoedge(e);
+      if (c && keep(c->StartVertex()->Point(), c->EndVertex()->Point())) r.push_back({ftr_OWNER_ID, c});
+    }
+    return r;
+  }
+  ftr_FeatureList list;
+
+private:
+  std::shared_ptr<gml_GeometricModel> model_;
+};
+
+bool OnTop(gsl_Point const& a, gsl_Point const& b) { return a.z() > 29.9 && b.z() > 29.9; }
+bool Vertical(gsl_Point const& a, gsl_Point const& b) { return std::fabs(a.z() - b.z()) > 1; }
+
+// A sketch on the plane z = 30 of the part.
+std::unique_ptr<ske_Sketch> TopSketch() {
+  auto s = std::make_unique<ske_Sketch>();
+  skm_Matrix t;
+  t.SetTranslation(gp_Vec(0, 0, 30));
+  s->SetTransform(t);
+  return s;
+}
+
+int CountDrawType(ske_Sketch const& s, int drawType) {
+  int n = 0;
+  for (auto const& g : s.Geoms()) n += g->GetDrawType() == drawType;
+  return n;
+}
+
+class SketchProjection : public tst_LibraryFixture {
+protected:
+  void SetUp() override { cmdC_GetWIP()->ClearRecords(); }
+  std::vector<cow_String> Warnings() const { return cmdC_GetWIP()->Texts(wip_Record::WARNING); }
+  sktK_Toolset& tools = *sktK_GetToolset();
+};
+
+// Every kind of projection of the four top edges of a box: references tied
+// to their edges and end vertices, and the copies the kind asks for.
+TEST_F(SketchProjection, PickedEdgesBecomeTiedReferencesWithTheCopiesTheKindAsks) {
+  struct Row {
+    char const* name;
+    Kind kind;
+    int copies;
+    int copyDrawType;
+  } const rows[] = {{"constrained", Kind::PROJECT_CONSTRAINED, 4, 0},
+                    {"unconstrained", Kind::PROJECT_UNCONSTRAINED, 4, 7},
+                    {"references", Kind::PROJECT_REFERENCES, 0, -1}};
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  auto top = part.Coedges(OnTop);
+  ASSERT_EQ(top.size(), 4u);
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto s = TopSketch();
+    cmdC_GetWIP()->ClearRecords();
+    tools.lastResult = -1;
+    tools.ProjectGeometry(s.get(), &part.list, row.kind, sktK_ALL_EDGES, 0, int(top.size()), top.data(), 0, nullptr);
+    EXPECT_EQ(tools.lastResult, 0);
+    EXPECT_EQ(s->NmrUndoMarks(), 1);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(CountDrawType(*s, 1), 4);
+    if (row.copies) EXPECT_EQ(CountDrawType(*s, row.copyDrawType), row.copies);
+    EXPECT_EQ(s->NmrGeoms(), 4 + row.copies);
+    for (auto const& g : s->Geoms()) {
+      if (g->GetDrawType() != 1) continue;
+      EXPECT_TRUE(ske_Sketch::IsReferenceId(g->GetID()));
+      std::unique_ptr<geu_GeomDescriptor> d = s->GeomBackgroundDescriptor(g->GetID());
+      ASSERT_TRUE(d);
+      gml_EdgeGI* e = d->FindEdgeUnique(&part.Model());
+      ASSERT_TRUE(e);
+      // The reference lies on its edge, brought onto the sketch plane.
+      for (unsigned v : g->Vertices()) {
+        gp_Pnt2d p = s->VertexPoint(v);
+        EXPECT_LT(e->DistanceTo(gsl_Point(p.X(), p.Y(), 30)), 1e-9);
+      }
+    }
+    // Each end of what stands for an edge is tied to a model vertex.
+    int tied = 0;
+    for (auto const& v : s->Vertices()) {
+      std::unique_ptr<geu_GeomDescriptor> d = s->VertexBackgroundDescriptor(v->GetID());
+      if (!d) continue;
+      gml_VertexGI* mv = d->FindVertexUnique(&part.Model());
+      ASSERT_TRUE(mv);
+      EXPECT_LT(mv->Point().Distance(gsl_Point(v->Point().X(), v->Point().Y(), 30)), 1e-9);
+      ++tied;
+    }
+    EXPECT_EQ(tied, 4);
+  }
+}
+
+// An edge along the sketch normal projects to a point: a failure counted
+// (and warned of) for kind 0 only.
+TEST_F(SketchProjection, AnEdgeAlongTheNormalFailsAndOnlyKindZeroWarns) {
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  auto vertical = part.Coedges(Vertical);
+  ASSERT_EQ(vertical.size(), 4u);
+  for (Kind kind : {Kind::PROJECT_CONSTRAINED, Kind::PROJECT_UNCONSTRAINED, Kind::PROJECT_REFERENCES}) {
+    SCOPED_TRACE(int(kind));
+    cmdC_GetWIP()->ClearRecords();
+    auto s = TopSketch();
+    tools.ProjectGeometry(s.get(), &part.list, kind, sktK_ALL_EDGES, 0, 1, vertical.data(), 0, nullptr);
+    EXPECT_EQ(s->NmrGeoms(), 0);
+    std::vector<cow_String> w = Warnings();
+    if (kind == Kind::PROJECT_CONSTRAINED) {
+      ASSERT_EQ(w.size(), 1u);
+      EXPECT_EQ(w[0].Std(), kEdgesFailed1);
+    } else {
+      EXPECT_TRUE(w.empty());
+    }
+  }
+}
+
+// Circles: a full circle seen square on, the same circle tilted (an
+// ellipse), and one seen edge-on (a line along its diameter, no reference).
+TEST_F(SketchProjection, CirclesBecomeCirclesEllipsesOrLinesAsTheySit) {
+  double const r = 4;
+  struct Row {
+    char const* name;
+    gp_Dir axis;
+    skm_GeomKind reference;  // Spot: no reference
+    int copies;
+  } const rows[] = {{"square on", gp_Dir(0, 0, 1), skm_GeomKind::Circle, 1},
+                    {"tilted", gp_Dir(0, std::sin(M_PI / 6), std::cos(M_PI / 6)), skm_GeomKind::Ellipse, 1},
+                    {"edge-on", gp_Dir(1, 0, 0), skm_GeomKind::Spot, 1}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    tPart part(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 30), row.axis), r, 5).Shape());
+    auto base = part.Coedges([](gsl_Point const& a, gsl_Point const& b) { return a.Distance(b) < 1e-9; });
+    ASSERT_FALSE(base.empty());
+    // The circle at the cylinder's base (through z = 30 at its centre).
+    std::vector<gml_BaseIGC<gml_CoedgeGI>> circle;
+    for (auto const& c : base)
+      if (c.gc->Edge()->DistanceTo(gsl_Point(0, 0, 30)) > r - 1e-6 &&
+          c.gc->Edge()->DistanceTo(gsl_Point(0, 0, 30)) < r + 1e-6)
+        circle.push_back(c);
+    ASSERT_EQ(circle.size(), 1u);
+    auto s = TopSketch();
+    tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 1, circle.data(), 0,
+                          nullptr);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(CountDrawType(*s, 0), row.copies);
+    if (row.reference == skm_GeomKind::Spot) {
+      EXPECT_EQ(CountDrawType(*s, 1), 0);
+      ske_Geom const* line = s->GetNthGeom(1);
+      ASSERT_EQ(line->Kind(), skm_GeomKind::Line);
+      // Across the box of the edge's points for a chord of 0.0006 of its length.
+      EXPECT_NEAR(s->VertexPoint(line->Vertex(0)).Distance(s->VertexPoint(line->Vertex(1))), 2 * r,
+                  0.0006 * 2 * M_PI * r);
+      EXPECT_TRUE(s->TiedVertices().empty());
+      continue;
+    }
+    ASSERT_EQ(CountDrawType(*s, 1), 1);
+    for (auto const& g : s->Geoms()) {
+      EXPECT_EQ(g->Kind(), row.reference);
+      if (g->Kind() == skm_GeomKind::Ellipse) {
+        EXPECT_NEAR(g->MinorRadius(), r * std::cos(M_PI / 6), 1e-9);
+        EXPECT_NEAR(s->VertexPoint(g->Vertex(0)).Distance(s->VertexPoint(g->Vertex(1))), r, 1e-9);
+      } else {
+        EXPECT_NEAR(s->Radius(*g), r, 1e-9);
+      }
+      if (g->GetDrawType() == 1) {
+        // The centre is tied to the edge.
+        std::unique_ptr<geu_GeomDescriptor> d = s->VertexBackgroundDescriptor(g->Vertex(0));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->EntityKind(), gml_EdgeKind);
+      }
+    }
+  }
+}
+
+// A spline edge in a plane parallel to the sketch: a NURBS reference and
+// copy on the edge's own points.
+TEST_F(SketchProjection, ASplineBecomesANurbsCurveOnTheEdge) {
+  TColgp_Array1OfPnt pts(1, 4);
+  pts(1) = gp_Pnt(0, 0, 12);
+  pts(2) = gp_Pnt(3, 2, 12);
+  pts(3) = gp_Pnt(6, -1, 12);
+  pts(4) = gp_Pnt(9, 0, 12);
+  Handle(Geom_BSplineCurve) curve = GeomAPI_PointsToBSpline(pts).Curve();
+  TopoDS_Edge spline = BRepBuilderAPI_MakeEdge(curve);
+  TopoDS_Edge back = BRepBuilderAPI_MakeEdge(gp_Pnt(9, 0, 12), gp_Pnt(0, 0, 12));
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(spline, back).Wire(), true);
+  tPart part(face);
+  auto curved = part.Coedges([](gsl_Point const&, gsl_Point const&) { return true; });
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> pick;
+  for (auto const& c : curved)
+    if (c.gc->Edge()->CurveKind() != gml_LineCurve) pick.push_back(c);
+  ASSERT_EQ(pick.size(), 1u);
+  auto s = TopSketch();
+  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 1, pick.data(), 0, nullptr);
+  ASSERT_EQ(s->NmrGeoms(), 2);
+  for (auto const& g : s->Geoms()) {
+    EXPECT_EQ(g->Kind(), skm_GeomKind::Nurbs);
+    Handle(Geom2d_Curve) c2 = s->Curve(*g);
+    ASSERT_FALSE(c2.IsNull());
+    for (double t : {0.1, 0.37, 0.5, 0.8}) {
+      double u = c2->FirstParameter() + t * (c2->LastParameter() - c2->FirstParameter());
+      gp_Pnt2d p = c2->Value(u);
+      EXPECT_LT(pick[0].gc->Edge()->DistanceTo(gsl_Point(p.X(), p.Y(), 12)), 1e-7);
+    }
+  }
+  EXPECT_EQ(s->TiedVertices().size(), 2u);
+}
+
+// The whole part: with COPLANAR_EDGES only the edges on the sketch plane,
+// counted in the debug block; with ALL_EDGES every edge, failures unreported.
+TEST_F(SketchProjection, TheWholePartByFilter) {
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  typ_DebugFlags::SetDebugFlags(717, 2);
+  {
+    pnt_DebugCapture capture;
+    auto s = TopSketch();
+    tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_COPLANAR_EDGES, 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(s->NmrGeoms(), 4);
+    EXPECT_EQ(s->NmrUndoMarks(), 0);
+    EXPECT_NE(capture.Text().find("nmr_projected edges = 4\nnmr_skipped edges = 8\n"), std::string::npos)
+        << capture.Text();
+  }
+  typ_DebugFlags::SetDebugFlags(717, 0);
+  auto s = TopSketch();
+  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 0, nullptr, 0, nullptr);
+  // Top and bottom edges project (the bottom ones onto the top ones' places
+  // as a second set); the four vertical ones make nothing and warn of nothing.
+  EXPECT_EQ(CountDrawType(*s, 1), 8);
+  EXPECT_EQ(CountDrawType(*s, 0), 8);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// A limit leaves out what its feature or a later one made, also an edge
+// whose end vertex alone is newer; lastResult tells.
+TEST_F(SketchProjection, ALimitLeavesNewerEntitiesOut) {
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  auto top = part.Coedges(OnTop);
+  for (int i = 1; i <= part.Model().NumberOfVertices(); ++i) gml_SetCreatingFeature(*part.Model().GetVertex(i), 2);
+  for (int i = 1; i <= part.Model().NumberOfEdges(); ++i) gml_SetCreatingFeature(*part.Model().GetEdge(i), 2);
+  gml_SetCreatingFeature(*top[0].gc->EndVertex(), 5);  // the end vertex alone is newer
+  auto s = TopSketch();
+  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 5, int(top.size()), top.data(),
+                        0, nullptr);
+  EXPECT_EQ(tools.lastResult, 42);
+  EXPECT_EQ(s->NmrGeoms(), 2);  // the other end of that vertex goes too
+  auto s2 = TopSketch();
+  tools.ProjectGeometry(s2.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 6, int(top.size()), top.data(),
+                        0, nullptr);
+  EXPECT_EQ(tools.lastResult, 0);
+  EXPECT_EQ(s2->NmrGeoms(), 4);
+}
+
+// Picked vertices become reference spots; datum points and axes of the
+// whole part become spots and lines tied to their features.
+TEST_F(SketchProjection, VerticesDatumPointsAndAxes) {
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  std::vector<gml_BaseIGC<gml_VertexGI>> vs = {{ftr_OWNER_ID, part.Model().GetVertex(1)},
+                                               {ftr_OWNER_ID, part.Model().GetVertex(2)}};
+  auto s = TopSketch();
+  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 0, 0, nullptr, 2, vs.data());
+  EXPECT_EQ(s->NmrGeoms(), 2);
+  EXPECT_EQ(s->TiedVertices().size(), 2u);
+  EXPECT_EQ(tools.lastResult, 0);
+
+  // Datum point 7 at (1, 2, 3) and datum axis 8 along z through (5, 5, 0).
+  auto points = std::make_shared<ftr_RefPointTable>();
+  ftr_RefPointTable::Point p;
+  p.xyz[0] = 1, p.xyz[1] = 2, p.xyz[2] = 3;
+  points->points.Set(7, p);
+  part.list.EvaluatedRep().Set(ftr_OWNER_ID, points);
+  ftr_GetEvalDatum(ftr_OWNER_ID, part.list.EvaluatedRep())
+      ->Add(8, std::make_shared<dtu_DatumAxis>(8, ftr_OWNER_ID, gsl_Point(5, 5, 0), gsl_Vector(1, 0, 0)));
+  auto whole = TopSketch();
+  tools.ProjectGeometry(whole.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_COPLANAR_EDGES, 0, 0, nullptr, 0,
+                        nullptr);
+  int spots = 0, axisEnds = 0;
+  for (unsigned v : whole->TiedVertices()) {
+    gml_BaseSketch::DatumTie tie;
+    if (!whole->VertexDatumTie(v, tie)) continue;
+    gp_Pnt2d at = whole->VertexPoint(v);
+    if (tie.end == 0) {
+      EXPECT_EQ(tie.feature, 7);
+      EXPECT_LT(at.Distance(gp_Pnt2d(1, 2)), 1e-12);
+      ++spots;
+    } else {
+      EXPECT_EQ(tie.feature, 8);
+      // Clipped to the box: x from 0 to 10.
+      EXPECT_LT(at.Distance(gp_Pnt2d(tie.end == 1 ? 0 : 10, 5)), 1e-9);
+      ++axisEnds;
+    }
+  }
+  EXPECT_EQ(spots, 1);
+  EXPECT_EQ(axisEnds, 2);
+}
+
+TEST_F(SketchProjection, AnEmptyPartProjectsNothingAndLeavesTheSwitch) {
+  ftr_FeatureList empty;
+  auto s = TopSketch();
+  s->SetIPCalculationsOn(false);
+  typ_DebugFlags::SetDebugFlags(9, 3);
+  pnt_DebugCapture capture;
+  tools.ProjectGeometry(s.get(), &empty, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 0, nullptr, 0, nullptr);
+  typ_DebugFlags::SetDebugFlags(9, 0);
+  EXPECT_EQ(s->NmrGeoms(), 0);
+  EXPECT_FALSE(s->GetIPCalculationsOn());
+  EXPECT_EQ(capture.Text().rfind("sktK_Toolset::ProjectGeometry()\nNmr projected edges:\t0\n", 0), 0u)
+      << capture.Text();
+}
+
+// Edges of a model in sketch coordinates come in as regular geometry.
+TEST_F(SketchProjection, AddGeometryTakesTheModelAsItLies) {
+  TopoDS_Edge line = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0));
+  TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(4, 2, 0), gp_Dir(0, 0, 1)), 2), -M_PI / 2, M_PI / 2);
+  TopoDS_Edge back = BRepBuilderAPI_MakeEdge(gp_Pnt(4, 4, 0), gp_Pnt(0, 0, 0));
+  gml_GeometricModel model(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(line, arc, back).Wire(), true).Face());
+  ske_Sketch s;
+  tools.AddGeometry(&s, model);
+  EXPECT_EQ(s.NmrGeoms(), 3);
+  EXPECT_EQ(CountDrawType(s, 0), 3);
+  EXPECT_EQ(s.NmrUndoMarks(), 0);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_TRUE(s.MakeSection());
+}
+
+}  // namespace
