@@ -55,8 +55,3 @@ bool sktF_RealignSketch(ftr_Feature const*, ftr_FeatureList const*, gml_BaseSket
   if (place) placement.Place(m);
   return true;
 }
-
-bool sktF_RecalculateBackground(ftr_Feature const*, ftr_FeatureList const*, gml_BaseSketch&) {
-  // Reference geometry keeps the place it was projected to.
-  return true;
-}

@@ -34,6 +34,10 @@ bool sktF_MakeTransformFromPath(gml_BaseSketch const& path, gsl_StLine const& up
 bool sktF_RealignSketch(ftr_Feature const* feature, ftr_FeatureList const* list, gml_BaseSketch& sketch,
                         gml_BasePlacement& placement, gsl_Plane const& plane, gsl_StLine const& upLine,
                         gml_SketchOrientation& orientation, bool place);
-// Follows the sketch's ties to the model again. Reference geometry keeps
-// the place it was projected to (see the README).
+// Follows the sketch's ties to the model again: each reference curve and
+// vertex tied to an entity of the list's evaluated models (or to a datum)
+// is projected anew where that entity now lies, and the sketch is solved
+// with them held, so that what is constrained to them follows. A tie whose
+// entity is gone keeps its place. False (the sketch as it was) when the
+// sketch cannot follow. Without a list nothing is to follow.
 bool sktF_RecalculateBackground(ftr_Feature const* feature, ftr_FeatureList const* list, gml_BaseSketch& sketch);

@@ -1,7 +1,7 @@
 // Model geometry projected into a sketch: picked edges and vertices or the
 // whole part, as reference geometry tied to the model with regular copies
 // on request, datum points and axes, edges added from a model in sketch
-// coordinates.
+// coordinates; and a sketch following its ties when the part changes.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -28,6 +28,7 @@
 #include "ftr_FeatureList.h"
 #include "gml_CreatorAttrib.h"
 #include "pnt_DebugPrint.h"
+#include "sktF_Transform.h"
 #include "sktK_Toolset.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
@@ -372,4 +373,60 @@ TEST_F(SketchProjection, AddGeometryTakesTheModelAsItLies) {
   EXPECT_TRUE(s.MakeSection());
 }
 
+// The sketch follows its ties: a box grown in x moves the reference of its
+// far edge, and a regular line held to that reference's vertex follows; a
+// tie whose edge is gone keeps its place; the ties survive a copy.
+TEST_F(SketchProjection, ASketchFollowsTheModelItIsTiedTo) {
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  auto top = part.Coedges(OnTop);
+  auto s = TopSketch();
+  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 0, int(top.size()), top.data(),
+                        0, nullptr);
+  ASSERT_EQ(s->NmrGeoms(), 4);
+  // A regular line from (-5, -5) to the reference corner at (10, 20).
+  unsigned corner = s->FindVertexAt(gp_Pnt2d(10, 20));
+  ASSERT_NE(corner, 0u);
+  unsigned line = s->CreateLine(gsl_Point(-5, -5, 0), gsl_Point(10.5, 20.5, 0));
+  unsigned end = s->GetGeom(line)->Vertex(1);
+  s->AddConstraint(0, {end, corner}, false);
+  ASSERT_TRUE(s->Evaluate(0));
+  std::unique_ptr<gml_BaseSketch> copy(s->DeepCopy());
+
+  part.Set(BRepPrimAPI_MakeBox(15, 20, 30).Shape());
+  ASSERT_TRUE(sktF_RecalculateBackground(nullptr, &part.list, *s));
+  EXPECT_LT(s->VertexPoint(corner).Distance(gp_Pnt2d(15, 20)), 1e-9);
+  EXPECT_LT(s->VertexPoint(end).Distance(gp_Pnt2d(15, 20)), 1e-9);
+  EXPECT_LT(s->VertexPoint(s->GetGeom(line)->Vertex(0)).Distance(gp_Pnt2d(-5, -5)), 1e-6);
+  for (auto const& g : s->Geoms()) {
+    if (g->GetDrawType() != 1) continue;
+    gml_EdgeGI* e = s->GeomBackgroundDescriptor(g->GetID())->FindEdgeUnique(&part.Model());
+    for (unsigned v : g->Vertices()) {
+      gp_Pnt2d p = s->VertexPoint(v);
+      EXPECT_LT(e->DistanceTo(gsl_Point(p.X(), p.Y(), 30)), 1e-9);
+    }
+  }
+  // The copy follows as well.
+  ASSERT_TRUE(sktF_RecalculateBackground(nullptr, &part.list, *copy));
+  EXPECT_LT(copy->VertexPoint(corner).Distance(gp_Pnt2d(15, 20)), 1e-9);
+
+  // A part without those edges: the references stay.
+  part.Set(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3, 30).Shape());
+  ske_Sketch before(*s);
+  ASSERT_TRUE(sktF_RecalculateBackground(nullptr, &part.list, *s));
+  EXPECT_LT(s->VertexPoint(corner).Distance(before.VertexPoint(corner)), 1e-12);
+  EXPECT_TRUE(sktF_RecalculateBackground(nullptr, nullptr, *s));
+}
+
+// A circle tied to the rim of a cylinder follows its radius.
+TEST_F(SketchProjection, AReferenceCircleFollowsItsRim) {
+  tPart part(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3, 30).Shape());
+  auto rim = part.Coedges([](gsl_Point const& a, gsl_Point const& b) { return a.Distance(b) < 1e-9 && a.z() > 29; });
+  ASSERT_EQ(rim.size(), 1u);
+  auto s = TopSketch();
+  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 0, 1, rim.data(), 0, nullptr);
+  ASSERT_EQ(s->NmrGeoms(), 1);
+  part.Set(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 30).Shape());
+  ASSERT_TRUE(sktF_RecalculateBackground(nullptr, &part.list, *s));
+  EXPECT_NEAR(s->Radius(*s->GetNthGeom(1)), 5, 1e-9);
+}
 }  // namespace
