@@ -251,20 +251,45 @@ bool gml_ToolGeometry::ApplyTransform() {
 
 int gml_ToolGeometry::GetNumberOfCells() const { return cax_NumberOfCells(body_->Shape()); }
 
+namespace {
+// The kernel's self-intersection check, extended to triangles of one face:
+// a single swept face can pass through itself. Triangles of one face that
+// share a mesh node are neighbours and are not tested.
+class FaceCrossings : public BRepExtrema_SelfIntersection {
+ public:
+  FaceCrossings(TopoDS_Shape const& shape, double tolerance) : BRepExtrema_SelfIntersection(shape, tolerance) {}
+
+ protected:
+  FilterResult PreCheckElements(Standard_Integer a, Standard_Integer b) override {
+    Handle(BRepExtrema_TriangleSet) const& set = ElementSet();
+    if (set->GetFaceID(a) != set->GetFaceID(b)) return BRepExtrema_SelfIntersection::PreCheckElements(a, b);
+    BVH_Vec3d pa[3], pb[3];
+    set->GetVertices(a, pa[0], pa[1], pa[2]);
+    set->GetVertices(b, pb[0], pb[1], pb[2]);
+    for (BVH_Vec3d const& p : pa)
+      for (BVH_Vec3d const& q : pb)
+        if (p.x() == q.x() && p.y() == q.y() && p.z() == q.z()) return NoCheck;
+    return DoCheck;
+  }
+};
+}  // namespace
+
 bool gml_ToolGeometry::HasFaceIntersections() const {
   if (body_->IsNull()) return false;
   bool crossing = false;
   cax_RunGuarded([&] {
     // Triangles of the faces in a bounding-volume tree: only pairs whose
     // boxes overlap are tested, and neighbours that share an edge or a
-    // vertex count as touching, not crossing.
+    // vertex count as touching, not crossing. Triangles must truly cross:
+    // a gap of any width (the two ends of a very thin sweep) is no
+    // intersection.
     TopoDS_Shape shape = BRepBuilderAPI_Copy(body_->Shape()).Shape();
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
     if (box.IsVoid()) return true;
     double size = std::sqrt(box.SquareExtent());
     BRepMesh_IncrementalMesh mesh(shape, 0.002 * size, false, 0.2);
-    BRepExtrema_SelfIntersection check(shape, 1e-4 * size);
+    FaceCrossings check(shape, 0.0);
     check.Perform();
     crossing = check.IsDone() && check.OverlapElements().Size() > 0;
     return true;

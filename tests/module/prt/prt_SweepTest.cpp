@@ -120,6 +120,11 @@ std::vector<SweepCase> Cases() {
       {"LaterTubeAlongQuarterCircle", true, true, circle, [] { return Bend(10); }, true, "", 2 * pi * 5 * pi},
       {"ProfileWiderThanTheBend", false, false, [] { return Circle(2); }, [] { return Bend(1); }, false,
        "Can't perform the sweep as swept faces self-intersect", 0},
+      // Around a closed path: a ring, and a profile that reaches past the
+      // path's axis, whose one swept face passes through itself.
+      {"CircleAroundAClosedPath", false, false, circle, [] { return Circle(5); }, true, "", 10 * pi * pi},
+      {"ProfileWiderThanAClosedPath", false, false, [] { return Circle(6); }, [] { return Circle(5); }, false,
+       "Can't perform the sweep as swept faces self-intersect", 0},
       // The later form carries both sketches into the part, where the profile
       // lies along the path and sweeps no volume; the first form sweeps in
       // the sketches' own coordinates.

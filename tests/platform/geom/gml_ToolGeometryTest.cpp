@@ -7,13 +7,19 @@
 #include <memory>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+
+#include <ostream>
+#include <string>
 
 #include "gml_Construct.h"
 #include "tst_Geometry.h"
@@ -190,3 +196,56 @@ TEST(ToolConstructions, BodyCheckStatus) {
 }
 
 }  // namespace
+
+namespace {
+// A disc of radius r about `centre`, its normal along `normal`.
+TopoDS_Shape Disc(gp_Pnt const& centre, gp_Dir const& normal, double r) {
+  gp_Circ c(gp_Ax2(centre, normal), r);
+  return BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire(), true).Face();
+}
+
+struct CrossingCase {
+  char const* name;
+  double profileRadius;
+  bool closedPath;  // a full circle of radius 5, else an open arc of radius 1 or a straight path
+  double length;    // straight path length; 0 for the circular paths
+  bool crossing;
+};
+
+std::ostream& operator<<(std::ostream& o, CrossingCase const& c) { return o << c.name; }
+
+class FaceCrossingTest : public ::testing::TestWithParam<CrossingCase> {};
+}  // namespace
+
+// One swept face that passes through itself is found as well as two faces
+// that cross; a very thin valid sweep is not flagged.
+TEST_P(FaceCrossingTest, SweptTools) {
+  CrossingCase const& c = GetParam();
+  TopoDS_Shape path;
+  TopoDS_Shape profile;
+  if (c.length > 0) {
+    path = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, c.length)).Edge()).Wire();
+    profile = Disc(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), c.profileRadius);
+  } else if (c.closedPath) {
+    path = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5.0)).Edge())
+               .Wire();
+    profile = Disc(gp_Pnt(5, 0, 0), gp_Dir(0, 1, 0), c.profileRadius);
+  } else {
+    gp_Circ bend(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.0);
+    path = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(bend, 0.0, M_PI / 2).Edge()).Wire();
+    profile = Disc(gp_Pnt(1, 0, 0), gp_Dir(0, 1, 0), c.profileRadius);
+  }
+  std::unique_ptr<gml_ToolGeometry> sweep(gml_Construct::SweepAlong2(profile, path, cax_SweepOptions()));
+  ASSERT_TRUE(sweep);
+  EXPECT_EQ(sweep->HasFaceIntersections(), c.crossing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolConstructions, FaceCrossingTest,
+    ::testing::Values(CrossingCase{"StraightTube", 1.0, false, 10.0, false},
+                      CrossingCase{"VeryThinDisc", 1.0, false, 1e-4, false},
+                      CrossingCase{"ThinRing", 1.0, true, 0.0, false},
+                      CrossingCase{"RingThroughItsAxis", 6.0, true, 0.0, true},
+                      CrossingCase{"BendWithinItsRadius", 0.5, false, 0.0, false},
+                      CrossingCase{"ProfileWiderThanTheBend", 2.0, false, 0.0, true}),
+    [](::testing::TestParamInfo<CrossingCase> const& i) { return std::string(i.param.name); });
