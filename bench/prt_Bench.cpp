@@ -46,12 +46,14 @@ std::unique_ptr<ftr_FeatureList> Plate(int n) {
 void BM_AddBoss(benchmark::State& state) {
   int n = int(state.range(0));
   std::unique_ptr<ftr_FeatureList> base = Plate(n);
+  std::unique_ptr<ftr_FeatureList> list;
   for (auto _ : state) {
+    // A copy holds the base's regenerated body: no replay is needed.
     state.PauseTiming();
-    ftr_FeatureList list(*base);
-    list.Regenerate();
+    list.reset();
+    list = std::make_unique<ftr_FeatureList>(*base);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(AddBoss(list, n, Columns(n + 1)));
+    if (!AddBoss(*list, n, Columns(n + 1))) state.SkipWithError("the boss did not regenerate");
   }
   state.SetItemsProcessed(state.iterations());
 }
