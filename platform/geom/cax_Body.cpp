@@ -129,14 +129,38 @@ void cax_Body::SetShape(TopoDS_Shape const& s) {
   shape_ = s;
 }
 
+void cax_Body::SetStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value) {
+  for (cax_StringAttribute& a : strings_)
+    if (a.name == name && a.entity.IsSame(entity)) {
+      a.value = value;
+      return;
+    }
+  strings_.push_back({entity, name, value});
+}
+
+void cax_Body::AddStringAttributes(std::vector<cax_StringAttribute> const& attributes) {
+  for (cax_StringAttribute const& a : attributes) SetStringAttribute(a.entity, a.name, a.value);
+}
+
 cax_BODY cax_Body_CreateBody(TopoDS_Shape const& shape) { return new cax_Body(shape); }
+
+void cax_Entity_SetStringAttribute(cax_BODY body, TopoDS_Shape const& entity, char const* name, char const* value) {
+  if (body && !entity.IsNull() && name) body->SetStringAttribute(entity, name, value ? value : "");
+}
 
 cax_BODY cax_CopyBody(cax_BODY body) {
   if (!body) return nullptr;
   cax_BODY copy = nullptr;
   cax_RunGuarded([&] {
-    copy = new cax_Body(body->IsNull() ? TopoDS_Shape() : BRepBuilderAPI_Copy(body->Shape()).Shape());
+    if (body->IsNull()) {
+      copy = new cax_Body(TopoDS_Shape());
+      return true;
+    }
+    BRepBuilderAPI_Copy deep(body->Shape());
+    copy = new cax_Body(deep.Shape());
     copy->SetFaceColours(body->FaceColours());
+    for (cax_StringAttribute const& a : body->StringAttributes())
+      copy->SetStringAttribute(deep.ModifiedShape(a.entity), a.name, a.value);
     return true;
   });
   return copy;

@@ -32,8 +32,17 @@ struct cax_FaceColour {
   }
 };
 
-// A body of the kernel. The handle owns its shape and the colours of its
-// faces; a new shape with another number of faces drops the colours.
+// A named text attribute of one entity (a face, an edge or a vertex) of a
+// body. Models made from the body take the attributes over.
+struct cax_StringAttribute {
+  TopoDS_Shape entity;
+  std::string name;
+  std::string value;
+};
+
+// A body of the kernel. The handle owns its shape, the colours of its faces
+// and the text attributes of its entities; a new shape with another number
+// of faces drops the colours.
 class cax_Body : public mem_AllocationOperators {
 public:
   cax_Body() = default;
@@ -43,10 +52,15 @@ public:
   bool IsNull() const { return shape_.IsNull(); }
   std::vector<cax_FaceColour> const& FaceColours() const { return colours_; }
   void SetFaceColours(std::vector<cax_FaceColour> colours) { colours_ = std::move(colours); }
+  std::vector<cax_StringAttribute> const& StringAttributes() const { return strings_; }
+  // Sets (replaces) the attribute of that name on the entity.
+  void SetStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value);
+  void AddStringAttributes(std::vector<cax_StringAttribute> const& attributes);
 
 private:
   TopoDS_Shape shape_;
   std::vector<cax_FaceColour> colours_;
+  std::vector<cax_StringAttribute> strings_;
 };
 using cax_BODY = cax_Body*;
 
@@ -64,6 +78,8 @@ void cax_SetError(char const* text);
 bool cax_RunGuarded(std::function<bool()> const& operation);
 
 cax_BODY cax_Body_CreateBody(TopoDS_Shape const& shape);
+// Sets a text attribute of an entity of the body (a coedge's is its edge's).
+void cax_Entity_SetStringAttribute(cax_BODY body, TopoDS_Shape const& entity, char const* name, char const* value);
 // A deep copy (new topology and geometry).
 cax_BODY cax_CopyBody(cax_BODY body);
 void cax_DeleteBody(cax_BODY body);

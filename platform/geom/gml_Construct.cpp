@@ -205,11 +205,17 @@ bool gml_Construct::Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model,
 
 bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model) {
   if (!gml_CheckModel(model)) return false;
-  std::vector<gml_EdgeGI*> wires = model->GetWireEdges();
-  if (wires.empty()) return true;
+  std::vector<TopoDS_Shape> wires;
+  for (gml_EdgeGI* e : model->GetWireEdges()) wires.push_back(e->Shape());
+  return RemoveEdges(model, wires);
+}
+
+bool gml_Construct::RemoveEdges(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& edges) {
+  if (!gml_CheckModel(model)) return false;
+  if (edges.empty()) return true;
   return cax_RunGuarded([&] {
     Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
-    for (gml_EdgeGI* e : wires) reshape->Remove(e->Shape());
+    for (TopoDS_Shape const& e : edges) reshape->Remove(e);
     TopoDS_Shape result = reshape->Apply(model->Body());
     return gml_InstallResult(model, result, reshape->History());
   });

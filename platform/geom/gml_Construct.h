@@ -54,6 +54,8 @@ public:
   static bool Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation);
   // Removes every edge that bounds no face.
   static bool RemoveWireEdges(gml_GeometricModel* model);
+  // Removes these edges (kernel shapes of the model's edges).
+  static bool RemoveEdges(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& edges);
   // Removes the attachment geometry of the model (the entities marked as
   // attachment lines or points) and nothing else. `attachments` receives it:
   // a compound of two compounds, the lines and then the points; `count` the
@@ -71,6 +73,18 @@ public:
   static gml_ToolGeometry* WireTwoPoints(gsl_Point const& a, gsl_Point const& b);
   // One straight edge per pair of consecutive points; `closed` joins the last to the first.
   static gml_ToolGeometry* WireLinear(std::vector<gsl_Point> const& points, bool closed);
+  // One straight edge per pair of points (points 2i and 2i + 1), each edge
+  // carrying its pair's number from 0 as its "VXM_ATTRIB_LWIRE_NUM"
+  // attribute. With `boolean` the edges are fused (split where they cross,
+  // joined where they meet) and the pieces keep their edge's number.
+  static gml_ToolGeometry* WireSegments(std::vector<gsl_Point> const& points, bool boolean);
+  // A spline through the points; zero tangents leave an end free. `closed`
+  // makes it periodic. `tolerance` is the closest two points may be.
+  static gml_ToolGeometry* WireSpline(std::vector<gsl_Point> const& points, gsl_Vector const& startTangent,
+                                      gsl_Vector const& endTangent, double tolerance, bool closed);
+  // The union of two tools (wires, faces or solids), split where they meet;
+  // the text attributes of both are kept on the pieces.
+  static gml_ToolGeometry* Unite(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
   // An arc about `axis` through `center`, from `start`, over `angle` degrees
   // (360: a closed circle).
   static gml_ToolGeometry* WireArcFromCenter(gsl_Point const& center, gsl_Point const& start, gsl_Vector const& axis,
@@ -128,3 +142,9 @@ public:
   // Whether the last tool construction succeeded.
   static bool Success();
 };
+
+// The text attribute that marks an entity as not to be meshed.
+constexpr char const* gml_NonMeshableAttribute = "non-meshable";
+// Marks every edge of the tool as not to be meshed.
+void gml_CreateBoolMarkNonMeshable(gml_ToolGeometry& tool);
+bool gml_IsNonMeshable(gml_GeometricModel const& model, gml_GeometricComponent const* gc);

@@ -5,7 +5,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -49,6 +52,7 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
     ids_.Carry(kind, previous.ids_, previous.ShapeMap(kind), ShapeMap(kind), history);
   }
   CarryAttachments(ids_, previous.attachments_);
+  CarryStrings(ids_, previous.strings_);
 }
 
 gml_GeometricModel::~gml_GeometricModel() { Clear(); }
@@ -257,6 +261,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
   m->ignoreInvalid_ = ignoreInvalid_;
   m->color_ = color_;
   if (!deep || body_.IsNull()) m->attachments_ = attachments_;
+  if (!deep || body_.IsNull()) m->strings_ = strings_;
   m->CopyAttribsFrom(*this);
   for (int kind = 1; kind < 8; ++kind) {
     int n = std::min(NumberOf(kind), m->NumberOf(kind));
@@ -285,6 +290,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
       ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
     }
     CarryAttachments(ids_, std::map<std::pair<int, int>, int>(attachments_));
+    CarryStrings(ids_, StringMarks(strings_));
   } catch (...) {
     // A failure while rebuilding leaves the model on its old body.
     body_ = oldBody;
@@ -518,4 +524,68 @@ void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, std::map
   for (auto const& m : marks)
     for (int index : ids.Resolve(m.first.first, m.first.second))
       attachments_[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
+}
+
+// ---------------------------------------------------------------- text attributes
+
+namespace {
+gml_GeometricComponent const* AttributeHolder(gml_GeometricComponent const* gc) {
+  if (gc && gc->Kind() == gml_CoedgeKind) return static_cast<gml_CoedgeGI const*>(gc)->Edge();
+  return gc;
+}
+bool HoldsIds(int kind) {
+  return kind == gml_CellKind || kind == gml_FaceKind || kind == gml_EdgeKind || kind == gml_VertexKind;
+}
+}  // namespace
+
+void gml_GeometricModel::SetStringAttribute(gml_GeometricComponent const* gc, std::string const& name,
+                                            std::string const& value) {
+  gc = AttributeHolder(gc);
+  if (!gc || gc->Model() != this || !HoldsIds(gc->Kind())) return;
+  strings_[std::make_pair(gc->Kind(), gc->PersistentId())][name] = value;
+}
+
+std::string const* gml_GeometricModel::GetStringAttribute(gml_GeometricComponent const* gc,
+                                                          std::string const& name) const {
+  gc = AttributeHolder(gc);
+  if (!gc || gc->Model() != this || strings_.empty()) return nullptr;
+  auto it = strings_.find(std::make_pair(gc->Kind(), gc->PersistentId()));
+  if (it == strings_.end()) return nullptr;
+  auto at = it->second.find(name);
+  return at == it->second.end() ? nullptr : &at->second;
+}
+
+void gml_GeometricModel::TakeStringAttributes(std::vector<cax_StringAttribute> const& attributes) {
+  for (cax_StringAttribute const& a : attributes) {
+    if (a.entity.IsNull()) continue;
+    if (gml_GeometricComponent* gc = ComponentOf(a.entity)) {
+      SetStringAttribute(gc, a.name, a.value);
+      continue;
+    }
+    if (a.entity.ShapeType() != TopAbs_EDGE) continue;
+    // An edge split by the operation: its pieces, found through the edge
+    // index at points along it, each checked to lie along it.
+    TopoDS_Edge const& edge = TopoDS::Edge(a.entity);
+    BRepAdaptor_Curve c(edge);
+    double tolerance = std::max(Tolerance(), BRep_Tool::Tolerance(edge));
+    std::vector<gml_GeometricComponent*> near;
+    for (int k = 0; k <= 16; ++k) {
+      gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * k / 16.0);
+      for (gml_GeometricComponent* gc : FindAllAt(gml_EdgeKind, gsl_Point(p.X(), p.Y(), p.Z()), tolerance))
+        if (std::find(near.begin(), near.end(), gc) == near.end()) near.push_back(gc);
+    }
+    for (gml_GeometricComponent* gc : near) {
+      BRepAdaptor_Curve piece(TopoDS::Edge(gc->Shape()));
+      gp_Pnt mid = piece.Value(0.5 * (piece.FirstParameter() + piece.LastParameter()));
+      BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(mid).Vertex(), edge);
+      if (d.IsDone() && d.NbSolution() > 0 && d.Value() <= tolerance) SetStringAttribute(gc, a.name, a.value);
+    }
+  }
+}
+
+void gml_GeometricModel::CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks) {
+  strings_.clear();
+  for (auto const& m : marks)
+    for (int index : ids.Resolve(m.first.first, m.first.second))
+      strings_[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
 }

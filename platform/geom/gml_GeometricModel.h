@@ -18,6 +18,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include "att_Attrib.h"
+#include "cax_Body.h"
 #include "gml_BoxTree.h"
 #include "gml_GeometricComponent.h"
 #include "gml_PersistentIds.h"
@@ -154,6 +155,18 @@ public:
   // The marked components, in kind and index order.
   std::vector<gml_GeometricComponent*> GetAttachments() const;
 
+  // Named text attributes of cells, faces, edges and vertices (a coedge's
+  // are its edge's). Like the attachment marks they follow the entities
+  // through copies and kernel operations by persistent id: the pieces of a
+  // split entity each keep them.
+  void SetStringAttribute(gml_GeometricComponent const* gc, std::string const& name, std::string const& value);
+  // The attribute's text, or null when the component has none of that name.
+  std::string const* GetStringAttribute(gml_GeometricComponent const* gc, std::string const& name) const;
+  // Takes over the attributes of a body's entities that are entities of
+  // this model: the same entity, or for an edge the edges of this model
+  // that lie along it (its pieces).
+  void TakeStringAttributes(std::vector<cax_StringAttribute> const& attributes);
+
   // The kernel shape of a component (what gml_GeometricComponent::Shape gives).
   TopoDS_Shape ShapeOf(int kind, int index) const;
   // The map of a tracked kind's shapes (1-based, as the indices).
@@ -164,6 +177,8 @@ private:
   void Clear();
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
+  using StringMarks = std::map<std::pair<int, int>, std::map<std::string, std::string>>;
+  void CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks);
   void BuildIndex(int kind) const;
   double DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tolerance) const;
 
@@ -182,6 +197,7 @@ private:
   double timeValue_ = 0.0;
   std::string color_;
   std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind
+  StringMarks strings_;                              // (kind, persistent id) -> name -> text
   mutable gml_BoxTree index_[5];  // by kind 1..4
 };
 

@@ -30,6 +30,8 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Line.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <gp_Ax3.hxx>
@@ -706,10 +708,97 @@ gml_ToolGeometry* gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections,
 }
 
 gml_ToolGeometry* gml_Construct::Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
-  return Build("The tools could not be combined", [&](TopoDS_Shape& out) {
+  gml_ToolGeometry* t = Build("The tools could not be combined", [&](TopoDS_Shape& out) {
     out = Compound({a.Shape(), b.Shape()});
     return true;
   });
+  if (t) {
+    t->Body()->AddStringAttributes(a.Body()->StringAttributes());
+    t->Body()->AddStringAttributes(b.Body()->StringAttributes());
+  }
+  return t;
+}
+
+namespace {
+// The attributes of `from` on the images of their entities in a fused result.
+void CarryThroughFuse(cax_Body& to, std::vector<cax_StringAttribute> const& from, BRepAlgoAPI_BuilderAlgo& fuse) {
+  for (cax_StringAttribute const& a : from) {
+    TopTools_ListOfShape const& images = fuse.Modified(a.entity);
+    if (images.IsEmpty()) {
+      if (!fuse.IsDeleted(a.entity)) to.SetStringAttribute(a.entity, a.name, a.value);
+      continue;
+    }
+    for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next())
+      to.SetStringAttribute(it.Value(), a.name, a.value);
+  }
+}
+}  // namespace
+
+gml_ToolGeometry* gml_Construct::WireSegments(std::vector<gsl_Point> const& points, bool boolean) {
+  cax_Body marks;
+  gml_ToolGeometry* t = Build("The wire could not be made", [&](TopoDS_Shape& out) {
+    if (points.size() < 2 || points.size() % 2 != 0) return BadInput("A wire needs pairs of points");
+    TopTools_ListOfShape edges;
+    std::vector<TopoDS_Shape> all;
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+      if (points[i].IsEqual(points[i + 1])) return BadInput("The wire's end points coincide");
+      TopoDS_Edge e = BRepBuilderAPI_MakeEdge(P(points[i]), P(points[i + 1])).Edge();
+      marks.SetStringAttribute(e, "VXM_ATTRIB_LWIRE_NUM", std::to_string(i / 2));
+      edges.Append(e);
+      all.push_back(e);
+    }
+    if (!boolean || all.size() == 1) {
+      out = all.size() == 1 ? all.front() : Compound(all);
+      return true;
+    }
+    BRepAlgoAPI_BuilderAlgo fuse;
+    fuse.SetArguments(edges);
+    fuse.Build();
+    if (!fuse.IsDone() || fuse.HasErrors()) return false;
+    out = fuse.Shape();
+    cax_Body carried;
+    CarryThroughFuse(carried, marks.StringAttributes(), fuse);
+    marks = carried;
+    return true;
+  });
+  if (t) t->Body()->AddStringAttributes(marks.StringAttributes());
+  return t;
+}
+
+gml_ToolGeometry* gml_Construct::WireSpline(std::vector<gsl_Point> const& points, gsl_Vector const& startTangent,
+                                            gsl_Vector const& endTangent, double tolerance, bool closed) {
+  return Build("The spline could not be made", [&](TopoDS_Shape& out) {
+    if (points.size() < 2) return BadInput("A spline needs two points or more");
+    Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, int(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) through->SetValue(int(i) + 1, P(points[i]));
+    GeomAPI_Interpolate fit(through, closed, tolerance);
+    // Tangents are given only at both ends, and only when both are set.
+    if (!startTangent.IsZero() && !endTangent.IsZero()) fit.Load(V(startTangent), V(endTangent));
+    fit.Perform();
+    if (!fit.IsDone()) return BadInput("The spline's points are too close together");
+    out = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(fit.Curve()).Edge()).Wire();
+    return true;
+  });
+}
+
+gml_ToolGeometry* gml_Construct::Unite(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
+  cax_Body marks;
+  gml_ToolGeometry* t = Build("The tools could not be united", [&](TopoDS_Shape& out) {
+    if (a.IsEmpty() || b.IsEmpty()) return BadInput("A union needs two tools");
+    TopTools_ListOfShape args;
+    args.Append(a.Shape());
+    args.Append(b.Shape());
+    BRepAlgoAPI_BuilderAlgo fuse;
+    fuse.SetArguments(args);
+    fuse.Build();
+    if (!fuse.IsDone() || fuse.HasErrors()) return false;
+    out = fuse.Shape();
+    CarryThroughFuse(marks, a.Body()->StringAttributes(), fuse);
+    CarryThroughFuse(marks, b.Body()->StringAttributes(), fuse);
+    return true;
+  });
+  if (t) t->Body()->AddStringAttributes(marks.StringAttributes());
+  return t;
 }
 
 gml_GeometricModel* gml_Construct::BlendEdges(gml_GeometricModel const& model, std::vector<gml_EdgeGI*> const& edges,
@@ -847,4 +936,15 @@ gml_GeometricModel* gml_Construct::CombineCopy(TopoDS_Shape const& body, gml_Geo
     return true;
   });
   return result;
+}
+
+void gml_CreateBoolMarkNonMeshable(gml_ToolGeometry& tool) {
+  if (tool.IsEmpty()) return;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(tool.Shape(), TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) tool.Body()->SetStringAttribute(edges(i), gml_NonMeshableAttribute, "1");
+}
+
+bool gml_IsNonMeshable(gml_GeometricModel const& model, gml_GeometricComponent const* gc) {
+  return model.GetStringAttribute(gc, gml_NonMeshableAttribute) != nullptr;
 }

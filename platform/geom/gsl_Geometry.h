@@ -176,6 +176,7 @@ private:
 };
 
 class gml_GeometricModel;
+class ftr_FeatureList;
 
 // An infinite straight line through a point along a direction. A line may
 // stand for an edge of the part (gmu_StLine): it then follows the edge when
@@ -225,16 +226,31 @@ private:
   cls_Uid uid_;
 };
 
-// A point object of the model (a picked or created position).
+// A point object of the model (a picked or created position). A dot given
+// by a feature's geometry (a vertex, a datum) is regenerated with the part
+// and depends on that feature; a plain dot stands where it was put.
 class gsl_Dot : public mem_AllocationOperators {
 public:
   gsl_Dot() = default;
-  explicit gsl_Dot(gsl_Point const& p) : point_(p) {}
+  explicit gsl_Dot(gsl_Point const& p, int ownerFeatId = 0) : point_(p), owner_(ownerFeatId) {}
+  gsl_Dot(gsl_Dot const&) = default;
+  gsl_Dot& operator=(gsl_Dot const&) = default;
   virtual ~gsl_Dot() = default;
+  // A copy of the same kind, owned by the caller.
+  virtual gsl_Dot* Copy() const { return new gsl_Dot(*this); }
+  // Finds the point again on the regenerated part; false when it cannot.
+  virtual bool Regenerate(ftr_FeatureList const*) { return true; }
+  // The features the dot depends on.
+  virtual int NmrDependencies() const { return owner_ > 0 ? 1 : 0; }
+  virtual int GetDependency(int j) const { return j == 0 ? owner_ : 0; }
+  // The feature whose geometry gives the point (0: none).
+  int OwnerFeatID() const { return owner_; }
   gsl_Point const& Point() const { return point_; }
+  gsl_Point const& GetPoint() const { return point_; }
   void SetPoint(gsl_Point const& p) { point_ = p; }
 
 private:
   gsl_Point point_;
+  int owner_ = 0;
   cls_Uid uid_;
 };

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -14,6 +16,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -249,3 +252,48 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossingCase{"BendWithinItsRadius", 0.5, false, 0.0, false},
                       CrossingCase{"ProfileWiderThanTheBend", 2.0, false, 0.0, true}),
     [](::testing::TestParamInfo<CrossingCase> const& i) { return std::string(i.param.name); });
+
+// Text attributes of a model's edges follow them through a Boolean that
+// splits them; those of a tool's entities are taken over by the model the
+// tool joins, its split edges' pieces included.
+TEST(ToolConstructions, TextAttributesFollowTheirEntities) {
+  std::unique_ptr<gml_GeometricModel> box = tst_Model(tst_Box);
+  auto edgeAt = [](gml_GeometricModel const& m, double x, double y, double z) {
+    return m.FindAt(gml_EdgeKind, gsl_Point(x, y, z));
+  };
+  box->SetStringAttribute(edgeAt(*box, 0, 0.5, 3), "mark", "top");
+  EXPECT_EQ(box->GetStringAttribute(edgeAt(*box, 1, 0.5, 3), "mark"), nullptr);
+  TopoDS_Shape slot = BRepPrimAPI_MakeBox(gp_Pnt(-1, 0.8, 2.5), gp_Pnt(2, 1.2, 4)).Shape();
+  std::unique_ptr<gml_GeometricModel> cut(gml_Construct::BooleanCopy(slot, *box, gml_Subtract));
+  ASSERT_TRUE(cut);
+  for (double y : {0.4, 1.6}) {
+    std::string const* mark = cut->GetStringAttribute(edgeAt(*cut, 0, y, 3), "mark");
+    ASSERT_NE(mark, nullptr) << y;
+    EXPECT_EQ(*mark, "top");
+  }
+  std::unique_ptr<gml_GeometricModel> copy(cut->Copy(false));
+  EXPECT_NE(copy->GetStringAttribute(edgeAt(*copy, 0, 0.4, 3), "mark"), nullptr);
+
+  // Two crossing segments fused: each piece keeps its segment's number.
+  std::unique_ptr<gml_ToolGeometry> wire(gml_Construct::WireSegments(
+      {gsl_Point(0, 0, 5), gsl_Point(4, 0, 5), gsl_Point(2, -1, 5), gsl_Point(2, 1, 5)}, true));
+  ASSERT_TRUE(wire);
+  std::unique_ptr<gml_GeometricModel> joined(gml_Construct::CombineCopy(wire->Shape(), *box));
+  ASSERT_TRUE(joined);
+  joined->TakeStringAttributes(wire->Body()->StringAttributes());
+  std::pair<gsl_Point, char const*> const pieces[] = {{gsl_Point(1, 0, 5), "0"}, {gsl_Point(3, 0, 5), "0"},
+                                                      {gsl_Point(2, -0.5, 5), "1"}, {gsl_Point(2, 0.5, 5), "1"}};
+  for (auto const& p : pieces) {
+    std::string const* n = joined->GetStringAttribute(joined->FindAt(gml_EdgeKind, p.first), "VXM_ATTRIB_LWIRE_NUM");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(*n, p.second);
+  }
+  // A deep copy of the tool's body keeps them on the copied entities.
+  std::unique_ptr<cax_Body> deep(cax_CopyBody(wire->Body()));
+  ASSERT_EQ(deep->StringAttributes().size(), wire->Body()->StringAttributes().size());
+  for (cax_StringAttribute const& a : deep->StringAttributes()) {
+    bool inCopy = false;
+    for (TopExp_Explorer e(deep->Shape(), TopAbs_EDGE); e.More() && !inCopy; e.Next()) inCopy = e.Current().IsSame(a.entity);
+    EXPECT_TRUE(inCopy);
+  }
+}

@@ -151,6 +151,7 @@ bool prtF_Feature::ApplyBoolean(int operation, cax_BODY tool, bool check, bool k
   if (!model) return false;
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(tool->Shape(), *model, operation, keep));
   if (!result) return false;
+  result->TakeStringAttributes(tool->StringAttributes());
   return ReplaceEvaluatedGeom(result.release());
 }
 
@@ -162,6 +163,7 @@ bool prtF_Feature::MergeBody(cax_BODY body) {
   gml_GeometricModel const* model = GetEvaluatedGeom();
   if (!model || !body) return false;
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(body->Shape(), *model, gml_Unite));
+  if (result) result->TakeStringAttributes(body->StringAttributes());
   return result && ReplaceEvaluatedGeom(result.release());
 }
 
@@ -169,6 +171,7 @@ bool prtF_Feature::CombineBody(cax_BODY body) {
   gml_GeometricModel const* model = GetEvaluatedGeom();
   if (!model || !body) return false;
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineCopy(body->Shape(), *model));
+  if (result) result->TakeStringAttributes(body->StringAttributes());
   return result && ReplaceEvaluatedGeom(result.release());
 }
 
