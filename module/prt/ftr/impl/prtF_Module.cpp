@@ -16,6 +16,7 @@
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
 #include "prtF_Revolve.h"
+#include "prtF_Round.h"
 #include "prtF_Sweep.h"
 #include "typ_ArchCompTable.h"
 
@@ -43,6 +44,7 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
     &prtF_RevolveMD,           &prtF_Revolve1MD,
+    &prtF_RoundMD,
     &prtF_StitchMD,            &prtF_SweepMD,
     &prtF_Sweep1MD,            &prtF_XDirnMD,
     &prtF_XDistMD};
