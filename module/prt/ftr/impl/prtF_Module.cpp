@@ -4,6 +4,7 @@
 #include "dbc_OldClassVersion.h"
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "prtF_AnalyticRigidSurf.h"
 #include "prtF_Blank.h"
 #include "prtF_EEOffset.h"
 #include "prtF_Extent.h"
@@ -28,6 +29,7 @@ bool registered = false;
 // The metadata callbacks, in the order of registration.
 cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_AddCellsMD,          &prtF_AddFacesMD,
+    &prtF_AnalyticRigidSurfMD,
     &prtF_BlankMD,             &prtF_BlankCompressedMD,
     &prtF_ConvertToAnalyticalMD, &prtF_ConvertToPreciseMD,
     &prtF_DeleteCellsMD,       &prtF_DeleteEdgesMD,
