@@ -15,6 +15,7 @@
 #include "prtF_EEOffset.h"
 #include "prtF_Extent.h"
 #include "prtF_RepairFeatures.h"
+#include "prt_TestFeatures.h"
 #include "tst_Geometry.h"
 #include "tst_Support.h"
 
@@ -233,29 +234,12 @@ TEST_F(PersistFrameTest, SliverFacesKeepTheirPointsOrNone) {
 }
 
 // A stored record of an older layout, made with a registrar that holds the
-// class at its old version and only the old fields written.
-class OldVersionTest : public PersistFrameTest {
-protected:
-  void RegisterAllBut(cls_ClassRegistrar& reg, unsigned typeId) {
-    for (unsigned id : cls_ClassRegistrar::Global().Order())
-      if (id != typeId) CopyMetadata(reg, *cls_ClassRegistrar::Global().Find(id));
-  }
-  // Metadata that writes like the global one but under another version.
-  struct Forward : cls_ClassMetadata {
-    Forward(cls_ClassMetadata const& md, int version)
-        : cls_ClassMetadata(md.Name(), md.TypeId(), version, md.IsCreatable(), md.ParentTypeId()), md_(md) {}
-    void DBWrite(void const* o, cls_WriteVisitor const& w) const override { md_.DBWrite(o, w); }
-    cls_ClassMetadata const& md_;
-  };
-  void CopyMetadata(cls_ClassRegistrar& reg, cls_ClassMetadata const& md, int version = 0) {
-    reg.AddClassMD(new Forward(md, version ? version : md.Version()));
-  }
-};
+// class at its old version.
+class OldVersionTest : public PersistFrameTest {};
 
 TEST_F(OldVersionTest, SliverFacesOfVersion800ReadWithoutPoints) {
   cls_ClassRegistrar old;
-  RegisterAllBut(old, prtF_RemoveSliverFaces::TypeId());
-  CopyMetadata(old, *cls_ClassRegistrar::Global().Find(prtF_RemoveSliverFaces::TypeId()), 800);
+  tst_RegisterWithVersion(old, prtF_RemoveSliverFaces::TypeId(), 800);
   prtF_RemoveSliverFaces f(&list, Faces({1, 2}));
   f.SetOk(false);
   std::vector<uint8_t> bytes = Write(f, &old);
@@ -269,8 +253,7 @@ TEST_F(OldVersionTest, SliverFacesOfVersion800ReadWithoutPoints) {
 
 TEST_F(OldVersionTest, BlankOfVersion800StartsItsCountersAtOne) {
   cls_ClassRegistrar old;
-  RegisterAllBut(old, prtF_Blank::TypeId());
-  CopyMetadata(old, *cls_ClassRegistrar::Global().Find(prtF_Blank::TypeId()), 800);
+  tst_RegisterWithVersion(old, prtF_Blank::TypeId(), 800);
   prtF_Blank f(&list, cax_Body_CreateBody(tst_Body(tst_Box)), 1000, 1.0, cax_GM_SOLID);
   for (int i = 0; i < 4; ++i) f.SetLastIdAdded(i, 40 + i);
   std::unique_ptr<prtF_Blank> current(RoundTrip(f));

@@ -10,6 +10,7 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include "cls_ClassMetadata.h"
 #include "cls_ReadVisitor.h"
 #include "dtu_Datum.h"
 #include "cls_WriteVisitor.h"
@@ -124,6 +125,24 @@ private:
     bool HasVirtualComps() const override { return true; }
   };
 };
+
+// Class metadata that writes like `md` but records another version: a
+// registrar of these writes records of an older layout.
+struct tst_ForwardMetadata : cls_ClassMetadata {
+  explicit tst_ForwardMetadata(cls_ClassMetadata const& md, int version = 0)
+      : cls_ClassMetadata(md.Name(), md.TypeId(), version ? version : md.Version(), md.IsCreatable(),
+                          md.ParentTypeId()),
+        md_(md) {}
+  void DBWrite(void const* o, cls_WriteVisitor const& w) const override { md_.DBWrite(o, w); }
+  cls_ClassMetadata const& md_;
+};
+
+// A registrar that writes every class as the global one does, but the class
+// of `typeId` as of `version`.
+inline void tst_RegisterWithVersion(cls_ClassRegistrar& reg, unsigned typeId, int version) {
+  for (unsigned id : cls_ClassRegistrar::Global().Order())
+    reg.AddClassMD(new tst_ForwardMetadata(*cls_ClassRegistrar::Global().Find(id), id == typeId ? version : 0));
+}
 
 // The feature written and read back through its stored form.
 template <class T>

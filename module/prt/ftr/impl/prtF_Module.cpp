@@ -19,6 +19,7 @@
 #include "prtF_Revolve.h"
 #include "prtF_Round.h"
 #include "prtF_Sweep.h"
+#include "prtF_WireDots.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -41,14 +42,15 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_ModBaseMD,           &prtF_ModExtMD,
     &prtF_ModExt1MD,           &prtF_ModRevMD,
     &prtF_ModRev1MD,           &prtF_ModSweepMD,
-    &prtF_ModSweep1MD,         &prtF_RemoveRedundantEntitiesMD,
+    &prtF_ModSweep1MD,         &prtF_PolyLineDotsMD,
+    &prtF_RemoveRedundantEntitiesMD,
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
     &prtF_RevolveMD,           &prtF_Revolve1MD,
     &prtF_RoundMD,
-    &prtF_StitchMD,            &prtF_SweepMD,
-    &prtF_Sweep1MD,            &prtF_XDirnMD,
+    &prtF_SplineDotsMD,        &prtF_StitchMD,            &prtF_SweepMD,
+    &prtF_Sweep1MD,            &prtF_WireDotsMD,          &prtF_XDirnMD,
     &prtF_XDistMD};
 
 void Register() {
@@ -58,6 +60,7 @@ void Register() {
   dbc_OldClassRegistrar& old = dbc_OldClassRegistrar::Instance();
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_RemoveSliverFaces_800), 1);
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_Blank_800), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_PolyLineDots_800), 1);
   prtF_InstallImportFragment();
 }
 }  // namespace
