@@ -50,15 +50,3 @@ omu_ObjRefs omu_ObjList::Refs() const {
   return refs;
 }
 
-int omu_ObjList::Remove(std::vector<char> const& dropped) noexcept {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (dropped[i])
-      items_[i].reset();
-    else
-      items_[kept++] = std::move(items_[i]);
-  }
-  int gone = int(items_.size() - kept);
-  items_.erase(items_.begin() + std::ptrdiff_t(kept), items_.end());
-  return gone;
-}

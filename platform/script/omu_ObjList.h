@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cow_RemoveOwned.h"
 #include "omu_Primitive.h"
 
 // Objects that someone else owns and keeps alive while the list is read.
@@ -89,9 +90,7 @@ public:
   // as it was.
   template <class Pred>
   int RemoveIf(Pred drop) {
-    std::vector<char> dropped(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) dropped[i] = drop(static_cast<omu_Primitive const*>(items_[i].get()));
-    return Remove(dropped);
+    return cow_RemoveIf(items_, [&](omu_Primitive const& o) { return drop(&o); });
   }
 
   // The objects as a borrowed list, valid while this list holds them.
@@ -99,7 +98,5 @@ public:
   operator omu_ObjRefs() const { return Refs(); }
 
 private:
-  int Remove(std::vector<char> const& dropped) noexcept;
-
   Store items_;
 };

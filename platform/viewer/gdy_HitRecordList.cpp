@@ -43,15 +43,3 @@ int gdy_HitRecordList::CompositeHitCount() const {
   return n;
 }
 
-int gdy_HitRecordList::Remove(std::vector<char> const& dropped) noexcept {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (dropped[i])
-      records_[i].reset();
-    else
-      records_[kept++] = std::move(records_[i]);
-  }
-  int gone = int(records_.size() - kept);
-  records_.erase(records_.begin() + std::ptrdiff_t(kept), records_.end());
-  return gone;
-}

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cow_RemoveOwned.h"
 #include "gdy_CompositeHit.h"
 
 class gdy_HitRecordList {
@@ -72,9 +73,7 @@ public:
   // as it was.
   template <class Pred>
   int RemoveIf(Pred drop) {
-    std::vector<char> dropped(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) dropped[i] = drop(static_cast<gdy_HitRecord const&>(*records_[i]));
-    return Remove(dropped);
+    return cow_RemoveIf(records_, drop);
   }
 
   // The composite hits among the records, copied into one set.
@@ -83,7 +82,5 @@ public:
   int CompositeHitCount() const;
 
 private:
-  int Remove(std::vector<char> const& dropped) noexcept;
-
   Store records_;
 };
