@@ -79,31 +79,136 @@ private:
   std::size_t mask_;
 };
 
-// The grid of a FindCoincident call: cell numbers of points and the walk
-// over the nodes. Nodes are visited in increasing order; the home slots of
-// the nodes a few steps ahead are loaded while the current one is looked
-// up, so that a table far larger than the caches costs one memory latency
-// per batch rather than per node.
+// Whether two points lie within the tolerance (squared): the one test of
+// the merge, the same whichever point comes first.
+inline bool Near(double const* p, double const* q, double tol2) {
+  double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+  return dx * dx + dy * dy + dz * dz <= tol2;
+}
+
+// The nodes that may lie within the tolerance of another node, in
+// increasing order; every other node taking part joins nothing and is
+// joined by nothing. The nodes are sorted by buckets of a coarse grid in a
+// few passes through memory: a node whose tolerance box lies inside its
+// bucket can only be near nodes of the same bucket, so only those are
+// compared. Nodes near a bucket wall, in crowded buckets or at coordinates
+// the grid does not hold are kept without comparing.
 template <class TakesPart>
-void Merge(bme_NodeData const& nodes, TakesPart const& takesPart, std::size_t count, double const lo[3],
-           double h, double tol, std::vector<int>& rep) {
+std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart, double const lo[3],
+                          double const hi[3], double tol) {
   int n = nodes.NumNodes();
-  double tol2 = tol * tol;
-  auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
-  auto cellOf = [&](int node, int64_t c[3]) {
-    double const* q = nodes.Coords(node);
-    for (int a = 0; a < 3; ++a) c[a] = cell(q[a], a);
+  std::vector<int> out;
+  double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  double size = std::max({std::fabs(lo[0]), std::fabs(lo[1]), std::fabs(lo[2]), std::fabs(hi[0]), std::fabs(hi[1]),
+                          std::fabs(hi[2])});
+  // The box's half width: the tolerance and more than any rounding of the
+  // distance test or of the bucket numbers.
+  double margin = tol * (1 + 1e-9) + 1e-12 * size;
+  constexpr int bits = 10, across = 1000;  // buckets along an axis, at most
+  double w = std::max(64.0 * margin, extent / across);
+  margin += 1e-9 * w;
+  if (!(w > 0) || !std::isfinite(w) || !std::isfinite(margin)) {
+    for (int i = 0; i < n; ++i)
+      if (takesPart(i)) out.push_back(i);
+    return out;
+  }
+  double base[3], inv = 1.0 / w;
+  for (int a = 0; a < 3; ++a) base[a] = lo[a] - 0.3819660112501051 * w;
+  // Rounding moves a bucket number by far less than the margin: it only
+  // has to grow with the coordinate. Below the grid (or not a number): -1.
+  auto bucket = [&](double v, int a) {
+    double t = (v - base[a]) * inv;
+    return t >= 0 ? int64_t(t) : int64_t(-1);
   };
-  CellHash<decltype(cellOf)> grid(count, cellOf);
-  std::vector<int> next(std::size_t(n), -1);
-  constexpr int ahead = 32;
+
+  // Entries: bucket key above, node below; `kept` marks nodes kept without
+  // a comparison.
+  std::vector<char> kept(std::size_t(n), 0);
+  std::vector<uint64_t> entries;
+  entries.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i) {
-    if (int a = i + ahead; a < n && takesPart(a)) {
-      double const* q = nodes.Coords(a);
-      __builtin_prefetch(grid.HomeOf(cell(q[0], 0), cell(q[1], 1), cell(q[2], 2)));
-    }
     if (!takesPart(i)) continue;
     double const* p = nodes.Coords(i);
+    uint64_t key = 0;
+    bool inside = true, held = true;
+    for (int a = 0; a < 3 && held; ++a) {
+      int64_t b = bucket(p[a], a);
+      held = b >= 0 && b < (int64_t(1) << bits);
+      inside = inside && bucket(p[a] - margin, a) == b && bucket(p[a] + margin, a) == b;
+      key = (key << bits) | uint64_t(held ? b : 0);
+    }
+    // A node near a wall is kept, and compared too: a node of its bucket
+    // may be near it alone.
+    if (!inside || !held) kept[std::size_t(i)] = 1;
+    if (held) entries.push_back(key << 32 | uint64_t(uint32_t(i)));
+  }
+
+  // Stable sort by key, a digit of `bits` bits a pass: nodes of a bucket
+  // stay in increasing order.
+  constexpr uint64_t digit = (1u << bits) - 1;
+  std::vector<std::size_t> start(std::size_t(3) << bits, 0);
+  for (uint64_t e : entries)
+    for (int pass = 0; pass < 3; ++pass) ++start[(std::size_t(pass) << bits) + ((e >> (32 + bits * pass)) & digit)];
+  std::vector<uint64_t> other(entries.size());
+  for (int pass = 0; pass < 3; ++pass) {
+    int shift = 32 + bits * pass;
+    std::size_t* at = &start[std::size_t(pass) << bits];
+    std::size_t sum = 0;
+    for (std::size_t d = 0; d <= digit; ++d) {
+      std::size_t c = at[d];
+      at[d] = sum;
+      sum += c;
+    }
+    for (uint64_t e : entries) other[at[(e >> shift) & digit]++] = e;
+    entries.swap(other);
+  }
+  other = std::vector<uint64_t>();
+
+  double tol2 = tol * tol;
+  constexpr std::size_t crowded = 32;
+  for (std::size_t b = 0, e = 0; b < entries.size(); b = e) {
+    uint64_t key = entries[b] >> 32;
+    for (e = b + 1; e < entries.size() && entries[e] >> 32 == key; ++e) {
+    }
+    if (e - b == 1) continue;
+    auto node = [&](std::size_t k) { return std::size_t(uint32_t(entries[k])); };
+    if (e - b > crowded) {
+      for (std::size_t k = b; k < e; ++k) kept[node(k)] = 1;
+      continue;
+    }
+    for (std::size_t k = b; k < e; ++k)
+      for (std::size_t l = k + 1; l < e; ++l)
+        if (Near(nodes.Coords(int(node(k))), nodes.Coords(int(node(l))), tol2)) kept[node(k)] = kept[node(l)] = 1;
+  }
+  for (int i = 0; i < n; ++i)
+    if (kept[std::size_t(i)]) out.push_back(i);
+  return out;
+}
+
+// The walk of a FindCoincident call over the nodes `order` (increasing):
+// the cell numbers of points in the grid of cells `h` wide from `lo`, and
+// the representatives kept in it. The home slots of the nodes a few steps
+// ahead are loaded while the current one is looked up, so that a table far
+// larger than the caches costs one memory latency per batch rather than per
+// node. Representatives are chained through their positions in `order`.
+void Merge(bme_NodeData const& nodes, std::vector<int> const& order, double const lo[3], double h, double tol,
+           std::vector<int>& rep) {
+  int m = int(order.size());
+  double tol2 = tol * tol;
+  auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
+  auto cellOf = [&](int pos, int64_t c[3]) {
+    double const* q = nodes.Coords(order[std::size_t(pos)]);
+    for (int a = 0; a < 3; ++a) c[a] = cell(q[a], a);
+  };
+  CellHash<decltype(cellOf)> grid(order.size(), cellOf);
+  std::vector<int> next(order.size(), -1);
+  constexpr int ahead = 32;
+  for (int pos = 0; pos < m; ++pos) {
+    if (int a = pos + ahead; a < m) {
+      double const* q = nodes.Coords(order[std::size_t(a)]);
+      __builtin_prefetch(grid.HomeOf(cell(q[0], 0), cell(q[1], 1), cell(q[2], 2)));
+    }
+    double const* p = nodes.Coords(order[std::size_t(pos)]);
     int64_t from[3], to[3];
     for (int a = 0; a < 3; ++a) {
       from[a] = cell(p[a] - tol, a);
@@ -113,20 +218,17 @@ void Merge(bme_NodeData const& nodes, TakesPart const& takesPart, std::size_t co
     for (int64_t ci = from[0]; ci <= to[0] && found < 0; ++ci)
       for (int64_t cj = from[1]; cj <= to[1] && found < 0; ++cj)
         for (int64_t ck = from[2]; ck <= to[2] && found < 0; ++ck)
-          for (int r = grid.Find(ci, cj, ck); r >= 0; r = next[std::size_t(r)]) {
-            double const* q = nodes.Coords(r);
-            double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-            if (dx * dx + dy * dy + dz * dz <= tol2) {
+          for (int r = grid.Find(ci, cj, ck); r >= 0; r = next[std::size_t(r)])
+            if (Near(p, nodes.Coords(order[std::size_t(r)]), tol2)) {
               found = r;
               break;
             }
-          }
     if (found >= 0) {
-      rep[std::size_t(i)] = found;
+      rep[std::size_t(order[std::size_t(pos)])] = order[std::size_t(found)];
     } else {
       int& head = grid.Head(cell(p[0], 0), cell(p[1], 1), cell(p[2], 2));
-      next[std::size_t(i)] = head;
-      head = i;
+      next[std::size_t(pos)] = head;
+      head = pos;
     }
   }
 }
@@ -159,8 +261,9 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   // of a cell so that nodes of a regular grid do not sit on cell walls.
   double h = std::max(8.0 * tol, extent / double(int64_t(1) << 40));
   if (!(h > 0)) h = 1.0;
+  std::vector<int> order = Suspects(nodes, takesPart, lo, hi, tol);
   for (double& l : lo) l -= 0.3819660112501051 * h;
-  Merge(nodes, takesPart, count, lo, h, tol, rep);
+  Merge(nodes, order, lo, h, tol, rep);
   return rep;
 }
 

@@ -3,9 +3,12 @@
 //
 // Nodes are visited in increasing order; a node within the tolerance of an
 // earlier representative joins it, otherwise it becomes a representative.
-// Representatives are kept in a hashed grid of cells twice the tolerance
-// wide, so each node looks at one to eight cells: linear in the node count.
-// A tolerance of zero or less joins only nodes with equal coordinates.
+// A first pass sorts the nodes by the buckets of a coarse grid, reading
+// memory in order, and finds the few nodes that may lie near another; only
+// those are walked. Their representatives are kept in a hashed grid of
+// cells eight tolerances wide, so each looks at one to eight cells: linear
+// in the node count. A tolerance of zero or less joins only nodes with
+// equal coordinates.
 #include <vector>
 
 #include "mem_AllocationOperators.h"

@@ -354,12 +354,15 @@ TEST(bme_NodeMerger, CandidatesAndRepresentatives) {
 // Clusters of nodes, each within a tenth of the tolerance of its centre and
 // several tolerances from every other, in random order, at small and at
 // large coordinates and with centres on the grid's cell walls: every node
-// joins the first node of its cluster, whatever cell it falls in.
+// joins the first node of its cluster, whatever cell it falls in. Clusters
+// five tolerances apart crowd the merge's coarse buckets; a hundred apart,
+// most have a bucket of their own and some lie across a bucket wall.
 struct ClusterCase {
   char const* what;
   double origin;
   double tolerance;
   bool onWalls;
+  double spacing = 5;  // between centres, in tolerances
 };
 
 class bme_MergeClusters : public ::testing::TestWithParam<ClusterCase> {};
@@ -371,9 +374,9 @@ TEST_P(bme_MergeClusters, EveryNodeJoinsTheFirstOfItsCluster) {
   int const clusters = 3000;
   std::vector<std::array<double, 3>> centres;
   for (int k = 0; k < clusters; ++k) {
-    // On a lattice five tolerances apart, so no two clusters come near.
+    // On a lattice, so no two clusters come near.
     int x = k % 15, y = (k / 15) % 15, z = k / 225;
-    double step = 5 * c.tolerance;
+    double step = c.spacing * c.tolerance;
     std::array<double, 3> p{c.origin + x * step, c.origin + y * step, c.origin + z * step};
     if (!c.onWalls)
       for (double& v : p) v += 0.3 * c.tolerance * unit(random);
@@ -400,7 +403,11 @@ INSTANTIATE_TEST_SUITE_P(Scales, bme_MergeClusters,
                                            ClusterCase{"fineTolerance", 0.0, 1e-6, false},
                                            ClusterCase{"farFromTheOrigin", 1e6, 1e-3, false},
                                            ClusterCase{"negativeCoordinates", -50.0, 0.01, false},
-                                           ClusterCase{"centresOnALattice", 0.0, 0.125, true}),
+                                           ClusterCase{"centresOnALattice", 0.0, 0.125, true},
+                                           ClusterCase{"apartUnitTolerance", 0.0, 1.0, false, 100},
+                                           ClusterCase{"apartFineTolerance", 0.0, 1e-6, false, 100},
+                                           ClusterCase{"apartFarFromTheOrigin", 1e6, 1e-3, false, 100},
+                                           ClusterCase{"apartOnALattice", 0.0, 0.125, true, 64}),
                          [](auto const& info) { return std::string(info.param.what); });
 
 // Face meshes merge into one mesh, their shared boundary nodes joined and
