@@ -489,6 +489,32 @@ Handle(TDocStd_Document) NewDocument() {
   return doc;
 }
 
+// An input stream over text held elsewhere, read in place: the STEP text is
+// read from the disk once, for the entity scan and the translator.
+class TextStream : public std::istream {
+public:
+  explicit TextStream(std::string const& text) : std::istream(nullptr), buf_(text) { rdbuf(&buf_); }
+
+private:
+  struct Buffer : std::streambuf {
+    explicit Buffer(std::string const& text) {
+      char* b = const_cast<char*>(text.data());
+      setg(b, b, b + text.size());
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+      off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+      return seekpos(pos_type(base + off), std::ios_base::in);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+      off_type at = off_type(pos);
+      if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+      setg(eback(), eback() + at, egptr());
+      return pos;
+    }
+  };
+  Buffer buf_;
+};
+
 // Reads a STEP, IGES or BREP body file. With `colours`, STEP and IGES files
 // go through their document readers, which give the faces' colours too.
 TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colours) {
@@ -500,9 +526,10 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
   }
   std::string ext = Extension(path);
   bool step = ext == "step" || ext == "stp", iges = ext == "iges" || ext == "igs";
+  std::string text;
   if (step) {
     std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::string fault = cax_StepEntityFault(text);
     if (!fault.empty()) {
       ReadError("the STEP reader could not parse the file: " + fault);
@@ -521,7 +548,11 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
         r.SetColorMode(true);
         Handle(TDocStd_Document) doc = NewDocument();
         bool read = Translate(
-            r.ChangeReader(), [&] { return r.ReadFile(path.c_str()); },
+            r.ChangeReader(),
+            [&] {
+              TextStream in(text);
+              return r.ChangeReader().ReadStream(path.c_str(), in);
+            },
             [&] { return r.Transfer(doc) ? r.ChangeReader().OneShape() : TopoDS_Shape(); }, "STEP", result, reason,
             log);
         if (read) CollectFaceColours(doc, result, found);
@@ -544,7 +575,12 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
         else
           r = std::make_unique<IGESControl_Reader>();
         return Translate(
-            *r, [&] { return r->ReadFile(path.c_str()); },
+            *r,
+            [&] {
+              if (!step) return r->ReadFile(path.c_str());
+              TextStream in(text);
+              return r->ReadStream(path.c_str(), in);
+            },
             [&] {
               r->TransferRoots();
               return r->OneShape();
