@@ -65,6 +65,9 @@ public:
   // Records a regeneration failure: the translated message becomes the
   // kernel's error text (only while none is set when `onlyWhenNone`).
   static bool Fail(char const* message, bool onlyWhenNone = false);
+  // Reads an integer flag parameter back (true when above 0) and writes it
+  // again as 0 or 1; the flag stays as it was when there is no parameter.
+  void ReadFlagParam(char const* name, bool& flag);
 
 protected:
   prtF_Feature(unsigned instId, ftr_FeatureList* list);
@@ -81,9 +84,6 @@ protected:
   int PickedGeometryOwner() const;
   // Gives the feature a default name from the description of its type.
   void NameFromDescription(cow_String const& stem, cow_String const& suffix = cow_String());
-  // Reads an integer flag parameter back (true when above 0) and writes it
-  // again as 0 or 1; the flag stays as it was when there is no parameter.
-  void ReadFlagParam(char const* name, bool& flag);
 
 private:
   unsigned instId_;

@@ -72,11 +72,7 @@ public:
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;
 
-  bool GetFlipRevolveDirection() const { return flipRevolve_; }
-  bool GetHasPitch() const { return hasPitch_; }
-  double GetPitch() const { return pitch_; }
-  bool GetFlipPitchDirection() const { return flipPitch_; }
-  bool GetMoveSketchNormalToPath() const { return normalToPath_; }
+  prtF_HelicalFields const& Helix() const { return helix_; }
   // The pieces of the last path: the count handed to the rotational
   // pattern (0: none) and the signed angle of each piece.
   int LastPieceCount() const { return lastCount_; }
@@ -99,8 +95,6 @@ protected:
                                                   Path& path, bool revolveMessageAlways);
 
 private:
-  prtF_ModRev1(cls_ReadVisitor const& r, prtF_HelicalFields const& stored);
-  prtF_HelicalFields Fields() const;
   bool ParamStep(ftr_FeatureList& list, std::unique_ptr<gml_BaseSketch>& sketch);
   bool KeepInternal();
   // False, sometimes with a message, when the path cannot be made.
@@ -108,11 +102,7 @@ private:
   bool SolidStep(gml_BaseSketch& sketch);
   bool ShellStep(gml_BaseSketch& sketch);
 
-  bool flipRevolve_ = false;
-  bool hasPitch_ = false;
-  double pitch_ = 0.0;
-  bool flipPitch_ = false;
-  bool normalToPath_ = false;
+  prtF_HelicalFields helix_;
   int lastCount_ = 0;
   double lastPiece_ = 0.0;
 };

@@ -10,23 +10,30 @@
 
 #include "prtF_SketchOps.h"
 
-// What prtF_Revolve1 and prtF_ModRev1 store at their own level, in the same
-// seven fields, and the parameters both give the host after "angle".
+// The helix that prtF_Revolve1 and prtF_ModRev1 add to a revolution: a
+// pitch along the axis and flags that reverse the revolution and the pitch
+// and turn the profile normal to the path. Both store it in the same seven
+// fields at their own level (the angle, these five, "_ok") and give the same
+// parameters after "angle".
 struct prtF_HelicalFields {
-  double angle = 0.0;
   bool hasPitch = false;
   double pitch = 0.0;
   bool flipRevolve = false;
   bool flipPitch = false;
   bool normalToPath = false;  // stored as "_coil_like"
-  bool ok = false;
+
+  // A pitch that moves the profile along the axis.
+  bool Helical() const { return hasPitch && pitch != 0.0; }
   // Absent fields read as 0 and false.
   static prtF_HelicalFields Read(cls_ReadVisitor const& r);
-  void Write(cls_WriteVisitor const& w) const;
+  static bool ReadOk(cls_ReadVisitor const& r);
+  void Write(cls_WriteVisitor const& w, double angle, bool ok) const;
   static void Register(cls_ClassRegistrar& registrar);
   // "flipRevolveDirection" and, with a pitch, "pitch", "flipPitchDirection"
   // and "moveSketchNormalToPath".
   void AddParams(ftr_Feature& feature) const;
+  // Reads those parameters back; flags are rewritten as 0 or 1.
+  void ReadParams(prtF_Feature& feature);
 };
 
 class prtF_RevolveBase : public prtF_Feature, public prtF_SketchHolder {
@@ -89,11 +96,7 @@ public:
   // How a helical revolution is built: `count` pieces of `piece` degrees
   // handed to the rotational pattern (count 0: one piece of the angle).
   static void Pieces(double angle, bool hasPitch, double pitch, int& count, double& piece);
-  bool GetFlipRevolveDirection() const { return flipRevolve_; }
-  bool GetHasPitch() const { return hasPitch_; }
-  double GetPitch() const { return pitch_; }
-  bool GetFlipPitchDirection() const { return flipPitch_; }
-  bool GetMoveSketchNormalToPath() const { return normalToPath_; }
+  prtF_HelicalFields const& Helix() const { return helix_; }
 
 private:
   // Solid or shell: the two public constructors differ only in this.
@@ -102,17 +105,11 @@ private:
   };
   prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
                 bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
-  prtF_Revolve1(cls_ReadVisitor const& r, prtF_HelicalFields const& stored);
-  prtF_HelicalFields Fields() const;
   // The helical revolution: pieces swept along a helix about the centre
   // line, repeated by the rotational pattern past a full turn.
   bool HelicalRevolve(gml_BaseSketch& sketch);
 
-  bool flipRevolve_ = false;
-  bool hasPitch_ = false;
-  double pitch_ = 0.0;
-  bool flipPitch_ = false;
-  bool normalToPath_ = false;
+  prtF_HelicalFields helix_;
 };
 
 void prtF_RevolveMD(cls_ClassRegistrar& registrar);

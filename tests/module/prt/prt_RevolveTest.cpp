@@ -144,9 +144,9 @@ TEST_F(RevolveTest, FlagsAreRewrittenAsZeroOrOne) {
   ASSERT_TRUE(f->SetParamValue("flipRevolveDirection", 5));
   ASSERT_TRUE(f->SetParamValue("moveSketchNormalToPath", -3));
   ASSERT_TRUE(list.Regenerate()) << ErrorText();
-  EXPECT_TRUE(f->GetFlipRevolveDirection());
+  EXPECT_TRUE(f->Helix().flipRevolve);
   EXPECT_EQ(f->GetParamByName("flipRevolveDirection")->value, 1.0);
-  EXPECT_FALSE(f->GetMoveSketchNormalToPath());
+  EXPECT_FALSE(f->Helix().normalToPath);
   EXPECT_EQ(f->GetParamByName("moveSketchNormalToPath")->value, 0.0);
   EXPECT_NEAR(Volume(), 3 * M_PI / 4, 1e-6);
 }
@@ -218,11 +218,11 @@ TEST_F(RevolveTest, StoredFormsKeepTheirValues) {
   std::unique_ptr<prtF_Revolve1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetAngle(), 450.0);
   EXPECT_EQ(back->GetFeatureType(), 19);
-  EXPECT_TRUE(back->GetFlipRevolveDirection());
-  EXPECT_TRUE(back->GetHasPitch());
-  EXPECT_EQ(back->GetPitch(), 2.5);
-  EXPECT_TRUE(back->GetFlipPitchDirection());
-  EXPECT_TRUE(back->GetMoveSketchNormalToPath());
+  EXPECT_TRUE(back->Helix().flipRevolve);
+  EXPECT_TRUE(back->Helix().hasPitch);
+  EXPECT_EQ(back->Helix().pitch, 2.5);
+  EXPECT_TRUE(back->Helix().flipPitch);
+  EXPECT_TRUE(back->Helix().normalToPath);
   EXPECT_TRUE(back->IsOk());
   prtF_Revolve g(ftr_OWNER_ID, &list, *s, 30);
   std::unique_ptr<prtF_Revolve> g2(tst_RoundTrip(g));

@@ -196,7 +196,7 @@ TEST_F(RevolvedCutTest, FlipParameterIsReadAsAFlag) {
   ASSERT_TRUE(list.Get(id)->SetParamValue("flipRevolveDirection", 5));
   ASSERT_TRUE(list.Regenerate()) << ErrorText();
   auto const* f = static_cast<prtF_ModRev1 const*>(list.ConstGet(id));
-  EXPECT_TRUE(f->GetFlipRevolveDirection());
+  EXPECT_TRUE(f->Helix().flipRevolve);
   EXPECT_EQ(f->GetParamByName("flipRevolveDirection")->value, 1.0);
   double flippedY = ChangeCentre(before, PartMass()).Y();
   EXPECT_GT(std::fabs(plainY), 5.0);
@@ -547,11 +547,11 @@ TEST_F(RevolvedCutTest, StoredFormsKeepEveryField) {
   std::unique_ptr<prtF_ModRev1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetFeatureType(), 21);
   EXPECT_EQ(back->GetAngle(), 540.0);
-  EXPECT_TRUE(back->GetFlipRevolveDirection());
-  EXPECT_TRUE(back->GetHasPitch());
-  EXPECT_EQ(back->GetPitch(), 2.5);
-  EXPECT_TRUE(back->GetFlipPitchDirection());
-  EXPECT_TRUE(back->GetMoveSketchNormalToPath());
+  EXPECT_TRUE(back->Helix().flipRevolve);
+  EXPECT_TRUE(back->Helix().hasPitch);
+  EXPECT_EQ(back->Helix().pitch, 2.5);
+  EXPECT_TRUE(back->Helix().flipPitch);
+  EXPECT_TRUE(back->Helix().normalToPath);
   EXPECT_TRUE(back->IsOk());
   EXPECT_EQ(back->GetOrientation(), gml_LEFT);
   EXPECT_EQ(back->GetPlacement().DynTypeId(), skc_NewPlacement::TypeId());
@@ -564,7 +564,7 @@ TEST_F(RevolvedCutTest, StoredFormsKeepEveryField) {
   EXPECT_FALSE(bad.Regenerate(list));
   std::unique_ptr<prtF_ModRev1> badBack(tst_RoundTrip(bad));
   EXPECT_FALSE(badBack->IsOk());
-  EXPECT_FALSE(badBack->GetHasPitch());
+  EXPECT_FALSE(badBack->Helix().hasPitch);
 
   prtF_ModRev e(ftr_OWNER_ID, &list, 15, *s, AxialPlane, UpZ, gml_BOTTOM, 45);
   std::unique_ptr<prtF_ModRev> eb(tst_RoundTrip(e));
@@ -575,7 +575,7 @@ TEST_F(RevolvedCutTest, StoredFormsKeepEveryField) {
   EXPECT_EQ(eb->GetOrientation(), gml_BOTTOM);
   // Copies keep every value.
   std::unique_ptr<prtF_ModRev1> copy(static_cast<prtF_ModRev1*>(f.Copy()));
-  EXPECT_EQ(copy->GetPitch(), 2.5);
+  EXPECT_EQ(copy->Helix().pitch, 2.5);
   EXPECT_TRUE(copy->TargetPlane().SharesWith(f.TargetPlane()));
 }
 }  // namespace

@@ -99,51 +99,30 @@ prtF_ModRev1::prtF_ModRev1(unsigned instId, ftr_FeatureList* list, int type, gml
                            double angle, bool flipRevolve, bool hasPitch, double pitch, bool flipPitch,
                            bool normalToPath, bool keepInternalBoundaries)
     : prtF_ModRevBase(instId, list, type, sketch, plane, upLine, orientation, angle),
-      flipRevolve_(flipRevolve),
-      hasPitch_(hasPitch),
-      pitch_(pitch),
-      flipPitch_(flipPitch),
-      normalToPath_(normalToPath) {
+      helix_{hasPitch, pitch, flipRevolve, flipPitch, normalToPath} {
   Begin();
-  Fields().AddParams(*this);
+  helix_.AddParams(*this);
   if (type == 11 || type == 21)
     AddParam(ftr_Param("keepInternalBoundaries", keepInternalBoundaries ? 1 : 0, "Keep internal boundaries"));
   Finish(sketch);
 }
 
-prtF_ModRev1::prtF_ModRev1(cls_ReadVisitor const& r) : prtF_ModRev1(r, prtF_HelicalFields::Read(r)) {}
-
-prtF_ModRev1::prtF_ModRev1(cls_ReadVisitor const& r, prtF_HelicalFields const& stored)
-    : prtF_ModRevBase(r),
-      flipRevolve_(stored.flipRevolve),
-      hasPitch_(stored.hasPitch),
-      pitch_(stored.pitch),
-      flipPitch_(stored.flipPitch),
-      normalToPath_(stored.normalToPath) {
-  ok_ = stored.ok;
-}
-
-prtF_HelicalFields prtF_ModRev1::Fields() const {
-  return {angle_, hasPitch_, pitch_, flipRevolve_, flipPitch_, normalToPath_, ok_};
+prtF_ModRev1::prtF_ModRev1(cls_ReadVisitor const& r) : prtF_ModRevBase(r), helix_(prtF_HelicalFields::Read(r)) {
+  ok_ = prtF_HelicalFields::ReadOk(r);
 }
 
 void prtF_ModRev1::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), revUid_)) return;
   prtF_ModBase::DBWrite(cls_WriteVisitor(w, prtF_ModBase::TypeId()));
-  Fields().Write(w);
+  helix_.Write(w, angle_, ok_);
 }
 
 bool prtF_ModRev1::ParamStep(ftr_FeatureList& list, std::unique_ptr<gml_BaseSketch>& sketch) {
   if (!ReadAngle()) return false;
-  ReadFlagParam("flipRevolveDirection", flipRevolve_);
-  if (hasPitch_) {
-    if (ftr_Param const* p = GetParamByName("pitch")) pitch_ = p->value;
-    ReadFlagParam("flipPitchDirection", flipPitch_);
-    ReadFlagParam("moveSketchNormalToPath", normalToPath_);
-  }
-  if ((!hasPitch_ || pitch_ == 0.0) && angle_ > 360.0)
+  helix_.ReadParams(*this);
+  if (!helix_.Helical() && angle_ > 360.0)
     return FailWith(atr_Translate("Angle must be between %1.4g and 360.0 when translation is not included ", minAngle));
-  if (hasPitch_ && pitch_ < 0.0) return Fail("Pitch for revolve cannot be negative");
+  if (helix_.hasPitch && helix_.pitch < 0.0) return Fail("Pitch for revolve cannot be negative");
   return SketchStep(list, sketch);
 }
 
@@ -165,7 +144,7 @@ bool prtF_ModRev1::KeepInternal() {
 }
 
 bool prtF_ModRev1::MakePath(gml_BaseSketch& sketch, bool cut, Path& path) {
-  prtF_Revolve1::Pieces(angle_, hasPitch_, pitch_, path.count, path.piece);
+  prtF_Revolve1::Pieces(angle_, helix_.hasPitch, helix_.pitch, path.count, path.piece);
   gsl_Point a, b, p;
   bool side = false;
   if (!prtF_MakeCenterLine(sketch, a, b, side) || (b - a).IsZero())
@@ -175,16 +154,16 @@ bool prtF_ModRev1::MakePath(gml_BaseSketch& sketch, bool cut, Path& path) {
   gsl_Point c = a + u * (p - a).Dot(u);  // the profile point's foot on the axis
   gsl_Vector radial = p - c;
   double piece = path.piece;
-  if (flipRevolve_) piece = -piece;
+  if (helix_.flipRevolve) piece = -piece;
   // A protrusion turns the positive way about the line's side, a cut the
   // other way.
   if (cut == side) piece = -piece;
-  bool helical = hasPitch_ && pitch_ != 0.0;
-  if (helical && flipPitch_) {
+  bool helical = helix_.Helical();
+  if (helical && helix_.flipPitch) {
     u = -u;
     piece = -piece;
   }
-  path.wire.reset(helical ? gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, pitch_)
+  path.wire.reset(helical ? gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, helix_.pitch)
                           : gml_Construct::WireArcFromCenter(c, p, u, piece));
   if (!path.wire || !path.wire->OK() || !prtF_CarryIntoPart(sketch, *path.wire)) {
     path.wire.reset();
@@ -200,13 +179,13 @@ bool prtF_ModRev1::MakePath(gml_BaseSketch& sketch, bool cut, Path& path) {
 }
 
 Tool prtF_ModRev1::Sweep(gml_BaseSketch& sketch, Tool profile, Path& path, bool revolveMessageAlways) {
-  if (normalToPath_) {
+  if (helix_.normalToPath) {
     Tool aligned(gml_Construct::Align(profile->Shape(), path.wire->Shape(), path.profilePoint,
                                       prtF_SketchMatrix(sketch)));
     if (aligned) profile = std::move(aligned);
   }
   Tool sweep;
-  if (hasPitch_ && pitch_ != 0.0) {
+  if (helix_.Helical()) {
     // A helical piece keeps its section in the axial plane.
     cax_SweepOptions options;
     options.SetFixedBinormal(path.axisDirection);
@@ -225,7 +204,7 @@ Tool prtF_ModRev1::Sweep(gml_BaseSketch& sketch, Tool profile, Path& path, bool 
   }
   if (path.count >= 1) {
     sweep.reset(
-        gml_Construct::RotationalPattern(*sweep, path.axisDirection, path.axisPoint, path.piece, path.count, pitch_, true));
+        gml_Construct::RotationalPattern(*sweep, path.axisDirection, path.axisPoint, path.piece, path.count, helix_.pitch, true));
     if (!sweep) Fail("Can't perform the sweep");
   }
   return sweep;
@@ -240,7 +219,7 @@ bool prtF_ModRev1::SolidStep(gml_BaseSketch& sketch) {
   Tool sweep = Sweep(sketch, std::move(face), path, true);
   if (!sweep) return false;
   // A helical tool is applied unchecked.
-  return Apply(*sweep, !hasPitch_, !cut && KeepInternal(), path.axisPoint, path.axisDirection, false);
+  return Apply(*sweep, !helix_.hasPitch, !cut && KeepInternal(), path.axisPoint, path.axisDirection, false);
 }
 
 bool prtF_ModRev1::ShellStep(gml_BaseSketch& sketch) {

@@ -21,17 +21,17 @@ using Tool = std::unique_ptr<gml_ToolGeometry>;
 
 prtF_HelicalFields prtF_HelicalFields::Read(cls_ReadVisitor const& r) {
   prtF_HelicalFields v;
-  v.angle = r.ReadDouble(hAngle, 0.0);
   v.hasPitch = r.ReadBool(hHasPitch, false);
   v.pitch = r.ReadDouble(hPitch, 0.0);
   v.flipRevolve = r.ReadBool(hFlipRevolve, false);
   v.flipPitch = r.ReadBool(hFlipPitch, false);
   v.normalToPath = r.ReadBool(hCoil, false);
-  v.ok = r.ReadBool(hOk1, false);
   return v;
 }
 
-void prtF_HelicalFields::Write(cls_WriteVisitor const& w) const {
+bool prtF_HelicalFields::ReadOk(cls_ReadVisitor const& r) { return r.ReadBool(hOk1, false); }
+
+void prtF_HelicalFields::Write(cls_WriteVisitor const& w, double angle, bool ok) const {
   w.WriteDouble(hAngle, angle);
   w.WriteBool(hHasPitch, hasPitch);
   w.WriteDouble(hPitch, pitch);
@@ -57,6 +57,14 @@ void prtF_HelicalFields::AddParams(ftr_Feature& f) const {
   f.AddParam(ftr_Param("pitch", pitch, "Pitch"));
   f.AddParam(ftr_Param("flipPitchDirection", flipPitch ? 1 : 0, "Flip pitch direction"));
   f.AddParam(ftr_Param("moveSketchNormalToPath", normalToPath ? 1 : 0, "Move sketch normal to path"));
+}
+
+void prtF_HelicalFields::ReadParams(prtF_Feature& f) {
+  f.ReadFlagParam("flipRevolveDirection", flipRevolve);
+  if (!hasPitch) return;
+  if (ftr_Param const* p = f.GetParamByName("pitch")) pitch = p->value;
+  f.ReadFlagParam("flipPitchDirection", flipPitch);
+  f.ReadFlagParam("moveSketchNormalToPath", normalToPath);
 }
 
 prtF_RevolveBase::prtF_RevolveBase(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
@@ -178,12 +186,8 @@ bool prtF_Revolve::Regenerate(ftr_FeatureList&) {
 prtF_Revolve1::prtF_Revolve1(Form form, unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
                              bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
     : prtF_RevolveBase(instId, list, sketch, angle, form.shell),
-      flipRevolve_(flipRevolve),
-      hasPitch_(hasPitch),
-      pitch_(pitch),
-      flipPitch_(flipPitch),
-      normalToPath_(normalToPath) {
-  Fields().AddParams(*this);
+      helix_{hasPitch, pitch, flipRevolve, flipPitch, normalToPath} {
+  helix_.AddParams(*this);
 }
 
 prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle,
@@ -194,26 +198,15 @@ prtF_Revolve1::prtF_Revolve1(unsigned instId, ftr_FeatureList* list, gml_BaseSke
                              bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath)
     : prtF_Revolve1(Form{true}, instId, list, sketch, angle, flipRevolve, hasPitch, pitch, flipPitch, normalToPath) {}
 
-prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r) : prtF_Revolve1(r, prtF_HelicalFields::Read(r)) {}
-
-prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r, prtF_HelicalFields const& stored)
-    : prtF_RevolveBase(r),
-      flipRevolve_(stored.flipRevolve),
-      hasPitch_(stored.hasPitch),
-      pitch_(stored.pitch),
-      flipPitch_(stored.flipPitch),
-      normalToPath_(stored.normalToPath) {
-  ok_ = stored.ok;
-}
-
-prtF_HelicalFields prtF_Revolve1::Fields() const {
-  return {angle_, hasPitch_, pitch_, flipRevolve_, flipPitch_, normalToPath_, ok_};
+prtF_Revolve1::prtF_Revolve1(cls_ReadVisitor const& r)
+    : prtF_RevolveBase(r), helix_(prtF_HelicalFields::Read(r)) {
+  ok_ = prtF_HelicalFields::ReadOk(r);
 }
 
 void prtF_Revolve1::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
-  Fields().Write(w);
+  helix_.Write(w, angle_, ok_);
 }
 
 void prtF_Revolve1::Pieces(double angle, bool hasPitch, double pitch, int& count, double& piece) {
@@ -228,14 +221,9 @@ void prtF_Revolve1::Pieces(double angle, bool hasPitch, double pitch, int& count
 bool prtF_Revolve1::Regenerate(ftr_FeatureList&) {
   ok_ = false;
   if (!ReadAngle()) return false;
-  ReadFlagParam("flipRevolveDirection", flipRevolve_);
-  if (hasPitch_) {
-    if (ftr_Param const* p = GetParamByName("pitch")) pitch_ = p->value;
-    if (pitch_ < 0.0) return Fail("Pitch for revolve cannot be negative");
-    ReadFlagParam("flipPitchDirection", flipPitch_);
-    ReadFlagParam("moveSketchNormalToPath", normalToPath_);
-  }
-  bool helical = hasPitch_ && pitch_ != 0.0;
+  helix_.ReadParams(*this);
+  if (helix_.hasPitch && helix_.pitch < 0.0) return Fail("Pitch for revolve cannot be negative");
+  bool helical = helix_.Helical();
   if (!helical && angle_ > 360.0) {
     cax_SetError(cax_KernelError,
                  atr_Translate("Angle must be between %1.4g and 360.0 when translation is not included ", minAngle)
@@ -248,14 +236,14 @@ bool prtF_Revolve1::Regenerate(ftr_FeatureList&) {
     ok_ = HelicalRevolve(*sketch);
     return ok_;
   }
-  ok_ = RevolveAndUnite(*sketch, flipRevolve_ ? -angle_ : angle_, "Can't perform the sweep", !hasPitch_);
+  ok_ = RevolveAndUnite(*sketch, helix_.flipRevolve ? -angle_ : angle_, "Can't perform the sweep", !helix_.hasPitch);
   return ok_;
 }
 
 bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
   int count = 0;
   double piece = 0.0;
-  Pieces(angle_, hasPitch_, pitch_, count, piece);
+  Pieces(angle_, helix_.hasPitch, helix_.pitch, count, piece);
   gsl_Point a, b, p;
   bool side = false;
   if (!prtF_MakeCenterLine(sketch, a, b, side)) return Fail("Can't make a valid centerline on sketch");
@@ -269,17 +257,17 @@ bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
   // The section turns the positive way about the line's side, as the
   // revolution without pitch does.
   if (side) piece = -piece;
-  if (flipRevolve_) piece = -piece;
-  if (flipPitch_) {
+  if (helix_.flipRevolve) piece = -piece;
+  if (helix_.flipPitch) {
     u = -u;
     piece = -piece;
   }
-  Tool path(gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, pitch_));
+  Tool path(gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, helix_.pitch));
   if (!path) return false;
   bool shell = GetFeatureType() == 19;
   Tool profile = Profile(sketch);
   if (!profile) return false;
-  if (normalToPath_) {
+  if (helix_.normalToPath) {
     profile.reset(gml_Construct::Align(profile->Shape(), path->Shape(), p, prtF_SketchMatrix(sketch)));
     if (!profile) return shell ? false : Fail("Can't perform the sweep", true);
   }
@@ -290,7 +278,7 @@ bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
   profile.reset();
   if (!sweep || !gml_Construct::Success()) return shell ? false : Fail("Can't perform the sweep");
   if (count >= 1) {
-    sweep.reset(gml_Construct::RotationalPattern(*sweep, u, c, piece, count, pitch_, true));
+    sweep.reset(gml_Construct::RotationalPattern(*sweep, u, c, piece, count, helix_.pitch, true));
     if (!sweep) return shell ? false : Fail("Can't perform the sweep");
   }
   if (!UniteBody(sweep->Body(), shell, false)) return Fail("Can't perform the boolean", true);
