@@ -41,7 +41,6 @@ public:
     return new prtF_ModExt1(ftr_OWNER_ID, &list, type, *s, plane, UpY, gml_TOP, depth, twist, pitch, draft, angle,
                             flip, keep);
   }
-  bool Add(ftr_Feature* f) { return list.RegenerateFeatureAndAppend(f); }
 };
 
 // ---- identity --------------------------------------------------------------------------

@@ -23,12 +23,10 @@
 #include "ftr_FeatureList.h"
 #include "gsl_Util.h"
 #include "prtF_Extrude.h"
-#include "prt_TestFeatures.h"
-#include "skc_Factories.h"
-#include "tst_Support.h"
+#include "prt_BlockFixture.h"
+#include "prt_Sketches.h"
 
 namespace {
-gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 std::unique_ptr<skc_Sketch> Rectangle(double x0, double y0, double x1, double y1) {
   auto s = std::make_unique<skc_Sketch>();
@@ -57,20 +55,7 @@ void SetTwistCentre(skc_Sketch& s, double x, double y) {
   s.FindVertex(s.FindVertexAt(gp_Pnt2d(x, y)))->SetTwistCenter(true);
 }
 
-std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
-
-class ExtrudeTest : public tst_LibraryFixture {
-protected:
-  void SetUp() override { cax_ClearError(); }
-  gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }
-  double Volume() const { return Model() ? Model()->Volume() : 0.0; }
-  // A block elsewhere in the part, so a failure has something to keep.
-  void AddBlock() {
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));
-  }
-  ftr_FeatureList list;
-};
+class ExtrudeTest : public prt_PartFixture {};
 
 // ---- types --------------------------------------------------------------------------
 
@@ -208,10 +193,9 @@ class ExtrudeParamTest : public ExtrudeTest, public ::testing::WithParamInterfac
 
 TEST_P(ExtrudeParamTest, ResultAndMessage) {
   ParamCase const& c = GetParam();
-  AddBlock();
+  AddSmallBlock();
   double before = Volume();
-  int faces = Model()->NumberOfFaces();
-  int lastFaceId = Model()->LastPersistentId(gml_FaceKind);
+  State state = PartState();
   cax_ClearError();
   prtF_ExtrudeBase* f = c.make(list);
   // The list deletes a feature that fails; its twin shows the status.
@@ -224,16 +208,8 @@ TEST_P(ExtrudeParamTest, ResultAndMessage) {
     EXPECT_TRUE(BRepCheck_Analyzer(Model()->Body()).IsValid());
   } else {
     EXPECT_EQ(ErrorText(), c.message);
-    EXPECT_EQ(Volume(), before);
-    EXPECT_EQ(Model()->NumberOfFaces(), faces);
-    EXPECT_EQ(Model()->LastPersistentId(gml_FaceKind), lastFaceId);
-    cax_ClearError();
-    EXPECT_FALSE(twin->Regenerate(list));
-    EXPECT_EQ(ErrorText(), c.message);
-    EXPECT_FALSE(twin->IsOk());
-    std::ostringstream out;
-    twin->Print(out);
-    EXPECT_NE(out.str().find("\tStatus\tnot OK\n"), std::string::npos);
+    ExpectUnchanged(state);
+    ExpectTwinFails(*twin, c.message);
   }
 }
 
@@ -347,7 +323,7 @@ TEST_F(ExtrudeTest, PlacedPolylineExtrudesWhereTheSketchIs) {
 // A flat shell and an extruded open shell beside a block unite with it: the
 // part keeps the block's cell and gains the faces.
 TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
-  AddBlock();
+  AddSmallBlock();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(FlatAxial(list, 1, 2, 0, false))) << ErrorText();
   auto s = Polyline();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,

@@ -21,12 +21,10 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Revolve.h"
-#include "prt_TestFeatures.h"
-#include "skc_Factories.h"
-#include "tst_Support.h"
+#include "prt_BlockFixture.h"
+#include "prt_Sketches.h"
 
 namespace {
-gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 
 // The rectangle [1, 2] x [0, 1] beside a centre line on the sketch's y axis.
 std::unique_ptr<skc_Sketch> Section() {
@@ -38,17 +36,7 @@ std::unique_ptr<skc_Sketch> Section() {
   return s;
 }
 
-std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
-
-class RevolveTest : public tst_LibraryFixture {
-protected:
-  void SetUp() override { cax_ClearError(); }
-  double Volume() const {
-    gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
-    return m ? m->Volume() : 0.0;
-  }
-  ftr_FeatureList list;
-};
+class RevolveTest : public prt_PartFixture {};
 
 struct RevolveCase {
   char const* name;
@@ -218,11 +206,7 @@ TEST_F(RevolveTest, StoredFormsKeepTheirValues) {
   std::unique_ptr<prtF_Revolve1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetAngle(), 450.0);
   EXPECT_EQ(back->GetFeatureType(), 19);
-  EXPECT_TRUE(back->Helix().flipRevolve);
-  EXPECT_TRUE(back->Helix().hasPitch);
-  EXPECT_EQ(back->Helix().pitch, 2.5);
-  EXPECT_TRUE(back->Helix().flipPitch);
-  EXPECT_TRUE(back->Helix().normalToPath);
+  ExpectHelix(back->Helix(), {true, 2.5, true, true, true});
   EXPECT_TRUE(back->IsOk());
   prtF_Revolve g(ftr_OWNER_ID, &list, *s, 30);
   std::unique_ptr<prtF_Revolve> g2(tst_RoundTrip(g));

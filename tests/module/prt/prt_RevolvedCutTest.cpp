@@ -86,7 +86,6 @@ public:
   prtF_ModRev* Earlier(int type, gml_BaseSketch& s, double angle) {
     return new prtF_ModRev(ftr_OWNER_ID, &list, type, s, AxialPlane, UpZ, gml_TOP, angle);
   }
-  bool Add(ftr_Feature* f) { return list.RegenerateFeatureAndAppend(f); }
   Mass PartMass() const { return MassOf(Model()->Body()); }
   std::vector<cow_String> Warnings() const { return cmdC_GetWIP()->Texts(wip_Record::WARNING); }
 };
@@ -96,12 +95,7 @@ public:
 TEST_F(RevolvedCutTest, TypeIdentifiersAndRegistration) {
   EXPECT_EQ(prtF_ModRev::TypeId(), 39780358u);
   EXPECT_EQ(prtF_ModRev1::TypeId(), 39780381u);
-  for (unsigned t : {prtF_ModRev::TypeId(), prtF_ModRev1::TypeId()}) {
-    cls_ClassMetadata const* md = cls_ClassRegistrar::Global().Find(t);
-    ASSERT_NE(md, nullptr);
-    EXPECT_TRUE(md->IsCreatable());
-    EXPECT_EQ(md->ParentTypeId(), prtF_ModBase::TypeId());
-  }
+  ExpectRegistered({prtF_ModRev::TypeId(), prtF_ModRev1::TypeId()}, prtF_ModBase::TypeId());
   auto s = Section(0.5, 12.5, 0.5);
   std::unique_ptr<prtF_ModRev1> f(Later(11, *s, 90, true, 2, false, true));
   EXPECT_EQ(f->DynTypeId(), prtF_ModRev1::TypeId());
@@ -524,14 +518,7 @@ TEST_F(RevolvedCutTest, StatusLinesByType) {
       SCOPED_TRACE(r.type);
       std::unique_ptr<prtF_ModRevBase> f(later ? static_cast<prtF_ModRevBase*>(Later(r.type, *s, 90))
                                                : Earlier(r.type, *s, 90));
-      std::string id = std::to_string(f->GetId());
-      std::ostringstream out;
-      f->Print(out);
-      EXPECT_EQ(out.str(), r.text + id + "\n\tStatus\tOK\n");
-      f->Suppress();
-      std::ostringstream suppressed;
-      f->Print(suppressed);
-      EXPECT_EQ(suppressed.str(), r.text + id + "\n\tFeature is suppressed\n\tStatus\tOK\n");
+      ExpectStatusLines(*f, r.text);
     }
   }
   std::unique_ptr<prtF_ModRev1> bad(Later(11, *s, 0.00001));
@@ -547,11 +534,7 @@ TEST_F(RevolvedCutTest, StoredFormsKeepEveryField) {
   std::unique_ptr<prtF_ModRev1> back(tst_RoundTrip(f));
   EXPECT_EQ(back->GetFeatureType(), 21);
   EXPECT_EQ(back->GetAngle(), 540.0);
-  EXPECT_TRUE(back->Helix().flipRevolve);
-  EXPECT_TRUE(back->Helix().hasPitch);
-  EXPECT_EQ(back->Helix().pitch, 2.5);
-  EXPECT_TRUE(back->Helix().flipPitch);
-  EXPECT_TRUE(back->Helix().normalToPath);
+  ExpectHelix(back->Helix(), {true, 2.5, true, true, true});
   EXPECT_TRUE(back->IsOk());
   EXPECT_EQ(back->GetOrientation(), gml_LEFT);
   EXPECT_EQ(back->GetPlacement().DynTypeId(), skc_NewPlacement::TypeId());

@@ -39,4 +39,14 @@ inline std::unique_ptr<skc_Sketch> Bend(double radius) {
   skc_GeomFactory(s.get()).CreateArcCSE(P(0, 0), P(radius, radius), P(0, radius), true);
   return s;
 }
+
+// Two lines meeting a third at one vertex: no single path.
+inline std::unique_ptr<skc_Sketch> Branching() {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory f(s.get());
+  f.CreateLine(P(0, 0), P(1, 0));
+  f.CreateLine(P(1, 0), P(2, 1));
+  f.CreateLine(P(1, 0), P(2, -1));
+  return s;
+}
 }  // namespace

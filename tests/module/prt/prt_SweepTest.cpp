@@ -19,10 +19,8 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Sweep.h"
+#include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
-#include "prt_TestFeatures.h"
-#include "skc_Factories.h"
-#include "tst_Support.h"
 #include "typ_DebugFlags.h"
 
 namespace {
@@ -32,16 +30,6 @@ using Sketch = std::unique_ptr<skc_Sketch>;
 std::unique_ptr<skc_Sketch> Ring(double r) {
   auto s = Circle(r);
   skc_GeomFactory(s.get()).CreateCircle(P(0, 0), P(r / 2, 0));
-  return s;
-}
-
-// Two lines meeting a third at one vertex: no single path.
-std::unique_ptr<skc_Sketch> Branching() {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory f(s.get());
-  f.CreateLine(P(0, 0), P(1, 0));
-  f.CreateLine(P(1, 0), P(2, 1));
-  f.CreateLine(P(1, 0), P(2, -1));
   return s;
 }
 
@@ -68,13 +56,7 @@ Sketch CircleInXZ() {
   return s;
 }
 
-class SweepTest : public tst_LibraryFixture {
-protected:
-  void SetUp() override { cax_ClearError(); }
-  gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }
-  double Volume() const { return Model() ? Model()->Volume() : 0.0; }
-  ftr_FeatureList list;
-};
+class SweepTest : public prt_PartFixture {};
 
 // One feature of either class and either step.
 prtF_SweepBase* Make(ftr_FeatureList& l, bool later, bool shell, Sketch const& profile, Sketch const& path) {
@@ -153,10 +135,9 @@ class SweepCaseTest : public SweepTest, public ::testing::WithParamInterface<Swe
 // a failure leaves faces, their ids and the volume as they were.
 TEST_P(SweepCaseTest, ResultAndMessage) {
   SweepCase const& c = GetParam();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));
+  AddSmallBlock();
   double before = Volume(), area = Model()->Area();
-  int faces = Model()->NumberOfFaces(), lastFaceId = Model()->LastPersistentId(gml_FaceKind);
+  State state = PartState();
   Sketch profile = c.profile(), path = c.path();
   cax_ClearError();
   prtF_SweepBase* f = Make(list, c.later, c.shell, profile, path);
@@ -171,16 +152,9 @@ TEST_P(SweepCaseTest, ResultAndMessage) {
     return;
   }
   EXPECT_EQ(ErrorText(), c.message);
-  EXPECT_EQ(Volume(), before);
-  EXPECT_EQ(Model()->NumberOfFaces(), faces);
-  EXPECT_EQ(Model()->LastPersistentId(gml_FaceKind), lastFaceId);
-  cax_ClearError();
-  EXPECT_FALSE(twin->Regenerate(list));
-  EXPECT_EQ(ErrorText(), c.message);
+  ExpectUnchanged(state);
+  ExpectTwinFails(*twin, c.message);
   EXPECT_EQ(twin->PathTool(), nullptr);
-  std::ostringstream out;
-  twin->Print(out);
-  EXPECT_NE(out.str().find("\tStatus\tnot OK\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SweepCaseTest, ::testing::ValuesIn(Cases()),

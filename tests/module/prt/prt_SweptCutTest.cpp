@@ -42,16 +42,6 @@ Sketch Wall() {
   return s;
 }
 
-// Two lines meeting a third at one vertex: no single path.
-Sketch Branching() {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory f(s.get());
-  f.CreateLine(P(0, 0), P(1, 0));
-  f.CreateLine(P(1, 0), P(2, 1));
-  f.CreateLine(P(1, 0), P(2, -1));
-  return s;
-}
-
 // A later form whose swept solids come out as their faces alone.
 class FacesOnlySweep : public prtF_ModSweep1 {
 public:
@@ -92,7 +82,6 @@ public:
       return new prtF_ModSweep1(ftr_OWNER_ID, &part, type, path, top, UpY, gml_TOP, profile, profileUp, gml_TOP, keep);
     return new prtF_ModSweep(ftr_OWNER_ID, &part, type, path, top, UpY, gml_TOP, profile, profileUp, gml_TOP);
   }
-  bool Add(ftr_Feature* f) { return list.RegenerateFeatureAndAppend(f); }
 };
 
 // ---- identity --------------------------------------------------------------------------
@@ -100,12 +89,7 @@ public:
 TEST_F(SweptCutTest, TypeIdentifiersAndRegistration) {
   EXPECT_EQ(prtF_ModSweep::TypeId(), 39780370u);
   EXPECT_EQ(prtF_ModSweep1::TypeId(), 39780382u);
-  for (unsigned t : {prtF_ModSweep::TypeId(), prtF_ModSweep1::TypeId()}) {
-    cls_ClassMetadata const* md = cls_ClassRegistrar::Global().Find(t);
-    ASSERT_NE(md, nullptr);
-    EXPECT_TRUE(md->IsCreatable());
-    EXPECT_EQ(md->ParentTypeId(), prtF_ModBase::TypeId());
-  }
+  ExpectRegistered({prtF_ModSweep::TypeId(), prtF_ModSweep1::TypeId()}, prtF_ModBase::TypeId());
   auto path = Straight(10);
   auto profile = UnitSquare();
   for (int type : {12, 16, 22}) {
@@ -407,14 +391,7 @@ TEST_F(SweptCutTest, StatusLinesByType) {
     for (Row const& r : rows) {
       SCOPED_TRACE(r.type);
       std::unique_ptr<prtF_ModSweepBase> f(Make(later, r.type, *path, *profile, Up));
-      std::string id = std::to_string(f->GetId());
-      std::ostringstream out;
-      f->Print(out);
-      EXPECT_EQ(out.str(), r.text + id + "\n\tStatus\tOK\n");
-      f->Suppress();
-      std::ostringstream suppressed;
-      f->Print(suppressed);
-      EXPECT_EQ(suppressed.str(), r.text + id + "\n\tFeature is suppressed\n\tStatus\tOK\n");
+      ExpectStatusLines(*f, r.text);
     }
     std::unique_ptr<prtF_ModSweepBase> odd(Make(later, 15, *path, *profile, Up));
     std::ostringstream out;
