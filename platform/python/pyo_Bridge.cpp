@@ -41,45 +41,9 @@ py::str Text(cow_String const& s) { return py::str(s.Text(), s.Length()); }
 py::str Text(atr_String const& s) { return py::str(s.Text(), s.Length()); }
 cow_String FromStr(py::handle h) { return cow_String(h.cast<std::string>()); }
 
-char const* const mappingMethods[] = {"keys", "values", "items", "has_key", "get"};
-
-bool IsMappingMethod(std::string const& name) {
-  return std::find(std::begin(mappingMethods), std::end(mappingMethods), name) != std::end(mappingMethods);
-}
-
 py::object Subscript(omu_DictIntObjBase& m, py::handle key) {
   std::shared_ptr<omu_Primitive> k = FromPython(key);
   return ToPython(m.SubscriptValue(*k));
-}
-
-py::object MappingMethod(std::shared_ptr<omu_Primitive> holder, std::string const& name) {
-  return py::cpp_function([holder, name](py::args a, py::kwargs) -> py::object {
-    return Guard([&]() -> py::object {
-      auto& m = *static_cast<omu_DictIntObjBase*>(holder.get());
-      if (name == "has_key" || name == "get") {
-        if (a.size() < 1) NEX_THROW(omu_TypeErrorException(atr_String(name.c_str()) << "() takes a key"));
-        std::shared_ptr<omu_Primitive> k = FromPython(a[0]);
-        if (name == "has_key") return py::bool_(m.HasKeyValue(*k));
-        if (!m.HasKeyValue(*k)) return a.size() > 1 ? py::reinterpret_borrow<py::object>(a[1]) : py::none();
-        return ToPython(m.SubscriptValue(*k));
-      }
-      py::list out;
-      std::unique_ptr<omu_PrimTuple> own(name == "values" ? m.ValueList() : name == "items" ? m.ItemList() : nullptr);
-      if (own) {
-        for (int i = 0; i < own->Length(); ++i) out.append(ToPython(own->SharedItem(i)));
-        return std::move(out);
-      }
-      for (auto const& k : m.KeyValues()) {
-        if (name == "keys")
-          out.append(ToPython(k));
-        else if (name == "values")
-          out.append(ToPython(m.SubscriptValue(*k)));
-        else
-          out.append(py::make_tuple(ToPython(k), ToPython(m.SubscriptValue(*k))));
-      }
-      return std::move(out);
-    });
-  });
 }
 
 // A described method carries its documentation: "Name(signature)", "--",
@@ -110,7 +74,6 @@ py::object GetAttribute(ObjectHandle const& self, std::string const& name) {
     bool found = false;
     omu_Primitive* member = obj.GetMember(n, found);
     if (found) return ToPython(member);
-    if (self.Mapping() && IsMappingMethod(name)) return MappingMethod(self.value, name);
     obj.ThrowNoAttribute(n);
   });
 }
@@ -127,9 +90,6 @@ py::list Dir(ObjectHandle const& self) {
     std::vector<std::string> names;
     for (cow_String const& n : self.Obj().MethodList()) names.push_back(n.Std());
     for (cow_String const& n : self.Obj().MemberList()) names.push_back(n.Std());
-    if (self.Mapping())
-      for (char const* n : mappingMethods)
-        if (std::string(n) != "has_key") names.push_back(n);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     py::list out;

@@ -3,7 +3,10 @@
 // objects, seen from Python as mappings (keys(), values(), items(), [],
 // len, in, iteration over the keys).
 //
-// omu_DictIntObjBase is the key-type-free face the Python bridge uses;
+// omu_DictIntObjBase is the key-type-free face the Python bridge uses; it
+// describes the mapping methods of every repository (keys(), values(),
+// items(), get(key, default=None, /) and the unlisted has_key(key, /)), so
+// the one reader checks their calls as it checks every other method's.
 // omu_DictIntObjABC<K> is what a repository implements: Keys, HasKey and
 // Subscript (a new object, null when absent), optionally DeleteKey.
 #include "cow_List.h"
@@ -15,6 +18,9 @@
 
 class omu_DictIntObjBase : public omu_InterfaceObj {
 public:
+  omu_DictIntObjBase();
+  omu_DictIntObjBase(omu_DictIntObjBase const&) = default;
+
   virtual cow_List<std::shared_ptr<omu_Primitive>> KeyValues() const = 0;
   virtual int Count() const = 0;
   virtual bool HasKeyValue(omu_Primitive const& key) const = 0;
@@ -25,6 +31,16 @@ public:
   // (new lists); null when that is the order of the keys.
   virtual omu_PrimTuple* ValueList() const { return nullptr; }
   virtual omu_PrimTuple* ItemList() const { return nullptr; }
+
+  omu_Primitive* CmdKeys(omu_Arguments& args);
+  omu_Primitive* CmdValues(omu_Arguments& args);
+  omu_Primitive* CmdItems(omu_Arguments& args);
+  omu_Primitive* CmdGet(omu_Arguments& args);
+  omu_Primitive* CmdHasKey(omu_Arguments& args);
+
+private:
+  static methodTable const methods[];
+  static methodTable const deprecatedMethods[];
 };
 
 template <class K>

@@ -43,6 +43,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             "Surface Dictionary": p.surfaces, "CellArray": p.cells, "FaceArray": p.faces, "EdgeArray": p.edges,
             "VertexArray": p.vertices, "MeshNodeArray": p.nodes, "MeshElementArray": p.elements,
             "Face": p.faces[0], "regionToolset": regionToolset, "asoK_AssemblyFragment": self.model.rootAssembly,
+            "Repository": p.sets,
         }
 
     def state(self):
@@ -62,13 +63,15 @@ class MethodDescriptionsTest(unittest.TestCase):
     def test_every_method_is_described(self):
         names = {(t, n) for t, n, _, _ in self.described()}
         for type_name, obj in self.objects.items():
-            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "asoK_AssemblyFragment"):
+            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "asoK_AssemblyFragment", "Repository"):
                 continue
+            # Every repository has the mapping methods of the Repository level.
+            levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
             for n in dir(obj):
-                if n.startswith("_") or n in ("keys", "values", "items", "get", "has_key"):
+                if n.startswith("_"):
                     continue
                 if callable(getattr(obj, n)):
-                    self.assertIn((type_name, n), names)
+                    self.assertTrue(any((t, n) in names for t in levels), (type_name, n))
         # The part offers the methods of both of its Fragments, and only those.
         fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment")}
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
@@ -152,6 +155,32 @@ class MethodDescriptionsTest(unittest.TestCase):
                     count += 1
         self.assertEqual(self.state(), before)
         self.assertGreater(count, 200)
+
+    def test_repositories_read_their_mapping_calls_like_every_method(self):
+        sets, models = self.part.sets, trevlin.mdb.models
+        self.assertEqual(str(inspect.signature(sets.get)), "(key, default=None, /)")
+        self.assertEqual(str(inspect.signature(models.keys)), "()")
+        self.assertEqual(sets.get("S"), sets["S"])
+        self.assertIsNone(sets.get("Nope"))
+        self.assertEqual(sets.get("Nope", 3), 3)
+        self.assertEqual(models.get("M", None), self.model)
+        self.assertEqual(models.get("Nope", models["M"]), self.model)
+        self.assertTrue(sets.has_key("S"))
+        self.assertFalse(sets.has_key(5))
+        self.assertNotIn("has_key", dir(sets))
+        self.assertEqual(sets.keys(), ["S"])
+        self.assertEqual([k for k, _ in sets.items()], sets.keys())
+        self.assertEqual(len(sets.values()), 1)
+        self.assertEqual(self.model.parts.items(), [("P", self.part)])
+        for call, text in [
+            (lambda: sets.keys(1), "keys() takes at most 0 arguments (1 given)"),
+            (lambda: sets.get(), "get() missing required argument 'key'"),
+            (lambda: sets.get(key="S"), "get() got some positional-only arguments passed as keyword arguments: 'key'"),
+            (lambda: models.has_key("M", 1), "has_key() takes at most 1 argument (2 given)"),
+        ]:
+            with self.assertRaises(TypeError) as raised:
+                call()
+            self.assertEqual(str(raised.exception), text)
 
     def test_a_missing_mask_and_calls_that_fail_after_the_reader(self):
         with self.assertRaises(TypeError) as raised:
