@@ -98,6 +98,68 @@ py::list Dir(ObjectHandle const& self) {
   });
 }
 
+// The functions of the trevlin module: commands run as the host runs them,
+// the journal, and the Python modules of the library.
+class HostFunctions : public omu_InterfaceObj {
+public:
+  HostFunctions() { DescribeType("trevlin", methods, nullptr); }
+  omu_Primitive* Copy() const override { return new HostFunctions(*this); }
+
+  omu_Primitive* ProcessCommand(omu_Arguments& args) {
+    cmdK_CommandDeliveryRole::Instance().ProcessCommand(args.Text("text"));
+    return nullptr;
+  }
+  omu_Primitive* RunCommand(omu_Arguments& args) {
+    return new omu_PrimBoolean(pyt_InterpreterRole::Instance().RunCommand(args.Text("text"), args.Flag("journal")));
+  }
+  omu_Primitive* JournalFile(omu_Arguments&) {
+    return new omu_PrimString(cmdK_CommandDeliveryRole::Instance().JournalFile());
+  }
+  omu_Primitive* SetJournalFile(omu_Arguments& args) {
+    cmdK_CommandDeliveryRole::Instance().SetJournalFile(args.Text("path"));
+    return nullptr;
+  }
+  omu_Primitive* Journalled(omu_Arguments&) {
+    auto* out = new omu_PrimList();
+    for (cow_String const& t : cmdK_CommandDeliveryRole::Instance().Journalled()) out->Put(t);
+    return out;
+  }
+  omu_Primitive* Modules(omu_Arguments&) {
+    auto* out = new omu_PrimList();
+    for (pyo_Module* mod : pyo_Module::Modules()) out->Put(mod->Name());
+    return out;
+  }
+
+private:
+  static omu_ArgDesc const textArguments[];
+  static omu_ArgDesc const runArguments[];
+  static omu_ArgDesc const pathArguments[];
+  static methodTable const methods[];
+};
+
+omu_ArgDesc const HostFunctions::textArguments[] = {
+    {"text", omu_ARG_STRING, true, nullptr, "the command text", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const HostFunctions::runArguments[] = {
+    {"text", omu_ARG_STRING, true, nullptr, "the command text", nullptr},
+    {"journal", omu_ARG_BOOL, false, "False", "whether text that ran goes to the journal", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const HostFunctions::pathArguments[] = {
+    {"path", omu_ARG_STRING, true, nullptr, "the journal file (empty: none)", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_InterfaceObj::methodTable const HostFunctions::methods[] = {
+    {"processCommand", OMU_METHOD(HostFunctions, ProcessCommand), 0, textArguments,
+     "Runs command text as the host does: journalled when it succeeds."},
+    {"runCommand", OMU_METHOD(HostFunctions, RunCommand), 0, runArguments,
+     "Runs command text; answers whether it succeeded."},
+    {"journalFile", OMU_METHOD(HostFunctions, JournalFile), 0, omu_NoArguments, "The journal file."},
+    {"setJournalFile", OMU_METHOD(HostFunctions, SetJournalFile), 0, pathArguments,
+     "Sets the file that journalled commands are appended to."},
+    {"journalled", OMU_METHOD(HostFunctions, Journalled), 0, omu_NoArguments,
+     "The command texts journalled so far."},
+    {"modules", OMU_METHOD(HostFunctions, Modules), 0, omu_NoArguments, "The library's Python modules."},
+    {nullptr, nullptr}};
+
 void RegisterTypes(py::module_ m) {
   if (py::detail::get_type_info(typeid(ObjectHandle))) {
     // Registered by an earlier module object of this interpreter.
@@ -382,21 +444,11 @@ void PopulateTrevlinModule(PyObject* module) {
     PyErr_SetString(PyExc_AttributeError, text.c_str());
     throw py::error_already_set();
   });
-  m.attr("processCommand") = py::cpp_function([](std::string const& text) {
-    Guard([&] { cmdK_CommandDeliveryRole::Instance().ProcessCommand(cow_String(text)); });
-  }, py::arg("text"));
-  m.attr("runCommand") = py::cpp_function([](std::string const& text, bool journal) {
-    return Guard([&] { return pyt_InterpreterRole::Instance().RunCommand(cow_String(text), journal); });
-  }, py::arg("text"), py::arg("journal") = false);
-  m.attr("journalFile") = py::cpp_function([] { return Text(cmdK_CommandDeliveryRole::Instance().JournalFile()); });
-  m.attr("setJournalFile") = py::cpp_function([](std::string const& path) {
-    Guard([&] { cmdK_CommandDeliveryRole::Instance().SetJournalFile(cow_String(path)); });
-  }, py::arg("path"));
-  m.attr("journalled") = py::cpp_function([] {
-    py::list out;
-    for (cow_String const& t : cmdK_CommandDeliveryRole::Instance().Journalled()) out.append(Text(t));
-    return out;
-  });
+  // The host's functions are methods of one described object, read by the
+  // one reader as every scripting method is.
+  auto host = std::make_shared<HostFunctions>();
+  for (cow_String const& name : host->MethodList())
+    m.attr(name.Text()) = BoundMethod(host, name.Std(), host->MethodDocumentation(name));
   // Every method table described so far: (type, method, arguments), each
   // argument as (keyword, kind, kind's name in errors, required, passing:
   // 0 position or keyword, 1 position, 2 keyword, 3 the rest); tests walk it.
@@ -411,11 +463,6 @@ void PopulateTrevlinModule(PyObject* module) {
                                           a->required, int(a->passing)));
         out.append(py::make_tuple(Text(t.typeName), e->name, py::tuple(arguments)));
       }
-    return out;
-  });
-  m.attr("modules") = py::cpp_function([] {
-    py::list out;
-    for (pyo_Module* mod : pyo_Module::Modules()) out.append(Text(mod->Name()));
     return out;
   });
 }

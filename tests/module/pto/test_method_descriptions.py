@@ -43,7 +43,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             "Surface Dictionary": p.surfaces, "CellArray": p.cells, "FaceArray": p.faces, "EdgeArray": p.edges,
             "VertexArray": p.vertices, "MeshNodeArray": p.nodes, "MeshElementArray": p.elements,
             "Face": p.faces[0], "regionToolset": regionToolset, "asoK_AssemblyFragment": self.model.rootAssembly,
-            "Repository": p.sets,
+            "Repository": p.sets, "trevlin": trevlin,
         }
 
     def state(self):
@@ -63,7 +63,8 @@ class MethodDescriptionsTest(unittest.TestCase):
     def test_every_method_is_described(self):
         names = {(t, n) for t, n, _, _ in self.described()}
         for type_name, obj in self.objects.items():
-            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "asoK_AssemblyFragment", "Repository"):
+            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "asoK_AssemblyFragment", "Repository",
+                             "trevlin"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -89,6 +90,8 @@ class MethodDescriptionsTest(unittest.TestCase):
         self.assertEqual(str(inspect.signature(self.part.RenameSet)), "(number, oldName, newName, /)")
         self.assertEqual(str(inspect.signature(self.part.faces.findAt)), "(*positions, coordinates=None, normal=None)")
         self.assertIn("default THREE_D", self.model.Part.__doc__)
+        self.assertEqual(str(inspect.signature(trevlin.runCommand)), "(text, journal=None)")
+        self.assertIn("default False", trevlin.runCommand.__doc__)
         # None stands for a left-out optional argument.
         q = self.model.Part(name="Q", dimensionality=None, type=None)
         self.assertEqual(q.dimensionality, part.THREE_D)
