@@ -90,6 +90,7 @@ BENCHMARK(BM_MappedGrid)->Apply(Sizes);
 #include "mms_MRAutoTri.h"
 #include "mms_MRQuadMorph.h"
 #include "bme_ElementData.h"
+#include "cax_MeshControls.h"
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
 
@@ -217,13 +218,19 @@ BENCHMARK(BM_FreeTriMesh)
     ->ArgNames({"cylinder", "size"})
     ->Unit(benchmark::kMillisecond);
 
-// The square meshed by quad morph (quadrilateral-dominant): elements per
+// The square meshed by quad morph, quadrilateral-dominant (all 0) or
+// quadrilaterals only (all 1, the face's mesh topology 4): elements per
 // second of the run.
 void BM_QuadMorphMesh(benchmark::State& state) {
   static double const sizes[] = {0.02, 0.01, 0.005};
   gml_GeometricModel model(FreeMeshFace(0));
   gml_FaceGI* face = FreeMeshTarget(model, 0);
-  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(sizes[state.range(0)]);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(sizes[state.range(1)]);
+  if (state.range(0)) {
+    cax_MeshControls c = gml_GetMeshControlData(face);
+    c.SetTopology(4);
+    gml_SetMeshControlData(face, c);
+  }
   mms_MRQuadMorph region(face, true);
   int64_t elements = 0, quads = 0;
   for (auto _ : state) {
@@ -241,7 +248,10 @@ void BM_QuadMorphMesh(benchmark::State& state) {
   state.counters["quads"] = double(quads) / double(state.iterations());
   state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QuadMorphMesh)->DenseRange(0, 2)->ArgName("size")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadMorphMesh)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"all", "size"})
+    ->Unit(benchmark::kMillisecond);
 
 void FreeTriSizes(benchmark::internal::Benchmark* b) {
   for (int kind : {0, 1})

@@ -645,9 +645,7 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
-      if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || NodeType(n) != bgm_NT_Face ||
-          !FullySurroundedByElems(n))
-        continue;
+      if (!MovableFaceNode(n)) continue;
       NodesAroundNode(n, ring);
       if (ring.size() < 3) continue;
       btr_Vec centre{0.0, 0.0, 0.0};

@@ -107,7 +107,13 @@ public:
   // The smallest angle of the live elements, in degrees.
   double MinAngle() const;
 
-private:
+protected:
+  // A live, free node inside the face, elements all round it: smoothing
+  // may move it.
+  bool MovableFaceNode(int n) const {
+    return NodeLive(n) && !IsFixedNode(n) && Node(n).ParentType() == btr_PT_Face && NodeType(n) == bgm_NT_Face &&
+           FullySurroundedByElems(n);
+  }
   // The triangle turns counter-clockwise about its nodes' normals and is
   // not flat (its sine of angle at a above 1e-6).
   bool TurnsRight(int a, int b, int c) const;
@@ -117,6 +123,8 @@ private:
   // The least cosine between the triangle's normal and its nodes' surface
   // normals (1 where the surface has none).
   double SurfaceFit(int a, int b, int c) const;
+
+private:
   bool RetriangulatePolygon(std::vector<int> const& polygon, btr_Vec const& normal,
                             std::vector<std::array<int, 3>>& out) const;
   // Removes n, filling its ring; with keepA and keepB (an edge through n)

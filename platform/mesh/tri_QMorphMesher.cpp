@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 constexpr double kHalfPi = 1.57079632679489661923;
@@ -388,11 +389,318 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       }
       if (!changed) break;
     }
-    for (std::size_t i = 0; i < slot.size(); ++i) fronts_ += match[i] < 0;
-    if (fronts_ > 0) return false;
   }
   for (std::size_t i = 0; i < slot.size(); ++i)
     if (match[i] >= 0) partner_[std::size_t(slot[i])] = slot[std::size_t(match[i])];
-  for (int e = 0; e < ElemArrayLength(); ++e) quads_ += ElemLive(e) && partner_[std::size_t(e)] > e;
+  if (allQuadrilaterals) {
+    // What the matching could not pair: each triangle left over is joined
+    // to the nearest other one through the quadrilaterals between them.
+    for (int e = 0; e < ElemArrayLength(); ++e)
+      if (ElemLive(e) && Partner(e) < 0) JoinLeftover(e);
+    for (int e = 0; e < ElemArrayLength(); ++e) fronts_ += ElemLive(e) && Partner(e) < 0;
+    if (fronts_ > 0) return false;
+  }
+  SmoothQuadrilaterals();
+  if (allQuadrilaterals) {
+    // A quadrilateral the smoothing left folded opens by a move of one of
+    // its free nodes: to whichever of a few places gives the best worst
+    // shape round the node.
+    bool opened = false;
+    for (int pass = 0; pass < 4; ++pass) {
+      bool any = false;
+      for (int e = 0; e < ElemArrayLength(); ++e) {
+        if (!ElemLive(e) || CellQuality(e) > 0.0) continue;
+        any = true;
+        int q[4];
+        ElemConnect(e, q);
+        for (int k = 0; k < 4 && !(CellQuality(e) > 0.0); ++k)
+          if (OpenAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4])) opened = true;
+      }
+      if (!any) break;
+    }
+    if (opened) SmoothQuadrilaterals();
+    for (int e = 0; e < ElemArrayLength(); ++e)
+      if (ElemLive(e) && !(CellQuality(e) > 0.0)) {
+        fronts_ = 1;
+        return false;
+      }
+  }
+  for (int e = 0; e < ElemArrayLength(); ++e) quads_ += ElemLive(e) && Partner(e) > e;
   return true;
+}
+
+double tri_QMorphMesher::CellQuality(int e) const {
+  int nodes[4];
+  int count = ElemConnect(e, nodes);
+  if (count == 3) {
+    double least = std::min({btr_AngleAt(Coord(nodes[0]), Coord(nodes[1]), Coord(nodes[2])),
+                             btr_AngleAt(Coord(nodes[1]), Coord(nodes[2]), Coord(nodes[0])),
+                             btr_AngleAt(Coord(nodes[2]), Coord(nodes[0]), Coord(nodes[1]))});
+    return least / (kHalfPi * 2.0 / 3.0);
+  }
+  // Corners measured round the turn, so that a reflex corner (past 180
+  // degrees) scores below -1 and a move that lessens it counts.
+  double worst = 1.0;
+  for (int k = 0; k < 4; ++k) {
+    int p = nodes[(k + 3) % 4], m = nodes[k], n = nodes[(k + 1) % 4];
+    double angle = btr_AngleAt(Coord(m), Coord(n), Coord(p));
+    if (!(Orientation(p, m, n) > 0.0)) angle = 4.0 * kHalfPi - angle;
+    worst = std::min(worst, 1.0 - std::fabs(angle - kHalfPi) / kHalfPi);
+  }
+  return worst;
+}
+
+bool tri_QMorphMesher::JoinLeftover(int start) {
+  // Cells are triangles left over and quadrilaterals (named by their lower
+  // slot); the walk crosses any side but a segment and stops at the cells
+  // left over.
+  auto cellOf = [&](int e) {
+    int f = Partner(e);
+    return f >= 0 && f < e ? f : e;
+  };
+  auto slotsOf = [&](int c, int out[2]) {
+    out[0] = c;
+    out[1] = Partner(c);
+    return out[1] >= 0 ? 2 : 1;
+  };
+  std::unordered_map<int, int> from{{start, -1}};
+  std::vector<int> queue{start}, targets;
+  // Triangles left over are few and the search stops at the nearest, so
+  // a search may cross the whole face when the two left are far apart.
+  std::size_t limit = std::size_t(std::max(kSearchLimit, NumElems()));
+  for (std::size_t head = 0; head < queue.size() && targets.size() < 3 && queue.size() < limit; ++head) {
+    int c = queue[head];
+    if (c != start && Partner(c) < 0) {
+      targets.push_back(c);
+      continue;
+    }
+    int slots[2];
+    for (int i = 0, m = slotsOf(c, slots); i < m; ++i)
+      for (int k = 0; k < 3; ++k) {
+        int g = AdjElem(slots[i], k);
+        if (g < 0 || cellOf(g) == c || IsSegment(ElemNode(slots[i], k), ElemNode(slots[i], (k + 1) % 3))) continue;
+        if (from.emplace(cellOf(g), c).second) queue.push_back(cellOf(g));
+      }
+  }
+  for (int target : targets) {
+    std::vector<int> path;
+    for (int c = target; c >= 0; c = from[c]) path.push_back(c);
+    if (SplitStrip(path)) return true;
+  }
+  return false;
+}
+
+bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
+  std::size_t count = path.size();
+  // Each cell's polygon, counter-clockwise.
+  std::vector<std::array<int, 4>> poly(count);
+  std::vector<int> corners(count);
+  std::vector<int> old;
+  for (std::size_t i = 0; i < count; ++i) {
+    int nodes[4];
+    corners[i] = ElemConnect(path[i], nodes);
+    for (int k = 0; k < corners[i]; ++k) poly[i][std::size_t(k)] = nodes[k];
+    old.push_back(path[i]);
+    if (Partner(path[i]) >= 0) old.push_back(Partner(path[i]));
+  }
+  // The side of cell i shared with cell i + 1, as an index into each.
+  auto sideIn = [&](std::size_t i, int x, int y) {
+    for (int k = 0; k < corners[i]; ++k) {
+      int a = poly[i][std::size_t(k)], b = poly[i][std::size_t((k + 1) % corners[i])];
+      if ((a == x && b == y) || (a == y && b == x)) return k;
+    }
+    return -1;
+  };
+  std::vector<int> outSide(count, -1), inSide(count, -1);
+  for (std::size_t i = 0; i + 1 < count; ++i)
+    for (int k = 0; k < corners[i] && outSide[i] < 0; ++k) {
+      int a = poly[i][std::size_t(k)], b = poly[i][std::size_t((k + 1) % corners[i])];
+      int j = sideIn(i + 1, a, b);
+      if (j >= 0) {
+        outSide[i] = k;
+        inSide[i + 1] = j;
+      }
+    }
+  for (std::size_t i = 0; i + 1 < count; ++i)
+    if (outSide[i] < 0) return false;
+  // New inner nodes: the middle of each crossed side, four inside each end
+  // triangle and the centre of each quadrilateral turned round a corner.
+  std::vector<int> made;
+  auto node = [&](btr_Vec const& p, int near) {
+    int n = AddNode(btr_NativeNode(p, Node(near).U(), Node(near).V(), btr_PT_Face, Face()));
+    PlaceNode(n, p);
+    SetElemSize(n, ElemSize(near));
+    made.push_back(n);
+    return n;
+  };
+  auto centre = [&](std::size_t i) {
+    btr_Vec sum{0.0, 0.0, 0.0};
+    for (int k = 0; k < corners[i]; ++k) sum = btr_Add(sum, Coord(poly[i][std::size_t(k)]));
+    return node(btr_Scale(sum, 1.0 / corners[i]), poly[i][0]);
+  };
+  std::vector<int> middle(count, -1);
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    int a = poly[i][std::size_t(outSide[i])], b = poly[i][std::size_t((outSide[i] + 1) % corners[i])];
+    middle[i] = node(btr_Scale(btr_Add(Coord(a), Coord(b)), 0.5), a);
+  }
+  std::vector<std::array<int, 4>> quads;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto p = [&](int k) { return poly[i][std::size_t(((k % corners[i]) + corners[i]) % corners[i])]; };
+    if (corners[i] == 3) {
+      // An end triangle, its side split, has four corners a, m, b, c: a
+      // quadrilateral about a smaller one inside (two quadrilaterals about
+      // one inner node would fold there).
+      int j = i == 0 ? outSide[i] : inSide[i];
+      int m = i == 0 ? middle[i] : middle[i - 1];
+      int a = p(j), b = p(j + 1), c = p(j + 2);
+      btr_Vec g = btr_Scale(btr_Add(btr_Add(Coord(a), Coord(b)), Coord(c)), 1.0 / 3.0);
+      int inner[4];
+      int outer[4] = {a, m, b, c};
+      for (int k = 0; k < 4; ++k) inner[k] = node(btr_Scale(btr_Add(g, Coord(outer[k])), 0.5), outer[k]);
+      for (int k = 0; k < 4; ++k) quads.push_back({outer[k], outer[(k + 1) % 4], inner[(k + 1) % 4], inner[k]});
+      quads.push_back({inner[0], inner[1], inner[2], inner[3]});
+      continue;
+    }
+    int j1 = inSide[i], j2 = outSide[i];
+    int m1 = middle[i - 1], m2 = middle[i];
+    if ((j2 - j1 + 4) % 4 == 2) {
+      quads.push_back({p(j1), m1, m2, p(j1 + 3)});
+      quads.push_back({m1, p(j1 + 1), p(j1 + 2), m2});
+    } else {
+      // Two sides round a corner: three quadrilaterals about the centre.
+      int s = (j2 - j1 + 4) % 4 == 1 ? j1 : j2;
+      int m = s == j1 ? m1 : m2, n = s == j1 ? m2 : m1;
+      int g = centre(i);
+      quads.push_back({m, p(s + 1), n, g});
+      quads.push_back({n, p(s + 2), p(s + 3), g});
+      quads.push_back({p(s + 3), p(s), m, g});
+    }
+  }
+  std::vector<std::array<int, 3>> triangles;
+  for (auto const& q : quads) {
+    bool first = Orientation(q[0], q[1], q[2]) > 0.0 && Orientation(q[2], q[3], q[0]) > 0.0;
+    bool second = Orientation(q[1], q[2], q[3]) > 0.0 && Orientation(q[3], q[0], q[1]) > 0.0;
+    if (first && (!second || btr_Distance(Coord(q[0]), Coord(q[2])) <= btr_Distance(Coord(q[1]), Coord(q[3])))) {
+      triangles.push_back({q[0], q[1], q[2]});
+      triangles.push_back({q[2], q[3], q[0]});
+    } else {
+      triangles.push_back({q[1], q[2], q[3]});
+      triangles.push_back({q[3], q[0], q[1]});
+    }
+  }
+  std::vector<int> saved;
+  for (int e : old) saved.push_back(Partner(e));
+  for (int e : old) partner_[std::size_t(e)] = -1;
+  std::vector<int> elems = ReplaceElements(old, triangles, false);
+  if (elems.empty()) {
+    for (std::size_t i = 0; i < old.size(); ++i) partner_[std::size_t(old[i])] = saved[i];
+    for (int n : made) DeleteNode(n);
+    return false;
+  }
+  partner_.resize(std::size_t(ElemArrayLength()), -1);
+  for (std::size_t i = 0; i + 1 < elems.size(); i += 2) {
+    partner_[std::size_t(elems[i])] = elems[i + 1];
+    partner_[std::size_t(elems[i + 1])] = elems[i];
+  }
+  return true;
+}
+
+bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite) {
+  if (!MovableFaceNode(n)) return false;
+  std::vector<int> fan, ring;
+  ElementsAroundNode(n, fan);
+  NodesAroundNode(n, ring);
+  auto worstRound = [&]() {
+    double worst = 1.0;
+    for (int g : fan) {
+      if (!TurnsRight(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2))) return -10.0;
+      worst = std::min(worst, CellQuality(g));
+    }
+    return worst;
+  };
+  btr_NativeNode saved = Node(n);
+  btr_Vec savedNormal = NodeNormal(n);
+  double best = worstRound();
+  btr_Vec bestAt = saved.Coord();
+  btr_Vec centre{0.0, 0.0, 0.0};
+  for (int m : ring) centre = btr_Add(centre, Coord(m));
+  centre = btr_Scale(centre, 1.0 / double(std::max<std::size_t>(ring.size(), 1)));
+  // The corner that makes the quadrilateral a parallelogram.
+  btr_Vec square = btr_Sub(btr_Add(Coord(before), Coord(after)), Coord(opposite));
+  for (btr_Vec const& goal : {centre, square, btr_Scale(btr_Add(centre, square), 0.5)})
+    for (double t : {0.25, 0.5, 0.75, 1.0}) {
+      PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(goal, t)));
+      double w = worstRound();
+      bool fits = true;
+      for (int g : fan) fits = fits && FollowsSurface(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2));
+      if (fits && w > best + 1e-12) {
+        best = w;
+        bestAt = Node(n).Coord();
+      }
+      Node(n) = saved;
+      normals_[std::size_t(n)] = savedNormal;
+    }
+  if (bestAt[0] == saved.Coord()[0] && bestAt[1] == saved.Coord()[1] && bestAt[2] == saved.Coord()[2]) return false;
+  PlaceNode(n, bestAt);
+  return true;
+}
+
+int tri_QMorphMesher::SmoothQuadrilaterals() {
+  int moves = 0;
+  std::vector<int> fan, ring;
+  for (int sweep = 0; sweep < 3; ++sweep) {
+    int moved = 0;
+    for (int n = 0; n < NodeArrayLength(); ++n) {
+      if (!MovableFaceNode(n)) continue;
+      ElementsAroundNode(n, fan);
+      ring.clear();
+      double before = 1.0, beforeSum = 0.0;
+      for (int g : fan) {
+        int conn[4];
+        int c = ElemConnect(g, conn);
+        for (int k = 0; k < c; ++k)
+          if (conn[k] == n) {
+            ring.push_back(conn[(k + 1) % c]);
+            ring.push_back(conn[(k + c - 1) % c]);
+          }
+        double q = CellQuality(g);
+        before = std::min(before, q);
+        beforeSum += q;
+      }
+      std::sort(ring.begin(), ring.end());
+      ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+      if (ring.size() < 3) continue;
+      btr_Vec sum{0.0, 0.0, 0.0};
+      for (int m : ring) sum = btr_Add(sum, Coord(m));
+      btr_Vec target = btr_Scale(sum, 1.0 / double(ring.size()));
+      btr_NativeNode saved = Node(n);
+      btr_Vec savedNormal = NodeNormal(n);
+      // The whole way to the middle, else part of it. A move is kept when
+      // the worst shape round the node gets no worse, or stays fair while
+      // the shapes get better on the whole.
+      bool kept = false;
+      for (double t : {1.0, 0.5, 0.25}) {
+        PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(target, t)));
+        double after = 1.0, afterSum = 0.0;
+        bool ok = true;
+        for (int g : fan) {
+          int a = ElemNode(g, 0), b = ElemNode(g, 1), c = ElemNode(g, 2);
+          ok = ok && TurnsRight(a, b, c) && FollowsSurface(a, b, c);
+          double q = CellQuality(g);
+          after = std::min(after, q);
+          afterSum += q;
+        }
+        if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9))) {
+          kept = after > before + 1e-9 || afterSum > beforeSum + 1e-9;
+          if (kept) break;
+        }
+        Node(n) = saved;
+        normals_[std::size_t(n)] = savedNormal;
+      }
+      moved += kept;
+    }
+    moves += moved;
+    if (!moved) break;
+  }
+  return moves;
 }

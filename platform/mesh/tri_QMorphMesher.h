@@ -4,9 +4,11 @@
 // triangles' neighbour graph: forced pairs first, then the best shaped,
 // then augmenting paths for the triangles left). Where only
 // quadrilaterals are asked for, a free inner node next to a triangle left
-// over may move so that a folded pair opens. Boundary and fixed nodes
-// stay; a side of the boundary or a segment never disappears inside a
-// quadrilateral.
+// over may move so that a folded pair opens, and the triangles still left
+// are joined pairwise through the quadrilaterals between them (new inner
+// nodes split that strip). The inner nodes are then smoothed over the
+// quadrilaterals. Boundary and fixed nodes stay; a side of the boundary or
+// a segment never disappears inside a quadrilateral.
 //
 // A quadrilateral keeps the two triangle slots it is made of. Compact
 // element numbers give the triangles first (0 to T - 1), then the
@@ -20,7 +22,7 @@ class tri_QMorphMesher : public tri_MeshRefiner {
 public:
   // Merges the triangles; with allQuadrilaterals every triangle must end in
   // a quadrilateral (which needs an even number of boundary nodes on every
-  // loop), else false and the triangles stay as they were.
+  // loop), else false (the working mesh is then of no further use).
   bool QMorph(bool allQuadrilaterals);
 
   int NumQuads() const { return quads_; }
@@ -47,6 +49,28 @@ private:
   // round the node turns over and `keeps` (node) holds; the node moved or
   // -1 (nothing moved).
   int MoveToMerge(int e, int side, std::function<bool(int)> const& keeps);
+
+  // The shape of the quadrilateral or triangle at slot e (0 folded, 1 a
+  // square's or an equilateral's angles).
+  double CellQuality(int e) const;
+  // Joins a triangle left over to the nearest other one: the strip of
+  // quadrilaterals between them is split across its middle (a new inner
+  // node on each side it crosses), which turns the strip and both
+  // triangles into quadrilaterals. False when no strip could be split.
+  bool JoinLeftover(int start);
+  // The strip of cells (end triangles, quadrilaterals between) split as
+  // above; false (nothing changed) when an element would turn over.
+  bool SplitStrip(std::vector<int> const& path);
+  // Moves each free inner node toward the middle of its neighbours along
+  // element sides, on the surface, where no element round it turns over
+  // and the worst shape round it gets no worse; a few sweeps. Returns the
+  // number of moves.
+  int SmoothQuadrilaterals();
+  // Moves free node n of a folded quadrilateral (its neighbours there
+  // before and after, the corner opposite) to the place, among a few
+  // toward its ring's middle and toward the parallelogram's corner, with
+  // the best worst shape round it; false when none is better.
+  bool OpenAt(int n, int before, int after, int opposite);
 
   std::vector<int> partner_;
   int quads_ = 0;

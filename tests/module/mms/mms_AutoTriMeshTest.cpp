@@ -38,39 +38,9 @@ namespace {
 using autotri::DebugLevel;
 
 using autotri::FaceOfKind;
+using autotri::MeshCase;
+using autotri::MeshCases;
 using autotri::SeedAll;
-
-// A 4 x 3 plate with two round holes.
-TopoDS_Shape PlateWithHoles() {
-  TopoDS_Shape plate = BRepPrimAPI_MakeBox(4.0, 3.0, 0.5).Shape();
-  for (double x : {1.0, 2.8}) {
-    TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 1.5, -1.0), gp_Dir(0, 0, 1)), 0.5, 3.0).Shape();
-    plate = BRepAlgoAPI_Cut(plate, hole).Shape();
-  }
-  return plate;
-}
-
-struct MeshCase {
-  std::string name;
-  std::function<TopoDS_Shape()> body;
-  int surfaceKind;
-  int loops;
-  double size;
-};
-
-std::vector<MeshCase> const& MeshCases() {
-  static std::vector<MeshCase> cases = {
-      {"Square", [] { return BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 1.0).Face(); }, gml_PlaneSurface, 1,
-       0.05},
-      {"PlateWithHoles", PlateWithHoles, gml_PlaneSurface, 3, 0.1},
-      {"CylinderWithSeam", [] { return tst_Body(tst_Cylinder); }, gml_CylinderSurface, -1, 0.1},
-      {"SpherePatch", [] { return BRepPrimAPI_MakeSphere(1.5, -M_PI / 4, M_PI / 3, M_PI).Shape(); },
-       gml_SphereSurface, -1, 0.1},
-      {"Cone", [] { return BRepPrimAPI_MakeCone(1.5, 0.5, 2.0).Shape(); }, gml_ConeSurface, -1, 0.1},
-      {"TorusPatch", [] { return BRepPrimAPI_MakeTorus(2.0, 0.6, M_PI).Shape(); }, gml_TorusSurface, -1, 0.12},
-  };
-  return cases;
-}
 
 // Edge key of two node numbers.
 unsigned long long Key(int a, int b) {

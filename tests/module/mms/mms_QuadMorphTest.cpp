@@ -4,13 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bme_ElementData.h"
 #include "cax_MeshControls.h"
@@ -65,6 +75,8 @@ void ExpectValidQuadMesh(msh_Mesh const& mesh, gml_FaceGI const* face) {
     EXPECT_LE(s.second, 2);
     boundary += s.second == 1;
   }
+  // A seam's segments lie inside the face, on two coedges.
+  int seam = 0;
   ASSERT_NE(mesh.Dcel(), nullptr);
   int segments = 0;
   for (int i = 0; i < mesh.Dcel()->NumDEntities(); ++i) {
@@ -74,14 +86,26 @@ void ExpectValidQuadMesh(msh_Mesh const& mesh, gml_FaceGI const* face) {
     for (std::size_t k = 0; k + 1 < d.Nodes().size(); ++k) {
       int a = d.Nodes()[k], b = d.Nodes()[k + 1];
       std::pair<int, int> key(std::min(a, b), std::max(a, b));
-      EXPECT_EQ(sides[key], 1) << "coedge " << i << " segment " << k;
-      ++segments;
+      if (sides[key] == 2) {
+        ++seam;
+      } else {
+        EXPECT_EQ(sides[key], 1) << "coedge " << i << " segment " << k;
+        ++segments;
+      }
       // The edge code names the element's side on the segment.
       int code = d.EdgeCodes()[k];
       EXPECT_NE(code, 0) << "coedge " << i << " segment " << k;
     }
   }
   EXPECT_EQ(segments, boundary);
+  EXPECT_EQ(seam % 2, 0);
+}
+
+// Even seed counts near the size on every edge, so that every loop has an
+// even number of nodes.
+void SeedEven(gml_FaceGI const* face, double size) {
+  for (gml_EdgeGI* e : face->Edges())
+    if (!e->IsDegenerate()) dns_SetDensity(e)->SetNumElements(2 * std::max(1, int(std::lround(e->Length() / (2 * size)))));
 }
 
 TEST(QuadMorph, RegionDataAndCopies) {
@@ -104,10 +128,8 @@ TEST(QuadMorph, RegionDataAndCopies) {
 
 // Rectangles seeded with even counts, every count from 2 to 12 along the
 // short side: a mesh of topology 4 is quadrilaterals only, one class
-// "S4R", or no mesh at all when the matching leaves a triangle over (the
-// triangulation's corners do not always allow one).
+// "S4R", the seeds kept.
 TEST(QuadMorph, TopologyFourGivesOnlyQuadrilaterals) {
-  int meshed = 0;
   for (int per = 2; per <= 12; per += 2) {
     gml_GeometricModel model(Rectangle(2.0, 1.0));
     gml_FaceGI* face = model.GetFace(1);
@@ -115,19 +137,69 @@ TEST(QuadMorph, TopologyFourGivesOnlyQuadrilaterals) {
     SetTopology(face, 4);
     mms_MRQuadMorph region(face, true);
     std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
-    if (!mesh) {
-      EXPECT_FALSE(region.Outcome().IsSuccess()) << per;
-      continue;
-    }
-    ++meshed;
+    ASSERT_NE(mesh, nullptr) << per;
+    EXPECT_TRUE(region.Outcome().IsSuccess()) << per;
     bme_ElementData const& ed = mesh->ConstGetElementData();
     ASSERT_EQ(ed.NumClasses(), 1) << per;
     EXPECT_STREQ(ed.Class(0).GetElemType(), "S4R");
     ExpectValidQuadMesh(*mesh, face);
   }
-  std::printf("all-quadrilateral meshes: %d of 6 rectangles\n", meshed);
-  EXPECT_GE(meshed, 1);
 }
+
+class AllQuadrilateralMeshes : public ::testing::TestWithParam<std::size_t> {};
+
+// Topology 4 on flat and curved faces with even loops: quadrilaterals only,
+// every node on the surface, the seeds kept; the corner angles and the
+// smoothing's effect are reported.
+TEST_P(AllQuadrilateralMeshes, AreValidAndOnTheSurface) {
+  autotri::MeshCase const& c = autotri::MeshCases()[GetParam()];
+  gml_GeometricModel model(c.body());
+  gml_FaceGI* face = FaceOfKind(model, c.surfaceKind, c.loops);
+  ASSERT_NE(face, nullptr);
+  SeedEven(face, c.size);
+  SetTopology(face, 4);
+  mms_MRQuadMorph region(face, true);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  ASSERT_EQ(ed.NumClasses(), 1);
+  EXPECT_STREQ(ed.Class(0).GetElemType(), "S4R");
+  ExpectValidQuadMesh(*mesh, face);
+
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  TopoDS_Face f = TopoDS::Face(face->Shape());
+  Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(f));
+  double farthest = 0.0;
+  for (int n = 0; n < nd.NumNodes(); ++n) {
+    double const* p = nd.Coords(n);
+    analysis->ValueOfUV(gp_Pnt(p[0], p[1], p[2]), 1e-9);
+    farthest = std::max(farthest, analysis->Gap());
+  }
+  EXPECT_LT(farthest, 1e-5);
+
+  std::vector<double> angles;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* q = ed.Connectivity(e);
+    for (int k = 0; k < 4; ++k) {
+      double const* p = nd.Coords(q[(k + 3) % 4]);
+      double const* m = nd.Coords(q[k]);
+      double const* n = nd.Coords(q[(k + 1) % 4]);
+      gp_Vec a(gp_Pnt(m[0], m[1], m[2]), gp_Pnt(p[0], p[1], p[2]));
+      gp_Vec b(gp_Pnt(m[0], m[1], m[2]), gp_Pnt(n[0], n[1], n[2]));
+      angles.push_back(a.Angle(b) * 180.0 / M_PI);
+    }
+  }
+  std::sort(angles.begin(), angles.end());
+  auto pct = [&](double q) { return angles[std::size_t(q * double(angles.size() - 1))]; };
+  std::printf("%-16s %6d quadrilaterals, corner angles: min %.1f  5%% %.1f  median %.1f  95%% %.1f  max %.1f\n",
+              c.name.c_str(), ed.NumElements(), angles.front(), pct(0.05), pct(0.5), pct(0.95), angles.back());
+  EXPECT_GT(pct(0.05), 45.0);
+  EXPECT_LT(pct(0.95), 135.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFaces, AllQuadrilateralMeshes,
+                         ::testing::Range(std::size_t(0), autotri::MeshCases().size()),
+                         [](::testing::TestParamInfo<std::size_t> const& i) { return autotri::MeshCases()[i.param].name; });
 
 TEST(QuadMorph, ABackCellOfTopologyEightAsksForQuadrilateralsToo) {
   // The same face meshed with and without the cell's topology 8: with it,
