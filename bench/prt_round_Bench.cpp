@@ -63,13 +63,17 @@ Plate Build(int k) {
   return p;
 }
 
+// False (the benchmark stopped) when the plate or one of its edges is missing.
+bool Ready(benchmark::State& state, Plate const& p, int k) {
+  if (int(p.edges.size()) == k) return true;
+  state.SkipWithError("the plate could not be built");
+  return false;
+}
+
 void BM_FindRoundEdges(benchmark::State& state) {
   int k = int(state.range(0));
   Plate p = Build(k);
-  if (int(p.edges.size()) != k) {
-    state.SkipWithError("the plate could not be built");
-    return;
-  }
+  if (!Ready(state, p, k)) return;
   prtF_Round round(ftr_OWNER_ID, p.list.get(), k, p.edges.data(), 0.2, cax_ROUND_BLEND);
   gml_GeometricModel const* m = brp_ConstGetGM(p.list->ConstEvaluatedRep(), ftr_OWNER_ID);
   for (auto _ : state) {
@@ -86,10 +90,7 @@ void BM_FindRoundEdges(benchmark::State& state) {
 void BM_RoundEdges(benchmark::State& state) {
   int k = int(state.range(0));
   Plate p = Build(k);
-  if (int(p.edges.size()) != k) {
-    state.SkipWithError("the plate could not be built");
-    return;
-  }
+  if (!Ready(state, p, k)) return;
   std::unique_ptr<ftr_FeatureList> list;
   for (auto _ : state) {
     state.PauseTiming();
