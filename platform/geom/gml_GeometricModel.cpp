@@ -308,6 +308,15 @@ int gml_GeometricModel::NumberOf(int kind) const {
 
 int gml_GeometricModel::NumberOfWireEdges() const { return int(GetWireEdges().size()); }
 
+int gml_GeometricModel::NumberOfShellFaces() const {
+  int n = 0;
+  for (int i = 1; i <= NumberOfFaces(); ++i) {
+    gml_FaceGI const* f = GetFace(i);
+    n += !f->PtrFrontCell() && !f->PtrBackCell();
+  }
+  return n;
+}
+
 gml_GeometricComponent* gml_GeometricModel::GetComponent(int kind, int index) const {
   if (index < 1 || index > NumberOf(kind)) return nullptr;
   return comps_[kind][std::size_t(index - 1)].get();

@@ -69,6 +69,8 @@ public:
   int NumberOfVertices() const { return NumberOf(gml_VertexKind); }
   // Edges that bound no face.
   int NumberOfWireEdges() const;
+  // Faces that bound no cell (faces of sheets).
+  int NumberOfShellFaces() const;
 
   // Components by 1-based index; null outside 1..NumberOf(kind).
   gml_GeometricComponent* GetComponent(int kind, int index) const;
