@@ -14,6 +14,7 @@
 #include "dbc_OldClassVersion.h"
 #include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
+#include "gml_ModelProperties.h"
 #include "omi_BlkBitVect.h"
 #include "ptoC_PartAttribute.h"
 #include "ptoK_ReinforcementMgr.h"
@@ -73,6 +74,32 @@ public:
   void SetSpace(int space);
   void SetAnalysis(int analysis);
   void SetTwistDof(bool twist);
+
+  // Whether the part has a geometric model (with `nonEmpty` one with a
+  // body), and whether it is a part of an orphan mesh (of object type 131,
+  // or holding a mesh made without geometry).
+  bool HasGeometry(bool nonEmpty) const;
+  bool HasOrphanMesh() const;
+  // Whether the part may take the space and analysis type: true, or a
+  // nex_TextException saying why not. Only reads the part.
+  bool VerifyIfEditIsLegal(bdo_Space space, bdo_Analysis analysis) const;
+  // Before a change to another space than the present one and than 3D,
+  // repairs the normals of the shells of the part's body.
+  void FixShellNormals(bdo_Space space);
+  // A new part of the same theory and validity, of the given name, that
+  // carries only the present shape (one compressed imported-body feature)
+  // or, for a part of an orphan mesh, a copy of its mesh; null when the
+  // feature cannot be appended. The part itself is not changed.
+  std::unique_ptr<ptoK_Part> CopyCompress(cow_String const& name) const;
+  // Unlocks the part for editing: the feature list runs its validity check
+  // at every later regeneration; a part locked by the database loses that
+  // lock too and is regenerated at once in the model. Answers the unlock's
+  // or the regeneration's result; `message` is kept for what the unlock
+  // has to tell.
+  bool UnLock(bas_NewModel& model, cow_String const& modelName, atr_String& message);
+  // After its model was copied: with a name, makes it the owner of the
+  // part's attribute regions (as SetName does); an empty name changes none.
+  void RewirePart(cow_String const& owner);
 
   // Locks of the owner's entry: kind 1 by Lock, kind 2 by the database.
   bool IsLocked() const;
@@ -137,6 +164,7 @@ private:
   };
 
   void AddOwnerData();
+  void RewireRegionOwners(cow_String const& owner);
   // The owner's model with its good-body flag and kernel good-body mark
   // set (a shallow copy replaces the stored model, which features and
   // copies of the list may share). No model: nothing.

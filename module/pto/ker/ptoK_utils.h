@@ -35,6 +35,10 @@ gme_Mesh const* ptoK_ConstGetMesh(ptoK_Part const& part);
 // Stores the part's mesh (null: none).
 void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh);
 
+// After a copy of the model: every part of its parts repository rewired
+// (ptoK_Part::RewirePart with no owner name). The text is not used.
+void ptoK_PartReposRewireCB(bas_NewModel& model, cow_String const&);
+
 // An Eulerian part that can no longer be Eulerian (shell faces or wire edges,
 // or a mesh of other than solid elements) becomes deformable.
 void ptoK_ModifyEulerianType(ftr_PrimaryObject* object);

@@ -53,12 +53,31 @@ void ptoK_Part::AddOwnerData() {
 void ptoK_Part::SetName(cow_String const& name) {
   if (!(name != ftr_PrimaryObject::GetName())) return;
   ftr_PrimaryObject::SetName(name);
-  if (name.IsEmpty()) return;
-  sections_.RewireRegionOwner(name);
-  beamOrientations_.RewireRegionOwner(name);
-  materialOrientations_.RewireRegionOwner(name);
-  rebarOrientations_.RewireRegionOwner(name);
-  layups_.RewireRegionOwner(name);
+  RewireRegionOwners(name);
+}
+
+void ptoK_Part::RewireRegionOwners(cow_String const& owner) {
+  if (owner.IsEmpty()) return;
+  sections_.RewireRegionOwner(owner);
+  beamOrientations_.RewireRegionOwner(owner);
+  materialOrientations_.RewireRegionOwner(owner);
+  rebarOrientations_.RewireRegionOwner(owner);
+  layups_.RewireRegionOwner(owner);
+}
+
+void ptoK_Part::RewirePart(cow_String const& owner) { RewireRegionOwners(owner); }
+
+bool ptoK_Part::UnLock(bas_NewModel& model, cow_String const&, atr_String&) {
+  ftr_FeatureList& list = GetFeatureList();
+  list.SetValidityCheck(true);
+  if (IsDatabaseLocked() || databaseLocked_) {
+    databaseLocked_ = false;
+    list.Unlock(ftr_OWNER_ID, LockBit);
+    list.Unlock(ftr_OWNER_ID, DatabaseLockBit);
+    return Regenerate(model);
+  }
+  list.Unlock(ftr_OWNER_ID, LockBit);
+  return true;
 }
 
 void ptoK_Part::SetSpace(int space) {

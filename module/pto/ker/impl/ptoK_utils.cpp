@@ -8,6 +8,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_OwnerId.h"
 #include "gdy_HitRecordList.h"
+#include "gme_MeshTests.h"
 #include "omu_CommandException.h"
 #include "omu_History.h"
 #include "omu_Literal.h"
@@ -27,15 +28,6 @@ bas_NewModel const& ConstModel(bas_Mdb const& mdb, cow_String const& modelName) 
   return *model;
 }
 
-// True when every element of the mesh is a solid (three-dimensional, not a shell).
-bool SolidElementsOnly(gme_Mesh const& mesh) {
-  for (int c = 0; c < mesh.NumElementClasses(); ++c) {
-    shp_Topology const& t = mesh.GetElementClass(c).Topology();
-    if (mesh.GetElementClass(c).NumElements() > 0 && (t.Dimension() != 3 || t.Is3DShell())) return false;
-  }
-  return true;
-}
-
 ptoK_EvaluatedMesh const* ConstMesh(ptoK_Part const& part) {
   return dynamic_cast<ptoK_EvaluatedMesh const*>(part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
 }
@@ -47,6 +39,12 @@ ptoK_PartRepository& ptoK_GetPartRepos(bas_Mdb& mdb, cow_String const& modelName
   auto* repo = dynamic_cast<ptoK_PartRepository*>(&model->GetPartCmd());
   if (!repo) NotPartsRepository();
   return *repo;
+}
+
+void ptoK_PartReposRewireCB(bas_NewModel& model, cow_String const&) {
+  auto* repo = dynamic_cast<ptoK_PartRepository*>(&model.GetPartCmd());
+  if (!repo) NotPartsRepository();
+  for (unsigned id : repo->IDs()) repo->Get(id).RewirePart(cow_String());
 }
 
 ptoK_PartRepository const& ptoK_ConstGetPartRepos(bas_Mdb const& mdb, cow_String const& modelName) {
@@ -123,17 +121,6 @@ void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh) {
   part.GetFeatureList().SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID, std::move(mesh)));
 }
 
-namespace {
-// A face that bounds no cell (a shell face), also beside solid cells.
-bool HasShellFace(gml_GeometricModel const& gm) {
-  for (int i = 1; i <= gm.NumberOfFaces(); ++i) {
-    gml_FaceGI const* f = gm.GetFace(i);
-    if (f && !f->PtrFrontCell() && !f->PtrBackCell()) return true;
-  }
-  return false;
-}
-}  // namespace
-
 void ptoK_ModifyEulerianType(ftr_PrimaryObject* object) {
   if (!object) return;
   int kind = object->PrimaryObjectKind();
@@ -144,11 +131,11 @@ void ptoK_ModifyEulerianType(ftr_PrimaryObject* object) {
   if (kind == ftr_PART_KIND) {
     gml_GeometricModel const* gm = ptoK_ConstGetGM(*part);
     if (!gm) return;
-    leave = HasShellFace(*gm) || gm->NumberOfWireEdges() > 0;
+    leave = gm->NumberOfShellFaces() > 0 || gm->NumberOfWireEdges() > 0;
   } else {
     gme_Mesh const* mesh = ptoK_ConstGetMesh(*part);
     if (!mesh) return;
-    leave = !SolidElementsOnly(*mesh);
+    leave = !gme_MeshHasSolidElemsOnly(*mesh);
   }
   if (leave && part->GetAnalysis() == ftr_Theory::EULERIAN) part->SetAnalysis(ftr_Theory::DEFORMABLE);
 }
