@@ -1,0 +1,132 @@
+// The Gmsh module beneath tet_SimulogMesher (see tet_Backend.h).
+#include <gmsh.h>
+
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Gmsh keeps one global state: every run holds this lock.
+std::mutex& GmshLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Brings Gmsh up on first use (no configuration files read, no terminal
+// output) and down at the end of the process.
+void GmshSession() {
+  static bool up = [] {
+    gmsh::initialize(0, nullptr, false);
+    gmsh::option::setNumber("General.Terminal", 0);
+    // A failed run must not throw out of the mesher: Gmsh would stay
+    // marked busy and refuse every later run.
+    gmsh::option::setNumber("General.AbortOnError", 0);
+    gmsh::option::setNumber("General.Verbosity", 2);
+    gmsh::option::setNumber("General.NumThreads", 1);
+    std::atexit([] {
+      try {
+        gmsh::finalize();
+      } catch (...) {
+      }
+    });
+    return true;
+  }();
+  (void)up;
+}
+
+}  // namespace
+
+extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                                   bool optimize, double setting, std::vector<double>& nodes,
+                                   std::vector<std::array<int, 4>>& tets, std::string& log) {
+  std::lock_guard<std::mutex> hold(GmshLock());
+  GmshSession();
+  static unsigned long runs = 0;
+  gmsh::model::add("tet" + std::to_string(++runs));
+  gmsh::logger::start();
+  bool ok = false;
+  try {
+    std::size_t count = xyz.size() / 3;
+    gmsh::model::addDiscreteEntity(2, 1);
+    std::vector<std::size_t> tags(count);
+    std::iota(tags.begin(), tags.end(), std::size_t(1));
+    gmsh::model::mesh::addNodes(2, 1, tags, xyz);
+    std::vector<std::size_t> elementTags(triangles.size()), elementNodes;
+    std::iota(elementTags.begin(), elementTags.end(), std::size_t(1));
+    elementNodes.reserve(triangles.size() * 3);
+    for (auto const& t : triangles)
+      for (int n : t) elementNodes.push_back(std::size_t(n) + 1);
+    gmsh::model::mesh::addElementsByType(1, 2, elementTags, elementNodes);
+    // The volume inside the discrete surface (a loop of the one surface).
+    int loop = gmsh::model::geo::addSurfaceLoop({1});
+    gmsh::model::geo::addVolume({loop});
+    gmsh::model::geo::synchronize();
+    gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+    gmsh::option::setNumber("Mesh.Optimize", optimize ? 1 : 0);
+    gmsh::option::setNumber("Mesh.OptimizeThreshold", 0.3 + 0.2 * setting);
+    gmsh::model::mesh::generate(3);
+
+    std::vector<std::size_t> nodeTags;
+    std::vector<double> coords, params;
+    gmsh::model::mesh::getNodes(nodeTags, coords, params, -1, -1, false, false);
+    // The boundary keeps tags 1 to count; new nodes follow in tag order.
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // tag, position
+    order.reserve(nodeTags.size());
+    for (std::size_t i = 0; i < nodeTags.size(); ++i) order.emplace_back(nodeTags[i], i);
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end(),
+                            [](auto const& a, auto const& b) { return a.first == b.first; }),
+                order.end());
+    std::unordered_map<std::size_t, int> index;
+    index.reserve(order.size());
+    nodes.assign(order.size() * 3, 0.0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      index[order[i].first] = int(i);
+      for (int k = 0; k < 3; ++k) nodes[i * 3 + std::size_t(k)] = coords[order[i].second * 3 + std::size_t(k)];
+    }
+    bool boundaryFirst = order.size() >= count;
+    for (std::size_t i = 0; boundaryFirst && i < count; ++i) boundaryFirst = order[i].first == i + 1;
+    std::vector<std::size_t> tetTags, tetNodes;
+    gmsh::model::mesh::getElementsByType(4, tetTags, tetNodes);
+    tets.resize(tetTags.size());
+    for (std::size_t e = 0; e < tetTags.size(); ++e)
+      for (int k = 0; k < 4; ++k) tets[e][std::size_t(k)] = index.at(tetNodes[e * 4 + std::size_t(k)]);
+    ok = boundaryFirst && !tets.empty();
+    if (!ok) log += "Gmsh: " + std::to_string(tets.size()) + " tetrahedra, boundary first " + std::to_string(boundaryFirst) + "\n";
+  } catch (std::exception const& e) {
+    log += std::string("Gmsh: ") + e.what() + "\n";
+    ok = false;
+  } catch (...) {
+    log += "Gmsh failed\n";
+    ok = false;
+  }
+  std::vector<std::string> lines;
+  // Each step alone, so that one failing leaves no state for the next
+  // run; clearing drops every model (only this run's exists).
+  try {
+    gmsh::logger::get(lines);
+  } catch (...) {
+  }
+  try {
+    gmsh::logger::stop();
+  } catch (...) {
+  }
+  try {
+    gmsh::clear();
+  } catch (...) {
+  }
+  for (std::string const& l : lines) log += l + "\n";
+  if (!ok) {
+    nodes.clear();
+    tets.clear();
+  }
+  return ok;
+}
