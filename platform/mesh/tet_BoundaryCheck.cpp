@@ -1,0 +1,153 @@
+#include "tet_BoundaryCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+using V = std::array<double, 3>;
+
+V At(std::vector<double> const& xyz, int n) {
+  return {xyz[std::size_t(n) * 3], xyz[std::size_t(n) * 3 + 1], xyz[std::size_t(n) * 3 + 2]};
+}
+V Sub(V const& a, V const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+V Cross(V const& a, V const& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(V const& a, V const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Whether the segment p-q passes through the inside of triangle a b c
+// (its ends and the triangle's sides excluded, within a small tolerance).
+bool SegmentCutsTriangle(V const& p, V const& q, V const& a, V const& b, V const& c) {
+  V d = Sub(q, p), e1 = Sub(b, a), e2 = Sub(c, a);
+  V h = Cross(d, e2);
+  double det = Dot(e1, h);
+  double scale = std::sqrt(Dot(e1, e1) * Dot(e2, e2) * Dot(d, d));
+  if (std::fabs(det) <= 1e-12 * scale) return false;  // parallel or coplanar
+  double inv = 1.0 / det;
+  V s = Sub(p, a);
+  double u = Dot(s, h) * inv;
+  constexpr double eps = 1e-9;
+  if (u <= eps || u >= 1.0 - eps) return false;
+  V r = Cross(s, e1);
+  double v = Dot(d, r) * inv;
+  if (v <= eps || u + v >= 1.0 - eps) return false;
+  double t = Dot(e2, r) * inv;
+  return t > eps && t < 1.0 - eps;
+}
+
+bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, std::array<int, 3> const& t) {
+  V a[3] = {At(xyz, s[0]), At(xyz, s[1]), At(xyz, s[2])};
+  V b[3] = {At(xyz, t[0]), At(xyz, t[1]), At(xyz, t[2])};
+  for (int k = 0; k < 3; ++k) {
+    // Sides of one through the other, skipping sides that share a node.
+    bool sharedA = std::count(t.begin(), t.end(), s[std::size_t(k)]) || std::count(t.begin(), t.end(), s[std::size_t((k + 1) % 3)]);
+    if (!sharedA && SegmentCutsTriangle(a[k], a[(k + 1) % 3], b[0], b[1], b[2])) return true;
+    bool sharedB = std::count(s.begin(), s.end(), t[std::size_t(k)]) || std::count(s.begin(), s.end(), t[std::size_t((k + 1) % 3)]);
+    if (!sharedB && SegmentCutsTriangle(b[k], b[(k + 1) % 3], a[0], a[1], a[2])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles) {
+  tet_BoundaryFaults out;
+  std::size_t count = triangles.size();
+  std::vector<char> bad(count, 0);
+  std::vector<char> badNode(xyz.size() / 3, 0);
+  // Sides used once or more than twice.
+  std::unordered_map<unsigned long long, std::pair<int, int>> sides;  // key -> (uses, a triangle)
+  sides.reserve(count * 2);
+  auto key = [](int a, int b) {
+    return (static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b));
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    for (int k = 0; k < 3; ++k) {
+      auto& s = sides[key(triangles[i][std::size_t(k)], triangles[i][std::size_t((k + 1) % 3)])];
+      ++s.first;
+    }
+  for (std::size_t i = 0; i < count; ++i)
+    for (int k = 0; k < 3; ++k) {
+      int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];
+      int uses = sides[key(a, b)].first;
+      if (uses != 2) {
+        bad[i] = 1;
+        badNode[std::size_t(a)] = badNode[std::size_t(b)] = 1;
+      }
+    }
+  // Crossing triangles: each triangle's box is put into the cells of a
+  // grid about the mean side long, and only triangles of one cell meet.
+  if (count > 1) {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    double sideSum = 0.0;
+    for (auto const& t : triangles) {
+      for (int n : t)
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::min(lo[k], xyz[std::size_t(n) * 3 + std::size_t(k)]);
+          hi[k] = std::max(hi[k], xyz[std::size_t(n) * 3 + std::size_t(k)]);
+        }
+      V d = Sub(At(xyz, t[1]), At(xyz, t[0]));
+      sideSum += std::sqrt(Dot(d, d));
+    }
+    double cell = std::max(sideSum / double(count), 1e-12);
+    auto cellOf = [&](double v, int k) { return (long long)std::floor((v - lo[k]) / cell); };
+    std::unordered_map<long long, std::vector<int>> grid;
+    auto cellKey = [](long long i, long long j, long long k) { return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL); };
+    std::vector<std::array<long long, 6>> boxes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::array<long long, 6>& b = boxes[i];
+      for (int k = 0; k < 3; ++k) {
+        double mn = 1e300, mx = -1e300;
+        for (int n : triangles[i]) {
+          mn = std::min(mn, xyz[std::size_t(n) * 3 + std::size_t(k)]);
+          mx = std::max(mx, xyz[std::size_t(n) * 3 + std::size_t(k)]);
+        }
+        b[std::size_t(k)] = cellOf(mn, k);
+        b[std::size_t(k) + 3] = cellOf(mx, k);
+      }
+      // A very large triangle is tested against everything in its cells
+      // all the same; its cell count is bounded by the grid's size.
+      for (long long x = b[0]; x <= b[3]; ++x)
+        for (long long y = b[1]; y <= b[4]; ++y)
+          for (long long z = b[2]; z <= b[5]; ++z) grid[cellKey(x, y, z)].push_back(int(i));
+    }
+    std::vector<int> seen(count, -1);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::array<long long, 6> const& b = boxes[i];
+      for (long long x = b[0]; x <= b[3]; ++x)
+        for (long long y = b[1]; y <= b[4]; ++y)
+          for (long long z = b[2]; z <= b[5]; ++z) {
+            auto it = grid.find(cellKey(x, y, z));
+            if (it == grid.end()) continue;
+            for (int j : it->second) {
+              if (std::size_t(j) <= i || seen[std::size_t(j)] == int(i)) continue;
+              seen[std::size_t(j)] = int(i);
+              if (!TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)])) continue;
+              bad[i] = bad[std::size_t(j)] = 1;
+              for (int n : triangles[i]) badNode[std::size_t(n)] = 1;
+              for (int n : triangles[std::size_t(j)]) badNode[std::size_t(n)] = 1;
+            }
+          }
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (bad[i]) out.triangles.push_back(int(i));
+  for (std::size_t n = 0; n < badNode.size(); ++n)
+    if (badNode[n]) out.nodes.push_back(int(n));
+  return out;
+}
+
+bool tet_HasFreeSide(std::vector<std::array<int, 3>> const& triangles) {
+  std::unordered_map<unsigned long long, int> uses;
+  uses.reserve(triangles.size() * 2);
+  for (auto const& t : triangles)
+    for (int k = 0; k < 3; ++k) {
+      int a = t[std::size_t(k)], b = t[std::size_t((k + 1) % 3)];
+      ++uses[(static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b))];
+    }
+  for (auto const& u : uses)
+    if (u.second == 1) return true;
+  return false;
+}

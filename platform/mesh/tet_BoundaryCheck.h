@@ -1,0 +1,19 @@
+#pragma once
+// Faults of a closed boundary triangle mesh that keep a volume mesher from
+// filling it: triangles that cut other triangles (found through a grid of
+// the triangles' boxes, so each triangle meets only its neighbours in
+// space), and triangles on a side that is free (one triangle) or
+// non-manifold (more than two). Each list ascending, without repeats.
+#include <array>
+#include <vector>
+
+struct tet_BoundaryFaults {
+  std::vector<int> triangles;
+  std::vector<int> nodes;
+};
+
+tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles);
+
+// Whether some side of the triangles belongs to one triangle only (the
+// boundary is open there): one hashed pass over the sides.
+bool tet_HasFreeSide(std::vector<std::array<int, 3>> const& triangles);

@@ -1,0 +1,12 @@
+#pragma once
+// The second tetrahedral mesher, on Netgen (nglib): the boundary triangles
+// are the surface elements of a Netgen mesh whose volume Netgen fills
+// (Delaunay, then advancing front, the surface kept). Inner sizes follow
+// the boundary's sides. Either turn of the boundary is taken.
+#include "tet_Mesher.h"
+
+class tet_FluentMesher : public tet_Mesher {
+protected:
+  bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,
+                std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) override;
+};

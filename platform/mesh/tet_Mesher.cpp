@@ -1,0 +1,195 @@
+#include "tet_Mesher.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
+#include "msh_Mesh.h"
+#include "tet_BoundaryCheck.h"
+
+int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+
+namespace {
+
+// The sorted node triple of a triangle as one key.
+struct TripleKey {
+  unsigned long long hi;
+  unsigned lo;
+  bool operator==(TripleKey const& o) const { return hi == o.hi && lo == o.lo; }
+};
+struct TripleHash {
+  std::size_t operator()(TripleKey const& k) const {
+    return std::size_t(k.hi * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k.lo) * 0xC2B2AE3D27D4EB4Full);
+  }
+};
+TripleKey KeyOf(int a, int b, int c) {
+  if (a > b) std::swap(a, b);
+  if (b > c) std::swap(b, c);
+  if (a > b) std::swap(a, b);
+  return {(static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b), unsigned(c)};
+}
+
+double SignedVolume(double const* a, double const* b, double const* c, double const* d) {
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = b[k] - a[k];
+    v[k] = c[k] - a[k];
+    w[k] = d[k] - a[k];
+  }
+  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+}
+
+}  // namespace
+
+bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
+  bme_NodeData const& nd = boundary.ConstGetNodeData();
+  bme_ElementData const& ed = boundary.ConstGetElementData();
+  std::vector<double> xyz(std::size_t(nd.NumNodes()) * 3);
+  for (int n = 0; n < nd.NumNodes(); ++n) std::memcpy(&xyz[std::size_t(n) * 3], nd.Coords(n), 3 * sizeof(double));
+  std::vector<std::array<int, 3>> triangles(std::size_t(ed.NumElements()));
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.GetClass(e)->NumNodesPerElement() != 3) {
+      triangles_.clear();
+      nodes_.clear();
+      tets_.clear();
+      failedTris_ = {e};
+      failedNodes_.clear();
+      return false;
+    }
+    int const* c = ed.Connectivity(e);
+    triangles[std::size_t(e)] = {c[0], c[1], c[2]};
+  }
+  return MeshFromBoundary(std::move(xyz), std::move(triangles), optimize);
+}
+
+bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::array<int, 3>> triangles, bool optimize) {
+  triangles_ = std::move(triangles);
+  nodes_.clear();
+  tets_.clear();
+  mapTet_.clear();
+  mapFace_.clear();
+  failedNodes_.clear();
+  failedTris_.clear();
+  log_.clear();
+  int count = int(xyz.size() / 3);
+  for (auto const& t : triangles_)
+    for (int n : t)
+      if (n < 0 || n >= count) {
+        Fail(xyz);
+        return false;
+      }
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+  mesherSeconds_ = conversionSeconds_ = 0.0;
+  // An open boundary has no inside; it never reaches a mesher (Gmsh's HXT
+  // does not survive one).
+  if (triangles_.size() < 4 || tet_HasFreeSide(triangles_)) {
+    Fail(xyz);
+    return false;
+  }
+  auto start = Clock::now();
+  bool made = Generate(xyz, triangles_, optimize, nodes_, tets_, log_);
+  mesherSeconds_ = seconds(start);
+  if (!made) {
+    Fail(xyz);
+    return false;
+  }
+  start = Clock::now();
+  // Node 4 on the positive side of face 1.
+  for (auto& t : tets_) {
+    for (int n : t)
+      if (n < 0 || std::size_t(n) * 3 >= nodes_.size()) {
+        Fail(xyz);
+        return false;
+      }
+    if (SignedVolume(&nodes_[std::size_t(t[0]) * 3], &nodes_[std::size_t(t[1]) * 3], &nodes_[std::size_t(t[2]) * 3],
+                     &nodes_[std::size_t(t[3]) * 3]) < 0.0)
+      std::swap(t[0], t[1]);
+  }
+  bool mapped = MapBoundary(xyz);
+  conversionSeconds_ = seconds(start);
+  if (!mapped) {
+    Fail(xyz);
+    return false;
+  }
+  return true;
+}
+
+bool tet_Mesher::MapBoundary(std::vector<double> const& xyz) {
+  if (nodes_.size() < xyz.size() || tets_.empty()) return false;
+  // The boundary nodes are first and where they were (within rounding of
+  // the box); they take their exact places back.
+  double scale = 0.0;
+  for (double v : xyz) scale = std::max(scale, std::fabs(v));
+  for (std::size_t i = 0; i < xyz.size(); ++i)
+    if (std::fabs(nodes_[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
+  std::copy(xyz.begin(), xyz.end(), nodes_.begin());
+  std::unordered_map<TripleKey, int, TripleHash> index;
+  index.reserve(triangles_.size() * 2);
+  for (std::size_t i = 0; i < triangles_.size(); ++i) {
+    auto const& t = triangles_[i];
+    index.emplace(KeyOf(t[0], t[1], t[2]), int(i));
+  }
+  mapTet_.assign(triangles_.size(), -1);
+  mapFace_.assign(triangles_.size(), 0);
+  int boundaryNodes = int(xyz.size() / 3);
+  for (std::size_t e = 0; e < tets_.size(); ++e) {
+    auto const& t = tets_[e];
+    for (int f = 0; f < 4; ++f) {
+      int a = t[std::size_t(kFaceNodes[f][0])], b = t[std::size_t(kFaceNodes[f][1])],
+          c = t[std::size_t(kFaceNodes[f][2])];
+      if (a >= boundaryNodes || b >= boundaryNodes || c >= boundaryNodes) continue;
+      auto it = index.find(KeyOf(a, b, c));
+      if (it == index.end() || mapTet_[std::size_t(it->second)] >= 0) continue;
+      mapTet_[std::size_t(it->second)] = int(e);
+      mapFace_[std::size_t(it->second)] = static_cast<signed char>(f + 1);
+    }
+  }
+  for (int t : mapTet_)
+    if (t < 0) return false;
+  return true;
+}
+
+void tet_Mesher::Fail(std::vector<double> const& xyz) {
+  nodes_.clear();
+  tets_.clear();
+  mapTet_.clear();
+  mapFace_.clear();
+  tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_);
+  failedTris_ = std::move(faults.triangles);
+  failedNodes_ = std::move(faults.nodes);
+}
+
+bool tet_Mesher::GetNodeCoords(float* x, float* y, float* z) const {
+  if (nodes_.empty() || !x || !y || !z) return false;
+  for (std::size_t n = 0; n < nodes_.size() / 3; ++n) {
+    x[n] = float(nodes_[n * 3]);
+    y[n] = float(nodes_[n * 3 + 1]);
+    z[n] = float(nodes_[n * 3 + 2]);
+  }
+  return true;
+}
+
+bool tet_Mesher::GetTetNodes(int** nodes) const {
+  if (tets_.empty() || !nodes) return false;
+  for (std::size_t e = 0; e < tets_.size(); ++e) {
+    if (!nodes[e]) return false;
+    for (int k = 0; k < 4; ++k) nodes[e][k] = tets_[e][std::size_t(k)];
+  }
+  return true;
+}
+
+bool tet_Mesher::GetBoundaryFaceMap(int count, int* tet, signed char* face) const {
+  if (!tet || !face || count != int(mapTet_.size()) || mapTet_.empty()) return false;
+  bool all = true;
+  for (int i = 0; i < count; ++i) {
+    tet[i] = mapTet_[std::size_t(i)];
+    face[i] = mapFace_[std::size_t(i)];
+    all = all && tet[i] >= 0;
+  }
+  return all;
+}

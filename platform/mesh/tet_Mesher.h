@@ -1,0 +1,78 @@
+#pragma once
+// Tetrahedra filling a closed boundary triangle mesh, behind one interface
+// for the meshers beneath. The boundary's nodes come first in the result,
+// in their order and at their exact places, and every boundary triangle is
+// a face of a tetrahedron (no node is added on the boundary); a run that
+// cannot keep that answers false. When a run fails, the boundary is
+// checked: triangles that cut other triangles or lie on a free or
+// non-manifold side are reported, with their nodes.
+//
+// Faces of a tetrahedron, by local node 1 to 4: face 1 = nodes 1, 2, 3;
+// 2 = 1, 2, 4; 3 = 2, 3, 4; 4 = 3, 1, 4. Every tetrahedron has a positive
+// volume: node 4 lies on the side of face 1 its corners turn toward.
+#include <array>
+#include <string>
+#include <vector>
+
+class msh_Mesh;
+
+class tet_Mesher {
+public:
+  virtual ~tet_Mesher() = default;
+
+  // Fills the volume bounded by the triangles of `boundary` (its elements
+  // must all be three-node); `optimize` lets the mesher improve the inner
+  // tetrahedra's shapes.
+  bool MeshFromBoundary(msh_Mesh const& boundary, bool optimize);
+  // The same from coordinates (x, y, z per node) and triangles.
+  bool MeshFromBoundary(std::vector<double> xyz, std::vector<std::array<int, 3>> triangles, bool optimize);
+
+  int TetNodeCount() const { return int(nodes_.size() / 3); }
+  int TetCount() const { return int(tets_.size()); }
+  // One coordinate per node into arrays of TetNodeCount(); false without a
+  // result.
+  bool GetNodeCoords(float* x, float* y, float* z) const;
+  // Four node indices per tetrahedron into arrays of four, TetCount() of
+  // them; false without a result.
+  bool GetTetNodes(int** nodes) const;
+  // For each of the `count` boundary triangles, the tetrahedron with a face
+  // on it and that face's number (1 to 4); entries without one stay -1 and
+  // 0. False when the count is not the boundary's or a triangle has no face.
+  bool GetBoundaryFaceMap(int count, int* tet, signed char* face) const;
+  // After a failed run: the boundary nodes and triangles found faulty.
+  std::vector<int> const& GetFailedNodes() const { return failedNodes_; }
+  std::vector<int> const& GetFailedTris() const { return failedTris_; }
+
+  std::vector<double> const& NodeCoords() const { return nodes_; }
+  std::vector<std::array<int, 4>> const& Tets() const { return tets_; }
+  // What the mesher beneath wrote during the last run.
+  std::string const& Log() const { return log_; }
+  // Seconds of the last run spent in the mesher beneath and in our own
+  // conversion (orientation, boundary check and face map).
+  double MesherSeconds() const { return mesherSeconds_; }
+  double ConversionSeconds() const { return conversionSeconds_; }
+
+  static int const kFaceNodes[4][3];
+
+protected:
+  // Fills `nodes` (x, y, z per node, the boundary's first, unmoved) and
+  // `tets` (node indices); false when the volume could not be meshed.
+  virtual bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                        bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                        std::string& log) = 0;
+
+private:
+  // Builds the face map; false when a boundary triangle has no
+  // tetrahedron face or a boundary node moved.
+  bool MapBoundary(std::vector<double> const& xyz);
+  void Fail(std::vector<double> const& xyz);
+
+  std::vector<std::array<int, 3>> triangles_;
+  std::vector<double> nodes_;
+  std::vector<std::array<int, 4>> tets_;
+  std::vector<int> mapTet_;
+  std::vector<signed char> mapFace_;
+  std::vector<int> failedNodes_, failedTris_;
+  std::string log_;
+  double mesherSeconds_ = 0.0, conversionSeconds_ = 0.0;
+};

@@ -1,0 +1,292 @@
+// Both tetrahedral meshers on closed boundaries: a subdivided cube, a
+// sphere and a torus (a hole through the volume). Every result is checked
+// whole: positive volumes, the boundary's nodes first and unmoved, every
+// inner face shared by two tetrahedra, the hull exactly the boundary
+// triangles, the face map, and the enclosed volume. Boundaries a mesher
+// cannot fill (crossing or open) fail with their faulty triangles named.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tet_BoundaryCheck.h"
+#include "tet_FluentMesher.h"
+#include "tet_SimulogMesher.h"
+
+// Gmsh's HXT does not free its work arrays after a failed run, and
+// Netgen's start-up code keeps a few names it never frees; this executable
+// holds only tests that run the meshers beneath, so the rest keep full leak
+// checks.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:libgmsh.so\nleak:libngcore.so\nleak:libcsg.so\nleak:libnglib.so\nleak:libmesh.so\n";
+}
+// Netgen's frames lie below the standard library's; the full stack is
+// needed to see them.
+extern "C" char const* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+namespace {
+
+struct Boundary {
+  std::vector<double> xyz;
+  std::vector<std::array<int, 3>> tris;
+  int Add(double x, double y, double z) {
+    xyz.insert(xyz.end(), {x, y, z});
+    return int(xyz.size() / 3) - 1;
+  }
+};
+
+// A closed surface from a grid of (u, v) over a map; rows and columns
+// close up where `closeU` / `closeV`; poles collapse at v's ends when
+// `poles`. Triangles turn outward when the map is oriented so.
+Boundary GridSurface(int nu, int nv, bool poles, std::function<std::array<double, 3>(double, double)> const& at) {
+  Boundary b;
+  // Rows of v: both poles collapse to one node each, or v closes up.
+  int rows = poles ? nv + 1 : nv;
+  std::vector<std::vector<int>> id(std::size_t(rows), std::vector<int>(std::size_t(nu), -1));
+  for (int j = 0; j < rows; ++j) {
+    bool pole = poles && (j == 0 || j == nv);
+    for (int i = 0; i < nu; ++i) {
+      if (pole && i > 0) {
+        id[std::size_t(j)][std::size_t(i)] = id[std::size_t(j)][0];
+        continue;
+      }
+      auto p = at(double(i) / nu, double(j) / nv);
+      id[std::size_t(j)][std::size_t(i)] = b.Add(p[0], p[1], p[2]);
+    }
+  }
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      std::size_t j1 = std::size_t((j + 1) % rows);
+      int a = id[std::size_t(j)][std::size_t(i)], c = id[std::size_t(j)][std::size_t((i + 1) % nu)];
+      int d = id[j1][std::size_t(i)], e = id[j1][std::size_t((i + 1) % nu)];
+      if (a != c) b.tris.push_back({a, c, e});
+      if (d != e) b.tris.push_back({a, e, d});
+    }
+  return b;
+}
+
+Boundary Sphere(int n) {
+  return GridSurface(2 * n, n, true, [](double u, double v) {
+    double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
+    return std::array<double, 3>{std::cos(p) * std::cos(t), std::cos(p) * std::sin(t), std::sin(p)};
+  });
+}
+
+Boundary Torus(int n) {
+  return GridSurface(3 * n, n, false, [](double u, double v) {
+    double t = 2 * M_PI * u, p = -2 * M_PI * v, r = 2.0 + 0.7 * std::cos(p);
+    return std::array<double, 3>{r * std::cos(t), r * std::sin(t), 0.7 * std::sin(p)};
+  });
+}
+
+// A cube [0, s]^3 with n x n squares on each face, each split in two,
+// turning outward.
+Boundary Cube(int n, double s = 1.0, std::array<double, 3> shift = {0.0, 0.0, 0.0}) {
+  Boundary b;
+  std::map<std::array<long, 3>, int> nodes;
+  auto node = [&](int i, int j, int k) {
+    std::array<long, 3> key{i, j, k};
+    auto it = nodes.find(key);
+    if (it != nodes.end()) return it->second;
+    int id = b.Add(shift[0] + s * i / n, shift[1] + s * j / n, shift[2] + s * k / n);
+    nodes[key] = id;
+    return id;
+  };
+  // For each axis and side, squares on that face.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side)
+      for (int p = 0; p < n; ++p)
+        for (int q = 0; q < n; ++q) {
+          auto at = [&](int a, int c) {
+            int ijk[3];
+            ijk[axis] = side * n;
+            ijk[(axis + 1) % 3] = a;
+            ijk[(axis + 2) % 3] = c;
+            return node(ijk[0], ijk[1], ijk[2]);
+          };
+          int v0 = at(p, q), v1 = at(p + 1, q), v2 = at(p + 1, q + 1), v3 = at(p, q + 1);
+          // (axis+1, axis+2) turns about +axis: outward on the far side.
+          if (side == 1) {
+            b.tris.push_back({v0, v1, v2});
+            b.tris.push_back({v0, v2, v3});
+          } else {
+            b.tris.push_back({v0, v2, v1});
+            b.tris.push_back({v0, v3, v2});
+          }
+        }
+  return b;
+}
+
+double EnclosedVolume(Boundary const& b) {
+  double v = 0.0;
+  for (auto const& t : b.tris) {
+    double const* p = &b.xyz[std::size_t(t[0]) * 3];
+    double const* q = &b.xyz[std::size_t(t[1]) * 3];
+    double const* r = &b.xyz[std::size_t(t[2]) * 3];
+    v += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) + p[2] * (q[0] * r[1] - q[1] * r[0])) / 6.0;
+  }
+  return v;
+}
+
+std::unique_ptr<tet_Mesher> MakeMesher(bool second) {
+  if (second) return std::make_unique<tet_FluentMesher>();
+  return std::make_unique<tet_SimulogMesher>();
+}
+
+void ExpectValidTetMesh(tet_Mesher const& m, Boundary const& b) {
+  int n = m.TetNodeCount(), e = m.TetCount();
+  ASSERT_GE(n, int(b.xyz.size() / 3));
+  ASSERT_GT(e, 0);
+  std::vector<double> const& c = m.NodeCoords();
+  for (std::size_t i = 0; i < b.xyz.size(); ++i) ASSERT_EQ(c[i], b.xyz[i]) << "boundary coordinate " << i;
+  // Float copies and node arrays as the region takes them.
+  std::size_t nn = static_cast<std::size_t>(n), ne = static_cast<std::size_t>(e);
+  std::vector<float> x(nn), y(nn), z(nn);
+  ASSERT_TRUE(m.GetNodeCoords(x.data(), y.data(), z.data()));
+  EXPECT_EQ(x[1], float(b.xyz[3]));
+  std::vector<std::array<int, 4>> rows(ne);
+  std::vector<int*> ptrs(ne);
+  for (int i = 0; i < e; ++i) ptrs[std::size_t(i)] = rows[std::size_t(i)].data();
+  ASSERT_TRUE(m.GetTetNodes(ptrs.data()));
+  double volume = 0.0;
+  std::map<std::array<int, 3>, std::vector<std::pair<int, int>>> faces;
+  for (int t = 0; t < e; ++t) {
+    auto const& r = rows[std::size_t(t)];
+    double const* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = &c[std::size_t(r[std::size_t(k)]) * 3];
+    double u[3], v[3], w[3];
+    for (int k = 0; k < 3; ++k) {
+      u[k] = p[1][k] - p[0][k];
+      v[k] = p[2][k] - p[0][k];
+      w[k] = p[3][k] - p[0][k];
+    }
+    double vol = (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0;
+    EXPECT_GT(vol, 0.0) << "tetrahedron " << t;
+    volume += vol;
+    for (int f = 0; f < 4; ++f) {
+      std::array<int, 3> key{r[std::size_t(tet_Mesher::kFaceNodes[f][0])], r[std::size_t(tet_Mesher::kFaceNodes[f][1])],
+                             r[std::size_t(tet_Mesher::kFaceNodes[f][2])]};
+      std::sort(key.begin(), key.end());
+      faces[key].push_back({t, f + 1});
+    }
+  }
+  double enclosed = std::fabs(EnclosedVolume(b));
+  EXPECT_NEAR(volume, enclosed, 1e-9 * enclosed);
+  // Inner faces twice, hull faces once and exactly the boundary.
+  std::map<std::array<int, 3>, int> boundary;
+  for (std::size_t i = 0; i < b.tris.size(); ++i) {
+    std::array<int, 3> key = b.tris[i];
+    std::sort(key.begin(), key.end());
+    boundary[key] = int(i);
+  }
+  int hull = 0;
+  for (auto const& f : faces) {
+    ASSERT_LE(f.second.size(), 2u);
+    if (f.second.size() == 1) {
+      ++hull;
+      EXPECT_TRUE(boundary.count(f.first)) << "a hull face not on the boundary";
+    }
+  }
+  EXPECT_EQ(hull, int(b.tris.size()));
+  std::vector<int> tet(b.tris.size(), -1);
+  std::vector<signed char> face(b.tris.size(), 0);
+  ASSERT_TRUE(m.GetBoundaryFaceMap(int(b.tris.size()), tet.data(), face.data()));
+  for (std::size_t i = 0; i < b.tris.size(); ++i) {
+    ASSERT_GE(tet[i], 0);
+    ASSERT_GE(face[i], 1);
+    ASSERT_LE(face[i], 4);
+    auto const& r = rows[std::size_t(tet[i])];
+    std::array<int, 3> key{r[std::size_t(tet_Mesher::kFaceNodes[face[i] - 1][0])],
+                           r[std::size_t(tet_Mesher::kFaceNodes[face[i] - 1][1])],
+                           r[std::size_t(tet_Mesher::kFaceNodes[face[i] - 1][2])]};
+    std::array<int, 3> want = b.tris[i];
+    std::sort(key.begin(), key.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(key, want) << "triangle " << i;
+  }
+  EXPECT_FALSE(m.GetBoundaryFaceMap(int(b.tris.size()) - 1, tet.data(), face.data()));
+}
+
+struct Case {
+  char const* name;
+  std::function<Boundary()> make;
+};
+
+std::vector<Case> const& Cases() {
+  static std::vector<Case> cases = {
+      {"CubeOne", [] { return Cube(1); }},
+      {"CubeEight", [] { return Cube(8); }},
+      {"Sphere", [] { return Sphere(12); }},
+      {"Torus", [] { return Torus(10); }},
+  };
+  return cases;
+}
+
+class TetMeshers : public ::testing::TestWithParam<std::tuple<bool, std::size_t>> {};
+
+TEST_P(TetMeshers, FillClosedBoundariesExactly) {
+  bool second = std::get<0>(GetParam());
+  Boundary b = Cases()[std::get<1>(GetParam())].make();
+  auto m = MakeMesher(second);
+  ASSERT_TRUE(m->MeshFromBoundary(b.xyz, b.tris, true)) << m->Log();
+  ExpectValidTetMesh(*m, b);
+  EXPECT_TRUE(m->GetFailedTris().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, TetMeshers,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(std::size_t(0), Cases().size())),
+                         [](::testing::TestParamInfo<std::tuple<bool, std::size_t>> const& i) {
+                           return std::string(std::get<0>(i.param) ? "Netgen" : "Gmsh") + "_" +
+                                  Cases()[std::get<1>(i.param)].name;
+                         });
+
+// Two cubes whose surfaces cross: either mesher fails, and the check names
+// exactly the triangles that cut the other cube's.
+TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
+  Boundary a = Cube(3), c = Cube(3, 1.0, {0.37, 0.21, 0.13});
+  int shift = int(a.xyz.size() / 3);
+  a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
+  std::size_t first = a.tris.size();
+  for (auto t : c.tris) a.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
+  tet_BoundaryFaults faults = tet_CheckBoundary(a.xyz, a.tris);
+  ASSERT_FALSE(faults.triangles.empty());
+  // Faults lie on both cubes, none on a free side.
+  EXPECT_LT(faults.triangles.front(), int(first));
+  EXPECT_GE(faults.triangles.back(), int(first));
+  for (bool second : {false, true}) {
+    auto m = MakeMesher(second);
+    EXPECT_FALSE(m->MeshFromBoundary(a.xyz, a.tris, true)) << second;
+    EXPECT_EQ(m->GetFailedTris(), faults.triangles) << second;
+    EXPECT_EQ(m->GetFailedNodes(), faults.nodes) << second;
+    EXPECT_EQ(m->TetCount(), 0);
+    EXPECT_FALSE(m->GetNodeCoords(nullptr, nullptr, nullptr));
+  }
+}
+
+// A cube without one face: the triangles round the hole sit on free sides.
+TEST(TetMeshers, AnOpenBoundaryFailsWithTheTrianglesOnFreeSides) {
+  Boundary b = Cube(1);
+  b.tris.erase(b.tris.begin(), b.tris.begin() + 2);
+  for (bool second : {false, true}) {
+    auto m = MakeMesher(second);
+    EXPECT_FALSE(m->MeshFromBoundary(b.xyz, b.tris, true)) << second;
+    EXPECT_EQ(m->GetFailedTris().size(), 4u) << second;
+    EXPECT_EQ(m->GetFailedNodes().size(), 4u) << second;
+  }
+}
+
+TEST(TetMeshers, TheFirstMeshersRealIsClamped) {
+  tet_SimulogMesher m;
+  for (auto [given, kept] : std::vector<std::pair<double, double>>{{2.5, 1.0}, {-7.0, -1.0}, {0.25, 0.25}}) {
+    m.SetReal(given);
+    EXPECT_EQ(m.Real(), kept);
+  }
+}
+
+}  // namespace
