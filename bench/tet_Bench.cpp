@@ -1,0 +1,110 @@
+// The tetrahedral meshers on a unit cube's boundary, n x n squares of two
+// triangles on each face (n = 50 is the element size 0.02): tetrahedra per
+// second, with the time in the mesher beneath and in our conversion (the
+// orientation, boundary check and face map) apart, and the peak memory.
+// The boundary check that names faulty triangles runs on cube boundaries
+// of 10^3 to 10^6 triangles, to show it stays linear.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tet_BoundaryCheck.h"
+#include "tet_FluentMesher.h"
+#include "tet_SimulogMesher.h"
+
+namespace {
+
+struct Boundary {
+  std::vector<double> xyz;
+  std::vector<std::array<int, 3>> tris;
+};
+
+// Outward triangles of the unit cube, n x n squares per face.
+Boundary Cube(int n) {
+  Boundary b;
+  std::map<std::array<int, 3>, int> ids;
+  auto node = [&](int i, int j, int k) {
+    auto it = ids.emplace(std::array<int, 3>{i, j, k}, int(b.xyz.size() / 3));
+    if (it.second) b.xyz.insert(b.xyz.end(), {double(i) / n, double(j) / n, double(k) / n});
+    return it.first->second;
+  };
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side)
+      for (int p = 0; p < n; ++p)
+        for (int q = 0; q < n; ++q) {
+          auto at = [&](int a, int c) {
+            int ijk[3];
+            ijk[axis] = side * n;
+            ijk[(axis + 1) % 3] = a;
+            ijk[(axis + 2) % 3] = c;
+            return node(ijk[0], ijk[1], ijk[2]);
+          };
+          int v0 = at(p, q), v1 = at(p + 1, q), v2 = at(p + 1, q + 1), v3 = at(p, q + 1);
+          if (side == 1) {
+            b.tris.push_back({v0, v1, v2});
+            b.tris.push_back({v0, v2, v3});
+          } else {
+            b.tris.push_back({v0, v2, v1});
+            b.tris.push_back({v0, v3, v2});
+          }
+        }
+  return b;
+}
+
+double PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+void BM_TetCube(benchmark::State& state) {
+  bool second = state.range(0) != 0;
+  Boundary b = Cube(int(state.range(1)));
+  int64_t tets = 0;
+  double mesher = 0.0, conversion = 0.0;
+  for (auto _ : state) {
+    std::unique_ptr<tet_Mesher> m;
+    if (second)
+      m = std::make_unique<tet_FluentMesher>();
+    else
+      m = std::make_unique<tet_SimulogMesher>();
+    if (!m->MeshFromBoundary(b.xyz, b.tris, true)) {
+      state.SkipWithError("the cube did not mesh");
+      break;
+    }
+    tets += m->TetCount();
+    mesher += m->MesherSeconds();
+    conversion += m->ConversionSeconds();
+  }
+  double runs = double(state.iterations());
+  state.counters["boundary"] = double(b.tris.size());
+  state.counters["tets"] = double(tets) / runs;
+  state.counters["tets/s"] = benchmark::Counter(double(tets), benchmark::Counter::kIsRate);
+  state.counters["mesher_s"] = mesher / runs;
+  state.counters["conversion_s"] = conversion / runs;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_TetCube)
+    ->ArgsProduct({{0, 1}, {10, 20, 35, 50}})
+    ->ArgNames({"netgen", "n"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_TetBoundaryCheck(benchmark::State& state) {
+  Boundary b = Cube(int(state.range(0)));
+  for (auto _ : state) {
+    tet_BoundaryFaults f = tet_CheckBoundary(b.xyz, b.tris);
+    benchmark::DoNotOptimize(f.triangles.size());
+  }
+  state.counters["triangles"] = double(b.tris.size());
+  state.SetItemsProcessed(state.iterations() * int64_t(b.tris.size()));
+}
+// 12 n^2 triangles: about 10^3, 10^4, 10^5 and 10^6.
+BENCHMARK(BM_TetBoundaryCheck)->Arg(9)->Arg(29)->Arg(91)->Arg(289)->Unit(benchmark::kMillisecond);
+
+}  // namespace
