@@ -76,7 +76,12 @@ public:
   void SetTransform(int id, ftr_Transform const& transform);
   bool HasTransform(int id) const { return transforms_.Contains(id); }
 
+  // The feature on whose behalf the results are being changed (0: none).
+  void SetContext(int id) { context_ = id; }
+  int Context() const { return context_; }
+
 private:
+  int context_ = 0;
   cow_Btree<int, std::vector<ftr_DataHandle>> data_;
   cow_Btree<int, ftr_Transform> transforms_;
 };

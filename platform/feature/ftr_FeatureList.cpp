@@ -38,11 +38,12 @@ void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
 struct ftr_FeatureList::Snapshot {
   ftr_EvaluatedRep rep;
   double stamps[ftr_TS_COUNT];
-  std::map<int, double> instanceStamps;
-  std::map<int, unsigned> locks;
-  std::map<int, ftr_Theory> theories;
+  cow_Btree<int, double> instanceStamps;
+  cow_Btree<int, unsigned> locks;
+  cow_Btree<int, ftr_Theory> theories;
   int nextId;
-  std::map<int, cow_List<gdy_Reinforcement>> reinforcements;
+  cow_Btree<int, cow_List<gdy_Reinforcement>> reinforcements;
+  std::map<int, int> spaceCounts;
 };
 
 void ftr_BBox::Add(double const l[3], double const h[3]) {
@@ -77,9 +78,12 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       instanceStamps_(o.instanceStamps_),
       nextId_(o.nextId_),
       reinforcements_(o.reinforcements_),
+      nameNumbers_(o.nameNumbers_),
       validityCheck_(o.validityCheck_),
       featureOptions_(o.featureOptions_),
       savedSetEntities_(o.savedSetEntities_),
+      cachedId_(o.cachedId_),
+      cachedRep_(o.cachedRep_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
 }
@@ -105,9 +109,12 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     instanceStamps_ = o.instanceStamps_;
     nextId_ = o.nextId_;
     reinforcements_ = o.reinforcements_;
+    nameNumbers_ = o.nameNumbers_;
     validityCheck_ = o.validityCheck_;
     featureOptions_ = o.featureOptions_;
     savedSetEntities_ = o.savedSetEntities_;
+    cachedId_ = o.cachedId_;
+    cachedRep_ = o.cachedRep_;
     uid_ = o.uid_;
   }
   return *this;
@@ -154,13 +161,13 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   cow_List<int> lockIds = r.ReadIntList(hLockIds);
   cow_List<unsigned> lockBits = r.ReadUIntList(hLockBits);
   // Use only the pairs both lists hold.
-  for (int i = 0; i < std::min(lockIds.Length(), lockBits.Length()); ++i) locks_[lockIds[i]] = lockBits[i];
+  for (int i = 0; i < std::min(lockIds.Length(), lockBits.Length()); ++i) locks_.Set(lockIds[i], lockBits[i]);
   cow_List<int> theories = r.ReadIntList(hTheories);
   for (int i = 0; i + 2 < theories.Length(); i += 3) {
     ftr_Theory t;
     t.space = theories[i + 1];
     t.type = theories[i + 2];
-    theories_[theories[i]] = t;
+    theories_.Set(theories[i], t);
   }
   CountSpaces();
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
@@ -172,7 +179,7 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   cow_List<int> entries = r.ReadIntList(hReinforcements);
   cow_List<cow_String> names = r.ReadStringList(hReinforcementNames);
   for (int i = 0; i + 2 < entries.Length() && i / 3 < names.Length(); i += 3)
-    reinforcements_[entries[i]].Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
+    reinforcements_.Get(entries[i]).Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
   validityCheck_ = r.ReadBool(hValidityCheck, false);
   cls_FieldHandle const* counts[2] = {&hSetEntities, &hMeshSetEntities};
   for (int k = 0; k < 2; ++k) {
@@ -250,13 +257,12 @@ bool ftr_FeatureList::TakeSavedSetEntities(bool mesh, cow_List<int>& pairs) {
 }
 
 cow_List<gdy_Reinforcement> const* ftr_FeatureList::GetReinforcements(int instance) const {
-  auto it = reinforcements_.find(instance);
-  return it == reinforcements_.end() ? nullptr : &it->second;
+  return reinforcements_.Find(instance);
 }
 
 void ftr_FeatureList::SetReinforcements(int instance, cow_List<gdy_Reinforcement> const& entries) {
-  if (entries.IsEmpty()) reinforcements_.erase(instance);
-  else reinforcements_[instance] = entries;
+  if (entries.IsEmpty()) reinforcements_.Remove(instance);
+  else reinforcements_.Set(instance, entries);
 }
 
 void ftr_FeatureList::Backup() { backup_.reset(new ftr_FeatureList(*this)); }
@@ -269,7 +275,7 @@ bool ftr_FeatureList::Restore() {
 }
 
 ftr_FeatureList::Snapshot ftr_FeatureList::Save() const {
-  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_, reinforcements_};
+  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_, reinforcements_, spaceCounts_};
   for (int k = 0; k < ftr_TS_COUNT; ++k) s.stamps[k] = stamps_[k];
   return s;
 }
@@ -280,7 +286,7 @@ void ftr_FeatureList::Restore(Snapshot& s) {
   instanceStamps_ = s.instanceStamps;
   locks_ = s.locks;
   theories_ = s.theories;
-  CountSpaces();
+  spaceCounts_ = s.spaceCounts;
   nextId_ = s.nextId;
   reinforcements_ = s.reinforcements;
 }
@@ -298,6 +304,8 @@ void ftr_FeatureList::AppendToOrder(int id) {
   long long sequence = ++lastSequence_;
   order_.Set(sequence, id);
   sequence_.Set(id, sequence);
+  // Rebuilt when next asked for: a copy of the list (each command's working
+  // copy) does not copy the order to append to it.
   idsStale_ = true;
 }
 
@@ -358,6 +366,8 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
 
 bool ftr_FeatureList::Regenerate() {
   rep_.Clear();
+  cachedId_ = 0;
+  cachedRep_.Clear();
   std::set<int> failed;
   bool allOk = true;
   cow_List<int> const ids = Ids();
@@ -386,6 +396,7 @@ bool ftr_FeatureList::Regenerate() {
     if (ok) {
       f.SetOutOfDate(false);
       f.UpdateTimeStamps();
+      ftr_CacheController::UpdateAfterFeatureRegeneration(*this, id);
     } else {
       failed.insert(id);
       allOk = false;
@@ -405,8 +416,11 @@ bool ftr_FeatureList::Delete(int id) {
   f->PreDelete();
   UnindexName(f->GetName(), id);
   RemoveFromOrder(id);
-  locks_.erase(id);
+  locks_.Remove(id);
   rep_.RemoveAll(id);
+  // A stored state does not outlive a change of the features.
+  cachedId_ = 0;
+  cachedRep_.Clear();
   features_.Remove(id);
   if (replay) Regenerate();
   return true;
@@ -418,11 +432,13 @@ dep_Graph ftr_FeatureList::BuildGraph() const {
   return g;
 }
 
-bool ftr_FeatureList::Suppress(int id) {
+bool ftr_FeatureList::Suppress(int id) { return Suppress(id, true); }
+
+bool ftr_FeatureList::Suppress(int id, bool replay) {
   if (!Contains(id)) return false;
   for (int d : BuildGraph().GetEditedNodes({id}))
     if (ftr_Feature* f = Get(d)) f->Suppress();
-  Regenerate();
+  if (replay) Regenerate();
   return true;
 }
 
@@ -451,11 +467,46 @@ void ftr_FeatureList::Rename(int id, cow_String const& name) {
 
 cow_String ftr_FeatureList::CreateFeatureName(ftr_Feature const& feature, cow_String const& stem,
                                               cow_String const& suffix) const {
-  for (int n = 1;; ++n) {
+  std::string const base = (stem + suffix).Std();
+  int const scope = feature.NameScope();
+  std::map<int, int> const* known = nameNumbers_.Find(base);
+  int n = 1;
+  if (known) {
+    auto it = known->find(scope);
+    if (it != known->end()) n = it->second;
+  }
+  for (;; ++n) {
     cow_String name = stem + suffix;
     name << "-" << n;
-    if (!NameInUse(name, feature.NameScope())) return name;
+    if (!NameInUse(name, scope)) break;
   }
+  // Every number below n is taken now; the name made is taken once the
+  // feature is appended, and the search starts at it next time.
+  std::map<int, int> numbers = known ? *known : std::map<int, int>();
+  numbers[scope] = n;
+  nameNumbers_.Set(base, numbers);
+  cow_String made = stem + suffix;
+  made << "-" << n;
+  return made;
+}
+
+void ftr_FeatureList::ReleaseNameNumber(cow_String const& name) {
+  std::string const& text = name.Std();
+  std::size_t dash = text.rfind('-');
+  if (dash == std::string::npos || dash + 1 >= text.size() || text.size() - dash > 10) return;
+  int n = 0;
+  for (std::size_t i = dash + 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return;
+    n = n * 10 + (text[i] - '0');
+  }
+  std::map<int, int> const* known = nameNumbers_.Find(text.substr(0, dash));
+  if (!known) return;
+  bool lower = false;
+  for (auto const& k : *known) lower = lower || k.second > n;
+  if (!lower) return;
+  std::map<int, int> numbers = *known;
+  for (auto& k : numbers) k.second = std::min(k.second, std::max(n, 1));
+  nameNumbers_.Set(text.substr(0, dash), numbers);
 }
 
 bool ftr_FeatureList::NameInUse(cow_String const& name, int scope, int except) const {
@@ -480,6 +531,7 @@ void ftr_FeatureList::IndexName(ftr_Feature const& f) {
 void ftr_FeatureList::UnindexName(cow_String const& name, int id) {
   std::vector<int> const* held = names_.Find(name.Std());
   if (!held) return;
+  ReleaseNameNumber(name);
   std::vector<int> ids = *held;
   ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
   if (ids.empty())
@@ -578,32 +630,32 @@ int ftr_FeatureList::LastActiveId() const {
 }
 
 void ftr_FeatureList::Lock(int id, int kind) {
-  if (kind >= 0 && kind < 32) locks_[id] |= 1u << kind;
+  if (kind >= 0 && kind < 32) locks_.Set(id, locks_.ConstGet(id, 0u) | 1u << kind);
 }
 void ftr_FeatureList::Unlock(int id, int kind) {
-  auto it = locks_.find(id);
-  if (it == locks_.end() || kind < 0 || kind >= 32) return;
-  it->second &= ~(1u << kind);
-  if (!it->second) locks_.erase(it);
+  unsigned const* bits = locks_.Find(id);
+  if (!bits || kind < 0 || kind >= 32 || !(*bits >> kind & 1u)) return;
+  unsigned left = *bits & ~(1u << kind);
+  if (left) locks_.Set(id, left);
+  else locks_.Remove(id);
 }
 bool ftr_FeatureList::IsLocked(int id, int kind) const {
-  auto it = locks_.find(id);
-  return it != locks_.end() && kind >= 0 && kind < 32 && (it->second >> kind & 1u);
+  unsigned const* bits = locks_.Find(id);
+  return bits && kind >= 0 && kind < 32 && (*bits >> kind & 1u);
 }
 
-ftr_Theory ftr_FeatureList::GetTheory(int id) const {
-  auto it = theories_.find(id);
-  return it == theories_.end() ? ownTheory_ : it->second;
-}
+ftr_Theory ftr_FeatureList::GetTheory(int id) const { return theories_.ConstGet(id, ownTheory_); }
 
 void ftr_FeatureList::SetTheory(int id, ftr_Theory const& theory) {
   if (id == ftr_OWNER_ID) {
     ownTheory_ = theory;
     return;
   }
-  auto it = theories_.find(id);
-  if (it != theories_.end()) --spaceCounts_[it->second.space];
-  theories_[id] = theory;
+  if (ftr_Theory const* old = theories_.Find(id)) {
+    if (*old == theory) return;
+    --spaceCounts_[old->space];
+  }
+  theories_.Set(id, theory);
   ++spaceCounts_[theory.space];
 }
 
@@ -645,11 +697,10 @@ void ftr_FeatureList::SetTimeStamp(int kind, double stamp) {
 }
 
 double ftr_FeatureList::GetInstanceTimeStamp(int instance) const {
-  auto it = instanceStamps_.find(instance);
-  return it == instanceStamps_.end() ? 0.0 : it->second;
+  return instanceStamps_.ConstGet(instance, 0.0);
 }
 
-void ftr_FeatureList::UpdateInstanceTimeStamp(int instance) { instanceStamps_[instance] = ftr_NextTimeStamp(); }
+void ftr_FeatureList::UpdateInstanceTimeStamp(int instance) { instanceStamps_.Set(instance, ftr_NextTimeStamp()); }
 
 bool ftr_FeatureList::HasAttachments() const {
   for (auto const& f : features_)

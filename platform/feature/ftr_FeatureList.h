@@ -86,6 +86,8 @@ public:
   // the feature; both replay.
   bool Suppress(int id);
   bool Resume(int id);
+  // Suppresses the feature and its dependants, replaying only with `replay`.
+  bool Suppress(int id, bool replay);
   // Renames a feature; a name in use by another feature of its name space
   // throws.
   void Rename(int id, cow_String const& name);
@@ -100,6 +102,19 @@ public:
   int Count() const { return order_.Count(); }
   // The ids in list order (a list rebuilt after a change, then kept).
   cow_List<int> const& Ids() const;
+  // Visits the ids in list order until the visitor answers false; false
+  // when it did. Costs what it visits, also right after a change.
+  template <class Visitor>
+  bool VisitIds(Visitor&& visit) const {
+    if (!idsStale_) {
+      for (int id : ids_)
+        if (!visit(id)) return false;
+      return true;
+    }
+    for (auto const& e : order_)
+      if (!visit(e.second)) return false;
+    return true;
+  }
   ftr_Feature const* ConstGet(int id) const;
   ftr_Feature* Get(int id);
   // The feature of the name: a plain feature first, then a set, then a
@@ -171,6 +186,7 @@ public:
   bool HasBackup() const { return backup_ != nullptr; }
 
 private:
+  friend class ftr_CacheController;
   struct Snapshot;
   Snapshot Save() const;
   void Restore(Snapshot& s);
@@ -203,16 +219,23 @@ private:
   cow_Btree<int, cow_List<int>> indexedParents_;
   cow_Btree<int, int> dependants_;
   cow_Btree<int, int> takenForChange_;
-  std::map<int, unsigned> locks_;
-  std::map<int, ftr_Theory> theories_;
+  // Per-id bookkeeping in persistent trees too: copying a list (the working
+  // copy of every command) costs nothing whatever its size.
+  cow_Btree<int, unsigned> locks_;
+  cow_Btree<int, ftr_Theory> theories_;
   void CountSpaces();
   std::map<int, int> spaceCounts_;
   ftr_Theory ownTheory_;
   ftr_EvaluatedRep rep_;
   double stamps_[ftr_TS_COUNT] = {0, 0, 0, 0, 0, 0};
-  std::map<int, double> instanceStamps_;
+  cow_Btree<int, double> instanceStamps_;
   int nextId_ = 1;
-  std::map<int, cow_List<gdy_Reinforcement>> reinforcements_;
+  cow_Btree<int, cow_List<gdy_Reinforcement>> reinforcements_;
+  // Per name stem and name space, a number below which every generated name
+  // is taken: CreateFeatureName starts there. Releasing a name "stem-N"
+  // lowers the stem's numbers to N.
+  void ReleaseNameNumber(cow_String const& name);
+  mutable cow_Btree<std::string, std::map<int, int>> nameNumbers_;
   bool validityCheck_ = false;
   std::map<std::string, int> featureOptions_;
   struct SavedSetEntities {
@@ -222,6 +245,10 @@ private:
   // Geometric sets, then mesh sets.
   std::array<SavedSetEntities, 2> savedSetEntities_;
   std::unique_ptr<ftr_FeatureList> backup_;
+  // The results as the cache controller last stored them, after feature
+  // cachedId_ regenerated (0: none stored).
+  int cachedId_ = 0;
+  ftr_EvaluatedRep cachedRep_;
   cls_Uid uid_;
 };
 
@@ -229,9 +256,21 @@ private:
 bool ftr_HasAttachments(ftr_FeatureList const& list);
 
 // Brings a list's results up to date; this one simply replays everything.
+// Features that regenerate others themselves (a collector its constraints)
+// let it take note after each one, as the list's replay does: it stores the
+// results as they stand then (a copy of the persistent results costs
+// nothing).
 class ftr_CacheController {
 public:
   bool Update(ftr_FeatureList& list) { return list.Regenerate(); }
+  static void UpdateAfterFeatureRegeneration(ftr_FeatureList& list, int id) {
+    list.cachedId_ = id;
+    list.cachedRep_ = list.rep_;
+  }
+  // The feature after which the results were last stored (0: none), and
+  // those results.
+  static int LastStoredId(ftr_FeatureList const& list) { return list.cachedId_; }
+  static ftr_EvaluatedRep const& LastStoredState(ftr_FeatureList const& list) { return list.cachedRep_; }
   // The feature options of the list, by name.
   static int ConstGetFeatureOptions(ftr_FeatureList const& list, char const* name) {
     return list.GetFeatureOption(name);

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
@@ -132,6 +133,65 @@ TEST_F(FeatureListTest, NamesAndDeletion) {
   EXPECT_EQ(list->GetId("Toy-1"), 0);
   EXPECT_TRUE(list->ConstGet(b)->IsFailed());
   EXPECT_FALSE(list->Delete(a));
+}
+
+// Generated names take the smallest free number, also after names were
+// freed by a delete or a rename, and in a copy as in the original.
+TEST_F(FeatureListTest, GeneratedNamesTakeTheSmallestFreeNumber) {
+  std::vector<int> ids;
+  for (int i = 0; i < 6; ++i) ids.push_back(Append(1.0));
+  EXPECT_EQ(list->ConstGet(ids[5])->GetName(), "Toy-6");
+  ftr_FeatureList copy(*list);
+  ASSERT_TRUE(list->Delete(ids[3]));
+  list->Rename(ids[1], "Kept");
+  EXPECT_EQ(list->ConstGet(Append(1.0))->GetName(), "Toy-2");
+  EXPECT_EQ(list->ConstGet(Append(1.0))->GetName(), "Toy-4");
+  EXPECT_EQ(list->ConstGet(Append(1.0))->GetName(), "Toy-7");
+  list->Rename(ids[0], "Toy-100");
+  EXPECT_EQ(list->ConstGet(Append(1.0))->GetName(), "Toy-1");
+  EXPECT_EQ(list->ConstGet(Append(1.0))->GetName(), "Toy-8");
+  // The copy was taken before: its own names count.
+  EXPECT_EQ(copy.CreateFeatureName(*copy.ConstGet(ids[0]), "Toy", ""), "Toy-7");
+}
+
+// Locks, theories and instance stamps of a copy are its own.
+TEST_F(FeatureListTest, ACopyKeepsItsOwnLocksTheoriesAndStamps) {
+  int a = Append(1.0);
+  list->Lock(a, 2);
+  ftr_Theory planar;
+  planar.space = ftr_Theory::TWO_D_PLANAR;
+  list->SetTheory(a, planar);
+  list->UpdateInstanceTimeStamp(a);
+  double stamp = list->GetInstanceTimeStamp(a);
+  ftr_FeatureList copy(*list);
+  copy.Unlock(a, 2);
+  copy.Lock(a, 3);
+  copy.SetTheory(a, ftr_Theory());
+  copy.UpdateInstanceTimeStamp(a);
+  EXPECT_TRUE(list->IsLocked(a, 2));
+  EXPECT_FALSE(list->IsLocked(a, 3));
+  EXPECT_FALSE(copy.IsLocked(a, 2));
+  EXPECT_TRUE(copy.IsLocked(a, 3));
+  EXPECT_EQ(list->GetTheory(a).space, ftr_Theory::TWO_D_PLANAR);
+  EXPECT_EQ(list->CountSpace(ftr_Theory::TWO_D_PLANAR), 1);
+  EXPECT_EQ(copy.CountSpace(ftr_Theory::TWO_D_PLANAR), 0);
+  EXPECT_EQ(list->GetInstanceTimeStamp(a), stamp);
+  EXPECT_GT(copy.GetInstanceTimeStamp(a), stamp);
+}
+
+// The cache controller notes each feature a replay regenerates, and the
+// results as they stood then; a delete drops what it stored before.
+TEST_F(FeatureListTest, TheCacheControllerStoresTheResultsAfterEachFeature) {
+  int a = Append(1.0);
+  int b = Append(2.0, a);
+  ASSERT_TRUE(list->Regenerate());
+  EXPECT_EQ(ftr_CacheController::LastStoredId(*list), b);
+  EXPECT_EQ(ftr_CacheController::LastStoredState(*list).Ids(), list->ConstEvaluatedRep().Ids());
+  ftr_CacheController::UpdateAfterFeatureRegeneration(*list, a);
+  EXPECT_EQ(ftr_CacheController::LastStoredId(*list), a);
+  ftr_CacheController::UpdateAfterFeatureRegeneration(*list, b);
+  ASSERT_TRUE(list->Delete(b));
+  EXPECT_EQ(ftr_CacheController::LastStoredId(*list), a);  // the replay after the delete
 }
 
 // A feature that changes no geometry; deleting it replays the list only when
