@@ -65,6 +65,7 @@ ftr_Feature::ftr_Feature(ftr_Feature const& o)
       invalidGeometry_(o.invalidGeometry_),
       outOfDate_(o.outOfDate_),
       list_(o.list_),
+      eoReferences_(o.eoReferences_),
       uid_(o.uid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
 }
@@ -80,6 +81,7 @@ ftr_Feature& ftr_Feature::operator=(ftr_Feature const& o) {
   failed_ = o.failed_;
   invalidGeometry_ = o.invalidGeometry_;
   outOfDate_ = o.outOfDate_;
+  eoReferences_ = o.eoReferences_;
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
   return *this;
 }

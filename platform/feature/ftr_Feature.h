@@ -12,6 +12,7 @@
 
 #include "cls_TypeAdapter.h"
 #include "cls_xo1DArrayList.h"
+#include "bdo_EOReference.h"
 #include "cls_Uid.h"
 #include "cow_List.h"
 #include "cow_String.h"
@@ -163,6 +164,10 @@ public:
   bool IsA(unsigned typeId) const;
   cls_Uid const& Uid() const { return uid_; }
 
+  // What other objects refer to the feature as.
+  bdo_EOReference const& EOReferences() const { return eoReferences_; }
+  bdo_EOReference& EOReferences() { return eoReferences_; }
+
 protected:
   explicit ftr_Feature(ftr_FeatureList* list, int featureType = 0);
   ftr_Feature(ftr_Feature const& o);
@@ -186,6 +191,7 @@ private:
   double stamps_[ftr_TS_COUNT] = {0, 0, 0, 0, 0, 0};
   ftr_FeatureList* list_ = nullptr;
   std::unique_ptr<Saved> saved_;
+  bdo_EOReference eoReferences_;
   cls_Uid uid_;
 };
 
