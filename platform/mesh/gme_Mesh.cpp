@@ -10,11 +10,11 @@ gme_Mesh::gme_Mesh(bme_NodeData* nodes, bme_ElementData* elements, int origin)
 gme_Mesh::~gme_Mesh() = default;
 
 void gme_Mesh::UpdateMeshTimeStamp(int kind, long time) {
-  if (kind < 1 || kind > 5) NEX_THROW(nex_TextException(atr_String("gme_Mesh: unknown time stamp kind")));
-  stamps_[kind - 1] = time;
+  if (kind < 0 || kind >= NumStampKinds) NEX_THROW(nex_TextException(atr_String("gme_Mesh: unknown time stamp kind")));
+  stamps_[kind] = time;
 }
 
 long gme_Mesh::MeshTimeStamp(int kind) const {
-  if (kind < 1 || kind > 5) NEX_THROW(nex_TextException(atr_String("gme_Mesh: unknown time stamp kind")));
-  return stamps_[kind - 1];
+  if (kind < 0 || kind >= NumStampKinds) NEX_THROW(nex_TextException(atr_String("gme_Mesh: unknown time stamp kind")));
+  return stamps_[kind];
 }

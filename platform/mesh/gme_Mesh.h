@@ -9,8 +9,18 @@
 class gme_Mesh : public bme_Mesh {
 public:
   enum OriginKind { Orphan = 0, Native = 2 };
-  // Time stamp kinds.
-  enum StampKind { NodesAdded = 1, NodeCountChanged = 2, ElementsAdded = 3, ElementsChanged = 4, Orientation = 5 };
+  // Time stamp kinds: 0 any change that leaves nothing to carry over, then
+  // the changes that mesh sets and surfaces can follow.
+  enum StampKind {
+    Overall = 0,
+    NodesAdded = 1,
+    NodeCountChanged = 2,
+    ElementsAdded = 3,
+    ElementsChanged = 4,
+    Orientation = 5,
+    ElementsFlipped = 6
+  };
+  static constexpr int NumStampKinds = 7;
 
   explicit gme_Mesh(int origin = Orphan);
   gme_Mesh(bme_NodeData* nodes, bme_ElementData* elements, int origin);
@@ -33,7 +43,7 @@ public:
   bool HasQualityEvaluator() const { return quality_ != nullptr; }
   void ClearQualityEvaluator() { quality_.reset(); }
 
-  // Kind 1 to 5 (StampKind); another kind throws.
+  // Kind 0 to 6 (StampKind); another kind throws.
   void UpdateMeshTimeStamp(int kind, long time);
   long MeshTimeStamp(int kind) const;
 
@@ -61,7 +71,7 @@ private:
   int origin_;
   bool edited_ = false;
   std::shared_ptr<void> quality_;
-  long stamps_[5] = {0, 0, 0, 0, 0};
+  long stamps_[NumStampKinds] = {0, 0, 0, 0, 0, 0, 0};
   int newestNodes_[2] = {0, 0};
   int newestElems_[2] = {0, 0};
 };

@@ -59,7 +59,8 @@ void ome_WriteMesh(ome_Mesh const& mesh, cls_WriteVisitor const& w) {
   w.WriteInt(hDimension, mesh.Dimension());
   w.WriteBool(hEdited, mesh.IsEdited());
   cow_List<double> stamps;
-  for (int k = 1; k <= 5; ++k) stamps.Append(double(mesh.MeshTimeStamp(k)));
+  // Kinds 1 to 5 first (as files of before kinds 0 and 6 hold them), then 0 and 6.
+  for (int k : {1, 2, 3, 4, 5, 0, 6}) stamps.Append(double(mesh.MeshTimeStamp(k)));
   w.WriteDoubleList(hStamps, stamps);
 
   bme_NodeData const& nd = mesh.ConstGetNodeData();
@@ -151,7 +152,8 @@ ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
       new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
   mesh->SetEdited(r.ReadBool(hEdited));
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
-  for (int k = 0; k < stamps.Length() && k < 5; ++k) mesh->UpdateMeshTimeStamp(k + 1, long(stamps[k]));
+  int const stampKinds[] = {1, 2, 3, 4, 5, 0, 6};
+  for (int k = 0; k < stamps.Length() && k < 7; ++k) mesh->UpdateMeshTimeStamp(stampKinds[k], long(stamps[k]));
   return mesh.release();
 }
 

@@ -161,7 +161,12 @@ TEST(gme_Mesh, StampsAndOrigins) {
   orphan->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 42);
   EXPECT_EQ(orphan->MeshTimeStamp(4), 42);
   EXPECT_EQ(orphan->MeshTimeStamp(1), 0);
-  EXPECT_THROW(orphan->UpdateMeshTimeStamp(6, 1), nex_TextException);
+  orphan->UpdateMeshTimeStamp(gme_Mesh::Overall, 7);
+  orphan->UpdateMeshTimeStamp(gme_Mesh::ElementsFlipped, 9);
+  EXPECT_EQ(orphan->MeshTimeStamp(0), 7);
+  EXPECT_EQ(orphan->MeshTimeStamp(6), 9);
+  EXPECT_THROW(orphan->UpdateMeshTimeStamp(7, 1), nex_TextException);
+  EXPECT_THROW(orphan->MeshTimeStamp(-1), nex_TextException);
   std::unique_ptr<gme_Mesh> copy(orphan->Copy());
   EXPECT_EQ(copy->TypeId(), ome_Mesh::ClassTypeId);
   EXPECT_EQ(static_cast<ome_Mesh&>(*copy).Instance(), 1000);

@@ -34,6 +34,8 @@ TEST(ome_MeshPersist, RoundTripKeepsTheWholeMesh) {
   mesh->GetNodeData().SetLabel(5, 9001);
   mesh->SetEdited(true);
   mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 1234567);
+  mesh->UpdateMeshTimeStamp(gme_Mesh::Overall, 11);
+  mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsFlipped, 13);
   mesh->SetInstance(17);
 
   std::vector<uint8_t> bytes = Write(*mesh, reg);
@@ -45,6 +47,8 @@ TEST(ome_MeshPersist, RoundTripKeepsTheWholeMesh) {
   EXPECT_EQ(back->Dimension(), 3);
   EXPECT_TRUE(back->IsEdited());
   EXPECT_EQ(back->MeshTimeStamp(1), 1234567);
+  EXPECT_EQ(back->MeshTimeStamp(0), 11);
+  EXPECT_EQ(back->MeshTimeStamp(6), 13);
   EXPECT_EQ(back->ConstGetNodeData().Label(5), 9001);
   EXPECT_EQ(back->ConstGetNodeData().Kind(3), 2);
   int cls, index;
