@@ -52,6 +52,12 @@ public:
   int Owner() const { return words_[3]; }
   int Version() const { return version_; }
   gsl_Point const& ReferencePoint() const { return point_; }
+
+  // Raised when a database-locked part is unlocked: the index word that
+  // descriptors stored no longer matches the entities of the regenerated
+  // part, and whatever reads it must find entities by id and point instead.
+  static void SetOverRideIndex(int on) { overRideIndex_ = on; }
+  static int GetOverRideIndex() { return overRideIndex_; }
   void SetReferencePoint(gsl_Point const& p) { point_ = p; }
 
 protected:
@@ -59,6 +65,7 @@ protected:
   gml_GeometricComponent* FindByIdAndPoint(gml_GeometricModel const* model, bool nearest) const;
 
 private:
+  static inline int overRideIndex_ = 0;
   int version_ = 1;
   int words_[6] = {0, 0, 0, 0, 0, 0};
   int flags_ = 0;
