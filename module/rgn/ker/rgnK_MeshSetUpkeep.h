@@ -8,6 +8,10 @@
 #include "gdy_CompositeHit.h"
 
 class gme_RegenerationData;
+class gme_Mesh;
+class bme_NodeData;
+class bme_ElementData;
+class rgnF_MeshSet;
 
 // Removes the picked entities from every node and element set.
 void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureList* list);
@@ -41,6 +45,14 @@ void rgnK_AppendToSetsContainingHit(gdy_CompositeHit* existing, gdy_CompositeHit
 // the instance the sets fall back to the removal above (with its warning).
 // Nothing without a list or data. Returns the number of sets changed.
 int rgnK_UpdateMeshSets(ftr_FeatureList* list, int instance, gme_RegenerationData const* data);
+// The same for one set, onto the given node and element data (the mesh the
+// instance is about to show). True when the set changed.
+bool rgnK_UpdateSetByLabels(rgnF_MeshSet& set, int instance, gme_RegenerationData const& data,
+                            bme_NodeData const& nodes, bme_ElementData const& elements);
+// One mesh surface after a change of element orientation, as
+// rgnK_MeshSurfUtils::UpdateMeshSurfaces below does for every surface.
+bool rgnK_UpdateSurfaceOrientation(rgnF_MeshSet& set, int instance, gme_Mesh const& mesh,
+                                   gme_RegenerationData const& data, bool sides);
 
 // Mesh surfaces after a change of element orientation.
 class rgnK_MeshSurfUtils {

@@ -229,11 +229,10 @@ int Find(Data const& data, int label) {
   return label == 0 ? -1 : data.FindLabel(label);
 }
 
-// The records of the instance rebound by label from the mesh the data was
-// taken of to `mesh`; records whose entity the mesh no longer has are
-// dropped. True when anything changed.
-bool UpdateByLabels(rgnF_MeshSet& set, int instance, gme_RegenerationData const& data,
-                    bme_NodeData const& nodes, bme_ElementData const& elements) {
+}  // namespace
+
+bool rgnK_UpdateSetByLabels(rgnF_MeshSet& set, int instance, gme_RegenerationData const& data,
+                            bme_NodeData const& nodes, bme_ElementData const& elements) {
   cow_List<rgnF_MeshRecord> records;
   bool changed = false;
   for (rgnF_MeshRecord r : set.Records()) {
@@ -261,6 +260,7 @@ bool UpdateByLabels(rgnF_MeshSet& set, int instance, gme_RegenerationData const&
   return changed;
 }
 
+namespace {
 // The corner labels of face `face` of a row of node labels.
 std::vector<int> FaceCorners(shp_Topology const& t, int face, int const* labels) {
   std::vector<int> corners;
@@ -285,12 +285,10 @@ int CycleSense(std::vector<int> const& a, std::vector<int> const& b) {
   return forward ? 1 : backward ? -1 : 0;
 }
 
-// Element faces of the instance that the change turned (reordered or
-// reversed elements) are renamed to the face with the same corners; with
-// `sides`, a reversed surface element's side 1 and side 2 swap so that the
-// surface keeps facing the same way.
-bool UpdateSurfaceOrientation(rgnF_MeshSet& set, int instance, gme_Mesh const& mesh, gme_RegenerationData const& data,
-                              bool sides) {
+}  // namespace
+
+bool rgnK_UpdateSurfaceOrientation(rgnF_MeshSet& set, int instance, gme_Mesh const& mesh,
+                                   gme_RegenerationData const& data, bool sides) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
   cow_List<rgnF_MeshRecord> records = set.Records();
@@ -333,7 +331,6 @@ bool UpdateSurfaceOrientation(rgnF_MeshSet& set, int instance, gme_Mesh const& m
   if (changed) set.ReplaceSetData(records);
   return changed;
 }
-}  // namespace
 
 int rgnK_UpdateMeshSets(ftr_FeatureList* list, int instance, gme_RegenerationData const* data) {
   if (!list || !data) return 0;
@@ -341,7 +338,7 @@ int rgnK_UpdateMeshSets(ftr_FeatureList* list, int instance, gme_RegenerationDat
   if (!mesh) return rgnK_RemoveMeshEntitiesFromSets(list, instance);
   int changed = 0;
   for (rgnF_MeshSet* s : MeshSets(*list))
-    if (UpdateByLabels(*s, instance, *data, mesh->ConstGetNodeData(), mesh->ConstGetElementData())) ++changed;
+    if (rgnK_UpdateSetByLabels(*s, instance, *data, mesh->ConstGetNodeData(), mesh->ConstGetElementData())) ++changed;
   return changed;
 }
 
@@ -354,6 +351,6 @@ int rgnK_MeshSurfUtils::UpdateMeshSurfaces(ftr_FeatureList const* list, int inst
   ftr_FeatureList& target = const_cast<ftr_FeatureList&>(*list);
   int changed = 0;
   for (rgnF_MeshSet* s : MeshSets(target))
-    if (s->IsSurfaceRegion() && UpdateSurfaceOrientation(*s, instance, *mesh, *data, sides)) ++changed;
+    if (s->IsSurfaceRegion() && rgnK_UpdateSurfaceOrientation(*s, instance, *mesh, *data, sides)) ++changed;
   return changed;
 }
