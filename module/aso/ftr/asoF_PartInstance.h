@@ -17,6 +17,10 @@
 #include "gme_Mesh.h"
 #include "ptoK_Part.h"
 
+// The external-object reference a display-body constraint sets on the
+// instance it shows.
+constexpr char const* asoF_DISPLAY_BODY_REFERENCE = "Display Body constraint";
+
 class asoF_PartInstance : public asoF_Instance {
 public:
   static unsigned TypeId();
@@ -63,6 +67,10 @@ public:
   bool MeshExists() const;
   // Sets the mesh (null: none) and updates the mesh stamp (kind 4).
   void SetMesh(std::shared_ptr<gme_Mesh const> mesh);
+
+  // True when a display-body constraint refers to the instance (the entry
+  // "Display Body constraint" among its external-object references).
+  bool IsDisplayInstance() const { return EOReferences().Contains(asoF_DISPLAY_BODY_REFERENCE); }
 
   // Compared with the part's stamps in the running command's model.
   bool hasGeometryChanged() const;

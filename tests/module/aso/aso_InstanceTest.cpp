@@ -192,6 +192,21 @@ TEST_F(aso_InstanceTest, ExternalAttributesAreNotCopied) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) EXPECT_EQ(copied->GetPartTimeStamp(k), instance->GetPartTimeStamp(k));
 }
 
+TEST_F(aso_InstanceTest, ADisplayBodyReferenceMakesADisplayInstance) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  aso_AddPart(mdb, "P", tst_Model(tst_Box));
+  auto* instance = dynamic_cast<asoF_PartInstance*>(aso_Assembly(mdb).Get(aso_Instance(mdb, "I1", "P", false)->GetId()));
+  EXPECT_FALSE(instance->IsDisplayInstance());
+  instance->EOReferences().Add("Another reference");
+  EXPECT_FALSE(instance->IsDisplayInstance());
+  instance->EOReferences().Add("Display Body constraint");
+  EXPECT_TRUE(instance->IsDisplayInstance());
+  std::unique_ptr<ftr_Feature> copy(instance->Copy());
+  EXPECT_TRUE(dynamic_cast<asoF_PartInstance const*>(copy.get())->IsDisplayInstance());
+  EXPECT_TRUE(instance->EOReferences().Remove("Display Body constraint"));
+  EXPECT_FALSE(instance->IsDisplayInstance());
+}
+
 TEST_F(aso_InstanceTest, AccessorsFilterByClassAndActivity) {
   bas_Mdb mdb = bas_Basis::Fetch();
   aso_AddPart(mdb, "P", tst_Model(tst_Box));

@@ -5,6 +5,7 @@
 
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
+#include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
 #include "ptoK_EvaluatedData.h"
 #include "tst_Mesh.h"
@@ -103,6 +104,25 @@ TEST_F(aso_RegenerationTest, AnInstanceIsOutOfDateOnceThePartsOverallStampIsNewe
   // Without a running command nothing is out of date.
   ftr_Toolset::TheToolset().GetCmdClient().SetModelName(cow_String());
   EXPECT_FALSE(instance->IsOutOfDate());
+}
+
+// An instance made of a database-locked part that has been unlocked since:
+// once out of date, descriptors no longer trust their stored indices.
+TEST_F(aso_RegenerationTest, AnUnlockedPartRaisesTheDescriptorsOverrideIndex) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  aso_PartOf(mdb, "P").SetDatabaseLocked();
+  int id = aso_Instance(mdb, "I1", "P", true)->GetId();
+  geu_GeomDescriptor::SetOverRideIndex(0);
+  bas_WorkingScope working(mdb);
+  ASSERT_TRUE(Get(mdb, id)->PartDatabaseLocked());
+  aso_PartOf(mdb, "P").GetFeatureList().SetTimeStamp(ftr_TS_ALL, ftr_NextTimeStamp());
+  EXPECT_TRUE(Get(mdb, id)->IsOutOfDate());
+  EXPECT_EQ(geu_GeomDescriptor::GetOverRideIndex(), 0);  // still locked
+  aso_PartOf(mdb, "P").GetFeatureList().Unlock(ftr_OWNER_ID, 1);  // the database lock
+  EXPECT_TRUE(Get(mdb, id)->IsOutOfDate());
+  EXPECT_EQ(geu_GeomDescriptor::GetOverRideIndex(), 1);
+  geu_GeomDescriptor::SetOverRideIndex(0);
 }
 
 TEST_F(aso_RegenerationTest, AChangedPartTheoryMakesTheInstanceOutOfDate) {

@@ -1,6 +1,8 @@
 // asoF_Utils: the part checks with their exact texts, instance creation and
 // its failures, counting constraints, complete sets, geometric features,
 // node counts and the mesh-set update with its three warnings.
+#include <algorithm>
+
 #include "aso_Fixture.h"
 
 #include "asoF_Feature.h"
@@ -384,7 +386,47 @@ INSTANTIATE_TEST_SUITE_P(
         MeshSetCase{"orphan_nodes_gained_after_the_part", true, false, rgnC_NODES, {}, true, changedText, false},
         MeshSetCase{"orphan_changed_before_added", true, false, rgnC_NODES, {gme_Mesh::NodesAdded}, true,
                     changedText, false},
-        MeshSetCase{"orphan_unchanged", true, false, rgnC_NODES, {}, false, "", false}),
+        MeshSetCase{"orphan_unchanged", true, false, rgnC_NODES, {}, false, "", false},
+        MeshSetCase{"generated_overall_change", false, true, rgnC_NODES, {gme_Mesh::Overall}, false,
+                    invalidatedText, true},
+        MeshSetCase{"generated_elements_flipped", false, true, rgnC_ELEMENTS, {gme_Mesh::ElementsFlipped}, false,
+                    invalidatedText, true},
+        MeshSetCase{"generated_flip_leaves_node_sets", false, true, rgnC_NODES, {gme_Mesh::ElementsFlipped}, false,
+                    "", false},
+        MeshSetCase{"orphan_overall_change", true, false, rgnC_ELEMENTS, {gme_Mesh::Overall}, false,
+                    invalidatedText, true}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// An orphan mesh whose nodes were renumbered: the set follows its nodes by
+// label onto their new indices, and a node whose label is gone leaves it.
+TEST_F(aso_UtilsTest, OrphanMeshSetsFollowTheirEntitiesByLabel) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part& p = aso_AddPart(mdb, "P", nullptr);
+  std::shared_ptr<gme_Mesh> partMesh(tst_HexBlock(1, 2, 3).release());
+  ptoK_SetMesh(p, partMesh);
+  asoF_PartInstance const* made = aso_Instance(mdb, "I1", "P", false);
+  ASSERT_NE(made, nullptr);
+  int id = made->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  int setId = AddMeshSet(list, id, rgnC_NODES, "S");
+  cmdC_GetWIP()->ClearRecords();
+  partMesh->UpdateMeshTimeStamp(gme_Mesh::NodeCountChanged, 100);
+  std::shared_ptr<gme_Mesh> newMesh(tst_HexBlock(1, 2, 3).release());
+  bme_NodeData& nodes = newMesh->GetNodeData();
+  int label0 = nodes.Label(0), label5 = nodes.Label(5);
+  nodes.SetLabel(0, label5);
+  nodes.SetLabel(5, label0);
+  nodes.SetLabel(2, 99999);
+  {
+    bas_WorkingScope working(mdb);
+    asoF_UpdateMeshSets(list, id, newMesh.get());
+  }
+  auto const* set = dynamic_cast<rgnF_MeshSet const*>(list.ConstGet(setId));
+  std::vector<int> codes;
+  for (rgnF_MeshRecord const& r : set->Records()) codes.push_back(r.code);
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, std::vector<int>({1, 5}));
+  EXPECT_TRUE(aso_Texts(wip_Record::PRINT).empty());
+}
 
 }  // namespace

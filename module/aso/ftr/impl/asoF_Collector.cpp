@@ -193,10 +193,15 @@ bool asoF_Collector::Regenerate(ftr_FeatureList& list) {
   for (int i = 0; i < ids.Length(); ++i) {
     ftr_Feature* constraint = list.Get(ids[i]);
     if (constraint && !constraint->IsSuppressed()) {
+      rep.SetContext(ids[i]);
       bool ok = constraint->Regenerate(list);
       constraint->SetFailed(!ok);
-      if (!ok) constraint->Suppress();
-      constraint->SetOutOfDate(false);
+      if (ok)
+        ftr_CacheController::UpdateAfterFeatureRegeneration(list, ids[i]);
+      else
+        list.Suppress(ids[i], false);
+      constraint = list.Get(ids[i]);
+      if (constraint) constraint->SetOutOfDate(false);
     }
     gsl_Matrix m = asoF_GetTransform(rep, instanceId_);
     if (i < displacements_.Length())
@@ -206,6 +211,7 @@ bool asoF_Collector::Regenerate(ftr_FeatureList& list) {
       }
     asoF_SetTransform(rep, instanceId_, m);
   }
+  rep.SetContext(0);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvalDatum.h"
+#include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
@@ -290,8 +291,11 @@ bool asoF_PartInstance::IsOutOfDate() const {
   if (!repo || !repo->IsMember(GetPartName())) return !(IsFailed() || IsSuppressed());
   ptoK_Part const& part = repo->ConstGet(GetPartName());
   ftr_Theory mine = GetFeatureList() ? GetFeatureList()->GetTheory(GetId()) : ftr_Theory();
-  return ftr_Feature::IsOutOfDate() || part.Timestamp(ftr_TS_ALL) > GetPartTimeStamp(ftr_TS_ALL) ||
-         !(part.GetTheory() == mine);
+  bool outOfDate = ftr_Feature::IsOutOfDate() || part.Timestamp(ftr_TS_ALL) > GetPartTimeStamp(ftr_TS_ALL) ||
+                   !(part.GetTheory() == mine);
+  // A part unlocked since: the descriptors' stored indices no longer hold.
+  if (outOfDate && partDatabaseLocked_ && !part.IsDatabaseLocked()) geu_GeomDescriptor::SetOverRideIndex(1);
+  return outOfDate;
 }
 
 bool asoF_PartInstance::WillRegenerateChangeGeometry() const {

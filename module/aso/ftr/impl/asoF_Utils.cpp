@@ -11,6 +11,8 @@
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_utils.h"
 #include "rgnF_Set.h"
+#include "gme_RegenerationData.h"
+#include "rgnK_MeshSetUpkeep.h"
 #include "rgnK_RegionMapper.h"
 
 namespace {
@@ -71,7 +73,7 @@ asoF_PartInstance const* asoF_Utils::CreateInstance(ftr_FeatureList& list, cow_S
     wip->Error(atr_Translate("Cannot create part instance."), wip_ERROR);
     return nullptr;
   }
-  int id = list.Ids()[list.Ids().Length() - 1];
+  int id = made->GetId();
   auto* instance = dynamic_cast<asoF_PartInstance*>(list.Get(id));
   if (gml_GeometricModel* gm = instance->GetGM()) gm->SetTimeValue(0.8 * ftr_NextTimeStamp());
   asoF_Collector* collector = collectorMaker(&list, id);
@@ -115,9 +117,9 @@ bool asoF_Utils::CheckPartValidity(ptoK_PartRepository const& repository, cow_St
   // The first instance of the part that has results tells how the part is
   // instanced already.
   ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
-  for (int id : list.Ids()) {
+  list.VisitIds([&](int id) {
     asoF_PartInstance const* instance = PartInstanceOf(list, id);
-    if (!instance || !rep.Has(id) || !(instance->GetPartName() == partName)) continue;
+    if (!instance || !rep.Has(id) || !(instance->GetPartName() == partName)) return true;
     bool existingDependent = instance->IsLightweight();
     if (dependent && !existingDependent)
       message << WithName("An Independent instance of part \"%s\" exists in the assembly;\ntherefore, a Dependent "
@@ -127,8 +129,8 @@ bool asoF_Utils::CheckPartValidity(ptoK_PartRepository const& repository, cow_St
       message << WithName("A Dependent instance of part \"%s\" exists in the assembly;\ntherefore, an Independent "
                           "instance of this part cannot be created.",
                           partName);
-    break;
-  }
+    return false;
+  });
   return message.IsEmpty();
 }
 
@@ -203,11 +205,7 @@ int asoF_Utils::NumNodesInMesh(ftr_FeatureList const& list, int instanceId) {
 }
 
 namespace {
-// The stamp of a kind of a mesh (kinds the mesh does not keep are 0).
-double MeshStamp(gme_Mesh const* mesh, int kind) {
-  return mesh && kind >= gme_Mesh::NodesAdded && kind <= gme_Mesh::Orientation ? double(mesh->MeshTimeStamp(kind))
-                                                                              : 0.0;
-}
+double MeshStamp(gme_Mesh const* mesh, int kind) { return mesh ? double(mesh->MeshTimeStamp(kind)) : 0.0; }
 
 bool IsOrphan(gme_Mesh const* mesh) { return dynamic_cast<ome_Mesh const*>(mesh) != nullptr; }
 
@@ -216,24 +214,6 @@ bool RemoveInstance(rgnF_MeshSet& set, int instanceId) {
   cow_List<rgnF_MeshRecord> kept;
   for (rgnF_MeshRecord const& r : set.Records())
     if (r.instanceId != instanceId) kept.Append(r);
-  if (kept.Length() == set.Records().Length()) return false;
-  set.ReplaceSetData(kept);
-  return true;
-}
-
-// Keeps the instance's records that still name an entity of the mesh.
-bool TrimToMesh(rgnF_MeshSet& set, int instanceId, gme_Mesh const* mesh) {
-  int nodes = mesh ? mesh->NumNodes() : 0, elements = mesh ? mesh->NumElements() : 0;
-  cow_List<rgnF_MeshRecord> kept;
-  for (rgnF_MeshRecord const& r : set.Records()) {
-    bool exists = true;
-    if (r.instanceId == instanceId) {
-      int index = r.entityClass == 1000 ? r.code : r.entityClass == 1003 ? r.code
-                                                 : r.entityClass == 1002 ? r.code / 8 : r.code / 32;
-      exists = index >= 0 && index < (r.entityClass == 1000 ? nodes : elements);
-    }
-    if (exists) kept.Append(r);
-  }
   if (kept.Length() == set.Records().Length()) return false;
   set.ReplaceSetData(kept);
   return true;
@@ -252,8 +232,15 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
   // An instance that shows no mesh, before or now, has nothing in the sets.
   if (!previous && !newMesh) return;
   double d = list.GetInstanceTimeStamp(instanceId);
-  double stamps[7];
-  for (int k = 0; k < 7; ++k) stamps[k] = MeshStamp(partMesh, k);
+  double stamps[gme_Mesh::NumStampKinds];
+  for (int k = 0; k < gme_Mesh::NumStampKinds; ++k) stamps[k] = MeshStamp(partMesh, k);
+  // What the instance's mesh was: the sets name its entities, and follow
+  // them by label onto the new mesh.
+  std::unique_ptr<gme_RegenerationData> before;
+  auto regenerationData = [&]() -> gme_RegenerationData const& {
+    if (!before) before.reset(new gme_RegenerationData(*previous));
+    return *before;
+  };
   bool allPresent = previous && partMesh && part && instance;
   bool changed = false, added = false, invalidated = false;
   cow_List<int> ids = list.Ids();
@@ -283,9 +270,11 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
         remove();
         continue;
       }
-      if (E || C || !(d < part->Timestamp(ftr_TS_MESH))) {
-        if (TrimToMesh(set, instanceId, newMesh)) invalidated = true;
-      }
+      if (E || C || !(d < part->Timestamp(ftr_TS_MESH)))
+        rgnK_UpdateSetByLabels(set, instanceId, regenerationData(), newMesh->ConstGetNodeData(),
+                               newMesh->ConstGetElementData());
+      if ((G || F) && set.IsSurfaceRegion())
+        rgnK_UpdateSurfaceOrientation(set, instanceId, *newMesh, regenerationData(), F);
       if (B || D) added = true;
       if (!dependent && nodeSet && MeshStamp(newMesh, gme_Mesh::NodesAdded) > stamps[gme_Mesh::NodesAdded])
         changed = true;
