@@ -55,24 +55,23 @@ int gml_BoxTree::BuildNode(int first, int count, int depth) {
   return index;
 }
 
-void gml_BoxTree::Query(gsl_Point const& p, double t, std::vector<int>& items) const {
+namespace {
+// The items whose box passes the test, in increasing order, skipping the
+// nodes whose box fails it.
+template <class Node, class Test>
+void Collect(std::vector<Node> const& nodes, std::vector<gml_BoxTree::Box> const& boxes, std::vector<int> const& order,
+             Test const& passes, std::vector<int>& items) {
   items.clear();
-  if (nodes_.empty()) return;
-  double q[3] = {p.x(), p.y(), p.z()};
-  auto holds = [&](Box const& b) {
-    for (int k = 0; k < 3; ++k)
-      if (q[k] < b.lo[k] - t || q[k] > b.hi[k] + t) return false;
-    return true;
-  };
+  if (nodes.empty()) return;
   std::vector<int> stack{0};
   while (!stack.empty()) {
-    Node const& n = nodes_[std::size_t(stack.back())];
+    Node const& n = nodes[std::size_t(stack.back())];
     stack.pop_back();
-    if (!holds(n.box)) continue;
+    if (!passes(n.box)) continue;
     if (n.left < 0) {
       for (int i = n.first; i < n.first + n.count; ++i) {
-        int item = order_[std::size_t(i)];
-        if (holds(boxes_[std::size_t(item)])) items.push_back(item);
+        int item = order[std::size_t(i)];
+        if (passes(boxes[std::size_t(item)])) items.push_back(item);
       }
     } else {
       stack.push_back(n.left);
@@ -80,4 +79,26 @@ void gml_BoxTree::Query(gsl_Point const& p, double t, std::vector<int>& items) c
     }
   }
   std::sort(items.begin(), items.end());
+}
+}  // namespace
+
+void gml_BoxTree::Query(gsl_Point const& p, double t, std::vector<int>& items) const {
+  double q[3] = {p.x(), p.y(), p.z()};
+  Collect(nodes_, boxes_, order_, [&](Box const& b) {
+    for (int k = 0; k < 3; ++k)
+      if (q[k] < b.lo[k] - t || q[k] > b.hi[k] + t) return false;
+    return true;
+  }, items);
+}
+
+void gml_BoxTree::QueryBox(Box const& q, double t, std::vector<int>& items) const {
+  if (IsEmpty(q)) {
+    items.clear();
+    return;
+  }
+  Collect(nodes_, boxes_, order_, [&](Box const& b) {
+    for (int k = 0; k < 3; ++k)
+      if (q.hi[k] < b.lo[k] - t || q.lo[k] > b.hi[k] + t) return false;
+    return true;
+  }, items);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A bounding-box tree over numbered items: built once in O(n log n) by median
-// splits, it lists the items whose box holds a point (within a tolerance) in
-// O(log n + k).
+// splits, it lists the items whose box holds a point or meets a box (within a
+// tolerance) in O(log n + k).
 #include <vector>
 
 #include "gsl_Geometry.h"
@@ -18,6 +18,8 @@ public:
   void Build(std::vector<Box> const& boxes);
   // Items whose box, enlarged by `tolerance`, holds the point, in increasing order.
   void Query(gsl_Point const& p, double tolerance, std::vector<int>& items) const;
+  // Items whose box, enlarged by `tolerance`, meets box `b`, in increasing order.
+  void QueryBox(Box const& b, double tolerance, std::vector<int>& items) const;
   int Size() const { return int(boxes_.size()); }
   bool IsBuilt() const { return built_; }
 
