@@ -44,6 +44,10 @@ struct ftr_FeatureList::Snapshot {
   int nextId;
   cow_Btree<int, cow_List<gdy_Reinforcement>> reinforcements;
   std::map<int, int> spaceCounts;
+  // The features as they were: a feature that changes others while it
+  // regenerates (a constraint joining its collector) leaves nothing behind
+  // when it cannot be appended.
+  cow_Btree<int, ftr_FeatureSlot> features;
 };
 
 void ftr_BBox::Add(double const l[3], double const h[3]) {
@@ -275,7 +279,7 @@ bool ftr_FeatureList::Restore() {
 }
 
 ftr_FeatureList::Snapshot ftr_FeatureList::Save() const {
-  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_, reinforcements_, spaceCounts_};
+  Snapshot s{rep_, {}, instanceStamps_, locks_, theories_, nextId_, reinforcements_, spaceCounts_, features_};
   for (int k = 0; k < ftr_TS_COUNT; ++k) s.stamps[k] = stamps_[k];
   return s;
 }
@@ -288,6 +292,7 @@ void ftr_FeatureList::Restore(Snapshot& s) {
   theories_ = s.theories;
   spaceCounts_ = s.spaceCounts;
   nextId_ = s.nextId;
+  features_ = s.features;
   reinforcements_ = s.reinforcements;
 }
 
