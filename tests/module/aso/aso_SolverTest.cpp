@@ -99,6 +99,20 @@ SolverCase const solverCases[] = {
      },
      true,
      [](asoF_Collector const&, gsl_Matrix const& m) { ExpectAt(m.Apply(gsl_Point(0.6, 0.8, 0)), gsl_Point(0, 0, 1)); }},
+    {"fixed_point_about_an_axis_farther_target_refused",
+     [](asoF_Collector& c, gsl_Matrix& m) {
+       c.FixTranslation(origin);
+       c.AllowRotationAbout(gsl_Vector(0, 1, 0));
+       return asoF_SolvePointCoincidence(c, gsl_Point(0, 0, 3), gsl_Point(0, 0, 7), m);
+     },
+     false, Unmoved},
+    {"fixed_point_about_an_axis_nearer_target_refused",
+     [](asoF_Collector& c, gsl_Matrix& m) {
+       c.FixTranslation(origin);
+       c.AllowRotationAbout(gsl_Vector(0, 1, 0));
+       return asoF_SolvePointCoincidence(c, gsl_Point(0, 0, 7), gsl_Point(3, 0, 0), m);
+     },
+     false, Unmoved},
     {"fully_fixed_coincident_points",
      [](asoF_Collector& c, gsl_Matrix& m) {
        c.FixTranslation(origin);

@@ -142,7 +142,9 @@ bool asoF_SolvePointCoincidence(asoF_Collector& c, gsl_Point const& p, gsl_Point
         case 1: {
           gsl_Vector r = c.RotAxis();
           gsl_Point pp = ProjectOnLine(p, a, r), qp = ProjectOnLine(q, a, r);
-          if (pp.Distance(qp) > t || p.Distance(pp) - q.Distance(pp) > t) return false;
+          // The two points must lie equally far from the axis (either way
+          // round: a nearer target is no more reachable than a farther one).
+          if (pp.Distance(qp) > t || std::fabs(p.Distance(pp) - q.Distance(pp)) > t) return false;
           double angle = 0.0;
           if (!AngleBetween(r, p - pp, q - pp, angle)) return false;
           m = Rotate(a, r, angle);
