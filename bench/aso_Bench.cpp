@@ -6,6 +6,10 @@
 // share their part's model (1), independent ones copy it (n). Instances per
 // second stay flat across the sizes when a regeneration costs what each
 // instance copies.
+//
+// A contact constraint between two instances of sheets of 10^2, 10^3 and
+// 10^4 faces: the time of a regeneration and the distance queries made
+// (about one per face when the boxes keep the pairs apart).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -13,6 +17,9 @@
 #include <set>
 
 #include "CAE_Trevlin.h"
+#include "asoF_Constraints.h"
+#include "asoF_ContactSolver.h"
+#include "asoF_Transform.h"
 #include "asoF_Utils.h"
 #include "bnc_Sheet.h"
 #include "bas_Mdb.h"
@@ -22,6 +29,7 @@
 #include "gml_GeometricModel.h"
 #include "omu_History.h"
 #include "ptoK_utils.h"
+#include "rgnF_Set.h"
 
 namespace {
 std::shared_ptr<gml_GeometricModel const> Sheet() { return bnc_Sheet(); }
@@ -88,7 +96,90 @@ void BM_RegenerateAssembly(benchmark::State& state) {
   state.SetLabel(dependent ? "dependent" : "independent");
   cmdC_GetWIP()->ClearRecords();
 }
+// A sheet of n unit squares, side by side in rows, in z = 0.
+std::shared_ptr<gml_GeometricModel const> SquareSheet(int n) {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  int row = 1;
+  while (row * row < n) ++row;
+  for (int i = 0; i < n; ++i) {
+    double x = 2.0 * (i % row), y = 2.0 * (i / row);
+    builder.Add(compound, BRepBuilderAPI_MakeFace(gp_Pln(), x, x + 1.0, y, y + 1.0).Face());
+  }
+  return std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(compound));
+}
+
+class ModelFeature : public ftr_Feature {
+public:
+  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
+      : ftr_Feature(list), model_(std::move(model)) {}
+  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+    return true;
+  }
+
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+};
+
+int FaceSet(ftr_FeatureList& list, int instance, int faces, char const* name) {
+  auto* set = new rgnF_GeomSet(&list, name);
+  for (int f = 1; f <= faces; ++f) {
+    rgnF_GeomEntry e;
+    e.kind = gml_FaceKind;
+    e.index = f;
+    set->AddEntity(instance, e);
+  }
+  list.RegenerateFeatureAndAppend(set);
+  return list.Ids().Last();
+}
+
+// A contact between two instances of a sheet of n squares: the upper one,
+// shifted by half a square, moves down onto the lower one. Reports the
+// time of one regeneration of the assembly (the contact measures every pair
+// its boxes allow), the distance queries it made and the pairs per face.
+void BM_ContactConstraint(benchmark::State& state) {
+  Up();
+  int n = int(state.range(0));
+  bas_Basis::Reset();
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
+  repo.Insert("Sheet", ptoK_Part(ftr_Theory(), "Sheet"));
+  ptoK_Part& part = repo.Get("Sheet");
+  part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), SquareSheet(n)));
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  asoF_PartInstance const* lower =
+      asoF_Utils::CreateInstance(list, "Lower", "Model-1", repo.ConstGet("Sheet"), repo, gsl_Matrix(), true, false, false);
+  asoF_PartInstance const* upper =
+      asoF_Utils::CreateInstance(list, "Upper", "Model-1", repo.ConstGet("Sheet"), repo,
+                                 gsl_Matrix::Translation(gsl_Vector(0.5, 0.5, 10)), true, false, false);
+  int lowerId = lower->GetId(), upperId = upper->GetId();
+  int moving = FaceSet(list, upperId, n, "Moving"), fixed = FaceSet(list, lowerId, n, "Fixed");
+  list.RegenerateFeatureAndAppend(
+      new asoF_ContactGeom(upperId, list, moving, fixed, gsl_Vector(0, 0, -1), 0.0, true, false));
+  int contact = list.Ids().Last();
+  asoF_ContactSolver& solver = *asoF_TheContactSolver::Instance();
+  long queries = 0;
+  for (auto _ : state) {
+    solver.ResetCount();
+    benchmark::DoNotOptimize(list.Regenerate());
+    queries = solver.NumQueries();
+  }
+  auto const* c = dynamic_cast<asoF_ContactGeom const*>(list.ConstGet(contact));
+  state.counters["queries"] = double(queries);
+  state.counters["per_face"] = double(queries) / n;
+  state.counters["z"] = asoF_GetTransform(list.ConstEvaluatedRep(), upperId).Apply(gsl_Point()).z();
+  state.counters["ok"] = c && !c->IsFailed() ? 1 : 0;
+  state.SetItemsProcessed(state.iterations() * n);
+  cmdC_GetWIP()->ClearRecords();
+}
 }  // namespace
+
+BENCHMARK(BM_ContactConstraint)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RegenerateAssembly)
     ->Args({10, 1})

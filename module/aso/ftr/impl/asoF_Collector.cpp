@@ -1,6 +1,7 @@
 #include "asoF_Collector.h"
 
 #include "asoF_ConstraintChecker.h"
+#include "asoF_Constraints.h"
 #include "asoF_Instance.h"
 #include "asoF_PartInstance.h"
 #include "asoF_Transform.h"
@@ -229,8 +230,16 @@ bool asoF_Collector::RegenerateTransformOnly(ftr_FeatureList& list) {
 }
 
 void asoF_Collector::AddToGraph(dep_Graph& graph) const {
-  // The constraints' own nodes name the instances they hang on.
   ftr_Feature::AddToGraph(graph);
+  // The instance's place follows the instances its constraints hold it to
+  // (contacts aside: they never use the collector's freedom).
+  ftr_FeatureList const* list = GetFeatureList();
+  if (!list) return;
+  for (int id : constraintIds_) {
+    auto const* constraint = dynamic_cast<asoF_Position const*>(list->ConstGet(id));
+    if (!constraint || constraint->IsSuppressed() || dynamic_cast<asoF_ContactGeom const*>(constraint)) continue;
+    for (int fixed : constraint->GetFixedInstances()) graph.AddEdge(asoF_Instance::CollectorIdOf(fixed), GetId());
+  }
 }
 
 void asoF_CollectorMD(cls_ClassRegistrar& reg) {

@@ -1,0 +1,123 @@
+#pragma once
+// The five kinds of position constraint (see asoF_Position): coincident
+// points, edge to edge (also coaxial and parallel edges), face to face (also
+// parallel faces), coincident coordinate systems, and contact.
+//
+// Type identifiers (component 671): asoF_EdgeEdge 43974661 (class 5),
+// asoF_FaceFace 43974662 (6), asoF_ContactGeom 43974663 (7),
+// asoF_ParallelCsys 43974665 (9), asoF_CoincidentPoint 43974666 (10).
+#include <memory>
+
+#include "asoF_Position.h"
+#include "dtu_Datum.h"
+#include "ftr_PrimaryObject.h"
+#include "gsl_Plane.h"
+
+class asoF_CoincidentPoint : public asoF_Position {
+public:
+  static unsigned TypeId();
+  // Points carry their owner (gmu_Dot); a plain point is the assembly's.
+  asoF_CoincidentPoint(int movable, ftr_PrimaryObject& assembly, std::shared_ptr<gsl_Dot const> movablePoint,
+                       std::shared_ptr<gsl_Dot const> fixedPoint);
+  ftr_Feature* Copy() const override { return new asoF_CoincidentPoint(*this); }
+  cow_String GetDescription() const override { return "Coincident Point"; }
+  cow_String GetSpecDescription() const override { return asoF_Position::GetSpecDescription(); }
+  unsigned DynTypeId() const override { return TypeId(); }
+
+protected:
+  bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
+  cow_String SpecTitle() const override { return "Coincident Point constraint\n"; }
+
+private:
+  std::shared_ptr<gsl_Dot const> dot_, refDot_;
+};
+
+class asoF_EdgeEdge : public asoF_Position {
+public:
+  static unsigned TypeId();
+  // With `edgeToEdge` the lines are made to coincide (at the clearance, for
+  // an instance that is not three-dimensional), otherwise only parallel.
+  asoF_EdgeEdge(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_StLine const> movableEdge,
+                std::shared_ptr<gsl_StLine const> fixedEdge, bool flip, bool edgeToEdge, double clearance);
+  ftr_Feature* Copy() const override { return new asoF_EdgeEdge(*this); }
+  // "Coaxial" for a movable axis, else "Edge to Edge" or "Parallel Edge".
+  cow_String GetDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  // The lines point the same way (flip applied) and lie the clearance apart.
+  bool IsSatisfied(ftr_FeatureList const& list) const override;
+  bool IsEdgeToEdge() const { return align_; }
+
+protected:
+  bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
+
+private:
+  double Clearance(ftr_FeatureList const& list) const;
+  std::shared_ptr<gsl_StLine const> edge_, refEdge_;
+  bool align_ = false;
+};
+
+class asoF_FaceFace : public asoF_Position {
+public:
+  static unsigned TypeId();
+  // Parallel faces.
+  asoF_FaceFace(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_Plane const> movableFace,
+                std::shared_ptr<gsl_Plane const> fixedFace, bool flip);
+  // Face to face, the clearance apart.
+  asoF_FaceFace(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_Plane const> movableFace,
+                std::shared_ptr<gsl_Plane const> fixedFace, bool flip, double clearance);
+  ftr_Feature* Copy() const override { return new asoF_FaceFace(*this); }
+  cow_String GetDescription() const override { return alignFace_ ? "Face to Face" : "Parallel Face"; }
+  unsigned DynTypeId() const override { return TypeId(); }
+  bool IsFaceToFace() const { return alignFace_; }
+
+protected:
+  bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
+
+private:
+  std::shared_ptr<gsl_Plane const> plane_, refPlane_;
+  bool alignFace_ = false;
+};
+
+class asoF_ParallelCsys : public asoF_Position {
+public:
+  static unsigned TypeId();
+  // References name the owner instance, then the datum feature of its part.
+  asoF_ParallelCsys(int movable, ftr_PrimaryObject& assembly, dtmC_DatumRef const& movableCsys,
+                    dtmC_DatumRef const& fixedCsys);
+  ftr_Feature* Copy() const override { return new asoF_ParallelCsys(*this); }
+  cow_String GetDescription() const override { return "Coincident Csys"; }
+  unsigned DynTypeId() const override { return TypeId(); }
+  // The coordinate system a reference names, placed by its owner's
+  // transform; false when it names none. `owner` receives the owner id.
+  static bool Resolve(ftr_FeatureList const& list, dtmC_DatumRef const& ref, dtu_DatumCsys& csys, int& owner);
+
+protected:
+  bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
+
+private:
+  dtmC_DatumRef csys_, refCsys_;
+};
+
+class asoF_ContactGeom : public asoF_Position {
+public:
+  static unsigned TypeId();
+  // The geometry of two sets of the assembly, moved along `direction`.
+  asoF_ContactGeom(int movable, ftr_FeatureList& list, int movableSet, int fixedSet, gsl_Vector const& direction,
+                   double clearance, bool isFace, bool isFaceEdges);
+  ftr_Feature* Copy() const override { return new asoF_ContactGeom(*this); }
+  cow_String GetDescription() const override { return "Contact"; }
+  unsigned DynTypeId() const override { return TypeId(); }
+  // Pairs measured and pairs whose boxes ruled them out, at the last
+  // regeneration.
+  int LastQueries() const { return queries_; }
+
+protected:
+  bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
+  bool UsesCollector() const override { return false; }
+
+private:
+  int movableSet_ = 0, fixedSet_ = 0;
+  gsl_PersistentVector dir_;
+  bool isFace_ = true, isFaceEdges_ = false;
+  int queries_ = 0;
+};
