@@ -16,7 +16,7 @@
 class asoF_CoincidentPoint : public asoF_Position {
 public:
   static unsigned TypeId();
-  // Points carry their owner (gmu_Dot); a plain point is the assembly's.
+  // Points carry their owner (gsl_Dot::OwnerFeatID); 0 is the assembly.
   asoF_CoincidentPoint(int movable, ftr_PrimaryObject& assembly, std::shared_ptr<gsl_Dot const> movablePoint,
                        std::shared_ptr<gsl_Dot const> fixedPoint);
   ftr_Feature* Copy() const override { return new asoF_CoincidentPoint(*this); }

@@ -11,7 +11,6 @@
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "gml_GeometricModel.h"
-#include "gmu_Dot.h"
 #include "gmu_AxisLine.h"
 #include "nex_Exception.h"
 
@@ -27,7 +26,7 @@ void ExpectNear(gsl_Point const& a, gsl_Point const& b) {
 }
 
 std::shared_ptr<gsl_Dot const> Dot(double x, double y, double z, int owner = 0) {
-  return std::make_shared<gmu_Dot>(gsl_Point(x, y, z), owner);
+  return std::make_shared<gsl_Dot>(gsl_Point(x, y, z), owner);
 }
 
 gsl_Matrix Placement(ftr_FeatureList const& list, int id) { return asoF_GetTransform(list.ConstEvaluatedRep(), id); }

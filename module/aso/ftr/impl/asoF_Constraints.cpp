@@ -15,7 +15,6 @@
 #include "gml_BoxTree.h"
 #include "gml_ContactDistance.h"
 #include "gml_GeometricModel.h"
-#include "gmu_Dot.h"
 #include "gmu_AxisLine.h"
 #include "rgnF_Set.h"
 #include "rgnK_Region.h"
@@ -37,10 +36,7 @@ gsl_Matrix Placement(ftr_FeatureList const& list, int instance) {
   return instance ? asoF_GetTransform(list.ConstEvaluatedRep(), instance) : gsl_Matrix();
 }
 
-int DotOwner(gsl_Dot const& dot) {
-  auto const* owned = dynamic_cast<gmu_Dot const*>(&dot);
-  return owned ? owned->OwnerFeatID() : 0;
-}
+int DotOwner(gsl_Dot const& dot) { return dot.OwnerFeatID(); }
 
 gsl_Point PlacePoint(ftr_FeatureList const& list, gsl_Dot const& dot) {
   return Placement(list, OwnerInstance(list, DotOwner(dot))).Apply(dot.Point());
