@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bme_Mesh.h"
+#include "gme_ReinforcementData.h"
 
 class gme_Mesh : public bme_Mesh {
 public:
@@ -64,6 +65,11 @@ public:
     count = newestElems_[1];
   }
 
+  // The record of the mesh's reinforcement elements (null: none made yet).
+  // Copies of the mesh share it; it is replaced, never changed in place.
+  gme_ReinforcementData const* GetReinforcements() const { return reinforcements_.get(); }
+  void SetReinforcements(std::shared_ptr<gme_ReinforcementData const> data) { reinforcements_ = std::move(data); }
+
 protected:
   void SetOrigin(int origin) { origin_ = origin; }
 
@@ -71,6 +77,7 @@ private:
   int origin_;
   bool edited_ = false;
   std::shared_ptr<void> quality_;
+  std::shared_ptr<gme_ReinforcementData const> reinforcements_;
   long stamps_[NumStampKinds] = {0, 0, 0, 0, 0, 0, 0};
   int newestNodes_[2] = {0, 0};
   int newestElems_[2] = {0, 0};
