@@ -10,6 +10,21 @@
 class omu_ChangeHistory {
 public:
   void addChange(omu_PrimTuple const& change) { changes_.Append(change); }
+  // The records of a repository: ("Remove", name) and ("Rename", old, new, -99).
+  void addRemove(cow_String const& name) {
+    omu_PrimTuple change;
+    change.Put("Remove");
+    change.Put(name);
+    addChange(change);
+  }
+  void addRename(cow_String const& oldName, cow_String const& newName) {
+    omu_PrimTuple change;
+    change.Put("Rename");
+    change.Put(oldName);
+    change.Put(newName);
+    change.Put(-99);
+    addChange(change);
+  }
   cow_List<omu_PrimTuple> const& Changes() const { return changes_; }
   void Clear() { changes_.Clear(); }
   static omu_ChangeHistory& Instance() { return *thr_ThreadSingleton<omu_ChangeHistory>::Instance(); }

@@ -101,18 +101,8 @@ omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String 
   list->Rename(id, newKey);
   list->Get(id)->UpdateTimeStamp(ftr_TS_ASPECT3, false);
   bas_Basis::Replace(mdb);
-  if (removed) {
-    omu_PrimTuple change;
-    change.Put("Remove");
-    change.Put(newKey);
-    omu_ChangeHistory::Instance().addChange(change);
-  }
-  omu_PrimTuple rename;
-  rename.Put("Rename");
-  rename.Put(oldKey);
-  rename.Put(newKey);
-  rename.Put(-99);
-  omu_ChangeHistory::Instance().addChange(rename);
+  if (removed) omu_ChangeHistory::Instance().addRemove(newKey);
+  omu_ChangeHistory::Instance().addRename(oldKey, newKey);
   return new omu_PrimNumber(1);
 }
 
