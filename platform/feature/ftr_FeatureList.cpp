@@ -83,6 +83,7 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       nextId_(o.nextId_),
       reinforcements_(o.reinforcements_),
       nameNumbers_(o.nameNumbers_),
+      reinforcementStamp_(o.reinforcementStamp_),
       validityCheck_(o.validityCheck_),
       featureOptions_(o.featureOptions_),
       savedSetEntities_(o.savedSetEntities_),
@@ -114,6 +115,7 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     nextId_ = o.nextId_;
     reinforcements_ = o.reinforcements_;
     nameNumbers_ = o.nameNumbers_;
+    reinforcementStamp_ = o.reinforcementStamp_;
     validityCheck_ = o.validityCheck_;
     featureOptions_ = o.featureOptions_;
     savedSetEntities_ = o.savedSetEntities_;
@@ -268,6 +270,8 @@ void ftr_FeatureList::SetReinforcements(int instance, cow_List<gdy_Reinforcement
   if (entries.IsEmpty()) reinforcements_.Remove(instance);
   else reinforcements_.Set(instance, entries);
 }
+
+void ftr_FeatureList::UpdateReinforcementTimeStamp() { reinforcementStamp_ = ftr_NextTimeStamp(); }
 
 void ftr_FeatureList::Backup() { backup_.reset(new ftr_FeatureList(*this)); }
 

@@ -164,6 +164,9 @@ public:
   cow_List<gdy_Reinforcement> const* GetReinforcements(int instance) const;
   // Replaces the entries of an instance id (an empty list removes them).
   void SetReinforcements(int instance, cow_List<gdy_Reinforcement> const& entries);
+  // Raised whenever the reinforcement entries or what they build change.
+  void UpdateReinforcementTimeStamp();
+  double GetReinforcementTimeStamp() const { return reinforcementStamp_; }
 
   // Once raised (by unlocking a part), every regeneration of the owner
   // checks the validity of the model it built.
@@ -236,6 +239,7 @@ private:
   // lowers the stem's numbers to N.
   void ReleaseNameNumber(cow_String const& name);
   mutable cow_Btree<std::string, std::map<int, int>> nameNumbers_;
+  double reinforcementStamp_ = 0;
   bool validityCheck_ = false;
   std::map<std::string, int> featureOptions_;
   struct SavedSetEntities {

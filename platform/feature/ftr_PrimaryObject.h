@@ -5,6 +5,7 @@
 #include "cls_TypeAdapter.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObjFragment.h"
+#include "ftr_ReinfManager.h"
 
 class ftr_PrimaryObject : public ftr_PrimaryObjectKind, public mem_AllocationOperators {
 public:
@@ -28,6 +29,10 @@ public:
   // Whether the object models in `space` (ftr_Theory::Space): a part by
   // its own theory, the assembly by the theory of any of its instances.
   bool ContainsSpace(int space) const;
+  // The object's reinforcement manager, for changes and for queries (null:
+  // the object keeps no reinforcements of its own).
+  virtual ftr_ReinfManager* GetReinfManager() { return nullptr; }
+  virtual ftr_ReinfManager const* ConstGetReinfManager() const { return nullptr; }
 
 private:
   cow_String name_;

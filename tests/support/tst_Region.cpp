@@ -167,6 +167,13 @@ tst_OrphanMeshFeature::tst_OrphanMeshFeature(ftr_FeatureList* list) : ftr_Featur
   mesh_ = std::shared_ptr<gme_Mesh const>(mesh.release());
 }
 
+rgnF_GeomEntry tst_GeomEntry(int kind, int index) {
+  rgnF_GeomEntry e;
+  e.kind = kind;
+  e.index = index;
+  return e;
+}
+
 bool tst_OrphanMeshFeature::Regenerate(ftr_FeatureList& list) {
   list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
   return ok_ = true;

@@ -101,6 +101,9 @@ private:
   bool ok_ = false;
 };
 
+// A geometric set entry of a kind (gml_FaceKind, ...) and 1-based index.
+rgnF_GeomEntry tst_GeomEntry(int kind, int index);
+
 // Adds a dependent instance of the part to the root assembly of "Model-1"
 // of `mdb` and gives its id: the assembly module's part instance (with its
 // collector) where that module is built, a tst_InstanceFeature otherwise.

@@ -55,8 +55,8 @@ public:
   // A part has no connector orientations: an empty list that the part keeps.
   virtual ptoC_PartAttributeList const& ConstGetConnectorOrientations() const { return connectors_; }
   virtual ptoC_PartAttributeList& GetConnectorOrientations();
-  virtual ptoK_ReinforcementMgr& GetReinfManager() { return reinfManager_; }
-  virtual ptoK_ReinforcementMgr const& ConstGetReinfManager() const { return reinfManager_; }
+  ptoK_ReinforcementMgr* GetReinfManager() override { return &reinfManager_; }
+  ptoK_ReinforcementMgr const* ConstGetReinfManager() const override { return &reinfManager_; }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   ftr_PrimaryObject* Copy() const override { return new ptoK_Part(*this); }

@@ -18,24 +18,17 @@
 
 namespace {
 
-rgnF_GeomEntry Entry(int kind, int index) {
-  rgnF_GeomEntry e;
-  e.kind = kind;
-  e.index = index;
-  return e;
-}
-
 class RegionsTest : public tst_RegionFixture {
 protected:
   int FaceSet(cow_String const& name, std::vector<int> const& faces, int flags = rgnC_GEOMETRY) {
     auto* s = new rgnF_GeomSet(nullptr, name, flags, 0);
-    for (int f : faces) s->AddEntity(ftr_OWNER_ID, Entry(gml_FaceKind, f));
+    for (int f : faces) s->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_FaceKind, f));
     return AddSet("Part-1", s);
   }
   int EdgeSet(cow_String const& name, std::vector<int> const& edges, int flags) {
     auto* s = new rgnF_GeomSet(nullptr, name, flags, 0);
     for (int e : edges)
-      s->AddEntity(ftr_OWNER_ID, Entry(gml_CoedgeKind, BoxModel().EdgeToCoedge(BoxModel().GetEdge(e))->GetGCIndex()));
+      s->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_CoedgeKind, BoxModel().EdgeToCoedge(BoxModel().GetEdge(e))->GetGCIndex()));
     return AddSet("Part-1", s);
   }
   ptoK_Part const& BoxPart() const { return dynamic_cast<ptoK_Part const&>(Part()); }

@@ -2,7 +2,9 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
+#include "gme_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "typ_ArchCompTable.h"
 
@@ -240,6 +242,11 @@ bool ptoK_Part::Regenerate(bas_NewModel& model) {
   } else if (mesh) {
     list.EvaluatedRep().Set(ftr_OWNER_ID, mesh);
   }
+  // The replay gave back the orphan mesh without its reinforcement elements.
+  cow_List<gdy_Reinforcement> const* entries = list.GetReinforcements(ftr_OWNER_ID);
+  if (entries && !entries->IsEmpty() && ftr_ConstGetGmeMesh(list, ftr_OWNER_ID) &&
+      ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Origin() == gme_Mesh::Orphan)
+    reinfManager_.UpdateMeshForReinforcements(this);
   PostRegenerate(model);
   return result;
 }
