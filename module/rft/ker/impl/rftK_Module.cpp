@@ -1,6 +1,7 @@
 #include "rftK_Module.h"
 
 #include "plt_Libraries.h"
+#include "rftK_ReinfToolset.h"
 
 namespace {
 plt_UseCounter uses("rftK");
@@ -8,6 +9,9 @@ plt_UseCounter uses("rftK");
 
 void rftK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
+  // No host makes the toolset here: the first start does. It is never
+  // destroyed, so a later start finds it in place.
+  omi_Singleton<rftK_ReinfToolset>::Instance();
 }
 
 void rftK_finalize(int& count) {

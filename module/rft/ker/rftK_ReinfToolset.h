@@ -1,0 +1,50 @@
+#pragma once
+// The reinforcement module's long-lived objects. The toolset singleton owns
+// the Python module "reinforcement" (types "Skin" and "Stringer"), the
+// reinforcement Fragment and the mode factory "rft". It publishes itself
+// before it builds them, so that what they do while being built finds it,
+// and lives until the process ends.
+#include <memory>
+
+#include "modC_ModeFactory.h"
+#include "omi_Singleton.h"
+#include "pyo_Module.h"
+
+class rftK_ReinfFragment;
+
+// The Python module "reinforcement": no functions of its own; it defines
+// the types "Skin" and "Stringer" and registers the region highlighter for
+// the paths of skins and stringers.
+class rftK_PytModule : public pyo_Module {
+public:
+  rftK_PytModule();
+  omu_Primitive* Copy() const override { return nullptr; }
+  static methodTable const methods[];
+};
+
+// Makes the module's procedures by mode name: "rftK_SkinCreateProc",
+// "rftK_SkinEditProc", "rftK_StringerCreateProc", "rftK_StringerEditProc".
+// Registered under "rft" while it lives. The procedures are not built yet:
+// every name answers null.
+class rftK_ModeFactory : public modC_ModeFactory {
+public:
+  rftK_ModeFactory();
+  ~rftK_ModeFactory() override;
+  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+};
+
+class rftK_ReinfToolset {
+public:
+  rftK_ReinfToolset();
+  rftK_ReinfToolset(rftK_ReinfToolset const&) = delete;
+  rftK_ReinfToolset& operator=(rftK_ReinfToolset const&) = delete;
+
+  rftK_PytModule* PytModule() const { return module_.get(); }
+  rftK_ReinfFragment* Fragment() const { return fragment_.get(); }
+  rftK_ModeFactory& ModeFactory() { return *factory_; }
+
+private:
+  std::unique_ptr<rftK_PytModule> module_;
+  std::unique_ptr<rftK_ReinfFragment> fragment_;
+  std::unique_ptr<rftK_ModeFactory> factory_;
+};
