@@ -3,7 +3,8 @@
 // the Python module "reinforcement" (types "Skin" and "Stringer"), the
 // reinforcement Fragment and the mode factory "rft". It publishes itself
 // before it builds them, so that what they do while being built finds it,
-// and lives until the process ends.
+// and lives until the process ends; its registrations last from start to
+// stop.
 #include <memory>
 
 #include "modC_ModeFactory.h"
@@ -24,7 +25,7 @@ public:
 
 // Makes the module's procedures by mode name: "rftK_SkinCreateProc",
 // "rftK_SkinEditProc", "rftK_StringerCreateProc", "rftK_StringerEditProc".
-// Registered under "rft" while it lives. The procedures are not built yet:
+// Registered under "rft" while the library runs. The procedures are not built yet:
 // every name answers null.
 class rftK_ModeFactory : public modC_ModeFactory {
 public:
@@ -42,6 +43,10 @@ public:
   rftK_PytModule* PytModule() const { return module_.get(); }
   rftK_ReinfFragment* Fragment() const { return fragment_.get(); }
   rftK_ModeFactory& ModeFactory() { return *factory_; }
+  // The highlighter paths and the mode factory "rft" are registered while
+  // the library runs: from each first start to the stop that balances it.
+  void Register();
+  void Unregister();
 
 private:
   std::unique_ptr<rftK_PytModule> module_;

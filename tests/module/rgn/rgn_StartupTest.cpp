@@ -161,12 +161,14 @@ TEST(CAE_Trevlin, RegionToolsetLivesFromTheFirstStartToTheBalancingStop) {
   EXPECT_EQ(count, 0);
 }
 
-// The toolset registers the "rgn" mode factory and the four highlighter
-// paths, in their order, while it lives; a stop takes every registration
-// away and a new start makes each once again.
+// The toolsets register the "rgn" mode factory and the highlighter paths
+// (the region module's four, then those of skins and stringers), in their
+// order, while the library runs; a stop takes every registration away and
+// a new start makes each once again.
 TEST(CAE_Trevlin, RegistrationsLastFromStartToStop) {
   cow_List<cow_String> const paths{"mdb.models.$.parts.$.allSets.?", "mdb.models.$.rootAssembly.allSets.?",
-                                   "mdb.models.$.parts.$.allSurfaces.?", "mdb.models.$.rootAssembly.allSurfaces.?"};
+                                   "mdb.models.$.parts.$.allSurfaces.?", "mdb.models.$.rootAssembly.allSurfaces.?",
+                                   "mdb.models.$.parts.$.skins.?", "mdb.models.$.parts.$.stringers.?"};
   for (int round = 0; round < 2; ++round) {
     int count = 0;
     CAE_Trevlin_initialize(count);

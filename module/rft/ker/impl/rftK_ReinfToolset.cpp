@@ -9,16 +9,18 @@
 
 omu_InterfaceObj::methodTable const rftK_PytModule::methods[] = {{nullptr, nullptr}};
 
+namespace {
+char const* const highlightedPaths[] = {"mdb.models.$.parts.$.skins.?", "mdb.models.$.parts.$.stringers.?"};
+}  // namespace
+
 rftK_PytModule::rftK_PytModule() : pyo_Module("reinforcement", methods, ImportAll) {
   DefineType(rftK_SkinIntObj::TypeName());
   DefineType(rftK_StringerIntObj::TypeName());
-  for (char const* path : {"mdb.models.$.parts.$.skins.?", "mdb.models.$.parts.$.stringers.?"})
-    rgnK_RegionHighlighter::RegisterHighlighter(cow_String(path), omi_Singleton<rgnK_RegionHighlighter>::Instance());
 }
 
 // ---------------------------------------------------------------- mode factory
 
-rftK_ModeFactory::rftK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory("rft", this); }
+rftK_ModeFactory::rftK_ModeFactory() = default;
 
 rftK_ModeFactory::~rftK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
@@ -33,4 +35,16 @@ rftK_ReinfToolset::rftK_ReinfToolset() {
   module_.reset(new rftK_PytModule);
   fragment_.reset(new rftK_ReinfFragment);
   factory_.reset(new rftK_ModeFactory);
+  Register();
+}
+
+void rftK_ReinfToolset::Register() {
+  for (char const* path : highlightedPaths)
+    rgnK_RegionHighlighter::RegisterHighlighter(cow_String(path), omi_Singleton<rgnK_RegionHighlighter>::Instance());
+  mmgK_GetModeFactories()->RegisterFactory("rft", factory_.get());
+}
+
+void rftK_ReinfToolset::Unregister() {
+  for (char const* path : highlightedPaths) rgnK_RegionHighlighter::UnregisterHighlighter(cow_String(path));
+  if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(factory_.get());
 }
