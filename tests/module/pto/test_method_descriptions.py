@@ -39,7 +39,8 @@ class MethodDescriptionsTest(unittest.TestCase):
         # One object of every described type.
         self.objects = {
             "Mdb": mdb, "ModelRepository": mdb.models, "Model": self.model, "PartRepository": self.model.parts,
-            "rgnK_RegionFragment": p, "prtF_ImportFragment": p, "rgnKSetDict": p.sets,
+            "rgnK_RegionFragment": p, "prtF_ImportFragment": p, "rftK_ReinfFragment": p, "rgnKSetDict": p.sets,
+            "Skin Dictionary": p.skins, "Stringer Dictionary": p.stringers,
             "Surface Dictionary": p.surfaces, "CellArray": p.cells, "FaceArray": p.faces, "EdgeArray": p.edges,
             "VertexArray": p.vertices, "MeshNodeArray": p.nodes, "MeshElementArray": p.elements,
             "Face": p.faces[0], "regionToolset": regionToolset, "asoK_AssemblyFragment": self.model.rootAssembly,
@@ -63,8 +64,8 @@ class MethodDescriptionsTest(unittest.TestCase):
     def test_every_method_is_described(self):
         names = {(t, n) for t, n, _, _ in self.described()}
         for type_name, obj in self.objects.items():
-            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "asoK_AssemblyFragment", "Repository",
-                             "trevlin"):
+            if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
+                             "Repository", "trevlin"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -73,8 +74,8 @@ class MethodDescriptionsTest(unittest.TestCase):
                     continue
                 if callable(getattr(obj, n)):
                     self.assertTrue(any((t, n) in names for t in levels), (type_name, n))
-        # The part offers the methods of both of its Fragments, and only those.
-        fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment")}
+        # The part offers the methods of its Fragments, and only those.
+        fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment")}
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)
 
