@@ -44,3 +44,9 @@ dtu_DatumAxis::dtu_DatumAxis(int featureId, int owner, gsl_Point const& point, g
 }
 
 double dtu_DatumAxis::DistanceTo(gsl_Point const& p) const { return gsl_StLine(point_, Direction()).DistanceTo(p); }
+
+dtu_DatumPlane::dtu_DatumPlane(int featureId, int owner, gsl_Point const& point, gsl_Vector const& normal)
+    : dtu_Datum(dtu_PlaneDatum), point_(point), normal_(normal.Normalized()) {
+  SetWord(0, featureId);
+  SetWord(1, owner);
+}

@@ -82,6 +82,30 @@ private:
   gsl_PersistentVector direction_;
 };
 
+// A datum plane: a point on it and its unit normal, made by a feature (word
+// 0 its id) of an owner (word 1: 1000 the part itself).
+class dtu_DatumPlane : public dtu_Datum {
+public:
+  dtu_DatumPlane(int featureId, int owner, gsl_Point const& point, gsl_Vector const& normal);
+  dtu_DatumPlane(dtu_DatumPlane const&) = default;
+  dtu_DatumPlane& operator=(dtu_DatumPlane const&) = default;
+  dtu_Datum* Copy() const override { return new dtu_DatumPlane(*this); }
+
+  int FeatureId() const { return Word(0); }
+  int Owner() const { return Word(1); }
+  // The plane's point and normal.
+  void Geometry(gsl_Point& point, gsl_Vector& normal) const {
+    point = point_;
+    normal = normal_.AsVector();
+  }
+  gsl_Point const& Point() const { return point_; }
+  gsl_Vector Normal() const { return normal_.AsVector(); }
+
+private:
+  gsl_Point point_;
+  gsl_PersistentVector normal_;
+};
+
 // A persistent reference to a datum by the names on its path (feature name,
 // then datum name). An empty path refers to nothing. Writing it is the
 // persistence area's: it stores Names().

@@ -153,6 +153,16 @@ public:
   static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 103); }
 };
 
+// Descriptor of a face whose surface a feature uses (to extend it, ...).
+class geu_SurfDescriptor : public geu_FaceDescriptor {
+public:
+  geu_SurfDescriptor() = default;
+  explicit geu_SurfDescriptor(gml_FaceGI const& f, int owner = ftr_OWNER_ID) : geu_FaceDescriptor(f, owner) {}
+  geu_GeomDescriptor* Copy() const override { return new geu_SurfDescriptor(*this); }
+  int DynTypeId() const override { return TypeId(); }
+  static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 105); }
+};
+
 // Descriptor of a cell.
 class geu_CellDescriptor : public geu_GeomDescriptor {
 public:

@@ -15,6 +15,8 @@ cls_FieldHandle const hPlanePoint("_point", 0), hPlaneDirection("_direction", 1)
 cls_FieldHandle const hLinePoint("_point", 0), hLineDirection("_direction", 1), hWord0("_word0", 2),
     hWord1("_word1", 3);
 cls_FieldHandle const hEntity("_descriptor", 0), hOwner("_owner", 1);
+cls_FieldHandle const hDotMethod("_method", 0), hDotEntity("_descriptor", 1), hDotParam("_param", 2),
+    hDotInstance("_instance", 3), hDotOwner("_owner", 4);
 
 // Metadata of a value class written and made by free functions.
 class geu_ValueAdapter : public cls_ClassMetadata {
@@ -91,6 +93,14 @@ void* MakeVector(cls_ReadVisitor const& r) { return new gsl_PersistentVector(gsl
 void DeleteVector(void const* o) { delete static_cast<gsl_PersistentVector const*>(o); }
 void WriteDotObject(void const* o, cls_WriteVisitor const& w) { gsl_WriteDot(w, *static_cast<gsl_Dot const*>(o)); }
 void* MakeDot(cls_ReadVisitor const& r) { return new gsl_Dot(gsl_ReadPoint(cls_ReadVisitor(r, hDotPoint))); }
+void* MakeEntityDot(cls_ReadVisitor const& r) {
+  cls_ReadVisitor base(r, gsl_DotTypeId);
+  int method = r.ReadInt(hDotMethod);
+  unsigned kind = unsigned(method == gsl_Dot::ON_EDGE ? geu_EdgeDescriptor::TypeId() : geu_VtxDescriptor::TypeId());
+  geu_GeomDescriptor* d = r.ReadObject<geu_GeomDescriptor>(hDotEntity, kind);
+  return new gmu_Dot(gsl_ReadPoint(cls_ReadVisitor(base, hDotPoint)), method, d, r.ReadDouble(hDotParam),
+                     r.ReadInt(hDotInstance, 1000), r.ReadInt(hDotOwner));
+}
 void DeleteDot(void const* o) { delete static_cast<gsl_Dot const*>(o); }
 void WriteMatrixObject(void const* o, cls_WriteVisitor const& w) {
   gsl_WriteMatrix(w, *static_cast<gsl_Matrix const*>(o));
@@ -176,8 +186,20 @@ gsl_PersistentVector gsl_ReadVector(cls_ReadVisitor const& r) {
 }
 
 void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d) {
-  if (!w.StartWrite(gsl_DotTypeId, cls_Uid())) return;
-  gsl_WritePoint(cls_WriteVisitor(w, hDotPoint), d.Point());
+  auto const* onEntity = dynamic_cast<gmu_Dot const*>(&d);
+  if (!onEntity) {
+    if (!w.StartWrite(gsl_DotTypeId, cls_Uid())) return;
+    gsl_WritePoint(cls_WriteVisitor(w, hDotPoint), d.Point());
+    return;
+  }
+  if (!w.StartWrite(gmu_Dot::TypeId(), cls_Uid())) return;
+  cls_WriteVisitor base(w, gsl_DotTypeId);
+  if (base.StartWrite(gsl_DotTypeId, cls_Uid())) gsl_WritePoint(cls_WriteVisitor(base, hDotPoint), d.Point());
+  w.WriteInt(hDotMethod, onEntity->GetMethod());
+  geu_WriteDescriptor(cls_WriteVisitor(w, hDotEntity), onEntity->Descriptor());
+  w.WriteDouble(hDotParam, onEntity->Parameter());
+  w.WriteInt(hDotInstance, onEntity->InstanceId());
+  w.WriteInt(hDotOwner, onEntity->OwnerFeatID());
 }
 
 void gsl_WriteMatrix(cls_WriteVisitor const& w, gsl_Matrix const& m) {
@@ -246,6 +268,13 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
   for (cls_FieldHandle const* h : {&hX, &hY, &hZ, &hW}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
   Add(reg, new geu_ValueAdapter("gsl_Dot", gsl_DotTypeId, cls_NoParent, &WriteDotObject, &MakeDot, &DeleteDot));
   reg.AddAttribute(hDotPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gmu_Dot", gmu_Dot::TypeId(), gsl_DotTypeId, &WriteDotObject, &MakeEntityDot,
+                                &DeleteDot));
+  reg.AddAttribute(hDotMethod, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hDotEntity, cls_AttrObject, unsigned(geu_GeomDescriptor::TypeId()), cls_CollSingle);
+  reg.AddAttribute(hDotParam, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hDotInstance, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hDotOwner, cls_AttrInt, 1, cls_CollSingle);
   Add(reg, new geu_ValueAdapter("gsl_PersistentMatrix", gsl_PersistentMatrixTypeId, cls_NoParent, &WriteMatrixObject,
                                 &MakeMatrix, &DeleteMatrix));
   reg.AddAttribute(hMatrixRows, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
@@ -265,6 +294,9 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
                                 &WriteDescriptorObject, &MakeDescriptor<geu_VtxDescriptor>, &DeleteDescriptor));
   Add(reg, new geu_ValueAdapter("geu_FaceDescriptor", unsigned(geu_FaceDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeDescriptor<geu_FaceDescriptor>, &DeleteDescriptor));
+  Add(reg, new geu_ValueAdapter("geu_SurfDescriptor", unsigned(geu_SurfDescriptor::TypeId()), base,
+                                &WriteDescriptorObject,
+                                &MakeDescriptor<geu_SurfDescriptor>, &DeleteDescriptor));
   Add(reg, new geu_ValueAdapter("geu_CellDescriptor", unsigned(geu_CellDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeDescriptor<geu_CellDescriptor>, &DeleteDescriptor));
 

@@ -38,8 +38,9 @@ double ModelSize(gml_GeometricModel const* model) {
   return d > 0.0 ? d : 1.0;
 }
 
-// Runs a splitter on the body with the tools and installs its result.
-bool SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
+}  // namespace
+
+bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   return cax_RunGuarded([&] {
     BRepAlgoAPI_Splitter splitter;
     TopTools_ListOfShape args, toolList;
@@ -55,7 +56,6 @@ bool SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
     return gml_InstallResult(model, splitter.Shape(), splitter.History());
   });
 }
-}  // namespace
 
 bool gml_CheckModel(gml_GeometricModel const* model) {
   cax_ClearError();
@@ -108,7 +108,7 @@ bool gml_Split::Face(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& 
       cax_SetError(cax_KernelError, "The tool does not cross the faces");
       return false;
     }
-    return SplitBody(model, MakeCompound(edges));
+    return gml_SplitBody(model, MakeCompound(edges));
   });
 }
 
@@ -132,20 +132,8 @@ bool gml_Split::FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, g
     cax_SetError(cax_BadInputError, "The points do not lie on the face");
     return false;
   }
-  TopoDS_Face f = TopoDS::Face(face->Shape());
-  return cax_RunGuarded([&] {
-    Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
-    ShapeAnalysis_Surface sas(surface);
-    gp_Pnt2d ua = sas.ValueOfUV(gp_Pnt(a.x(), a.y(), a.z()), model->Tolerance());
-    gp_Pnt2d ub = sas.ValueOfUV(gp_Pnt(b.x(), b.y(), b.z()), model->Tolerance());
-    GCE2d_MakeSegment segment(ua, ub);
-    if (!segment.IsDone()) return false;
-    BRepBuilderAPI_MakeEdge edge(segment.Value(), surface);
-    if (!edge.IsDone()) return false;
-    TopoDS_Edge e = edge.Edge();
-    BRepLib::BuildCurves3d(e);
-    return SplitBody(model, e);
-  });
+  std::unique_ptr<gml_ToolGeometry> path(gml_Construct::ShellSplitBetweenPoints(face, gsl_Matrix(), a, b));
+  return path && gml_SplitBody(model, path->Shape());
 }
 
 bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
@@ -165,7 +153,7 @@ bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const&
       if (!common.IsDone()) return false;
       cutter = common.Shape();
     }
-    return SplitBody(model, cutter);
+    return gml_SplitBody(model, cutter);
   });
 }
 

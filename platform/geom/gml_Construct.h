@@ -18,6 +18,11 @@
 // body and the operation's history. False (model unchanged) for a null body.
 bool gml_InstallResult(gml_GeometricModel* model, TopoDS_Shape const& body, Handle(BRepTools_History) const& history);
 
+// Splits the model's body by the tools (faces, sheets or edges) with the
+// kernel's splitter and installs the result; false, the model unchanged,
+// when the splitter fails.
+bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools);
+
 // The check before an operation on a model: clears the kernel's error state,
 // then false with error 8001 when there is no model or it has no body.
 bool gml_CheckModel(gml_GeometricModel const* model);
@@ -40,6 +45,29 @@ public:
   static bool Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool);
   static bool CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,
                            gsl_Vector const& normal);
+
+  // The splits of the partitions (gml_SplitTools.cpp). Each works on the
+  // model of its first face or cell, whose entities the caller gives in that
+  // model's frame; a tool is placed in that frame by the two transformations
+  // (a tool point p goes to inverse(entitiesTransform) * toolTransform * p).
+  // Persistent ids carry through the kernel's history.
+  //
+  // Splits n faces where the tools cross them (a tool of edges lying on a
+  // face splits it along them); the cells stay whole. False, the model
+  // unchanged, when a face belongs to another model or nothing was cut.
+  static bool Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix const& toolTransform,
+                   gml_FaceGI* const* faces, int n, gsl_Matrix const& facesTransform);
+  // Splits n solid cells by the tool (the part of it inside the cells).
+  static bool SLDCells(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
+                       int n, gsl_Matrix const& cellsTransform);
+  // Splits the cell by a patch spanned by the closed chain of n coedges (a
+  // filling surface through their edges).
+  static bool CellCoverEdges(gml_CellGI* cell, int n, gml_CoedgeGI* const* coedges);
+  // The same with the patch's boundary given as kernel edges and wires, each
+  // taken with the face it lies on when `faces` gives one (null entries:
+  // none); `faces` is null or as long as `entities`.
+  static bool CellCoverEdges(gml_CellGI* cell, std::vector<TopoDS_Shape> const& entities,
+                             gml_FaceGI* const* faces);
 };
 
 // The components of the kind that the entity with the persistent id became
@@ -139,6 +167,24 @@ public:
                                          bool keepInternal = false);
   // A new model: the body joined to a copy of the model without a Boolean.
   static gml_GeometricModel* CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model);
+  // Splitting tools of the face partitions (gml_SplitTools.cpp), each new
+  // or null.
+  // The curve on the face's surface that runs straight in its parameters
+  // from a to b, carried by m.
+  static gml_ToolGeometry* ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m, gsl_Point const& a,
+                                                   gsl_Point const& b);
+  // A curve on the face from the point of coedge 1 at its edge's parameter
+  // u1 to the point of coedge 2 at u2, leaving each edge at right angles
+  // into the face, carried by m.
+  static gml_ToolGeometry* ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m, gml_CoedgeGI const* coedge1,
+                                             gml_CoedgeGI const* coedge2, double u1, double u2);
+  // A planar strip through a and b with normal n, reaching `halfWidth` to
+  // either side of the chord.
+  static gml_ToolGeometry* ShellSplitPointsAndNormal(gsl_Point const& a, gsl_Point const& b, gsl_Vector const& n,
+                                                     double halfWidth);
+  // The n faces, face i carried by matrices[i] (identity when null), as one
+  // sheet tool. Any count is taken.
+  static gml_ToolGeometry* ShellFromFaces(int n, gml_FaceGI const* const* faces, gsl_Matrix const* matrices);
   // Whether the last tool construction succeeded.
   static bool Success();
 };
@@ -148,3 +194,33 @@ constexpr char const* gml_NonMeshableAttribute = "non-meshable";
 // Marks every edge of the tool as not to be meshed.
 void gml_CreateBoolMarkNonMeshable(gml_ToolGeometry& tool);
 bool gml_IsNonMeshable(gml_GeometricModel const& model, gml_GeometricComponent const* gc);
+
+// The parameter of the coedge's edge at the normalised position t (0 its
+// start, 1 its end, along the edge's own sense).
+double gml_CurveParameterFromNorm(gml_CoedgeGI const* coedge, double t);
+// The face's surface extended until it passes the box (in the frame of the
+// targets, carried there from the face's frame by inverse(targets) * face;
+// both null: one frame), as a sheet tool; null when it cannot be made.
+gml_ToolGeometry* geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI const* face,
+                                                gsl_Matrix const* targets, gsl_Matrix const* faceFrame);
+// A planar face through point p with normal n, large enough to cross the box
+// carried by t; null for a zero normal.
+gml_ToolGeometry* geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Matrix const& t, gsl_Point const& p,
+                                                    gsl_Vector const& n);
+
+// Face, coedge and point evaluations of the partitions.
+// True when the n faces lie on one surface (the same surface, or planes,
+// cylinders, cones, spheres or tori that coincide within the tolerance).
+bool gml_SameSurface(gml_FaceGI const* const* faces, int n);
+// True when the two points are one point of the face's model.
+bool gml_PointPointCoincide(gsl_Point const& a, gsl_Point const& b, gml_FaceGI const* face);
+// True when the point, carried into the face's frame by the inverse of t,
+// lies on the face's surface within ten times the model's tolerance.
+bool gml_PointCloseToSurface(gsl_Point const& p, gml_FaceGI const* face, gsl_Matrix const& t);
+// The coedge of the face that lies on the edge, or null.
+gml_CoedgeGI* gml_GetCoedgeInFace(gml_EdgeGI const* edge, gml_FaceGI const* face);
+// The coedge of the face that starts or ends at the vertex (its first in
+// loop order), or null.
+gml_CoedgeGI* gml_GetCoedgeAtVertex(gml_FaceGI const* face, gml_VertexGI const* vertex);
+// Where the point lies against the coedge's edge: 0 on it, 1 off it.
+int gml_PointOnCoedge(gml_CoedgeGI const* coedge, gsl_Point const& p);

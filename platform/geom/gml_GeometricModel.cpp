@@ -598,3 +598,11 @@ void gml_GeometricModel::CarryStrings(gml_PersistentIds const& ids, StringMarks 
     for (int index : ids.Resolve(m.first.first, m.first.second))
       strings_[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
 }
+
+std::vector<gml_GeometricComponent*> gml_VirtualMembers(gml_GeometricComponent const* gc) {
+  gml_GeometricModel const* model = gc ? gc->Model() : nullptr;
+  gml_VirtualCompIntegrator const* integrator = model ? model->VirtualCompIntegrator() : nullptr;
+  return integrator ? integrator->VirtualMembers(gc) : std::vector<gml_GeometricComponent*>();
+}
+
+bool gml_IsVirtual(gml_GeometricComponent const* gc) { return !gml_VirtualMembers(gc).empty(); }

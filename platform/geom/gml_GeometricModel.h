@@ -23,11 +23,17 @@
 #include "gml_GeometricComponent.h"
 #include "gml_PersistentIds.h"
 
-// Tells whether a model carries virtual components (virtual topology).
+class gml_GeometricComponent;
+
+// Tells whether a model carries virtual components (virtual topology): a
+// virtual face or edge stands for several faces or edges of the body.
 class gml_VirtualCompIntegrator : public mem_AllocationOperators {
 public:
   virtual ~gml_VirtualCompIntegrator() = default;
   virtual bool HasVirtualComps() const { return false; }
+  // The faces or edges a virtual face or edge is formed of, in their order;
+  // empty for any other component.
+  virtual std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const*) const { return {}; }
 };
 
 // Kinds of attachment geometry.
@@ -202,6 +208,11 @@ private:
   StringMarks strings_;                              // (kind, persistent id) -> name -> text
   mutable gml_BoxTree index_[5];  // by kind 1..4
 };
+
+// True when the component is a virtual face or edge of its model.
+bool gml_IsVirtual(gml_GeometricComponent const* gc);
+// Its member faces or edges (empty when it is not virtual).
+std::vector<gml_GeometricComponent*> gml_VirtualMembers(gml_GeometricComponent const* gc);
 
 // The colour of a model, as text (empty without a model or a colour).
 std::string gml_GetColor(gml_GeometricModel const* model);

@@ -21,3 +21,13 @@ private:
   int owner_ = 0;
   gml_GeometricComponent* gc_ = nullptr;
 };
+
+// A component of one kind (gml_FaceGI, gml_CellGI, ...) of a part or an
+// instance of it.
+template <class T>
+class gml_BaseIGC : public gml_InstanceGC {
+public:
+  gml_BaseIGC() = default;
+  gml_BaseIGC(int owner, T* gc) : gml_InstanceGC(owner, gc) {}
+  T* Get() const { return static_cast<T*>(GC()); }
+};

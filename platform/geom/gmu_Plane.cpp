@@ -25,3 +25,65 @@ bool gmu_StLine::Regenerate(gml_GeometricModel const* model) {
   Set(edge->PointAt(t), edge->TangentAt(t));
   return true;
 }
+
+gmu_Dot::gmu_Dot(gml_VertexGI const& vertex, int instance, int owner)
+    : gsl_Dot(vertex.Point()),
+      method_(AT_VERTEX),
+      descriptor_(new geu_VtxDescriptor(vertex, instance)),
+      instance_(instance),
+      owner_(owner) {}
+
+gmu_Dot::gmu_Dot(gml_EdgeGI const& edge, double t, int instance, int owner)
+    : gsl_Dot(edge.PointAt(t)),
+      method_(ON_EDGE),
+      descriptor_(new geu_EdgeDescriptor(edge, instance)),
+      t_(t),
+      instance_(instance),
+      owner_(owner) {}
+
+gmu_Dot::gmu_Dot(gsl_Point const& point, int method, geu_GeomDescriptor* descriptor, double t, int instance,
+                 int owner)
+    : gsl_Dot(point),
+      method_(method),
+      descriptor_(descriptor ? descriptor : new geu_GeomDescriptor()),
+      t_(t),
+      instance_(instance),
+      owner_(owner) {}
+
+gmu_Dot::gmu_Dot(gmu_Dot const& o)
+    : gsl_Dot(o),
+      method_(o.method_),
+      descriptor_(o.descriptor_->Copy()),
+      t_(o.t_),
+      instance_(o.instance_),
+      owner_(o.owner_) {}
+
+gmu_Dot& gmu_Dot::operator=(gmu_Dot const& o) {
+  if (this == &o) return *this;
+  gsl_Dot::operator=(o);
+  method_ = o.method_;
+  descriptor_.reset(o.descriptor_->Copy());
+  t_ = o.t_;
+  instance_ = o.instance_;
+  owner_ = o.owner_;
+  return *this;
+}
+
+bool gmu_Dot::Regenerate(gml_GeometricModel const* model) {
+  if (!model) return false;
+  if (method_ == AT_VERTEX) {
+    gml_VertexGI const* v = descriptor_->FindVertexUnique(model);
+    if (!v) return false;
+    SetPoint(v->Point());
+    return true;
+  }
+  if (method_ == ON_EDGE) {
+    gml_EdgeGI const* e = descriptor_->FindEdgeUnique(model);
+    if (!e) return false;
+    // The parameter stays in the edge's range when the edge shrank.
+    gml_Range r = e->ParamRange();
+    SetPoint(e->PointAt(t_ < r.low ? r.low : t_ > r.high ? r.high : t_));
+    return true;
+  }
+  return true;
+}

@@ -1,10 +1,13 @@
 #pragma once
-// Planes and lines that stand for entities of a part: gmu_Plane on a picked
-// planar face, gmu_StLine on a picked straight edge. Each keeps a
+// Planes, lines and points that stand for entities of a part: gmu_Plane on
+// a picked planar face, gmu_StLine on a picked straight edge, gmu_Dot at a
+// picked vertex or at a parameter along a picked edge. Each keeps a
 // descriptor of its entity and the id of the feature that owns it; its
 // regeneration finds the entity again in the part's model and takes the
 // plane or line from it, and fails (keeping its values) when the entity is
 // gone or no longer planar or straight.
+#include <memory>
+
 #include "geu_GeomDescriptor.h"
 #include "gsl_Plane.h"
 
@@ -47,4 +50,34 @@ public:
 private:
   geu_EdgeDescriptor edge_;
   int owner_ = 0;
+};
+
+class gmu_Dot : public gsl_Dot {
+public:
+  static constexpr unsigned TypeId() { return (unsigned(gml_Component) << 16) + 112; }
+  // At the vertex (of instance `instance`; 1000 the part itself).
+  gmu_Dot(gml_VertexGI const& vertex, int instance, int owner);
+  // At the parameter t of the edge (in the edge's own range).
+  gmu_Dot(gml_EdgeGI const& edge, double t, int instance, int owner);
+  // A stored dot: its point, method, descriptor, parameter, instance and owner.
+  gmu_Dot(gsl_Point const& point, int method, geu_GeomDescriptor* descriptor, double t, int instance, int owner);
+  gmu_Dot(gmu_Dot const& o);
+  gmu_Dot& operator=(gmu_Dot const& o);
+  gsl_Dot* Copy() const override { return new gmu_Dot(*this); }
+  int GetMethod() const override { return method_; }
+  int InstanceId() const override { return instance_; }
+  int OwnerFeatID() const override { return owner_; }
+  bool Regenerate(gml_GeometricModel const* model) override;
+  // The vertex or edge descriptor (the kind GetMethod names).
+  geu_GeomDescriptor const& Descriptor() const { return *descriptor_; }
+  geu_VtxDescriptor const* VertexDescriptor() const { return dynamic_cast<geu_VtxDescriptor const*>(descriptor_.get()); }
+  geu_EdgeDescriptor const* EdgeDescriptor() const { return dynamic_cast<geu_EdgeDescriptor const*>(descriptor_.get()); }
+  double Parameter() const { return t_; }
+
+private:
+  int method_;
+  std::unique_ptr<geu_GeomDescriptor> descriptor_;
+  double t_ = 0.0;
+  int instance_;
+  int owner_;
 };

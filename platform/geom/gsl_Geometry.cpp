@@ -120,6 +120,18 @@ gsl_Vector gsl_Matrix::Apply(gsl_Vector const& p) const {
   return {v[0], v[1], v[2]};
 }
 
+gsl_Matrix gsl_Matrix::InverseRigidTransform() const {
+  gsl_Matrix inv;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) inv.m_[std::size_t(r)][std::size_t(c)] = m_[std::size_t(c)][std::size_t(r)];
+  for (int r = 0; r < 3; ++r) {
+    double t = 0.0;
+    for (int c = 0; c < 3; ++c) t -= inv.m_[std::size_t(r)][std::size_t(c)] * m_[std::size_t(c)][3];
+    inv.m_[std::size_t(r)][3] = t;
+  }
+  return inv;
+}
+
 bool gsl_Matrix::IsIdentity(double tolerance) const {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)

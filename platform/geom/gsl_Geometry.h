@@ -121,6 +121,11 @@ public:
   gsl_Point Apply(gsl_Point const& p) const;
   gsl_Vector Apply(gsl_Vector const& v) const;
   bool IsIdentity(double tolerance = 1e-12) const;
+  // The inverse of a rigid transformation (rotation and translation): the
+  // transposed rotation with the translation taken back.
+  gsl_Matrix InverseRigidTransform() const;
+  bool operator==(gsl_Matrix const& o) const { return m_ == o.m_; }
+  bool operator!=(gsl_Matrix const& o) const { return !(m_ == o.m_); }
 
 private:
   std::array<std::array<double, 4>, 4> m_;
@@ -228,9 +233,14 @@ private:
 
 // A point object of the model (a picked or created position). A dot given
 // by a feature's geometry (a vertex, a datum) is regenerated with the part
-// and depends on that feature; a plain dot stands where it was put.
+// and depends on that feature; a plain dot stands where it was put. A dot may
+// also stand for an entity of a part (gmu_Dot): it then follows the entity
+// when the part's model is regenerated.
 class gsl_Dot : public mem_AllocationOperators {
 public:
+  // How the point is given: at fixed coordinates, at a vertex, or at a
+  // parameter along an edge.
+  enum Method { FIXED = 0, AT_VERTEX = 1, ON_EDGE = 9 };
   gsl_Dot() = default;
   explicit gsl_Dot(gsl_Point const& p, int ownerFeatId = 0) : point_(p), owner_(ownerFeatId) {}
   gsl_Dot(gsl_Dot const&) = default;
@@ -241,13 +251,19 @@ public:
   // Finds the point again on the regenerated part; false when it cannot.
   virtual bool Regenerate(ftr_FeatureList const*) { return true; }
   // The features the dot depends on.
-  virtual int NmrDependencies() const { return owner_ > 0 ? 1 : 0; }
-  virtual int GetDependency(int j) const { return j == 0 ? owner_ : 0; }
-  // The feature whose geometry gives the point (0: none).
-  int OwnerFeatID() const { return owner_; }
+  virtual int NmrDependencies() const { return OwnerFeatID() > 0 ? 1 : 0; }
+  virtual int GetDependency(int j) const { return j == 0 ? OwnerFeatID() : 0; }
   gsl_Point const& Point() const { return point_; }
   gsl_Point const& GetPoint() const { return point_; }
   void SetPoint(gsl_Point const& p) { point_ = p; }
+  virtual int GetMethod() const { return FIXED; }
+  // The instance whose geometry the point lies on (1000: the part itself).
+  virtual int InstanceId() const { return 1000; }
+  // The id of the feature whose geometry gives the point, 0 for none.
+  virtual int OwnerFeatID() const { return owner_; }
+  // Follows the instance's model as it is now; false (the point unchanged)
+  // when what the dot stands for is gone.
+  virtual bool Regenerate(gml_GeometricModel const*) { return true; }
 
 private:
   gsl_Point point_;

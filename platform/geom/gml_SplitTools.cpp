@@ -1,0 +1,482 @@
+// The splits of the partitions and the tools that cut along paths on faces.
+#include <cmath>
+#include <memory>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakeFilling.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_BezierCurve.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom_Surface.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
+
+#include "gml_Construct.h"
+#include "gsl_Util.h"
+
+namespace {
+TopoDS_Shape Carried(TopoDS_Shape const& shape, gsl_Matrix const& m) {
+  if (shape.IsNull() || m.IsIdentity()) return shape;
+  BRepBuilderAPI_Transform t(shape, gml_ToTrsf(m), true);
+  return t.IsDone() ? t.Shape() : TopoDS_Shape();
+}
+
+// The placement of a tool in the frame of the entities it cuts.
+gsl_Matrix Placement(gsl_Matrix const& toolTransform, gsl_Matrix const& entitiesTransform) {
+  if (toolTransform == entitiesTransform) return gsl_Matrix();
+  return entitiesTransform.InverseRigidTransform() * toolTransform;
+}
+
+gml_ToolGeometry* Made(TopoDS_Shape const& shape, gsl_Matrix const& m) {
+  TopoDS_Shape placed = Carried(shape, m);
+  if (placed.IsNull()) {
+    cax_SetError(cax_KernelError, "The splitting tool could not be made");
+    return nullptr;
+  }
+  return new gml_ToolGeometry(placed);
+}
+
+// The face's parameters at a point, and a direction of space expressed in
+// the parameters there (least squares on the surface's first derivatives).
+gp_Pnt2d ParamsAt(ShapeAnalysis_Surface& sas, gsl_Point const& p, double tolerance) {
+  return sas.ValueOfUV(gp_Pnt(p.x(), p.y(), p.z()), tolerance);
+}
+
+gp_Vec2d ParamDirection(Handle(Geom_Surface) const& s, gp_Pnt2d const& uv, gsl_Vector const& d) {
+  gp_Pnt p;
+  gp_Vec du, dv;
+  s->D1(uv.X(), uv.Y(), p, du, dv);
+  gp_Vec v(d.x(), d.y(), d.z());
+  double a = du.Dot(du), b = du.Dot(dv), c = dv.Dot(dv);
+  double r1 = du.Dot(v), r2 = dv.Dot(v);
+  double det = a * c - b * b;
+  if (std::fabs(det) < 1e-300) return gp_Vec2d(0, 0);
+  return gp_Vec2d((c * r1 - b * r2) / det, (a * r2 - b * r1) / det);
+}
+
+// The edge on the surface along the curve given in its parameters.
+TopoDS_Shape EdgeOnSurface(Handle(Geom2d_Curve) const& curve, Handle(Geom_Surface) const& surface) {
+  BRepBuilderAPI_MakeEdge edge(curve, surface);
+  if (!edge.IsDone()) return TopoDS_Shape();
+  TopoDS_Edge e = edge.Edge();
+  BRepLib::BuildCurves3d(e);
+  return e;
+}
+
+// The box around the box's corners carried by m.
+gsl_BBox Carried(gsl_BBox const& box, gsl_Matrix const& m) {
+  gsl_BBox placed;
+  if (box.IsEmpty()) return placed;
+  for (int i = 0; i < 8; ++i)
+    placed.Add(m.Apply(gsl_Point(i & 1 ? box.High().x() : box.Low().x(), i & 2 ? box.High().y() : box.Low().y(),
+                                 i & 4 ? box.High().z() : box.Low().z())));
+  return placed;
+}
+
+// Half the side of a square about `center` that reaches past the box.
+double Reach(gsl_BBox const& box, gsl_Point const& center) {
+  if (box.IsEmpty()) return 1.0;
+  double r = box.Diagonal().Length() + center.Distance(box.Center());
+  return r > 0.0 ? r : 1.0;
+}
+// A path on the face's surface, its curve in the surface's parameters made
+// by `curve`, carried by m; null with `failure` as the error when it cannot
+// be made.
+template <class MakeCurve>
+gml_ToolGeometry* PathOnFace(gml_FaceGI const* face, gsl_Matrix const& m, char const* failure, MakeCurve curve) {
+  double tolerance = face->Model() ? face->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  TopoDS_Shape edge;
+  cax_RunGuarded([&] {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(face->Shape()));
+    ShapeAnalysis_Surface sas(surface);
+    Handle(Geom2d_Curve) c = curve(sas, surface, tolerance);
+    if (c.IsNull()) return false;
+    edge = EdgeOnSurface(c, surface);
+    return !edge.IsNull();
+  });
+  if (edge.IsNull()) {
+    cax_SetError(cax_KernelError, failure);
+    return nullptr;
+  }
+  return Made(edge, m);
+}
+}  // namespace
+
+bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix const& toolTransform,
+                     gml_FaceGI* const* faces, int n, gsl_Matrix const& facesTransform) {
+  cax_ClearError();
+  if (n < 1 || !faces || !faces[0]) {
+    cax_SetError(cax_BadInputError, "No faces to split");
+    return false;
+  }
+  gml_GeometricModel* model = faces[0]->Model();
+  for (int i = 1; i < n; ++i)
+    if (!faces[i] || faces[i]->Model() != model) {
+      cax_SetError(cax_BadInputError, "The faces belong to different models");
+      return false;
+    }
+  if (!gml_CheckModel(model)) return false;
+  gsl_Matrix placement = Placement(toolTransform, facesTransform);
+  int before = model->NumberOfFaces();
+  return cax_RunGuarded([&] {
+    BRep_Builder b;
+    TopoDS_Compound cut;
+    b.MakeCompound(cut);
+    bool any = false;
+    for (gml_ToolGeometry const* tool : tools) {
+      if (!tool || tool->IsEmpty()) continue;
+      TopoDS_Shape placed = Carried(tool->Shape(), placement);
+      if (placed.IsNull()) continue;
+      if (!TopExp_Explorer(placed, TopAbs_FACE).More()) {
+        // A path on the faces: it cuts along itself.
+        for (TopExp_Explorer e(placed, TopAbs_EDGE); e.More(); e.Next(), any = true) b.Add(cut, e.Current());
+        continue;
+      }
+      for (int i = 0; i < n; ++i) {
+        BRepAlgoAPI_Section section(faces[i]->Shape(), placed, false);
+        section.ComputePCurveOn1(true);
+        section.Approximation(true);
+        section.Build();
+        if (!section.IsDone()) continue;
+        for (TopExp_Explorer e(section.Shape(), TopAbs_EDGE); e.More(); e.Next(), any = true) b.Add(cut, e.Current());
+      }
+    }
+    if (!any) {
+      cax_SetError(cax_KernelError, "The tool does not cross the faces");
+      return false;
+    }
+    if (!gml_SplitBody(model, cut)) return false;
+    if (model->NumberOfFaces() == before) {
+      cax_SetError(cax_KernelError, "The tool does not cross the faces");
+      return false;
+    }
+    return true;
+  });
+}
+
+bool gml_Split::SLDCells(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
+                         int n, gsl_Matrix const& cellsTransform) {
+  cax_ClearError();
+  if (n < 1 || !cells || !cells[0] || tool.IsEmpty()) {
+    cax_SetError(cax_BadInputError, "Cells and a splitting tool are needed");
+    return false;
+  }
+  gml_GeometricModel* model = cells[0]->Model();
+  std::vector<gml_CellGI*> chosen;
+  for (int i = 0; i < n; ++i)
+    if (cells[i] && cells[i]->Model() == model) chosen.push_back(cells[i]);
+  TopoDS_Shape placed = Carried(tool.Shape(), Placement(toolTransform, cellsTransform));
+  return Cells(model, chosen, placed);
+}
+
+bool gml_Split::CellCoverEdges(gml_CellGI* cell, int n, gml_CoedgeGI* const* coedges) {
+  std::vector<TopoDS_Shape> edges;
+  for (int i = 0; i < n && coedges; ++i)
+    if (coedges[i]) edges.push_back(coedges[i]->Edge()->Shape());
+  return CellCoverEdges(cell, edges, nullptr);
+}
+
+bool gml_Split::CellCoverEdges(gml_CellGI* cell, std::vector<TopoDS_Shape> const& entities,
+                               gml_FaceGI* const* faces) {
+  cax_ClearError();
+  if (!cell || entities.size() < 2) {
+    cax_SetError(cax_BadInputError, "A cell and the edges around a patch are needed");
+    return false;
+  }
+  TopoDS_Shape patch;
+  bool made = cax_RunGuarded([&] {
+    BRepOffsetAPI_MakeFilling filling;
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      gml_FaceGI const* support = faces ? faces[i] : nullptr;
+      for (TopExp_Explorer e(entities[i], TopAbs_EDGE); e.More(); e.Next()) {
+        if (support) filling.Add(TopoDS::Edge(e.Current()), TopoDS::Face(support->Shape()), GeomAbs_G1);
+        else filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
+      }
+    }
+    filling.Build();
+    if (!filling.IsDone()) return false;
+    patch = filling.Shape();
+    return !patch.IsNull();
+  });
+  if (!made) {
+    cax_SetError(cax_KernelError, "The patch could not be made");
+    return false;
+  }
+  return Cells(cell->Model(), {cell}, patch);
+}
+
+gml_ToolGeometry* gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                         gsl_Point const& a, gsl_Point const& b) {
+  cax_ClearError();
+  if (!face || a.IsEqual(b)) {
+    cax_SetError(cax_BadInputError, "A face and two distinct points on it are needed");
+    return nullptr;
+  }
+  return PathOnFace(face, m, "The path between the points could not be made",
+                    [&](ShapeAnalysis_Surface& sas, Handle(Geom_Surface) const&, double tolerance) {
+                      GCE2d_MakeSegment segment(ParamsAt(sas, a, tolerance), ParamsAt(sas, b, tolerance));
+                      return segment.IsDone() ? Handle(Geom2d_Curve)(segment.Value()) : Handle(Geom2d_Curve)();
+                    });
+}
+
+gml_ToolGeometry* gml_Construct::ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                   gml_CoedgeGI const* coedge1, gml_CoedgeGI const* coedge2,
+                                                   double u1, double u2) {
+  cax_ClearError();
+  if (!face || !coedge1 || !coedge2) {
+    cax_SetError(cax_BadInputError, "A face and two of its edges are needed");
+    return nullptr;
+  }
+  return PathOnFace(face, m, "The path between the edges could not be made",
+                    [&](ShapeAnalysis_Surface& sas, Handle(Geom_Surface) const& surface,
+                        double tolerance) -> Handle(Geom2d_Curve) {
+                      gp_Pnt2d ends[2];
+                      gp_Vec2d into[2];
+                      gml_CoedgeGI const* coedges[2] = {coedge1, coedge2};
+                      double params[2] = {u1, u2};
+                      for (int k = 0; k < 2; ++k) {
+                        gml_EdgeGI const* e = coedges[k]->Edge();
+                        gsl_Point p = e->PointAt(params[k]);
+                        gsl_Vector t = e->TangentAt(params[k]);
+                        if (!coedges[k]->Sense()) t = -t;
+                        // Loops run counter-clockwise about the face's normal:
+                        // the face lies to the left of each coedge.
+                        gsl_Vector inward = face->NormalAtPoint(p).Cross(t).Normalized();
+                        ends[k] = ParamsAt(sas, p, tolerance);
+                        into[k] = ParamDirection(surface, ends[k], inward);
+                        if (into[k].Magnitude() <= 0.0) return nullptr;
+                        into[k].Normalize();
+                      }
+                      double reach = ends[0].Distance(ends[1]) / 3.0;
+                      if (reach <= 0.0) return nullptr;
+                      TColgp_Array1OfPnt2d poles(1, 4);
+                      poles(1) = ends[0];
+                      poles(2) = ends[0].Translated(into[0] * reach);
+                      poles(3) = ends[1].Translated(into[1] * reach);
+                      poles(4) = ends[1];
+                      return new Geom2d_BezierCurve(poles);
+                    });
+}
+
+gml_ToolGeometry* gml_Construct::ShellSplitPointsAndNormal(gsl_Point const& a, gsl_Point const& b,
+                                                           gsl_Vector const& n, double halfWidth) {
+  cax_ClearError();
+  gsl_Vector u = (b - a).Normalized();
+  gsl_Vector w = n.Cross(u).Normalized();
+  if (u.IsZero() || w.IsZero() || !(halfWidth > 0.0)) {
+    cax_SetError(cax_BadInputError, "Two points, a normal across their chord and a width are needed");
+    return nullptr;
+  }
+  // A little past each point, so that the cut reaches them.
+  double margin = 10.0 * gsl_Util::DistanceResolution();
+  gsl_Point from = a - u * margin, to = b + u * margin;
+  TopoDS_Shape strip;
+  cax_RunGuarded([&] {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (gsl_Point const& p : {from + w * halfWidth, to + w * halfWidth, to - w * halfWidth, from - w * halfWidth})
+      polygon.Add(gp_Pnt(p.x(), p.y(), p.z()));
+    polygon.Close();
+    if (!polygon.IsDone()) return false;
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), true);
+    if (!face.IsDone()) return false;
+    strip = face.Shape();
+    return true;
+  });
+  if (strip.IsNull()) {
+    cax_SetError(cax_KernelError, "The splitting strip could not be made");
+    return nullptr;
+  }
+  return new gml_ToolGeometry(strip);
+}
+
+gml_ToolGeometry* gml_Construct::ShellFromFaces(int n, gml_FaceGI const* const* faces, gsl_Matrix const* matrices) {
+  cax_ClearError();
+  if (n < 1 || !faces) {
+    cax_SetError(cax_BadInputError, "No faces to make the tool from");
+    return nullptr;
+  }
+  BRep_Builder b;
+  TopoDS_Compound sheet;
+  b.MakeCompound(sheet);
+  for (int i = 0; i < n; ++i) {
+    if (!faces[i]) {
+      cax_SetError(cax_BadInputError, "A face of the tool is missing");
+      return nullptr;
+    }
+    TopoDS_Shape placed = Carried(faces[i]->Shape(), matrices ? matrices[i] : gsl_Matrix());
+    if (placed.IsNull()) {
+      cax_SetError(cax_KernelError, "A face of the tool could not be placed");
+      return nullptr;
+    }
+    b.Add(sheet, placed);
+  }
+  return new gml_ToolGeometry(sheet);
+}
+
+double gml_CurveParameterFromNorm(gml_CoedgeGI const* coedge, double t) {
+  if (!coedge || !coedge->Edge()) return 0.0;
+  gml_Range r = coedge->Edge()->ParamRange();
+  return r.low + t * r.Length();
+}
+
+gml_ToolGeometry* geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI const* face,
+                                                gsl_Matrix const* targets, gsl_Matrix const* faceFrame) {
+  cax_ClearError();
+  if (!face) {
+    cax_SetError(cax_BadInputError, "No face to extend");
+    return nullptr;
+  }
+  // The tool stays in the face's frame: the box is brought into it.
+  gsl_BBox reached = box;
+  if (targets && faceFrame && !box.IsEmpty()) reached = Carried(box, Placement(*targets, *faceFrame));
+  gsl_BBox own = face->BBox();
+  gsl_Point centre = own.IsEmpty() ? reached.Center() : own.Center();
+  double reach = Reach(reached, centre) + (own.IsEmpty() ? 0.0 : own.Diagonal().Length());
+  TopoDS_Shape extended;
+  cax_RunGuarded([&] {
+    if (face->IsPlanar()) {
+      // A plane extends without limit: a square about the box's foot on it.
+      gsl_Point c = face->Centroid();
+      gsl_Vector nrm = face->NormalAtPoint(c);
+      gsl_Point foot = reached.IsEmpty() ? c : reached.Center() - nrm * (reached.Center() - c).Dot(nrm);
+      extended = gml_MakePlaneTool(foot, nrm, reach);
+      return !extended.IsNull();
+    }
+    TopoDS_Face out;
+    BRepLib::ExtendFace(TopoDS::Face(face->Shape()), reach, true, true, true, true, out);
+    extended = out;
+    return !extended.IsNull();
+  });
+  if (extended.IsNull()) {
+    cax_SetError(cax_KernelError, "The face could not be extended");
+    return nullptr;
+  }
+  return new gml_ToolGeometry(extended);
+}
+
+gml_ToolGeometry* geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Matrix const& t, gsl_Point const& p,
+                                                    gsl_Vector const& n) {
+  cax_ClearError();
+  if (n.IsZero()) {
+    cax_SetError(cax_BadInputError, "The plane needs a normal");
+    return nullptr;
+  }
+  gsl_BBox placed = Carried(box, t);
+  gsl_Vector unit = n.Normalized();
+  gsl_Point center = placed.IsEmpty() ? p : placed.Center() - unit * (placed.Center() - p).Dot(unit);
+  TopoDS_Shape plane;
+  cax_RunGuarded([&] {
+    plane = gml_MakePlaneTool(center, unit, Reach(placed, center));
+    return !plane.IsNull();
+  });
+  if (plane.IsNull()) {
+    cax_SetError(cax_KernelError, "The cutting plane could not be made");
+    return nullptr;
+  }
+  return new gml_ToolGeometry(plane);
+}
+
+namespace {
+bool SameAdapted(BRepAdaptor_Surface const& a, BRepAdaptor_Surface const& b, double tol) {
+  if (a.GetType() != b.GetType()) return false;
+  double angle = 1e-9;
+  switch (a.GetType()) {
+    case GeomAbs_Plane: {
+      gp_Pln pa = a.Plane(), pb = b.Plane();
+      return pa.Axis().IsParallel(pb.Axis(), angle) && pa.Distance(pb.Location()) <= tol;
+    }
+    case GeomAbs_Cylinder: {
+      gp_Cylinder ca = a.Cylinder(), cb = b.Cylinder();
+      return std::fabs(ca.Radius() - cb.Radius()) <= tol && ca.Axis().IsParallel(cb.Axis(), angle) &&
+             gp_Lin(ca.Axis()).Distance(cb.Location()) <= tol;
+    }
+    case GeomAbs_Cone: {
+      gp_Cone ca = a.Cone(), cb = b.Cone();
+      return std::fabs(ca.SemiAngle() - cb.SemiAngle()) <= angle && ca.Apex().Distance(cb.Apex()) <= tol &&
+             ca.Axis().IsParallel(cb.Axis(), angle);
+    }
+    case GeomAbs_Sphere: {
+      gp_Sphere sa = a.Sphere(), sb = b.Sphere();
+      return std::fabs(sa.Radius() - sb.Radius()) <= tol && sa.Location().Distance(sb.Location()) <= tol;
+    }
+    case GeomAbs_Torus: {
+      gp_Torus ta = a.Torus(), tb = b.Torus();
+      return std::fabs(ta.MajorRadius() - tb.MajorRadius()) <= tol &&
+             std::fabs(ta.MinorRadius() - tb.MinorRadius()) <= tol && ta.Location().Distance(tb.Location()) <= tol &&
+             ta.Axis().IsParallel(tb.Axis(), angle);
+    }
+    default: return false;
+  }
+}
+}  // namespace
+
+bool gml_SameSurface(gml_FaceGI const* const* faces, int n) {
+  if (n < 1 || !faces || !faces[0]) return false;
+  double tol = faces[0]->Model() ? faces[0]->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  bool same = true;
+  cax_RunGuarded([&] {
+    TopoDS_Face first = TopoDS::Face(faces[0]->Shape());
+    Handle(Geom_Surface) s0 = BRep_Tool::Surface(first);
+    BRepAdaptor_Surface a0(first, false);
+    for (int i = 1; i < n && same; ++i) {
+      if (!faces[i]) {
+        same = false;
+        break;
+      }
+      TopoDS_Face f = TopoDS::Face(faces[i]->Shape());
+      if (BRep_Tool::Surface(f) == s0) continue;
+      same = SameAdapted(a0, BRepAdaptor_Surface(f, false), tol);
+    }
+    return true;
+  });
+  return same;
+}
+
+bool gml_PointPointCoincide(gsl_Point const& a, gsl_Point const& b, gml_FaceGI const* face) {
+  double tol = face && face->Model() ? face->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  return a.Distance(b) <= tol;
+}
+
+bool gml_PointCloseToSurface(gsl_Point const& p, gml_FaceGI const* face, gsl_Matrix const& t) {
+  if (!face) return false;
+  gsl_Point local = t.IsIdentity() ? p : t.InverseRigidTransform().Apply(p);
+  double tol = face->Model() ? face->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  return face->ClosestPoint(local).Distance(local) <= 10.0 * tol;
+}
+
+gml_CoedgeGI* gml_GetCoedgeInFace(gml_EdgeGI const* edge, gml_FaceGI const* face) {
+  if (!edge || !face) return nullptr;
+  for (gml_CoedgeGI* c : edge->Coedges())
+    if (c->Face() == face) return c;
+  return nullptr;
+}
+
+gml_CoedgeGI* gml_GetCoedgeAtVertex(gml_FaceGI const* face, gml_VertexGI const* vertex) {
+  if (!face || !vertex) return nullptr;
+  for (gml_CoedgeGI* c : face->Coedges())
+    if (c->StartVertex() == vertex || c->EndVertex() == vertex) return c;
+  return nullptr;
+}
+
+int gml_PointOnCoedge(gml_CoedgeGI const* coedge, gsl_Point const& p) {
+  gml_EdgeGI const* e = coedge ? coedge->Edge() : nullptr;
+  if (!e) return 1;
+  double tol = e->Model() ? e->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  return e->DistanceTo(p) <= 10.0 * tol ? 0 : 1;
+}
