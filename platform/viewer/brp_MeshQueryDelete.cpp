@@ -1,0 +1,20 @@
+#include "brp_MeshQueryDelete.h"
+
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+
+bool brp_MeshQueryDelete::CellsContainBottomUpMesh(ftr_PrimaryObject const&, int, gml_CellGI* const*, int) const {
+  return false;
+}
+
+bool brp_MeshQueryDelete::CoedgesBoundMeshedRegions(ftr_PrimaryObject const& object, int instance,
+                                                    gml_CoedgeGI* const* coedges, int n) const {
+  if (n <= 0 || !coedges) return false;
+  return object.ConstGetFeatureList().MeshExists(instance);
+}
+
+bool brp_MeshQueryDelete::DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int instance,
+                                                  gml_CoedgeGI* const* coedges, int n) const {
+  if (!CoedgesBoundMeshedRegions(object, instance, coedges, n)) return false;
+  return object.GetFeatureList().DeleteMesh(instance);
+}

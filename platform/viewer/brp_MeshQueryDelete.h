@@ -1,0 +1,25 @@
+#pragma once
+// The service that asks which picked cells and edges carry meshes, and
+// deletes the meshes around picked edges before a partition replaces them.
+// The host registers its own; this default one answers from the meshes a
+// part's or the assembly's feature list holds.
+#include "gml_GeometricComponent.h"
+#include "mem_AllocationOperators.h"
+
+class ftr_PrimaryObject;
+
+class brp_MeshQueryDelete : public mem_AllocationOperators {
+public:
+  virtual ~brp_MeshQueryDelete() = default;
+  // True when one of the n cells of the instance holds a mesh made by the
+  // bottom-up technique (the default knows of none: such meshes are the
+  // host's).
+  virtual bool CellsContainBottomUpMesh(ftr_PrimaryObject const& object, int instance, gml_CellGI* const* cells,
+                                        int n) const;
+  // True when the instance holds a mesh that the coedges' faces bound.
+  virtual bool CoedgesBoundMeshedRegions(ftr_PrimaryObject const& object, int instance,
+                                         gml_CoedgeGI* const* coedges, int n) const;
+  // Deletes the instance's mesh around the coedges; true when one went.
+  virtual bool DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int instance, gml_CoedgeGI* const* coedges,
+                                       int n) const;
+};
