@@ -1,0 +1,93 @@
+// Replaying the face partitions of a part: a plate 0..n x 0..1 x 0..0.1 with
+// n datum planes x = i + 0.5 and, after each, a datum-plane partition of the
+// top face's piece there (10, 100 and 1,000 partitions). Each run replays
+// the whole feature list; it reports partitions per second, the descriptor
+// lookups one replay makes (one per partition target: lookups / n stays 1)
+// and the faces of the result.
+#include <benchmark/benchmark.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <memory>
+
+#include "CAE_Trevlin.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "sptF_FacePartitions.h"
+
+namespace {
+class PlateFeature : public gmu_Feature {
+public:
+  PlateFeature(ftr_FeatureList* list, int n)
+      : gmu_Feature(list), model_(std::make_shared<gml_GeometricModel const>(
+                                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), 1.0, 0.1).Shape())) {}
+  ftr_Feature* Copy() const override { return new PlateFeature(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+    return true;
+  }
+
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+};
+
+class DatumPlaneFeature : public gmu_Feature {
+public:
+  DatumPlaneFeature(ftr_FeatureList* list, double x) : gmu_Feature(list), x_(x) {}
+  ftr_Feature* Copy() const override { return new DatumPlaneFeature(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
+        ->Add(GetId(), std::make_shared<dtu_DatumPlane>(GetId(), ftr_OWNER_ID, gsl_Point(x_, 0, 0),
+                                                        gsl_Vector(1, 0, 0)));
+    return true;
+  }
+
+private:
+  double x_;
+};
+
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+}
+
+std::unique_ptr<ftr_FeatureList> Build(int n) {
+  auto list = std::make_unique<ftr_FeatureList>();
+  list->RegenerateFeatureAndAppend(new PlateFeature(list.get(), n));
+  for (int i = 0; i < n; ++i) {
+    list->RegenerateFeatureAndAppend(new DatumPlaneFeature(list.get(), i + 0.5));
+    int datum = list->LastActiveId();
+    gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
+    auto* top = gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
+    cow_List<gml_BaseIGC<gml_FaceGI>> faces;
+    faces.Append(gml_BaseIGC<gml_FaceGI>(ftr_OWNER_ID, top));
+    list->RegenerateFeatureAndAppend(
+        new sptF_FacePlnDtmPlane(list.get(), faces, dtmF_Plane(*dtmF_Plane::Find(*list, datum))));
+  }
+  return list;
+}
+
+void BM_ReplayDatumPlanePartitions(benchmark::State& state) {
+  Up();
+  int n = int(state.range(0));
+  std::unique_ptr<ftr_FeatureList> list = Build(n);
+  long long lookups = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    long long before = sptF_DescriptorLookups();
+    ok = list->Regenerate() && ok;
+    lookups = sptF_DescriptorLookups() - before;
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["lookups"] = double(lookups);
+  state.counters["lookups_per_n"] = double(lookups) / n;
+  state.counters["faces"] = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID)->NumberOfFaces();
+  state.SetLabel(ok ? "replayed" : "a partition failed");
+}
+}  // namespace
+
+BENCHMARK(BM_ReplayDatumPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

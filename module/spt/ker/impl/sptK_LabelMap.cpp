@@ -1,0 +1,20 @@
+#include "sptK_LabelMap.h"
+
+#include "omi_Singleton.h"
+
+sptK_LabelMap::sptK_LabelMap()
+    : atr_LabelMap({
+          {1, "sptK_NoGdyEditor", "No gdy editor."},
+          {2, "sptK_NoAutoVT",
+           "The autopartition feature is unsupported for parts \nor part instances containing virtual topology."},
+          {3, "sptK_NoObject", "There is no part or assembly to partition."},
+          {4, "sptK_NoFaces", "At least one face must be given to partition."},
+          {5, "sptK_NoCuttingFaces", "At least one cutting face must be given."},
+          {6, "sptK_NotCurrent",
+           "The picked entities are not of the current geometry of this part or assembly; take them from it again."},
+          {7, "sptK_EdgeNotOnFace", "The edges must be edges of the face to partition."},
+          {8, "sptK_NoDatumPlane", "The datum plane cannot be found in this part or assembly."},
+          {9, "sptK_NotOneObject", "The entities must all belong to one part or instance."},
+      }) {}
+
+atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }

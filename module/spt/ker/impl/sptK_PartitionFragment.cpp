@@ -1,0 +1,201 @@
+#include "sptK_PartitionFragment.h"
+
+#include <vector>
+
+#include "brp_GeomSeqIntObj.h"
+#include "dtmK_DatumIntObj.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gdy_CompositeHit.h"
+#include "gml_Construct.h"
+#include "gmu_Plane.h"
+#include "nex_Exception.h"
+#include "omu_Arguments.h"
+#include "sptF_FacePartitions.h"
+#include "sptF_SplitSteps.h"
+#include "sptK_LabelMap.h"
+
+namespace {
+omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
+omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
+
+constexpr char const* facesType = "FaceArray|Face|tuple";
+
+constexpr omu_ArgDesc Faces(char const* keyword, char const* what) {
+  return {keyword, omu_ARG_OBJECT, true, nullptr, what, facesType, "a sequence of faces or a tuple of them"};
+}
+constexpr omu_ArgDesc Entity(char const* keyword, char const* type, char const* what) {
+  return {keyword, omu_ARG_OBJECT, true, nullptr, what, type};
+}
+constexpr omu_ArgDesc Number(char const* keyword, char const* what) {
+  return {keyword, omu_ARG_FLOAT, true, nullptr, what, nullptr};
+}
+constexpr omu_ArgDesc End() { return {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}; }
+
+omu_ArgDesc const shortestPathArgs[] = {Faces("faces", "the faces to partition"),
+                                        Entity("point1", "Vertex", "the vertex where the path starts"),
+                                        Entity("point2", "Vertex", "the vertex where the path ends"), End()};
+omu_ArgDesc const curvedParamsArgs[] = {Entity("face", "Face", "the face to partition"),
+                                        Entity("edge1", "Edge", "the edge of the face where the path starts"),
+                                        Number("parameter1", "the normalised position along the first edge (0 to 1)"),
+                                        Entity("edge2", "Edge", "the edge of the face where the path ends"),
+                                        Number("parameter2", "the normalised position along the second edge (0 to 1)"),
+                                        End()};
+omu_ArgDesc const curvedPointsArgs[] = {Entity("face", "Face", "the face to partition"),
+                                        Entity("edge1", "Edge", "the edge of the face where the path starts"),
+                                        Entity("point1", "Vertex", "the vertex on the first edge"),
+                                        Entity("edge2", "Edge", "the edge of the face where the path ends"),
+                                        Entity("point2", "Vertex", "the vertex on the second edge"), End()};
+omu_ArgDesc const extendFaceArgs[] = {Faces("faces", "the faces to partition"),
+                                      Entity("extendFace", "Face", "the face whose surface is extended to cut"),
+                                      End()};
+omu_ArgDesc const intersectArgs[] = {Faces("faces", "the faces to partition"),
+                                     Faces("cuttingFaces", "the faces that cut them"), End()};
+omu_ArgDesc const datumPlaneArgs[] = {Faces("faces", "the faces to partition"),
+                                      Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"), End()};
+
+[[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(sptK_LabelMap::Text(key))); }
+
+// The picked entities of a keyword as components of the list's current
+// geometry, with the instance each is seen in.
+template <class T>
+cow_List<gml_BaseIGC<T>> Picks(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword, int hitKind) {
+  cow_List<gml_BaseIGC<T>> picks;
+  omu_Primitive* value = args.Value(keyword);
+  std::vector<brp_EntitySeqIntObj::Item> items;
+  if (!value || !brp_EntitySeqIntObj::ReadItems(*value, hitKind, items)) return picks;
+  for (auto const& item : items) {
+    cow_String const& instance = item.source->InstanceName();
+    int owner = instance.IsEmpty() ? ftr_OWNER_ID : list.GetId(instance);
+    auto const* source = dynamic_cast<brp_GeomSeqSource const*>(item.source.get());
+    gml_GeometricModel const* model = owner > 0 ? brp_ConstGetGM(list.ConstEvaluatedRep(), owner) : nullptr;
+    // A pick stands for an entity of the geometry the object holds now.
+    if (!source || !model || source->Model() != model) Refuse("sptK_NotCurrent");
+    T* gc = gml_Cast<T>(model->GetComponent(brp_GmlKindOf(hitKind), item.index + 1));
+    if (!gc) Refuse("sptK_NotCurrent");
+    picks.Append(gml_BaseIGC<T>(owner, gc));
+  }
+  return picks;
+}
+
+template <class T>
+gml_BaseIGC<T> OnePick(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword, int hitKind) {
+  cow_List<gml_BaseIGC<T>> picks = Picks<T>(list, args, keyword, hitKind);
+  if (picks.Length() != 1) Refuse("sptK_NotCurrent");
+  return picks[0];
+}
+
+cow_List<gml_BaseIGC<gml_FaceGI>> TargetFaces(ftr_FeatureList const& list, omu_Arguments& args) {
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = Picks<gml_FaceGI>(list, args, "faces", gdy_FACE_HIT);
+  if (faces.IsEmpty()) Refuse("sptK_NoFaces");
+  return faces;
+}
+
+// A point at a picked vertex, which follows the vertex.
+gmu_Dot PointPick(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword) {
+  gml_BaseIGC<gml_VertexGI> v = OnePick<gml_VertexGI>(list, args, keyword, gdy_VERTEX_HIT);
+  return gmu_Dot(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+}
+
+// The coedge of the face on a picked edge (the edge must bound the face).
+gml_BaseIGC<gml_CoedgeGI> EdgeOfFace(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword,
+                                     gml_BaseIGC<gml_FaceGI> const& face) {
+  gml_BaseIGC<gml_EdgeGI> e = OnePick<gml_EdgeGI>(list, args, keyword, gdy_EDGE_HIT);
+  gml_CoedgeGI* c = e.Owner() == face.Owner() ? gml_GetCoedgeInFace(e.Get(), face.Get()) : nullptr;
+  if (!c) Refuse("sptK_EdgeNotOnFace");
+  return gml_BaseIGC<gml_CoedgeGI>(e.Owner(), c);
+}
+
+omu_Primitive* Answer(bool made) { return new omu_PrimBoolean(made); }
+}  // namespace
+
+omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
+    {"PartitionFaceByShortestPath", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByShortestPath), 0,
+     shortestPathArgs, "Partitions faces of one surface along the shortest path between two vertices."},
+    {"PartitionFaceByCurvedPathEdgeParams", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByCurvedPathEdgeParams),
+     0, curvedParamsArgs, "Partitions a face along a path that leaves two of its edges at right angles."},
+    {"PartitionFaceByCurvedPathEdgePoints", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByCurvedPathEdgePoints),
+     0, curvedPointsArgs, "Partitions a face along a path between vertices on two of its edges."},
+    {"PartitionFaceByExtendFace", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByExtendFace), 0, extendFaceArgs,
+     "Partitions faces where another face's surface, extended, crosses them."},
+    {"PartitionFaceByIntersectFace", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByIntersectFace), 0,
+     intersectArgs, "Partitions faces where other faces cross them."},
+    {"PartitionFaceByDatumPlane", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByDatumPlane), 0, datumPlaneArgs,
+     "Partitions faces where a datum plane crosses them."},
+    {nullptr, nullptr}};
+
+sptK_PartitionFragment::sptK_PartitionFragment() {
+  DescribeType("sptK_PartitionFragment", methods, noMembers, noMethods, noMembers);
+}
+
+ftr_FeatureList& sptK_PartitionFragment::TargetList() const {
+  auto* object = PrimaryObjectAs<ftr_PrimaryObject>();
+  if (!object) Refuse("sptK_NoObject");
+  return object->GetFeatureList();
+}
+
+bool sptK_PartitionFragment::RegenerateAndAppend(ftr_FeatureList& list, ftr_Feature* feature) {
+  if (!list.RegenerateFeatureAndAppend(feature)) return false;
+  int last = list.Ids()[list.Ids().Length() - 1];
+  ftr_Feature const* made = list.ConstGet(last);
+  if (made && made->HasInvalidGeometry()) {
+    list.Delete(last);
+    return false;
+  }
+  return true;
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByShortestPath(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  gmu_Dot point1 = PointPick(list, args, "point1");
+  gmu_Dot point2 = PointPick(list, args, "point2");
+  return Answer(RegenerateAndAppend(list, new sptF_FaceByLine(&list, faces, &point1, &point2)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
+  gml_BaseIGC<gml_CoedgeGI> edge1 = EdgeOfFace(list, args, "edge1", face);
+  gml_BaseIGC<gml_CoedgeGI> edge2 = EdgeOfFace(list, args, "edge2", face);
+  double t1 = args.Real("parameter1"), t2 = args.Real("parameter2");
+  return Answer(RegenerateAndAppend(list, new sptF_FaceByCurve(&list, face, edge1, edge2, t1, t2)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
+  gml_BaseIGC<gml_CoedgeGI> edge1 = EdgeOfFace(list, args, "edge1", face);
+  gml_BaseIGC<gml_CoedgeGI> edge2 = EdgeOfFace(list, args, "edge2", face);
+  gmu_Dot point1 = PointPick(list, args, "point1");
+  gmu_Dot point2 = PointPick(list, args, "point2");
+  return Answer(RegenerateAndAppend(list, new sptF_FaceByCurve(&list, face, edge1, edge2, &point1, &point2)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByExtendFace(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
+  return Answer(RegenerateAndAppend(list, new sptF_FaceExtendedFace(&list, faces, extend)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  cow_List<gml_BaseIGC<gml_FaceGI>> cutting = Picks<gml_FaceGI>(list, args, "cuttingFaces", gdy_FACE_HIT);
+  if (cutting.IsEmpty()) Refuse("sptK_NoCuttingFaces");
+  std::vector<gml_BaseIGC<gml_FaceGI>> cuts;
+  for (gml_BaseIGC<gml_FaceGI> const& c : cutting) cuts.push_back(c);
+  return Answer(RegenerateAndAppend(list, new sptF_FaceIntersect(&list, faces, int(cuts.size()), cuts.data())));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByDatumPlane(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  auto const* datum = args.Object<dtmK_DatumIntObj>("datumPlane");
+  int instance = !datum || datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
+  dtu_DatumPlane const* plane = datum && instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr;
+  if (!plane) Refuse("sptK_NoDatumPlane");
+  return Answer(RegenerateAndAppend(list, new sptF_FacePlnDtmPlane(&list, faces, dtmF_Plane(*plane, instance))));
+}

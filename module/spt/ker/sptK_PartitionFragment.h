@@ -1,0 +1,34 @@
+#pragma once
+// sptK_PartitionFragment: the partition commands on parts and the root
+// assembly. Each reads its keywords, checks them (a refusal raises the
+// module's message and changes nothing), constructs its partition feature on
+// the object's feature list and has the list regenerate and append it. It
+// answers True when the partition was made, and False, the list as it was,
+// when the regeneration failed or left geometry that is no longer a good
+// body.
+#include "ftr_PrimaryObjFragment.h"
+
+class ftr_Feature;
+class ftr_FeatureList;
+
+class sptK_PartitionFragment : public ftr_PrimaryObjFragment {
+public:
+  sptK_PartitionFragment();
+  sptK_PartitionFragment(sptK_PartitionFragment const&) = default;
+  omu_Primitive* Copy() const override { return new sptK_PartitionFragment(*this); }
+
+  omu_Primitive* PartitionFaceByShortestPath(omu_Arguments& args);
+  omu_Primitive* PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args);
+  omu_Primitive* PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args);
+  omu_Primitive* PartitionFaceByExtendFace(omu_Arguments& args);
+  omu_Primitive* PartitionFaceByIntersectFace(omu_Arguments& args);
+  omu_Primitive* PartitionFaceByDatumPlane(omu_Arguments& args);
+  static methodTable const methods[];
+
+  // Regenerates and appends the feature (taken over); a feature that comes
+  // with the invalid-geometry mark is deleted again. True when it stays.
+  static bool RegenerateAndAppend(ftr_FeatureList& list, ftr_Feature* feature);
+
+private:
+  ftr_FeatureList& TargetList() const;
+};
