@@ -1,9 +1,10 @@
-// Replaying the face partitions of a part: a plate 0..n x 0..1 x 0..0.1 with
-// n datum planes x = i + 0.5 and, after each, a datum-plane partition of the
-// top face's piece there (10, 100 and 1,000 partitions). Each run replays
-// the whole feature list; it reports partitions per second, the descriptor
-// lookups one replay makes (one per partition target: lookups / n stays 1)
-// and the faces of the result.
+// Replaying the partitions of a part, n = 10, 100 and 1,000: a plate
+// 0..n x 0..1 x 0..0.1 with n datum planes x = i + 0.5 and, after each, a
+// datum-plane partition of the top face's piece there; and a block
+// 0..n x 1 x 1 cut into n + 1 cells by datum-plane cell partitions at the
+// same places. Each run replays the whole feature list; it reports
+// partitions per second, the descriptor lookups one replay makes (one per
+// partition target: lookups / n stays 1) and the faces or cells made.
 #include <benchmark/benchmark.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -15,14 +16,15 @@
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "sptF_CellPartitions.h"
 #include "sptF_FacePartitions.h"
 
 namespace {
 class PlateFeature : public gmu_Feature {
 public:
-  PlateFeature(ftr_FeatureList* list, int n)
+  PlateFeature(ftr_FeatureList* list, int n, double thickness = 0.1)
       : gmu_Feature(list), model_(std::make_shared<gml_GeometricModel const>(
-                                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), 1.0, 0.1).Shape())) {}
+                                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), 1.0, thickness).Shape())) {}
   ftr_Feature* Copy() const override { return new PlateFeature(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
@@ -71,10 +73,23 @@ std::unique_ptr<ftr_FeatureList> Build(int n) {
   return list;
 }
 
-void BM_ReplayDatumPlanePartitions(benchmark::State& state) {
-  Up();
-  int n = int(state.range(0));
-  std::unique_ptr<ftr_FeatureList> list = Build(n);
+std::unique_ptr<ftr_FeatureList> BuildCells(int n) {
+  auto list = std::make_unique<ftr_FeatureList>();
+  list->RegenerateFeatureAndAppend(new PlateFeature(list.get(), n, 1.0));
+  for (int i = 0; i < n; ++i) {
+    list->RegenerateFeatureAndAppend(new DatumPlaneFeature(list.get(), i + 0.5));
+    int datum = list->LastActiveId();
+    gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
+    auto* cell = gml_Cast<gml_CellGI>(model->FindAt(gml_CellKind, gsl_Point(i + 0.5, 0.5, 0.5)));
+    cow_List<gml_BaseIGC<gml_CellGI>> cells;
+    cells.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, cell));
+    list->RegenerateFeatureAndAppend(
+        new sptF_CellPlnDtmPlane(list.get(), cells, dtmF_Plane(*dtmF_Plane::Find(*list, datum))));
+  }
+  return list;
+}
+
+void Replay(benchmark::State& state, std::unique_ptr<ftr_FeatureList> list, int n, bool cells) {
   long long lookups = 0;
   bool ok = true;
   for (auto _ : state) {
@@ -85,9 +100,23 @@ void BM_ReplayDatumPlanePartitions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["lookups"] = double(lookups);
   state.counters["lookups_per_n"] = double(lookups) / n;
-  state.counters["faces"] = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID)->NumberOfFaces();
+  gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
+  state.counters[cells ? "cells" : "faces"] = cells ? model->NumberOfCells() : model->NumberOfFaces();
   state.SetLabel(ok ? "replayed" : "a partition failed");
+}
+
+void BM_ReplayDatumPlanePartitions(benchmark::State& state) {
+  Up();
+  int n = int(state.range(0));
+  Replay(state, Build(n), n, false);
+}
+
+void BM_ReplayCellPlanePartitions(benchmark::State& state) {
+  Up();
+  int n = int(state.range(0));
+  Replay(state, BuildCells(n), n, true);
 }
 }  // namespace
 
 BENCHMARK(BM_ReplayDatumPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayCellPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -147,8 +147,9 @@ bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const&
     if (c) chosen.push_back(c->Shape());
   return cax_RunGuarded([&] {
     TopoDS_Shape cutter = tool;
-    if (!chosen.empty() && int(chosen.size()) < model->NumberOfCells()) {
-      // Only the part of the tool inside the chosen cells cuts.
+    if (!chosen.empty()) {
+      // Only the part of the tool inside the chosen cells cuts: neither
+      // the other cells nor the sheets and wires beside them.
       BRepAlgoAPI_Common common(tool, MakeCompound(chosen));
       if (!common.IsDone()) return false;
       cutter = common.Shape();

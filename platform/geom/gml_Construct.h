@@ -41,7 +41,8 @@ public:
   // Splits a face along the curve that runs straight in its parameters
   // between two points on it (both on its boundary, or the curve closed).
   static bool FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a, gsl_Point const& b);
-  // Splits cells by the tool. Empty `cells`: every cell.
+  // Splits cells by the tool (only its part inside the cells cuts). Empty
+  // `cells`: every cell, and the tool cuts all it meets.
   static bool Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool);
   static bool CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,
                            gsl_Vector const& normal);

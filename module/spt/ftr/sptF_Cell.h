@@ -4,6 +4,8 @@
 // model by a cutting tool or by a patch spanned by edges, and takes the
 // part's attachment geometry out of the model before a split and puts it
 // back after.
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "cax_Body.h"
@@ -59,6 +61,21 @@ public:
   int RemovedAttachmentCount() const { return removed_; }
 
 protected:
+  // The regeneration of the leaves that cut groups of cells: the targets
+  // found now, compacted and grouped by model, one tool per group from
+  // `tool` with the two transforms; a missing tool skips the group. True
+  // when at least one group was split.
+  struct GroupTool {
+    std::unique_ptr<gml_ToolGeometry> tool;
+    gsl_Matrix cellsTransform;
+    gsl_Matrix toolTransform;
+  };
+  bool SplitGroups(std::vector<gml_CellGI*> const& found,
+                   std::function<GroupTool(std::vector<gml_CellGI*> const& cells, int target)> const& tool);
+  // The plane cut of the plane leaves: each group by the plane through p
+  // with normal n, sized by the group's cells.
+  bool SplitCellsByPlane(std::vector<gml_CellGI*> const& found, gsl_Point const& p, gsl_Vector const& n);
+
   sptF_Cell(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell);
   sptF_Cell(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells);
   sptF_Cell(sptF_Cell const& o);

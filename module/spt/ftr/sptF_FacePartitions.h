@@ -11,9 +11,6 @@
 #include "dtmF_Plane.h"
 #include "sptF_Face.h"
 
-// A point input, shared by copies of a feature.
-using sptF_DotHandle = cow_COW<gsl_Dot, cow_Virtual<gsl_Dot>>;
-
 class sptF_FaceByLine : public sptF_Face {
 public:
   static unsigned TypeId() { return sptF_TypeId(sptF_FaceByLineNumber); }

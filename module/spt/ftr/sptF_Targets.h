@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "cls_ReadVisitor.h"
+#include "cow_COW.h"
 #include "cls_WriteVisitor.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_Feature.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_InstanceGC.h"
+
+// A point and a line input, shared by copies of a feature.
+using sptF_DotHandle = cow_COW<gsl_Dot, cow_Virtual<gsl_Dot>>;
+using sptF_LineHandle = cow_COW<gsl_StLine, cow_Virtual<gsl_StLine>>;
 
 // Counts the descriptor searches of every partition (for the benchmarks).
 long long sptF_DescriptorLookups();

@@ -23,6 +23,11 @@ public:
   omu_Primitive* PartitionFaceByExtendFace(omu_Arguments& args);
   omu_Primitive* PartitionFaceByIntersectFace(omu_Arguments& args);
   omu_Primitive* PartitionFaceByDatumPlane(omu_Arguments& args);
+  omu_Primitive* PartitionCellByPlanePointNormal(omu_Arguments& args);
+  omu_Primitive* PartitionCellByPlaneThreePoints(omu_Arguments& args);
+  omu_Primitive* PartitionCellByPlaneNormalToEdge(omu_Arguments& args);
+  omu_Primitive* PartitionCellByDatumPlane(omu_Arguments& args);
+  omu_Primitive* PartitionCellByExtendFace(omu_Arguments& args);
   static methodTable const methods[];
 
   // Regenerates and appends the feature (taken over); a feature that comes

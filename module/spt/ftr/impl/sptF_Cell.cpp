@@ -4,6 +4,7 @@
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
 #include "sptF_LabelMap.h"
+#include "sptF_ModelGroups.h"
 #include "sptF_SplitSteps.h"
 
 namespace {
@@ -113,6 +114,43 @@ bool sptF_Cell::SplitCellByEntityPatch(gml_CellGI* cell, std::vector<TopoDS_Shap
   gml_GeometricModel const* split = copy.get();
   if (!Install(*this, GetTargetInstance(0), ok, std::move(copy), before)) return false;
   return sptF_CheckAfterSplit(*split);
+}
+
+bool sptF_Cell::SplitGroups(std::vector<gml_CellGI*> const& found,
+                            std::function<GroupTool(std::vector<gml_CellGI*> const&, int)> const& tool) {
+  std::vector<gml_CellGI*> cells = ModelGroups::CompactComponents(found);
+  if (cells.empty()) return false;
+  ModelGroups groups(cells);
+  bool split = false;
+  for (int g = 0; g < groups.Count(); ++g) {
+    std::vector<gml_CellGI*> members;
+    for (gml_GeometricComponent* c : groups.Components(g, false)) members.push_back(static_cast<gml_CellGI*>(c));
+    if (members.empty()) continue;
+    // The group's target: the first target that is the group's first cell.
+    int target = 0;
+    for (std::size_t i = 0; i < found.size(); ++i)
+      if (found[i] == members[0]) {
+        target = int(i);
+        break;
+      }
+    GroupTool made = tool(members, target);
+    if (!made.tool) continue;
+    if (SplitCells(made.tool.get(), members.data(), int(members.size()), GetTargetInstance(target),
+                   made.cellsTransform, made.toolTransform))
+      split = true;
+  }
+  return split;
+}
+
+bool sptF_Cell::SplitCellsByPlane(std::vector<gml_CellGI*> const& found, gsl_Point const& p, gsl_Vector const& n) {
+  return SplitGroups(found, [&](std::vector<gml_CellGI*> const& cells, int target) {
+    GroupTool made;
+    gsl_BBox box;
+    for (gml_CellGI const* c : cells) box.Add(c->BBox());
+    made.cellsTransform = GetTargetTransform(target);
+    made.tool.reset(geu_MakeInfPlanarShellPointNormal(box, made.cellsTransform, p, n));
+    return made;
+  });
 }
 
 bool sptF_Cell::RemoveAttachments() {

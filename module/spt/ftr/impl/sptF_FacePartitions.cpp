@@ -14,6 +14,7 @@
 #include "prtF_Persist.h"
 #include "sptF_LabelMap.h"
 #include "sptF_ModelGroups.h"
+#include "sptF_InputSteps.h"
 #include "sptF_SplitSteps.h"
 
 template <>
@@ -38,55 +39,12 @@ using Faces = std::vector<gml_FaceGI*>;
 
 double Tolerance() { return gsl_Util::DistanceResolution(); }
 
-sptF_DotHandle CopyDot(gsl_Dot const* d) { return sptF_DotHandle(d ? d->Copy() : nullptr); }
-
-void AppendOwner(ftr_Feature& f, int owner) {
-  if (owner > 0) f.AppendParentID(owner, true);
-}
-
-// The dot re-evaluated against the list: a dot that stands for an entity
-// follows it; a fixed one stays.
-bool UpdateDot(sptF_DotHandle& d, ftr_FeatureList const& list) {
-  if (d.IsNull()) return false;
-  if (d.ConstGet()->GetMethod() == gsl_Dot::FIXED) return true;
-  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), d.ConstGet()->InstanceId());
-  return d.Get()->Regenerate(model);
-}
-
-void WriteDot(cls_WriteVisitor const& w, cls_FieldHandle const& h, sptF_DotHandle const& d) {
-  if (d.IsNull()) w.WriteNullObject(h, gsl_DotTypeId);
-  else gsl_WriteDot(cls_WriteVisitor(w, h, d.ShareCount()), *d.ConstGet());
-}
-
-sptF_DotHandle ReadDot(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
-  return r.ReadShared<gsl_Dot, cow_Virtual<gsl_Dot>>(h, gsl_DotTypeId);
-}
-
-template <class D>
-void WriteDescriptor(cls_WriteVisitor const& w, cls_FieldHandle const& h, D const* d) {
-  if (!d) w.WriteNullObject(h, unsigned(D::TypeId()));
-  else geu_WriteDescriptor(cls_WriteVisitor(w, h), *d);
-}
-
-template <class D>
-std::unique_ptr<D> ReadDescriptor(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
-  return std::unique_ptr<D>(static_cast<D*>(r.ReadObject<geu_GeomDescriptor>(h, unsigned(D::TypeId()))));
-}
-
-template <class D>
-std::unique_ptr<D> Clone(std::unique_ptr<D> const& d) {
-  return std::unique_ptr<D>(d ? static_cast<D*>(d->Copy()) : nullptr);
-}
-
 gsl_BBox BoxOf(Faces const& faces) {
   gsl_BBox box;
   for (gml_FaceGI const* f : faces) box.Add(f->BBox());
   return box;
 }
 
-gsl_Point ToPart(gsl_Matrix const& m, gsl_Point const& p) {
-  return m.IsIdentity() ? p : m.InverseRigidTransform().Apply(p);
-}
 
 // The edge the descriptor finds, and whether it now runs against the
 // direction it was described in.
@@ -114,17 +72,17 @@ double Angle(gsl_Vector const& a, gsl_Vector const& b) { return a.Normalized().A
 
 sptF_FaceByLine::sptF_FaceByLine(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_FaceGI>> const& faces,
                                  gsl_Dot const* point1, gsl_Dot const* point2)
-    : sptF_Face(list, faces), dot1_(CopyDot(point1)), dot2_(CopyDot(point2)) {
-  if (point1) AppendOwner(*this, point1->OwnerFeatID());
-  if (point2) AppendOwner(*this, point2->OwnerFeatID());
+    : sptF_Face(list, faces), dot1_(sptF_CopyDot(point1)), dot2_(sptF_CopyDot(point2)) {
+  if (point1) sptF_AppendOwner(*this, point1->OwnerFeatID());
+  if (point2) sptF_AppendOwner(*this, point2->OwnerFeatID());
   SetFeatureType(TypeByLine);
 }
 
 sptF_FaceByLine::sptF_FaceByLine(cls_ReadVisitor const& r)
     : sptF_Face(cls_ReadVisitor(r, sptF_Face::TypeId())),
       ok_(r.ReadBool(hOk) && ReadIntact()),
-      dot1_(ReadDot(r, hLineDot1)),
-      dot2_(ReadDot(r, hLineDot2)),
+      dot1_(sptF_ReadDot(r, hLineDot1)),
+      dot2_(sptF_ReadDot(r, hLineDot2)),
       uid_(r.GetUid()) {}
 
 cow_String sptF_FaceByLine::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_FACE_SHORTEST_PATH); }
@@ -133,13 +91,13 @@ void sptF_FaceByLine::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   sptF_Face::DBWrite(cls_WriteVisitor(w, sptF_Face::TypeId()));
   w.WriteBool(hOk, ok_);
-  WriteDot(w, hLineDot1, dot1_);
-  WriteDot(w, hLineDot2, dot2_);
+  sptF_WriteDot(w, hLineDot1, dot1_);
+  sptF_WriteDot(w, hLineDot2, dot2_);
 }
 
 bool sptF_FaceByLine::Regenerate(ftr_FeatureList& list) {
   ok_ = false;
-  if (!UpdateDot(dot1_, list) || !UpdateDot(dot2_, list)) return false;
+  if (!sptF_UpdateDot(dot1_, list) || !sptF_UpdateDot(dot2_, list)) return false;
   gsl_Point p1 = dot1_.ConstGet()->Point(), p2 = dot2_.ConstGet()->Point();
   bool virtualMode = false;
   auto check = [&](Faces const& faces) {
@@ -154,7 +112,7 @@ bool sptF_FaceByLine::Regenerate(ftr_FeatureList& list) {
   auto tool = [&](Faces const& faces, int target) {
     GroupTool made;
     gsl_Matrix t = GetTargetTransform(target);
-    gsl_Point a = ToPart(t, p1), b = ToPart(t, p2);
+    gsl_Point a = sptF_ToPart(t, p1), b = sptF_ToPart(t, p2);
     // In virtual mode the group's faces are the members of the virtual face.
     made.tool.reset(virtualMode ? MakeVirtualFaceSplitShell(list, faces[0], a, b)
                                 : gml_Construct::ShellSplitBetweenPoints(faces[0], gsl_Matrix(), a, b));
@@ -348,14 +306,14 @@ sptF_FaceByCurve::sptF_FaceByCurve(ftr_FeatureList* list, gml_BaseIGC<gml_FaceGI
 sptF_FaceByCurve::sptF_FaceByCurve(ftr_FeatureList* list, gml_BaseIGC<gml_FaceGI> const& face,
                                    gml_BaseIGC<gml_CoedgeGI> const& edge1, gml_BaseIGC<gml_CoedgeGI> const& edge2,
                                    gsl_Dot const* point1, gsl_Dot const* point2)
-    : sptF_Face(list, face), method_(FACE_BY_CURVE_POINT), dot1_(CopyDot(point1)), dot2_(CopyDot(point2)) {
+    : sptF_Face(list, face), method_(FACE_BY_CURVE_POINT), dot1_(sptF_CopyDot(point1)), dot2_(sptF_CopyDot(point2)) {
   if (edge1.Owner() == 0 || edge2.Owner() == 0) {
     ok_ = false;
     return;
   }
   RecordEdges(face, edge1, edge2);
-  if (point1) AppendOwner(*this, point1->OwnerFeatID());
-  if (point2) AppendOwner(*this, point2->OwnerFeatID());
+  if (point1) sptF_AppendOwner(*this, point1->OwnerFeatID());
+  if (point2) sptF_AppendOwner(*this, point2->OwnerFeatID());
   SetFeatureType(TypeByCurve);
 }
 
@@ -368,7 +326,7 @@ void sptF_FaceByCurve::RecordEdges(gml_BaseIGC<gml_FaceGI> const& face, gml_Base
     gml_CoedgeGI const* inFace = c ? gml_GetCoedgeInFace(c->Edge(), face.Get()) : nullptr;
     if (!inFace) inFace = c;
     if (inFace) kept[k]->reset(new geu_EdgeDescriptor(*inFace->Edge(), picked[k]->Owner()));
-    AppendOwner(*this, sptF_PickOwner(GetFeatureList(), picked[k]->Owner()));
+    sptF_AppendOwner(*this, sptF_PickOwner(GetFeatureList(), picked[k]->Owner()));
   }
 }
 
@@ -376,8 +334,8 @@ sptF_FaceByCurve::sptF_FaceByCurve(sptF_FaceByCurve const& o)
     : sptF_Face(o),
       ok_(o.ok_),
       method_(o.method_),
-      edge1_(Clone(o.edge1_)),
-      edge2_(Clone(o.edge2_)),
+      edge1_(sptF_Clone(o.edge1_)),
+      edge2_(sptF_Clone(o.edge2_)),
       paramEdge1_(o.paramEdge1_),
       paramEdge2_(o.paramEdge2_),
       dot1_(o.dot1_),
@@ -388,12 +346,12 @@ sptF_FaceByCurve::sptF_FaceByCurve(cls_ReadVisitor const& r)
     : sptF_Face(cls_ReadVisitor(r, sptF_Face::TypeId())),
       ok_(r.ReadBool(hOk) && ReadIntact()),
       method_(omu_PrimEnum<sptF_FaceByCurveType, 1>(r.ReadString(hMethod)).Value()),
-      edge1_(ReadDescriptor<geu_EdgeDescriptor>(r, hEdge1)),
-      edge2_(ReadDescriptor<geu_EdgeDescriptor>(r, hEdge2)),
+      edge1_(sptF_ReadDescriptor<geu_EdgeDescriptor>(r, hEdge1)),
+      edge2_(sptF_ReadDescriptor<geu_EdgeDescriptor>(r, hEdge2)),
       paramEdge1_(r.ReadDouble(hParam1)),
       paramEdge2_(r.ReadDouble(hParam2)),
-      dot1_(ReadDot(r, hCurveDot1)),
-      dot2_(ReadDot(r, hCurveDot2)),
+      dot1_(sptF_ReadDot(r, hCurveDot1)),
+      dot2_(sptF_ReadDot(r, hCurveDot2)),
       uid_(r.GetUid()) {}
 
 cow_String sptF_FaceByCurve::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_FACE_CURVE); }
@@ -403,12 +361,12 @@ void sptF_FaceByCurve::DBWrite(cls_WriteVisitor const& w) const {
   sptF_Face::DBWrite(cls_WriteVisitor(w, sptF_Face::TypeId()));
   w.WriteBool(hOk, ok_);
   prtF_WriteEnum(w, hMethod, method_);
-  WriteDescriptor(w, hEdge1, edge1_.get());
-  WriteDescriptor(w, hEdge2, edge2_.get());
+  sptF_WriteDescriptor(w, hEdge1, edge1_.get());
+  sptF_WriteDescriptor(w, hEdge2, edge2_.get());
   w.WriteDouble(hParam1, paramEdge1_);
   w.WriteDouble(hParam2, paramEdge2_);
-  WriteDot(w, hCurveDot1, dot1_);
-  WriteDot(w, hCurveDot2, dot2_);
+  sptF_WriteDot(w, hCurveDot1, dot1_);
+  sptF_WriteDot(w, hCurveDot2, dot2_);
 }
 
 bool sptF_FaceByCurve::EndsApart(gsl_Point const& q1, gsl_Point const& q2) { return !(q1.Distance(q2) < 1e-6); }
@@ -447,9 +405,9 @@ bool sptF_FaceByCurve::Regenerate(ftr_FeatureList& list) {
     u2 = gml_CurveParameterFromNorm(c2, paramEdge2_);
     if (!EndsApart(e1->PointAt(u1), e2->PointAt(u2))) return false;
   } else {
-    if (!UpdateDot(dot1_, list) || !UpdateDot(dot2_, list)) return false;
+    if (!sptF_UpdateDot(dot1_, list) || !sptF_UpdateDot(dot2_, list)) return false;
     gsl_Matrix t = GetTargetTransform(0);
-    gsl_Point q1 = ToPart(t, dot1_.ConstGet()->Point()), q2 = ToPart(t, dot2_.ConstGet()->Point());
+    gsl_Point q1 = sptF_ToPart(t, dot1_.ConstGet()->Point()), q2 = sptF_ToPart(t, dot2_.ConstGet()->Point());
     if (gml_PointOnCoedge(c1, q1) == 1 || gml_PointOnCoedge(c2, q2) == 1 || !EndsApart(q1, q2)) return false;
     e1->ClosestPoint(q1, &u1);
     e2->ClosestPoint(q2, &u2);
@@ -469,17 +427,17 @@ sptF_FaceExtendedFace::sptF_FaceExtendedFace(ftr_FeatureList* list, cow_List<gml
                                              gml_BaseIGC<gml_FaceGI> const& extendFace)
     : sptF_Face(list, faces) {
   if (extendFace.Get()) surf_.reset(new geu_SurfDescriptor(*extendFace.Get(), extendFace.Owner()));
-  AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner()));
+  sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner()));
   SetFeatureType(TypeExtendedFace);
 }
 
 sptF_FaceExtendedFace::sptF_FaceExtendedFace(sptF_FaceExtendedFace const& o)
-    : sptF_Face(o), ok_(o.ok_), surf_(Clone(o.surf_)), uid_(o.uid_) {}
+    : sptF_Face(o), ok_(o.ok_), surf_(sptF_Clone(o.surf_)), uid_(o.uid_) {}
 
 sptF_FaceExtendedFace::sptF_FaceExtendedFace(cls_ReadVisitor const& r)
     : sptF_Face(cls_ReadVisitor(r, sptF_Face::TypeId())),
       ok_(r.ReadBool(hOk) && ReadIntact()),
-      surf_(ReadDescriptor<geu_SurfDescriptor>(r, hSurf)),
+      surf_(sptF_ReadDescriptor<geu_SurfDescriptor>(r, hSurf)),
       uid_(r.GetUid()) {}
 
 cow_String sptF_FaceExtendedFace::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_FACE_EXTEND); }
@@ -488,7 +446,7 @@ void sptF_FaceExtendedFace::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   sptF_Face::DBWrite(cls_WriteVisitor(w, sptF_Face::TypeId()));
   w.WriteBool(hOk, ok_);
-  WriteDescriptor(w, hSurf, surf_.get());
+  sptF_WriteDescriptor(w, hSurf, surf_.get());
 }
 
 bool sptF_FaceExtendedFace::Regenerate(ftr_FeatureList&) {
@@ -521,13 +479,13 @@ sptF_FaceIntersect::sptF_FaceIntersect(ftr_FeatureList* list, cow_List<gml_BaseI
     gml_BaseIGC<gml_FaceGI> const& c = cuttingFaces[i];
     if (!c.Get()) continue;
     cutting_.push_back(std::make_unique<geu_FaceDescriptor>(*c.Get(), c.Owner()));
-    AppendOwner(*this, sptF_PickOwner(list, c.Owner()));
+    sptF_AppendOwner(*this, sptF_PickOwner(list, c.Owner()));
   }
   SetFeatureType(TypeIntersect);
 }
 
 sptF_FaceIntersect::sptF_FaceIntersect(sptF_FaceIntersect const& o) : sptF_Face(o), ok_(o.ok_), uid_(o.uid_) {
-  for (auto const& d : o.cutting_) cutting_.push_back(Clone(d));
+  for (auto const& d : o.cutting_) cutting_.push_back(sptF_Clone(d));
 }
 
 sptF_FaceIntersect::sptF_FaceIntersect(cls_ReadVisitor const& r)
@@ -602,7 +560,7 @@ sptF_FacePlnDtmPlane::sptF_FacePlnDtmPlane(ftr_FeatureList* list, cow_List<gml_B
                                            dtmF_Plane const& datumPlane)
     : sptF_Face(list, faces), plane_(datumPlane) {
   int owner = plane_.OwningFeatureId();
-  AppendOwner(*this, owner == 0 || owner == ftr_OWNER_ID ? plane_.FeatureId() : owner);
+  sptF_AppendOwner(*this, owner == 0 || owner == ftr_OWNER_ID ? plane_.FeatureId() : owner);
   SetFeatureType(TypeDatumPlane);
 }
 

@@ -15,6 +15,8 @@ sptK_LabelMap::sptK_LabelMap()
           {7, "sptK_EdgeNotOnFace", "The edges must be edges of the face to partition."},
           {8, "sptK_NoDatumPlane", "The datum plane cannot be found in this part or assembly."},
           {9, "sptK_NotOneObject", "The entities must all belong to one part or instance."},
+          {10, "sptK_NoCells", "At least one cell must be given to partition."},
+          {11, "sptK_NoLine", "The normal must be a straight edge or a datum axis of this part."},
       }) {}
 
 atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }

@@ -12,6 +12,8 @@
 #include "gmu_Plane.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
+#include "ftr_EvalDatum.h"
+#include "sptF_CellPartitions.h"
 #include "sptF_FacePartitions.h"
 #include "sptF_SplitSteps.h"
 #include "sptK_LabelMap.h"
@@ -21,9 +23,14 @@ omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
 omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
 
 constexpr char const* facesType = "FaceArray|Face|tuple";
+constexpr char const* cellsType = "CellArray|Cell|tuple";
 
 constexpr omu_ArgDesc Faces(char const* keyword, char const* what) {
   return {keyword, omu_ARG_OBJECT, true, nullptr, what, facesType, "a sequence of faces or a tuple of them"};
+}
+constexpr omu_ArgDesc Cells() {
+  return {"cells", omu_ARG_OBJECT, true, nullptr, "the cells to partition", cellsType,
+          "a sequence of cells or a tuple of them"};
 }
 constexpr omu_ArgDesc Entity(char const* keyword, char const* type, char const* what) {
   return {keyword, omu_ARG_OBJECT, true, nullptr, what, type};
@@ -54,6 +61,21 @@ omu_ArgDesc const intersectArgs[] = {Faces("faces", "the faces to partition"),
                                      Faces("cuttingFaces", "the faces that cut them"), End()};
 omu_ArgDesc const datumPlaneArgs[] = {Faces("faces", "the faces to partition"),
                                       Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"), End()};
+
+omu_ArgDesc const cellPointNormalArgs[] = {
+    Cells(), Entity("point", "Vertex", "a vertex on the cutting plane"),
+    Entity("normal", "Edge|DatumAxis", "a straight edge or a datum axis along the plane's normal"), End()};
+omu_ArgDesc const cellThreePointsArgs[] = {Cells(), Entity("point1", "Vertex", "a vertex on the cutting plane"),
+                                           Entity("point2", "Vertex", "a second vertex on it"),
+                                           Entity("point3", "Vertex", "a third vertex on it"), End()};
+omu_ArgDesc const cellNormalToEdgeArgs[] = {Cells(), Entity("edge", "Edge", "the edge the plane is normal to"),
+                                            Entity("point", "Vertex", "the vertex on the edge the plane passes"),
+                                            End()};
+omu_ArgDesc const cellDatumPlaneArgs[] = {Cells(), Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"),
+                                          End()};
+omu_ArgDesc const cellExtendFaceArgs[] = {Cells(),
+                                          Entity("extendFace", "Face", "the face whose surface is extended to cut"),
+                                          End()};
 
 [[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(sptK_LabelMap::Text(key))); }
 
@@ -107,6 +129,34 @@ gml_BaseIGC<gml_CoedgeGI> EdgeOfFace(ftr_FeatureList const& list, omu_Arguments&
   return gml_BaseIGC<gml_CoedgeGI>(e.Owner(), c);
 }
 
+cow_List<gml_BaseIGC<gml_CellGI>> TargetCells(ftr_FeatureList const& list, omu_Arguments& args) {
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = Picks<gml_CellGI>(list, args, "cells", gdy_CELL_HIT);
+  if (cells.IsEmpty()) Refuse("sptK_NoCells");
+  return cells;
+}
+
+// The plane of a datum-plane argument as the list holds it now.
+dtmF_Plane DatumPlaneArg(ftr_FeatureList const& list, omu_Arguments& args) {
+  auto const* datum = args.Object<dtmK_DatumIntObj>("datumPlane");
+  int instance = !datum || datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
+  dtu_DatumPlane const* plane = datum && instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr;
+  if (!plane) Refuse("sptK_NoDatumPlane");
+  return dtmF_Plane(*plane, instance);
+}
+
+// A line along a straight edge (which it follows) or a datum axis.
+std::unique_ptr<gsl_StLine> LineArg(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword) {
+  if (auto const* axis = args.Object<dtmK_DatumIntObj>(keyword)) {
+    ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
+    auto const* d = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(axis->FeatureId())) : nullptr;
+    if (!d) Refuse("sptK_NoLine");
+    return std::make_unique<gsl_StLine>(d->Point(), d->Direction());
+  }
+  gml_BaseIGC<gml_EdgeGI> e = OnePick<gml_EdgeGI>(list, args, keyword, gdy_EDGE_HIT);
+  if (e.Get()->CurveKind() != gml_LineCurve) Refuse("sptK_NoLine");
+  return std::make_unique<gmu_StLine>(*e.Get(), sptF_PickOwner(&list, e.Owner()));
+}
+
 omu_Primitive* Answer(bool made) { return new omu_PrimBoolean(made); }
 }  // namespace
 
@@ -123,6 +173,16 @@ omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
      intersectArgs, "Partitions faces where other faces cross them."},
     {"PartitionFaceByDatumPlane", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByDatumPlane), 0, datumPlaneArgs,
      "Partitions faces where a datum plane crosses them."},
+    {"PartitionCellByPlanePointNormal", OMU_METHOD(sptK_PartitionFragment, PartitionCellByPlanePointNormal), 0,
+     cellPointNormalArgs, "Partitions cells by the plane through a vertex normal to a line."},
+    {"PartitionCellByPlaneThreePoints", OMU_METHOD(sptK_PartitionFragment, PartitionCellByPlaneThreePoints), 0,
+     cellThreePointsArgs, "Partitions cells by the plane through three vertices."},
+    {"PartitionCellByPlaneNormalToEdge", OMU_METHOD(sptK_PartitionFragment, PartitionCellByPlaneNormalToEdge), 0,
+     cellNormalToEdgeArgs, "Partitions cells by the plane normal to an edge through a vertex on it."},
+    {"PartitionCellByDatumPlane", OMU_METHOD(sptK_PartitionFragment, PartitionCellByDatumPlane), 0,
+     cellDatumPlaneArgs, "Partitions cells by a datum plane."},
+    {"PartitionCellByExtendFace", OMU_METHOD(sptK_PartitionFragment, PartitionCellByExtendFace), 0,
+     cellExtendFaceArgs, "Partitions cells by another face's surface, extended."},
     {nullptr, nullptr}};
 
 sptK_PartitionFragment::sptK_PartitionFragment() {
@@ -193,9 +253,47 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Argument
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
-  auto const* datum = args.Object<dtmK_DatumIntObj>("datumPlane");
-  int instance = !datum || datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
-  dtu_DatumPlane const* plane = datum && instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr;
-  if (!plane) Refuse("sptK_NoDatumPlane");
-  return Answer(RegenerateAndAppend(list, new sptF_FacePlnDtmPlane(&list, faces, dtmF_Plane(*plane, instance))));
+  dtmF_Plane plane = DatumPlaneArg(list, args);
+  return Answer(RegenerateAndAppend(list, new sptF_FacePlnDtmPlane(&list, faces, plane)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByPlanePointNormal(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  gmu_Dot point = PointPick(list, args, "point");
+  std::unique_ptr<gsl_StLine> normal = LineArg(list, args, "normal");
+  return Answer(RegenerateAndAppend(list, new sptF_CellPlnPtNormal(&list, cells, &point, normal.get())));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  gmu_Dot p1 = PointPick(list, args, "point1"), p2 = PointPick(list, args, "point2"),
+          p3 = PointPick(list, args, "point3");
+  return Answer(RegenerateAndAppend(list, new sptF_CellPln3Pts(&list, cells, &p1, &p2, &p3)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  gml_BaseIGC<gml_EdgeGI> e = OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT);
+  gml_CoedgeGI* c = e.Get()->Model()->EdgeToCoedge(e.Get());
+  if (!c) Refuse("sptK_NotCurrent");
+  gmu_Dot point = PointPick(list, args, "point");
+  return Answer(RegenerateAndAppend(
+      list, new sptF_CellPlnEdgePt(&list, cells, gml_BaseIGC<gml_CoedgeGI>(e.Owner(), c), &point)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByDatumPlane(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  dtmF_Plane plane = DatumPlaneArg(list, args);
+  return Answer(RegenerateAndAppend(list, new sptF_CellPlnDtmPlane(&list, cells, plane)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByExtendFace(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
+  return Answer(RegenerateAndAppend(list, new sptF_CellExtendedFace(&list, cells, extend)));
 }
