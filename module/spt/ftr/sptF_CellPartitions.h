@@ -1,0 +1,125 @@
+#pragma once
+// The cell partitions by a plane or a face: the target cells split by the
+// plane through a point normal to a line (sptF_CellPlnPtNormal, type 33),
+// through three points (sptF_CellPln3Pts, 34), normal to an edge at a point
+// (sptF_CellPlnEdgePt, 35), by a datum plane (sptF_CellPlnDtmPlane, 36) and
+// by another face's surface extended (sptF_CellExtendedFace, 39). Each finds
+// its inputs again at every regeneration and fails, not OK, when one is
+// gone; nothing is thrown.
+#include "dtmF_Plane.h"
+#include "sptF_Cell.h"
+
+class sptF_CellPlnPtNormal : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellPlnPtNormalNumber); }
+  sptF_CellPlnPtNormal(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells, gsl_Dot const* point,
+                       gsl_StLine const* normal);
+  sptF_CellPlnPtNormal(sptF_CellPlnPtNormal const&) = default;
+  explicit sptF_CellPlnPtNormal(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellPlnPtNormal(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  sptF_DotHandle const& Point() const { return point_; }
+  sptF_LineHandle const& Normal() const { return normal_; }
+
+private:
+  bool ok_ = true;
+  sptF_DotHandle point_;
+  sptF_LineHandle normal_;
+  cls_Uid uid_;
+};
+
+class sptF_CellPln3Pts : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellPln3PtsNumber); }
+  sptF_CellPln3Pts(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells, gsl_Dot const* point1,
+                   gsl_Dot const* point2, gsl_Dot const* point3);
+  sptF_CellPln3Pts(sptF_CellPln3Pts const&) = default;
+  explicit sptF_CellPln3Pts(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellPln3Pts(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  sptF_DotHandle const& Point(int i) const { return points_[i]; }
+
+private:
+  bool ok_ = true;
+  sptF_DotHandle points_[3];
+  cls_Uid uid_;
+};
+
+class sptF_CellPlnEdgePt : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellPlnEdgePtNumber); }
+  sptF_CellPlnEdgePt(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
+                     gml_BaseIGC<gml_CoedgeGI> const& edge, gsl_Dot const* point);
+  sptF_CellPlnEdgePt(sptF_CellPlnEdgePt const& o);
+  explicit sptF_CellPlnEdgePt(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellPlnEdgePt(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  geu_EdgeDescriptor const* EdgeDescriptor() const { return edge_.get(); }
+
+private:
+  bool ok_ = true;
+  std::unique_ptr<geu_EdgeDescriptor> edge_;
+  sptF_DotHandle point_;
+  cls_Uid uid_;
+};
+
+class sptF_CellPlnDtmPlane : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellPlnDtmPlaneNumber); }
+  sptF_CellPlnDtmPlane(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
+                       dtmF_Plane const& datumPlane);
+  sptF_CellPlnDtmPlane(sptF_CellPlnDtmPlane const&) = default;
+  explicit sptF_CellPlnDtmPlane(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellPlnDtmPlane(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  dtmF_Plane const& ThePlane() const { return plane_; }
+
+private:
+  bool ok_ = true;
+  dtmF_Plane plane_;
+  cls_Uid uid_;
+};
+
+class sptF_CellExtendedFace : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellExtendedFaceNumber); }
+  sptF_CellExtendedFace(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
+                        gml_BaseIGC<gml_FaceGI> const& extendFace);
+  sptF_CellExtendedFace(sptF_CellExtendedFace const& o);
+  explicit sptF_CellExtendedFace(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellExtendedFace(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  geu_SurfDescriptor const* SurfDescriptor() const { return surf_.get(); }
+
+private:
+  bool ok_ = true;
+  std::unique_ptr<geu_SurfDescriptor> surf_;
+  cls_Uid uid_;
+};
+
+// Metadata callbacks of the cell leaves.
+void sptF_CellExtendedFaceMD(cls_ClassRegistrar& registrar);
+void sptF_CellPln3PtsMD(cls_ClassRegistrar& registrar);
+void sptF_CellPlnDtmPlaneMD(cls_ClassRegistrar& registrar);
+void sptF_CellPlnEdgePtMD(cls_ClassRegistrar& registrar);
+void sptF_CellPlnPtNormalMD(cls_ClassRegistrar& registrar);
