@@ -9,52 +9,17 @@
 #include <sys/resource.h>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
+#include "tst_CubeBoundary.h"
 
 namespace {
 
-struct Boundary {
-  std::vector<double> xyz;
-  std::vector<std::array<int, 3>> tris;
-};
-
-// Outward triangles of the unit cube, n x n squares per face.
-Boundary Cube(int n) {
-  Boundary b;
-  std::map<std::array<int, 3>, int> ids;
-  auto node = [&](int i, int j, int k) {
-    auto it = ids.emplace(std::array<int, 3>{i, j, k}, int(b.xyz.size() / 3));
-    if (it.second) b.xyz.insert(b.xyz.end(), {double(i) / n, double(j) / n, double(k) / n});
-    return it.first->second;
-  };
-  for (int axis = 0; axis < 3; ++axis)
-    for (int side = 0; side < 2; ++side)
-      for (int p = 0; p < n; ++p)
-        for (int q = 0; q < n; ++q) {
-          auto at = [&](int a, int c) {
-            int ijk[3];
-            ijk[axis] = side * n;
-            ijk[(axis + 1) % 3] = a;
-            ijk[(axis + 2) % 3] = c;
-            return node(ijk[0], ijk[1], ijk[2]);
-          };
-          int v0 = at(p, q), v1 = at(p + 1, q), v2 = at(p + 1, q + 1), v3 = at(p, q + 1);
-          if (side == 1) {
-            b.tris.push_back({v0, v1, v2});
-            b.tris.push_back({v0, v2, v3});
-          } else {
-            b.tris.push_back({v0, v2, v1});
-            b.tris.push_back({v0, v3, v2});
-          }
-        }
-  return b;
-}
+using Boundary = tst_TriangleBoundary;
 
 double PeakMegabytes() {
   rusage u{};
@@ -64,7 +29,7 @@ double PeakMegabytes() {
 
 void BM_TetCube(benchmark::State& state) {
   bool second = state.range(0) != 0;
-  Boundary b = Cube(int(state.range(1)));
+  Boundary b = tst_CubeBoundary(int(state.range(1)));
   int64_t tets = 0;
   double mesher = 0.0, conversion = 0.0;
   for (auto _ : state) {
@@ -96,7 +61,7 @@ BENCHMARK(BM_TetCube)
     ->Iterations(1);
 
 void BM_TetBoundaryCheck(benchmark::State& state) {
-  Boundary b = Cube(int(state.range(0)));
+  Boundary b = tst_CubeBoundary(int(state.range(0)));
   for (auto _ : state) {
     tet_BoundaryFaults f = tet_CheckBoundary(b.xyz, b.tris);
     benchmark::DoNotOptimize(f.triangles.size());

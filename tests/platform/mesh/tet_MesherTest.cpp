@@ -18,6 +18,7 @@
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
+#include "tst_CubeBoundary.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
 // Netgen's start-up code keeps a few names it never frees; this executable
@@ -32,14 +33,7 @@ extern "C" char const* __asan_default_options() { return "fast_unwind_on_malloc=
 
 namespace {
 
-struct Boundary {
-  std::vector<double> xyz;
-  std::vector<std::array<int, 3>> tris;
-  int Add(double x, double y, double z) {
-    xyz.insert(xyz.end(), {x, y, z});
-    return int(xyz.size() / 3) - 1;
-  }
-};
+using Boundary = tst_TriangleBoundary;
 
 // A closed surface from a grid of (u, v) over a map; rows and columns
 // close up where `closeU` / `closeV`; poles collapse at v's ends when
@@ -83,44 +77,6 @@ Boundary Torus(int n) {
     double t = 2 * M_PI * u, p = -2 * M_PI * v, r = 2.0 + 0.7 * std::cos(p);
     return std::array<double, 3>{r * std::cos(t), r * std::sin(t), 0.7 * std::sin(p)};
   });
-}
-
-// A cube [0, s]^3 with n x n squares on each face, each split in two,
-// turning outward.
-Boundary Cube(int n, double s = 1.0, std::array<double, 3> shift = {0.0, 0.0, 0.0}) {
-  Boundary b;
-  std::map<std::array<long, 3>, int> nodes;
-  auto node = [&](int i, int j, int k) {
-    std::array<long, 3> key{i, j, k};
-    auto it = nodes.find(key);
-    if (it != nodes.end()) return it->second;
-    int id = b.Add(shift[0] + s * i / n, shift[1] + s * j / n, shift[2] + s * k / n);
-    nodes[key] = id;
-    return id;
-  };
-  // For each axis and side, squares on that face.
-  for (int axis = 0; axis < 3; ++axis)
-    for (int side = 0; side < 2; ++side)
-      for (int p = 0; p < n; ++p)
-        for (int q = 0; q < n; ++q) {
-          auto at = [&](int a, int c) {
-            int ijk[3];
-            ijk[axis] = side * n;
-            ijk[(axis + 1) % 3] = a;
-            ijk[(axis + 2) % 3] = c;
-            return node(ijk[0], ijk[1], ijk[2]);
-          };
-          int v0 = at(p, q), v1 = at(p + 1, q), v2 = at(p + 1, q + 1), v3 = at(p, q + 1);
-          // (axis+1, axis+2) turns about +axis: outward on the far side.
-          if (side == 1) {
-            b.tris.push_back({v0, v1, v2});
-            b.tris.push_back({v0, v2, v3});
-          } else {
-            b.tris.push_back({v0, v2, v1});
-            b.tris.push_back({v0, v3, v2});
-          }
-        }
-  return b;
 }
 
 double EnclosedVolume(Boundary const& b) {
@@ -220,8 +176,8 @@ struct Case {
 
 std::vector<Case> const& Cases() {
   static std::vector<Case> cases = {
-      {"CubeOne", [] { return Cube(1); }},
-      {"CubeEight", [] { return Cube(8); }},
+      {"CubeOne", [] { return tst_CubeBoundary(1); }},
+      {"CubeEight", [] { return tst_CubeBoundary(8); }},
       {"Sphere", [] { return Sphere(12); }},
       {"Torus", [] { return Torus(10); }},
   };
@@ -249,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TetMeshers,
 // Two cubes whose surfaces cross: either mesher fails, and the check names
 // exactly the triangles that cut the other cube's.
 TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
-  Boundary a = Cube(3), c = Cube(3, 1.0, {0.37, 0.21, 0.13});
+  Boundary a = tst_CubeBoundary(3), c = tst_CubeBoundary(3, 1.0, {0.37, 0.21, 0.13});
   int shift = int(a.xyz.size() / 3);
   a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
   std::size_t first = a.tris.size();
@@ -271,7 +227,7 @@ TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
 
 // A cube without one face: the triangles round the hole sit on free sides.
 TEST(TetMeshers, AnOpenBoundaryFailsWithTheTrianglesOnFreeSides) {
-  Boundary b = Cube(1);
+  Boundary b = tst_CubeBoundary(1);
   b.tris.erase(b.tris.begin(), b.tris.begin() + 2);
   for (bool second : {false, true}) {
     auto m = MakeMesher(second);
