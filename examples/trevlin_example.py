@@ -1,7 +1,8 @@
 """The main job in Python: import the library into a plain python3, make a
 model and a part whose geometry comes from a STEP file shipped with the
-project, put a set and a surface on it, save the database, open it again
-and print a summary.
+project, put a set and a surface on it, partition a second part's face and
+put a skin on it, instance both in the assembly, save the database, open it
+again and print a summary.
 
     PYTHONPATH=build/python python3 examples/trevlin_example.py
 """
@@ -41,6 +42,28 @@ if "Surface" in dir(p):
         made.append("surface refused: %s" % error)
 print("Regions:", ", ".join(made) or "none (no region commands yet)")
 
+# A second part, a box, whose top face is split along its diagonal, with a
+# skin on one of the two halves; both parts are then instanced in the root
+# assembly.
+BOX = os.path.join(os.path.dirname(STEP), "prt_Box.step")  # 0..1 x 0..2 x 0..3
+box = m.Part(name="Box")
+box.ImportGeometry(fileName=os.path.normpath(BOX))
+box = m.parts["Box"]
+top = box.faces.findAt(coordinates=(0.5, 1.0, 3.0))
+split = box.PartitionFaceByShortestPath(faces=box.faces[top.index:top.index + 1],
+                                        point1=box.vertices.findAt(coordinates=(0.0, 0.0, 3.0)),
+                                        point2=box.vertices.findAt(coordinates=(1.0, 2.0, 3.0)))
+box = m.parts["Box"]
+half = box.faces.findAt(coordinates=(0.7, 0.3, 3.0))
+box.Skin(name="TopSkin", faces=box.faces[half.index:half.index + 1])
+box = m.parts["Box"]
+print("Part Box: top face %s, %s, skins %s"
+      % ("split in two" if split else "not split", count(len(box.faces), "face"), box.skins.keys()))
+assembly = m.rootAssembly
+assembly.Instance(name="Bracket-1", part=m.parts["LBracket"], dependent=True)
+assembly.Instance(name="Box-1", part=m.parts["Box"], dependent=True)
+print("Assembly: instances %s" % sorted(assembly.instances.keys()))
+
 
 
 def face_indices(region):
@@ -67,6 +90,10 @@ try:
         same = len(again.faces) == faceCount
         print("Saved and opened again: %d faces (%s), sets %s, surfaces %s"
               % (len(again.faces), "same" if same else "DIFFERENT", again.sets.keys(), again.surfaces.keys()))
+        reopened = trevlin.mdb.models["Bracket"]
+        print("Reopened Box: %s, skins %s; assembly instances %s"
+              % (count(len(reopened.parts["Box"].faces), "face"), reopened.parts["Box"].skins.keys(),
+                 sorted(reopened.rootAssembly.instances.keys())))
         for kind, regions in (("set", again.sets), ("surface", again.surfaces)):
             for name in regions.keys():
                 indices = face_indices(regions[name])
