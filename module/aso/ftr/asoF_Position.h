@@ -74,7 +74,7 @@ protected:
   // Parent for an entity owner: the collector of an instance (or of an id
   // the list does not hold).
   void AppendOwnerParent(ftr_FeatureList const& list, int owner);
-  // The description written before " constraint\n" in the specification.
+  // The first line of GetSpecDescription: the description, then " constraint".
   virtual cow_String SpecTitle() const { return GetDescription() + " constraint\n"; }
   // Names itself from the kind's description through the list.
   void NameFromDescription(ftr_FeatureList* list);
