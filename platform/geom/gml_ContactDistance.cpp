@@ -143,6 +143,20 @@ void CastRays(std::vector<gp_Pnt> const& from, TopoDS_Shape const& target, gp_Ve
   }
 }
 
+// The point p moved by t along dir onto the segment a + r w, r in [0, 1]:
+// the least-squares (t, r) of p + t dir = a + r w. False when dir is
+// parallel to w or r lies off the segment.
+bool AlongOntoSegment(gp_Pnt const& p, gp_Pnt const& a, gp_Vec const& w, gp_Vec const& dir, double& t, double& r) {
+  gp_Vec pc(a, p);
+  double ww = w.Dot(w), wd = w.Dot(dir), dd = dir.Dot(dir);
+  double den = ww * dd - wd * wd;
+  if (std::fabs(den) <= 1e-14) return false;
+  // minimise |pc + t dir - r w|.
+  t = (wd * pc.Dot(w) - ww * pc.Dot(dir)) / den;
+  r = (dd * pc.Dot(w) - wd * pc.Dot(dir)) / den;
+  return !(r < -1e-9 || r > 1 + 1e-9);
+}
+
 // Straight edges of the moved shape against straight edges of the other:
 // a + s (b - a) + t dir = c + r (d - c) with s, r in [0, 1], t >= 0.
 void EdgeEdge(TopoDS_Shape const& moved, TopoDS_Shape const& other, gp_Vec const& dir, Best& best) {
@@ -175,29 +189,17 @@ void EdgeEdge(TopoDS_Shape const& moved, TopoDS_Shape const& other, gp_Vec const
           }
         for (int k = 0; k < 2; ++k) {
           gp_Pnt p = k ? m.second : m.first;
-          // p + t dir on segment o: least squares in (t, r).
-          gp_Vec pc(o.first, p);
-          double ww = w.Dot(w), wd = w.Dot(dir), dd = dir.Dot(dir);
-          double den = ww * dd - wd * wd;
-          if (std::fabs(den) <= 1e-14) continue;
-          // minimise |pc + t dir - r w|.
-          double t = (wd * pc.Dot(w) - ww * pc.Dot(dir)) / den;
-          double r = (dd * pc.Dot(w) - wd * pc.Dot(dir)) / den;
-          if (r < -1e-9 || r > 1 + 1e-9) continue;
+          double t, r;
+          if (!AlongOntoSegment(p, o.first, w, dir, t, r)) continue;
           gp_Pnt at = p.Translated(dir * t);
           gp_Pnt on = o.first.Translated(w * r);
           if (at.Distance(on) <= tol) best.Offer(t, p, on);
         }
         for (int k = 0; k < 2; ++k) {
           gp_Pnt q = k ? o.second : o.first;
-          gp_Vec qa(m.first, q);
-          double uu = u.Dot(u), ud = u.Dot(dir), dd = dir.Dot(dir);
-          double den = uu * dd - ud * ud;
-          if (std::fabs(den) <= 1e-14) continue;
           // q - t dir = a + s u.
-          double t = (uu * qa.Dot(dir) - ud * qa.Dot(u)) / den;
-          double s = (dd * qa.Dot(u) - ud * qa.Dot(dir)) / den;
-          if (s < -1e-9 || s > 1 + 1e-9) continue;
+          double t, s;
+          if (!AlongOntoSegment(q, m.first, u, -dir, t, s)) continue;
           gp_Pnt on = m.first.Translated(u * s);
           if (on.Translated(dir * t).Distance(q) <= tol) best.Offer(t, on, q);
         }
