@@ -15,6 +15,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_EvaluatedRep.h"
 #include "gme_Mesh.h"
+#include "mes_EvaluatedMesh.h"
 
 class ptoK_EvaluatedGeom : public ftr_GeomModelData {
 public:
@@ -49,22 +50,5 @@ private:
   std::shared_ptr<brp_EvaluatedGeom> geom_;
 };
 
-class ptoK_EvaluatedMesh : public ftr_GmeMeshData {
-public:
-  explicit ptoK_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh = nullptr);
-  char const* KindName() const override { return "mes_EvaluatedMesh"; }
-  bool IsKind(char const* name) const override;
-  gme_Mesh const* Mesh() const override { return mesh_.get(); }
-  int Id() const { return id_; }
-  gme_Mesh const* ConstMesh() const { return mesh_.get(); }
-  std::shared_ptr<gme_Mesh> const& SharedMesh() const { return mesh_; }
-  // The mesh's kind word (its origin: 2 a mesh generated on the geometry).
-  int Kind() const { return mesh_ ? mesh_->Origin() : 0; }
-  // When the mesh was stored (compared with the part's instance time stamp).
-  double Stamp() const { return stamp_; }
-
-private:
-  int id_;
-  std::shared_ptr<gme_Mesh> mesh_;
-  double stamp_;
-};
+// The part's mesh is the mesh area's evaluated mesh, whoever stored it.
+using ptoK_EvaluatedMesh = mes_EvaluatedMesh;

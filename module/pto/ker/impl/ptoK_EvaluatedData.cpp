@@ -20,12 +20,3 @@ bool ptoK_EvaluatedDatum::IsKind(char const* name) const {
   return name && (std::strcmp(name, KindName()) == 0 || std::strcmp(name, "ftr_EvaluatedDatum") == 0 ||
                   ftr_EvaluatedData::IsKind(name));
 }
-
-ptoK_EvaluatedMesh::ptoK_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh)
-    : ftr_GmeMeshData(nullptr), id_(id), mesh_(std::move(mesh)), stamp_(ftr_NextTimeStamp()) {}
-
-bool ptoK_EvaluatedMesh::IsKind(char const* name) const {
-  // Also found under the generic name of evaluated mesh data.
-  return name && (std::strcmp(name, KindName()) == 0 || std::strcmp(name, "mes_EvaluatedData") == 0 ||
-                  ftr_GmeMeshData::IsKind(name));
-}

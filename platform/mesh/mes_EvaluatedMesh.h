@@ -1,0 +1,41 @@
+#pragma once
+// The mesh an object's feature list keeps for an id (kind "mes_EvaluatedMesh",
+// also found as "mes_EvaluatedData"): the part's own under 1000, an
+// instance's under its feature id. The data hold the gme_Mesh shared and
+// are replaced, never changed in place, while a copy of the list shares
+// them; their stamp tells when the mesh was stored.
+//
+// mes_SetMesh and mes_GetMesh are the feature list's side of the mesh
+// protocol: a working copy out, the changed mesh back.
+#include <memory>
+
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gme_Mesh.h"
+
+class mes_EvaluatedMesh : public ftr_GmeMeshData {
+public:
+  explicit mes_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh = nullptr);
+  char const* KindName() const override { return "mes_EvaluatedMesh"; }
+  bool IsKind(char const* name) const override;
+  gme_Mesh const* Mesh() const override { return mesh_.get(); }
+  int Id() const { return id_; }
+  gme_Mesh const* ConstMesh() const { return mesh_.get(); }
+  std::shared_ptr<gme_Mesh> const& SharedMesh() const { return mesh_; }
+  // The mesh's kind word (its origin: 2 a mesh generated on the geometry).
+  int Kind() const { return mesh_ ? mesh_->Origin() : 0; }
+  // When the mesh was stored (compared with the part's instance time stamp).
+  double Stamp() const { return stamp_; }
+
+private:
+  int id_;
+  std::shared_ptr<gme_Mesh> mesh_;
+  double stamp_;
+};
+
+// Stores the mesh (taken over; null removes the id's mesh) as the list's
+// mesh of `id`.
+void mes_SetMesh(ftr_FeatureList& list, int id, std::unique_ptr<gme_Mesh> mesh);
+// A working copy of the list's mesh of `id` for change; null when there is
+// none. Copies share the node and element data until they change.
+std::unique_ptr<gme_Mesh> mes_GetMesh(ftr_FeatureList const& list, int id);
