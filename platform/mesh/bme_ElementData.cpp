@@ -49,6 +49,7 @@ bme_ElementClass::bme_ElementClass(bme_ElementClass const& o, std::size_t more)
       nodesPerElement_(o.nodesPerElement_),
       rows_(bme_WithRoom(o.rows_, more * std::size_t(o.nodesPerElement_))),
       labels_(bme_WithRoom(o.labels_, more)),
+      defaultLabels_(o.defaultLabels_),
       controls_(o.controls_) {}
 
 void bme_ElementClass::SetElemType(char const* typeName) {
@@ -157,7 +158,10 @@ void bme_ElementData::Append(bme_ElementData const& other, int nodeOffset, int l
     int const* row = src.Connectivity(index);
     for (int k = 0; k < dst.nodesPerElement_; ++k) dst.rows_.push_back(row[k] + nodeOffset);
     int label = src.Label(index) + labelShift;
-    if (label == 0) label = maxLabel_ + 1;
+    if (label == 0) {
+      label = maxLabel_ + 1;
+      dst.defaultLabels_ = true;
+    }
     maxLabel_ = std::max(maxLabel_, label);
     dst.labels_.push_back(label);
     globalIds_[t].push_back(NumElements());
@@ -172,8 +176,12 @@ void bme_ElementData::Register(int cls, int index) {
   elemClass_.push_back(uint32_t(cls));
   elemIndex_.push_back(uint32_t(index));
   globalIds_[std::size_t(cls)].push_back(element);
-  int& label = classes_[std::size_t(cls)]->labels_[std::size_t(index)];
-  if (label == 0) label = maxLabel_ + 1;
+  bme_ElementClass& c = *classes_[std::size_t(cls)];
+  int& label = c.labels_[std::size_t(index)];
+  if (label == 0) {
+    label = maxLabel_ + 1;
+    c.defaultLabels_ = true;
+  }
   maxLabel_ = std::max(maxLabel_, label);
 }
 
@@ -221,6 +229,7 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
   bme_ElementData out;
   for (auto const& c : classes_) {
     auto* empty = new bme_ElementClass(c->GetElemType());
+    empty->defaultLabels_ = c->defaultLabels_;
     out.classes_.emplace_back(empty);
     out.globalIds_.emplace_back();
   }
@@ -246,6 +255,16 @@ void bme_ElementData::AssignDefaultLabels() {
   labelIndex_.reset();
   for (int e = 0; e < NumElements(); ++e) classes_[elemClass_[std::size_t(e)]]->labels_[elemIndex_[std::size_t(e)]] = e + 1;
   maxLabel_ = NumElements();
+  for (auto& c : classes_) c->defaultLabels_ = true;
+}
+
+void bme_ElementData::NumberClass(int cls, int first) {
+  if (cls < 0 || cls >= NumClasses()) Fail("bme_ElementData: no such element class");
+  labelIndex_.reset();
+  bme_ElementClass& c = *classes_[std::size_t(cls)];
+  for (std::size_t i = 0; i < c.labels_.size(); ++i) c.labels_[i] = first + int(i);
+  c.defaultLabels_ = true;
+  if (!c.labels_.empty()) maxLabel_ = std::max(maxLabel_, c.labels_.back());
 }
 
 int bme_ElementData::FindLabel(int label) const {

@@ -45,6 +45,9 @@ public:
   std::vector<int> const& Rows() const { return rows_; }
   int Label(int index) const { return labels_[std::size_t(index)]; }
   void SetLabel(int index, int label) { labels_[std::size_t(index)] = label; }
+  // True unless an element of the class was labelled by default (its
+  // label left 0 when it was added, or default labels given since).
+  bool HasLabels() const { return !defaultLabels_; }
 
   // Appends a row (only for a class not yet in an element data).
   int Append(int const* nodes, int label = 0);
@@ -66,6 +69,7 @@ private:
   int nodesPerElement_;
   std::vector<int> rows_;
   std::vector<int> labels_;
+  bool defaultLabels_ = false;
   bme_ElemCtrlParams controls_;
 };
 
@@ -126,6 +130,9 @@ public:
   void RenumberNodes(std::vector<int> const& map);
   // Labels 1 to n in global order.
   void AssignDefaultLabels();
+  // Labels first, first + 1, ... to the elements of one class in class
+  // order, as default labels of the class.
+  void NumberClass(int cls, int first);
   int MaxLabel() const { return maxLabel_; }
   // The first element (global number) with a label, or -1, through a table
   // built on the first call and kept until elements or labels may change.

@@ -165,12 +165,14 @@ void bme_NodeData::SetUserNodeLabels(cow_List<int> const& labels) {
   labelIndex_.reset();
   for (int i = 0; i < labels.Length(); ++i) labels_[std::size_t(i)] = labels[i];
   maxLabel_ = labels_.empty() ? 0 : *std::max_element(labels_.begin(), labels_.end());
+  userLabelCount_ = NumNodes();
 }
 
 void bme_NodeData::AssignDefaultLabels() {
   labelIndex_.reset();
   for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i] = int(i) + 1;
   maxLabel_ = NumNodes();
+  userLabelCount_ = -1;
 }
 
 int bme_NodeData::MaxLabel() const { return maxLabel_; }

@@ -46,7 +46,11 @@ public:
 
   int Label(int node) const { return labels_[std::size_t(node)]; }
   void SetLabel(int node, int label);
+  // Gives every node the user's label (one per node, in node order).
   void SetUserNodeLabels(cow_List<int> const& labels);
+  // True while the labels the user gave are one per node: nodes added or
+  // dropped since, or default labels, end it.
+  bool HasUserNodeLabels() const { return userLabelCount_ >= 0 && userLabelCount_ == NumNodes(); }
   // Labels 1 to n in node order.
   void AssignDefaultLabels();
   int MaxLabel() const;
@@ -80,5 +84,7 @@ private:
   std::vector<double> params_;
   std::vector<char> hasParams_;
   int maxLabel_ = 0;
+  // The node count when the user's labels were given (-1: none given).
+  int userLabelCount_ = -1;
   mutable std::shared_ptr<std::unordered_map<int, int> const> labelIndex_;
 };
