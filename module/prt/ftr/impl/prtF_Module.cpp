@@ -14,6 +14,7 @@
 #include "prtF_ModExt.h"
 #include "prtF_ModRev.h"
 #include "prtF_ModSweep.h"
+#include "prtF_OrphanMesh.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
 #include "prtF_Revolve.h"
@@ -42,7 +43,7 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_ModBaseMD,           &prtF_ModExtMD,
     &prtF_ModExt1MD,           &prtF_ModRevMD,
     &prtF_ModRev1MD,           &prtF_ModSweepMD,
-    &prtF_ModSweep1MD,         &prtF_PolyLineDotsMD,
+    &prtF_ModSweep1MD,         &prtF_OrphanMeshMD,        &prtF_PolyLineDotsMD,
     &prtF_RemoveRedundantEntitiesMD,
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,

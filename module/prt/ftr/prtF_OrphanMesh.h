@@ -1,0 +1,73 @@
+#pragma once
+// prtF_OrphanMesh (component 607, class 9; feature type 53 "Orphan mesh"):
+// gives a part a mesh without geometry behind it. The feature is made
+// holding a mesh; its first regeneration hands the mesh to its feature list
+// as the mesh of its instance and keeps nothing, so later regenerations do
+// nothing. It also scales and mirrors the mesh the list holds for its
+// instance.
+#include <memory>
+#include <ostream>
+
+#include "bme_ElementData.h"
+#include "cow_List.h"
+#include "gsl_Plane.h"
+#include "ome_Mesh.h"
+#include "prtF_Feature.h"
+#include "uti_Coord3D.h"
+
+class prtF_OrphanMesh : public prtF_Feature {
+public:
+  static unsigned TypeId() { return prtF_TypeId(9); }
+  static constexpr int Version = 800;
+  static constexpr int FeatureType = 53;
+
+  // A mesh of `nodeCount` nodes at `coords`, given the user's node labels
+  // (none when the list is empty), and of the element classes (taken over;
+  // their connectivities number the nodes from 0). A count, a label list or
+  // a node number that does not fit the nodes throws nex_TextException and
+  // takes nothing.
+  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, int nodeCount,
+                  cow_List<int> const& nodeLabels, uti_CoordCont3D const& coords, int classCount,
+                  bme_ElementClass** classes);
+  // The mesh (taken over, never copied) for a mesh-only part: the part's
+  // copy passes a copy of its own mesh. Not regenerated nor appended here.
+  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, bme_Mesh* mesh);
+  // Copies a mesh still held.
+  prtF_OrphanMesh(prtF_OrphanMesh const& o);
+  explicit prtF_OrphanMesh(cls_ReadVisitor const& r);
+  ~prtF_OrphanMesh() override;
+
+  ftr_Feature* Copy() const override { return new prtF_OrphanMesh(*this); }
+  bool IsDetachable() const override { return true; }
+  bool IsOk() const override { return ok_; }
+  void UpdateTimeStamps() override;
+  bool Regenerate(ftr_FeatureList& list) override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+
+  // Scales the list's mesh of the feature's instance by `scale` about the
+  // plane's point and, with `mirror`, reflects it through the plane, the
+  // element connectivities turned so that no element turns inside out.
+  // False, the mesh unchanged, for a scale of 0 or below or a plane without
+  // a direction.
+  bool ScaleAndMirror(double scale, gsl_Plane const& plane, bool mirror);
+  // Labels 1 to N for the held mesh's nodes unless they carry the user's
+  // labels, one per node; then consecutive labels from 1 for the element
+  // classes without labels of their own, in class order.
+  void AssignDefaultLabels();
+
+  // The mesh still held (null after the first regeneration).
+  ome_Mesh const* GetMesh() const { return mesh_.get(); }
+  unsigned GetMeshPartId() const { return meshPartId_; }
+  void Print(std::ostream& out) const;
+
+private:
+  void Start(ftr_FeatureList* list);
+
+  std::unique_ptr<ome_Mesh> mesh_;
+  unsigned meshPartId_ = 0;
+  bool ok_ = true;
+  cls_Uid uid_;
+};
+
+void prtF_OrphanMeshMD(cls_ClassRegistrar& registrar);
