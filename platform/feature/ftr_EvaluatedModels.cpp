@@ -34,3 +34,21 @@ bool ftr_RefPointExists(ftr_EvaluatedRep const& rep, int featureId, int instance
   ftr_RefPointTable const* table = rep.Get<ftr_RefPointTable>(instance, "ref_PointTable");
   return table && table->points.Contains(featureId);
 }
+
+void ftr_AppendRefPoint(ftr_EvaluatedRep& rep, int instance, int featureId, ftr_RefPointTable::Point const& point) {
+  // The table is shared with copies of the list: a new one replaces it.
+  auto table = std::make_shared<ftr_RefPointTable>();
+  if (ftr_RefPointTable const* old = rep.Get<ftr_RefPointTable>(instance, "ref_PointTable")) table->points = old->points;
+  table->points.Set(featureId, point);
+  rep.Set(instance, table);
+}
+
+bool ftr_RemoveRefPoint(ftr_EvaluatedRep& rep, int instance, int featureId) {
+  ftr_RefPointTable const* old = rep.Get<ftr_RefPointTable>(instance, "ref_PointTable");
+  if (!old || !old->points.Contains(featureId)) return false;
+  auto table = std::make_shared<ftr_RefPointTable>();
+  table->points = old->points;
+  table->points.Remove(featureId);
+  rep.Set(instance, table);
+  return true;
+}

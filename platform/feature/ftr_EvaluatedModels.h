@@ -67,6 +67,11 @@ public:
 
 // True when the reference point of feature `featureId` shows in `instance`.
 bool ftr_RefPointExists(ftr_EvaluatedRep const& rep, int featureId, int instance);
+// Shows the reference point of feature `featureId` in `instance` at the
+// point (in place of where it showed before).
+void ftr_AppendRefPoint(ftr_EvaluatedRep& rep, int instance, int featureId, ftr_RefPointTable::Point const& point);
+// Takes it out again; true when it showed.
+bool ftr_RemoveRefPoint(ftr_EvaluatedRep& rep, int instance, int featureId);
 
 // Base of the features that place a part in the assembly: the instance
 // knows the name of the part it instantiates.

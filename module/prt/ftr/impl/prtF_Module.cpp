@@ -18,6 +18,7 @@
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
 #include "prtF_Revolve.h"
+#include "prtF_RigidBodyNode.h"
 #include "prtF_Round.h"
 #include "prtF_Sweep.h"
 #include "prtF_WireDots.h"
@@ -48,7 +49,7 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_RemoveSliverFacesMD, &prtF_RemoveSmallEdgesMD,
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
-    &prtF_RevolveMD,           &prtF_Revolve1MD,
+    &prtF_RevolveMD,           &prtF_Revolve1MD,          &prtF_RigidBodyNodeMD,
     &prtF_RoundMD,
     &prtF_SplineDotsMD,        &prtF_StitchMD,            &prtF_SweepMD,
     &prtF_Sweep1MD,            &prtF_WireDotsMD,          &prtF_XDirnMD,
