@@ -414,13 +414,15 @@ bool ftr_FeatureList::Regenerate() {
   return allOk;
 }
 
-bool ftr_FeatureList::Delete(int id) {
+bool ftr_FeatureList::Delete(int id) { return Delete(id, true); }
+
+bool ftr_FeatureList::Delete(int id, bool replay) {
   ftr_Feature* f = Get(id);
   if (!f) return false;
   // A feature that changes no geometry and that no other feature depends on
   // leaves every other result as it is: removing it needs no replay.
   IndexTakenForChange();
-  bool replay = f->WillRegenerateChangeGeometry() || dependants_.ConstGet(id, 0) > 0;
+  replay = replay && (f->WillRegenerateChangeGeometry() || dependants_.ConstGet(id, 0) > 0);
   UnindexParents(id);
   f->PreDelete();
   UnindexName(f->GetName(), id);

@@ -82,6 +82,9 @@ public:
   bool Regenerate();
   // Deletes the feature (and replays). False when there is none.
   bool Delete(int id);
+  // The same, replaying only with `replay` (the caller regenerates the
+  // owner itself otherwise).
+  bool Delete(int id, bool replay);
   // Suppresses the feature and every feature that depends on it, or resumes
   // the feature; both replay.
   bool Suppress(int id);

@@ -347,6 +347,7 @@ omu_InterfaceObj::memberTable const bas_PartIntObj::members[] = {
     {"name", OMU_GETTER(bas_PartIntObj, GetName), nullptr},
     {"dimensionality", OMU_GETTER(bas_PartIntObj, GetDimensionality), nullptr},
     {"type", OMU_GETTER(bas_PartIntObj, GetType), nullptr},
+    {"features", OMU_GETTER(bas_PartIntObj, GetFeatures), nullptr},
     {nullptr, nullptr, nullptr}};
 
 bas_PartIntObj::bas_PartIntObj(bas_Shortcut<ftr_PrimaryObject> const& part) : part_(part) {
@@ -357,6 +358,10 @@ bas_PartIntObj::bas_PartIntObj(bas_Shortcut<ftr_PrimaryObject> const& part) : pa
 ftr_PrimaryObject const* bas_PartIntObj::ConstObject(bas_Mdb const& mdb) const { return &part_.ConstGet(mdb); }
 
 ftr_PrimaryObject* bas_PartIntObj::Object(bas_Mdb& mdb) const { return &part_.Get(mdb); }
+
+bool bas_PartIntObj::RegenerateObject(bas_Mdb& mdb) const {
+  return Host().RegeneratePart(part_.ModelShortcut().Get(mdb), part_.Get(mdb));
+}
 
 omu_Primitive* bas_PartIntObj::GetName() { return new omu_PrimString(part_.Name()); }
 
@@ -375,7 +380,9 @@ omu_Primitive* bas_PartIntObj::GetType() {
 }
 
 omu_InterfaceObj::memberTable const bas_AssemblyIntObj::members[] = {
-    {"name", OMU_GETTER(bas_AssemblyIntObj, GetName), nullptr}, {nullptr, nullptr, nullptr}};
+    {"name", OMU_GETTER(bas_AssemblyIntObj, GetName), nullptr},
+    {"features", OMU_GETTER(bas_AssemblyIntObj, GetFeatures), nullptr},
+    {nullptr, nullptr, nullptr}};
 
 bas_AssemblyIntObj::bas_AssemblyIntObj(bas_Shortcut<bas_NewModel> const& model) : model_(model) {
   DescribeType("Assembly", nullptr, members);
@@ -388,9 +395,93 @@ ftr_PrimaryObject const* bas_AssemblyIntObj::ConstObject(bas_Mdb const& mdb) con
 
 ftr_PrimaryObject* bas_AssemblyIntObj::Object(bas_Mdb& mdb) const { return &model_.Get(mdb).GetRootAssembly(); }
 
+bool bas_AssemblyIntObj::RegenerateObject(bas_Mdb& mdb) const {
+  // Instances look their parts up in the assembly's own model.
+  ftr_CmdClient& client = ftr_Toolset::TheToolset().GetCmdClient();
+  cow_String const previous = client.GetModelName();
+  client.SetModelName(model_.ConstGet(mdb).GetName());
+  bool ok = false;
+  try {
+    ok = model_.Get(mdb).GetRootAssembly().GetFeatureList().Regenerate();
+  } catch (...) {
+    client.SetModelName(previous);
+    throw;
+  }
+  client.SetModelName(previous);
+  return ok;
+}
+
 omu_Primitive* bas_AssemblyIntObj::GetName() {
   return new omu_PrimString(model_.ConstGet(bas_Basis::Current()).ConstGetRootAssembly().GetName());
 }
+
+omu_Primitive* bas_PrimaryIntObj::GetFeatures() {
+  // Reaching the object first: one that is gone raises the access error.
+  ConstObject(bas_Basis::Current());
+  return new bas_FeatureReposIntObj(std::shared_ptr<bas_PrimaryIntObj const>(static_cast<bas_PrimaryIntObj*>(Copy())));
+}
+
+bas_FeatureReposIntObj::bas_FeatureReposIntObj(std::shared_ptr<bas_PrimaryIntObj const> owner)
+    : owner_(std::move(owner)) {
+  DescribeType("Repository", nullptr, nullptr);
+  SetShortcut(omu_Shortcut(omu_SimpleMemShortcutImpl(owner_->BaseShortcut(), "features")));
+}
+
+ftr_FeatureList const& bas_FeatureReposIntObj::ConstList() const {
+  ftr_PrimaryObject const* object = owner_->ConstObject(bas_Basis::Current());
+  if (!object)
+    NEX_THROW(omu_AccessErrorException(cow_String("features"), atr_String("The object of these features no longer exists.")));
+  return object->ConstGetFeatureList();
+}
+
+cow_List<cow_String> bas_FeatureReposIntObj::Keys() const {
+  ftr_FeatureList const& list = ConstList();
+  cow_List<cow_String> names;
+  list.VisitIds([&](int id) {
+    ftr_Feature const* f = list.ConstGet(id);
+    if (f && f->NameScope() == ftr_NAMES_FEATURE) names.Append(f->GetName());
+    return true;
+  });
+  return names;
+}
+
+bool bas_FeatureReposIntObj::HasKey(cow_String const& key) const {
+  return ConstList().GetId(key, ftr_NAMES_FEATURE) != 0;
+}
+
+omu_Primitive* bas_FeatureReposIntObj::Subscript(cow_String const& key) {
+  int id = ConstList().GetId(key, ftr_NAMES_FEATURE);
+  return id ? new bas_FeatureIntObj(key, id, BaseShortcut()) : nullptr;
+}
+
+void bas_FeatureReposIntObj::DeleteKey(cow_String const& key) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject* object = owner_->Object(mdb);
+  int id = object ? object->ConstGetFeatureList().GetId(key, ftr_NAMES_FEATURE) : 0;
+  if (!id) ThrowKeyError(atr_String(key));
+  {
+    bas_WorkingScope working(mdb);
+    // The object regenerates as it does itself: a part keeps its own mesh
+    // and model through the replay.
+    object->GetFeatureList().Delete(id, false);
+    owner_->RegenerateObject(mdb);
+  }
+  bas_Basis::Replace(mdb);
+}
+
+omu_InterfaceObj::memberTable const bas_FeatureIntObj::members[] = {
+    {"name", OMU_GETTER(bas_FeatureIntObj, GetName), nullptr},
+    {"id", OMU_GETTER(bas_FeatureIntObj, GetId), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+bas_FeatureIntObj::bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository)
+    : name_(name), id_(id) {
+  DescribeType("Feature", nullptr, members);
+  SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(repository, name)));
+}
+
+omu_Primitive* bas_FeatureIntObj::GetName() { return new omu_PrimString(name_); }
+omu_Primitive* bas_FeatureIntObj::GetId() { return new omu_PrimNumber(id_); }
 
 void bas_InstallScripting() {
   pyo_SetRootFactory([]() -> omu_InterfaceObj* { return new bas_MdbIntObj(); });

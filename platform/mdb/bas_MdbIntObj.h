@@ -89,9 +89,11 @@ private:
 };
 
 // What parts and the root assembly share: the names their own tables do
-// not serve go to the Fragments, with the primary object and its shortcut.
+// not serve go to the Fragments, with the primary object and its shortcut;
+// their features are the member "features".
 class bas_PrimaryIntObj : public omu_InterfaceObj {
 public:
+  omu_Primitive* GetFeatures();
   bool IsMethod(cow_String const& name) const override;
   methodTable const* MethodEntry(cow_String const& name) const override;
   omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
@@ -101,12 +103,47 @@ public:
   cow_List<cow_String> MethodList() const override;
 
 protected:
+  friend class bas_FeatureReposIntObj;
   // The object in a database (null when it is not there).
   virtual ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const = 0;
   virtual ftr_PrimaryObject* Object(bas_Mdb& mdb) const = 0;
+  // Rebuilds the object's evaluated results in that database.
+  virtual bool RegenerateObject(bas_Mdb& mdb) const = 0;
 
 private:
   ftr_PrimaryObject* CurrentObject() const;
+};
+
+// part.features and rootAssembly.features ("Repository"): the object's
+// features (not its sets and surfaces) by name, in the order of its feature
+// list. `del` deletes one and regenerates the object, in a working copy
+// committed only when that succeeds.
+class bas_FeatureReposIntObj : public omu_DictIntObjABC<cow_String> {
+public:
+  explicit bas_FeatureReposIntObj(std::shared_ptr<bas_PrimaryIntObj const> owner);
+  omu_Primitive* Copy() const override { return new bas_FeatureReposIntObj(*this); }
+  cow_List<cow_String> Keys() const override;
+  bool HasKey(cow_String const& key) const override;
+  omu_Primitive* Subscript(cow_String const& key) override;
+  void DeleteKey(cow_String const& key) override;
+
+private:
+  ftr_FeatureList const& ConstList() const;
+  std::shared_ptr<bas_PrimaryIntObj const> owner_;
+};
+
+// One feature of the repository ("Feature"): its name and identifier.
+class bas_FeatureIntObj : public omu_InterfaceObj {
+public:
+  bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository);
+  omu_Primitive* Copy() const override { return new bas_FeatureIntObj(*this); }
+  omu_Primitive* GetName();
+  omu_Primitive* GetId();
+  static memberTable const members[];
+
+private:
+  cow_String name_;
+  int id_;
 };
 
 // mdb.models[name].parts[partName] ("Part").
@@ -122,6 +159,7 @@ public:
 protected:
   ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const override;
   ftr_PrimaryObject* Object(bas_Mdb& mdb) const override;
+  bool RegenerateObject(bas_Mdb& mdb) const override;
 
 private:
   bas_Shortcut<ftr_PrimaryObject> part_;
@@ -138,6 +176,7 @@ public:
 protected:
   ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const override;
   ftr_PrimaryObject* Object(bas_Mdb& mdb) const override;
+  bool RegenerateObject(bas_Mdb& mdb) const override;
 
 private:
   bas_Shortcut<bas_NewModel> model_;

@@ -49,6 +49,10 @@ public:
   // was read from a file); a cls_FileException when the file's sets no
   // longer name what they named when saved.
   virtual void RegenerateParts(bas_Mdb&) {}
+  // Rebuilds one part's evaluated results as the part does (the host's
+  // part keeps its own data through the replay); without a host's part,
+  // the feature list replays.
+  virtual bool RegeneratePart(bas_NewModel&, ftr_PrimaryObject& part) { return part.GetFeatureList().Regenerate(); }
 
   // The installed host (null when none); Install takes it over.
   static bas_PartHost* Instance();

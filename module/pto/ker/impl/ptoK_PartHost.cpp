@@ -65,6 +65,10 @@ public:
                                                cow_String const& name) const override {
     return ptoK_MakePartShortcut(mdb, model, name);
   }
+  bool RegeneratePart(bas_NewModel& model, ftr_PrimaryObject& part) override {
+    auto* own = dynamic_cast<ptoK_Part*>(&part);
+    return own ? own->Regenerate(model) : part.GetFeatureList().Regenerate();
+  }
   void RegenerateParts(bas_Mdb& mdb) override {
     for (cow_String const& modelName : mdb.Models().Keys()) {
       bas_NewModel* model = mdb.GetModel(modelName);
