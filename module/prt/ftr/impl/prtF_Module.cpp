@@ -14,6 +14,7 @@
 #include "prtF_ModExt.h"
 #include "prtF_ModRev.h"
 #include "prtF_ModSweep.h"
+#include "prtF_RefPointFragment.h"
 #include "prtF_OrphanMesh.h"
 #include "prtF_Persist.h"
 #include "prtF_RepairFeatures.h"
@@ -64,6 +65,7 @@ void Register() {
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_Blank_800), 1);
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_PolyLineDots_800), 1);
   prtF_InstallImportFragment();
+  prtF_InstallRefPointFragment();
 }
 }  // namespace
 
