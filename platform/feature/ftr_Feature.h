@@ -23,6 +23,7 @@
 
 class ftr_FeatureList;
 class dep_Graph;
+class gdy_HitRecordList;
 
 // Time-stamp kinds: 0 overall, 1 geometry, 2 and 3 further aspects, 4 mesh,
 // 5 granularity.
@@ -98,7 +99,9 @@ public:
   virtual void AddToGraph(dep_Graph& graph) const;
   virtual cow_String GetDescription() const { return description_; }
   virtual cow_String GetSpecDescription() const { return GetDescription(); }
-  virtual cow_List<int> GetFeatureEntities() const { return cow_List<int>(); }
+  // Hit records of the entities the feature works on, in two groups (for a
+  // constraint: the moved side, then the fixed side); none by default.
+  virtual void GetFeatureEntities(gdy_HitRecordList& /*first*/, gdy_HitRecordList& /*second*/) const {}
   // The instance whose evaluated geometry this feature edits.
   virtual int GetEditedInstance(bool) const { return ftr_OWNER_ID; }
   virtual void GetEditedInstances(bool all, omi_BlkBitVect& instances) const;

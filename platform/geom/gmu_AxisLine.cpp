@@ -37,3 +37,23 @@ int gmu_LineMethod(gsl_StLine const& line) {
   if (dynamic_cast<gmu_StLine const*>(&line)) return 1;
   return 0;
 }
+
+gml_GeometricComponent const* gmu_FindEntity(gsl_StLine const& line, gml_GeometricModel const* model) {
+  if (!model) return nullptr;
+  if (auto const* axis = dynamic_cast<gmu_AxisLine const*>(&line)) return axis->Face().FindFaceUnique(model);
+  if (auto const* edge = dynamic_cast<gmu_StLine const*>(&line)) return edge->Edge().FindEdgeUnique(model);
+  return nullptr;
+}
+
+gml_GeometricComponent const* gmu_FindEntity(gsl_Plane const& plane, gml_GeometricModel const* model) {
+  auto const* face = dynamic_cast<gmu_Plane const*>(&plane);
+  return face && model ? face->Face().FindFaceUnique(model) : nullptr;
+}
+
+gml_GeometricComponent const* gmu_FindEntity(gsl_Dot const& dot, gml_GeometricModel const* model) {
+  auto const* entity = dynamic_cast<gmu_Dot const*>(&dot);
+  if (!entity || !model) return nullptr;
+  if (entity->GetMethod() == gsl_Dot::AT_VERTEX) return entity->Descriptor().FindVertexUnique(model);
+  if (entity->GetMethod() == gsl_Dot::ON_EDGE) return entity->Descriptor().FindEdgeUnique(model);
+  return nullptr;
+}

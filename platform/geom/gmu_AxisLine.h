@@ -13,6 +13,7 @@ public:
   unsigned DynTypeId() const override { return TypeId(); }
   bool Regenerate(gml_GeometricModel const* model) override;
   int OwnerFeatureId() const override { return owner_; }
+  geu_FaceDescriptor const& Face() const { return face_; }
   // The axis of a cylindrical or conical face; false for other faces.
   static bool AxisOf(gml_FaceGI const& face, gsl_Point& point, gsl_Vector& direction);
 
@@ -24,3 +25,10 @@ private:
 // How a line was taken: 0 from values, 1 along a straight edge, 2 as the
 // axis of a face.
 int gmu_LineMethod(gsl_StLine const& line);
+
+// The entity of the model that a line, plane or point stands for (the edge
+// of a gmu_StLine, the face of a gmu_AxisLine or gmu_Plane, the vertex or
+// edge of a gmu_Dot); null for one given by values or when the entity is gone.
+gml_GeometricComponent const* gmu_FindEntity(gsl_StLine const& line, gml_GeometricModel const* model);
+gml_GeometricComponent const* gmu_FindEntity(gsl_Plane const& plane, gml_GeometricModel const* model);
+gml_GeometricComponent const* gmu_FindEntity(gsl_Dot const& dot, gml_GeometricModel const* model);

@@ -1,5 +1,7 @@
 #include "brp_HitRecord.h"
 
+#include "gml_GeometricModel.h"
+
 brp_HitRecord::brp_HitRecord(brp_CType type, int instanceId, int number, gdy_PickPoint const& point)
     : gdy_HitRecord(gdy_CompositeHitCTX(gdy_SINGLE, gdy_GEOM_HITREC, KindOf(type), gdy_NO_SIDE, instanceId)),
       type_(type),
@@ -29,6 +31,20 @@ brp_HitRecord::brp_CType brp_HitRecord::TypeOf(int kind) {
     case gdy_FACE_HIT:
     case gdy_SKIN_HIT: return brp_FACE;
     case gdy_CELL_HIT: return brp_CELL;
+    default: return brp_NONE;
+  }
+}
+
+brp_HitRecord::brp_CType brp_HitRecord::TypeOfComponent(gml_GeometricComponent const& gc, int& number) {
+  number = gc.GetGCIndex();
+  switch (gc.Kind()) {
+    case gml_CellKind: return brp_CELL;
+    case gml_FaceKind: return brp_FACE;
+    case gml_EdgeKind: return brp_EDGE;
+    case gml_CoedgeKind:
+      number = static_cast<gml_CoedgeGI const&>(gc).Edge()->GetGCIndex();
+      return brp_EDGE;
+    case gml_VertexKind: return brp_VERTEX;
     default: return brp_NONE;
   }
 }

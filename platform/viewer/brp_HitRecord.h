@@ -6,6 +6,8 @@
 #include "gdy_CompositeHit.h"
 #include "gdy_HitRecordList.h"
 
+class gml_GeometricComponent;
+
 class brp_HitRecord : public gdy_HitRecord {
 public:
   // Geometric entity types.
@@ -27,6 +29,9 @@ public:
   // for anything else.
   static int KindOf(brp_CType type);
   static brp_CType TypeOf(int kind);
+  // The entity type and number of a component (a coedge counts as its
+  // edge); brp_NONE for shells, loops and wires.
+  static brp_CType TypeOfComponent(gml_GeometricComponent const& gc, int& number);
 
 private:
   brp_CType type_;

@@ -6,10 +6,16 @@
 // Type identifiers (component 671): asoF_EdgeEdge 43974661 (class 5),
 // asoF_FaceFace 43974662 (6), asoF_ContactGeom 43974663 (7),
 // asoF_ParallelCsys 43974665 (9), asoF_CoincidentPoint 43974666 (10).
+//
+// GetFeatureEntities hands out the hit records of the movable side, then of
+// the fixed side: the entity a point, line or plane stands for on its owner
+// instance (nothing for one given by values), the coordinate-system datums,
+// the regions of the contact's two sets.
 #include <memory>
 
 #include "asoF_Position.h"
 #include "dtu_Datum.h"
+#include "gdy_HitRecordList.h"
 #include "ftr_PrimaryObject.h"
 #include "gsl_Plane.h"
 
@@ -23,6 +29,7 @@ public:
   cow_String GetDescription() const override { return "Coincident Point"; }
   cow_String GetSpecDescription() const override { return asoF_Position::GetSpecDescription(); }
   unsigned DynTypeId() const override { return TypeId(); }
+  void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
 
 protected:
   bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
@@ -43,6 +50,7 @@ public:
   // "Coaxial" for a movable axis, else "Edge to Edge" or "Parallel Edge".
   cow_String GetDescription() const override;
   unsigned DynTypeId() const override { return TypeId(); }
+  void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
   // The lines point the same way (flip applied) and lie the clearance apart.
   bool IsSatisfied(ftr_FeatureList const& list) const override;
   bool IsEdgeToEdge() const { return align_; }
@@ -68,6 +76,7 @@ public:
   ftr_Feature* Copy() const override { return new asoF_FaceFace(*this); }
   cow_String GetDescription() const override { return alignFace_ ? "Face to Face" : "Parallel Face"; }
   unsigned DynTypeId() const override { return TypeId(); }
+  void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
   bool IsFaceToFace() const { return alignFace_; }
 
 protected:
@@ -87,9 +96,12 @@ public:
   ftr_Feature* Copy() const override { return new asoF_ParallelCsys(*this); }
   cow_String GetDescription() const override { return "Coincident Csys"; }
   unsigned DynTypeId() const override { return TypeId(); }
+  void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
   // The coordinate system a reference names, placed by its owner's
-  // transform; false when it names none. `owner` receives the owner id.
-  static bool Resolve(ftr_FeatureList const& list, dtmC_DatumRef const& ref, dtu_DatumCsys& csys, int& owner);
+  // transform; false when it names none. `owner` receives the owner id and
+  // `datumFeature` the id of the datum feature in the owner's part.
+  static bool Resolve(ftr_FeatureList const& list, dtmC_DatumRef const& ref, dtu_DatumCsys& csys, int& owner,
+                      int* datumFeature = nullptr);
 
 protected:
   bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
@@ -107,6 +119,7 @@ public:
   ftr_Feature* Copy() const override { return new asoF_ContactGeom(*this); }
   cow_String GetDescription() const override { return "Contact"; }
   unsigned DynTypeId() const override { return TypeId(); }
+  void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
   // Pairs measured and pairs whose boxes ruled them out, at the last
   // regeneration.
   int LastQueries() const { return queries_; }

@@ -2,12 +2,14 @@
 // another stops short by the clearance, touching pairs measure about 0 by
 // the retry, the face-edges flag wants a planar movable face, failing pairs
 // keep the best distance, and the regenerate-together mode refuses contacts.
+#include <algorithm>
 #include <cfloat>
 
 #include "aso_Fixture.h"
 #include "asoF_Constraints.h"
 #include "asoF_ContactSolver.h"
 #include "asoF_Transform.h"
+#include "brp_HitRecord.h"
 #include "gml_GeometricModel.h"
 
 namespace {
@@ -69,6 +71,22 @@ TEST_F(aso_ContactTest, ABlockMovedOntoAnotherStopsShortByTheClearance) {
   // Contacts never take a collector's freedom.
   EXPECT_TRUE(asoF_Utils::ConstGetCollector(list, i2)->GetConstraintIds().IsEmpty());
   EXPECT_EQ(asoF_Utils::ConstGetCollector(list, i2)->GetTranslationalState(), 3);
+  // Its entities: every face of each set, on its instance.
+  gdy_HitRecordList movingHits, fixedHits;
+  contact->GetFeatureEntities(movingHits, fixedHits);
+  for (auto side : {std::make_pair(&movingHits, i2), std::make_pair(&fixedHits, i1)}) {
+    ASSERT_EQ(side.first->Length(), 6);
+    std::vector<int> numbers;
+    for (gdy_HitRecord const& r : *side.first) {
+      auto const* face = dynamic_cast<brp_HitRecord const*>(&r);
+      ASSERT_NE(face, nullptr);
+      EXPECT_EQ(face->EntityType(), brp_HitRecord::brp_FACE);
+      EXPECT_EQ(face->InstanceId(), side.second);
+      numbers.push_back(face->EntityNumber());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  }
 }
 
 TEST_F(aso_ContactTest, TheRegenerateTogetherModeRefusesContacts) {

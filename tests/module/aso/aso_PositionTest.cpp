@@ -8,6 +8,8 @@
 #include "asoF_Constraints.h"
 #include "asoF_Feature.h"
 #include "asoF_Transform.h"
+#include "brp_HitRecord.h"
+#include "dtf_HitRecord.h"
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "gml_GeometricModel.h"
@@ -63,6 +65,23 @@ std::shared_ptr<gsl_StLine const> EdgeLine(gml_GeometricModel const& model, gsl_
 
 std::shared_ptr<gsl_Plane const> FacePlane(gml_GeometricModel const& model, gsl_Point const& near, int owner) {
   return std::make_shared<gmu_Plane>(*tst_FaceNear(model, near), owner);
+}
+
+// The entity type, instance and number of a geometry hit record.
+struct Hit {
+  int type, instance, number;
+  bool operator==(Hit const& o) const { return type == o.type && instance == o.instance && number == o.number; }
+};
+std::ostream& operator<<(std::ostream& os, Hit const& h) {
+  return os << "{" << h.type << ", " << h.instance << ", " << h.number << "}";
+}
+std::vector<Hit> Hits(gdy_HitRecordList const& records) {
+  std::vector<Hit> out;
+  for (gdy_HitRecord const& r : records) {
+    auto const* b = dynamic_cast<brp_HitRecord const*>(&r);
+    out.push_back(b ? Hit{b->EntityType(), b->InstanceId(), b->EntityNumber()} : Hit{-1, -1, -1});
+  }
+  return out;
 }
 }  // namespace
 
@@ -251,6 +270,18 @@ TEST_F(aso_PositionTest, CoincidentCoordinateSystemsTurnTheAxesAndKeepTheOrigins
   EXPECT_NEAR(m.Apply(gsl_Vector(1, 0, 0)).x(), 1.0, 1e-9);
   EXPECT_NEAR(m.Apply(gsl_Vector(0, 1, 0)).y(), 1.0, 1e-9);
   ExpectNear(m.Apply(gsl_Point(1, 0, 0)), start.Apply(gsl_Point(1, 0, 0)));
+  // Its entities: a coordinate-system datum record on each side.
+  gdy_HitRecordList movableHits, fixedHits;
+  c->GetFeatureEntities(movableHits, fixedHits);
+  ASSERT_EQ(movableHits.Length(), 1);
+  ASSERT_EQ(fixedHits.Length(), 1);
+  for (auto side : {std::make_pair(&movableHits[0], i2), std::make_pair(&fixedHits[0], i1)}) {
+    auto const* record = dynamic_cast<dtf_HitRecord const*>(side.first);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->DatumKind(), dtf_HitRecord::dtf_CSYS);
+    EXPECT_EQ(record->FeatureId(), datumFeature);
+    EXPECT_EQ(record->InstanceId(), side.second);
+  }
   // A reference that names no datum fails.
   dtmC_DatumRef none(cow_List<cow_String>() << "I1" << "Nothing");
   EXPECT_FALSE(aso_Assembly(mdb).RegenerateFeatureAndAppend(new asoF_ParallelCsys(i2, assembly, none, fixed)));
@@ -371,4 +402,70 @@ TEST_F(aso_PositionTest, Instance999sConstraintsHangOnCollector1001) {
   ASSERT_NE(id, 0);
   EXPECT_EQ(CollectorOf(aso_Assembly(mdb), 999)->GetConstraintIds(), cow_List<int>() << id);
   ExpectNear(Placement(aso_Assembly(mdb), 999).Apply(gsl_Point()), gsl_Point(4, 0, 0));
+}
+
+// Each kind hands out the entity its movable and fixed geometry stands for
+// on the owner instance: edges, faces (also the face of an axis), vertices
+// and edge points; geometry given by values adds nothing.
+TEST_F(aso_PositionTest, EachKindHandsOutTheHitRecordsOfItsEntities) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  aso_AddPart(mdb, "P", tst_Model(tst_Box));
+  aso_AddPart(mdb, "Cyl", tst_Model(tst_Cylinder));
+  int i1 = aso_Instance(mdb, "I1", "P", true)->GetId();
+  int i2 = aso_Instance(mdb, "I2", "P", true, gsl_Matrix::Translation(gsl_Vector(3, 4, 5)))->GetId();
+  int c1 = aso_Instance(mdb, "C1", "Cyl", true)->GetId();
+  int c2 = aso_Instance(mdb, "C2", "Cyl", true, gsl_Matrix::Translation(gsl_Vector(9, 0, 0)))->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  gml_GeometricModel const& box = *brp_ConstGetGM(list.ConstEvaluatedRep(), i2);
+  gml_GeometricModel const& cyl = *brp_ConstGetGM(list.ConstEvaluatedRep(), c2);
+  auto edge = EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i2);
+  auto fixedEdge = EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i1);
+  ASSERT_TRUE(edge && fixedEdge);
+  gml_EdgeGI const* e = dynamic_cast<gmu_StLine const&>(*edge).Edge().FindEdgeUnique(&box);
+  gml_FaceGI const* bottom = tst_FaceNear(box, gsl_Point(0.5, 1, 0));
+  gml_FaceGI const* top = tst_FaceNear(box, gsl_Point(0.5, 1, 3));
+  gml_FaceGI const* side = nullptr;
+  for (int f = 1; f <= cyl.NumberOfFaces(); ++f)
+    if (!cyl.GetFace(f)->IsPlanar()) side = cyl.GetFace(f);
+  ASSERT_TRUE(e && bottom && top && side);
+  gml_VertexGI const* corner = e->StartVertex();
+  int const V = brp_HitRecord::brp_VERTEX, E = brp_HitRecord::brp_EDGE, F = brp_HitRecord::brp_FACE;
+  struct Row {
+    char const* name;
+    asoF_Position* constraint;
+    std::vector<Hit> movable, fixed;
+  } rows[] = {
+      {"edge_to_edge_on_two_instances", new asoF_EdgeEdge(i2, list, edge, fixedEdge, false, true, 0.0),
+       {{E, i2, e->GetGCIndex()}}, {{E, i1, e->GetGCIndex()}}},
+      {"edge_onto_a_line_of_values",
+       new asoF_EdgeEdge(i2, list, edge, std::make_shared<gsl_StLine>(gsl_Point(), gsl_Vector(0, 0, 1)), false, false,
+                         0.0),
+       {{E, i2, e->GetGCIndex()}}, {}},
+      {"coaxial_axes_name_their_faces",
+       new asoF_EdgeEdge(c2, list, std::make_shared<gmu_AxisLine>(*side, c2), std::make_shared<gmu_AxisLine>(*side, c1),
+                         false, true, 0.0),
+       {{F, c2, side->GetGCIndex()}}, {{F, c1, side->GetGCIndex()}}},
+      {"face_to_face", new asoF_FaceFace(i2, list, FacePlane(box, gsl_Point(0.5, 1, 0), i2),
+                                         FacePlane(box, gsl_Point(0.5, 1, 3), i1), true, 1.0),
+       {{F, i2, bottom->GetGCIndex()}}, {{F, i1, top->GetGCIndex()}}},
+      {"parallel_faces_onto_a_plane_of_values",
+       new asoF_FaceFace(i2, list, FacePlane(box, gsl_Point(0.5, 1, 0), i2),
+                         std::make_shared<gsl_Plane>(gsl_Point(), gsl_Vector(1, 0, 0)), false),
+       {{F, i2, bottom->GetGCIndex()}}, {}},
+      {"vertex_onto_a_point_on_an_edge",
+       new asoF_CoincidentPoint(i2, mdb.GetModel("Model-1")->GetRootAssembly(),
+                                std::make_shared<gmu_Dot>(*corner, i2, i2), std::make_shared<gmu_Dot>(*e, 0.5, i1, i1)),
+       {{V, i2, corner->GetGCIndex()}}, {{E, i1, e->GetGCIndex()}}},
+      {"points_of_values", new asoF_CoincidentPoint(i2, mdb.GetModel("Model-1")->GetRootAssembly(), Dot(0, 0, 0, i2),
+                                                    Dot(1, 1, 1)),
+       {}, {}},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<asoF_Position> constraint(row.constraint);
+    gdy_HitRecordList movable, fixed;
+    constraint->GetFeatureEntities(movable, fixed);
+    EXPECT_EQ(Hits(movable), row.movable);
+    EXPECT_EQ(Hits(fixed), row.fixed);
+  }
 }

@@ -9,6 +9,8 @@
 #include "asoF_Solver.h"
 #include "asoF_SolverGeometry.h"
 #include "asoF_Transform.h"
+#include "brp_HitRecord.h"
+#include "dtf_HitRecord.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
@@ -91,6 +93,20 @@ gsl_BBox AssemblyBox(ftr_FeatureList const& list, gml_InstanceGC const& gc) {
   return placed;
 }
 
+// The hit record of the entity a point, line or plane stands for, on its
+// owner instance's model (the assembly's own for no instance); nothing for
+// one given by values.
+template <class Handle>
+void AddEntity(ftr_FeatureList const* list, Handle const* handle, int owner, gdy_HitRecordList& records) {
+  if (!list || !handle) return;
+  int instance = OwnerInstance(*list, owner);
+  int on = instance ? instance : ftr_OWNER_ID;
+  gml_GeometricComponent const* gc = gmu_FindEntity(*handle, brp_ConstGetGM(list->ConstEvaluatedRep(), on));
+  int number = 0;
+  brp_HitRecord::brp_CType type = gc ? brp_HitRecord::TypeOfComponent(*gc, number) : brp_HitRecord::brp_NONE;
+  if (type != brp_HitRecord::brp_NONE) records.Emplace<brp_HitRecord>(type, on, number);
+}
+
 gml_BoxTree::Box ToBox(gsl_BBox const& b) {
   return gml_BoxTree::Box{{b.Low().x(), b.Low().y(), b.Low().z()}, {b.High().x(), b.High().y(), b.High().z()}};
 }
@@ -117,6 +133,11 @@ bool asoF_CoincidentPoint::Solve(ftr_FeatureList& list, asoF_Collector& collecto
   if (!asoF_SolvePointCoincidence(collector, PlacePoint(list, *dot_), PlacePoint(list, *refDot_), m)) return false;
   transforms.Append(m);
   return true;
+}
+
+void asoF_CoincidentPoint::GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const {
+  AddEntity(GetFeatureList(), dot_.get(), dot_ ? DotOwner(*dot_) : 0, movable);
+  AddEntity(GetFeatureList(), refDot_.get(), refDot_ ? DotOwner(*refDot_) : 0, fixed);
 }
 
 // Edges.
@@ -157,6 +178,11 @@ bool asoF_EdgeEdge::Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_
   if (!asoF_SolveLineOnLine(collector, dRef, turn.Apply(d), q, turn.Apply(p), Clearance(list), move)) return false;
   transforms.Append(move);
   return true;
+}
+
+void asoF_EdgeEdge::GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const {
+  AddEntity(GetFeatureList(), edge_.get(), edge_ ? edge_->OwnerFeatureId() : 0, movable);
+  AddEntity(GetFeatureList(), refEdge_.get(), refEdge_ ? refEdge_->OwnerFeatureId() : 0, fixed);
 }
 
 bool asoF_EdgeEdge::IsSatisfied(ftr_FeatureList const& list) const {
@@ -217,12 +243,17 @@ bool asoF_FaceFace::Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_
   return true;
 }
 
+void asoF_FaceFace::GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const {
+  AddEntity(GetFeatureList(), plane_.get(), plane_ ? plane_->OwnerFeatureId() : 0, movable);
+  AddEntity(GetFeatureList(), refPlane_.get(), refPlane_ ? refPlane_->OwnerFeatureId() : 0, fixed);
+}
+
 // Coordinate systems.
 
 unsigned asoF_ParallelCsys::TypeId() { return unsigned(typ_ArchCompTable::TypeId(asoF_Component, 9)); }
 
 bool asoF_ParallelCsys::Resolve(ftr_FeatureList const& list, dtmC_DatumRef const& ref, dtu_DatumCsys& csys,
-                                int& owner) {
+                                int& owner, int* datumFeatureOut) {
   owner = 0;
   cow_List<cow_String> const& names = ref.Names();
   if (names.Length() < 2) return false;
@@ -234,6 +265,7 @@ bool asoF_ParallelCsys::Resolve(ftr_FeatureList const& list, dtmC_DatumRef const
   auto const* found = datums && datumFeature ? dynamic_cast<dtu_DatumCsys const*>(datums->Find(datumFeature)) : nullptr;
   if (!found) return false;
   owner = instance->GetId();
+  if (datumFeatureOut) *datumFeatureOut = datumFeature;
   gsl_Matrix m = Placement(list, owner);
   csys = dtu_DatumCsys(m.Apply(found->Origin()), m.Apply(found->Axis(0)), m.Apply(found->Axis(1)), found->CsysType());
   return true;
@@ -263,6 +295,15 @@ bool asoF_ParallelCsys::Solve(ftr_FeatureList& list, asoF_Collector& collector, 
   if (asoF_SolveCsysOrientation(collector, movable, fixed, m) != 1) return false;
   transforms.Append(m);
   return true;
+}
+
+void asoF_ParallelCsys::GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const {
+  ftr_FeatureList const* list = GetFeatureList();
+  if (!list) return;
+  dtu_DatumCsys csys;
+  int owner = 0, datum = 0;
+  if (Resolve(*list, csys_, csys, owner, &datum)) movable.Emplace<dtf_HitRecord>(dtf_HitRecord::dtf_CSYS, datum, owner);
+  if (Resolve(*list, refCsys_, csys, owner, &datum)) fixed.Emplace<dtf_HitRecord>(dtf_HitRecord::dtf_CSYS, datum, owner);
 }
 
 // Contact.
@@ -339,4 +380,12 @@ bool asoF_ContactGeom::Solve(ftr_FeatureList& list, asoF_Collector&, cow_List<gs
   if (!hit) return false;
   transforms.Append(gsl_Matrix::Translation(direction.Normalized() * (distance - Param(*this, "clearance", 0.0))));
   return true;
+}
+
+void asoF_ContactGeom::GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const {
+  ftr_FeatureList const* list = GetFeatureList();
+  if (!list) return;
+  for (auto side : {std::make_pair(movableSet_, &movable), std::make_pair(fixedSet_, &fixed)})
+    if (auto const* set = dynamic_cast<rgnF_Set const*>(list->ConstGet(side.first)))
+      rgnK_Region(*list, cow_String(), set).GetHitRecords(*side.second, true);
 }

@@ -32,24 +32,9 @@ gme_Mesh const* AnyMeshOf(ftr_FeatureList const* list, int instance) {
   return list ? ftr_ConstGetGmeMesh(*list, instance) : nullptr;
 }
 
-// The hit-record type of a component (brp_NONE for shells and loops).
-brp_HitRecord::brp_CType RecordType(gml_GeometricComponent const* gc, int& number) {
-  number = gc->GetGCIndex();
-  switch (gc->Kind()) {
-    case gml_CellKind: return brp_HitRecord::brp_CELL;
-    case gml_FaceKind: return brp_HitRecord::brp_FACE;
-    case gml_EdgeKind: return brp_HitRecord::brp_EDGE;
-    case gml_CoedgeKind:
-      number = static_cast<gml_CoedgeGI const*>(gc)->Edge()->GetGCIndex();
-      return brp_HitRecord::brp_EDGE;
-    case gml_VertexKind: return brp_HitRecord::brp_VERTEX;
-    default: return brp_HitRecord::brp_NONE;
-  }
-}
-
 brp_HitRecord MakeRecord(gml_GeometricComponent const* gc, int instance, int sideCode) {
   int number = 0;
-  brp_HitRecord::brp_CType type = RecordType(gc, number);
+  brp_HitRecord::brp_CType type = brp_HitRecord::TypeOfComponent(*gc, number);
   brp_HitRecord r(type, instance, number);
   r.Context().surfType = rgnK_GetSurfType(sideCode);
   r.Context().ignored = rgnK_IsExcludedLowerDimEntity(sideCode);
