@@ -2,6 +2,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -18,7 +19,10 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
 
@@ -215,12 +219,193 @@ void EdgeEdge(TopoDS_Shape const& moved, TopoDS_Shape const& other, gp_Vec const
   }
 }
 
+// Circles and cylinders in closed form. Each solution is the least
+// translation over the whole circle or cylinder at which it reaches the
+// other entity's plane or line, accepted only when its contact point lies
+// on both entities; what is left is found by the rays and the advance.
+
+// True when the angle lies in [first, last] of a periodic parameter.
+bool InRange(double angle, double first, double last) {
+  double const period = 2 * M_PI;
+  double a = first + std::fmod(std::fmod(angle - first, period) + period, period);
+  return a <= last + 1e-9 || a - period >= first - 1e-9;
+}
+
+// The angle at which c cos + s sin is largest.
+double Largest(double c, double s) { return std::atan2(s, c); }
+
+bool OnFace(TopoDS_Face const& f, gp_Pnt const& p) {
+  BRepClass_FaceClassifier inside(f, p, Tol());
+  return inside.State() != TopAbs_OUT;
+}
+
+// Contacts of a shape moving along `dir` are offered as they are; those of
+// the still shape moved along -dir (its circles and cylinders) are offered
+// the other way round.
+struct Mover {
+  gp_Vec dir;
+  bool isMoved;
+  void Offer(Best& best, double t, gp_Pnt const& onMover, gp_Pnt const& onStill) const {
+    if (isMoved)
+      best.Offer(t, onMover, onStill);
+    else
+      best.Offer(t, onStill, onMover);
+  }
+};
+
+// A circular edge moving along dir onto a planar face: the circle's point
+// farthest along the approach touches first.
+void CircleOntoPlane(TopoDS_Edge const& e, TopoDS_Face const& f, Mover const& m, Best& best) {
+  BRepAdaptor_Curve c(e);
+  gp_Circ circle = c.Circle();
+  gp_Pln plane = BRepAdaptor_Surface(f).Plane();
+  gp_Vec n(plane.Axis().Direction());
+  double nd = n.Dot(m.dir);
+  if (std::fabs(nd) <= 1e-12) return;
+  double a = n.Dot(gp_Vec(circle.XAxis().Direction())), b = n.Dot(gp_Vec(circle.YAxis().Direction()));
+  if (std::hypot(a, b) <= 1e-12) return;  // parallel to the plane: its ends touch first
+  double angle = nd > 0 ? Largest(a, b) : Largest(-a, -b);
+  if (!InRange(angle, c.FirstParameter(), c.LastParameter())) return;
+  gp_Pnt p = c.Value(angle);
+  double t = gp_Vec(p, plane.Location()).Dot(n) / nd;
+  gp_Pnt at = p.Translated(m.dir * t);
+  if (OnFace(f, at)) m.Offer(best, t, p, at);
+}
+
+// A cylindrical face whose axis lies parallel to a planar face, moving
+// along dir onto it: the generator line farthest along the approach
+// touches first, all at once.
+void CylinderOntoPlane(TopoDS_Face const& cf, TopoDS_Face const& f, Mover const& m, Best& best) {
+  BRepAdaptor_Surface surface(cf);
+  gp_Cylinder cylinder = surface.Cylinder();
+  gp_Pln plane = BRepAdaptor_Surface(f).Plane();
+  gp_Vec n(plane.Axis().Direction());
+  double nd = n.Dot(m.dir);
+  if (std::fabs(nd) <= 1e-12 || std::fabs(n.Dot(gp_Vec(cylinder.Axis().Direction()))) > 1e-9) return;
+  double a = n.Dot(gp_Vec(cylinder.XAxis().Direction())), b = n.Dot(gp_Vec(cylinder.YAxis().Direction()));
+  double u = nd > 0 ? Largest(a, b) : Largest(-a, -b);
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(cf, u0, u1, v0, v1);
+  if (!InRange(u, u0, u1)) return;
+  gp_Pnt p0 = surface.Value(u, v0), p1 = surface.Value(u, v1);
+  double t = gp_Vec(p0, plane.Location()).Dot(n) / nd;
+  // Where the generator, moved by t, meets the planar face.
+  gp_Pnt q0 = p0.Translated(m.dir * t), q1 = p1.Translated(m.dir * t);
+  if (q0.Distance(q1) <= Tol()) return;
+  BRepExtrema_DistShapeShape meet(BRepBuilderAPI_MakeEdge(q0, q1).Shape(), f);
+  if (!meet.IsDone() || meet.NbSolution() == 0 || meet.Value() > Tol()) return;
+  gp_Pnt at = meet.PointOnShape1(1);
+  gp_Pnt on = at.Translated(m.dir * -t);
+  if (OnFace(cf, on)) m.Offer(best, t, on, at);
+}
+
+// A circular edge moving along dir onto a straight segment: seen along
+// dir the circle is an ellipse and the segment a line, which meet at the
+// roots of A cos + B sin + K = 0. When the circle, the segment and dir lie
+// in one plane the view along dir is flat: there the circle's point
+// farthest towards the segment's line meets the line, and the segment's
+// ends meet the circle at the roots of a quadratic. The arc's own ends are
+// points moving onto the segment.
+void CircleOntoSegment(TopoDS_Edge const& e, gp_Pnt const& q0, gp_Pnt const& q1, Mover const& m, Best& best) {
+  BRepAdaptor_Curve c(e);
+  gp_Circ circle = c.Circle();
+  double const r = circle.Radius();
+  gp_Pnt const centre = circle.Location();
+  gp_Vec const X(circle.XAxis().Direction()), Y(circle.YAxis().Direction()), N(circle.Axis().Direction());
+  gp_Vec d = m.dir, w(q0, q1);
+  double ww = w.Dot(w);
+  if (ww <= 1e-24) return;
+  auto onSegment = [&](gp_Pnt const& p, double t) {
+    gp_Pnt at = p.Translated(d * t);
+    double s = gp_Vec(q0, at).Dot(w) / ww;
+    if (s < -1e-9 || s > 1 + 1e-9) return;
+    gp_Pnt on = q0.Translated(w * std::max(0.0, std::min(1.0, s)));
+    if (at.Distance(on) <= Tol()) m.Offer(best, t, p, on);
+  };
+  auto angleOf = [&](gp_Pnt const& p) {
+    gp_Vec v(centre, p);
+    return std::atan2(v.Dot(Y), v.Dot(X));
+  };
+  // The arc's ends.
+  if (!c.IsClosed())
+    for (double u : {c.FirstParameter(), c.LastParameter()}) {
+      gp_Pnt p = c.Value(u);
+      double t, s;
+      if (AlongOntoSegment(p, q0, w, d, t, s)) onSegment(p, t);
+    }
+  bool flat = std::fabs(N.Dot(d)) <= 1e-12 && std::fabs(N.Dot(w)) <= 1e-12 * std::sqrt(ww) &&
+              std::fabs(N.Dot(gp_Vec(centre, q0))) <= Tol();
+  if (flat) {
+    // Towards the line, within the circle's plane.
+    gp_Vec across = N.Crossed(w).Normalized();
+    if (across.Dot(d) < 0) across.Reverse();
+    double approach = across.Dot(d);
+    if (approach > 1e-12) {
+      gp_Pnt p = centre.Translated(across * r);
+      if (InRange(angleOf(p), c.FirstParameter(), c.LastParameter()))
+        onSegment(p, gp_Vec(p, q0).Dot(across) / approach);
+    }
+    for (gp_Pnt const& q : {q0, q1}) {
+      // |q - t d - centre| = r.
+      gp_Vec ev(centre, q);
+      double b = ev.Dot(d), disc = b * b - ev.Dot(ev) + r * r;
+      if (disc < 0) continue;
+      for (double t : {b - std::sqrt(disc), b + std::sqrt(disc)}) {
+        gp_Pnt p = q.Translated(d * -t);
+        if (InRange(angleOf(p), c.FirstParameter(), c.LastParameter())) m.Offer(best, t, p, q);
+      }
+    }
+    return;
+  }
+  auto acrossDir = [&](gp_Vec const& v) { return v - d * v.Dot(d); };
+  gp_Vec wa = acrossDir(w);
+  if (wa.Magnitude() <= 1e-12) return;  // the segment runs along dir
+  gp_Vec normal = d.Crossed(wa);        // across dir and across the segment
+  double A = r * normal.Dot(X), B = r * normal.Dot(Y), K = normal.Dot(gp_Vec(q0, centre));
+  double rho = std::hypot(A, B);
+  if (rho <= 1e-12 || std::fabs(K) > rho * (1 + 1e-12)) return;
+  double phi = std::atan2(B, A), delta = std::acos(std::max(-1.0, std::min(1.0, -K / rho)));
+  for (double angle : {phi + delta, phi - delta}) {
+    if (!InRange(angle, c.FirstParameter(), c.LastParameter())) continue;
+    gp_Pnt p = c.Value(angle);
+    double s = acrossDir(gp_Vec(q0, p)).Dot(wa) / wa.Dot(wa);
+    if (s < -1e-9 || s > 1 + 1e-9) continue;
+    gp_Pnt on = q0.Translated(w * std::max(0.0, std::min(1.0, s)));
+    onSegment(p, gp_Vec(p, on).Dot(d));
+  }
+}
+
+// Every closed-form pair between the circles and cylinders of `mover` and
+// the planes and straight edges of `still`.
+void CircularOnto(TopoDS_Shape const& mover, TopoDS_Shape const& still, Mover const& m, Best& best) {
+  std::vector<TopoDS_Face> planes;
+  std::vector<std::pair<gp_Pnt, gp_Pnt>> segments;
+  for (TopExp_Explorer x(still, TopAbs_FACE); x.More(); x.Next())
+    if (IsPlane(TopoDS::Face(x.Current()))) planes.push_back(TopoDS::Face(x.Current()));
+  for (TopExp_Explorer x(still, TopAbs_EDGE); x.More(); x.Next()) {
+    gp_Pnt a, b;
+    if (Segment(TopoDS::Edge(x.Current()), a, b)) segments.emplace_back(a, b);
+  }
+  for (TopExp_Explorer x(mover, TopAbs_EDGE); x.More(); x.Next()) {
+    TopoDS_Edge const& e = TopoDS::Edge(x.Current());
+    if (BRep_Tool::Degenerated(e) || BRepAdaptor_Curve(e).GetType() != GeomAbs_Circle) continue;
+    for (TopoDS_Face const& f : planes) CircleOntoPlane(e, f, m, best);
+    for (auto const& s : segments) CircleOntoSegment(e, s.first, s.second, m, best);
+  }
+  for (TopExp_Explorer x(mover, TopAbs_FACE); x.More(); x.Next()) {
+    TopoDS_Face const& cf = TopoDS::Face(x.Current());
+    if (BRepAdaptor_Surface(cf).GetType() != GeomAbs_Cylinder) continue;
+    for (TopoDS_Face const& f : planes) CylinderOntoPlane(cf, f, m, best);
+  }
+}
+
 // The first contact below best.t by conservative advance: the distance
 // between the shapes bounds how far the moved one can go without touching.
 void Advance(TopoDS_Shape const& moved, TopoDS_Shape const& other, gp_Vec const& dir, double start, double reach,
              Best& best) {
   double limit = std::min(reach, best.t);
   double t = std::max(0.0, start);
+  double lastT = t, lastGap = -1;
   for (int step = 0; step < kAdvanceSteps && t <= limit; ++step) {
     gp_Trsf shift;
     shift.SetTranslation(dir * t);
@@ -228,10 +413,18 @@ void Advance(TopoDS_Shape const& moved, TopoDS_Shape const& other, gp_Vec const&
     if (!dist.IsDone() || dist.NbSolution() == 0) return;
     double gap = dist.Value();
     if (gap <= Tol()) {
+      // Within the resolution; the true contact lies at most gap / rate
+      // further on (rate: how fast the gap closed). A contact solved in
+      // closed form in that window is that contact, exactly.
+      double rate = lastGap > gap && t > lastT ? (lastGap - gap) / (t - lastT) : 0.0;
+      double window = rate > 0 ? 2 * gap / rate + Tol() : Tol();
+      if (best.found && best.t >= t - Tol() && best.t <= t + window) return;
       gp_Pnt a = dist.PointOnShape1(1).Translated(-dir * t);
       best.Offer(t, a, dist.PointOnShape2(1));
       return;
     }
+    lastT = t;
+    lastGap = gap;
     t += gap;
   }
 }
@@ -254,6 +447,10 @@ bool Query(TopoDS_Shape const& moved, TopoDS_Shape const& other, gp_Vec const& d
     CastRays(mine, other, dir, limit, true, best);
     CastRays(theirs, moved, -dir, limit, false, best);
     EdgeEdge(moved, other, dir, best);
+    if (curved) {
+      CircularOnto(moved, other, Mover{dir, true}, best);
+      CircularOnto(other, moved, Mover{-dir, false}, best);
+    }
     if (curved) Advance(moved, other, dir, t0, limit, best);
     return true;
   });

@@ -11,12 +11,19 @@
 // - exact (to the distance resolution) for planar faces bounded by straight
 //   edges and for straight edges: contacts are vertex to face and edge to
 //   edge, and every such contact is solved in closed form;
-// - circles, cylinders and any other curves or surfaces: rays cast along the
-//   direction from a sampling of both components give an upper bound, and
-//   a conservative advance on the true distance between the two shapes
-//   (BRepExtrema) from the first reachable translation finds the first
-//   contact below it (it never steps past a contact: a unit translation
-//   lowers the distance by at most one unit);
+// - circles and cylinders in closed form against planes and straight edges:
+//   a circle meeting a plane (its point farthest along the approach), a
+//   cylinder whose axis lies parallel to a plane (its farthest generator), a
+//   circle meeting a segment (in space, and in the plane they share); each
+//   is accepted only when its contact point lies on both entities;
+// - any other pair of curves or surfaces (circle to circle, cylinder to
+//   edge, spheres, splines): rays cast along the direction from a sampling
+//   of both components give an upper bound, and a conservative advance on
+//   the true distance between the two shapes (BRepExtrema) from the first
+//   reachable translation finds the first contact below it (it never steps
+//   past a contact: a unit translation lowers the distance by at most one
+//   unit); it lands within the distance resolution of the shapes, and a
+//   closed-form contact just beyond that point is taken instead;
 // - components whose boxes cannot meet along the direction within
 //   `distance` are skipped at once.
 // Shell and wire flags tell whether a face bounds no solid and an edge no

@@ -1,16 +1,21 @@
-// Distances along a direction between components: planar faces and
-// straight edges in closed form, edges crossing and sliding along each
+// Distances along a direction between components: planar faces, straight
+// edges, circles and cylinders in closed form, edges crossing and sliding along each
 // other, curved faces by rays and the conservative advance, and the box
 // reach that rules pairs out.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "gml_ContactDistance.h"
 #include "gml_GeometricModel.h"
@@ -104,6 +109,86 @@ TEST(gml_ContactDistanceTest, ACurvedFaceFindsItsFirstContact) {
                                     gsl_Matrix::Translation(gsl_Vector(-0.5, -1, -10)), false, false, d, nullptr));
   EXPECT_NEAR(d, 6.0, 1e-5);
 }
+
+// Circles and cylinders meet planes and straight edges in closed form, also
+// at grazing approaches where the advance (a step of the gap at a time)
+// cannot close in: the direction sinks 0.01 per unit. Each pair is also
+// asked the other way round (the fixed one moving back).
+enum class Shape { kPlate, kCylinderSide, kTiltedDisk, kCircle, kSegment };
+
+std::unique_ptr<gml_GeometricModel> Make(Shape shape) {
+  auto model = [](TopoDS_Shape const& s) { return std::make_unique<gml_GeometricModel>(s); };
+  switch (shape) {
+    case Shape::kPlate: return model(BRepPrimAPI_MakeBox(gp_Pnt(-10, -50, -1), 400, 100, 1).Shape());
+    case Shape::kCylinderSide:
+      // Axis along x at height 1.5, radius 1, its seam turned off the bottom.
+      return model(
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 1.5), gp_Dir(1, 0, 0), gp_Dir(0, std::sin(0.3), std::cos(0.3))),
+                                   1.0, 4.0)
+              .Shape());
+    case Shape::kTiltedDisk: {
+      // Radius 1 at height 2, tilted by 0.5 about y: lowest at 2 - sin 0.5.
+      gp_Circ c(gp_Ax2(gp_Pnt(0, 0, 2), gp_Dir(std::sin(0.5), 0, std::cos(0.5)), gp_Dir(0, 1, 0)), 1.0);
+      return model(
+          BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire()).Shape());
+    }
+    case Shape::kCircle: return model(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 1.0)).Shape());
+    case Shape::kSegment: return model(BRepBuilderAPI_MakeEdge(gp_Pnt(2, 1.05, 0), gp_Pnt(10, 1.05, 0)).Shape());
+  }
+  return nullptr;
+}
+
+// The top face of the plate, the curved face of the cylinder, the one face
+// or edge of the others.
+gml_GeometricComponent const& Part(gml_GeometricModel const& m, Shape shape) {
+  if (shape == Shape::kPlate) return *FaceNear(m, 190, 0, 0);
+  if (shape == Shape::kCylinderSide)
+    for (int f = 1; f <= m.NumberOfFaces(); ++f)
+      if (!m.GetFace(f)->IsPlanar()) return *m.GetFace(f);
+  if (shape == Shape::kCircle || shape == Shape::kSegment) return *m.GetEdge(1);
+  return *m.GetFace(1);
+}
+
+struct CircularCase {
+  char const* name;
+  Shape movable, fixed;
+  double dx, dy, dz;  // direction of the movable one
+  double distance;
+};
+
+class gml_ContactCircularTest : public ::testing::TestWithParam<CircularCase> {};
+
+TEST_P(gml_ContactCircularTest, MeetsInClosedForm) {
+  CircularCase const& c = GetParam();
+  auto movable = Make(c.movable), fixed = Make(c.fixed);
+  gml_GeometricComponent const& a = Part(*movable, c.movable);
+  gml_GeometricComponent const& b = Part(*fixed, c.fixed);
+  gsl_Vector dir(c.dx, c.dy, c.dz);
+  double d = DBL_MAX;
+  gsl_Point points[2];
+  bool edges = a.Kind() == gml_EdgeKind;
+  bool found = edges ? gml_EdgeDistanceAlong(a, b, dir, gsl_Matrix(), true, true, d, points)
+                     : gml_FaceDistanceAlong(static_cast<gml_FaceGI const&>(a), static_cast<gml_FaceGI const&>(b), dir,
+                                             gsl_Matrix(), false, false, d, points);
+  ASSERT_TRUE(found);
+  EXPECT_NEAR(d, c.distance, 1e-6);
+  EXPECT_NEAR(points[0].Distance(points[1]), 0.0, 1e-6);
+}
+
+double const kSlope = 0.01 / std::sqrt(1.0001);  // sinking per unit along the direction
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, gml_ContactCircularTest,
+    ::testing::Values(
+        CircularCase{"cylinder_side_onto_a_plate", Shape::kCylinderSide, Shape::kPlate, 1, 0, -0.01, 0.5 / kSlope},
+        CircularCase{"plate_onto_a_cylinder_side", Shape::kPlate, Shape::kCylinderSide, -1, 0, 0.01, 0.5 / kSlope},
+        CircularCase{"tilted_disk_onto_a_plate", Shape::kTiltedDisk, Shape::kPlate, 1, 0, -0.01,
+                     (2 - std::sin(0.5)) / kSlope},
+        CircularCase{"plate_onto_a_tilted_disk", Shape::kPlate, Shape::kTiltedDisk, -1, 0, 0.01,
+                     (2 - std::sin(0.5)) / kSlope},
+        CircularCase{"circle_onto_a_segment", Shape::kCircle, Shape::kSegment, 1, 0.01, 0, 0.05 / kSlope},
+        CircularCase{"segment_onto_a_circle", Shape::kSegment, Shape::kCircle, -1, -0.01, 0, 0.05 / kSlope}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST(gml_ContactDistanceTest, BoxesReachEachOtherOnAnInterval) {
   gsl_BBox a(gsl_Point(0, 0, 0), gsl_Point(1, 1, 1)), b(gsl_Point(0, 0, 5), gsl_Point(1, 1, 6));
