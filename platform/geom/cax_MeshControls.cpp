@@ -5,6 +5,7 @@
 #include "cax_ElemControls.h"
 #include "gml_GeometricModel.h"
 #include "gml_ModelProperties.h"
+#include "gml_SeamCrack.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int MeshControlAttribType = (gml_Component << 16) + 101;
 constexpr int ElemTypeAttribType = (gml_Component << 16) + 102;
 constexpr int ModelPropertiesAttribType = (gml_Component << 16) + 103;
 constexpr int SeedControlAttribType = (gml_Component << 16) + 104;
+constexpr int SeamCrackAttribType = (gml_Component << 16) + 105;
 
 // Mesh controls stored on a component.
 class MeshControlAttrib : public att_Attrib {
@@ -44,6 +46,13 @@ public:
   int AttribType() const override { return SeedControlAttribType; }
   att_Attrib* CopyForOwnerCopy() const override { return new SeedControlAttrib(*this); }
   cax_SeedControls controls;
+};
+
+// The seam-crack mark of a face or an edge.
+class SeamCrackAttrib : public att_Attrib {
+public:
+  int AttribType() const override { return SeamCrackAttribType; }
+  att_Attrib* CopyForOwnerCopy() const override { return new SeamCrackAttrib(*this); }
 };
 
 template <class A>
@@ -117,6 +126,17 @@ gml_ModelProperties gml_GetModelProperties(gml_GeometricModel const* model) {
 
 void gml_SetModelProperties(gml_GeometricModel* model, gml_ModelProperties const& properties) {
   if (model) FindOrAdd<ModelPropertiesAttrib>(model, ModelPropertiesAttribType)->properties = properties;
+}
+
+bool gml_GCIsSeamCrack(gml_GeometricComponent const* gc) {
+  return Find<SeamCrackAttrib>(gc, SeamCrackAttribType) != nullptr;
+}
+
+void gml_SetGCSeamCrack(gml_GeometricComponent const* gc, bool on) {
+  if (!gc) return;
+  SeamCrackAttrib* a = Find<SeamCrackAttrib>(gc, SeamCrackAttribType);
+  if (on && !a) const_cast<gml_GeometricComponent*>(gc)->AppendAttrib(new SeamCrackAttrib);
+  if (!on && a) const_cast<gml_GeometricComponent*>(gc)->RemoveAttrib(a);
 }
 
 bool gml_FaceTwoSided(gml_FaceGI const* face) {
