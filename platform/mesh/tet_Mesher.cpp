@@ -43,6 +43,53 @@ double SignedVolume(double const* a, double const* b, double const* c, double co
   return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
 }
 
+// The triangles with one turn over each connected piece of the boundary
+// (the turn of the piece's first triangle): a boundary assembled from face
+// meshes made on either side of their faces turns both ways. One
+// breadth-first walk over the sides shared by two triangles.
+std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
+  auto key = [](int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
+  };
+  std::unordered_map<unsigned long long, std::array<int, 2>> sides;
+  sides.reserve(tris.size() * 2);
+  for (std::size_t t = 0; t < tris.size(); ++t)
+    for (int j = 0; j < 3; ++j) {
+      auto it = sides.emplace(key(tris[t][std::size_t(j)], tris[t][std::size_t((j + 1) % 3)]), std::array<int, 2>{-1, -1}).first;
+      auto& s = it->second;
+      if (s[0] < 0) s[0] = int(t);
+      else if (s[1] < 0) s[1] = int(t);
+      else s[0] = s[1] = -2;  // more than two: left as it is
+    }
+  auto runs = [&](std::size_t t, int a, int b) {
+    for (int j = 0; j < 3; ++j)
+      if (tris[t][std::size_t(j)] == a && tris[t][std::size_t((j + 1) % 3)] == b) return true;
+    return false;
+  };
+  std::vector<char> seen(tris.size(), 0);
+  std::vector<std::size_t> queue;
+  for (std::size_t start = 0; start < tris.size(); ++start) {
+    if (seen[start]) continue;
+    seen[start] = 1;
+    queue.assign(1, start);
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      std::size_t t = queue[q];
+      for (int j = 0; j < 3; ++j) {
+        int a = tris[t][std::size_t(j)], b = tris[t][std::size_t((j + 1) % 3)];
+        auto const& s = sides[key(a, b)];
+        if (s[0] < 0 || s[1] < 0) continue;
+        std::size_t m = std::size_t(s[0]) == t ? std::size_t(s[1]) : std::size_t(s[0]);
+        if (seen[m]) continue;
+        seen[m] = 1;
+        if (runs(m, a, b)) std::swap(tris[m][0], tris[m][1]);
+        queue.push_back(m);
+      }
+    }
+  }
+  return tris;
+}
+
 }  // namespace
 
 bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
@@ -92,7 +139,10 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     return false;
   }
   auto start = Clock::now();
-  bool made = Generate(xyz, triangles_, optimize, nodes_, tets_, log_);
+  std::vector<std::array<int, 3>> oriented = Oriented(triangles_);
+  double const orienting = seconds(start);
+  start = Clock::now();
+  bool made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
   mesherSeconds_ = seconds(start);
   if (!made) {
     Fail(xyz);
@@ -111,7 +161,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       std::swap(t[0], t[1]);
   }
   bool mapped = MapBoundary(xyz);
-  conversionSeconds_ = seconds(start);
+  conversionSeconds_ = orienting + seconds(start);
   if (!mapped) {
     Fail(xyz);
     return false;

@@ -202,6 +202,40 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TetMeshers,
                                   Cases()[std::get<1>(i.param)].name;
                          });
 
+// A boundary put together from face meshes made on either side of their
+// faces turns both ways; each mesher still fills it exactly.
+TEST(TetMeshers, FillBoundariesThatTurnBothWays) {
+  struct Turned {
+    char const* name;
+    Boundary boundary;
+    std::function<bool(Boundary const&, std::size_t)> turn;
+  };
+  Turned const cases[] = {
+      {"CubeFaceTurned", tst_CubeBoundary(8),
+       [](Boundary const& b, std::size_t t) {
+         for (int n : b.tris[t])
+           if (b.xyz[std::size_t(n) * 3] != 0.0) return false;
+         return true;
+       }},
+      {"SphereEveryOtherTurned", Sphere(12), [](Boundary const&, std::size_t t) { return t % 2 == 1; }},
+  };
+  for (bool second : {false, true})
+    for (Turned const& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (second ? " Netgen" : " Gmsh"));
+      Boundary turned = c.boundary;
+      int count = 0;
+      for (std::size_t t = 0; t < turned.tris.size(); ++t)
+        if (c.turn(c.boundary, t)) {
+          std::swap(turned.tris[t][0], turned.tris[t][1]);
+          ++count;
+        }
+      ASSERT_GT(count, 0);
+      auto m = MakeMesher(second);
+      ASSERT_TRUE(m->MeshFromBoundary(turned.xyz, turned.tris, true)) << m->Log();
+      ExpectValidTetMesh(*m, c.boundary);
+    }
+}
+
 // Two cubes whose surfaces cross: either mesher fails, and the check names
 // exactly the triangles that cut the other cube's.
 TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
