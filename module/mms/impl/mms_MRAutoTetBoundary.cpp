@@ -1,0 +1,491 @@
+// The closed boundary of a free tetrahedral cell, face by face, and the
+// face meshes copied out of meshes that already exist.
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "bme_ElementData.h"
+#include "gml_SeamCrack.h"
+#include "cmdC_WIP.h"
+#include "mms_LabelMap.h"
+#include "mms_MRAutoTet.h"
+#include "msh_Mesh.h"
+#include "msh_MeshMerger2D.h"
+#include "pnt_DebugPrint.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+gml_CellGI const* OppositeCell(gml_FaceGI const* face, gml_CellGI const* cell) {
+  return face->PtrFrontCell() == cell ? face->PtrBackCell() : face->PtrFrontCell();
+}
+
+bool AllTriangles(msh_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  for (int c = 0; c < ed.NumClasses(); ++c)
+    if (ed.Class(c).Topology().Shape() != shp_Tri3) return false;
+  return true;
+}
+
+// Runs one source of a face mesh: out of memory leaves the call as
+// nex_OutOfMemoryException, an interruption passes, any other failure
+// gives nothing.
+template <class Fn>
+msh_Mesh* Guarded(Fn&& source) {
+  try {
+    return source();
+  } catch (std::bad_alloc const&) {
+    NEX_THROW(nex_OutOfMemoryException());
+  } catch (nex_OutOfMemoryException const&) {
+    throw;
+  } catch (uti_InterruptedException const&) {
+    throw;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// The merged boundary: one discrete vertex per geometric vertex (the face
+// meshes each bring their own), and every discrete face with the sorted
+// nodes of its elements when it lists none.
+void TidyBoundary(msh_Mesh& mesh) {
+  if (mesh.Dvl()) {
+    std::unordered_map<gml_VertexGI const*, bool> seen;
+    auto* dvl = new msh_DVertexArray;
+    for (int i = 0; i < mesh.Dvl()->NumDEntities(); ++i) {
+      msh_DVertex const& v = mesh.Dvl()->Get(i);
+      if (!v.GVertex() || seen.emplace(v.GVertex(), true).second) dvl->Append(new msh_DVertex(v));
+    }
+    mesh.SetDvl(dvl);
+  }
+  if (!mesh.Dfl()) return;
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  for (int i = 0; i < mesh.Dfl()->NumDEntities(); ++i) {
+    msh_DFace& d = mesh.Dfl()->Get(i);
+    if (!d.Nodes().empty()) continue;
+    std::vector<int> nodes;
+    for (int e : d.Elements()) {
+      if (e < 0 || e >= ed.NumElements()) continue;
+      int const* c = ed.Connectivity(e);
+      nodes.insert(nodes.end(), c, c + ed.GetClass(e)->Topology().NumCorners());
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    d.Nodes() = std::move(nodes);
+  }
+}
+
+}  // namespace
+
+void mms_MRAutoTet::MarkCopiedFace(msh_Mesh* mesh) const {
+  if (!mesh || !mesh->Dfl() || mesh->Dfl()->NumDEntities() == 0) return;
+  msh_DFace& d = mesh->Dfl()->Get(0);
+  d.SetPreview(true);
+  d.SetBoundary(true);
+  d.FaceCodes().assign(d.Elements().size(), 1);
+  d.SetGCell(cell_);
+}
+
+bool mms_MRAutoTet::UsableDiscreteFace(msh_DFace const& d) const {
+  gml_FaceGI const* f = d.GFace();
+  gml_CellGI const* c = d.GCell();
+  if (!f || !c || f->PtrFrontCell() == f->PtrBackCell() || gml_GCIsSeamCrack(f)) return false;
+  gml_CellGI const* opposite = OppositeCell(f, c);
+  if (c == cell_) {
+    if (!d.IsPreview()) return false;
+    if (!AdaptivityData()) return true;
+    mms_MeshRegion const* r = opposite ? mms_GetMeshRegion(opposite) : nullptr;
+    return r && r->RegionType() == mms_MRT_AutoTet && !r->SelectedForMeshing();
+  }
+  if (opposite != cell_) return false;
+  mms_MeshRegion const* r = mms_GetMeshRegion(c);
+  if (IsTriSweepEndFace(r, f)) return true;
+  if (!r || r->RegionType() != mms_MRT_AutoTet) return false;
+  if (r->SelectedForMeshing() && !d.IsPreview()) return false;
+  return !(AdaptivityData() && r->SelectedForMeshing());
+}
+
+msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
+  failedFaces_ = gml_FaceList();
+  cacheable_ = false;
+
+  // A boundary kept from an earlier attempt on the same geometry.
+  if (cached_) {
+    if (geometryStamp_ > 0.0 && geometryStamp_ == cachedStamp_ && !AdaptivityData()) {
+      cacheable_ = true;
+      if (debug_) pnt_debugPrint("Found valid cached boundary mesh.\n\n");
+      return cached_.release();
+    }
+    cached_.reset();
+  }
+
+  // Discrete faces of the part mesh that may be copied.
+  msh_Mesh* part = PartMesh();
+  std::vector<bool> usable;
+  int marked = 0;
+  if (part && part->Dfl()) {
+    msh_DFaceArray const& dfl = *part->Dfl();
+    usable.assign(std::size_t(dfl.NumDEntities()), false);
+    for (int i = 0; i < dfl.NumDEntities() && marked < faceCount_; ++i)
+      if (UsableDiscreteFace(dfl.Get(i))) {
+        usable[std::size_t(i)] = true;
+        ++marked;
+      }
+    if (marked == faceCount_ && marked == dfl.NumDEntities() && !BoundaryOnly() &&
+        part->TypeId() == msh_Mesh2D::ClassTypeId && AllTriangles(*part))
+      return part;
+  }
+
+  faceTable_.reset();
+  coedgeTable_.reset();
+  vertexTable_.reset();
+  if (marked > 0) {
+    faceTable_ = std::make_unique<Table>(std::size_t(cell_->Model()->NumberOfFaces()) + 1);
+    msh_DFaceArray const& dfl = *part->Dfl();
+    for (int i = 0; i < dfl.NumDEntities(); ++i) {
+      gml_FaceGI const* f = dfl.Get(i).GFace();
+      if (f && std::size_t(f->GetGCIndex()) < faceTable_->size())
+        (*faceTable_)[std::size_t(f->GetGCIndex())].push_back(i);
+    }
+  }
+
+  atr_String const generating = mms_LabelMap::LabelString("mms_MRAutoTet_BndryProg");
+  atr_String const retrieving = mms_LabelMap::LabelString("mms_MRAutoTet_BndryRetProg");
+  atr_String const facesText = mms_LabelMap::LabelString("mms_MR_faces");
+  atr_String current;
+  std::vector<std::unique_ptr<msh_Mesh>> meshes(static_cast<std::size_t>(faceCount_));
+  int generated = 0, copied = 0, failed = 0;
+  bool interrupted = false;
+  cmdC_WIP* wip = cmdC_GetWIP();
+
+  for (int i = 0; i < faceCount_ && !interrupted; ++i) {
+    if (wip->Interrupted()) {
+      interrupted = true;
+      break;
+    }
+    gml_FaceGI const* face = faces_[std::size_t(i)];
+    std::unique_ptr<msh_Mesh>& entry = meshes[std::size_t(i)];
+
+    // A meshed neighbour.
+    gml_CellGI const* n = OppositeCell(face, cell_);
+    mms_MeshRegion* nr = n && n != cell_ ? mms_GetMeshRegion(n) : nullptr;
+    if (nr && nr->Mesh()) {
+      if (nr->DynTypeId() == TypeId()) {
+        entry.reset(Guarded([&] {
+          msh_Mesh* m = BoundaryMesh1stOrder(nr->Mesh(), face, n);
+          MarkCopiedFace(m);
+          return m;
+        }));
+      } else if (nr->RegionType() == mms_MRT_Sweep || nr->RegionType() == mms_MRT_Revolve) {
+        entry.reset(Guarded([&] { return BoundaryMeshFromSweptNeighbour(face, nr->Mesh()); }));
+      }
+      if (entry) {
+        ++copied;
+        continue;
+      }
+    }
+
+    // The first usable discrete face of the part mesh on the face.
+    if (faceTable_ && std::size_t(face->GetGCIndex()) < faceTable_->size()) {
+      for (int k : (*faceTable_)[std::size_t(face->GetGCIndex())]) {
+        if (!usable[std::size_t(k)]) continue;
+        current = retrieving;
+        wip->Milestone(current, facesText, i, faceCount_);
+        entry.reset(Guarded([&] { return ExtractFaceMesh(&part->Dfl()->Get(k), part); }));
+        break;
+      }
+      if (entry) {
+        ++copied;
+        continue;
+      }
+    }
+
+    // The face's own free triangle region.
+    current = generating;
+    wip->Milestone(current, facesText, i, faceCount_);
+    if (mms_MeshRegion* r = GetFaceRegion(i)) {
+      try {
+        entry.reset(Guarded([&] {
+          r->SetAdaptivityData(AdaptivityData());
+          msh_Mesh* m = nullptr;
+          try {
+            m = r->GenerateMesh();
+          } catch (...) {
+            r->SetAdaptivityData(nullptr);
+            throw;
+          }
+          r->SetAdaptivityData(nullptr);
+          return m;
+        }));
+      } catch (uti_InterruptedException const&) {
+        interrupted = true;
+      }
+    }
+    if (interrupted) break;
+    if (entry) {
+      ++generated;
+    } else {
+      failedFaces_.Append(const_cast<gml_FaceGI*>(face));
+      ++failed;
+    }
+  }
+
+  faceTable_.reset();
+  coedgeTable_.reset();
+  vertexTable_.reset();
+  if (interrupted) {
+    meshes.clear();
+    NEX_THROW(uti_InterruptedException(2));
+  }
+  wip->Milestone(current, facesText, faceCount_, faceCount_);
+  if (debug_)
+    pnt_debugPrint("Finished boundary face meshes: %d generated, %d copied, %d failed\n", generated, copied, failed);
+  if (generated > 0) cacheable_ = true;
+
+  if (failed > 0) {
+    Outcome().ClearSuccess();
+    Outcome().SetFailure(mms_RegionMeshOutcome::BoundaryMeshFailed);
+    Outcome().SetTetFailure(cow_String());
+    if (!BoundaryOnly() || failed == faceCount_) return nullptr;
+  }
+  std::vector<msh_Mesh const*> kept;
+  for (auto const& m : meshes)
+    if (m) kept.push_back(m.get());
+
+  msh_Mesh* result = nullptr;
+  if (kept.size() == 1) {
+    for (auto& m : meshes)
+      if (m) result = m.release();
+  } else {
+    wip->Milestone(mms_LabelMap::LabelString("mms_MRAutoTet_MergeProg"));
+    try {
+      result = msh_MeshMerger2D(1e-6).MergeMeshes(kept);
+    } catch (std::bad_alloc const&) {
+      NEX_THROW(nex_OutOfMemoryException());
+    }
+    meshes.clear();
+  }
+  if (result) TidyBoundary(*result);
+  wip->Milestone(atr_String());
+  return result;
+}
+
+// ---- face meshes copied from existing meshes
+
+bool mms_MRAutoTet::IsTriSweepEndFace(mms_MeshRegion const*, gml_FaceGI const*) {
+  // No swept or revolved cell region of this library meshes its source
+  // with triangles yet, so no face is the end of a triangle sweep.
+  return false;
+}
+
+int mms_MRAutoTet::FindTriangleWithEdge(int const* const* triangles, int count, int a, int b) {
+  for (int k = 0; k < count; ++k) {
+    int hits = 0;
+    for (int j = 0; j < 3; ++j) hits += triangles[k][j] == a || triangles[k][j] == b;
+    if (hits >= 2) return k;
+  }
+  return -1;
+}
+
+msh_Mesh2D* mms_MRAutoTet::BoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face,
+                                                gml_CellGI const* cell) const {
+  if (!mesh || !mesh->Dfl()) return nullptr;
+  msh_DFace const* found = nullptr;
+  for (int i = 0; i < mesh->Dfl()->NumDEntities() && !found; ++i) {
+    msh_DFace const& d = mesh->Dfl()->Get(i);
+    if (d.GFace() == face && (d.GCell() == cell || !d.GCell())) found = &d;
+  }
+  if (!found || found->Elements().empty()) return nullptr;
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  // Element faces by corner count: triangles, then quadrilaterals.
+  std::vector<int> rows[2];
+  std::unordered_map<int, int> renumber;
+  auto number = [&](int old) {
+    auto it = renumber.emplace(old, int(renumber.size())).first;
+    return it->second;
+  };
+  std::vector<int> order;
+  for (std::size_t k = 0; k < found->Elements().size(); ++k) {
+    int e = found->Elements()[k];
+    if (e < 0 || e >= ed.NumElements()) return nullptr;
+    shp_Topology const& t = ed.Topology(e);
+    int const* c = ed.Connectivity(e);
+    int code = k < found->FaceCodes().size() ? found->FaceCodes()[k] : 0;
+    int f = t.Dimension() == 3 && code > 0 ? code - 1 : 0;
+    if (f >= t.NumFaces()) return nullptr;
+    int corners = t.NumFaceCorners(f);
+    if (corners != 3 && corners != 4) return nullptr;
+    unsigned char const* fn = t.FaceNodes(f);
+    for (int j = 0; j < corners; ++j) rows[corners - 3].push_back(c[fn[j]]);
+  }
+  for (auto& r : rows)
+    for (int& n : r) n = number(n);
+  auto nodes = std::make_unique<msh_NodeData>();
+  nodes->Reserve(int(renumber.size()));
+  std::vector<int> back(renumber.size());
+  for (auto const& [old, nw] : renumber) back[std::size_t(nw)] = old;
+  for (int old : back) {
+    double const* p = nd.Coords(old);
+    nodes->Append(p[0], p[1], p[2], 0);
+  }
+  auto elements = std::make_unique<bme_ElementData>();
+  for (int corners = 3; corners <= 4; ++corners) {
+    std::vector<int>& r = rows[corners - 3];
+    int const n = int(r.size()) / corners;
+    if (n > 0) elements->AddClass(bme_ElementClass::ConstructObject(n, corners == 3 ? "M3D3" : "M3D4", std::move(r)));
+  }
+  auto* out = new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3);
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* d = dfl->Append(new msh_DFace(face));
+  for (int e = 0; e < out->NumElements(); ++e) d->Append(e, 1);
+  out->SetDfl(dfl);
+  return out;
+}
+
+msh_Mesh2D* mms_MRAutoTet::BoundaryMeshFromSweptNeighbour(gml_FaceGI const* face, msh_Mesh const* mesh) {
+  if (!face) return nullptr;
+  gml_CellGI const* n = face->PtrFrontCell() == cell_ ? face->PtrBackCell() : face->PtrFrontCell();
+  if (!n) return nullptr;
+  std::unique_ptr<msh_Mesh2D> m(BoundaryMesh1stOrder(mesh, face, n));
+  if (!m || m->NumElementClasses() != 1 || m->GetElementClass(0).Topology().BasicShape() != gme_Tri) return nullptr;
+  MarkCopiedFace(m.get());
+  return m.release();
+}
+
+msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const* mesh) {
+  if (!face || !mesh || face->Elements().empty() || face->Elements()[0] < 0 ||
+      face->Elements()[0] >= mesh->NumElements())
+    return nullptr;
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  gme_BasicElementShape shape = ed.Topology(face->Elements()[0]).BasicShape();
+  if (shape == gme_Wedge) return BoundaryMeshFromSweptNeighbour(face->GFace(), mesh);
+  if (shape != gme_Tet && shape != gme_Tri) return nullptr;
+  bool const reverse = face->GCell() != cell_ && !face->IsPreview();
+  bool const codes = !face->IsPreview() && !face->FaceCodes().empty();
+
+  // Triangles in the old numbering, the elements' first positions and the
+  // elements met twice.
+  int const count = int(face->Elements().size());
+  std::vector<int> tri(std::size_t(count) * 3);
+  std::unordered_map<int, int> position;
+  std::vector<bool> inNodeSet(std::size_t(mesh->NumNodes()), false);
+  std::unordered_map<int, bool> duplicate;
+  for (int k = 0; k < count; ++k) {
+    int e = face->Elements()[std::size_t(k)];
+    if (e < 0 || e >= ed.NumElements()) return nullptr;
+    shp_Topology const& t = ed.Topology(e);
+    int f = codes && std::size_t(k) < face->FaceCodes().size() ? int(face->FaceCodes()[std::size_t(k)]) - 1 : 0;
+    if (f < 0 || f >= t.NumFaces() || t.NumFaceCorners(f) < 3) return nullptr;
+    unsigned char const* fn = t.FaceNodes(f);
+    int const* c = ed.Connectivity(e);
+    int* row = &tri[std::size_t(k) * 3];
+    row[0] = c[fn[0]];
+    row[1] = c[fn[1]];
+    row[2] = c[fn[2]];
+    if (reverse) std::swap(row[0], row[1]);
+    for (int j = 0; j < 3; ++j) inNodeSet[std::size_t(row[j])] = true;
+    if (!position.emplace(e, k).second) duplicate[e] = true;
+  }
+
+  // New numbers for the triangles' nodes: the face's listed nodes first,
+  // in their order, then any triangle node the list misses, in triangle
+  // order.
+  std::vector<int> renumber(std::size_t(mesh->NumNodes()), -1);
+  std::vector<int> old;
+  auto take = [&](int n) {
+    if (n >= 0 && n < int(renumber.size()) && inNodeSet[std::size_t(n)] && renumber[std::size_t(n)] < 0) {
+      renumber[std::size_t(n)] = int(old.size());
+      old.push_back(n);
+    }
+  };
+  for (int n : face->Nodes()) take(n);
+  for (int n : tri) take(n);
+  auto nodes = std::make_unique<msh_NodeData>();
+  nodes->Reserve(int(old.size()));
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  for (int n : old) {
+    double const* p = nd.Coords(n);
+    nodes->Append(p[0], p[1], p[2], 0);
+  }
+  for (int& n : tri) n = renumber[std::size_t(n)];
+  std::vector<int> rows = tri;
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "M3D3", std::move(rows)));
+  auto out = std::make_unique<msh_Mesh2D>(0, nodes.release(), elements.release(), nullptr, 3);
+  bme_NodeData& outNodes = out->GetNodeData();
+  gml_GeometricModel const* model = cell_->Model();
+
+  // Discrete vertices.
+  if (!vertexTable_ && mesh->Dvl()) {
+    vertexTable_ = std::make_unique<Table>(std::size_t(model->NumberOfVertices()) + 1);
+    for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i) {
+      gml_VertexGI const* v = mesh->Dvl()->Get(i).GVertex();
+      if (v && std::size_t(v->GetGCIndex()) < vertexTable_->size())
+        (*vertexTable_)[std::size_t(v->GetGCIndex())].push_back(i);
+    }
+  }
+  auto* dvl = new msh_DVertexArray;
+  out->SetDvl(dvl);
+  if (vertexTable_)
+    for (gml_VertexGI const* v : face->GFace()->Vertices())
+      for (int i : (*vertexTable_)[std::size_t(v->GetGCIndex())]) {
+        int node = mesh->Dvl()->Get(i).NodeIndex();
+        if (node < 0 || node >= int(renumber.size()) || renumber[std::size_t(node)] < 0) continue;
+        dvl->Append(new msh_DVertex(renumber[std::size_t(node)], v));
+        outNodes.SetKind(renumber[std::size_t(node)], 3);
+        break;
+      }
+
+  // Discrete coedges of the face, indexed by their coedge's face (index 0
+  // is a discrete coedge like any other).
+  if (!coedgeTable_ && mesh->Dcel()) {
+    coedgeTable_ = std::make_unique<Table>(std::size_t(model->NumberOfFaces()) + 1);
+    for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) {
+      gml_CoedgeGI const* c = mesh->Dcel()->Get(i).GCoedge();
+      gml_FaceGI const* f = c ? c->Face() : nullptr;
+      if (f && std::size_t(f->GetGCIndex()) < coedgeTable_->size())
+        (*coedgeTable_)[std::size_t(f->GetGCIndex())].push_back(i);
+    }
+  }
+  auto* dcel = new msh_DCoedgeArray;
+  out->SetDcel(dcel);
+  if (coedgeTable_) {
+    std::vector<int const*> triRows(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) triRows[std::size_t(k)] = &tri[std::size_t(k) * 3];
+    for (int i : (*coedgeTable_)[std::size_t(face->GFace()->GetGCIndex())]) {
+      msh_DCoedge const& src = mesh->Dcel()->Get(i);
+      std::vector<int> cn, ce;
+      for (int n : src.Nodes())
+        if (n >= 0 && n < int(renumber.size()) && renumber[std::size_t(n)] >= 0) cn.push_back(renumber[std::size_t(n)]);
+      for (std::size_t j = 0; j < src.Elements().size(); ++j) {
+        int e = src.Elements()[j];
+        auto it = position.find(e);
+        if (it == position.end()) continue;
+        if (duplicate.count(e) && !cn.empty()) {
+          int a = cn[j % cn.size()], b = cn[(j + 1) % cn.size()];
+          ce.push_back(FindTriangleWithEdge(triRows.data(), count, a, b));
+        } else {
+          ce.push_back(it->second);
+        }
+      }
+      if (cn.empty() || ce.empty()) continue;
+      auto* d = dcel->Append(new msh_DCoedge(src));
+      d->Nodes() = cn;
+      d->Elements() = ce;
+      d->ResetEdgeCodes(out->ConstGetElementData());
+      for (std::size_t j = 1; j + 1 < cn.size(); ++j) outNodes.SetKind(cn[j], 2);
+    }
+  }
+
+  // The face.
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* d = dfl->Append(new msh_DFace(face->GFace()));
+  for (int k = 0; k < count; ++k) d->Append(k, 1);
+  d->Nodes().resize(old.size());
+  for (std::size_t k = 0; k < old.size(); ++k) d->Nodes()[k] = int(k);
+  d->SetPreview(true);
+  d->SetGCell(cell_);
+  out->SetDfl(dfl);
+  return out.release();
+}
