@@ -314,15 +314,17 @@ skm_Geom* skm_Sketch::AddGeomOnVertices(skm_GeomKind kind, std::vector<unsigned>
 
 skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs, double value, gp_Pnt2d const& text,
                             bool reference, bool referenceId) {
-  skm_Dim* d = NewDim(kind);
+  // A refused value leaves nothing behind and takes no id.
+  std::unique_ptr<skm_Dim> owned(NewDim(kind));
+  skm_Dim* d = owned.get();
   d->SetKind(kind);
+  d->SetValue(value);
   d->SetID(referenceId ? nextRefItem_++ : nextItem_++);
   d->SetOwner(this);
   d->SetReferences(refs);
-  d->SetValue(value);
   d->SetTextPoint(text);
   d->SetReference(reference);
-  dims_.Insert(d);
+  dims_.Insert(owned.release());
   IndexUsers(*d, true);
   Touch(d->GetID());
   return d;

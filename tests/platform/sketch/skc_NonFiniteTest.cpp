@@ -124,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"SetValueNegative", SetValue(&Fixture::width, -2.0, "A dimension value cannot be negative.")},
         Entry{"SetValueZeroRadius", SetValue(&Fixture::radius, 0.0, "Zero radius is not allowed.")},
         Entry{"SetValueRadiusNaN", SetValue(&Fixture::radius, kNaN, "A dimension value must be finite.")},
+        Entry{"AddDimensionNaN",
+              [](Fixture& f) {
+                unsigned next = f.s.NextItemId();
+                auto const* l0 = f.s.ConstGetGeom(f.line);
+                EXPECT_THROW(f.s.AddDim(skm_DimKind::Oblique, {l0->Vertex(0), l0->Vertex(1)}, kNaN, gp_Pnt2d(), false),
+                             omu_ValueErrorException);
+                EXPECT_EQ(f.s.NextItemId(), next);
+              }},
         Entry{"ParameterOverflows", Parameter("1e999", false)},
         Entry{"ParameterOverflowsByPower", Parameter("10^400", false)},
         Entry{"ParameterDividesByZero", Parameter("1/0", false)},
