@@ -312,6 +312,50 @@ skm_Geom* skm_Sketch::AddGeomOnVertices(skm_GeomKind kind, std::vector<unsigned>
   return g;
 }
 
+namespace {
+// Raises the counter of the id's range past it.
+void RaisePast(unsigned id, unsigned& next, unsigned& nextReference) {
+  unsigned& counter = id >= skm_Sketch::kReferenceBase ? nextReference : next;
+  if (id >= counter) counter = id + 1;
+}
+}  // namespace
+
+skm_Vertex* skm_Sketch::AddVertexWithId(unsigned id, gp_Pnt2d const& p, int drawType) {
+  if (id == 0 || IsIdTaken(id)) return nullptr;
+  skm_Vertex* v = NewVertex();
+  v->SetID(id);
+  v->SetPoint(p);
+  v->SetDrawType(drawType);
+  v->SetOwner(this);
+  vertices_.Insert(v);
+  if (gridValid_) IndexVertex(*v);
+  RaisePast(id, nextItem_, nextRefItem_);
+  Touch(id);
+  return v;
+}
+
+skm_Geom* skm_Sketch::AddGeomWithId(unsigned id, skm_GeomKind kind, std::vector<unsigned> const& verts,
+                                    int drawType) {
+  if (id == 0 || IsIdTaken(id)) return nullptr;
+  for (unsigned v : verts)
+    if (!vertices_.Find(v)) return nullptr;
+  skm_Geom* g = NewGeom(kind);
+  g->SetKind(kind);
+  g->SetID(id);
+  g->SetDrawType(drawType);
+  g->SetOwner(this);
+  g->EditVertices() = verts;
+  geoms_.Insert(g);
+  for (unsigned v : verts) {
+    skm_Vertex* vx = vertices_.Find(v);
+    vx->AddOwner(id);
+    if (kind == skm_GeomKind::Spot) vx->SetSpot(true);
+  }
+  RaisePast(id, nextItem_, nextRefItem_);
+  Touch(id);
+  return g;
+}
+
 skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs, double value, gp_Pnt2d const& text,
                             bool reference, bool referenceId) {
   // A refused value leaves nothing behind and takes no id.

@@ -214,6 +214,16 @@ public:
   skm_Dim* AddDim(skm_DimKind kind, std::vector<unsigned> const& refs, double value, gp_Pnt2d const& text,
                   bool reference, bool referenceId = false);
   skm_Constraint* AddConstraint(int type, std::vector<unsigned> const& refs, bool flag);
+  // Items under an id chosen by the caller (a sketch rebuilt from another
+  // one): null when the id is taken by any item, or a vertex of `verts` is
+  // missing. The id counter of its range is raised past it. A geometry
+  // becomes an owner of its vertices.
+  skm_Vertex* AddVertexWithId(unsigned id, gp_Pnt2d const& p, int drawType);
+  skm_Geom* AddGeomWithId(unsigned id, skm_GeomKind kind, std::vector<unsigned> const& verts, int drawType);
+  // Whether any item (vertex, geometry, dimension, constraint) has the id.
+  bool IsIdTaken(unsigned id) const {
+    return vertices_.Find(id) || geoms_.Find(id) || dims_.Find(id) || constraints_.Find(id);
+  }
   skm_Parameter& AddParameter(skm_Parameter const& p);
   bool RemoveParameter(cow_String const& name);
 

@@ -539,3 +539,30 @@ TEST(skc_PDO, SelectionAndHighlight) {
   pdo.Rebuild();
   EXPECT_TRUE(pdo.Records().empty());
 }
+
+// Items under chosen ids: a taken id (of any kind of item), a geometry on a
+// missing vertex and id 0 are refused; each range's counter passes its id.
+TEST(skc_SketchIds, ItemsUnderChosenIdsRaiseTheirRangesCounter) {
+  skc_Sketch s;
+  ASSERT_NE(s.AddVertexWithId(5, gp_Pnt2d(0, 0), 0), nullptr);
+  ASSERT_NE(s.AddVertexWithId(3, gp_Pnt2d(1, 0), 0), nullptr);
+  EXPECT_EQ(s.NextItemId(), 6u);
+  EXPECT_EQ(s.AddVertexWithId(5, gp_Pnt2d(2, 0), 0), nullptr);
+  EXPECT_EQ(s.AddVertexWithId(0, gp_Pnt2d(2, 0), 0), nullptr);
+  skm_Geom* line = s.AddGeomWithId(9, skm_GeomKind::Line, {5, 3}, 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->IsA(skc_Line::TypeId));
+  EXPECT_EQ(s.skm_Sketch::FindVertex(5)->Owners(), std::vector<unsigned>{9});
+  EXPECT_EQ(s.NextItemId(), 10u);
+  EXPECT_EQ(s.AddGeomWithId(5, skm_GeomKind::Line, {5, 3}, 0), nullptr);   // a vertex's id
+  EXPECT_EQ(s.AddGeomWithId(11, skm_GeomKind::Line, {5, 4}, 0), nullptr);  // no vertex 4
+  EXPECT_EQ(s.AddVertexWithId(9, gp_Pnt2d(2, 0), 0), nullptr);             // the line's id
+  ASSERT_NE(s.AddVertexWithId(skm_Sketch::kReferenceBase + 4, gp_Pnt2d(3, 0), 1), nullptr);
+  EXPECT_EQ(s.NextItemId(), 10u);
+  EXPECT_EQ(s.NextReferenceId(), skm_Sketch::kReferenceBase + 5);
+  // Items made afterwards take the next free ids.
+  skc_GeomFactory f(&s);
+  int made = f.CreateLine(gsl_Point(0, 5, 0), gsl_Point(1, 5, 0));
+  EXPECT_EQ(made, 12);
+  EXPECT_TRUE(s.Evaluate(0));
+}
