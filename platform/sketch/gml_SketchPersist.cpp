@@ -41,7 +41,7 @@ cls_FieldHandle const hId("id", 0), hTransform("transform", 1), hTieIds("tieVert
 
 // ske_Sketch and skc_Sketch settings.
 cls_FieldHandle const hReals("settingsReals", 0), hInts("settingsInts", 1), hGrid("gridTransform", 2),
-    hBox("baseBox", 3), hStamp("timeStamp", 4);
+    hBox("baseBox", 3), hStamp("timeStamp", 4), hAxisLines("axisLines", 5);
 
 constexpr unsigned kIdLimit = 2 * skm_Sketch::kReferenceBase;
 
@@ -311,6 +311,7 @@ void gml_SketchPersist::WriteSettings(skc_Sketch const& s, cls_WriteVisitor cons
   gp_Trsf2d const& t = d.gridTransform;
   w.WriteDoubleList(hGrid, {std::atan2(t.Value(2, 1), t.Value(1, 1)), t.Value(1, 3), t.Value(2, 3)});
   w.WriteDouble(hStamp, double(s.timeStamp_));
+  w.WriteUIntList(hAxisLines, {unsigned(s.axisLines_[0]), unsigned(s.axisLines_[1])});
 }
 
 // ---- reading -------------------------------------------------------------------
@@ -581,6 +582,13 @@ void gml_SketchPersist::ReadSettings(skc_Sketch& s, cls_ReadVisitor const& r) {
   d.numMinorGridIntervals = ints[10], d.viewKind = ints[11];
   d.gridTransform = GridTransform(r.ReadDoubleList(hGrid));
   s.timeStamp_ = long(Finite(r.ReadDouble(hStamp), "settings"));
+  // Sketches written before axis lines were kept have none.
+  cow_List<unsigned> axes = r.ReadUIntList(hAxisLines);
+  if (axes.Length() != 0 && axes.Length() != 2) Corrupt("axis lines");
+  for (int i = 0; i < axes.Length(); ++i) {
+    if (axes[i] != 0 && !s.FindGeom(axes[i])) Corrupt("axis lines");
+    s.axisLines_[i] = int(axes[i]);
+  }
 }
 
 // ---- classes -------------------------------------------------------------------
@@ -611,4 +619,5 @@ void gml_SketchPersist::RegisterClasses(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hInts, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hGrid, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hStamp, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hAxisLines, cls_AttrObject, cls_ListTypeId, cls_CollUIntList);
 }

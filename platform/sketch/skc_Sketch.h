@@ -251,6 +251,15 @@ public:
   unsigned TwistCenterVertex() const override;
   // Marks one geometry as the centre line (the earlier one loses the mark).
   bool SetCenterLine(int geomId);
+  // The two fixed construction lines along the sketch's x and y axes that
+  // a sketch rebuilt from an older one carries (0: none).
+  void SetAxisLines(int horizontal, int vertical) {
+    axisLines_[0] = horizontal;
+    axisLines_[1] = vertical;
+  }
+  int HorizontalAxisLine() const { return axisLines_[0]; }
+  int VerticalAxisLine() const { return axisLines_[1]; }
+  bool IsAxisLine(int geomId) const { return geomId != 0 && (geomId == axisLines_[0] || geomId == axisLines_[1]); }
 
   skm_Vertex* NewVertex() const override { return new skc_Vertex; }
   skm_Geom* NewGeom(skm_GeomKind kind) const override;
@@ -264,5 +273,6 @@ private:
 
   skc_DisplayOptions display_;
   long timeStamp_ = 0;
+  int axisLines_[2] = {0, 0};
   mutable skc_Geom axes_[2];
 };

@@ -297,3 +297,31 @@ TEST_F(gml_SketchPersistTest, UnreadableBytesAreRefused) {
   ASSERT_TRUE(Patch(bad, axis, 0xFFFFFF7Fu, 0));
   EXPECT_THROW_TEXT(Read(bad), cls_FileException, "gml_BaseSketch: the stored sketch is damaged (constraint reference)");
 }
+
+// The axis lines of a constrained sketch read back; a sketch stored before
+// it kept them has none; one naming a missing geometry is damaged.
+TEST_F(gml_SketchPersistTest, AxisLinesReadBackAndOneOfNoGeometryIsRefused) {
+  skc_Sketch s;
+  skc_GeomFactory f(&s);
+  int h = f.CreateConstructionLine(P(0, 0), P(20, 0)), v = f.CreateConstructionLine(P(0, 0), P(0, 20));
+  s.SetAxisLines(h, v);
+  std::unique_ptr<gml_BaseSketch> back = Read(Write(s));
+  auto const& r = static_cast<skc_Sketch const&>(*back);
+  EXPECT_EQ(r.HorizontalAxisLine(), h);
+  EXPECT_EQ(r.VerticalAxisLine(), v);
+  EXPECT_TRUE(r.IsAxisLine(v));
+  EXPECT_FALSE(r.IsAxisLine(0));
+  skc_Sketch none;
+  f = skc_GeomFactory(&none);
+  f.CreateLine(P(0, 0), P(1, 0));
+  std::unique_ptr<gml_BaseSketch> plain = Read(Write(none));
+  EXPECT_EQ(static_cast<skc_Sketch const&>(*plain).HorizontalAxisLine(), 0);
+  // A reference line (10000002) of distinctive id as the axis.
+  skc_Sketch damaged;
+  int reference = skc_GeomFactory(&damaged).CreateLine(P(0, 0), P(1, 0), 1);
+  ASSERT_EQ(reference, 10000002);
+  damaged.SetAxisLines(reference, 0);
+  std::vector<uint8_t> bytes = Write(damaged);
+  ASSERT_TRUE(Patch(bytes, 10000002u, 10000099u, -1));
+  EXPECT_THROW_TEXT(Read(bytes), cls_FileException, "gml_BaseSketch: the stored sketch is damaged (axis lines)");
+}
