@@ -73,6 +73,24 @@ public:
   explicit sktF_Placement(unsigned sketchId) : gml_BasePlacement(sketchId) {}
   gml_BasePlacement* Copy() const override { return new sktF_Placement(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
+  // The shift, in sketch coordinates, that older sketches were placed with
+  // on top of the transformation; zero unless one was stored.
+  gsl_Vector const& GetTranslation() const { return translation_; }
+  void SetTranslation(gsl_Vector const& v) { translation_ = v; }
+
+private:
+  gsl_Vector translation_{0.0, 0.0, 0.0};
+};
+
+// A feature that lays a sketch on a plane of its part through a placement.
+// The placement can be replaced (a sketch rebuilt in another kind takes a
+// placement of its kind).
+class gml_PlacementHolder {
+public:
+  virtual ~gml_PlacementHolder() = default;
+  virtual gml_BasePlacement const& GetPlacement() const = 0;
+  // Takes ownership; a null placement is refused (false).
+  virtual bool ReplacePlacement(gml_BasePlacement* placement) = 0;
 };
 
 // Stored form: a record of the placement's kind with the parent section

@@ -17,9 +17,21 @@ public:
 
 namespace {
 cls_FieldHandle const hSketchId("_sketch_id", 0), hTransform("_transform", 1), hConstrained("_constrained", 2);
+cls_FieldHandle const hTranslation("_translation", 0);
 
 [[noreturn]] void Damaged() {
   NEX_THROW(cls_FileException(atr_String("gml_BasePlacement: the stored placement is damaged (transformation)")));
+}
+
+void ReadOwn(gml_BasePlacement&, cls_ReadVisitor const&) {}
+// An absent translation reads as none.
+void ReadOwn(sktF_Placement& p, cls_ReadVisitor const& r) {
+  cow_List<double> v = r.ReadDoubleList(hTranslation);
+  if (v.Length() == 0) return;
+  if (v.Length() != 3) Damaged();
+  for (double x : v)
+    if (!std::isfinite(x)) Damaged();
+  p.SetTranslation(gsl_Vector(v[0], v[1], v[2]));
 }
 
 template <class P>
@@ -40,6 +52,7 @@ void* MakePlacement(cls_ReadVisitor const& r) {
   auto* p = new P();
   gml_PlacementReader::SetSketchId(*p, base.ReadUInt(hSketchId));
   p->SetStored(t, base.ReadBool(hConstrained));
+  ReadOwn(*p, r);
   return p;
 }
 
@@ -67,6 +80,7 @@ void Register(cls_ClassRegistrar& reg) {
                                        &MakePlacement<skc_NewPlacement>));
   reg.AddClassMD(new PlacementMetadata("sktF_Placement", sktF_PlacementTypeId, gml_BasePlacementTypeId,
                                        &MakePlacement<sktF_Placement>));
+  reg.AddAttribute(hTranslation, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
 }
 
 void RegisterWithGlobal() { Register(cls_ClassRegistrar::Global()); }
@@ -86,4 +100,8 @@ void gml_WritePlacement(cls_WriteVisitor const& w, gml_BasePlacement const& p) {
     for (int c = 1; c <= 4; ++c) m.Append(p.GetTransform().Value(r, c));
   base.WriteDoubleList(hTransform, m);
   base.WriteBool(hConstrained, p.IsConstrained());
+  if (auto const* old = dynamic_cast<sktF_Placement const*>(&p)) {
+    gsl_Vector const& v = old->GetTranslation();
+    if (v.x() != 0.0 || v.y() != 0.0 || v.z() != 0.0) w.WriteDoubleList(hTranslation, {v.x(), v.y(), v.z()});
+  }
 }

@@ -25,7 +25,7 @@ omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<gml_SketchOrientation, 1>::
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bdo_Space, 1>::table[];
 
-class prtF_ModBase : public prtF_Feature, public prtF_SketchHolder {
+class prtF_ModBase : public prtF_Feature, public prtF_SketchHolder, public gml_PlacementHolder {
 public:
   using PlaneHandle = cow_COW<gsl_Plane, cow_Virtual<gsl_Plane>>;
   using LineHandle = cow_COW<gsl_StLine, cow_Virtual<gsl_StLine>>;
@@ -53,7 +53,8 @@ public:
 
   PlaneHandle const& TargetPlane() const { return plane_; }
   LineHandle const& UpDirection() const { return up_; }
-  gml_BasePlacement const& GetPlacement() const { return *placement_; }
+  gml_BasePlacement const& GetPlacement() const override { return *placement_; }
+  bool ReplacePlacement(gml_BasePlacement* placement) override;
   gml_SketchOrientation GetOrientation() const { return orientation_; }
   geu_FaceDescriptor const* GetUpToFaceDescriptor() const { return upToDescriptor_.get(); }
 

@@ -9,6 +9,7 @@
 
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
+#include "gml_BasePlacement.h"
 #include "gml_SketchPersist.h"
 #include "skc_Factories.h"
 #include "ske_Sketch.h"
@@ -324,4 +325,26 @@ TEST_F(gml_SketchPersistTest, AxisLinesReadBackAndOneOfNoGeometryIsRefused) {
   std::vector<uint8_t> bytes = Write(damaged);
   ASSERT_TRUE(Patch(bytes, 10000002u, 10000099u, -1));
   EXPECT_THROW_TEXT(Read(bytes), cls_FileException, "gml_BaseSketch: the stored sketch is damaged (axis lines)");
+}
+
+// The shift of an older placement reads back; without one stored it is
+// none; the new placement has none.
+TEST_F(tst_LibraryFixture, OlderPlacementsKeepTheirShift) {
+  auto roundTrip = [](gml_BasePlacement const& p) {
+    cls_Writer w;
+    gml_WritePlacement(w.Root(), p);
+    cls_Reader r(w.Bytes());
+    return std::unique_ptr<gml_BasePlacement>(r.ReadRoot<gml_BasePlacement>(gml_BasePlacementTypeId));
+  };
+  sktF_Placement shifted(7u);
+  shifted.SetTranslation(gsl_Vector(2, -3, 0));
+  auto back = roundTrip(shifted);
+  auto const* old = dynamic_cast<sktF_Placement const*>(back.get());
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->GetSketchId(), 7u);
+  EXPECT_EQ(old->GetTranslation().x(), 2);
+  EXPECT_EQ(old->GetTranslation().y(), -3);
+  auto plain = roundTrip(sktF_Placement(8u));
+  EXPECT_EQ(static_cast<sktF_Placement const&>(*plain).GetTranslation().Length(), 0);
+  EXPECT_EQ(roundTrip(skc_NewPlacement(9u))->DynTypeId(), skc_NewPlacement::TypeId());
 }

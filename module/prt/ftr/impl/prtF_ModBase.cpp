@@ -92,6 +92,12 @@ void prtF_ModBaseMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hUpTo, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
 }
 
+bool prtF_ModBase::ReplacePlacement(gml_BasePlacement* placement) {
+  if (!placement) return false;
+  placement_.reset(placement);
+  return true;
+}
+
 void prtF_ModBase::AppendPlacementParents() {
   if (!plane_.IsNull() && plane_.ConstGet()->OwnerFeatureId() > 0) AppendParentID(plane_.ConstGet()->OwnerFeatureId(), true);
   if (!up_.IsNull() && up_.ConstGet()->OwnerFeatureId() > 0) AppendParentID(up_.ConstGet()->OwnerFeatureId(), true);
