@@ -37,6 +37,12 @@ gsl_Point dtu_DatumCsys::ToLocal(gsl_Point const& g) const {
   return {d.Dot(Axis(0)), d.Dot(Axis(1)), d.Dot(Axis(2))};
 }
 
+dtu_DatumPoint::dtu_DatumPoint(int featureId, int owner, gsl_Point const& point)
+    : dtu_Datum(dtu_PointDatum), point_(point) {
+  SetWord(0, featureId);
+  SetWord(1, owner);
+}
+
 dtu_DatumAxis::dtu_DatumAxis(int featureId, int owner, gsl_Point const& point, gsl_Vector const& direction)
     : dtu_Datum(dtu_AxisDatum), point_(point), direction_(direction.Normalized()) {
   SetWord(0, featureId);

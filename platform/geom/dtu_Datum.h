@@ -61,6 +61,24 @@ private:
   cls_Uid uid2_;
 };
 
+// A datum point, made by a feature (word 0 its id) of an owner (word 1:
+// 1000 the part itself).
+class dtu_DatumPoint : public dtu_Datum {
+public:
+  dtu_DatumPoint(int featureId, int owner, gsl_Point const& point);
+  dtu_DatumPoint(dtu_DatumPoint const&) = default;
+  dtu_DatumPoint& operator=(dtu_DatumPoint const&) = default;
+  dtu_Datum* Copy() const override { return new dtu_DatumPoint(*this); }
+
+  int FeatureId() const { return Word(0); }
+  int Owner() const { return Word(1); }
+  gsl_Point const& Point() const { return point_; }
+  void SetPoint(gsl_Point const& p) { point_ = p; }
+
+private:
+  gsl_Point point_;
+};
+
 // A datum axis: a point and a unit direction, made by a feature (word 0
 // its id) of an owner (word 1: 1000 the part itself).
 class dtu_DatumAxis : public dtu_Datum {
