@@ -33,30 +33,6 @@ ptoK_Part FullPart() {
   return part;
 }
 
-cls_Section* PartSection(cls_Record& root) {
-  for (cls_Section& s : root.sections)
-    if (s.typeId == ptoK_Part::TypeId()) return &s;
-  return nullptr;
-}
-
-void RemoveField(cls_Section& s, char const* key) {
-  for (auto it = s.fields.begin(); it != s.fields.end(); ++it)
-    if (it->key == key) {
-      s.fields.erase(it);
-      return;
-    }
-}
-
-// The stored part made to look like one written by an older version.
-std::vector<uint8_t> AsVersion(std::vector<uint8_t> const& bytes, int version, bool layups) {
-  return pto_Patch(bytes, [&](cls_Record& root, std::vector<cls_StoredClass>& classes) {
-    cls_Section* s = PartSection(root);
-    s->version = version;
-    if (!layups) RemoveField(*s, "compositeLayups");
-    for (cls_StoredClass& c : classes)
-      if (c.typeId == ptoK_Part::TypeId()) c.version = version;
-  });
-}
 
 TEST_F(PartTest, RegistersItsComponentClassesAndOldVersionsOnce) {
   EXPECT_EQ(ptoK_Part::TypeId(), 46465025u);
@@ -254,8 +230,8 @@ TEST_F(PartTest, APartReadsBackWithEveryStoredField) {
 TEST_F(PartTest, MissingFlagsAndNameReadAsTheirDefaults) {
   ptoK_Part part = FullPart();
   std::vector<uint8_t> bytes = pto_Patch(pto_Write(part), [](cls_Record& root, std::vector<cls_StoredClass>&) {
-    cls_Section* s = PartSection(root);
-    for (char const* key : {"_name", "_is_valid", "_database_locked"}) RemoveField(*s, key);
+    cls_Section* s = pto_PartSection(root);
+    for (char const* key : {"_name", "_is_valid", "_database_locked"}) pto_RemoveField(*s, key);
   });
   std::unique_ptr<ptoK_Part> back(pto_Read<ptoK_Part>(bytes));
   EXPECT_TRUE(back->GetName().IsEmpty());
@@ -324,7 +300,7 @@ TEST_F(PartTest, Version800GainsAnEmptyLayupMapThroughEveryStep) {
 
   // A whole stored part of version 800 reads with its fields and no layups.
   ptoK_Part part = FullPart();
-  std::unique_ptr<ptoK_Part> back(pto_Read<ptoK_Part>(AsVersion(pto_Write(part), 800, false)));
+  std::unique_ptr<ptoK_Part> back(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(part), 800, false)));
   EXPECT_EQ(back->GetName(), "Plate");
   EXPECT_EQ(back->ConstGetCompositeLayups().Size(), 0);
   EXPECT_TRUE(back->ConstGetSectionAssignments() == part.ConstGetSectionAssignments());
@@ -334,11 +310,11 @@ TEST_F(PartTest, Version800GainsAnEmptyLayupMapThroughEveryStep) {
 TEST_F(PartTest, Versions1018And1031ArriveUnchanged) {
   ptoK_Part part = FullPart();
   for (int version : {1018, 1031}) {
-    std::unique_ptr<ptoK_Part> back(pto_Read<ptoK_Part>(AsVersion(pto_Write(part), version, true)));
+    std::unique_ptr<ptoK_Part> back(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(part), version, true)));
     EXPECT_TRUE(back->ConstGetCompositeLayups() == part.ConstGetCompositeLayups()) << version;
     EXPECT_EQ(back->GetName(), "Plate") << version;
   }
-  EXPECT_THROW(pto_Read<ptoK_Part>(AsVersion(pto_Write(part), 900, true)), cls_FileException);
+  EXPECT_THROW(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(part), 900, true)), cls_FileException);
 }
 
 }  // namespace

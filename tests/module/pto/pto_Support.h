@@ -47,3 +47,28 @@ inline std::vector<std::string> pto_TakeChanges() {
   omu_ChangeHistory::Instance().Clear();
   return out;
 }
+
+inline cls_Section* pto_PartSection(cls_Record& root) {
+  for (cls_Section& s : root.sections)
+    if (s.typeId == ptoK_Part::TypeId()) return &s;
+  return nullptr;
+}
+
+inline void pto_RemoveField(cls_Section& s, char const* key) {
+  for (auto it = s.fields.begin(); it != s.fields.end(); ++it)
+    if (it->key == key) {
+      s.fields.erase(it);
+      return;
+    }
+}
+
+// The stored part made to look like one written by an older version.
+inline std::vector<uint8_t> pto_AsVersion(std::vector<uint8_t> const& bytes, int version, bool layups) {
+  return pto_Patch(bytes, [&](cls_Record& root, std::vector<cls_StoredClass>& classes) {
+    cls_Section* s = pto_PartSection(root);
+    s->version = version;
+    if (!layups) pto_RemoveField(*s, "compositeLayups");
+    for (cls_StoredClass& c : classes)
+      if (c.typeId == ptoK_Part::TypeId()) c.version = version;
+  });
+}

@@ -6,6 +6,8 @@
 #include "ftr_OwnerId.h"
 #include "gme_Mesh.h"
 #include "ptoK_EvaluatedData.h"
+#include "ptoK_SketchConverter.h"
+#include "geu_GeomDescriptor.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -69,14 +71,32 @@ void ptoK_Part::RewireRegionOwners(cow_String const& owner) {
 
 void ptoK_Part::RewirePart(cow_String const& owner) { RewireRegionOwners(owner); }
 
-bool ptoK_Part::UnLock(bas_NewModel& model, cow_String const&, atr_String&) {
+bool ptoK_Part::UnLock(bas_NewModel& model, cow_String const& modelName, atr_String& message) {
   ftr_FeatureList& list = GetFeatureList();
+  if (ptoK_SketchConverter::HasOldSketches(this)) {
+    bool analyticRigid = GetTheory().type == ftr_Theory::ANALYTIC_RIGID;
+    for (int id : cow_List<int>(list.Ids())) {
+      auto* feature = dynamic_cast<gmu_Feature*>(list.Get(id));
+      if (!feature || feature->IsA(ptoK_SketchConverter::LoftTypeId())) continue;
+      atr_String text;
+      ptoK_SketchConverter().ConvertFeature(this, modelName, *feature, text, analyticRigid);
+      feature->SetOutOfDate(true);
+      if (text.IsEmpty()) continue;
+      text.ReplaceNonTranslated("%PART_NAME%", GetName().Text());
+      text.ReplaceNonTranslated("%MODEL_NAME%", modelName.Text());
+      message.AppendNewLine();
+      message << text;
+    }
+  }
   list.SetValidityCheck(true);
   if (IsDatabaseLocked() || databaseLocked_) {
     databaseLocked_ = false;
+    geu_GeomDescriptor::SetOverRideIndex(true);
     list.Unlock(ftr_OWNER_ID, LockBit);
     list.Unlock(ftr_OWNER_ID, DatabaseLockBit);
-    return Regenerate(model);
+    bool regenerated = Regenerate(model);
+    geu_GeomDescriptor::SetOverRideIndex(false);
+    return regenerated;
   }
   list.Unlock(ftr_OWNER_ID, LockBit);
   return true;
