@@ -97,6 +97,12 @@ public:
   // or the regeneration's result; `message` is kept for what the unlock
   // has to tell.
   bool UnLock(bas_NewModel& model, cow_String const& modelName, atr_String& message);
+  // Rebuilds the reinforcement entries of the part from its reinforcement
+  // records, each through the set of its region (its kind is the set's; a
+  // record whose set is gone is left out), then brings the mesh in line:
+  // an orphan mesh's reinforcement elements are rebuilt, a mesh made on the
+  // geometry is deleted.
+  void UpdateReinforcements();
   // After its model was copied: with a name, makes it the owner of the
   // part's attribute regions (as SetName does); an empty name changes none.
   void RewirePart(cow_String const& owner);

@@ -1,6 +1,7 @@
 // Whether a part may change its modelling space or analysis type, by its
 // geometry or its orphan mesh, with the refusal texts; and the shell-normal
-// repair before a change to a 2-D space.
+// repair before a change to a 2-D space; the reinforcement entries rebuilt
+// from the records.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -16,6 +17,7 @@
 #include "prtF_Blank.h"
 #include "pto_Support.h"
 #include "ptoK_utils.h"
+#include "rgnF_Set.h"
 #include "tst_Model.h"
 
 namespace {
@@ -299,5 +301,31 @@ TEST_F(PartEditTest, AModelCopyRewiresEveryPartAndLeavesNoneSharing) {
   for (std::size_t i = 0; i < lists.size(); ++i)
     for (std::size_t j = i + 1; j < lists.size(); ++j) EXPECT_NE(lists[i], lists[j]);
   EXPECT_EQ(copied->ConstGet("A").ConstGetSectionAssignments().ConstGet(0).Region().GetOwnerName().Std(), "A");
+}
+
+// Each reinforcement record is found through the set of its region: skins
+// and stringers keep their kind, a record whose set is gone is left out.
+TEST_F(PartEditTest, ReinforcementEntriesFollowTheirRecordsSets) {
+  ptoK_Part part = pto_MakePart("Panel");
+  ftr_FeatureList& list = part.GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new rgnF_GeomSet(nullptr, "_Skin-1", rgnC_GEOMETRY | rgnC_SURFACE | rgnC_SKIN, 1)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(nullptr, "_Str-1", rgnC_GEOMETRY | rgnC_STRINGER, 1)));
+  int skin = list.GetId("_Skin-1", ftr_NAMES_SURFACE), stringer = list.GetId("_Str-1", ftr_NAMES_SET);
+  ASSERT_GT(skin, 0);
+  ASSERT_GT(stringer, 0);
+  auto region = [](char const* name) { return rgnC_Region(name, "Panel", 0, rgnC_GEOMETRY, false); };
+  part.GetReinforcements().Set("Skin-1", rnfF_Reinforcement(region("_Skin-1"), 0, "S", "", ""));
+  part.GetReinforcements().Set("Str-1", rnfF_Reinforcement(region("_Str-1"), 0, "S", "", ""));
+  part.GetReinforcements().Set("Gone", rnfF_Reinforcement(region("_Gone"), 0, "S", "", ""));
+  double stamp = list.GetReinforcementTimeStamp();
+  part.UpdateReinforcements();
+  cow_List<gdy_Reinforcement> const* entries = list.GetReinforcements(ftr_OWNER_ID);
+  ASSERT_NE(entries, nullptr);
+  std::vector<gdy_Reinforcement> got;
+  for (gdy_Reinforcement const& e : *entries) got.push_back(e);
+  std::vector<gdy_Reinforcement> const want = {{skin, "Skin-1", true}, {stringer, "Str-1", false}};
+  EXPECT_EQ(got, want);
+  EXPECT_GT(list.GetReinforcementTimeStamp(), stamp);
 }
 }  // namespace

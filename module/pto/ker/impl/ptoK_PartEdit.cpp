@@ -13,6 +13,7 @@
 #include "prtF_Blank.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
+#include "rgnF_Set.h"
 
 namespace {
 [[noreturn]] void Refuse(char const* text) { nex_TextException(atr_String(text)).Throw("module/pto/ker/impl/ptoK_Part", __LINE__); }
@@ -125,4 +126,22 @@ std::unique_ptr<ptoK_Part> ptoK_Part::CopyCompress(cow_String const& name) const
   // The validity lives on the model, which the appended feature replaced.
   part->SetValidity(IsValid());
   return part;
+}
+
+void ptoK_Part::UpdateReinforcements() {
+  ftr_FeatureList& list = GetFeatureList();
+  cow_List<gdy_Reinforcement> entries;
+  for (auto const& record : reinforcements_) {
+    cow_String const& setName = record.second.ConstGetRegion().GetName();
+    rgnF_Set const* set = rgnF_Utils::GetSet(list, setName);
+    if (!set) set = rgnF_Utils::GetSurface(list, setName);
+    if (!set) continue;  // the set is gone
+    int flags = set->GetFlags();
+    bool skin = (flags & rgnC_SKIN) != 0 || ((flags & rgnC_STRINGER) == 0 && set->IsSurfaceRegion());
+    entries.Append(gdy_Reinforcement{set->GetId(), cow_String(record.first), skin});
+  }
+  list.SetReinforcements(ftr_OWNER_ID, entries);
+  // Rebuilds an orphan mesh's reinforcement elements, or deletes a mesh made
+  // on the geometry, and updates the reinforcement time stamp.
+  reinfManager_.UpdateMeshForReinforcements(this);
 }
