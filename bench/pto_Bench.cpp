@@ -3,6 +3,10 @@
 // operations per second; the two sizes side by side show that lookups stay
 // logarithmic (a linear scan would drop the rate tenfold). And the
 // compression of a part's section assignments, which compares regions pairwise.
+// And unlocking an older part whose analytic rigid surface holds an old
+// sketch of 1,000 to 10,000 lines and arcs: the sketch is converted to a
+// constrained one and its orientation checked (items per second; the
+// identifier tables keep it near-linear).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,12 +16,16 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include "bas_NewModel.h"
 #include "ftr_EvaluatedModels.h"
+#include "prtF_AnalyticRigidSurf.h"
+#include "ptoK_SketchConverter.h"
 #include "gml_GeometricModel.h"
 #include "omu_History.h"
 #include "ptoK_PartRepository.h"
 #include "ptoK_utils.h"
 #include "rgnF_Set.h"
+#include "ske_Sketch.h"
 
 namespace {
 
@@ -39,6 +47,56 @@ ptoK_PartRepository Filled(std::vector<cow_String> const& names) {
   omu_ChangeHistory::Instance().Clear();
   return repo;
 }
+
+// An old sketch of n curves: a zig-zag chain of lines and quarter arcs,
+// every fourth line dimensioned.
+std::unique_ptr<ske_Sketch> OldChain(int n) {
+  auto s = std::make_unique<ske_Sketch>();
+  gsl_Point at(0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    if (i % 2 == 0) {
+      gsl_Point next(at.x() + 2, at.y(), 0);
+      unsigned line = s->CreateLine(at, next);
+      if (i % 8 == 0) {
+        skm_Geom const* g = s->GetGeom(line);
+        s->CreateDimObl(g->Vertex(0), g->Vertex(1), gsl_Point(at.x() + 1, at.y() - 1, 0));
+      }
+      at = next;
+    } else {
+      gsl_Point centre(at.x(), at.y() + 1, 0), end(at.x() + 1, at.y() + 1, 0);
+      s->CreateArcCSE(centre, at, end, gsl_Vector(1, 0, 0));
+      at = end;
+    }
+  }
+  return s;
+}
+
+void BM_UnLockConvertsAnOldSketch(benchmark::State& state) {
+  int n = int(state.range(0));
+  std::unique_ptr<ske_Sketch> old = OldChain(n);
+  bas_NewModel model("Model-1");
+  ftr_Theory planar;
+  planar.space = ftr_Theory::TWO_D_PLANAR;
+  ptoK_Part part(planar, "Old");
+  ftr_FeatureList& list = part.GetFeatureList();
+  if (!list.RegenerateFeatureAndAppend(new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &list, *old, bdo_TWO_D_PLANAR))) {
+    state.SkipWithError("the surface was not made");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    ptoK_Part copy = part;
+    copy.Lock();
+    state.ResumeTiming();
+    atr_String message;
+    benchmark::DoNotOptimize(copy.UnLock(model, "Model-1", message));
+    state.PauseTiming();
+    if (ptoK_SketchConverter::HasOldSketches(&copy)) state.SkipWithError("the sketch was not converted");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_UnLockConvertsAnOldSketch)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_InsertParts(benchmark::State& state) {
   std::vector<cow_String> names = Names(int(state.range(0)), "Part-");
