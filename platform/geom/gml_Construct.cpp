@@ -16,7 +16,9 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -40,22 +42,63 @@ double ModelSize(gml_GeometricModel const* model) {
 
 }  // namespace
 
+namespace {
+// The kernel's splitter on one argument; false, the error set, when it fails.
+bool RunSplitter(BRepAlgoAPI_Splitter& splitter, TopoDS_Shape const& argument, TopoDS_Shape const& tools) {
+  TopTools_ListOfShape args, toolList;
+  args.Append(argument);
+  toolList.Append(tools);
+  splitter.SetArguments(args);
+  splitter.SetTools(toolList);
+  splitter.Build();
+  if (!splitter.IsDone() || splitter.HasErrors()) {
+    cax_SetError(cax_KernelError, "The split failed");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   return cax_RunGuarded([&] {
     BRepAlgoAPI_Splitter splitter;
-    TopTools_ListOfShape args, toolList;
-    args.Append(model->Body());
-    toolList.Append(tools);
-    splitter.SetArguments(args);
-    splitter.SetTools(toolList);
-    splitter.Build();
-    if (!splitter.IsDone() || splitter.HasErrors()) {
-      cax_SetError(cax_KernelError, "The split failed");
-      return false;
-    }
-    return gml_InstallResult(model, splitter.Shape(), splitter.History());
+    return RunSplitter(splitter, model->Body(), tools) &&
+           gml_InstallResult(model, splitter.Shape(), splitter.History());
   });
 }
+
+namespace {
+// Splits the solids of the body by the tools. The body's sheets, wires and
+// points that share no vertex with a solid are set aside and kept as they
+// are: the kernel's splitter takes one argument as free of crossings, and a
+// sheet that crosses a solid without being joined to it keeps the solid
+// from being split.
+bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
+  TopoDS_Shape const& body = model->Body();
+  if (body.ShapeType() != TopAbs_COMPOUND) return gml_SplitBody(model, tools);
+  std::vector<TopoDS_Shape> solids, others;
+  TopTools_IndexedMapOfShape solidVertices;
+  for (TopoDS_Iterator it(body); it.More(); it.Next()) {
+    if (TopExp_Explorer(it.Value(), TopAbs_SOLID).More()) {
+      solids.push_back(it.Value());
+      TopExp::MapShapes(it.Value(), TopAbs_VERTEX, solidVertices);
+    } else {
+      others.push_back(it.Value());
+    }
+  }
+  std::vector<TopoDS_Shape> aside;
+  for (TopoDS_Shape const& o : others) {
+    bool touches = false;
+    for (TopExp_Explorer v(o, TopAbs_VERTEX); v.More() && !touches; v.Next()) touches = solidVertices.Contains(v.Current());
+    (touches ? solids : aside).push_back(o);
+  }
+  if (aside.empty() || solids.empty()) return gml_SplitBody(model, tools);
+  BRepAlgoAPI_Splitter splitter;
+  if (!RunSplitter(splitter, MakeCompound(solids), tools)) return false;
+  aside.push_back(splitter.Shape());
+  return gml_InstallResult(model, MakeCompound(aside), splitter.History());
+}
+}  // namespace
 
 bool gml_CheckModel(gml_GeometricModel const* model) {
   cax_ClearError();
@@ -146,15 +189,12 @@ bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const&
   for (gml_CellGI* c : cells)
     if (c) chosen.push_back(c->Shape());
   return cax_RunGuarded([&] {
-    TopoDS_Shape cutter = tool;
-    if (!chosen.empty()) {
-      // Only the part of the tool inside the chosen cells cuts: neither
-      // the other cells nor the sheets and wires beside them.
-      BRepAlgoAPI_Common common(tool, MakeCompound(chosen));
-      if (!common.IsDone()) return false;
-      cutter = common.Shape();
-    }
-    return gml_SplitBody(model, cutter);
+    if (chosen.empty()) return gml_SplitBody(model, tool);
+    // Only the part of the tool inside the chosen cells cuts: neither the
+    // other cells nor the sheets and wires beside them.
+    BRepAlgoAPI_Common common(tool, MakeCompound(chosen));
+    if (!common.IsDone()) return false;
+    return SplitSolids(model, common.Shape());
   });
 }
 

@@ -69,6 +69,19 @@ public:
   // none); `faces` is null or as long as `entities`.
   static bool CellCoverEdges(gml_CellGI* cell, std::vector<TopoDS_Shape> const& entities,
                              gml_FaceGI* const* faces);
+  // The edge splits. Each splits edges of the model of its first coedge at
+  // new vertices, the faces and cells around them kept whole; false, the
+  // model unchanged, when a coedge belongs to another model or no edge was
+  // split (a split point at an existing vertex splits nothing).
+  //
+  // The n edges where the tool (placed as for the splits above) crosses them.
+  static bool EdgeByShellTool(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform,
+                              gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& edgesTransform);
+  // Each of the n edges at its normalised parameter (0 its start, 1 its
+  // end, along the edge's own sense).
+  static bool EdgesAtParam(gml_CoedgeGI* const* coedges, int n, double const* params);
+  // The edge at its point nearest q.
+  static bool EdgeAtPoint(gml_CoedgeGI* coedge, gsl_Point const& q);
 };
 
 // The components of the kind that the entity with the persistent id became
@@ -199,6 +212,11 @@ bool gml_IsNonMeshable(gml_GeometricModel const& model, gml_GeometricComponent c
 // The parameter of the coedge's edge at the normalised position t (0 its
 // start, 1 its end, along the edge's own sense).
 double gml_CurveParameterFromNorm(gml_CoedgeGI const* coedge, double t);
+// The member edge of a virtual edge at the normalised position t along the
+// chain of its members (0 the chain's start: the start of the first member
+// as the chain runs), and in `local` the normalised parameter there on the
+// member along its own sense. Null when the edge is not virtual.
+gml_EdgeGI* gml_VirtualChildAndLocalParam(gml_EdgeGI const* edge, double t, double& local);
 // The face's surface extended until it passes the box (in the frame of the
 // targets, carried there from the face's frame by inverse(targets) * face;
 // both null: one frame), as a sheet tool; null when it cannot be made.
@@ -223,5 +241,16 @@ gml_CoedgeGI* gml_GetCoedgeInFace(gml_EdgeGI const* edge, gml_FaceGI const* face
 // The coedge of the face that starts or ends at the vertex (its first in
 // loop order), or null.
 gml_CoedgeGI* gml_GetCoedgeAtVertex(gml_FaceGI const* face, gml_VertexGI const* vertex);
-// Where the point lies against the coedge's edge: 0 on it, 1 off it.
+// True when two of the n points coincide within the tolerance of the
+// cell's model.
+bool gml_PointsCoincide(int n, gsl_Point const* points, gml_CellGI const* cell);
+// Where the point lies against the solid cell: 0 inside, 1 outside, 2 on
+// its boundary (within the model's tolerance).
+int gml_PointInCell(gml_CellGI const* cell, gsl_Point const& p);
+// The coedge of an edge that runs between the two vertices, or null.
+gml_CoedgeGI* gml_CoedgeConnectingTwoVertices(gml_VertexGI const* a, gml_VertexGI const* b);
+// A face that holds both vertices, or null.
+gml_FaceGI* gml_FaceConnectingTwoVertices(gml_VertexGI const* a, gml_VertexGI const* b);
+// Where the point lies against the coedge's edge (a virtual edge: its
+// members): 0 on it, 1 off it.
 int gml_PointOnCoedge(gml_CoedgeGI const* coedge, gsl_Point const& p);

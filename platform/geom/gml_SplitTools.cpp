@@ -1,4 +1,5 @@
 // The splits of the partitions and the tools that cut along paths on faces.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -6,8 +7,10 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
 #include <BRep_Builder.hxx>
@@ -205,7 +208,8 @@ bool gml_Split::CellCoverEdges(gml_CellGI* cell, std::vector<TopoDS_Shape> const
     for (std::size_t i = 0; i < entities.size(); ++i) {
       gml_FaceGI const* support = faces ? faces[i] : nullptr;
       for (TopExp_Explorer e(entities[i], TopAbs_EDGE); e.More(); e.Next()) {
-        if (support) filling.Add(TopoDS::Edge(e.Current()), TopoDS::Face(support->Shape()), GeomAbs_G1);
+        // A side on a face runs on it; the patch crosses the face there.
+        if (support) filling.Add(TopoDS::Edge(e.Current()), TopoDS::Face(support->Shape()), GeomAbs_C0);
         else filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
       }
     }
@@ -219,6 +223,110 @@ bool gml_Split::CellCoverEdges(gml_CellGI* cell, std::vector<TopoDS_Shape> const
     return false;
   }
   return Cells(cell->Model(), {cell}, patch);
+}
+
+namespace {
+// The model of the n coedges, or null (the error set) when there are none or
+// they lie in more than one model.
+gml_GeometricModel* CoedgesModel(gml_CoedgeGI* const* coedges, int n) {
+  cax_ClearError();
+  if (n < 1 || !coedges || !coedges[0] || !coedges[0]->Edge()) {
+    cax_SetError(cax_BadInputError, "No edges to split");
+    return nullptr;
+  }
+  gml_GeometricModel* model = coedges[0]->Model();
+  for (int i = 1; i < n; ++i)
+    if (!coedges[i] || !coedges[i]->Edge() || coedges[i]->Model() != model) {
+      cax_SetError(cax_BadInputError, "The edges belong to different models");
+      return nullptr;
+    }
+  return gml_CheckModel(model) ? model : nullptr;
+}
+
+// Splits the edges on which the points lie at new vertices there; false when
+// no vertex was added.
+bool SplitAtPoints(gml_GeometricModel* model, std::vector<gsl_Point> const& points) {
+  if (points.empty()) {
+    cax_SetError(cax_KernelError, "No edge was split");
+    return false;
+  }
+  int before = model->NumberOfVertices();
+  BRep_Builder b;
+  TopoDS_Compound vertices;
+  b.MakeCompound(vertices);
+  for (gsl_Point const& p : points) b.Add(vertices, BRepBuilderAPI_MakeVertex(gp_Pnt(p.x(), p.y(), p.z())).Vertex());
+  if (!gml_SplitBody(model, vertices)) return false;
+  if (model->NumberOfVertices() == before) {
+    cax_SetError(cax_KernelError, "No edge was split");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool gml_Split::EdgeByShellTool(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform,
+                                gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& edgesTransform) {
+  gml_GeometricModel* model = CoedgesModel(coedges, n);
+  if (!model) return false;
+  if (tool.IsEmpty()) {
+    cax_SetError(cax_BadInputError, "No splitting tool");
+    return false;
+  }
+  std::vector<gsl_Point> points;
+  bool crossed = cax_RunGuarded([&] {
+    TopoDS_Shape placed = Carried(tool.Shape(), Placement(toolTransform, edgesTransform));
+    if (placed.IsNull()) return false;
+    for (int i = 0; i < n; ++i) {
+      BRepAlgoAPI_Section section(coedges[i]->Edge()->Shape(), placed, false);
+      section.Build();
+      if (!section.IsDone()) continue;
+      for (TopExp_Explorer v(section.Shape(), TopAbs_VERTEX); v.More(); v.Next()) {
+        gp_Pnt q = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+        points.emplace_back(q.X(), q.Y(), q.Z());
+      }
+    }
+    return true;
+  });
+  return crossed && SplitAtPoints(model, points);
+}
+
+bool gml_Split::EdgesAtParam(gml_CoedgeGI* const* coedges, int n, double const* params) {
+  gml_GeometricModel* model = CoedgesModel(coedges, n);
+  if (!model || !params) return false;
+  std::vector<gsl_Point> points;
+  for (int i = 0; i < n; ++i) points.push_back(coedges[i]->Edge()->PointAt(gml_CurveParameterFromNorm(coedges[i], params[i])));
+  return SplitAtPoints(model, points);
+}
+
+bool gml_Split::EdgeAtPoint(gml_CoedgeGI* coedge, gsl_Point const& q) {
+  gml_GeometricModel* model = CoedgesModel(&coedge, 1);
+  if (!model) return false;
+  return SplitAtPoints(model, {coedge->Edge()->ClosestPoint(q)});
+}
+
+gml_EdgeGI* gml_VirtualChildAndLocalParam(gml_EdgeGI const* edge, double t, double& local) {
+  local = 0.0;
+  std::vector<gml_EdgeGI*> chain;
+  for (gml_GeometricComponent* m : gml_VirtualMembers(edge))
+    if (auto* e = gml_Cast<gml_EdgeGI>(m)) chain.push_back(e);
+  if (chain.empty()) return nullptr;
+  auto meets = [](gml_VertexGI const* v, gml_EdgeGI const* e) {
+    return v && (v == e->StartVertex() || v == e->EndVertex());
+  };
+  // Whether each member runs along the chain: its end meets the next member
+  // (the last: its start meets the one before).
+  std::size_t k = chain.size();
+  std::vector<double> lengths(k);
+  double total = 0.0;
+  for (std::size_t i = 0; i < k; ++i) total += lengths[i] = chain[i]->Length();
+  double s = std::min(std::max(t, 0.0), 1.0) * total;
+  std::size_t i = 0;
+  while (i + 1 < k && s > lengths[i]) s -= lengths[i++];
+  bool forward = k == 1 || (i + 1 < k ? meets(chain[i]->EndVertex(), chain[i + 1]) : meets(chain[i]->StartVertex(), chain[i - 1]));
+  double along = std::min(std::max(forward ? s : lengths[i] - s, 0.0), lengths[i]);
+  gml_Range r = chain[i]->ParamRange();
+  local = r.Length() > 0.0 ? (chain[i]->ParamAtLength(along) - r.low) / r.Length() : 0.0;
+  return chain[i];
 }
 
 gml_ToolGeometry* gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m,
@@ -478,5 +586,50 @@ int gml_PointOnCoedge(gml_CoedgeGI const* coedge, gsl_Point const& p) {
   gml_EdgeGI const* e = coedge ? coedge->Edge() : nullptr;
   if (!e) return 1;
   double tol = e->Model() ? e->Model()->Tolerance() : gsl_Util::DistanceResolution();
-  return e->DistanceTo(p) <= 10.0 * tol ? 0 : 1;
+  std::vector<gml_GeometricComponent*> members = gml_VirtualMembers(e);
+  if (members.empty()) return e->DistanceTo(p) <= 10.0 * tol ? 0 : 1;
+  // A virtual edge runs along its members.
+  for (gml_GeometricComponent* m : members) {
+    auto const* me = gml_Cast<gml_EdgeGI>(m);
+    if (me && me->DistanceTo(p) <= 10.0 * tol) return 0;
+  }
+  return 1;
+}
+
+bool gml_PointsCoincide(int n, gsl_Point const* points, gml_CellGI const* cell) {
+  double tol = cell && cell->Model() ? cell->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (points[i].Distance(points[j]) <= tol) return true;
+  return false;
+}
+
+int gml_PointInCell(gml_CellGI const* cell, gsl_Point const& p) {
+  if (!cell) return 1;
+  double tol = cell->Model() ? cell->Model()->Tolerance() : gsl_Util::DistanceResolution();
+  int where = 1;
+  cax_RunGuarded([&] {
+    BRepClass3d_SolidClassifier classifier(cell->Shape(), gp_Pnt(p.x(), p.y(), p.z()), 10.0 * tol);
+    TopAbs_State state = classifier.State();
+    where = state == TopAbs_IN ? 0 : state == TopAbs_ON ? 2 : 1;
+    return true;
+  });
+  return where;
+}
+
+gml_CoedgeGI* gml_CoedgeConnectingTwoVertices(gml_VertexGI const* a, gml_VertexGI const* b) {
+  if (!a || !b || a == b) return nullptr;
+  for (gml_EdgeGI* e : a->Edges())
+    if ((e->StartVertex() == a && e->EndVertex() == b) || (e->StartVertex() == b && e->EndVertex() == a))
+      return e->Model()->EdgeToCoedge(e);
+  return nullptr;
+}
+
+gml_FaceGI* gml_FaceConnectingTwoVertices(gml_VertexGI const* a, gml_VertexGI const* b) {
+  if (!a || !b) return nullptr;
+  for (gml_EdgeGI* e : a->Edges())
+    for (gml_FaceGI* f : e->Faces())
+      for (gml_VertexGI* v : f->Vertices())
+        if (v == b) return f;
+  return nullptr;
 }
