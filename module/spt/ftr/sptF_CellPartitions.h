@@ -3,7 +3,9 @@
 // plane through a point normal to a line (sptF_CellPlnPtNormal, type 33),
 // through three points (sptF_CellPln3Pts, 34), normal to an edge at a point
 // (sptF_CellPlnEdgePt, 35), by a datum plane (sptF_CellPlnDtmPlane, 36) and
-// by another face's surface extended (sptF_CellExtendedFace, 39). Each finds
+// by another face's surface extended (sptF_CellExtendedFace, 39), and one
+// cell by a patch spanned by 3 to 5 corner points (sptF_CellPatchNPts, 37).
+// Each finds
 // its inputs again at every regeneration and fails, not OK, when one is
 // gone; nothing is thrown.
 #include "dtmF_Plane.h"
@@ -117,8 +119,36 @@ private:
   cls_Uid uid_;
 };
 
+class sptF_CellPatchNPts : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellPatchNPtsNumber); }
+  // `count` (3 to 5) corner points in order round the patch.
+  sptF_CellPatchNPts(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell, int count, gsl_Dot const** points);
+  sptF_CellPatchNPts(sptF_CellPatchNPts const&) = default;
+  explicit sptF_CellPatchNPts(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellPatchNPts(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  int NumCorners() const { return numCorners_; }
+  sptF_DotHandle const& Point(int i) const { return points_[i]; }
+  // Whether every side of the last patch made was an edge of the cell's
+  // model (false when a side was a new straight wire).
+  bool AllSidesWereEdges() const { return allEdges_; }
+
+private:
+  bool ok_ = true;
+  int numCorners_ = 0;
+  sptF_DotHandle points_[5];
+  bool allEdges_ = false;
+  cls_Uid uid_;
+};
+
 // Metadata callbacks of the cell leaves.
 void sptF_CellExtendedFaceMD(cls_ClassRegistrar& registrar);
+void sptF_CellPatchNPtsMD(cls_ClassRegistrar& registrar);
 void sptF_CellPln3PtsMD(cls_ClassRegistrar& registrar);
 void sptF_CellPlnDtmPlaneMD(cls_ClassRegistrar& registrar);
 void sptF_CellPlnEdgePtMD(cls_ClassRegistrar& registrar);

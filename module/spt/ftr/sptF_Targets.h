@@ -22,6 +22,16 @@ using sptF_LineHandle = cow_COW<gsl_StLine, cow_Virtual<gsl_StLine>>;
 // Counts the descriptor searches of every partition (for the benchmarks).
 long long sptF_DescriptorLookups();
 
+// The descriptor of a picked component (of a coedge: its edge's).
+template <class D, class C>
+D* sptF_Describe(C const& component, int owner) {
+  return new D(component, owner);
+}
+template <>
+inline geu_EdgeDescriptor* sptF_Describe<geu_EdgeDescriptor, gml_CoedgeGI>(gml_CoedgeGI const& coedge, int owner) {
+  return new geu_EdgeDescriptor(*coedge.Edge(), owner);
+}
+
 template <class D, class C>
 class sptF_Targets {
 public:
@@ -34,7 +44,7 @@ public:
 
   // One target: its descriptor from the picked component of `owner`.
   void Add(C* component, int owner) {
-    descriptors_.push_back(std::make_unique<D>(*component, owner));
+    descriptors_.emplace_back(sptF_Describe<D, C>(*component, owner));
     creation_.push_back(component);
     hasCreation_ = true;
   }

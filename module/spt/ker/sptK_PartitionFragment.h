@@ -28,6 +28,10 @@ public:
   omu_Primitive* PartitionCellByPlaneNormalToEdge(omu_Arguments& args);
   omu_Primitive* PartitionCellByDatumPlane(omu_Arguments& args);
   omu_Primitive* PartitionCellByExtendFace(omu_Arguments& args);
+  omu_Primitive* PartitionCellByPatchNCorners(omu_Arguments& args);
+  omu_Primitive* PartitionEdgeByParam(omu_Arguments& args);
+  omu_Primitive* PartitionEdgeByPoint(omu_Arguments& args);
+  omu_Primitive* PartitionEdgeByDatumPlane(omu_Arguments& args);
   static methodTable const methods[];
 
   // Regenerates and appends the feature (taken over); a feature that comes

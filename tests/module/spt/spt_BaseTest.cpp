@@ -256,18 +256,10 @@ class sptDebugOutput : public sptSplit, public ::testing::WithParamInterface<int
 protected:
   void SetUp() override {
     sptSplit::SetUp();
-    dir_ = tst_TempPath("spt_debug_") + std::to_string(GetParam());
-    std::filesystem::create_directories(dir_);
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    typ_DebugFlags::SetDebugFlags(603, GetParam());
+    debug_ = std::make_unique<spt_DebugLevel>("spt_debug_", GetParam());
   }
-  void TearDown() override {
-    typ_DebugFlags::SetDebugFlags(603, 0);
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, home_;
+  void TearDown() override { debug_.reset(); }
+  std::unique_ptr<spt_DebugLevel> debug_;
 };
 
 TEST_P(sptDebugOutput, AFaceSplitDumpsAndReportsOnlyAboveOne) {

@@ -7,6 +7,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <gp_Pln.hxx>
 
+#include <array>
 #include <functional>
 
 #include "gml_Construct.h"
@@ -37,13 +38,15 @@ TEST_F(sptCells, EachLeafHasItsTypeAndLabels) {
   gsl_StLine up(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1));
   dtu_DatumPlane datum(0, ftr_OWNER_ID, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1));
   gml_EdgeGI* edge = EdgeAt(0, 0, 1.5);
+  gsl_Dot const* corners[] = {&a, &b, &c};
   std::unique_ptr<sptF_Cell> leaves[] = {
       std::make_unique<sptF_CellPlnPtNormal>(&list, AllCells(), &a, &up),
       std::make_unique<sptF_CellPln3Pts>(&list, AllCells(), &a, &b, &c),
       std::make_unique<sptF_CellPlnEdgePt>(&list, AllCells(),
                                            gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, Model()->EdgeToCoedge(edge)), &a),
       std::make_unique<sptF_CellPlnDtmPlane>(&list, AllCells(), dtmF_Plane(datum)),
-      std::make_unique<sptF_CellExtendedFace>(&list, AllCells(), Pick(FaceAt(1, 1, 1.5)))};
+      std::make_unique<sptF_CellExtendedFace>(&list, AllCells(), Pick(FaceAt(1, 1, 1.5))),
+      std::make_unique<sptF_CellPatchNPts>(&list, AllCells()[0], 3, corners)};
   struct Expected {
     int type;
     unsigned typeId;
@@ -52,8 +55,9 @@ TEST_F(sptCells, EachLeafHasItsTypeAndLabels) {
                         {34, 0x025B0005, "Partition cell: Define cutting plane by 3 points"},
                         {35, 0x025B0007, "Partition cell: Define cutting plane by normal to edge"},
                         {36, 0x025B0006, "Partition cell: Use datum plane"},
-                        {39, 0x025B0002, "Partition cell: Extend face"}};
-  for (int i = 0; i < 5; ++i) {
+                        {39, 0x025B0002, "Partition cell: Extend face"},
+                        {37, 0x025B0004, "Partition cell: N-sided patch from points"}};
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(expected[i].label);
     EXPECT_EQ(leaves[i]->GetFeatureType(), expected[i].type);
     EXPECT_EQ(leaves[i]->DynTypeId(), expected[i].typeId);
@@ -132,6 +136,69 @@ TEST_F(sptCells, APointOffTheEdgeFailsThePlaneNormalToIt) {
   EXPECT_NEAR(Volumes(), 6.0, 1e-9);
 }
 
+// ---------------------------------------------------------------- patch from corner points
+
+struct PatchCase {
+  char const* name;
+  std::vector<std::array<double, 3>> corners;
+  std::vector<bool> atVertex;  // the corner is the box's vertex there (else a fixed point)
+  bool splits;
+  double smaller;  // the smaller cell's volume
+};
+
+class sptPatchPoints : public sptCells, public ::testing::WithParamInterface<PatchCase> {};
+
+TEST_P(sptPatchPoints, ThePatchOfTheCornersSplitsTheBlockOrFails) {
+  std::vector<std::unique_ptr<gsl_Dot>> dots;
+  std::vector<gsl_Dot const*> corners;
+  for (std::size_t i = 0; i < GetParam().corners.size(); ++i) {
+    auto const& c = GetParam().corners[i];
+    if (GetParam().atVertex[i]) dots.push_back(std::make_unique<gmu_Dot>(DotAt(c[0], c[1], c[2])));
+    else dots.push_back(std::make_unique<gsl_Dot>(gsl_Point(c[0], c[1], c[2])));
+    corners.push_back(dots.back().get());
+  }
+  int edgesBefore = Model()->NumberOfEdges();
+  bool made = list.RegenerateFeatureAndAppend(
+      new sptF_CellPatchNPts(&list, AllCells()[0], int(corners.size()), corners.data()));
+  ASSERT_EQ(made, GetParam().splits);
+  ASSERT_EQ(Model()->NumberOfCells(), GetParam().splits ? 2 : 1);
+  if (!GetParam().splits) return;
+  EXPECT_NEAR(Volumes(), 6.0, 1e-6);
+  EXPECT_NEAR(std::min(Model()->GetCell(1)->Volume(), Model()->GetCell(2)->Volume()), GetParam().smaller, 1e-6);
+  EXPECT_GT(Model()->NumberOfEdges(), edgesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, sptPatchPoints,
+    ::testing::Values(
+        // Two sides are the box's edges, two run across its end faces.
+        PatchCase{"four_vertices_on_a_diagonal", {{0, 0, 0}, {1, 0, 0}, {1, 2, 3}, {0, 2, 3}}, {1, 1, 1, 1}, true, 3.0},
+        // One side is the bottom edge, three are new straight sides.
+        PatchCase{"an_edge_and_three_new_sides", {{0, 0, 0}, {1, 0, 0}, {1, 2, 2}, {0, 2, 2}}, {1, 1, 0, 0}, true, 2.0},
+        // Three diagonals across the faces at a corner cut off a tetrahedron.
+        PatchCase{"three_corners", {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}, {1, 1, 1}, true, 1.0},
+        PatchCase{"a_corner_inside_the_cell", {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 1.5}}, {1, 1, 0}, false, 0.0},
+        PatchCase{"a_corner_outside_the_cell", {{0, 0, 0}, {1, 0, 0}, {0.5, 5, 1.5}}, {1, 1, 0}, false, 0.0},
+        PatchCase{"two_corners_coincide", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 2, 3}}, {1, 1, 0, 1}, false, 0.0}),
+    [](::testing::TestParamInfo<PatchCase> const& i) { return std::string(i.param.name); });
+
+TEST_F(sptCells, APatchWithAnEdgeAndNewSidesKeepsTheEdgeAndSaysSo) {
+  gmu_Dot a = DotAt(0, 0, 0), b = DotAt(1, 0, 0);
+  gsl_Dot c(gsl_Point(1, 2, 2)), d(gsl_Point(0, 2, 2));
+  gsl_Dot const* corners[] = {&a, &b, &c, &d};
+  gml_EdgeGI const* bottom = EdgeAt(0.5, 0, 0);
+  gsl_Point start = bottom->StartVertex()->Point(), end = bottom->EndVertex()->Point();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellPatchNPts(&list, AllCells()[0], 4, corners)));
+  auto const& f = dynamic_cast<sptF_CellPatchNPts const&>(*list.ConstGet(LastId()));
+  EXPECT_FALSE(f.AllSidesWereEdges());
+  // The bottom edge is a side as it was: still one edge between its ends.
+  gml_EdgeGI const* after = EdgeAt(0.5, 0, 0);
+  ASSERT_NE(after, nullptr);
+  EXPECT_LT(after->StartVertex()->Point().Distance(start) + after->EndVertex()->Point().Distance(end), 1e-9);
+  // The three new sides cross the two end faces and the back face.
+  EXPECT_EQ(Model()->NumberOfFaces(), 10);
+}
+
 std::vector<uint8_t> Write(ftr_Feature const& f) {
   cls_Writer w;
   f.DBWrite(w.Root());
@@ -167,6 +234,12 @@ CellRoundTrip const roundTrips[] = {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
            new spt_DatumPlaneFeature(&f.list, gsl_Point(0, 1, 0), gsl_Vector(0, 1, 0))));
        return new sptF_CellPlnDtmPlane(&f.list, f.AllCells(), dtmF_Plane(*dtmF_Plane::Find(f.list, f.LastId())));
+     }},
+    {"patch_points",
+     [](sptCells& f) {
+       gmu_Dot a = f.DotAt(0, 0, 0), b = f.DotAt(1, 0, 0), c = f.DotAt(1, 2, 3), d = f.DotAt(0, 2, 3);
+       gsl_Dot const* corners[] = {&a, &b, &c, &d};
+       return new sptF_CellPatchNPts(&f.list, f.AllCells()[0], 4, corners);
      }},
 };
 

@@ -1,6 +1,7 @@
-// "PartitionFaceByDatumPlane" from a script, on a part whose datum plane is
-// made in code: the faces it crosses are split, the plane is found again on
-// replay, and a datum that is not there is refused with nothing changed.
+// "PartitionFaceByDatumPlane" and "PartitionEdgeByDatumPlane" from a script,
+// on a part whose datum plane is made in code: the faces or edges it crosses
+// are split, the plane is found again on replay, and a datum that is not
+// there is refused with nothing changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,18 @@ TEST_F(sptDatumCommand, TheDatumPlaneSplitsTheFacesItCrosses) {
   EXPECT_EQ(brp_ConstGetGM(copy.ConstEvaluatedRep(), ftr_OWNER_ID)->NumberOfFaces(), 10);
 }
 
+TEST_F(sptDatumCommand, TheDatumPlaneSplitsTheEdgesItCrosses) {
+  ASSERT_TRUE(Run("p = mdb.models['Model-1'].parts['Plate']\n"
+                  "made = p.PartitionEdgeByDatumPlane(edges=p.edges, datumPlane=p.datums[" +
+                  std::to_string(datum_) + "])\n"));
+  EXPECT_EQ(Eval("made"), "True");
+  // The plane x = 1 crosses the four edges along x; the faces stay whole.
+  EXPECT_EQ(Eval("len(p.edges), len(p.vertices), len(p.faces)"), "(16, 12, 6)");
+  ftr_FeatureList copy = List();
+  ASSERT_TRUE(copy.Regenerate());
+  EXPECT_EQ(brp_ConstGetGM(copy.ConstEvaluatedRep(), ftr_OWNER_ID)->NumberOfVertices(), 12);
+}
+
 TEST_F(sptDatumCommand, ADatumOfAnotherPartIsRefusedWithNothingChanged) {
   ASSERT_TRUE(Run("d = mdb.models['Model-1'].parts['Plate'].datums[" + std::to_string(datum_) + "]\n"
                   "q = mdb.models['Model-1'].parts['Other']\n"
@@ -69,6 +82,13 @@ TEST_F(sptDatumCommand, ADatumOfAnotherPartIsRefusedWithNothingChanged) {
   EXPECT_NE(Eval("said").find("The datum plane cannot be found in this part or assembly."), std::string::npos);
   EXPECT_EQ(List("Other").Count(), 1);
   EXPECT_EQ(Eval("len(mdb.models['Model-1'].parts['Other'].faces)"), "6");
+  ASSERT_TRUE(Run("try:\n"
+                  "    q.PartitionEdgeByDatumPlane(edges=q.edges, datumPlane=d)\n"
+                  "    said = ''\n"
+                  "except Exception as e:\n"
+                  "    said = str(e)\n"));
+  EXPECT_NE(Eval("said").find("The datum plane cannot be found in this part or assembly."), std::string::npos);
+  EXPECT_EQ(List("Other").Count(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
@@ -18,6 +20,7 @@
 #include "tst_Geometry.h"
 #include "tst_Region.h"
 #include "tst_Support.h"
+#include "typ_DebugFlags.h"
 
 // A face partition that splits its faces by a tool given in code.
 class spt_ToolFace : public sptF_Face {
@@ -97,6 +100,28 @@ public:
 
 private:
   std::shared_ptr<gml_GeometricModel const> model_;
+};
+
+// While it lives, the partitions' debug flag is at `level` and the current
+// directory is a fresh one (where the split steps write their files).
+class spt_DebugLevel {
+public:
+  spt_DebugLevel(std::string const& name, int level)
+      : dir_(tst_TempPath(name) + std::to_string(level)), home_(std::filesystem::current_path()) {
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+    typ_DebugFlags::SetDebugFlags(603, level);
+  }
+  ~spt_DebugLevel() {
+    typ_DebugFlags::SetDebugFlags(603, 0);
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+  }
+  spt_DebugLevel(spt_DebugLevel const&) = delete;
+  spt_DebugLevel& operator=(spt_DebugLevel const&) = delete;
+
+private:
+  std::filesystem::path dir_, home_;
 };
 
 class spt_Fixture : public tst_LibraryFixture {

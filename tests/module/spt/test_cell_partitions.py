@@ -1,45 +1,19 @@
 """The cell partitions by planes and faces from Python on real geometry:
 each splits the block it should, fails at regeneration where its plane is
 not defined, and the part is saved, opened and regenerated to the same
-cells."""
+cells. A solid crossed by a loose sheet is cut with the sheets left as
+they were, and a patch of corner vertices splits the block."""
 import os
-import shutil
-import tempfile
 import unittest
 
-import trevlin
+from spt_case import DATA, PartitionCase
 
-DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
-BOX = os.path.join(DATA, "prt_Box.step")  # 0..1 x 0..2 x 0..3
+# The box with a sheet x = 0.5 far from it and a sheet y = 1 crossing it,
+# neither joined to it.
+SHEETS = os.path.join(DATA, "spt_BoxAndSheets.step")
 
 
-class CellPartitionTest(unittest.TestCase):
-    def setUp(self):
-        self.mdb = trevlin.mdb
-        for name in list(self.mdb.models.keys()):
-            if name != "Model-1":
-                del self.mdb.models[name]
-        self.mdb.Model(name="Spt")
-        self.dir = tempfile.mkdtemp()
-
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def part(self, geometry=BOX):
-        p = self.mdb.models["Spt"].Part(name="Block")
-        p.ImportGeometry(fileName=geometry)
-        return self.current()
-
-    def current(self):
-        return self.mdb.models["Spt"].parts["Block"]
-
-    def reopened(self):
-        path = os.path.join(self.dir, "cells.cae")
-        self.mdb.saveAs(pathName=path)
-        self.mdb.models["Spt"].Part(name="Block")
-        self.mdb.openMdb(pathName=path)
-        return self.current()
-
+class CellPartitionTest(PartitionCase):
     def vertex(self, p, xyz):
         return p.vertices.findAt(coordinates=xyz)
 
@@ -86,6 +60,51 @@ class CellPartitionTest(unittest.TestCase):
         self.assertTrue(made)
         self.assertEqual(len(self.current().cells), 2)
         self.assertEqual(len(self.reopened().cells), 2)
+
+    def test_a_solid_crossed_by_a_loose_sheet_is_cut_and_the_sheets_stay(self):
+        p = self.part(SHEETS)
+        self.assertEqual((len(p.cells), len(p.faces)), (1, 8))
+        made = p.PartitionCellByPlaneThreePoints(cells=p.cells, point1=self.vertex(p, (0.0, 0.0, 0.0)),
+                                                 point2=self.vertex(p, (1.0, 2.0, 0.0)),
+                                                 point3=self.vertex(p, (1.0, 2.0, 3.0)))
+        self.assertTrue(made)
+        p = self.current()
+        # Two cells of nine faces between them, and both sheets as they were.
+        self.assertEqual((len(p.cells), len(p.faces)), (2, 11))
+        self.assertIsNotNone(p.faces.findAt(coordinates=(4.0, 1.0, 4.0)))
+        self.assertIsNotNone(p.faces.findAt(coordinates=(0.5, -4.5, 4.5)))
+        again = self.reopened()
+        self.assertEqual((len(again.cells), len(again.faces)), (2, 11))
+
+    def test_the_far_sheet_extended_cuts_the_block_in_two(self):
+        p = self.part(SHEETS)
+        far = p.faces.findAt(coordinates=(0.5, -4.5, 4.5))
+        self.assertTrue(p.PartitionCellByExtendFace(cells=p.cells, extendFace=far))
+        p = self.current()
+        self.assertEqual((len(p.cells), len(p.faces)), (2, 13))
+        again = self.reopened()
+        self.assertEqual((len(again.cells), len(again.faces)), (2, 13))
+
+    def test_a_patch_of_four_corner_vertices_splits_the_block(self):
+        p = self.part()
+        corners = tuple(self.vertex(p, xyz) for xyz in
+                        ((0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (1.0, 2.0, 3.0), (0.0, 2.0, 3.0)))
+        self.assertTrue(p.PartitionCellByPatchNCorners(cell=p.cells[0], cornerPoints=corners))
+        self.assertEqual(len(self.current().cells), 2)
+        again = self.reopened()
+        self.assertEqual((len(again.cells), len(again.faces)), (2, 9))
+
+    def test_a_patch_needs_three_to_five_corners(self):
+        p = self.part()
+        vertices = [self.vertex(p, xyz) for xyz in
+                    ((0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (1.0, 2.0, 0.0), (0.0, 2.0, 0.0), (0.0, 0.0, 3.0),
+                     (1.0, 0.0, 3.0))]
+        for n in (2, 6):
+            with self.subTest(corners=n):
+                with self.assertRaises(Exception) as raised:
+                    p.PartitionCellByPatchNCorners(cell=p.cells[0], cornerPoints=tuple(vertices[:n]))
+                self.assertIn("There must be 3-5 points.", str(raised.exception))
+                self.assertEqual(len(self.current().cells), 1)
 
     def test_bad_arguments_raise_their_message_and_change_nothing(self):
         p = self.part()

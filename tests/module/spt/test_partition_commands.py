@@ -62,7 +62,10 @@ class PartitionCommandTest(unittest.TestCase):
     def test_every_command_is_offered_on_parts_and_the_assembly(self):
         names = ["PartitionFaceByShortestPath", "PartitionFaceByCurvedPathEdgeParams",
                  "PartitionFaceByCurvedPathEdgePoints", "PartitionFaceByExtendFace",
-                 "PartitionFaceByIntersectFace", "PartitionFaceByDatumPlane"]
+                 "PartitionFaceByIntersectFace", "PartitionFaceByDatumPlane",
+                 "PartitionCellByPlanePointNormal", "PartitionCellByPlaneThreePoints",
+                 "PartitionCellByPlaneNormalToEdge", "PartitionCellByDatumPlane", "PartitionCellByExtendFace",
+                 "PartitionEdgeByParam", "PartitionEdgeByPoint", "PartitionEdgeByDatumPlane"]
         p = self.part()
         assembly = self.mdb.models["Spt"].rootAssembly
         for name in names:

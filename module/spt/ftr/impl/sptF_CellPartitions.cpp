@@ -12,7 +12,14 @@
 
 namespace {
 // Feature types of the cell leaves.
-enum { TypePointNormal = 33, TypeThreePoints = 34, TypeNormalToEdge = 35, TypeDatumPlane = 36, TypeExtendedFace = 39 };
+enum {
+  TypePointNormal = 33,
+  TypeThreePoints = 34,
+  TypeNormalToEdge = 35,
+  TypeDatumPlane = 36,
+  TypePatchPoints = 37,
+  TypeExtendedFace = 39
+};
 
 cls_FieldHandle const hOk("_ok", 0);
 cls_FieldHandle const hPoint("_point", 1), hNormal("_normal", 2);
@@ -20,6 +27,8 @@ cls_FieldHandle const hPoints[3] = {{"_point1", 1}, {"_point2", 2}, {"_point3", 
 cls_FieldHandle const hEdge("_edge_descriptor", 1), hEdgePoint("_point", 2);
 cls_FieldHandle const hPlane("_the_plane", 1);
 cls_FieldHandle const hSurf("_surf_descriptor", 1);
+cls_FieldHandle const hCorners("_num_corners", 1);
+cls_FieldHandle const hCornerPoints[5] = {{"_point1", 2}, {"_point2", 3}, {"_point3", 4}, {"_point4", 5}, {"_point5", 6}};
 
 using Cells = std::vector<gml_CellGI*>;
 
@@ -31,10 +40,6 @@ bool ThreePointsColinear(gsl_Point const& a, gsl_Point const& b, gsl_Point const
   return ab.Cross(ac).Length() <= gsl_Util::DistanceResolution() * longest;
 }
 
-int DatumParent(dtmF_Plane const& plane) {
-  int owner = plane.OwningFeatureId();
-  return owner == 0 || owner == ftr_OWNER_ID ? plane.FeatureId() : owner;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- point and normal
@@ -172,7 +177,7 @@ bool sptF_CellPlnEdgePt::Regenerate(ftr_FeatureList& list) {
 sptF_CellPlnDtmPlane::sptF_CellPlnDtmPlane(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
                                            dtmF_Plane const& datumPlane)
     : sptF_Cell(list, cells), plane_(datumPlane) {
-  sptF_AppendOwner(*this, DatumParent(plane_));
+  sptF_AppendOwner(*this, sptF_DatumParent(plane_));
   SetFeatureType(TypeDatumPlane);
 }
 
@@ -259,6 +264,91 @@ bool sptF_CellExtendedFace::Regenerate(ftr_FeatureList&) {
   return ok_;
 }
 
+// ---------------------------------------------------------------- patch from corner points
+
+sptF_CellPatchNPts::sptF_CellPatchNPts(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell, int count,
+                                       gsl_Dot const** points)
+    : sptF_Cell(list, cell), numCorners_(count) {
+  for (int i = 0; i < count && i < 5 && points; ++i) {
+    points_[i] = sptF_CopyDot(points[i]);
+    if (points[i]) sptF_AppendOwner(*this, points[i]->OwnerFeatID());
+  }
+  SetFeatureType(TypePatchPoints);
+}
+
+sptF_CellPatchNPts::sptF_CellPatchNPts(cls_ReadVisitor const& r)
+    : sptF_Cell(cls_ReadVisitor(r, sptF_Cell::TypeId())),
+      ok_(r.ReadBool(hOk) && ReadIntact()),
+      numCorners_(r.ReadInt(hCorners)),
+      points_{sptF_ReadDot(r, hCornerPoints[0]), sptF_ReadDot(r, hCornerPoints[1]), sptF_ReadDot(r, hCornerPoints[2]),
+              sptF_ReadDot(r, hCornerPoints[3]), sptF_ReadDot(r, hCornerPoints[4])},
+      uid_(r.GetUid()) {}
+
+cow_String sptF_CellPatchNPts::GetSpecDescription() const {
+  return sptF_LabelMap::Label(sptF_LABEL_CELL_PATCH_POINTS);
+}
+
+void sptF_CellPatchNPts::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  sptF_Cell::DBWrite(cls_WriteVisitor(w, sptF_Cell::TypeId()));
+  w.WriteBool(hOk, ok_);
+  w.WriteInt(hCorners, numCorners_);
+  // Slots past the corner count are stored empty.
+  for (int i = 0; i < 5; ++i) sptF_WriteDot(w, hCornerPoints[i], i < numCorners_ ? points_[i] : sptF_DotHandle());
+}
+
+bool sptF_CellPatchNPts::Regenerate(ftr_FeatureList& list) {
+  ok_ = false;
+  int n = numCorners_;
+  Cells found;
+  if (n < 3 || n > 5 || !GetTargetCells(found) || !found[0]) return false;
+  gml_CellGI* cell = found[0];
+  gml_GeometricModel const* model = cell->Model();
+  std::vector<gsl_Point> points;
+  std::vector<gml_VertexGI*> vertices;
+  for (int i = 0; i < n; ++i) {
+    if (!sptF_UpdateDot(points_[i], list)) return false;
+    gsl_Dot const* dot = points_[i].ConstGet();
+    points.push_back(dot->Point());
+    // A corner at a vertex of the cell's geometry is that vertex.
+    auto const* at = dynamic_cast<gmu_Dot const*>(dot);
+    bool ownVertex = at && dot->GetMethod() == gsl_Dot::AT_VERTEX && at->VertexDescriptor() &&
+                     dot->InstanceId() == GetTargetInstance(0);
+    vertices.push_back(ownVertex ? at->VertexDescriptor()->FindVertexUnique(model) : nullptr);
+  }
+  if (gml_PointsCoincide(n, points.data(), cell)) return false;
+  gsl_Matrix t = GetTargetTransform(0);
+  for (gsl_Point& p : points) {
+    p = sptF_ToPart(t, p);
+    if (gml_PointInCell(cell, p) != 2) return false;
+  }
+  // Side i runs from corner i to the next: an edge of the model joining two
+  // corner vertices, else a new straight wire (on the face that holds both
+  // corners when there is one).
+  std::vector<TopoDS_Shape> sides;
+  std::vector<gml_FaceGI*> faces(std::size_t(n), nullptr);
+  allEdges_ = true;
+  for (int i = 0; i < n; ++i) {
+    gml_VertexGI const* a = vertices[std::size_t(i)];
+    gml_VertexGI const* b = vertices[std::size_t((i + 1) % n)];
+    if (a && b) {
+      if (gml_CoedgeGI* c = gml_CoedgeConnectingTwoVertices(a, b)) {
+        sides.push_back(c->Edge()->Shape());
+        continue;
+      }
+      faces[std::size_t(i)] = gml_FaceConnectingTwoVertices(a, b);
+    }
+    std::unique_ptr<gml_ToolGeometry> wire(
+        gml_Construct::WireTwoPoints(points[std::size_t(i)], points[std::size_t((i + 1) % n)]));
+    if (!wire || !wire->OK()) return false;
+    sides.push_back(wire->Shape());
+    allEdges_ = false;
+  }
+  gml_GeometricModel const* split = nullptr;
+  ok_ = SplitCellByEntityPatch(cell, sides, faces.data(), split);
+  return ok_;
+}
+
 // ---------------------------------------------------------------- metadata
 
 namespace {
@@ -272,6 +362,12 @@ void Register(cls_ClassRegistrar& reg, char const* name) {
 void sptF_CellExtendedFaceMD(cls_ClassRegistrar& reg) {
   Register<sptF_CellExtendedFace>(reg, "sptF_CellExtendedFace");
   reg.AddAttribute(hSurf, cls_AttrObject, unsigned(geu_SurfDescriptor::TypeId()), cls_CollSingle);
+}
+
+void sptF_CellPatchNPtsMD(cls_ClassRegistrar& reg) {
+  Register<sptF_CellPatchNPts>(reg, "sptF_CellPatchNPts");
+  reg.AddAttribute(hCorners, cls_AttrInt, 1, cls_CollSingle);
+  for (cls_FieldHandle const& h : hCornerPoints) reg.AddAttribute(h, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);
 }
 
 void sptF_CellPln3PtsMD(cls_ClassRegistrar& reg) {

@@ -45,18 +45,6 @@ gsl_BBox BoxOf(Faces const& faces) {
   return box;
 }
 
-
-// The edge the descriptor finds, and whether it now runs against the
-// direction it was described in.
-gml_EdgeGI* FindEdge(geu_EdgeDescriptor const* d, gml_GeometricModel const* model, bool& reversed) {
-  reversed = false;
-  gml_EdgeGI* e = d && model ? d->FindEdgeUnique(model) : nullptr;
-  if (!e || e->IsClosed() || !e->StartVertex()) return e;
-  gsl_Point start = e->StartVertex()->Point();
-  reversed = start.Distance(d->EndPoint()) < start.Distance(d->StartPoint());
-  return e;
-}
-
 void WarnByCurve(char const* what) {
   if (sptF_Debugging()) pnt_debugPrint("Warning: sptF_FaceByCurve::Regenerate - %s\n", what);
 }
@@ -381,8 +369,8 @@ bool sptF_FaceByCurve::Regenerate(ftr_FeatureList& list) {
   ok_ = false;
   gml_GeometricModel const* model = face->Model();
   bool reversed1 = false, reversed2 = false;
-  gml_EdgeGI* e1 = FindEdge(edge1_.get(), model, reversed1);
-  gml_EdgeGI* e2 = FindEdge(edge2_.get(), model, reversed2);
+  gml_EdgeGI* e1 = sptF_FindEdge(edge1_.get(), model, reversed1);
+  gml_EdgeGI* e2 = sptF_FindEdge(edge2_.get(), model, reversed2);
   if (!e1 || !e2) {
     WarnByCurve("couldn't find selected edge using GT");
     return false;
@@ -559,8 +547,7 @@ bool sptF_FaceIntersect::Regenerate(ftr_FeatureList&) {
 sptF_FacePlnDtmPlane::sptF_FacePlnDtmPlane(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_FaceGI>> const& faces,
                                            dtmF_Plane const& datumPlane)
     : sptF_Face(list, faces), plane_(datumPlane) {
-  int owner = plane_.OwningFeatureId();
-  sptF_AppendOwner(*this, owner == 0 || owner == ftr_OWNER_ID ? plane_.FeatureId() : owner);
+  sptF_AppendOwner(*this, sptF_DatumParent(plane_));
   SetFeatureType(TypeDatumPlane);
 }
 

@@ -48,3 +48,17 @@ void sptF_WriteLine(cls_WriteVisitor const& w, cls_FieldHandle const& h, sptF_Li
 sptF_LineHandle sptF_ReadLine(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
   return r.ReadShared<gsl_StLine, cow_Virtual<gsl_StLine>>(h, gsl_StLine::TypeId());
 }
+
+gml_EdgeGI* sptF_FindEdge(geu_EdgeDescriptor const* d, gml_GeometricModel const* model, bool& reversed) {
+  reversed = false;
+  gml_EdgeGI* e = d && model ? d->FindEdgeUnique(model) : nullptr;
+  if (!e || e->IsClosed() || !e->StartVertex()) return e;
+  gsl_Point start = e->StartVertex()->Point();
+  reversed = start.Distance(d->EndPoint()) < start.Distance(d->StartPoint());
+  return e;
+}
+
+int sptF_DatumParent(dtmF_Plane const& plane) {
+  int owner = plane.OwningFeatureId();
+  return owner == 0 || owner == ftr_OWNER_ID ? plane.FeatureId() : owner;
+}

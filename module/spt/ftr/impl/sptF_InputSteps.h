@@ -6,6 +6,7 @@
 
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
+#include "dtmF_Plane.h"
 #include "ftr_Feature.h"
 #include "geu_Persist.h"
 #include "sptF_Targets.h"
@@ -20,6 +21,12 @@ bool sptF_UpdateDot(sptF_DotHandle& d, ftr_FeatureList const& list);
 bool sptF_UpdateLine(sptF_LineHandle& l, ftr_FeatureList const& list);
 // A point given in the frame of placement m, in the frame of the part.
 gsl_Point sptF_ToPart(gsl_Matrix const& m, gsl_Point const& p);
+// The edge the descriptor finds, and whether it now runs against the
+// direction it was described in (never for a closed edge).
+gml_EdgeGI* sptF_FindEdge(geu_EdgeDescriptor const* d, gml_GeometricModel const* model, bool& reversed);
+// The parent a datum plane gives: its owning feature, or the datum's own
+// feature when it reports none or the part.
+int sptF_DatumParent(dtmF_Plane const& plane);
 
 void sptF_WriteDot(cls_WriteVisitor const& w, cls_FieldHandle const& h, sptF_DotHandle const& d);
 sptF_DotHandle sptF_ReadDot(cls_ReadVisitor const& r, cls_FieldHandle const& h);

@@ -35,7 +35,7 @@ bool sptF_Debugging() { return typ_DebugFlags::GetDebugFlags(sptF_DebugFlag) > 1
 
 void sptF_DumpBeforeSplit(gml_GeometricModel const& model, gml_ToolGeometry const* tool, char const* start) {
   if (!sptF_Debugging()) return;
-  pnt_debugPrint("Saving model and cutting shell to files...\n");
+  pnt_debugPrint(tool ? "Saving model and cutting shell to files...\n" : "Saving model to file...\n");
   cax_WriteBodyFile(model.Body(), "CurrentModel.sat");
   if (tool) cax_WriteBodyFile(tool->Shape(), "CuttingShell.sat");
   pnt_debugPrint("%s\n", start);

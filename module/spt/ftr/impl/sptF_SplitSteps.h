@@ -22,8 +22,8 @@ int sptF_PickOwner(ftr_FeatureList const* list, int instance);
 void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model);
 // True when the partitions' debug flag is above 1.
 bool sptF_Debugging();
-// Under the debug flag: the dump before a split ("CurrentModel.sat" and
-// "CuttingShell.sat" with their progress lines, `start` last).
+// Under the debug flag: the dump before a split ("CurrentModel.sat" and,
+// with a tool, "CuttingShell.sat", with their progress lines, `start` last).
 void sptF_DumpBeforeSplit(gml_GeometricModel const& model, gml_ToolGeometry const* tool, char const* start);
 // Under the debug flag: the check of the split model; false when it fails.
 bool sptF_CheckAfterSplit(gml_GeometricModel const& model);

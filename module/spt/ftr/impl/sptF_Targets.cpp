@@ -26,6 +26,12 @@ gml_CellGI* sptF_Targets<geu_CellDescriptor, gml_CellGI>::Lookup(geu_CellDescrip
   return Counted(d.FindCellUnique(model));
 }
 
+template <>
+gml_CoedgeGI* sptF_Targets<geu_EdgeDescriptor, gml_CoedgeGI>::Lookup(geu_EdgeDescriptor const& d,
+                                                                     gml_GeometricModel const* model) {
+  return model->EdgeToCoedge(Counted(d.FindEdgeUnique(model)));
+}
+
 template <class D, class C>
 void sptF_Targets<D, C>::Write(cls_WriteVisitor const& w, cls_FieldHandle const& count,
                                cls_FieldHandle const& list) const {
@@ -53,3 +59,4 @@ bool sptF_Targets<D, C>::Read(cls_ReadVisitor const& r, cls_FieldHandle const& c
 
 template class sptF_Targets<geu_FaceDescriptor, gml_FaceGI>;
 template class sptF_Targets<geu_CellDescriptor, gml_CellGI>;
+template class sptF_Targets<geu_EdgeDescriptor, gml_CoedgeGI>;

@@ -17,6 +17,8 @@ sptK_LabelMap::sptK_LabelMap()
           {9, "sptK_NotOneObject", "The entities must all belong to one part or instance."},
           {10, "sptK_NoCells", "At least one cell must be given to partition."},
           {11, "sptK_NoLine", "The normal must be a straight edge or a datum axis of this part."},
+          {12, "sptK_NoEdges", "At least one edge must be given to partition."},
+          {13, "sptK_PatchPoints", "There must be 3-5 points."},
       }) {}
 
 atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }

@@ -14,6 +14,7 @@
 #include "omu_Arguments.h"
 #include "ftr_EvalDatum.h"
 #include "sptF_CellPartitions.h"
+#include "sptF_EdgePartitions.h"
 #include "sptF_FacePartitions.h"
 #include "sptF_SplitSteps.h"
 #include "sptK_LabelMap.h"
@@ -24,6 +25,7 @@ omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
 
 constexpr char const* facesType = "FaceArray|Face|tuple";
 constexpr char const* cellsType = "CellArray|Cell|tuple";
+constexpr char const* edgesType = "EdgeArray|Edge|tuple";
 
 constexpr omu_ArgDesc Faces(char const* keyword, char const* what) {
   return {keyword, omu_ARG_OBJECT, true, nullptr, what, facesType, "a sequence of faces or a tuple of them"};
@@ -31,6 +33,10 @@ constexpr omu_ArgDesc Faces(char const* keyword, char const* what) {
 constexpr omu_ArgDesc Cells() {
   return {"cells", omu_ARG_OBJECT, true, nullptr, "the cells to partition", cellsType,
           "a sequence of cells or a tuple of them"};
+}
+constexpr omu_ArgDesc Edges() {
+  return {"edges", omu_ARG_OBJECT, true, nullptr, "the edges to partition", edgesType,
+          "a sequence of edges or a tuple of them"};
 }
 constexpr omu_ArgDesc Entity(char const* keyword, char const* type, char const* what) {
   return {keyword, omu_ARG_OBJECT, true, nullptr, what, type};
@@ -75,6 +81,19 @@ omu_ArgDesc const cellDatumPlaneArgs[] = {Cells(), Entity("datumPlane", "DatumPl
                                           End()};
 omu_ArgDesc const cellExtendFaceArgs[] = {Cells(),
                                           Entity("extendFace", "Face", "the face whose surface is extended to cut"),
+                                          End()};
+
+omu_ArgDesc const cellPatchCornersArgs[] = {
+    Entity("cell", "Cell", "the cell to partition"),
+    {"cornerPoints", omu_ARG_OBJECT, true, nullptr, "3 to 5 vertices round the patch, in order",
+     "VertexArray|Vertex|tuple", "a sequence of vertices or a tuple of them"},
+    End()};
+omu_ArgDesc const edgeParamArgs[] = {
+    Edges(), Number("parameter", "the normalised position along each edge, strictly between 0 and 1"), End()};
+omu_ArgDesc const edgePointArgs[] = {Entity("edge", "Edge", "the edge to partition"),
+                                     Entity("point", "Vertex", "the point on the edge where it is split"), End()};
+omu_ArgDesc const edgeDatumPlaneArgs[] = {Edges(),
+                                          Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"),
                                           End()};
 
 [[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(sptK_LabelMap::Text(key))); }
@@ -157,6 +176,21 @@ std::unique_ptr<gsl_StLine> LineArg(ftr_FeatureList const& list, omu_Arguments& 
   return std::make_unique<gmu_StLine>(*e.Get(), sptF_PickOwner(&list, e.Owner()));
 }
 
+// A picked edge as its first coedge.
+gml_BaseIGC<gml_CoedgeGI> AsCoedge(gml_BaseIGC<gml_EdgeGI> const& e) {
+  gml_CoedgeGI* c = e.Get()->Model()->EdgeToCoedge(e.Get());
+  if (!c) Refuse("sptK_NotCurrent");
+  return gml_BaseIGC<gml_CoedgeGI>(e.Owner(), c);
+}
+
+cow_List<gml_BaseIGC<gml_CoedgeGI>> TargetEdges(ftr_FeatureList const& list, omu_Arguments& args) {
+  cow_List<gml_BaseIGC<gml_CoedgeGI>> coedges;
+  for (gml_BaseIGC<gml_EdgeGI> const& e : Picks<gml_EdgeGI>(list, args, "edges", gdy_EDGE_HIT))
+    coedges.Append(AsCoedge(e));
+  if (coedges.IsEmpty()) Refuse("sptK_NoEdges");
+  return coedges;
+}
+
 omu_Primitive* Answer(bool made) { return new omu_PrimBoolean(made); }
 }  // namespace
 
@@ -183,6 +217,14 @@ omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
      cellDatumPlaneArgs, "Partitions cells by a datum plane."},
     {"PartitionCellByExtendFace", OMU_METHOD(sptK_PartitionFragment, PartitionCellByExtendFace), 0,
      cellExtendFaceArgs, "Partitions cells by another face's surface, extended."},
+    {"PartitionCellByPatchNCorners", OMU_METHOD(sptK_PartitionFragment, PartitionCellByPatchNCorners), 0,
+     cellPatchCornersArgs, "Partitions a cell by a patch spanned by 3 to 5 corner vertices."},
+    {"PartitionEdgeByParam", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByParam), 0, edgeParamArgs,
+     "Partitions edges at a normalised parameter along each."},
+    {"PartitionEdgeByPoint", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByPoint), 0, edgePointArgs,
+     "Partitions an edge at a point on it."},
+    {"PartitionEdgeByDatumPlane", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByDatumPlane), 0,
+     edgeDatumPlaneArgs, "Partitions edges where a datum plane crosses them."},
     {nullptr, nullptr}};
 
 sptK_PartitionFragment::sptK_PartitionFragment() {
@@ -276,12 +318,9 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Argum
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
-  gml_BaseIGC<gml_EdgeGI> e = OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT);
-  gml_CoedgeGI* c = e.Get()->Model()->EdgeToCoedge(e.Get());
-  if (!c) Refuse("sptK_NotCurrent");
+  gml_BaseIGC<gml_CoedgeGI> edge = AsCoedge(OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT));
   gmu_Dot point = PointPick(list, args, "point");
-  return Answer(RegenerateAndAppend(
-      list, new sptF_CellPlnEdgePt(&list, cells, gml_BaseIGC<gml_CoedgeGI>(e.Owner(), c), &point)));
+  return Answer(RegenerateAndAppend(list, new sptF_CellPlnEdgePt(&list, cells, edge, &point)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByDatumPlane(omu_Arguments& args) {
@@ -296,4 +335,38 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByExtendFace(omu_Arguments& 
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
   return Answer(RegenerateAndAppend(list, new sptF_CellExtendedFace(&list, cells, extend)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  gml_BaseIGC<gml_CellGI> cell = OnePick<gml_CellGI>(list, args, "cell", gdy_CELL_HIT);
+  cow_List<gml_BaseIGC<gml_VertexGI>> corners = Picks<gml_VertexGI>(list, args, "cornerPoints", gdy_VERTEX_HIT);
+  if (corners.Length() < 3 || corners.Length() > 5) Refuse("sptK_PatchPoints");
+  std::vector<gmu_Dot> dots;
+  for (gml_BaseIGC<gml_VertexGI> const& v : corners)
+    dots.emplace_back(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+  std::vector<gsl_Dot const*> points;
+  for (gmu_Dot const& d : dots) points.push_back(&d);
+  return Answer(
+      RegenerateAndAppend(list, new sptF_CellPatchNPts(&list, cell, int(points.size()), points.data())));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionEdgeByParam(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
+  return Answer(RegenerateAndAppend(list, new sptF_EdgeByParameter(&list, edges, args.Real("parameter"))));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionEdgeByPoint(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  gml_BaseIGC<gml_CoedgeGI> edge = AsCoedge(OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT));
+  gmu_Dot point = PointPick(list, args, "point");
+  return Answer(RegenerateAndAppend(list, new sptF_EdgeByPoint(&list, edge, &point)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionEdgeByDatumPlane(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
+  dtmF_Plane plane = DatumPlaneArg(list, args);
+  return Answer(RegenerateAndAppend(list, new sptF_EdgeByDatumPlane(&list, edges, plane)));
 }

@@ -1,0 +1,79 @@
+"""The edge partitions from Python on real geometry: a parameter split
+inside the open interval, the ends refused at regeneration, a split at an
+existing vertex failing, bad arguments raising their message, and the part
+saved, opened and regenerated to the same cells, faces and edges."""
+import unittest
+
+from spt_case import PartitionCase
+
+
+def point_of(entity):
+    point = entity.pointOn
+    return tuple(point[0]) if isinstance(point[0], (tuple, list)) else tuple(point)
+
+
+def counts(p):
+    return len(p.cells), len(p.faces), len(p.edges), len(p.vertices)
+
+
+class EdgePartitionTest(PartitionCase):
+    def test_a_quarter_of_an_edge_survives_a_reopen(self):
+        p = self.part()
+        edge = p.edges.findAt(coordinates=(0.5, 0.0, 0.0))
+        self.assertTrue(p.PartitionEdgeByParam(edges=(edge,), parameter=0.25))
+        p = self.current()
+        self.assertEqual(counts(p), (1, 6, 13, 9))
+        # The new vertex is a quarter along the edge from one of its ends.
+        xs = sorted(round(point_of(v)[0], 9) for v in p.vertices
+                    if abs(point_of(v)[1]) < 1e-9 and abs(point_of(v)[2]) < 1e-9)
+        self.assertTrue(xs in ([0.0, 0.25, 1.0], [0.0, 0.75, 1.0]), xs)
+        again = self.reopened()
+        self.assertEqual(counts(again), (1, 6, 13, 9))
+
+    def test_the_ends_of_the_interval_fail_and_change_nothing(self):
+        p = self.part()
+        for t in (0.0, 1.0):
+            with self.subTest(parameter=t):
+                edge = p.edges.findAt(coordinates=(0.5, 0.0, 0.0))
+                self.assertFalse(p.PartitionEdgeByParam(edges=(edge,), parameter=t))
+                self.assertEqual(counts(self.current()), (1, 6, 12, 8))
+
+    def test_a_split_at_an_existing_vertex_fails(self):
+        p = self.part()
+        self.assertFalse(p.PartitionEdgeByPoint(edge=p.edges.findAt(coordinates=(0.5, 0.0, 0.0)),
+                                                point=p.vertices.findAt(coordinates=(0.0, 0.0, 0.0))))
+        self.assertEqual(counts(self.current()), (1, 6, 12, 8))
+
+    def test_edges_and_cells_partitioned_together_reopen_to_the_same_geometry(self):
+        p = self.part()
+        self.assertTrue(p.PartitionEdgeByParam(edges=p.edges.findAt(((0.0, 0.0, 1.5),), ((1.0, 2.0, 1.5),)),
+                                               parameter=0.5))
+        p = self.current()
+        self.assertTrue(p.PartitionCellByPlaneThreePoints(
+            cells=p.cells, point1=p.vertices.findAt(coordinates=(0.0, 0.0, 0.0)),
+            point2=p.vertices.findAt(coordinates=(1.0, 2.0, 0.0)),
+            point3=p.vertices.findAt(coordinates=(1.0, 2.0, 3.0))))
+        made = counts(self.current())
+        self.assertEqual(made[0], 2)
+        self.assertEqual(counts(self.reopened()), made)
+
+    def test_bad_arguments_raise_their_message_and_change_nothing(self):
+        p = self.part()
+        v = p.vertices.findAt(coordinates=(0.0, 0.0, 0.0))
+        cases = [
+            ("no edges", lambda: p.PartitionEdgeByParam(edges=(), parameter=0.5),
+             "At least one edge must be given to partition."),
+            ("a face for an edge", lambda: p.PartitionEdgeByPoint(edge=p.faces[0], point=v),
+             "argument 'edge' must be Edge"),
+            ("no parameter", lambda: p.PartitionEdgeByParam(edges=p.edges), "parameter"),
+        ]
+        for name, call, text in cases:
+            with self.subTest(name):
+                with self.assertRaises(Exception) as raised:
+                    call()
+                self.assertIn(text, str(raised.exception))
+                self.assertEqual(counts(self.current()), (1, 6, 12, 8))
+
+
+if __name__ == "__main__":
+    unittest.main()
