@@ -5,9 +5,18 @@
 // same places. Each run replays the whole feature list; it reports
 // partitions per second, the descriptor lookups one replay makes (one per
 // partition target: lookups / n stays 1) and the faces or cells made.
+// Also the ordering of a profile's picked coedges into a loop, n = 10 to
+// 10,000 sides of a polygon face picked out of order: quadratic by design
+// (each step searches the coedges left), reported as coedges per second.
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
 
 #include <memory>
 
@@ -17,6 +26,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "sptF_CellPartitions.h"
+#include "sptF_EdgeChains.h"
 #include "sptF_FacePartitions.h"
 
 namespace {
@@ -116,7 +126,36 @@ void BM_ReplayCellPlanePartitions(benchmark::State& state) {
   int n = int(state.range(0));
   Replay(state, BuildCells(n), n, true);
 }
+
+// A polygon face of n sides on the unit circle.
+TopoDS_Shape Polygon(int n) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (int i = 0; i < n; ++i) {
+    double a = 2.0 * M_PI * i / n;
+    polygon.Add(gp_Pnt(std::cos(a), std::sin(a), 0.0));
+  }
+  polygon.Close();
+  return BRepBuilderAPI_MakeFace(polygon.Wire(), true).Shape();
+}
+
+void BM_FormEdgeChainOrLoop(benchmark::State& state) {
+  Up();
+  int n = int(state.range(0));
+  gml_GeometricModel model(Polygon(n));
+  std::vector<gml_CoedgeGI*> const sides = model.GetFace(1)->Coedges();
+  std::vector<gml_CoedgeGI const*> picked(sides.begin(), sides.end());
+  std::shuffle(picked.begin(), picked.end(), std::mt19937(7));
+  bool ok = true;
+  for (auto _ : state) {
+    std::vector<gml_CoedgeGI const*> coedges = picked;
+    ok = sptF_FormEdgeChainOrLoop(n, coedges.data(), true) && ok;
+    benchmark::DoNotOptimize(coedges.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetLabel(ok ? "loop" : "no loop");
+}
 }  // namespace
 
+BENCHMARK(BM_FormEdgeChainOrLoop)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayDatumPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayCellPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
