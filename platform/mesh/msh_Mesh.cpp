@@ -119,3 +119,26 @@ void msh_DCoedge::ResetEdgeCodes(bme_ElementData const& data) {
     }
   }
 }
+
+void msh_DCell::SetFromMesh3D(bme_Mesh const& mesh) {
+  elements_.resize(std::size_t(mesh.NumElements()));
+  for (std::size_t e = 0; e < elements_.size(); ++e) elements_[e] = int(e);
+}
+
+void msh_Mesh::SetNodesTypesFromDGCs() {
+  bme_NodeData& nd = GetNodeData();
+  int const n = nd.NumNodes();
+  std::vector<unsigned char> kind(std::size_t(n), 0);
+  auto mark = [&](int node, unsigned char k) {
+    if (node >= 0 && node < n && kind[std::size_t(node)] < k) kind[std::size_t(node)] = k;
+  };
+  if (dfl_)
+    for (int i = 0; i < dfl_->NumDEntities(); ++i)
+      for (int node : dfl_->Get(i).Nodes()) mark(node, 1);
+  if (dcel_)
+    for (int i = 0; i < dcel_->NumDEntities(); ++i)
+      for (int node : dcel_->Get(i).Nodes()) mark(node, 2);
+  if (dvl_)
+    for (int i = 0; i < dvl_->NumDEntities(); ++i) mark(dvl_->Get(i).NodeIndex(), 3);
+  for (int i = 0; i < n; ++i) nd.SetKind(i, kind[std::size_t(i)]);
+}

@@ -102,6 +102,23 @@ public:
   void SetBoundary(bool on) { boundary_ = on; }
   gml_CellGI const* GCell() const { return cell_; }
   void SetGCell(gml_CellGI const* cell) { cell_ = cell; }
+  // Cell, nodes, elements and one face code an element at once.
+  void SetDataMembers(gml_CellGI const* cell, std::vector<int> nodes, std::vector<int> elements,
+                      std::vector<unsigned char> faceCodes) {
+    cell_ = cell;
+    nodes_ = std::move(nodes);
+    elements_ = std::move(elements);
+    faceCodes_ = std::move(faceCodes);
+  }
+  // Seed counts (elements) of the four sides of a structured face mesh, in
+  // its sides' order; zero when unknown.
+  int const* GetBndrSeeds() const { return bndrSeeds_; }
+  void SetBndrSeeds(int const seeds[4]) {
+    for (int i = 0; i < 4; ++i) bndrSeeds_[i] = seeds[i];
+  }
+  // How the face mesh was made (0 structured).
+  int DFType() const { return dfType_; }
+  void SetDFType(int type) { dfType_ = type; }
 
 private:
   gml_FaceGI const* face_;
@@ -111,6 +128,8 @@ private:
   bool preview_ = false;
   bool boundary_ = false;
   gml_CellGI const* cell_ = nullptr;
+  int bndrSeeds_[4] = {0, 0, 0, 0};
+  int dfType_ = -1;
 };
 
 // The elements of a geometric cell.
@@ -118,8 +137,11 @@ class msh_DCell : public mem_AllocationOperators {
 public:
   explicit msh_DCell(gml_CellGI const* cell) : cell_(cell) {}
   gml_CellGI const* GCell() const { return cell_; }
+  void SetGCell(gml_CellGI const* cell) { cell_ = cell; }
   std::vector<int>& Elements() { return elements_; }
   std::vector<int> const& Elements() const { return elements_; }
+  // Every element of the mesh, in order.
+  void SetFromMesh3D(bme_Mesh const& mesh);
 
 private:
   gml_CellGI const* cell_;
@@ -184,6 +206,9 @@ public:
   // dropped nodes and elements leave the discrete entities).
   void RenumberDiscreteNodes(std::vector<int> const& map);
   void RenumberDiscreteElements(std::vector<int> const& map);
+  // Node kinds from the discrete topology: 3 at a discrete vertex, else 2 on
+  // a discrete coedge, else 1 on a discrete face, else 0.
+  void SetNodesTypesFromDGCs();
 
 private:
   int id_;
