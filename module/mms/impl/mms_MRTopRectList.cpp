@@ -45,7 +45,10 @@ mms_SideCurve mms_MRTopRectList::CreateSide(mms_MRTopRect* start, mms_SideCurve 
     mms_SideCurve* piece = nullptr;
     bool atEnd = false;
     if (!current->SideAtVertex(walkingVertex, guard, piece, atEnd)) break;
-    result += *piece;
+    // The piece continues the chain from the walking vertex.
+    mms_SideCurve onward = *piece;
+    onward.SetStartVertex(walkingVertex);
+    result += onward;
     lastFirst = piece->GetCoedge(0);
     walkingVertex = FarEnd(*piece, walkingVertex, atEnd);
     mms_SideCurve* turn = nullptr;

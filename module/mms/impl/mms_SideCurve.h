@@ -19,6 +19,10 @@ public:
   mms_SideCurve& operator+=(mms_SideCurve const& other);
   // Walks the chain the other way.
   void Reverse();
+  // Reverses the walk when it does not start at the vertex.
+  void SetStartVertex(gml_VertexGI const* v) {
+    if (StartVertex() != v) Reverse();
+  }
   bool IsEmpty() const { return items_.empty(); }
 
   int NumCoedges() const { return int(items_.size()); }

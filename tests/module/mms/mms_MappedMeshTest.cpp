@@ -708,6 +708,16 @@ TEST(MRTopRectList, WalkAcrossTwoFacesSideBySide) {
   mms_SideCurve whole = list.CreateSide(start, side, *turning, walking, last, next, nextVertex);
   EXPECT_EQ(whole.NumCoedges(), 2);
   EXPECT_NEAR(whole.Length(), 2.0, 1e-9);
+  // The pieces form one chain from the start side's start to the patch
+  // corner at x = 2, whichever way the neighbour's side runs.
+  for (int i = 0; i + 1 < whole.NumCoedges(); ++i) {
+    gml_CoedgeGI const* a = whole.GetCoedge(i);
+    gml_CoedgeGI const* b = whole.GetCoedge(i + 1);
+    EXPECT_EQ(whole.Forward(i) ? a->EndVertex() : a->StartVertex(), whole.Forward(i + 1) ? b->StartVertex() : b->EndVertex());
+  }
+  EXPECT_EQ(whole.StartVertex(), side.StartVertex());
+  EXPECT_NEAR(whole.EndPosition().x(), 2.0, 1e-9);
+  EXPECT_NEAR(whole.EndPosition().y(), 0.0, 1e-9);
   EXPECT_EQ(last, regions[1].get());
   ASSERT_TRUE(nextVertex);
   EXPECT_NEAR(nextVertex->Point().y(), 1.0, 1e-9);
