@@ -58,3 +58,36 @@ bool msh_PolyFace::IsConnected(std::vector<msh_PolyFace>& parts) const {
   }
   return parts.size() == 1;
 }
+
+int msh_PolyFace::FacesOnEdge(gml_EdgeGI const* edge) const {
+  int n = 0;
+  for (gml_FaceGI const* f : edge->Faces()) n += Contains(f);
+  return n;
+}
+
+bool msh_PolyFace::IsBoundaryEdge(gml_EdgeGI const* edge) const { return FacesOnEdge(edge) == 1; }
+
+bool msh_PolyFace::IsInternalEdge(gml_EdgeGI const* edge) const { return FacesOnEdge(edge) >= 2; }
+
+bool msh_PolyFace::IsCorner(gml_FaceGI const* face, std::vector<gml_VertexGI const*> const& candidates,
+                            gml_VertexGI const*& corner) const {
+  for (gml_VertexGI const* v : candidates) {
+    if (!v) continue;
+    bool alone = true;
+    for (gml_FaceGI const* f : faces_) {
+      if (f == face || !alone) continue;
+      for (gml_VertexGI const* w : f->Vertices())
+        if (w == v) alone = false;
+    }
+    if (alone) {
+      corner = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+void msh_PolyFace::MoveToFront(gml_FaceGI const* face) {
+  auto it = std::find(faces_.begin(), faces_.end(), face);
+  if (it != faces_.end()) std::rotate(faces_.begin(), it, it + 1);
+}

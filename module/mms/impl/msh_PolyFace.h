@@ -26,7 +26,19 @@ public:
   // The group's parts joined through shared edges, in the order of their
   // first faces; true when there is one.
   bool IsConnected(std::vector<msh_PolyFace>& parts) const;
+  // The edge bounds exactly one face of the group (the group's boundary).
+  bool IsBoundaryEdge(gml_EdgeGI const* edge) const;
+  // The edge bounds two faces of the group (it runs inside the patch).
+  bool IsInternalEdge(gml_EdgeGI const* edge) const;
+  // The first of the candidate vertices (the corners of the face's
+  // rectangle) that lies on no other face of the group: a corner of the
+  // patch.
+  bool IsCorner(gml_FaceGI const* face, std::vector<gml_VertexGI const*> const& candidates,
+                gml_VertexGI const*& corner) const;
+  // Moves the face to the front.
+  void MoveToFront(gml_FaceGI const* face);
 
 private:
+  int FacesOnEdge(gml_EdgeGI const* edge) const;
   std::vector<gml_FaceGI const*> faces_;
 };
