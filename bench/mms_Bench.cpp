@@ -7,15 +7,18 @@
 // TREVLIN_MAPPED_SIZE=n.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pln.hxx>
 
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
 #include "mms_MappableRg2D.h"
 #include "msh_Mesh.h"
@@ -260,5 +263,70 @@ void FreeTriSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_FreeTriPhases)->Apply(FreeTriSizes);
 BENCHMARK(BM_FreeTriRun)->Apply(FreeTriSizes);
+
+// The structured hexahedron region of a unit cube at n x n x n bricks:
+// the whole GenerateMesh (face meshes, nodes and bricks, topology records),
+// and apart the node and brick build and the topology records from face
+// meshes built once. Reports bricks per second at 25^3, 50^3 and 100^3.
+struct HexCube {
+  explicit HexCube(int n) : model(BRepPrimAPI_MakeBox(1, 1, 1).Shape()) {
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) dns_SetDensity(model.GetEdge(i))->SetNumElements(n);
+    hex = std::make_unique<mms_MRTopHex>(model.GetCell(1), false);
+  }
+  // Meshes once (seeds distributed, regions aligned), then keeps the six
+  // face meshes.
+  void BuildFaces() {
+    delete hex->GenerateMesh();
+    faces = hex->BuildFaceMeshes();
+    for (std::size_t k = 0; k < 6; ++k) raw[k] = faces[k].get();
+  }
+  gml_GeometricModel model;
+  std::unique_ptr<mms_MRTopHex> hex;
+  std::array<std::unique_ptr<msh_SideMeshUniform>, 6> faces;
+  msh_SideMeshUniform* raw[6] = {};
+};
+
+void BM_TopHexGenerateMesh(benchmark::State& state) {
+  int n = int(state.range(0));
+  HexCube cube(n);
+  for (auto _ : state) {
+    std::unique_ptr<msh_Mesh> mesh(cube.hex->GenerateMesh());
+    benchmark::DoNotOptimize(mesh->NumElements());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n * n);
+}
+
+void BM_TopHexNodesAndBricks(benchmark::State& state) {
+  int n = int(state.range(0));
+  HexCube cube(n);
+  cube.BuildFaces();
+  for (auto _ : state) {
+    std::unique_ptr<msh_NodeData> nodes;
+    std::unique_ptr<bme_ElementData> elements;
+    cube.hex->BuildNodesAndElements(cube.raw, nodes, elements);
+    benchmark::DoNotOptimize(elements->NumElements());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n * n);
+}
+
+void BM_TopHexTopologyRecords(benchmark::State& state) {
+  int n = int(state.range(0));
+  HexCube cube(n);
+  cube.BuildFaces();
+  std::unique_ptr<msh_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
+  cube.hex->BuildNodesAndElements(cube.raw, nodes, elements);
+  msh_Mesh3D mesh(0, nodes.release(), elements.release());
+  for (auto _ : state) {
+    cube.hex->BuildTopologyRecords(mesh, cube.raw);
+    benchmark::DoNotOptimize(mesh.Dcel()->NumDEntities());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n * n);
+}
+
+void HexSizes(benchmark::internal::Benchmark* b) { b->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond); }
+BENCHMARK(BM_TopHexGenerateMesh)->Apply(HexSizes);
+BENCHMARK(BM_TopHexNodesAndBricks)->Apply(HexSizes);
+BENCHMARK(BM_TopHexTopologyRecords)->Apply(HexSizes);
 
 }  // namespace
