@@ -6,7 +6,17 @@
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
 
-dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge) : edge_(edge), first_(edge->StartVertex()) {}
+dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge, dns_SeedCreator creator)
+    : edge_(edge), first_(edge->StartVertex()), creator_(creator) {}
+
+void dns_EdgeDensity::SetNumUserElems(int n) { SetNumElements(n); }
+
+void dns_EdgeDensity::ApplyToEdge() {
+  auto* edge = const_cast<gml_EdgeGI*>(edge_);
+  if (Owner() == edge) return;
+  if (dns_EdgeDensity* old = dns_GetDensity(edge_)) edge->RemoveAttrib(old);
+  edge->AppendAttrib(this);
+}
 
 std::vector<gsl_Point> dns_EdgeDensity::GetIntproSeedPosns() const {
   std::vector<gsl_Point> out;
@@ -21,6 +31,7 @@ void dns_EdgeDensity::SetElementSize(double size) {
   double length = edge_->Length();
   int n = size > 0.0 && std::isfinite(size) ? int(std::lround(length / size)) : 1;
   SetNumElements(std::max(1, n));
+  userSize_ = size > 0.0 && std::isfinite(size) ? size : 0.0;
 }
 
 void dns_EdgeDensity::SetBiased(int n, double ratio) {
@@ -41,6 +52,7 @@ void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
   Place(fractions);
   userNumElem_ = numElem_;
   userFractions_ = fractions;
+  userSize_ = 0.0;
 }
 
 void dns_EdgeDensity::SetIntproNumElem(int n) {
@@ -113,4 +125,18 @@ bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc) {
 double dns_GetPartSeeds(gml_GeometricComponent const* gc) {
   if (!dns_GcHasPartSeedProp(gc)) return -1.0;
   return static_cast<dns_PartSeeds const*>(gc->Model()->FindAttrib(dns_PartSeeds::Type))->Size();
+}
+
+bool dns_ElementDensity::AllDensitiesSet(std::vector<gml_CoedgeGI const*> const& coedges) const {
+  if (coedges.empty()) return false;
+  for (gml_CoedgeGI const* c : coedges)
+    if (!dns_GetDensity(c)) return false;
+  return true;
+}
+
+int dns_NumUserElemsInSide(std::vector<gml_CoedgeGI const*> const& coedges) {
+  int n = 0;
+  for (gml_CoedgeGI const* c : coedges)
+    if (dns_EdgeDensity const* d = dns_GetDensity(c)) n += d->NumUserElems();
+  return n;
 }

@@ -22,9 +22,13 @@ constexpr int dns_AttribType = (825 << 16) | 1;
 // minimum, or exactly the user's count.
 enum cax_SeedStatus { cax_SS_Free = 1, cax_SS_Minimum = 2, cax_SS_Exact = 3 };
 
+// Who made an edge's seeds: the user, or the mesher while it fitted a
+// chain of edges to a count (such seeds it may change again).
+enum dns_SeedCreator { dns_SC_User = 0, dns_SC_Mesher = 1 };
+
 class dns_EdgeDensity : public att_Attrib {
 public:
-  explicit dns_EdgeDensity(gml_EdgeGI const* edge);
+  explicit dns_EdgeDensity(gml_EdgeGI const* edge, dns_SeedCreator creator = dns_SC_User);
   int AttribType() const override { return dns_AttribType; }
 
   gml_EdgeGI const* Edge() const { return edge_; }
@@ -32,6 +36,16 @@ public:
   // propagation has run) and the user's own count.
   int IntproNumElem() const { return numElem_; }
   int NumElem() const { return userNumElem_; }
+  dns_SeedCreator SeedCreator() const { return creator_; }
+  void SetSeedCreator(dns_SeedCreator c) { creator_ = c; }
+  // The user's element count and size (size 0 when the count was given).
+  int NumUserElems() const { return userNumElem_; }
+  double UserElemSize() const { return userSize_; }
+  // Uniform seeds of the user's count n (at least 1).
+  void SetNumUserElems(int n);
+  // Puts the density on its edge in place of the edge's former one (which
+  // is deleted); the edge then owns it.
+  void ApplyToEdge();
   cax_SeedStatus EDStatus() const { return status_; }
   void SetEDStatus(cax_SeedStatus s) { status_ = s; }
   bool InConflict() const { return inConflict_; }
@@ -67,6 +81,8 @@ private:
 
   gml_EdgeGI const* edge_;
   gml_VertexGI const* first_;
+  dns_SeedCreator creator_;
+  double userSize_ = 0.0;
   int numElem_ = 0;
   int userNumElem_ = 0;
   cax_SeedStatus status_ = cax_SS_Free;
@@ -102,3 +118,22 @@ dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge);
 dns_EdgeDensity* dns_GetDensity(gml_EdgeGI const* edge);
 // The edge's density, made when it has none.
 dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge);
+
+// Element densities over a chain of coedges (a side of a region), read
+// through their edges' densities. Mode 4 asks for the user's element
+// counts.
+class dns_ElementDensity {
+public:
+  enum Mode { UserCounts = 4 };
+  explicit dns_ElementDensity(int mode = UserCounts) : mode_(mode) {}
+  int GetMode() const { return mode_; }
+  // True when every coedge's edge has a density (none for an empty chain).
+  bool AllDensitiesSet(std::vector<gml_CoedgeGI const*> const& coedges) const;
+
+private:
+  int mode_;
+};
+
+// The sum of the user element counts of the coedges' edge densities (edges
+// without a density count 0).
+int dns_NumUserElemsInSide(std::vector<gml_CoedgeGI const*> const& coedges);

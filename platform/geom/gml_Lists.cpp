@@ -9,6 +9,15 @@ bool gml_FaceList::Member(gml_FaceGI const* f, int* position) const {
   return true;
 }
 
+bool gml_FaceList::IsVertexInFaceList(gml_VertexGI const* v) const {
+  if (!v) return false;
+  for (gml_FaceGI const* f : faces_)
+    for (gml_LoopGI const* l : f->Loops())
+      for (gml_CoedgeGI const* c : l->Coedges())
+        if (c->StartVertex() == v) return true;
+  return false;
+}
+
 gml_EdgeGI* gml_FaceList::GetCommonEdge(gml_FaceGI const* a, gml_FaceGI const* b) {
   if (!a || !b) return nullptr;
   for (gml_EdgeGI* e : a->Edges())

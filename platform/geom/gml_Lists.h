@@ -15,6 +15,8 @@ public:
   void Append(gml_FaceGI* f) { faces_.push_back(f); }
   // True when the face is in the list; its position then goes to `position`.
   bool Member(gml_FaceGI const* f, int* position = nullptr) const;
+  // True when some face of the list has the vertex.
+  bool IsVertexInFaceList(gml_VertexGI const* v) const;
   // The first edge the two faces share, or null.
   static gml_EdgeGI* GetCommonEdge(gml_FaceGI const* a, gml_FaceGI const* b);
   std::vector<gml_FaceGI*> const& Faces() const { return faces_; }
