@@ -448,7 +448,13 @@ bool mms_FaceLoopSmoothBetweenCorners(gml_FaceGI const* face, gml_VertexGI const
   return SmoothAccumulate(a, isCorner, maxCornerAngle, minAngle, maxAngle, sum);
 }
 
-bool mms_FaceHasVirtualTopology(gml_FaceGI const*) { return false; }
+bool mms_FaceHasVirtualTopology(gml_FaceGI const* face) {
+  if (!face->Model()->HasVirtualComps()) return false;
+  if (gml_IsVirtual(face)) return true;
+  for (gml_EdgeGI const* e : face->Edges())
+    if (gml_IsVirtual(e)) return true;
+  return false;
+}
 
 bool mms_CellHasVirtualTopology(gml_CellGI const* cell) {
   if (!cell->Model()->HasVirtualComps()) return false;

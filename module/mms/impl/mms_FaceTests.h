@@ -66,8 +66,8 @@ bool mms_GetSeamRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& sid
 bool mms_GetRingRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& side0, mms_SideCurve const& side1,
                                 cow_List<double>& uList, cow_List<double>& vList, bool& alongU);
 
-// Virtual topology: this geometry model has no virtual faces or coedges of
-// its own, so only the model's integrator can report any.
+// Virtual topology: a face is virtual, or has a virtual edge, when the
+// model's integrator says so.
 bool mms_FaceHasVirtualTopology(gml_FaceGI const* face);
 bool mms_CellHasVirtualTopology(gml_CellGI const* cell);
 bool mms_AcceptableQuadMAByVT(gml_FaceGI const* face);
