@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepLib.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -132,6 +135,27 @@ tst_TempDir::~tst_TempDir() {
 std::string tst_TempDir::File(std::string const& name) {
   files_.push_back(path_ + "/" + name);
   return files_.back();
+}
+
+TopoDS_Shape tst_SplitEdgePrism() {
+  gp_Pnt const corner[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+  auto at = [&](int i, double z) { return gp_Pnt(corner[i % 3].X(), corner[i % 3].Y(), z); };
+  auto face = [](std::vector<gp_Pnt> const& points) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (gp_Pnt const& p : points) polygon.Add(p);
+    polygon.Close();
+    return BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+  };
+  BRepBuilderAPI_Sewing sewing;
+  sewing.Add(face({at(0, 0), at(2, 0), at(1, 0)}));
+  sewing.Add(face({at(0, 2), at(1, 2), at(2, 2)}));
+  for (int i = 0; i < 3; ++i)
+    sewing.Add(face({at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i + 1, 2), at(i, 2), at(i, 1)}));
+  sewing.Perform();
+  BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(sewing.SewedShape()));
+  TopoDS_Solid result = solid.Solid();
+  BRepLib::OrientClosedSolid(result);
+  return result;
 }
 
 std::unique_ptr<gml_GeometricModel> tst_PolygonFace(std::vector<std::array<double, 2>> const& points) {

@@ -29,6 +29,10 @@ std::unique_ptr<gml_GeometricModel> tst_Model(tst_BodyKind kind);
 // The model's face whose centroid is nearest the point.
 gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p);
 
+// A triangular prism over (0, 0), (2, 0), (0, 2), 0 <= z <= 2, whose three
+// vertical edges are each split at z = 1 (so each runs as two edges).
+TopoDS_Shape tst_SplitEdgePrism();
+
 // A sheet body: a rectangular grid of nx by ny unit squares in the plane
 // z = 0, sharing their edges (nx * ny faces).
 TopoDS_Shape tst_PatternedPlate(int nx, int ny);
