@@ -33,6 +33,21 @@ bool msh_PolyFace::CommonEdge(msh_PolyFace const& other) const {
   return false;
 }
 
+bool msh_PolyFace::IsBoundaryEdge(gml_CoedgeGI const* coedge) const {
+  if (!coedge) return false;
+  int uses = 0;
+  for (gml_CoedgeGI const* c : coedge->Edge()->Coedges())
+    if (Contains(c->Face())) ++uses;
+  return uses == 1;
+}
+
+gml_FaceGI const* msh_PolyFace::GetFaceByVertex(gml_VertexGI const* v) const {
+  for (gml_FaceGI const* f : faces_)
+    for (gml_VertexGI const* w : f->Vertices())
+      if (w == v) return f;
+  return nullptr;
+}
+
 bool msh_PolyFace::SharesEdgeWith(gml_FaceGI const* face) const {
   for (gml_FaceGI const* f : faces_)
     if (f != face && ShareEdge(f, face)) return true;

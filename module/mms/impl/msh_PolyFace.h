@@ -21,6 +21,11 @@ public:
   bool ContainsVertex(gml_VertexGI const* v) const;
   // True when some edge bounds a face of this group and one of the other.
   bool CommonEdge(msh_PolyFace const& other) const;
+  // True when the coedge's edge bounds exactly one face of the group once
+  // (an edge between two faces of the group, or a seam, is inside it).
+  bool IsBoundaryEdge(gml_CoedgeGI const* coedge) const;
+  // The first face of the group that has the vertex, or null.
+  gml_FaceGI const* GetFaceByVertex(gml_VertexGI const* v) const;
   // True when the face shares an edge with a face of the group.
   bool SharesEdgeWith(gml_FaceGI const* face) const;
   // The group's parts joined through shared edges, in the order of their
