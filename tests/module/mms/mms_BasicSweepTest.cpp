@@ -19,6 +19,7 @@
 #include "mms_FaceTests.h"
 #include "mms_SweepProbe.h"
 #include "msh_Mesh.h"
+#include "mms_ThrownText.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
@@ -62,16 +63,6 @@ gml_CoedgeGI* CoedgeOffBoth(gml_FaceGI const* face, gml_FaceGI const* a, gml_Fac
     if (!on) return c;
   }
   return nullptr;
-}
-
-template <class F>
-std::string ThrownText(F f) {
-  try {
-    f();
-  } catch (mut_MesException const& e) {
-    return e.AsString().Std();
-  }
-  return "<nothing thrown>";
 }
 
 std::unique_ptr<msh_PolyCurve> Chain(std::vector<gml_CoedgeGI const*> coedges) {
@@ -593,8 +584,8 @@ TEST(mms_MRBasicSweep2D, PropagationFromALongChainFails) {
   gml_CoedgeGI const* lower = probe.PathChain(0)->GetCoedge(0);
   std::vector<gml_GeometricComponent const*> coedges;
   std::vector<int> senses;
-  EXPECT_EQ(ThrownText([&] { probe.PropagateSeedsAroundPath(lower, 1, 0, coedges, senses); }), kCritical);
-  EXPECT_EQ(ThrownText([&] { probe.PropagateSeedsAroundPath(lower, 1, 5, coedges, senses); }), kCritical);
+  EXPECT_EQ(mms_ThrownText([&] { probe.PropagateSeedsAroundPath(lower, 1, 0, coedges, senses); }), kCritical);
+  EXPECT_EQ(mms_ThrownText([&] { probe.PropagateSeedsAroundPath(lower, 1, 5, coedges, senses); }), kCritical);
   EXPECT_TRUE(coedges.empty());
   EXPECT_TRUE(senses.empty());
   probe.PropagateSeedsAroundPath(lower, 1, coedges, senses);

@@ -11,24 +11,11 @@
 #include "mms_Module.h"
 #include "mms_TestRegion.h"
 #include "msh_Mesh.h"
+#include "mms_ThrownText.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
 #include "tst_Support.h"
-
-namespace {
-
-template <class F>
-std::string ThrownText(F f) {
-  try {
-    f();
-  } catch (mut_MesException const& e) {
-    return e.AsString().Std();
-  }
-  return "<nothing thrown>";
-}
-
-}  // namespace
 
 // Regions attach to cells, faces and edges and are found again; only
 // active ones count as the component's region.
@@ -82,8 +69,8 @@ TEST(mms_MeshRegion, FrontAndBackRegionsOfAFace) {
     if (!model->GetFace(i)->PtrBackCell()) outer = model->GetFace(i);
   ASSERT_NE(outer, nullptr);
   gml_CellGI* other = outer->PtrFrontCell() == model->GetCell(1) ? model->GetCell(2) : model->GetCell(1);
-  EXPECT_EQ(ThrownText([&] { mms_GetMeshRegion(outer, other); }), "mms_MeshRegion:Data corruption detected");
-  EXPECT_EQ(ThrownText([&] { mms_GetMeshRegion(outer, static_cast<gml_CellGI const*>(nullptr)); }),
+  EXPECT_EQ(mms_ThrownText([&] { mms_GetMeshRegion(outer, other); }), "mms_MeshRegion:Data corruption detected");
+  EXPECT_EQ(mms_ThrownText([&] { mms_GetMeshRegion(outer, static_cast<gml_CellGI const*>(nullptr)); }),
             "mms_MeshRegion:Data corruption detected");
 }
 
@@ -182,7 +169,7 @@ TEST(mms_MeshRegionList, IndexErrorsAndEditing) {
   mms_MeshRegionList list(a);
   EXPECT_EQ(list.GetMeshRegion(0), &a);
   for (int bad : {-1, 1})
-    EXPECT_EQ(ThrownText([&] { list.GetMeshRegion(bad); }), "mms_MeshRegionList:Error: Index out of range");
+    EXPECT_EQ(mms_ThrownText([&] { list.GetMeshRegion(bad); }), "mms_MeshRegionList:Error: Index out of range");
   list.Append(b);
   list.Prepend(b);
   int index = -5;
@@ -206,7 +193,7 @@ TEST(mms_MeshRegionList, IndexErrorsAndEditing) {
   index = 7;
   EXPECT_FALSE(list.Member(a, index));
   EXPECT_EQ(index, 7);
-  EXPECT_EQ(ThrownText([&] { list.GetMeshRegion(0); }), "mms_MeshRegionList:Error: Index out of range");
+  EXPECT_EQ(mms_ThrownText([&] { list.GetMeshRegion(0); }), "mms_MeshRegionList:Error: Index out of range");
 }
 
 // The module registers its type table once; every class identifier of the
