@@ -188,6 +188,8 @@ public:
   }
   bool operator!=(cow_List const& o) const { return !(*this == o); }
   bool SharesWith(cow_List const& o) const { return rep_.SharesWith(o.rep_); }
+  // How many lists share the storage (0 for a list that never held any).
+  int32_t ShareCount() const { return rep_.ShareCount(); }
   int BlockShift() const { return rep_.IsNull() ? 6 : rep_.ConstGet()->shift; }
 
   class const_iterator {

@@ -9,8 +9,8 @@
 #include "cls_WriteVisitor.h"
 #include "cow_List.h"
 #include "cow_String.h"
+#include "ddr_Shortcut.h"
 #include "mem_AllocationOperators.h"
-#include "omu_Shortcut.h"
 
 // Kind flags of sets and regions (the flag word of rgnF_Set).
 enum rgnC_RegionFlags {
@@ -21,6 +21,10 @@ enum rgnC_RegionFlags {
   rgnC_SKIN = 0x10,
   rgnC_STRINGER = 0x20
 };
+
+// The data of a set or surface in the model database, as region values
+// reach it through their shortcut.
+class rgnC_SetData;
 
 class rgnC_Region : public mem_AllocationOperators {
 public:
@@ -39,8 +43,8 @@ public:
 
   cow_String const& GetName() const { return name_; }
   bool IsInternal() const { return internal_; }
-  omu_Shortcut const& GetSetData() const { return setData_; }
-  void SetSetData(omu_Shortcut const& s) { setData_ = s; }
+  ddr_Shortcut<rgnC_SetData> const& GetSetData() const { return setData_; }
+  void SetSetData(ddr_Shortcut<rgnC_SetData> const& s) { setData_ = s; }
   cow_List<cow_String> const& GetPath() const { return path_; }
   int PathLength() const { return path_.Length(); }
   // The first name of the path (the owner of a part's region), or empty.
@@ -64,7 +68,7 @@ public:
 private:
   cow_String name_;
   bool internal_ = false;
-  omu_Shortcut setData_;
+  ddr_Shortcut<rgnC_SetData> setData_;
   cow_List<cow_String> path_;
   cls_Uid pathUid_;
   int space_ = 0;

@@ -731,4 +731,50 @@ TEST(rgnC_Region, CopiesShareAndCompareEqual) {
   EXPECT_EQ(c.PathLength(), 1);
 }
 
+// A shortcut implementation for the set data of a region value.
+class SetDataImpl : public ddr_ShortcutImpl<rgnC_SetData> {
+public:
+  ddr_ShortcutImpl* Copy() const override { return new SetDataImpl(*this); }
+  cow_String Name() const override { return "Set-1"; }
+  cow_String Path() const override { return "Part-1.Set-1"; }
+  cow_String PythonPath() const override { return "mdb.models['Model-1'].parts['Part-1'].sets['Set-1']"; }
+};
+
+TEST(rgnC_Region, CopiesAndAssignmentsShareEveryMember) {
+  rgnC_Region a("Set-1", cow_List<cow_String>{"Part-1"}, 3, rgnC_GEOMETRY, false);
+  a.SetSetData(ddr_Shortcut<rgnC_SetData>(SetDataImpl()));
+  ASSERT_TRUE(a.GetSetData().HasValue());
+  EXPECT_EQ(a.GetSetData().Name(), cow_String("Set-1"));
+  rgnC_Region b(a);
+  EXPECT_EQ(b, a);
+  EXPECT_TRUE(b.GetSetData().SharesWith(a.GetSetData()));
+  EXPECT_EQ(b.GetSetData().Uid(), a.GetSetData().Uid());
+  EXPECT_EQ(b.Uid(), a.Uid());
+  EXPECT_EQ(a.GetSetData().ShareCount(), 2);
+  EXPECT_EQ(a.GetPath().ShareCount(), 2);
+  // Assigning a region to itself changes no count.
+  int32_t name = a.GetName().ShareCount(), holder = a.GetSetData().ShareCount(), path = a.GetPath().ShareCount();
+  rgnC_Region& self = a;
+  a = self;
+  EXPECT_EQ(a.GetName().ShareCount(), name);
+  EXPECT_EQ(a.GetSetData().ShareCount(), holder);
+  EXPECT_EQ(a.GetPath().ShareCount(), path);
+  EXPECT_EQ(a.GetSetData().PythonPath(), cow_String("mdb.models['Model-1'].parts['Part-1'].sets['Set-1']"));
+  // An assignment lets the old members go and shares the new ones.
+  rgnC_Region c("Other", "Part-2", 0, rgnC_ELEMENTS, true);
+  c = a;
+  EXPECT_EQ(c, a);
+  EXPECT_EQ(a.GetSetData().ShareCount(), 3);
+  {
+    rgnC_Region d(c);
+    EXPECT_EQ(a.GetSetData().ShareCount(), 4);
+  }
+  EXPECT_EQ(a.GetSetData().ShareCount(), 3);
+  // A region whose shortcut has no implementation copies as one without.
+  rgnC_Region plain("Set-2", "Part-1", 0, rgnC_GEOMETRY, false);
+  rgnC_Region copied(plain);
+  EXPECT_FALSE(copied.GetSetData().HasValue());
+  EXPECT_TRUE(copied.GetSetData().Name().IsEmpty());
+}
+
 }  // namespace
