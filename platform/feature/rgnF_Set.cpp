@@ -59,6 +59,15 @@ cow_List<int> rgnF_MeshSet::InstanceIds() const {
   return ids;
 }
 
+bool rgnF_MeshSet::RemoveMeshEntities(int instance) {
+  cow_List<rgnF_MeshRecord> kept;
+  for (rgnF_MeshRecord const& r : records_)
+    if (r.instanceId != instance) kept.Append(r);
+  if (kept.Length() == records_.Length()) return false;
+  records_ = kept;
+  return true;
+}
+
 void rgnF_MeshSet::GetCodes(int instance, int entityClass, cow_List<int>& codes, cow_List<int>& sides) const {
   for (rgnF_MeshRecord const& r : records_)
     if (r.entityClass == entityClass && r.instanceId == instance) {
@@ -96,6 +105,15 @@ cow_List<cow_String> rgnF_Utils::GetSetNames(ftr_FeatureList const& list, bool s
     if (s && s->IsSurfaceRegion() == surfaces && (internal || !s->IsInternal())) names.Append(s->GetName());
   }
   return names;
+}
+
+cow_List<int> rgnF_Utils::GetRegionIds(ftr_FeatureList const& list, bool surfaces, bool internal) {
+  cow_List<int> ids;
+  for (int id : list.Ids()) {
+    rgnF_Set const* s = dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
+    if (s && (surfaces || !s->IsSurfaceRegion()) && (internal || !s->IsInternal())) ids.Append(id);
+  }
+  return ids;
 }
 
 namespace {

@@ -180,6 +180,8 @@ public:
   // The codes of the records of that class in the instance (1000 with
   // `allInstances`: every instance), with their side types.
   void GetCodes(int instance, int entityClass, cow_List<int>& codes, cow_List<int>& sides) const;
+  // Drops every record of the instance; true when there were some.
+  bool RemoveMeshEntities(int instance);
 
 private:
   cow_List<rgnF_MeshRecord> records_;
@@ -195,6 +197,9 @@ public:
   static rgnF_Set const* GetSetById(ftr_FeatureList const& list, int id);
   // Names of the sets (surfaces) of the list, internal ones with `internal`.
   static cow_List<cow_String> GetSetNames(ftr_FeatureList const& list, bool surfaces, bool internal);
+  // Ids of the sets of the list in list order, surfaces too with
+  // `surfaces`, internal ones too with `internal`.
+  static cow_List<int> GetRegionIds(ftr_FeatureList const& list, bool surfaces, bool internal);
 };
 
 // Counts the entries of a set that name an entity of the list's geometry

@@ -3,6 +3,7 @@
 // orphan mesh, 2 a mesh generated on geometry), an edited flag, time stamps
 // of its changes by kind and the ranges of the newest nodes and elements.
 #include <memory>
+#include <vector>
 
 #include "bme_Mesh.h"
 #include "gme_ReinforcementData.h"
@@ -48,26 +49,28 @@ public:
   void UpdateMeshTimeStamp(int kind, long time);
   long MeshTimeStamp(int kind) const;
 
-  void SetNewestNodeIndices(int first, int count) {
-    newestNodes_[0] = first;
-    newestNodes_[1] = count;
-  }
-  void SetNewestElemIndices(int first, int count) {
-    newestElems_[0] = first;
-    newestElems_[1] = count;
-  }
+  // The newest nodes and elements (those the last edit or undo brought
+  // in), by index: a range, or any indices in increasing order. The range
+  // getters give the first index and the count.
+  void SetNewestNodeIndices(int first, int count) { newestNodes_ = Range(first, count); }
+  void SetNewestElemIndices(int first, int count) { newestElems_ = Range(first, count); }
+  void SetNewestNodeIndices(std::vector<int> indices) { newestNodes_ = std::move(indices); }
+  void SetNewestElemIndices(std::vector<int> indices) { newestElems_ = std::move(indices); }
+  std::vector<int> const& NewestNodeIndices() const { return newestNodes_; }
+  std::vector<int> const& NewestElemIndices() const { return newestElems_; }
   void GetNewestNodeIndices(int& first, int& count) const {
-    first = newestNodes_[0];
-    count = newestNodes_[1];
+    first = newestNodes_.empty() ? 0 : newestNodes_.front();
+    count = int(newestNodes_.size());
   }
   void GetNewestElemIndices(int& first, int& count) const {
-    first = newestElems_[0];
-    count = newestElems_[1];
+    first = newestElems_.empty() ? 0 : newestElems_.front();
+    count = int(newestElems_.size());
   }
 
   // The record of the mesh's reinforcement elements (null: none made yet).
   // Copies of the mesh share it; it is replaced, never changed in place.
   gme_ReinforcementData const* GetReinforcements() const { return reinforcements_.get(); }
+  std::shared_ptr<gme_ReinforcementData const> const& ReinforcementHandle() const { return reinforcements_; }
   void SetReinforcements(std::shared_ptr<gme_ReinforcementData const> data) { reinforcements_ = std::move(data); }
 
 protected:
@@ -79,6 +82,11 @@ private:
   std::shared_ptr<void> quality_;
   std::shared_ptr<gme_ReinforcementData const> reinforcements_;
   long stamps_[NumStampKinds] = {0, 0, 0, 0, 0, 0, 0};
-  int newestNodes_[2] = {0, 0};
-  int newestElems_[2] = {0, 0};
+  static std::vector<int> Range(int first, int count) {
+    std::vector<int> r(std::size_t(count > 0 ? count : 0));
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = first + int(i);
+    return r;
+  }
+  std::vector<int> newestNodes_;
+  std::vector<int> newestElems_;
 };

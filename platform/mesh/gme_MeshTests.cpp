@@ -23,6 +23,18 @@ bool gme_MeshHasSolidElemsOnly(gme_Mesh const& mesh) {
   return !AnyClass(mesh, [](shp_Topology const& t) { return !IsSolid(t); });
 }
 
+bool gme_AnyElementFlippable(gme_Mesh const& mesh, bool axisymmetric, int flipType) {
+  switch (flipType) {
+    case 1:
+      return AnyClass(mesh, [axisymmetric](shp_Topology const& t) {
+        return (t.Dimension() == 2 && t.Family() != shp_Planar) || t.Is3DShell() ||
+               (axisymmetric && t.Dimension() == 1);
+      });
+    case 2: return AnyClass(mesh, [](shp_Topology const& t) { return t.Dimension() == 1; });
+    default: return false;
+  }
+}
+
 bool gme_MeshLiesInXY_Plane(gme_Mesh const& mesh) {
   bme_NodeData const& nodes = mesh.ConstGetNodeData();
   double const tol = 1e-6;  // the geometry's distance resolution

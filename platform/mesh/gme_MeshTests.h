@@ -11,6 +11,11 @@ bool gme_MeshHasShellElems(gme_Mesh const& mesh);
 bool gme_MeshHasSolidElems(gme_Mesh const& mesh);
 // Solid elements and no others (a mesh without elements has no others).
 bool gme_MeshHasSolidElemsOnly(gme_Mesh const& mesh);
+// Whether some element's orientation can be flipped: with flip type 1 the
+// normal of a shell or membrane element (and, in an axisymmetric model, of
+// a line element), with flip type 2 the tangent of a beam or truss (a line
+// element). Any other flip type: false.
+bool gme_AnyElementFlippable(gme_Mesh const& mesh, bool axisymmetric, int flipType);
 // Every node within the distance resolution of z = 0.
 bool gme_MeshLiesInXY_Plane(gme_Mesh const& mesh);
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "cow_String.h"
 #include "gme_Mesh.h"
 #include "omi_Singleton.h"
 
@@ -22,6 +23,8 @@ class mes_MeshStore;
 class gme_MeshUndoObject : public mem_AllocationOperators {
 public:
   gme_MeshUndoObject() = default;
+  // A record of the edit named by the label on the mesh of a key.
+  gme_MeshUndoObject(atr_String const& label, int key) : label_(label), key_(key) {}
   gme_MeshUndoObject(gme_MeshUndoObject const&) = delete;
   gme_MeshUndoObject& operator=(gme_MeshUndoObject const&) = delete;
   virtual ~gme_MeshUndoObject();
@@ -38,9 +41,14 @@ public:
   // A record whose cache reservation was refused does nothing.
   bool IsActive() const { return active_; }
   void SetActive(bool on) { active_ = on; }
+  // The edit's label and the key of the mesh (-1 when not given).
+  atr_String const& Label() const { return label_; }
+  int MeshKey() const { return key_; }
 
 private:
   bool active_ = true;
+  atr_String label_;
+  int key_ = -1;
 };
 
 class gme_MeshReplaceUndo : public gme_MeshUndoObject {

@@ -27,6 +27,37 @@ msh_Mesh::msh_Mesh(msh_Mesh const& o)
 
 msh_Mesh::~msh_Mesh() = default;
 
+bool msh_DCoedge::IsOrdered(bme_Mesh const& mesh) {
+  if (orderKnown_) return ordered_;
+  orderKnown_ = true;
+  ordered_ = true;
+  int const n = mesh.NumNodes();
+  for (std::size_t i = 0; i + 1 < nodes_.size() && ordered_; ++i) {
+    int a = nodes_[i], b = nodes_[i + 1];
+    if (a < 0 || a >= n || b < 0 || b >= n) {
+      ordered_ = false;
+      break;
+    }
+    bme_FEMConnect const& connect = mesh.CreateInverseConnectivity();
+    bme_ElementData const& ed = mesh.ConstGetElementData();
+    bool joined = false;
+    for (int k = 0; k < connect.NumElementsOfNode(a) && !joined; ++k) {
+      int e = connect.ElementsOfNode(a)[k];
+      int const* row = ed.Connectivity(e);
+      for (int c = 0; c < ed.GetClass(e)->NumNodesPerElement() && !joined; ++c) joined = row[c] == b;
+    }
+    ordered_ = joined;
+  }
+  return ordered_;
+}
+
+bool msh_Mesh::ContainsPreviewElems() const {
+  if (!dfl_) return false;
+  for (int i = 0; i < dfl_->NumDEntities(); ++i)
+    if (dfl_->Get(i).IsPreview() && !dfl_->Get(i).Elements().empty()) return true;
+  return false;
+}
+
 void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
   RenumberNodes(map);
   if (dvl_) {

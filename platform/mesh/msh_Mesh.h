@@ -8,6 +8,7 @@
 // msh_Mesh2D and msh_Mesh3D are built from node data and element data (the
 // mesh takes both); msh_NodeData is node data appended with a node kind.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "gme_Mesh.h"
@@ -73,8 +74,26 @@ public:
   // Recomputes the edge codes: element k spans nodes k and k + 1.
   void ResetEdgeCodes(bme_ElementData const& elements);
 
+  // Marked when the coedge's nodes were placed by hand (mesh editing).
+  bool IsManual() const { return manual_; }
+  void SetManual(bool on) { manual_ = on; }
+  // The two ordering flags: whether the order of the nodes was worked out,
+  // and whether each node is joined to the next by an element of the mesh.
+  bool OrderKnown() const { return orderKnown_; }
+  bool NodesOrdered() const { return ordered_; }
+  // Forgets the ordering.
+  void InitIsOrdered() {
+    orderKnown_ = false;
+    ordered_ = false;
+  }
+  // Works the ordering out when it is not known, and answers it.
+  bool IsOrdered(bme_Mesh const& mesh);
+
 private:
   gml_CoedgeGI const* coedge_;
+  bool manual_ = false;
+  bool orderKnown_ = false;
+  bool ordered_ = false;
   std::vector<int> nodes_;
   std::vector<int> elements_;
   std::vector<signed char> edgeCodes_;
@@ -148,6 +167,12 @@ private:
   std::vector<int> elements_;
 };
 
+// The geometric component a discrete entity was made on.
+inline void const* msh_GeomKey(msh_DVertex const& v) { return v.GVertex(); }
+inline void const* msh_GeomKey(msh_DCoedge const& c) { return c.GCoedge(); }
+inline void const* msh_GeomKey(msh_DFace const& f) { return f.GFace(); }
+inline void const* msh_GeomKey(msh_DCell const& c) { return c.GCell(); }
+
 // An owning array of discrete entities.
 template <class T>
 class msh_DEntityArray : public mem_AllocationOperators {
@@ -165,9 +190,19 @@ public:
   }
   T& Get(int i) { return *items_[std::size_t(i)]; }
   T const& Get(int i) const { return *items_[std::size_t(i)]; }
+  // The first entity made on the component, or null. The index behind it
+  // takes in the entities appended since the last search.
+  T* Find(void const* gc) const {
+    if (!gc) return nullptr;
+    for (; indexed_ < items_.size(); ++indexed_) index_.emplace(msh_GeomKey(*items_[indexed_]), indexed_);
+    auto it = index_.find(gc);
+    return it == index_.end() ? nullptr : items_[it->second].get();
+  }
 
 private:
   std::vector<std::unique_ptr<T>> items_;
+  mutable std::unordered_map<void const*, std::size_t> index_;
+  mutable std::size_t indexed_ = 0;
 };
 
 using msh_DVertexArray = msh_DEntityArray<msh_DVertex>;
@@ -201,6 +236,14 @@ public:
   void SetDcel(msh_DCoedgeArray* a) { dcel_.reset(a); }
   void SetDfl(msh_DFaceArray* a) { dfl_.reset(a); }
   void SetDcl(msh_DCellArray* a) { dcl_.reset(a); }
+  // The discrete entity made on a geometric component, or null (also
+  // without the array).
+  msh_DCell* FindDCell(gml_CellGI const* cell) const { return dcl_ ? dcl_->Find(cell) : nullptr; }
+  msh_DFace* FindDFace(gml_FaceGI const* face) const { return dfl_ ? dfl_->Find(face) : nullptr; }
+  msh_DCoedge* GetDiscreteCoedge(gml_CoedgeGI const* coedge) const { return dcel_ ? dcel_->Find(coedge) : nullptr; }
+  msh_DVertex* GetDiscreteVertex(gml_VertexGI const* vertex) const { return dvl_ ? dvl_->Find(vertex) : nullptr; }
+  // Whether some discrete face holds elements of a mesh preview.
+  bool ContainsPreviewElems() const;
 
   // Renumbers the mesh and its discrete topology together (entries of
   // dropped nodes and elements leave the discrete entities).

@@ -1,5 +1,7 @@
 #include "brp_HitRecord.h"
 
+#include "brp_GeomSeqIntObj.h"
+#include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
 
 brp_HitRecord::brp_HitRecord(brp_CType type, int instanceId, int number, gdy_PickPoint const& point)
@@ -58,5 +60,21 @@ void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, gdy_HitRecordLi
     gdy_CompositeHitCTX ctx = h->Context();
     ctx.hitRecType = gdy_GEOM_HITREC;
     for (int n : h->Numbers()) records.Emplace<brp_HitRecord>(ctx, n, 0, point);
+  }
+}
+
+void brp_ConvertCompHitSetToGml(gdy_CompositeHitSet const& hits, ftr_EvaluatedRep const& rep,
+                                cow_List<gml_InstanceGC>& out) {
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* h = hits.GetCompositeHit(i);
+    int kind = brp_GmlKindOf(h->Kind());
+    gml_GeometricModel const* model = kind ? brp_ConstGetGM(rep, h->InstanceId()) : nullptr;
+    if (!model) continue;
+    for (int n : h->Numbers()) {
+      gml_GeometricComponent* gc = model->GetComponent(kind, n);
+      if (auto* edge = gml_Cast<gml_EdgeGI>(gc))
+        if (gml_CoedgeGI* coedge = model->EdgeToCoedge(edge)) gc = coedge;
+      if (gc) out.Append(gml_InstanceGC(h->InstanceId(), gc));
+    }
   }
 }

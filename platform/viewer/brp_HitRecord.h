@@ -3,8 +3,11 @@
 // or instance (1000 the primary object itself), with its entity number (from
 // 1, one more than its index in the repository) and the pick point. Records
 // handed out travel in a gdy_HitRecordList.
+#include "cow_List.h"
+#include "ftr_EvaluatedRep.h"
 #include "gdy_CompositeHit.h"
 #include "gdy_HitRecordList.h"
+#include "gml_InstanceGC.h"
 
 class gml_GeometricComponent;
 
@@ -42,3 +45,11 @@ private:
 // Adds one record per geometric entity of the hits; mesh and
 // reference-point hits are left out.
 void brp_ConvertCompHitSetToBrp(gdy_CompositeHitSet const& hits, gdy_HitRecordList& records);
+
+// Appends the picked geometric entities of the hits, in hit order, as
+// components of the models of the representation (each hit's instance id, 1000
+// the object itself): an edge as its first coedge, a wire edge as itself.
+// Mesh and reference-point hits and numbers that name no component are left
+// out.
+void brp_ConvertCompHitSetToGml(gdy_CompositeHitSet const& hits, ftr_EvaluatedRep const& rep,
+                                cow_List<gml_InstanceGC>& out);
