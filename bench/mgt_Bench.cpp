@@ -1,0 +1,106 @@
+// The mesh-part handles of an assembly of 1,000, 3,000 and 10,000 instances
+// of an orphan-mesh part: building the array of its active instances and
+// asking it (HasMesh, HasNativeMesh, IsMember of every id, mgt_POHasMesh),
+// in instances per second.
+//
+// The whole-mesh backup of an orphan mesh of 10^5, 3 x 10^5 and 10^6
+// hexahedra: its construction (a copy of the mesh and its sets), then undo
+// and redo, in elements per second. Both stay flat across the sizes when
+// the work is linear.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "CAE_Trevlin.h"
+#include "asoF_Utils.h"
+#include "bas_Mdb.h"
+#include "ftr_CmdClient.h"
+#include "ftr_EvaluatedModels.h"
+#include "mgt_MeshBackup.h"
+#include "mgt_MeshPartArray.h"
+#include "mgt_Utils.h"
+#include "omu_History.h"
+#include "ptoK_utils.h"
+#include "tst_Mesh.h"
+
+namespace {
+
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+  ftr_Toolset::TheToolset().GetCmdClient().SetModelName("Model-1");
+}
+
+// Shows a mesh as the part's own.
+class MeshFeature : public ftr_Feature {
+public:
+  MeshFeature(ftr_FeatureList* list, std::shared_ptr<gme_Mesh const> mesh) : ftr_Feature(list), mesh_(std::move(mesh)) {}
+  ftr_Feature* Copy() const override { return new MeshFeature(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
+    return true;
+  }
+
+private:
+  std::shared_ptr<gme_Mesh const> mesh_;
+};
+
+// "Model-1" with an orphan-mesh part of nx x ny x nz hexahedra and n
+// dependent instances of it.
+bas_Mdb Build(int n, int nx, int ny, int nz) {
+  bas_Basis::Reset();
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
+  repo.Insert("Mesh", ptoK_Part(ftr_Theory(), "Mesh", ftr_ORPHAN_MESH_PART_KIND));
+  ptoK_Part& part = repo.Get("Mesh");
+  std::shared_ptr<gme_Mesh const> mesh(tst_HexBlock(nx, ny, nz));
+  part.GetFeatureList().RegenerateFeatureAndAppend(new MeshFeature(&part.GetFeatureList(), mesh));
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  for (int i = 0; i < n; ++i)
+    asoF_Utils::CreateInstance(list, cow_String("Mesh-") << cow_String(i + 1), "Model-1", repo.ConstGet("Mesh"), repo,
+                               gsl_Matrix(), true, true, false);
+  omu_ChangeHistory::Instance().Clear();
+  return mdb;
+}
+
+void BM_MeshPartArrayOfAssembly(benchmark::State& state) {
+  Up();
+  int const n = int(state.range(0));
+  bas_Mdb mdb = Build(n, 1, 1, 1);
+  ftr_PrimaryObject const* assembly = &mdb.GetModel("Model-1")->GetRootAssembly();
+  for (auto _ : state) {
+    mgt_MeshPartArray parts(assembly, true);
+    bool mesh = parts.HasMesh() && !parts.HasNativeMesh() && mgt_POHasMesh(assembly);
+    int members = 0;
+    for (int i = 0; i < parts.Count(); ++i) members += parts.IsMember(parts.ConstGet(i).GetID()) ? 1 : 0;
+    benchmark::DoNotOptimize(mesh);
+    benchmark::DoNotOptimize(members);
+    if (members != n || !mesh) state.SkipWithError("wrong answer");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["instances"] = n;
+}
+BENCHMARK(BM_MeshPartArrayOfAssembly)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_MeshBackupUndoRedo(benchmark::State& state) {
+  Up();
+  int const nx = int(state.range(0));
+  bas_Mdb mdb = Build(0, nx, 100, 10);
+  ftr_FeatureList& list = ptoK_GetPartRepos(mdb, "Model-1").Get("Mesh").GetFeatureList();
+  int const elements = ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NumElements();
+  std::shared_ptr<gme_Mesh> edited(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
+  edited->UpdateMeshTimeStamp(gme_Mesh::Overall, 1);
+  for (auto _ : state) {
+    mgt_MeshBackup backup(&list, ftr_OWNER_ID, "Edit", true);
+    backup.PrePost(edited.get());
+    bool ok = backup.Undo(&list) && backup.Undo(&list);
+    if (!ok) state.SkipWithError("not undone");
+  }
+  state.SetItemsProcessed(state.iterations() * elements);
+  state.counters["elements"] = elements;
+}
+BENCHMARK(BM_MeshBackupUndoRedo)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
