@@ -917,11 +917,9 @@ TEST(mms_MRBasicSweep2D, IsSameParamOnPeriodicFace) {
   }
   // Faces periodic in neither parameter.
   EXPECT_FALSE(probe.IsSameParamOnPeriodicFace(cyl.bottom, gsl_Point(0, 0, 0), cyl.bottom->Vertices().front()));
-  TColgp_Array2OfPnt poles(1, 2, 1, 2);
-  poles.SetValue(1, 1, gp_Pnt(0, 0, 0));
-  poles.SetValue(2, 1, gp_Pnt(1, 0, 0));
-  poles.SetValue(1, 2, gp_Pnt(0, 1, 0));
-  poles.SetValue(2, 2, gp_Pnt(1, 1, 0.2));
+  TColgp_Array2OfPnt poles(0, 1, 0, 1);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) poles.ChangeValue(i, j) = gp_Pnt(i, j, i * j * 0.2);
   Handle(Geom_BezierSurface) surface = new Geom_BezierSurface(poles);
   gml_GeometricModel bezier(BRepBuilderAPI_MakeFace(surface, 1e-7).Face());
   gml_FaceGI const* kind6 = bezier.GetFace(1);
