@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include <TopoDS_Face.hxx>
+
+#include "msh_NodeProjection.h"
+
 void msh_Smoother::Smooth(msh_Mesh* mesh) const {
   if (!mesh || iterations_ <= 0) return;
   int nn = mesh->NumNodes();
@@ -46,5 +50,21 @@ void msh_Smoother::Smooth(msh_Mesh* mesh) const {
       for (int d = 0; d < 3; ++d) q[d] = p[d] + f * (m[d] / (e - b) - p[d]);
       nd.SetCoords(i, q[0], q[1], q[2]);
     }
+  }
+  ProjectFaceNodes(mesh, movable);
+}
+
+void msh_Smoother::ProjectFaceNodes(msh_Mesh* mesh, std::vector<char> const& movable) const {
+  msh_DFaceArray const* dfl = mesh->Dfl();
+  if (!surfaceOf_ || !dfl) return;
+  bme_NodeData& nd = mesh->GetNodeData();
+  std::vector<int> moved;
+  for (int f = 0; f < dfl->NumDEntities(); ++f) {
+    msh_DFace const& d = dfl->Get(f);
+    moved.clear();
+    for (int n : d.Nodes())
+      if (n >= 0 && n < nd.NumNodes() && movable[std::size_t(n)] && nd.Kind(n) == 1) moved.push_back(n);
+    TopoDS_Face face;
+    if (!moved.empty() && d.GFace() && surfaceOf_(d.GFace(), face)) msh_ProjectNodesOntoSurface(nd, moved, face);
   }
 }

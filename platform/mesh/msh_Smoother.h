@@ -3,14 +3,22 @@
 // mean of its neighbours along element edges, a number of sweeps. Nodes on
 // edges and vertices (kinds 2 and 3) never move. Three options, all on at
 // the start: move interior nodes (kind 0), move nodes on faces (kind 1) and
-// relax (move half way only).
+// relax (move half way only). Given the surfaces of the faces, the nodes
+// on faces are put back on their face's surface after smoothing.
+#include <functional>
+
 #include "msh_Mesh.h"
+
+class TopoDS_Face;
 
 class msh_Smoother : public mem_AllocationOperators {
 public:
   enum Option { MoveInterior = 0, MoveFaceNodes = 1, Relax = 2 };
   msh_Smoother(int iterations, int method) : iterations_(iterations), method_(method) {}
 
+  // The surface of a discrete face's face; false when it has none.
+  using SurfaceOf = std::function<bool(gml_FaceGI const*, TopoDS_Face&)>;
+  void SetSurfaces(SurfaceOf surfaceOf) { surfaceOf_ = std::move(surfaceOf); }
   void SetOption(Option o, bool on) { options_[o] = on; }
   bool GetOption(Option o) const { return options_[o]; }
   int Iterations() const { return iterations_; }
@@ -21,7 +29,9 @@ public:
 
 private:
   void Smooth(msh_Mesh* mesh) const;
+  void ProjectFaceNodes(msh_Mesh* mesh, std::vector<char> const& movable) const;
   int iterations_;
   int method_;
   bool options_[3] = {true, true, true};
+  SurfaceOf surfaceOf_;
 };

@@ -1,5 +1,8 @@
 #include "mms_MeshRegion.h"
 
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
 #include "atr_Translate.h"
 #include "gml_Lists.h"
 #include "msh_Mesh.h"
@@ -150,6 +153,11 @@ bool mms_MeshRegion::IsEdgeInVarray(std::vector<gml_GeometricComponent const*> c
 void mms_MeshRegion::SmoothMesh(msh_Mesh* mesh) {
   if (!smoothing_) return;
   msh_Smoother smoother(NumSmoothingIterations(), 0);
+  // Nodes on faces go back onto their face's surface.
+  smoother.SetSurfaces([](gml_FaceGI const* face, TopoDS_Face& surface) {
+    surface = TopoDS::Face(face->Shape());
+    return !surface.IsNull();
+  });
   for (int i = 0; i < 3; ++i)
     if (!switches_[i]) smoother.SetOption(msh_Smoother::Option(i), false);
   if (mesh && mesh->TypeId() == msh_Mesh2D::ClassTypeId)

@@ -5,12 +5,17 @@
 
 #include <cmath>
 
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+
 #include "mms_LabelMap.h"
 #include "mms_MeshRegionList.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_Module.h"
 #include "mms_TestRegion.h"
 #include "msh_Mesh.h"
+#include "msh_NodeProjection.h"
 #include "mms_ThrownText.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -161,6 +166,73 @@ TEST(mms_MeshRegion, SmoothMesh) {
   EXPECT_NEAR(mesh->ConstGetNodeData().Coords(4)[0], 1.0, 1e-4);
   EXPECT_NEAR(mesh->ConstGetNodeData().Coords(4)[1], 1.0, 1e-4);
   EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(0)[0], 0.0);
+}
+
+// On a curved face, smoothing keeps the nodes on the face: a grid on the
+// cylinder of radius 1 whose middle node sits off centre is smoothed, and
+// every node ends on the cylinder (averaging alone would pull the nodes
+// inside it, to the chords).
+TEST(mms_MeshRegion, SmoothingKeepsFaceNodesOnTheirSurface) {
+  auto model = tst_Model(tst_Cylinder);
+  gml_FaceGI* side = tst_FaceNear(*model, {1, 0, 1});
+  ASSERT_EQ(side->SurfaceKind(), gml_CylinderSurface);
+  int const nx = 5, ny = 3;
+  auto* nodes = new msh_NodeData;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      double a = (i == 2 && j == 1 ? 26.0 : 10.0 * i) * M_PI / 180.0;
+      bool inside = i > 0 && i < nx - 1 && j > 0 && j < ny - 1;
+      nodes->Append(std::cos(a), std::sin(a), 0.5 + 0.5 * j, (unsigned char)(inside ? 1 : 2));
+    }
+  std::vector<int> rows;
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i) {
+      int n = i + nx * j;
+      rows.insert(rows.end(), {n, n + 1, n + 1 + nx, n + nx});
+    }
+  auto mesh = std::make_unique<msh_Mesh2D>(1, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(8, "S4R", rows)));
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* d = dfl->Append(new msh_DFace(side));
+  for (int n = 0; n < nx * ny; ++n) d->Nodes().push_back(n);
+  mesh->SetDfl(dfl);
+
+  mms_TestRegion region(side, true, false, true);
+  region.SetSmoothing(true);
+  for (int i = 0; i < 3; ++i) region.SetSmootherSwitch(i, true);
+  region.SmoothMesh(mesh.get());
+  bme_NodeData const& out = mesh->ConstGetNodeData();
+  for (int n = 0; n < nx * ny; ++n) EXPECT_NEAR(std::hypot(out.Coords(n)[0], out.Coords(n)[1]), 1.0, 1e-7) << n;
+  int const middle = 2 + nx;
+  EXPECT_NEAR(std::atan2(out.Coords(middle)[1], out.Coords(middle)[0]) * 180.0 / M_PI, 20.0, 0.5);
+  EXPECT_NEAR(out.Coords(middle)[2], 1.0, 1e-6);
+  ASSERT_NE(out.Parameters(middle), nullptr);  // its surface parameters are kept
+  EXPECT_DOUBLE_EQ(out.Coords(0)[0], 1.0);      // a node on an edge stays
+}
+
+// Nodes onto an edge's curve and a face's surface, with their parameters;
+// a node that is not in the data is left alone.
+TEST(mms_MeshRegion, NodesProjectOntoCurvesAndSurfaces) {
+  auto model = tst_Model(tst_Cylinder);
+  gml_FaceGI const* side = tst_FaceNear(*model, {1, 0, 1});
+  gml_EdgeGI const* circle = nullptr;
+  for (gml_EdgeGI const* e : side->Edges())
+    if (e->CurveKind() == gml_CircleCurve && e->StartVertex()->Point().Z() > 1) circle = e;
+  ASSERT_NE(circle, nullptr);
+  msh_NodeData nodes;
+  nodes.Append(2.0, 0.0, 2.5, 2);
+  nodes.Append(0.0, 0.5, 1.0, 1);
+  nodes.Append(0.0, 0.0, 7.0, 1);
+  double t = -1;
+  ASSERT_TRUE(msh_ProjectNodeOntoCurve(nodes, 0, TopoDS::Edge(circle->Shape()), &t));
+  EXPECT_NEAR(nodes.Coords(0)[0], 1.0, 1e-9);
+  EXPECT_NEAR(nodes.Coords(0)[2], 2.0, 1e-9);
+  EXPECT_NEAR(circle->PointAt(t).X(), 1.0, 1e-9);
+  EXPECT_FALSE(msh_ProjectNodeOntoCurve(nodes, 3, TopoDS::Edge(circle->Shape())));
+  EXPECT_EQ(msh_ProjectNodesOntoSurface(nodes, {1, 5}, TopoDS::Face(side->Shape())), 1);
+  EXPECT_NEAR(nodes.Coords(1)[1], 1.0, 1e-9);
+  EXPECT_NEAR(nodes.Coords(1)[2], 1.0, 1e-9);
+  EXPECT_NE(nodes.Parameters(1), nullptr);
+  EXPECT_EQ(nodes.Parameters(2), nullptr);
 }
 
 TEST(mms_MeshRegionList, IndexErrorsAndEditing) {
