@@ -24,9 +24,20 @@ mgt_MeshPartArray::mgt_MeshPartArray(ftr_PrimaryObject const* object, bool activ
 
 bool mgt_MeshPartArray::IsMember(unsigned id) const {
   if (largestId_ && id > largestId_) return false;
-  for (mgt_MeshPart const& p : entries_)
-    if (p.GetID() == id) return true;
-  return false;
+  if (!index_) {
+    auto index = std::make_shared<std::unordered_set<unsigned>>();
+    index->reserve(std::size_t(Count()));
+    for (mgt_MeshPart const& p : entries_) index->insert(p.GetID());
+    index_ = std::move(index);
+  }
+  return index_->count(id) > 0;
+}
+
+void mgt_MeshPartArray::IndexId(unsigned id) {
+  if (index_ && index_.use_count() == 1)
+    index_->insert(id);
+  else
+    index_.reset();
 }
 
 void mgt_MeshPartArray::RaiseLargestId(unsigned id) {
@@ -47,6 +58,7 @@ bool mgt_MeshPartArray::Add(mgt_MeshPart const& handle) {
   list_ = handle.ConstFeatureList();
   RaiseLargestId(handle.GetID());
   entries_.Append(handle);
+  IndexId(handle.GetID());
   return true;
 }
 
@@ -54,13 +66,19 @@ bool mgt_MeshPartArray::Insert(mgt_MeshPart const& handle, int index) {
   if (index < 0 || index >= Count() || !CanTake(handle)) return false;
   RaiseLargestId(handle.GetID());
   entries_.Insert(index, handle);
+  IndexId(handle.GetID());
   return true;
 }
 
 bool mgt_MeshPartArray::Remove(int index) {
   if (index < 0 || index >= Count()) return false;
-  if (entries_[index].GetID() == largestId_) largestId_ = 0;
+  unsigned id = entries_[index].GetID();
+  if (id == largestId_) largestId_ = 0;
   entries_.Remove(index);
+  if (index_ && index_.use_count() == 1)
+    index_->erase(id);
+  else
+    index_.reset();
   return true;
 }
 
@@ -68,6 +86,7 @@ void mgt_MeshPartArray::Clear() {
   entries_ = cow_List<mgt_MeshPart>();
   list_ = nullptr;
   largestId_ = 0;
+  index_.reset();
 }
 
 bool mgt_MeshPartArray::Rebuild(ftr_PrimaryObject const* object) {

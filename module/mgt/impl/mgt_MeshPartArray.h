@@ -2,8 +2,12 @@
 // mgt_MeshPartArray: the handles of one part object, one for a part and one
 // per part instance for the assembly, in feature-list order, all on one
 // feature list and no two of one id. Copies share the entries until one of
-// them changes. The largest id only speeds up membership tests (0: to be
-// recomputed).
+// them changes. The largest id answers membership of larger ids at once (0:
+// to be recomputed); an index of the ids, built on the first test and kept
+// up by Add, answers the others without a walk.
+#include <memory>
+#include <unordered_set>
+
 #include "cow_List.h"
 #include "mgt_MeshPart.h"
 
@@ -20,7 +24,12 @@ public:
   bool IsEmpty() const { return entries_.IsEmpty(); }
   // The entry at the index; outside 0..Count()-1 the list's range error.
   mgt_MeshPart const& ConstGet(int i) const { return entries_.ConstGet(i); }
-  mgt_MeshPart& Get(int i) { return entries_.Get(i); }
+  // For change: the id index is built again at the next membership test.
+  mgt_MeshPart& Get(int i) {
+    index_.reset();
+    largestId_ = 0;
+    return entries_.Get(i);
+  }
   ftr_FeatureList const* ConstFeatureList() const { return list_; }
 
   bool IsMember(unsigned id) const;
@@ -56,8 +65,12 @@ private:
   }
   bool CanTake(mgt_MeshPart const& handle) const;
   void RaiseLargestId(unsigned id);
+  // Notes an appended or inserted id in the index when this array alone
+  // holds it; a shared or absent index is built again when needed.
+  void IndexId(unsigned id);
 
   cow_List<mgt_MeshPart> entries_;
   ftr_FeatureList const* list_ = nullptr;
   unsigned largestId_ = 0;
+  mutable std::shared_ptr<std::unordered_set<unsigned>> index_;
 };
