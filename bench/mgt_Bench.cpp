@@ -4,8 +4,10 @@
 // in instances per second.
 //
 // The whole-mesh backup of an orphan mesh of 10^5, 3 x 10^5 and 10^6
-// hexahedra: its construction (a copy of the mesh and its sets), then undo
-// and redo, in elements per second. Both stay flat across the sizes when
+// hexahedra with an element set of all its elements, after an edit that
+// added 1,000 hexahedra: the backup's construction (a copy of the mesh and
+// of the set), then undo and redo (the set put back, the newest nodes and
+// elements found by label), in elements per second. Both stay flat across the sizes when
 // the work is linear.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include "mgt_Utils.h"
 #include "omu_History.h"
 #include "ptoK_utils.h"
+#include "rgnF_Set.h"
 #include "tst_Mesh.h"
 
 namespace {
@@ -90,13 +93,27 @@ void BM_MeshBackupUndoRedo(benchmark::State& state) {
   bas_Mdb mdb = Build(0, nx, 100, 10);
   ftr_FeatureList& list = ptoK_GetPartRepos(mdb, "Model-1").Get("Mesh").GetFeatureList();
   int const elements = ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NumElements();
+  // An element set of every element, saved and put back by each undo.
+  auto* set = new rgnF_MeshSet(&list, "All", rgnC_ELEMENTS);
+  for (int e = 0; e < elements; ++e) set->AddRecord(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
+  list.RegenerateFeatureAndAppend(set);
+  // The edit added nodes and elements: the undo and the redo mark the newest
+  // of them by label.
   std::shared_ptr<gme_Mesh> edited(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
-  edited->UpdateMeshTimeStamp(gme_Mesh::Overall, 1);
+  edited->AppendMesh(*tst_HexBlock(10, 10, 10, -10, 0, 0));
+  edited->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 1);
+  edited->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 1);
+  auto original = std::make_shared<ftr_GmeMeshData>(
+      std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy()));
+  auto result = std::make_shared<ftr_GmeMeshData>(edited);
   for (auto _ : state) {
+    list.SetMesh(ftr_OWNER_ID, original);
     mgt_MeshBackup backup(&list, ftr_OWNER_ID, "Edit", true);
+    list.SetMesh(ftr_OWNER_ID, result);
     backup.PrePost(edited.get());
     bool ok = backup.Undo(&list) && backup.Undo(&list);
-    if (!ok) state.SkipWithError("not undone");
+    if (!ok || ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NewestElemIndices().size() != 1000)
+      state.SkipWithError("not undone and redone");
   }
   state.SetItemsProcessed(state.iterations() * elements);
   state.counters["elements"] = elements;
