@@ -123,7 +123,10 @@ TEST(FreeTetBoundary, TakesACachedBoundaryOnlyWhileItIsValid) {
     if (c.adaptive) region.SetAdaptivityData(&sizes);
     std::unique_ptr<msh_Mesh> got(region.BuildBoundaryMesh());
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got.get() == cachedMesh, c.taken);
+    // A refused cache is freed before the new mesh is made, which may then
+    // sit at the same address: tell the two apart by content as well.
+    bool tookCache = got.get() == cachedMesh && (!got->Dfl() || got->Dfl()->NumDEntities() == 0);
+    EXPECT_EQ(tookCache, c.taken);
     EXPECT_EQ(region.CachedBoundaryMesh(), nullptr);
     EXPECT_TRUE(region.BoundaryMeshCacheable());
     if (!c.taken) {
