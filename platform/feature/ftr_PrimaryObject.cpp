@@ -1,5 +1,7 @@
 #include "ftr_PrimaryObject.h"
 
+#include "gmu_Boolean.h"
+
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
 #include "plt_Libraries.h"
@@ -40,6 +42,7 @@ ftr_Toolset& ftr_Toolset::TheToolset() {
 namespace {
 void RegisterFeatureFramework(cls_ClassRegistrar& reg) {
   ftr_RegisterClasses(reg);
+  gmu_BooleanMD(reg);
   ftr_FeatureList::RegisterClass(reg);
   reg.AddClassMD(new cls_TypeAdapter<ftr_PrimaryObject>("ftr_PrimaryObject", 800, cls_NoParent));
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle, true);
@@ -57,11 +60,11 @@ typ_Entry const featureEntries[] = {{0, nullptr, 0}, {1, "ftr_Feature", 0}, {2, 
                                     {rgnF_GeomSetClassNumber, "rgnF_GeomSet", 0, kSet},
                                     {rgnF_MeshSetClassNumber, "rgnF_MeshSet", 0, kSet}};
 int const featureRows = int(sizeof featureEntries / sizeof featureEntries[0]);
-typ_Entry const gmuEntries[] = {{0, nullptr, 0}, {1, "gmu_Feature", 0}};
+typ_Entry const gmuEntries[] = {{0, nullptr, 0}, {1, "gmu_Feature", 0}, {5, "gmu_Boolean", 0, kFeature}};
 
 void Initialize() {
   typ_ArchCompTable::Instance().InsertEntry(769, typ_ArchCompEntry(featureEntries, featureRows));
-  typ_ArchCompTable::Instance().InsertEntry(815, typ_ArchCompEntry(gmuEntries, 2));
+  typ_ArchCompTable::Instance().InsertEntry(815, typ_ArchCompEntry(gmuEntries, 3));
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&RegisterFeatureFramework, 3);
 }
 

@@ -138,6 +138,12 @@ void cax_Body::SetStringAttribute(TopoDS_Shape const& entity, std::string const&
   strings_.push_back({entity, name, value});
 }
 
+void cax_Body::RemoveStringAttributes(std::string const& name) {
+  strings_.erase(std::remove_if(strings_.begin(), strings_.end(),
+                                [&](cax_StringAttribute const& a) { return a.name == name; }),
+                 strings_.end());
+}
+
 void cax_Body::AddStringAttributes(std::vector<cax_StringAttribute> const& attributes) {
   for (cax_StringAttribute const& a : attributes) SetStringAttribute(a.entity, a.name, a.value);
 }

@@ -56,6 +56,8 @@ public:
   // Sets (replaces) the attribute of that name on the entity.
   void SetStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value);
   void AddStringAttributes(std::vector<cax_StringAttribute> const& attributes);
+  // Drops every attribute of that name.
+  void RemoveStringAttributes(std::string const& name);
 
 private:
   TopoDS_Shape shape_;

@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "cls_ClassMetadata.h"
+#include "gmu_AxisLine.h"
 #include "plt_Libraries.h"
 
 namespace {
 cls_FieldHandle const hX("x", 0), hY("y", 1), hZ("z", 2), hW("w", 3);
 cls_FieldHandle const hWords("_words", 0), hPoint("_point", 1);
 cls_FieldHandle const hEdgeWords("_edgeWords", 0), hStart("_start", 1), hEnd("_end", 2), hClosed("_closed", 3);
-cls_FieldHandle const hDotPoint("_point", 0);
+cls_FieldHandle const hDotPoint("_point", 0), hDotPlainOwner("_owner", 1);
 cls_FieldHandle const hMatrixRows("_rows", 0);
 cls_FieldHandle const hPlanePoint("_point", 0), hPlaneDirection("_direction", 1);
 cls_FieldHandle const hLinePoint("_point", 0), hLineDirection("_direction", 1), hWord0("_word0", 2),
@@ -92,7 +93,9 @@ void WriteVectorObject(void const* o, cls_WriteVisitor const& w) {
 void* MakeVector(cls_ReadVisitor const& r) { return new gsl_PersistentVector(gsl_ReadVector(r)); }
 void DeleteVector(void const* o) { delete static_cast<gsl_PersistentVector const*>(o); }
 void WriteDotObject(void const* o, cls_WriteVisitor const& w) { gsl_WriteDot(w, *static_cast<gsl_Dot const*>(o)); }
-void* MakeDot(cls_ReadVisitor const& r) { return new gsl_Dot(gsl_ReadPoint(cls_ReadVisitor(r, hDotPoint))); }
+void* MakeDot(cls_ReadVisitor const& r) {
+  return new gsl_Dot(gsl_ReadPoint(cls_ReadVisitor(r, hDotPoint)), r.ReadInt(hDotPlainOwner));
+}
 void* MakeEntityDot(cls_ReadVisitor const& r) {
   cls_ReadVisitor base(r, gsl_DotTypeId);
   int method = r.ReadInt(hDotMethod);
@@ -154,6 +157,12 @@ void* MakeEdgeLine(cls_ReadVisitor const& r) {
   std::unique_ptr<geu_EdgeDescriptor> edge(d ? d : new geu_EdgeDescriptor());
   return new gmu_StLine(ReadLineLevel(cls_ReadVisitor(r, gsl_StLine::TypeId())), *edge, r.ReadInt(hOwner));
 }
+void* MakeAxisLine(cls_ReadVisitor const& r) {
+  auto* d = static_cast<geu_FaceDescriptor*>(
+      r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_FaceDescriptor::TypeId())));
+  std::unique_ptr<geu_FaceDescriptor> face(d ? d : new geu_FaceDescriptor());
+  return new gmu_AxisLine(ReadLineLevel(cls_ReadVisitor(r, gsl_StLine::TypeId())), *face, r.ReadInt(hOwner));
+}
 void DeleteLine(void const* o) { delete static_cast<gsl_StLine const*>(o); }
 
 void Add(cls_ClassRegistrar& reg, geu_ValueAdapter* md) { reg.AddClassMD(md); }
@@ -190,6 +199,7 @@ void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d) {
   if (!onEntity) {
     if (!w.StartWrite(gsl_DotTypeId, cls_Uid())) return;
     gsl_WritePoint(cls_WriteVisitor(w, hDotPoint), d.Point());
+    w.WriteInt(hDotPlainOwner, d.OwnerFeatID());
     return;
   }
   if (!w.StartWrite(gmu_Dot::TypeId(), cls_Uid())) return;
@@ -231,6 +241,13 @@ void gsl_WritePlane(cls_WriteVisitor const& w, gsl_Plane const& plane) {
 }
 
 void gsl_WriteStLine(cls_WriteVisitor const& w, gsl_StLine const& line) {
+  if (auto const* axis = dynamic_cast<gmu_AxisLine const*>(&line)) {
+    if (!w.StartWrite(gmu_AxisLine::TypeId(), line.Uid())) return;
+    WriteLineLevel(cls_WriteVisitor(w, gsl_StLine::TypeId()), line, line.Uid());
+    geu_WriteDescriptor(cls_WriteVisitor(w, hEntity), axis->Face());
+    w.WriteInt(hOwner, axis->OwnerFeatureId());
+    return;
+  }
   auto const* onEdge = dynamic_cast<gmu_StLine const*>(&line);
   if (!onEdge) {
     WriteLineLevel(w, line, line.Uid());
@@ -268,6 +285,7 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
   for (cls_FieldHandle const* h : {&hX, &hY, &hZ, &hW}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
   Add(reg, new geu_ValueAdapter("gsl_Dot", gsl_DotTypeId, cls_NoParent, &WriteDotObject, &MakeDot, &DeleteDot));
   reg.AddAttribute(hDotPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
+  reg.AddAttribute(hDotPlainOwner, cls_AttrInt, 1, cls_CollSingle);
   Add(reg, new geu_ValueAdapter("gmu_Dot", gmu_Dot::TypeId(), gsl_DotTypeId, &WriteDotObject, &MakeEntityDot,
                                 &DeleteDot));
   reg.AddAttribute(hDotMethod, cls_AttrInt, 1, cls_CollSingle);
@@ -317,5 +335,9 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
   Add(reg, new geu_ValueAdapter("gmu_StLine", gmu_StLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
                                 &MakeEdgeLine, &DeleteLine));
   reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_EdgeDescriptor::TypeId()), cls_CollSingle);
+  reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
+  Add(reg, new geu_ValueAdapter("gmu_AxisLine", gmu_AxisLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
+                                &MakeAxisLine, &DeleteLine));
+  reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
 }

@@ -2,7 +2,7 @@
 // Stored forms of the geometry values that features keep: points (component
 // 778, class 1), persistent vectors (778, 3), planes (778, 5), straight lines
 // (778, 6), dots (778, 10), the entity descriptors and the planes and lines
-// on entities of a part (gmu_Plane, gmu_StLine; their own type identifiers). The classes are registered when
+// on entities of a part (gmu_Plane, gmu_StLine, gmu_AxisLine; their own type identifiers). The classes are registered when
 // the core-geometry library starts. A writer function takes the visitor on
 // which the value's record is to begin (a member or list-item visitor); a
 // reader function takes the visitor of the stored value (an empty one reads

@@ -69,6 +69,9 @@ public:
     hasGiven_ = true;
   }
   bool HasGiven() const { return hasGiven_; }
+  // The index of the input body the map belongs to (-1 for none).
+  int BodyIndex() const { return bodyIndex_; }
+  void SetBodyIndex(int index) { bodyIndex_ = index; }
   // The persistent id the given entity of the kind and 1-based index had
   // (for a coedge its edge's id, of kind edge); 0 when not recorded.
   int GivenPersistentId(int kind, int index) const {
@@ -101,4 +104,5 @@ private:
   gml_BoolMapTable tables_[4];
   std::vector<int> given_[5];
   bool hasGiven_ = false;
+  int bodyIndex_ = -1;
 };

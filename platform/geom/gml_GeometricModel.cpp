@@ -1,5 +1,7 @@
 #include "gml_GeometricModel.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -441,6 +443,22 @@ gml_GeometricComponent* gml_GeometricModel::FindAt(int kind, gsl_Point const& p,
     }
   }
   return best;
+}
+
+void gml_GeometricModel::TakePersistentIds(std::vector<cax_StringAttribute> const& attributes) {
+  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
+    TopTools_IndexedMapOfShape const& map = ShapeMap(kind);
+    std::vector<int> ids(std::size_t(map.Extent()) + 1, 0);
+    bool any = false;
+    for (cax_StringAttribute const& a : attributes) {
+      if (a.name != "VXM_PERS_ID") continue;
+      int i = map.FindIndex(a.entity);
+      if (i <= 0) continue;
+      ids[std::size_t(i)] = std::atoi(a.value.c_str());
+      any = true;
+    }
+    if (any) ids_.Assign(kind, ids);
+  }
 }
 
 std::vector<gml_GeometricComponent*> gml_GeometricModel::FindByPersistentId(int kind, int id) const {

@@ -107,6 +107,10 @@ public:
   // Persistent ids (cells, faces, edges, vertices).
   gml_PersistentIds const& PersistentIds() const { return ids_; }
   int LastPersistentId(int kind) const { return ids_.LastId(kind); }
+  // Takes the persistent ids that the body's entities carry (attribute
+  // "VXM_PERS_ID", given by an assembly Boolean); entities without one are
+  // numbered on from the largest. Nothing for a body that carries none.
+  void TakePersistentIds(std::vector<cax_StringAttribute> const& attributes);
   // Components the persistent id stands for now (empty when gone).
   std::vector<gml_GeometricComponent*> FindByPersistentId(int kind, int id) const;
 

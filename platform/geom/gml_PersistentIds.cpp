@@ -23,6 +23,20 @@ int gml_PersistentIds::KindOfSlot(int slot) {
   return kinds[slot];
 }
 
+void gml_PersistentIds::Assign(int kind, std::vector<int> const& idByIndex) {
+  int s = Slot(kind);
+  if (s < 0) return;
+  Table& t = t_[s];
+  t = Table();
+  t.idOf = idByIndex.empty() ? std::vector<int>{0} : idByIndex;
+  t.idOf[0] = 0;
+  for (int id : t.idOf) t.lastId = std::max(t.lastId, id);
+  for (std::size_t i = 1; i < t.idOf.size(); ++i) {
+    if (t.idOf[i] <= 0 || t.indexOf.count(t.idOf[i])) t.idOf[i] = ++t.lastId;
+    t.indexOf[t.idOf[i]] = int(i);
+  }
+}
+
 void gml_PersistentIds::AssignFresh(int kind, int count) {
   int s = Slot(kind);
   if (s < 0) return;

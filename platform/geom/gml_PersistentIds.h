@@ -20,6 +20,9 @@ public:
 
   // Fresh ids 1..count for a kind.
   void AssignFresh(int kind, int count);
+  // The ids of a kind by index (idByIndex[0] unused); an index given 0 takes
+  // the next id after the largest.
+  void Assign(int kind, std::vector<int> const& idByIndex);
   // Ids of a kind carried from `previous`, whose entities were `oldMap`,
   // onto the entities `newMap`, through `history` (may be null: then only
   // entities still present keep their ids).

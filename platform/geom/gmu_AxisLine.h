@@ -6,9 +6,12 @@
 
 class gmu_AxisLine : public gsl_StLine {
 public:
-  static constexpr unsigned TypeId() { return (unsigned(gml_Component) << 16) + 112; }
+  static constexpr unsigned TypeId() { return (unsigned(gml_Component) << 16) + 113; }
   gmu_AxisLine() = default;
   gmu_AxisLine(gml_FaceGI const& face, int owner);
+  // A stored axis: its values, the face's descriptor and the owner.
+  gmu_AxisLine(gsl_StLine const& values, geu_FaceDescriptor const& face, int owner)
+      : gsl_StLine(values), face_(face), owner_(owner) {}
   gsl_StLine* Copy() const override { return new gmu_AxisLine(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   bool Regenerate(gml_GeometricModel const* model) override;

@@ -65,6 +65,11 @@ public:
   // The database a running command works on: the working copy that a
   // bas_WorkingScope names, else the current one.
   static bas_Mdb const& Working() { return Instance().working_ ? *Instance().working_ : Instance().current_; }
+  // The same for change: the command's own working copy, else the current
+  // database itself.
+  static bas_Mdb& Changing() {
+    return Instance().working_ ? const_cast<bas_Mdb&>(*Instance().working_) : Instance().current_;
+  }
 
 private:
   friend class bas_WorkingScope;

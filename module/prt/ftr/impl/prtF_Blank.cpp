@@ -200,10 +200,15 @@ bool prtF_Blank::Regenerate(ftr_FeatureList& list) {
     model.reset(new gml_GeometricModel(copy->Shape()));
     return true;
   });
-  cax_DeleteBody(copy);
-  if (!model) return ok_ = Fail("The Part could not be regenerated.");
-  // The model starts from the body's validity as last checked.
+  if (!model) {
+    cax_DeleteBody(copy);
+    return ok_ = Fail("The Part could not be regenerated.");
+  }
+  // The model starts from the body's validity as last checked, with the
+  // persistent ids that an assembly Boolean gave the body.
   model->SetGoodBody(goodBody_);
+  model->TakePersistentIds(copy->StringAttributes());
+  cax_DeleteBody(copy);
   facetLevel_ = model->NumberOfVertices() > 400 ? 1 : 2;
   int const kinds[4] = {gml_FaceKind, gml_EdgeKind, gml_VertexKind, gml_CellKind};
   for (int i = 0; i < 4; ++i) lastIds_[i] = std::max(1, model->LastPersistentId(kinds[i]));

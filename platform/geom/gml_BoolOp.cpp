@@ -1,0 +1,298 @@
+#include "gml_BoolOp.h"
+
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "gml_BoxTree.h"
+#include "gml_ToolGeometry.h"
+#include "gsl_Util.h"
+
+char const* const gml_BOOL_MARK = "VXM_BOOL_ATTR";
+char const* const gml_BOOL_PARENTS = "VXM_BOOL_PATTR";
+char const* const gml_PERS_ID = "VXM_PERS_ID";
+
+namespace {
+TopAbs_ShapeEnum const kTypes[4] = {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
+int const kKinds[4] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind};
+
+double Tol() { return gsl_Util::DistanceResolution(); }
+
+bool Touch(TopoDS_Shape const& a, TopoDS_Shape const& b) {
+  BRepExtrema_DistShapeShape d(a, b);
+  return d.IsDone() && d.NbSolution() > 0 && d.Value() <= Tol();
+}
+
+gml_BoxTree::Box BoxOf(TopoDS_Shape const& s) {
+  Bnd_Box b;
+  BRepBndLib::Add(s, b, false);
+  double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+  if (!b.IsVoid()) b.Get(x0, y0, z0, x1, y1, z1);
+  return gml_BoxTree::Box{{x0, y0, z0}, {x1, y1, z1}};
+}
+
+void ImagesIn(BRepAlgoAPI_BuilderAlgo& algo, TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) {
+  TopTools_ListOfShape const& modified = algo.Modified(s);
+  if (!modified.IsEmpty()) {
+    for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next()) out.push_back(it.Value());
+  } else if (!algo.IsDeleted(s)) {
+    out.push_back(s);
+  }
+}
+}  // namespace
+
+TopoDS_Shape gml_BodyInstance::Placed() const {
+  if (!body_) return TopoDS_Shape();
+  TopoDS_Shape const& s = body_->Model().Body();
+  if (s.IsNull() || transform_.IsIdentity()) return s;
+  return s.Moved(TopLoc_Location(gml_ToTrsf(transform_)));
+}
+
+gml_BoolOp::gml_BoolOp(std::vector<gml_BodyInstance> tools, gml_BoolOptions const& options)
+    : tools_(std::move(tools)), options_(options) {}
+
+gml_BoolOp::~gml_BoolOp() { DeleteResultantBody(); }
+
+std::vector<gml_BodyInstance const*> gml_BoolOp::Inputs() const {
+  std::vector<gml_BodyInstance const*> out;
+  for (gml_BodyInstance const& b : tools_) out.push_back(&b);
+  return out;
+}
+
+cax_BODY gml_BoolOp::TakeResultantBody() {
+  cax_BODY b = result_;
+  result_ = nullptr;
+  return b;
+}
+
+void gml_BoolOp::DeleteResultantBody() {
+  cax_DeleteBody(result_);
+  result_ = nullptr;
+}
+
+bool gml_BoolOp::Execute() {
+  DeleteResultantBody();
+  traces_.clear();
+  maps_.Clear();
+  unmerged_.Clear();
+  std::vector<gml_BodyInstance const*> inputs = Inputs();
+  std::vector<TopoDS_Shape> placed;
+  for (gml_BodyInstance const* in : inputs) {
+    placed.push_back(in->Placed());
+    if (placed.back().IsNull()) {
+      cax_SetError(cax_BadInputError, "A body of the Boolean is empty");
+      return false;
+    }
+  }
+  TopoDS_Shape shape;
+  if (!cax_RunGuarded([&] { return Run(placed, shape); }) || shape.IsNull()) return false;
+  if (!cax_RunGuarded([&] {
+        FindUnmerged(placed);
+        return true;
+      }))
+    return false;
+  // Where each result entity came from.
+  TopTools_IndexedMapOfShape results[4];
+  for (int k = 0; k < 4; ++k) TopExp::MapShapes(shape, kTypes[k], results[k]);
+  std::vector<std::set<std::string>> marks[4];
+  for (int k = 0; k < 4; ++k) marks[k].resize(std::size_t(results[k].Extent()) + 1);
+  std::vector<TopoDS_Shape> images;
+  for (std::size_t b = 0; b < inputs.size(); ++b) {
+    Trace t;
+    t.index = inputs[b]->Body()->Index();
+    t.model = &inputs[b]->Body()->Model();
+    for (int k = 0; k < 4; ++k) {
+      TopTools_IndexedMapOfShape given;
+      TopExp::MapShapes(placed[b], kTypes[k], given);
+      t.became[k].resize(std::size_t(given.Extent()) + 1);
+      for (int i = 1; i <= given.Extent(); ++i) {
+        gml_GeometricComponent const* c = t.model->GetComponent(kKinds[k], i);
+        std::string mark = std::to_string(t.index) + "_" + std::to_string(c ? c->PersistentId() : i);
+        images.clear();
+        Images(given(i), images);
+        for (TopoDS_Shape const& image : images) {
+          int j = results[k].FindIndex(image);
+          if (j <= 0) continue;
+          t.became[k][std::size_t(i)].push_back(j);
+          marks[k][std::size_t(j)].insert(mark);
+        }
+      }
+    }
+    traces_.push_back(std::move(t));
+  }
+  result_ = cax_Body_CreateBody(shape);
+  for (int k = 0; k < 4; ++k)
+    for (int j = 1; j <= results[k].Extent(); ++j) {
+      std::string value;
+      for (std::string const& m : marks[k][std::size_t(j)]) value += (value.empty() ? "" : " ") + m;
+      if (!value.empty()) result_->SetStringAttribute(results[k](j), gml_BOOL_MARK, value);
+    }
+  return true;
+}
+
+void gml_BoolOp::PopulateBoolMaps() {
+  maps_.Clear();
+  if (!result_) return;
+  TopTools_IndexedMapOfShape results[4];
+  std::vector<int> ids[4];
+  for (int k = 0; k < 4; ++k) {
+    TopExp::MapShapes(result_->Shape(), kTypes[k], results[k]);
+    ids[k].assign(std::size_t(results[k].Extent()) + 1, 0);
+  }
+  for (cax_StringAttribute const& a : result_->StringAttributes()) {
+    if (a.name != gml_PERS_ID) continue;
+    for (int k = 0; k < 4; ++k)
+      if (a.entity.ShapeType() == kTypes[k]) {
+        int j = results[k].FindIndex(a.entity);
+        if (j > 0) ids[k][std::size_t(j)] = std::atoi(a.value.c_str());
+      }
+  }
+  for (Trace const& t : traces_) {
+    auto map = std::make_shared<gml_BoolMap>();
+    map->RecordGiven(*t.model);
+    map->SetBodyIndex(t.index);
+    for (int k = 0; k < 4; ++k) {
+      gml_BoolMapTable* table = map->GetMap(kKinds[k]);
+      for (std::size_t i = 1; i < t.became[k].size(); ++i) {
+        gml_GeometricComponent const* c = t.model->GetComponent(kKinds[k], int(i));
+        if (!c) continue;
+        for (int j : t.became[k][i])
+          if (ids[k][std::size_t(j)] > 0) table->Add(c->PersistentId(), ids[k][std::size_t(j)]);
+      }
+    }
+    maps_.Append(map);
+  }
+}
+
+void gml_BoolOp::DeleteBoolMarksOnResultant() {
+  if (!result_) return;
+  std::vector<cax_StringAttribute> marks;
+  for (cax_StringAttribute const& a : result_->StringAttributes())
+    if (a.name == gml_BOOL_MARK) marks.push_back(a);
+  result_->RemoveStringAttributes(gml_BOOL_MARK);
+  for (cax_StringAttribute const& a : marks) result_->SetStringAttribute(a.entity, gml_BOOL_PARENTS, a.value);
+}
+
+// Merge.
+
+struct gml_MergeOp::Kernel {
+  std::unique_ptr<BRepAlgoAPI_BuilderAlgo> algo;
+};
+
+gml_MergeOp::gml_MergeOp(std::vector<gml_BodyInstance> bodies, gml_BoolOptions const& options)
+    : gml_BoolOp(std::move(bodies), options), kernel_(new Kernel) {}
+gml_MergeOp::~gml_MergeOp() = default;
+
+bool gml_MergeOp::Run(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& result) {
+  kernel_->algo.reset();
+  if (placed.size() == 1) {
+    result = placed.front();
+    return true;
+  }
+  TopTools_ListOfShape first, rest;
+  for (std::size_t i = 0; i < placed.size(); ++i) (i == 0 ? first : rest).Append(placed[i]);
+  if (options_.Unify()) {
+    auto* fuse = new BRepAlgoAPI_Fuse();
+    kernel_->algo.reset(fuse);
+    fuse->SetArguments(first);
+    fuse->SetTools(rest);
+    fuse->Build();
+  } else {
+    // Kept intersections: every piece stays a cell of its own.
+    auto* all = new BRepAlgoAPI_BuilderAlgo();
+    kernel_->algo.reset(all);
+    TopTools_ListOfShape args = first;
+    args.Append(rest);
+    all->SetArguments(args);
+    all->Build();
+  }
+  if (!kernel_->algo->IsDone() || kernel_->algo->HasErrors()) return false;
+  result = kernel_->algo->Shape();
+  return true;
+}
+
+void gml_MergeOp::Images(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) const {
+  if (!kernel_->algo) {
+    out.push_back(s);
+    return;
+  }
+  ImagesIn(*kernel_->algo, s, out);
+}
+
+void gml_MergeOp::FindUnmerged(std::vector<TopoDS_Shape> const& placed) {
+  // The bodies reached from the first through bodies they touch.
+  std::vector<gml_BoxTree::Box> boxes;
+  for (TopoDS_Shape const& s : placed) boxes.push_back(BoxOf(s));
+  gml_BoxTree tree;
+  tree.Build(boxes);
+  std::vector<bool> reached(placed.size(), false);
+  std::vector<std::size_t> front{0};
+  reached[0] = true;
+  std::vector<int> near;
+  while (!front.empty()) {
+    std::size_t i = front.back();
+    front.pop_back();
+    tree.QueryBox(boxes[i], Tol(), near);
+    for (int j : near)
+      if (!reached[std::size_t(j)] && Touch(placed[i], placed[std::size_t(j)])) {
+        reached[std::size_t(j)] = true;
+        front.push_back(std::size_t(j));
+      }
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    if (!reached[i]) unmerged_.Add(int(i));
+}
+
+// Cut.
+
+struct gml_CutOp::Kernel {
+  std::unique_ptr<BRepAlgoAPI_Cut> algo;
+};
+
+gml_CutOp::gml_CutOp(gml_BodyInstance base, std::vector<gml_BodyInstance> tools, gml_BoolOptions const& options)
+    : gml_BoolOp(std::move(tools), options), base_(std::move(base)), kernel_(new Kernel) {}
+gml_CutOp::~gml_CutOp() = default;
+
+std::vector<gml_BodyInstance const*> gml_CutOp::Inputs() const {
+  std::vector<gml_BodyInstance const*> out = gml_BoolOp::Inputs();
+  out.push_back(&base_);
+  return out;
+}
+
+bool gml_CutOp::Run(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& result) {
+  TopTools_ListOfShape base, tools;
+  base.Append(placed.back());
+  for (std::size_t i = 0; i + 1 < placed.size(); ++i) tools.Append(placed[i]);
+  kernel_->algo.reset(new BRepAlgoAPI_Cut());
+  kernel_->algo->SetArguments(base);
+  kernel_->algo->SetTools(tools);
+  kernel_->algo->Build();
+  if (!kernel_->algo->IsDone() || kernel_->algo->HasErrors()) return false;
+  result = kernel_->algo->Shape();
+  return true;
+}
+
+void gml_CutOp::Images(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) const { ImagesIn(*kernel_->algo, s, out); }
+
+void gml_CutOp::FindUnmerged(std::vector<TopoDS_Shape> const& placed) {
+  gml_BoxTree::Box base = BoxOf(placed.back());
+  for (std::size_t i = 0; i + 1 < placed.size(); ++i) {
+    gml_BoxTree::Box b = BoxOf(placed[i]);
+    bool apart = false;
+    for (int k = 0; k < 3; ++k)
+      if (b.hi[k] < base.lo[k] - Tol() || b.lo[k] > base.hi[k] + Tol()) apart = true;
+    if (apart || !Touch(placed[i], placed.back())) unmerged_.Add(int(i));
+  }
+}
