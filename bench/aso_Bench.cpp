@@ -7,6 +7,9 @@
 // second stay flat across the sizes when a regeneration costs what each
 // instance copies.
 //
+// An assembly merge of 2, 10 and 100 instances of a part with 1,000 faces:
+// the times of the Boolean, the persistent-id mapping and the region mapping.
+//
 // A contact constraint between two instances of sheets of 10^2, 10^3 and
 // 10^4 faces: the time of a regeneration and the distance queries made
 // (about one per face when the boxes keep the pairs apart).
@@ -16,7 +19,17 @@
 #include <memory>
 #include <set>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+
+#include <chrono>
+#include <cmath>
+
 #include "CAE_Trevlin.h"
+#include "asoF_AsmBooleanOp.h"
+#include "prtF_Blank.h"
 #include "asoF_Constraints.h"
 #include "asoF_ContactSolver.h"
 #include "asoF_Transform.h"
@@ -177,7 +190,82 @@ void BM_ContactConstraint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   cmdC_GetWIP()->ClearRecords();
 }
+// A prism over a regular polygon of faces - 2 sides: `faces` faces.
+std::shared_ptr<gml_GeometricModel const> Prism(int faces) {
+  BRepBuilderAPI_MakePolygon polygon;
+  int sides = faces - 2;
+  for (int i = 0; i < sides; ++i) {
+    double a = 2 * M_PI * i / sides;
+    polygon.Add(gp_Pnt(std::cos(a), std::sin(a), 0));
+  }
+  polygon.Close();
+  TopoDS_Face base = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+  return std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 1)).Shape());
+}
+
+// An assembly merge of k instances of a part of 1,000 faces, each a
+// quarter of its width on from the last, into a resultant part whose first
+// feature is a blank feature; the part has a set of all its faces. Reports
+// the time of the Boolean, of the persistent-id mapping (the blank feature's
+// update) and of the region mapping, and the result's faces.
+void BM_AssemblyMerge(benchmark::State& state) {
+  Up();
+  int k = int(state.range(0));
+  int const faces = 1000;
+  double boolean = 0, mapping = 0, regions = 0;
+  int resultFaces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bas_Basis::Reset();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
+    repo.Insert("P", ptoK_Part(ftr_Theory(), "P"));
+    ptoK_Part& part = repo.Get("P");
+    part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), Prism(faces)));
+    FaceSet(part.GetFeatureList(), ftr_OWNER_ID, faces, "All");
+    repo.Insert("R", ptoK_Part(ftr_Theory(), "R"));
+    ptoK_Part& result = repo.Get("R");
+    result.GetFeatureList().RegenerateFeatureAndAppend(new prtF_Blank(
+        &result.GetFeatureList(), cax_Body_CreateBody(BRepPrimAPI_MakeBox(1, 1, 1).Shape()), 1000, 1.0, cax_GM_SOLID));
+    bas_WorkingScope working(mdb);
+    ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+    cow_List<cow_String> names;
+    cow_List<gsl_Matrix> transforms;
+    for (int i = 0; i < k; ++i) {
+      names.Append("P");
+      transforms.Append(gsl_Matrix::Translation(gsl_Vector(0.5 * i, 0, 0)));
+    }
+    asoF_AsmBooleanOp op(&list);
+    op.Init(cow_String(), names, false, true, false, "R", "R-1", true);
+    op.CreateToolBodies(transforms);
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    int interrupted = 0;
+    op.PerformMerge(interrupted);
+    auto t1 = std::chrono::steady_clock::now();
+    op.UpdateBlankFeature();
+    auto t2 = std::chrono::steady_clock::now();
+    op.RegenerateResultantPart();
+    auto t3 = std::chrono::steady_clock::now();
+    op.MapPartRegions();
+    auto t4 = std::chrono::steady_clock::now();
+    boolean = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    mapping = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    regions = std::chrono::duration<double, std::milli>(t4 - t3).count();
+    resultFaces = ptoK_ConstGetGM(repo.ConstGet("R"))->NumberOfFaces();
+    state.PauseTiming();
+    cmdC_GetWIP()->ClearRecords();
+    state.ResumeTiming();
+  }
+  state.counters["boolean_ms"] = boolean;
+  state.counters["mapping_ms"] = mapping;
+  state.counters["regions_ms"] = regions;
+  state.counters["result_faces"] = resultFaces;
+  state.counters["mapping_us_per_face"] = resultFaces ? 1000.0 * mapping / resultFaces : 0;
+}
 }  // namespace
+
+BENCHMARK(BM_AssemblyMerge)->Arg(2)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ContactConstraint)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

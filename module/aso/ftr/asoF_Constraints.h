@@ -25,7 +25,9 @@ public:
   // Points carry their owner (gsl_Dot::OwnerFeatID); 0 is the assembly.
   asoF_CoincidentPoint(int movable, ftr_PrimaryObject& assembly, std::shared_ptr<gsl_Dot const> movablePoint,
                        std::shared_ptr<gsl_Dot const> fixedPoint);
+  explicit asoF_CoincidentPoint(cls_ReadVisitor const& r);
   ftr_Feature* Copy() const override { return new asoF_CoincidentPoint(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return "Coincident Point"; }
   cow_String GetSpecDescription() const override { return asoF_Position::GetSpecDescription(); }
   unsigned DynTypeId() const override { return TypeId(); }
@@ -36,6 +38,7 @@ protected:
   cow_String SpecTitle() const override { return "Coincident Point constraint\n"; }
 
 private:
+  cls_Uid uid_;
   std::shared_ptr<gsl_Dot const> dot_, refDot_;
 };
 
@@ -46,7 +49,9 @@ public:
   // an instance that is not three-dimensional), otherwise only parallel.
   asoF_EdgeEdge(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_StLine const> movableEdge,
                 std::shared_ptr<gsl_StLine const> fixedEdge, bool flip, bool edgeToEdge, double clearance);
+  explicit asoF_EdgeEdge(cls_ReadVisitor const& r);
   ftr_Feature* Copy() const override { return new asoF_EdgeEdge(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
   // "Coaxial" for a movable axis, else "Edge to Edge" or "Parallel Edge".
   cow_String GetDescription() const override;
   unsigned DynTypeId() const override { return TypeId(); }
@@ -59,6 +64,7 @@ protected:
   bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
 
 private:
+  cls_Uid uid_;
   double Clearance(ftr_FeatureList const& list) const;
   std::shared_ptr<gsl_StLine const> edge_, refEdge_;
   bool align_ = false;
@@ -73,7 +79,9 @@ public:
   // Face to face, the clearance apart.
   asoF_FaceFace(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_Plane const> movableFace,
                 std::shared_ptr<gsl_Plane const> fixedFace, bool flip, double clearance);
+  explicit asoF_FaceFace(cls_ReadVisitor const& r);
   ftr_Feature* Copy() const override { return new asoF_FaceFace(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return alignFace_ ? "Face to Face" : "Parallel Face"; }
   unsigned DynTypeId() const override { return TypeId(); }
   void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
@@ -83,6 +91,7 @@ protected:
   bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
 
 private:
+  cls_Uid uid_;
   std::shared_ptr<gsl_Plane const> plane_, refPlane_;
   bool alignFace_ = false;
 };
@@ -93,7 +102,9 @@ public:
   // References name the owner instance, then the datum feature of its part.
   asoF_ParallelCsys(int movable, ftr_PrimaryObject& assembly, dtmC_DatumRef const& movableCsys,
                     dtmC_DatumRef const& fixedCsys);
+  explicit asoF_ParallelCsys(cls_ReadVisitor const& r);
   ftr_Feature* Copy() const override { return new asoF_ParallelCsys(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return "Coincident Csys"; }
   unsigned DynTypeId() const override { return TypeId(); }
   void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
@@ -107,6 +118,7 @@ protected:
   bool Solve(ftr_FeatureList& list, asoF_Collector& collector, cow_List<gsl_Matrix>& transforms) override;
 
 private:
+  cls_Uid uid_;
   dtmC_DatumRef csys_, refCsys_;
 };
 
@@ -116,7 +128,9 @@ public:
   // The geometry of two sets of the assembly, moved along `direction`.
   asoF_ContactGeom(int movable, ftr_FeatureList& list, int movableSet, int fixedSet, gsl_Vector const& direction,
                    double clearance, bool isFace, bool isFaceEdges);
+  explicit asoF_ContactGeom(cls_ReadVisitor const& r);
   ftr_Feature* Copy() const override { return new asoF_ContactGeom(*this); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return "Contact"; }
   unsigned DynTypeId() const override { return TypeId(); }
   void GetFeatureEntities(gdy_HitRecordList& movable, gdy_HitRecordList& fixed) const override;
@@ -129,8 +143,15 @@ protected:
   bool UsesCollector() const override { return false; }
 
 private:
+  cls_Uid uid_;
   int movableSet_ = 0, fixedSet_ = 0;
   gsl_PersistentVector dir_;
   bool isFace_ = true, isFaceEdges_ = false;
   int queries_ = 0;
 };
+
+void asoF_CoincidentPointMD(cls_ClassRegistrar& registrar);
+void asoF_EdgeEdgeMD(cls_ClassRegistrar& registrar);
+void asoF_FaceFaceMD(cls_ClassRegistrar& registrar);
+void asoF_ParallelCsysMD(cls_ClassRegistrar& registrar);
+void asoF_ContactGeomMD(cls_ClassRegistrar& registrar);

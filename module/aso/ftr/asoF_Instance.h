@@ -13,6 +13,7 @@
 //
 // Type identifier 43974657 (component 671, class 1); feature type 55.
 #include "cow_Map.h"
+#include "dbc_OldClassVersion.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gsl_Geometry.h"
@@ -129,3 +130,11 @@ private:
 
 // The metadata callback of the stored instance base (version 806).
 void asoF_InstanceMD(cls_ClassRegistrar& registrar);
+
+// Reader of version 800 of the instance base, which had no external
+// attributes: an upgraded instance gets an empty "_map_ExtAttr".
+class asoF_Instance_800 : public dbc_OldClassVersion {
+public:
+  void RegisterOldMetadata(cls_ClassRegistrar& registrar) override;
+  void SchemaChanges(dbc_DatabaseConverter& converter) override;
+};

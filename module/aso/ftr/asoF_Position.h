@@ -45,6 +45,7 @@ public:
   cow_String GetSpecDescription() const override;
   int GetEditedInstance(bool all) const override { return all ? 2147483647 : int(movable_); }
   unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
   // The constraint holds as regenerated.
   virtual bool IsSatisfied(ftr_FeatureList const&) const { return true; }
 
@@ -57,6 +58,7 @@ public:
 protected:
   asoF_Position(ftr_FeatureList* list, int movable);
   asoF_Position(asoF_Position const&) = default;
+  explicit asoF_Position(cls_ReadVisitor const& r);
   // Whether the constraint runs at all: always when the collector
   // regenerates its constraints together; otherwise not when a constraint
   // before it moves its movable instance relative to another (its movable
@@ -92,3 +94,7 @@ private:
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<asoF_Position::asoF_PositionType, 1>::table[];
 using asoF_PositionTypeEnum = omu_PrimEnum<asoF_Position::asoF_PositionType>;
+
+// Stored forms (version 800): the movable instance "_instId" and the fixed
+// instances "_fixedInstIds", then each kind's geometry and flags.
+void asoF_PositionMD(cls_ClassRegistrar& registrar);

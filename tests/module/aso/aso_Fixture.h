@@ -13,6 +13,7 @@
 #include "asoF_Utils.h"
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
+#include "gmu_Plane.h"
 #include "ftr_CmdClient.h"
 #include "ptoK_utils.h"
 #include "tst_Geometry.h"
@@ -55,6 +56,18 @@ inline std::vector<std::string> aso_Texts(wip_Record::Kind kind) {
   std::vector<std::string> out;
   for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
   return out;
+}
+
+// The straight edge of the model through `a` and `b`, as a line owned by
+// `owner`, running from `a` to `b` or back; null for none.
+inline std::shared_ptr<gsl_StLine const> aso_EdgeLine(gml_GeometricModel const& model, gsl_Point const& a,
+                                                      gsl_Point const& b, int owner) {
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+    gml_EdgeGI const& e = *model.GetEdge(i);
+    gsl_Point s = e.StartVertex()->Point(), t = e.EndVertex()->Point();
+    if ((s.IsEqual(a) && t.IsEqual(b)) || (s.IsEqual(b) && t.IsEqual(a))) return std::make_shared<gmu_StLine>(e, owner);
+  }
+  return nullptr;
 }
 
 class aso_Fixture : public tst_ModelFixture {

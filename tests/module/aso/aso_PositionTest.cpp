@@ -51,18 +51,6 @@ int Append(bas_Mdb& mdb, asoF_Position* constraint) {
   return list.Ids().Last();
 }
 
-// The straight edge of the model through `a` and `b`, as a line owned by
-// `owner`, running from `a` to `b` or back.
-std::shared_ptr<gsl_StLine const> EdgeLine(gml_GeometricModel const& model, gsl_Point const& a, gsl_Point const& b,
-                                           int owner) {
-  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
-    gml_EdgeGI const& e = *model.GetEdge(i);
-    gsl_Point s = e.StartVertex()->Point(), t = e.EndVertex()->Point();
-    if ((s.IsEqual(a) && t.IsEqual(b)) || (s.IsEqual(b) && t.IsEqual(a))) return std::make_shared<gmu_StLine>(e, owner);
-  }
-  return nullptr;
-}
-
 std::shared_ptr<gsl_Plane const> FacePlane(gml_GeometricModel const& model, gsl_Point const& near, int owner) {
   return std::make_shared<gmu_Plane>(*tst_FaceNear(model, near), owner);
 }
@@ -170,7 +158,7 @@ TEST_F(aso_PositionTest, AFlippedEdgeToEdgeRunsAgainstItsOwnSense) {
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
   int i2 = aso_Instance(mdb, "I2", "P", true, gsl_Matrix::Translation(gsl_Vector(3, 4, 5)))->GetId();
   gml_GeometricModel const& model = *brp_ConstGetGM(aso_Assembly(mdb).ConstEvaluatedRep(), i2);
-  auto edge = EdgeLine(model, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i2);
+  auto edge = aso_EdgeLine(model, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i2);
   ASSERT_NE(edge, nullptr);
   gsl_Vector own = edge->Direction();
   auto fixed = std::make_shared<gsl_StLine>(gsl_Point(7, 7, 0), own);
@@ -418,8 +406,8 @@ TEST_F(aso_PositionTest, EachKindHandsOutTheHitRecordsOfItsEntities) {
   ftr_FeatureList& list = aso_Assembly(mdb);
   gml_GeometricModel const& box = *brp_ConstGetGM(list.ConstEvaluatedRep(), i2);
   gml_GeometricModel const& cyl = *brp_ConstGetGM(list.ConstEvaluatedRep(), c2);
-  auto edge = EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i2);
-  auto fixedEdge = EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i1);
+  auto edge = aso_EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i2);
+  auto fixedEdge = aso_EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i1);
   ASSERT_TRUE(edge && fixedEdge);
   gml_EdgeGI const* e = dynamic_cast<gmu_StLine const&>(*edge).Edge().FindEdgeUnique(&box);
   gml_FaceGI const* bottom = tst_FaceNear(box, gsl_Point(0.5, 1, 0));

@@ -25,7 +25,8 @@ asoF_Feature::asoF_Feature(ftr_FeatureList* list, unsigned pageNumber, Type type
 asoF_Feature::asoF_Feature(cls_ReadVisitor const& r)
     : ftr_Feature(cls_ReadVisitor(r, ftr_Feature::TypeId())),
       pageNumber_(r.ReadUInt(hPage)),
-      type_(TypeEnum::FromStoredText(r.ReadString(hType)).Value()),
+      // The text constructor: its message is the one the stored form gives.
+      type_(TypeEnum(r.ReadString(hType)).Value()),
       uid_(r.GetUid()) {}
 
 void asoF_Feature::DBWrite(cls_WriteVisitor const& w) const {

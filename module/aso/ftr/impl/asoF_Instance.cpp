@@ -1,5 +1,7 @@
 #include "asoF_Instance.h"
 
+#include "omi_Singleton.h"
+
 #include <cctype>
 #include <string>
 
@@ -164,4 +166,19 @@ void asoF_InstanceMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hExtAttrs, cls_AttrObject, cls_StringMapTypeId, cls_CollStringMap);
+}
+
+void asoF_Instance_800::RegisterOldMetadata(cls_ClassRegistrar& reg) {
+  reg.CreateClassMD("asoF_Instance", asoF_Instance::TypeId(), 800, false, cls_NoParent);
+  reg.AddAttribute(hPartName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hPartId, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
+}
+
+void asoF_Instance_800::SchemaChanges(dbc_DatabaseConverter& c) {
+  c.GetConverter(806).Upgrade("asoF_Instance", asoF_Instance::TypeId(), 800);
+  c.BindConversionFunction([](dbc_Row const&, dbc_Row& row) {
+    omi_Singleton<dbc_Utils>::Instance()->SetNewAttributeMapInOutputDatabase(row, "_map_ExtAttr");
+  });
 }

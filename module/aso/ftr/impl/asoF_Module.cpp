@@ -1,6 +1,8 @@
 #include "asoF_Module.h"
 
+#include "asoF_Boolean.h"
 #include "asoF_Collector.h"
+#include "asoF_Constraints.h"
 #include "asoF_Feature.h"
 #include "asoF_PartInstance.h"
 #include "asoK_InstanceIntObj.h"
@@ -14,8 +16,8 @@ plt_UseCounter uses("asoF");
 // Registration is once per process, whatever the balance of the calls.
 bool registered = false;
 
-// Component 671: one row per class number; the rows of classes this
-// library does not build yet keep their names.
+// Component 671: one row per class number (rows 12 and 13 name the stored
+// lists of displacements, which have no class of their own).
 typ_ArchCompEntry ComponentEntry() {
   int const feature = int(ftr_Feature::TypeId());
   int const instance = int(typ_ArchCompTable::TypeId(asoF_Component, 1));
@@ -43,8 +45,10 @@ typ_ArchCompEntry ComponentEntry() {
 }
 
 // The metadata callbacks of the classes built, in the module's order.
-cls_MetadataRegistrar::Callback const callbacks[] = {&asoF_CollectorMD, &asoF_FeatureMD, &asoF_InstanceMD,
-                                                     &asoF_PartInstanceMD, &asoF_TransformDataMD};
+cls_MetadataRegistrar::Callback const callbacks[] = {
+    &asoF_BooleanMD,  &asoF_CoincidentPointMD, &asoF_CollectorMD,    &asoF_ContactGeomMD, &asoF_CutMD,
+    &asoF_EdgeEdgeMD, &asoF_FaceFaceMD,        &asoF_FeatureMD,      &asoF_InstanceMD,    &asoF_MergeMD,
+    &asoF_ParallelCsysMD, &asoF_PartInstanceMD, &asoF_PositionMD,   &asoF_TransformDataMD};
 }  // namespace
 
 void asoF_initialize(int& count) {
@@ -54,6 +58,7 @@ void asoF_initialize(int& count) {
   typ_ArchCompTable::Instance().InsertEntry(asoF_Component, ComponentEntry());
   cls_MetadataRegistrar* metadata = omi_Singleton<cls_MetadataRegistrar>::Instance();
   for (auto callback : callbacks) metadata->initClassMetadata(callback, 3);
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new asoF_Instance_800), 1);
   asoK_InstallAssemblyFragment();
 }
 

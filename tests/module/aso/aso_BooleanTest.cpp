@@ -1,0 +1,380 @@
+// Assembly merge and cut: the resultant part's body and report, parts left
+// out, the cut's tests of its base and tools, the resultant part's checks,
+// sets, surfaces and section assignments carried onto the result, persistent
+// ids kept from one result to the next, the kernel's context put back, body
+// indices, the input parts' time stamps, and the interruption.
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <regex>
+
+#include "aso_Fixture.h"
+#include "asoF_AsmBooleanOp.h"
+#include "asoF_Boolean.h"
+#include "cax_PersAttrib.h"
+#include "nex_Exception.h"
+#include "prtF_Blank.h"
+#include "ptoC_PartAttribute.h"
+
+namespace {
+class aso_BooleanTest : public aso_Fixture {};
+
+// A box part: x from x0, 1 x 2 x 3.
+TopoDS_Shape Box(double x0, double y0 = 0, double z0 = 0, double dx = 1, double dy = 2, double dz = 3) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), dx, dy, dz).Shape();
+}
+
+void AddBoxPart(bas_Mdb& mdb, cow_String const& name, TopoDS_Shape const& shape) {
+  aso_AddPart(mdb, name, std::make_unique<gml_GeometricModel>(shape));
+}
+
+// The resultant part: a blank feature first (on a small box), or, with
+// `blank` false, a plain part feature.
+ptoK_Part& AddResultant(bas_Mdb& mdb, cow_String const& name, bool blank = true) {
+  if (!blank) return aso_AddPart(mdb, name, tst_Model(tst_Box));
+  auto& part = dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, name));
+  ftr_FeatureList& list = part.GetFeatureList();
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(
+      new prtF_Blank(&list, cax_Body_CreateBody(Box(100, 100, 100, 0.5, 0.5, 0.5)), 1000, 1.0, cax_GM_SOLID)));
+  return part;
+}
+
+gml_GeometricModel const* ModelOf(bas_Mdb& mdb, cow_String const& part) { return ptoK_ConstGetGM(aso_PartOf(mdb, part)); }
+
+std::vector<std::string> Messages() {
+  std::vector<std::string> all = aso_Texts(wip_Record::WARNING);
+  for (std::string const& e : aso_Texts(wip_Record::ERROR)) all.push_back(e);
+  return all;
+}
+
+bool Shows(std::string const& text) {
+  for (std::string const& m : Messages())
+    if (m == text) return true;
+  return false;
+}
+
+// Appends a merge of the instances (nothing runs in create mode), then
+// regenerates the assembly: true when the merge ended ok.
+bool Merge(bas_Mdb& mdb, cow_List<cow_String> const& instances, int* id = nullptr) {
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(new asoF_Merge(&list, instances, "R", "R-1", false)));
+  int made = list.Ids().Last();
+  if (id) *id = made;
+  list.Regenerate();
+  return list.ConstGet(made)->IsOk() && !list.ConstGet(made)->IsFailed();
+}
+
+bool Cut(bas_Mdb& mdb, cow_String const& base, cow_List<cow_String> const& tools) {
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(new asoF_Cut(&list, base, tools, "R", "R-1", false)));
+  int made = list.Ids().Last();
+  list.Regenerate();
+  return list.ConstGet(made)->IsOk() && !list.ConstGet(made)->IsFailed();
+}
+
+// Two overlapping blocks A (at 0) and B (at 0.5), the resultant R and its instance.
+void TwoBlocks(bas_Mdb& mdb, double bAt = 0.5) {
+  AddBoxPart(mdb, "A", Box(0));
+  AddBoxPart(mdb, "B", Box(0));
+  AddResultant(mdb, "R");
+  aso_Instance(mdb, "A-1", "A", true);
+  aso_Instance(mdb, "B-1", "B", true, gsl_Matrix::Translation(gsl_Vector(bAt, 0, 0)));
+  aso_Instance(mdb, "R-1", "R", true);
+}
+}  // namespace
+
+TEST_F(aso_BooleanTest, AMergeOfOverlappingBlocksGivesOneCellAndReportsTheMapping) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  int id = 0;
+  ASSERT_TRUE(Merge(mdb, {"A-1", "B-1"}, &id));
+  gml_GeometricModel const* r = ModelOf(mdb, "R");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->NumberOfCells(), 1);
+  EXPECT_TRUE(Shows("\nMapped geometric entities for the part R"));
+  std::vector<std::string> messages = Messages();
+  for (char const* kind : {"Cells", "Faces", "Coedges", "Vertices"}) {
+    std::regex line(std::string("  Original ") + kind + "\\( To map: \\d+, Mapped: \\d+ \\) New " + kind +
+                    "\\( To map: \\d+, Mapped: \\d+ \\)");
+    bool found = false;
+    for (std::string const& m : messages) found = found || std::regex_match(m, line);
+    EXPECT_TRUE(found) << kind;
+  }
+  // Nothing came before: no parent ids to map.
+  for (std::string const& m : messages) EXPECT_EQ(m.find("parent persistent ids"), std::string::npos) << m;
+  EXPECT_EQ(aso_Assembly(mdb).ConstGet(id)->GetDescription(), cow_String("Assembly Merge"));
+  EXPECT_EQ(aso_Assembly(mdb).ConstGet(id)->GetFeatureType(), 88);
+}
+
+TEST_F(aso_BooleanTest, DisjointPartsAreReportedAndTheMergeStillSucceeds) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb, 5.0);
+  AddBoxPart(mdb, "C", Box(0));
+  aso_Instance(mdb, "C-1", "C", true, gsl_Matrix::Translation(gsl_Vector(9, 0, 0)));
+  ASSERT_TRUE(Merge(mdb, {"A-1", "B-1", "C-1"}));
+  EXPECT_TRUE(Shows("The following parts could not be merged:\n B, C"));
+  EXPECT_EQ(ModelOf(mdb, "R")->NumberOfCells(), 3);
+}
+
+TEST_F(aso_BooleanTest, ACutMustChangeItsBase) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb, 5.0);
+  cax_BODY before = nullptr;
+  {
+    auto const* blank = dynamic_cast<prtF_Blank const*>(
+        aso_PartOf(mdb, "R").ConstGetFeatureList().ConstGet(aso_PartOf(mdb, "R").ConstGetFeatureList().Ids()[0]));
+    before = blank->GetBody();
+  }
+  EXPECT_FALSE(Cut(mdb, "A-1", {"B-1"}));
+  EXPECT_TRUE(Shows("The cut operation failed because the base instance was not modified."));
+  // No result was installed.
+  auto const* blank = dynamic_cast<prtF_Blank const*>(
+      aso_PartOf(mdb, "R").ConstGetFeatureList().ConstGet(aso_PartOf(mdb, "R").ConstGetFeatureList().Ids()[0]));
+  EXPECT_EQ(blank->GetBody(), before);
+}
+
+TEST_F(aso_BooleanTest, ACutThatOnlySplitsAnEdgeIsAccepted) {
+  // A tool touching the base along part of a face adds vertices but leaves
+  // the volume and area... the area changes by nothing: still accepted.
+  bas_Mdb mdb = bas_Basis::Fetch();
+  AddBoxPart(mdb, "A", Box(0, 0, 0, 4, 4, 4));
+  AddBoxPart(mdb, "B", Box(0, 0, 0, 2, 2, 2));
+  AddResultant(mdb, "R");
+  aso_Instance(mdb, "A-1", "A", true);
+  aso_Instance(mdb, "B-1", "B", true, gsl_Matrix::Translation(gsl_Vector(1, 1, 4)));
+  aso_Instance(mdb, "R-1", "R", true);
+  ASSERT_TRUE(Cut(mdb, "A-1", {"B-1"}));
+  EXPECT_GT(ModelOf(mdb, "R")->NumberOfVertices(), 8);
+}
+
+TEST_F(aso_BooleanTest, ACutTakesItsToolsAwayAndGivesTheBaseTheLastIndex) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  AddBoxPart(mdb, "A", Box(0, 0, 0, 10, 10, 10));
+  AddBoxPart(mdb, "T", Box(0, 0, 0, 1, 1, 1));
+  AddResultant(mdb, "R");
+  aso_Instance(mdb, "A-1", "A", true);
+  for (int i = 0; i < 3; ++i)
+    aso_Instance(mdb, cow_String("T-") << (i + 1), "T", true, gsl_Matrix::Translation(gsl_Vector(2 + 3 * i, 2, 9.5)));
+  aso_Instance(mdb, "R-1", "R", true);
+  bas_WorkingScope working(mdb);
+  asoF_AsmBooleanOp op(&aso_Assembly(mdb));
+  cow_List<gsl_Matrix> at;
+  for (int i = 0; i < 3; ++i) at.Append(gsl_Matrix::Translation(gsl_Vector(2 + 3 * i, 2, 9.5)));
+  ASSERT_TRUE(op.RunCut("A", gsl_Matrix(), {"T", "T", "T"}, at, false, true, "R", "R-1"));
+  EXPECT_EQ(op.GetBaseBody().Body()->Index(), 4);
+  EXPECT_EQ(op.GetToolBodies()[0].Body()->Index(), 1);
+  ASSERT_EQ(op.GetBoolOp()->BoolMaps().Length(), 4);
+  EXPECT_EQ(op.GetBoolOp()->BoolMaps().Last()->BodyIndex(), 4);
+  // Three pockets: 6 + 3 * 5 faces.
+  EXPECT_EQ(ModelOf(mdb, "R")->NumberOfFaces(), 21);
+}
+
+// The tools are tested for virtual topology and validity; the base is not.
+TEST_F(aso_BooleanTest, ToolsWithVirtualTopologyOrInvalidGeometryAreRefused) {
+  struct Virtual : gml_VirtualCompIntegrator {
+    bool HasVirtualComps() const override { return true; }
+  };
+  struct Row {
+    char const* name;
+    bool virtualTool, invalidTool, virtualBase;
+    char const* message;
+  } const rows[] = {
+      {"virtual_tool", true, false, false,
+       "This feature is unsupported for part instances containing\nvirtual topology."},
+      {"invalid_tool", false, true, false,
+       "At least one of the selected instances contains invalid geometry.\n\nTry using \"Tools->Geometry Repair...\" "
+       "in the Part module. If that\nfails, the final option would be to select \"Ignore Invalidity\" on\nthe "
+       "instance(s) or the associated part(s) in the Model Tree."},
+      {"virtual_base_is_not_tested", false, false, true, nullptr},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmdC_GetWIP()->ClearRecords();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    AddBoxPart(mdb, "A", Box(0, 0, 0, 4, 4, 4));
+    AddBoxPart(mdb, "B", Box(0));
+    AddResultant(mdb, "R");
+    gml_GeometricModel* tool = ptoK_GetGM(aso_PartOf(mdb, "B"));
+    gml_GeometricModel* base = ptoK_GetGM(aso_PartOf(mdb, "A"));
+    if (row.virtualTool) tool->SetVirtualCompIntegrator(new Virtual);
+    if (row.invalidTool) tool->SetGoodBody(false);
+    if (row.virtualBase) base->SetVirtualCompIntegrator(new Virtual);
+    aso_Instance(mdb, "A-1", "A", true);
+    aso_Instance(mdb, "B-1", "B", true, gsl_Matrix::Translation(gsl_Vector(1, 1, 3.5)));
+    aso_Instance(mdb, "R-1", "R", true);
+    bas_WorkingScope working(mdb);
+    asoF_AsmBooleanOp op(&aso_Assembly(mdb));
+    bool ok = op.RunCut("A", gsl_Matrix(), {"B"}, {gsl_Matrix::Translation(gsl_Vector(1, 1, 3.5))}, false, true, "R",
+                        "R-1");
+    EXPECT_EQ(ok, row.message == nullptr);
+    if (row.message) EXPECT_TRUE(Shows(row.message));
+  }
+}
+
+TEST_F(aso_BooleanTest, TheResultantPartIsCheckedBeforeTheBoolean) {
+  struct Row {
+    char const* name;
+    bool exists, blank, databaseLocked, locked;
+    char const* message;
+  } const rows[] = {
+      {"missing", false, true, false, false, "The resultant part R does not exist. Assembly Merge-1 feature failed to regenerate."},
+      {"database_locked_first", true, true, true, true,
+       "The resultant part R is locked because of the database upgrade. Unlock the part to regenerate Assembly "
+       "Merge-1 feature."},
+      {"locked", true, true, false, true, "The resultant part R is locked. Unlock the part to regenerate Assembly Merge-1 feature."},
+      {"no_blank_feature", true, false, false, false, "Original blank feature not found in the resultant part."},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmdC_GetWIP()->ClearRecords();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    AddBoxPart(mdb, "A", Box(0));
+    AddBoxPart(mdb, "B", Box(0));
+    aso_Instance(mdb, "A-1", "A", true);
+    aso_Instance(mdb, "B-1", "B", true, gsl_Matrix::Translation(gsl_Vector(0.5, 0, 0)));
+    if (row.exists) {
+      ptoK_Part& r = AddResultant(mdb, "R", row.blank);
+      if (row.databaseLocked) r.SetDatabaseLocked();
+      if (row.locked) r.Lock();
+    }
+    ASSERT_FALSE(Merge(mdb, {"A-1", "B-1"}));
+    EXPECT_TRUE(Shows(row.message)) << (Messages().empty() ? std::string() : Messages().back());
+    // Nothing was merged: no mapping was reported.
+    EXPECT_FALSE(Shows("\nMapped geometric entities for the part R"));
+  }
+}
+
+TEST_F(aso_BooleanTest, SetsAndSectionAssignmentsReachTheResultantPart) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  // A set of A's faces, with a section assigned to it.
+  ptoK_Part& a = aso_PartOf(mdb, "A");
+  {
+    auto* set = new rgnF_GeomSet(&a.GetFeatureList(), "Faces-A");
+    for (int f = 1; f <= 6; ++f) set->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_FaceKind, f));
+    ASSERT_TRUE(a.GetFeatureList().RegenerateFeatureAndAppend(set));
+  }
+  a.GetSectionAssignments().Append(
+      new ptoC_SectionAssignment(rgnC_Region("Faces-A", "A", 0, rgnC_GEOMETRY, false), "Steel", 1.0));
+  bas_Basis::Replace(mdb);
+  bas_Mdb work = bas_Basis::Fetch();
+  // A merges twice (two instances of A): its regions come once.
+  aso_Instance(work, "A-2", "A", true, gsl_Matrix::Translation(gsl_Vector(0.25, 0.5, 0)));
+  ASSERT_TRUE(Merge(work, {"A-1", "B-1", "A-2"}));
+  ptoK_Part const& r = aso_PartOf(work, "R");
+  int set = r.ConstGetFeatureList().GetId("Faces-A");
+  ASSERT_NE(set, 0);
+  auto const* mapped = dynamic_cast<rgnF_GeomSet const*>(r.ConstGetFeatureList().ConstGet(set));
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_FALSE(mapped->RecoverInput(ftr_OWNER_ID).IsEmpty());
+  EXPECT_EQ(r.ConstGetSectionAssignments().Length(), 1);
+}
+
+// A face of the result keeps its persistent id from one regeneration to the next.
+TEST_F(aso_BooleanTest, AFaceOfTheResultIsFoundAgainAfterARegeneration) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  ASSERT_TRUE(Merge(mdb, {"A-1", "B-1"}));
+  gml_GeometricModel const* r = ModelOf(mdb, "R");
+  gml_FaceGI const* top = tst_FaceNear(*r, gsl_Point(0.75, 1, 3));
+  ASSERT_NE(top, nullptr);
+  int id = top->PersistentId();
+  cmdC_GetWIP()->ClearRecords();
+  ASSERT_TRUE(aso_Regenerate(mdb));
+  r = ModelOf(mdb, "R");
+  std::vector<gml_GeometricComponent*> found = r->FindByPersistentId(gml_FaceKind, id);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(static_cast<gml_FaceGI const*>(found[0])->ClosestPoint(gsl_Point(0.75, 1, 10)).z(), 3.0, 1e-9);
+  // Every face was carried over.
+  std::regex faces("  Original Faces\\( To map: (\\d+), Mapped: (\\d+) \\) New Faces\\( To map: (\\d+), Mapped: (\\d+) \\)");
+  bool carried = false;
+  for (std::string const& m : Messages()) {
+    std::smatch g;
+    if (!std::regex_match(m, g, faces)) continue;
+    carried = g[1] == g[2] && g[2] == g[3] && g[3] == g[4] && std::stoi(g[1]) == r->NumberOfFaces();
+  }
+  EXPECT_TRUE(carried);
+}
+
+TEST_F(aso_BooleanTest, TheKernelContextIsPutBackAfterEveryRun) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "succeeding");
+    bas_Mdb mdb = bas_Basis::Fetch();
+    TwoBlocks(mdb, fails ? 5.0 : 0.5);
+    cax_PersAttrib_SetContext(7);
+    bas_WorkingScope working(mdb);
+    asoF_AsmBooleanOp op(&aso_Assembly(mdb));
+    EXPECT_EQ(op.RunCut("A", gsl_Matrix(), {"B"}, {gsl_Matrix::Translation(gsl_Vector(fails ? 5.0 : 0.5, 0, 0))},
+                        false, true, "R", "R-1"),
+              !fails);
+    EXPECT_EQ(cax_PersAttrib_GetCurrentContext(), 7);
+  }
+  cax_PersAttrib_SetContext(1);
+}
+
+// A part that the model no longer holds fails the run with its name.
+TEST_F(aso_BooleanTest, AMissingInputPartFailsWithItsName) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  cax_PersAttrib_SetContext(3);
+  bas_WorkingScope working(mdb);
+  asoF_AsmBooleanOp op(&aso_Assembly(mdb));
+  EXPECT_FALSE(op.RunMerge({"A", "Gone"}, {gsl_Matrix(), gsl_Matrix()}, false, true, "R", "R-1"));
+  bool named = false;
+  for (std::string const& m : Messages()) named = named || m.find("Gone") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_EQ(cax_PersAttrib_GetCurrentContext(), 3);
+  cax_PersAttrib_SetContext(1);
+}
+
+// An interrupted Boolean installs nothing and fails.
+TEST_F(aso_BooleanTest, AnInterruptedMergeKeepsTheOldBody) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  cax_BODY before = dynamic_cast<prtF_Blank const*>(aso_PartOf(mdb, "R").ConstGetFeatureList().ConstGet(
+                                                        aso_PartOf(mdb, "R").ConstGetFeatureList().Ids()[0]))
+                        ->GetBody();
+  bas_WorkingScope working(mdb);
+  asoF_AsmBooleanOp op(&aso_Assembly(mdb));
+  cax_SetInterrupted(1);
+  EXPECT_FALSE(op.RunMerge({"A", "B"}, {gsl_Matrix(), gsl_Matrix::Translation(gsl_Vector(0.5, 0, 0))}, false, true,
+                           "R", "R-1"));
+  EXPECT_FALSE(cax_Interrupted());
+  auto const* blank = dynamic_cast<prtF_Blank const*>(
+      aso_PartOf(mdb, "R").ConstGetFeatureList().ConstGet(aso_PartOf(mdb, "R").ConstGetFeatureList().Ids()[0]));
+  EXPECT_EQ(blank->GetBody(), before);
+}
+
+TEST_F(aso_BooleanTest, InputsAndTimeStamps) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  asoF_Cut cut(&list, "A-1", {"B-1", "B-1"}, "R", "R-1", true);
+  EXPECT_TRUE(cut.UsesPart("A"));
+  EXPECT_TRUE(cut.UsesPart("B"));
+  EXPECT_FALSE(cut.UsesPart("R"));
+  EXPECT_EQ(cut.GetToolPartNames().Length(), 2);
+  // Never regenerated: out of date.
+  EXPECT_TRUE(cut.IsOutOfDate());
+  // A missing or suppressed instance is refused before anything is made.
+  int before = list.Ids().Length();
+  EXPECT_THROW(asoF_Merge(&list, {"A-1", "Nothing"}, "R", "R-1", false), nex_TextException);
+  EXPECT_THROW(asoF_Cut(&list, "Nothing", {"B-1"}, "R", "R-1", false), nex_TextException);
+  EXPECT_EQ(list.Ids().Length(), before);
+}
+
+TEST_F(aso_BooleanTest, AfterASuccessTheMergeIsOutOfDateOnlyWhenAnInputPartChanges) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TwoBlocks(mdb);
+  int id = 0;
+  ASSERT_TRUE(Merge(mdb, {"A-1", "B-1"}, &id));
+  bas_WorkingScope working(mdb);
+  auto* merge = dynamic_cast<asoF_Merge*>(aso_Assembly(mdb).Get(id));
+  merge->ftr_Feature::SetOutOfDate(false);
+  EXPECT_FALSE(merge->IsOutOfDate());
+  ftr_FeatureList& b = aso_PartOf(mdb, "B").GetFeatureList();
+  b.SetTimeStamp(ftr_TS_MESH, b.GetTimeStamp(ftr_TS_MESH) + 1);
+  EXPECT_TRUE(merge->IsOutOfDate());
+}
