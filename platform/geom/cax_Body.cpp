@@ -166,7 +166,7 @@ cax_BODY cax_CopyBody(cax_BODY body) {
     copy = new cax_Body(deep.Shape());
     copy->SetFaceColours(body->FaceColours());
     for (cax_StringAttribute const& a : body->StringAttributes())
-      copy->SetStringAttribute(deep.ModifiedShape(a.entity), a.name, a.value);
+      copy->AppendStringAttribute(deep.ModifiedShape(a.entity), a.name, a.value);
     return true;
   });
   return copy;

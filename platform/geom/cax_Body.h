@@ -56,6 +56,10 @@ public:
   // Sets (replaces) the attribute of that name on the entity.
   void SetStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value);
   void AddStringAttributes(std::vector<cax_StringAttribute> const& attributes);
+  // Adds an attribute the entity does not carry yet (no search: constant time).
+  void AppendStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value) {
+    strings_.push_back({entity, name, value});
+  }
   // Drops every attribute of that name.
   void RemoveStringAttributes(std::string const& name);
 

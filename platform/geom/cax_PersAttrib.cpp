@@ -45,7 +45,7 @@ void cax_Modeling_AddPersIds(cax_BODY body, int, int) {
     for (cax_StringAttribute const& a : body->StringAttributes())
       if (a.name == gml_PERS_ID && a.entity.ShapeType() == types[k]) given.Add(a.entity);
     for (int i = 1; i <= all.Extent(); ++i)
-      if (!given.Contains(all(i))) body->SetStringAttribute(all(i), gml_PERS_ID, std::to_string(++TheState().counts[k]));
+      if (!given.Contains(all(i))) body->AppendStringAttribute(all(i), gml_PERS_ID, std::to_string(++TheState().counts[k]));
   }
 }
 

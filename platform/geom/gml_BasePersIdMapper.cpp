@@ -68,7 +68,7 @@ void gml_BasePersIdMapper::MapBodies() {
         taken[std::size_t(it->second)] = true;
         ++c.oldMapped;
         ++c.newMapped;
-        new_->SetStringAttribute(news(j), gml_PERS_ID, oldIds[std::size_t(it->second)]);
+        new_->AppendStringAttribute(news(j), gml_PERS_ID, oldIds[std::size_t(it->second)]);
         if (k < 3) carried_[k].push_back(std::atoi(oldIds[std::size_t(it->second)].c_str()));
         continue;
       }

@@ -137,7 +137,7 @@ bool gml_BoolOp::Execute() {
     for (int j = 1; j <= results[k].Extent(); ++j) {
       std::string value;
       for (std::string const& m : marks[k][std::size_t(j)]) value += (value.empty() ? "" : " ") + m;
-      if (!value.empty()) result_->SetStringAttribute(results[k](j), gml_BOOL_MARK, value);
+      if (!value.empty()) result_->AppendStringAttribute(results[k](j), gml_BOOL_MARK, value);
     }
   return true;
 }
@@ -182,7 +182,8 @@ void gml_BoolOp::DeleteBoolMarksOnResultant() {
   for (cax_StringAttribute const& a : result_->StringAttributes())
     if (a.name == gml_BOOL_MARK) marks.push_back(a);
   result_->RemoveStringAttributes(gml_BOOL_MARK);
-  for (cax_StringAttribute const& a : marks) result_->SetStringAttribute(a.entity, gml_BOOL_PARENTS, a.value);
+  result_->RemoveStringAttributes(gml_BOOL_PARENTS);
+  for (cax_StringAttribute const& a : marks) result_->AppendStringAttribute(a.entity, gml_BOOL_PARENTS, a.value);
 }
 
 // Merge.
