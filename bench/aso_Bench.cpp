@@ -190,21 +190,23 @@ void BM_ContactConstraint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   cmdC_GetWIP()->ClearRecords();
 }
-// A prism over a regular polygon of faces - 2 sides: `faces` faces.
-std::shared_ptr<gml_GeometricModel const> Prism(int faces) {
+// A bar of `faces` faces: a profile with a sawtooth top, 0.01 to a tooth,
+// extruded by 1; its length is about faces / 100.
+std::shared_ptr<gml_GeometricModel const> Bar(int faces, double& length) {
+  int teeth = faces - 5;  // bottom, two ends and two caps
+  double const dx = 0.01;
+  length = teeth * dx;
   BRepBuilderAPI_MakePolygon polygon;
-  int sides = faces - 2;
-  for (int i = 0; i < sides; ++i) {
-    double a = 2 * M_PI * i / sides;
-    polygon.Add(gp_Pnt(std::cos(a), std::sin(a), 0));
-  }
+  polygon.Add(gp_Pnt(0, 0, 0));
+  polygon.Add(gp_Pnt(length, 0, 0));
+  for (int j = teeth; j >= 0; --j) polygon.Add(gp_Pnt(j * dx, 0, 1 + (j % 2) * 0.05));
   polygon.Close();
   TopoDS_Face base = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
-  return std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 1)).Shape());
+  return std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakePrism(base, gp_Vec(0, 1, 0)).Shape());
 }
 
-// An assembly merge of k instances of a part of 1,000 faces, each a
-// quarter of its width on from the last, into a resultant part whose first
+// An assembly merge of k instances of a bar of 1,000 faces, each
+// overlapping the last by five teeth, into a resultant part whose first
 // feature is a blank feature; the part has a set of all its faces. Reports
 // the time of the Boolean, of the persistent-id mapping (the blank feature's
 // update) and of the region mapping, and the result's faces.
@@ -221,7 +223,8 @@ void BM_AssemblyMerge(benchmark::State& state) {
     ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
     repo.Insert("P", ptoK_Part(ftr_Theory(), "P"));
     ptoK_Part& part = repo.Get("P");
-    part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), Prism(faces)));
+    double length = 0;
+    part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), Bar(faces, length)));
     FaceSet(part.GetFeatureList(), ftr_OWNER_ID, faces, "All");
     repo.Insert("R", ptoK_Part(ftr_Theory(), "R"));
     ptoK_Part& result = repo.Get("R");
@@ -233,7 +236,7 @@ void BM_AssemblyMerge(benchmark::State& state) {
     cow_List<gsl_Matrix> transforms;
     for (int i = 0; i < k; ++i) {
       names.Append("P");
-      transforms.Append(gsl_Matrix::Translation(gsl_Vector(0.5 * i, 0, 0)));
+      transforms.Append(gsl_Matrix::Translation(gsl_Vector((length - 0.05) * i, 0, 0)));
     }
     asoF_AsmBooleanOp op(&list);
     op.Init(cow_String(), names, false, true, false, "R", "R-1", true);
