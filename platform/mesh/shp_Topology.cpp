@@ -133,7 +133,8 @@ TypeRow const typeTable[] = {
     {"DC3D4", shp_Tet4, shp_Solid}, {"AC3D4", shp_Tet4, shp_Solid}, {"C3D10", shp_Tet10, shp_Solid},
     {"C3D10M", shp_Tet10, shp_Solid}, {"C3D10H", shp_Tet10, shp_Solid}, {"C3D10MH", shp_Tet10, shp_Solid},
     {"DC3D10", shp_Tet10, shp_Solid}, {"AC3D10", shp_Tet10, shp_Solid}, {"C3D6", shp_Wedge6, shp_Solid},
-    {"C3D6H", shp_Wedge6, shp_Solid}, {"DC3D6", shp_Wedge6, shp_Solid}, {"AC3D6", shp_Wedge6, shp_Solid},
+    {"C3D6H", shp_Wedge6, shp_Solid}, {"C3D6R", shp_Wedge6, shp_Solid}, {"DC3D6", shp_Wedge6, shp_Solid},
+    {"AC3D6", shp_Wedge6, shp_Solid},
     {"COH3D6", shp_Wedge6, shp_Solid}, {"GK3D6", shp_Wedge6, shp_Solid}, {"C3D15", shp_Wedge15, shp_Solid},
     {"C3D15H", shp_Wedge15, shp_Solid}, {"DC3D15", shp_Wedge15, shp_Solid}, {"AC3D15", shp_Wedge15, shp_Solid},
     // Continuum shells.
