@@ -7,6 +7,7 @@
 // instance.
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "bme_ElementData.h"
 #include "cow_List.h"
@@ -32,6 +33,32 @@ public:
   // The mesh (taken over, never copied) for a mesh-only part: the part's
   // copy passes a copy of its own mesh. Not regenerated nor appended here.
   prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, bme_Mesh* mesh);
+  // The shell mesh `source` extruded along the global z axis in `layers`
+  // layers of `thickness`: "C3D8R" from quadrilaterals, "C3D6R" from
+  // triangles, every element of positive volume whichever way its shell
+  // faces. A class that is not of shells of 3 or 4 corners, a shell element
+  // perpendicular to the z plane, no layers or a thickness of 0 or below
+  // throws nex_TextException before any mesh is built.
+  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mesh const& source, unsigned layers, double thickness,
+                  unsigned meshPartId);
+  // `source` and its mirror image through the plane: nodes on the plane
+  // (within the geometric tolerance) are their own mirrors, the others get
+  // mirror nodes numbered from the source's count upward in node order;
+  // `mirrorIndex` (one entry per source node) receives each node's mirror.
+  // Each class holds its elements, then their mirrors, turned so that they
+  // keep their orientation.
+  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mesh const& source, gsl_Plane const& plane,
+                  unsigned meshPartId, int* mirrorIndex);
+  // The section of the hexahedra of `source` by the plane through `a` with
+  // normal b - a: "CPS4R" elements in the plane's frame (origin a, x axis
+  // towards the projection of c), a two-dimensional mesh. The caller's
+  // arrays (one entry per source node and one per source element, all
+  // null) receive new lists the caller owns: a node's section points, an
+  // element's section elements. A plane that cuts no hexahedron leaves the
+  // feature without a mesh and not OK.
+  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mesh const& source, gsl_Point const& a,
+                  gsl_Point const& b, gsl_Point const& c, unsigned meshPartId, cow_List<int>** nodePoints,
+                  cow_List<int>** elementSections);
   // Copies a mesh still held.
   prtF_OrphanMesh(prtF_OrphanMesh const& o);
   explicit prtF_OrphanMesh(cls_ReadVisitor const& r);
@@ -61,12 +88,22 @@ public:
   unsigned GetMeshPartId() const { return meshPartId_; }
   void Print(std::ostream& out) const;
 
+  // The section's working state: the size of its edge table and the number
+  // of section points it made.
+  unsigned SectionTableSize() const { return tableSize_; }
+  unsigned SectionPointCount() const { return pointCount_; }
+
 private:
   void Start(ftr_FeatureList* list);
+  // Holds an orphan mesh of single-precision coordinates and the classes
+  // (taken), with default labels.
+  void Build(uti_CoordCont3D const& coords, std::vector<std::unique_ptr<bme_ElementClass>> classes, int dimension);
 
   std::unique_ptr<ome_Mesh> mesh_;
   unsigned meshPartId_ = 0;
   bool ok_ = true;
+  unsigned tableSize_ = 0;
+  unsigned pointCount_ = 0;
   cls_Uid uid_;
 };
 

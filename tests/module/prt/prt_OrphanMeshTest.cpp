@@ -20,6 +20,7 @@
 #include "mes_EvaluatedMesh.h"
 #include "nex_Exception.h"
 #include "prtF_OrphanMesh.h"
+#include "prt_MeshChecks.h"
 #include "prt_TestFeatures.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
@@ -68,32 +69,6 @@ struct Solids {
                                classes.data());
   }
 };
-
-// The signed volume of an element: the divergence theorem over its faces,
-// each face a fan of triangles about its centroid (the catalogue's faces
-// turn their right-hand normals inwards in an element of positive
-// orientation).
-double SignedVolume(bme_Mesh const& mesh, int element) {
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  shp_Topology const& t = data.Topology(element);
-  int const* nodes = data.Connectivity(element);
-  bme_NodeData const& nd = mesh.ConstGetNodeData();
-  double volume = 0.0;
-  for (int f = 0; f < t.NumFaces(); ++f) {
-    int n = t.NumFaceCorners(f);
-    unsigned char const* local = t.FaceNodes(f);
-    double c[3] = {0, 0, 0};
-    for (int k = 0; k < n; ++k)
-      for (int d = 0; d < 3; ++d) c[d] += nd.Coords(nodes[local[k]])[d] / n;
-    for (int k = 0; k < n; ++k) {
-      double const* a = nd.Coords(nodes[local[k]]);
-      double const* b = nd.Coords(nodes[local[(k + 1) % n]]);
-      volume += (c[0] * (a[1] * b[2] - a[2] * b[1]) - c[1] * (a[0] * b[2] - a[2] * b[0]) +
-                 c[2] * (a[0] * b[1] - a[1] * b[0])) / 6.0;
-    }
-  }
-  return -volume;
-}
 
 class OrphanMeshTest : public tst_LibraryFixture {
 protected:
@@ -201,7 +176,7 @@ TEST_F(OrphanMeshTest, ScaleAndMirrorScalesAboutThePlaneAndKeepsEveryElementRigh
     std::unique_ptr<gme_Mesh> before(ListMesh()->Copy());
     std::vector<double> volumes;
     for (int e = 0; e < before->NumElements(); ++e) {
-      volumes.push_back(SignedVolume(*before, e));
+      volumes.push_back(tst_SignedVolume(*before, e));
       ASSERT_GT(volumes.back(), 0.0) << e;
     }
 
@@ -222,7 +197,7 @@ TEST_F(OrphanMeshTest, ScaleAndMirrorScalesAboutThePlaneAndKeepsEveryElementRigh
       }
     }
     for (int e = 0; e < after.NumElements(); ++e)
-      EXPECT_NEAR(SignedVolume(after, e), volumes[std::size_t(e)] * std::pow(c.scale, 3), 1e-9) << e;
+      EXPECT_NEAR(tst_SignedVolume(after, e), volumes[std::size_t(e)] * std::pow(c.scale, 3), 1e-9) << e;
   }
 }
 
