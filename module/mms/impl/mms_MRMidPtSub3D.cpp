@@ -1,0 +1,143 @@
+// The midpoint-subdivision region of a cell: acceptance, the faces' sides,
+// the combined sides and the corner vertices.
+#include "mms_MRMidPtSub3D.h"
+
+#include <algorithm>
+#include <new>
+
+#include "nex_Exception.h"
+#include "pnt_DebugPrint.h"
+#include "typ_DebugFlags.h"
+
+namespace {
+// Edges of the cell that meet at the vertex.
+int ValencyOfVertex(gml_VertexGI const* v, gml_CellGI const* cell) {
+  int n = 0;
+  for (gml_EdgeGI const* e : v->Edges())
+    for (gml_FaceGI const* f : e->Faces())
+      if (f->PtrFrontCell() == cell || f->PtrBackCell() == cell) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// A face this geometry model could not mesh by subdivision: other than one
+// loop, or cut from a face of other than one loop or of another coedge
+// count. The model has no virtual faces or coedges.
+bool FaceRejectsVirtualTopology(gml_FaceGI const* face) {
+  if (face->Loops().size() != 1) return true;
+  auto const* parent = gml_Cast<gml_FaceGI>(face->PtrOriginalGC());
+  if (!parent || parent == face) return false;
+  return parent->Loops().size() != 1 ||
+         parent->Loops().front()->Coedges().size() != face->Loops().front()->Coedges().size();
+}
+}  // namespace
+
+mms_MRMidPtSub3D::mms_MRMidPtSub3D(gml_CellGI const* cell, bool /*checkGeometry*/)
+    : mms_MeshRegion(cell, true, true, true), cell_(cell) {
+  SetRegionType(mms_MRT_MidPtSub3D);
+  faces_ = gml_GetCellFaces(cell);
+  try {
+    valid_ = Accept();
+    if (valid_) {
+      SetSmoothing(true);
+      SetSmootherSwitch(2, true);
+      SetCombSides();
+      CollectCornerVertices();
+    }
+  } catch (nex_OutOfMemoryException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    throw;
+  } catch (...) {
+    valid_ = false;
+    combinedSides_.clear();
+    corners_.clear();
+  }
+}
+
+bool mms_MRMidPtSub3D::Accept() {
+  if (cell_->Shells().size() > 1 || faces_.size() < 4) return false;
+  for (gml_FaceGI const* f : faces_)
+    if (FaceRejectsVirtualTopology(f)) return false;
+  for (gml_FaceGI const* f : faces_)
+    if (GetRegionSides(f).size() < 3) {
+      if (typ_DebugFlags::GetDebugFlags(mms_Component) >= 2)
+        pnt_debugPrint("StartDebug\nError - two sided faces are not permitted \nEndDebug\n");
+      return false;
+    }
+  for (gml_FaceGI const* f : faces_)
+    if (f->PtrFrontCell() && f->PtrFrontCell() == f->PtrBackCell()) return false;
+  std::vector<gml_VertexGI const*> seen;
+  for (gml_FaceGI const* f : faces_) {
+    if (f->Loops().size() != 1) return false;
+    for (gml_CoedgeGI const* c : f->Loops().front()->Coedges()) {
+      gml_VertexGI const* v = c->StartVertex();
+      if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+      seen.push_back(v);
+      if (ValencyOfVertex(v, cell_) > 3) return false;
+    }
+  }
+  return true;
+}
+
+bool mms_MRMidPtSub3D::IsCorner(gml_VertexGI const* v) const { return ValencyOfVertex(v, cell_) == 3; }
+
+std::vector<gml_CoedgeList> mms_MRMidPtSub3D::GetRegionSides(gml_FaceGI const* face) const {
+  std::vector<gml_CoedgeList> sides;
+  for (gml_LoopGI const* loop : face->Loops()) {
+    std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+    std::size_t const n = cs.size();
+    std::size_t start = 0;
+    while (start < n && !IsCorner(cs[start]->StartVertex())) ++start;
+    if (start == n) return {};
+    for (std::size_t k = 0; k < n;) {
+      gml_CoedgeList side;
+      do {
+        side.Append(cs[(start + k) % n]);
+        ++k;
+      } while (k < n && !IsCorner(cs[(start + k) % n]->StartVertex()));
+      sides.push_back(side);
+    }
+  }
+  return sides;
+}
+
+int mms_MRMidPtSub3D::GetNumFaceSides(gml_FaceGI const* face) const { return int(GetRegionSides(face).size()); }
+
+std::vector<gml_VertexGI const*> mms_MRMidPtSub3D::GetFaceCorners(gml_FaceGI const* face) const {
+  std::vector<gml_CoedgeList> sides = GetRegionSides(face);
+  std::vector<gml_VertexGI const*> out;
+  if (sides.size() < 3) return out;
+  for (gml_CoedgeList const& s : sides) out.push_back(s.GetCoedge(0)->StartVertex());
+  return out;
+}
+
+void mms_MRMidPtSub3D::SetCombSides() {
+  gml_CoedgeList work;
+  for (gml_FaceGI const* f : faces_)
+    for (gml_CoedgeList const& side : GetRegionSides(f)) {
+      if (side.Length() < 2 || work.EdgeInList(side.GetCoedge(0))) continue;
+      for (gml_CoedgeGI* c : side.Coedges()) work.Append(c);
+      combinedSides_.push_back(side);
+    }
+}
+
+void mms_MRMidPtSub3D::CollectCornerVertices() {
+  auto add = [this](gml_VertexGI const* v) {
+    if (std::find(corners_.begin(), corners_.end(), v) == corners_.end()) corners_.push_back(v);
+  };
+  for (gml_FaceGI const* f : faces_)
+    for (gml_CoedgeList const& side : GetRegionSides(f)) {
+      add(side.GetCoedge(0)->StartVertex());
+      add(side.GetCoedge(side.Length() - 1)->EndVertex());
+    }
+}
+
+void mms_MRMidPtSub3D::CopyToComponent(gml_GeometricComponent const* component) {
+  auto const* cell = gml_Cast<gml_CellGI>(component);
+  if (!cell) return;
+  // The new region belongs to the cell's attribute chain.
+  new mms_MRMidPtSub3D(cell, true);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The midpoint-subdivision region of a cell: a convex, simply shaped cell
+// none of whose vertices has more than three faces, to be cut into one
+// hexahedral block per corner vertex. Holds whether the cell qualifies and
+// the cell's faces divided into sides, which seed propagation reads. A
+// corner of a face is a vertex of valency 3 in the cell; vertices of
+// valency 2 lie inside sides, so a side can hold several coedges.
+#include <vector>
+
+#include "gml_Lists.h"
+#include "mms_MeshRegion.h"
+
+class mms_MRMidPtSub3D : public mms_MeshRegion {
+public:
+  static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRMidPtSub3D); }
+
+  // Attached and active on the cell; runs the acceptance tests. Never
+  // throws but for running out of memory: a cell that cannot be meshed
+  // this way gives a region that is not valid.
+  mms_MRMidPtSub3D(gml_CellGI const* cell, bool checkGeometry);
+  mms_MRMidPtSub3D(mms_MRMidPtSub3D const&) = delete;
+  mms_MRMidPtSub3D& operator=(mms_MRMidPtSub3D const&) = delete;
+
+  unsigned DynTypeId() const override { return TypeId(); }
+  bool IsValid() override { return valid_; }
+  int NumSmoothingIterations() const override { return 5; }
+  // On a cell, a new region there (with the geometry checks); other
+  // components are left alone.
+  void CopyToComponent(gml_GeometricComponent const* component) override;
+
+  gml_CellGI const* Cell() const { return cell_; }
+  // The sides of a face of the cell over all its loops, as new lists; none
+  // when a loop has no corner.
+  std::vector<gml_CoedgeList> GetRegionSides(gml_FaceGI const* face) const;
+  // The number of sides of the face over all its loops; 0 when a loop has
+  // no corner.
+  int GetNumFaceSides(gml_FaceGI const* face) const;
+  bool CombineEdges() const { return !combinedSides_.empty(); }
+  // Every side of two or more coedges, each edge chain once.
+  std::vector<gml_CoedgeList> const& CombSides() const { return combinedSides_; }
+  // The start vertex of each side of the face, in side order; empty for a
+  // face of fewer than three sides.
+  std::vector<gml_VertexGI const*> GetFaceCorners(gml_FaceGI const* face) const;
+  std::vector<gml_VertexGI const*> const& CornerVertices() const { return corners_; }
+
+private:
+  bool Accept();
+  bool IsCorner(gml_VertexGI const* v) const;
+  void SetCombSides();
+  void CollectCornerVertices();
+
+  bool valid_ = false;
+  gml_CellGI const* cell_ = nullptr;
+  std::vector<gml_FaceGI*> faces_;
+  std::vector<gml_CoedgeList> combinedSides_;
+  std::vector<gml_VertexGI const*> corners_;
+};
