@@ -22,11 +22,13 @@ int ValencyOfVertex(gml_VertexGI const* v, gml_CellGI const* cell) {
   return n;
 }
 
-// A face this geometry model could not mesh by subdivision: other than one
-// loop, or cut from a face of other than one loop or of another coedge
-// count. The model has no virtual faces or coedges.
+// A face the subdivision cannot cut: virtual, of other than one loop, with
+// a virtual coedge in its loop, or cut from a face of other than one loop
+// or of another coedge count.
 bool FaceRejectsVirtualTopology(gml_FaceGI const* face) {
-  if (face->Loops().size() != 1) return true;
+  if (gml_IsVirtual(face) || face->Loops().size() != 1) return true;
+  for (gml_CoedgeGI const* c : face->Loops().front()->Coedges())
+    if (gml_IsVirtual(c->Edge())) return true;
   auto const* parent = gml_Cast<gml_FaceGI>(face->PtrOriginalGC());
   if (!parent || parent == face) return false;
   return parent->Loops().size() != 1 ||
