@@ -15,6 +15,7 @@
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
 #include "ptoK_ReinforcementMgr.h"
+#include "ptoK_utils.h"
 #include "rgnF_Set.h"
 #include "tst_Region.h"
 
@@ -186,6 +187,8 @@ TEST_F(ManagerTest, MeshSkinsAndStringersBuildTheirElementsOnceAndGoWithTheirEnt
     SCOPED_TRACE(round);
     m.UpdateMeshForReinforcements(&part);
     ome_Mesh const& mesh = OrphanMesh();
+    // Stored where the part's own mesh readers find it.
+    EXPECT_EQ(ptoK_ConstGetMesh(part), &mesh);
     ASSERT_EQ(mesh.NumElements(), 2 + 3 + 1);
     gme_ReinforcementData const* data = mesh.GetReinforcements();
     ASSERT_NE(data, nullptr);

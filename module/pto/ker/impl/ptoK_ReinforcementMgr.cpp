@@ -7,6 +7,7 @@
 #include "gdy_CompositeHit.h"
 #include "gme_ReinforcementBuilder.h"
 #include "gml_GeometricModel.h"
+#include "mes_EvaluatedMesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
 #include "rgnF_Set.h"
@@ -137,7 +138,7 @@ void ptoK_ReinforcementMgr::UpdateMeshForReinforcements(ftr_PrimaryObject* part)
   if (ome_Mesh const* orphan = OrphanMeshOf(list)) {
     std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(orphan->Copy()));
     ptoK_BuildOMEReinforcements(*part, mesh.get());
-    list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(std::shared_ptr<gme_Mesh const>(mesh.release())));
+    mes_SetMesh(list, ftr_OWNER_ID, std::move(mesh));
   } else if (brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)) {
     list.DeleteMesh(ftr_OWNER_ID);
   }
