@@ -21,6 +21,8 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Ax2.hxx>
@@ -156,6 +158,21 @@ TopoDS_Shape tst_SplitEdgePrism() {
   TopoDS_Solid result = solid.Solid();
   BRepLib::OrientClosedSolid(result);
   return result;
+}
+
+std::unique_ptr<gml_GeometricModel> tst_SewnSolid(std::vector<std::vector<gp_Pnt>> const& faces) {
+  BRepBuilderAPI_Sewing sewing(1e-6);
+  for (auto const& pts : faces) {
+    BRepBuilderAPI_MakePolygon poly;
+    for (gp_Pnt const& p : pts) poly.Add(p);
+    poly.Close();
+    sewing.Add(BRepBuilderAPI_MakeFace(poly.Wire(), true).Face());
+  }
+  sewing.Perform();
+  TopExp_Explorer shells(sewing.SewedShape(), TopAbs_SHELL);
+  ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(shells.Current())).Solid());
+  fix.Perform();
+  return std::make_unique<gml_GeometricModel>(fix.Solid());
 }
 
 std::unique_ptr<gml_GeometricModel> tst_PolygonFace(std::vector<std::array<double, 2>> const& points) {

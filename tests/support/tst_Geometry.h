@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
 
 #include "gml_GeometricModel.h"
 
@@ -40,6 +41,9 @@ TopoDS_Shape tst_PatternedPlate(int nx, int ny);
 // A model of one planar face in z = 0 over the polygon (counter-clockwise,
 // closed for you).
 std::unique_ptr<gml_GeometricModel> tst_PolygonFace(std::vector<std::array<double, 2>> const& points);
+
+// A model of the solid sewn from planar polygons (each closed for you).
+std::unique_ptr<gml_GeometricModel> tst_SewnSolid(std::vector<std::vector<gp_Pnt>> const& faces);
 
 // Expects the two models to have the same counts of cells, faces, edges and
 // vertices and the same volume.

@@ -28,26 +28,6 @@
 #include "tst_Geometry.h"
 #include "typ_DebugFlags.h"
 
-namespace {
-
-// A solid sewn from planar polygons (each closed for you).
-std::unique_ptr<gml_GeometricModel> Sewn(std::vector<std::vector<gp_Pnt>> const& faces) {
-  BRepBuilderAPI_Sewing sewing(1e-6);
-  for (auto const& pts : faces) {
-    BRepBuilderAPI_MakePolygon poly;
-    for (gp_Pnt const& p : pts) poly.Add(p);
-    poly.Close();
-    sewing.Add(BRepBuilderAPI_MakeFace(poly.Wire(), true).Face());
-  }
-  sewing.Perform();
-  TopExp_Explorer shells(sewing.SewedShape(), TopAbs_SHELL);
-  ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(shells.Current())).Solid());
-  fix.Perform();
-  return std::make_unique<gml_GeometricModel>(fix.Solid());
-}
-
-}  // namespace
-
 // A cube: six faces of four one-coedge sides, eight corner vertices, no
 // combined sides.
 TEST(MRMidPtSub3D, CubeIsValidWithEightCorners) {
@@ -77,7 +57,7 @@ TEST(MRMidPtSub3D, CubeIsValidWithEightCorners) {
 // sides.
 TEST(MRMidPtSub3D, TetrahedronIsValidWithFourCorners) {
   gp_Pnt a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(0, 0, 1);
-  auto model = Sewn({{a, c, b}, {a, b, d}, {b, c, d}, {c, a, d}});
+  auto model = tst_SewnSolid({{a, c, b}, {a, b, d}, {b, c, d}, {c, a, d}});
   ASSERT_EQ(model->NumberOfFaces(), 4);
   mms_MRMidPtSub3D r(model->GetCell(1), false);
   ASSERT_TRUE(r.IsValid());
@@ -90,7 +70,7 @@ TEST(MRMidPtSub3D, TetrahedronIsValidWithFourCorners) {
 TEST(MRMidPtSub3D, EdgeSplitByAVertexIsOneCombinedSide) {
   gp_Pnt const a(0, 0, 0), b(4, 0, 0), c(4, 3, 0), d(0, 3, 0), e(0, 0, 2), f(4, 0, 2), g(4, 3, 2), h(0, 3, 2);
   gp_Pnt const m(1.5, 0, 0);
-  auto model = Sewn({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
+  auto model = tst_SewnSolid({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
   ASSERT_EQ(model->NumberOfFaces(), 6);
   mms_MRMidPtSub3D r(model->GetCell(1), false);
   ASSERT_TRUE(r.IsValid());
@@ -112,7 +92,7 @@ TEST(MRMidPtSub3D, EdgeSplitByAVertexIsOneCombinedSide) {
 // a hole.
 TEST(MRMidPtSub3D, CellsThatDoNotQualify) {
   gp_Pnt a(0, 0, 0), b(2, 0, 0), c(2, 2, 0), d(0, 2, 0), apex(1, 1, 1.5);
-  auto pyramid = Sewn({{a, d, c, b}, {a, b, apex}, {b, c, apex}, {c, d, apex}, {d, a, apex}});
+  auto pyramid = tst_SewnSolid({{a, d, c, b}, {a, b, apex}, {b, c, apex}, {c, d, apex}, {d, a, apex}});
   ASSERT_EQ(pyramid->NumberOfFaces(), 5);
   EXPECT_FALSE(mms_MRMidPtSub3D(pyramid->GetCell(1), false).IsValid());
 

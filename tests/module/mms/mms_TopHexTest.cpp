@@ -42,23 +42,6 @@ namespace {
 constexpr int kFrom[12] = {0, 1, 3, 0, 4, 5, 7, 4, 1, 2, 3, 0};
 constexpr int kTo[12] = {1, 2, 2, 3, 5, 6, 6, 7, 5, 6, 7, 4};
 
-// A solid sewn from planar polygons (each closed for you).
-std::unique_ptr<gml_GeometricModel> SewnBlock(std::vector<std::vector<gp_Pnt>> const& faces) {
-  BRepBuilderAPI_Sewing sewing(1e-6);
-  for (auto const& pts : faces) {
-    BRepBuilderAPI_MakePolygon poly;
-    for (gp_Pnt const& p : pts) poly.Add(p);
-    poly.Close();
-    sewing.Add(BRepBuilderAPI_MakeFace(poly.Wire(), true).Face());
-  }
-  sewing.Perform();
-  TopExp_Explorer shells(sewing.SewedShape(), TopAbs_SHELL);
-  BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(shells.Current()));
-  ShapeFix_Solid fix(solid.Solid());
-  fix.Perform();
-  return std::make_unique<gml_GeometricModel>(fix.Solid());
-}
-
 // The box 0..4 x 0..3 x 0..2 sewn with its bottom split at x = 1.5 into two
 // faces (the front and back faces then carry a vertex on their bottom
 // edges), or with only the front bottom edge split by a vertex there.
@@ -79,7 +62,7 @@ std::unique_ptr<gml_GeometricModel> SplitBox(Split split) {
     faces.push_back({d, h, g, c});
   }
   faces.insert(faces.end(), {{e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
-  return SewnBlock(faces);
+  return tst_SewnSolid(faces);
 }
 
 // Seeds every edge but `skip` with the count of its direction (x, y, z).
