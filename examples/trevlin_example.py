@@ -63,6 +63,10 @@ assembly = m.rootAssembly
 assembly.Instance(name="Bracket-1", part=m.parts["LBracket"], dependent=True)
 assembly.Instance(name="Box-1", part=m.parts["Box"], dependent=True)
 print("Assembly: instances %s" % sorted(assembly.instances.keys()))
+# A reference point above the box, on the assembly.
+assembly.ReferencePoint(point=(0.5, 1.0, 4.0))
+points = [assembly.referencePoints[k].pointOn[0] for k in assembly.referencePoints.keys()]
+print("Assembly reference points: %s" % points)
 
 
 
