@@ -1,6 +1,7 @@
 #include "bme_FEMList.h"
 
 #include <ostream>
+#include <vector>
 
 #include "bme_Mesh.h"
 #include "nex_Exception.h"
@@ -192,6 +193,18 @@ void bme_FEMNodeList::SetFromEdgeList(bme_FEMEdgeList const& list) {
 
 // Elements.
 
+void bme_FEMElemList::FilterByDimension(bool d0, bool d1, bool d2, bool d3) {
+  bme_ElementData const& el = TheMesh().ConstGetElementData();
+  bool const keep[4] = {d0, d1, d2, d3};
+  omi_BlkBitVect out;
+  ForEachBit(bits_, [&](uint32_t e) {
+    if (int(e) >= el.NumElements()) return;
+    int d = el.Topology(int(e)).Dimension();
+    if (d >= 0 && d <= 3 && keep[d]) out.SetBit(e);
+  });
+  bits_ = std::move(out);
+}
+
 void bme_FEMElemList::SetAll() {
   bits_.Clear();
   for (int e = 0; e < TheMesh().NumElements(); ++e) bits_.SetBit(uint32_t(e));
@@ -283,6 +296,12 @@ void bme_FEMFaceList::SetFromEdgeList(bme_FEMEdgeList const& list) {
   bits_ = std::move(out);
 }
 
+void bme_FEMFaceList::SetFree() {
+  omi_BlkBitVect free;
+  TheMesh().GetFreeFaces(free);
+  bits_ &= free;
+}
+
 void bme_FEMFaceList::SetFreeFaces() {
   bits_.Clear();
   TheMesh().GetFreeFaces(bits_);
@@ -352,6 +371,34 @@ void bme_FEMEdgeList::SetFromFaceList(bme_FEMFaceList const& list) {
       int g = t.FaceEdgeToElementEdge(f, k);
       if (g >= 0) SetCanonicalEdge(out, e, t, g);
     }
+  });
+  bits_ = std::move(out);
+}
+
+void bme_FEMEdgeList::SetOrphan() {
+  bme_Mesh const& mesh = TheMesh();
+  bme_ElementData const& el = mesh.ConstGetElementData();
+  bme_EdgeKeyTable const& keys = mesh.GetEdgeKeys();
+  // Uses of each edge key among the listed edges.
+  std::vector<uint32_t> uses(std::size_t(keys.NumKeys()), 0);
+  auto keyOf = [&](uint32_t b, uint32_t& key) {
+    int e = int(b >> 5), f = int((b >> 2) & 7u), k = int(b & 3u);
+    if (e >= el.NumElements()) return false;
+    shp_Topology const& t = el.Topology(e);
+    if (f >= t.NumFaces() || k >= t.NumFaceEdges(f)) return false;
+    int g = t.FaceEdgeToElementEdge(f, k);
+    if (g < 0) return false;
+    key = keys.KeyOf(e, g);
+    return true;
+  };
+  ForEachBit(bits_, [&](uint32_t b) {
+    uint32_t key;
+    if (keyOf(b, key)) ++uses[key];
+  });
+  omi_BlkBitVect out;
+  ForEachBit(bits_, [&](uint32_t b) {
+    uint32_t key;
+    if (keyOf(b, key) && uses[key] == 1) out.SetBit(b);
   });
   bits_ = std::move(out);
 }

@@ -141,6 +141,9 @@ public:
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;
   void SetFromEdgeList(bme_FEMEdgeList const& list) override;
+  // Keeps the elements whose shape has a flagged dimension (points 0,
+  // lines 1, faces 2, solids 3).
+  void FilterByDimension(bool d0, bool d1, bool d2, bool d3);
 };
 
 class bme_FEMFaceList : public bme_FEMList {
@@ -159,6 +162,8 @@ public:
   void SetFromEdgeList(bme_FEMEdgeList const& list) override;
   // The faces that no other element shares.
   void SetFreeFaces();
+  // Keeps the listed faces that no other element of the mesh shares.
+  void SetFree();
 };
 
 class bme_FEMEdgeList : public bme_FEMList {
@@ -177,6 +182,9 @@ public:
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;
   void SetFromEdgeList(bme_FEMEdgeList const& list) override;
+  // Keeps the listed edges that no other listed element shares (the
+  // boundary edges of the listed elements: those of a shell's rim).
+  void SetOrphan();
 };
 
 // One list of each kind on one mesh, and two bit vectors for the caller.
