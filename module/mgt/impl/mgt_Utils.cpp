@@ -1,6 +1,8 @@
 #include "mgt_Utils.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 #include "asoF_PartInstance.h"
@@ -13,6 +15,7 @@
 #include "mgt_MeshPartArray.h"
 #include "mms_MeshRegion.h"
 #include "msh_Mesh.h"
+#include "nex_Exception.h"
 #include "ome_Mesh.h"
 #include "rgnK_Region.h"
 
@@ -648,4 +651,11 @@ void mgt_MinMax(double a, double b, double& min, double& max) {
 bool mgt_IntervalsOverlap(double a0, double a1, double b0, double b1) {
   auto in = [](double x, double lo, double hi) { return x >= lo && x <= hi; };
   return in(a0, b0, b1) || in(a1, b0, b1) || in(b0, a0, a1) || in(b1, a0, a1);
+}
+
+void mgt_ThrowOutOfMemory() { NEX_THROW(nex_OutOfMemoryException(0)); }
+
+bool mgt_SimulatedFailure(char const* variable) {
+  char const* value = std::getenv(variable);
+  return value && std::strcmp(value, "ON") == 0;
 }

@@ -122,3 +122,11 @@ void mgt_CountPreviewElements(gme_Mesh const* mesh, int& triangles, int& quadril
 void mgt_MinMax(double a, double b, double& min, double& max);
 // The closed intervals [a0, a1] and [b0, b1] share a point.
 bool mgt_IntervalsOverlap(double a0, double a1, double b0, double b1);
+
+// Failures.
+// Throws nex_OutOfMemoryException from here: the mesh tools' report of an
+// allocation that failed.
+[[noreturn]] void mgt_ThrowOutOfMemory();
+// The environment variable is "ON" exactly: a simulated failure of its
+// kind is asked for ("ZENTRO_OUTOFMEMORY_TESTING", "ZENTRO_BADALLOC_TESTING").
+bool mgt_SimulatedFailure(char const* variable);
