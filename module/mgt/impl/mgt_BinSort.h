@@ -1,0 +1,151 @@
+#pragma once
+// Uniform bin grids of the proximity searches and of the node merger: n by
+// n by n bins over an axis-aligned box, each made on first use and owned by
+// the sort. A point maps to one bin in constant time (one subtraction,
+// multiplication and truncation per axis), a box to a block of bins.
+//
+// Every coordinate, also infinite or not a number, lands in the grid: below
+// the minimum (or not a number) in bin 0, at or past the maximum in bin
+// n - 1. An axis whose extent is below 1e-8 is flat: every point has index
+// 0 along it.
+//
+// mgt_ProximityBinSort's bins hold (item, group) pairs (the triangles of
+// element faces with their mesh); mgt_NodalBinSort's bins hold nodes with
+// their group and their position rounded to floats.
+#include <memory>
+#include <vector>
+
+#include "mem_AllocationOperators.h"
+#include "omu_Varray.h"
+
+class mgt_Triangle;
+
+// A point of three floats, zero when made by default.
+struct mgt_FloatPoint {
+  float x = 0.f, y = 0.f, z = 0.f;
+};
+
+// A growing array of float points that doubles its block when full.
+class mgt_FloatPointArray {
+public:
+  // Count 0 and a block of `capacity` zero points (at least 1).
+  explicit mgt_FloatPointArray(int capacity);
+  void Append(float x, float y, float z);
+  int Count() const { return count_; }
+  int Capacity() const { return capacity_; }
+  mgt_FloatPoint const& operator[](int i) const { return data_[std::size_t(i)]; }
+  // Three consecutive floats per point.
+  float const* Data() const { return &data_[0].x; }
+
+private:
+  std::unique_ptr<mgt_FloatPoint[]> data_;
+  int count_ = 0;
+  int capacity_;
+};
+
+// A bin of the base sort holds nothing.
+class mgt_Bin : public mem_AllocationOperatorsTiny {
+public:
+  virtual ~mgt_Bin() = default;
+};
+
+// Entry k is (Item(k), Group(k)).
+class mgt_ProximityBin : public mgt_Bin {
+public:
+  mgt_ProximityBin();
+  void AddItem(int item) { items_.Add(item); }
+  void AddGroup(int group) { groups_.Add(group); }
+  int Count() const { return items_.Length(); }
+  int Item(int k) const { return items_[k]; }
+  int Group(int k) const { return groups_[k]; }
+  omu_Varray<int> const& Items() const { return items_; }
+  omu_Varray<int> const& Groups() const { return groups_; }
+
+private:
+  omu_Varray<int> items_;
+  omu_Varray<int> groups_;
+};
+
+// Entry k is (Node(k), Group(k), Coordinates()[k]).
+class mgt_NodalBin : public mgt_Bin {
+public:
+  mgt_NodalBin();
+  void AddNode(int node, int group, float x, float y, float z);
+  int Count() const { return nodes_.Length(); }
+  int Node(int k) const { return nodes_[k]; }
+  int Group(int k) const { return groups_[k]; }
+  mgt_FloatPointArray const& Coordinates() const { return coords_; }
+
+private:
+  omu_Varray<int> nodes_;
+  omu_Varray<int> groups_;
+  mgt_FloatPointArray coords_;
+};
+
+class mgt_BinSort : public mem_AllocationOperators {
+public:
+  // An empty sort of n bins per axis (at least 1) over the box. A bin
+  // array whose byte count overflows 32 bits is refused as out of memory.
+  mgt_BinSort(unsigned n, double xmin, double xmax, double ymin, double ymax, double zmin, double zmax);
+  mgt_BinSort(mgt_BinSort const&) = delete;
+  mgt_BinSort& operator=(mgt_BinSort const&) = delete;
+  virtual ~mgt_BinSort();
+
+  // The index along one axis, in 0..n-1.
+  unsigned GetAxisIndex(double coordinate, double minimum, double inverse) const;
+  unsigned GetFlatIndex(unsigned i, unsigned j, unsigned k) const { return i + j * n_ + k * n2_; }
+  // The three axis indices (0 on a flat axis); returns the flat index.
+  unsigned GetBinIndices(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k) const;
+  // The bin at the point or the indices, made when absent (of the sort's
+  // own kind).
+  virtual mgt_Bin* GetBin(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k);
+  virtual mgt_Bin* GetBin(unsigned i, unsigned j, unsigned k);
+  // The bin at a flat index, null when never made.
+  mgt_Bin* BinAt(unsigned flat) const { return bins_[flat].get(); }
+
+  unsigned NumBinsPerAxis() const { return n_; }
+  unsigned NumBins() const { return n3_; }
+  // Bins made so far.
+  unsigned NumMadeBins() const { return made_; }
+  bool IsFlat(int axis) const { return flat_[axis]; }
+  double CellSize(int axis) const { return cell_[axis]; }
+
+protected:
+  // The bin at the flat index, made by MakeBin when absent.
+  mgt_Bin* Ensure(unsigned flat);
+  virtual mgt_Bin* MakeBin() const { return new mgt_Bin; }
+
+private:
+  unsigned n_, n2_, n3_;
+  double min_[3], max_[3];
+  double cell_[3], inverse_[3];
+  std::vector<std::unique_ptr<mgt_Bin>> bins_;
+  unsigned made_ = 0;
+  bool flat_[3];
+};
+
+class mgt_ProximityBinSort : public mgt_BinSort {
+public:
+  using mgt_BinSort::mgt_BinSort;
+  mgt_ProximityBin* ProximityBinAt(unsigned flat) const { return static_cast<mgt_ProximityBin*>(BinAt(flat)); }
+
+  void AddToBin(unsigned flat, int item, int group);
+  void AddToBin(unsigned i, unsigned j, unsigned k, int item, int group);
+  // The pair goes to every bin the triangle's box touches, once each.
+  void AddTriangle(mgt_Triangle const& triangle, int item, int group);
+
+protected:
+  mgt_Bin* MakeBin() const override { return new mgt_ProximityBin; }
+};
+
+class mgt_NodalBinSort : public mgt_BinSort {
+public:
+  using mgt_BinSort::mgt_BinSort;
+  mgt_NodalBin* NodalBinAt(unsigned flat) const { return static_cast<mgt_NodalBin*>(BinAt(flat)); }
+
+  // Appends (node, group, the point as floats) to the bin of the point.
+  void AddNode(double x, double y, double z, int node, int group);
+
+protected:
+  mgt_Bin* MakeBin() const override { return new mgt_NodalBin; }
+};
