@@ -1,0 +1,717 @@
+#include "mgt_MeshMerger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "atr_Translate.h"
+#include "bme_Mesh.h"
+#include "cmdC_WIP.h"
+#include "gme_Mesh.h"
+#include "mgt_BinSort.h"
+#include "ome_Mesh.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+void Milestone(char const* text) { cmdC_GetWIP()->Milestone(atr_Translate(text)); }
+void Percent(char const* text, int percent) {
+  cmdC_GetWIP()->Milestone(atr_Translate(text), atr_String(""), percent, 100);
+}
+void Poll() {
+  if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
+}
+
+// Polls at every 101st call and raises the percentage by 5 after every
+// total / 20 + 1 calls.
+class SortProgress {
+public:
+  SortProgress(char const* text, long total) : text_(text), step_(total / 20 + 1) {}
+  void Next() {
+    if (poll_ == 100) {
+      poll_ = 0;
+      Poll();
+    } else {
+      ++poll_;
+    }
+    if (text_ && ++done_ % step_ == 0) Percent(text_, percent_ += 5);
+  }
+
+private:
+  char const* text_;
+  long step_;
+  long done_ = 0;
+  int poll_ = 0;
+  int percent_ = 0;
+};
+
+// A source that is missing counts as a mesh without nodes or elements.
+std::vector<bme_Mesh const*> NoNull(std::vector<bme_Mesh const*> meshes) {
+  static bme_Mesh const empty;
+  for (bme_Mesh const*& m : meshes)
+    if (!m) m = &empty;
+  return meshes;
+}
+
+void StampNodeCount(bme_Mesh& mesh) {
+  if (auto* ome = dynamic_cast<ome_Mesh*>(&mesh)) ome->UpdateMeshTimeStamp(gme_Mesh::NodeCountChanged, 0);
+}
+
+}  // namespace
+
+struct mgt_MeshMerger::Seed {
+  int node;
+  int mesh;
+  double x, y, z;
+};
+
+bool mgt_SameElement(bme_Mesh const* mesh, unsigned a, unsigned b) {
+  if (!mesh || a >= unsigned(mesh->NumNodes()) || b >= unsigned(mesh->NumNodes())) return false;
+  bme_FEMConnect const& conn = mesh->CreateInverseConnectivity();
+  // Both lists are in increasing order, at the full width of an element
+  // number.
+  int const* ea = conn.ElementsOfNode(int(a));
+  int const* eb = conn.ElementsOfNode(int(b));
+  int const* const endA = ea + conn.NumElementsOfNode(int(a));
+  int const* const endB = eb + conn.NumElementsOfNode(int(b));
+  while (ea != endA && eb != endB) {
+    if (*ea == *eb) return true;
+    if (*ea < *eb)
+      ++ea;
+    else
+      ++eb;
+  }
+  return false;
+}
+
+mgt_MeshMerger::mgt_MeshMerger(std::vector<bme_Mesh const*> meshes, std::vector<int> instanceIds,
+                               cow_List<gsl_Matrix> transforms)
+    : count_(int(meshes.size())), meshes_(NoNull(std::move(meshes))), ids_(std::move(instanceIds)),
+      transforms_(std::move(transforms)) {}
+
+mgt_MeshMerger::mgt_MeshMerger(bme_Mesh const* mesh) : count_(1), meshes_(NoNull({mesh})) {}
+
+mgt_MeshMerger::~mgt_MeshMerger() = default;
+
+void mgt_MeshMerger::ClearResults() {
+  nodeMaps_.clear();
+  elementMaps_.clear();
+  newNodes_.reset();
+  newElements_.reset();
+  mergedNodes_.clear();
+  mergedNewNodes_.reset();
+  bins_.reset();
+  survivors_.reset();
+  renumbering_.clear();
+  restrict_.reset();
+  placed_.clear();
+}
+
+bool mgt_MeshMerger::FindMeshIndex(int instanceId, int& index) const {
+  for (std::size_t m = 0; m < ids_.size() && m < meshes_.size(); ++m)
+    if (ids_[m] == instanceId) {
+      index = int(m);
+      return true;
+    }
+  return false;
+}
+
+void mgt_MeshMerger::SetTolerance(double tolerance) {
+  tolerance_ = tolerance;
+  tolerance2_ = tolerance * tolerance;
+}
+
+int mgt_MeshMerger::TotalNodes() const {
+  int total = 0;
+  for (int m = 0; m < count_; ++m) total += meshes_[std::size_t(m)]->NumNodes();
+  return total;
+}
+
+void mgt_MeshMerger::ReportMergedOut(int count) const {
+  char text[64];
+  std::snprintf(text, sizeof text, "Number of nodes merged out: %d", count);
+  cmdC_GetWIP()->Display(atr_String(text));
+}
+
+// Positions.
+
+void mgt_MeshMerger::PreparePositions() {
+  placed_.assign(std::size_t(count_), std::vector<double>());
+  if (count_ < 2) return;
+  for (int m = 0; m < count_ && m < transforms_.Length(); ++m) {
+    gsl_Matrix const& t = transforms_[m];
+    if (t.IsIdentity()) continue;
+    bme_NodeData const& nd = meshes_[std::size_t(m)]->ConstGetNodeData();
+    std::vector<double>& out = placed_[std::size_t(m)];
+    out.resize(std::size_t(nd.NumNodes()) * 3);
+    double const* in = nd.CoordArray();
+    for (std::size_t i = 0; i < out.size(); i += 3)
+      for (int r = 0; r < 3; ++r)
+        out[i + std::size_t(r)] = t(r, 0) * in[i] + t(r, 1) * in[i + 1] + t(r, 2) * in[i + 2] + t(r, 3);
+  }
+}
+
+double const* mgt_MeshMerger::Position(int m, int node) {
+  std::vector<double> const& placed = placed_[std::size_t(m)];
+  if (!placed.empty()) return &placed[std::size_t(node) * 3];
+  return meshes_[std::size_t(m)]->ConstGetNodeData().Coords(node);
+}
+
+// Bins and groups.
+
+void mgt_MeshMerger::BuildNodalBins() {
+  int const total = TotalNodes();
+  int n = int(std::trunc(std::pow(double(total / 20), 0.33)));
+  n = std::min(std::max(n, 6), 128);
+  bme_BBox box;
+  for (int m = 0; m < count_; ++m) {
+    bme_BBox const& b = meshes_[std::size_t(m)]->GetBoundingBox();
+    if (b.IsEmpty()) continue;
+    if (count_ > 1 && m < transforms_.Length() && !transforms_[m].IsIdentity()) {
+      gsl_Matrix const& t = transforms_[m];
+      for (int c = 0; c < 8; ++c) {
+        double const p[3] = {c & 1 ? b.max[0] : b.min[0], c & 2 ? b.max[1] : b.min[1], c & 4 ? b.max[2] : b.min[2]};
+        double q[3];
+        for (int r = 0; r < 3; ++r) q[r] = t(r, 0) * p[0] + t(r, 1) * p[1] + t(r, 2) * p[2] + t(r, 3);
+        box.Add(q);
+      }
+    } else {
+      box.Add(b.min);
+      box.Add(b.max);
+    }
+  }
+  if (box.IsEmpty()) box = bme_BBox{{0, 0, 0}, {0, 0, 0}};
+  bins_.reset();
+  bins_ = std::make_unique<mgt_NodalBinSort>(unsigned(n), box.min[0], box.max[0], box.min[1], box.max[1], box.min[2],
+                                             box.max[2]);
+}
+
+void mgt_MeshMerger::AddCandidate(Seed const& seed, int node, int mesh, mgt_MergeCandidateArray& cands) {
+  bool const several = count_ > 1;
+  if (several && mesh == seed.mesh) return;
+  if (nodeMaps_[std::size_t(mesh)][std::size_t(node)] != -1) return;
+  double const* p = Position(mesh, node);
+  double const dx = p[0] - seed.x, dy = p[1] - seed.y, dz = p[2] - seed.z;
+  double const d2 = dx * dx + dy * dy + dz * dz;
+  if (d2 > tolerance2_) return;
+  bme_Mesh const* candMesh = meshes_[std::size_t(mesh)];
+  if (!several && mgt_SameElement(candMesh, unsigned(seed.node), unsigned(node))) return;
+  // Two nodes that share an element cannot both join: the nearer stays,
+  // and on equal distances the one found first.
+  bool marked = false;
+  for (int r = 0; r < cands.Count(); ++r) {
+    mgt_MergeCandidate& rec = cands[r];
+    if (!rec.active && rec.mesh != seed.mesh) continue;
+    if (several && rec.mesh != mesh) continue;
+    if (!mgt_SameElement(candMesh, unsigned(rec.node), unsigned(node))) continue;
+    if (d2 < rec.distance2) {
+      rec.active = false;
+      rec.marked = true;
+      marked = true;
+      continue;
+    }
+    for (int q = 0; q < cands.Count(); ++q)
+      if (cands[q].marked) {
+        cands[q].active = true;
+        cands[q].marked = false;
+      }
+    return;
+  }
+  mgt_MergeCandidate c;
+  c.node = node;
+  c.mesh = mesh;
+  c.x = p[0];
+  c.y = p[1];
+  c.z = p[2];
+  c.distance2 = d2;
+  cands.Append(c);
+  if (marked)
+    for (int q = 0; q < cands.Count(); ++q) cands[q].marked = false;
+}
+
+void mgt_MeshMerger::Gather(Seed const& seed, mgt_NodalBin const& own, int self, unsigned flat,
+                            mgt_MergeCandidateArray& cands) {
+  cands.Clear();
+  for (int e = 0; e < own.Count(); ++e)
+    if (e != self) AddCandidate(seed, own.Node(e), own.Group(e), cands);
+  unsigned i0, j0, k0, i1, j1, k1;
+  bins_->GetBinIndices(seed.x - tolerance_, seed.y - tolerance_, seed.z - tolerance_, i0, j0, k0);
+  bins_->GetBinIndices(seed.x + tolerance_, seed.y + tolerance_, seed.z + tolerance_, i1, j1, k1);
+  for (unsigned i = i0; i <= i1; ++i)
+    for (unsigned j = j0; j <= j1; ++j)
+      for (unsigned k = k0; k <= k1; ++k) {
+        unsigned const f = bins_->GetFlatIndex(i, j, k);
+        if (f == flat) continue;
+        mgt_NodalBin const* bin = bins_->NodalBinAt(f);
+        if (!bin) continue;
+        for (int e = 0; e < bin->Count(); ++e) AddCandidate(seed, bin->Node(e), bin->Group(e), cands);
+      }
+}
+
+bool mgt_MeshMerger::IsGroupOutsideNodeList(int seed, mgt_MergeCandidateArray const& cands) const {
+  if (restrict_->HasNode(unsigned(seed))) return false;
+  for (int r = 0; r < cands.Count(); ++r)
+    if (restrict_->HasNode(unsigned(cands[r].node))) return false;
+  return true;
+}
+
+void mgt_MeshMerger::MergeMeshNodesInBin(unsigned flat, mgt_MergeCandidateArray& cands) {
+  mgt_NodalBin const* bin = bins_->NodalBinAt(flat);
+  if (!bin) return;
+  std::vector<int>& map = nodeMaps_[0];
+  for (int e = 0; e < bin->Count(); ++e) {
+    Poll();
+    int const node = bin->Node(e);
+    if (map[std::size_t(node)] != -1) continue;
+    double const* p = Position(0, node);
+    Seed const seed{node, 0, p[0], p[1], p[2]};
+    Gather(seed, *bin, e, flat, cands);
+    if (restrict_ && IsGroupOutsideNodeList(node, cands)) continue;
+    int survivor = node;
+    for (int r = 0; r < cands.Count(); ++r)
+      if (cands[r].active && cands[r].node < node) survivor = cands[r].node;
+    double sum[3] = {p[0], p[1], p[2]};
+    int members = 1;
+    map[std::size_t(node)] = survivor;
+    for (int r = 0; r < cands.Count(); ++r) {
+      if (!cands[r].active) continue;
+      map[std::size_t(cands[r].node)] = survivor;
+      sum[0] += cands[r].x;
+      sum[1] += cands[r].y;
+      sum[2] += cands[r].z;
+      ++members;
+    }
+    if (members < 2) continue;
+    omu_Varray<int>& merged = mergedNodes_[0];
+    merged.Add(node);
+    if (node != survivor) renumbering_[std::size_t(node)] = -1;
+    for (int r = 0; r < cands.Count(); ++r) {
+      if (!cands[r].active) continue;
+      merged.Add(cands[r].node);
+      if (cands[r].node != survivor) renumbering_[std::size_t(cands[r].node)] = -1;
+    }
+    mgt_MergeCandidate s;
+    s.node = survivor;
+    s.x = sum[0] / members;
+    s.y = sum[1] / members;
+    s.z = sum[2] / members;
+    survivors_->Append(s);
+  }
+}
+
+void mgt_MeshMerger::MergeNodesInBin(unsigned flat, mgt_MergeCandidateArray& cands) {
+  mgt_NodalBin const* bin = bins_->NodalBinAt(flat);
+  if (!bin) return;
+  for (int e = 0; e < bin->Count(); ++e) {
+    Poll();
+    int const node = bin->Node(e), mesh = bin->Group(e);
+    if (nodeMaps_[std::size_t(mesh)][std::size_t(node)] != -1) continue;
+    double const* p = Position(mesh, node);
+    Seed const seed{node, mesh, p[0], p[1], p[2]};
+    Gather(seed, *bin, e, flat, cands);
+    int const number = newNodes_->NumNodes();
+    double sum[3] = {p[0], p[1], p[2]};
+    int members = 1;
+    nodeMaps_[std::size_t(mesh)][std::size_t(node)] = number;
+    for (int r = 0; r < cands.Count(); ++r) {
+      if (!cands[r].active) continue;
+      nodeMaps_[std::size_t(cands[r].mesh)][std::size_t(cands[r].node)] = number;
+      sum[0] += cands[r].x;
+      sum[1] += cands[r].y;
+      sum[2] += cands[r].z;
+      ++members;
+    }
+    if (members >= 2) {
+      mergedNewNodes_->Add(number);
+      mergedNodes_[std::size_t(mesh)].Add(node);
+      for (int r = 0; r < cands.Count(); ++r)
+        if (cands[r].active) mergedNodes_[std::size_t(cands[r].mesh)].Add(cands[r].node);
+      newNodes_->Append(sum[0] / members, sum[1] / members, sum[2] / members);
+    } else {
+      newNodes_->Append(p[0], p[1], p[2]);
+    }
+  }
+}
+
+void mgt_MeshMerger::SweepBins(bool severalMeshes) {
+  mgt_MergeCandidateArray cands(128);
+  unsigned const n = bins_->NumBinsPerAxis(), total = bins_->NumBins();
+  unsigned const step = total / 20 + 1;
+  unsigned visited = 0;
+  int percent = 0;
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned j = 0; j < n; ++j)
+      for (unsigned k = 0; k < n; ++k) {
+        if (visited++ % step == 0) Percent("Merging nodes...", percent += 5);
+        unsigned const flat = bins_->GetFlatIndex(i, j, k);
+        if (severalMeshes)
+          MergeNodesInBin(flat, cands);
+        else
+          MergeMeshNodesInBin(flat, cands);
+      }
+}
+
+// Node merges of one mesh.
+
+void mgt_MeshMerger::CollectListedNodes(bme_Mesh const& mesh, cow_List<int> const& nodes) {
+  cmdC_GetWIP()->Interrupted();
+  int const count = mesh.NumNodes();
+  nodeMaps_.assign(1, std::vector<int>(std::size_t(count), -1));
+  PreparePositions();
+  BuildNodalBins();
+  SortProgress progress("Sorting nodes...", nodes.Length());
+  for (int node : nodes) {
+    progress.Next();
+    if (node < 0 || node >= count) continue;
+    double const* p = mesh.ConstGetNodeData().Coords(node);
+    bins_->AddNode(p[0], p[1], p[2], node, 0);
+  }
+  mergedNodes_.assign(1, omu_Varray<int>());
+  mergedNodes_[0].Reserve(std::size_t(count));
+  renumbering_.assign(std::size_t(count), 0);
+  survivors_ = std::make_unique<mgt_MergeCandidateArray>(nodes.Length());
+  SweepBins(false);
+  int removed = 0;
+  for (int n = 0; n < count; ++n) {
+    if (renumbering_[std::size_t(n)] == -1)
+      ++removed;
+    else
+      renumbering_[std::size_t(n)] = n - removed;
+  }
+  std::vector<int>& map = nodeMaps_[0];
+  for (int n = 0; n < count; ++n) {
+    int const entry = map[std::size_t(n)];
+    map[std::size_t(n)] = entry == -1 ? renumbering_[std::size_t(n)] : renumbering_[std::size_t(entry)];
+  }
+}
+
+void mgt_MeshMerger::PreviewNodeMerge(cow_List<int> const& nodes, double tolerance, bool removeDuplicates,
+                                      std::unique_ptr<bme_FEMNodeList> restrict) {
+  SetTolerance(tolerance);
+  removeDuplicates_ = removeDuplicates;
+  boundaryOnly_ = false;
+  computed_ = false;
+  ClearResults();
+  restrict_ = std::move(restrict);
+  count_ = 1;
+  CollectListedNodes(*meshes_[0], nodes);
+  computed_ = true;
+  meshPreview_ = false;
+}
+
+void mgt_MeshMerger::ApplyNodeMerge(bme_Mesh& mesh, bool previewed) {
+  int const before = mesh.NumNodes();
+  bme_NodeData& nd = mesh.GetNodeData();
+  for (int r = 0; r < survivors_->Count(); ++r) {
+    mgt_MergeCandidate const& s = (*survivors_)[r];
+    nd.SetCoords(s.node, s.x, s.y, s.z);
+  }
+  bool const labelled = nd.HasUserNodeLabels();
+  cow_List<int> labels;
+  if (labelled)
+    for (int n = 0; n < before; ++n)
+      if (renumbering_[std::size_t(n)] != -1) labels.Append(nd.Label(n));
+  std::vector<int> map(renumbering_);
+  nd.Renumber(map);
+  if (labelled) nd.SetUserNodeLabels(labels);
+  bool const changed = mesh.NumNodes() != before;
+  if (previewed) {
+    RenumberElementNodes(mesh);
+    if (changed) {
+      mesh.InvalidateMeshData();
+      StampNodeCount(mesh);
+      if (removeDuplicates_) RemoveDuplicateElements(mesh);
+    }
+    return;
+  }
+  if (changed) mesh.InvalidateMeshData();
+  StampNodeCount(mesh);
+}
+
+void mgt_MeshMerger::MergeNodes(bme_Mesh* mesh, cow_List<int> const& nodes, double tolerance, bool removeDuplicates,
+                                std::unique_ptr<bme_FEMNodeList> restrict) {
+  meshes_.assign(1, mesh);
+  SetTolerance(tolerance);
+  removeDuplicates_ = removeDuplicates;
+  boundaryOnly_ = false;
+  ClearResults();
+  restrict_ = std::move(restrict);
+  count_ = 1;
+  int const before = mesh->NumNodes();
+  CollectListedNodes(*mesh, nodes);
+  ApplyNodeMerge(*mesh, false);
+  RenumberElementNodes(*mesh);
+  if (removeDuplicates_ && mesh->NumNodes() != before) RemoveDuplicateElements(*mesh);
+  ReportMergedOut(before - mesh->NumNodes());
+}
+
+void mgt_MeshMerger::MergePreviewedNodes(bme_Mesh* mesh, cow_List<int> const& nodes) {
+  if (!computed_ || meshPreview_ || nodeMaps_.size() != 1 || int(nodeMaps_[0].size()) != mesh->NumNodes()) {
+    ClearResults();
+    MergeNodes(mesh, nodes, tolerance_, removeDuplicates_, nullptr);
+    return;
+  }
+  int const before = mesh->NumNodes();
+  ApplyNodeMerge(*mesh, true);
+  // The mesh now holds the result: a second apply starts again from it.
+  computed_ = false;
+  ReportMergedOut(before - mesh->NumNodes());
+}
+
+void mgt_MeshMerger::RenumberElementNodes(bme_Mesh& mesh) {
+  std::vector<int> const& map = nodeMaps_[0];
+  bme_ElementData& el = mesh.GetElementData();
+  for (int c = 0; c < el.NumClasses(); ++c) {
+    bme_ElementClass& cls = el.MutableClass(c);
+    int const per = cls.NumNodesPerElement();
+    for (int e = 0; e < cls.NumElements(); ++e) {
+      int* row = cls.MutableConnectivity(e);
+      for (int i = 0; i < per; ++i) row[i] = map[std::size_t(row[i])];
+    }
+  }
+  std::vector<int> identity(std::size_t(mesh.NumElements()));
+  for (std::size_t e = 0; e < identity.size(); ++e) identity[e] = int(e);
+  elementMaps_.assign(1, std::move(identity));
+}
+
+void mgt_MeshMerger::MergeNodePair(bme_Mesh* mesh, unsigned a, unsigned b, bool removeDuplicates) {
+  removeDuplicates_ = removeDuplicates;
+  boundaryOnly_ = false;
+  ClearResults();
+  meshes_.assign(1, mesh);
+  count_ = 1;
+  int const count = mesh->NumNodes();
+  int const lo = int(std::min(a, b)), hi = int(std::max(a, b));
+  std::vector<int> map(static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) map[std::size_t(j)] = j < hi ? j : j == hi ? lo : j - 1;
+  bme_NodeData& nd = mesh->GetNodeData();
+  double const* pa = nd.Coords(int(a));
+  double const* pb = nd.Coords(int(b));
+  double const mid[3] = {(pa[0] + pb[0]) * 0.5, (pa[1] + pb[1]) * 0.5, (pa[2] + pb[2]) * 0.5};
+  nd.SetCoords(lo, mid[0], mid[1], mid[2]);
+  bool const labelled = nd.HasUserNodeLabels();
+  cow_List<int> labels;
+  if (labelled)
+    for (int j = 0; j < count; ++j)
+      if (j != hi) labels.Append(nd.Label(j));
+  std::vector<int> drop(static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) drop[std::size_t(j)] = j == hi ? -1 : map[std::size_t(j)];
+  nd.Renumber(drop);
+  if (labelled) nd.SetUserNodeLabels(labels);
+  mesh->InvalidateMeshData();
+  StampNodeCount(*mesh);
+  nodeMaps_.assign(1, std::move(map));
+  RenumberElementNodes(*mesh);
+  if (removeDuplicates_) RemoveDuplicateElements(*mesh);
+}
+
+void mgt_MeshMerger::RemoveDuplicateElements(bme_Mesh& mesh) {
+  Milestone("Removing duplicate elements...");
+  gme_MeshModifier modifier(&mesh);
+  std::vector<int> index;
+  bme_FEMElemList duplicates(&mesh);
+  modifier.IdentifyDuplicateElements(index, duplicates);
+  for (std::vector<int>& map : elementMaps_)
+    for (int& e : map) e = index[std::size_t(e)];
+  modifier.RemoveDuplicateElements(duplicates);
+}
+
+// Mesh merges.
+
+void mgt_MeshMerger::StartMeshMerge() {
+  nodeMaps_.clear();
+  for (int m = 0; m < count_; ++m)
+    nodeMaps_.emplace_back(std::size_t(meshes_[std::size_t(m)]->NumNodes()), -1);
+  newNodes_ = std::make_unique<bme_NodeData>();
+  newNodes_->Reserve(TotalNodes());
+  PreparePositions();
+}
+
+void mgt_MeshMerger::MergeAllNodes() {
+  BuildNodalBins();
+  SortProgress progress("Sorting nodes...", TotalNodes());
+  for (int m = 0; m < count_; ++m)
+    for (int n = 0; n < meshes_[std::size_t(m)]->NumNodes(); ++n) {
+      progress.Next();
+      double const* p = Position(m, n);
+      bins_->AddNode(p[0], p[1], p[2], n, m);
+    }
+  mergedNodes_.assign(std::size_t(count_), omu_Varray<int>());
+  mergedNewNodes_ = std::make_unique<omu_Varray<int>>();
+  SweepBins(true);
+}
+
+void mgt_MeshMerger::MergeBoundaryNodes() {
+  BuildNodalBins();
+  Milestone("Sorting boundary nodes...");
+  SortProgress progress(nullptr, 0);
+  for (int m = 0; m < count_; ++m) {
+    bme_Mesh const* mesh = meshes_[std::size_t(m)];
+    bme_FEMElemList all(mesh);
+    all.SetAll();
+    bme_FEMElemList low(all), shells(all), solids(all);
+    low.FilterByDimension(true, true, false, false);
+    shells.FilterByDimension(false, false, true, false);
+    solids.FilterByDimension(false, false, false, true);
+    bme_FEMNodeList boundary(mesh);
+    boundary.SetFromElemList(low);
+    if (!shells.IsEmpty()) {
+      bme_FEMEdgeList edges(mesh);
+      edges.SetFromElemList(shells);
+      edges.SetOrphan();
+      bme_FEMNodeList nodes(mesh);
+      nodes.SetFromEdgeList(edges);
+      boundary |= nodes;
+    }
+    if (!solids.IsEmpty()) {
+      bme_FEMFaceList faces(mesh);
+      faces.SetFromElemList(solids);
+      faces.SetFree();
+      bme_FEMNodeList nodes(mesh);
+      nodes.SetFromFaceList(faces);
+      boundary |= nodes;
+    }
+    std::vector<int> const& map = nodeMaps_[std::size_t(m)];
+    omi_BlkBitVect const& bits = boundary.Bits();
+    for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) {
+      progress.Next();
+      int const n = int(b);
+      if (n >= mesh->NumNodes() || map[std::size_t(n)] != -1) continue;
+      double const* p = Position(m, n);
+      bins_->AddNode(p[0], p[1], p[2], n, m);
+    }
+  }
+  mergedNodes_.assign(std::size_t(count_), omu_Varray<int>());
+  mergedNewNodes_ = std::make_unique<omu_Varray<int>>();
+  Milestone("Merging boundary nodes...");
+  SweepBins(true);
+}
+
+void mgt_MeshMerger::InsertInteriorNodes() {
+  Milestone("Inserting interior nodes...");
+  int next = newNodes_->NumNodes();
+  for (int m = 0; m < count_; ++m) {
+    std::vector<int>& map = nodeMaps_[std::size_t(m)];
+    for (std::size_t n = 0; n < map.size(); ++n) {
+      if (map[n] != -1) continue;
+      double const* p = Position(m, int(n));
+      newNodes_->Append(p[0], p[1], p[2]);
+      map[n] = next++;
+    }
+  }
+}
+
+void mgt_MeshMerger::AppendNodes() {
+  Milestone("Appending nodes...");
+  int next = 0;
+  for (int m = 0; m < count_; ++m) {
+    std::vector<int>& map = nodeMaps_[std::size_t(m)];
+    for (std::size_t n = 0; n < map.size(); ++n) {
+      double const* p = Position(m, int(n));
+      newNodes_->Append(p[0], p[1], p[2]);
+      map[n] = next++;
+    }
+  }
+}
+
+void mgt_MeshMerger::NumberNodeLabels() {
+  if (count_ < 2) return;
+  cow_List<int> labels(newNodes_->NumNodes());
+  for (int n = 0; n < newNodes_->NumNodes(); ++n) labels.Append(n + 1);
+  newNodes_->SetUserNodeLabels(labels);
+}
+
+void mgt_MeshMerger::CreateNewElements() {
+  Milestone("Creating new elements...");
+  newElements_ = std::make_unique<bme_ElementData>();
+  elementMaps_.assign(std::size_t(count_), std::vector<int>());
+  int label = 0, first = 0;
+  for (int m = 0; m < count_; ++m) {
+    bme_ElementData const& src = meshes_[std::size_t(m)]->ConstGetElementData();
+    std::vector<int> const& map = nodeMaps_[std::size_t(m)];
+    // New global number of the first element of each source class.
+    std::vector<int> start(std::size_t(src.NumClasses()));
+    for (int c = 0; c < src.NumClasses(); ++c) {
+      bme_ElementClass const& cls = src.Class(c);
+      start[std::size_t(c)] = first;
+      std::vector<int> rows(cls.Rows().size());
+      for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = map[std::size_t(cls.Rows()[i])];
+      std::unique_ptr<bme_ElementClass> made(
+          bme_ElementClass::ConstructObject(cls.NumElements(), cls.GetElemType(), std::move(rows)));
+      made->SetElemControlParams(cls.GetElemControlParams());
+      for (int e = 0; e < cls.NumElements(); ++e) made->SetLabel(e, count_ > 1 ? ++label : cls.Label(e));
+      first += cls.NumElements();
+      newElements_->AddClass(made.release());
+    }
+    // The elements keep their class and their row, so their numbers follow
+    // the class order of the new data.
+    std::vector<int>& emap = elementMaps_[std::size_t(m)];
+    emap.resize(std::size_t(src.NumElements()));
+    for (int e = 0; e < src.NumElements(); ++e) {
+      int c, i;
+      src.GetClassAndElemIndex(e, c, i);
+      emap[std::size_t(e)] = start[std::size_t(c)] + i;
+    }
+  }
+}
+
+std::unique_ptr<ome_Mesh> mgt_MeshMerger::BuildMesh() {
+  NumberNodeLabels();
+  CreateNewElements();
+  return std::make_unique<ome_Mesh>(0, newNodes_.release(), newElements_.release());
+}
+
+std::unique_ptr<ome_Mesh> mgt_MeshMerger::MergeMeshes(gme_MergeNodesEnm mode, double tolerance,
+                                                      bool removeDuplicates) {
+  cmdC_GetWIP()->Interrupted();
+  SetTolerance(tolerance);
+  removeDuplicates_ = removeDuplicates;
+  boundaryOnly_ = mode == gme_MERGE_BOUNDARY_NODES;
+  ClearResults();
+  int const total = TotalNodes();
+  StartMeshMerge();
+  if (mode == gme_MERGE_BOUNDARY_NODES) {
+    MergeBoundaryNodes();
+    InsertInteriorNodes();
+  } else if (mode == gme_MERGE_ALL_NODES) {
+    MergeAllNodes();
+  } else {
+    AppendNodes();
+  }
+  std::unique_ptr<ome_Mesh> mesh = BuildMesh();
+  if (removeDuplicates_) RemoveDuplicateElements(*mesh);
+  if (mode == gme_MERGE_BOUNDARY_NODES || mode == gme_MERGE_ALL_NODES) ReportMergedOut(total - mesh->NumNodes());
+  return mesh;
+}
+
+void mgt_MeshMerger::PreviewMergeMeshes(double tolerance, bool removeDuplicates, bool boundaryOnly) {
+  cmdC_GetWIP()->Interrupted();
+  SetTolerance(tolerance);
+  removeDuplicates_ = removeDuplicates;
+  boundaryOnly_ = boundaryOnly;
+  computed_ = false;
+  ClearResults();
+  StartMeshMerge();
+  if (boundaryOnly)
+    MergeBoundaryNodes();
+  else
+    MergeAllNodes();
+  computed_ = true;
+  meshPreview_ = true;
+}
+
+std::unique_ptr<ome_Mesh> mgt_MeshMerger::MergePreviewedMeshes() {
+  if (!computed_ || !meshPreview_ || !newNodes_) {
+    ClearResults();
+    return MergeMeshes(boundaryOnly_ ? gme_MERGE_BOUNDARY_NODES : gme_MERGE_ALL_NODES, tolerance_, removeDuplicates_);
+  }
+  int const total = TotalNodes();
+  if (boundaryOnly_) InsertInteriorNodes();
+  std::unique_ptr<ome_Mesh> mesh = BuildMesh();
+  // The node and element data now belong to the mesh: a second apply
+  // computes again from the sources.
+  computed_ = false;
+  if (removeDuplicates_ && mesh->NumNodes() != total) RemoveDuplicateElements(*mesh);
+  ReportMergedOut(total - mesh->NumNodes());
+  return mesh;
+}
