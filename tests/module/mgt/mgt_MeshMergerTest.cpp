@@ -1,0 +1,424 @@
+// The node merger: which nodes join a group (tolerance, shared elements,
+// the conflict rule, the survivor, a restricting list), the pair merge, an
+// interrupted sort, and the merge of two touching hexahedral blocks placed
+// as instances, in each mode and through a preview.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "cmdC_WIP.h"
+#include "mgt_BinSort.h"
+#include "mgt_MeshMerger.h"
+#include "ome_Mesh.h"
+#include "tst_Mesh.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+using Points = std::vector<std::array<double, 3>>;
+
+// Nodes at the points and two-node line elements over the given pairs.
+std::unique_ptr<ome_Mesh> LineMesh(Points const& points, std::vector<std::array<int, 2>> const& lines = {}) {
+  auto* nd = new bme_NodeData;
+  for (auto const& p : points) nd->Append(p[0], p[1], p[2]);
+  auto* ed = new bme_ElementData;
+  if (!lines.empty()) {
+    int cls = ed->AddClass(new bme_ElementClass("T3D2"));
+    for (auto const& l : lines) ed->AppendElement(cls, l.data());
+  }
+  return std::make_unique<ome_Mesh>(1000, nd, ed);
+}
+
+cow_List<int> AllNodes(bme_Mesh const& mesh) {
+  cow_List<int> all;
+  for (int n = 0; n < mesh.NumNodes(); ++n) all.Append(n);
+  return all;
+}
+
+// The milestone texts in order, repeats of one text shown once.
+std::vector<std::string> Milestones() {
+  std::vector<std::string> out;
+  for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::MILESTONE))
+    if (out.empty() || out.back() != t.Std()) out.emplace_back(t.Std());
+  return out;
+}
+
+std::vector<std::string> Displays() {
+  std::vector<std::string> out;
+  for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::DISPLAY)) out.emplace_back(t.Std());
+  return out;
+}
+
+// Every element row names a node of the mesh.
+bool ConnectivityValid(bme_Mesh const& mesh) {
+  bme_ElementData const& el = mesh.ConstGetElementData();
+  for (int e = 0; e < el.NumElements(); ++e)
+    for (int i = 0; i < el.GetClass(e)->NumNodesPerElement(); ++i)
+      if (el.Connectivity(e)[i] < 0 || el.Connectivity(e)[i] >= mesh.NumNodes()) return false;
+  return true;
+}
+
+class MeshMergerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    cmdC_GetWIP()->ClearInterrupt();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  void TearDown() override { cmdC_GetWIP()->ClearInterrupt(); }
+
+  // Merges every node of the mesh in place.
+  int MergeAll(bme_Mesh& mesh, double tolerance = 1e-6) {
+    mgt_MeshMerger merger(&mesh);
+    int before = mesh.NumNodes();
+    merger.MergeNodes(&mesh, AllNodes(mesh), tolerance, true, nullptr);
+    return before - mesh.NumNodes();
+  }
+};
+
+TEST_F(MeshMergerTest, ANodeExactlyAtTheToleranceJoinsOneFartherDoesNot) {
+  std::unique_ptr<ome_Mesh> mesh =
+      LineMesh({{0, 0, 0}, {1e-6, 0, 0}, {0, 5, 0}, {1.001e-6, 5, 0}, {3, 3, 3}, {3, 3, 3 + 0.5e-6}});
+  EXPECT_EQ(MergeAll(*mesh), 2);
+  EXPECT_EQ(mesh->NumNodes(), 4);
+  EXPECT_EQ(Displays().back(), "Number of nodes merged out: 2");
+  // The joined pairs sit at their means.
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(0)[0], 0.5e-6);
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(3)[2], 3 + 0.25e-6);
+  // A larger tolerance is absolute too: it joins the second pair.
+  std::unique_ptr<ome_Mesh> again = LineMesh({{0, 5, 0}, {1.001e-6, 5, 0}});
+  EXPECT_EQ(MergeAll(*again, 1.01e-6), 1);
+}
+
+TEST_F(MeshMergerTest, NodesThatShareAnElementNeverMerge) {
+  std::unique_ptr<ome_Mesh> mesh = tst_HexBlock(1, 1, 1);
+  // Corner 1 onto corner 0: the same point, the same hexahedron.
+  double const* c0 = mesh->ConstGetNodeData().Coords(0);
+  mesh->GetNodeData().SetCoords(1, c0[0], c0[1], c0[2]);
+  EXPECT_EQ(MergeAll(*mesh), 0);
+  EXPECT_EQ(mesh->NumNodes(), 8);
+  EXPECT_EQ(Displays().back(), "Number of nodes merged out: 0");
+}
+
+struct ConflictCase {
+  char const* name;
+  double a, b;  // x offsets of two candidates that share an element
+  int joined;   // which of them joins the seed (node 1 or 2)
+};
+
+class ConflictTest : public MeshMergerTest, public ::testing::WithParamInterface<ConflictCase> {};
+
+// Seed 0 with candidates 1 and 2, which share a line element: only the
+// nearer joins, the first found on equal distances.
+TEST_P(ConflictTest, OfTwoCandidatesSharingAnElementTheNearerJoins) {
+  ConflictCase const& c = GetParam();
+  std::unique_ptr<ome_Mesh> mesh = LineMesh({{0, 0, 0}, {c.a, 0, 0}, {c.b, 0, 0}, {7, 7, 7}}, {{1, 2}});
+  mgt_MeshMerger merger(mesh.get());
+  merger.PreviewNodeMerge(AllNodes(*mesh), 1e-6, true, nullptr);
+  omu_Varray<int> const& merged = merger.MergedNodeLists()[0];
+  ASSERT_EQ(merged.Length(), 2);
+  EXPECT_EQ(merged[0], 0);
+  EXPECT_EQ(merged[1], c.joined);
+  std::vector<int> const& map = merger.NodeMap(0);
+  EXPECT_EQ(map[std::size_t(c.joined)], 0);
+  // The other keeps a number of its own: 1 once one node is merged out.
+  EXPECT_EQ(map[std::size_t(3 - c.joined)], 1);
+  EXPECT_EQ(mesh->NumNodes(), 4);  // a preview changes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConflictTest,
+                         ::testing::Values(ConflictCase{"FirstNearer", 0.3e-6, -0.6e-6, 1},
+                                           ConflictCase{"SecondNearer", 0.6e-6, -0.3e-6, 2},
+                                           ConflictCase{"EqualFirstFound", 0.5e-6, -0.5e-6, 1}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+struct SurvivorCase {
+  char const* name;
+  std::vector<int> listed;  // the group's nodes in list order (the first is the seed)
+  int survivor;
+};
+
+class SurvivorTest : public MeshMergerTest, public ::testing::WithParamInterface<SurvivorCase> {};
+
+// Six nodes, 1 to 5 at one point; node 0 apart.
+TEST_P(SurvivorTest, TheSeedSurvivesUnlessACandidateIsLowerThenTheLastSuch) {
+  std::unique_ptr<ome_Mesh> mesh = LineMesh({{9, 9, 9}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  cow_List<int> listed;
+  for (int n : GetParam().listed) listed.Append(n);
+  mgt_MeshMerger merger(mesh.get());
+  merger.PreviewNodeMerge(listed, 1e-6, true, nullptr);
+  ASSERT_EQ(merger.SurvivorPositions()->Count(), 1);
+  EXPECT_EQ((*merger.SurvivorPositions())[0].node, GetParam().survivor);
+  std::vector<int> const& map = merger.NodeMap(0);
+  for (int n : GetParam().listed) EXPECT_EQ(map[std::size_t(n)], map[std::size_t(GetParam().survivor)]);
+  EXPECT_EQ(merger.MergedNodeLists()[0].Length(), 3);
+  EXPECT_EQ(merger.MergedNodeLists()[0][0], GetParam().listed[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SurvivorTest,
+                         ::testing::Values(SurvivorCase{"SeedLowest", {1, 4, 3}, 1},
+                                           SurvivorCase{"OneLower", {4, 2, 5}, 2},
+                                           SurvivorCase{"LastOfTheLower", {5, 2, 3}, 3},
+                                           SurvivorCase{"LowestLast", {5, 3, 2}, 2}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(MeshMergerTest, TheSurvivorKeepsItsLabelAndMovesToTheMean) {
+  std::unique_ptr<ome_Mesh> mesh = LineMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 4e-7}, {5, 0, 0}});
+  cow_List<int> labels{10, 20, 30, 40};
+  mesh->GetNodeData().SetUserNodeLabels(labels);
+  EXPECT_EQ(MergeAll(*mesh), 1);
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  ASSERT_EQ(nd.NumNodes(), 3);
+  EXPECT_TRUE(nd.HasUserNodeLabels());
+  EXPECT_EQ(nd.Label(1), 20);
+  EXPECT_EQ(nd.Label(2), 40);
+  EXPECT_DOUBLE_EQ(nd.Coords(1)[2], 2e-7);
+}
+
+TEST_F(MeshMergerTest, ARestrictingListLeavesAloneTheGroupsItDoesNotTouch) {
+  std::unique_ptr<ome_Mesh> mesh = LineMesh({{0, 0, 0}, {0, 0, 0}, {4, 4, 4}, {4, 4, 4}, {8, 8, 8}});
+  auto restrict = std::make_unique<bme_FEMNodeList>(mesh.get());
+  restrict->AddNode(3);
+  mgt_MeshMerger merger(mesh.get());
+  merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, std::move(restrict));
+  EXPECT_EQ(mesh->NumNodes(), 4);
+  EXPECT_EQ(merger.NodeMap(0), (std::vector<int>{0, 1, 2, 2, 3}));
+}
+
+// A touched group: a candidate in the list that the conflict rule dropped
+// still makes the group touch the list.
+TEST_F(MeshMergerTest, ADroppedCandidateInTheListStillCounts) {
+  std::unique_ptr<ome_Mesh> mesh = LineMesh({{0, 0, 0}, {0.3e-6, 0, 0}, {-0.6e-6, 0, 0}}, {{1, 2}});
+  auto restrict = std::make_unique<bme_FEMNodeList>(mesh.get());
+  restrict->AddNode(2);
+  mgt_MeshMerger merger(mesh.get());
+  merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, std::move(restrict));
+  EXPECT_EQ(mesh->NumNodes(), 2);
+}
+
+TEST_F(MeshMergerTest, PairMergeOfSevenAndThreeInATenNodeMesh) {
+  Points points;
+  for (int i = 0; i < 10; ++i) points.push_back({double(i), 0.0, double(i * i)});
+  std::unique_ptr<ome_Mesh> mesh = LineMesh(points, {{7, 8}, {3, 9}, {1, 2}});
+  mgt_MeshMerger merger(mesh.get());
+  merger.MergeNodePair(mesh.get(), 7, 3, true);
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  ASSERT_EQ(nd.NumNodes(), 9);
+  EXPECT_DOUBLE_EQ(nd.Coords(3)[0], 5.0);
+  EXPECT_DOUBLE_EQ(nd.Coords(3)[2], (49.0 + 9.0) / 2);
+  EXPECT_DOUBLE_EQ(nd.Coords(7)[0], 8.0);
+  EXPECT_DOUBLE_EQ(nd.Coords(8)[0], 9.0);
+  EXPECT_EQ(merger.NodeMap(0), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 3, 7, 8}));
+  // The elements follow: 7-8 became 3-7, 3-9 became 3-8.
+  EXPECT_EQ(mesh->ConstGetElementData().Connectivity(0)[0], 3);
+  EXPECT_EQ(mesh->ConstGetElementData().Connectivity(0)[1], 7);
+  EXPECT_EQ(mesh->ConstGetElementData().Connectivity(1)[1], 8);
+  EXPECT_TRUE(Displays().empty());
+}
+
+TEST_F(MeshMergerTest, AnInterruptionWhileSortingLeavesTheMeshUnchanged) {
+  std::unique_ptr<ome_Mesh> mesh = tst_HexBlock(6, 6, 6);
+  // Duplicate every node so that a merge would change everything.
+  std::unique_ptr<ome_Mesh> copy = tst_HexBlock(6, 6, 6);
+  mesh->AppendMesh(*copy);
+  ome_Mesh const before(*mesh);
+  bme_NodeData const nodesBefore = mesh->ConstGetNodeData();
+  bme_ElementData const elementsBefore = mesh->ConstGetElementData();
+  mgt_MeshMerger merger(mesh.get());
+  // The first check is the merge's opening poll; the second falls on the
+  // 101st listed node.
+  cmdC_GetWIP()->ScheduleInterrupt(2);
+  try {
+    merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, nullptr);
+    FAIL() << "not interrupted";
+  } catch (uti_InterruptedException const& e) {
+    EXPECT_EQ(e.Code(), 2);
+  }
+  EXPECT_EQ(Milestones().back(), "Sorting nodes...");
+  EXPECT_TRUE(mesh->ConstGetNodeData() == nodesBefore);
+  EXPECT_TRUE(mesh->ConstGetElementData() == elementsBefore);
+  EXPECT_TRUE(mesh->SameContent(before));
+}
+
+TEST_F(MeshMergerTest, AnInterruptionWhileMergingLeavesTheMeshUnchanged) {
+  std::unique_ptr<ome_Mesh> mesh = tst_HexBlock(2, 2, 2);
+  bme_NodeData const nodesBefore = mesh->ConstGetNodeData();
+  mgt_MeshMerger merger(mesh.get());
+  // 27 nodes sort with no poll; the poll of the first seed interrupts.
+  cmdC_GetWIP()->ScheduleInterrupt(2);
+  EXPECT_THROW(merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, nullptr), uti_InterruptedException);
+  EXPECT_EQ(Milestones().back(), "Merging nodes...");
+  EXPECT_TRUE(mesh->ConstGetNodeData() == nodesBefore);
+}
+
+TEST_F(MeshMergerTest, ProgressRisesByFivePerCent) {
+  std::unique_ptr<ome_Mesh> mesh = tst_HexBlock(4, 4, 4);
+  MergeAll(*mesh);
+  std::vector<int> sorting, merging;
+  for (wip_Record const& r : cmdC_GetWIP()->Records()) {
+    if (r.kind != wip_Record::MILESTONE || r.step < 0) continue;
+    (std::string(r.text.Std()) == "Sorting nodes..." ? sorting : merging).push_back(r.step);
+  }
+  ASSERT_FALSE(sorting.empty());
+  ASSERT_FALSE(merging.empty());
+  for (std::size_t i = 0; i < merging.size(); ++i) EXPECT_EQ(merging[i], int(5 * (i + 1)));
+  EXPECT_EQ(sorting.front(), 5);
+  EXPECT_LE(sorting.back(), 100);
+  EXPECT_LE(merging.back(), 100);
+}
+
+// Two 2 x 2 x 2 blocks of unit hexahedra touching at x = 2: nine interface
+// node pairs. The second block is set off by 4e-7 along x so that each pair
+// joins at its mean.
+class BlockMergeTest : public MeshMergerTest {
+protected:
+  void SetUp() override {
+    MeshMergerTest::SetUp();
+    left = tst_HexBlock(2, 2, 2);
+    right = tst_HexBlock(2, 2, 2, 2 + 4e-7, 0, 0);
+    atOrigin = tst_HexBlock(2, 2, 2);
+  }
+  mgt_MeshMerger Merger(bme_Mesh const* b, gsl_Matrix const& t = gsl_Matrix()) {
+    cow_List<gsl_Matrix> transforms;
+    transforms.Append(gsl_Matrix());
+    transforms.Append(t);
+    return mgt_MeshMerger({left.get(), b}, {3, 4}, transforms);
+  }
+  std::unique_ptr<ome_Mesh> left, right, atOrigin;
+};
+
+TEST_F(BlockMergeTest, BoundaryModeJoinsEachPairAtItsMeanAndNumbersInteriorNodesLast) {
+  mgt_MeshMerger merger = Merger(right.get());
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_BOUNDARY_NODES, 1e-6, false);
+  ASSERT_EQ(mesh->NumNodes(), 54 - 9);
+  EXPECT_EQ(mesh->NumElements(), 16);
+  EXPECT_EQ(Milestones(), (std::vector<std::string>{"Sorting boundary nodes...", "Merging boundary nodes...",
+                                                    "Merging nodes...", "Inserting interior nodes...",
+                                                    "Creating new elements..."}));
+  EXPECT_EQ(Displays(), (std::vector<std::string>{"Number of nodes merged out: 9"}));
+  EXPECT_TRUE(ConnectivityValid(*mesh));
+  // Interface nodes at the mean; the one interior node of each block after
+  // every boundary node.
+  std::vector<int> const& l = merger.NodeMap(0);
+  std::vector<int> const& r = merger.NodeMap(1);
+  int const interiorLeft = 1 + 3 * (1 + 3 * 1), interfaceLeft = 2, interfaceRight = 0;
+  EXPECT_EQ(l[std::size_t(interfaceLeft)], r[std::size_t(interfaceRight)]);
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(l[std::size_t(interfaceLeft)])[0], 2 + 2e-7);
+  EXPECT_EQ(l[std::size_t(interiorLeft)], 43);
+  EXPECT_EQ(r[std::size_t(interiorLeft)], 44);
+  ASSERT_NE(merger.MergedNewNodes(), nullptr);
+  EXPECT_EQ(merger.MergedNewNodes()->Length(), 9);
+  EXPECT_EQ(merger.MergedNodeLists()[0].Length(), 9);
+  EXPECT_EQ(merger.MergedNodeLists()[1].Length(), 9);
+  // Several sources: node labels 1, 2, ... and element labels running on.
+  EXPECT_TRUE(mesh->ConstGetNodeData().HasUserNodeLabels());
+  EXPECT_EQ(mesh->ConstGetNodeData().Label(44), 45);
+  EXPECT_EQ(mesh->ConstGetElementData().Label(15), 16);
+  EXPECT_EQ(merger.ElementMap(1)[0], 8);
+  int index = -1;
+  EXPECT_TRUE(merger.FindMeshIndex(4, index));
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(merger.FindMeshIndex(5, index));
+}
+
+TEST_F(BlockMergeTest, AllNodesModeJoinsTheSamePairs) {
+  mgt_MeshMerger merger = Merger(right.get());
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_ALL_NODES, 1e-6, true);
+  EXPECT_EQ(mesh->NumNodes(), 45);
+  EXPECT_TRUE(ConnectivityValid(*mesh));
+  EXPECT_EQ(Milestones(), (std::vector<std::string>{"Sorting nodes...", "Merging nodes...", "Creating new elements...",
+                                                    "Removing duplicate elements..."}));
+}
+
+TEST_F(BlockMergeTest, NoMergingModeConcatenatesWithoutACount) {
+  mgt_MeshMerger merger = Merger(right.get());
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_NO_NODES, 1e-6, false);
+  EXPECT_EQ(mesh->NumNodes(), 54);
+  EXPECT_EQ(mesh->NumElements(), 16);
+  EXPECT_TRUE(Displays().empty());
+  EXPECT_EQ(Milestones(), (std::vector<std::string>{"Appending nodes...", "Creating new elements..."}));
+  EXPECT_EQ(merger.NodeMap(1)[0], 27);
+  EXPECT_EQ(merger.MergedNewNodes(), nullptr);
+}
+
+TEST_F(BlockMergeTest, ANonIdentityTransformIsHonoured) {
+  gsl_Matrix shift = gsl_Matrix::Translation(gsl_Vector(2, 0, 0));
+  mgt_MeshMerger merger = Merger(atOrigin.get(), shift);
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_BOUNDARY_NODES, 1e-6, true);
+  EXPECT_EQ(mesh->NumNodes(), 45);
+  EXPECT_DOUBLE_EQ(mesh->ConstGetNodeData().Coords(merger.NodeMap(1)[26])[0], 4.0);
+  // Without the transform the second block lies on the first: every
+  // boundary node pairs up and the coinciding elements are duplicates.
+  mgt_MeshMerger stacked({left.get(), atOrigin.get()}, {3, 4}, cow_List<gsl_Matrix>{gsl_Matrix(), gsl_Matrix()});
+  std::unique_ptr<ome_Mesh> onTop = stacked.MergeMeshes(gme_MERGE_BOUNDARY_NODES, 1e-6, true);
+  EXPECT_EQ(onTop->NumNodes(), 27 + 1);
+}
+
+TEST_F(BlockMergeTest, OneSourceInAllNodesModeKeepsElementLabelsAndSetsNoNodeLabels) {
+  std::unique_ptr<ome_Mesh> one = tst_HexBlock(2, 1, 1);
+  bme_ElementData& el = one->GetElementData();
+  el.MutableClass(0).SetLabel(0, 101);
+  el.MutableClass(0).SetLabel(1, 205);
+  mgt_MeshMerger merger(one.get());
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_ALL_NODES, 1e-6, true);
+  EXPECT_EQ(mesh->NumNodes(), 12);
+  EXPECT_EQ(mesh->ConstGetElementData().Label(0), 101);
+  EXPECT_EQ(mesh->ConstGetElementData().Label(1), 205);
+  EXPECT_FALSE(mesh->ConstGetNodeData().HasUserNodeLabels());
+  EXPECT_TRUE(ConnectivityValid(*mesh));
+}
+
+TEST_F(BlockMergeTest, ABoundaryPreviewThenApplyEqualsTheBoundaryMerge) {
+  mgt_MeshMerger direct = Merger(right.get());
+  std::unique_ptr<ome_Mesh> expected = direct.MergeMeshes(gme_MERGE_BOUNDARY_NODES, 1e-6, true);
+  mgt_MeshMerger previewed = Merger(right.get());
+  previewed.PreviewMergeMeshes(1e-6, true, true);
+  EXPECT_TRUE(previewed.IsComputed());
+  cmdC_GetWIP()->ClearRecords();
+  std::unique_ptr<ome_Mesh> applied = previewed.MergePreviewedMeshes();
+  EXPECT_TRUE(applied->SameContent(*expected));
+  EXPECT_EQ(Milestones(), (std::vector<std::string>{"Inserting interior nodes...", "Creating new elements...",
+                                                    "Removing duplicate elements..."}));
+  EXPECT_EQ(previewed.NodeMap(1), direct.NodeMap(1));
+  // Spent once applied: the second apply computes again and gives the same.
+  EXPECT_FALSE(previewed.IsComputed());
+  std::unique_ptr<ome_Mesh> second = previewed.MergePreviewedMeshes();
+  EXPECT_TRUE(second->SameContent(*expected));
+  EXPECT_TRUE(applied->SameContent(*expected));
+}
+
+TEST_F(BlockMergeTest, APreviewWithNothingMergedRemovesNoDuplicates) {
+  std::unique_ptr<ome_Mesh> far = tst_HexBlock(1, 1, 1, 10, 0, 0);
+  std::unique_ptr<ome_Mesh> first = tst_HexBlock(1, 1, 1);
+  mgt_MeshMerger merger({first.get(), far.get()}, {1, 2}, cow_List<gsl_Matrix>{gsl_Matrix(), gsl_Matrix()});
+  merger.PreviewMergeMeshes(1e-6, true, true);
+  cmdC_GetWIP()->ClearRecords();
+  std::unique_ptr<ome_Mesh> mesh = merger.MergePreviewedMeshes();
+  EXPECT_EQ(mesh->NumNodes(), 16);
+  EXPECT_EQ(Milestones(), (std::vector<std::string>{"Inserting interior nodes...", "Creating new elements..."}));
+  EXPECT_EQ(Displays(), (std::vector<std::string>{"Number of nodes merged out: 0"}));
+}
+
+// Two unit cubes on one another: every node pairs up, and the two
+// hexahedra become one and its duplicate, which goes.
+TEST_F(BlockMergeTest, CoincidentElementsAreRemovedAsDuplicates) {
+  std::unique_ptr<ome_Mesh> a = tst_HexBlock(1, 1, 1), b = tst_HexBlock(1, 1, 1);
+  mgt_MeshMerger merger({a.get(), b.get()}, {1, 2}, cow_List<gsl_Matrix>{gsl_Matrix(), gsl_Matrix()});
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_BOUNDARY_NODES, 1e-6, true);
+  EXPECT_EQ(mesh->NumNodes(), 8);
+  EXPECT_EQ(mesh->NumElements(), 1);
+  EXPECT_EQ(merger.ElementMap(0)[0], 0);
+  EXPECT_EQ(merger.ElementMap(1)[0], 0);
+}
+
+// A shell strip's rim: only the nodes on the rim edges of quadrilaterals
+// are boundary nodes, so a node inside a strip never joins.
+TEST_F(BlockMergeTest, ShellBoundaryNodesAreThoseOfTheRimEdges) {
+  std::unique_ptr<ome_Mesh> a = tst_QuadBlock(2, 2), b = tst_QuadBlock(2, 2);
+  mgt_MeshMerger merger({a.get(), b.get()}, {1, 2}, cow_List<gsl_Matrix>{gsl_Matrix(), gsl_Matrix()});
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_BOUNDARY_NODES, 1e-6, false);
+  // Eight rim nodes pair up; the middle nodes stay apart.
+  EXPECT_EQ(mesh->NumNodes(), 18 - 8);
+}
+
+}  // namespace
