@@ -7,41 +7,44 @@
 
 namespace {
 
-// Each element's nodes sorted, packed one row after another.
-struct SortedRows {
-  std::vector<int> nodes;
-  std::vector<std::size_t> start;
-  int const* Row(int e) const { return nodes.data() + start[std::size_t(e)]; }
-  int Size(int e) const { return int(start[std::size_t(e) + 1] - start[std::size_t(e)]); }
-};
+constexpr int MaxRow = 32;
 
-SortedRows SortRows(bme_ElementData const& el) {
-  SortedRows rows;
-  rows.start.resize(std::size_t(el.NumElements()) + 1);
-  std::size_t total = 0;
-  for (int e = 0; e < el.NumElements(); ++e) {
-    rows.start[std::size_t(e)] = total;
-    total += std::size_t(el.GetClass(e)->NumNodesPerElement());
+// The element's nodes in increasing order (insertion sort: rows are short);
+// returns their count.
+int SortedRow(bme_ElementData const& el, int e, int (&out)[MaxRow]) {
+  int const n = std::min(el.GetClass(e)->NumNodesPerElement(), MaxRow);
+  int const* in = el.Connectivity(e);
+  for (int i = 0; i < n; ++i) {
+    int v = in[i], j = i;
+    for (; j > 0 && out[j - 1] > v; --j) out[j] = out[j - 1];
+    out[j] = v;
   }
-  rows.start.back() = total;
-  rows.nodes.resize(total);
-  for (int e = 0; e < el.NumElements(); ++e) {
-    int const n = rows.Size(e);
-    int* out = rows.nodes.data() + rows.start[std::size_t(e)];
-    std::copy(el.Connectivity(e), el.Connectivity(e) + n, out);
-    std::sort(out, out + n);
-  }
-  return rows;
+  return n;
 }
 
-uint64_t Hash(void const* type, int const* nodes, int n) {
+uint32_t Hash(void const* type, int const* nodes, int n) {
   uint64_t h = 1469598103934665603ull ^ uint64_t(reinterpret_cast<uintptr_t>(type));
   for (int i = 0; i < n; ++i) {
     h ^= uint64_t(uint32_t(nodes[i]));
     h *= 1099511628211ull;
     h ^= h >> 29;
   }
-  return h;
+  return uint32_t(h >> 32) ^ uint32_t(h);
+}
+
+// Orders the words by their high halves (the hashes), equal hashes in the
+// order they come: a stable radix sort in three passes of 11 bits, whose
+// buckets stay few enough to be written close together.
+void SortByHash(std::vector<uint64_t>& words) {
+  std::vector<uint64_t> other(words.size());
+  std::vector<std::size_t> count(2049);
+  for (int shift = 32; shift < 64; shift += 11) {
+    std::fill(count.begin(), count.end(), 0);
+    for (uint64_t w : words) ++count[((w >> shift) & 0x7ffu) + 1];
+    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (uint64_t w : words) other[count[(w >> shift) & 0x7ffu]++] = w;
+    words.swap(other);
+  }
 }
 
 }  // namespace
@@ -52,38 +55,45 @@ int gme_MeshModifier::IdentifyDuplicateElements(std::vector<int>& index, bme_FEM
   int const count = el.NumElements();
   index.assign(std::size_t(count), 0);
   if (count == 0) return 0;
-  SortedRows const rows = SortRows(el);
-  // Open addressing over the kept elements: each slot holds an element
-  // number (-1 empty) and its hash.
-  std::size_t size = 16;
-  while (size < std::size_t(count) * 2) size <<= 1;
-  std::vector<int> slot(size, -1);
-  std::vector<uint64_t> slotHash(size, 0);
-  std::vector<int> keptAs(std::size_t(count), -1);
-  int kept = 0, removed = 0;
+  std::vector<uint64_t> words(static_cast<std::size_t>(count));
+  int row[MaxRow];
   for (int e = 0; e < count; ++e) {
-    void const* type = &el.Topology(e);
-    uint64_t const h = Hash(type, rows.Row(e), rows.Size(e));
-    std::size_t s = std::size_t(h) & (size - 1);
-    int same = -1;
-    for (; slot[s] >= 0; s = (s + 1) & (size - 1)) {
-      int const o = slot[s];
-      if (slotHash[s] != h || &el.Topology(o) != type || rows.Size(o) != rows.Size(e)) continue;
-      if (std::equal(rows.Row(o), rows.Row(o) + rows.Size(o), rows.Row(e))) {
-        same = o;
-        break;
+    int const n = SortedRow(el, e, row);
+    words[std::size_t(e)] = (uint64_t(Hash(&el.Topology(e), row, n)) << 32) | uint32_t(e);
+  }
+  SortByHash(words);
+  auto same = [&](int a, int b) {
+    if (&el.Topology(a) != &el.Topology(b)) return false;
+    int ra[MaxRow], rb[MaxRow];
+    int const n = SortedRow(el, a, ra);
+    return SortedRow(el, b, rb) == n && std::equal(ra, ra + n, rb);
+  };
+  // The element each one repeats (-1: none); within a run of one hash the
+  // elements come in increasing order, so the lowest is kept.
+  std::vector<int> repeats(static_cast<std::size_t>(count), -1);
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t j = i + 1;
+    while (j < words.size() && (words[j] >> 32) == (words[i] >> 32)) ++j;
+    for (std::size_t a = i; j - i > 1 && a < j; ++a) {
+      int const e = int(uint32_t(words[a]));
+      if (repeats[std::size_t(e)] >= 0) continue;
+      for (std::size_t b = a + 1; b < j; ++b) {
+        int const o = int(uint32_t(words[b]));
+        if (repeats[std::size_t(o)] < 0 && same(e, o)) repeats[std::size_t(o)] = e;
       }
     }
-    if (same >= 0) {
-      index[std::size_t(e)] = keptAs[std::size_t(same)];
-      duplicates.AddElem(unsigned(e));
-      ++removed;
+    i = j;
+  }
+  int kept = 0, removed = 0;
+  for (int e = 0; e < count; ++e) {
+    int const r = repeats[std::size_t(e)];
+    if (r < 0) {
+      index[std::size_t(e)] = kept++;
       continue;
     }
-    slot[s] = e;
-    slotHash[s] = h;
-    keptAs[std::size_t(e)] = kept;
-    index[std::size_t(e)] = kept++;
+    index[std::size_t(e)] = index[std::size_t(r)];
+    duplicates.AddElem(unsigned(e));
+    ++removed;
   }
   return removed;
 }
