@@ -9,14 +9,11 @@
 mgt_FloatPointArray::mgt_FloatPointArray(int capacity)
     : data_(new mgt_FloatPoint[std::size_t(std::max(capacity, 1))]), capacity_(std::max(capacity, 1)) {}
 
-void mgt_FloatPointArray::Append(float x, float y, float z) {
-  if (count_ == capacity_) {
-    std::unique_ptr<mgt_FloatPoint[]> grown(new mgt_FloatPoint[std::size_t(capacity_) * 2]);
-    std::copy(data_.get(), data_.get() + count_, grown.get());
-    data_ = std::move(grown);
-    capacity_ *= 2;
-  }
-  data_[std::size_t(count_++)] = mgt_FloatPoint{x, y, z};
+void mgt_FloatPointArray::Grow() {
+  std::unique_ptr<mgt_FloatPoint[]> grown(new mgt_FloatPoint[std::size_t(capacity_) * 2]);
+  std::copy(data_.get(), data_.get() + count_, grown.get());
+  data_ = std::move(grown);
+  capacity_ *= 2;
 }
 
 mgt_ProximityBin::mgt_ProximityBin() {
@@ -27,12 +24,6 @@ mgt_ProximityBin::mgt_ProximityBin() {
 mgt_NodalBin::mgt_NodalBin() : coords_(4) {
   nodes_.Reserve(4);
   groups_.Reserve(4);
-}
-
-void mgt_NodalBin::AddNode(int node, int group, float x, float y, float z) {
-  nodes_.Add(node);
-  groups_.Add(group);
-  coords_.Append(x, y, z);
 }
 
 mgt_BinSort::mgt_BinSort(unsigned n, double xmin, double xmax, double ymin, double ymax, double zmin, double zmax) {
@@ -57,29 +48,9 @@ mgt_BinSort::mgt_BinSort(unsigned n, double xmin, double xmax, double ymin, doub
 
 mgt_BinSort::~mgt_BinSort() = default;
 
-unsigned mgt_BinSort::GetAxisIndex(double coordinate, double minimum, double inverse) const {
-  // Clamped in double before the conversion: a huge value lands in bin
-  // n - 1, and one below the minimum or not a number in bin 0.
-  if (!(coordinate >= minimum)) return 0;
-  double const k = (coordinate - minimum) * inverse;
-  if (!(k < double(n_))) return n_ - 1;
-  return unsigned(k);
-}
-
-unsigned mgt_BinSort::GetBinIndices(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k) const {
-  i = flat_[0] ? 0 : GetAxisIndex(x, min_[0], inverse_[0]);
-  j = flat_[1] ? 0 : GetAxisIndex(y, min_[1], inverse_[1]);
-  k = flat_[2] ? 0 : GetAxisIndex(z, min_[2], inverse_[2]);
-  return GetFlatIndex(i, j, k);
-}
-
-mgt_Bin* mgt_BinSort::Ensure(unsigned flat) {
-  std::unique_ptr<mgt_Bin>& bin = bins_[flat];
-  if (!bin) {
-    bin.reset(MakeBin());
-    ++made_;
-  }
-  return bin.get();
+void mgt_BinSort::Make(std::unique_ptr<mgt_Bin>& bin) {
+  bin.reset(MakeBin());
+  ++made_;
 }
 
 mgt_Bin* mgt_BinSort::GetBin(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k) {
@@ -113,10 +84,4 @@ void mgt_ProximityBinSort::AddTriangle(mgt_Triangle const& triangle, int item, i
   for (unsigned i = i0; i <= i1; ++i)
     for (unsigned j = j0; j <= j1; ++j)
       for (unsigned k = k0; k <= k1; ++k) AddToBin(i, j, k, item, group);
-}
-
-void mgt_NodalBinSort::AddNode(double x, double y, double z, int node, int group) {
-  unsigned i, j, k;
-  auto* bin = static_cast<mgt_NodalBin*>(Ensure(GetBinIndices(x, y, z, i, j, k)));
-  bin->AddNode(node, group, float(x), float(y), float(z));
 }

@@ -30,7 +30,10 @@ class mgt_FloatPointArray {
 public:
   // Count 0 and a block of `capacity` zero points (at least 1).
   explicit mgt_FloatPointArray(int capacity);
-  void Append(float x, float y, float z);
+  void Append(float x, float y, float z) {
+    if (count_ == capacity_) Grow();
+    data_[std::size_t(count_++)] = mgt_FloatPoint{x, y, z};
+  }
   int Count() const { return count_; }
   int Capacity() const { return capacity_; }
   mgt_FloatPoint const& operator[](int i) const { return data_[std::size_t(i)]; }
@@ -38,6 +41,8 @@ public:
   float const* Data() const { return &data_[0].x; }
 
 private:
+  // Doubles the block, keeping the points.
+  void Grow();
   std::unique_ptr<mgt_FloatPoint[]> data_;
   int count_ = 0;
   int capacity_;
@@ -70,7 +75,11 @@ private:
 class mgt_NodalBin : public mgt_Bin {
 public:
   mgt_NodalBin();
-  void AddNode(int node, int group, float x, float y, float z);
+  void AddNode(int node, int group, float x, float y, float z) {
+    nodes_.Add(node);
+    groups_.Add(group);
+    coords_.Append(x, y, z);
+  }
   int Count() const { return nodes_.Length(); }
   int Node(int k) const { return nodes_[k]; }
   int Group(int k) const { return groups_[k]; }
@@ -91,11 +100,23 @@ public:
   mgt_BinSort& operator=(mgt_BinSort const&) = delete;
   virtual ~mgt_BinSort();
 
-  // The index along one axis, in 0..n-1.
-  unsigned GetAxisIndex(double coordinate, double minimum, double inverse) const;
+  // The index along one axis, in 0..n-1: clamped in double before the
+  // conversion, so that a huge value lands in bin n - 1 and one below the
+  // minimum or not a number in bin 0.
+  unsigned GetAxisIndex(double coordinate, double minimum, double inverse) const {
+    if (!(coordinate >= minimum)) return 0;
+    double const k = (coordinate - minimum) * inverse;
+    if (!(k < double(n_))) return n_ - 1;
+    return unsigned(k);
+  }
   unsigned GetFlatIndex(unsigned i, unsigned j, unsigned k) const { return i + j * n_ + k * n2_; }
   // The three axis indices (0 on a flat axis); returns the flat index.
-  unsigned GetBinIndices(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k) const;
+  unsigned GetBinIndices(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k) const {
+    i = flat_[0] ? 0 : GetAxisIndex(x, min_[0], inverse_[0]);
+    j = flat_[1] ? 0 : GetAxisIndex(y, min_[1], inverse_[1]);
+    k = flat_[2] ? 0 : GetAxisIndex(z, min_[2], inverse_[2]);
+    return GetFlatIndex(i, j, k);
+  }
   // The bin at the point or the indices, made when absent (of the sort's
   // own kind).
   virtual mgt_Bin* GetBin(double x, double y, double z, unsigned& i, unsigned& j, unsigned& k);
@@ -112,10 +133,15 @@ public:
 
 protected:
   // The bin at the flat index, made by MakeBin when absent.
-  mgt_Bin* Ensure(unsigned flat);
+  mgt_Bin* Ensure(unsigned flat) {
+    std::unique_ptr<mgt_Bin>& bin = bins_[flat];
+    if (!bin) Make(bin);
+    return bin.get();
+  }
   virtual mgt_Bin* MakeBin() const { return new mgt_Bin; }
 
 private:
+  void Make(std::unique_ptr<mgt_Bin>& bin);
   unsigned n_, n2_, n3_;
   double min_[3], max_[3];
   double cell_[3], inverse_[3];
@@ -144,7 +170,10 @@ public:
   mgt_NodalBin* NodalBinAt(unsigned flat) const { return static_cast<mgt_NodalBin*>(BinAt(flat)); }
 
   // Appends (node, group, the point as floats) to the bin of the point.
-  void AddNode(double x, double y, double z, int node, int group);
+  void AddNode(double x, double y, double z, int node, int group) {
+    unsigned i, j, k;
+    static_cast<mgt_NodalBin*>(Ensure(GetBinIndices(x, y, z, i, j, k)))->AddNode(node, group, float(x), float(y), float(z));
+  }
 
 protected:
   mgt_Bin* MakeBin() const override { return new mgt_NodalBin; }

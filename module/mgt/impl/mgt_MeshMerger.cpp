@@ -1,6 +1,7 @@
 #include "mgt_MeshMerger.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -26,7 +27,7 @@ void Poll() {
 // total / 20 + 1 calls.
 class SortProgress {
 public:
-  SortProgress(char const* text, long total) : text_(text), step_(total / 20 + 1) {}
+  SortProgress(char const* text, long total) : text_(text), step_(total / 20 + 1), left_(step_) {}
   void Next() {
     if (poll_ == 100) {
       poll_ = 0;
@@ -34,15 +35,31 @@ public:
     } else {
       ++poll_;
     }
-    if (text_ && ++done_ % step_ == 0) Percent(text_, percent_ += 5);
+    if (text_ && --left_ == 0) {
+      left_ = step_;
+      Percent(text_, percent_ += 5);
+    }
   }
 
 private:
   char const* text_;
   long step_;
-  long done_ = 0;
+  long left_;
   int poll_ = 0;
   int percent_ = 0;
+};
+
+// Adds the time of its scope to a pass.
+class PassTimer {
+public:
+  explicit PassTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+  ~PassTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  PassTimer(PassTimer const&) = delete;
+  PassTimer& operator=(PassTimer const&) = delete;
+
+private:
+  double& total_;
+  std::chrono::steady_clock::time_point start_;
 };
 
 // A source that is missing counts as a mesh without nodes or elements.
@@ -63,7 +80,19 @@ struct mgt_MeshMerger::Seed {
   int node;
   int mesh;
   double x, y, z;
+  // The seed's position as its bin keeps it.
+  mgt_FloatPoint f;
 };
+
+namespace {
+// False only when the exact coordinates lie farther apart than the
+// tolerance: a float differs from the coordinate it was rounded from by at
+// most 2^-24 of its size.
+inline bool MayBeNear(float a, float b, double tolerance) {
+  double const da = a, db = b;
+  return !(std::fabs(da - db) > tolerance + (std::fabs(da) + std::fabs(db)) * 1.2e-7);
+}
+}  // namespace
 
 bool mgt_SameElement(bme_Mesh const* mesh, unsigned a, unsigned b) {
   if (!mesh || a >= unsigned(mesh->NumNodes()) || b >= unsigned(mesh->NumNodes())) return false;
@@ -105,6 +134,8 @@ void mgt_MeshMerger::ClearResults() {
   renumbering_.clear();
   restrict_.reset();
   placed_.clear();
+  coordinates_.clear();
+  times_ = mgt_MergePassTimes();
 }
 
 bool mgt_MeshMerger::FindMeshIndex(int instanceId, int& index) const {
@@ -137,6 +168,8 @@ void mgt_MeshMerger::ReportMergedOut(int count) const {
 
 void mgt_MeshMerger::PreparePositions() {
   placed_.assign(std::size_t(count_), std::vector<double>());
+  coordinates_.assign(std::size_t(count_), nullptr);
+  for (int m = 0; m < count_; ++m) coordinates_[std::size_t(m)] = meshes_[std::size_t(m)]->ConstGetNodeData().CoordArray();
   if (count_ < 2) return;
   for (int m = 0; m < count_ && m < transforms_.Length(); ++m) {
     gsl_Matrix const& t = transforms_[m];
@@ -148,13 +181,12 @@ void mgt_MeshMerger::PreparePositions() {
     for (std::size_t i = 0; i < out.size(); i += 3)
       for (int r = 0; r < 3; ++r)
         out[i + std::size_t(r)] = t(r, 0) * in[i] + t(r, 1) * in[i + 1] + t(r, 2) * in[i + 2] + t(r, 3);
+    coordinates_[std::size_t(m)] = out.data();
   }
 }
 
-double const* mgt_MeshMerger::Position(int m, int node) {
-  std::vector<double> const& placed = placed_[std::size_t(m)];
-  if (!placed.empty()) return &placed[std::size_t(node) * 3];
-  return meshes_[std::size_t(m)]->ConstGetNodeData().Coords(node);
+double const* mgt_MeshMerger::Position(int m, int node) const {
+  return coordinates_[std::size_t(m)] + std::size_t(node) * 3;
 }
 
 // Bins and groups.
@@ -232,8 +264,15 @@ void mgt_MeshMerger::AddCandidate(Seed const& seed, int node, int mesh, mgt_Merg
 void mgt_MeshMerger::Gather(Seed const& seed, mgt_NodalBin const& own, int self, unsigned flat,
                             mgt_MergeCandidateArray& cands) {
   cands.Clear();
+  // The bin's floats rule out the far entries without reading their nodes.
+  auto offer = [&](mgt_NodalBin const& bin, int e) {
+    mgt_FloatPoint const& f = bin.Coordinates()[e];
+    if (MayBeNear(f.x, seed.f.x, tolerance_) && MayBeNear(f.y, seed.f.y, tolerance_) &&
+        MayBeNear(f.z, seed.f.z, tolerance_))
+      AddCandidate(seed, bin.Node(e), bin.Group(e), cands);
+  };
   for (int e = 0; e < own.Count(); ++e)
-    if (e != self) AddCandidate(seed, own.Node(e), own.Group(e), cands);
+    if (e != self) offer(own, e);
   unsigned i0, j0, k0, i1, j1, k1;
   bins_->GetBinIndices(seed.x - tolerance_, seed.y - tolerance_, seed.z - tolerance_, i0, j0, k0);
   bins_->GetBinIndices(seed.x + tolerance_, seed.y + tolerance_, seed.z + tolerance_, i1, j1, k1);
@@ -244,7 +283,7 @@ void mgt_MeshMerger::Gather(Seed const& seed, mgt_NodalBin const& own, int self,
         if (f == flat) continue;
         mgt_NodalBin const* bin = bins_->NodalBinAt(f);
         if (!bin) continue;
-        for (int e = 0; e < bin->Count(); ++e) AddCandidate(seed, bin->Node(e), bin->Group(e), cands);
+        for (int e = 0; e < bin->Count(); ++e) offer(*bin, e);
       }
 }
 
@@ -264,7 +303,7 @@ void mgt_MeshMerger::MergeMeshNodesInBin(unsigned flat, mgt_MergeCandidateArray&
     int const node = bin->Node(e);
     if (map[std::size_t(node)] != -1) continue;
     double const* p = Position(0, node);
-    Seed const seed{node, 0, p[0], p[1], p[2]};
+    Seed const seed{node, 0, p[0], p[1], p[2], bin->Coordinates()[e]};
     Gather(seed, *bin, e, flat, cands);
     if (restrict_ && IsGroupOutsideNodeList(node, cands)) continue;
     int survivor = node;
@@ -307,7 +346,7 @@ void mgt_MeshMerger::MergeNodesInBin(unsigned flat, mgt_MergeCandidateArray& can
     int const node = bin->Node(e), mesh = bin->Group(e);
     if (nodeMaps_[std::size_t(mesh)][std::size_t(node)] != -1) continue;
     double const* p = Position(mesh, node);
-    Seed const seed{node, mesh, p[0], p[1], p[2]};
+    Seed const seed{node, mesh, p[0], p[1], p[2], bin->Coordinates()[e]};
     Gather(seed, *bin, e, flat, cands);
     int const number = newNodes_->NumNodes();
     double sum[3] = {p[0], p[1], p[2]};
@@ -334,6 +373,7 @@ void mgt_MeshMerger::MergeNodesInBin(unsigned flat, mgt_MergeCandidateArray& can
 }
 
 void mgt_MeshMerger::SweepBins(bool severalMeshes) {
+  PassTimer timer(times_.merging);
   mgt_MergeCandidateArray cands(128);
   unsigned const n = bins_->NumBinsPerAxis(), total = bins_->NumBins();
   unsigned const step = total / 20 + 1;
@@ -356,21 +396,25 @@ void mgt_MeshMerger::SweepBins(bool severalMeshes) {
 void mgt_MeshMerger::CollectListedNodes(bme_Mesh const& mesh, cow_List<int> const& nodes) {
   cmdC_GetWIP()->Interrupted();
   int const count = mesh.NumNodes();
-  nodeMaps_.assign(1, std::vector<int>(std::size_t(count), -1));
-  PreparePositions();
-  BuildNodalBins();
-  SortProgress progress("Sorting nodes...", nodes.Length());
-  for (int node : nodes) {
-    progress.Next();
-    if (node < 0 || node >= count) continue;
-    double const* p = mesh.ConstGetNodeData().Coords(node);
-    bins_->AddNode(p[0], p[1], p[2], node, 0);
+  {
+    PassTimer timer(times_.binning);
+    nodeMaps_.assign(1, std::vector<int>(std::size_t(count), -1));
+    PreparePositions();
+    BuildNodalBins();
+    SortProgress progress("Sorting nodes...", nodes.Length());
+    for (int node : nodes) {
+      progress.Next();
+      if (node < 0 || node >= count) continue;
+      double const* p = mesh.ConstGetNodeData().Coords(node);
+      bins_->AddNode(p[0], p[1], p[2], node, 0);
+    }
   }
   mergedNodes_.assign(1, omu_Varray<int>());
   mergedNodes_[0].Reserve(std::size_t(count));
   renumbering_.assign(std::size_t(count), 0);
   survivors_ = std::make_unique<mgt_MergeCandidateArray>(nodes.Length());
   SweepBins(false);
+  PassTimer timer(times_.renumbering);
   int removed = 0;
   for (int n = 0; n < count; ++n) {
     if (renumbering_[std::size_t(n)] == -1)
@@ -401,19 +445,21 @@ void mgt_MeshMerger::PreviewNodeMerge(cow_List<int> const& nodes, double toleran
 
 void mgt_MeshMerger::ApplyNodeMerge(bme_Mesh& mesh, bool previewed) {
   int const before = mesh.NumNodes();
-  bme_NodeData& nd = mesh.GetNodeData();
-  for (int r = 0; r < survivors_->Count(); ++r) {
-    mgt_MergeCandidate const& s = (*survivors_)[r];
-    nd.SetCoords(s.node, s.x, s.y, s.z);
+  {
+    PassTimer timer(times_.renumbering);
+    bme_NodeData& nd = mesh.GetNodeData();
+    for (int r = 0; r < survivors_->Count(); ++r) {
+      mgt_MergeCandidate const& s = (*survivors_)[r];
+      nd.SetCoords(s.node, s.x, s.y, s.z);
+    }
+    bool const labelled = nd.HasUserNodeLabels();
+    cow_List<int> labels;
+    if (labelled)
+      for (int n = 0; n < before; ++n)
+        if (renumbering_[std::size_t(n)] != -1) labels.Append(nd.Label(n));
+    nd.Renumber(renumbering_);
+    if (labelled) nd.SetUserNodeLabels(labels);
   }
-  bool const labelled = nd.HasUserNodeLabels();
-  cow_List<int> labels;
-  if (labelled)
-    for (int n = 0; n < before; ++n)
-      if (renumbering_[std::size_t(n)] != -1) labels.Append(nd.Label(n));
-  std::vector<int> map(renumbering_);
-  nd.Renumber(map);
-  if (labelled) nd.SetUserNodeLabels(labels);
   bool const changed = mesh.NumNodes() != before;
   if (previewed) {
     RenumberElementNodes(mesh);
@@ -459,6 +505,7 @@ void mgt_MeshMerger::MergePreviewedNodes(bme_Mesh* mesh, cow_List<int> const& no
 }
 
 void mgt_MeshMerger::RenumberElementNodes(bme_Mesh& mesh) {
+  PassTimer timer(times_.renumbering);
   std::vector<int> const& map = nodeMaps_[0];
   bme_ElementData& el = mesh.GetElementData();
   for (int c = 0; c < el.NumClasses(); ++c) {
@@ -506,6 +553,7 @@ void mgt_MeshMerger::MergeNodePair(bme_Mesh* mesh, unsigned a, unsigned b, bool 
 }
 
 void mgt_MeshMerger::RemoveDuplicateElements(bme_Mesh& mesh) {
+  PassTimer timer(times_.duplicates);
   Milestone("Removing duplicate elements...");
   gme_MeshModifier modifier(&mesh);
   std::vector<int> index;
@@ -528,49 +576,59 @@ void mgt_MeshMerger::StartMeshMerge() {
 }
 
 void mgt_MeshMerger::MergeAllNodes() {
-  BuildNodalBins();
-  SortProgress progress("Sorting nodes...", TotalNodes());
-  for (int m = 0; m < count_; ++m)
-    for (int n = 0; n < meshes_[std::size_t(m)]->NumNodes(); ++n) {
-      progress.Next();
-      double const* p = Position(m, n);
-      bins_->AddNode(p[0], p[1], p[2], n, m);
-    }
+  {
+    PassTimer timer(times_.binning);
+    BuildNodalBins();
+    SortProgress progress("Sorting nodes...", TotalNodes());
+    for (int m = 0; m < count_; ++m)
+      for (int n = 0; n < meshes_[std::size_t(m)]->NumNodes(); ++n) {
+        progress.Next();
+        double const* p = Position(m, n);
+        bins_->AddNode(p[0], p[1], p[2], n, m);
+      }
+  }
   mergedNodes_.assign(std::size_t(count_), omu_Varray<int>());
   mergedNewNodes_ = std::make_unique<omu_Varray<int>>();
   SweepBins(true);
 }
 
 void mgt_MeshMerger::MergeBoundaryNodes() {
-  BuildNodalBins();
+  {
+    PassTimer timer(times_.binning);
+    BuildNodalBins();
+  }
   Milestone("Sorting boundary nodes...");
   SortProgress progress(nullptr, 0);
   for (int m = 0; m < count_; ++m) {
     bme_Mesh const* mesh = meshes_[std::size_t(m)];
-    bme_FEMElemList all(mesh);
-    all.SetAll();
-    bme_FEMElemList low(all), shells(all), solids(all);
-    low.FilterByDimension(true, true, false, false);
-    shells.FilterByDimension(false, false, true, false);
-    solids.FilterByDimension(false, false, false, true);
     bme_FEMNodeList boundary(mesh);
-    boundary.SetFromElemList(low);
-    if (!shells.IsEmpty()) {
-      bme_FEMEdgeList edges(mesh);
-      edges.SetFromElemList(shells);
-      edges.SetOrphan();
-      bme_FEMNodeList nodes(mesh);
-      nodes.SetFromEdgeList(edges);
-      boundary |= nodes;
+    {
+      PassTimer timer(times_.boundary);
+      bme_FEMElemList all(mesh);
+      all.SetAll();
+      bme_FEMElemList low(all), shells(all), solids(all);
+      low.FilterByDimension(true, true, false, false);
+      shells.FilterByDimension(false, false, true, false);
+      solids.FilterByDimension(false, false, false, true);
+      boundary.SetFromElemList(low);
+      if (!shells.IsEmpty()) {
+        bme_FEMEdgeList edges(mesh);
+        edges.SetFromElemList(shells);
+        edges.SetOrphan();
+        bme_FEMNodeList nodes(mesh);
+        nodes.SetFromEdgeList(edges);
+        boundary |= nodes;
+      }
+      if (!solids.IsEmpty()) {
+        bme_FEMFaceList faces(mesh);
+        faces.SetFromElemList(solids);
+        faces.SetFree();
+        bme_FEMNodeList nodes(mesh);
+        nodes.SetFromFaceList(faces);
+        boundary |= nodes;
+      }
     }
-    if (!solids.IsEmpty()) {
-      bme_FEMFaceList faces(mesh);
-      faces.SetFromElemList(solids);
-      faces.SetFree();
-      bme_FEMNodeList nodes(mesh);
-      nodes.SetFromFaceList(faces);
-      boundary |= nodes;
-    }
+    PassTimer timer(times_.binning);
     std::vector<int> const& map = nodeMaps_[std::size_t(m)];
     omi_BlkBitVect const& bits = boundary.Bits();
     for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) {
@@ -588,6 +646,7 @@ void mgt_MeshMerger::MergeBoundaryNodes() {
 }
 
 void mgt_MeshMerger::InsertInteriorNodes() {
+  PassTimer timer(times_.renumbering);
   Milestone("Inserting interior nodes...");
   int next = newNodes_->NumNodes();
   for (int m = 0; m < count_; ++m) {
@@ -602,6 +661,7 @@ void mgt_MeshMerger::InsertInteriorNodes() {
 }
 
 void mgt_MeshMerger::AppendNodes() {
+  PassTimer timer(times_.renumbering);
   Milestone("Appending nodes...");
   int next = 0;
   for (int m = 0; m < count_; ++m) {
@@ -615,6 +675,7 @@ void mgt_MeshMerger::AppendNodes() {
 }
 
 void mgt_MeshMerger::NumberNodeLabels() {
+  PassTimer timer(times_.renumbering);
   if (count_ < 2) return;
   cow_List<int> labels(newNodes_->NumNodes());
   for (int n = 0; n < newNodes_->NumNodes(); ++n) labels.Append(n + 1);
@@ -622,6 +683,7 @@ void mgt_MeshMerger::NumberNodeLabels() {
 }
 
 void mgt_MeshMerger::CreateNewElements() {
+  PassTimer timer(times_.elements);
   Milestone("Creating new elements...");
   newElements_ = std::make_unique<bme_ElementData>();
   elementMaps_.assign(std::size_t(count_), std::vector<int>());

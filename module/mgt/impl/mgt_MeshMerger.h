@@ -70,6 +70,17 @@ private:
   std::vector<mgt_MergeCandidate> records_;
 };
 
+// Seconds the passes of the merger's jobs took since its results were last
+// cleared (read by benchmarks).
+struct mgt_MergePassTimes {
+  double boundary = 0;     // finding the boundary nodes of a mesh merge
+  double binning = 0;      // filling the bins
+  double merging = 0;      // the bin sweep that forms the groups
+  double renumbering = 0;  // node maps, node data and element rows
+  double elements = 0;     // the new element classes of a mesh merge
+  double duplicates = 0;   // finding and removing duplicate elements
+};
+
 class mgt_MeshMerger : public mem_AllocationOperators {
 public:
   // The mesh merge of instance meshes (not owned), with their identifiers
@@ -133,13 +144,15 @@ public:
   // One record per group of a node merge: the survivor and the mean.
   mgt_MergeCandidateArray const* SurvivorPositions() const { return survivors_.get(); }
 
+  mgt_MergePassTimes const& PassTimes() const { return times_; }
+
   // Frees every result; the restricting list goes with them.
   void ClearResults();
 
 private:
   struct Seed;
   // Coordinates of source m at its placed position.
-  double const* Position(int m, int node);
+  double const* Position(int m, int node) const;
   void PreparePositions();
   void SetTolerance(double tolerance);
   void BuildNodalBins();
@@ -187,6 +200,9 @@ private:
   std::unique_ptr<mgt_NodalBinSort> bins_;
   // Placed coordinates of sources whose transform is not the identity.
   std::vector<std::vector<double>> placed_;
+  // Per source, its placed coordinates (three a node).
+  std::vector<double const*> coordinates_;
+  mgt_MergePassTimes times_;
 };
 
 // True when the two nodes of the mesh share an element (false for a node
