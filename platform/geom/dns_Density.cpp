@@ -140,3 +140,35 @@ int dns_NumUserElemsInSide(std::vector<gml_CoedgeGI const*> const& coedges) {
     if (dns_EdgeDensity const* d = dns_GetDensity(c)) n += d->NumUserElems();
   return n;
 }
+
+dns_RadialDensity* dns_GetRadialDensity(gml_CoedgeGI const* coedge) {
+  return coedge ? static_cast<dns_RadialDensity*>(coedge->FindAttrib(dns_RadialAttribType)) : nullptr;
+}
+
+dns_RadialDensity* dns_GetRadialDensity(gml_FaceGI const* face, gml_CellGI const* cell) {
+  if (!face) return nullptr;
+  for (att_Attrib* a = face->GetAttrib(); a; a = a->Next())
+    if (a->AttribType() == dns_RadialAttribType && static_cast<dns_RadialDensity*>(a)->Cell() == cell)
+      return static_cast<dns_RadialDensity*>(a);
+  return nullptr;
+}
+
+dns_RadialDensity* dns_SetRadialDensity(gml_CoedgeGI const* coedge, int divNo) {
+  dns_RadialDensity* d = dns_GetRadialDensity(coedge);
+  if (!d) {
+    d = new dns_RadialDensity(dns_RDO_Coedge, nullptr, divNo);
+    const_cast<gml_CoedgeGI*>(coedge)->AppendAttrib(d);
+  }
+  d->SetDivNo(divNo);
+  return d;
+}
+
+dns_RadialDensity* dns_SetRadialDensity(gml_FaceGI const* face, gml_CellGI const* cell, int divNo) {
+  dns_RadialDensity* d = dns_GetRadialDensity(face, cell);
+  if (!d) {
+    d = new dns_RadialDensity(dns_RDO_Face, cell, divNo);
+    const_cast<gml_FaceGI*>(face)->AppendAttrib(d);
+  }
+  d->SetDivNo(divNo);
+  return d;
+}

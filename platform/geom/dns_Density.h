@@ -10,6 +10,7 @@
 #include "gsl_Geometry.h"
 
 class gml_EdgeGI;
+class gml_CellGI;
 class gml_CoedgeGI;
 class gml_FaceGI;
 class gml_GeometricComponent;
@@ -118,6 +119,41 @@ dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge);
 dns_EdgeDensity* dns_GetDensity(gml_EdgeGI const* edge);
 // The edge's density, made when it has none.
 dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge);
+
+// A radial density: a division number of a face across one of its
+// coedges (elements from the coedge's side up to the cut of the face) or
+// of a cell across one of its faces (element layers from the face into the
+// cell). An attribute on the coedge or face, one per cell for a face.
+constexpr int dns_RadialAttribType = (825 << 16) | 3;
+
+// Whose division the radial density is: a coedge's into its face, or a
+// face's into a cell.
+enum dns_RDOwner { dns_RDO_Coedge = 0, dns_RDO_Face = 1 };
+
+class dns_RadialDensity : public att_Attrib {
+public:
+  dns_RadialDensity(dns_RDOwner owner, gml_CellGI const* cell, int divNo)
+      : owner_(owner), cell_(cell), divNo_(divNo) {}
+  int AttribType() const override { return dns_RadialAttribType; }
+  dns_RDOwner RDOwner() const { return owner_; }
+  // The cell of a face's density (null for a coedge's).
+  gml_CellGI const* Cell() const { return cell_; }
+  int GetDivNo() const { return divNo_; }
+  void SetDivNo(int n) { divNo_ = n; }
+
+private:
+  dns_RDOwner owner_;
+  gml_CellGI const* cell_;
+  int divNo_;
+};
+
+// The coedge's radial density, or null.
+dns_RadialDensity* dns_GetRadialDensity(gml_CoedgeGI const* coedge);
+// The face's radial density in the cell, or null.
+dns_RadialDensity* dns_GetRadialDensity(gml_FaceGI const* face, gml_CellGI const* cell);
+// Sets the division number, making the density when there is none.
+dns_RadialDensity* dns_SetRadialDensity(gml_CoedgeGI const* coedge, int divNo);
+dns_RadialDensity* dns_SetRadialDensity(gml_FaceGI const* face, gml_CellGI const* cell, int divNo);
 
 // Element densities over a chain of coedges (a side of a region), read
 // through their edges' densities. Mode 4 asks for the user's element
