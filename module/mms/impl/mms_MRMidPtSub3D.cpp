@@ -3,8 +3,11 @@
 #include "mms_MRMidPtSub3D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
+#include "mms_FaceTests.h"
+#include "mms_MeshabilityAttribs.h"
 #include "nex_Exception.h"
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
@@ -34,14 +37,54 @@ bool FaceRejectsVirtualTopology(gml_FaceGI const* face) {
   return parent->Loops().size() != 1 ||
          parent->Loops().front()->Coedges().size() != face->Loops().front()->Coedges().size();
 }
+// The cell's outward normal of the face at p.
+gsl_Vector OutwardNormal(gml_FaceGI const* face, gml_CellGI const* cell, gsl_Point const& p) {
+  gsl_Vector n = face->NormalAtPoint(p);
+  return face->PtrFrontCell() == cell ? n : n * -1.0;
+}
+
+// The direction from p on the edge into the face, across the edge.
+gsl_Vector IntoFace(gml_FaceGI const* face, gsl_Point const& p, gsl_Vector const& tangent, double h) {
+  gsl_Vector b = face->NormalAtPoint(p).Cross(tangent);
+  b = b * (1.0 / b.Length());
+  gsl_Point const q(p.x() + h * b.x(), p.y() + h * b.y(), p.z() + h * b.z());
+  return face->DistanceTo(q) < 0.1 * h ? b : b * -1.0;
+}
+
+// Whether the cell's faces at the edge fold into the cell by more than the
+// angle (degrees): the second face rises above the first's tangent plane.
+bool EdgeIsConcave(gml_EdgeGI const* edge, gml_CellGI const* cell, double angle, double tolerance) {
+  std::vector<gml_FaceGI const*> faces;
+  for (gml_FaceGI const* f : edge->Faces())
+    if (f->PtrFrontCell() == cell || f->PtrBackCell() == cell) faces.push_back(f);
+  if (faces.size() != 2 || edge->IsDegenerate()) return false;
+  gml_Range const r = edge->ParamRange();
+  double const t = 0.5 * (r.low + r.high);
+  gsl_Point const p = edge->PointAt(t);
+  gsl_Vector const tangent = edge->TangentAt(t);
+  double const h = 1e-3 * std::max(edge->Length(), 1e-6);
+  gsl_Vector const n1 = OutwardNormal(faces[0], cell, p);
+  gsl_Vector const b2 = IntoFace(faces[1], p, tangent, h);
+  return n1.Dot(b2) > std::sin(angle * M_PI / 180.0) + tolerance;
+}
+
+// Whether every corner of the face (a vertex of valency 3 in the cell)
+// holds the face's material within the angle (degrees).
+bool FaceGeometryAcceptable(gml_FaceGI const* face, gml_CellGI const* cell, double angle) {
+  for (gml_LoopGI const* loop : face->Loops())
+    for (gml_CoedgeGI const* c : loop->Coedges())
+      if (ValencyOfVertex(c->StartVertex(), cell) == 3 && mms_GetMaterialAngle(c) * 180.0 / M_PI > angle)
+        return false;
+  return true;
+}
 }  // namespace
 
-mms_MRMidPtSub3D::mms_MRMidPtSub3D(gml_CellGI const* cell, bool /*checkGeometry*/)
+mms_MRMidPtSub3D::mms_MRMidPtSub3D(gml_CellGI const* cell, bool checkGeometry)
     : mms_MeshRegion(cell, true, true, true), cell_(cell) {
   SetRegionType(mms_MRT_MidPtSub3D);
   faces_ = gml_GetCellFaces(cell);
   try {
-    valid_ = Accept();
+    valid_ = Accept() && (!checkGeometry || (EdgesAreConvex() && FacesGeometryAcceptable()));
     if (valid_) {
       SetSmoothing(true);
       SetSmootherSwitch(2, true);
@@ -80,6 +123,34 @@ bool mms_MRMidPtSub3D::Accept() {
       seen.push_back(v);
       if (ValencyOfVertex(v, cell_) > 3) return false;
     }
+  }
+  return true;
+}
+
+bool mms_MRMidPtSub3D::EdgesAreConvex() const {
+  std::vector<gml_EdgeGI const*> edges;
+  for (gml_FaceGI const* f : faces_)
+    for (gml_EdgeGI const* e : f->Edges())
+      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+  for (gml_EdgeGI const* e : edges)
+    if (EdgeIsConcave(e, cell_, 15.0, 1e-6)) {
+      if (typ_DebugFlags::GetDebugFlags(mms_Component) > 1)
+        pnt_debugPrint("StartDebug\nError - edges are not convex - not meshable\nEndDebug\n");
+      return false;
+    }
+  return true;
+}
+
+bool mms_MRMidPtSub3D::FacesGeometryAcceptable() const {
+  for (gml_FaceGI const* f : faces_) {
+    mms_GeomAcceptAttrib* record = mms_FindGeomAcceptAttrib(f);
+    if (!record) record = new mms_GeomAcceptAttrib(f);
+    bool const at150 = std::fabs(record->GetSetting() - 150.0) < 0.001;
+    if (at150 && record->GetState() == mms_GeomAcceptAttrib::NotAcceptable) return false;
+    if (at150 && record->GetState() == mms_GeomAcceptAttrib::Acceptable) continue;
+    bool const ok = FaceGeometryAcceptable(f, cell_, 150.0);
+    record->Set(ok ? mms_GeomAcceptAttrib::Acceptable : mms_GeomAcceptAttrib::NotAcceptable, 150.0);
+    if (!ok) return false;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 // valency 2 lie inside sides, so a side can hold several coedges.
 #include <vector>
 
+#include "cax_CoedgeMpTable.h"
 #include "gml_Lists.h"
 #include "mms_MeshRegion.h"
 
@@ -43,8 +44,36 @@ public:
   std::vector<gml_VertexGI const*> GetFaceCorners(gml_FaceGI const* face) const;
   std::vector<gml_VertexGI const*> const& CornerVertices() const { return corners_; }
 
+  // The midpoint records of one meshing run: one per edge chain of the
+  // cell, from the seeds on its coedges and the division numbers of its
+  // faces (end faces levelled first). Throws mut_MesException with the
+  // region's texts on corrupt sides, missing partners or densities, an
+  // edge of fewer than two elements or a cut beyond its chain.
+  void PrepareMidpointRecords();
+  std::vector<cax_CoedgeMpTable> const& MidpointRecords() const { return records_; }
+  // Records allocated for the run: one per coedge, less what combined
+  // sides share.
+  int NumAllocatedRecords() const { return allocated_; }
+  // The end faces of a prism-shaped cell (null outside end-face mode) and
+  // the division numbers used for them.
+  bool EndFaceMode() const { return endFaceMode_; }
+  gml_FaceGI const* EndFace(int i) const { return endFaces_[i]; }
+  int EndDivisionNumber(int i) const { return endDivNo_[i]; }
+  // The division number of a face of the cell for this run.
+  int FaceDivisionNumber(gml_FaceGI const* face) const;
+
 private:
   bool Accept();
+  bool EdgesAreConvex() const;
+  // The faces' cached geometry acceptance at 150 degrees, made or
+  // recomputed where not yet known.
+  bool FacesGeometryAcceptable() const;
+  void FindEndFaces();
+  void RecordFaceMidpoints(gml_FaceGI const* face);
+  void RecordEdgeMidpoint(gml_CoedgeGI const* coedge);
+  void RecordCombinedSideMidpoint(gml_CoedgeList const& side);
+  void AddRecord(std::vector<gml_CoedgeGI*> const& side, int k);
+  gml_CoedgeGI const* PartnerInCell(gml_CoedgeGI const* coedge) const;
   bool IsCorner(gml_VertexGI const* v) const;
   void SetCombSides();
   void CollectCornerVertices();
@@ -54,4 +83,10 @@ private:
   std::vector<gml_FaceGI*> faces_;
   std::vector<gml_CoedgeList> combinedSides_;
   std::vector<gml_VertexGI const*> corners_;
+  gml_CoedgeList work_;
+  std::vector<cax_CoedgeMpTable> records_;
+  int allocated_ = 0;
+  gml_FaceGI const* endFaces_[2] = {nullptr, nullptr};
+  int endDivNo_[2] = {0, 0};
+  bool endFaceMode_ = false;
 };

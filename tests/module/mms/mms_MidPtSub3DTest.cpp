@@ -3,6 +3,8 @@
 // vertices.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -22,8 +24,11 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRMidPtSub3D.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_ThrownText.h"
 #include "pnt_DebugPrint.h"
 #include "tst_Geometry.h"
 #include "typ_DebugFlags.h"
@@ -160,4 +165,276 @@ TEST(MRMidPtSub3D, CopyToComponentMakesARegionOnACell) {
   ASSERT_TRUE(copy);
   EXPECT_TRUE(copy->IsValid());
   EXPECT_EQ(copy->Cell(), model->GetCell(2));
+}
+
+namespace {
+// Seeds every edge with the count the function gives it.
+void SeedEdges(gml_GeometricModel const& model, std::function<int(gml_EdgeGI const*)> const& count) {
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) dns_SetDensity(model.GetEdge(i))->SetNumElements(count(model.GetEdge(i)));
+}
+
+// The edge's extent along each axis.
+gsl_Vector Extent(gml_EdgeGI const* e) { return e->EndVertex()->Point() - e->StartVertex()->Point(); }
+
+// Gives each face of the cell whose centroid has the coordinate `axis`
+// (0 x, 1 y, 2 z) at `at` the division number.
+void DivideFaces(gml_GeometricModel const& model, int axis, double at, int divNo) {
+  for (int i = 1; i <= model.NumberOfFaces(); ++i) {
+    gml_FaceGI* f = model.GetFace(i);
+    gsl_Point c = f->Centroid();
+    double const v = axis == 0 ? c.x() : axis == 1 ? c.y() : c.z();
+    if (std::fabs(v - at) < 1e-9) dns_SetRadialDensity(f, model.GetCell(1), divNo);
+  }
+}
+
+gsl_Point RecordPoint(cax_CoedgeMpTable const& r) { return r.coedge->Edge()->PointAt(r.parameter); }
+}  // namespace
+
+// A 6 x 4 x 2 box with 6, 4 and 2 elements along x, y and z and layers of
+// 2 + 4, 1 + 3 and 1 + 1 from its faces: one record per coedge is made
+// room for, one per edge filled, each cut where the layers of the faces at
+// the edge's ends meet, whichever way its coedge runs.
+TEST(MRMidPtSub3DRecords, CubeGetsOneRecordPerEdgeAtTheLayersOfItsEndFaces) {
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(6, 4, 2).Shape());
+  SeedEdges(model, [](gml_EdgeGI const* e) {
+    gsl_Vector d = Extent(e);
+    return std::fabs(d.x()) > 0.5 ? 6 : std::fabs(d.y()) > 0.5 ? 4 : 2;
+  });
+  DivideFaces(model, 0, 0.0, 2);
+  DivideFaces(model, 0, 6.0, 4);
+  DivideFaces(model, 1, 0.0, 1);
+  DivideFaces(model, 1, 4.0, 3);
+  DivideFaces(model, 2, 0.0, 1);
+  DivideFaces(model, 2, 2.0, 1);
+  mms_MRMidPtSub3D r(model.GetCell(1), true);
+  ASSERT_TRUE(r.IsValid());
+  for (int run = 0; run < 2; ++run) {
+    r.PrepareMidpointRecords();
+    EXPECT_EQ(r.NumAllocatedRecords(), 24);
+    EXPECT_FALSE(r.EndFaceMode());
+    std::vector<cax_CoedgeMpTable> const& records = r.MidpointRecords();
+    ASSERT_EQ(records.size(), 12u);
+    std::set<gml_EdgeGI const*> edges;
+    for (cax_CoedgeMpTable const& rec : records) {
+      edges.insert(rec.coedge->Edge());
+      gsl_Vector d = Extent(rec.coedge->Edge());
+      gsl_Point p = RecordPoint(rec), s = rec.coedge->StartVertex()->Point();
+      if (std::fabs(d.x()) > 0.5) {
+        EXPECT_NEAR(p.x(), 2.0, 1e-9);
+        EXPECT_NEAR(rec.fraction, s.x() < 1 ? 2.0 / 6 : 4.0 / 6, 1e-12);
+      } else if (std::fabs(d.y()) > 0.5) {
+        EXPECT_NEAR(p.y(), 1.0, 1e-9);
+        EXPECT_NEAR(rec.fraction, s.y() < 1 ? 1.0 / 4 : 3.0 / 4, 1e-12);
+      } else {
+        EXPECT_NEAR(p.z(), 1.0, 1e-9);
+        EXPECT_NEAR(rec.fraction, 0.5, 1e-12);
+      }
+      EXPECT_EQ(rec.ownDivNo, r.FaceDivisionNumber(rec.coedge->Face()));
+      gml_CoedgeGI const* across = rec.coedge->Partner();
+      EXPECT_EQ(rec.crossDivNo, r.FaceDivisionNumber(across->Face()));
+    }
+    EXPECT_EQ(edges.size(), 12u);
+  }
+}
+
+// The faults of a run, each with the cell region's own text: an edge of
+// one element, a face without a division number, and a cut beyond its edge
+// (the cut would otherwise be left out and the cell cut without it).
+TEST(MRMidPtSub3DRecords, FaultsOfARun) {
+  struct Case {
+    char const* name;
+    std::function<void(gml_GeometricModel&)> spoil;
+    char const* text;
+  };
+  Case const cases[] = {
+      {"edge of one element",
+       [](gml_GeometricModel& m) { dns_SetDensity(m.GetEdge(1))->SetNumElements(1); },
+       "mms_MRMidPtSub3d:Error*** Edge with 1 elem doesn't have a mid node"},
+      {"face without division number",
+       [](gml_GeometricModel& m) {
+         m.GetFace(3)->RemoveAttrib(dns_GetRadialDensity(m.GetFace(3), m.GetCell(1)));
+       },
+       "mms_MRMidPtSub3d:Data corruption detected"},
+      {"cut beyond its edge", [](gml_GeometricModel& m) { DivideFaces(m, 2, 0.0, 5); },
+       "mms_MRMidPtSub3D:Error: aci_MPS failed"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    gml_GeometricModel model(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+    SeedEdges(model, [](gml_EdgeGI const*) { return 4; });
+    for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), 2);
+    mms_MRMidPtSub3D r(model.GetCell(1), false);
+    ASSERT_TRUE(r.IsValid());
+    c.spoil(model);
+    EXPECT_EQ(mms_ThrownText([&] { r.PrepareMidpointRecords(); }), c.text);
+  }
+}
+
+// An edge split by a vertex of valency 2 is one chain with one record, cut
+// at the split vertex when the layers end there (the end of its first
+// coedge) and inside the second coedge otherwise.
+TEST(MRMidPtSub3DRecords, CombinedSideIsCutAlongTheChain) {
+  gp_Pnt const a(0, 0, 0), b(4, 0, 0), c(4, 3, 0), d(0, 3, 0), e(0, 0, 2), f(4, 0, 2), g(4, 3, 2), h(0, 3, 2);
+  gp_Pnt const m(1.5, 0, 0);
+  struct Case {
+    char const* name;
+    int fromX0;
+    double cutX;
+  };
+  Case const cases[] = {{"at the split vertex", 3, 1.5}, {"inside the second coedge", 5, 1.5 + 2.5 * 2 / 5}};
+  for (Case const& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    auto model = tst_SewnSolid({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
+    SeedEdges(*model, [](gml_EdgeGI const* ed) {
+      gsl_Vector v = Extent(ed);
+      if (std::fabs(v.x()) > 0.5) return std::fabs(ed->Length() - 1.5) < 1e-9 ? 3 : std::fabs(ed->Length() - 2.5) < 1e-9 ? 5 : 8;
+      return std::fabs(v.y()) > 0.5 ? 4 : 2;
+    });
+    DivideFaces(*model, 0, 0.0, cs.fromX0);
+    DivideFaces(*model, 0, 4.0, 8 - cs.fromX0);
+    DivideFaces(*model, 1, 0.0, 2);
+    DivideFaces(*model, 1, 3.0, 2);
+    DivideFaces(*model, 2, 0.0, 1);
+    DivideFaces(*model, 2, 2.0, 1);
+    mms_MRMidPtSub3D r(model->GetCell(1), false);
+    ASSERT_TRUE(r.IsValid());
+    r.PrepareMidpointRecords();
+    EXPECT_EQ(r.NumAllocatedRecords(), 25);
+    ASSERT_EQ(r.MidpointRecords().size(), 12u);
+    int onChain = 0;
+    for (cax_CoedgeMpTable const& rec : r.MidpointRecords()) {
+      gsl_Point p = RecordPoint(rec);
+      if (std::fabs(p.y()) > 1e-9 || std::fabs(p.z()) > 1e-9) continue;
+      ++onChain;
+      EXPECT_NEAR(p.x(), cs.cutX, 1e-9);
+      gsl_Point s = r.CombSides()[0].GetCoedge(0)->StartVertex()->Point();
+      EXPECT_NEAR(rec.fraction, s.x() < 1 ? cs.fromX0 / 8.0 : 1.0 - cs.fromX0 / 8.0, 1e-12);
+    }
+    EXPECT_EQ(onChain, 1);
+  }
+}
+
+// A triangular prism: its two ends are the end faces and their division
+// numbers are brought together, keeping their sum; the vertical edges are
+// cut at the first end's levelled number.
+TEST(MRMidPtSub3DRecords, PrismLevelsItsEndFaces) {
+  struct Case {
+    char const* name;
+    int d1, d2, e1, e2;
+  };
+  Case const cases[] = {{"6 and 3", 6, 3, 4, 5},  {"6 and 2", 6, 2, 4, 4}, {"3 and 6", 3, 6, 5, 4},
+                        {"equal", 4, 4, 4, 4},   {"one apart", 4, 5, 5, 4}, {"1 and 8", 1, 8, 5, 4}};
+  gp_Pnt const a(0, 0, 0), b(2, 0, 0), c(0, 2, 0), a1(0, 0, 3), b1(2, 0, 3), c1(0, 2, 3);
+  for (Case const& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    auto model = tst_SewnSolid({{a, c, b}, {a1, b1, c1}, {a, b, b1, a1}, {b, c, c1, b1}, {c, a, a1, c1}});
+    gml_CellGI const* cell = model->GetCell(1);
+    mms_MRMidPtSub3D r(cell, true);
+    ASSERT_TRUE(r.IsValid());
+    SeedEdges(*model, [&](gml_EdgeGI const* e) { return std::fabs(Extent(e).z()) > 0.5 ? cs.d1 + cs.d2 : 4; });
+    std::vector<gml_FaceGI const*> ends;
+    for (int i = 1; i <= 5; ++i) {
+      gml_FaceGI const* f = model->GetFace(i);
+      if (r.GetNumFaceSides(f) == 3)
+        ends.push_back(f);
+      else
+        dns_SetRadialDensity(f, cell, 2);
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    dns_SetRadialDensity(ends[0], cell, cs.d1);
+    dns_SetRadialDensity(ends[1], cell, cs.d2);
+    r.PrepareMidpointRecords();
+    ASSERT_TRUE(r.EndFaceMode());
+    EXPECT_EQ(r.EndFace(0), ends[0]);
+    EXPECT_EQ(r.EndFace(1), ends[1]);
+    EXPECT_EQ(r.EndDivisionNumber(0), cs.e1);
+    EXPECT_EQ(r.EndDivisionNumber(1), cs.e2);
+    EXPECT_EQ(r.FaceDivisionNumber(ends[0]), cs.e1);
+    EXPECT_EQ(r.NumAllocatedRecords(), 18);
+    ASSERT_EQ(r.MidpointRecords().size(), 9u);
+    double const zEnd1 = ends[0]->Centroid().z();
+    for (cax_CoedgeMpTable const& rec : r.MidpointRecords())
+      if (std::fabs(Extent(rec.coedge->Edge()).z()) > 0.5)
+        EXPECT_NEAR(std::fabs(RecordPoint(rec).z() - zEnd1), 3.0 * cs.e1 / (cs.d1 + cs.d2), 1e-9);
+  }
+}
+
+// A cube is no prism: all its faces use their own division numbers.
+TEST(MRMidPtSub3DRecords, CubeStaysOutOfEndFaceMode) {
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+  SeedEdges(model, [](gml_EdgeGI const*) { return 4; });
+  for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), i == 1 ? 1 : 2);
+  mms_MRMidPtSub3D r(model.GetCell(1), false);
+  ASSERT_TRUE(r.IsValid());
+  r.PrepareMidpointRecords();
+  EXPECT_FALSE(r.EndFaceMode());
+  EXPECT_EQ(r.EndFace(0), nullptr);
+  EXPECT_EQ(r.FaceDivisionNumber(model.GetFace(1)), 1);
+}
+
+namespace {
+// A prism of height 2 on the polygon in z = 0.
+TopoDS_Shape PolygonPrism(std::vector<gp_Pnt> const& points) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (gp_Pnt const& p : points) polygon.Add(p);
+  polygon.Close();
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face(), gp_Vec(0, 0, 2)).Shape();
+}
+}  // namespace
+
+// With the geometry checks, a concave edge (the inner edge of an L) makes
+// a cell invalid, printed under flag 804 at 2; without them it is valid.
+TEST(MRMidPtSub3DGeometry, ConcaveEdgeMakesTheCellInvalid) {
+  auto l = tst_Model(tst_LBracket);
+  EXPECT_TRUE(mms_MRMidPtSub3D(l->GetCell(1), false).IsValid());
+  typ_DebugFlags::SetDebugFlags(804, 2);
+  {
+    pnt_DebugCapture capture;
+    EXPECT_FALSE(mms_MRMidPtSub3D(l->GetCell(1), true).IsValid());
+    EXPECT_NE(capture.Text().find("StartDebug\nError - edges are not convex - not meshable\nEndDebug\n"),
+              std::string::npos);
+  }
+  typ_DebugFlags::SetDebugFlags(804, 0);
+  gml_GeometricModel cube(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  EXPECT_TRUE(mms_MRMidPtSub3D(cube.GetCell(1), true).IsValid());
+  for (int f = 1; f <= 6; ++f) {
+    mms_GeomAcceptAttrib const* rec = mms_FindGeomAcceptAttrib(cube.GetFace(f));
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->GetState(), mms_GeomAcceptAttrib::Acceptable);
+    EXPECT_DOUBLE_EQ(rec->GetSetting(), 150.0);
+  }
+}
+
+// A corner of 160 degrees fails the faces' geometry: its face's record is
+// left not acceptable at 150, and later constructions take the records as
+// they find them instead of testing again.
+TEST(MRMidPtSub3DGeometry, FacesAcceptanceRecordsAreReused) {
+  gml_GeometricModel model(PolygonPrism({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2.36, 0}, {0, 2, 0}}));
+  gml_CellGI const* cell = model.GetCell(1);
+  EXPECT_TRUE(mms_MRMidPtSub3D(cell, false).IsValid());
+  EXPECT_FALSE(mms_MRMidPtSub3D(cell, true).IsValid());
+  std::vector<mms_GeomAcceptAttrib*> failed;
+  for (int f = 1; f <= model.NumberOfFaces(); ++f)
+    if (mms_GeomAcceptAttrib* rec = mms_FindGeomAcceptAttrib(model.GetFace(f)))
+      if (rec->GetState() == mms_GeomAcceptAttrib::NotAcceptable) {
+        EXPECT_DOUBLE_EQ(rec->GetSetting(), 150.0);
+        EXPECT_EQ(mms_MRMidPtSub3D(cell, false).GetNumFaceSides(model.GetFace(f)), 5);
+        failed.push_back(rec);
+      }
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_FALSE(mms_MRMidPtSub3D(cell, true).IsValid());
+  // A record said acceptable at 150 is believed.
+  for (int f = 1; f <= model.NumberOfFaces(); ++f) {
+    mms_GeomAcceptAttrib* rec = mms_FindGeomAcceptAttrib(model.GetFace(f));
+    if (!rec) rec = new mms_GeomAcceptAttrib(model.GetFace(f));
+    rec->Set(mms_GeomAcceptAttrib::Acceptable, 150.0);
+  }
+  EXPECT_TRUE(mms_MRMidPtSub3D(cell, true).IsValid());
+  // One recorded as not acceptable at 150 is too, on a face that is fine.
+  gml_GeometricModel cube(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  (new mms_GeomAcceptAttrib(cube.GetFace(4)))->Set(mms_GeomAcceptAttrib::NotAcceptable, 150.0);
+  EXPECT_FALSE(mms_MRMidPtSub3D(cube.GetCell(1), true).IsValid());
+  // At another setting it is tested again.
+  mms_FindGeomAcceptAttrib(cube.GetFace(4))->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0);
+  EXPECT_TRUE(mms_MRMidPtSub3D(cube.GetCell(1), true).IsValid());
 }
