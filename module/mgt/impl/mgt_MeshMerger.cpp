@@ -79,7 +79,8 @@ void StampNodeCount(bme_Mesh& mesh) {
 struct mgt_MeshMerger::Seed {
   int node;
   int mesh;
-  double x, y, z;
+  // The seed's coordinates, read only once a candidate comes near.
+  double const* p;
   // The seed's position as its bin keeps it.
   mgt_FloatPoint f;
 };
@@ -223,7 +224,7 @@ void mgt_MeshMerger::AddCandidate(Seed const& seed, int node, int mesh, mgt_Merg
   if (several && mesh == seed.mesh) return;
   if (nodeMaps_[std::size_t(mesh)][std::size_t(node)] != -1) return;
   double const* p = Position(mesh, node);
-  double const dx = p[0] - seed.x, dy = p[1] - seed.y, dz = p[2] - seed.z;
+  double const dx = p[0] - seed.p[0], dy = p[1] - seed.p[1], dz = p[2] - seed.p[2];
   double const d2 = dx * dx + dy * dy + dz * dz;
   if (d2 > tolerance2_) return;
   bme_Mesh const* candMesh = meshes_[std::size_t(mesh)];
@@ -273,9 +274,14 @@ void mgt_MeshMerger::Gather(Seed const& seed, mgt_NodalBin const& own, int self,
   };
   for (int e = 0; e < own.Count(); ++e)
     if (e != self) offer(own, e);
+  // The block of bins within the tolerance, found from the floats widened
+  // by their rounding: it holds every bin the exact corners fall in, and
+  // the entries of any further bin lie beyond the tolerance.
+  auto reach = [&](float c) { return tolerance_ + std::fabs(double(c)) * 1.2e-7 + 1e-300; };
+  double const rx = reach(seed.f.x), ry = reach(seed.f.y), rz = reach(seed.f.z);
   unsigned i0, j0, k0, i1, j1, k1;
-  bins_->GetBinIndices(seed.x - tolerance_, seed.y - tolerance_, seed.z - tolerance_, i0, j0, k0);
-  bins_->GetBinIndices(seed.x + tolerance_, seed.y + tolerance_, seed.z + tolerance_, i1, j1, k1);
+  bins_->GetBinIndices(seed.f.x - rx, seed.f.y - ry, seed.f.z - rz, i0, j0, k0);
+  bins_->GetBinIndices(seed.f.x + rx, seed.f.y + ry, seed.f.z + rz, i1, j1, k1);
   for (unsigned i = i0; i <= i1; ++i)
     for (unsigned j = j0; j <= j1; ++j)
       for (unsigned k = k0; k <= k1; ++k) {
@@ -302,16 +308,17 @@ void mgt_MeshMerger::MergeMeshNodesInBin(unsigned flat, mgt_MergeCandidateArray&
     Poll();
     int const node = bin->Node(e);
     if (map[std::size_t(node)] != -1) continue;
-    double const* p = Position(0, node);
-    Seed const seed{node, 0, p[0], p[1], p[2], bin->Coordinates()[e]};
+    Seed const seed{node, 0, Position(0, node), bin->Coordinates()[e]};
     Gather(seed, *bin, e, flat, cands);
     if (restrict_ && IsGroupOutsideNodeList(node, cands)) continue;
     int survivor = node;
     for (int r = 0; r < cands.Count(); ++r)
       if (cands[r].active && cands[r].node < node) survivor = cands[r].node;
+    map[std::size_t(node)] = survivor;
+    if (cands.Count() == 0) continue;
+    double const* p = seed.p;
     double sum[3] = {p[0], p[1], p[2]};
     int members = 1;
-    map[std::size_t(node)] = survivor;
     for (int r = 0; r < cands.Count(); ++r) {
       if (!cands[r].active) continue;
       map[std::size_t(cands[r].node)] = survivor;
@@ -345,9 +352,9 @@ void mgt_MeshMerger::MergeNodesInBin(unsigned flat, mgt_MergeCandidateArray& can
     Poll();
     int const node = bin->Node(e), mesh = bin->Group(e);
     if (nodeMaps_[std::size_t(mesh)][std::size_t(node)] != -1) continue;
-    double const* p = Position(mesh, node);
-    Seed const seed{node, mesh, p[0], p[1], p[2], bin->Coordinates()[e]};
+    Seed const seed{node, mesh, Position(mesh, node), bin->Coordinates()[e]};
     Gather(seed, *bin, e, flat, cands);
+    double const* p = seed.p;
     int const number = newNodes_->NumNodes();
     double sum[3] = {p[0], p[1], p[2]};
     int members = 1;
