@@ -411,6 +411,32 @@ TEST_F(BlockMergeTest, CoincidentElementsAreRemovedAsDuplicates) {
   EXPECT_EQ(merger.ElementMap(1)[0], 0);
 }
 
+// Elements added to two classes in turn are numbered in that order; the
+// merged mesh numbers them class by class, and the element maps follow
+// each element to its new number.
+TEST_F(BlockMergeTest, ElementMapsFollowElementsOfInterleavedClasses) {
+  auto* nd = new bme_NodeData;
+  for (int i = 0; i < 6; ++i) nd->Append(i, i % 2, 0);
+  auto* ed = new bme_ElementData;
+  int const lines = ed->AddClass(new bme_ElementClass("T3D2"));
+  int const points = ed->AddClass(new bme_ElementClass("MASS"));
+  int const l0[2] = {0, 1}, l1[2] = {2, 3}, p0[1] = {4}, p1[1] = {5};
+  ed->AppendElement(lines, l0);
+  ed->AppendElement(points, p0);
+  ed->AppendElement(lines, l1);
+  ed->AppendElement(points, p1);
+  ome_Mesh mixed(1000, nd, ed);
+  mgt_MeshMerger merger({&mixed, left.get()}, {1, 2}, cow_List<gsl_Matrix>{gsl_Matrix(), gsl_Matrix()});
+  std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_NO_NODES, 1e-6, false);
+  for (int e = 0; e < mixed.NumElements(); ++e) {
+    int const n = merger.ElementMap(0)[std::size_t(e)];
+    ASSERT_EQ(mesh->ConstGetElementData().Topology(n).Name(), mixed.ConstGetElementData().Topology(e).Name());
+    EXPECT_EQ(mesh->ConstGetElementData().Connectivity(n)[0], mixed.ConstGetElementData().Connectivity(e)[0]);
+  }
+  EXPECT_EQ(merger.ElementMap(0), (std::vector<int>{0, 2, 1, 3}));
+  EXPECT_EQ(merger.ElementMap(1)[0], 4);
+}
+
 // A shell strip's rim: only the nodes on the rim edges of quadrilaterals
 // are boundary nodes, so a node inside a strip never joins.
 TEST_F(BlockMergeTest, ShellBoundaryNodesAreThoseOfTheRimEdges) {
