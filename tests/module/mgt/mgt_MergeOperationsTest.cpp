@@ -11,6 +11,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "mgt_Fixture.h"
 #include "mgt_MergeOperations.h"
+#include "mgt_MergeSupport.h"
 #include "mgt_MeshMerger.h"
 #include "nex_Exception.h"
 #include "rgnF_Set.h"
@@ -19,20 +20,6 @@
 namespace {
 
 mgt_MeshMergerCache& Cache() { return *omi_Singleton<mgt_MeshMergerCache>::Instance(); }
-
-cow_List<int> AllNodes(bme_Mesh const& mesh) {
-  cow_List<int> all;
-  for (int n = 0; n < mesh.NumNodes(); ++n) all.Append(n);
-  return all;
-}
-
-bool ConnectivityValid(bme_Mesh const& mesh) {
-  bme_ElementData const& el = mesh.ConstGetElementData();
-  for (int e = 0; e < el.NumElements(); ++e)
-    for (int i = 0; i < el.GetClass(e)->NumNodesPerElement(); ++i)
-      if (el.Connectivity(e)[i] < 0 || el.Connectivity(e)[i] >= mesh.NumNodes()) return false;
-  return true;
-}
 
 std::vector<int> Codes(rgnF_MeshSet const& set) {
   std::vector<int> out;
@@ -94,7 +81,7 @@ protected:
 
 TEST_F(MergeOperationsTest, ANodePreviewIsAppliedWhateverTheMergeToleranceSays) {
   std::unique_ptr<gme_Mesh> mesh = Working("Pairs");
-  cow_List<int> nodes = AllNodes(*mesh);
+  cow_List<int> nodes = mgt_AllNodes(*mesh);
   omu_Varray<int> const* lists = mgt_GetPreviewMergedNodes(mesh.get(), nodes, 1e-6, true, nullptr);
   ASSERT_NE(lists, nullptr);
   EXPECT_EQ(std::vector<int>(lists[0].begin(), lists[0].end()), (std::vector<int>{0, 1}));
@@ -109,7 +96,7 @@ TEST_F(MergeOperationsTest, ANodePreviewIsAppliedWhateverTheMergeToleranceSays) 
   // Without a preview the tolerance given is used.
   Cache().ClearData();
   std::unique_ptr<gme_Mesh> fresh = Working("Pairs");
-  cow_List<int> all = AllNodes(*fresh);
+  cow_List<int> all = mgt_AllNodes(*fresh);
   mgt_MergeNodes(&Object("Pairs"), fresh.get(), all, 1e-4, true, nullptr);
   EXPECT_EQ(fresh->NumNodes(), 2);
   EXPECT_EQ(Cache().GetMerger()->NodeMap(0), (std::vector<int>{0, 0, 1, 1}));
@@ -118,12 +105,12 @@ TEST_F(MergeOperationsTest, ANodePreviewIsAppliedWhateverTheMergeToleranceSays) 
 
 TEST_F(MergeOperationsTest, OnePreviewAppliedTwiceNeitherCrashesNorCorrupts) {
   std::unique_ptr<gme_Mesh> mesh = Working("Dup");
-  cow_List<int> nodes = AllNodes(*mesh);
+  cow_List<int> nodes = mgt_AllNodes(*mesh);
   mgt_PreviewMergedNodes(mesh.get(), nodes, 1e-6, true, nullptr);
   mgt_MergeNodes(&Object("Dup"), mesh.get(), nodes, 1e-6, true, nullptr);
   EXPECT_EQ(mesh->NumNodes(), 16);
   EXPECT_EQ(mesh->NumElements(), 2);
-  ASSERT_TRUE(ConnectivityValid(*mesh));
+  ASSERT_TRUE(mgt_ConnectivityValid(*mesh));
   std::vector<int> const firstMap = Cache().GetMerger()->NodeMap(0);
   // The preview is spent: the second call merges the merged mesh again
   // (nothing is left within the tolerance) instead of renumbering it by the
@@ -131,7 +118,7 @@ TEST_F(MergeOperationsTest, OnePreviewAppliedTwiceNeitherCrashesNorCorrupts) {
   mgt_MergeNodes(&Object("Dup"), mesh.get(), nodes, 1e-6, true, nullptr);
   EXPECT_EQ(mesh->NumNodes(), 16);
   EXPECT_EQ(mesh->NumElements(), 2);
-  EXPECT_TRUE(ConnectivityValid(*mesh));
+  EXPECT_TRUE(mgt_ConnectivityValid(*mesh));
   EXPECT_EQ(firstMap[8], 0);
 
   // A mesh preview applied twice gives the same mesh twice.
@@ -140,7 +127,7 @@ TEST_F(MergeOperationsTest, OnePreviewAppliedTwiceNeitherCrashesNorCorrupts) {
   mgt_PreviewMergeMeshes(both, 2, 1e-6, true, true);
   std::unique_ptr<ome_Mesh> a = mgt_MergeMeshes(both, 2, 1e-6, true, gme_MERGE_BOUNDARY_NODES);
   std::unique_ptr<ome_Mesh> b = mgt_MergeMeshes(both, 2, 1e-6, true, gme_MERGE_BOUNDARY_NODES);
-  EXPECT_TRUE(ConnectivityValid(*a));
+  EXPECT_TRUE(mgt_ConnectivityValid(*a));
   EXPECT_TRUE(a->SameContent(*b));
 }
 
@@ -187,7 +174,7 @@ TEST_F(MergeOperationsTest, SetsFollowTheMergeAndSkinsAndStringersStay) {
   MeshSet("Dup", "Stringer", rgnC_NODES | rgnC_STRINGER, 1000, {23});
   MeshSet("Dup", "S", rgnC_ELEMENTS | rgnC_SURFACE, 1002, {2 * 8 + 3}, 103);
   std::unique_ptr<gme_Mesh> mesh = Working("Dup");
-  cow_List<int> nodes = AllNodes(*mesh);
+  cow_List<int> nodes = mgt_AllNodes(*mesh);
   mgt_MergeNodes(&Object("Dup"), mesh.get(), nodes, 1e-6, true, nullptr);
   ASSERT_EQ(mesh->NumNodes(), 16);
   ASSERT_EQ(mesh->NumElements(), 2);
@@ -205,10 +192,25 @@ TEST_F(MergeOperationsTest, SetsFollowTheMergeAndSkinsAndStringersStay) {
   EXPECT_EQ(Cache().GetMerger()->ElementMap(0), (std::vector<int>{0, 0, 1}));
 }
 
+// Mesh editing updates the discrete entities of a native mesh itself from
+// the node map: a previewed merge of one leaves the sets as they were.
+TEST_F(MergeOperationsTest, APreviewedMergeOfANativeMeshLeavesTheSets) {
+  MeshSet("Dup", "N", rgnC_NODES, 1000, {0, 8, 23});
+  std::unique_ptr<gme_Mesh> source = Working("Dup");
+  msh_Mesh3D native(ftr_OWNER_ID, new bme_NodeData(source->ConstGetNodeData()),
+                    new bme_ElementData(source->ConstGetElementData()));
+  cow_List<int> nodes = mgt_AllNodes(native);
+  mgt_PreviewMergedNodes(&native, nodes, 1e-6, true, nullptr);
+  mgt_MergeNodes(&Object("Dup"), &native, nodes, 1e-6, true, nullptr);
+  EXPECT_EQ(native.NumNodes(), 16);
+  EXPECT_EQ(Codes(SetNamed("Dup", "N")), (std::vector<int>{0, 8, 23}));
+  EXPECT_EQ(Cache().GetMerger()->NodeMap(0)[23], 15);
+}
+
 TEST_F(MergeOperationsTest, SurfaceElementRecordsFollowTheirElement) {
   MeshSet("Dup", "SE", rgnC_ELEMENTS | rgnC_SURFACE, 1003, {2}, 106);
   std::unique_ptr<gme_Mesh> mesh = Working("Dup");
-  cow_List<int> nodes = AllNodes(*mesh);
+  cow_List<int> nodes = mgt_AllNodes(*mesh);
   mgt_MergeNodes(&Object("Dup"), mesh.get(), nodes, 1e-6, true, nullptr);
   EXPECT_EQ(Codes(SetNamed("Dup", "SE", true)), (std::vector<int>{1}));
 }
@@ -267,7 +269,7 @@ TEST_F(MergeOperationsTest, PreviewElementClassesOfOrphanAndNativeMeshes) {
 
 TEST_F(MergeOperationsTest, APreviewsFailedAllocationBecomesOutOfMemoryFromTheUtilities) {
   std::unique_ptr<gme_Mesh> mesh = Working("Pairs");
-  cow_List<int> nodes = AllNodes(*mesh);
+  cow_List<int> nodes = mgt_AllNodes(*mesh);
   setenv("ZENTRO_BADALLOC_TESTING", "ON", 1);
   try {
     mgt_PreviewMergedNodes(mesh.get(), nodes, 1e-6, true, nullptr);
@@ -284,7 +286,7 @@ TEST_F(MergeOperationsTest, APreviewsFailedAllocationBecomesOutOfMemoryFromTheUt
 
 TEST_F(MergeOperationsTest, AnInterruptedPreviewLeavesNoMergerAndThePreviewOff) {
   std::unique_ptr<gme_Mesh> mesh = Working("Pairs");
-  cow_List<int> nodes = AllNodes(*mesh);
+  cow_List<int> nodes = mgt_AllNodes(*mesh);
   mgt_PreviewMergedNodes(mesh.get(), nodes, 1e-6, true, nullptr);
   ASSERT_TRUE(Cache().IsPreviewActive());
   asoF_PartInstance const* ab[] = {Instance(instance1), Instance(instance2)};

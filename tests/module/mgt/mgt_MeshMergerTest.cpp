@@ -9,6 +9,7 @@
 
 #include "cmdC_WIP.h"
 #include "mgt_BinSort.h"
+#include "mgt_MergeSupport.h"
 #include "mgt_MeshMerger.h"
 #include "ome_Mesh.h"
 #include "tst_Mesh.h"
@@ -30,12 +31,6 @@ std::unique_ptr<ome_Mesh> LineMesh(Points const& points, std::vector<std::array<
   return std::make_unique<ome_Mesh>(1000, nd, ed);
 }
 
-cow_List<int> AllNodes(bme_Mesh const& mesh) {
-  cow_List<int> all;
-  for (int n = 0; n < mesh.NumNodes(); ++n) all.Append(n);
-  return all;
-}
-
 // The milestone texts in order, repeats of one text shown once.
 std::vector<std::string> Milestones() {
   std::vector<std::string> out;
@@ -50,15 +45,6 @@ std::vector<std::string> Displays() {
   return out;
 }
 
-// Every element row names a node of the mesh.
-bool ConnectivityValid(bme_Mesh const& mesh) {
-  bme_ElementData const& el = mesh.ConstGetElementData();
-  for (int e = 0; e < el.NumElements(); ++e)
-    for (int i = 0; i < el.GetClass(e)->NumNodesPerElement(); ++i)
-      if (el.Connectivity(e)[i] < 0 || el.Connectivity(e)[i] >= mesh.NumNodes()) return false;
-  return true;
-}
-
 class MeshMergerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -71,7 +57,7 @@ protected:
   int MergeAll(bme_Mesh& mesh, double tolerance = 1e-6) {
     mgt_MeshMerger merger(&mesh);
     int before = mesh.NumNodes();
-    merger.MergeNodes(&mesh, AllNodes(mesh), tolerance, true, nullptr);
+    merger.MergeNodes(&mesh, mgt_AllNodes(mesh), tolerance, true, nullptr);
     return before - mesh.NumNodes();
   }
 };
@@ -114,7 +100,7 @@ TEST_P(ConflictTest, OfTwoCandidatesSharingAnElementTheNearerJoins) {
   ConflictCase const& c = GetParam();
   std::unique_ptr<ome_Mesh> mesh = LineMesh({{0, 0, 0}, {c.a, 0, 0}, {c.b, 0, 0}, {7, 7, 7}}, {{1, 2}});
   mgt_MeshMerger merger(mesh.get());
-  merger.PreviewNodeMerge(AllNodes(*mesh), 1e-6, true, nullptr);
+  merger.PreviewNodeMerge(mgt_AllNodes(*mesh), 1e-6, true, nullptr);
   omu_Varray<int> const& merged = merger.MergedNodeLists()[0];
   ASSERT_EQ(merged.Length(), 2);
   EXPECT_EQ(merged[0], 0);
@@ -180,7 +166,7 @@ TEST_F(MeshMergerTest, ARestrictingListLeavesAloneTheGroupsItDoesNotTouch) {
   auto restrict = std::make_unique<bme_FEMNodeList>(mesh.get());
   restrict->AddNode(3);
   mgt_MeshMerger merger(mesh.get());
-  merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, std::move(restrict));
+  merger.MergeNodes(mesh.get(), mgt_AllNodes(*mesh), 1e-6, true, std::move(restrict));
   EXPECT_EQ(mesh->NumNodes(), 4);
   EXPECT_EQ(merger.NodeMap(0), (std::vector<int>{0, 1, 2, 2, 3}));
 }
@@ -192,7 +178,7 @@ TEST_F(MeshMergerTest, ADroppedCandidateInTheListStillCounts) {
   auto restrict = std::make_unique<bme_FEMNodeList>(mesh.get());
   restrict->AddNode(2);
   mgt_MeshMerger merger(mesh.get());
-  merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, std::move(restrict));
+  merger.MergeNodes(mesh.get(), mgt_AllNodes(*mesh), 1e-6, true, std::move(restrict));
   EXPECT_EQ(mesh->NumNodes(), 2);
 }
 
@@ -229,7 +215,7 @@ TEST_F(MeshMergerTest, AnInterruptionWhileSortingLeavesTheMeshUnchanged) {
   // 101st listed node.
   cmdC_GetWIP()->ScheduleInterrupt(2);
   try {
-    merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, nullptr);
+    merger.MergeNodes(mesh.get(), mgt_AllNodes(*mesh), 1e-6, true, nullptr);
     FAIL() << "not interrupted";
   } catch (uti_InterruptedException const& e) {
     EXPECT_EQ(e.Code(), 2);
@@ -246,7 +232,7 @@ TEST_F(MeshMergerTest, AnInterruptionWhileMergingLeavesTheMeshUnchanged) {
   mgt_MeshMerger merger(mesh.get());
   // 27 nodes sort with no poll; the poll of the first seed interrupts.
   cmdC_GetWIP()->ScheduleInterrupt(2);
-  EXPECT_THROW(merger.MergeNodes(mesh.get(), AllNodes(*mesh), 1e-6, true, nullptr), uti_InterruptedException);
+  EXPECT_THROW(merger.MergeNodes(mesh.get(), mgt_AllNodes(*mesh), 1e-6, true, nullptr), uti_InterruptedException);
   EXPECT_EQ(Milestones().back(), "Merging nodes...");
   EXPECT_TRUE(mesh->ConstGetNodeData() == nodesBefore);
 }
@@ -296,7 +282,7 @@ TEST_F(BlockMergeTest, BoundaryModeJoinsEachPairAtItsMeanAndNumbersInteriorNodes
                                                     "Merging nodes...", "Inserting interior nodes...",
                                                     "Creating new elements..."}));
   EXPECT_EQ(Displays(), (std::vector<std::string>{"Number of nodes merged out: 9"}));
-  EXPECT_TRUE(ConnectivityValid(*mesh));
+  EXPECT_TRUE(mgt_ConnectivityValid(*mesh));
   // Interface nodes at the mean; the one interior node of each block after
   // every boundary node.
   std::vector<int> const& l = merger.NodeMap(0);
@@ -325,7 +311,7 @@ TEST_F(BlockMergeTest, AllNodesModeJoinsTheSamePairs) {
   mgt_MeshMerger merger = Merger(right.get());
   std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_ALL_NODES, 1e-6, true);
   EXPECT_EQ(mesh->NumNodes(), 45);
-  EXPECT_TRUE(ConnectivityValid(*mesh));
+  EXPECT_TRUE(mgt_ConnectivityValid(*mesh));
   EXPECT_EQ(Milestones(), (std::vector<std::string>{"Sorting nodes...", "Merging nodes...", "Creating new elements...",
                                                     "Removing duplicate elements..."}));
 }
@@ -365,7 +351,7 @@ TEST_F(BlockMergeTest, OneSourceInAllNodesModeKeepsElementLabelsAndSetsNoNodeLab
   EXPECT_EQ(mesh->ConstGetElementData().Label(0), 101);
   EXPECT_EQ(mesh->ConstGetElementData().Label(1), 205);
   EXPECT_FALSE(mesh->ConstGetNodeData().HasUserNodeLabels());
-  EXPECT_TRUE(ConnectivityValid(*mesh));
+  EXPECT_TRUE(mgt_ConnectivityValid(*mesh));
 }
 
 TEST_F(BlockMergeTest, ABoundaryPreviewThenApplyEqualsTheBoundaryMerge) {
