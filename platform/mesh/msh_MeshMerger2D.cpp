@@ -10,21 +10,23 @@ void Shift(std::vector<int>& v, int by) {
 }
 }  // namespace
 
-msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
-  merged_ = 0;
-  if (meshes.empty()) return nullptr;
-  int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
-  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
+int msh_JoinMeshes(msh_Mesh& out, std::vector<msh_Mesh const*> const& meshes, double tolerance) {
   auto* dvl = new msh_DVertexArray;
-  out->SetDvl(dvl);
+  out.SetDvl(dvl);
   auto* dcel = new msh_DCoedgeArray;
-  out->SetDcel(dcel);
+  out.SetDcel(dcel);
   auto* dfl = new msh_DFaceArray;
-  out->SetDfl(dfl);
+  out.SetDfl(dfl);
+  msh_DCellArray* dcl = nullptr;
+  for (msh_Mesh const* m : meshes)
+    if (m && m->Dcl() && !dcl) {
+      dcl = new msh_DCellArray;
+      out.SetDcl(dcl);
+    }
   for (msh_Mesh const* m : meshes) {
     if (!m) continue;
-    int elemOffset = out->NumElements();
-    int nodeOffset = out->AppendMesh(*m);
+    int elemOffset = out.NumElements();
+    int nodeOffset = out.AppendMesh(*m);
     if (m->Dvl())
       for (int i = 0; i < m->Dvl()->NumDEntities(); ++i) {
         msh_DVertex const& v = m->Dvl()->Get(i);
@@ -42,9 +44,24 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
         Shift(f->Nodes(), nodeOffset);
         Shift(f->Elements(), elemOffset);
       }
+    if (m->Dcl())
+      for (int i = 0; i < m->Dcl()->NumDEntities(); ++i) {
+        auto* c = dcl->Append(new msh_DCell(m->Dcl()->Get(i)));
+        Shift(c->Elements(), elemOffset);
+      }
   }
-  std::vector<int> rep = bme_NodeMerger(tolerance_).FindCoincident(out->ConstGetNodeData());
-  std::vector<int> map = bme_NodeMerger::RenumberingMap(rep, merged_);
-  if (merged_ > 0) out->RenumberDiscreteNodes(map);
+  int merged = 0;
+  std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out.ConstGetNodeData());
+  std::vector<int> map = bme_NodeMerger::RenumberingMap(rep, merged);
+  if (merged > 0) out.RenumberDiscreteNodes(map);
+  return merged;
+}
+
+msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
+  merged_ = 0;
+  if (meshes.empty()) return nullptr;
+  int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
+  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
+  merged_ = msh_JoinMeshes(*out, meshes, tolerance_);
   return out.release();
 }

@@ -17,3 +17,8 @@ private:
   double tolerance_;
   int merged_ = 0;
 };
+
+// Appends the meshes (null ones skipped) to `into`, which starts empty,
+// with their discrete entities, then joins nodes closer than the
+// tolerance (through a spatial hash); answers how many nodes went.
+int msh_JoinMeshes(msh_Mesh& into, std::vector<msh_Mesh const*> const& meshes, double tolerance);

@@ -244,7 +244,6 @@ private:
   // their new face parameters (on a plane too).
   void ProjectInteriorNodes(msh_Mesh2D& mesh) const;
   void Orient(msh_Mesh2D& mesh, bool orientFlag) const;
-  void SplitToTriangles(msh_Mesh2D& mesh) const;
 
   bool valid_ = true;
   bool meshAcceptable_ = true;

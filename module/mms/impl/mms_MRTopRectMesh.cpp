@@ -21,6 +21,7 @@
 #include "mms_MappableRg2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "msh_Mesh.h"
+#include "msh_QuadTriMeshConvertor.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "uti_InterruptedException.h"
@@ -81,7 +82,8 @@ msh_Mesh* mms_MRTopRect::GenerateMesh() {
   if (!mesh) return nullptr;
   try {
     SmoothMesh(mesh);
-    if (splitAllowed_ && (forceTriangles_ || mms_GetMeshTopology(face_) == 2)) SplitToTriangles(*mesh);
+    if (splitAllowed_ && (forceTriangles_ || mms_GetMeshTopology(face_) == 2))
+      msh_QuadTriMeshConvertor(true).SplitQuads(*mesh);
   } catch (...) {
     delete mesh;
     elementsAcross_ = 0;
@@ -602,48 +604,6 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   f->Nodes().resize(std::size_t(mesh.NumNodes()));
   std::iota(f->Nodes().begin(), f->Nodes().end(), 0);
   mesh.SetDfl(dfl);
-}
-
-void mms_MRTopRect::SplitToTriangles(msh_Mesh2D& mesh) const {
-  bme_ElementData const& ed = mesh.ConstGetElementData();
-  std::vector<int> rows;
-  std::vector<int> firstNew(std::size_t(ed.NumElements()));
-  std::vector<bool> wasQuad(std::size_t(ed.NumElements()));
-  for (int e = 0; e < ed.NumElements(); ++e) {
-    int const* c = ed.Connectivity(e);
-    firstNew[std::size_t(e)] = int(rows.size() / 3);
-    if (ed.GetClass(e)->NumNodesPerElement() == 4) {
-      wasQuad[std::size_t(e)] = true;
-      rows.insert(rows.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
-    } else
-      rows.insert(rows.end(), {c[0], c[1], c[2]});
-  }
-  int count = int(rows.size() / 3);
-  bme_ElementData tri(bme_ElementClass::ConstructObject(count, "S3", std::move(rows)));
-  // Quad edge l goes to: 1 -> (A, 1), 2 -> (A, 2), 3 -> (B, 2), 4 -> (B, 3).
-  if (msh_DCoedgeArray* dcel = mesh.Dcel())
-    for (int i = 0; i < dcel->NumDEntities(); ++i) {
-      msh_DCoedge& dc = dcel->Get(i);
-      for (std::size_t k = 0; k < dc.Elements().size(); ++k) {
-        int e = dc.Elements()[k];
-        int code = dc.EdgeCodes()[k], l = std::abs(code), sign = code < 0 ? -1 : 1;
-        int ne = firstNew[std::size_t(e)], nl = l;
-        if (wasQuad[std::size_t(e)]) {
-          if (l >= 3) ++ne;
-          nl = l == 1 ? 1 : l == 2 ? 2 : l == 3 ? 2 : 3;
-        }
-        dc.Elements()[k] = ne;
-        dc.EdgeCodes()[k] = (signed char)(sign * nl);
-      }
-    }
-  if (msh_DFaceArray* dfl = mesh.Dfl())
-    for (int i = 0; i < dfl->NumDEntities(); ++i) {
-      msh_DFace& f = dfl->Get(i);
-      f.Elements().clear();
-      f.FaceCodes().clear();
-      for (int e = 0; e < count; ++e) f.Append(e);
-    }
-  mesh.GetElementData() = tri;
 }
 
 // ---- quality
