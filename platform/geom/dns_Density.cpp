@@ -5,6 +5,7 @@
 
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "gml_SubdividedFace.h"
 
 dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge, dns_SeedCreator creator)
     : edge_(edge), first_(edge->StartVertex()), creator_(creator) {}
@@ -171,4 +172,43 @@ dns_RadialDensity* dns_SetRadialDensity(gml_FaceGI const* face, gml_CellGI const
   }
   d->SetDivNo(divNo);
   return d;
+}
+
+namespace {
+// Arc-length fractions along the piece of the seeds of its original edge
+// that lie on it (its ends included), from the piece's start.
+std::vector<double> SeedsOnPiece(gml_EdgeGI const* piece, dns_EdgeDensity const& original, double tolerance) {
+  double const length = piece->Length();
+  gml_Range const range = piece->ParamRange();
+  std::vector<double> f{0.0, 1.0};
+  if (length <= 0.0) return f;
+  for (gsl_Point const& p : original.GetIntproSeedPosns()) {
+    double t = 0.0;
+    gsl_Point const q = piece->ClosestPoint(p, &t);
+    if (q.Distance(p) > tolerance) continue;
+    double const s = piece->ArcLength(range.low, t) / length;
+    if (s > 1e-9 && s < 1.0 - 1e-9) f.push_back(s);
+  }
+  std::sort(f.begin(), f.end());
+  f.erase(std::unique(f.begin(), f.end(), [](double a, double b) { return b - a < 1e-9; }), f.end());
+  return f;
+}
+}  // namespace
+
+bool dns_ElementDensity::PropagateInMPSShell(gml_SubdividedModel& model) const {
+  double const tolerance = 10.0 * model.Tolerance();
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+    gml_EdgeGI* e = model.GetEdge(i);
+    auto const* original = gml_Cast<gml_EdgeGI>(e->PtrOriginalGC());
+    if (!original) {
+      int const n = model.CutElements(e);
+      if (n < 1) return false;
+      dns_SetDensity(e)->SetNumElements(n);
+      continue;
+    }
+    dns_EdgeDensity const* d = dns_GetDensity(original);
+    if (!d) return false;
+    dns_SetDensity(e)->SetSeedFractions(SeedsOnPiece(e, *d, tolerance));
+  }
+  return true;
 }

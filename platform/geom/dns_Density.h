@@ -14,6 +14,7 @@ class gml_CellGI;
 class gml_CoedgeGI;
 class gml_FaceGI;
 class gml_GeometricComponent;
+class gml_SubdividedModel;
 class gml_VertexGI;
 
 // Attribute type of edge densities on an edge's chain.
@@ -163,6 +164,13 @@ public:
   enum Mode { UserCounts = 4 };
   explicit dns_ElementDensity(int mode = UserCounts) : mode_(mode) {}
   int GetMode() const { return mode_; }
+  // Seeds of the patches of a subdivided face: each piece of the face's
+  // edges takes the seeds of its original edge that lie on it, each cut
+  // the uniform count of its record. False when an original edge has no
+  // density or a piece would get no element.
+  bool PropagateInMPSShell(gml_SubdividedModel& model) const;
+  // The same for the blocks of a subdivided cell.
+  bool PropagateInMPSSolid(gml_SubdividedModel& model) const { return PropagateInMPSShell(model); }
   // True when every coedge's edge has a density (none for an empty chain).
   bool AllDensitiesSet(std::vector<gml_CoedgeGI const*> const& coedges) const;
 
