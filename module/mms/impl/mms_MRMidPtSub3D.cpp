@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "mms_RegionGuards.h"
 #include "mms_FaceTests.h"
 #include "mms_MeshabilityAttribs.h"
 #include "nex_Exception.h"
@@ -73,8 +74,7 @@ bool EdgeIsConcave(gml_EdgeGI const* edge, gml_CellGI const* cell, double angle,
 bool FaceGeometryAcceptable(gml_FaceGI const* face, gml_CellGI const* cell, double angle) {
   for (gml_LoopGI const* loop : face->Loops())
     for (gml_CoedgeGI const* c : loop->Coedges())
-      if (ValencyOfVertex(c->StartVertex(), cell) == 3 && mms_GetMaterialAngle(c) * 180.0 / M_PI > angle)
-        return false;
+      if (ValencyOfVertex(c->StartVertex(), cell) == 3 && mms_GetMaterialAngle(c) * 180.0 / M_PI > angle) return false;
   return true;
 }
 }  // namespace
@@ -83,20 +83,15 @@ mms_MRMidPtSub3D::mms_MRMidPtSub3D(gml_CellGI const* cell, bool checkGeometry)
     : mms_MeshRegion(cell, true, true, true), cell_(cell) {
   SetRegionType(mms_MRT_MidPtSub3D);
   faces_ = gml_GetCellFaces(cell);
-  try {
-    valid_ = Accept() && (!checkGeometry || (EdgesAreConvex() && FacesGeometryAcceptable()));
-    if (valid_) {
-      SetSmoothing(true);
-      SetSmootherSwitch(2, true);
-      SetCombSides();
-      CollectCornerVertices();
-    }
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    throw;
-  } catch (...) {
-    valid_ = false;
+  valid_ = mms_AcceptanceGuard([&] {
+    if (!Accept() || (checkGeometry && !(EdgesAreConvex() && FacesGeometryAcceptable()))) return false;
+    SetSmoothing(true);
+    SetSmootherSwitch(2, true);
+    SetCombSides();
+    CollectCornerVertices();
+    return true;
+  });
+  if (!valid_) {
     combinedSides_.clear();
     corners_.clear();
   }

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "mms_RegionGuards.h"
 #include "mms_MRTopRect.h"
 #include "mms_Utils.h"
 #include "mut_MesException.h"
@@ -25,15 +26,11 @@ gml_CoedgeGI const* CoedgeAtVertex(mms_SideCurve const& s, gml_VertexGI const* v
 mms_MRTopHex::mms_MRTopHex(gml_CellGI const* cell, bool flag)
     : mms_MeshRegion(cell, true, true, true), cell_(cell) {
   SetRegionType(mms_MRT_TopHex);
-  try {
-    Construct(flag);
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    throw;
-  } catch (...) {
+  if (!mms_AcceptanceGuard([&] {
+        Construct(flag);
+        return true;
+      }))
     valid_ = false;
-  }
 }
 
 mms_MRTopHex::~mms_MRTopHex() = default;

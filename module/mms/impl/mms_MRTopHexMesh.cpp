@@ -9,6 +9,7 @@
 #include "dns_Density.h"
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
+#include "mms_RegionGuards.h"
 #include "msh_MeshMerger2D.h"
 #include "msh_SideMeshUniform.h"
 #include "mut_MesException.h"
@@ -40,18 +41,7 @@ msh_Mesh* mms_MRTopHex::GenerateMesh() {
   RealignSingleFaceRegions();
   std::unique_ptr<msh_Mesh> mesh;
   if (meshPattern_ == 2) mesh.reset(BuildUniformMesh());
-  if (mesh && SmoothingEnabled()) {
-    try {
-      SmoothMesh(mesh.get());
-    } catch (uti_InterruptedException const&) {
-      throw;
-    } catch (nex_OutOfMemoryException const&) {
-      throw;
-    } catch (std::bad_alloc const&) {
-      throw;
-    } catch (nex_Exception const&) {
-    }
-  }
+  if (mesh && SmoothingEnabled()) mms_SmoothingGuard([&] { SmoothMesh(mesh.get()); });
   SetMesh(mesh.get());
   return mesh.release();
 }
