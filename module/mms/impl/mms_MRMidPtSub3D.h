@@ -11,6 +11,8 @@
 #include "gml_Lists.h"
 #include "mms_MeshRegion.h"
 
+class gml_SubdividedCell;
+
 class mms_MRMidPtSub3D : public mms_MeshRegion {
 public:
   static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRMidPtSub3D); }
@@ -28,6 +30,11 @@ public:
   // On a cell, a new region there (with the geometry checks); other
   // components are left alone.
   void CopyToComponent(gml_GeometricComponent const* component) override;
+  // The cell's mesh of bricks: the cell cut into one block per corner,
+  // each meshed as a uniform structured hexahedron, the blocks merged and
+  // smoothed; kept as the region's mesh too. Throws mut_MesException with
+  // the region's texts; nothing is merged after a failure.
+  msh_Mesh* GenerateMesh() override;
 
   gml_CellGI const* Cell() const { return cell_; }
   // The sides of a face of the cell over all its loops, as new lists; none
@@ -74,6 +81,8 @@ private:
   void RecordCombinedSideMidpoint(gml_CoedgeList const& side);
   void AddRecord(std::vector<gml_CoedgeGI*> const& side, int k);
   gml_CoedgeGI const* PartnerInCell(gml_CoedgeGI const* coedge) const;
+  msh_Mesh* MeshSubCell(gml_SubdividedCell const& model, gml_CellGI const* subCell) const;
+  void AssignSubCellFaceRegions(gml_SubdividedCell const& model, gml_CellGI const* subCell) const;
   bool IsCorner(gml_VertexGI const* v) const;
   void SetCombSides();
   void CollectCornerVertices();

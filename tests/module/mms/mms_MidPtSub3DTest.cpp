@@ -4,19 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -29,6 +35,8 @@
 #include "mms_MRMidPtSub3D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_ThrownText.h"
+#include "mms_WorkDir.h"
+#include "msh_Mesh.h"
 #include "pnt_DebugPrint.h"
 #include "tst_Geometry.h"
 #include "typ_DebugFlags.h"
@@ -75,7 +83,8 @@ TEST(MRMidPtSub3D, TetrahedronIsValidWithFourCorners) {
 TEST(MRMidPtSub3D, EdgeSplitByAVertexIsOneCombinedSide) {
   gp_Pnt const a(0, 0, 0), b(4, 0, 0), c(4, 3, 0), d(0, 3, 0), e(0, 0, 2), f(4, 0, 2), g(4, 3, 2), h(0, 3, 2);
   gp_Pnt const m(1.5, 0, 0);
-  auto model = tst_SewnSolid({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
+  auto model =
+      tst_SewnSolid({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
   ASSERT_EQ(model->NumberOfFaces(), 6);
   mms_MRMidPtSub3D r(model->GetCell(1), false);
   ASSERT_TRUE(r.IsValid());
@@ -135,9 +144,9 @@ TEST(MRMidPtSub3D, CellsThatDoNotQualify) {
 
 // A face of two loops: the sides of both loops are listed.
 TEST(MRMidPtSub3D, SidesOfEveryLoopOfAFace) {
-  TopoDS_Shape frame = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4, 4, 1).Shape(),
-                                       BRepPrimAPI_MakeBox(gp_Pnt(1, 1, -1), 2, 2, 3).Shape())
-                           .Shape();
+  TopoDS_Shape frame =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4, 4, 1).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(1, 1, -1), 2, 2, 3).Shape())
+          .Shape();
   gml_GeometricModel model(frame);
   mms_MRMidPtSub3D r(model.GetCell(1), false);
   EXPECT_FALSE(r.IsValid());
@@ -170,7 +179,8 @@ TEST(MRMidPtSub3D, CopyToComponentMakesARegionOnACell) {
 namespace {
 // Seeds every edge with the count the function gives it.
 void SeedEdges(gml_GeometricModel const& model, std::function<int(gml_EdgeGI const*)> const& count) {
-  for (int i = 1; i <= model.NumberOfEdges(); ++i) dns_SetDensity(model.GetEdge(i))->SetNumElements(count(model.GetEdge(i)));
+  for (int i = 1; i <= model.NumberOfEdges(); ++i)
+    dns_SetDensity(model.GetEdge(i))->SetNumElements(count(model.GetEdge(i)));
 }
 
 // The edge's extent along each axis.
@@ -247,13 +257,10 @@ TEST(MRMidPtSub3DRecords, FaultsOfARun) {
     char const* text;
   };
   Case const cases[] = {
-      {"edge of one element",
-       [](gml_GeometricModel& m) { dns_SetDensity(m.GetEdge(1))->SetNumElements(1); },
+      {"edge of one element", [](gml_GeometricModel& m) { dns_SetDensity(m.GetEdge(1))->SetNumElements(1); },
        "mms_MRMidPtSub3d:Error*** Edge with 1 elem doesn't have a mid node"},
       {"face without division number",
-       [](gml_GeometricModel& m) {
-         m.GetFace(3)->RemoveAttrib(dns_GetRadialDensity(m.GetFace(3), m.GetCell(1)));
-       },
+       [](gml_GeometricModel& m) { m.GetFace(3)->RemoveAttrib(dns_GetRadialDensity(m.GetFace(3), m.GetCell(1))); },
        "mms_MRMidPtSub3d:Data corruption detected"},
       {"cut beyond its edge", [](gml_GeometricModel& m) { DivideFaces(m, 2, 0.0, 5); },
        "mms_MRMidPtSub3D:Error: aci_MPS failed"},
@@ -284,10 +291,12 @@ TEST(MRMidPtSub3DRecords, CombinedSideIsCutAlongTheChain) {
   Case const cases[] = {{"at the split vertex", 3, 1.5}, {"inside the second coedge", 5, 1.5 + 2.5 * 2 / 5}};
   for (Case const& cs : cases) {
     SCOPED_TRACE(cs.name);
-    auto model = tst_SewnSolid({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
+    auto model =
+        tst_SewnSolid({{a, d, c, b, m}, {a, m, b, f, e}, {d, h, g, c}, {e, f, g, h}, {b, c, g, f}, {a, e, h, d}});
     SeedEdges(*model, [](gml_EdgeGI const* ed) {
       gsl_Vector v = Extent(ed);
-      if (std::fabs(v.x()) > 0.5) return std::fabs(ed->Length() - 1.5) < 1e-9 ? 3 : std::fabs(ed->Length() - 2.5) < 1e-9 ? 5 : 8;
+      if (std::fabs(v.x()) > 0.5)
+        return std::fabs(ed->Length() - 1.5) < 1e-9 ? 3 : std::fabs(ed->Length() - 2.5) < 1e-9 ? 5 : 8;
       return std::fabs(v.y()) > 0.5 ? 4 : 2;
     });
     DivideFaces(*model, 0, 0.0, cs.fromX0);
@@ -322,7 +331,7 @@ TEST(MRMidPtSub3DRecords, PrismLevelsItsEndFaces) {
     char const* name;
     int d1, d2, e1, e2;
   };
-  Case const cases[] = {{"6 and 3", 6, 3, 4, 5},  {"6 and 2", 6, 2, 4, 4}, {"3 and 6", 3, 6, 5, 4},
+  Case const cases[] = {{"6 and 3", 6, 3, 4, 5}, {"6 and 2", 6, 2, 4, 4},   {"3 and 6", 3, 6, 5, 4},
                         {"equal", 4, 4, 4, 4},   {"one apart", 4, 5, 5, 4}, {"1 and 8", 1, 8, 5, 4}};
   gp_Pnt const a(0, 0, 0), b(2, 0, 0), c(0, 2, 0), a1(0, 0, 3), b1(2, 0, 3), c1(0, 2, 3);
   for (Case const& cs : cases) {
@@ -391,7 +400,8 @@ TEST(MRMidPtSub3DGeometry, ConcaveEdgeMakesTheCellInvalid) {
   {
     pnt_DebugCapture capture;
     EXPECT_FALSE(mms_MRMidPtSub3D(l->GetCell(1), true).IsValid());
-    EXPECT_NE(capture.Text().find("StartDebug\nError - edges are not convex - not meshable\nEndDebug\n"),
+    EXPECT_NE(capture.Text().find("StartDebug\nError - edges are not convex - "
+                                  "not meshable\nEndDebug\n"),
               std::string::npos);
   }
   typ_DebugFlags::SetDebugFlags(804, 0);
@@ -437,4 +447,163 @@ TEST(MRMidPtSub3DGeometry, FacesAcceptanceRecordsAreReused) {
   // At another setting it is tested again.
   mms_FindGeomAcceptAttrib(cube.GetFace(4))->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0);
   EXPECT_TRUE(mms_MRMidPtSub3D(cube.GetCell(1), true).IsValid());
+}
+
+namespace {
+// Volume of a brick from the five tetrahedra of its corners (C3D8 node
+// order: bottom face, then top).
+double BrickVolume(msh_Mesh const& m, int e) {
+  int const* c = m.ConstGetElementData().Connectivity(e);
+  auto p = [&](int i) {
+    double const* x = m.ConstGetNodeData().Coords(c[i]);
+    return gsl_Vector(x[0], x[1], x[2]);
+  };
+  auto tet = [&](int a, int b, int d, int e4) {
+    return (p(b) - p(a)).Cross(p(d) - p(a)).Dot(p(e4) - p(a)) / 6.0;
+  };
+  return tet(0, 1, 3, 4) + tet(1, 2, 3, 6) + tet(1, 3, 4, 6) + tet(1, 4, 5, 6) + tet(3, 4, 6, 7);
+}
+
+// Bricks of positive volume summing to the given one, every brick face
+// shared by at most two bricks; answers how many bricks hold each face
+// (its sorted nodes).
+std::map<std::vector<int>, int> ExpectPositiveConformingBricks(msh_Mesh const& m, int elements, double volume) {
+  std::map<std::vector<int>, int> faces;
+  EXPECT_EQ(m.NumElements(), elements);
+  double sum = 0.0;
+  for (int e = 0; e < m.NumElements(); ++e) {
+    EXPECT_EQ(m.ConstGetElementData().GetClass(e)->NumNodesPerElement(), 8);
+    double const v = BrickVolume(m, e);
+    EXPECT_GT(v, 0.0) << "brick " << e;
+    sum += v;
+  }
+  EXPECT_NEAR(sum, volume, 1e-3 * volume);
+  static constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                       {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  for (int e = 0; e < m.NumElements(); ++e) {
+    int const* c = m.ConstGetElementData().Connectivity(e);
+    for (auto const& f : kFaces) {
+      std::vector<int> key{c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
+      std::sort(key.begin(), key.end());
+      EXPECT_LE(++faces[key], 2);
+    }
+  }
+  return faces;
+}
+
+// A conforming brick mesh of the box [0, L]^3 with n bricks along each
+// axis: positive volumes summing to the box's, every brick face shared by
+// at most two bricks, the unshared ones on the box's faces, and one
+// discrete cell and six discrete faces.
+void ExpectBrickMeshOfBox(msh_Mesh const& m, gml_CellGI const* cell, double L, int n) {
+  std::map<std::vector<int>, int> const faces = ExpectPositiveConformingBricks(m, n * n * n, L * L * L);
+  int outer = 0;
+  for (auto const& [key, count] : faces) {
+    if (count != 1) continue;
+    ++outer;
+    for (int node : key) {
+      double const* x = m.ConstGetNodeData().Coords(node);
+      double d = L;
+      for (int k = 0; k < 3; ++k) d = std::min({d, std::fabs(x[k]), std::fabs(x[k] - L)});
+      EXPECT_LT(d, 1e-7) << "node " << node;
+    }
+  }
+  EXPECT_EQ(outer, 6 * n * n);
+  ASSERT_TRUE(m.Dcl() && m.Dfl());
+  ASSERT_EQ(m.Dcl()->NumDEntities(), 1);
+  EXPECT_EQ(m.Dcl()->Get(0).GCell(), cell);
+  EXPECT_EQ(m.Dfl()->NumDEntities(), 6);
+  for (int i = 0; i < m.Dfl()->NumDEntities(); ++i) EXPECT_EQ(int(m.Dfl()->Get(i).Elements().size()), n * n);
+}
+}  // namespace
+
+// A cube with 2k elements on each edge and k layers from each face: eight
+// blocks of k x k x k bricks merged into one conforming mesh.
+TEST(MRMidPtSub3DMesh, CubeMeshesAsEightBlocks) {
+  for (int k : {1, 2, 3}) {
+    SCOPED_TRACE(k);
+    gml_GeometricModel model(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+    SeedEdges(model, [k](gml_EdgeGI const*) { return 2 * k; });
+    for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), k);
+    mms_MRMidPtSub3D r(model.GetCell(1), true);
+    ASSERT_TRUE(r.IsValid());
+    std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(r.Mesh(), mesh.get());
+    ExpectBrickMeshOfBox(*mesh, model.GetCell(1), 2.0, 2 * k);
+    r.SetMesh(nullptr);
+  }
+}
+
+// Cells of other shapes: a tetrahedron cut into four blocks and a
+// triangular prism (in end-face mode) into six, k x k x k bricks each.
+TEST(MRMidPtSub3DMesh, TetrahedronAndPrismMeshAsOneBlockPerCorner) {
+  {
+    gp_Pnt a(0, 0, 0), b(2, 0, 0), c(0, 2, 0), d(0, 0, 2);
+    auto model = tst_SewnSolid({{a, c, b}, {a, b, d}, {b, c, d}, {c, a, d}});
+    SeedEdges(*model, [](gml_EdgeGI const*) { return 4; });
+    for (int i = 1; i <= 4; ++i) dns_SetRadialDensity(model->GetFace(i), model->GetCell(1), 2);
+    mms_MRMidPtSub3D r(model->GetCell(1), true);
+    ASSERT_TRUE(r.IsValid());
+    std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+    ASSERT_TRUE(mesh);
+    ExpectPositiveConformingBricks(*mesh, 4 * 8, 8.0 / 6.0);
+    r.SetMesh(nullptr);
+  }
+  {
+    gp_Pnt const a(0, 0, 0), b(2, 0, 0), c(0, 2, 0), a1(0, 0, 3), b1(2, 0, 3), c1(0, 2, 3);
+    auto model = tst_SewnSolid({{a, c, b}, {a1, b1, c1}, {a, b, b1, a1}, {b, c, c1, b1}, {c, a, a1, c1}});
+    gml_CellGI const* cell = model->GetCell(1);
+    mms_MRMidPtSub3D r(cell, true);
+    ASSERT_TRUE(r.IsValid());
+    SeedEdges(*model, [](gml_EdgeGI const* e) { return std::fabs(Extent(e).z()) > 0.5 ? 6 : 4; });
+    for (int i = 1; i <= 5; ++i) dns_SetRadialDensity(model->GetFace(i), cell, r.GetNumFaceSides(model->GetFace(i)) == 3 ? (i == 1 ? 5 : 1) : 2);
+    std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_TRUE(r.EndFaceMode());
+    ExpectPositiveConformingBricks(*mesh, 6 * 2 * 2 * 3, 6.0);
+    r.SetMesh(nullptr);
+  }
+}
+
+// An edge of one element has no midpoint: the run fails with the cell's
+// text before anything is cut.
+TEST(MRMidPtSub3DMesh, EdgeOfOneElementFails) {
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+  SeedEdges(model, [](gml_EdgeGI const*) { return 2; });
+  dns_SetDensity(model.GetEdge(5))->SetNumElements(1);
+  for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), 1);
+  mms_MRMidPtSub3D r(model.GetCell(1), false);
+  ASSERT_TRUE(r.IsValid());
+  EXPECT_EQ(mms_ThrownText([&] { delete r.GenerateMesh(); }),
+            "mms_MRMidPtSub3d:Error*** Edge with 1 elem doesn't have a mid node");
+  EXPECT_EQ(r.Mesh(), nullptr);
+}
+
+// With flag 804 at 2 each meshing writes the subdivided cell, numbered
+// from 1, as text the kernel reads back with its eight blocks.
+TEST(MRMidPtSub3DMesh, DebugFlagWritesTheSubdividedCell) {
+  tst_TempDir dir;
+  std::string const first = dir.File("HexRegions1.sat"), second = dir.File("HexRegions2.sat");
+  std::optional<mms_WorkDir> inside;
+  inside.emplace(first.substr(0, first.rfind('/')));
+  ASSERT_TRUE(inside->OK());
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+  SeedEdges(model, [](gml_EdgeGI const*) { return 2; });
+  for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), 1);
+  mms_MRMidPtSub3D r(model.GetCell(1), false);
+  typ_DebugFlags::SetDebugFlags(804, 2);
+  delete r.GenerateMesh();
+  delete r.GenerateMesh();
+  typ_DebugFlags::SetDebugFlags(804, 0);
+  r.SetMesh(nullptr);
+  inside.reset();
+  for (std::string const& path : {first, second}) {
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    ASSERT_TRUE(BRepTools::Read(shape, path.c_str(), builder)) << path;
+    int solids = 0;
+    for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) ++solids;
+    EXPECT_EQ(solids, 8);
+  }
 }
