@@ -231,9 +231,14 @@ void modC_KeyInStep::SetText(cow_String const& typed) {
   }
   for (std::string const& p : parts) {
     double d;
-    long l;
+    long l = 0;
     if (kind_ == REAL && !ReadsAsReal(p, d)) BadEntry("Not a number: ", p);
     if (kind_ == INTEGER && !ReadsAsInt(p, l)) BadEntry("Not an integer: ", p);
+    if (kind_ == INTEGER && (l < lower_ || l > upper_)) {
+      atr_String m("Expected a whole number from ");
+      m << atr_String(lower_) << " to " << atr_String(upper_) << ", got: " << cow_String(p);
+      NEX_THROW(omu_ValueErrorException(m));
+    }
   }
   cow_List<cow_String> texts;
   for (std::string const& p : parts) texts.Append(cow_String(p));
@@ -254,6 +259,23 @@ cow_List<int> modC_KeyInStep::Integers() const {
 }
 
 cow_String modC_KeyInStep::Text() const { return texts_.IsEmpty() ? cow_String() : texts_[0]; }
+
+void modC_KeyInStep::SetIntegerBounds(int lower, int upper) {
+  lower_ = lower;
+  upper_ = upper;
+}
+
+modC_IntStep::modC_IntStep(modC_Procedure* procedure, int defaultValue, int id, atr_String const& label, int lower,
+                           int upper, bool, bool, bool)
+    : modC_KeyInStep(procedure, id, INTEGER, 1), label_(label), defaultValue_(defaultValue) {
+  SetIntegerBounds(lower, upper);
+  SetDefault(cow_String(defaultValue));
+}
+
+int modC_IntStep::Value() const {
+  cow_List<int> typed = Integers();
+  return typed.IsEmpty() ? defaultValue_ : typed[0];
+}
 
 // Dialog steps ---------------------------------------------------------------
 

@@ -217,11 +217,32 @@ public:
   cow_List<double> Reals() const;
   cow_List<int> Integers() const;
   cow_String Text() const;
+  // Whole numbers outside [lower, upper] are refused like a wrong entry.
+  void SetIntegerBounds(int lower, int upper);
+  int LowerBound() const { return lower_; }
+  int UpperBound() const { return upper_; }
 private:
   ValueKind kind_;
   int count_;
   cow_String default_;
   cow_List<cow_String> texts_;
+  int lower_ = -2147483647 - 1;
+  int upper_ = 2147483647;
+};
+
+// Types one whole number from a lower to an upper bound (both allowed),
+// under a label, starting from a default value.
+class modC_IntStep : public modC_KeyInStep {
+public:
+  modC_IntStep(modC_Procedure* procedure, int defaultValue, int id, atr_String const& label, int lower, int upper,
+               bool = true, bool = true, bool = false);
+  atr_String const& Label() const { return label_; }
+  int DefaultValue() const { return defaultValue_; }
+  // The number typed (the default before an answer).
+  int Value() const;
+private:
+  atr_String label_;
+  int defaultValue_;
 };
 
 // Value holders that a dialog form fills (the toolkit's targets). A dialog
