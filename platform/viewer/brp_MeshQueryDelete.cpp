@@ -1,7 +1,9 @@
 #include "brp_MeshQueryDelete.h"
 
+#include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
+#include "gme_Mesh.h"
 
 bool brp_MeshQueryDelete::CellsContainBottomUpMesh(ftr_PrimaryObject const&, int, gml_CellGI* const*, int) const {
   return false;
@@ -16,5 +18,15 @@ bool brp_MeshQueryDelete::CoedgesBoundMeshedRegions(ftr_PrimaryObject const& obj
 bool brp_MeshQueryDelete::DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int instance,
                                                   gml_CoedgeGI* const* coedges, int n) const {
   if (!CoedgesBoundMeshedRegions(object, instance, coedges, n)) return false;
+  return object.GetFeatureList().DeleteMesh(instance);
+}
+
+bool brp_MeshQueryDelete::PartInstHasNativeMesh(ftr_PrimaryObject const& object, int instance) const {
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object.ConstGetFeatureList(), instance);
+  return mesh && mesh->Origin() == gme_Mesh::Native && mesh->NumNodes() > 0;
+}
+
+bool brp_MeshQueryDelete::DeleteInstanceNativeMesh(ftr_PrimaryObject& object, int instance) const {
+  if (!PartInstHasNativeMesh(object, instance)) return false;
   return object.GetFeatureList().DeleteMesh(instance);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The service that asks which picked cells and edges carry meshes, and
-// deletes the meshes around picked edges before a partition replaces them.
+// deletes the meshes around picked edges before a partition replaces them,
+// or a part's whole native mesh before a reinforcement is made on it.
 // The host registers its own; this default one answers from the meshes a
 // part's or the assembly's feature list holds.
 #include "gml_GeometricComponent.h"
@@ -22,4 +23,9 @@ public:
   // Deletes the instance's mesh around the coedges; true when one went.
   virtual bool DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int instance, gml_CoedgeGI* const* coedges,
                                        int n) const;
+  // True when the instance holds a mesh made on its geometry (not an
+  // orphan mesh) with nodes.
+  virtual bool PartInstHasNativeMesh(ftr_PrimaryObject const& object, int instance) const;
+  // Deletes that mesh; true when one went.
+  virtual bool DeleteInstanceNativeMesh(ftr_PrimaryObject& object, int instance) const;
 };
