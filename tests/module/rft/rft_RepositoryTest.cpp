@@ -16,6 +16,7 @@
 #include "omu_Arguments.h"
 #include "omu_History.h"
 #include "rftK_ReinfFragment.h"
+#include "rftK_ReinfProc.h"
 #include "rftK_ReinfToolset.h"
 #include "rftK_SkinDictIntObj.h"
 #include "rftK_SkinIntObj.h"
@@ -186,10 +187,15 @@ TEST_F(RepositoryTest, CommandPaths) {
   EXPECT_EQ(Stringers().CommandPath(assembly + ".stringers", "", args).Std(), assembly.Std() + ".stringers");
 }
 
-TEST_F(RepositoryTest, TheModeFactoryAnswersNoProcedureYet) {
+TEST_F(RepositoryTest, TheModeFactoryComparesModeNamesExactly) {
   rftK_ModeFactory& factory = omi_Singleton<rftK_ReinfToolset>::Instance()->ModeFactory();
-  for (char const* mode : {"rftK_SkinCreateProc", "rftK_SkinEditProc", "rftK_StringerCreateProc",
-                           "rftK_StringerEditProc", "rftk_skincreateproc", ""})
-    EXPECT_EQ(factory.MakeProcedure(mode), nullptr) << mode;
+  auto make = [&factory](char const* mode) { return std::unique_ptr<modC_Procedure>(factory.MakeProcedure(mode)); };
+  EXPECT_NE(dynamic_cast<rftK_SkinCreateProc*>(make("rftK_SkinCreateProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<rftK_SkinEditProc*>(make("rftK_SkinEditProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<rftK_StringerCreateProc*>(make("rftK_StringerCreateProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<rftK_StringerEditProc*>(make("rftK_StringerEditProc").get()), nullptr);
+  for (char const* mode : {"rftk_skincreateproc", "RFTK_SKINEDITPROC", "rftK_StringerCreateproc",
+                           "rftK_stringerEditProc", "rftK_SkinCreateProc ", "rftK_ReinfCreateProc", ""})
+    EXPECT_EQ(make(mode), nullptr) << mode;
 }
 }  // namespace

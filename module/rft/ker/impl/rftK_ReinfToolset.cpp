@@ -2,6 +2,7 @@
 
 #include "mmgK_ModeFactory.h"
 #include "rftK_ReinfFragment.h"
+#include "rftK_ReinfProc.h"
 #include "rftK_SkinIntObj.h"
 #include "rgnK_RegionToolset.h"
 
@@ -26,7 +27,14 @@ rftK_ModeFactory::~rftK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-modC_Procedure* rftK_ModeFactory::MakeProcedure(cow_String const&) { return nullptr; }
+modC_Procedure* rftK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+  std::string const& name = modeName.Std();
+  if (name == "rftK_SkinCreateProc") return new rftK_SkinCreateProc;
+  if (name == "rftK_SkinEditProc") return new rftK_SkinEditProc;
+  if (name == "rftK_StringerCreateProc") return new rftK_StringerCreateProc;
+  if (name == "rftK_StringerEditProc") return new rftK_StringerEditProc;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- toolset
 
@@ -35,7 +43,12 @@ rftK_ReinfToolset::rftK_ReinfToolset() {
   module_.reset(new rftK_PytModule);
   fragment_.reset(new rftK_ReinfFragment);
   factory_.reset(new rftK_ModeFactory);
+  meshQueryDelete_.reset(new brp_MeshQueryDelete);
   Register();
+}
+
+void rftK_ReinfToolset::RegisterMeshQueryDelete(brp_MeshQueryDelete* service) {
+  if (service) meshQueryDelete_.reset(service);
 }
 
 void rftK_ReinfToolset::Register() {
