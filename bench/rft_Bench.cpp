@@ -4,7 +4,8 @@
 // face of a tenth of the elements (10^5 skin elements at the largest size).
 // Each iteration takes the previous elements out and builds them again.
 // Reports mesh elements per second; equal rates at the three sizes show
-// that the rebuild stays linear.
+// that the rebuild stays linear. Then the names the skin procedures give new
+// layers beside many existing ones.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
+#include "rftK_CommandObj.h"
 #include "rgnF_Set.h"
 
 namespace {
@@ -49,4 +51,24 @@ void BM_RebuildOrphanMeshReinforcements(benchmark::State& state) {
   state.counters["skin elements"] = double(elements / 10);
 }
 BENCHMARK(BM_RebuildOrphanMeshReinforcements)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The names a skin procedure gives three new layers on a part that already
+// has n skins "Skin-1" ... "Skin-n" and their layers "Skin-i_0" ... (the
+// worst case: every candidate up to n + 1 is taken). Reports existing
+// names per second; equal rates at the three sizes show that the search
+// stays near-linear.
+void BM_UniqueNamesOverExistingSkins(benchmark::State& state) {
+  int n = int(state.range(0));
+  ftr_FeatureList list;
+  cow_List<gdy_Reinforcement> entries;
+  for (int i = 1; i <= n; ++i) {
+    cow_String name = cow_String("Skin-") << cow_String(i);
+    entries.Append(gdy_Reinforcement{i, name, true});
+    entries.Append(gdy_Reinforcement{n + i, cow_String(name) << "_1", true});
+  }
+  list.SetReinforcements(ftr_OWNER_ID, entries);
+  for (auto _ : state) benchmark::DoNotOptimize(rftK_CommandObj::UniqueNames(list, "Skin", 3));
+  state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+BENCHMARK(BM_UniqueNamesOverExistingSkins)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
