@@ -166,6 +166,42 @@ public:
                                              bool unify);
   // A loft through the section wires in order (a solid when `solid`).
   static gml_ToolGeometry* Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled);
+  // The lofts of the loft features (gml_Loft.cpp). A section is a wire,
+  // or its edges (a compound) in any order; each gives the tool or null.
+  //
+  // Through the sections in order. `tangents`, one per section or none,
+  // give the direction the loft takes at each section (zero: free), with
+  // its factor (`factors`, one per section; 0 or less counts as 1): the
+  // loft's derivative there is the unit tangent times the factor times the
+  // length of the chain of section centres. `mappings` hold one point per
+  // section for each mapping curve; each point is a vertex of its section:
+  // every wire starts at the first curve's vertex and between two curves
+  // the sections get as many edges (longer edges split in two), so that
+  // the loft joins the curves' vertices. Without tangents the sections are
+  // skinned through (ruled between two sections); with them the loft is
+  // made of curves interpolated through the sections with the tangents.
+  static gml_ToolGeometry* Loft(std::vector<TopoDS_Shape> const& sections, std::vector<gsl_Vector> const& tangents,
+                                std::vector<double> const& factors,
+                                std::vector<std::vector<gsl_Point>> const& mappings, bool solid);
+  // The tangency at an end of a loft: condition 0 free, 1 along the end
+  // section's normal (towards the loft), 2 tilted from the normal by
+  // `angle` degrees towards the outward radial direction of each point (from
+  // the section's centre), 3 tilted from the normal by `angle` degrees
+  // towards the section's start vertex; `magnitude` is the factor (as in
+  // Loft).
+  struct LoftEnd {
+    int condition = 0;
+    double angle = 0.0;
+    double magnitude = 0.0;
+  };
+  // Along guide paths: one path is the spine of a sweep through the
+  // sections; none gives the plain loft. Several paths cannot be built:
+  // null, without an error text, so that the caller reports the failure.
+  static gml_ToolGeometry* NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
+                                   std::vector<TopoDS_Shape> const& paths, bool virtualGuides);
+  // With the tangency at the first and the last section.
+  static gml_ToolGeometry* NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid, LoftEnd const& start,
+                                   LoftEnd const& end);
   // One tool holding both bodies.
   static gml_ToolGeometry* Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
   // The model with the edges rounded (blendType 0) or chamfered (1) by

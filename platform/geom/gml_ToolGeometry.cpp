@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -57,6 +58,7 @@
 #include <gp_Trsf.hxx>
 
 #include "gml_Construct.h"
+#include "gml_ToolBuild.h"
 #include "gsl_Util.h"
 
 namespace {
@@ -65,23 +67,9 @@ bool lastSuccess = true;
 gp_Pnt P(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
 gp_Vec V(gsl_Vector const& v) { return gp_Vec(v.x(), v.y(), v.z()); }
 
-// Finishes a construction: the tool of a non-null shape, or null.
-gml_ToolGeometry* Finish(bool ok, TopoDS_Shape const& shape, char const* failure) {
-  lastSuccess = ok && !shape.IsNull();
-  if (!lastSuccess) {
-    if (!cax_GetErrorString()) cax_SetError(cax_KernelError, failure);
-    return nullptr;
-  }
-  return new gml_ToolGeometry(shape);
-}
-
-// Runs a construction that builds `shape`; false when the kernel failed.
 template <class F>
 gml_ToolGeometry* Build(char const* failure, F&& make) {
-  cax_ClearError();
-  TopoDS_Shape shape;
-  bool ok = cax_RunGuarded([&] { return make(shape); });
-  return Finish(ok, shape, failure);
+  return gml_BuildTool(failure, std::forward<F>(make));
 }
 
 // Whether the wire is one straight edge; `v` from its first to its last vertex.
@@ -100,10 +88,7 @@ bool StraightPath(TopoDS_Wire const& wire, gp_Vec& v) {
   return v.Magnitude() > gsl_Util::DistanceResolution();
 }
 
-bool BadInput(char const* text) {
-  cax_SetError(cax_BadInputError, text);
-  return false;
-}
+bool BadInput(char const* text) { return gml_BadConstructionInput(text); }
 
 // The wires of a profile: the outer wire of a face first, then its holes;
 // a wire or an edge as a single wire.
@@ -304,6 +289,22 @@ int cax_Body_CheckBody(cax_BODY body, int, int) { return body && cax_CheckBody(b
 void cax_Modeling_Delete(cax_BODY body) { cax_DeleteBody(body); }
 
 bool gml_Construct::Success() { return lastSuccess; }
+
+gml_ToolGeometry* gml_FinishConstruction(bool ok, TopoDS_Shape const& shape, char const* failure) {
+  lastSuccess = ok && !shape.IsNull();
+  if (!lastSuccess) {
+    if (!cax_GetErrorString()) cax_SetError(cax_KernelError, failure);
+    return nullptr;
+  }
+  return new gml_ToolGeometry(shape);
+}
+
+void gml_MarkConstructionFailed() { lastSuccess = false; }
+
+bool gml_BadConstructionInput(char const* text) {
+  cax_SetError(cax_BadInputError, text);
+  return false;
+}
 
 gml_ToolGeometry* gml_Construct::WireTwoPoints(gsl_Point const& a, gsl_Point const& b) {
   return Build("The wire could not be made", [&](TopoDS_Shape& out) {
