@@ -184,6 +184,29 @@ gsl_Point gsl_ReadPoint(cls_ReadVisitor const& r) {
   return gsl_Point(r.ReadDouble(hX), r.ReadDouble(hY), r.ReadDouble(hZ));
 }
 
+template <>
+void cls_xo1DArrayList<gsl_Point>::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(cls_ListTypeId, uid_)) return;
+  w.CheckCollectionType(cls_CollObjectList);
+  cls_ListWriter lw = w.GetListWriter();
+  for (gsl_Point const& p : items_) {
+    cls_WriteRequestListObj request(lw);
+    gsl_WritePoint(cls_WriteVisitor(request), p);
+  }
+}
+
+template <>
+cls_xo1DArrayList<gsl_Point>::cls_xo1DArrayList(cls_ReadVisitor const& r, cls_Uid* owner)
+    : uid_(r.GetUid()), owner_(owner) {
+  if (r.IsEmpty()) return;
+  cls_ListReader lr = r.GetListReader();
+  items_.Initialize(lr.Count());
+  while (lr.HasNext()) {
+    lr.Next();
+    items_.Append(gsl_ReadPoint(lr.Element()));
+  }
+}
+
 void gsl_WriteVector(cls_WriteVisitor const& w, gsl_PersistentVector const& v) {
   if (!w.StartWrite(gsl_PersistentVectorTypeId, cls_Uid())) return;
   WriteXyz(w, v.x(), v.y(), v.z());

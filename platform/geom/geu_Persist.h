@@ -9,6 +9,7 @@
 // as the default value).
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
+#include "cls_xo1DArrayList.h"
 #include "geu_GeomDescriptor.h"
 #include "gmu_Plane.h"
 #include "gsl_Geometry.h"
@@ -24,6 +25,12 @@ gsl_Point gsl_ReadPoint(cls_ReadVisitor const& r);
 void gsl_WriteVector(cls_WriteVisitor const& w, gsl_PersistentVector const& v);
 gsl_PersistentVector gsl_ReadVector(cls_ReadVisitor const& r);
 void gsl_WriteDot(cls_WriteVisitor const& w, gsl_Dot const& d);
+// The stored list of points (collection 1 of point records), for the
+// features that keep points: each point is written and read as its record.
+template <>
+void cls_xo1DArrayList<gsl_Point>::DBWrite(cls_WriteVisitor const& w) const;
+template <>
+cls_xo1DArrayList<gsl_Point>::cls_xo1DArrayList(cls_ReadVisitor const& r, cls_Uid* owner);
 void gsl_WriteMatrix(cls_WriteVisitor const& w, gsl_Matrix const& m);
 // An empty or short record reads as the identity.
 gsl_Matrix gsl_ReadMatrix(cls_ReadVisitor const& r);
