@@ -15,11 +15,12 @@
 // The 53 entries (0 empty) of component 607 by class number.
 typ_ArchCompEntry prtF_ComponentEntry();
 
-// Writes the elements as a stored list (collection 1) on the field visitor
-// `w`; null elements are written as null objects of `typeId`.
-template <class T, class WriteOne>
-void prtF_WriteList(cls_WriteVisitor const& w, cls_Uid const& listUid, std::vector<std::unique_ptr<T>> const& items,
-                    unsigned typeId, WriteOne write) {
+// Writes the elements (owning or shared pointers) as a stored list
+// (collection 1) on the field visitor `w`; null elements are written as
+// null objects of `typeId`.
+template <class Items, class WriteOne>
+void prtF_WriteList(cls_WriteVisitor const& w, cls_Uid const& listUid, Items const& items, unsigned typeId,
+                    WriteOne write) {
   if (!w.StartWrite(cls_ListTypeId, listUid)) return;
   w.CheckCollectionType(cls_CollObjectList);
   cls_ListWriter lw = w.GetListWriter();

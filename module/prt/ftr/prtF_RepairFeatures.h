@@ -24,6 +24,10 @@ public:
   prtF_DescriptorList& operator=(prtF_DescriptorList&&) noexcept = default;
   void Write(cls_WriteVisitor const& w, cls_FieldHandle const& h) const;
   void Read(cls_ReadVisitor const& r, cls_FieldHandle const& h);
+  // The same on the visitor of the stored list itself (an item of a list
+  // of lists).
+  void WriteList(cls_WriteVisitor const& list) const;
+  void ReadList(cls_ReadVisitor const& list);
   int Count() const { return int(items_.size()); }
   D const* At(int i) const { return items_[std::size_t(i)].get(); }
   // The described entities in the model; false when one is not found.

@@ -11,7 +11,9 @@
 #include "prtF_Extrude.h"
 #include "prtF_Hole.h"
 #include "prtF_ImportGeometry.h"
+#include "prtF_MappingCurve.h"
 #include "prtF_ModExt.h"
+#include "prtF_ModLoft.h"
 #include "prtF_ModRev.h"
 #include "prtF_ModSweep.h"
 #include "prtF_RefPointFragment.h"
@@ -21,6 +23,7 @@
 #include "prtF_Revolve.h"
 #include "prtF_RigidBodyNode.h"
 #include "prtF_Round.h"
+#include "prtF_SkinLoft.h"
 #include "prtF_Sweep.h"
 #include "prtF_WireDots.h"
 #include "typ_ArchCompTable.h"
@@ -41,9 +44,10 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_DeleteFacesAndStitchMD, &prtF_DeleteVerticesMD,
     &prtF_EEOffsetMD,          &prtF_ExtrudeMD,
     &prtF_Extrude1MD,          &prtF_FeatureMD,
-    &prtF_HoleMD,              &prtF_MergeEdgesMD,
+    &prtF_HoleMD,              &prtF_MappingCurveMD,      &prtF_MappingCurveArrayMD,
+    &prtF_MergeEdgesMD,
     &prtF_ModBaseMD,           &prtF_ModExtMD,
-    &prtF_ModExt1MD,           &prtF_ModRevMD,
+    &prtF_ModExt1MD,           &prtF_ModLoftMD,           &prtF_ModRevMD,
     &prtF_ModRev1MD,           &prtF_ModSweepMD,
     &prtF_ModSweep1MD,         &prtF_OrphanMeshMD,        &prtF_PolyLineDotsMD,
     &prtF_RemoveRedundantEntitiesMD,
@@ -51,7 +55,7 @@ cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_RemoveSmallFacesMD,  &prtF_RepairFaceNormalsMD,
     &prtF_RepairInvalidEdgesMD, &prtF_ReplaceFacesMD,
     &prtF_RevolveMD,           &prtF_Revolve1MD,          &prtF_RigidBodyNodeMD,
-    &prtF_RoundMD,
+    &prtF_RoundMD,             &prtF_SkinLoftMD,
     &prtF_SplineDotsMD,        &prtF_StitchMD,            &prtF_SweepMD,
     &prtF_Sweep1MD,            &prtF_WireDotsMD,          &prtF_XDirnMD,
     &prtF_XDistMD};

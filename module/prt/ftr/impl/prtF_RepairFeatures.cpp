@@ -77,6 +77,17 @@ void prtF_DescriptorList<D>::Read(cls_ReadVisitor const& r, cls_FieldHandle cons
 }
 
 template <class D>
+void prtF_DescriptorList<D>::WriteList(cls_WriteVisitor const& list) const {
+  prtF_WriteList(list, uid_, items_, unsigned(D::TypeId()),
+                 [](cls_WriteVisitor const& v, D const& d) { geu_WriteDescriptor(v, d); });
+}
+
+template <class D>
+void prtF_DescriptorList<D>::ReadList(cls_ReadVisitor const& list) {
+  items_ = prtF_ReadList<D>(list, uid_, unsigned(D::TypeId()));
+}
+
+template <class D>
 template <class GC>
 bool prtF_DescriptorList<D>::Find(gml_GeometricModel const& model, std::vector<GC*>& out) const {
   out.clear();
