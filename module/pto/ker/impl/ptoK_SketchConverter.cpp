@@ -15,6 +15,7 @@
 #include "gml_BasePlacement.h"
 #include "gsl_Util.h"
 #include "prtF_AnalyticRigidSurf.h"
+#include "prtF_ModLoft.h"
 #include "prtF_SketchOps.h"
 #include "ptoK_Part.h"
 #include "skc_Factories.h"
@@ -29,9 +30,8 @@ char const* const ptoK_SketchConverter::kOrientationChanged =
 
 namespace {
 constexpr unsigned kRenumberBase = skm_Sketch::kReferenceBase;  // 10,000,000
-// The loft cut or protrusion (class 34 of the part features): its sketches
-// are left as they are.
-constexpr unsigned kLoftTypeId = prtF_TypeId(34);
+// The loft cut or protrusion: its sketches are left as they are.
+unsigned const kLoftTypeId = prtF_ModLoft::TypeId();
 // Constraint types of the constrained sketch.
 constexpr int kCoincident = 0, kConcentric = 1, kTangent = 2, kFixed = 5;
 // Old views.
