@@ -1,0 +1,151 @@
+#include "gml_FaceQueries.h"
+
+#include <cmath>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+
+#include "gml_GeometricComponent.h"
+
+namespace {
+bool Close(gp_Pnt const& a, gp_Pnt const& b, double tol) { return a.Distance(b) <= tol; }
+double const kTol = 1e-7;
+}  // namespace
+
+bool gml_OnSameCurve(gml_CoedgeGI const* a, gml_CoedgeGI const* b) {
+  gml_EdgeGI const* ea = a->Edge();
+  gml_EdgeGI const* eb = b->Edge();
+  if (ea == eb) return true;
+  if (ea->IsDegenerate() || eb->IsDegenerate()) return false;
+  TopoDS_Edge const sa = TopoDS::Edge(ea->Shape()), sb = TopoDS::Edge(eb->Shape());
+  double f, l;
+  TopLoc_Location la, lb;
+  Handle(Geom_Curve) ca = BRep_Tool::Curve(sa, la, f, l), cb = BRep_Tool::Curve(sb, lb, f, l);
+  if (!ca.IsNull() && ca == cb && la.IsEqual(lb)) return true;
+  BRepAdaptor_Curve x(sa), y(sb);
+  if (x.GetType() != y.GetType()) return false;
+  double const scale = std::max(1.0, ea->Length() + eb->Length());
+  double const tol = kTol * scale;
+  switch (x.GetType()) {
+    case GeomAbs_Line: {
+      gp_Lin p = x.Line(), q = y.Line();
+      return p.Direction().IsParallel(q.Direction(), 1e-9) && p.Distance(q.Location()) <= tol;
+    }
+    case GeomAbs_Circle: {
+      gp_Circ p = x.Circle(), q = y.Circle();
+      return Close(p.Location(), q.Location(), tol) && std::fabs(p.Radius() - q.Radius()) <= tol &&
+             p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9);
+    }
+    case GeomAbs_Ellipse: {
+      gp_Elips p = x.Ellipse(), q = y.Ellipse();
+      return Close(p.Location(), q.Location(), tol) && std::fabs(p.MajorRadius() - q.MajorRadius()) <= tol &&
+             std::fabs(p.MinorRadius() - q.MinorRadius()) <= tol &&
+             p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9) &&
+             p.XAxis().Direction().IsParallel(q.XAxis().Direction(), 1e-9);
+    }
+    default:
+      return false;
+  }
+}
+
+bool gml_TorusData(gml_FaceGI const* face, gsl_Point& centre, gsl_Vector& axis, double& majorRadius,
+                   double& minorRadius) {
+  BRepAdaptor_Surface s(TopoDS::Face(face->Shape()), false);
+  if (s.GetType() != GeomAbs_Torus) return false;
+  gp_Torus t = s.Torus();
+  gp_Pnt c = t.Location();
+  gp_Dir d = t.Axis().Direction();
+  centre.Set(c.X(), c.Y(), c.Z());
+  axis = gsl_Vector(d.X(), d.Y(), d.Z());
+  majorRadius = t.MajorRadius();
+  minorRadius = t.MinorRadius();
+  return true;
+}
+
+gsl_Vector gml_GetInwardNormalToFace(gml_CoedgeGI const* coedge, gsl_Point const& at) {
+  gml_EdgeGI const* e = coedge->Edge();
+  gml_FaceGI const* face = coedge->Face();
+  double t = 0.0;
+  gsl_Point on = e->ClosestPoint(at, &t);
+  gsl_Vector tangent = e->TangentAt(t);
+  if (!coedge->Sense()) tangent = -tangent;
+  gsl_Vector n = face->NormalAtPoint(on);
+  gsl_Vector c = n.Cross(tangent);
+  if (c.Length() <= 0.0) return c;
+  c = c.Normalized();
+  // Which way is into the face: the nearer of the two trial points.
+  double step = std::max(1e-9, 1e-3 * e->Length());
+  double in = face->DistanceTo(on + c * step), out = face->DistanceTo(on - c * step);
+  return in <= out ? c : -c;
+}
+
+bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance) {
+  TopoDS_Face const f = TopoDS::Face(face->Shape());
+  BRepAdaptor_Surface s(f, false);
+  if (s.GetType() == GeomAbs_Plane) return true;
+  Handle(Geom_Surface) g = BRep_Tool::Surface(f);
+  if (g.IsNull()) return false;
+  return GeomLib_IsPlanarSurface(g, tolerance).IsPlanar();
+}
+
+struct gml_FaceParams::Impl {
+  gml_FaceGI const* face;
+  BRepAdaptor_Surface surface;
+  gml_Range u, v;
+  bool uPeriodic = false, vPeriodic = false;
+  double uPeriod = 0.0, vPeriod = 0.0;
+};
+
+gml_FaceParams::gml_FaceParams(gml_FaceGI const* face) : impl_(new Impl{face, BRepAdaptor_Surface(TopoDS::Face(face->Shape()), false), {}, {}}) {
+  face->ParamRange(impl_->u, impl_->v);
+  BRepAdaptor_Surface const& s = impl_->surface;
+  impl_->uPeriodic = s.IsUPeriodic();
+  impl_->vPeriodic = s.IsVPeriodic();
+  if (impl_->uPeriodic) impl_->uPeriod = s.UPeriod();
+  if (impl_->vPeriodic) impl_->vPeriod = s.VPeriod();
+}
+
+gml_FaceParams::~gml_FaceParams() { delete impl_; }
+
+namespace {
+double IntoRange(double x, gml_Range const& r, double period) {
+  double const slack = 1e-9 * period;
+  while (x < r.low - slack) x += period;
+  while (x > r.high + slack && x - period >= r.low - slack) x -= period;
+  return x;
+}
+}  // namespace
+
+void gml_FaceParams::Of(gsl_Point const& p, double& u, double& v) const {
+  gp_Pnt q(p.x(), p.y(), p.z());
+  BRepAdaptor_Surface const& s = impl_->surface;
+  switch (s.GetType()) {
+    case GeomAbs_Plane:
+      ElSLib::Parameters(s.Plane(), q, u, v);
+      break;
+    case GeomAbs_Cylinder:
+      ElSLib::Parameters(s.Cylinder(), q, u, v);
+      break;
+    case GeomAbs_Cone:
+      ElSLib::Parameters(s.Cone(), q, u, v);
+      break;
+    case GeomAbs_Sphere:
+      ElSLib::Parameters(s.Sphere(), q, u, v);
+      break;
+    case GeomAbs_Torus:
+      ElSLib::Parameters(s.Torus(), q, u, v);
+      break;
+    default:
+      impl_->face->ClosestPoint(p, &u, &v);
+      return;
+  }
+  if (impl_->uPeriodic) u = IntoRange(u, impl_->u, impl_->uPeriod);
+  if (impl_->vPeriodic) v = IntoRange(v, impl_->v, impl_->vPeriod);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Geometric queries of faces and coedges used by face meshers: whether two
+// coedges lie on one curve, the torus data of a face, the inward normal of
+// a face across a boundary coedge, quasi-planarity, and fast face
+// parameters of points on analytic surfaces.
+#include "gsl_Geometry.h"
+
+class gml_CoedgeGI;
+class gml_FaceGI;
+
+// True when the two coedges lie on one underlying curve: the same edge, the
+// same curve object, or lines, circles or ellipses that coincide.
+bool gml_OnSameCurve(gml_CoedgeGI const* a, gml_CoedgeGI const* b);
+
+// Centre, unit axis and the two radii (major, minor) of a torus face;
+// false for other surfaces.
+bool gml_TorusData(gml_FaceGI const* face, gsl_Point& centre, gsl_Vector& axis, double& majorRadius,
+                   double& minorRadius);
+
+// The unit vector at `at` (a point on the coedge) tangent to the face,
+// normal to the coedge and pointing into the face.
+gsl_Vector gml_GetInwardNormalToFace(gml_CoedgeGI const* coedge, gsl_Point const& at);
+
+// True when every point of the face lies within `tolerance` of one plane.
+bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance);
+
+// The face parameters of a point on (or near) the face's surface: closed
+// forms on planes, cylinders, cones, spheres and tori (periodic parameters
+// brought into the face's range), a projection on other surfaces.
+class gml_FaceParams {
+public:
+  explicit gml_FaceParams(gml_FaceGI const* face);
+  ~gml_FaceParams();
+  gml_FaceParams(gml_FaceParams const&) = delete;
+  gml_FaceParams& operator=(gml_FaceParams const&) = delete;
+  void Of(gsl_Point const& p, double& u, double& v) const;
+
+private:
+  struct Impl;
+  Impl* impl_;
+};
