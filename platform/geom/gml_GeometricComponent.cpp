@@ -58,6 +58,8 @@ gp_Pnt2d IntoFaceRange(TopoDS_Face const& face, Handle(Geom_Surface) const& surf
 
 int gml_GeometricComponent::PersistentId() const { return model_->PersistentIds().Id(Kind(), index_); }
 
+cax_GeneratorType gml_GeometricComponent::GetGeneratorType() const { return model_->GeneratorType(this); }
+
 TopoDS_Shape gml_GeometricComponent::Shape() const { return model_->ShapeOf(Kind(), index_); }
 
 gsl_BBox gml_GeometricComponent::BBox() const {

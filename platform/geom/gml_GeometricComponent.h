@@ -10,6 +10,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include "att_Attrib.h"
+#include "cax_GeneratorType.h"
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
 #include "typ_ArchCompTable.h"
@@ -90,6 +91,8 @@ public:
   // The component of another model this one was copied from (null for none).
   gml_GeometricComponent* PtrOriginalGC() const { return original_; }
   void SetOriginalGC(gml_GeometricComponent* gc) { original_ = gc; }
+  // How a sweep made the face (none for other components).
+  cax_GeneratorType GetGeneratorType() const;
   // Persistent id (cells, faces, edges and vertices; 0 for the other kinds).
   int PersistentId() const;
   // The kernel shape; edges and faces oriented as their own geometry runs.

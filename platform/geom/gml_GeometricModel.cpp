@@ -14,6 +14,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeSweep.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -21,6 +22,7 @@
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
@@ -54,6 +56,7 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
     ids_.Carry(kind, previous.ids_, previous.ShapeMap(kind), ShapeMap(kind), history);
   }
   CarryAttachments(ids_, previous.attachments_);
+  CarryGenerators(ids_, previous.generators_);
   CarryStrings(ids_, previous.strings_);
 }
 
@@ -263,6 +266,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
   m->ignoreInvalid_ = ignoreInvalid_;
   m->color_ = color_;
   if (!deep || body_.IsNull()) m->attachments_ = attachments_;
+  if (!deep || body_.IsNull()) m->generators_ = generators_;
   if (!deep || body_.IsNull()) m->strings_ = strings_;
   m->CopyAttribsFrom(*this);
   for (int kind = 1; kind < 8; ++kind) {
@@ -292,6 +296,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
       ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
     }
     CarryAttachments(ids_, std::map<std::pair<int, int>, int>(attachments_));
+    CarryGenerators(ids_, std::map<std::pair<int, int>, int>(generators_));
     CarryStrings(ids_, StringMarks(strings_));
   } catch (...) {
     // A failure while rebuilding leaves the model on its old body.
@@ -545,12 +550,61 @@ std::vector<gml_GeometricComponent*> gml_GeometricModel::GetAttachments() const 
   return out;
 }
 
-void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks) {
-  attachments_.clear();
-  // An id that became several (a split attachment line) marks every piece.
+namespace {
+// The marks re-keyed onto the current ids: an id that became several (a
+// split entity) marks every piece.
+std::map<std::pair<int, int>, int> CarriedMarks(gml_PersistentIds const& ids,
+                                                std::map<std::pair<int, int>, int> const& marks) {
+  std::map<std::pair<int, int>, int> out;
   for (auto const& m : marks)
     for (int index : ids.Resolve(m.first.first, m.first.second))
-      attachments_[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
+      out[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
+  return out;
+}
+}  // namespace
+
+void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks) {
+  attachments_ = CarriedMarks(ids, marks);
+}
+
+// ---------------------------------------------------------------- generator types
+
+void gml_GeometricModel::CarryGenerators(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks) {
+  generators_ = CarriedMarks(ids, marks);
+}
+
+void gml_GeometricModel::SetGeneratorType(gml_GeometricComponent const* face, cax_GeneratorType type) {
+  if (!face || face->Model() != this || face->Kind() != gml_FaceKind) return;
+  std::pair<int, int> key(gml_FaceKind, face->PersistentId());
+  if (type == cax_GT_None)
+    generators_.erase(key);
+  else
+    generators_[key] = type;
+}
+
+cax_GeneratorType gml_GeometricModel::GeneratorType(gml_GeometricComponent const* gc) const {
+  if (!gc || gc->Model() != this || gc->Kind() != gml_FaceKind || generators_.empty()) return cax_GT_None;
+  auto it = generators_.find(std::make_pair(int(gml_FaceKind), gc->PersistentId()));
+  return it == generators_.end() ? cax_GT_None : cax_GeneratorType(it->second);
+}
+
+void gml_GeometricModel::RecordSweepGenerators(BRepPrimAPI_MakeSweep& sweep, TopoDS_Shape const& profile) {
+  auto mark = [this](TopoDS_Shape const& face, cax_GeneratorType type) {
+    if (gml_GeometricComponent* gc = ComponentOf(face)) SetGeneratorType(gc, type);
+  };
+  if (!profile.IsNull()) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(profile, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i)
+      for (TopTools_ListIteratorOfListOfShape it(sweep.Generated(edges(i))); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_FACE) mark(it.Value(), cax_GT_SweepSide);
+  }
+  TopoDS_Shape first = sweep.FirstShape();
+  TopoDS_Shape last = sweep.LastShape();
+  if (!first.IsNull())
+    for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) mark(f.Current(), cax_GT_SweepStart);
+  if (!last.IsNull())
+    for (TopExp_Explorer f(last, TopAbs_FACE); f.More(); f.Next()) mark(f.Current(), cax_GT_SweepEnd);
 }
 
 // ---------------------------------------------------------------- text attributes

@@ -19,10 +19,12 @@
 
 #include "att_Attrib.h"
 #include "cax_Body.h"
+#include "cax_GeneratorType.h"
 #include "gml_BoxTree.h"
 #include "gml_GeometricComponent.h"
 #include "gml_PersistentIds.h"
 
+class BRepPrimAPI_MakeSweep;
 class gml_GeometricComponent;
 
 // Tells whether a model carries virtual components (virtual topology): a
@@ -167,6 +169,17 @@ public:
   // The marked components, in kind and index order.
   std::vector<gml_GeometricComponent*> GetAttachments() const;
 
+  // Generator types of faces made by a sweep. Like the attachment marks
+  // they follow the faces through copies and kernel operations by
+  // persistent id (the pieces of a split face keep them).
+  void SetGeneratorType(gml_GeometricComponent const* face, cax_GeneratorType type);
+  cax_GeneratorType GeneratorType(gml_GeometricComponent const* gc) const;
+  // Records them from the sweep of the profile whose result is this
+  // model's body: the faces of its first shape start the sweep, those of
+  // its last shape end it, and those it generated from the profile's edges
+  // are its sides. Faces not in the body are passed over.
+  void RecordSweepGenerators(BRepPrimAPI_MakeSweep& sweep, TopoDS_Shape const& profile);
+
   // Named text attributes of cells, faces, edges and vertices (a coedge's
   // are its edge's). Like the attachment marks they follow the entities
   // through copies and kernel operations by persistent id: the pieces of a
@@ -189,6 +202,7 @@ private:
   void Clear();
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
+  void CarryGenerators(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
   using StringMarks = std::map<std::pair<int, int>, std::map<std::string, std::string>>;
   void CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks);
   void BuildIndex(int kind) const;
@@ -209,6 +223,7 @@ private:
   double timeValue_ = 0.0;
   std::string color_;
   std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind
+  std::map<std::pair<int, int>, int> generators_;   // (face kind, persistent id) -> generator type
   StringMarks strings_;                              // (kind, persistent id) -> name -> text
   mutable gml_BoxTree index_[5];  // by kind 1..4
 };
