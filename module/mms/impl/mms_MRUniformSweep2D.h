@@ -1,0 +1,185 @@
+#pragma once
+// The solid sweep in which every side face joins source and target as one
+// strip of elements: a face of four sides, two of them running from the
+// source to the target, or a ring face whose two loops lie on the source and
+// the target. It groups the cell's faces and chooses the source, target and
+// side faces from the groups, finds the two sweep paths and two end curves
+// of every side face, maps each target vertex to the source vertex it is
+// swept from, and seeds the sweep path. The translational and revolved
+// sweeps derive from it and mesh.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "gml_Lists.h"
+#include "mms_MRBasicSweep2D.h"
+#include "mms_SweepVertexPair.h"
+
+class mms_MRUniformSweep2D : public mms_MRBasicSweep2D {
+public:
+  static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRUniformSweep2D); }
+
+  // On the cell, with no face groups yet.
+  mms_MRUniformSweep2D(gml_CellGI const* cell, bool attach);
+  // On the cell, with copies of the given face groups.
+  mms_MRUniformSweep2D(gml_CellGI const* cell, std::vector<msh_PolyFace> const& groups, bool attach);
+  // Copies the groups, the adjacency, the ring flags and the vertex caches;
+  // the vertex map and the side strips start empty.
+  mms_MRUniformSweep2D(mms_MRUniformSweep2D const& other);
+  mms_MRUniformSweep2D& operator=(mms_MRUniformSweep2D const&) = delete;
+  ~mms_MRUniformSweep2D() override;
+
+  unsigned DynTypeId() const override { return TypeId(); }
+  int GetApproxPathDensity() override;
+  unsigned GetNumOppositePairs() const override;
+  // The source and target edges, then every coedge of the end curves of
+  // each side face that has both.
+  void AddSweepEdges(gml_GCBitVect& edges) override;
+  // Membership of the vertices of the source (target) faces; the cache is
+  // filled on first use once those faces exist.
+  bool IsSourceVertex(gml_VertexGI const* vertex) override;
+  bool IsTargetVertex(gml_VertexGI const* vertex) override;
+  // Back to a freshly made region (identity, technique, density and
+  // validity stay).
+  void ClearSweepData() override;
+  bool CanSweepUniformly() override { return true; }
+
+  // Exchanges source and target with their vertex caches; every path chain
+  // turns round.
+  void SwapSourceAndTarget();
+  // Empties the side faces and end curves and forgets both vertex caches.
+  void ResetSideFaces();
+
+  // Face groups and the choice of the source, target and side faces. Each
+  // reports failure by its result; a failed trial leaves the three face
+  // lists empty and the paths cleared.
+  std::vector<msh_PolyFace> const& FaceGroups() const { return faceGroups_; }
+  unsigned NumFaceGroups() const { return unsigned(faceGroups_.size()); }
+  bool AssignFacesByGenerator();
+  void MarkInternalFaceGroups();
+  // Which groups share an edge (the diagonal is set) and how many others
+  // each touches, from one pass over the groups' edges.
+  void BuildGroupAdjacency();
+  bool HasGroupAdjacency() const { return !groupDegree_.empty(); }
+  bool GroupsAdjacent(unsigned i, unsigned k) const { return groupAdjacency_[i * NumFaceGroups() + k] != 0; }
+  unsigned GroupDegree(unsigned i) const { return groupDegree_[i]; }
+  bool HasInternalGroups() const { return hasInternalGroups_; }
+  bool IsInternalGroup(unsigned i) const { return i < internalGroupFlags_.size() && internalGroupFlags_[i] != 0; }
+  bool AssignFacesOfThreeGroups();
+  bool AssignFacesByAdjacency();
+  bool AssignFacesWithInternalGroups();
+  bool AssignFacesOfManyGroups();
+  bool AssignFacesOfManyWithInternalGroups();
+  bool PickEndGroupsOfThree(int const cand[3], int& source, int& target, int& side);
+  bool PickEndGroupsOfFour(int const cand[4], int& source, int& target, int& side1, int& side2);
+  bool PickEndGroupsOfFive(int const cand[5], int ends[2], int sides[3]);
+  // Group `source` becomes the source faces, `target` the target faces and
+  // the faces of the side groups, in order, the side faces.
+  void AssignEndAndSideGroups(int source, int target, std::vector<int> const& sides);
+  // With six single-face groups, the most square face goes first.
+  void OrderSixGroupsBySquareness();
+  bool IsAcceptableSideFace(gml_FaceGI const* face) const;
+  bool AreSideFacesAcceptable() const;
+  bool HasPlanarEndFaces() const;
+  bool IsRightAngledRingFace(gml_FaceGI const* face) const;
+  // Settles which end is the source once the paths are set; false when
+  // neither end can be the target.
+  bool ChooseSourceAndTarget();
+
+  // Sweep paths and end curves of the side faces.
+  bool SetSweepPaths();
+  virtual void ClearSweepPaths();
+  virtual bool SetSweepPathsOnFace(gml_FaceGI const* face, int index);
+  bool SetSweepPathsOnFourSidedFace(gml_FaceGI const* face, int index);
+  bool SetSweepPathsOnRingFace(gml_FaceGI const* face, int index);
+  void SetEndCurves();
+  virtual void SetEndCurvesOfFace(gml_FaceGI const* face, int index);
+  virtual bool IsSideOnEndFace(gml_CoedgeGI const* coedge, bool& onSource);
+  virtual void CompleteSweepPath(msh_PolyCurve* /*curve*/, int /*slot*/) {}
+  virtual bool SetEndCurvesOfThreeSidedFace(int /*index*/, std::vector<gml_CoedgeList> const& /*sides*/) {
+    return false;
+  }
+  // The path chain whose nodes give the layer positions.
+  int GetReferencePathIndex() const;
+  // 1 when side face i is a ring face whose loops are its end curves.
+  unsigned char SideRingFlag(unsigned i) const { return sideRingFlags_[i]; }
+  unsigned NumSideRingFlags() const { return unsigned(sideRingFlags_.size()); }
+
+  // The target-to-source vertex map.
+  gml_VertexGI const* FindOppositeVertexOnFace(gml_FaceGI const* face, gml_VertexGI const* target);
+  gml_VertexGI const* FindOppositeVertexOnOneLoopFace(gml_FaceGI const* face, gml_VertexGI const* target);
+  gml_VertexGI const* FindOppositeVertexOnRingFace(gml_FaceGI const* face, gml_VertexGI const* vertex);
+  bool AreParamsAligned(gml_FaceGI const* face, gsl_Point const& params, gsl_Point const& other, bool testU,
+                        bool testV) const;
+  bool IsVertexAligned(gml_FaceGI const* face, gsl_Point const& params, gml_VertexGI const* vertex, bool testU,
+                       bool testV) const;
+  void BuildVertexMap();
+  std::vector<mms_SweepVertexPair> const& VertexMap() const { return vertexMap_; }
+  gml_VertexGI const* FindTargetOfSource(gml_VertexGI const* source) const;
+  bool MapsOntoSourceFace(gml_FaceGI const* target, gml_FaceGI const* source) const;
+  // One pair per target face, in target order.
+  std::vector<mms_FacePair> PairTargetWithSourceFaces() const;
+
+  // Seeds along the sweep path, from the source end.
+  void CreateStraightPathSeeds(gsl_Point const& from, gsl_Point const& to, double size);
+  virtual void CreatePathSeeds(int index);
+  virtual void CreatePathSeedsBetween(gml_FaceGI const* face, gml_VertexGI const* from, gml_VertexGI const* to,
+                                      double size1, double size2);
+  void CreatePathSeedsBetweenVertices(gml_VertexGI const* from, gml_VertexGI const* to, double size1, double size2);
+  void CreatePathSeedsAlongFaceEdges(gml_FaceGI const* face, gml_VertexGI const* from, gml_VertexGI const* to);
+  virtual void CreatePathSeedsWithoutTarget() {}
+  void CreateDefaultPathSeeds();
+  void SetPathSeedsFromCurve(msh_PolyCurve const* path);
+  static double SquaredDistance(gsl_Point const& a, gsl_Point const& b);
+
+  int NumSourceVertices() const { return int(sourceVertices_.order.size()); }
+  int NumTargetVertices() const { return int(targetVertices_.order.size()); }
+  std::vector<mms_SideFaceStrip> const& SideStrips() const { return sideStrips_; }
+  bool ProjectSideNodes() const { return projectSideNodes_; }
+
+protected:
+  // The vertices of a face group in face and loop order, each once, with
+  // their positions for membership.
+  struct VertexCache {
+    std::vector<gml_VertexGI const*> order;
+    std::unordered_map<gml_VertexGI const*, int> index;
+    bool filled = false;
+    void Fill(msh_PolyFace const& faces);
+    void Clear();
+    bool Has(gml_VertexGI const* v) const { return index.count(v) != 0; }
+  };
+  // The groups of a cell with internal groups: the candidate ends (at most
+  // maxCandidates), the other non-internal groups and the internal ones.
+  bool SortGroupsWithInternal(unsigned maxCandidates, std::vector<int>& candidates, std::vector<int>& sides,
+                              std::vector<int>& internals) const;
+  // Assigns the ends and the sides, internal groups last, once every
+  // internal group meets both ends; false (lists empty) otherwise.
+  bool AssignEndsAroundInternal(int source, int target, std::vector<int> sides, std::vector<int> const& internals);
+  void FillSourceVertices();
+  void FillTargetVertices();
+  // Empties the source and target lists and the side faces.
+  void ClearFaceChoice();
+  // The element size of part-wide seeds, else the mean of the two.
+  double PathElementSize(double size1, double size2) const;
+  // The face across the coedge in this cell.
+  gml_FaceGI const* FaceAcross(gml_CoedgeGI const* coedge) const;
+  static bool IsVirtualFace(gml_FaceGI const* face);
+  static bool IsConeFamilyFace(gml_FaceGI const* face);
+  // The face parameters of a point, as (u, v, 0).
+  static gsl_Point ParamsOf(gml_FaceGI const* face, gsl_Point const& p);
+
+  std::vector<unsigned char> sideRingFlags_;
+  std::vector<msh_PolyFace> faceGroups_;
+  // Row-major, group count squared.
+  std::vector<unsigned char> groupAdjacency_;
+  std::vector<unsigned> groupDegree_;
+  bool hasInternalGroups_ = false;
+  std::vector<unsigned char> internalGroupFlags_;
+  VertexCache sourceVertices_;
+  VertexCache targetVertices_;
+  std::vector<mms_SweepVertexPair> vertexMap_;
+  // Entry of each target vertex in the map.
+  std::unordered_map<gml_VertexGI const*, int> vertexMapIndex_;
+  std::vector<mms_SideFaceStrip> sideStrips_;
+  bool projectSideNodes_ = false;
+};
