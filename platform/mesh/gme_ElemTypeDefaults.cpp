@@ -67,3 +67,41 @@ bool mgnC_ElemTypeInference::PartTypeElemTypeCompatible(cow_String const& name, 
       return !IsRigid(s) && !IsEulerian(s) && shp_Topology::Find(s) != nullptr;
   }
 }
+
+namespace {
+bool EndsWith(char const* s, char c) {
+  std::size_t n = std::strlen(s);
+  return n > 0 && s[n - 1] == c;
+}
+}  // namespace
+
+int mgnC_ElemTypeInference::GetElementLibrary(cow_String const& name) const {
+  char const* s = name.Text();
+  if (IsEulerian(s)) return 2;
+  shp_Topology const* t = shp_Topology::Find(s);
+  if (!t) return 0;
+  if (StartsWith(s, "DC") || StartsWith(s, "GK") || StartsWith(s, "ACIN")) return 1;
+  if (EndsWith(s, 'H') || EndsWith(s, 'I')) return 1;
+  gme_BasicElementShape shape = t->BasicShape();
+  if (t->IsSecondOrder() && shape != gme_Tet && shape != gme_Tri) return 1;
+  return 3;
+}
+
+bool mgnC_ElemTypeInference::GetIdzAndFamily(cow_String const& name, int& idealization, int& family) const {
+  char const* s = name.Text();
+  shp_Topology const* t = shp_Topology::Find(s);
+  idealization = family = -1;
+  if (!t) return false;
+  idealization = t->Family();
+  if (StartsWith(s, "DC"))
+    family = 1;
+  else if (StartsWith(s, "AC"))
+    family = 2;
+  else if (StartsWith(s, "COH") || StartsWith(s, "GK"))
+    family = 3;
+  else if (IsRigid(s))
+    family = 4;
+  else
+    family = 0;
+  return true;
+}

@@ -19,4 +19,15 @@ public:
   // parts, catalogued types otherwise; analytic rigid parts take none. An
   // empty name is accepted.
   bool PartTypeElemTypeCompatible(cow_String const& name, int analysis) const;
+  // The analysis library that runs the element type: 1 the implicit one
+  // only, 2 the explicit one only, 3 both, 0 an unknown type. Heat-transfer
+  // ("DC"), gasket ("GK"), infinite acoustic ("ACIN"), hybrid (ending "H"),
+  // incompatible-mode (ending "I") and second-order line, quad, hex and
+  // wedge types are implicit only; Eulerian ("EC3D") types explicit only;
+  // every other catalogued type runs in both.
+  int GetElementLibrary(cow_String const& name) const;
+  // The idealization (shp_Family of the type) and the analysis family: 0
+  // stress, 1 heat transfer, 2 acoustic, 3 cohesive or gasket, 4 rigid;
+  // both -1 (and false) for an unknown type.
+  bool GetIdzAndFamily(cow_String const& name, int& idealization, int& family) const;
 };

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "bme_Mesh.h"
+#include "gme_MeshQuality.h"
 #include "gme_ReinforcementData.h"
+
+class bme_FEMElemList;
 
 class gme_Mesh : public bme_Mesh {
 public:
@@ -72,6 +75,27 @@ public:
   gme_ReinforcementData const* GetReinforcements() const { return reinforcements_.get(); }
   std::shared_ptr<gme_ReinforcementData const> const& ReinforcementHandle() const { return reinforcements_; }
   void SetReinforcements(std::shared_ptr<gme_ReinforcementData const> data) { reinforcements_ = std::move(data); }
+
+  // Quality (gme_MeshQuality.h gives the measures and checks). One value
+  // per listed element, in ascending element order, replaces `values`.
+  void GetQuality(gme_MQMType criterion, bme_FEMElemList const& elements, std::vector<float>& values) const;
+  // Minimum angle, maximum angle, aspect ratio, shape factor, shortest and
+  // longest edge of one element; false (all 0) outside the mesh.
+  bool GetQualityMetrics(int element, double metrics[6]) const;
+  // The analysis check of one element; `unsupported` for a point element
+  // (or an index outside the mesh), which reads gme_SQ_None.
+  gme_SolverQualityType GetSolverQualityChecks(int element, bool& unsupported, bool aspectCheck = false,
+                                               bool angleCheck = false) const;
+  // Appends the erring and warned elements of one class; `unsupported`
+  // tells a class the checks do not apply to (nothing appended then).
+  void GetSolverQualityChecks(int cls, std::vector<int>& errors, std::vector<int>& warnings, bool& unsupported,
+                              bool aspectCheck, bool angleCheck) const;
+  // The same over every class, in ascending element order; `unsupported`
+  // when some class is not supported.
+  void GetSolverQualityChecks(std::vector<int>& errors, std::vector<int>& warnings, bool& unsupported,
+                              bool aspectCheck, bool angleCheck) const;
+  // False for a class of point elements or an index outside the mesh.
+  bool ElemClassSolverChecksSupported(int cls) const;
 
 protected:
   void SetOrigin(int origin) { origin_ = origin; }

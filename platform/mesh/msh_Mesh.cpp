@@ -58,6 +58,44 @@ bool msh_Mesh::ContainsPreviewElems() const {
   return false;
 }
 
+bool msh_Mesh::IsPreviewClass(int cls) const {
+  if (!dfl_ || cls < 0 || cls >= NumElementClasses()) return false;
+  bme_ElementData const& ed = ConstGetElementData();
+  for (int i = 0; i < dfl_->NumDEntities(); ++i) {
+    msh_DFace const& f = dfl_->Get(i);
+    if (!f.IsPreview()) continue;
+    for (int e : f.Elements()) {
+      if (e < 0 || e >= ed.NumElements()) continue;
+      int c, index;
+      ed.GetClassAndElemIndex(e, c, index);
+      if (c == cls) return true;
+    }
+  }
+  return false;
+}
+
+int msh_Mesh::GetNumMeshedRegions(bool withPreview) const {
+  bme_ElementData const& ed = ConstGetElementData();
+  // Some element of the list is of that dimension.
+  auto holds = [&ed](std::vector<int> const& elements, int dimension) {
+    for (int e : elements)
+      if (e >= 0 && e < ed.NumElements() && ed.Topology(e).Dimension() == dimension) return true;
+    return false;
+  };
+  int n = 0;
+  if (dcl_)
+    for (int i = 0; i < dcl_->NumDEntities(); ++i) n += dcl_->Get(i).Elements().empty() ? 0 : 1;
+  if (dfl_)
+    for (int i = 0; i < dfl_->NumDEntities(); ++i) {
+      msh_DFace const& f = dfl_->Get(i);
+      if (f.IsPreview() && !withPreview) continue;
+      n += holds(f.Elements(), 2) ? 1 : 0;
+    }
+  if (dcel_)
+    for (int i = 0; i < dcel_->NumDEntities(); ++i) n += holds(dcel_->Get(i).Elements(), 1) ? 1 : 0;
+  return n;
+}
+
 void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
   RenumberNodes(map);
   if (dvl_) {

@@ -244,6 +244,13 @@ public:
   msh_DVertex* GetDiscreteVertex(gml_VertexGI const* vertex) const { return dvl_ ? dvl_->Find(vertex) : nullptr; }
   // Whether some discrete face holds elements of a mesh preview.
   bool ContainsPreviewElems() const;
+  // Whether a preview discrete face holds an element of the class.
+  bool IsPreviewClass(int cls) const;
+  // The meshed regions: discrete cells that hold elements, discrete faces
+  // that hold surface elements and discrete coedges that hold line
+  // elements (faces and edges of solid elements do not count); preview
+  // faces count only with `withPreview`.
+  int GetNumMeshedRegions(bool withPreview) const;
 
   // Renumbers the mesh and its discrete topology together (entries of
   // dropped nodes and elements leave the discrete entities).

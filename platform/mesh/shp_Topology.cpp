@@ -88,6 +88,9 @@ std::initializer_list<CornerFace> const hexFaces = {
 std::initializer_list<CornerFace> const wedgeFaces = {
     {3, {0, 1, 2}}, {3, {3, 5, 4}}, {4, {0, 3, 4, 1}}, {4, {1, 4, 5, 2}}, {4, {2, 5, 3, 0}}};
 std::initializer_list<CornerFace> const tetFaces = {{3, {0, 1, 2}}, {3, {0, 3, 1}}, {3, {1, 3, 2}}, {3, {2, 3, 0}}};
+// Pyramid: base 0 1 2 3 as the hex's bottom, apex 4.
+std::initializer_list<CornerFace> const pyramidFaces = {
+    {4, {0, 1, 2, 3}}, {3, {0, 4, 1}}, {3, {1, 4, 2}}, {3, {2, 4, 3}}, {3, {3, 4, 0}}};
 
 Shape const* ShapeOf(shp_PrimitiveEnum p) {
   static Shape const shapes[] = {
@@ -109,9 +112,10 @@ Shape const* ShapeOf(shp_PrimitiveEnum p) {
                 {{0, 1, 6}, {1, 2, 7}, {2, 0, 8}, {3, 4, 9}, {4, 5, 10}, {5, 3, 11}, {0, 3, 12}, {1, 4, 13}, {2, 5, 14}}),
       MakeShape(4, 4, 3, 1, gme_Tet, tetFaces, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}),
       MakeShape(10, 4, 3, 2, gme_Tet, tetFaces, {{0, 1, 4}, {1, 2, 5}, {2, 0, 6}, {0, 3, 7}, {1, 3, 8}, {2, 3, 9}}),
+      MakeShape(5, 5, 3, 1, gme_NoShape, pyramidFaces, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}),
   };
   int i = int(p);
-  if (i <= 0 || i > int(shp_Tet10)) return &shapes[0];
+  if (i <= 0 || i > int(shp_Pyramid5)) return &shapes[0];
   return &shapes[i];
 }
 
@@ -171,6 +175,8 @@ TypeRow const typeTable[] = {
     // Points.
     {"MASS", shp_Point, shp_LineFamily}, {"ROTARYI", shp_Point, shp_LineFamily}, {"SPRING1", shp_Point, shp_LineFamily},
     {"DASHPOT1", shp_Point, shp_LineFamily},
+    // A pyramid.
+    {"C3D5", shp_Pyramid5, shp_Solid},
 };
 
 struct Catalogue {
@@ -265,6 +271,7 @@ void shp_Topology::ReverseElemConnectivity(int* c) const {
       for (int i = 6; i < 9; ++i) std::swap(c[i], c[i + 3]);
       break;
     case shp_Tet4: std::swap(c[1], c[2]); break;
+    case shp_Pyramid5: std::swap(c[1], c[3]); break;
     case shp_Tet10:
       std::swap(c[1], c[2]);
       std::swap(c[4], c[6]);

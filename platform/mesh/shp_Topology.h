@@ -29,7 +29,9 @@ enum shp_PrimitiveEnum {
   shp_Wedge6 = 10,
   shp_Wedge15 = 11,
   shp_Tet4 = 12,
-  shp_Tet10 = 13
+  shp_Tet10 = 13,
+  // A pyramid on a quadrilateral base: a solid of none of the basic shapes.
+  shp_Pyramid5 = 14
 };
 
 // Basic element shapes as the mesh tools count them.
@@ -59,6 +61,11 @@ public:
   char const* Name() const { return name_; }
   shp_PrimitiveEnum Shape() const { return shape_; }
   gme_BasicElementShape BasicShape() const;
+  // The topology code of the type as element classes are sorted by shape:
+  // 0 point, 1 and 2 lines, 3 and 4 tris, 5 and 6 quads, 8 and 9 hexes,
+  // 10 and 11 wedges, 12 and 13 tets (first and second order); 7 a type
+  // without primitive shape and 14 a pyramid, neither of a basic shape.
+  int TopologyCode() const { return shape_ == shp_Point ? 0 : shape_ == shp_None ? 7 : int(shape_); }
   int Order() const { return order_; }
   int Family() const { return family_; }
   int Dimension() const;
