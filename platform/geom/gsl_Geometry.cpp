@@ -177,6 +177,8 @@ gsl_Point gsl_BBox::Center() const {
   return {(low_.x() + high_.x()) / 2, (low_.y() + high_.y()) / 2, (low_.z() + high_.z()) / 2};
 }
 
+double gsl_BBox::Size() const { return IsEmpty() ? 0.0 : low_.Distance(high_); }
+
 gsl_Point gsl_Segment::Midpoint() const {
   return {(start_.x() + end_.x()) / 2, (start_.y() + end_.y()) / 2, (start_.z() + end_.z()) / 2};
 }

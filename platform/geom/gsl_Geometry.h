@@ -150,6 +150,8 @@ public:
   bool Intersects(gsl_BBox const& b, double tolerance = 0.0) const;
   gsl_Point Center() const;
   gsl_Vector Diagonal() const { return high_ - low_; }
+  // The length of the diagonal; 0 for an empty box.
+  double Size() const;
   cls_Uid const& Uid() const { return uid_; }
 
 private:

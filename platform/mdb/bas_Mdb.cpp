@@ -124,6 +124,21 @@ cow_String const& bas_NewModel::partCmd() {
   return name;
 }
 
+cow_String const& bas_NewModel::sectionCmd() {
+  static cow_String const name("sections");
+  return name;
+}
+
+cow_String const& bas_NewModel::materialCmd() {
+  static cow_String const name("materials");
+  return name;
+}
+
+cow_String const& bas_NewModel::profileCmd() {
+  static cow_String const name("profiles");
+  return name;
+}
+
 void bas_NewModel::RegisterExtensionFactory(cow_String const& name, bas_ExtensionFactory factory) {
   ExtensionFactories()[name.Std()] = factory;
 }

@@ -39,6 +39,11 @@ public:
 
   // The name of the parts repository extension.
   static cow_String const& partCmd();
+  // The names of the section, material and beam profile repositories
+  // (mdl_MapString2ObjCow of kseC_Section, kmaC_Material, kbpC_BeamProfile).
+  static cow_String const& sectionCmd();
+  static cow_String const& materialCmd();
+  static cow_String const& profileCmd();
   // Registers the factory of an extension every new model gets (a model
   // read from a file without it gets it on first writable access).
   static void RegisterExtensionFactory(cow_String const& name, bas_ExtensionFactory factory);
