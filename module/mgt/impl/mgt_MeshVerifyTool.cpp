@@ -61,10 +61,16 @@ void ForEachBit(omi_BlkBitVect const& bits, F&& f) {
   for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) f(uint32_t(b));
 }
 
+// The elements of the list in ascending order, word by word.
 void IdsOf(bme_FEMElemList const& list, std::vector<int>& ids) {
   ids.clear();
-  ids.reserve(list.Count());
-  ForEachBit(list.Bits(), [&](uint32_t e) { ids.push_back(int(e)); });
+  omi_BlkBitVect const& bits = list.Bits();
+  ids.reserve(bits.Count());
+  uint64_t const words = bits.Capacity() >> 5;
+  for (uint64_t w = 0; w < words; ++w) {
+    uint32_t const* word = bits.Word(uint32_t(w));
+    for (uint32_t v = word ? *word : 0u; v; v &= v - 1) ids.push_back(int((w << 5) + uint64_t(__builtin_ctz(v))));
+  }
 }
 
 }  // namespace
