@@ -102,10 +102,14 @@ void BM_VerifyCriterion(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["elements"] = n;
 }
-BENCHMARK(BM_VerifyCriterion)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7}})
-    ->ArgNames({"tet", "size", "criterion"})
-    ->Unit(benchmark::kMillisecond);
+// The shape factor is a tri and tet measure: the hex meshes skip it.
+void CriterionArgs(benchmark::internal::Benchmark* b) {
+  for (int criterion = 0; criterion <= 7; ++criterion)
+    for (int size = 0; size <= 2; ++size)
+      for (int tet = 0; tet <= 1; ++tet)
+        if (tet == 1 || criterion != gme_MQM_ShapeFactor) b->Args({tet, size, criterion});
+}
+BENCHMARK(BM_VerifyCriterion)->Apply(CriterionArgs)->ArgNames({"tet", "size", "criterion"})->Unit(benchmark::kMillisecond);
 
 // The stable time increment of the 10^6-element hex mesh with 1 or 1,000
 // section assignments.
