@@ -15,9 +15,11 @@
 #include "gme_MeshTests.h"
 #include "gsl_Util.h"
 #include "prtF_Blank.h"
+#include "prtF_OrphanMesh.h"
 #include "pto_Support.h"
 #include "ptoK_utils.h"
 #include "rgnF_Set.h"
+#include "tst_Mesh.h"
 #include "tst_Model.h"
 
 namespace {
@@ -233,6 +235,42 @@ TEST_F(PartEditTest, ACompressedCopyCarriesOnlyTheShapeOrTheMesh) {
   EXPECT_NE(ptoK_ConstGetMesh(*meshCopy), ptoK_ConstGetMesh(mesh));
   EXPECT_EQ(ptoK_ConstGetMesh(*meshCopy)->NumElements(), 1);
   EXPECT_TRUE(meshCopy->HasOrphanMesh());
+  EXPECT_EQ(meshCopy->ConstGetFeatureList().Count(), 1);
+
+  // A part made by its orphan-mesh feature: the copy's one feature is an
+  // orphan-mesh feature of the part's own id, and the mesh it gave its list
+  // is a copy, node for node and label for label; the source keeps its own.
+  ptoK_Part made = pto_MakePart("Made");
+  made.SetPrimaryObjectKind(ftr_ORPHAN_MESH_PART_KIND);
+  ftr_FeatureList& madeList = made.GetFeatureList();
+  ASSERT_TRUE(madeList.RegenerateFeatureAndAppend(
+      new prtF_OrphanMesh(ftr_OWNER_ID, &madeList, ftr_OWNER_ID, tst_HexBlock(3, 2, 1, 0.5, 0, 0).release())));
+  gme_Mesh const* source = ptoK_ConstGetMesh(made);
+  ASSERT_TRUE(source);
+  std::unique_ptr<ptoK_Part> madeCopy = made.CopyCompress("Made-copy");
+  ASSERT_TRUE(madeCopy);
+  EXPECT_EQ(madeCopy->PrimaryObjectKind(), ftr_ORPHAN_MESH_PART_KIND);
+  ftr_FeatureList const& copyList = madeCopy->ConstGetFeatureList();
+  ASSERT_EQ(copyList.Count(), 1);
+  auto const* feature = dynamic_cast<prtF_OrphanMesh const*>(copyList.ConstGet(copyList.Ids()[0]));
+  ASSERT_TRUE(feature);
+  EXPECT_EQ(feature->GetInstId(), unsigned(ftr_OWNER_ID));
+  EXPECT_EQ(feature->GetMeshPartId(), unsigned(ftr_OWNER_ID));
+  EXPECT_EQ(feature->GetMesh(), nullptr);  // handed to the list when appended
+  gme_Mesh const* copied = ptoK_ConstGetMesh(*madeCopy);
+  ASSERT_TRUE(copied);
+  EXPECT_NE(copied, source);
+  EXPECT_TRUE(dynamic_cast<ome_Mesh const*>(copied));
+  ASSERT_EQ(copied->NumNodes(), source->NumNodes());
+  ASSERT_EQ(copied->NumElements(), source->NumElements());
+  bme_NodeData const& a = source->ConstGetNodeData();
+  bme_NodeData const& b = copied->ConstGetNodeData();
+  for (int n = 0; n < source->NumNodes(); ++n) {
+    EXPECT_EQ(b.Label(n), a.Label(n));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(b.Coords(n)[k], a.Coords(n)[k]);
+  }
+  EXPECT_EQ(made.ConstGetFeatureList().Count(), 1);  // the source is unchanged
+  EXPECT_EQ(ptoK_ConstGetMesh(made), source);
 
   // Neither: the theory, the name and the validity, and no feature.
   ptoK_Part none = Part(Holds::Nothing, 2001, 4002);

@@ -11,6 +11,7 @@
 #include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "prtF_Blank.h"
+#include "prtF_OrphanMesh.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
 #include "rgnF_Set.h"
@@ -120,8 +121,13 @@ std::unique_ptr<ptoK_Part> ptoK_Part::CopyCompress(cow_String const& name) const
   }
   if (HasOrphanMesh()) {
     part->SetPrimaryObjectKind(ftr_ORPHAN_MESH_PART_KIND);
-    if (gme_Mesh const* mesh = ptoK_ConstGetMesh(*this))
-      ptoK_SetMesh(*part, std::shared_ptr<gme_Mesh>(mesh->Copy()));
+    if (gme_Mesh const* mesh = ptoK_ConstGetMesh(*this)) {
+      // The feature takes the copy over and hands it to the list under 1000,
+      // a part's own id, which it also keeps as its mesh part id.
+      ftr_FeatureList& list = part->GetFeatureList();
+      if (!list.RegenerateFeatureAndAppend(new prtF_OrphanMesh(ftr_OWNER_ID, &list, ftr_OWNER_ID, mesh->Copy())))
+        return nullptr;
+    }
   }
   // The validity lives on the model, which the appended feature replaced.
   part->SetValidity(IsValid());
