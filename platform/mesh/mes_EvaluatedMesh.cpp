@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gme_MeshUndo.h"
+
 mes_EvaluatedMesh::mes_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh)
     : ftr_GmeMeshData(nullptr), id_(id), mesh_(std::move(mesh)), stamp_(ftr_NextTimeStamp()) {}
 
@@ -11,12 +13,21 @@ bool mes_EvaluatedMesh::IsKind(char const* name) const {
                   ftr_GmeMeshData::IsKind(name));
 }
 
-void mes_SetMesh(ftr_FeatureList& list, int id, std::unique_ptr<gme_Mesh> mesh) {
+void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh) {
   if (!mesh) {
     list.DeleteMesh(id);
     return;
   }
-  list.SetMesh(id, std::make_shared<mes_EvaluatedMesh>(id, std::shared_ptr<gme_Mesh>(mesh.release())));
+  // Stored meshes are replaced, never changed in place.
+  list.SetMesh(id, std::make_shared<mes_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(std::move(mesh))));
+}
+
+void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper& undo) {
+  if (gme_MeshUndoObject* record = undo.Record()) {
+    gme_Mesh const* previous = ftr_ConstGetGmeMesh(list, id);
+    record->MeshReplaced(id, std::unique_ptr<gme_Mesh>(previous ? previous->Copy() : nullptr));
+  }
+  mes_SetMesh(list, id, std::move(mesh));
 }
 
 std::unique_ptr<gme_Mesh> mes_GetMesh(ftr_FeatureList const& list, int id) {

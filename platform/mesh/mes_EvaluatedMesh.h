@@ -13,6 +13,8 @@
 #include "ftr_FeatureList.h"
 #include "gme_Mesh.h"
 
+class gme_MeshUndoWrapper;
+
 class mes_EvaluatedMesh : public ftr_GmeMeshData {
 public:
   explicit mes_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh = nullptr);
@@ -33,9 +35,14 @@ private:
   double stamp_;
 };
 
-// Stores the mesh (taken over; null removes the id's mesh) as the list's
-// mesh of `id`.
-void mes_SetMesh(ftr_FeatureList& list, int id, std::unique_ptr<gme_Mesh> mesh);
+// Stores the mesh (kept as given, never copied: a mesh handed over as a
+// std::unique_ptr is taken; null removes the id's mesh) as the list's mesh
+// of `id`. Every mesh of a part or an instance goes in this way.
+void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh);
+// The same; a record the wrapper holds first receives a copy of the mesh it
+// replaces (null for none) and stays in the wrapper: the undo history keeps
+// the records of mesh stores, a feature list's are undone by their owner.
+void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper& undo);
 // A working copy of the list's mesh of `id` for change; null when there is
 // none. Copies share the node and element data until they change.
 std::unique_ptr<gme_Mesh> mes_GetMesh(ftr_FeatureList const& list, int id);
