@@ -21,6 +21,8 @@
 // instance it shows.
 constexpr char const* asoF_DISPLAY_BODY_REFERENCE = "Display Body constraint";
 
+class gme_MeshUndoWrapper;
+
 class asoF_PartInstance : public asoF_Instance {
 public:
   static unsigned TypeId();
@@ -65,8 +67,9 @@ public:
   // The instance's mesh (null when suppressed or without one).
   gme_Mesh const* ConstGetMesh() const;
   bool MeshExists() const;
-  // Sets the mesh (null: none) and updates the mesh stamp (kind 4).
-  void SetMesh(std::shared_ptr<gme_Mesh const> mesh);
+  // Sets the mesh (null: none; through the wrapper when given, whose record
+  // receives the mesh replaced) and updates the mesh stamp (kind 4).
+  void SetMesh(std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper* wrapper = nullptr);
 
   // True when a display-body constraint refers to the instance (the entry
   // "Display Body constraint" among its external-object references).

@@ -4,6 +4,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "gme_RegenerationData.h"
 #include "gml_GeometricComponent.h"
+#include "mes_EvaluatedMesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "rgnF_Set.h"
@@ -15,17 +16,10 @@ bool Reserve(std::size_t size) { return omi_Singleton<gme_MeshUndoStack>::Instan
 // Stores the mesh of an id of the list (null: none), through the part
 // instance for an instance of the assembly.
 void SetListMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh) {
-  if (auto* instance = dynamic_cast<asoF_PartInstance*>(list.Get(id))) {
-    if (mesh)
-      instance->SetMesh(std::move(mesh));
-    else
-      instance->DeleteMesh();
-    return;
-  }
-  if (mesh)
-    list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(std::move(mesh))));
+  if (auto* instance = dynamic_cast<asoF_PartInstance*>(list.Get(id)))
+    instance->SetMesh(std::move(mesh));
   else
-    list.DeleteMesh(id);
+    mes_SetMesh(list, id, std::move(mesh));
 }
 
 // Association kinds by component: what is saved around it.

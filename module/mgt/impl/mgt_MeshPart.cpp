@@ -3,6 +3,7 @@
 #include "asoF_PartInstance.h"
 #include "ftr_EvaluatedModels.h"
 #include "gme_MeshUndo.h"
+#include "mes_EvaluatedMesh.h"
 #include "msh_Mesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
@@ -62,22 +63,15 @@ msh_Mesh const* mgt_MeshPart::ConstGetNativeMesh() const { return dynamic_cast<m
 ome_Mesh const* mgt_MeshPart::ConstGetOrphanMesh() const { return dynamic_cast<ome_Mesh const*>(ConstGetMesh()); }
 
 void mgt_MeshPart::SetMesh(std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper* wrapper) const {
-  if (!instance_ && !part_) return;
-  if (wrapper && wrapper->HoldsRecord()) {
-    gme_Mesh const* previous = ConstGetMesh();
-    wrapper->Record()->MeshReplaced(int(id_), std::unique_ptr<gme_Mesh>(previous ? previous->Copy() : nullptr));
-  }
   // The handle was made on the object it now changes.
   if (instance_) {
-    auto* instance = const_cast<asoF_PartInstance*>(instance_);
-    if (mesh)
-      instance->SetMesh(std::move(mesh));
+    const_cast<asoF_PartInstance*>(instance_)->SetMesh(std::move(mesh), wrapper);
+  } else if (part_) {
+    ftr_FeatureList& list = const_cast<ptoK_Part&>(*part_).GetFeatureList();
+    if (wrapper)
+      mes_SetMesh(list, int(id_), std::move(mesh), *wrapper);
     else
-      instance->DeleteMesh();
-  } else if (mesh) {
-    ptoK_SetMesh(const_cast<ptoK_Part&>(*part_), std::const_pointer_cast<gme_Mesh>(std::move(mesh)));
-  } else {
-    const_cast<ptoK_Part&>(*part_).GetFeatureList().DeleteMesh(ftr_OWNER_ID);
+      mes_SetMesh(list, int(id_), std::move(mesh));
   }
 }
 

@@ -2,8 +2,10 @@
 // component, and the whole mesh of an id with its mesh sets.
 #include <vector>
 
+#include "mgt_FeatureMeshPart.h"
 #include "mgt_Fixture.h"
 #include "mgt_MeshBackup.h"
+#include "mgt_MeshPart.h"
 #include "ome_Mesh.h"
 #include "rgnF_Set.h"
 
@@ -124,6 +126,43 @@ TEST_F(mgt_BackupTest, BackupOfAnIdWithoutMesh) {
   EXPECT_EQ(ptoK_ConstGetMesh(Writable(mdb, "Bare")), nullptr);
   EXPECT_EQ(backup.Size(), 1u);  // it now holds the hexahedron
   ASSERT_NE(backup.HeldMesh(), nullptr);
+}
+
+// Backups of the mesh of a part made by the orphan-mesh feature and of its
+// instance's: undo puts the feature's mesh back, the same record redoes.
+TEST_F(mgt_BackupTest, UndoAndRedoOnOrphanMeshFeatureParts) {
+  int const instance = mgt_AddFeatureMeshPart();
+  ASSERT_GT(instance, 0);
+  bas_Mdb work = bas_Basis::Fetch();
+  bas_WorkingScope working(work);
+  struct Row {
+    char const* name;
+    ftr_FeatureList* list;
+    int id;
+  } const rows[] = {{"part", &Writable(work, "Made").GetFeatureList(), ftr_OWNER_ID},
+                    {"instance", &work.GetModel("Model-1")->GetRootAssembly().GetFeatureList(), instance}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::shared_ptr<gme_Mesh const> before(ftr_ConstGetGmeMesh(*row.list, row.id)->Copy());
+    ASSERT_TRUE(dynamic_cast<ome_Mesh const*>(before.get()));
+    mgt_MeshBackup backup(row.list, unsigned(row.id), "Edit", true);
+    ASSERT_TRUE(backup.IsTaken());
+    EXPECT_EQ(backup.Size(), 2u);
+    std::shared_ptr<gme_Mesh> after(before->Copy());
+    after->AppendMesh(*tst_HexBlock(1, 1, 1, 2, 0, 0));
+    after->UpdateMeshTimeStamp(0, before->MeshTimeStamp(0) + 10);
+    backup.PrePost(after.get());
+    mgt_MeshPart(row.id == ftr_OWNER_ID ? static_cast<ftr_PrimaryObject const*>(&Writable(work, "Made"))
+                                        : &work.GetModel("Model-1")->GetRootAssembly(),
+                 unsigned(row.id))
+        .SetMesh(after);
+    ASSERT_TRUE(backup.Undo(row.list));
+    ASSERT_NE(ftr_ConstGetGmeMesh(*row.list, row.id), nullptr);
+    EXPECT_TRUE(ftr_ConstGetGmeMesh(*row.list, row.id)->SameContent(*before));
+    ASSERT_TRUE(backup.Undo(row.list));
+    EXPECT_TRUE(ftr_ConstGetGmeMesh(*row.list, row.id)->SameContent(*after));
+    EXPECT_EQ(ftr_ConstGetGmeMesh(*row.list, row.id)->NumElements(), 3);
+  }
 }
 
 class mgt_BackupBitsTest : public mgt_BackupTest {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "asoF_PartInstance.h"
+#include "gme_MeshUndo.h"
+#include "mgt_FeatureMeshPart.h"
 #include "mgt_Fixture.h"
 #include "mgt_MeshPart.h"
 #include "mgt_MeshPartArray.h"
@@ -147,6 +149,56 @@ TEST_F(mgt_MeshPartTest, SetMeshGoesThroughTheInstanceOrThePart) {
   mgt_MeshPart none(&assembly, 99999);
   none.SetMesh(mesh);
   EXPECT_EQ(none.ConstGetMesh(), nullptr);
+}
+
+// A part made by the orphan-mesh feature and its instance: handles on
+// either reach the feature's mesh, and setting a mesh through them stores
+// it as given, handing the mesh it replaced to the wrapper's record.
+TEST_F(mgt_MeshPartTest, PartsOfTheOrphanMeshFeatureAndTheirInstances) {
+  int const instance = mgt_AddFeatureMeshPart();
+  ASSERT_GT(instance, 0);
+
+  struct Row {
+    char const* name;
+    mgt_MeshPart handle;
+    bool part;
+  } const rows[] = {{"part", mgt_MeshPart(&PartNamed("Made"), 1000), true},
+                    {"instance", mgt_MeshPart(&Assembly(), unsigned(instance)), false}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.handle.IsPart(), row.part);
+    EXPECT_EQ(row.handle.IsPartInstance(), !row.part);
+    EXPECT_FALSE(row.handle.HasGeometry());
+    EXPECT_TRUE(row.handle.HasOrphanMesh());
+    EXPECT_TRUE(row.handle.HasMesh());
+    EXPECT_FALSE(row.handle.HasNativeMesh());
+    ASSERT_NE(row.handle.ConstGetOrphanMesh(), nullptr);
+    EXPECT_EQ(row.handle.ConstGetOrphanMesh()->NumElements(), 2);
+  }
+  EXPECT_TRUE(mgt_MeshPartArray(&PartNamed("Made"), true).HasOrphanMesh());
+  EXPECT_TRUE(mgt_POHasMesh(&PartNamed("Made")));
+  EXPECT_FALSE(mgt_POHasNativeMesh(&PartNamed("Made")));
+  EXPECT_FALSE(mgt_HasShellFaces(&PartNamed("Made"), true));  // hexahedra only
+
+  bas_Mdb work = bas_Basis::Fetch();
+  bas_WorkingScope working(work);
+  std::shared_ptr<gme_Mesh const> three(tst_HexBlock(3, 1, 1));
+  mgt_MeshPart const handles[] = {mgt_MeshPart(&ptoK_GetPartRepos(work, "Model-1").ConstGet("Made"), 1000),
+                                  mgt_MeshPart(&work.GetModel("Model-1")->GetRootAssembly(), unsigned(instance))};
+  for (mgt_MeshPart const& h : handles) {
+    SCOPED_TRACE(h.GetName().Std());
+    gme_MeshUndoWrapper undo;
+    undo.Set(new gme_MeshReplaceUndo);
+    h.SetMesh(three, &undo);
+    EXPECT_EQ(h.ConstGetMesh(), three.get());
+    ASSERT_TRUE(undo.HoldsRecord());
+    auto const* record = static_cast<gme_MeshReplaceUndo const*>(undo.Record());
+    EXPECT_EQ(record->Key(), int(h.GetID()));
+    EXPECT_EQ(record->Size(), 2u);  // the feature's two hexahedra
+    h.SetMesh(nullptr);
+    EXPECT_EQ(h.ConstGetMesh(), nullptr);
+    EXPECT_FALSE(h.HasMesh());
+  }
 }
 
 class mgt_MeshPartArrayTest : public mgt_Fixture {};

@@ -10,6 +10,7 @@
 #include "ftr_EvalDatum.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
+#include "mes_EvaluatedMesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_utils.h"
@@ -228,9 +229,12 @@ bool asoF_PartInstance::MeshExists() const {
   return !IsSuppressed() && GetFeatureList() && GetFeatureList()->MeshExists(GetId());
 }
 
-void asoF_PartInstance::SetMesh(std::shared_ptr<gme_Mesh const> mesh) {
+void asoF_PartInstance::SetMesh(std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper* wrapper) {
   if (ftr_FeatureList* list = GetFeatureList()) {
-    list->SetMesh(GetId(), std::make_shared<ptoK_EvaluatedMesh>(GetId(), std::const_pointer_cast<gme_Mesh>(mesh)));
+    if (wrapper && mesh)
+      mes_SetMesh(*list, GetId(), std::move(mesh), *wrapper);
+    else
+      mes_SetMesh(*list, GetId(), std::move(mesh));
     KeepMesh(*list);
   }
   UpdateTimeStamp(ftr_TS_MESH, false);
