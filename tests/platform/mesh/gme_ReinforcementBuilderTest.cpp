@@ -2,12 +2,16 @@
 // the element types a skin or stringer is drawn on becomes one element on
 // exactly that face's (edge's) nodes, recorded with its set; removing them
 // gives back the mesh as it was, and codes that name nothing build nothing.
+// The look-up finds each reinforcement element on its face or coedge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gme_ReinforcementBuilder.h"
+#include "msh_ReinforcementLookup.h"
 #include "tst_Mesh.h"
 
 namespace {
@@ -133,3 +137,117 @@ TEST(ReinforcementBuilder, TheDataHasRoomForSixteenAndCopiesWithTheMesh) {
   EXPECT_EQ(copy.GetReinforcements()->SetOfElement(1), 4);
 }
 }  // namespace
+
+namespace {
+// Opaque component keys for discrete entities (never dereferenced).
+int keys[5];
+gml_FaceGI const* FaceKey(int i) { return reinterpret_cast<gml_FaceGI const*>(&keys[i]); }
+gml_CoedgeGI const* CoedgeKey(int i) { return reinterpret_cast<gml_CoedgeGI const*>(&keys[i]); }
+
+// The face of element `element` whose nodes all lie at height z, or -1.
+int FaceAtZ(gme_Mesh const& mesh, int element, double z) {
+  shp_Topology const& t = mesh.ConstGetElementData().Topology(element);
+  int const* conn = mesh.ConstGetElementData().Connectivity(element);
+  for (int f = 0; f < t.NumFaces(); ++f) {
+    bool all = true;
+    for (int i = 0; i < t.NumFaceNodes(f); ++i)
+      all = all && mesh.ConstGetNodeData().Coords(conn[t.FaceNodes(f)[i]])[2] == z;
+    if (all) return f;
+  }
+  return -1;
+}
+
+// The edge code ((element * 8 + face) * 4 + edge) of the element's edge on
+// the line y = 0, z = 1, or -1.
+int FrontTopEdge(gme_Mesh const& mesh, int element) {
+  shp_Topology const& t = mesh.ConstGetElementData().Topology(element);
+  int const* conn = mesh.ConstGetElementData().Connectivity(element);
+  for (int f = 0; f < t.NumFaces(); ++f)
+    for (int e = 0; e < t.NumFaceEdges(f); ++e) {
+      int local[3];
+      int n = t.FaceEdgeNodes(f, e, local);
+      bool on = true;
+      for (int i = 0; i < n; ++i) {
+        double const* c = mesh.ConstGetNodeData().Coords(conn[local[i]]);
+        on = on && c[1] == 0.0 && c[2] == 1.0;
+      }
+      if (on) return (element * 8 + f) * 4 + e;
+    }
+  return -1;
+}
+}  // namespace
+
+// Two hexahedra with skins of two sets on their top faces and a stringer
+// along their front top edge: each is found on its own component only.
+TEST(ReinforcementLookup, SkinsAndStringersAreFoundOnTheirComponents) {
+  std::unique_ptr<ome_Mesh> hexes = tst_HexBlock(2, 1, 1);
+  msh_Mesh3D mesh(1000, new bme_NodeData(hexes->ConstGetNodeData()), new bme_ElementData(hexes->ConstGetElementData()));
+  EXPECT_TRUE(msh_ReinforcementLookup(mesh).IsEmpty());
+  int const top0 = FaceAtZ(mesh, 0, 1.0), top1 = FaceAtZ(mesh, 1, 1.0);
+  int const bottom0 = FaceAtZ(mesh, 0, 0.0), bottom1 = FaceAtZ(mesh, 1, 0.0);
+  ASSERT_GE(std::min({top0, top1, bottom0, bottom1}), 0);
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* top = dfl->Append(new msh_DFace(FaceKey(0)));
+  top->Append(0, top0 + 1);
+  top->Append(1, top1 + 1);
+  msh_DFace* bottom = dfl->Append(new msh_DFace(FaceKey(1)));
+  bottom->Append(0, bottom0 + 1);
+  bottom->Append(1, bottom1 + 1);
+  mesh.SetDfl(dfl);
+  auto* dcel = new msh_DCoedgeArray;
+  dcel->Append(new msh_DCoedge(CoedgeKey(2)))->Nodes() = {6, 7, 8};   // y = 0, z = 1
+  dcel->Append(new msh_DCoedge(CoedgeKey(3)))->Nodes() = {9, 10, 11};  // y = 1, z = 1
+  mesh.SetDcel(dcel);
+
+  auto data = std::make_shared<gme_ReinforcementData>();
+  using B = gme_ReinforcementBuilder;
+  ASSERT_TRUE(B::BuildReinforcements(mesh, {0 * 8 + top0, 1 * 8 + top1}, B::ElementFaces, 7, *data));
+  ASSERT_TRUE(B::BuildReinforcements(mesh, {1 * 8 + top1}, B::ElementFaces, 9, *data));
+  ASSERT_TRUE(B::BuildReinforcements(mesh, {FrontTopEdge(mesh, 0), FrontTopEdge(mesh, 1)}, B::ElementEdges, 7, *data));
+  ASSERT_EQ(data->NumReinforcements(), 2);
+  mesh.SetReinforcements(data);
+  // Elements 2, 3 the skins of set 7, 4 that of set 9, 5 and 6 the stringers.
+  msh_ReinforcementLookup lookup(mesh);
+  EXPECT_FALSE(lookup.IsEmpty());
+  struct Row {
+    char const* name;
+    bool face;
+    int key;
+    int set;
+    std::vector<int> elements;
+  } const rows[] = {
+      {"top, any set", true, 0, 0, {2, 3, 4}},
+      {"top, set 7", true, 0, 7, {2, 3}},
+      {"top, set 9", true, 0, 9, {4}},
+      {"top, a set of none", true, 0, 8, {}},
+      {"bottom", true, 1, 0, {}},
+      {"face without discrete face", true, 4, 0, {}},
+      {"front edge, any set", false, 2, 0, {5, 6}},
+      {"front edge, set 9", false, 2, 9, {}},
+      {"back edge under the skins", false, 3, 0, {}},
+      {"coedge without discrete coedge", false, 4, 0, {}},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.face ? lookup.OnFace(FaceKey(row.key), row.set) : lookup.OnCoedge(CoedgeKey(row.key), row.set),
+              row.elements);
+  }
+}
+
+// A skin of shell elements covers the shell elements of its face.
+TEST(ReinforcementLookup, SkinsOfShellElements) {
+  std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(2, 1);
+  msh_Mesh2D mesh(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* face = dfl->Append(new msh_DFace(FaceKey(0)));
+  face->Append(0);
+  face->Append(1);
+  mesh.SetDfl(dfl);
+  auto data = std::make_shared<gme_ReinforcementData>();
+  ASSERT_TRUE(gme_ReinforcementBuilder::BuildReinforcements(mesh, {1}, gme_ReinforcementBuilder::Elements, 5, *data));
+  mesh.SetReinforcements(data);
+  msh_ReinforcementLookup lookup(mesh);
+  EXPECT_EQ(lookup.OnFace(FaceKey(0)), std::vector<int>{2});
+  EXPECT_EQ(lookup.OnFace(FaceKey(0), 5), std::vector<int>{2});
+  EXPECT_TRUE(lookup.OnCoedge(CoedgeKey(0)).empty());
+}
