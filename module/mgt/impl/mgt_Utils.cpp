@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "asoF_PartInstance.h"
@@ -16,6 +18,7 @@
 #include "mms_MeshRegion.h"
 #include "msh_Mesh.h"
 #include "nex_Exception.h"
+#include "msh_ReinforcementLookup.h"
 #include "ome_Mesh.h"
 #include "rgnK_Region.h"
 
@@ -428,14 +431,38 @@ bool mgt_CoedgesArePartiallyMeshed(mgt_MeshPart const& part, gml_GeometricCompon
   return mesh && mgt_EdgePartiallyMeshed(mesh, gc, meshed);
 }
 
-bool mgt_RegionsHaveMesh(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& list, bool) {
+namespace {
+// Whether a skin lies on the face, or a stringer along the edge (on its
+// coedge, a partner's, or on the wire edge itself); one look-up a mesh.
+bool Reinforced(std::unordered_map<msh_Mesh const*, std::unique_ptr<msh_ReinforcementLookup>>& lookups,
+                msh_Mesh const* mesh, gml_GeometricComponent const* gc) {
+  if (!mesh->GetReinforcements() || mesh->GetReinforcements()->NumElements() == 0) return false;
+  std::unique_ptr<msh_ReinforcementLookup>& lookup = lookups[mesh];
+  if (!lookup) lookup = std::make_unique<msh_ReinforcementLookup>(*mesh);
+  switch (GeomType(gc)) {
+    case FACE: return !lookup->OnFace(static_cast<gml_FaceGI const*>(gc)).empty();
+    case EDGE:
+      if (auto const* coedge = gml_Cast<gml_CoedgeGI>(gc)) {
+        for (gml_CoedgeGI const* c : RingOf(coedge))
+          if (!lookup->OnCoedge(c).empty()) return true;
+        return false;
+      }
+      return !lookup->OnCoedge(reinterpret_cast<gml_CoedgeGI const*>(gc)).empty();
+    default: return false;
+  }
+}
+}  // namespace
+
+bool mgt_RegionsHaveMesh(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& list, bool ownOnly) {
   if (!po) return false;
   bool qualified = false;
+  std::unordered_map<msh_Mesh const*, std::unique_ptr<msh_ReinforcementLookup>> lookups;
   for (gml_InstanceGC const& g : list) {
     msh_Mesh const* mesh = NativeMeshOf(po, g.Owner());
     if (!mesh) continue;
     qualified = true;
     if (Meshed(mesh, g.GC())) return true;
+    if (!ownOnly && Reinforced(lookups, mesh, g.GC())) return true;
   }
   if (qualified) return false;
   // Cells whose faces the native mesh refers to.

@@ -80,7 +80,10 @@ bool mgt_GCsMeshed(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& 
 // others not.
 bool mgt_PartiallyMeshed(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& list);
 bool mgt_CoedgesArePartiallyMeshed(mgt_MeshPart const& part, gml_GeometricComponent const* gc, bool& meshed);
-bool mgt_RegionsHaveMesh(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& list, bool flag);
+// True when some listed component has a native mesh of its own or, without
+// `ownOnly`, carries a skin or stringer of one; when none has a native mesh,
+// when the discrete faces of its mesh refer to a listed cell.
+bool mgt_RegionsHaveMesh(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& list, bool ownOnly);
 // Every highest-dimension component of the first component's model is
 // among the given ones; false for none given.
 bool mgt_EntirePartSelected(gml_GeometricComponent const* const* gcs, unsigned n);
