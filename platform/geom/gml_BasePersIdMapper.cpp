@@ -49,27 +49,33 @@ void gml_BasePersIdMapper::MapBodies() {
     std::vector<std::string> const oldMarks = ValuesOf(old_, olds, parent_);
     std::vector<std::string> const oldIds = ValuesOf(old_, olds, gml_PERS_ID);
     std::vector<std::string> const newMarks = ValuesOf(new_, news, mark_);
-    // Old entities by their whole marks, and by each mark.
-    std::unordered_map<std::string, int> byKey;
+    // Old entities by their whole marks (in order: the pieces of a split
+    // entity share their marks), and by each mark.
+    std::unordered_map<std::string, std::vector<int>> byKey;
     std::unordered_map<std::string, std::vector<int>> byMark;
     for (int i = 1; i <= olds.Extent(); ++i) {
       if (oldMarks[std::size_t(i)].empty() || oldIds[std::size_t(i)].empty()) continue;
       ++c.oldToMap;
-      byKey.emplace(oldMarks[std::size_t(i)], i);
+      byKey[oldMarks[std::size_t(i)]].push_back(i);
       for (std::string const& m : Split(oldMarks[std::size_t(i)])) byMark[m].push_back(i);
     }
+    std::unordered_map<std::string, std::size_t> used;  // old entities of a key taken so far
     std::vector<bool> taken(std::size_t(olds.Extent()) + 1, false);
     std::vector<int> partial;
     for (int j = 1; j <= news.Extent(); ++j) {
       if (newMarks[std::size_t(j)].empty()) continue;
       ++c.newToMap;
+      // The pieces of one key are paired in order, so that the same result
+      // made again keeps every id.
       auto it = byKey.find(newMarks[std::size_t(j)]);
-      if (it != byKey.end() && !taken[std::size_t(it->second)]) {
-        taken[std::size_t(it->second)] = true;
+      std::size_t& next = used[newMarks[std::size_t(j)]];
+      if (it != byKey.end() && next < it->second.size()) {
+        int i = it->second[next++];
+        taken[std::size_t(i)] = true;
         ++c.oldMapped;
         ++c.newMapped;
-        new_->AppendStringAttribute(news(j), gml_PERS_ID, oldIds[std::size_t(it->second)]);
-        if (k < 3) carried_[k].push_back(std::atoi(oldIds[std::size_t(it->second)].c_str()));
+        new_->AppendStringAttribute(news(j), gml_PERS_ID, oldIds[std::size_t(i)]);
+        if (k < 3) carried_[k].push_back(std::atoi(oldIds[std::size_t(i)].c_str()));
         continue;
       }
       partial.push_back(j);

@@ -4,8 +4,9 @@
 // they came from (attribute `markName`); the old body's entities carry the
 // marks they were made with (attribute `parentName`) and their persistent
 // ids ("VXM_PERS_ID"). A new entity made of exactly the marks of an old one
-// takes its id; an old entity whose marks went into other new entities
-// (split, merged) has its parent id mapped to those.
+// takes its id (entities of the same marks, the pieces of one split
+// entity, are paired in order); an old entity whose marks went into other
+// new entities (split, merged) has its parent id mapped to those.
 #include <map>
 #include <string>
 #include <vector>
