@@ -43,8 +43,11 @@ public:
   // all its pieces.
   void UpdatePartRegions(ftr_FeatureList& list, gml_BoolMap& map);
   // An instance rebuilt in place: the sets that refer to it follow their
-  // entities of that instance through the map onto its new model.
+  // entities of that instance through the map (which must record what it
+  // was given) onto its new model: `model`, the one it is to show when it
+  // has not been regenerated yet, else the one the list holds for it.
   void UpdateInstanceRegions(ftr_FeatureList& list, gml_BoolMap& map, int instance);
+  void UpdateInstanceRegions(ftr_FeatureList& list, gml_BoolMap& map, int instance, gml_GeometricModel const& model);
   // Sets that refer to `instance` get the same entities on each new
   // instance (internal sets too with `includeInternal`).
   void UpdateInstanceRegions(ftr_FeatureList& list, int instance, cow_List<int> const& newInstances,

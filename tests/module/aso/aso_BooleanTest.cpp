@@ -5,7 +5,11 @@
 // indices, the input parts' time stamps, and the interruption.
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "aso_Fixture.h"
 #include "asoF_AsmBooleanOp.h"
@@ -14,6 +18,7 @@
 #include "nex_Exception.h"
 #include "prtF_Blank.h"
 #include "ptoC_PartAttribute.h"
+#include "rgnF_Set.h"
 
 namespace {
 class aso_BooleanTest : public aso_Fixture {};
@@ -295,6 +300,74 @@ TEST_F(aso_BooleanTest, AFaceOfTheResultIsFoundAgainAfterARegeneration) {
     carried = g[1] == g[2] && g[2] == g[3] && g[3] == g[4] && std::stoi(g[1]) == r->NumberOfFaces();
   }
   EXPECT_TRUE(carried);
+}
+
+// The assembly's sets on the resultant instance follow its faces when
+// parent ids are mapped. A bar inside A, its top in A's top, splits that top
+// in three: two pieces of A's alone and one of both. Raised by 0.5, the bar
+// covers the shared piece, whose id becomes the parent of the bar's new top:
+// a set of the resultant instance that held the shared piece then holds
+// that top, and keeps A's two pieces. The same merge again maps every face
+// to itself: no parent ids, the set is left as it is.
+TEST_F(aso_BooleanTest, TheResultantInstancesSetsFollowMappedParentIds) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  AddBoxPart(mdb, "A", Box(0, 0, 0, 4, 2, 3));
+  AddBoxPart(mdb, "B", Box(1.5, 0, 2, 0.5, 2, 1));
+  AddResultant(mdb, "R");
+  int const r1 = aso_Instance(mdb, "R-1", "R", false)->GetId();
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  gsl_Matrix const raised = gsl_Matrix::Translation(gsl_Vector(0, 0, 0.5));
+  ASSERT_TRUE(asoF_AsmBooleanOp(&list).RunMerge({"A", "B"}, {gsl_Matrix(), gsl_Matrix()}, false, true, "R", "R-1"));
+  ASSERT_TRUE(list.Regenerate());  // R-1 shows the result
+  gml_GeometricModel const* shown = brp_ConstGetGM(list.ConstEvaluatedRep(), r1);
+  ASSERT_NE(shown, nullptr);
+  // The three pieces of the top in a set of the assembly.
+  auto* set = new rgnF_GeomSet(&list, "Top");
+  for (gsl_Point const& p : {gsl_Point(0.75, 1, 3), gsl_Point(1.75, 1, 3), gsl_Point(3, 1, 3)}) {
+    gml_FaceGI const* face = tst_FaceNear(*shown, p);
+    ASSERT_NE(face, nullptr);
+    set->AddEntity(r1, tst_GeomEntry(gml_FaceKind, face->GetGCIndex()));
+  }
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+  int const setId = list.Ids().Last();
+  auto entries = [&] { return static_cast<rgnF_GeomSet const*>(list.ConstGet(setId))->RecoverInput(r1); };
+  // The faces the entries name in `model`, by the centres of their boxes,
+  // sorted.
+  auto centres = [&](gml_GeometricModel const& model) {
+    std::vector<std::string> out;
+    for (rgnF_GeomEntry const& e : entries()) {
+      gml_GeometricComponent const* c = model.GetComponent(e.kind, e.index);
+      if (!c) {
+        out.push_back("missing");
+        continue;
+      }
+      gsl_Point const m = c->BBox().Center();
+      char text[64];
+      std::snprintf(text, sizeof text, "(%.2f %.2f %.2f)", m.x(), m.y(), m.z());
+      out.push_back(text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(centres(*shown), (std::vector<std::string>{"(0.75 1.00 3.00)", "(1.75 1.00 3.00)", "(3.00 1.00 3.00)"}));
+
+  cmdC_GetWIP()->ClearRecords();
+  ASSERT_TRUE(asoF_AsmBooleanOp(&list).RunMerge({"A", "B"}, {gsl_Matrix(), raised}, false, true, "R", "R-1"));
+  EXPECT_TRUE(Shows("  1 original faces parent persistent ids mapped to 1 new faces"));
+  std::vector<std::string> const after = {"(0.75 1.00 3.00)", "(1.75 1.00 3.50)", "(3.00 1.00 3.00)"};
+  gml_GeometricModel const* result = ModelOf(mdb, "R");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(centres(*result), after);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(centres(*brp_ConstGetGM(list.ConstEvaluatedRep(), r1)), after);
+
+  cow_List<rgnF_GeomEntry> const kept = entries();
+  cmdC_GetWIP()->ClearRecords();
+  ASSERT_TRUE(asoF_AsmBooleanOp(&list).RunMerge({"A", "B"}, {gsl_Matrix(), raised}, false, true, "R", "R-1"));
+  EXPECT_TRUE(Shows("\nMapped geometric entities for the part R"));
+  for (std::string const& m : Messages()) EXPECT_EQ(m.find("parent persistent ids"), std::string::npos) << m;
+  EXPECT_TRUE(entries() == kept);
 }
 
 TEST_F(aso_BooleanTest, TheKernelContextIsPutBackAfterEveryRun) {

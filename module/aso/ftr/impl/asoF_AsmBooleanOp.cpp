@@ -9,6 +9,7 @@
 #include "cax_PersAttrib.h"
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
+#include "ftr_EvaluatedModels.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
@@ -341,5 +342,12 @@ void asoF_AsmBooleanOp::UpdateResultantInstanceRegions() {
   if (!updateRegions_ || !assembly_ || parentMaps_.IsEmpty() || !parentMaps_[0]) return;
   asoF_PartInstance const* instance = ftr_Accessor<asoF_PartInstance>::ConstGet(*assembly_, resultantInstance_, true);
   if (!instance) return;
-  rgnK_RegionMapper().UpdateInstanceRegions(*assembly_, *parentMaps_[0], instance->GetId());
+  // The instance still shows the old result, whose entities its sets
+  // number; they are moved onto the result the instance is to show, the
+  // regenerated part's model, which it copies entity for entity.
+  gml_GeometricModel const* before = brp_ConstGetGM(assembly_->ConstEvaluatedRep(), instance->GetId());
+  gml_GeometricModel const* after = resultant_ ? ptoK_ConstGetGM(*resultant_) : nullptr;
+  if (!before || !after) return;
+  parentMaps_[0]->RecordGiven(*before);
+  rgnK_RegionMapper().UpdateInstanceRegions(*assembly_, *parentMaps_[0], instance->GetId(), *after);
 }

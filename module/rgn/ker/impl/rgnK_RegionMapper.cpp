@@ -159,16 +159,20 @@ void rgnK_RegionMapper::UpdatePartRegions(ftr_FeatureList& list, gml_BoolMap& ma
 }
 
 void rgnK_RegionMapper::UpdateInstanceRegions(ftr_FeatureList& list, gml_BoolMap& map, int instance) {
+  if (gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), instance))
+    UpdateInstanceRegions(list, map, instance, *model);
+}
+
+void rgnK_RegionMapper::UpdateInstanceRegions(ftr_FeatureList& list, gml_BoolMap& map, int instance,
+                                              gml_GeometricModel const& model) {
   list_ = &list;
   map_ = &map;
   instance_ = instance;
-  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), instance);
-  if (!model) return;
   cow_List<int> sets;
   for (int id : GeomSetIds(list))
     if (static_cast<rgnF_GeomSet const*>(list.ConstGet(id))->InstanceIds().Contains(instance)) sets.Append(id);
   for (int id : sets)
-    if (rgnF_GeomSet* set = MutableSet(list, id)) UpdateDescriptors(*set, map, instance, *model);
+    if (rgnF_GeomSet* set = MutableSet(list, id)) UpdateDescriptors(*set, map, instance, model);
 }
 
 // New instances that repeat an existing one.
