@@ -205,15 +205,15 @@ std::shared_ptr<gml_GeometricModel const> Bar(int faces, double& length) {
   return std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakePrism(base, gp_Vec(0, 1, 0)).Shape());
 }
 
-// An assembly merge of k instances of a bar of 1,000 faces, each
-// overlapping the last by five teeth, into a resultant part whose first
+// An assembly merge of k instances of a bar of n faces (arguments k, n),
+// each overlapping the last by five teeth, into a resultant part whose first
 // feature is a blank feature; the part has a set of all its faces. Reports
 // the time of the Boolean, of the persistent-id mapping (the blank feature's
 // update) and of the region mapping, and the result's faces.
 void BM_AssemblyMerge(benchmark::State& state) {
   Up();
   int k = int(state.range(0));
-  int const faces = 1000;
+  int const faces = int(state.range(1));
   double boolean = 0, mapping = 0, regions = 0;
   int resultFaces = 0;
   for (auto _ : state) {
@@ -268,7 +268,18 @@ void BM_AssemblyMerge(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_AssemblyMerge)->Arg(2)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The kernel's fuse of two of the 1,000-face bars takes about half a
+// minute (their 998-edge caps overlap in one plane), so 100 of them would
+// take an hour: the instance counts run on bars of 100 faces.
+BENCHMARK(BM_AssemblyMerge)
+    ->Args({2, 1000})
+    ->Args({10, 1000})
+    ->Args({2, 100})
+    ->Args({10, 100})
+    ->Args({30, 100})
+    ->Args({100, 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ContactConstraint)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
