@@ -8,6 +8,7 @@
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 
@@ -109,6 +110,7 @@ bool gml_BoolOp::Execute() {
   std::vector<std::set<std::string>> marks[4];
   for (int k = 0; k < 4; ++k) marks[k].resize(std::size_t(results[k].Extent()) + 1);
   std::vector<TopoDS_Shape> images;
+  TopTools_IndexedDataMapOfShapeListOfShape solidsOfFaces;  // made when first wanted
   for (std::size_t b = 0; b < inputs.size(); ++b) {
     Trace t;
     t.index = inputs[b]->Body()->Index();
@@ -128,6 +130,36 @@ bool gml_BoolOp::Execute() {
           t.became[k][std::size_t(i)].push_back(j);
           marks[k][std::size_t(j)].insert(mark);
         }
+      }
+    }
+    // The kernel's history gives no image for the solids a fuse merges: a
+    // solid became the result's solids that bound images of its faces.
+    TopTools_IndexedMapOfShape givenSolids;
+    TopExp::MapShapes(placed[b], TopAbs_SOLID, givenSolids);
+    for (int i = 1; i <= givenSolids.Extent(); ++i) {
+      std::vector<int>& solids = t.became[0][std::size_t(i)];
+      if (!solids.empty()) continue;
+      if (solidsOfFaces.IsEmpty()) TopExp::MapShapesAndAncestors(shape, TopAbs_FACE, TopAbs_SOLID, solidsOfFaces);
+      TopTools_IndexedMapOfShape faces;
+      TopExp::MapShapes(givenSolids(i), TopAbs_FACE, faces);
+      std::set<int> found;
+      for (int f = 1; f <= faces.Extent(); ++f) {
+        images.clear();
+        Images(faces(f), images);
+        for (TopoDS_Shape const& image : images) {
+          int at = solidsOfFaces.FindIndex(image);
+          if (at <= 0) continue;
+          for (TopTools_ListOfShape::Iterator it(solidsOfFaces(at)); it.More(); it.Next()) {
+            int j = results[0].FindIndex(it.Value());
+            if (j > 0) found.insert(j);
+          }
+        }
+      }
+      gml_GeometricComponent const* c = t.model->GetComponent(gml_CellKind, i);
+      std::string mark = std::to_string(t.index) + "_" + std::to_string(c ? c->PersistentId() : i);
+      for (int j : found) {
+        solids.push_back(j);
+        marks[0][std::size_t(j)].insert(mark);
       }
     }
     traces_.push_back(std::move(t));
