@@ -308,7 +308,8 @@ TEST_F(aso_BooleanTest, AFaceOfTheResultIsFoundAgainAfterARegeneration) {
 // covers the shared piece, whose id becomes the parent of the bar's new top:
 // a set of the resultant instance that held the shared piece then holds
 // that top, and keeps A's two pieces. The same merge again maps every face
-// to itself: no parent ids, the set is left as it is.
+// to itself: no parent ids, the set is left as it is. A set of the merged
+// cell keeps it throughout.
 TEST_F(aso_BooleanTest, TheResultantInstancesSetsFollowMappedParentIds) {
   bas_Mdb mdb = bas_Basis::Fetch();
   AddBoxPart(mdb, "A", Box(0, 0, 0, 4, 2, 3));
@@ -331,6 +332,13 @@ TEST_F(aso_BooleanTest, TheResultantInstancesSetsFollowMappedParentIds) {
   }
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
   int const setId = list.Ids().Last();
+  // And the merged cell in a set of its own.
+  ASSERT_EQ(shown->NumberOfCells(), 1);
+  auto* body = new rgnF_GeomSet(&list, "Body");
+  body->AddEntity(r1, tst_GeomEntry(gml_CellKind, 1));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(body));
+  int const bodyId = list.Ids().Last();
+  auto cells = [&] { return static_cast<rgnF_GeomSet const*>(list.ConstGet(bodyId))->RecoverInput(r1).Length(); };
   auto entries = [&] { return static_cast<rgnF_GeomSet const*>(list.ConstGet(setId))->RecoverInput(r1); };
   // The faces the entries name in `model`, by the centres of their boxes,
   // sorted.
@@ -361,6 +369,7 @@ TEST_F(aso_BooleanTest, TheResultantInstancesSetsFollowMappedParentIds) {
   EXPECT_EQ(centres(*result), after);
   ASSERT_TRUE(list.Regenerate());
   EXPECT_EQ(centres(*brp_ConstGetGM(list.ConstEvaluatedRep(), r1)), after);
+  EXPECT_EQ(cells(), 1);  // the cell kept its id
 
   cow_List<rgnF_GeomEntry> const kept = entries();
   cmdC_GetWIP()->ClearRecords();
