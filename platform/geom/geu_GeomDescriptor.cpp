@@ -117,6 +117,35 @@ gml_GeometricComponent* geu_FaceDescriptor::FindEntityUnique(gml_GeometricModel 
   return EntityKind() == gml_FaceKind ? FindByIdAndPoint(model, nearest) : nullptr;
 }
 
+geu_FaceDescriptor::geu_FaceDescriptor(int n, gml_BaseIGC<gml_CoedgeGI> const* edges) {
+  SetWord(0, gml_FaceKind);
+  gsl_Vector sum;
+  for (int i = 0; i < n && edges; ++i) {
+    gml_CoedgeGI const* c = edges[i].Get();
+    if (!c || !c->Edge()) continue;
+    if (edges_.empty()) SetWord(3, edges[i].Owner());
+    edges_.emplace_back(*c->Edge(), edges[i].Owner());
+    sum = sum + (edges_.back().ReferencePoint() - gsl_Point());
+  }
+  if (!edges_.empty()) SetReferencePoint(gsl_Point() + sum * (1.0 / double(edges_.size())));
+}
+
+int geu_FaceDescriptor::FindEdges(gml_GeometricModel const* model, std::vector<gml_CoedgeGI*>& coedges) const {
+  coedges.clear();
+  if (!model) return 0;
+  for (geu_EdgeDescriptor const& d : edges_)
+    if (gml_EdgeGI* e = d.FindEdgeUnique(model))
+      if (gml_CoedgeGI* c = model->EdgeToCoedge(e)) coedges.push_back(c);
+  return int(coedges.size());
+}
+
+void geu_FaceDescriptor::UpdateEdgeVertexPoints(gml_CoedgeGI* const* coedges, int n) {
+  if (n != NumEdges() || !coedges) return;
+  for (int i = 0; i < n; ++i)
+    if (coedges[i] && coedges[i]->Edge())
+      edges_[std::size_t(i)] = geu_EdgeDescriptor(*coedges[i]->Edge(), edges_[std::size_t(i)].Owner());
+}
+
 gml_GeometricComponent* geu_CellDescriptor::FindEntityUnique(gml_GeometricModel const* model, bool nearest) const {
   return EntityKind() == gml_CellKind ? FindByIdAndPoint(model, nearest) : nullptr;
 }

@@ -11,11 +11,13 @@
 // the kind-specific members below are what it stores.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "cls_Uid.h"
 #include "cow_String.h"
 #include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
+#include "gml_InstanceGC.h"
 #include "gsl_Geometry.h"
 
 class geu_GeomDescriptor : public mem_AllocationOperators {
@@ -141,16 +143,36 @@ private:
   cls_Uid uid3_;
 };
 
-// Descriptor of a face.
+// Descriptor of a face: a picked face, or a face yet to be made that is
+// described by the edges it is to span (the sides of a patch, the profile
+// of a sweep). Such a descriptor keeps one edge descriptor per edge, in the
+// order given, and finds no face.
 class geu_FaceDescriptor : public geu_GeomDescriptor {
 public:
   geu_FaceDescriptor() = default;
   explicit geu_FaceDescriptor(gml_FaceGI const& f, int owner = ftr_OWNER_ID) : geu_GeomDescriptor(f, owner) {}
+  // The n picked coedges (null entries skipped), each with its instance;
+  // the descriptor's owner is the first edge's instance.
+  geu_FaceDescriptor(int n, gml_BaseIGC<gml_CoedgeGI> const* edges);
   geu_GeomDescriptor* Copy() const override { return new geu_FaceDescriptor(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
   int DynTypeId() const override { return TypeId(); }
   static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 103); }
+
+  int NumEdges() const { return int(edges_.size()); }
+  geu_EdgeDescriptor const& EdgeDescriptor(int i) const { return edges_[std::size_t(i)]; }
+  void AddEdgeDescriptor(geu_EdgeDescriptor const& d) { edges_.push_back(d); }
+  // The described edges found in `model`, as their first coedges, in order;
+  // an edge not found is left out. Returns how many were found.
+  int FindEdges(gml_GeometricModel const* model, std::vector<gml_CoedgeGI*>& coedges) const;
+  // Describes the edges of the n coedges found (in the order FindEdges gave
+  // them) afresh, so that their reference and end points follow the edges
+  // as they are now. Nothing changes unless n is the number of edges.
+  void UpdateEdgeVertexPoints(gml_CoedgeGI* const* coedges, int n);
+
+private:
+  std::vector<geu_EdgeDescriptor> edges_;
 };
 
 // Descriptor of a face whose surface a feature uses (to extend it, ...).

@@ -10,6 +10,8 @@ namespace {
 cls_FieldHandle const hX("x", 0), hY("y", 1), hZ("z", 2), hW("w", 3);
 cls_FieldHandle const hWords("_words", 0), hPoint("_point", 1);
 cls_FieldHandle const hEdgeWords("_edgeWords", 0), hStart("_start", 1), hEnd("_end", 2), hClosed("_closed", 3);
+// A face descriptor made from edges: their number and their descriptors.
+cls_FieldHandle const hNumEdges("_num_edges", 0), hEdges("_edges", 1);
 cls_FieldHandle const hDotPoint("_point", 0), hDotPlainOwner("_owner", 1);
 cls_FieldHandle const hMatrixRows("_rows", 0);
 cls_FieldHandle const hPlanePoint("_point", 0), hPlaneDirection("_direction", 1);
@@ -76,6 +78,24 @@ void* MakeEdgeDescriptor(cls_ReadVisitor const& r) {
   for (int i = 0; i < 4 && i < stored.Length(); ++i) words[i] = stored[i];
   d->SetEdgeData(words, gsl_ReadPoint(cls_ReadVisitor(r, hStart)), gsl_ReadPoint(cls_ReadVisitor(r, hEnd)),
                  r.ReadBool(hClosed));
+  return d;
+}
+
+void* MakeFaceDescriptor(cls_ReadVisitor const& r) {
+  auto* d = new geu_FaceDescriptor();
+  ReadDescriptorBase(r, *d);
+  cls_ReadVisitor list(r, hEdges);
+  if (list.IsEmpty()) return d;
+  cls_ListReader lr = list.GetListReader();
+  int stored = r.ReadInt(hNumEdges);
+  for (int i = 0; i < stored && lr.HasNext(); ++i) {
+    lr.Next();
+    std::unique_ptr<geu_GeomDescriptor> e(
+        lr.IsNull() ? nullptr : lr.Object<geu_GeomDescriptor>(unsigned(geu_EdgeDescriptor::TypeId())));
+    // A damaged entry leaves the edge out: the feature then finds fewer
+    // edges than it recorded and fails, as for an edge that is gone.
+    if (auto const* edge = dynamic_cast<geu_EdgeDescriptor const*>(e.get())) d->AddEdgeDescriptor(*edge);
+  }
   return d;
 }
 
@@ -298,6 +318,18 @@ void geu_WriteDescriptor(cls_WriteVisitor const& w, geu_GeomDescriptor const& d)
     gsl_WritePoint(cls_WriteVisitor(w, hEnd), e->EndPoint());
     w.WriteBool(hClosed, e->IsClosed());
   }
+  auto const* f = dynamic_cast<geu_FaceDescriptor const*>(&d);
+  if (f && f->NumEdges() > 0) {
+    w.WriteInt(hNumEdges, f->NumEdges());
+    cls_WriteVisitor list(w, hEdges);
+    if (!list.StartWrite(cls_ListTypeId, cls_Uid())) return;
+    list.CheckCollectionType(cls_CollObjectList);
+    cls_ListWriter lw = list.GetListWriter();
+    for (int i = 0; i < f->NumEdges(); ++i) {
+      cls_WriteRequestListObj request(lw);
+      geu_WriteDescriptor(cls_WriteVisitor(request), f->EdgeDescriptor(i));
+    }
+  }
 }
 
 void geu_RegisterClasses(cls_ClassRegistrar& reg) {
@@ -334,7 +366,9 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
   Add(reg, new geu_ValueAdapter("geu_VtxDescriptor", unsigned(geu_VtxDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeDescriptor<geu_VtxDescriptor>, &DeleteDescriptor));
   Add(reg, new geu_ValueAdapter("geu_FaceDescriptor", unsigned(geu_FaceDescriptor::TypeId()), base,
-                                &WriteDescriptorObject, &MakeDescriptor<geu_FaceDescriptor>, &DeleteDescriptor));
+                                &WriteDescriptorObject, &MakeFaceDescriptor, &DeleteDescriptor));
+  reg.AddAttribute(hNumEdges, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hEdges, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   Add(reg, new geu_ValueAdapter("geu_SurfDescriptor", unsigned(geu_SurfDescriptor::TypeId()), base,
                                 &WriteDescriptorObject,
                                 &MakeDescriptor<geu_SurfDescriptor>, &DeleteDescriptor));

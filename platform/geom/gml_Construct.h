@@ -235,6 +235,14 @@ public:
   // The n faces, face i carried by matrices[i] (identity when null), as one
   // sheet tool. Any count is taken.
   static gml_ToolGeometry* ShellFromFaces(int n, gml_FaceGI const* const* faces, gsl_Matrix const* matrices);
+  // The n profile coedges, carried by m, swept straight along w: a sheet.
+  static gml_ToolGeometry* ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m,
+                                                 gsl_Vector const& w);
+  // The n profile coedges (carried by the profile's transform) swept along
+  // the path coedge (carried by its own) from its start, or from its end
+  // when `fromStart` is false: a sheet.
+  static gml_ToolGeometry* ShellSweepEdges(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& profileTransform,
+                                           gml_CoedgeGI const* path, gsl_Matrix const& pathTransform, bool fromStart);
   // Whether the last tool construction succeeded.
   static bool Success();
 };
@@ -290,6 +298,10 @@ int gml_PointInCell(gml_CellGI const* cell, gsl_Point const& p);
 gml_CoedgeGI* gml_CoedgeConnectingTwoVertices(gml_VertexGI const* a, gml_VertexGI const* b);
 // A face that holds both vertices, or null.
 gml_FaceGI* gml_FaceConnectingTwoVertices(gml_VertexGI const* a, gml_VertexGI const* b);
+// The plane the n coedges lie in (a point of it and its unit normal), or,
+// with `straight` true, the line they lie on (a point and its direction).
+// False when they lie in no one plane.
+bool gml_CalculatePlane(int n, gml_CoedgeGI* const* coedges, bool& straight, gsl_Point& point, gsl_Vector& normal);
 // Where the point lies against the coedge's edge (a virtual edge: its
 // members): 0 on it, 1 off it.
 int gml_PointOnCoedge(gml_CoedgeGI const* coedge, gsl_Point const& p);

@@ -12,7 +12,11 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepLib.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <GProp_PEquation.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_BezierCurve.hxx>
@@ -436,6 +440,105 @@ gml_ToolGeometry* gml_Construct::ShellFromFaces(int n, gml_FaceGI const* const* 
     b.Add(sheet, placed);
   }
   return new gml_ToolGeometry(sheet);
+}
+
+namespace {
+// The coedges' edges, each as its coedge runs, carried by m into one wire
+// (a compound when they do not chain); null when one is missing.
+TopoDS_Shape ProfileOf(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m) {
+  if (n < 1 || !coedges) return TopoDS_Shape();
+  BRepBuilderAPI_MakeWire wire;
+  BRep_Builder b;
+  TopoDS_Compound loose;
+  b.MakeCompound(loose);
+  for (int i = 0; i < n; ++i) {
+    if (!coedges[i]) return TopoDS_Shape();
+    TopoDS_Shape edge = coedges[i]->Shape();
+    b.Add(loose, edge);
+    wire.Add(TopoDS::Edge(edge));
+  }
+  TopoDS_Shape profile = wire.IsDone() ? TopoDS_Shape(wire.Wire()) : TopoDS_Shape(loose);
+  return Carried(profile, m);
+}
+}  // namespace
+
+gml_ToolGeometry* gml_Construct::ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m,
+                                                       gsl_Vector const& w) {
+  cax_ClearError();
+  TopoDS_Shape profile;
+  cax_RunGuarded([&] {
+    profile = ProfileOf(coedges, n, m);
+    return !profile.IsNull();
+  });
+  if (profile.IsNull()) {
+    cax_SetError(cax_BadInputError, "The profile's edges are needed");
+    return nullptr;
+  }
+  return Prism(profile, w);
+}
+
+gml_ToolGeometry* gml_Construct::ShellSweepEdges(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& profileTransform,
+                                                 gml_CoedgeGI const* path, gsl_Matrix const& pathTransform,
+                                                 bool fromStart) {
+  cax_ClearError();
+  if (!path) {
+    cax_SetError(cax_BadInputError, "The sweep needs a path");
+    return nullptr;
+  }
+  TopoDS_Shape pipe;
+  bool made = cax_RunGuarded([&] {
+    TopoDS_Shape profile = ProfileOf(coedges, n, profileTransform);
+    TopoDS_Shape along = Carried(path->Shape(), pathTransform);
+    if (profile.IsNull() || along.IsNull()) return false;
+    // The path runs away from the end the sweep starts at.
+    if (!fromStart) along.Reverse();
+    BRepOffsetAPI_MakePipe sweep(BRepBuilderAPI_MakeWire(TopoDS::Edge(along)).Wire(), profile);
+    sweep.Build();
+    if (!sweep.IsDone()) return false;
+    pipe = sweep.Shape();
+    return !pipe.IsNull();
+  });
+  if (!made) {
+    cax_SetError(cax_KernelError, "The profile could not be swept along the path");
+    return nullptr;
+  }
+  return new gml_ToolGeometry(pipe);
+}
+
+bool gml_CalculatePlane(int n, gml_CoedgeGI* const* coedges, bool& straight, gsl_Point& point, gsl_Vector& normal) {
+  straight = false;
+  if (n < 1 || !coedges) return false;
+  // Each edge sampled at its ends and at seven points between them.
+  constexpr int steps = 8;
+  TColgp_Array1OfPnt samples(1, n * (steps + 1));
+  gsl_BBox box;
+  int k = 1;
+  double tolerance = 0.0;
+  for (int i = 0; i < n; ++i) {
+    gml_EdgeGI const* e = coedges[i] ? coedges[i]->Edge() : nullptr;
+    if (!e) return false;
+    tolerance = std::max(tolerance, e->Model()->Tolerance());
+    gml_Range r = e->ParamRange();
+    for (int j = 0; j <= steps; ++j) {
+      gsl_Point p = e->PointAt(r.low + r.Length() * j / steps);
+      box.Add(p);
+      samples.SetValue(k++, gp_Pnt(p.x(), p.y(), p.z()));
+    }
+  }
+  double size = box.IsEmpty() ? 0.0 : box.Diagonal().Length();
+  GProp_PEquation fit(samples, std::max(10.0 * tolerance, 1e-7 * size));
+  if (fit.IsLinear()) {
+    gp_Lin line = fit.Line();
+    straight = true;
+    point = gsl_Point(line.Location().X(), line.Location().Y(), line.Location().Z());
+    normal = gsl_Vector(line.Direction().X(), line.Direction().Y(), line.Direction().Z());
+    return true;
+  }
+  if (!fit.IsPlanar()) return false;
+  gp_Pln plane = fit.Plane();
+  point = gsl_Point(plane.Location().X(), plane.Location().Y(), plane.Location().Z());
+  normal = gsl_Vector(plane.Axis().Direction().X(), plane.Axis().Direction().Y(), plane.Axis().Direction().Z());
+  return true;
 }
 
 double gml_CurveParameterFromNorm(gml_CoedgeGI const* coedge, double t) {

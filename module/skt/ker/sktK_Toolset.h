@@ -8,18 +8,11 @@
 // added as regular geometry.
 #include "ftr_EvaluatedRep.h"
 #include "gml_GeometricModel.h"
+#include "gml_InstanceGC.h"
 #include "omi_Singleton.h"
 #include "ske_Sketch.h"
 
 class ftr_FeatureList;
-
-// A component of one instance of a feature list's evaluated results: the
-// instance's id (1000 the part itself) and the component.
-template <class T>
-struct gml_BaseIGC {
-  unsigned instance = 0;
-  T const* gc = nullptr;
-};
 
 // Which model edges a whole-part projection takes.
 enum sktK_ProjectionFilterEnm { sktK_ALL_EDGES = 0, sktK_COPLANAR_EDGES = 1 };

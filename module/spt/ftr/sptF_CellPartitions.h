@@ -3,12 +3,15 @@
 // plane through a point normal to a line (sptF_CellPlnPtNormal, type 33),
 // through three points (sptF_CellPln3Pts, 34), normal to an edge at a point
 // (sptF_CellPlnEdgePt, 35), by a datum plane (sptF_CellPlnDtmPlane, 36) and
-// by another face's surface extended (sptF_CellExtendedFace, 39), and one
-// cell by a patch spanned by 3 to 5 corner points (sptF_CellPatchNPts, 37).
-// Each finds
+// by another face's surface extended (sptF_CellExtendedFace, 39), by a
+// chain of edges extruded along a line or swept along a path edge
+// (sptF_CellSweepEdges, 40), and one cell by a patch spanned by 3 to 5
+// corner points (sptF_CellPatchNPts, 37) or bounded by 3 to 5 edges
+// (sptF_CellPatchNEdges, 38). Each finds
 // its inputs again at every regeneration and fails, not OK, when one is
 // gone; nothing is thrown.
 #include "dtmF_Plane.h"
+#include "omu_PrimEnum.h"
 #include "sptF_Cell.h"
 
 class sptF_CellPlnPtNormal : public sptF_Cell {
@@ -146,10 +149,77 @@ private:
   cls_Uid uid_;
 };
 
+class sptF_CellSweepEdges : public sptF_Cell {
+public:
+  enum sptF_CellSweepType { CELL_EXTRUDE = 0, CELL_SWEEP = 1 };
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellSweepEdgesNumber); }
+  // The profile's `count` edges extruded along the line (against it when
+  // `sense` is false).
+  sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells, int count,
+                      gml_BaseIGC<gml_CoedgeGI> const* edges, gsl_StLine const* line, bool sense);
+  // The profile's `count` edges swept along the path.
+  sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells, int count,
+                      gml_BaseIGC<gml_CoedgeGI> const* edges, gml_BaseIGC<gml_CoedgeGI> const& sweepPath);
+  sptF_CellSweepEdges(sptF_CellSweepEdges const& o);
+  explicit sptF_CellSweepEdges(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellSweepEdges(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  sptF_CellSweepType GetMethod() const { return method_; }
+  geu_FaceDescriptor const* ProfileDescriptor() const { return profile_.get(); }
+  geu_EdgeDescriptor const* PathDescriptor() const { return path_.get(); }
+  sptF_LineHandle const& ExtrudeDirection() const { return extrudeDir_; }
+  bool ExtrudeForward() const { return extrudeForward_; }
+
+private:
+  bool Extrude(std::vector<gml_CellGI*> const& found, std::vector<gml_CoedgeGI*>& profile, gsl_Matrix const& mp,
+               ftr_FeatureList const& list);
+  bool Sweep(std::vector<gml_CellGI*> const& found, std::vector<gml_CoedgeGI*>& profile, gsl_Matrix const& mp,
+             bool straight, gsl_Point const& point, gsl_Vector const& normal);
+
+  bool ok_ = true;
+  sptF_CellSweepType method_ = CELL_EXTRUDE;
+  std::unique_ptr<geu_FaceDescriptor> profile_;
+  std::unique_ptr<geu_EdgeDescriptor> path_;
+  sptF_LineHandle extrudeDir_;
+  bool extrudeForward_ = true;
+  cls_Uid uid_;
+};
+
+class sptF_CellPatchNEdges : public sptF_Cell {
+public:
+  static unsigned TypeId() { return sptF_TypeId(sptF_CellPatchNEdgesNumber); }
+  // The patch bounded by `count` (3 to 5) edges that close a loop.
+  sptF_CellPatchNEdges(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell, int count,
+                       gml_BaseIGC<gml_CoedgeGI> const* edges);
+  sptF_CellPatchNEdges(sptF_CellPatchNEdges const& o);
+  explicit sptF_CellPatchNEdges(cls_ReadVisitor const& r);
+  ftr_Feature* Copy() const override { return new sptF_CellPatchNEdges(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  cow_String GetSpecDescription() const override;
+  unsigned DynTypeId() const override { return TypeId(); }
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  geu_FaceDescriptor const* FaceDescriptor() const { return face_.get(); }
+
+private:
+  bool ok_ = true;
+  std::unique_ptr<geu_FaceDescriptor> face_;
+  cls_Uid uid_;
+};
+
 // Metadata callbacks of the cell leaves.
 void sptF_CellExtendedFaceMD(cls_ClassRegistrar& registrar);
+void sptF_CellPatchNEdgesMD(cls_ClassRegistrar& registrar);
 void sptF_CellPatchNPtsMD(cls_ClassRegistrar& registrar);
 void sptF_CellPln3PtsMD(cls_ClassRegistrar& registrar);
 void sptF_CellPlnDtmPlaneMD(cls_ClassRegistrar& registrar);
 void sptF_CellPlnEdgePtMD(cls_ClassRegistrar& registrar);
 void sptF_CellPlnPtNormalMD(cls_ClassRegistrar& registrar);
+void sptF_CellSweepEdgesMD(cls_ClassRegistrar& registrar);
+
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<sptF_CellSweepEdges::sptF_CellSweepType, 1>::table[];

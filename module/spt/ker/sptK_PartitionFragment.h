@@ -29,6 +29,9 @@ public:
   omu_Primitive* PartitionCellByDatumPlane(omu_Arguments& args);
   omu_Primitive* PartitionCellByExtendFace(omu_Arguments& args);
   omu_Primitive* PartitionCellByPatchNCorners(omu_Arguments& args);
+  omu_Primitive* PartitionCellByExtrudeEdge(omu_Arguments& args);
+  omu_Primitive* PartitionCellBySweepEdge(omu_Arguments& args);
+  omu_Primitive* PartitionCellByPatchNEdges(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByParam(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByPoint(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByDatumPlane(omu_Arguments& args);

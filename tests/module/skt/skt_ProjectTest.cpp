@@ -54,7 +54,7 @@ public:
     std::vector<gml_BaseIGC<gml_CoedgeGI>> r;
     for (int i = 1; i <= model_->NumberOfEdges(); ++i) {
       gml_EdgeGI const* e = model_->GetEdge(i);
-      gml_CoedgeGI const* c = model_->EdgeToCoedge(e);
+      gml_CoedgeGI* c = model_->EdgeToCoedge(e);
       if (c && keep(c->StartVertex()->Point(), c->EndVertex()->Point())) r.push_back({ftr_OWNER_ID, c});
     }
     return r;
@@ -185,8 +185,8 @@ TEST_F(SketchProjection, CirclesBecomeCirclesEllipsesOrLinesAsTheySit) {
     // The circle at the cylinder's base (through z = 30 at its centre).
     std::vector<gml_BaseIGC<gml_CoedgeGI>> circle;
     for (auto const& c : base)
-      if (c.gc->Edge()->DistanceTo(gsl_Point(0, 0, 30)) > r - 1e-6 &&
-          c.gc->Edge()->DistanceTo(gsl_Point(0, 0, 30)) < r + 1e-6)
+      if (c.Get()->Edge()->DistanceTo(gsl_Point(0, 0, 30)) > r - 1e-6 &&
+          c.Get()->Edge()->DistanceTo(gsl_Point(0, 0, 30)) < r + 1e-6)
         circle.push_back(c);
     ASSERT_EQ(circle.size(), 1u);
     auto s = TopSketch();
@@ -239,7 +239,7 @@ TEST_F(SketchProjection, ASplineBecomesANurbsCurveOnTheEdge) {
   auto curved = part.Coedges([](gsl_Point const&, gsl_Point const&) { return true; });
   std::vector<gml_BaseIGC<gml_CoedgeGI>> pick;
   for (auto const& c : curved)
-    if (c.gc->Edge()->CurveKind() != gml_LineCurve) pick.push_back(c);
+    if (c.Get()->Edge()->CurveKind() != gml_LineCurve) pick.push_back(c);
   ASSERT_EQ(pick.size(), 1u);
   auto s = TopSketch();
   tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 1, pick.data(), 0, nullptr);
@@ -251,7 +251,7 @@ TEST_F(SketchProjection, ASplineBecomesANurbsCurveOnTheEdge) {
     for (double t : {0.1, 0.37, 0.5, 0.8}) {
       double u = c2->FirstParameter() + t * (c2->LastParameter() - c2->FirstParameter());
       gp_Pnt2d p = c2->Value(u);
-      EXPECT_LT(pick[0].gc->Edge()->DistanceTo(gsl_Point(p.X(), p.Y(), 12)), 1e-7);
+      EXPECT_LT(pick[0].Get()->Edge()->DistanceTo(gsl_Point(p.X(), p.Y(), 12)), 1e-7);
     }
   }
   EXPECT_EQ(s->TiedVertices().size(), 2u);
@@ -288,7 +288,7 @@ TEST_F(SketchProjection, ALimitLeavesNewerEntitiesOut) {
   auto top = part.Coedges(OnTop);
   for (int i = 1; i <= part.Model().NumberOfVertices(); ++i) gml_SetCreatingFeature(*part.Model().GetVertex(i), 2);
   for (int i = 1; i <= part.Model().NumberOfEdges(); ++i) gml_SetCreatingFeature(*part.Model().GetEdge(i), 2);
-  gml_SetCreatingFeature(*top[0].gc->EndVertex(), 5);  // the end vertex alone is newer
+  gml_SetCreatingFeature(*top[0].Get()->EndVertex(), 5);  // the end vertex alone is newer
   auto s = TopSketch();
   tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 5, int(top.size()), top.data(),
                         0, nullptr);

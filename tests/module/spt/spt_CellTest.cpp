@@ -39,6 +39,7 @@ TEST_F(sptCells, EachLeafHasItsTypeAndLabels) {
   dtu_DatumPlane datum(0, ftr_OWNER_ID, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1));
   gml_EdgeGI* edge = EdgeAt(0, 0, 1.5);
   gsl_Dot const* corners[] = {&a, &b, &c};
+  gml_BaseIGC<gml_CoedgeGI> edgePick(ftr_OWNER_ID, Model()->EdgeToCoedge(edge));
   std::unique_ptr<sptF_Cell> leaves[] = {
       std::make_unique<sptF_CellPlnPtNormal>(&list, AllCells(), &a, &up),
       std::make_unique<sptF_CellPln3Pts>(&list, AllCells(), &a, &b, &c),
@@ -46,7 +47,9 @@ TEST_F(sptCells, EachLeafHasItsTypeAndLabels) {
                                            gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, Model()->EdgeToCoedge(edge)), &a),
       std::make_unique<sptF_CellPlnDtmPlane>(&list, AllCells(), dtmF_Plane(datum)),
       std::make_unique<sptF_CellExtendedFace>(&list, AllCells(), Pick(FaceAt(1, 1, 1.5))),
-      std::make_unique<sptF_CellPatchNPts>(&list, AllCells()[0], 3, corners)};
+      std::make_unique<sptF_CellPatchNPts>(&list, AllCells()[0], 3, corners),
+      std::make_unique<sptF_CellPatchNEdges>(&list, AllCells()[0], 1, &edgePick),
+      std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 1, &edgePick, &up, true)};
   struct Expected {
     int type;
     unsigned typeId;
@@ -56,8 +59,10 @@ TEST_F(sptCells, EachLeafHasItsTypeAndLabels) {
                         {35, 0x025B0007, "Partition cell: Define cutting plane by normal to edge"},
                         {36, 0x025B0006, "Partition cell: Use datum plane"},
                         {39, 0x025B0002, "Partition cell: Extend face"},
-                        {37, 0x025B0004, "Partition cell: N-sided patch from points"}};
-  for (int i = 0; i < 6; ++i) {
+                        {37, 0x025B0004, "Partition cell: N-sided patch from points"},
+                        {38, 0x025B0003, "Partition cell: N-sided patch from edges"},
+                        {40, 0x025B0009, "Partition cell: Extrude/Sweep edges"}};
+  for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(expected[i].label);
     EXPECT_EQ(leaves[i]->GetFeatureType(), expected[i].type);
     EXPECT_EQ(leaves[i]->DynTypeId(), expected[i].typeId);

@@ -25,26 +25,6 @@
 
 namespace {
 
-// Declares virtual edges of a model: edge index -> member edge indices.
-class EdgeIntegrator : public gml_VirtualCompIntegrator {
-public:
-  EdgeIntegrator(gml_GeometricModel const& m, std::map<int, std::vector<int>> members)
-      : model_(m), members_(std::move(members)) {}
-  bool HasVirtualComps() const override { return !members_.empty(); }
-  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
-    std::vector<gml_GeometricComponent*> out;
-    if (gc->Kind() != gml_EdgeKind || gc->Model() != &model_) return out;
-    auto it = members_.find(gc->GetGCIndex());
-    if (it != members_.end())
-      for (int i : it->second) out.push_back(model_.GetEdge(i));
-    return out;
-  }
-
-private:
-  gml_GeometricModel const& model_;
-  std::map<int, std::vector<int>> members_;
-};
-
 // An edge partition that opens the base's constructor to the tests.
 class spt_TestEdge : public sptF_Edge {
 public:
@@ -94,7 +74,7 @@ public:
   // The part's geometry becomes the body with the given virtual edges.
   void ShowVirtual(TopoDS_Shape const& body, std::map<int, std::vector<int>> members) {
     auto m = std::make_shared<gml_GeometricModel>(body);
-    m->SetVirtualCompIntegrator(new EdgeIntegrator(*m, std::move(members)));
+    m->SetVirtualCompIntegrator(new spt_EdgeIntegrator(*m, std::move(members)));
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
   }
   int EdgeIndexAt(double x, double y, double z) const { return EdgeAt(x, y, z)->GetGCIndex(); }
@@ -290,7 +270,7 @@ TEST_F(sptEdgeVirtual, ParameterSplitsOverTwoModelsFailWhenEitherFails) {
   gml_EdgeGI* bottomRight = gml_Cast<gml_EdgeGI>(other.FindAt(gml_EdgeKind, gsl_Point(1.5, 0, 0)));
   gml_EdgeGI* otherTop = gml_Cast<gml_EdgeGI>(other.FindAt(gml_EdgeKind, gsl_Point(1, 1, 0)));
   other.SetVirtualCompIntegrator(
-      new EdgeIntegrator(other, {{otherTop->GetGCIndex(), {bottomLeft->GetGCIndex(), bottomRight->GetGCIndex()}}}));
+      new spt_EdgeIntegrator(other, {{otherTop->GetGCIndex(), {bottomLeft->GetGCIndex(), bottomRight->GetGCIndex()}}}));
   gml_BaseIGC<gml_CoedgeGI> failing(ftr_OWNER_ID, other.EdgeToCoedge(otherTop));
   struct Row {
     char const* name;

@@ -7,6 +7,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
+#include "gml_GeometricModel.h"
 #include "sptF_Cell.h"
 #include "sptF_Face.h"
 #include "tst_Geometry.h"
@@ -63,6 +65,26 @@ public:
 private:
   TopoDS_Shape tool_;
   bool ok_ = true;
+};
+
+// Declares virtual edges of a model: edge index -> member edge indices.
+class spt_EdgeIntegrator : public gml_VirtualCompIntegrator {
+public:
+  spt_EdgeIntegrator(gml_GeometricModel const& m, std::map<int, std::vector<int>> members)
+      : model_(m), members_(std::move(members)) {}
+  bool HasVirtualComps() const override { return !members_.empty(); }
+  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
+    std::vector<gml_GeometricComponent*> out;
+    if (gc->Kind() != gml_EdgeKind || gc->Model() != &model_) return out;
+    auto it = members_.find(gc->GetGCIndex());
+    if (it != members_.end())
+      for (int i : it->second) out.push_back(model_.GetEdge(i));
+    return out;
+  }
+
+private:
+  gml_GeometricModel const& model_;
+  std::map<int, std::vector<int>> members_;
 };
 
 // Records a datum plane through a point, normal to a direction.

@@ -124,6 +124,90 @@ class CellPartitionTest(PartitionCase):
                 self.assertIn(text, str(raised.exception))
                 self.assertEqual(len(self.current().cells), 1)
 
+    # ------------------------------------------------------------ edges extruded, swept and patched
+
+    def test_an_edge_across_the_top_extruded_down_halves_the_block(self):
+        from partition import FORWARD, REVERSE
+        made = {}
+        for sense in (FORWARD, REVERSE):
+            p = self.halved_top()
+            made[repr(sense)] = p.PartitionCellByExtrudeEdge(
+                cells=p.cells, edges=(p.edges.findAt(coordinates=(0.5, 1.0, 3.0)),),
+                line=p.edges.findAt(coordinates=(0.0, 0.0, 1.5)), sense=sense)
+            self.assertEqual(len(self.current().cells), 2 if made[repr(sense)] else 1)
+        # The line runs one way: one sense goes down through the block, the
+        # other up and away from it.
+        self.assertEqual(sorted(made.values()), [False, True])
+        self.assertEqual(len(self.current().cells), 2 if made["REVERSE"] else 1)
+
+    def test_the_extruded_partition_is_saved_and_opened_to_the_same_cells(self):
+        from partition import FORWARD, REVERSE
+        for sense in (FORWARD, REVERSE):
+            p = self.halved_top()
+            if p.PartitionCellByExtrudeEdge(cells=p.cells, edges=(p.edges.findAt(coordinates=(0.5, 1.0, 3.0)),),
+                                            line=p.edges.findAt(coordinates=(0.0, 0.0, 1.5)), sense=sense):
+                break
+        again = self.reopened()
+        self.assertEqual((len(again.cells), len(again.faces)), (2, 11))
+
+    def test_an_edge_across_the_top_swept_down_a_side_edge_halves_the_block(self):
+        p = self.halved_top()
+        made = p.PartitionCellBySweepEdge(cells=p.cells, edges=(p.edges.findAt(coordinates=(0.5, 1.0, 3.0)),),
+                                          sweepPath=p.edges.findAt(coordinates=(0.0, 0.0, 1.5)))
+        self.assertTrue(made)
+        self.assertEqual(len(self.current().cells), 2)
+        again = self.reopened()
+        self.assertEqual((len(again.cells), len(again.faces)), (2, 11))
+
+    def corner_diagonals(self):
+        """The block with three diagonals across the faces at (0, 0, 0): a
+        loop round the corner's tetrahedron."""
+        p = self.part()
+        for face_at, a, b in (((0.5, 1.0, 0.0), (1.0, 0.0, 0.0), (0.0, 2.0, 0.0)),
+                              ((0.0, 1.0, 1.5), (0.0, 2.0, 0.0), (0.0, 0.0, 3.0)),
+                              ((0.5, 0.0, 1.5), (0.0, 0.0, 3.0), (1.0, 0.0, 0.0))):
+            p = self.current()
+            self.assertTrue(p.PartitionFaceByShortestPath(
+                faces=(p.faces.findAt(coordinates=face_at),), point1=self.vertex(p, a), point2=self.vertex(p, b)))
+        return self.current()
+
+    def test_a_patch_bounded_by_three_diagonals_cuts_off_the_corner(self):
+        p = self.corner_diagonals()
+        sides = tuple(p.edges.findAt(coordinates=xyz) for xyz in ((0.5, 1.0, 0.0), (0.0, 1.0, 1.5), (0.5, 0.0, 1.5)))
+        self.assertTrue(p.PartitionCellByPatchNEdges(cell=p.cells[0], edges=sides))
+        self.assertEqual(len(self.current().cells), 2)
+        again = self.reopened()
+        self.assertEqual(len(again.cells), 2)
+
+    def test_bad_edge_picks_raise_their_message_and_change_nothing(self):
+        p = self.halved_top()
+        e = lambda xyz: p.edges.findAt(coordinates=xyz)
+        top = e((0.5, 1.0, 3.0))
+        cases = [
+            ("two patch edges", lambda: p.PartitionCellByPatchNEdges(cell=p.cells[0], edges=(top, e((1.0, 1.0, 3.0)))),
+             "There must be 3-5 edges."),
+            ("six patch edges", lambda: p.PartitionCellByPatchNEdges(
+                cell=p.cells[0], edges=tuple(p.edges[i] for i in range(6))), "There must be 3-5 edges."),
+            # Three edges of the bottom that make a U, not a loop.
+            ("an open patch boundary", lambda: p.PartitionCellByPatchNEdges(
+                cell=p.cells[0], edges=(e((0.5, 0.0, 0.0)), e((1.0, 1.0, 0.0)), e((0.5, 2.0, 0.0)))),
+             "The edges must form one closed loop."),
+            ("a profile in two pieces", lambda: p.PartitionCellByExtrudeEdge(
+                cells=p.cells, edges=(top, e((0.5, 0.0, 0.0))), line=e((0.0, 0.0, 1.5))),
+             "The edges must form one connected chain."),
+            # A path parallel to the straight profile never leaves it.
+            ("a path along the profile", lambda: p.PartitionCellBySweepEdge(
+                cells=p.cells, edges=(top,), sweepPath=e((1.0, 1.0, 3.0))), "The sweep path must start on the profile"),
+            ("no profile", lambda: p.PartitionCellBySweepEdge(cells=p.cells, edges=(), sweepPath=top),
+             "At least one edge must be given to partition."),
+        ]
+        for name, call, text in cases:
+            with self.subTest(name):
+                with self.assertRaises(Exception) as raised:
+                    call()
+                self.assertIn(text, str(raised.exception))
+                self.assertEqual(len(self.current().cells), 1)
+
 
 if __name__ == "__main__":
     unittest.main()

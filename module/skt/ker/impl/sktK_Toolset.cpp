@@ -186,23 +186,23 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
     bool skipped = false;
     int failedEdges = 0, failedVertices = 0;
     for (int i = 0; i < edgeCount && edges; ++i) {
-      gml_CoedgeGI const* c = edges[i].gc;
+      gml_CoedgeGI const* c = edges[i].Get();
       if (!c) continue;
       if (Newer(limit, c)) {
         skipped = true;
         continue;
       }
-      if (!sktK_ProjectCoedge(sketch, rep, edges[i].instance, c, kind) && kind == PROJECT_CONSTRAINED) ++failedEdges;
+      if (!sktK_ProjectCoedge(sketch, rep, edges[i].Owner(), c, kind) && kind == PROJECT_CONSTRAINED) ++failedEdges;
     }
     if (failedEdges > 0) cmdC_GetWIP()->Warning(CountMessage(kEdgesFailed, failedEdges));
     for (int i = 0; i < vertexCount && vertices; ++i) {
-      gml_VertexGI const* v = vertices[i].gc;
+      gml_VertexGI const* v = vertices[i].Get();
       if (!v) continue;
       if (Newer(limit, v)) {
         skipped = true;
         continue;
       }
-      if (!ProjectVertex(sketch, rep, vertices[i].instance, v)) ++failedVertices;
+      if (!ProjectVertex(sketch, rep, vertices[i].Owner(), v)) ++failedVertices;
     }
     if (failedVertices > 0) cmdC_GetWIP()->Warning(CountMessage(kVerticesFailed, failedVertices));
     lastResult = skipped ? 42 : 0;

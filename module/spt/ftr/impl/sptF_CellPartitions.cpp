@@ -1,6 +1,10 @@
 #include "sptF_CellPartitions.h"
 
+#include <cstdio>
+
 #include "cls_ClassMetadata.h"
+#include "prtF_Persist.h"
+#include "sptF_EdgeChains.h"
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
 #include "gmu_Plane.h"
@@ -18,7 +22,9 @@ enum {
   TypeNormalToEdge = 35,
   TypeDatumPlane = 36,
   TypePatchPoints = 37,
-  TypeExtendedFace = 39
+  TypePatchEdges = 38,
+  TypeExtendedFace = 39,
+  TypeSweepEdges = 40
 };
 
 cls_FieldHandle const hOk("_ok", 0);
@@ -29,6 +35,9 @@ cls_FieldHandle const hPlane("_the_plane", 1);
 cls_FieldHandle const hSurf("_surf_descriptor", 1);
 cls_FieldHandle const hCorners("_num_corners", 1);
 cls_FieldHandle const hCornerPoints[5] = {{"_point1", 2}, {"_point2", 3}, {"_point3", 4}, {"_point4", 5}, {"_point5", 6}};
+cls_FieldHandle const hMethod("_method", 1), hProfile("_profile_descriptor", 2), hPath("_path_descriptor", 3),
+    hExtrudeDir("_extrude_dir", 4), hExtrudeForward("_extrude_forward", 5);
+cls_FieldHandle const hPatchFace("_face_descriptor", 1);
 
 using Cells = std::vector<gml_CellGI*>;
 
@@ -38,6 +47,41 @@ bool ThreePointsColinear(gsl_Point const& a, gsl_Point const& b, gsl_Point const
   gsl_Vector ab = b - a, ac = c - a;
   double longest = std::max(ab.Length(), std::max(ac.Length(), (c - b).Length()));
   return ab.Cross(ac).Length() <= gsl_Util::DistanceResolution() * longest;
+}
+
+// The coedges a descriptor made from edges finds in the model of its
+// instance, described afresh; empty unless every edge it recorded is found.
+std::vector<gml_CoedgeGI*> FindRecordedEdges(geu_FaceDescriptor& d, gml_GeometricModel const* model) {
+  std::vector<gml_CoedgeGI*> coedges;
+  int n = d.FindEdges(model, coedges);
+  d.UpdateEdgeVertexPoints(coedges.data(), n);
+  if (n == 0 || n != d.NumEdges()) coedges.clear();
+  return coedges;
+}
+
+// The coedges with every virtual edge replaced by the coedges of its
+// members, in order.
+std::vector<gml_CoedgeGI*> ExpandVirtualCoedges(std::vector<gml_CoedgeGI*> const& coedges) {
+  std::vector<gml_CoedgeGI*> out;
+  out.reserve(coedges.size());
+  for (gml_CoedgeGI* c : coedges) {
+    std::vector<gml_GeometricComponent*> members = gml_VirtualMembers(c->Edge());
+    if (members.empty()) {
+      out.push_back(c);
+      continue;
+    }
+    for (gml_GeometricComponent* m : members)
+      if (auto* e = gml_Cast<gml_EdgeGI>(m))
+        if (gml_CoedgeGI* mc = e->Model()->EdgeToCoedge(e)) out.push_back(mc);
+  }
+  return out;
+}
+
+bool FormChain(std::vector<gml_CoedgeGI*>& coedges, bool loop) {
+  std::vector<gml_CoedgeGI const*> ordered(coedges.begin(), coedges.end());
+  if (!sptF_FormEdgeChainOrLoop(int(ordered.size()), ordered.data(), loop)) return false;
+  for (std::size_t i = 0; i < ordered.size(); ++i) coedges[i] = const_cast<gml_CoedgeGI*>(ordered[i]);
+  return true;
 }
 
 }  // namespace
@@ -349,6 +393,234 @@ bool sptF_CellPatchNPts::Regenerate(ftr_FeatureList& list) {
   return ok_;
 }
 
+// ---------------------------------------------------------------- extruded or swept edges
+
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<sptF_CellSweepEdges::sptF_CellSweepType, 1>::table[] = {
+    {"CELL_EXTRUDE", sptF_CellSweepEdges::CELL_EXTRUDE},
+    {"CELL_SWEEP", sptF_CellSweepEdges::CELL_SWEEP},
+    {nullptr, 0}};
+
+sptF_CellSweepEdges::sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
+                                         int count, gml_BaseIGC<gml_CoedgeGI> const* edges, gsl_StLine const* line,
+                                         bool sense)
+    : sptF_Cell(list, cells),
+      method_(CELL_EXTRUDE),
+      profile_(new geu_FaceDescriptor(count, edges)),
+      extrudeDir_(sptF_CopyLine(line)),
+      extrudeForward_(sense) {
+  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner()));
+  if (line) sptF_AppendOwner(*this, line->OwnerFeatureId());
+  SetFeatureType(TypeSweepEdges);
+}
+
+sptF_CellSweepEdges::sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
+                                         int count, gml_BaseIGC<gml_CoedgeGI> const* edges,
+                                         gml_BaseIGC<gml_CoedgeGI> const& sweepPath)
+    : sptF_Cell(list, cells), method_(CELL_SWEEP), profile_(new geu_FaceDescriptor(count, edges)) {
+  if (sweepPath.Get()) path_.reset(new geu_EdgeDescriptor(*sweepPath.Get()->Edge(), sweepPath.Owner()));
+  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner()));
+  sptF_AppendOwner(*this, sptF_PickOwner(list, sweepPath.Owner()));
+  SetFeatureType(TypeSweepEdges);
+}
+
+sptF_CellSweepEdges::sptF_CellSweepEdges(sptF_CellSweepEdges const& o)
+    : sptF_Cell(o),
+      ok_(o.ok_),
+      method_(o.method_),
+      profile_(sptF_Clone(o.profile_)),
+      path_(sptF_Clone(o.path_)),
+      extrudeDir_(o.extrudeDir_),
+      extrudeForward_(o.extrudeForward_),
+      uid_(o.uid_) {}
+
+sptF_CellSweepEdges::sptF_CellSweepEdges(cls_ReadVisitor const& r)
+    : sptF_Cell(cls_ReadVisitor(r, sptF_Cell::TypeId())),
+      ok_(r.ReadBool(hOk) && ReadIntact()),
+      method_(prtF_ReadEnum<sptF_CellSweepType>(r, hMethod)),
+      profile_(sptF_ReadDescriptor<geu_FaceDescriptor>(r, hProfile)),
+      path_(sptF_ReadDescriptor<geu_EdgeDescriptor>(r, hPath)),
+      extrudeDir_(sptF_ReadLine(r, hExtrudeDir)),
+      extrudeForward_(r.ReadBool(hExtrudeForward, true)),
+      uid_(r.GetUid()) {}
+
+cow_String sptF_CellSweepEdges::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_CELL_SWEEP); }
+
+void sptF_CellSweepEdges::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  sptF_Cell::DBWrite(cls_WriteVisitor(w, sptF_Cell::TypeId()));
+  w.WriteBool(hOk, ok_);
+  prtF_WriteEnum(w, hMethod, method_);
+  sptF_WriteDescriptor(w, hProfile, profile_.get());
+  sptF_WriteDescriptor(w, hPath, path_.get());
+  sptF_WriteLine(w, hExtrudeDir, extrudeDir_);
+  w.WriteBool(hExtrudeForward, extrudeForward_);
+}
+
+bool sptF_CellSweepEdges::Regenerate(ftr_FeatureList& list) {
+  ok_ = false;
+  Cells found;
+  if (!profile_ || !GetTargetCells(found)) return false;
+  gml_GeometricModel const* model = sptF_InstanceModel(*this, profile_->Owner());
+  if (!model) {
+    if (GetGeomDataByType(profile_->Owner(), "brp_EvaluatedGeom") && sptF_Debugging())
+      std::printf("Error: sptF_CellSweepEdges::Regenerate - couldn't find sweep profile's GM\a\a\n");
+    return false;
+  }
+  std::vector<gml_CoedgeGI*> profile = FindRecordedEdges(*profile_, model);
+  if (profile.empty()) return false;
+  bool straight = false;
+  gsl_Point point;
+  gsl_Vector normal;
+  if (!gml_CalculatePlane(int(profile.size()), profile.data(), straight, point, normal)) return false;
+  gsl_Matrix mp = GetDescriptorTransform(*profile_);
+  point = mp.Apply(point);
+  normal = mp.Apply(normal);
+  if (!FormChain(profile, false)) return false;
+  if (ModelGroups::CompactComponents(found).empty()) return false;
+  profile = ExpandVirtualCoedges(profile);
+  ok_ = method_ == CELL_EXTRUDE ? Extrude(found, profile, mp, list) : Sweep(found, profile, mp, straight, point, normal);
+  return ok_;
+}
+
+bool sptF_CellSweepEdges::Extrude(Cells const& found, std::vector<gml_CoedgeGI*>& profile, gsl_Matrix const& mp,
+                                  ftr_FeatureList const& list) {
+  if (!sptF_UpdateLine(extrudeDir_, list)) return false;
+  gsl_Vector v = extrudeDir_.ConstGet()->Direction();
+  if (v.IsZero()) return false;
+  v = v.Normalized();
+  if (!extrudeForward_) v = -v;
+  v = mp.InverseRigidTransform().Apply(v);
+  std::vector<gml_CellGI*> cells = ModelGroups::CompactComponents(found);
+  ModelGroups groups(cells);
+  bool split = false;
+  for (int g = 0; g < groups.Count(); ++g) {
+    std::vector<gml_CellGI*> members;
+    for (gml_GeometricComponent* c : groups.Components(g, false)) members.push_back(static_cast<gml_CellGI*>(c));
+    if (members.empty()) continue;
+    int target = 0;
+    for (std::size_t i = 0; i < found.size(); ++i)
+      if (found[i] == members[0]) {
+        target = int(i);
+        break;
+      }
+    gml_GeometricModel const* groupModel = members[0]->Model();
+    double size = groupModel->BBox().Diagonal().Length();
+    gsl_Vector w = v * size;
+    // A profile of another model may lie far from the cells.
+    if (profile[0]->Model() != groupModel) w = w * 10.0;
+    std::unique_ptr<gml_ToolGeometry> tool(
+        gml_Construct::ShellSweepAlongVector(profile.data(), int(profile.size()), gsl_Matrix(), w));
+    // A tool that cannot be made ends the whole regeneration.
+    if (!tool || !tool->OK()) return false;
+    gsl_Matrix t = GetTargetTransform(target);
+    bool sameFrame = GetTargetInstance(target) == profile_->Owner() || t == mp;
+    if (SplitCells(tool.get(), members.data(), int(members.size()), GetTargetInstance(target),
+                   sameFrame ? gsl_Matrix() : t, sameFrame ? gsl_Matrix() : mp))
+      split = true;
+  }
+  return split;
+}
+
+bool sptF_CellSweepEdges::Sweep(Cells const& found, std::vector<gml_CoedgeGI*>& profile, gsl_Matrix const& mp,
+                                bool straight, gsl_Point const& point, gsl_Vector const& normal) {
+  gml_GeometricModel const* pathModel = path_ ? sptF_InstanceModel(*this, path_->Owner()) : nullptr;
+  gml_EdgeGI* pathEdge = pathModel ? path_->FindEdgeUnique(pathModel) : nullptr;
+  gml_CoedgeGI* path = pathEdge ? pathModel->EdgeToCoedge(pathEdge) : nullptr;
+  if (!path || gml_IsVirtual(pathEdge)) return false;
+  gsl_Matrix mq = GetDescriptorTransform(*path_);
+  bool startPasses = false, endPasses = false;
+  if (straight) {
+    startPasses = sptF_PathRoughlyNormalToStraightProfile(path, mq, true, point, normal);
+    endPasses = sptF_PathRoughlyNormalToStraightProfile(path, mq, false, point, normal);
+  } else {
+    bool startOn = false, endOn = false;
+    sptF_PathStartFromPlane(path, mq, point, normal, startOn, endOn);
+    if (!startOn && !endOn) return false;
+    startPasses = startOn && sptF_PathRoughlyNormalToPlane(path, mq, true, point, normal);
+    endPasses = endOn && sptF_PathRoughlyNormalToPlane(path, mq, false, point, normal);
+  }
+  if (!startPasses && !endPasses) return false;
+  bool fromStart = startPasses;
+  if (startPasses && endPasses) {
+    std::vector<gml_CoedgeGI const*> sides(profile.begin(), profile.end());
+    fromStart = sptF_PathStartVertexIsCloserToProfile(path, mq, int(sides.size()), sides.data(), mp);
+  }
+  bool oneFrame = profile_->Owner() == path_->Owner() || mp == mq;
+  std::unique_ptr<gml_ToolGeometry> tool(gml_Construct::ShellSweepEdges(
+      profile.data(), int(profile.size()), oneFrame ? gsl_Matrix() : mp, path, oneFrame ? gsl_Matrix() : mq,
+      fromStart));
+  if (!tool || !tool->OK()) return false;
+  std::vector<gml_CellGI*> cells = ModelGroups::CompactComponents(found);
+  ModelGroups groups(cells);
+  bool split = false;
+  for (int g = 0; g < groups.Count(); ++g) {
+    std::vector<gml_CellGI*> members;
+    for (gml_GeometricComponent* c : groups.Components(g, false)) members.push_back(static_cast<gml_CellGI*>(c));
+    if (members.empty()) continue;
+    int target = 0;
+    for (std::size_t i = 0; i < found.size(); ++i)
+      if (found[i] == members[0]) {
+        target = int(i);
+        break;
+      }
+    gsl_Matrix t = GetTargetTransform(target);
+    gsl_Matrix cellsTransform = t, toolTransform;
+    if (oneFrame) {
+      bool same = GetTargetInstance(target) == profile_->Owner() || t == mp;
+      cellsTransform = same ? gsl_Matrix() : t;
+      toolTransform = same ? gsl_Matrix() : mp;
+    }
+    if (SplitCells(tool.get(), members.data(), int(members.size()), GetTargetInstance(target), cellsTransform,
+                   toolTransform))
+      split = true;
+  }
+  return split;
+}
+
+// ---------------------------------------------------------------- patch from edges
+
+sptF_CellPatchNEdges::sptF_CellPatchNEdges(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell, int count,
+                                           gml_BaseIGC<gml_CoedgeGI> const* edges)
+    : sptF_Cell(list, cell), face_(new geu_FaceDescriptor(count, edges)) {
+  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner()));
+  SetFeatureType(TypePatchEdges);
+}
+
+sptF_CellPatchNEdges::sptF_CellPatchNEdges(sptF_CellPatchNEdges const& o)
+    : sptF_Cell(o), ok_(o.ok_), face_(sptF_Clone(o.face_)), uid_(o.uid_) {}
+
+sptF_CellPatchNEdges::sptF_CellPatchNEdges(cls_ReadVisitor const& r)
+    : sptF_Cell(cls_ReadVisitor(r, sptF_Cell::TypeId())),
+      ok_(r.ReadBool(hOk) && ReadIntact()),
+      face_(sptF_ReadDescriptor<geu_FaceDescriptor>(r, hPatchFace)),
+      uid_(r.GetUid()) {}
+
+cow_String sptF_CellPatchNEdges::GetSpecDescription() const {
+  return sptF_LabelMap::Label(sptF_LABEL_CELL_PATCH_EDGES);
+}
+
+void sptF_CellPatchNEdges::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), uid_)) return;
+  sptF_Cell::DBWrite(cls_WriteVisitor(w, sptF_Cell::TypeId()));
+  w.WriteBool(hOk, ok_);
+  sptF_WriteDescriptor(w, hPatchFace, face_.get());
+}
+
+bool sptF_CellPatchNEdges::Regenerate(ftr_FeatureList&) {
+  ok_ = false;
+  Cells found;
+  if (!face_ || !GetTargetCells(found) || !found[0]) return false;
+  gml_CellGI* cell = found[0];
+  std::vector<gml_CoedgeGI*> sides = FindRecordedEdges(*face_, cell->Model());
+  if (sides.empty()) return false;
+  sides = ExpandVirtualCoedges(sides);
+  if (!FormChain(sides, true)) return false;
+  gml_GeometricModel const* split = nullptr;
+  ok_ = SplitCellByEdgePatch(cell, int(sides.size()), sides.data(), split);
+  return ok_;
+}
+
 // ---------------------------------------------------------------- metadata
 
 namespace {
@@ -362,6 +634,11 @@ void Register(cls_ClassRegistrar& reg, char const* name) {
 void sptF_CellExtendedFaceMD(cls_ClassRegistrar& reg) {
   Register<sptF_CellExtendedFace>(reg, "sptF_CellExtendedFace");
   reg.AddAttribute(hSurf, cls_AttrObject, unsigned(geu_SurfDescriptor::TypeId()), cls_CollSingle);
+}
+
+void sptF_CellPatchNEdgesMD(cls_ClassRegistrar& reg) {
+  Register<sptF_CellPatchNEdges>(reg, "sptF_CellPatchNEdges");
+  reg.AddAttribute(hPatchFace, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
 }
 
 void sptF_CellPatchNPtsMD(cls_ClassRegistrar& reg) {
@@ -390,4 +667,13 @@ void sptF_CellPlnPtNormalMD(cls_ClassRegistrar& reg) {
   Register<sptF_CellPlnPtNormal>(reg, "sptF_CellPlnPtNormal");
   reg.AddAttribute(hPoint, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);
   reg.AddAttribute(hNormal, cls_AttrObject, gsl_StLine::TypeId(), cls_CollSingle);
+}
+
+void sptF_CellSweepEdgesMD(cls_ClassRegistrar& reg) {
+  Register<sptF_CellSweepEdges>(reg, "sptF_CellSweepEdges");
+  reg.AddAttribute(hMethod, cls_AttrEnum, 1, cls_CollSingle);
+  reg.AddAttribute(hProfile, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
+  reg.AddAttribute(hPath, cls_AttrObject, unsigned(geu_EdgeDescriptor::TypeId()), cls_CollSingle);
+  reg.AddAttribute(hExtrudeDir, cls_AttrObject, gsl_StLine::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hExtrudeForward, cls_AttrBool, 1, cls_CollSingle);
 }

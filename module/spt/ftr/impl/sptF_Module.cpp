@@ -55,9 +55,9 @@ typ_Entry const entries[] = {{0, nullptr, 0, 0},
 // The metadata callbacks of the classes built so far, in alphabetical order
 // of the class names (each later class takes its place in this order).
 cls_MetadataRegistrar::Callback const callbacks[] = {
-    &sptF_CellMD,          &sptF_CellExtendedFaceMD, &sptF_CellPatchNPtsMD,    &sptF_CellPln3PtsMD,
-    &sptF_CellPlnDtmPlaneMD,
-    &sptF_CellPlnEdgePtMD, &sptF_CellPlnPtNormalMD,  &sptF_EdgeMD,             &sptF_EdgeByDatumPlaneMD,
+    &sptF_CellMD,          &sptF_CellExtendedFaceMD, &sptF_CellPatchNEdgesMD,  &sptF_CellPatchNPtsMD,
+    &sptF_CellPln3PtsMD,   &sptF_CellPlnDtmPlaneMD,  &sptF_CellPlnEdgePtMD,    &sptF_CellPlnPtNormalMD,
+    &sptF_CellSweepEdgesMD, &sptF_EdgeMD,            &sptF_EdgeByDatumPlaneMD,
     &sptF_EdgeByParameterMD, &sptF_EdgeByPointMD,    &sptF_FaceMD,             &sptF_FaceByCurveMD,
     &sptF_FaceByLineMD,    &sptF_FaceExtendedFaceMD, &sptF_FaceIntersectMD,    &sptF_FacePlnDtmPlaneMD};
 }  // namespace

@@ -19,6 +19,11 @@ sptK_LabelMap::sptK_LabelMap()
           {11, "sptK_NoLine", "The normal must be a straight edge or a datum axis of this part."},
           {12, "sptK_NoEdges", "At least one edge must be given to partition."},
           {13, "sptK_PatchPoints", "There must be 3-5 points."},
+          {14, "sptK_PatchEdges", "There must be 3-5 edges."},
+          {15, "sptK_EdgesNoChain", "The edges must form one connected chain."},
+          {16, "sptK_EdgesNoLoop", "The edges must form one closed loop."},
+          {17, "sptK_SweepPath",
+           "The sweep path must start on the profile and leave it steeply enough, and may not be a virtual edge."},
       }) {}
 
 atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "asoF_Transform.h"
 #include "brp_GeomSeqIntObj.h"
 #include "dtmK_DatumIntObj.h"
 #include "ftr_EvaluatedModels.h"
@@ -14,9 +15,11 @@
 #include "omu_Arguments.h"
 #include "ftr_EvalDatum.h"
 #include "sptF_CellPartitions.h"
+#include "sptF_EdgeChains.h"
 #include "sptF_EdgePartitions.h"
 #include "sptF_FacePartitions.h"
 #include "sptF_SplitSteps.h"
+#include "sptK_Enums.h"
 #include "sptK_LabelMap.h"
 
 namespace {
@@ -87,6 +90,24 @@ omu_ArgDesc const cellPatchCornersArgs[] = {
     Entity("cell", "Cell", "the cell to partition"),
     {"cornerPoints", omu_ARG_OBJECT, true, nullptr, "3 to 5 vertices round the patch, in order",
      "VertexArray|Vertex|tuple", "a sequence of vertices or a tuple of them"},
+    End()};
+constexpr omu_ArgDesc ProfileEdges() {
+  return {"edges", omu_ARG_OBJECT, true, nullptr, "the connected edges of the profile", edgesType,
+          "a sequence of edges or a tuple of them"};
+}
+omu_ArgDesc const cellExtrudeEdgeArgs[] = {
+    Cells(), ProfileEdges(),
+    Entity("line", "Edge|DatumAxis", "a straight edge or a datum axis along which the profile is extruded"),
+    {"sense", omu_ARG_ENUM, false, "FORWARD", "FORWARD along the line's direction or REVERSE against it",
+     "SymbolicConstant"},
+    End()};
+omu_ArgDesc const cellSweepEdgeArgs[] = {Cells(), ProfileEdges(),
+                                         Entity("sweepPath", "Edge", "the edge along which the profile is swept"),
+                                         End()};
+omu_ArgDesc const cellPatchEdgesArgs[] = {
+    Entity("cell", "Cell", "the cell to partition"),
+    {"edges", omu_ARG_OBJECT, true, nullptr, "3 to 5 edges that close a loop round the patch", edgesType,
+     "a sequence of edges or a tuple of them"},
     End()};
 omu_ArgDesc const edgeParamArgs[] = {
     Edges(), Number("parameter", "the normalised position along each edge, strictly between 0 and 1"), End()};
@@ -192,6 +213,48 @@ cow_List<gml_BaseIGC<gml_CoedgeGI>> TargetEdges(ftr_FeatureList const& list, omu
 }
 
 omu_Primitive* Answer(bool made) { return new omu_PrimBoolean(made); }
+
+// The picked edges put into one connected chain (a closed loop when
+// `loop`), as the feature will order them; refused otherwise.
+std::vector<gml_BaseIGC<gml_CoedgeGI>> Chain(cow_List<gml_BaseIGC<gml_CoedgeGI>> const& picks, bool loop) {
+  std::vector<gml_CoedgeGI const*> order;
+  for (gml_BaseIGC<gml_CoedgeGI> const& p : picks) order.push_back(p.Get());
+  if (!sptF_FormEdgeChainOrLoop(int(order.size()), order.data(), loop))
+    Refuse(loop ? "sptK_EdgesNoLoop" : "sptK_EdgesNoChain");
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> chain;
+  for (gml_CoedgeGI const* c : order)
+    for (gml_BaseIGC<gml_CoedgeGI> const& p : picks)
+      if (p.Get() == c) {
+        chain.push_back(p);
+        break;
+      }
+  return chain;
+}
+
+// Whether the path can start a sweep of the profile at one of its ends, by
+// the tests the feature applies (all in the frame of the part here).
+bool PathCanStartSweep(ftr_FeatureList const& list, std::vector<gml_BaseIGC<gml_CoedgeGI>> const& profile,
+                       gml_BaseIGC<gml_CoedgeGI> const& path) {
+  std::vector<gml_CoedgeGI*> coedges;
+  for (gml_BaseIGC<gml_CoedgeGI> const& p : profile) coedges.push_back(p.Get());
+  bool straight = false;
+  gsl_Point point;
+  gsl_Vector normal;
+  if (coedges.empty() || !gml_CalculatePlane(int(coedges.size()), coedges.data(), straight, point, normal))
+    return false;
+  gsl_Matrix mp = asoF_GetTransform(list.ConstEvaluatedRep(), profile[0].Owner());
+  gsl_Matrix mq = asoF_GetTransform(list.ConstEvaluatedRep(), path.Owner());
+  point = mp.Apply(point);
+  normal = mp.Apply(normal);
+  gml_CoedgeGI const* c = path.Get();
+  if (straight)
+    return sptF_PathRoughlyNormalToStraightProfile(c, mq, true, point, normal) ||
+           sptF_PathRoughlyNormalToStraightProfile(c, mq, false, point, normal);
+  bool startOn = false, endOn = false;
+  sptF_PathStartFromPlane(c, mq, point, normal, startOn, endOn);
+  return (startOn && sptF_PathRoughlyNormalToPlane(c, mq, true, point, normal)) ||
+         (endOn && sptF_PathRoughlyNormalToPlane(c, mq, false, point, normal));
+}
 }  // namespace
 
 omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
@@ -219,6 +282,12 @@ omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
      cellExtendFaceArgs, "Partitions cells by another face's surface, extended."},
     {"PartitionCellByPatchNCorners", OMU_METHOD(sptK_PartitionFragment, PartitionCellByPatchNCorners), 0,
      cellPatchCornersArgs, "Partitions a cell by a patch spanned by 3 to 5 corner vertices."},
+    {"PartitionCellByExtrudeEdge", OMU_METHOD(sptK_PartitionFragment, PartitionCellByExtrudeEdge), 0,
+     cellExtrudeEdgeArgs, "Partitions cells by a chain of edges extruded along a line."},
+    {"PartitionCellBySweepEdge", OMU_METHOD(sptK_PartitionFragment, PartitionCellBySweepEdge), 0,
+     cellSweepEdgeArgs, "Partitions cells by a chain of edges swept along a path edge."},
+    {"PartitionCellByPatchNEdges", OMU_METHOD(sptK_PartitionFragment, PartitionCellByPatchNEdges), 0,
+     cellPatchEdgesArgs, "Partitions a cell by the patch that 3 to 5 edges bound."},
     {"PartitionEdgeByParam", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByParam), 0, edgeParamArgs,
      "Partitions edges at a normalised parameter along each."},
     {"PartitionEdgeByPoint", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByPoint), 0, edgePointArgs,
@@ -349,6 +418,37 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Argument
   for (gmu_Dot const& d : dots) points.push_back(&d);
   return Answer(
       RegenerateAndAppend(list, new sptF_CellPatchNPts(&list, cell, int(points.size()), points.data())));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByExtrudeEdge(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> profile = Chain(TargetEdges(list, args), false);
+  std::unique_ptr<gsl_StLine> line = LineArg(list, args, "line");
+  omu_PrimEnum<sptK_ForwardSenseEnm, 1> sense(sptK_FORWARD);
+  args.Enum(sense, "sense");
+  return Answer(RegenerateAndAppend(list, new sptF_CellSweepEdges(&list, cells, int(profile.size()), profile.data(),
+                                                                  line.get(), sense.Value() == sptK_FORWARD)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellBySweepEdge(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> profile = Chain(TargetEdges(list, args), false);
+  gml_BaseIGC<gml_CoedgeGI> path = AsCoedge(OnePick<gml_EdgeGI>(list, args, "sweepPath", gdy_EDGE_HIT));
+  if (gml_IsVirtual(path.Get()->Edge()) || !PathCanStartSweep(list, profile, path)) Refuse("sptK_SweepPath");
+  return Answer(RegenerateAndAppend(
+      list, new sptF_CellSweepEdges(&list, cells, int(profile.size()), profile.data(), path)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNEdges(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  gml_BaseIGC<gml_CellGI> cell = OnePick<gml_CellGI>(list, args, "cell", gdy_CELL_HIT);
+  cow_List<gml_BaseIGC<gml_CoedgeGI>> picks = TargetEdges(list, args);
+  if (picks.Length() < 3 || picks.Length() > 5) Refuse("sptK_PatchEdges");
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> sides = Chain(picks, true);
+  return Answer(
+      RegenerateAndAppend(list, new sptF_CellPatchNEdges(&list, cell, int(sides.size()), sides.data())));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionEdgeByParam(omu_Arguments& args) {
