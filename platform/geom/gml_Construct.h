@@ -275,9 +275,6 @@ gml_ToolGeometry* geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Mat
 // True when the n faces lie on one surface (the same surface, or planes,
 // cylinders, cones, spheres or tori that coincide within the tolerance).
 bool gml_SameSurface(gml_FaceGI const* const* faces, int n);
-// True when the face's surface departs from a plane by no more than the
-// tolerance (a plane always; a spline surface whose poles lie that close).
-bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance);
 // True when the two points are one point of the face's model.
 bool gml_PointPointCoincide(gsl_Point const& a, gsl_Point const& b, gml_FaceGI const* face);
 // True when the point, carried into the face's frame by the inverse of t,

@@ -1,5 +1,7 @@
 #include "gml_FaceQueries.h"
 
+#include "cax_Body.h"
+
 #include <cmath>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -87,12 +89,19 @@ gsl_Vector gml_GetInwardNormalToFace(gml_CoedgeGI const* coedge, gsl_Point const
 }
 
 bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance) {
-  TopoDS_Face const f = TopoDS::Face(face->Shape());
-  BRepAdaptor_Surface s(f, false);
-  if (s.GetType() == GeomAbs_Plane) return true;
-  Handle(Geom_Surface) g = BRep_Tool::Surface(f);
-  if (g.IsNull()) return false;
-  return GeomLib_IsPlanarSurface(g, tolerance).IsPlanar();
+  if (!face) return false;
+  bool planar = false;
+  cax_RunGuarded([&] {
+    TopoDS_Face const f = TopoDS::Face(face->Shape());
+    if (BRepAdaptor_Surface(f, false).GetType() == GeomAbs_Plane) {
+      planar = true;
+      return true;
+    }
+    Handle(Geom_Surface) g = BRep_Tool::Surface(f);
+    planar = !g.IsNull() && GeomLib_IsPlanarSurface(g, tolerance).IsPlanar();
+    return true;
+  });
+  return planar;
 }
 
 struct gml_FaceParams::Impl {

@@ -21,7 +21,6 @@
 #include <BRep_Tool.hxx>
 #include <Geom2d_BezierCurve.hxx>
 #include <GCE2d_MakeSegment.hxx>
-#include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -658,17 +657,6 @@ bool gml_SameSurface(gml_FaceGI const* const* faces, int n) {
     return true;
   });
   return same;
-}
-
-bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance) {
-  if (!face) return false;
-  bool planar = false;
-  cax_RunGuarded([&] {
-    Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(face->Shape()));
-    planar = !s.IsNull() && GeomLib_IsPlanarSurface(s, tolerance).IsPlanar();
-    return true;
-  });
-  return planar;
 }
 
 bool gml_PointPointCoincide(gsl_Point const& a, gsl_Point const& b, gml_FaceGI const* face) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gml_Construct.h"
+#include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gsl_Util.h"
 #include "mms_FaceTests.h"

@@ -14,6 +14,7 @@
 #include <gp_Circ.hxx>
 
 #include "gml_Construct.h"
+#include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "mut_FaceSides.h"
 #include "tst_Geometry.h"
