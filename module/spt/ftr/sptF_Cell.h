@@ -67,8 +67,12 @@ protected:
   // when at least one group was split.
   struct GroupTool {
     std::unique_ptr<gml_ToolGeometry> tool;
+    // A tool the caller keeps (one tool for every group), used when `tool`
+    // is empty.
+    gml_ToolGeometry const* shared = nullptr;
     gsl_Matrix cellsTransform;
     gsl_Matrix toolTransform;
+    gml_ToolGeometry const* Get() const { return tool ? tool.get() : shared; }
   };
   bool SplitGroups(std::vector<gml_CellGI*> const& found,
                    std::function<GroupTool(std::vector<gml_CellGI*> const& cells, int target)> const& tool);

@@ -264,12 +264,6 @@ TEST_F(sptCellEdges, EdgesThatNoLongerCloseALoopFailThePatch) {
 
 // ---------------------------------------------------------------- stored forms
 
-std::vector<uint8_t> Write(ftr_Feature const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  return w.Bytes();
-}
-
 struct EdgeRoundTrip {
   char const* name;
   std::vector<Points> split;
@@ -300,7 +294,7 @@ TEST_P(sptCellEdgesRoundTrip, TheStoredFeatureKeepsItsEdgesAndSplitsAgain) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(GetParam().make(*this)));
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   auto const& stored = dynamic_cast<sptF_Cell const&>(*list.ConstGet(LastId()));
-  cls_Reader r(Write(stored));
+  cls_Reader r(spt_Write(stored));
   std::unique_ptr<sptF_Cell> read(r.ReadRoot<sptF_Cell>(sptF_Cell::TypeId()));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->DynTypeId(), stored.DynTypeId());

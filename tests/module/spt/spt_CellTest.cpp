@@ -204,12 +204,6 @@ TEST_F(sptCells, APatchWithAnEdgeAndNewSidesKeepsTheEdgeAndSaysSo) {
   EXPECT_EQ(Model()->NumberOfFaces(), 10);
 }
 
-std::vector<uint8_t> Write(ftr_Feature const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  return w.Bytes();
-}
-
 struct CellRoundTrip {
   char const* name;
   std::function<ftr_Feature*(sptCells&)> make;
@@ -255,7 +249,7 @@ TEST_P(sptCellRoundTrip, TheStoredFeatureReadsBackAndSplitsAgain) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(GetParam().make(*this)));
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   auto const& stored = dynamic_cast<sptF_Cell const&>(*list.ConstGet(LastId()));
-  cls_Reader r(Write(stored));
+  cls_Reader r(spt_Write(stored));
   std::unique_ptr<sptF_Cell> read(r.ReadRoot<sptF_Cell>(sptF_Cell::TypeId()));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->DynTypeId(), stored.DynTypeId());

@@ -328,12 +328,6 @@ TEST_P(sptEdgeDebug, AParameterSplitReportsOnlyAboveOne) {
 INSTANTIATE_TEST_SUITE_P(Levels, sptEdgeDebug, ::testing::Values(0, 1, 2, 3),
                          [](::testing::TestParamInfo<int> const& i) { return "level" + std::to_string(i.param); });
 
-std::vector<uint8_t> Write(ftr_Feature const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  return w.Bytes();
-}
-
 struct EdgeRoundTrip {
   char const* name;
   std::function<ftr_Feature*(sptEdges&)> make;
@@ -362,7 +356,7 @@ TEST_P(sptEdgeRoundTrip, TheStoredFeatureReadsBackAndSplitsAgain) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(GetParam().make(*this)));
   ASSERT_EQ(Model()->NumberOfVertices(), 9);
   auto const& stored = dynamic_cast<sptF_Edge const&>(*list.ConstGet(LastId()));
-  cls_Reader r(Write(stored));
+  cls_Reader r(spt_Write(stored));
   std::unique_ptr<sptF_Edge> read(r.ReadRoot<sptF_Edge>(sptF_Edge::TypeId()));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->DynTypeId(), stored.DynTypeId());

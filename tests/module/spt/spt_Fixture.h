@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "cls_WriteVisitor.h"
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
@@ -86,6 +87,13 @@ private:
   gml_GeometricModel const& model_;
   std::map<int, std::vector<int>> members_;
 };
+
+// The feature's stored form.
+inline std::vector<uint8_t> spt_Write(ftr_Feature const& f) {
+  cls_Writer w;
+  f.DBWrite(w.Root());
+  return w.Bytes();
+}
 
 // Records a datum plane through a point, normal to a direction.
 class spt_DatumPlaneFeature : public gmu_Feature {

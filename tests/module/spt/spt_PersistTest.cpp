@@ -18,12 +18,6 @@
 
 namespace {
 
-std::vector<uint8_t> Write(ftr_Feature const& f) {
-  cls_Writer w;
-  f.DBWrite(w.Root());
-  return w.Bytes();
-}
-
 template <class T>
 std::unique_ptr<T> Read(std::vector<uint8_t> const& bytes) {
   cls_Reader r(bytes);
@@ -134,7 +128,7 @@ TEST_P(sptRoundTrip, TheStoredFeatureReadsBackAndRegeneratesFromItsDescriptors) 
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(c.make(*this)));
   ASSERT_EQ(Model()->NumberOfFaces(), faces + 1);
   auto const& stored = dynamic_cast<sptF_Face const&>(*list.ConstGet(LastId()));
-  std::unique_ptr<sptF_Face> read = Read<sptF_Face>(Write(stored));
+  std::unique_ptr<sptF_Face> read = Read<sptF_Face>(spt_Write(stored));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->DynTypeId(), stored.DynTypeId());
   EXPECT_EQ(read->GetName(), stored.GetName());
@@ -164,7 +158,7 @@ TEST_F(sptPersist, TheCurveMethodIsStoredAsItsText) {
   gml_FaceGI* top = FaceAt(0.5, 0.5, 3);
   sptF_FaceByCurve f(&list, Pick(top), CoedgePick(EdgeAt(0.5, 0, 3), top), CoedgePick(EdgeAt(0.5, 2, 3), top), 0.3,
                      0.6);
-  cls_Reader r(Write(f));
+  cls_Reader r(spt_Write(f));
   EXPECT_EQ(r.Root().ReadString(cls_FieldHandle("_method", 1)), cow_String("FACE_BY_CURVE_PARAMETER"));
 }
 

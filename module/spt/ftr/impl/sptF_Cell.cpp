@@ -134,8 +134,8 @@ bool sptF_Cell::SplitGroups(std::vector<gml_CellGI*> const& found,
         break;
       }
     GroupTool made = tool(members, target);
-    if (!made.tool) continue;
-    if (SplitCells(made.tool.get(), members.data(), int(members.size()), GetTargetInstance(target),
+    if (!made.Get()) continue;
+    if (SplitCells(made.Get(), members.data(), int(members.size()), GetTargetInstance(target),
                    made.cellsTransform, made.toolTransform))
       split = true;
   }

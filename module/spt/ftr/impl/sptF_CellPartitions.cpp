@@ -491,35 +491,30 @@ bool sptF_CellSweepEdges::Extrude(Cells const& found, std::vector<gml_CoedgeGI*>
   v = v.Normalized();
   if (!extrudeForward_) v = -v;
   v = mp.InverseRigidTransform().Apply(v);
-  std::vector<gml_CellGI*> cells = ModelGroups::CompactComponents(found);
-  ModelGroups groups(cells);
-  bool split = false;
-  for (int g = 0; g < groups.Count(); ++g) {
-    std::vector<gml_CellGI*> members;
-    for (gml_GeometricComponent* c : groups.Components(g, false)) members.push_back(static_cast<gml_CellGI*>(c));
-    if (members.empty()) continue;
-    int target = 0;
-    for (std::size_t i = 0; i < found.size(); ++i)
-      if (found[i] == members[0]) {
-        target = int(i);
-        break;
-      }
-    gml_GeometricModel const* groupModel = members[0]->Model();
-    double size = groupModel->BBox().Diagonal().Length();
-    gsl_Vector w = v * size;
+  // A tool that cannot be made ends the whole regeneration: no later group
+  // is split.
+  bool unusable = false;
+  bool split = SplitGroups(found, [&](Cells const& cells, int target) {
+    GroupTool made;
+    if (unusable) return made;
+    gml_GeometricModel const* groupModel = cells[0]->Model();
+    gsl_Vector w = v * groupModel->BBox().Diagonal().Length();
     // A profile of another model may lie far from the cells.
     if (profile[0]->Model() != groupModel) w = w * 10.0;
-    std::unique_ptr<gml_ToolGeometry> tool(
-        gml_Construct::ShellSweepAlongVector(profile.data(), int(profile.size()), gsl_Matrix(), w));
-    // A tool that cannot be made ends the whole regeneration.
-    if (!tool || !tool->OK()) return false;
+    made.tool.reset(gml_Construct::ShellSweepAlongVector(profile.data(), int(profile.size()), gsl_Matrix(), w));
+    if (!made.tool || !made.tool->OK()) {
+      unusable = true;
+      made.tool.reset();
+      return made;
+    }
     gsl_Matrix t = GetTargetTransform(target);
-    bool sameFrame = GetTargetInstance(target) == profile_->Owner() || t == mp;
-    if (SplitCells(tool.get(), members.data(), int(members.size()), GetTargetInstance(target),
-                   sameFrame ? gsl_Matrix() : t, sameFrame ? gsl_Matrix() : mp))
-      split = true;
-  }
-  return split;
+    if (GetTargetInstance(target) != profile_->Owner() && !(t == mp)) {
+      made.cellsTransform = t;
+      made.toolTransform = mp;
+    }
+    return made;
+  });
+  return split && !unusable;
 }
 
 bool sptF_CellSweepEdges::Sweep(Cells const& found, std::vector<gml_CoedgeGI*>& profile, gsl_Matrix const& mp,
@@ -551,31 +546,19 @@ bool sptF_CellSweepEdges::Sweep(Cells const& found, std::vector<gml_CoedgeGI*>& 
       profile.data(), int(profile.size()), oneFrame ? gsl_Matrix() : mp, path, oneFrame ? gsl_Matrix() : mq,
       fromStart));
   if (!tool || !tool->OK()) return false;
-  std::vector<gml_CellGI*> cells = ModelGroups::CompactComponents(found);
-  ModelGroups groups(cells);
-  bool split = false;
-  for (int g = 0; g < groups.Count(); ++g) {
-    std::vector<gml_CellGI*> members;
-    for (gml_GeometricComponent* c : groups.Components(g, false)) members.push_back(static_cast<gml_CellGI*>(c));
-    if (members.empty()) continue;
-    int target = 0;
-    for (std::size_t i = 0; i < found.size(); ++i)
-      if (found[i] == members[0]) {
-        target = int(i);
-        break;
-      }
+  return SplitGroups(found, [&](Cells const&, int target) {
+    GroupTool made;
+    made.shared = tool.get();
     gsl_Matrix t = GetTargetTransform(target);
-    gsl_Matrix cellsTransform = t, toolTransform;
+    made.cellsTransform = t;
+    // One frame: the tool is in the profile's; else in the assembly's.
     if (oneFrame) {
       bool same = GetTargetInstance(target) == profile_->Owner() || t == mp;
-      cellsTransform = same ? gsl_Matrix() : t;
-      toolTransform = same ? gsl_Matrix() : mp;
+      made.cellsTransform = same ? gsl_Matrix() : t;
+      made.toolTransform = same ? gsl_Matrix() : mp;
     }
-    if (SplitCells(tool.get(), members.data(), int(members.size()), GetTargetInstance(target), cellsTransform,
-                   toolTransform))
-      split = true;
-  }
-  return split;
+    return made;
+  });
 }
 
 // ---------------------------------------------------------------- patch from edges
