@@ -86,7 +86,7 @@ private:
 class LoftTest : public prt_PartFixture {
 public:
   // A loft of the sections, each on its placement, with its tangency
-  // specification, tangent line (null for none) and factor.
+  // tangency setting, tangent line (null for none) and factor.
   struct Section {
     gml_BaseSketch const* sketch;
     gcu_Transform placement;
@@ -175,7 +175,7 @@ TEST_F(LoftTest, ShellLoftIsAShell) {
   EXPECT_NEAR(Volume(), 0.0, 1e-12);
 }
 
-// Tangent lines give their direction; without one, specification 1 gives
+// Tangent lines give their direction; without one, tangency setting 1 gives
 // the section's normal in the part and 0 the zero vector.
 TEST_F(LoftTest, TangentVectorsOfTheSections) {
   gsl_StLine lean(gsl_Point(0, 0, 0), gsl_Vector(0.3, 0, 1));
@@ -417,7 +417,7 @@ TEST_F(LoftTest, StoredListsOutOfStepFail) {
     int placements, tangents, factors, specs;
   } const cases[] = {
       {"one placement", 1, 2, 2, 2}, {"three placements", 3, 2, 2, 2}, {"one tangent", 2, 1, 2, 2},
-      {"no factors", 2, 2, 0, 2},    {"one specification", 2, 2, 2, 1}, {"in step (last)", 2, 2, 2, 2},
+      {"no factors", 2, 2, 0, 2},    {"one tangency setting", 2, 2, 2, 1}, {"in step (last)", 2, 2, 2, 2},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
