@@ -7,6 +7,10 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
@@ -68,17 +72,22 @@ bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
 }
 
 namespace {
+bool IsSolidPart(TopoDS_Shape const& s) { return s.ShapeType() == TopAbs_SOLID; }
+
 // Splits the solids of the body by the tools. The body's sheets, wires and
 // points that share no vertex with a solid are set aside and kept as they
 // are: the kernel's splitter takes one argument as free of crossings, and a
 // sheet that crosses a solid without being joined to it keeps the solid
-// from being split.
+// from being split. Solids whose box the tools miss are left out of the
+// splitter too, so one split costs what the cut solids cost, not the whole
+// body; the split ones are put back in their places.
 bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   TopoDS_Shape const& body = model->Body();
   if (body.ShapeType() != TopAbs_COMPOUND) return gml_SplitBody(model, tools);
-  std::vector<TopoDS_Shape> solids, others;
+  std::vector<TopoDS_Shape> children, solids, others;
   TopTools_IndexedMapOfShape solidVertices;
   for (TopoDS_Iterator it(body); it.More(); it.Next()) {
+    children.push_back(it.Value());
     if (TopExp_Explorer(it.Value(), TopAbs_SOLID).More()) {
       solids.push_back(it.Value());
       TopExp::MapShapes(it.Value(), TopAbs_VERTEX, solidVertices);
@@ -92,11 +101,49 @@ bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
     for (TopExp_Explorer v(o, TopAbs_VERTEX); v.More() && !touches; v.Next()) touches = solidVertices.Contains(v.Current());
     (touches ? solids : aside).push_back(o);
   }
-  if (aside.empty() || solids.empty()) return gml_SplitBody(model, tools);
+  if (solids.empty()) return gml_SplitBody(model, tools);
+
+  // The solids the tools may reach. A solid sharing a face, an edge or a
+  // vertex that the tools cut has that entity in its box, so it is taken.
+  Bnd_Box reach;
+  BRepBndLib::Add(tools, reach, false);
+  reach.Enlarge(Precision::Confusion());
+  TopTools_MapOfShape cut;
+  std::vector<TopoDS_Shape> argument;
+  bool onlySolids = true;
+  for (TopoDS_Shape const& s : solids) {
+    Bnd_Box box;
+    BRepBndLib::Add(s, box, false);
+    if (box.IsOut(reach)) continue;
+    cut.Add(s);
+    argument.push_back(s);
+    onlySolids = onlySolids && IsSolidPart(s);
+  }
+  if (aside.empty() && (!onlySolids || argument.empty() || argument.size() == solids.size())) return gml_SplitBody(model, tools);
+  if (!onlySolids || argument.empty()) {
+    BRepAlgoAPI_Splitter splitter;
+    if (!RunSplitter(splitter, MakeCompound(solids), tools)) return false;
+    aside.push_back(splitter.Shape());
+    return gml_InstallResult(model, MakeCompound(aside), splitter.History());
+  }
   BRepAlgoAPI_Splitter splitter;
-  if (!RunSplitter(splitter, MakeCompound(solids), tools)) return false;
-  aside.push_back(splitter.Shape());
-  return gml_InstallResult(model, MakeCompound(aside), splitter.History());
+  if (!RunSplitter(splitter, MakeCompound(argument), tools)) return false;
+  // Set-aside shapes first, as a split of all the solids leaves them.
+  std::vector<TopoDS_Shape> placed = aside;
+  TopTools_MapOfShape asideMap;
+  for (TopoDS_Shape const& a : aside) asideMap.Add(a);
+  for (TopoDS_Shape const& c : children) {
+    if (asideMap.Contains(c)) continue;
+    if (!cut.Contains(c)) {
+      placed.push_back(c);
+      continue;
+    }
+    if (splitter.IsDeleted(c)) continue;
+    TopTools_ListOfShape const& images = splitter.Modified(c);
+    if (images.IsEmpty()) placed.push_back(c);
+    for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) placed.push_back(it.Value());
+  }
+  return gml_InstallResult(model, MakeCompound(placed), splitter.History());
 }
 }  // namespace
 

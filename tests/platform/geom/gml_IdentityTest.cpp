@@ -4,6 +4,8 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <tuple>
+
 #include "gml_Construct.h"
 #include "gml_Repair.h"
 #include "geu_GeomDescriptor.h"
@@ -121,6 +123,46 @@ TEST(PersistentIdentity, IdsFollowASplitAndAMerge) {
   gml_FaceGI* merged = top->FindFaceUnique(m.get());
   ASSERT_NE(merged, nullptr);
   EXPECT_NEAR(merged->Area(), 2.0, 1e-9);
+}
+
+// A row of four unit cells; the middle one [1, 2] cut by y = 0.5. The cut
+// reaches the faces it shares with its neighbours, which are split with it
+// so the mesh of cells stays conforming; the far cell [3, 4] is not touched
+// at all, and every entity the cut misses keeps its id.
+TEST(PersistentIdentity, CellSplitReachesOnlyTheCellsItCuts) {
+  auto m = std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4.0, 1.0, 1.0).Shape());
+  auto cellAt = [&](double x, double y) { return gml_Cast<gml_CellGI>(m->FindAt(gml_CellKind, gsl_Point(x, y, 0.5))); };
+  for (int i = 1; i <= 3; ++i)
+    ASSERT_TRUE(gml_Split::CellsByPlane(m.get(), {cellAt(i + 0.5, 0.5)}, gsl_Point(i, 0, 0), gsl_Vector(1, 0, 0)));
+  ASSERT_EQ(m->NumberOfCells(), 4);
+  TopoDS_Shape far = cellAt(3.5, 0.5)->Shape();
+  std::vector<std::tuple<int, int, gsl_Point>> untouched;
+  for (int kind : {gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= m->NumberOf(kind); ++i) {
+      gml_GeometricComponent* c = m->GetComponent(kind, i);
+      gsl_BBox b = c->BBox();
+      if (b.Low().y() > 0.5 || b.High().y() < 0.5 || b.High().x() < 1 || b.Low().x() > 2) untouched.push_back({kind, c->PersistentId(), b.Center()});
+    }
+
+  ASSERT_TRUE(gml_Split::CellsByPlane(m.get(), {cellAt(1.5, 0.5)}, gsl_Point(0, 0.5, 0), gsl_Vector(0, 1, 0)));
+  EXPECT_EQ(m->NumberOfCells(), 5);
+  EXPECT_TRUE(cellAt(3.5, 0.5)->Shape().IsSame(far));
+  EXPECT_NEAR(cellAt(1.5, 0.25)->Volume() + cellAt(1.5, 0.75)->Volume(), 1.0, 1e-9);
+  // The shared faces x = 1 and x = 2: two pieces each, each between two cells.
+  for (double x : {1.0, 2.0})
+    for (double y : {0.25, 0.75}) {
+      auto* f = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(x, y, 0.5)));
+      ASSERT_NE(f, nullptr);
+      EXPECT_NE(f->PtrFrontCell(), nullptr);
+      EXPECT_NE(f->PtrBackCell(), nullptr);
+      EXPECT_NE(f->PtrFrontCell(), f->PtrBackCell());
+      EXPECT_NEAR(f->Area(), 0.5, 1e-9);
+    }
+  for (auto const& [kind, id, centre] : untouched) {
+    std::vector<gml_GeometricComponent*> now = m->FindByPersistentId(kind, id);
+    ASSERT_EQ(now.size(), 1u) << "kind " << kind << " id " << id;
+    EXPECT_TRUE(now[0]->BBox().Center().IsEqual(centre)) << "kind " << kind << " id " << id;
+  }
 }
 
 TEST(PersistentIdentity, FaceSplitBetweenTwoPoints) {
