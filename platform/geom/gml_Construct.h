@@ -223,6 +223,11 @@ public:
   // from a to b, carried by m.
   static gml_ToolGeometry* ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m, gsl_Point const& a,
                                                    gsl_Point const& b);
+  // Edges on the face's surface that run straight in its parameters: one
+  // per four values (u1, v1, u2, v2) of `params`, all in one tool carried
+  // by m; null when one cannot be made.
+  static gml_ToolGeometry* PathsInParams(gml_FaceGI const* face, gsl_Matrix const& m,
+                                         std::vector<double> const& params);
   // A curve on the face from the point of coedge 1 at its edge's parameter
   // u1 to the point of coedge 2 at u2, leaving each edge at right angles
   // into the face, carried by m.

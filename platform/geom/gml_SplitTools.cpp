@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -345,6 +346,46 @@ gml_ToolGeometry* gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face,
                       GCE2d_MakeSegment segment(ParamsAt(sas, a, tolerance), ParamsAt(sas, b, tolerance));
                       return segment.IsDone() ? Handle(Geom2d_Curve)(segment.Value()) : Handle(Geom2d_Curve)();
                     });
+}
+
+gml_ToolGeometry* gml_Construct::PathsInParams(gml_FaceGI const* face, gsl_Matrix const& m,
+                                               std::vector<double> const& params) {
+  cax_ClearError();
+  if (!face || params.empty() || params.size() % 4 != 0) {
+    cax_SetError(cax_BadInputError, "A face and segments in its parameters are needed");
+    return nullptr;
+  }
+  TopoDS_Compound paths;
+  bool made = cax_RunGuarded([&] {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(face->Shape()));
+    TopTools_ListOfShape edges;
+    for (std::size_t i = 0; i < params.size(); i += 4) {
+      GCE2d_MakeSegment segment(gp_Pnt2d(params[i], params[i + 1]), gp_Pnt2d(params[i + 2], params[i + 3]));
+      if (!segment.IsDone()) return false;
+      TopoDS_Shape edge = EdgeOnSurface(segment.Value(), surface);
+      if (edge.IsNull()) return false;
+      edges.Append(edge);
+    }
+    // The splitter takes one tool as free of crossings: the paths are joined
+    // where they meet or cross first.
+    BRep_Builder b;
+    b.MakeCompound(paths);
+    if (edges.Extent() == 1) {
+      b.Add(paths, edges.First());
+      return true;
+    }
+    BRepAlgoAPI_BuilderAlgo joined;
+    joined.SetArguments(edges);
+    joined.Build();
+    if (!joined.IsDone() || joined.HasErrors()) return false;
+    for (TopExp_Explorer e(joined.Shape(), TopAbs_EDGE); e.More(); e.Next()) b.Add(paths, e.Current());
+    return true;
+  });
+  if (!made) {
+    cax_SetError(cax_KernelError, "The paths in the face's parameters could not be made");
+    return nullptr;
+  }
+  return Made(paths, m);
 }
 
 gml_ToolGeometry* gml_Construct::ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m,
