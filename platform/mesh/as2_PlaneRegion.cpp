@@ -1,0 +1,481 @@
+#include "as2_PlaneRegion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// Cuts leave boundaries at no sharper angle than this.
+constexpr double kMinCutAngle = 8.0 * kPi / 180.0;
+
+as2_Point Sub(as2_Point a, as2_Point b) { return {a.x - b.x, a.y - b.y}; }
+as2_Point Add(as2_Point a, as2_Point b) { return {a.x + b.x, a.y + b.y}; }
+as2_Point Scale(as2_Point a, double s) { return {a.x * s, a.y * s}; }
+double Cross(as2_Point a, as2_Point b) { return a.x * b.y - a.y * b.x; }
+double Dot(as2_Point a, as2_Point b) { return a.x * b.x + a.y * b.y; }
+double Norm(as2_Point a) { return std::hypot(a.x, a.y); }
+double Dist(as2_Point a, as2_Point b) { return Norm(Sub(a, b)); }
+
+// The counter-clockwise angle from a to b, in [0, 2 pi).
+double CcwAngle(as2_Point a, as2_Point b) {
+  double t = std::atan2(Cross(a, b), Dot(a, b));
+  return t < 0.0 ? t + 2.0 * kPi : t;
+}
+
+std::size_t Next(as2_Loop const& l, std::size_t i) { return (i + 1) % l.points.size(); }
+std::size_t Prev(as2_Loop const& l, std::size_t i) { return (i + l.points.size() - 1) % l.points.size(); }
+
+double Area(as2_Loop const& l) {
+  double a = 0.0;
+  for (std::size_t i = 0; i < l.points.size(); ++i) a += Cross(l.points[i], l.points[Next(l, i)]);
+  return 0.5 * a;
+}
+
+void Reverse(as2_Loop& l) {
+  std::size_t const n = l.points.size();
+  std::reverse(l.points.begin(), l.points.end());
+  std::reverse(l.vertex.begin(), l.vertex.end());
+  std::vector<char> s(n);
+  for (std::size_t j = 0; j < n; ++j) s[j] = l.straight[(2 * n - 2 - j) % n];
+  l.straight = s;
+}
+
+// How much the boundary turns at point i (left positive), with the region
+// on the left of the loop.
+double Turn(as2_Loop const& l, std::size_t i) {
+  as2_Point in = Sub(l.points[i], l.points[Prev(l, i)]);
+  as2_Point out = Sub(l.points[Next(l, i)], l.points[i]);
+  return std::atan2(Cross(in, out), Dot(in, out));
+}
+
+bool IsCorner(as2_Loop const& l, std::size_t i) {
+  return l.vertex[i] == 2 || (l.vertex[i] == 1 && Turn(l, i) > as2_PlaneRegion::CornerAngle());
+}
+bool IsReflex(as2_Loop const& l, std::size_t i) {
+  return l.vertex[i] != 0 && Turn(l, i) < -as2_PlaneRegion::CornerAngle();
+}
+
+int Corners(as2_Loop const& l) {
+  int c = 0;
+  for (std::size_t i = 0; i < l.points.size(); ++i) c += IsCorner(l, i);
+  return c;
+}
+int Reflexes(as2_Loop const& l) {
+  int r = 0;
+  for (std::size_t i = 0; i < l.points.size(); ++i) r += IsReflex(l, i);
+  return r;
+}
+
+double SegmentDistance(as2_Point p, as2_Point a, as2_Point b) {
+  as2_Point d = Sub(b, a);
+  double len2 = Dot(d, d);
+  double t = len2 > 0.0 ? std::clamp(Dot(Sub(p, a), d) / len2, 0.0, 1.0) : 0.0;
+  return Dist(p, Add(a, Scale(d, t)));
+}
+
+// Distance between two segments (0 when they cross).
+double SegmentsDistance(as2_Point a, as2_Point b, as2_Point c, as2_Point d) {
+  double d1 = Cross(Sub(b, a), Sub(c, a)), d2 = Cross(Sub(b, a), Sub(d, a));
+  double d3 = Cross(Sub(d, c), Sub(a, c)), d4 = Cross(Sub(d, c), Sub(b, c));
+  if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0) return 0.0;
+  return std::min({SegmentDistance(a, c, d), SegmentDistance(b, c, d), SegmentDistance(c, a, b),
+                   SegmentDistance(d, a, b)});
+}
+
+bool PointInLoop(as2_Point p, as2_Loop const& l) {
+  bool in = false;
+  for (std::size_t i = 0; i < l.points.size(); ++i) {
+    as2_Point a = l.points[i], b = l.points[Next(l, i)];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+  }
+  return in;
+}
+
+// A point of a piece's boundary: on segment `seg` of loop `loop` at
+// fraction t (0: the point seg itself).
+struct End {
+  int loop = 0;
+  std::size_t seg = 0;
+  double t = 0.0;
+  as2_Point p;
+};
+
+using Piece = as2_PlaneRegion::Piece;
+
+struct Geometry {
+  double coincide = 0.0;  // points closer than this are one
+  double clearance = 0.0;  // cuts keep this far from the boundary
+};
+
+// The directions of the boundary at an end: forward along the loop and
+// back against it; the region lies between them, counter-clockwise from
+// forward.
+void Wedge(Piece const& piece, End const& e, as2_Point& forward, as2_Point& back) {
+  as2_Loop const& l = piece.loops[std::size_t(e.loop)];
+  if (e.t > 0.0) {
+    forward = Sub(l.points[Next(l, e.seg)], l.points[e.seg]);
+    back = Scale(forward, -1.0);
+  } else {
+    forward = Sub(l.points[Next(l, e.seg)], l.points[e.seg]);
+    back = Sub(l.points[Prev(l, e.seg)], l.points[e.seg]);
+  }
+}
+
+// The angles the cut leaves at the end on either side: from forward to the
+// cut, and from the cut to back.
+void SplitAngles(Piece const& piece, End const& e, as2_Point dir, double& first, double& second) {
+  as2_Point f, b;
+  Wedge(piece, e, f, b);
+  double inside = CcwAngle(f, b);
+  first = CcwAngle(f, dir);
+  second = inside - first;
+}
+
+bool InsideWedge(Piece const& piece, End const& e, as2_Point dir) {
+  double first, second;
+  SplitAngles(piece, e, dir, first, second);
+  return first > kMinCutAngle && second > kMinCutAngle;
+}
+
+bool OwnSegment(End const& e, int loop, std::size_t seg) { return e.t > 0.0 && e.loop == loop && e.seg == seg; }
+
+bool ValidCut(Piece const& piece, End const& a, End const& b, Geometry const& g) {
+  if (Dist(a.p, b.p) <= g.coincide * 10.0) return false;
+  if (!InsideWedge(piece, a, Sub(b.p, a.p)) || !InsideWedge(piece, b, Sub(a.p, b.p))) return false;
+  for (std::size_t li = 0; li < piece.loops.size(); ++li) {
+    as2_Loop const& l = piece.loops[li];
+    for (std::size_t k = 0; k < l.points.size(); ++k) {
+      if (OwnSegment(a, int(li), k) || OwnSegment(b, int(li), k)) continue;
+      as2_Point p = l.points[k], q = l.points[Next(l, k)];
+      bool touchesEnd = Dist(p, a.p) <= g.coincide || Dist(q, a.p) <= g.coincide || Dist(p, b.p) <= g.coincide ||
+                        Dist(q, b.p) <= g.coincide;
+      if (touchesEnd) {
+        // Only the far point of the segment may not lie on the cut.
+        for (as2_Point r : {p, q}) {
+          bool isEnd = Dist(r, a.p) <= g.coincide || Dist(r, b.p) <= g.coincide;
+          if (!isEnd && SegmentDistance(r, a.p, b.p) <= g.clearance) return false;
+        }
+        continue;
+      }
+      if (SegmentsDistance(a.p, b.p, p, q) <= g.clearance) return false;
+    }
+  }
+  return true;
+}
+
+// Inserts the end as a point of its loop (when it lies inside a segment)
+// and gives the point's index; `other` is shifted when it follows it.
+std::size_t InsertEnd(Piece& piece, End const& e, End* other) {
+  as2_Loop& l = piece.loops[std::size_t(e.loop)];
+  if (e.t <= 0.0) return e.seg;
+  std::size_t at = e.seg + 1;
+  l.points.insert(l.points.begin() + long(at), e.p);
+  l.vertex.insert(l.vertex.begin() + long(at), char(1));
+  l.straight.insert(l.straight.begin() + long(at), l.straight[e.seg]);
+  if (other && other->loop == e.loop && other->seg >= at) ++other->seg;
+  return at;
+}
+
+// The loop's points from i forward to j (both included).
+as2_Loop Chain(as2_Loop const& l, std::size_t i, std::size_t j) {
+  as2_Loop c;
+  for (std::size_t k = i;; k = Next(l, k)) {
+    c.points.push_back(l.points[k]);
+    c.vertex.push_back(l.vertex[k]);
+    c.straight.push_back(l.straight[k]);
+    if (k == j) break;
+  }
+  return c;
+}
+
+void Append(as2_Loop& to, as2_Loop const& from) {
+  to.points.insert(to.points.end(), from.points.begin(), from.points.end());
+  to.vertex.insert(to.vertex.end(), from.vertex.begin(), from.vertex.end());
+  to.straight.insert(to.straight.end(), from.straight.begin(), from.straight.end());
+}
+
+// The pieces a cut from a to b leaves.
+std::vector<Piece> ApplyCut(Piece piece, End a, End b) {
+  // Insert the later point first so that the earlier index stays.
+  bool aFirst = !(a.loop == b.loop && (a.seg > b.seg || (a.seg == b.seg && a.t > b.t)));
+  std::size_t ia, ib;
+  if (aFirst) {
+    ib = InsertEnd(piece, b, &a);
+    ia = InsertEnd(piece, a, nullptr);
+    if (b.loop == a.loop && ib >= ia && a.t > 0.0) ++ib;
+  } else {
+    ia = InsertEnd(piece, a, &b);
+    ib = InsertEnd(piece, b, nullptr);
+    if (b.loop == a.loop && ia >= ib && b.t > 0.0) ++ia;
+  }
+  as2_Loop& la = piece.loops[std::size_t(a.loop)];
+  as2_Loop& lb = piece.loops[std::size_t(b.loop)];
+  la.vertex[ia] = std::max(la.vertex[ia], char(1));
+  lb.vertex[ib] = std::max(lb.vertex[ib], char(1));
+  std::vector<Piece> out;
+  if (a.loop == b.loop) {
+    as2_Loop l1 = Chain(la, ia, ib), l2 = Chain(la, ib, ia);
+    l1.straight.back() = 1;
+    l2.straight.back() = 1;
+    Piece p1, p2;
+    p1.loops.push_back(l1);
+    p2.loops.push_back(l2);
+    for (std::size_t h = 0; h < piece.loops.size(); ++h) {
+      if (int(h) == a.loop) continue;
+      (PointInLoop(piece.loops[h].points[0], l1) ? p1 : p2).loops.push_back(piece.loops[h]);
+    }
+    out.push_back(p1);
+    out.push_back(p2);
+    return out;
+  }
+  // A bridge between two loops joins them into one.
+  as2_Loop merged = Chain(la, 0, ia);
+  merged.straight.back() = 1;
+  as2_Loop around = Chain(lb, ib, Prev(lb, ib));
+  Append(merged, around);
+  as2_Loop back = Chain(lb, ib, ib);
+  back.straight.back() = 1;
+  Append(merged, back);
+  if (ia != 0 || la.points.size() > 1) {
+    as2_Loop rest = Chain(la, ia, la.points.size() - 1);
+    Append(merged, rest);
+  }
+  Piece p;
+  int keep = std::min(a.loop, b.loop);
+  for (std::size_t h = 0; h < piece.loops.size(); ++h) {
+    if (int(h) == keep) p.loops.push_back(merged);
+    else if (int(h) != a.loop && int(h) != b.loop) p.loops.push_back(piece.loops[h]);
+  }
+  out.push_back(p);
+  return out;
+}
+
+double Penalty(Piece const& p, int maxCorners) {
+  if (p.loops.size() > 1) return 3.0 + 2.0 * double(p.loops.size() - 1);
+  int r = Reflexes(p.loops[0]);
+  if (r > 0) return 2.0 + 1.5 * r;
+  int c = Corners(p.loops[0]);
+  if (c == 4) return 0.0;
+  if (c == 5 && maxCorners >= 5) return 0.4;
+  if (c == 3) return 0.6;
+  if (c > 4) return double(c - 4);
+  return 50.0;
+}
+
+double AnglePenalty(double angle) {
+  if (angle < 15.0 * kPi / 180.0) return 5.0;
+  if (angle < 30.0 * kPi / 180.0) return 1.0;
+  // Ends of a cut that become corners are best square.
+  if (angle < kPi - as2_PlaneRegion::CornerAngle()) return 0.2 * std::fabs(angle - 0.5 * kPi) / (0.5 * kPi);
+  return 0.0;
+}
+
+// The ends a cut may take on a loop: its vertices, and points a quarter,
+// a half and three quarters along each side between corners.
+void CandidateEnds(Piece const& piece, int li, std::vector<End>& ends) {
+  as2_Loop const& l = piece.loops[std::size_t(li)];
+  std::size_t const n = l.points.size();
+  std::vector<std::size_t> corners;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (l.vertex[i]) ends.push_back({li, i, 0.0, l.points[i]});
+    if (IsCorner(l, i)) corners.push_back(i);
+  }
+  if (corners.empty()) corners.push_back(0);
+  for (std::size_t c = 0; c < corners.size(); ++c) {
+    std::size_t from = corners[c], to = corners[(c + 1) % corners.size()];
+    double length = 0.0;
+    for (std::size_t k = from;; ) {
+      length += Dist(l.points[k], l.points[Next(l, k)]);
+      k = Next(l, k);
+      if (k == to) break;
+    }
+    for (double f : {0.25, 0.5, 0.75}) {
+      double goal = f * length, run = 0.0;
+      for (std::size_t k = from;;) {
+        std::size_t k1 = Next(l, k);
+        double s = Dist(l.points[k], l.points[k1]);
+        if (run + s >= goal) {
+          double t = s > 0.0 ? (goal - run) / s : 0.0;
+          if (l.straight[k] && t > 1e-6 && t < 1.0 - 1e-6) {
+            ends.push_back({li, k, t, Add(l.points[k], Scale(Sub(l.points[k1], l.points[k]), t))});
+          } else {
+            std::size_t at = t < 0.5 ? k : k1;
+            if (!l.vertex[at]) ends.push_back({li, at, 0.0, l.points[at]});
+          }
+          break;
+        }
+        run += s;
+        k = k1;
+        if (k == to) break;
+      }
+    }
+  }
+}
+
+// The first boundary point the ray from end e meets.
+bool RayHit(Piece const& piece, End const& e, as2_Point dir, Geometry const& g, End& hit) {
+  double best = std::numeric_limits<double>::infinity();
+  bool found = false;
+  for (std::size_t li = 0; li < piece.loops.size(); ++li) {
+    as2_Loop const& l = piece.loops[li];
+    for (std::size_t k = 0; k < l.points.size(); ++k) {
+      as2_Point p = l.points[k], q = l.points[Next(l, k)];
+      if (Dist(p, e.p) <= g.coincide || Dist(q, e.p) <= g.coincide) continue;
+      as2_Point s = Sub(q, p);
+      double den = Cross(dir, s);
+      if (std::fabs(den) < 1e-300) continue;
+      as2_Point w = Sub(p, e.p);
+      double t = Cross(w, s) / den;    // along the ray
+      double u = Cross(w, dir) / den;  // along the segment
+      if (t <= g.coincide || u < 0.0 || u > 1.0 || t >= best) continue;
+      best = t;
+      found = true;
+      if (!l.straight[k] || u < 1e-6 || u > 1.0 - 1e-6) {
+        std::size_t at = u < 0.5 ? k : Next(l, k);
+        hit = {int(li), at, 0.0, l.points[at]};
+      } else {
+        hit = {int(li), k, u, Add(p, Scale(s, u))};
+      }
+    }
+  }
+  return found;
+}
+
+struct Choice {
+  double score = std::numeric_limits<double>::infinity();
+  End a, b;
+};
+
+void Consider(Piece const& piece, End const& a, End const& b, Geometry const& g, double size, int need,
+              int maxCorners, Choice& best) {
+  if (!ValidCut(piece, a, b, g)) return;
+  double a1, a2, b1, b2;
+  SplitAngles(piece, a, Sub(b.p, a.p), a1, a2);
+  SplitAngles(piece, b, Sub(a.p, b.p), b1, b2);
+  // need 1: the reflex corner at a must go; 2: both pieces fewer corners.
+  if (need == 1 && (a1 > kPi + as2_PlaneRegion::CornerAngle() || a2 > kPi + as2_PlaneRegion::CornerAngle())) return;
+  std::vector<Piece> after = ApplyCut(piece, a, b);
+  double score = 0.0;
+  if (need == 2) {
+    int before = Corners(piece.loops[0]);
+    for (Piece const& p : after)
+      if (Corners(p.loops[0]) >= before) return;
+  }
+  for (Piece const& p : after) score += Penalty(p, maxCorners);
+  for (double angle : {a1, a2, b1, b2}) score += AnglePenalty(angle);
+  score += 0.05 * Dist(a.p, b.p) / size;
+  if (score < best.score) best = {score, a, b};
+}
+}  // namespace
+
+as2_PlaneRegion::as2_PlaneRegion(std::vector<as2_Loop> loops) {
+  for (as2_Loop& l : loops) {
+    if (l.vertex.size() != l.points.size()) l.vertex.assign(l.points.size(), char(1));
+    if (l.straight.size() != l.points.size()) l.straight.assign(l.points.size(), char(0));
+    // Points that repeat the one before are one point.
+    as2_Loop clean;
+    for (std::size_t i = 0; i < l.points.size(); ++i) {
+      if (!clean.points.empty() && Dist(clean.points.back(), l.points[i]) <= 1e-12 * (1.0 + Norm(l.points[i]))) {
+        clean.vertex.back() = std::max(clean.vertex.back(), l.vertex[i]);
+        clean.straight.back() = l.straight[i];
+        continue;
+      }
+      clean.points.push_back(l.points[i]);
+      clean.vertex.push_back(l.vertex[i]);
+      clean.straight.push_back(l.straight[i]);
+    }
+    while (clean.points.size() > 1 &&
+           Dist(clean.points.back(), clean.points.front()) <= 1e-12 * (1.0 + Norm(clean.points.front()))) {
+      clean.vertex.front() = std::max(clean.vertex.front(), clean.vertex.back());
+      clean.points.pop_back();
+      clean.vertex.pop_back();
+      clean.straight.pop_back();
+    }
+    if (clean.points.size() >= 2) loops_.push_back(clean);
+  }
+  std::size_t outer = 0;
+  for (std::size_t i = 1; i < loops_.size(); ++i)
+    if (std::fabs(Area(loops_[i])) > std::fabs(Area(loops_[outer]))) outer = i;
+  if (!loops_.empty()) std::swap(loops_[0], loops_[outer]);
+  for (std::size_t i = 0; i < loops_.size(); ++i)
+    if ((i == 0) != (Area(loops_[i]) > 0.0)) Reverse(loops_[i]);
+}
+
+double as2_PlaneRegion::CornerAngle() { return 25.0 * kPi / 180.0; }
+
+int as2_PlaneRegion::NumberOfCorners() const {
+  int c = 0;
+  for (as2_Loop const& l : loops_) c += Corners(l);
+  return c;
+}
+
+bool as2_PlaneRegion::Plan(int maxCorners) {
+  cuts_.clear();
+  pieceCorners_.clear();
+  if (loops_.empty() || loops_[0].points.size() < 3) return false;
+  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+  for (as2_Point p : loops_[0].points) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  double const size = std::hypot(maxX - minX, maxY - minY);
+  if (!(size > 0.0)) return false;
+  Geometry g{1e-9 * size, 1e-7 * size};
+
+  std::vector<Piece> work(1), done;
+  work[0].loops = loops_;
+  int budget = 16;
+  for (as2_Loop const& l : loops_) budget += 4 * int(l.points.size());
+  while (!work.empty()) {
+    Piece piece = work.back();
+    work.pop_back();
+    as2_Loop const& outer = piece.loops[0];
+    bool holes = piece.loops.size() > 1;
+    int reflex = Reflexes(outer);
+    int corners = Corners(outer);
+    if (!holes && reflex == 0 && corners >= 3 && corners <= maxCorners) {
+      done.push_back(piece);
+      continue;
+    }
+    if (!holes && reflex == 0 && corners < 3) return false;
+    if (--budget < 0) return false;
+    std::vector<std::vector<End>> ends(piece.loops.size());
+    for (std::size_t li = 0; li < piece.loops.size(); ++li) CandidateEnds(piece, int(li), ends[li]);
+    Choice best;
+    if (holes) {
+      // Bridge a hole to another loop.
+      for (std::size_t h = 1; h < piece.loops.size(); ++h)
+        for (End const& a : ends[h])
+          for (std::size_t li = 0; li < piece.loops.size(); ++li)
+            if (li != h)
+              for (End const& b : ends[li]) Consider(piece, a, b, g, size, 0, maxCorners, best);
+    } else if (reflex > 0) {
+      for (std::size_t i = 0; i < outer.points.size(); ++i) {
+        if (!IsReflex(outer, i)) continue;
+        End a{0, i, 0.0, outer.points[i]};
+        std::vector<End> targets = ends[0];
+        as2_Point in = Sub(outer.points[i], outer.points[Prev(outer, i)]);
+        as2_Point out = Sub(outer.points[i], outer.points[Next(outer, i)]);
+        as2_Point f, b;
+        Wedge(piece, a, f, b);
+        double half = 0.5 * CcwAngle(f, b);
+        as2_Point bisector{f.x * std::cos(half) - f.y * std::sin(half), f.x * std::sin(half) + f.y * std::cos(half)};
+        for (as2_Point dir : {in, out, bisector}) {
+          End hit;
+          if (RayHit(piece, a, dir, g, hit)) targets.push_back(hit);
+        }
+        for (End const& t : targets) Consider(piece, a, t, g, size, 1, maxCorners, best);
+      }
+    } else {
+      for (std::size_t i = 0; i < ends[0].size(); ++i)
+        for (std::size_t j = i + 1; j < ends[0].size(); ++j) Consider(piece, ends[0][i], ends[0][j], g, size, 2, maxCorners, best);
+    }
+    if (!std::isfinite(best.score)) return false;
+    cuts_.push_back({best.a.p, best.b.p});
+    for (Piece& p : ApplyCut(piece, best.a, best.b)) work.push_back(std::move(p));
+  }
+  for (Piece const& p : done) pieceCorners_.push_back(Corners(p.loops[0]));
+  return true;
+}
