@@ -1,0 +1,108 @@
+#include "mms_AuxSeeds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_set>
+
+#include "dns_Density.h"
+#include "gml_GeometricComponent.h"
+
+namespace {
+std::vector<gml_EdgeGI*> EdgesOf(gml_FaceGI const* const* faces, int count) {
+  std::vector<gml_EdgeGI*> edges;
+  std::unordered_set<gml_EdgeGI const*> seen;
+  for (int i = 0; i < count; ++i)
+    if (faces && faces[i])
+      for (gml_EdgeGI* e : faces[i]->Edges())
+        if (seen.insert(e).second) edges.push_back(e);
+  return edges;
+}
+
+void DeleteDensity(gml_EdgeGI const* edge) {
+  if (dns_EdgeDensity* d = dns_GetDensity(edge)) const_cast<gml_EdgeGI*>(edge)->RemoveAttrib(d);
+}
+
+gml_EdgeGI const* OriginalEdge(gml_EdgeGI const* edge) {
+  gml_GeometricComponent const* o = edge->PtrOriginalGC();
+  return o && o->Kind() == gml_EdgeKind ? static_cast<gml_EdgeGI const*>(o) : nullptr;
+}
+}  // namespace
+
+void mms_ClearSplitSeeds(gml_FaceGI const* const* faces, int count) {
+  for (gml_EdgeGI* e : EdgesOf(faces, count)) DeleteDensity(e);
+}
+
+void mms_DeriveDensityFromOriginal(gml_FaceGI const* const* faces, int count) {
+  for (gml_EdgeGI* e : EdgesOf(faces, count)) {
+    gml_EdgeGI const* original = OriginalEdge(e);
+    dns_EdgeDensity const* from = original ? dns_GetDensity(original) : nullptr;
+    if (!from) continue;
+    double const whole = original->Length();
+    int n = from->IntproNumElem() > 0 ? from->IntproNumElem() : from->NumUserElems();
+    int share = whole > 0.0 ? int(std::lround(n * e->Length() / whole)) : n;
+    dns_EdgeDensity* d = dns_SetDensity(e);
+    d->SetNumUserElems(std::max(1, share));
+    d->SetEDStatus(from->EDStatus());
+  }
+}
+
+bool mms_PropagateSplitSeeds(gml_FaceGI const* const* faces, int count, bool opposite) {
+  std::vector<gml_EdgeGI*> edges = EdgesOf(faces, count);
+  double length = 0.0;
+  int elements = 0;
+  for (gml_EdgeGI* e : edges)
+    if (dns_EdgeDensity const* d = dns_GetDensity(e)) {
+      length += e->Length();
+      elements += std::max(1, d->IntproNumElem());
+    }
+  bool const seeded = elements > 0;
+  double const size = seeded ? length / elements : 0.0;
+  // A cut of a four-cornered face first takes the count of the edge across.
+  if (opposite)
+    for (int i = 0; i < count; ++i) {
+      if (!faces[i] || faces[i]->Loops().size() != 1) continue;
+      std::vector<gml_CoedgeGI*> const& ring = faces[i]->Loops()[0]->Coedges();
+      if (ring.size() != 4) continue;
+      for (std::size_t k = 0; k < 4; ++k) {
+        gml_EdgeGI* e = ring[k]->Edge();
+        dns_EdgeDensity const* across = dns_GetDensity(ring[(k + 2) % 4]->Edge());
+        if (dns_GetDensity(e) || !across) continue;
+        dns_SetDensity(e)->SetNumUserElems(std::max(1, across->IntproNumElem()));
+      }
+    }
+  for (gml_EdgeGI* e : edges) {
+    if (dns_GetDensity(e)) continue;
+    int n = size > 0.0 ? int(std::lround(e->Length() / size)) : 1;
+    dns_SetDensity(e)->SetNumUserElems(std::max(1, n));
+  }
+  return seeded;
+}
+
+void mms_ClearSystemSeeds(gml_FaceGI const* face) {
+  if (!face) return;
+  for (gml_EdgeGI* e : face->Edges())
+    if (dns_EdgeDensity* d = dns_GetDensity(e))
+      if (d->SeedCreator() == dns_SC_Mesher) e->RemoveAttrib(d);
+}
+
+void mms_MoveEdgeSeedsToOriginalEdges(gml_FaceGI const* const* faces, int count) {
+  std::map<gml_EdgeGI const*, int> sums;
+  std::vector<gml_EdgeGI const*> order;
+  for (gml_EdgeGI* e : EdgesOf(faces, count)) {
+    gml_EdgeGI const* original = OriginalEdge(e);
+    dns_EdgeDensity const* d = dns_GetDensity(e);
+    if (!original || !d) continue;
+    if (!sums.count(original)) order.push_back(original);
+    sums[original] += std::max(1, d->IntproNumElem());
+  }
+  for (gml_EdgeGI const* original : order) {
+    dns_EdgeDensity* d = dns_GetDensity(original);
+    if (!d) {
+      d = dns_SetDensity(const_cast<gml_EdgeGI*>(original));
+      d->SetSeedCreator(dns_SC_Mesher);
+      d->SetNumUserElems(sums[original]);
+    }
+    d->SetIntproNumElem(sums[original]);
+  }
+}

@@ -1,0 +1,244 @@
+// The auxiliary geometric model: faces partitioned and cells sectioned in a
+// private copy, each once, failures remembered, interruptions dropping the
+// copy; the part's own geometry never cut.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "cax_MeshControls.h"
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mms_AuxiliaryGM.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_ThrownText.h"
+#include "tst_Geometry.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+// The L bracket's face on z = 2: an L of six corners.
+gml_FaceGI* LTop(gml_GeometricModel const& m) { return tst_FaceNear(m, gsl_Point(1.0, 1.0, 2.0)); }
+
+struct Split {
+  bool ok = false;
+  std::vector<gml_FaceGI const*> faces;
+};
+
+Split GetSplit(mms_AuxiliaryGM& aux, gml_FaceGI const* face, bool& attempted) {
+  Split s;
+  gml_FaceGI const** faces = nullptr;
+  int count = -1;
+  s.ok = aux.GetSplitFaces(face, faces, true, count, attempted);
+  if (s.ok) s.faces.assign(faces, faces + count);
+  delete[] faces;
+  if (!s.ok) {
+    EXPECT_EQ(count, 0);
+  }
+  return s;
+}
+
+class AuxiliaryGM : public ::testing::Test {
+protected:
+  void TearDown() override { cmdC_GetWIP()->ClearInterrupt(); }
+};
+
+TEST_F(AuxiliaryGM, PartitionsOnceInTheCopyAndLeavesThePartAlone) {
+  auto model = tst_Model(tst_LBracket);
+  int const faces = model->NumberOfFaces();
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+  ASSERT_NE(aux, nullptr);
+  EXPECT_EQ(mms_GetAuxGM(model.get(), 2), aux);
+  gml_FaceGI* top = LTop(*model);
+  EXPECT_FALSE(aux->IsFaceProcessed(top));
+
+  bool attempted = false;
+  Split first = GetSplit(*aux, top, attempted);
+  ASSERT_TRUE(first.ok);
+  EXPECT_TRUE(attempted);
+  EXPECT_EQ(first.faces.size(), 2u);
+  EXPECT_TRUE(aux->IsFaceProcessed(top));
+  // Every piece points back to the face; its edges to the face's edges or
+  // to nothing (the cut).
+  int cuts = 0;
+  for (gml_FaceGI const* f : first.faces) {
+    EXPECT_EQ(f->PtrOriginalGC(), top);
+    for (gml_EdgeGI* e : f->Edges()) {
+      if (!e->PtrOriginalGC()) {
+        ++cuts;
+      } else {
+        EXPECT_EQ(e->PtrOriginalGC()->Model(), model.get());
+      }
+    }
+    for (gml_CoedgeGI* c : f->Coedges()) {
+      if (c->Edge()->PtrOriginalGC()) {
+        EXPECT_NE(c->PtrOriginalGC(), nullptr);
+      }
+    }
+  }
+  EXPECT_EQ(cuts, 2);  // one cut, seen from both pieces
+
+  // Asked again: no new partition, attempted left as the caller set it.
+  for (bool set : {true, false}) {
+    attempted = set;
+    Split again = GetSplit(*aux, top, attempted);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(attempted, set);
+    EXPECT_EQ(again.faces, first.faces);
+  }
+  attempted = false;
+  EXPECT_TRUE(aux->SubdivideFace(top, true, attempted));
+  EXPECT_FALSE(attempted);
+  EXPECT_EQ(aux->SubdividedFaces().Length(), 1);
+  EXPECT_EQ(model->NumberOfFaces(), faces);
+}
+
+TEST_F(AuxiliaryGM, FailureIsRememberedAndNotRetried) {
+  auto model = tst_Model(tst_Cylinder);
+  gml_FaceGI* cap = tst_FaceNear(*model, gsl_Point(0.0, 0.0, 2.0));
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+  bool attempted = false;
+  EXPECT_FALSE(aux->SubdivideFace(cap, true, attempted));
+  EXPECT_TRUE(attempted);
+  EXPECT_EQ(aux->FailedFaces().Length(), 1);
+  attempted = false;
+  EXPECT_FALSE(aux->SubdivideFace(cap, true, attempted));
+  EXPECT_TRUE(attempted);
+  for (bool set : {true, false}) {
+    attempted = set;
+    EXPECT_FALSE(GetSplit(*aux, cap, attempted).ok);
+    EXPECT_EQ(attempted, set);
+  }
+  EXPECT_TRUE(aux->IsFaceProcessed(cap));
+  EXPECT_EQ(aux->FailedFaces().Length(), 1);
+}
+
+// A face the system maps, or one of the structured technique, is never
+// partitioned: its split face is its copy, marked mappable, and it is not
+// listed, so each call marks it again.
+TEST_F(AuxiliaryGM, MappableAndStructuredFacesAreNotPartitioned) {
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which == 0 ? "system-mappable" : "structured");
+    auto model = tst_Model(tst_LBracket);
+    gml_FaceGI* top = LTop(*model);
+    if (which == 0) {
+      (new mms_MeshabilityAttribs(top))->SetSystemMappable(true);
+    } else {
+      gml_SetMeshControlData(top, cax_MeshControls(3, 2, 0, 0, 0.0));
+    }
+    mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+    bool attempted = false;
+    Split s = GetSplit(*aux, top, attempted);
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(s.faces.size(), 1u);
+    EXPECT_EQ(s.faces[0], aux->GetCopyFace(top));
+    mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(s.faces[0]);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->SystemMappable());
+    a->SetSystemMappable(false);
+    EXPECT_EQ(aux->SubdividedFaces().Length(), 0);
+    EXPECT_FALSE(aux->IsFaceProcessed(top));
+    EXPECT_TRUE(aux->SubdivideFace(top, true, attempted));
+    EXPECT_TRUE(a->SystemMappable());
+  }
+}
+
+TEST_F(AuxiliaryGM, FaceOfAnotherModelIsNotListed) {
+  auto model = tst_Model(tst_LBracket);
+  auto other = tst_Model(tst_Box);
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+  bool attempted = false;
+  EXPECT_EQ(mms_ThrownText([&] { aux->SubdivideFace(other->GetFace(1), true, attempted); }),
+            "mms_AuxiliaryGM:ERROR*** Data corruption, face not listed");
+  EXPECT_EQ(mms_ThrownText([&] { GetSplit(*aux, other->GetFace(1), attempted); }),
+            "mms_AuxiliaryGM:ERROR*** Data corruption, face not listed");
+}
+
+TEST_F(AuxiliaryGM, InterruptionDropsTheCopy) {
+  auto model = tst_Model(tst_LBracket);
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+  gml_FaceGI* top = LTop(*model);
+  bool attempted = false;
+  cmdC_GetWIP()->RequestInterrupt();
+  try {
+    aux->SubdivideFace(top, true, attempted);
+    ADD_FAILURE() << "not interrupted";
+  } catch (uti_InterruptedException const& e) {
+    EXPECT_EQ(e.Code(), 2);
+  }
+  EXPECT_EQ(aux->Copy(), nullptr);
+  EXPECT_FALSE(aux->CopyReady());
+  cmdC_GetWIP()->ClearInterrupt();
+  // The next query starts from a fresh copy with empty lists.
+  EXPECT_FALSE(aux->IsFaceProcessed(top));
+  EXPECT_NE(aux->Copy(), nullptr);
+  EXPECT_TRUE(GetSplit(*aux, top, attempted).ok);
+  EXPECT_EQ(aux->FailedFaces().Length(), 0);
+}
+
+TEST_F(AuxiliaryGM, RemoveDeletesEveryAuxiliaryModelAndNothingElse) {
+  auto model = tst_Model(tst_Box);
+  int const before = model->NumAttribs();
+  mms_RemoveAuxGM(model.get());
+  EXPECT_EQ(model->NumAttribs(), before);
+  mms_GetAuxGM(model.get(), 2);
+  EXPECT_EQ(model->NumAttribs(), before + 1);
+  mms_RemoveAuxGM(model.get());
+  EXPECT_EQ(model->NumAttribs(), before);
+  EXPECT_EQ(model->FindAttrib(4), nullptr);
+}
+
+// A solid cylinder cut by the half-plane through its axis: one section
+// face, a rectangle from the axis to the side; asked again, from the map.
+TEST_F(AuxiliaryGM, CylinderSectionIsOneFaceAndIsCached) {
+  auto model = tst_Model(tst_Cylinder);
+  int const faces = model->NumberOfFaces();
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+  gml_CellGI* cell = model->GetCell(1);
+  gsl_Vector radial(1, 0, 0), axis(0, 0, 1);
+  gsl_Point point(0, 0, 0);
+  gml_FaceGI const** section = nullptr;
+  int count = 0;
+  bool cached = true;
+  ASSERT_TRUE(aux->GetCellSectionFaces(cell, &radial, &axis, &point, section, false, count, cached));
+  EXPECT_FALSE(cached);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(section[0]->PtrOriginalGC(), nullptr);
+  EXPECT_TRUE(section[0]->IsPlanar());
+  gml_FaceGI const* first = section[0];
+  delete[] section;
+  ASSERT_TRUE(aux->GetCellSectionFaces(cell, &radial, &axis, &point, section, false, count, cached));
+  EXPECT_TRUE(cached);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(section[0], first);
+  delete[] section;
+  EXPECT_EQ(model->NumberOfFaces(), faces);
+}
+
+// With one split face, being listed as a face without transitions does not
+// make it prevent transitions; the face's own prevention passes on.
+TEST_F(AuxiliaryGM, PreparedSplitFacesTakeTheFaceSettings) {
+  auto model = tst_PolygonFace({{0, 0}, {2, 0}, {0, 2}});
+  gml_FaceGI* face = model->GetFace(1);
+  auto* attribs = new mms_MeshabilityAttribs(face);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumUserElems(4);
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+  bool attempted = false;
+  Split s = GetSplit(*aux, face, attempted);
+  ASSERT_TRUE(s.ok);
+  ASSERT_EQ(s.faces.size(), 1u);
+  EXPECT_TRUE(aux->NoTransitionFaces().Member(s.faces[0]));
+  aux->PrepareSplitFaces(s.faces.data(), 1);
+  mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(s.faces[0]);
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->SystemPreventsTrans());
+  EXPECT_TRUE(a->SystemMappable());
+  for (gml_EdgeGI* e : s.faces[0]->Edges()) {
+    ASSERT_NE(dns_GetDensity(e), nullptr);
+    EXPECT_EQ(dns_GetDensity(e)->NumUserElems(), 4);
+  }
+  attribs->SetSystemPreventsTrans(true);
+  aux->PrepareSplitFaces(s.faces.data(), 1);
+  EXPECT_TRUE(a->SystemPreventsTrans());
+}
+}  // namespace
