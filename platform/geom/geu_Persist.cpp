@@ -17,7 +17,7 @@ cls_FieldHandle const hMatrixRows("_rows", 0);
 cls_FieldHandle const hPlanePoint("_point", 0), hPlaneDirection("_direction", 1);
 cls_FieldHandle const hLinePoint("_point", 0), hLineDirection("_direction", 1), hWord0("_word0", 2),
     hWord1("_word1", 3);
-cls_FieldHandle const hEntity("_descriptor", 0), hOwner("_owner", 1);
+cls_FieldHandle const hEntity("_descriptor", 0), hOwner("_owner", 1), hFlip("_flip", 2);
 cls_FieldHandle const hDotMethod("_method", 0), hDotEntity("_descriptor", 1), hDotParam("_param", 2),
     hDotInstance("_instance", 3), hDotOwner("_owner", 4);
 
@@ -164,7 +164,8 @@ void* MakeFacePlane(cls_ReadVisitor const& r) {
   auto* d = static_cast<geu_FaceDescriptor*>(
       r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_FaceDescriptor::TypeId())));
   std::unique_ptr<geu_FaceDescriptor> face(d ? d : new geu_FaceDescriptor());
-  return new gmu_Plane(ReadPlaneLevel(cls_ReadVisitor(r, gsl_Plane::TypeId())), *face, r.ReadInt(hOwner));
+  return new gmu_Plane(ReadPlaneLevel(cls_ReadVisitor(r, gsl_Plane::TypeId())), *face, r.ReadInt(hOwner),
+                       r.ReadBool(hFlip));
 }
 void DeletePlane(void const* o) { delete static_cast<gsl_Plane const*>(o); }
 void WriteLineObject(void const* o, cls_WriteVisitor const& w) {
@@ -281,6 +282,7 @@ void gsl_WritePlane(cls_WriteVisitor const& w, gsl_Plane const& plane) {
   WritePlaneLevel(cls_WriteVisitor(w, gsl_Plane::TypeId()), plane, plane.Uid());
   geu_WriteDescriptor(cls_WriteVisitor(w, hEntity), onFace->Face());
   w.WriteInt(hOwner, onFace->OwnerFeatureId());
+  w.WriteBool(hFlip, onFace->Flipped());
 }
 
 void gsl_WriteStLine(cls_WriteVisitor const& w, gsl_StLine const& line) {
@@ -383,6 +385,7 @@ void geu_RegisterClasses(cls_ClassRegistrar& reg) {
                                 &MakeFacePlane, &DeletePlane));
   reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hFlip, cls_AttrBool, 1, cls_CollSingle);
   Add(reg, new geu_ValueAdapter("gsl_StLine", gsl_StLine::TypeId(), cls_NoParent, &WriteLineObject, &MakeLine,
                                 &DeleteLine));
   reg.AddAttribute(hLinePoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);

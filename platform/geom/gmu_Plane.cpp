@@ -1,15 +1,30 @@
 #include "gmu_Plane.h"
 
-gmu_Plane::gmu_Plane(gml_FaceGI const& face, int owner)
-    : gsl_Plane(face.Centroid(), face.NormalAtPoint(face.Centroid())), face_(face), owner_(owner) {}
+namespace {
+// The foot of p on the plane through q with unit normal n.
+gsl_Point Foot(gsl_Point const& p, gsl_Point const& q, gsl_Vector const& n) { return p - n * (p - q).Dot(n); }
+}  // namespace
+
+gmu_Plane::gmu_Plane(gml_FaceGI const& face, int owner, bool flip)
+    : gsl_Plane(face.Centroid(), flip ? -face.NormalAtPoint(face.Centroid()) : face.NormalAtPoint(face.Centroid())),
+      face_(face),
+      owner_(owner),
+      flip_(flip) {}
+
+void gmu_Plane::ResetCentroid(gsl_Point const& p) {
+  gsl_Vector n = Direction().Normalized();
+  Set(n.IsZero() ? p : Foot(p, PointOn(), n), Direction());
+}
 
 bool gmu_Plane::Regenerate(gml_GeometricModel const* model) {
   gml_FaceGI const* face = model ? face_.FindFaceUnique(model) : nullptr;
   if (!face || !face->IsPlanar()) return false;
   // The point stays where it was on the plane, so what is laid on it does
-  // not move when the face is split or grows.
-  gsl_Point p = face->ClosestPoint(PointOn());
-  Set(p, face->NormalAtPoint(p));
+  // not move when the face is split or grows: its foot on the face's plane
+  // (also when it lies beyond the face's edges).
+  gsl_Point q = face->ClosestPoint(PointOn());
+  gsl_Vector n = face->NormalAtPoint(q).Normalized();
+  Set(n.IsZero() ? q : Foot(PointOn(), q, n), flip_ ? -n : n);
   return true;
 }
 

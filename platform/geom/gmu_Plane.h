@@ -15,21 +15,26 @@ class gmu_Plane : public gsl_Plane {
 public:
   static constexpr unsigned TypeId() { return (unsigned(gml_Component) << 16) + 110; }
   gmu_Plane() = default;
-  // The face's plane (at its centroid, along its normal); `owner` is the
-  // feature that made the face.
-  gmu_Plane(gml_FaceGI const& face, int owner);
-  // A stored plane: its values, descriptor and owner.
-  gmu_Plane(gsl_Plane const& values, geu_FaceDescriptor const& face, int owner)
-      : gsl_Plane(values), face_(face), owner_(owner) {}
+  // The face's plane (at its centroid, along its normal, or against it when
+  // `flip`); `owner` is the feature that made the face.
+  gmu_Plane(gml_FaceGI const& face, int owner, bool flip = false);
+  // A stored plane: its values, descriptor, owner and flip.
+  gmu_Plane(gsl_Plane const& values, geu_FaceDescriptor const& face, int owner, bool flip = false)
+      : gsl_Plane(values), face_(face), owner_(owner), flip_(flip) {}
   gsl_Plane* Copy() const override { return new gmu_Plane(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   bool Regenerate(gml_GeometricModel const* model) override;
   int OwnerFeatureId() const override { return owner_; }
   geu_FaceDescriptor const& Face() const { return face_; }
+  // Whether the plane's direction runs against the face's normal.
+  bool Flipped() const { return flip_; }
+  // Moves the plane's point to the foot of p on the plane.
+  void ResetCentroid(gsl_Point const& p);
 
 private:
   geu_FaceDescriptor face_;
   int owner_ = 0;
+  bool flip_ = false;
 };
 
 class gmu_StLine : public gsl_StLine {
