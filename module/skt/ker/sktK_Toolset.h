@@ -11,11 +11,10 @@
 #include "gml_InstanceGC.h"
 #include "omi_Singleton.h"
 #include "ske_Sketch.h"
+#include "sktK_Enums.h"
 
 class ftr_FeatureList;
 
-// Which model edges a whole-part projection takes.
-enum sktK_ProjectionFilterEnm { sktK_ALL_EDGES = 0, sktK_COPLANAR_EDGES = 1 };
 
 class sktK_Toolset {
 public:
