@@ -13,6 +13,7 @@
 #include "sptF_Face.h"
 #include "sptF_FacePartitions.h"
 #include "sptF_LabelMap.h"
+#include "sptF_SketchPartitions.h"
 #include "sptF_Types.h"
 #include "typ_ArchCompTable.h"
 
@@ -57,9 +58,10 @@ typ_Entry const entries[] = {{0, nullptr, 0, 0},
 cls_MetadataRegistrar::Callback const callbacks[] = {
     &sptF_CellMD,          &sptF_CellExtendedFaceMD, &sptF_CellPatchNEdgesMD,  &sptF_CellPatchNPtsMD,
     &sptF_CellPln3PtsMD,   &sptF_CellPlnDtmPlaneMD,  &sptF_CellPlnEdgePtMD,    &sptF_CellPlnPtNormalMD,
-    &sptF_CellSweepEdgesMD, &sptF_EdgeMD,            &sptF_EdgeByDatumPlaneMD,
+    &sptF_CellSketchMD,    &sptF_CellSweepEdgesMD, &sptF_EdgeMD,            &sptF_EdgeByDatumPlaneMD,
     &sptF_EdgeByParameterMD, &sptF_EdgeByPointMD,    &sptF_FaceMD,             &sptF_FaceByCurveMD,
-    &sptF_FaceByLineMD,    &sptF_FaceExtendedFaceMD, &sptF_FaceIntersectMD,    &sptF_FacePlnDtmPlaneMD};
+    &sptF_FaceByLineMD,    &sptF_FaceExtendedFaceMD, &sptF_FaceIntersectMD,    &sptF_FacePlnDtmPlaneMD,
+    &sptF_FaceSketchMD};
 }  // namespace
 
 typ_ArchCompEntry sptF_ArchEntry() { return typ_ArchCompEntry(entries, 23); }
