@@ -35,6 +35,17 @@ public:
   omu_Primitive* PartitionEdgeByParam(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByPoint(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByDatumPlane(omu_Arguments& args);
+  omu_Primitive* PartitionFaceBySketch(omu_Arguments& args);
+  omu_Primitive* PartitionFaceBySketchThruAll(omu_Arguments& args);
+  omu_Primitive* PartitionFaceBySketchDistance(omu_Arguments& args);
+  omu_Primitive* PartitionFaceBySketchRefPoint(omu_Arguments& args);
+  omu_Primitive* PartitionCellBySketch(omu_Arguments& args);
+  // The placement of a sketch on a plane of the part, as a tuple of the
+  // 3 x 4 matrix's rows (rotation and translation), to place a new sketch.
+  omu_Primitive* MakeSketchTransform(omu_Arguments& args);
+  // Adds the part's edges that lie in the sketch's plane to the sketch as
+  // reference geometry tied to them; answers how many were added.
+  omu_Primitive* projectReferencesOntoSketch(omu_Arguments& args);
   static methodTable const methods[];
 
   // Regenerates and appends the feature (taken over); a feature that comes

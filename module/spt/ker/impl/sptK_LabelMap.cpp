@@ -24,6 +24,11 @@ sptK_LabelMap::sptK_LabelMap()
           {16, "sptK_EdgesNoLoop", "The edges must form one closed loop."},
           {17, "sptK_SweepPath",
            "The sweep path must start on the profile and leave it steeply enough, and may not be a virtual edge."},
+          {18, "sptK_NoSketch", "A sketch must be given."},
+          {19, "sptK_NoSketchPlane", "The sketch plane must be a planar face or a datum plane of this part."},
+          {20, "sptK_FaceAuto_FaceUnchanged", "The selected face was not partitioned."},
+          {21, "sptK_NoProjection", "The edges of the part cannot be projected onto this kind of sketch."},
+          {22, "sptK_BadOrigin", "The origin must be three numbers (X, Y, Z)."},
       }) {}
 
 atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }

@@ -18,9 +18,13 @@
 #include "sptF_EdgeChains.h"
 #include "sptF_EdgePartitions.h"
 #include "sptF_FacePartitions.h"
+#include "sptF_SketchPartitions.h"
 #include "sptF_SplitSteps.h"
 #include "sptK_Enums.h"
 #include "sptK_LabelMap.h"
+#include "sptK_SketchIntObj.h"
+#include "sptK_SketchProjection.h"
+#include "sktK_Enums.h"
 
 namespace {
 omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
@@ -116,6 +120,49 @@ omu_ArgDesc const edgePointArgs[] = {Entity("edge", "Edge", "the edge to partiti
 omu_ArgDesc const edgeDatumPlaneArgs[] = {Edges(),
                                           Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"),
                                           End()};
+
+constexpr omu_ArgDesc SketchArg() {
+  return {"sketch", omu_ARG_OBJECT, true, nullptr, "the sketch whose profiles partition", "ConstrainedSketch"};
+}
+constexpr omu_ArgDesc UpEdge() {
+  return {"sketchUpEdge", omu_ARG_OBJECT, false, nullptr,
+          "a straight edge or a datum axis along which the sketch's up edge lies (default: the sketch's own axis)",
+          "Edge|DatumAxis"};
+}
+constexpr omu_ArgDesc Orientation() {
+  return {"sketchOrientation", omu_ARG_ENUM, false, "RIGHT",
+          "where the up edge lies in the sketch: RIGHT, LEFT, TOP or BOTTOM", "SymbolicConstant"};
+}
+constexpr omu_ArgDesc SketchPlane() {
+  return {"sketchPlane", omu_ARG_OBJECT, true, nullptr, "the planar face or datum plane the sketch lies on",
+          "Face|DatumPlane"};
+}
+constexpr omu_ArgDesc PlaneSide() {
+  return {"sketchPlaneSide", omu_ARG_ENUM, false, "SIDE1",
+          "SIDE1: the sketch's normal along the plane's; SIDE2: against it", "SymbolicConstant"};
+}
+// Required keywords come first (the commands are called by keyword).
+omu_ArgDesc const faceSketchArgs[] = {Faces("faces", "the planar faces to partition; the sketch lies on the first"),
+                                      SketchArg(), UpEdge(), Orientation(), End()};
+omu_ArgDesc const faceSketchThruAllArgs[] = {Faces("faces", "the faces to partition"), SketchPlane(), SketchArg(),
+                                             PlaneSide(), UpEdge(), Orientation(), End()};
+omu_ArgDesc const faceSketchDistanceArgs[] = {
+    Faces("faces", "the faces to partition"), SketchPlane(), SketchArg(),
+    Number("distance", "how far the profiles are swept from the sketch plane, against its normal"), PlaneSide(),
+    UpEdge(), Orientation(), End()};
+omu_ArgDesc const faceSketchRefPointArgs[] = {
+    Faces("faces", "the faces to partition"), SketchPlane(), SketchArg(),
+    Entity("point", "Vertex", "the vertex as far as which the profiles are swept"), UpEdge(), Orientation(), End()};
+omu_ArgDesc const cellSketchArgs[] = {Cells(), SketchPlane(), SketchArg(), UpEdge(), Orientation(), End()};
+omu_ArgDesc const sketchTransformArgs[] = {
+    SketchPlane(), PlaneSide(), UpEdge(), Orientation(),
+    {"origin", omu_ARG_TUPLE, false, nullptr, "the point (X, Y, Z) where the sketch's origin is laid", nullptr},
+    End()};
+omu_ArgDesc const projectArgs[] = {
+    SketchArg(),
+    {"filter", omu_ARG_ENUM, false, "ALL_EDGES", "ALL_EDGES, or COPLANAR_EDGES: only those in the sketch's plane",
+     "SymbolicConstant"},
+    End()};
 
 [[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(sptK_LabelMap::Text(key))); }
 
@@ -214,6 +261,47 @@ cow_List<gml_BaseIGC<gml_CoedgeGI>> TargetEdges(ftr_FeatureList const& list, omu
 
 omu_Primitive* Answer(bool made) { return new omu_PrimBoolean(made); }
 
+gml_BaseSketch const& SketchOf(omu_Arguments& args) {
+  auto const* sketch = args.Object<sptK_SketchIntObj>("sketch");
+  if (!sketch || !sketch->Sketch()) Refuse("sptK_NoSketch");
+  return *sketch->Sketch();
+}
+
+std::unique_ptr<gsl_StLine> UpEdgeOf(ftr_FeatureList const& list, omu_Arguments& args) {
+  return args.Has("sketchUpEdge") ? LineArg(list, args, "sketchUpEdge") : nullptr;
+}
+
+int OrientationOf(omu_Arguments& args) {
+  omu_PrimEnum<sktK_OrientationEnm, 1> orientation(sktK_RIGHT);
+  args.Enum(orientation, "sketchOrientation");
+  return int(orientation.Value());
+}
+
+bool OtherSide(omu_Arguments& args) {
+  omu_PrimEnum<sptK_SketchFlipEnm, 1> side(sptK_SIDE1);
+  args.Enum(side, "sketchPlaneSide");
+  return side.Value() == sptK_SIDE2;
+}
+
+// The plane of a planar face (which it follows) or of a datum plane; on
+// the other side it runs against the face's or datum's normal.
+std::unique_ptr<gsl_Plane> SketchPlaneArg(ftr_FeatureList const& list, omu_Arguments& args, bool otherSide) {
+  if (auto const* datum = args.Object<dtmK_DatumIntObj>("sketchPlane")) {
+    int instance = datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
+    dtu_DatumPlane const* plane = instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr;
+    if (!plane) Refuse("sptK_NoSketchPlane");
+    gsl_Matrix t = asoF_GetTransform(list.ConstEvaluatedRep(), instance);
+    gsl_Vector n = t.Apply(plane->Normal());
+    return std::make_unique<gsl_Plane>(t.Apply(plane->Point()), otherSide ? -n : n);
+  }
+  gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "sketchPlane", gdy_FACE_HIT);
+  if (!face.Get()->IsPlanar()) Refuse("sptK_NoSketchPlane");
+  gsl_Point c = face.Get()->Centroid();
+  gsl_Vector n = face.Get()->NormalAtPoint(c);
+  return std::make_unique<gmu_Plane>(gsl_Plane(c, otherSide ? -n : n), geu_FaceDescriptor(*face.Get(), face.Owner()),
+                                     sptF_PickOwner(&list, face.Owner()), otherSide);
+}
+
 // The picked edges put into one connected chain (a closed loop when
 // `loop`), as the feature will order them; refused otherwise.
 std::vector<gml_BaseIGC<gml_CoedgeGI>> Chain(cow_List<gml_BaseIGC<gml_CoedgeGI>> const& picks, bool loop) {
@@ -294,6 +382,20 @@ omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
      "Partitions an edge at a point on it."},
     {"PartitionEdgeByDatumPlane", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByDatumPlane), 0,
      edgeDatumPlaneArgs, "Partitions edges where a datum plane crosses them."},
+    {"PartitionFaceBySketch", OMU_METHOD(sptK_PartitionFragment, PartitionFaceBySketch), 0, faceSketchArgs,
+     "Partitions planar faces by a sketch on the first of them."},
+    {"PartitionFaceBySketchThruAll", OMU_METHOD(sptK_PartitionFragment, PartitionFaceBySketchThruAll), 0,
+     faceSketchThruAllArgs, "Partitions faces by a sketch projected through the whole part."},
+    {"PartitionFaceBySketchDistance", OMU_METHOD(sptK_PartitionFragment, PartitionFaceBySketchDistance), 0,
+     faceSketchDistanceArgs, "Partitions faces by a sketch projected a distance from its plane."},
+    {"PartitionFaceBySketchRefPoint", OMU_METHOD(sptK_PartitionFragment, PartitionFaceBySketchRefPoint), 0,
+     faceSketchRefPointArgs, "Partitions faces by a sketch projected as far as a vertex."},
+    {"PartitionCellBySketch", OMU_METHOD(sptK_PartitionFragment, PartitionCellBySketch), 0, cellSketchArgs,
+     "Partitions cells by the face a closed sketch makes on its plane."},
+    {"MakeSketchTransform", OMU_METHOD(sptK_PartitionFragment, MakeSketchTransform), 0, sketchTransformArgs,
+     "The placement of a sketch laid on a plane of the part."},
+    {"projectReferencesOntoSketch", OMU_METHOD(sptK_PartitionFragment, projectReferencesOntoSketch), 0, projectArgs,
+     "Adds the part's edges to a sketch as reference geometry."},
     {nullptr, nullptr}};
 
 sptK_PartitionFragment::sptK_PartitionFragment() {
@@ -469,4 +571,94 @@ omu_Primitive* sptK_PartitionFragment::PartitionEdgeByDatumPlane(omu_Arguments& 
   cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
   return Answer(RegenerateAndAppend(list, new sptF_EdgeByDatumPlane(&list, edges, plane)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  if (!faces[0].Get()->IsPlanar()) Refuse("sptK_NoSketchPlane");
+  std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
+  gml_BaseSketch const& sketch = SketchOf(args);
+  return Answer(RegenerateAndAppend(list, new sptF_FaceSketch(&list, faces, up.get(), OrientationOf(args), &sketch)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, OtherSide(args));
+  std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
+  gml_BaseSketch const& sketch = SketchOf(args);
+  return Answer(RegenerateAndAppend(
+      list, new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, 0.0)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, OtherSide(args));
+  std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
+  gml_BaseSketch const& sketch = SketchOf(args);
+  return Answer(RegenerateAndAppend(list, new sptF_FaceSketch(&list, faces, plane.get(), up.get(),
+                                                              OrientationOf(args), &sketch, args.Real("distance"))));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, false);
+  std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
+  gml_BaseSketch const& sketch = SketchOf(args);
+  gmu_Dot point = PointPick(list, args, "point");
+  return Answer(RegenerateAndAppend(
+      list, new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, &point)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, false);
+  std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
+  gml_BaseSketch const& sketch = SketchOf(args);
+  return Answer(RegenerateAndAppend(
+      list, new sptF_CellSketch(&list, cells, plane.get(), up.get(), OrientationOf(args), &sketch)));
+}
+
+omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, OtherSide(args));
+  gsl_Vector n = plane->Direction().Normalized();
+  if (args.Has("origin")) {
+    omu_PrimTuple origin = args.Sequence("origin");
+    double xyz[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      auto const* v = i < origin.Length() ? dynamic_cast<omu_PrimNumber const*>(origin.ItemAt(i)) : nullptr;
+      if (!v || origin.Length() != 3) Refuse("sptK_BadOrigin");
+      xyz[i] = v->RealValue();
+    }
+    gsl_Point o(xyz[0], xyz[1], xyz[2]);
+    plane->Set(o - n * (o - plane->PointOn()).Dot(n), plane->Direction());
+  }
+  std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
+  if (!up) {
+    // Without an up edge, the model axis furthest from the normal.
+    gsl_Vector axis = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
+    up = std::make_unique<gsl_StLine>(plane->PointOn(), axis);
+  }
+  skm_Matrix m;
+  if (!sktF_MakeTransform(*plane, *up, gml_SketchOrientation(OrientationOf(args)), m)) Refuse("sptK_NoSketchPlane");
+  auto* rows = new omu_PrimTuple();
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c) rows->Put(m.Value(r, c));
+  return rows;
+}
+
+omu_Primitive* sptK_PartitionFragment::projectReferencesOntoSketch(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  auto const* object = args.Object<sptK_SketchIntObj>("sketch");
+  if (!object || !object->Sketch()) Refuse("sptK_NoSketch");
+  omu_PrimEnum<sktK_ProjectionFilterEnm, 1> filter(sktK_ALL_EDGES);
+  args.Enum(filter, "filter");
+  int made = sptK_ProjectEdges(*object->Sketch(), list, filter.Value() == sktK_COPLANAR_EDGES);
+  if (made < 0) Refuse("sptK_NoProjection");
+  return new omu_PrimNumber(made);
 }
