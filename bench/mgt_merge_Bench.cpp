@@ -9,11 +9,12 @@
 //   (mode 0) or on all nodes (mode 1).
 //
 // Besides the whole merge in elements per second, each pass is reported in
-// elements per second (M/s): boundary (finding the boundary nodes of a
-// mode-0 merge, through the free faces), bins (filling the bins), groups (the bin sweep that forms the groups), renumber (node maps,
-// node data and element rows), elements (the new classes of a mesh merge)
-// and duplicates (finding and removing duplicate elements). A linear pass
-// keeps its rate across the sizes.
+// elements per second (M/s) of the processor time it took: boundary
+// (finding the boundary nodes of a mode-0 merge, through the free faces),
+// bins (filling the bins), groups (the bin sweep that forms the groups),
+// renumber (node maps, node data and element rows), elements (the new
+// classes of a mesh merge) and duplicates (finding and removing duplicate
+// elements). A linear pass keeps its rate across the sizes.
 #include <benchmark/benchmark.h>
 
 #include <memory>

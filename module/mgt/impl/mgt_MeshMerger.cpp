@@ -1,9 +1,9 @@
 #include "mgt_MeshMerger.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "atr_Translate.h"
 #include "bme_Mesh.h"
@@ -49,17 +49,23 @@ private:
   int percent_ = 0;
 };
 
-// Adds the time of its scope to a pass.
+// Adds the processor time of its scope, on this thread, to a pass: the
+// figure holds on a loaded machine, where wall time also counts the waits.
 class PassTimer {
 public:
-  explicit PassTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
-  ~PassTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  explicit PassTimer(double& total) : total_(total), start_(Now()) {}
+  ~PassTimer() { total_ += Now() - start_; }
   PassTimer(PassTimer const&) = delete;
   PassTimer& operator=(PassTimer const&) = delete;
 
 private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  }
   double& total_;
-  std::chrono::steady_clock::time_point start_;
+  double start_;
 };
 
 // A source that is missing counts as a mesh without nodes or elements.

@@ -70,8 +70,8 @@ private:
   std::vector<mgt_MergeCandidate> records_;
 };
 
-// Seconds the passes of the merger's jobs took since its results were last
-// cleared (read by benchmarks).
+// Processor seconds the passes of the merger's jobs took since its results
+// were last cleared (read by benchmarks).
 struct mgt_MergePassTimes {
   double boundary = 0;     // finding the boundary nodes of a mesh merge
   double binning = 0;      // filling the bins
