@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "bme_FEMList.h"
 #include "gme_Mesh.h"
@@ -27,15 +30,195 @@ int const hexCorners[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
 int const wedgeCorners[6][3] = {{1, 2, 3}, {2, 0, 4}, {0, 1, 5}, {5, 4, 0}, {3, 5, 1}, {4, 3, 2}};
 int const tetCorners[4][3] = {{1, 2, 3}, {2, 0, 3}, {0, 1, 3}, {0, 2, 1}};
 
-double SolidDistortion(double const* const* p, int const (*corners)[3], int n, double scale) {
-  double worst = kHuge;
+// Which corner-to-corner vectors the measures of one element type read.
+// Vector k runs from corner from[k] to corner to[k] (from < to); a measure
+// that needs the reverse direction flips the sign, which is exact, so each
+// measure computes with the same numbers as when it subtracts coordinates
+// itself, and every vector and squared length is formed once an element.
+constexpr int kMaxPairs = 28;
+constexpr int kMaxAngles = shp_Topology::MaxFaces * 4;
+
+struct Plan {
+  gme_BasicElementShape shape = gme_NoShape;
+  int pairs = 0;
+  unsigned char from[kMaxPairs] = {}, to[kMaxPairs] = {};
+  // Element edges (corner pairs).
+  int edges = 0;
+  unsigned char edge[shp_Topology::MaxEdges] = {};
+  // Face corners in face order: the vectors to the next and to the
+  // previous corner of the face, and the product of their signs.
+  int angles = 0;
+  unsigned char angleA[kMaxAngles] = {}, angleB[kMaxAngles] = {};
+  double angleSign[kMaxAngles] = {};
+  // Solid corners: the vectors to the three neighbours and the product of
+  // their signs; the scale that makes the ideal element 1.
+  int solid = 0;
+  unsigned char solidA[8] = {}, solidB[8] = {}, solidC[8] = {};
+  double solidSign[8] = {};
+  double solidScale = 1.0;
+
+  explicit Plan(shp_Topology const& t);
+
+private:
+  // The vector from corner i to corner j, with its sign.
+  int Pair(int i, int j, double& sign);
+  signed char index_[8][8];
+};
+
+Plan::Plan(shp_Topology const& t) : shape(t.BasicShape()) {
+  for (auto& row : index_)
+    for (signed char& k : row) k = -1;
+  double sign;
+  for (int e = 0; e < t.NumEdges() && edges < shp_Topology::MaxEdges; ++e) {
+    unsigned char const* en = t.EdgeNodes(e);
+    edge[edges++] = (unsigned char)Pair(en[0], en[1], sign);
+  }
+  for (int f = 0; f < t.NumFaces(); ++f) {
+    int c = t.NumFaceCorners(f);
+    if (c < 3) continue;
+    unsigned char const* fn = t.FaceNodes(f);
+    for (int k = 0; k < c && angles < kMaxAngles; ++k) {
+      double sa, sb;
+      angleA[angles] = (unsigned char)Pair(fn[k], fn[(k + 1) % c], sa);
+      angleB[angles] = (unsigned char)Pair(fn[k], fn[(k + c - 1) % c], sb);
+      angleSign[angles++] = sa * sb;
+    }
+  }
+  int const (*corners)[3] = nullptr;
+  switch (shape) {
+    case gme_Hex: corners = hexCorners, solid = 8, solidScale = 1.0; break;
+    case gme_Wedge: corners = wedgeCorners, solid = 6, solidScale = 2.0 / kSqrt3; break;
+    case gme_Tet: corners = tetCorners, solid = 4, solidScale = std::sqrt(2.0); break;
+    default: break;
+  }
+  for (int i = 0; i < solid; ++i) {
+    double sa, sb, sc;
+    solidA[i] = (unsigned char)Pair(i, corners[i][0], sa);
+    solidB[i] = (unsigned char)Pair(i, corners[i][1], sb);
+    solidC[i] = (unsigned char)Pair(i, corners[i][2], sc);
+    solidSign[i] = sa * sb * sc;
+  }
+}
+
+int Plan::Pair(int i, int j, double& sign) {
+  sign = i < j ? 1.0 : -1.0;
+  int const a = std::min(i, j), b = std::max(i, j);
+  if (a < 0 || b >= 8) return 0;
+  signed char& k = index_[a][b];
+  if (k < 0 && pairs < kMaxPairs) {
+    from[pairs] = (unsigned char)a;
+    to[pairs] = (unsigned char)b;
+    k = (signed char)pairs++;
+  }
+  return std::max(int(k), 0);
+}
+
+// The plan of a type of the catalogue, made once; another type's in `own`.
+Plan const& PlanOf(shp_Topology const& t, std::unique_ptr<Plan>& own) {
+  static std::vector<Plan> const plans = [] {
+    int count = 0;
+    shp_Topology const* all = shp_Topology::All(count);
+    std::vector<Plan> made;
+    made.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) made.emplace_back(all[i]);
+    return made;
+  }();
+  int count = 0;
+  shp_Topology const* all = shp_Topology::All(count);
+  std::less<shp_Topology const*> const before;
+  if (!before(&t, all) && before(&t, all + count)) return plans[std::size_t(&t - all)];
+  own = std::make_unique<Plan>(t);
+  return *own;
+}
+
+// The vectors of one element and their squared lengths.
+struct Vectors {
+  V3 v[kMaxPairs];
+  double l2[kMaxPairs];
+  void Load(Plan const& plan, double const* const* p) {
+    for (int k = 0; k < plan.pairs; ++k) {
+      v[k] = Sub(p[plan.to[k]], p[plan.from[k]]);
+      l2[k] = Len2(v[k]);
+    }
+  }
+};
+
+// The extremes of corner values of the form d / sqrt(q) (the cosines, the
+// normalized Jacobians), as the formulas give them, with a root and a
+// division only for the few corners that can be the extreme.
+//
+// A corner's key d |d| / q orders the corners as their values do. The keys
+// are formed from the reciprocal squared lengths of the element's vectors
+// (one division a vector instead of a root and a division a corner), each
+// within a few units of rounding of the exact key; every corner whose key
+// lies within 1e-12 of the extreme key (or whose key is tiny) is a
+// candidate, and the extreme is taken over the candidates' values computed
+// exactly as the formula states, in corner order. A corner that the
+// rounding of the formula could make the extreme is always a candidate, so
+// the result is the formula's, bit for bit. With a squared length outside
+// [1e-60, 1e60] (or not a number) every corner is computed.
+class CornerExtremes {
+public:
+  // False when the element's lengths are out of that range.
+  bool Prepare(Plan const& plan, Vectors const& w) {
+    bool ok = true;
+    for (int k = 0; k < plan.pairs; ++k) {
+      double const l = w.l2[k];
+      ok &= (l >= 1e-60) & (l <= 1e60);
+      r_[k] = 1.0 / l;
+    }
+    return ok;
+  }
+  double R(int pair) const { return r_[pair]; }
+
+  static constexpr double kTie = 1e-12;
+  static constexpr double kTiny = 1e-120;
+  static bool Near(double key, double edge) { return key <= edge || std::fabs(key) < kTiny; }
+  static double LowEdge(double lowest) { return lowest + kTie * std::fabs(lowest); }
+  static double HighEdge(double highest) { return highest - kTie * std::fabs(highest); }
+  // d / sqrt(q) for q > 0, as the formula computes it; a repeated corner
+  // is not computed again.
+  double Value(double d, double q) {
+    if (d == 0) return d;
+    if (d != lastD_ || q != lastQ_) {
+      lastD_ = d;
+      lastQ_ = q;
+      last_ = d / std::sqrt(q);
+    }
+    return last_;
+  }
+
+private:
+  double r_[kMaxPairs];
+  double lastD_ = 0, lastQ_ = 0, last_ = 0;
+};
+
+double SolidDistortion(Plan const& plan, Vectors const& w) {
+  int const n = plan.solid;
+  double d[8], q[8];
   for (int i = 0; i < n; ++i) {
-    V3 a = Sub(p[corners[i][0]], p[i]), b = Sub(p[corners[i][1]], p[i]), c = Sub(p[corners[i][2]], p[i]);
-    double l = std::sqrt(Len2(a) * Len2(b) * Len2(c));
-    double j = l > 0 ? Dot(a, Cross(b, c)) / l : 0.0;
+    d[i] = plan.solidSign[i] * Dot(w.v[plan.solidA[i]], Cross(w.v[plan.solidB[i]], w.v[plan.solidC[i]]));
+    q[i] = w.l2[plan.solidA[i]] * w.l2[plan.solidB[i]] * w.l2[plan.solidC[i]];
+  }
+  double worst = kHuge;
+  CornerExtremes x;
+  if (n > 0 && x.Prepare(plan, w)) {
+    double key[8], lowest = kHuge;
+    for (int i = 0; i < n; ++i) {
+      key[i] = d[i] * std::fabs(d[i]) * x.R(plan.solidA[i]) * x.R(plan.solidB[i]) * x.R(plan.solidC[i]);
+      lowest = std::min(lowest, key[i]);
+    }
+    double const edge = CornerExtremes::LowEdge(lowest);
+    for (int i = 0; i < n; ++i)
+      if (CornerExtremes::Near(key[i], edge)) worst = std::min(worst, x.Value(d[i], q[i]));
+    return worst * plan.solidScale;
+  }
+  for (int i = 0; i < n; ++i) {
+    double l = std::sqrt(q[i]);
+    double j = l > 0 ? d[i] / l : 0.0;
     worst = std::min(worst, j);
   }
-  return worst * scale;
+  return worst * plan.solidScale;
 }
 
 double FaceDistortion(double const* const* p, int n, double scale) {
@@ -59,77 +242,104 @@ double FaceDistortion(double const* const* p, int n, double scale) {
   return worst * scale;
 }
 
-double Distortion(shp_Topology const& t, double const* const* p) {
-  switch (t.BasicShape()) {
-    case gme_Hex: return SolidDistortion(p, hexCorners, 8, 1.0);
-    case gme_Wedge: return SolidDistortion(p, wedgeCorners, 6, 2.0 / kSqrt3);
-    case gme_Tet: return SolidDistortion(p, tetCorners, 4, std::sqrt(2.0));
+double Distortion(Plan const& plan, Vectors const& w, double const* const* p) {
+  switch (plan.shape) {
+    case gme_Hex:
+    case gme_Wedge:
+    case gme_Tet: return SolidDistortion(plan, w);
     case gme_Quad: return FaceDistortion(p, 4, 1.0);
     case gme_Tri: return FaceDistortion(p, 3, 2.0 / kSqrt3);
     default: return 1.0;
   }
 }
 
-// Largest and smallest cosine of the face corner angles.
-void CornerCosines(shp_Topology const& t, double const* const* p, double& minCos, double& maxCos) {
+// Largest and smallest cosine of the face corner angles (1 and -1 when the
+// element has no face of three corners).
+void CornerCosines(Plan const& plan, Vectors const& w, double& minCos, double& maxCos) {
   minCos = 1.0;
   maxCos = -1.0;
-  for (int f = 0; f < t.NumFaces(); ++f) {
-    int c = t.NumFaceCorners(f);
-    if (c < 3) continue;
-    unsigned char const* fn = t.FaceNodes(f);
-    for (int k = 0; k < c; ++k) {
-      double const* o = p[fn[k]];
-      V3 a = Sub(p[fn[(k + 1) % c]], o), b = Sub(p[fn[(k + c - 1) % c]], o);
-      double l = std::sqrt(Len2(a) * Len2(b));
-      double cs = l > 0 ? Dot(a, b) / l : 1.0;
-      minCos = std::min(minCos, cs);
-      maxCos = std::max(maxCos, cs);
-    }
+  int const n = plan.angles;
+  if (n == 0) return;
+  double d[kMaxAngles], q[kMaxAngles];
+  for (int k = 0; k < n; ++k) {
+    d[k] = plan.angleSign[k] * Dot(w.v[plan.angleA[k]], w.v[plan.angleB[k]]);
+    q[k] = w.l2[plan.angleA[k]] * w.l2[plan.angleB[k]];
   }
+  CornerExtremes x;
+  if (x.Prepare(plan, w)) {
+    double key[kMaxAngles], lowest = kHuge, highest = -kHuge;
+    for (int k = 0; k < n; ++k) {
+      key[k] = d[k] * std::fabs(d[k]) * x.R(plan.angleA[k]) * x.R(plan.angleB[k]);
+      lowest = std::min(lowest, key[k]);
+      highest = std::max(highest, key[k]);
+    }
+    double const low = CornerExtremes::LowEdge(lowest), high = CornerExtremes::HighEdge(highest);
+    double lo = 1.0, hi = -1.0;
+    for (int k = 0; k < n; ++k) {
+      if (CornerExtremes::Near(key[k], low)) lo = std::min(lo, x.Value(d[k], q[k]));
+      if (CornerExtremes::Near(-key[k], -high)) hi = std::max(hi, x.Value(d[k], q[k]));
+    }
+    minCos = lo;
+    maxCos = hi;
+    return;
+  }
+  double lo = 1.0, hi = -1.0;
+  for (int k = 0; k < n; ++k) {
+    double l = std::sqrt(q[k]);
+    double cs = l > 0 ? d[k] / l : 1.0;
+    lo = std::min(lo, cs);
+    hi = std::max(hi, cs);
+  }
+  minCos = lo;
+  maxCos = hi;
 }
 
 double Angle(double cosine) { return std::acos(std::max(-1.0, std::min(1.0, cosine))) * kRadToDeg; }
 
-// Shortest and longest squared corner edge, and the sum of squares.
-void Edges(shp_Topology const& t, double const* const* p, double& min2, double& max2, double& sum2) {
+// Shortest and longest squared corner edge.
+void Edges(Plan const& plan, Vectors const& w, double& min2, double& max2) {
   min2 = kHuge;
   max2 = 0.0;
-  sum2 = 0.0;
-  int n = t.NumEdges();
-  for (int e = 0; e < n; ++e) {
-    unsigned char const* en = t.EdgeNodes(e);
-    double l = Len2(Sub(p[en[1]], p[en[0]]));
+  for (int e = 0; e < plan.edges; ++e) {
+    double l = w.l2[plan.edge[e]];
     min2 = std::min(min2, l);
     max2 = std::max(max2, l);
-    sum2 += l;
   }
-  if (n == 0) min2 = 0.0;
+  if (plan.edges == 0) min2 = 0.0;
+}
+
+// The sum of the squared corner edges, in edge order.
+double EdgeSquares(Plan const& plan, Vectors const& w) {
+  double sum2 = 0.0;
+  for (int e = 0; e < plan.edges; ++e) sum2 += w.l2[plan.edge[e]];
+  return sum2;
 }
 
 double TetVolume(double const* const* p) {
   return Dot(Sub(p[1], p[0]), Cross(Sub(p[2], p[0]), Sub(p[3], p[0]))) / 6.0;
 }
-double TriArea(double const* a, double const* b, double const* c) {
-  return 0.5 * std::sqrt(Len2(Cross(Sub(b, a), Sub(c, a))));
-}
+double TriArea2(double const* a, double const* b, double const* c) { return Len2(Cross(Sub(b, a), Sub(c, a))); }
+double TriArea(double const* a, double const* b, double const* c) { return 0.5 * std::sqrt(TriArea2(a, b, c)); }
 
-double AspectRatio(shp_Topology const& t, double const* const* p) {
-  double min2, max2, sum2;
-  switch (t.BasicShape()) {
+double AspectRatio(shp_Topology const& t, Plan const& plan, Vectors const& w, double const* const* p) {
+  double min2, max2;
+  switch (plan.shape) {
     case gme_Tri: {
-      Edges(t, p, min2, max2, sum2);
+      Edges(plan, w, min2, max2);
       double a = TriArea(p[0], p[1], p[2]);
       return a > 0 ? kSqrt3 * max2 / (4.0 * a) : kHuge;
     }
     case gme_Tet: {
-      Edges(t, p, min2, max2, sum2);
+      Edges(plan, w, min2, max2);
       double v = std::fabs(TetVolume(p));
-      double face = 0.0;
+      // The largest face: the root is monotone, so one root of the largest
+      // square gives the largest of the four areas.
+      double face2 = 0.0;
       for (int f = 0; f < 4; ++f) {
         unsigned char const* fn = t.FaceNodes(f);
-        face = std::max(face, TriArea(p[fn[0]], p[fn[1]], p[fn[2]]));
+        face2 = std::max(face2, TriArea2(p[fn[0]], p[fn[1]], p[fn[2]]));
       }
+      double face = 0.5 * std::sqrt(face2);
       double h = face > 0 ? 3.0 * v / face : 0.0;
       return h > 0 ? std::sqrt(2.0 / 3.0) * std::sqrt(max2) / h : kHuge;
     }
@@ -144,19 +354,19 @@ double AspectRatio(shp_Topology const& t, double const* const* p) {
     case gme_PointShape:
     case gme_NoShape: return 1.0;
     default:
-      Edges(t, p, min2, max2, sum2);
+      Edges(plan, w, min2, max2);
       return min2 > 0 ? std::sqrt(max2 / min2) : kHuge;
   }
 }
 
-double ShapeFactor(shp_Topology const& t, double const* const* p) {
-  double min2, max2, sum2;
-  switch (t.BasicShape()) {
-    case gme_Tri:
-      Edges(t, p, min2, max2, sum2);
+double ShapeFactor(Plan const& plan, Vectors const& w, double const* const* p) {
+  switch (plan.shape) {
+    case gme_Tri: {
+      double const sum2 = EdgeSquares(plan, w);
       return sum2 > 0 ? 4.0 * kSqrt3 * TriArea(p[0], p[1], p[2]) / sum2 : 0.0;
+    }
     case gme_Tet: {
-      Edges(t, p, min2, max2, sum2);
+      double const sum2 = EdgeSquares(plan, w);
       double v = TetVolume(p);
       double f = sum2 > 0 ? 12.0 * std::pow(3.0 * std::fabs(v), 2.0 / 3.0) / sum2 : 0.0;
       return v < 0 ? -f : f;
@@ -165,55 +375,84 @@ double ShapeFactor(shp_Topology const& t, double const* const* p) {
   }
 }
 
-}  // namespace
+// One element's measures: its type's plan and its vectors.
+struct Measurer {
+  shp_Topology const& t;
+  Plan const& plan;
+  double const* const* p;
+  Vectors w;
+  Measurer(shp_Topology const& type, Plan const& pl, double const* const* xyz) : t(type), plan(pl), p(xyz) {
+    w.Load(plan, p);
+  }
+  double Quality(gme_MQMType criterion) const;
+  void Metrics(double metrics[6]) const;
+  gme_SolverQualityType Check(bool aspectCheck, bool angleCheck) const;
+};
 
-double gme_ElementQuality(shp_Topology const& t, double const* const* p, gme_MQMType criterion) {
-  double a, b, c;
+double Measurer::Quality(gme_MQMType criterion) const {
+  double a, b;
   switch (criterion) {
-    case gme_MQM_Distortion: return Distortion(t, p);
+    case gme_MQM_Distortion: return Distortion(plan, w, p);
     case gme_MQM_MinAngle:
-      CornerCosines(t, p, a, b);
+      CornerCosines(plan, w, a, b);
       return b < a ? 0.0 : Angle(b);
     case gme_MQM_MaxAngle:
-      CornerCosines(t, p, a, b);
+      CornerCosines(plan, w, a, b);
       return b < a ? 0.0 : Angle(a);
-    case gme_MQM_AspectRatio: return AspectRatio(t, p);
-    case gme_MQM_ShapeFactor: return ShapeFactor(t, p);
-    case gme_MQM_ShortestEdge: Edges(t, p, a, b, c); return std::sqrt(a);
-    case gme_MQM_LongestEdge: Edges(t, p, a, b, c); return std::sqrt(b);
+    case gme_MQM_AspectRatio: return AspectRatio(t, plan, w, p);
+    case gme_MQM_ShapeFactor: return ShapeFactor(plan, w, p);
+    case gme_MQM_ShortestEdge: Edges(plan, w, a, b); return std::sqrt(a);
+    case gme_MQM_LongestEdge: Edges(plan, w, a, b); return std::sqrt(b);
     default: return 0.0;
   }
 }
 
-void gme_ElementQualityMetrics(shp_Topology const& t, double const* const* p, double metrics[6]) {
-  double minCos, maxCos, min2, max2, sum2;
-  CornerCosines(t, p, minCos, maxCos);
+void Measurer::Metrics(double metrics[6]) const {
+  double minCos, maxCos, min2, max2;
+  CornerCosines(plan, w, minCos, maxCos);
   bool angles = maxCos >= minCos;
   metrics[0] = angles ? Angle(maxCos) : 0.0;
   metrics[1] = angles ? Angle(minCos) : 0.0;
-  metrics[2] = AspectRatio(t, p);
-  metrics[3] = ShapeFactor(t, p);
-  Edges(t, p, min2, max2, sum2);
+  metrics[2] = AspectRatio(t, plan, w, p);
+  metrics[3] = ShapeFactor(plan, w, p);
+  Edges(plan, w, min2, max2);
   metrics[4] = std::sqrt(min2);
   metrics[5] = std::sqrt(max2);
 }
 
-gme_SolverQualityType gme_ElementSolverCheck(shp_Topology const& t, double const* const* p, bool aspectCheck,
-                                             bool angleCheck) {
-  gme_BasicElementShape shape = t.BasicShape();
+gme_SolverQualityType Measurer::Check(bool aspectCheck, bool angleCheck) const {
+  gme_BasicElementShape shape = plan.shape;
   if (shape == gme_PointShape || shape == gme_NoShape) return gme_SQ_None;
   if (shape == gme_Line) return Len2(Sub(p[1], p[0])) > 0 ? gme_SQ_Pass : gme_SQ_Error;
-  double d = Distortion(t, p);
+  double d = Distortion(plan, w, p);
   if (!(d > gme_CHECK_ERROR_DISTORTION)) return gme_SQ_Error;
   if (d < gme_CHECK_WARNING_DISTORTION) return gme_SQ_Warning;
-  if (aspectCheck && AspectRatio(t, p) > gme_CHECK_WARNING_ASPECT) return gme_SQ_Warning;
+  if (aspectCheck && AspectRatio(t, plan, w, p) > gme_CHECK_WARNING_ASPECT) return gme_SQ_Warning;
   if (angleCheck) {
     double minCos, maxCos;
-    CornerCosines(t, p, minCos, maxCos);
+    CornerCosines(plan, w, minCos, maxCos);
     if (maxCos >= minCos && (Angle(maxCos) < gme_CHECK_WARNING_MIN_ANGLE || Angle(minCos) > gme_CHECK_WARNING_MAX_ANGLE))
       return gme_SQ_Warning;
   }
   return gme_SQ_Pass;
+}
+
+}  // namespace
+
+double gme_ElementQuality(shp_Topology const& t, double const* const* p, gme_MQMType criterion) {
+  std::unique_ptr<Plan> own;
+  return Measurer(t, PlanOf(t, own), p).Quality(criterion);
+}
+
+void gme_ElementQualityMetrics(shp_Topology const& t, double const* const* p, double metrics[6]) {
+  std::unique_ptr<Plan> own;
+  Measurer(t, PlanOf(t, own), p).Metrics(metrics);
+}
+
+gme_SolverQualityType gme_ElementSolverCheck(shp_Topology const& t, double const* const* p, bool aspectCheck,
+                                             bool angleCheck) {
+  std::unique_ptr<Plan> own;
+  return Measurer(t, PlanOf(t, own), p).Check(aspectCheck, angleCheck);
 }
 
 namespace {
@@ -226,6 +465,24 @@ struct ElementNodes {
     int n = cls.NumNodesPerElement();
     for (int i = 0; i < n && i < 27; ++i) p[i] = xyz + std::size_t(c[i]) * 3;
   }
+};
+
+// The plan of each element's type, looked up once per run of elements of
+// one type.
+class PlanCache {
+public:
+  Plan const& Of(shp_Topology const& t) {
+    if (&t != last_) {
+      plan_ = &PlanOf(t, own_);
+      last_ = &t;
+    }
+    return *plan_;
+  }
+
+private:
+  shp_Topology const* last_ = nullptr;
+  Plan const* plan_ = nullptr;
+  std::unique_ptr<Plan> own_;
 };
 
 // Calls f(element) for every set bit, word by word.
@@ -253,13 +510,14 @@ void gme_Mesh::GetQuality(gme_MQMType criterion, bme_FEMElemList const& elements
   double const* xyz = ConstGetNodeData().CoordArray();
   int const total = ed.NumElements();
   ElementNodes nodes;
+  PlanCache plans;
   ForEachBit(elements.Bits(), [&](uint32_t e) {
     if (int(e) >= total) return;
     int cls, index;
     ed.GetClassAndElemIndex(int(e), cls, index);
     bme_ElementClass const& c = ed.Class(cls);
     nodes.Load(c, index, xyz);
-    values.push_back(float(gme_ElementQuality(c.Topology(), nodes.p, criterion)));
+    values.push_back(float(Measurer(c.Topology(), plans.Of(c.Topology()), nodes.p).Quality(criterion)));
   });
 }
 
@@ -297,9 +555,11 @@ void gme_Mesh::GetSolverQualityChecks(int cls, std::vector<int>& errors, std::ve
   bme_ElementClass const& c = ed.Class(cls);
   double const* xyz = ConstGetNodeData().CoordArray();
   ElementNodes nodes;
+  PlanCache plans;
+  Plan const& plan = plans.Of(c.Topology());
   for (int i = 0; i < c.NumElements(); ++i) {
     nodes.Load(c, i, xyz);
-    gme_SolverQualityType q = gme_ElementSolverCheck(c.Topology(), nodes.p, aspectCheck, angleCheck);
+    gme_SolverQualityType q = Measurer(c.Topology(), plan, nodes.p).Check(aspectCheck, angleCheck);
     if (q == gme_SQ_Error)
       errors.push_back(ed.GlobalIndex(cls, i));
     else if (q == gme_SQ_Warning)
@@ -318,13 +578,14 @@ void gme_Mesh::GetSolverQualityChecks(std::vector<int>& errors, std::vector<int>
   }
   double const* xyz = ConstGetNodeData().CoordArray();
   ElementNodes nodes;
+  PlanCache plans;
   for (int e = 0; e < ed.NumElements(); ++e) {
     int cls, index;
     ed.GetClassAndElemIndex(e, cls, index);
     if (!supported[std::size_t(cls)]) continue;
     bme_ElementClass const& c = ed.Class(cls);
     nodes.Load(c, index, xyz);
-    gme_SolverQualityType q = gme_ElementSolverCheck(c.Topology(), nodes.p, aspectCheck, angleCheck);
+    gme_SolverQualityType q = Measurer(c.Topology(), plans.Of(c.Topology()), nodes.p).Check(aspectCheck, angleCheck);
     if (q == gme_SQ_Error)
       errors.push_back(e);
     else if (q == gme_SQ_Warning)
