@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 
 #include "asoF_PartInstance.h"
@@ -13,6 +14,7 @@
 #include "gml_GeometricModel.h"
 #include "mgt_Utils.h"
 #include "msh_Mesh.h"
+#include "msh_ReinforcementLookup.h"
 #include "nex_Exception.h"
 #include "ptoC_PartAttribute.h"
 #include "ptoK_Part.h"
@@ -131,6 +133,24 @@ void ElementsOnComponent(msh_Mesh const& mesh, gml_GeometricComponent const* gc,
   }
 }
 
+// The elements of reinforcement `id` (a skin on a face, a stringer along an
+// edge: on the coedge or a partner) on a component of a native mesh.
+void ReinforcementOnComponent(msh_ReinforcementLookup const& lookup, gml_GeometricComponent const* gc, int id,
+                              bme_FEMElemList& out) {
+  std::vector<int> elements;
+  if (auto const* face = gml_Cast<gml_FaceGI>(gc)) {
+    elements = lookup.OnFace(face, id);
+  } else if (auto const* coedge = gml_Cast<gml_CoedgeGI>(gc)) {
+    gml_CoedgeGI const* c = coedge;
+    do {
+      std::vector<int> along = lookup.OnCoedge(c, id);
+      elements.insert(elements.end(), along.begin(), along.end());
+      c = c->Partner();
+    } while (c && c != coedge);
+  }
+  for (int e : elements) out.AddElem(unsigned(e));
+}
+
 bool HasDiscreteEntity(msh_Mesh const& mesh, gml_GeometricComponent const* gc) {
   if (auto const* cell = gml_Cast<gml_CellGI>(gc)) return mesh.FindDCell(cell) != nullptr;
   if (auto const* face = gml_Cast<gml_FaceGI>(gc)) return mesh.FindDFace(face) != nullptr;
@@ -141,18 +161,30 @@ bool HasDiscreteEntity(msh_Mesh const& mesh, gml_GeometricComponent const* gc) {
 
 }  // namespace
 
-bool mgt_MeshVerifyTool::SetRegions(cow_List<gml_InstanceGC> const& regions, cow_List<unsigned> const&) {
+bool mgt_MeshVerifyTool::SetRegions(cow_List<gml_InstanceGC> const& regions,
+                                    cow_List<unsigned> const& reinforcementIds) {
   if (regions.IsEmpty()) return false;
   ClearSelection();
   regions_ = regions;
-  std::map<int, std::vector<gml_GeometricComponent const*>> byInstance;
-  for (gml_InstanceGC const& r : regions) byInstance[r.Owner()].push_back(r.GC());
+  // Each component with its reinforcement id (0 for its own elements).
+  bool const scoped = reinforcementIds.Length() == regions.Length();
+  std::map<int, std::vector<std::pair<gml_GeometricComponent const*, int>>> byInstance;
+  for (int i = 0; i < regions.Length(); ++i)
+    byInstance[regions[i].Owner()].emplace_back(regions[i].GC(), scoped ? int(reinforcementIds[i]) : 0);
   for (auto const& entry : byInstance) {
     omi_BlkBitVect set;
     mgt_MeshPart part = PartOf(unsigned(entry.first));
     if (msh_Mesh const* native = part.ConstGetNativeMesh()) {
       bme_FEMElemList elements(native);
-      for (gml_GeometricComponent const* gc : entry.second) ElementsOnComponent(*native, gc, elements);
+      std::unique_ptr<msh_ReinforcementLookup> lookup;
+      for (auto const& [gc, id] : entry.second) {
+        if (id == 0) {
+          ElementsOnComponent(*native, gc, elements);
+          continue;
+        }
+        if (!lookup) lookup = std::make_unique<msh_ReinforcementLookup>(*native);
+        ReinforcementOnComponent(*lookup, gc, id, elements);
+      }
       bme_ElementData const& ed = native->ConstGetElementData();
       ForEachBit(elements.Bits(), [&](uint32_t e) {
         int cls, index;
@@ -172,10 +204,26 @@ bool mgt_MeshVerifyTool::SetRegions(gdy_CompositeHitSet const& hits) {
     for (int i = 0; i < hits.NumCompositeHits(); ++i) AddElementHits(hits.GetCompositeHit(i));
     return !elements_.IsEmpty();
   }
+  // Each hit's geometric components (mesh hits give none), with the id of
+  // the reinforcement its context names (0 for none).
   cow_List<gml_InstanceGC> regions;
-  mgt_GetGCs(object_, &hits, regions);
   cow_List<unsigned> reinforcements;
-  for (int i = 0; i < regions.Length(); ++i) reinforcements.Append(0u);
+  for (int i = 0; i < hits.NumCompositeHits(); ++i) {
+    gdy_CompositeHit const* hit = hits.GetCompositeHit(i);
+    if (!hit) continue;
+    gdy_CompositeHitSet one;
+    one.AddCompositeHit(hit->Copy());
+    cow_List<gml_InstanceGC> found;
+    mgt_GetGCs(object_, &one, found);
+    gdy_CompositeHitCTX const& ctx = hit->Context();
+    unsigned const id = ctx.reinforcement ? mgt_GetReinfIdFromName(object_, unsigned(hit->InstanceId()),
+                                                                   ctx.reinforcementName, ctx.reinforcementKind == 21)
+                                          : 0u;
+    for (gml_InstanceGC const& g : found) {
+      regions.Append(g);
+      reinforcements.Append(id);
+    }
+  }
   return SetRegions(regions, reinforcements);
 }
 

@@ -65,8 +65,10 @@ public:
   bool SetPart(mgt_MeshPart const& part);
   bool SetParts(mgt_MeshPartArray const& parts);
   // Whole element classes of the native meshes on the regions; instances
-  // without a native mesh get an empty class set. The reinforcement ids
-  // (one per region, when given) are not used by this mesh layer.
+  // without a native mesh get an empty class set. A region with a
+  // reinforcement id (one per region; ids of another count are not read)
+  // stands for that reinforcement's elements on its face or edge, one with
+  // id 0 for the region's own elements.
   bool SetRegions(cow_List<gml_InstanceGC> const& regions, cow_List<unsigned> const& reinforcementIds);
   // Picked elements (composite hits of kind 3) or picked geometry.
   bool SetRegions(gdy_CompositeHitSet const& hits);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "gdy_CompositeHit.h"
+#include "gdy_Reinforcement.h"
+#include "gme_ReinforcementBuilder.h"
 #include "mgt_MeshVerifyTool.h"
 #include "mgt_VerifyFixture.h"
 #include "nex_Exception.h"
@@ -343,6 +346,92 @@ TEST_F(mgt_MeshVerifyToolTest, RegionSelectionTakesTheClassesOnTheRegions) {
   omu_Varray<int> ids;
   assembly.GetInstanceIds(ids);
   EXPECT_EQ(Ids(ids), (std::vector<int>{meshInstance}));
+}
+
+// Regions picked as reinforcements: the box's mesh with a skin of set 7 on
+// one face and one of set 9 on another. A face with the skin's id stands for
+// the classes of that skin's elements; the same face with no id, or with the
+// id of the other skin, holds none. Picked faces whose hit names a skin get
+// that skin's id from its name.
+TEST_F(mgt_MeshVerifyToolTest, RegionsOfASkinTakeTheSkinsElements) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part& part = ptoK_GetPartRepos(mdb, "Model-1").Get("Part-1");
+  gml_FaceGI const* first = BoxModel().GetFace(1);
+  gml_FaceGI const* second = BoxModel().GetFace(2);
+  std::shared_ptr<gme_Mesh> mesh(mgt_MeshPart(&part, 1000).ConstGetNativeMesh()->Copy());
+  auto* native = static_cast<msh_Mesh*>(mesh.get());
+  // The element faces each face's discrete face records.
+  auto codesOn = [&](gml_FaceGI const* face) {
+    msh_DFace const* d = native->FindDFace(face);
+    std::vector<int> codes;
+    for (std::size_t k = 0; d && k < d->Elements().size(); ++k) codes.push_back(d->Elements()[k] * 8 + d->FaceCodes()[k] - 1);
+    return codes;
+  };
+  int const before = mesh->NumElements();
+  auto data = std::make_shared<gme_ReinforcementData>();
+  using B = gme_ReinforcementBuilder;
+  ASSERT_TRUE(B::BuildReinforcements(*mesh, codesOn(first), B::ElementFaces, 7, *data));
+  ASSERT_TRUE(B::BuildReinforcements(*mesh, codesOn(second), B::ElementFaces, 9, *data));
+  mesh->SetReinforcements(data);
+  ASSERT_GT(mesh->NumElements(), before);
+  // The count of the classes of set 7's elements.
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  unsigned ofFirst = 0;
+  omi_BlkBitVect counted;
+  for (int r = 0; r < data->NumReinforcements(); ++r)
+    if (data->SetId(r) == 7)
+      for (int e : data->Elements(r)) {
+        int cls, index;
+        ed.GetClassAndElemIndex(e, cls, index);
+        if (!counted.Test(uint32_t(cls))) ofFirst += unsigned(ed.Class(cls).NumElements());
+        counted.SetBit(uint32_t(cls));
+      }
+  ASSERT_GT(ofFirst, 0u);
+  ptoK_SetMesh(part, mesh);
+  part.GetFeatureList().SetReinforcements(
+      ftr_OWNER_ID, cow_List<gdy_Reinforcement>{gdy_Reinforcement{7, "Skin-A", true}, gdy_Reinforcement{9, "Skin-B", true}});
+  bas_Basis::Replace(mdb);
+
+  struct Row {
+    char const* name;
+    std::vector<unsigned> ids;
+    unsigned elements;
+  } const rows[] = {
+      {"the first face as skin 7", {7}, ofFirst},
+      {"the first face itself", {0}, 0},
+      {"the first face as skin 9, which lies on the second", {9}, 0},
+      {"ids of another count are not read", {7, 7}, 0},
+      {"no ids", {}, 0},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    mgt_MeshVerifyTool tool(Part(), false);
+    cow_List<gml_InstanceGC> regions;
+    regions.Append(gml_InstanceGC(1000, const_cast<gml_FaceGI*>(first)));
+    cow_List<unsigned> ids;
+    for (unsigned id : row.ids) ids.Append(id);
+    ASSERT_TRUE(tool.SetRegions(regions, ids));
+    EXPECT_EQ(tool.Compute(gme_MQM_AspectRatio), row.elements);
+    EXPECT_EQ(tool.NumElements(1000), row.elements);
+    int stats[11];
+    ASSERT_TRUE(tool.GetStats(stats));
+    EXPECT_EQ(stats[4], 0) << "no hexahedron is selected";
+  }
+
+  // Picked: the first face with the context of skin "Skin-A", then "Skin-B".
+  for (char const* skin : {"Skin-A", "Skin-B"}) {
+    SCOPED_TRACE(skin);
+    gdy_CompositeHitSet hits;
+    auto* hit = new gdy_BitVecCompHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000));
+    hit->Context().reinforcement = true;
+    hit->Context().reinforcementName = skin;
+    hit->Context().reinforcementKind = 21;
+    hit->AddHit(1);
+    hits.AddCompositeHit(hit);
+    mgt_MeshVerifyTool tool(Part(), false);
+    ASSERT_TRUE(tool.SetRegions(hits));
+    EXPECT_EQ(tool.Compute(gme_MQM_AspectRatio), std::string(skin) == "Skin-A" ? ofFirst : 0u);
+  }
 }
 
 }  // namespace
