@@ -352,9 +352,10 @@ unsigned mgt_MeshVerifyTool::ComputeSolverChecks(unsigned instance, bool aspectC
 
 void mgt_MeshVerifyTool::Store(unsigned instance, std::vector<float> const& values, std::vector<int> const& ids,
                                unsigned evaluated) {
-  cow_List<float> v;
+  // Lists sized for their contents grow in a few large blocks.
+  cow_List<float> v(int(values.size()));
   v.SetFromArray(values.data(), int(values.size()));
-  cow_List<int> i;
+  cow_List<int> i(int(ids.size()));
   i.SetFromArray(ids.data(), int(ids.size()));
   values_.Set(int(instance), v);
   ids_.Set(int(instance), i);
