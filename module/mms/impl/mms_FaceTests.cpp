@@ -10,6 +10,7 @@
 #include <TopoDS.hxx>
 
 #include "gml_GeometricModel.h"
+#include "gml_MapRegion.h"
 #include "mms_MRTopRect.h"
 
 namespace {
@@ -633,4 +634,25 @@ bool mms_GetRingRegionParamGrid(gml_FaceGI const* face, mms_SideCurve const& sid
     return true;
   }
   return false;
+}
+
+std::vector<gml_VertexGI const*> mut_GetFaceMapCorners(gml_FaceGI const* face, int maxCorners, double cornerAngle,
+                                                       bool ignoreMapRegion) {
+  if (!face) return {};
+  if (!ignoreMapRegion && gml_GcHasAMapRegionProp(face)) return gml_GetMapRgnCorners(face);
+  if (face->Loops().size() != 1) return {};
+  std::vector<gml_CoedgeGI*> const& cs = face->Loops().front()->Coedges();
+  std::vector<std::pair<double, std::size_t>> turns;  // (turn, loop position)
+  for (std::size_t i = 0; i < cs.size(); ++i) {
+    double const turn = 180.0 - mms_GetMaterialAngle(cs[i]) * 180.0 / kPi;
+    if (turn > cornerAngle) turns.emplace_back(turn, i);
+  }
+  if (maxCorners >= 0 && turns.size() > std::size_t(maxCorners)) {
+    std::stable_sort(turns.begin(), turns.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+    turns.resize(std::size_t(maxCorners));
+    std::sort(turns.begin(), turns.end(), [](auto const& a, auto const& b) { return a.second < b.second; });
+  }
+  std::vector<gml_VertexGI const*> out;
+  for (auto const& t : turns) out.push_back(cs[t.second]->StartVertex());
+  return out;
 }

@@ -77,3 +77,11 @@ bool mms_AllTechSuppByVT(gml_GeometricComponent const* gc);
 // Sweep helpers shared with the swept regions.
 bool mms_FaceHasFreeSeamEdge(gml_FaceGI const* face, gml_CellGI const* cell);
 gml_CellGI* mms_GetFaceCellByOriginal(gml_FaceGI const* face, gml_GeometricComponent const* originalCell);
+
+// The map corners of a face: the corners of its map-region property as the
+// user gave them (unless ignoreMapRegion), else the vertices of its one
+// loop where the boundary turns by more than the corner angle (degrees),
+// in loop order, the maxCorners sharpest when there are more. Empty for a
+// face of several loops without the property.
+std::vector<gml_VertexGI const*> mut_GetFaceMapCorners(gml_FaceGI const* face, int maxCorners, double cornerAngle,
+                                                       bool ignoreMapRegion);

@@ -106,7 +106,6 @@ private:
   void AddInteriorEdgeSegments();
   bool CheckBoundaryCompatibility();
   bool StitchSingularityNode();
-  static int CompareCurveParam(void const* a, void const* b);
   void SanityCheck(char const* text);
   // The coedge of the face that is or matches the component, or -1.
   int CoedgeIndexOf(gml_GeometricComponent const* coedge) const;

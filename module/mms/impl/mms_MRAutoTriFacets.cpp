@@ -336,12 +336,6 @@ double mms_MRAutoTri::AverageElementSize(double& minSpacing, double& maxSpacing,
   return start;
 }
 
-int mms_MRAutoTri::CompareCurveParam(void const* a, void const* b) {
-  double pa = static_cast<mms_NodeCurveParam const*>(a)->GetParam();
-  double pb = static_cast<mms_NodeCurveParam const*>(b)->GetParam();
-  return pa < pb ? -1 : pa > pb ? 1 : 0;
-}
-
 bool mms_MRAutoTri::ClassifyFacetNodes() {
   vertexNodes_.assign(std::size_t(vertexCount_), -1);
   coedgeNodes_ = std::make_unique<Rows>(std::size_t(coedgeCount_));
@@ -384,7 +378,7 @@ void mms_MRAutoTri::OrderCoedgeNodes() {
       ThrowUnexpected();
     std::vector<mms_NodeCurveParam> records;
     for (int n : row) records.emplace_back(n, r.Node(n).CurveParam());
-    std::qsort(records.data(), records.size(), sizeof(mms_NodeCurveParam), &CompareCurveParam);
+    std::qsort(records.data(), records.size(), sizeof(mms_NodeCurveParam), &mms_NodeCurveParam::CompareParams);
     for (std::size_t k = 0; k < row.size(); ++k) row[k] = records[k].GetNode();
   }
 }

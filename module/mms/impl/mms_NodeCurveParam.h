@@ -1,6 +1,6 @@
 #pragma once
 // A node of a mesh along a curve with its curve parameter; arrays of them
-// are sorted by parameter (qsort with a comparison on GetParam).
+// are sorted by ascending parameter with qsort and CompareParams.
 class mms_NodeCurveParam {
 public:
   mms_NodeCurveParam() = default;
@@ -11,7 +11,15 @@ public:
   double GetParam() const { return param_; }
   void SetParam(double param) { param_ = param; }
 
+  // The qsort comparison of two records: -1, 0 or 1 as the first
+  // parameter is smaller, equal or larger.
+  static int CompareParams(void const* a, void const* b) {
+    double const pa = static_cast<mms_NodeCurveParam const*>(a)->param_;
+    double const pb = static_cast<mms_NodeCurveParam const*>(b)->param_;
+    return pa < pb ? -1 : pa > pb ? 1 : 0;
+  }
+
 private:
   int node_ = -1;
-  double param_ = 0.0;
+  double param_ = -1e10;
 };
