@@ -1,0 +1,13 @@
+#pragma once
+// A mesh of line elements along an edge.
+#include "msh_Mesh.h"
+
+class msh_Mesh1D : public msh_Mesh {
+public:
+  msh_Mesh1D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr,
+             int spaceDimension = 3)
+      : msh_Mesh(id, nodes, elements, placement, spaceDimension) {}
+  static constexpr int ClassTypeId = 6;
+  int TypeId() const override { return ClassTypeId; }
+  gme_Mesh* Copy() const override { return new msh_Mesh1D(*this); }
+};
