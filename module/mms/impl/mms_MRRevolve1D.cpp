@@ -53,18 +53,25 @@ bool mms_MRRevolve1D::IsValid() {
   validComputed_ = true;
   valid_ = false;
   if (!face_ || gml_IsVirtual(face_)) return false;
+  valid_ = RunClassification();
+  return valid_;
+}
+
+bool mms_MRRevolve1D::RunClassification() {
+  if (!face_) return false;
   angle_ = 0.0;
+  bool ok = false;
   try {
-    valid_ = Classify();
+    ok = Classify();
   } catch (std::bad_alloc const&) {
     throw;
   } catch (nex_OutOfMemoryException const&) {
     throw;
   } catch (...) {
-    valid_ = false;
+    ok = false;
   }
   sides_.clear();
-  return valid_;
+  return ok;
 }
 
 bool mms_MRRevolve1D::OrientToSweepPathProp() {

@@ -46,7 +46,7 @@ public:
   msh_Mesh* GenerateMesh() override;
   // Classifies once and keeps the answer; a virtual face is never valid.
   bool IsValid() override;
-  void ClearSideData();
+  virtual void ClearSideData();
 
   msh_PolyCurve const* SourceSide() const { return source_.get(); }
   msh_PolyCurve const* TargetSide() const { return target_.get(); }
@@ -87,7 +87,9 @@ protected:
                               unsigned fromStart, std::vector<gml_GeometricComponent const*>& coedges,
                               std::vector<int>& flags) const;
 
-  // Classification.
+  // Classification: Classify under the validity guard (running out of
+  // memory passes on, any other exception answers false).
+  bool RunClassification();
   bool Classify();
   bool CollectSides();
   bool SplitLoopIntoSides();
@@ -102,6 +104,14 @@ protected:
   bool GetTorusParamDirection(int& angular);
   bool SetupTwoCircleLoops();
   bool FitPathCircles(msh_PolyCurve const& a, msh_PolyCurve const& b);
+  // Circles fitted to the first coedges of the two sides (the tolerance
+  // set for approximate ones) and the common axis through them; the circle
+  // flags and the axis go to the given places.
+  bool FitCircles(msh_PolyCurve const& a, msh_PolyCurve const& b, bool& approxCircle, bool& exactCircle,
+                  std::unique_ptr<gsl_Vector>& axisDirection);
+  // The revolution angle of the paths of the last FitCircles.
+  bool PathAngle(msh_PolyCurve const& a, msh_PolyCurve const& b, bool exactCircle, double& angle,
+                 bool& fullRevolution) const;
   bool AlignInterSides();
   bool AlignLoopToMeridian(gml_CoedgeGI const* reference, msh_PolyCurve const& side, msh_PolyCurve& out);
   bool AlignPlanarLoop(gml_CoedgeGI const* reference, msh_PolyCurve const& side, msh_PolyCurve& out);
@@ -113,8 +123,16 @@ protected:
   bool SetupFourSides();
   bool FitAxisToPaths(msh_PolyCurve const& a, msh_PolyCurve const& b);
   bool CheckClosedRevolution();
+  bool CheckClosedRevolution(msh_PolyCurve const& source, msh_PolyCurve const& path, gsl_Point const& axisPoint,
+                             gsl_Vector const& axis, double angle) const;
   bool RotationStaysOnFace(gsl_Point const& p, gsl_Vector const& axis, double angle) const;
+  bool RotationStaysOnFace(gsl_Point const& p, gsl_Point const& axisPoint, gsl_Vector const& axis,
+                           double angle) const;
   bool OrientFourSides();
+  // Reverses the target and the second path; true when the four then run
+  // round the face.
+  static bool OrientFourSides(msh_PolyCurve const& source, msh_PolyCurve& target, msh_PolyCurve const& inter0,
+                              msh_PolyCurve& inter1);
   bool OrientThreeSides();
   bool OrientTwoSides();
   bool IsOnSameMeridian(double u1, double v1, double u2, double v2) const;
@@ -139,6 +157,8 @@ protected:
   double MeasureMeridianAngle(std::vector<double> const& source, std::vector<double> const& target, int middle,
                               double radius, double& radians, gsl_Vector& axis);
   void ProjectOnAxis(gsl_Point const& p, gsl_Point& foot, double& radius) const;
+  static void ProjectOnAxis(gsl_Point const& p, gsl_Point const& axisPoint, gsl_Vector const& axis, gsl_Point& foot,
+                            double& radius);
   void ProjectNodesOnAxis(std::vector<double> const& nodes, std::vector<double>& feet) const;
   // The node table of the face in the row order the elements rely on; the
   // source segment count and path segment count go to the arguments.
@@ -185,6 +205,8 @@ protected:
 
   // Working state of the classification: the sides of the boundary.
   std::vector<msh_PolyCurve> sides_;
+  // The centre of circle i of the last FitCircles.
+  gsl_Point const& FittedCentre(int i) const { return fitCentre_[i]; }
 
 private:
   // Fitted circles of the last FitPathCircles / FitAxisToApexArc.

@@ -368,6 +368,11 @@ double mms_MRRevolve1D::AngleBetweenSourceAndTarget() {
 bool mms_MRRevolve1D::FitPathCircles(msh_PolyCurve const& a, msh_PolyCurve const& b) {
   approxCircle_ = false;
   exactCircle_ = false;
+  return FitCircles(a, b, approxCircle_, exactCircle_, axisDirection_);
+}
+
+bool mms_MRRevolve1D::FitCircles(msh_PolyCurve const& a, msh_PolyCurve const& b, bool& approxCircle,
+                                 bool& exactCircle, std::unique_ptr<gsl_Vector>& axisDirection) {
   fitExact_[0] = fitExact_[1] = false;
   msh_PolyCurve const* sides[2] = {&a, &b};
   for (int s = 0; s < 2; ++s) {
@@ -378,16 +383,16 @@ bool mms_MRRevolve1D::FitPathCircles(msh_PolyCurve const& a, msh_PolyCurve const
       fitNormal_[s] = Unit(fitNormal_[s]);
       fitRadius_[s] = c->StartVertex()->Point().Distance(fitCentre_[s]);
       fitExact_[s] = true;
-      exactCircle_ = true;
+      exactCircle = true;
       continue;
     }
     double length = sides[s]->Length();
-    if (s == 0 || !approxCircle_) {
+    if (s == 0 || !approxCircle) {
       double t = std::min(1e-3, std::max(1e-6, 1e-4 * length));
       tolerance_ = s == 0 ? t : std::max(tolerance_, std::min(1e-3, 1e-4 * length));
     }
     if (!gml_IsApproxCircular(c, tolerance_, fitCentre_[s], fitNormal_[s], fitRadius_[s])) return false;
-    approxCircle_ = true;
+    approxCircle = true;
   }
   double const tol = tolerance_;
   gsl_Vector const dc = fitCentre_[1] - fitCentre_[0];
@@ -396,12 +401,12 @@ bool mms_MRRevolve1D::FitPathCircles(msh_PolyCurve const& a, msh_PolyCurve const
   if (ComponentsWithin(dc, tol)) {
     if (!ComponentsWithin(fitNormal_[0] - fitNormal_[1], tol) && !ComponentsWithin(fitNormal_[0] + fitNormal_[1], tol))
       return false;
-    axisDirection_.reset(new gsl_Vector(fitNormal_[0]));
+    axisDirection.reset(new gsl_Vector(fitNormal_[0]));
   } else {
     gsl_Vector axis = Unit(dc);
     if (!ComponentsWithin(axis.Cross(fitNormal_[0]), tol) || !ComponentsWithin(axis.Cross(fitNormal_[1]), tol))
       return false;
-    axisDirection_.reset(new gsl_Vector(axis));
+    axisDirection.reset(new gsl_Vector(axis));
   }
   return true;
 }
@@ -665,59 +670,81 @@ bool mms_MRRevolve1D::SetupFourSides() {
 
 bool mms_MRRevolve1D::FitAxisToPaths(msh_PolyCurve const& a, msh_PolyCurve const& b) {
   if (!FitPathCircles(a, b)) return false;
-  if (exactCircle_) {
-    double angleA = 0.0;
-    if (fitExact_[0]) angle_ = angleA = mms_CoedgeListArcAngle(a);
-    if (fitExact_[1]) {
-      angle_ = mms_CoedgeListArcAngle(b);
-      if (fitExact_[0] && std::fabs(angle_ - angleA) > tolerance_) return false;
-    }
-    fullRevolution_ = std::fabs(angle_ - 360.0) <= tolerance_;
-  } else {
-    angle_ = a.Length() * 360.0 / (2 * kPi * fitRadius_[0]);
-    if (angle_ > 360.0 - tolerance_) {
-      angle_ = 360.0;
-      fullRevolution_ = true;
-    }
-  }
+  if (!PathAngle(a, b, exactCircle_, angle_, fullRevolution_)) return false;
   axisPoint_.reset(new gsl_Point(fitCentre_[0]));
   return true;
 }
 
+bool mms_MRRevolve1D::PathAngle(msh_PolyCurve const& a, msh_PolyCurve const& b, bool exactCircle, double& angle,
+                                bool& fullRevolution) const {
+  if (exactCircle) {
+    double angleA = 0.0;
+    if (fitExact_[0]) angle = angleA = mms_CoedgeListArcAngle(a);
+    if (fitExact_[1]) {
+      angle = mms_CoedgeListArcAngle(b);
+      if (fitExact_[0] && std::fabs(angle - angleA) > tolerance_) return false;
+    }
+    fullRevolution = std::fabs(angle - 360.0) <= tolerance_;
+  } else {
+    angle = a.Length() * 360.0 / (2 * kPi * fitRadius_[0]);
+    if (angle > 360.0 - tolerance_) {
+      angle = 360.0;
+      fullRevolution = true;
+    }
+  }
+  return true;
+}
+
 bool mms_MRRevolve1D::CheckClosedRevolution() {
-  double const trial = angle_ / 3.0 * kPi / 180.0;
-  gsl_Point p = face_->SurfaceKind() == gml_TorusSurface ? source_->GetCoedge(0)->Edge()->Midpoint()
-                                                          : interSides_[0]->GetCoedge(0)->Edge()->Midpoint();
-  return RotationStaysOnFace(p, *axisDirection_, trial);
+  return CheckClosedRevolution(*source_, *interSides_[0], *axisPoint_, *axisDirection_, angle_);
+}
+
+bool mms_MRRevolve1D::CheckClosedRevolution(msh_PolyCurve const& source, msh_PolyCurve const& path,
+                                            gsl_Point const& axisPoint, gsl_Vector const& axis,
+                                            double angle) const {
+  double const trial = angle / 3.0 * kPi / 180.0;
+  gsl_Point p = face_->SurfaceKind() == gml_TorusSurface ? source.GetCoedge(0)->Edge()->Midpoint()
+                                                          : path.GetCoedge(0)->Edge()->Midpoint();
+  return RotationStaysOnFace(p, axisPoint, axis, trial);
 }
 
 void mms_MRRevolve1D::ProjectOnAxis(gsl_Point const& p, gsl_Point& foot, double& radius) const {
-  gsl_Point const& a = *axisPoint_;
-  gsl_Vector const d = Unit(*axisDirection_);
-  foot = a + d * (p - a).Dot(d);
+  ProjectOnAxis(p, *axisPoint_, *axisDirection_, foot, radius);
+}
+
+void mms_MRRevolve1D::ProjectOnAxis(gsl_Point const& p, gsl_Point const& axisPoint, gsl_Vector const& axis,
+                                    gsl_Point& foot, double& radius) {
+  gsl_Vector const d = Unit(axis);
+  foot = axisPoint + d * (p - axisPoint).Dot(d);
   radius = p.Distance(foot);
 }
 
 bool mms_MRRevolve1D::RotationStaysOnFace(gsl_Point const& p, gsl_Vector const& axis, double angle) const {
+  return RotationStaysOnFace(p, *axisPoint_, axis, angle);
+}
+
+bool mms_MRRevolve1D::RotationStaysOnFace(gsl_Point const& p, gsl_Point const& axisPoint, gsl_Vector const& axis,
+                                          double angle) const {
   gsl_Point foot;
   double radius;
-  ProjectOnAxis(p, foot, radius);
+  ProjectOnAxis(p, axisPoint, axis, foot, radius);
   double const tol = std::min(1e-3, std::max(1e-6, 1e-3 * radius));
   for (double a : {angle, -angle}) {
-    gsl_Point turned = gsl_Matrix::Rotation(*axisPoint_, axis, a).Apply(p);
+    gsl_Point turned = gsl_Matrix::Rotation(axisPoint, axis, a).Apply(p);
     gsl_Point onFace = face_->ClosestPoint(turned);
     if (std::fabs(onFace.Distance(foot) - radius) <= tol) return true;
   }
   return false;
 }
 
-bool mms_MRRevolve1D::OrientFourSides() {
-  target_->Reverse();
-  interSides_[1]->Reverse();
-  return source_->EndVertex() == interSides_[0]->StartVertex() &&
-         interSides_[0]->EndVertex() == target_->EndVertex() &&
-         target_->StartVertex() == interSides_[1]->EndVertex() &&
-         source_->StartVertex() == interSides_[1]->StartVertex();
+bool mms_MRRevolve1D::OrientFourSides() { return OrientFourSides(*source_, *target_, *interSides_[0], *interSides_[1]); }
+
+bool mms_MRRevolve1D::OrientFourSides(msh_PolyCurve const& source, msh_PolyCurve& target, msh_PolyCurve const& inter0,
+                                      msh_PolyCurve& inter1) {
+  target.Reverse();
+  inter1.Reverse();
+  return source.EndVertex() == inter0.StartVertex() && inter0.EndVertex() == target.EndVertex() &&
+         target.StartVertex() == inter1.EndVertex() && source.StartVertex() == inter1.StartVertex();
 }
 
 bool mms_MRRevolve1D::OrientThreeSides() {
