@@ -177,6 +177,32 @@ TEST(SideFaceRevolve, AlternativeAxisCentreAndAngleFromTheArcs) {
   }
 }
 
+// The model reports the one face as virtual.
+class VirtualFace : public gml_VirtualCompIntegrator {
+public:
+  explicit VirtualFace(gml_FaceGI* face) : face_(face) {}
+  bool HasVirtualComps() const override { return true; }
+  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
+    return gc == face_ ? std::vector<gml_GeometricComponent*>{face_} : std::vector<gml_GeometricComponent*>{};
+  }
+
+private:
+  gml_FaceGI* face_;
+};
+
+// Unlike the revolved face region, a virtual side face is classified.
+TEST(SideFaceRevolve, VirtualFaceIsClassified) {
+  Body b = SpherePatch(0.5);
+  b.model->SetVirtualCompIntegrator(new VirtualFace(b.face));
+  ASSERT_TRUE(gml_IsVirtual(b.face));
+  mms_MRRevolve1D plain(b.face, true, false);
+  EXPECT_FALSE(plain.IsValid());
+  mms_MRRevolve1DSide r(b.face, true, false);
+  EXPECT_TRUE(r.IsValid());
+  EXPECT_EQ(r.NumOrientations(), 2);
+  b.model->SetVirtualCompIntegrator(nullptr);
+}
+
 TEST(SideFaceRevolve, IdentityCopiesAndClearing) {
   EXPECT_EQ(mms_MRRevolve1DSide::TypeId(), 52690952u);
   Body b = SpherePatch(0.5);
