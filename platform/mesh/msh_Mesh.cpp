@@ -1,5 +1,11 @@
 #include "msh_Mesh.h"
 
+#include <algorithm>
+
+#include <TopoDS_Face.hxx>
+
+#include "msh_NodeProjection.h"
+
 namespace {
 void MapList(std::vector<int>& v, std::vector<int> const& map) {
   std::size_t w = 0;
@@ -210,4 +216,55 @@ void msh_Mesh::SetNodesTypesFromDGCs() {
   if (dvl_)
     for (int i = 0; i < dvl_->NumDEntities(); ++i) mark(dvl_->Get(i).NodeIndex(), 3);
   for (int i = 0; i < n; ++i) nd.SetKind(i, kind[std::size_t(i)]);
+}
+
+bool msh_IsFaceFullyAssociated(msh_Mesh const& mesh, gml_FaceGI const* face) {
+  msh_DFace const* d = mesh.FindDFace(face);
+  return d && !d->Elements().empty() && !d->Nodes().empty();
+}
+
+std::vector<int> msh_Mesh::GetEdgesNodes() const {
+  std::vector<int> nodes;
+  for (int i = 0; dcel_ && i < dcel_->NumDEntities(); ++i) {
+    std::vector<int> const& n = dcel_->Get(i).Nodes();
+    nodes.insert(nodes.end(), n.begin(), n.end());
+  }
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  return nodes;
+}
+
+void msh_Mesh::ProjectNodes(TopoDS_Face const& face, std::vector<int> const& after, std::vector<int> const& before) {
+  std::vector<int> left;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(left));
+  left.erase(std::remove_if(left.begin(), left.end(), [this](int n) { return n < 0 || n >= NumNodes(); }),
+             left.end());
+  if (!left.empty() && !face.IsNull()) msh_ProjectNodesOntoSurface(GetNodeData(), left, face);
+}
+
+void msh_Mesh2D::InvertOrientation() {
+  bme_ElementData& ed = GetElementData();
+  for (int c = 0; c < ed.NumClasses(); ++c) ed.MutableClass(c).InvertElementsConnectivities();
+  InvalidateMeshData();
+}
+
+void msh_Mesh2D::InvertOrientation(std::vector<bool> const& marked) {
+  bme_ElementData& ed = GetElementData();
+  int const n = std::min(ed.NumElements(), int(marked.size()));
+  for (int e = 0; e < n; ++e) {
+    if (!marked[std::size_t(e)]) continue;
+    int cls = 0, index = 0;
+    ed.GetClassAndElemIndex(e, cls, index);
+    bme_ElementClass& c = ed.MutableClass(cls);
+    c.Topology().ReverseElemConnectivity(c.MutableConnectivity(index));
+  }
+  InvalidateMeshData();
+}
+
+void msh_Mesh2D::AssociateWithFace(gml_FaceGI const* face) {
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* d = dfl->Append(new msh_DFace(face));
+  for (int e = 0; e < NumElements(); ++e) d->Append(e, 1);
+  for (int k = 0; k < NumNodes(); ++k) d->Nodes().push_back(k);
+  SetDfl(dfl);
 }

@@ -18,6 +18,7 @@ class gml_CoedgeGI;
 class gml_FaceGI;
 class gml_CellGI;
 class gsl_Matrix;
+class TopoDS_Face;
 
 class msh_NodeData : public bme_NodeData {
 public:
@@ -259,6 +260,11 @@ public:
   // Node kinds from the discrete topology: 3 at a discrete vertex, else 2 on
   // a discrete coedge, else 1 on a discrete face, else 0.
   void SetNodesTypesFromDGCs();
+  // The nodes of the discrete coedges, each once, in increasing order.
+  std::vector<int> GetEdgesNodes() const;
+  // Moves onto the face's surface the nodes of `before` that are not in
+  // `after` (both as GetEdgesNodes gives them): nodes that left the edges.
+  void ProjectNodes(TopoDS_Face const& face, std::vector<int> const& after, std::vector<int> const& before);
 
 private:
   int id_;
@@ -270,6 +276,10 @@ private:
   std::unique_ptr<msh_DCellArray> dcl_;
 };
 
+// Whether the mesh holds a discrete face made on the face with elements and
+// nodes on it.
+bool msh_IsFaceFullyAssociated(msh_Mesh const& mesh, gml_FaceGI const* face);
+
 class msh_Mesh2D : public msh_Mesh {
 public:
   msh_Mesh2D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr,
@@ -278,6 +288,14 @@ public:
   static constexpr int ClassTypeId = 4;
   int TypeId() const override { return ClassTypeId; }
   gme_Mesh* Copy() const override { return new msh_Mesh2D(*this); }
+
+  // Reverses the node order of every element, or of the marked ones (one
+  // mark an element).
+  void InvertOrientation();
+  void InvertOrientation(std::vector<bool> const& marked);
+  // The mesh becomes the mesh of the face: one discrete face of the face
+  // holding every element and node replaces the discrete faces.
+  void AssociateWithFace(gml_FaceGI const* face);
 };
 
 class msh_Mesh3D : public msh_Mesh {

@@ -65,3 +65,9 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   merged_ = msh_JoinMeshes(*out, meshes, tolerance_);
   return out.release();
 }
+
+msh_Mesh2D* msh_MeshMerger2D::MergeMeshesNoNewDF(std::vector<msh_Mesh const*> const& meshes, bool dropFaces) {
+  msh_Mesh2D* out = MergeMeshes(meshes);
+  if (out && dropFaces) out->SetDfl(nullptr);
+  return out;
+}

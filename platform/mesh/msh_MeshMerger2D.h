@@ -11,6 +11,10 @@ public:
   explicit msh_MeshMerger2D(double tolerance) : tolerance_(tolerance) {}
   // A new mesh (owned by the caller); null for an empty list.
   msh_Mesh2D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
+  // The same keeping the pieces' discrete coedges and vertices, and their
+  // discrete faces only when `dropFaces` is false: the caller gives the
+  // merged mesh its face.
+  msh_Mesh2D* MergeMeshesNoNewDF(std::vector<msh_Mesh const*> const& meshes, bool dropFaces);
   int NumMergedNodes() const { return merged_; }
 
 private:

@@ -166,9 +166,6 @@ public:
 private:
   using Table = std::vector<std::vector<int>>;
 
-  // The face's triangles as the cell's meshed mesh shows them: the element
-  // faces on the face, first order, one class per element shape.
-  msh_Mesh2D* BoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face, gml_CellGI const* cell) const;
   // Marks the first discrete face of a copied face mesh as this cell's
   // boundary preview.
   void MarkCopiedFace(msh_Mesh* mesh) const;

@@ -10,6 +10,7 @@
 #include "cmdC_WIP.h"
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
+#include "msh_MeshBuilder.h"
 #include "msh_Mesh.h"
 #include "msh_MeshMerger2D.h"
 #include "pnt_DebugPrint.h"
@@ -173,7 +174,7 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
     if (nr && nr->Mesh()) {
       if (nr->DynTypeId() == TypeId()) {
         entry.reset(Guarded([&] {
-          msh_Mesh* m = BoundaryMesh1stOrder(nr->Mesh(), face, n);
+          msh_Mesh* m = msh_MeshBuilder::BuildBoundaryMesh1stOrder(nr->Mesh(), face, n);
           MarkCopiedFace(m);
           return m;
         }));
@@ -288,67 +289,11 @@ int mms_MRAutoTet::FindTriangleWithEdge(int const* const* triangles, int count, 
   return -1;
 }
 
-msh_Mesh2D* mms_MRAutoTet::BoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face,
-                                                gml_CellGI const* cell) const {
-  if (!mesh || !mesh->Dfl()) return nullptr;
-  msh_DFace const* found = nullptr;
-  for (int i = 0; i < mesh->Dfl()->NumDEntities() && !found; ++i) {
-    msh_DFace const& d = mesh->Dfl()->Get(i);
-    if (d.GFace() == face && (d.GCell() == cell || !d.GCell())) found = &d;
-  }
-  if (!found || found->Elements().empty()) return nullptr;
-  bme_ElementData const& ed = mesh->ConstGetElementData();
-  bme_NodeData const& nd = mesh->ConstGetNodeData();
-  // Element faces by corner count: triangles, then quadrilaterals.
-  std::vector<int> rows[2];
-  std::unordered_map<int, int> renumber;
-  auto number = [&](int old) {
-    auto it = renumber.emplace(old, int(renumber.size())).first;
-    return it->second;
-  };
-  std::vector<int> order;
-  for (std::size_t k = 0; k < found->Elements().size(); ++k) {
-    int e = found->Elements()[k];
-    if (e < 0 || e >= ed.NumElements()) return nullptr;
-    shp_Topology const& t = ed.Topology(e);
-    int const* c = ed.Connectivity(e);
-    int code = k < found->FaceCodes().size() ? found->FaceCodes()[k] : 0;
-    int f = t.Dimension() == 3 && code > 0 ? code - 1 : 0;
-    if (f >= t.NumFaces()) return nullptr;
-    int corners = t.NumFaceCorners(f);
-    if (corners != 3 && corners != 4) return nullptr;
-    unsigned char const* fn = t.FaceNodes(f);
-    for (int j = 0; j < corners; ++j) rows[corners - 3].push_back(c[fn[j]]);
-  }
-  for (auto& r : rows)
-    for (int& n : r) n = number(n);
-  auto nodes = std::make_unique<msh_NodeData>();
-  nodes->Reserve(int(renumber.size()));
-  std::vector<int> back(renumber.size());
-  for (auto const& [old, nw] : renumber) back[std::size_t(nw)] = old;
-  for (int old : back) {
-    double const* p = nd.Coords(old);
-    nodes->Append(p[0], p[1], p[2], 0);
-  }
-  auto elements = std::make_unique<bme_ElementData>();
-  for (int corners = 3; corners <= 4; ++corners) {
-    std::vector<int>& r = rows[corners - 3];
-    int const n = int(r.size()) / corners;
-    if (n > 0) elements->AddClass(bme_ElementClass::ConstructObject(n, corners == 3 ? "M3D3" : "M3D4", std::move(r)));
-  }
-  auto* out = new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3);
-  auto* dfl = new msh_DFaceArray;
-  msh_DFace* d = dfl->Append(new msh_DFace(face));
-  for (int e = 0; e < out->NumElements(); ++e) d->Append(e, 1);
-  out->SetDfl(dfl);
-  return out;
-}
-
 msh_Mesh2D* mms_MRAutoTet::BoundaryMeshFromSweptNeighbour(gml_FaceGI const* face, msh_Mesh const* mesh) {
   if (!face) return nullptr;
   gml_CellGI const* n = face->PtrFrontCell() == cell_ ? face->PtrBackCell() : face->PtrFrontCell();
   if (!n) return nullptr;
-  std::unique_ptr<msh_Mesh2D> m(BoundaryMesh1stOrder(mesh, face, n));
+  std::unique_ptr<msh_Mesh2D> m(msh_MeshBuilder::BuildBoundaryMesh1stOrder(mesh, face, n));
   if (!m || m->NumElementClasses() != 1 || m->GetElementClass(0).Topology().BasicShape() != gme_Tri) return nullptr;
   MarkCopiedFace(m.get());
   return m.release();
