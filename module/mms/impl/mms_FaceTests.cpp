@@ -19,13 +19,7 @@ double const kSharp = 2.0943961495907466;      // 120 degrees
 double const kCandidate = 2.617992830793943;   // 150 degrees
 double const kMaxAngle = 3.7699111843077517;   // 216 degrees
 
-gsl_Vector CoedgeTangent(gml_CoedgeGI const* c, bool atStart) {
-  gml_EdgeGI const* e = c->Edge();
-  gml_Range r = e->ParamRange();
-  bool edgeStart = atStart == c->Sense();
-  gsl_Vector t = e->TangentAt(edgeStart ? r.low : r.high);
-  return c->Sense() ? t : -t;
-}
+gsl_Vector CoedgeTangent(gml_CoedgeGI const* c, bool atStart) { return mms_CoedgeTangent(c, atStart); }
 
 // Turn at the start vertex of the coedge, signed about the face normal.
 double Turn(gml_CoedgeGI const* c) {
@@ -53,6 +47,14 @@ std::vector<double> LoopAngles(gml_LoopGI const* loop) {
   return out;
 }
 }  // namespace
+
+gsl_Vector mms_CoedgeTangent(gml_CoedgeGI const* c, bool atStart) {
+  gml_EdgeGI const* e = c->Edge();
+  gml_Range r = e->ParamRange();
+  bool edgeStart = atStart == c->Sense();
+  gsl_Vector t = e->TangentAt(edgeStart ? r.low : r.high);
+  return c->Sense() ? t : -t;
+}
 
 double mms_GetMaterialAngle(gml_CoedgeGI const* coedge) {
   return kPi - LoopSense(coedge->Loop()) * Turn(coedge);

@@ -14,6 +14,9 @@ class mms_MRTopRect;
 // The angle of the face's material at the start vertex of the coedge, in
 // radians (pi on a smooth boundary, pi/2 at the corner of a rectangle).
 double mms_GetMaterialAngle(gml_CoedgeGI const* coedge);
+// The unit tangent of the coedge, in the coedge's direction, at its start
+// or its end.
+gsl_Vector mms_CoedgeTangent(gml_CoedgeGI const* coedge, bool atStart);
 // Periodicity of the face's surface (the periods when asked).
 void mms_FacePeriodic(gml_FaceGI const* face, bool& inU, bool& inV, double* uPeriod = nullptr,
                       double* vPeriod = nullptr);

@@ -1,10 +1,8 @@
 #include "mms_GridFace.h"
 
-#include <new>
-
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
-#include "nex_Exception.h"
+#include "mms_RegionGuards.h"
 
 namespace {
 
@@ -13,16 +11,10 @@ constexpr double kMaxCornerSum = 7.85398163397448279;  // 2.5 pi
 // The material angle at the coedge's start vertex; false when it cannot be
 // taken (running out of memory passes on).
 bool MaterialAngle(gml_CoedgeGI const* coedge, double& angle) {
-  try {
+  return mms_AcceptanceGuard([&] {
     angle = mms_GetMaterialAngle(coedge);
     return true;
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    throw;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 std::unique_ptr<gml_CoedgeList> ListOf(mms_SideCurve const& side) {
@@ -260,16 +252,12 @@ bool mms_GridFace::MakeSides(gml_CellGI const* cell, double cornerAngle) {
 bool mms_GridFace::MakeSidesFromRegion(gml_CellGI const* cell) {
   if (sides_[0]) return true;
   std::unique_ptr<mms_MRTopRect> rect;
-  try {
-    rect.reset(new mms_MRTopRect(face_, true, true, FrontSideOf(face_, cell), 60.0, 36.0, false, true, true, true,
-                                 false, false));
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    throw;
-  } catch (...) {
+  if (!mms_AcceptanceGuard([&] {
+        rect.reset(new mms_MRTopRect(face_, true, true, FrontSideOf(face_, cell), 60.0, 36.0, false, true, true,
+                                     true, false, false));
+        return true;
+      }))
     return false;
-  }
   if (!rect->IsValid()) return false;
   region_ = rect.release();  // the face's attribute chain owns it
   mms_MRTopRect* r = static_cast<mms_MRTopRect*>(region_);

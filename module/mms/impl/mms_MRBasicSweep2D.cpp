@@ -84,11 +84,16 @@ bool mms_MRBasicSweep2D::IsDeclaredDerived(gml_FaceGI const* face) const {
 
 bool mms_MRBasicSweep2D::NeedsAuxSubdivision() {
   if (!MeshSourceWithMedialAxis() || !sourceFaces_) return false;
-  // No auxiliary model splits faces here yet, so no face counts as split.
   for (gml_FaceGI const* f : sourceFaces_->Faces())
-    if (!IsDeclaredDerived(f)) return true;
+    if (!IsFaceDerived(f, false) && !IsFaceProcessedByAuxModel(f)) return true;
   return false;
 }
+
+bool mms_MRBasicSweep2D::IsFaceProcessedByAuxModel(gml_FaceGI const*) { return false; }
+
+bool mms_MRBasicSweep2D::GetAuxSplitFaces(gml_FaceGI const*, bool, std::vector<gml_FaceGI const*>&) { return false; }
+
+std::vector<gml_FaceGI const*> mms_MRBasicSweep2D::GetAuxNoTransitionFaces() { return {}; }
 
 void mms_MRBasicSweep2D::ClearSweepData() {
   sourceFaces_.reset();

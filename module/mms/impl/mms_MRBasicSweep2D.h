@@ -9,17 +9,19 @@
 // answers the path and end-curve queries of seed propagation; the
 // subclasses classify the faces, place the layers and assemble the mesh.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gml_GCBitVect.h"
 #include "gml_Lists.h"
 #include "mms_MeshRegion.h"
 #include "mms_TopEdgeChildMap.h"
+#include "msh_Mesh.h"
 #include "msh_PolyCurve.h"
 #include "msh_PolyFace.h"
 
 class dns_EdgeDensity;
-class msh_Mesh;
+class mms_MRMidPtSub2D;
 
 // How the source faces are meshed.
 enum mms_SourceTechnique { mms_ST_MedialAxis = 0, mms_ST_AdvancingFront = 1, mms_ST_Triangles = 2 };
@@ -131,6 +133,19 @@ public:
   void AddDerivedFace(gml_FaceGI const* face);
   gml_FaceList const* DerivedFaces() const { return derivedFaces_.get(); }
 
+  // Derived faces: a face whose mesh comes from the meshed cell beside it
+  // (with needMesh, only once that cell has its mesh). Tetrahedra beside a
+  // face give it only to a source of triangles.
+  bool IsFaceDerived(gml_FaceGI const* face, bool needMesh) const;
+  // Whether the cell beyond the first target face is meshed, not with
+  // tetrahedra.
+  bool IsTargetNeighbourMeshed() const;
+  // Whether to sweep from the target: one source face whose side is not
+  // meshed, and a meshed target side.
+  bool ShouldSweepFromTarget() const;
+  // The cell of an auxiliary face that was copied from the region's cell.
+  gml_GeometricComponent const* GetNeighbourCell(gml_FaceGI const* face) const;
+
   // Sweep paths and end curves.
   // The first path chain of one coedge, else the first path chain.
   msh_PolyCurve* FindSweepPathChain();
@@ -174,13 +189,101 @@ public:
   bool NextToStructuredHex() const { return nextToStructuredHex_; }
   std::vector<unsigned char> const& ElementOrientation() const { return elementOrientation_; }
 
+  // The auxiliary faces of a medial-axis source: the pieces of every source
+  // face that is not derived, face by face (a failed split marks the
+  // outcome record), and the regions left on them.
+  void ComputeAuxFaces(bool subdivide);
+  void ClearAuxFaceRegions();
+  std::vector<gml_FaceGI const*> const& AuxFaces() const { return auxFaces_; }
+  std::vector<int> const& AuxFacesPerSource() const { return auxFacesPerSource_; }
+  // One record per distinct edge of the source faces that are not derived:
+  // its coedge and the pieces' coedges on it. Null unless medial axis.
+  void BuildEdgeChildMaps();
+  std::vector<std::unique_ptr<mms_TopEdgeChildMap>> const* GetTopEdgeChildMap() const;
+  // Advancing front: the source faces whose quad-morph region has a mapped
+  // pattern, and whether the face is one of them while the cell allows the
+  // structured algorithm.
+  std::vector<gml_FaceGI const*> GetFacesForMapMeshing() const;
+  bool IsFaceBoundSrcAFMap(gml_FaceGI const* face) const;
+  virtual int GetNumSubFacesOfSource(gml_FaceGI const* face);
+  // Meshability flags of the pieces, or of the mappable source faces.
+  virtual void SetSourceMeshability();
+  void SetAuxFaceMeshability(gml_FaceGI const* face, std::vector<gml_FaceGI const*> const* noTransitionFaces,
+                             bool singlePiece);
+  // The face regions that mesh the source faces, or their pieces. A piece
+  // has no cell copied from this one: "Data corruption detected"; a
+  // medial-axis face of fewer than three corners: "failed to mesh face".
+  void MakeSourceFaceRegions();
+  virtual mms_MeshRegion* MakeSourceFaceRegion(gml_FaceGI const* face, bool onAuxFace);
+  // Null when two corners coincide or the region cannot be made.
+  mms_MeshRegion* MakeRectRegion(gml_FaceGI const* face, gml_VertexGI const* const corners[4], bool onAuxFace);
+  mms_MRMidPtSub2D* MakeMidPtRegion(gml_FaceGI const* face, bool onAuxFace);
+  mms_MRMidPtSub2D* MakeMidPtRegionWithCorners(gml_FaceGI const* face, std::vector<gml_VertexGI const*> const& corners,
+                                               bool onAuxFace);
+
+  // The source mesh: every source face meshed (a derived face cut from the
+  // meshed cell beside it), merged and facing the sweep direction; a face
+  // or piece without a mesh throws "failed to generate source mesh for
+  // sweeping" and nothing made is kept.
+  virtual std::unique_ptr<msh_Mesh2D> MeshSourceFaces();
+  std::unique_ptr<msh_Mesh2D> MeshSourceByMedialAxis();
+  std::unique_ptr<msh_Mesh2D> MeshSourceFacesDirectly();
+  std::unique_ptr<msh_Mesh2D> GetDerivedFaceMesh(gml_FaceGI const* face) const;
+  // From the source into the cell along the first path chain, turned to
+  // the cell's sweep-path property when the mesh controls ask for it.
+  bool GetSweepDirection(gsl_Vector& direction);
+  bool GetPathStartDirection(gsl_Vector& direction);
+  bool HasSweepPathControl() const;
+  // Turns elements whose normal (of their first three nodes) points
+  // against the direction: each one, or the whole mesh by its first.
+  static void OrientSourceMesh(msh_Mesh2D* mesh, gsl_Vector const& direction, bool perElement);
+  static void OrientRectRegion(mms_MeshRegion* region);
+
+  // Source entities of a swept mesh whose layer k holds the source's n
+  // nodes shifted by k n. Per source element, 1 keeps its node order and 0
+  // inverts it: element by element on a derived face, else one usable
+  // element decides for its face; null when a face has none.
+  std::optional<std::vector<unsigned char>> ComputeElementOrientation(msh_Mesh2D const* source,
+                                                                      bme_ElementData const* sourceElements,
+                                                                      bme_NodeData const* sweptNodes,
+                                                                      unsigned n) const;
+  // Copies of the source's discrete coedges, and its discrete faces as the
+  // cell's boundary (one face of every source node and element for a
+  // single source face), with face codes 1, or 2 for an element that
+  // `ElementOrientation` inverts when useOrientation; element ids go class
+  // by class when the swept mesh has two classes.
+  void CopySourceDiscreteCoedges(msh_DCoedgeArray* target, msh_Mesh const* source, msh_Mesh const* swept);
+  void CopySourceDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* source, msh_Mesh* swept, bool useOrientation);
+
+  // The auxiliary model of the cell's model: whether it has split or tried
+  // to split the face, the pieces it splits the face into (false when it
+  // cannot), and the faces on which it forbids transitions. This library
+  // has no auxiliary model yet: no face is split.
+  virtual bool IsFaceProcessedByAuxModel(gml_FaceGI const* face);
+  virtual bool GetAuxSplitFaces(gml_FaceGI const* face, bool subdivide, std::vector<gml_FaceGI const*>& pieces);
+  virtual std::vector<gml_FaceGI const*> GetAuxNoTransitionFaces();
+
 protected:
+  // The revolved sweep's cases: a full revolution, and a source touching
+  // the axis with the face on it.
+  virtual bool FullRevolution() const { return false; }
+  virtual bool TouchesAxis() const { return false; }
+  virtual bool IsFaceOnAxis(gml_FaceGI const*) const { return false; }
+  // The cell a face region is made for: this one, or the copy of it beside
+  // an auxiliary face.
+  gml_CellGI const* RegionCellOf(gml_FaceGI const* face, bool onAuxFace) const;
+  void SmoothMergedFace(msh_Mesh2D* mesh) const;
+
   // Whether chains p and q (one coedge each) run alike from source to
   // target; throws the critical sweep failure for other chains.
   bool ChainsRunAlike(unsigned p, unsigned q) const;
   // Whether the face is declared derived (its mesh comes from a meshed
   // neighbour).
   bool IsDeclaredDerived(gml_FaceGI const* face) const;
+  void SetElementOrientation(std::vector<unsigned char> orientation) { elementOrientation_ = std::move(orientation); }
+  // Layer-wise ids of source elements made class by class when the swept
+  // mesh has two classes.
+  void RenumberSourceIds(std::vector<int>& ids, msh_Mesh const* source, msh_Mesh const* swept);
 
   bool valid_ = false;
   bool pathDensityFromMesh_ = false;

@@ -17,7 +17,9 @@
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mms_FaceTests.h"
+#include "mms_SweepNeighbours.h"
 #include "mms_SweepProbe.h"
+#include "mms_TestRegion.h"
 #include "msh_Mesh.h"
 #include "mms_ThrownText.h"
 #include "mut_MesException.h"
@@ -349,17 +351,21 @@ TEST(mms_MRBasicSweep2D, FaceGroupQueries) {
 }
 
 // Only a medial-axis source with a face that is not derived needs its
-// faces partitioned.
+// faces partitioned: a listed face counts as derived only beside a cell
+// with a region.
 TEST(mms_MRBasicSweep2D, NeedsFacePartition) {
-  Swept box = Box();
-  mms_SweepProbe probe(box.cell);
+  mms_TwoCells block = mms_MakeTwoCells();
+  mms_SweepProbe probe(block.swept);
   mms_MeshRegion& region = probe;
   EXPECT_FALSE(region.NeedsAuxSubdivision());  // not classified
-  probe.Classify(box.bottom, box.top);
+  probe.Classify(block.shared, block.sweptEnd);
   EXPECT_TRUE(region.NeedsAuxSubdivision());
-  probe.AddDerivedFace(box.bottom);
+  probe.AddDerivedFace(block.shared);
+  EXPECT_TRUE(region.NeedsAuxSubdivision());  // nothing beside it yet
+  new mms_TestRegion(block.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);  // the cell's chain owns it
   EXPECT_FALSE(region.NeedsAuxSubdivision());
   probe.ClearDerivedFaces();
+  EXPECT_TRUE(region.NeedsAuxSubdivision());
   probe.SetTechniqueForTest(mms_ST_AdvancingFront);
   EXPECT_FALSE(region.NeedsAuxSubdivision());
 }

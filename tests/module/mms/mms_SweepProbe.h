@@ -5,6 +5,7 @@
 // every other face is a side face with two path chains (source to target,
 // then target to source) and one pair of end curves.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -57,4 +58,28 @@ public:
     sideFaces_ = std::move(sides);
   }
   bool ValidityComputed() const { return validityComputed_; }
+
+  // The auxiliary model as the test gives it: the pieces of each face it
+  // splits (any other face fails), and what a split does first.
+  std::map<gml_FaceGI const*, std::vector<gml_FaceGI const*>> splits;
+  std::vector<gml_FaceGI const*> noTransition;
+  std::function<void()> onSplit;
+  bool IsFaceProcessedByAuxModel(gml_FaceGI const* face) override { return splits.count(face) != 0; }
+  bool GetAuxSplitFaces(gml_FaceGI const* face, bool, std::vector<gml_FaceGI const*>& pieces) override {
+    if (onSplit) onSplit();
+    auto it = splits.find(face);
+    if (it == splits.end()) return false;
+    pieces = it->second;
+    return true;
+  }
+  std::vector<gml_FaceGI const*> GetAuxNoTransitionFaces() override { return noTransition; }
+  // A face region of the test's own in place of the one the sweep makes
+  // (when it gives one).
+  std::function<mms_MeshRegion*(gml_FaceGI const*, bool)> regionFor;
+  mms_MeshRegion* MakeSourceFaceRegion(gml_FaceGI const* face, bool onAuxFace) override {
+    if (regionFor)
+      if (mms_MeshRegion* r = regionFor(face, onAuxFace)) return r;
+    return mms_MRBasicSweep2D::MakeSourceFaceRegion(face, onAuxFace);
+  }
+  using mms_MRBasicSweep2D::SetElementOrientation;
 };

@@ -1,0 +1,552 @@
+// The source of a solid sweep: the auxiliary faces a medial-axis source is
+// split into, the face regions of the source faces and their pieces, and
+// the one two-dimensional mesh of every source face, facing the sweep.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include "atr_Translate.h"
+#include "cax_MeshControls.h"
+#include "gml_SweepPathProp.h"
+#include "mms_FaceTests.h"
+#include "mms_MRAutoTri.h"
+#include "mms_MRBasicSweep2D.h"
+#include "mms_MRMidPtSub2D.h"
+#include "mms_MRQuadMorph.h"
+#include "mms_MRTopHex.h"
+#include "mms_MRTopRect.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_RegionGuards.h"
+#include "mms_Utils.h"
+#include "msh_MeshBuilder.h"
+#include "msh_MeshMerger2D.h"
+#include "msh_Smoother.h"
+#include "mut_MesException.h"
+#include "nex_Exception.h"
+
+namespace {
+
+constexpr char const* kCorrupt = "mms_MRBasicSweep2D:Error: Data corruption detected";
+constexpr char const* kFaceFailed = "mms_MRBasicSweep2D:Error: failed to mesh face";
+constexpr char const* kNoSourceMesh = "mms_MRBasicSweep2D:Error: failed to generate source mesh for sweeping";
+constexpr double kMergeTolerance = 1e-6;
+constexpr double kPi = 3.141592653589793;
+
+[[noreturn]] void Fail(char const* text) { NEX_THROW(mut_MesException(atr_Translate(text), false)); }
+
+bool Is(mms_MeshRegion const* r, unsigned typeId) { return r && r->DynTypeId() == typeId; }
+
+gml_CellGI const* OtherCell(gml_FaceGI const* face, gml_CellGI const* cell) {
+  return face->PtrFrontCell() == cell ? face->PtrBackCell() : face->PtrFrontCell();
+}
+
+// The normal (b - a) x (c - a) of an element's first three nodes.
+gsl_Vector ElementNormal(msh_Mesh const& mesh, int element) {
+  int const* c = mesh.ConstGetElementData().Connectivity(element);
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double const* a = nd.Coords(c[0]);
+  double const* b = nd.Coords(c[1]);
+  double const* d = nd.Coords(c[2]);
+  gsl_Vector u(b[0] - a[0], b[1] - a[1], b[2] - a[2]), w(d[0] - a[0], d[1] - a[1], d[2] - a[2]);
+  return u.Cross(w);
+}
+
+// The mesh a region made, taken over from it (null when it made none or
+// made no face mesh).
+std::unique_ptr<msh_Mesh2D> TakeMesh(mms_MeshRegion* region) {
+  if (!region) return nullptr;
+  msh_Mesh* made = region->GenerateMesh();
+  if (region->Mesh() == made) region->SetMesh(nullptr);
+  if (made && made->TypeId() != msh_Mesh2D::ClassTypeId) {
+    delete made;
+    return nullptr;
+  }
+  return std::unique_ptr<msh_Mesh2D>(static_cast<msh_Mesh2D*>(made));
+}
+
+std::unique_ptr<msh_Mesh2D> Merge(std::vector<std::unique_ptr<msh_Mesh2D>> const& meshes, bool noNewFace) {
+  std::vector<msh_Mesh const*> list;
+  for (auto const& m : meshes) list.push_back(m.get());
+  msh_MeshMerger2D merger(kMergeTolerance);
+  return std::unique_ptr<msh_Mesh2D>(noNewFace ? merger.MergeMeshesNoNewDF(list, true) : merger.MergeMeshes(list));
+}
+
+// A piece's discrete coedges and vertices made on the components they were
+// copied from (the face's own); those of the cuts, with no original, go.
+// The pieces of one original coedge become one discrete coedge.
+void AssociatePieceWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
+  if (msh_DCoedgeArray const* coedges = mesh.Dcel()) {
+    auto* mapped = new msh_DCoedgeArray;
+    std::vector<msh_DCoedge*> byOriginal;
+    for (int i = 0; i < coedges->NumDEntities(); ++i) {
+      msh_DCoedge const& c = coedges->Get(i);
+      gml_CoedgeGI const* original = c.GCoedge() ? gml_Cast<gml_CoedgeGI>(c.GCoedge()->PtrOriginalGC()) : nullptr;
+      if (!original) continue;
+      msh_DCoedge* into = mapped->Find(original);
+      if (!into) {
+        into = mapped->Append(new msh_DCoedge(original));
+        into->Nodes() = c.Nodes();
+        into->Elements() = c.Elements();
+        continue;
+      }
+      // Join the chains at a shared end node.
+      std::vector<int>& n = into->Nodes();
+      std::vector<int> more = c.Nodes();
+      if (n.empty() || more.empty()) continue;
+      if (n.back() != more.front() && n.back() != more.back() && n.front() != more.front() && n.front() != more.back())
+        continue;
+      if (n.back() == more.back() || n.front() == more.front()) std::reverse(more.begin(), more.end());
+      if (n.back() == more.front())
+        n.insert(n.end(), more.begin() + 1, more.end());
+      else
+        n.insert(n.begin(), more.begin(), more.end() - 1);
+      into->Elements().insert(into->Elements().end(), c.Elements().begin(), c.Elements().end());
+    }
+    mesh.SetDcel(mapped);
+  }
+  if (msh_DVertexArray const* vertices = mesh.Dvl()) {
+    auto* mapped = new msh_DVertexArray;
+    for (int i = 0; i < vertices->NumDEntities(); ++i) {
+      msh_DVertex const& v = vertices->Get(i);
+      gml_VertexGI const* original = v.GVertex() ? gml_Cast<gml_VertexGI>(v.GVertex()->PtrOriginalGC()) : nullptr;
+      if (original && !mapped->Find(original)) mapped->Append(new msh_DVertex(v.NodeIndex(), original));
+    }
+    mesh.SetDvl(mapped);
+  }
+  mesh.AssociateWithFace(face);
+  mesh.SetNodesTypesFromDGCs();
+}
+
+// Corners of a face for a medial-axis piece: the loop's vertices turning by
+// more than the corner angle (degrees), at most `most`, the sharpest kept,
+// in loop order.
+std::vector<gml_VertexGI const*> FaceMapCorners(gml_FaceGI const* face, int most, double cornerAngle) {
+  struct Candidate {
+    std::size_t position;
+    double angle;
+    gml_VertexGI const* vertex;
+  };
+  std::vector<Candidate> found;
+  if (face->Loops().empty()) return {};
+  std::vector<gml_CoedgeGI*> const& coedges = face->Loops()[0]->Coedges();
+  for (std::size_t i = 0; i < coedges.size(); ++i) {
+    double angle = mms_GetMaterialAngle(coedges[i]);
+    if (angle < kPi - cornerAngle * kPi / 180.0) found.push_back({i, angle, coedges[i]->StartVertex()});
+  }
+  if (int(found.size()) > most) {
+    std::stable_sort(found.begin(), found.end(), [](Candidate const& a, Candidate const& b) { return a.angle < b.angle; });
+    found.resize(std::size_t(most));
+    std::sort(found.begin(), found.end(), [](Candidate const& a, Candidate const& b) { return a.position < b.position; });
+  }
+  std::vector<gml_VertexGI const*> corners;
+  for (Candidate const& c : found) corners.push_back(c.vertex);
+  return corners;
+}
+
+bool PairwiseDistinct(std::vector<gml_VertexGI const*> const& corners) {
+  std::size_t n = std::min<std::size_t>(corners.size(), 4);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (corners[i] == corners[j]) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- auxiliary faces (medial axis)
+
+void mms_MRBasicSweep2D::ComputeAuxFaces(bool subdivide) {
+  auxFaces_.clear();
+  int const sources = sourceFaces_ ? sourceFaces_->NumFaces() : 0;
+  auxFacesPerSource_.assign(std::size_t(sources), 0);
+  std::vector<gml_FaceGI const*> collected;
+  collected.reserve(128);
+  for (int i = 0; i < sources; ++i) {
+    gml_FaceGI const* face = sourceFaces_->Face(i);
+    if (IsFaceDerived(face, false)) continue;
+    std::vector<gml_FaceGI const*> pieces;
+    if (!GetAuxSplitFaces(face, subdivide, pieces)) {
+      Outcome().SetFailure(mms_RegionMeshOutcome::AutoPartitionFailed);
+      return;
+    }
+    auxFacesPerSource_[std::size_t(i)] = int(pieces.size());
+    collected.insert(collected.end(), pieces.begin(), pieces.end());
+  }
+  auxFaces_ = std::move(collected);
+  if (clearAuxFaceRegions_) ClearAuxFaceRegions();
+}
+
+void mms_MRBasicSweep2D::ClearAuxFaceRegions() {
+  if (auxFaces_.empty()) return;
+  for (gml_FaceGI const* face : auxFaces_)
+    for (bool front : {true, false}) {
+      mms_MeshRegion* r = mms_GetMeshRegion(face, front);
+      if (Is(r, mms_MRTopRect::TypeId()) || Is(r, mms_MRMidPtSub2D::TypeId())) delete r;
+    }
+  clearAuxFaceRegions_ = false;
+}
+
+void mms_MRBasicSweep2D::BuildEdgeChildMaps() {
+  edgeChildMaps_.clear();
+  std::vector<gml_FaceGI const*> auxFaces = GetAuxSourceFaces();
+  gml_CoedgeList collected;
+  for (int i = 0; sourceFaces_ && i < sourceFaces_->NumFaces(); ++i) {
+    gml_FaceGI const* face = sourceFaces_->Face(i);
+    if (IsFaceDerived(face, false)) continue;
+    for (gml_LoopGI const* l : face->Loops())
+      for (gml_CoedgeGI* c : l->Coedges())
+        if (!collected.EdgeInList(c)) collected.Append(c);
+  }
+  for (gml_CoedgeGI const* c : collected.Coedges()) edgeChildMaps_.push_back(std::make_unique<mms_TopEdgeChildMap>(c, auxFaces));
+}
+
+std::vector<std::unique_ptr<mms_TopEdgeChildMap>> const* mms_MRBasicSweep2D::GetTopEdgeChildMap() const {
+  return MeshSourceWithMedialAxis() ? &edgeChildMaps_ : nullptr;
+}
+
+namespace {
+bool HasMappedPattern(gml_FaceGI const* face) {
+  mms_MeshRegion const* r = mms_GetMeshRegionByType(face, mms_MRT_QuadMorph);
+  auto const* q = r && r->DynTypeId() == mms_MRQuadMorph::TypeId() ? static_cast<mms_MRQuadMorph const*>(r) : nullptr;
+  return q && q->MappedPattern() && q->MappedPattern()->IsValid();
+}
+}  // namespace
+
+std::vector<gml_FaceGI const*> mms_MRBasicSweep2D::GetFacesForMapMeshing() const {
+  std::vector<gml_FaceGI const*> faces;
+  if (sourceTechnique_ != mms_ST_AdvancingFront || !sourceFaces_) return faces;
+  for (gml_FaceGI const* f : sourceFaces_->Faces())
+    if (HasMappedPattern(f)) faces.push_back(f);
+  return faces;
+}
+
+bool mms_MRBasicSweep2D::IsFaceBoundSrcAFMap(gml_FaceGI const* face) const {
+  return sourceTechnique_ == mms_ST_AdvancingFront && mms_GetAllowStructAlg(cell_) == 1 && IsFaceSource(face) &&
+         HasMappedPattern(face);
+}
+
+int mms_MRBasicSweep2D::GetNumSubFacesOfSource(gml_FaceGI const* face) {
+  if (!MeshSourceWithMedialAxis()) return 0;
+  std::vector<gml_FaceGI const*> pieces;
+  return GetAuxSplitFaces(face, true, pieces) ? int(pieces.size()) : 0;
+}
+
+// ---- meshability of the pieces
+
+void mms_MRBasicSweep2D::SetSourceMeshability() {
+  if (!auxFaces_.empty()) {
+    std::vector<gml_FaceGI const*> noTransition = GetAuxNoTransitionFaces();
+    int const sources = sourceFaces_ ? sourceFaces_->NumFaces() : 0;
+    if (!auxFacesPerSource_.empty() && sources > 0) {
+      std::size_t k = 0;
+      for (int i = 0; i < sources && i < int(auxFacesPerSource_.size()); ++i)
+        for (int j = 0; j < auxFacesPerSource_[std::size_t(i)] && k < auxFaces_.size(); ++j)
+          SetAuxFaceMeshability(auxFaces_[k++], &noTransition, auxFacesPerSource_[std::size_t(i)] == 1);
+    } else
+      for (gml_FaceGI const* f : auxFaces_) SetAuxFaceMeshability(f, &noTransition, false);
+    return;
+  }
+  if (MeshSourceWithMedialAxis() || !sourceFaces_) return;
+  for (gml_FaceGI const* f : sourceFaces_->Faces()) {
+    if (!mms_FaceIsSystemMappable(f)) continue;
+    mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(f);
+    if (!a) a = new mms_MeshabilityAttribs(f);  // the face's chain owns it
+    a->InitMeshability();
+    a->SetSystemMappable(true);
+    a->SetSystemPreventsTrans(true);
+    a->SetSystemPreventsQuadTriTrans(true);
+  }
+}
+
+void mms_MRBasicSweep2D::SetAuxFaceMeshability(gml_FaceGI const* face,
+                                               std::vector<gml_FaceGI const*> const* noTransitionFaces,
+                                               bool singlePiece) {
+  bool const flags = MeshSourceWithMedialAxis() || (TouchesAxis() && IsFaceOnAxis(face));
+  gml_SetMeshControlData(face, gml_GetMeshControlData(cell_));
+  mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(face);
+  if (!a) a = new mms_MeshabilityAttribs(face);  // the face's chain owns it
+  a->InitMeshability();
+  if (flags) {
+    if (noTransitionFaces && !singlePiece &&
+        std::find(noTransitionFaces->begin(), noTransitionFaces->end(), face) != noTransitionFaces->end()) {
+      a->SetSystemPreventsTrans(true);
+      a->SetSystemPreventsQuadTriTrans(true);
+    }
+    mms_MeshabilityAttribs const* cellAttr = mms_GetMeshabilityAttribs(cell_);
+    if (cellAttr && cellAttr->SystemPreventsUniform()) a->SetSystemPreventsUniform(true);
+    a->SetCanBeMapped(true);
+  }
+  if (FullRevolution()) return;
+  gml_FaceGI const* original = gml_Cast<gml_FaceGI>(face->PtrOriginalGC());
+  if (original && mms_FaceIsSystemMappable(original)) {
+    a->SetSystemMappable(true);
+    a->SetSystemPreventsQuadTriTrans(true);
+  }
+}
+
+// ---- face regions
+
+void mms_MRBasicSweep2D::MakeSourceFaceRegions() {
+  if (MeshSourceWithMedialAxis() || FullRevolution() || TouchesAxis()) {
+    for (gml_FaceGI const* f : auxFaces_) MakeSourceFaceRegion(f, true);
+    return;
+  }
+  if (sourceFaces_)
+    for (gml_FaceGI const* f : sourceFaces_->Faces()) MakeSourceFaceRegion(f, false);
+}
+
+gml_CellGI const* mms_MRBasicSweep2D::RegionCellOf(gml_FaceGI const* face, bool onAuxFace) const {
+  if (!onAuxFace) return cell_;
+  gml_CellGI const* cell = gml_Cast<gml_CellGI>(GetNeighbourCell(face));
+  if (!cell) Fail(kCorrupt);
+  return cell;
+}
+
+mms_MeshRegion* mms_MRBasicSweep2D::MakeSourceFaceRegion(gml_FaceGI const* face, bool onAuxFace) {
+  gml_CellGI const* cell = RegionCellOf(face, onAuxFace);
+  bool const front = face->PtrFrontCell() == cell;
+  if (onAuxFace) delete mms_GetMeshRegion(face, cell);
+  mms_MeshabilityAttribs const* attr = mms_GetMeshabilityAttribs(face);
+  if (attr && attr->SystemMappable() && !MeshSourceWithTri()) {
+    if (!onAuxFace) {
+      bool const cellFront = face->PtrFrontCell() == cell_;
+      for (mms_MeshRegionType type : {mms_MRT_TopRect, mms_MRT_MidPtSub2D})
+        if (mms_MeshRegion* r = mms_GetMeshRegion(face, type, cellFront)) {
+          r->SetActive(true);
+          return r;
+        }
+    }
+    std::vector<gml_VertexGI const*> corners = mms_GetFaceMapCornersFromNeighborCell(cell_, face, onAuxFace);
+    if (PairwiseDistinct(corners)) {
+      mms_MeshRegion* made = nullptr;
+      if (corners.size() == 4)
+        made = MakeRectRegion(face, corners.data(), onAuxFace);
+      else
+        made = MakeMidPtRegionWithCorners(face, corners, onAuxFace);
+      if (made) return made;
+    }
+  }
+  if (sourceTechnique_ == mms_ST_AdvancingFront) {
+    mms_MeshRegion* r = mms_GetMeshRegionByType(face, mms_MRT_QuadMorph);
+    if (!r) r = new mms_MRQuadMorph(face, true);
+    r->SetActive(true);
+    if (r->DynTypeId() == mms_MRQuadMorph::TypeId())
+      static_cast<mms_MRQuadMorph*>(r)->SetAllowStructAlg(mms_GetAllowStructAlg(cell_) == 1);
+    return r;
+  }
+  if (MeshSourceWithMedialAxis()) {
+    std::vector<gml_VertexGI const*> corners = FaceMapCorners(face, 8, 30.0);
+    if (corners.size() < 3) Fail(kFaceFailed);
+    if (corners.size() == 4) return MakeRectRegion(face, corners.data(), onAuxFace);
+    return MakeMidPtRegion(face, onAuxFace);
+  }
+  mms_MeshRegion* r = mms_GetMeshRegion(face, mms_MRT_AutoTri, front);
+  if (!r) r = new mms_MRAutoTri(face, front);
+  r->SetActive(true);
+  return r;
+}
+
+mms_MeshRegion* mms_MRBasicSweep2D::MakeRectRegion(gml_FaceGI const* face, gml_VertexGI const* const corners[4],
+                                                   bool onAuxFace) {
+  gml_CellGI const* cell = RegionCellOf(face, onAuxFace);
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      if (corners[i] == corners[j]) return nullptr;
+  mms_MRTopRect* rect = nullptr;
+  if (!mms_AcceptanceGuard([&] {
+        rect = new mms_MRTopRect(face, corners[0], corners[1], corners[2], corners[3], face->PtrFrontCell() == cell);
+        return true;
+      }))
+    return nullptr;
+  rect->SetSmoothing(true);
+  rect->SetSmootherSwitch(0, false);
+  rect->SetSmootherSwitch(1, true);
+  return rect;
+}
+
+mms_MRMidPtSub2D* mms_MRBasicSweep2D::MakeMidPtRegion(gml_FaceGI const* face, bool onAuxFace) {
+  gml_CellGI const* cell = RegionCellOf(face, onAuxFace);
+  auto* r = new mms_MRMidPtSub2D(face, face->PtrFrontCell() == cell);
+  r->SetSmoothing(true);
+  r->SetSmootherSwitch(0, false);
+  r->SetSmootherSwitch(1, true);
+  return r;
+}
+
+mms_MRMidPtSub2D* mms_MRBasicSweep2D::MakeMidPtRegionWithCorners(gml_FaceGI const* face,
+                                                                 std::vector<gml_VertexGI const*> const& corners,
+                                                                 bool onAuxFace) {
+  gml_CellGI const* cell = RegionCellOf(face, onAuxFace);
+  return new mms_MRMidPtSub2D(face, corners, face->PtrFrontCell() == cell);
+}
+
+// ---- the sweep direction
+
+bool mms_MRBasicSweep2D::GetPathStartDirection(gsl_Vector& direction) {
+  for (std::size_t i = 0; i < pathChains_.size(); ++i) {
+    msh_PolyCurve const* chain = pathChains_[i].get();
+    if (!chain || chain->NumCoedges() == 0) continue;
+    bool const sense = i < pathChainSenses_.size() && pathChainSenses_[i];
+    gml_CoedgeGI const* c = chain->GetCoedge(sense ? 0 : chain->NumCoedges() - 1);
+    if (IsSourceVertex(c->StartVertex())) {
+      direction = mms_CoedgeTangent(c, true);
+      return true;
+    }
+    if (IsSourceVertex(c->EndVertex())) {
+      direction = -mms_CoedgeTangent(c, false);
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool mms_MRBasicSweep2D::HasSweepPathControl() const {
+  return gml_GcHasASweepPathProp(cell_) && mms_GetMeshControls(cell_).Technique() == 3;
+}
+
+bool mms_MRBasicSweep2D::GetSweepDirection(gsl_Vector& direction) {
+  if (!hasSweepPath_ || !GetPathStartDirection(direction)) return false;
+  if (!HasSweepPathControl()) return true;
+  gml_CoedgeGI const* prop = nullptr;
+  bool propSense = true;
+  if (!gml_GetSweepPathFromProp(cell_, prop, propSense) || !prop) return true;
+  for (std::size_t i = 0; i < pathChains_.size(); ++i) {
+    msh_PolyCurve const* chain = pathChains_[i].get();
+    int last = -1;
+    for (int k = 0; chain && k < chain->NumCoedges(); ++k)
+      if (chain->GetCoedge(k)->Edge() == prop->Edge()) last = k;
+    if (last < 0) continue;
+    gml_CoedgeGI const* path = chain->GetCoedge(last);
+    bool const chainSense = i < pathChainSenses_.size() && pathChainSenses_[i];
+    bool const pathFromSource = chainSense == chain->Orientation(last);
+    bool const sameWay = path->StartVertex() == prop->StartVertex();
+    bool propFromSource = pathFromSource == sameWay;
+    if (!propSense) propFromSource = !propFromSource;
+    if (!propFromSource) direction = -direction;
+    return true;
+  }
+  return true;
+}
+
+void mms_MRBasicSweep2D::OrientSourceMesh(msh_Mesh2D* mesh, gsl_Vector const& direction, bool perElement) {
+  if (!mesh || mesh->NumElements() == 0) return;
+  if (perElement) {
+    std::vector<bool> marked(std::size_t(mesh->NumElements()));
+    bool any = false;
+    for (int e = 0; e < mesh->NumElements(); ++e)
+      if (ElementNormal(*mesh, e).Dot(direction) < 0.0) any = marked[std::size_t(e)] = true;
+    if (any) mesh->InvertOrientation(marked);
+    return;
+  }
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  if (ed.NumClasses() == 0 || ed.Class(0).NumElements() == 0) return;
+  if (ElementNormal(*mesh, ed.GlobalIndex(0, 0)).Dot(direction) < 0.0) mesh->InvertOrientation();
+}
+
+void mms_MRBasicSweep2D::OrientRectRegion(mms_MeshRegion* region) {
+  if (Is(region, mms_MRTopRect::TypeId())) static_cast<mms_MRTopRect*>(region)->OrientFirstSideForward();
+}
+
+// ---- the source mesh
+
+std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::GetDerivedFaceMesh(gml_FaceGI const* face) const {
+  gml_CellGI const* neighbour = OtherCell(face, cell_);
+  mms_MeshRegion const* region = neighbour ? mms_GetMeshRegion(neighbour) : nullptr;
+  msh_Mesh const* mesh = region ? (region->Mesh() ? region->Mesh() : region->PartMesh()) : nullptr;
+  if (!mesh) return nullptr;
+  return std::unique_ptr<msh_Mesh2D>(msh_MeshBuilder::BuildBoundaryMesh1stOrder(mesh, face, neighbour));
+}
+
+std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceFaces() {
+  return MeshSourceWithMedialAxis() ? MeshSourceByMedialAxis() : MeshSourceFacesDirectly();
+}
+
+std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceFacesDirectly() {
+  gsl_Vector d;
+  bool const orient = GetSweepDirection(d);
+  std::vector<std::unique_ptr<msh_Mesh2D>> meshes;
+  for (int i = 0; sourceFaces_ && i < sourceFaces_->NumFaces(); ++i) {
+    gml_FaceGI const* face = sourceFaces_->Face(i);
+    bool const derived = IsFaceDerived(face, true);
+    std::unique_ptr<msh_Mesh2D> m = derived ? GetDerivedFaceMesh(face) : TakeMesh(MakeSourceFaceRegion(face, false));
+    if (!m || m->NumElements() == 0) Fail(kNoSourceMesh);
+    if (orient) OrientSourceMesh(m.get(), d, derived);
+    meshes.push_back(std::move(m));
+  }
+  if (meshes.empty()) Fail(kNoSourceMesh);
+  if (meshes.size() == 1) return std::move(meshes.front());
+  std::unique_ptr<msh_Mesh2D> merged = Merge(meshes, false);
+  if (!merged) Fail(kNoSourceMesh);
+  return merged;
+}
+
+std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
+  if (!auxFaces_.empty()) {
+    gml_CellGI const* beside = gml_Cast<gml_CellGI>(GetNeighbourCell(auxFaces_.front()));
+    nextToStructuredHex_ = beside && Is(mms_GetMeshRegion(beside), mms_MRTopHex::TypeId());
+  }
+  gsl_Vector d;
+  bool const orient = GetSweepDirection(d);
+  std::size_t k = 0;
+  std::vector<std::unique_ptr<msh_Mesh2D>> meshes;
+  int const sources = sourceFaces_ ? sourceFaces_->NumFaces() : 0;
+  for (int i = 0; i < sources; ++i) {
+    gml_FaceGI const* face = sourceFaces_->Face(i);
+    int const n = std::size_t(i) < auxFacesPerSource_.size() ? auxFacesPerSource_[std::size_t(i)] : -1;
+    std::unique_ptr<msh_Mesh2D> m;
+    bool const derived = IsFaceDerived(face, true);
+    if (derived) {
+      m = GetDerivedFaceMesh(face);
+      k += std::size_t(std::max(n, 0));
+    } else if (n > 0) {
+      // Every piece must give a mesh: a source with a hole is never made.
+      std::vector<std::unique_ptr<msh_Mesh2D>> pieces;
+      for (int j = 0; j < n; ++j) {
+        if (k >= auxFaces_.size()) Fail(kNoSourceMesh);
+        mms_MeshRegion* r = MakeSourceFaceRegion(auxFaces_[k++], true);
+        if (!r) Fail(kNoSourceMesh);
+        if (nextToStructuredHex_ && n > 1) OrientRectRegion(r);
+        std::unique_ptr<msh_Mesh2D> piece = TakeMesh(r);
+        if (!piece || piece->NumElements() == 0) Fail(kNoSourceMesh);
+        pieces.push_back(std::move(piece));
+      }
+      if (n == 1) {
+        m = std::move(pieces.front());
+        AssociatePieceWithFace(*m, face);
+      } else {
+        m = Merge(pieces, true);
+        if (!m) Fail(kNoSourceMesh);
+        std::vector<int> before = m->GetEdgesNodes();
+        AssociatePieceWithFace(*m, face);
+        std::vector<int> after = m->GetEdgesNodes();
+        m->ProjectNodes(TopoDS::Face(face->Shape()), after, before);
+        if (SmoothingEnabled()) SmoothMergedFace(m.get());
+      }
+    } else if (k < auxFaces_.size()) {
+      m = TakeMesh(MakeSourceFaceRegion(auxFaces_[k++], true));
+    }
+    if (!m || m->NumElements() == 0) Fail(kNoSourceMesh);
+    if (orient) OrientSourceMesh(m.get(), d, derived);
+    meshes.push_back(std::move(m));
+  }
+  if (meshes.empty()) Fail(kNoSourceMesh);
+  std::unique_ptr<msh_Mesh2D> result = meshes.size() == 1 ? std::move(meshes.front()) : Merge(meshes, false);
+  if (!result) Fail(kNoSourceMesh);
+  return result;
+}
+
+// A face merged from pieces is smoothed on its own: the nodes of its edges
+// stay, and the meshes of derived faces beside it are not moved.
+void mms_MRBasicSweep2D::SmoothMergedFace(msh_Mesh2D* mesh) const {
+  msh_Smoother smoother(NumSmoothingIterations(), 1);
+  smoother.SetSurfaces([](gml_FaceGI const* f, TopoDS_Face& surface) {
+    surface = TopoDS::Face(f->Shape());
+    return !surface.IsNull();
+  });
+  smoother.SetOption(msh_Smoother::Relax, false);
+  smoother.Smooth2D(mesh);
+}
