@@ -376,3 +376,45 @@ TEST(mms_MRBasicSweep2D, SweepDirectionFollowsThePathProperty) {
   probe.SetHasSweepPath(false);
   EXPECT_FALSE(probe.GetSweepDirection(d));
 }
+
+// Prisms with one and two source faces (the cube whose ends are split in
+// two): with the path along a vertical edge, every element of the source
+// mesh faces up the cell, for free quadrilaterals and for triangles.
+TEST(mms_MRBasicSweep2D, PrismSourcesFaceTheSweep) {
+  struct Row {
+    char const* name;
+    mms_SweepSolid (*make)();
+    int sources;
+  } const rows[] = {
+      {"square prism", [] { return mms_SquarePrism(); }, 1},
+      {"cube with split ends", [] { return mms_CubeWithSplitEnds(); }, 2},
+  };
+  for (Row const& r : rows)
+    for (int technique : {mms_ST_AdvancingFront, mms_ST_Triangles}) {
+      mms_SweepSolid solid = r.make();
+      SeedAll(solid.cell, 4);
+      mms_SweepProbe probe(solid.cell);
+      probe.SetTechniqueForTest(technique);
+      auto sources = std::make_unique<msh_PolyFace>(), targets = std::make_unique<msh_PolyFace>();
+      gml_CoedgeGI const* vertical = nullptr;
+      for (gml_FaceGI const* f : solid.cell->Faces()) {
+        double z = f->Centroid().Z();
+        if (f->IsPlanar() && std::fabs(z) < 1e-9) sources->Append(f);
+        if (f->IsPlanar() && std::fabs(z - 1.0) < 1e-9) targets->Append(f);
+        for (gml_CoedgeGI const* c : f->Coedges())
+          if (!vertical && std::fabs(c->StartVertex()->Point().Z() - c->EndVertex()->Point().Z()) > 0.5) vertical = c;
+      }
+      ASSERT_EQ(sources->NumFaces(), r.sources) << r.name;
+      for (gml_FaceGI const* f : sources->Faces())
+        for (gml_VertexGI const* v : f->Vertices()) probe.sourceVertices.insert(v);
+      probe.SetGroups(std::move(sources), std::move(targets), std::make_unique<msh_PolyFace>());
+      std::vector<std::unique_ptr<msh_PolyCurve>> chains;
+      chains.push_back(std::make_unique<msh_PolyCurve>(vertical));
+      probe.SetPathChains(std::move(chains), {true});
+      probe.SetHasSweepPath(true);
+      std::unique_ptr<msh_Mesh2D> m = probe.MeshSourceFaces();
+      ASSERT_NE(m, nullptr) << r.name;
+      EXPECT_GT(m->NumElements(), 0) << r.name;
+      EXPECT_EQ(ElementsFacing(*m, gsl_Vector(0, 0, 1), true), m->NumElements()) << r.name << ", " << technique;
+    }
+}
