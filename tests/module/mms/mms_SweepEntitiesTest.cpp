@@ -129,8 +129,7 @@ TEST(mms_MRBasicSweep2D, ElementOrientationWithoutAUsableElement) {
 TEST(mms_MRBasicSweep2D, ElementOrientationOfADerivedFace) {
   mms_TwoCells block = mms_MakeTwoCells();
   auto hex = mms_NeighbourMesh(block.neighbour, block.shared, block.neighbourEnd, mms_NE_Hex, 1);
-  auto* beside = new mms_TestRegion(block.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);
-  beside->SetMesh(hex.get());
+  mms_GiveNeighbourMesh(block, hex.get());
   mms_SweepProbe probe(block.swept);
   probe.Classify(block.shared, block.sweptEnd);
   ASSERT_TRUE(probe.IsFaceDerived(block.shared, false));

@@ -13,6 +13,7 @@
 #include <gp_Pln.hxx>
 
 #include "dns_Density.h"
+#include "mms_TestRegion.h"
 #include "shp_Topology.h"
 #include "tst_Geometry.h"
 
@@ -27,6 +28,12 @@ mms_TwoCells mms_MakeTwoCells() {
   t.sweptEnd = tst_FaceNear(*t.model, gsl_Point(0, 0.5, 0.5));
   t.neighbourEnd = tst_FaceNear(*t.model, gsl_Point(2, 0.5, 0.5));
   return t;
+}
+
+mms_MeshRegion* mms_GiveNeighbourMesh(mms_TwoCells const& cells, msh_Mesh* mesh) {
+  auto* region = new mms_TestRegion(cells.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);
+  region->SetMesh(mesh);
+  return region;
 }
 
 namespace {

@@ -23,6 +23,11 @@ enum mms_NeighbourElements { mms_NE_Hex, mms_NE_Tet4, mms_NE_Tet10 };
 // six tetrahedra for the tetrahedral kinds), with a discrete cell of
 // `cell` and discrete faces of `atOne` (x = 1) and `atTwo` (x = 2) whose
 // face codes name the element faces on them.
+// A swept-cell region of the neighbouring cell (its chain owns it) whose
+// mesh is `mesh`.
+class mms_MeshRegion;
+mms_MeshRegion* mms_GiveNeighbourMesh(mms_TwoCells const& cells, msh_Mesh* mesh);
+
 std::unique_ptr<msh_Mesh3D> mms_NeighbourMesh(gml_CellGI const* cell, gml_FaceGI const* atOne,
                                               gml_FaceGI const* atTwo, mms_NeighbourElements kind, int n);
 

@@ -70,8 +70,7 @@ struct SplitSource {
 TEST(mms_MRBasicSweep2D, ComputeAuxFaces) {
   SplitSource s({1, 1, 1});
   auto hex = mms_NeighbourMesh(s.cells.neighbour, s.cells.shared, s.cells.neighbourEnd, mms_NE_Hex, 2);
-  auto* beside = new mms_TestRegion(s.cells.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);
-  beside->SetMesh(hex.get());
+  mms_GiveNeighbourMesh(s.cells, hex.get());
   auto sources = std::make_unique<msh_PolyFace>(s.cells.shared);
   sources->Append(s.cells.sweptEnd);
   s.probe->SetGroups(std::move(sources), std::make_unique<msh_PolyFace>(), std::make_unique<msh_PolyFace>());
@@ -299,8 +298,7 @@ TEST(mms_MRBasicSweep2D, SourceFacesTheSweep) {
   }
   mms_TwoCells cells = mms_MakeTwoCells();
   auto hex = mms_NeighbourMesh(cells.neighbour, cells.shared, cells.neighbourEnd, mms_NE_Hex, 2);
-  auto* beside = new mms_TestRegion(cells.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);
-  beside->SetMesh(hex.get());
+  mms_GiveNeighbourMesh(cells, hex.get());
   mms_SweepProbe probe(cells.swept);
   probe.Classify(cells.shared, cells.sweptEnd);
   for (int technique : {0, 1, 2}) {
@@ -317,8 +315,7 @@ TEST(mms_MRBasicSweep2D, DerivedFaceWithoutAMesh) {
   mms_TwoCells cells = mms_MakeTwoCells();
   auto hex = mms_NeighbourMesh(cells.neighbour, cells.shared, cells.neighbourEnd, mms_NE_Hex, 2);
   hex->Dfl()->Get(0).Elements().clear();
-  auto* beside = new mms_TestRegion(cells.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);
-  beside->SetMesh(hex.get());
+  mms_GiveNeighbourMesh(cells, hex.get());
   mms_SweepProbe probe(cells.swept);
   probe.Classify(cells.shared, cells.sweptEnd);
   for (int technique : {0, 1, 2}) {
