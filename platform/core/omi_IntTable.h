@@ -1,6 +1,7 @@
 #pragma once
 // Table keyed by integer identifiers. Test membership with Has before Get.
 #include <unordered_map>
+#include <utility>
 
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
@@ -27,4 +28,37 @@ public:
   auto end() const { return map_.end(); }
 private:
   std::unordered_map<int, T> map_;
+};
+
+// Walks a table: first the entries of negative keys, then those of the
+// others, each part in the table's own order. Destroying the iterator frees
+// nothing that the table holds. The table must not change while it walks.
+template <class T>
+class omi_IntTableIterator {
+public:
+  explicit omi_IntTableIterator(omi_IntTable<T> const& table) : table_(table), it_(table.begin()) { Settle(); }
+  ~omi_IntTableIterator() = default;
+  bool More() const { return it_ != table_.end(); }
+  void Next() {
+    ++it_;
+    Settle();
+  }
+  int Key() const { return it_->first; }
+  T const& Value() const { return it_->second; }
+
+private:
+  using Iterator = decltype(std::declval<omi_IntTable<T> const&>().begin());
+  // Skips the entries that belong to the other part; at the end of the
+  // negative part starts over with the others.
+  void Settle() {
+    for (;;) {
+      while (it_ != table_.end() && (it_->first < 0) != negative_) ++it_;
+      if (it_ != table_.end() || !negative_) return;
+      negative_ = false;
+      it_ = table_.begin();
+    }
+  }
+  omi_IntTable<T> const& table_;
+  Iterator it_;
+  bool negative_ = true;
 };

@@ -2,6 +2,9 @@
 // library entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "atr_LabelMap.h"
 #include "omi_IntTable.h"
 #include "omi_Singleton.h"
@@ -85,6 +88,37 @@ TEST(omi_IntTable, MembershipBeforeGet) {
   EXPECT_FALSE(t.Has(5));
   EXPECT_EQ(t.Get(4), "four");
   EXPECT_THROW(t.Get(5), omu_KeyErrorException);
+}
+
+// The iterator gives every entry once, negative keys first, and destroying
+// it leaves the table whole; an empty table gives nothing.
+TEST(omi_IntTable, IteratorWalksNegativeKeysFirst) {
+  omi_IntTable<int> t;
+  omi_IntTableIterator<int> none(t);
+  EXPECT_FALSE(none.More());
+  for (int k : {5, -3, 0, 12, -1, 7}) t.Set(k, 10 * k);
+  std::vector<int> keys;
+  {
+    omi_IntTableIterator<int> it(t);
+    for (; it.More(); it.Next()) {
+      EXPECT_EQ(it.Value(), 10 * it.Key());
+      keys.push_back(it.Key());
+    }
+  }
+  ASSERT_EQ(keys.size(), 6u);
+  EXPECT_LT(keys[0], 0);
+  EXPECT_LT(keys[1], 0);
+  for (std::size_t i = 2; i < keys.size(); ++i) EXPECT_GE(keys[i], 0);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<int>{-3, -1, 0, 5, 7, 12}));
+  EXPECT_EQ(t.Count(), 6);
+  omi_IntTable<int> positive;
+  positive.Set(2, 1);
+  omi_IntTableIterator<int> one(positive);
+  ASSERT_TRUE(one.More());
+  EXPECT_EQ(one.Key(), 2);
+  one.Next();
+  EXPECT_FALSE(one.More());
 }
 
 TEST(plt_Libraries, EachLibraryCountsItsOwnUses) {
