@@ -48,8 +48,9 @@ public:
   bool SubtractBody(cax_BODY tool, bool check = true);
   // Merges a wire body into the part.
   bool MergeBody(cax_BODY body);
-  // Joins a body to the part's model without a Boolean.
-  bool CombineBody(cax_BODY body);
+  // Joins a body to the part's model without a Boolean; with an attachment
+  // kind (gml_AttachmentKind) every edge of the body is marked as such.
+  bool CombineBody(cax_BODY body, int attachmentKind = 0);
   // Records the feature's axis (part coordinates) among the part's
   // evaluated datums, in place of the one it recorded before.
   bool RecordAxis(gsl_Point const& point, gsl_Vector const& direction);

@@ -1,5 +1,7 @@
 #include "prtF_Feature.h"
 
+#include <TopExp_Explorer.hxx>
+
 #include <cstdlib>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
 #include "prtF_SketchOps.h"
+#include "prtF_WireDots.h"
 
 namespace {
 cls_FieldHandle const hInstId("instId", 0);
@@ -167,12 +170,16 @@ bool prtF_Feature::MergeBody(cax_BODY body) {
   return result && ReplaceEvaluatedGeom(result.release());
 }
 
-bool prtF_Feature::CombineBody(cax_BODY body) {
+bool prtF_Feature::CombineBody(cax_BODY body, int attachmentKind) {
   gml_GeometricModel const* model = GetEvaluatedGeom();
   if (!model || !body) return false;
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineCopy(body->Shape(), *model));
-  if (result) result->TakeStringAttributes(body->StringAttributes());
-  return result && ReplaceEvaluatedGeom(result.release());
+  if (!result) return false;
+  result->TakeStringAttributes(body->StringAttributes());
+  if (attachmentKind != gml_NotAttachment)
+    for (TopExp_Explorer e(body->Shape(), TopAbs_EDGE); e.More(); e.Next())
+      result->SetAttachmentKind(result->ComponentOf(e.Current()), attachmentKind);
+  return ReplaceEvaluatedGeom(result.release());
 }
 
 bool prtF_Feature::RecordAxis(gsl_Point const& point, gsl_Vector const& direction) {
@@ -195,6 +202,12 @@ bool prtF_Feature::StripAttachments() {
   // model; other wire edges and vertices stay.
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
   cax_BODY removed = cax_Body_CreateBody(TopoDS_Shape());
+  // The texts the attachment features put on their wires (numbers, maker,
+  // meshability) go out with them and come back with them.
+  for (gml_GeometricComponent* gc : copy->GetAttachments())
+    for (char const* name : {"VXM_ATTRIB_CWIRE_NUM", "VXM_ATTRIB_LWIRE_NUM", prtF_MadeByAttribute, gml_NonMeshableAttribute})
+      if (std::string const* text = copy->GetStringAttribute(gc, name))
+        removed->AppendStringAttribute(gc->Shape(), name, *text);
   int count = 0;
   bool ok = gml_Construct::RemoveAttachments(copy.get(), removed, count);
   if (!ok || count == 0) {
@@ -217,7 +230,9 @@ bool prtF_Feature::RestoreAttachments() {
   if (!model || !attachments_) return false;
   // A failed combine keeps the attachment body, so nothing is lost.
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineAttachments(attachments_->Shape(), *model));
-  if (!result || !ReplaceEvaluatedGeom(result.release())) return false;
+  if (!result) return false;
+  result->TakeStringAttributes(attachments_->StringAttributes());
+  if (!ReplaceEvaluatedGeom(result.release())) return false;
   removedAttachments_ = 0;
   cax_DeleteBody(attachments_);
   attachments_ = nullptr;

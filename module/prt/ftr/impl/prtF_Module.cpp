@@ -5,6 +5,7 @@
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
 #include "prtF_AnalyticRigidSurf.h"
+#include "prtF_AttachmentDots.h"
 #include "prtF_Blank.h"
 #include "prtF_EEOffset.h"
 #include "prtF_Extent.h"
@@ -36,7 +37,7 @@ bool registered = false;
 // The metadata callbacks, in the order of registration.
 cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_AddCellsMD,          &prtF_AddFacesMD,
-    &prtF_AnalyticRigidSurfMD,
+    &prtF_AnalyticRigidSurfMD, &prtF_AttachmentDotsMD,
     &prtF_BlankMD,             &prtF_BlankCompressedMD,
     &prtF_ConvertToAnalyticalMD, &prtF_ConvertToPreciseMD,
     &prtF_DeleteCellsMD,       &prtF_DeleteEdgesMD,
@@ -68,6 +69,9 @@ void Register() {
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_RemoveSliverFaces_800), 1);
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_Blank_800), 1);
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_PolyLineDots_800), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1119), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1125), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1131), 1);
   prtF_InstallImportFragment();
   prtF_InstallRefPointFragment();
 }

@@ -14,6 +14,8 @@
 #include "gsl_Util.h"
 #include "prtF_Persist.h"
 
+char const* const prtF_MadeByAttribute = "feature";
+
 namespace {
 cls_FieldHandle const hOk("_ok", 0), hSpace("_space", 1), hMerge("_merge_wire", 2);
 cls_FieldHandle const hPolyDots("_dots", 3), hBoolean("_perform_boolean", 4), hChain("_pre_v66", 5);
@@ -22,8 +24,7 @@ cls_FieldHandle const hDot0("dots0", 2), hDot1("dots1", 3);
 
 char const* const LineNumber = "VXM_ATTRIB_LWIRE_NUM";
 char const* const CircleNumber = "VXM_ATTRIB_CWIRE_NUM";
-// The attribute that names the feature that made a wire edge.
-char const* const MadeBy = "feature";
+char const* const MadeBy = prtF_MadeByAttribute;
 
 ftr_FeatureList* ListOf(ftr_PrimaryObject* primary) { return primary ? &primary->GetFeatureList() : nullptr; }
 
