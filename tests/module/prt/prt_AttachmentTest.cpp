@@ -292,6 +292,15 @@ TEST_F(AttachmentTest, SourceToTargetDirection) {
     for (int v : {1002, 7, int(prtF_ElementFaceWord(unsigned(e), 0)), 0}) plate.Add(v);
   ASSERT_TRUE(prtF_EvaluateSrcToTgtDir(&list, fromBelow, cow_List<gml_InstanceGC>(), plate, direction));
   EXPECT_NEAR(direction->Direction().Normalized().z(), 1.0, 1e-9);
+  // From above the plate on that face the normal itself reaches it.
+  prtF_ProjectionHitRec above;
+  above.hitPoints.Append(gsl_Point(1.5, 1.5, 2));
+  above.hitFaces.Append(gml_InstanceGC(ftr_OWNER_ID, bottom));
+  prtF_HitRecords fromAbove;
+  fromAbove.Add(&above);
+  ASSERT_TRUE(prtF_EvaluateSrcToTgtDir(&list, fromAbove, cow_List<gml_InstanceGC>(), plate, direction));
+  EXPECT_NEAR(direction->Direction().Normalized().z(), -1.0, 1e-9);
+  EXPECT_TRUE(direction->Point().IsEqual(gsl_Point(1.5, 1.5, 2)));
   // Nothing to aim at, or no source: false and no line.
   EXPECT_FALSE(prtF_EvaluateSrcToTgtDir(&list, sources, cow_List<gml_InstanceGC>(), none, direction));
   EXPECT_EQ(direction, nullptr);
