@@ -266,7 +266,10 @@ double Penalty(Piece const& p, int maxCorners) {
 
 double AnglePenalty(double angle) {
   if (angle < 15.0 * kPi / 180.0) return 5.0;
-  if (angle < 30.0 * kPi / 180.0) return 1.0;
+  if (angle < 30.0 * kPi / 180.0) return 2.0;
+  // Turns near the corner angle make corners that other tools may not see.
+  double const turn = kPi - angle;
+  if (turn > 12.0 * kPi / 180.0 && turn < 45.0 * kPi / 180.0) return 1.5;
   // Ends of a cut that become corners are best square.
   if (angle < kPi - as2_PlaneRegion::CornerAngle()) return 0.2 * std::fabs(angle - 0.5 * kPi) / (0.5 * kPi);
   return 0.0;
@@ -403,7 +406,7 @@ as2_PlaneRegion::as2_PlaneRegion(std::vector<as2_Loop> loops) {
     if ((i == 0) != (Area(loops_[i]) > 0.0)) Reverse(loops_[i]);
 }
 
-double as2_PlaneRegion::CornerAngle() { return 25.0 * kPi / 180.0; }
+double as2_PlaneRegion::CornerAngle() { return 30.0 * kPi / 180.0; }
 
 int as2_PlaneRegion::NumberOfCorners() const {
   int c = 0;

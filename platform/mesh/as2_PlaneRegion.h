@@ -36,7 +36,8 @@ public:
   // is the outer one.
   explicit as2_PlaneRegion(std::vector<as2_Loop> loops);
 
-  // Turning angle (radians) above which a vertex is a corner.
+  // Turning angle (radians) above which a vertex is a corner: 30 degrees,
+  // the corner angle of mapped faces.
   static double CornerAngle();
 
   // Plans the cuts. False when some piece cannot be brought to one loop and
