@@ -1,5 +1,6 @@
 #include "mms_AuxiliaryGM.h"
 
+#include <algorithm>
 #include <new>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -172,10 +173,6 @@ void mms_AuxiliaryGM::LinkToOriginals(PieceModel& piece) {
   }
 }
 
-std::function<bool()> mms_AuxiliaryGM::InterruptCheck() const {
-  return [] { return cmdC_GetWIP()->Interrupted(); };
-}
-
 // ---- faces
 
 bool mms_AuxiliaryGM::IsFaceProcessed(gml_FaceGI const* face) {
@@ -278,17 +275,6 @@ bool mms_AuxiliaryGM::IsCellSplit(gml_CellGI const* cell) const {
 
 bool mms_AuxiliaryGM::IsCellFailed(gml_CellGI const* cell) const {
   return std::find(failedCells_.begin(), failedCells_.end(), cell) != failedCells_.end();
-}
-
-gml_FaceGI const* mms_AuxiliaryGM::GetSectionFaceOfCell(gml_CellGI const* cell) const {
-  auto it = cellModels_.find(cell);
-  if (it == cellModels_.end()) return nullptr;
-  for (SectionEntry const& e : sectionMap_)
-    if (e.cell == cell) {
-      std::vector<gml_GeometricComponent*> pieces = it->second.model->FindByPersistentId(gml_FaceKind, e.sectionFaceId);
-      return pieces.empty() ? nullptr : static_cast<gml_FaceGI const*>(pieces.front());
-    }
-  return nullptr;
 }
 
 bool mms_AuxiliaryGM::GetCellSectionFaces(gml_CellGI const* cell, gsl_Vector const* radialDirection,

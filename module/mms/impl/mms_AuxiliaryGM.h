@@ -85,10 +85,8 @@ private:
                            gsl_Point const& axisPoint, gsl_Point corners[4]) const;
   gml_FaceGI* FindSectionFace(gml_GeometricModel const& cellModel) const;
   bool SubdivideSectionFace(gml_FaceGI* sectionFace, gml_CellGI const* cell, bool option);
-  gml_FaceGI const* GetSectionFaceOfCell(gml_CellGI const* cell) const;
   bool IsCellSplit(gml_CellGI const* cell) const;
   bool IsCellFailed(gml_CellGI const* cell) const;
-  std::function<bool()> InterruptCheck() const;
 
   struct SectionEntry {
     gml_CellGI const* cell;
