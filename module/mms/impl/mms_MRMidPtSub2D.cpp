@@ -8,8 +8,6 @@
 #include <set>
 #include <string>
 
-#include <TopoDS.hxx>
-
 #include "dns_Density.h"
 #include "gml_MapRegion.h"
 #include "gml_SubdividedFace.h"
@@ -20,7 +18,6 @@
 #include "mms_MidPtCut.h"
 #include "mms_MidPtDiscrete.h"
 #include "msh_MeshMerger2D.h"
-#include "msh_NodeProjection.h"
 #include "msh_QuadTriMeshConvertor.h"
 #include "mut_MesException.h"
 #include "typ_DebugFlags.h"
@@ -47,14 +44,6 @@ int NumElem(gml_CoedgeGI const* c) {
 }
 
 // Nodes on the mesh's discrete coedges, each once, in increasing order.
-std::vector<int> EdgesNodes(msh_Mesh const& mesh) {
-  std::vector<int> out;
-  for (int i = 0; mesh.Dcel() && i < mesh.Dcel()->NumDEntities(); ++i)
-    for (int n : mesh.Dcel()->Get(i).Nodes()) out.push_back(n);
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
 }  // namespace
 
 std::vector<gml_CoedgeList> mut_GetFaceSides(gml_FaceGI const* face, double cornerAngle, double maxAngle) {
@@ -246,13 +235,8 @@ msh_Mesh* mms_MRMidPtSub2D::GenerateMesh() {
   std::unique_ptr<msh_Mesh2D> mesh(msh_MeshMerger2D(1e-6).MergeMeshes(parts));
   patches.clear();
   if (!mesh) Fail(kNullMesh);
-  std::vector<int> const before = EdgesNodes(*mesh);
-  mms_SetOrgDiscreteEntMPS(*mesh, face_);
-  std::vector<int> const after = EdgesNodes(*mesh);
   // The nodes of the cuts now lie inside the face: onto its surface.
-  std::vector<int> inside;
-  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(inside));
-  msh_ProjectNodesOntoSurface(mesh->GetNodeData(), inside, TopoDS::Face(face_->Shape()));
+  mms_AssociateMergedWithFace(*mesh, face_);
   if (SmoothingEnabled()) mms_SmoothingGuard([&] { SmoothMesh(mesh.get()); });
   if (mms_GetMeshTopology(face_) == 2) msh_QuadTriMeshConvertor(true).SplitQuads(*mesh);
   return mesh.release();

@@ -7,9 +7,22 @@
 #include <memory>
 #include <numeric>
 
+#include <TopoDS.hxx>
+
 #include "gml_GeometricComponent.h"
+#include "msh_NodeProjection.h"
 
 namespace {
+// The nodes of the mesh's discrete coedges, each once, in increasing order.
+std::vector<int> EdgesNodes(msh_Mesh const& mesh) {
+  std::vector<int> out;
+  for (int i = 0; mesh.Dcel() && i < mesh.Dcel()->NumDEntities(); ++i)
+    for (int n : mesh.Dcel()->Get(i).Nodes()) out.push_back(n);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 // The discrete coedges of the original coedges: the pieces of each, joined
 // in order along it (each piece runs as its original does).
 msh_DCoedgeArray* JoinCoedges(msh_DCoedgeArray const* pieces, std::vector<gml_CoedgeGI*> const& originals) {
@@ -112,4 +125,13 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh3D& mesh, gml_CellGI const* cell) {
   c->Elements() = Iota(mesh.NumElements());
   mesh.SetDcl(dcl);
   mesh.SetNodesTypesFromDGCs();
+}
+
+void mms_AssociateMergedWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
+  std::vector<int> const before = EdgesNodes(mesh);
+  mms_SetOrgDiscreteEntMPS(mesh, face);
+  std::vector<int> const after = EdgesNodes(mesh);
+  std::vector<int> inside;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(inside));
+  msh_ProjectNodesOntoSurface(mesh.GetNodeData(), inside, TopoDS::Face(face->Shape()));
 }
