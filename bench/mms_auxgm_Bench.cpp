@@ -49,7 +49,7 @@ void BM_CopyAndFaceMap(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * model->NumberOfFaces());
 }
-BENCHMARK(BM_CopyAndFaceMap)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAndFaceMap)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_PartitionLFaces(benchmark::State& state) {
   auto model = Prisms(int(state.range(0)) / 8);
@@ -68,5 +68,5 @@ void BM_PartitionLFaces(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * model->NumberOfFaces());
   state.counters["LFaces"] = double(faces.size());
 }
-BENCHMARK(BM_PartitionLFaces)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartitionLFaces)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 }  // namespace
