@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
@@ -213,6 +216,48 @@ TEST_F(AuxiliaryGM, CylinderSectionIsOneFaceAndIsCached) {
   EXPECT_EQ(section[0], first);
   delete[] section;
   EXPECT_EQ(model->NumberOfFaces(), faces);
+}
+
+// The L bracket cut by the half-plane z = 1, x >= 0 (about an axis along y
+// on the bracket's side): an L-shaped section. It is partitioned in
+// revolve mode or with the option, and its pieces are marked mappable with
+// the option only.
+TEST_F(AuxiliaryGM, SectionIsPartitionedInRevolveModeOrWithTheOption) {
+  struct Case {
+    char const* name;
+    bool revolve, option;
+    int pieces;
+  };
+  for (Case const& c : {Case{"revolve mode", true, false, 2}, Case{"option", false, true, 2},
+                        Case{"neither", false, false, 1}}) {
+    SCOPED_TRACE(c.name);
+    auto model = tst_Model(tst_LBracket);
+    mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+    gsl_Vector radial(1, 0, 0), axis(0, 1, 0);
+    gsl_Point point(0, 0, 1);
+    aux->SetRevolveMode(c.revolve);
+    aux->SetAxisDirection(&axis);
+    aux->SetAxisPoint(&point);
+    gml_FaceGI const** section = nullptr;
+    int count = 0;
+    bool cached = true;
+    ASSERT_TRUE(aux->GetCellSectionFaces(model->GetCell(1), &radial, &axis, &point, section, c.option, count, cached));
+    aux->SetRevolveMode(false);
+    EXPECT_FALSE(cached);
+    ASSERT_EQ(count, c.pieces);
+    double area = 0.0;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(section[i]->PtrOriginalGC(), nullptr);
+      EXPECT_EQ(section[i]->Loops().size(), 1u);
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(section[i]->Shape(), props);
+      area += props.Mass();
+      mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(section[i]);
+      EXPECT_EQ(a && a->SystemMappable(), c.option);
+    }
+    EXPECT_NEAR(area, 5.0, 1e-9);
+    delete[] section;
+  }
 }
 
 // With one split face, being listed as a face without transitions does not
