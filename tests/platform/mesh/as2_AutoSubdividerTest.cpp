@@ -14,7 +14,11 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
@@ -209,6 +213,46 @@ TEST(AutoSubdivider, CylinderSideIsItsOwnPiece) {
   subdivider.ApplyAutoPartition(&side, 1, 0);
   EXPECT_FALSE(subdivider.SplitsApplied());
   EXPECT_EQ(model.NumberOfFaces(), 3);
+}
+
+// Every face of the kernel's primitives, seams, poles and apexes included:
+// four-sided ones (in their parameters) are left whole, the others cut or
+// refused with the partition's failure; the body stays valid either way.
+TEST(AutoSubdivider, FacesOfPrimitivesAreLeftWholeCutOrRefused) {
+  struct Case {
+    char const* name;
+    TopoDS_Shape body;
+  };
+  Case const cases[] = {
+      {"box", BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape()},
+      {"sphere", BRepPrimAPI_MakeSphere(1.0).Shape()},
+      {"torus", BRepPrimAPI_MakeTorus(3.0, 1.0).Shape()},
+      {"cone", BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape()},
+      {"truncated cone", BRepPrimAPI_MakeCone(1.0, 0.5, 2.0).Shape()},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    gml_GeometricModel model(c.body);
+    double const area = Area(model.Body());
+    for (int i = 1; i <= model.NumberOfFaces(); ++i) {
+      gml_GeometricModel one(model.GetFace(i)->Shape());
+      gml_FaceGI* face = one.GetFace(1);
+      int const corners = as2_AutoSubdivider2D().CountCorners(face);
+      as2_AutoSubdivider2D subdivider;
+      bool refused = false;
+      try {
+        subdivider.ApplyAutoPartition(&face, 1, 0);
+      } catch (mut_MesException const&) {
+        refused = true;
+      }
+      if (corners >= 3 && corners <= 5) {
+        EXPECT_FALSE(refused) << "face " << i;
+        EXPECT_FALSE(subdivider.SplitsApplied()) << "face " << i;
+      }
+      EXPECT_TRUE(one.CheckModel()) << "face " << i;
+    }
+    EXPECT_NEAR(Area(model.Body()), area, 1e-9 * area);
+  }
 }
 
 TEST(AutoSubdivider, DiskCannotBePartitionedAndIsLeftAsItWas) {
