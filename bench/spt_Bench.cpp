@@ -8,6 +8,13 @@
 // Also the ordering of a profile's picked coedges into a loop, n = 10 to
 // 10,000 sides of a polygon face picked out of order: quadratic by design
 // (each step searches the coedges left), reported as coedges per second.
+// And partitioning a face by a sketch of k circles, k = 1, 10, 100 and
+// 1,000: the top of a plate with a circle at the centre of each unit cell
+// of a square grid, split by a sketch partition on the target face (the
+// sketch built through the engine, the feature regenerated and appended as
+// the command does), and the tool alone, every profile swept and united
+// into one body; both in profiles per second, which stays near flat when
+// the union grows near k log k. The top's faces are counted (k + 1).
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -28,13 +35,15 @@
 #include "sptF_CellPartitions.h"
 #include "sptF_EdgeChains.h"
 #include "sptF_FacePartitions.h"
+#include "skc_Factories.h"
+#include "sptF_SketchPartitions.h"
 
 namespace {
 class PlateFeature : public gmu_Feature {
 public:
-  PlateFeature(ftr_FeatureList* list, int n, double thickness = 0.1)
+  PlateFeature(ftr_FeatureList* list, int n, double thickness = 0.1, double width = 1.0)
       : gmu_Feature(list), model_(std::make_shared<gml_GeometricModel const>(
-                                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), 1.0, thickness).Shape())) {}
+                                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), width, thickness).Shape())) {}
   ftr_Feature* Copy() const override { return new PlateFeature(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
@@ -154,8 +163,68 @@ void BM_FormEdgeChainOrLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.SetLabel(ok ? "loop" : "no loop");
 }
+// The side of the grid of k circles: one circle of radius 0.3 per unit cell.
+int GridSide(int k) { return int(std::ceil(std::sqrt(double(k)))); }
+
+// k circles at the centres of the unit cells of the plate's top (z = 1),
+// the sketch's origin at the plate's corner.
+std::unique_ptr<skc_Sketch> Circles(int k) {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory f(s.get());
+  int side = GridSide(k);
+  for (int i = 0; i < k; ++i) {
+    double x = i % side + 0.5, y = i / side + 0.5;
+    f.CreateCircle(gsl_Point(x, y, 0), gsl_Point(x + 0.3, y, 0));
+  }
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(0, 0, 1));
+  s->SetTransform(t);
+  return s;
+}
+
+void BM_PartitionFaceBySketchOfCircles(benchmark::State& state) {
+  Up();
+  int k = int(state.range(0));
+  std::unique_ptr<skc_Sketch> sketch = Circles(k);
+  bool ok = true;
+  int faces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ftr_FeatureList list;
+    list.RegenerateFeatureAndAppend(new PlateFeature(&list, GridSide(k), 1.0, GridSide(k)));
+    gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+    cow_List<gml_BaseIGC<gml_FaceGI>> top;
+    top.Append(gml_BaseIGC<gml_FaceGI>(
+        ftr_OWNER_ID, gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(0.05, 0.05, 1)))));
+    state.ResumeTiming();
+    ok = list.RegenerateFeatureAndAppend(new sptF_FaceSketch(&list, top, nullptr, gml_RIGHT, sketch.get())) && ok;
+    state.PauseTiming();
+    faces = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->NumberOfFaces() - 5;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * k);
+  state.counters["top_faces"] = faces;
+  state.SetLabel(ok ? "partitioned" : "failed");
+}
+
+void BM_SweptProfilesUnited(benchmark::State& state) {
+  Up();
+  int k = int(state.range(0));
+  std::unique_ptr<skc_Sketch> sketch = Circles(k);
+  bool ok = true;
+  for (auto _ : state) {
+    std::unique_ptr<gml_ToolGeometry> tool =
+        sptF_SweptProfiles(*sketch, gsl_Vector(0, 0, 0.1), gsl_Vector(0, 0, -0.2));
+    ok = tool != nullptr && ok;
+    benchmark::DoNotOptimize(tool.get());
+  }
+  state.SetItemsProcessed(state.iterations() * k);
+  state.SetLabel(ok ? "one tool" : "failed");
+}
 }  // namespace
 
+BENCHMARK(BM_SweptProfilesUnited)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartitionFaceBySketchOfCircles)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormEdgeChainOrLoop)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayDatumPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayCellPlanePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

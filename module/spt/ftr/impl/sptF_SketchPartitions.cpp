@@ -300,46 +300,40 @@ bool sptF_FaceSketch::SweepLength(ftr_FeatureList& list, gsl_Point const& p0, gs
 
 bool sptF_FaceSketch::Regenerate(ftr_FeatureList& list) {
   ok_ = false;
-  std::vector<gml_FaceGI*> found;
-  if (!GetTargetFaces(found)) return false;
-  std::vector<gml_FaceGI*> faces = ModelGroups::CompactComponents(found);
-  if (faces.empty()) return false;
-  if (!sptF_UpdateLine(up_, list)) return false;
   gml_BaseSketch* sketch = GetSketch(0);
-  if (!sketch) return false;
-  ModelGroups groups(faces);
-  bool split = false;
-  for (int g = 0; g < groups.Count(); ++g) {
-    int target = 0;
-    for (std::size_t i = 0; i < found.size(); ++i)
-      if (found[i] && found[i]->Model() == groups.Model(g)) {
-        target = int(i);
-        break;
-      }
-    std::vector<gml_FaceGI*> members;
-    for (gml_GeometricComponent* c : groups.Components(g, true))
-      if (auto* f = gml_Cast<gml_FaceGI>(c)) members.push_back(f);
-    if (members.empty()) continue;
-    gsl_Matrix transform = GetTargetTransform(target);
+  if (!sketch || !sptF_UpdateLine(up_, list)) return false;
+  // A failure in any group ends the regeneration: later groups are not cut
+  // and the answer is false (groups cut before stay cut).
+  bool failed = false;
+  bool first = true;
+  bool split = RegenerateGroups(nullptr, [&](std::vector<gml_FaceGI*> const& faces, int target) {
+    GroupTool made;
+    bool group0 = first;
+    first = false;
+    if (failed) return made;
+    made.facesTransform = GetTargetTransform(target);
     if (method_ == PLANAR_TARGET_FACE && plane_.IsNull()) {
-      plane_ = sptF_PlaneHandle(PlaneOfFace(members[0], *sketch, transform, GetTargetInstance(target)));
-    } else if (g == 0 && !UpdatePlane(plane_, list)) {
-      return false;
+      plane_ = sptF_PlaneHandle(PlaneOfFace(faces[0], *sketch, made.facesTransform, GetTargetInstance(target)));
+    } else if (group0 && !UpdatePlane(plane_, list)) {
+      failed = true;
+      return made;
     }
     gsl_Point p0 = plane_.ConstGet()->PointOn();
     gsl_Vector n = Unit(plane_.ConstGet()->Direction());
-    if (g == 0 && !Realign(*this, list, *plane_.ConstGet())) return false;
     double d = 0.0;
-    if (!SweepLength(list, p0, n, d)) return false;
+    if ((group0 && !Realign(*this, list, *plane_.ConstGet())) || !SweepLength(list, p0, n, d)) {
+      failed = true;
+      return made;
+    }
     // The sweep runs from the sketch's origin against the normal; on the
     // target face it reaches d to both sides.
     gsl_Vector shift = method_ == PLANAR_TARGET_FACE ? n * d : gsl_Vector();
     gsl_Vector sweep = method_ == PLANAR_TARGET_FACE ? n * (-2.0 * d) : n * -d;
-    std::unique_ptr<gml_ToolGeometry> tool = sptF_SweptProfiles(*sketch, shift, sweep);
-    if (!tool) return false;
-    if (SplitFaces(members.data(), int(members.size()), transform, tool.get(), gsl_Matrix(), target)) split = true;
-  }
-  ok_ = split;
+    made.tool = sptF_SweptProfiles(*sketch, shift, sweep);
+    failed = !made.tool;
+    return made;
+  });
+  ok_ = split && !failed;
   return ok_;
 }
 
