@@ -236,7 +236,7 @@ bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seame
     return c1.Distance(c2) <= 0.05 * (r1 + r2);
   }
   if (!pu && !pv) return false;
-  if (face->SurfaceKind() == 6) return LoopPlaneTest(face);
+  if (gml_IsVirtual(face)) return LoopPlaneTest(face);
   gml_Range su, sv, fu, fv;
   mms_SurfaceParamRange(face, su, sv);
   face->ParamRange(fu, fv);
@@ -381,9 +381,9 @@ bool SidesBendAcceptably(gml_FaceGI const* face, std::vector<mms_SideCurve> cons
   SideTurn turns[4];
   for (int k = 0; k < 4; ++k) {
     if (!MeasureSide(sides[std::size_t(k)], turns[k])) return false;
-    if (face->SurfaceKind() == 6 && turns[k].Total() > kMaxSideTurn) return false;
+    if (gml_IsVirtual(face) && turns[k].Total() > kMaxSideTurn) return false;
   }
-  if (face->SurfaceKind() == 6) return true;
+  if (gml_IsVirtual(face)) return true;
   return OppositeSidesAgree(turns[0], turns[2]) && OppositeSidesAgree(turns[1], turns[3]);
 }
 }  // namespace

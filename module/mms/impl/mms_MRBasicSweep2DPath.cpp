@@ -5,6 +5,7 @@
 
 #include "atr_Translate.h"
 #include "dns_Density.h"
+#include "gml_GeometricModel.h"
 #include "gsl_Util.h"
 #include "mms_FaceTests.h"
 #include "mms_MRBasicSweep2D.h"
@@ -362,7 +363,7 @@ void mms_MRBasicSweep2D::AddSourceTargetEdges(gml_GCBitVect& edges) {
 
 bool mms_MRBasicSweep2D::IsSameParamOnPeriodicFace(gml_FaceGI const* face, gsl_Point const& param,
                                                    gml_VertexGI const* vertex) {
-  if (!face || !vertex || face->SurfaceKind() == 6) return false;
+  if (!face || !vertex || gml_IsVirtual(face)) return false;
   double u = 0.0, v = 0.0;
   face->ClosestPoint(vertex->Point(), &u, &v);
   bool inU = false, inV = false;

@@ -59,7 +59,7 @@ mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b,
     }
     if (kind_ == mms_TRK_TwoLoopRing || kind_ == mms_TRK_SeamedLoop) {
       if (kind_ == mms_TRK_TwoLoopRing) {
-        if (face_->SurfaceKind() == 6) canGenerate_ = false;
+        if (gml_IsVirtual(face_)) canGenerate_ = false;
         valid_ = BuildRingSides();
       } else
         valid_ = BuildSeamedSides();

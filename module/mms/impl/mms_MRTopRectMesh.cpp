@@ -15,6 +15,7 @@
 
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "gml_GeometricModel.h"
 #include "mms_FaceSampler.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
@@ -342,7 +343,7 @@ void ShiftRow(std::vector<double>& uv, std::size_t at, double u, double v, bool 
 }  // namespace
 
 msh_Mesh2D* mms_MRTopRect::BuildMappedMeshInParameters(bool orient, bool orientFlag) {
-  if (face_->SurfaceKind() == 6) return nullptr;
+  if (gml_IsVirtual(face_)) return nullptr;
   if (kind_ == mms_TRK_TwoLoopRing && NodeCountPattern() != 1) return nullptr;
   mms_MesherEdge e[4];
   std::vector<double> uv[4];

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dns_Density.h"
+#include "gml_GeometricModel.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "mms_MappableRg2D.h"
@@ -81,7 +82,7 @@ void mms_MRTopRect::DistributeNodesOfSide(int side) {
 
 void mms_MRTopRect::SetClosedSideSeedOffsets() {
   offsets_[1] = 0;
-  if (kind_ != mms_TRK_TwoLoopRing || face_->SurfaceKind() == 6) return;
+  if (kind_ != mms_TRK_TwoLoopRing || gml_IsVirtual(face_)) return;
   if (!sides_[1].HasNodes()) sides_[1].DistributeNodes();
   if (!sides_[0].HasNodes()) sides_[0].DistributeNodes();
   auto nearest3D = [](mms_SideCurve const& s, gsl_Point const& p) {

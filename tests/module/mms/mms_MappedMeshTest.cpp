@@ -18,6 +18,9 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <ShapeFix_Face.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
@@ -655,6 +658,30 @@ TEST_P(TopRectBending, SidesThatWindBothWaysAreRejected) {
   EXPECT_EQ(r != nullptr, c.accepted);
 }
 
+// The same outline trimmed from a flat Bezier patch: a Bezier face bends
+// its sides under the same rules as a plane.
+TEST_P(TopRectBending, BezierPatchIsJudgedAsItsPlane) {
+  BendCase const& c = GetParam();
+  TColgp_Array2OfPnt poles(1, 2, 1, 2);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) poles(i, j) = gp_Pnt(-1.0 + 7.0 * (i - 1), -1.0 + 4.0 * (j - 1), 0.0);
+  Handle(Geom_BezierSurface) patch = new Geom_BezierSurface(poles);
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : c.points) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
+  polygon.Close();
+  ShapeFix_Face fix;
+  fix.Init(patch, 1e-7);
+  fix.Add(polygon.Wire());
+  fix.Perform();
+  gml_GeometricModel model(fix.Face());
+  gml_FaceGI* face = model.GetFace(1);
+  ASSERT_EQ(face->SurfaceKind(), gml_BezierSurface);
+  ASSERT_EQ(mms_GetFourFaceSides(face).size(), 4u);
+  double aspect = 0, opposite = 0;
+  std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face, aspect, opposite));
+  EXPECT_EQ(r != nullptr, c.accepted);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sides, TopRectBending,
     ::testing::Values(
@@ -672,7 +699,11 @@ INSTANTIATE_TEST_SUITE_P(
         // totals of the opposite sides agree.
         BendCase{"DentAndBulge",
                  {{0, 0}, {1, 0.15}, {2, 0.3}, {3, 0.15}, {4, 0}, {4, 2}, {3, 2.15}, {2, 2.3}, {1, 2.15}, {0, 2}},
-                 true}),
+                 true},
+        // The top dents in at two inner vertices: 51.3 degrees against a
+        // straight bottom is within 59.4, 61.9 is not.
+        BendCase{"ShallowDent", {{0, 0}, {5, 0}, {5, 2}, {10.0 / 3, 1.2}, {5.0 / 3, 1.2}, {0, 2}}, true},
+        BendCase{"DeepDent", {{0, 0}, {5, 0}, {5, 2}, {10.0 / 3, 1.0}, {5.0 / 3, 1.0}, {0, 2}}, false}),
     [](::testing::TestParamInfo<BendCase> const& i) { return std::string(i.param.name); });
 
 TEST(MRTopRectList, WalkAcrossTwoFacesSideBySide) {
