@@ -1,0 +1,336 @@
+// The medial-axis quadrilateral region: a face cut into split faces in the
+// auxiliary model, each meshed by its mapped region, the meshes merged
+// into one conforming quadrilateral mesh of the face; seeds carried back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Circ.hxx>
+
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mms_AuxiliaryGM.h"
+#include "mms_MRAutoQuadMA.h"
+#include "mms_MRTopRect.h"
+#include "mms_MeshRegion.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_ThrownText.h"
+#include "msh_Mesh.h"
+#include "tst_Geometry.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+// Seeds of about size h on every edge of the face.
+void SeedBySize(gml_FaceGI const* face, double h) {
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumUserElems(std::max(1, int(std::lround(e->Length() / h))));
+}
+
+std::unique_ptr<gml_GeometricModel> PlateWithHole() {
+  BRepBuilderAPI_MakePolygon poly;
+  for (auto [x, y] : {std::pair{-2.0, -2.0}, {2.0, -2.0}, {2.0, 2.0}, {-2.0, 2.0}}) poly.Add(gp_Pnt(x, y, 0));
+  poly.Close();
+  TopoDS_Face plate = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+  TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.0)).Edge();
+  TopoDS_Wire hole = BRepBuilderAPI_MakeWire(circle).Wire();
+  hole.Reverse();
+  BRepBuilderAPI_MakeFace make(plate);
+  make.Add(hole);
+  return std::make_unique<gml_GeometricModel>(TopoDS_Shape(make.Face()));
+}
+
+double Area(msh_Mesh const& m, int e) {
+  bme_ElementData const& ed = m.ConstGetElementData();
+  bme_NodeData const& nd = m.ConstGetNodeData();
+  int const* c = ed.Connectivity(e);
+  int const k = ed.GetClass(e)->NumNodesPerElement();
+  double a = 0.0;
+  for (int i = 0; i < k; ++i) {
+    double const* p = nd.Coords(c[i]);
+    double const* q = nd.Coords(c[(i + 1) % k]);
+    a += p[0] * q[1] - q[0] * p[1];
+  }
+  return 0.5 * a;
+}
+
+// Quadrilaterals only, each inner element edge shared by two elements (no
+// crack along a former cut: the element edges used once are the face's
+// boundary elements), the nodes on the face, one discrete face for it, the
+// areas adding up.
+void ExpectQuadMeshOfFace(msh_Mesh const& m, gml_FaceGI const* face, double area) {
+  ASSERT_GT(m.NumElements(), 0);
+  ASSERT_TRUE(m.Dfl());
+  ASSERT_EQ(m.Dfl()->NumDEntities(), 1);
+  EXPECT_EQ(m.Dfl()->Get(0).GFace(), face);
+  bme_ElementData const& ed = m.ConstGetElementData();
+  std::map<std::pair<int, int>, int> edges;
+  double total = 0.0;
+  for (int e = 0; e < m.NumElements(); ++e) {
+    ASSERT_EQ(ed.GetClass(e)->NumNodesPerElement(), 4) << "element " << e;
+    int const* c = ed.Connectivity(e);
+    for (int i = 0; i < 4; ++i) {
+      int a = c[i], b = c[(i + 1) % 4];
+      ++edges[{std::min(a, b), std::max(a, b)}];
+    }
+    total += std::fabs(Area(m, e));
+  }
+  int once = 0;
+  for (auto const& [edge, count] : edges) {
+    EXPECT_LE(count, 2);
+    once += count == 1;
+  }
+  int boundary = 0;
+  for (gml_EdgeGI* e : face->Edges()) boundary += dns_GetDensity(e)->IntproNumElem();
+  EXPECT_EQ(once, boundary);
+  EXPECT_NEAR(total, area, 0.02 * area);
+  for (int n = 0; n < m.NumNodes(); ++n) {
+    double const* p = m.ConstGetNodeData().Coords(n);
+    EXPECT_LT(face->DistanceTo(gsl_Point(p[0], p[1], p[2])), 1e-6) << "node " << n;
+  }
+}
+
+int SideCount(mms_SideCurve const& side) {
+  int n = 0;
+  for (int k = 0; k < side.NumCoedges(); ++k) n += dns_GetDensity(side.GetCoedge(k))->NumUserElems();
+  return n;
+}
+
+// The seeds a propagation would give: every rectangle split face with as
+// many elements on each side as on the side across, raised on the longest
+// edge of the side with fewer. False when they do not settle.
+bool BalanceSeeds(gml_FaceGI const* const* pieces, int count) {
+  for (int round = 0; round < 200; ++round) {
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+      auto* rect = dynamic_cast<mms_MRTopRect*>(mms_GetMeshRegionByType(pieces[i], mms_MRT_TopRect));
+      if (!rect) return false;
+      mms_SideCurve* sides = rect->Sides();
+      for (int k = 0; k < 2; ++k) {
+        int a = SideCount(sides[k]), b = SideCount(sides[k + 2]);
+        if (a == b) continue;
+        mms_SideCurve const& fewer = a < b ? sides[k] : sides[k + 2];
+        gml_EdgeGI const* longest = fewer.GetCoedge(0)->Edge();
+        for (int c = 1; c < fewer.NumCoedges(); ++c)
+          if (fewer.GetCoedge(c)->Edge()->Length() > longest->Length()) longest = fewer.GetCoedge(c)->Edge();
+        dns_EdgeDensity* d = dns_GetDensity(longest);
+        d->SetNumUserElems(d->NumUserElems() + std::abs(a - b));
+        changed = true;
+      }
+    }
+    if (!changed) return true;
+  }
+  return false;
+}
+
+std::vector<wip_Record> Milestones() {
+  std::vector<wip_Record> out;
+  for (wip_Record const& r : cmdC_GetWIP()->Records())
+    if (r.kind == wip_Record::MILESTONE) out.push_back(r);
+  return out;
+}
+
+class AutoQuadMA : public ::testing::Test {
+protected:
+  void SetUp() override { cmdC_GetWIP()->ClearRecords(); }
+  void TearDown() override { cmdC_GetWIP()->ClearInterrupt(); }
+};
+
+struct MeshCase {
+  char const* name;
+  std::unique_ptr<gml_GeometricModel> (*model)();
+  double area;
+};
+
+std::unique_ptr<gml_GeometricModel> LFace() { return tst_PolygonFace({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}); }
+
+TEST_F(AutoQuadMA, SplitFacesMeshAsOneConformingQuadMesh) {
+  MeshCase const cases[] = {{"L-shaped face", LFace, 5.0}, {"plate with a hole", PlateWithHole, 16.0 - M_PI}};
+  for (MeshCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmdC_GetWIP()->ClearRecords();
+    auto model = c.model();
+    gml_FaceGI* face = model->GetFace(1);
+    SeedBySize(face, 0.25);
+    mms_MRAutoQuadMA r(face, true);
+    EXPECT_EQ(r.DynTypeId(), (804u << 16) | 9u);
+    EXPECT_EQ(r.RegionType(), mms_MRT_AutoQuadMA);
+    EXPECT_TRUE(r.SmoothingEnabled());
+    EXPECT_TRUE(r.UsesMedialAxis());
+    EXPECT_TRUE(r.NeedsAuxSubdivision());
+    r.AutoPartition();
+    EXPECT_FALSE(r.NeedsAuxSubdivision());
+    r.UpdateAfterAutoPartition();
+    ASSERT_TRUE(r.IsValid());
+    ASSERT_TRUE(r.SubregionsPrepared());
+    int count = 0;
+    gml_FaceGI const** split = r.GetAuxMappableFaces(count);
+    ASSERT_GE(count, 2);
+    // Every coedge of the face knows the split-face coedges on it.
+    EXPECT_EQ(r.CoedgeMapCount(), int(face->Coedges().size()));
+    for (int i = 0; i < r.CoedgeMapCount(); ++i) EXPECT_GE(r.CoedgeMap(i)->Coedges()->Length(), 1);
+    ASSERT_TRUE(BalanceSeeds(split, count));
+    r.UpdateAfterIntPro();
+    // The face's edges now carry the counts of their pieces.
+    for (gml_EdgeGI* e : face->Edges()) {
+      int sum = 0;
+      for (int i = 0; i < count; ++i)
+        for (gml_EdgeGI* p : split[i]->Edges())
+          if (p->PtrOriginalGC() == e && dns_GetDensity(p)) sum += dns_GetDensity(p)->IntproNumElem();
+      ASSERT_NE(dns_GetDensity(e), nullptr);
+      EXPECT_EQ(dns_GetDensity(e)->IntproNumElem(), sum);
+    }
+    delete[] split;
+    std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+    ASSERT_TRUE(mesh);
+    ExpectQuadMeshOfFace(*mesh, face, c.area);
+    std::vector<wip_Record> ms = Milestones();
+    ASSERT_EQ(int(ms.size()), count + 1);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(ms[std::size_t(i)].text.Std(), "Meshing internal subregions");
+      EXPECT_EQ(ms[std::size_t(i)].unit.Std(), "subregions");
+      EXPECT_EQ(ms[std::size_t(i)].step, i + 1);
+      EXPECT_EQ(ms[std::size_t(i)].count, count);
+    }
+    EXPECT_EQ(ms.back().text.Std(), "Merging subregion meshes...");
+    EXPECT_EQ(model->NumberOfFaces(), 1);
+  }
+}
+
+// A face of one piece is meshed by that piece's region, here one on the
+// other side only: its mesh is the face's, without a merge.
+TEST_F(AutoQuadMA, OnePieceIsMeshedByItsRegionOnEitherSide) {
+  auto model = tst_PolygonFace({{0, 0}, {4, 0}, {4, 2}, {0, 2}});
+  gml_FaceGI* face = model->GetFace(1);
+  SeedBySize(face, 0.5);
+  mms_MRAutoQuadMA r(face, true);
+  r.AutoPartition();
+  r.UpdateAfterAutoPartition();
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_EQ(r.SplitFaceCount(), 1);
+  gml_FaceGI const* piece = r.SplitFaces()[0];
+  mms_MeshRegion* front = mms_GetMeshRegion(piece, mms_MRT_TopRect, true);
+  ASSERT_NE(front, nullptr);
+  delete front;
+  std::vector<gml_VertexGI*> v = piece->Vertices();
+  ASSERT_EQ(v.size(), 4u);
+  new mms_MRTopRect(piece, v[0], v[1], v[2], v[3], false);
+  ASSERT_NE(mms_GetMeshRegion(piece, mms_MRT_TopRect, false), nullptr);
+  std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->NumElements(), 32);
+  ExpectQuadMeshOfFace(*mesh, face, 8.0);
+  for (wip_Record const& m : Milestones()) EXPECT_NE(m.text.Std(), "Merging subregion meshes...");
+}
+
+// An interruption while a split face is meshed is thrown on; one found
+// between two split faces gives null without an exception. Either way the
+// region says it was interrupted and stays usable.
+TEST_F(AutoQuadMA, InterruptionAtEveryCheck) {
+  auto model = LFace();
+  gml_FaceGI* face = model->GetFace(1);
+  SeedBySize(face, 0.25);
+  mms_MRAutoQuadMA r(face, true);
+  r.AutoPartition();
+  r.UpdateAfterAutoPartition();
+  ASSERT_EQ(r.SplitFaceCount(), 2);
+  int quiet = 0, thrown = 0;
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE("interrupted at check " + std::to_string(n));
+    cmdC_GetWIP()->ScheduleInterrupt(n);
+    std::unique_ptr<msh_Mesh> mesh;
+    try {
+      mesh.reset(r.GenerateMesh());
+      if (r.Interrupted()) {
+        EXPECT_EQ(mesh, nullptr);
+        ++quiet;
+      }
+    } catch (uti_InterruptedException const& e) {
+      EXPECT_EQ(e.Code(), 2);
+      EXPECT_TRUE(r.Interrupted());
+      ++thrown;
+    }
+    cmdC_GetWIP()->ClearInterrupt();
+    EXPECT_TRUE(r.IsValid());
+  }
+  EXPECT_GE(quiet, 1);
+  EXPECT_GE(thrown, 1);
+  std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+  ASSERT_TRUE(mesh);
+  EXPECT_FALSE(r.Interrupted());
+}
+
+TEST_F(AutoQuadMA, FailedSubdivisionMakesTheRegionUnusable) {
+  auto model = tst_Model(tst_Cylinder);
+  gml_FaceGI* cap = tst_FaceNear(*model, gsl_Point(0.0, 0.0, 2.0));
+  mms_MRAutoQuadMA r(cap, true);
+  r.AutoPartition();
+  EXPECT_TRUE(r.Outcome().Get(mms_RegionMeshOutcome::AutoPartitionFailed));
+  EXPECT_FALSE(r.Outcome().IsSuccess());
+  int count = -1;
+  EXPECT_EQ(r.GetAuxMappableFaces(count), nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(r.IsValid());
+  EXPECT_EQ(r.GenerateMesh(), nullptr);
+}
+
+TEST_F(AutoQuadMA, CopyToComponentTakesFacesOnly) {
+  auto model = tst_Model(tst_LBracket);
+  gml_FaceGI* face = model->GetFace(1);
+  mms_MRAutoQuadMA r(face, true);
+  EXPECT_EQ(mms_ThrownText([&] { r.CopyToComponent(model->GetEdge(1)); }),
+            "mms_MRAutoQuadMA:Data inconsistency detected");
+  r.CopyToComponent(model->GetFace(2));
+  mms_MeshRegion* copy = mms_GetMeshRegionByType(model->GetFace(2), mms_MRT_AutoQuadMA);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->DynTypeId(), mms_MRAutoQuadMA::TypeId());
+}
+
+// A long rectangle split face whose short sides carry 2 and 8 user seeds
+// may take a transition; with 2 and 5 it may not.
+TEST_F(AutoQuadMA, TransitionPreventionRelaxedOnLongFacesOnly) {
+  struct Case {
+    char const* name;
+    int other;
+    bool prevents;
+  };
+  for (Case const c : {Case{"2 and 8 seeds", 8, false}, Case{"2 and 5 seeds", 5, true}}) {
+    SCOPED_TRACE(c.name);
+    int checked = 0;
+    for (bool upright : {true, false}) {
+      auto model = upright ? tst_PolygonFace({{0, 0}, {3, 0}, {3, 10}, {0, 10}})
+                           : tst_PolygonFace({{0, 0}, {10, 0}, {10, 3}, {0, 3}});
+      gml_FaceGI* face = model->GetFace(1);
+      SeedBySize(face, 1.0);
+      mms_MRAutoQuadMA r(face, true);
+      r.AutoPartition();
+      r.UpdateAfterAutoPartition();
+      ASSERT_EQ(r.SplitFaceCount(), 1);
+      gml_FaceGI const* piece = r.SplitFaces()[0];
+      auto* rect = dynamic_cast<mms_MRTopRect*>(mms_GetMeshRegionByType(piece, mms_MRT_TopRect));
+      ASSERT_NE(rect, nullptr);
+      if (std::fabs(rect->Sides()[0].Length() - 3.0) > 1e-9) continue;  // side 0 is a long side
+      int const seeds[4] = {2, 10, c.other, 10};
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < rect->Sides()[i].NumCoedges(); ++k)
+          dns_SetDensity(rect->Sides()[i].GetCoedge(k)->Edge())->SetNumUserElems(seeds[i]);
+      mms_GetMeshabilityAttribs(piece)->SetSystemPreventsTrans(true);
+      r.RelaxTransitionPrevention(piece);
+      EXPECT_EQ(mms_GetMeshabilityAttribs(piece)->SystemPreventsTrans(), c.prevents);
+      ++checked;
+    }
+    EXPECT_EQ(checked, 1);
+  }
+}
+}  // namespace
