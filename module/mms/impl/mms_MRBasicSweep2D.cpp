@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "mms_AuxiliaryGM.h"
 #include "mms_DiscreteBuilders.h"
 #include "mms_FaceTests.h"
 #include "mms_MeshabilityAttribs.h"
@@ -89,11 +90,28 @@ bool mms_MRBasicSweep2D::NeedsAuxSubdivision() {
   return false;
 }
 
-bool mms_MRBasicSweep2D::IsFaceProcessedByAuxModel(gml_FaceGI const*) { return false; }
+mms_AuxiliaryGM* mms_MRBasicSweep2D::AuxModel() const { return mms_GetAuxGM(cell_->Model(), AuxModelKind()); }
 
-bool mms_MRBasicSweep2D::GetAuxSplitFaces(gml_FaceGI const*, bool, std::vector<gml_FaceGI const*>&) { return false; }
+bool mms_MRBasicSweep2D::IsFaceProcessedByAuxModel(gml_FaceGI const* face) {
+  return AuxModel()->IsFaceProcessed(face);
+}
 
-std::vector<gml_FaceGI const*> mms_MRBasicSweep2D::GetAuxNoTransitionFaces() { return {}; }
+bool mms_MRBasicSweep2D::GetAuxSplitFaces(gml_FaceGI const* face, bool subdivide,
+                                          std::vector<gml_FaceGI const*>& pieces) {
+  gml_FaceGI const** faces = nullptr;
+  int count = 0;
+  bool attempted = false;
+  if (!AuxModel()->GetSplitFaces(face, faces, subdivide, count, attempted)) return false;
+  std::unique_ptr<gml_FaceGI const*[]> owned(faces);
+  pieces.assign(faces, faces + count);
+  return true;
+}
+
+std::vector<gml_FaceGI const*> mms_MRBasicSweep2D::GetAuxNoTransitionFaces() {
+  std::vector<gml_FaceGI const*> faces;
+  for (gml_FaceGI const* f : AuxModel()->NoTransitionFaces().Faces()) faces.push_back(f);
+  return faces;
+}
 
 void mms_MRBasicSweep2D::ClearSweepData() {
   sourceFaces_.reset();

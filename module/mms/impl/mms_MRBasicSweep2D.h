@@ -21,6 +21,7 @@
 #include "msh_PolyFace.h"
 
 class dns_EdgeDensity;
+class mms_AuxiliaryGM;
 class mms_MRMidPtSub2D;
 
 // How the source faces are meshed.
@@ -257,8 +258,7 @@ public:
 
   // The auxiliary model of the cell's model: whether it has split or tried
   // to split the face, the pieces it splits the face into (false when it
-  // cannot), and the faces on which it forbids transitions. This library
-  // has no auxiliary model yet: no face is split.
+  // cannot), and the faces on which it forbids transitions.
   virtual bool IsFaceProcessedByAuxModel(gml_FaceGI const* face);
   virtual bool GetAuxSplitFaces(gml_FaceGI const* face, bool subdivide, std::vector<gml_FaceGI const*>& pieces);
   virtual std::vector<gml_FaceGI const*> GetAuxNoTransitionFaces();
@@ -273,6 +273,7 @@ protected:
   // an auxiliary face.
   gml_CellGI const* RegionCellOf(gml_FaceGI const* face, bool onAuxFace) const;
   void SmoothMergedFace(msh_Mesh2D* mesh) const;
+  mms_AuxiliaryGM* AuxModel() const;
 
   // Whether chains p and q (one coedge each) run alike from source to
   // target; throws the critical sweep failure for other chains.

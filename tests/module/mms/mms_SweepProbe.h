@@ -64,15 +64,22 @@ public:
   std::map<gml_FaceGI const*, std::vector<gml_FaceGI const*>> splits;
   std::vector<gml_FaceGI const*> noTransition;
   std::function<void()> onSplit;
-  bool IsFaceProcessedByAuxModel(gml_FaceGI const* face) override { return splits.count(face) != 0; }
-  bool GetAuxSplitFaces(gml_FaceGI const* face, bool, std::vector<gml_FaceGI const*>& pieces) override {
+  // Set: the model's own auxiliary model answers instead.
+  bool realAuxModel = false;
+  bool IsFaceProcessedByAuxModel(gml_FaceGI const* face) override {
+    return realAuxModel ? mms_MRBasicSweep2D::IsFaceProcessedByAuxModel(face) : splits.count(face) != 0;
+  }
+  bool GetAuxSplitFaces(gml_FaceGI const* face, bool subdivide, std::vector<gml_FaceGI const*>& pieces) override {
+    if (realAuxModel) return mms_MRBasicSweep2D::GetAuxSplitFaces(face, subdivide, pieces);
     if (onSplit) onSplit();
     auto it = splits.find(face);
     if (it == splits.end()) return false;
     pieces = it->second;
     return true;
   }
-  std::vector<gml_FaceGI const*> GetAuxNoTransitionFaces() override { return noTransition; }
+  std::vector<gml_FaceGI const*> GetAuxNoTransitionFaces() override {
+    return realAuxModel ? mms_MRBasicSweep2D::GetAuxNoTransitionFaces() : noTransition;
+  }
   // A face region of the test's own in place of the one the sweep makes
   // (when it gives one).
   std::function<mms_MeshRegion*(gml_FaceGI const*, bool)> regionFor;

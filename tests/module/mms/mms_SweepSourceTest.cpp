@@ -415,3 +415,24 @@ TEST(mms_MRBasicSweep2D, PrismSourcesFaceTheSweep) {
       EXPECT_EQ(ElementsFacing(*m, gsl_Vector(0, 0, 1), true), m->NumElements()) << r.name << ", " << technique;
     }
 }
+
+// The model's own auxiliary model splits the L prism's end into pieces
+// copied from it; the face then counts as processed.
+TEST(mms_MRBasicSweep2D, RealAuxiliaryModelSplitsTheSource) {
+  mms_SweepSolid l = mms_LPrism();
+  SeedAll(l.cell, 4);
+  gml_FaceGI const* bottom = l.FaceNear(1, 1, 0);
+  mms_SweepProbe probe(l.cell);
+  probe.realAuxModel = true;
+  probe.Classify(bottom, l.FaceNear(1, 1, 2));
+  mms_MeshRegion& region = probe;
+  EXPECT_TRUE(region.NeedsAuxSubdivision());
+  probe.ComputeAuxFaces(true);
+  ASSERT_TRUE(probe.Outcome().IsSuccess());
+  ASSERT_EQ(probe.AuxFacesPerSource().size(), 1u);
+  EXPECT_GE(probe.AuxFacesPerSource()[0], 2);
+  EXPECT_EQ(int(probe.AuxFaces().size()), probe.AuxFacesPerSource()[0]);
+  for (gml_FaceGI const* piece : probe.AuxFaces()) EXPECT_EQ(piece->PtrOriginalGC(), bottom);
+  EXPECT_FALSE(region.NeedsAuxSubdivision());
+  EXPECT_EQ(probe.GetNumSubFacesOfSource(bottom), probe.AuxFacesPerSource()[0]);
+}
