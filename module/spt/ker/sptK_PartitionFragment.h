@@ -35,6 +35,9 @@ public:
   omu_Primitive* PartitionEdgeByParam(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByPoint(omu_Arguments& args);
   omu_Primitive* PartitionEdgeByDatumPlane(omu_Arguments& args);
+  // False, with the warning that the face was not partitioned, when the
+  // subdivider left it as it was.
+  omu_Primitive* PartitionFaceByAuto(omu_Arguments& args);
   omu_Primitive* PartitionFaceBySketch(omu_Arguments& args);
   omu_Primitive* PartitionFaceBySketchThruAll(omu_Arguments& args);
   omu_Primitive* PartitionFaceBySketchDistance(omu_Arguments& args);

@@ -131,25 +131,6 @@ TEST_F(sptModuleStart, ASecondStartRegistersNothingAndTheBalancingStopDestroysTh
 
 class sptGroups : public tst_LibraryFixture {};
 
-// Declares virtual faces of a model: face index -> member face indices.
-class TestIntegrator : public gml_VirtualCompIntegrator {
-public:
-  TestIntegrator(gml_GeometricModel const& m, std::map<int, std::vector<int>> members) : model_(m), members_(members) {}
-  bool HasVirtualComps() const override { return !members_.empty(); }
-  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
-    std::vector<gml_GeometricComponent*> out;
-    if (gc->Kind() != gml_FaceKind) return out;
-    auto it = members_.find(gc->GetGCIndex());
-    if (it != members_.end())
-      for (int i : it->second) out.push_back(model_.GetFace(i));
-    return out;
-  }
-
-private:
-  gml_GeometricModel const& model_;
-  std::map<int, std::vector<int>> members_;
-};
-
 TEST_F(sptGroups, FacesOfTwoModelsMakeTwoGroupsInOrderOfFirstAppearance) {
   auto a = tst_Model(tst_Box), b = tst_Model(tst_Cylinder);
   std::vector<gml_FaceGI*> faces{b->GetFace(2), a->GetFace(1), nullptr, b->GetFace(1), a->GetFace(4)};
@@ -167,7 +148,7 @@ TEST_F(sptGroups, FacesOfTwoModelsMakeTwoGroupsInOrderOfFirstAppearance) {
 
 TEST_F(sptGroups, AVirtualFaceBecomesItsMembersInTheirOrder) {
   auto m = tst_Model(tst_Box);
-  m->SetVirtualCompIntegrator(new TestIntegrator(*m, {{1, {5, 3}}}));
+  m->SetVirtualCompIntegrator(new spt_VirtualIntegrator(*m, {{1, {5, 3}}}, gml_FaceKind));
   std::vector<gml_FaceGI*> faces{m->GetFace(2), m->GetFace(1), m->GetFace(6)};
   ModelGroups groups(faces);
   ASSERT_EQ(groups.Count(), 1);

@@ -68,24 +68,26 @@ private:
   bool ok_ = true;
 };
 
-// Declares virtual edges of a model: edge index -> member edge indices.
-class spt_EdgeIntegrator : public gml_VirtualCompIntegrator {
+// Declares virtual edges (or faces, or components of another kind) of a
+// model: component index -> member indices.
+class spt_VirtualIntegrator : public gml_VirtualCompIntegrator {
 public:
-  spt_EdgeIntegrator(gml_GeometricModel const& m, std::map<int, std::vector<int>> members)
-      : model_(m), members_(std::move(members)) {}
+  spt_VirtualIntegrator(gml_GeometricModel const& m, std::map<int, std::vector<int>> members, int kind = gml_EdgeKind)
+      : model_(m), members_(std::move(members)), kind_(kind) {}
   bool HasVirtualComps() const override { return !members_.empty(); }
   std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
     std::vector<gml_GeometricComponent*> out;
-    if (gc->Kind() != gml_EdgeKind || gc->Model() != &model_) return out;
+    if (gc->Kind() != kind_ || gc->Model() != &model_) return out;
     auto it = members_.find(gc->GetGCIndex());
     if (it != members_.end())
-      for (int i : it->second) out.push_back(model_.GetEdge(i));
+      for (int i : it->second) out.push_back(model_.GetComponent(kind_, i));
     return out;
   }
 
 private:
   gml_GeometricModel const& model_;
   std::map<int, std::vector<int>> members_;
+  int kind_;
 };
 
 // The feature's stored form.

@@ -160,7 +160,9 @@ TEST_F(sptSketch, ADistanceOfZeroOrLessMeansThroughAllWithoutAParameter) {
     EXPECT_EQ(f.ExtrudeDistance(), r.distance);
     ftr_Param const* p = f.GetParamByName("distance");
     EXPECT_EQ(p != nullptr, r.method == sptF_FaceSketch::EXTRUDE_BY_DISTANCE);
-    if (p) EXPECT_EQ(p->value, r.distance);
+    if (p) {
+      EXPECT_EQ(p->value, r.distance);
+    }
   }
 }
 

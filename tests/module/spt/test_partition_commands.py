@@ -15,6 +15,8 @@ BOX = os.path.join(DATA, "prt_Box.step")  # 0..1 x 0..2 x 0..3: 6 faces
 # The same box with two sheets: a small one on x = 0.5 away from the box
 # (y -5..-4, z 4..5) and one on y = 1 that crosses the box.
 SHEETS = os.path.join(DATA, "spt_BoxAndSheets.step")
+# An L profile (0,0) (3,0) (3,1) (1,1) (1,3) (0,3) extruded 0..2 along z.
+BRACKET = os.path.join(DATA, "prt_LBracket.step")
 
 
 def face_at(part, xyz):
@@ -181,6 +183,18 @@ class PartitionCommandTest(unittest.TestCase):
             self.current().PartitionFaceByShortestPath(faces=one(faces, top), point1=v1, point2=v2)
         self.assertIn("not of the current geometry", str(raised.exception))
         self.assertEqual(len(self.current().faces), 7)
+
+    def test_the_automatic_partition_cuts_an_l_shaped_face_in_two(self):
+        p = self.part(name="Bracket", geometry=BRACKET)
+        faces = len(p.faces)
+        self.assertTrue(p.PartitionFaceByAuto(face=face_at(p, (0.5, 0.5, 2.0))))
+        p = self.current("Bracket")
+        self.assertEqual(len(p.faces), faces + 1)
+        # A four-sided piece is left as it is.
+        self.assertFalse(p.PartitionFaceByAuto(face=face_at(p, (0.5, 0.5, 2.0))))
+        self.assertEqual(len(self.current("Bracket").faces), faces + 1)
+        p = self.reopened("Bracket")
+        self.assertEqual(len(p.faces), faces + 1)
 
 
 if __name__ == "__main__":

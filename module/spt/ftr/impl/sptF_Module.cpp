@@ -3,6 +3,7 @@
 #include "cls_ClassMetadata.h"
 #include "ftr_Feature.h"
 #include "omi_Singleton.h"
+#include "sptF_AutoSplitFaces.h"
 #include "plt_Libraries.h"
 #include "skcF_Placement.h"
 #include "skc_Sketch.h"
@@ -53,9 +54,10 @@ typ_Entry const entries[] = {{0, nullptr, 0, 0},
                              {21, "sptF_EdgeByDatumPlane", 7, edgeBase},
                              {22, "sptF_CellSketch", 7, cellBase}};
 
-// The metadata callbacks of the classes built so far, in alphabetical order
-// of the class names (each later class takes its place in this order).
+// The metadata callbacks of the 22 classes, in alphabetical order of the
+// class names.
 cls_MetadataRegistrar::Callback const callbacks[] = {
+    &sptF_AutoSplitFacesMD,
     &sptF_CellMD,          &sptF_CellExtendedFaceMD, &sptF_CellPatchNEdgesMD,  &sptF_CellPatchNPtsMD,
     &sptF_CellPln3PtsMD,   &sptF_CellPlnDtmPlaneMD,  &sptF_CellPlnEdgePtMD,    &sptF_CellPlnPtNormalMD,
     &sptF_CellSketchMD,    &sptF_CellSweepEdgesMD, &sptF_EdgeMD,            &sptF_EdgeByDatumPlaneMD,

@@ -14,6 +14,8 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "ftr_EvalDatum.h"
+#include "cmdC_WIP.h"
+#include "sptF_AutoSplitFaces.h"
 #include "sptF_CellPartitions.h"
 #include "sptF_EdgeChains.h"
 #include "sptF_EdgePartitions.h"
@@ -141,6 +143,7 @@ constexpr omu_ArgDesc PlaneSide() {
   return {"sketchPlaneSide", omu_ARG_ENUM, false, "SIDE1",
           "SIDE1: the sketch's normal along the plane's; SIDE2: against it", "SymbolicConstant"};
 }
+omu_ArgDesc const faceAutoArgs[] = {Entity("face", "Face", "the face to partition automatically"), End()};
 // Required keywords come first (the commands are called by keyword).
 omu_ArgDesc const faceSketchArgs[] = {Faces("faces", "the planar faces to partition; the sketch lies on the first"),
                                       SketchArg(), UpEdge(), Orientation(), End()};
@@ -382,6 +385,8 @@ omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
      "Partitions an edge at a point on it."},
     {"PartitionEdgeByDatumPlane", OMU_METHOD(sptK_PartitionFragment, PartitionEdgeByDatumPlane), 0,
      edgeDatumPlaneArgs, "Partitions edges where a datum plane crosses them."},
+    {"PartitionFaceByAuto", OMU_METHOD(sptK_PartitionFragment, PartitionFaceByAuto), 0, faceAutoArgs,
+     "Partitions a face into pieces of three to five corners that suit structured meshing."},
     {"PartitionFaceBySketch", OMU_METHOD(sptK_PartitionFragment, PartitionFaceBySketch), 0, faceSketchArgs,
      "Partitions planar faces by a sketch on the first of them."},
     {"PartitionFaceBySketchThruAll", OMU_METHOD(sptK_PartitionFragment, PartitionFaceBySketchThruAll), 0,
@@ -571,6 +576,15 @@ omu_Primitive* sptK_PartitionFragment::PartitionEdgeByDatumPlane(omu_Arguments& 
   cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
   return Answer(RegenerateAndAppend(list, new sptF_EdgeByDatumPlane(&list, edges, plane)));
+}
+
+omu_Primitive* sptK_PartitionFragment::PartitionFaceByAuto(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
+  bool made = RegenerateAndAppend(list, new sptF_AutoSplitFaces(&list, &face, 1));
+  auto const* feature = made ? dynamic_cast<sptF_AutoSplitFaces const*>(list.ConstGet(list.LastActiveId())) : nullptr;
+  if (!feature || !feature->SplitApplied()) cmdC_GetWIP()->Warning(sptK_LabelMap::Text("sptK_FaceAuto_FaceUnchanged"));
+  return Answer(made);
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args) {
