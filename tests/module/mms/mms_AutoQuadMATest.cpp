@@ -29,6 +29,7 @@
 #include "mms_MeshabilityAttribs.h"
 #include "mms_ThrownText.h"
 #include "msh_Mesh.h"
+#include "tst_Mesh.h"
 #include "tst_Geometry.h"
 #include "uti_InterruptedException.h"
 
@@ -51,20 +52,6 @@ std::unique_ptr<gml_GeometricModel> PlateWithHole() {
   return std::make_unique<gml_GeometricModel>(TopoDS_Shape(make.Face()));
 }
 
-double Area(msh_Mesh const& m, int e) {
-  bme_ElementData const& ed = m.ConstGetElementData();
-  bme_NodeData const& nd = m.ConstGetNodeData();
-  int const* c = ed.Connectivity(e);
-  int const k = ed.GetClass(e)->NumNodesPerElement();
-  double a = 0.0;
-  for (int i = 0; i < k; ++i) {
-    double const* p = nd.Coords(c[i]);
-    double const* q = nd.Coords(c[(i + 1) % k]);
-    a += p[0] * q[1] - q[0] * p[1];
-  }
-  return 0.5 * a;
-}
-
 // Quadrilaterals only, each inner element edge shared by two elements (no
 // crack along a former cut: the element edges used once are the face's
 // boundary elements), the nodes on the face, one discrete face for it, the
@@ -84,7 +71,7 @@ void ExpectQuadMeshOfFace(msh_Mesh const& m, gml_FaceGI const* face, double area
       int a = c[i], b = c[(i + 1) % 4];
       ++edges[{std::min(a, b), std::max(a, b)}];
     }
-    total += std::fabs(Area(m, e));
+    total += std::fabs(tst_SignedAreaXY(m, e));
   }
   int once = 0;
   for (auto const& [edge, count] : edges) {

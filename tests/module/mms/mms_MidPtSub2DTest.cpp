@@ -27,6 +27,7 @@
 #include "mms_ThrownText.h"
 #include "mms_WorkDir.h"
 #include "msh_Mesh.h"
+#include "tst_Mesh.h"
 #include "tst_Geometry.h"
 #include "typ_DebugFlags.h"
 
@@ -66,21 +67,6 @@ gsl_Point NodePoint(msh_Mesh const& m, int n) {
   return gsl_Point(p[0], p[1], p[2]);
 }
 
-// Signed area of a planar element about +z.
-double SignedArea(msh_Mesh const& m, int e) {
-  bme_ElementData const& ed = m.ConstGetElementData();
-  bme_NodeData const& nd = m.ConstGetNodeData();
-  int const* c = ed.Connectivity(e);
-  int const k = ed.GetClass(e)->NumNodesPerElement();
-  double a = 0.0;
-  for (int i = 0; i < k; ++i) {
-    double const* p = nd.Coords(c[i]);
-    double const* q = nd.Coords(c[(i + 1) % k]);
-    a += p[0] * q[1] - q[0] * p[1];
-  }
-  return 0.5 * a;
-}
-
 // A conforming mesh of the face: elements of one orientation, every inner
 // element edge shared by two, the boundary's element edges the discrete
 // coedges' ones, nodes on the face, one discrete face and the face's own
@@ -112,8 +98,8 @@ void ExpectMeshOfFace(msh_Mesh const& m, gml_FaceGI const* face, int boundaryEle
     }
   }
   EXPECT_EQ(once, boundaryElements);
-  double const first = SignedArea(m, 0);
-  for (int e = 0; e < m.NumElements(); ++e) EXPECT_GT(SignedArea(m, e) * first, 0.0) << "element " << e;
+  double const first = tst_SignedAreaXY(m, 0);
+  for (int e = 0; e < m.NumElements(); ++e) EXPECT_GT(tst_SignedAreaXY(m, e) * first, 0.0) << "element " << e;
   for (int n = 0; n < m.NumNodes(); ++n) {
     gsl_Point p = NodePoint(m, n);
     EXPECT_LT(face->DistanceTo(p), 1e-7) << "node " << n;
