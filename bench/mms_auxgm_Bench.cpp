@@ -57,11 +57,10 @@ void BM_PartitionLFaces(benchmark::State& state) {
   for (auto _ : state) {
     mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
     for (gml_FaceGI* f : faces) {
-      gml_FaceGI const** split = nullptr;
+      std::unique_ptr<gml_FaceGI const*[]> split;
       int count = 0;
       bool attempted = false;
       if (!aux->GetSplitFaces(f, split, true, count, attempted)) state.SkipWithError("a face was not partitioned");
-      delete[] split;
     }
     mms_RemoveAuxGM(model.get());
   }

@@ -28,8 +28,8 @@ void Append(gml_FaceList& list, std::unordered_set<gml_FaceGI const*>& set, gml_
   if (set.insert(face).second) list.Append(const_cast<gml_FaceGI*>(face));
 }
 
-gml_FaceGI const** NewArray(std::vector<gml_FaceGI*> const& faces) {
-  auto** out = new gml_FaceGI const*[faces.empty() ? 1 : faces.size()];
+std::unique_ptr<gml_FaceGI const*[]> NewArray(std::vector<gml_FaceGI*> const& faces) {
+  auto out = std::make_unique<gml_FaceGI const*[]>(faces.empty() ? 1 : faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) out[i] = faces[i];
   return out;
 }
@@ -229,8 +229,8 @@ bool mms_AuxiliaryGM::SubdivideFace(gml_FaceGI const* face, bool option, bool& a
   }
 }
 
-bool mms_AuxiliaryGM::GetSplitFaces(gml_FaceGI const* face, gml_FaceGI const**& faces, bool option, int& count,
-                                    bool& attempted) {
+bool mms_AuxiliaryGM::GetSplitFaces(gml_FaceGI const* face, std::unique_ptr<gml_FaceGI const*[]>& faces, bool option,
+                                    int& count, bool& attempted) {
   count = 0;
   if (!copyReady_) CopyModel();
   GetCopyFace(face);
@@ -279,7 +279,8 @@ bool mms_AuxiliaryGM::IsCellFailed(gml_CellGI const* cell) const {
 
 bool mms_AuxiliaryGM::GetCellSectionFaces(gml_CellGI const* cell, gsl_Vector const* radialDirection,
                                           gsl_Vector const* axisDirection, gsl_Point const* axisPoint,
-                                          gml_FaceGI const**& faces, bool option, int& count, bool& cached) {
+                                          std::unique_ptr<gml_FaceGI const*[]>& faces, bool option, int& count,
+                                          bool& cached) {
   cached = true;
   if (!copyReady_) CopyModel();
   count = 0;

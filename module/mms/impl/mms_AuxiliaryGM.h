@@ -39,17 +39,16 @@ public:
   // Partitions the face's copy once. `attempted` is true when this call
   // tried (or found a remembered failure).
   bool SubdivideFace(gml_FaceGI const* face, bool option, bool& attempted);
-  // On success a new array (the caller frees it with delete[]) of the
-  // face's split faces and their count.
-  bool GetSplitFaces(gml_FaceGI const* face, gml_FaceGI const**& faces, bool option, int& count, bool& attempted);
+  // On success the face's split faces and their count.
+  bool GetSplitFaces(gml_FaceGI const* face, std::unique_ptr<gml_FaceGI const*[]>& faces, bool option, int& count,
+                     bool& attempted);
   // Readies split faces for meshing: mappability, densities and the
   // meshability settings of the face they were split from.
   void PrepareSplitFaces(gml_FaceGI const** faces, int count);
-  // On success a new array (the caller frees it with delete[]) of the
-  // faces of the cell's section by the half-plane from the axis along the
+  // On success the faces of the cell's section by the half-plane from the axis along the
   // radial direction; `cached` is true when the section was made before.
   bool GetCellSectionFaces(gml_CellGI const* cell, gsl_Vector const* radialDirection, gsl_Vector const* axisDirection,
-                           gsl_Point const* axisPoint, gml_FaceGI const**& faces, bool option, int& count,
+                           gsl_Point const* axisPoint, std::unique_ptr<gml_FaceGI const*[]>& faces, bool option, int& count,
                            bool& cached);
 
   // Set by the revolved cell region around its section queries.

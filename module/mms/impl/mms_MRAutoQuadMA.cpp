@@ -52,8 +52,7 @@ mms_MRAutoQuadMA::~mms_MRAutoQuadMA() {
 }
 
 void mms_MRAutoQuadMA::FreeSplitFaces() {
-  delete[] splitFaces_;
-  splitFaces_ = nullptr;
+  splitFaces_.reset();
   splitCount_ = 0;
 }
 
@@ -92,12 +91,12 @@ bool mms_MRAutoQuadMA::NeedsAuxSubdivision() {
   return aux && !aux->IsFaceProcessed(face_);
 }
 
-gml_FaceGI const** mms_MRAutoQuadMA::GetAuxMappableFaces(int& count) {
+std::unique_ptr<gml_FaceGI const*[]> mms_MRAutoQuadMA::GetAuxMappableFaces(int& count) {
   count = 0;
   if (!usable_) return nullptr;
   if (!splitFaces_ && !LoadSplitFaces()) return nullptr;
-  auto** out = new gml_FaceGI const*[std::max(1, splitCount_)];
-  std::copy(splitFaces_, splitFaces_ + splitCount_, out);
+  auto out = std::make_unique<gml_FaceGI const*[]>(std::size_t(std::max(1, splitCount_)));
+  std::copy(splitFaces_.get(), splitFaces_.get() + splitCount_, out.get());
   count = splitCount_;
   return out;
 }
@@ -108,7 +107,7 @@ bool mms_MRAutoQuadMA::LoadSplitFaces() {
   bool attempted = false;
   mms_AuxiliaryGM* aux = mms_GetAuxGM(face_->Model(), AuxModelKind());
   if (aux && aux->GetSplitFaces(face_, splitFaces_, true, splitCount_, attempted)) return true;
-  splitFaces_ = nullptr;
+  splitFaces_.reset();
   splitCount_ = 0;
   Unusable(mms_RegionMeshOutcome::AutoPartitionFailed);
   return false;
@@ -118,7 +117,7 @@ void mms_MRAutoQuadMA::BuildCoedgeMaps() {
   std::vector<gml_CoedgeGI*> coedges = face_->Coedges();
   mapCount_ = int(coedges.size());
   maps_ = new mms_AuxCoedgeMap*[std::max(1, mapCount_)];
-  for (int i = 0; i < mapCount_; ++i) maps_[i] = new mms_AuxCoedgeMap(coedges[std::size_t(i)], splitFaces_, splitCount_);
+  for (int i = 0; i < mapCount_; ++i) maps_[i] = new mms_AuxCoedgeMap(coedges[std::size_t(i)], splitFaces_.get(), splitCount_);
 }
 
 void mms_MRAutoQuadMA::AutoPartition() {
@@ -136,7 +135,7 @@ void mms_MRAutoQuadMA::UpdateAfterAutoPartition() {
   BuildCoedgeMaps();
   mms_ClearSystemSeeds(face_);
   if (mms_AuxiliaryGM* aux = mms_GetAuxGM(face_->Model(), AuxModelKind()))
-    aux->PrepareSplitFaces(splitFaces_, splitCount_);
+    aux->PrepareSplitFaces(splitFaces_.get(), splitCount_);
   if (!usable_) return;
   mms_MappedRegionBuilder builder(true, false, false, true);
   for (int i = 0; i < splitCount_; ++i)
@@ -149,7 +148,7 @@ void mms_MRAutoQuadMA::UpdateAfterAutoPartition() {
 }
 
 void mms_MRAutoQuadMA::UpdateAfterIntPro() {
-  if (splitFaces_ && usable_) mms_MoveEdgeSeedsToOriginalEdges(splitFaces_, splitCount_);
+  if (splitFaces_ && usable_) mms_MoveEdgeSeedsToOriginalEdges(splitFaces_.get(), splitCount_);
 }
 
 void mms_MRAutoQuadMA::RelaxTransitionPrevention(gml_GeometricComponent const* splitFace) {

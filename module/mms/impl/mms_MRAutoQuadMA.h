@@ -5,6 +5,7 @@
 // subdivision), the seeds propagated on the split faces' edges go back to
 // the face's edges, and the split faces' meshes are merged into the face's
 // mesh.
+#include <memory>
 #include <vector>
 
 #include "mms_MeshRegion.h"
@@ -35,7 +36,7 @@ public:
 
   // A new array (the caller frees it with delete[]) of the split faces, or
   // null with count 0 when the region is not usable.
-  gml_FaceGI const** GetAuxMappableFaces(int& count);
+  std::unique_ptr<gml_FaceGI const*[]> GetAuxMappableFaces(int& count);
   bool LoadSplitFaces();
   void BuildCoedgeMaps();
   // Clears the system's transition prevention of a long rectangle split
@@ -45,7 +46,7 @@ public:
   gml_FaceGI const* Face() const { return face_; }
   // Read by the seed propagation.
   int SplitFaceCount() const { return splitCount_; }
-  gml_FaceGI const* const* SplitFaces() const { return splitFaces_; }
+  gml_FaceGI const* const* SplitFaces() const { return splitFaces_.get(); }
   bool SubregionsPrepared() const { return prepared_; }
   bool Interrupted() const { return interrupted_; }
   int CoedgeMapCount() const { return mapCount_; }
@@ -59,7 +60,7 @@ private:
   bool usable_ = true;
   bool validityKnown_ = false;
   gml_FaceGI const* face_;
-  gml_FaceGI const** splitFaces_ = nullptr;
+  std::unique_ptr<gml_FaceGI const*[]> splitFaces_;
   int splitCount_ = 0;
   bool prepared_ = false;
   bool interrupted_ = false;

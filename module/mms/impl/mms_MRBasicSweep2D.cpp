@@ -98,12 +98,11 @@ bool mms_MRBasicSweep2D::IsFaceProcessedByAuxModel(gml_FaceGI const* face) {
 
 bool mms_MRBasicSweep2D::GetAuxSplitFaces(gml_FaceGI const* face, bool subdivide,
                                           std::vector<gml_FaceGI const*>& pieces) {
-  gml_FaceGI const** faces = nullptr;
+  std::unique_ptr<gml_FaceGI const*[]> faces;
   int count = 0;
   bool attempted = false;
   if (!AuxModel()->GetSplitFaces(face, faces, subdivide, count, attempted)) return false;
-  std::unique_ptr<gml_FaceGI const*[]> owned(faces);
-  pieces.assign(faces, faces + count);
+  pieces.assign(faces.get(), faces.get() + count);
   return true;
 }
 

@@ -162,12 +162,12 @@ TEST_F(AutoQuadMA, SplitFacesMeshAsOneConformingQuadMesh) {
     ASSERT_TRUE(r.IsValid());
     ASSERT_TRUE(r.SubregionsPrepared());
     int count = 0;
-    gml_FaceGI const** split = r.GetAuxMappableFaces(count);
+    std::unique_ptr<gml_FaceGI const*[]> split = r.GetAuxMappableFaces(count);
     ASSERT_GE(count, 2);
     // Every coedge of the face knows the split-face coedges on it.
     EXPECT_EQ(r.CoedgeMapCount(), int(face->Coedges().size()));
     for (int i = 0; i < r.CoedgeMapCount(); ++i) EXPECT_GE(r.CoedgeMap(i)->Coedges()->Length(), 1);
-    ASSERT_TRUE(BalanceSeeds(split, count));
+    ASSERT_TRUE(BalanceSeeds(split.get(), count));
     r.UpdateAfterIntPro();
     // The face's edges now carry the counts of their pieces.
     for (gml_EdgeGI* e : face->Edges()) {
@@ -178,7 +178,6 @@ TEST_F(AutoQuadMA, SplitFacesMeshAsOneConformingQuadMesh) {
       ASSERT_NE(dns_GetDensity(e), nullptr);
       EXPECT_EQ(dns_GetDensity(e)->IntproNumElem(), sum);
     }
-    delete[] split;
     std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
     ASSERT_TRUE(mesh);
     ExpectQuadMeshOfFace(*mesh, face, c.area);

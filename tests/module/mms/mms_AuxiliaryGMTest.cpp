@@ -30,11 +30,10 @@ struct Split {
 
 Split GetSplit(mms_AuxiliaryGM& aux, gml_FaceGI const* face, bool& attempted) {
   Split s;
-  gml_FaceGI const** faces = nullptr;
+  std::unique_ptr<gml_FaceGI const*[]> faces;
   int count = -1;
   s.ok = aux.GetSplitFaces(face, faces, true, count, attempted);
-  if (s.ok) s.faces.assign(faces, faces + count);
-  delete[] faces;
+  if (s.ok) s.faces.assign(faces.get(), faces.get() + count);
   if (!s.ok) {
     EXPECT_EQ(count, 0);
   }
@@ -200,7 +199,7 @@ TEST_F(AuxiliaryGM, CylinderSectionIsOneFaceAndIsCached) {
   gml_CellGI* cell = model->GetCell(1);
   gsl_Vector radial(1, 0, 0), axis(0, 0, 1);
   gsl_Point point(0, 0, 0);
-  gml_FaceGI const** section = nullptr;
+  std::unique_ptr<gml_FaceGI const*[]> section;
   int count = 0;
   bool cached = true;
   ASSERT_TRUE(aux->GetCellSectionFaces(cell, &radial, &axis, &point, section, false, count, cached));
@@ -209,12 +208,10 @@ TEST_F(AuxiliaryGM, CylinderSectionIsOneFaceAndIsCached) {
   EXPECT_EQ(section[0]->PtrOriginalGC(), nullptr);
   EXPECT_TRUE(section[0]->IsPlanar());
   gml_FaceGI const* first = section[0];
-  delete[] section;
   ASSERT_TRUE(aux->GetCellSectionFaces(cell, &radial, &axis, &point, section, false, count, cached));
   EXPECT_TRUE(cached);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(section[0], first);
-  delete[] section;
   EXPECT_EQ(model->NumberOfFaces(), faces);
 }
 
@@ -238,7 +235,7 @@ TEST_F(AuxiliaryGM, SectionIsPartitionedInRevolveModeOrWithTheOption) {
     aux->SetRevolveMode(c.revolve);
     aux->SetAxisDirection(&axis);
     aux->SetAxisPoint(&point);
-    gml_FaceGI const** section = nullptr;
+    std::unique_ptr<gml_FaceGI const*[]> section;
     int count = 0;
     bool cached = true;
     ASSERT_TRUE(aux->GetCellSectionFaces(model->GetCell(1), &radial, &axis, &point, section, c.option, count, cached));
@@ -256,7 +253,6 @@ TEST_F(AuxiliaryGM, SectionIsPartitionedInRevolveModeOrWithTheOption) {
       EXPECT_EQ(a && a->SystemMappable(), c.option);
     }
     EXPECT_NEAR(area, 5.0, 1e-9);
-    delete[] section;
   }
 }
 
