@@ -334,7 +334,7 @@ bool mms_AuxiliaryGM::SplitCell(gml_CellGI const* cell, gsl_Vector const* radial
   gml_FaceGI* section = FindSectionFace(*piece.model);
   if (!section) return false;
   int const id = section->PersistentId();
-  if (!SubdivideSectionFace(section, cell, option)) return false;
+  if (!SubdivideSectionFace(section, option)) return false;
   LinkToOriginals(piece);
   cellModels_[cell] = std::move(piece);
   sectionMap_.push_back({cell, id});
@@ -378,27 +378,17 @@ gml_FaceGI* mms_AuxiliaryGM::FindSectionFace(gml_GeometricModel const& cellModel
   return nullptr;
 }
 
-bool mms_AuxiliaryGM::SubdivideSectionFace(gml_FaceGI* sectionFace, gml_CellGI const* cell, bool option) {
+bool mms_AuxiliaryGM::SubdivideSectionFace(gml_FaceGI* sectionFace, bool option) {
   gml_GeometricModel* m = sectionFace->Model();
   int const id = sectionFace->PersistentId();
-  try {
-    // The partition rebuilds the model: the face is found again by its id.
-    bool const mappable = mms_FaceIsSystemMappable(sectionFace);
-    if (!mappable && (revolveMode_ || option)) {
-      mms_ClearMeshRegions(sectionFace);
-      Partition(sectionFace, option);
-    }
-    if (option || mappable) mms_SetMappabilityOfChildFaces(m, id);
-    return true;
-  } catch (uti_InterruptedException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    failedCells_.push_back(cell);
-    throw;
-  } catch (...) {
-    failedCells_.push_back(cell);
-    return false;
+  // The partition rebuilds the model: the face is found again by its id.
+  bool const mappable = mms_FaceIsSystemMappable(sectionFace);
+  if (!mappable && (revolveMode_ || option)) {
+    mms_ClearMeshRegions(sectionFace);
+    Partition(sectionFace, option);
   }
+  if (option || mappable) mms_SetMappabilityOfChildFaces(m, id);
+  return true;
 }
 
 // ---- coedge maps

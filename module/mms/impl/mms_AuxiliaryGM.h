@@ -83,7 +83,7 @@ private:
   void GetHalfPlaneCorners(gsl_Vector const& radialDirection, gsl_Vector const& axisDirection,
                            gsl_Point const& axisPoint, gsl_Point corners[4]) const;
   gml_FaceGI* FindSectionFace(gml_GeometricModel const& cellModel) const;
-  bool SubdivideSectionFace(gml_FaceGI* sectionFace, gml_CellGI const* cell, bool option);
+  bool SubdivideSectionFace(gml_FaceGI* sectionFace, bool option);
   bool IsCellSplit(gml_CellGI const* cell) const;
   bool IsCellFailed(gml_CellGI const* cell) const;
 
