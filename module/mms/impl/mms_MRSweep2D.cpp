@@ -1,0 +1,208 @@
+#include "mms_MRSweep2D.h"
+
+#include <memory>
+
+#include "dns_Density.h"
+#include "mms_FaceTests.h"
+#include "mms_Utils.h"
+
+mms_MRSweep2D::mms_MRSweep2D(gml_CellGI const* cell, bool attach) : mms_MRUniformSweep2D(cell, attach) {
+  SetRegionType(mms_MRT_Sweep);
+}
+
+mms_MRSweep2D::mms_MRSweep2D(gml_CellGI const* cell, std::vector<msh_PolyFace> const& groups, bool attach)
+    : mms_MRUniformSweep2D(cell, groups, attach) {
+  SetRegionType(mms_MRT_Sweep);
+}
+
+mms_MRSweep2D::mms_MRSweep2D(mms_MRSweep2D const& other)
+    : mms_MRUniformSweep2D(other),
+      isMultiWaySweep_(other.isMultiWaySweep_),
+      multiWaySweepKnown_(other.multiWaySweepKnown_) {
+  SetRegionType(mms_MRT_Sweep);
+}
+
+mms_MRSweep2D::~mms_MRSweep2D() = default;
+
+// Set-up.
+
+bool mms_MRSweep2D::FindSourceAndTarget() {
+  if (cell_->Shells().size() != 1 || cell_->Faces().size() < 3) return false;
+  sourceFaces_ = std::make_unique<msh_PolyFace>();
+  targetFaces_ = std::make_unique<msh_PolyFace>();
+  sideFaces_ = std::make_unique<msh_PolyFace>();
+  if (!AssignFacesFromGroups() || !SetSweepPaths() || !ChooseSourceAndTarget()) return false;
+  return CanSweepUniformly();
+}
+
+bool mms_MRSweep2D::AssignFacesFromGroups() {
+  if (faceGroups_.empty()) faceGroups_ = mms_FindFaceGroupsForMeshSweeping(cell_);
+  std::size_t const n = faceGroups_.size();
+  if (n == 6) OrderSixGroupsBySquareness();
+  bool assigned = false;
+  if (n < 3)
+    return false;
+  else if (n == 3)
+    assigned = AssignFacesOfThreeGroups();
+  else if (n <= 6)
+    assigned = AssignFacesOfFewGroups();
+  else
+    assigned = AssignFacesOfManyGroups();
+  return assigned && HasPlanarEndFaces();
+}
+
+bool mms_MRSweep2D::AssignFacesOfFewGroups() {
+  if (AssignFacesByGenerator() && AreSideFacesAcceptable()) return true;
+  ClearFaceChoice();
+  BuildGroupAdjacency();
+  return AssignFacesByAdjacency();
+}
+
+bool mms_MRSweep2D::AssignFacesOfManyGroups() { return mms_MRUniformSweep2D::AssignFacesOfManyGroups(); }
+
+bool mms_MRSweep2D::CheckValidity() {
+  if (!FindSourceAndTarget()) return false;
+  FillSourceVertices();
+  FillTargetVertices();
+  if (mms_CellHasVirtualTopology(cell_)) sourceTechnique_ = mms_ST_AdvancingFront;
+  return true;
+}
+
+bool mms_MRSweep2D::CanSweepUniformly() {
+  bool ok = !pathChains_.empty() || SetSweepPaths();
+  ok = ok && (CanSweepByTranslation() || CanSweepConstantlyUnlessRevolvable());
+  if (!ok) ClearSweepPaths();
+  return ok;
+}
+
+// Other sources and other sweep directions.
+
+mms_MRSweep2D* mms_MRSweep2D::MakeRegionFromSource(gml_FaceGI const* face) const {
+  if (IsFaceSource(face)) return new mms_MRSweep2D(*this);
+  if (IsFaceTarget(face)) {
+    if (!sourceFaces_ || sourceFaces_->NumFaces() != 1) return nullptr;
+    auto copy = std::make_unique<mms_MRSweep2D>(*this);
+    copy->SwapSourceAndTarget();
+    if (!copy->IsTargetBoundedBySides()) return nullptr;
+    copy->ClearEndCurves();
+    copy->SetEndCurves();
+    return copy.release();
+  }
+  if (faceGroups_.size() != 6) return nullptr;
+  auto copy = std::make_unique<mms_MRSweep2D>(*this);
+  if (!copy->ReassignFacesFromSource(face)) return nullptr;
+  copy->ClearEndCurves();
+  copy->SetEndCurves();
+  return copy.release();
+}
+
+bool mms_MRSweep2D::ReassignFacesFromSource(gml_FaceGI const* face) {
+  unsigned const n = NumFaceGroups();
+  if (n != 6) return false;
+  ClearSweepPaths();
+  ClearFaceChoice();
+  ClearEndCurves();
+  if (!HasGroupAdjacency()) BuildGroupAdjacency();
+  for (unsigned i = 0; i < n; ++i) {
+    if (!faceGroups_[i].Contains(face)) continue;
+    if (GroupDegree(i) != n - 2) return false;
+    std::vector<int> adjacent;
+    int opposite = -1;
+    for (unsigned k = 0; k < n; ++k) {
+      if (k == i) continue;
+      if (GroupsAdjacent(i, k))
+        adjacent.push_back(int(k));
+      else
+        opposite = int(k);
+    }
+    if (adjacent.size() == 4 && opposite >= 0) {
+      if (!sourceFaces_) sourceFaces_ = std::make_unique<msh_PolyFace>();
+      if (!targetFaces_) targetFaces_ = std::make_unique<msh_PolyFace>();
+      if (!sideFaces_) sideFaces_ = std::make_unique<msh_PolyFace>();
+      AssignEndAndSideGroups(int(i), opposite, adjacent);
+      if (targetFaces_->NumFaces() == 1 && AreSideFacesAcceptable() && CanSweepUniformly() && HasPlanarEndFaces())
+        return true;
+      ClearSweepPaths();
+      ClearFaceChoice();
+    }
+  }
+  return false;
+}
+
+bool mms_MRSweep2D::IsMultiWaySweep() {
+  if (!multiWaySweepKnown_) ComputeMultiWaySweep();
+  return isMultiWaySweep_;
+}
+
+void mms_MRSweep2D::ComputeMultiWaySweep() {
+  multiWaySweepKnown_ = true;
+  isMultiWaySweep_ = false;
+  if (faceGroups_.size() != 6) return;
+  for (int i = 0; sideFaces_ && i < sideFaces_->NumFaces(); ++i) {
+    std::unique_ptr<mms_MRSweep2D> region(MakeRegionFromSource(sideFaces_->Face(i)));
+    if (region) {
+      isMultiWaySweep_ = true;
+      return;
+    }
+  }
+}
+
+// The lifecycle.
+
+void mms_MRSweep2D::CopyToComponent(gml_GeometricComponent const* component) {
+  if (!component || component->Kind() != gml_CellKind) return;
+  // The cell's attribute chain owns the new region.
+  auto* region = new mms_MRSweep2D(static_cast<gml_CellGI const*>(component), true);
+  region->IsValid();
+}
+
+void mms_MRSweep2D::AutoPartition() {
+  EqualisePathDensities();
+  SetSourceTechnique();
+  if (MeshSourceWithMedialAxis())
+    ComputeAuxFaces(true);
+  else {
+    auxFaces_.clear();
+    auxFacesPerSource_.clear();
+  }
+}
+
+void mms_MRSweep2D::UpdateAfterAutoPartition() {
+  if (MeshSourceWithMedialAxis()) {
+    edgeChildMaps_.clear();
+    BuildEdgeChildMaps();
+  }
+  SetSourceMeshability();
+  MakeSourceFaceRegions();
+  if (vertexMap_.empty()) BuildVertexMap();
+  if (!hasSweepPath_) {
+    pathSeedPositions_.clear();
+    pathDensity_ = 0;
+  }
+}
+
+void mms_MRSweep2D::UpdateAfterIntPro() {
+  pathSeedPositions_.clear();
+  std::size_t const index = std::size_t(GetReferencePathIndex());
+  msh_PolyCurve* chain = index < pathChains_.size() ? pathChains_[index].get() : nullptr;
+  if (chain && !chain->IsEmpty() && chain->DistributeNodes())
+    SetPathSeedsFromCurve(chain);
+  else
+    CreateDefaultPathSeeds();
+}
+
+std::vector<gml_FaceGI const*> mms_MRSweep2D::GetAuxSourceFaces() {
+  if (!MeshSourceWithMedialAxis()) return {};
+  if (auxFaces_.empty()) ComputeAuxFaces(true);
+  return auxFaces_;
+}
+
+gml_CoedgeList mms_MRSweep2D::GetCoedgesOfEdge(gml_GeometricComponent const* edge,
+                                               std::vector<gml_FaceGI const*> const& faces) {
+  gml_CoedgeList list;
+  if (!edge) return list;
+  for (gml_FaceGI const* f : faces)
+    for (gml_CoedgeGI* c : f->Coedges())
+      if (c->Edge()->PtrOriginalGC() == edge && !list.EdgeInList(c)) list.Append(c);
+  return list;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The swept cell region: a solid cell meshed by carrying the mesh of its
+// source faces layer by layer to its target faces, either along sweep
+// paths that are congruent translates of one another (a translation sweep,
+// every layer the source moved by one vector) or along one path that
+// carries a constant cross-section (a constant sweep). It sets the region
+// up from the cell's face groups, decides between the two sweeps by the
+// shape of the cell, answers for other source faces and other sweep
+// directions, and runs the mesh generator's preparation steps.
+#include <vector>
+
+#include "cow_List.h"
+#include "mms_MRUniformSweep2D.h"
+
+class mms_MRSweep2D : public mms_MRUniformSweep2D {
+public:
+  static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRSweep2D); }
+
+  // On the cell, with no face groups yet; appended to the cell's chain
+  // when `attach`.
+  mms_MRSweep2D(gml_CellGI const* cell, bool attach);
+  // On the cell, with copies of the given face groups.
+  mms_MRSweep2D(gml_CellGI const* cell, std::vector<msh_PolyFace> const& groups, bool attach);
+  // The uniform sweep's copy with the multi-way answer; never attached.
+  mms_MRSweep2D(mms_MRSweep2D const& other);
+  mms_MRSweep2D& operator=(mms_MRSweep2D const&) = delete;
+  ~mms_MRSweep2D() override;
+
+  unsigned DynTypeId() const override { return TypeId(); }
+
+  // The lifecycle the mesh generator drives.
+  // A new region, attached and validated, on another cell (other
+  // components are ignored).
+  void CopyToComponent(gml_GeometricComponent const* component) override;
+  msh_Mesh* GenerateMesh() override { return nullptr; }
+  // Path densities equalised, the source technique set and, for the
+  // medial-axis source, the auxiliary faces computed.
+  void AutoPartition() override;
+  // Edge child maps, source meshability and face regions, the vertex map
+  // and the side strips.
+  void UpdateAfterAutoPartition() override;
+  // The path seeds from the reference path chain, else the default ones.
+  void UpdateAfterIntPro() override;
+  // Medial-axis source only (computed on first use), else none.
+  std::vector<gml_FaceGI const*> GetAuxSourceFaces() override;
+  gml_CoedgeList GetCoedgesOfEdge(gml_GeometricComponent const* edge,
+                                  std::vector<gml_FaceGI const*> const& faces) override;
+
+  // Set-up.
+  bool CheckValidity() override;
+  bool FindSourceAndTarget() override;
+  bool CanSweepUniformly() override;
+  bool AssignFacesFromGroups();
+  bool AssignFacesOfFewGroups();
+  bool AssignFacesOfManyGroups();
+
+  // Other sources and other sweep directions.
+  // A new region of the cell, not attached, that sweeps from the face
+  // (source, target or, with six face groups, side face); null when the
+  // face cannot be a source. The caller owns it.
+  mms_MRSweep2D* MakeRegionFromSource(gml_FaceGI const* face) const;
+  bool ReassignFacesFromSource(gml_FaceGI const* face);
+  // Whether the cell can also be swept from one of its side faces;
+  // computed once.
+  bool IsMultiWaySweep();
+  void ComputeMultiWaySweep();
+  bool MultiWaySweepKnown() const { return multiWaySweepKnown_; }
+
+  // Translation sweep.
+  bool CanSweepByTranslation();
+  bool ArePathsTranslational();
+  bool IsSideFaceTranslational(gml_FaceGI const* face) const;
+  bool IsPathNormalToTarget(msh_PolyCurve const* chain);
+  bool AreEndPlanesParallel(gml_FaceGI const* source, gml_FaceGI const* target) const;
+  bool IsChainStraight(msh_PolyCurve const* chain, double size) const;
+  bool ArePathsEqualTranslates();
+  bool ArePathsEqualDisplacements() const;
+  static bool IsSameDisplacement(double dx, double dy, double dz, gsl_Point const& p, gsl_Point const& q);
+
+  // Constant sweep.
+  bool CanSweepConstantlyUnlessRevolvable();
+  bool CanSweepConstantly();
+  bool IsSideFaceSweepable(gml_FaceGI const* face, int index) const;
+  bool IsSideFaceConstant(gml_FaceGI const* face, int index);
+  bool GetSideFaceIsoParams(gml_FaceGI const* face, int index, cow_List<double>& firstParams,
+                            cow_List<double>& secondParams, bool& alongFirst) const;
+  bool GetIsoParamsFromPaths(gml_FaceGI const* face, int index, cow_List<double>& firstParams,
+                             cow_List<double>& secondParams, bool& alongFirst) const;
+  bool GetIsoParamsFromPathAndCurve(gml_FaceGI const* face, int index, cow_List<double>& firstParams,
+                                    cow_List<double>& secondParams, bool& alongFirst) const;
+  bool GetIsoParamsFromEndCurves(gml_FaceGI const* face, int index, cow_List<double>& firstParams,
+                                 cow_List<double>& secondParams, bool& alongFirst) const;
+  // The rows of face points over the two parameter lists keep the spacing
+  // of their first column: within 0.01 s of the reference squared spacing
+  // (s its root), or within 0.04 s with the side nodes projected.
+  bool HasEqualSpacing(std::vector<std::vector<gsl_Point>> const& rows);
+  bool ArePathsIsoLines(gml_FaceGI const* face, int index, bool alongFirst) const;
+  bool IsChainIsoLine(gml_FaceGI const* face, msh_PolyCurve const* chain, bool onBoundary, bool alongFirst) const;
+
+private:
+  // Planes of the end faces: a point and the unit normal.
+  static bool PlaneOf(gml_FaceGI const* face, gsl_Point& point, gsl_Vector& normal);
+
+  bool isMultiWaySweep_ = false;
+  bool multiWaySweepKnown_ = false;
+};

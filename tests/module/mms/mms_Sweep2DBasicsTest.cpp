@@ -1,0 +1,130 @@
+// The swept cell region's identity and set-up: its type, what the
+// constructors and the copy make, which cells it accepts and what a failed
+// set-up leaves.
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+
+#include "mms_MRSweep2D.h"
+#include "mms_SweepFixtures.h"
+
+namespace {
+
+mms_SweepSolid FromShape(TopoDS_Shape const& shape) {
+  mms_SweepSolid s;
+  s.model = std::make_unique<gml_GeometricModel>(shape);
+  s.cell = s.model->GetCell(1);
+  return s;
+}
+
+// The box 0..2 cubed with a spherical hollow inside: one cell, two shells.
+mms_SweepSolid HollowBox() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(2.0, 2.0, 2.0).Shape();
+  TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(1, 1, 1), 0.5).Shape();
+  return FromShape(BRepAlgoAPI_Cut(box, ball).Shape());
+}
+
+// Half a ball: a sphere face and a disk.
+mms_SweepSolid HalfBall() { return FromShape(BRepPrimAPI_MakeSphere(1.0, 0.0, M_PI / 2).Shape()); }
+
+int RegionsOn(gml_CellGI const* cell) {
+  int n = 0;
+  for (mms_MeshRegion* r = mms_GetFirstMeshRegion(cell); r; r = mms_GetNextMeshRegion(r)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(mms_MRSweep2D, TypeAndRegionType) {
+  mms_SweepSolid prism = mms_SquarePrism();
+  mms_MRSweep2D region(prism.cell, false);
+  mms_MeshRegion const& base = region;
+  EXPECT_EQ(mms_MRSweep2D::TypeId(), 52690950u);
+  EXPECT_EQ(base.DynTypeId(), 52690950u);
+  EXPECT_EQ(base.RegionType(), mms_MRT_Sweep);
+  EXPECT_EQ(int(base.RegionType()), 2);
+  EXPECT_FALSE(region.MultiWaySweepKnown());
+
+  std::vector<msh_PolyFace> groups;
+  for (gml_FaceGI const* f : prism.cell->Faces()) groups.emplace_back(f);
+  mms_MRSweep2D given(prism.cell, groups, false);
+  EXPECT_EQ(given.RegionType(), mms_MRT_Sweep);
+  EXPECT_EQ(given.NumFaceGroups(), 6u);
+  EXPECT_FALSE(given.MultiWaySweepKnown());
+}
+
+TEST(mms_MRSweep2D, AttachedOnlyWhenAskedAndCopiesNever) {
+  mms_SweepSolid prism = mms_SquarePrism();
+  auto* attached = new mms_MRSweep2D(prism.cell, true);  // the cell's chain owns it
+  EXPECT_TRUE(attached->IsAttached());
+  EXPECT_EQ(RegionsOn(prism.cell), 1);
+  ASSERT_TRUE(attached->IsValid());
+  EXPECT_EQ(RegionsOn(prism.cell), 1);
+
+  mms_MRSweep2D copy(*attached);
+  EXPECT_FALSE(copy.IsAttached());
+  EXPECT_EQ(copy.RegionType(), mms_MRT_Sweep);
+  EXPECT_EQ(copy.DynTypeId(), 52690950u);
+  EXPECT_TRUE(copy.IsValid());
+  EXPECT_EQ(copy.SourceFaces()->NumFaces(), 1);
+  EXPECT_EQ(RegionsOn(prism.cell), 1);
+
+  mms_MRSweep2D loose(prism.cell, false);
+  EXPECT_FALSE(loose.IsAttached());
+  EXPECT_TRUE(loose.IsValid());
+  EXPECT_EQ(RegionsOn(prism.cell), 1);
+}
+
+TEST(mms_MRSweep2D, PrismsAreTranslationSweeps) {
+  struct Case {
+    char const* name;
+    mms_SweepSolid (*make)();
+    int sides;
+  } const cases[] = {
+      {"square", [] { return mms_SquarePrism(); }, 4},
+      {"L", [] { return mms_LPrism(); }, 6},
+      {"hexagon", [] { return mms_NGonPrism(6); }, 6},
+      {"cylinder", [] { return mms_ExtrudedCylinder(); }, 1},
+      {"tube", [] { return mms_Tube(); }, 2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    mms_SweepSolid solid = c.make();
+    mms_MRSweep2D region(solid.cell, false);
+    ASSERT_TRUE(region.IsValid());
+    EXPECT_EQ(region.NodePlacement(), 1);
+    EXPECT_EQ(region.SideFaces()->NumFaces(), c.sides);
+    EXPECT_EQ(region.SourceFaces()->NumFaces(), 1);
+    EXPECT_EQ(region.TargetFaces()->NumFaces(), 1);
+    EXPECT_EQ(region.NumSourceVertices(), int(region.SourceFaces()->Face(0)->Vertices().size()));
+  }
+}
+
+TEST(mms_MRSweep2D, CellsThatCannotBeSweptStayInvalid) {
+  struct Case {
+    char const* name;
+    mms_SweepSolid (*make)();
+  } const cases[] = {
+      {"two shells", [] { return HollowBox(); }},
+      {"two faces", [] { return HalfBall(); }},
+      {"pyramid", [] { return mms_PentagonPyramid(); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    mms_SweepSolid solid = c.make();
+    ASSERT_NE(solid.cell, nullptr);
+    auto* region = new mms_MRSweep2D(solid.cell, true);
+    EXPECT_FALSE(region->IsValid());
+    // The answer is kept: a second call does not set up again.
+    EXPECT_FALSE(region->IsValid());
+    EXPECT_EQ(RegionsOn(solid.cell), 1);
+    delete region;
+    EXPECT_EQ(RegionsOn(solid.cell), 0);
+  }
+  mms_SweepSolid hollow = HollowBox();
+  EXPECT_EQ(hollow.cell->Shells().size(), 2u);
+  mms_SweepSolid half = HalfBall();
+  EXPECT_EQ(half.cell->Faces().size(), 2u);
+}
