@@ -26,6 +26,19 @@ std::vector<gsl_Point> dns_EdgeDensity::GetIntproSeedPosns() const {
   return out;
 }
 
+bool dns_EdgeDensity::SetIntproSeedPosns(std::vector<gsl_Point> const& positions, int n) {
+  if (n < 1 || positions.size() != std::size_t(n) + 1) return false;
+  std::vector<double> params(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) edge_->ClosestPoint(positions[i], &params[i]);
+  gml_VertexGI const* start = edge_->StartVertex();
+  gml_VertexGI const* end = edge_->EndVertex();
+  first_ = positions.front().SquareDistance(start->Point()) <= positions.front().SquareDistance(end->Point()) ? start
+                                                                                                         : end;
+  params_ = std::move(params);
+  numElem_ = n;
+  return true;
+}
+
 void dns_EdgeDensity::SetNumElements(int n) { SetBiased(n, 1.0); }
 
 void dns_EdgeDensity::SetElementSize(double size) {

@@ -60,6 +60,10 @@ public:
   std::vector<double> const& GetIntproSeedParams() const { return params_; }
   // Seed positions, in the same order.
   std::vector<gsl_Point> GetIntproSeedPosns() const;
+  // Seeds at the positions (n + 1 of them, projected onto the edge) for a
+  // propagated count of n, counted from the edge's end nearer the first;
+  // false, and the seeds as they were, when the counts disagree.
+  bool SetIntproSeedPosns(std::vector<gsl_Point> const& positions, int n);
   gml_VertexGI const* FirstElemVertex() const { return first_; }
   // How much the seeds of the edge scale element sizes into the face: no
   // transition data is kept, so 1.
