@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dns_Density.h"
+#include "gsl_Util.h"
 #include "mms_FaceTests.h"
 #include "mms_Utils.h"
 
@@ -175,6 +176,7 @@ void mms_MRSweep2D::UpdateAfterAutoPartition() {
   SetSourceMeshability();
   MakeSourceFaceRegions();
   if (vertexMap_.empty()) BuildVertexMap();
+  if (sideStrips_.empty()) BuildSideStrips();
   if (!hasSweepPath_) {
     pathSeedPositions_.clear();
     pathDensity_ = 0;
@@ -205,4 +207,38 @@ gml_CoedgeList mms_MRSweep2D::GetCoedgesOfEdge(gml_GeometricComponent const* edg
     for (gml_CoedgeGI* c : f->Coedges())
       if (c->Edge()->PtrOriginalGC() == edge && !list.EdgeInList(c)) list.Append(c);
   return list;
+}
+
+void mms_MRSweep2D::CopyPathSeeds(gml_CoedgeGI const* coedge, std::vector<dns_EdgeDensity*> const& densities) {
+  std::size_t const last = 3 * std::size_t(pathDensity_);
+  dns_EdgeDensity* density = dns_GetDensity(coedge);
+  if (!density || densities.empty() || pathSeedPositions_.size() < last + 3) return;
+  gsl_Vector const d(pathSeedPositions_[last] - pathSeedPositions_[0], pathSeedPositions_[last + 1] - pathSeedPositions_[1],
+                     pathSeedPositions_[last + 2] - pathSeedPositions_[2]);
+  int total = 0;
+  for (dns_EdgeDensity const* e : densities) total += e ? e->IntproNumElem() : 0;
+  std::vector<gsl_Point> points;
+  points.reserve(std::size_t(total) + 1);
+  auto near = [](gsl_Point const& a, gsl_Point const& b) {
+    return gsl_RealEqual(a.X(), b.X(), 0.0001) && gsl_RealEqual(a.Y(), b.Y(), 0.0001) &&
+           gsl_RealEqual(a.Z(), b.Z(), 0.0001);
+  };
+  for (std::size_t k = 0; k < densities.size(); ++k) {
+    if (!densities[k]) return;
+    std::vector<gsl_Point> seeds = densities[k]->GetIntproSeedPosns();
+    if (seeds.size() < 2) return;
+    if (k == 0) {
+      for (gsl_Point const& p : seeds) points.push_back(p + d);
+      continue;
+    }
+    gsl_Point const end = points.back();
+    if (near(seeds.front() + d, end)) {
+      for (std::size_t i = 1; i < seeds.size(); ++i) points.push_back(seeds[i] + d);
+    } else if (near(seeds.back() + d, end)) {
+      for (std::size_t i = seeds.size() - 1; i-- > 0;) points.push_back(seeds[i] + d);
+    } else {
+      return;
+    }
+  }
+  density->SetIntproSeedPosns(points, total);
 }

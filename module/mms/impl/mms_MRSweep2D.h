@@ -45,6 +45,11 @@ public:
   std::vector<gml_FaceGI const*> GetAuxSourceFaces() override;
   gml_CoedgeList GetCoedgesOfEdge(gml_GeometricComponent const* edge,
                                   std::vector<gml_FaceGI const*> const& faces) override;
+  // Gives the coedge the seed positions of the chain of densities, each
+  // moved by the sweep vector. A further density runs on when its first
+  // seed, moved, is the running end of the points written, and backwards
+  // when its last seed is; otherwise the coedge's seeds stay as they were.
+  void CopyPathSeeds(gml_CoedgeGI const* coedge, std::vector<dns_EdgeDensity*> const& densities) override;
 
   // Set-up.
   bool CheckValidity() override;

@@ -132,6 +132,42 @@ public:
   void SetPathSeedsFromCurve(msh_PolyCurve const* path);
   static double SquaredDistance(gsl_Point const& a, gsl_Point const& b);
 
+  // Layer numbering of a swept mesh: in layer L (from 1) source node s has
+  // the image s + offset(s) + a (L - 1), a shared node being its own
+  // image; the element over source element e in layer L (from 0) is
+  // e + L E.
+  static int LayerNodeImage(int s, int layer, int a, unsigned const* offsets, char const* shared);
+  static int LayerElementImage(int e, int layer, int numSourceElements) { return e + layer * numSourceElements; }
+
+  // Side strips: the end curves of every side face (made once), then the
+  // source nodes, elements and edge numbers along the source curve and
+  // their last-layer images. A side face whose every coedge lies on the
+  // source, or a source curve coedge without a discrete coedge, throws
+  // "failed to set discrete coedge".
+  void BuildSideStrips();
+  void SetSideStripCurves(mms_SideFaceStrip& strip, int index);
+  void SetOneLoopStripCurves(gml_FaceGI const* face, mms_SideFaceStrip& strip);
+  void SetRingStripCurves(gml_FaceGI const* face, mms_SideFaceStrip& strip);
+  void BuildSideFaceStrips(msh_Mesh* source, msh_Mesh* swept, int a, unsigned const* offsets, char const* shared);
+  void BuildSideFaceStrip(msh_Mesh* source, msh_Mesh* swept, int a, unsigned const* offsets, char const* shared,
+                          mms_SideFaceStrip& strip);
+  void SetTargetStrip(mms_SideFaceStrip& strip, msh_Mesh* source, int a, unsigned const* offsets,
+                      char const* shared);
+  // A closed target strip starts again at its node nearest the target
+  // curve's vertex.
+  void RotateClosedTargetStrip(mms_SideFaceStrip& strip, msh_Mesh* swept);
+  // The source mesh's discrete vertices, those of the target vertices and
+  // those of the inner vertices of the path chains; two vertices inside
+  // side faces on one node throw "failed to set discrete vertices".
+  std::unique_ptr<msh_DVertexArray> BuildSweptDiscreteVertices(msh_Mesh* swept, msh_Mesh* source, int a,
+                                                               unsigned const* offsets, char const* shared);
+  // Moves the target strip node at the map entry's vertex (inside a side
+  // face) onto the vertex, flagging a far move.
+  std::unique_ptr<msh_DVertex> PlaceNodeOnSideVertex(msh_Mesh* source, msh_Mesh* swept, int entry, int a,
+                                                     unsigned const* offsets);
+  // The discrete coedge of the coedge, or of another coedge of its edge.
+  static msh_DCoedge* FindDiscreteCoedge(msh_Mesh const* mesh, gml_CoedgeGI const* coedge);
+
   int NumSourceVertices() const { return int(sourceVertices_.order.size()); }
   int NumTargetVertices() const { return int(targetVertices_.order.size()); }
   std::vector<mms_SideFaceStrip> const& SideStrips() const { return sideStrips_; }
