@@ -76,6 +76,7 @@ void mms_MRUniformSweep2D::ClearSweepData() {
   sideRingFlags_.clear();
   vertexMap_.clear();
   vertexMapIndex_.clear();
+  sourceMapIndex_.clear();
   sideStrips_.clear();
   sourceVertices_.Clear();
   targetVertices_.Clear();

@@ -216,6 +216,8 @@ protected:
   std::vector<mms_SweepVertexPair> vertexMap_;
   // Entry of each target vertex in the map.
   std::unordered_map<gml_VertexGI const*, int> vertexMapIndex_;
+  // First entry of each source vertex in the map.
+  std::unordered_map<gml_VertexGI const*, int> sourceMapIndex_;
   std::vector<mms_SideFaceStrip> sideStrips_;
   bool projectSideNodes_ = false;
 };

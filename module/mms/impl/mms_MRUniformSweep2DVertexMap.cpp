@@ -113,6 +113,7 @@ void mms_MRUniformSweep2D::BuildVertexMap() {
   FillTargetVertices();
   vertexMap_.assign(targetVertices_.order.size(), mms_SweepVertexPair());
   vertexMapIndex_.clear();
+  sourceMapIndex_.clear();
   // The first path chain that starts or ends at each vertex, with the
   // vertex at its other end.
   struct ChainEnd {
@@ -161,12 +162,14 @@ void mms_MRUniformSweep2D::BuildVertexMap() {
     pair._source = nullptr;
     pair._sideIndex = side->second;
   }
+  for (std::size_t k = 0; k < vertexMap_.size(); ++k)
+    if (vertexMap_[k]._source) sourceMapIndex_.emplace(vertexMap_[k]._source, int(k));
 }
 
 gml_VertexGI const* mms_MRUniformSweep2D::FindTargetOfSource(gml_VertexGI const* source) const {
-  for (mms_SweepVertexPair const& pair : vertexMap_)
-    if (pair._source == source) return pair._target;
-  return nullptr;
+  if (!source) return nullptr;
+  auto it = sourceMapIndex_.find(source);
+  return it == sourceMapIndex_.end() ? nullptr : vertexMap_[std::size_t(it->second)]._target;
 }
 
 bool mms_MRUniformSweep2D::MapsOntoSourceFace(gml_FaceGI const* target, gml_FaceGI const* source) const {
