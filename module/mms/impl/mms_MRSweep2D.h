@@ -103,6 +103,7 @@ public:
   bool IsChainIsoLine(gml_FaceGI const* face, msh_PolyCurve const* chain, bool onBoundary, bool alongFirst) const;
 
 private:
+  bool EndCurvesAgree(double parts) const;
   // Planes of the end faces: a point and the unit normal.
   static bool PlaneOf(gml_FaceGI const* face, gsl_Point& point, gsl_Vector& normal);
 

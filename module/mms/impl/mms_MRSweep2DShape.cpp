@@ -77,18 +77,25 @@ bool ChainsShareEdge(msh_PolyCurve const* a, msh_PolyCurve const* b) {
 
 }  // namespace
 
+// The two end curves of every side face that has both are equally long
+// within a part in `parts` of the source-side length (at least 0.0001).
+bool mms_MRSweep2D::EndCurvesAgree(double parts) const {
+  for (std::size_t i = 0; 2 * i + 1 < endCurves_.size(); ++i) {
+    msh_PolyCurve const* a = endCurves_[2 * i].get();
+    msh_PolyCurve const* b = endCurves_[2 * i + 1].get();
+    if (!a || !b) continue;
+    double const la = a->Length(), lb = b->Length();
+    if (!gsl_RealEqual(la, lb, std::max(la / parts, 0.0001))) return false;
+  }
+  return true;
+}
+
 // Translation sweep.
 
 bool mms_MRSweep2D::CanSweepByTranslation() {
   if (!ArePathsTranslational()) return false;
   SetEndCurves();
-  for (unsigned i = 0; 2 * std::size_t(i) + 1 < endCurves_.size(); ++i) {
-    msh_PolyCurve const* a = endCurves_[2 * i].get();
-    msh_PolyCurve const* b = endCurves_[2 * i + 1].get();
-    if (!a || !b) continue;
-    double la = a->Length(), lb = b->Length();
-    if (!gsl_RealEqual(la, lb, std::max(la / 50.0, 0.0001))) return false;
-  }
+  if (!EndCurvesAgree(50.0)) return false;
   gml_FaceGI const* source = sourceFaces_->Face(0);
   gml_FaceGI const* target = targetFaces_->Face(0);
   if (SurfaceCode(source) == 1 && SurfaceCode(target) == 1 && !AreEndPlanesParallel(source, target)) return false;
@@ -252,13 +259,7 @@ bool mms_MRSweep2D::CanSweepConstantly() {
   for (int i = 0; i < sides; ++i)
     if (!IsSideFaceSweepable(sideFaces_->Face(i), i)) return false;
   SetEndCurves();
-  for (unsigned i = 0; 2 * std::size_t(i) + 1 < endCurves_.size(); ++i) {
-    msh_PolyCurve const* a = endCurves_[2 * i].get();
-    msh_PolyCurve const* b = endCurves_[2 * i + 1].get();
-    if (!a || !b) continue;
-    double la = a->Length(), lb = b->Length();
-    if (!gsl_RealEqual(la, lb, std::max(la / 100.0, 0.0001))) return false;
-  }
+  if (!EndCurvesAgree(100.0)) return false;
   for (int i = 0; i < sides; ++i)
     if (!IsSideFaceConstant(sideFaces_->Face(i), i)) return false;
   bool anyPath = false;

@@ -20,6 +20,7 @@
 #include "mms_SweepNeighbours.h"
 #include "mms_SweepProbe.h"
 #include "mms_TestRegion.h"
+#include "mms_VirtualFace.h"
 #include "msh_Mesh.h"
 #include "mms_ThrownText.h"
 #include "mut_MesException.h"
@@ -130,22 +131,6 @@ TEST(mms_MRBasicSweep2D, ValidityIsComputedOnceAndOutOfMemoryPassesOn) {
   EXPECT_FALSE(base.IsValid());
 }
 
-namespace {
-// Makes the face of the given index a virtual face of its model.
-class OneVirtualFace : public gml_VirtualCompIntegrator {
-public:
-  explicit OneVirtualFace(gml_FaceGI* face) : face_(face) {}
-  bool HasVirtualComps() const override { return true; }
-  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
-    if (gc == face_) return {face_};
-    return {};
-  }
-
-private:
-  gml_FaceGI* face_;
-};
-}  // namespace
-
 // The source technique follows the cell's controls: wedge topology first,
 // then algorithm 2, then virtual topology.
 TEST(mms_MRBasicSweep2D, SourceTechniqueFromTheCellsControls) {
@@ -171,7 +156,7 @@ TEST(mms_MRBasicSweep2D, SourceTechniqueFromTheCellsControls) {
     controls.SetTopology(c.topology);
     controls.SetAlgorithm(c.algorithm);
     gml_SetMeshControlData(box.cell, controls);
-    if (c.virtualFace) box.model->SetVirtualCompIntegrator(new OneVirtualFace(box.top));
+    if (c.virtualFace) box.model->SetVirtualCompIntegrator(new mms_OneVirtualFace(box.top));
     EXPECT_EQ(mms_CellHasVirtualTopology(box.cell), c.virtualFace);
     mms_SweepProbe probe(box.cell);
     EXPECT_EQ(probe.SourceTechnique(), c.technique);

@@ -3,37 +3,11 @@
 // set-up leaves.
 #include <gtest/gtest.h>
 
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeSphere.hxx>
-
 #include "mms_MRSweep2D.h"
-#include "mms_SweepFixtures.h"
+#include "mms_Sweep2DFixtures.h"
 
 namespace {
 
-mms_SweepSolid FromShape(TopoDS_Shape const& shape) {
-  mms_SweepSolid s;
-  s.model = std::make_unique<gml_GeometricModel>(shape);
-  s.cell = s.model->GetCell(1);
-  return s;
-}
-
-// The box 0..2 cubed with a spherical hollow inside: one cell, two shells.
-mms_SweepSolid HollowBox() {
-  TopoDS_Shape box = BRepPrimAPI_MakeBox(2.0, 2.0, 2.0).Shape();
-  TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(1, 1, 1), 0.5).Shape();
-  return FromShape(BRepAlgoAPI_Cut(box, ball).Shape());
-}
-
-// Half a ball: a sphere face and a disk.
-mms_SweepSolid HalfBall() { return FromShape(BRepPrimAPI_MakeSphere(1.0, 0.0, M_PI / 2).Shape()); }
-
-int RegionsOn(gml_CellGI const* cell) {
-  int n = 0;
-  for (mms_MeshRegion* r = mms_GetFirstMeshRegion(cell); r; r = mms_GetNextMeshRegion(r)) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -59,9 +33,9 @@ TEST(mms_MRSweep2D, AttachedOnlyWhenAskedAndCopiesNever) {
   mms_SweepSolid prism = mms_SquarePrism();
   auto* attached = new mms_MRSweep2D(prism.cell, true);  // the cell's chain owns it
   EXPECT_TRUE(attached->IsAttached());
-  EXPECT_EQ(RegionsOn(prism.cell), 1);
+  EXPECT_EQ(mms_RegionsOn(prism.cell), 1);
   ASSERT_TRUE(attached->IsValid());
-  EXPECT_EQ(RegionsOn(prism.cell), 1);
+  EXPECT_EQ(mms_RegionsOn(prism.cell), 1);
 
   mms_MRSweep2D copy(*attached);
   EXPECT_FALSE(copy.IsAttached());
@@ -69,12 +43,12 @@ TEST(mms_MRSweep2D, AttachedOnlyWhenAskedAndCopiesNever) {
   EXPECT_EQ(copy.DynTypeId(), 52690950u);
   EXPECT_TRUE(copy.IsValid());
   EXPECT_EQ(copy.SourceFaces()->NumFaces(), 1);
-  EXPECT_EQ(RegionsOn(prism.cell), 1);
+  EXPECT_EQ(mms_RegionsOn(prism.cell), 1);
 
   mms_MRSweep2D loose(prism.cell, false);
   EXPECT_FALSE(loose.IsAttached());
   EXPECT_TRUE(loose.IsValid());
-  EXPECT_EQ(RegionsOn(prism.cell), 1);
+  EXPECT_EQ(mms_RegionsOn(prism.cell), 1);
 }
 
 TEST(mms_MRSweep2D, PrismsAreTranslationSweeps) {
@@ -107,8 +81,8 @@ TEST(mms_MRSweep2D, CellsThatCannotBeSweptStayInvalid) {
     char const* name;
     mms_SweepSolid (*make)();
   } const cases[] = {
-      {"two shells", [] { return HollowBox(); }},
-      {"two faces", [] { return HalfBall(); }},
+      {"two shells", [] { return mms_HollowBox(); }},
+      {"two faces", [] { return mms_HalfBall(); }},
       {"pyramid", [] { return mms_PentagonPyramid(); }},
   };
   for (Case const& c : cases) {
@@ -119,12 +93,12 @@ TEST(mms_MRSweep2D, CellsThatCannotBeSweptStayInvalid) {
     EXPECT_FALSE(region->IsValid());
     // The answer is kept: a second call does not set up again.
     EXPECT_FALSE(region->IsValid());
-    EXPECT_EQ(RegionsOn(solid.cell), 1);
+    EXPECT_EQ(mms_RegionsOn(solid.cell), 1);
     delete region;
-    EXPECT_EQ(RegionsOn(solid.cell), 0);
+    EXPECT_EQ(mms_RegionsOn(solid.cell), 0);
   }
-  mms_SweepSolid hollow = HollowBox();
+  mms_SweepSolid hollow = mms_HollowBox();
   EXPECT_EQ(hollow.cell->Shells().size(), 2u);
-  mms_SweepSolid half = HalfBall();
+  mms_SweepSolid half = mms_HalfBall();
   EXPECT_EQ(half.cell->Faces().size(), 2u);
 }

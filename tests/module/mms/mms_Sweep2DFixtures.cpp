@@ -8,22 +8,19 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepFill.hxx>
-#include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
-#include <BRep_Builder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
-#include <Geom2d_Line.hxx>
-#include <Geom_Circle.hxx>
-#include <Geom_CylindricalSurface.hxx>
-#include <Geom_Plane.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Shell.hxx>
-#include <TopoDS_Solid.hxx>
 #include <gp_Circ.hxx>
+
+#include "cax_MeshControls.h"
+#include "mms_MeshRegion.h"
 
 namespace {
 
@@ -106,56 +103,22 @@ mms_SweepSolid mms_MidStartPrism() {
                PlanarFace({b0, c0, c1, b1}), PlanarFace({c0, a0, a1, c1})});
 }
 
-mms_SweepSolid mms_TurnedRing(double turn) {
-  double const tol = 1e-7, h = 1.0;
-  BRep_Builder b;
-  Handle(Geom_Surface) side = new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), 1);
-  auto circle = [&](double z, double start) {
-    Handle(Geom_Circle) c = new Geom_Circle(
-        gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1), gp_Dir(std::cos(start), std::sin(start), 0)), 1.0);
-    TopoDS_Vertex v;
-    b.MakeVertex(v, gp_Pnt(std::cos(start), std::sin(start), z), tol);
-    TopoDS_Edge e;
-    b.MakeEdge(e, c, tol);
-    b.Add(e, v.Oriented(TopAbs_FORWARD));
-    b.Add(e, v.Oriented(TopAbs_REVERSED));
-    b.Range(e, 0.0, 2.0 * M_PI);
-    return e;
-  };
-  TopoDS_Edge bottom = circle(0.0, 0.0), top = circle(h, turn);
-  TopoDS_Face lateral;
-  b.MakeFace(lateral, side, tol);
-  b.UpdateEdge(bottom, new Geom2d_Line(gp_Pnt2d(0, 0), gp_Dir2d(1, 0)), lateral, tol);
-  b.UpdateEdge(top, new Geom2d_Line(gp_Pnt2d(turn, h), gp_Dir2d(1, 0)), lateral, tol);
-  b.Range(bottom, lateral, 0.0, 2.0 * M_PI);
-  b.Range(top, lateral, 0.0, 2.0 * M_PI);
-  TopoDS_Wire lower, upper;
-  b.MakeWire(lower);
-  b.Add(lower, bottom);
-  b.MakeWire(upper);
-  b.Add(upper, top.Reversed());
-  b.Add(lateral, lower);
-  b.Add(lateral, upper);
-  auto disk = [&](TopoDS_Edge const& e, double z, bool up) {
-    Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, z), gp_Dir(0, 0, up ? 1 : -1));
-    TopoDS_Face f;
-    b.MakeFace(f, plane, tol);
-    TopoDS_Wire w;
-    b.MakeWire(w);
-    b.Add(w, up ? e : TopoDS_Edge(TopoDS::Edge(e.Reversed())));
-    b.Add(f, w);
-    TopTools_ListOfShape edges;
-    edges.Append(e);
-    BRepLib::BuildPCurveForEdgesOnPlane(edges, f);
-    return f;
-  };
-  TopoDS_Shell shell;
-  b.MakeShell(shell);
-  b.Add(shell, disk(bottom, 0.0, false));
-  b.Add(shell, lateral);
-  b.Add(shell, disk(top, h, true));
-  TopoDS_Solid solid;
-  b.MakeSolid(solid);
-  b.Add(solid, shell);
-  return FromShape(solid);
+mms_SweepSolid mms_HollowBox() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(2.0, 2.0, 2.0).Shape();
+  TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(1, 1, 1), 0.5).Shape();
+  return FromShape(BRepAlgoAPI_Cut(box, ball).Shape());
+}
+
+mms_SweepSolid mms_HalfBall() { return FromShape(BRepPrimAPI_MakeSphere(1.0, 0.0, M_PI / 2).Shape()); }
+
+void mms_UseAdvancingFront(gml_CellGI const* cell) {
+  cax_MeshControls controls;
+  controls.SetAlgorithm(2);
+  gml_SetMeshControlData(cell, controls);
+}
+
+int mms_RegionsOn(gml_GeometricComponent const* component) {
+  int n = 0;
+  for (mms_MeshRegion* r = mms_GetFirstMeshRegion(component); r; r = mms_GetNextMeshRegion(r)) ++n;
+  return n;
 }

@@ -3,8 +3,8 @@
 // disk swept a quarter turn round an axis, prisms whose top edge is an arc
 // a given fraction longer than the edge beneath it, a prism with a path
 // edge split in three, a prism whose side face's loop starts in the middle
-// of its bottom chain, and a ring cylinder whose top circle starts a turn
-// away from its bottom circle.
+// of its bottom chain, a cube with a split bottom, a hollow box and half a
+// ball.
 #include "mms_SweepFixtures.h"
 
 // A quarter of the torus of radii 2 and 0.5 about z (a disk swept along a
@@ -23,6 +23,12 @@ mms_SweepSolid mms_MidStartPrism();
 // The unit cube whose bottom is split at x = 0.5 into two faces; its top
 // is one face of six vertices.
 mms_SweepSolid mms_CubeWithSplitBottom();
-// A cylinder of radius 1 and height 1 whose side face has two circle loops
-// and no seam; the top circle's vertex is turned by `turn` radians.
-mms_SweepSolid mms_TurnedRing(double turn);
+// The box 0..2 cubed with a spherical hollow inside: one cell, two shells.
+mms_SweepSolid mms_HollowBox();
+// Half a ball: a sphere face and a disk.
+mms_SweepSolid mms_HalfBall();
+// The cell's source faces meshed by the advancing front (the medial-axis
+// source needs the auxiliary model's copied cells).
+void mms_UseAdvancingFront(gml_CellGI const* cell);
+// The number of mesh regions on the component's chain.
+int mms_RegionsOn(gml_GeometricComponent const* component);

@@ -19,6 +19,8 @@ struct Assigned {
 
 }  // namespace
 
+// Prisms with parallel straight paths of equal length are translation
+// sweeps; their sides are planes or cylinders, so never constant sweeps.
 TEST(mms_MRSweep2DShape, TranslationAcceptsPrismsWithParallelEqualPaths) {
   struct Case {
     char const* name;
@@ -30,7 +32,7 @@ TEST(mms_MRSweep2DShape, TranslationAcceptsPrismsWithParallelEqualPaths) {
       {"tall square", [] { return mms_SquarePrism(7.5); }},
       {"cylinder", [] { return mms_ExtrudedCylinder(); }},
       {"tube", [] { return mms_Tube(); }},
-      {"ring", [] { return mms_TurnedRing(0.0); }},
+      {"ring", [] { return mms_RingFrustum(1.0, 1.0, 1.0, 0.0); }},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +42,10 @@ TEST(mms_MRSweep2DShape, TranslationAcceptsPrismsWithParallelEqualPaths) {
     EXPECT_TRUE(a.region.CanSweepByTranslation());
     EXPECT_EQ(a.region.NodePlacement(), 1);
     EXPECT_TRUE(a.region.AreEndPlanesParallel(a.region.SourceFaces()->Face(0), a.region.TargetFaces()->Face(0)));
+    Assigned b(c.make());
+    ASSERT_TRUE(b.Prepare());
+    EXPECT_FALSE(b.region.CanSweepConstantly());
+    EXPECT_EQ(b.region.NodePlacement(), 4);
   }
 }
 
@@ -111,25 +117,6 @@ TEST(mms_MRSweep2DShape, DisplacementsCompareWithinAThousandth) {
   EXPECT_FALSE(mms_MRSweep2D::IsSameDisplacement(0, 0, -2, p, q));
 }
 
-TEST(mms_MRSweep2DShape, PlanesAndCylindersNeverSweepConstantly) {
-  struct Case {
-    char const* name;
-    mms_SweepSolid (*make)();
-  } const cases[] = {
-      {"square", [] { return mms_SquarePrism(); }},
-      {"cylinder", [] { return mms_ExtrudedCylinder(); }},
-      {"tube", [] { return mms_Tube(); }},
-      {"ring", [] { return mms_TurnedRing(0.0); }},
-  };
-  for (Case const& c : cases) {
-    SCOPED_TRACE(c.name);
-    Assigned a(c.make());
-    ASSERT_TRUE(a.Prepare());
-    EXPECT_FALSE(a.region.CanSweepConstantly());
-    EXPECT_EQ(a.region.NodePlacement(), 4);
-  }
-}
-
 TEST(mms_MRSweep2DShape, SideFacesThatCannotCarryAConstantSweep) {
   // A planar side face between straight paths.
   Assigned prism(mms_SquarePrism());
@@ -142,7 +129,7 @@ TEST(mms_MRSweep2DShape, SideFacesThatCannotCarryAConstantSweep) {
   ASSERT_EQ(side->Loops().size(), 1u);
   EXPECT_FALSE(cylinder.region.IsSideFaceSweepable(side, 0));
   // A ring cylinder meets nothing of itself; a torus face passes.
-  Assigned ring(mms_TurnedRing(0.0));
+  Assigned ring(mms_RingFrustum(1.0, 1.0, 1.0, 0.0));
   ASSERT_TRUE(ring.Prepare());
   EXPECT_TRUE(ring.region.IsSideFaceSweepable(ring.region.SideFaces()->Face(0), 0));
   Assigned torus(mms_QuarterTorus());

@@ -6,36 +6,12 @@
 
 #include <memory>
 
-#include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRSweep2D.h"
 #include "mms_Sweep2DFixtures.h"
 #include "mms_SweepDriver.h"
-
-namespace {
-
-int RegionsOn(gml_CellGI const* cell) {
-  int n = 0;
-  for (mms_MeshRegion* r = mms_GetFirstMeshRegion(cell); r; r = mms_GetNextMeshRegion(r)) ++n;
-  return n;
-}
-
-// Makes one face of the model virtual.
-class OneVirtualFace : public gml_VirtualCompIntegrator {
-public:
-  explicit OneVirtualFace(gml_FaceGI* face) : face_(face) {}
-  bool HasVirtualComps() const override { return true; }
-  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
-    if (gc == face_) return {face_};
-    return {};
-  }
-
-private:
-  gml_FaceGI* face_;
-};
-
-}  // namespace
+#include "mms_VirtualFace.h"
 
 TEST(mms_MRSweep2DSources, ASourceFaceGivesACopy) {
   mms_SweepSolid prism = mms_LPrism();
@@ -47,7 +23,7 @@ TEST(mms_MRSweep2DSources, ASourceFaceGivesACopy) {
   EXPECT_EQ(copy->SourceFaces()->Face(0), region.SourceFaces()->Face(0));
   EXPECT_EQ(copy->TargetFaces()->Face(0), region.TargetFaces()->Face(0));
   EXPECT_EQ(copy->NumPathChains(), region.NumPathChains());
-  EXPECT_EQ(RegionsOn(prism.cell), 0);
+  EXPECT_EQ(mms_RegionsOn(prism.cell), 0);
 }
 
 TEST(mms_MRSweep2DSources, ATargetFaceTurnsTheSweepRound) {
@@ -110,7 +86,7 @@ TEST(mms_MRSweep2DSources, SideFacesNeedSixFaceGroups) {
       EXPECT_TRUE(made->SideFaces()->Contains(region.TargetFaces()->Face(0)));
       EXPECT_EQ(made->NumEndCurves(), 8u);
     }
-    EXPECT_EQ(RegionsOn(solid.cell), 0);
+    EXPECT_EQ(mms_RegionsOn(solid.cell), 0);
   }
 }
 
@@ -122,7 +98,7 @@ TEST(mms_MRSweep2DSources, MultiWaySweepIsComputedOnce) {
   ASSERT_EQ(five->NumFaceGroups(), 5u);
   EXPECT_FALSE(five->IsMultiWaySweep());
   EXPECT_TRUE(five->MultiWaySweepKnown());
-  EXPECT_EQ(RegionsOn(triangle.cell), 1);
+  EXPECT_EQ(mms_RegionsOn(triangle.cell), 1);
   EXPECT_FALSE(five->IsMultiWaySweep());
   // A copy takes the stored answer.
   mms_MRSweep2D copy(*five);
@@ -137,7 +113,7 @@ TEST(mms_MRSweep2DSources, MultiWaySweepIsComputedOnce) {
   ASSERT_EQ(six->NumFaceGroups(), 6u);
   for (msh_PolyFace const& g : six->FaceGroups()) EXPECT_EQ(g.NumFaces(), 1);
   EXPECT_TRUE(six->IsMultiWaySweep());
-  EXPECT_EQ(RegionsOn(box.cell), 1);
+  EXPECT_EQ(mms_RegionsOn(box.cell), 1);
   EXPECT_EQ(mms_GetFirstMeshRegion(box.cell), six);
   // Its own choice of faces is untouched.
   EXPECT_EQ(six->SideFaces()->NumFaces(), 4);
@@ -147,7 +123,7 @@ TEST(mms_MRSweep2DSources, VirtualTopologySwitchesTheSourceTechniqueOnValidation
   mms_SweepSolid prism = mms_SquarePrism();
   mms_MRSweep2D region(prism.cell, false);
   EXPECT_EQ(region.SourceTechnique(), mms_ST_MedialAxis);
-  prism.model->SetVirtualCompIntegrator(new OneVirtualFace(prism.FaceNear(0.5, 0.0, 0.5)));
+  prism.model->SetVirtualCompIntegrator(new mms_OneVirtualFace(prism.FaceNear(0.5, 0.0, 0.5)));
   ASSERT_TRUE(region.IsValid());
   EXPECT_EQ(region.SourceTechnique(), mms_ST_AdvancingFront);
   prism.model->SetVirtualCompIntegrator(nullptr);
@@ -163,7 +139,7 @@ TEST(mms_MRSweep2DLifecycle, CopyToComponentOnlyOnCells) {
   region.CopyToComponent(other.cell->Faces()[0]);
   EXPECT_EQ(mms_GetFirstMeshRegion(other.cell->Faces()[0]), nullptr);
   region.CopyToComponent(other.cell);
-  ASSERT_EQ(RegionsOn(other.cell), 1);
+  ASSERT_EQ(mms_RegionsOn(other.cell), 1);
   auto* copied = dynamic_cast<mms_MRSweep2D*>(mms_GetFirstMeshRegion(other.cell));
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->IsValid());
@@ -171,15 +147,13 @@ TEST(mms_MRSweep2DLifecycle, CopyToComponentOnlyOnCells) {
   // An invalid copy stays attached too.
   mms_SweepSolid pyramid = mms_PentagonPyramid();
   region.CopyToComponent(pyramid.cell);
-  ASSERT_EQ(RegionsOn(pyramid.cell), 1);
+  ASSERT_EQ(mms_RegionsOn(pyramid.cell), 1);
   EXPECT_FALSE(mms_GetFirstMeshRegion(pyramid.cell)->IsValid());
 }
 
 TEST(mms_MRSweep2DLifecycle, AuxSourceFacesOnlyForTheMedialAxis) {
   mms_SweepSolid prism = mms_SquarePrism();
-  cax_MeshControls controls;
-  controls.SetAlgorithm(2);
-  gml_SetMeshControlData(prism.cell, controls);
+  mms_UseAdvancingFront(prism.cell);
   mms_MRSweep2D region(prism.cell, false);
   ASSERT_TRUE(region.IsValid());
   ASSERT_EQ(region.SourceTechnique(), mms_ST_AdvancingFront);
@@ -229,11 +203,7 @@ TEST(mms_MRSweep2DLifecycle, DriverTakesPrismsThroughTheSteps) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
     mms_SweepSolid solid = c.make();
-    // The advancing-front source (the medial-axis source needs the
-    // auxiliary model's copied cells).
-    cax_MeshControls controls;
-    controls.SetAlgorithm(2);
-    gml_SetMeshControlData(solid.cell, controls);
+    mms_UseAdvancingFront(solid.cell);
     mms_MRSweep2D region(solid.cell, false);
     mms_SweepDriverOptions options;
     options.pathDensity = 4;
@@ -276,9 +246,7 @@ void ExpectSamePoints(std::vector<gsl_Point> const& got, std::vector<gsl_Point> 
 
 TEST(mms_MRSweep2DLifecycle, CopyPathSeedsMovesOneDensityByTheSweep) {
   mms_SweepSolid prism = mms_SquarePrism(2.0);
-  cax_MeshControls controls;
-  controls.SetAlgorithm(2);
-  gml_SetMeshControlData(prism.cell, controls);
+  mms_UseAdvancingFront(prism.cell);
   mms_MRSweep2D region(prism.cell, false);
   mms_SweepDriverOptions options;
   options.pathDensity = 3;
@@ -303,9 +271,7 @@ TEST(mms_MRSweep2DLifecycle, CopyPathSeedsFollowsTheChain) {
   // The top's edges y = 0 and y = 1 run as two halves each; the bottom's
   // run whole.
   mms_SweepSolid cube = mms_CubeWithSixVertexTop();
-  cax_MeshControls controls;
-  controls.SetAlgorithm(2);
-  gml_SetMeshControlData(cube.cell, controls);
+  mms_UseAdvancingFront(cube.cell);
   mms_MRSweep2D region(cube.cell, false);
   ASSERT_TRUE(region.IsValid());
   // Sweep from the top, whichever end the set-up chose.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "mms_MRSweep2D.h"
 #include "mms_Sweep2DFixtures.h"
@@ -26,9 +25,7 @@ struct Swept {
   // auxiliary model's copied cells); with `up` the sweep runs from the
   // bottom whatever end the set-up chose.
   Swept(mms_SweepSolid s, double size, int layers, bool up = false) : solid(std::move(s)) {
-    cax_MeshControls controls;
-    controls.SetAlgorithm(2);
-    gml_SetMeshControlData(solid.cell, controls);
+    mms_UseAdvancingFront(solid.cell);
     region = std::make_unique<mms_MRSweep2D>(solid.cell, false);
     if (up && region->IsValid() && region->SourceFaces()->Face(0)->Centroid().Z() > 0.5) {
       region->SwapSourceAndTarget();
@@ -211,7 +208,7 @@ TEST(mms_MRSweep2DStrips, ClosedSideFacesGiveClosedStrips) {
   for (double turn : {0.0, M_PI / 2, 2.0})
   {
     SCOPED_TRACE(turn);
-    Swept ring(mms_TurnedRing(turn), 0.3, 2);
+    Swept ring(mms_RingFrustum(1.0, 1.0, 1.0, turn), 0.3, 2);
     ASSERT_TRUE(ring.Ready()) << ring.steps;
     ring.BuildStrips();
     mms_SideFaceStrip const& strip = ring.region->SideStrips()[0];

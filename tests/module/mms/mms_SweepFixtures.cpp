@@ -150,7 +150,7 @@ mms_SweepSolid mms_PrismWithSplitTop() {
   return FromModel(std::make_unique<gml_GeometricModel>(split.Shape(), before, split.History()));
 }
 
-mms_SweepSolid mms_RingFrustum(double r0, double r1, double h) {
+mms_SweepSolid mms_RingFrustum(double r0, double r1, double h, double turn) {
   double const tol = 1e-7;
   BRep_Builder b;
   gp_Ax3 frame(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
@@ -166,10 +166,11 @@ mms_SweepSolid mms_RingFrustum(double r0, double r1, double h) {
     side = new Geom_ConicalSurface(frame, angle, r0);
     v1 = h / std::cos(angle);
   }
-  auto circle = [&](double r, double z) {
-    Handle(Geom_Circle) c = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), r);
+  auto circle = [&](double r, double z, double start) {
+    gp_Dir const x(std::cos(start), std::sin(start), 0);
+    Handle(Geom_Circle) c = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1), x), r);
     TopoDS_Vertex v;
-    b.MakeVertex(v, gp_Pnt(r, 0, z), tol);
+    b.MakeVertex(v, gp_Pnt(r * x.X(), r * x.Y(), z), tol);
     TopoDS_Edge e;
     b.MakeEdge(e, c, tol);
     b.Add(e, v.Oriented(TopAbs_FORWARD));
@@ -177,11 +178,11 @@ mms_SweepSolid mms_RingFrustum(double r0, double r1, double h) {
     b.Range(e, 0.0, 2.0 * M_PI);
     return e;
   };
-  TopoDS_Edge bottom = circle(r0, 0.0), top = circle(r1, h);
+  TopoDS_Edge bottom = circle(r0, 0.0, 0.0), top = circle(r1, h, turn);
   TopoDS_Face lateral;
   b.MakeFace(lateral, side, tol);
   b.UpdateEdge(bottom, new Geom2d_Line(gp_Pnt2d(0, v0), gp_Dir2d(1, 0)), lateral, tol);
-  b.UpdateEdge(top, new Geom2d_Line(gp_Pnt2d(0, v1), gp_Dir2d(1, 0)), lateral, tol);
+  b.UpdateEdge(top, new Geom2d_Line(gp_Pnt2d(turn, v1), gp_Dir2d(1, 0)), lateral, tol);
   b.Range(bottom, lateral, 0.0, 2.0 * M_PI);
   b.Range(top, lateral, 0.0, 2.0 * M_PI);
   // The side's material lies above its bottom circle and below its top.

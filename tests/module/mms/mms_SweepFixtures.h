@@ -39,8 +39,9 @@ mms_SweepSolid mms_BoxWithSlit(double top);
 mms_SweepSolid mms_PrismWithSplitTop();
 // A frustum about z from radius r0 at z = 0 to r1 at z = h whose side face
 // (a cylinder when the radii agree, else a cone) has two circle loops and
-// no seam; the end disks have one circle each.
-mms_SweepSolid mms_RingFrustum(double r0, double r1, double h);
+// no seam; the end disks have one circle each. The top circle's vertex is
+// turned by `turn` radians about z from the bottom one's.
+mms_SweepSolid mms_RingFrustum(double r0, double r1, double h, double turn = 0.0);
 // The right triangle (1, 0), (2, 0), (1, 1) of the xz plane revolved about
 // z: an annulus, a cone and a cylinder, each touching the other two.
 mms_SweepSolid mms_RevolvedTriangle();
