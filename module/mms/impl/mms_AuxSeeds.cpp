@@ -34,16 +34,40 @@ void mms_ClearSplitSeeds(gml_FaceGI const* const* faces, int count) {
 }
 
 void mms_DeriveDensityFromOriginal(gml_FaceGI const* const* faces, int count) {
+  // The pieces of each seeded original edge share its count in proportion
+  // to their lengths, the remainders going to the largest fractions, so
+  // that the counts add up to the original's (at least one element each).
+  std::map<gml_EdgeGI const*, std::vector<gml_EdgeGI*>> pieces;
+  std::vector<gml_EdgeGI const*> order;
   for (gml_EdgeGI* e : EdgesOf(faces, count)) {
     gml_EdgeGI const* original = OriginalEdge(e);
-    dns_EdgeDensity const* from = original ? dns_GetDensity(original) : nullptr;
-    if (!from) continue;
-    double const whole = original->Length();
-    int n = from->IntproNumElem() > 0 ? from->IntproNumElem() : from->NumUserElems();
-    int share = whole > 0.0 ? int(std::lround(n * e->Length() / whole)) : n;
-    dns_EdgeDensity* d = dns_SetDensity(e);
-    d->SetNumUserElems(std::max(1, share));
-    d->SetEDStatus(from->EDStatus());
+    if (!original || !dns_GetDensity(original)) continue;
+    std::vector<gml_EdgeGI*>& list = pieces[original];
+    if (list.empty()) order.push_back(original);
+    list.push_back(e);
+  }
+  for (gml_EdgeGI const* original : order) {
+    dns_EdgeDensity const* from = dns_GetDensity(original);
+    std::vector<gml_EdgeGI*> const& list = pieces[original];
+    int const n = from->IntproNumElem() > 0 ? from->IntproNumElem() : from->NumUserElems();
+    double total = 0.0;
+    for (gml_EdgeGI* e : list) total += e->Length();
+    std::vector<int> shares(list.size());
+    std::vector<std::pair<double, std::size_t>> rest;
+    int given = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      double const exact = total > 0.0 ? n * list[i]->Length() / total : double(n) / double(list.size());
+      shares[i] = int(std::floor(exact));
+      given += shares[i];
+      rest.push_back({exact - shares[i], i});
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < rest.size() && given < n; ++k, ++given) ++shares[rest[k].second];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      dns_EdgeDensity* d = dns_SetDensity(list[i]);
+      d->SetNumUserElems(std::max(1, shares[i]));
+      d->SetEDStatus(from->EDStatus());
+    }
   }
 }
 

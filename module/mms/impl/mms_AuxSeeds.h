@@ -9,9 +9,9 @@ class gml_FaceGI;
 
 // Deletes the densities of the faces' edges.
 void mms_ClearSplitSeeds(gml_FaceGI const* const* faces, int count);
-// Each edge of the faces that lies on an edge of the original model with a
-// density takes that edge's element count in proportion to its length (at
-// least one element).
+// The edges of the faces that lie on an edge of the original model with a
+// density share that edge's element count in proportion to their lengths,
+// so that their counts add up to it (at least one element each).
 void mms_DeriveDensityFromOriginal(gml_FaceGI const* const* faces, int count);
 // Gives every edge of the faces still without a density a count of about
 // the mean element size of the seeded edges (one element when none is

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 
 #include "as2_AutoSubdivider2D.h"
@@ -161,6 +163,19 @@ mms_AuxiliaryGM::PieceModel mms_AuxiliaryGM::MakePieceModel(TopoDS_Shape const& 
   return piece;
 }
 
+TopoDS_Shape mms_AuxiliaryGM::FaceWithCells(gml_FaceGI const* copyFace) {
+  gml_CellGI const* front = copyFace->PtrFrontCell();
+  gml_CellGI const* back = copyFace->PtrBackCell();
+  if (!front && !back) return copyFace->Shape();
+  if (!front || !back || front == back) return (front ? front : back)->Shape();
+  BRep_Builder builder;
+  TopoDS_Compound both;
+  builder.MakeCompound(both);
+  builder.Add(both, front->Shape());
+  builder.Add(both, back->Shape());
+  return both;
+}
+
 void mms_AuxiliaryGM::LinkToOriginals(PieceModel& piece) {
   gml_GeometricModel& m = *piece.model;
   for (int kind = 1; kind < 8; ++kind)
@@ -183,9 +198,9 @@ bool mms_AuxiliaryGM::IsFaceProcessed(gml_FaceGI const* face) {
 std::vector<gml_FaceGI*> mms_AuxiliaryGM::SplitFacesOf(gml_FaceGI const* face) {
   auto it = faceModels_.find(face);
   if (it == faceModels_.end()) return {GetCopyFace(face)};
-  gml_GeometricModel const& m = *it->second.model;
   std::vector<gml_FaceGI*> faces;
-  for (int i = 1; i <= m.NumberOfFaces(); ++i) faces.push_back(m.GetFace(i));
+  for (gml_GeometricComponent* gc : gml_GetSplitGCs(it->second.model.get(), gml_FaceKind, it->second.faceId))
+    faces.push_back(static_cast<gml_FaceGI*>(gc));
   return faces;
 }
 
@@ -206,8 +221,13 @@ bool mms_AuxiliaryGM::SubdivideFace(gml_FaceGI const* face, bool option, bool& a
   try {
     if (!mms_FaceIsSystemMappable(face) && mms_GetMeshTechnique(face) != 2) {
       if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
-      PieceModel piece = MakePieceModel(copyFace->Shape());
-      gml_FaceGI* f = piece.model->GetFace(1);
+      PieceModel piece = MakePieceModel(FaceWithCells(copyFace));
+      auto* f = static_cast<gml_FaceGI*>(piece.model->ComponentOf(copyFace->Shape()));
+      if (!f) {
+        Append(*failed_, failedSet_, face);
+        return false;
+      }
+      piece.faceId = f->PersistentId();
       mms_ClearMeshRegions(f);
       Partition(f, option);
       LinkToOriginals(piece);

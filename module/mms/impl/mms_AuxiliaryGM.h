@@ -6,11 +6,13 @@
 // most once per copy; failures are kept) and the faces on which the
 // partition forbids transition meshes.
 //
-// Each face is partitioned, and each cell sectioned, in a model of its own
-// made from its copy: a cut then never invalidates the split faces handed
-// out for other faces. Split faces and their edges, coedges and vertices
-// point back (PtrOriginalGC) to the components of the part's model they
-// lie on; cuts and section faces point back to nothing.
+// Each face is partitioned in a model of its own made from the copies of
+// the cells on either side of it (the face alone when it bounds no cell),
+// and each cell is sectioned in a model of its copy: a cut then never
+// invalidates the split faces handed out for other faces, and every split
+// face lies on its copied cells. Split faces, their cells, edges, coedges
+// and vertices point back (PtrOriginalGC) to the components of the part's
+// model they lie on; cuts and section faces point back to nothing.
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,8 +115,11 @@ private:
   struct PieceModel {
     std::unique_ptr<gml_GeometricModel> model;
     std::map<std::pair<int, int>, gml_GeometricComponent*> originals;
+    int faceId = 0;  // persistent id of the partitioned face
   };
   PieceModel MakePieceModel(TopoDS_Shape const& shape) const;
+  // The copy face together with the copied cells on either side of it.
+  static TopoDS_Shape FaceWithCells(gml_FaceGI const* copyFace);
   // Points the model's components back to the part's model again.
   static void LinkToOriginals(PieceModel& piece);
   std::unordered_map<gml_FaceGI const*, PieceModel> faceModels_;

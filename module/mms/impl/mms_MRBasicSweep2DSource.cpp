@@ -11,6 +11,7 @@
 #include "atr_Translate.h"
 #include "cax_MeshControls.h"
 #include "gml_SweepPathProp.h"
+#include "mms_AuxSeeds.h"
 #include "mms_FaceTests.h"
 #include "mms_MRAutoTri.h"
 #include "mms_MRBasicSweep2D.h"
@@ -238,6 +239,12 @@ int mms_MRBasicSweep2D::GetNumSubFacesOfSource(gml_FaceGI const* face) {
 
 void mms_MRBasicSweep2D::SetSourceMeshability() {
   if (!auxFaces_.empty()) {
+    // The pieces' seeds come from the edges of their faces, completed on the cuts.
+    gml_FaceGI const* const* pieces = auxFaces_.data();
+    int const count = int(auxFaces_.size());
+    mms_ClearSplitSeeds(pieces, count);
+    mms_DeriveDensityFromOriginal(pieces, count);
+    mms_PropagateSplitSeeds(pieces, count, true);
     std::vector<gml_FaceGI const*> noTransition = GetAuxNoTransitionFaces();
     int const sources = sourceFaces_ ? sourceFaces_->NumFaces() : 0;
     if (!auxFacesPerSource_.empty() && sources > 0) {

@@ -27,9 +27,9 @@
 #include "mms_MRTopRect.h"
 #include "mms_MeshRegion.h"
 #include "mms_MeshabilityAttribs.h"
+#include "mms_SplitFaceChecks.h"
 #include "mms_ThrownText.h"
 #include "msh_Mesh.h"
-#include "tst_Mesh.h"
 #include "tst_Geometry.h"
 #include "uti_InterruptedException.h"
 
@@ -50,75 +50,6 @@ std::unique_ptr<gml_GeometricModel> PlateWithHole() {
   BRepBuilderAPI_MakeFace make(plate);
   make.Add(hole);
   return std::make_unique<gml_GeometricModel>(TopoDS_Shape(make.Face()));
-}
-
-// Quadrilaterals only, each inner element edge shared by two elements (no
-// crack along a former cut: the element edges used once are the face's
-// boundary elements), the nodes on the face, one discrete face for it, the
-// areas adding up.
-void ExpectQuadMeshOfFace(msh_Mesh const& m, gml_FaceGI const* face, double area) {
-  ASSERT_GT(m.NumElements(), 0);
-  ASSERT_TRUE(m.Dfl());
-  ASSERT_EQ(m.Dfl()->NumDEntities(), 1);
-  EXPECT_EQ(m.Dfl()->Get(0).GFace(), face);
-  bme_ElementData const& ed = m.ConstGetElementData();
-  std::map<std::pair<int, int>, int> edges;
-  double total = 0.0;
-  for (int e = 0; e < m.NumElements(); ++e) {
-    ASSERT_EQ(ed.GetClass(e)->NumNodesPerElement(), 4) << "element " << e;
-    int const* c = ed.Connectivity(e);
-    for (int i = 0; i < 4; ++i) {
-      int a = c[i], b = c[(i + 1) % 4];
-      ++edges[{std::min(a, b), std::max(a, b)}];
-    }
-    total += std::fabs(tst_SignedAreaXY(m, e));
-  }
-  int once = 0;
-  for (auto const& [edge, count] : edges) {
-    EXPECT_LE(count, 2);
-    once += count == 1;
-  }
-  int boundary = 0;
-  for (gml_EdgeGI* e : face->Edges()) boundary += dns_GetDensity(e)->IntproNumElem();
-  EXPECT_EQ(once, boundary);
-  EXPECT_NEAR(total, area, 0.02 * area);
-  for (int n = 0; n < m.NumNodes(); ++n) {
-    double const* p = m.ConstGetNodeData().Coords(n);
-    EXPECT_LT(face->DistanceTo(gsl_Point(p[0], p[1], p[2])), 1e-6) << "node " << n;
-  }
-}
-
-int SideCount(mms_SideCurve const& side) {
-  int n = 0;
-  for (int k = 0; k < side.NumCoedges(); ++k) n += dns_GetDensity(side.GetCoedge(k))->NumUserElems();
-  return n;
-}
-
-// The seeds a propagation would give: every rectangle split face with as
-// many elements on each side as on the side across, raised on the longest
-// edge of the side with fewer. False when they do not settle.
-bool BalanceSeeds(gml_FaceGI const* const* pieces, int count) {
-  for (int round = 0; round < 200; ++round) {
-    bool changed = false;
-    for (int i = 0; i < count; ++i) {
-      auto* rect = dynamic_cast<mms_MRTopRect*>(mms_GetMeshRegionByType(pieces[i], mms_MRT_TopRect));
-      if (!rect) return false;
-      mms_SideCurve* sides = rect->Sides();
-      for (int k = 0; k < 2; ++k) {
-        int a = SideCount(sides[k]), b = SideCount(sides[k + 2]);
-        if (a == b) continue;
-        mms_SideCurve const& fewer = a < b ? sides[k] : sides[k + 2];
-        gml_EdgeGI const* longest = fewer.GetCoedge(0)->Edge();
-        for (int c = 1; c < fewer.NumCoedges(); ++c)
-          if (fewer.GetCoedge(c)->Edge()->Length() > longest->Length()) longest = fewer.GetCoedge(c)->Edge();
-        dns_EdgeDensity* d = dns_GetDensity(longest);
-        d->SetNumUserElems(d->NumUserElems() + std::abs(a - b));
-        changed = true;
-      }
-    }
-    if (!changed) return true;
-  }
-  return false;
 }
 
 std::vector<wip_Record> Milestones() {
@@ -167,7 +98,7 @@ TEST_F(AutoQuadMA, SplitFacesMeshAsOneConformingQuadMesh) {
     // Every coedge of the face knows the split-face coedges on it.
     EXPECT_EQ(r.CoedgeMapCount(), int(face->Coedges().size()));
     for (int i = 0; i < r.CoedgeMapCount(); ++i) EXPECT_GE(r.CoedgeMap(i)->Coedges()->Length(), 1);
-    ASSERT_TRUE(BalanceSeeds(split.get(), count));
+    ASSERT_TRUE(mms_BalancePieceSeeds(split.get(), count));
     r.UpdateAfterIntPro();
     // The face's edges now carry the counts of their pieces.
     for (gml_EdgeGI* e : face->Edges()) {
@@ -180,7 +111,7 @@ TEST_F(AutoQuadMA, SplitFacesMeshAsOneConformingQuadMesh) {
     }
     std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
     ASSERT_TRUE(mesh);
-    ExpectQuadMeshOfFace(*mesh, face, c.area);
+    mms_ExpectQuadMeshOfFace(*mesh, face, c.area);
     std::vector<wip_Record> ms = Milestones();
     ASSERT_EQ(int(ms.size()), count + 1);
     for (int i = 0; i < count; ++i) {
@@ -216,7 +147,7 @@ TEST_F(AutoQuadMA, OnePieceIsMeshedByItsRegionOnEitherSide) {
   std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
   ASSERT_TRUE(mesh);
   EXPECT_EQ(mesh->NumElements(), 32);
-  ExpectQuadMeshOfFace(*mesh, face, 8.0);
+  mms_ExpectQuadMeshOfFace(*mesh, face, 8.0);
   for (wip_Record const& m : Milestones()) EXPECT_NE(m.text.Std(), "Merging subregion meshes...");
 }
 

@@ -3,6 +3,7 @@
 // copy; the part's own geometry never cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,48 @@ TEST_F(AuxiliaryGM, PartitionsOnceInTheCopyAndLeavesThePartAlone) {
   EXPECT_FALSE(attempted);
   EXPECT_EQ(aux->SubdividedFaces().Length(), 1);
   EXPECT_EQ(model->NumberOfFaces(), faces);
+}
+
+// Split faces lie on copies of the cells on either side of their face, on
+// the same sides, and stay valid when another face of those cells is split.
+TEST_F(AuxiliaryGM, SplitFacesLieOnCopiesOfTheirCells) {
+  struct Case {
+    char const* name;
+    tst_BodyKind body;
+    gsl_Point face, other;
+  };
+  Case const cases[] = {
+      {"top of the L bracket, one cell", tst_LBracket, gsl_Point(1.0, 1.0, 2.0), gsl_Point(1.0, 1.0, 0.0)},
+      {"face between the block's two cells", tst_TwoCellBlock, gsl_Point(1.0, 0.5, 0.5), gsl_Point(0.0, 0.5, 0.5)},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = tst_Model(c.body);
+    gml_FaceGI* face = tst_FaceNear(*model, c.face);
+    mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
+    bool attempted = false;
+    Split split = GetSplit(*aux, face, attempted);
+    ASSERT_TRUE(split.ok);
+    ASSERT_FALSE(split.faces.empty());
+    // Another face of the same cell, split after it.
+    EXPECT_TRUE(GetSplit(*aux, tst_FaceNear(*model, c.other), attempted).ok);
+    for (gml_FaceGI const* piece : split.faces) {
+      EXPECT_EQ(piece->PtrOriginalGC(), face);
+      for (bool front : {true, false}) {
+        gml_CellGI const* cell = front ? face->PtrFrontCell() : face->PtrBackCell();
+        gml_CellGI const* copy = front ? piece->PtrFrontCell() : piece->PtrBackCell();
+        if (!cell) {
+          EXPECT_EQ(copy, nullptr);
+          continue;
+        }
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->PtrOriginalGC(), cell);
+        EXPECT_NE(copy->Model(), model.get());
+        std::vector<gml_FaceGI*> around = gml_GetCellFaces(copy);
+        EXPECT_NE(std::find(around.begin(), around.end(), piece), around.end());
+      }
+    }
+  }
 }
 
 TEST_F(AuxiliaryGM, FailureIsRememberedAndNotRetried) {
