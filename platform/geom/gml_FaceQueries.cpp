@@ -15,6 +15,7 @@
 #include <TopoDS_Face.hxx>
 
 #include "gml_GeometricComponent.h"
+#include "omi_BlkBitVect.h"
 
 namespace {
 bool Close(gp_Pnt const& a, gp_Pnt const& b, double tol) { return a.Distance(b) <= tol; }
@@ -157,4 +158,17 @@ void gml_FaceParams::Of(gsl_Point const& p, double& u, double& v) const {
   }
   if (impl_->uPeriodic) u = IntoRange(u, impl_->u, impl_->uPeriod);
   if (impl_->vPeriodic) v = IntoRange(v, impl_->v, impl_->vPeriod);
+}
+
+void gml_GetConnectedFaces(gml_FaceGI const* face, omi_BlkBitVect& bits, bool throughVertices) {
+  if (!face) return;
+  auto mark = [&](gml_EdgeGI const* edge) {
+    for (gml_CoedgeGI* c : edge->Coedges())
+      if (gml_FaceGI const* other = c->Face())
+        if (other != face) bits.SetBit(uint32_t(other->GetGCIndex()));
+  };
+  for (gml_CoedgeGI* c : face->Coedges()) mark(c->Edge());
+  if (!throughVertices) return;
+  for (gml_VertexGI* v : face->Vertices())
+    for (gml_EdgeGI* e : v->Edges()) mark(e);
 }

@@ -7,6 +7,7 @@
 
 class gml_CoedgeGI;
 class gml_FaceGI;
+class omi_BlkBitVect;
 
 // True when the two coedges lie on one underlying curve: the same edge, the
 // same curve object, or lines, circles or ellipses that coincide.
@@ -20,6 +21,12 @@ bool gml_TorusData(gml_FaceGI const* face, gsl_Point& centre, gsl_Vector& axis, 
 // The unit vector at `at` (a point on the coedge) tangent to the face,
 // normal to the coedge and pointing into the face.
 gsl_Vector gml_GetInwardNormalToFace(gml_CoedgeGI const* coedge, gsl_Point const& at);
+
+// Sets in `bits` the 1-based indices of the faces of the face's model that
+// share an edge with it or, with `throughVertices`, only a vertex; the face
+// itself is left out. Linear in the size of the face's boundary and the
+// faces around it.
+void gml_GetConnectedFaces(gml_FaceGI const* face, omi_BlkBitVect& bits, bool throughVertices);
 
 // True when every point of the face lies within `tolerance` of one plane.
 bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance);

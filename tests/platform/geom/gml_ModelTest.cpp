@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
+#include "omi_BlkBitVect.h"
 #include "tst_Geometry.h"
 
 namespace {
@@ -240,6 +242,40 @@ TEST(GeometricModel, FacetsCoverEachFace) {
     }
     EXPECT_NEAR(area, m->GetFace(i)->Area(), 0.05 * m->GetFace(i)->Area());
   }
+}
+
+// Every square of a 4 by 3 grid of faces: its neighbours across an edge
+// and, through the vertices, its diagonal neighbours too.
+TEST(GeometricModel, ConnectedFacesOfEveryFaceOfAGrid) {
+  int const nx = 4, ny = 3;
+  gml_GeometricModel m(tst_PatternedPlate(nx, ny));
+  ASSERT_EQ(m.NumberOfFaces(), nx * ny);
+  auto cellOf = [&](gml_FaceGI const* f, int& i, int& j) {
+    gsl_Point c = f->Centroid();
+    i = int(std::floor(c.x()));
+    j = int(std::floor(c.y()));
+  };
+  for (int k = 1; k <= m.NumberOfFaces(); ++k) {
+    int i = 0, j = 0;
+    cellOf(m.GetFace(k), i, j);
+    for (bool corners : {false, true}) {
+      omi_BlkBitVect bits;
+      gml_GetConnectedFaces(m.GetFace(k), bits, corners);
+      std::size_t want = 0;
+      for (int a = 1; a <= m.NumberOfFaces(); ++a) {
+        int x = 0, y = 0;
+        cellOf(m.GetFace(a), x, y);
+        int dx = std::abs(x - i), dy = std::abs(y - j);
+        bool near = dx <= 1 && dy <= 1 && dx + dy > 0 && (corners || dx + dy == 1);
+        EXPECT_EQ(bits.Test(uint32_t(a)), near) << "face " << k << " and " << a << (corners ? " by vertices" : "");
+        want += near ? 1 : 0;
+      }
+      EXPECT_EQ(bits.Count(), want);
+    }
+  }
+  omi_BlkBitVect none;
+  gml_GetConnectedFaces(nullptr, none, true);
+  EXPECT_TRUE(none.IsEmpty());
 }
 
 TEST(GeometricModel, EmptyModelAnswersNothing) {
