@@ -303,8 +303,13 @@ bool Rays(ftr_FeatureList const* list, cls_xo1DArrayList<gsl_Point> const& point
       }
       Vec o = V(p), dv{d.x(), d.y(), d.z()};
       tree.Ray(o, dv, tri);
+      // A ray through the diagonal of a split quadrilateral meets both
+      // halves: each element face counts once.
+      std::vector<std::pair<int, unsigned>> met;
       for (auto const& h : tri) {
         Triangle const& t = tree.At(h.second);
+        if (std::find(met.begin(), met.end(), std::make_pair(t.mesh, t.word)) != met.end()) continue;
+        met.emplace_back(t.mesh, t.word);
         Vec q = Add(o, Mul(dv, h.first));
         hits.push_back({h.first, gsl_Point(q[0], q[1], q[2]), gml_InstanceGC(0, nullptr), t.mesh, t.word});
       }
