@@ -20,6 +20,7 @@
 class bme_FEMFaceList;
 class bme_Mesh;
 class ftr_FeatureList;
+class gdy_CompositeHitSet;
 
 // The kind word of an element face in an element-face quadruple list: an
 // array of ints read in groups of four (kind, mesh id, element-face word, a
@@ -113,6 +114,18 @@ bool prtF_AlignDirWithDirFromPoint(ftr_FeatureList const* list, gsl_Dot const* d
 bool prtF_EvaluateSrcToTgtDir(ftr_FeatureList const* list, prtF_HitRecords const& sources,
                               cow_List<gml_InstanceGC> const& targetFaces, omu_Varray<int> const& targetElementFaces,
                               std::unique_ptr<gsl_StLine>& direction);
+
+// Replaces `out` by the quadruples of the element-face hits of the set:
+// room for four ints per hit, filled in hit order with (kind, mesh id,
+// element-face word, the hit's side word); what stays unfilled is zero.
+void prtF_ElementFaceQuadruples(gdy_CompositeHitSet const* hits, omu_Varray<int>& out);
+// The side word of an element face: 106 (the element's side) for an element
+// that is itself a surface, otherwise 100 plus the face; 0 when the mesh has
+// no such face.
+int prtF_ElementFaceCode(bme_Mesh const& mesh, unsigned elementFace);
+// The node ids of an element face (corners first); false when the mesh has
+// no such face.
+bool prtF_ElementFaceNodes(bme_Mesh const& mesh, unsigned elementFace, std::vector<int>& nodes);
 
 // The corner points of an element face (element-face word) of the mesh, in
 // the face's order; false when the mesh has no such face.

@@ -14,10 +14,14 @@
 #include "gml_ModelProperties.h"
 #include "prtF_Feature.h"
 
+class gml_ToolGeometry;
+
 // The text attribute that names the feature that made a wire edge, and the
 // feature id that the part's entity records so (false when none).
 extern char const* const prtF_MadeByAttribute;
 bool cax_PersAttrib_DecodeFeatureId(gml_GeometricComponent const& gc, int& featureId);
+// Names the feature as the maker of every edge of the tool.
+void prtF_MarkMadeBy(gml_ToolGeometry& tool, int featureId);
 
 // The feature's own dots, owned and copied with it; null entries allowed.
 using prtF_DotList = std::vector<std::unique_ptr<gsl_Dot>>;

@@ -191,23 +191,7 @@ void prtF_AttachmentDots::SetProjectionData(ftr_FeatureList* list, omu_Varray<br
     faces_[std::size_t(i)].reset(new geu_FaceDescriptor(*face, instance));
     projFaces_.Append(gml_InstanceGC(instance, face));
   }
-  if (!meshHits || meshHits->HitCount() <= 0) return;
-  // Four ints per hit; the ones left unfilled stay zero, of no kind.
-  std::size_t n = 4 * std::size_t(meshHits->HitCount());
-  elemFaceIds_.Reserve(n);
-  for (std::size_t k = 0; k < n; ++k) elemFaceIds_.Add(0);
-  int at = 0;
-  for (int h = 0; h < meshHits->NumCompositeHits(); ++h) {
-    gdy_CompositeHit const* hit = meshHits->GetCompositeHit(h);
-    if (!hit || hit->Kind() != gdy_ELEMFACE_HIT) continue;
-    for (int word : hit->Numbers()) {
-      if (std::size_t(at) + 3 >= n) break;
-      elemFaceIds_[at++] = prtF_ElementFaceKind;
-      elemFaceIds_[at++] = hit->InstanceId();
-      elemFaceIds_[at++] = word;
-      elemFaceIds_[at++] = hit->SurfType();
-    }
-  }
+  prtF_ElementFaceQuadruples(meshHits, elemFaceIds_);
 }
 
 // ---- regeneration

@@ -7,6 +7,7 @@
 #include "bme_Mesh.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "gdy_CompositeHit.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricComponent.h"
 #include "gsl_Util.h"
@@ -222,6 +223,48 @@ bool prtF_EvaluateSrcToTgtDir(ftr_FeatureList const* list, prtF_HitRecords const
 }
 
 // ---- element faces
+
+void prtF_ElementFaceQuadruples(gdy_CompositeHitSet const* hits, omu_Varray<int>& out) {
+  out.Clear();
+  if (!hits || hits->HitCount() <= 0) return;
+  std::size_t n = 4 * std::size_t(hits->HitCount());
+  out.Reserve(n);
+  for (std::size_t k = 0; k < n; ++k) out.Add(0);
+  std::size_t at = 0;
+  for (int h = 0; h < hits->NumCompositeHits(); ++h) {
+    gdy_CompositeHit const* hit = hits->GetCompositeHit(h);
+    if (!hit || hit->Kind() != gdy_ELEMFACE_HIT) continue;
+    for (int word : hit->Numbers()) {
+      if (at + 4 > n) return;
+      out[int(at++)] = prtF_ElementFaceKind;
+      out[int(at++)] = hit->InstanceId();
+      out[int(at++)] = word;
+      out[int(at++)] = hit->SurfType();
+    }
+  }
+}
+
+int prtF_ElementFaceCode(bme_Mesh const& mesh, unsigned elementFace) {
+  int index = 0;
+  bme_ElementClass const* cls = ClassOf(mesh, elementFace >> 3, elementFace & 7u, index);
+  if (!cls) return 0;
+  shp_Topology const& top = cls->Topology();
+  bool surface = top.Family() == shp_Shell && !top.Is3DShell();
+  return surface ? gdy_SIDE1 : gdy_FACE1 + int(elementFace & 7u);
+}
+
+bool prtF_ElementFaceNodes(bme_Mesh const& mesh, unsigned elementFace, std::vector<int>& nodes) {
+  nodes.clear();
+  int index = 0;
+  bme_ElementClass const* cls = ClassOf(mesh, elementFace >> 3, elementFace & 7u, index);
+  if (!cls) return false;
+  shp_Topology const& top = cls->Topology();
+  int face = int(elementFace & 7u);
+  int const* connectivity = cls->Connectivity(index);
+  unsigned char const* local = top.FaceNodes(face);
+  for (int k = 0; k < top.NumFaceNodes(face); ++k) nodes.push_back(connectivity[local[k]]);
+  return true;
+}
 
 bool prtF_ElementFaceCorners(bme_Mesh const& mesh, unsigned elementFace, std::vector<gsl_Point>& corners) {
   corners.clear();

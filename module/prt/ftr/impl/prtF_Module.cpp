@@ -6,6 +6,7 @@
 #include "plt_Libraries.h"
 #include "prtF_AnalyticRigidSurf.h"
 #include "prtF_AttachmentDots.h"
+#include "prtF_AttachmentLines.h"
 #include "prtF_Blank.h"
 #include "prtF_EEOffset.h"
 #include "prtF_Extent.h"
@@ -38,6 +39,7 @@ bool registered = false;
 cls_MetadataRegistrar::Callback const callbacks[] = {
     &prtF_AddCellsMD,          &prtF_AddFacesMD,
     &prtF_AnalyticRigidSurfMD, &prtF_AttachmentDotsMD,
+    &prtF_AttachmentLinesMD,
     &prtF_BlankMD,             &prtF_BlankCompressedMD,
     &prtF_ConvertToAnalyticalMD, &prtF_ConvertToPreciseMD,
     &prtF_DeleteCellsMD,       &prtF_DeleteEdgesMD,
@@ -72,6 +74,8 @@ void Register() {
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1119), 1);
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1125), 1);
   old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1131), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentLines_1129), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentLines_1136), 1);
   prtF_InstallImportFragment();
   prtF_InstallRefPointFragment();
 }

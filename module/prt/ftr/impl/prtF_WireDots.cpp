@@ -69,12 +69,6 @@ void WriteDot(cls_WriteVisitor const& w, cls_FieldHandle const& h, gsl_Dot const
   else w.WriteNullObject(h, gsl_DotTypeId);
 }
 
-// Names this feature on every edge of the tool.
-void MarkMadeBy(gml_ToolGeometry& tool, int featureId) {
-  TopTools_IndexedMapOfShape edges;
-  TopExp::MapShapes(tool.Shape(), TopAbs_EDGE, edges);
-  for (int i = 1; i <= edges.Extent(); ++i) tool.Body()->SetStringAttribute(edges(i), MadeBy, std::to_string(featureId));
-}
 
 void FrameMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
@@ -84,6 +78,14 @@ void FrameMD(cls_ClassRegistrar& reg) {
 
 // The feature id that the part's entity records as its maker; false when it
 // records none.
+void prtF_MarkMadeBy(gml_ToolGeometry& tool, int featureId) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(tool.Shape(), TopAbs_EDGE, edges);
+  // The edges are new: appending keeps this linear in their number.
+  std::string id = std::to_string(featureId);
+  for (int i = 1; i <= edges.Extent(); ++i) tool.Body()->AppendStringAttribute(edges(i), MadeBy, id);
+}
+
 bool cax_PersAttrib_DecodeFeatureId(gml_GeometricComponent const& gc, int& featureId) {
   gml_GeometricModel const* m = gc.Model();
   std::string const* text = m ? m->GetStringAttribute(&gc, MadeBy) : nullptr;
@@ -222,7 +224,7 @@ bool prtF_PolyLineDots::Regenerate(ftr_FeatureList& list) {
   }
   if (!wire) return false;
   if (!performBoolean_) gml_CreateBoolMarkNonMeshable(*wire);
-  MarkMadeBy(*wire, GetId());
+  prtF_MarkMadeBy(*wire, GetId());
   if (!performBoolean_) ok_ = CombineBody(wire->Body());
   else if (mergeWire_) ok_ = UniteBody(wire->Body(), true, false);
   else ok_ = MergeBody(wire->Body());
