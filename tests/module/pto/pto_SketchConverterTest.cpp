@@ -1,7 +1,8 @@
 // Sketches of older parts rebuilt as constrained sketches: identifiers,
 // shapes and the constraints they imply, dimensions, axis lines, ties to
-// datums, placements, and the analytic rigid surfaces whose orientation a
-// conversion would change, on parts stored and read back as older versions.
+// datums, placements (of cuts and of partitions), and the analytic rigid
+// surfaces whose orientation a conversion would change, on parts stored and
+// read back as older versions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +13,15 @@
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "gml_BasePlacement.h"
+#include "gml_GeometricModel.h"
 #include "prtF_AnalyticRigidSurf.h"
+#include "prtF_Extrude.h"
 #include "prtF_ModExt.h"
 #include "pto_Support.h"
 #include "ptoK_SketchConverter.h"
+#include "ptoK_utils.h"
 #include "skc_Factories.h"
+#include "sptF_SketchPartitions.h"
 #include "tst_Model.h"
 
 namespace {
@@ -548,4 +553,141 @@ TEST_F(SketchConverterTest, ANurbsNearlyOnItsVerticesJoinsTheVerticesBesideThem)
   EXPECT_EQ(n->ConstGetGeom(10)->Vertices(), (std::vector<unsigned>{1, 2}));
   EXPECT_TRUE(Constrained(*n, 0, {3, 1}));
   EXPECT_FALSE(Constrained(*n, 0, {4, 1}));
+}
+
+namespace {
+// A block 0..1 x 0..2 x 0..3 extruded from a constrained square, then
+// partitioned by an old sketch: a circle of radius 0.3 laid on the top face
+// at (0.5, 1, 3), or a square larger than the block laid across it on the
+// plane y = 1. The partition's placement then carries `shift`, and the part
+// is stored and read back as one of an older version.
+std::unique_ptr<ptoK_Part> OldPartitionPart(bool cells, gsl_Vector const& shift) {
+  ptoK_Part part = pto_MakePart("Split");
+  ftr_FeatureList& list = part.GetFeatureList();
+  skc_Sketch base;
+  skc_GeomFactory(&base).CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(1, 2, 0));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(
+      new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, base, gsl_Vector(0, 0, 1), 3.0)));
+  gml_GeometricModel const* model = ptoK_ConstGetGM(part);
+  EXPECT_NE(model, nullptr);
+  if (!model) return nullptr;
+  ske_Sketch old;
+  sptF_SketchPlacing* placing = nullptr;
+  if (cells) {
+    old.CreateRectangle(gsl_Point(-5, -5, 0), gsl_Point(5, 5, 0));
+    gsl_Plane across(gsl_Point(0.5, 1, 1.5), gsl_Vector(0, 1, 0));
+    gsl_StLine up(gsl_Point(0, 1, 0), gsl_Vector(1, 0, 0));
+    cow_List<gml_BaseIGC<gml_CellGI>> targets;
+    targets.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, model->GetCell(1)));
+    auto* f = new sptF_CellSketch(&list, targets, &across, &up, gml_RIGHT, &old);
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(f));
+    placing = f;
+  } else {
+    old.CreateCircle(gsl_Point(0, 0, 0), gsl_Point(0.3, 0, 0));
+    gp_Trsf at;
+    at.SetTranslation(gp_Vec(0.5, 1, 3));
+    old.SetTransform(at);
+    cow_List<gml_BaseIGC<gml_FaceGI>> targets;
+    targets.Append(
+        gml_BaseIGC<gml_FaceGI>(ftr_OWNER_ID, gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 3)))));
+    auto* f = new sptF_FaceSketch(&list, targets, nullptr, gml_RIGHT, &old);
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(f));
+    placing = f;
+  }
+  EXPECT_EQ(placing->GetPlacement().DynTypeId(), sktF_Placement::TypeId());
+  gml_BasePlacement const& was = placing->GetPlacement();
+  auto* shifted = new sktF_Placement(was.GetSketchId());
+  shifted->SetStored(was.GetTransform(), was.IsConstrained());
+  shifted->SetTranslation(shift);
+  EXPECT_TRUE(placing->ReplacePlacement(shifted));
+  return std::unique_ptr<ptoK_Part>(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(part), 1031, true)));
+}
+
+sptF_SketchPlacing const* Partition(ptoK_Part const& part) {
+  ftr_FeatureList const& list = part.ConstGetFeatureList();
+  return dynamic_cast<sptF_SketchPlacing const*>(list.ConstGet(list.Ids()[list.Ids().Length() - 1]));
+}
+
+// The faces of the part's geometry of area pi 0.3^2: the disks the circle cut.
+std::vector<gsl_Point> Disks(ptoK_Part const& part) {
+  std::vector<gsl_Point> at;
+  gml_GeometricModel const* model = ptoK_ConstGetGM(part);
+  for (int i = 1; model && i <= model->NumberOfFaces(); ++i)
+    if (std::fabs(model->GetFace(i)->Area() - M_PI * 0.09) < 1e-6) at.push_back(model->GetFace(i)->Centroid());
+  return at;
+}
+}  // namespace
+
+// The partitions by a sketch of an older part, unlocked: the old sketch is
+// rebuilt, the old placement becomes a new one on the same sketch, and its
+// shift moves into the sketch, so the part regenerates with the cut where
+// the shift put it (a zero shift: where it was).
+TEST_F(SketchConverterTest, SketchPartitionsOfAnOlderPartTakeTheNewPlacement) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel& model = *mdb.GetModel("Model-1");
+  struct Row {
+    char const* name;
+    bool cells;
+    gsl_Vector shift;
+  } const rows[] = {
+      {"face, no shift", false, gsl_Vector(0, 0, 0)},
+      {"face, shifted", false, gsl_Vector(0.2, -0.3, 0)},
+      {"cell, no shift", true, gsl_Vector(0, 0, 0)},
+      {"cell, shifted", true, gsl_Vector(0.5, 1.5, 0)},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<ptoK_Part> part = OldPartitionPart(row.cells, row.shift);
+    ASSERT_TRUE(part);
+    sptF_SketchPlacing const* partition = Partition(*part);
+    ASSERT_NE(partition, nullptr);
+    EXPECT_EQ(dynamic_cast<ftr_Feature const*>(partition)->DynTypeId(),
+              row.cells ? sptF_CellSketch::TypeId() : sptF_FaceSketch::TypeId());
+    ASSERT_EQ(partition->GetPlacement().DynTypeId(), sktF_Placement::TypeId());
+    auto const& stored = static_cast<sktF_Placement const&>(partition->GetPlacement());
+    EXPECT_EQ(stored.GetTranslation().x(), row.shift.x());
+    EXPECT_EQ(stored.GetTranslation().y(), row.shift.y());
+    unsigned sketchId = stored.GetSketchId();
+    ASSERT_TRUE(partition->ConstGetSketch(0)->IsA(ske_Sketch::TypeId));
+    std::vector<std::pair<unsigned, gp_Pnt2d>> before;
+    for (auto const& v : static_cast<ske_Sketch const*>(partition->ConstGetSketch(0))->Vertices())
+      before.emplace_back(v->GetID(), v->Point());
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(ptoK_SketchConverter::HasOldSketches(part.get()));
+
+    part->Lock();
+    atr_String message;
+    ASSERT_TRUE(part->UnLock(model, "Model-1", message));
+    EXPECT_TRUE(message.IsEmpty());
+    partition = Partition(*part);
+    EXPECT_EQ(partition->GetPlacement().DynTypeId(), skc_NewPlacement::TypeId());
+    EXPECT_EQ(partition->GetPlacement().GetSketchId(), sketchId);
+    auto const* made = dynamic_cast<skc_Sketch const*>(partition->ConstGetSketch(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetID(), sketchId);
+    EXPECT_FALSE(ptoK_SketchConverter::HasOldSketches(part.get()));
+    // The old vertices keep their ids and move by the shift.
+    for (auto const& [id, at] : before) {
+      ASSERT_NE(made->skm_Sketch::FindVertex(id), nullptr) << id;
+      gp_Pnt2d p = made->VertexPoint(id);
+      EXPECT_NEAR(p.X(), at.X() + row.shift.x(), 1e-12) << id;
+      EXPECT_NEAR(p.Y(), at.Y() + row.shift.y(), 1e-12) << id;
+    }
+
+    ASSERT_TRUE(part->GetFeatureList().Regenerate());
+    EXPECT_TRUE(dynamic_cast<ftr_Feature const*>(Partition(*part))->IsOk());
+    gml_GeometricModel const* g = ptoK_ConstGetGM(*part);
+    ASSERT_NE(g, nullptr);
+    if (row.cells) {
+      // The square still spans the block's section: two cells of half the block.
+      ASSERT_EQ(g->NumberOfCells(), 2);
+      EXPECT_NEAR(g->GetCell(1)->Volume(), 3.0, 1e-7);
+      EXPECT_NEAR(g->GetCell(2)->Volume(), 3.0, 1e-7);
+    } else {
+      EXPECT_EQ(g->NumberOfFaces(), 7);
+      std::vector<gsl_Point> disks = Disks(*part);
+      ASSERT_EQ(disks.size(), 1u);
+      EXPECT_LT(disks[0].Distance(gsl_Point(0.5 + row.shift.x(), 1 + row.shift.y(), 3)), 1e-7);
+    }
+  }
 }
