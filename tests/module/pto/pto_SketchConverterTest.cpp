@@ -16,6 +16,7 @@
 #include "gml_GeometricModel.h"
 #include "prtF_AnalyticRigidSurf.h"
 #include "prtF_Extrude.h"
+#include "prtF_ModLoft.h"
 #include "prtF_ModExt.h"
 #include "pto_Support.h"
 #include "ptoK_SketchConverter.h"
@@ -690,4 +691,44 @@ TEST_F(SketchConverterTest, SketchPartitionsOfAnOlderPartTakeTheNewPlacement) {
       EXPECT_LT(disks[0].Distance(gsl_Point(0.5 + row.shift.x(), 1 + row.shift.y(), 3)), 1e-7);
     }
   }
+}
+
+// A loft keeps the old sketches of its sections: an older part holding
+// only a loft of two old squares has nothing to convert, and unlocking it
+// leaves the sections as they were.
+TEST_F(SketchConverterTest, ALoftKeepsItsOldSections) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel& model = *mdb.GetModel("Model-1");
+  ptoK_Part made = pto_MakePart("Lofted");
+  ske_Sketch big, small;
+  big.CreateRectangle(gsl_Point(-5, -5, 0), gsl_Point(5, 5, 0));
+  small.CreateRectangle(gsl_Point(-2.5, -2.5, 0), gsl_Point(2.5, 2.5, 0));
+  gcu_Transform bottom(gsl_Plane(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1)),
+                       gsl_StLine(gsl_Point(0, 0, 0), gsl_Vector(0, 1, 0)), gml_TOP);
+  gcu_Transform top(gsl_Plane(gsl_Point(0, 0, 10), gsl_Vector(0, 0, 1)),
+                    gsl_StLine(gsl_Point(0, 0, 10), gsl_Vector(0, 1, 0)), gml_TOP);
+  gml_BaseSketch const* sketches[] = {&big, &small};
+  gcu_Transform const* placements[] = {&bottom, &top};
+  prtF_SectionTangencyEnm const specs[] = {prtF_SECTION_TANGENCY_NONE, prtF_SECTION_TANGENCY_NONE};
+  gsl_StLine const* tangents[] = {nullptr, nullptr};
+  double const factors[] = {1.0, 1.0};
+  ftr_FeatureList& list = made.GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new prtF_ModLoft(ftr_OWNER_ID, &made, 70, sketches, placements, specs, tangents, factors, nullptr, 2, 0)));
+  std::unique_ptr<ptoK_Part> part(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(made), 1031, true)));
+  ASSERT_TRUE(part);
+  auto sections = [&] {
+    ftr_FeatureList const& l = part->ConstGetFeatureList();
+    return dynamic_cast<prtF_ModLoft const&>(*l.ConstGet(l.Ids()[0])).Sketches();
+  };
+  ASSERT_EQ(sections().size(), 2u);
+  EXPECT_FALSE(ptoK_SketchConverter::HasOldSketches(part.get()));
+  EXPECT_TRUE(ptoK_SketchConverter().CheckAnalyticRigidSurfOrientation(part.get()));
+  part->Lock();
+  atr_String message;
+  ASSERT_TRUE(part->UnLock(model, "Model-1", message));
+  EXPECT_TRUE(message.IsEmpty());
+  for (auto const& s : sections()) EXPECT_TRUE(s->IsA(ske_Sketch::TypeId));
+  ASSERT_TRUE(part->GetFeatureList().Regenerate());
+  EXPECT_NEAR(ptoK_ConstGetGM(*part)->GetCell(1)->Volume(), 1750.0 / 3.0, 1e-6);
 }
