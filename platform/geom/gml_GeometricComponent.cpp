@@ -14,7 +14,6 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
-#include <BRepGProp_Face.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -164,10 +163,15 @@ gsl_Point gml_FaceGI::PointAt(double u, double v) const {
 }
 
 gsl_Vector gml_FaceGI::NormalAt(double u, double v) const {
-  BRepGProp_Face f(TopoDS::Face(Shape()));
+  // The surface alone, turned with the face: a normal needs no parameter
+  // bounds of the face, whose every edge they would visit.
+  TopoDS_Face const face = TopoDS::Face(Shape());
+  BRepAdaptor_Surface s(face, false);
   gp_Pnt p;
-  gp_Vec n;
-  f.Normal(u, v, p, n);
+  gp_Vec du, dv;
+  s.D1(u, v, p, du, dv);
+  gp_Vec n = du.Crossed(dv);
+  if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
   return ToVector(n).Normalized();
 }
 
