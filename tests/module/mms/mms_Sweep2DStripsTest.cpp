@@ -318,3 +318,14 @@ TEST(mms_MRSweep2DStrips, SweptVerticesOfAPathChainOfThreeEdges) {
   }
   EXPECT_EQ(vertices->NumDEntities(), s.source->Dvl()->NumDEntities() + int(s.region->VertexMap().size()) + 2);
 }
+
+TEST(mms_MRSweep2DStrips, SweptVerticesNeedTheSourceVertices) {
+  Swept s(mms_SplitPathPrism(), 0.25, 6, true);
+  ASSERT_TRUE(s.Ready()) << s.steps;
+  s.BuildStrips();
+  ASSERT_NE(s.BuildVertices(), nullptr);
+  // Without the source's discrete vertices the target vertices over them
+  // have no node.
+  s.source->SetDvl(new msh_DVertexArray());
+  EXPECT_EQ(mms_ThrownText([&] { s.BuildVertices(); }), kVertexError);
+}
