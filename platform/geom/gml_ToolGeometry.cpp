@@ -744,7 +744,8 @@ gml_ToolGeometry* gml_Construct::WireSegments(std::vector<gsl_Point> const& poin
     for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
       if (points[i].IsEqual(points[i + 1])) return BadInput("The wire's end points coincide");
       TopoDS_Edge e = BRepBuilderAPI_MakeEdge(P(points[i]), P(points[i + 1])).Edge();
-      marks.SetStringAttribute(e, "VXM_ATTRIB_LWIRE_NUM", std::to_string(i / 2));
+      // Each edge is new: appending keeps this linear in the number of edges.
+      marks.AppendStringAttribute(e, "VXM_ATTRIB_LWIRE_NUM", std::to_string(i / 2));
       edges.Append(e);
       all.push_back(e);
     }
@@ -762,7 +763,10 @@ gml_ToolGeometry* gml_Construct::WireSegments(std::vector<gsl_Point> const& poin
     marks = carried;
     return true;
   });
-  if (t) t->Body()->AddStringAttributes(marks.StringAttributes());
+  // The tool's body is new and the marks name each entity once.
+  if (t)
+    for (cax_StringAttribute const& a : marks.StringAttributes())
+      t->Body()->AppendStringAttribute(a.entity, a.name, a.value);
   return t;
 }
 
