@@ -303,18 +303,18 @@ bool Rays(ftr_FeatureList const* list, cls_xo1DArrayList<gsl_Point> const& point
       }
       Vec o = V(p), dv{d.x(), d.y(), d.z()};
       tree.Ray(o, dv, tri);
-      // A ray through the diagonal of a split quadrilateral meets both
-      // halves: each element face counts once.
-      std::vector<std::pair<int, unsigned>> met;
       for (auto const& h : tri) {
         Triangle const& t = tree.At(h.second);
-        if (std::find(met.begin(), met.end(), std::make_pair(t.mesh, t.word)) != met.end()) continue;
-        met.emplace_back(t.mesh, t.word);
         Vec q = Add(o, Mul(dv, h.first));
         hits.push_back({h.first, gsl_Point(q[0], q[1], q[2]), gml_InstanceGC(0, nullptr), t.mesh, t.word});
       }
     }
     std::sort(hits.begin(), hits.end(), [](Hit const& a, Hit const& b) { return a.at < b.at; });
+    // A ray through an edge or corner shared by faces (or through the
+    // diagonal of a split quadrilateral) crosses the surface once: one hit.
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](Hit const& a, Hit const& b) { return a.point.IsEqual(b.point); }),
+               hits.end());
     if (layers == ONE_LAYER && hits.size() > 1) hits.resize(1);
     if (layers == NUM_LAYERS && int(hits.size()) > std::max(layerCount, 0)) hits.resize(std::size_t(std::max(layerCount, 0)));
     if (layers == DISTANCE_LAYERS)
