@@ -19,12 +19,12 @@
 #include "ftr_PrimaryObject.h"
 #include "gml_ModelProperties.h"
 #include "geu_GeomDescriptor.h"
+#include "prtF_AttachmentFeature.h"
 #include "prtF_AttachmentUtils.h"
-#include "prtF_Feature.h"
 
 class gdy_CompositeHitSet;
 
-class prtF_AttachmentDots : public prtF_Feature {
+class prtF_AttachmentDots : public prtF_AttachmentFeature {
 public:
   static unsigned TypeId() { return prtF_TypeId(51); }
   static constexpr int Version = 1142;
@@ -52,11 +52,8 @@ public:
   ftr_Feature* Copy() const override { return new prtF_AttachmentDots(*this); }
   void Suppress() override;
   bool IsOk() const override { return ok_; }
-  bool IsAttachment() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
-  bool StripAttachments() override { return true; }
-  bool RestoreAttachments() override { return true; }
   void DBWrite(cls_WriteVisitor const& w) const override;
 
   // Replaces the projection data: the target faces (pick hits of faces),

@@ -25,8 +25,8 @@
 #include "geu_GeomDescriptor.h"
 #include "gml_ModelProperties.h"
 #include "omi_BlkBitVect.h"
+#include "prtF_AttachmentFeature.h"
 #include "prtF_AttachmentUtils.h"
-#include "prtF_Feature.h"
 #include "prtF_WireDots.h"
 
 class gdy_CompositeHitSet;
@@ -79,7 +79,7 @@ using prtF_AttachmentLinesData = std::vector<std::shared_ptr<prtF_AttachmentLine
 // order they were made.
 using prtF_AttachmentPatchMap = std::multimap<int, std::shared_ptr<prtF_AttachmentPatchRec>>;
 
-class prtF_AttachmentLines : public prtF_Feature {
+class prtF_AttachmentLines : public prtF_AttachmentFeature {
 public:
   static unsigned TypeId() { return prtF_TypeId(52); }
   static constexpr int Version = 1142;
@@ -110,11 +110,8 @@ public:
   ftr_Feature* Copy() const override { return new prtF_AttachmentLines(*this); }
   void Suppress() override;
   bool IsOk() const override { return ok_; }
-  bool IsAttachment() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
-  bool StripAttachments() override { return true; }
-  bool RestoreAttachments() override { return true; }
   void DBWrite(cls_WriteVisitor const& w) const override;
 
   // Replace the source or the target data (descriptors, faces, element-face
@@ -170,6 +167,8 @@ private:
     cls_Uid descriptorsUid;
     mutable cls_Uid elementFacesUid;  // the quadruple list writes its identity back
     void Clear();
+    // The element-face map of the quadruples.
+    void MapElementFaces();
   };
   class PatchBuilder;
 

@@ -22,6 +22,9 @@ extern char const* const prtF_MadeByAttribute;
 bool cax_PersAttrib_DecodeFeatureId(gml_GeometricComponent const& gc, int& featureId);
 // Names the feature as the maker of every edge of the tool.
 void prtF_MarkMadeBy(gml_ToolGeometry& tool, int featureId);
+// The status lines of a feature: the head and its id, "\tFeature is
+// suppressed" when it is, and its status.
+void prtF_PrintStatusLines(std::ostream& out, prtF_Feature const& feature, char const* head);
 
 // The feature's own dots, owned and copied with it; null entries allowed.
 using prtF_DotList = std::vector<std::unique_ptr<gsl_Dot>>;

@@ -74,7 +74,7 @@ long WireIndex(std::string const& text) {
 // ---- construction
 
 prtF_AttachmentDots::prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* owner, gsl_Dot** dots, int count)
-    : prtF_Feature(instId, ListOf(owner)), space_(SpaceOf(ListOf(owner), instId)) {
+    : prtF_AttachmentFeature(instId, ListOf(owner)), space_(SpaceOf(ListOf(owner), instId)) {
   for (int i = 0; dots && i < count; ++i) dots_.emplace_back(dots[i]);
   for (auto const& d : dots_) {
     if (!d) continue;
@@ -89,7 +89,7 @@ prtF_AttachmentDots::prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* own
                                          gsl_Dot const* end, gsl_StLine const* direction,
                                          prtF_DotsDistributionType distribution, double spacing, int count,
                                          bool pointAtStart, bool pointAtEnd, bool flip)
-    : prtF_Feature(instId, ListOf(owner)),
+    : prtF_AttachmentFeature(instId, ListOf(owner)),
       space_(SpaceOf(ListOf(owner), instId)),
       type_(ATTACHMENT_PTS_TWOPOINTS),
       startDot_(Share<gsl_Dot, DotHandle>(start)),
@@ -134,7 +134,7 @@ void prtF_AttachmentDots::CopyFrom(prtF_AttachmentDots const& o) {
 }
 
 prtF_AttachmentDots::prtF_AttachmentDots(prtF_AttachmentDots const& o)
-    : prtF_Feature(o),
+    : prtF_AttachmentFeature(o),
       startDot_(o.startDot_),
       endDot_(o.endDot_),
       direction_(o.direction_),
@@ -172,25 +172,11 @@ void prtF_AttachmentDots::SetProjectionData(ftr_FeatureList* list, omu_Varray<br
   ClearProjectionData();
   if (!list) return;
   method_ = method;
-  bool assembly = list->GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
   for (gsl_Dot const* d : {projStart, projEnd})
     if (d && d->OwnerFeatID() > 0) AppendParentID(d->OwnerFeatID(), true);
   if (projStart) projStart_ = DotHandle(projStart->Copy());
   if (projEnd) projEnd_ = DotHandle(projEnd->Copy());
-  ftr_EvaluatedRep const& rep = list->ConstEvaluatedRep();
-  faces_.resize(std::size_t(targets.Length()));
-  for (int i = 0; i < targets.Length(); ++i) {
-    brp_HitRecord const* hit = targets[i];
-    if (!hit || hit->EntityType() != brp_HitRecord::brp_FACE) continue;
-    int instance = hit->InstanceId();
-    gml_GeometricModel const* model = brp_ConstGetGM(rep, instance);
-    gml_FaceGI* face = model ? model->GetFace(hit->EntityNumber()) : nullptr;
-    if (!face) continue;
-    if (instance != ftr_OWNER_ID) AppendParentID(instance, true);
-    else if (assembly && PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
-    faces_[std::size_t(i)].reset(new geu_FaceDescriptor(*face, instance));
-    projFaces_.Append(gml_InstanceGC(instance, face));
-  }
+  DescribePickedFaces(*list, targets, faces_, projFaces_);
   prtF_ElementFaceQuadruples(meshHits, elemFaceIds_);
 }
 
@@ -398,19 +384,7 @@ void prtF_AttachmentDots::GetEndDots(gml_GeometricComponent const& coedge, gsl_D
 }
 
 void prtF_AttachmentDots::PreDelete(bool, bool keep) {
-  if (keep) return;
-  gml_GeometricModel const* model = GetEvaluatedGeom();
-  if (!model) return;
-  std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
-  std::vector<TopoDS_Shape> own;
-  for (gml_GeometricComponent* gc : copy->GetAttachments()) {
-    int id = 0;
-    if (gc->Kind() == gml_EdgeKind && copy->AttachmentKind(gc) == gml_AttachmentPoint &&
-        cax_PersAttrib_DecodeFeatureId(*gc, id) && id == GetId())
-      own.push_back(gc->Shape());
-  }
-  if (own.empty()) return;
-  if (gml_Construct::RemoveEdges(copy.get(), own)) ReplaceEvaluatedGeom(copy.release());
+  if (!keep) RemoveOwnAttachments(gml_AttachmentPoint);
 }
 
 void prtF_AttachmentDots::Suppress() {
@@ -419,15 +393,13 @@ void prtF_AttachmentDots::Suppress() {
 }
 
 void prtF_AttachmentDots::Print(std::ostream& out) const {
-  out << "prtF_AttachmentDots feature, id:\t" << unsigned(GetId()) << '\n' << std::flush;
-  if (IsSuppressed()) out << "\tFeature is suppressed" << '\n' << std::flush;
-  out << (IsOk() ? "\tStatus\tOK" : "\tStatus\tnot OK") << '\n' << std::flush;
+  prtF_PrintStatusLines(out, *this, "prtF_AttachmentDots feature, id:\t");
 }
 
 // ---- stored form
 
 prtF_AttachmentDots::prtF_AttachmentDots(cls_ReadVisitor const& r)
-    : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())) {
+    : prtF_AttachmentFeature(cls_ReadVisitor(r, prtF_Feature::TypeId())) {
   ok_ = r.ReadBool(hOk, false);
   space_ = prtF_ReadEnum<bdo_Space>(r, hSpace);
   type_ = prtF_ReadEnum<prtF_AttachmentDotsType>(r, hType);

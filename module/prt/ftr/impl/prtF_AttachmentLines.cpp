@@ -7,9 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
@@ -73,6 +70,12 @@ void prtF_AttachmentLines::Side::Clear() {
   elementFaceMap.clear();
 }
 
+void prtF_AttachmentLines::Side::MapElementFaces() {
+  elementFaceMap.clear();
+  for (int i = 0; i + 3 < elementFaces.Length(); i += 4)
+    if (elementFaces[i] == prtF_ElementFaceKind) elementFaceMap[elementFaces[i + 1]].SetBit(uint32_t(elementFaces[i + 2]));
+}
+
 prtF_AttachmentLines::prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count,
                                            omu_Varray<brp_HitRecord const*> const& sourceFaces,
                                            omu_Varray<brp_HitRecord const*> const& targetFaces, bool flip,
@@ -81,7 +84,7 @@ prtF_AttachmentLines::prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* prima
                                            prtF_ProjectionLayers layers, int numProjections, double distance,
                                            prtF_ProjectionMethod sourceMethod, gsl_Dot const* startDot,
                                            gsl_Dot const* endDot)
-    : prtF_Feature(id, ListOf(primary)), space_(SpaceOf(ListOf(primary), id)), flip_(flip) {
+    : prtF_AttachmentFeature(id, ListOf(primary)), space_(SpaceOf(ListOf(primary), id)), flip_(flip) {
   for (int i = 0; dots && i < count; ++i) dots_.emplace_back(dots[i]);
   for (auto const& d : dots_) {
     if (!d) continue;
@@ -121,7 +124,7 @@ void prtF_AttachmentLines::CopyFrom(prtF_AttachmentLines const& o) {
   dotsUid_ = cls_Uid();
 }
 
-prtF_AttachmentLines::prtF_AttachmentLines(prtF_AttachmentLines const& o) : prtF_Feature(o) { CopyFrom(o); }
+prtF_AttachmentLines::prtF_AttachmentLines(prtF_AttachmentLines const& o) : prtF_AttachmentFeature(o) { CopyFrom(o); }
 
 prtF_AttachmentLines& prtF_AttachmentLines::operator=(prtF_AttachmentLines const& o) {
   if (this == &o) return *this;
@@ -136,25 +139,9 @@ void prtF_AttachmentLines::SetSide(Side& side, ftr_FeatureList* list,
                                    omu_Varray<brp_HitRecord const*> const& faces,
                                    gdy_CompositeHitSet const* elementFaces) {
   if (!list) return;
-  bool assembly = list->GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
-  ftr_EvaluatedRep const& rep = list->ConstEvaluatedRep();
-  side.descriptors.resize(std::size_t(faces.Length()));
-  for (int i = 0; i < faces.Length(); ++i) {
-    brp_HitRecord const* hit = faces[i];
-    if (!hit || hit->EntityType() != brp_HitRecord::brp_FACE) continue;
-    int instance = hit->InstanceId();
-    gml_GeometricModel const* model = brp_ConstGetGM(rep, instance);
-    gml_FaceGI* face = model ? model->GetFace(hit->EntityNumber()) : nullptr;
-    if (!face) continue;
-    if (instance != ftr_OWNER_ID) AppendParentID(instance, true);
-    else if (assembly && PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
-    side.descriptors[std::size_t(i)].reset(new geu_FaceDescriptor(*face, instance));
-    side.faces.Append(gml_InstanceGC(instance, face));
-  }
+  DescribePickedFaces(*list, faces, side.descriptors, side.faces);
   prtF_ElementFaceQuadruples(elementFaces, side.elementFaces);
-  for (int i = 0; i + 3 < side.elementFaces.Length(); i += 4)
-    if (side.elementFaces[i] == prtF_ElementFaceKind)
-      side.elementFaceMap[side.elementFaces[i + 1]].SetBit(uint32_t(side.elementFaces[i + 2]));
+  side.MapElementFaces();
 }
 
 void prtF_AttachmentLines::SetSourceData(ftr_FeatureList* list, omu_Varray<brp_HitRecord const*> const& faces,
@@ -211,10 +198,7 @@ bool prtF_AttachmentLines::FindFaces(ftr_FeatureList& list, Side& side, char con
   side.faceMap.clear();
   // The element-face map follows the quadruples, which a feature read from
   // storage or copied carries without its map.
-  side.elementFaceMap.clear();
-  for (int i = 0; i + 3 < side.elementFaces.Length(); i += 4)
-    if (side.elementFaces[i] == prtF_ElementFaceKind)
-      side.elementFaceMap[side.elementFaces[i + 1]].SetBit(uint32_t(side.elementFaces[i + 2]));
+  side.MapElementFaces();
   ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
   for (std::size_t i = 0; i < side.descriptors.size(); ++i) {
     geu_FaceDescriptor const* d = side.descriptors[i].get();
@@ -526,19 +510,7 @@ void prtF_AttachmentLines::EmptySurfsVerticesMap() {
 
 void prtF_AttachmentLines::PreDelete(bool keep, bool) {
   lines_.clear();
-  if (keep) return;
-  gml_GeometricModel const* model = GetEvaluatedGeom();
-  if (!model) return;
-  std::vector<TopoDS_Shape> own;
-  for (gml_GeometricComponent* gc : model->GetAttachments()) {
-    int id = 0;
-    if (gc->Kind() == gml_EdgeKind && model->AttachmentKind(gc) == gml_AttachmentLine &&
-        cax_PersAttrib_DecodeFeatureId(*gc, id) && id == GetId())
-      own.push_back(gc->Shape());
-  }
-  if (own.empty()) return;
-  std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
-  if (gml_Construct::RemoveEdges(copy.get(), own)) ReplaceEvaluatedGeom(copy.release());
+  if (!keep) RemoveOwnAttachments(gml_AttachmentLine);
 }
 
 void prtF_AttachmentLines::Suppress() {
@@ -547,7 +519,5 @@ void prtF_AttachmentLines::Suppress() {
 }
 
 void prtF_AttachmentLines::Print(std::ostream& out) const {
-  out << "prtF_AttachmentLines feature, id:\t" << unsigned(GetId()) << '\n' << std::flush;
-  if (IsSuppressed()) out << "\tFeature is suppressed" << '\n' << std::flush;
-  out << (IsOk() ? "\tStatus\tOK" : "\tStatus\tnot OK") << '\n' << std::flush;
+  prtF_PrintStatusLines(out, *this, "prtF_AttachmentLines feature, id:\t");
 }

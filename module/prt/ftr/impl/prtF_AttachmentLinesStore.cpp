@@ -56,7 +56,7 @@ char const* const References[] = {"m_pSrcProjDirection", "m_pSrcProjStartDot", "
 }  // namespace
 
 prtF_AttachmentLines::prtF_AttachmentLines(cls_ReadVisitor const& r)
-    : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())) {
+    : prtF_AttachmentFeature(cls_ReadVisitor(r, prtF_Feature::TypeId())) {
   ok_ = r.ReadBool(hOk, false);
   space_ = prtF_ReadEnum<bdo_Space>(r, hSpace);
   dots_ = prtF_ReadList<gsl_Dot>(cls_ReadVisitor(r, hDots), dotsUid_, gsl_DotTypeId);

@@ -114,10 +114,14 @@ char const* prtF_WireFeature::PlaneMessage(gsl_Point const& p) const {
   return nullptr;
 }
 
+void prtF_PrintStatusLines(std::ostream& out, prtF_Feature const& feature, char const* head) {
+  out << head << unsigned(feature.GetId()) << '\n' << std::flush;
+  if (feature.IsSuppressed()) out << "\tFeature is suppressed" << '\n' << std::flush;
+  out << (feature.IsOk() ? "\tStatus\tOK" : "\tStatus\tnot OK") << '\n' << std::flush;
+}
+
 void prtF_WireFeature::PrintStatus(std::ostream& out, char const* head) const {
-  out << head << unsigned(GetId()) << '\n' << std::flush;
-  if (IsSuppressed()) out << "\tFeature is suppressed" << '\n' << std::flush;
-  out << (IsOk() ? "\tStatus\tOK" : "\tStatus\tnot OK") << '\n' << std::flush;
+  prtF_PrintStatusLines(out, *this, head);
 }
 
 // ---- polyline
