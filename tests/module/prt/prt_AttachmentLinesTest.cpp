@@ -35,6 +35,7 @@
 #include "tst_Mesh.h"
 #include "tst_Projection.h"
 #include "tst_Support.h"
+#include "typ_DebugFlags.h"
 
 namespace {
 std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
@@ -487,6 +488,36 @@ TEST_F(AttachmentLinesTest, LinesDataAfterSuccessAndAfterAFailedWire) {
   EXPECT_TRUE(again.empty());
   EXPECT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].use_count(), 1);
+  // Before deletion the data goes too, kept geometry or not.
+  EXPECT_FALSE(bad->Regenerate(list));
+  bad->PreDelete(true, false);
+  bad->GetLinesData(again);
+  EXPECT_TRUE(again.empty());
+}
+
+// Debug flag 607 at level 2 prints the faces found again; below it, nothing.
+TEST_F(AttachmentLinesTest, DebugLinesOfTheFacesFoundAgain) {
+  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  for (int level : {1, 2}) {
+    std::vector<gsl_Point> targets{gsl_Point(0.5, 0.5, 5), gsl_Point(2.5, 0.5, 5)};
+    std::unique_ptr<prtF_AttachmentLines> f(Between(part, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), targets));
+    typ_DebugFlags::SetDebugFlags(607, level);
+    testing::internal::CaptureStderr();
+    bool ok = f->Regenerate(list);
+    std::string printed = testing::internal::GetCapturedStderr();
+    typ_DebugFlags::Reset();
+    EXPECT_TRUE(ok) << ErrorText();
+    if (level < 2) {
+      EXPECT_EQ(printed.find("prtF_AttachmentLines"), std::string::npos) << printed;
+      continue;
+    }
+    // Each face with a point of it (x, y, z).
+    for (char const* text : {"prtF_AttachmentLines::Regenerate - Source face 1: 0.", "Source face 3: 2.",
+                             "prtF_AttachmentLines::Regenerate - Num sources faces:3",
+                             "prtF_AttachmentLines::Regenerate - Target face 2: 2.", ",5.000000\n",
+                             "prtF_AttachmentLines::Regenerate - Num target faces:2"})
+      EXPECT_NE(printed.find(text), std::string::npos) << text << " in\n" << printed;
+  }
 }
 
 // Source squares (0,0), (1,0), (2,0) and the far square (0,2) of the lower
