@@ -1,6 +1,11 @@
 #include "gcu_GeomCommandObj.h"
 
 #include "brp_GeomSeqIntObj.h"
+#include "dtf_HitRecord.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
+#include "ipe_HitRecord.h"
+#include "omu_PrimEnum.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -173,6 +178,106 @@ bool gcu_GeomCommandObj::PutNode(omu_Arguments& args, gdy_CompositeHitCTX const&
 bool gcu_GeomCommandObj::PutIP(omu_Arguments&, gdy_CompositeHitCTX const&, int, ftr_EvaluatedRep const*,
                                gdy_DisplayRep const*, char const*) const {
   return false;
+}
+
+namespace {
+// The record's component in its model, when it is a geometric entity of
+// that kind.
+gml_GeometricComponent const* RecordComponent(ftr_PrimaryObject const* primary, gdy_HitRecord const& hit,
+                                              brp_HitRecord::brp_CType type) {
+  auto const* record = dynamic_cast<brp_HitRecord const*>(&hit);
+  if (!primary || !record || record->EntityType() != type) return nullptr;
+  gml_GeometricModel const* model = brp_ConstGetGM(primary->ConstGetFeatureList().ConstEvaluatedRep(), record->InstanceId());
+  int kind = brp_GmlKindOf(brp_HitRecord::KindOf(type));
+  return model && kind ? model->GetComponent(kind, record->EntityNumber()) : nullptr;
+}
+
+char const* RepositoryOf(brp_HitRecord::brp_CType type) {
+  switch (type) {
+    case brp_HitRecord::brp_VERTEX: return ".vertices[";
+    case brp_HitRecord::brp_EDGE: return ".edges[";
+    case brp_HitRecord::brp_FACE: return ".faces[";
+    default: return ".cells[";
+  }
+}
+}  // namespace
+
+bool gcu_GeomCommandObj::EntityText(gdy_HitRecord const& hit, int type, cow_String& text) const {
+  auto const* record = dynamic_cast<brp_HitRecord const*>(&hit);
+  auto ctype = brp_HitRecord::brp_CType(type);
+  if (!RecordComponent(PrimaryObject(), hit, ctype) || !OwnerText(record->InstanceId(), text)) return false;
+  text << RepositoryOf(ctype) << cow_String(record->EntityNumber() - 1) << "]";
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutEntity(omu_Arguments& args, gdy_HitRecord const& hit, int type,
+                                   char const* keyword) const {
+  cow_String text;
+  if (!EntityText(hit, type, text)) return false;
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutEdge(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const {
+  return PutEntity(args, hit, brp_HitRecord::brp_EDGE, keyword);
+}
+
+bool gcu_GeomCommandObj::PutFace(omu_Arguments& args, gdy_HitRecord const& hit, bool planar,
+                                 char const* keyword) const {
+  auto const* face = gml_Cast<gml_FaceGI>(RecordComponent(PrimaryObject(), hit, brp_HitRecord::brp_FACE));
+  if (!face || (planar && !face->IsPlanar())) return false;
+  return PutEntity(args, hit, brp_HitRecord::brp_FACE, keyword);
+}
+
+bool gcu_GeomCommandObj::PutCell(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const {
+  return PutEntity(args, hit, brp_HitRecord::brp_CELL, keyword);
+}
+
+bool gcu_GeomCommandObj::PutVertex(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const {
+  return PutEntity(args, hit, brp_HitRecord::brp_VERTEX, keyword);
+}
+
+bool gcu_GeomCommandObj::PutDatum(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const {
+  auto const* record = dynamic_cast<dtf_HitRecord const*>(&hit);
+  ftr_PrimaryObject const* primary = PrimaryObject();
+  if (!record || !primary) return false;
+  ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(record->InstanceId(), primary->ConstGetFeatureList().ConstEvaluatedRep());
+  dtu_Datum const* datum = datums ? datums->Find(record->FeatureId()) : nullptr;
+  cow_String text;
+  if (!datum || (record->DatumKind() != dtf_HitRecord::dtf_NONE && datum->Type() != record->DatumKind()) ||
+      !OwnerText(record->InstanceId(), text))
+    return false;
+  text << ".datums[" << cow_String(record->FeatureId()) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutIP(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const {
+  auto const* record = dynamic_cast<ipe_HitRecord const*>(&hit);
+  cow_String owner, edge;
+  if (!record || !EntityText(record->EdgeRecord(), brp_HitRecord::brp_EDGE, edge) ||
+      !OwnerText(record->InstanceId(), owner))
+    return false;
+  omu_Arguments ip(3);
+  ip.Put(new omu_PrimExpr(edge), "edge");
+  ip.Put(omu_PrimEnum<ipe_IPRuleEnm, 1>(record->Rule()), "rule");
+  if (record->Rule() == ipe_PARAMETER) ip.Put(record->Parameter(), "parameter");
+  args.Put(new omu_PrimExpr(omu_MethodCall(owner, "InterestingPoint", ip).Text()), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutPoint(omu_Arguments& args, gsl_Point const& point, char const* keyword) const {
+  args.Put(Triple(point.x(), point.y(), point.z()), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutDotTuple(omu_Arguments& args, gdy_HitRecord const* const* hits, int count) const {
+  for (int i = 0; i < count; ++i) {
+    if (!hits[i]) return false;
+    if (!PutVertex(args, *hits[i], nullptr) && !PutIP(args, *hits[i], nullptr) && !PutDatum(args, *hits[i], nullptr))
+      return false;
+  }
+  return true;
 }
 
 cow_String gcu_GeomCommandObj::MethodCallText(cow_String const& method, omu_Arguments const& args) const {

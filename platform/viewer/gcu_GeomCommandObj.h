@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "brp_HitRecord.h"
+#include "gsl_Geometry.h"
 #include "cow_List.h"
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
@@ -98,6 +99,28 @@ public:
   bool PutIP(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_EvaluatedRep const* rep,
              gdy_DisplayRep const* display, char const* keyword) const;
 
+  // Single picks by hit record (the partition writers), each under its
+  // keyword: an edge, a face, a cell or a vertex (brp_HitRecord) by index
+  // on the part or instance ("p.edges[3]"); a datum (dtf_HitRecord) by its
+  // feature id ("p.datums[5]") when the evaluated datum exists; an
+  // interesting point (ipe_HitRecord) as "<owner>.InterestingPoint(edge=
+  // <edge>, rule=<rule>)" with ", parameter=<t>" for the rule PARAMETER.
+  // False, with nothing put, for a record of another kind or an entity that
+  // does not exist. With `planar`, PutFace also refuses a face that is not
+  // planar (a sketch plane).
+  bool PutEdge(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const;
+  bool PutFace(omu_Arguments& args, gdy_HitRecord const& hit, bool planar, char const* keyword) const;
+  bool PutCell(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const;
+  bool PutVertex(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const;
+  bool PutDatum(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const;
+  bool PutIP(omu_Arguments& args, gdy_HitRecord const& hit, char const* keyword) const;
+  // A position as the tuple (x, y, z).
+  bool PutPoint(omu_Arguments& args, gsl_Point const& point, char const* keyword) const;
+  // Point picks (vertices, interesting points, datum points), one
+  // positional argument each, in order; false when one is none of these
+  // (the ones before it stay put).
+  bool PutDotTuple(omu_Arguments& args, gdy_HitRecord const* const* hits, int count) const;
+
   // "<variable>.<method>(<arguments>)".
   cow_String MethodCallText(cow_String const& method, omu_Arguments const& args) const;
   // Hands the text to command delivery (it runs and is journalled; a
@@ -117,6 +140,9 @@ private:
   // "<variable>" or "<variable>.instances['<name>']"; false for an
   // instance that does not exist.
   bool OwnerText(int instanceId, cow_String& text) const;
+  // "<owner>.<repository>[<index>]" of a geometric record of the type.
+  bool EntityText(gdy_HitRecord const& hit, int type, cow_String& text) const;
+  bool PutEntity(omu_Arguments& args, gdy_HitRecord const& hit, int type, char const* keyword) const;
   modC_Procedure* procedure_ = nullptr;
   int temporariesMask_ = 0;
 };
