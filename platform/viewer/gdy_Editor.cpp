@@ -137,6 +137,8 @@ void gdy_TransientEditor::AddMarker(double const point[3], cow_String const& lab
 void gdy_TransientEditor::ClearAll() {
   arrows_.clear();
   markers_.clear();
+  points_.clear();
+  lines_.clear();
   colored_.ClearAll();
   color_ = 0;
 }

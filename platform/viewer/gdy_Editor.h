@@ -99,8 +99,16 @@ public:
   void AddArrow(double const point[3], double const vector[3], int kind = 0);
   void AddArrow(gru_Arrow const& arrow, g3d_Color const& color, int preset = -1);
   void AddMarker(double const point[3], cow_String const& label = cow_String());
+  // A point marker and a line of a procedure's drawing (single precision,
+  // as the host draws them).
+  void AddPoint(g3d_Point const& p) { points_.push_back(p); }
+  void AddLine(g3d_Point const& a, g3d_Point const& b) { lines_.push_back({a, b}); }
   void ClearArrows() { arrows_.clear(); }
   void ClearMarkers() { markers_.clear(); }
+  void ClearPoints() { points_.clear(); }
+  void ClearLines() { lines_.clear(); }
+  std::vector<g3d_Point> const& Points() const { return points_; }
+  std::vector<std::pair<g3d_Point, g3d_Point>> const& Lines() const { return lines_; }
   void ClearAll();
   std::vector<Arrow> const& Arrows() const { return arrows_; }
   std::vector<Marker> const& Markers() const { return markers_; }
@@ -114,6 +122,8 @@ public:
 private:
   std::vector<Arrow> arrows_;
   std::vector<Marker> markers_;
+  std::vector<g3d_Point> points_;
+  std::vector<std::pair<g3d_Point, g3d_Point>> lines_;
   gdy_CompositeHitSet colored_;
   int color_ = 0;
 };

@@ -82,3 +82,21 @@ bool psl_BasicPickStep::GetHit(gdy_CompositeHitCTX& ctx, int& number) const {
 atr_String psl_Errors::PartIsLocked() { return atr_String("The part is locked and cannot be modified."); }
 
 atr_String psl_Errors::AssemblyIsLocked() { return atr_String("The assembly is locked and cannot be modified."); }
+
+atr_String psl_Errors::AssemblyIsEmpty() { return atr_String("The assembly has no instances."); }
+
+atr_String psl_Errors::PartHasInitialStateField() {
+  return atr_String("An instance of this part has an initial state field; the part cannot be modified.");
+}
+
+atr_String psl_Errors::SomeInstancesHaveInitialStateField() {
+  return atr_String("Some of the selected regions belong to part instances with an initial state field.");
+}
+
+atr_String psl_Errors::PartIsInvalid() {
+  return atr_String("The part geometry is invalid; it must be repaired before it can be modified.");
+}
+
+atr_String psl_Errors::InstanceIsInvalid() {
+  return atr_String("The part instance geometry is invalid; it must be repaired before it can be modified.");
+}

@@ -54,4 +54,9 @@ private:
 struct psl_Errors {
   static atr_String PartIsLocked();
   static atr_String AssemblyIsLocked();
+  static atr_String AssemblyIsEmpty();
+  static atr_String PartHasInitialStateField();
+  static atr_String SomeInstancesHaveInitialStateField();
+  static atr_String PartIsInvalid();
+  static atr_String InstanceIsInvalid();
 };
