@@ -2,6 +2,7 @@
 
 #include "bas_MdbIntObj.h"
 #include "omu_CommandException.h"
+#include "omu_MethodCall.h"
 
 #include "cmdK_CommandDeliveryRole.h"
 
@@ -290,6 +291,11 @@ void Initialize() {
   cmdK_CommandDeliveryRole::Instance().SetStateKeeper([] {
     auto kept = std::make_shared<bas_Mdb>(bas_Basis::Fetch());
     return cmdK_CommandDeliveryRole::Restore([kept] { bas_Basis::Replace(*kept); });
+  });
+  cmdK_CommandDeliveryRole::Instance().SetCurrentModelSource([] {
+    cow_String path("mdb.models");
+    path << omu_IndexString(sesK_SessionState::Instance().CurrentModelName()).Text();
+    return path;
   });
 }
 

@@ -27,6 +27,11 @@ public:
   using Keeper = std::function<Restore()>;
   void SetStateKeeper(Keeper keeper) { keeper_ = std::move(keeper); }
 
+  // The scripting path of the session's current model
+  // ("mdb.models['Model-1']"), as the model database answers it.
+  cow_String CurrentModel() const { return currentModel_ ? currentModel_() : cow_String("mdb.models['Model-1']"); }
+  void SetCurrentModelSource(std::function<cow_String()> source) { currentModel_ = std::move(source); }
+
   // Starts a new journal session in the named file (written afresh).
   void SetJournalFile(cow_String const& path);
   cow_String const& JournalFile() const { return journalFile_; }
@@ -40,6 +45,7 @@ public:
 private:
   void Write(std::ostream& out, cow_String const& text);
   Keeper keeper_;
+  std::function<cow_String()> currentModel_;
   cow_String journalFile_ = "trevlin.jnl";
   bool started_ = false;
   cow_List<cow_String> journalled_;
