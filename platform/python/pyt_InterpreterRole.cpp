@@ -5,6 +5,7 @@
 #include <pybind11/eval.h>
 
 #include "cmdK_CommandDeliveryRole.h"
+#include "omu_Literal.h"
 #include "pyo_Bridge.h"
 #include "pyo_Module.h"
 #include "pyo_Root.h"
@@ -99,6 +100,17 @@ bool pyt_InterpreterRole::RunCommand(cow_String const& text, bool journal) {
   }
   if (journal) cmdK_CommandDeliveryRole::Instance().Journal(text);
   return true;
+}
+
+void pyt_InterpreterRole::Bind(cow_String const& name, std::shared_ptr<omu_Primitive> value) {
+  omu_CheckIdentifier(name.View(), "variable name");
+  if (!InterpreterRunning()) ThrowNoInterpreter(name);
+  try {
+    py::dict ns = CommandNamespace(namespace_);
+    ns[name.Text()] = pyo::ToPython(std::move(value));
+  } catch (py::error_already_set& e) {
+    Rethrow(e);
+  }
 }
 
 cow_String pyt_InterpreterRole::Evaluate(cow_String const& expression) {

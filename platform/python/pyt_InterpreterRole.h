@@ -32,6 +32,8 @@ private:
   std::shared_ptr<void> pyException_;
 };
 
+class omu_Primitive;
+
 class pyt_InterpreterRole {
 public:
   // Runs the text. With `journal`, a text that ran is appended to the
@@ -40,6 +42,10 @@ public:
   bool RunCommand(cow_String const& text, bool journal = false);
   // Evaluates an expression in the command namespace and gives its repr.
   cow_String Evaluate(cow_String const& expression);
+  // Binds a variable of the command namespace to a scripting value: the
+  // host's way to hand commands an object it holds (the sketch of a
+  // sketcher session). The name must be an identifier.
+  void Bind(cow_String const& name, std::shared_ptr<omu_Primitive> value);
   // Drops the command namespace (a new one is made at the next command).
   void ResetNamespace();
   // True when a Python interpreter runs in this process.
