@@ -12,7 +12,9 @@ bool brp_MeshQueryDelete::CellsContainBottomUpMesh(ftr_PrimaryObject const&, int
 bool brp_MeshQueryDelete::CoedgesBoundMeshedRegions(ftr_PrimaryObject const& object, int instance,
                                                     gml_CoedgeGI* const* coedges, int n) const {
   if (n <= 0 || !coedges) return false;
-  return object.ConstGetFeatureList().MeshExists(instance);
+  // An empty mesh (every part starts with one) bounds nothing.
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object.ConstGetFeatureList(), instance);
+  return mesh && mesh->NumNodes() > 0;
 }
 
 bool brp_MeshQueryDelete::DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int instance,

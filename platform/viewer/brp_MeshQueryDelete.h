@@ -17,7 +17,8 @@ public:
   // host's).
   virtual bool CellsContainBottomUpMesh(ftr_PrimaryObject const& object, int instance, gml_CellGI* const* cells,
                                         int n) const;
-  // True when the instance holds a mesh that the coedges' faces bound.
+  // True when the instance holds a mesh, with nodes, that the coedges'
+  // faces bound.
   virtual bool CoedgesBoundMeshedRegions(ftr_PrimaryObject const& object, int instance,
                                          gml_CoedgeGI* const* coedges, int n) const;
   // Deletes the instance's mesh around the coedges; true when one went.
