@@ -1,6 +1,7 @@
 #include "sktK_Module.h"
 
 #include "plt_Libraries.h"
+#include "sktK_PytModule.h"
 #include "sktK_Toolset.h"
 #include "typ_ArchCompTable.h"
 
@@ -18,9 +19,11 @@ typ_ArchCompEntry sktK_ArchEntry() { return typ_ArchCompEntry(entries, 3); }
 void sktK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
   typ_ArchCompTable::Instance().InsertEntry(717, sktK_ArchEntry());
+  if (!omi_Singleton<sktK_PytModule>::Exists()) omi_Singleton<sktK_PytModule>::Instance();
 }
 
 void sktK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
   omi_Singleton<sktK_Toolset>::Finalize();
+  omi_Singleton<sktK_PytModule>::Finalize();
 }
