@@ -13,7 +13,9 @@
 class sptK_PytModule;
 class sptK_PartitionFragment;
 
-// Makes the module's procedures by mode name (none yet: null for any name).
+// Makes the module's procedures by their class names, compared exactly
+// ("sptK_CellSketchProc" ... "sptK_EdgeParameterProc"); any other name
+// answers null. Registered under "spt" while it lives.
 class sptK_ModeFactory : public modC_ModeFactory {
 public:
   sptK_ModeFactory();

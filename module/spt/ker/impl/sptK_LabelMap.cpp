@@ -29,6 +29,16 @@ sptK_LabelMap::sptK_LabelMap()
           {20, "sptK_FaceAuto_FaceUnchanged", "The selected face was not partitioned."},
           {21, "sptK_NoProjection", "The edges of the part cannot be projected onto this kind of sketch."},
           {22, "sptK_BadOrigin", "The origin must be three numbers (X, Y, Z)."},
+          {23, "sptK_BadSketchName", "The sketch variable must be a Python identifier; nothing was issued for "},
+          {28, "sptK_NothingPicked", "Nothing was picked; pick again."},
+          {24, "sptK_DependentInstances",
+           "Dependent part instances cannot be edited or assigned mesh attributes.\n\nTry the operation on the "
+           "associated part, or select \"Make Independent\"\nfrom the instance in the Model Tree."},
+          {25, "sptK_AllLocked", "All part instances in the assembly are locked."},
+          {26, "sptK_SomeLocked", "Some of the selected regions belong to locked part instances."},
+          {27, "sptK_BottomUpMesh",
+           "Some of the selected cells have meshes that\nwere generated using the bottom-up technique.\n\nYou must "
+           "manually delete the affected bottom-up\nmeshes before performing the partition."},
       }) {}
 
 atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }
