@@ -94,6 +94,9 @@ public:
     auto sketch = std::make_shared<skc_Sketch>();
     skc_GeomFactory(sketch.get()).CreateCircle(gsl_Point(0, 0, 0), gsl_Point(0.3, 0, 0));
     pyt_InterpreterRole::Instance().Bind("circle", std::make_shared<sptK_SketchIntObj>(sketch));
+    auto square = std::make_shared<skc_Sketch>();
+    skc_GeomFactory(square.get()).CreateRectangle(gsl_Point(-10, -10, 0), gsl_Point(10, 10, 0));
+    pyt_InterpreterRole::Instance().Bind("square", std::make_shared<sptK_SketchIntObj>(square));
   }
   void TearDown() override {
     omi_Singleton<sptK_PartitionToolset>::Instance()->RegisterMeshQueryDelete(new brp_MeshQueryDelete);
@@ -151,7 +154,7 @@ public:
 };
 
 struct EndToEnd {
-  char const* mode;
+  char const* mode;  // the mode, then what the row shows
   Drive drive;
   char const* call;   // the method call delivered last
   char const* holds;  // what the block holds afterwards
@@ -180,6 +183,19 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
   std::vector<EndToEnd> rows = {
       {"sptK_CellSketchProc",
        [](T& t, modC_Driver& d) {
+         // A square larger than the block on the datum plane x = 0.5 cuts
+         // the cell in two.
+         d.Pick(TheCell());
+         t.PickDatum(d, dtf_HitRecord::dtf_PLANE, t.planeId_);
+         t.PickDatum(d, dtf_HitRecord::dtf_AXIS, t.axisId_);
+         d.Select({0});
+         d.Type("square");
+       },
+       "p.PartitionCellBySketch(cells=pickedCells, sketchPlane=p.datums[2], sketchUpEdge=p.datums[3], sketch=square)",
+       ""},
+      {"sptK_CellSketchProc on the top face",
+       [](T& t, modC_Driver& d) {
+         // The sketch on the cell's own face cuts nothing.
          d.Pick(TheCell());
          d.Pick(FaceAt(0.5, 1, 3));
          d.Pick(EdgeAt(0.5, 0, 3));
@@ -312,7 +328,8 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
     Forget();
     int journalled = cmdK_CommandDeliveryRole::Instance().Journalled().Length();
     modC_Driver d;
-    ASSERT_TRUE(d.StartMode("spt", row.mode));
+    std::string mode(row.mode);
+    ASSERT_TRUE(d.StartMode("spt", mode.substr(0, mode.find(' '))));
     ASSERT_TRUE(d.IsRunning());
     row.drive(*this, d);
     EXPECT_TRUE(d.IsEnded());
@@ -721,4 +738,42 @@ TEST_F(sptProc, EntityCountsAndTheFirstEntityOfEachKind) {
   ShowAssembly();
   EXPECT_EQ(proc->CountEntities(2), 12);
   EXPECT_EQ(proc->GetFirstEntityHit(2)->InstanceId(), InstanceId("I2"));
+}
+
+TEST_F(sptProc, CellsCutByAPlaneAndDotsAtPicks) {
+  std::unique_ptr<modC_Procedure> p(mmgK_GetModeFactories()->MakeProcedure("spt", "sptK_CellPlaneProc"));
+  auto* proc = dynamic_cast<sptK_PartitionProc*>(p.get());
+  auto* cell = const_cast<gml_CellGI*>(gml_Cast<gml_CellGI>(BlockModel().GetComponent(gml_CellKind, 1)));
+  brp_HitRecord record(brp_HitRecord::brp_CELL, ftr_OWNER_ID, 1);
+  gml_CellGI* cells[] = {cell};
+  brp_HitRecord const* records[] = {&record};
+  // Planes z = h across and beside the block (0 <= z <= 3).
+  for (double h : {-1.0, 0.0, 1.5, 3.0, 4.0}) {
+    SCOPED_TRACE(h);
+    auto cut = proc->GetCellsCutByPlane(gsl_Point(0, 0, h), gsl_Vector(0, 0, 1), 1, cells, records);
+    ASSERT_EQ(cut.size(), h >= 0 && h <= 3 ? 1u : 0u);
+    if (!cut.empty()) EXPECT_EQ(cut[0]->EntityNumber(), 1);
+  }
+  // A dot at a picked vertex, at an interesting point, or none.
+  sptK_PickStep step(proc, scene_.GetGdyEditor(), 1);
+  step.SetPickGeomPoints(7, true);
+  step.AllowInterestingPoints(true);
+  EXPECT_EQ(proc->CreateDotFromPick(step), nullptr);
+  step.SetPicks(VertexAt(1, 2, 3));
+  std::unique_ptr<gsl_Dot> dot = proc->CreateDotFromPick(step);
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->Point().x() + dot->Point().y() + dot->Point().z(), 6.0);
+  gdy_HitRecordList ip;
+  ip.Emplace<ipe_HitRecord>(ftr_OWNER_ID, Number(gml_EdgeKind, 0.5, 2, 3), ipe_MIDDLE);
+  step.PickRecords(std::move(ip));
+  dot = proc->CreateDotFromPick(step);
+  ASSERT_NE(dot, nullptr);
+  EXPECT_NEAR(dot->Point().x(), 0.5, 1e-9);
+  EXPECT_NEAR(dot->Point().y(), 2.0, 1e-9);
+  EXPECT_NEAR(dot->Point().z(), 3.0, 1e-9);
+  // A datum the step does not take is refused, the picks unchanged.
+  gdy_HitRecordList plane;
+  plane.Emplace<dtf_HitRecord>(dtf_HitRecord::dtf_PLANE, planeId_);
+  EXPECT_THROW(step.PickRecords(std::move(plane)), nex_Exception);
+  EXPECT_EQ(step.Records().Length(), 1);
 }
