@@ -117,6 +117,13 @@ public:
                      bool style);
   void DrawEdgeArrows(brp_HitRecord const* const* records, gml_CoedgeGI const* const* coedges, int count,
                       bool forward, double position, bool style, bool refresh);
+  // At the position along the coedge: the face's normal there crossed with
+  // the coedge's tangent (pointing into the face across a boundary edge).
+  void DrawFaceEdgeNormalArrow(gml_CoedgeGI const* coedge, double position, gml_FaceGI const* face,
+                               gsl_Matrix const& transform);
+  // The same for each coedge of the coedge's loop that lies on the face.
+  void DrawLoopNormalArrows(gml_CoedgeGI const* coedge, double position, gml_FaceGI const* face,
+                            gsl_Matrix const& transform);
   void DrawPlanarFaceArrow(gml_FaceGI const* face, gsl_Matrix const& transform, bool forward);
   void DrawDatumPlaneArrow(dtu_DatumPlane const& plane, bool forward);
   void DrawDatumAxisArrow(dtu_DatumAxis const& axis, bool forward);

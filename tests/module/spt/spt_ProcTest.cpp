@@ -777,3 +777,24 @@ TEST_F(sptProc, CellsCutByAPlaneAndDotsAtPicks) {
   EXPECT_THROW(step.PickRecords(std::move(plane)), nex_Exception);
   EXPECT_EQ(step.Records().Length(), 1);
 }
+
+TEST_F(sptProc, ArrowsAcrossTheEdgesOfAFaceLoopPointIntoTheFace) {
+  std::unique_ptr<modC_Procedure> p(mmgK_GetModeFactories()->MakeProcedure("spt", "sptK_FaceCurveProc"));
+  auto* proc = dynamic_cast<sptK_PartitionProc*>(p.get());
+  auto const* top = gml_Cast<gml_FaceGI>(BlockModel().GetComponent(gml_FaceKind, Number(gml_FaceKind, 0.5, 1, 3)));
+  ASSERT_NE(top, nullptr);
+  gml_CoedgeGI const* first = top->Coedges().at(0);
+  proc->DrawLoopNormalArrows(first, 0.5, top, gsl_Matrix());
+  auto const& arrows = scene_.GetGdyEditor()->GetTransientEditor()->Arrows();
+  // One arrow at the middle of each of the four edges, in the top's plane,
+  // each pointing from its edge towards the face's centre (0.5, 1, 3).
+  ASSERT_EQ(arrows.size(), 4u);
+  for (auto const& a : arrows) {
+    EXPECT_NEAR(a.point[2], 3.0, 1e-6);
+    EXPECT_NEAR(a.vector[2], 0.0, 1e-6);
+    double towards = (0.5 - a.point[0]) * a.vector[0] + (1.0 - a.point[1]) * a.vector[1];
+    EXPECT_GT(towards, 0.0) << a.point[0] << " " << a.point[1];
+  }
+  proc->EndMode();
+  EXPECT_TRUE(arrows.empty());
+}

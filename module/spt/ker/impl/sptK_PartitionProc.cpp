@@ -359,6 +359,28 @@ void sptK_PartitionProc::DrawEdgeArrows(brp_HitRecord const* const* records, gml
   if (refresh) RefreshViewport();
 }
 
+void sptK_PartitionProc::DrawFaceEdgeNormalArrow(gml_CoedgeGI const* coedge, double position, gml_FaceGI const* face,
+                                                 gsl_Matrix const& transform) {
+  if (!coedge || !coedge->Edge() || !face) return;
+  double t = gml_CurveParameterFromNorm(coedge, position);
+  gsl_Point p = coedge->Edge()->PointAt(t);
+  gsl_Vector tangent = coedge->Edge()->TangentAt(t);
+  if (!coedge->Sense()) tangent = tangent * -1.0;
+  gsl_Vector n = face->NormalAtPoint(p);
+  gsl_Vector across(n.y() * tangent.z() - n.z() * tangent.y(), n.z() * tangent.x() - n.x() * tangent.z(),
+                    n.x() * tangent.y() - n.y() * tangent.x());
+  DrawArrow(transform.Apply(p), transform.Apply(across), true, 1.0, true);
+}
+
+void sptK_PartitionProc::DrawLoopNormalArrows(gml_CoedgeGI const* coedge, double position, gml_FaceGI const* face,
+                                              gsl_Matrix const& transform) {
+  for (gml_CoedgeGI const* c = coedge; c;) {
+    if (c->Face() == face) DrawFaceEdgeNormalArrow(c, position, face, transform);
+    c = c->Next();
+    if (c == coedge) break;
+  }
+}
+
 void sptK_PartitionProc::DrawPlanarFaceArrow(gml_FaceGI const* face, gsl_Matrix const& transform, bool forward) {
   if (!face || !face->IsPlanar()) return;
   gsl_Point p = brp_PointOn(*face);
