@@ -276,12 +276,9 @@ bool sptK_CellSweepProc::NextStage(int position, Stage& stage) const {
 void sptK_CellSweepProc::Draw(int position) {
   // The direction of the line the profile is extruded along.
   if (position != 3 || Choice(2) != 1) return;
-  auto const* edge = First(3) ? dynamic_cast<brp_HitRecord const*>(First(3)) : nullptr;
-  ftr_FeatureList const* list = GetFeatureList();
-  gml_GeometricModel const* m = edge && list ? brp_ConstGetGM(list->ConstEvaluatedRep(), edge->InstanceId()) : nullptr;
-  auto const* e = m ? gml_Cast<gml_EdgeGI>(m->GetComponent(gml_EdgeKind, edge->EntityNumber())) : nullptr;
-  gml_CoedgeGI const* coedge = e ? m->EdgeToCoedge(e) : nullptr;
-  if (coedge) DrawEdgeArrow(coedge, GetInstanceTransform(edge->InstanceId()), true, 0.5, false);
+  auto const* e = ComponentOf<gml_EdgeGI>(GetFeatureList(), First(3));
+  gml_CoedgeGI const* coedge = e ? e->Model()->EdgeToCoedge(e) : nullptr;
+  if (coedge) DrawEdgeArrow(coedge, GetInstanceTransform(First(3)->Context().instanceId), true, 0.5, false);
 }
 
 bool sptK_CellSweepProc::Write() {
@@ -352,14 +349,10 @@ bool sptK_CellPlaneProc::NextStage(int position, Stage& stage) const {
 void sptK_CellPlaneProc::Draw(int position) {
   // The plane's normal at its point.
   if (position != 3 || Choice(1) != 0) return;
-  auto const* point = dynamic_cast<brp_HitRecord const*>(First(2));
-  auto const* edge = dynamic_cast<brp_HitRecord const*>(First(3));
-  ftr_FeatureList const* list = GetFeatureList();
-  gml_GeometricModel const* m = point && edge && list ? brp_ConstGetGM(list->ConstEvaluatedRep(), point->InstanceId()) : nullptr;
-  auto const* v = m ? gml_Cast<gml_VertexGI>(m->GetComponent(gml_VertexKind, point->EntityNumber())) : nullptr;
-  auto const* e = m ? gml_Cast<gml_EdgeGI>(m->GetComponent(gml_EdgeKind, edge->EntityNumber())) : nullptr;
+  auto const* v = ComponentOf<gml_VertexGI>(GetFeatureList(), First(2));
+  auto const* e = ComponentOf<gml_EdgeGI>(GetFeatureList(), First(3));
   if (!v || !e) return;
-  gsl_Matrix t = GetInstanceTransform(point->InstanceId());
+  gsl_Matrix t = GetInstanceTransform(First(2)->Context().instanceId);
   DrawArrow(t.Apply(v->Point()), t.Apply(e->TangentAt(e->ParamRange().low)), true, 1.0, true);
 }
 
@@ -479,13 +472,10 @@ bool sptK_FaceStraightProc::NextStage(int position, Stage& stage) const {
 
 void sptK_FaceStraightProc::Draw(int position) {
   if (position != 2) return;
-  ftr_FeatureList const* list = GetFeatureList();
   auto point = [&](int stage) -> std::optional<gsl_Point> {
-    auto const* r = dynamic_cast<brp_HitRecord const*>(First(stage));
-    gml_GeometricModel const* m = r && list ? brp_ConstGetGM(list->ConstEvaluatedRep(), r->InstanceId()) : nullptr;
-    auto const* v = m ? gml_Cast<gml_VertexGI>(m->GetComponent(gml_VertexKind, r->EntityNumber())) : nullptr;
+    auto const* v = ComponentOf<gml_VertexGI>(GetFeatureList(), First(stage));
     if (!v) return std::nullopt;
-    return GetInstanceTransform(r->InstanceId()).Apply(v->Point());
+    return GetInstanceTransform(First(stage)->Context().instanceId).Apply(v->Point());
   };
   std::optional<gsl_Point> p1 = point(1), p2 = point(2);
   if (p1 && p2) DrawLine(*p1, *p2);
@@ -529,9 +519,7 @@ bool sptK_EdgeParamByLocationProc::NextStage(int position, Stage& stage) const {
 
 double sptK_EdgeParamByLocationProc::PickedParameter() const {
   auto const* r = dynamic_cast<brp_HitRecord const*>(First(0));
-  ftr_FeatureList const* list = GetFeatureList();
-  gml_GeometricModel const* m = r && list ? brp_ConstGetGM(list->ConstEvaluatedRep(), r->InstanceId()) : nullptr;
-  auto const* e = m ? gml_Cast<gml_EdgeGI>(m->GetComponent(gml_EdgeKind, r->EntityNumber())) : nullptr;
+  auto const* e = ComponentOf<gml_EdgeGI>(GetFeatureList(), r);
   if (!e || e->Length() <= 0) return 0.5;
   // The pick point in the edge's model coordinates.
   gsl_Matrix back = GetInstanceTransform(r->InstanceId()).InverseRigidTransform();
@@ -556,16 +544,13 @@ bool sptK_EdgeParameterProc::NextStage(int position, Stage& stage) const {
 void sptK_EdgeParameterProc::Draw(int position) {
   // Where each edge will be split.
   if (position != 1) return;
-  ftr_FeatureList const* list = GetFeatureList();
   std::vector<brp_HitRecord const*> records;
   std::vector<gml_CoedgeGI const*> coedges;
   for (gdy_HitRecord const* h : Hits(0)) {
-    auto const* r = dynamic_cast<brp_HitRecord const*>(h);
-    gml_GeometricModel const* m = r && list ? brp_ConstGetGM(list->ConstEvaluatedRep(), r->InstanceId()) : nullptr;
-    auto const* e = m ? gml_Cast<gml_EdgeGI>(m->GetComponent(gml_EdgeKind, r->EntityNumber())) : nullptr;
-    if (!e || !m->EdgeToCoedge(e)) continue;
-    records.push_back(r);
-    coedges.push_back(m->EdgeToCoedge(e));
+    auto const* e = ComponentOf<gml_EdgeGI>(GetFeatureList(), h);
+    if (!e || !e->Model()->EdgeToCoedge(e)) continue;
+    records.push_back(static_cast<brp_HitRecord const*>(h));
+    coedges.push_back(e->Model()->EdgeToCoedge(e));
   }
   DrawEdgePoints(records.data(), coedges.data(), int(coedges.size()), Real(1), true);
 }
