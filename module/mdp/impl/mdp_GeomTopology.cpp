@@ -17,6 +17,7 @@ public:
   mdp_GeomTopRect(mdp_GeomModel const* model, mms_MRTopRect const* region) : model_(model), region_(region) {}
   int Type() const override { return mdp_FRT_TopRect; }
   bool IsTopRect() const override { return true; }
+  std::vector<mdp_CoedgeList> OrderedSides() const override { return Sides(); }
   std::vector<mdp_CoedgeList> Sides() const override {
     std::vector<mdp_CoedgeList> out;
     for (int i = 0; i < region_->NumSides(); ++i) {

@@ -35,8 +35,12 @@ void mdp_IntPro::Release() {
   compVarConsArray_.reset();
   globalVarArray_.reset();
   conflictCoedges_.reset();
-  for (mdp_GCFlagArray* f : {&visitedEdges_, &targetedEdgesOther_, &targetedEdges_, &sweptSideEdges_, &sweptCellEdges_})
+  for (mdp_GCFlagArray* f : {&visitedEdges_, &targetedEdgesOther_, &targetedEdges_, &sweptSideEdges_, &sweptCellEdges_,
+                               &sourceCopyEdges_})
     f->Release();
+  cellInterfaceFaces_.clear();
+  for (mdp_FaceFlags* f : {&cellInterfaceFlags_, &mappedQuadFaces_, &sweptRevolvedFaces_, &nonQuadMappedFaces_})
+    f->Clear();
   componentCoedges_.clear();
   cellFlags_.clear();
   incompatibleFaces_.clear();

@@ -15,6 +15,7 @@
 #include "mdp_CompVarConsArray.h"
 #include "mdp_EDArray.h"
 #include "mdp_EDConsArray.h"
+#include "mdp_FaceFlags.h"
 #include "mdp_GCFlagArray.h"
 #include "mdp_GlobalVarArray.h"
 #include "mdp_LpProblem.h"
@@ -254,6 +255,109 @@ public:
   void ReportCount(char const* text, int n) const;
   void ReportSeedDeviation() const;
 
+  // --- Face sides and classification ---
+  // The sides of the face (a new list each) and their number; a three-sided
+  // structured face gives a fourth entry that repeats side 1.
+  static int FaceSides(mdp_Face const* face, std::vector<mdp_CoedgeList>& sides);
+  bool IsMappedFace(mdp_Face const* face) const;
+  static bool IsTransitionFace(mdp_Face const* face);
+  static bool IsPlainInterfaceFace(mdp_Face const* face);
+  static bool IsSweptAnnularFace(mdp_Face const* face);
+  bool IsSourceMappedFace(mdp_Face const* face) const;
+  // The side opposite the coedge's side on its four-sided face.
+  static mdp_CoedgeList OppositeSideOf(mdp_Coedge const* c);
+  // Whether a face around the coedge's edge (its own first; the others only
+  // when among `faces`, or when `faces` is empty) has a side of more than
+  // one coedge on that edge.
+  bool OnMultiCoedgeSide(mdp_Coedge const* c, mdp_FaceList const& faces) const;
+  bool InEdgeArrayOrOnMultiSide(mdp_Coedge const* c, mdp_FaceList const& faces) const;
+  bool IsMedialAxisJunction(mdp_Coedge const* c) const;
+  static bool HasUnbalancedSides(mdp_Face const* face, mdp_FaceList const& flagged);
+  // Appends to `faces` the flagged mapped faces reached from the coedge's
+  // edge through opposite sides, each once.
+  void CollectFaceChain(mdp_Coedge const* c, mdp_FaceFlags& faces, mdp_FaceFlags const& flagged) const;
+  // Appends to `group` the sides reached from `side` across flagged mapped
+  // faces through bivalent combined lines; marks their coedges visited.
+  void ExtendCombinedLineGroup(mdp_CoedgeList const& side, mdp_FaceFlags const& flagged,
+                               std::vector<mdp_CoedgeList>& group);
+
+  // --- Swept and revolved cells ---
+  static bool IsSweptWithoutMedialAxis(mdp_Cell const* cell);
+  // Swept without medial axis, and a closed or on-axis revolve.
+  static bool NeedsSourceCopies(mdp_Cell const* cell);
+  static bool HasGenSweepFaces(mdp_Cell const* cell);
+  static bool HasGenSweepSideLists(mdp_Cell const* cell);
+  // Source faces (auxiliary ones for a medial-axis source) of the swept cells.
+  static int CountSweepSourceFaces(mdp_CellList const& cells);
+  static bool HasCombinedEdges(mdp_Cell const* cell);
+  // Distinct coedges of the cell's faces; of a sweep's source faces (a
+  // closed revolve without source: its side chains), target faces, both.
+  static mdp_CoedgeList CellCoedges(mdp_Cell const* cell);
+  static mdp_CoedgeList SourceCoedges(mdp_Cell const* cell, bool skipDerived);
+  static mdp_CoedgeList TargetCoedges(mdp_Cell const* cell);
+  static mdp_CoedgeList SweepCoedges(mdp_Cell const* cell);
+  // The coedges of the faces copied from the coedge's edge, each edge once.
+  static mdp_CoedgeList SourceCoedgeCopies(mdp_Cell const* cell, mdp_Coedge const* c, mdp_FaceList const& faces);
+  // Auxiliary source faces of the medial-axis (and structured ones of the
+  // on-axis) swept cells; mapped advancing-front sources; general sweeps'
+  // extra faces. Each face once.
+  mdp_FaceList SweptCellFaces() const;
+  mdp_FaceList MapMeshingFaces() const;
+  mdp_FaceList GenSweepFaces() const;
+  void MergeSweptCellRadialDensities(mdp_Cell const* cell);
+  void EnsureCellRadialDensities(mdp_CellList const& cells);
+  void AddSweepPathConstraint(mdp_Cell const* cell);
+  void AddSweepSideConstraints(mdp_Cell const* cell);
+  void AddSourceCopyConstraints(mdp_Cell const* cell);
+  void AddSweepSingleSideConstraints(mdp_Cell const* cell);
+  void AddSweepNeighbourTargets(mdp_Cell const* cell);
+  void AddSweepSingleSideTargets(mdp_Cell const* cell);
+  void AddSweepSideEdgeDensities();
+  void MarkSweptSideEdges();
+  void MarkCombinedHexCells(mdp_CellList const& cells);
+  mdp_CellList const& CombinedHexCells() const { return combinedHexCells_; }
+  void MarkGenSweepFaceEdges();
+  void InitSweepFaceSeeds();
+  void AddSharedFaceConstraints(mdp_Face const* face, mdp_CellRegion const* region);
+  void AddSweptCellSharedFaceConstraints(mdp_CellList const& cells, bool onlyProblemCells);
+  void AddSweptCellConstraints();
+  void MarkJunctionCells();
+  // Source edges whose copies on auxiliary faces were linked to them.
+  mdp_GCFlagArray const& SourceCopyEdges() const { return sourceCopyEdges_; }
+  mdp_FaceList const& CellInterfaceFaces() const { return cellInterfaceFaces_; }
+
+  // --- Face and edge constraint assembly ---
+  // The problem's cells (a fresh flag per cell of the model).
+  void SetProblemCells(mdp_CellList const& cells);
+  void MarkCombinedAndExactEdges();
+  // Junction edges and a fresh set of medial-axis edges from the faces.
+  void MarkFaceEdges();
+  void AddExactAndFaceEdges();
+  void AddMappedQuadFaceEdges(mdp_FaceList const& faces);
+  void AddSweptRevolvedFaceEdges(mdp_FaceList const& faces);
+  void AddNonQuadMappedFaceEdges(mdp_FaceList const& faces);
+  mdp_FaceList const& MappedQuadFaces() const { return mappedQuadFaces_.List(); }
+  mdp_FaceList const& SweptRevolvedFaces() const { return sweptRevolvedFaces_.List(); }
+  mdp_FaceList const& NonQuadMappedFaces() const { return nonQuadMappedFaces_.List(); }
+  void AddQuadFaceParity();
+  void AddSweptRevolvedFaceConstraints();
+  void AddNonQuadMappedFaceConstraints();
+  void AddCombinedLineConstraint(mdp_CoedgeList const& side);
+  void MergeCoedgeRadialDensities(mdp_Face const* face);
+  void MergeFacesCoedgeRadialDensities(mdp_FaceList const& faces);
+  void AddMasterCoedgeRadials(mdp_FaceList const& faces);
+  void CollectInterfaceFaces(mdp_CellList const& cells);
+  void MergeRadialDensitiesAcrossFace(mdp_Face const* face);
+  void AddSingleCoedgeSideType1(mdp_FaceList const& faces);
+  void AddFacePairType3(mdp_FaceList const& faces);
+  void AddCellType1Constraints(mdp_CellList const& cells);
+  void AddCoedgeTarget(mdp_Coedge const* c, bool mapped, mdp_FaceList const& faces);
+  void AddFaceEdgeTargets(mdp_Face const* face, mdp_FaceList const& faces);
+  void AddRevolvedOrStructuredFaceTargets(mdp_Face const* face, mdp_FaceList const& faces);
+  void AddFaceTargets(mdp_FaceList const& faces);
+  void AddCellEdgeTargets(mdp_CellList const& cells);
+  void AddAllFaceChildLinks();
+
   // --- Side-count corrections of three- and five-sided faces ---
   static bool CorrectThreeSides(int a, int b, int c, int& p, int& q, int& r);
   static bool CorrectFiveSides(int a, int b, int c, int d, int e, int& p, int& q, int& r, int& s, int& t);
@@ -275,6 +379,10 @@ private:
   mdp_MinElemArray const& MinElems(mdp_Coedge const* c) const;
 
   void AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces);
+  // The layer densities of a swept cell: of its first source face and of
+  // its first target face (the source's again for a closed revolve).
+  bool LayerDensities(mdp_Cell const* cell, mdp_RadialDensity*& rs, mdp_RadialDensity*& rt) const;
+  void RequireLayerDensities(mdp_Cell const* cell, mdp_RadialDensity*& rs, mdp_RadialDensity*& rt) const;
   void AppendConflict(mdp_Coedge const* c);
 
   // Coedges marked once each, with their list in order of marking.
@@ -332,6 +440,12 @@ private:
   mdp_GCFlagArray targetedEdges_;
   mdp_GCFlagArray sweptSideEdges_;
   mdp_GCFlagArray sweptCellEdges_;
+  mdp_GCFlagArray sourceCopyEdges_;
+  mdp_FaceList cellInterfaceFaces_;
+  mdp_FaceFlags cellInterfaceFlags_;
+  mdp_FaceFlags mappedQuadFaces_;
+  mdp_FaceFlags sweptRevolvedFaces_;
+  mdp_FaceFlags nonQuadMappedFaces_;
   mdp_MinElemArray minElemCounts_;
   mdp_MinElemArray minElemCountsOther_;
   mdp_PhaseTimer phaseTimer_;

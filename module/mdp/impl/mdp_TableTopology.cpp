@@ -75,6 +75,28 @@ bool mdp_TableCellRegion::VertexOnSourceFaces(int vertex) const {
   return std::find(sourceVertices.begin(), sourceVertices.end(), vertex) != sourceVertices.end();
 }
 
+bool mdp_TableCellRegion::IsFaceDerived(mdp_Face const* face) const {
+  return std::find(derivedFaces.begin(), derivedFaces.end(), face) != derivedFaces.end();
+}
+
+std::vector<mdp_CoedgeList> mdp_TableCellRegion::FaceSides(mdp_Face const* face) const {
+  for (auto const& r : faceSides)
+    if (r.first == face) return r.second;
+  return {};
+}
+
+bool mdp_TableCellRegion::IsFaceOnAxis(mdp_Face const* face) const {
+  return std::find(axisFaces.begin(), axisFaces.end(), face) != axisFaces.end();
+}
+
+void mdp_TableRadialDensity::Merge(mdp_RadialDensity* other) {
+  auto* root = dynamic_cast<mdp_TableRadialDensity*>(Root());
+  auto* slave = dynamic_cast<mdp_TableRadialDensity*>(const_cast<mdp_RadialDensity*>(other->Master()));
+  if (!root || !slave || slave == root) return;
+  root->useCount_ += slave->useCount_;
+  slave->master_ = root;
+}
+
 mdp_Model const* mdp_TableFace::Model() const { return model_; }
 
 mdp_RadialDensity* mdp_TableFace::RadialDensity(mdp_Cell const* cell) const {

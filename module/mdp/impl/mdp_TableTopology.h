@@ -31,23 +31,28 @@ private:
   mdp_Coedge const* ref_ = nullptr;
 };
 
-// A radial density in plain fields; its own master unless given one.
+// A radial density in plain fields; its own master unless given one. A
+// slave reads and sets its master's index, divisions and type.
 class mdp_TableRadialDensity : public mdp_RadialDensity {
 public:
   explicit mdp_TableRadialDensity(int type) : type_(type) {}
-  int VariableIndex() const override { return index_; }
-  void SetVariableIndex(int g) override { index_ = g; }
-  int GetDivNo() const override { return divNo_; }
-  void SetDivNo(int n) override { divNo_ = n; }
-  int RDType() const override { return type_; }
-  void SetRDType(int type) override { type_ = type; }
-  mdp_RadialDensity const* Master() const override { return master_ ? master_ : this; }
-  void SetMaster(mdp_RadialDensity const* m) { master_ = m; }
+  int VariableIndex() const override { return master_ ? Master()->VariableIndex() : index_; }
+  void SetVariableIndex(int g) override { master_ ? Root()->SetVariableIndex(g) : void(index_ = g); }
+  int GetDivNo() const override { return master_ ? Master()->GetDivNo() : divNo_; }
+  void SetDivNo(int n) override { master_ ? Root()->SetDivNo(n) : void(divNo_ = n); }
+  int RDType() const override { return master_ ? Master()->RDType() : type_; }
+  void SetRDType(int type) override { master_ ? Root()->SetRDType(type) : void(type_ = type); }
+  mdp_RadialDensity const* Master() const override { return master_ ? master_->Master() : this; }
+  void SetMaster(mdp_RadialDensity const* m) { master_ = m == this ? nullptr : m; }
   void FreeSlaves() override {}
+  int RDUseCount() const override { return master_ ? Master()->RDUseCount() : useCount_; }
+  void Merge(mdp_RadialDensity* other) override;
 private:
+  mdp_RadialDensity* Root() const { return const_cast<mdp_RadialDensity*>(Master()); }
   int type_;
   int index_ = -1;
   int divNo_ = 0;
+  int useCount_ = 1;
   mdp_RadialDensity const* master_ = nullptr;
 };
 
@@ -135,6 +140,13 @@ public:
   mdp_FaceList auxFaces;
   bool fullTurn = false;
   int interSides = 0;
+  std::vector<mdp_CoedgeList> OrderedSides() const override { return orderedSides.empty() ? sides : orderedSides; }
+  mdp_CoedgeList SourceSide() const override { return sourceSide; }
+  mdp_CoedgeList TargetSide() const override { return targetSide; }
+  std::vector<mdp_CoedgeList> InterSides() const override { return interSideLists; }
+  std::vector<mdp_CoedgeList> orderedSides;
+  mdp_CoedgeList sourceSide, targetSide;
+  std::vector<mdp_CoedgeList> interSideLists;
 };
 
 // A cell region in plain fields.
@@ -180,6 +192,20 @@ public:
   std::vector<int> sourceVertices;
   int pathDensity = 0;
   int intProPathDensity = -1;
+  bool MeshSourceWithMedialAxis() const override { return medialAxisSource; }
+  mdp_FaceList AuxSourceFaces() const override { return auxSourceFaces; }
+  bool IsFaceDerived(mdp_Face const* face) const override;
+  mdp_FaceList FacesForMapMeshing() const override { return mapMeshingFaces; }
+  mdp_FaceList ExtraFaces() const override { return extraFaces; }
+  std::vector<mdp_CoedgeList> ExtraSideLists() const override { return extraSideLists; }
+  std::vector<mdp_CoedgeList> FaceSides(mdp_Face const* face) const override;
+  bool IsFaceOnAxis(mdp_Face const* face) const override;
+  bool LayersFixedByMesh() const override { return layersFixedByMesh; }
+  bool medialAxisSource = false;
+  mdp_FaceList auxSourceFaces, derivedFaces, mapMeshingFaces, extraFaces, axisFaces;
+  std::vector<mdp_CoedgeList> extraSideLists;
+  std::vector<std::pair<mdp_Face const*, std::vector<mdp_CoedgeList>>> faceSides;
+  bool layersFixedByMesh = false;
 };
 
 // A face of a table model: loops of coedges, cells on either side.
@@ -208,6 +234,8 @@ public:
   void SetRadialDensity(mdp_Cell const* cell, mdp_RadialDensity* rd) const;
   int transitionType = 1;
   mdp_CoedgeList dropped;  // coedges the face's geometry leaves out
+  std::vector<mdp_CoedgeList> GeometricSides() const override { return geometricSides; }
+  std::vector<mdp_CoedgeList> geometricSides;
 private:
   mdp_TableModel const* model_;
   int index_;
@@ -246,6 +274,8 @@ public:
   int CoedgeRange() const override { return int(coedges_.size()); }
   int FaceRange() const override { return std::max(faceRange_, int(faces_.size())); }
   int CellRange() const override { return int(cells_.size()); }
+  bool MapsFacesByOwnRegions() const override { return mapsFacesByOwnRegions; }
+  bool mapsFacesByOwnRegions = false;
 
   // A new edge with the given seed, used by the given faces (GC indices,
   // 1-based; one coedge each, in order). Returns its density.

@@ -28,6 +28,12 @@ mdp_CoedgeList mdp_Face::Coedges() const {
   return out;
 }
 
+std::vector<mdp_CoedgeList> mdp_Face::QuadSides() const {
+  std::vector<mdp_CoedgeList> sides = GeometricSides();
+  if (sides.size() != 4) sides.clear();
+  return sides;
+}
+
 mdp_FaceList mdp_FacesAroundEdge(mdp_Coedge const* c) {
   mdp_FaceList out;
   mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
@@ -35,4 +41,20 @@ mdp_FaceList mdp_FacesAroundEdge(mdp_Coedge const* c) {
     if (f && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
   });
   return out;
+}
+
+bool mdp_BiValentCombinedLine(mdp_CoedgeList const& side) {
+  if (side.size() < 2) return false;
+  // At each joint every face around the first edge goes on along the side.
+  for (std::size_t i = 0; i + 1 < side.size(); ++i) {
+    bool bivalent = true;
+    mdp_ForEachInRing(side[i], [&](mdp_Coedge const* p) {
+      mdp_Coedge const* n = p->Next();
+      mdp_Coedge const* q = p->Previous();
+      bool goesOn = (n && mdp_EdgeInList({side[i + 1]}, n)) || (q && mdp_EdgeInList({side[i + 1]}, q));
+      bivalent = bivalent && goesOn;
+    });
+    if (!bivalent) return false;
+  }
+  return true;
 }

@@ -39,6 +39,10 @@ public:
   virtual double Tolerance() const { return 1e-6; }
   // The first densities of the model's edges (null: every edge has one).
   virtual mdp_DensityPropagator* DensityPropagator() const { return nullptr; }
+  // True when the model's faces are meshed by their own regions alone (an
+  // auxiliary copy of a part): a face is then mapped exactly when it has a
+  // four-sided structured rectangle, whatever its cells.
+  virtual bool MapsFacesByOwnRegions() const { return false; }
 };
 
 // The seed density of an edge: status 1 free target, 2 minimum, 3 exact;
@@ -71,6 +75,10 @@ public:
   virtual mdp_RadialDensity const* Master() const = 0;
   bool IsMaster() const { return Master() == this; }
   virtual void FreeSlaves() = 0;
+  // How many densities share this one's master (itself included).
+  virtual int RDUseCount() const { return 1; }
+  // Makes this density's master the master of `other` and of its slaves.
+  virtual void Merge(mdp_RadialDensity* /*other*/) {}
 };
 
 // A coedge: its model and GC index, the next coedge of its partner ring
@@ -135,6 +143,12 @@ public:
   virtual bool KeepsCoedge(mdp_Coedge const* /*c*/) const { return true; }
   // The face's coedges, loop after loop.
   mdp_CoedgeList Coedges() const;
+  // Sides found from the face's geometry, split where the boundary turns
+  // by more than 60 degrees and given up past 36 degrees of turn back; none
+  // when the geometry cannot tell.
+  virtual std::vector<mdp_CoedgeList> GeometricSides() const { return {}; }
+  // The geometric sides when there are four of them, else none.
+  std::vector<mdp_CoedgeList> QuadSides() const;
 };
 
 // A cell: its faces and its mesh region.
@@ -151,6 +165,7 @@ public:
 // Region types of faces (mms_MeshRegionType).
 enum mdp_FaceRegionType {
   mdp_FRT_TopRect = 6,
+  mdp_FRT_MidPtSub2D = 7,
   mdp_FRT_Revolve1D = 8,
   mdp_FRT_Sweep1D = 9,
   mdp_FRT_AutoQuadMA = 10,
@@ -174,9 +189,16 @@ public:
   virtual mdp_FaceRegion const* Embedded() const { return nullptr; }
   // Type 10: the auxiliary mappable faces of the subdivided face.
   virtual mdp_FaceList AuxMappableFaces() const { return {}; }
+  // Type 6: the sides ordered from the corner vertices.
+  virtual std::vector<mdp_CoedgeList> OrderedSides() const { return Sides(); }
   // Type 8: full turn and intermediate sides.
   virtual bool FullTurn() const { return false; }
   virtual int NumInterSides() const { return 0; }
+  // Types 8 and 9: the source side, the target side and the intermediate
+  // sides (a face sweep has two).
+  virtual mdp_CoedgeList SourceSide() const { return {}; }
+  virtual mdp_CoedgeList TargetSide() const { return {}; }
+  virtual std::vector<mdp_CoedgeList> InterSides() const { return {}; }
 };
 
 // Kinds of cell regions.
@@ -232,6 +254,23 @@ public:
   virtual bool VertexOnSourceFaces(int /*vertex*/) const { return false; }
   virtual int PathDensity() const { return 0; }
   virtual void SetIntProPathDensity(int /*n*/) {}
+  // The source technique is the medial axis; the faces the source is
+  // meshed on (its auxiliary pieces for the medial axis, else the source
+  // faces); source faces whose mesh comes from a meshed neighbour.
+  virtual bool MeshSourceWithMedialAxis() const { return false; }
+  virtual mdp_FaceList AuxSourceFaces() const { return {}; }
+  virtual bool IsFaceDerived(mdp_Face const* /*face*/) const { return false; }
+  // Advancing-front sources with a mapped pattern.
+  virtual mdp_FaceList FacesForMapMeshing() const { return {}; }
+  // General sweeps: extra faces, extra side lists, and the four sides of a
+  // face from its structured region (none when it has none).
+  virtual mdp_FaceList ExtraFaces() const { return {}; }
+  virtual std::vector<mdp_CoedgeList> ExtraSideLists() const { return {}; }
+  virtual std::vector<mdp_CoedgeList> FaceSides(mdp_Face const* /*face*/) const { return {}; }
+  // Revolutions: whether a vertex of the face lies on the axis.
+  virtual bool IsFaceOnAxis(mdp_Face const* /*face*/) const { return false; }
+  // The region's layer count is fixed by a mesh it already has.
+  virtual bool LayersFixedByMesh() const { return false; }
 };
 
 // Visits every coedge of the ring of c (c first), stopping at the end of an
@@ -250,5 +289,9 @@ int mdp_NumUserElemsInSide(mdp_CoedgeList const& side);
 int mdp_NumIntproElemsInSide(mdp_CoedgeList const& side);
 // True when some coedge of the list lies on the same edge (ring) as c.
 bool mdp_EdgeInList(mdp_CoedgeList const& list, mdp_Coedge const* c);
+// True when the side runs over more than one edge and, at each joint, every
+// face around the edge goes on along the side (the joint is met by no
+// other edge).
+bool mdp_BiValentCombinedLine(mdp_CoedgeList const& side);
 // The faces around the coedge's edge, each once, in ring order.
 mdp_FaceList mdp_FacesAroundEdge(mdp_Coedge const* c);

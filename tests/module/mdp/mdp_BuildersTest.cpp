@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mdp_IntPro.h"
+#include "mdp_TableShapes.h"
 #include "mdp_TableTopology.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -14,35 +15,7 @@
 
 namespace {
 
-// A unit cube of one cell: edges 0-3 the bottom ring, 4-7 the top ring,
-// 8-11 the verticals; faces 1 bottom, 2 top, 3 front, 4 right, 5 back,
-// 6 left, each the cell's (in front).
-struct mdpCube {
-  explicit mdpCube(std::vector<int> const& status = std::vector<int>(12, 1)) {
-    static int const faces[12][2] = {{1, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 3}, {2, 4},
-                                     {2, 5}, {2, 6}, {3, 6}, {3, 4}, {4, 5}, {5, 6}};
-    for (int e = 0; e < 12; ++e) m.AddEdge(status[std::size_t(e)], 3 + e % 3, {faces[e][0], faces[e][1]});
-    m.AddLoop(1, {0, 1, 2, 3});
-    m.AddLoop(2, {4, 5, 6, 7});
-    m.AddLoop(3, {0, 9, 4, 8});
-    m.AddLoop(4, {1, 10, 5, 9});
-    m.AddLoop(5, {2, 11, 6, 10});
-    m.AddLoop(6, {3, 8, 7, 11});
-    cell = m.AddCell();
-    for (int f = 1; f <= 6; ++f) m.SetFaceCells(f, 1, 0);
-    ip.SetModel(&m);
-    ip.CreateArrays(40);
-  }
-  mdp_Coedge const* On(int edge, int face) { return m.EdgeCoedgeOnFace(edge, face); }
-  mdp_Face const* F(int i) { return m.Face(i); }
-  // Radial densities of every face in the cell, in the arrays.
-  void FaceRadials() {
-    for (int f = 1; f <= 6; ++f) ip.RDs().Add(ip.EnsureFaceRadialDensity(F(f), cell), ip.GlobalVars());
-  }
-  mdp_TableModel m;
-  mdp_TableCell* cell = nullptr;
-  mdp_IntPro ip{false};
-};
+using mdpCube = mdpTest::Cube;
 
 // --- Density objects and variables ---
 
