@@ -96,6 +96,9 @@ public:
   // --- Queries on cells ---
   bool IsProblemCell(mdp_Cell const* cell) const;
   bool InFaceList(mdp_FaceList const& faces, mdp_Face const* face) const;
+  bool InFaceSet(mdp_FaceFlags const& faces, mdp_Face const* face) const {
+    return wholeModel_ || faces.Contains(face);
+  }
   static bool IsRevolvedCell(mdp_Cell const* cell);
   static bool IsClosedRevolveCell(mdp_Cell const* cell);
   static bool IsOnAxisRevolveCell(mdp_Cell const* cell);
@@ -269,8 +272,8 @@ public:
   // Whether a face around the coedge's edge (its own first; the others only
   // when among `faces`, or when `faces` is empty) has a side of more than
   // one coedge on that edge.
-  bool OnMultiCoedgeSide(mdp_Coedge const* c, mdp_FaceList const& faces) const;
-  bool InEdgeArrayOrOnMultiSide(mdp_Coedge const* c, mdp_FaceList const& faces) const;
+  bool OnMultiCoedgeSide(mdp_Coedge const* c, mdp_FaceFlags const& faces) const;
+  bool InEdgeArrayOrOnMultiSide(mdp_Coedge const* c, mdp_FaceFlags const& faces) const;
   bool IsMedialAxisJunction(mdp_Coedge const* c) const;
   static bool HasUnbalancedSides(mdp_Face const* face, mdp_FaceList const& flagged);
   // Appends to `faces` the flagged mapped faces reached from the coedge's
@@ -351,9 +354,11 @@ public:
   void AddSingleCoedgeSideType1(mdp_FaceList const& faces);
   void AddFacePairType3(mdp_FaceList const& faces);
   void AddCellType1Constraints(mdp_CellList const& cells);
-  void AddCoedgeTarget(mdp_Coedge const* c, bool mapped, mdp_FaceList const& faces);
-  void AddFaceEdgeTargets(mdp_Face const* face, mdp_FaceList const& faces);
-  void AddRevolvedOrStructuredFaceTargets(mdp_Face const* face, mdp_FaceList const& faces);
+  // The faces of the targets are the faces whose sides are looked at
+  // around each coedge (all when empty).
+  void AddCoedgeTarget(mdp_Coedge const* c, bool mapped, mdp_FaceFlags const& faces);
+  void AddFaceEdgeTargets(mdp_Face const* face, mdp_FaceFlags const& faces);
+  void AddRevolvedOrStructuredFaceTargets(mdp_Face const* face, mdp_FaceFlags const& faces);
   void AddFaceTargets(mdp_FaceList const& faces);
   void AddCellEdgeTargets(mdp_CellList const& cells);
   void AddAllFaceChildLinks();

@@ -263,6 +263,7 @@ void mdp_IntPro::MergeRadialDensitiesAcrossFace(mdp_Face const* face) {
 // --- Type-1 and type-3 constraints ---
 
 void mdp_IntPro::AddSingleCoedgeSideType1(mdp_FaceList const& faces) {
+  mdp_FaceFlags set(faces);
   visitedEdges_.ClearAll();
   for (mdp_Face const* f : faces) {
     if (!TakesSideConstraints(f)) continue;
@@ -270,12 +271,13 @@ void mdp_IntPro::AddSingleCoedgeSideType1(mdp_FaceList const& faces) {
     std::vector<mdp_CoedgeList> sides;
     FaceSides(f, sides);
     for (mdp_CoedgeList const& side : sides)
-      if (side.size() == 1 && !InEdgeArrayOrOnMultiSide(side.front(), faces)) AddLoopType1(side.front(), mapped);
+      if (side.size() == 1 && !InEdgeArrayOrOnMultiSide(side.front(), set)) AddLoopType1(side.front(), mapped);
   }
   visitedEdges_.ClearAll();
 }
 
 void mdp_IntPro::AddFacePairType3(mdp_FaceList const& faces) {
+  mdp_FaceFlags set(faces);
   for (mdp_Face const* f : faces) {
     if (!TakesSideConstraints(f)) continue;
     std::vector<mdp_CoedgeList> sides;
@@ -283,11 +285,11 @@ void mdp_IntPro::AddFacePairType3(mdp_FaceList const& faces) {
     for (mdp_CoedgeList const& side : sides) {
       if (side.size() != 1) continue;
       mdp_Coedge const* c = side.front();
-      if (InEdgeArrayOrOnMultiSide(c, faces) || !HasPartner(c) || visitedEdges_.IsRingMarked(c)) continue;
+      if (InEdgeArrayOrOnMultiSide(c, set) || !HasPartner(c) || visitedEdges_.IsRingMarked(c)) continue;
       visitedEdges_.MarkRing(c);
       mdp_ForEachInRing(c, [&](mdp_Coedge const* d) {
         mdp_Face const* g = d->Face();
-        if (d == c || !g || !TakesSideConstraints(g) || !InFaceList(faces, g)) return;
+        if (d == c || !g || !TakesSideConstraints(g) || !InFaceSet(set, g)) return;
         if (auto record = MakeCoedgePairType3(c, d)) type3ConsArray_->Add(std::move(record));
       });
     }
@@ -309,7 +311,7 @@ void mdp_IntPro::AddCellType1Constraints(mdp_CellList const& cells) {
 
 // --- Soft targets ---
 
-void mdp_IntPro::AddCoedgeTarget(mdp_Coedge const* c, bool mapped, mdp_FaceList const& faces) {
+void mdp_IntPro::AddCoedgeTarget(mdp_Coedge const* c, bool mapped, mdp_FaceFlags const& faces) {
   if (InEdgeArrayOrOnMultiSide(c, faces)) {
     compVarConsArray_->Add(std::make_unique<mdp_CompVarCons>(c), *globalVarArray_);
     return;
@@ -324,7 +326,7 @@ void mdp_IntPro::AddCoedgeTarget(mdp_Coedge const* c, bool mapped, mdp_FaceList 
   }
 }
 
-void mdp_IntPro::AddFaceEdgeTargets(mdp_Face const* face, mdp_FaceList const& faces) {
+void mdp_IntPro::AddFaceEdgeTargets(mdp_Face const* face, mdp_FaceFlags const& faces) {
   if (IsTransitionQuadCandidate(face)) return;
   bool mapped = IsMappedFace(face);
   std::vector<mdp_CoedgeList> sides;
@@ -348,7 +350,7 @@ void mdp_IntPro::AddFaceEdgeTargets(mdp_Face const* face, mdp_FaceList const& fa
   }
 }
 
-void mdp_IntPro::AddRevolvedOrStructuredFaceTargets(mdp_Face const* face, mdp_FaceList const& faces) {
+void mdp_IntPro::AddRevolvedOrStructuredFaceTargets(mdp_Face const* face, mdp_FaceFlags const& faces) {
   bool revolve = HasFaceRevolve(face);
   if (!revolve && !HasFaceSweep(face) && !IsNonQuadStructured(face)) return;
   auto target = [&](mdp_CoedgeList const& list) {
@@ -379,9 +381,10 @@ void mdp_IntPro::AddRevolvedOrStructuredFaceTargets(mdp_Face const* face, mdp_Fa
 }
 
 void mdp_IntPro::AddFaceTargets(mdp_FaceList const& faces) {
+  mdp_FaceFlags set(faces);
   for (mdp_Face const* f : faces) {
-    if (HasFaceRevolve(f) || HasFaceSweep(f) || IsNonQuadStructured(f)) AddRevolvedOrStructuredFaceTargets(f, faces);
-    else AddFaceEdgeTargets(f, faces);
+    if (HasFaceRevolve(f) || HasFaceSweep(f) || IsNonQuadStructured(f)) AddRevolvedOrStructuredFaceTargets(f, set);
+    else AddFaceEdgeTargets(f, set);
   }
 }
 

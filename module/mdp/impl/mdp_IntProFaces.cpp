@@ -114,11 +114,11 @@ mdp_CoedgeList mdp_IntPro::OppositeSideOf(mdp_Coedge const* c) {
   return sides[std::size_t((holder + 2) % 4)];
 }
 
-bool mdp_IntPro::OnMultiCoedgeSide(mdp_Coedge const* c, mdp_FaceList const& faces) const {
+bool mdp_IntPro::OnMultiCoedgeSide(mdp_Coedge const* c, mdp_FaceFlags const& faces) const {
   bool found = false;
   bool first = true;
   mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
-    bool look = first || faces.empty() || InFaceList(faces, p->Face());
+    bool look = first || faces.List().empty() || InFaceSet(faces, p->Face());
     first = false;
     if (found || !look || !p->Face()) return;
     std::vector<mdp_CoedgeList> sides;
@@ -129,7 +129,7 @@ bool mdp_IntPro::OnMultiCoedgeSide(mdp_Coedge const* c, mdp_FaceList const& face
   return found;
 }
 
-bool mdp_IntPro::InEdgeArrayOrOnMultiSide(mdp_Coedge const* c, mdp_FaceList const& faces) const {
+bool mdp_IntPro::InEdgeArrayOrOnMultiSide(mdp_Coedge const* c, mdp_FaceFlags const& faces) const {
   return InEdgeArray(c) || OnMultiCoedgeSide(c, faces);
 }
 

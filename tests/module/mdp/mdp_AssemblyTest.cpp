@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mdp_IntPro.h"
-#include "mdp_TableShapes.h"
+#include "tst_SeedShapes.h"
 #include "mdp_TableTopology.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -128,7 +128,7 @@ TEST(mdpAssembly, SweptAndRevolvedFaces) {
   quad.ip.AddSweptRevolvedFaceEdges({quad.F()});
   std::string const text = "Error - invalid Revolve region encountered during seed propagation";
   EXPECT_THROW_TEXT(quad.ip.AddSweptRevolvedFaceConstraints(), mut_MesException, text);
-  EXPECT_THROW_TEXT(quad.ip.AddRevolvedOrStructuredFaceTargets(quad.F(), {quad.F()}), mut_MesException, text);
+  EXPECT_THROW_TEXT(quad.ip.AddRevolvedOrStructuredFaceTargets(quad.F(), mdp_FaceFlags({quad.F()})), mut_MesException, text);
   EXPECT_THROW_TEXT(quad.ip.AddFaceTargets({quad.F()}), mut_MesException, text);
 }
 
@@ -137,7 +137,7 @@ TEST(mdpAssembly, SingleCoedgeSides) {
   // sides, one type-1 record per single-coedge side whose edge has no
   // variable; the shared edge with a variable gets a target on itself.
   for (bool shared : {false, true}) {
-    mdpTest::Plate plate(2, 1);
+    tst_SeedPlate plate(2, 1);
     mdp_IntPro ip(false);
     ip.SetModel(&plate.m);
     ip.CreateArrays(40);
@@ -171,7 +171,7 @@ TEST(mdpAssembly, RadialDensitiesMergeAcrossUnmappedFaces) {
   // Two plain cells meeting at cross face 2, which is not mapped: the
   // faces of the two cells across each of its edges share one master, the
   // one used more often.
-  mdpTest::HexRow row(2);
+  tst_SeedHexRow row(2);
   for (int k = 1; k <= 2; ++k) static_cast<mdp_TableCellRegion*>(row.m.Cell(k)->Region())->kind = mdp_CRK_Other;
   mdp_IntPro ip(false);
   ip.SetModel(&row.m);
@@ -191,7 +191,7 @@ TEST(mdpAssembly, RadialDensitiesMergeAcrossUnmappedFaces) {
   }
   EXPECT_TRUE(ip.CellInterfaceFaces().empty());
   // Mapped faces between hexahedra are collected instead, once.
-  mdpTest::HexRow hex(3);
+  tst_SeedHexRow hex(3);
   mdp_IntPro hp(false);
   hp.SetModel(&hex.m);
   hp.CreateArrays(60);
@@ -203,7 +203,7 @@ TEST(mdpAssembly, RadialDensitiesMergeAcrossUnmappedFaces) {
 
 TEST(mdpAssembly, EdgeSetsAndProblemCells) {
   // Exact edges of the cells become junction edges and variables.
-  mdpTest::HexRow row(2, 2, 1);
+  tst_SeedHexRow row(2, 2, 1);
   row.m.EdgeDensity(row.X(1, 0))->SetStatus(3);
   mdp_IntPro ip(false);
   ip.SetModel(&row.m);
@@ -220,7 +220,7 @@ TEST(mdpAssembly, EdgeSetsAndProblemCells) {
   EXPECT_TRUE(ip.IsProblemCell(row.m.Cell(2)));
   // Faces' kept coedges are junction edges; medial-axis faces' exact ones
   // and medial-axis junctions are medial-axis edges.
-  mdpTest::Plate plate(2, 1);
+  tst_SeedPlate plate(2, 1);
   plate.m.EdgeDensity(0)->SetStatus(3);
   plate.Face(0, 0)->SetRegion(mdp_FRT_AutoQuadMA)->topRect = false;
   mdp_IntPro fp(false);
@@ -233,7 +233,7 @@ TEST(mdpAssembly, EdgeSetsAndProblemCells) {
 }
 
 TEST(mdpAssembly, CombinedLineConstraint) {
-  mdpTest::Plate plate(1, 1);
+  tst_SeedPlate plate(1, 1);
   mdp_CoedgeList const& loop = plate.Face(0, 0)->Loops().front();
   mdp_IntPro ip(false);
   ip.SetModel(&plate.m);
@@ -276,7 +276,7 @@ TEST(mdpAssembly, RowOfThreeHexahedraMatchesTheGoldenProgram) {
   fs::create_directories(dir);
   fs::path old = fs::current_path();
   fs::current_path(dir);
-  mdpTest::HexRow row(3);
+  tst_SeedHexRow row(3);
   mdp_IntPro ip(false);
   ip.SetModel(&row.m);
   ip.CreateArrays(100);

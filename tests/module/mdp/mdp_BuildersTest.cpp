@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mdp_IntPro.h"
-#include "mdp_TableShapes.h"
+#include "tst_SeedShapes.h"
 #include "mdp_TableTopology.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using mdpCube = mdpTest::Cube;
+using mdpCube = tst_SeedCube;
 
 // --- Density objects and variables ---
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mdp_IntPro.h"
-#include "mdp_TableShapes.h"
+#include "tst_SeedShapes.h"
 #include "mdp_TableTopology.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -234,7 +234,7 @@ TEST(mdpFaceClasses, TransitionFaces) {
 }
 
 TEST(mdpFaceSides, OppositeSides) {
-  mdpTest::Plate plate(2, 1);
+  tst_SeedPlate plate(2, 1);
   mdp_CoedgeList const& loop = plate.Face(0, 0)->Loops().front();
   for (int s = 0; s < 4; ++s)
     EXPECT_EQ(mdp_IntPro::OppositeSideOf(loop[std::size_t(s)]), mdp_CoedgeList{loop[std::size_t((s + 2) % 4)]}) << s;
@@ -266,8 +266,8 @@ TEST(mdpFaceSides, MultiCoedgeSides) {
   ip.CreateArrays(10);
   EXPECT_TRUE(ip.OnMultiCoedgeSide(b[0], {}));
   EXPECT_TRUE(ip.OnMultiCoedgeSide(a[1], {}));
-  EXPECT_FALSE(ip.OnMultiCoedgeSide(b[0], {m.Face(2)})) << "face 1 is not among the faces";
-  EXPECT_TRUE(ip.OnMultiCoedgeSide(a[1], {m.Face(2)})) << "its own face is always looked at";
+  EXPECT_FALSE(ip.OnMultiCoedgeSide(b[0], mdp_FaceFlags({m.Face(2)}))) << "face 1 is not among the faces";
+  EXPECT_TRUE(ip.OnMultiCoedgeSide(a[1], mdp_FaceFlags({m.Face(2)}))) << "its own face is always looked at";
   EXPECT_FALSE(ip.InEdgeArrayOrOnMultiSide(b[1], {}));
   ip.AddEdge(b[1]);
   EXPECT_TRUE(ip.InEdgeArrayOrOnMultiSide(b[1], {}));
@@ -324,7 +324,7 @@ TEST(mdpFaceClasses, MedialAxisJunctions) {
 }
 
 TEST(mdpFaceClasses, UnbalancedSides) {
-  mdpTest::Plate plate(3, 1);
+  tst_SeedPlate plate(3, 1);
   mdp_FaceList all = plate.AllFaces();
   EXPECT_FALSE(mdp_IntPro::HasUnbalancedSides(plate.Face(1, 0), all));
   mdpPolygon tri(3);
@@ -346,7 +346,7 @@ TEST(mdpFaceClasses, UnbalancedSides) {
 
 TEST(mdpFaceChains, RingOfMappedFacesIsVisitedOnce) {
   for (int n = 2; n <= 12; ++n) {
-    mdpTest::Plate ring(n, 1, true);
+    tst_SeedPlate ring(n, 1, true);
     mdp_IntPro ip(false);
     ip.SetModel(&ring.m);
     mdp_FaceFlags flagged(ring.AllFaces());
@@ -367,7 +367,7 @@ TEST(mdpFaceChains, RingOfMappedFacesIsVisitedOnce) {
 TEST(mdpFaceChains, DeepChainsUseNoStack) {
   // A strip of 20000 faces: each face's right side leads to the next; the
   // chain starts beyond the first face's right side.
-  mdpTest::Plate strip(20000, 1);
+  tst_SeedPlate strip(20000, 1);
   mdp_IntPro ip(false);
   ip.SetModel(&strip.m);
   mdp_FaceFlags flagged(strip.AllFaces());

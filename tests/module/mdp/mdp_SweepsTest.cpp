@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mdp_IntPro.h"
-#include "mdp_TableShapes.h"
+#include "tst_SeedShapes.h"
 #include "mdp_TableTopology.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -16,9 +16,9 @@
 
 namespace {
 
-struct mdpSweptCube : mdpTest::Cube {
+struct mdpSweptCube : tst_SeedCube {
   explicit mdpSweptCube(int kind = mdp_CRK_Sweep2D, std::vector<int> const& status = std::vector<int>(12, 1))
-      : Cube(status) {
+      : tst_SeedCube(status) {
     r = cell->SetRegion(kind);
     r->sourceFaces = {F(1)};
     r->targetFaces = {F(2)};
@@ -77,7 +77,7 @@ TEST(mdpSweeps, CellVariants) {
   sweep.r->extraFaces = {sweep.F(3)};
   EXPECT_FALSE(mdp_IntPro::HasGenSweepFaces(sweep.cell)) << "only a general sweep has extra faces";
   for (int kind : {int(mdp_CRK_TopHex), int(mdp_CRK_MidPtSub3D), int(mdp_CRK_Sweep2D)}) {
-    mdpTest::Cube cube;
+    tst_SeedCube cube;
     cube.cell->SetRegion(kind)->combineEdges = true;
     EXPECT_EQ(mdp_IntPro::HasCombinedEdges(cube.cell), kind != mdp_CRK_Sweep2D) << "kind " << kind;
     static_cast<mdp_TableCellRegion*>(cube.cell->Region())->combineFaces = true;
@@ -111,7 +111,7 @@ TEST(mdpSweeps, CoedgeLists) {
   EXPECT_THROW_TEXT(mdp_IntPro::SourceCoedges(cube.cell, false), mut_MesException,
                     "Error - invalid sweep region encountered during seed propagation");
   // Not swept.
-  mdpTest::Cube plain;
+  tst_SeedCube plain;
   std::string const text = "ERROR*** cannot retrieve sweep related data for non swept cell";
   EXPECT_THROW_TEXT(mdp_IntPro::SourceCoedges(plain.cell, false), mut_MesException, text);
   EXPECT_THROW_TEXT(mdp_IntPro::TargetCoedges(plain.cell), mut_MesException, text);
@@ -148,7 +148,7 @@ TEST(mdpSweeps, LayerDensities) {
   full.ip.EnsureCellRadialDensities({full.cell});
   EXPECT_EQ(full.F(1)->RadialDensity(full.cell)->RDType(), 1);
   // A cell that is not swept gets a density on every face.
-  mdpTest::Cube plain;
+  tst_SeedCube plain;
   plain.ip.EnsureCellRadialDensities({plain.cell});
   for (int f = 1; f <= 6; ++f) EXPECT_NE(plain.F(f)->RadialDensity(plain.cell), nullptr) << "face " << f;
 }
@@ -414,14 +414,14 @@ TEST(mdpSweeps, AnnularNeighbourTargets) {
 }
 
 TEST(mdpSweeps, CombinedHexCellsAndJunctions) {
-  mdpTest::Cube cube;
+  tst_SeedCube cube;
   cube.cell->SetRegion(mdp_CRK_TopHex)->combineFaces = true;
   cube.ip.CollectComponents({cube.cell}, {});
   cube.ip.MarkCombinedHexCells({cube.cell});
   EXPECT_EQ(cube.ip.CombinedHexCells().size(), 1u);
   EXPECT_EQ(cube.ip.JunctionEdges().size(), 12u);
   // Junction edges of a plain cell tie the sides of its faces.
-  mdpTest::Cube plain;
+  tst_SeedCube plain;
   plain.ip.CollectComponents({plain.cell}, {});
   plain.ip.EnsureCellRadialDensities({plain.cell});
   plain.FaceRadials();

@@ -1,5 +1,5 @@
 #pragma once
-// Table topologies for the face and constraint tests: a plate of nx by ny
+// Table topologies for the seed-problem tests and benchmarks: a plate of nx by ny
 // structured quadrilateral shell faces, or a ring of such faces round a
 // band, and a cube of one cell with its seed problem.
 #include <vector>
@@ -7,14 +7,12 @@
 #include "mdp_IntPro.h"
 #include "mdp_TableTopology.h"
 
-namespace mdpTest {
-
 // Faces f(i, j) = 1 + i + j nx; each a loop bottom, right, top, left, with a
 // four-sided structured rectangle of one coedge a side and a transition
 // type that allows neither a uniform nor a transition pattern. With `ring`
 // the last column's right edge is the first column's left edge.
-struct Plate {
-  Plate(int nx, int ny, bool ring = false, int count = 4) : nx(nx), ny(ny) {
+struct tst_SeedPlate {
+  tst_SeedPlate(int nx, int ny, bool ring = false, int count = 4) : nx(nx), ny(ny) {
     int columns = ring ? nx : nx + 1;
     for (int j = 0; j <= ny; ++j)
       for (int i = 0; i < nx; ++i) {
@@ -60,8 +58,8 @@ struct Plate {
 // A unit cube of one cell: edges 0-3 the bottom ring, 4-7 the top ring,
 // 8-11 the verticals; faces 1 bottom, 2 top, 3 front, 4 right, 5 back,
 // 6 left, each the cell's (in front).
-struct Cube {
-  explicit Cube(std::vector<int> const& status = std::vector<int>(12, 1)) {
+struct tst_SeedCube {
+  explicit tst_SeedCube(std::vector<int> const& status = std::vector<int>(12, 1)) {
     static int const faces[12][2] = {{1, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 3}, {2, 4},
                                      {2, 5}, {2, 6}, {3, 6}, {3, 4}, {4, 5}, {5, 6}};
     for (int e = 0; e < 12; ++e) m.AddEdge(status[std::size_t(e)], 3 + e % 3, {faces[e][0], faces[e][1]});
@@ -93,8 +91,8 @@ struct Cube {
 // face k (face k + 1) lies at x = k; cube k then has bottom (z = 0), top,
 // front (y = 0) and back faces n + 2 + 4k to n + 5 + 4k. Every edge is
 // seeded with `count` elements, status `status`.
-struct HexRow {
-  explicit HexRow(int n, int count = 2, int status = 1) : n(n) {
+struct tst_SeedHexRow {
+  explicit tst_SeedHexRow(int n, int count = 2, int status = 1) : n(n) {
     // Edges along x: corners y0z0, y1z0, y1z1, y0z1 (faces bottom/front,
     // bottom/back, top/back, top/front).
     static int const xFaces[4][2] = {{0, 2}, {0, 3}, {1, 3}, {1, 2}};
@@ -148,5 +146,3 @@ struct HexRow {
   std::vector<int> crossEdge;
   mdp_TableModel m;
 };
-
-}  // namespace mdpTest
