@@ -146,3 +146,26 @@ struct tst_SeedHexRow {
   std::vector<int> crossEdge;
   mdp_TableModel m;
 };
+
+// The passes that assemble the constraints of problem cells, as the
+// pipeline runs them for a model of plain and structured cells.
+inline void tst_AssembleCellConstraints(mdp_IntPro& ip, mdp_CellList const& cells) {
+  ip.CollectComponents(cells, {});
+  ip.EnsureCellRadialDensities(cells);
+  ip.AddMasterRadials(cells);
+  ip.CollectInterfaceFaces(cells);
+  ip.AddCellType1Constraints(cells);
+  ip.AddSweptCellSharedFaceConstraints(cells, true);
+  ip.AddCellEdgeTargets(cells);
+}
+
+// The same for problem faces meshed on their own.
+inline void tst_AssembleFaceConstraints(mdp_IntPro& ip, mdp_FaceList const& faces) {
+  ip.CollectComponents({}, faces);
+  ip.MarkFaceEdges();
+  ip.MergeFacesCoedgeRadialDensities(faces);
+  ip.AddMasterCoedgeRadials(faces);
+  ip.AddSingleCoedgeSideType1(faces);
+  ip.AddFacePairType3(faces);
+  ip.AddFaceTargets(faces);
+}

@@ -248,15 +248,30 @@ TEST(mdpAssembly, CombinedLineConstraint) {
   EXPECT_TRUE(ip.InEdgeArray(loop[1]));
 }
 
-// Assembles the constraints of a row of hexahedra as the pipeline does.
-void mdpAssembleCells(mdp_IntPro& ip, mdp_CellList const& cells) {
-  ip.CollectComponents(cells, {});
-  ip.EnsureCellRadialDensities(cells);
-  ip.AddMasterRadials(cells);
-  ip.CollectInterfaceFaces(cells);
-  ip.AddCellType1Constraints(cells);
-  ip.AddSweptCellSharedFaceConstraints(cells, true);
-  ip.AddCellEdgeTargets(cells);
+TEST(mdpAssembly, AssembledPlatesSolveToMatchingOppositeSides) {
+  // Plates of 1 to 4 by 1 to 3 structured faces, three elements an edge and
+  // an exact 5 on the first face's bottom: the solved counts give every
+  // face equal opposite sides, and the exact edge keeps its 5.
+  for (int nx = 1; nx <= 4; ++nx)
+    for (int ny = 1; ny <= 3; ++ny) {
+      tst_SeedPlate plate(nx, ny, false, 3);
+      plate.m.EdgeDensity(plate.H(0, 0))->SetStatus(3);
+      plate.m.EdgeDensity(plate.H(0, 0))->SetNumElem(5);
+      mdp_IntPro ip(false);
+      ip.SetModel(&plate.m);
+      ip.CreateArrays(40 * nx * ny);
+      mdp_IntPro::InitIntproSeedsOfFaces(plate.AllFaces());
+      tst_AssembleFaceConstraints(ip, plate.AllFaces());
+      ip.SolveAndReport();
+      ASSERT_TRUE(ip.IsSolved()) << nx << " x " << ny;
+      for (mdp_Face const* f : plate.AllFaces()) {
+        mdp_CoedgeList const& loop = f->Loops().front();
+        auto count = [](mdp_Coedge const* c) { return c->Density()->IntproNumElem(); };
+        EXPECT_EQ(count(loop[0]), count(loop[2])) << nx << " x " << ny << ", face " << f->GCIndex();
+        EXPECT_EQ(count(loop[1]), count(loop[3])) << nx << " x " << ny << ", face " << f->GCIndex();
+      }
+      EXPECT_EQ(plate.m.EdgeDensity(plate.H(0, 0))->IntproNumElem(), 5) << nx << " x " << ny;
+    }
 }
 
 // The program of three unit cubes in a row, two elements an edge. C1 to
@@ -280,7 +295,7 @@ TEST(mdpAssembly, RowOfThreeHexahedraMatchesTheGoldenProgram) {
   mdp_IntPro ip(false);
   ip.SetModel(&row.m);
   ip.CreateArrays(100);
-  mdpAssembleCells(ip, row.Cells());
+  tst_AssembleCellConstraints(ip, row.Cells());
   EXPECT_EQ(ip.RDs().Count(), 18);
   EXPECT_EQ(ip.Type1s().Count(), 9);
   EXPECT_EQ(ip.Type3s().Count(), 4) << "two per inner cross face";
