@@ -7,6 +7,7 @@
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
 #include "gsl_Util.h"
+#include "mms_MRMidPtSub2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshRegion.h"
 
@@ -144,6 +145,16 @@ mdp_FaceRegion const* mdp_GeomFace::Region() const {
       region_ = std::make_unique<mdp_GeomTopRect>(model_, static_cast<mms_MRTopRect const*>(r));
   }
   return region_.get();
+}
+
+std::vector<mdp_CoedgeList> mdp_GeomFace::GeometricSides() const {
+  std::vector<mdp_CoedgeList> out;
+  for (gml_CoedgeList const& side : mut_GetFaceSides(face_, 60.0, 36.0)) {
+    mdp_CoedgeList list;
+    for (gml_CoedgeGI const* c : side.Coedges()) list.push_back(model_->Coedge(c));
+    out.push_back(list);
+  }
+  return out;
 }
 
 mdp_RadialDensity* mdp_GeomFace::RadialDensity(mdp_Cell const* cell) const {

@@ -89,6 +89,8 @@ public:
   mdp_RadialDensity* RadialDensity(mdp_Cell const* cell) const override;
   mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
+  // The face's sides split at corners of more than 60 degrees.
+  std::vector<mdp_CoedgeList> GeometricSides() const override;
   gml_FaceGI const* GC() const { return face_; }
   void BuildLoops();
 private:

@@ -98,4 +98,38 @@ TEST(mdpGeomTopology, FollowsTheModel) {
   EXPECT_EQ(d->IntproNumElem(), d->NumElem());
 }
 
+TEST(mdpGeomTopology, FacesGetTheirSidesFromTheGeometry) {
+  // Without regions the faces' corners decide: every rectangular face of
+  // the box and the L-bracket has four sides in loop order, and the
+  // L-bracket's two L-shaped faces none (the side search gives up at the
+  // reflex corner). No face is mapped without a structured rectangle.
+  struct Row {
+    char const* name;
+    tst_BodyKind shape;
+    int foursided, none;
+  };
+  for (Row const& row : {Row{"box", tst_Box, 6, 0}, Row{"L-bracket", tst_LBracket, 6, 2}}) {
+    auto model = tst_Model(row.shape);
+    mdp_GeomModel topo(*model);
+    mdp_IntPro ip(false);
+    ip.SetModel(&topo);
+    int four = 0, none = 0;
+    for (mdp_Face const* f : topo.AllFaces()) {
+      std::vector<mdp_CoedgeList> sides;
+      int n = mdp_IntPro::FaceSides(f, sides);
+      four += n == 4;
+      none += n == 0;
+      mdp_CoedgeList joined;
+      for (mdp_CoedgeList const& s : sides) joined.insert(joined.end(), s.begin(), s.end());
+      if (n == 4) {
+        EXPECT_EQ(joined, f->Coedges()) << row.name << " face " << f->GCIndex();
+        EXPECT_NO_THROW(mdp_IntPro::CheckChainOrder(sides)) << row.name << " face " << f->GCIndex();
+      }
+      EXPECT_FALSE(ip.IsMappedFace(f)) << row.name << " face " << f->GCIndex();
+    }
+    EXPECT_EQ(four, row.foursided) << row.name;
+    EXPECT_EQ(none, row.none) << row.name;
+  }
+}
+
 }  // namespace
