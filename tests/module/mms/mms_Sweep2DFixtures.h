@@ -27,8 +27,8 @@ mms_SweepSolid mms_CubeWithSplitBottom();
 mms_SweepSolid mms_HollowBox();
 // Half a ball: a sphere face and a disk.
 mms_SweepSolid mms_HalfBall();
-// The cell's source faces meshed by the advancing front (the medial-axis
-// source needs the auxiliary model's copied cells).
+// The cell's source faces meshed by the advancing front, which maps a
+// four-sided face without the auxiliary model.
 void mms_UseAdvancingFront(gml_CellGI const* cell);
 // The number of mesh regions on the component's chain.
 int mms_RegionsOn(gml_GeometricComponent const* component);

@@ -223,6 +223,24 @@ TEST(mms_MRSweep2DLifecycle, DriverTakesPrismsThroughTheSteps) {
   EXPECT_EQ(mms_RunSweepSteps(invalid), "IsValid");
 }
 
+TEST(mms_MRSweep2DLifecycle, DriverTakesAMedialAxisSourceThroughTheSteps) {
+  // The source split in the auxiliary model, its pieces meshed as one.
+  for (int sides : {4, 6}) {
+    SCOPED_TRACE(sides);
+    mms_SweepSolid solid = mms_NGonPrism(sides);
+    mms_MRSweep2D region(solid.cell, false);
+    mms_SweepDriverOptions options;
+    options.pathDensity = 3;
+    ASSERT_EQ(mms_RunSweepSteps(region, options), "");
+    EXPECT_EQ(region.SourceTechnique(), mms_ST_MedialAxis);
+    EXPECT_FALSE(region.GetAuxSourceFaces().empty());
+    EXPECT_EQ(region.PathSeedPositions().size(), 12u);
+    std::unique_ptr<msh_Mesh2D> source = region.MeshSourceFaces();
+    ASSERT_NE(source, nullptr);
+    EXPECT_GT(source->NumElements(), 0);
+  }
+}
+
 namespace {
 
 // The coedge of the cell's face whose edge runs between the two points.

@@ -21,9 +21,8 @@ char const* const kVertexError = "mms_MRUniformSweep2D:Error: failed to set disc
 // A region taken through the steps, its source mesh and the translated
 // swept mesh.
 struct Swept {
-  // The advancing-front source (the medial-axis source needs the
-  // auxiliary model's copied cells); with `up` the sweep runs from the
-  // bottom whatever end the set-up chose.
+  // The advancing-front source; with `up` the sweep runs from the bottom
+  // whatever end the set-up chose.
   Swept(mms_SweepSolid s, double size, int layers, bool up = false) : solid(std::move(s)) {
     mms_UseAdvancingFront(solid.cell);
     region = std::make_unique<mms_MRSweep2D>(solid.cell, false);
