@@ -2,6 +2,10 @@
 
 #include <vector>
 
+att_Attrib::~att_Attrib() {
+  if (owner_) owner_->DetachAttrib(this);
+}
+
 void att_AttribOwner::AddAttrib(att_Attrib* a) {
   if (!a) return;
   a->next_ = head_;
@@ -46,6 +50,9 @@ void att_AttribOwner::ClearAttribs() {
   while (head_) {
     att_Attrib* a = head_;
     head_ = a->next_;
+    // Already off the chain: nothing for its destructor to unhook.
+    a->next_ = nullptr;
+    a->owner_ = nullptr;
     delete a;
   }
 }

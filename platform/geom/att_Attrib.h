@@ -12,7 +12,8 @@ public:
   att_Attrib() = default;
   att_Attrib(att_Attrib const&) : next_(nullptr), owner_(nullptr) {}
   att_Attrib& operator=(att_Attrib const&) = delete;
-  virtual ~att_Attrib() = default;
+  // Leaves the owner's chain wherever it sits on it.
+  virtual ~att_Attrib();
 
   // Identifies the attribute's class (component number << 16 + class number).
   virtual int AttribType() const = 0;
