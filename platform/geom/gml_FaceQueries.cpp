@@ -2,13 +2,18 @@
 
 #include "cax_Body.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepLProp_SLProps.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <ElSLib.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
+#include <Precision.hxx>
 #include <Geom_Surface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -171,4 +176,55 @@ void gml_GetConnectedFaces(gml_FaceGI const* face, omi_BlkBitVect& bits, bool th
   if (!throughVertices) return;
   for (gml_VertexGI* v : face->Vertices())
     for (gml_EdgeGI* e : v->Edges()) mark(e);
+}
+
+namespace {
+
+// Tangent planes within this angle meet smoothly.
+constexpr double kSmoothAngle = 0.01;
+constexpr int kSmoothSamples = 5;
+
+// The surface normal of the face at the edge's parameter t, or false where
+// the edge has no curve on the face or the normal is undefined.
+bool NormalOnEdge(TopoDS_Edge const& edge, TopoDS_Face const& face, BRepAdaptor_Surface const& surface, double t,
+                  gp_Dir& normal) {
+  double first = 0, last = 0;
+  Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+  if (curve.IsNull()) return false;
+  gp_Pnt2d const uv = curve->Value(t);
+  BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 1, Precision::Confusion());
+  if (!props.IsNormalDefined()) return false;
+  normal = props.Normal();
+  return true;
+}
+
+}  // namespace
+
+bool gml_FacesMeetSmoothly(gml_FaceGI const* a, gml_FaceGI const* b) {
+  if (!a || !b || a == b) return false;
+  TopoDS_Face const fa = TopoDS::Face(a->Shape()), fb = TopoDS::Face(b->Shape());
+  BRepAdaptor_Surface const sa(fa), sb(fb);
+  bool shared = false;
+  for (gml_EdgeGI const* e : a->Edges()) {
+    std::vector<gml_FaceGI*> const faces = e->Faces();
+    if (e->IsDegenerate() || std::find(faces.begin(), faces.end(), b) == faces.end()) continue;
+    TopoDS_Edge const edge = TopoDS::Edge(e->Shape());
+    double first = 0, last = 0;
+    BRep_Tool::Range(edge, first, last);
+    for (int k = 0; k < kSmoothSamples; ++k) {
+      double const t = first + (k + 0.5) / kSmoothSamples * (last - first);
+      gp_Dir na, nb;
+      if (!NormalOnEdge(edge, fa, sa, t, na) || !NormalOnEdge(edge, fb, sb, t, nb)) return false;
+      double const angle = na.Angle(nb);
+      if (std::min(angle, M_PI - angle) > kSmoothAngle) return false;
+    }
+    shared = true;
+  }
+  return shared;
+}
+
+void gml_SurfaceClosed(gml_FaceGI const* face, bool& inU, bool& inV) {
+  BRepAdaptor_Surface const s(TopoDS::Face(face->Shape()));
+  inU = s.IsUClosed();
+  inV = s.IsVClosed();
 }

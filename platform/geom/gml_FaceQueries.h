@@ -28,6 +28,14 @@ gsl_Vector gml_GetInwardNormalToFace(gml_CoedgeGI const* coedge, gsl_Point const
 // faces around it.
 void gml_GetConnectedFaces(gml_FaceGI const* face, omi_BlkBitVect& bits, bool throughVertices);
 
+// True when the faces share an edge along which their tangent planes agree
+// (the surface normals, either way round, within about half a degree, at
+// sample points of every shared edge).
+bool gml_FacesMeetSmoothly(gml_FaceGI const* a, gml_FaceGI const* b);
+
+// Whether the face's surface closes on itself in u and in v.
+void gml_SurfaceClosed(gml_FaceGI const* face, bool& inU, bool& inV);
+
 // True when every point of the face lies within `tolerance` of one plane.
 bool gml_QuasiPlanarFace(gml_FaceGI const* face, double tolerance);
 
