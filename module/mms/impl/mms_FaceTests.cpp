@@ -244,8 +244,10 @@ bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seame
     double tol = 0.01 * std::fabs(s.Length());
     return std::fabs(s.Length() - f.Length()) <= tol;
   };
-  // A face round its whole period is closed; the one-loop test decides.
-  if ((pu && covers(su, fu)) || (pv && covers(sv, fv))) return OneLoopTest(face, allowSeam, seamed);
+  // A face round its whole period is closed; the one-loop test decides,
+  // and the face stays a ring whatever seams that test reports.
+  bool loopSeamed = false;
+  if ((pu && covers(su, fu)) || (pv && covers(sv, fv))) return OneLoopTest(face, allowSeam, loopSeamed);
   return LoopBoxTest(face) || LoopPlaneTest(face);
 }
 
