@@ -204,6 +204,10 @@ bool mms_GridFace::FindCorners(double cornerAngle, double sharpAngle, double max
   return true;
 }
 
+void mms_GridFace::SetSides(std::array<gml_CoedgeList, 4> const& sides) {
+  for (std::size_t i = 0; i < 4; ++i) sides_[i] = std::make_unique<gml_CoedgeList>(sides[i]);
+}
+
 void mms_GridFace::ClearSides() {
   for (auto& s : sides_) s.reset();
 }

@@ -5,6 +5,7 @@
 // crosses it. Walks pass from a face to its neighbour through opposite
 // sides so that rows of rectangles line up. With it, the side arithmetic
 // of the rectangle kinds and the two tests of whether a face can take part.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
   gml_VertexGI const* LoopVertex(unsigned i) const { return loopVertices_[i]; }
   double Angle(unsigned i) const { return angles_[i]; }
   bool IsFlagged(unsigned i) const { return cornerFlags_[i] != 0; }
+  void ClearCornerFlag(unsigned i) { cornerFlags_[i] = 0; }
   unsigned NumCornerCandidates() const { return numCornerCandidates_; }
   gml_VertexGI const* GetCornerCandidate(int i) const;
   // Corner i as an index into the loop vertices; the walkers may set it.
@@ -62,6 +64,9 @@ public:
 
   // Side i (null until made).
   gml_CoedgeList const* Side(int i) const { return sides_[i].get(); }
+  // Replaces the four sides (a walk cuts the loop at corners of its own).
+  void SetSides(std::array<gml_CoedgeList, 4> const& sides);
+  void DeleteSides() { ClearSides(); }
   // The first side holding the coedge, else -1.
   int FindSideOfCoedge(gml_CoedgeGI const* coedge) const;
 
@@ -76,6 +81,8 @@ public:
   void SetDirection(int side);
   bool AlongFirst() const { return alongFirst_; }
   bool AlongSecond() const { return alongSecond_; }
+  void SetAlongFirst(bool on) { alongFirst_ = on; }
+  void SetAlongSecond(bool on) { alongSecond_ = on; }
 
   // The loop's vertices, angles and corner candidates (angles in radians);
   // false, keeping nothing, when the face cannot have four corners.

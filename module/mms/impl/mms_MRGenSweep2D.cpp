@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dns_Density.h"
-#include "gml_GCBitVect.h"
 #include "mms_FaceTests.h"
 #include "mms_GridFace.h"
 #include "mms_MRTopRect.h"
@@ -29,17 +28,25 @@ mms_MRGenSweep2D::mms_MRGenSweep2D(mms_MRGenSweep2D const& other)
       canResource_(other.canResource_),
       nonSrcTgtFaces_(other.nonSrcTgtFaces_),
       multiWayResult_(other.multiWayResult_),
-      multiWayComputed_(other.multiWayComputed_) {
+      multiWayComputed_(other.multiWayComputed_),
+      capS_(other.capS_),
+      capT_(other.capT_),
+      nS_(other.nS_),
+      nT_(other.nT_),
+      nB_(other.nB_),
+      bendChosen_(other.bendChosen_) {
   SetRegionType(mms_MRT_Sweep);
   nodePlacement_ = 3;
   gridFaces_.reserve(other.gridFaces_.size());
   for (auto const& g : other.gridFaces_) gridFaces_.push_back(std::make_unique<mms_GridFace>(*g));
+  IndexRecords();
   // The copy shares the rectangles, which belong to their faces.
   if (!other.sideRegions_.empty()) {
     std::size_t sides = other.sideFaces_ ? std::size_t(other.sideFaces_->NumFaces()) : 0;
     sideRegions_.assign(std::max(sides, other.sideRegions_.size()), nullptr);
     for (std::size_t i = 0; i < sides && i < other.sideRegions_.size(); ++i) sideRegions_[i] = other.sideRegions_[i];
   }
+  IndexSideFaces();
   targetLoopChains_.reserve(other.targetLoopChains_.size());
   for (auto const& chain : other.targetLoopChains_)
     targetLoopChains_.push_back(chain ? std::make_unique<gml_CoedgeList>(*chain) : nullptr);
@@ -102,15 +109,97 @@ std::vector<gml_FaceGI const*> mms_MRGenSweep2D::GetAuxSourceFaces() {
   return auxFaces_;
 }
 
+// ---- sweep-path queries
+
+bool mms_MRGenSweep2D::SourceVertexEnd(gml_VertexGI const* v) const {
+  return v && sourceVertexSet_.Test(uint32_t(v->GetGCIndex()));
+}
+
+bool mms_MRGenSweep2D::TargetVertexEnd(gml_VertexGI const* v) const {
+  return v && targetVertexSet_.Test(uint32_t(v->GetGCIndex()));
+}
+
+int mms_MRGenSweep2D::EndKind(gml_VertexGI const* v) const {
+  if (SourceVertexEnd(v)) return -1;
+  return TargetVertexEnd(v) ? 1 : 0;
+}
+
+bool mms_MRGenSweep2D::IsSourceVertex(gml_VertexGI const* vertex) { return SourceVertexEnd(vertex); }
+
+bool mms_MRGenSweep2D::IsTargetVertex(gml_VertexGI const* vertex) { return TargetVertexEnd(vertex); }
+
+gml_CoedgeGI const* mms_MRGenSweep2D::GetCoedgeOnSweepPath(bool& sameSense) const {
+  if (gml_CoedgeGI const* c = mms_MRBasicSweep2D::GetCoedgeOnSweepPath(sameSense)) return c;
+  for (bool atStart : {true, false})
+    for (auto const& chain : targetLoopChains_) {
+      if (!chain) continue;
+      for (gml_CoedgeGI const* c : chain->Coedges())
+        if (SourceVertexEnd(atStart ? c->StartVertex() : c->EndVertex())) {
+          sameSense = atStart;
+          return c;
+        }
+    }
+  return nullptr;
+}
+
+bool mms_MRGenSweep2D::IsEdgeInSweepPath(gml_CoedgeGI const* coedge) const {
+  if (mms_MRBasicSweep2D::IsEdgeInSweepPath(coedge)) return true;
+  return IsCoedgeInSweepPath(coedge);
+}
+
+bool mms_MRGenSweep2D::IsCoedgeInSweepPath(gml_CoedgeGI const* coedge) const {
+  if (!coedge) return false;
+  if (mms_MRBasicSweep2D::IsCoedgeInSweepPath(coedge)) return true;
+  int a = EndKind(coedge->StartVertex()), b = EndKind(coedge->EndVertex());
+  return a != b;
+}
+
+bool mms_MRGenSweep2D::IsCoedgeInSweepPath(gml_CoedgeGI const* coedge, bool forward, bool& sameSense) const {
+  if (!coedge) return false;
+  if (mms_MRBasicSweep2D::IsCoedgeInSweepPath(coedge, forward, sameSense)) return true;
+  int a = EndKind(coedge->StartVertex()), b = EndKind(coedge->EndVertex());
+  if (a == b) return false;
+  // Away from the source: a start on the source, or a free start ending on
+  // the target.
+  bool away = a == -1 || (a == 0 && b == 1);
+  sameSense = away ? forward : !forward;
+  return true;
+}
+
+int mms_MRGenSweep2D::GetApproxPathDensity() {
+  if (msh_PolyCurve* chain = FindSweepPathChain()) {
+    int n = 0;
+    for (int i = 0; i < chain->NumCoedges(); ++i) {
+      dns_EdgeDensity const* d = dns_GetDensity(chain->GetCoedge(i));
+      n += d ? d->NumElem() : 4;
+    }
+    pathDensity_ = n;
+    return pathDensity_;
+  }
+  for (mms_MRTopRect* rect : sideRegions_)
+    if (rect && rect->Kind() == mms_TRK_TwoLoopRing) {
+      pathDensity_ = rect->GetApproxDensityAcross();
+      break;
+    }
+  return pathDensity_;
+}
+
+void mms_MRGenSweep2D::SetPathDensityFromIntPro() {
+  if (!hasSweepPath_) return;
+  std::vector<gml_CoedgeGI const*> coedges;
+  if (msh_PolyCurve* chain = FindSweepPathChain())
+    coedges = chain->Coedges();
+  else if (!targetLoopChains_.empty() && targetLoopChains_.front())
+    coedges.assign(targetLoopChains_.front()->Coedges().begin(), targetLoopChains_.front()->Coedges().end());
+  else
+    return;
+  int n = 0;
+  for (gml_CoedgeGI const* c : coedges)
+    if (dns_EdgeDensity const* d = dns_GetDensity(c)) n += d->IntproNumElem();
+  pathDensity_ = n;
+}
+
 void mms_MRGenSweep2D::AddSweepEdges(gml_GCBitVect& edges) { AddSourceTargetEdges(edges); }
-
-bool mms_MRGenSweep2D::IsSourceVertex(gml_VertexGI const* vertex) {
-  return vertex && sourceVertexSet_.Test(uint32_t(vertex->GetGCIndex()));
-}
-
-bool mms_MRGenSweep2D::IsTargetVertex(gml_VertexGI const* vertex) {
-  return vertex && targetVertexSet_.Test(uint32_t(vertex->GetGCIndex()));
-}
 
 bool mms_MRGenSweep2D::CheckValidity() {
   if (!FindSourceAndTarget()) return false;
@@ -120,7 +209,9 @@ bool mms_MRGenSweep2D::CheckValidity() {
 
 void mms_MRGenSweep2D::ClearSweepData() {
   gridFaces_.clear();
+  recordIndex_.clear();
   sideRegions_.clear();
+  sideIndex_.clear();
   sourceSideIndex_.clear();
   throughFace_.clear();
   targetLoopChains_.clear();
@@ -141,6 +232,33 @@ gml_CoedgeList mms_MRGenSweep2D::GetCoedgesOfEdge(gml_GeometricComponent const* 
   return out;
 }
 
+// ---- queries of the side faces
+
+int mms_MRGenSweep2D::SidePositionOf(gml_FaceGI const* face) const {
+  auto it = sideIndex_.find(face);
+  return it == sideIndex_.end() ? -1 : it->second;
+}
+
+void mms_MRGenSweep2D::IndexSideFaces() {
+  sideIndex_.clear();
+  if (!sideFaces_) return;
+  for (int i = 0; i < sideFaces_->NumFaces(); ++i) sideIndex_.emplace(sideFaces_->Face(i), i);
+}
+
+std::unique_ptr<std::array<gml_CoedgeList, 4>> mms_MRGenSweep2D::GetFaceSides(gml_FaceGI const* face) const {
+  int i = SidePositionOf(face);
+  if (i < 0 || std::size_t(i) >= sideRegions_.size() || !sideRegions_[std::size_t(i)]) return nullptr;
+  mms_MRTopRect const* rect = sideRegions_[std::size_t(i)];
+  if (rect->Kind() == mms_TRK_TwoLoopRing) return nullptr;
+  auto sides = std::make_unique<std::array<gml_CoedgeList, 4>>();
+  for (int s = 0; s < rect->NumSides() && s < 4; ++s) {
+    mms_SideCurve const& side = rect->Side((unsigned char)s);
+    for (int k = 0; k < side.NumCoedges(); ++k) (*sides)[std::size_t(s)].Append(const_cast<gml_CoedgeGI*>(side.GetCoedge(k)));
+  }
+  if (rect->NumSides() == 3) (*sides)[3] = (*sides)[1];
+  return sides;
+}
+
 void mms_MRGenSweep2D::AppendNonSrcTgtFace(gml_FaceGI const* face) {
   if (face) nonSrcTgtFaces_.SetBit(uint32_t(face->GetGCIndex()));
 }
@@ -154,4 +272,47 @@ void mms_MRGenSweep2D::FlagNonSrcTgtFaces(mms_MRBasicSweep2D const* other) {
 
 bool mms_MRGenSweep2D::IsNonSrcTgtFace(gml_FaceGI const* face) const {
   return face && nonSrcTgtFaces_.Test(uint32_t(face->GetGCIndex()));
+}
+
+void mms_MRGenSweep2D::UpdateMeshTechVrts() {
+  sourceVertexSet_.Clear();
+  targetVertexSet_.Clear();
+  if (sourceFaces_)
+    for (gml_FaceGI const* f : sourceFaces_->Faces()) AddVertices(sourceVertexSet_, f);
+  if (targetFaces_)
+    for (gml_FaceGI const* f : targetFaces_->Faces()) AddVertices(targetVertexSet_, f);
+}
+
+// ---- other sweep directions
+
+std::unique_ptr<mms_MRGenSweep2D> mms_MRGenSweep2D::MakeRegionFromSource(gml_FaceGI const* face) {
+  if (!face) return nullptr;
+  if (IsFaceSource(face)) return std::make_unique<mms_MRGenSweep2D>(*this);
+  if (IsNonSrcTgtFace(face)) return nullptr;
+  if (IsFaceTarget(face)) {
+    if (!sourceFaces_ || sourceFaces_->NumFaces() != 1 || mms_FaceHasFreeSeamEdge(sourceFaces_->Face(0), cell_))
+      return nullptr;
+    auto copy = std::make_unique<mms_MRGenSweep2D>(*this);
+    copy->SwapCaps();
+    return copy;
+  }
+  if (!canResource_) return nullptr;
+  auto copy = std::make_unique<mms_MRGenSweep2D>(*this);
+  if (!copy->ReclassifyFromSource(face)) return nullptr;
+  return copy;
+}
+
+bool mms_MRGenSweep2D::IsMultiWaySweep() {
+  if (multiWayComputed_) return multiWayResult_;
+  multiWayComputed_ = true;
+  if (!sideFaces_ || sideFaces_->NumFaces() != 4) return false;
+  std::vector<gml_FaceGI const*> sides = sideFaces_->Faces();
+  for (gml_FaceGI const* f : sides) {
+    ++multiWayTrials_;
+    if (MakeRegionFromSource(f)) {
+      multiWayResult_ = true;
+      return true;
+    }
+  }
+  return false;
 }

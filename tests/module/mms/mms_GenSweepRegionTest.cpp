@@ -7,7 +7,9 @@
 
 #include "mms_MRGenSweep2D.h"
 #include "mms_SweepFixtures.h"
+#include "mms_MRTopRect.h"
 #include "mms_SweepProbe.h"
+#include "mms_TestRegion.h"
 
 namespace {
 
@@ -94,4 +96,27 @@ TEST(mms_GenSweepRegion, CopiesOnlyToCells) {
   mms_MeshRegion* made = mms_GetFirstMeshRegion(box.cell);
   EXPECT_EQ(made->DynTypeId(), 52690958u);
   mms_ClearMeshRegions(box.cell);
+}
+
+// A side rectangle that is not first on its face's chain is deleted
+// without breaking the chain.
+TEST(mms_GenSweepRegion, DeletedRectangleLeavesTheFaceChainIntact) {
+  mms_SweepSolid box = mms_SquarePrism();
+  mms_MRGenSweep2D region(box.cell, false);
+  ASSERT_TRUE(region.IsValid());
+  gml_FaceGI const* face = region.SideFaces()->Face(0);
+  mms_MRTopRect* rect = region.SideRegion(0);
+  ASSERT_EQ(rect->Owner(), face);
+  // Two more attributes round it: one before (at the head), one after.
+  auto* before = new mms_TestRegion(face, true, false, false);
+  const_cast<gml_FaceGI*>(face)->AddAttrib(before);
+  auto* after = new mms_TestRegion(face, true, true, false);
+  ASSERT_EQ(face->GetAttrib(), before);
+  ASSERT_EQ(before->Next(), rect);
+  ASSERT_EQ(rect->Next(), after);
+  delete rect;
+  EXPECT_EQ(face->GetAttrib(), before);
+  EXPECT_EQ(before->Next(), after);
+  EXPECT_EQ(after->Next(), nullptr);
+  EXPECT_EQ(CountRegions(face), 2);
 }
