@@ -188,6 +188,12 @@ public:
   int SidePositionOf(gml_FaceGI const* face) const;
 
 private:
+  // Walks from the stack's faces across their coedges within the cell:
+  // visit answers -1 to stop with false, 1 to go on from the face across,
+  // 0 to pass it over. A coedge without a partner in the cell stops the
+  // walk with false.
+  using VisitAcross = std::function<int(gml_FaceGI const* face, gml_FaceGI const* across, gml_CoedgeGI const* c)>;
+  bool WalkAcrossFaces(std::vector<gml_FaceGI const*> stack, VisitAcross const& visit) const;
   // Grows the caps from the stack's faces: a face across a coedge that is
   // not settled and that `accept` takes must be placed into the caps.
   using AcceptNeighbour = std::function<bool(gml_FaceGI const* face, gml_FaceGI const* across, gml_CoedgeGI const* c)>;

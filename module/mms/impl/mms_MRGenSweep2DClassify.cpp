@@ -2,7 +2,6 @@
 // which single face is the target and which faces are left to the side
 // walks, by comparing face normals with the reference normal of each cap.
 #include <cmath>
-#include <set>
 
 #include "gml_FaceQueries.h"
 #include "mms_FaceTests.h"
@@ -361,7 +360,7 @@ void mms_MRGenSweep2D::ExchangeCaps(gml_FaceGI const* f, gsl_Vector const& n, do
 
 // ---- growing the caps
 
-bool mms_MRGenSweep2D::GrowAcross(std::vector<gml_FaceGI const*> stack, AcceptNeighbour const& accept) {
+bool mms_MRGenSweep2D::WalkAcrossFaces(std::vector<gml_FaceGI const*> stack, VisitAcross const& visit) const {
   while (!stack.empty()) {
     gml_FaceGI const* x = stack.back();
     stack.pop_back();
@@ -369,13 +368,21 @@ bool mms_MRGenSweep2D::GrowAcross(std::vector<gml_FaceGI const*> stack, AcceptNe
       for (gml_CoedgeGI const* c : l->Coedges()) {
         gml_FaceGI const* g = FaceAcross(c);
         if (!g) return false;
-        if (IsSettled(g) || !accept(x, g, c)) continue;
-        if (!PlaceCapFace(g)) return false;
-        Settle(g);
-        stack.push_back(g);
+        int const step = visit(x, g, c);
+        if (step < 0) return false;
+        if (step > 0) stack.push_back(g);
       }
   }
   return true;
+}
+
+bool mms_MRGenSweep2D::GrowAcross(std::vector<gml_FaceGI const*> stack, AcceptNeighbour const& accept) {
+  return WalkAcrossFaces(std::move(stack), [&](gml_FaceGI const* x, gml_FaceGI const* g, gml_CoedgeGI const* c) {
+    if (IsSettled(g) || !accept(x, g, c)) return 0;
+    if (!PlaceCapFace(g)) return -1;
+    Settle(g);
+    return 1;
+  });
 }
 
 bool mms_MRGenSweep2D::GrowCapBySmoothNeighbours(gml_FaceGI const* f) {
@@ -622,19 +629,12 @@ void mms_MRGenSweep2D::ChooseTargetFromGridFaces() {
 
 bool mms_MRGenSweep2D::AreSourceFacesConnected() const {
   if (capS_.size() <= 1) return true;
-  std::set<gml_FaceGI const*> reached{capS_.front()};
-  std::vector<gml_FaceGI const*> stack{capS_.front()};
-  while (!stack.empty()) {
-    gml_FaceGI const* x = stack.back();
-    stack.pop_back();
-    for (gml_LoopGI const* l : x->Loops())
-      for (gml_CoedgeGI const* c : l->Coedges()) {
-        gml_FaceGI const* g = FaceAcross(c);
-        if (!g) return false;
-        if (InS(g) && reached.insert(g).second) stack.push_back(g);
-      }
-  }
-  return reached.size() == capS_.size();
+  gml_GCBitVect reached;
+  reached.Set(capS_.front());
+  bool const walked = WalkAcrossFaces({capS_.front()}, [&](gml_FaceGI const*, gml_FaceGI const* g, gml_CoedgeGI const*) {
+    return InS(g) && reached.Set(g) ? 1 : 0;
+  });
+  return walked && std::size_t(reached.Count()) == capS_.size();
 }
 
 bool mms_MRGenSweep2D::ShouldSwapCaps() const {
