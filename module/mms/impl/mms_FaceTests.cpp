@@ -60,6 +60,8 @@ double mms_GetMaterialAngle(gml_CoedgeGI const* coedge) {
   return kPi - LoopSense(coedge->Loop()) * Turn(coedge);
 }
 
+std::vector<double> mms_GetLoopMaterialAngles(gml_LoopGI const* loop) { return LoopAngles(loop); }
+
 void mms_FacePeriodic(gml_FaceGI const* face, bool& inU, bool& inV, double* uPeriod, double* vPeriod) {
   BRepAdaptor_Surface s(TopoDS::Face(face->Shape()), false);
   inU = s.IsUPeriodic();

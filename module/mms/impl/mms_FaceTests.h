@@ -14,6 +14,9 @@ class mms_MRTopRect;
 // The angle of the face's material at the start vertex of the coedge, in
 // radians (pi on a smooth boundary, pi/2 at the corner of a rectangle).
 double mms_GetMaterialAngle(gml_CoedgeGI const* coedge);
+// The same at the start of every coedge of the loop, in loop order; the
+// loop's sense is found once.
+std::vector<double> mms_GetLoopMaterialAngles(gml_LoopGI const* loop);
 // The unit tangent of the coedge, in the coedge's direction, at its start
 // or its end.
 gsl_Vector mms_CoedgeTangent(gml_CoedgeGI const* coedge, bool atStart);

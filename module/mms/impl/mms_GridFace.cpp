@@ -179,9 +179,17 @@ bool mms_GridFace::FindCorners(double cornerAngle, double sharpAngle, double max
   std::vector<double> angles;
   std::vector<unsigned char> flags;
   std::vector<int> candidates, flagged;
-  for (gml_CoedgeGI const* c : loop->Coedges()) {
-    double angle = 0.0;
-    if (!MaterialAngle(c, angle) || angle > maxAngle) return false;
+  // One pass over the loop for its sense, not one a vertex.
+  std::vector<double> loopAngles;
+  if (!mms_AcceptanceGuard([&] {
+        loopAngles = mms_GetLoopMaterialAngles(loop);
+        return true;
+      }))
+    return false;
+  for (std::size_t k = 0; k < loop->Coedges().size(); ++k) {
+    gml_CoedgeGI const* c = loop->Coedges()[k];
+    double const angle = loopAngles[k];
+    if (angle > maxAngle) return false;
     int index = int(vertices.size());
     vertices.push_back(c->StartVertex());
     angles.push_back(angle);
