@@ -307,6 +307,17 @@ gsl_Point gml_EdgeGI::ClosestPoint(gsl_Point const& p, double* t) const {
   gp_Pnt proj;
   double param = 0;
   ShapeAnalysis_Curve().Project(c, ToPnt(p), Precision::Confusion(), proj, param, false);
+  // Lines and circles are projected onto the whole curve: a foot beyond the
+  // edge's ends gives way to the nearer end.
+  double const low = c.FirstParameter(), high = c.LastParameter();
+  if (c.IsPeriodic() && param < low) param += c.Period() * std::ceil((low - param) / c.Period());
+  if (c.IsPeriodic() && param > high) param -= c.Period() * std::floor((param - low) / c.Period());
+  if (param < low - Precision::PConfusion() || param > high + Precision::PConfusion()) {
+    gp_Pnt const a = c.Value(low), b = c.Value(high);
+    bool const first = a.Distance(ToPnt(p)) <= b.Distance(ToPnt(p));
+    param = first ? low : high;
+    proj = first ? a : b;
+  }
   if (t) *t = param;
   return ToPoint(proj);
 }

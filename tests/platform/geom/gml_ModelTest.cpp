@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Circ.hxx>
+
 #include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
@@ -196,6 +200,48 @@ TEST(GeometricModel, CurvedFacesAndEdgesEvaluate) {
   EXPECT_NEAR(top->Area(), 16 - M_PI, 1e-6);
 
   EXPECT_NEAR(tst_Model(tst_LBracket)->Volume(), 10.0, 1e-9);
+}
+
+// The closest point of an edge lies on the edge: a point beyond an end of
+// a straight edge or of an arc is nearest that end, not the curve's
+// extension, and points on the edge are their own closest points.
+TEST(GeometricModel, EdgeClosestPointStaysOnTheEdge) {
+  struct Case {
+    char const* name;
+    gsl_Point p, closest;
+    bool arc;
+  };
+  Case const cases[] = {
+      {"beyond the end of a straight edge", {5, 0, 0}, {3, 0, 0}, false},
+      {"before the start of a straight edge", {-1, 0.5, 0}, {0, 0, 0}, false},
+      {"beside a straight edge", {1, 2, 0}, {1, 0, 0}, false},
+      {"on a straight edge", {2, 0, 0}, {2, 0, 0}, false},
+      {"on the circle beyond an arc's end", {-1, 0, 0}, {0, 1, 0}, true},
+      {"on the circle before an arc's start", {0, -1, 0}, {1, 0, 0}, true},
+      {"beside an arc", {2, 2, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, true},
+  };
+  auto l = tst_Model(tst_LBracket);
+  auto* straight = gml_Cast<gml_EdgeGI>(l->FindAt(gml_EdgeKind, gsl_Point(1.5, 0, 0)));
+  ASSERT_NE(straight, nullptr);
+  ASSERT_NEAR(straight->Length(), 3.0, 1e-9);
+  // A quarter of the unit circle from (1, 0) to (0, 1).
+  gp_Circ const circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.0);
+  gml_GeometricModel quarter(TopoDS_Shape(BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI / 2).Edge()));
+  gml_EdgeGI* arc = quarter.GetEdge(1);
+  ASSERT_NE(arc, nullptr);
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    gml_EdgeGI const* e = c.arc ? arc : straight;
+    double t = 0.0;
+    gsl_Point q = e->ClosestPoint(c.p, &t);
+    EXPECT_LT(q.Distance(c.closest), 1e-9);
+    EXPECT_LT(e->PointAt(t).Distance(q), 1e-9);
+    gml_Range r = e->ParamRange();
+    EXPECT_GE(t, r.low - 1e-12);
+    EXPECT_LE(t, r.high + 1e-12);
+    EXPECT_NEAR(e->DistanceTo(c.p), c.p.Distance(c.closest), 1e-9);
+    EXPECT_EQ(e->Contains(c.p, 1e-7), c.p.Distance(c.closest) < 1e-7);
+  }
 }
 
 // The shared face of two cells has one in front and one behind, and its
