@@ -260,6 +260,13 @@ std::vector<gml_GeometricComponent*> gml_GetSplitGCs(gml_GeometricModel const* m
   return model->FindByPersistentId(kind, persistentId);
 }
 
+gml_CellGI* gml_GetNewCellFromOriginalCell(gml_GeometricModel const* copy, gml_CellGI const* cell) {
+  if (!copy || !cell) return nullptr;
+  for (int i = 1; i <= copy->NumberOfCells(); ++i)
+    if (copy->GetCell(i)->PtrOriginalGC() == cell) return copy->GetCell(i);
+  return nullptr;
+}
+
 bool gml_Construct::Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation) {
   if (!gml_CheckModel(model)) return false;
   if (tool.IsNull() || operation < gml_Unite || operation > gml_Intersect) {

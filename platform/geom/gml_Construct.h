@@ -87,6 +87,8 @@ public:
 // The components of the kind that the entity with the persistent id became
 // (itself when it was not split), in index order; empty when it is gone.
 std::vector<gml_GeometricComponent*> gml_GetSplitGCs(gml_GeometricModel const* model, int kind, int persistentId);
+// The cell of the copy whose original component is `cell`, or null.
+gml_CellGI* gml_GetNewCellFromOriginalCell(gml_GeometricModel const* copy, gml_CellGI const* cell);
 
 // Boolean operations of a tool body on a model.
 enum gml_BooleanOp { gml_Unite = 0, gml_Subtract = 1, gml_Intersect = 2 };
@@ -240,6 +242,10 @@ public:
   // The n faces, face i carried by matrices[i] (identity when null), as one
   // sheet tool. Any count is taken.
   static gml_ToolGeometry* ShellFromFaces(int n, gml_FaceGI const* const* faces, gsl_Matrix const* matrices);
+  // The sheet spanned by the closed chain of the wires' edges, carried by
+  // m: planar when they lie in one plane, else a filling surface. Null when
+  // a wire is missing or the edges do not close.
+  static gml_ToolGeometry* ShellFromCoedges(std::vector<gml_ToolGeometry const*> const& wires, gsl_Matrix const& m);
   // The n profile coedges, carried by m, swept straight along w: a sheet.
   static gml_ToolGeometry* ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m,
                                                  gsl_Vector const& w);

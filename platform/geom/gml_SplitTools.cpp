@@ -36,6 +36,7 @@
 #include <gp_Torus.hxx>
 
 #include "gml_Construct.h"
+#include "gml_ToolBuild.h"
 #include "gsl_Util.h"
 
 namespace {
@@ -480,6 +481,35 @@ gml_ToolGeometry* gml_Construct::ShellFromFaces(int n, gml_FaceGI const* const* 
     b.Add(sheet, placed);
   }
   return new gml_ToolGeometry(sheet);
+}
+
+gml_ToolGeometry* gml_Construct::ShellFromCoedges(std::vector<gml_ToolGeometry const*> const& wires,
+                                                  gsl_Matrix const& m) {
+  cax_ClearError();
+  for (gml_ToolGeometry const* w : wires)
+    if (!w || w->IsEmpty()) {
+      gml_MarkConstructionFailed();
+      gml_BadConstructionInput("A wire of the sheet is missing");
+      return nullptr;
+    }
+  return gml_BuildTool("The wires bound no sheet", [&](TopoDS_Shape& sheet) {
+    BRepBuilderAPI_MakeWire chain;
+    for (gml_ToolGeometry const* w : wires)
+      for (TopExp_Explorer e(w->Shape(), TopAbs_EDGE); e.More(); e.Next()) chain.Add(TopoDS::Edge(e.Current()));
+    if (!chain.IsDone() || !chain.Wire().Closed()) return false;
+    BRepBuilderAPI_MakeFace planar(chain.Wire(), true);
+    if (planar.IsDone()) {
+      sheet = Carried(planar.Face(), m);
+      return !sheet.IsNull();
+    }
+    BRepOffsetAPI_MakeFilling filling;
+    for (TopExp_Explorer e(chain.Wire(), TopAbs_EDGE); e.More(); e.Next())
+      filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
+    filling.Build();
+    if (!filling.IsDone()) return false;
+    sheet = Carried(filling.Shape(), m);
+    return !sheet.IsNull();
+  });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -52,6 +53,54 @@ TEST(ToolConstructions, WiresAndTheirRefusals) {
       gml_Construct::WireArcFromCenter(gsl_Point(0, 0, 0), gsl_Point(2, 0, 0), gsl_Vector(0, 0, 1), 90.0));
   ASSERT_TRUE(arc);
   EXPECT_NEAR(gml_GeometricModel(arc->Shape()).GetEdge(1)->Length(), M_PI, 1e-9);
+}
+
+// A sheet spanned by straight wires through corners in order: planar when
+// they lie in a plane, a filling surface over a skew quadrilateral, carried
+// by the transformation; an open chain or a missing wire gives none.
+TEST(ToolConstructions, ShellFromCoedgesSpansClosedChains) {
+  struct Case {
+    char const* name;
+    std::vector<gsl_Point> corners;
+    bool closed;
+    double area;  // negative: not checked
+  };
+  Case const cases[] = {
+      {"planar square", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, true, 4.0},
+      {"planar triangle", {{0, 0, 0}, {3, 0, 0}, {0, 4, 0}}, true, 6.0},
+      {"skew quadrilateral", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}}, true, -1.0},
+      {"open chain", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false, 0.0},
+  };
+  gsl_Matrix const shift = gsl_Matrix::Translation(gsl_Vector(0, 0, 5));
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<gml_ToolGeometry>> wires;
+    std::size_t const n = c.corners.size();
+    for (std::size_t i = 0; i < (c.closed ? n : n - 1); ++i)
+      wires.emplace_back(gml_Construct::WireTwoPoints(c.corners[i], c.corners[(i + 1) % n]));
+    std::vector<gml_ToolGeometry const*> chain;
+    for (auto const& w : wires) chain.push_back(w.get());
+    std::unique_ptr<gml_ToolGeometry> sheet(gml_Construct::ShellFromCoedges(chain, shift));
+    if (!c.closed) {
+      EXPECT_EQ(sheet, nullptr);
+      EXPECT_FALSE(gml_Construct::Success());
+      continue;
+    }
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->OK());
+    gml_GeometricModel m(sheet->Shape());
+    EXPECT_EQ(m.NumberOfFaces(), 1);
+    EXPECT_EQ(m.NumberOfEdges(), int(n));
+    if (c.area > 0.0) {
+      EXPECT_NEAR(m.Area(), c.area, 1e-9);
+    }
+    // Every corner, moved by the transformation, is a vertex of the sheet.
+    for (gsl_Point const& p : c.corners)
+      EXPECT_NE(m.FindAt(gml_VertexKind, p + gsl_Vector(0, 0, 5), 1e-6), nullptr);
+  }
+  std::unique_ptr<gml_ToolGeometry> one(gml_Construct::WireTwoPoints(gsl_Point(0, 0, 0), gsl_Point(1, 0, 0)));
+  EXPECT_EQ(gml_Construct::ShellFromCoedges({one.get(), nullptr}, gsl_Matrix()), nullptr);
+  EXPECT_EQ(cax_GetErrorNumber(), cax_BadInputError);
 }
 
 TEST(ToolConstructions, PrismRevolveSweepAndLoftMakeSolids) {
