@@ -108,6 +108,22 @@ void gml_SetSeedControlData(gml_GeometricComponent const* edge, cax_SeedControls
   if (edge) FindOrAdd<SeedControlAttrib>(edge, SeedControlAttribType)->controls = controls;
 }
 
+namespace {
+// Replaces the attribute of the type on `to` by a copy of the one on `from`.
+void CopyAttrib(gml_GeometricComponent const* from, gml_GeometricComponent const* to, int type) {
+  auto* owner = const_cast<gml_GeometricComponent*>(to);
+  if (att_Attrib* old = owner->FindAttrib(type)) owner->RemoveAttrib(old);
+  if (att_Attrib const* a = from->FindAttrib(type))
+    if (att_Attrib* copy = a->CopyForOwnerCopy()) owner->AppendAttrib(copy);
+}
+}  // namespace
+
+bool gml_CopyPropFromTo(gml_GeometricComponent const* from, gml_GeometricComponent const* to, int kind) {
+  if (!from || !to || (kind != cax_PK_MeshControls && kind != cax_PK_ElementTypes)) return false;
+  if (from != to) CopyAttrib(from, to, kind == cax_PK_MeshControls ? MeshControlAttribType : ElemTypeAttribType);
+  return true;
+}
+
 cax_ElemControls gml_GetElementTypeData(gml_GeometricComponent const* gc, unsigned scope) {
   ElemTypeAttrib const* a = Find<ElemTypeAttrib>(gc, ElemTypeAttribType);
   if (!a) return cax_ElemControls();

@@ -49,6 +49,15 @@ private:
 cax_MeshControls gml_GetMeshControlData(gml_GeometricComponent const* gc);
 void gml_SetMeshControlData(gml_GeometricComponent const* gc, cax_MeshControls const& controls);
 
+// Kinds of the meshing properties stored on a component.
+enum cax_PropertyKind { cax_PK_MeshControls = 5, cax_PK_ElementTypes = 6 };
+
+// Gives `to` the property of the kind that `from` has (its mesh controls,
+// or its element-type data of every scope), replacing its own; `to` keeps
+// none when `from` has none. False for another kind or a missing
+// component.
+bool gml_CopyPropFromTo(gml_GeometricComponent const* from, gml_GeometricComponent const* to, int kind);
+
 // The seed control of an edge: how its seeds are made (kind; 2 by size and
 // 5 by curvature and size are the kinds whose size stands for the edge's
 // spacing) and the size.

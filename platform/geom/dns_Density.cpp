@@ -77,6 +77,11 @@ void dns_EdgeDensity::SetIntproNumElem(int n) {
   Place(f);
 }
 
+void dns_EdgeDensity::SetIntproSeedFractions(std::vector<double> const& fractions) {
+  if (fractions.size() < 2) return;
+  Place(fractions);
+}
+
 void dns_EdgeDensity::InitIntproSeeds() {
   if (numElem_ != userNumElem_ && !userFractions_.empty()) Place(userFractions_);
 }

@@ -54,6 +54,10 @@ public:
   void SetInConflict(bool c) { inConflict_ = c; }
   // Uniform seeds for a propagated count; the user's count stays.
   void SetIntproNumElem(int n);
+  // Propagated seeds at normalised arc lengths (0 and 1 included,
+  // increasing) counted from the first element vertex; the user's count
+  // stays.
+  void SetIntproSeedFractions(std::vector<double> const& fractions);
   // The seeds of the user's count again.
   void InitIntproSeeds();
   // Seed parameters on the edge, from FirstElemVertex, element count plus one.
