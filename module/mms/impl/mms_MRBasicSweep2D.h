@@ -14,14 +14,13 @@
 
 #include "gml_GCBitVect.h"
 #include "gml_Lists.h"
+#include "mms_AuxiliaryGM.h"
 #include "mms_MeshRegion.h"
-#include "mms_TopEdgeChildMap.h"
 #include "msh_Mesh.h"
 #include "msh_PolyCurve.h"
 #include "msh_PolyFace.h"
 
 class dns_EdgeDensity;
-class mms_AuxiliaryGM;
 class mms_MRMidPtSub2D;
 
 // How the source faces are meshed.
@@ -198,9 +197,10 @@ public:
   std::vector<gml_FaceGI const*> const& AuxFaces() const { return auxFaces_; }
   std::vector<int> const& AuxFacesPerSource() const { return auxFacesPerSource_; }
   // One record per distinct edge of the source faces that are not derived:
-  // its coedge and the pieces' coedges on it. Null unless medial axis.
+  // its coedge and the pieces' coedges on it (one per piece of its edge).
+  // Null unless medial axis.
   void BuildEdgeChildMaps();
-  std::vector<std::unique_ptr<mms_TopEdgeChildMap>> const* GetTopEdgeChildMap() const;
+  std::vector<std::unique_ptr<mms_AuxCoedgeMap>> const* GetTopEdgeChildMap() const;
   // Advancing front: the source faces whose quad-morph region has a mapped
   // pattern, and whether the face is one of them while the cell allows the
   // structured algorithm.
@@ -305,7 +305,7 @@ protected:
   int pathDensity_ = 0;
   std::vector<bool> pathChainSenses_;
   int nodePlacement_ = 4;
-  std::vector<std::unique_ptr<mms_TopEdgeChildMap>> edgeChildMaps_;
+  std::vector<std::unique_ptr<mms_AuxCoedgeMap>> edgeChildMaps_;
   std::vector<gml_FaceGI const*> auxFaces_;
   std::vector<int> auxFacesPerSource_;
   bool nextToStructuredHex_ = false;

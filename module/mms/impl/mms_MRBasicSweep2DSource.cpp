@@ -201,10 +201,11 @@ void mms_MRBasicSweep2D::BuildEdgeChildMaps() {
       for (gml_CoedgeGI* c : l->Coedges())
         if (!collected.EdgeInList(c)) collected.Append(c);
   }
-  for (gml_CoedgeGI const* c : collected.Coedges()) edgeChildMaps_.push_back(std::make_unique<mms_TopEdgeChildMap>(c, auxFaces));
+  for (gml_CoedgeGI const* c : collected.Coedges())
+    edgeChildMaps_.push_back(std::make_unique<mms_AuxCoedgeMap>(c, auxFaces.data(), int(auxFaces.size())));
 }
 
-std::vector<std::unique_ptr<mms_TopEdgeChildMap>> const* mms_MRBasicSweep2D::GetTopEdgeChildMap() const {
+std::vector<std::unique_ptr<mms_AuxCoedgeMap>> const* mms_MRBasicSweep2D::GetTopEdgeChildMap() const {
   return MeshSourceWithMedialAxis() ? &edgeChildMaps_ : nullptr;
 }
 

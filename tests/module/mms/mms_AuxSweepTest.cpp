@@ -135,7 +135,7 @@ TEST_P(AuxSweep, PiecesMeshIntoTheSourceMesh) {
   EXPECT_EQ(probe->GetTopEdgeChildMap()->size(), source->Coedges().size());
   for (auto const& map : *probe->GetTopEdgeChildMap()) {
     int sum = 0;
-    for (gml_CoedgeGI const* c : map->Children()) sum += dns_GetDensity(c)->NumUserElems();
+    for (gml_CoedgeGI const* c : map->Coedges()->Coedges()) sum += dns_GetDensity(c)->NumUserElems();
     dns_GetDensity(map->Coedge())->SetIntproNumElem(sum);
   }
   std::unique_ptr<msh_Mesh2D> mesh = probe->MeshSourceFaces();

@@ -128,7 +128,7 @@ TEST(mms_MRBasicSweep2D, EdgeChildMaps) {
   ASSERT_NE(maps, nullptr);
   ASSERT_EQ(maps->size(), 4u);
   std::vector<std::size_t> children;
-  for (auto const& m : *maps) children.push_back(m->Children().size());
+  for (auto const& m : *maps) children.push_back(std::size_t(m->Coedges()->Length()));
   std::multiset<std::size_t> counts(children.begin(), children.end());
   EXPECT_EQ(counts, (std::multiset<std::size_t>{1, 1, 3, 3}));
   s.probe->SetTechniqueForTest(mms_ST_AdvancingFront);
