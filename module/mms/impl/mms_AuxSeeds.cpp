@@ -110,23 +110,48 @@ void mms_ClearSystemSeeds(gml_FaceGI const* face) {
       if (d->SeedCreator() == dns_SC_Mesher) e->RemoveAttrib(d);
 }
 
+namespace {
+// Where a point lies along the edge: its normalised arc length from the
+// density's first element vertex.
+double FractionAlong(gml_EdgeGI const* edge, dns_EdgeDensity const& d, gsl_Point const& p) {
+  double const length = edge->Length();
+  if (length <= 0.0) return 0.0;
+  double t = 0.0;
+  edge->ClosestPoint(p, &t);
+  double const s = edge->ArcLength(edge->ParamRange().low, t) / length;
+  return d.FirstElemVertex() == edge->StartVertex() ? s : 1.0 - s;
+}
+}  // namespace
+
 void mms_MoveEdgeSeedsToOriginalEdges(gml_FaceGI const* const* faces, int count) {
-  std::map<gml_EdgeGI const*, int> sums;
+  // Each original edge takes the seeds of its pieces where they are.
+  std::map<gml_EdgeGI const*, std::vector<gsl_Point>> seeds;
   std::vector<gml_EdgeGI const*> order;
   for (gml_EdgeGI* e : EdgesOf(faces, count)) {
     gml_EdgeGI const* original = OriginalEdge(e);
     dns_EdgeDensity const* d = dns_GetDensity(e);
     if (!original || !d) continue;
-    if (!sums.count(original)) order.push_back(original);
-    sums[original] += std::max(1, d->IntproNumElem());
+    std::vector<gsl_Point>& points = seeds[original];
+    if (points.empty()) order.push_back(original);
+    std::vector<gsl_Point> more = d->GetIntproSeedPosns();
+    points.insert(points.end(), more.begin(), more.end());
   }
+  constexpr double kSame = 1e-9;
   for (gml_EdgeGI const* original : order) {
     dns_EdgeDensity* d = dns_GetDensity(original);
-    if (!d) {
+    bool const made = !d;
+    if (made) {
       d = dns_SetDensity(const_cast<gml_EdgeGI*>(original));
       d->SetSeedCreator(dns_SC_Mesher);
-      d->SetNumUserElems(sums[original]);
     }
-    d->SetIntproNumElem(sums[original]);
+    std::vector<double> f{0.0, 1.0};
+    for (gsl_Point const& p : seeds[original]) {
+      double const s = FractionAlong(original, *d, p);
+      if (s > kSame && s < 1.0 - kSame) f.push_back(s);
+    }
+    std::sort(f.begin(), f.end());
+    f.erase(std::unique(f.begin(), f.end(), [](double a, double b) { return b - a < kSame; }), f.end());
+    if (made) d->SetSeedFractions(f);
+    d->SetIntproSeedFractions(f);
   }
 }

@@ -21,7 +21,7 @@ void mms_DeriveDensityFromOriginal(gml_FaceGI const* const* faces, int count);
 bool mms_PropagateSplitSeeds(gml_FaceGI const* const* faces, int count, bool opposite);
 // Deletes the densities the mesher made (not the user) on the face's edges.
 void mms_ClearSystemSeeds(gml_FaceGI const* face);
-// Sets on every original edge of the faces' edges the seeds its pieces
-// carry: their propagated counts summed, the seeds at the pieces' seed
-// points.
+// Sets on every original edge of the faces' edges the propagated seeds of
+// its pieces, at their positions (shared end seeds once); an edge without a
+// density gets one, made by the mesher.
 void mms_MoveEdgeSeedsToOriginalEdges(gml_FaceGI const* const* faces, int count);

@@ -4,14 +4,10 @@
 #include <new>
 
 #include <BRep_Builder.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
-#include <TopoDS_Face.hxx>
 
 #include "as2_AutoSubdivider2D.h"
+#include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "gml_Construct.h"
@@ -276,7 +272,7 @@ void mms_AuxiliaryGM::TransferToSplitFaces(gml_FaceGI const* modelFace, gml_Face
   mms_MeshabilityAttribs const* from = mms_GetMeshabilityAttribs(modelFace);
   for (int i = 0; i < count; ++i) {
     gml_FaceGI const* f = faces[i];
-    gml_SetMeshControlData(f, gml_GetMeshControlData(modelFace));
+    for (int kind : {int(cax_PK_MeshControls), int(cax_PK_ElementTypes)}) gml_CopyPropFromTo(modelFace, f, kind);
     mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(f);
     if (!a) a = new mms_MeshabilityAttribs(f);
     if (!from) continue;
@@ -343,9 +339,7 @@ bool mms_AuxiliaryGM::GetCellSectionFaces(gml_CellGI const* cell, gsl_Vector con
 bool mms_AuxiliaryGM::SplitCell(gml_CellGI const* cell, gsl_Vector const* radialDirection,
                                 gsl_Vector const* axisDirection, gsl_Point const* axisPoint, bool option) {
   if (!cell || !radialDirection || !axisDirection || !axisPoint) return false;
-  gml_CellGI* copyCell = nullptr;
-  for (int i = 1; i <= copy_->NumberOfCells() && !copyCell; ++i)
-    if (copy_->GetCell(i)->PtrOriginalGC() == cell) copyCell = copy_->GetCell(i);
+  gml_CellGI* copyCell = gml_GetNewCellFromOriginalCell(copy_.get(), cell);
   if (!copyCell) return false;
   PieceModel piece = MakePieceModel(copyCell->Shape());
   if (piece.model->NumberOfCells() != 1) return false;
@@ -375,18 +369,17 @@ bool mms_AuxiliaryGM::SplitCellByHalfPlane(gml_CellGI* copyCell, gsl_Vector cons
                                            gsl_Vector const& axisDirection, gsl_Point const& axisPoint) {
   gsl_Point corners[4];
   GetHalfPlaneCorners(radialDirection, axisDirection, axisPoint, corners);
-  BRepBuilderAPI_MakeWire wire;
+  std::vector<std::unique_ptr<gml_ToolGeometry>> wires;
   for (int i = 0; i < 4; ++i) {
-    std::unique_ptr<gml_ToolGeometry> side(gml_Construct::WireTwoPoints(corners[i], corners[(i + 1) % 4]));
-    if (!side || !side->OK()) return false;
-    for (TopExp_Explorer e(side->Shape(), TopAbs_EDGE); e.More(); e.Next()) wire.Add(TopoDS::Edge(e.Current()));
+    wires.emplace_back(gml_Construct::WireTwoPoints(corners[i], corners[(i + 1) % 4]));
+    if (!wires.back() || !wires.back()->OK()) return false;
   }
-  if (!wire.IsDone()) return false;
-  BRepBuilderAPI_MakeFace face(wire.Wire(), true);
-  if (!face.IsDone()) return false;
-  gml_ToolGeometry sheet(TopoDS_Shape(face.Face()));
-  if (!sheet.OK()) return false;
-  return gml_Split::SLDCells(sheet, gsl_Matrix(), &copyCell, 1, gsl_Matrix());
+  std::vector<gml_ToolGeometry const*> chain;
+  for (auto const& w : wires) chain.push_back(w.get());
+  std::unique_ptr<gml_ToolGeometry> sheet(gml_Construct::ShellFromCoedges(chain, gsl_Matrix()));
+  wires.clear();
+  if (!sheet || !sheet->OK()) return false;
+  return gml_Split::SLDCells(*sheet, gsl_Matrix(), &copyCell, 1, gsl_Matrix());
 }
 
 gml_FaceGI* mms_AuxiliaryGM::FindSectionFace(gml_GeometricModel const& cellModel) const {

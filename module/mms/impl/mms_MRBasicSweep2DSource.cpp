@@ -273,7 +273,7 @@ void mms_MRBasicSweep2D::SetAuxFaceMeshability(gml_FaceGI const* face,
                                                std::vector<gml_FaceGI const*> const* noTransitionFaces,
                                                bool singlePiece) {
   bool const flags = MeshSourceWithMedialAxis() || (TouchesAxis() && IsFaceOnAxis(face));
-  gml_SetMeshControlData(face, gml_GetMeshControlData(cell_));
+  for (int kind : {int(cax_PK_MeshControls), int(cax_PK_ElementTypes)}) gml_CopyPropFromTo(cell_, face, kind);
   mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(face);
   if (!a) a = new mms_MeshabilityAttribs(face);  // the face's chain owns it
   a->InitMeshability();

@@ -125,6 +125,72 @@ TEST_F(AutoQuadMA, SplitFacesMeshAsOneConformingQuadMesh) {
   }
 }
 
+// Faces of solids: the split faces lie on a copy of the solid's cell, and
+// after seed propagation each edge of the face takes its pieces' seeds
+// where they are, so the merged mesh has a node at every seed of the
+// face's edges and none elsewhere on them.
+TEST_F(AutoQuadMA, FacesOfSolidsTakeBackTheSeedPositions) {
+  struct Case {
+    char const* name;
+    tst_BodyKind body;
+    gsl_Point onFace;  // nearest the face's centroid
+    double area;
+  };
+  Case const cases[] = {
+      {"top of the L prism", tst_LBracket, gsl_Point(1.1, 1.1, 2.0), 5.0},
+      {"top of the block with a hole", tst_BoxWithHole, gsl_Point(2.0, 2.0, 1.0), 16.0 - M_PI},
+  };
+  int uneven = 0;
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = tst_Model(c.body);
+    gml_FaceGI* face = tst_FaceNear(*model, c.onFace);
+    SeedBySize(face, 0.25);
+    mms_MRAutoQuadMA r(face, true);
+    r.AutoPartition();
+    r.UpdateAfterAutoPartition();
+    ASSERT_TRUE(r.IsValid());
+    int count = 0;
+    std::unique_ptr<gml_FaceGI const*[]> split = r.GetAuxMappableFaces(count);
+    ASSERT_GE(count, 2);
+    for (int i = 0; i < count; ++i) {
+      gml_CellGI const* cell = split[i]->PtrFrontCell() ? split[i]->PtrFrontCell() : split[i]->PtrBackCell();
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->PtrOriginalGC(), model->GetCell(1));
+    }
+    ASSERT_TRUE(mms_BalancePieceSeeds(split.get(), count));
+    r.UpdateAfterIntPro();
+    std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
+    ASSERT_TRUE(mesh);
+    mms_ExpectQuadMeshOfFace(*mesh, face, c.area);
+    for (gml_EdgeGI* e : face->Edges()) {
+      dns_EdgeDensity const* d = dns_GetDensity(e);
+      std::vector<gsl_Point> seeds = d->GetIntproSeedPosns();
+      if (e->IsClosed()) seeds.pop_back();  // its ends are one seed
+      int on = 0;
+      for (int n = 0; n < mesh->NumNodes(); ++n) {
+        double const* p = mesh->ConstGetNodeData().Coords(n);
+        gsl_Point q(p[0], p[1], p[2]);
+        if (e->DistanceTo(q) > 1e-7) continue;
+        ++on;
+        double nearest = 1e300;
+        for (gsl_Point const& s : seeds) nearest = std::min(nearest, s.Distance(q));
+        EXPECT_LT(nearest, 1e-7) << "a node on the edge away from its seeds";
+      }
+      EXPECT_EQ(on, int(seeds.size()));
+      // Seeds not evenly spaced show that positions, not counts, came back.
+      std::vector<double> const& t = d->GetIntproSeedParams();
+      double const step = e->Length() / d->IntproNumElem();
+      for (std::size_t i = 1; i < t.size(); ++i)
+        if (std::fabs(e->ArcLength(std::min(t[i - 1], t[i]), std::max(t[i - 1], t[i])) - step) > 1e-6 * step) {
+          ++uneven;
+          break;
+        }
+    }
+  }
+  EXPECT_GE(uneven, 1);
+}
+
 // A face of one piece is meshed by that piece's region, here one on the
 // other side only: its mesh is the face's, without a merge.
 TEST_F(AutoQuadMA, OnePieceIsMeshedByItsRegionOnEitherSide) {

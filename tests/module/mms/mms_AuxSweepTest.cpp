@@ -4,11 +4,16 @@
 // quadrilateral source mesh, without the part's geometry changing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "cax_ElemControls.h"
+#include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "mms_AuxiliaryGM.h"
 #include "mms_MeshabilityAttribs.h"
@@ -99,8 +104,14 @@ TEST_P(AuxSweep, PiecesLieOnACopyOfTheCell) {
 }
 
 // The pieces take the face's seeds, in counts that add up to each edge's,
-// and every edge of a piece is seeded.
+// every edge of a piece is seeded, and the pieces take the cell's mesh
+// controls and element types.
 TEST_P(AuxSweep, PiecesTakeTheSeedsOfTheFace) {
+  cax_MeshControls const sweep(7, 3, 0, 1, 0.0);
+  gml_SetMeshControlData(cell, sweep);
+  cax_ElemCtrlParams brick;
+  brick.SetElemType(cow_String("C3D8R"));
+  gml_SetElementTypeData(cell, 0, cax_ElemControls(brick, cax_ElemCtrlParams(), cax_ElemCtrlParams()));
   probe->ComputeAuxFaces(true);
   probe->SetSourceMeshability();
   std::map<gml_GeometricComponent const*, int> sums;
@@ -109,6 +120,8 @@ TEST_P(AuxSweep, PiecesTakeTheSeedsOfTheFace) {
     mms_MeshabilityAttribs const* a = mms_GetMeshabilityAttribs(piece);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->CanBeMapped());
+    EXPECT_EQ(gml_GetMeshControlData(piece), sweep);
+    EXPECT_EQ(gml_GetElementTypeData(piece, 0).GetLineQuadHexElem().Std(), "C3D8R");
     for (gml_EdgeGI const* e : piece->Edges()) {
       ASSERT_NE(dns_GetDensity(e), nullptr);
       if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;

@@ -10,6 +10,7 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 
+#include "cax_ElemControls.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
@@ -306,6 +307,10 @@ TEST_F(AuxiliaryGM, PreparedSplitFacesTakeTheFaceSettings) {
   gml_FaceGI* face = model->GetFace(1);
   auto* attribs = new mms_MeshabilityAttribs(face);
   for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumUserElems(4);
+  gml_SetMeshControlData(face, cax_MeshControls(3, 1, 2, 1, 0.0));
+  cax_ElemCtrlParams shell;
+  shell.SetElemType(cow_String("S4R"));
+  gml_SetElementTypeData(face, 0, cax_ElemControls(shell, cax_ElemCtrlParams(), cax_ElemCtrlParams()));
   mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
   bool attempted = false;
   Split s = GetSplit(*aux, face, attempted);
@@ -317,6 +322,9 @@ TEST_F(AuxiliaryGM, PreparedSplitFacesTakeTheFaceSettings) {
   ASSERT_NE(a, nullptr);
   EXPECT_FALSE(a->SystemPreventsTrans());
   EXPECT_TRUE(a->SystemMappable());
+  // The face's mesh controls and element types, as its own.
+  EXPECT_EQ(gml_GetMeshControlData(s.faces[0]), cax_MeshControls(3, 1, 2, 1, 0.0));
+  EXPECT_EQ(gml_GetElementTypeData(s.faces[0], 0).GetLineQuadHexElem().Std(), "S4R");
   for (gml_EdgeGI* e : s.faces[0]->Edges()) {
     ASSERT_NE(dns_GetDensity(e), nullptr);
     EXPECT_EQ(dns_GetDensity(e)->NumUserElems(), 4);
