@@ -5,10 +5,14 @@
 // several faces merged, every element facing the sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
@@ -374,9 +378,30 @@ TEST(mms_MRBasicSweep2D, SweepDirectionFollowsThePathProperty) {
   EXPECT_FALSE(probe.GetSweepDirection(d));
 }
 
-// Prisms with one and two source faces (the cube whose ends are split in
-// two): with the path along a vertical edge, every element of the source
-// mesh faces up the cell, for free quadrilaterals and for triangles.
+namespace {
+// The unit cube whose bottom and top are each split at x = 1/3 and 2/3
+// into three faces.
+mms_SweepSolid CubeWithEndsInThree() {
+  double const a = 1.0 / 3.0, b = 2.0 / 3.0;
+  std::vector<std::vector<std::array<double, 3>>> faces;
+  for (double z : {0.0, 1.0})
+    for (auto [x0, x1] : {std::pair{0.0, a}, {a, b}, {b, 1.0}}) {
+      std::vector<std::array<double, 3>> f{{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}};
+      if (z == 0.0) std::reverse(f.begin(), f.end());
+      faces.push_back(f);
+    }
+  faces.push_back({{0, 0, 0}, {a, 0, 0}, {b, 0, 0}, {1, 0, 0}, {1, 0, 1}, {b, 0, 1}, {a, 0, 1}, {0, 0, 1}});
+  faces.push_back({{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}});
+  faces.push_back({{1, 1, 0}, {b, 1, 0}, {a, 1, 0}, {0, 1, 0}, {0, 1, 1}, {a, 1, 1}, {b, 1, 1}, {1, 1, 1}});
+  faces.push_back({{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}});
+  return mms_SewnSweepSolid(faces);
+}
+}  // namespace
+
+// Prisms with one, two and three source faces (cubes whose ends are split
+// in two and in three): with the path along a vertical edge, every element
+// of the source mesh faces up the cell, for free quadrilaterals, for
+// triangles and by the medial axis on the model's own auxiliary model.
 TEST(mms_MRBasicSweep2D, PrismSourcesFaceTheSweep) {
   struct Row {
     char const* name;
@@ -385,13 +410,15 @@ TEST(mms_MRBasicSweep2D, PrismSourcesFaceTheSweep) {
   } const rows[] = {
       {"square prism", [] { return mms_SquarePrism(); }, 1},
       {"cube with split ends", [] { return mms_CubeWithSplitEnds(); }, 2},
+      {"cube with ends in three", CubeWithEndsInThree, 3},
   };
   for (Row const& r : rows)
-    for (int technique : {mms_ST_AdvancingFront, mms_ST_Triangles}) {
+    for (int technique : {mms_ST_AdvancingFront, mms_ST_Triangles, mms_ST_MedialAxis}) {
       mms_SweepSolid solid = r.make();
       SeedAll(solid.cell, 4);
       mms_SweepProbe probe(solid.cell);
       probe.SetTechniqueForTest(technique);
+      probe.realAuxModel = true;
       auto sources = std::make_unique<msh_PolyFace>(), targets = std::make_unique<msh_PolyFace>();
       gml_CoedgeGI const* vertical = nullptr;
       for (gml_FaceGI const* f : solid.cell->Faces()) {
@@ -409,6 +436,11 @@ TEST(mms_MRBasicSweep2D, PrismSourcesFaceTheSweep) {
       chains.push_back(std::make_unique<msh_PolyCurve>(vertical));
       probe.SetPathChains(std::move(chains), {true});
       probe.SetHasSweepPath(true);
+      if (technique == mms_ST_MedialAxis) {
+        probe.ComputeAuxFaces(true);
+        ASSERT_EQ(probe.AuxFaces().size(), std::size_t(r.sources)) << r.name << ": one piece a four-sided face";
+        probe.SetSourceMeshability();
+      }
       std::unique_ptr<msh_Mesh2D> m = probe.MeshSourceFaces();
       ASSERT_NE(m, nullptr) << r.name;
       EXPECT_GT(m->NumElements(), 0) << r.name;
