@@ -76,6 +76,10 @@ public:
   bool HasSourceTarget() const { return hasSourceTarget_; }
   bool ApproxCircle() const { return approxCircle_; }
   bool ExactCircle() const { return exactCircle_; }
+  // Seed propagation leaves the face's side counts as they are while this
+  // word is non-zero; a new region starts at 4.
+  int BalanceHold() const { return balanceHold_; }
+  void SetBalanceHold(int hold) { balanceHold_ = hold; }
 
   // Positions (three coordinates each) along the revolution path of the
   // source's start vertex, for a closed face without a path side; the
@@ -209,6 +213,7 @@ protected:
   gsl_Point const& FittedCentre(int i) const { return fitCentre_[i]; }
 
 private:
+  int balanceHold_ = 4;
   // Fitted circles of the last FitPathCircles / FitAxisToApexArc.
   gsl_Point fitCentre_[2];
   gsl_Vector fitNormal_[2];

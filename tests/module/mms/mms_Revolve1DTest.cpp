@@ -299,6 +299,10 @@ TEST(mms_MRRevolve1D, TypeIdentifiersAndRegionType) {
   EXPECT_FALSE(r.SourceSide());
   EXPECT_EQ(r.NumInterSides(), 0u);
   EXPECT_EQ(r.GenerateMesh(), nullptr);  // not classified
+  // Seed propagation holds the face's sides until the word is cleared.
+  EXPECT_EQ(r.BalanceHold(), 4);
+  r.SetBalanceHold(0);
+  EXPECT_EQ(r.BalanceHold(), 0);
 }
 
 namespace {
