@@ -225,6 +225,16 @@ void mms_MRBasicSweep2D::ClearAuxData() {
   auxFaces_.clear();
 }
 
+void mms_MRBasicSweep2D::PrepareAuxSourceFaces() {
+  SetSourceTechnique();
+  if (MeshSourceWithMedialAxis()) {
+    ComputeAuxFaces(true);
+  } else {
+    auxFaces_.clear();
+    auxFacesPerSource_.clear();
+  }
+}
+
 void mms_MRBasicSweep2D::ClearDerivedFaces() {
   if (derivedFaces_) *derivedFaces_ = gml_FaceList();
 }

@@ -193,6 +193,9 @@ public:
   // face that is not derived, face by face (a failed split marks the
   // outcome record), and the regions left on them.
   void ComputeAuxFaces(bool subdivide);
+  // The source technique, then the source's pieces when the medial axis
+  // meshes it, or none.
+  void PrepareAuxSourceFaces();
   void ClearAuxFaceRegions();
   std::vector<gml_FaceGI const*> const& AuxFaces() const { return auxFaces_; }
   std::vector<int> const& AuxFacesPerSource() const { return auxFacesPerSource_; }

@@ -80,13 +80,7 @@ void mms_MRGenSweep2D::AutoPartition() {
         if (dns_EdgeDensity* d = dns_GetDensity(side.GetCoedge(k))) d->InitIntproSeeds();
     }
   }
-  SetSourceTechnique();
-  if (MeshSourceWithMedialAxis())
-    ComputeAuxFaces(true);
-  else {
-    auxFaces_.clear();
-    auxFacesPerSource_.clear();
-  }
+  PrepareAuxSourceFaces();
 }
 
 void mms_MRGenSweep2D::UpdateAfterAutoPartition() {

@@ -159,13 +159,7 @@ void mms_MRSweep2D::CopyToComponent(gml_GeometricComponent const* component) {
 
 void mms_MRSweep2D::AutoPartition() {
   EqualisePathDensities();
-  SetSourceTechnique();
-  if (MeshSourceWithMedialAxis())
-    ComputeAuxFaces(true);
-  else {
-    auxFaces_.clear();
-    auxFacesPerSource_.clear();
-  }
+  PrepareAuxSourceFaces();
 }
 
 void mms_MRSweep2D::UpdateAfterAutoPartition() {
