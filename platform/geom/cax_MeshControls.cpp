@@ -98,6 +98,10 @@ void gml_SetMeshControlData(gml_GeometricComponent const* gc, cax_MeshControls c
   if (gc) FindOrAdd<MeshControlAttrib>(gc, MeshControlAttribType)->controls = controls;
 }
 
+void cax_MeshPropUtils_ResetMeshControlsMeshTech(gml_GeometricComponent const* gc) {
+  if (MeshControlAttrib* a = Find<MeshControlAttrib>(gc, MeshControlAttribType)) a->controls.SetTechnique(0);
+}
+
 bool gml_GetSeedControlData(gml_GeometricComponent const* edge, cax_SeedControls& controls) {
   SeedControlAttrib const* a = Find<SeedControlAttrib>(edge, SeedControlAttribType);
   controls = a ? a->controls : cax_SeedControls();

@@ -48,6 +48,9 @@ private:
 // The stored mesh controls of a component (default controls when none).
 cax_MeshControls gml_GetMeshControlData(gml_GeometricComponent const* gc);
 void gml_SetMeshControlData(gml_GeometricComponent const* gc, cax_MeshControls const& controls);
+// Clears the technique of the component's stored controls (back to "not
+// set"); nothing when none are stored.
+void cax_MeshPropUtils_ResetMeshControlsMeshTech(gml_GeometricComponent const* gc);
 
 // Kinds of the meshing properties stored on a component.
 enum cax_PropertyKind { cax_PK_MeshControls = 5, cax_PK_ElementTypes = 6 };

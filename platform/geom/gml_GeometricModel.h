@@ -36,6 +36,11 @@ public:
   // The faces or edges a virtual face or edge is formed of, in their order;
   // empty for any other component.
   virtual std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const*) const { return {}; }
+  // Whether the virtual face or edge was combined on the part and on the
+  // assembly (neither for any other component).
+  virtual void CombinedOn(gml_GeometricComponent const*, bool& onPart, bool& onAssembly) const {
+    onPart = onAssembly = false;
+  }
 };
 
 // Kinds of attachment geometry.
