@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cax_MeshControls.h"
+#include "cow_List.h"
 #include "gml_GeometricComponent.h"
+#include "gml_InstanceGC.h"
 #include "msh_PolyFace.h"
 
 // False without a sweep-path property (none is stored by this library).
@@ -43,3 +45,35 @@ bool mms_GetHexCellFaceGroups(gml_CellGI const* cell, std::vector<msh_PolyFace>&
 // of the cell on its other side, else its corners by angle.
 std::vector<gml_VertexGI const*> mms_GetFaceMapCornersFromNeighborCell(gml_CellGI const* cell, gml_FaceGI const* face,
                                                                        bool useOriginal);
+
+// ---- region and selection queries
+
+class ftr_PrimaryObject;
+class gdy_CompositeHitSet;
+class gml_ScopedGCBitVect;
+
+// Whether the face bounds a region whose mesh can be previewed: every cell
+// region beside it previewable (at least one); with both cells there and
+// `anyPreviewable` clear, only between two bottom-up regions. False for
+// anything but a face.
+bool mms_OnBoundaryOfPreviewableRegion(gml_GeometricComponent const* entity, bool anyPreviewable);
+// Whether the coedge bounds freely meshed elements: on a shell face, free
+// triangles or quad morph without the mapped alternative; otherwise a free
+// tetrahedral cell beside the face (front first) that does not map it.
+bool mms_CoedgeBoundFreeTriTetAF(gml_CoedgeGI const* coedge);
+// Whether every region of highest dimension touching the entities supports
+// adaptive remeshing; allowStructured tells whether one of them allows
+// structured algorithms.
+bool mms_AllRegionsSupportAdaptivity(cow_List<gml_InstanceGC> const& entities, bool& allowStructured);
+// Whether the virtual topology of a face or cell (its virtual faces and
+// their virtual coedges) was combined on the part and on the assembly.
+void mms_AssyEntityCombinedOnPartOrAssy(gml_GeometricComponent const* entity, bool& onPart, bool& onAssembly);
+// Whether the picked faces all belong to the cell and to the first hit's
+// instance; the other hits go to offenders.
+bool mms_ConsistentFacesWithCell(ftr_PrimaryObject const* part, gdy_CompositeHitSet const* hits,
+                                 gml_CellGI const* cell, cow_List<gml_InstanceGC>& offenders);
+// The picked faces, in hit order.
+std::vector<gml_FaceGI const*> mms_GetFaces(ftr_PrimaryObject const* part, gdy_CompositeHitSet const* hits);
+// Every entity a reinforcement of the part lies on, under the
+// reinforcement's set id (skins first, then stringers).
+void mms_GetReinforcementGCs(ftr_PrimaryObject const* part, unsigned selector, gml_ScopedGCBitVect& result);
