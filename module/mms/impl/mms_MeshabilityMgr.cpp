@@ -13,12 +13,14 @@
 #include "mms_MRAutoTri.h"
 #include "mms_MRBottomUp3D.h"
 #include "mms_MREdge.h"
+#include "mms_MRGenSweep2D.h"
 #include "mms_MRMidPtSub2D.h"
 #include "mms_MRMidPtSub3D.h"
 #include "mms_MRQuadMorph.h"
 #include "mms_MRRevolve1D.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_MRSweep1D.h"
+#include "mms_MRSweep2D.h"
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
@@ -122,28 +124,62 @@ std::vector<gml_FaceGI const*> ShellFaces(gml_GeometricModel const* model) {
 
 // ---- the swept candidates of a cell
 
-// The uniform sweep of the cell's face groups, else the general sweep of
-// the whole cell (the revolve's end faces flagged); a valid one, or null.
-mms_MeshRegion* MakeGroupSweep(gml_CellGI const*, std::vector<msh_PolyFace> const&, mms_MRRevolve2D const*) {
-  return nullptr;
+// The general sweep of the whole cell, the revolve's end faces flagged as
+// neither source nor target; a valid one, or null.
+mms_MeshRegion* MakeGeneralSweep(gml_CellGI const* cell, mms_MRBasicSweep2D const* revolve) {
+  auto* sweep = new mms_MRGenSweep2D(cell, true);
+  sweep->FlagNonSrcTgtFaces(revolve);
+  return KeepIfValid(sweep);
 }
 
-// The general sweep of the whole cell (the revolve's end faces flagged); a
-// valid one, or null.
-mms_MeshRegion* MakeGeneralSweep(gml_CellGI const*, mms_MRRevolve2D const*) { return nullptr; }
+// The uniform sweep of the cell's face groups, else the general sweep.
+mms_MeshRegion* MakeGroupSweep(gml_CellGI const* cell, std::vector<msh_PolyFace> const& groups,
+                               mms_MRBasicSweep2D const* revolve) {
+  if (mms_MeshRegion* sweep = KeepIfValid(new mms_MRSweep2D(cell, groups, true))) return sweep;
+  return MakeGeneralSweep(cell, revolve);
+}
 
 // The uniform sweep of the cell, valid, or null.
-mms_MeshRegion* MakeCellSweep(gml_CellGI const*) { return nullptr; }
+mms_MeshRegion* MakeCellSweep(gml_CellGI const* cell) { return KeepIfValid(new mms_MRSweep2D(cell, true)); }
+
+// A copy of a sweep region that starts from the face (not on the chain;
+// the caller owns it), or null. General sweeps cannot be turned yet.
+mms_MeshRegion* SweepFromSource(mms_MeshRegion* sweep, gml_FaceGI const* face) {
+  if (Is(sweep, mms_MRSweep2D::TypeId())) return static_cast<mms_MRSweep2D*>(sweep)->MakeRegionFromSource(face);
+  return nullptr;
+}
 
 // Makes the cell's sweep region run from the end face of its sweep path:
 // the region itself, a copy turned to that source, or a new general sweep,
 // handed to `activate`; false when none can.
 template <class Activate>
-bool FollowSweepPath(gml_CellGI const*, gml_FaceGI const*, Activate) {
+bool FollowSweepPath(gml_CellGI const* cell, gml_FaceGI const* end, Activate activate) {
+  auto* sweep = static_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegionByType(cell, mms_MRT_Sweep));
+  if (!sweep) return false;
+  if (sweep->IsFaceSource(end)) {
+    activate(sweep);
+    return true;
+  }
+  if (mms_MeshRegion* turned = SweepFromSource(sweep, end)) {
+    if (mms_MeshRegion* active = mms_GetMeshRegion(cell)) active->SetActive(false);
+    delete sweep;
+    activate(turned);
+    return true;
+  }
+  if (Is(sweep, mms_MRGenSweep2D::TypeId())) return false;
+  auto* trial = new mms_MRGenSweep2D(cell, true);
+  trial->FlagNonSrcTgtFaces(static_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegionByType(cell, mms_MRT_Revolve)));
+  trial->FlagNonSrcTgtFaces(sweep);
+  if (trial->IsValid() && trial->IsFaceSource(end)) {
+    activate(trial);
+    return true;
+  }
+  delete trial;
   return false;
 }
 
-// A general sweep region refreshes its sets of source and target faces.
+// A general sweep region refreshes its sets of source and target faces
+// (it keeps none yet).
 void UpdateGeneralSweep(mms_MeshRegion*) {}
 
 }  // namespace

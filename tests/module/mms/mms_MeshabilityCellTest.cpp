@@ -4,6 +4,8 @@
 // model-wide calls, on boxes, L-brackets, cylinders and partitioned blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +13,11 @@
 #include "cax_MeshControls.h"
 #include "gml_SweepPathProp.h"
 #include "mms_MRAutoTet.h"
+#include "mms_MRBasicSweep2D.h"
 #include "mms_MRBottomUp3D.h"
 #include "mms_MRMidPtSub3D.h"
 #include "mms_MRRevolve2D.h"
+#include "mms_MRSweep2D.h"
 #include "mms_MRTopHex.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
@@ -176,6 +180,82 @@ TEST(MeshabilityOfCell, SweepPathNoSweptRegionCanFollowIsRemoved) {
   gml_SetSweepPathProp(s.cell, path, true);
   mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
   EXPECT_FALSE(gml_GcHasASweepPathProp(s.cell));
+}
+
+// ---- the swept candidates
+
+TEST(MeshabilityOfCell, WedgeTopologyPrismChoosesTheSweepOverTheBlock) {
+  mms_SweepSolid s = mms_SquarePrism(2.0);
+  SetTopology(s.cell, 6);
+  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+  mms_MeshabilityAttribs const& a = Attr(s.cell);
+  EXPECT_TRUE(a.CanBeMapped());
+  EXPECT_TRUE(a.CanBeSwept());
+  EXPECT_EQ(a.GetActiveMeshTech(), 3);
+  mms_MeshRegion* hex = mms_GetMeshRegionByType(s.cell, mms_MRT_TopHex);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_FALSE(hex->IsActive());
+  mms_MeshRegion* sweep = mms_GetMeshRegion(s.cell);
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_EQ(sweep->DynTypeId(), mms_MRSweep2D::TypeId());
+  EXPECT_EQ(CountActive(s.cell), 1);
+}
+
+TEST(MeshabilityOfCell, TetrahedralPrismRecordsTheSweepButKeepsItOff) {
+  mms_SweepSolid s = mms_LPrism();
+  SetTopology(s.cell, 5);
+  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+  EXPECT_TRUE(Attr(s.cell).CanBeSwept());
+  EXPECT_EQ(Attr(s.cell).GetActiveMeshTech(), 1);
+  EXPECT_EQ(CountActive(s.cell), 0);
+  EXPECT_NE(mms_GetMeshRegionByType(s.cell, mms_MRT_Sweep), nullptr);
+}
+
+// Sets or clears the environment variable for the scope.
+class GenSweepOnly {
+ public:
+  GenSweepOnly() { setenv("ZTR_CAE_GENSWEEP", "1", 1); }
+  ~GenSweepOnly() { unsetenv("ZTR_CAE_GENSWEEP"); }
+};
+
+TEST(MeshabilityOfCell, WithGenSweepSetTheGroupSweepIsNeverBuilt) {
+  mms_SweepSolid s = mms_LPrism();
+  SetTopology(s.cell, 8);
+  {
+    GenSweepOnly only;
+    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+    for (mms_MeshRegion* r = mms_GetFirstMeshRegion(s.cell); r; r = mms_GetNextMeshRegion(r))
+      EXPECT_NE(r->DynTypeId(), mms_MRSweep2D::TypeId());
+  }
+  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+  mms_MeshRegion* sweep = mms_GetMeshRegion(s.cell);
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_EQ(sweep->DynTypeId(), mms_MRSweep2D::TypeId());
+}
+
+TEST(MeshabilityOfCell, SweepPathAlongTheSweepStaysAndDecidesTheSource) {
+  mms_SweepSolid s = mms_LPrism();
+  SetTopology(s.cell, 8);
+  gml_FaceGI const* bottom = s.FaceNear(1, 1, 0);
+  gml_FaceGI const* top = s.FaceNear(1, 1, 2);
+  // A vertical coedge of a wall, run upwards or downwards.
+  for (bool up : {true, false}) {
+    SCOPED_TRACE(up);
+    gml_CoedgeGI const* path = nullptr;
+    for (gml_CoedgeGI const* c : s.FaceNear(1.5, 0, 1)->Coedges()) {
+      gsl_Point const a = c->StartVertex()->Point(), b = c->EndVertex()->Point();
+      if (std::fabs(a[0] - b[0]) < 1e-9 && std::fabs(a[1] - b[1]) < 1e-9) path = c;
+    }
+    ASSERT_NE(path, nullptr);
+    gml_SetSweepPathProp(s.cell, path, up);
+    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+    ASSERT_TRUE(gml_GcHasASweepPathProp(s.cell));
+    auto* sweep = dynamic_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegion(s.cell));
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_TRUE(sweep->IsFaceSource(bottom) || sweep->IsFaceSource(top));
+    EXPECT_EQ(Attr(s.cell).GetActiveMeshTech(), 3);
+    EXPECT_EQ(CountActive(s.cell), 1);
+  }
 }
 
 // ---- conversion after new controls
