@@ -48,6 +48,25 @@ class cow_List {
         b.push_back(v);
       // count is raised by the caller, after.
     }
+    // Appends n elements, a block at a time; raises count.
+    void PushBackAll(T const* data, std::size_t n) {
+      while (n > 0) {
+        std::size_t p = std::size_t(count) + std::size_t(start);
+        if ((p >> shift) >= blocks.size()) {
+          blocks.push_back(std::make_unique<std::vector<T>>());
+          blocks.back()->reserve(BlockSize());
+        }
+        std::vector<T>& b = *blocks[p >> shift];
+        std::size_t const slot = p & (BlockSize() - 1);
+        std::size_t const take = std::min(n, BlockSize() - slot);
+        std::size_t const kept = b.size() > slot ? std::min(take, b.size() - slot) : 0;
+        std::copy(data, data + kept, b.begin() + std::ptrdiff_t(slot));
+        b.insert(b.end(), data + kept, data + take);
+        data += take;
+        n -= take;
+        count += int(take);
+      }
+    }
   };
 
 public:
@@ -106,7 +125,7 @@ public:
   }
   void SetFromArray(T const* data, int n) {
     Resize(0);
-    for (int i = 0; i < n; ++i) Append(data[i]);
+    if (n > 0) rep_.Get()->PushBackAll(data, std::size_t(n));
   }
   void Insert(int index, T const& v) {
     if (index < 0 || index > Length()) cow_RaiseOutOfRange(index, Length());

@@ -53,6 +53,37 @@ TEST(cow_List, GrowsAcrossBlocksAndKeepsOrder) {
   EXPECT_EQ(copy.Length(), 1000);
 }
 
+// Filled from an array over a list of any length (empty, one block, a
+// block and one, many blocks) and any earlier content: the array's elements
+// in order, and a copy taken before keeps what it had.
+TEST(cow_List, SetFromArrayReplacesTheContentAcrossBlocks) {
+  struct Row {
+    char const* name;
+    int capacity, before, n;
+  } const rows[] = {
+      {"empty", 0, 0, 0},          {"one", 0, 3, 1},          {"a block", 0, 0, 64},
+      {"a block and one", 0, 10, 65}, {"many blocks", 0, 70, 1000}, {"sized blocks", 5000, 0, 70000},
+      {"emptied", 0, 200, 0},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    cow_List<int> l(row.capacity);
+    for (int i = 0; i < row.before; ++i) l.Append(-i);
+    cow_List<int> copy = l;
+    std::vector<int> data(std::size_t(row.n));
+    for (int i = 0; i < row.n; ++i) data[std::size_t(i)] = 3 * i + 1;
+    l.SetFromArray(data.data(), row.n);
+    EXPECT_EQ(l.ToVector(), data);
+    l.Append(-7);
+    EXPECT_EQ(l.Last(), -7);
+    EXPECT_EQ(l.Length(), row.n + 1);
+    EXPECT_EQ(copy.Length(), row.before);
+    if (row.before > 0) {
+      EXPECT_EQ(copy.Last(), 1 - row.before);
+    }
+  }
+}
+
 TEST(cow_Map, CopyIsSharedUntilChanged) {
   cow_Map<cow_String, unsigned> a;
   a.Set("one", 1);
