@@ -1,7 +1,10 @@
 #include "gme_MeshQuality.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +59,11 @@ struct Plan {
   unsigned char solidA[8] = {}, solidB[8] = {}, solidC[8] = {};
   double solidSign[8] = {};
   double solidScale = 1.0;
+  // A hexahedron, wedge or tetrahedron whose face corners are exactly the
+  // angles between each pair of the three edges at each solid corner: its
+  // measures are worked corner by corner (CornerFrame).
+  int const (*corners)[3] = nullptr;
+  bool byCorners = false;
 
   explicit Plan(shp_Topology const& t);
 
@@ -84,7 +92,6 @@ Plan::Plan(shp_Topology const& t) : shape(t.BasicShape()) {
       angleSign[angles++] = sa * sb;
     }
   }
-  int const (*corners)[3] = nullptr;
   switch (shape) {
     case gme_Hex: corners = hexCorners, solid = 8, solidScale = 1.0; break;
     case gme_Wedge: corners = wedgeCorners, solid = 6, solidScale = 2.0 / kSqrt3; break;
@@ -97,6 +104,28 @@ Plan::Plan(shp_Topology const& t) : shape(t.BasicShape()) {
     solidB[i] = (unsigned char)Pair(i, corners[i][1], sb);
     solidC[i] = (unsigned char)Pair(i, corners[i][2], sc);
     solidSign[i] = sa * sb * sc;
+  }
+  // The face corners, each as (corner, the two neighbours) sorted, against
+  // the three neighbour pairs of every solid corner.
+  if (solid > 0 && angles == 3 * solid) {
+    std::vector<std::array<int, 3>> faceCorners, solidPairs;
+    for (int f = 0; f < t.NumFaces(); ++f) {
+      int c = t.NumFaceCorners(f);
+      if (c < 3) continue;
+      unsigned char const* fn = t.FaceNodes(f);
+      for (int k = 0; k < c; ++k) {
+        int u = fn[(k + 1) % c], w = fn[(k + c - 1) % c];
+        faceCorners.push_back({int(fn[k]), std::min(u, w), std::max(u, w)});
+      }
+    }
+    for (int i = 0; i < solid; ++i)
+      for (int j = 0; j < 3; ++j) {
+        int u = corners[i][j], w = corners[i][(j + 1) % 3];
+        solidPairs.push_back({i, std::min(u, w), std::max(u, w)});
+      }
+    std::sort(faceCorners.begin(), faceCorners.end());
+    std::sort(solidPairs.begin(), solidPairs.end());
+    byCorners = faceCorners == solidPairs;
   }
 }
 
@@ -192,6 +221,55 @@ private:
   double r_[kMaxPairs];
   double lastD_ = 0, lastQ_ = 0, last_ = 0;
 };
+
+// The corner measures of hexahedra, wedges and tetrahedra, worked in
+// vectors of doubles: two lanes with SSE2, four where the processor has
+// AVX2 (chosen at the first use). Every lane is rounded as the scalar
+// formula rounds (no fused multiply-add is enabled), so both widths give
+// the formulas' values bit for bit.
+#if defined(__GNUC__) && defined(__x86_64__)
+namespace sse2 {
+typedef double V __attribute__((vector_size(16)));
+inline V Sqrt(V v) { return __builtin_ia32_sqrtpd(v); }
+#include "gme_MeshQualityCorners.inc"
+}  // namespace sse2
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+typedef double V __attribute__((vector_size(32)));
+inline V Sqrt(V v) { return __builtin_ia32_sqrtpd256(v); }
+#include "gme_MeshQualityCorners.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+// "TREVLIN_MESH_QUALITY_SSE2" set to 1 keeps the two-lane form on any
+// processor (so that both forms can be checked on one machine).
+bool UseAvx2() {
+  char const* sse2 = std::getenv("TREVLIN_MESH_QUALITY_SSE2");
+  return __builtin_cpu_supports("avx2") && !(sse2 && std::strcmp(sse2, "1") == 0);
+}
+bool HasAvx2() {
+  static bool const avx2 = UseAvx2();
+  return avx2;
+}
+#else
+namespace sse2 {
+typedef double V __attribute__((vector_size(16)));
+inline V Sqrt(V v) { return V{std::sqrt(v[0]), std::sqrt(v[1])}; }
+#include "gme_MeshQualityCorners.inc"
+}  // namespace sse2
+namespace avx2 = sse2;
+bool HasAvx2() { return false; }
+#endif
+
+// The smallest and largest face corner cosine, or the distortion, of a
+// solid measured by its corners.
+void SolidCornerCosines(Plan const& plan, double const* const* p, double& minCos, double& maxCos) {
+  if (HasAvx2()) return avx2::CornerCosines(plan.solid, p, minCos, maxCos);
+  sse2::CornerCosines(plan.solid, p, minCos, maxCos);
+}
+double SolidCornerDistortion(Plan const& plan, double const* const* p) {
+  return (HasAvx2() ? avx2::CornerDistortion : sse2::CornerDistortion)(plan.solid, p) * plan.solidScale;
+}
 
 double SolidDistortion(Plan const& plan, Vectors const& w) {
   int const n = plan.solid;
@@ -375,47 +453,60 @@ double ShapeFactor(Plan const& plan, Vectors const& w, double const* const* p) {
   }
 }
 
-// One element's measures: its type's plan and its vectors.
+// One element's measures: its type's plan and, when a measure needs them,
+// its vectors.
 struct Measurer {
   shp_Topology const& t;
   Plan const& plan;
   double const* const* p;
-  Vectors w;
-  Measurer(shp_Topology const& type, Plan const& pl, double const* const* xyz) : t(type), plan(pl), p(xyz) {
-    w.Load(plan, p);
-  }
+  Measurer(shp_Topology const& type, Plan const& pl, double const* const* xyz) : t(type), plan(pl), p(xyz) {}
   double Quality(gme_MQMType criterion) const;
   void Metrics(double metrics[6]) const;
   gme_SolverQualityType Check(bool aspectCheck, bool angleCheck) const;
+
+private:
+  Vectors const& W() const {
+    if (!loaded_) w_.Load(plan, p), loaded_ = true;
+    return w_;
+  }
+  double ElementDistortion() const {
+    return plan.byCorners ? SolidCornerDistortion(plan, p) : Distortion(plan, W(), p);
+  }
+  void Cosines(double& minCos, double& maxCos) const {
+    if (plan.byCorners) return SolidCornerCosines(plan, p, minCos, maxCos);
+    CornerCosines(plan, W(), minCos, maxCos);
+  }
+  mutable Vectors w_;
+  mutable bool loaded_ = false;
 };
 
 double Measurer::Quality(gme_MQMType criterion) const {
   double a, b;
   switch (criterion) {
-    case gme_MQM_Distortion: return Distortion(plan, w, p);
+    case gme_MQM_Distortion: return ElementDistortion();
     case gme_MQM_MinAngle:
-      CornerCosines(plan, w, a, b);
+      Cosines(a, b);
       return b < a ? 0.0 : Angle(b);
     case gme_MQM_MaxAngle:
-      CornerCosines(plan, w, a, b);
+      Cosines(a, b);
       return b < a ? 0.0 : Angle(a);
-    case gme_MQM_AspectRatio: return AspectRatio(t, plan, w, p);
-    case gme_MQM_ShapeFactor: return ShapeFactor(plan, w, p);
-    case gme_MQM_ShortestEdge: Edges(plan, w, a, b); return std::sqrt(a);
-    case gme_MQM_LongestEdge: Edges(plan, w, a, b); return std::sqrt(b);
+    case gme_MQM_AspectRatio: return AspectRatio(t, plan, W(), p);
+    case gme_MQM_ShapeFactor: return ShapeFactor(plan, W(), p);
+    case gme_MQM_ShortestEdge: Edges(plan, W(), a, b); return std::sqrt(a);
+    case gme_MQM_LongestEdge: Edges(plan, W(), a, b); return std::sqrt(b);
     default: return 0.0;
   }
 }
 
 void Measurer::Metrics(double metrics[6]) const {
   double minCos, maxCos, min2, max2;
-  CornerCosines(plan, w, minCos, maxCos);
+  Cosines(minCos, maxCos);
   bool angles = maxCos >= minCos;
   metrics[0] = angles ? Angle(maxCos) : 0.0;
   metrics[1] = angles ? Angle(minCos) : 0.0;
-  metrics[2] = AspectRatio(t, plan, w, p);
-  metrics[3] = ShapeFactor(plan, w, p);
-  Edges(plan, w, min2, max2);
+  metrics[2] = AspectRatio(t, plan, W(), p);
+  metrics[3] = ShapeFactor(plan, W(), p);
+  Edges(plan, W(), min2, max2);
   metrics[4] = std::sqrt(min2);
   metrics[5] = std::sqrt(max2);
 }
@@ -424,13 +515,13 @@ gme_SolverQualityType Measurer::Check(bool aspectCheck, bool angleCheck) const {
   gme_BasicElementShape shape = plan.shape;
   if (shape == gme_PointShape || shape == gme_NoShape) return gme_SQ_None;
   if (shape == gme_Line) return Len2(Sub(p[1], p[0])) > 0 ? gme_SQ_Pass : gme_SQ_Error;
-  double d = Distortion(plan, w, p);
+  double d = ElementDistortion();
   if (!(d > gme_CHECK_ERROR_DISTORTION)) return gme_SQ_Error;
   if (d < gme_CHECK_WARNING_DISTORTION) return gme_SQ_Warning;
-  if (aspectCheck && AspectRatio(t, plan, w, p) > gme_CHECK_WARNING_ASPECT) return gme_SQ_Warning;
+  if (aspectCheck && AspectRatio(t, plan, W(), p) > gme_CHECK_WARNING_ASPECT) return gme_SQ_Warning;
   if (angleCheck) {
     double minCos, maxCos;
-    CornerCosines(plan, w, minCos, maxCos);
+    Cosines(minCos, maxCos);
     if (maxCos >= minCos && (Angle(maxCos) < gme_CHECK_WARNING_MIN_ANGLE || Angle(minCos) > gme_CHECK_WARNING_MAX_ANGLE))
       return gme_SQ_Warning;
   }

@@ -38,6 +38,10 @@
 //     with the first flag also an aspect ratio above 10; with the second a
 //     minimum face angle below 10 or a maximum above 160 degrees;
 //   pass (1) otherwise.
+// The angles and the distortion of hexahedra, wedges and tetrahedra are
+// worked four corners at a time where the processor has AVX2, two at a
+// time otherwise (or when the environment sets "TREVLIN_MESH_QUALITY_SSE2"
+// to 1); both give the formulas above bit for bit.
 // The quality criteria are numbered as gme_MQMType; 5 (the analysis checks),
 // 8 and 9 (stable time and frequency, computed from sections and materials
 // elsewhere) and 10 (nothing) are not measured here and read 0.
