@@ -38,7 +38,6 @@ constexpr int kCoincident = 0, kConcentric = 1, kTangent = 2, kFixed = 5;
 constexpr int kViewRegular = 100, kViewAxisymmetric = 101;
 constexpr double kNurbsNear = 0.0001;
 
-gp_Pnt2d P2(gsl_Point const& p) { return gp_Pnt2d(p.x(), p.y()); }
 gsl_Point G3(gp_Pnt2d const& p) { return gsl_Point(p.X(), p.Y(), 0.0); }
 
 bool IsOldSketch(gml_BaseSketch const* s) { return s && s->IsA(ske_Sketch::TypeId); }
