@@ -43,7 +43,6 @@ int const kAdvanceSteps = 200;
 
 double Tol() { return gsl_Util::DistanceResolution(); }
 
-gp_Pnt P(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
 gp_Vec V(gsl_Vector const& v) { return gp_Vec(v.x(), v.y(), v.z()); }
 gsl_Point G(gp_Pnt const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
 

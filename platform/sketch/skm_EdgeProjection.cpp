@@ -29,7 +29,6 @@ bool Reversed(TopoDS_Edge const& e) { return e.Orientation() == TopAbs_REVERSED;
 
 gsl_Point Gsl(gp_Pnt const& p) { return gsl_Point(p.X(), p.Y(), p.Z()); }
 gsl_Vector Gsl(gp_Vec const& v) { return gsl_Vector(v.X(), v.Y(), v.Z()); }
-gsl_Point Flat(gsl_Point const& p) { return gsl_Point(p.x(), p.y(), 0.0); }
 double Dist2d(gsl_Point const& p, gsl_Point const& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); }
 }  // namespace
 

@@ -5,12 +5,6 @@
 #include "mdp_IntPro.h"
 #include "mdp_Messages.h"
 
-namespace {
-bool Contains(mdp_FaceList const& faces, mdp_Face const* f) {
-  return std::find(faces.begin(), faces.end(), f) != faces.end();
-}
-}  // namespace
-
 // --- Components ---
 
 void mdp_IntPro::CollectComponents(mdp_CellList const& cells, mdp_FaceList const& faces) {
