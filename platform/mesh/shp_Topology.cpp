@@ -81,8 +81,10 @@ Shape MakeShape(int nodes, int corners, int dimension, int order, gme_BasicEleme
   return s;
 }
 
-// Hex: bottom 0 1 2 3, top 4 5 6 7. Face nodes turn clockwise seen from
-// outside the element (the right-hand normal points inwards), for every shape.
+// Hex: bottom 0 1 2 3, top 4 5 6 7; the vertical edges 9 to 12 rise from
+// corners 1, 2, 3 and 0, as structured blocks number them. Face nodes turn
+// clockwise seen from outside the element (the right-hand normal points
+// inwards), for every shape.
 std::initializer_list<CornerFace> const hexFaces = {
     {4, {0, 1, 2, 3}}, {4, {4, 7, 6, 5}}, {4, {0, 4, 5, 1}}, {4, {1, 5, 6, 2}}, {4, {2, 6, 7, 3}}, {4, {3, 7, 4, 0}}};
 std::initializer_list<CornerFace> const wedgeFaces = {
@@ -103,10 +105,10 @@ Shape const* ShapeOf(shp_PrimitiveEnum p) {
       MakeShape(8, 4, 2, 2, gme_Quad, {{4, {0, 1, 2, 3}}}, {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}}),
       MakeShape(1, 1, 0, 1, gme_PointShape, {{1, {0}}}, {}),
       MakeShape(8, 8, 3, 1, gme_Hex, hexFaces,
-                {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}),
+                {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {1, 5}, {2, 6}, {3, 7}, {0, 4}}),
       MakeShape(20, 8, 3, 2, gme_Hex, hexFaces,
                 {{0, 1, 8}, {1, 2, 9}, {2, 3, 10}, {3, 0, 11}, {4, 5, 12}, {5, 6, 13}, {6, 7, 14}, {7, 4, 15},
-                 {0, 4, 16}, {1, 5, 17}, {2, 6, 18}, {3, 7, 19}}),
+                 {1, 5, 17}, {2, 6, 18}, {3, 7, 19}, {0, 4, 16}}),
       MakeShape(6, 6, 3, 1, gme_Wedge, wedgeFaces, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}),
       MakeShape(15, 6, 3, 2, gme_Wedge, wedgeFaces,
                 {{0, 1, 6}, {1, 2, 7}, {2, 0, 8}, {3, 4, 9}, {4, 5, 10}, {5, 3, 11}, {0, 3, 12}, {1, 4, 13}, {2, 5, 14}}),

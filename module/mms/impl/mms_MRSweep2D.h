@@ -11,6 +11,7 @@
 
 #include "cow_List.h"
 #include "mms_MRUniformSweep2D.h"
+#include "mms_SweepFrame.h"
 
 class mms_MRSweep2D : public mms_MRUniformSweep2D {
 public:
@@ -32,7 +33,10 @@ public:
   // A new region, attached and validated, on another cell (other
   // components are ignored).
   void CopyToComponent(gml_GeometricComponent const* component) override;
-  msh_Mesh* GenerateMesh() override { return nullptr; }
+  // The swept mesh of the cell, also kept as the region's mesh; null when
+  // nothing could be made (no path seeds, source mesh, nodes or element
+  // orientation). The caller owns it.
+  msh_Mesh* GenerateMesh() override;
   // Path densities equalised, the source technique set and, for the
   // medial-axis source, the auxiliary faces computed.
   void AutoPartition() override;
@@ -50,6 +54,56 @@ public:
   // seed, moved, is the running end of the points written, and backwards
   // when its last seed is; otherwise the coedge's seeds stay as they were.
   void CopyPathSeeds(gml_CoedgeGI const* coedge, std::vector<dns_EdgeDensity*> const& densities) override;
+
+  // Swept mesh generation.
+  // The mesh of a temporary region swept from the first target face.
+  msh_Mesh* GenerateMeshFromTarget();
+  // Every layer's nodes and the solids, without discrete topology.
+  std::unique_ptr<msh_Mesh3D> BuildSweptMesh(msh_Mesh* source);
+  // Layer L is the source moved by path seed L less path seed 0.
+  std::unique_ptr<msh_NodeData> BuildTranslatedNodes(bme_NodeData const* sourceNodes);
+  // Per source class, "C3D8R" over quadrilaterals and "C3D6" over
+  // triangles, layer by layer; null for another shape.
+  std::unique_ptr<bme_ElementData> BuildSweptElements(bme_ElementData const* sourceElements, int perLayer);
+  // The discrete vertices, coedges, faces and cell of the swept mesh.
+  void AssociateMeshWithCell(msh_Mesh* swept, msh_Mesh* source);
+  void BuildDiscreteVertices(msh_Mesh* swept, msh_Mesh* source, unsigned const* offsets, char const* shared);
+  void BuildDiscreteCoedges(msh_Mesh* swept, msh_Mesh* source, unsigned const* offsets, char const* shared);
+  void BuildTargetDiscreteCoedges(msh_DCoedgeArray* coedges, msh_Mesh* swept, msh_Mesh* source,
+                                  unsigned const* offsets, char const* shared);
+  void BuildDiscreteFaces(msh_Mesh* swept, msh_Mesh* source, unsigned const* offsets, char const* shared);
+  // Whether GenerateMesh reports its milestone (off for the temporary
+  // region of a sweep from the target).
+  void SetReportProgress(bool on) { reportProgress_ = on; }
+
+  // Constant sweep by a moving frame: the nodes of all layers, or null
+  // when no frame can be set up. A frame that cannot span three axes at a
+  // layer throws "Error: cannot generate a constant sweep mesh".
+  std::unique_ptr<msh_NodeData> BuildConstantSweepNodes(bme_NodeData const* sourceNodes);
+  bool InitSweepFrame(mms_SweepFrame& frame);
+  bool InitFrameOnSingleSideFace(mms_SweepFrame& frame);
+  bool InitFrameFromPaths(mms_SweepFrame& frame);
+  bool InitFrameOnFaces(mms_SweepFrame& frame, gml_FaceGI const* first, gml_FaceGI const* second,
+                        msh_PolyCurve const* chain, bool startsOnSource);
+  bool InitFrameOnPlanarFace(mms_SweepFrame& frame);
+  bool FindOppositePathPoint(gml_FaceGI const* face, msh_PolyCurve const* chain, gsl_Point& point);
+  bool GetPathParamDirection(gml_FaceGI const* face, msh_PolyCurve const* chain, bool& alongV) const;
+  void GetAcrossPoint(gml_FaceGI const* face, bool alongV, gsl_Point const& origin, gsl_Point& point, double& du,
+                      double& dv, bool toFarEnd) const;
+  static void SetFrameAxes(mms_SweepFrame& frame, gsl_Point const& origin, gsl_Point const& a, gsl_Point const& b);
+  // Whether the points span a frame: a and b apart from the origin and the
+  // cross product of the unit directions to them not zero within 1e-6.
+  static bool FrameSpans(gsl_Point const& origin, gsl_Point const& a, gsl_Point const& b);
+  static void GetFrameMatrix(mms_SweepFrame const& frame, double matrix[9]);
+  static void SolveFrameCoordinates(mms_SweepFrame const& frame, double const matrix[9], double det, double x,
+                                    double y, double z, double& c1, double& c2, double& c3);
+  void ComputeLocalCoordinates(bme_NodeData const* nodes, mms_SweepFrame& frame, double* c1, double* c2,
+                               double* c3);
+  void MoveFrameToLayer(mms_SweepFrame& frame, gsl_Point const& pathPoint, int layer);
+  void PlaceOnPlanarFace(mms_SweepFrame& frame, gsl_Point const& pathPoint, gsl_Point const& firstPoint,
+                         gsl_Point& result, int layer);
+  gml_CoedgeGI const* GetPathCoedgeAtLayer(msh_PolyCurve const* chain, gsl_Point const& point, int layer,
+                                          double& param);
 
   // Set-up.
   bool CheckValidity() override;
@@ -107,6 +161,10 @@ private:
   // Planes of the end faces: a point and the unit normal.
   static bool PlaneOf(gml_FaceGI const* face, gsl_Point& point, gsl_Vector& normal);
 
+  // The partner chain of the frame's chain on its second face.
+  msh_PolyCurve const* FindPartnerChain(mms_SweepFrame const& frame, gml_FaceGI const* face) const;
+
+  bool reportProgress_ = true;
   bool isMultiWaySweep_ = false;
   bool multiWaySweepKnown_ = false;
 };

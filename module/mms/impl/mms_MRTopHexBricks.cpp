@@ -57,7 +57,7 @@ private:
 // Edge code of the brick edge joining local nodes a and b (either way).
 int BrickEdgeCode(int a, int b) {
   static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                        {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+                                        {6, 7}, {7, 4}, {1, 5}, {2, 6}, {3, 7}, {0, 4}};
   for (int e = 0; e < 12; ++e)
     if ((kEdges[e][0] == a && kEdges[e][1] == b) || (kEdges[e][0] == b && kEdges[e][1] == a)) return e + 1;
   return 0;

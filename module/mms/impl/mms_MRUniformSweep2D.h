@@ -168,6 +168,66 @@ public:
   // The discrete coedge of the coedge, or of another coedge of its edge.
   static msh_DCoedge* FindDiscreteCoedge(msh_Mesh const* mesh, gml_CoedgeGI const* coedge);
 
+  // Swept elements. The solid over a source quadrilateral (triangle) whose
+  // lower layer starts at node layerOffset, with perLayer nodes a layer:
+  // the lower layer's nodes first when lowerFirst, else the upper layer's.
+  static void MakeHexConnectivity(int out[8], int const quad[4], int layerOffset, int perLayer, bool lowerFirst);
+  static void MakeWedgeConnectivity(int out[6], int const tri[3], int layerOffset, int perLayer, bool lowerFirst);
+  // The solid's edge (1-based) along the path from corner `position` of a
+  // source element of `corners` corners; 0 for other shapes.
+  static int VerticalEdgeNumber(int corners, int position);
+
+  // Discrete coedges of a swept mesh. Path chains all carrying the same
+  // element count get one discrete coedge per coedge, walked from the
+  // source; other counts throw "inconsistent seeds on sweep paths.".
+  void BuildPathDiscreteCoedges(int a, unsigned const* offsets, msh_DCoedgeArray* coedges, msh_Mesh* source,
+                                msh_Mesh* swept);
+  // The source element at the path's source vertex, with the vertex node's
+  // corner position in it; "failed to locate discrete coedge" when the
+  // discrete coedge beside the path has no element at the node.
+  int FindElementAtPathStart(gml_CoedgeGI const* coedge, msh_DVertex const* vertex, msh_Mesh* source,
+                             unsigned& position);
+  // Moves the end nodes onto the coedge's vertices and the inner ones onto
+  // its seeds; false when nothing moved or the seeds do not fit.
+  bool SnapDiscreteCoedgeNodes(msh_Mesh* swept, msh_DCoedge* coedge, bool checkFirst);
+  struct TargetEdgeArgs {
+    gml_CoedgeGI const* coedge = nullptr;
+    msh_DCoedgeArray* coedges = nullptr;
+    msh_Mesh* source = nullptr;
+    msh_Mesh* swept = nullptr;
+    char const* shared = nullptr;
+    unsigned const* offsets = nullptr;
+    int a = 0;
+  };
+  // The discrete coedge of a target edge, from the target strip of the side
+  // face whose target curve holds it.
+  void BuildTargetEdgeCoedge(TargetEdgeArgs const& args);
+  bool FindStripOfCoedge(gml_CoedgeGI const* coedge, int& stripIndex);
+  // The source node swept onto the target vertex; entry gets its map
+  // entry. "failed to set discrete coedge" when there is none.
+  int FindLayerNodeOfVertex(msh_Mesh* source, gml_VertexGI const* vertex, unsigned const* offsets, int a,
+                            int& entry);
+  void BuildTargetDiscreteCoedge(gml_CoedgeGI const* coedge, msh_DCoedgeArray* coedges, msh_Mesh* source,
+                                 msh_Mesh* swept, mms_SideFaceStrip const& strip, char const* shared,
+                                 unsigned const* offsets, int a);
+  // Inner nodes onto the coedge's seeds, forwards or backwards as the end
+  // nodes tell; "invalid discrete coedge found" without a coedge and
+  // "invalid discret" without seeds.
+  void PlaceNodesOnSeeds(msh_Mesh* swept, msh_DCoedge const* coedge);
+  void PlaceOpenCoedgeNodesOnSeeds(msh_Mesh* swept, gml_CoedgeGI const* coedge, msh_DCoedge const* dc);
+  // Inner nodes onto their nearest points of the coedge's curve.
+  void ProjectNodesOntoCoedge(msh_Mesh* swept, msh_DCoedge const* coedge);
+
+  // Discrete faces of a swept mesh: the last layer over the source (one
+  // face, or each target face over its paired source face), and one strip
+  // of every layer on each side face.
+  void BuildTargetDiscreteFaces(bme_NodeData* nodes, char const* shared, int a, unsigned const* offsets,
+                                msh_DFaceArray* faces, msh_Mesh* source, msh_Mesh* swept);
+  void BuildSideDiscreteFaces(bme_NodeData* nodes, msh_DFaceArray* faces, msh_Mesh* source, msh_Mesh* swept,
+                              char const* shared, int a, unsigned const* offsets);
+  // Forgets the look-ups of the last association.
+  void ClearSweptMeshIndex() { meshIndex_.Clear(); }
+
   int NumSourceVertices() const { return int(sourceVertices_.order.size()); }
   int NumTargetVertices() const { return int(targetVertices_.order.size()); }
   std::vector<mms_SideFaceStrip> const& SideStrips() const { return sideStrips_; }
@@ -220,4 +280,13 @@ protected:
   std::unordered_map<gml_VertexGI const*, int> sourceMapIndex_;
   std::vector<mms_SideFaceStrip> sideStrips_;
   bool projectSideNodes_ = false;
+  mms_SweptMeshIndex meshIndex_;
+  // The look-ups of the association, made for `source` on first use.
+  void IndexSourceMesh(msh_Mesh* source);
+  void IndexStrips();
+  // The discrete coedge already in the array on the coedge's edge.
+  msh_DCoedge* MadeCoedgeOnEdge(msh_DCoedgeArray* coedges, gml_CoedgeGI const* coedge);
+  // The discrete coedge of the source mesh on the coedge's edge.
+  msh_DCoedge* SourceCoedgeOnEdge(msh_Mesh* source, gml_CoedgeGI const* coedge);
+
 };
