@@ -1,5 +1,7 @@
 #include "msh_MeshBuilder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +70,18 @@ msh_Mesh2D* msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml
   if (msh_DCoedgeArray const* coedges = mesh->Dcel()) {
     auto* dcel = new msh_DCoedgeArray;
     out->SetDcel(dcel);
+    // The face element on each edge of the face mesh, so that the copied
+    // coedges carry their elements too.
+    bme_ElementData const& faceElements = out->ConstGetElementData();
+    std::unordered_map<std::uint64_t, int> onEdge;
+    auto edgeKey = [](int a, int b) {
+      return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+    };
+    for (int e = 0; e < faceElements.NumElements(); ++e) {
+      shp_Topology const& t = faceElements.Topology(e);
+      int const* c = faceElements.Connectivity(e);
+      for (int g = 0; g < t.NumEdges(); ++g) onEdge.emplace(edgeKey(c[t.EdgeNodes(g)[0]], c[t.EdgeNodes(g)[1]]), e);
+    }
     for (int i = 0; i < coedges->NumDEntities(); ++i) {
       msh_DCoedge const& c = coedges->Get(i);
       std::vector<int> kept;
@@ -78,7 +92,18 @@ msh_Mesh2D* msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml
       }
       if (kept.size() < 2 || kept.size() != c.Nodes().size()) continue;
       msh_DCoedge* copy = dcel->Append(new msh_DCoedge(c.GCoedge()));
+      std::vector<int> elements;
+      elements.reserve(kept.size() - 1);
+      for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+        auto it = onEdge.find(edgeKey(kept[k], kept[k + 1]));
+        if (it == onEdge.end()) break;
+        elements.push_back(it->second);
+      }
       copy->Nodes() = std::move(kept);
+      if (elements.size() + 1 == copy->Nodes().size()) {
+        copy->Elements() = std::move(elements);
+        copy->ResetEdgeCodes(faceElements);
+      }
     }
   }
   if (msh_DVertexArray const* vertices = mesh->Dvl()) {

@@ -13,6 +13,7 @@
 #include "mms_MRSweep2D.h"
 #include "mms_Sweep2DFixtures.h"
 #include "mms_SweepDriver.h"
+#include "mms_SweepNeighbours.h"
 #include "mms_SweptMeshChecks.h"
 #include "mms_ThrownText.h"
 
@@ -70,6 +71,44 @@ struct Meshed {
   std::string steps;
   std::unique_ptr<msh_Mesh> mesh;
 };
+
+// The discrete vertices and coedges of the face's boundary, as a meshed
+// neighbour carries them.
+void AddBoundaryTopology(msh_Mesh& mesh, gml_FaceGI const* face) {
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  bme_ElementData const& elements = mesh.ConstGetElementData();
+  auto point = [&](int k) { return gsl_Point(nodes.Coords(k)[0], nodes.Coords(k)[1], nodes.Coords(k)[2]); };
+  auto* dvl = new msh_DVertexArray();
+  for (gml_VertexGI const* v : face->Vertices())
+    for (int k = 0; k < nodes.NumNodes(); ++k)
+      if (point(k).Distance(v->Point()) < 1e-9) dvl->Append(new msh_DVertex(k, v));
+  auto* dcel = new msh_DCoedgeArray();
+  for (gml_CoedgeGI const* c : face->Coedges()) {
+    std::vector<std::pair<double, int>> along;
+    for (int k = 0; k < nodes.NumNodes(); ++k) {
+      double t = 0.0;
+      if (c->Edge()->DistanceTo(point(k)) < 1e-9) {
+        c->Edge()->ClosestPoint(point(k), &t);
+        along.emplace_back(c->Sense() ? t : -t, k);
+      }
+    }
+    std::sort(along.begin(), along.end());
+    msh_DCoedge* d = dcel->Append(new msh_DCoedge(c));
+    for (auto const& a : along) d->Nodes().push_back(a.second);
+    for (std::size_t i = 0; i + 1 < d->Nodes().size(); ++i)
+      for (int e = 0; e < elements.NumElements(); ++e) {
+        int const* r = elements.Connectivity(e);
+        int const n = elements.Topology(e).NumNodes();
+        if (std::count(r, r + n, d->Nodes()[i]) && std::count(r, r + n, d->Nodes()[i + 1])) {
+          d->Elements().push_back(e);
+          break;
+        }
+      }
+    d->ResetEdgeCodes(elements);
+  }
+  mesh.SetDvl(dvl);
+  mesh.SetDcel(dcel);
+}
 
 }  // namespace
 
@@ -282,4 +321,213 @@ TEST(mms_SweptMesh, AClosedSideFaceGetsAStripOfEveryLayer) {
   EXPECT_EQ(side->Nodes().size(), 24u * 5u);
   EXPECT_EQ(side->Elements().size(), 96u);
   EXPECT_EQ(m.Check(), "");
+}
+
+// Constant sweep.
+
+TEST(mms_SweptMesh, AConstantSweepTurnsTheSectionWithThePath) {
+  Meshed m(mms_QuarterTorus(), 0.15, 6);
+  ASSERT_TRUE(m.Generate()) << m.steps;
+  EXPECT_EQ(m.region->NodePlacement(), 0);
+  int const n = m.region->PathDensity();
+  ASSERT_GT(n, 1);
+  int const N = m.mesh->NumNodes() / (n + 1);
+  ASSERT_EQ(N * (n + 1), m.mesh->NumNodes());
+  // Turning about the torus axis keeps each node's height and distance
+  // from the axis; the last layer lies on the target disk.
+  for (int layer = 1; layer <= n; ++layer)
+    for (int j = 0; j < N; ++j) {
+      gsl_Point const p = m.Node(j), q = m.Node(layer * N + j);
+      ASSERT_NEAR(q.Z(), p.Z(), 1e-4) << layer << " " << j;
+      ASSERT_NEAR(std::hypot(q.X(), q.Y()), std::hypot(p.X(), p.Y()), 1e-4) << layer << " " << j;
+    }
+  gml_FaceGI const* target = m.region->TargetFaces()->Face(0);
+  for (int j = 0; j < N; ++j) EXPECT_LT(target->DistanceTo(m.Node(n * N + j)), 1e-5);
+  EXPECT_EQ(m.Check(0.01), "");
+  // The node at the frame's origin follows the path seeds exactly.
+  std::vector<double> const& seeds = m.region->PathSeedPositions();
+  gsl_Point const origin(seeds[0], seeds[1], seeds[2]);
+  int at = -1;
+  for (int j = 0; j < N && at < 0; ++j)
+    if (m.Node(j).Distance(origin) < 1e-9) at = j;
+  ASSERT_GE(at, 0);
+  for (int layer = 1; layer < n; ++layer) {
+    gsl_Point const seed(seeds[3 * std::size_t(layer)], seeds[3 * std::size_t(layer) + 1],
+                         seeds[3 * std::size_t(layer) + 2]);
+    EXPECT_LT(m.Node(layer * N + at).Distance(seed), 1e-6) << layer;
+  }
+}
+
+TEST(mms_SweptMesh, ATubeFaceTakesItsFramePointsAThirdAround) {
+  Meshed m(mms_ExtrudedCylinder(), 0.4, 3);
+  ASSERT_TRUE(m.steps.empty()) << m.steps;
+  mms_SweepFrame frame;
+  ASSERT_TRUE(m.region->InitFrameOnSingleSideFace(frame));
+  EXPECT_EQ(frame._firstFace, frame._secondFace);
+  EXPECT_TRUE(frame._firstAlongV);
+  auto angle = [](gsl_Point const& p) { return std::atan2(p.Y(), p.X()); };
+  auto turn = [&](gsl_Point const& p) { return std::remainder(angle(p) - angle(frame._origin), 2.0 * M_PI); };
+  // A third ahead and a third behind, round the seam.
+  EXPECT_NEAR(std::fabs(turn(frame._firstPoint)), 2.0 * M_PI / 3.0, 1e-6);
+  EXPECT_NEAR(std::fabs(turn(frame._secondPoint)), 2.0 * M_PI / 3.0, 1e-6);
+  EXPECT_NEAR(turn(frame._firstPoint), -turn(frame._secondPoint), 1e-6);
+  EXPECT_NEAR(frame._firstPoint.Z(), frame._origin.Z(), 1e-9);
+  EXPECT_NEAR(frame._firstOffsetV, 0.0, 1e-12);
+  EXPECT_TRUE(mms_MRSweep2D::FrameSpans(frame._origin, frame._firstPoint, frame._secondPoint));
+}
+
+TEST(mms_SweptMesh, ARejectedFrameIsRetriedOnceHalfARangeAcross) {
+  // Across the outer wall of the tube from its seam the far end is the
+  // seam again: that first point is rejected and taken half way round;
+  // the inner wall's point then lies on the same line, and the chain fails.
+  Meshed m(mms_Tube(), 0.4, 2);
+  ASSERT_TRUE(m.steps.empty()) << m.steps;
+  gml_FaceGI const *outer = nullptr, *inner = nullptr;
+  for (gml_FaceGI const* f : m.region->SideFaces()->Faces())
+    (f->DistanceTo(gsl_Point(2, 0, 0.5)) < 1e-6 ? outer : inner) = f;
+  ASSERT_NE(outer, inner);
+  msh_PolyCurve const* chain = nullptr;
+  for (unsigned i = 0; i < m.region->NumPathChains() && !chain; ++i)
+    if (m.region->PathChain(i) && m.region->PathChain(i)->GetCoedge(0)->Face() == outer) chain = m.region->PathChain(i);
+  ASSERT_NE(chain, nullptr);
+  mms_SweepFrame frame;
+  EXPECT_FALSE(m.region->InitFrameOnFaces(frame, outer, inner, chain, true));
+  gsl_Point const origin = frame._origin;
+  EXPECT_NEAR(frame._firstPoint.Distance(gsl_Point(-origin.X(), -origin.Y(), origin.Z())), 0.0, 1e-6);
+  EXPECT_NEAR(std::fabs(frame._firstOffsetU), M_PI, 1e-6);
+  for (double c : {frame._firstPoint.X(), frame._firstPoint.Y(), frame._secondPoint.X(), frame._secondPoint.Y()})
+    EXPECT_TRUE(std::isfinite(c));
+}
+
+TEST(mms_SweptMesh, APlanarSecondFaceTakesTheTranslatedPoint) {
+  Meshed m(mms_SquarePrism(), 0.25, 4, true);
+  ASSERT_TRUE(m.steps.empty()) << m.steps;
+  gml_FaceGI const* wallX = m.solid.FaceNear(0, 0.5, 0.5);
+  gml_FaceGI const* wallY = m.solid.FaceNear(0.5, 0, 0.5);
+  msh_PolyCurve const* chain = nullptr;
+  for (unsigned i = 0; i < m.region->NumPathChains() && !chain; ++i) {
+    msh_PolyCurve const* c = m.region->PathChain(i);
+    if (c && c->GetCoedge(0)->Face() == wallX && c->StartPosition().Distance(gsl_Point(0, 0, c->StartPosition().Z())) < 1e-9)
+      chain = c;
+  }
+  ASSERT_NE(chain, nullptr);
+  mms_SweepFrame frame;
+  ASSERT_TRUE(m.region->InitFrameOnFaces(frame, wallX, wallY, chain, m.region->IsSourceVertex(chain->StartVertex())));
+  EXPECT_LT(frame._secondPoint.Distance(gsl_Point(1, 0, frame._origin.Z())), 1e-9);
+  gsl_Point const X(0, 0, 0.5);
+  double u = 0.0, v = 0.0;
+  wallX->ClosestPoint(X, &u, &v);
+  gsl_Point const Q = wallX->PointAt(u + frame._firstOffsetU, v + frame._firstOffsetV);
+  gsl_Point placed;
+  m.region->PlaceOnPlanarFace(frame, X, Q, placed, 2);
+  EXPECT_LT(placed.Distance(gsl_Point(1, 0, 0.5)), 1e-9);
+  // Frame coordinates: the origin is (0, 0, 0) in its own frame.
+  mms_MRSweep2D::SetFrameAxes(frame, frame._origin, frame._firstPoint, frame._secondPoint);
+  msh_NodeData nodes;
+  nodes.Append(frame._origin.X(), frame._origin.Y(), frame._origin.Z(), 0);
+  nodes.Append(frame._secondPoint.X(), frame._secondPoint.Y(), frame._secondPoint.Z(), 0);
+  double c1[2], c2[2], c3[2];
+  m.region->ComputeLocalCoordinates(&nodes, frame, c1, c2, c3);
+  EXPECT_NEAR(std::fabs(c1[0]) + std::fabs(c2[0]) + std::fabs(c3[0]), 0.0, 1e-12);
+  EXPECT_NEAR(std::hypot(c1[1], c2[1], c3[1]), 1.0, 1e-12);
+  EXPECT_NEAR(c3[1], 0.0, 1e-12);
+}
+
+TEST(mms_SweptMesh, ADegenerateFrameThrowsInsteadOfMakingNaN) {
+  char const* const kNoFrame = "Error: cannot generate a constant sweep mesh";
+  Meshed m(mms_QuarterTorus(), 0.2, 4);
+  ASSERT_TRUE(m.steps.empty()) << m.steps;
+  mms_SweepFrame frame;
+  ASSERT_TRUE(m.region->InitSweepFrame(frame));
+  // No offsets: the frame's first point is the path point itself.
+  mms_SweepFrame flat = frame;
+  flat._firstOffsetU = flat._firstOffsetV = 0.0;
+  std::vector<double> const& seeds = m.region->PathSeedPositions();
+  gsl_Point const X(seeds[3], seeds[4], seeds[5]);
+  EXPECT_EQ(mms_ThrownText([&] { m.region->MoveFrameToLayer(flat, X, 1); }), kNoFrame);
+  // Axes that span nothing.
+  mms_SweepFrame zero;
+  msh_NodeData nodes;
+  nodes.Append(1, 2, 3, 0);
+  double c[3];
+  EXPECT_EQ(mms_ThrownText([&] { m.region->ComputeLocalCoordinates(&nodes, zero, c, c + 1, c + 2); }), kNoFrame);
+  EXPECT_FALSE(mms_MRSweep2D::FrameSpans(gsl_Point(0, 0, 0), gsl_Point(0, 0, 0), gsl_Point(1, 0, 0)));
+  EXPECT_FALSE(mms_MRSweep2D::FrameSpans(gsl_Point(0, 0, 0), gsl_Point(1, 0, 0), gsl_Point(2, 0, 0)));
+  EXPECT_TRUE(mms_MRSweep2D::FrameSpans(gsl_Point(0, 0, 0), gsl_Point(1, 0, 0), gsl_Point(1, 1e-3, 0)));
+  // The region's own frame moves soundly.
+  mms_SweepFrame moving = frame;
+  m.region->MoveFrameToLayer(moving, X, 1);
+  for (gsl_Vector const* axis : {&moving._axis1, &moving._axis2, &moving._axis3})
+    EXPECT_NEAR(axis->Length(), 1.0, 1e-9);
+}
+
+// Errors of the association.
+
+TEST(mms_SweptMesh, TheAssociationNamesWhatItCannotPlace) {
+  Meshed m(mms_SquarePrism(), 0.5, 2, true);
+  ASSERT_TRUE(m.steps.empty()) << m.steps;
+  std::unique_ptr<msh_Mesh2D> source = m.region->MeshSourceFaces();
+  ASSERT_TRUE(source);
+  msh_Mesh3D swept(0, new msh_NodeData(), new bme_ElementData());
+  msh_DCoedge loose(nullptr);
+  EXPECT_EQ(mms_ThrownText([&] { m.region->PlaceNodesOnSeeds(&swept, &loose); }),
+            "mms_MRUniformSweep2D:Error: invalid discrete coedge found");
+  // A coedge without seeds of its own: a fresh solid's.
+  mms_SweepSolid other = mms_SquarePrism();
+  msh_DCoedge unseeded(other.cell->Faces()[0]->Coedges()[0]);
+  EXPECT_EQ(mms_ThrownText([&] { m.region->PlaceNodesOnSeeds(&swept, &unseeded); }),
+            "mms_MRUniformSweep2D:Error: invalid discret");
+  std::vector<unsigned> offsets(std::size_t(source->NumNodes()), unsigned(source->NumNodes()));
+  int entry = -1;
+  EXPECT_EQ(mms_ThrownText([&] {
+              m.region->FindLayerNodeOfVertex(source.get(), other.VertexAt(0, 0, 0), offsets.data(),
+                                              source->NumNodes(), entry);
+            }),
+            "mms_MRUniformSweep2D:Error: failed to set discrete coedge");
+}
+
+// Sweeping from a target whose neighbour is meshed.
+
+TEST(mms_SweptMesh, AMeshedNeighbourBeyondTheTargetTurnsTheSweepRound) {
+  mms_TwoCells cells = mms_MakeTwoCells();
+  std::unique_ptr<msh_Mesh3D> beside = mms_NeighbourMesh(cells.neighbour, cells.shared, cells.neighbourEnd, mms_NE_Hex, 4);
+  AddBoundaryTopology(*beside, cells.shared);
+  mms_GiveNeighbourMesh(cells, beside.get());
+  mms_UseAdvancingFront(cells.swept);
+  mms_MRSweep2D base(cells.swept, false);
+  ASSERT_TRUE(base.IsValid());
+  std::unique_ptr<mms_MRSweep2D> region(base.MakeRegionFromSource(cells.sweptEnd));
+  ASSERT_TRUE(region);
+  mms_SweepDriverOptions options;
+  options.elementSize = 0.25;
+  options.pathDensity = 4;
+  ASSERT_EQ(mms_RunSweepSteps(*region, options), "");
+  ASSERT_TRUE(region->IsFaceSource(cells.sweptEnd));
+  ASSERT_TRUE(region->IsFaceTarget(cells.shared));
+  EXPECT_TRUE(region->ShouldSweepFromTarget());
+  int const regions = mms_RegionsOn(cells.swept);
+  std::unique_ptr<msh_Mesh> mesh(region->GenerateMesh());
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(region->Mesh(), mesh.get());
+  EXPECT_EQ(mms_RegionsOn(cells.swept), regions);
+  // Swept from the shared face: its discrete face comes first, and its
+  // nodes are the neighbour's.
+  ASSERT_TRUE(mesh->Dfl() && mesh->Dfl()->NumDEntities() > 0);
+  EXPECT_EQ(mesh->Dfl()->Get(0).GFace(), cells.shared);
+  msh_DFace const* shared = mesh->FindDFace(cells.shared);
+  ASSERT_NE(shared, nullptr);
+  msh_DFace const* theirs = beside->FindDFace(cells.shared);
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(shared->Nodes().size(), theirs->Nodes().size());
+  for (int k : shared->Nodes()) {
+    double const* p = mesh->ConstGetNodeData().Coords(k);
+    double best = 1e9;
+    for (int j : theirs->Nodes()) {
+      double const* q = beside->ConstGetNodeData().Coords(j);
+      best = std::min(best, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+    }
+    EXPECT_LT(best, 1e-9);
+  }
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, cells.swept), "");
+  EXPECT_EQ(mesh->NumElements(), 64);
 }
