@@ -15,6 +15,7 @@
 #include "mms_SweepDriver.h"
 #include "mms_SweepNeighbours.h"
 #include "mms_SweptMeshChecks.h"
+#include "mms_UniformSweepProbe.h"
 #include "mms_ThrownText.h"
 
 namespace {
@@ -530,4 +531,58 @@ TEST(mms_SweptMesh, AMeshedNeighbourBeyondTheTargetTurnsTheSweepRound) {
   }
   EXPECT_EQ(mms_CheckSweptMesh(*mesh, cells.swept), "");
   EXPECT_EQ(mesh->NumElements(), 64);
+}
+
+TEST(mms_SweptMesh, EachTargetFaceTakesTheLastLayerOverItsSourceFace) {
+  // Both ends of the cube split at x = 0.5; a source mesh of one
+  // quadrilateral a half, swept in two layers.
+  mms_SweepSolid split = mms_CubeWithSplitEnds();
+  std::vector<gml_FaceGI const*> lows, highs, walls;
+  for (gml_FaceGI const* f : split.cell->Faces()) {
+    double const z = f->Centroid().Z();
+    (z < 0.01 ? lows : z > 0.99 ? highs : walls).push_back(f);
+  }
+  ASSERT_EQ(lows.size(), 2u);
+  ASSERT_EQ(highs.size(), 2u);
+  auto leftFirst = [](gml_FaceGI const* a, gml_FaceGI const* b) { return a->Centroid().X() < b->Centroid().X(); };
+  std::sort(lows.begin(), lows.end(), leftFirst);
+  // The target halves listed the other way round.
+  std::sort(highs.begin(), highs.end(), [&](gml_FaceGI const* a, gml_FaceGI const* b) { return leftFirst(b, a); });
+  mms_UniformSweepProbe region(split.cell);
+  region.SetFaces(lows, highs, walls);
+  ASSERT_TRUE(region.SetSweepPaths());
+  region.BuildVertexMap();
+  region.SetIntProPathDensity(2);
+  auto* sourceNodes = new msh_NodeData();
+  for (double y : {0.0, 1.0})
+    for (double x : {0.0, 0.5, 1.0}) sourceNodes->Append(x, y, 0.0, 0);
+  auto* quads = new bme_ElementData();
+  quads->AddClass(bme_ElementClass::ConstructObject(2, "M3D4", std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4}));
+  msh_Mesh2D source(0, sourceNodes, quads);
+  auto* faces = new msh_DFaceArray();
+  for (int half = 0; half < 2; ++half) {
+    msh_DFace* d = faces->Append(new msh_DFace(lows[std::size_t(half)]));
+    d->Append(half, 1);
+    d->Nodes() = half == 0 ? std::vector<int>{0, 1, 4, 3} : std::vector<int>{1, 2, 5, 4};
+  }
+  source.SetDfl(faces);
+  auto* sweptNodes = new msh_NodeData();
+  for (double z : {0.0, 0.5, 1.0})
+    for (double y : {0.0, 1.0})
+      for (double x : {0.0, 0.5, 1.0}) sweptNodes->Append(x, y, z, 0);
+  msh_Mesh3D swept(0, sweptNodes, new bme_ElementData());
+  std::vector<unsigned> offsets(6, 6u);
+  msh_DFaceArray out;
+  region.BuildTargetDiscreteFaces(&swept.GetNodeData(), nullptr, 6, offsets.data(), &out, &source, &swept);
+  ASSERT_EQ(out.NumDEntities(), 2);
+  for (int i = 0; i < 2; ++i) {
+    msh_DFace const& d = out.Get(i);
+    SCOPED_TRACE(i);
+    int const half = d.GFace() == highs[1] ? 0 : 1;
+    EXPECT_EQ(d.GFace(), highs[std::size_t(1 - half)]);
+    EXPECT_EQ(d.Elements(), std::vector<int>{half + 2});
+    EXPECT_EQ(d.FaceCodes(), std::vector<unsigned char>{1});
+    EXPECT_EQ(d.Nodes(), half == 0 ? (std::vector<int>{12, 13, 16, 15}) : (std::vector<int>{13, 14, 17, 16}));
+    for (int k : d.Nodes()) EXPECT_EQ(swept.ConstGetNodeData().Kind(k), 1);
+  }
 }
