@@ -64,7 +64,28 @@ msh_Mesh* mms_MRSweep2D::GenerateMeshFromTarget() {
   return mesh.release();
 }
 
+namespace {
+
+// Numbers the elements of a merged source class by class, as the layers of
+// the swept mesh and its discrete topology count them.
+void NumberByClass(msh_Mesh* source) {
+  bme_ElementData const& elements = source->ConstGetElementData();
+  std::vector<int> map(static_cast<std::size_t>(elements.NumElements()));
+  bool ordered = true;
+  int next = 0;
+  for (int k = 0; k < elements.NumClasses(); ++k)
+    for (int j = 0; j < elements.Class(k).NumElements(); ++j, ++next) {
+      int const old = elements.GlobalIndex(k, j);
+      map[std::size_t(old)] = next;
+      ordered = ordered && old == next;
+    }
+  if (!ordered) source->RenumberDiscreteElements(map);
+}
+
+}  // namespace
+
 std::unique_ptr<msh_Mesh3D> mms_MRSweep2D::BuildSweptMesh(msh_Mesh* source) {
+  NumberByClass(source);
   bme_NodeData const& sourceNodes = source->ConstGetNodeData();
   std::unique_ptr<msh_NodeData> nodes;
   if (nodePlacement_ == 1)

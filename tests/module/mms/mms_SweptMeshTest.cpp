@@ -239,6 +239,7 @@ TEST(mms_SweptMesh, EveryFixtureMeshesSoundly) {
       {"tube", mms_Tube, 0.4, 3, 0, nullptr},
       {"cylinder of wedges", mms_ExtrudedCylinder, 0.4, 5, 6, "C3D6"},
       {"two source faces", mms_CubeWithSplitBottom, 0.25, 3, 0, nullptr},
+      {"path of three edges", mms_SplitPathPrism, 0.25, 6, 0, nullptr},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,6 +255,20 @@ TEST(mms_SweptMesh, EveryFixtureMeshesSoundly) {
     }
     EXPECT_FALSE(m.region->WedgesInHexRegion());
   }
+}
+
+TEST(mms_SweptMesh, AMedialAxisSourceSweepsToo) {
+  mms_SweepSolid prism = mms_LPrism();
+  mms_MRSweep2D region(prism.cell, false);
+  mms_SweepDriverOptions options;
+  options.elementSize = 0.5;
+  options.pathDensity = 3;
+  ASSERT_EQ(mms_RunSweepSteps(region, options), "");
+  ASSERT_TRUE(region.MeshSourceWithMedialAxis());
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, prism.cell), "");
+  EXPECT_EQ(mesh->NumElements() % 3, 0);
 }
 
 TEST(mms_SweptMesh, MixedSourcesGiveWedgesThenHexahedra) {
