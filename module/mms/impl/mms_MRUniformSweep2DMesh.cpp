@@ -84,22 +84,27 @@ bool NodesInIncreasingParam(bme_NodeData const& nodes, gml_CoedgeGI const* coedg
 
 // Swept elements.
 
+namespace {
+
+// The corners of a source element in the lower and the upper layer.
+void StackLayers(int* out, int const* corners, int count, int layerOffset, int perLayer, bool lowerFirst) {
+  int const lower = lowerFirst ? 0 : count, upper = lowerFirst ? count : 0;
+  for (int i = 0; i < count; ++i) {
+    out[lower + i] = layerOffset + corners[i];
+    out[upper + i] = layerOffset + perLayer + corners[i];
+  }
+}
+
+}  // namespace
+
 void mms_MRUniformSweep2D::MakeHexConnectivity(int out[8], int const quad[4], int layerOffset, int perLayer,
                                                bool lowerFirst) {
-  int const lower = lowerFirst ? 0 : 4, upper = lowerFirst ? 4 : 0;
-  for (int i = 0; i < 4; ++i) {
-    out[lower + i] = layerOffset + quad[i];
-    out[upper + i] = layerOffset + perLayer + quad[i];
-  }
+  StackLayers(out, quad, 4, layerOffset, perLayer, lowerFirst);
 }
 
 void mms_MRUniformSweep2D::MakeWedgeConnectivity(int out[6], int const tri[3], int layerOffset, int perLayer,
                                                  bool lowerFirst) {
-  int const lower = lowerFirst ? 0 : 3, upper = lowerFirst ? 3 : 0;
-  for (int i = 0; i < 3; ++i) {
-    out[lower + i] = layerOffset + tri[i];
-    out[upper + i] = layerOffset + perLayer + tri[i];
-  }
+  StackLayers(out, tri, 3, layerOffset, perLayer, lowerFirst);
 }
 
 int mms_MRUniformSweep2D::VerticalEdgeNumber(int corners, int position) {
