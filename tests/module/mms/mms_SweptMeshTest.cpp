@@ -240,6 +240,7 @@ TEST(mms_SweptMesh, EveryFixtureMeshesSoundly) {
       {"cylinder of wedges", mms_ExtrudedCylinder, 0.4, 5, 6, "C3D6"},
       {"two source faces", mms_CubeWithSplitBottom, 0.25, 3, 0, nullptr},
       {"path of three edges", mms_SplitPathPrism, 0.25, 6, 0, nullptr},
+      {"target vertices inside side faces", mms_CubeWithSixVertexTop, 0.25, 4, 0, nullptr},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
