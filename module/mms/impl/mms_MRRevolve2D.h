@@ -1,23 +1,30 @@
 #pragma once
 // The revolved cell region: a uniform sweep whose paths are circular arcs
-// about one axis. Only its identity, its set-up state and its answers to the
-// meshability manager are here: finding the axis, the paths and the mesh
-// come later, and until then no cell is found revolvable (IsValid false).
+// about one axis. The set-up (mms_MRRevolve2DAxis.cpp) asks every face of
+// the cell how it revolves, through a side face revolve region of its own,
+// and keeps the axis about which all side faces turn: a closed ring turns
+// through a full revolution with no end faces, any other cell has a source
+// and a target face group. The paths and the path seeds
+// (mms_MRRevolve2DPaths.cpp) place the layers by turning a point about the
+// axis.
 #include <memory>
 #include <vector>
 
 #include "gsl_Geometry.h"
 #include "mms_MRUniformSweep2D.h"
 
+class mms_MRRevolve1D;
+class mms_MRRevolve1DSide;
+
 class mms_MRRevolve2D : public mms_MRUniformSweep2D {
- public:
+public:
   static unsigned TypeId() { return mms_TypeIdOf(mms_CN_MRRevolve2D); }
 
   // On the cell (front side, active); attached to its chain when `attach`.
   mms_MRRevolve2D(gml_CellGI const* cell, bool attach);
   // The same with copies of the cell's face groups.
   mms_MRRevolve2D(gml_CellGI const* cell, std::vector<msh_PolyFace> const& groups, bool attach);
-  // Not attached; its own copies of the axis.
+  // Not attached; its own copies of the axis, no source element map.
   mms_MRRevolve2D(mms_MRRevolve2D const& other);
   mms_MRRevolve2D& operator=(mms_MRRevolve2D const&) = delete;
   ~mms_MRRevolve2D() override;
@@ -28,28 +35,110 @@ class mms_MRRevolve2D : public mms_MRUniformSweep2D {
   void CopyToComponent(gml_GeometricComponent const* component) override;
   msh_Mesh* GenerateMesh() override { return nullptr; }
   void AutoPartition() override {}
-  void UpdateAfterAutoPartition() override {}
-  void UpdateAfterIntPro() override {}
+  // Edge child maps, source meshability and face regions, and with end
+  // faces the vertex map and the side strips.
+  void UpdateAfterAutoPartition() override;
+  // The path seeds from the reference path chain, else the default ones.
+  void UpdateAfterIntPro() override;
   std::vector<gml_FaceGI const*> GetAuxSourceFaces() override { return {}; }
   gml_CoedgeList GetCoedgesOfEdge(gml_GeometricComponent const*, std::vector<gml_FaceGI const*> const&) override {
     return {};
   }
+  void ClearSweepData() override;
+  // Every coedge bounds the side faces or the source faces.
+  bool AreSideBoundaryCoedges(std::vector<gml_CoedgeGI const*> const& coedges) override;
 
-  // A vertex of the source faces lies on the axis (degenerate elements
-  // there); meaningful once the region is valid.
+  // A vertex of the source faces (of the cell, for a full revolution) lies
+  // on the axis; meaningful once the region is set up.
   bool TouchesAxis() const override { return touchesAxis_; }
   bool FullRevolution() const override { return fullRevolution_; }
   double Angle() const { return angle_; }  // degrees
   gsl_Vector const* AxisDirection() const { return axisDirection_.get(); }
   gsl_Point const* AxisPoint() const { return axisPoint_.get(); }
   bool SplitWithMedialAxis() const { return splitWithMedialAxis_; }
+  std::vector<int> const& SourceElementMap() const { return sourceElementMap_; }
+  // A vertex of the face lies on the axis (false before the axis is found).
+  bool IsFaceOnAxis(gml_FaceGI const* face) const override;
+  // The point lies on the axis within 0.0001 (false without an axis).
+  bool IsOnAxis(gsl_Point const& p) const;
 
   // A new region revolving the other way (not on the chain; the caller owns
   // it), or null.
   mms_MRRevolve2D* MakeRegionTargetToSource();
 
- private:
+  // Set-up: the axis, the end faces and the paths. Nothing here throws of
+  // its own; a failure answers false.
+  bool CheckValidity() override;
+  bool FindSourceAndTarget() override;
+  // At most two face groups hold a face with several loops (two loops on a
+  // torus are regular).
+  bool HasFewIrregularGroups() const;
+  // The axis about which all but at most two face groups turn; every side
+  // face region made on the way is deleted before it returns.
+  bool FindRevolutionAxis();
+  // Two revolutions are one: the same line (directions equal or opposite),
+  // the same angle.
+  static bool IsSameRevolution(gsl_Vector const& dir1, gsl_Point const& point1, double angle1, gsl_Vector const& dir2,
+                               gsl_Point const& point2, double angle2, double tol);
+  // A half revolution whose two end faces form one group: the group split
+  // at the axis into source and target, each face in exactly one half.
+  void SplitEndGroupAtAxis();
+  bool CheckSideFaceRing();
+  // The list's first face is not planar, or its normal is perpendicular to
+  // the axis.
+  bool IsEndFaceMeridional(msh_PolyFace const* faces) const;
+  // The first path leaves the source and reaches the target along their
+  // normals.
+  bool ArePathEndsNormal() const;
+  void SetPathSenses();
+  // Full revolution: the axis moved into the meridian plane through the
+  // paths' start vertices.
+  void CorrectAxisToPaths();
+  void DetectAxisContact();
+  // The boundary reaches the axis along an edge on it, never at a single
+  // vertex.
+  bool IsAxisContactValid() const;
+
+  // Paths and end curves.
+  bool ClassifyPathCurve(msh_PolyCurve const* curve, bool& fromSource) override;
+  void CompleteSweepPath(msh_PolyCurve* curve, int slot) override;
+  bool SetSweepPathsOnFace(gml_FaceGI const* face, int index) override;
+  bool IsSideOnEndFace(gml_CoedgeGI const* coedge, bool& onSource) override;
+  bool SetEndCurvesOfThreeSidedFace(int index, std::vector<gml_CoedgeList> const& sides) override;
+
+  // Path seeds. A failure throws mut_MesException and leaves the previous
+  // seeds and path density in place.
+  void CreatePathSeedsWithoutTarget() override;
+  void CreatePathSeeds(int index) override;
+  void CreatePathSeedsBetween(gml_FaceGI const* face, gml_VertexGI const* from, gml_VertexGI const* to, double size1,
+                              double size2) override;
+  // Seeds from start (on the face) turned about the axis to end; the path
+  // density from the arc length when it is 0. The axis is turned so that a
+  // positive rotation carries the coedge's face from source to target.
+  void RevolvePathSeeds(gml_FaceGI const* face, gsl_Point const& start, gsl_Point const& end,
+                        gml_CoedgeGI const* coedge, double size);
+
+private:
+  struct AxisSearch;
+
   void Init();
+  // The first and second readings of a face's revolution, matched against
+  // the known axes and counted.
+  std::unique_ptr<mms_MRRevolve1DSide> RegisterGroupRevolutions(AxisSearch& search, gml_FaceGI const* face,
+                                                                unsigned group);
+  bool MatchFaceGroupToAxis(AxisSearch& search, unsigned group);
+  std::unique_ptr<mms_MRRevolve1DSide> MakeSideRegion(gml_FaceGI const* face) const;
+  bool SetupFromAxis(AxisSearch& search, int& chosen);
+  // Side face `index` from the face region's first or alternative reading.
+  void TakeSideFace(mms_MRRevolve1DSide const& region, bool alternative, unsigned index, std::size_t slot);
+  // The vertices or coedges DetectAxisContact and IsAxisContactValid look
+  // at: those of the source (target) faces, or of the cell.
+  std::vector<gml_FaceGI const*> ContactFaces(bool source) const;
+  // The face region of type 8 on the cell's side of the face, or a new side
+  // face revolve region (`owned` set when the caller must delete it).
+  mms_MRRevolve1D* SideFaceRegion(gml_FaceGI const* face, bool& owned) const;
+  // The seeds of a full revolution on a sphere through the point.
+  void RevolveFullCircle(gml_FaceGI const* face, gsl_Point const& p, double size);
 
   bool fullRevolution_ = false;
   bool touchesAxis_ = false;
@@ -57,4 +146,7 @@ class mms_MRRevolve2D : public mms_MRUniformSweep2D {
   std::unique_ptr<gsl_Point> axisPoint_;
   double angle_ = 0.0;
   bool splitWithMedialAxis_ = true;
+  // Degenerate revolutions: per source element, its element in the first
+  // layer within its class.
+  std::vector<int> sourceElementMap_;
 };

@@ -131,6 +131,9 @@ public:
   void CreateDefaultPathSeeds();
   void SetPathSeedsFromCurve(msh_PolyCurve const* path);
   static double SquaredDistance(gsl_Point const& a, gsl_Point const& b);
+  // The length over the size rounded half up, at least 1 (1 for a size that
+  // is not a positive number).
+  static int LayerCount(double length, double size);
 
   // Layer numbering of a swept mesh: in layer L (from 1) source node s has
   // the image s + offset(s) + a (L - 1), a shared node being its own

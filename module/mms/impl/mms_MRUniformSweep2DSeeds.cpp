@@ -37,6 +37,8 @@ int IntervalCount(double length, double size) {
 
 }  // namespace
 
+int mms_MRUniformSweep2D::LayerCount(double length, double size) { return IntervalCount(length, size); }
+
 double mms_MRUniformSweep2D::SquaredDistance(gsl_Point const& a, gsl_Point const& b) {
   double dx = a.X() - b.X(), dy = a.Y() - b.Y(), dz = a.Z() - b.Z();
   return dx * dx + dy * dy + dz * dz;

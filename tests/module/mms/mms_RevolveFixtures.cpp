@@ -1,0 +1,97 @@
+#include "mms_RevolveFixtures.h"
+
+#include <cmath>
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+
+namespace {
+
+TopoDS_Face Profile(std::vector<std::array<double, 2>> const& xz) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : xz) polygon.Add(gp_Pnt(p[0], 0.0, p[1]));
+  polygon.Close();
+  return BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+}
+
+TopoDS_Shape Revolve(TopoDS_Face const& profile, double degrees, double ax, bool reversedAxis) {
+  gp_Ax1 const axis(gp_Pnt(ax, 0, 0), gp_Dir(0, 0, reversedAxis ? -1 : 1));
+  return BRepPrimAPI_MakeRevol(profile, axis, degrees * M_PI / 180.0, true).Shape();
+}
+
+mms_SweepSolid FromShape(TopoDS_Shape const& shape) {
+  mms_SweepSolid s;
+  s.model = std::make_unique<gml_GeometricModel>(shape);
+  s.cell = s.model->GetCell(1);
+  return s;
+}
+
+}  // namespace
+
+mms_SweepSolid mms_RevolvedPolygon(std::vector<std::array<double, 2>> const& xz, double degrees, double ax,
+                                   bool reversedAxis) {
+  return FromShape(Revolve(Profile(xz), degrees, ax, reversedAxis));
+}
+
+mms_SweepSolid mms_RevolvedRectangle(double x0, double x1, double z0, double z1, double degrees) {
+  return mms_RevolvedPolygon({{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}, degrees);
+}
+
+mms_SweepSolid mms_RevolvedSplitRectangle(double degrees) {
+  BRepPrimAPI_MakeRevol revol(Profile({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)),
+                              degrees * M_PI / 180.0, true);
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(revol.Shape());
+  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0.5), gp_Pnt(1, 0, 0.5)).Edge());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  TopExp_Explorer solid(split.Shape(), TopAbs_SOLID);
+  return FromShape(solid.Current());
+}
+
+mms_SweepSolid mms_RevolvedTiltedRectangle(double tilt) {
+  double const a = tilt * M_PI / 180.0;
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : std::vector<std::array<double, 2>>{{1, 0}, {2, 0}, {2, 1}, {1, 1}})
+    polygon.Add(gp_Pnt(p[0], -p[1] * std::sin(a), p[1] * std::cos(a)));
+  polygon.Close();
+  return FromShape(Revolve(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face(), 90.0, 0.0, false));
+}
+
+mms_SweepSolid mms_RevolvedSphereZone() {
+  double const r = std::sqrt(3.0);
+  gp_Pnt const a(1, 0, 0), b(r, 0, -1), c(r, 0, 1);
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(b, gp_Pnt(2, 0, 0), c).Value()).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(c, a).Edge());
+  return FromShape(Revolve(BRepBuilderAPI_MakeFace(wire.Wire(), true).Face(), 360.0, 0.0, false));
+}
+
+mms_SweepSolid mms_RevolvedRectangleWithEmptyLoop() {
+  TopoDS_Face profile = Profile({{1, 0}, {2, 0}, {2, 1}, {1, 1}});
+  BRepPrimAPI_MakeRevol revol(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2.0, true);
+  TopoDS_Shape first = revol.FirstShape();
+  BRep_Builder b;
+  TopoDS_Wire empty;
+  b.MakeWire(empty);
+  first.Free(true);
+  for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) {
+    TopoDS_Shape face = f.Current();
+    face.Free(true);
+    b.Add(face, empty);
+  }
+  return FromShape(revol.Shape());
+}
