@@ -35,6 +35,23 @@ void Push(std::vector<double>& xyz, gsl_Point const& p) {
   xyz.push_back(p.Z());
 }
 
+// n + 1 seeds: the start, then the start turned k steps about the axis
+// through the foot and put on the face, then the last.
+std::vector<double> TurnedSeeds(gml_FaceGI const* face, gsl_Point const& start, gsl_Point const& last,
+                                gsl_Point const& foot, gsl_Vector const& axis, double radians, int n) {
+  gsl_Matrix const step = gsl_Matrix::Rotation(foot, axis, radians);
+  std::vector<double> xyz;
+  xyz.reserve(3 * (std::size_t(n) + 1));
+  Push(xyz, start);
+  gsl_Point p = start;
+  for (int k = 1; k < n; ++k) {
+    p = step.Apply(p);
+    Push(xyz, face->ClosestPoint(p));
+  }
+  Push(xyz, last);
+  return xyz;
+}
+
 gsl_Point MiddleOf(gml_CoedgeGI const* coedge) {
   gml_Range const r = coedge->Edge()->ParamRange();
   return coedge->Edge()->PointAt(0.5 * (r.low + r.high));
@@ -201,17 +218,8 @@ void mms_MRRevolve2D::RevolvePathSeeds(gml_FaceGI const* face, gsl_Point const& 
   if (axisDirection_->Dot(w) < 0.0) axisDirection_ = std::make_unique<gsl_Vector>(-*axisDirection_);
   int const n = pathDensity_;
   gsl_Point const foot = gml_ProjectPointOntoStrLine(start, *axisPoint_, *axisDirection_);
-  gsl_Matrix const step = gsl_Matrix::Rotation(foot, *axisDirection_, angle_ * kPi / 180.0 / n);
-  std::vector<double> xyz;
-  xyz.reserve(3 * (std::size_t(n) + 1));
-  Push(xyz, start);
-  gsl_Point p = start;
-  for (int k = 1; k < n; ++k) {
-    p = step.Apply(p);
-    Push(xyz, face->ClosestPoint(p));
-  }
-  Push(xyz, fullRevolution_ ? start : end);
-  pathSeedPositions_ = std::move(xyz);
+  pathSeedPositions_ =
+      TurnedSeeds(face, start, fullRevolution_ ? start : end, foot, *axisDirection_, angle_ * kPi / 180.0 / n, n);
 }
 
 void mms_MRRevolve2D::RevolveFullCircle(gml_FaceGI const* face, gsl_Point const& p, double size) {
@@ -219,17 +227,7 @@ void mms_MRRevolve2D::RevolveFullCircle(gml_FaceGI const* face, gsl_Point const&
   // A density that seed propagation set stays.
   if (pathDensity_ <= 0) pathDensity_ = LayerCount(2.0 * kPi * p.Distance(foot), size);
   int const n = pathDensity_;
-  gsl_Matrix const step = gsl_Matrix::Rotation(foot, *axisDirection_, 2.0 * kPi / n);
-  std::vector<double> xyz;
-  xyz.reserve(3 * (std::size_t(n) + 1));
-  Push(xyz, p);
-  gsl_Point q = p;
-  for (int k = 1; k < n; ++k) {
-    q = step.Apply(q);
-    Push(xyz, face->ClosestPoint(q));
-  }
-  Push(xyz, p);
-  pathSeedPositions_ = std::move(xyz);
+  pathSeedPositions_ = TurnedSeeds(face, p, p, foot, *axisDirection_, 2.0 * kPi / n, n);
 }
 
 void mms_MRRevolve2D::CreatePathSeeds(int index) {
@@ -293,7 +291,9 @@ mms_MRRevolve1D* mms_MRRevolve2D::SideFaceRegion(gml_FaceGI const* face, bool& o
 }
 
 void mms_MRRevolve2D::CreatePathSeedsWithoutTarget() {
-  if ((targetFaces_ && targetFaces_->NumFaces() > 0) || !sideFaces_ || sideFaces_->NumFaces() == 0) return;
+  if ((targetFaces_ && targetFaces_->NumFaces() > 0) || !sideFaces_ || sideFaces_->NumFaces() == 0 ||
+      !axisDirection_ || !axisPoint_)
+    return;
   bool owned = false;
   mms_MRRevolve1D* region = SideFaceRegion(sideFaces_->Face(0), owned);
   if (!region) return;
@@ -304,7 +304,12 @@ void mms_MRRevolve2D::CreatePathSeedsWithoutTarget() {
     if (side.DistributeNodes()) source = side.GetNodesPos();
   }
   pathSeedPositions_.clear();
-  if (region->MeshFamily() == mms_RFF_Closed) {
+  // The face region's own path nodes turn about its first reading's axis,
+  // which must be the cell's.
+  bool const sameAxis = region->AxisDirection() && region->AxisPoint() &&
+                        IsSameRevolution(*region->AxisDirection(), *region->AxisPoint(), region->Angle(),
+                                         *axisDirection_, *axisPoint_, angle_, region->Tolerance());
+  if (region->MeshFamily() == mms_RFF_Closed && sameAxis) {
     int segments = 0;
     pathSeedPositions_ = region->GetPathNodePositions(source, segments);
     pathDensity_ = int(pathSeedPositions_.size() / 3) - 1;

@@ -42,6 +42,8 @@ void SeedEdges(gml_CellGI const* cell, double size) {
     for (gml_EdgeGI* e : f->Edges()) dns_SetDensity(e)->SetElementSize(size);
 }
 
+bool AlongZ(gsl_Vector const* d) { return d && std::fabs(std::fabs(d->Normalized().z()) - 1.0) < 1e-9; }
+
 double RadiusAboutZ(gsl_Point const& p) { return std::hypot(p.X(), p.Y()); }
 
 // The inner wall (radius 0.5) of a quarter ring and its source-side coedge.
@@ -220,6 +222,68 @@ TEST(Revolve2DPaths, EndCurveThroughTheAxisIsSplitThere) {
     EXPECT_EQ(r->EndCurve(2 * unsigned(i))->NumCoedges(), 1);
     EXPECT_EQ(r->EndCurve(2 * unsigned(i) + 1)->NumCoedges(), 1);
   }
+}
+
+// ---- seeds after seed propagation and by default
+
+TEST(Revolve2DSeeds, AfterSeedPropagationTheReferencePathGivesTheLayers) {
+  mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  auto r = Classified(s);
+  ASSERT_TRUE(r->IsValid());
+  SeedEdges(s.cell, 0.25);
+  r->UpdateAfterIntPro();
+  std::vector<gsl_Point> const seeds = Seeds(*r);
+  ASSERT_GE(seeds.size(), 3u);
+  EXPECT_EQ(seeds.size(), std::size_t(r->PathDensity()) + 1);
+  // From the source end face to the target end face, along one arc.
+  EXPECT_LT(r->SourceFaces()->Face(0)->DistanceTo(seeds.front()), 1e-6);
+  EXPECT_LT(r->TargetFaces()->Face(0)->DistanceTo(seeds.back()), 1e-6);
+  for (gsl_Point const& p : seeds) EXPECT_NEAR(RadiusAboutZ(p), RadiusAboutZ(seeds.front()), 1e-6);
+  // Turned round, the region's seeds run the other way.
+  std::unique_ptr<mms_MRRevolve2D> turned(r->MakeRegionTargetToSource());
+  ASSERT_NE(turned, nullptr);
+  turned->UpdateAfterIntPro();
+  std::vector<gsl_Point> const back = Seeds(*turned);
+  ASSERT_EQ(back.size(), seeds.size());
+  EXPECT_LT(turned->SourceFaces()->Face(0)->DistanceTo(back.front()), 1e-6);
+  EXPECT_LT(turned->TargetFaces()->Face(0)->DistanceTo(back.back()), 1e-6);
+}
+
+TEST(Revolve2DSeeds, SeedsBetweenTwoVerticesOfASideFace) {
+  InnerWall w;
+  ASSERT_NE(w.coedge, nullptr);
+  gml_VertexGI const* from = w.s.VertexAt(0.5, 0, 0);
+  gml_VertexGI const* to = w.s.VertexAt(0, 0.5, 0);
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  w.r->SetIntProPathDensity(0);
+  w.r->CreatePathSeedsBetween(w.face, from, to, 0.1, 0.3);
+  std::vector<gsl_Point> const seeds = Seeds(*w.r);
+  // The mean size 0.2 over the arc of a quarter of pi: 4 layers.
+  ASSERT_EQ(seeds.size(), 5u);
+  EXPECT_LT(seeds.front().Distance(from->Point()), 1e-12);
+  EXPECT_LT(seeds.back().Distance(to->Point()), 1e-12);
+}
+
+TEST(Revolve2DSeeds, TorusTurnsAboutAnotherAxisThanItsFaceRegionFirstReads) {
+  // The torus face reads first as turning about its tube's axis; the cell
+  // turns about z by the second reading, whose path nodes the face region
+  // does not give, and a torus is no sphere.
+  mms_SweepSolid s = mms_RevolvedCircle();
+  auto r = Classified(s);
+  ASSERT_TRUE(r->IsValid());
+  EXPECT_TRUE(r->FullRevolution());
+  EXPECT_TRUE(AlongZ(r->AxisDirection()));
+  EXPECT_EQ(r->SideFaces()->NumFaces(), 1);
+  SeedEdges(s.cell, 0.5);
+  EXPECT_EQ(mms_ThrownText([&] { r->CreatePathSeedsWithoutTarget(); }), kUnsupported);
+  EXPECT_EQ(mms_GetFirstMeshRegion(r->SideFaces()->Face(0)), nullptr);
+  // Nothing of the sort with end faces.
+  mms_SweepSolid ring = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  auto q = Classified(ring);
+  ASSERT_TRUE(q->IsValid());
+  q->CreatePathSeedsWithoutTarget();
+  EXPECT_TRUE(q->PathSeedPositions().empty());
 }
 
 }  // namespace

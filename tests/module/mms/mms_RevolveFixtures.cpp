@@ -14,6 +14,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Circ.hxx>
 
 namespace {
 
@@ -94,4 +95,11 @@ mms_SweepSolid mms_RevolvedRectangleWithEmptyLoop() {
     b.Add(face, empty);
   }
   return FromShape(revol.Shape());
+}
+
+mms_SweepSolid mms_RevolvedCircle() {
+  gp_Circ const circle(gp_Ax2(gp_Pnt(3, 0, 0), gp_Dir(0, 1, 0)), 1.0);
+  TopoDS_Face const disk =
+      BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire(), true).Face();
+  return FromShape(Revolve(disk, 360.0, 0.0, false));
 }

@@ -27,3 +27,6 @@ mms_SweepSolid mms_RevolvedSphereZone();
 // The rectangle 1..2 x 0..1 turned 90 degrees, its first end face given an
 // extra loop without coedges.
 mms_SweepSolid mms_RevolvedRectangleWithEmptyLoop();
+// The circle of radius 1 about (3, 0, 0) of the xz plane turned a full
+// revolution about z: a torus of one face.
+mms_SweepSolid mms_RevolvedCircle();
