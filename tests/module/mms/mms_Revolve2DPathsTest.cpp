@@ -286,4 +286,44 @@ TEST(Revolve2DSeeds, TorusTurnsAboutAnotherAxisThanItsFaceRegionFirstReads) {
   EXPECT_TRUE(q->PathSeedPositions().empty());
 }
 
+TEST(Revolve2DPaths, ThreeSidedFaceAtTheAxisGetsBothEndCurves) {
+  // The quarter disks of a quarter turn of a square on the axis: one side
+  // collapses at the axis, the two radial sides are the end curves.
+  mms_SweepSolid s = mms_RevolvedRectangle(0, 1, 0, 1, 90);
+  auto r = Classified(s);
+  ASSERT_TRUE(r->IsValid());
+  for (double z : {0.0, 1.0}) {
+    int const i = SideIndex(*r, s.FaceNear(0.42, 0.42, z));
+    ASSERT_GE(i, 0) << z;
+    for (int end : {0, 1}) {
+      msh_PolyCurve const* curve = r->EndCurve(2 * unsigned(i) + unsigned(end));
+      ASSERT_NE(curve, nullptr) << z;
+      bool onSource = false;
+      EXPECT_TRUE(r->IsSideOnEndFace(curve->GetCoedge(0), onSource));
+      EXPECT_EQ(onSource, end == 0);
+      EXPECT_TRUE(r->IsOnAxis(curve->StartPosition()) || r->IsOnAxis(curve->EndPosition()));
+    }
+  }
+}
+
+TEST(Revolve2DPaths, SidesOfASideFaceBecomeItsPaths) {
+  mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  auto r = Classified(s);
+  ASSERT_TRUE(r->IsValid());
+  gml_FaceGI const* wall = s.FaceNear(1.41, 1.41, 0.5);
+  int const i = SideIndex(*r, wall);
+  ASSERT_GE(i, 0);
+  ASSERT_TRUE(r->SetSweepPathsOnFace(wall, i));
+  for (int k : {0, 1}) {
+    msh_PolyCurve const* path = r->PathChain(2 * unsigned(i) + unsigned(k));
+    ASSERT_NE(path, nullptr);
+    bool fromSource = false;
+    EXPECT_TRUE(r->ClassifyPathCurve(path, fromSource));
+    EXPECT_EQ(r->PathChainSense(2 * unsigned(i) + unsigned(k)), fromSource);
+    EXPECT_EQ(path->GetCoedge(0)->Edge()->CurveKind(), gml_CircleCurve);
+  }
+  // An end face has no side that runs from source to target.
+  EXPECT_FALSE(r->SetSweepPathsOnFace(r->SourceFaces()->Face(0), i));
+}
+
 }  // namespace
