@@ -326,4 +326,30 @@ TEST(Revolve2DPaths, SidesOfASideFaceBecomeItsPaths) {
   EXPECT_FALSE(r->SetSweepPathsOnFace(r->SourceFaces()->Face(0), i));
 }
 
+TEST(Revolve2DLifecycle, PreparationMapsTheTargetVerticesOfEndFacesOnly) {
+  mms_SweepSolid ring = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  auto r = Classified(ring);
+  ASSERT_TRUE(r->IsValid());
+  r->UpdateAfterAutoPartition();
+  ASSERT_EQ(r->VertexMap().size(), 4u);
+  for (gml_VertexGI const* v : r->TargetFaces()->Face(0)->Vertices()) {
+    gml_VertexGI const* from = nullptr;
+    for (mms_SweepVertexPair const& p : r->VertexMap())
+      if (p._target == v) from = p._source;
+    ASSERT_NE(from, nullptr);
+    // The source vertex turned a quarter about z.
+    gsl_Point const a = from->Point(), b = v->Point();
+    EXPECT_NEAR(b.X(), -a.Y(), 1e-9);
+    EXPECT_NEAR(b.Y(), a.X(), 1e-9);
+    EXPECT_NEAR(b.Z(), a.Z(), 1e-9);
+  }
+  EXPECT_EQ(r->SideStrips().size(), 4u);
+  mms_SweepSolid closed = mms_RevolvedPolygon({{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}}, 360);
+  auto c = Classified(closed);
+  ASSERT_TRUE(c->IsValid());
+  c->UpdateAfterAutoPartition();
+  EXPECT_TRUE(c->VertexMap().empty());
+  EXPECT_TRUE(c->SideStrips().empty());
+}
+
 }  // namespace
