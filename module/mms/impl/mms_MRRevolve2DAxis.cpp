@@ -477,9 +477,15 @@ bool mms_MRRevolve2D::ArePathEndsNormal() const {
   auto normalAt = [&](msh_PolyFace const* faces, bool atStart) {
     if (!faces || faces->NumFaces() == 0) return false;
     gml_FaceGI const* f = faces->Face(0);
-    std::vector<gml_VertexGI*> vertices = f->Vertices();
-    if (vertices.empty()) return false;
-    gsl_Vector const normal = f->NormalAtPoint(vertices.front()->Point());
+    // The first vertex of the first loop (of the face, for a loop without
+    // coedges).
+    gml_VertexGI const* at = nullptr;
+    if (!f->Loops().empty() && !f->Loops()[0]->Coedges().empty())
+      at = f->Loops()[0]->Coedges()[0]->StartVertex();
+    else if (!f->Vertices().empty())
+      at = f->Vertices().front();
+    if (!at) return false;
+    gsl_Vector const normal = f->NormalAtPoint(at->Point());
     int const i = atStart ? 0 : last;
     double first = 0.0, end = 0.0;
     WalkParams(chain, i, first, end);
