@@ -216,6 +216,25 @@ TEST(Revolve2DSetup, SameRevolutionIsOneLineAndOneAngle) {
     EXPECT_EQ(mms_MRRevolve2D::IsSameRevolution(z, o, 90, row.d2, row.p2, row.a2, 0.0001), row.same) << row.name;
 }
 
+TEST(Revolve2DSetup, FacesOfOneGroupMatchAlongTheAxis) {
+  // The outer wall is two faces, one group, whose regions put their axis
+  // points at different heights on the axis.
+  mms_SweepSolid s = mms_RevolvedPolygon({{1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}}, 90);
+  std::vector<msh_PolyFace> const groups = mms_FindFaceGroupsForMeshSweeping(s.cell);
+  gml_FaceGI const* low = s.FaceNear(1.41, 1.41, 0.25);
+  gml_FaceGI const* high = s.FaceNear(1.41, 1.41, 0.75);
+  ASSERT_NE(low, high);
+  bool together = false;
+  for (msh_PolyFace const& g : groups) together = together || (g.Contains(low) && g.Contains(high));
+  ASSERT_TRUE(together);
+  auto r = Classified(s);
+  ASSERT_TRUE(r->IsValid());
+  EXPECT_NEAR(r->Angle(), 90.0, 1e-6);
+  EXPECT_EQ(Count(r->SideFaces()), 5);
+  EXPECT_TRUE(r->SideFaces()->Contains(low));
+  EXPECT_TRUE(r->SideFaces()->Contains(high));
+}
+
 TEST(Revolve2DSetup, HalfRevolutionSplitsItsEndGroupAtTheAxis) {
   for (bool split : {false, true}) {
     mms_SweepSolid s = split ? mms_RevolvedSplitRectangle(180) : mms_RevolvedRectangle(0, 1, 0, 1, 180);
