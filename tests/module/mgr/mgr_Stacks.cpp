@@ -1,0 +1,72 @@
+#include "mgr_Stacks.h"
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+#include <cmath>
+
+#include "gml_Lists.h"
+
+std::unique_ptr<gml_GeometricModel> mgr_PrismStack(std::vector<std::array<double, 2>> const& profile, int n) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : profile) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
+  polygon.Close();
+  TopoDS_Shape base = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+  BRep_Builder builder;
+  TopoDS_Compound stack;
+  builder.MakeCompound(stack);
+  // Each layer is swept from the top face of the one below, so that the two
+  // share it.
+  for (int k = 0; k < n; ++k) {
+    BRepPrimAPI_MakePrism prism(base, gp_Vec(0, 0, 1), false);
+    builder.Add(stack, prism.Shape());
+    base = prism.LastShape();
+  }
+  return std::make_unique<gml_GeometricModel>(stack);
+}
+
+std::unique_ptr<gml_GeometricModel> mgr_BoxStack(int n) { return mgr_PrismStack({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n); }
+
+std::unique_ptr<gml_GeometricModel> mgr_PentagonStack(int n) {
+  std::vector<std::array<double, 2>> points;
+  for (int k = 0; k < 5; ++k) {
+    double const a = 2.0 * M_PI * k / 5;
+    points.push_back({std::cos(a), std::sin(a)});
+  }
+  return mgr_PrismStack(points, n);
+}
+
+std::unique_ptr<gml_GeometricModel> mgr_BoxGrid(int nx, int ny) {
+  TopoDS_Shape block = BRepPrimAPI_MakeBox(double(nx), double(ny), 1.0).Shape();
+  TopTools_ListOfShape args, tools;
+  args.Append(block);
+  for (int i = 1; i < nx; ++i)
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(i, 0, 0), gp_Dir(1, 0, 0)), -100, 100, -100, 100).Shape());
+  for (int j = 1; j < ny; ++j)
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, j, 0), gp_Dir(0, 1, 0)), -100, 100, -100, 100).Shape());
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return std::make_unique<gml_GeometricModel>(split.Shape());
+}
+
+gml_CellGI* mgr_CellAt(gml_GeometricModel const& model, double x, double y, double z) {
+  for (int i = 1; i <= model.NumberOfCells(); ++i)
+    if (model.GetCell(i)->Contains(gsl_Point(x, y, z), 1e-7)) return model.GetCell(i);
+  return nullptr;
+}
+
+gml_FaceGI* mgr_SharedFace(gml_CellGI const* a, gml_CellGI const* b) {
+  for (gml_FaceGI* f : gml_GetCellFaces(a))
+    if ((f->PtrFrontCell() == a && f->PtrBackCell() == b) || (f->PtrFrontCell() == b && f->PtrBackCell() == a))
+      return f;
+  return nullptr;
+}
