@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "cax_MeshControls.h"
+#include "ftr_FeatureList.h"
+#include "gml_InstanceGC.h"
 #include "gml_Lists.h"
 #include "gml_SweepPathProp.h"
 #include "mgr_MGEdge.h"
@@ -18,6 +20,7 @@
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
 #include "mms_Utils.h"
+#include "rgnF_SweepRevRegionProp.h"
 
 namespace {
 
@@ -610,6 +613,24 @@ bool mgr_MGNode::HasValidSweepPath(gml_CoedgeGI const* coedge) {
     if (s->IsEdgeInSweepPath(coedge)) return true;
   }
   return false;
+}
+
+void mgr_MGNode::ResetSweepPathFeature(ftr_FeatureList& list, int instanceId) {
+  mms_MRBasicSweep2D* region = mgr_SweptRegion(mms_GetMeshRegion(cell_));
+  if (!region || !UsesSweepPath()) return;
+  gml_CoedgeGI const* path = nullptr;
+  bool sameSense = true;
+  if (!gml_GetSweepPathFromProp(cell_, path, sameSense) || !path) return;
+  if (region->IsEdgeInSweepPath(path) || !region->HasSweepPath()) return;
+  bool along = true;
+  gml_CoedgeGI const* coedge = region->GetCoedgeOnSweepPath(along);
+  if (!coedge) return;
+  auto gc = [&](gml_GeometricComponent const* c) {
+    return gml_InstanceGC(instanceId, const_cast<gml_GeometricComponent*>(c));
+  };
+  // Property kind 8 (sweep path), one entity; the cell and coedge migrate
+  // as kinds 0 and 3.
+  list.RegenerateFeatureAndAppend(new rgnF_SweepRevRegionProp(&list, gc(cell_), gc(coedge), !along, 0, 3, 8, 1));
 }
 
 void mgr_MGNode::MarkNonMeshable() {

@@ -20,6 +20,7 @@
 #include "mem_AllocationOperators.h"
 #include "mgr_MeshTechBucket.h"
 
+class ftr_FeatureList;
 class mgr_MGEdge;
 class mgr_MeshabilityGraph;
 class mms_MRBasicSweep2D;
@@ -54,6 +55,10 @@ public:
   // Whether some candidate sweeps along the coedge's edge. Exhausted and
   // current are kept; generated candidates stay.
   bool HasValidSweepPath(gml_CoedgeGI const* coedge);
+  // Appends to the list a sweep-path property feature naming the path
+  // coedge of the active swept region, when that region runs along another
+  // path than the one the cell's property names.
+  void ResetSweepPathFeature(ftr_FeatureList& list, int instanceId);
   // The cell has a sweep-path property and its effective technique is sweep.
   bool UsesSweepPath() const;
   // No technique fits: every technique flag cleared, on the attribute too.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gml_Lists.h"
+#include "ftr_FeatureList.h"
 #include "gml_SweepPathProp.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGNode.h"
@@ -21,6 +22,7 @@
 #include "mms_MRSweep2D.h"
 #include "mms_MRTopHex.h"
 #include "mms_Utils.h"
+#include "rgnF_SweepRevRegionProp.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
 #include "tst_Geometry.h"
@@ -323,6 +325,61 @@ TEST(Node, BucketsExchangeAndNameTheirTechniques) {
   EXPECT_EQ(b.technique, 2);
   char const* words[] = {"Unknown", "Free", "Mapping", "Sweeping", "Sweeping", "Revolving", "Bottom Up", "Unknown"};
   for (int t = 0; t <= 7; ++t) EXPECT_STREQ(mgr_TechniqueWord(t), words[t]) << t;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Node, SweepPathFeatureNamesThePathTheRegionFollows) {
+  auto stack = mgr_PentagonStack(1);
+  gml_CellGI const* cell = stack->GetCell(1);
+  mgr_SetControls(cell, 6, 3);
+  auto node = BuiltNode(cell);
+  node->FirstCandidate(false);
+  bool rc = false, fc = false;
+  node->ActivateChoice(rc, fc);
+  auto* sweep = mgr_SweptRegion(mms_GetMeshRegion(cell));
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_TRUE(sweep->HasSweepPath());
+  bool along = true;
+  gml_CoedgeGI const* path = sweep->GetCoedgeOnSweepPath(along);
+  ASSERT_NE(path, nullptr);
+  ftr_FeatureList list;
+  int const before = list.Count();
+
+  // The property names the region's own path: nothing to do.
+  gml_SetSweepPathProp(cell, path, along);
+  node->ResetSweepPathFeature(list, 1000);
+  EXPECT_EQ(list.Count(), before);
+
+  // Round the end face instead: the feature puts the region's path back.
+  gml_FaceGI const* target = mgr_FirstTargetFace(sweep);
+  gml_SetSweepPathProp(cell, target->Coedges().front(), true);
+  node->ResetSweepPathFeature(list, 1000);
+  ASSERT_EQ(list.Count(), before + 1);
+  auto const* prop = dynamic_cast<rgnF_SweepRevRegionProp const*>(list.ConstGet(list.LastActiveId()));
+  ASSERT_NE(prop, nullptr);
+  EXPECT_TRUE(prop->IsOk());
+  EXPECT_EQ(prop->Cell().GC(), cell);
+  EXPECT_EQ(prop->Cell().Owner(), 1000);
+  EXPECT_EQ(prop->Coedge().GC(), path);
+  EXPECT_EQ(prop->Reversed(), !along);
+  EXPECT_EQ(prop->CellMigration(), 0);
+  EXPECT_EQ(prop->CoedgeMigration(), 3);
+  EXPECT_EQ(prop->PropertyKind(), 8);
+  EXPECT_EQ(prop->Count(), 1);
+  gml_CoedgeGI const* now = nullptr;
+  bool sense = false;
+  ASSERT_TRUE(gml_GetSweepPathFromProp(cell, now, sense));
+  EXPECT_EQ(now, path);
+  EXPECT_EQ(sense, along);
+
+  // Without an active swept region there is no path to keep.
+  mms_DeactivateMeshRegions(cell);
+  gml_SetSweepPathProp(cell, target->Coedges().front(), true);
+  node->ResetSweepPathFeature(list, 1000);
+  EXPECT_EQ(list.Count(), before + 1);
 }
 
 }  // namespace
