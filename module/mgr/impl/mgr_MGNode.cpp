@@ -125,6 +125,12 @@ mgr_MGEdge* mgr_MGNode::EdgeOnFace(gml_FaceGI const* face) const {
   return nullptr;
 }
 
+bool mgr_MGNode::HoldsRegion(mms_MeshRegion const* region) const {
+  for (auto const& c : candidates_)
+    if (c->region == region) return true;
+  return false;
+}
+
 mgr_MeshTechBucket* mgr_MGNode::Append(mms_MeshRegion* region, int technique) {
   candidates_.push_back(std::make_unique<mgr_MeshTechBucket>(cell_, region, technique));
   return candidates_.back().get();
@@ -399,7 +405,8 @@ mgr_MeshTechBucket* mgr_MGNode::GenerateNext(mgr_MeshTechBucket const* candidate
   }
   // b. The cell's sweep after a mapped choice.
   if (sweepable_ && candidate->IsMapped()) {
-    if (mms_MeshRegion* r = mms_GetMeshRegionByType(cell_, mms_MRT_Sweep)) {
+    mms_MeshRegion* r = mms_GetMeshRegionByType(cell_, mms_MRT_Sweep);
+    if (r && !HoldsRegion(r)) {
       int const technique = SweepTechnique(r);
       if (technique == mgr_TechGenSweep && !genSweep_) genSweep_ = static_cast<mms_MRGenSweep2D*>(r);
       Append(r, technique);
@@ -412,7 +419,7 @@ mgr_MeshTechBucket* mgr_MGNode::GenerateNext(mgr_MeshTechBucket const* candidate
     if (mgr_MeshTechBucket* c = SweepFromSourceCandidates(candidate)) return c;
   // d. The revolve.
   if (revolvable_ && !candidate->IsRevolve())
-    if (mms_MeshRegion* r = mms_GetMeshRegionByType(cell_, mms_MRT_Revolve)) {
+    if (mms_MeshRegion* r = mms_GetMeshRegionByType(cell_, mms_MRT_Revolve); r && !HoldsRegion(r)) {
       Append(r, mgr_TechRevolve);
       return MakeCurrent(NumCandidates() - 1);
     }
@@ -455,7 +462,7 @@ mgr_MeshTechBucket* mgr_MGNode::SweepFromSourceCandidates(mgr_MeshTechBucket con
     } else if (!region) {
       region = MakeSweepFromSource(pattern, face);
     }
-    if (!region) {
+    if (!region || HoldsRegion(region)) {  // a region already offered is no new choice
       sourceFaces_.pop_back();
       continue;
     }

@@ -103,6 +103,9 @@ public:
 
 private:
   mgr_MeshTechBucket* Append(mms_MeshRegion* region, int technique);
+  // Whether a candidate has the region already (the cell's own sweep or
+  // revolve is offered once, however often the list is walked).
+  bool HoldsRegion(mms_MeshRegion const* region) const;
   mgr_MeshTechBucket* MakeCurrent(int index);
   void AddFreeCandidate();
   void AddBottomUpCandidate();

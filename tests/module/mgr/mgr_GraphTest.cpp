@@ -153,6 +153,67 @@ TEST(Graph, ReversedNeighbourTurnsTheDependency) {
   }
 }
 
+TEST(Graph, SweptCellBetweenBlocksTurnsItsSweepAcross) {
+  // Wedge-meshed middle cube between two hexahedral blocks: its sweep must
+  // run across the stack, so that both shared faces are side faces.
+  int const orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (auto const& order : orders) {
+    SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+    auto model = mgr_BoxStack(3);
+    gml_CellGI const* c[3];
+    for (int i = 0; i < 3; ++i) c[i] = mgr_CellAt(*model, 0.5, 0.5, 0.5 + i);
+    mgr_SetControls(c[0], 7);
+    mgr_SetControls(c[1], 6);
+    mgr_SetControls(c[2], 7);
+    mgr_MeshabilityGraph graph(mgr_MeshabilityGraph::System, 16);
+    for (int k : order) graph.AddNode(c[k]);
+    graph.FinishBuild();
+    ASSERT_EQ(graph.NumEdges(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(graph.Edge(i)->state, mgr_INDEPENDENT) << "edge " << i;
+    EXPECT_TRUE(graph.NodeOf(c[0])->CurrentCandidate()->IsMapped());
+    EXPECT_TRUE(graph.NodeOf(c[2])->CurrentCandidate()->IsMapped());
+    auto* middle = mgr_SweptRegion(graph.NodeOf(c[1])->CurrentCandidate()->region);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_TRUE(middle->SideFaces()->Contains(mgr_SharedFace(c[0], c[1])));
+    EXPECT_TRUE(middle->SideFaces()->Contains(mgr_SharedFace(c[1], c[2])));
+    mgr_ExpectNothingStaged(graph);
+  }
+}
+
+TEST(Graph, MeshedDerivedCellTurnsItsUnmeshedSource) {
+  auto model = mgr_PentagonStack(2);
+  mgr_SetAllControls(*model, 6);
+  auto graph = mgr_BuildGraph(*model);
+  mgr_MGEdge const* e = graph->Edge(0);
+  ASSERT_EQ(e->state, mgr_INDEPENDENT) << "both cells sweep away from the shared face";
+  mgr_MGNode* a = graph->Node(0);
+  mgr_MGNode* b = graph->Node(1);
+  // a turned to sweep into b, b then takes its mesh from a.
+  ASSERT_TRUE(a->ReverseSweep());
+  bool rc = false, fc = false;
+  a->ActivateChoice(rc, fc);
+  int const turned = a->CurrentIndex();
+  a->SetCurrentIndex(turned == 0 ? 1 : 0);
+  graph->ReassessInterfaces(a->Cell());
+  ASSERT_EQ(a->CurrentIndex(), turned);
+  ASSERT_EQ(e->state, mgr_DEPENDENT);
+  ASSERT_EQ(e->node0, a);
+  // b is meshed on its own first: a goes back to sweeping away from it.
+  gml_CellGI const* meshed[] = {b->Cell()};
+  mgr_MeshTechBucket const* with[] = {b->CurrentCandidate()};
+  graph->UpdateAfterMeshing(meshed, with, 1);
+  EXPECT_TRUE(b->IsMeshed());
+  EXPECT_FALSE(a->IsMeshed());
+  EXPECT_NE(a->CurrentIndex(), turned);
+  EXPECT_EQ(e->state, mgr_INDEPENDENT);
+  EXPECT_TRUE(mgr_SweptRegion(a->CurrentCandidate()->region)->IsFaceSource(e->face));
+  mgr_ExpectNothingStaged(*graph);
+  // Once more: nothing left to follow.
+  graph->UpdateAfterMeshing(meshed, with, 1);
+  EXPECT_EQ(e->state, mgr_INDEPENDENT);
+  mgr_ExpectNothingStaged(*graph);
+}
+
 // ---- cycles
 
 TEST(Graph, DependencyCycleIsBrokenOnceAndStillLinks) {
