@@ -23,6 +23,18 @@
 
 namespace {
 
+// Three unit boxes in a row along x, meshed as hexahedra, tetrahedra and
+// hexahedra; c gets them in that order.
+std::unique_ptr<gml_GeometricModel> HexTetHexRow(gml_CellGI const* (&c)[3]) {
+  auto model = mgr_BoxGrid(3, 1);
+  int const topology[3] = {7, 5, 7};
+  for (int i = 0; i < 3; ++i) {
+    c[i] = mgr_CellAt(*model, 0.5 + i, 0.5, 0.5);
+    mgr_SetControls(c[i], topology[i]);
+  }
+  return model;
+}
+
 // ---- two cells across one face
 
 struct PairCase {
@@ -86,6 +98,97 @@ TEST(Graph, JudgeTellsFreeFromMappedWhateverTheOrder) {
   EXPECT_EQ(graph->JudgeInterface(a, b, a->CurrentCandidate(), a->CurrentCandidate(), f).state, mgr_INDEPENDENT);
   EXPECT_EQ(graph->JudgeInterface(a, b, b->CurrentCandidate(), b->CurrentCandidate(), f).state, mgr_INDEPENDENT);
 }
+
+// ---- the judge on two stacked cubes, every role of the shared face
+
+enum Role { Free, Mapped, Source, Target, Side };
+
+// The node's candidate that meshes the face in the role (candidates are
+// generated as needed), or null.
+mgr_MeshTechBucket* CandidateFor(mgr_MGNode* node, gml_FaceGI const* f, Role role) {
+  for (mgr_MeshTechBucket* c = node->FirstCandidate(false); c; c = node->NextCandidate(c, false)) {
+    if (role == Free && c->IsFree()) return c;
+    if (role == Mapped && c->IsMapped()) return c;
+    auto* s = c->IsSwept() ? mgr_SweptRegion(c->region) : nullptr;
+    if (!s) continue;
+    if ((role == Source && s->IsFaceSource(f)) || (role == Target && s->IsFaceTarget(f)) ||
+        (role == Side && s->SideFaces()->Contains(f)))
+      return c;
+  }
+  return nullptr;
+}
+
+struct JudgeCase {
+  char const* name;
+  int topologyA;  // the lower cube
+  Role roleA;
+  int topologyB;  // the upper cube
+  Role roleB;
+  int state;
+  bool direction, shape, target, twoWay;
+};
+
+class JudgeRoles : public ::testing::TestWithParam<JudgeCase> {};
+
+TEST_P(JudgeRoles, StateFollowsTheRolesAndSourceTechniques) {
+  JudgeCase const& c = GetParam();
+  auto model = mgr_BoxStack(2);
+  gml_CellGI const* lower = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* upper = mgr_CellAt(*model, 0.5, 0.5, 1.5);
+  mgr_SetControls(lower, c.topologyA);
+  mgr_SetControls(upper, c.topologyB);
+  auto graph = mgr_BuildGraph(*model);
+  mgr_MGNode* a = graph->NodeOf(lower);
+  mgr_MGNode* b = graph->NodeOf(upper);
+  gml_FaceGI const* f = mgr_SharedFace(lower, upper);
+  mgr_MeshTechBucket* ca = CandidateFor(a, f, c.roleA);
+  mgr_MeshTechBucket* cb = CandidateFor(b, f, c.roleB);
+  ASSERT_NE(ca, nullptr);
+  ASSERT_NE(cb, nullptr);
+  mgr_Judgement const j = graph->JudgeInterface(a, b, ca, cb, f);
+  EXPECT_EQ(j.state, c.state);
+  EXPECT_EQ(j.direction, c.direction);
+  EXPECT_EQ(j.shape, c.shape);
+  EXPECT_EQ(j.target, c.target);
+  EXPECT_EQ(j.twoWay, c.twoWay);
+  EXPECT_EQ(j.baseState, c.twoWay ? c.state : mgr_CONFLICT);
+  // Seen from the other cell: the same state, the source on the same side.
+  mgr_Judgement const k = graph->JudgeInterface(b, a, cb, ca, f);
+  EXPECT_EQ(k.state, c.state);
+  EXPECT_EQ(k.shape, c.shape);
+  if (c.state == mgr_DEPENDENT) EXPECT_NE(k.direction, j.direction);
+}
+
+// Cubes meshed as hexahedra sweep with the medial axis on their sources,
+// as wedges with triangles.
+INSTANTIATE_TEST_SUITE_P(
+    Graph, JudgeRoles,
+    ::testing::Values(
+        JudgeCase{"MappedOnTriangleSource", 7, Mapped, 6, Source, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"MappedOnTriangleTarget", 7, Mapped, 6, Target, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"MappedOnTriangleSide", 7, Mapped, 6, Side, mgr_INDEPENDENT, true, false, false, true},
+        JudgeCase{"MappedOnMedialSource", 7, Mapped, 7, Source, mgr_INDEPENDENT, true, false, false, true},
+        JudgeCase{"MappedOnMedialTarget", 7, Mapped, 7, Target, mgr_INDEPENDENT, true, false, false, true},
+        JudgeCase{"MappedOnMedialSide", 7, Mapped, 7, Side, mgr_INDEPENDENT, true, false, false, true},
+        JudgeCase{"FreeOnTriangleSource", 5, Free, 6, Source, mgr_INDEPENDENT, true, false, false, true},
+        JudgeCase{"FreeOnTriangleTarget", 5, Free, 6, Target, mgr_INDEPENDENT, true, false, true, true},
+        JudgeCase{"FreeOnTriangleSide", 5, Free, 6, Side, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"FreeOnMedialSource", 5, Free, 7, Source, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"MedialTargetOnMedialSource", 7, Target, 7, Source, mgr_DEPENDENT, true, false, false, true},
+        JudgeCase{"MedialSourceOnMedialTarget", 7, Source, 7, Target, mgr_DEPENDENT, false, false, false, true},
+        JudgeCase{"TargetOnTarget", 7, Target, 7, Target, mgr_CONFLICT, true, false, false, true},
+        JudgeCase{"TriangleTargetOnMedialTarget", 6, Target, 7, Target, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"SourceOnSource", 7, Source, 7, Source, mgr_INDEPENDENT, true, false, false, true},
+        JudgeCase{"TriangleSourceOnMedialSource", 6, Source, 7, Source, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"TriangleTargetOnMedialSource", 6, Target, 7, Source, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"MedialTargetOnTriangleSource", 7, Target, 6, Source, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"SourceOnSide", 7, Source, 7, Side, mgr_DEPENDENT, false, false, false, true},
+        JudgeCase{"SideOnSource", 7, Side, 7, Source, mgr_DEPENDENT, true, false, false, true},
+        JudgeCase{"TriangleSourceOnSide", 6, Source, 7, Side, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"TargetOnSide", 7, Target, 7, Side, mgr_CONFLICT, true, false, false, true},
+        JudgeCase{"TriangleTargetOnMedialSide", 6, Target, 7, Side, mgr_CONFLICT, true, true, false, true},
+        JudgeCase{"SideOnSide", 7, Side, 7, Side, mgr_INDEPENDENT, true, false, false, true}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 // ---- a sweep feeding the next one
 
@@ -330,12 +433,8 @@ TEST(Graph, StagedEdgeCommitsWithItsDirectionOrRollsBack) {
 // ---- activation, meshed flags, failures
 
 TEST(Graph, ActivationWritesEveryChoiceAndRefusesAStrangeCell) {
-  auto model = mgr_BoxGrid(3, 1);
   gml_CellGI const* c[3];
-  for (int i = 0; i < 3; ++i) c[i] = mgr_CellAt(*model, 0.5 + i, 0.5, 0.5);
-  mgr_SetControls(c[0], 7);
-  mgr_SetControls(c[1], 5);
-  mgr_SetControls(c[2], 7);
+  auto model = HexTetHexRow(c);
   auto graph = mgr_BuildGraph(*model);
   std::vector<gml_CellGI const*> changed;
   graph->ActivateAllChoices(changed);
@@ -441,12 +540,8 @@ protected:
 };
 
 TEST_F(GraphDump, EachBuildWritesTheNextNumberedFile) {
-  auto model = mgr_BoxGrid(3, 1);
   gml_CellGI const* c[3];
-  for (int i = 0; i < 3; ++i) c[i] = mgr_CellAt(*model, 0.5 + i, 0.5, 0.5);
-  mgr_SetControls(c[0], 7);
-  mgr_SetControls(c[1], 5);
-  mgr_SetControls(c[2], 7);
+  auto model = HexTetHexRow(c);
   // The third cell cannot be meshed by any technique.
   mms_MeshabilityMgr().SetMeshabilityOfCell(c[2], true, true);
   mms_GetMeshabilityAttribs(c[2])->SetCanBeMapped(false);
