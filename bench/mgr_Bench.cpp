@@ -4,11 +4,15 @@
 // choice written back to its cell. Stacks of n = 10, 100, 1,000 and 2,000
 // cells: unit cubes meshed as hexahedra (mapped everywhere), the same with
 // every third cell tetrahedral (free against mapped), and pentagonal prisms
-// meshed as wedges (a chain of sweeps). Reports cells per second and the
+// meshed as wedges (a chain of sweeps), and cubes alternately hexahedral
+// and wedge-meshed with the wedges added first (each block then has its
+// two neighbours turned, the searches' road). Reports cells per second and the
 // PropagateChoice calls per cell, which stay flat when the cost is linear.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cax_MeshControls.h"
@@ -17,16 +21,33 @@
 
 namespace {
 
-enum Mix { Mapped, FreeAndMapped, Swept };
+enum Mix { Mapped, FreeAndMapped, Swept, BlocksAroundSweeps };
 
+// A fresh model of the stack; the kernel's solids are made once per size.
 std::unique_ptr<gml_GeometricModel> MakeModel(Mix mix, int n) {
-  auto model = mix == Swept ? mgr_PentagonStack(n) : mgr_BoxStack(n);
+  static std::map<std::pair<bool, int>, TopoDS_Shape> shapes;
+  TopoDS_Shape& shape = shapes[{mix == Swept, n}];
+  if (shape.IsNull()) shape = mgr_PrismStackShape(mix == Swept ? mgr_Pentagon() : mgr_Square(), n);
+  auto model = std::make_unique<gml_GeometricModel>(shape);
   for (int i = 1; i <= n; ++i) {
     int topology = mix == Swept ? 6 : 7;
     if (mix == FreeAndMapped && i % 3 == 0) topology = 5;
+    if (mix == BlocksAroundSweeps && i % 2 == 0) topology = 6;
     gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(topology, 0, 0, 0, 0));
   }
   return model;
+}
+
+// The order the cells join the graph: for blocks around sweeps the wedge
+// cubes first, so that each block joining later finds its neighbours
+// sweeping into it and has them turned across.
+std::vector<gml_CellGI const*> AdditionOrder(gml_GeometricModel const& model, Mix mix) {
+  std::vector<gml_CellGI const*> cells;
+  int const n = model.NumberOfCells();
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 1; i <= n; ++i)
+      if (mix != BlocksAroundSweeps ? pass == 0 : (pass == 0) == (i % 2 == 0)) cells.push_back(model.GetCell(i));
+  return cells;
 }
 
 void BM_BuildAndActivate(benchmark::State& state, Mix mix) {
@@ -36,9 +57,10 @@ void BM_BuildAndActivate(benchmark::State& state, Mix mix) {
   for (auto _ : state) {
     state.PauseTiming();
     auto model = MakeModel(mix, n);
+    std::vector<gml_CellGI const*> const order = AdditionOrder(*model, mix);
     state.ResumeTiming();
     mgr_MeshabilityGraph graph(mgr_MeshabilityGraph::System, n <= 7 ? 16 : 2 * n);
-    for (int i = 1; i <= n; ++i) graph.AddNode(model->GetCell(i));
+    for (gml_CellGI const* cell : order) graph.AddNode(cell);
     graph.FinishBuild();
     std::vector<gml_CellGI const*> changed;
     graph.ActivateAllChoices(changed);
@@ -58,14 +80,15 @@ void BM_Rebuild(benchmark::State& state, Mix mix) {
   // The graph again on cells whose meshability is known: the graph's own cost.
   int const n = int(state.range(0));
   auto model = MakeModel(mix, n);
+  std::vector<gml_CellGI const*> const order = AdditionOrder(*model, mix);
   {
     mgr_MeshabilityGraph first(mgr_MeshabilityGraph::System, 2 * n);
-    for (int i = 1; i <= n; ++i) first.AddNode(model->GetCell(i));
+    for (gml_CellGI const* cell : order) first.AddNode(cell);
   }
   long propagations = 0;
   for (auto _ : state) {
     mgr_MeshabilityGraph graph(mgr_MeshabilityGraph::System, n <= 7 ? 16 : 2 * n);
-    for (int i = 1; i <= n; ++i) graph.AddNode(model->GetCell(i));
+    for (gml_CellGI const* cell : order) graph.AddNode(cell);
     graph.FinishBuild();
     std::vector<gml_CellGI const*> changed;
     graph.ActivateAllChoices(changed);
@@ -80,6 +103,8 @@ void BM_Rebuild(benchmark::State& state, Mix mix) {
 BENCHMARK_CAPTURE(BM_BuildAndActivate, mapped, Mapped)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildAndActivate, free_and_mapped, FreeAndMapped)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildAndActivate, swept, Swept)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildAndActivate, blocks_around_sweeps, BlocksAroundSweeps)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rebuild, mapped, Mapped)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rebuild, free_and_mapped, FreeAndMapped)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rebuild, swept, Swept)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rebuild, blocks_around_sweeps, BlocksAroundSweeps)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,7 @@
 
 #include "gml_Lists.h"
 
-std::unique_ptr<gml_GeometricModel> mgr_PrismStack(std::vector<std::array<double, 2>> const& profile, int n) {
+TopoDS_Shape mgr_PrismStackShape(std::vector<std::array<double, 2>> const& profile, int n) {
   BRepBuilderAPI_MakePolygon polygon;
   for (auto const& p : profile) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
   polygon.Close();
@@ -29,19 +29,27 @@ std::unique_ptr<gml_GeometricModel> mgr_PrismStack(std::vector<std::array<double
     builder.Add(stack, prism.Shape());
     base = prism.LastShape();
   }
-  return std::make_unique<gml_GeometricModel>(stack);
+  return stack;
 }
 
-std::unique_ptr<gml_GeometricModel> mgr_BoxStack(int n) { return mgr_PrismStack({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n); }
+std::unique_ptr<gml_GeometricModel> mgr_PrismStack(std::vector<std::array<double, 2>> const& profile, int n) {
+  return std::make_unique<gml_GeometricModel>(mgr_PrismStackShape(profile, n));
+}
 
-std::unique_ptr<gml_GeometricModel> mgr_PentagonStack(int n) {
+std::vector<std::array<double, 2>> mgr_Square() { return {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }
+
+std::vector<std::array<double, 2>> mgr_Pentagon() {
   std::vector<std::array<double, 2>> points;
   for (int k = 0; k < 5; ++k) {
     double const a = 2.0 * M_PI * k / 5;
     points.push_back({std::cos(a), std::sin(a)});
   }
-  return mgr_PrismStack(points, n);
+  return points;
 }
+
+std::unique_ptr<gml_GeometricModel> mgr_BoxStack(int n) { return mgr_PrismStack(mgr_Square(), n); }
+
+std::unique_ptr<gml_GeometricModel> mgr_PentagonStack(int n) { return mgr_PrismStack(mgr_Pentagon(), n); }
 
 std::unique_ptr<gml_GeometricModel> mgr_BoxGrid(int nx, int ny) {
   TopoDS_Shape block = BRepPrimAPI_MakeBox(double(nx), double(ny), 1.0).Shape();
