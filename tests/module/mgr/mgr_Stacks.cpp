@@ -1,12 +1,16 @@
 #include "mgr_Stacks.h"
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
@@ -15,19 +19,45 @@
 #include "gml_Lists.h"
 
 TopoDS_Shape mgr_PrismStackShape(std::vector<std::array<double, 2>> const& profile, int n) {
-  BRepBuilderAPI_MakePolygon polygon;
-  for (auto const& p : profile) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
-  polygon.Close();
-  TopoDS_Shape base = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+  // Built vertex by vertex, so that neighbouring layers share their face and
+  // no shape carries a location (chained sweeps would pile them up).
+  std::size_t const m = profile.size();
+  std::vector<std::vector<TopoDS_Vertex>> v(std::size_t(n) + 1);
+  for (int k = 0; k <= n; ++k)
+    for (auto const& p : profile) v[std::size_t(k)].push_back(BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], k)).Vertex());
+  auto ring = [&](std::size_t k) {  // the horizontal edges of level k
+    std::vector<TopoDS_Edge> e;
+    for (std::size_t i = 0; i < m; ++i) e.push_back(BRepBuilderAPI_MakeEdge(v[k][i], v[k][(i + 1) % m]).Edge());
+    return e;
+  };
+  auto face = [](std::vector<TopoDS_Edge> const& edges) {
+    BRepBuilderAPI_MakeWire wire;
+    for (TopoDS_Edge const& e : edges) wire.Add(e);
+    return BRepBuilderAPI_MakeFace(wire.Wire(), true).Face();
+  };
   BRep_Builder builder;
   TopoDS_Compound stack;
   builder.MakeCompound(stack);
-  // Each layer is swept from the top face of the one below, so that the two
-  // share it.
-  for (int k = 0; k < n; ++k) {
-    BRepPrimAPI_MakePrism prism(base, gp_Vec(0, 0, 1), false);
-    builder.Add(stack, prism.Shape());
-    base = prism.LastShape();
+  std::vector<TopoDS_Edge> below = ring(0);
+  TopoDS_Face bottom = face(below);
+  for (std::size_t k = 0; k < std::size_t(n); ++k) {
+    std::vector<TopoDS_Edge> above = ring(k + 1);
+    TopoDS_Face top = face(above);
+    std::vector<TopoDS_Edge> up;
+    for (std::size_t i = 0; i < m; ++i) up.push_back(BRepBuilderAPI_MakeEdge(v[k][i], v[k + 1][i]).Edge());
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    // Faces turned outwards: the ends' wires run counter-clockwise seen from
+    // above, the sides' round from the lower edge up.
+    builder.Add(shell, bottom.Reversed());
+    builder.Add(shell, top);
+    for (std::size_t i = 0; i < m; ++i) builder.Add(shell, face({below[i], up[(i + 1) % m], above[i], up[i]}));
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    builder.Add(stack, solid);
+    below = above;
+    bottom = top;
   }
   return stack;
 }
