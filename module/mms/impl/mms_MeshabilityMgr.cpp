@@ -142,10 +142,12 @@ mms_MeshRegion* MakeGroupSweep(gml_CellGI const* cell, std::vector<msh_PolyFace>
 // The uniform sweep of the cell, valid, or null.
 mms_MeshRegion* MakeCellSweep(gml_CellGI const* cell) { return KeepIfValid(new mms_MRSweep2D(cell, true)); }
 
-// A copy of a sweep region that starts from the face (not on the chain;
-// the caller owns it), or null. General sweeps cannot be turned yet.
-mms_MeshRegion* SweepFromSource(mms_MeshRegion* sweep, gml_FaceGI const* face) {
-  if (Is(sweep, mms_MRSweep2D::TypeId())) return static_cast<mms_MRSweep2D*>(sweep)->MakeRegionFromSource(face);
+// A copy of a sweep region that starts from the face (not on the chain),
+// or null.
+std::unique_ptr<mms_MeshRegion> SweepFromSource(mms_MeshRegion* sweep, gml_FaceGI const* face) {
+  if (Is(sweep, mms_MRSweep2D::TypeId()))
+    return std::unique_ptr<mms_MeshRegion>(static_cast<mms_MRSweep2D*>(sweep)->MakeRegionFromSource(face));
+  if (Is(sweep, mms_MRGenSweep2D::TypeId())) return static_cast<mms_MRGenSweep2D*>(sweep)->MakeRegionFromSource(face);
   return nullptr;
 }
 
@@ -160,27 +162,35 @@ bool FollowSweepPath(gml_CellGI const* cell, gml_FaceGI const* end, Activate act
     activate(sweep);
     return true;
   }
-  if (mms_MeshRegion* turned = SweepFromSource(sweep, end)) {
+  if (std::unique_ptr<mms_MeshRegion> turned = SweepFromSource(sweep, end)) {
     if (mms_MeshRegion* active = mms_GetMeshRegion(cell)) active->SetActive(false);
     delete sweep;
-    activate(turned);
+    activate(turned.release());
     return true;
   }
   if (Is(sweep, mms_MRGenSweep2D::TypeId())) return false;
   auto* trial = new mms_MRGenSweep2D(cell, true);
   trial->FlagNonSrcTgtFaces(static_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegionByType(cell, mms_MRT_Revolve)));
   trial->FlagNonSrcTgtFaces(sweep);
-  if (trial->IsValid() && trial->IsFaceSource(end)) {
-    activate(trial);
-    return true;
+  if (trial->IsValid()) {
+    if (trial->IsFaceSource(end)) {
+      activate(trial);
+      return true;
+    }
+    if (std::unique_ptr<mms_MRGenSweep2D> turned = trial->MakeRegionFromSource(end)) {
+      delete trial;
+      activate(turned.release());
+      return true;
+    }
   }
   delete trial;
   return false;
 }
 
-// A general sweep region refreshes its sets of source and target faces
-// (it keeps none yet).
-void UpdateGeneralSweep(mms_MeshRegion*) {}
+// A general sweep region refreshes its sets of source and target vertices.
+void UpdateGeneralSweep(mms_MeshRegion* region) {
+  if (Is(region, mms_MRGenSweep2D::TypeId())) static_cast<mms_MRGenSweep2D*>(region)->UpdateMeshTechVrts();
+}
 
 }  // namespace
 

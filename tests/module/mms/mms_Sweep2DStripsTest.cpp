@@ -328,3 +328,44 @@ TEST(mms_MRSweep2DStrips, SweptVerticesNeedTheSourceVertices) {
   s.source->SetDvl(new msh_DVertexArray());
   EXPECT_EQ(mms_ThrownText([&] { s.BuildVertices(); }), kVertexError);
 }
+
+TEST(mms_MRSweep2DStrips, TwoMidEdgeTargetVerticesOnOneNodeAreRefused) {
+  // The top's edges y = 0 and y = 1 are split at x = 0.5: two target
+  // vertices without a source vertex beneath, each on its own side face.
+  Swept s(mms_CubeWithSixVertexTop(), 0.2, 2, true);
+  ASSERT_TRUE(s.Ready()) << s.steps;
+  s.BuildStrips();
+  gml_FaceGI const* const walls[] = {s.solid.FaceNear(0.5, 0, 0.5), s.solid.FaceNear(0.5, 1, 0.5)};
+  int sourceNode[2] = {-1, -1};
+  for (int w = 0; w < 2; ++w) {
+    mms_SideFaceStrip const* strip = s.StripOf(walls[w]);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->_numElements, 5);
+    ASSERT_EQ(strip->_targetCurve.NumCoedges(), 2);
+    dns_GetDensity(strip->_targetCurve.GetCoedge(0))->SetIntproNumElem(2);
+    dns_GetDensity(strip->_targetCurve.GetCoedge(1))->SetIntproNumElem(3);
+    // Target node 2 lies over source node m - 2.
+    sourceNode[w] = strip->_sourceNodes[std::size_t(5 - 2)];
+  }
+  int sourceless = 0;
+  for (mms_SweepVertexPair const& pair : s.region->VertexMap()) sourceless += pair._source ? 0 : 1;
+  ASSERT_EQ(sourceless, 2);
+
+  // Numbered consistently, each takes a node of its own.
+  {
+    std::unique_ptr<msh_DVertexArray> vertices = s.BuildVertices();
+    ASSERT_NE(vertices, nullptr);
+    msh_DVertex const* a = vertices->Find(s.solid.VertexAt(0.5, 0, 1));
+    msh_DVertex const* b = vertices->Find(s.solid.VertexAt(0.5, 1, 1));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a->NodeIndex(), b->NodeIndex());
+  }
+
+  // Offsets that send both source nodes to one swept node give both
+  // vertices that node: refused.
+  s.offsets[std::size_t(sourceNode[1])] = unsigned(sourceNode[0] + s.N - sourceNode[1]);
+  s.BuildStrips();
+  EXPECT_EQ(s.StripOf(walls[0])->_targetNodes[2], s.StripOf(walls[1])->_targetNodes[2]);
+  EXPECT_EQ(mms_ThrownText([&] { s.BuildVertices(); }), kVertexError);
+}
