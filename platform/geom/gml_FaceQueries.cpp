@@ -198,16 +198,38 @@ bool NormalOnEdge(TopoDS_Edge const& edge, TopoDS_Face const& face, BRepAdaptor_
   return true;
 }
 
+// The face's surface for normals along its edges. Only spline surfaces
+// (and offsets, which may rest on one) evaluate differently at the face's
+// parameter bounds, which cost a visit of every edge: the others go
+// without them.
+BRepAdaptor_Surface NormalSurface(TopoDS_Face const& face) {
+  BRepAdaptor_Surface s(face, false);
+  GeomAbs_SurfaceType const type = s.GetType();
+  if (type == GeomAbs_BSplineSurface || type == GeomAbs_OffsetSurface) s.Initialize(face, true);
+  return s;
+}
+
+std::size_t NumCoedges(gml_FaceGI const* face) {
+  std::size_t n = 0;
+  for (gml_LoopGI const* l : face->Loops()) n += l->Coedges().size();
+  return n;
+}
+
 }  // namespace
 
 bool gml_FacesMeetSmoothly(gml_FaceGI const* a, gml_FaceGI const* b) {
   if (!a || !b || a == b) return false;
   TopoDS_Face const fa = TopoDS::Face(a->Shape()), fb = TopoDS::Face(b->Shape());
-  BRepAdaptor_Surface const sa(fa), sb(fb);
+  BRepAdaptor_Surface const sa = NormalSurface(fa), sb = NormalSurface(fb);
+  // The shared edges are found from the face of fewer edges; each is judged
+  // the same whichever face it is found from.
+  bool const fromB = NumCoedges(b) < NumCoedges(a);
+  gml_FaceGI const* walked = fromB ? b : a;
+  gml_FaceGI const* other = fromB ? a : b;
   bool shared = false;
-  for (gml_EdgeGI const* e : a->Edges()) {
+  for (gml_EdgeGI const* e : walked->Edges()) {
     std::vector<gml_FaceGI*> const faces = e->Faces();
-    if (e->IsDegenerate() || std::find(faces.begin(), faces.end(), b) == faces.end()) continue;
+    if (e->IsDegenerate() || std::find(faces.begin(), faces.end(), other) == faces.end()) continue;
     TopoDS_Edge const edge = TopoDS::Edge(e->Shape());
     double first = 0, last = 0;
     BRep_Tool::Range(edge, first, last);

@@ -33,17 +33,28 @@ double Turn(gml_CoedgeGI const* c) {
 
 // +1 when the loop turns counter-clockwise about the normal (material on the
 // left), -1 otherwise.
+double SenseOfTurns(gml_LoopGI const* loop, double turnSum) {
+  bool outer = loop->IsOuter() || loop->Face()->Loops().size() == 1;
+  return (turnSum >= 0.0) == outer ? 1.0 : -1.0;
+}
+
 double LoopSense(gml_LoopGI const* loop) {
   double sum = 0.0;
   for (gml_CoedgeGI const* c : loop->Coedges()) sum += Turn(c);
-  bool outer = loop->IsOuter() || loop->Face()->Loops().size() == 1;
-  return (sum >= 0.0) == outer ? 1.0 : -1.0;
+  return SenseOfTurns(loop, sum);
 }
 
+// The loop's sense and angles from one turn a vertex.
 std::vector<double> LoopAngles(gml_LoopGI const* loop) {
-  double sense = LoopSense(loop);
   std::vector<double> out;
-  for (gml_CoedgeGI const* c : loop->Coedges()) out.push_back(kPi - sense * Turn(c));
+  out.reserve(loop->Coedges().size());
+  double sum = 0.0;
+  for (gml_CoedgeGI const* c : loop->Coedges()) {
+    out.push_back(Turn(c));
+    sum += out.back();
+  }
+  double const sense = SenseOfTurns(loop, sum);
+  for (double& a : out) a = kPi - sense * a;
   return out;
 }
 }  // namespace
