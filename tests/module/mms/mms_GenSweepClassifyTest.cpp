@@ -179,3 +179,23 @@ TEST(mms_GenSweepClassify, SmallerSingleSourceIsSwapped) {
     EXPECT_EQ(trial.ShouldSwapCaps(), r.swapped);
   }
 }
+
+TEST(mms_GenSweepClassify, ACellWithoutOneLoopOrRingFacesIsRefused) {
+  // Every face of the tube has two loops. Bands on periodic surfaces are
+  // rings and carry the sweep; the same bands on closed surfaces that are
+  // not periodic are no rings, which leaves no side face candidate.
+  for (bool periodic : {true, false}) {
+    SCOPED_TRACE(periodic);
+    mms_SweepSolid solid = mms_TubeOfTwoLoopBands(periodic);
+    ASSERT_NE(solid.cell, nullptr);
+    ASSERT_EQ(solid.cell->Faces().size(), 4u);
+    for (gml_FaceGI const* f : solid.cell->Faces()) ASSERT_EQ(f->Loops().size(), 2u);
+    mms_MRGenSweep2D region(solid.cell, false);
+    EXPECT_EQ(region.IsValid(), periodic);
+    if (periodic) {
+      ExpectCompleteRegion(region, solid.cell);
+      EXPECT_EQ(region.SideFaces()->NumFaces(), 2);
+    }
+    EXPECT_FALSE(region.CanResource());
+  }
+}

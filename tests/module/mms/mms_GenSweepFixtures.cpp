@@ -6,7 +6,10 @@
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <GeomConvert.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -194,6 +197,91 @@ mms_SweepSolid mms_RingFrustumOfArcs(double r0, double r1, double h) {
   b.Add(shell, disk(bottom, 0.0, false));
   b.Add(shell, lateral);
   b.Add(shell, disk(top, h, true));
+  TopoDS_Solid solid;
+  b.MakeSolid(solid);
+  b.Add(solid, shell);
+  return FromShape(solid);
+}
+
+mms_SweepSolid mms_TubeOfTwoLoopBands(bool periodicBands, double h) {
+  double const tol = 1e-7;
+  BRep_Builder b;
+  gp_Ax2 const axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+  // A band over the closed curve of radius r, facing outwards, its loops
+  // at z = 0 and z = h of four arcs each.
+  struct Band {
+    TopoDS_Face face;
+    std::vector<TopoDS_Edge> bottom, top;
+  };
+  auto band = [&](double r) {
+    Handle(Geom_Curve) curve = new Geom_Circle(axis, r);
+    if (!periodicBands) {
+      Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(curve);
+      if (spline->IsPeriodic()) spline->SetNotPeriodic();
+      curve = spline;
+    }
+    double const u0 = curve->FirstParameter(), u1 = curve->LastParameter();
+    Handle(Geom_Surface) surface = new Geom_SurfaceOfLinearExtrusion(curve, gp_Dir(0, 0, 1));
+    Band out;
+    b.MakeFace(out.face, surface, tol);
+    auto arcs = [&](double z) {
+      Handle(Geom_Curve) c = Handle(Geom_Curve)::DownCast(curve->Translated(gp_Vec(0, 0, z)));
+      double const step = (u1 - u0) / 4;
+      TopoDS_Vertex corners[4];
+      for (int k = 0; k < 4; ++k) b.MakeVertex(corners[k], c->Value(u0 + k * step), tol);
+      std::vector<TopoDS_Edge> edges;
+      for (int k = 0; k < 4; ++k) {
+        TopoDS_Edge e;
+        b.MakeEdge(e, c, tol);
+        b.Add(e, corners[k].Oriented(TopAbs_FORWARD));
+        b.Add(e, corners[(k + 1) % 4].Oriented(TopAbs_REVERSED));
+        b.Range(e, u0 + k * step, u0 + (k + 1) * step);
+        b.UpdateEdge(e, new Geom2d_Line(gp_Pnt2d(0, z), gp_Dir2d(1, 0)), out.face, tol);
+        b.Range(e, out.face, u0 + k * step, u0 + (k + 1) * step);
+        edges.push_back(e);
+      }
+      return edges;
+    };
+    out.bottom = arcs(0.0);
+    out.top = arcs(h);
+    TopoDS_Wire lower, upper;
+    b.MakeWire(lower);
+    for (TopoDS_Edge const& e : out.bottom) b.Add(lower, e);
+    b.MakeWire(upper);
+    for (auto it = out.top.rbegin(); it != out.top.rend(); ++it) b.Add(upper, it->Reversed());
+    b.Add(out.face, lower);
+    b.Add(out.face, upper);
+    return out;
+  };
+  Band const outer = band(2.0), inner = band(1.0);
+  // An end annulus: the outer circle round the normal, the inner one the
+  // other way.
+  auto annulus = [&](std::vector<TopoDS_Edge> const& o, std::vector<TopoDS_Edge> const& i, double z, bool up) {
+    Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, z), gp_Dir(0, 0, up ? 1 : -1));
+    TopoDS_Face f;
+    b.MakeFace(f, plane, tol);
+    TopTools_ListOfShape list;
+    auto wire = [&](std::vector<TopoDS_Edge> const& edges, bool forward) {
+      TopoDS_Wire w;
+      b.MakeWire(w);
+      for (std::size_t k = 0; k < edges.size(); ++k) {
+        TopoDS_Edge const& e = forward ? edges[k] : edges[edges.size() - 1 - k];
+        b.Add(w, forward ? e : TopoDS::Edge(e.Reversed()));
+        list.Append(e);
+      }
+      return w;
+    };
+    b.Add(f, wire(o, up));
+    b.Add(f, wire(i, !up));
+    BRepLib::BuildPCurveForEdgesOnPlane(list, f);
+    return f;
+  };
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  b.Add(shell, annulus(outer.bottom, inner.bottom, 0.0, false));
+  b.Add(shell, outer.face);
+  b.Add(shell, inner.face.Reversed());
+  b.Add(shell, annulus(outer.top, inner.top, h, true));
   TopoDS_Solid solid;
   b.MakeSolid(solid);
   b.Add(solid, shell);

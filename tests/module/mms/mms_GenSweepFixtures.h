@@ -36,3 +36,9 @@ mms_SweepSolid mms_Ball();
 // apart) whose cone face has two loops of four quarter arcs each and no
 // seam: a ring of the structured kind.
 mms_SweepSolid mms_RingFrustumOfArcs(double r0, double r1, double h);
+// The tube 1 <= r <= 2, 0 <= z <= h, whose two bands are each one face of
+// two circle loops without a seam. With `periodicBands` the bands lie on
+// extrusions of circles (periodic: rings); without, on extrusions of the
+// same circles as clamped splines, closed but not periodic. The end
+// annuli are planar faces of two loops.
+mms_SweepSolid mms_TubeOfTwoLoopBands(bool periodicBands, double h = 1.0);
