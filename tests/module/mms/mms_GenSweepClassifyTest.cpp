@@ -150,7 +150,8 @@ TEST(mms_GenSweepClassify, StackedSideFacesTurnWithinLimits) {
 }
 
 // A single source face with fewer vertices than the single target face is
-// swapped with it, unless the source uses an edge twice.
+// swapped with it, unless the source uses an edge twice or has an empty
+// loop.
 TEST(mms_GenSweepClassify, SmallerSingleSourceIsSwapped) {
   mms_SweepSolid cube = mms_CubeWithSixVertexTop();
   gml_FaceGI const* top = cube.FaceNear(0.5, 0.5, 1);
@@ -178,6 +179,15 @@ TEST(mms_GenSweepClassify, SmallerSingleSourceIsSwapped) {
     trial.SetCapState({r.source}, {holedTop}, gsl_Vector(0, 0, -1), gsl_Vector(0, 0, 1));
     EXPECT_EQ(trial.ShouldSwapCaps(), r.swapped);
   }
+
+  // The same wall with an empty loop besides its own is kept as source.
+  mms_SweepSolid emptyLoop = mms_HoledBoxWithEmptyLoop();
+  gml_FaceGI const* loopWall = emptyLoop.FaceNear(1, 0, 0.5);
+  ASSERT_EQ(loopWall->Loops().size(), 2u);
+  ASSERT_EQ(loopWall->Vertices().size(), 4u);
+  mms_MRGenSweep2D trial(emptyLoop.cell, false);
+  trial.SetCapState({loopWall}, {emptyLoop.FaceNear(1, 1, 1)}, gsl_Vector(0, 0, -1), gsl_Vector(0, 0, 1));
+  EXPECT_FALSE(trial.ShouldSwapCaps());
 }
 
 TEST(mms_GenSweepClassify, ACellWithoutOneLoopOrRingFacesIsRefused) {

@@ -13,6 +13,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -130,6 +131,25 @@ mms_SweepSolid mms_StackedWalls(std::vector<double> const& turnsDegrees) {
     }
   faces.push_back(rings.back());
   return mms_SewnSweepSolid(faces);
+}
+
+mms_SweepSolid mms_HoledBoxWithEmptyLoop() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(2.0, 2.0, 1.0).Shape();
+  TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, -1), gp_Dir(0, 0, 1)), 0.5, 3.0).Shape();
+  TopoDS_Shape holed = BRepAlgoAPI_Cut(box, hole).Shape();
+  BRep_Builder b;
+  for (TopExp_Explorer e(holed, TopAbs_FACE); e.More(); e.Next()) {
+    TopoDS_Face face = TopoDS::Face(e.Current());
+    Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+    if (plane.IsNull() || plane->Axis().Direction().IsParallel(gp_Dir(0, 1, 0), 1e-9) == false ||
+        std::fabs(plane->Location().Y()) > 1e-9)
+      continue;
+    TopoDS_Wire empty;
+    b.MakeWire(empty);
+    face.Free(true);
+    b.Add(face, empty);
+  }
+  return FromShape(holed);
 }
 
 mms_SweepSolid mms_BoxWithVoid() {

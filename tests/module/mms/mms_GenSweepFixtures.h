@@ -42,3 +42,5 @@ mms_SweepSolid mms_RingFrustumOfArcs(double r0, double r1, double h);
 // same circles as clamped splines, closed but not periodic. The end
 // annuli are planar faces of two loops.
 mms_SweepSolid mms_TubeOfTwoLoopBands(bool periodicBands, double h = 1.0);
+// mms_HoledBox whose wall y = 0 holds, besides its own loop, an empty one.
+mms_SweepSolid mms_HoledBoxWithEmptyLoop();
