@@ -54,6 +54,28 @@ std::vector<Polygon> Frustum(Polygon const& bottom, Polygon const& top) {
   return faces;
 }
 
+// Four edges of the curve over equal quarters of [u0, u1], each with the
+// line v = const of the face's parameters as its curve on the face.
+std::vector<TopoDS_Edge> QuarterEdges(Handle(Geom_Curve) const& c, double u0, double u1, TopoDS_Face const& face,
+                                      double v, double tol) {
+  BRep_Builder b;
+  double const step = (u1 - u0) / 4;
+  TopoDS_Vertex corners[4];
+  for (int k = 0; k < 4; ++k) b.MakeVertex(corners[k], c->Value(u0 + k * step), tol);
+  std::vector<TopoDS_Edge> edges;
+  for (int k = 0; k < 4; ++k) {
+    TopoDS_Edge e;
+    b.MakeEdge(e, c, tol);
+    b.Add(e, corners[k].Oriented(TopAbs_FORWARD));
+    b.Add(e, corners[(k + 1) % 4].Oriented(TopAbs_REVERSED));
+    b.Range(e, u0 + k * step, u0 + (k + 1) * step);
+    b.UpdateEdge(e, new Geom2d_Line(gp_Pnt2d(0, v), gp_Dir2d(1, 0)), face, tol);
+    b.Range(e, face, u0 + k * step, u0 + (k + 1) * step);
+    edges.push_back(e);
+  }
+  return edges;
+}
+
 Polygon Square(double half, double z, double cx = 0.0, double cy = 0.0) {
   return {{cx - half, cy - half, z}, {cx + half, cy - half, z}, {cx + half, cy + half, z}, {cx - half, cy + half, z}};
 }
@@ -172,20 +194,7 @@ mms_SweepSolid mms_RingFrustumOfArcs(double r0, double r1, double h) {
   // at its parameter v.
   auto arcs = [&](double r, double z, double v) {
     Handle(Geom_Circle) c = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), r);
-    TopoDS_Vertex corners[4];
-    for (int k = 0; k < 4; ++k) b.MakeVertex(corners[k], c->Value(k * M_PI / 2), tol);
-    std::vector<TopoDS_Edge> edges;
-    for (int k = 0; k < 4; ++k) {
-      TopoDS_Edge e;
-      b.MakeEdge(e, c, tol);
-      b.Add(e, corners[k].Oriented(TopAbs_FORWARD));
-      b.Add(e, corners[(k + 1) % 4].Oriented(TopAbs_REVERSED));
-      b.Range(e, k * M_PI / 2, (k + 1) * M_PI / 2);
-      b.UpdateEdge(e, new Geom2d_Line(gp_Pnt2d(0, v), gp_Dir2d(1, 0)), lateral, tol);
-      b.Range(e, lateral, k * M_PI / 2, (k + 1) * M_PI / 2);
-      edges.push_back(e);
-    }
-    return edges;
+    return QuarterEdges(c, 0.0, 2.0 * M_PI, lateral, v, tol);
   };
   std::vector<TopoDS_Edge> const bottom = arcs(r0, 0.0, 0.0), top = arcs(r1, h, v1);
   // The side's material lies above its bottom circle and below its top.
@@ -246,21 +255,7 @@ mms_SweepSolid mms_TubeOfTwoLoopBands(bool periodicBands, double h) {
     b.MakeFace(out.face, surface, tol);
     auto arcs = [&](double z) {
       Handle(Geom_Curve) c = Handle(Geom_Curve)::DownCast(curve->Translated(gp_Vec(0, 0, z)));
-      double const step = (u1 - u0) / 4;
-      TopoDS_Vertex corners[4];
-      for (int k = 0; k < 4; ++k) b.MakeVertex(corners[k], c->Value(u0 + k * step), tol);
-      std::vector<TopoDS_Edge> edges;
-      for (int k = 0; k < 4; ++k) {
-        TopoDS_Edge e;
-        b.MakeEdge(e, c, tol);
-        b.Add(e, corners[k].Oriented(TopAbs_FORWARD));
-        b.Add(e, corners[(k + 1) % 4].Oriented(TopAbs_REVERSED));
-        b.Range(e, u0 + k * step, u0 + (k + 1) * step);
-        b.UpdateEdge(e, new Geom2d_Line(gp_Pnt2d(0, z), gp_Dir2d(1, 0)), out.face, tol);
-        b.Range(e, out.face, u0 + k * step, u0 + (k + 1) * step);
-        edges.push_back(e);
-      }
-      return edges;
+      return QuarterEdges(c, u0, u1, out.face, z, tol);
     };
     out.bottom = arcs(0.0);
     out.top = arcs(h);
