@@ -3,8 +3,13 @@
 // 1000 the primary object itself), and a picked datum, which adds the datum
 // kind (1 point, 2 axis, 3 plane, 4 coordinate system), an index within the
 // datum and a flag.
+#include <memory>
+
 #include "ftr_OwnerId.h"
 #include "gdy_CompositeHit.h"
+#include "gru_Arrow.h"
+
+class ftr_EvaluatedRep;
 
 class ftr_FeatureHitRecord : public gdy_HitRecord {
 public:
@@ -29,6 +34,12 @@ public:
   int Index() const { return index_; }
   bool Flag() const { return flag_; }
   bool operator==(dtf_HitRecord const& o) const;
+  // The arrow that shows the picked datum: from an axis's point along it,
+  // from a plane's point along its normal, from a coordinate system's origin
+  // along its z axis; turned round when `reversed`, and placed as its
+  // instance is when `placed`. Null for a datum point, or when the datum is
+  // not in the representation.
+  std::unique_ptr<gru_Arrow> CreateArrow(ftr_EvaluatedRep const& rep, bool reversed, bool placed) const;
 
 private:
   int32_t datumKind_;

@@ -113,6 +113,7 @@ void gdy_TransientEditor::AddArrow(double const point[3], double const vector[3]
     a.vector[k] = vector[k];
   }
   a.kind = kind;
+  a.color = draft_.color;
   arrows_.push_back(a);
 }
 
@@ -137,8 +138,8 @@ void gdy_TransientEditor::AddMarker(double const point[3], cow_String const& lab
 void gdy_TransientEditor::ClearAll() {
   arrows_.clear();
   markers_.clear();
-  points_.clear();
-  lines_.clear();
+  ClearPoints();
+  ClearLines();
   colored_.ClearAll();
   color_ = 0;
 }

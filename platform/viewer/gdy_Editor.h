@@ -81,7 +81,15 @@ private:
 // of an edge's sides); unknown numbers give white.
 g3d_Color gdy_PresetColor(int index);
 
-// Temporary drawing of a procedure: arrows, markers and labels.
+// A graphics context of the transient editor: what it draws with.
+struct gdy_GC {
+  g3d_Color color{1.f, 1.f, 1.f, 1.f};
+  bool operator==(gdy_GC const& o) const { return color == o.color; }
+};
+
+// Temporary drawing of a procedure: arrows, markers and labels. Arrows and
+// lines are drawn with the draft context, point markers with the paint
+// context; each records the colour it was drawn in.
 class gdy_TransientEditor : public mem_AllocationOperators {
 public:
   struct Arrow {
@@ -101,14 +109,35 @@ public:
   void AddMarker(double const point[3], cow_String const& label = cow_String());
   // A point marker and a line of a procedure's drawing (single precision,
   // as the host draws them).
-  void AddPoint(g3d_Point const& p) { points_.push_back(p); }
-  void AddLine(g3d_Point const& a, g3d_Point const& b) { lines_.push_back({a, b}); }
+  void AddPoint(g3d_Point const& p) {
+    points_.push_back(p);
+    pointColors_.push_back(paint_.color);
+  }
+  void AddLine(g3d_Point const& a, g3d_Point const& b) {
+    lines_.push_back({a, b});
+    lineColors_.push_back(draft_.color);
+  }
   void ClearArrows() { arrows_.clear(); }
   void ClearMarkers() { markers_.clear(); }
-  void ClearPoints() { points_.clear(); }
-  void ClearLines() { lines_.clear(); }
+  void ClearPoints() {
+    points_.clear();
+    pointColors_.clear();
+  }
+  void ClearLines() {
+    lines_.clear();
+    lineColors_.clear();
+  }
   std::vector<g3d_Point> const& Points() const { return points_; }
   std::vector<std::pair<g3d_Point, g3d_Point>> const& Lines() const { return lines_; }
+  // The colour of each point and line, in the order drawn.
+  std::vector<g3d_Color> const& PointColors() const { return pointColors_; }
+  std::vector<g3d_Color> const& LineColors() const { return lineColors_; }
+  gdy_GC const& DraftGC() const { return draft_; }
+  gdy_GC const& PaintGC() const { return paint_; }
+  void SetDraftGC(gdy_GC const& gc) { draft_ = gc; }
+  void SetPaintGC(gdy_GC const& gc) { paint_ = gc; }
+  // Both contexts back to their defaults.
+  void SetDefaultGC() { draft_ = paint_ = gdy_GC(); }
   void ClearAll();
   std::vector<Arrow> const& Arrows() const { return arrows_; }
   std::vector<Marker> const& Markers() const { return markers_; }
@@ -124,6 +153,8 @@ private:
   std::vector<Marker> markers_;
   std::vector<g3d_Point> points_;
   std::vector<std::pair<g3d_Point, g3d_Point>> lines_;
+  std::vector<g3d_Color> pointColors_, lineColors_;
+  gdy_GC draft_, paint_;
   gdy_CompositeHitSet colored_;
   int color_ = 0;
 };

@@ -86,6 +86,10 @@ public:
   // Cell, face or edge 1 of the first model (in id order) that has one.
   std::unique_ptr<brp_HitRecord> GetFirstEntityHit(int kind) const;
   void RefreshViewport() const;
+  // The transient editor's draft and paint contexts: fresh ones in the
+  // colour, or both back to their defaults.
+  void SetTransientColor(g3d_Color const& color);
+  void SetDefaultTransientGC();
 
   // Runs a point pick step (vertices, datum points; no reference points).
   void ExecutePointPickStep(sptK_PickStep*& step, int id, char const* name, atr_String const& prompt,
@@ -105,6 +109,8 @@ public:
   // A dot (owned by the caller) at the step's first pick: a datum point,
   // else an interesting point, else a vertex; null without one.
   std::unique_ptr<gsl_Dot> CreateDotFromPick(sptK_PickStep const& step) const;
+  // The same for picks in pick order.
+  std::unique_ptr<gsl_Dot> CreateDotFromPicks(gdy_HitRecordList const& picks) const;
   // Copies of the records of the cells whose boxes (in model coordinates)
   // the plane meets, in input order.
   std::vector<std::unique_ptr<brp_HitRecord>> GetCellsCutByPlane(gsl_Point const& point, gsl_Vector const& normal,
@@ -127,6 +133,9 @@ public:
   void DrawPlanarFaceArrow(gml_FaceGI const* face, gsl_Matrix const& transform, bool forward);
   void DrawDatumPlaneArrow(dtu_DatumPlane const& plane, bool forward);
   void DrawDatumAxisArrow(dtu_DatumAxis const& axis, bool forward);
+  // The arrow of a picked datum (axis, plane or coordinate system) as its
+  // instance places it; nothing for a datum point.
+  void DrawDatumArrow(dtf_HitRecord const& datum, bool forward);
   void DrawEdgePoint(gml_CoedgeGI const* coedge, gsl_Matrix const& transform, double position, bool refresh);
   void DrawEdgePoints(brp_HitRecord const* const* records, gml_CoedgeGI const* const* coedges, int count,
                       double position, bool refresh);

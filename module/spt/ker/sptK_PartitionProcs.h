@@ -61,12 +61,18 @@ protected:
   // The records of a stage as the writer takes them.
   std::vector<gdy_HitRecord const*> Hits(int stage) const;
   gdy_HitRecord const* First(int stage) const;
+  // The point of a stage's point pick (datum point, interesting point or
+  // vertex) as its instance places it.
+  std::optional<gsl_Point> PickedPoint(int stage) const;
   // The plane of a sketch-plane pick (a planar face or a datum plane).
   std::optional<gsl_Plane> PlaneOf(gdy_HitRecord const* pick) const;
   // The sketch steps of the sketch procedures: the transform on the plane,
   // the projection of its coplanar edges; false when no transform was made.
-  bool PlaceSketch(gdy_HitRecord const* plane, gdy_HitRecord const* upEdge, int orientation,
+  bool PlaceSketch(gdy_HitRecord const* plane, bool side2, gdy_HitRecord const* upEdge, int orientation,
                    cow_String const& sketch);
+  // The arrow of a sketch plane's normal (a planar face or a datum plane),
+  // turned round for its second side.
+  void DrawPlaneSide(gdy_HitRecord const* plane, bool side2);
 
 private:
   void RunStage(int position);
@@ -130,10 +136,17 @@ protected:
   bool SkipsVirtualTopology() const override { return false; }
 };
 
+// Faces partitioned by a sketch: one on the first face itself, or one on
+// another plane projected through the whole part, a distance from its plane,
+// or as far as a point.
 class sptK_FaceSketchProc : public sptK_SequenceProc {
+public:
+  enum Form { ON_FACE = 0, THRU_ALL = 1, DISTANCE = 2, REF_POINT = 3 };
+
 protected:
   bool NextStage(int position, Stage& stage) const override;
   bool Write() override;
+  void Draw(int position) override;
 };
 
 class sptK_FaceIntersectProc : public sptK_SequenceProc {

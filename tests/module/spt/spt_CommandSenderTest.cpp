@@ -75,7 +75,7 @@ TEST_F(sptCommandSender, EachWriterDeliversItsLinesAndCallWithItsKeywordsInOrder
       {"edge_by_point_of_an_interesting_point",
        [](T& t, Sender& s) { return s.PartitionEdgeByPoint(t.Edge(0.5, 0, 0), t.MiddleOf(0.5, 0, 0)); },
        {"p = mdb.models['Model-1'].parts['Block']\n", "p.PartitionEdgeByPoint(edge=p.edges[8], point=p.InterestingPoint(edge=p.edges[8], rule=MIDDLE))"},
-       false, "len(p.edges)", ""},
+       true, "len(p.edges)", "13"},
       {"edge_by_datum_plane",
        [](T& t, Sender& s) {
          Hit e[] = {t.Edge(0.5, 0, 0), t.Edge(0.5, 2, 3)};

@@ -143,6 +143,14 @@ public:
     d.StepAs<sptK_PickStep>()->PickRecords(std::move(records));
     d.Done();
   }
+  // Answers a point pick with an interesting point of the edge at the point.
+  static void PickIP(modC_Driver& d, double x, double y, double z, ipe_IPRuleEnm rule = ipe_MIDDLE) {
+    gdy_HitRecordList records;
+    records.Emplace<ipe_HitRecord>(ftr_OWNER_ID, Number(gml_EdgeKind, x, y, z), rule);
+    ASSERT_NE(d.StepAs<sptK_PickStep>(), nullptr);
+    d.StepAs<sptK_PickStep>()->PickRecords(std::move(records));
+    d.Done();
+  }
   // What the model holds: the block's counts and its number of features.
   static std::string Holds() {
     gml_GeometricModel const& m = BlockModel();
@@ -251,12 +259,56 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
       {"sptK_FaceSketchProc",
        [](T& t, modC_Driver& d) {
          d.Pick(FaceAt(0.5, 1, 3));
+         d.Select({0});
          d.Pick(EdgeAt(0.5, 0, 3));
          d.Select({1});
          d.Type("circle");
        },
        "p.PartitionFaceBySketch(faces=pickedFaces, sketchUpEdge=p.edges[9], sketchOrientation=LEFT, sketch=circle)",
        "1 cells, 7 faces, 15 edges, 10 vertices, 4 features"},
+      {"sptK_FaceSketchProc through all",
+       [](T& t, modC_Driver& d) {
+         // The circle on the top face, projected through the block onto the
+         // bottom face.
+         d.Pick(FaceAt(0.5, 1, 0));
+         d.Select({1});
+         d.Pick(FaceAt(0.5, 1, 3));
+         d.Select({0});
+         d.Pick(EdgeAt(0.5, 0, 3));
+         d.Select({0});
+         d.Type("circle");
+       },
+       "p.PartitionFaceBySketchThruAll(faces=pickedFaces, sketchPlane=p.faces[5], sketchPlaneSide=SIDE1, "
+       "sketchUpEdge=p.edges[9], sketch=circle)",
+       "1 cells, 7 faces, 13 edges, 9 vertices, 4 features"},
+      {"sptK_FaceSketchProc a distance",
+       [](T& t, modC_Driver& d) {
+         // From the top face down past the bottom one.
+         d.Pick(FaceAt(0.5, 1, 0));
+         d.Select({2});
+         d.Pick(FaceAt(0.5, 1, 3));
+         d.Select({0});
+         d.Pick(EdgeAt(0.5, 0, 3));
+         d.Select({2});
+         d.Type("circle");
+         d.Type("5");
+       },
+       "p.PartitionFaceBySketchDistance(faces=pickedFaces, sketchPlane=p.faces[5], sketchPlaneSide=SIDE1, "
+       "sketchUpEdge=p.edges[9], sketchOrientation=TOP, sketch=circle, distance=5.0)",
+       ""},
+      {"sptK_FaceSketchProc up to a point",
+       [](T& t, modC_Driver& d) {
+         d.Pick(FaceAt(0.5, 1, 0));
+         d.Select({3});
+         d.Pick(FaceAt(0.5, 1, 3));
+         d.Pick(EdgeAt(0.5, 0, 3));
+         d.Select({0});
+         d.Type("circle");
+         d.Pick(VertexAt(0, 0, 0));
+       },
+       "p.PartitionFaceBySketchRefPoint(faces=pickedFaces, sketchPlane=p.faces[5], sketchUpEdge=p.edges[9], "
+       "sketch=circle, point=p.vertices[1])",
+       "1 cells, 7 faces, 13 edges, 9 vertices, 4 features"},
       {"sptK_FaceIntersectProc",
        [](T& t, modC_Driver& d) {
          d.Pick(FaceAt(0.5, 1, 3));
@@ -306,6 +358,26 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
          d.Pick(VertexAt(0, 0, 0));
        },
        "p.PartitionEdgeByPoint(edge=p.edges[8], point=p.vertices[1])", "1 cells, 6 faces, 12 edges, 8 vertices, 3 features"},
+      {"sptK_EdgePointProc at an interesting point",
+       [](T& t, modC_Driver& d) {
+         d.Pick(EdgeAt(0.5, 0, 0));
+         PickIP(d, 0.5, 0, 0);
+       },
+       "p.PartitionEdgeByPoint(edge=p.edges[8], point=p.InterestingPoint(edge=p.edges[8], rule=MIDDLE))",
+       "1 cells, 6 faces, 13 edges, 9 vertices, 4 features"},
+      {"sptK_CellPlaneProc through interesting points",
+       [](T& t, modC_Driver& d) {
+         // The middles of three edges along x: the plane x = 0.5.
+         d.Pick(TheCell());
+         d.Select({1});
+         PickIP(d, 0.5, 0, 0);
+         PickIP(d, 0.5, 2, 0);
+         PickIP(d, 0.5, 2, 3);
+       },
+       "p.PartitionCellByPlaneThreePoints(cells=pickedCells, point1=p.InterestingPoint(edge=p.edges[8], "
+       "rule=MIDDLE), point2=p.InterestingPoint(edge=p.edges[10], rule=MIDDLE), "
+       "point3=p.InterestingPoint(edge=p.edges[11], rule=MIDDLE))",
+       "2 cells, 11 faces, 20 edges, 12 vertices, 4 features"},
       {"sptK_EdgeParamByLocationProc",
        [](T& t, modC_Driver& d) {
          gdy_CompositeHitSet at;
@@ -797,4 +869,122 @@ TEST_F(sptProc, ArrowsAcrossTheEdgesOfAFaceLoopPointIntoTheFace) {
   }
   proc->EndMode();
   EXPECT_TRUE(arrows.empty());
+}
+
+TEST_F(sptProc, TheTransientColourAndTheArrowsOfPickedDatums) {
+  std::unique_ptr<modC_Procedure> p(mmgK_GetModeFactories()->MakeProcedure("spt", "sptK_CellSweepProc"));
+  auto* proc = dynamic_cast<sptK_PartitionProc*>(p.get());
+  gdy_TransientEditor const& transient = *scene_.GetGdyEditor()->GetTransientEditor();
+  g3d_Color const red(1.f, 0.f, 0.f);
+  // Both contexts take the colour; what is drawn then records it, until the
+  // default contexts are back.
+  proc->SetTransientColor(red);
+  EXPECT_EQ(transient.DraftGC().color, red);
+  EXPECT_EQ(transient.PaintGC().color, red);
+  proc->DrawLine(gsl_Point(0, 0, 0), gsl_Point(1, 0, 0));
+  proc->DrawArrow(gsl_Point(0, 0, 0), gsl_Vector(1, 0, 0), false, 1.0, false);
+  gml_VertexGI const* corner = gml_Cast<gml_VertexGI>(BlockModel().GetComponent(gml_VertexKind, 1));
+  proc->DrawVertexPoints(&corner, 1, gsl_Matrix(), false);
+  proc->SetDefaultTransientGC();
+  EXPECT_EQ(transient.DraftGC(), gdy_GC());
+  EXPECT_EQ(transient.PaintGC(), gdy_GC());
+  proc->DrawLine(gsl_Point(0, 0, 0), gsl_Point(0, 1, 0));
+  ASSERT_EQ(transient.LineColors().size(), 2u);
+  EXPECT_EQ(transient.LineColors()[0], red);
+  EXPECT_EQ(transient.LineColors()[1], gdy_GC().color);
+  EXPECT_EQ(transient.Arrows().at(0).color, red);
+  EXPECT_EQ(transient.PointColors().at(0), red);
+  proc->EndMode();
+  EXPECT_TRUE(transient.Lines().empty());
+  EXPECT_TRUE(transient.LineColors().empty());
+  EXPECT_TRUE(transient.PointColors().empty());
+
+  // The arrows of the fixture's datums: the plane x = 0.5 from its point
+  // along its normal, the axis from (0.5, 1, 0) along y; a tenth of the
+  // scene's extent and half as much again long, turned round when not
+  // forward. A datum point, or a record whose kind is not its datum's,
+  // draws nothing.
+  float length = scene_.ComputeExtent().radius * 0.1f * 1.5f;
+  struct Row {
+    dtf_HitRecord datum;
+    bool forward;
+    std::array<double, 3> point, vector;
+    int kind;
+  };
+  std::vector<Row> rows = {
+      {dtf_HitRecord(dtf_HitRecord::dtf_PLANE, planeId_), true, {0.5, 0, 0}, {length, 0, 0}, 1},
+      {dtf_HitRecord(dtf_HitRecord::dtf_PLANE, planeId_), false, {0.5, 0, 0}, {-length, 0, 0}, 1},
+      {dtf_HitRecord(dtf_HitRecord::dtf_AXIS, axisId_), true, {0.5, 1, 0}, {0, length, 0}, 0},
+      {dtf_HitRecord(dtf_HitRecord::dtf_AXIS, axisId_), false, {0.5, 1, 0}, {0, -length, 0}, 0},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(std::to_string(row.datum.DatumKind()) + (row.forward ? " forward" : " back"));
+    proc->DrawDatumArrow(row.datum, row.forward);
+    ASSERT_EQ(transient.Arrows().size(), 1u);
+    auto const& a = transient.Arrows()[0];
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(a.point[k], row.point[std::size_t(k)], 1e-6);
+      EXPECT_NEAR(a.vector[k], row.vector[std::size_t(k)], 1e-5);
+    }
+    EXPECT_EQ(a.kind, row.kind);
+    proc->EndMode();
+  }
+  proc->DrawDatumArrow(dtf_HitRecord(dtf_HitRecord::dtf_POINT, planeId_), true);
+  proc->DrawDatumArrow(dtf_HitRecord(dtf_HitRecord::dtf_PLANE, axisId_), true);
+  proc->DrawDatumArrow(dtf_HitRecord(dtf_HitRecord::dtf_PLANE, 999), true);
+  EXPECT_TRUE(transient.Arrows().empty());
+}
+
+TEST_F(sptProc, ProceduresDrawTheDatumsPickedAndTheirSplitPointsInColour) {
+  gdy_TransientEditor const& transient = *scene_.GetGdyEditor()->GetTransientEditor();
+  float length = scene_.ComputeExtent().radius * 0.1f * 1.5f;
+  {
+    // Extruding along a datum axis shows the axis's direction.
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("spt", "sptK_CellSweepProc"));
+    d.Pick(TheCell());
+    d.Pick(EdgeAt(0.5, 0, 3));
+    d.Select({1});
+    PickDatum(d, dtf_HitRecord::dtf_AXIS, axisId_);
+    ASSERT_EQ(transient.Arrows().size(), 1u);
+    EXPECT_NEAR(transient.Arrows()[0].point[1], 1.0, 1e-6);
+    EXPECT_NEAR(transient.Arrows()[0].vector[1], length, 1e-5);
+    EXPECT_EQ(transient.Arrows()[0].kind, 0);
+    d.Cancel();
+    EXPECT_TRUE(transient.Arrows().empty());
+  }
+  {
+    // The face sketch's plane side: the datum plane's normal, turned round
+    // for the second side.
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("spt", "sptK_FaceSketchProc"));
+    d.Pick(FaceAt(0.5, 1, 0));
+    d.Select({1});
+    PickDatum(d, dtf_HitRecord::dtf_PLANE, planeId_);
+    ASSERT_EQ(transient.Arrows().size(), 1u);
+    EXPECT_NEAR(transient.Arrows()[0].vector[0], length, 1e-5);
+    d.Select({1});
+    ASSERT_EQ(transient.Arrows().size(), 1u);
+    EXPECT_NEAR(transient.Arrows()[0].vector[0], -length, 1e-5);
+    d.Cancel();
+    EXPECT_TRUE(transient.Arrows().empty());
+    EXPECT_TRUE(Sent().empty());
+  }
+  {
+    // The split points of the edge parameter procedure, drawn in yellow
+    // while the delete-mesh dialog waits; the contexts are the defaults
+    // again.
+    UseHostMeshes(true, false);
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("spt", "sptK_EdgeParameterProc"));
+    d.Pick(EdgeAt(0.5, 0, 0) + EdgeAt(0.5, 2, 3));
+    d.Type("0.25");
+    ASSERT_EQ(d.StepId(), 800);
+    ASSERT_EQ(transient.Points().size(), 2u);
+    for (g3d_Color const& c : transient.PointColors()) EXPECT_EQ(c, g3d_Color(1.f, 1.f, 0.f));
+    EXPECT_EQ(transient.PaintGC(), gdy_GC());
+    d.Cancel();
+    EXPECT_TRUE(transient.Points().empty());
+    EXPECT_TRUE(Sent().empty());
+  }
 }

@@ -39,6 +39,8 @@ sptK_LabelMap::sptK_LabelMap()
           {27, "sptK_BottomUpMesh",
            "Some of the selected cells have meshes that\nwere generated using the bottom-up technique.\n\nYou must "
            "manually delete the affected bottom-up\nmeshes before performing the partition."},
+          {29, "sptK_PointOffEdge",
+           "A partition cannot follow a point that lies off its edge (the CENTER rule); pick a vertex or another rule."},
       }) {}
 
 atr_String sptK_LabelMap::Text(char const* key) { return omi_Singleton<sptK_LabelMap>::Instance()->LabelString(key); }

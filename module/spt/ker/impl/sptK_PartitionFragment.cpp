@@ -13,6 +13,7 @@
 #include "gmu_Plane.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
+#include "omu_PrimTuple.h"
 #include "ftr_EvalDatum.h"
 #include "cmdC_WIP.h"
 #include "sptF_AutoSplitFaces.h"
@@ -20,6 +21,7 @@
 #include "sptF_EdgeChains.h"
 #include "sptF_EdgePartitions.h"
 #include "sptF_FacePartitions.h"
+#include "ipe_IPIntObj.h"
 #include "sptF_SketchPartitions.h"
 #include "sptF_SplitSteps.h"
 #include "sptK_Enums.h"
@@ -35,6 +37,7 @@ omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
 constexpr char const* facesType = "FaceArray|Face|tuple";
 constexpr char const* cellsType = "CellArray|Cell|tuple";
 constexpr char const* edgesType = "EdgeArray|Edge|tuple";
+constexpr char const* pointType = "Vertex|InterestingPoint";
 
 constexpr omu_ArgDesc Faces(char const* keyword, char const* what) {
   return {keyword, omu_ARG_OBJECT, true, nullptr, what, facesType, "a sequence of faces or a tuple of them"};
@@ -56,8 +59,8 @@ constexpr omu_ArgDesc Number(char const* keyword, char const* what) {
 constexpr omu_ArgDesc End() { return {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}; }
 
 omu_ArgDesc const shortestPathArgs[] = {Faces("faces", "the faces to partition"),
-                                        Entity("point1", "Vertex", "the vertex where the path starts"),
-                                        Entity("point2", "Vertex", "the vertex where the path ends"), End()};
+                                        Entity("point1", pointType, "the vertex where the path starts"),
+                                        Entity("point2", pointType, "the vertex where the path ends"), End()};
 omu_ArgDesc const curvedParamsArgs[] = {Entity("face", "Face", "the face to partition"),
                                         Entity("edge1", "Edge", "the edge of the face where the path starts"),
                                         Number("parameter1", "the normalised position along the first edge (0 to 1)"),
@@ -66,9 +69,9 @@ omu_ArgDesc const curvedParamsArgs[] = {Entity("face", "Face", "the face to part
                                         End()};
 omu_ArgDesc const curvedPointsArgs[] = {Entity("face", "Face", "the face to partition"),
                                         Entity("edge1", "Edge", "the edge of the face where the path starts"),
-                                        Entity("point1", "Vertex", "the vertex on the first edge"),
+                                        Entity("point1", pointType, "the vertex on the first edge"),
                                         Entity("edge2", "Edge", "the edge of the face where the path ends"),
-                                        Entity("point2", "Vertex", "the vertex on the second edge"), End()};
+                                        Entity("point2", pointType, "the vertex on the second edge"), End()};
 omu_ArgDesc const extendFaceArgs[] = {Faces("faces", "the faces to partition"),
                                       Entity("extendFace", "Face", "the face whose surface is extended to cut"),
                                       End()};
@@ -78,13 +81,13 @@ omu_ArgDesc const datumPlaneArgs[] = {Faces("faces", "the faces to partition"),
                                       Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"), End()};
 
 omu_ArgDesc const cellPointNormalArgs[] = {
-    Cells(), Entity("point", "Vertex", "a vertex on the cutting plane"),
+    Cells(), Entity("point", pointType, "a vertex on the cutting plane"),
     Entity("normal", "Edge|DatumAxis", "a straight edge or a datum axis along the plane's normal"), End()};
-omu_ArgDesc const cellThreePointsArgs[] = {Cells(), Entity("point1", "Vertex", "a vertex on the cutting plane"),
-                                           Entity("point2", "Vertex", "a second vertex on it"),
-                                           Entity("point3", "Vertex", "a third vertex on it"), End()};
+omu_ArgDesc const cellThreePointsArgs[] = {Cells(), Entity("point1", pointType, "a vertex on the cutting plane"),
+                                           Entity("point2", pointType, "a second vertex on it"),
+                                           Entity("point3", pointType, "a third vertex on it"), End()};
 omu_ArgDesc const cellNormalToEdgeArgs[] = {Cells(), Entity("edge", "Edge", "the edge the plane is normal to"),
-                                            Entity("point", "Vertex", "the vertex on the edge the plane passes"),
+                                            Entity("point", pointType, "the vertex on the edge the plane passes"),
                                             End()};
 omu_ArgDesc const cellDatumPlaneArgs[] = {Cells(), Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"),
                                           End()};
@@ -95,7 +98,7 @@ omu_ArgDesc const cellExtendFaceArgs[] = {Cells(),
 omu_ArgDesc const cellPatchCornersArgs[] = {
     Entity("cell", "Cell", "the cell to partition"),
     {"cornerPoints", omu_ARG_OBJECT, true, nullptr, "3 to 5 vertices round the patch, in order",
-     "VertexArray|Vertex|tuple", "a sequence of vertices or a tuple of them"},
+     "VertexArray|Vertex|tuple", "a sequence of vertices or a tuple of vertices and interesting points"},
     End()};
 constexpr omu_ArgDesc ProfileEdges() {
   return {"edges", omu_ARG_OBJECT, true, nullptr, "the connected edges of the profile", edgesType,
@@ -118,7 +121,7 @@ omu_ArgDesc const cellPatchEdgesArgs[] = {
 omu_ArgDesc const edgeParamArgs[] = {
     Edges(), Number("parameter", "the normalised position along each edge, strictly between 0 and 1"), End()};
 omu_ArgDesc const edgePointArgs[] = {Entity("edge", "Edge", "the edge to partition"),
-                                     Entity("point", "Vertex", "the point on the edge where it is split"), End()};
+                                     Entity("point", pointType, "the point on the edge where it is split"), End()};
 omu_ArgDesc const edgeDatumPlaneArgs[] = {Edges(),
                                           Entity("datumPlane", "DatumPlane", "the datum plane that cuts them"),
                                           End()};
@@ -155,7 +158,7 @@ omu_ArgDesc const faceSketchDistanceArgs[] = {
     UpEdge(), Orientation(), End()};
 omu_ArgDesc const faceSketchRefPointArgs[] = {
     Faces("faces", "the faces to partition"), SketchPlane(), SketchArg(),
-    Entity("point", "Vertex", "the vertex as far as which the profiles are swept"), UpEdge(), Orientation(), End()};
+    Entity("point", pointType, "the vertex as far as which the profiles are swept"), UpEdge(), Orientation(), End()};
 omu_ArgDesc const cellSketchArgs[] = {Cells(), SketchPlane(), SketchArg(), UpEdge(), Orientation(), End()};
 omu_ArgDesc const sketchTransformArgs[] = {
     SketchPlane(), PlaneSide(), UpEdge(), Orientation(),
@@ -169,25 +172,29 @@ omu_ArgDesc const projectArgs[] = {
 
 [[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(sptK_LabelMap::Text(key))); }
 
-// The picked entities of a keyword as components of the list's current
-// geometry, with the instance each is seen in.
+// A picked entity as a component of the list's current geometry, with the
+// instance it is seen in.
+template <class T>
+gml_BaseIGC<T> Resolve(ftr_FeatureList const& list, brp_EntitySeqIntObj::Item const& item, int hitKind) {
+  cow_String const& instance = item.source->InstanceName();
+  int owner = instance.IsEmpty() ? ftr_OWNER_ID : list.GetId(instance);
+  auto const* source = dynamic_cast<brp_GeomSeqSource const*>(item.source.get());
+  gml_GeometricModel const* model = owner > 0 ? brp_ConstGetGM(list.ConstEvaluatedRep(), owner) : nullptr;
+  // A pick stands for an entity of the geometry the object holds now.
+  if (!source || !model || source->Model() != model) Refuse("sptK_NotCurrent");
+  T* gc = gml_Cast<T>(model->GetComponent(brp_GmlKindOf(hitKind), item.index + 1));
+  if (!gc) Refuse("sptK_NotCurrent");
+  return gml_BaseIGC<T>(owner, gc);
+}
+
+// The picked entities of a keyword.
 template <class T>
 cow_List<gml_BaseIGC<T>> Picks(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword, int hitKind) {
   cow_List<gml_BaseIGC<T>> picks;
   omu_Primitive* value = args.Value(keyword);
   std::vector<brp_EntitySeqIntObj::Item> items;
   if (!value || !brp_EntitySeqIntObj::ReadItems(*value, hitKind, items)) return picks;
-  for (auto const& item : items) {
-    cow_String const& instance = item.source->InstanceName();
-    int owner = instance.IsEmpty() ? ftr_OWNER_ID : list.GetId(instance);
-    auto const* source = dynamic_cast<brp_GeomSeqSource const*>(item.source.get());
-    gml_GeometricModel const* model = owner > 0 ? brp_ConstGetGM(list.ConstEvaluatedRep(), owner) : nullptr;
-    // A pick stands for an entity of the geometry the object holds now.
-    if (!source || !model || source->Model() != model) Refuse("sptK_NotCurrent");
-    T* gc = gml_Cast<T>(model->GetComponent(brp_GmlKindOf(hitKind), item.index + 1));
-    if (!gc) Refuse("sptK_NotCurrent");
-    picks.Append(gml_BaseIGC<T>(owner, gc));
-  }
+  for (auto const& item : items) picks.Append(Resolve<T>(list, item, hitKind));
   return picks;
 }
 
@@ -204,10 +211,41 @@ cow_List<gml_BaseIGC<gml_FaceGI>> TargetFaces(ftr_FeatureList const& list, omu_A
   return faces;
 }
 
-// A point at a picked vertex, which follows the vertex.
-gmu_Dot PointPick(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword) {
-  gml_BaseIGC<gml_VertexGI> v = OnePick<gml_VertexGI>(list, args, keyword, gdy_VERTEX_HIT);
+// A point at a picked vertex, or at an interesting point of an edge; it
+// follows the vertex or the edge.
+gmu_Dot PointOf(ftr_FeatureList const& list, omu_Primitive const* value) {
+  if (auto const* ip = dynamic_cast<ipe_IPIntObj const*>(value)) {
+    gml_BaseIGC<gml_EdgeGI> e = Resolve<gml_EdgeGI>(list, ip->Edge(), gdy_EDGE_HIT);
+    double t = 0.0;
+    if (!ipe_EdgeParameter(*e.Get(), ip->Rule(), ip->Parameter(), t)) Refuse("sptK_PointOffEdge");
+    return gmu_Dot(*e.Get(), t, e.Owner(), sptF_PickOwner(&list, e.Owner()));
+  }
+  std::vector<brp_EntitySeqIntObj::Item> items;
+  if (!value || !brp_EntitySeqIntObj::ReadItems(*value, gdy_VERTEX_HIT, items) || items.size() != 1)
+    Refuse("sptK_NotCurrent");
+  gml_BaseIGC<gml_VertexGI> v = Resolve<gml_VertexGI>(list, items[0], gdy_VERTEX_HIT);
   return gmu_Dot(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+}
+
+gmu_Dot PointPick(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword) {
+  return PointOf(list, args.Value(keyword));
+}
+
+// The points of a sequence of vertices, or of a tuple of vertices and
+// interesting points, in order.
+std::vector<gmu_Dot> CornerPoints(ftr_FeatureList const& list, omu_Primitive const* value) {
+  std::vector<gmu_Dot> dots;
+  if (auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value)) {
+    for (int i = 0; i < tuple->Length(); ++i) dots.push_back(PointOf(list, tuple->ItemAt(i)));
+    return dots;
+  }
+  std::vector<brp_EntitySeqIntObj::Item> items;
+  if (!value || !brp_EntitySeqIntObj::ReadItems(*value, gdy_VERTEX_HIT, items)) return dots;
+  for (auto const& item : items) {
+    gml_BaseIGC<gml_VertexGI> v = Resolve<gml_VertexGI>(list, item, gdy_VERTEX_HIT);
+    dots.emplace_back(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+  }
+  return dots;
 }
 
 // The coedge of the face on a picked edge (the edge must bound the face).
@@ -516,11 +554,8 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByExtendFace(omu_Arguments& 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_CellGI> cell = OnePick<gml_CellGI>(list, args, "cell", gdy_CELL_HIT);
-  cow_List<gml_BaseIGC<gml_VertexGI>> corners = Picks<gml_VertexGI>(list, args, "cornerPoints", gdy_VERTEX_HIT);
-  if (corners.Length() < 3 || corners.Length() > 5) Refuse("sptK_PatchPoints");
-  std::vector<gmu_Dot> dots;
-  for (gml_BaseIGC<gml_VertexGI> const& v : corners)
-    dots.emplace_back(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+  std::vector<gmu_Dot> dots = CornerPoints(list, args.Value("cornerPoints"));
+  if (dots.size() < 3 || dots.size() > 5) Refuse("sptK_PatchPoints");
   std::vector<gsl_Dot const*> points;
   for (gmu_Dot const& d : dots) points.push_back(&d);
   return Answer(

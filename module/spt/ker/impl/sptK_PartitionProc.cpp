@@ -182,6 +182,19 @@ void sptK_PartitionProc::RefreshViewport() const {
   }
 }
 
+void sptK_PartitionProc::SetTransientColor(g3d_Color const& color) {
+  gdy_Editor* editor = GetGdyEditor();
+  if (!editor) return;
+  gdy_GC gc;
+  gc.color = color;
+  editor->GetTransientEditor()->SetDraftGC(gc);
+  editor->GetTransientEditor()->SetPaintGC(gc);
+}
+
+void sptK_PartitionProc::SetDefaultTransientGC() {
+  if (gdy_Editor* editor = GetGdyEditor()) editor->GetTransientEditor()->SetDefaultGC();
+}
+
 void sptK_PartitionProc::ExecutePointPickStep(sptK_PickStep*& step, int id, char const*, atr_String const& prompt,
                                               int highlightLevel) {
   step = new sptK_PickStep(this, GetGdyEditor(), id);
@@ -274,9 +287,12 @@ bool sptK_PartitionProc::CheckPickedRegions(gdy_HitRecord const* const* hits, in
 }
 
 std::unique_ptr<gsl_Dot> sptK_PartitionProc::CreateDotFromPick(sptK_PickStep const& step) const {
+  return CreateDotFromPicks(step.AllRecords());
+}
+
+std::unique_ptr<gsl_Dot> sptK_PartitionProc::CreateDotFromPicks(gdy_HitRecordList const& picks) const {
   ftr_FeatureList const* list = GetFeatureList();
   if (!list) return nullptr;
-  gdy_HitRecordList picks = step.AllRecords();
   ftr_EvaluatedRep const& rep = list->ConstEvaluatedRep();
   for (gdy_HitRecord const& r : picks)
     if (auto const* d = dynamic_cast<dtf_HitRecord const*>(&r)) {
@@ -399,6 +415,15 @@ void sptK_PartitionProc::DrawDatumAxisArrow(dtu_DatumAxis const& axis, bool forw
   gsl_Vector d = axis.Direction();
   if (!forward) d = d * -1.0;
   DrawArrow(axis.Point(), d, false, 1.5, true);
+}
+
+void sptK_PartitionProc::DrawDatumArrow(dtf_HitRecord const& datum, bool forward) {
+  ftr_FeatureList const* list = GetFeatureList();
+  std::unique_ptr<gru_Arrow> arrow = list ? datum.CreateArrow(list->ConstEvaluatedRep(), !forward, true) : nullptr;
+  if (!arrow) return;
+  gsl_Point p(arrow->Point()[0], arrow->Point()[1], arrow->Point()[2]);
+  gsl_Vector v(arrow->Vector()[0], arrow->Vector()[1], arrow->Vector()[2]);
+  DrawArrow(p, v, datum.DatumKind() == dtf_HitRecord::dtf_PLANE, 1.5, true);
 }
 
 void sptK_PartitionProc::DrawEdgePoint(gml_CoedgeGI const* coedge, gsl_Matrix const& transform, double position,

@@ -8,6 +8,7 @@
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "gdy_Editor.h"
 #include "gml_GeometricModel.h"
 #include "gsl_Plane.h"
 #include "omu_Literal.h"
@@ -22,6 +23,9 @@ cow_List<cow_String> Items(std::initializer_list<char const*> names) {
   for (char const* n : names) items.Append(cow_String(n));
   return items;
 }
+
+// The colour of the points where edges will be split.
+g3d_Color SplitPointColor() { return g3d_Color(1.f, 1.f, 0.f); }
 
 cow_List<cow_String> const& Orientations() {
   static cow_List<cow_String> const items = Items({"RIGHT", "LEFT", "TOP", "BOTTOM"});
@@ -203,13 +207,27 @@ std::optional<gsl_Plane> sptK_SequenceProc::PlaneOf(gdy_HitRecord const* pick) c
   return gsl_Plane(plane->Point(), plane->Normal());
 }
 
-bool sptK_SequenceProc::PlaceSketch(gdy_HitRecord const* plane, gdy_HitRecord const* upEdge, int orientation,
-                                    cow_String const& sketch) {
+bool sptK_SequenceProc::PlaceSketch(gdy_HitRecord const* plane, bool side2, gdy_HitRecord const* upEdge,
+                                    int orientation, cow_String const& sketch) {
   std::optional<gsl_Plane> p = PlaneOf(plane);
   if (!p) return false;
-  if (Sender().MakeSketchTransform(plane, false, upEdge, orientation, p->PointOn()).IsEmpty()) return false;
+  if (Sender().MakeSketchTransform(plane, side2, upEdge, orientation, p->PointOn()).IsEmpty()) return false;
   Sender().projectReferencesOntoSketch(sketch, *p);
   return true;
+}
+
+std::optional<gsl_Point> sptK_SequenceProc::PickedPoint(int stage) const {
+  std::unique_ptr<gsl_Dot> dot = CreateDotFromPicks(Picks(stage));
+  if (!dot) return std::nullopt;
+  return GetInstanceTransform(First(stage)->Context().instanceId).Apply(dot->Point());
+}
+
+void sptK_SequenceProc::DrawPlaneSide(gdy_HitRecord const* plane, bool side2) {
+  if (auto const* datum = dynamic_cast<dtf_HitRecord const*>(plane)) {
+    DrawDatumArrow(*datum, !side2);
+  } else if (auto const* face = ComponentOf<gml_FaceGI>(GetFeatureList(), plane)) {
+    DrawPlanarFaceArrow(face, GetInstanceTransform(plane->Context().instanceId), !side2);
+  }
 }
 
 // ---------------------------------------------------------------- cells
@@ -234,7 +252,7 @@ bool sptK_CellSketchProc::Write() {
   std::vector<gdy_HitRecord const*> cells = Hits(0);
   cow_String sketch = Text(4);
   // A sketch name the writer refuses places no sketch either.
-  if (omu_IsIdentifier(sketch.View()) && !PlaceSketch(First(1), First(2), Choice(3), sketch)) return false;
+  if (omu_IsIdentifier(sketch.View()) && !PlaceSketch(First(1), false, First(2), Choice(3), sketch)) return false;
   return Sender().PartitionCellBySketch(cells.data(), int(cells.size()), First(1), First(2), Choice(3), sketch);
 }
 
@@ -276,6 +294,7 @@ bool sptK_CellSweepProc::NextStage(int position, Stage& stage) const {
 void sptK_CellSweepProc::Draw(int position) {
   // The direction of the line the profile is extruded along.
   if (position != 3 || Choice(2) != 1) return;
+  if (auto const* axis = dynamic_cast<dtf_HitRecord const*>(First(3))) return DrawDatumArrow(*axis, true);
   auto const* e = ComponentOf<gml_EdgeGI>(GetFeatureList(), First(3));
   gml_CoedgeGI const* coedge = e ? e->Model()->EdgeToCoedge(e) : nullptr;
   if (coedge) DrawEdgeArrow(coedge, GetInstanceTransform(First(3)->Context().instanceId), true, 0.5, false);
@@ -349,11 +368,12 @@ bool sptK_CellPlaneProc::NextStage(int position, Stage& stage) const {
 void sptK_CellPlaneProc::Draw(int position) {
   // The plane's normal at its point.
   if (position != 3 || Choice(1) != 0) return;
-  auto const* v = ComponentOf<gml_VertexGI>(GetFeatureList(), First(2));
+  if (auto const* axis = dynamic_cast<dtf_HitRecord const*>(First(3))) return DrawDatumArrow(*axis, true);
+  std::optional<gsl_Point> p = PickedPoint(2);
   auto const* e = ComponentOf<gml_EdgeGI>(GetFeatureList(), First(3));
-  if (!v || !e) return;
-  gsl_Matrix t = GetInstanceTransform(First(2)->Context().instanceId);
-  DrawArrow(t.Apply(v->Point()), t.Apply(e->TangentAt(e->ParamRange().low)), true, 1.0, true);
+  if (!p || !e) return;
+  gsl_Matrix t = GetInstanceTransform(First(3)->Context().instanceId);
+  DrawArrow(*p, t.Apply(e->TangentAt(e->ParamRange().low)), true, 1.0, true);
 }
 
 bool sptK_CellPlaneProc::Write() {
@@ -377,24 +397,87 @@ bool sptK_FaceAutoProc::NextStage(int position, Stage& stage) const {
 bool sptK_FaceAutoProc::Write() { return Sender().PartitionFaceByAuto(First(0)); }
 
 bool sptK_FaceSketchProc::NextStage(int position, Stage& stage) const {
-  switch (position) {
-    case 0: stage = Pick("Select the planar faces to partition; the sketch lies on the first", {gdy_FACE_HIT}, false); return true;
-    case 1:
-      stage = Pick("Select an edge or axis that will appear vertical and on the right (or none)", {gdy_EDGE_HIT}, true,
-                   {dtf_HitRecord::dtf_AXIS});
-      stage.optional = true;
+  if (position == 0) {
+    stage = Pick("Select the faces to partition", {gdy_FACE_HIT}, false);
+    return true;
+  }
+  if (position == 1) {
+    stage = Value(Stage::LIST, "Where the sketch lies and how far it reaches",
+                  Items({"On the first face", "Through all", "A distance from its plane", "Up to a point"}));
+    return true;
+  }
+  int form = Choice(1);
+  if (form == ON_FACE) {
+    switch (position) {
+      case 2:
+        stage = Pick("Select an edge or axis that will appear vertical and on the right (or none)", {gdy_EDGE_HIT},
+                     true, {dtf_HitRecord::dtf_AXIS});
+        stage.optional = true;
+        return true;
+      case 3: stage = Value(Stage::LIST, "Where the edge lies in the sketch", Orientations()); return true;
+      case 4: stage = Value(Stage::TEXT, "The sketch to partition with"); return true;
+      default: return false;
+    }
+  }
+  // The other forms: the plane, its side (not up to a point), the up edge,
+  // its orientation, the sketch, then the distance or the point.
+  int at = position - 2;
+  if (form == REF_POINT && at >= 1) ++at;
+  switch (at) {
+    case 0:
+      stage = Pick("Select a planar face or datum plane for the sketch", {gdy_FACE_HIT}, true,
+                   {dtf_HitRecord::dtf_PLANE});
       return true;
-    case 2: stage = Value(Stage::LIST, "Where the edge lies in the sketch", Orientations()); return true;
-    case 3: stage = Value(Stage::TEXT, "The sketch to partition with"); return true;
+    case 1: stage = Value(Stage::LIST, "The side the profiles are projected from", Items({"SIDE1", "SIDE2"})); return true;
+    case 2:
+      stage = Pick("Select an edge or axis that will appear vertical and on the right", {gdy_EDGE_HIT}, true,
+                   {dtf_HitRecord::dtf_AXIS});
+      return true;
+    case 3: stage = Value(Stage::LIST, "Where the edge lies in the sketch", Orientations()); return true;
+    case 4: stage = Value(Stage::TEXT, "The sketch to partition with"); return true;
+    case 5:
+      if (form == THRU_ALL) return false;
+      stage = form == DISTANCE ? Value(Stage::REAL, "How far the profiles reach from the sketch plane")
+                               : PointPick("Select the point the profiles reach");
+      return true;
     default: return false;
+  }
+}
+
+void sptK_FaceSketchProc::Draw(int position) {
+  // The side the profiles are projected from, once it is chosen.
+  int form = Choice(1);
+  if (form == THRU_ALL || form == DISTANCE) {
+    if (position == 2 || position == 3) {
+      if (gdy_Editor* editor = GetGdyEditor()) editor->GetTransientEditor()->ClearArrows();
+      DrawPlaneSide(First(2), position == 3 && Choice(3) == 1);
+    }
+  } else if (form == REF_POINT && position == 2) {
+    DrawPlaneSide(First(2), false);
   }
 }
 
 bool sptK_FaceSketchProc::Write() {
   std::vector<gdy_HitRecord const*> faces = Hits(0);
-  cow_String sketch = Text(3);
-  if (omu_IsIdentifier(sketch.View()) && !PlaceSketch(First(0), First(1), Choice(2), sketch)) return false;
-  return Sender().PartitionFaceBySketch(faces.data(), int(faces.size()), First(1), Choice(2), sketch);
+  int n = int(faces.size());
+  int form = Choice(1);
+  if (form == ON_FACE) {
+    cow_String sketch = Text(4);
+    if (omu_IsIdentifier(sketch.View()) && !PlaceSketch(First(0), false, First(2), Choice(3), sketch)) return false;
+    return Sender().PartitionFaceBySketch(faces.data(), n, First(2), Choice(3), sketch);
+  }
+  if (form == REF_POINT) {
+    cow_String sketch = Text(5);
+    if (omu_IsIdentifier(sketch.View()) && !PlaceSketch(First(2), false, First(3), Choice(4), sketch)) return false;
+    return Sender().PartitionFaceBySketchRefPoint(faces.data(), n, First(2), First(3), Choice(4), sketch, First(6));
+  }
+  bool side2 = Choice(3) == 1;
+  cow_String sketch = Text(6);
+  if (omu_IsIdentifier(sketch.View()) && !PlaceSketch(First(2), side2, First(4), Choice(5), sketch)) return false;
+  if (form == THRU_ALL)
+    return Sender().PartitionFaceBySketchThruAll(faces.data(), n, First(2), side2, First(4), Choice(5), sketch);
+  return Sender().PartitionFaceBySketchDistance(faces.data(), n, First(2), side2, First(4), Choice(5), sketch,
+                                                Real(7));
 }
 
 bool sptK_FaceIntersectProc::NextStage(int position, Stage& stage) const {
@@ -472,12 +555,7 @@ bool sptK_FaceStraightProc::NextStage(int position, Stage& stage) const {
 
 void sptK_FaceStraightProc::Draw(int position) {
   if (position != 2) return;
-  auto point = [&](int stage) -> std::optional<gsl_Point> {
-    auto const* v = ComponentOf<gml_VertexGI>(GetFeatureList(), First(stage));
-    if (!v) return std::nullopt;
-    return GetInstanceTransform(First(stage)->Context().instanceId).Apply(v->Point());
-  };
-  std::optional<gsl_Point> p1 = point(1), p2 = point(2);
+  std::optional<gsl_Point> p1 = PickedPoint(1), p2 = PickedPoint(2);
   if (p1 && p2) DrawLine(*p1, *p2);
 }
 
@@ -552,7 +630,9 @@ void sptK_EdgeParameterProc::Draw(int position) {
     records.push_back(static_cast<brp_HitRecord const*>(h));
     coedges.push_back(e->Model()->EdgeToCoedge(e));
   }
+  SetTransientColor(SplitPointColor());
   DrawEdgePoints(records.data(), coedges.data(), int(coedges.size()), Real(1), true);
+  SetDefaultTransientGC();
 }
 
 bool sptK_EdgeParameterProc::Write() {
