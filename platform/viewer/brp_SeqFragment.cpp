@@ -1,11 +1,14 @@
 #include "brp_SeqFragment.h"
 
+#include <memory>
+
 #include "brp_GeomSeqIntObj.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
+#include "ipe_IPIntObj.h"
 #include "mes_SeqIntObj.h"
 #include "plt_Libraries.h"
 
@@ -91,12 +94,19 @@ brp_SeqFragment*& TheFragment() {
   static brp_SeqFragment* fragment = nullptr;
   return fragment;
 }
+// The interesting points of parts and the assembly come with the entities.
+std::unique_ptr<ipe_IPFragment>& TheIPFragment() {
+  static std::unique_ptr<ipe_IPFragment> fragment;
+  return fragment;
+}
 void Initialize() {
   if (!TheFragment()) TheFragment() = new brp_SeqFragment();
+  if (!TheIPFragment()) TheIPFragment().reset(new ipe_IPFragment());
 }
 void Finalize() {
   delete TheFragment();
   TheFragment() = nullptr;
+  TheIPFragment().reset();
 }
 // The geometric command objects' library makes the Fragment.
 struct Hooks {

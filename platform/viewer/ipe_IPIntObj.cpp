@@ -8,7 +8,6 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
-#include "plt_Libraries.h"
 
 bool ipe_EdgeParameter(gml_EdgeGI const& edge, ipe_IPRuleEnm rule, double fraction, double& t) {
   switch (rule) {
@@ -62,20 +61,3 @@ omu_Primitive* ipe_IPFragment::InterestingPoint(omu_Arguments& args) {
     NEX_THROW(omu_ValueErrorException(atr_Translate("InterestingPoint(): 'parameter' must lie between 0 and 1")));
   return new ipe_IPIntObj(edges[0], rule.Value(), rule.Value() == ipe_PARAMETER ? parameter : 0.0);
 }
-
-namespace {
-ipe_IPFragment*& TheFragment() {
-  static ipe_IPFragment* fragment = nullptr;
-  return fragment;
-}
-void Initialize() {
-  if (!TheFragment()) TheFragment() = new ipe_IPFragment();
-}
-void Finalize() {
-  delete TheFragment();
-  TheFragment() = nullptr;
-}
-struct Hooks {
-  Hooks() { plt_RegisterLibraryHooks("CAE_Module", &Initialize, &Finalize); }
-} const hooks;
-}  // namespace

@@ -31,9 +31,10 @@ private:
   double parameter_;
 };
 
-// The method "InterestingPoint" of parts and the root assembly (made at
-// the library's start-up). The edge must be one edge; the parameter of the
-// rule PARAMETER lies in [0, 1] (value error otherwise).
+// The method "InterestingPoint" of parts and the root assembly, made at
+// start-up with the entity members (brp_SeqFragment). The edge must be one
+// edge; the parameter of the rule PARAMETER lies in [0, 1] (value error
+// otherwise).
 class ipe_IPFragment : public ftr_PrimaryObjFragment {
 public:
   ipe_IPFragment();

@@ -91,6 +91,11 @@ public:
   void SetUp() override {
     spt_ProcFixture::SetUp();
     sptK_DeleteMeshWarningOn = true;
+    BindSketches();
+  }
+  // Fresh sketches "circle" and "square" (the projection of a sketch
+  // procedure adds the part's edges to the sketch it is given).
+  static void BindSketches() {
     auto sketch = std::make_shared<skc_Sketch>();
     skc_GeomFactory(sketch.get()).CreateCircle(gsl_Point(0, 0, 0), gsl_Point(0.3, 0, 0));
     pyt_InterpreterRole::Instance().Bind("circle", std::make_shared<sptK_SketchIntObj>(sketch));
@@ -283,7 +288,10 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
        "1 cells, 7 faces, 13 edges, 9 vertices, 4 features"},
       {"sptK_FaceSketchProc a distance",
        [](T& t, modC_Driver& d) {
-         // From the top face down past the bottom one.
+         // From the top face down past the bottom one. What it cuts is not
+         // fixed here: with no sketcher session the transform is not given
+         // to the bound sketch, so the edges projected into it lie where the
+         // sketch's own frame puts them.
          d.Pick(FaceAt(0.5, 1, 0));
          d.Select({2});
          d.Pick(FaceAt(0.5, 1, 3));
@@ -397,6 +405,7 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
   for (EndToEnd const& row : rows) {
     SCOPED_TRACE(row.mode);
     bas_Basis::Replace(saved);
+    BindSketches();
     Forget();
     int journalled = cmdK_CommandDeliveryRole::Instance().Journalled().Length();
     modC_Driver d;
@@ -418,6 +427,7 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
     for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(journal[journalled + int(i)].Std(), sent[i]);
     // The same text typed in Python makes the same model.
     bas_Basis::Replace(saved);
+    BindSketches();
     for (std::string const& text : sent) ASSERT_TRUE(Run(text + "\n")) << text;
     EXPECT_EQ(Holds(), holds);
     // Nothing of the procedure's drawing stays.

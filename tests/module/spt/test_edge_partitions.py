@@ -18,7 +18,19 @@ def counts(p):
     return len(p.cells), len(p.faces), len(p.edges), len(p.vertices)
 
 
-class EdgePartitionTest(PartitionCase):
+class EdgeCase(PartitionCase):
+    def assert_refused(self, cases):
+        """Each (name, call, text): the call raises a message holding the
+        text, and the block is as it was."""
+        for name, call, text in cases:
+            with self.subTest(name):
+                with self.assertRaises(Exception) as raised:
+                    call()
+                self.assertIn(text, str(raised.exception))
+                self.assertEqual(counts(self.current()), (1, 6, 12, 8))
+
+
+class EdgePartitionTest(EdgeCase):
     def test_a_quarter_of_an_edge_survives_a_reopen(self):
         p = self.part()
         edge = p.edges.findAt(coordinates=(0.5, 0.0, 0.0))
@@ -69,15 +81,10 @@ class EdgePartitionTest(PartitionCase):
              "argument 'edge' must be Edge"),
             ("no parameter", lambda: p.PartitionEdgeByParam(edges=p.edges), "parameter"),
         ]
-        for name, call, text in cases:
-            with self.subTest(name):
-                with self.assertRaises(Exception) as raised:
-                    call()
-                self.assertIn(text, str(raised.exception))
-                self.assertEqual(counts(self.current()), (1, 6, 12, 8))
+        self.assert_refused(cases)
 
 
-class InterestingPointTest(PartitionCase):
+class InterestingPointTest(EdgeCase):
     """Interesting points name a point on an edge by a rule; the partitions
     that take a point take one where they take a vertex."""
 
@@ -134,12 +141,7 @@ class InterestingPointTest(PartitionCase):
              lambda: p.PartitionEdgeByPoint(edge=p.InterestingPoint(edge=edge, rule=MIDDLE), point=edge),
              "argument 'edge' must be Edge"),
         ]
-        for name, call, text in cases:
-            with self.subTest(name):
-                with self.assertRaises(Exception) as raised:
-                    call()
-                self.assertIn(text, str(raised.exception))
-                self.assertEqual(counts(self.current()), (1, 6, 12, 8))
+        self.assert_refused(cases)
 
     def test_the_assembly_serves_interesting_points_of_its_instances(self):
         p = self.part()
