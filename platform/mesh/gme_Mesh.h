@@ -96,6 +96,9 @@ public:
                               bool aspectCheck, bool angleCheck) const;
   // False for a class of point elements or an index outside the mesh.
   bool ElemClassSolverChecksSupported(int cls) const;
+  // No element fails the analysis checks; with `allowWarnings` false no
+  // element is warned either.
+  bool IsMeshAcceptable(bool allowWarnings) const;
 
 protected:
   void SetOrigin(int origin) { origin_ = origin; }

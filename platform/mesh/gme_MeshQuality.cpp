@@ -689,3 +689,10 @@ bool gme_Mesh::ElemClassSolverChecksSupported(int cls) const {
   gme_BasicElementShape s = GetElementClass(cls).Topology().BasicShape();
   return s != gme_PointShape && s != gme_NoShape;
 }
+
+bool gme_Mesh::IsMeshAcceptable(bool allowWarnings) const {
+  std::vector<int> errors, warnings;
+  bool unsupported = false;
+  GetSolverQualityChecks(errors, warnings, unsupported, false, false);
+  return errors.empty() && (allowWarnings || warnings.empty());
+}

@@ -22,6 +22,10 @@ class TopoDS_Face;
 
 class msh_NodeData : public bme_NodeData {
 public:
+  msh_NodeData() = default;
+  // `count` nodes at the origin, of kind 0, with room for `growth` times
+  // as many.
+  msh_NodeData(int count, double growth);
   int Append(double x, double y, double z, unsigned char kind) { return bme_NodeData::Append(x, y, z, 0, kind); }
   using bme_NodeData::Append;
 };
@@ -265,6 +269,10 @@ public:
   // Moves onto the face's surface the nodes of `before` that are not in
   // `after` (both as GetEdgesNodes gives them): nodes that left the edges.
   void ProjectNodes(TopoDS_Face const& face, std::vector<int> const& after, std::vector<int> const& before);
+  // Seeds the edge density of every discrete coedge's edge from the
+  // coedge's nodes: as many elements as segments, seeds at the nodes.
+  // Coedges whose edge has no density are passed over.
+  void DeriveIntProSeedsFromMesh() const;
 
 private:
   int id_;

@@ -66,10 +66,6 @@ void mms_MRGenSweep2D::CopyToComponent(gml_GeometricComponent const* component) 
   (new mms_MRGenSweep2D(cell, true))->IsValid();
 }
 
-// The general sweep's mesh is made by its own generator, which this region
-// does not hold yet: nothing is made.
-msh_Mesh* mms_MRGenSweep2D::GenerateMesh() { return nullptr; }
-
 void mms_MRGenSweep2D::AutoPartition() {
   EqualisePathDensities();
   for (mms_MRTopRect* rect : sideRegions_) {

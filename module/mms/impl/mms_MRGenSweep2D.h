@@ -16,11 +16,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cow_List.h"
 #include "gml_GCBitVect.h"
 #include "gml_Lists.h"
 #include "mms_MRBasicSweep2D.h"
 #include "omi_BlkBitVect.h"
 
+class gme_GenSweepMesh;
+class gme_RegularGrid2D;
 class mms_GridFace;
 class mms_MRTopRect;
 
@@ -180,6 +183,48 @@ public:
   bool CheckDetachedSideFaces() const;
   void FindSourceSides();
 
+  // ---- Seeds of the side faces before they are meshed.
+  static constexpr int kNoSourceSide = 5;
+  static constexpr int kMaxSeedPasses = 20;
+  // Per side rectangle the smoothing flags, the seed offsets of rings and
+  // the source side's seeds on its opposite side; then, when some
+  // rectangle is long and thin, the smoothing passes over all of them.
+  // Throws uti_InterruptedException (2) on a user interruption.
+  void SmoothSideSeeds();
+  // The passes the last SmoothSideSeeds ran.
+  int SeedPasses() const { return seedPasses_; }
+  // The rectangle side whose first coedge meets a source face across its
+  // edge, or kNoSourceSide.
+  int FindSmoothingSourceSide(mms_MRTopRect const& rect) const;
+
+  // ---- Mesh generation.
+  // The source faces' mesh turned to shell element types; false when it
+  // fails the mesh acceptability test.
+  bool SetSourceElementTypes(msh_Mesh2D* source) const;
+  // The side faces' rectangles meshed (after the seed smoothing) and
+  // merged; null on failure.
+  std::unique_ptr<msh_Mesh2D> MeshSideFaces();
+  // Per side-mesh node the source node at its place, or -1; null when a
+  // source coedge and its side coedge differ in node count.
+  std::unique_ptr<std::vector<int>> MapSourceToSideNodes(msh_Mesh2D const* source, msh_Mesh2D const* side) const;
+  // The grid of the side mesh from its element edges along the source.
+  bool SetGridStartEdges(msh_Mesh2D const* side, gme_RegularGrid2D& grid) const;
+  // Null unless every side region is a uniform grid or a ring (at least
+  // one of each); rows starting on a ring's source loop are cleared.
+  std::unique_ptr<std::vector<unsigned char>> MakeRowFlags(msh_Mesh2D const* side,
+                                                           std::vector<cow_List<unsigned>> const& rows, int count);
+  std::unique_ptr<msh_NodeData> GenerateLayerNodes(msh_Mesh2D const* source, gme_GenSweepMesh& kernel, bool smooth);
+  std::unique_ptr<msh_Mesh3D> BuildSweptMesh(msh_Mesh2D const* source, gme_GenSweepMesh& kernel);
+  // The faces and coedges of side rectangles without a uniform grid.
+  void MarkRingFacesAndEdges(gml_GCBitVect& faces, gml_GCBitVect& coedges);
+  void BuildDiscreteTopology(msh_Mesh3D* mesh, msh_Mesh2D const* source, msh_Mesh2D const* side,
+                             std::vector<int> const& idMap, gml_GCBitVect const& faces,
+                             gml_GCBitVect const& coedges);
+  void RetryWithoutSmoothing(msh_Mesh3D* mesh, msh_Mesh2D const* source, gme_GenSweepMesh& kernel);
+  // The region swept from the target face meshes the cell; null when it
+  // cannot be made or gives no mesh.
+  msh_Mesh* MeshFromTarget();
+
   // Working lookups.
   mms_GridFace* RecordOf(gml_FaceGI const* face) const;
   bool IsSettled(gml_FaceGI const* face) const { return settled_.Test(face); }
@@ -188,6 +233,11 @@ public:
   int SidePositionOf(gml_FaceGI const* face) const;
 
 private:
+  // Seeds of one side rectangle; true when it is long and thin.
+  bool PrepareSideSeeds(mms_MRTopRect& rect);
+  bool SideCoedgeOnSource(gml_CoedgeGI const* coedge) const;
+  int seedPasses_ = 0;
+
   // Walks from the stack's faces across their coedges within the cell:
   // visit answers -1 to stop with false, 1 to go on from the face across,
   // 0 to pass it over. A coedge without a partner in the cell stops the

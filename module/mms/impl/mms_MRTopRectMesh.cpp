@@ -78,7 +78,7 @@ gsl_Vector ElementNormal(bme_NodeData const& nodes, int const* conn, int n) {
 
 msh_Mesh* mms_MRTopRect::GenerateMesh() {
   Outcome().Reset();
-  if (!canGenerate_) return nullptr;
+  if (!valid_ || !canGenerate_) return nullptr;
   msh_Mesh2D* mesh = BuildMappedMesh(true, orientFlag_);
   if (!mesh) return nullptr;
   try {

@@ -18,6 +18,8 @@ public:
     return *r.mappable_;
   }
   static void ApplyOppositeSidesSmoothing(mms_MRTopRect& r) { r.ApplyOppositeSidesSmoothing(); }
+  // Marks the region valid or not, as a failed build would.
+  static void SetValid(mms_MRTopRect& r, bool valid) { r.valid_ = valid; }
   // The mesh built between the sides in the face's parameters (null when
   // they do not line up there).
   static std::unique_ptr<msh_Mesh2D> MeshInParameters(mms_MRTopRect& r) {

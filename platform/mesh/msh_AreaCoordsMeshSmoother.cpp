@@ -1,0 +1,124 @@
+#include "msh_AreaCoordsMeshSmoother.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gml_GeometricComponent.h"
+
+namespace {
+
+struct P {
+  double x, y, z;
+};
+
+P Sub(P a, P b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+P Cross(P a, P b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Norm(P a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
+bool OnFace(gml_CoedgeGI const* c, omi_BlkBitVect const& faces) {
+  for (gml_CoedgeGI const* p = c; p;) {
+    if (gml_FaceGI const* f = p->Face())
+      if (faces.Test(uint32_t(f->GetGCIndex()))) return true;
+    p = p->Partner();
+    if (p == c) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+msh_AreaCoordsMeshSmoother::msh_AreaCoordsMeshSmoother(msh_Mesh const* mesh) : mesh_(mesh) {
+  int const n = mesh ? mesh->NumNodes() : 0;
+  movable_.assign(std::size_t(n), 1);
+  offsets_.assign(std::size_t(n) + 1, 0);
+  if (!mesh) return;
+  bme_FEMConnect const& inverse = mesh->GetInverseConnectivity();
+  for (int i = 0; i < n; ++i) offsets_[std::size_t(i) + 1] = offsets_[std::size_t(i)] + inverse.NumElementsOfNode(i);
+  around_.reserve(std::size_t(offsets_.back()));
+  for (int i = 0; i < n; ++i) around_.insert(around_.end(), inverse.ElementsOfNode(i), inverse.ElementsOfNode(i) + inverse.NumElementsOfNode(i));
+  FixBoundary();
+  if (msh_DCoedgeArray const* coedges = mesh->Dcel())
+    for (int i = 0; i < coedges->NumDEntities(); ++i)
+      for (int node : coedges->Get(i).Nodes())
+        if (node >= 0 && node < n) movable_[std::size_t(node)] = 0;
+}
+
+void msh_AreaCoordsMeshSmoother::FixBoundary() {
+  int const n = mesh_->NumNodes();
+  for (int i = 0; i < n; ++i)
+    if (offsets_[std::size_t(i) + 1] == offsets_[std::size_t(i)]) movable_[std::size_t(i)] = 0;
+  bme_ElementData const& elements = mesh_->ConstGetElementData();
+  bme_EdgeKeyTable const& keys = mesh_->GetEdgeKeys();
+  for (int e = 0; e < elements.NumElements(); ++e) {
+    shp_Topology const& t = elements.Topology(e);
+    int const* c = elements.Connectivity(e);
+    for (int k = 0; k < t.NumEdges(); ++k)
+      if (keys.UseCount(keys.KeyOf(e, k)) == 1) {
+        unsigned char const* local = t.EdgeNodes(k);
+        movable_[std::size_t(c[local[0]])] = 0;
+        movable_[std::size_t(c[local[1]])] = 0;
+      }
+  }
+  if (msh_DVertexArray const* vertices = mesh_->Dvl())
+    for (int i = 0; i < vertices->NumDEntities(); ++i) {
+      int node = vertices->Get(i).NodeIndex();
+      if (node >= 0 && node < n) movable_[std::size_t(node)] = 0;
+    }
+}
+
+void msh_AreaCoordsMeshSmoother::SetNodeData(omi_BlkBitVect const& faces) {
+  std::fill(movable_.begin(), movable_.end(), 1);
+  FixBoundary();
+  int const n = mesh_->NumNodes();
+  if (msh_DCoedgeArray const* coedges = mesh_->Dcel())
+    for (int i = 0; i < coedges->NumDEntities(); ++i) {
+      msh_DCoedge const& dc = coedges->Get(i);
+      if (!dc.GCoedge() || !OnFace(dc.GCoedge(), faces)) continue;
+      for (int node : dc.Nodes())
+        if (node >= 0 && node < n) movable_[std::size_t(node)] = 0;
+    }
+}
+
+int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, double tolerance) const {
+  int const n = mesh_->NumNodes();
+  if (first < 0 || nodes.NumNodes() < first + n) return 0;
+  bme_ElementData const& elements = mesh_->ConstGetElementData();
+  auto at = [&](int node) {
+    double const* p = nodes.Coords(first + node);
+    return P{p[0], p[1], p[2]};
+  };
+  int sweeps = 0;
+  while (sweeps < MaxSweeps) {
+    ++sweeps;
+    double moved = 0.0;
+    for (int i = 0; i < n; ++i) {
+      if (!movable_[std::size_t(i)]) continue;
+      P sum{0, 0, 0};
+      double weight = 0.0;
+      for (int k = offsets_[std::size_t(i)]; k < offsets_[std::size_t(i) + 1]; ++k) {
+        int e = around_[std::size_t(k)];
+        int const* c = elements.Connectivity(e);
+        int m = elements.GetClass(e)->NumNodesPerElement();
+        P centroid{0, 0, 0};
+        for (int j = 0; j < m; ++j) {
+          P q = at(c[j]);
+          centroid.x += q.x, centroid.y += q.y, centroid.z += q.z;
+        }
+        centroid = {centroid.x / m, centroid.y / m, centroid.z / m};
+        // Area of the element as a fan of triangles from its first node.
+        double area = 0.0;
+        P a = at(c[0]);
+        for (int j = 1; j + 1 < m; ++j) area += 0.5 * Norm(Cross(Sub(at(c[j]), a), Sub(at(c[j + 1]), a)));
+        sum.x += area * centroid.x, sum.y += area * centroid.y, sum.z += area * centroid.z;
+        weight += area;
+      }
+      if (!(weight > 0.0)) continue;
+      P old = at(i);
+      P next{sum.x / weight, sum.y / weight, sum.z / weight};
+      moved = std::max(moved, Norm(Sub(next, old)));
+      nodes.SetCoords(first + i, next.x, next.y, next.z);
+    }
+    if (moved <= tolerance) break;
+  }
+  return sweeps;
+}

@@ -1,0 +1,294 @@
+// Mesh generation of the general sweep on solids made by the kernel: whole
+// runs through the region's GenerateMesh, and its steps one by one where a
+// fault has to be staged (an invalid side rectangle, side coedges of
+// another node count, bad solids and their retry, the source's element
+// types).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "gme_GenSweepMesh.h"
+#include "gme_RegularGrid2D.h"
+#include "mms_GenSweepFixtures.h"
+#include "mms_GeneralSweepSupport.h"
+#include "mms_MRGenSweep2D.h"
+#include "mms_MRTopRect.h"
+#include "mms_RegionProbe.h"
+#include "mms_Sweep2DFixtures.h"
+#include "mms_SweepDriver.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+struct Case {
+  char const* name;
+  std::function<mms_SweepSolid()> make;
+  int layers;
+  bool medialAxis = false;
+};
+
+// A source and side mesh of a prepared region, its node map, grid and
+// kernel, made by the region's own steps.
+struct Staged {
+  std::unique_ptr<msh_Mesh2D> source, side;
+  std::unique_ptr<std::vector<int>> map;
+  gme_RegularGrid2D grid;
+  std::unique_ptr<gme_GenSweepMesh> kernel;
+  bool Make(mms_MRGenSweep2D& region) {
+    source = region.MeshSourceFaces();
+    if (!source) return false;
+    if (region.MeshSourceWithMedialAxis()) source->DeriveIntProSeedsFromMesh();
+    side = region.MeshSideFaces();
+    if (!side) return false;
+    map = region.MapSourceToSideNodes(source.get(), side.get());
+    if (!map || !region.SetGridStartEdges(side.get(), grid)) return false;
+    kernel = std::make_unique<gme_GenSweepMesh>(source.get(), side.get(), map.get(), &grid.Rows(), grid.NumRows(),
+                                                nullptr, false, false);
+    return kernel->IsUsable();
+  }
+  // The side nodes the map pairs, each checked to lie on its source node.
+  int MappedByPlace() const {
+    int mapped = 0;
+    for (std::size_t j = 0; j < map->size(); ++j) {
+      int k = (*map)[j];
+      if (k < 0) continue;
+      ++mapped;
+      double const* a = side->ConstGetNodeData().Coords(int(j));
+      double const* b = source->ConstGetNodeData().Coords(k);
+      EXPECT_NEAR(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 0.0, 1e-6) << j;
+    }
+    return mapped;
+  }
+};
+
+// A general sweep whose source mesh comes folded: one inner node pulled
+// across the boundary.
+class FoldedSourceSweep : public mms_MRGenSweep2D {
+public:
+  using mms_MRGenSweep2D::mms_MRGenSweep2D;
+  std::unique_ptr<msh_Mesh2D> MeshSourceFaces() override {
+    std::unique_ptr<msh_Mesh2D> mesh = mms_MRGenSweep2D::MeshSourceFaces();
+    if (!mesh) return mesh;
+    bme_NodeData& nodes = mesh->GetNodeData();
+    for (int i = 0; i < nodes.NumNodes(); ++i)
+      if (nodes.Kind(i) <= 1) {
+        double const* c = nodes.Coords(i);
+        nodes.SetCoords(i, c[0] + 3.0, c[1] + 3.0, c[2]);
+        break;
+      }
+    return mesh;
+  }
+};
+
+}  // namespace
+
+TEST(mms_GeneralSweepMesh, MeshesEverySweepableSolid) {
+  Case const cases[] = {
+      {"box", [] { return mms_SquarePrism(); }, 4},
+      {"box, medial-axis source", [] { return mms_SquarePrism(); }, 4, true},
+      {"tapered block", [] { return mms_TaperedBlock(); }, 5},
+      {"bent duct", [] { return mms_BentDuct(); }, 0},
+      {"holed box", [] { return mms_HoledBox(); }, 3},
+      {"two-face source", [] { return mms_TwoFaceSourceBlock(30.0); }, 6},
+      {"cylinder (one seamed side face)", [] { return mms_ExtrudedCylinder(); }, 4},
+      {"ring frustum (one ring side face)", [] { return mms_RingFrustumOfArcs(1.0, 0.6, 1.0); }, 4},
+      {"quarter torus", [] { return mms_QuarterTorus(); }, 6},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    mms_SweepSolid solid = c.make();
+    mms_MRGenSweep2D region(solid.cell, false);
+    ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, c.layers, c.medialAxis), "");
+    region.Outcome().SetFailure(mms_RegionMeshOutcome::MergeFailed);
+    mms_GeneralSweepResult result = mms_MeshByGeneralSweep(region);
+    EXPECT_EQ(result.milestones, 2);
+    if (!result.mesh) {
+      ADD_FAILURE() << "no mesh";
+      continue;
+    }
+    EXPECT_EQ(region.Mesh(), result.mesh.get());
+    // The outcome was reset.
+    EXPECT_FALSE(region.Outcome().Get(mms_RegionMeshOutcome::MergeFailed));
+    EXPECT_TRUE(region.Outcome().IsSuccess());
+    EXPECT_FALSE(region.WedgesInHexRegion());
+    EXPECT_EQ(mms_CheckGeneralSweepMesh(*result.mesh, region), "");
+    for (int k = 0; k < result.mesh->NumElementClasses(); ++k) {
+      std::string type = result.mesh->GetElementClass(k).GetElemType();
+      EXPECT_TRUE(type == "C3D8R" || type == "C3D6") << type;
+    }
+  }
+}
+
+// The medial-axis source gives its edges the seeds of the source mesh.
+TEST(mms_GeneralSweepMesh, SourceMeshSeedsItsEdges) {
+  mms_SweepSolid solid = mms_TaperedBlock();
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 3, true), "");
+  ASSERT_TRUE(region.MeshSourceWithMedialAxis());
+  std::unique_ptr<msh_Mesh2D> source = region.MeshSourceFaces();
+  ASSERT_TRUE(source && source->Dcel());
+  for (gml_EdgeGI* e : region.SourceFaces()->Face(0)->Edges()) mms_SetPropagatedCount(e, 2);
+  source->DeriveIntProSeedsFromMesh();
+  for (int i = 0; i < source->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& dc = source->Dcel()->Get(i);
+    dns_EdgeDensity const* d = dns_GetDensity(dc.GCoedge());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->IntproNumElem() + 1, int(dc.Nodes().size()));
+  }
+}
+
+TEST(mms_GeneralSweepMesh, InvalidSideRectangleClearsSuccess) {
+  mms_SweepSolid solid = mms_TaperedBlock();
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region), "");
+  mms_MRTopRectProbe::SetValid(*region.SideRegion(2), false);
+  mms_GeneralSweepResult result = mms_MeshByGeneralSweep(region);
+  EXPECT_EQ(result.mesh, nullptr);
+  EXPECT_EQ(region.Mesh(), nullptr);
+  EXPECT_FALSE(region.Outcome().IsSuccess());
+  EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::SideFaceFailed));
+  EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::VirtualTopologyFailure));
+}
+
+TEST(mms_GeneralSweepMesh, SideCoedgesOfAnotherNodeCountGiveNoMap) {
+  mms_SweepSolid solid = mms_SquarePrism();
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region), "");
+  Staged s;
+  ASSERT_TRUE(s.Make(region));
+  // Every side node on the source maps to a source node at its place.
+  EXPECT_GT(s.MappedByPlace(), 0);
+  msh_DCoedgeArray* coedges = s.side->Dcel();
+  ASSERT_TRUE(coedges);
+  for (int i = 0; i < coedges->NumDEntities(); ++i) {
+    msh_DCoedge& dc = coedges->Get(i);
+    if (region.IsFaceSource(dc.GCoedge()->Face())) continue;
+    bool onSource = false;
+    for (gml_FaceGI* f : dc.GCoedge()->Edge()->Faces()) onSource = onSource || region.IsFaceSource(f);
+    if (!onSource) continue;
+    dc.Nodes().pop_back();
+    break;
+  }
+  EXPECT_EQ(region.MapSourceToSideNodes(s.source.get(), s.side.get()), nullptr);
+}
+
+// A closed source coedge and its partner on the side face run opposite
+// ways from the same vertex: their nodes still pair by place.
+TEST(mms_GeneralSweepMesh, ClosedCoedgesPairByPlace) {
+  mms_SweepSolid solid = mms_HoledBox();
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 3), "");
+  Staged s;
+  ASSERT_TRUE(s.Make(region));
+  EXPECT_GT(s.MappedByPlace(), 8);
+}
+
+TEST(mms_GeneralSweepMesh, RowFlagsOnlyForUniformGridsBesideRings) {
+  // Uniform grids alone (the torus face), rings alone, neither.
+  for (auto make : {std::function<mms_SweepSolid()>([] { return mms_QuarterTorus(); }),
+                    std::function<mms_SweepSolid()>([] { return mms_SquarePrism(); }),
+                    std::function<mms_SweepSolid()>([] { return mms_RingFrustumOfArcs(1.0, 0.6, 1.0); })}) {
+    mms_SweepSolid solid = make();
+    mms_MRGenSweep2D region(solid.cell, false);
+    ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 3), "");
+    Staged s;
+    ASSERT_TRUE(s.Make(region));
+    EXPECT_EQ(region.MakeRowFlags(s.side.get(), s.grid.Rows(), s.grid.NumRows()), nullptr);
+    gml_GCBitVect faces, coedges;
+    region.MarkRingFacesAndEdges(faces, coedges);
+    // Every side face without a uniform grid is marked.
+    int rects = 0;
+    for (unsigned i = 0; i < region.NumSideRegions(); ++i)
+      rects += region.SideRegion(i) && !region.SideRegion(i)->HasUniformFaceGrid() ? 1 : 0;
+    EXPECT_EQ(faces.Count(), rects);
+  }
+}
+
+TEST(mms_GeneralSweepMesh, SourceElementTypes) {
+  auto* nodes = new msh_NodeData;
+  double const xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5, 0}};
+  for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2], (unsigned char)0);
+  auto* elements = new bme_ElementData;
+  elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", std::vector<int>{0, 1, 2, 3}));
+  elements->AddClass(bme_ElementClass::ConstructObject(1, "S3", std::vector<int>{1, 4, 2}));
+  msh_Mesh2D mesh(0, nodes, elements);
+  mms_SweepSolid solid = mms_SquarePrism();
+  mms_MRGenSweep2D region(solid.cell, false);
+  EXPECT_TRUE(region.SetSourceElementTypes(&mesh));
+  EXPECT_STREQ(mesh.GetElementClass(0).GetElemType(), "M3D4R");
+  EXPECT_STREQ(mesh.GetElementClass(1).GetElemType(), "M3D3");
+  // A collapsed triangle makes the source unacceptable.
+  mesh.GetNodeData().SetCoords(4, 1, 0.5, 0);
+  EXPECT_FALSE(region.SetSourceElementTypes(&mesh));
+}
+
+// Bad solids are retried without smoothing; solids that stay bad set flag
+// 12 and keep the smoothed coordinates.
+TEST(mms_GeneralSweepMesh, RetryWithoutSmoothing) {
+  mms_SweepSolid solid = mms_TaperedBlock();
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 4), "");
+  Staged s;
+  ASSERT_TRUE(s.Make(region));
+  std::unique_ptr<msh_Mesh3D> mesh = region.BuildSweptMesh(s.source.get(), *s.kernel);
+  ASSERT_TRUE(mesh);
+  // A node pulled through its neighbours is put back by the retry.
+  bme_NodeData& nodes = mesh->GetNodeData();
+  int const n = s.source->NumNodes();
+  int inner = -1;
+  for (int i = 0; i < n && inner < 0; ++i)
+    if (!s.kernel->IsRowNode(i)) inner = n + i;
+  ASSERT_GE(inner, 0);
+  double const* c = nodes.Coords(inner);
+  double const was[3] = {c[0], c[1], c[2]};
+  nodes.SetCoords(inner, was[0], was[1], was[2] + 10.0);
+  region.Outcome().Reset();
+  region.RetryWithoutSmoothing(mesh.get(), s.source.get(), *s.kernel);
+  EXPECT_FALSE(region.Outcome().Get(mms_RegionMeshOutcome::QualityRepairFailed));
+  EXPECT_NEAR(nodes.Coords(inner)[2], was[2], 0.05);
+  // Solids turned inside out stay bad: flag 12, coordinates as they were.
+  bme_ElementClass& cls = mesh->GetElementData().MutableClass(0);
+  cls.InvertElementsConnectivities();
+  std::vector<double> before(nodes.CoordArray(), nodes.CoordArray() + 3 * nodes.NumNodes());
+  region.RetryWithoutSmoothing(mesh.get(), s.source.get(), *s.kernel);
+  EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::QualityRepairFailed));
+  std::vector<double> after(mesh->ConstGetNodeData().CoordArray(),
+                            mesh->ConstGetNodeData().CoordArray() + 3 * nodes.NumNodes());
+  EXPECT_EQ(before, after);
+}
+
+TEST(mms_GeneralSweepMesh, InterruptionWhileSideFacesAreMeshed) {
+  mms_SweepSolid solid = mms_SquarePrism();
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region), "");
+  cmdC_WIP* wip = cmdC_GetWIP();
+  wip->ScheduleInterrupt(2);
+  try {
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ADD_FAILURE() << "no interruption";
+  } catch (uti_InterruptedException const& e) {
+    EXPECT_EQ(e.Code(), 2);
+  }
+  wip->ClearInterrupt();
+  EXPECT_EQ(region.Mesh(), nullptr);
+}
+
+// A source that fails the acceptability test sets flag 9; its bad solids
+// are then left as they are (no retry, no flag 12).
+TEST(mms_GeneralSweepMesh, UnacceptableSourceIsNotRetried) {
+  mms_SweepSolid solid = mms_SquarePrism();
+  FoldedSourceSweep region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 3), "");
+  mms_GeneralSweepResult result = mms_MeshByGeneralSweep(region);
+  ASSERT_NE(result.mesh, nullptr);
+  EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::SweptMeshUnacceptable));
+  EXPECT_FALSE(region.Outcome().Get(mms_RegionMeshOutcome::QualityRepairFailed));
+  std::vector<int> errors, warnings;
+  bool unsupported = false;
+  result.mesh->GetSolverQualityChecks(errors, warnings, unsupported, false, false);
+  EXPECT_FALSE(errors.empty());
+}
