@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "gme_GenSweepMesh.h"
@@ -291,4 +292,47 @@ TEST(mms_GeneralSweepMesh, UnacceptableSourceIsNotRetried) {
   bool unsupported = false;
   result.mesh->GetSolverQualityChecks(errors, warnings, unsupported, false, false);
   EXPECT_FALSE(errors.empty());
+}
+
+// A general sweep of a cell asked for `topology` whose source faces are
+// meshed as the cell's default controls have them: quadrilaterals and
+// triangles.
+class MixedSourceSweep : public mms_MRGenSweep2D {
+public:
+  MixedSourceSweep(gml_CellGI const* cell, int topology)
+      : mms_MRGenSweep2D(cell, false), topology_(topology), free_(gml_GetMeshControlData(cell).Topology()) {}
+  std::unique_ptr<msh_Mesh2D> MeshSourceFaces() override {
+    Ask(free_);
+    std::unique_ptr<msh_Mesh2D> mesh = mms_MRGenSweep2D::MeshSourceFaces();
+    Ask(topology_);
+    return mesh;
+  }
+  void Ask(int topology) {
+    cax_MeshControls c = gml_GetMeshControlData(Component());
+    cax_MeshControls asked(topology, c.Technique(), c.Transition(), c.AllowStructAlg(), 0.0);
+    asked.SetAlgorithm(c.Algorithm());
+    gml_SetMeshControlData(Component(), asked);
+  }
+
+private:
+  int topology_;
+  // The topology the cell had (the source faces are meshed with it).
+  int free_;
+};
+
+// Quadrilaterals and triangles in the source of a cell asked for
+// hexahedra give wedges among the hexahedra, and the region says so.
+TEST(mms_GeneralSweepMesh, WedgesInHexRegion) {
+  for (int topology : {7, 8}) {
+    SCOPED_TRACE(topology);
+    mms_SweepSolid solid = mms_HoledBox();
+    MixedSourceSweep region(solid.cell, topology);
+    ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 3), "");
+    region.Ask(topology);
+    mms_GeneralSweepResult result = mms_MeshByGeneralSweep(region);
+    ASSERT_NE(result.mesh, nullptr);
+    ASSERT_EQ(result.mesh->NumElementClasses(), 2);
+    EXPECT_EQ(region.WedgesInHexRegion(), topology == 7);
+    EXPECT_EQ(mms_CheckGeneralSweepMesh(*result.mesh, region), "");
+  }
 }
