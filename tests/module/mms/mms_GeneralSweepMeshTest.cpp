@@ -336,3 +336,40 @@ TEST(mms_GeneralSweepMesh, WedgesInHexRegion) {
     EXPECT_EQ(mms_CheckGeneralSweepMesh(*result.mesh, region), "");
   }
 }
+
+// The ring face's nodes and its loop on the target put on their geometry
+// when the discrete topology is built with the ring marked.
+TEST(mms_GeneralSweepMesh, RingNodesProjected) {
+  mms_SweepSolid solid = mms_RingFrustumOfArcs(1.0, 0.6, 1.0);
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 4), "");
+  Staged s;
+  ASSERT_TRUE(s.Make(region));
+  std::unique_ptr<msh_Mesh3D> mesh = region.BuildSweptMesh(s.source.get(), *s.kernel);
+  ASSERT_TRUE(mesh);
+  gml_GCBitVect faces, coedges;
+  region.MarkRingFacesAndEdges(faces, coedges);
+  gml_FaceGI const* ring = region.SideFaces()->Face(0);
+  ASSERT_TRUE(faces.Test(ring));
+  EXPECT_GT(coedges.Count(), 0);
+  // Pull the ring's inner nodes off the cone: the projection puts them back.
+  bme_NodeData& nodes = mesh->GetNodeData();
+  int const n = s.source->NumNodes();
+  for (int i = n; i < region.PathDensity() * n; ++i)
+    if (s.kernel->IsRowNode(i % n)) {
+      double const* c = nodes.Coords(i);
+      nodes.SetCoords(i, c[0] * 1.05, c[1] * 1.05, c[2]);
+    }
+  region.BuildDiscreteTopology(mesh.get(), s.source.get(), s.side.get(), s.kernel->NodeIdMap(), faces, coedges);
+  msh_DFace const* df = mesh->FindDFace(ring);
+  ASSERT_NE(df, nullptr);
+  int onFace = 0;
+  for (int node : df->Nodes()) {
+    if (mesh->ConstGetNodeData().Kind(node) != 1) continue;
+    ++onFace;
+    double const* c = mesh->ConstGetNodeData().Coords(node);
+    EXPECT_LT(ring->DistanceTo(gsl_Point(c[0], c[1], c[2])), 1e-5) << node;
+  }
+  EXPECT_GT(onFace, 0);
+  EXPECT_EQ(mms_CheckGeneralSweepMesh(*mesh, region), "");
+}
