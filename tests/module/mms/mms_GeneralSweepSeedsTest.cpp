@@ -116,6 +116,32 @@ TEST(mms_GeneralSweepSeeds, MedialAxisMapsOntoFlaggedSide) {
   }
 }
 
+// Long sides graded against each other keep moving their seeds: the
+// twentieth pass ends the smoothing.
+TEST(mms_GeneralSweepSeeds, TwentyPassesEndTheSmoothing) {
+  mms_SweepSolid box = mms_SquarePrism(3.5);
+  mms_MRGenSweep2D region(box.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 8), "");
+  int k = 0;
+  for (unsigned i = 0; i < region.NumSideRegions(); ++i)
+    if (mms_MRTopRect* r = region.SideRegion(i))
+      for (unsigned char s = 0; s < 4; ++s) {
+        mms_SideCurve const& side = r->Side(s);
+        if (side.Length() < 2) continue;
+        dns_EdgeDensity* d = dns_GetDensity(side.GetCoedge(0)->Edge());
+        int const n = d->IntproNumElem();
+        // Sizes growing by 1.2 a seed, one long side up, the next down.
+        double const ratio = k++ % 2 ? 1.2 : 1 / 1.2;
+        std::vector<double> f(std::size_t(n) + 1, 0.0);
+        double step = 1.0, sum = 0.0;
+        for (int j = 0; j < n; ++j, step *= ratio) f[std::size_t(j) + 1] = sum += step;
+        for (double& x : f) x /= sum;
+        d->SetIntproSeedFractions(f);
+      }
+  region.SmoothSideSeeds();
+  EXPECT_EQ(region.SeedPasses(), mms_MRGenSweep2D::kMaxSeedPasses);
+}
+
 TEST(mms_GeneralSweepSeeds, InterruptionDuringPasses) {
   mms_SweepSolid box = mms_SquarePrism(3.5);
   mms_MRGenSweep2D region(box.cell, false);
