@@ -10,7 +10,8 @@ void Shift(std::vector<int>& v, int by) {
 }
 }  // namespace
 
-int msh_JoinMeshes(msh_Mesh& out, std::vector<msh_Mesh const*> const& meshes, double tolerance) {
+int msh_JoinMeshes(msh_Mesh& out, std::vector<msh_Mesh const*> const& meshes, double tolerance,
+                   std::vector<int>* nodeMap) {
   auto* dvl = new msh_DVertexArray;
   out.SetDvl(dvl);
   auto* dcel = new msh_DCoedgeArray;
@@ -54,15 +55,17 @@ int msh_JoinMeshes(msh_Mesh& out, std::vector<msh_Mesh const*> const& meshes, do
   std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out.ConstGetNodeData());
   std::vector<int> map = bme_NodeMerger::RenumberingMap(rep, merged);
   if (merged > 0) out.RenumberDiscreteNodes(map);
+  if (nodeMap) *nodeMap = std::move(map);
   return merged;
 }
 
 msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
   merged_ = 0;
+  nodeMap_.clear();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
   std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
-  merged_ = msh_JoinMeshes(*out, meshes, tolerance_);
+  merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
   return out.release();
 }
 

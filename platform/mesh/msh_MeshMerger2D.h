@@ -16,13 +16,19 @@ public:
   // merged mesh its face.
   msh_Mesh2D* MergeMeshesNoNewDF(std::vector<msh_Mesh const*> const& meshes, bool dropFaces);
   int NumMergedNodes() const { return merged_; }
+  // The last merge's node of each input node, the inputs' nodes numbered
+  // mesh after mesh (null meshes count none).
+  std::vector<int> const& NodeMap() const { return nodeMap_; }
 
 private:
   double tolerance_;
   int merged_ = 0;
+  std::vector<int> nodeMap_;
 };
 
 // Appends the meshes (null ones skipped) to `into`, which starts empty,
 // with their discrete entities, then joins nodes closer than the
-// tolerance (through a spatial hash); answers how many nodes went.
-int msh_JoinMeshes(msh_Mesh& into, std::vector<msh_Mesh const*> const& meshes, double tolerance);
+// tolerance (through a spatial hash); answers how many nodes went. The
+// map, when asked, takes each appended node to its node in `into`.
+int msh_JoinMeshes(msh_Mesh& into, std::vector<msh_Mesh const*> const& meshes, double tolerance,
+                   std::vector<int>* nodeMap = nullptr);
