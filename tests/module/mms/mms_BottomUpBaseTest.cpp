@@ -124,6 +124,14 @@ std::unique_ptr<LiftBuilder> Build(Part const& part, std::vector<std::array<int,
   return std::make_unique<LiftBuilder>(&part.object, part.cell, Hits(picks));
 }
 
+// Quadrilaterals of the mapped algorithm (the faces the auxiliary model
+// splits into mappable pieces).
+void MapFace(gml_FaceGI const* face) {
+  cax_MeshControls mapped(3, 1, 0, 0, 0.0);
+  mapped.SetAlgorithm(1);
+  gml_SetMeshControlData(face, mapped);
+}
+
 class BottomUpBase : public ::testing::Test {
 protected:
   void TearDown() override { cmdC_GetWIP()->ClearInterrupt(); }
@@ -269,9 +277,7 @@ TEST_F(BottomUpBase, PickedFacesAreSorted) {
 TEST_F(BottomUpBase, UnmeshedFacesSortedByAlgorithmAndTopology) {
   Part part(false, tst_LBracket);
   gml_FaceGI* top = tst_FaceNear(*part.model, gsl_Point(1.0, 1.0, 2.0));
-  cax_MeshControls mapped(3, 1, 0, 0, 0.0);
-  mapped.SetAlgorithm(1);
-  gml_SetMeshControlData(top, mapped);
+  MapFace(top);
   {
     auto b = Build(part, {{gdy_FACE_HIT, 1000, top->GetGCIndex()}});
     ASSERT_TRUE(b->IsValid());
@@ -305,9 +311,7 @@ TEST_F(BottomUpBase, UnmeshedFacesSortedByAlgorithmAndTopology) {
 TEST_F(BottomUpBase, FailedSplitEndsTheRun) {
   Part part(false, tst_Cylinder);
   gml_FaceGI* cap = tst_FaceNear(*part.model, gsl_Point(0.0, 0.0, 2.0));
-  cax_MeshControls mapped(3, 1, 0, 0, 0.0);
-  mapped.SetAlgorithm(1);
-  gml_SetMeshControlData(cap, mapped);
+  MapFace(cap);
   auto b = Build(part, {{gdy_FACE_HIT, 1000, cap->GetGCIndex()}});
   ASSERT_TRUE(b->IsValid());
   EXPECT_TRUE(b->Outcome().IsSuccess());
@@ -343,9 +347,7 @@ TEST_F(BottomUpBase, MappedFacesMeshedFromTheirPieces) {
       d->ApplyToEdge();
     }
     gml_FaceGI* face = tst_FaceNear(*part.model, c.face);
-    cax_MeshControls mapped(3, 1, 0, 0, 0.0);
-    mapped.SetAlgorithm(1);
-    gml_SetMeshControlData(face, mapped);
+    MapFace(face);
     auto b = Build(part, {{gdy_FACE_HIT, 1000, face->GetGCIndex()}});
     ASSERT_TRUE(b->IsValid());
     b->AutoPartition();
