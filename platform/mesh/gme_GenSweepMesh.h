@@ -49,6 +49,12 @@ public:
   // Layer k of `nodes` becomes (1 - k / L) of itself plus k / L of
   // `fromTarget`; nodes of the side rows stay.
   void BlendSrcTgtNodes(bme_NodeData& nodes, bme_NodeData const& fromTarget) const;
+  // The weighted-distance alternative, with no fit: nodes on the side rows
+  // take their rows' places, every other node moves in each layer as its
+  // nearest row nodes move from the reference layer (the source, or the
+  // target layer given), weighted by their inverse square distance.
+  bool GenerateNodesWeightedDist(bme_NodeData& nodes) const;
+  bool GenerateNodesFromTargetWeightedDist(bme_NodeData const& target, bme_NodeData& nodes) const;
 
   // Solids over every source element, class by class and layer by layer
   // within a class: "C3D8R" over quadrilaterals, "C3D6" over triangles.
@@ -65,6 +71,7 @@ private:
   // Layer `to` from layer `from` of the same node data.
   bool StepLayer(bme_NodeData& nodes, int from, int to) const;
   void PlaceRowNodes(bme_NodeData& nodes, int layer) const;
+  bool WeightedDistLayers(bme_NodeData const& reference, int refFirst, int refLayer, bme_NodeData& nodes) const;
 
   msh_Mesh2D const* source_;
   msh_Mesh2D const* side_;

@@ -1,0 +1,228 @@
+// The bottom-up general sweep: the side set-up (side picks, rectangle-face
+// grid, layer paths, the side mesh and its regular grid), the layer count,
+// the choice between the two node placements and the swept mesh with its
+// discrete entities and map to part nodes; on a bent duct whose source is
+// a picked face mesh and whose sides are picked faces, and on a cube whose
+// bottom and walls are picked elements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "cmdC_WIP.h"
+#include "mms_BUGenSweep2D.h"
+#include "mms_BottomUpSweepFixtures.h"
+#include "mms_MRTopRect.h"
+#include "shp_Topology.h"
+#include "tst_Geometry.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+// Six times the volume of the tetrahedron a b c d.
+double Tet6(double const* a, double const* b, double const* c, double const* d) {
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = b[k] - a[k];
+    v[k] = c[k] - a[k];
+    w[k] = d[k] - a[k];
+  }
+  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+}
+
+// The smallest corner volume over the hexahedra of the mesh.
+double SmallestCornerVolume(msh_Mesh const& mesh) {
+  static int const corners[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
+                                    {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double least = 1e300;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    if (ed.Topology(e).NumCorners() != 8) continue;
+    for (auto const& k : corners) {
+      int i = int(&k - corners);
+      least = std::min(least, Tet6(nd.Coords(c[i]), nd.Coords(c[k[0]]), nd.Coords(c[k[1]]), nd.Coords(c[k[2]])));
+    }
+  }
+  return least;
+}
+
+class BottomUpSweep : public ::testing::Test {
+protected:
+  void TearDown() override {
+    cmdC_GetWIP()->ClearInterrupt();
+    cmdC_GetWIP()->ClearRecords();
+  }
+};
+
+// The run the mesh generator makes, seed propagation aside.
+std::unique_ptr<msh_Mesh> RunBuilder(mms_BUGenSweep2D& b) {
+  b.AutoPartition();
+  b.UpdateAfterAutoPartition();
+  b.UpdateAfterIntPro();
+  return std::unique_ptr<msh_Mesh>(b.GenerateMesh());
+}
+
+}  // namespace
+
+TEST(BottomUpSweepChoice, SecondSweepTakenWithFiveTimesFewerFailures) {
+  struct Row {
+    int first, second;
+    bool take;
+  } const rows[] = {{10, 2, false}, {10, 1, true}, {10, 0, true}, {0, 0, true}, {1, 1, false}, {11, 2, true}, {3, 4, false}};
+  for (Row const& r : rows) EXPECT_EQ(mms_BUGenSweep2D::TakeSecondSweep(r.first, r.second), r.take) << r.first << " " << r.second;
+}
+
+// The duct swept from its picked face mesh along its picked side faces onto
+// its far end.
+TEST_F(BottomUpSweep, BentDuctFromAPickedFaceMesh) {
+  for (int k : {2, 3}) {
+    SCOPED_TRACE(k);
+    int const layers = 5;
+    mms_BentDuct duct(k, layers);
+    mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
+    ASSERT_TRUE(b.IsValid()) << b.GetFailure();
+    EXPECT_EQ(b.SideFaces().size(), 4u);
+    ASSERT_NE(b.UnmeshedSideFaces(), nullptr);
+    EXPECT_EQ(b.UnmeshedSideFaces()->Length(), 4);
+    EXPECT_FALSE(b.SideMeshFound());
+    // One shell round the duct: one layer path along the turn.
+    ASSERT_EQ(b.NumLayerPaths(), 1);
+    int count = -1;
+    EXPECT_EQ(b.GetVirtualPaths(count).size(), 1u);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(b.GetGCsForIntPro().size(), 4u);
+    cmdC_GetWIP()->ClearRecords();
+    std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(b.Outcome().IsSuccess());
+    EXPECT_EQ(b.NumLayers(), unsigned(layers));
+    EXPECT_EQ(mesh->NumElements(), k * k * layers);
+    EXPECT_EQ(mesh->NumNodes(), (k + 1) * (k + 1) * (layers + 1));
+    EXPECT_GT(SmallestCornerVolume(*mesh), 0.0);
+    // The last layer lies on the target face.
+    int const n = (k + 1) * (k + 1);
+    for (int i = 0; i < n; ++i) {
+      double const* p = mesh->ConstGetNodeData().Coords(layers * n + i);
+      EXPECT_NEAR(duct.target->DistanceTo(gsl_Point(p[0], p[1], p[2])), 0.0, 1e-6);
+    }
+    // The source nodes map to their part nodes, every other node to none.
+    ASSERT_EQ(b.NumMappedNewNodes(), mesh->NumNodes());
+    for (int i = 0; i < mesh->NumNodes(); ++i) {
+      int p = b.GetMappingNewNodesToPartNodes()[i];
+      if (i >= n) {
+        EXPECT_EQ(p, -1);
+        continue;
+      }
+      ASSERT_GE(p, 0);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(mesh->ConstGetNodeData().Coords(i)[c], duct.mesh->ConstGetNodeData().Coords(p)[c], 1e-12);
+    }
+    // Discrete topology: the duct's eight corners, its twelve edges (one
+    // coedge each at least), the source, sides and target, and the cell.
+    ASSERT_NE(mesh->Dvl(), nullptr);
+    EXPECT_EQ(mesh->Dvl()->NumDEntities(), 8);
+    ASSERT_NE(mesh->Dfl(), nullptr);
+    EXPECT_NE(mesh->FindDFace(duct.source), nullptr);
+    EXPECT_NE(mesh->FindDFace(duct.target), nullptr);
+    for (gml_FaceGI const* f : duct.sides) EXPECT_NE(mesh->FindDFace(f), nullptr);
+    EXPECT_NE(mesh->FindDCell(duct.cell), nullptr);
+    ASSERT_NE(mesh->Dcel(), nullptr);
+    EXPECT_GE(mesh->Dcel()->NumDEntities(), 12);
+    std::vector<cow_String> milestones = cmdC_GetWIP()->Texts(wip_Record::MILESTONE);
+    ASSERT_FALSE(milestones.empty());
+    EXPECT_EQ(milestones.front().Std(), "Generating swept mesh...");
+    cow_List<int> ids;
+    b.GetBndr2DElem(ids);
+    EXPECT_EQ(ids.Length(), k * k);
+  }
+}
+
+TEST_F(BottomUpSweep, TargetMeshedAsPreviewGetsNoLastLayerFace) {
+  mms_BentDuct duct(2, 3);
+  auto* preview = duct.mesh->Dfl()->Append(new msh_DFace(duct.target));
+  preview->SetPreview(true);
+  mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
+  ASSERT_TRUE(b.IsValid());
+  std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->FindDFace(duct.target), nullptr);
+}
+
+// A side picked as elements only: no grid, no paths, the layers from the
+// regular grid of the side mesh.
+TEST_F(BottomUpSweep, SidePickedAsElements) {
+  for (int layers : {1, 2, 4}) {
+    SCOPED_TRACE(layers);
+    mms_ElementDuct duct(2, layers);
+    mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.WallElements(), nullptr);
+    ASSERT_TRUE(b.IsValid()) << b.GetFailure();
+    EXPECT_TRUE(b.SideFaces().empty());
+    EXPECT_EQ(b.NumLayerPaths(), 0);
+    EXPECT_TRUE(b.SideMeshFound());
+    EXPECT_TRUE(b.LayersKnown());
+    EXPECT_EQ(b.NumLayers(), unsigned(layers));
+    EXPECT_EQ(b.GetNumLayers(), layers);
+    std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->NumElements(), 4 * layers);
+    EXPECT_GT(SmallestCornerVolume(*mesh), 0.0);
+    // Every node on the walls is a part node.
+    int mapped = 0;
+    for (int i = 0; i < b.NumMappedNewNodes(); ++i) mapped += b.GetMappingNewNodesToPartNodes()[i] >= 0;
+    EXPECT_EQ(mapped, 9 + 8 * layers);
+    cow_List<int> ids;
+    b.GetBndr2DElem(ids);
+    EXPECT_EQ(ids.Length(), 4 + 8 * layers);
+  }
+}
+
+// Side elements beyond the rows: the grid does not cover the side mesh.
+TEST_F(BottomUpSweep, SideMeshNotCoveredByTheGridFails) {
+  mms_ElementDuct duct(3, 3, 1);
+  mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.WallElements(), nullptr);
+  ASSERT_TRUE(b.IsValid()) << b.GetFailure();
+  std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_FALSE(b.Outcome().IsSuccess());
+}
+
+TEST_F(BottomUpSweep, InvalidSides) {
+  mms_BentDuct duct(2, 3);
+  {
+    auto side = std::make_unique<gdy_CompositeHitSet>();
+    side->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, 116, 1000, 1));
+    mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), std::move(side), nullptr);
+    EXPECT_FALSE(b.IsValid());
+    EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::InvalidSide));
+  }
+  {
+    // The far end as the side: none of its coedges starts on the source.
+    auto side = std::make_unique<gdy_CompositeHitSet>();
+    side->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, duct.target->GetGCIndex()));
+    mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), std::move(side), nullptr);
+    EXPECT_FALSE(b.IsValid());
+    EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoLayerPath));
+  }
+  {
+    // An invalid source: nothing of the side is looked at.
+    auto source = std::make_unique<gdy_CompositeHitSet>();
+    source->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_CELL_HIT, 116, 1000, 1));
+    mms_BUGenSweep2D b(&duct.object, duct.cell, std::move(source), duct.SideFaces(), nullptr);
+    EXPECT_FALSE(b.IsValid());
+    EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::InvalidSourceSide));
+    EXPECT_TRUE(b.SideFaces().empty());
+  }
+}
+
+TEST_F(BottomUpSweep, InterruptionWhileMeshingTheSides) {
+  mms_BentDuct duct(2, 3);
+  mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
+  ASSERT_TRUE(b.IsValid());
+  b.AutoPartition();
+  b.UpdateAfterAutoPartition();
+  b.UpdateAfterIntPro();
+  cmdC_GetWIP()->ScheduleInterrupt(1);
+  EXPECT_THROW(std::unique_ptr<msh_Mesh>(b.GenerateMesh()), uti_InterruptedException);
+}
