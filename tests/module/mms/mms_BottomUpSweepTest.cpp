@@ -9,10 +9,15 @@
 #include <cmath>
 #include <memory>
 
+#include "bme_FEMList.h"
 #include "cmdC_WIP.h"
+#include "gme_GenSweepMesh.h"
+#include "gme_MeshHits.h"
+#include "gme_RegularGrid2D.h"
 #include "mms_BUGenSweep2D.h"
 #include "mms_BottomUpSweepFixtures.h"
 #include "mms_MRTopRect.h"
+#include "msh_MeshBuilder.h"
 #include "shp_Topology.h"
 #include "tst_Geometry.h"
 #include "uti_InterruptedException.h"
@@ -225,4 +230,74 @@ TEST_F(BottomUpSweep, InterruptionWhileMeshingTheSides) {
   b.UpdateAfterIntPro();
   cmdC_GetWIP()->ScheduleInterrupt(1);
   EXPECT_THROW(std::unique_ptr<msh_Mesh>(b.GenerateMesh()), uti_InterruptedException);
+}
+
+// The weighted-distance layers of the kernel over the cube's walls: the
+// wall nodes take their rows' places and the inner nodes rise with them,
+// from the source and from a target layer alike.
+TEST(BottomUpSweepKernel, WeightedDistanceLayersFollowTheWalls) {
+  int const k = 3, layers = 4;
+  mms_ElementDuct duct(k, layers);
+  msh_Mesh const* part = duct.mesh.get();
+  auto meshOf = [&](gdy_CompositeHitSet const& hits, std::vector<int>& partToNew) {
+    bme_FEMElemList elements(part);
+    cow_List<int> ids;
+    gme_GetElementIdsFromHits(hits, ids);
+    for (int i = 0; i < ids.Length(); ++i) elements.AddElem(unsigned(ids[i]));
+    bme_FEMFaceList faces(part);
+    return std::unique_ptr<msh_Mesh2D>(
+        msh_MeshBuilder::BuildMesh2DFirstOrder(part, duct.cell, elements, faces, partToNew));
+  };
+  std::vector<int> sourceOf, sideOf;
+  std::unique_ptr<msh_Mesh2D> source = meshOf(*duct.SourceElements(), sourceOf);
+  std::unique_ptr<msh_Mesh2D> side = meshOf(*duct.WallElements(), sideOf);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(side, nullptr);
+  std::vector<int> corr(std::size_t(side->NumNodes()), -1);
+  std::vector<char> start(std::size_t(side->NumNodes()), 0);
+  for (std::size_t p = 0; p < sideOf.size(); ++p)
+    if (sideOf[p] >= 0 && sourceOf[p] >= 0) {
+      corr[std::size_t(sideOf[p])] = sourceOf[p];
+      start[std::size_t(sideOf[p])] = 1;
+    }
+  bme_FEMEdgeList edges(side.get());
+  bme_ElementData const& ed = side->ConstGetElementData();
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    for (int j = 0; j < 4; ++j)
+      if (start[std::size_t(c[j])] && start[std::size_t(c[(j + 1) % 4])]) {
+        int face = 0, edge = 0;
+        ASSERT_TRUE(gme_FindElemEdgeFromEndNodes(*side, e, c[j], c[(j + 1) % 4], face, edge));
+        edges.AddEdge(unsigned(e), unsigned(face), unsigned(edge));
+      }
+  }
+  gme_RegularGrid2D grid;
+  ASSERT_TRUE(grid.SetFromStartElemEdges(*side, edges));
+  ASSERT_EQ(grid.NumLayers(), layers);
+  gme_GenSweepMesh kernel(source.get(), side.get(), &corr, &grid.Rows(), grid.NumRows(), nullptr, false, true);
+  ASSERT_TRUE(kernel.IsUsable());
+  int const n = source->NumNodes();
+  msh_NodeData up;
+  ASSERT_TRUE(kernel.GenerateNodesWeightedDist(up));
+  ASSERT_EQ(up.NumNodes(), n * (layers + 1));
+  msh_NodeData top;
+  for (int s = 0; s < n; ++s) {
+    double const* p = source->ConstGetNodeData().Coords(s);
+    top.Append(p[0], p[1], 1.0, 0);
+  }
+  msh_NodeData down;
+  ASSERT_TRUE(kernel.GenerateNodesFromTargetWeightedDist(top, down));
+  for (msh_NodeData const* nodes : {&up, &down})
+    for (int l = 0; l <= layers; ++l)
+      for (int s = 0; s < n; ++s) {
+        double const* p = nodes->Coords(l * n + s);
+        double const* q = source->ConstGetNodeData().Coords(s);
+        EXPECT_NEAR(p[0], q[0], 1e-12);
+        EXPECT_NEAR(p[1], q[1], 1e-12);
+        EXPECT_NEAR(p[2], double(l) / layers, 1e-12);
+      }
+  // A target layer too short for the source.
+  msh_NodeData few;
+  few.Append(0, 0, 1, 0);
+  EXPECT_FALSE(kernel.GenerateNodesFromTargetWeightedDist(few, down));
 }
