@@ -8,7 +8,6 @@
 #include "mms_MeshabilityAttribs.h"
 #include "mms_TopRectGrid.h"
 #include "mms_Utils.h"
-#include "shp_Topology.h"
 
 namespace {
 
@@ -164,17 +163,7 @@ gml_FaceList* mms_BUGenSweep2D::GetMeshedBndrFaces() const {
 
 void mms_BUGenSweep2D::GetBndr2DElem(cow_List<int>& ids) const {
   mms_BUSweep2D::GetBndr2DElem(ids);
-  if (!side_) return;
-  gme_GetElementIdsFromHits(*side_, ids);
-  if (!partMesh_) return;
-  bme_FEMFaceList faces(partMesh_);
-  gme_GetElemFacesFromHits(*side_, faces);
-  bme_FEMFaceListTrav trav(faces);
-  bme_ElementData const& ed = partMesh_->ConstGetElementData();
-  ElementFaceEdge f;
-  for (bool more = trav.First(f); more; more = trav.Next(f))
-    if (int(f.Element()) < ed.NumElements() && ed.Topology(int(f.Element())).Dimension() == 2)
-      ids.Append(int(f.Element()));
+  if (side_) AppendHitElements(*side_, ids);
 }
 
 std::vector<gml_GeometricComponent const*> mms_BUGenSweep2D::GetGCsForIntPro() const {

@@ -161,11 +161,14 @@ bool mms_BUSweep2D::ValidSide2D(gdy_CompositeHitSet const* hits) const {
 }
 
 void mms_BUSweep2D::GetBndr2DElem(cow_List<int>& ids) const {
-  if (!source_) return;
-  gme_GetElementIdsFromHits(*source_, ids);
+  if (source_) AppendHitElements(*source_, ids);
+}
+
+void mms_BUSweep2D::AppendHitElements(gdy_CompositeHitSet const& hits, cow_List<int>& ids) const {
+  gme_GetElementIdsFromHits(hits, ids);
   if (!partMesh_) return;
   bme_FEMFaceList faces(partMesh_);
-  gme_GetElemFacesFromHits(*source_, faces);
+  gme_GetElemFacesFromHits(hits, faces);
   bme_FEMFaceListTrav trav(faces);
   bme_ElementData const& ed = partMesh_->ConstGetElementData();
   ElementFaceEdge f;

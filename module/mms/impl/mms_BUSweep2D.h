@@ -90,6 +90,9 @@ public:
 
 protected:
   bool ValidSide2D(gdy_CompositeHitSet const* hits) const;
+  // The picked elements, then the two-dimensional elements of the picked
+  // element faces.
+  void AppendHitElements(gdy_CompositeHitSet const& hits, cow_List<int>& ids) const;
   // The source two-dimensional mesh (the caller's), null when a face mesh
   // cannot be made.
   std::unique_ptr<msh_Mesh2D> BuildSourceMesh();
