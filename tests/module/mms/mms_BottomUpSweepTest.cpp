@@ -301,3 +301,12 @@ TEST(BottomUpSweepKernel, WeightedDistanceLayersFollowTheWalls) {
   few.Append(0, 0, 1, 0);
   EXPECT_FALSE(kernel.GenerateNodesFromTargetWeightedDist(few, down));
 }
+
+// The source's own elements picked as the side: no strip leaves the
+// source, so the side mesh is no regular grid from it.
+TEST_F(BottomUpSweep, SourcePickedAsItsOwnSide) {
+  mms_ElementDuct duct(2, 2);
+  mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SourceElements(), nullptr);
+  EXPECT_FALSE(b.IsValid());
+  EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::SideNotRegularGrid));
+}
