@@ -7,9 +7,11 @@
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
 #include "gsl_Util.h"
+#include "mms_CellRegionView.h"
 #include "mms_MRMidPtSub2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshRegion.h"
+#include "mms_MeshabilityAttribs.h"
 
 namespace {
 // A structured rectangle region of a face: its sides as coedge lists.
@@ -33,7 +35,118 @@ private:
   mdp_GeomModel const* model_;
   mms_MRTopRect const* region_;
 };
+
+// The mesh region of a cell through its view: the swept kinds, the
+// structured hexahedron and the free tetrahedra. Faces and coedges of an
+// auxiliary copy of the model (the pieces of a medial-axis source) come
+// from that copy's topology.
+class mdp_GeomCellRegion : public mdp_CellRegion {
+public:
+  mdp_GeomCellRegion(mdp_GeomModel const* model, mms_MeshRegion* region) : model_(model), view_(region) {}
+  int Kind() const override {
+    switch (view_.GetKind()) {
+      case mms_CellRegionView::Sweep: return mdp_CRK_Sweep2D;
+      case mms_CellRegionView::GenSweep: return mdp_CRK_GenSweep2D;
+      case mms_CellRegionView::Revolve: return mdp_CRK_Revolve2D;
+      case mms_CellRegionView::TopHex: return mdp_CRK_TopHex;
+      case mms_CellRegionView::MidPtSub3D: return mdp_CRK_MidPtSub3D;
+      case mms_CellRegionView::AutoTet: return mdp_CRK_AutoTet;
+      case mms_CellRegionView::BottomUp: return mdp_CRK_BottomUp;
+      default: return mdp_CRK_Other;
+    }
+  }
+  bool CombineFaces() const override { return view_.CombineFaces(); }
+  bool CombineEdges() const override { return view_.CombineEdges(); }
+  std::vector<mdp_CoedgeList> EdgeSides() const override { return Lists(view_.EdgeSides()); }
+  std::vector<mdp_CoedgeList> RegionSides(mdp_Face const* face) const override {
+    return Lists(view_.RegionSides(GC(face)));
+  }
+  mdp_FaceList MappedFaces() const override { return Faces(view_.MappedFaces()); }
+  bool AllowMap(mdp_Face const* face) const override { return view_.AllowMap(GC(face)); }
+  bool HasFaceLists() const override { return view_.HasFaceLists(); }
+  mdp_FaceList SourceFaces() const override { return Faces(view_.SourceFaces()); }
+  mdp_FaceList TargetFaces() const override { return Faces(view_.TargetFaces()); }
+  mdp_FaceList SideFaces() const override { return Faces(view_.SideFaces()); }
+  bool FullCircle() const override { return view_.FullRevolution(); }
+  bool OnAxis() const override { return view_.TouchesAxis(); }
+  int NumSides() const override { return view_.NumSides(); }
+  bool HasSweptChains() const override { return view_.HasSweepPath(); }
+  std::vector<mdp_CoedgeList> SweptChains() const override { return Lists(view_.PathChains()); }
+  std::vector<mdp_CoedgeList> OppositeSides() const override { return Lists(view_.EndCurves()); }
+  std::vector<std::pair<mdp_Coedge const*, mdp_CoedgeList>> TopEdgeChildMap() const override {
+    std::vector<std::pair<mdp_Coedge const*, mdp_CoedgeList>> out;
+    for (auto const& entry : view_.TopEdgeChildMap()) out.emplace_back(model_->AnyCoedge(entry.first), List(entry.second));
+    return out;
+  }
+  bool IsCoedgeOnSweptEnt(mdp_Coedge const* c, int& pair) const override { return view_.IsCoedgeOnSweptEnt(GC(c), pair); }
+  bool IsFaceBoundSrcAFMap(mdp_Face const* face) const override { return view_.IsFaceBoundSrcAFMap(GC(face)); }
+  bool VertexOnSourceFaces(int vertex) const override {
+    return vertex > 0 && vertex <= model_->GM().NumberOfVertices() && view_.IsSourceVertex(model_->GM().GetVertex(vertex));
+  }
+  int PathDensity() const override { return view_.PathDensity(); }
+  void SetIntProPathDensity(int n) override { view_.SetIntProPathDensity(n); }
+  bool MeshSourceWithMedialAxis() const override { return view_.MeshSourceWithMedialAxis(); }
+  mdp_FaceList AuxSourceFaces() const override { return Faces(view_.AuxSourceFaces()); }
+  bool IsFaceDerived(mdp_Face const* face) const override { return view_.IsFaceDerived(GC(face)); }
+  mdp_FaceList FacesForMapMeshing() const override { return Faces(view_.FacesForMapMeshing()); }
+  std::vector<mdp_CoedgeList> FaceSides(mdp_Face const* face) const override { return Lists(view_.FaceSides(GC(face))); }
+  bool LayersFixedByMesh() const override { return view_.PathDensityFromMesh(); }
+
+private:
+  static gml_FaceGI const* GC(mdp_Face const* f) {
+    auto const* g = dynamic_cast<mdp_GeomFace const*>(f);
+    return g ? g->GC() : nullptr;
+  }
+  static gml_CoedgeGI const* GC(mdp_Coedge const* c) {
+    auto const* g = dynamic_cast<mdp_GeomCoedge const*>(c);
+    return g ? g->GC() : nullptr;
+  }
+  mdp_FaceList Faces(std::vector<gml_FaceGI const*> const& faces) const {
+    mdp_FaceList out;
+    for (gml_FaceGI const* f : faces)
+      if (mdp_Face const* t = model_->AnyFace(f)) out.push_back(t);
+    return out;
+  }
+  mdp_CoedgeList List(mms_CoedgeChain const& chain) const {
+    mdp_CoedgeList out;
+    for (gml_CoedgeGI const* c : chain)
+      if (mdp_Coedge const* t = model_->AnyCoedge(c)) out.push_back(t);
+    return out;
+  }
+  std::vector<mdp_CoedgeList> Lists(std::vector<mms_CoedgeChain> const& chains) const {
+    std::vector<mdp_CoedgeList> out;
+    for (mms_CoedgeChain const& chain : chains) out.push_back(List(chain));
+    return out;
+  }
+  mdp_GeomModel const* model_;
+  mms_CellRegionView view_;
+};
 }  // namespace
+
+// --- Meshability ---
+
+bool mdp_GeomMeshability::SystemPreventsTrans() const {
+  mms_MeshabilityAttribs const* a = mms_GetMeshabilityAttribs(gc_);
+  return a && a->SystemPreventsTrans();
+}
+
+bool mdp_GeomMeshability::SystemPreventsUniform() const {
+  mms_MeshabilityAttribs const* a = mms_GetMeshabilityAttribs(gc_);
+  return a && a->SystemPreventsUniform();
+}
+
+bool mdp_GeomMeshability::SystemPreventsQuadTriTrans() const {
+  mms_MeshabilityAttribs const* a = mms_GetMeshabilityAttribs(gc_);
+  return a && a->SystemPreventsQuadTriTrans();
+}
+
+void mdp_GeomMeshability::SetSystemPreventsUniform(bool on) {
+  if (mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(gc_)) a->SetSystemPreventsUniform(on);
+}
+
+void mdp_GeomMeshability::SetSystemPreventsTrans(bool on) {
+  if (mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(gc_)) a->SetSystemPreventsTrans(on);
+}
 
 // --- Edge densities ---
 
@@ -59,6 +172,11 @@ int mdp_GeomEdgeDensity::IntproNumElem() const {
 }
 
 void mdp_GeomEdgeDensity::SetIntproNumElem(int n) {
+  if (dns_EdgeDensity* d = Own()) d->SetIntproNumElem(n);
+  else intpro_ = n;
+}
+
+void mdp_GeomEdgeDensity::WriteBackNumElem(int n) {
   dns_EdgeDensity* d = Own();
   if (!d) {
     d = dns_SetDensity(edge_);
@@ -118,7 +236,19 @@ mdp_RadialDensity* mdp_GeomCoedge::MakeRadialDensity(int type) const {
 
 // --- Faces and cells ---
 
-mdp_GeomFace::mdp_GeomFace(mdp_GeomModel const* model, gml_FaceGI const* face) : model_(model), face_(face) {}
+mdp_GeomFace::mdp_GeomFace(mdp_GeomModel const* model, gml_FaceGI const* face)
+    : model_(model), face_(face), meshability_(std::make_unique<mdp_GeomMeshability>(face)) {}
+
+mdp_Meshability* mdp_GeomFace::Meshability() const {
+  return mms_GetMeshabilityAttribs(face_) ? meshability_.get() : nullptr;
+}
+
+mdp_Meshability* mdp_GeomFace::EnsureMeshability() const {
+  if (!mms_GetMeshabilityAttribs(face_)) new mms_MeshabilityAttribs(face_);  // the face's chain owns it
+  return meshability_.get();
+}
+
+bool mdp_GeomFace::IsSystemMappable() const { return mms_FaceIsSystemMappable(face_); }
 
 void mdp_GeomFace::BuildLoops() {
   for (gml_LoopGI const* loop : face_->Loops()) {
@@ -176,7 +306,28 @@ void mdp_GeomFace::DeleteRadialDensity(mdp_Cell const* cell) const {
   if (cell && cell == BackCell()) radial_[1] = nullptr;
 }
 
+mdp_GeomCell::mdp_GeomCell(mdp_GeomModel const* model, gml_CellGI const* cell)
+    : model_(model), cell_(cell), meshability_(std::make_unique<mdp_GeomMeshability>(cell)) {}
+
+mdp_GeomCell::~mdp_GeomCell() = default;
+
 mdp_Model const* mdp_GeomCell::Model() const { return model_; }
+
+mdp_CellRegion* mdp_GeomCell::Region() const {
+  mms_MeshRegion* r = mms_GetMeshRegion(cell_);
+  if (r != regionOf_) {
+    regionOf_ = r;
+    region_.reset();
+    if (r) region_ = std::make_unique<mdp_GeomCellRegion>(model_, r);
+  }
+  return region_.get();
+}
+
+int mdp_GeomCell::MeshTransType() const { return mms_GetMeshTransType(cell_); }
+
+mdp_Meshability* mdp_GeomCell::Meshability() const {
+  return mms_GetMeshabilityAttribs(cell_) ? meshability_.get() : nullptr;
+}
 
 int mdp_GeomCell::GCIndex() const { return cell_->GetGCIndex(); }
 
@@ -223,6 +374,25 @@ mdp_GeomFace const* mdp_GeomModel::Face(gml_FaceGI const* f) const {
 
 mdp_GeomCell const* mdp_GeomModel::Cell(gml_CellGI const* c) const {
   return c && c->Model() == &model_ ? cells_[std::size_t(c->GetGCIndex() - 1)].get() : nullptr;
+}
+
+mdp_GeomModel const* mdp_GeomModel::Other(gml_GeometricModel const* model) const {
+  if (!model) return nullptr;
+  if (model == &model_) return this;
+  for (auto const& o : others_)
+    if (&o->GM() == model) return o.get();
+  others_.push_back(std::make_unique<mdp_GeomModel>(*model, this));
+  return others_.back().get();
+}
+
+mdp_GeomCoedge const* mdp_GeomModel::AnyCoedge(gml_CoedgeGI const* c) const {
+  mdp_GeomModel const* m = c ? Other(c->Model()) : nullptr;
+  return m ? m->Coedge(c) : nullptr;
+}
+
+mdp_GeomFace const* mdp_GeomModel::AnyFace(gml_FaceGI const* f) const {
+  mdp_GeomModel const* m = f ? Other(f->Model()) : nullptr;
+  return m ? m->Face(f) : nullptr;
 }
 
 mdp_GeomEdgeDensity* mdp_GeomModel::Density(gml_EdgeGI const* e) const {

@@ -23,6 +23,7 @@ class gml_CoedgeGI;
 class gml_EdgeGI;
 class gml_FaceGI;
 class gml_CellGI;
+class gml_GeometricComponent;
 class dns_EdgeDensity;
 class mdp_GeomModel;
 
@@ -34,7 +35,9 @@ public:
   int EDStatus() const override;
   int NumElem() const override;
   int IntproNumElem() const override;
+  // Kept here until written back, unless the edge has a density of its own.
   void SetIntproNumElem(int n) override;
+  void WriteBackNumElem(int n) override;
   void InitIntproSeeds() override;
   bool InConflict() const override;
   mdp_Coedge const* RefCoedge() const override { return ref_; }
@@ -77,6 +80,20 @@ private:
   mutable mdp_RadialDensity* radial_ = nullptr;
 };
 
+// The meshability attribute of a face or cell (none until one is asked to
+// be set).
+class mdp_GeomMeshability : public mdp_Meshability {
+public:
+  explicit mdp_GeomMeshability(gml_GeometricComponent const* gc) : gc_(gc) {}
+  bool SystemPreventsTrans() const override;
+  bool SystemPreventsUniform() const override;
+  bool SystemPreventsQuadTriTrans() const override;
+  void SetSystemPreventsUniform(bool on) override;
+  void SetSystemPreventsTrans(bool on) override;
+private:
+  gml_GeometricComponent const* gc_;
+};
+
 class mdp_GeomFace : public mdp_Face {
 public:
   mdp_GeomFace(mdp_GeomModel const* model, gml_FaceGI const* face);
@@ -86,6 +103,9 @@ public:
   mdp_Cell const* FrontCell() const override;
   mdp_Cell const* BackCell() const override;
   mdp_FaceRegion const* Region() const override;
+  mdp_Meshability* Meshability() const override;
+  mdp_Meshability* EnsureMeshability() const override;
+  bool IsSystemMappable() const override;
   mdp_RadialDensity* RadialDensity(mdp_Cell const* cell) const override;
   mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
@@ -100,20 +120,30 @@ private:
   mutable std::unique_ptr<mdp_FaceRegion> region_;
   mutable void const* regionOf_ = nullptr;
   mutable mdp_RadialDensity* radial_[2] = {nullptr, nullptr};  // front, back cell
+  std::unique_ptr<mdp_GeomMeshability> meshability_;
 };
 
 class mdp_GeomCell : public mdp_Cell {
 public:
-  mdp_GeomCell(mdp_GeomModel const* model, gml_CellGI const* cell) : model_(model), cell_(cell) {}
+  mdp_GeomCell(mdp_GeomModel const* model, gml_CellGI const* cell);
+  ~mdp_GeomCell() override;
   mdp_Model const* Model() const override;
   int GCIndex() const override;
   mdp_FaceList const& Faces() const override { return faces_; }
+  // The cell's active mesh region (sweeps, structured hexahedra, free
+  // tetrahedra, midpoint subdivision, bottom-up), or null.
+  mdp_CellRegion* Region() const override;
+  mdp_Meshability* Meshability() const override;
+  int MeshTransType() const override;
   gml_CellGI const* GC() const { return cell_; }
   void BuildFaces();
 private:
   mdp_GeomModel const* model_;
   gml_CellGI const* cell_;
   mdp_FaceList faces_;
+  mutable std::unique_ptr<mdp_CellRegion> region_;
+  mutable void const* regionOf_ = nullptr;
+  std::unique_ptr<mdp_GeomMeshability> meshability_;
 };
 
 class mdp_GeomModel : public mdp_Model, public mdp_DensityPropagator {
@@ -141,6 +171,10 @@ public:
   mdp_GeomCoedge const* Coedge(gml_CoedgeGI const* c) const;
   mdp_GeomFace const* Face(gml_FaceGI const* f) const;
   mdp_GeomCell const* Cell(gml_CellGI const* c) const;
+  // The same for a component of another model (an auxiliary copy of this
+  // one, whose topology is made on first use with this one as original).
+  mdp_GeomCoedge const* AnyCoedge(gml_CoedgeGI const* c) const;
+  mdp_GeomFace const* AnyFace(gml_FaceGI const* f) const;
   mdp_GeomEdgeDensity* Density(gml_EdgeGI const* e) const;
   mdp_CellList AllCells() const;
   mdp_FaceList AllFaces() const;
@@ -158,4 +192,6 @@ private:
   std::vector<std::unique_ptr<mdp_GeomCell>> cells_;
   std::vector<std::unique_ptr<mdp_GeomEdgeDensity>> densities_;
   mutable std::vector<std::unique_ptr<mdp_TableRadialDensity>> radials_;
+  mutable std::vector<std::unique_ptr<mdp_GeomModel>> others_;
+  mdp_GeomModel const* Other(gml_GeometricModel const* model) const;
 };

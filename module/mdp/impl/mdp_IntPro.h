@@ -21,6 +21,7 @@
 #include "mdp_LpProblem.h"
 #include "mdp_MinElemArray.h"
 #include "mdp_RDArray.h"
+#include "mdp_SideGroup.h"
 #include "mdp_TableTopology.h"
 #include "mdp_Type1ConsArray.h"
 #include "mdp_Type3ConsArray.h"
@@ -363,6 +364,67 @@ public:
   void AddCellEdgeTargets(mdp_CellList const& cells);
   void AddAllFaceChildLinks();
 
+  // --- Side and face count balancing ---
+  // A side's propagated total; `minimum` its minimum total.
+  int SideCounts(mdp_CoedgeList const& side, int& minimum) const;
+  int CoedgeCounts(mdp_Coedge const* c, int& minimum) const;
+  bool CanDecrease(mdp_EdgeDensity const* d) const;
+  // Spreads a wanted total over the side's coedges by their user counts.
+  void DistributeSideCount(int total, mdp_CoedgeList const& side);
+  bool BalanceOppositeSweepSides(mdp_Cell const* cell);
+  bool BalanceRevolveCellSides(mdp_Cell const* cell);
+  bool BalanceCoedgeAndSide(mdp_Coedge const* c, mdp_CoedgeList const& side);
+  bool BalanceFourSidedFace(mdp_Face const* face, std::vector<mdp_CoedgeList> const& sides);
+  bool BalanceSweptOrRevolvedFace(mdp_Face const* face);
+  bool BalanceThreeOrFiveSidedFace(mdp_Face const* face, std::vector<mdp_CoedgeList> const& sides, int kind);
+  void SetInitialMinimumCounts();
+  void RaiseMappedFaceMinimums(mdp_FaceList const& faces, int mode, bool oneAgainstMany);
+  void RaiseUnmappedFaceMinimums(mdp_FaceList const& faces);
+  void RaiseSplitEdgeMinimums();
+  void RaiseHexCellFaceMinimums(int mode);
+  void RaiseSweepSideMinimums(int mode);
+
+  // --- Target-density improvement ---
+  void MarkPreventUniform();
+  void ImproveTargetDensity();
+  // True when it needed more than one round.
+  bool BalanceFaces(mdp_FaceList const& faces, mdp_SideGroups const& groups);
+  bool BalanceCells(mdp_CellList const& cells);
+  bool EqualiseGroup(mdp_SideGroup const& group);
+  // The side groups of the mapped four-sided faces among `faces`.
+  mdp_SideGroups MakeSideGroups(mdp_FaceList const& faces);
+  // Rounds the last improvement ran.
+  int ImprovementRounds() const { return improvementRounds_; }
+
+  // --- The pipeline ---
+  // Classifies the components, balances the counts, assembles and solves
+  // the program and writes the solution back into the densities. A meshing
+  // failure ends the run failed; an interruption reaches the caller.
+  int Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, mdp_FaceList const& incompatible,
+                bool wholeSet);
+  // The bottom-up road: the region's virtual sweep paths and the number of
+  // elements along them (-1 for none).
+  int PropagateBottomUp(mdp_CellList const& cells, mdp_FaceList const& faces,
+                        std::vector<mdp_CoedgeList> const& paths, int target);
+  // The pipeline's own steps.
+  void ClassifySweeps();
+  void ClassifyFaces();
+  // The propagated counts of every edge of the components, to put back
+  // when a run ends without writing a solution.
+  std::vector<std::pair<mdp_EdgeDensity*, int>> WorkingCounts() const;
+  // The seven arrays with the pipeline's capacities; any of them made
+  // already: "Error - possible memory over-write detected" or
+  // "***ERROR - Possible memory over-write detected".
+  void CreatePipelineArrays();
+  void AssembleCellConstraints();
+  void AssembleFaceConstraints();
+  void AddFurtherConstraints();
+  // The face sequences of the assembly.
+  void RunFullFaceSequence(mdp_FaceList const& faces);
+  void RunShortFaceSequence(mdp_FaceList const& faces);
+  void RunCombinedHexFaceSequence(mdp_FaceList const& faces);
+  void AddMultiCoedgeSideConstraints(mdp_FaceList const& faces);
+
   // --- Side-count corrections of three- and five-sided faces ---
   static bool CorrectThreeSides(int a, int b, int c, int& p, int& q, int& r);
   static bool CorrectFiveSides(int a, int b, int c, int d, int e, int& p, int& q, int& r, int& s, int& t);
@@ -423,7 +485,22 @@ private:
   mdp_CellList combinedHexCells_;
   FlaggedCoedges junctionEdges_;
   FlaggedCoedges medialAxisEdges_;
-  std::vector<std::pair<mdp_Meshability*, bool>> preventUniformSaved_;
+  // The swept cells marked for a run: their flags before the mark.
+  struct SavedMeshability {
+    mdp_Meshability* meshability;
+    bool preventsUniform;
+    bool preventsTrans;
+  };
+  std::vector<SavedMeshability> preventUniformSaved_;
+  bool BalancePair(mdp_CoedgeList const& a, mdp_CoedgeList const& b, bool faceRule);
+  bool MovedBy(int total, mdp_CoedgeList const& side);
+  void RaiseMinimumsOfPair(mdp_CoedgeList const& a, mdp_CoedgeList const& b, int mode, bool oneAgainstMany);
+  bool IsCyclicFace(mdp_Face const* face, mdp_FaceFlags const& flagged) const;
+  bool TestPreventUniform(mdp_FaceList const& faces) const;
+  void MarkFacesPreventUniform(mdp_FaceList const& faces);
+  bool BalanceMedialAxisCoedges(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces);
+  int improvementRounds_ = 0;
+  bool bottomUp_ = false;
   bool failed_ = false;
   bool solved_ = false;
   bool hasSeedConflicts_ = false;

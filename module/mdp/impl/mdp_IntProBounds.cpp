@@ -211,9 +211,9 @@ void mdp_IntPro::WriteBack() {
   for (int i = 0; i < type1ConsArray_->Count(); ++i) {
     mdp_Type1Cons const* r = type1ConsArray_->Get(i);
     int sum = r->Radial1()->GetDivNo() + r->Radial2()->GetDivNo();
-    for (int k = 0; k < r->EdgeCount(); ++k) r->GetEdge(k)->SetIntproNumElem(sum);
+    for (int k = 0; k < r->EdgeCount(); ++k) r->GetEdge(k)->WriteBackNumElem(sum);
   }
-  for (int i = 0; i < edArray_->Count(); ++i) edArray_->GetCoedge(i)->Density()->SetIntproNumElem(edArray_->GetValue(i));
+  for (int i = 0; i < edArray_->Count(); ++i) edArray_->GetCoedge(i)->Density()->WriteBackNumElem(edArray_->GetValue(i));
   // Swept cells without chains along their path take the path count from
   // their own path density or from the radial densities of their ends.
   for (mdp_Cell const* cell : sweptCells_) {

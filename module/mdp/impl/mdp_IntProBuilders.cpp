@@ -391,8 +391,8 @@ void mdp_IntPro::MatchOppositeSweepSides() {
         mdp_EdgeDensity* da = a[k]->Density();
         mdp_EdgeDensity* db = (same ? b[k] : b[n - 1 - k])->Density();
         if (da->IntproNumElem() == db->IntproNumElem()) continue;
-        if (r->VertexOnSourceFaces(a[k]->StartVertex()) && bMayChange) db->SetIntproNumElem(da->IntproNumElem());
-        else if (aMayChange) da->SetIntproNumElem(db->IntproNumElem());
+        if (r->VertexOnSourceFaces(a[k]->StartVertex()) && bMayChange) db->WriteBackNumElem(da->IntproNumElem());
+        else if (aMayChange) da->WriteBackNumElem(db->IntproNumElem());
       }
     }
   }
@@ -412,13 +412,17 @@ void mdp_IntPro::MarkSweptCellsPreventUniform() {
   for (mdp_Cell const* cell : sweptCells_) {
     mdp_Meshability* m = cell->Meshability();
     if (!m || !SweptCellHasIncompatibleFace(cell)) continue;
-    preventUniformSaved_.emplace_back(m, m->SystemPreventsUniform());
+    // Setting the mark clears the prevents-transition flag: both are kept.
+    preventUniformSaved_.push_back({m, m->SystemPreventsUniform(), m->SystemPreventsTrans()});
     m->SetSystemPreventsUniform(true);
   }
 }
 
 void mdp_IntPro::UnmarkSweptCellsPreventUniform() {
   // Each mark goes back to what it was before the run.
-  for (auto const& saved : preventUniformSaved_) saved.first->SetSystemPreventsUniform(saved.second);
+  for (SavedMeshability const& saved : preventUniformSaved_) {
+    saved.meshability->SetSystemPreventsUniform(saved.preventsUniform);
+    saved.meshability->SetSystemPreventsTrans(saved.preventsTrans);
+  }
   preventUniformSaved_.clear();
 }

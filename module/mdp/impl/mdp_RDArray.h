@@ -1,6 +1,8 @@
 #pragma once
 // The radial-density variables of the seed program (densities not owned).
-// A density's global index is kept in the density itself.
+// A density's global index is kept in the density itself; the position of
+// each held density is hashed so that adding and finding take constant time.
+#include <unordered_map>
 #include <vector>
 
 #include "mdp_GlobalVarArray.h"
@@ -20,4 +22,5 @@ public:
 private:
   int capacity_;
   std::vector<mdp_RadialDensity*> densities_;
+  std::unordered_map<mdp_RadialDensity const*, int> positions_;
 };

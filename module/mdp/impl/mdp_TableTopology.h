@@ -114,7 +114,11 @@ public:
   bool SystemPreventsTrans() const override { return preventsTrans; }
   bool SystemPreventsUniform() const override { return preventsUniform; }
   bool SystemPreventsQuadTriTrans() const override { return preventsQuadTriTrans; }
-  void SetSystemPreventsUniform(bool on) override { preventsUniform = on; }
+  void SetSystemPreventsUniform(bool on) override {
+    preventsUniform = on;
+    if (on) preventsTrans = false;
+  }
+  void SetSystemPreventsTrans(bool on) override { preventsTrans = on; }
   bool preventsTrans = false;
   bool preventsUniform = false;
   bool preventsQuadTriTrans = false;
@@ -144,6 +148,8 @@ public:
   mdp_CoedgeList SourceSide() const override { return sourceSide; }
   mdp_CoedgeList TargetSide() const override { return targetSide; }
   std::vector<mdp_CoedgeList> InterSides() const override { return interSideLists; }
+  int BalanceHold() const override { return balanceHold; }
+  int balanceHold = 0;
   std::vector<mdp_CoedgeList> orderedSides;
   mdp_CoedgeList sourceSide, targetSide;
   std::vector<mdp_CoedgeList> interSideLists;
@@ -220,6 +226,12 @@ public:
   mdp_FaceRegion const* Region() const override { return region_.get(); }
   int TransitionType() const override { return transitionType; }
   mdp_Meshability* Meshability() const override { return meshability_.get(); }
+  mdp_Meshability* EnsureMeshability() const override {
+    if (!meshability_) meshability_ = std::make_unique<mdp_TableMeshability>();
+    return meshability_.get();
+  }
+  bool IsSystemMappable() const override { return systemMappable; }
+  bool systemMappable = false;
   mdp_RadialDensity* RadialDensity(mdp_Cell const* cell) const override;
   mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
@@ -243,7 +255,7 @@ private:
   mdp_Cell const* front_ = nullptr;
   mdp_Cell const* back_ = nullptr;
   std::unique_ptr<mdp_TableFaceRegion> region_;
-  std::unique_ptr<mdp_TableMeshability> meshability_;
+  mutable std::unique_ptr<mdp_TableMeshability> meshability_;
   mutable std::vector<std::pair<mdp_Cell const*, mdp_RadialDensity*>> radials_;
 };
 
@@ -256,6 +268,8 @@ public:
   mdp_FaceList const& Faces() const override { return faces_; }
   mdp_CellRegion* Region() const override { return region_.get(); }
   mdp_Meshability* Meshability() const override { return meshability_.get(); }
+  int MeshTransType() const override { return transType; }
+  int transType = 0;
   void AddFace(mdp_Face const* f) { faces_.push_back(f); }
   mdp_TableCellRegion* SetRegion(int kind);
   mdp_TableMeshability* AddMeshability();

@@ -53,7 +53,10 @@ public:
   virtual int EDStatus() const = 0;
   virtual int NumElem() const = 0;
   virtual int IntproNumElem() const = 0;
+  // The working count of a run (the balancing moves it).
   virtual void SetIntproNumElem(int n) = 0;
+  // The count a solved run writes back onto the model.
+  virtual void WriteBackNumElem(int n) { SetIntproNumElem(n); }
   // The propagated count starts again from the user's.
   virtual void InitIntproSeeds() { SetIntproNumElem(NumElem()); }
   virtual bool InConflict() const = 0;
@@ -117,7 +120,9 @@ public:
   virtual bool SystemPreventsTrans() const = 0;
   virtual bool SystemPreventsUniform() const = 0;
   virtual bool SystemPreventsQuadTriTrans() const = 0;
+  // Setting it also clears "system prevents transition".
   virtual void SetSystemPreventsUniform(bool on) = 0;
+  virtual void SetSystemPreventsTrans(bool on) = 0;
 };
 
 // A face: its loops (each the coedges in order), its front and back cells
@@ -136,6 +141,10 @@ public:
   // The transition type of its mesh controls (1, 2 or 3).
   virtual int TransitionType() const { return 1; }
   virtual mdp_Meshability* Meshability() const { return nullptr; }
+  // The meshability flags, made on the face when it has none.
+  virtual mdp_Meshability* EnsureMeshability() const { return Meshability(); }
+  // The face was made mappable by the system (for a cell beside it).
+  virtual bool IsSystemMappable() const { return false; }
   virtual mdp_RadialDensity* RadialDensity(mdp_Cell const* /*cell*/) const { return nullptr; }
   virtual mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* /*cell*/, int /*type*/) const { return nullptr; }
   virtual void DeleteRadialDensity(mdp_Cell const* /*cell*/) const {}
@@ -160,6 +169,8 @@ public:
   virtual mdp_FaceList const& Faces() const = 0;
   virtual mdp_CellRegion* Region() const { return nullptr; }
   virtual mdp_Meshability* Meshability() const { return nullptr; }
+  // The transition kind of its mesh (3 and 5 are transition cells).
+  virtual int MeshTransType() const { return 0; }
 };
 
 // Region types of faces (mms_MeshRegionType).
@@ -199,6 +210,8 @@ public:
   virtual mdp_CoedgeList SourceSide() const { return {}; }
   virtual mdp_CoedgeList TargetSide() const { return {}; }
   virtual std::vector<mdp_CoedgeList> InterSides() const { return {}; }
+  // Type 8: non-zero while its side counts are to be left alone.
+  virtual int BalanceHold() const { return 0; }
 };
 
 // Kinds of cell regions.

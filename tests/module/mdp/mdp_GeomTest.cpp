@@ -85,12 +85,15 @@ TEST(mdpGeomTopology, FollowsTheModel) {
   for (mdp_Face const* f : topo.AllFaces())
     if (f->FrontCell() && f->BackCell()) ++between;
   EXPECT_EQ(between, 1);
-  // An edge without a density reads a first count and gets a density only
-  // when a count is given.
+  // An edge without a density reads a first count, keeps a working count
+  // to itself and gets a density only when a count is written back.
   mdp_EdgeDensity* d = t->Density();
   EXPECT_EQ(dns_GetDensity(c), nullptr);
   EXPECT_GE(d->IntproNumElem(), 1);
-  d->SetIntproNumElem(5);
+  d->SetIntproNumElem(4);
+  EXPECT_EQ(dns_GetDensity(c), nullptr);
+  EXPECT_EQ(d->IntproNumElem(), 4);
+  d->WriteBackNumElem(5);
   ASSERT_NE(dns_GetDensity(c), nullptr);
   EXPECT_EQ(dns_GetDensity(c)->IntproNumElem(), 5);
   EXPECT_EQ(d->IntproNumElem(), 5);
