@@ -20,7 +20,19 @@ public:
   mdp_GeomTopRect(mdp_GeomModel const* model, mms_MRTopRect const* region) : model_(model), region_(region) {}
   int Type() const override { return mdp_FRT_TopRect; }
   bool IsTopRect() const override { return true; }
-  std::vector<mdp_CoedgeList> OrderedSides() const override { return Sides(); }
+  // The sides from the corners in loop order (the region makes them on
+  // first use).
+  std::vector<mdp_CoedgeList> OrderedSides() const override {
+    mms_SideCurve const* ordered = const_cast<mms_MRTopRect*>(region_)->OrderedSides();
+    if (!ordered) return Sides();
+    std::vector<mdp_CoedgeList> out;
+    for (int i = 0; i < region_->NumSides(); ++i) {
+      mdp_CoedgeList list;
+      for (int k = 0; k < ordered[i].NumCoedges(); ++k) list.push_back(model_->Coedge(ordered[i].GetCoedge(k)));
+      out.push_back(list);
+    }
+    return out;
+  }
   std::vector<mdp_CoedgeList> Sides() const override {
     std::vector<mdp_CoedgeList> out;
     for (int i = 0; i < region_->NumSides(); ++i) {
@@ -58,8 +70,18 @@ public:
   bool CombineFaces() const override { return view_.CombineFaces(); }
   bool CombineEdges() const override { return view_.CombineEdges(); }
   std::vector<mdp_CoedgeList> EdgeSides() const override { return Lists(view_.EdgeSides()); }
+  // In the face's loop order (the block may give them the other way
+  // round: then each side and their order are turned, side 0 first still).
   std::vector<mdp_CoedgeList> RegionSides(mdp_Face const* face) const override {
-    return Lists(view_.RegionSides(GC(face)));
+    std::vector<mdp_CoedgeList> sides = Lists(view_.RegionSides(GC(face)));
+    if (sides.empty() || InLoopOrder(sides)) return sides;
+    std::vector<mdp_CoedgeList> turned;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      mdp_CoedgeList side = sides[(sides.size() - i) % sides.size()];
+      std::reverse(side.begin(), side.end());
+      turned.push_back(side);
+    }
+    return InLoopOrder(turned) ? turned : sides;
   }
   mdp_FaceList MappedFaces() const override { return Faces(view_.MappedFaces()); }
   bool AllowMap(mdp_Face const* face) const override { return view_.AllowMap(GC(face)); }
@@ -93,6 +115,17 @@ public:
   bool LayersFixedByMesh() const override { return view_.PathDensityFromMesh(); }
 
 private:
+  static bool InLoopOrder(std::vector<mdp_CoedgeList> const& sides) {
+    for (std::size_t l = 0; l < sides.size(); ++l) {
+      mdp_CoedgeList const& side = sides[l];
+      mdp_CoedgeList const& next = sides[(l + 1) % sides.size()];
+      if (side.empty() || next.empty()) return false;
+      for (std::size_t i = 1; i < side.size(); ++i)
+        if (side[i]->Previous() != side[i - 1]) return false;
+      if (next.front()->Previous() != side.back()) return false;
+    }
+    return true;
+  }
   static gml_FaceGI const* GC(mdp_Face const* f) {
     auto const* g = dynamic_cast<mdp_GeomFace const*>(f);
     return g ? g->GC() : nullptr;

@@ -1,0 +1,178 @@
+// Seed propagation on real cells: a box swept from its source to its
+// target by the swept cell region, and a row of three boxes of structured
+// hexahedra, propagated through the pipeline over the part's topology, the
+// counts written back onto the edges and the blocks meshed with them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+
+#include "cax_MeshControls.h"
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mdp_GeomTopology.h"
+#include "mdp_IntPro.h"
+#include "mms_CellRegionView.h"
+#include "mms_FaceTests.h"
+#include "mms_MRSweep2D.h"
+#include "mms_MRTopRect.h"
+#include "mms_MRTopHex.h"
+#include "msh_Mesh.h"
+#include "msh_MeshMerger3D.h"
+
+namespace {
+
+// The box 0..n x 0..1 x 0..1 split at x = 1 .. n - 1 into n cells.
+TopoDS_Shape BoxRow(int n) {
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(double(n), 1.0, 1.0).Shape());
+  for (int k = 1; k < n; ++k)
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(k, 0, 0), gp_Dir(1, 0, 0)), -5, 5, -5, 5).Shape());
+  if (n == 1) return args.First();
+  BRepAlgoAPI_Splitter s;
+  s.SetArguments(args);
+  s.SetTools(tools);
+  s.Build();
+  return s.Shape();
+}
+
+// 0, 1, 2 for an edge along x, y, z.
+int Direction(gml_EdgeGI const* e) {
+  gsl_Vector d = e->EndVertex()->Point() - e->StartVertex()->Point();
+  double x = std::fabs(d.x()), y = std::fabs(d.y()), z = std::fabs(d.z());
+  return x >= y && x >= z ? 0 : y >= z ? 1 : 2;
+}
+
+int Count(gml_CoedgeGI const* c) {
+  dns_EdgeDensity const* d = dns_GetDensity(c->Edge());
+  return d ? d->IntproNumElem() : -1;
+}
+
+TEST(mdpRealCells, SweptBoxReconcilesSourceAndTarget) {
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  gml_CellGI const* cell = model.GetCell(1);
+  cax_MeshControls controls;
+  controls.SetAlgorithm(2);  // the source by the advancing front
+  gml_SetMeshControlData(cell, controls);
+  auto* region = new mms_MRSweep2D(cell, true);  // the cell's chain owns it
+  ASSERT_TRUE(region->IsValid());
+  mms_CellRegionView view(region);
+  ASSERT_TRUE(view.IsSweep());
+  ASSERT_FALSE(view.MeshSourceWithMedialAxis());
+  ASSERT_TRUE(view.HasSweepPath());
+  std::vector<mms_CoedgeChain> ends = view.EndCurves();
+  std::vector<mms_CoedgeChain> paths = view.PathChains();
+  ASSERT_EQ(ends.size(), 8u);
+  ASSERT_EQ(paths.size(), 8u);
+  // Source edges 3, target edges 6: every pair must end equal.
+  for (std::size_t p = 0; p < ends.size(); p += 2) {
+    ASSERT_EQ(ends[p].size(), 1u);
+    ASSERT_EQ(ends[p + 1].size(), 1u);
+    dns_SetDensity(ends[p].front()->Edge())->SetNumElements(3);
+    dns_SetDensity(ends[p + 1].front()->Edge())->SetNumElements(6);
+  }
+  dns_SetDensity(paths.front().front()->Edge())->SetNumElements(5);
+
+  // Structured rectangles on the faces.
+  for (int f = 1; f <= model.NumberOfFaces(); ++f) {
+    double aspect = 0, ratio = 0;
+    mms_MRTopRect* r = mms_MakeTopRectForFace(model.GetFace(f), aspect, ratio);
+    ASSERT_NE(r, nullptr);
+    r->AttachAttribToOwner();
+    r->SetActive(true);
+  }
+  mdp_GeomModel topology(model);
+  mdp_CellRegion const* adapted = topology.Cell(cell)->Region();
+  ASSERT_NE(adapted, nullptr);
+  EXPECT_EQ(adapted->Kind(), mdp_CRK_Sweep2D);
+  EXPECT_EQ(adapted->SourceFaces().size(), 1u);
+  EXPECT_EQ(adapted->TargetFaces().size(), 1u);
+  EXPECT_EQ(adapted->SideFaces().size(), 4u);
+  EXPECT_EQ(adapted->NumSides(), 4);
+  mdp_IntPro ip(false);
+  ip.SetModel(&topology);
+  ip.Propagate(topology.AllCells(), topology.AllFaces(), {}, false);
+  ASSERT_TRUE(ip.IsSolved());
+  ASSERT_FALSE(ip.HasFailed());
+  EXPECT_EQ(ip.SweptCells().size(), 1u);
+  for (std::size_t p = 0; p < ends.size(); p += 2) {
+    int source = Count(ends[p].front()), target = Count(ends[p + 1].front());
+    EXPECT_EQ(source, target) << "pair " << p / 2;
+    EXPECT_GE(source, 3);
+    EXPECT_LE(source, 6);
+  }
+  int layers = Count(paths.front().front());
+  for (mms_CoedgeChain const& chain : paths) EXPECT_EQ(Count(chain.front()), layers);
+}
+
+TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
+  gml_GeometricModel model(BoxRow(3));
+  ASSERT_EQ(model.NumberOfCells(), 3);
+  std::vector<mms_MRTopHex*> hexes;
+  for (int i = 1; i <= 3; ++i) {
+    hexes.push_back(new mms_MRTopHex(model.GetCell(i), false));  // the cell's chain owns it
+    ASSERT_TRUE(hexes.back()->IsValid());
+  }
+  // The y edges of the end at x = 0 carry 5, those at x = 3 carry 7.
+  for (int e = 1; e <= model.NumberOfEdges(); ++e) {
+    gml_EdgeGI* edge = model.GetEdge(e);
+    if (Direction(edge) != 1) continue;
+    double x = edge->StartVertex()->Point().x();
+    if (std::fabs(x) < 1e-9) dns_SetDensity(edge)->SetNumElements(5);
+    if (std::fabs(x - 3) < 1e-9) dns_SetDensity(edge)->SetNumElements(7);
+  }
+  mdp_GeomModel topology(model);
+  mdp_IntPro ip(false);
+  ip.SetModel(&topology);
+  ip.Propagate(topology.AllCells(), {}, {}, false);
+  ASSERT_TRUE(ip.IsSolved());
+  ASSERT_FALSE(ip.HasFailed());
+  // Opposite edges agree: all y edges, all z edges, and the x edges of
+  // each cell.
+  int along[3] = {-1, -1, -1};
+  for (int e = 1; e <= model.NumberOfEdges(); ++e) {
+    gml_EdgeGI* edge = model.GetEdge(e);
+    int d = Direction(edge);
+    dns_EdgeDensity const* density = dns_GetDensity(edge);
+    ASSERT_NE(density, nullptr) << "edge " << e;
+    int n = density->IntproNumElem();
+    if (d == 0) {
+      EXPECT_GE(n, 1);
+      continue;
+    }
+    if (along[d] < 0) along[d] = n;
+    EXPECT_EQ(n, along[d]) << "edge " << e;
+  }
+  EXPECT_GE(along[1], 2);
+  EXPECT_LE(along[1], 7);
+  std::vector<std::unique_ptr<msh_Mesh>> meshes;
+  std::vector<msh_Mesh const*> list;
+  int nx = 0;
+  for (mms_MRTopHex* hex : hexes) {
+    int x = -1;
+    for (gml_FaceGI const* f : hex->Cell()->Faces())
+      for (gml_LoopGI const* loop : f->Loops())
+        for (gml_CoedgeGI const* c : loop->Coedges()) {
+          if (Direction(c->Edge()) != 0) continue;
+          if (x < 0) x = Count(c);
+          EXPECT_EQ(Count(c), x);
+        }
+    nx += x;
+    meshes.emplace_back(hex->GenerateMesh());
+    ASSERT_TRUE(meshes.back());
+    EXPECT_EQ(meshes.back()->NumNodes(), (x + 1) * (along[1] + 1) * (along[2] + 1));
+    list.push_back(meshes.back().get());
+  }
+  std::unique_ptr<msh_Mesh3D> merged(msh_MeshMerger3D(1e-6).MergeMeshes(list));
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->NumNodes(), (nx + 1) * (along[1] + 1) * (along[2] + 1));
+}
+
+}  // namespace
