@@ -141,6 +141,7 @@ public:
   bool IsProblemFace(mdp_Face const* face) const;
   static mdp_CoedgeList FilteredFaceCoedges(mdp_Face const* face);
   static int CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceList const& faceSet);
+  static int CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceFlags const& faceSet);
 
   // --- Queries on sweeps and chains ---
   static void CheckChainOrder(std::vector<mdp_CoedgeList> const& lists);
@@ -277,6 +278,7 @@ public:
   bool InEdgeArrayOrOnMultiSide(mdp_Coedge const* c, mdp_FaceFlags const& faces) const;
   bool IsMedialAxisJunction(mdp_Coedge const* c) const;
   static bool HasUnbalancedSides(mdp_Face const* face, mdp_FaceList const& flagged);
+  static bool HasUnbalancedSidesAmong(mdp_Face const* face, mdp_FaceFlags const& flagged);
   // Appends to `faces` the flagged mapped faces reached from the coedge's
   // edge through opposite sides, each once.
   void CollectFaceChain(mdp_Coedge const* c, mdp_FaceFlags& faces, mdp_FaceFlags const& flagged) const;
@@ -395,6 +397,8 @@ public:
   mdp_SideGroups MakeSideGroups(mdp_FaceList const& faces);
   // Rounds the last improvement ran.
   int ImprovementRounds() const { return improvementRounds_; }
+  // Processor seconds of the last run's improvement, assembly and solve.
+  double PhaseTime(int phase) const { return phaseTimes_[std::size_t(phase)]; }
 
   // --- The pipeline ---
   // Classifies the components, balances the counts, assembles and solves
@@ -500,6 +504,7 @@ private:
   void MarkFacesPreventUniform(mdp_FaceList const& faces);
   bool BalanceMedialAxisCoedges(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces);
   int improvementRounds_ = 0;
+  std::array<double, 3> phaseTimes_ = {0.0, 0.0, 0.0};
   bool bottomUp_ = false;
   bool failed_ = false;
   bool solved_ = false;

@@ -288,11 +288,22 @@ void mdp_IntPro::AddClosedRevolveChains(mdp_Cell const* cell) {
 }
 
 void mdp_IntPro::AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces) {
-  visitedEdges_.ClearAll();
+  // Without auxiliary faces there are no children; the marks made here are
+  // taken back one by one, so a face costs its own coedges only.
+  if (auxFaces.empty() || coedges.empty()) return;
   auto byEdge = ChildCoedgesByEdge(auxFaces);
+  mdp_CoedgeList marked;
+  struct Unmark {
+    mdp_GCFlagArray& flags;
+    mdp_CoedgeList& marked;
+    ~Unmark() {
+      for (mdp_Coedge const* c : marked) flags.Unmark(c);
+    }
+  } unmark{visitedEdges_, marked};
   for (mdp_Coedge const* c : coedges) {
     if (visitedEdges_.IsRingMarked(c)) continue;
     visitedEdges_.Mark(c);
+    marked.push_back(c);
     auto found = byEdge.find(c->Density());
     if (found == byEdge.end()) continue;
     mdp_CoedgeList const& children = found->second;
@@ -302,7 +313,6 @@ void mdp_IntPro::AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const
     auto record = std::make_unique<mdp_EDCons>(mdp_CoedgeList{c}, children, true);
     edConsArray_->Add(record, false);
   }
-  visitedEdges_.ClearAll();
 }
 
 void mdp_IntPro::AddMedialAxisChildLinks() { AddChildLinks(medialAxisEdges_.List(), auxMappedFaces_); }

@@ -155,6 +155,10 @@ bool mdp_IntPro::IsMedialAxisJunction(mdp_Coedge const* c) const {
 }
 
 bool mdp_IntPro::HasUnbalancedSides(mdp_Face const* face, mdp_FaceList const& flagged) {
+  return HasUnbalancedSidesAmong(face, mdp_FaceFlags(flagged));
+}
+
+bool mdp_IntPro::HasUnbalancedSidesAmong(mdp_Face const* face, mdp_FaceFlags const& flagged) {
   std::vector<mdp_CoedgeList> sides;
   int n = FaceSides(face, sides);
   if (sides.empty()) return true;

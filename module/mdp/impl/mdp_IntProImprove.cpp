@@ -21,7 +21,7 @@ constexpr int kCellRounds = 10;
 bool mdp_IntPro::IsCyclicFace(mdp_Face const* face, mdp_FaceFlags const& flagged) const {
   std::vector<mdp_CoedgeList> sides;
   if (FaceSides(face, sides) != 4) return false;
-  if (!HasUnbalancedSides(face, flagged.List())) return false;
+  if (!HasUnbalancedSidesAmong(face, flagged)) return false;
   for (mdp_CoedgeList const& side : sides) {
     if (side.size() < 2) continue;
     for (mdp_Coedge const* c : side) {

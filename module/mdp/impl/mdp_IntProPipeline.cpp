@@ -67,6 +67,7 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
 
     RestartTimer();
     ImproveTargetDensity();
+    phaseTimes_[0] = phaseTimer_.TotalCpuTime();
     ReportTime("Time taken to improve target density: ");
 
     RestartTimer();
@@ -77,11 +78,13 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
     AssembleFaceConstraints();
     MDP_CHECK_INTERRUPT();
     AddFurtherConstraints();
+    phaseTimes_[1] = phaseTimer_.TotalCpuTime();
     ReportTime("Time taken to assemble constraints: ");
     MDP_CHECK_INTERRUPT();
 
     RestartTimer();
     Solve();
+    phaseTimes_[2] = phaseTimer_.TotalCpuTime();
     ReportTime("Time taken to solve IntPro: ");
     if (PerfTestMode()) {
       restore.written = solved_;

@@ -232,6 +232,10 @@ mdp_CoedgeList mdp_IntPro::FilteredFaceCoedges(mdp_Face const* face) {
 }
 
 int mdp_IntPro::CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceList const& faceSet) {
+  return CountFaceTransitions(list, mdp_FaceFlags(faceSet));
+}
+
+int mdp_IntPro::CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceFlags const& faceSet) {
   mdp_FaceList met;
   for (mdp_Coedge const* c : list)
     if (c->Face() && !Contains(met, c->Face())) met.push_back(c->Face());
@@ -242,7 +246,7 @@ int mdp_IntPro::CountFaceTransitions(mdp_CoedgeList const& list, mdp_FaceList co
     mdp_FaceList inside;
     mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
       if (p == c || p->Face() == c->Face()) return;
-      if (Contains(faceSet, p->Face())) {
+      if (faceSet.Contains(p->Face())) {
         if (!Contains(met, p->Face())) newInside = true;
         inside.push_back(p->Face());
       } else {
