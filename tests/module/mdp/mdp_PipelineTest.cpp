@@ -236,6 +236,28 @@ TEST_F(mdpPipeline, SweptCellMarksComeBackOnEveryWayOut) {
   }
 }
 
+TEST_F(mdpPipeline, SourceFaceOfATransitionCellIsNeverFree) {
+  // The cube's source face has no region of its own: free for a plain
+  // swept cell, left out for a transition cell (kinds 3 and 5), and
+  // structured once the system has made it mappable.
+  struct Case {
+    int transType;
+    bool mappable, free, structured;
+  } const cases[] = {{0, false, true, false}, {3, false, false, false}, {5, false, false, false}, {0, true, false, true}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.transType << (c.mappable ? " mappable" : ""));
+    mdpSweptCube s;
+    s.cube.m.Face(1)->SetRegion(mdp_FRT_AutoTri)->topRect = false;
+    s.cube.m.Face(1)->systemMappable = c.mappable;
+    s.cube.cell->transType = c.transType;
+    mdp_IntPro ip(false);
+    ip.Propagate({s.cube.cell}, {}, {}, false);
+    auto has = [](mdp_FaceList const& l, mdp_Face const* f) { return std::find(l.begin(), l.end(), f) != l.end(); };
+    EXPECT_EQ(has(ip.FreeFaces(), s.cube.F(1)), c.free);
+    EXPECT_EQ(has(ip.MappedFaces(), s.cube.F(1)), c.structured);
+  }
+}
+
 TEST_F(mdpPipeline, SweptCubeSourceAndTargetAgree) {
   mdpSweptCube s;
   for (int e = 0; e < 4; ++e) {
