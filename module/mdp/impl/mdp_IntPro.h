@@ -424,9 +424,8 @@ public:
   void AssembleFaceConstraints();
   void AddFurtherConstraints();
   // The face sequences of the assembly.
-  void RunFullFaceSequence(mdp_FaceList const& faces);
-  void RunShortFaceSequence(mdp_FaceList const& faces);
-  void RunCombinedHexFaceSequence(mdp_FaceList const& faces);
+  enum class FaceSequence { Full, Short, CombinedHex };
+  void RunFaceSequence(mdp_FaceList const& faces, FaceSequence kind);
   void AddMultiCoedgeSideConstraints(mdp_FaceList const& faces);
 
   // --- Side-count corrections of three- and five-sided faces ---

@@ -270,35 +270,24 @@ void mdp_IntPro::AddMultiCoedgeSideConstraints(mdp_FaceList const& faces) {
   }
 }
 
-void mdp_IntPro::RunFullFaceSequence(mdp_FaceList const& faces) {
-  AddMappedQuadFaceEdges(faces);
-  AddSweptRevolvedFaceEdges(faces);
-  AddNonQuadMappedFaceEdges(faces);
+// The three face sequences share their order; each step runs over the
+// whole array before the next.
+void mdp_IntPro::RunFaceSequence(mdp_FaceList const& faces, FaceSequence kind) {
+  bool full = kind == FaceSequence::Full, combined = kind == FaceSequence::CombinedHex;
+  if (!combined) AddMappedQuadFaceEdges(faces);
+  if (full) {
+    AddSweptRevolvedFaceEdges(faces);
+    AddNonQuadMappedFaceEdges(faces);
+  }
   DeleteCoedgeRadialDensities(faces);
   MergeFacesCoedgeRadialDensities(faces);
   AddMasterCoedgeRadials(faces);
-  AddSingleCoedgeSideType1(faces);
-  AddFacePairType3(faces);
+  if (!combined) {
+    AddSingleCoedgeSideType1(faces);
+    AddFacePairType3(faces);
+  }
   AddMultiCoedgeSideConstraints(faces);
-}
-
-void mdp_IntPro::RunShortFaceSequence(mdp_FaceList const& faces) {
-  AddMappedQuadFaceEdges(faces);
-  DeleteCoedgeRadialDensities(faces);
-  MergeFacesCoedgeRadialDensities(faces);
-  AddMasterCoedgeRadials(faces);
-  AddSingleCoedgeSideType1(faces);
-  AddFacePairType3(faces);
-  AddMultiCoedgeSideConstraints(faces);
-  AddFaceTargets(faces);
-}
-
-void mdp_IntPro::RunCombinedHexFaceSequence(mdp_FaceList const& faces) {
-  DeleteCoedgeRadialDensities(faces);
-  MergeFacesCoedgeRadialDensities(faces);
-  AddMasterCoedgeRadials(faces);
-  AddMultiCoedgeSideConstraints(faces);
-  AddFaceTargets(faces);
+  if (!full) AddFaceTargets(faces);
 }
 
 void mdp_IntPro::AssembleCellConstraints() {
@@ -312,22 +301,22 @@ void mdp_IntPro::AssembleCellConstraints() {
   AddSweptCellSharedFaceConstraints(cells_, true);
   MDP_CHECK_INTERRUPT();
   AddSweptCellConstraints();
-  RunShortFaceSequence(SweptCellFaces());
-  RunShortFaceSequence(MapMeshingFaces());
+  RunFaceSequence(SweptCellFaces(), FaceSequence::Short);
+  RunFaceSequence(MapMeshingFaces(), FaceSequence::Short);
   mdp_FaceList listed = GenSweepFaces();
   AddNonQuadMappedFaceEdges(listed);
-  RunShortFaceSequence(listed);
+  RunFaceSequence(listed, FaceSequence::Short);
   MarkJunctionCells();
   MDP_CHECK_INTERRUPT();
   mdp_FaceFlags hexFaces;
   for (mdp_Cell const* cell : combinedHexCells_)
     for (mdp_Face const* f : cell->Faces()) hexFaces.Add(f);
-  if (!hexFaces.List().empty()) RunCombinedHexFaceSequence(hexFaces.List());
+  if (!hexFaces.List().empty()) RunFaceSequence(hexFaces.List(), FaceSequence::CombinedHex);
 }
 
 void mdp_IntPro::AssembleFaceConstraints() {
-  RunFullFaceSequence(AuxFacesOfMedialAxisFaces());
-  RunFullFaceSequence(mappedFaces_);
+  RunFaceSequence(AuxFacesOfMedialAxisFaces(), FaceSequence::Full);
+  RunFaceSequence(mappedFaces_, FaceSequence::Full);
   if (freeFaces_.empty()) return;
   DeleteCoedgeRadialDensities(freeFaces_);
   AddLoopParity();
