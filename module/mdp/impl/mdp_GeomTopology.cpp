@@ -8,45 +8,62 @@
 #include "gml_Lists.h"
 #include "gsl_Util.h"
 #include "mms_CellRegionView.h"
+#include "mms_FaceRegionView.h"
 #include "mms_MRMidPtSub2D.h"
-#include "mms_MRTopRect.h"
 #include "mms_MeshRegion.h"
 #include "mms_MeshabilityAttribs.h"
 
 namespace {
-// A structured rectangle region of a face: its sides as coedge lists.
-class mdp_GeomTopRect : public mdp_FaceRegion {
+// The mesh region of a face through its view: structured rectangles and
+// midpoint faces with their sides, free triangle and quad-morph regions
+// with their mapped pattern, face revolves and face sweeps with their side
+// curves, medial-axis quad regions with their auxiliary mappable faces.
+class mdp_GeomFaceRegion : public mdp_FaceRegion {
 public:
-  mdp_GeomTopRect(mdp_GeomModel const* model, mms_MRTopRect const* region) : model_(model), region_(region) {}
-  int Type() const override { return mdp_FRT_TopRect; }
-  bool IsTopRect() const override { return true; }
-  // The sides from the corners in loop order (the region makes them on
-  // first use).
-  std::vector<mdp_CoedgeList> OrderedSides() const override {
-    mms_SideCurve const* ordered = const_cast<mms_MRTopRect*>(region_)->OrderedSides();
-    if (!ordered) return Sides();
-    std::vector<mdp_CoedgeList> out;
-    for (int i = 0; i < region_->NumSides(); ++i) {
-      mdp_CoedgeList list;
-      for (int k = 0; k < ordered[i].NumCoedges(); ++k) list.push_back(model_->Coedge(ordered[i].GetCoedge(k)));
-      out.push_back(list);
-    }
+  mdp_GeomFaceRegion(mdp_GeomModel const* model, mms_MeshRegion* region) : model_(model), view_(region) {}
+  int Type() const override { return int(view_.GetKind()); }
+  bool IsTopRect() const override { return view_.GetKind() == mms_FaceRegionView::TopRect; }
+  std::vector<mdp_CoedgeList> Sides() const override { return Lists(view_.Sides()); }
+  std::vector<mdp_CoedgeList> OrderedSides() const override { return Lists(view_.OrderedSides()); }
+  bool HasMappedPattern() const override { return view_.HasMappedPattern(); }
+  mdp_FaceRegion const* Embedded() const override {
+    if (!view_.HasMappedPattern()) return nullptr;
+    mms_MeshRegion* pattern = EmbeddedRegion();
+    if (!embedded_ || embedded_->view_.Region() != pattern) embedded_ = std::make_unique<mdp_GeomFaceRegion>(model_, pattern);
+    return embedded_.get();
+  }
+  mdp_FaceList AuxMappableFaces() const override {
+    mdp_FaceList out;
+    for (gml_FaceGI const* f : view_.AuxMappableFaces())
+      if (mdp_Face const* t = model_->AnyFace(f)) out.push_back(t);
     return out;
   }
-  std::vector<mdp_CoedgeList> Sides() const override {
-    std::vector<mdp_CoedgeList> out;
-    for (int i = 0; i < region_->NumSides(); ++i) {
-      mms_SideCurve const& side = region_->Side(static_cast<unsigned char>(i));
-      mdp_CoedgeList list;
-      for (int k = 0; k < side.NumCoedges(); ++k) list.push_back(model_->Coedge(side.GetCoedge(k)));
-      out.push_back(list);
-    }
-    return out;
-  }
+  bool FullTurn() const override { return view_.FullTurn(); }
+  int NumInterSides() const override { return view_.NumInterSides(); }
+  mdp_CoedgeList SourceSide() const override { return List(view_.SourceSide()); }
+  mdp_CoedgeList TargetSide() const override { return List(view_.TargetSide()); }
+  std::vector<mdp_CoedgeList> InterSides() const override { return Lists(view_.InterSides()); }
+  int BalanceHold() const override { return view_.BalanceHold(); }
+
 private:
+  mms_MeshRegion* EmbeddedRegion() const;
+  mdp_CoedgeList List(mms_CoedgeChain const& chain) const {
+    mdp_CoedgeList out;
+    for (gml_CoedgeGI const* c : chain)
+      if (mdp_Coedge const* t = model_->AnyCoedge(c)) out.push_back(t);
+    return out;
+  }
+  std::vector<mdp_CoedgeList> Lists(std::vector<mms_CoedgeChain> const& chains) const {
+    std::vector<mdp_CoedgeList> out;
+    for (mms_CoedgeChain const& chain : chains) out.push_back(List(chain));
+    return out;
+  }
   mdp_GeomModel const* model_;
-  mms_MRTopRect const* region_;
+  mms_FaceRegionView view_;
+  mutable std::unique_ptr<mdp_GeomFaceRegion> embedded_;
 };
+
+mms_MeshRegion* mdp_GeomFaceRegion::EmbeddedRegion() const { return view_.MappedPatternRegion(); }
 
 // The mesh region of a cell through its view: the swept kinds, the
 // structured hexahedron and the free tetrahedra. Faces and coedges of an
@@ -304,8 +321,8 @@ mdp_FaceRegion const* mdp_GeomFace::Region() const {
   if (r != regionOf_) {
     regionOf_ = r;
     region_.reset();
-    if (r && r->DynTypeId() == mms_MRTopRect::TypeId())
-      region_ = std::make_unique<mdp_GeomTopRect>(model_, static_cast<mms_MRTopRect const*>(r));
+    if (r && mms_FaceRegionView(const_cast<mms_MeshRegion*>(r)).GetKind() != mms_FaceRegionView::Other)
+      region_ = std::make_unique<mdp_GeomFaceRegion>(model_, const_cast<mms_MeshRegion*>(r));
   }
   return region_.get();
 }

@@ -21,6 +21,8 @@
 #include "mdp_IntPro.h"
 #include "mms_CellRegionView.h"
 #include "mms_FaceTests.h"
+#include "mms_MRAutoTet.h"
+#include "mms_MRAutoTri.h"
 #include "mms_MRSweep2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_MRTopHex.h"
@@ -173,6 +175,67 @@ TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
   std::unique_ptr<msh_Mesh3D> merged(msh_MeshMerger3D(1e-6).MergeMeshes(list));
   ASSERT_TRUE(merged);
   EXPECT_EQ(merged->NumNodes(), (nx + 1) * (along[1] + 1) * (along[2] + 1));
+}
+
+TEST(mdpRealCells, HexahedraBesideTetrahedraShareAMappedFace) {
+  // Cell 1 of the two-cell block by structured hexahedra, cell 2 by free
+  // tetrahedra that may map their faces.
+  gml_GeometricModel model(BoxRow(2));
+  ASSERT_EQ(model.NumberOfCells(), 2);
+  auto* hex = new mms_MRTopHex(model.GetCell(1), false);  // the cell's chain owns it
+  ASSERT_TRUE(hex->IsValid());
+  cax_MeshControls controls;
+  controls.SetAllowStructAlg(1);
+  gml_SetMeshControlData(model.GetCell(2), controls);
+  // Every edge seeded 2; the y edges at x = 0 ask 3 and the z edges at
+  // x = 2 ask 5.
+  for (int e = 1; e <= model.NumberOfEdges(); ++e) {
+    gml_EdgeGI* edge = model.GetEdge(e);
+    double x = edge->StartVertex()->Point().x();
+    int d = Direction(edge);
+    dns_SetDensity(edge)->SetNumElements(d == 1 && std::fabs(x) < 1e-9 ? 3 : d == 2 && std::fabs(x - 2) < 1e-9 ? 5 : 2);
+  }
+  auto* tet = new mms_MRAutoTet(model.GetCell(2));
+  gml_FaceGI const* shared = nullptr;
+  for (gml_FaceGI const* f : model.GetCell(1)->Faces())
+    if (f->PtrFrontCell() && f->PtrBackCell()) shared = f;
+  ASSERT_NE(shared, nullptr);
+  ASSERT_TRUE(tet->AllowMap(shared));
+  mdp_GeomModel topology(model);
+  mdp_IntPro ip(false);
+  ip.SetModel(&topology);
+  ip.Propagate(topology.AllCells(), {}, {}, false);
+  ASSERT_TRUE(ip.IsSolved());
+  ASSERT_FALSE(ip.HasFailed());
+  // The tetrahedral cell handed its mapped faces in; the shared face's
+  // opposite edges agree, as the hexahedra need and the mapped face takes.
+  mdp_FaceList const& faces = ip.Faces();
+  EXPECT_NE(std::find(faces.begin(), faces.end(), topology.Face(shared)), faces.end());
+  int along[3] = {-1, -1, -1};
+  for (gml_LoopGI const* loop : shared->Loops())
+    for (gml_CoedgeGI const* c : loop->Coedges()) {
+      int d = Direction(c->Edge());
+      if (along[d] < 0) along[d] = Count(c);
+      EXPECT_EQ(Count(c), along[d]);
+    }
+  // The tetrahedral side's triangle region meshes the face by its mapped
+  // pattern with those counts.
+  mms_MRAutoTri* tri = nullptr;
+  for (mms_MeshRegion* r = mms_GetFirstMeshRegion(shared); r; r = mms_GetNextMeshRegion(r))
+    if (r->DynTypeId() == mms_MRAutoTri::TypeId()) tri = static_cast<mms_MRAutoTri*>(r);
+  ASSERT_NE(tri, nullptr);
+  ASSERT_NE(tri->MappedPattern(), nullptr);
+  std::unique_ptr<msh_Mesh> faceMesh(tri->MappedPattern()->GenerateMesh());
+  ASSERT_TRUE(faceMesh);
+  EXPECT_EQ(faceMesh->NumNodes(), (along[1] + 1) * (along[2] + 1));
+  std::unique_ptr<msh_Mesh> mesh(hex->GenerateMesh());
+  ASSERT_TRUE(mesh);
+  int nx = 0;
+  for (gml_FaceGI const* f : model.GetCell(1)->Faces())
+    for (gml_LoopGI const* loop : f->Loops())
+      for (gml_CoedgeGI const* c : loop->Coedges())
+        if (Direction(c->Edge()) == 0) nx = Count(c);
+  EXPECT_EQ(mesh->NumNodes(), (nx + 1) * (along[1] + 1) * (along[2] + 1));
 }
 
 }  // namespace
