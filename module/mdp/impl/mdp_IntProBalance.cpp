@@ -232,7 +232,7 @@ bool mdp_IntPro::BalanceThreeOrFiveSidedFace(mdp_Face const* /*face*/, std::vect
   bool changed = false;
   for (int i = 0; i < kind; ++i) {
     mdp_CoedgeList const& side = sides[std::size_t(i)];
-    if (p[i] != n[i] && p[i] > m[i] && !AnyExactSeed(side)) changed = MovedBy(p[i], side) || changed;
+    if (p[i] != n[i] && p[i] >= m[i] && !AnyExactSeed(side)) changed = MovedBy(p[i], side) || changed;
   }
   return changed;
 }

@@ -178,6 +178,49 @@ TEST(mdpBalance, SweptAndRevolvedFacesBalanceTheirSides) {
   EXPECT_EQ(q.Count(1), 6);
 }
 
+TEST(mdpBalance, ThreeSidedFaceTakesTheCorrectedTotals) {
+  // Totals 1, 3, 3 become 2, 3, 3; an exact side is left as it is.
+  for (int status : {1, 3}) {
+    SCOPED_TRACE(status);
+    mdpQuad q({{status, 1}, {1, 3}, {1, 3}}, {1, 1, 1});
+    std::vector<mdp_CoedgeList> sides = {q.Side(0), q.Side(1), q.Side(2)};
+    EXPECT_EQ(q.ip.BalanceThreeOrFiveSidedFace(q.m.Face(1), sides, 3), status == 1);
+    EXPECT_EQ(q.Count(0), status == 1 ? 2 : 1);
+    EXPECT_EQ(q.Count(1), 3);
+    EXPECT_EQ(q.Count(2), 3);
+    EXPECT_FALSE(q.ip.BalanceThreeOrFiveSidedFace(q.m.Face(1), sides, 4));
+  }
+}
+
+TEST(mdpBalance, OppositeSweepSidesOfASweptCube) {
+  // End curves: bottom edge k against top edge k + 4; 3 against 6 meets at
+  // 4 (the side of 3 one away stays), 3 against 4 is left.
+  tst_SeedCube cube;
+  mdp_TableCellRegion* r = cube.cell->SetRegion(mdp_CRK_Sweep2D);
+  r->sourceFaces = {cube.F(1)};
+  r->targetFaces = {cube.F(2)};
+  r->sideFaces = {cube.F(3), cube.F(4), cube.F(5), cube.F(6)};
+  int const top[4] = {6, 4, 3, 3};
+  for (int k = 0; k < 4; ++k) {
+    cube.m.EdgeDensity(k)->SetIntproNumElem(3);
+    cube.m.EdgeDensity(k + 4)->SetIntproNumElem(top[k]);
+    r->oppositeSides.push_back({cube.On(k, k + 3)});
+    r->oppositeSides.push_back({cube.On(k + 4, k + 3)});
+  }
+  EXPECT_TRUE(cube.ip.BalanceOppositeSweepSides(cube.cell));
+  int const want[4] = {4, 4, 3, 3};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(cube.m.EdgeDensity(k)->IntproNumElem(), 3) << k;
+    EXPECT_EQ(cube.m.EdgeDensity(k + 4)->IntproNumElem(), want[k]) << k;
+  }
+  // A closed revolve is left alone.
+  r->kind = mdp_CRK_Revolve2D;
+  r->fullCircle = true;
+  cube.m.EdgeDensity(4)->SetIntproNumElem(9);
+  EXPECT_FALSE(cube.ip.BalanceOppositeSweepSides(cube.cell));
+  EXPECT_EQ(cube.m.EdgeDensity(4)->IntproNumElem(), 9);
+}
+
 TEST(mdpImprove, EqualiseGroupLeavesExactAndNearSides) {
   // Side A: an exact coedge of 2 and a free one of 4; side B a minimum
   // seed of 6; sides C, D and E free 5, 20 and 10. The target is 9.
