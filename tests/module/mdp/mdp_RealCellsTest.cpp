@@ -4,6 +4,7 @@
 // counts written back onto the edges and the blocks meshed with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -112,6 +113,40 @@ TEST(mdpRealCells, SweptBoxReconcilesSourceAndTarget) {
   }
   int layers = Count(paths.front().front());
   for (mms_CoedgeChain const& chain : paths) EXPECT_EQ(Count(chain.front()), layers);
+}
+
+TEST(mdpRealCells, SweptBoxPathChainsGiveOneLayerRecordEach) {
+  // The four path chains of one coedge each give their coedge's density
+  // to the one type-1 record of the end faces' layer densities.
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+  gml_CellGI const* cell = model.GetCell(1);
+  cax_MeshControls controls;
+  controls.SetAlgorithm(2);
+  gml_SetMeshControlData(cell, controls);
+  auto* region = new mms_MRSweep2D(cell, true);  // the cell's chain owns it
+  ASSERT_TRUE(region->IsValid());
+  mdp_GeomModel topology(model);
+  mdp_Cell const* c = topology.Cell(cell);
+  mdp_IntPro ip(false);
+  ip.SetModel(&topology);
+  ip.CollectComponents({c}, {});
+  ip.AddSweptCell(c);
+  ip.CreateArrays(40);
+  ip.EnsureCellRadialDensities({c});
+  ip.AddSweepSingleSideConstraints(c);
+  ASSERT_EQ(ip.Type1s().Count(), 1);
+  mdp_RadialDensity const* source = c->Region()->SourceFaces().front()->RadialDensity(c);
+  mdp_RadialDensity const* target = c->Region()->TargetFaces().front()->RadialDensity(c);
+  ASSERT_TRUE(source && target);
+  std::vector<mdp_EdgeDensity const*> chains;
+  for (mdp_CoedgeList const& chain : c->Region()->SweptChains()) {
+    ASSERT_EQ(chain.size(), 1u);
+    chains.push_back(chain.front()->Density());
+  }
+  mdp_Type1Cons const* r = ip.Type1s().Get(0);
+  ASSERT_EQ(r->EdgeCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(std::find(chains.begin(), chains.end(), r->GetEdge(i)), chains.end());
+  EXPECT_TRUE((r->Radial1() == source && r->Radial2() == target) || (r->Radial1() == target && r->Radial2() == source));
 }
 
 TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
