@@ -87,6 +87,7 @@ public:
   bool CombineFaces() const override { return view_.CombineFaces(); }
   bool CombineEdges() const override { return view_.CombineEdges(); }
   std::vector<mdp_CoedgeList> EdgeSides() const override { return Lists(view_.EdgeSides()); }
+  std::vector<mdp_CoedgeList> CombSides() const override { return Lists(view_.CombSides()); }
   // In the face's loop order (the block may give them the other way
   // round: then each side and their order are turned, side 0 first still).
   std::vector<mdp_CoedgeList> RegionSides(mdp_Face const* face) const override {

@@ -140,7 +140,15 @@ bool mms_CellRegionView::CombineFaces() const {
 
 bool mms_CellRegionView::CombineEdges() const {
   if (kind_ == TopHex) return static_cast<mms_MRTopHex const*>(region_)->CombineEdges();
+  if (kind_ == MidPtSub3D) return static_cast<mms_MRMidPtSub3D const*>(region_)->CombineEdges();
   return false;
+}
+
+std::vector<mms_CoedgeChain> mms_CellRegionView::CombSides() const {
+  std::vector<mms_CoedgeChain> out;
+  if (kind_ != MidPtSub3D) return out;
+  for (gml_CoedgeList const& s : static_cast<mms_MRMidPtSub3D const*>(region_)->CombSides()) out.push_back(ChainOf(s));
+  return out;
 }
 
 std::vector<mms_CoedgeChain> mms_CellRegionView::EdgeSides() const {
@@ -158,6 +166,15 @@ std::vector<mms_CoedgeChain> mms_CellRegionView::EdgeSides() const {
 
 std::vector<mms_CoedgeChain> mms_CellRegionView::RegionSides(gml_FaceGI const* face) const {
   std::vector<mms_CoedgeChain> out;
+  if (kind_ == MidPtSub3D && face) {
+    auto const* mid = static_cast<mms_MRMidPtSub3D const*>(region_);
+    bool own = false;
+    for (gml_FaceGI const* f : mid->Cell()->Faces()) own = own || f == face;
+    if (!own) return out;
+    for (gml_CoedgeList const& s : mid->GetRegionSides(face))
+      out.push_back(ChainOf(s));
+    return out;
+  }
   if (kind_ != TopHex || !face) return out;
   auto const* hex = static_cast<mms_MRTopHex const*>(region_);
   bool own = false;

@@ -61,12 +61,15 @@ public:
   // General sweep: the four sides of a side face's rectangle, or none.
   std::vector<mms_CoedgeChain> FaceSides(gml_FaceGI const* face) const;
 
-  // --- Structured hexahedron ---
+  // --- Structured hexahedron and midpoint subdivision ---
   bool CombineFaces() const;
   bool CombineEdges() const;
+  // The midpoint cell's combined sides.
+  std::vector<mms_CoedgeChain> CombSides() const;
   // The twelve edge sides in block order (none for other regions).
   std::vector<mms_CoedgeChain> EdgeSides() const;
-  // The four ordered sides of one of its faces (none for another face).
+  // The ordered sides of one of its faces (none for another face): four
+  // for a block, a midpoint face's own number.
   std::vector<mms_CoedgeChain> RegionSides(gml_FaceGI const* face) const;
 
   // --- Free tetrahedra ---

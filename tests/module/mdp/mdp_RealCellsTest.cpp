@@ -24,6 +24,7 @@
 #include "mms_FaceTests.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRAutoTri.h"
+#include "mms_MRMidPtSub3D.h"
 #include "mms_MRSweep2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_MRTopHex.h"
@@ -147,6 +148,25 @@ TEST(mdpRealCells, SweptBoxPathChainsGiveOneLayerRecordEach) {
   ASSERT_EQ(r->EdgeCount(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_NE(std::find(chains.begin(), chains.end(), r->GetEdge(i)), chains.end());
   EXPECT_TRUE((r->Radial1() == source && r->Radial2() == target) || (r->Radial1() == target && r->Radial2() == source));
+}
+
+TEST(mdpRealCells, MidpointCubeSidesTakeTwoElementsAtLeast) {
+  // A cube cut by midpoint subdivision, every edge seeded 1: each face side
+  // of the cell needs two elements, and the cell's faces give their sides.
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
+  auto* mid = new mms_MRMidPtSub3D(model.GetCell(1), false);  // the cell's chain owns it
+  ASSERT_TRUE(mid->IsValid());
+  for (int e = 1; e <= model.NumberOfEdges(); ++e) dns_SetDensity(model.GetEdge(e))->SetNumElements(1);
+  mdp_GeomModel topology(model);
+  mdp_Cell const* cell = topology.Cell(model.GetCell(1));
+  ASSERT_EQ(cell->Region()->Kind(), mdp_CRK_MidPtSub3D);
+  for (mdp_Face const* f : cell->Faces()) EXPECT_EQ(cell->Region()->RegionSides(f).size(), 4u) << f->GCIndex();
+  mdp_IntPro ip(false);
+  ip.SetModel(&topology);
+  ip.Propagate(topology.AllCells(), {}, {}, false);
+  ASSERT_TRUE(ip.IsSolved());
+  ASSERT_FALSE(ip.HasFailed());
+  for (int e = 1; e <= model.NumberOfEdges(); ++e) EXPECT_GE(dns_GetDensity(model.GetEdge(e))->IntproNumElem(), 2) << e;
 }
 
 TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
