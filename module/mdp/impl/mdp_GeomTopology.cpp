@@ -14,6 +14,27 @@
 #include "mms_MeshabilityAttribs.h"
 
 namespace {
+// Chains and faces of any of the model's copies as the seed problem's.
+mdp_CoedgeList MapChain(mdp_GeomModel const* model, mms_CoedgeChain const& chain) {
+  mdp_CoedgeList out;
+  for (gml_CoedgeGI const* c : chain)
+    if (mdp_Coedge const* t = model->AnyCoedge(c)) out.push_back(t);
+  return out;
+}
+
+std::vector<mdp_CoedgeList> MapChains(mdp_GeomModel const* model, std::vector<mms_CoedgeChain> const& chains) {
+  std::vector<mdp_CoedgeList> out;
+  for (mms_CoedgeChain const& chain : chains) out.push_back(MapChain(model, chain));
+  return out;
+}
+
+mdp_FaceList MapFaces(mdp_GeomModel const* model, std::vector<gml_FaceGI const*> const& faces) {
+  mdp_FaceList out;
+  for (gml_FaceGI const* f : faces)
+    if (mdp_Face const* t = model->AnyFace(f)) out.push_back(t);
+  return out;
+}
+
 // The mesh region of a face through its view: structured rectangles and
 // midpoint faces with their sides, free triangle and quad-morph regions
 // with their mapped pattern, face revolves and face sweeps with their side
@@ -32,12 +53,7 @@ public:
     if (!embedded_ || embedded_->view_.Region() != pattern) embedded_ = std::make_unique<mdp_GeomFaceRegion>(model_, pattern);
     return embedded_.get();
   }
-  mdp_FaceList AuxMappableFaces() const override {
-    mdp_FaceList out;
-    for (gml_FaceGI const* f : view_.AuxMappableFaces())
-      if (mdp_Face const* t = model_->AnyFace(f)) out.push_back(t);
-    return out;
-  }
+  mdp_FaceList AuxMappableFaces() const override { return MapFaces(model_, view_.AuxMappableFaces()); }
   bool FullTurn() const override { return view_.FullTurn(); }
   int NumInterSides() const override { return view_.NumInterSides(); }
   mdp_CoedgeList SourceSide() const override { return List(view_.SourceSide()); }
@@ -47,17 +63,8 @@ public:
 
 private:
   mms_MeshRegion* EmbeddedRegion() const;
-  mdp_CoedgeList List(mms_CoedgeChain const& chain) const {
-    mdp_CoedgeList out;
-    for (gml_CoedgeGI const* c : chain)
-      if (mdp_Coedge const* t = model_->AnyCoedge(c)) out.push_back(t);
-    return out;
-  }
-  std::vector<mdp_CoedgeList> Lists(std::vector<mms_CoedgeChain> const& chains) const {
-    std::vector<mdp_CoedgeList> out;
-    for (mms_CoedgeChain const& chain : chains) out.push_back(List(chain));
-    return out;
-  }
+  mdp_CoedgeList List(mms_CoedgeChain const& chain) const { return MapChain(model_, chain); }
+  std::vector<mdp_CoedgeList> Lists(std::vector<mms_CoedgeChain> const& chains) const { return MapChains(model_, chains); }
   mdp_GeomModel const* model_;
   mms_FaceRegionView view_;
   mutable std::unique_ptr<mdp_GeomFaceRegion> embedded_;
@@ -152,23 +159,9 @@ private:
     auto const* g = dynamic_cast<mdp_GeomCoedge const*>(c);
     return g ? g->GC() : nullptr;
   }
-  mdp_FaceList Faces(std::vector<gml_FaceGI const*> const& faces) const {
-    mdp_FaceList out;
-    for (gml_FaceGI const* f : faces)
-      if (mdp_Face const* t = model_->AnyFace(f)) out.push_back(t);
-    return out;
-  }
-  mdp_CoedgeList List(mms_CoedgeChain const& chain) const {
-    mdp_CoedgeList out;
-    for (gml_CoedgeGI const* c : chain)
-      if (mdp_Coedge const* t = model_->AnyCoedge(c)) out.push_back(t);
-    return out;
-  }
-  std::vector<mdp_CoedgeList> Lists(std::vector<mms_CoedgeChain> const& chains) const {
-    std::vector<mdp_CoedgeList> out;
-    for (mms_CoedgeChain const& chain : chains) out.push_back(List(chain));
-    return out;
-  }
+  mdp_FaceList Faces(std::vector<gml_FaceGI const*> const& faces) const { return MapFaces(model_, faces); }
+  mdp_CoedgeList List(mms_CoedgeChain const& chain) const { return MapChain(model_, chain); }
+  std::vector<mdp_CoedgeList> Lists(std::vector<mms_CoedgeChain> const& chains) const { return MapChains(model_, chains); }
   mdp_GeomModel const* model_;
   mms_CellRegionView view_;
 };

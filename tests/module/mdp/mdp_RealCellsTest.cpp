@@ -54,6 +54,16 @@ int Direction(gml_EdgeGI const* e) {
   return x >= y && x >= z ? 0 : y >= z ? 1 : 2;
 }
 
+// The cells of the part through the pipeline.
+struct mdpRun {
+  explicit mdpRun(gml_GeometricModel const& model) : topology(model) {
+    ip.SetModel(&topology);
+    ip.Propagate(topology.AllCells(), {}, {}, false);
+  }
+  mdp_GeomModel topology;
+  mdp_IntPro ip{false};
+};
+
 int Count(gml_CoedgeGI const* c) {
   dns_EdgeDensity const* d = dns_GetDensity(c->Edge());
   return d ? d->IntproNumElem() : -1;
@@ -185,10 +195,8 @@ TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
     if (std::fabs(x) < 1e-9) dns_SetDensity(edge)->SetNumElements(5);
     if (std::fabs(x - 3) < 1e-9) dns_SetDensity(edge)->SetNumElements(7);
   }
-  mdp_GeomModel topology(model);
-  mdp_IntPro ip(false);
-  ip.SetModel(&topology);
-  ip.Propagate(topology.AllCells(), {}, {}, false);
+  mdpRun run(model);
+  mdp_IntPro& ip = run.ip;
   ASSERT_TRUE(ip.IsSolved());
   ASSERT_FALSE(ip.HasFailed());
   // Opposite edges agree: all y edges, all z edges, and the x edges of
@@ -256,10 +264,9 @@ TEST(mdpRealCells, HexahedraBesideTetrahedraShareAMappedFace) {
     if (f->PtrFrontCell() && f->PtrBackCell()) shared = f;
   ASSERT_NE(shared, nullptr);
   ASSERT_TRUE(tet->AllowMap(shared));
-  mdp_GeomModel topology(model);
-  mdp_IntPro ip(false);
-  ip.SetModel(&topology);
-  ip.Propagate(topology.AllCells(), {}, {}, false);
+  mdpRun run(model);
+  mdp_GeomModel const& topology = run.topology;
+  mdp_IntPro& ip = run.ip;
   ASSERT_TRUE(ip.IsSolved());
   ASSERT_FALSE(ip.HasFailed());
   // The tetrahedral cell handed its mapped faces in; the shared face's
