@@ -345,6 +345,14 @@ mdp_RadialDensity* mdp_GeomFace::MakeRadialDensity(mdp_Cell const* cell, int typ
   return radial_[side];
 }
 
+void mdp_GeomFace::WriteBackRadialDensities() const {
+  for (int side = 0; side < 2; ++side) {
+    if (!radial_[side]) continue;
+    gml_CellGI const* cell = side == 0 ? face_->PtrFrontCell() : face_->PtrBackCell();
+    if (cell) dns_SetRadialDensity(face_, cell, radial_[side]->GetDivNo());
+  }
+}
+
 void mdp_GeomFace::DeleteRadialDensity(mdp_Cell const* cell) const {
   if (cell && cell == FrontCell()) radial_[0] = nullptr;
   if (cell && cell == BackCell()) radial_[1] = nullptr;
@@ -418,6 +426,12 @@ mdp_GeomFace const* mdp_GeomModel::Face(gml_FaceGI const* f) const {
 
 mdp_GeomCell const* mdp_GeomModel::Cell(gml_CellGI const* c) const {
   return c && c->Model() == &model_ ? cells_[std::size_t(c->GetGCIndex() - 1)].get() : nullptr;
+}
+
+void mdp_GeomModel::WriteBackRadialDensities() const {
+  for (auto const& c : coedges_)
+    if (mdp_RadialDensity const* rd = c->RadialDensity()) dns_SetRadialDensity(c->GC(), rd->GetDivNo());
+  for (auto const& f : faces_) f->WriteBackRadialDensities();
 }
 
 mdp_GeomModel const* mdp_GeomModel::Other(gml_GeometricModel const* model) const {

@@ -113,6 +113,8 @@ public:
   std::vector<mdp_CoedgeList> GeometricSides() const override;
   gml_FaceGI const* GC() const { return face_; }
   void BuildLoops();
+  // The division numbers onto the face's own radial densities.
+  void WriteBackRadialDensities() const;
 private:
   mdp_GeomModel const* model_;
   gml_FaceGI const* face_;
@@ -160,6 +162,7 @@ public:
   int CellRange() const override;
   double Tolerance() const override;
   mdp_DensityPropagator* DensityPropagator() const override { return const_cast<mdp_GeomModel*>(this); }
+  void WriteBackRadialDensities() const override;
 
   // First counts of the edges without densities.
   bool AllDensitiesSet(mdp_CellList const& cells) const override;

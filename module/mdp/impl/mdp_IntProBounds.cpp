@@ -208,6 +208,7 @@ void mdp_IntPro::ApplyVariableValue(int g, int value) {
 }
 
 void mdp_IntPro::WriteBack() {
+  if (model_) model_->WriteBackRadialDensities();
   for (int i = 0; i < type1ConsArray_->Count(); ++i) {
     mdp_Type1Cons const* r = type1ConsArray_->Get(i);
     int sum = r->Radial1()->GetDivNo() + r->Radial2()->GetDivNo();

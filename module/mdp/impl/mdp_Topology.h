@@ -43,6 +43,9 @@ public:
   // auxiliary copy of a part): a face is then mapped exactly when it has a
   // four-sided structured rectangle, whatever its cells.
   virtual bool MapsFacesByOwnRegions() const { return false; }
+  // Hands the solved division numbers of the problem's radial densities to
+  // the model's own (for the regions that mesh by them).
+  virtual void WriteBackRadialDensities() const {}
 };
 
 // The seed density of an edge: status 1 free target, 2 minimum, 3 exact;

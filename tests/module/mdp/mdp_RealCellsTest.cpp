@@ -177,6 +177,12 @@ TEST(mdpRealCells, MidpointCubeSidesTakeTwoElementsAtLeast) {
   ASSERT_TRUE(ip.IsSolved());
   ASSERT_FALSE(ip.HasFailed());
   for (int e = 1; e <= model.NumberOfEdges(); ++e) EXPECT_GE(dns_GetDensity(model.GetEdge(e))->IntproNumElem(), 2) << e;
+  // The division numbers went to the part's radial densities, and the
+  // region meshes by them.
+  for (gml_FaceGI const* f : model.GetCell(1)->Faces()) EXPECT_NE(dns_GetRadialDensity(f, model.GetCell(1)), nullptr);
+  std::unique_ptr<msh_Mesh> mesh(mid->GenerateMesh());
+  ASSERT_TRUE(mesh);
+  EXPECT_GT(mesh->NumElements(), 0);
 }
 
 TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
