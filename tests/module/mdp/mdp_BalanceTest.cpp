@@ -221,6 +221,57 @@ TEST(mdpBalance, OppositeSweepSidesOfASweptCube) {
   EXPECT_EQ(cube.m.EdgeDensity(4)->IntproNumElem(), 9);
 }
 
+TEST(mdpImprove, CyclicMappedFaceIsKeptFromUniformMeshing) {
+  // A tube of three mapped faces F (1), K (2), L (3): F's bottom runs over
+  // a free edge b1 and the edge b2 it shares with K's top; K's bottom is
+  // L's top and L's bottom is F's top t. F's bottom and top meet other
+  // faces differently, and the chain from b2 through K and L comes back to
+  // F: F alone is marked.
+  mdp_TableModel m;
+  auto edge = [&](std::vector<int> const& faces) {
+    m.AddEdge(1, 2, faces);
+    return m.EdgeCount() - 1;
+  };
+  int b1 = edge({1}), b2 = edge({1, 2}), kb = edge({2, 3}), t = edge({3, 1});
+  int side[3][2];
+  for (int f = 0; f < 3; ++f)
+    for (int k = 0; k < 2; ++k) side[f][k] = edge({f + 1});
+  std::vector<std::vector<int>> loops = {{b1, b2, side[0][0], t, side[0][1]},
+                                         {kb, side[1][0], b2, side[1][1]},
+                                         {t, side[2][0], kb, side[2][1]}};
+  std::vector<std::vector<int>> sizes = {{2, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  mdp_FaceList faces;
+  for (int f = 0; f < 3; ++f) {
+    mdp_CoedgeList loop = m.AddLoop(f + 1, loops[std::size_t(f)]);
+    mdp_TableFaceRegion* r = m.Face(f + 1)->SetRegion(mdp_FRT_TopRect);
+    m.Face(f + 1)->transitionType = 2;
+    std::size_t k = 0;
+    for (int n : sizes[std::size_t(f)]) {
+      r->sides.push_back(mdp_CoedgeList(loop.begin() + long(k), loop.begin() + long(k) + n));
+      k += std::size_t(n);
+    }
+    faces.push_back(m.Face(f + 1));
+  }
+  mdp_IntPro ip(false);
+  ip.SetModel(&m);
+  ip.CollectComponents({}, faces);
+  ip.SetFaceClasses(faces, {}, {});
+  ip.CreateArrays(40);
+  ip.MarkPreventUniform();
+  ASSERT_NE(faces[0]->Meshability(), nullptr);
+  EXPECT_TRUE(faces[0]->Meshability()->SystemPreventsUniform());
+  for (int f = 1; f < 3; ++f)
+    EXPECT_TRUE(!faces[std::size_t(f)]->Meshability() || !faces[std::size_t(f)]->Meshability()->SystemPreventsUniform()) << f;
+  // A plain plate has no such face.
+  tst_SeedPlate plate(3, 3);
+  mdp_IntPro plain(false);
+  plain.SetModel(&plate.m);
+  plain.CollectComponents({}, plate.AllFaces());
+  plain.SetFaceClasses(plate.AllFaces(), {}, {});
+  plain.MarkPreventUniform();
+  for (mdp_Face const* f : plate.AllFaces()) EXPECT_EQ(f->Meshability(), nullptr) << f->GCIndex();
+}
+
 TEST(mdpImprove, EqualiseGroupLeavesExactAndNearSides) {
   // Side A: an exact coedge of 2 and a free one of 4; side B a minimum
   // seed of 6; sides C, D and E free 5, 20 and 10. The target is 9.
