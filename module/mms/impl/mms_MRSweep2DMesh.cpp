@@ -34,7 +34,11 @@ msh_Mesh* mms_MRSweep2D::GenerateMesh() {
       if (list)
         for (gml_FaceGI const* f : list->Faces()) faces.insert(f);
     msh_Smoother smoother(NumSmoothingIterations(), 0);
+    // The first switch is always off here; the region's own switches may
+    // turn off the others.
     smoother.SetOption(msh_Smoother::MoveInterior, false);
+    for (int i = 1; i < 3; ++i)
+      if (!SmootherSwitch(i)) smoother.SetOption(msh_Smoother::Option(i), false);
     smoother.SetSurfaces([&faces](gml_FaceGI const* face, TopoDS_Face& surface) {
       if (!faces.count(face)) return false;
       surface = TopoDS::Face(face->Shape());
