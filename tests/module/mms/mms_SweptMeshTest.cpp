@@ -3,6 +3,7 @@
 // discrete vertices, coedges, faces and cell that tie the mesh to the cell.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -601,4 +602,25 @@ TEST(mms_SweptMesh, EachTargetFaceTakesTheLastLayerOverItsSourceFace) {
     EXPECT_EQ(d.Nodes(), half == 0 ? (std::vector<int>{12, 13, 16, 15}) : (std::vector<int>{13, 14, 17, 16}));
     for (int k : d.Nodes()) EXPECT_EQ(swept.ConstGetNodeData().Kind(k), 1);
   }
+}
+// Two path chains split at other heights than the layers: the path
+// coedges snap onto their vertices and seeds, and the mesh is smoothed.
+TEST(mms_SweptMesh, SplitPathsSnapOntoTheirVertices) {
+  double const t = 1.0 / 3.0, u = 2.0 / 3.0;
+  Meshed m(mms_SewnSweepSolid({{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+                               {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+                               {{0, 0, 0}, {1, 0, 0}, {1, 0, u}, {1, 0, 1}, {0, 0, 1}, {0, 0, t}},
+                               {{1, 0, 0}, {0, 1, 0}, {0, 1, 1}, {1, 0, 1}, {1, 0, u}},
+                               {{0, 1, 0}, {0, 0, 0}, {0, 0, t}, {0, 0, 1}, {0, 1, 1}}}),
+           0.25, 5, true);
+  ASSERT_TRUE(m.Generate()) << m.steps;
+  EXPECT_TRUE(m.region->NeedsSmoothing());
+  for (gsl_Point const& p : {gsl_Point(0, 0, t), gsl_Point(1, 0, u)}) {
+    gml_VertexGI const* v = m.solid.VertexAt(p.X(), p.Y(), p.Z());
+    ASSERT_NE(v, nullptr);
+    msh_DVertex const* d = m.mesh->GetDiscreteVertex(v);
+    ASSERT_NE(d, nullptr);
+    EXPECT_LT(m.Node(d->NodeIndex()).Distance(p), 1e-6);
+  }
+  EXPECT_EQ(m.Check(), "");
 }
