@@ -182,6 +182,23 @@ TEST(mms_SweptMesh, APrismMeshesByTranslationOnce) {
   EXPECT_EQ(m.mesh->NumElements(), 16 * 4);
   EXPECT_EQ(m.mesh->NumNodes(), 25 * 5);
   EXPECT_EQ(m.Check(), "");
+  // Each path coedge names one vertical edge of its hexahedra, with a node
+  // a layer and an element a layer.
+  int paths = 0;
+  for (int i = 0; i < m.mesh->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& d = m.mesh->Dcel()->Get(i);
+    if (!m.region->IsCoedgeInSweepPath(d.GCoedge())) continue;
+    ++paths;
+    ASSERT_EQ(d.Elements().size(), 4u);
+    ASSERT_EQ(d.Nodes().size(), 5u);
+    for (signed char code : d.EdgeCodes()) {
+      EXPECT_EQ(code, d.EdgeCodes()[0]);
+      EXPECT_GE(code, 9);
+      EXPECT_LE(code, 12);
+    }
+    for (std::size_t k = 1; k < d.Elements().size(); ++k) EXPECT_EQ(std::abs(d.Elements()[k] - d.Elements()[k - 1]), 16);
+  }
+  EXPECT_EQ(paths, 4);
 }
 
 TEST(mms_SweptMesh, ARegionWithoutPathSeedsMakesNothing) {
