@@ -15,8 +15,10 @@
 //
 // Searches stage edge changes and save node choices; every search ends by
 // committing or rolling them back, so that outside a call no edge has a
-// staged value apart from its state. Nodes and cells are found through an
-// index by the cell's component index.
+// staged value apart from its state. A search saves and restores only the
+// nodes it changed: a choice set on a node from outside (SetCurrentIndex)
+// is saved with the node's SaveChoice. Nodes and cells are found through
+// an index by the cell's component index.
 #include <memory>
 #include <vector>
 

@@ -1,9 +1,11 @@
-// The passes that run after every build of the meshability graph: unclean
+// The passes that run after every build of the meshability graph (unclean
 // interfaces resolved, one-way conflicts between sweeps made dependencies,
-// dependency cycles broken, and sweeps that meet target to target along a
-// chain of sweeps accepted.
+// dependency cycles broken, sweeps that meet target to target at the ends
+// of chains of sweeps from one source accepted) and the dump.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <string>
 #include <unordered_map>
 
 #include "gml_GeometricModel.h"

@@ -190,6 +190,46 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"SideOnSide", 7, Side, 7, Side, mgr_INDEPENDENT, true, false, false, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
+TEST(Graph, UncleanSideBySideSweepsAreResolved) {
+  // Two cubes swept side by side with the medial axis, one from the face
+  // the other ends on: the meshes of the shared face would not agree.
+  auto model = mgr_BoxStack(2);
+  mgr_SetAllControls(*model, 7);
+  for (int i = 1; i <= 2; ++i) {
+    mms_MeshabilityMgr().SetMeshabilityOfCell(model->GetCell(i), true, true);
+    mms_GetMeshabilityAttribs(model->GetCell(i))->SetCanBeMapped(false);
+  }
+  auto graph = mgr_BuildGraph(*model);
+  mgr_MGNode* a = graph->NodeOf(mgr_CellAt(*model, 0.5, 0.5, 0.5));
+  mgr_MGNode* b = graph->NodeOf(mgr_CellAt(*model, 0.5, 0.5, 1.5));
+  gml_FaceGI const* f = mgr_SharedFace(a->Cell(), b->Cell());
+  std::vector<mgr_MeshTechBucket*> sa, sb;
+  for (mgr_MeshTechBucket* c = a->FirstCandidate(false); c; c = a->NextCandidate(c, false)) sa.push_back(c);
+  for (mgr_MeshTechBucket* c = b->FirstCandidate(false); c; c = b->NextCandidate(c, false)) sb.push_back(c);
+  mgr_MeshTechBucket* ua = nullptr;
+  mgr_MeshTechBucket* ub = nullptr;
+  for (mgr_MeshTechBucket* x : sa)
+    for (mgr_MeshTechBucket* y : sb)
+      if (!ua && !graph->JudgeInterface(a, b, x, y, f).clean) {
+        ua = x;
+        ub = y;
+      }
+  ASSERT_NE(ua, nullptr);
+  mgr_Judgement const j = graph->JudgeInterface(a, b, ua, ub, f);
+  EXPECT_EQ(j.state, mgr_INDEPENDENT);
+  a->SetCurrentIndex(a->IndexOf(ua));
+  b->SetCurrentIndex(b->IndexOf(ub));
+  a->SaveChoice();
+  b->SaveChoice();
+  graph->ResolveInterfaces();
+  mgr_Judgement const now = graph->JudgeInterface(a, b, a->CurrentCandidate(), b->CurrentCandidate(), f);
+  EXPECT_TRUE(now.clean);
+  EXPECT_NE(now.state, mgr_CONFLICT);
+  EXPECT_EQ(graph->Edge(0)->state, now.state);
+  mgr_ExpectNothingStaged(*graph);
+  graph->ClearSweepAuxData();
+}
+
 // ---- a sweep feeding the next one
 
 // Each interface of a stack of wedge-meshed prisms as the two sweeps meet
