@@ -158,23 +158,32 @@ void mgr_MeshabilityGraph::AddNode(gml_CellGI const* cell) {
   ChooseCandidate(n);
 }
 
-void mgr_MeshabilityGraph::RemoveCellNodes(gml_CellGI const* cell) {
-  mgr_MGNode* n = NodeOf(cell);
-  if (!n) return;
+void mgr_MeshabilityGraph::RemoveCellNodes(gml_CellGI const* cell) { RemoveCellNodes(&cell, 1); }
+
+void mgr_MeshabilityGraph::RemoveCellNodes(gml_CellGI const* const* cells, int count) {
   RollbackEdges();
-  for (mgr_MGEdge* e : n->Edges()) {
-    if (mgr_MGNode* o = e->Other(n)) o->RemoveEdge(e);
-    e->face = nullptr;  // marks it for removal below
+  SaveChoices();
+  bool any = false;
+  for (int k = 0; k < count; ++k) {
+    mgr_MGNode* n = NodeOf(cells[k]);
+    if (!n) continue;
+    for (mgr_MGEdge* e : n->Edges()) {
+      if (mgr_MGNode* o = e->Other(n)) o->RemoveEdge(e);
+      e->face = nullptr;  // marks it for removal below
+    }
+    for (mgr_MGNode* m : marked_) m->SetMark(0);
+    marked_.clear();
+    byCell_[IndexOf(cells[k])] = nullptr;
+    any = true;
   }
+  if (!any) return;
+  // One pass over each list, however many cells go.
   edges_.erase(std::remove_if(edges_.begin(), edges_.end(), [](auto const& e) { return e->face == nullptr; }),
                edges_.end());
   committedConflicts_ = -1;
-  touched_.erase(std::remove(touched_.begin(), touched_.end(), n), touched_.end());
-  marked_.erase(std::remove(marked_.begin(), marked_.end(), n), marked_.end());
-  std::size_t const i = IndexOf(cell);
-  if (i < touchedFlag_.size()) touchedFlag_[i] = 0;
-  byCell_[i] = nullptr;
-  nodes_.erase(std::find_if(nodes_.begin(), nodes_.end(), [&](auto const& p) { return p.get() == n; }));
+  nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
+                              [&](auto const& p) { return p->Cell() && !NodeOf(p->Cell()); }),
+               nodes_.end());
 }
 
 bool mgr_MeshabilityGraph::Acceptable(mgr_MGNode* node, mgr_MeshTechBucket const* candidate) const {

@@ -54,6 +54,8 @@ public:
   void AddNode(gml_CellGI const* cell);
   // The cell's node and its edges.
   void RemoveCellNodes(gml_CellGI const* cell);
+  // The nodes of all the cells at once, in time linear in the graph.
+  void RemoveCellNodes(gml_CellGI const* const* cells, int count);
   void ResolveInterfaces();
   void MarkSweepDependencies();
   void BreakDependencyCycles();

@@ -552,6 +552,17 @@ TEST(Graph, RemovedCellTakesItsEdgesAlong) {
   graph->FinishBuild();
   EXPECT_EQ(graph->NumEdges(), 2);
   mgr_ExpectNothingStaged(*graph);
+  // Two at once; the one left keeps its node.
+  gml_CellGI const* ends[] = {mgr_CellAt(*model, 0.5, 0.5, 0.5), mgr_CellAt(*model, 2.5, 0.5, 0.5)};
+  graph->RemoveCellNodes(ends, 2);
+  ASSERT_EQ(graph->NumNodes(), 1);
+  EXPECT_EQ(graph->Node(0)->Cell(), middle);
+  EXPECT_EQ(graph->NumEdges(), 0);
+  EXPECT_TRUE(graph->Node(0)->Edges().empty());
+  for (gml_CellGI const* c : ends) graph->AddNode(c);
+  graph->FinishBuild();
+  EXPECT_EQ(graph->NumEdges(), 2);
+  EXPECT_EQ(graph->NodeOf(ends[1])->CreationIndex(), 2);
 }
 
 // ---- dump
