@@ -3,18 +3,27 @@
 // 1,000 unit cells (10 x 1 x 1, 10 x 10 x 1, 10 x 10 x 10). Each run
 // judges every cell afresh (structured block, face groups, revolve and
 // sweep candidates) and leaves the chosen region active. Reports cells per
-// second; the cost per cell should not grow with the model.
+// second; the cost per cell should not grow with the model. A second
+// benchmark judges slices of a tapered block (10, 100, 1,000), each a
+// general sweep turned by a sweep-path property.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
 
+#include "cax_MeshControls.h"
 #include "gml_GeometricModel.h"
+#include "gml_SweepPathProp.h"
+#include "mms_MRGenSweep2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
 
@@ -68,5 +77,75 @@ void BM_SetMeshabilityOfPartitionedBlock(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * model->NumberOfCells());
 }
 BENCHMARK(BM_SetMeshabilityOfPartitionedBlock)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A square tapering from half-width 1 to 0.6 over a height of 0.1 a cell,
+// cut across into `cells` slices of height 0.1.
+std::unique_ptr<gml_GeometricModel> SlicedTaperedBlock(int cells) {
+  auto square = [](double half, double z) {
+    BRepBuilderAPI_MakePolygon p(gp_Pnt(-half, -half, z), gp_Pnt(half, -half, z), gp_Pnt(half, half, z),
+                                 gp_Pnt(-half, half, z), true);
+    return p.Wire();
+  };
+  BRepOffsetAPI_ThruSections loft(true, true);
+  loft.AddWire(square(1.0, 0.0));
+  loft.AddWire(square(0.6, 0.1 * cells));
+  loft.Build();
+  TopTools_ListOfShape args, tools;
+  args.Append(loft.Shape());
+  for (int k = 1; k < cells; ++k)
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0.1 * k), gp_Dir(0, 0, 1)), -5, 5, -5, 5)
+                     .Shape());
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return std::make_unique<gml_GeometricModel>(split.Shape());
+}
+
+// Every cell judged as a general sweep (the environment variable set, so
+// that the manager never tries the uniform sweep) whose direction a
+// sweep-path property on a slanted edge decides (wedge topology, so that
+// the sweep is chosen over the block).
+void BM_SetMeshabilityOfSweptSlices(benchmark::State& state) {
+  int const cells = int(state.range(0));
+  std::unique_ptr<gml_GeometricModel> model = SlicedTaperedBlock(cells);
+  for (int i = 1; i <= model->NumberOfCells(); ++i) {
+    gml_CellGI const* cell = model->GetCell(i);
+    gml_SetMeshControlData(cell, cax_MeshControls(6, 0, 0, 0, 0));
+    for (gml_FaceGI const* f : cell->Faces())
+      for (gml_CoedgeGI const* c : f->Coedges()) {
+        gsl_Point const a = c->StartVertex()->Point(), b = c->EndVertex()->Point();
+        if (a.X() < 0 && a.Y() < 0 && b.X() < 0 && b.Y() < 0 && std::fabs(a.Z() - b.Z()) > 1e-9 &&
+            !gml_GcHasASweepPathProp(cell))
+          gml_SetSweepPathProp(cell, c, a.Z() > b.Z());
+      }
+  }
+  setenv("ZTR_CAE_GENSWEEP", "1", 1);
+  int swept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Forget(*model);
+    state.ResumeTiming();
+    mms_MeshabilityMgr().SetMeshability(model.get());
+    state.PauseTiming();
+    swept = 0;
+    for (int i = 1; i <= model->NumberOfCells(); ++i)
+      if (mms_MeshRegion const* r = mms_GetMeshRegion(model->GetCell(i)))
+        swept += r->DynTypeId() == mms_MRGenSweep2D::TypeId() && gml_GcHasASweepPathProp(model->GetCell(i)) ? 1 : 0;
+    state.ResumeTiming();
+  }
+  unsetenv("ZTR_CAE_GENSWEEP");
+  if (swept != model->NumberOfCells()) state.SkipWithError("a slice is no general sweep along its path");
+  Forget(*model);
+  state.counters["cells"] = model->NumberOfCells();
+  state.counters["cells_per_s"] =
+      benchmark::Counter(double(model->NumberOfCells()), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetItemsProcessed(state.iterations() * model->NumberOfCells());
+}
+BENCHMARK(BM_SetMeshabilityOfSweptSlices)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
