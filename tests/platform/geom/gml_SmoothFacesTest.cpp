@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
@@ -59,6 +62,53 @@ TEST(gml_FacesMeetSmoothly, RoundedEdgeAgainstSharpEdges) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(gml_FacesMeetSmoothly(r.a, r.b), r.smooth);
   }
+}
+
+TEST(gml_FacesMeetSmoothly, SplineFacesAndFacesOfManyEdges) {
+  // The rounded box with every face made a spline surface: the same
+  // answers, either way round.
+  gml_GeometricModel splines(BRepBuilderAPI_NurbsConvert(RoundedBox()).Shape());
+  gml_FaceGI* top = tst_FaceNear(splines, {0.5, 1, 2});
+  gml_FaceGI* round = tst_FaceNear(splines, {1.5 + 0.5 * std::sqrt(0.5), 1, 1.5 + 0.5 * std::sqrt(0.5)});
+  gml_FaceGI* front = tst_FaceNear(splines, {1, 0, 1});
+  ASSERT_EQ(round->SurfaceKind(), gml_BSplineSurface);
+  ASSERT_EQ(top->SurfaceKind(), gml_BSplineSurface);
+  EXPECT_TRUE(gml_FacesMeetSmoothly(top, round));
+  EXPECT_TRUE(gml_FacesMeetSmoothly(round, top));
+  EXPECT_FALSE(gml_FacesMeetSmoothly(top, front));
+  EXPECT_FALSE(gml_FacesMeetSmoothly(front, round));
+
+  // A 40-sided prism whose top is split into two coplanar halves of 20
+  // edges and a diameter: each half meets the other smoothly and its
+  // four-sided walls not, from either face.
+  std::vector<std::vector<gp_Pnt>> faces;
+  std::vector<gp_Pnt> bottom, lid;
+  int const n = 40;
+  for (int k = 0; k < n; ++k) {
+    double const a = 2.0 * M_PI * k / n;
+    bottom.emplace_back(std::cos(a), std::sin(a), 0.0);
+    lid.emplace_back(std::cos(a), std::sin(a), 1.0);
+  }
+  faces.emplace_back(bottom.rbegin(), bottom.rend());
+  for (int k = 0; k < n; ++k)
+    faces.push_back({bottom[std::size_t(k)], bottom[std::size_t((k + 1) % n)], lid[std::size_t((k + 1) % n)],
+                     lid[std::size_t(k)]});
+  faces.emplace_back(lid.begin(), lid.begin() + n / 2 + 1);
+  faces.emplace_back(lid.begin() + n / 2, lid.end());
+  faces.back().push_back(lid.front());
+  std::unique_ptr<gml_GeometricModel> prism = tst_SewnSolid(faces);
+  gml_FaceGI* cap = tst_FaceNear(*prism, {0, 0.5, 1});
+  gml_FaceGI* otherHalf = tst_FaceNear(*prism, {0, -0.5, 1});
+  gml_FaceGI* wall = tst_FaceNear(*prism, {std::cos(M_PI / n), std::sin(M_PI / n), 0.5});
+  gml_FaceGI* next = tst_FaceNear(*prism, {std::cos(3 * M_PI / n), std::sin(3 * M_PI / n), 0.5});
+  ASSERT_EQ(cap->Edges().size(), std::size_t(n / 2 + 1));
+  ASSERT_NE(cap, otherHalf);
+  EXPECT_TRUE(gml_FacesMeetSmoothly(cap, otherHalf));
+  EXPECT_TRUE(gml_FacesMeetSmoothly(otherHalf, cap));
+  EXPECT_FALSE(gml_FacesMeetSmoothly(cap, wall));
+  EXPECT_FALSE(gml_FacesMeetSmoothly(wall, cap));
+  // Neighbouring walls turn by 9 degrees: not smooth either.
+  EXPECT_FALSE(gml_FacesMeetSmoothly(wall, next));
 }
 
 TEST(gml_SurfaceClosed, CylinderClosesRoundItsAxis) {
