@@ -59,6 +59,15 @@ void Forget(gml_GeometricModel const& model) {
   }
 }
 
+// Forgets the last run and reports the cells and cells per second.
+void Finish(benchmark::State& state, gml_GeometricModel const& model) {
+  Forget(model);
+  state.counters["cells"] = model.NumberOfCells();
+  state.counters["cells_per_s"] =
+      benchmark::Counter(double(model.NumberOfCells()), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetItemsProcessed(state.iterations() * model.NumberOfCells());
+}
+
 void BM_SetMeshabilityOfPartitionedBlock(benchmark::State& state) {
   int const cells = int(state.range(0));
   int const nz = cells >= 1000 ? 10 : 1;
@@ -70,11 +79,7 @@ void BM_SetMeshabilityOfPartitionedBlock(benchmark::State& state) {
     state.ResumeTiming();
     mms_MeshabilityMgr().SetMeshability(model.get());
   }
-  Forget(*model);
-  state.counters["cells"] = model->NumberOfCells();
-  state.counters["cells_per_s"] =
-      benchmark::Counter(double(model->NumberOfCells()), benchmark::Counter::kIsIterationInvariantRate);
-  state.SetItemsProcessed(state.iterations() * model->NumberOfCells());
+  Finish(state, *model);
 }
 BENCHMARK(BM_SetMeshabilityOfPartitionedBlock)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -140,11 +145,7 @@ void BM_SetMeshabilityOfSweptSlices(benchmark::State& state) {
   }
   unsetenv("ZTR_CAE_GENSWEEP");
   if (swept != model->NumberOfCells()) state.SkipWithError("a slice is no general sweep along its path");
-  Forget(*model);
-  state.counters["cells"] = model->NumberOfCells();
-  state.counters["cells_per_s"] =
-      benchmark::Counter(double(model->NumberOfCells()), benchmark::Counter::kIsIterationInvariantRate);
-  state.SetItemsProcessed(state.iterations() * model->NumberOfCells());
+  Finish(state, *model);
 }
 BENCHMARK(BM_SetMeshabilityOfSweptSlices)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
