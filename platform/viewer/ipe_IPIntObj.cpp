@@ -47,7 +47,7 @@ omu_InterfaceObj::methodTable const ipe_IPFragment::methods[] = {
      "A point that a rule places on an edge."},
     {nullptr, nullptr}};
 
-ipe_IPFragment::ipe_IPFragment() { DescribeType("InterestingPoints", methods, noMembers, noMethods, noMembers); }
+ipe_IPFragment::ipe_IPFragment() { DescribeType("ipe_IPFragment", methods, noMembers, noMethods, noMembers); }
 
 omu_Primitive* ipe_IPFragment::InterestingPoint(omu_Arguments& args) {
   std::vector<brp_EntitySeqIntObj::Item> edges;

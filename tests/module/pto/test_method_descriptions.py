@@ -45,6 +45,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             "VertexArray": p.vertices, "MeshNodeArray": p.nodes, "MeshElementArray": p.elements,
             "Face": p.faces[0], "regionToolset": regionToolset, "asoK_AssemblyFragment": self.model.rootAssembly,
             "Repository": p.sets, "trevlin": trevlin, "sptK_PartitionFragment": p, "prtF_RefPointFragment": p,
+            "ipe_IPFragment": p,
         }
 
     def state(self):
@@ -65,7 +66,8 @@ class MethodDescriptionsTest(unittest.TestCase):
         names = {(t, n) for t, n, _, _ in self.described()}
         for type_name, obj in self.objects.items():
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
-                             "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment"):
+                             "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
+                             "ipe_IPFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -76,7 +78,8 @@ class MethodDescriptionsTest(unittest.TestCase):
                     self.assertTrue(any((t, n) in names for t in levels), (type_name, n))
         # The part offers the methods of its Fragments, and only those.
         fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
-                                                  "sptK_PartitionFragment", "prtF_RefPointFragment")}
+                                                  "sptK_PartitionFragment", "prtF_RefPointFragment",
+                                                  "ipe_IPFragment")}
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)
 
