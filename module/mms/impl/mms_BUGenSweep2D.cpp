@@ -26,7 +26,18 @@ mms_BUGenSweep2D::mms_BUGenSweep2D(ftr_PrimaryObject const* part, gml_CellGI con
                                    std::unique_ptr<gdy_CompositeHitSet> source,
                                    std::unique_ptr<gdy_CompositeHitSet> side, gml_FaceGI const* target)
     : mms_BUSweep2D(part, cell, std::move(source)), side_(std::move(side)), target_(target) {
-  if (failure_ == NoFailure) SetUpSide();
+  if (failure_ != NoFailure) return;
+  // Faces without a rectangle region before the grid: a failed set-up
+  // takes away the regions the grid gave them.
+  std::vector<gml_FaceGI const*> bare;
+  for (gml_FaceGI const* face : mms_GetFaces(part_, side_.get()))
+    if (!mms_GetMeshRegionByType(face, mms_MRT_TopRect)) bare.push_back(face);
+  SetUpSide();
+  if (valid_) return;
+  gridRegions_.clear();
+  grid_.reset();
+  for (gml_FaceGI const* face : bare)
+    while (mms_MeshRegion* r = mms_GetMeshRegionByType(face, mms_MRT_TopRect)) delete r;
 }
 
 mms_BUGenSweep2D::~mms_BUGenSweep2D() = default;

@@ -209,6 +209,10 @@ TEST_F(BottomUpSweep, InvalidSides) {
     mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), std::move(side), nullptr);
     EXPECT_FALSE(b.IsValid());
     EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoLayerPath));
+    // The failed builder leaves the face as it found it.
+    EXPECT_EQ(mms_GetMeshRegionByType(duct.target, mms_MRT_TopRect), nullptr);
+    EXPECT_EQ(mms_GetFirstMeshRegion(duct.target), nullptr);
+    EXPECT_EQ(duct.mesh->NumNodes(), 9);
   }
   {
     // An invalid source: nothing of the side is looked at.
