@@ -146,8 +146,13 @@ bool mms_BUGenSweep2D::CheckRingLayers() {
     mms_MRTopRect* rect = AsRect(GridRegion(face));
     msh_DFace const* d = partMesh_->FindDFace(face);
     if (!rect || rect->Kind() != mms_TRK_TwoLoopRing || !d) continue;
-    int seeds = rect->Side(0).NoOfSeeds();
-    if (seeds <= 0) continue;  // no seeds round it: nothing to tell the layers by
+    // The seeds round side 0: its distributed nodes, else its edges' counts.
+    mms_SideCurve const& side0 = rect->Side(0);
+    int seeds = side0.NoOfSeeds();
+    if (seeds <= 0)
+      for (int k = 0; k < side0.NumCoedges(); ++k)
+        if (dns_EdgeDensity const* density = dns_GetDensity(side0.GetCoedge(k))) seeds += density->IntproNumElem();
+    if (seeds <= 0) continue;  // nothing to tell the layers by
     unsigned q = unsigned(int(d->Elements().size()) / seeds);
     if (!layersKnown_) {
       layers_ = q;

@@ -25,8 +25,8 @@
 #include "gml_GeometricModel.h"
 #include "msh_Mesh.h"
 
-struct mms_BentDuct {
-  mms_BentDuct(int k, int layers);
+struct mms_PickedBentDuct {
+  mms_PickedBentDuct(int k, int layers);
   ftr_PrimaryObject object{cow_String("Part-1"), 129};
   std::shared_ptr<gml_GeometricModel> model;
   std::shared_ptr<msh_Mesh> mesh;
@@ -76,7 +76,7 @@ inline gml_FaceGI const* FaceNear(gml_GeometricModel const& m, double x, double 
 
 }  // namespace mms_bottom_up_fixtures
 
-inline mms_BentDuct::mms_BentDuct(int k, int layers) : k(k) {
+inline mms_PickedBentDuct::mms_PickedBentDuct(int k, int layers) : k(k) {
   BRepBuilderAPI_MakePolygon square(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true);
   BRepBuilderAPI_MakeFace face(square.Wire(), true);
   BRepPrimAPI_MakeRevol duct(face.Face(), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);
@@ -129,7 +129,7 @@ inline mms_BentDuct::mms_BentDuct(int k, int layers) : k(k) {
   mes_SetMesh(object.GetFeatureList(), 1000, mesh);
 }
 
-inline std::unique_ptr<gdy_CompositeHitSet> mms_BentDuct::SourceElements() const {
+inline std::unique_ptr<gdy_CompositeHitSet> mms_PickedBentDuct::SourceElements() const {
   auto hits = std::make_unique<gdy_CompositeHitSet>();
   omi_BlkBitVect bits;
   for (int e = 0; e < k * k; ++e) bits.SetBit(uint32_t(e));
@@ -137,7 +137,7 @@ inline std::unique_ptr<gdy_CompositeHitSet> mms_BentDuct::SourceElements() const
   return hits;
 }
 
-inline std::unique_ptr<gdy_CompositeHitSet> mms_BentDuct::SideFaces() const {
+inline std::unique_ptr<gdy_CompositeHitSet> mms_PickedBentDuct::SideFaces() const {
   auto hits = std::make_unique<gdy_CompositeHitSet>();
   for (gml_FaceGI const* f : sides)
     hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));

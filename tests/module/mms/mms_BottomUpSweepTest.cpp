@@ -16,6 +16,8 @@
 #include "gme_RegularGrid2D.h"
 #include "mms_BUGenSweep2D.h"
 #include "mms_BottomUpSweepFixtures.h"
+#include "mms_GenSweepFixtures.h"
+#include "mms_SweepFixtures.h"
 #include "mms_MRTopRect.h"
 #include "msh_MeshBuilder.h"
 #include "shp_Topology.h"
@@ -85,7 +87,7 @@ TEST_F(BottomUpSweep, BentDuctFromAPickedFaceMesh) {
   for (int k : {2, 3}) {
     SCOPED_TRACE(k);
     int const layers = 5;
-    mms_BentDuct duct(k, layers);
+    mms_PickedBentDuct duct(k, layers);
     mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
     ASSERT_TRUE(b.IsValid()) << b.GetFailure();
     EXPECT_EQ(b.SideFaces().size(), 4u);
@@ -145,7 +147,7 @@ TEST_F(BottomUpSweep, BentDuctFromAPickedFaceMesh) {
 }
 
 TEST_F(BottomUpSweep, TargetMeshedAsPreviewGetsNoLastLayerFace) {
-  mms_BentDuct duct(2, 3);
+  mms_PickedBentDuct duct(2, 3);
   auto* preview = duct.mesh->Dfl()->Append(new msh_DFace(duct.target));
   preview->SetPreview(true);
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
@@ -194,7 +196,7 @@ TEST_F(BottomUpSweep, SideMeshNotCoveredByTheGridFails) {
 }
 
 TEST_F(BottomUpSweep, InvalidSides) {
-  mms_BentDuct duct(2, 3);
+  mms_PickedBentDuct duct(2, 3);
   {
     auto side = std::make_unique<gdy_CompositeHitSet>();
     side->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, 116, 1000, 1));
@@ -226,7 +228,7 @@ TEST_F(BottomUpSweep, InvalidSides) {
 }
 
 TEST_F(BottomUpSweep, InterruptionWhileMeshingTheSides) {
-  mms_BentDuct duct(2, 3);
+  mms_PickedBentDuct duct(2, 3);
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
   ASSERT_TRUE(b.IsValid());
   b.AutoPartition();
@@ -313,4 +315,104 @@ TEST_F(BottomUpSweep, SourcePickedAsItsOwnSide) {
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SourceElements(), nullptr);
   EXPECT_FALSE(b.IsValid());
   EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::SideNotRegularGrid));
+}
+
+namespace {
+
+// The ring frustum of arcs on a part whose mesh holds its cone face as
+// 8 x 3 quadrilaterals (a discrete face of the cell) and the bottom
+// circle as discrete coedges; `seedsPerArc` seeds on every arc.
+struct RingPart {
+  ftr_PrimaryObject object{cow_String("Part-1"), 129};
+  std::shared_ptr<gml_GeometricModel> model;
+  std::shared_ptr<msh_Mesh> mesh;
+  gml_CellGI const* cell = nullptr;
+  gml_FaceGI const* cone = nullptr;
+  gml_FaceGI const* bottom = nullptr;
+
+  explicit RingPart(int seedsPerArc) {
+    mms_SweepSolid s = mms_RingFrustumOfArcs(1.0, 0.6, 1.0);
+    model = std::shared_ptr<gml_GeometricModel>(std::move(s.model));
+    brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
+    cell = model->GetCell(1);
+    for (gml_FaceGI* f : cell->Faces()) {
+      if (f->Loops().size() == 2) cone = f;
+      if (f->IsPlanar() && f->Centroid().Z() < 0.5) bottom = f;
+    }
+    for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+      auto* d = new dns_EdgeDensity(model->GetEdge(i));
+      d->SetNumUserElems(seedsPerArc);
+      d->ApplyToEdge();
+    }
+    auto* nodes = new msh_NodeData;
+    for (int l = 0; l <= 3; ++l)
+      for (int a = 0; a < 8; ++a) {
+        double r = 1.0 - 0.4 * l / 3.0, t = a * M_PI / 4;
+        nodes->Append(r * std::cos(t), r * std::sin(t), l / 3.0, 0);
+      }
+    std::vector<int> rows;
+    for (int l = 0; l < 3; ++l)
+      for (int a = 0; a < 8; ++a)
+        for (int n : {l * 8 + a, l * 8 + (a + 1) % 8, (l + 1) * 8 + (a + 1) % 8, (l + 1) * 8 + a}) rows.push_back(n);
+    auto* elements = new bme_ElementData;
+    elements->AddClass(bme_ElementClass::ConstructObject(24, "S4R", rows));
+    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    auto* dfl = new msh_DFaceArray;
+    msh_DFace* d = dfl->Append(new msh_DFace(cone));
+    for (int e = 0; e < 24; ++e) d->Append(e, 1);
+    for (int n = 0; n < 32; ++n) d->Nodes().push_back(n);
+    d->SetGCell(cell);
+    mesh->SetDfl(dfl);
+    auto* dcel = new msh_DCoedgeArray;
+    for (gml_CoedgeGI const* c : bottom->Coedges()) {
+      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      gsl_Point p = c->StartVertex()->Point();
+      int a0 = int(std::lround(std::atan2(p.Y(), p.X()) / (M_PI / 4) + 8)) % 8;
+      for (int k = 0; k <= 2; ++k) dc->Nodes().push_back((a0 + 8 + (c->Sense() ? k : -k)) % 8);
+    }
+    mesh->SetDcel(dcel);
+    mes_SetMesh(object.GetFeatureList(), 1000, mesh);
+  }
+  std::unique_ptr<gdy_CompositeHitSet> Bottom() const {
+    auto hits = std::make_unique<gdy_CompositeHitSet>();
+    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, bottom->GetGCIndex()));
+    return hits;
+  }
+  // The cone face and its elements.
+  std::unique_ptr<gdy_CompositeHitSet> Cone() const {
+    auto hits = std::make_unique<gdy_CompositeHitSet>();
+    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, cone->GetGCIndex()));
+    omi_BlkBitVect bits;
+    for (int e = 0; e < 24; ++e) bits.SetBit(uint32_t(e));
+    hits->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
+    return hits;
+  }
+};
+
+}  // namespace
+
+// A meshed ring side face tells the layers by its element faces over the
+// seeds round it; it must agree with the side mesh's grid.
+TEST_F(BottomUpSweep, MeshedRingSideFaceAndTheLayers) {
+  struct Row {
+    int seedsPerArc;
+    bool valid;
+  } const rows[] = {{2, true}, {1, false}, {3, false}};
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.seedsPerArc);
+    RingPart part(r.seedsPerArc);
+    ASSERT_NE(part.cone, nullptr);
+    ASSERT_NE(part.bottom, nullptr);
+    mms_BUGenSweep2D b(&part.object, part.cell, part.Bottom(), part.Cone(), nullptr);
+    EXPECT_EQ(b.IsValid(), r.valid) << b.GetFailure();
+    if (r.valid) {
+      EXPECT_EQ(b.NumLayers(), 3u);
+      EXPECT_TRUE(b.LayersKnown());
+      EXPECT_EQ(b.NumLayerPaths(), 0);
+      ASSERT_NE(b.MeshedSideFaces(), nullptr);
+      EXPECT_EQ(b.GetMeshedBndrFaces()->Length(), 1);
+    } else {
+      EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::InvalidGrid));
+    }
+  }
 }
