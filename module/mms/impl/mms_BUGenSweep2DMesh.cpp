@@ -324,7 +324,17 @@ std::unique_ptr<std::vector<int>> mms_BUGenSweep2D::NodeCorrespondence(msh_Mesh2
         Fail(NoNodeCorrespondence);
         return nullptr;
       }
-      bool same = c->Edge()->IsClosed() || s->GCoedge()->StartVertex() == c->StartVertex();
+      bool same = s->GCoedge()->StartVertex() == c->StartVertex();
+      if (c->StartVertex() == c->EndVertex() && n > 2) {
+        // Round a closed coedge both run from one vertex: the second nodes
+        // tell whether they run the same way.
+        auto d2 = [&](int a, int b) {
+          double const* p = side->ConstGetNodeData().Coords(a);
+          double const* q = source->ConstGetNodeData().Coords(b);
+          return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+        };
+        same = d2(d.Nodes()[1], s->Nodes()[1]) <= d2(d.Nodes()[1], s->Nodes()[n - 2]);
+      }
       for (std::size_t j = 0; j < n; ++j) {
         (*corr)[std::size_t(d.Nodes()[j])] = s->Nodes()[same ? j : n - 1 - j];
         any = true;
