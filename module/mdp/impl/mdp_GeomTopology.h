@@ -163,6 +163,8 @@ public:
   double Tolerance() const override;
   mdp_DensityPropagator* DensityPropagator() const override { return const_cast<mdp_GeomModel*>(this); }
   void WriteBackRadialDensities() const override;
+  // An auxiliary copy's faces are meshed by their own regions alone.
+  bool MapsFacesByOwnRegions() const override { return original_ != nullptr; }
 
   // First counts of the edges without densities.
   bool AllDensitiesSet(mdp_CellList const& cells) const override;

@@ -85,6 +85,9 @@ TEST(mdpGeomTopology, FollowsTheModel) {
   for (mdp_Face const* f : topo.AllFaces())
     if (f->FrontCell() && f->BackCell()) ++between;
   EXPECT_EQ(between, 1);
+  // A topology made for an auxiliary copy judges faces by their own regions.
+  EXPECT_FALSE(topo.MapsFacesByOwnRegions());
+  EXPECT_TRUE(mdp_GeomModel(*model, &topo).MapsFacesByOwnRegions());
   // An edge without a density reads a first count, keeps a working count
   // to itself and gets a density only when a count is written back.
   mdp_EdgeDensity* d = t->Density();
