@@ -113,6 +113,24 @@ TEST_F(mdpPipeline, HexRowComesOutWithEqualOppositeEdges) {
   }
 }
 
+TEST_F(mdpPipeline, BottomUpTargetOnlyWhenPositive) {
+  // The row's x edges of the bottom corner as the virtual paths: a
+  // positive count along them adds one exact composite target.
+  int counts[3] = {0, 0, 0};
+  int const targets[3] = {-1, 0, 9};
+  for (int i = 0; i < 3; ++i) {
+    mdpRow r;
+    std::vector<mdp_CoedgeList> paths;
+    for (int k = 0; k < 3; ++k) paths.push_back({r.row.m.EdgeCoedge(r.row.xEdge[0][std::size_t(k)])});
+    r.ip.PropagateBottomUp(r.row.Cells(), {}, paths, targets[i]);
+    ASSERT_TRUE(r.ip.IsSolved()) << targets[i];
+    counts[i] = r.ip.CompVars().Count();
+    EXPECT_EQ(r.ip.HasExactCounts(), targets[i] > 0);
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_EQ(counts[2], counts[1] + 1);
+}
+
 TEST_F(mdpPipeline, InterruptionAtAnyPollLeavesTheFlagsClear) {
   int polls = 0;
   {
