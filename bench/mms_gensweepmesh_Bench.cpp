@@ -7,7 +7,8 @@
 // the bottom, 0.5 at the top), at 10^4 (20 x 20 x 25), 10^5
 // (100 x 100 x 10) and 10^6 (100 x 100 x 100) hexahedra. Beside them Gmsh
 // 4.8 extrudes the same box (gmsh::model::occ::extrude with numElements
-// {L} and recombine, then gmsh::model::mesh::generate(3)).
+// {L} and recombine, then gmsh::model::mesh::generate(3)), and our
+// translational sweep (mms_MRSweep2D) meshes it.
 //
 // Reports elements per second; the least squares of a layer are linear in
 // its nodes, so the rates should stay near-flat across the sizes.
@@ -17,11 +18,14 @@
 
 #include <memory>
 
+#include "cax_MeshControls.h"
 #include "gme_GenSweepMesh.h"
 #include "gme_RegularGrid2D.h"
 #include "mms_GenSweepFixtures.h"
 #include "mms_GeneralSweepSupport.h"
 #include "mms_MRGenSweep2D.h"
+#include "mms_MRSweep2D.h"
+#include "mms_SweepDriver.h"
 
 namespace {
 
@@ -79,6 +83,31 @@ void BM_GenSweepLayerNodes(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * elements);
 }
 
+void BM_TranslationSweepBox(benchmark::State& state) {
+  int const n = int(state.range(1)), layers = int(state.range(2));
+  mms_SweepSolid box = mms_SquarePrism(1.0);
+  cax_MeshControls controls = gml_GetMeshControlData(box.cell);
+  controls.SetAlgorithm(2);
+  gml_SetMeshControlData(box.cell, controls);
+  mms_MRSweep2D region(box.cell, false);
+  mms_SweepDriverOptions options;
+  options.elementSize = 1.0 / n;
+  options.pathDensity = layers;
+  if (!mms_RunSweepSteps(region, options).empty()) return state.SkipWithError("the box could not be prepared");
+  int64_t elements = 0;
+  for (auto _ : state) {
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    if (!mesh) return state.SkipWithError("no mesh");
+    elements = mesh->NumElements();
+    state.PauseTiming();
+    region.SetMesh(nullptr);
+    mesh.reset();
+    state.ResumeTiming();
+  }
+  state.counters["elements"] = double(elements);
+  state.SetItemsProcessed(int64_t(state.iterations()) * elements);
+}
+
 void BM_GmshExtrudeBox(benchmark::State& state) {
   int const n = int(state.range(1)), layers = int(state.range(2));
   gmsh::initialize();
@@ -125,4 +154,5 @@ void Sizes(benchmark::internal::Benchmark* b, bool both) {
 
 BENCHMARK(BM_GenSweepGenerateMesh)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); });
 BENCHMARK(BM_GenSweepLayerNodes)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); });
+BENCHMARK(BM_TranslationSweepBox)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); });
 BENCHMARK(BM_GmshExtrudeBox)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); });

@@ -54,6 +54,18 @@ void MarkKind(bme_NodeData& nodes, int node, unsigned char kind) {
   if (node >= 0 && node < nodes.NumNodes() && nodes.Kind(node) == 0) nodes.SetKind(node, kind);
 }
 
+// The elements and edge codes of the coedge from its nodes: for each
+// segment the solid edge that joins them.
+void RelinkToSolids(msh_DCoedge& dc, bme_Mesh const* mesh) {
+  std::vector<int> const nodes = dc.Nodes();
+  if (nodes.size() < 2) return;
+  std::size_t const segments = nodes.size() - 1;
+  std::vector<int> elements(segments, 0);
+  std::vector<signed char> codes(segments, 0);
+  for (std::size_t k = 0; k < segments; ++k) mms_FindElemEdgeOfNodes(mesh, nodes[k], nodes[k + 1], elements[k], codes[k]);
+  dc.SetDataMembers(dc.GCoedge(), int(nodes.size()), int(segments), nodes.data(), elements.data(), codes.data());
+}
+
 // Moves the node onto the face's surface, in single precision.
 void OntoFace(gml_FaceGI const* face, bme_NodeData& nodes, int node) {
   double const* c = nodes.Coords(node);
@@ -307,6 +319,9 @@ void mms_MRGenSweep2D::BuildDiscreteTopology(msh_Mesh3D* mesh, msh_Mesh2D const*
   auto* coedges = new msh_DCoedgeArray;
   mesh->SetDcel(coedges);
   CopySourceDiscreteCoedges(coedges, source, mesh);
+  // The copies name the source's elements and their edges; on the solids
+  // of layer 0 each segment lies on the element edge that joins its nodes.
+  for (int i = 0; i < coedges->NumDEntities(); ++i) RelinkToSolids(coedges->Get(i), mesh);
   mms_AppendMappedDiscreteCoedges(cell_, side, source, mesh, idMap, coedges, faceSlots);
   for (int i = 0; i < coedges->NumDEntities(); ++i) {
     msh_DCoedge& dc = coedges->Get(i);
@@ -340,11 +355,8 @@ void mms_MRGenSweep2D::BuildDiscreteTopology(msh_Mesh3D* mesh, msh_Mesh2D const*
     std::vector<int> rotated(list.begin() + std::ptrdiff_t(best), list.end() - 1);
     rotated.insert(rotated.end(), list.begin(), list.begin() + std::ptrdiff_t(best));
     rotated.push_back(rotated.front());
-    std::vector<int> elements(rotated.size() - 1, 0);
-    std::vector<signed char> codes(rotated.size() - 1, 0);
-    for (std::size_t k = 0; k + 1 < rotated.size(); ++k)
-      mms_FindElemEdgeOfNodes(mesh, rotated[k], rotated[k + 1], elements[k], codes[k]);
-    dc.SetDataMembers(c, int(rotated.size()), int(elements.size()), rotated.data(), elements.data(), codes.data());
+    dc.Nodes() = std::move(rotated);
+    RelinkToSolids(dc, mesh);
   }
   // 4. Faces: the source's, the sides' and the last layer on the target.
   auto* faces = new msh_DFaceArray;

@@ -20,6 +20,7 @@
 #include "mms_MRTopRect.h"
 #include "mms_RegionProbe.h"
 #include "mms_Sweep2DFixtures.h"
+#include "mms_SweptMeshChecks.h"
 #include "mms_SweepDriver.h"
 #include "uti_InterruptedException.h"
 
@@ -117,6 +118,10 @@ TEST(mms_GeneralSweepMesh, MeshesEverySweepableSolid) {
     EXPECT_TRUE(region.Outcome().IsSuccess());
     EXPECT_FALSE(region.WedgesInHexRegion());
     EXPECT_EQ(mms_CheckGeneralSweepMesh(*result.mesh, region), "");
+    mms_SweptMeshExpectation expect;
+    expect.layers = region.PathDensity();
+    expect.sourceElements = result.mesh->NumElements() / expect.layers;
+    EXPECT_EQ(mms_CheckSweptMesh(*result.mesh, solid.cell, expect), "");
     for (int k = 0; k < result.mesh->NumElementClasses(); ++k) {
       std::string type = result.mesh->GetElementClass(k).GetElemType();
       EXPECT_TRUE(type == "C3D8R" || type == "C3D6") << type;
@@ -334,6 +339,7 @@ TEST(mms_GeneralSweepMesh, WedgesInHexRegion) {
     ASSERT_EQ(result.mesh->NumElementClasses(), 2);
     EXPECT_EQ(region.WedgesInHexRegion(), topology == 7);
     EXPECT_EQ(mms_CheckGeneralSweepMesh(*result.mesh, region), "");
+    EXPECT_EQ(mms_CheckSweptMesh(*result.mesh, solid.cell), "");
   }
 }
 
@@ -372,4 +378,5 @@ TEST(mms_GeneralSweepMesh, RingNodesProjected) {
   }
   EXPECT_GT(onFace, 0);
   EXPECT_EQ(mms_CheckGeneralSweepMesh(*mesh, region), "");
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, solid.cell), "");
 }
