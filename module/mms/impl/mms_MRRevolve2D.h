@@ -62,6 +62,27 @@ public:
   // The point lies on the axis within 0.0001 (false without an axis).
   bool IsOnAxis(gsl_Point const& p) const;
 
+  // Layers of the revolved mesh. Layer k > 0 holds the source nodes off the
+  // axis; s(k) = s + offsets[s] + (k - 1) t, and a node on the axis is its
+  // own copy in every layer.
+  // Marks the nodes and elements of the source's discrete coedges that run
+  // along the axis (n and m bytes, left as they are elsewhere).
+  void MarkAxisNodesAndElements(msh_Mesh const* source, char* onAxis, char* elementOnAxis) const;
+  // Per node, 0 on the axis, else n less the axis nodes up to it.
+  static std::vector<unsigned> GetLayerOffsets(char const* onAxis, unsigned n);
+  // The source nodes, then each layer's off-axis nodes turned to its path
+  // seed (its height and radius kept); null without an axis or seeds. A
+  // seed on the axis throws "failed to generate revolved hex mesh".
+  std::unique_ptr<msh_NodeData> BuildLayerNodes(bme_NodeData const* sourceNodes, char const* onAxis);
+  // Hexahedra, wedges from quadrilaterals at the axis, wedges from
+  // triangles, layer by layer in each class; the two wedge classes merged
+  // when there are three. Throws before any class is made.
+  std::unique_ptr<bme_ElementData> BuildRevolvedElements(bme_ElementData const* sourceElements, char const* onAxis,
+                                                         unsigned const* offsets, unsigned t);
+  // With axis contact, layer-wise source element ids to the revolved
+  // mesh's class-by-class numbering; otherwise the base's.
+  void RenumberLayerIds(int* ids, int count, int base, int perLayer, int keptPerLayer, int extra) override;
+
   // A new region revolving the other way (not on the chain; the caller owns
   // it), or null.
   mms_MRRevolve2D* MakeRegionTargetToSource();
