@@ -586,8 +586,10 @@ bool mgr_MGNode::KeepsAuxiliaryGeometry(mgr_MeshabilityGraph const& graph) const
   if (!active->IsAuxGMReusable()) return false;
   mms_MRBasicSweep2D* swept = mgr_SweptRegion(active);
   msh_PolyFace const* sources = swept ? swept->SourceFaces() : nullptr;
-  // The revolve's axis test covers its source faces only.
-  if (mgr_IsDegenerateRevolve(active) && sources)
+  // A revolve whose axis test covered its source faces only (not the whole
+  // cell) cannot follow a swept neighbour across them.
+  mms_MRRevolve2D const* revolve = mgr_RevolveRegion(active);
+  if (revolve && revolve->TouchesAxis() && !revolve->FullRevolution() && sources)
     for (gml_FaceGI const* g : sources->Faces())
       if (mgr_MGNode const* n = graph.NeighbourAcross(this, g))
         if (n->IsSweepable() || n->IsRevolvable()) return false;

@@ -33,7 +33,7 @@ struct Swept {
   bool IsSource(gml_FaceGI const* f) const { return region->IsFaceSource(f); }
   bool IsTarget(gml_FaceGI const* f) const { return region->IsFaceTarget(f); }
   bool IsSide(gml_FaceGI const* f) const { return region->SideFaces() && region->SideFaces()->Contains(f); }
-  bool OnAxis(gml_FaceGI const* f) const { return degenerate && mgr_IsFaceOnAxis(mgr_RevolveRegion(region), f); }
+  bool OnAxis(gml_FaceGI const* f) const { return degenerate && mgr_RevolveRegion(region)->IsFaceOnAxis(f); }
 };
 
 void Conflict(mgr_Judgement& j, bool shape) {

@@ -29,21 +29,6 @@ bool mgr_IsDegenerateRevolve(mms_MeshRegion* region) {
   return r && r->TouchesAxis();
 }
 
-bool mgr_IsFaceOnAxis(mms_MRRevolve2D const* revolve, gml_FaceGI const* face) {
-  if (!revolve || !face || !revolve->AxisPoint() || !revolve->AxisDirection()) return false;
-  gsl_Point const& p = *revolve->AxisPoint();
-  gsl_Vector d = *revolve->AxisDirection();
-  double const len = d.Length();
-  if (len <= 0.0) return false;
-  for (gml_VertexGI const* v : face->Vertices()) {
-    gsl_Vector const w = v->Point() - p;
-    double const along = w.Dot(d) / len;
-    double const dist2 = w.Dot(w) - along * along;
-    if (dist2 <= 1e-8) return true;
-  }
-  return false;
-}
-
 gml_FaceGI const* mgr_FirstTargetFace(mms_MRBasicSweep2D const* region) {
   msh_PolyFace const* t = region ? region->TargetFaces() : nullptr;
   return t && t->NumFaces() > 0 ? t->Face(0) : nullptr;

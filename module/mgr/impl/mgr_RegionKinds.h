@@ -13,9 +13,6 @@ mms_MRRevolve2D* mgr_RevolveRegion(mms_MeshRegion* region);
 bool mgr_IsMappedRegion(mms_MeshRegion const* region);
 // A revolve with a vertex on its axis (its elements degenerate there).
 bool mgr_IsDegenerateRevolve(mms_MeshRegion* region);
-// Whether a vertex of the face lies on the revolve's axis (within 0.0001);
-// false while the region knows no axis.
-bool mgr_IsFaceOnAxis(mms_MRRevolve2D const* revolve, gml_FaceGI const* face);
 // The first face of the region's target faces, or null.
 gml_FaceGI const* mgr_FirstTargetFace(mms_MRBasicSweep2D const* region);
 int mgr_NumSourceFaces(mms_MRBasicSweep2D const* region);

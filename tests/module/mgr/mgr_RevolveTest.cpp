@@ -1,0 +1,161 @@
+// Cells turned about an axis in the meshability graph: the revolve
+// candidates of plain and axis-touching revolutions, the reversed revolve
+// offered on demand, the judge on a face shared by two revolved cells and
+// the auxiliary geometry of a revolve sourced on the axis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <gp_Ax1.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+
+#include "mgr_GraphFixtures.h"
+#include "mgr_MGNode.h"
+#include "mgr_RegionKinds.h"
+#include "mgr_Stacks.h"
+#include "mms_MRRevolve2D.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_MeshabilityMgr.h"
+#include "mms_RevolveFixtures.h"
+
+namespace {
+
+std::unique_ptr<mgr_MGNode> BuiltNode(gml_CellGI const* cell) {
+  auto node = std::make_unique<mgr_MGNode>(cell, 0);
+  node->BuildCandidates();
+  return node;
+}
+
+int RevolveIndex(mgr_MGNode const& node) {
+  for (int i = 0; i < node.NumCandidates(); ++i)
+    if (node.Candidate(i)->IsRevolve()) return i;
+  return -1;
+}
+
+// The rectangle x0..x0+1, z 0..1 turned 90 degrees about z, split by the
+// meridian plane at 45 degrees into two revolved cells.
+std::unique_ptr<gml_GeometricModel> SplitRing(double x0) {
+  BRepBuilderAPI_MakePolygon profile(gp_Pnt(x0, 0, 0), gp_Pnt(x0 + 1, 0, 0), gp_Pnt(x0 + 1, 0, 1), gp_Pnt(x0, 0, 1),
+                                     true);
+  TopoDS_Face const face = BRepBuilderAPI_MakeFace(profile.Wire(), true).Face();
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2.0, true).Shape());
+  double const c = std::sqrt(0.5);
+  tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(-c, c, 0)), -100, 100, -100, 100).Shape());
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return std::make_unique<gml_GeometricModel>(split.Shape());
+}
+
+}  // namespace
+
+TEST(RevolvedNode, AxisVerticesKeepTheRevolveForHexDominatedCellsOnly) {
+  struct Case {
+    double x0;
+    int topology;
+    bool candidate;
+  } const cases[] = {{1, 7, true}, {1, 8, true}, {0, 7, false}, {0, 8, true}};
+  for (Case const& c : cases) {
+    mms_SweepSolid s = mms_RevolvedRectangle(c.x0, c.x0 + 1, 0, 1, 90);
+    mgr_SetControls(s.cell, c.topology);
+    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+    auto node = BuiltNode(s.cell);
+    int const at = RevolveIndex(*node);
+    EXPECT_EQ(at >= 0, c.candidate) << c.x0 << " " << c.topology;
+    EXPECT_EQ(node->IsRevolvable(), c.candidate) << c.x0 << " " << c.topology;
+    auto* region = dynamic_cast<mms_MRRevolve2D*>(mms_GetMeshRegionByType(s.cell, mms_MRT_Revolve));
+    ASSERT_NE(region, nullptr) << "the revolve stays on the cell";
+    EXPECT_EQ(region->TouchesAxis(), c.x0 == 0);
+    if (!c.candidate) {
+      EXPECT_FALSE(region->IsActive());
+    } else {
+      EXPECT_EQ(node->Candidate(at)->region, region);
+    }
+  }
+}
+
+TEST(RevolvedNode, RevolveIsReversedOnDemandAndOnce) {
+  mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  mgr_SetControls(s.cell, 7);
+  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+  auto node = BuiltNode(s.cell);
+  int const at = RevolveIndex(*node);
+  ASSERT_GE(at, 0);
+  auto* first = mgr_SweptRegion(node->Candidate(at)->region);
+  gml_FaceGI const* target = mgr_FirstTargetFace(first);
+  ASSERT_NE(target, nullptr);
+  // The system-mode walk offers the revolve from the other end once.
+  std::vector<mms_MeshRegion*> revolves;
+  for (mgr_MeshTechBucket* c = node->FirstCandidate(false); c; c = node->NextCandidate(c, false))
+    if (c->IsRevolve()) revolves.push_back(c->region);
+  ASSERT_EQ(revolves.size(), 2u);
+  EXPECT_EQ(revolves[0], first);
+  auto* reversed = mgr_RevolveRegion(revolves[1]);
+  ASSERT_NE(reversed, nullptr);
+  EXPECT_TRUE(reversed->IsFaceSource(target));
+  EXPECT_TRUE(reversed->IsFaceTarget(first->SourceFaces()->Face(0)));
+  int const count = node->NumCandidates();
+  // Reversing the chosen revolve takes the candidate already there.
+  node->SetCurrentIndex(at);
+  ASSERT_TRUE(node->ReverseSweep());
+  EXPECT_EQ(node->CurrentCandidate()->region, reversed);
+  EXPECT_EQ(node->NumCandidates(), count);
+}
+
+TEST(RevolvedGraph, FaceOnTheAxisConflictsWithAMappedNeighbour) {
+  // Two sectors of one ring: mapped against the revolve across the meridian
+  // face. A face with a vertex on the axis cannot take the block's mesh.
+  for (double x0 : {0.0, 1.0})
+    for (bool reverse : {false, true}) {
+      auto model = SplitRing(x0);
+      ASSERT_EQ(model->NumberOfCells(), 2);
+      mgr_SetAllControls(*model, 8);
+      for (int i = 1; i <= 2; ++i) mms_MeshabilityMgr().SetMeshabilityOfCell(model->GetCell(i), true, true);
+      auto graph = mgr_BuildGraph(*model, reverse);
+      mgr_MGNode* a = graph->NodeOf(model->GetCell(1));
+      mgr_MGNode* b = graph->NodeOf(model->GetCell(2));
+      gml_FaceGI const* f = mgr_SharedFace(a->Cell(), b->Cell());
+      ASSERT_NE(f, nullptr);
+      int const ra = RevolveIndex(*a), rb = RevolveIndex(*b);
+      ASSERT_GE(ra, 0);
+      ASSERT_GE(rb, 0);
+      ASSERT_TRUE(a->Candidate(0)->IsMapped());
+      mgr_MeshTechBucket const* m = a->Candidate(0);
+      mgr_MeshTechBucket const* r = b->Candidate(rb);
+      for (mgr_Judgement const& j : {graph->JudgeInterface(a, b, m, r, f), graph->JudgeInterface(b, a, r, m, f)}) {
+        if (x0 == 0) {
+          EXPECT_EQ(j.state, mgr_CONFLICT) << reverse;
+          EXPECT_FALSE(j.shape);
+        } else if (mgr_SweptRegion(r->region)->IsFaceSource(f)) {
+          EXPECT_EQ(j.state, mgr_INDEPENDENT) << reverse;
+        }
+      }
+      // Revolve against revolve: the sector whose target is the other's
+      // source feeds it.
+      a->SetCurrentIndex(ra);
+      b->SetCurrentIndex(rb);
+      if (!mgr_SweptRegion(a->CurrentCandidate()->region)->IsFaceTarget(f)) ASSERT_TRUE(a->ReverseSweep());
+      if (!mgr_SweptRegion(b->CurrentCandidate()->region)->IsFaceSource(f)) ASSERT_TRUE(b->ReverseSweep());
+      mgr_Judgement const ab = graph->JudgeInterface(a, b, a->CurrentCandidate(), b->CurrentCandidate(), f);
+      mgr_Judgement const ba = graph->JudgeInterface(b, a, b->CurrentCandidate(), a->CurrentCandidate(), f);
+      EXPECT_EQ(ab.state, mgr_DEPENDENT) << x0 << reverse;
+      EXPECT_EQ(ba.state, mgr_DEPENDENT) << x0 << reverse;
+      EXPECT_NE(ab.direction, ba.direction) << x0 << reverse;
+      // Sourced on a face on the axis, the revolve cannot keep auxiliary
+      // geometry beside a neighbour that may sweep.
+      bool regionChanged = false, familyChanged = false;
+      b->ActivateChoice(regionChanged, familyChanged);
+      EXPECT_EQ(mms_GetMeshRegion(b->Cell()), b->CurrentCandidate()->region);
+      EXPECT_EQ(b->KeepsAuxiliaryGeometry(*graph), x0 != 0) << reverse;
+      mgr_ExpectNothingStaged(*graph);
+    }
+}
