@@ -111,6 +111,26 @@ TEST(RevolvedNode, RevolveIsReversedOnDemandAndOnce) {
   EXPECT_EQ(node->NumCandidates(), count);
 }
 
+TEST(RevolvedNode, ActivatedRevolveIsTheCellsOnlyActiveRegion) {
+  for (double x0 : {0.0, 1.0}) {
+    mms_SweepSolid s = mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90);
+    mgr_SetControls(s.cell, 8);
+    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+    auto node = BuiltNode(s.cell);
+    int const at = RevolveIndex(*node);
+    ASSERT_GE(at, 0) << x0;
+    node->SetCurrentIndex(at);
+    bool regionChanged = false, familyChanged = false;
+    node->ActivateChoice(regionChanged, familyChanged);
+    EXPECT_EQ(mms_GetMeshabilityAttribs(s.cell)->GetActiveMeshTech(), 3) << x0;
+    EXPECT_EQ(mms_GetMeshRegion(s.cell), node->Candidate(at)->region) << x0;
+    int active = 0;
+    for (mms_MeshRegion* r = mms_GetFirstMeshRegion(s.cell); r; r = mms_GetNextMeshRegion(r)) active += r->IsActive();
+    EXPECT_EQ(active, 1) << x0;
+    EXPECT_FALSE(node->SyncWithActiveRegion()) << "current holds the active region";
+  }
+}
+
 TEST(RevolvedGraph, FaceOnTheAxisConflictsWithAMappedNeighbour) {
   // Two sectors of one ring: mapped against the revolve across the meridian
   // face. A face with a vertex on the axis cannot take the block's mesh.
