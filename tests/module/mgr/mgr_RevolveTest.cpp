@@ -131,6 +131,27 @@ TEST(RevolvedNode, ActivatedRevolveIsTheCellsOnlyActiveRegion) {
   }
 }
 
+TEST(RevolvedNode, SweepPathAlongTheRevolutionIsValid) {
+  // Plain and axis-touching revolutions of a hex-dominated cell both
+  // follow an arc of the turn; the walk leaves the choice as it was.
+  for (double x0 : {0.0, 1.0}) {
+    mms_SweepSolid s = mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90);
+    mgr_SetControls(s.cell, 8);
+    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+    auto node = BuiltNode(s.cell);
+    int const at = RevolveIndex(*node);
+    ASSERT_GE(at, 0) << x0;
+    auto* revolve = mgr_SweptRegion(node->Candidate(at)->region);
+    bool sense = true;
+    gml_CoedgeGI const* along = revolve->GetCoedgeOnSweepPath(sense);
+    ASSERT_NE(along, nullptr) << x0;
+    node->SetCurrentIndex(at);
+    EXPECT_TRUE(node->HasValidSweepPath(along)) << x0;
+    EXPECT_EQ(node->CurrentIndex(), at) << x0;
+    EXPECT_FALSE(node->IsExhausted()) << x0;
+  }
+}
+
 TEST(RevolvedGraph, FaceOnTheAxisConflictsWithAMappedNeighbour) {
   // Two sectors of one ring: mapped against the revolve across the meridian
   // face. A face with a vertex on the axis cannot take the block's mesh.
