@@ -16,6 +16,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
 
+#include "gml_SweepPathProp.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGNode.h"
 #include "mgr_RegionKinds.h"
@@ -150,6 +151,28 @@ TEST(RevolvedNode, SweepPathAlongTheRevolutionIsValid) {
     EXPECT_EQ(node->CurrentIndex(), at) << x0;
     EXPECT_FALSE(node->IsExhausted()) << x0;
   }
+}
+
+TEST(RevolvedNode, UserSweepPathAlongTheTurnChoosesTheRevolve) {
+  for (double x0 : {0.0, 1.0})
+    for (bool flip : {false, true}) {
+      mms_SweepSolid s = mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90);
+      mgr_SetControls(s.cell, 8, 3);
+      mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+      auto node = BuiltNode(s.cell);
+      int const at = RevolveIndex(*node);
+      ASSERT_GE(at, 0) << x0;
+      bool sense = true;
+      gml_CoedgeGI const* path = mgr_SweptRegion(node->Candidate(at)->region)->GetCoedgeOnSweepPath(sense);
+      ASSERT_NE(path, nullptr) << x0;
+      gml_SetSweepPathProp(s.cell, path, flip ? !sense : sense);
+      ASSERT_TRUE(node->UsesSweepPath());
+      mgr_MeshTechBucket* first = node->FirstCandidate(true);
+      ASSERT_NE(first, nullptr) << x0 << flip;
+      EXPECT_TRUE(first->IsRevolve()) << x0 << flip;
+      EXPECT_TRUE(mgr_SweptRegion(first->region)->IsEdgeInSweepPath(path)) << x0 << flip;
+      EXPECT_TRUE(gml_GcHasASweepPathProp(s.cell)) << "followed: the property stays";
+    }
 }
 
 TEST(RevolvedGraph, FaceOnTheAxisConflictsWithAMappedNeighbour) {
