@@ -41,6 +41,13 @@ public:
   // The path seeds from the reference path chain, else the default ones.
   void UpdateAfterIntPro() override;
   std::vector<gml_FaceGI const*> GetAuxSourceFaces() override { return {}; }
+  // Pieces of a source face: without the medial-axis technique 1 for a full
+  // revolution (2 at the axis) and 0 otherwise. Mesh topology 6 at the axis
+  // throws "Cannot generate a wedge mesh using degenerate revolving".
+  int GetNumSubFacesOfSource(gml_FaceGI const* face) override;
+  // The technique read again; a full or axis-touching revolution must be
+  // split again when the medial-axis choice changed since the last split.
+  bool IsAuxGMReusable() override;
   gml_CoedgeList GetCoedgesOfEdge(gml_GeometricComponent const*, std::vector<gml_FaceGI const*> const&) override {
     return {};
   }

@@ -37,6 +37,19 @@ void mms_MRRevolve2D::MarkAxisNodesAndElements(msh_Mesh const* source, char* onA
   }
 }
 
+int mms_MRRevolve2D::GetNumSubFacesOfSource(gml_FaceGI const* face) {
+  if (touchesAxis_ && int(mms_GetMeshTopology(cell_)) == 6)
+    Fail("mms_MRRevolve2D:Error: Cannot generate a wedge mesh using degenerate revolving");
+  if (!MeshSourceWithMedialAxis()) return fullRevolution_ ? (touchesAxis_ ? 2 : 1) : 0;
+  return mms_MRUniformSweep2D::GetNumSubFacesOfSource(face);
+}
+
+bool mms_MRRevolve2D::IsAuxGMReusable() {
+  SetSourceTechnique();
+  if (!fullRevolution_ && !touchesAxis_) return true;
+  return splitWithMedialAxis_ == MeshSourceWithMedialAxis();
+}
+
 std::vector<unsigned> mms_MRRevolve2D::GetLayerOffsets(char const* onAxis, unsigned n) {
   std::vector<unsigned> offsets(n);
   unsigned value = n;

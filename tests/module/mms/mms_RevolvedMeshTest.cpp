@@ -363,3 +363,38 @@ TEST(RevolvedMesh, OnlyDiscreteCoedgesAlongTheAxisAreMarked) {
   }
   EXPECT_EQ(marked, 1);
 }
+
+TEST(RevolvedMesh, SourcePiecesAndTheReuseOfTheSplitFollowTheTechnique) {
+  struct Case {
+    char const* name;
+    Revolved (*make)();
+    int piecesWithoutMedialAxis;
+    bool splitAgain;  // when the technique leaves the medial axis
+  } const cases[] = {
+      {"quarter ring", QuarterRing, 0, false},
+      {"quarter cylinder", QuarterCylinder, 0, true},
+      {"full ring", FullRing, 1, true},
+  };
+  for (Case const& c : cases) {
+    Revolved r = c.make();
+    ASSERT_TRUE(r.region->IsValid()) << c.name;
+    gml_FaceGI const* face = r.region->SourceFaces() && r.region->SourceFaces()->NumFaces() > 0
+                                 ? r.region->SourceFaces()->Face(0)
+                                 : nullptr;
+    // Still the medial axis the split was made with.
+    EXPECT_TRUE(r.region->IsAuxGMReusable()) << c.name;
+    cax_MeshControls controls;
+    controls.SetAlgorithm(2);  // advancing front
+    gml_SetMeshControlData(r.solid.cell, controls);
+    EXPECT_EQ(r.region->IsAuxGMReusable(), !c.splitAgain) << c.name;
+    EXPECT_EQ(r.region->GetNumSubFacesOfSource(face), c.piecesWithoutMedialAxis) << c.name;
+    // Wedge topology at the axis cannot be revolved.
+    controls.SetTopology(6);
+    gml_SetMeshControlData(r.solid.cell, controls);
+    std::string const thrown = mms_ThrownText([&] { r.region->GetNumSubFacesOfSource(face); });
+    if (r.region->TouchesAxis())
+      EXPECT_EQ(thrown, "mms_MRRevolve2D:Error: Cannot generate a wedge mesh using degenerate revolving");
+    else
+      EXPECT_EQ(thrown, "<nothing thrown>") << c.name;
+  }
+}
