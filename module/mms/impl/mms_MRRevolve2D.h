@@ -86,6 +86,10 @@ public:
   // when there are three. Throws before any class is made.
   std::unique_ptr<bme_ElementData> BuildRevolvedElements(bme_ElementData const* sourceElements, char const* onAxis,
                                                          unsigned const* offsets, unsigned t);
+  // The layer nodes, the orientation flags of the source elements (each
+  // solid of positive volume) and the solids; null without nodes or flags.
+  std::unique_ptr<msh_Mesh3D> BuildRevolvedMesh(msh_Mesh2D const* source, char const* onAxis, unsigned const* offsets,
+                                                unsigned t);
   // With axis contact, layer-wise source element ids to the revolved
   // mesh's class-by-class numbering; otherwise the base's.
   void RenumberLayerIds(int* ids, int count, int base, int perLayer, int keptPerLayer, int extra) override;

@@ -238,6 +238,48 @@ std::unique_ptr<bme_ElementData> mms_MRRevolve2D::BuildRevolvedElements(bme_Elem
   return elements;
 }
 
+std::unique_ptr<msh_Mesh3D> mms_MRRevolve2D::BuildRevolvedMesh(msh_Mesh2D const* source, char const* onAxis,
+                                                               unsigned const* offsets, unsigned t) {
+  bme_NodeData const& sourceNodes = source->ConstGetNodeData();
+  std::unique_ptr<msh_NodeData> nodes = BuildLayerNodes(&sourceNodes, onAxis);
+  if (!nodes) return nullptr;
+  int const n = sourceNodes.NumNodes();
+  // The orientation compares each element's normal with the step of its
+  // first node into layer 1, node i + n of this view. Every off-axis point
+  // of the meridian half-plane steps to the same side of it, so an axis
+  // node takes the step of the first node off the axis.
+  int reference = -1;
+  for (int i = 0; i < n && reference < 0; ++i)
+    if (!onAxis[i]) reference = i;
+  if (reference < 0) return nullptr;
+  double const* from = sourceNodes.Coords(reference);
+  double const* to = nodes->Coords(int(unsigned(reference) + offsets[reference]));
+  double const step[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+  bme_NodeData view;
+  view.Reserve(2 * n);
+  for (int i = 0; i < n; ++i) {
+    double const* p = sourceNodes.Coords(i);
+    view.Append(p[0], p[1], p[2], 0, 0);
+  }
+  for (int i = 0; i < n; ++i) {
+    double const* p = sourceNodes.Coords(i);
+    if (onAxis[i]) {
+      view.Append(p[0] + step[0], p[1] + step[1], p[2] + step[2], 0, 0);
+    } else {
+      double const* q = nodes->Coords(int(unsigned(i) + offsets[i]));
+      view.Append(q[0], q[1], q[2], 0, 0);
+    }
+  }
+  std::optional<std::vector<unsigned char>> orientation =
+      ComputeElementOrientation(source, &source->ConstGetElementData(), &view, unsigned(n));
+  if (!orientation) return nullptr;
+  elementOrientation_ = std::move(*orientation);
+  std::unique_ptr<bme_ElementData> elements =
+      BuildRevolvedElements(&source->ConstGetElementData(), onAxis, offsets, t);
+  if (!elements) return nullptr;
+  return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+}
+
 void mms_MRRevolve2D::RenumberLayerIds(int* ids, int count, int base, int perLayer, int keptPerLayer, int extra) {
   int const L = pathDensity_;
   if (!touchesAxis_ || L < 1 || perLayer < 1 || sourceElementMap_.size() < std::size_t(perLayer)) {

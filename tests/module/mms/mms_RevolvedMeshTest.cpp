@@ -398,3 +398,57 @@ TEST(RevolvedMesh, SourcePiecesAndTheReuseOfTheSplitFollowTheTechnique) {
       EXPECT_EQ(thrown, "<nothing thrown>") << c.name;
   }
 }
+
+TEST(RevolvedMesh, SolidsOfTheRevolvedMeshHavePositiveVolume) {
+  // Quadrilaterals of the xz plane in both node orders, one row touching
+  // the axis in the quarter cylinder.
+  struct Case {
+    bool atAxis;
+    bool reversed;
+  } const cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (Case const& c : cases) {
+    Revolved r = c.atAxis ? QuarterCylinder() : QuarterRing();
+    ASSERT_TRUE(r.region->IsValid());
+    ASSERT_EQ(r.region->TouchesAxis(), c.atAxis);
+    double const x0 = c.atAxis ? 0.0 : 1.0;
+    auto* nodes = new bme_NodeData;
+    for (double z : {0.0, 1.0})
+      for (double x : {x0, x0 + 0.5, x0 + 1.0}) nodes->Append(x, 0.0, z, 0, 0);
+    std::vector<int> rows = c.reversed ? std::vector<int>{0, 3, 4, 1, 1, 4, 5, 2} : std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4};
+    auto* elements = new bme_ElementData;
+    elements->AddClass(bme_ElementClass::ConstructObject(2, "S4R", rows));
+    msh_Mesh2D source(0, nodes, elements);
+    auto* faces = new msh_DFaceArray;
+    msh_DFace* face = faces->Append(new msh_DFace(r.region->SourceFaces()->Face(0)));
+    face->Append(0);
+    face->Append(1);
+    source.SetDfl(faces);
+    std::vector<char> const marks = Marks(6, c.atAxis ? std::vector<unsigned>{0, 3} : std::vector<unsigned>{});
+    std::vector<unsigned> const offsets = mms_MRRevolve2D::GetLayerOffsets(marks.data(), 6);
+    unsigned const t = c.atAxis ? 4 : 6;
+    r.region->SetLayers(3);
+    std::unique_ptr<msh_Mesh3D> mesh = r.region->BuildRevolvedMesh(&source, marks.data(), offsets.data(), t);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->NumNodes(), int(6 + 3 * t));
+    EXPECT_EQ(r.region->ElementOrientation(), (std::vector<unsigned char>(2, c.reversed ? 1 : 0)));
+    bme_ElementData const& solids = mesh->ConstGetElementData();
+    ASSERT_EQ(solids.NumClasses(), c.atAxis ? 2 : 1);
+    bme_NodeData const& xyz = mesh->ConstGetNodeData();
+    auto at = [&](int node) {
+      double const* p = xyz.Coords(node);
+      return gsl_Vector(p[0], p[1], p[2]);
+    };
+    for (int k = 0; k < solids.NumClasses(); ++k) {
+      bme_ElementClass const& cls = solids.Class(k);
+      // Corner 0: its two neighbours in the first face and the corner
+      // above it (4 for a hexahedron, 3 for a wedge).
+      int const above = cls.NumNodesPerElement() == 8 ? 4 : 3;
+      for (int j = 0; j < cls.NumElements(); ++j) {
+        int const* e = cls.Connectivity(j);
+        gsl_Vector const o = at(e[0]);
+        double const volume = (at(e[1]) - o).Cross(at(e[2]) - o).Dot(at(e[above]) - o);
+        EXPECT_GT(volume, 0.0) << c.atAxis << c.reversed << " class " << k << " element " << j;
+      }
+    }
+  }
+}
