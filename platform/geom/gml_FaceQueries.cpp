@@ -20,47 +20,65 @@
 #include <TopoDS_Face.hxx>
 
 #include "gml_GeometricComponent.h"
+#include "gml_GeometricModel.h"
+#include "gsl_Util.h"
 #include "omi_BlkBitVect.h"
 
 namespace {
 bool Close(gp_Pnt const& a, gp_Pnt const& b, double tol) { return a.Distance(b) <= tol; }
+// Curves closer than this, relative to the edges' length, coincide.
 double const kTol = 1e-7;
+double const kAngular = 1e-9;
 }  // namespace
 
 bool gml_OnSameCurve(gml_CoedgeGI const* a, gml_CoedgeGI const* b) {
+  if (!a || !b) return false;
   gml_EdgeGI const* ea = a->Edge();
   gml_EdgeGI const* eb = b->Edge();
+  if (!ea || !eb) return false;
   if (ea == eb) return true;
   if (ea->IsDegenerate() || eb->IsDegenerate()) return false;
-  TopoDS_Edge const sa = TopoDS::Edge(ea->Shape()), sb = TopoDS::Edge(eb->Shape());
-  double f, l;
-  TopLoc_Location la, lb;
-  Handle(Geom_Curve) ca = BRep_Tool::Curve(sa, la, f, l), cb = BRep_Tool::Curve(sb, lb, f, l);
-  if (!ca.IsNull() && ca == cb && la.IsEqual(lb)) return true;
-  BRepAdaptor_Curve x(sa), y(sb);
-  if (x.GetType() != y.GetType()) return false;
-  double const scale = std::max(1.0, ea->Length() + eb->Length());
-  double const tol = kTol * scale;
-  switch (x.GetType()) {
-    case GeomAbs_Line: {
-      gp_Lin p = x.Line(), q = y.Line();
-      return p.Direction().IsParallel(q.Direction(), 1e-9) && p.Distance(q.Location()) <= tol;
+  gml_GeometricModel const* model = a->Model();
+  double const modelTol = std::max(model ? model->Tolerance() : 0.0, gsl_Util::DistanceResolution());
+  bool same = false;
+  cax_RunGuarded([&] {
+    TopoDS_Edge const sa = TopoDS::Edge(ea->Shape()), sb = TopoDS::Edge(eb->Shape());
+    double f, l;
+    TopLoc_Location la, lb;
+    Handle(Geom_Curve) ca = BRep_Tool::Curve(sa, la, f, l), cb = BRep_Tool::Curve(sb, lb, f, l);
+    if (!ca.IsNull() && ca == cb && la.IsEqual(lb)) {
+      same = true;
+      return true;
     }
-    case GeomAbs_Circle: {
-      gp_Circ p = x.Circle(), q = y.Circle();
-      return Close(p.Location(), q.Location(), tol) && std::fabs(p.Radius() - q.Radius()) <= tol &&
-             p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9);
+    BRepAdaptor_Curve x(sa), y(sb);
+    if (x.GetType() != y.GetType()) return true;
+    double const tol = std::max(modelTol, kTol * std::max(1.0, ea->Length() + eb->Length()));
+    switch (x.GetType()) {
+      case GeomAbs_Line: {
+        gp_Lin p = x.Line(), q = y.Line();
+        same = p.Direction().IsParallel(q.Direction(), kAngular) && p.Distance(q.Location()) <= tol;
+        break;
+      }
+      case GeomAbs_Circle: {
+        gp_Circ p = x.Circle(), q = y.Circle();
+        same = Close(p.Location(), q.Location(), tol) && std::fabs(p.Radius() - q.Radius()) <= tol &&
+               p.Axis().Direction().IsParallel(q.Axis().Direction(), kAngular);
+        break;
+      }
+      case GeomAbs_Ellipse: {
+        gp_Elips p = x.Ellipse(), q = y.Ellipse();
+        same = Close(p.Location(), q.Location(), tol) && std::fabs(p.MajorRadius() - q.MajorRadius()) <= tol &&
+               std::fabs(p.MinorRadius() - q.MinorRadius()) <= tol &&
+               p.Axis().Direction().IsParallel(q.Axis().Direction(), kAngular) &&
+               p.XAxis().Direction().IsParallel(q.XAxis().Direction(), kAngular);
+        break;
+      }
+      default:
+        break;
     }
-    case GeomAbs_Ellipse: {
-      gp_Elips p = x.Ellipse(), q = y.Ellipse();
-      return Close(p.Location(), q.Location(), tol) && std::fabs(p.MajorRadius() - q.MajorRadius()) <= tol &&
-             std::fabs(p.MinorRadius() - q.MinorRadius()) <= tol &&
-             p.Axis().Direction().IsParallel(q.Axis().Direction(), 1e-9) &&
-             p.XAxis().Direction().IsParallel(q.XAxis().Direction(), 1e-9);
-    }
-    default:
-      return false;
-  }
+    return true;
+  });
+  return same;
 }
 
 bool gml_TorusData(gml_FaceGI const* face, gsl_Point& centre, gsl_Vector& axis, double& majorRadius,

@@ -10,7 +10,9 @@ class gml_FaceGI;
 class omi_BlkBitVect;
 
 // True when the two coedges lie on one underlying curve: the same edge, the
-// same curve object, or lines, circles or ellipses that coincide.
+// same curve object, or lines, circles or ellipses that coincide within the
+// larger of the model's tolerance and 1e-7 times the edges' length. False
+// for a null coedge or where the curves cannot be read.
 bool gml_OnSameCurve(gml_CoedgeGI const* a, gml_CoedgeGI const* b);
 
 // Centre, unit axis and the two radii (major, minor) of a torus face;

@@ -2,6 +2,7 @@
 // edge chains of each side face that run from the source to the target, and
 // the two where it meets them.
 #include "dns_Density.h"
+#include "gml_FaceQueries.h"
 #include "mms_MRUniformSweep2D.h"
 #include "mut_FaceSides.h"
 
@@ -72,7 +73,7 @@ bool mms_MRUniformSweep2D::SetSweepPathsOnRingFace(gml_FaceGI const* face, int i
   auto onPatch = [](std::vector<gml_CoedgeGI*> const& loop, msh_PolyFace const* patch) {
     if (loop.empty() || !patch) return false;
     for (gml_CoedgeGI const* c : loop)
-      if (!patch->IsBoundaryEdge(c) || !gml_CoedgesOnSameCurve(c, loop.front())) return false;
+      if (!patch->IsBoundaryEdge(c) || !gml_OnSameCurve(c, loop.front())) return false;
     return true;
   };
   if (!onPatch(first, near) || !onPatch(second, far)) return false;

@@ -61,7 +61,7 @@ TEST(mut_FaceSides, RunsOfCoedgesOnOneCurve) {
     for (gml_CoedgeList const& s : sides)
       for (int k = 1; k < s.Length(); ++k) {
         EXPECT_EQ(s.GetCoedge(k - 1)->Next(), s.GetCoedge(k));
-        EXPECT_TRUE(gml_CoedgesOnSameCurve(s.GetCoedge(k - 1), s.GetCoedge(k)));
+        EXPECT_TRUE(gml_OnSameCurve(s.GetCoedge(k - 1), s.GetCoedge(k)));
       }
     EXPECT_TRUE(mut_GetFaceSidesSameCurveTwoLoops(face).empty());
   }
@@ -95,7 +95,9 @@ TEST(mut_FaceSides, LoopsOfRingsAndCircles) {
   gml_GeometricModel halves(disk);
   gml_FaceGI const* d = halves.GetFace(1);
   ASSERT_EQ(d->Loops()[0]->Coedges().size(), 2u);
-  EXPECT_TRUE(gml_CoedgesOnSameCurve(d->Loops()[0]->Coedges()[0], d->Loops()[0]->Coedges()[1]));
+  EXPECT_TRUE(gml_OnSameCurve(d->Loops()[0]->Coedges()[0], d->Loops()[0]->Coedges()[1]));
+  EXPECT_FALSE(gml_OnSameCurve(nullptr, d->Loops()[0]->Coedges()[0]));
+  EXPECT_FALSE(gml_OnSameCurve(d->Loops()[0]->Coedges()[0], nullptr));
   EXPECT_EQ(RunLengths(mut_GetFaceSidesSameCurve(d)), (std::vector<int>{2}));
 }
 
