@@ -31,6 +31,7 @@
 #include "pnt_DebugPrint.h"
 #include "tet_BoundaryCheck.h"
 #include "tst_Geometry.h"
+#include "tst_TetVolume.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
 // Netgen's start-up code keeps a few names it never frees.
@@ -54,14 +55,7 @@ Triple Sorted(int a, int b, int c) {
 }
 
 double Volume(bme_NodeData const& nd, int const* c) {
-  double const *a = nd.Coords(c[0]), *b = nd.Coords(c[1]), *p = nd.Coords(c[2]), *d = nd.Coords(c[3]);
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = p[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+  return tst_TetVolume6(nd.Coords(c[0]), nd.Coords(c[1]), nd.Coords(c[2]), nd.Coords(c[3]));
 }
 
 Triple TetFace(msh_Mesh const& t, int e, int f) {

@@ -22,20 +22,10 @@
 #include "msh_MeshBuilder.h"
 #include "shp_Topology.h"
 #include "tst_Geometry.h"
+#include "tst_TetVolume.h"
 #include "uti_InterruptedException.h"
 
 namespace {
-
-// Six times the volume of the tetrahedron a b c d.
-double Tet6(double const* a, double const* b, double const* c, double const* d) {
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = c[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
-}
 
 // The smallest corner volume over the hexahedra of the mesh.
 double SmallestCornerVolume(msh_Mesh const& mesh) {
@@ -49,7 +39,8 @@ double SmallestCornerVolume(msh_Mesh const& mesh) {
     if (ed.Topology(e).NumCorners() != 8) continue;
     for (auto const& k : corners) {
       int i = int(&k - corners);
-      least = std::min(least, Tet6(nd.Coords(c[i]), nd.Coords(c[k[0]]), nd.Coords(c[k[1]]), nd.Coords(c[k[2]])));
+      double const* p = nd.Coords(c[i]);
+      least = std::min(least, tst_TetVolume6(p, nd.Coords(c[k[0]]), nd.Coords(c[k[1]]), nd.Coords(c[k[2]])));
     }
   }
   return least;
