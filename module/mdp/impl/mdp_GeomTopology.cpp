@@ -116,6 +116,7 @@ public:
   mdp_FaceList SideFaces() const override { return Faces(view_.SideFaces()); }
   bool FullCircle() const override { return view_.FullRevolution(); }
   bool OnAxis() const override { return view_.TouchesAxis(); }
+  bool IsFaceOnAxis(mdp_Face const* face) const override { return view_.IsFaceOnAxis(GC(face)); }
   int NumSides() const override { return view_.NumSides(); }
   bool HasSweptChains() const override { return view_.HasSweepPath(); }
   std::vector<mdp_CoedgeList> SweptChains() const override { return Lists(view_.PathChains()); }

@@ -59,6 +59,10 @@ bool mms_CellRegionView::TouchesAxis() const {
   return kind_ == Revolve && static_cast<mms_MRRevolve2D const*>(sweep_)->TouchesAxis();
 }
 
+bool mms_CellRegionView::IsFaceOnAxis(gml_FaceGI const* face) const {
+  return kind_ == Revolve && face && static_cast<mms_MRRevolve2D const*>(sweep_)->IsFaceOnAxis(face);
+}
+
 bool mms_CellRegionView::HasSweepPath() const { return sweep_ && sweep_->HasSweepPath(); }
 
 int mms_CellRegionView::NumSides() const { return sweep_ ? int(sweep_->NumPathChains() / 2) : 0; }

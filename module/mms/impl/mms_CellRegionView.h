@@ -37,6 +37,8 @@ public:
   // Revolve: a full turn; a source vertex on the axis.
   bool FullRevolution() const;
   bool TouchesAxis() const;
+  // Revolve: a vertex of the face lies on the axis.
+  bool IsFaceOnAxis(gml_FaceGI const* face) const;
   // Path chains (two per side face, in side order; an entry may be empty)
   // and end curves (two per side pair: source then target).
   bool HasSweepPath() const;

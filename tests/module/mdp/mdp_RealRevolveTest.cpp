@@ -1,0 +1,125 @@
+// Seed propagation on real revolved cells: a rectangle of the xz plane
+// turned a quarter about the z axis, away from the axis and with one edge
+// on it. The revolved cell region finds the source and target end faces;
+// their edges, seeded apart, must come out of the solve equal pair by pair
+// and every path arc with one layer count. The faces of a cell that meet
+// the axis are read through the cell's region.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cax_MeshControls.h"
+#include "dns_Density.h"
+#include "mdp_GeomTopology.h"
+#include "mdp_IntPro.h"
+#include "mms_CellRegionView.h"
+#include "mms_FaceTests.h"
+#include "mms_MRRevolve2D.h"
+#include "mms_MRTopRect.h"
+#include "mms_RevolveFixtures.h"
+
+namespace {
+
+int Count(gml_CoedgeGI const* c) {
+  dns_EdgeDensity const* d = dns_GetDensity(c->Edge());
+  return d ? d->IntproNumElem() : -1;
+}
+
+// The quarter turn of the rectangle x0..x0 + 1, z 0..1 with its region,
+// structured rectangles on its four-sided faces.
+struct RevolvedCell {
+  explicit RevolvedCell(double x0) : s(mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90)) {
+    cax_MeshControls controls;
+    controls.SetAlgorithm(2);  // the source by the advancing front
+    gml_SetMeshControlData(s.cell, controls);
+    region = new mms_MRRevolve2D(s.cell, true);  // the cell's chain owns it
+    for (int f = 1; f <= s.model->NumberOfFaces(); ++f) {
+      double aspect = 0, ratio = 0;
+      if (mms_MRTopRect* r = mms_MakeTopRectForFace(s.model->GetFace(f), aspect, ratio)) {
+        r->AttachAttribToOwner();
+        r->SetActive(true);
+      }
+    }
+  }
+  mms_SweepSolid s;
+  mms_MRRevolve2D* region = nullptr;
+};
+
+// Seeds the source end curves 3 and the target ones 6, propagates over the
+// whole part and checks that each pair agrees and the arcs share a count.
+void ExpectReconciled(RevolvedCell& c) {
+  mms_CellRegionView view(c.region);
+  ASSERT_TRUE(view.HasSweepPath());
+  std::vector<mms_CoedgeChain> ends = view.EndCurves();
+  std::vector<mms_CoedgeChain> paths = view.PathChains();
+  ASSERT_FALSE(ends.empty());
+  ASSERT_EQ(ends.size() % 2, 0u);
+  int pairs = 0;
+  for (std::size_t p = 0; p < ends.size(); p += 2) {
+    if (ends[p].empty() || ends[p + 1].empty()) continue;
+    ASSERT_NE(ends[p].front()->Edge(), ends[p + 1].front()->Edge());
+    dns_SetDensity(ends[p].front()->Edge())->SetNumElements(3);
+    dns_SetDensity(ends[p + 1].front()->Edge())->SetNumElements(6);
+    ++pairs;
+  }
+  ASSERT_GE(pairs, 3);
+
+  mdp_GeomModel topology(*c.s.model);
+  mdp_IntPro ip(false);
+  ip.SetModel(&topology);
+  ip.Propagate(topology.AllCells(), topology.AllFaces(), {}, false);
+  ASSERT_TRUE(ip.IsSolved());
+  ASSERT_FALSE(ip.HasFailed());
+  EXPECT_EQ(ip.SweptCells().size(), 1u);
+  for (std::size_t p = 0; p < ends.size(); p += 2) {
+    if (ends[p].empty() || ends[p + 1].empty()) continue;
+    int source = Count(ends[p].front()), target = Count(ends[p + 1].front());
+    EXPECT_EQ(source, target) << "pair " << p / 2;
+    EXPECT_GE(source, 3) << "pair " << p / 2;
+    EXPECT_LE(source, 6) << "pair " << p / 2;
+  }
+  int layers = -1;
+  for (mms_CoedgeChain const& chain : paths) {
+    if (chain.empty()) continue;
+    if (layers < 0) layers = Count(chain.front());
+    EXPECT_EQ(Count(chain.front()), layers);
+  }
+  EXPECT_GT(layers, 0);
+}
+
+}  // namespace
+
+TEST(mdpRealRevolve, QuarterRingReconcilesSourceAndTarget) {
+  RevolvedCell c(1.0);
+  ASSERT_TRUE(c.region->IsValid());
+  mdp_GeomModel topology(*c.s.model);
+  mdp_CellRegion const* adapted = topology.Cell(c.s.cell)->Region();
+  ASSERT_NE(adapted, nullptr);
+  EXPECT_EQ(adapted->Kind(), mdp_CRK_Revolve2D);
+  EXPECT_FALSE(adapted->FullCircle());
+  EXPECT_FALSE(adapted->OnAxis());
+  EXPECT_EQ(adapted->SourceFaces().size(), 1u);
+  EXPECT_EQ(adapted->TargetFaces().size(), 1u);
+  EXPECT_EQ(adapted->SideFaces().size(), 4u);
+  EXPECT_EQ(adapted->NumSides(), 4);
+  for (mdp_Face const* f : topology.AllFaces()) EXPECT_FALSE(adapted->IsFaceOnAxis(f));
+  ExpectReconciled(c);
+}
+
+TEST(mdpRealRevolve, SquareOnTheAxisKeepsItsFacesOnTheAxis) {
+  // Turning the unit square on the axis leaves no inner wall: the end
+  // faces and the two quarter disks meet the axis, the outer wall not.
+  RevolvedCell c(0.0);
+  ASSERT_TRUE(c.region->IsValid());
+  mdp_GeomModel topology(*c.s.model);
+  mdp_CellRegion const* adapted = topology.Cell(c.s.cell)->Region();
+  ASSERT_NE(adapted, nullptr);
+  EXPECT_EQ(adapted->Kind(), mdp_CRK_Revolve2D);
+  EXPECT_TRUE(adapted->OnAxis());
+  ASSERT_EQ(adapted->SideFaces().size(), 3u);
+  mdp_Face const* outer = topology.Face(c.s.FaceNear(0.7, 0.7, 0.5));
+  ASSERT_NE(outer, nullptr);
+  for (mdp_Face const* f : adapted->SideFaces()) EXPECT_EQ(adapted->IsFaceOnAxis(f), f != outer);
+  for (mdp_Face const* f : adapted->SourceFaces()) EXPECT_TRUE(adapted->IsFaceOnAxis(f));
+  for (mdp_Face const* f : adapted->TargetFaces()) EXPECT_TRUE(adapted->IsFaceOnAxis(f));
+}
