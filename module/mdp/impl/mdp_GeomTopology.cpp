@@ -138,6 +138,8 @@ public:
   bool IsFaceDerived(mdp_Face const* face) const override { return view_.IsFaceDerived(GC(face)); }
   mdp_FaceList FacesForMapMeshing() const override { return Faces(view_.FacesForMapMeshing()); }
   std::vector<mdp_CoedgeList> FaceSides(mdp_Face const* face) const override { return Lists(view_.FaceSides(GC(face))); }
+  mdp_FaceList ExtraFaces() const override { return Faces(view_.ExtraFaces()); }
+  std::vector<mdp_CoedgeList> ExtraSideLists() const override { return Lists(view_.ExtraSideLists()); }
   bool LayersFixedByMesh() const override { return view_.PathDensityFromMesh(); }
 
 private:

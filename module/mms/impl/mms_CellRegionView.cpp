@@ -137,6 +137,18 @@ std::vector<mms_CoedgeChain> mms_CellRegionView::FaceSides(gml_FaceGI const* fac
   return out;
 }
 
+std::vector<gml_FaceGI const*> mms_CellRegionView::ExtraFaces() const {
+  if (kind_ != GenSweep) return {};
+  return static_cast<mms_MRGenSweep2D const*>(sweep_)->ExtraFaces();
+}
+
+std::vector<mms_CoedgeChain> mms_CellRegionView::ExtraSideLists() const {
+  std::vector<mms_CoedgeChain> out;
+  if (kind_ != GenSweep) return out;
+  for (gml_CoedgeList const& s : static_cast<mms_MRGenSweep2D const*>(sweep_)->ExtraSideLists()) out.push_back(ChainOf(s));
+  return out;
+}
+
 bool mms_CellRegionView::CombineFaces() const {
   if (kind_ == TopHex) return static_cast<mms_MRTopHex const*>(region_)->CombineFaces();
   return false;

@@ -62,6 +62,9 @@ public:
   std::vector<std::pair<gml_CoedgeGI const*, mms_CoedgeChain>> TopEdgeChildMap() const;
   // General sweep: the four sides of a side face's rectangle, or none.
   std::vector<mms_CoedgeChain> FaceSides(gml_FaceGI const* face) const;
+  // General sweep: its extra faces and extra side lists.
+  std::vector<gml_FaceGI const*> ExtraFaces() const;
+  std::vector<mms_CoedgeChain> ExtraSideLists() const;
 
   // --- Structured hexahedron and midpoint subdivision ---
   bool CombineFaces() const;

@@ -22,6 +22,8 @@ mms_MRGenSweep2D::mms_MRGenSweep2D(mms_MRGenSweep2D const& other)
       bendSeen_(other.bendSeen_),
       bendAngle_(other.bendAngle_),
       throughFace_(other.throughFace_),
+      extraFaces_(other.extraFaces_),
+      extraSideLists_(other.extraSideLists_),
       sourceSideIndex_(other.sourceSideIndex_),
       sourceVertexSet_(other.sourceVertexSet_),
       targetVertexSet_(other.targetVertexSet_),

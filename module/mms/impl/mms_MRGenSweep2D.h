@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cow_List.h"
@@ -69,6 +70,12 @@ public:
   // The four sides of a side face's rectangle (a three-sided one repeats
   // its second side); null for a ring or a face that is no side face.
   std::unique_ptr<std::array<gml_CoedgeList, 4>> GetFaceSides(gml_FaceGI const* face) const;
+  // Faces and coedge lists the sweep hands to seed propagation besides its
+  // sides (none unless set; kept through copies and re-classification).
+  std::vector<gml_FaceGI const*> const& ExtraFaces() const { return extraFaces_; }
+  std::vector<gml_CoedgeList> const& ExtraSideLists() const { return extraSideLists_; }
+  void SetExtraFaces(std::vector<gml_FaceGI const*> faces) { extraFaces_ = std::move(faces); }
+  void SetExtraSideLists(std::vector<gml_CoedgeList> lists) { extraSideLists_ = std::move(lists); }
   // Faces that may be neither source nor target.
   void AppendNonSrcTgtFace(gml_FaceGI const* face);
   // Every source and target face of the other region (nothing for null).
@@ -285,6 +292,8 @@ private:
   // faces' attribute chains.
   std::vector<mms_MRTopRect*> sideRegions_;
   std::vector<unsigned char> throughFace_;
+  std::vector<gml_FaceGI const*> extraFaces_;
+  std::vector<gml_CoedgeList> extraSideLists_;
   std::vector<std::unique_ptr<gml_CoedgeList>> targetLoopChains_;
   std::vector<int> sourceSideIndex_;
   omi_BlkBitVect sourceVertexSet_;
