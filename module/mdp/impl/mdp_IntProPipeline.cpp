@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "atr_Translate.h"
+#include "gml_NotFoundException.h"
 #include "mdp_IntPro.h"
 #include "mdp_Messages.h"
 #include "mdp_Progress.h"
@@ -101,6 +102,8 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
       CollectSeedConflicts();
     }
   } catch (mut_MesException const&) {
+    failed_ = true;
+  } catch (gml_NotFoundException const&) {
     failed_ = true;
   }
   return 0;

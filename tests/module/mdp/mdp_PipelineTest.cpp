@@ -10,10 +10,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "gml_NotFoundException.h"
 #include "mdp_IntPro.h"
 #include "mdp_Progress.h"
 #include "mdp_TableTopology.h"
 #include "tst_SeedShapes.h"
+#include "mut_MesException.h"
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
 
@@ -31,6 +33,23 @@ public:
   int polls = 0;
 private:
   int at_;
+};
+
+// First densities that fail the way the model's lookups do: kind 0 a
+// component not found, kind 1 a meshing failure.
+class mdpFailingPropagator : public mdp_DensityPropagator {
+public:
+  explicit mdpFailingPropagator(int kind) : kind_(kind) {}
+  bool AllDensitiesSet(mdp_CellList const&) const override { return false; }
+  bool AllDensitiesSet(mdp_FaceList const&) const override { return false; }
+  void Propagate(mdp_CellList const&) override { Fail(); }
+  void Propagate(mdp_FaceList const&) override { Fail(); }
+private:
+  void Fail() const {
+    if (kind_ == 0) NEX_THROW(gml_NotFoundException(atr_String("edge not found")));
+    NEX_THROW(mut_MesException(atr_String("no first densities"), false));
+  }
+  int kind_;
 };
 
 class mdpPipeline : public ::testing::Test {
@@ -179,6 +198,20 @@ TEST_F(mdpPipeline, ArraysMadeAlreadyFailTheRun) {
   EXPECT_EQ(r.Count(r.row.X(0, 0)), 5);
 }
 
+TEST_F(mdpPipeline, LookupAndMeshingFailuresFailTheRun) {
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    mdpFailingPropagator failing(kind);
+    mdpRow r;
+    r.row.m.SetDensityPropagator(&failing);
+    EXPECT_NO_THROW(r.ip.Propagate(r.row.Cells(), {}, {}, false));
+    EXPECT_TRUE(r.ip.HasFailed());
+    EXPECT_FALSE(r.ip.IsSolved());
+    EXPECT_EQ(r.Count(r.row.X(0, 0)), 5);
+    EXPECT_EQ(r.Count(r.row.X(3, 0)), 7);
+  }
+}
+
 TEST_F(mdpPipeline, QuadMorphFacesByTheirMappedFlag) {
   for (bool mapped : {true, false}) {
     SCOPED_TRACE(mapped);
@@ -233,22 +266,25 @@ TEST_F(mdpPipeline, SweptCellMarksComeBackOnEveryWayOut) {
   // Solved, failed and interrupted: the prevents-uniform mark set for the
   // incompatible source face goes, and prevents-transition, which the mark
   // cleared, comes back.
-  for (int way = 0; way < 3; ++way) {
+  // A lookup that finds nothing fails the run as well (way 3).
+  for (int way = 0; way < 4; ++way) {
     SCOPED_TRACE(way);
     mdpSweptCube s;
     mdp_IntPro ip(false);
     mdpListener listener(way == 2 ? 1 : 1 << 30);
     mdp_SetProgress(&listener);
+    mdpFailingPropagator notFound(0);
     if (way == 1) {
       ip.SetModel(&s.cube.m);
       ip.CreateArrays(20);
     }
+    if (way == 3) s.cube.m.SetDensityPropagator(&notFound);
     auto run = [&] { ip.Propagate({s.cube.cell}, {}, {s.cube.F(1)}, false); };
     if (way == 2) EXPECT_THROW(run(), uti_InterruptedException);
     else run();
     mdp_SetProgress(nullptr);
     EXPECT_EQ(ip.IsSolved(), way == 0);
-    EXPECT_EQ(ip.HasFailed(), way == 1);
+    EXPECT_EQ(ip.HasFailed(), way == 1 || way == 3);
     EXPECT_FALSE(s.mesh->preventsUniform);
     EXPECT_TRUE(s.mesh->preventsTrans);
   }
