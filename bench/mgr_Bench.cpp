@@ -8,16 +8,24 @@
 // and wedge-meshed with the wedges added first (each block then has its
 // two neighbours turned, the searches' road). Reports cells per second and the
 // PropagateChoice calls per cell, which stay flat when the cost is linear.
+// The two swept stacks are also run on to their meshes: after the graph's
+// choice every cell whose active region sweeps goes through the region's
+// steps and is meshed by it, reporting the time and elements per cell.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "cax_MeshControls.h"
 #include "mgr_MeshabilityGraph.h"
+#include "mgr_RegionKinds.h"
 #include "mgr_Stacks.h"
+#include "mms_MRBasicSweep2D.h"
+#include "mms_SweepDriver.h"
+#include "msh_Mesh.h"
 
 namespace {
 
@@ -50,6 +58,19 @@ std::vector<gml_CellGI const*> AdditionOrder(gml_GeometricModel const& model, Mi
   return cells;
 }
 
+// A graph over the cells in the given order, built, passed over and with
+// every choice written back to its cell, as a meshing run starts.
+std::unique_ptr<mgr_MeshabilityGraph> ChooseTechniques(std::vector<gml_CellGI const*> const& order) {
+  int const n = int(order.size());
+  auto graph = std::make_unique<mgr_MeshabilityGraph>(mgr_MeshabilityGraph::System, n <= 7 ? 16 : 2 * n);
+  for (gml_CellGI const* cell : order) graph->AddNode(cell);
+  graph->FinishBuild();
+  std::vector<gml_CellGI const*> changed;
+  graph->ActivateAllChoices(changed);
+  benchmark::DoNotOptimize(changed.data());
+  return graph;
+}
+
 void BM_BuildAndActivate(benchmark::State& state, Mix mix) {
   int const n = int(state.range(0));
   long propagations = 0;
@@ -59,14 +80,9 @@ void BM_BuildAndActivate(benchmark::State& state, Mix mix) {
     auto model = MakeModel(mix, n);
     std::vector<gml_CellGI const*> const order = AdditionOrder(*model, mix);
     state.ResumeTiming();
-    mgr_MeshabilityGraph graph(mgr_MeshabilityGraph::System, n <= 7 ? 16 : 2 * n);
-    for (gml_CellGI const* cell : order) graph.AddNode(cell);
-    graph.FinishBuild();
-    std::vector<gml_CellGI const*> changed;
-    graph.ActivateAllChoices(changed);
-    benchmark::DoNotOptimize(changed.data());
-    propagations = graph.PropagationCount();
-    edges = graph.NumEdges();
+    std::unique_ptr<mgr_MeshabilityGraph> const graph = ChooseTechniques(order);
+    propagations = graph->PropagationCount();
+    edges = graph->NumEdges();
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
@@ -87,15 +103,61 @@ void BM_Rebuild(benchmark::State& state, Mix mix) {
   }
   long propagations = 0;
   for (auto _ : state) {
-    mgr_MeshabilityGraph graph(mgr_MeshabilityGraph::System, n <= 7 ? 16 : 2 * n);
-    for (gml_CellGI const* cell : order) graph.AddNode(cell);
-    graph.FinishBuild();
-    std::vector<gml_CellGI const*> changed;
-    graph.ActivateAllChoices(changed);
-    propagations = graph.PropagationCount();
+    propagations = ChooseTechniques(order)->PropagationCount();
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["propagations/cell"] = double(propagations) / n;
+}
+
+void BM_BuildActivateAndSweep(benchmark::State& state, Mix mix) {
+  // The choice as above, then the swept cells meshed one after the other
+  // by their active regions, as a meshing run does: each mesh is kept (the
+  // region refers to it and its neighbours look at it) and the cell marked
+  // meshed in the graph.
+  int const n = int(state.range(0));
+  double elements = 0.0;
+  int swept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = MakeModel(mix, n);
+    std::vector<gml_CellGI const*> const order = AdditionOrder(*model, mix);
+    std::vector<std::unique_ptr<msh_Mesh>> meshes;
+    meshes.reserve(std::size_t(n));
+    state.ResumeTiming();
+    std::unique_ptr<mgr_MeshabilityGraph> const graph = ChooseTechniques(order);
+    elements = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      gml_CellGI const* cell = model->GetCell(i);
+      mms_MRBasicSweep2D* region = mgr_SweptRegion(mms_GetMeshRegion(cell));
+      if (!region) continue;
+      std::string const failed = mms_RunSweepSteps(*region);
+      if (!failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
+      }
+      meshes.emplace_back(region->GenerateMesh());
+      if (!meshes.back()) {
+        state.SkipWithError("no swept mesh");
+        return;
+      }
+      elements += meshes.back()->NumElements();
+      graph->SetIsMeshed(&cell, 1, true);
+    }
+    swept = int(meshes.size());
+    state.PauseTiming();
+    model.reset();
+    meshes.clear();
+    state.ResumeTiming();
+  }
+  if (swept == 0) {
+    state.SkipWithError("no swept cell");
+    return;
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["swept cells"] = swept;
+  state.counters["elements/swept cell"] = elements / swept;
+  state.counters["s/cell"] =
+      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
@@ -108,3 +170,5 @@ BENCHMARK_CAPTURE(BM_Rebuild, mapped, Mapped)->Arg(10)->Arg(100)->Arg(1000)->Arg
 BENCHMARK_CAPTURE(BM_Rebuild, free_and_mapped, FreeAndMapped)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rebuild, swept, Swept)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rebuild, blocks_around_sweeps, BlocksAroundSweeps)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildActivateAndSweep, swept, Swept)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildActivateAndSweep, blocks_around_sweeps, BlocksAroundSweeps)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
