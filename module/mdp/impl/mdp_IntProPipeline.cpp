@@ -11,10 +11,19 @@
 #include "mdp_Messages.h"
 #include "mdp_Progress.h"
 #include "mut_MesException.h"
+#include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
 
 namespace {
 bool PerfTestMode() { return typ_DebugFlags::GetDebugFlags(809) == 4; }
+
+// Above level 1, a failure that ends the run gets a debug section with the
+// failure's text and where it was raised.
+void DebugFailure(nex_Exception const& e) {
+  if (typ_DebugFlags::GetDebugFlags(809) <= 1) return;
+  pnt_debugPrint("StartDebug\nSeed propagation failed: %s\n    raised at %s:%d\nEndDebug\n", e.AsString().Text(),
+                 e.File().Text(), e.Line());
+}
 
 void AppendAll(mdp_FaceList& to, mdp_FaceList const& from) { to.insert(to.end(), from.begin(), from.end()); }
 }  // namespace
@@ -101,9 +110,11 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
       MatchOppositeSweepSides();
       CollectSeedConflicts();
     }
-  } catch (mut_MesException const&) {
+  } catch (mut_MesException const& e) {
+    DebugFailure(e);
     failed_ = true;
-  } catch (gml_NotFoundException const&) {
+  } catch (gml_NotFoundException const& e) {
+    DebugFailure(e);
     failed_ = true;
   }
   return 0;

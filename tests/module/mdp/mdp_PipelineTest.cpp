@@ -1,7 +1,7 @@
 // The seed-propagation pipeline over table models: what an empty or
 // tetrahedral request does, interruption at every poll, the
-// performance-test mode, the face classes, and the swept cells' marks
-// restored on every way out.
+// performance-test mode, the failure's debug section, the face classes,
+// and the swept cells' marks restored on every way out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "mdp_TableTopology.h"
 #include "tst_SeedShapes.h"
 #include "mut_MesException.h"
+#include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
 
@@ -210,6 +211,40 @@ TEST_F(mdpPipeline, LookupAndMeshingFailuresFailTheRun) {
     EXPECT_EQ(r.Count(r.row.X(0, 0)), 5);
     EXPECT_EQ(r.Count(r.row.X(3, 0)), 7);
   }
+}
+
+// Above level 1 of flag 809 a failed run leaves one debug section with the
+// failure's text; a run that succeeds leaves none.
+TEST_F(mdpPipeline, FailureDebugSectionAboveLevelOne) {
+  for (int level = 0; level <= 5; ++level) {
+    for (int kind : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " kind " << kind);
+      typ_DebugFlags::SetDebugFlags(809, level);
+      mdpFailingPropagator failing(kind);
+      mdpRow r;
+      r.row.m.SetDensityPropagator(&failing);
+      pnt_DebugCapture capture;
+      r.ip.Propagate(r.row.Cells(), {}, {}, false);
+      EXPECT_TRUE(r.ip.HasFailed());
+      std::string const& text = capture.Text();
+      if (level <= 1) {
+        EXPECT_EQ(text, "");
+        continue;
+      }
+      std::string const why = kind == 0 ? "edge not found" : "no first densities";
+      EXPECT_EQ(text.rfind("StartDebug\nSeed propagation failed: " + why + "\n", 0), 0u) << text;
+      EXPECT_NE(text.find("mdp_PipelineTest.cpp:"), std::string::npos) << text;
+      EXPECT_EQ(text.find("StartDebug", 1), std::string::npos) << text;
+      ASSERT_GE(text.size(), 9u);
+      EXPECT_EQ(text.substr(text.size() - 9), "EndDebug\n");
+    }
+  }
+  typ_DebugFlags::SetDebugFlags(809, 3);
+  mdpRow r;
+  pnt_DebugCapture capture;
+  r.ip.Propagate(r.row.Cells(), {}, {}, false);
+  EXPECT_TRUE(r.ip.IsSolved());
+  EXPECT_EQ(capture.Text().find("StartDebug"), std::string::npos);
 }
 
 TEST_F(mdpPipeline, QuadMorphFacesByTheirMappedFlag) {
