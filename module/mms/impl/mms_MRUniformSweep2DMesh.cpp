@@ -542,8 +542,10 @@ void mms_MRUniformSweep2D::BuildSideDiscreteFaces(bme_NodeData* nodes, msh_DFace
   if (sideStrips_.size() != std::size_t(sideFaces_->NumFaces()))
     BuildSideFaceStrips(source, swept, a, offsets, shared);
   for (int i = 0; i < sideFaces_->NumFaces(); ++i) {
-    mms_SideFaceStrip const& strip = sideStrips_[std::size_t(i)];
+    mms_SideFaceStrip& strip = sideStrips_[std::size_t(i)];
     if (strip._sourceCurve.IsEmpty()) continue;
+    // A strip whose lists were freed after the last association.
+    if (strip._sourceElements.empty()) BuildSideFaceStrip(source, swept, a, offsets, shared, strip);
     std::size_t const m = strip._sourceElements.size();
     if (m == 0 || strip._sourceNodes.size() != m + 1 || strip._sourceEdgeNumbers.size() != m)
       Throw("failed to create Discrete Face");

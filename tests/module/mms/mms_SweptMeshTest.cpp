@@ -356,6 +356,18 @@ TEST(mms_SweptMesh, AClosedSideFaceGetsAStripOfEveryLayer) {
   EXPECT_EQ(side->Nodes().size(), 24u * 5u);
   EXPECT_EQ(side->Elements().size(), 96u);
   EXPECT_EQ(m.Check(), "");
+  // Built again on its own, after the association freed the strips' lists.
+  std::unique_ptr<msh_Mesh2D> source = m.region->MeshSourceFaces();
+  std::unique_ptr<msh_Mesh3D> swept = m.region->BuildSweptMesh(source.get());
+  ASSERT_TRUE(swept);
+  int const N = source->NumNodes();
+  std::vector<unsigned> const offsets(static_cast<std::size_t>(N), unsigned(N));
+  msh_DFaceArray again;
+  m.region->BuildSideDiscreteFaces(&swept->GetNodeData(), &again, source.get(), swept.get(), nullptr, N,
+                                   offsets.data());
+  ASSERT_EQ(again.NumDEntities(), 1);
+  EXPECT_EQ(again.Get(0).Nodes(), side->Nodes());
+  EXPECT_EQ(again.Get(0).Elements(), side->Elements());
 }
 
 // Constant sweep.
