@@ -9,6 +9,9 @@ public:
   mut_MesException(atr_String const& message, bool flag) : message_(message), flag_(flag) {}
   atr_String AsString() const override { return message_; }
   bool Flag() const { return flag_; }
+  // The message and the flag, then the base section.
+  void DBWrite(nex_FieldWriter& w) const override;
+  static constexpr unsigned TypeId() { return (3u << 16) + 2; }
   NEX_CONCRETE_EXCEPTION(mut_MesException)
 private:
   atr_String message_;

@@ -8,6 +8,8 @@
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
 
+class nex_FieldWriter;
+
 #define NEX_THROW(exception) (exception).Throw(__FILE__, __LINE__)
 
 // Each concrete class declares its copy and its typed rethrow with this.
@@ -36,6 +38,11 @@ public:
   [[noreturn]] virtual void Propagate() const = 0;
   virtual nex_Exception* Copy() const = 0;
   virtual char const* DynTypeId() const { return "nex_Exception"; }
+  // Writes the exception through a database writer: the base section holds
+  // the source file and line. Classes with stored members add their section.
+  virtual void DBWrite(nex_FieldWriter& w) const;
+  // Stored type ids of the exception family (component 3).
+  static constexpr unsigned TypeId() { return (3u << 16) + 1; }
 
   char const* what() const noexcept override;
   cow_String File() const { return cow_String(file_); }

@@ -1,5 +1,6 @@
 #include "cls_ClassMetadata.h"
 
+#include "cls_ExceptionWriter.h"
 #include "cls_xpLists.h"
 #include "omi_Singleton.h"
 
@@ -32,7 +33,10 @@ cls_AttributeMD const* cls_ClassMetadata::FindAttribute(char const* key) const {
   return nullptr;
 }
 
-cls_ClassRegistrar::cls_ClassRegistrar() { cls_RegisterContainers(*this); }
+cls_ClassRegistrar::cls_ClassRegistrar() {
+  cls_RegisterContainers(*this);
+  cls_RegisterExceptions(*this);
+}
 cls_ClassRegistrar::~cls_ClassRegistrar() = default;
 
 cls_ClassRegistrar& cls_ClassRegistrar::Global() { return omi_Singleton<cls_MetadataRegistrar>::Instance()->Registrar(); }
