@@ -27,7 +27,8 @@ bool TetAgainstHex(mgr_MGNode const* a, mgr_MGNode const* b) {
 
 }  // namespace
 
-mgr_MeshabilityGraph::mgr_MeshabilityGraph(unsigned char kind, int capacity) : kind_(kind) {
+mgr_MeshabilityGraph::mgr_MeshabilityGraph(unsigned char kind, int capacity)
+    : kind_(kind), capacity_(std::max(capacity, 0)) {
   nodes_.reserve(std::size_t(std::max(capacity, 0)));
   edges_.reserve(16);
 }

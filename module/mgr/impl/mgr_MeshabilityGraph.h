@@ -100,8 +100,51 @@ public:
   // Writes "MeshabilityGraph<n>.dat" in the working directory.
   void Dump() const;
 
+  // ---- queries (mgr_MeshabilityGraphQueries.cpp)
+  // A cell list whose count equals the node count stands for every node.
+  // Face lists receive each face once, GetFacesToAutoPartition excepted.
+  // No CONFLICT edge (shape conflicts left out with ignoreShape).
+  bool IsCompatible(bool ignoreShape) const;
+  // The cells can be meshed beside the meshed cells and each other. Throws
+  // "mgr_MeshabilityGraph: Failed to test for global meshability" for a
+  // cell without node.
+  bool IsCompatible(gml_CellGI const* const* cells, int count, bool ignoreShape) const;
+  void GetIncompatibleInterfaces(std::vector<gml_FaceGI const*>& faces, bool ignoreShape) const;
+  void GetIncompatibleInterfaces(gml_CellGI const* const* cells, int count, std::vector<gml_FaceGI const*>& faces,
+                                 bool ignoreShape) const;
+  bool HasShapeConflict() const;
+  // Throws as IsCompatible for a cell without node.
+  bool HasShapeConflict(gml_CellGI const* const* cells, int count) const;
+  void GetShapeConflictInterfaces(std::vector<gml_FaceGI const*>& faces) const;
+  // At most one face per listed cell.
+  void GetShapeConflictInterfaces(gml_CellGI const* const* cells, int count,
+                                  std::vector<gml_FaceGI const*>& faces) const;
+  // Whether the cells can be meshed next to the neighbour cells' meshes.
+  bool CompatibleWithNgbrs(gml_CellGI const* const* cells, int count, gml_CellGI const* const* ngbrs,
+                           int ngbrCount, bool ignoreShape) const;
+  // Writes the count cells to `out` in meshing order: mapped cells, the
+  // cells that take a face mesh from them, chains of swept cells, cells
+  // that allow the structured algorithm, the rest. `out` may be `cells`.
+  // Throws "mgr_MeshabilityGraph: Failed to order regions for meshing"
+  // for a cell without node or named twice.
+  void OrderRegionsForMeshing(gml_CellGI const* const* cells, gml_CellGI const** out, int count) const;
+  // The source faces of the cell's sweep whose mesh comes from a swept
+  // neighbour among the components (any neighbour when the count equals
+  // the node count). Throws "mgr_MeshabilityGraph: Failed to locate faces
+  // to auto-partition" for a cell without node.
+  void GetFacesToAutoPartition(gml_CellGI const* cell, gml_GeometricComponent const* const* components, int count,
+                               std::vector<gml_FaceGI const*>& faces) const;
+  // The technique of the cell's current candidate; 0 for none.
+  int GetActiveTechnique(gml_CellGI const* cell) const;
+  // False when a listed cell's active region does not accept auxiliary geometry.
+  bool KeepsAuxiliaryGeometry(gml_GeometricComponent const* const* components, int count) const;
+  // Whether some candidate of the cell sweeps along the coedge's edge.
+  bool IsValidSweepPath(gml_CellGI const* cell, gml_CoedgeGI const* coedge);
+
   // ---- lookups
   int NumNodes() const { return int(nodes_.size()); }
+  // The node capacity the graph was made with.
+  int Capacity() const { return capacity_; }
   mgr_MGNode* Node(int i) const { return nodes_[std::size_t(i)].get(); }
   int NumEdges() const { return int(edges_.size()); }
   mgr_MGEdge* Edge(int i) const { return edges_[std::size_t(i)].get(); }
@@ -123,12 +166,21 @@ private:
   bool ScanInterfaces(mgr_MGNode* node, bool save);
   mgr_MGEdge* ChainEnd(mgr_MGNode* node, gml_FaceGI const* face, std::vector<unsigned char>& visited) const;
   bool OnDependencyCycle(mgr_MGNode* node, std::vector<int> const& component);
+  // Strongly connected parts of the links (DEPENDENT edges and broken
+  // cycles, node0 to node1): the part of each cell index (-1 without node)
+  // and the size of each part.
+  void LinkParts(std::vector<int>& component, std::vector<int>& partSize) const;
   unsigned char& Scratch(mgr_MGNode const* node);
+  // A flag per cell index, set for the listed cells that have a node; the
+  // nodes, each once, go to `nodes` when given.
+  std::vector<unsigned char> ListedFlags(gml_CellGI const* const* cells, int count,
+                                         std::vector<mgr_MGNode*>* nodes) const;
   std::size_t IndexOf(gml_CellGI const* cell) const;
 
   std::vector<std::unique_ptr<mgr_MGNode>> nodes_;
   std::vector<std::unique_ptr<mgr_MGEdge>> edges_;
   unsigned char kind_;
+  int capacity_;
   std::vector<mgr_MGNode*> byCell_;
   std::vector<mgr_MGEdge*> staged_;
   std::vector<mgr_MGNode*> touched_;

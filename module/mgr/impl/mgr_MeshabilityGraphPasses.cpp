@@ -116,14 +116,15 @@ bool mgr_MeshabilityGraph::OnDependencyCycle(mgr_MGNode* start, std::vector<int>
   return false;
 }
 
-void mgr_MeshabilityGraph::BreakDependencyCycles() {
+void mgr_MeshabilityGraph::LinkParts(std::vector<int>& component, std::vector<int>& partSize) const {
   std::size_t const size = byCell_.size();
   auto isLink = [](mgr_MGEdge const* e) {
     return e->state == mgr_DEPENDENT || (e->state == mgr_INDEPENDENT && e->cycleBroken);
   };
-  // Strongly connected parts of the links (iterative Tarjan); only a node
-  // in a part of two or more nodes can lie on a cycle.
-  std::vector<int> index(size, -1), low(size, 0), component(size, -1), partSize;
+  // Iterative Tarjan.
+  component.assign(size, -1);
+  partSize.clear();
+  std::vector<int> index(size, -1), low(size, 0);
   std::vector<char> onStack(size, 0);
   std::vector<mgr_MGNode*> tarjan;
   int counter = 0;
@@ -175,6 +176,14 @@ void mgr_MeshabilityGraph::BreakDependencyCycles() {
       }
     }
   }
+}
+
+void mgr_MeshabilityGraph::BreakDependencyCycles() {
+  // Only a node in a strongly connected part of two or more nodes can lie
+  // on a cycle.
+  std::vector<int> component, partSize;
+  LinkParts(component, partSize);
+  std::size_t const size = byCell_.size();
   if (visitStamp_.size() < size) visitStamp_.resize(size, 0);
   std::vector<mgr_MGEdge*> collected;
   for (auto const& p : nodes_) {

@@ -220,6 +220,9 @@ TEST(RevolvedGraph, FaceOnTheAxisConflictsWithAMappedNeighbour) {
       b->ActivateChoice(regionChanged, familyChanged);
       EXPECT_EQ(mms_GetMeshRegion(b->Cell()), b->CurrentCandidate()->region);
       EXPECT_EQ(b->KeepsAuxiliaryGeometry(*graph), x0 != 0) << reverse;
+      gml_GeometricComponent const* both[] = {a->Cell(), f, b->Cell()};
+      EXPECT_EQ(graph->KeepsAuxiliaryGeometry(both, 3), x0 != 0) << reverse;
+      EXPECT_TRUE(graph->KeepsAuxiliaryGeometry(both, 2)) << reverse;
       mgr_ExpectNothingStaged(*graph);
     }
 }
