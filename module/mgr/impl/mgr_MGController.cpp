@@ -41,8 +41,23 @@ mgr_MGController::CellList mgr_MGController::SolidCells() const {
   return cells;
 }
 
+bool mgr_MGController::Current() const { return model_ && model_->Body().IsSame(body_); }
+
+void mgr_MGController::DropStale() {
+  if ((system_ || user_) && !Current()) {
+    // Their cells are gone with the old body: only the graphs' own data is freed.
+    user_.reset();
+    system_.reset();
+  }
+}
+
+mgr_MeshabilityGraph* mgr_MGController::SystemGraph() const { return Current() ? system_.get() : nullptr; }
+
+mgr_MeshabilityGraph* mgr_MGController::UserGraph() const { return Current() ? user_.get() : nullptr; }
+
 mgr_MeshabilityGraph* mgr_MGController::Graph(bool user) const {
-  return user && user_ ? user_.get() : system_.get();
+  mgr_MeshabilityGraph* u = UserGraph();
+  return user && u ? u : SystemGraph();
 }
 
 void mgr_MGController::DumpBoth() const {
@@ -66,10 +81,12 @@ std::unique_ptr<mgr_MeshabilityGraph> mgr_MGController::NewGraph(unsigned char k
 }
 
 void mgr_MGController::BuildMeshabilityGraph(msh_Mesh const* mesh) {
+  DropStale();
   CellList const cells = SolidCells();
   if (cells.empty()) return;
   user_.reset();
   system_.reset();
+  body_ = model_->Body();
   system_ = NewGraph(mgr_MeshabilityGraph::System, cells);
   user_ = NewGraph(mgr_MeshabilityGraph::User, cells);
   if (mesh && mesh->Dcl()) {
@@ -81,6 +98,7 @@ void mgr_MGController::BuildMeshabilityGraph(msh_Mesh const* mesh) {
 }
 
 void mgr_MGController::SetMeshedFromMesh(msh_Mesh const& mesh, CellList const& solidCells) {
+  DropStale();
   msh_DCellArray const* dcl = mesh.Dcl();
   int const n = dcl ? dcl->NumDEntities() : 0;
   if (n == Count(solidCells)) {
@@ -96,6 +114,7 @@ void mgr_MGController::SetMeshedFromMesh(msh_Mesh const& mesh, CellList const& s
 }
 
 void mgr_MGController::UpdateGraphsAfterMeshing(gml_CellGI const* const* cells, int count) {
+  DropStale();
   if (!user_) return;
   std::vector<mgr_MeshTechBucket*> const meshedWith = user_->GetCurrentCandidates(cells, count);
   for (mgr_MeshabilityGraph* g : {user_.get(), system_.get()}) {
@@ -109,6 +128,7 @@ void mgr_MGController::UpdateGraphsAfterMeshing(gml_CellGI const* const* cells, 
 }
 
 void mgr_MGController::UpdateGraphsAfterMeshErasing(gml_CellGI const* const* cells, int count) {
+  DropStale();
   if (!user_) return;
   user_->SetIsMeshed(cells, count, false);
   if (system_) system_->SetIsMeshed(cells, count, false);
@@ -130,6 +150,7 @@ bool mgr_MGController::RebuildNodes(gml_CellGI const* const* cells, int count, m
 }
 
 void mgr_MGController::RebuildNodesInBothGraphs(gml_CellGI const* const* cells, int count) {
+  DropStale();
   // A graph left short of nodes is of no use: both are built anew.
   bool whole = system_ && RebuildNodes(cells, count, *system_);
   if (whole && user_) whole = RebuildNodes(cells, count, *user_);
@@ -137,6 +158,7 @@ void mgr_MGController::RebuildNodesInBothGraphs(gml_CellGI const* const* cells, 
 }
 
 void mgr_MGController::UpdateUserGraph(ComponentList const& components, CellList& changed) {
+  DropStale();
   if (!user_) return;
   CellList const cells = DistinctCells(model_, components);
   if (!RebuildNodes(cells.data(), Count(cells), *user_)) user_ = NewGraph(mgr_MeshabilityGraph::User, SolidCells());
@@ -146,6 +168,7 @@ void mgr_MGController::UpdateUserGraph(ComponentList const& components, CellList
 }
 
 void mgr_MGController::UpdateGraphAfterPartition(ComponentList const& components, CellList& changed) {
+  DropStale();
   if (!model_ || model_->NumberOfCells() == 0) return;
   if (!system_) {
     BuildMeshabilityGraph(nullptr);
@@ -191,6 +214,7 @@ void mgr_MGController::UpdateGraphAfterPartition(ComponentList const& components
 }
 
 void mgr_MGController::UpdateGraphsForComponents(ComponentList const& components, CellList& changed) {
+  DropStale();
   if (!system_) return;
   CellList const cells = DistinctCells(model_, components);
   RebuildNodesInBothGraphs(cells.data(), Count(cells));
@@ -201,6 +225,7 @@ void mgr_MGController::UpdateGraphsForComponents(ComponentList const& components
 }
 
 void mgr_MGController::DropUserGraph(CellList& changed) {
+  DropStale();
   user_.reset();
   ActivateSystemChoices(changed);
 }
@@ -208,36 +233,43 @@ void mgr_MGController::DropUserGraph(CellList& changed) {
 // ---- meshed flags and choices
 
 void mgr_MGController::SetIsMeshed(bool flag) {
+  DropStale();
   if (!user_) return;
   if (system_) system_->SetIsMeshed(flag);
   user_->SetIsMeshed(flag);
 }
 
 void mgr_MGController::SetIsMeshed(gml_CellGI const* const* cells, int count, bool flag) {
+  DropStale();
   if (!user_) return;
   if (system_) system_->SetIsMeshed(cells, count, flag);
   user_->SetIsMeshed(cells, count, flag);
 }
 
 void mgr_MGController::ActivateSystemChoices(CellList& changed) {
+  DropStale();
   if (system_) system_->ActivateAllChoices(changed);
 }
 
 void mgr_MGController::ActivateUserChoices(CellList& changed) {
+  DropStale();
   if (user_) user_->ActivateAllChoices(changed);
 }
 
 void mgr_MGController::ActivateChoice(gml_CellGI const* cell, bool user, bool& regionChanged, bool& familyChanged) {
+  DropStale();
   if (mgr_MeshabilityGraph* g = Graph(user)) g->ActivateChoice(cell, regionChanged, familyChanged);
 }
 
 void mgr_MGController::ReassessInterfaces(gml_CellGI const* cell) {
+  DropStale();
   if (!user_) return;
   user_->ReassessInterfaces(cell);
   if (Dumping()) user_->Dump();
 }
 
 void mgr_MGController::ResetUserSweepPathFtr(gml_CellGI const* cell, ftr_FeatureList& list, int instanceId) {
+  DropStale();
   if (mgr_MGNode* n = user_ ? user_->NodeOf(cell) : nullptr) n->ResetSweepPathFeature(list, instanceId);
 }
 
@@ -264,7 +296,7 @@ void mgr_MGController::GetIncompatibleInterfaces(FaceList& faces, bool user, boo
 
 bool mgr_MGController::CompatibleWithNgbrs(gml_CellGI const* const* cells, int count, gml_CellGI const* const* ngbrs,
                                            int ngbrCount, bool user, bool ignoreShape) const {
-  if (!system_ || (user && !user_)) return true;
+  if (!SystemGraph() || (user && !UserGraph())) return true;
   return Graph(user)->CompatibleWithNgbrs(cells, count, ngbrs, ngbrCount, ignoreShape);
 }
 
@@ -303,14 +335,17 @@ int mgr_MGController::GetActiveTechnique(gml_CellGI const* cell, bool user) cons
 }
 
 bool mgr_MGController::KeepsAuxiliaryGeometry(gml_GeometricComponent const* const* components, int count) const {
-  return !system_ || system_->KeepsAuxiliaryGeometry(components, count);
+  mgr_MeshabilityGraph const* g = SystemGraph();
+  return !g || g->KeepsAuxiliaryGeometry(components, count);
 }
 
 bool mgr_MGController::UserGraphHasFewerIncompatibleInterfaces(gml_CellGI const* const* cells, int count) const {
-  if (!user_) return true;
-  if (!system_) return false;
+  mgr_MeshabilityGraph const* user = UserGraph();
+  mgr_MeshabilityGraph const* system = SystemGraph();
+  if (!user) return true;
+  if (!system) return false;
   FaceList inUser, inSystem;
-  user_->GetIncompatibleInterfaces(cells, count, inUser, true);
-  system_->GetIncompatibleInterfaces(cells, count, inSystem, true);
+  user->GetIncompatibleInterfaces(cells, count, inUser, true);
+  system->GetIncompatibleInterfaces(cells, count, inSystem, true);
   return inUser.size() < inSystem.size();
 }

@@ -14,8 +14,16 @@
 // the system graph; without a system graph every query gives its neutral
 // answer (compatible, no conflict, nothing listed). The controller throws
 // nothing of its own; the graphs' meshing exceptions pass through.
+//
+// An operation that installs a new body on the model in place (a partition
+// does) makes new components of it: graphs built on the old body are then
+// out of date. The controller holds them as missing from then on, and
+// deletes them without looking at their cells; the partition update builds
+// them anew.
 #include <memory>
 #include <vector>
+
+#include <TopoDS_Shape.hxx>
 
 #include "gml_GeometricComponent.h"
 #include "mem_AllocationOperators.h"
@@ -39,9 +47,9 @@ public:
   static int GraphCapacity(int solidCells);
 
   gml_GeometricModel const* Model() const { return model_; }
-  // Null until built.
-  mgr_MeshabilityGraph* SystemGraph() const { return system_.get(); }
-  mgr_MeshabilityGraph* UserGraph() const { return user_.get(); }
+  // Null until built, and once the model's body has been replaced.
+  mgr_MeshabilityGraph* SystemGraph() const;
+  mgr_MeshabilityGraph* UserGraph() const;
 
   // ---- building and updating
   // Both graphs anew from the model's solid cells, the cells of the mesh's
@@ -119,8 +127,13 @@ private:
   mgr_MeshabilityGraph* Graph(bool user) const;
   void DumpBoth() const;
   CellList SolidCells() const;
+  // Whether the graphs were built on the model's present body.
+  bool Current() const;
+  // Deletes graphs of an earlier body.
+  void DropStale();
 
   gml_GeometricModel const* model_;
   std::unique_ptr<mgr_MeshabilityGraph> system_;
   std::unique_ptr<mgr_MeshabilityGraph> user_;
+  TopoDS_Shape body_;  // the body the graphs were built on
 };

@@ -172,9 +172,10 @@ private:
   void LinkParts(std::vector<int>& component, std::vector<int>& partSize) const;
   unsigned char& Scratch(mgr_MGNode const* node);
   // A flag per cell index, set for the listed cells that have a node; the
-  // nodes, each once, go to `nodes` when given.
-  std::vector<unsigned char> ListedFlags(gml_CellGI const* const* cells, int count,
-                                         std::vector<mgr_MGNode*>* nodes) const;
+  // nodes, each once, go to `nodes` when given. With `missing`, a listed
+  // cell without node throws that text.
+  std::vector<unsigned char> ListedFlags(gml_CellGI const* const* cells, int count, std::vector<mgr_MGNode*>* nodes,
+                                         char const* missing = nullptr) const;
   std::size_t IndexOf(gml_CellGI const* cell) const;
 
   std::vector<std::unique_ptr<mgr_MGNode>> nodes_;

@@ -46,6 +46,28 @@ bool IsTargetAgainstUnfree(mgr_MGEdge const* e, mgr_MGNode const* n) {
   return e->state == mgr_INDEPENDENT && e->target && n->CurrentTechnique() != mgr_TechFree;
 }
 
+using Flags = std::vector<unsigned char>;
+
+bool OtherListed(mgr_MGEdge const* e, mgr_MGNode const* n, Flags const& listed) {
+  mgr_MGNode const* o = e->Other(n);
+  return o && listed[std::size_t(o->Cell()->GetGCIndex())];
+}
+
+// The edge of a listed node stands in the way of meshing it beside the
+// listed and the meshed cells.
+bool Obstructs(mgr_MGEdge const* e, mgr_MGNode const* n, Flags const& listed, bool ignoreShape) {
+  mgr_MGNode const* o = e->Other(n);
+  if (!o) return false;
+  bool const other = OtherListed(e, n, listed);
+  return (IsTargetAgainstUnfree(e, n) && o->IsMeshed() && !other) ||
+         (IsConflict(e, ignoreShape) && (o->IsMeshed() || other));
+}
+
+bool ShapeObstructs(mgr_MGEdge const* e, mgr_MGNode const* n, Flags const& listed) {
+  mgr_MGNode const* o = e->Other(n);
+  return o && IsShapeConflict(e) && (o->IsMeshed() || OtherListed(e, n, listed));
+}
+
 mms_MRBasicSweep2D* CurrentSweep(mgr_MGNode const* n) {
   mgr_MeshTechBucket const* c = n->CurrentCandidate();
   return c && c->IsSwept() ? mgr_SweptRegion(c->region) : nullptr;
@@ -66,18 +88,11 @@ bool mgr_MeshabilityGraph::IsCompatible(bool ignoreShape) const {
 
 bool mgr_MeshabilityGraph::IsCompatible(gml_CellGI const* const* cells, int count, bool ignoreShape) const {
   if (count == NumNodes()) return IsCompatible(ignoreShape);
-  for (int i = 0; i < count; ++i)
-    if (!NodeOf(cells[i])) Fail(kGlobal, __LINE__);
   std::vector<mgr_MGNode*> listed;
-  std::vector<unsigned char> inList = ListedFlags(cells, count, &listed);
+  Flags const inList = ListedFlags(cells, count, &listed, kGlobal);
   for (mgr_MGNode const* n : listed)
-    for (mgr_MGEdge const* e : n->Edges()) {
-      mgr_MGNode const* o = e->Other(n);
-      if (!o) continue;
-      bool const isListed = inList[IndexOf(o->Cell())];
-      if (IsTargetAgainstUnfree(e, n) && o->IsMeshed() && !isListed) return false;
-      if (IsConflict(e, ignoreShape) && (o->IsMeshed() || isListed)) return false;
-    }
+    for (mgr_MGEdge const* e : n->Edges())
+      if (Obstructs(e, n, inList, ignoreShape)) return false;
   return true;
 }
 
@@ -92,17 +107,11 @@ void mgr_MeshabilityGraph::GetIncompatibleInterfaces(gml_CellGI const* const* ce
                                                      std::vector<gml_FaceGI const*>& faces, bool ignoreShape) const {
   if (count == NumNodes()) return GetIncompatibleInterfaces(faces, ignoreShape);
   std::vector<mgr_MGNode*> listed;
-  std::vector<unsigned char> inList = ListedFlags(cells, count, &listed);
+  Flags const inList = ListedFlags(cells, count, &listed);
   FaceAppender out(faces);
   for (mgr_MGNode const* n : listed)
-    for (mgr_MGEdge const* e : n->Edges()) {
-      mgr_MGNode const* o = e->Other(n);
-      if (!o) continue;
-      bool const isListed = inList[IndexOf(o->Cell())];
-      if ((IsTargetAgainstUnfree(e, n) && o->IsMeshed() && !isListed) ||
-          (IsConflict(e, ignoreShape) && (o->IsMeshed() || isListed)))
-        out.Add(e->face);
-    }
+    for (mgr_MGEdge const* e : n->Edges())
+      if (Obstructs(e, n, inList, ignoreShape)) out.Add(e->face);
 }
 
 bool mgr_MeshabilityGraph::HasShapeConflict() const {
@@ -116,15 +125,11 @@ bool mgr_MeshabilityGraph::HasShapeConflict() const {
 
 bool mgr_MeshabilityGraph::HasShapeConflict(gml_CellGI const* const* cells, int count) const {
   if (count == NumNodes()) return HasShapeConflict();
-  for (int i = 0; i < count; ++i)
-    if (!NodeOf(cells[i])) Fail(kGlobal, __LINE__);
   std::vector<mgr_MGNode*> listed;
-  std::vector<unsigned char> inList = ListedFlags(cells, count, &listed);
+  Flags const inList = ListedFlags(cells, count, &listed, kGlobal);
   for (mgr_MGNode const* n : listed)
-    for (mgr_MGEdge const* e : n->Edges()) {
-      mgr_MGNode const* o = e->Other(n);
-      if (o && IsShapeConflict(e) && (o->IsMeshed() || inList[IndexOf(o->Cell())])) return true;
-    }
+    for (mgr_MGEdge const* e : n->Edges())
+      if (ShapeObstructs(e, n, inList)) return true;
   return false;
 }
 
@@ -139,22 +144,20 @@ void mgr_MeshabilityGraph::GetShapeConflictInterfaces(gml_CellGI const* const* c
                                                       std::vector<gml_FaceGI const*>& faces) const {
   if (count == NumNodes()) return GetShapeConflictInterfaces(faces);
   std::vector<mgr_MGNode*> listed;
-  std::vector<unsigned char> inList = ListedFlags(cells, count, &listed);
+  Flags const inList = ListedFlags(cells, count, &listed);
   FaceAppender out(faces);
   for (mgr_MGNode const* n : listed)
-    for (mgr_MGEdge const* e : n->Edges()) {
-      mgr_MGNode const* o = e->Other(n);
-      if (o && IsShapeConflict(e) && (o->IsMeshed() || inList[IndexOf(o->Cell())])) {
+    for (mgr_MGEdge const* e : n->Edges())
+      if (ShapeObstructs(e, n, inList)) {
         out.Add(e->face);
         break;  // one face per cell
       }
-    }
 }
 
 bool mgr_MeshabilityGraph::CompatibleWithNgbrs(gml_CellGI const* const* cells, int count,
                                                gml_CellGI const* const* ngbrs, int ngbrCount,
                                                bool ignoreShape) const {
-  std::vector<unsigned char> const isNgbr = ListedFlags(ngbrs, ngbrCount, nullptr);
+  Flags const isNgbr = ListedFlags(ngbrs, ngbrCount, nullptr);
   std::vector<int> part, partSize;  // computed on first need
   auto onCycle = [&](mgr_MGNode const* n) {
     if (part.empty()) LinkParts(part, partSize);
@@ -166,7 +169,7 @@ bool mgr_MeshabilityGraph::CompatibleWithNgbrs(gml_CellGI const* const* cells, i
     if (!n) continue;
     for (mgr_MGEdge const* e : n->Edges()) {
       mgr_MGNode const* o = e->Other(n);
-      if (!o || !isNgbr[IndexOf(o->Cell())]) continue;
+      if (!OtherListed(e, n, isNgbr)) continue;
       if (IsConflict(e, ignoreShape)) return false;
       if (e->state == mgr_DEPENDENT && e->node0 == n && !onCycle(n)) return false;
       if (IsTargetAgainstUnfree(e, n) && o->IsMeshed()) return false;
@@ -189,7 +192,7 @@ void mgr_MeshabilityGraph::OrderRegionsForMeshing(gml_CellGI const* const* cells
     mark(n) = 0;
     list.push_back(n);
   }
-  std::vector<unsigned char> const inList = ListedFlags(cells, count, nullptr);
+  Flags const inList = ListedFlags(cells, count, nullptr);
 
   auto sourcesMarked = [&](mgr_MGNode const* n) {
     for (mgr_MGEdge const* e : n->Edges())
@@ -347,7 +350,10 @@ bool mgr_MeshabilityGraph::IsValidSweepPath(gml_CellGI const* cell, gml_CoedgeGI
 // ---- helpers
 
 std::vector<unsigned char> mgr_MeshabilityGraph::ListedFlags(gml_CellGI const* const* cells, int count,
-                                                              std::vector<mgr_MGNode*>* nodes) const {
+                                                              std::vector<mgr_MGNode*>* nodes,
+                                                              char const* missing) const {
+  for (int i = 0; missing && i < count; ++i)
+    if (!NodeOf(cells[i])) Fail(missing, __LINE__);
   std::vector<unsigned char> flags(byCell_.size(), 0);
   for (int i = 0; i < count; ++i) {
     mgr_MGNode* n = NodeOf(cells[i]);

@@ -18,6 +18,7 @@
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
 #include "ftr_FeatureList.h"
+#include "gml_Construct.h"
 #include "gml_SweepPathProp.h"
 #include "mgr_Choices.h"
 #include "mgr_GraphFixtures.h"
@@ -51,6 +52,20 @@ Cells AllCells(gml_GeometricModel const& model) {
 }
 
 Cells Meshed(mgr_MeshabilityGraph const& g) { return g.GetMeshedCells(); }
+
+// Three hex boxes in a row (cells in index order) and their controller,
+// with both graphs built unless asked not to.
+struct HexRow {
+  explicit HexRow(bool build = true) : model(mgr_BoxGrid(3, 1)) {
+    mgr_SetAllControls(*model, 7);
+    c = AllCells(*model);
+    mgc = std::make_unique<mgr_MGController>(model.get());
+    if (build) mgc->BuildMeshabilityGraph(nullptr);
+  }
+  std::unique_ptr<gml_GeometricModel> model;
+  Cells c;
+  std::unique_ptr<mgr_MGController> mgc;
+};
 
 // ---- building
 
@@ -118,10 +133,9 @@ TEST(Controller, WithoutSolidCellsEveryQueryGivesItsNeutralAnswer) {
 }
 
 TEST(Controller, MeshMarksItsCellsMeshedInBothGraphs) {
-  auto model = mgr_BoxGrid(3, 1);
-  mgr_SetAllControls(*model, 7);
-  Cells const all = AllCells(*model);
-  mgr_MGController mgc(model.get());
+  HexRow row(false);
+  Cells const& all = row.c;
+  mgr_MGController& mgc = *row.mgc;
   // A discrete cell per solid cell: every cell; fewer: the listed ones.
   auto whole = CellsMesh(all);
   mgc.BuildMeshabilityGraph(whole.get());
@@ -198,11 +212,9 @@ TEST(Controller, UserFlagAsksTheUserGraphWhileThereIsOne) {
 }
 
 TEST(Controller, FewerIncompatibleInterfacesInTheUserGraph) {
-  auto model = mgr_BoxGrid(3, 1);
-  mgr_SetAllControls(*model, 7);
-  Cells const c = AllCells(*model);
-  mgr_MGController mgc(model.get());
-  mgc.BuildMeshabilityGraph(nullptr);
+  HexRow row;
+  Cells const& c = row.c;
+  mgr_MGController& mgc = *row.mgc;
   EXPECT_FALSE(mgc.UserGraphHasFewerIncompatibleInterfaces(c.data(), 3)) << "none in either";
   // One real conflict in the system graph.
   gml_FaceGI const* f = mgr_SharedFace(c[0], c[1]);
@@ -216,11 +228,9 @@ TEST(Controller, FewerIncompatibleInterfacesInTheUserGraph) {
 // ---- meshed and erased
 
 TEST(Controller, MeshedUpdatesWaitForTheUserGraph) {
-  auto model = mgr_BoxGrid(3, 1);
-  mgr_SetAllControls(*model, 7);
-  Cells const c = AllCells(*model);
-  mgr_MGController mgc(model.get());
-  mgc.BuildMeshabilityGraph(nullptr);
+  HexRow row;
+  Cells const& c = row.c;
+  mgr_MGController& mgc = *row.mgc;
   mgc.SetIsMeshed(c.data(), 1, true);
   EXPECT_EQ(Meshed(*mgc.SystemGraph()), Cells{c[0]});
   EXPECT_EQ(Meshed(*mgc.UserGraph()), Cells{c[0]});
@@ -304,12 +314,11 @@ class Partition : public ::testing::TestWithParam<PartitionCase> {};
 
 TEST_P(Partition, ChangedComponentRebuildsTheCellsItTouches) {
   PartitionCase const& pc = GetParam();
-  auto model = mgr_BoxGrid(3, 1);
-  mgr_SetAllControls(*model, 7);
+  HexRow row;
+  gml_GeometricModel const* model = row.model.get();
   Cells const c = {mgr_CellAt(*model, 0.5, 0.5, 0.5), mgr_CellAt(*model, 1.5, 0.5, 0.5),
                    mgr_CellAt(*model, 2.5, 0.5, 0.5)};
-  mgr_MGController mgc(model.get());
-  mgc.BuildMeshabilityGraph(nullptr);
+  mgr_MGController& mgc = *row.mgc;
   mgr_MeshabilityGraph const* system = mgc.SystemGraph();
   mgr_MeshabilityGraph const* user = mgc.UserGraph();
   Cells before;
@@ -342,12 +351,43 @@ INSTANTIATE_TEST_SUITE_P(Controller, Partition,
                                            PartitionCase{"Coedge", gml_CoedgeKind, {0, 1}}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+TEST(Controller, PartitionInPlaceLeavesNoGraphOfTheOldCells) {
+  // Splitting a cell installs a new body: every component is new, and the
+  // graphs of the old ones are held as missing until the update builds
+  // them on the new cells.
+  HexRow row;
+  mgr_MGController& mgc = *row.mgc;
+  mgc.SetIsMeshed(true);
+  gml_GeometricModel* model = row.model.get();
+  ASSERT_TRUE(gml_Split::CellsByPlane(model, {mgr_CellAt(*model, 0.5, 0.5, 0.5)}, gsl_Point(0.5, 0, 0),
+                                      gsl_Vector(1, 0, 0)));
+  ASSERT_EQ(model->NumberOfCells(), 4);
+  EXPECT_EQ(mgc.SystemGraph(), nullptr);
+  EXPECT_EQ(mgc.UserGraph(), nullptr);
+  Cells const now = AllCells(*model);
+  EXPECT_TRUE(mgc.IsCompatible(now.data(), 4, true));
+  EXPECT_EQ(mgc.GetActiveTechnique(now[0], false), 0);
+  mgc.SetIsMeshed(now.data(), 1, true);
+  Cells changed;
+  mgc.UpdateGraphsForComponents({now[0]}, changed);
+  EXPECT_EQ(mgc.SystemGraph(), nullptr) << "nothing to rebuild in part";
+  gml_FaceGI const* cut = mgr_FaceAt(*model, 0.5, 0.5, 0.5);
+  ASSERT_NE(cut, nullptr);
+  mgc.UpdateGraphAfterPartition({cut}, changed);
+  for (mgr_MeshabilityGraph const* g : {mgc.SystemGraph(), mgc.UserGraph()}) {
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->NumNodes(), 4);
+    EXPECT_EQ(g->NumEdges(), 3);
+    EXPECT_FALSE(g->AnyMeshed());
+    for (gml_CellGI const* c : now) EXPECT_NE(g->NodeOf(c), nullptr);
+  }
+  EXPECT_EQ(mms_GetMeshRegion(now[0]), mgc.UserGraph()->NodeOf(now[0])->CurrentCandidate()->region);
+}
+
 TEST(Controller, GraphLeftShortOfNodesIsBuiltAnew) {
-  auto model = mgr_BoxGrid(3, 1);
-  mgr_SetAllControls(*model, 7);
-  Cells const c = AllCells(*model);
-  mgr_MGController mgc(model.get());
-  mgc.BuildMeshabilityGraph(nullptr);
+  HexRow row;
+  Cells const& c = row.c;
+  mgr_MGController& mgc = *row.mgc;
   mgc.SetIsMeshed(true);
   // The system graph lost a node: rebuilding two others cannot complete it.
   mgc.SystemGraph()->RemoveCellNodes(c[2]);
@@ -364,7 +404,7 @@ TEST(Controller, GraphLeftShortOfNodesIsBuiltAnew) {
   // system graph only has the cells rebuilt.
   mgc.SetIsMeshed(true);
   mgc.UserGraph()->RemoveCellNodes(c[0]);
-  mgc.UpdateUserGraph({c[1], model->GetFace(1), c[1]}, out);
+  mgc.UpdateUserGraph({c[1], row.model->GetFace(1), c[1]}, out);
   EXPECT_EQ(mgc.UserGraph()->NumNodes(), 3);
   EXPECT_FALSE(mgc.UserGraph()->AnyMeshed());
   EXPECT_EQ(Meshed(*mgc.SystemGraph()).size(), 2u) << "the rebuilt cell's node is new";
@@ -372,10 +412,9 @@ TEST(Controller, GraphLeftShortOfNodesIsBuiltAnew) {
 }
 
 TEST(Controller, ComponentsRebuildTheirDistinctCellsInBothGraphs) {
-  auto model = mgr_BoxGrid(3, 1);
-  mgr_SetAllControls(*model, 7);
-  Cells const c = AllCells(*model);
-  mgr_MGController mgc(model.get());
+  HexRow row(false);
+  Cells const& c = row.c;
+  mgr_MGController& mgc = *row.mgc;
   Cells out;
   mgc.UpdateGraphsForComponents({c[0]}, out);
   EXPECT_EQ(mgc.SystemGraph(), nullptr) << "nothing without system graph";
