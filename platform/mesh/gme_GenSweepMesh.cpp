@@ -3,6 +3,8 @@
 #include <Eigen/Dense>
 #include <cmath>
 
+#include "gme_Sweep2D.h"
+
 namespace {
 
 using Vec = Eigen::Vector3d;
@@ -84,12 +86,6 @@ bool Fit(std::vector<Vec> const& from, std::vector<Vec> const& to, bool similari
   return std::isfinite(out.a.sum());
 }
 
-void Resize(bme_NodeData& nodes, int count) {
-  if (nodes.NumNodes() > count) nodes.Truncate(count);
-  nodes.Reserve(count);
-  while (nodes.NumNodes() < count) nodes.Append(0.0, 0.0, 0.0);
-}
-
 }  // namespace
 
 gme_GenSweepMesh::gme_GenSweepMesh(msh_Mesh2D const* source, msh_Mesh2D const* side,
@@ -159,7 +155,7 @@ bool gme_GenSweepMesh::StepLayer(bme_NodeData& nodes, int from, int to) const {
 
 bool gme_GenSweepMesh::GenerateNodesIncrementalLeastSqr(bme_NodeData& nodes) {
   if (!usable_) return false;
-  Resize(nodes, n_ * (layers_ + 1));
+  gme_Sweep2D::SizeNodeData(nodes, n_ * (layers_ + 1));
   bme_NodeData const& src = source_->ConstGetNodeData();
   for (int s = 0; s < n_; ++s) {
     double const* c = src.Coords(s);
@@ -174,7 +170,7 @@ bool gme_GenSweepMesh::GenerateNodesIncrementalLeastSqr(bme_NodeData& nodes) {
 
 bool gme_GenSweepMesh::GenerateNodesIncrementalLeastSqrFromTarget(bme_NodeData const& target, bme_NodeData& nodes) {
   if (!usable_ || target.NumNodes() != n_) return false;
-  Resize(nodes, n_ * (layers_ + 1));
+  gme_Sweep2D::SizeNodeData(nodes, n_ * (layers_ + 1));
   for (int s = 0; s < n_; ++s) {
     double const* c = target.Coords(s);
     nodes.SetCoords(layers_ * n_ + s, c[0], c[1], c[2]);
@@ -199,28 +195,7 @@ void gme_GenSweepMesh::BlendSrcTgtNodes(bme_NodeData& nodes, bme_NodeData const&
 
 bme_ElementData* gme_GenSweepMesh::GenerateElements(std::vector<unsigned char> const& orientation) const {
   if (!source_ || layers_ <= 0) return nullptr;
-  bme_ElementData const& src = source_->ConstGetElementData();
-  auto data = std::make_unique<bme_ElementData>();
-  for (int c = 0; c < src.NumClasses(); ++c) {
-    bme_ElementClass const& cls = src.Class(c);
-    int const m = cls.NumNodesPerElement();
-    char const* type = cls.Topology().Shape() == shp_Quad4 ? "C3D8R" : cls.Topology().Shape() == shp_Tri3 ? "C3D6" : nullptr;
-    if (!type) return nullptr;
-    int const count = cls.NumElements();
-    std::vector<int> rows;
-    rows.reserve(std::size_t(count) * std::size_t(layers_) * std::size_t(2 * m));
-    std::vector<int> lower(static_cast<std::size_t>(m));
-    for (int l = 0; l < layers_; ++l)
-      for (int i = 0; i < count; ++i) {
-        int const* conn = cls.Connectivity(i);
-        std::size_t g = std::size_t(src.GlobalIndex(c, i));
-        bool keep = g >= orientation.size() || orientation[g] != 0;
-        lower[0] = conn[0];
-        for (int j = 1; j < m; ++j) lower[std::size_t(j)] = keep ? conn[j] : conn[m - j];
-        for (int j = 0; j < m; ++j) rows.push_back(lower[std::size_t(j)] + l * n_);
-        for (int j = 0; j < m; ++j) rows.push_back(lower[std::size_t(j)] + (l + 1) * n_);
-      }
-    data->AddClass(bme_ElementClass::ConstructObject(count * layers_, type, std::move(rows)));
-  }
-  return data.release();
+  gme_Sweep2D sweep(layers_);
+  sweep.SetSrcElemSense(orientation);
+  return sweep.GenerateElements(*source_);
 }

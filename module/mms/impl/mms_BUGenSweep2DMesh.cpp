@@ -11,9 +11,9 @@
 #include "gme_GenSweepMesh.h"
 #include "gme_MeshHits.h"
 #include "gme_RegularGrid2D.h"
+#include "gme_Sweep2D.h"
 #include "gml_GeometricModel.h"
 #include "mms_DiscreteBuilders.h"
-#include "mms_LabelMap.h"
 #include "mms_MRTopRect.h"
 #include "msh_AreaCoordsMeshSmoother.h"
 #include "msh_MeshMerger2D.h"
@@ -27,8 +27,6 @@ constexpr int kSeedSmoothingPasses = 20;
 mms_MRTopRect* AsRect(mms_MeshRegion* r) {
   return r && r->DynTypeId() == mms_MRTopRect::TypeId() ? static_cast<mms_MRTopRect*>(r) : nullptr;
 }
-
-void Milestone() { cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRSweep_Progress")); }
 
 // Four-node classes become membranes "M3D4R", three-node ones "M3D3".
 void TypeShellClasses(msh_Mesh2D& mesh) {
@@ -65,31 +63,11 @@ void EdgesBetween(bme_Mesh const& mesh, std::vector<char> const& inSet, std::vec
     for (int e = 0; e < ed.NumElements(); ++e) visit(e);
 }
 
-// Whether the first source element's nodes run so that the solid above
-// them has a positive volume: one flag a source element.
-std::vector<unsigned char> ElementSense(msh_Mesh2D const& source, bme_NodeData const& nodes) {
-  int const n = source.NumNodes();
-  bme_ElementData const& ed = source.ConstGetElementData();
-  std::vector<unsigned char> sense(std::size_t(ed.NumElements()), 1);
-  for (int e = 0; e < ed.NumElements(); ++e) {
-    shp_Topology const& t = ed.Topology(e);
-    int const* c = ed.Connectivity(e);
-    int const m = t.NumCorners();
-    double nx = 0, ny = 0, nz = 0, dx = 0, dy = 0, dz = 0;
-    for (int k = 0; k < m; ++k) {
-      double const* p = nodes.Coords(c[k]);
-      double const* q = nodes.Coords(c[(k + 1) % m]);
-      nx += (p[1] - q[1]) * (p[2] + q[2]);
-      ny += (p[2] - q[2]) * (p[0] + q[0]);
-      nz += (p[0] - q[0]) * (p[1] + q[1]);
-      double const* up = nodes.Coords(c[k] + n);
-      dx += up[0] - p[0];
-      dy += up[1] - p[1];
-      dz += up[2] - p[2];
-    }
-    sense[std::size_t(e)] = nx * dx + ny * dy + nz * dz >= 0.0 ? 1 : 0;
-  }
-  return sense;
+// One flag a source element: whether its node order faces the layer above.
+std::vector<unsigned char> ElementSense(msh_Mesh2D const& source, bme_NodeData const& nodes, int layers) {
+  gme_Sweep2D sweep(layers);
+  sweep.SetSrcElemSense(source, nodes);
+  return sweep.SrcElemSense();
 }
 
 int FailedElements(msh_Mesh3D const& mesh) {
@@ -430,7 +408,7 @@ std::unique_ptr<msh_Mesh3D> mms_BUGenSweep2D::SweepLeastSquares(msh_Mesh2D const
     kernel.BlendSrcTgtNodes(*nodes, reverse);
   }
   for (int k = 1; k <= (target_ ? layers - 1 : layers); ++k) smoother.SmoothNodes(*nodes, k * n, tolerance);
-  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes)));
+  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes, layers)));
   if (!elements) return nullptr;
   return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
 }
@@ -451,7 +429,7 @@ std::unique_ptr<msh_Mesh3D> mms_BUGenSweep2D::SweepWeighted(msh_Mesh2D const& so
     if (!kernel.GenerateNodesFromTargetWeightedDist(last, reverse)) return nullptr;
     kernel.BlendSrcTgtNodes(*nodes, reverse);
   }
-  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes)));
+  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes, layers)));
   if (!elements) return nullptr;
   return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
 }
@@ -512,14 +490,14 @@ void mms_BUGenSweep2D::TransferSweptEntities(msh_Mesh3D* mesh, msh_Mesh2D const*
 }
 
 msh_Mesh* mms_BUGenSweep2D::GenerateMesh() {
-  Milestone();
+  Milestone("mms_MRSweep_Progress");
   std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
   if (!source) {
     outcome_.ClearSuccess();
     return nullptr;
   }
   TypeShellClasses(*source);
-  Milestone();
+  Milestone("mms_MRSweep_Progress");
   std::unique_ptr<msh_Mesh2D> side = SideMesh(source.get());
   if (!side) {
     outcome_.ClearSuccess();

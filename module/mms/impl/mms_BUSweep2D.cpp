@@ -4,15 +4,18 @@
 
 #include "bme_FEMList.h"
 #include "brp_HitRecord.h"
+#include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
 #include "gme_MeshHits.h"
+#include "gme_Sweep2D.h"
 #include "gml_InstanceGC.h"
 #include "mms_AuxiliaryGM.h"
 #include "mms_DiscreteBuilders.h"
 #include "mms_FaceTests.h"
+#include "mms_LabelMap.h"
 #include "mms_MRMidPtSub2D.h"
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
@@ -441,7 +444,7 @@ void mms_BUSweep2D::MakeDiscreteCoedges(msh_DCoedgeArray* target, msh_Mesh const
   if (source->Dcel()) mms_CopyDiscreteCoedges(target, source, mesh);
 }
 
-void mms_BUSweep2D::MakeDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* source, msh_Mesh const* mesh) {
+void mms_BUSweep2D::MakeDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* source, msh_Mesh* mesh) {
   if (source->Dfl()) mms_CopyDiscreteFacesAsCellBoundary(cell_, source, mesh, target);
 }
 
@@ -490,3 +493,15 @@ void mms_BUSweep2D::ResetMappingNewNodesToPartNodes(unsigned count, bool const* 
     if (p >= 0) p = kept[p] ? int(newIndex[p]) : -1;
   }
 }
+
+msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(std::unique_ptr<msh_Mesh3D> mesh, msh_Mesh2D const& source) {
+  if (!mesh || gme_FirstCollapsedElement(mesh->ConstGetNodeData(), mesh->ConstGetElementData()) >= 0) {
+    outcome_.ClearSuccess();
+    return nullptr;
+  }
+  TransferDiscreteEntities(mesh.get(), &source);
+  BuildNodeMap(mesh->NumNodes(), source.NumNodes());
+  return mesh.release();
+}
+
+void mms_BUSweep2D::Milestone(char const* key) { cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString(key)); }

@@ -75,6 +75,8 @@ public:
   int GetFailure() const { return failure_; }
   unsigned NumLayers() const { return layers_; }
   mms_RegionMeshOutcome const& Outcome() const { return outcome_; }
+  // Success again, every failure flag cleared (a new run).
+  void ResetOutcome() { outcome_.Reset(); }
   // Component indices of the vertices on the source side.
   omi_BlkBitVect const& SourceVertices() const { return sourceVertices_; }
   gml_FaceList const* MappedSourceFaces() const { return mappedSource_.get(); }
@@ -99,9 +101,16 @@ protected:
   // The source mesh's discrete vertices, coedges and faces, and the cell's.
   void TransferDiscreteEntities(msh_Mesh3D* mesh, msh_Mesh const* source);
   virtual void MakeDiscreteCoedges(msh_DCoedgeArray* target, msh_Mesh const* source, msh_Mesh const* mesh);
-  virtual void MakeDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* source, msh_Mesh const* mesh);
+  virtual void MakeDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* source, msh_Mesh* mesh);
   // A map of -1 for every new node, the source node map over the first.
   void BuildNodeMap(int newNodes, int sourceNodes);
+  // The end of a layered builder's run: a mesh with a collapsed or
+  // inverted solid is refused (success cleared, null); otherwise the mesh
+  // gets the source's discrete entities and the new-node map, and is
+  // handed to the caller.
+  msh_Mesh* FinishLayeredMesh(std::unique_ptr<msh_Mesh3D> mesh, msh_Mesh2D const& source);
+  // A progress milestone with the module's text of the key.
+  static void Milestone(char const* key);
   // The picks' two-dimensional mesh on the part mesh with its map to part
   // nodes (null without part mesh or picked elements).
   std::unique_ptr<msh_Mesh2D> BuildHitMesh(gdy_CompositeHitSet const* hits, std::vector<int>& toPart) const;

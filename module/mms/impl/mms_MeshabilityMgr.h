@@ -9,10 +9,16 @@
 //
 // Every failure is mut_MesException "mms_MeshabilityMgr:Error: Data
 // corruption detected".
-#include "gml_GeometricModel.h"
+#include <memory>
 
+#include "gml_GeometricModel.h"
+#include "gsl_Geometry.h"
+
+class ftr_PrimaryObject;
+class gdy_CompositeHitSet;
 class mms_MeshabilityAttribs;
 class mms_MeshRegion;
+class mms_MRBottomUp3D;
 
 class mms_MeshabilityMgr {
  public:
@@ -65,7 +71,29 @@ class mms_MeshabilityMgr {
   void SetMeshabilityOfVirtualFace(gml_FaceGI const* face);
   void SetMeshabilityOfVirtualCoedge(gml_GeometricComponent const* coedge);
 
+  // Bottom-up meshing of a cell from the user's picks: the cell's bottom-up
+  // region (found, or made in place of its active region) gets the builder
+  // of the variant; each answers whether the builder is valid.
+  bool BuildBUSweepRegion(ftr_PrimaryObject const* part, gml_CellGI const* cell,
+                          std::unique_ptr<gdy_CompositeHitSet> source, std::unique_ptr<gdy_CompositeHitSet> side,
+                          gml_FaceGI const* target);
+  bool BuildBUInterpolateRegion(ftr_PrimaryObject const* part, gml_CellGI const* cell,
+                                std::unique_ptr<gdy_CompositeHitSet> source, gml_FaceGI const* target,
+                                unsigned layers);
+  bool BuildBUExtrudeRegion(ftr_PrimaryObject const* part, gml_CellGI const* cell,
+                            std::unique_ptr<gdy_CompositeHitSet> source, gsl_Point const& first,
+                            gsl_Point const& second, int layers);
+  bool BuildBUExtrudeRegion(ftr_PrimaryObject const* part, gml_CellGI const* cell,
+                            std::unique_ptr<gdy_CompositeHitSet> source, gsl_Vector const& vector, int layers);
+  // About the axis from the first point to the second, `angle` degrees.
+  bool BuildBURevolveRegion(ftr_PrimaryObject const* part, gml_CellGI const* cell,
+                            std::unique_ptr<gdy_CompositeHitSet> source, gsl_Point const& first,
+                            gsl_Point const& second, double angle, int layers);
+
  private:
+  // The cell's first bottom-up region, active or not; else a new one,
+  // attached and active, the cell's active region switched off.
+  mms_MRBottomUp3D* GetBottomUpRegion(gml_CellGI const* cell);
   mms_MeshRegion* MakeStructuredCellRegion(gml_CellGI const* cell, bool structuredFlag);
   mms_MeshRegion* MakeSweptCellRegion(gml_CellGI const* cell);
   void ApplySweepPathProp(gml_CellGI const* cell);

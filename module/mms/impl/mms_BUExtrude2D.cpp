@@ -1,0 +1,34 @@
+#include "mms_BUExtrude2D.h"
+
+#include "cmdC_WIP.h"
+#include "gme_Extrude2D.h"
+
+mms_BUExtrude2D::mms_BUExtrude2D(ftr_PrimaryObject const* part, gml_CellGI const* cell,
+                                 std::unique_ptr<gdy_CompositeHitSet> source, gsl_Vector const& vector, int layers)
+    : mms_BUSweep2D(part, cell, std::move(source)), vector_(vector) {
+  if (GetFailure() != NoFailure) return;
+  layers_ = unsigned(std::max(layers, 0));
+}
+
+msh_Mesh* mms_BUExtrude2D::GenerateMesh() {
+  int const m = int(layers_);
+  if (m == 0) return nullptr;
+  Milestone("mms_MRExtrude_Progress");
+  std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
+  if (!source) {
+    outcome_.ClearSuccess();
+    return nullptr;
+  }
+  Milestone("mms_MRExtrude_Progress");
+  cmdC_GetWIP()->CheckInterrupt();
+  gme_Extrude2D kernel(m);
+  auto nodes = std::make_unique<msh_NodeData>(source->NumNodes() * (m + 1), 2.0);
+  if (!kernel.GenerateNodes(*source, vector_, *nodes)) return nullptr;
+  kernel.SetSrcElemSense(*source, *nodes);
+  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(*source));
+  if (!elements) {
+    outcome_.ClearSuccess();
+    return nullptr;
+  }
+  return FinishLayeredMesh(std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release()), *source);
+}
