@@ -6,6 +6,22 @@
 
 #include "bme_Mesh.h"
 
+double gme_PolygonPlane(double const* const* corners, int m, double normal[3], double centroid[3]) {
+  double n[3] = {0, 0, 0};
+  for (int d = 0; d < 3; ++d) centroid[d] = 0.0;
+  for (int k = 0; k < m; ++k) {
+    double const* p = corners[k];
+    double const* q = corners[(k + 1) % m];
+    n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+    n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+    n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    for (int d = 0; d < 3; ++d) centroid[d] += p[d] / m;
+  }
+  double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (int d = 0; d < 3; ++d) normal[d] = len > 0.0 ? n[d] / len : 0.0;
+  return len;
+}
+
 int gme_ElementFaceCorners(bme_Mesh const& mesh, unsigned element, unsigned face, double const* corners[4]) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
   if (int(element) >= ed.NumElements()) return 0;
@@ -37,20 +53,10 @@ bool gme_AreElementFacesCoPlanar(bme_FEMFaceList const& faces, gsl_Point& point,
         high[d] = std::max(high[d], c[k][d]);
       }
     if (havePlane || m < 3) continue;
-    // Newell's normal and the centroid of the face.
-    double n[3] = {0, 0, 0}, g[3] = {0, 0, 0};
-    for (int k = 0; k < m; ++k) {
-      double const* p = c[k];
-      double const* q = c[(k + 1) % m];
-      n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-      n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-      n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-      for (int d = 0; d < 3; ++d) g[d] += p[d] / m;
-    }
-    double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(len > 0.0)) continue;
+    double n[3], g[3];
+    if (!(gme_PolygonPlane(c, m, n, g) > 0.0)) continue;
     for (int d = 0; d < 3; ++d) {
-      nrm[d] = n[d] / len;
+      nrm[d] = n[d];
       o[d] = g[d];
     }
     havePlane = true;

@@ -10,6 +10,11 @@
 // give that plane. False for a list without such a face.
 bool gme_AreElementFacesCoPlanar(bme_FEMFaceList const& faces, gsl_Point& point, gsl_Vector& normal);
 
+// The plane of a polygon of m corners: its unit normal by the corners'
+// order (Newell's) and its centroid; returns the length of the normal
+// before scaling (twice the area of a flat polygon; 0 leaves `normal` 0).
+double gme_PolygonPlane(double const* const* corners, int m, double normal[3], double centroid[3]);
+
 // The corner coordinates of one element face, in the face's node order;
 // returns their count (0 for a face the element does not have).
 int gme_ElementFaceCorners(bme_Mesh const& mesh, unsigned element, unsigned face, double const* corners[4]);

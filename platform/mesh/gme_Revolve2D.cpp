@@ -57,18 +57,8 @@ bool gme_Revolve2D::IntersectAxis(bme_FEMFaceList const& faces) const {
     double const* c[4];
     int const m = gme_ElementFaceCorners(*mesh, f.Element(), f.Face(), c);
     if (m < 3) continue;
-    double n[3] = {0, 0, 0}, g[3] = {0, 0, 0};
-    for (int k = 0; k < m; ++k) {
-      double const* p = c[k];
-      double const* q = c[(k + 1) % m];
-      n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-      n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-      n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-      for (int d = 0; d < 3; ++d) g[d] += p[d] / m;
-    }
-    double const len = std::sqrt(Dot(n, n));
-    if (!(len > 0.0)) continue;
-    for (double& v : n) v /= len;
+    double n[3], g[3];
+    if (!(gme_PolygonPlane(c, m, n, g) > 0.0)) continue;
     double const along = Dot(n, a);
     double const go[3] = {g[0] - o[0], g[1] - o[1], g[2] - o[2]};
     if (std::abs(along) < 1e-9) {

@@ -1,6 +1,5 @@
 #include "mms_BUExtrude2D.h"
 
-#include "cmdC_WIP.h"
 #include "gme_Extrude2D.h"
 
 mms_BUExtrude2D::mms_BUExtrude2D(ftr_PrimaryObject const* part, gml_CellGI const* cell,
@@ -13,14 +12,8 @@ mms_BUExtrude2D::mms_BUExtrude2D(ftr_PrimaryObject const* part, gml_CellGI const
 msh_Mesh* mms_BUExtrude2D::GenerateMesh() {
   int const m = int(layers_);
   if (m == 0) return nullptr;
-  Milestone("mms_MRExtrude_Progress");
-  std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
-  if (!source) {
-    outcome_.ClearSuccess();
-    return nullptr;
-  }
-  Milestone("mms_MRExtrude_Progress");
-  cmdC_GetWIP()->CheckInterrupt();
+  std::unique_ptr<msh_Mesh2D> source = StartLayeredMesh("mms_MRExtrude_Progress");
+  if (!source) return nullptr;
   gme_Extrude2D kernel(m);
   auto nodes = std::make_unique<msh_NodeData>(source->NumNodes() * (m + 1), 2.0);
   if (!kernel.GenerateNodes(*source, vector_, *nodes)) return nullptr;

@@ -1,6 +1,5 @@
 #include "mms_BUInterpolate2D.h"
 
-#include "cmdC_WIP.h"
 #include "gme_Sweep2D.h"
 
 mms_BUInterpolate2D::mms_BUInterpolate2D(ftr_PrimaryObject const* part, gml_CellGI const* cell,
@@ -15,14 +14,8 @@ mms_BUInterpolate2D::mms_BUInterpolate2D(ftr_PrimaryObject const* part, gml_Cell
 msh_Mesh* mms_BUInterpolate2D::GenerateMesh() {
   unsigned const m = layers_;
   if (m == 0 || !target_) return nullptr;
-  Milestone("mms_MRSweep_Progress");
-  std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
-  if (!source) {
-    outcome_.ClearSuccess();
-    return nullptr;
-  }
-  Milestone("mms_MRSweep_Progress");
-  cmdC_GetWIP()->CheckInterrupt();
+  std::unique_ptr<msh_Mesh2D> source = StartLayeredMesh("mms_MRSweep_Progress");
+  if (!source) return nullptr;
   int const n = source->NumNodes();
   bme_NodeData const& src = source->ConstGetNodeData();
   auto nodes = std::make_unique<msh_NodeData>();

@@ -5,7 +5,6 @@
 
 #include "bme_FEMList.h"
 #include "brp_HitRecord.h"
-#include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gme_ElemFacePlane.h"
@@ -111,14 +110,8 @@ bool mms_BURevolve2D::FaceTouchesAxisAlongEdges(gml_FaceGI const* face) const {
 msh_Mesh* mms_BURevolve2D::GenerateMesh() {
   int const m = int(layers_);
   if (m == 0) return nullptr;
-  Milestone("mms_MRRevolve_Progress");
-  std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
-  if (!source) {
-    outcome_.ClearSuccess();
-    return nullptr;
-  }
-  Milestone("mms_MRRevolve_Progress");
-  cmdC_GetWIP()->CheckInterrupt();
+  std::unique_ptr<msh_Mesh2D> source = StartLayeredMesh("mms_MRRevolve_Progress");
+  if (!source) return nullptr;
   int const n = source->NumNodes();
   auto nodes = std::make_unique<msh_NodeData>(n * (m + 1), 2.0);
   if (!kernel_.GenerateNodes(*source, *nodes)) return nullptr;
@@ -160,14 +153,11 @@ void mms_BURevolve2D::MakeDiscreteCoedges(msh_DCoedgeArray* target, msh_Mesh con
   std::vector<char> const& onAxis = kernel_.OnAxisFlags();
   auto on = [&](int node) { return node >= 0 && std::size_t(node) < onAxis.size() && onAxis[std::size_t(node)]; };
   int const first = target->NumDEntities();
-  for (int i = 0; i < source->Dcel()->NumDEntities(); ++i) {
-    auto* c = new msh_DCoedge(source->Dcel()->Get(i));
-    RenumberLayerElements(c->Elements(), source);
-    c->ResetEdgeCodes(ed);
-    target->Append(c);
-  }
+  mms_CopyDiscreteCoedges(target, source, nullptr);
   for (int i = first; i < target->NumDEntities(); ++i) {
     msh_DCoedge& c = target->Get(i);
+    RenumberLayerElements(c.Elements(), source);
+    c.ResetEdgeCodes(ed);
     std::vector<int> const& nd = c.Nodes();
     std::vector<int> const& el = c.Elements();
     std::vector<signed char>& codes = c.EdgeCodes();
@@ -190,14 +180,8 @@ void mms_BURevolve2D::MakeDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* 
     mms_BUSweep2D::MakeDiscreteFaces(target, source, mesh);
     return;
   }
-  for (int i = 0; i < source->Dfl()->NumDEntities(); ++i) {
-    auto* f = new msh_DFace(source->Dfl()->Get(i));
-    f->SetGCell(cell_);
-    f->SetBoundary(true);
-    f->SetPreview(false);
-    f->FaceCodes().assign(f->Elements().size(), 1);
-    RenumberLayerElements(f->Elements(), source);
-    target->Append(f);
-  }
+  int const first = target->NumDEntities();
+  mms_CopyDiscreteFacesAsCellBoundary(cell_, source, nullptr, target);
+  for (int i = first; i < target->NumDEntities(); ++i) RenumberLayerElements(target->Get(i).Elements(), source);
   mms_SetWedgeFaceNumbers(mesh, target);
 }

@@ -494,6 +494,18 @@ void mms_BUSweep2D::ResetMappingNewNodesToPartNodes(unsigned count, bool const* 
   }
 }
 
+std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::StartLayeredMesh(char const* key) {
+  Milestone(key);
+  std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
+  if (!source) {
+    outcome_.ClearSuccess();
+    return nullptr;
+  }
+  Milestone(key);
+  cmdC_GetWIP()->CheckInterrupt();
+  return source;
+}
+
 msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(std::unique_ptr<msh_Mesh3D> mesh, msh_Mesh2D const& source) {
   if (!mesh || gme_FirstCollapsedElement(mesh->ConstGetNodeData(), mesh->ConstGetElementData()) >= 0) {
     outcome_.ClearSuccess();

@@ -104,6 +104,10 @@ protected:
   virtual void MakeDiscreteFaces(msh_DFaceArray* target, msh_Mesh const* source, msh_Mesh* mesh);
   // A map of -1 for every new node, the source node map over the first.
   void BuildNodeMap(int newNodes, int sourceNodes);
+  // The start of a layered builder's run: the milestone of the key, the
+  // source mesh (null, success cleared, when it cannot be made), the
+  // milestone again and a check for the user's interruption.
+  std::unique_ptr<msh_Mesh2D> StartLayeredMesh(char const* key);
   // The end of a layered builder's run: a mesh with a collapsed or
   // inverted solid is refused (success cleared, null); otherwise the mesh
   // gets the source's discrete entities and the new-node map, and is
