@@ -49,7 +49,7 @@ mms_BURevolve2D::mms_BURevolve2D(ftr_PrimaryObject const* part, gml_CellGI const
       if (ids[i] >= 0 && ids[i] < partMesh_->NumElements()) faces.AddFace(unsigned(ids[i]), 0);
     haveElementFaces = !faces.IsEmpty();
   }
-  if (SourceIsPlanar(faces, haveElementFaces) && haveElementFaces && kernel_.IntersectAxis(faces)) {
+  if (haveElementFaces && SourceIsPlanar(faces, true) && kernel_.IntersectAxis(faces)) {
     Fail(AxisCrossesSource);
     return;
   }

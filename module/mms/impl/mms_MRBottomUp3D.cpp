@@ -95,12 +95,16 @@ void mms_MRBottomUp3D::SetActive(bool active) {
 
 bool mms_MRBottomUp3D::NeedsAutoPartition() { return builder_ && builder_->NeedsAutoPartition(); }
 
-std::vector<gml_CoedgeList const*> mms_MRBottomUp3D::GetVirtualPaths(int& count) const {
+std::vector<gml_CoedgeList> mms_MRBottomUp3D::GetVirtualPaths(int& count) const {
   count = 0;
-  return builder_ ? builder_->GetVirtualPaths(count) : std::vector<gml_CoedgeList const*>();
+  std::vector<gml_CoedgeList> out;
+  if (builder_)
+    for (gml_CoedgeList const* path : builder_->GetVirtualPaths(count))
+      if (path) out.push_back(*path);
+  return out;
 }
 
-int mms_MRBottomUp3D::GetNumLayers() { return builder_ ? builder_->GetNumLayers() : 0; }
+int mms_MRBottomUp3D::GetNumLayers() const { return builder_ ? builder_->GetNumLayers() : 0; }
 
 int const* mms_MRBottomUp3D::GetMappingNewNodesToPartNodes() const {
   return builder_ ? builder_->GetMappingNewNodesToPartNodes() : nullptr;

@@ -75,9 +75,12 @@ class mms_MRBottomUp3D : public mms_MeshRegion {
   bool EdgeSeedConforming() const override { return false; }
 
   virtual bool NeedsAutoPartition();
-  // The builder's virtual sweep paths and their count (none without one).
-  virtual std::vector<gml_CoedgeList const*> GetVirtualPaths(int& count) const;
-  virtual int GetNumLayers();
+  // Copies of the builder's virtual sweep paths, and their count (none
+  // without a builder).
+  virtual std::vector<gml_CoedgeList> GetVirtualPaths(int& count) const;
+  // The builder's layer count for seed propagation (a general sweep reads
+  // it from its side mesh); 0 without a builder.
+  virtual int GetNumLayers() const;
 
   gml_CellGI const* Cell() const { return cell_; }
   mms_BUSweep2D* Builder() const { return builder_.get(); }

@@ -26,6 +26,7 @@
 #include "mms_BUExtrude2D.h"
 #include "mms_BUInterpolate2D.h"
 #include "mms_BURevolve2D.h"
+#include "mms_BottomUpSweepFixtures.h"
 #include "mms_MRBottomUp3D.h"
 #include "mms_MeshabilityMgr.h"
 #include "msh_Mesh.h"
@@ -525,4 +526,30 @@ TEST_F(BottomUpLayers, InterruptionPassesThroughTheRegion) {
   region.AutoPartition();
   cmdC_GetWIP()->RequestInterrupt();
   EXPECT_THROW(std::unique_ptr<msh_Mesh>(region.GenerateMesh()), uti_InterruptedException);
+}
+
+// The general sweep through the region: its layer path, the faces it
+// seeds and its mesh reach the mesh generator's side of the region.
+TEST_F(BottomUpLayers, GeneralSweepThroughTheRegion) {
+  int const k = 2, layers = 3;
+  mms_PickedBentDuct duct(k, layers);
+  mms_MRBottomUp3D region(duct.cell, false);
+  ASSERT_TRUE(region.BuildSweep(&duct.object, duct.SourceElements(), duct.SideFaces(), duct.target));
+  int count = -1;
+  std::vector<gml_CoedgeList> paths = region.GetVirtualPaths(count);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_GT(paths.front().Length(), 0);
+  EXPECT_EQ(region.GetGCsForIntPro().size(), 4u);
+  EXPECT_EQ(region.GetNumLayers(), 0);  // no side elements picked
+  EXPECT_EQ(region.UnMeshedSourceFaces(), nullptr);
+  std::unique_ptr<msh_Mesh> mesh = RunSteps(region);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(region.Outcome().IsSuccess());
+  EXPECT_EQ(mesh->NumElements(), k * k * layers);
+  EXPECT_EQ(FirstMilestone(), "Generating swept mesh...");
+  ExpectSourceMapped(*mesh, region.GetMappingNewNodesToPartNodes(), *duct.mesh, (k + 1) * (k + 1));
+  cow_List<int> ids;
+  region.GetBndr2DElem(ids);
+  EXPECT_EQ(ids.Length(), k * k);
 }
