@@ -70,10 +70,11 @@ mms_MRRevolve2D* mms_MRRevolve2D::MakeRegionTargetToSource() {
 // ---- the lifecycle
 
 void mms_MRRevolve2D::UpdateAfterAutoPartition() {
-  if (MeshSourceWithMedialAxis() || fullRevolution_ || touchesAxis_) {
-    edgeChildMaps_.clear();
-    BuildEdgeChildMaps();
-  }
+  // The cut of a full revolution and the split at the axis are made by
+  // AutoPartition only: without their pieces there is nothing to map.
+  bool const cut = fullRevolution_ || touchesAxis_;
+  edgeChildMaps_.clear();
+  if ((cut && !auxFaces_.empty()) || (!cut && MeshSourceWithMedialAxis())) BuildEdgeChildMaps();
   SetSourceMeshability();
   MakeSourceFaceRegions();
   if (!fullRevolution_) {

@@ -33,14 +33,24 @@ public:
   // On a cell, a new region with this one's attach flag, validity asked;
   // nothing for other components.
   void CopyToComponent(gml_GeometricComponent const* component) override;
-  msh_Mesh* GenerateMesh() override { return nullptr; }
-  void AutoPartition() override {}
+  // The source mesh turned into layers about the axis and tied to the
+  // cell; also kept as the region's mesh. Null when there is no source
+  // mesh or no layer can be made; a failure throws and keeps nothing.
+  msh_Mesh* GenerateMesh() override;
+  // The revolution the other way meshed from the target, its first target
+  // face taken from the cell beside it; null when none can be made.
+  msh_Mesh* GenerateFromTarget();
+  // The path densities equalised, the technique read, then the source
+  // split: a full revolution at a meridian half-plane, an axis-touching
+  // source at the axis, any other only for the medial axis.
+  void AutoPartition() override;
   // Edge child maps, source meshability and face regions, and with end
   // faces the vertex map and the side strips.
   void UpdateAfterAutoPartition() override;
   // The path seeds from the reference path chain, else the default ones.
   void UpdateAfterIntPro() override;
-  std::vector<gml_FaceGI const*> GetAuxSourceFaces() override { return {}; }
+  // The pieces of the source, split first when there are none yet.
+  std::vector<gml_FaceGI const*> GetAuxSourceFaces() override;
   // Pieces of a source face: without the medial-axis technique 1 for a full
   // revolution (2 at the axis) and 0 otherwise. Mesh topology 6 at the axis
   // throws "Cannot generate a wedge mesh using degenerate revolving".
@@ -48,9 +58,28 @@ public:
   // The technique read again; a full or axis-touching revolution must be
   // split again when the medial-axis choice changed since the last split.
   bool IsAuxGMReusable() override;
-  gml_CoedgeList GetCoedgesOfEdge(gml_GeometricComponent const*, std::vector<gml_FaceGI const*> const&) override {
-    return {};
-  }
+  // The faces' coedges on the edge, each edge once. For a full revolution
+  // without source faces the partners are looked at, and an edge of the
+  // auxiliary model matches through its own counterpart for the cell.
+  gml_CoedgeList GetCoedgesOfEdge(gml_GeometricComponent const* edge,
+                                  std::vector<gml_FaceGI const*> const& faces) override;
+  // Full revolution: the pieces of the cut merged; axis contact or the
+  // medial axis: the pieces of the split faces; otherwise face by face.
+  // Mesh topology 6 at the axis throws.
+  std::unique_ptr<msh_Mesh2D> MeshSourceFaces() override;
+  std::unique_ptr<msh_Mesh2D> MeshSplitSourceFaces();
+  // A piece at the axis gets a structured region whose corners are the
+  // ends of its axis edge and its two sharpest off-axis vertices; null for
+  // a face at the axis that is not a piece.
+  mms_MeshRegion* MakeSourceFaceRegion(gml_FaceGI const* face, bool onAuxFace) override;
+  // The cell cut along the meridian half-plane of FindSplitDirection.
+  void SplitFullRevolution();
+  // From the axis to the first point of an edge that is not a circle about
+  // the axis (its ends, then its middle) off the axis.
+  bool FindSplitDirection(gsl_Vector& direction) const;
+  // Each source face split in the auxiliary model, in revolve mode at the
+  // axis.
+  void SplitSourceFacesAtAxis();
   void ClearSweepData() override;
   // Every coedge bounds the side faces or the source faces.
   bool AreSideBoundaryCoedges(std::vector<gml_CoedgeGI const*> const& coedges) override;
@@ -90,6 +119,9 @@ public:
   // solid of positive volume) and the solids; null without nodes or flags.
   std::unique_ptr<msh_Mesh3D> BuildRevolvedMesh(msh_Mesh2D const* source, char const* onAxis, unsigned const* offsets,
                                                 unsigned t);
+  // The discrete vertices, coedges, faces and cell of the revolved mesh.
+  void BuildRevolvedDiscreteTopology(msh_Mesh* mesh, msh_Mesh2D* source, unsigned t, char const* onAxis,
+                                     unsigned const* offsets, char const* elementOnAxis);
   // With axis contact, layer-wise source element ids to the revolved
   // mesh's class-by-class numbering; otherwise the base's.
   void RenumberLayerIds(int* ids, int count, int base, int perLayer, int keptPerLayer, int extra) override;
@@ -152,6 +184,23 @@ public:
 
 private:
   struct AxisSearch;
+  struct Layers;
+
+  // Throws "Cannot generate a wedge mesh using degenerate revolving" for
+  // mesh topology 6 at the axis.
+  void CheckWedgeTopology() const;
+  // The source split of AutoPartition, step 3.
+  void SplitSource();
+  // Discrete topology.
+  void BuildRevolvedDiscreteVertices(Layers const& layers);
+  void BuildFullRevolutionDiscreteVertices(Layers const& layers, msh_DVertexArray* vertices);
+  void BuildRevolvedDiscreteCoedges(Layers const& layers);
+  void CopyWholeEdgeSourceCoedges(Layers const& layers, msh_DCoedgeArray* coedges);
+  void BuildFullRevolutionPathCoedges(Layers const& layers, msh_DCoedgeArray* coedges);
+  void BuildTargetEdgeCoedges(Layers const& layers, msh_DCoedgeArray* coedges);
+  void SetAxisEdgeNumbers(Layers const& layers, msh_DCoedgeArray* coedges) const;
+  void BuildRevolvedDiscreteFaces(Layers const& layers);
+  void BuildFullRevolutionSideFaces(Layers const& layers, msh_DFaceArray* faces);
 
   void Init();
   // The first and second readings of a face's revolution, matched against

@@ -2,10 +2,14 @@
 // angular position of each path seed, nodes on the axis shared by all
 // layers, and the solids between the layers (hexahedra, wedges at the axis
 // and wedges from triangles).
+#include <algorithm>
 #include <cmath>
 
 #include "atr_Translate.h"
+#include "cmdC_WIP.h"
 #include "gml_StrLine.h"
+#include "mms_LabelMap.h"
+#include "mms_LayeredMeshSupport.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mut_MesException.h"
@@ -23,6 +27,47 @@ enum class Shape : unsigned char { Hex, QuadWedge, Wedge };
 
 }  // namespace
 
+msh_Mesh* mms_MRRevolve2D::GenerateMesh() {
+  auto milestone = [] { cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRRevolve_Progress")); };
+  milestone();
+  if (!fullRevolution_ && ShouldSweepFromTarget())
+    if (msh_Mesh* mesh = GenerateFromTarget()) return mesh;
+  SetSmoothing(true);
+  needsSmoothing_ = false;
+  wedgesInHexRegion_ = false;
+  std::unique_ptr<msh_Mesh2D> source = MeshSourceFaces();
+  if (!source) return nullptr;
+  milestone();
+  mms_NumberSourceByClass(source.get());
+  unsigned const n = unsigned(source->NumNodes());
+  std::vector<char> onAxis(n, 0), elementOnAxis(std::size_t(source->NumElements()), 0);
+  MarkAxisNodesAndElements(source.get(), onAxis.data(), elementOnAxis.data());
+  unsigned const t = unsigned(std::count(onAxis.begin(), onAxis.end(), 0));
+  std::vector<unsigned> const offsets = GetLayerOffsets(onAxis.data(), n);
+  std::unique_ptr<msh_Mesh3D> result = BuildRevolvedMesh(source.get(), onAxis.data(), offsets.data(), t);
+  if (!result) return nullptr;
+  BuildRevolvedDiscreteTopology(result.get(), source.get(), t, onAxis.data(), offsets.data(), elementOnAxis.data());
+  if (needsSmoothing_) mms_SmoothLayeredMesh(*this, result.get(), {SideFaces()});
+  SetMesh(result.get());
+  return result.release();
+}
+
+msh_Mesh* mms_MRRevolve2D::GenerateFromTarget() {
+  std::unique_ptr<mms_MRRevolve2D> region(MakeRegionTargetToSource());
+  if (!region || !targetFaces_ || targetFaces_->NumFaces() == 0) return nullptr;
+  region->SetIntProPathDensity(pathDensity_);
+  region->AddDerivedFace(targetFaces_->Face(0));
+  region->AutoPartition();
+  region->UpdateAfterAutoPartition();
+  region->UpdateAfterIntPro();
+  std::unique_ptr<msh_Mesh> mesh(region->GenerateMesh());
+  if (mesh && region->Mesh() == mesh.get()) region->SetMesh(nullptr);
+  region.reset();
+  if (!mesh) return nullptr;
+  SetMesh(mesh.get());
+  return mesh.release();
+}
+
 void mms_MRRevolve2D::MarkAxisNodesAndElements(msh_Mesh const* source, char* onAxis, char* elementOnAxis) const {
   msh_DCoedgeArray const* coedges = source->Dcel();
   if (!coedges || !axisDirection_ || !axisPoint_) return;
@@ -38,8 +83,7 @@ void mms_MRRevolve2D::MarkAxisNodesAndElements(msh_Mesh const* source, char* onA
 }
 
 int mms_MRRevolve2D::GetNumSubFacesOfSource(gml_FaceGI const* face) {
-  if (touchesAxis_ && int(mms_GetMeshTopology(cell_)) == 6)
-    Fail("mms_MRRevolve2D:Error: Cannot generate a wedge mesh using degenerate revolving");
+  CheckWedgeTopology();
   if (!MeshSourceWithMedialAxis()) return fullRevolution_ ? (touchesAxis_ ? 2 : 1) : 0;
   return mms_MRUniformSweep2D::GetNumSubFacesOfSource(face);
 }
@@ -119,18 +163,24 @@ std::unique_ptr<bme_ElementData> mms_MRRevolve2D::BuildRevolvedElements(bme_Elem
   std::vector<Shape> shapes(static_cast<std::size_t>(m), Shape::Hex);
   std::vector<int> axisStart(static_cast<std::size_t>(m), -1);
   int hexes = 0, quadWedges = 0;
-  std::vector<int> revolved;  // in class order
+  // Revolved elements by their number in class order, as the discrete
+  // topology counts them.
+  std::vector<std::pair<int, int>> revolved;
   revolved.reserve(static_cast<std::size_t>(m));
+  int ordinal = 0;
   for (int k = 0; k < sourceElements->NumClasses(); ++k) {
     bme_ElementClass const& cls = sourceElements->Class(k);
     int const corners = cls.Topology().NumCorners();
-    if ((corners != 3 && corners != 4) || cls.NumNodesPerElement() != corners) continue;
-    for (int j = 0; j < cls.NumElements(); ++j) {
+    if ((corners != 3 && corners != 4) || cls.NumNodesPerElement() != corners) {
+      ordinal += cls.NumElements();
+      continue;
+    }
+    for (int j = 0; j < cls.NumElements(); ++j, ++ordinal) {
       int const e = sourceElements->GlobalIndex(k, j);
       int const* c = cls.Connectivity(j);
       int count = 0;
       for (int i = 0; i < corners; ++i) count += onAxis[c[i]] ? 1 : 0;
-      revolved.push_back(e);
+      revolved.emplace_back(ordinal, e);
       if (corners == 3) {
         if (count != 0) Fail(kDegenerate);
         shapes[std::size_t(e)] = Shape::Wedge;
@@ -155,7 +205,7 @@ std::unique_ptr<bme_ElementData> mms_MRRevolve2D::BuildRevolvedElements(bme_Elem
     // quadrilaterals, triangles, each in source order.
     sourceElementMap_.assign(static_cast<std::size_t>(m), -1);
     int next[3] = {0, hexes, hexes + quadWedges};
-    for (int e : revolved) sourceElementMap_[std::size_t(e)] = next[int(shapes[std::size_t(e)])]++;
+    for (auto const& [at, e] : revolved) sourceElementMap_[std::size_t(at)] = next[int(shapes[std::size_t(e)])]++;
   }
 
   auto copyOf = [&](int s, int k) -> int {

@@ -2,18 +2,14 @@
 // nodes copied into every layer (translated, or carried by the moving frame
 // of a constant sweep), one solid over every source element in every layer,
 // and the discrete topology that ties the mesh to the cell.
-#include <TopoDS.hxx>
-#include <TopoDS_Face.hxx>
-
 #include <unordered_set>
 
 #include "cmdC_WIP.h"
 #include "mms_DiscreteBuilders.h"
 #include "mms_LabelMap.h"
+#include "mms_LayeredMeshSupport.h"
 #include "mms_MRSweep2D.h"
 #include "mms_MeshabilityAttribs.h"
-#include "mms_RegionGuards.h"
-#include "msh_Smoother.h"
 
 msh_Mesh* mms_MRSweep2D::GenerateMesh() {
   if (reportProgress_) cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRSweep_Progress"));
@@ -28,24 +24,7 @@ msh_Mesh* mms_MRSweep2D::GenerateMesh() {
   std::unique_ptr<msh_Mesh3D> swept = BuildSweptMesh(source.get());
   if (!swept) return nullptr;
   AssociateMeshWithCell(swept.get(), source.get());
-  if (needsSmoothing_) {
-    std::unordered_set<gml_FaceGI const*> faces;
-    for (msh_PolyFace const* list : {TargetFaces(), SideFaces()})
-      if (list)
-        for (gml_FaceGI const* f : list->Faces()) faces.insert(f);
-    msh_Smoother smoother(NumSmoothingIterations(), 0);
-    // The first switch is always off here; the region's own switches may
-    // turn off the others.
-    smoother.SetOption(msh_Smoother::MoveInterior, false);
-    for (int i = 1; i < 3; ++i)
-      if (!SmootherSwitch(i)) smoother.SetOption(msh_Smoother::Option(i), false);
-    smoother.SetSurfaces([&faces](gml_FaceGI const* face, TopoDS_Face& surface) {
-      if (!faces.count(face)) return false;
-      surface = TopoDS::Face(face->Shape());
-      return !surface.IsNull();
-    });
-    mms_SmoothingGuard([&] { smoother.Smooth3D(swept.get()); });
-  }
+  if (needsSmoothing_) mms_SmoothLayeredMesh(*this, swept.get(), {TargetFaces(), SideFaces()});
   SetMesh(swept.get());
   return swept.release();
 }
@@ -68,28 +47,8 @@ msh_Mesh* mms_MRSweep2D::GenerateMeshFromTarget() {
   return mesh.release();
 }
 
-namespace {
-
-// Numbers the elements of a merged source class by class, as the layers of
-// the swept mesh and its discrete topology count them.
-void NumberByClass(msh_Mesh* source) {
-  bme_ElementData const& elements = source->ConstGetElementData();
-  std::vector<int> map(static_cast<std::size_t>(elements.NumElements()));
-  bool ordered = true;
-  int next = 0;
-  for (int k = 0; k < elements.NumClasses(); ++k)
-    for (int j = 0; j < elements.Class(k).NumElements(); ++j, ++next) {
-      int const old = elements.GlobalIndex(k, j);
-      map[std::size_t(old)] = next;
-      ordered = ordered && old == next;
-    }
-  if (!ordered) source->RenumberDiscreteElements(map);
-}
-
-}  // namespace
-
 std::unique_ptr<msh_Mesh3D> mms_MRSweep2D::BuildSweptMesh(msh_Mesh* source) {
-  NumberByClass(source);
+  mms_NumberSourceByClass(source);
   bme_NodeData const& sourceNodes = source->ConstGetNodeData();
   std::unique_ptr<msh_NodeData> nodes;
   if (nodePlacement_ == 1)

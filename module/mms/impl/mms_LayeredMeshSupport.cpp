@@ -1,0 +1,44 @@
+#include "mms_LayeredMeshSupport.h"
+
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <unordered_set>
+
+#include "mms_MeshRegion.h"
+#include "mms_RegionGuards.h"
+#include "msh_Mesh.h"
+#include "msh_PolyFace.h"
+#include "msh_Smoother.h"
+
+void mms_NumberSourceByClass(msh_Mesh* source) {
+  bme_ElementData const& elements = source->ConstGetElementData();
+  std::vector<int> map(static_cast<std::size_t>(elements.NumElements()));
+  bool ordered = true;
+  int next = 0;
+  for (int k = 0; k < elements.NumClasses(); ++k)
+    for (int j = 0; j < elements.Class(k).NumElements(); ++j, ++next) {
+      int const old = elements.GlobalIndex(k, j);
+      map[std::size_t(old)] = next;
+      ordered = ordered && old == next;
+    }
+  if (!ordered) source->RenumberDiscreteElements(map);
+}
+
+void mms_SmoothLayeredMesh(mms_MeshRegion const& region, msh_Mesh3D* mesh,
+                           std::vector<msh_PolyFace const*> const& faceLists) {
+  std::unordered_set<gml_FaceGI const*> faces;
+  for (msh_PolyFace const* list : faceLists)
+    if (list)
+      for (gml_FaceGI const* f : list->Faces()) faces.insert(f);
+  msh_Smoother smoother(region.NumSmoothingIterations(), 0);
+  smoother.SetOption(msh_Smoother::MoveInterior, false);
+  for (int i = 1; i < 3; ++i)
+    if (!region.SmootherSwitch(i)) smoother.SetOption(msh_Smoother::Option(i), false);
+  smoother.SetSurfaces([&faces](gml_FaceGI const* face, TopoDS_Face& surface) {
+    if (!faces.count(face)) return false;
+    surface = TopoDS::Face(face->Shape());
+    return !surface.IsNull();
+  });
+  mms_SmoothingGuard([&] { smoother.Smooth3D(mesh); });
+}

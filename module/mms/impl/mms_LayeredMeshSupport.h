@@ -1,0 +1,23 @@
+#pragma once
+// Steps shared by the sweeps that carry a source mesh layer by layer (the
+// translational and the revolved cell): the source numbered class by class
+// before the layers are made, and the finished solid mesh smoothed.
+#include <vector>
+
+class mms_MeshRegion;
+class msh_Mesh;
+class msh_Mesh3D;
+class msh_PolyFace;
+
+// Renumbers the discrete entities of the source so that element j of class
+// k is the j-th after the elements of the classes before it, as the layers
+// and their discrete topology count them; nothing changes when they are in
+// that order already.
+void mms_NumberSourceByClass(msh_Mesh* source);
+
+// Smooths the solid mesh with the region's iteration count and method 0:
+// its first switch always off, the others as the region has them, nodes
+// on the faces of the lists kept on their surfaces. A failure of the
+// smoother leaves the mesh as it is; an interruption passes on.
+void mms_SmoothLayeredMesh(mms_MeshRegion const& region, msh_Mesh3D* mesh,
+                           std::vector<msh_PolyFace const*> const& faceLists);

@@ -1,0 +1,98 @@
+// Whole revolved meshing runs through the mesh generator's steps: the
+// source meshed, turned into layers about the axis and tied to the cell,
+// on rectangles off the axis and on it, turned 90 and 360 degrees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "cax_MeshControls.h"
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "mms_MRRevolve2D.h"
+#include "mms_RevolveFixtures.h"
+#include "mms_Sweep2DFixtures.h"
+#include "mms_SweepDriver.h"
+#include "mms_SweptMeshChecks.h"
+#include "mms_ThrownText.h"
+
+namespace {
+
+// A revolved region taken through the generator's steps and meshed.
+struct RevolvedRun {
+  RevolvedRun(mms_SweepSolid s, double size, int layers, int algorithm = 2, int topology = 0)
+      : solid(std::move(s)) {
+    cax_MeshControls controls;
+    controls.SetAlgorithm(algorithm);
+    controls.SetTopology(topology);
+    gml_SetMeshControlData(solid.cell, controls);
+    region = std::make_unique<mms_MRRevolve2D>(solid.cell, false);
+    mms_SweepDriverOptions options;
+    options.elementSize = size;
+    options.pathDensity = layers;
+    steps = mms_RunSweepSteps(*region, options);
+    if (steps.empty()) SeedPieces(size);
+  }
+  // As seed propagation does for the pieces of the source: each piece edge
+  // on an edge of the cell takes its count, a cut edge one by the size.
+  void SeedPieces(double size) const {
+    for (gml_FaceGI const* piece : region->AuxFaces())
+      for (gml_EdgeGI const* e : piece->Edges()) {
+        auto const* original = gml_Cast<gml_EdgeGI>(e->PtrOriginalGC());
+        dns_EdgeDensity const* d = original ? dns_GetDensity(original) : nullptr;
+        mms_SetPropagatedCount(e, d ? d->IntproNumElem() : std::max(1, int(std::lround(e->Length() / size))));
+      }
+  }
+  bool Generate() {
+    if (!steps.empty()) return false;
+    cmdC_GetWIP()->ClearRecords();
+    steps = mms_ThrownText([&] { mesh.reset(region->GenerateMesh()); });
+    if (steps == "<nothing thrown>") steps.clear();
+    return steps.empty() && mesh;
+  }
+  std::string Check() const { return mms_CheckSweptMesh(*mesh, solid.cell); }
+  std::vector<std::string> Classes() const {
+    std::vector<std::string> names;
+    bme_ElementData const& e = mesh->ConstGetElementData();
+    for (int k = 0; k < e.NumClasses(); ++k) names.push_back(e.Class(k).GetElemType());
+    return names;
+  }
+  int Milestones(char const* text) const {
+    std::vector<cow_String> const all = cmdC_GetWIP()->Texts(wip_Record::MILESTONE);
+    return int(std::count(all.begin(), all.end(), cow_String(text)));
+  }
+
+  mms_SweepSolid solid;
+  std::unique_ptr<mms_MRRevolve2D> region;
+  std::string steps;
+  std::unique_ptr<msh_Mesh> mesh;
+};
+
+}  // namespace
+
+TEST(RevolvedGenerate, RectanglesTurnedAQuarterMeshSoundly) {
+  struct Case {
+    char const* name;
+    double x0;
+    std::vector<std::string> classes;
+  };
+  for (Case const& c : {Case{"off the axis", 1.0, {"C3D8R"}}, Case{"on the axis", 0.0, {"C3D8R", "C3D6"}}}) {
+    SCOPED_TRACE(c.name);
+    RevolvedRun run(mms_RevolvedRectangle(c.x0, c.x0 + 1.0, 0, 1, 90), 0.25, 6);
+    ASSERT_TRUE(run.Generate()) << run.steps;
+    EXPECT_EQ(run.Milestones("Generating revolved mesh..."), 2);
+    EXPECT_EQ(run.region->Mesh(), run.mesh.get());
+    EXPECT_EQ(run.Classes(), c.classes);
+    EXPECT_EQ(run.Check(), "");
+  }
+}
+
+TEST(RevolvedGenerate, AProfileOfTrianglesAndQuadrilateralsGivesBothSolids) {
+  RevolvedRun run(mms_RevolvedPolygon({{1, 0}, {2, 0}, {2, 0.4}, {1.2, 1.3}}, 90), 0.2, 5);
+  ASSERT_TRUE(run.Generate()) << run.steps;
+  EXPECT_EQ(run.Check(), "");
+  // The source's classes in their order: one solid class over each.
+  EXPECT_EQ(run.Classes(), (std::vector<std::string>{"C3D6", "C3D8R"}));
+}
