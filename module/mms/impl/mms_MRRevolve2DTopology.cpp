@@ -35,6 +35,11 @@ int ElementCount(gml_CoedgeGI const* coedge) {
   return density ? density->IntproNumElem() : 0;
 }
 
+gsl_Point PointOf(bme_NodeData const& nodes, int node) {
+  double const* p = nodes.Coords(node);
+  return {p[0], p[1], p[2]};
+}
+
 void RaiseKind(bme_NodeData& nodes, int node, unsigned char kind) {
   if (node >= 0 && node < nodes.NumNodes() && nodes.Kind(node) == 0) nodes.SetKind(node, kind);
 }
@@ -58,8 +63,14 @@ std::unique_ptr<msh_DCoedgeArray> WholeEdgeCoedges(msh_Mesh const* source) {
   for (int i = 0; i < pieces->NumDEntities(); ++i) {
     msh_DCoedge const& piece = pieces->Get(i);
     gml_CoedgeGI const* c = piece.GCoedge();
-    gml_CoedgeGI const* original = c ? gml_Cast<gml_CoedgeGI>(c->PtrOriginalGC()) : nullptr;
-    if (!original || piece.Nodes().empty()) continue;
+    if (!c || piece.Nodes().empty()) continue;
+    // A piece of the cut lies on an edge of the model without lying on a
+    // coedge of it: it takes the edge's first coedge.
+    gml_CoedgeGI const* original = gml_Cast<gml_CoedgeGI>(c->PtrOriginalGC());
+    if (!original)
+      if (auto const* edge = gml_Cast<gml_EdgeGI>(c->Edge()->PtrOriginalGC()))
+        original = edge->Coedges().empty() ? nullptr : edge->Coedges().front();
+    if (!original) continue;
     auto it = byEdge.find(original->Edge());
     if (it == byEdge.end()) {
       msh_DCoedge* made = whole->Append(new msh_DCoedge(original));
@@ -389,8 +400,11 @@ void mms_MRRevolve2D::BuildFullRevolutionSideFaces(Layers const& layers, msh_DFa
       gml_CoedgeGI const* c = curve->GetCoedge(k);
       msh_DCoedge const* d = layers.WholeCoedge(c->Edge());
       if (!d || d->Nodes().size() != d->Elements().size() + 1) Fail(kNoFace);
+      // Walked from the end nearer the curve's way in.
       gml_VertexGI const* from = curve->Orientation(k) ? c->StartVertex() : c->EndVertex();
-      bool const forwards = d->GCoedge()->StartVertex() == from;
+      gsl_Point const at = from->Point();
+      bool const forwards = PointOf(nodes, d->Nodes().front()).SquareDistance(at) <=
+                            PointOf(nodes, d->Nodes().back()).SquareDistance(at);
       std::size_t const m = d->Elements().size();
       std::vector<signed char> const& edgeCodes = d->EdgeCodes();
       for (std::size_t j = 0; j < m; ++j) {

@@ -96,3 +96,61 @@ TEST(RevolvedGenerate, AProfileOfTrianglesAndQuadrilateralsGivesBothSolids) {
   // The source's classes in their order: one solid class over each.
   EXPECT_EQ(run.Classes(), (std::vector<std::string>{"C3D6", "C3D8R"}));
 }
+
+TEST(RevolvedGenerate, AFullRevolutionClosesItsPathsOnTheFirstLayer) {
+  // A square on its corner turned a full revolution: four cones, each
+  // path a single closed circle.
+  RevolvedRun run(mms_RevolvedPolygon({{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}}, 360), 0.25, 8);
+  ASSERT_TRUE(run.region->FullRevolution());
+  ASSERT_TRUE(run.Generate()) << run.steps;
+  EXPECT_EQ(run.Milestones("Generating revolved mesh..."), 2);
+  EXPECT_EQ(run.Check(), "");
+  int paths = 0;
+  for (int i = 0; i < run.mesh->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& d = run.mesh->Dcel()->Get(i);
+    if (!run.region->IsCoedgeInSweepPath(d.GCoedge())) continue;
+    ++paths;
+    ASSERT_EQ(d.Elements().size(), 8u);
+    ASSERT_EQ(d.Nodes().size(), 9u);
+    EXPECT_EQ(d.Nodes().back(), d.Nodes().front());
+  }
+  EXPECT_EQ(paths, 4);
+  // Each side face: its meridian nodes once per layer, its elements once.
+  for (gml_FaceGI const* f : run.solid.cell->Faces()) {
+    msh_DFace const* d = run.mesh->FindDFace(f);
+    ASSERT_NE(d, nullptr);
+    std::vector<int> nodes = d->Nodes();
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(std::adjacent_find(nodes.begin(), nodes.end()), nodes.end());
+    EXPECT_EQ(d->Elements().size() % 8, 0u);
+  }
+}
+
+TEST(RevolvedGenerate, AxisNodesAppearOnceOnTheFacesAtTheAxis) {
+  for (int layers : {2, 5}) {
+    SCOPED_TRACE(layers);
+    RevolvedRun run(mms_RevolvedRectangle(0, 1, 0, 1, 90), 0.25, layers);
+    ASSERT_TRUE(run.Generate()) << run.steps;
+    EXPECT_EQ(run.Check(), "");
+    // 5 nodes along the axis, shared by every layer: 25 source nodes and
+    // 20 a layer.
+    EXPECT_EQ(run.mesh->NumNodes(), 25 + 20 * layers);
+    for (int i = 0; i < run.mesh->Dfl()->NumDEntities(); ++i) {
+      std::vector<int> nodes = run.mesh->Dfl()->Get(i).Nodes();
+      std::sort(nodes.begin(), nodes.end());
+      EXPECT_EQ(std::adjacent_find(nodes.begin(), nodes.end()), nodes.end());
+    }
+  }
+}
+
+TEST(RevolvedGenerate, AWedgeTopologyAtTheAxisStoresNothing) {
+  RevolvedRun run(mms_RevolvedRectangle(0, 1, 0, 1, 90), 0.25, 4, 2, 6);
+  EXPECT_FALSE(run.Generate());
+  EXPECT_EQ(run.steps, "mms_MRRevolve2D:Error: Cannot generate a wedge mesh using degenerate revolving");
+  EXPECT_EQ(run.region->Mesh(), nullptr);
+  // Off the axis the same topology revolves triangles into wedges.
+  RevolvedRun ring(mms_RevolvedRectangle(1, 2, 0, 1, 90), 0.25, 4, 2, 6);
+  ASSERT_TRUE(ring.Generate()) << ring.steps;
+  EXPECT_EQ(ring.Classes(), (std::vector<std::string>{"C3D6"}));
+  EXPECT_EQ(ring.Check(), "");
+}

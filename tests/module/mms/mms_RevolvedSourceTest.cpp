@@ -1,0 +1,130 @@
+// Source faces of a revolution: the pieces a source splits into, the reuse
+// of the split when the technique changes, and the structured regions of
+// the pieces at the axis with their corners.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cax_MeshControls.h"
+#include "mms_MRRevolve2D.h"
+#include "mms_MRTopRect.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_RevolveFixtures.h"
+#include "mms_Sweep2DFixtures.h"
+#include "mms_ThrownText.h"
+
+namespace {
+
+void UseAlgorithm(gml_CellGI const* cell, int algorithm) {
+  cax_MeshControls controls;
+  controls.SetAlgorithm(algorithm);
+  gml_SetMeshControlData(cell, controls);
+}
+
+struct Fixture {
+  char const* name;
+  mms_SweepSolid (*make)();
+};
+
+mms_SweepSolid QuarterRing() { return mms_RevolvedRectangle(1, 2, 0, 1, 90); }
+mms_SweepSolid QuarterCylinder() { return mms_RevolvedRectangle(0, 1, 0, 1, 90); }
+// A square on its corner turned a full revolution: four cones.
+mms_SweepSolid Diamond() { return mms_RevolvedPolygon({{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}}, 360); }
+// A triangle with an edge on the axis turned a full revolution: two cones
+// meeting at their bases, the apexes on the axis.
+mms_SweepSolid DoubleCone() { return mms_RevolvedPolygon({{0, 0}, {1, 0.5}, {0, 1}}, 360); }
+
+}  // namespace
+
+TEST(RevolvedSource, PiecesOfTheSourceFollowTheRevolution) {
+  struct Case {
+    Fixture fixture;
+    bool full, axis;
+    int pieces;
+  };
+  for (Case const& c : {Case{{"quarter ring", QuarterRing}, false, false, 0},
+                        Case{{"quarter cylinder", QuarterCylinder}, false, true, 0},
+                        Case{{"full ring", Diamond}, true, false, 1},
+                        Case{{"full revolution at the axis", DoubleCone}, true, true, 2}}) {
+    SCOPED_TRACE(c.fixture.name);
+    mms_SweepSolid s = c.fixture.make();
+    UseAlgorithm(s.cell, 2);
+    mms_MRRevolve2D r(s.cell, false);
+    ASSERT_TRUE(r.IsValid());
+    ASSERT_EQ(r.FullRevolution(), c.full);
+    ASSERT_EQ(r.TouchesAxis(), c.axis);
+    r.SetSourceTechnique();
+    gml_FaceGI const* face = r.SourceFaces() && r.SourceFaces()->NumFaces() ? r.SourceFaces()->Face(0) : nullptr;
+    EXPECT_EQ(r.GetNumSubFacesOfSource(face), c.pieces);
+  }
+}
+
+TEST(RevolvedSource, ASplitIsMadeAgainOnlyWhereTheRevolutionCutsOrTouchesTheAxis) {
+  struct Case {
+    Fixture fixture;
+    bool reusable;
+  };
+  for (Case const& c : {Case{{"quarter ring", QuarterRing}, true}, Case{{"quarter cylinder", QuarterCylinder}, false},
+                        Case{{"full ring", Diamond}, false}}) {
+    SCOPED_TRACE(c.fixture.name);
+    mms_SweepSolid s = c.fixture.make();
+    UseAlgorithm(s.cell, 2);
+    mms_MRRevolve2D r(s.cell, false);
+    ASSERT_TRUE(r.IsValid());
+    r.AutoPartition();
+    EXPECT_FALSE(r.SplitWithMedialAxis());
+    EXPECT_TRUE(r.IsAuxGMReusable());
+    UseAlgorithm(s.cell, 0);  // now the medial axis
+    EXPECT_EQ(r.IsAuxGMReusable(), c.reusable);
+    UseAlgorithm(s.cell, 2);
+    EXPECT_TRUE(r.IsAuxGMReusable());
+  }
+}
+
+TEST(RevolvedSource, APieceAtTheAxisIsARectangleFromItsAxisEdge) {
+  mms_SweepSolid s = QuarterCylinder();
+  UseAlgorithm(s.cell, 2);
+  mms_MRRevolve2D r(s.cell, false);
+  ASSERT_TRUE(r.IsValid());
+  // The source face itself is not meshed at the axis, only its pieces.
+  EXPECT_EQ(r.MakeSourceFaceRegion(r.SourceFaces()->Face(0), false), nullptr);
+  r.AutoPartition();
+  ASSERT_EQ(r.AuxFaces().size(), 1u);
+  gml_FaceGI const* piece = r.AuxFaces()[0];
+  // The corners as the loop gives them: A where it arrives on the axis, B
+  // where it leaves, then the off-axis vertices in loop order (their
+  // angles are equal, so the first is C).
+  std::vector<gml_CoedgeGI*> const& loop = piece->Loops()[0]->Coedges();
+  ASSERT_EQ(loop.size(), 4u);
+  std::size_t arrive = 4;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (r.IsOnAxis(loop[i]->EndVertex()->Point()) && !r.IsOnAxis(loop[i]->StartVertex()->Point())) arrive = i;
+  ASSERT_LT(arrive, 4u);
+  std::vector<gml_VertexGI const*> const want{loop[arrive]->EndVertex(), loop[(arrive + 1) % 4]->EndVertex(),
+                                             loop[(arrive + 2) % 4]->EndVertex(), loop[(arrive + 3) % 4]->EndVertex()};
+  mms_MeshRegion* region = r.MakeSourceFaceRegion(piece, true);
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->DynTypeId(), mms_MRTopRect::TypeId());
+  EXPECT_EQ(static_cast<mms_MRTopRect*>(region)->GetCorners(), want);
+  delete region;
+}
+
+TEST(RevolvedSource, AThreeSidedPieceAtTheAxisKeepsTheUsualRegion) {
+  mms_SweepSolid s = mms_RevolvedPolygon({{0, 0}, {1, 0}, {0, 1}}, 90);
+  UseAlgorithm(s.cell, 2);
+  mms_MRRevolve2D r(s.cell, false);
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_TRUE(r.TouchesAxis());
+  r.AutoPartition();
+  ASSERT_FALSE(r.AuxFaces().empty());
+  gml_FaceGI const* piece = r.AuxFaces()[0];
+  std::unique_ptr<mms_MeshRegion> usual(r.mms_MRUniformSweep2D::MakeSourceFaceRegion(piece, true));
+  ASSERT_NE(usual, nullptr);
+  unsigned const type = usual->DynTypeId();
+  usual.reset();
+  std::unique_ptr<mms_MeshRegion> made(r.MakeSourceFaceRegion(piece, true));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->DynTypeId(), type);
+}
