@@ -10,7 +10,6 @@
 
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
-#include "dns_Density.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_RevolveFixtures.h"
 #include "mms_Sweep2DFixtures.h"
@@ -33,17 +32,7 @@ struct RevolvedRun {
     options.elementSize = size;
     options.pathDensity = layers;
     steps = mms_RunSweepSteps(*region, options);
-    if (steps.empty()) SeedPieces(size);
-  }
-  // As seed propagation does for the pieces of the source: each piece edge
-  // on an edge of the cell takes its count, a cut edge one by the size.
-  void SeedPieces(double size) const {
-    for (gml_FaceGI const* piece : region->AuxFaces())
-      for (gml_EdgeGI const* e : piece->Edges()) {
-        auto const* original = gml_Cast<gml_EdgeGI>(e->PtrOriginalGC());
-        dns_EdgeDensity const* d = original ? dns_GetDensity(original) : nullptr;
-        mms_SetPropagatedCount(e, d ? d->IntproNumElem() : std::max(1, int(std::lround(e->Length() / size))));
-      }
+    if (steps.empty()) mms_SeedAuxPieces(*region, size);
   }
   bool Generate() {
     if (!steps.empty()) return false;

@@ -118,3 +118,12 @@ std::string mms_RunSweepSteps(mms_MRBasicSweep2D& region, mms_SweepDriverOptions
   }
   return {};
 }
+
+void mms_SeedAuxPieces(mms_MRBasicSweep2D& region, double size) {
+  for (gml_FaceGI const* piece : region.AuxFaces())
+    for (gml_EdgeGI const* e : piece->Edges()) {
+      auto const* original = gml_Cast<gml_EdgeGI>(e->PtrOriginalGC());
+      int const count = original ? CountOf(original) : 0;
+      mms_SetPropagatedCount(e, count > 0 ? count : std::max(1, int(std::lround(e->Length() / size))));
+    }
+}

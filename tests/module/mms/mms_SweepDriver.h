@@ -32,3 +32,8 @@ std::vector<int> mms_SplitCount(std::vector<double> const& lengths, int total);
 // "UpdateAfterAutoPartition", "UpdateAfterIntPro"), with an exception's
 // text after it; empty when every step ran.
 std::string mms_RunSweepSteps(mms_MRBasicSweep2D& region, mms_SweepDriverOptions const& options = {});
+
+// As seed propagation does for the pieces of a split source (the cut of a
+// full revolution, the split at the axis): each piece edge on an edge of
+// the cell takes that edge's element count, a cut edge one by the size.
+void mms_SeedAuxPieces(mms_MRBasicSweep2D& region, double size);
