@@ -153,6 +153,8 @@ private:
   void ClearRegionMeshLinks(gml_GeometricComponent const* const* components, int n) const;
   void GetIncompatibleCellInterfaces(mgr_MGController* controller, bool useUserGraph, gml_CellGI const* const* cells,
                                      int k, FaceList& list) const;
+  // Smooths the medial-axis faces whose discrete faces the merge rebuilt.
+  void SmoothRebuiltFaces(gml_GeometricComponent const* const* ordered, int n, msh_Mesh* mesh);
 
   // ---- the existing mesh: trimming, final merge and queries
   msh_Mesh* MergeWithExistingMesh(msh_Mesh* mesh, bool useUserGraph);

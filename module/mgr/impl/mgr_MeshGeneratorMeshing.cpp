@@ -1,0 +1,348 @@
+// The mesh generator's component loop: each component meshed through its
+// active region, failures classified into the meshing outcome, the pieces
+// merged into one mesh and medial-axis faces that the merge rebuilt
+// smoothed.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <unordered_set>
+
+#include "atr_Translate.h"
+#include "cax_ElemControls.h"
+#include "cmdC_WIP.h"
+#include "mgr_MeshGenerator.h"
+#include "mgr_MeshGeneratorSteps.h"
+#include "mgr_RegionKinds.h"
+#include "mms_MRAutoQuadMA.h"
+#include "mms_MRAutoTet.h"
+#include "mms_MRBasicSweep2D.h"
+#include "mms_Utils.h"
+#include "msh_Mesh.h"
+#include "msh_Mesh1D.h"
+#include "mut_MesException.h"
+#include "mut_MeshOutcome.h"
+#include "nex_Exception.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+using Flag = mms_RegionMeshOutcome::Flag;
+
+// Outside boundary mode a component whose region is not previewable is
+// meshed when it is meshed on its own: a cell, a face of a sheet, an edge
+// that bounds no face of a cell.
+bool MeshedOnItsOwn(gml_GeometricComponent const* c) {
+  switch (mgr_GeomType(c)) {
+    case 1:
+      return true;
+    case 2: {
+      auto const* f = static_cast<gml_FaceGI const*>(c);
+      return !f->PtrFrontCell() && !f->PtrBackCell();
+    }
+    case 3: {
+      gml_EdgeGI const* e = mgr_EdgeOf(c);
+      if (!e) return false;
+      for (gml_FaceGI const* f : e->Faces())
+        if (f->PtrFrontCell() || f->PtrBackCell()) return false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The element orientation the user asked for on the component: true keeps
+// the elements as the region made them. No control turns it over yet.
+bool ElemGeomSense(gml_GeometricComponent const*) { return true; }
+
+// The element edge of `element` joining the two nodes (1-based, negative
+// when it runs from b to a), 0 when none does.
+signed char EdgeCode(bme_ElementData const& elements, int element, int a, int b) {
+  shp_Topology const& t = elements.Topology(element);
+  int const* conn = elements.Connectivity(element);
+  for (int i = 0; i < t.NumEdges(); ++i) {
+    unsigned char const* en = t.EdgeNodes(i);
+    int const p = conn[en[0]], q = conn[en[1]];
+    if (p == a && q == b) return static_cast<signed char>(i + 1);
+    if (p == b && q == a) return static_cast<signed char>(-(i + 1));
+  }
+  return 0;
+}
+
+// Codes again, after the elements turned over, the edges on each discrete
+// coedge that knows its codes.
+void InvertEdgeCodes(msh_Mesh& mesh) {
+  if (!mesh.Dcel()) return;
+  bme_ElementData const& elements = mesh.ConstGetElementData();
+  for (int i = 0; i < mesh.Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge& c = mesh.Dcel()->Get(i);
+    if (c.EdgeCodes().size() != c.Elements().size()) continue;
+    for (std::size_t k = 0; k < c.Elements().size() && k + 1 < c.Nodes().size(); ++k)
+      c.EdgeCodes()[k] = EdgeCode(elements, c.Elements()[k], c.Nodes()[k], c.Nodes()[k + 1]);
+  }
+}
+
+void InvertAllElements(msh_Mesh& mesh) {
+  bme_ElementData& elements = mesh.GetElementData();
+  for (int i = 0; i < elements.NumClasses(); ++i) elements.MutableClass(i).InvertElementsConnectivities();
+}
+
+// Records why the component's region failed.
+void Classify(mms_MeshRegion const* region, gml_GeometricComponent const* c) {
+  mut_MeshOutcome* outcome = mut_GetMeshOutcome();
+  switch (mgr_GeomType(c)) {
+    case 1:
+      if (mgr_IsRegion(region, mms_MRAutoTet::TypeId()))
+        outcome->SetTetMeshFailure(c);
+      else if (mgr_SweptRegion(const_cast<mms_MeshRegion*>(region))) {
+        if (region->Outcome().Get(Flag::VirtualTopologyFailure))
+          outcome->SetSweepMeshFailureDueVT(c);
+        else
+          outcome->SetSweepMeshFailure(c);
+      } else if (mgr_IsMappedRegion(region))
+        outcome->SetMapMeshFailure(c);
+      else
+        outcome->SetMeshTechFailure(c);
+      return;
+    case 2:
+      if (mgr_IsRegion(region, mms_MRAutoQuadMA::TypeId())) {
+        mms_RegionMeshOutcome const& o = region->Outcome();
+        if (o.Get(Flag::AutoPartitionFailed))
+          outcome->SetAutoSubFailure(c);
+        else if (o.Get(Flag::TechniqueFailed))
+          outcome->SetMeshTechFailure(c);
+        else if (o.Get(Flag::SubRegionFailed))
+          outcome->SetMapMeshFailure(c);
+        else if (o.Get(Flag::MergeFailed))
+          outcome->SetMeshMergeFailure(c);
+        // Otherwise the run failed without a kind of its own.
+      } else if (mgr_IsRegion(region, mms_TypeIdOf(mms_CN_MRAutoTri)))
+        outcome->SetTriMeshFailure(c);
+      else if (mgr_IsRegion(region, mms_TypeIdOf(mms_CN_MRQuadMorph)))
+        outcome->SetAFMeshFailure(c);
+      else
+        outcome->SetMapMeshFailure(c);
+      return;
+    default:
+      outcome->SetMapMeshFailure(c);
+  }
+}
+
+bool IsQuadratic(gml_GeometricComponent const* gc) {
+  return gc && gml_GetElementTypeData(gc, 0).GetGeomOrder() == 2;
+}
+
+}  // namespace
+
+msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
+  if (!c) return nullptr;
+  bool ok = true;
+  mms_MeshRegion* region = nullptr;
+  std::unique_ptr<msh_Mesh> mesh;
+  try {
+    region = mms_GetMeshRegion(c);
+    if (!region) {
+      mut_GetMeshOutcome()->SetMeshTechFailure(c);
+      return nullptr;
+    }
+    if (region->IsPreviewable()) {
+      region->SetBoundaryOnly(boundaryMeshMode);
+    } else if (MeshedOnItsOwn(c)) {
+      if (boundaryMeshMode) return nullptr;
+    } else if (!boundaryMeshMode || !mms_OnBoundaryOfPreviewableRegion(c, true)) {
+      return nullptr;
+    }
+    region->SetAdaptivityData(adaptiveSize && region->SupportsAdaptivity() ? adaptiveSize : nullptr);
+    mesh.reset(region->GenerateMesh());
+    if (!mesh) {
+      region->Outcome().ClearSuccess();
+      ok = false;
+    } else {
+      AlignOrientation(mesh.get(), c);
+    }
+    if (mms_MRBasicSweep2D const* sweep = mgr_SweptRegion(region))
+      if (sweep->WedgesInHexRegion()) wedgeElements = true;
+    region->SetAdaptivityData(nullptr);
+    MarkPreviewFaces(mesh.get(), c, region);
+  } catch (uti_InterruptedException const&) {
+    interrupted = true;
+  } catch (nex_OutOfMemoryException const&) {
+    if (region) region->SetAdaptivityData(nullptr);
+    throw;
+  } catch (std::bad_alloc const&) {
+    if (region) region->SetAdaptivityData(nullptr);
+    mesh.reset();
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 2547);
+  } catch (...) {
+    if (region) {
+      region->SetAdaptivityData(nullptr);
+      region->Outcome().ClearSuccess();
+    }
+    mesh.reset();
+    ok = false;
+  }
+  if (!region) return nullptr;
+
+  if (region->Outcome().Get(Flag::BoundaryMeshFailed) || (!ok && boundaryMeshMode))
+    mut_GetMeshOutcome()->SetBoundaryMeshFailure(nullptr);
+  if (!ok) {
+    Classify(region, c);
+    return nullptr;
+  }
+
+  if (mgr_GeomType(c) == 1 && mesh && !dynamic_cast<msh_Mesh3D*>(mesh.get()) && !boundaryMeshMode) return nullptr;
+  if (boundaryMeshMode && mesh && !linearBoundaryInfo) {
+    if (mgr_GeomType(c) == 1) {
+      linearBoundaryInfo = IsQuadratic(c);
+    } else if (mgr_GeomType(c) == 2) {
+      auto const* f = static_cast<gml_FaceGI const*>(c);
+      gml_CellGI const* cell = f->PtrFrontCell() ? f->PtrFrontCell() : f->PtrBackCell();
+      linearBoundaryInfo = IsQuadratic(cell);
+    }
+  }
+  return mesh.release();
+}
+
+void mgr_MeshGenerator::AlignOrientation(msh_Mesh* mesh, gml_GeometricComponent const* c) const {
+  if (!mesh || !c || ElemGeomSense(c)) return;
+  if (mgr_GeomType(c) == 2) {
+    msh_DFace* face = mesh->FindDFace(static_cast<gml_FaceGI const*>(c));
+    if (!face) return;
+    InvertAllElements(*mesh);
+    InvertEdgeCodes(*mesh);
+  } else if (mgr_GeomType(c) == 3 && c->Kind() == gml_CoedgeKind) {
+    msh_DCoedge* coedge = mesh->GetDiscreteCoedge(static_cast<gml_CoedgeGI const*>(c));
+    if (!coedge) return;
+    InvertAllElements(*mesh);
+  }
+}
+
+void mgr_MeshGenerator::MarkPreviewFaces(msh_Mesh* mesh, gml_GeometricComponent const* c,
+                                         mms_MeshRegion const*) const {
+  if (!mesh || !mesh->Dfl() || mgr_GeomType(c) != 2) return;
+  auto const* f = static_cast<gml_FaceGI const*>(c);
+  gml_CellGI const* cell = f->PtrFrontCell() ? f->PtrFrontCell() : f->PtrBackCell();
+  if (!cell) return;
+  msh_DFaceArray& faces = *mesh->Dfl();
+  for (int i = 0; i < faces.NumDEntities(); ++i) {
+    faces.Get(i).SetPreview(true);
+    faces.Get(i).SetGCell(cell);
+  }
+}
+
+void mgr_MeshGenerator::GetFacesToSmooth(gml_GeometricComponent const* const* components, int n,
+                                         msh_Mesh const* mesh, FaceList& list) const {
+  if (!mesh) return;
+  std::unordered_set<gml_FaceGI const*> seen;
+  for (int i = 0; i < n; ++i) {
+    if (mgr_GeomType(components[i]) != 2) continue;
+    auto const* f = static_cast<gml_FaceGI const*>(components[i]);
+    if (!mgr_IsRegion(mms_GetMeshRegion(f), mms_MRAutoQuadMA::TypeId())) continue;
+    if (mesh->FindDFace(f) || !seen.insert(f).second) continue;
+    list.push_back(f);
+  }
+}
+
+void mgr_MeshGenerator::ClearRegionMeshLinks(gml_GeometricComponent const* const* components, int n) const {
+  for (int i = 0; i < n; ++i)
+    for (mms_MeshRegion* r = components[i] ? mms_GetFirstMeshRegion(components[i]) : nullptr; r;
+         r = mms_GetNextMeshRegion(r))
+      r->SetMesh(nullptr);
+}
+
+void mgr_MeshGenerator::GetIncompatibleCellInterfaces(mgr_MGController* controller, bool useUserGraph,
+                                                      gml_CellGI const* const* cells, int k, FaceList& list) const {
+  mgr_IncompatibleInterfaces(controller, cells, k, useUserGraph, list);
+}
+
+msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool useUserGraph,
+                                            gml_GeometricComponent const* const* ordered, int n,
+                                            gml_CellGI const* const* cells, int k) {
+  cmdC_WIP* wip = cmdC_GetWIP();
+  if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, 1947);
+
+  std::vector<std::unique_ptr<msh_Mesh>> pieces;
+  pieces.reserve(std::size_t(std::max(n, 0)));
+  bool solid = false, surface = false, line = false;
+  atr_String const label = mgr_MeshLabel("msh_RgnMeshProgress");
+  atr_String const units = mgr_MeshLabel("msh_RgnMeshProgress_Units");
+  for (int i = 0; i < n; ++i) {
+    wip->Milestone(label, units, i, n);
+    std::unique_ptr<msh_Mesh> mesh(MeshComponent(ordered[i]));
+    if (mesh) {
+      if (dynamic_cast<msh_Mesh3D*>(mesh.get()))
+        solid = true;
+      else if (dynamic_cast<msh_Mesh2D*>(mesh.get()))
+        surface = true;
+      else if (dynamic_cast<msh_Mesh1D*>(mesh.get()))
+        line = true;
+      else
+        solid = surface = true;  // a mesh of no known kind takes the general merge
+      pieces.push_back(std::move(mesh));
+    }
+    if (interrupted) break;
+    if (wip->Interrupted()) {
+      interrupted = true;
+      break;
+    }
+  }
+
+  if (pieces.empty() || interrupted) {
+    ClearRegionMeshLinks(ordered, n);
+    return nullptr;
+  }
+
+  std::unique_ptr<msh_Mesh> result;
+  try {
+    if (pieces.size() == 1) {
+      result = std::move(pieces.front());
+      ClearRegionMeshLinks(ordered, n);
+      SmoothRebuiltFaces(ordered, n, result.get());
+      return result.release();
+    }
+    wip->Milestone(mgr_MeshLabel("msh_MergeProgress"));
+    std::vector<msh_Mesh const*> meshes;
+    meshes.reserve(pieces.size());
+    for (auto const& p : pieces) meshes.push_back(p.get());
+    FaceList incompatible;
+    mgr_PieceKind kind = mgr_PieceKind::Mixed;
+    if (solid && !surface && !line) {
+      GetIncompatibleCellInterfaces(controller, useUserGraph, cells, k, incompatible);
+      kind = mgr_PieceKind::Solid;
+    } else if (surface && !solid && !line && !boundaryMeshMode) {
+      kind = mgr_PieceKind::Surface;
+    } else if (line && !solid && !surface && !boundaryMeshMode) {
+      kind = mgr_PieceKind::Line;
+    }
+    result.reset(mgr_MergePieces(kind, meshes, incompatible));
+    ClearRegionMeshLinks(ordered, n);
+    pieces.clear();
+    SmoothRebuiltFaces(ordered, n, result.get());
+    return result.release();
+  } catch (uti_InterruptedException const&) {
+    interrupted = true;
+    ClearRegionMeshLinks(ordered, n);
+    return result.release();
+  } catch (nex_OutOfMemoryException const&) {
+    ClearRegionMeshLinks(ordered, n);
+    throw;
+  } catch (std::bad_alloc const&) {
+    ClearRegionMeshLinks(ordered, n);
+    pieces.clear();
+    result.reset();
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 2141);
+  } catch (...) {
+    ClearRegionMeshLinks(ordered, n);
+    mut_GetMeshOutcome()->SetMeshMergeFailure(nullptr);
+    return nullptr;
+  }
+}
+
+void mgr_MeshGenerator::SmoothRebuiltFaces(gml_GeometricComponent const* const* ordered, int n, msh_Mesh* mesh) {
+  FaceList faces;
+  GetFacesToSmooth(ordered, n, mesh, faces);
+  if (faces.empty()) return;
+  cmdC_GetWIP()->Milestone(mgr_MeshLabel("mms_MRSmooth_Progress"));
+  mgr_SmoothFaces(mesh, faces);
+}

@@ -1,0 +1,128 @@
+#include "mgr_MeshGeneratorSteps.h"
+
+#include <memory>
+#include <string>
+
+#include "msh_Mesh.h"
+#include "msh_Mesh1D.h"
+#include "msh_MeshMerger2D.h"
+#include "msh_MeshMerger3D.h"
+#include "msh_Smoother.h"
+
+int mgr_GeomType(gml_GeometricComponent const* gc) {
+  if (!gc) return 0;
+  switch (gc->Kind()) {
+    case gml_CellKind:
+      return 1;
+    case gml_FaceKind:
+      return 2;
+    case gml_EdgeKind:
+    case gml_CoedgeKind:
+      return 3;
+    case gml_VertexKind:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+gml_EdgeGI const* mgr_EdgeOf(gml_GeometricComponent const* gc) {
+  if (!gc) return nullptr;
+  if (gc->Kind() == gml_EdgeKind) return static_cast<gml_EdgeGI const*>(gc);
+  if (gc->Kind() == gml_CoedgeKind) return static_cast<gml_CoedgeGI const*>(gc)->Edge();
+  return nullptr;
+}
+
+atr_String mgr_MeshLabel(char const* key) {
+  struct Label {
+    char const* key;
+    char const* text;
+  };
+  static Label const labels[] = {{"msh_RgnMeshProgress", "Meshing regions"},
+                                 {"msh_RgnMeshProgress_Units", "regions"},
+                                 {"msh_MergeProgress", "Merging meshes..."},
+                                 {"mms_MRSmooth_Progress", "Applying mesh smoothing..."}};
+  for (Label const& l : labels)
+    if (std::string(l.key) == key) return atr_String(l.text);
+  return atr_String();
+}
+
+namespace {
+
+template <class Mesh>
+Mesh* New() {
+  return new Mesh(0, new msh_NodeData, new bme_ElementData);
+}
+template <>
+msh_Mesh* New<msh_Mesh>() {
+  return new msh_Mesh(0, new msh_NodeData, new bme_ElementData, nullptr, 3);
+}
+
+template <class Mesh>
+Mesh* Join(std::vector<msh_Mesh const*> const& pieces, double tolerance) {
+  std::unique_ptr<Mesh> out(New<Mesh>());
+  msh_JoinMeshes(*out, pieces, tolerance);
+  return out.release();
+}
+
+bool AllSolid(std::vector<msh_Mesh const*> const& pieces) {
+  for (msh_Mesh const* p : pieces)
+    if (p && !dynamic_cast<msh_Mesh3D const*>(p)) return false;
+  return true;
+}
+
+}  // namespace
+
+msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
+                          std::vector<gml_FaceGI const*> const& incompatible) {
+  switch (kind) {
+    case mgr_PieceKind::Solid:
+      if (incompatible.empty()) return msh_MeshMerger3D(1e-5).MergeMeshes(pieces);
+      break;
+    case mgr_PieceKind::Surface:
+      return msh_MeshMerger2D(1e-6).MergeMeshes(pieces);
+    case mgr_PieceKind::Line:
+      return Join<msh_Mesh1D>(pieces, 1e-5);
+    case mgr_PieceKind::Mixed:
+      break;
+  }
+  if (AllSolid(pieces)) return Join<msh_Mesh3D>(pieces, 1e-5);
+  return Join<msh_Mesh>(pieces, 1e-5);
+}
+
+void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces) {
+  if (!mesh || faces.empty()) return;
+  bme_NodeData& nodes = mesh->GetNodeData();
+  // Nodes that a discrete entity still names keep their place: they are
+  // held as edge nodes for the sweeps and given their kind back after.
+  std::vector<unsigned char> kinds(std::size_t(nodes.NumNodes()));
+  for (int i = 0; i < nodes.NumNodes(); ++i) kinds[std::size_t(i)] = nodes.Kind(i);
+  auto hold = [&](int n) {
+    if (n >= 0 && n < nodes.NumNodes() && nodes.Kind(n) < 2) nodes.SetKind(n, 2);
+  };
+  if (mesh->Dfl())
+    for (int i = 0; i < mesh->Dfl()->NumDEntities(); ++i)
+      for (int n : mesh->Dfl()->Get(i).Nodes()) hold(n);
+  if (mesh->Dcel())
+    for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i)
+      for (int n : mesh->Dcel()->Get(i).Nodes()) hold(n);
+  if (mesh->Dvl())
+    for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i) hold(mesh->Dvl()->Get(i).NodeIndex());
+  struct Restore {
+    bme_NodeData& nodes;
+    std::vector<unsigned char> const& kinds;
+    ~Restore() {
+      for (int i = 0; i < nodes.NumNodes() && std::size_t(i) < kinds.size(); ++i) nodes.SetKind(i, kinds[std::size_t(i)]);
+    }
+  } restore{nodes, kinds};
+  msh_Smoother smoother(20, 1);
+  if (auto* m3 = dynamic_cast<msh_Mesh3D*>(mesh))
+    smoother.Smooth3D(m3);
+  else if (auto* m2 = dynamic_cast<msh_Mesh2D*>(mesh))
+    smoother.Smooth2D(m2);
+}
+
+void mgr_IncompatibleInterfaces(mgr_MGController* controller, gml_CellGI const* const*, int, bool,
+                                std::vector<gml_FaceGI const*>&) {
+  if (!controller) return;
+}

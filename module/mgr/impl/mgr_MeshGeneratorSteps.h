@@ -1,0 +1,42 @@
+#pragma once
+// Helpers of the mesh generator's steps: the geometric type of a
+// component, the texts of the meshing progress, and the merges and the
+// smoothing that the generator hands its pieces to.
+#include <vector>
+
+#include "cow_String.h"
+#include "gml_GeometricComponent.h"
+
+class mgr_MGController;
+class msh_Mesh;
+
+// Where the generator's throws say they come from.
+constexpr char const* mgr_GeneratorSource = "module/mgr/impl/mgr_MeshGenerator";
+
+// 1 cell, 2 face, 3 edge (an edge or a coedge), 4 vertex; 0 otherwise.
+int mgr_GeomType(gml_GeometricComponent const* gc);
+// The edge of a component of type 3, else null.
+gml_EdgeGI const* mgr_EdgeOf(gml_GeometricComponent const* gc);
+
+// The progress texts of the meshing library's keys "msh_RgnMeshProgress",
+// "msh_RgnMeshProgress_Units" and "msh_MergeProgress", and of
+// "mms_MRSmooth_Progress".
+atr_String mgr_MeshLabel(char const* key);
+
+// How the pieces of one run are merged: solid pieces only, face pieces
+// only, line pieces only, or anything else (and boundary mode).
+enum class mgr_PieceKind { Solid, Surface, Line, Mixed };
+// The merged mesh of the pieces (new, owned by the caller): solid pieces at
+// 1e-5 (the general merge when some interfaces are incompatible), face
+// pieces at 1e-6, line pieces at 1e-5, the rest by the general merge at
+// 1e-5, which joins no node of the incompatible faces.
+msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
+                          std::vector<gml_FaceGI const*> const& incompatible);
+// Smooths the mesh (20 sweeps, method 1) over the faces: the nodes of
+// their elements move, those of every other discrete face stay.
+void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces);
+
+// The controller's incompatible interfaces of the cells (shape conflicts
+// not ignored); nothing without a controller.
+void mgr_IncompatibleInterfaces(mgr_MGController* controller, gml_CellGI const* const* cells, int k,
+                                bool useUserGraph, std::vector<gml_FaceGI const*>& faces);

@@ -1,0 +1,415 @@
+// The mesh generator's component loop on real cells: blocks of structured
+// hexahedral cells and mixed blocks of hexahedral and tetrahedral cells
+// meshed one by one and merged into one conforming mesh; the merge
+// tolerances by kind of piece; the failure kinds recorded per region;
+// boundary mode; interruption and memory failures.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "bgm_AdaptiveSize.h"
+#include "cax_ElemControls.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_Stacks.h"
+#include "msh_Mesh1D.h"
+#include "mut_MesException.h"
+#include "nex_Exception.h"
+#include "tst_Geometry.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+using Kind = mut_MeshFailureKind;
+using Flag = mms_RegionMeshOutcome::Flag;
+
+std::vector<gml_GeometricComponent const*> Cells(gml_GeometricModel const& model) {
+  std::vector<gml_GeometricComponent const*> cells;
+  for (int i = 1; i <= model.NumberOfCells(); ++i) cells.push_back(model.GetCell(i));
+  return cells;
+}
+
+bool OnBlockBoundary(std::array<double, 3> const& p, double nx, double ny, double nz) {
+  auto on = [](double v, double hi) { return std::fabs(v) < 1e-9 || std::fabs(v - hi) < 1e-9; };
+  return on(p[0], nx) || on(p[1], ny) || on(p[2], nz);
+}
+
+// ---------------------------------------------------------------------------
+// Blocks of structured cells, every size of a few cells and seeds.
+
+class HexBlocks : public mgr_GeneratorTest, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+
+TEST_P(HexBlocks, MergeIntoOneConformingMesh) {
+  auto [nx, ny, n] = GetParam();
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(nx, ny);
+  mgr_SeedAll(*model, n);
+  for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, Cells(*model));
+
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_NE(dynamic_cast<msh_Mesh3D*>(mesh.get()), nullptr);
+  EXPECT_EQ(mesh->NumElements(), nx * ny * n * n * n);
+  EXPECT_EQ(mesh->NumNodes(), (nx * n + 1) * (ny * n + 1) * (n + 1));
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  for (auto const& c : mgr_FreeFaceCentroids(*mesh))
+    EXPECT_TRUE(OnBlockBoundary(c, nx, ny, 1)) << c[0] << " " << c[1] << " " << c[2];
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  // A discrete cell per cell, and the regions no longer link their pieces.
+  ASSERT_NE(mesh->Dcl(), nullptr);
+  EXPECT_EQ(mesh->Dcl()->NumDEntities(), nx * ny);
+  for (int i = 1; i <= model->NumberOfCells(); ++i) {
+    EXPECT_NE(mesh->FindDCell(model->GetCell(i)), nullptr);
+    EXPECT_EQ(mms_GetMeshRegion(model->GetCell(i))->Mesh(), nullptr);
+  }
+  EXPECT_EQ(Shown("Merging meshes..."), nx * ny > 1);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HexBlocks,
+                         ::testing::Values(std::make_tuple(2, 1, 1), std::make_tuple(2, 1, 3),
+                                           std::make_tuple(2, 2, 2), std::make_tuple(3, 2, 2)));
+
+TEST_F(mgr_GeneratorTest, MixedBlockJoinsHexAndTetCellsWithoutDuplicateNodes) {
+  // Three cells in a row: structured, free, free. The two free cells share
+  // their face's triangles; the structured and the free cell their face's
+  // edge nodes.
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(3, 1);
+  mgr_SeedAll(*model, 2);
+  gml_CellGI* hex = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI* tet1 = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  gml_CellGI* tet2 = mgr_CellAt(*model, 2.5, 0.5, 0.5);
+  mgr_UseHex(hex);
+  mgr_UseTet(tet1);
+  mgr_UseTet(tet2);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {hex, tet1, tet2});
+
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), 8);
+  EXPECT_GT(mgr_CountElements(*mesh, "C3D4"), 0);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  // Free faces lie on the block's boundary or on the face between the
+  // structured and the free cell (quadrilaterals on one side, triangles on
+  // the other); none on the face the two free cells share.
+  for (auto const& c : mgr_FreeFaceCentroids(*mesh))
+    EXPECT_TRUE(OnBlockBoundary(c, 3, 1, 1) || std::fabs(c[0] - 1) < 1e-9) << c[0] << " " << c[1] << " " << c[2];
+  // The hex block's nodes on the interface's edges are joined: 9 nodes of
+  // that face's 3 x 3 grid of the structured side, all shared.
+  int onInterfaceEdges = 0;
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  for (int i = 0; i < nd.NumNodes(); ++i) {
+    double const* p = nd.Coords(i);
+    bool edge = (std::fabs(p[1]) < 1e-9 || std::fabs(p[1] - 1) < 1e-9 || std::fabs(p[2]) < 1e-9 ||
+                 std::fabs(p[2] - 1) < 1e-9);
+    onInterfaceEdges += std::fabs(p[0] - 1) < 1e-9 && edge;
+  }
+  EXPECT_EQ(onInterfaceEdges, 8);
+  ASSERT_NE(mesh->Dcl(), nullptr);
+  EXPECT_EQ(mesh->Dcl()->NumDEntities(), 3);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+TEST_F(mgr_GeneratorTest, OnePieceIsTheResultWithoutAMerge) {
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(2, 1);
+  mgr_SeedAll(*model, 2);
+  mgr_UseHex(model->GetCell(1));  // the other cell has no region
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, Cells(*model));
+
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->NumElements(), 8);
+  EXPECT_FALSE(Shown("Merging meshes..."));
+  // The progress counts every component.
+  int counted = 0;
+  for (wip_Record const& r : cmdC_GetWIP()->Records())
+    if (r.kind == wip_Record::MILESTONE && r.count == 2) ++counted;
+  EXPECT_EQ(counted, 2);
+  EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(Kind::MeshTech, model->GetCell(2)));
+}
+
+// ---------------------------------------------------------------------------
+// Merge tolerances: pieces of each kind whose nodes lie 5e-6 apart.
+
+struct ToleranceCase {
+  char const* name;
+  int typeId;
+  char const* type;
+  bool joined;
+};
+
+class MergeTolerance : public mgr_GeneratorTest, public ::testing::WithParamInterface<ToleranceCase> {};
+
+TEST_P(MergeTolerance, JoinsNodesWithinTheKindsTolerance) {
+  ToleranceCase const& c = GetParam();
+  std::unique_ptr<gml_GeometricModel> plate(tst_PolygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  std::unique_ptr<gml_GeometricModel> plate2(tst_PolygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  // Two components of sheets (meshed on their own), each with a scripted
+  // region handing out one element.
+  gml_GeometricComponent const* a = plate->GetFace(1);
+  gml_GeometricComponent const* b = plate2->GetFace(1);
+  double const gap = 5e-6;
+  std::vector<std::array<double, 3>> pa, pb;
+  if (c.typeId == msh_Mesh3D::ClassTypeId) {
+    pa = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    pb = {{gap, 0, 0}, {1, gap, 0}, {0, 1, gap}, {0, 0, -1}};
+  } else if (c.typeId == msh_Mesh2D::ClassTypeId) {
+    pa = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    pb = {{gap, 0, 0}, {1, gap, 0}, {0, -1, 0}};
+  } else {
+    pa = {{0, 0, 0}, {1, 0, 0}};
+    pb = {{1 + gap, 0, 0}, {2, 0, 0}};
+  }
+  auto* ra = new mgr_ScriptedRegion(a, mms_CN_MRTopRect);
+  auto* rb = new mgr_ScriptedRegion(b, mms_CN_MRTopRect);
+  ra->mesh = mgr_OneElementMesh(c.typeId, c.type, pa);
+  rb->mesh = mgr_OneElementMesh(c.typeId, c.type, pb);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {a, b});
+
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->TypeId(), c.typeId);
+  int const all = int(pa.size() + pb.size());
+  int const shared = c.typeId == msh_Mesh1D::ClassTypeId ? 1 : c.typeId == msh_Mesh3D::ClassTypeId ? 3 : 2;
+  EXPECT_EQ(mesh->NumNodes(), c.joined ? all - shared : all);
+  EXPECT_TRUE(Shown("Merging meshes..."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MergeTolerance,
+                         ::testing::Values(ToleranceCase{"Solid", msh_Mesh3D::ClassTypeId, "C3D4", true},
+                                           ToleranceCase{"Surface", msh_Mesh2D::ClassTypeId, "S3", false},
+                                           ToleranceCase{"Line", msh_Mesh1D::ClassTypeId, "T3D2", true}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Failure kinds by component and region class.
+
+struct FailureCase {
+  char const* name;
+  int componentType;  // 1 cell, 2 face of a sheet, 3 coedge of a wire-like sheet edge
+  int classNumber;
+  std::vector<Flag> flags;
+  bool throws;
+  std::vector<Kind> expected;
+};
+
+class FailureKinds : public mgr_GeneratorTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureKinds, AreRecordedForTheComponent) {
+  FailureCase const& c = GetParam();
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  std::unique_ptr<gml_GeometricModel> plate(tst_PolygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  gml_GeometricComponent const* gc = c.componentType == 1   ? static_cast<gml_GeometricComponent const*>(block->GetCell(1))
+                                     : c.componentType == 2 ? static_cast<gml_GeometricComponent const*>(plate->GetFace(1))
+                                                            : plate->GetCoedge(1);
+  auto* region = new mgr_ScriptedRegion(gc, c.classNumber);
+  region->flags = c.flags;
+  if (c.throws) region->run = [] { mut_MesException(atr_String("cannot mesh"), false).Throw("t", 1); };
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponent(generator, gc), nullptr);
+
+  std::vector<Kind> recorded;
+  for (mut_MeshFailure const& f : mut_GetMeshOutcome()->Failures()) {
+    recorded.push_back(f.kind);
+    EXPECT_EQ(f.component, gc);
+  }
+  EXPECT_EQ(recorded, c.expected);
+  EXPECT_FALSE(region->Outcome().IsSuccess());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, FailureKinds,
+    ::testing::Values(FailureCase{"TetCell", 1, mms_CN_MRAutoTet, {}, false, {Kind::TetMesh}},
+                      FailureCase{"TetCellThrows", 1, mms_CN_MRAutoTet, {}, true, {Kind::TetMesh}},
+                      FailureCase{"StructuredCell", 1, mms_CN_MRTopHex, {}, false, {Kind::MapMesh}},
+                      FailureCase{"MidPointCell", 1, mms_CN_MRMidPtSub3D, {}, true, {Kind::MapMesh}},
+                      FailureCase{"OtherCell", 1, mms_CN_MRBottomUp3D, {}, false, {Kind::MeshTech}},
+                      FailureCase{"FreeTriangleFace", 2, mms_CN_MRAutoTri, {}, false, {Kind::TriMesh}},
+                      FailureCase{"QuadMorphFace", 2, mms_CN_MRQuadMorph, {}, true, {Kind::AFMesh}},
+                      FailureCase{"StructuredFace", 2, mms_CN_MRTopRect, {}, false, {Kind::MapMesh}},
+                      FailureCase{"MedialAxisAutoSub", 2, mms_CN_MRAutoQuadMA,
+                                  {Flag::AutoPartitionFailed, Flag::TechniqueFailed}, false, {Kind::AutoSub}},
+                      FailureCase{"MedialAxisTechnique", 2, mms_CN_MRAutoQuadMA,
+                                  {Flag::TechniqueFailed, Flag::MergeFailed}, false, {Kind::MeshTech}},
+                      FailureCase{"MedialAxisMapped", 2, mms_CN_MRAutoQuadMA, {Flag::SubRegionFailed}, false,
+                                  {Kind::MapMesh}},
+                      FailureCase{"MedialAxisMerge", 2, mms_CN_MRAutoQuadMA, {Flag::MergeFailed}, false,
+                                  {Kind::MeshMerge}},
+                      FailureCase{"MedialAxisNoKind", 2, mms_CN_MRAutoQuadMA, {}, false, {}},
+                      FailureCase{"Edge", 3, mms_CN_MREdge, {}, false, {Kind::MapMesh}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(mgr_GeneratorTest, ComponentWithoutRegionIsATechniqueFailure) {
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponent(generator, block->GetCell(1)), nullptr);
+  EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(Kind::MeshTech, block->GetCell(1)));
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponent(generator, nullptr), nullptr);
+  EXPECT_EQ(mut_GetMeshOutcome()->Failures().size(), 1u);
+}
+
+TEST_F(mgr_GeneratorTest, CellGivingAFaceMeshIsDroppedWithoutAnOutcome) {
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  gml_CellGI const* cell = block->GetCell(1);
+  auto* region = new mgr_ScriptedRegion(cell, mms_CN_MRTopHex);
+  region->mesh = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponents(generator, {cell}), nullptr);
+  EXPECT_EQ(region->runs, 1);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+TEST_F(mgr_GeneratorTest, FaceOfACellIsMeshedOnlyInBoundaryMode) {
+  // A face that bounds a cell is meshed with its cell; in boundary mode it
+  // is meshed when it lies on the boundary of a previewable region.
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  gml_CellGI const* cell = block->GetCell(1);
+  gml_FaceGI const* face = block->GetFace(1);
+  new mgr_ScriptedRegion(cell, mms_CN_MRAutoTet, true);
+  auto* faceRegion = new mgr_ScriptedRegion(face, mms_CN_MRTopRect);
+  faceRegion->mesh = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, face);
+
+  mgr_MeshGenerator normal(mgt_MeshPart(), nullptr, 0, false);
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponent(normal, face), nullptr);
+  EXPECT_EQ(faceRegion->runs, 0);
+
+  mgr_MeshGenerator boundary(mgt_MeshPart(), nullptr, 0, false);
+  boundary.SetBoundaryMeshMode(true);
+  EXPECT_NE(mgr_MeshGeneratorAccess::MeshComponent(boundary, face), nullptr);
+  EXPECT_EQ(faceRegion->runs, 1);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+// ---------------------------------------------------------------------------
+// Boundary mode: the linear-boundary information of quadratic cells.
+
+TEST_F(mgr_GeneratorTest, QuadraticCellInBoundaryModeSetsLinearBoundaryInfoOnce) {
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(2, 1);
+  gml_CellGI const* linear = model->GetCell(1);
+  gml_CellGI const* quadratic = model->GetCell(2);
+  cax_ElemCtrlParams second;
+  second.SetGeomOrder(2);
+  gml_SetElementTypeData(quadratic, 0, cax_ElemControls(second, second, second));
+  for (gml_CellGI const* c : {linear, quadratic}) {
+    auto* r = new mgr_ScriptedRegion(c, mms_CN_MRAutoTet, true);
+    r->mesh = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  }
+
+  mgr_MeshGenerator onlyLinear(mgt_MeshPart(), nullptr, 0, false);
+  onlyLinear.SetBoundaryMeshMode(true);
+  EXPECT_NE(mgr_MeshGeneratorAccess::MeshComponent(onlyLinear, linear), nullptr);
+  EXPECT_FALSE(onlyLinear.HasLinearBoundaryInfo());
+
+  mgr_MeshGenerator both(mgt_MeshPart(), nullptr, 0, false);
+  both.SetBoundaryMeshMode(true);
+  EXPECT_NE(mgr_MeshGeneratorAccess::MeshComponents(both, {quadratic, linear}), nullptr);
+  EXPECT_TRUE(both.HasLinearBoundaryInfo());
+  EXPECT_TRUE(mms_GetMeshRegion(quadratic)->BoundaryOnly());
+
+  mgr_MeshGenerator outside(mgt_MeshPart(), nullptr, 0, false);
+  mgr_MeshGeneratorAccess::MeshComponent(outside, quadratic);
+  EXPECT_FALSE(outside.HasLinearBoundaryInfo());
+  EXPECT_FALSE(mms_GetMeshRegion(quadratic)->BoundaryOnly());
+}
+
+TEST_F(mgr_GeneratorTest, BoundaryMeshFailureIsRecordedWithoutAComponent) {
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  gml_CellGI const* cell = block->GetCell(1);
+  auto* region = new mgr_ScriptedRegion(cell, mms_CN_MRAutoTet, true);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+  generator.SetBoundaryMeshMode(true);
+
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponent(generator, cell), nullptr);
+
+  EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(Kind::BoundaryMesh, nullptr));
+  EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(Kind::TetMesh, cell));
+  EXPECT_EQ(region->runs, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Interruption and memory.
+
+TEST_F(mgr_GeneratorTest, InterruptionBeforeTheLoopThrowsAtItsLine) {
+  std::unique_ptr<gml_GeometricModel> model = tst_Model(tst_Box);
+  mgr_SeedAll(*model, 1);
+  mgr_UseHex(model->GetCell(1));
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+  cmdC_GetWIP()->RequestInterrupt();
+  try {
+    mgr_MeshGeneratorAccess::MeshComponents(generator, Cells(*model));
+    FAIL() << "no interruption";
+  } catch (uti_InterruptedException const& e) {
+    EXPECT_EQ(e.Code(), 2);
+    EXPECT_EQ(e.File(), cow_String("module/mgr/impl/mgr_MeshGenerator"));
+    EXPECT_EQ(e.Line(), 1947);
+  }
+}
+
+TEST_F(mgr_GeneratorTest, InterruptionInARegionStopsTheLoopWithNoMesh) {
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(3, 1);
+  mgr_SeedAll(*model, 1);
+  mgr_UseHex(model->GetCell(1));
+  auto* stopping = new mgr_ScriptedRegion(model->GetCell(2), mms_CN_MRTopHex);
+  stopping->run = [] { uti_InterruptedException(2).Throw("t", 1); };
+  auto* later = new mgr_ScriptedRegion(model->GetCell(3), mms_CN_MRTopHex);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshComponents(generator, Cells(*model)), nullptr);
+
+  EXPECT_TRUE(generator.IsInterrupted());
+  EXPECT_EQ(later->runs, 0);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  EXPECT_EQ(mms_GetMeshRegion(model->GetCell(1))->Mesh(), nullptr);
+}
+
+TEST_F(mgr_GeneratorTest, FailedAllocationInARegionBecomesOutOfMemoryAtItsLine) {
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  auto* region = new mgr_ScriptedRegion(block->GetCell(1), mms_CN_MRTopHex);
+  region->run = [] { throw std::bad_alloc(); };
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+  try {
+    mgr_MeshGeneratorAccess::MeshComponents(generator, {block->GetCell(1)});
+    FAIL() << "no exception";
+  } catch (nex_OutOfMemoryException const& e) {
+    EXPECT_EQ(e.Kind(), 0);
+    EXPECT_EQ(e.File(), cow_String("module/mgr/impl/mgr_MeshGenerator"));
+    EXPECT_EQ(e.Line(), 2547);
+  }
+  // An out-of-memory exception of the region passes unchanged.
+  region->run = [] { nex_OutOfMemoryException(0).Throw("region", 7); };
+  try {
+    mgr_MeshGeneratorAccess::MeshComponent(generator, block->GetCell(1));
+    FAIL() << "no exception";
+  } catch (nex_OutOfMemoryException const& e) {
+    EXPECT_EQ(e.Line(), 7);
+  }
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+TEST_F(mgr_GeneratorTest, AdaptiveSizeReachesOnlyRegionsThatTakeItAndIsClearedAfter) {
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  auto* region = new mgr_ScriptedRegion(block->GetCell(1), mms_CN_MRAutoTet, true);
+  region->mesh = mgr_OneElementMesh(msh_Mesh3D::ClassTypeId, "C3D4", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  struct Field : bgm_AdaptiveSize {
+    bool TargetSizeAtCoord(btr_Vec const&, double& size) const override {
+      size = 1;
+      return true;
+    }
+  } field;
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+  generator.SetAdaptiveSize(&field);
+  EXPECT_NE(mgr_MeshGeneratorAccess::MeshComponent(generator, block->GetCell(1)), nullptr);
+  EXPECT_TRUE(region->sawAdaptivity);
+  EXPECT_EQ(region->AdaptivityData(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "mgr_GeneratorFixtures.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "msh_Mesh1D.h"
+#include "shp_Topology.h"
+
+std::shared_ptr<msh_Mesh const> mgr_OneElementMesh(int typeId, char const* elementType,
+                                                   std::vector<std::array<double, 3>> const& points,
+                                                   gml_FaceGI const* face, gml_CoedgeGI const* coedge) {
+  auto* nodes = new msh_NodeData;
+  std::vector<int> row;
+  for (auto const& p : points) row.push_back(nodes->Append(p[0], p[1], p[2], 0));
+  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(1, elementType, row));
+  std::shared_ptr<msh_Mesh> mesh;
+  if (typeId == msh_Mesh3D::ClassTypeId)
+    mesh = std::make_shared<msh_Mesh3D>(0, nodes, elements);
+  else if (typeId == msh_Mesh2D::ClassTypeId)
+    mesh = std::make_shared<msh_Mesh2D>(0, nodes, elements);
+  else
+    mesh = std::make_shared<msh_Mesh1D>(0, nodes, elements);
+  if (face) {
+    auto* dfl = new msh_DFaceArray;
+    msh_DFace* d = dfl->Append(new msh_DFace(face));
+    d->Append(0);
+    d->Nodes() = row;
+    mesh->SetDfl(dfl);
+  }
+  if (coedge) {
+    auto* dcel = new msh_DCoedgeArray;
+    msh_DCoedge* d = dcel->Append(new msh_DCoedge(coedge));
+    d->Nodes() = row;
+    d->Elements().push_back(0);
+    mesh->SetDcel(dcel);
+  }
+  return mesh;
+}
+
+int mgr_CloseNodePairs(bme_Mesh const& mesh, double tolerance) {
+  // Cells of the tolerance's size: close nodes lie in neighbouring cells.
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  struct Key {
+    long long x, y, z;
+    bool operator==(Key const& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct Hash {
+    std::size_t operator()(Key const& k) const {
+      return std::size_t(k.x * 73856093LL) ^ std::size_t(k.y * 19349663LL) ^ std::size_t(k.z * 83492791LL);
+    }
+  };
+  std::unordered_map<Key, std::vector<int>, Hash> grid;
+  auto key = [&](double const* p) {
+    return Key{(long long)std::floor(p[0] / tolerance), (long long)std::floor(p[1] / tolerance),
+               (long long)std::floor(p[2] / tolerance)};
+  };
+  for (int i = 0; i < nd.NumNodes(); ++i) grid[key(nd.Coords(i))].push_back(i);
+  int pairs = 0;
+  for (int i = 0; i < nd.NumNodes(); ++i) {
+    double const* p = nd.Coords(i);
+    Key k = key(p);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy)
+        for (long long dz = -1; dz <= 1; ++dz) {
+          auto it = grid.find(Key{k.x + dx, k.y + dy, k.z + dz});
+          if (it == grid.end()) continue;
+          for (int j : it->second) {
+            if (j <= i) continue;
+            double const* q = nd.Coords(j);
+            double d2 = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+            if (d2 < tolerance * tolerance) ++pairs;
+          }
+        }
+  }
+  return pairs;
+}
+
+std::vector<std::array<double, 3>> mgr_FreeFaceCentroids(bme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::map<std::vector<int>, std::pair<int, std::array<double, 3>>> faces;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (t.Dimension() != 3) continue;
+    int const* conn = ed.Connectivity(e);
+    for (int f = 0; f < t.NumFaces(); ++f) {
+      unsigned char const* fn = t.FaceNodes(f);
+      int const corners = t.NumFaceCorners(f);
+      std::vector<int> key;
+      std::array<double, 3> c{0, 0, 0};
+      for (int i = 0; i < corners; ++i) {
+        int n = conn[fn[i]];
+        key.push_back(n);
+        for (int a = 0; a < 3; ++a) c[std::size_t(a)] += nd.Coords(n)[a] / corners;
+      }
+      std::sort(key.begin(), key.end());
+      auto& entry = faces[key];
+      ++entry.first;
+      entry.second = c;
+    }
+  }
+  std::vector<std::array<double, 3>> out;
+  for (auto const& f : faces)
+    if (f.second.first == 1) out.push_back(f.second.second);
+  return out;
+}
+
+int mgr_CountElements(bme_Mesh const& mesh, char const* type) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  int n = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) n += std::string(ed.GetClass(e)->GetElemType()) == type;
+  return n;
+}
+
+double mgr_MinSolidVolume(bme_Mesh const& mesh) {
+  // The corner tetrahedron at the first node: nodes 1, 2, 3 for a
+  // tetrahedron or a wedge, 1, 3, 4 for a hexahedron.
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double least = 1e300;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (t.Dimension() != 3) continue;
+    int const* conn = ed.Connectivity(e);
+    int const nc = t.NumCorners();
+    int const i1 = 1, i2 = nc == 8 ? 3 : 2, i3 = nc == 8 ? 4 : 3;
+    double const* o = nd.Coords(conn[0]);
+    double a[3], b[3], d[3];
+    for (int j = 0; j < 3; ++j) {
+      a[j] = nd.Coords(conn[i1])[j] - o[j];
+      b[j] = nd.Coords(conn[i2])[j] - o[j];
+      d[j] = nd.Coords(conn[i3])[j] - o[j];
+    }
+    double v = a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
+    least = std::min(least, v);
+  }
+  return least;
+}
