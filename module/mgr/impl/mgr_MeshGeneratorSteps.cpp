@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
 #include "msh_MeshMerger2D.h"
@@ -122,7 +125,44 @@ void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces
     smoother.Smooth2D(m2);
 }
 
-void mgr_IncompatibleInterfaces(mgr_MGController* controller, gml_CellGI const* const*, int, bool,
-                                std::vector<gml_FaceGI const*>&) {
-  if (!controller) return;
+void mgr_IncompatibleInterfaces(mgr_MGController* controller, gml_CellGI const* const* cells, int k,
+                                bool useUserGraph, std::vector<gml_FaceGI const*>& faces) {
+  if (controller && k > 0) controller->GetIncompatibleInterfaces(cells, k, faces, useUserGraph, false);
+}
+
+std::vector<gml_GeometricComponent const*> mgr_NeighboursSharingEdge(gml_GeometricComponent const* gc) {
+  std::vector<gml_GeometricComponent const*> out;
+  std::vector<gml_EdgeGI*> edges;
+  if (mgr_GeomType(gc) == 1) {
+    std::unordered_set<gml_EdgeGI const*> seen;
+    for (gml_FaceGI const* f : static_cast<gml_CellGI const*>(gc)->Faces())
+      for (gml_EdgeGI* e : f->Edges())
+        if (seen.insert(e).second) edges.push_back(e);
+  } else if (mgr_GeomType(gc) == 2) {
+    edges = static_cast<gml_FaceGI const*>(gc)->Edges();
+  } else {
+    return out;
+  }
+  std::unordered_set<gml_GeometricComponent const*> seen{gc};
+  std::vector<gml_CellGI const*> cells;
+  for (gml_EdgeGI const* e : edges)
+    for (gml_FaceGI const* f : e->Faces()) {
+      if (seen.insert(f).second) out.push_back(f);
+      for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
+        if (c && seen.insert(c).second) cells.push_back(c);
+    }
+  out.insert(out.end(), cells.begin(), cells.end());
+  return out;
+}
+
+mgr_MGController* mgr_ControllerOf(gml_GeometricModel const* model) {
+  // The proxy is an attribute of the model's chain, made on first request.
+  return model ? &mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller() : nullptr;
+}
+
+void mgr_ReportMeshedCells(mgr_MGController* controller, gml_CellGI const* const* cells, int count) {
+  if (!controller || count <= 0) return;
+  mgr_MeshabilityGraph const* user = controller->UserGraph();
+  if (!user || user->AllMeshed()) return;
+  controller->UpdateGraphsAfterMeshing(cells, count);
 }

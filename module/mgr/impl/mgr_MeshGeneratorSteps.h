@@ -36,7 +36,16 @@ msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const
 // their elements move, those of every other discrete face stay.
 void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces);
 
+// The cells and faces that share an edge with the cell or face (not the
+// component itself), each once: faces of its edges, then their cells.
+std::vector<gml_GeometricComponent const*> mgr_NeighboursSharingEdge(gml_GeometricComponent const* gc);
+
+// The meshability controller of the model's proxy, or null.
+mgr_MGController* mgr_ControllerOf(gml_GeometricModel const* model);
 // The controller's incompatible interfaces of the cells (shape conflicts
 // not ignored); nothing without a controller.
 void mgr_IncompatibleInterfaces(mgr_MGController* controller, gml_CellGI const* const* cells, int k,
                                 bool useUserGraph, std::vector<gml_FaceGI const*>& faces);
+// Tells the controller that the cells are meshed now, when it has a user
+// graph in which some cell is not marked meshed yet.
+void mgr_ReportMeshedCells(mgr_MGController* controller, gml_CellGI const* const* cells, int count);

@@ -4,8 +4,33 @@
 #include <array>
 #include <unordered_map>
 
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+
 #include "msh_Mesh1D.h"
 #include "shp_Topology.h"
+
+std::unique_ptr<gml_GeometricModel> mgr_BoxBlock(int nx, int ny, int nz) {
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(double(nx), double(ny), double(nz)).Shape());
+  auto cut = [&](int count, gp_Dir const& normal) {
+    for (int i = 1; i < count; ++i)
+      tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(normal.X() * i, normal.Y() * i, normal.Z() * i), normal),
+                                           -1e3, 1e3, -1e3, 1e3)
+                       .Shape());
+  };
+  cut(nx, gp_Dir(1, 0, 0));
+  cut(ny, gp_Dir(0, 1, 0));
+  cut(nz, gp_Dir(0, 0, 1));
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return std::make_unique<gml_GeometricModel>(split.Shape());
+}
 
 std::shared_ptr<msh_Mesh const> mgr_OneElementMesh(int typeId, char const* elementType,
                                                    std::vector<std::array<double, 3>> const& points,

@@ -48,7 +48,16 @@ struct mgr_MeshGeneratorAccess {
     return g.GetMeshedTargetCells(mesh, count);
   }
   static void ErasePreviewFaces(mgr_MeshGenerator& g) { g.ErasePreviewFaces(); }
+  // The part's existing mesh without the targets (null: unchanged or empty).
+  static std::unique_ptr<msh_Mesh> EraseTargets(mgr_MeshGenerator const& g) {
+    bool unchanged = false;
+    return g.EraseTargetsFromMesh(g.meshPart.ConstGetNativeMesh(), omi_BlkBitVect(), unchanged);
+  }
+  static void UnzipSeamCracks(mgr_MeshGenerator const& g, msh_Mesh* mesh) { g.UnzipSeamCracks(mesh); }
 };
+
+// A block of nx x ny x nz unit cubes, each a cell.
+std::unique_ptr<gml_GeometricModel> mgr_BoxBlock(int nx, int ny, int nz);
 
 // Every edge of the model with n elements.
 inline void mgr_SeedAll(gml_GeometricModel const& model, int n) {
