@@ -413,3 +413,65 @@ TEST_F(mgr_GeneratorTest, AdaptiveSizeReachesOnlyRegionsThatTakeItAndIsClearedAf
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 2 patch of quadrilaterals on the unit square whose middle node is
+// pulled off to (0.8, 0.7); its border nodes are edge nodes.
+std::shared_ptr<msh_Mesh const> PulledPatch() {
+  auto* nodes = new msh_NodeData;
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 2; ++i) {
+      bool const middle = i == 1 && j == 1;
+      nodes->Append(middle ? 0.8 : 0.5 * i, middle ? 0.7 : 0.5 * j, 0.0, (unsigned char)(middle ? 0 : 2));
+    }
+  std::vector<int> rows;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      int const a = i + 3 * j;
+      rows.insert(rows.end(), {a, a + 1, a + 4, a + 3});
+    }
+  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(4, "S4R", rows));
+  return std::make_shared<msh_Mesh2D>(0, nodes, elements);
+}
+
+TEST_F(mgr_GeneratorTest, MedialAxisFacesRebuiltByTheMergeAreSmoothed) {
+  std::unique_ptr<gml_GeometricModel> one(tst_PolygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  std::unique_ptr<gml_GeometricModel> two(tst_PolygonFace({{1, 0}, {2, 0}, {2, 1}, {1, 1}}));
+  gml_FaceGI const* mapped = two->GetFace(1);
+  gml_FaceGI const* medial = one->GetFace(1);
+  auto* a = new mgr_ScriptedRegion(mapped, mms_CN_MRTopRect);
+  a->mesh = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, mapped);
+  auto* b = new mgr_ScriptedRegion(medial, mms_CN_MRAutoQuadMA);
+  b->mesh = PulledPatch();  // no discrete face: rebuilt by the merge
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {mapped, medial});
+
+  ASSERT_NE(mesh, nullptr);
+  std::vector<cow_String> shown = Milestones();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), cow_String("Applying mesh smoothing..."));
+  // The pulled node went back to the middle of its neighbours; the nodes
+  // of the other face's discrete face stayed.
+  bool middle = false;
+  for (int i = 0; i < mesh->NumNodes(); ++i) {
+    double const* p = mesh->ConstGetNodeData().Coords(i);
+    if (std::fabs(p[0] - 0.5) < 1e-3 && std::fabs(p[1] - 0.5) < 1e-3) middle = true;
+    EXPECT_FALSE(std::fabs(p[0] - 0.8) < 1e-9 && std::fabs(p[1] - 0.7) < 1e-9);
+  }
+  EXPECT_TRUE(middle);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-9), 0);
+}
+
+TEST_F(mgr_GeneratorTest, MedialAxisFaceKeepingItsDiscreteFaceIsNotSmoothed) {
+  std::unique_ptr<gml_GeometricModel> one(tst_PolygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  gml_FaceGI const* medial = one->GetFace(1);
+  auto* b = new mgr_ScriptedRegion(medial, mms_CN_MRAutoQuadMA);
+  b->mesh = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, medial);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+  EXPECT_NE(mgr_MeshGeneratorAccess::MeshComponents(generator, {medial}), nullptr);
+  EXPECT_FALSE(Shown("Applying mesh smoothing..."));
+}
+
+}  // namespace
