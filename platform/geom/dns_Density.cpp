@@ -83,7 +83,67 @@ void dns_EdgeDensity::SetIntproSeedFractions(std::vector<double> const& fraction
 }
 
 void dns_EdgeDensity::InitIntproSeeds() {
-  if (numElem_ != userNumElem_ && !userFractions_.empty()) Place(userFractions_);
+  if (meshFixed_)
+    PlaceFixed();
+  else if (numElem_ != userNumElem_ && !userFractions_.empty())
+    Place(userFractions_);
+}
+
+void dns_EdgeDensity::ClearIntProSeeds() {
+  if (meshFixed_)
+    PlaceFixed();
+  else if (!userFractions_.empty())
+    Place(userFractions_);
+}
+
+bool dns_EdgeDensity::SetFixedSystemData(int k, std::vector<double> const& params) {
+  if (k < 1 || params.size() != std::size_t(k) + 1) return false;
+  CacheUserData();
+  meshFixed_ = true;
+  fixedNumElem_ = k;
+  fixedParams_ = params;
+  status_ = cax_SS_Exact;
+  userNumElem_ = k;
+  PlaceFixed();
+  return true;
+}
+
+void dns_EdgeDensity::CacheUserData() {
+  if (cached_ || meshFixed_ || userNumElem_ < 1) return;
+  cached_ = true;
+  cache_.first = first_;
+  cache_.size = userSize_;
+  cache_.numElem = userNumElem_;
+  cache_.status = status_;
+  cache_.fractions = userFractions_;
+}
+
+void dns_EdgeDensity::SetAdaptiveSeedFractions(std::vector<double> const& fractions) {
+  if (fractions.size() < 2) return;
+  CacheUserData();
+  SetSeedFractions(fractions);
+}
+
+void dns_EdgeDensity::PlaceFixed() {
+  numElem_ = fixedNumElem_;
+  params_ = fixedParams_;
+  gml_VertexGI const* start = edge_->StartVertex();
+  gml_VertexGI const* end = edge_->EndVertex();
+  gsl_Point const p = edge_->PointAt(params_.front());
+  first_ = !end || p.SquareDistance(start->Point()) <= p.SquareDistance(end->Point()) ? start : end;
+}
+
+void dns_EdgeDensity::ResetUserDataFromCache() {
+  meshFixed_ = false;
+  if (!cached_) return;
+  cached_ = false;
+  first_ = cache_.first;
+  userNumElem_ = cache_.numElem;
+  status_ = cache_.status;
+  userFractions_ = std::move(cache_.fractions);
+  cache_.fractions.clear();
+  if (!userFractions_.empty()) Place(userFractions_);
+  userSize_ = cache_.size;
 }
 
 void dns_EdgeDensity::Place(std::vector<double> const& fractions) {

@@ -14,6 +14,7 @@ class gml_CellGI;
 class gml_CoedgeGI;
 class gml_FaceGI;
 class gml_GeometricComponent;
+class gml_GeometricModel;
 class gml_SubdividedModel;
 class gml_VertexGI;
 
@@ -26,7 +27,9 @@ enum cax_SeedStatus { cax_SS_Free = 1, cax_SS_Minimum = 2, cax_SS_Exact = 3 };
 
 // Who made an edge's seeds: the user, or the mesher while it fitted a
 // chain of edges to a count (such seeds it may change again).
-enum dns_SeedCreator { dns_SC_User = 0, dns_SC_Mesher = 1 };
+// Seeds the mesh generator made (defaults, counts fixed by an existing
+// mesh) are its own: it deletes them once meshing is over.
+enum dns_SeedCreator { dns_SC_User = 0, dns_SC_Mesher = 1, dns_SC_System = 2 };
 
 class dns_EdgeDensity : public att_Attrib {
 public:
@@ -86,8 +89,33 @@ public:
   // Counts the seeds from the edge's end vertex instead (keeps positions).
   void SetFirstElemVertex(gml_VertexGI const* vertex);
 
+  // Counts an existing mesh dictates: k elements with its k + 1 node
+  // parameters on the edge (from the first to the last node). The density
+  // becomes mesh-fixed and exact; its user data is cached first, and the
+  // propagated seeds sit at the nodes. False, and nothing changed, when the
+  // parameters do not number k + 1.
+  bool SetFixedSystemData(int k, std::vector<double> const& params);
+  bool IsMeshFixed() const { return meshFixed_; }
+  int FixedNumElem() const { return fixedNumElem_; }
+  std::vector<double> const& FixedParams() const { return fixedParams_; }
+  // Seeds of an adaptive size field at normalised arc lengths (as
+  // SetSeedFractions), the user data cached first.
+  void SetAdaptiveSeedFractions(std::vector<double> const& fractions);
+  // Back to the cached user data (count, seeds, status, first vertex) and
+  // no longer mesh-fixed; nothing without a cache.
+  void ResetUserDataFromCache();
+  bool HasCachedUserData() const { return cached_; }
+  // The propagated seeds back to the base count: the fixed data of a
+  // mesh-fixed density, else the user's seeds.
+  void ClearIntProSeeds();
+  // A second conflict marker beside InConflict (0 none, 1 tolerated).
+  int ConflictMarker() const { return conflictMarker_; }
+  void SetConflictMarker(int m) { conflictMarker_ = m; }
+
 private:
   void Place(std::vector<double> const& fractions);
+  void PlaceFixed();
+  void CacheUserData();
 
   gml_EdgeGI const* edge_;
   gml_VertexGI const* first_;
@@ -99,6 +127,19 @@ private:
   bool inConflict_ = false;
   std::vector<double> params_;
   std::vector<double> userFractions_;
+  bool meshFixed_ = false;
+  int conflictMarker_ = 0;
+  int fixedNumElem_ = 0;
+  std::vector<double> fixedParams_;
+  // The user data before the mesh fixed the density.
+  bool cached_ = false;
+  struct {
+    gml_VertexGI const* first = nullptr;
+    double size = 0.0;
+    int numElem = 0;
+    cax_SeedStatus status = cax_SS_Free;
+    std::vector<double> fractions;
+  } cache_;
 };
 
 // The part's global seed size, kept on the part's geometric model: the
@@ -106,14 +147,21 @@ private:
 class dns_PartSeeds : public att_Attrib {
 public:
   static constexpr int Type = (825 << 16) | 2;
-  explicit dns_PartSeeds(double size) : size_(size) {}
+  // Seeding methods: by size alone, or by size and curvature (edges that
+  // turn take more elements, at most MaxTurnPerElement radians each).
+  enum Method { BySize = 0, ByCurvature = 5 };
+  static constexpr double MaxTurnPerElement = 0.3926990816987241;  // pi / 8
+  explicit dns_PartSeeds(double size, int method = BySize) : size_(size), method_(method) {}
   int AttribType() const override { return Type; }
-  att_Attrib* CopyForOwnerCopy() const override { return new dns_PartSeeds(size_); }
+  att_Attrib* CopyForOwnerCopy() const override { return new dns_PartSeeds(size_, method_); }
   double Size() const { return size_; }
   void SetSize(double size) { size_ = size; }
+  int GetMethod() const { return method_; }
+  void SetMethod(int method) { method_ = method; }
 
 private:
   double size_;
+  int method_;
 };
 
 // Sets (or, with a non-positive size, removes) the model's part seeds.
@@ -122,6 +170,12 @@ void dns_SetPartSeeds(att_AttribOwner* model, double size);
 bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc);
 // The global seed size of the component's model; -1 without part seeds.
 double dns_GetPartSeeds(gml_GeometricComponent const* gc);
+// The part seeds of the component's model, or null.
+dns_PartSeeds const* dns_GetPartSeedsAttrib(gml_GeometricComponent const* gc);
+// A mesh size from the model's edges: the shortest edge extent (bounding
+// box diagonal) clamped between a twentieth and a tenth of the longest,
+// rounded to two significant digits; 0 for a model without edges.
+double dns_DefaultSeedSize(gml_GeometricModel const& model);
 
 // The density of the coedge's edge, or null.
 dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge);
@@ -181,6 +235,38 @@ public:
   bool PropagateInMPSSolid(gml_SubdividedModel& model) const { return PropagateInMPSShell(model); }
   // True when every coedge's edge has a density (none for an empty chain).
   bool AllDensitiesSet(std::vector<gml_CoedgeGI const*> const& coedges) const;
+
+  // Services of the mesh generator over its components (cells, faces and
+  // edges held as coedges) or over a whole model.
+  using Components = std::vector<gml_GeometricComponent const*>;
+  // True when every edge of the components (of the model) has a density.
+  bool AllDensitiesSet(Components const& components) const;
+  bool AllDensitiesSet(gml_GeometricModel const& model) const;
+  // Gives every edge of the components without a density one of the
+  // mesher's own (creator dns_SC_System): of the part seeds' size, else
+  // of the mean element size of the model's seeded edges, else of the
+  // model's default seed size.
+  void Propagate(Components const& components) const;
+  // Deletes the mesher's own densities of the components that no mesh
+  // fixes, and puts every other density's propagated seeds back to its
+  // base count.
+  void ClearSystemSeeds(Components const& components) const;
+  // Clears both conflict marks of every density of the components (of the
+  // model).
+  void ResetSeedConflictFlag(Components const& components) const;
+  void ResetSeedConflictFlag(gml_GeometricModel const& model) const;
+  // Raises the propagated counts of the coedges marked (by coedge index,
+  // 1-based positions of `marks`) to what a triangle mesh of their faces
+  // needs: 3 on a loop of one coedge, 2 on each of a loop of two. Exact
+  // and mesh-fixed densities are left alone.
+  void SetMinDensityForTriDependentMeshes(gml_GeometricModel const& model, std::vector<bool> const& marks) const;
+  // Curvature seeds of the part seeds on the marked coedges' edges that
+  // carry no user seeds: at least one element per part seed size and per
+  // MaxTurnPerElement of turning. Nothing without curvature part seeds.
+  void PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks) const;
+  // Within each face, no edge seeded by the mesher keeps elements more
+  // than twice as long as the face's shortest element.
+  void BalanceSeedsInFaces(std::vector<gml_FaceGI const*> const& faces) const;
 
 private:
   int mode_;

@@ -93,6 +93,12 @@ public:
   }
   // Works the ordering out when it is not known, and answers it.
   bool IsOrdered(bme_Mesh const& mesh);
+  // The parameters on the coedge's edge of its corner nodes (midside nodes
+  // of quadratic elements left out), in the order of the nodes; answers
+  // their number of element edges (0, and no parameters, for fewer than
+  // two nodes). On a closed edge the first and last node take the ends of
+  // the range in the direction the nodes run.
+  int BuildNodeParamArrayFirstOrder(bme_Mesh const& mesh, std::vector<double>& params) const;
 
 private:
   gml_CoedgeGI const* coedge_;

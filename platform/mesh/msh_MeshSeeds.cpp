@@ -26,3 +26,37 @@ void msh_Mesh::DeriveIntProSeedsFromMesh() const {
     density->SetIntproSeedPosns(positions, int(positions.size()) - 1);
   }
 }
+
+int msh_DCoedge::BuildNodeParamArrayFirstOrder(bme_Mesh const& mesh, std::vector<double>& params) const {
+  params.clear();
+  gml_EdgeGI const* edge = coedge_ ? coedge_->Edge() : nullptr;
+  if (!edge || nodes_.size() < 2) return 0;
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::size_t step = 1;
+  if (!elements_.empty() && elements_.front() >= 0 && elements_.front() < ed.NumElements() &&
+      ed.GetClass(elements_.front())->Order() == 2 && nodes_.size() % 2 == 1 && nodes_.size() >= 3)
+    step = 2;
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  int const numNodes = mesh.NumNodes();
+  for (std::size_t i = 0; i < nodes_.size(); i += step) {
+    int const node = nodes_[i];
+    if (node < 0 || node >= numNodes) {
+      params.clear();
+      return 0;
+    }
+    double const* p = nodes.Coords(node);
+    double t = 0.0;
+    edge->ClosestPoint(gsl_Point(p[0], p[1], p[2]), &t);
+    params.push_back(t);
+  }
+  int const k = int(params.size()) - 1;
+  gml_Range const r = edge->ParamRange();
+  if (edge->IsClosed()) {
+    // The seam node projects onto either end: the nodes run along the
+    // coedge, so they leave from the end its sense gives.
+    bool const increasing = coedge_->Sense();
+    params.front() = increasing ? r.low : r.high;
+    params.back() = increasing ? r.high : r.low;
+  }
+  return k;
+}

@@ -1,0 +1,240 @@
+// Element-density services of the mesh generator: default and curvature
+// seeds of the edges of its components, the clearing of its own seeds and of
+// conflict marks, and the minimum counts of edges of triangle meshes.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "dns_Density.h"
+#include "gml_GeometricComponent.h"
+#include "gml_GeometricModel.h"
+
+namespace {
+
+// The edges of the components, each once, in the order met: a cell's faces'
+// edges, a face's edges, an edge or a coedge's edge.
+std::vector<gml_EdgeGI*> EdgesOf(dns_ElementDensity::Components const& components) {
+  std::vector<gml_EdgeGI*> out;
+  std::unordered_set<gml_EdgeGI const*> seen;
+  auto add = [&](gml_EdgeGI* e) {
+    if (e && seen.insert(e).second) out.push_back(e);
+  };
+  auto addFace = [&](gml_FaceGI const* f) {
+    for (gml_LoopGI const* loop : f->Loops())
+      for (gml_CoedgeGI const* c : loop->Coedges()) add(c->Edge());
+  };
+  for (gml_GeometricComponent const* gc : components) {
+    if (!gc) continue;
+    switch (gc->Kind()) {
+      case gml_CellKind:
+        for (gml_FaceGI const* f : static_cast<gml_CellGI const*>(gc)->Faces()) addFace(f);
+        break;
+      case gml_FaceKind:
+        addFace(static_cast<gml_FaceGI const*>(gc));
+        break;
+      case gml_CoedgeKind:
+        add(static_cast<gml_CoedgeGI const*>(gc)->Edge());
+        break;
+      case gml_EdgeKind:
+        add(const_cast<gml_EdgeGI*>(static_cast<gml_EdgeGI const*>(gc)));
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+std::vector<gml_EdgeGI*> EdgesOf(gml_GeometricModel const& model) {
+  std::vector<gml_EdgeGI*> out;
+  out.reserve(std::size_t(model.NumberOfEdges()));
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) out.push_back(model.GetEdge(i));
+  return out;
+}
+
+bool AllSet(std::vector<gml_EdgeGI*> const& edges) {
+  if (edges.empty()) return false;
+  for (gml_EdgeGI const* e : edges)
+    if (!dns_GetDensity(e)) return false;
+  return true;
+}
+
+void ResetConflicts(std::vector<gml_EdgeGI*> const& edges) {
+  for (gml_EdgeGI const* e : edges)
+    if (dns_EdgeDensity* d = dns_GetDensity(e)) {
+      d->SetInConflict(false);
+      d->SetConflictMarker(0);
+    }
+}
+
+dns_PartSeeds const* PartSeedsOf(gml_GeometricModel const& model) {
+  return static_cast<dns_PartSeeds const*>(model.FindAttrib(dns_PartSeeds::Type));
+}
+
+// The size new default seeds take on the model's edges.
+double DefaultSize(gml_GeometricModel const& model) {
+  if (dns_PartSeeds const* seeds = PartSeedsOf(model))
+    if (seeds->Size() > 0.0) return seeds->Size();
+  double sum = 0.0;
+  int n = 0;
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = model.GetEdge(i);
+    dns_EdgeDensity const* d = dns_GetDensity(e);
+    if (!d || d->IntproNumElem() < 1) continue;
+    double const length = e->Length();
+    if (!(length > 0.0)) continue;
+    sum += length / d->IntproNumElem();
+    ++n;
+  }
+  if (n > 0) return sum / n;
+  double size = dns_DefaultSeedSize(model);
+  if (size > 0.0) return size;
+  double const diagonal = model.BBox().Size();
+  return diagonal > 0.0 ? diagonal / 10.0 : 1.0;
+}
+
+int CountFor(double length, double size) {
+  if (!(length > 0.0) || !(size > 0.0)) return 1;
+  return std::max(1, int(std::lround(length / size)));
+}
+
+// Total turning of the edge's tangent, in radians.
+double Turning(gml_EdgeGI const* e) {
+  constexpr int samples = 32;
+  gml_Range const r = e->ParamRange();
+  double total = 0.0;
+  gsl_Vector previous = e->TangentAt(r.low);
+  for (int i = 1; i <= samples; ++i) {
+    gsl_Vector const t = e->TangentAt(r.low + r.Length() * i / samples);
+    double const c = std::clamp(previous.Dot(t), -1.0, 1.0);
+    total += std::acos(c);
+    previous = t;
+  }
+  return total;
+}
+
+double RoundTwoDigits(double v) {
+  if (!(v > 0.0)) return 0.0;
+  double const scale = std::pow(10.0, std::floor(std::log10(v)) - 1.0);
+  return std::round(v / scale) * scale;
+}
+
+}  // namespace
+
+dns_PartSeeds const* dns_GetPartSeedsAttrib(gml_GeometricComponent const* gc) {
+  return gc && gc->Model() ? PartSeedsOf(*gc->Model()) : nullptr;
+}
+
+double dns_DefaultSeedSize(gml_GeometricModel const& model) {
+  double const whole = std::pow(model.BBox().Size(), 2);
+  double smallest = 0.0, largest = 0.0;
+  int n = 0;
+  for (int i = 1; i <= model.NumberOfCoedges(); ++i) {
+    double const g = std::pow(model.GetCoedge(i)->BBox().Size(), 2);
+    if (whole > 0.0 && g > 1.001 * whole) continue;
+    smallest = n == 0 ? g : std::min(smallest, g);
+    largest = std::max(largest, g);
+    ++n;
+  }
+  if (n == 0 && whole > 0.0) smallest = largest = whole;
+  if (largest <= 0.0) return 0.0;
+  double const lo = std::sqrt(smallest), hi = std::sqrt(largest);
+  double const size = lo >= 0.1 * hi ? 0.1 * hi : lo >= 0.05 * hi ? lo : 0.05 * hi;
+  return RoundTwoDigits(size);
+}
+
+bool dns_ElementDensity::AllDensitiesSet(Components const& components) const { return AllSet(EdgesOf(components)); }
+
+bool dns_ElementDensity::AllDensitiesSet(gml_GeometricModel const& model) const { return AllSet(EdgesOf(model)); }
+
+void dns_ElementDensity::Propagate(Components const& components) const {
+  std::vector<gml_EdgeGI*> const edges = EdgesOf(components);
+  if (edges.empty()) return;
+  double size = -1.0;
+  for (gml_EdgeGI* e : edges) {
+    if (dns_GetDensity(e)) continue;
+    if (size < 0.0) size = DefaultSize(*e->Model());
+    auto* d = new dns_EdgeDensity(e, dns_SC_System);
+    d->SetNumElements(CountFor(e->Length(), size));
+    d->ApplyToEdge();
+  }
+}
+
+void dns_ElementDensity::ClearSystemSeeds(Components const& components) const {
+  for (gml_EdgeGI* e : EdgesOf(components)) {
+    dns_EdgeDensity* d = dns_GetDensity(e);
+    if (!d) continue;
+    if (d->SeedCreator() == dns_SC_System && !d->IsMeshFixed())
+      e->RemoveAttrib(d);
+    else
+      d->ClearIntProSeeds();
+  }
+}
+
+void dns_ElementDensity::ResetSeedConflictFlag(Components const& components) const {
+  ResetConflicts(EdgesOf(components));
+}
+
+void dns_ElementDensity::ResetSeedConflictFlag(gml_GeometricModel const& model) const {
+  ResetConflicts(EdgesOf(model));
+}
+
+void dns_ElementDensity::SetMinDensityForTriDependentMeshes(gml_GeometricModel const& model,
+                                                            std::vector<bool> const& marks) const {
+  int const n = std::min(model.NumberOfCoedges(), int(marks.size()) - 1);
+  for (int i = 1; i <= n; ++i) {
+    if (!marks[std::size_t(i)]) continue;
+    gml_CoedgeGI const* c = model.GetCoedge(i);
+    dns_EdgeDensity* d = dns_GetDensity(c);
+    if (!d || !c->Loop() || d->EDStatus() == cax_SS_Exact || d->IsMeshFixed()) continue;
+    std::size_t const inLoop = c->Loop()->Coedges().size();
+    int const minimum = inLoop == 1 ? 3 : inLoop == 2 ? 2 : 1;
+    if (d->IntproNumElem() >= minimum) continue;
+    if (d->SeedCreator() == dns_SC_User)
+      d->SetIntproNumElem(minimum);
+    else
+      d->SetNumElements(minimum);
+  }
+}
+
+void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks) const {
+  dns_PartSeeds const* seeds = PartSeedsOf(model);
+  if (!seeds || seeds->GetMethod() != dns_PartSeeds::ByCurvature || !(seeds->Size() > 0.0)) return;
+  std::unordered_set<gml_EdgeGI const*> done;
+  int const n = std::min(model.NumberOfCoedges(), int(marks.size()) - 1);
+  for (int i = 1; i <= n; ++i) {
+    if (!marks[std::size_t(i)]) continue;
+    gml_EdgeGI* e = model.GetCoedge(i)->Edge();
+    if (!e || !done.insert(e).second || e->IsDegenerate()) continue;
+    dns_EdgeDensity* d = dns_GetDensity(e);
+    if (d && (d->SeedCreator() == dns_SC_User || d->IsMeshFixed())) continue;
+    int count = CountFor(e->Length(), seeds->Size());
+    count = std::max(count, int(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9)));
+    if (!d) {
+      d = new dns_EdgeDensity(e, dns_SC_System);
+      d->ApplyToEdge();
+    }
+    d->SetNumElements(count);
+  }
+}
+
+void dns_ElementDensity::BalanceSeedsInFaces(std::vector<gml_FaceGI const*> const& faces) const {
+  for (gml_FaceGI const* f : faces) {
+    if (!f) continue;
+    std::vector<gml_EdgeGI*> const edges = f->Edges();
+    double shortest = 0.0;
+    for (gml_EdgeGI const* e : edges)
+      if (dns_EdgeDensity const* d = dns_GetDensity(e)) {
+        double const h = e->Length() / std::max(1, d->IntproNumElem());
+        if (h > 0.0 && (shortest == 0.0 || h < shortest)) shortest = h;
+      }
+    if (shortest <= 0.0) continue;
+    for (gml_EdgeGI const* e : edges) {
+      dns_EdgeDensity* d = dns_GetDensity(e);
+      if (!d || d->SeedCreator() != dns_SC_System || d->IsMeshFixed()) continue;
+      double const length = e->Length();
+      if (length / std::max(1, d->IntproNumElem()) > 2.0 * shortest * (1.0 + 1e-9))
+        d->SetNumElements(int(std::ceil(length / (2.0 * shortest) - 1e-9)));
+    }
+  }
+}

@@ -1,0 +1,274 @@
+// Default, curvature and minimum seeds the mesh generator gives the edges of
+// real parts, the clearing of its own seeds, conflict marks, and densities
+// fixed by an existing mesh with the user data they cache.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "dns_Density.h"
+#include "gml_GeometricComponent.h"
+#include "tst_Geometry.h"
+
+namespace {
+
+using Components = dns_ElementDensity::Components;
+
+Components AllCells(gml_GeometricModel const& m) {
+  Components out;
+  for (int i = 1; i <= m.NumberOfCells(); ++i) out.push_back(m.GetCell(i));
+  return out;
+}
+
+std::vector<bool> AllCoedgeMarks(gml_GeometricModel const& m) {
+  return std::vector<bool>(std::size_t(m.NumberOfCoedges()) + 1, true);
+}
+
+// The first edge of the model of the given length (straight edges).
+gml_EdgeGI* EdgeOfLength(gml_GeometricModel const& m, double length) {
+  for (int i = 1; i <= m.NumberOfEdges(); ++i)
+    if (std::abs(m.GetEdge(i)->Length() - length) < 1e-9) return m.GetEdge(i);
+  return nullptr;
+}
+
+gml_EdgeGI* CircleEdge(gml_GeometricModel const& m) {
+  for (int i = 1; i <= m.NumberOfEdges(); ++i)
+    if (m.GetEdge(i)->CurveKind() == gml_CircleCurve) return m.GetEdge(i);
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(dns_ElementDensity, DefaultSeedSizeClampsTheShortestEdgeBetweenATwentiethAndATenthOfTheLongest) {
+  struct Case {
+    double dx, dy, dz, size;
+  } const cases[] = {
+      {1, 2, 3, 0.3},    // shortest above a tenth of the longest: a tenth
+      {10, 0.7, 1, 0.7},  // between a twentieth and a tenth: the shortest
+      {100, 1, 1, 5.0},  // below a twentieth: a twentieth
+      {1, 1, 1, 0.1},
+      {0.0123, 1, 1, 0.05},
+  };
+  for (Case const& c : cases) {
+    gml_GeometricModel m(BRepPrimAPI_MakeBox(c.dx, c.dy, c.dz).Shape());
+    EXPECT_NEAR(dns_DefaultSeedSize(m), c.size, 1e-12) << c.dx << " x " << c.dy << " x " << c.dz;
+  }
+  EXPECT_EQ(dns_DefaultSeedSize(gml_GeometricModel()), 0.0);
+}
+
+TEST(dns_ElementDensity, ABarePartTakesSeedsOfItsDefaultSeedSize) {
+  auto m = tst_Model(tst_Box);  // 1 x 2 x 3: default size 0.3
+  dns_ElementDensity const ed;
+  Components const cells = AllCells(*m);
+  EXPECT_FALSE(ed.AllDensitiesSet(*m));
+  EXPECT_FALSE(ed.AllDensitiesSet(cells));
+  ed.Propagate(cells);
+  EXPECT_TRUE(ed.AllDensitiesSet(*m));
+  EXPECT_TRUE(ed.AllDensitiesSet(cells));
+  int const expected[] = {0, 3, 7, 10};  // by length 1, 2, 3
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = m->GetEdge(i);
+    dns_EdgeDensity const* d = dns_GetDensity(e);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->SeedCreator(), dns_SC_System);
+    EXPECT_EQ(d->NumElem(), expected[std::lround(e->Length())]) << "edge " << i;
+    EXPECT_EQ(d->IntproNumElem(), d->NumElem());
+  }
+}
+
+TEST(dns_ElementDensity, DefaultSeedsFollowThePartSeedsElseTheSeededEdges) {
+  {
+    auto m = tst_Model(tst_Box);
+    dns_SetPartSeeds(m.get(), 0.5);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_GetDensity(EdgeOfLength(*m, 3))->NumElem(), 6);
+    EXPECT_EQ(dns_GetDensity(EdgeOfLength(*m, 1))->NumElem(), 2);
+  }
+  {
+    // One user edge of length 2 with 8 elements: others take size 0.25,
+    // and the user's edge keeps its seeds and creator.
+    auto m = tst_Model(tst_Box);
+    gml_EdgeGI* two = EdgeOfLength(*m, 2);
+    dns_SetDensity(two)->SetNumElements(8);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_GetDensity(EdgeOfLength(*m, 3))->NumElem(), 12);
+    EXPECT_EQ(dns_GetDensity(two)->NumElem(), 8);
+    EXPECT_EQ(dns_GetDensity(two)->SeedCreator(), dns_SC_User);
+  }
+  {
+    // A face alone seeds only its own edges.
+    auto m = tst_Model(tst_Box);
+    gml_FaceGI const* top = m->GetFace(tst_BoxTopFace);
+    dns_ElementDensity().Propagate({top});
+    int seeded = 0;
+    for (int i = 1; i <= m->NumberOfEdges(); ++i) seeded += dns_GetDensity(m->GetEdge(i)) != nullptr;
+    EXPECT_EQ(seeded, 4);
+    EXPECT_TRUE(dns_ElementDensity().AllDensitiesSet(Components{top}));
+    EXPECT_FALSE(dns_ElementDensity().AllDensitiesSet(*m));
+  }
+}
+
+TEST(dns_ElementDensity, ClearingSystemSeedsKeepsUserAndMeshFixedDensities) {
+  auto m = tst_Model(tst_LBracket);
+  dns_ElementDensity const ed;
+  gml_EdgeGI* user = m->GetEdge(1);
+  gml_EdgeGI* fixed = m->GetEdge(2);
+  dns_SetDensity(user)->SetNumElements(5);
+  dns_GetDensity(user)->SetIntproNumElem(9);
+  ed.Propagate(AllCells(*m));
+  dns_EdgeDensity* f = dns_GetDensity(fixed);
+  gml_Range const r = fixed->ParamRange();
+  ASSERT_TRUE(f->SetFixedSystemData(2, {r.low, r.low + 0.3 * r.Length(), r.high}));
+  f->SetIntproNumElem(7);
+  ed.ClearSystemSeeds(AllCells(*m));
+  ASSERT_NE(dns_GetDensity(user), nullptr);
+  EXPECT_EQ(dns_GetDensity(user)->IntproNumElem(), 5);
+  ASSERT_EQ(dns_GetDensity(fixed), f);
+  EXPECT_EQ(f->IntproNumElem(), 2);
+  EXPECT_DOUBLE_EQ(f->GetIntproSeedParams()[1], r.low + 0.3 * r.Length());
+  for (int i = 3; i <= m->NumberOfEdges(); ++i) EXPECT_EQ(dns_GetDensity(m->GetEdge(i)), nullptr) << "edge " << i;
+}
+
+TEST(dns_ElementDensity, FixedSystemDataCachesTheUserDataUntilReset) {
+  auto m = tst_Model(tst_Box);
+  gml_EdgeGI* e = EdgeOfLength(*m, 3);
+  gml_Range const r = e->ParamRange();
+  dns_EdgeDensity* d = dns_SetDensity(e);
+  d->SetBiased(4, 2.0);
+  d->SetEDStatus(cax_SS_Minimum);
+  std::vector<double> const userParams = d->GetIntproSeedParams();
+
+  EXPECT_FALSE(d->SetFixedSystemData(3, {r.low, r.high}));  // k + 1 parameters needed
+  EXPECT_FALSE(d->IsMeshFixed());
+  std::vector<double> const nodes = {r.low, r.low + 1.0, r.low + 1.5, r.high};
+  ASSERT_TRUE(d->SetFixedSystemData(3, nodes));
+  EXPECT_TRUE(d->IsMeshFixed());
+  EXPECT_TRUE(d->HasCachedUserData());
+  EXPECT_EQ(d->NumElem(), 3);
+  EXPECT_EQ(d->EDStatus(), cax_SS_Exact);
+  EXPECT_EQ(d->GetIntproSeedParams(), nodes);
+  // Propagation may move the seeds; re-initialising brings the mesh's back.
+  d->SetIntproNumElem(6);
+  d->InitIntproSeeds();
+  EXPECT_EQ(d->GetIntproSeedParams(), nodes);
+
+  d->ResetUserDataFromCache();
+  EXPECT_FALSE(d->IsMeshFixed());
+  EXPECT_FALSE(d->HasCachedUserData());
+  EXPECT_EQ(d->NumElem(), 4);
+  EXPECT_EQ(d->IntproNumElem(), 4);
+  EXPECT_EQ(d->EDStatus(), cax_SS_Minimum);
+  ASSERT_EQ(d->GetIntproSeedParams().size(), userParams.size());
+  for (std::size_t i = 0; i < userParams.size(); ++i) EXPECT_NEAR(d->GetIntproSeedParams()[i], userParams[i], 1e-9);
+
+  // Fixed params that start at the edge's end count from its end vertex.
+  ASSERT_TRUE(d->SetFixedSystemData(2, {r.high, r.low + 1.0, r.low}));
+  EXPECT_EQ(d->FirstElemVertex(), e->EndVertex());
+}
+
+TEST(dns_ElementDensity, ConflictMarksAreClearedOnComponentsOrTheWholeModel) {
+  auto m = tst_Model(tst_TwoCellBlock);
+  dns_ElementDensity const ed;
+  ed.Propagate(AllCells(*m));
+  auto mark = [&] {
+    for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+      dns_GetDensity(m->GetEdge(i))->SetInConflict(true);
+      dns_GetDensity(m->GetEdge(i))->SetConflictMarker(1);
+    }
+  };
+  auto marked = [&] {
+    int n = 0;
+    for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+      dns_EdgeDensity const* d = dns_GetDensity(m->GetEdge(i));
+      EXPECT_EQ(d->InConflict(), d->ConflictMarker() == 1);
+      n += d->InConflict();
+    }
+    return n;
+  };
+  mark();
+  ed.ResetSeedConflictFlag(Components{m->GetCell(1)});
+  EXPECT_EQ(marked(), m->NumberOfEdges() - 12);  // the other cell's own edges stay
+  mark();
+  ed.ResetSeedConflictFlag(*m);
+  EXPECT_EQ(marked(), 0);
+}
+
+TEST(dns_ElementDensity, TriangleMeshesRaiseAOneCoedgeLoopToThree) {
+  auto m = tst_Model(tst_Cylinder);
+  dns_ElementDensity const ed;
+  gml_EdgeGI* circle = CircleEdge(*m);
+  ASSERT_NE(circle, nullptr);
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    auto* d = new dns_EdgeDensity(m->GetEdge(i), dns_SC_System);
+    d->SetNumElements(1);
+    d->ApplyToEdge();
+  }
+  // Only the marks count: nothing marked, nothing raised.
+  ed.SetMinDensityForTriDependentMeshes(*m, std::vector<bool>(std::size_t(m->NumberOfCoedges()) + 1, false));
+  EXPECT_EQ(dns_GetDensity(circle)->IntproNumElem(), 1);
+  ed.SetMinDensityForTriDependentMeshes(*m, AllCoedgeMarks(*m));
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = m->GetEdge(i);
+    // A circle bounds a cap alone; the seam runs in the four-coedge loop of
+    // the side face only.
+    EXPECT_EQ(dns_GetDensity(e)->IntproNumElem(), e->CurveKind() == gml_CircleCurve ? 3 : 1) << "edge " << i;
+  }
+  // An exact count is the user's to keep.
+  auto m2 = tst_Model(tst_Cylinder);
+  dns_EdgeDensity* exact = dns_SetDensity(CircleEdge(*m2));
+  exact->SetNumElements(2);
+  exact->SetEDStatus(cax_SS_Exact);
+  ed.SetMinDensityForTriDependentMeshes(*m2, AllCoedgeMarks(*m2));
+  EXPECT_EQ(exact->IntproNumElem(), 2);
+}
+
+TEST(dns_ElementDensity, CurvatureSeedsGiveCurvedEdgesMoreElements) {
+  auto m = tst_Model(tst_Cylinder);  // radius 1, height 2
+  dns_ElementDensity const ed;
+  // Without curvature part seeds nothing is seeded.
+  dns_SetPartSeeds(m.get(), 10.0);
+  ed.PropCurvSeedsToEdges(*m, AllCoedgeMarks(*m));
+  EXPECT_EQ(dns_GetDensity(CircleEdge(*m)), nullptr);
+
+  static_cast<dns_PartSeeds*>(m->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+  gml_EdgeGI* seam = EdgeOfLength(*m, 2);
+  ASSERT_NE(seam, nullptr);
+  dns_SetDensity(seam)->SetNumElements(5);  // the user's
+  ed.PropCurvSeedsToEdges(*m, AllCoedgeMarks(*m));
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = m->GetEdge(i);
+    if (e->CurveKind() != gml_CircleCurve) continue;
+    ASSERT_NE(dns_GetDensity(e), nullptr);
+    EXPECT_EQ(dns_GetDensity(e)->NumElem(), 16) << "a full turn in steps of pi / 8";
+    EXPECT_EQ(dns_GetDensity(e)->SeedCreator(), dns_SC_System);
+  }
+  EXPECT_EQ(dns_GetDensity(seam)->NumElem(), 5);
+
+  // A small size wins over the turning.
+  auto fine = tst_Model(tst_Cylinder);
+  dns_SetPartSeeds(fine.get(), 0.1);
+  static_cast<dns_PartSeeds*>(fine->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+  ed.PropCurvSeedsToEdges(*fine, AllCoedgeMarks(*fine));
+  EXPECT_EQ(dns_GetDensity(CircleEdge(*fine))->NumElem(), 63);  // 2 pi / 0.1
+  EXPECT_EQ(dns_GetDensity(EdgeOfLength(*fine, 2))->NumElem(), 20);
+}
+
+TEST(dns_ElementDensity, BalancingAFaceRefinesTheMeshersCoarseEdges) {
+  auto m = tst_Model(tst_Box);
+  gml_FaceGI const* top = m->GetFace(tst_BoxTopFace);  // 1 x 2
+  std::vector<gml_EdgeGI*> const edges = top->Edges();
+  ASSERT_EQ(edges.size(), 4u);
+  for (gml_EdgeGI* e : edges) {
+    bool const shortEdge = e->Length() < 1.5;
+    auto* d = new dns_EdgeDensity(e, shortEdge ? dns_SC_User : dns_SC_System);
+    d->SetNumElements(shortEdge ? 10 : 1);  // 0.1 against 2.0
+    d->ApplyToEdge();
+  }
+  dns_ElementDensity().BalanceSeedsInFaces({top});
+  for (gml_EdgeGI const* e : edges) EXPECT_EQ(dns_GetDensity(e)->NumElem(), 10);  // 2 / (2 x 0.1)
+  // Balanced already: a second pass changes nothing.
+  dns_ElementDensity().BalanceSeedsInFaces({top, nullptr});
+  for (gml_EdgeGI const* e : edges) EXPECT_EQ(dns_GetDensity(e)->NumElem(), 10);
+}
