@@ -23,6 +23,7 @@
 #include "omu_Varray.h"
 
 class bgm_AdaptiveSize;
+class mdp_GeomModel;
 class mdp_IntPro;
 class mgr_MGController;
 class mms_MeshRegion;
@@ -141,6 +142,15 @@ private:
   bool CoedgeMeshedInBottomUpCell(gml_CoedgeGI const* coedge, GCList const& list) const;
 
   bool SeedFromAdaptiveSize(gml_GeometricComponent const* const* components, int count);
+
+  // The seed problem's view of the model it is built on; it outlives intPro
+  // (declared before it, so destroyed after it).
+  struct IntProModelDeleter {
+    void operator()(mdp_GeomModel* model) const;
+  };
+  std::unique_ptr<mdp_GeomModel, IntProModelDeleter> intProModel;
+  // A new seed problem on the model, replacing the previous one.
+  void NewIntPro(gml_GeometricModel const* model);
 
   // ---- region meshing, merging and smoothing
   msh_Mesh* MeshComponents(mgr_MGController* controller, bool useUserGraph,
