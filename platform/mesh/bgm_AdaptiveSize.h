@@ -17,6 +17,8 @@ public:
   // The target size at a point; false when the point lies outside the
   // background.
   virtual bool TargetSizeAtCoord(btr_Vec const& p, double& size) const = 0;
+  // Above 0, users of the field print their progress on the debug printer.
+  virtual int DebugFlag() const { return 0; }
   // The face's existing mesh (its nodes, its triangles or quadrilaterals
   // and its discrete vertices and coedges) and a target size per node;
   // false when the background has none for the face.
