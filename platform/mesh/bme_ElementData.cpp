@@ -59,6 +59,16 @@ void bme_ElementClass::SetElemType(char const* typeName) {
   topology_ = t;
 }
 
+void bme_ElementClass::ChangeType(char const* typeName, std::vector<int> rows) {
+  shp_Topology const* t = shp_Topology::Find(typeName);
+  if (!t) Fail("bme_ElementClass: unknown element type");
+  if (rows.size() != labels_.size() * std::size_t(t->NumNodes()))
+    Fail("bme_ElementClass: connectivity does not match the element count");
+  topology_ = t;
+  nodesPerElement_ = t->NumNodes();
+  rows_ = std::move(rows);
+}
+
 int bme_ElementClass::Append(int const* nodes, int label) {
   rows_.insert(rows_.end(), nodes, nodes + nodesPerElement_);
   labels_.push_back(label);

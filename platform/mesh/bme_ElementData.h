@@ -61,6 +61,12 @@ public:
 
   bool operator==(bme_ElementClass const& o) const;
 
+  // Order conversion: the class becomes a type of another node count,
+  // taking one row of the new type's node count per element (labels and
+  // control parameters stay). An unknown name or a row count that does not
+  // match throws, leaving the class as it was.
+  void ChangeType(char const* typeName, std::vector<int> rows);
+
 private:
   friend class bme_ElementData;
   // A copy with room for `more` elements.

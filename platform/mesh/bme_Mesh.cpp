@@ -108,6 +108,11 @@ bme_BBox const& bme_Mesh::GetBoundingBox() const {
 
 void bme_Mesh::GetFreeFaces(omi_BlkBitVect& faces) const { GetFaceKeys().FreeFaces(faces); }
 
+bme_ElementData& bme_Mesh::GetElementDataUncounted() {
+  DropTopology();
+  return *elements_.Get();
+}
+
 void bme_Mesh::DropTopology() const {
   connect_.reset();
   faceKeys_.reset();

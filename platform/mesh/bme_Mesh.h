@@ -82,6 +82,11 @@ public:
 
   bool SameContent(bme_Mesh const& o) const;
 
+  // Order conversion: the element data for a change of several steps that
+  // the caller counts once, through InvalidateMeshData, when it is
+  // complete. Drops every derived table.
+  bme_ElementData& GetElementDataUncounted();
+
 private:
   void DropTopology() const;
   cow_COW<bme_NodeData> nodes_;

@@ -118,6 +118,8 @@ void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
     for (int i = 0; i < dcel_->NumDEntities(); ++i) MapList(dcel_->Get(i).Nodes(), map);
   if (dfl_)
     for (int i = 0; i < dfl_->NumDEntities(); ++i) MapList(dfl_->Get(i).Nodes(), map);
+  if (dcl_)
+    for (int i = 0; i < dcl_->NumDEntities(); ++i) MapList(dcl_->Get(i).Nodes(), map);
 }
 
 void msh_Mesh::RenumberDiscreteElements(std::vector<int> const& map) {

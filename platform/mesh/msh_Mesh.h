@@ -19,6 +19,7 @@ class gml_FaceGI;
 class gml_CellGI;
 class gsl_Matrix;
 class TopoDS_Face;
+class TopoDS_Edge;
 
 class msh_NodeData : public bme_NodeData {
 public:
@@ -100,6 +101,16 @@ public:
   // the range in the direction the nodes run.
   int BuildNodeParamArrayFirstOrder(bme_Mesh const& mesh, std::vector<double>& params) const;
 
+  // ---- Order conversion
+  // The curve parameters of the corner nodes of an ordered chain, one more
+  // than its elements: node k's for k < elements, then the last node's, or
+  // for a closed chain (`closed`: as many corners as elements) its first
+  // corner again, a period on. Parameters follow the chain's direction:
+  // across the seam of a closed curve they continue past its range instead
+  // of jumping back. Empty when the edge has no curve or the chain has too
+  // few nodes.
+  std::vector<double> BuildNodeParamArray(bme_Mesh const& mesh, TopoDS_Edge const& edge, bool closed) const;
+
 private:
   gml_CoedgeGI const* coedge_;
   bool manual_ = false;
@@ -173,9 +184,15 @@ public:
   // Every element of the mesh, in order.
   void SetFromMesh3D(bme_Mesh const& mesh);
 
+  // ---- Order conversion
+  // The nodes of the cell's elements, each once (empty until set).
+  std::vector<int>& Nodes() { return nodes_; }
+  std::vector<int> const& Nodes() const { return nodes_; }
+
 private:
   gml_CellGI const* cell_;
   std::vector<int> elements_;
+  std::vector<int> nodes_;
 };
 
 // The geometric component a discrete entity was made on.
@@ -208,6 +225,13 @@ public:
     for (; indexed_ < items_.size(); ++indexed_) index_.emplace(msh_GeomKey(*items_[indexed_]), indexed_);
     auto it = index_.find(gc);
     return it == index_.end() ? nullptr : items_[it->second].get();
+  }
+
+  // ---- Order conversion
+  // Drops the look-up index behind Find (built again on the next search).
+  void ClearReverseMaps() const {
+    index_.clear();
+    indexed_ = 0;
   }
 
 private:

@@ -179,6 +179,8 @@ TypeRow const typeTable[] = {
     {"DASHPOT1", shp_Point, shp_LineFamily},
     // A pyramid.
     {"C3D5", shp_Pyramid5, shp_Solid},
+    // Second-order gaskets (the forms the order conversion gives gaskets).
+    {"GK3D20", shp_Hex20, shp_Solid}, {"GK3D15", shp_Wedge15, shp_Solid}, {"GK2D8", shp_Quad8, shp_Planar},
 };
 
 struct Catalogue {

@@ -433,7 +433,7 @@ void mms_SetElemTypeFromAttribs(msh_Mesh* mesh, gml_GeometricComponent const* gc
   }
   for (std::size_t k = 0; k < classes.size(); ++k) {
     cax_ElemControls const data = mms_GetElementTypeData(gc, scopes[k]);
-    bme_ElementClass& cls = mesh->GetElementData().MutableClass(classes[k]);
+    bme_ElementClass const& cls = mesh->GetElementClass(classes[k]);
     cax_ElemCtrlParams const* record = nullptr;
     switch (cls.Topology().Shape()) {
       case shp_Line2:
@@ -463,7 +463,12 @@ void mms_SetElemTypeFromAttribs(msh_Mesh* mesh, gml_GeometricComponent const* gc
     // leave the class unusable: such a class keeps its type and record.
     shp_Topology const* t = shp_Topology::Find(record->GetElemType().Text());
     if (!t || t->NumNodes() != cls.NumNodesPerElement()) continue;
-    cls.SetElemType(record->GetElemType().Text());
-    cls.SetElemControlParams(mms_ConvertAciCtrlsToBmeCtrls(*record));
+    // A class that has its type and record already is not touched (the
+    // mesh counts no change).
+    bme_ElemCtrlParams const params = mms_ConvertAciCtrlsToBmeCtrls(*record);
+    if (&cls.Topology() == t && cls.GetElemControlParams().SameValues(params)) continue;
+    bme_ElementClass& edit = mesh->GetElementData().MutableClass(classes[k]);
+    edit.SetElemType(record->GetElemType().Text());
+    edit.SetElemControlParams(params);
   }
 }
