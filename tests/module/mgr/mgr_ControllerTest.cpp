@@ -308,6 +308,7 @@ struct PartitionCase {
   char const* name;
   int kind;  // of the changed component: cell, face, edge or coedge
   std::vector<int> rebuilt;
+  friend void PrintTo(PartitionCase const& c, std::ostream* os) { *os << c.name; }
 };
 
 class Partition : public ::testing::TestWithParam<PartitionCase> {};

@@ -81,6 +81,7 @@ struct ChainCase {
   std::vector<int> listed;
   std::vector<int> meshed;
   std::vector<int> order;
+  friend void PrintTo(ChainCase const& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChainOrder : public ::testing::TestWithParam<ChainCase> {};
@@ -142,6 +143,34 @@ TEST(Queries, OrderPutsEveryDependencyAfterItsSource) {
       EXPECT_LT(at(e->node0), at(e->node1)) << "edge " << i;
     }
   }
+}
+
+TEST(Queries, DependantsFollowTheirSourceDepthFirst) {
+  // Four wedge boxes round a vertical axis, with dependencies a -> x,
+  // a -> y and x -> d, x being the neighbour on a's first edge: d comes
+  // right after x, before y.
+  auto model = mgr_BoxGrid(2, 2);
+  mgr_SetAllControls(*model, 6);
+  auto graph = mgr_BuildGraph(*model);
+  gml_CellGI const* a = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* d = mgr_CellAt(*model, 1.5, 1.5, 0.5);
+  mgr_MGNode* na = graph->NodeOf(a);
+  ASSERT_EQ(na->Edges().size(), 2u);
+  gml_CellGI const* x = na->Edges()[0]->Other(na)->Cell();
+  gml_CellGI const* y = na->Edges()[1]->Other(na)->Cell();
+  for (auto [from, to] : {std::pair{a, x}, {a, y}, {x, d}}) {
+    mgr_MGEdge* e = graph->NodeOf(from)->EdgeOnFace(mgr_SharedFace(from, to));
+    e->node0 = graph->NodeOf(from);
+    e->node1 = graph->NodeOf(to);
+    e->state = e->stagedState = mgr_DEPENDENT;
+  }
+  mgr_MGEdge* other = graph->NodeOf(y)->EdgeOnFace(mgr_SharedFace(y, d));
+  other->state = other->stagedState = mgr_INDEPENDENT;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(graph->Node(i)->IsStructured());
+  gml_CellGI const* listed[] = {d, y, x, a};
+  gml_CellGI const* out[4];
+  graph->OrderRegionsForMeshing(listed, out, 4);
+  EXPECT_EQ(std::vector<gml_CellGI const*>(out, out + 4), (std::vector<gml_CellGI const*>{a, x, d, y}));
 }
 
 TEST(Queries, MappedCellsFirstAndCellsWithoutStructuredChoiceLast) {
