@@ -4,6 +4,7 @@
 
 #include <TopoDS_Face.hxx>
 
+#include "gml_GeometricComponent.h"
 #include "msh_NodeProjection.h"
 
 namespace {
@@ -269,4 +270,26 @@ void msh_Mesh2D::AssociateWithFace(gml_FaceGI const* face) {
   for (int e = 0; e < NumElements(); ++e) d->Append(e, 1);
   for (int k = 0; k < NumNodes(); ++k) d->Nodes().push_back(k);
   SetDfl(dfl);
+}
+
+bool msh_Mesh::IsMeshed(gml_GeometricComponent const* gc, bool onItsOwn) const {
+  if (!gc) return false;
+  switch (gc->Kind()) {
+  case gml_CellKind: {
+    msh_DCell const* d = FindDCell(static_cast<gml_CellGI const*>(gc));
+    return d && !d->Elements().empty();
+  }
+  case gml_FaceKind: {
+    msh_DFace const* d = FindDFace(static_cast<gml_FaceGI const*>(gc));
+    return d && !d->Elements().empty() && (!onItsOwn || !d->IsBoundary() || d->IsPreview());
+  }
+  case gml_CoedgeKind: {
+    msh_DCoedge const* d = GetDiscreteCoedge(static_cast<gml_CoedgeGI const*>(gc));
+    return d && !d->Nodes().empty() && (!onItsOwn || !d->IsBoundary());
+  }
+  case gml_VertexKind:
+    return GetDiscreteVertex(static_cast<gml_VertexGI const*>(gc)) != nullptr;
+  default:
+    return false;
+  }
 }

@@ -2,8 +2,8 @@
 // The discrete mesh that meshing produces: a gme_Mesh of origin 2 with its
 // discrete topology, the discrete vertices, coedges, faces and cells that tie
 // nodes and elements to the geometric components they were made on.
-// Components are held as opaque pointers of the geometry model; the mesh
-// neither owns nor dereferences them.
+// Components are held as pointers of the geometry model; the mesh does not
+// own them, and only IsMeshed reads their kind.
 //
 // msh_Mesh2D and msh_Mesh3D are built from node data and element data (the
 // mesh takes both); msh_NodeData is node data appended with a node kind.
@@ -13,6 +13,7 @@
 
 #include "gme_Mesh.h"
 
+class gml_GeometricComponent;
 class gml_VertexGI;
 class gml_CoedgeGI;
 class gml_FaceGI;
@@ -111,6 +112,11 @@ public:
   // few nodes.
   std::vector<double> BuildNodeParamArray(bme_Mesh const& mesh, TopoDS_Edge const& edge, bool closed) const;
 
+  // Meshing outcome: whether the coedge was meshed as the boundary of a
+  // face or cell mesh rather than on its own.
+  bool IsBoundary() const { return boundary_; }
+  void SetBoundary(bool on) { boundary_ = on; }
+
 private:
   gml_CoedgeGI const* coedge_;
   bool manual_ = false;
@@ -119,6 +125,8 @@ private:
   std::vector<int> nodes_;
   std::vector<int> elements_;
   std::vector<signed char> edgeCodes_;
+  // Meshing outcome.
+  bool boundary_ = false;
 };
 
 // The elements on a geometric face (with, for solid elements, the 1-based
@@ -303,6 +311,14 @@ public:
   // coedge's nodes: as many elements as segments, seeds at the nodes.
   // Coedges whose edge has no density are passed over.
   void DeriveIntProSeedsFromMesh() const;
+
+  // Meshing outcome: whether the mesh holds elements on a component. A
+  // cell: its discrete cell holds elements; a face: its discrete face
+  // holds elements, and with `onItsOwn` it is a face mesh of its own (not
+  // a boundary face, or a preview face); a coedge: its discrete coedge
+  // holds nodes, and with `onItsOwn` it is not a boundary coedge; a
+  // vertex: it has a discrete vertex. Other components, or null: false.
+  bool IsMeshed(gml_GeometricComponent const* gc, bool onItsOwn = false) const;
 
 private:
   int id_;

@@ -7,8 +7,38 @@
 
 msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
   merged_ = 0;
+  nodeMap_.clear();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
   std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
-  merged_ = msh_JoinMeshes(*out, meshes, tolerance_);
+  merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
+  return out.release();
+}
+
+msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                                          std::vector<gml_CellGI const*> const& cells, bool coalesce,
+                                          bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
+                                          bool strict) {
+  merged_ = 0;
+  nodeMap_.clear();
+  if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
+  std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
+  msh_MeshJoiner joiner(*out);
+  for (std::size_t k = 0; k < meshes.size(); ++k) {
+    msh_Mesh const* m = meshes[k];
+    if (!m) continue;
+    int const first = out->NumElements();
+    joiner.Append(*m);
+    gml_CellGI const* cell = k < cells.size() ? cells[k] : nullptr;
+    if (!cell || (m->Dcl() && m->Dcl()->NumDEntities() > 0)) continue;
+    if (!out->Dcl()) out->SetDcl(new msh_DCellArray);
+    msh_DCell* d = out->Dcl()->Append(new msh_DCell(cell));
+    for (int e = first; e < out->NumElements(); ++e) d->Elements().push_back(e);
+  }
+  if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
+  int merged = joiner.Join(tolerance_);
+  if (strict) joiner.RequireSharedFacesMatch();
+  if (coalesce) joiner.CoalesceDiscreteEntities(true);
+  merged_ = merged;
+  nodeMap_ = joiner.NodeMap();
   return out.release();
 }

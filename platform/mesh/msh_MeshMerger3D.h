@@ -1,10 +1,13 @@
 #pragma once
-// Joins solid meshes (the blocks of a subdivided cell) into one: appended in
-// order with their discrete entities, then nodes closer than the tolerance
-// joined through a spatial hash. The inputs stay the caller's.
+// Joins solid meshes (the meshes of cells, or of the blocks of a
+// subdivided cell) into one: appended in order with their discrete
+// entities, then nodes closer than the tolerance joined through a spatial
+// hash. The inputs stay the caller's; a failed merge leaves them as they
+// were and gives no mesh.
 #include <vector>
 
 #include "msh_Mesh.h"
+#include "msh_MeshJoiner.h"
 
 class msh_MeshMerger3D : public mem_AllocationOperators {
 public:
@@ -12,9 +15,22 @@ public:
   // A new mesh (owned by the caller); null for an empty list or a list of
   // null meshes only.
   msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
+  // The meshes of the cells (one cell a mesh, or none): a mesh without a
+  // discrete cell gets one of its cell holding all its elements. With
+  // `coalesce` the discrete entities of one component become one (a face
+  // shared by two cells holds the element faces of both); with
+  // `boundaryNodesOnly` only the nodes on discrete vertices, coedges and
+  // faces are joined; `strict` throws mut_MesException when a face shared
+  // by two cells does not get the same nodes on both sides.
+  msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, std::vector<gml_CellGI const*> const& cells,
+                          bool coalesce, bool boundaryNodesOnly, mut_MeshMergingTechnique technique, bool strict);
   int NumMergedNodes() const { return merged_; }
+  // The last merge's node of each input node, the inputs' nodes numbered
+  // mesh after mesh (null meshes count none).
+  std::vector<int> const& NodeMap() const { return nodeMap_; }
 
 private:
   double tolerance_;
   int merged_ = 0;
+  std::vector<int> nodeMap_;
 };

@@ -5,9 +5,34 @@
 
 #include <TopoDS_Face.hxx>
 
+#include "gml_GeometricComponent.h"
 #include "msh_NodeProjection.h"
 
-void msh_Smoother::Smooth(msh_Mesh* mesh) const {
+void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent const*> const& components) const {
+  if (!mesh) return;
+  std::vector<char> within(std::size_t(mesh->NumNodes()), 0);
+  auto mark = [&within](std::vector<int> const& nodes) {
+    for (int n : nodes)
+      if (n >= 0 && std::size_t(n) < within.size()) within[std::size_t(n)] = 1;
+  };
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  for (gml_GeometricComponent const* gc : components) {
+    if (!gc) continue;
+    if (gc->Kind() == gml_FaceKind) {
+      if (msh_DFace const* d = mesh->FindDFace(static_cast<gml_FaceGI const*>(gc))) mark(d->Nodes());
+    } else if (gc->Kind() == gml_CellKind) {
+      if (msh_DCell const* d = mesh->FindDCell(static_cast<gml_CellGI const*>(gc)))
+        for (int e : d->Elements()) {
+          if (e < 0 || e >= ed.NumElements()) continue;
+          int const* row = ed.Connectivity(e);
+          mark(std::vector<int>(row, row + ed.GetClass(e)->NumNodesPerElement()));
+        }
+    }
+  }
+  Smooth(mesh, &within);
+}
+
+void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<char> const* within) const {
   if (!mesh || iterations_ <= 0) return;
   int nn = mesh->NumNodes();
   bme_ElementData const& el = mesh->ConstGetElementData();
@@ -33,7 +58,8 @@ void msh_Smoother::Smooth(msh_Mesh* mesh) const {
   std::vector<char> movable(std::size_t(nn), 0);
   for (int i = 0; i < nn; ++i) {
     unsigned char k = nd.Kind(i);
-    movable[std::size_t(i)] = (k == 0 && options_[MoveInterior]) || (k == 1 && options_[MoveFaceNodes]);
+    movable[std::size_t(i)] = ((k == 0 && options_[MoveInterior]) || (k == 1 && options_[MoveFaceNodes])) &&
+                              (!within || (*within)[std::size_t(i)]);
   }
   double const f = options_[Relax] ? 0.5 : 1.0;
   for (int it = 0; it < iterations_; ++it) {

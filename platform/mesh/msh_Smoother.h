@@ -6,6 +6,7 @@
 // relax (move half way only). Given the surfaces of the faces, the nodes
 // on faces are put back on their face's surface after smoothing.
 #include <functional>
+#include <vector>
 
 #include "msh_Mesh.h"
 
@@ -26,9 +27,12 @@ public:
 
   void Smooth2D(msh_Mesh2D* mesh) const { Smooth(mesh); }
   void Smooth3D(msh_Mesh3D* mesh) const { Smooth(mesh); }
+  // Smooths over the listed faces and cells only: the nodes of their
+  // discrete faces and cells move (by the options above), no other node.
+  void Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent const*> const& components) const;
 
 private:
-  void Smooth(msh_Mesh* mesh) const;
+  void Smooth(msh_Mesh* mesh, std::vector<char> const* within = nullptr) const;
   void ProjectFaceNodes(msh_Mesh* mesh, std::vector<char> const& movable) const;
   int iterations_;
   int method_;

@@ -1,0 +1,100 @@
+#pragma once
+// The work shared by the mesh mergers: meshes appended one after another
+// with their discrete vertices, coedges, faces and cells renumbered; nodes
+// closer than the tolerance joined through the spatial hash of
+// bme_NodeMerger, within the nodes that take part; then, when asked, the
+// discrete entities made on one geometric component joined into one.
+//
+//   msh_MeshJoiner joiner(out);
+//   joiner.Append(a); joiner.Append(b);
+//   joiner.ExcludeFaces(incompatible);
+//   joiner.Join(1e-5, false);
+//   joiner.CoalesceDiscreteEntities(true);
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "msh_Mesh.h"
+
+class omi_BlkBitVect;
+
+// How the mergers join nodes: by distance, through the spatial hash.
+enum mut_MeshMergingTechnique { mut_MergeByDistance = 0 };
+
+// A new mesh of the kind that holds every input: solid when one input is
+// solid, else a face mesh when one is, else a line mesh when one is, else a
+// plain discrete mesh; id, placement and space dimension of the first
+// input. Null inputs are passed over; null when none is left.
+msh_Mesh* msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes);
+
+class msh_MeshJoiner {
+public:
+  // `out` starts empty; it receives every array of discrete entities.
+  explicit msh_MeshJoiner(msh_Mesh& out);
+
+  // Appends a mesh; answers its input number (0 for the first).
+  int Append(msh_Mesh const& mesh);
+  int NumInputs() const { return int(nodeOffsets_.size()); }
+  // The first node of an input in the appended numbering.
+  int NodeOffset(int input) const { return nodeOffsets_[std::size_t(input)]; }
+
+  // Only the nodes on discrete vertices, coedges and faces take part in the
+  // join (every node of an input that has none of them).
+  void BoundaryNodesOnly() { boundaryOnly_ = true; }
+  // The nodes of the discrete faces made on these faces are never joined.
+  void ExcludeFaces(std::vector<gml_FaceGI const*> const& faces);
+  // Nodes of an input's discrete faces whose face's index is in the set
+  // are never joined by distance.
+  void ExcludeFaceSet(int input, omi_BlkBitVect const& faceIndices);
+  // Nodes of a group (a number above 0) are kept apart from one another:
+  // nodes of other groups join them, but two of them never become one.
+  // The nodes of an input, or of its discrete faces whose face's index is
+  // in the set.
+  void ProtectInput(int input, int group);
+  void ProtectFaceSet(int input, omi_BlkBitVect const& faceIndices, int group);
+  // Node `node` of `input` becomes appended node `target`, whatever the
+  // distance.
+  void Force(int input, int node, int target);
+
+  // Joins the nodes and renumbers the mesh; answers how many nodes went.
+  int Join(double tolerance);
+  // Appended node -> node of the joined mesh.
+  std::vector<int> const& NodeMap() const { return map_; }
+
+  // Discrete entities of one component become one: vertices on one node,
+  // coedges with the same nodes (their elements put together), and, with
+  // `faces`, the discrete faces of one face (elements and nodes put
+  // together; the first one's flags and cell kept). Entities without a
+  // component are left alone.
+  void CoalesceDiscreteEntities(bool faces);
+  // Whether every face met in two inputs (and not excluded) has the same
+  // nodes on both sides after the join.
+  // Worked out by Join.
+  bool SharedFacesMatch() const { return facesMatch_; }
+  // Throws mut_MesException when they do not.
+  void RequireSharedFacesMatch() const;
+
+private:
+  template <class T>
+  void Mark(std::vector<T>& marks, std::vector<int> const& nodes, int offset, T value) const;
+  template <class F>
+  void ForFaceSet(int input, omi_BlkBitVect const& faceIndices, F f) const;
+  struct PairHash {
+    std::size_t operator()(std::pair<void const*, int> const& p) const {
+      return std::hash<void const*>()(p.first) ^ (std::size_t(p.second) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+
+  msh_Mesh& out_;
+  std::vector<msh_Mesh const*> inputs_;
+  std::vector<int> nodeOffsets_;
+  std::vector<int> elemOffsets_;
+  std::vector<int> faceInputs_;  // the input of each appended discrete face
+  std::vector<gml_FaceGI const*> excludedFaces_;
+  std::vector<char> excluded_;   // a node the distance never joins
+  std::vector<int> group_;       // nodes of one group never join each other
+  std::vector<std::pair<int, int>> forced_;
+  std::vector<int> map_;
+  bool boundaryOnly_ = false;
+  bool facesMatch_ = true;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Joins meshes of any kinds (solid, face and line meshes of the components
+// of a part) into one, and a new mesh with a part's existing mesh. Nodes
+// closer than the tolerance are joined through a spatial hash, except the
+// nodes of the incompatible faces (faces whose two sides were meshed in
+// ways that cannot share nodes), which stay apart; the discrete entities
+// made on one component become one (a face shared by two cells holds the
+// element faces of both sides). The inputs stay the caller's: a failed
+// merge throws and leaves them as they were.
+//
+// In the forms that merge a new mesh with an existing one, the existing
+// mesh comes first in the result: its nodes and elements keep their
+// numbers and coordinates, and the new mesh's nodes join them.
+#include <vector>
+
+#include "msh_Mesh.h"
+#include "msh_MeshJoiner.h"
+
+class omi_BlkBitVect;
+
+class msh_MeshMerger : public mem_AllocationOperators {
+public:
+  explicit msh_MeshMerger(double tolerance) : tolerance_(tolerance) {}
+
+  // The pieces in order; null for a list of null meshes only. `strict`
+  // throws mut_MesException when a face met in two pieces (and not
+  // incompatible) does not get the same nodes on both sides.
+  msh_Mesh* MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                        std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
+  // A new mesh and an existing one (either may be null).
+  msh_Mesh* MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
+                        std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
+  // The same with two sets of face indices (GetGCIndex). The nodes of the
+  // existing mesh on the faces of `bottomUpFaces` (faces of cells meshed
+  // bottom up, whose nodes the user placed) are kept apart from one
+  // another: the new mesh's nodes join them, they never join each other.
+  // The new mesh's nodes on the faces of `targetFaces` join only through a
+  // node map (none here): never by distance.
+  msh_Mesh* MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
+                        std::vector<gml_FaceGI const*> const& incompatibleFaces, omi_BlkBitVect const& bottomUpFaces,
+                        omi_BlkBitVect const& targetFaces);
+  // A bottom-up mesh built on the nodes of the existing mesh: node i of
+  // `mesh` becomes node newToPartNodes[i] of `existing` where that is not
+  // -1 (the map may be shorter than the mesh); the other nodes join as in
+  // the form above.
+  msh_Mesh* MergeBottomUpMesh(msh_Mesh const* mesh, msh_Mesh const* existing,
+                              std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                              omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces,
+                              std::vector<int> const& newToPartNodes);
+
+  int NumMergedNodes() const { return merged_; }
+  // The last merge's node of each input node, numbered as the inputs come
+  // in the result (the existing mesh first in the pair forms).
+  std::vector<int> const& NodeMap() const { return nodeMap_; }
+
+private:
+  msh_Mesh* Merge(std::vector<msh_Mesh const*> const& meshes, bool pair, std::vector<gml_FaceGI const*> const& faces,
+                  bool strict, omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
+                  std::vector<int> const* newToPartNodes);
+  double tolerance_;
+  int merged_ = 0;
+  std::vector<int> nodeMap_;
+};

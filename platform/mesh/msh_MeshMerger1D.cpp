@@ -1,0 +1,22 @@
+#include "msh_MeshMerger1D.h"
+
+#include <algorithm>
+#include <memory>
+
+msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesce,
+                                          mut_MeshMergingTechnique /*technique*/) {
+  merged_ = 0;
+  nodeMap_.clear();
+  auto first = std::find_if(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return m != nullptr; });
+  if (first == meshes.end()) return nullptr;
+  std::unique_ptr<msh_Mesh1D> out(new msh_Mesh1D((*first)->Id(), new msh_NodeData, new bme_ElementData,
+                                                 (*first)->Placement(), (*first)->SpaceDimension()));
+  msh_MeshJoiner joiner(*out);
+  for (msh_Mesh const* m : meshes)
+    if (m) joiner.Append(*m);
+  int merged = joiner.Join(tolerance_);
+  if (coalesce) joiner.CoalesceDiscreteEntities(false);
+  merged_ = merged;
+  nodeMap_ = joiner.NodeMap();
+  return out.release();
+}

@@ -1,0 +1,396 @@
+// The mesh mergers on meshes of real cell blocks, plates and edges: pieces
+// joined across their shared faces and edges without duplicate nodes, the
+// discrete topology kept (one entity a component), the tolerance obeyed,
+// incompatible faces left apart, a new mesh joined to an existing one that
+// keeps its numbering, and failed merges that leave their inputs alone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gml_GeometricComponent.h"
+#include "msh_MergeFixtures.h"
+#include "msh_MeshMerger.h"
+#include "msh_MeshMerger1D.h"
+#include "msh_MeshMerger2D.h"
+#include "msh_MeshMerger3D.h"
+#include "mut_MesException.h"
+#include "omi_BlkBitVect.h"
+#include "tst_Geometry.h"
+
+namespace {
+
+using Meshes = std::vector<std::unique_ptr<msh_Mesh>>;
+
+std::vector<msh_Mesh const*> Raw(Meshes const& meshes) {
+  std::vector<msh_Mesh const*> out;
+  for (auto const& m : meshes) out.push_back(m.get());
+  return out;
+}
+
+// The meshes of every cell of a block, hexahedral or tetrahedral by cell.
+Meshes CellMeshes(gml_GeometricModel const& model, int n, std::vector<bool> const& tets = {}) {
+  Meshes out;
+  for (int c = 1; c <= model.NumberOfCells(); ++c) {
+    bool tet = std::size_t(c - 1) < tets.size() && tets[std::size_t(c - 1)];
+    out.emplace_back(tst_BoxCellMesh(model.GetCell(c), n, tet));
+  }
+  return out;
+}
+
+std::vector<gml_CellGI const*> Cells(gml_GeometricModel const& model) {
+  std::vector<gml_CellGI const*> out;
+  for (int c = 1; c <= model.NumberOfCells(); ++c) out.push_back(model.GetCell(c));
+  return out;
+}
+
+// One discrete entity a component, every node of every entity in range,
+// and the shared faces holding the element faces of both sides.
+void ExpectOneEntityAComponent(msh_Mesh const& mesh, gml_GeometricModel const& model, double near = 1e-9) {
+  ASSERT_NE(mesh.Dfl(), nullptr);
+  EXPECT_EQ(mesh.Dfl()->NumDEntities(), model.NumberOfFaces());
+  EXPECT_EQ(mesh.Dvl()->NumDEntities(), model.NumberOfVertices());
+  EXPECT_EQ(mesh.Dcel()->NumDEntities(), model.NumberOfCoedges());
+  if (model.NumberOfCells() > 0) {
+    EXPECT_EQ(mesh.Dcl()->NumDEntities(), model.NumberOfCells());
+  }
+  std::set<void const*> faces, coedges, vertices;
+  for (int i = 0; i < mesh.Dfl()->NumDEntities(); ++i) faces.insert(mesh.Dfl()->Get(i).GFace());
+  for (int i = 0; i < mesh.Dcel()->NumDEntities(); ++i) coedges.insert(mesh.Dcel()->Get(i).GCoedge());
+  for (int i = 0; i < mesh.Dvl()->NumDEntities(); ++i) {
+    vertices.insert(mesh.Dvl()->Get(i).GVertex());
+    EXPECT_LT(mesh.Dvl()->Get(i).NodeIndex(), mesh.NumNodes());
+  }
+  EXPECT_EQ(int(faces.size()), model.NumberOfFaces());
+  EXPECT_EQ(int(coedges.size()), model.NumberOfCoedges());
+  EXPECT_EQ(int(vertices.size()), model.NumberOfVertices());
+  for (int i = 1; i <= model.NumberOfVertices(); ++i) {
+    gml_VertexGI const* v = model.GetVertex(i);
+    msh_DVertex const* d = mesh.GetDiscreteVertex(v);
+    ASSERT_NE(d, nullptr);
+    double const* p = mesh.ConstGetNodeData().Coords(d->NodeIndex());
+    EXPECT_NEAR(p[0], v->Point().x(), near);
+    EXPECT_NEAR(p[1], v->Point().y(), near);
+    EXPECT_NEAR(p[2], v->Point().z(), near);
+  }
+}
+
+struct BlockCase {
+  char const* name;
+  int nx, ny, nz, n;
+  bool tets;
+};
+
+class msh_MeshMerger3DBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+// Hexahedral and tetrahedral cell meshes of blocks of 2 to 8 cells merge
+// into one conforming mesh: the grid's node count, no two nodes together,
+// one discrete entity a component, shared faces with both sides' element
+// faces.
+TEST_P(msh_MeshMerger3DBlocks, JoinsTheCellsAcrossTheirSharedFaces) {
+  BlockCase const& c = GetParam();
+  auto model = tst_CellBlockModel(c.nx, c.ny, c.nz);
+  ASSERT_EQ(model->NumberOfCells(), c.nx * c.ny * c.nz);
+  Meshes pieces = CellMeshes(*model, c.n, std::vector<bool>(8, c.tets));
+  msh_MeshMerger3D merger(1e-5);
+  std::unique_ptr<msh_Mesh3D> merged(
+      merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, true));
+  ASSERT_NE(merged, nullptr);
+  int const expected = (c.nx * c.n + 1) * (c.ny * c.n + 1) * (c.nz * c.n + 1);
+  EXPECT_EQ(merged->NumNodes(), expected);
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 0);
+  int elements = 0;
+  for (auto const& p : pieces) elements += p->NumElements();
+  EXPECT_EQ(merged->NumElements(), elements);
+  ExpectOneEntityAComponent(*merged, *model);
+  int const perSide = c.n * c.n * (c.tets ? 2 : 1);
+  for (int f = 1; f <= model->NumberOfFaces(); ++f) {
+    gml_FaceGI const* face = model->GetFace(f);
+    msh_DFace const* d = merged->FindDFace(face);
+    ASSERT_NE(d, nullptr);
+    bool const shared = face->PtrFrontCell() && face->PtrBackCell();
+    EXPECT_EQ(int(d->Elements().size()), shared ? 2 * perSide : perSide) << "face " << f;
+    EXPECT_EQ(int(d->Nodes().size()), (c.n + 1) * (c.n + 1)) << "face " << f;
+  }
+  for (gml_CellGI const* cell : Cells(*model)) {
+    EXPECT_TRUE(merged->IsMeshed(cell));
+    EXPECT_EQ(int(merged->FindDCell(cell)->Elements().size()), c.n * c.n * c.n * (c.tets ? 6 : 1));
+  }
+  // The pieces are as they were.
+  EXPECT_EQ(pieces[0]->NumNodes(), (c.n + 1) * (c.n + 1) * (c.n + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, msh_MeshMerger3DBlocks,
+                         ::testing::Values(BlockCase{"twoHexCells", 2, 1, 1, 3, false},
+                                           BlockCase{"fourHexCellsInARow", 4, 1, 1, 2, false},
+                                           BlockCase{"eightHexCells", 2, 2, 2, 3, false},
+                                           BlockCase{"eightHexCellsOneBrickEach", 2, 2, 2, 1, false},
+                                           BlockCase{"twoTetCells", 2, 1, 1, 2, true},
+                                           BlockCase{"eightTetCells", 2, 2, 2, 2, true}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// A hexahedral cell next to a tetrahedral one: the general merger joins
+// every node but those of the incompatible face between them, which stay
+// apart on both sides; the faces on the outside join as usual.
+TEST(msh_MeshMerger, LeavesTheNodesOfIncompatibleFacesApart) {
+  auto model = tst_CellBlockModel(3, 1, 1);
+  int const n = 2;
+  Meshes pieces = CellMeshes(*model, n, {false, true, false});
+  gml_FaceGI const* hexTet = tst_FaceNear(*model, gsl_Point(1, 0.5, 0.5));
+  gml_FaceGI const* tetHex = tst_FaceNear(*model, gsl_Point(2, 0.5, 0.5));
+  msh_MeshMerger merger(1e-5);
+  std::unique_ptr<msh_Mesh> merged(merger.MergeMeshes(Raw(pieces), {hexTet}, false));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->TypeId(), msh_Mesh3D::ClassTypeId);
+  int const face = (n + 1) * (n + 1);
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), face);
+  EXPECT_EQ(merged->NumNodes(), (3 * n + 1) * face + face);
+  // Both sides' nodes and element faces stay on the one discrete face.
+  msh_DFace const* d = merged->FindDFace(hexTet);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(int(d->Nodes().size()), 2 * face);
+  EXPECT_EQ(int(d->Elements().size()), n * n + 2 * n * n);
+  // Listing both interfaces leaves both apart.
+  merged.reset(merger.MergeMeshes(Raw(pieces), {hexTet, tetHex}, false));
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 2 * face);
+  // With no list every node joins: the tetrahedra are cut to match.
+  merged.reset(merger.MergeMeshes(Raw(pieces), {}, true));
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 0);
+  ExpectOneEntityAComponent(*merged, *model);
+}
+
+// Nodes 5e-6 apart join at 1e-5 and stay apart at 1e-6, in every merger.
+struct ToleranceCase {
+  char const* name;
+  int kind;  // 3 solid merger, 2 face merger, 1 line merger, 0 general
+  double tolerance;
+  bool joined;
+};
+
+class msh_MergeTolerance : public ::testing::TestWithParam<ToleranceCase> {};
+
+TEST_P(msh_MergeTolerance, JoinsNodesWithinTheToleranceOnly) {
+  ToleranceCase const& c = GetParam();
+  int const n = 3;
+  Meshes pieces;
+  std::unique_ptr<gml_GeometricModel> model;
+  int shared = 0;
+  if (c.kind == 3 || c.kind == 0) {
+    model = tst_CellBlockModel(2, 1, 1);
+    pieces = CellMeshes(*model, n);
+    shared = (n + 1) * (n + 1);
+  } else if (c.kind == 2) {
+    model = tst_FacePlateModel(2, 1);
+    for (int f = 1; f <= model->NumberOfFaces(); ++f) pieces.emplace_back(tst_PlanarFaceMesh(model->GetFace(f), n));
+    shared = n + 1;
+  } else {
+    model = tst_FacePlateModel(1, 1);
+    gml_FaceGI const* face = model->GetFace(1);
+    for (gml_CoedgeGI const* ce : face->Coedges()) pieces.emplace_back(tst_EdgeMesh(ce, n));
+    shared = 4;  // the corners, each met by two edges
+  }
+  // Every other piece moves by 5e-6 (3e-6, 4e-6 along two axes).
+  for (std::size_t k = 1; k < pieces.size(); k += 2) tst_Translate(*pieces[k], 3e-6, 0, 4e-6);
+  std::unique_ptr<msh_Mesh> merged;
+  if (c.kind == 3)
+    merged.reset(msh_MeshMerger3D(c.tolerance).MergeMeshes(Raw(pieces), {}, true, false, mut_MergeByDistance, false));
+  else if (c.kind == 2)
+    merged.reset(msh_MeshMerger2D(c.tolerance).MergeMeshes(Raw(pieces), true, false, mut_MergeByDistance, false));
+  else if (c.kind == 1)
+    merged.reset(msh_MeshMerger1D(c.tolerance).MergeMeshes(Raw(pieces), true));
+  else
+    merged.reset(msh_MeshMerger(c.tolerance).MergeMeshes(Raw(pieces), {}, false));
+  ASSERT_NE(merged, nullptr);
+  int total = 0;
+  for (auto const& p : pieces) total += p->NumNodes();
+  EXPECT_EQ(merged->NumNodes(), c.joined ? total - shared : total);
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-5), c.joined ? 0 : shared);
+  // A vertex met by several pieces keeps one discrete vertex once joined.
+  EXPECT_EQ(merged->Dvl()->NumDEntities() == model->NumberOfVertices(), c.joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mergers, msh_MergeTolerance,
+                         ::testing::Values(ToleranceCase{"solidAt1em5", 3, 1e-5, true},
+                                           ToleranceCase{"solidAt1em6", 3, 1e-6, false},
+                                           ToleranceCase{"faceAt1em5", 2, 1e-5, true},
+                                           ToleranceCase{"faceAt1em6", 2, 1e-6, false},
+                                           ToleranceCase{"lineAt1em5", 1, 1e-5, true},
+                                           ToleranceCase{"lineAt1em6", 1, 1e-6, false},
+                                           ToleranceCase{"generalAt1em5", 0, 1e-5, true},
+                                           ToleranceCase{"generalAt1em6", 0, 1e-6, false}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// Face meshes of a 3 x 3 plate and the line meshes of its edges merge
+// into one mesh of the plate; a face mesh and line meshes merge together
+// through the general merger.
+TEST(msh_MeshMerger2D, JoinsFaceMeshesAndKeepsTheirTopology) {
+  auto model = tst_FacePlateModel(3, 3);
+  ASSERT_EQ(model->NumberOfFaces(), 9);
+  int const n = 4;
+  Meshes faces;
+  for (int f = 1; f <= model->NumberOfFaces(); ++f) faces.emplace_back(tst_PlanarFaceMesh(model->GetFace(f), n));
+  msh_MeshMerger2D merger(1e-6);
+  std::unique_ptr<msh_Mesh2D> merged(merger.MergeMeshes(Raw(faces), true, false, mut_MergeByDistance, true));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->NumNodes(), (3 * n + 1) * (3 * n + 1));
+  EXPECT_EQ(merged->NumElements(), 9 * n * n);
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 0);
+  ExpectOneEntityAComponent(*merged, *model);
+  // Only the boundary nodes taking part gives the same mesh.
+  std::unique_ptr<msh_Mesh2D> boundary(merger.MergeMeshes(Raw(faces), true, true, mut_MergeByDistance, true));
+  EXPECT_TRUE(boundary->SameContent(*merged));
+  // Without coalescing every piece keeps its own discrete vertices.
+  std::unique_ptr<msh_Mesh2D> loose(merger.MergeMeshes(Raw(faces)));
+  EXPECT_EQ(loose->Dvl()->NumDEntities(), 9 * 4);
+  EXPECT_EQ(loose->NumNodes(), merged->NumNodes());
+}
+
+TEST(msh_MeshMerger1D, JoinsEdgeMeshesAtTheirVertices) {
+  auto model = tst_FacePlateModel(2, 2);
+  int const n = 5;
+  Meshes edges;
+  std::set<gml_EdgeGI const*> seen;
+  for (int c = 1; c <= model->NumberOfCoedges(); ++c)
+    if (seen.insert(model->GetCoedge(c)->Edge()).second) edges.emplace_back(tst_EdgeMesh(model->GetCoedge(c), n));
+  ASSERT_EQ(int(edges.size()), model->NumberOfEdges());
+  msh_MeshMerger1D merger(1e-5);
+  std::unique_ptr<msh_Mesh1D> merged(merger.MergeMeshes(Raw(edges), true));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->TypeId(), msh_Mesh1D::ClassTypeId);
+  EXPECT_EQ(merged->NumNodes(), model->NumberOfVertices() + model->NumberOfEdges() * (n - 1));
+  EXPECT_EQ(merged->NumElements(), model->NumberOfEdges() * n);
+  EXPECT_EQ(merged->Dvl()->NumDEntities(), model->NumberOfVertices());
+  EXPECT_EQ(merged->Dcel()->NumDEntities(), model->NumberOfEdges());
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 0);
+  // Each coedge's nodes still run from its start vertex to its end vertex.
+  for (int i = 0; i < merged->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& d = merged->Dcel()->Get(i);
+    ASSERT_EQ(int(d.Nodes().size()), n + 1);
+    EXPECT_EQ(d.Nodes().front(), merged->GetDiscreteVertex(d.GCoedge()->StartVertex())->NodeIndex());
+    EXPECT_EQ(d.Nodes().back(), merged->GetDiscreteVertex(d.GCoedge()->EndVertex())->NodeIndex());
+  }
+  // A face mesh with the line meshes of its own edges: the general merger
+  // gives a face mesh whose coedges hold the line elements.
+  Meshes mixed;
+  gml_FaceGI const* face = model->GetFace(1);
+  mixed.emplace_back(tst_PlanarFaceMesh(face, n));
+  for (gml_CoedgeGI const* ce : face->Coedges()) mixed.emplace_back(tst_EdgeMesh(ce, n));
+  std::unique_ptr<msh_Mesh> both(msh_MeshMerger(1e-5).MergeMeshes(Raw(mixed), {}, false));
+  EXPECT_EQ(both->TypeId(), msh_Mesh2D::ClassTypeId);
+  EXPECT_EQ(both->NumNodes(), (n + 1) * (n + 1));
+  EXPECT_EQ(both->Dcel()->NumDEntities(), 4);
+  for (gml_CoedgeGI const* ce : face->Coedges()) EXPECT_EQ(int(both->GetDiscreteCoedge(ce)->Elements().size()), n);
+}
+
+// A new cell mesh joined to an existing mesh: the existing mesh comes
+// first and keeps its nodes' numbers and coordinates and its elements;
+// the new nodes on the shared face join it.
+TEST(msh_MeshMerger, KeepsTheExistingMeshAndJoinsTheNewOne) {
+  auto model = tst_CellBlockModel(2, 1, 1);
+  int const n = 3;
+  Meshes pieces = CellMeshes(*model, n);
+  msh_Mesh const& existing = *pieces[0];
+  tst_Translate(*pieces[1], 4e-6, 0, 0);
+  msh_MeshMerger merger(1e-5);
+  std::unique_ptr<msh_Mesh> merged(merger.MergeMeshes(pieces[1].get(), &existing, {}, false));
+  ASSERT_NE(merged, nullptr);
+  int const face = (n + 1) * (n + 1);
+  EXPECT_EQ(merged->NumNodes(), 2 * existing.NumNodes() - face);
+  EXPECT_EQ(merger.NumMergedNodes(), face);
+  for (int i = 0; i < existing.NumNodes(); ++i)
+    for (int a = 0; a < 3; ++a)
+      ASSERT_EQ(merged->ConstGetNodeData().Coords(i)[a], existing.ConstGetNodeData().Coords(i)[a]);
+  for (int e = 0; e < existing.NumElements(); ++e) {
+    int const* a = merged->ConstGetElementData().Connectivity(e);
+    int const* b = existing.ConstGetElementData().Connectivity(e);
+    ASSERT_EQ(std::vector<int>(a, a + 8), std::vector<int>(b, b + 8));
+  }
+  ExpectOneEntityAComponent(*merged, *model, 1e-5);
+  // With nothing existing, the new mesh alone comes back as it was.
+  merged.reset(merger.MergeMeshes(pieces[1].get(), nullptr, {}, false));
+  EXPECT_TRUE(merged->SameContent(*pieces[1]));
+  EXPECT_EQ(merger.MergeMeshes(nullptr, nullptr, {}, false), nullptr);
+}
+
+// Nodes of the existing mesh never join each other, even where two sit
+// together (a crack through the existing mesh stays open).
+TEST(msh_MeshMerger, NeverJoinsTheExistingMeshsOwnNodes) {
+  auto model = tst_CellBlockModel(3, 1, 1);
+  int const n = 2;
+  Meshes pieces = CellMeshes(*model, n);
+  gml_FaceGI const* crack = tst_FaceNear(*model, gsl_Point(1, 0.5, 0.5));
+  msh_MeshMerger merger(1e-5);
+  std::unique_ptr<msh_Mesh> existing(merger.MergeMeshes({pieces[0].get(), pieces[1].get()}, {crack}, false));
+  int const face = (n + 1) * (n + 1);
+  ASSERT_EQ(tst_CountClosePairs(*existing, 1e-3), face);
+  std::unique_ptr<msh_Mesh> merged(merger.MergeMeshes(pieces[2].get(), existing.get(), {}, false));
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), face);
+  EXPECT_EQ(merged->NumNodes(), existing->NumNodes() + pieces[2]->NumNodes() - face);
+}
+
+// The bottom-up form joins the new mesh's nodes through its node map,
+// whatever their distance; nodes on the target's faces join by the map
+// only, and the others by distance.
+TEST(msh_MeshMerger, JoinsABottomUpMeshThroughItsNodeMap) {
+  auto model = tst_CellBlockModel(2, 1, 1);
+  int const n = 2;
+  Meshes pieces = CellMeshes(*model, n);
+  msh_Mesh const& existing = *pieces[0];
+  msh_Mesh& fresh = *pieces[1];
+  gml_FaceGI const* shared = tst_FaceNear(*model, gsl_Point(1, 0.5, 0.5));
+  // The new mesh's shared-face nodes, and the existing nodes at their places.
+  std::vector<int> newToPart(std::size_t(fresh.NumNodes()), -1);
+  std::vector<int> const& mine = fresh.FindDFace(shared)->Nodes();
+  std::vector<int> const& theirs = existing.FindDFace(shared)->Nodes();
+  ASSERT_EQ(mine.size(), theirs.size());
+  for (int m : mine)
+    for (int t : theirs) {
+      double const* p = fresh.ConstGetNodeData().Coords(m);
+      double const* q = existing.ConstGetNodeData().Coords(t);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 1e-9)
+        newToPart[std::size_t(m)] = t;
+    }
+  // The bottom-up mesh lies 1e-3 off the face: too far for the tolerance.
+  tst_Translate(fresh, 1e-3, 0, 0);
+  omi_BlkBitVect bottomUp, target;
+  target.SetBit(uint32_t(shared->GetGCIndex()));
+  msh_MeshMerger merger(1e-5);
+  int const face = (n + 1) * (n + 1);
+  std::unique_ptr<msh_Mesh> merged(merger.MergeBottomUpMesh(&fresh, &existing, {}, bottomUp, target, newToPart));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->NumNodes(), existing.NumNodes() + fresh.NumNodes() - face);
+  EXPECT_EQ(merger.NumMergedNodes(), face);
+  // Without the map they stay apart; a map to a node the existing mesh has
+  // not is refused.
+  merged.reset(merger.MergeMeshes(&fresh, &existing, {}, bottomUp, target));
+  EXPECT_EQ(merged->NumNodes(), existing.NumNodes() + fresh.NumNodes());
+  std::vector<int> bad(1, existing.NumNodes());
+  EXPECT_THROW(merger.MergeBottomUpMesh(&fresh, &existing, {}, bottomUp, target, bad), mut_MesException);
+}
+
+// Failed merges throw and leave their inputs as they were: pieces that do
+// not match on a shared face under `strict`, and a piece whose discrete
+// face names a node it has not.
+TEST(msh_MeshMerger, FailedMergesLeaveTheirInputsAlone) {
+  auto model = tst_CellBlockModel(2, 1, 1);
+  Meshes pieces;
+  pieces.emplace_back(tst_BoxCellMesh(model->GetCell(1), 2));
+  pieces.emplace_back(tst_BoxCellMesh(model->GetCell(2), 3));
+  std::vector<std::unique_ptr<gme_Mesh>> before;
+  for (auto const& p : pieces) before.emplace_back(p->Copy());
+  EXPECT_THROW(msh_MeshMerger3D(1e-5).MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, true),
+               mut_MesException);
+  EXPECT_THROW(msh_MeshMerger(1e-5).MergeMeshes(Raw(pieces), {}, true), mut_MesException);
+  // Not strict: the matching corner and edge nodes join, the others stay.
+  std::unique_ptr<msh_Mesh> loose(msh_MeshMerger(1e-5).MergeMeshes(Raw(pieces), {}, false));
+  // On x = 1 the 3 x 3 and 4 x 4 node grids share their 4 corners.
+  EXPECT_EQ(loose->NumNodes(), 27 + 64 - 4);
+  pieces[1]->Dfl()->Get(0).Nodes().push_back(pieces[1]->NumNodes());
+  EXPECT_THROW(msh_MeshMerger(1e-5).MergeMeshes(pieces[1].get(), pieces[0].get(), {}, false), mut_MesException);
+  pieces[1]->Dfl()->Get(0).Nodes().pop_back();
+  for (std::size_t k = 0; k < pieces.size(); ++k) EXPECT_TRUE(pieces[k]->SameContent(*before[k]));
+}
+
+}  // namespace
