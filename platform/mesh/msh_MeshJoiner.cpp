@@ -195,9 +195,9 @@ int msh_MeshJoiner::Join(double tolerance) {
       };
       if (m.Dvl())
         for (int i = 0; i < m.Dvl()->NumDEntities(); ++i) mark({m.Dvl()->Get(i).NodeIndex()});
-      if (m.Dcel())
+      if (m.Dcel() && !vertexOnly_)
         for (int i = 0; i < m.Dcel()->NumDEntities(); ++i) mark(m.Dcel()->Get(i).Nodes());
-      if (m.Dfl())
+      if (m.Dfl() && !vertexOnly_)
         for (int i = 0; i < m.Dfl()->NumDEntities(); ++i) mark(m.Dfl()->Get(i).Nodes());
       if (!any) on.clear();
     }

@@ -41,6 +41,9 @@ public:
   // Only the nodes on discrete vertices, coedges and faces take part in the
   // join (every node of an input that has none of them).
   void BoundaryNodesOnly() { boundaryOnly_ = true; }
+  // Only the nodes on discrete vertices take part (every node of an input
+  // that has none).
+  void VertexNodesOnly() { boundaryOnly_ = vertexOnly_ = true; }
   // The nodes of the discrete faces made on these faces are never joined.
   void ExcludeFaces(std::vector<gml_FaceGI const*> const& faces);
   // Nodes of an input's discrete faces whose face's index is in the set
@@ -96,5 +99,6 @@ private:
   std::vector<std::pair<int, int>> forced_;
   std::vector<int> map_;
   bool boundaryOnly_ = false;
+  bool vertexOnly_ = false;
   bool facesMatch_ = true;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesce,
+msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool vertexNodesOnly,
                                           mut_MeshMergingTechnique /*technique*/) {
   merged_ = 0;
   nodeMap_.clear();
@@ -14,8 +14,9 @@ msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   msh_MeshJoiner joiner(*out);
   for (msh_Mesh const* m : meshes)
     if (m) joiner.Append(*m);
+  if (vertexNodesOnly) joiner.VertexNodesOnly();
   int merged = joiner.Join(tolerance_);
-  if (coalesce) joiner.CoalesceDiscreteEntities(false);
+  joiner.CoalesceDiscreteEntities(false);
   merged_ = merged;
   nodeMap_ = joiner.NodeMap();
   return out.release();

@@ -11,9 +11,11 @@ class msh_MeshMerger1D : public mem_AllocationOperators {
 public:
   explicit msh_MeshMerger1D(double tolerance) : tolerance_(tolerance) {}
   // A new mesh (owned by the caller); null for a list of null meshes only.
-  // With `coalesce` the discrete vertices of one vertex, and the discrete
-  // coedges of one coedge with the same nodes, become one.
-  msh_Mesh1D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesce,
+  // The discrete vertices of one vertex, and the discrete coedges of one
+  // coedge with the same nodes, become one. With `vertexNodesOnly` only
+  // the nodes on discrete vertices are joined (two line meshes of one
+  // edge keep their inner nodes apart).
+  msh_Mesh1D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool vertexNodesOnly,
                           mut_MeshMergingTechnique technique = mut_MergeByDistance);
   int NumMergedNodes() const { return merged_; }
   std::vector<int> const& NodeMap() const { return nodeMap_; }

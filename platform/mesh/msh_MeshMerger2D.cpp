@@ -24,7 +24,7 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   return out.release();
 }
 
-msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesce,
+msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesceFaces,
                                           bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
                                           bool strict) {
   merged_ = 0;
@@ -38,7 +38,7 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   int merged = joiner.Join(tolerance_);
   if (strict) joiner.RequireSharedFacesMatch();
-  if (coalesce) joiner.CoalesceDiscreteEntities(false);
+  joiner.CoalesceDiscreteEntities(coalesceFaces);
   merged_ = merged;
   nodeMap_ = joiner.NodeMap();
   return out.release();

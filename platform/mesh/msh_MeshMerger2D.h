@@ -12,12 +12,13 @@ public:
   explicit msh_MeshMerger2D(double tolerance) : tolerance_(tolerance) {}
   // A new mesh (owned by the caller); null for an empty list.
   msh_Mesh2D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
-  // The same, with the discrete vertices and coedges of one component
-  // made one when `coalesce` (discrete faces stay one a piece, in order),
-  // only the nodes on discrete entities joined when `boundaryNodesOnly`;
-  // `strict` throws mut_MesException when a face met in two pieces does
-  // not get the same nodes on both sides.
-  msh_Mesh2D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesce, bool boundaryNodesOnly,
+  // The same with the discrete vertices and coedges of one component made
+  // one, and, with `coalesceFaces`, the discrete faces of one face too
+  // (else each piece keeps its own, in order); only the nodes on discrete
+  // entities joined when `boundaryNodesOnly`; `strict` throws
+  // mut_MesException when a face met in two pieces does not get the same
+  // nodes on both sides.
+  msh_Mesh2D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesceFaces, bool boundaryNodesOnly,
                           mut_MeshMergingTechnique technique, bool strict);
   // The same keeping the pieces' discrete coedges and vertices, and their
   // discrete faces only when `dropFaces` is false: the caller gives the

@@ -15,7 +15,7 @@ msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& me
 }
 
 msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
-                                          std::vector<gml_CellGI const*> const& cells, bool coalesce,
+                                          std::vector<gml_CellGI const*> const& cells, bool coalesceFaces,
                                           bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
                                           bool strict) {
   merged_ = 0;
@@ -37,7 +37,7 @@ msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   int merged = joiner.Join(tolerance_);
   if (strict) joiner.RequireSharedFacesMatch();
-  if (coalesce) joiner.CoalesceDiscreteEntities(true);
+  joiner.CoalesceDiscreteEntities(coalesceFaces);
   merged_ = merged;
   nodeMap_ = joiner.NodeMap();
   return out.release();

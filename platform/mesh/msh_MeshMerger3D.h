@@ -16,14 +16,16 @@ public:
   // null meshes only.
   msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
   // The meshes of the cells (one cell a mesh, or none): a mesh without a
-  // discrete cell gets one of its cell holding all its elements. With
-  // `coalesce` the discrete entities of one component become one (a face
-  // shared by two cells holds the element faces of both); with
+  // discrete cell gets one of its cell holding all its elements. The
+  // discrete vertices and coedges of one component become one, and with
+  // `coalesceFaces` the discrete faces of one face too (a face shared by
+  // two cells then holds the element faces of both); with
   // `boundaryNodesOnly` only the nodes on discrete vertices, coedges and
   // faces are joined; `strict` throws mut_MesException when a face shared
   // by two cells does not get the same nodes on both sides.
   msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, std::vector<gml_CellGI const*> const& cells,
-                          bool coalesce, bool boundaryNodesOnly, mut_MeshMergingTechnique technique, bool strict);
+                          bool coalesceFaces, bool boundaryNodesOnly, mut_MeshMergingTechnique technique,
+                          bool strict);
   int NumMergedNodes() const { return merged_; }
   // The last merge's node of each input node, the inputs' nodes numbered
   // mesh after mesh (null meshes count none).

@@ -241,7 +241,7 @@ TEST(msh_MeshMerger2D, JoinsFaceMeshesAndKeepsTheirTopology) {
   // Only the boundary nodes taking part gives the same mesh.
   std::unique_ptr<msh_Mesh2D> boundary(merger.MergeMeshes(Raw(faces), true, true, mut_MergeByDistance, true));
   EXPECT_TRUE(boundary->SameContent(*merged));
-  // Without coalescing every piece keeps its own discrete vertices.
+  // The plain form keeps every piece's own discrete vertices.
   std::unique_ptr<msh_Mesh2D> loose(merger.MergeMeshes(Raw(faces)));
   EXPECT_EQ(loose->Dvl()->NumDEntities(), 9 * 4);
   EXPECT_EQ(loose->NumNodes(), merged->NumNodes());
@@ -271,6 +271,23 @@ TEST(msh_MeshMerger1D, JoinsEdgeMeshesAtTheirVertices) {
     EXPECT_EQ(d.Nodes().front(), merged->GetDiscreteVertex(d.GCoedge()->StartVertex())->NodeIndex());
     EXPECT_EQ(d.Nodes().back(), merged->GetDiscreteVertex(d.GCoedge()->EndVertex())->NodeIndex());
   }
+  // Both coedges of an inner edge meshed: their inner nodes sit together,
+  // joined by a merge of all nodes, kept apart by a merge of the vertex
+  // nodes only.
+  gml_CoedgeGI const* inner = nullptr;
+  for (int c = 1; c <= model->NumberOfCoedges() && !inner; ++c)
+    if (model->GetCoedge(c)->Partner()) inner = model->GetCoedge(c);
+  ASSERT_NE(inner, nullptr);
+  Meshes twice;
+  twice.emplace_back(tst_EdgeMesh(inner, n));
+  twice.emplace_back(tst_EdgeMesh(inner->Partner(), n));
+  merged.reset(merger.MergeMeshes(Raw(twice), false));
+  EXPECT_EQ(merged->NumNodes(), n + 1);
+  EXPECT_EQ(merged->Dcel()->NumDEntities(), 2);
+  merged.reset(merger.MergeMeshes(Raw(twice), true));
+  EXPECT_EQ(merged->NumNodes(), 2 + 2 * (n - 1));
+  EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), n - 1);
+  EXPECT_EQ(merged->Dvl()->NumDEntities(), 2);
   // A face mesh with the line meshes of its own edges: the general merger
   // gives a face mesh whose coedges hold the line elements.
   Meshes mixed;
