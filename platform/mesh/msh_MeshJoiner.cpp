@@ -280,9 +280,9 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       }
       bool const codes = same->EdgeCodes().size() == same->Elements().size() &&
                          c.EdgeCodes().size() == c.Elements().size();
+      std::unordered_set<int> held(same->Elements().begin(), same->Elements().end());
       for (std::size_t e = 0; e < c.Elements().size(); ++e) {
-        if (std::find(same->Elements().begin(), same->Elements().end(), c.Elements()[e]) != same->Elements().end())
-          continue;
+        if (!held.insert(c.Elements()[e]).second) continue;
         same->Elements().push_back(c.Elements()[e]);
         if (codes) same->EdgeCodes().push_back(c.EdgeCodes()[e]);
       }

@@ -133,6 +133,41 @@ INSTANTIATE_TEST_SUITE_P(Cells, msh_MeshEraserCells,
                                            EraseCase{"all", {0.5, 1.5, 2.5}, 0, 0}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// Remeshing one cell of a merged block: the cell erased, its new mesh
+// joined to what is left. The other cells keep their elements and node
+// coordinates, the new mesh joins them without a duplicate node, and the
+// result holds what the block held.
+TEST(msh_MeshEraser, ErasedCellMergesBackIntoTheRest) {
+  Block block(3);
+  gml_CellGI const* middle = block.Cell(1.5);
+  msh_MeshEraser eraser;
+  std::unique_ptr<msh_Mesh> rest(eraser.DeleteSubMesh(block.mesh.get(), {middle}));
+  ASSERT_NE(rest, nullptr);
+  std::unique_ptr<msh_Mesh3D> fresh = tst_BoxCellMesh(middle, 3);
+  msh_MeshMerger merger(1e-5);
+  std::unique_ptr<msh_Mesh> again(merger.MergeMeshes(fresh.get(), rest.get(), {}, true));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->NumNodes(), block.mesh->NumNodes());
+  EXPECT_EQ(again->NumElements(), block.mesh->NumElements());
+  EXPECT_EQ(tst_CountClosePairs(*again, 1e-3), 0);
+  EXPECT_EQ(merger.NumMergedNodes(), 2 * 4 * 4);
+  for (int i = 0; i < rest->NumNodes(); ++i)
+    for (int a = 0; a < 3; ++a) ASSERT_EQ(again->ConstGetNodeData().Coords(i)[a], rest->ConstGetNodeData().Coords(i)[a]);
+  for (int e = 0; e < rest->NumElements(); ++e) {
+    int const* a = again->ConstGetElementData().Connectivity(e);
+    int const* b = rest->ConstGetElementData().Connectivity(e);
+    ASSERT_EQ(std::vector<int>(a, a + 8), std::vector<int>(b, b + 8));
+  }
+  EXPECT_EQ(again->Dcl()->NumDEntities(), 3);
+  EXPECT_EQ(again->Dfl()->NumDEntities(), block.mesh->Dfl()->NumDEntities());
+  EXPECT_EQ(again->Dcel()->NumDEntities(), block.mesh->Dcel()->NumDEntities());
+  EXPECT_EQ(again->Dvl()->NumDEntities(), block.mesh->Dvl()->NumDEntities());
+  for (int f = 1; f <= block.model->NumberOfFaces(); ++f) {
+    gml_FaceGI const* face = block.model->GetFace(f);
+    EXPECT_EQ(again->FindDFace(face)->Elements().size(), block.mesh->FindDFace(face)->Elements().size());
+  }
+}
+
 // The out flag: nothing to erase leaves the mesh unchanged (null, flag
 // set); erasing listed elements, alone or with components; an element the
 // mesh has not is refused without a change.
