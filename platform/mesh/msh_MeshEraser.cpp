@@ -5,6 +5,19 @@
 #include "gml_GeometricComponent.h"
 #include "mut_MesException.h"
 
+namespace {
+// A new array of the renumbered entities that `keep` keeps (given each
+// with the input's entity in its place); null without an array.
+template <class T, class Keep>
+msh_DEntityArray<T>* Kept(msh_DEntityArray<T> const* now, msh_DEntityArray<T> const* was, Keep keep) {
+  if (!now) return nullptr;
+  std::unique_ptr<msh_DEntityArray<T>> rest(new msh_DEntityArray<T>);
+  for (int i = 0; i < now->NumDEntities(); ++i)
+    if (keep(now->Get(i), was->Get(i))) rest->Append(new T(now->Get(i)));
+  return rest.release();
+}
+}  // namespace
+
 msh_Mesh* msh_MeshEraser::DeleteSubMesh(msh_Mesh const* mesh,
                                         std::vector<gml_GeometricComponent const*> const& components) {
   return Erase(mesh, components, {});
@@ -91,34 +104,20 @@ msh_Mesh* msh_MeshEraser::Erase(msh_Mesh const* mesh, std::vector<gml_GeometricC
   out->RenumberDiscreteNodes(nodeMap_);
   // Entities the erasing left with nothing go (renumbering keeps the
   // cells, faces and coedges in their places).
-  if (msh_DCellArray* dcl = out->Dcl()) {
-    auto* rest = new msh_DCellArray;
-    for (int i = 0; i < dcl->NumDEntities(); ++i)
-      if (!dcl->Get(i).Elements().empty() || mesh->Dcl()->Get(i).Elements().empty())
-        rest->Append(new msh_DCell(dcl->Get(i)));
-    out->SetDcl(rest);
-  }
-  if (msh_DFaceArray* dfl = out->Dfl()) {
-    auto* rest = new msh_DFaceArray;
-    for (int i = 0; i < dfl->NumDEntities(); ++i)
-      if (!dfl->Get(i).Elements().empty() || mesh->Dfl()->Get(i).Elements().empty())
-        rest->Append(new msh_DFace(dfl->Get(i)));
-    out->SetDfl(rest);
-  }
+  out->SetDcl(Kept(out->Dcl(), mesh->Dcl(), [](msh_DCell const& now, msh_DCell const& was) {
+    return !now.Elements().empty() || was.Elements().empty();
+  }));
+  out->SetDfl(Kept(out->Dfl(), mesh->Dfl(), [](msh_DFace const& now, msh_DFace const& was) {
+    return !now.Elements().empty() || was.Elements().empty();
+  }));
   // A coedge goes with any of its nodes, and with the mesh of its face.
-  if (msh_DCoedgeArray* dcel = out->Dcel()) {
-    auto* rest = new msh_DCoedgeArray;
-    for (int i = 0; i < dcel->NumDEntities(); ++i) {
-      msh_DCoedge const& now = dcel->Get(i);
-      gml_FaceGI const* face = now.GCoedge() ? now.GCoedge()->Face() : nullptr;
-      bool const lostFace = face && mesh->FindDFace(face) && !out->FindDFace(face);
-      if (now.Nodes().size() == mesh->Dcel()->Get(i).Nodes().size() && !lostFace) {
-        msh_DCoedge* c = rest->Append(new msh_DCoedge(now));
-        c->InitIsOrdered();
-      }
-    }
-    out->SetDcel(rest);
-  }
+  out->SetDcel(Kept(out->Dcel(), mesh->Dcel(), [&](msh_DCoedge const& now, msh_DCoedge const& was) {
+    gml_FaceGI const* face = now.GCoedge() ? now.GCoedge()->Face() : nullptr;
+    bool const lostFace = face && mesh->FindDFace(face) && !out->FindDFace(face);
+    return now.Nodes().size() == was.Nodes().size() && !lostFace;
+  }));
+  if (out->Dcel())
+    for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();
   out->InvalidateMeshData();
   return out.release();
 }

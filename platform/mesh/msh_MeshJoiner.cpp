@@ -329,3 +329,11 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
     out_.SetDcl(kept);
   }
 }
+
+void msh_MergerBase::Finish(msh_MeshJoiner& joiner, bool strict, bool coalesceFaces) {
+  int const merged = joiner.Join(tolerance_);
+  if (strict) joiner.RequireSharedFacesMatch();
+  joiner.CoalesceDiscreteEntities(coalesceFaces);
+  merged_ = merged;
+  nodeMap_ = joiner.NodeMap();
+}

@@ -102,3 +102,27 @@ private:
   bool vertexOnly_ = false;
   bool facesMatch_ = true;
 };
+
+// What every merger keeps of its last merge: how many nodes the join
+// removed and where each input node went (the inputs' nodes numbered mesh
+// after mesh as they come in the result).
+class msh_MergerBase : public mem_AllocationOperators {
+public:
+  int NumMergedNodes() const { return merged_; }
+  std::vector<int> const& NodeMap() const { return nodeMap_; }
+
+protected:
+  explicit msh_MergerBase(double tolerance) : tolerance_(tolerance) {}
+  void Forget() {
+    merged_ = 0;
+    nodeMap_.clear();
+  }
+  // Joins the joiner's inputs, throws when `strict` and a shared face did
+  // not match, makes the entities of one component one, and keeps the
+  // count and the map.
+  void Finish(msh_MeshJoiner& joiner, bool strict, bool coalesceFaces);
+
+  double tolerance_;
+  int merged_ = 0;
+  std::vector<int> nodeMap_;
+};

@@ -33,8 +33,7 @@ msh_Mesh* msh_MeshMerger::Merge(std::vector<msh_Mesh const*> const& meshes, bool
                                 std::vector<gml_FaceGI const*> const& faces, bool strict,
                                 omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
                                 std::vector<int> const* newToPartNodes) {
-  merged_ = 0;
-  nodeMap_.clear();
+  Forget();
   std::unique_ptr<msh_Mesh> out(msh_NewMeshFor(meshes));
   if (!out) return nullptr;
   // Checked before anything is built.
@@ -63,10 +62,6 @@ msh_Mesh* msh_MeshMerger::Merge(std::vector<msh_Mesh const*> const& meshes, bool
       if (int target = (*newToPartNodes)[i]; target >= 0)
         joiner.Force(inputOf[1], int(i), joiner.NodeOffset(inputOf[0]) + target);
   }
-  int merged = joiner.Join(tolerance_);
-  if (strict) joiner.RequireSharedFacesMatch();
-  joiner.CoalesceDiscreteEntities(true);
-  merged_ = merged;
-  nodeMap_ = joiner.NodeMap();
+  Finish(joiner, strict, true);
   return out.release();
 }

@@ -18,9 +18,9 @@
 
 class omi_BlkBitVect;
 
-class msh_MeshMerger : public mem_AllocationOperators {
+class msh_MeshMerger : public msh_MergerBase {
 public:
-  explicit msh_MeshMerger(double tolerance) : tolerance_(tolerance) {}
+  explicit msh_MeshMerger(double tolerance) : msh_MergerBase(tolerance) {}
 
   // The pieces in order; null for a list of null meshes only. `strict`
   // throws mut_MesException when a face met in two pieces (and not
@@ -48,16 +48,8 @@ public:
                               omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces,
                               std::vector<int> const& newToPartNodes);
 
-  int NumMergedNodes() const { return merged_; }
-  // The last merge's node of each input node, numbered as the inputs come
-  // in the result (the existing mesh first in the pair forms).
-  std::vector<int> const& NodeMap() const { return nodeMap_; }
-
 private:
   msh_Mesh* Merge(std::vector<msh_Mesh const*> const& meshes, bool pair, std::vector<gml_FaceGI const*> const& faces,
                   bool strict, omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
                   std::vector<int> const* newToPartNodes);
-  double tolerance_;
-  int merged_ = 0;
-  std::vector<int> nodeMap_;
 };

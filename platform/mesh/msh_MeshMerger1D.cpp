@@ -5,8 +5,7 @@
 
 msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool vertexNodesOnly,
                                           mut_MeshMergingTechnique /*technique*/) {
-  merged_ = 0;
-  nodeMap_.clear();
+  Forget();
   auto first = std::find_if(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return m != nullptr; });
   if (first == meshes.end()) return nullptr;
   std::unique_ptr<msh_Mesh1D> out(new msh_Mesh1D((*first)->Id(), new msh_NodeData, new bme_ElementData,
@@ -15,9 +14,6 @@ msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   for (msh_Mesh const* m : meshes)
     if (m) joiner.Append(*m);
   if (vertexNodesOnly) joiner.VertexNodesOnly();
-  int merged = joiner.Join(tolerance_);
-  joiner.CoalesceDiscreteEntities(false);
-  merged_ = merged;
-  nodeMap_ = joiner.NodeMap();
+  Finish(joiner, false, false);
   return out.release();
 }

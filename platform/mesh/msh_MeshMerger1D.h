@@ -7,9 +7,9 @@
 #include "msh_Mesh1D.h"
 #include "msh_MeshJoiner.h"
 
-class msh_MeshMerger1D : public mem_AllocationOperators {
+class msh_MeshMerger1D : public msh_MergerBase {
 public:
-  explicit msh_MeshMerger1D(double tolerance) : tolerance_(tolerance) {}
+  explicit msh_MeshMerger1D(double tolerance) : msh_MergerBase(tolerance) {}
   // A new mesh (owned by the caller); null for a list of null meshes only.
   // The discrete vertices of one vertex, and the discrete coedges of one
   // coedge with the same nodes, become one. With `vertexNodesOnly` only
@@ -17,11 +17,4 @@ public:
   // edge keep their inner nodes apart).
   msh_Mesh1D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool vertexNodesOnly,
                           mut_MeshMergingTechnique technique = mut_MergeByDistance);
-  int NumMergedNodes() const { return merged_; }
-  std::vector<int> const& NodeMap() const { return nodeMap_; }
-
-private:
-  double tolerance_;
-  int merged_ = 0;
-  std::vector<int> nodeMap_;
 };

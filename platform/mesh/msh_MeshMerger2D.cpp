@@ -15,8 +15,7 @@ int msh_JoinMeshes(msh_Mesh& out, std::vector<msh_Mesh const*> const& meshes, do
 }
 
 msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
-  merged_ = 0;
-  nodeMap_.clear();
+  Forget();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
   std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
@@ -27,8 +26,7 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
 msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesceFaces,
                                           bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
                                           bool strict) {
-  merged_ = 0;
-  nodeMap_.clear();
+  Forget();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
   std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
@@ -36,11 +34,7 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   for (msh_Mesh const* m : meshes)
     if (m) joiner.Append(*m);
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
-  int merged = joiner.Join(tolerance_);
-  if (strict) joiner.RequireSharedFacesMatch();
-  joiner.CoalesceDiscreteEntities(coalesceFaces);
-  merged_ = merged;
-  nodeMap_ = joiner.NodeMap();
+  Finish(joiner, strict, coalesceFaces);
   return out.release();
 }
 

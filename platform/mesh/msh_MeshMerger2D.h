@@ -7,9 +7,9 @@
 #include "msh_Mesh.h"
 #include "msh_MeshJoiner.h"
 
-class msh_MeshMerger2D : public mem_AllocationOperators {
+class msh_MeshMerger2D : public msh_MergerBase {
 public:
-  explicit msh_MeshMerger2D(double tolerance) : tolerance_(tolerance) {}
+  explicit msh_MeshMerger2D(double tolerance) : msh_MergerBase(tolerance) {}
   // A new mesh (owned by the caller); null for an empty list.
   msh_Mesh2D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
   // The same with the discrete vertices and coedges of one component made
@@ -24,15 +24,6 @@ public:
   // discrete faces only when `dropFaces` is false: the caller gives the
   // merged mesh its face.
   msh_Mesh2D* MergeMeshesNoNewDF(std::vector<msh_Mesh const*> const& meshes, bool dropFaces);
-  int NumMergedNodes() const { return merged_; }
-  // The last merge's node of each input node, the inputs' nodes numbered
-  // mesh after mesh (null meshes count none).
-  std::vector<int> const& NodeMap() const { return nodeMap_; }
-
-private:
-  double tolerance_;
-  int merged_ = 0;
-  std::vector<int> nodeMap_;
 };
 
 // Appends the meshes (null ones skipped) to `into`, which starts empty,

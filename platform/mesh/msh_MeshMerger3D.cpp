@@ -6,8 +6,7 @@
 #include "msh_MeshMerger2D.h"
 
 msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
-  merged_ = 0;
-  nodeMap_.clear();
+  Forget();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
   std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
   merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
@@ -18,8 +17,7 @@ msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& me
                                           std::vector<gml_CellGI const*> const& cells, bool coalesceFaces,
                                           bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
                                           bool strict) {
-  merged_ = 0;
-  nodeMap_.clear();
+  Forget();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
   std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
   msh_MeshJoiner joiner(*out);
@@ -35,10 +33,6 @@ msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& me
     for (int e = first; e < out->NumElements(); ++e) d->Elements().push_back(e);
   }
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
-  int merged = joiner.Join(tolerance_);
-  if (strict) joiner.RequireSharedFacesMatch();
-  joiner.CoalesceDiscreteEntities(coalesceFaces);
-  merged_ = merged;
-  nodeMap_ = joiner.NodeMap();
+  Finish(joiner, strict, coalesceFaces);
   return out.release();
 }

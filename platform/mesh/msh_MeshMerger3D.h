@@ -9,9 +9,9 @@
 #include "msh_Mesh.h"
 #include "msh_MeshJoiner.h"
 
-class msh_MeshMerger3D : public mem_AllocationOperators {
+class msh_MeshMerger3D : public msh_MergerBase {
 public:
-  explicit msh_MeshMerger3D(double tolerance) : tolerance_(tolerance) {}
+  explicit msh_MeshMerger3D(double tolerance) : msh_MergerBase(tolerance) {}
   // A new mesh (owned by the caller); null for an empty list or a list of
   // null meshes only.
   msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes);
@@ -26,13 +26,4 @@ public:
   msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, std::vector<gml_CellGI const*> const& cells,
                           bool coalesceFaces, bool boundaryNodesOnly, mut_MeshMergingTechnique technique,
                           bool strict);
-  int NumMergedNodes() const { return merged_; }
-  // The last merge's node of each input node, the inputs' nodes numbered
-  // mesh after mesh (null meshes count none).
-  std::vector<int> const& NodeMap() const { return nodeMap_; }
-
-private:
-  double tolerance_;
-  int merged_ = 0;
-  std::vector<int> nodeMap_;
 };
