@@ -49,10 +49,10 @@ public:
   // Nodes of an input's discrete faces whose face's index is in the set
   // are never joined by distance.
   void ExcludeFaceSet(int input, omi_BlkBitVect const& faceIndices);
-  // Nodes of a group (a number above 0) are kept apart from one another:
-  // nodes of other groups join them, but two of them never become one.
-  // The nodes of an input, or of its discrete faces whose face's index is
-  // in the set.
+  // Nodes of a group (a number above 0) never join one another directly:
+  // they join nodes of other groups (several may join one such node) or
+  // stay. The nodes of an input, or of its discrete faces whose face's
+  // index is in the set.
   void ProtectInput(int input, int group);
   void ProtectFaceSet(int input, omi_BlkBitVect const& faceIndices, int group);
   // Node `node` of `input` becomes appended node `target`, whatever the

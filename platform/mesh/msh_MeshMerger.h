@@ -10,7 +10,8 @@
 //
 // In the forms that merge a new mesh with an existing one, the existing
 // mesh comes first in the result: its nodes and elements keep their
-// numbers and coordinates, and the new mesh's nodes join them.
+// numbers and coordinates, the new mesh's nodes join them, and two nodes
+// of the existing mesh never join each other (a crack stays open).
 #include <vector>
 
 #include "msh_Mesh.h"
@@ -30,12 +31,13 @@ public:
   // A new mesh and an existing one (either may be null).
   msh_Mesh* MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
                         std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
-  // The same with two sets of face indices (GetGCIndex). The nodes of the
-  // existing mesh on the faces of `bottomUpFaces` (faces of cells meshed
-  // bottom up, whose nodes the user placed) are kept apart from one
-  // another: the new mesh's nodes join them, they never join each other.
-  // The new mesh's nodes on the faces of `targetFaces` join only through a
-  // node map (none here): never by distance.
+  // The same with two sets of face indices (GetGCIndex). The new mesh's
+  // nodes on the faces of `bottomUpFaces` (faces of cells meshed bottom
+  // up) join the existing mesh's nodes only, never one another directly:
+  // where no existing node lies within the tolerance they stay as they
+  // are, even two that lie together. The new mesh's nodes on the faces of
+  // `targetFaces` join only through a node map (none here): never by
+  // distance.
   msh_Mesh* MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
                         std::vector<gml_FaceGI const*> const& incompatibleFaces, omi_BlkBitVect const& bottomUpFaces,
                         omi_BlkBitVect const& targetFaces);

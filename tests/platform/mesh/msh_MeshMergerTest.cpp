@@ -387,6 +387,35 @@ TEST(msh_MeshMerger, JoinsABottomUpMeshThroughItsNodeMap) {
   EXPECT_THROW(merger.MergeBottomUpMesh(&fresh, &existing, {}, bottomUp, target, bad), mut_MesException);
 }
 
+// The new mesh's nodes on faces of bottom-up cells join only the
+// existing mesh's nodes: two of them that lie together, far from the
+// existing mesh, stay apart; without the set they join.
+TEST(msh_MeshMerger, KeepsTheNewNodesOnBottomUpFacesForTheExistingMesh) {
+  auto model = tst_CellBlockModel(3, 1, 1);
+  int const n = 2;
+  std::unique_ptr<msh_Mesh3D> existing = tst_BoxCellMesh(model->GetCell(1), n);
+  // A new mesh with its nodes twice on the face x = 2, away from the
+  // existing cell at 0 <= x <= 1: cell 3 and a face mesh of that face,
+  // merged with the face left apart.
+  gml_FaceGI const* inner = tst_FaceNear(*model, gsl_Point(2, 0.5, 0.5));
+  gml_CellGI const* third = nullptr;
+  for (int c = 1; c <= 3; ++c)
+    if (model->GetCell(c)->Contains(gsl_Point(2.5, 0.5, 0.5), 1e-9)) third = model->GetCell(c);
+  ASSERT_NE(third, nullptr);
+  std::unique_ptr<msh_Mesh3D> cell = tst_BoxCellMesh(third, n);
+  std::unique_ptr<msh_Mesh2D> skin = tst_PlanarFaceMesh(inner, n);
+  msh_MeshMerger merger(1e-5);
+  std::unique_ptr<msh_Mesh> fresh(merger.MergeMeshes({cell.get(), skin.get()}, {inner}, false));
+  int const face = (n + 1) * (n + 1);
+  ASSERT_EQ(tst_CountClosePairs(*fresh, 1e-3), face);
+  omi_BlkBitVect bottomUp, none;
+  bottomUp.SetBit(uint32_t(inner->GetGCIndex()));
+  std::unique_ptr<msh_Mesh> kept(merger.MergeMeshes(fresh.get(), existing.get(), {}, bottomUp, none));
+  EXPECT_EQ(tst_CountClosePairs(*kept, 1e-3), face);
+  std::unique_ptr<msh_Mesh> joined(merger.MergeMeshes(fresh.get(), existing.get(), {}, none, none));
+  EXPECT_EQ(tst_CountClosePairs(*joined, 1e-3), 0);
+}
+
 // Failed merges throw and leave their inputs as they were: pieces that do
 // not match on a shared face under `strict`, and a piece whose discrete
 // face names a node it has not.
