@@ -11,6 +11,7 @@ std::size_t mut_MeshOutcome::KeyHash::operator()(Key const& k) const {
 }
 
 void mut_MeshOutcome::Add(mut_MeshFailureKind kind, gml_GeometricComponent const* gc) {
+  succeeded_ = false;
   if (!recorded_.insert(Key{kind, gc}).second) return;
   failures_.push_back(mut_MeshFailure{kind, gc});
   kindMask_ |= Bit(kind);
@@ -33,4 +34,5 @@ void mut_MeshOutcome::Reset() {
   failures_.clear();
   recorded_.clear();
   kindMask_ = 0;
+  succeeded_ = true;
 }

@@ -75,8 +75,14 @@ public:
   bool HasFailures() const { return !failures_.empty(); }
   bool HasFailure(mut_MeshFailureKind kind) const;
   bool HasFailure(mut_MeshFailureKind kind, gml_GeometricComponent const* gc) const;
-  // Forgets the failures; the reuse-seeds flags stay as the host set them.
+  // Forgets the failures and sets the success flag again; the reuse-seeds
+  // flags stay as the host set them.
   void Reset();
+
+  // The run's overall success flag: set until a failure is recorded or
+  // the flag is cleared without a failure kind.
+  bool Succeeded() const { return succeeded_; }
+  void ClearSuccess() { succeeded_ = false; }
 
   bool ReuseSeeds() const { return reuseSeeds_; }
   void SetReuseSeeds(bool on) { reuseSeeds_ = on; }
@@ -99,6 +105,7 @@ private:
   unsigned kindMask_ = 0;
   bool reuseSeeds_ = false;
   bool reuseSeedsOverride_ = false;
+  bool succeeded_ = true;
 };
 
 inline mut_MeshOutcome* mut_GetMeshOutcome() { return omi_Singleton<mut_MeshOutcome>::Instance(); }

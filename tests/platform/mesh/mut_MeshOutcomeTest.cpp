@@ -1,6 +1,7 @@
 // The process-wide meshing outcome: every setter records its kind for its
 // component once, the seed-conflict query answers for exactly the four
-// conflict kinds, and clearing keeps the host's reuse-seeds flags.
+// conflict kinds, any failure clears the success flag, and clearing keeps
+// the host's reuse-seeds flags.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,7 +53,9 @@ TEST(mut_MeshOutcome, EachSetterRecordsItsKindOnce) {
   for (SetterRow const& row : Rows()) {
     SCOPED_TRACE(static_cast<int>(row.kind));
     mut_MeshOutcome outcome;
+    EXPECT_TRUE(outcome.Succeeded());
     (outcome.*row.set)(cell0);
+    EXPECT_FALSE(outcome.Succeeded());
     (outcome.*row.set)(cell0);
     (outcome.*row.set)(cell1);
     (outcome.*row.set)(nullptr);
@@ -92,6 +95,13 @@ TEST(mut_MeshOutcome, ClearingKeepsTheReuseSeedsFlags) {
   EXPECT_FALSE(outcome.HasFailure(mut_MeshFailureKind::TetMesh, cell));
   EXPECT_TRUE(outcome.ReuseSeeds());
   EXPECT_TRUE(outcome.ReuseSeedsOverride());
+  EXPECT_TRUE(outcome.Succeeded());
+  // A run can fail without a kind of its own.
+  outcome.ClearSuccess();
+  EXPECT_FALSE(outcome.Succeeded());
+  EXPECT_FALSE(outcome.HasFailures());
+  outcome.Reset();
+  EXPECT_TRUE(outcome.Succeeded());
   // A failure recorded before the reset is recorded again after it.
   outcome.SetTetMeshFailure(cell);
   EXPECT_EQ(outcome.Failures().size(), 1u);
