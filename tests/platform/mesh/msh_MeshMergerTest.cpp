@@ -105,7 +105,12 @@ TEST_P(msh_MeshMerger3DBlocks, JoinsTheCellsAcrossTheirSharedFaces) {
   for (auto const& p : pieces) elements += p->NumElements();
   EXPECT_EQ(merged->NumElements(), elements);
   ExpectOneEntityAComponent(*merged, *model);
+  // Conforming: the only element faces no other element shares are those
+  // on the block's outside.
   int const perSide = c.n * c.n * (c.tets ? 2 : 1);
+  omi_BlkBitVect free;
+  merged->GetFreeFaces(free);
+  EXPECT_EQ(int(free.Count()), 2 * perSide * (c.nx * c.ny + c.ny * c.nz + c.nx * c.nz));
   for (int f = 1; f <= model->NumberOfFaces(); ++f) {
     gml_FaceGI const* face = model->GetFace(f);
     msh_DFace const* d = merged->FindDFace(face);
