@@ -169,6 +169,14 @@ TEST(Controller, UserFlagAsksTheUserGraphWhileThereIsOne) {
   EXPECT_EQ(mgc.GetActiveTechnique(c[0], true), mgr_TechSweep);
   EXPECT_EQ(mgc.GetActiveTechnique(c[0], false), mgr_TechMapped);
   EXPECT_EQ(mms_GetMeshabilityAttribs(c[0])->GetActiveMeshTech(), mgr_TechSweep) << "the user graph's choice";
+  // Either graph's choice written to the cell on demand.
+  for (bool user : {false, true}) {
+    bool regionChanged = false, familyChanged = false;
+    mgc.ActivateChoice(c[0], user, regionChanged, familyChanged);
+    EXPECT_TRUE(regionChanged) << user;
+    EXPECT_TRUE(familyChanged) << user;
+    EXPECT_EQ(mms_GetMeshabilityAttribs(c[0])->GetActiveMeshTech(), user ? mgr_TechSweep : mgr_TechMapped);
+  }
   // A shape conflict in the user graph only.
   mgr_MGEdge* e = mgc.UserGraph()->Edge(0);
   e->state = e->stagedState = mgr_CONFLICT;
