@@ -263,6 +263,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
   if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, 1947);
 
   std::vector<std::unique_ptr<msh_Mesh>> pieces;
+  std::vector<gml_CellGI const*> pieceCells;  // the cell of each piece, or null
   pieces.reserve(std::size_t(std::max(n, 0)));
   bool solid = false, surface = false, line = false;
   atr_String const label = mgr_MeshLabel("msh_RgnMeshProgress");
@@ -280,6 +281,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
       else
         solid = surface = true;  // a mesh of no known kind takes the general merge
       pieces.push_back(std::move(mesh));
+      pieceCells.push_back(mgr_GeomType(ordered[i]) == 1 ? static_cast<gml_CellGI const*>(ordered[i]) : nullptr);
     }
     if (interrupted) break;
     if (wip->Interrupted()) {
@@ -315,7 +317,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     } else if (line && !solid && !surface && !boundaryMeshMode) {
       kind = mgr_PieceKind::Line;
     }
-    result.reset(mgr_MergePieces(kind, meshes, incompatible));
+    result.reset(mgr_MergePieces(kind, meshes, pieceCells, incompatible));
     ClearRegionMeshLinks(ordered, n);
     pieces.clear();
     SmoothRebuiltFaces(ordered, n, result.get());

@@ -8,6 +8,8 @@
 #include "mgr_MGProxy.h"
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
+#include "msh_MeshMerger.h"
+#include "msh_MeshMerger1D.h"
 #include "msh_MeshMerger2D.h"
 #include "msh_MeshMerger3D.h"
 #include "msh_Smoother.h"
@@ -50,47 +52,22 @@ atr_String mgr_MeshLabel(char const* key) {
   return atr_String();
 }
 
-namespace {
-
-template <class Mesh>
-Mesh* New() {
-  return new Mesh(0, new msh_NodeData, new bme_ElementData);
-}
-template <>
-msh_Mesh* New<msh_Mesh>() {
-  return new msh_Mesh(0, new msh_NodeData, new bme_ElementData, nullptr, 3);
-}
-
-template <class Mesh>
-Mesh* Join(std::vector<msh_Mesh const*> const& pieces, double tolerance) {
-  std::unique_ptr<Mesh> out(New<Mesh>());
-  msh_JoinMeshes(*out, pieces, tolerance);
-  return out.release();
-}
-
-bool AllSolid(std::vector<msh_Mesh const*> const& pieces) {
-  for (msh_Mesh const* p : pieces)
-    if (p && !dynamic_cast<msh_Mesh3D const*>(p)) return false;
-  return true;
-}
-
-}  // namespace
-
 msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
+                          std::vector<gml_CellGI const*> const& cells,
                           std::vector<gml_FaceGI const*> const& incompatible) {
   switch (kind) {
     case mgr_PieceKind::Solid:
-      if (incompatible.empty()) return msh_MeshMerger3D(1e-5).MergeMeshes(pieces);
+      if (incompatible.empty())
+        return msh_MeshMerger3D(1e-5).MergeMeshes(pieces, cells, true, false, mut_MergeByDistance, false);
       break;
     case mgr_PieceKind::Surface:
-      return msh_MeshMerger2D(1e-6).MergeMeshes(pieces);
+      return msh_MeshMerger2D(1e-6).MergeMeshes(pieces, false, false, mut_MergeByDistance, false);
     case mgr_PieceKind::Line:
-      return Join<msh_Mesh1D>(pieces, 1e-5);
+      return msh_MeshMerger1D(1e-5).MergeMeshes(pieces, false, mut_MergeByDistance);
     case mgr_PieceKind::Mixed:
       break;
   }
-  if (AllSolid(pieces)) return Join<msh_Mesh3D>(pieces, 1e-5);
-  return Join<msh_Mesh>(pieces, 1e-5);
+  return msh_MeshMerger(1e-5).MergeMeshes(pieces, incompatible, false);
 }
 
 void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces) {

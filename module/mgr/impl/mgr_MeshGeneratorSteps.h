@@ -27,10 +27,11 @@ atr_String mgr_MeshLabel(char const* key);
 // only, line pieces only, or anything else (and boundary mode).
 enum class mgr_PieceKind { Solid, Surface, Line, Mixed };
 // The merged mesh of the pieces (new, owned by the caller): solid pieces at
-// 1e-5 (the general merge when some interfaces are incompatible), face
-// pieces at 1e-6, line pieces at 1e-5, the rest by the general merge at
-// 1e-5, which joins no node of the incompatible faces.
+// 1e-5 with the cell of each (the general merge when some interfaces are
+// incompatible), face pieces at 1e-6, line pieces at 1e-5, the rest by the
+// general merge at 1e-5, which joins no node of the incompatible faces.
 msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
+                          std::vector<gml_CellGI const*> const& cells,
                           std::vector<gml_FaceGI const*> const& incompatible);
 // Smooths the mesh (20 sweeps, method 1) over the faces: the nodes of
 // their elements move, those of every other discrete face stay.

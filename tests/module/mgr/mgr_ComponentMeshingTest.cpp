@@ -12,6 +12,9 @@
 
 #include "bgm_AdaptiveSize.h"
 #include "cax_ElemControls.h"
+#include "cax_MeshControls.h"
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_Stacks.h"
 #include "msh_Mesh1D.h"
@@ -472,6 +475,45 @@ TEST_F(mgr_GeneratorTest, MedialAxisFaceKeepingItsDiscreteFaceIsNotSmoothed) {
   mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
   EXPECT_NE(mgr_MeshGeneratorAccess::MeshComponents(generator, {medial}), nullptr);
   EXPECT_FALSE(Shown("Applying mesh smoothing..."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(mgr_GeneratorTest, IncompatibleCellInterfacesKeepTheirNodesApart) {
+  // A structured cell beside a free one, chosen by the controller from the
+  // cells' controls: their shared face is incompatible, so the general
+  // merge joins none of its nodes; the free cells' own faces stay joined.
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(3, 1);
+  mgr_SeedAll(*model, 2);
+  gml_CellGI const* hex = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* tet1 = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  gml_CellGI const* tet2 = mgr_CellAt(*model, 2.5, 0.5, 0.5);
+  gml_SetMeshControlData(hex, cax_MeshControls(7, 0, 0, 0, 0));
+  gml_SetMeshControlData(tet1, cax_MeshControls(5, 0, 0, 0, 0));
+  gml_SetMeshControlData(tet2, cax_MeshControls(5, 0, 0, 0, 0));
+  mgr_MGController& controller = mgr_GetMGProxy(model.get())->Controller();
+  controller.BuildMeshabilityGraph(nullptr);
+  std::vector<gml_CellGI const*> changed;
+  controller.ActivateSystemChoices(changed);
+  ASSERT_EQ(mms_GetMeshRegion(tet1)->DynTypeId(), mms_MRAutoTet::TypeId());
+  gml_FaceGI const* between = mgr_SharedFace(hex, tet1);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {hex, tet1, tet2}, &controller);
+
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_NE(dynamic_cast<msh_Mesh3D*>(mesh.get()), nullptr);
+  // Every node of the structured side of the shared face has a twin.
+  int onFace = 0;
+  for (int i = 0; i < mesh->NumNodes(); ++i) onFace += std::fabs(mesh->ConstGetNodeData().Coords(i)[0] - 1) < 1e-9;
+  EXPECT_GE(mgr_CloseNodePairs(*mesh, 1e-6), 9);
+  EXPECT_GT(onFace, 18);
+  (void)between;
+  for (auto const& c : mgr_FreeFaceCentroids(*mesh))
+    EXPECT_TRUE(OnBlockBoundary(c, 3, 1, 1) || std::fabs(c[0] - 1) < 1e-9) << c[0] << " " << c[1] << " " << c[2];
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
 }
 
 }  // namespace

@@ -26,12 +26,13 @@
 // The generator's private steps.
 struct mgr_MeshGeneratorAccess {
   static std::unique_ptr<msh_Mesh> MeshComponents(mgr_MeshGenerator& g,
-                                                  std::vector<gml_GeometricComponent const*> const& ordered) {
+                                                  std::vector<gml_GeometricComponent const*> const& ordered,
+                                                  mgr_MGController* controller = nullptr, bool useUserGraph = false) {
     std::vector<gml_CellGI const*> cells;
     for (auto const* c : ordered)
       if (c && c->Kind() == gml_CellKind) cells.push_back(static_cast<gml_CellGI const*>(c));
-    return std::unique_ptr<msh_Mesh>(
-        g.MeshComponents(nullptr, false, ordered.data(), int(ordered.size()), cells.data(), int(cells.size())));
+    return std::unique_ptr<msh_Mesh>(g.MeshComponents(controller, useUserGraph, ordered.data(), int(ordered.size()),
+                                                      cells.data(), int(cells.size())));
   }
   static std::unique_ptr<msh_Mesh> MeshComponent(mgr_MeshGenerator& g, gml_GeometricComponent const* c) {
     return std::unique_ptr<msh_Mesh>(g.MeshComponent(c));

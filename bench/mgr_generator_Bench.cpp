@@ -1,0 +1,109 @@
+// Remeshing one cell of a meshed block: a part of 2 x 2 x 2 unit cells
+// meshed with structured hexahedra of n^3 bricks a cell (n = 12, 25, 50,
+// that is 14 k, 125 k and 1 M bricks), then one corner cell meshed again
+// finer along x and merged with the part's mesh, as the mesh generator
+// does it: the cell meshed through its region, the target erased from the
+// existing mesh, the rest merged with the new mesh.
+//
+// Reported beside the whole run in existing elements per second: the
+// processor time of erasing the target (erase) and of the whole final
+// merge, its erasing included (merge), each in existing elements per
+// second (M/s). A linear step keeps its rate across the sizes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "CAE_Trevlin.h"
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_Stacks.h"
+#include "ptoK_Part.h"
+#include "ptoK_utils.h"
+#include "tst_Model.h"
+#include "tst_Region.h"
+
+namespace {
+
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+}
+
+// The meshed block in a working copy of a fresh database.
+struct MeshedBlock {
+  explicit MeshedBlock(int n) {
+    tst_RegisterToyClasses();
+    bas_Basis::Reset();
+    mdb = bas_Basis::Fetch();
+    scope = std::make_unique<bas_WorkingScope>(mdb);
+    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxBlock(2, 2, 2));
+    part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m));
+    handle = mgt_MeshPart(part);
+    model = m.get();
+    mgr_SeedAll(*model, n);
+    std::vector<gml_GeometricComponent const*> cells;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) {
+      mgr_UseHex(model->GetCell(i));
+      cells.push_back(model->GetCell(i));
+    }
+    mgr_MeshGenerator generator(handle, cells.data(), int(cells.size()), false);
+    std::shared_ptr<gme_Mesh> mesh(mgr_MeshGeneratorAccess::MeshComponents(generator, cells).release());
+    ptoK_SetMesh(*part, mesh);
+    // The corner cell finer along x.
+    target = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+    for (gml_FaceGI const* f : target->Faces())
+      for (gml_EdgeGI* e : f->Edges())
+        if (std::fabs((e->EndVertex()->Point() - e->StartVertex()->Point()).x()) > 0.5)
+          dns_SetDensity(e)->SetNumElements(n + 1);
+  }
+  ~MeshedBlock() {
+    scope.reset();
+    bas_Basis::Reset();
+  }
+  bas_Mdb mdb;
+  std::unique_ptr<bas_WorkingScope> scope;
+  ptoK_Part* part = nullptr;
+  mgt_MeshPart handle;
+  gml_GeometricModel const* model = nullptr;
+  gml_CellGI const* target = nullptr;
+};
+
+double Cpu() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+void RemeshOneCell(benchmark::State& state) {
+  Up();
+  int const n = int(state.range(0));
+  MeshedBlock block(n);
+  int64_t const existing = block.handle.ConstGetNativeMesh()->NumElements();
+  double erase = 0, merge = 0;
+  for (auto _ : state) {
+    std::vector<gml_GeometricComponent const*> targets{block.target};
+    mgr_MeshGenerator generator(block.handle, targets.data(), 1, false);
+    std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);
+    double const t0 = Cpu();
+    std::unique_ptr<msh_Mesh> rest = mgr_MeshGeneratorAccess::EraseTargets(generator);
+    double const t1 = Cpu();
+    std::unique_ptr<msh_Mesh> merged = mgr_MeshGeneratorAccess::MergeWithExistingMesh(generator, mesh.get());
+    double const t2 = Cpu();
+    erase += t1 - t0;
+    merge += t2 - t1;
+    if (!merged) state.SkipWithError("no merged mesh");
+    benchmark::DoNotOptimize(merged.get());
+  }
+  double const work = double(existing) * double(state.iterations());
+  state.counters["erase"] = erase > 0 ? work / erase / 1e6 : 0.0;
+  state.counters["merge"] = merge > 0 ? work / merge / 1e6 : 0.0;
+  state.counters["elements"] = double(existing);
+  state.SetItemsProcessed(state.iterations() * existing);
+}
+
+BENCHMARK(RemeshOneCell)->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,348 @@
+// The mesh generator and a part's existing mesh: remeshing some cells of a
+// meshed block keeps the other cells' mesh and joins the new mesh to it;
+// the components that stayed unchanged; targets that were the whole
+// existing mesh; preview faces erased; seam cracks unzipped; the queries on
+// targets and meshed neighbours (never past their room).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "bas_Mdb.h"
+#include "gml_SeamCrack.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_Stacks.h"
+#include "mms_MRBottomUp3D.h"
+#include "msh_MeshMerger.h"
+#include "ptoK_Part.h"
+#include "ptoK_utils.h"
+#include "tst_Geometry.h"
+#include "tst_Region.h"
+
+namespace {
+
+// A part "Block" of nx unit cubes in a row in a working copy of the
+// database; its cells meshed with structured hexahedra of n elements an
+// edge when asked.
+class ExistingMesh : public tst_ModelFixture {
+protected:
+  void SetUp() override {
+    tst_ModelFixture::SetUp();
+    mut_GetMeshOutcome()->Reset();
+    cmdC_GetWIP()->ClearRecords();
+    cmdC_GetWIP()->ClearInterrupt();
+  }
+  void TearDown() override {
+    scope.reset();
+    mut_GetMeshOutcome()->Reset();
+    tst_ModelFixture::TearDown();
+  }
+
+  void Build(int nx, int n) {
+    mdb = bas_Basis::Fetch();
+    scope = std::make_unique<bas_WorkingScope>(mdb);
+    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(nx, 1));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
+    ASSERT_EQ(model, m.get());
+    mgr_SeedAll(*model, n);
+    for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+  }
+  gml_CellGI const* Cell(double x) const { return mgr_CellAt(*model, x, 0.5, 0.5); }
+
+  // Meshes every cell and makes that the part's mesh.
+  msh_Mesh const* MeshAll() {
+    std::vector<gml_GeometricComponent const*> cells;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
+    mgr_MeshGenerator generator(handle, cells.data(), int(cells.size()), false);
+    std::shared_ptr<gme_Mesh> mesh(mgr_MeshGeneratorAccess::MeshComponents(generator, cells).release());
+    ptoK_SetMesh(*part, mesh);
+    return handle.ConstGetNativeMesh();
+  }
+
+  bas_Mdb mdb;
+  std::unique_ptr<bas_WorkingScope> scope;
+  ptoK_Part* part = nullptr;
+  mgt_MeshPart handle;
+  gml_GeometricModel const* model = nullptr;
+};
+
+std::array<double, 3> At(bme_Mesh const& m, int node) {
+  double const* p = m.ConstGetNodeData().Coords(node);
+  return {p[0], p[1], p[2]};
+}
+
+std::vector<gml_GeometricComponent const*> Unchanged(mgr_MeshGenerator const& g) {
+  omu_Varray<gml_GeometricComponent const*> out;
+  g.GetUnchangedMeshedGCs(out);
+  return {out.begin(), out.end()};
+}
+
+TEST_F(ExistingMesh, WithoutOneTheNewMeshIsTheResult) {
+  Build(2, 2);
+  std::vector<gml_GeometricComponent const*> targets{Cell(0.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);
+  ASSERT_NE(mesh, nullptr);
+
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MergeKeepingInput(generator, mesh.get()), mesh.get());
+
+  EXPECT_TRUE(Unchanged(generator).empty());
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+// Remeshing one cell of a meshed row of cells, finer along x: the other
+// cells keep their elements and nodes (first in the result, where they
+// were), the new mesh joins them on the shared faces.
+class RemeshOneCell : public ExistingMesh, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(RemeshOneCell, KeepsTheOtherCellsAndJoinsTheNewMesh) {
+  auto [nx, target] = GetParam();
+  int const n = 2;
+  Build(nx, n);
+  msh_Mesh const* existing = MeshAll();
+  ASSERT_NE(existing, nullptr);
+  int const oldNodes = existing->NumNodes();
+  std::vector<std::array<double, 3>> oldCoords;
+  for (int i = 0; i < oldNodes; ++i) oldCoords.push_back(At(*existing, i));
+  gml_CellGI const* cell = Cell(target + 0.5);
+  // Finer along x in the target cell: its four edges along x get 3.
+  for (gml_FaceGI const* f : cell->Faces())
+    for (gml_EdgeGI* e : f->Edges()) {
+      gsl_Vector d = e->EndVertex()->Point() - e->StartVertex()->Point();
+      if (std::fabs(d.x()) > 0.5) dns_SetDensity(e)->SetNumElements(3);
+    }
+
+  std::vector<gml_GeometricComponent const*> targets{cell};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->NumElements(), 3 * n * n);
+  std::unique_ptr<msh_Mesh> merged = mgr_MeshGeneratorAccess::MergeWithExistingMesh(generator, mesh.get());
+
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->NumElements(), (nx - 1) * n * n * n + 3 * n * n);
+  EXPECT_EQ(mgr_CloseNodePairs(*merged, 1e-6), 0);
+  for (auto const& c : mgr_FreeFaceCentroids(*merged)) {
+    bool outer = std::fabs(c[0]) < 1e-9 || std::fabs(c[0] - nx) < 1e-9 || std::fabs(c[1]) < 1e-9 ||
+                 std::fabs(c[1] - 1) < 1e-9 || std::fabs(c[2]) < 1e-9 || std::fabs(c[2] - 1) < 1e-9;
+    EXPECT_TRUE(outer) << c[0] << " " << c[1] << " " << c[2];
+  }
+  EXPECT_GT(mgr_MinSolidVolume(*merged), 0.0);
+  // The kept cells' elements and nodes come first, where they were: every
+  // node of the existing mesh off the target cell is still there.
+  std::map<std::array<long long, 3>, int> where;
+  for (int i = 0; i < merged->NumNodes(); ++i) {
+    auto p = At(*merged, i);
+    where[{std::llround(p[0] * 1e6), std::llround(p[1] * 1e6), std::llround(p[2] * 1e6)}] = i;
+  }
+  for (auto const& p : oldCoords) {
+    bool inTarget = p[0] > target + 1e-9 && p[0] < target + 1 - 1e-9;
+    if (inTarget) continue;
+    EXPECT_TRUE(where.count({std::llround(p[0] * 1e6), std::llround(p[1] * 1e6), std::llround(p[2] * 1e6)}));
+  }
+  ASSERT_NE(merged->Dcl(), nullptr);
+  for (int i = 1; i <= model->NumberOfCells(); ++i) {
+    msh_DCell const* d = merged->FindDCell(model->GetCell(i));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(int(d->Elements().size()), model->GetCell(i) == cell ? 3 * n * n : n * n * n);
+  }
+
+  // The other cells (and what of them is meshed on its own) stayed.
+  std::vector<gml_GeometricComponent const*> unchanged = Unchanged(generator);
+  std::set<gml_GeometricComponent const*> cells;
+  for (auto const* gc : unchanged) {
+    EXPECT_NE(gc, cell);
+    if (gc->Kind() == gml_CellKind) cells.insert(gc);
+    if (gc->Kind() == gml_FaceKind) {  // a face of the target only went with it
+      auto const* f = static_cast<gml_FaceGI const*>(gc);
+      gml_CellGI const* other = f->PtrFrontCell() == cell ? f->PtrBackCell() : f->PtrFrontCell();
+      EXPECT_TRUE(other && other != cell);
+    }
+  }
+  EXPECT_EQ(int(cells.size()), nx - 1);
+  EXPECT_EQ(unchanged.back()->Kind(), gml_CellKind);  // coedges, faces, then cells
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  EXPECT_EQ(mms_GetMeshRegion(cell)->Mesh(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemeshOneCell,
+                         ::testing::Values(std::make_tuple(2, 1), std::make_tuple(2, 0), std::make_tuple(3, 1)));
+
+TEST_F(ExistingMesh, TargetsThatWereTheWholeMeshMergeWithNothing) {
+  Build(2, 2);
+  MeshAll();
+  std::vector<gml_GeometricComponent const*> targets{Cell(0.5), Cell(1.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 2, false);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);
+  ASSERT_NE(mesh, nullptr);
+
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MergeKeepingInput(generator, mesh.get()), mesh.get());
+
+  EXPECT_TRUE(Unchanged(generator).empty());
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+TEST_F(ExistingMesh, MeshedTargetCellsAreTheNewMeshsTargets) {
+  Build(3, 1);
+  MeshAll();
+  std::vector<gml_GeometricComponent const*> targets{Cell(2.5), Cell(0.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 2, false);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {Cell(0.5), Cell(1.5)});
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mgr_MeshGeneratorAccess::MeshedTargetCells(generator, mesh.get()),
+            (std::vector<gml_CellGI const*>{Cell(0.5)}));
+}
+
+TEST_F(ExistingMesh, PreviewFacesAreErasedFromThePartsMesh) {
+  // The part's mesh: a preview triangle on one outer face, a triangle of
+  // its own on another.
+  Build(2, 1);
+  gml_FaceGI const* preview = tst_FaceNear(*model, gsl_Point(0, 0.5, 0.5));
+  gml_FaceGI const* kept = tst_FaceNear(*model, gsl_Point(2, 0.5, 0.5));
+  std::shared_ptr<msh_Mesh> a(static_cast<msh_Mesh*>(
+      mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, preview)->Copy()));
+  a->Dfl()->Get(0).SetPreview(true);
+  auto b = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{2, 0, 0}, {2, 1, 0}, {2, 0, 1}}, kept);
+  std::shared_ptr<gme_Mesh> both(msh_MeshMerger(1e-5).MergeMeshes({a.get(), b.get()}, {}, false));
+  ptoK_SetMesh(*part, both);
+  ASSERT_TRUE(handle.ConstGetNativeMesh()->ContainsPreviewElems());
+  std::vector<gml_GeometricComponent const*> targets{Cell(0.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+
+  mgr_MeshGeneratorAccess::ErasePreviewFaces(generator);
+
+  msh_Mesh const* after = handle.ConstGetNativeMesh();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->FindDFace(preview), nullptr);
+  EXPECT_NE(after->FindDFace(kept), nullptr);
+  EXPECT_EQ(after->NumElements(), 1);
+  EXPECT_FALSE(after->ContainsPreviewElems());
+  // Nothing more to erase: the mesh stays.
+  mgr_MeshGeneratorAccess::ErasePreviewFaces(generator);
+  EXPECT_EQ(handle.ConstGetNativeMesh(), after);
+}
+
+// ---------------------------------------------------------------------------
+// Queries.
+
+struct Counted {
+  std::vector<gml_GeometricComponent const*> entries;
+};
+
+Counted NgbrMeshed(mgr_MeshGenerator const& g) {
+  int count = -1;
+  mgr_MeshGenerator::GCArray a = g.GetTargetAndNgbrMeshedGCs(count);
+  Counted c;
+  for (int i = 0; i < count; ++i) c.entries.push_back(a[std::size_t(i)]);
+  return c;
+}
+
+int MeshedCount(msh_Mesh const& m) {
+  int n = 0;
+  if (m.Dcl()) n += m.Dcl()->NumDEntities();
+  if (m.Dfl())
+    for (int i = 0; i < m.Dfl()->NumDEntities(); ++i) n += !m.Dfl()->Get(i).IsBoundary() || m.Dfl()->Get(i).IsPreview();
+  if (m.Dcel())
+    for (int i = 0; i < m.Dcel()->NumDEntities(); ++i) n += !m.Dcel()->Get(i).IsBoundary();
+  return n;
+}
+
+TEST_F(ExistingMesh, TargetAndMeshedGCsListTheTargetsFirst) {
+  Build(3, 1);
+  MeshAll();
+  std::vector<gml_GeometricComponent const*> targets{Cell(1.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+  int count = 0;
+  mgr_MeshGenerator::GCArray all = generator.GetTargetAndMeshedGCs(count);
+  ASSERT_GE(count, 3);
+  EXPECT_EQ(all[0], Cell(1.5));
+  std::set<gml_GeometricComponent const*> seen;
+  for (int i = 0; i < count; ++i) EXPECT_TRUE(seen.insert(all[std::size_t(i)]).second);
+  EXPECT_TRUE(seen.count(Cell(0.5)) && seen.count(Cell(2.5)));
+  EXPECT_EQ(count, MeshedCount(*handle.ConstGetNativeMesh()));
+}
+
+TEST_F(ExistingMesh, NeighboursAreCollectedBreadthFirstFromTheTargets) {
+  Build(3, 1);
+  MeshAll();
+  std::vector<gml_GeometricComponent const*> targets{Cell(0.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+  Counted c = NgbrMeshed(generator);
+  // The target, then its meshed neighbour, then that one's: the far cell
+  // shares no edge with the target.
+  ASSERT_FALSE(c.entries.empty());
+  EXPECT_EQ(c.entries[0], Cell(0.5));
+  auto pos = [&](gml_GeometricComponent const* gc) {
+    return std::find(c.entries.begin(), c.entries.end(), gc) - c.entries.begin();
+  };
+  EXPECT_LT(pos(Cell(1.5)), pos(Cell(2.5)));
+  EXPECT_LT(pos(Cell(2.5)), std::ptrdiff_t(c.entries.size()));
+  std::set<gml_GeometricComponent const*> seen(c.entries.begin(), c.entries.end());
+  EXPECT_EQ(seen.size(), c.entries.size());
+  EXPECT_LE(int(c.entries.size()), MeshedCount(*handle.ConstGetNativeMesh()) + 1);
+}
+
+TEST_F(ExistingMesh, NeighboursOfABottomUpCellStopAtTheRoomLeft) {
+  // The existing mesh holds cell B with its faces as face meshes of their
+  // own; B is a bottom-up cell. Breadth first from the target A, B's faces
+  // next to A are collected as neighbours, then B, whose faces all come
+  // along again: more than the room of the meshed components plus the
+  // target, unless the step stops when the array is full.
+  Build(2, 1);
+  gml_CellGI const* a = Cell(0.5);
+  gml_CellGI const* b = Cell(1.5);
+  mms_ClearMeshRegions(b);
+  new mms_MRBottomUp3D(b, true);
+  auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, new msh_NodeData, new bme_ElementData);
+  auto* dcl = new msh_DCellArray;
+  dcl->Append(new msh_DCell(b));
+  auto* dfl = new msh_DFaceArray;
+  for (gml_FaceGI* f : b->Faces()) dfl->Append(new msh_DFace(f));  // not boundary faces
+  mesh->SetDcl(dcl);
+  mesh->SetDfl(dfl);
+  mesh->SetDcel(new msh_DCoedgeArray);
+  ptoK_SetMesh(*part, std::shared_ptr<gme_Mesh>(mesh));
+  std::vector<gml_GeometricComponent const*> targets{a};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+
+  Counted c = NgbrMeshed(generator);
+
+  int const room = 1 + 1 + int(b->Faces().size());
+  EXPECT_EQ(int(c.entries.size()), room);
+  std::map<gml_GeometricComponent const*, int> times;
+  for (auto const* gc : c.entries) ++times[gc];
+  EXPECT_EQ(times[a], 1);
+  EXPECT_EQ(times[b], 1);
+  // Faces may come twice (through the bottom-up cell), cells never.
+  bool twice = false;
+  for (auto const& t : times) twice |= t.second > 1;
+  EXPECT_TRUE(twice);
+}
+
+// ---------------------------------------------------------------------------
+// Seam cracks.
+
+TEST_F(ExistingMesh, SeamCrackOpensTheMeshAlongTheFace) {
+  Build(2, 2);
+  gml_FaceGI const* shared = mgr_SharedFace(Cell(0.5), Cell(1.5));
+  ASSERT_NE(shared, nullptr);
+  std::vector<gml_GeometricComponent const*> targets{Cell(0.5), Cell(1.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 2, false);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);
+  ASSERT_NE(mesh, nullptr);
+  int const before = mesh->NumNodes();
+  gml_SetGCSeamCrack(shared, true);
+  mgr_MeshGeneratorAccess::UnzipSeamCracks(generator, mesh.get());
+  // The one node inside the shared face (n = 2) is doubled; the face's
+  // boundary stays joined.
+  EXPECT_EQ(mesh->NumNodes(), before + 1);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 1);
+  gml_SetGCSeamCrack(shared, false);
+}
+
+}  // namespace
