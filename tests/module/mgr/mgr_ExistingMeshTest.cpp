@@ -14,6 +14,8 @@
 #include "gml_SeamCrack.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_Stacks.h"
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
 #include "mms_MRBottomUp3D.h"
 #include "msh_MeshMerger.h"
 #include "ptoK_Part.h"
@@ -343,6 +345,52 @@ TEST_F(ExistingMesh, SeamCrackOpensTheMeshAlongTheFace) {
   EXPECT_EQ(mesh->NumNodes(), before + 1);
   EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 1);
   gml_SetGCSeamCrack(shared, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExistingMesh, MeshedTargetCellsAreReportedToTheControllersGraphs) {
+  Build(3, 1);
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  controller.BuildMeshabilityGraph(nullptr);
+  ASSERT_NE(controller.UserGraph(), nullptr);
+  ASSERT_TRUE(controller.UserGraph()->GetMeshedCells().empty());
+  std::vector<gml_GeometricComponent const*> targets{Cell(0.5), Cell(2.5)};
+  mgr_MeshGenerator generator(handle, targets.data(), 2, false);
+  // The new mesh holds a target and a cell that is not one.
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {Cell(0.5), Cell(1.5)});
+  ASSERT_NE(mesh, nullptr);
+
+  mgr_MeshGeneratorAccess::ReportMeshedTargetCells(generator, mesh.get());
+
+  EXPECT_EQ(controller.UserGraph()->GetMeshedCells(), (std::vector<gml_CellGI const*>{Cell(0.5)}));
+  EXPECT_EQ(controller.SystemGraph()->GetMeshedCells(), (std::vector<gml_CellGI const*>{Cell(0.5)}));
+}
+
+TEST_F(ExistingMesh, BottomUpTargetMergesOntoTheWholeExistingMesh) {
+  // A bottom-up cell whose region picked nothing trims nothing: the new
+  // mesh joins the whole existing mesh, and no component is recorded as
+  // unchanged.
+  Build(2, 1);
+  msh_Mesh const* existing = MeshAll();
+  gml_CellGI const* b = Cell(1.5);
+  std::vector<gml_GeometricComponent const*> one{b};
+  mgr_MeshGenerator hex(handle, one.data(), 1, false);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(hex, one);
+  ASSERT_NE(mesh, nullptr);
+  mms_ClearMeshRegions(b);
+  new mms_MRBottomUp3D(b, true);
+  mgr_MeshGenerator generator(handle, one.data(), 1, true);
+
+  std::unique_ptr<msh_Mesh> merged = mgr_MeshGeneratorAccess::MergeWithExistingMesh(generator, mesh.get());
+
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->NumElements(), existing->NumElements() + mesh->NumElements());
+  EXPECT_LE(merged->NumNodes(), existing->NumNodes() + mesh->NumNodes());
+  EXPECT_TRUE(Unchanged(generator).empty());
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
 }
 
 }  // namespace
