@@ -140,6 +140,15 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
   bool ok = true;
   mms_MeshRegion* region = nullptr;
   std::unique_ptr<msh_Mesh> mesh;
+  // A mesh dropped here leaves no link behind: the next regions read their
+  // neighbours' meshes through it.
+  struct DropLink {
+    mms_MeshRegion*& region;
+    std::unique_ptr<msh_Mesh>& mesh;
+    ~DropLink() {
+      if (region && mesh && region->Mesh() == mesh.get()) region->SetMesh(nullptr);
+    }
+  } dropLink{region, mesh};
   try {
     region = mms_GetMeshRegion(c);
     if (!region) {
@@ -172,12 +181,14 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
     throw;
   } catch (std::bad_alloc const&) {
     if (region) region->SetAdaptivityData(nullptr);
+    if (region && region->Mesh() == mesh.get()) region->SetMesh(nullptr);
     mesh.reset();
     nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 2547);
   } catch (...) {
     if (region) {
       region->SetAdaptivityData(nullptr);
       region->Outcome().ClearSuccess();
+      if (region->Mesh() == mesh.get()) region->SetMesh(nullptr);
     }
     mesh.reset();
     ok = false;

@@ -517,3 +517,32 @@ TEST_F(mgr_GeneratorTest, IncompatibleCellInterfacesKeepTheirNodesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(mgr_GeneratorTest, ADroppedMeshLeavesNoLinkForTheNextCells) {
+  // The first cell's free region hands out a face mesh, which is dropped;
+  // the free region of the next cell reads its neighbour's mesh through
+  // the neighbour's link, which must not point at the dropped mesh.
+  std::unique_ptr<gml_GeometricModel> model = mgr_BoxGrid(2, 1);
+  mgr_SeedAll(*model, 2);
+  gml_CellGI const* first = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* second = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  auto* dropped = new mgr_ScriptedRegion(first, mms_CN_MRAutoTet, true);
+  dropped->mesh = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}});
+  mgr_UseTet(second);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {first, second});
+
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(dropped->runs, 1);
+  EXPECT_EQ(dropped->Mesh(), nullptr);
+  EXPECT_GT(mgr_CountElements(*mesh, "C3D4"), 0);
+  ASSERT_NE(mesh->Dcl(), nullptr);
+  EXPECT_EQ(mesh->Dcl()->NumDEntities(), 1);
+  EXPECT_NE(mesh->FindDCell(second), nullptr);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+}
+
+}  // namespace
