@@ -394,3 +394,49 @@ TEST_F(ExistingMesh, BottomUpTargetMergesOntoTheWholeExistingMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// What erasing the targets leaves of a meshed row of two cells: the cells
+// that stay meshed, or "unchanged" when nothing was erased.
+struct EraseCase {
+  char const* name;
+  bool faceTarget;  // the outer face at x = 0 instead of the cell there
+  bool boundaryMode;
+  char const* left;  // "B": only the far cell, "AB": both, "unchanged"
+};
+
+class EraseTargets : public ExistingMesh, public ::testing::WithParamInterface<EraseCase> {};
+
+TEST_P(EraseTargets, LeaveTheMeshOfWhatIsNotReplaced) {
+  EraseCase const& c = GetParam();
+  Build(2, 1);
+  MeshAll();
+  gml_GeometricComponent const* target =
+      c.faceTarget ? static_cast<gml_GeometricComponent const*>(tst_FaceNear(*model, gsl_Point(0, 0.5, 0.5)))
+                   : Cell(0.5);
+  std::vector<gml_GeometricComponent const*> targets{target};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+  generator.SetBoundaryMeshMode(c.boundaryMode);
+
+  std::unique_ptr<msh_Mesh> rest = mgr_MeshGeneratorAccess::EraseTargets(generator);
+
+  if (std::string(c.left) == "unchanged") {
+    EXPECT_EQ(rest, nullptr);
+    return;
+  }
+  ASSERT_NE(rest, nullptr);
+  ASSERT_NE(rest->Dcl(), nullptr);
+  EXPECT_EQ(rest->FindDCell(Cell(0.5)) != nullptr, std::string(c.left) == "AB");
+  EXPECT_NE(rest->FindDCell(Cell(1.5)), nullptr);
+  EXPECT_EQ(rest->NumElements(), int(std::string(c.left).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EraseTargets,
+                         ::testing::Values(EraseCase{"Cell", false, false, "B"},
+                                           EraseCase{"CellInBoundaryMode", false, true, "B"},
+                                           EraseCase{"FaceOfASolidMesh", true, false, "unchanged"},
+                                           EraseCase{"FaceInBoundaryModeTakesItsCell", true, true, "B"}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
