@@ -415,9 +415,6 @@ TEST_F(mgr_GeneratorTest, AdaptiveSizeReachesOnlyRegionsThatTakeItAndIsClearedAf
   EXPECT_EQ(region->AdaptivityData(), nullptr);
 }
 
-}  // namespace
-
-namespace {
 
 // A 2 x 2 patch of quadrilaterals on the unit square whose middle node is
 // pulled off to (0.8, 0.7); its border nodes are edge nodes.
@@ -477,9 +474,6 @@ TEST_F(mgr_GeneratorTest, MedialAxisFaceKeepingItsDiscreteFaceIsNotSmoothed) {
   EXPECT_FALSE(Shown("Applying mesh smoothing..."));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(mgr_GeneratorTest, IncompatibleCellInterfacesKeepTheirNodesApart) {
   // A structured cell beside a free one, chosen by the controller from the
@@ -498,7 +492,6 @@ TEST_F(mgr_GeneratorTest, IncompatibleCellInterfacesKeepTheirNodesApart) {
   std::vector<gml_CellGI const*> changed;
   controller.ActivateSystemChoices(changed);
   ASSERT_EQ(mms_GetMeshRegion(tet1)->DynTypeId(), mms_MRAutoTet::TypeId());
-  gml_FaceGI const* between = mgr_SharedFace(hex, tet1);
   mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
 
   std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {hex, tet1, tet2}, &controller);
@@ -510,15 +503,11 @@ TEST_F(mgr_GeneratorTest, IncompatibleCellInterfacesKeepTheirNodesApart) {
   for (int i = 0; i < mesh->NumNodes(); ++i) onFace += std::fabs(mesh->ConstGetNodeData().Coords(i)[0] - 1) < 1e-9;
   EXPECT_GE(mgr_CloseNodePairs(*mesh, 1e-6), 9);
   EXPECT_GT(onFace, 18);
-  (void)between;
   for (auto const& c : mgr_FreeFaceCentroids(*mesh))
     EXPECT_TRUE(OnBlockBoundary(c, 3, 1, 1) || std::fabs(c[0] - 1) < 1e-9) << c[0] << " " << c[1] << " " << c[2];
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(mgr_GeneratorTest, ADroppedMeshLeavesNoLinkForTheNextCells) {
   // The first cell's free region hands out a face mesh, which is dropped;

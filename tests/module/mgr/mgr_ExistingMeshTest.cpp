@@ -347,9 +347,6 @@ TEST_F(ExistingMesh, SeamCrackOpensTheMeshAlongTheFace) {
   gml_SetGCSeamCrack(shared, false);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExistingMesh, MeshedTargetCellsAreReportedToTheControllersGraphs) {
   Build(3, 1);
@@ -393,9 +390,6 @@ TEST_F(ExistingMesh, BottomUpTargetMergesOntoTheWholeExistingMesh) {
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
 }
 
-}  // namespace
-
-namespace {
 
 // What erasing the targets leaves of a meshed row of two cells: the cells
 // that stay meshed, or "unchanged" when nothing was erased.
