@@ -10,6 +10,7 @@
 #include "gml_GeometricModel.h"
 #include "mdp_GeomTopology.h"
 #include "mdp_IntPro.h"
+#include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_RegionKinds.h"
 #include "mgr_SeedTopology.h"
@@ -88,6 +89,18 @@ bool mgr_MeshGenerator::ResolveSeeds(gml_GeometricComponent const* const* compon
   }
   mut_GetMeshOutcome()->SetSolverFailure();
   return false;
+}
+
+void mgr_MeshGenerator::GetIntProInterfaceFaces(mgr_MGController* controller, bool useUserGraph,
+                                                gml_CellGI const* const* cells, int k, FaceList& out) const {
+  if (bottomUpMode || !controller || !cells || k <= 0) return;
+  FaceList incompatible;
+  controller->GetIncompatibleInterfaces(cells, k, incompatible, useUserGraph, true);
+  for (gml_FaceGI const* f : incompatible) {
+    gml_CellGI const* front = f ? f->PtrFrontCell() : nullptr;
+    gml_CellGI const* back = f ? f->PtrBackCell() : nullptr;
+    if (front && back && mms_GetMeshTransType(front) != 4 && mms_GetMeshTransType(back) != 4) out.push_back(f);
+  }
 }
 
 void mgr_MeshGenerator::ReportSeedConflicts(bool tolerateSeedConflicts) {

@@ -19,7 +19,11 @@
 #include "dns_Density.h"
 #include "mdp_IntPro.h"
 #include "mdp_TableTopology.h"
+#include "mgr_Choices.h"
+#include "mgr_GraphFixtures.h"
+#include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
+#include "mgr_Stacks.h"
 #include "mms_FaceTests.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRBottomUp3D.h"
@@ -52,6 +56,11 @@ struct mgr_MeshGeneratorAccess {
   }
   static void ReportSeedConflicts(G& g, bool tolerate) { g.ReportSeedConflicts(tolerate); }
   static bool AcceptFreeMeshConflicts(G& g) { return g.AcceptFreeMeshConflicts(); }
+  static G::FaceList IntProInterfaceFaces(G const& g, mgr_MGController* c, bool user, G::CellList const& cells) {
+    G::FaceList out;
+    g.GetIntProInterfaceFaces(c, user, cells.data(), int(cells.size()), out);
+    return out;
+  }
   static bool FaceAcceptsFreeSeeds(G const& g, gml_FaceGI const* f) { return g.FaceAcceptsFreeSeeds(f); }
   static mdp_IntPro* IntPro(G& g) { return g.intPro.get(); }
   static bool SeedConflict(G const& g) { return g.seedConflict; }
@@ -551,4 +560,25 @@ TEST_F(mgr_Seeds, AHardLayerConflictWithoutConflictingEdgesIsNeverAccepted) {
   EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::InterfaceSeedConflict));
   EXPECT_TRUE(mut_GetMeshOutcome()->SeedConflictFailure());
   Access::SetIntPro(g, nullptr);
+}
+
+TEST_F(mgr_Seeds, TheSeedProblemFixesTheIncompatibleInterfacesOfTheTargetCells) {
+  // Two structured boxes swept towards each other end on their shared face.
+  std::unique_ptr<gml_GeometricModel> stack = mgr_BoxStack(2);
+  mgr_SetAllControls(*stack, 7);
+  mgr_MGController controller(stack.get());
+  controller.BuildMeshabilityGraph(nullptr);
+  ASSERT_NE(controller.SystemGraph(), nullptr);
+  gml_CellGI const* lower = mgr_CellAt(*stack, 0.5, 0.5, 0.5);
+  gml_CellGI const* upper = mgr_CellAt(*stack, 0.5, 0.5, 1.5);
+  mgr_SweepFrom(*controller.SystemGraph(), lower, mgr_FaceAt(*stack, 0.5, 0.5, 0));
+  mgr_SweepFrom(*controller.SystemGraph(), upper, mgr_FaceAt(*stack, 0.5, 0.5, 2));
+  gml_GeometricComponent const* targets[] = {lower, upper};
+  mgr_MeshGenerator g(meshPart, targets, 2, false);
+  EXPECT_EQ(Access::IntProInterfaceFaces(g, &controller, false, {lower, upper}),
+            mgr_MeshGenerator::FaceList{mgr_SharedFace(lower, upper)});
+  EXPECT_TRUE(Access::IntProInterfaceFaces(g, nullptr, false, {lower, upper}).empty());
+  // Bottom-up seeds need no interface faces.
+  mgr_MeshGenerator bottomUp(meshPart, targets, 1, true);
+  EXPECT_TRUE(Access::IntProInterfaceFaces(bottomUp, &controller, false, {lower, upper}).empty());
 }
