@@ -582,3 +582,47 @@ TEST_F(mgr_Seeds, TheSeedProblemFixesTheIncompatibleInterfacesOfTheTargetCells) 
   mgr_MeshGenerator bottomUp(meshPart, targets, 1, true);
   EXPECT_TRUE(Access::IntProInterfaceFaces(bottomUp, &controller, false, {lower, upper}).empty());
 }
+
+TEST_F(mgr_Seeds, AConflictOnlyOnCirclesOfFreeFacesIsAcceptedWithFourElements) {
+  // A cylinder meshed with tetrahedra whose side face is structured: its two
+  // circles carry exact counts of odd total, which the side cannot take.
+  struct Case {
+    int lower, upper;
+    bool accepted;
+  } const cases[] = {{5, 6, true}, {4, 7, true}, {3, 4, false}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lower << " and " << c.upper);
+    mut_GetMeshOutcome()->Reset();
+    auto cyl = tst_Model(tst_Cylinder);
+    new mms_MRAutoTet(cyl->GetCell(1));  // the cell owns it
+    gml_FaceGI const* side = nullptr;
+    for (gml_FaceGI const* f : cyl->GetCell(1)->Faces())
+      if (f->Coedges().size() == 4) side = f;
+    ASSERT_NE(side, nullptr);
+    mms_GetMeshRegion(side)->SetActive(false);  // the free triangles give way
+    double aspect = 0, ratio = 0;
+    mms_MRTopRect* rect = mms_MakeTopRectForFace(side, aspect, ratio);
+    ASSERT_NE(rect, nullptr);
+    rect->AttachAttribToOwner();
+    rect->SetActive(true);
+    ASSERT_EQ(mms_GetMeshRegion(side), rect);
+    std::vector<gml_EdgeGI*> circles;
+    for (int i = 1; i <= cyl->NumberOfEdges(); ++i)
+      if (cyl->GetEdge(i)->CurveKind() == gml_CircleCurve) circles.push_back(cyl->GetEdge(i));
+    ASSERT_EQ(circles.size(), 2u);
+    for (auto [e, n] : {std::pair{circles[0], c.lower}, std::pair{circles[1], c.upper}}) {
+      dns_EdgeDensity* d = dns_SetDensity(e);
+      d->SetNumElements(n);
+      d->SetEDStatus(cax_SS_Exact);
+    }
+    mgr_MeshGenerator::GCList const faces{side};
+    mgr_MeshGenerator g(meshPart, faces.data(), 1, false);
+    EXPECT_EQ(Access::ResolveSeeds(g, faces, false), c.accepted);
+    ASSERT_NE(Access::IntPro(g), nullptr);
+    // Accepted conflicts leave the problem; the others stay.
+    EXPECT_EQ(Access::IntPro(g)->HasSeedConflicts(), !c.accepted);
+    EXPECT_EQ(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::Conflict), !c.accepted);
+    if (c.accepted)
+      for (gml_EdgeGI const* e : circles) EXPECT_EQ(dns_GetDensity(e)->IntproNumElem(), dns_GetDensity(e)->NumElem());
+  }
+}
