@@ -161,8 +161,9 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Block");
     ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model)));
-    if (mesh)
+    if (mesh) {
       ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh)));
+    }
     bas_Basis::Replace(mdb);
     meshPart = mgt_MeshPart(&part, ftr_OWNER_ID);
     ASSERT_EQ(meshPart.ConstGetGM(), model.get());
@@ -471,12 +472,15 @@ TEST_F(mgr_Seeds, SeedResolutionOnStructuredFaces) {
     for (gml_EdgeGI const* e : {box.first, box.second}) {
       dns_EdgeDensity const* d = dns_GetDensity(e);
       marked = marked || d->InConflict();
-      if (c.tolerate) EXPECT_EQ(d->InConflict(), d->ConflictMarker() == 1);
+      if (c.tolerate) {
+        EXPECT_EQ(d->InConflict(), d->ConflictMarker() == 1);
+      }
     }
     EXPECT_EQ(marked, c.conflict);
     EXPECT_EQ(Access::SeedConflict(g), c.conflict && !c.tolerate);
-    if (c.conflict && !c.tolerate)
+    if (c.conflict && !c.tolerate) {
       EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::InternalSeedConflict));
+    }
     // Every edge of the box has a count, default seeds where none was set.
     for (int i = 1; i <= box.model->NumberOfEdges(); ++i) EXPECT_NE(dns_GetDensity(box.model->GetEdge(i)), nullptr);
   }
@@ -622,7 +626,8 @@ TEST_F(mgr_Seeds, AConflictOnlyOnCirclesOfFreeFacesIsAcceptedWithFourElements) {
     // Accepted conflicts leave the problem; the others stay.
     EXPECT_EQ(Access::IntPro(g)->HasSeedConflicts(), !c.accepted);
     EXPECT_EQ(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::Conflict), !c.accepted);
-    if (c.accepted)
+    if (c.accepted) {
       for (gml_EdgeGI const* e : circles) EXPECT_EQ(dns_GetDensity(e)->IntproNumElem(), dns_GetDensity(e)->NumElem());
+    }
   }
 }
