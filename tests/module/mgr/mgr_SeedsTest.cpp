@@ -631,3 +631,27 @@ TEST_F(mgr_Seeds, AConflictOnlyOnCirclesOfFreeFacesIsAcceptedWithFourElements) {
     }
   }
 }
+
+TEST_F(mgr_Seeds, PreviewFacesOfTheMeshFixTheSeedsOfTheirEdgesOnly) {
+  msh_Mesh const* mesh = meshPart.ConstGetNativeMesh();
+  ASSERT_TRUE(mesh && mesh->Dfl());
+  {
+    mgr_MeshGenerator g(meshPart);
+    Access::FixPreviewSeeds(g);  // no preview face yet
+    for (int i = 1; i <= model->NumberOfEdges(); ++i) EXPECT_FALSE(dns_GetDensity(model->GetEdge(i))->IsMeshFixed());
+  }
+  bool marked = false;
+  for (int i = 0; i < mesh->Dfl()->NumDEntities(); ++i)
+    if (mesh->Dfl()->Get(i).GFace() == shared) {
+      mesh->Dfl()->Get(i).SetPreview(true);
+      marked = true;
+    }
+  ASSERT_TRUE(marked);
+  mgr_MeshGenerator g(meshPart);
+  Access::FixPreviewSeeds(g);
+  for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = model->GetEdge(i);
+    EXPECT_EQ(dns_GetDensity(e)->IsMeshFixed(), OnFace(e, shared)) << "edge " << i;
+    if (OnFace(e, shared)) ExpectSeedsAt(*dns_GetDensity(e), meshNodes.at(e));
+  }
+}
