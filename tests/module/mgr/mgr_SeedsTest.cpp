@@ -35,6 +35,7 @@
 #include "pnt_DebugPrint.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
+#include "uti_InterruptedException.h"
 
 // The generator's seed steps, reached by the tests.
 struct mgr_MeshGeneratorAccess {
@@ -654,4 +655,37 @@ TEST_F(mgr_Seeds, PreviewFacesOfTheMeshFixTheSeedsOfTheirEdgesOnly) {
     EXPECT_EQ(dns_GetDensity(e)->IsMeshFixed(), OnFace(e, shared)) << "edge " << i;
     if (OnFace(e, shared)) ExpectSeedsAt(*dns_GetDensity(e), meshNodes.at(e));
   }
+}
+
+TEST_F(mgr_Seeds, AnInterruptionStopsResolutionOrReachesTheCallerWithItsPosition) {
+  // Every poll of one resolution in turn answers yes: the first (minimum
+  // densities) only sets the flag, those inside the seed problem and the one
+  // after its solve throw with code 2 at their positions.
+  std::vector<int> lines;
+  cmdC_WIP* wip = cmdC_GetWIP();
+  for (int n = 1; n <= 200; ++n) {
+    StructuredBox box(4, 4);
+    mgr_MeshGenerator g(meshPart, box.faces.data(), int(box.faces.size()), false);
+    wip->ClearInterrupt();
+    wip->ScheduleInterrupt(n);
+    int line = 0;
+    try {
+      bool const ok = Access::ResolveSeeds(g, box.faces, false);
+      EXPECT_TRUE(ok);
+      line = g.IsInterrupted() ? -1 : 0;
+    } catch (uti_InterruptedException const& e) {
+      EXPECT_EQ(e.Code(), 2);
+      EXPECT_STREQ(e.File().Text(), "module/mgr/impl/mgr_MeshGenerator");
+      line = e.Line();
+      EXPECT_EQ(g.IsInterrupted(), line == 1756);
+    }
+    wip->ClearInterrupt();
+    lines.push_back(line);
+    if (line == 0) break;
+  }
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), -1);
+  EXPECT_EQ(lines[lines.size() - 2], 1469);
+  EXPECT_EQ(lines.back(), 0);
+  for (std::size_t i = 1; i + 2 < lines.size(); ++i) EXPECT_EQ(lines[i], 1756) << "poll " << i + 1;
 }
