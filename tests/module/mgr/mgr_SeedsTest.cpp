@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -32,6 +34,7 @@
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
 #include "mut_MeshOutcome.h"
+#include "nex_Exception.h"
 #include "pnt_DebugPrint.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
@@ -688,4 +691,42 @@ TEST_F(mgr_Seeds, AnInterruptionStopsResolutionOrReachesTheCallerWithItsPosition
   EXPECT_EQ(lines[lines.size() - 2], 1469);
   EXPECT_EQ(lines.back(), 0);
   for (std::size_t i = 1; i + 2 < lines.size(); ++i) EXPECT_EQ(lines[i], 1756) << "poll " << i + 1;
+}
+
+TEST_F(mgr_Seeds, AFieldThatRunsOutOfMemoryStopsAdaptiveSeedingAtItsPosition) {
+  // 0: a failed allocation, 1: the meshing library's out-of-memory
+  // exception, 2: any other failure.
+  class ThrowingSize : public bgm_AdaptiveSize {
+  public:
+    explicit ThrowingSize(int kind) : kind_(kind) {}
+    bool TargetSizeAtCoord(btr_Vec const&, double&) const override {
+      if (kind_ == 0) throw std::bad_alloc();
+      if (kind_ == 1) nex_OutOfMemoryException(0).Throw("elsewhere", 7);
+      throw std::runtime_error("field broken");
+    }
+
+  private:
+    int kind_;
+  };
+  gml_GeometricComponent const* cell = model->GetCell(2);
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    mut_GetMeshOutcome()->Reset();
+    mgr_MeshGenerator g = SecondCell();
+    ThrowingSize field(kind);
+    g.SetAdaptiveSize(&field);
+    if (kind == 2) {
+      EXPECT_FALSE(Access::SeedFromAdaptiveSize(g, {cell}));
+      EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::SeedProp));
+      continue;
+    }
+    try {
+      Access::SeedFromAdaptiveSize(g, {cell});
+      ADD_FAILURE() << "no exception";
+    } catch (nex_OutOfMemoryException const& e) {
+      EXPECT_EQ(e.Kind(), 0);
+      EXPECT_STREQ(e.File().Text(), kind == 0 ? "module/mgr/impl/mgr_MeshGenerator" : "elsewhere");
+      EXPECT_EQ(e.Line(), kind == 0 ? 5361 : 7);
+    }
+  }
 }
