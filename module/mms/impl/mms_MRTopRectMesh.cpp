@@ -615,7 +615,7 @@ bool mms_MRTopRect::MeshPassesQualityTest(msh_Mesh2D const& mesh, bool acceptPla
                                           bool checkAcceptable, bool checkAngles, bool checkAreaJumps) const {
   if (acceptPlanarQuad && kind_ == mms_TRK_FourSided && face_->IsPlanar()) return true;
   if (!alwaysTest && GetAspectRatio() > 8.0) return true;
-  if (checkAcceptable && !MeshLiesOnFace(mesh)) return false;
+  if (checkAcceptable && (!MeshLiesOnFace(mesh) || !mesh.IsMeshAcceptable(false))) return false;
   if (!checkAngles && !checkAreaJumps) return true;
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();

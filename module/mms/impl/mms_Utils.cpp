@@ -4,6 +4,7 @@
 #include <cmath>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -13,25 +14,127 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
+#include "gml_SweepPathProp.h"
 #include "mms_FaceTests.h"
+#include "mms_MRGenSweep2D.h"
+#include "mms_MRMidPtSub3D.h"
+#include "mms_MRRevolve1D.h"
+#include "mms_MRRevolve2D.h"
+#include "mms_MRSweep1D.h"
+#include "mms_MRSweep2D.h"
+#include "mms_MeshabilityAttribs.h"
+#include "mms_SideCurve.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshRegion.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 
-bool mms_IsSweepPathPropApplicable(gml_GeometricComponent const*, cax_MeshTopology) { return false; }
+namespace {
 
-bool mms_GetSweepPath(gml_GeometricComponent const* entity, gml_CoedgeGI const*& coedge, bool& sameDirection,
-                      cax_MeshTopology) {
-  coedge = nullptr;
-  if (entity && entity->Kind() == gml_FaceKind) sameDirection = true;
+// The first coedge of the revolved face region's first intermediate side
+// when its intermediate sides are in use.
+bool FirstInterSideCoedge(mms_MRRevolve1D const& region, gml_CoedgeGI const*& coedge) {
+  if (!region.HasPathSide() || region.NumInterSides() == 0 || !region.InterSides()[0]) return false;
+  msh_PolyCurve const& side = *region.InterSides()[0];
+  if (side.NumCoedges() == 0) return false;
+  coedge = side.GetCoedge(0);
+  return true;
+}
+
+// The first coedge of the swept face region's first swept side.
+bool FirstSweptSideCoedge(mms_MRSweep1D const& region, gml_CoedgeGI const*& coedge) {
+  mms_SideCurve const* side = region.PathSide(0);
+  if (!side || side->NumCoedges() == 0) return false;
+  coedge = side->GetCoedge(0);
+  return true;
+}
+
+mms_MRRevolve2D* FirstRevolve(gml_GeometricComponent const* cell) {
+  return dynamic_cast<mms_MRRevolve2D*>(mms_GetMeshRegionByType(cell, mms_MRT_Revolve));
+}
+
+mms_MRBasicSweep2D* FirstSweep(gml_GeometricComponent const* cell) {
+  return dynamic_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegionByType(cell, mms_MRT_Sweep));
+}
+
+}  // namespace
+
+bool mms_IsSweepPathPropApplicable(gml_GeometricComponent const* entity, cax_MeshTopology topology) {
+  gml_CoedgeGI const* path = nullptr;
+  bool sense = true;
+  if (!entity || !gml_GetSweepPathFromProp(entity, path, sense) || !path) return false;
+  if (entity->Kind() == gml_CellKind) {
+    mms_MRRevolve2D const* revolve = FirstRevolve(entity);
+    return !(revolve && revolve->TouchesAxis() && topology != 8 && revolve->IsCoedgeInSweepPath(path));
+  }
+  if (entity->Kind() == gml_FaceKind) {
+    mms_MeshRegion const* active = mms_GetMeshRegion(entity);
+    if (!active) return false;
+    auto const* revolve = dynamic_cast<mms_MRRevolve1D const*>(active);
+    return !revolve || topology == 4 || revolve->NumInterSides() != 1;
+  }
   return false;
 }
 
-bool mms_MultiWaySweepRgn(gml_GeometricComponent const* entity, bool) {
-  if (!entity || entity->Kind() != gml_CellKind) return false;
-  for (mms_MeshRegion* r = mms_GetFirstMeshRegion(entity); r; r = mms_GetNextMeshRegion(r))
-    if (r->RegionType() == mms_MRT_TopHex) return true;
+bool mms_GetSweepPath(gml_GeometricComponent const* entity, gml_CoedgeGI const*& coedge, bool& sameDirection,
+                      cax_MeshTopology topology) {
+  coedge = nullptr;
+  if (!entity) return false;
+  if (entity->Kind() == gml_CellKind) {
+    mms_MRBasicSweep2D* region = nullptr;
+    mms_MeshRegion* active = mms_GetMeshRegion(entity);
+    if (dynamic_cast<mms_MRSweep2D*>(active) || dynamic_cast<mms_MRGenSweep2D*>(active))
+      region = static_cast<mms_MRBasicSweep2D*>(active);
+    else if (auto* revolve = dynamic_cast<mms_MRRevolve2D*>(active))
+      if (!revolve->TouchesAxis() || topology == 8) region = revolve;
+    if (!region) {
+      mms_MRRevolve2D* revolve = FirstRevolve(entity);
+      if (revolve && !(revolve->TouchesAxis() && topology != 8)) region = revolve;
+    }
+    if (!region) region = FirstSweep(entity);
+    if (!region || !region->HasSweepPath()) return false;
+    coedge = region->GetCoedgeOnSweepPath(sameDirection);
+    return coedge != nullptr;
+  }
+  if (entity->Kind() != gml_FaceKind) return false;
+  sameDirection = true;
+  mms_MeshRegion* active = mms_GetMeshRegion(entity);
+  if (!active) return false;
+  if (auto const* revolve = dynamic_cast<mms_MRRevolve1D const*>(active)) return FirstInterSideCoedge(*revolve, coedge);
+  if (auto const* sweep = dynamic_cast<mms_MRSweep1D const*>(active)) return FirstSweptSideCoedge(*sweep, coedge);
+  // Trial regions, deleted again (their destructors take them off the chain).
+  {
+    std::unique_ptr<mms_MRSweep1D> trial(new mms_MRSweep1D(entity, true));
+    if (trial->IsValid() && FirstSweptSideCoedge(*trial, coedge)) return true;
+  }
+  std::unique_ptr<mms_MRRevolve1D> trial(new mms_MRRevolve1D(entity, true, true));
+  return trial->IsValid() && FirstInterSideCoedge(*trial, coedge);
+}
+
+bool mms_MultiWaySweepRgn(gml_GeometricComponent const* entity, bool allowDegenerate) {
+  if (!entity) return false;
+  if (entity->Kind() == gml_FaceKind) {
+    std::unique_ptr<mms_MRSweep1D> trial(new mms_MRSweep1D(entity, true));
+    return trial->IsValid();
+  }
+  if (entity->Kind() != gml_CellKind) return false;
+  if (mms_GetMeshRegionByType(entity, mms_MRT_TopHex)) return true;
+  mms_MeshabilityAttribs const* attribs = mms_GetMeshabilityAttribs(entity);
+  if (!attribs || !attribs->CanBeSwept()) return false;
+  if (attribs->CanBeRevldNoDegen() || (allowDegenerate && attribs->CanBeRevldDegen())) return true;
+  mms_MRBasicSweep2D* first = FirstSweep(entity);
+  if (!first) return false;
+  for (mms_MeshRegion* r = mms_GetNextMeshRegionByType(first, mms_MRT_Sweep); r;
+       r = mms_GetNextMeshRegionByType(r, mms_MRT_Sweep))
+    if (auto const* other = dynamic_cast<mms_MRBasicSweep2D const*>(r))
+      if (!first->IsEndFaceShared(other)) return true;
+  if (auto* sweep = dynamic_cast<mms_MRSweep2D*>(first)) {
+    if (sweep->IsMultiWaySweep()) return true;
+    std::unique_ptr<mms_MRGenSweep2D> trial(new mms_MRGenSweep2D(static_cast<gml_CellGI const*>(entity), true));
+    trial->FlagNonSrcTgtFaces(sweep);
+    return trial->IsValid();
+  }
+  if (auto* general = dynamic_cast<mms_MRGenSweep2D*>(first)) return general->IsMultiWaySweep();
   return false;
 }
 
@@ -374,21 +477,26 @@ std::vector<gml_VertexGI const*> mms_GetFaceMapCornersFromNeighborCell(gml_CellG
   gml_CellGI const* cellOfF = useOriginal && cell && cell->PtrOriginalGC() ? gml_Cast<gml_CellGI>(cell->PtrOriginalGC()) : cell;
   if (front != back && front && back) {
     gml_CellGI const* n = front == cellOfF ? back : front;
-    if (mms_GetMeshRegionByType(n, mms_MRT_TopHex))
+    std::vector<gml_VertexGI const*> corners;
+    bool found = false;
+    if (mms_GetMeshRegionByType(n, mms_MRT_TopHex)) {
       if (auto* rect = dynamic_cast<mms_MRTopRect*>(mms_GetMeshRegion(f, mms_MRT_TopRect, n))) {
-        std::vector<gml_VertexGI const*> corners = rect->GetCorners();
-        if (!useOriginal) return corners;
-        // The face's own vertices standing for those corners.
-        std::vector<gml_VertexGI const*> own;
-        for (gml_VertexGI const* v : face->Vertices())
-          for (gml_VertexGI const* c : corners)
-            if (v->PtrOriginalGC() == c) own.push_back(v);
-        return own;
+        corners = rect->GetCorners();
+        found = true;
       }
+    } else if (auto* midpoint = dynamic_cast<mms_MRMidPtSub3D*>(mms_GetMeshRegionByType(n, mms_MRT_MidPtSub3D))) {
+      corners = midpoint->GetFaceCorners(f);
+      found = true;
+    }
+    if (found) {
+      if (!useOriginal) return corners;
+      // The face's own vertices standing for those corners.
+      std::vector<gml_VertexGI const*> own;
+      for (gml_VertexGI const* v : face->Vertices())
+        for (gml_VertexGI const* c : corners)
+          if (v->PtrOriginalGC() == c) own.push_back(v);
+      return own;
+    }
   }
-  std::vector<gml_CoedgeGI const*> cs;
-  std::vector<gml_VertexGI const*> out;
-  if (mms_FindFourCornerCoedges(face, cs, 60.0, 36.0, true))
-    for (gml_CoedgeGI const* c : cs) out.push_back(c->StartVertex());
-  return out;
+  return mut_GetFaceMapCorners(face, 5, 60.0, false);
 }

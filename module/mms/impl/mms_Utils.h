@@ -4,9 +4,6 @@
 // an entity can be swept more than one way, the logical face groups of a
 // cell for sweeping and for a structured hexahedron, full circular cones,
 // and the map corners of a face taken from its meshed neighbour.
-//
-// The swept and revolved regions are not built in this library yet and no
-// sweep-path property exists, so the answers that depend on them are "no".
 #include <vector>
 
 #include "cax_MeshControls.h"
@@ -15,14 +12,22 @@
 #include "gml_InstanceGC.h"
 #include "msh_PolyFace.h"
 
-// False without a sweep-path property (none is stored by this library).
+// Whether the user's sweep-path property can steer the entity's mesh: false
+// without the property; a cell unless its revolve region touches the axis
+// along that path (hex-dominated topology excepted); a face with an active
+// region that is not a revolve with a single path side (quad-dominated
+// topology excepted).
 bool mms_IsSweepPathPropApplicable(gml_GeometricComponent const* entity, cax_MeshTopology topology);
 // The path coedge a swept region of the entity uses; false (coedge null)
-// when there is none.
+// when there is none. A face whose active region is neither swept nor
+// revolved tries one of each (deleted again).
 bool mms_GetSweepPath(gml_GeometricComponent const* entity, gml_CoedgeGI const*& coedge, bool& sameDirection,
                       cax_MeshTopology topology);
 // Whether the entity could also be meshed with another sweep direction: a
-// cell with a structured hexahedron region (active or not) can.
+// cell with a structured hexahedron region (active or not), a sweepable
+// cell that also revolves, whose sweeps do not share end faces or whose
+// side faces could be sources; a face a trial face sweep accepts. The
+// entity's regions are left as they were.
 bool mms_MultiWaySweepRgn(gml_GeometricComponent const* entity, bool allowDegenerate);
 // The cell's faces in logical face groups (faces on one surface that share
 // an edge), each group split into its connected parts; empty when there is
@@ -42,7 +47,11 @@ bool mms_FacesMatch(gml_FaceGI const* a, gml_FaceGI const* b);
 bool mms_GetHexCellFaceGroups(gml_CellGI const* cell, std::vector<msh_PolyFace>& groups, bool fourSidedByAngles,
                               double angle1, double angle2);
 // The map corners of the face so that it meshes like the structured region
-// of the cell on its other side, else its corners by angle.
+// of the cell on its other side (the corners of a block's rectangle on the
+// face, or a midpoint cell's corners of it), else the face's map corners
+// (the user's map-region corners, else up to five by angle). With
+// `useOriginal` the neighbour is found through the face's original and the
+// corners are given as the face's own vertices.
 std::vector<gml_VertexGI const*> mms_GetFaceMapCornersFromNeighborCell(gml_CellGI const* cell, gml_FaceGI const* face,
                                                                        bool useOriginal);
 

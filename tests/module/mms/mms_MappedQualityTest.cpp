@@ -12,6 +12,7 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -22,6 +23,7 @@
 #include <ShapeFix_Face.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include "dns_Density.h"
@@ -183,6 +185,123 @@ TEST(SeamRowPlacement, LeavesTheLastColumn) {
   }
   EXPECT_GT(inner, 1e-6);
   EXPECT_EQ(last, 0.0);
+}
+
+
+// ---- the direction of side 0 and the on-face sample
+
+TopoDS_Shape PlaneStrip() { return BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 2.0, 0.0, 1.0).Face(); }
+// The unit square of the xy plane turned by 30 degrees: no side runs along
+// a parameter of the plane.
+TopoDS_Shape TurnedSquare() {
+  double const c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  BRepBuilderAPI_MakePolygon poly(gp_Pnt(0, 0, 0), gp_Pnt(c, s, 0), gp_Pnt(c - s, s + c, 0), gp_Pnt(-s, c, 0), true);
+  return BRepBuilderAPI_MakeFace(gp_Pln(), poly.Wire(), true).Face();
+}
+TopoDS_Shape QuarterCylinder() { return BRepPrimAPI_MakeCylinder(1.0, 2.0, M_PI / 2).Shape(); }
+TopoDS_Shape StraightTorusQuad() { return TorusQuad(0.0); }
+
+struct DirectionRow {
+  char const* name;
+  TopoDS_Shape (*body)();
+  int surfaceKind;
+  int kind;       // of the region
+  bool decided;   // SideRunsAlongU answers
+  int alongU;     // 1 or 0 when fixed, -1: side 0's own parameters decide
+};
+
+void PrintTo(DirectionRow const& r, std::ostream* os) { *os << r.name; }
+
+class SideDirection : public ::testing::TestWithParam<DirectionRow> {};
+
+// A four-sided region's side 0 runs along the parameter that changes most
+// between its ends; a seamed cylinder's rims run along u (round the axis);
+// a square turned against the plane's axes has no direction.
+TEST_P(SideDirection, SideZeroRunsAlongTheParameterThatChanges) {
+  DirectionRow const& row = GetParam();
+  gml_GeometricModel model(row.body());
+  gml_FaceGI* face = FaceOfKind(model, row.surfaceKind);
+  ASSERT_TRUE(face);
+  mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_EQ(r.Kind(), row.kind);
+  bool alongU = false;
+  ASSERT_EQ(r.SideRunsAlongU(alongU), row.decided);
+  if (!row.decided) return;
+  if (row.alongU >= 0) {
+    EXPECT_EQ(alongU, row.alongU == 1);
+    return;
+  }
+  double u0, v0, u1, v1;
+  face->ClosestPoint(r.Side(0).StartPosition(), &u0, &v0);
+  face->ClosestPoint(r.Side(0).EndPosition(), &u1, &v1);
+  gml_Range fu, fv;
+  face->ParamRange(fu, fv);
+  double const du = std::fabs(u1 - u0) / fu.Length(), dv = std::fabs(v1 - v0) / fv.Length();
+  EXPECT_EQ(alongU, du > dv) << "du " << du << " dv " << dv;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, SideDirection,
+    ::testing::Values(DirectionRow{"PlaneStrip", PlaneStrip, gml_PlaneSurface, mms_TRK_FourSided, true, -1},
+                      DirectionRow{"TurnedSquare", TurnedSquare, gml_PlaneSurface, mms_TRK_FourSided, false, -1},
+                      DirectionRow{"QuarterCylinder", QuarterCylinder, gml_CylinderSurface, mms_TRK_FourSided, true, -1},
+                      DirectionRow{"TorusQuad", StraightTorusQuad, gml_TorusSurface, mms_TRK_FourSided, true, -1},
+                      DirectionRow{"SeamedCylinder", Cylinder, gml_CylinderSurface, mms_TRK_SeamedLoop, true, 1}),
+    [](::testing::TestParamInfo<DirectionRow> const& i) { return std::string(i.param.name); });
+
+// The mappable region's blend cuts across the torus patch; projected, its
+// nodes lie on it; a grid two nodes wide is never sampled; a plane's blend
+// lies on the plane.
+TEST(NodesLieOnFace, SamplesTheInteriorOfTheGrid) {
+  gml_GeometricModel model(TorusQuad(0.0));
+  gml_FaceGI* face = FaceOfKind(model, gml_TorusSurface);
+  ASSERT_TRUE(face);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(16);
+  mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+  ASSERT_TRUE(r.IsValid());
+  mms_MRTopRectProbe::Mappable(r);
+  std::unique_ptr<msh_Mesh2D> blend = mms_MRTopRectProbe::MappedMesh(r);
+  EXPECT_FALSE(mms_MRTopRectProbe::NodesLieOnFace(r, *blend));
+  std::unique_ptr<msh_Mesh2D> projected = mms_MRTopRectProbe::Mesh(r);
+  EXPECT_TRUE(mms_MRTopRectProbe::NodesLieOnFace(r, *projected));
+
+  for (int side : {0, 2})
+    for (int c = 0; c < r.Side(side).NumCoedges(); ++c) dns_SetDensity(r.Side(side).GetCoedge(c)->Edge())->SetNumElements(1);
+  mms_MRTopRectProbe::Mappable(r);
+  std::unique_ptr<msh_Mesh2D> narrow = mms_MRTopRectProbe::MappedMesh(r);
+  EXPECT_TRUE(mms_MRTopRectProbe::NodesLieOnFace(r, *narrow));
+
+  gml_GeometricModel plane(PlaneStrip());
+  gml_FaceGI* strip = plane.GetFace(1);
+  for (gml_EdgeGI* e : strip->Edges()) dns_SetDensity(e)->SetNumElements(9);
+  mms_MRTopRect flat(strip, true, true, true, 60, 36, false, false, true, true, false, false);
+  ASSERT_TRUE(flat.IsValid());
+  mms_MRTopRectProbe::Mappable(flat);
+  std::unique_ptr<msh_Mesh2D> flatBlend = mms_MRTopRectProbe::MappedMesh(flat);
+  EXPECT_TRUE(mms_MRTopRectProbe::NodesLieOnFace(flat, *flatBlend));
+}
+
+
+// Asked to check acceptance alone, a kite on the plane of its region
+// passes while the analysis checks accept its largest angle and fails once
+// they do not, or once it folds.
+TEST(QualityAcceptance, TheAnalysisChecksDecide) {
+  gml_GeometricModel model(PlaneStrip());
+  gml_FaceGI* face = model.GetFace(1);
+  SeedFace(face, 0.25);
+  mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+  ASSERT_TRUE(r.IsValid());
+  struct {
+    double largest;
+    bool passes;
+  } const rows[] = {{100, true}, {140, true}, {165, true}, {175, false}, {190, false}};
+  for (auto const& row : rows) {
+    std::unique_ptr<msh_Mesh2D> kite = Kite(row.largest);
+    EXPECT_EQ(r.MeshPassesQualityTest(*kite, false, true, true, false, false), row.passes) << row.largest;
+    // The angle and area tests alone let every unfolded kite through.
+    if (row.largest < 180) EXPECT_TRUE(r.MeshPassesQualityTest(*kite, false, true, false, false, true)) << row.largest;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // hexahedron, full circular cylinders and the map corners of a face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "gml_GeometricModel.h"
 #include "gml_MapRegion.h"
 #include "mms_FaceTests.h"
+#include "mms_MRMidPtSub3D.h"
+#include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
 #include "mms_Utils.h"
 #include "nex_Exception.h"
@@ -239,5 +242,56 @@ INSTANTIATE_TEST_SUITE_P(Lenses, SmoothLoop,
                                            LensRow{"FourteenTurnsOf0_1StayBelowIt", 7, 0.1, true},
                                            LensRow{"TwoTurnsOf0_5", 1, 0.5, true}),
                          [](::testing::TestParamInfo<LensRow> const& i) { return std::string(i.param.name); });
+
+
+// The wall between two blocks takes its corners from the cell beyond it:
+// the corners of a structured block's rectangle on the wall, or a midpoint
+// cell's corners of it, before the user's map-region corners of the wall;
+// without either, those. A copy of the model answers in its own vertices.
+TEST(NeighbourCorners, FromTheBlockOrMidpointCellBeyondTheWall) {
+  auto model = tst_Model(tst_TwoCellBlock);
+  gml_CellGI* a = model->GetCell(1);
+  gml_CellGI* b = model->GetCell(2);
+  gml_FaceGI* wall = nullptr;
+  for (int f = 1; f <= model->NumberOfFaces(); ++f)
+    if (model->GetFace(f)->PtrFrontCell() && model->GetFace(f)->PtrBackCell()) wall = model->GetFace(f);
+  ASSERT_NE(wall, nullptr);
+  std::vector<gml_VertexGI*> v = wall->Vertices();
+  ASSERT_EQ(v.size(), 4u);
+  using Corners = std::vector<gml_VertexGI const*>;
+  Corners const users = {v[0], v[1], v[2]};
+  EXPECT_EQ(mms_GetFaceMapCornersFromNeighborCell(a, wall, false).size(), 4u);  // by angle
+  gml_SetMapRgnCorners(wall, {v[0], v[1], v[2]});
+  EXPECT_EQ(mms_GetFaceMapCornersFromNeighborCell(a, wall, false), users);
+  gml_RemoveMapRegionProp(wall);
+
+  auto* hex = new mms_MRTopHex(b, true);
+  ASSERT_TRUE(hex->IsValid());
+  auto* rect = dynamic_cast<mms_MRTopRect*>(mms_GetMeshRegion(wall, mms_MRT_TopRect, b));
+  ASSERT_NE(rect, nullptr);
+  gml_SetMapRgnCorners(wall, {v[0], v[1], v[2]});
+  EXPECT_EQ(mms_GetFaceMapCornersFromNeighborCell(a, wall, false), rect->GetCorners());
+  EXPECT_EQ(mms_GetFaceMapCornersFromNeighborCell(b, wall, false), users);  // nothing beyond b's wall
+  gml_RemoveMapRegionProp(wall);
+  delete hex;
+
+  auto* midpoint = new mms_MRMidPtSub3D(b, true);
+  ASSERT_TRUE(midpoint->IsValid());
+  Corners const ofWall = midpoint->GetFaceCorners(wall);
+  ASSERT_EQ(ofWall.size(), 4u);
+  gml_SetMapRgnCorners(wall, {v[0], v[1], v[2]});
+  EXPECT_EQ(mms_GetFaceMapCornersFromNeighborCell(a, wall, false), ofWall);
+
+  std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
+  gml_FaceGI* copyWall = copy->GetFace(wall->GetGCIndex());
+  ASSERT_EQ(copyWall->PtrOriginalGC(), wall);
+  Corners const own = mms_GetFaceMapCornersFromNeighborCell(copy->GetCell(1), copyWall, true);
+  ASSERT_EQ(own.size(), 4u);
+  for (gml_VertexGI const* c : own) {
+    EXPECT_EQ(c->Model(), copy.get());
+    EXPECT_NE(std::find(ofWall.begin(), ofWall.end(), c->PtrOriginalGC()), ofWall.end());
+  }
+  delete midpoint;
+}
 
 }  // namespace

@@ -44,6 +44,10 @@ public:
     return true;
   }
   static std::vector<int> const& GridNodes(mms_MRTopRect& r) { return r.mappable_->GridNodes(); }
+  // Whether the sampled interior grid nodes of the mesh lie on the face.
+  static bool NodesLieOnFace(mms_MRTopRect& r, msh_Mesh2D const& mesh) {
+    return r.NodesLieOnFace(mesh, r.mappable_->GridNodes());
+  }
   // The mappable region's mesh, oriented, associated with the face and
   // projected onto it.
   static std::unique_ptr<msh_Mesh2D> Mesh(mms_MRTopRect& r) {
