@@ -294,4 +294,31 @@ TEST(NeighbourCorners, FromTheBlockOrMidpointCellBeyondTheWall) {
   delete midpoint;
 }
 
+
+// Two loops whose vertices all lie on smooth circles pass, unless a
+// straight angle is out of range; the rectangle round a hole has vertices
+// of 90 degrees, out of range or, when in range, bending by more than a
+// right angle in all; one loop is never two.
+TEST(SmoothLoops, TwoLoopsOfSmoothVerticesOnly) {
+  gml_GeometricModel tube(BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(2, 1).Shape(), BRepPrimAPI_MakeCylinder(1, 1).Shape()).Shape());
+  int annuli = 0;
+  for (int f = 1; f <= tube.NumberOfFaces(); ++f) {
+    gml_FaceGI const* face = tube.GetFace(f);
+    if (!face->IsPlanar()) continue;
+    ++annuli;
+    EXPECT_TRUE(mms_FaceHasTwoSmoothLoops(face, 2.6, 3.7)) << f;
+    EXPECT_FALSE(mms_FaceHasTwoSmoothLoops(face, 3.3, 3.7)) << f;  // pi itself out of range
+  }
+  EXPECT_EQ(annuli, 2);
+  auto drilled = tst_Model(tst_BoxWithHole);
+  int holed = 0;
+  for (int f = 1; f <= drilled->NumberOfFaces(); ++f) {
+    gml_FaceGI const* face = drilled->GetFace(f);
+    if (face->Loops().size() == 2) ++holed;
+    EXPECT_FALSE(mms_FaceHasTwoSmoothLoops(face, 2.6, 3.7)) << f;
+    EXPECT_FALSE(mms_FaceHasTwoSmoothLoops(face, 1.5, 3.7)) << f;
+  }
+  EXPECT_EQ(holed, 2);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // face could be swept another way. Trial regions never stay behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -268,6 +269,59 @@ TEST(SweepPathOfFace, SweptFacesAndTrials) {
   EXPECT_FALSE(mms_MultiWaySweepRgn(disk, true));
   EXPECT_EQ(Chain(disk), diskBefore);
   delete diskRect;
+}
+
+
+// ---- side faces and the face groups of many-faced cells
+
+// The side walls of the L prism's sweep are its side faces, its ends are
+// not; without an active sweep nothing is.
+TEST(SweepSideFace, WallsOfTheActiveSweep) {
+  mms_SweepSolid s = mms_LPrism();
+  gml_FaceGI const* wall = s.FaceNear(1.5, 0, 1);
+  gml_FaceGI const* bottom = s.FaceNear(1, 1, 0);
+  EXPECT_FALSE(mms_SweepSideFace(s.cell, wall));
+  SetTopology(s.cell, 8);
+  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+  ASSERT_NE(dynamic_cast<mms_MRSweep2D*>(mms_GetMeshRegion(s.cell)), nullptr);
+  int sides = 0;
+  for (gml_FaceGI const* f : s.cell->Faces()) sides += mms_SweepSideFace(s.cell, f);
+  EXPECT_EQ(sides, 6);
+  EXPECT_TRUE(mms_SweepSideFace(s.cell, wall));
+  EXPECT_FALSE(mms_SweepSideFace(s.cell, bottom));
+  mms_GetMeshRegion(s.cell)->SetActive(false);
+  EXPECT_FALSE(mms_SweepSideFace(s.cell, wall));
+}
+
+// A regular n-gon of radius 1 in z = 0 and its copy in z = 1, closed by
+// pyramids to (0, 0, -1) and (0, 0, 2); with `walls` the rings are joined
+// by quadrilaterals (n quadrilaterals and 2n triangles), else the ring is
+// one (2n triangles).
+mms_SweepSolid CappedRing(int n, bool walls) {
+  using P = std::array<double, 3>;
+  auto ring = [n](int k, double z) {
+    double const a = 2.0 * M_PI * (k % n) / n;
+    return P{std::cos(a), std::sin(a), z};
+  };
+  double const top = walls ? 1.0 : 0.0;
+  std::vector<std::vector<P>> faces;
+  for (int k = 0; k < n; ++k) {
+    faces.push_back({ring(k + 1, 0), ring(k, 0), P{0, 0, -1}});
+    faces.push_back({ring(k, top), ring(k + 1, top), P{0, 0, top + 1}});
+    if (walls) faces.push_back({ring(k, 0), ring(k + 1, 0), ring(k + 1, 1), ring(k, 1)});
+  }
+  return mms_SewnSweepSolid(faces);
+}
+
+// More than 64 faces: all triangles give no groups; triangles mixed with
+// quadrilaterals are grouped, one group a face here.
+TEST(SweepFaceGroups, ManyFacedCells) {
+  mms_SweepSolid triangles = CappedRing(33, false);
+  ASSERT_EQ(triangles.cell->Faces().size(), 66u);
+  EXPECT_TRUE(mms_FindFaceGroupsForMeshSweeping(triangles.cell).empty());
+  mms_SweepSolid mixed = CappedRing(22, true);
+  ASSERT_EQ(mixed.cell->Faces().size(), 66u);
+  EXPECT_EQ(mms_FindFaceGroupsForMeshSweeping(mixed.cell).size(), 66u);
 }
 
 }  // namespace
