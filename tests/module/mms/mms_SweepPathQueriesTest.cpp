@@ -1,7 +1,9 @@
 // The sweep-path queries on cells and faces the meshability manager or the
 // user gave swept and revolved regions: whether the user's path property
 // applies, which path coedge a region sweeps along, and whether a cell or
-// face could be swept another way. Trial regions never stay behind.
+// face could be swept another way (trial regions never stay behind); the
+// side faces of a sweep, face groups of many-faced cells and the face tests
+// on the sweep solids.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 
 #include "cax_MeshControls.h"
 #include "gml_SweepPathProp.h"
+#include "mms_FaceTests.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRRevolve1D.h"
 #include "mms_MRRevolve2D.h"
@@ -322,6 +325,34 @@ TEST(SweepFaceGroups, ManyFacedCells) {
   mms_SweepSolid mixed = CappedRing(22, true);
   ASSERT_EQ(mixed.cell->Faces().size(), 66u);
   EXPECT_EQ(mms_FindFaceGroupsForMeshSweeping(mixed.cell).size(), 66u);
+}
+
+
+// ---- face tests on the sweep solids
+
+// A cylinder wall of two circles and no seam maps only when periodic faces
+// may; four sides of the cube's six-vertex top run across its straight
+// vertices; a pentagon's five sharp corners give none.
+TEST(FaceTestsOfSweepSolids, RingWallsAndFourSides) {
+  mms_SweepSolid ring = mms_RingFrustum(1, 1, 1);
+  gml_FaceGI const* wall = nullptr;
+  for (gml_FaceGI const* f : ring.cell->Faces())
+    if (!f->IsPlanar()) wall = f;
+  ASSERT_TRUE(wall && wall->Loops().size() == 2u);
+  EXPECT_FALSE(mms_FaceCanBeMapped(wall, false));
+  EXPECT_TRUE(mms_FaceCanBeMapped(wall, true));
+
+  mms_SweepSolid cube = mms_CubeWithSixVertexTop();
+  gml_FaceGI const* top = cube.FaceNear(0.5, 0.5, 1);
+  ASSERT_EQ(top->Vertices().size(), 6u);
+  auto sides = mms_GetFourFaceSides(top);
+  ASSERT_EQ(sides.size(), 4u);
+  int twoCoedges = 0;
+  for (mms_SideCurve const& side : sides) twoCoedges += side.NumCoedges() == 2;
+  EXPECT_EQ(twoCoedges, 2);
+
+  mms_SweepSolid pentagon = mms_NGonPrism(5);
+  EXPECT_TRUE(mms_GetFourFaceSides(pentagon.FaceNear(0, 0, 0)).empty());
 }
 
 }  // namespace
