@@ -110,16 +110,22 @@ TEST(SweepPathOfCell, ThePropertyAndARevolveOnTheAxis) {
   ASSERT_NE(straight, nullptr);
   gml_SetSweepPathProp(s.cell, straight, true);
   EXPECT_TRUE(mms_IsSweepPathPropApplicable(s.cell, 7));
-  // Only hex-dominated meshes take the path of a revolve on the axis; with
-  // another topology the sweep region (none here) would be asked.
+  // Only hex-dominated meshes take the path of a revolve on the axis; other
+  // topologies take the (inactive) sweep region's.
   gml_CoedgeGI const* coedge = nullptr;
   EXPECT_TRUE(mms_GetSweepPath(s.cell, coedge, same, 8));
   EXPECT_EQ(coedge, revolve->GetCoedgeOnSweepPath(same));
-  if (!mms_GetMeshRegionByType(s.cell, mms_MRT_Sweep)) {
-    revolve->SetActive(false);
-    EXPECT_FALSE(mms_GetSweepPath(s.cell, coedge, same, 7));
-    EXPECT_EQ(coedge, nullptr);
-  }
+  auto* sweep = dynamic_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegionByType(s.cell, mms_MRT_Sweep));
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_FALSE(sweep->IsActive());
+  ASSERT_TRUE(sweep->IsValid() && sweep->HasSweepPath());
+  bool sweepSame = false;
+  gml_CoedgeGI const* sweepPath = sweep->GetCoedgeOnSweepPath(sweepSame);
+  ASSERT_NE(sweepPath, nullptr);
+  EXPECT_NE(sweepPath, revolve->GetCoedgeOnSweepPath(same));
+  EXPECT_TRUE(mms_GetSweepPath(s.cell, coedge, same, 7));
+  EXPECT_EQ(coedge, sweepPath);
+  EXPECT_EQ(same, sweepSame);
 
   mms_SweepSolid prism = mms_SquarePrism(2.0);
   gml_SetSweepPathProp(prism.cell, VerticalCoedge(prism.FaceNear(0.5, 0, 1)), true);
