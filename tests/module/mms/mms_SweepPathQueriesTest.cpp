@@ -6,6 +6,8 @@
 // on the sweep solids.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeCone.hxx>
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -218,8 +220,8 @@ TEST(MultiWayCell, WithoutMeshabilityOrOfOtherKinds) {
 
 // ---- faces
 
-// A quarter of a cylinder wall revolves with two path sides; a cone's face
-// revolves about its apex with one.
+// A quarter of a cylinder wall revolves with its path sides in use; a
+// quarter cone about its apex with one intermediate side.
 TEST(SweepPathOfFace, RevolvedFaceRegions) {
   mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
   gml_FaceGI const* wall = s.FaceNear(0.7, 0.7, 0.5);
@@ -238,6 +240,24 @@ TEST(SweepPathOfFace, RevolvedFaceRegions) {
   region->SetActive(false);
   EXPECT_FALSE(mms_IsSweepPathPropApplicable(wall, 3));  // no active region
   delete region;
+
+  // A quarter of a pointed cone revolves about its apex along a single
+  // intermediate side: the property applies only to quad-dominated meshes.
+  gml_GeometricModel cone(BRepPrimAPI_MakeCone(1.0, 0.0, 1.5, M_PI / 2).Shape());
+  gml_FaceGI const* mantle = nullptr;
+  for (int f = 1; f <= cone.NumberOfFaces(); ++f)
+    if (!cone.GetFace(f)->IsPlanar()) mantle = cone.GetFace(f);
+  ASSERT_NE(mantle, nullptr);
+  auto* apex = new mms_MRRevolve1D(mantle, true, true);
+  ASSERT_TRUE(apex->IsValid());
+  ASSERT_EQ(apex->NumInterSides(), 1u);
+  coedge = nullptr;
+  ASSERT_EQ(mms_GetSweepPath(mantle, coedge, same, 3), apex->HasPathSide());
+  EXPECT_EQ(coedge, apex->HasPathSide() ? apex->InterSides()[0]->GetCoedge(0) : nullptr);
+  gml_SetSweepPathProp(mantle, mantle->Coedges()[0], true);
+  EXPECT_FALSE(mms_IsSweepPathPropApplicable(mantle, 3));
+  EXPECT_TRUE(mms_IsSweepPathPropApplicable(mantle, 4));
+  delete apex;
 }
 
 // A rectangle face with a face sweep gives the sweep's first path side; a
