@@ -200,14 +200,16 @@ std::vector<int> const* mms_MeshOrderConvertor::PairElements(gml_GeometricCompon
       if (list.empty()) return nullptr;
       msh_DCoedge const& dc = mesh_->Dcel()->Get(list.front());
       if (scope == 0) return &dc.Elements();
-      scratch_ = Lookup().OnCoedge(dc.GCoedge(), int(scope));
-      return scratch_.empty() ? nullptr : &scratch_;
+      auto it = scoped_.find({gc, scope});
+      if (it == scoped_.end()) it = scoped_.emplace(std::make_pair(gc, scope), Lookup().OnCoedge(dc.GCoedge(), int(scope))).first;
+      return it->second.empty() ? nullptr : &it->second;
     }
     case gml_FaceKind: {
       auto const* face = static_cast<gml_FaceGI const*>(gc);
       if (scope != 0) {
-        scratch_ = Lookup().OnFace(face, int(scope));
-        return scratch_.empty() ? nullptr : &scratch_;
+        auto it = scoped_.find({gc, scope});
+        if (it == scoped_.end()) it = scoped_.emplace(std::make_pair(gc, scope), Lookup().OnFace(face, int(scope))).first;
+        return it->second.empty() ? nullptr : &it->second;
       }
       // The face's own mesh: the first discrete face of surface elements,
       // else the first one (element faces of solids).
@@ -412,6 +414,7 @@ void mms_MeshOrderConvertor::ThrowIfMixed(char const* text) const {
 
 void mms_MeshOrderConvertor::ConvertToFirstOrder() {
   placed_->Clear();
+  scoped_.clear();
   working_ = gml_ScopedGCBitVect();
   SelectSecondOrderPairs(working_);
   if (working_.IsEmpty()) return;
@@ -422,6 +425,7 @@ void mms_MeshOrderConvertor::ConvertToFirstOrder() {
 
 void mms_MeshOrderConvertor::ConvertToSecondOrder() {
   placed_->Clear();
+  scoped_.clear();
   working_ = gml_ScopedGCBitVect();
   SelectFirstOrderPairs(working_);
   if (working_.IsEmpty()) return;
@@ -433,6 +437,7 @@ void mms_MeshOrderConvertor::ConvertToSecondOrder() {
 
 void mms_MeshOrderConvertor::RunGasketConversion(bool toGasket, bool secondOrder) {
   placed_->Clear();
+  scoped_.clear();
   gml_ScopedGCBitVect local;
   // First the entities that keep their form, then those that change it:
   // each brought to the order asked.
@@ -482,6 +487,7 @@ void mms_MeshOrderConvertor::ConvertGasketToRegular(bool secondOrder) { RunGaske
 
 void mms_MeshOrderConvertor::ConvertRnfToSecondOrder() {
   placed_->Clear();
+  scoped_.clear();
   working_ = entities_;
   if (working_.IsEmpty()) return;
   WithRollback([this] {
@@ -832,16 +838,18 @@ void mms_MeshOrderConvertor::ProjectReinforcementMidNodes() {
     std::vector<int> const& list = CoedgesOfEdge(edge);
     if (list.empty()) continue;
     msh_DCoedge const& dc = mesh_->Dcel()->Get(list.front());
-    std::vector<int> const elements = Lookup().OnCoedge(dc.GCoedge(), int(pair.second));
-    if (elements.empty()) continue;
+    std::vector<int> const* found = PairElements(edge, pair.second);
+    if (!found) continue;
+    std::vector<int> const elements = *found;
     std::vector<int> classes;
     mms_CollectElemClasses(elements, mesh_, classes);
     ProjectAlongEdge(edge, dc, int(elements.size()), pair.second, elements, classes);
   }
   for (auto const& pair : faces) {
     auto const* face = static_cast<gml_FaceGI const*>(pair.first);
-    std::vector<int> const elements = Lookup().OnFace(face, int(pair.second));
-    if (elements.empty()) continue;
+    std::vector<int> const* found = PairElements(face, pair.second);
+    if (!found) continue;
+    std::vector<int> const elements = *found;
     std::vector<int> classes;
     mms_CollectElemClasses(elements, mesh_, classes);
     for (gml_EdgeGI const* edge : face->Edges()) {

@@ -17,6 +17,7 @@
 // they were and throws mut_MesException "mms_MeshOrderConverter:Error:
 // Failed to convert mesh order.\nYour mesh may be in a corrupted state".
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -111,5 +112,7 @@ private:
   mutable std::unique_ptr<msh_ReinforcementLookup> lookup_;
   mutable std::unique_ptr<std::unordered_map<gml_EdgeGI const*, std::vector<int>>> coedgesOfEdge_;
   mutable std::unique_ptr<std::unordered_map<gml_FaceGI const*, std::vector<int>>> facesOfFace_;
-  mutable std::vector<int> scratch_;
+  // The reinforcement elements of scoped pairs, found once per conversion:
+  // element numbers survive order conversion, the look-up by nodes does not.
+  mutable std::map<std::pair<gml_GeometricComponent const*, unsigned>, std::vector<int>> scoped_;
 };

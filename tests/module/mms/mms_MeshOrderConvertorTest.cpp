@@ -28,15 +28,25 @@
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "gme_ElementEdges.h"
+#include "gme_ReinforcementBuilder.h"
 #include "gme_RegularGrid2D.h"
 #include "gml_GeometricModel.h"
+#include "mms_AutoTetFixtures.h"
 #include "mms_LabelMap.h"
+#include "mms_MRAutoTet.h"
 #include "mms_MREdge.h"
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshOrderConvertor.h"
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
+#include "tst_Geometry.h"
+
+// Gmsh's HXT does not free its work arrays after a failed run, and
+// Netgen's start-up code keeps a few names it never frees.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:libgmsh.so\nleak:libngcore.so\nleak:libcsg.so\nleak:libnglib.so\nleak:libmesh.so\n";
+}
 
 namespace {
 
@@ -637,5 +647,104 @@ TEST_F(OrderConversion, SpoilingPlacementsAreWithdrawnWithOneWarning) {
       EXPECT_TRUE(warned.empty());
     }
     unsetenv("ZENTRO_MESHORDERCONVERT_TESTNODEPROJECT");
+  }
+}
+
+// A tetrahedral cylinder to second order and back: shared mid nodes, those
+// of the side face on its surface and those of the circles on them, and
+// the first mesh again on the way back.
+TEST_F(OrderConversion, TetCylinderToSecondOrderAndBack) {
+  autotet::CommandWords words({"trevlin"});
+  std::unique_ptr<gml_GeometricModel> model = tst_Model(tst_Cylinder);
+  gml_CellGI* cell = model->GetCell(1);
+  autotet::SeedCell(cell, 0.4);
+  mms_MRAutoTet region(cell);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_TRUE(mesh) << region.Outcome().TetFailureMessage().Text();
+  msh_Mesh const original(*mesh);
+  SetTypes(cell, "C3D20R", "C3D15", "C3D10M", 2);
+  gml_ScopedGCBitVect set;
+  set.Add(cell, 0);
+  mms_MeshOrderConvertor c(mesh.get(), set);
+  int const counter = mesh->ModificationCount();
+  c.ConvertToSecondOrder();
+  EXPECT_EQ(mesh->ModificationCount(), counter + 1);
+  EXPECT_STREQ(mesh->GetElementClass(0).GetElemType(), "C3D10M");
+  EXPECT_EQ(mesh->NumNodes(), original.NumNodes() + ExpectSharedMidNodes(*mesh));
+  for (int i = 0; i < mesh->Dfl()->NumDEntities(); ++i) {
+    msh_DFace const& f = mesh->Dfl()->Get(i);
+    if (f.GFace()->SurfaceKind() != gml_CylinderSurface) continue;
+    for (int n : f.Nodes()) EXPECT_NEAR(std::hypot(At(*mesh, n).x(), At(*mesh, n).y()), 1.0, 1e-6) << n;
+  }
+  for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& dc = mesh->Dcel()->Get(i);
+    ExpectCoedgeMidNodes(*mesh, dc, false);
+    for (int n : dc.Nodes()) EXPECT_LT(dc.GCoedge()->Edge()->DistanceTo(At(*mesh, n)), 1e-6);
+  }
+  for (int e = 0; e < mesh->NumElements(); ++e) EXPECT_FALSE(gme_ElementIsInverted(*mesh, e)) << e;
+  SetTypes(cell, "C3D8R", "C3D6", "C3D4", 1);
+  c.ConvertToFirstOrder();
+  EXPECT_TRUE(mesh->SameContent(original));
+}
+
+// Reinforcements to second order: the skin of a cylinder face and the
+// stringer of a circle get mid nodes on the surface and on the curve, the
+// host elements and the discrete node lists stay as they are.
+TEST_F(OrderConversion, ReinforcementMidNodesFollowTheGeometry) {
+  for (bool skin : {true, false}) {
+    SCOPED_TRACE(skin ? "skin" : "stringer");
+    gml_GeometricModel model(BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape());
+    std::unique_ptr<msh_Mesh> mesh;
+    gml_GeometricComponent const* host = nullptr;
+    gml_EdgeGI* circle = nullptr;
+    if (skin) {
+      gml_FaceGI* side = nullptr;
+      mesh = CylinderSide(model, side);
+      host = side;
+    } else {
+      for (int i = 1; i <= model.NumberOfCoedges() && !circle; ++i) {
+        auto* c = static_cast<gml_CoedgeGI*>(model.GetComponent(gml_CoedgeKind, i));
+        if (c->Edge()->IsClosed() && !c->Edge()->IsDegenerate()) circle = c->Edge();
+      }
+      dns_SetDensity(circle)->SetNumElements(6);
+      mesh.reset(mms_MREdge(circle->Coedges().front()).GenerateMesh());
+      host = circle;
+    }
+    ASSERT_TRUE(mesh);
+    int const hosts = mesh->NumElements();
+    std::vector<int> codes;
+    for (int e = 0; e < hosts; ++e) codes.push_back(e);
+    gme_ReinforcementData data;
+    ASSERT_TRUE(gme_ReinforcementBuilder::BuildReinforcements(*mesh, codes, gme_ReinforcementBuilder::Elements, 7, data));
+    mesh->SetReinforcements(std::make_shared<gme_ReinforcementData const>(data));
+    gml_SetElementTypeData(host, 7, cax_ElemControls(Record(skin ? "SFM3D8" : "T3D3", 2), Record("SFM3D6", 2),
+                                                     Record("", 2)));
+    Lists const lists = ListsOf(*mesh);
+    std::string const hostType = mesh->GetElementClass(0).GetElemType();
+    gml_ScopedGCBitVect set;
+    set.Add(host, 7);
+    mms_MeshOrderConvertor c(mesh.get(), set);
+    ASSERT_EQ(c.Entities().Count(), 1);
+    int const counter = mesh->ModificationCount();
+    c.ConvertRnfToSecondOrder();
+    EXPECT_EQ(mesh->ModificationCount(), counter + 1);
+    EXPECT_EQ(mesh->GetElementClass(0).GetElemType(), hostType);
+    ASSERT_EQ(mesh->NumElementClasses(), 2);
+    EXPECT_STREQ(mesh->GetElementClass(1).GetElemType(), skin ? "SFM3D8" : "T3D3");
+    EXPECT_TRUE(ListsOf(*mesh) == lists);
+    bme_ElementData const& d = mesh->ConstGetElementData();
+    int mids = 0;
+    for (int e = hosts; e < mesh->NumElements(); ++e) {
+      shp_Topology const& t = d.Topology(e);
+      for (int k = t.NumCorners(); k < t.NumNodes(); ++k) {
+        gsl_Point const p = At(*mesh, d.Connectivity(e)[k]);
+        ++mids;
+        if (skin)
+          EXPECT_NEAR(std::hypot(p.x(), p.y()), 1.0, 1e-6) << "element " << e;
+        else
+          EXPECT_LT(circle->DistanceTo(p), 1e-6) << "element " << e;
+      }
+    }
+    EXPECT_GT(mids, 0);
   }
 }
