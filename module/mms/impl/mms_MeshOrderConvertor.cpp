@@ -72,38 +72,6 @@ bool SameNodeSet(V const& a, V const& b) {
   return x == y;
 }
 
-// Whether the component carries a mesh of its own in the mesh: line
-// elements on an edge, surface elements on a face, elements in a cell.
-bool HasOwnMesh(msh_Mesh const& mesh, gml_GeometricComponent const* gc) {
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  auto holds = [&](std::vector<int> const& elements, int dimension) {
-    for (int e : elements)
-      if (e >= 0 && e < data.NumElements() && (dimension == 0 || data.Topology(e).Dimension() == dimension ||
-                                               (dimension == 2 && data.Topology(e).Is3DShell())))
-        return true;
-    return false;
-  };
-  switch (gc->Kind()) {
-    case gml_EdgeKind:
-      if (msh_DCoedgeArray const* a = mesh.Dcel())
-        for (int i = 0; i < a->NumDEntities(); ++i) {
-          gml_CoedgeGI const* c = a->Get(i).GCoedge();
-          if (c && c->Edge() == gc && holds(a->Get(i).Elements(), 1)) return true;
-        }
-      return false;
-    case gml_FaceKind:
-      if (msh_DFaceArray const* a = mesh.Dfl())
-        for (int i = 0; i < a->NumDEntities(); ++i)
-          if (a->Get(i).GFace() == gc && holds(a->Get(i).Elements(), 2)) return true;
-      return false;
-    case gml_CellKind:
-      if (msh_DCell const* c = mesh.FindDCell(static_cast<gml_CellGI const*>(gc))) return holds(c->Elements(), 0);
-      return false;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // What a pass may change, kept so that a failed pass changes nothing.
@@ -148,9 +116,34 @@ mms_MeshOrderConvertor::mms_MeshOrderConvertor(msh_Mesh* mesh, gml_ScopedGCBitVe
   ForEachPair(entities, [&](gml_GeometricComponent const* gc, unsigned scope) {
     if (!gc) return;
     auto it = meshed.find(gc);
-    if (it == meshed.end()) it = meshed.emplace(gc, HasOwnMesh(*mesh, gc)).first;
+    if (it == meshed.end()) it = meshed.emplace(gc, HasOwnMesh(gc)).first;
     if (it->second) entities_.Add(gc, scope);
   });
+}
+
+bool mms_MeshOrderConvertor::HasOwnMesh(gml_GeometricComponent const* gc) const {
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  auto holds = [&](std::vector<int> const& elements, int dimension) {
+    for (int e : elements)
+      if (e >= 0 && e < data.NumElements() && (dimension == 0 || data.Topology(e).Dimension() == dimension))
+        return true;
+    return false;
+  };
+  switch (gc->Kind()) {
+    case gml_EdgeKind:
+      for (int i : CoedgesOfEdge(static_cast<gml_EdgeGI const*>(gc)))
+        if (holds(mesh_->Dcel()->Get(i).Elements(), 1)) return true;
+      return false;
+    case gml_FaceKind:
+      for (int i : FacesOfFace(static_cast<gml_FaceGI const*>(gc)))
+        if (holds(mesh_->Dfl()->Get(i).Elements(), 2)) return true;
+      return false;
+    case gml_CellKind:
+      if (msh_DCell const* c = mesh_->FindDCell(static_cast<gml_CellGI const*>(gc))) return holds(c->Elements(), 0);
+      return false;
+    default:
+      return false;
+  }
 }
 
 mms_MeshOrderConvertor::~mms_MeshOrderConvertor() = default;
@@ -255,28 +248,27 @@ bool mms_MeshOrderConvertor::HasGasketClass(gml_GeometricComponent const* gc, un
   return std::any_of(classes.begin(), classes.end(), [this](int c) { return ClassIsGasket(c); });
 }
 
-void mms_MeshOrderConvertor::SelectGasketPairs(gml_ScopedGCBitVect& out) const {
+void mms_MeshOrderConvertor::Select(bool (mms_MeshOrderConvertor::*test)(gml_GeometricComponent const*, unsigned) const,
+                                    bool wanted, gml_ScopedGCBitVect& out) const {
   ForEachPair(entities_, [&](gml_GeometricComponent const* gc, unsigned s) {
-    if (HasGasketClass(gc, s)) out.Add(gc, s);
+    if ((this->*test)(gc, s) == wanted) out.Add(gc, s);
   });
+}
+
+void mms_MeshOrderConvertor::SelectGasketPairs(gml_ScopedGCBitVect& out) const {
+  Select(&mms_MeshOrderConvertor::HasGasketClass, true, out);
 }
 
 void mms_MeshOrderConvertor::SelectRegularPairs(gml_ScopedGCBitVect& out) const {
-  ForEachPair(entities_, [&](gml_GeometricComponent const* gc, unsigned s) {
-    if (!HasGasketClass(gc, s)) out.Add(gc, s);
-  });
+  Select(&mms_MeshOrderConvertor::HasGasketClass, false, out);
 }
 
 void mms_MeshOrderConvertor::SelectFirstOrderPairs(gml_ScopedGCBitVect& out) const {
-  ForEachPair(entities_, [&](gml_GeometricComponent const* gc, unsigned s) {
-    if (HasFirstOrderClass(gc, s)) out.Add(gc, s);
-  });
+  Select(&mms_MeshOrderConvertor::HasFirstOrderClass, true, out);
 }
 
 void mms_MeshOrderConvertor::SelectSecondOrderPairs(gml_ScopedGCBitVect& out) const {
-  ForEachPair(entities_, [&](gml_GeometricComponent const* gc, unsigned s) {
-    if (!HasFirstOrderClass(gc, s)) out.Add(gc, s);
-  });
+  Select(&mms_MeshOrderConvertor::HasFirstOrderClass, false, out);
 }
 
 void mms_MeshOrderConvertor::SetClassesAndTypes() {

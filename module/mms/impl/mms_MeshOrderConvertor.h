@@ -88,9 +88,15 @@ public:
 
 private:
   struct Snapshot;
+  // Whether the component carries a mesh of its own: line elements on an
+  // edge, surface elements on a face, elements in a cell.
+  bool HasOwnMesh(gml_GeometricComponent const* gc) const;
   // The elements of a pair (null when it has none).
   std::vector<int> const* PairElements(gml_GeometricComponent const* gc, unsigned scope) const;
   msh_ReinforcementLookup const& Lookup() const;
+  // Adds the entities whose answer to the test is `wanted`.
+  void Select(bool (mms_MeshOrderConvertor::*test)(gml_GeometricComponent const*, unsigned) const, bool wanted,
+              gml_ScopedGCBitVect& out) const;
   // Discrete coedges by edge, discrete faces by face.
   std::vector<int> const& CoedgesOfEdge(gml_EdgeGI const* edge) const;
   std::vector<int> const& FacesOfFace(gml_FaceGI const* face) const;

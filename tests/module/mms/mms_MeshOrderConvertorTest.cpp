@@ -14,12 +14,18 @@
 #include <string>
 #include <vector>
 
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Pln.hxx>
 #include <GC_MakeArcOfEllipse.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
@@ -747,4 +753,71 @@ TEST_F(OrderConversion, ReinforcementMidNodesFollowTheGeometry) {
     }
     EXPECT_GT(mids, 0);
   }
+}
+
+// A face inside its cell (the same cell in front and behind) has two
+// discrete faces, one a side: both are rebuilt with the mid nodes.
+TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  TopoDS_Face inner = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 1.5), gp_Dir(0, 0, 1)), 0.2, 0.8, 0.5, 1.5).Face();
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(shell, ex.Current());
+  builder.Add(shell, inner.Oriented(TopAbs_INTERNAL));
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  gml_GeometricModel model(solid);
+  gml_CellGI* cell = model.GetCell(1);
+  gml_FaceGI* face = nullptr;
+  for (gml_FaceGI* f : cell->Faces())
+    if (f->PtrFrontCell() == cell && f->PtrBackCell() == cell) face = f;
+  ASSERT_NE(face, nullptr);
+
+  // Two triangles on the face, a tetrahedron above and one below each.
+  auto* nodes = new msh_NodeData;
+  double const p[6][3] = {{0.2, 0.5, 1.5}, {0.8, 0.5, 1.5}, {0.8, 1.5, 1.5},
+                          {0.2, 1.5, 1.5}, {0.5, 1.0, 2.0}, {0.5, 1.0, 1.0}};
+  for (auto const& q : p) nodes->Append(q[0], q[1], q[2], 0);
+  msh_Mesh3D mesh(0, nodes,
+                  new bme_ElementData(bme_ElementClass::ConstructObject(
+                      4, "C3D4", {0, 1, 2, 4, 0, 2, 3, 4, 0, 2, 1, 5, 0, 3, 2, 5})));
+  auto codeOf = [&](int e, std::set<int> const& corners) {
+    std::vector<int> onFace;
+    for (int f = 0; f < 4; ++f) {
+      gme_GetNodesOnElemFace(mesh.ConstGetElementData().Topology(e), mesh.ConstGetElementData().Connectivity(e), f,
+                             onFace);
+      if (std::set<int>(onFace.begin(), onFace.end()) == corners) return f + 1;
+    }
+    return 0;
+  };
+  auto* dfl = new msh_DFaceArray;
+  for (int side = 0; side < 2; ++side) {
+    msh_DFace* d = dfl->Append(new msh_DFace(face));
+    d->SetGCell(cell);
+    d->Append(side * 2, codeOf(side * 2, {0, 1, 2}));
+    d->Append(side * 2 + 1, codeOf(side * 2 + 1, {0, 2, 3}));
+    d->Nodes() = {0, 1, 2, 3};
+    ASSERT_NE(d->FaceCodes()[0], 0);
+    ASSERT_NE(d->FaceCodes()[1], 0);
+  }
+  mesh.SetDfl(dfl);
+  auto* dcl = new msh_DCellArray;
+  dcl->Append(new msh_DCell(cell))->SetFromMesh3D(mesh);
+  mesh.SetDcl(dcl);
+
+  SetTypes(cell, "C3D20R", "C3D15", "C3D10", 2);
+  gml_ScopedGCBitVect set;
+  set.Add(cell, 0);
+  mms_MeshOrderConvertor c(&mesh, set);
+  c.ConvertToSecondOrder();
+  EXPECT_STREQ(mesh.GetElementClass(0).GetElemType(), "C3D10");
+  for (int side = 0; side < 2; ++side) {
+    msh_DFace const& d = mesh.Dfl()->Get(side);
+    EXPECT_EQ(d.Nodes().size(), 9u) << "side " << side << ": 4 corners and 5 mid nodes";
+    for (int n : d.Nodes()) EXPECT_NEAR(At(mesh, n).z(), 1.5, 1e-9) << "side " << side;
+  }
+  EXPECT_EQ(std::set<int>(mesh.Dfl()->Get(0).Nodes().begin(), mesh.Dfl()->Get(0).Nodes().end()),
+            std::set<int>(mesh.Dfl()->Get(1).Nodes().begin(), mesh.Dfl()->Get(1).Nodes().end()));
 }
