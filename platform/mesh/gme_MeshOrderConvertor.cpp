@@ -147,7 +147,7 @@ void gme_MeshOrderConvertor::ChangeOrder(bool toSecond) {
     // line's class (-1 otherwise): two lines of one class on the same two
     // corners (a closed chain of two) are two edges, not one.
     std::unordered_map<uint64_t, std::pair<int, int>> mids;
-    mids.reserve(corners);
+    mids.reserve(corners / 2);
     // Mid nodes of second-order elements already on the converted corners.
     for (int c = 0; c < data.NumClasses(); ++c) {
       bme_ElementClass const& cls = data.Class(c);
