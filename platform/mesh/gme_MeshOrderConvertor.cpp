@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "gme_ElementEdges.h"
 #include "gme_RegularGrid2D.h"
@@ -22,11 +21,6 @@ int CommonEnd(char const* a, char const* b) {
   int n = 0;
   while (i > 0 && j > 0 && a[--i] == b[--j]) ++n;
   return n;
-}
-
-uint64_t EdgeKey(int a, int b) {
-  if (a > b) std::swap(a, b);
-  return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
 }
 
 [[noreturn]] void FailOutside() {
@@ -135,63 +129,75 @@ void gme_MeshOrderConvertor::ChangeOrder(bool toSecond) {
   std::vector<std::vector<int>> rows(jobs.size());
   std::vector<char> former;  // first order: nodes that were mid nodes of converted rows
   if (toSecond) {
-    std::vector<char> touched(std::size_t(numNodes), 0);
-    std::size_t corners = 0;
-    for (Job const& j : jobs)
-      for (int n : data.Class(j.cls).Rows()) {
+    for (int c = 0; c < data.NumClasses(); ++c)
+      for (int n : data.Class(c).Rows())
         if (n < 0 || n >= numNodes) FailOutside();
-        touched[std::size_t(n)] = 1;
-        ++corners;
-      }
-    // By edge: its mid node and, for a line element of this conversion, the
-    // line's class (-1 otherwise): two lines of one class on the same two
-    // corners (a closed chain of two) are two edges, not one.
-    std::unordered_map<uint64_t, std::pair<int, int>> mids;
-    mids.reserve(corners / 2);
-    // Mid nodes of second-order elements already on the converted corners.
-    for (int c = 0; c < data.NumClasses(); ++c) {
-      bme_ElementClass const& cls = data.Class(c);
-      if (!cls.Topology().IsSecondOrder()) continue;
-      shp_Topology const& t = cls.Topology();
-      for (int el = 0; el < cls.NumElements(); ++el) {
-        int const* row = cls.Connectivity(el);
+    std::vector<int> jobOf(std::size_t(data.NumClasses()), -1);
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      jobOf[std::size_t(jobs[j].cls)] = int(j);
+      bme_ElementClass const& cls = data.Class(jobs[j].cls);
+      int const width = jobs[j].to->NumNodes(), corner = jobs[j].to->NumCorners();
+      rows[j].assign(std::size_t(cls.NumElements()) * std::size_t(width), -1);
+      for (int el = 0; el < cls.NumElements(); ++el)
+        std::copy(cls.Connectivity(el), cls.Connectivity(el) + corner, &rows[j][std::size_t(el) * std::size_t(width)]);
+    }
+    // Each edge belongs to its lower corner: walking the nodes in order, the
+    // edges of the elements around a node that start there are matched in
+    // a short list (no hash over the mesh). Mid nodes of second-order
+    // elements already there come first and are reused. Two lines of one
+    // class on the same two corners (a closed chain of two) are two edges.
+    struct Near {
+      int other;
+      int mid;
+      int lineClass;
+    };
+    std::vector<Near> near;
+    bme_FEMConnect const& connect = mesh_->CreateInverseConnectivity();
+    bme_NodeData& nodes = mesh_->GetNodeData();
+    for (int a = 0; a < numNodes; ++a) {
+      near.clear();
+      int const* around = connect.ElementsOfNode(a);
+      int const count = connect.NumElementsOfNode(a);
+      for (int k = 0; k < count; ++k) {
+        int cls = 0, index = 0;
+        data.GetClassAndElemIndex(around[k], cls, index);
+        shp_Topology const& t = data.Class(cls).Topology();
+        if (jobOf[std::size_t(cls)] >= 0 || !t.IsSecondOrder()) continue;
+        int const* row = data.Class(cls).Connectivity(index);
         for (int e = 0; e < t.NumEdges(); ++e) {
           unsigned char const* local = t.EdgeNodes(e);
-          int const a = row[local[0]], b = row[local[1]];
-          if (a < 0 || b < 0 || a >= numNodes || b >= numNodes || !touched[std::size_t(a)] ||
-              !touched[std::size_t(b)])
-            continue;
-          mids.emplace(EdgeKey(a, b), std::make_pair(row[local[2]], -1));
+          int const p = row[local[0]], q = row[local[1]];
+          if (std::min(p, q) != a) continue;
+          int const other = std::max(p, q);
+          if (std::none_of(near.begin(), near.end(), [other](Near const& x) { return x.other == other; }))
+            near.push_back({other, row[local[2]], -1});
         }
       }
-    }
-    bme_NodeData& nodes = mesh_->GetNodeData();
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-      bme_ElementClass const& cls = data.Class(jobs[j].cls);
-      shp_Topology const& to = *jobs[j].to;
-      int const width = to.NumNodes(), corner = to.NumCorners();
-      int const lineClass = to.Dimension() == 1 ? jobs[j].cls : -1;
-      rows[j].resize(std::size_t(cls.NumElements()) * std::size_t(width));
-      for (int el = 0; el < cls.NumElements(); ++el) {
-        int const* src = cls.Connectivity(el);
-        int* dst = &rows[j][std::size_t(el) * std::size_t(width)];
-        std::copy(src, src + corner, dst);
+      for (int k = 0; k < count; ++k) {
+        int cls = 0, index = 0;
+        data.GetClassAndElemIndex(around[k], cls, index);
+        int const j = jobOf[std::size_t(cls)];
+        if (j < 0) continue;
+        shp_Topology const& to = *jobs[std::size_t(j)].to;
+        int const lineClass = to.Dimension() == 1 ? cls : -1;
+        int* dst = &rows[std::size_t(j)][std::size_t(index) * std::size_t(to.NumNodes())];
         for (int e = 0; e < to.NumEdges(); ++e) {
           unsigned char const* local = to.EdgeNodes(e);
-          int const a = dst[local[0]], b = dst[local[1]];
-          auto it = mids.emplace(EdgeKey(a, b), std::make_pair(-1, lineClass));
-          bool const twin = !it.second && lineClass >= 0 && it.first->second.second == lineClass;
-          if (it.second || twin) {
-            double const* pa = nodes.Coords(a);
-            double const* pb = nodes.Coords(b);
-            double const x = (pa[0] + pb[0]) * 0.5, y = (pa[1] + pb[1]) * 0.5, z = (pa[2] + pb[2]) * 0.5;
-            int const mid = nodes.Append(x, y, z);
-            created_.push_back(mid);
-            if (!twin) it.first->second.first = mid;
-            dst[local[2]] = mid;
+          int const p = dst[local[0]], q = dst[local[1]];
+          if (std::min(p, q) != a || dst[local[2]] >= 0) continue;
+          int const other = std::max(p, q);
+          auto it = std::find_if(near.begin(), near.end(), [other](Near const& x) { return x.other == other; });
+          if (it != near.end() && !(lineClass >= 0 && it->lineClass == lineClass)) {
+            dst[local[2]] = it->mid;
             continue;
           }
-          dst[local[2]] = it.first->second.first;
+          double const* pa = nodes.Coords(p);
+          double const* pb = nodes.Coords(q);
+          double const x = (pa[0] + pb[0]) * 0.5, y = (pa[1] + pb[1]) * 0.5, z = (pa[2] + pb[2]) * 0.5;
+          int const mid = nodes.Append(x, y, z);
+          created_.push_back(mid);
+          dst[local[2]] = mid;
+          if (it == near.end()) near.push_back({other, mid, lineClass});
         }
       }
     }

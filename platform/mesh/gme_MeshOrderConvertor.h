@@ -17,8 +17,9 @@
 //
 // Going to second order gives every element edge one mid-side node, at the
 // midpoint of its corners, shared by every element on the edge: mid nodes
-// of second-order elements already in the mesh are reused and new ones are
-// found through a hash of the edge's corners, never by a search. Going to
+// of second-order elements already in the mesh are reused. Each edge is
+// matched at its lower corner among the elements around that node (through
+// the inverse connectivity), never by a search over the mesh. Going to
 // first order drops the mid nodes that no element uses any more and
 // renumbers the nodes densely: NodeRenumbering() then gives, by old node
 // number, the new number or a negative entry for a removed node. A
