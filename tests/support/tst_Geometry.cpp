@@ -25,6 +25,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 
@@ -180,4 +181,18 @@ std::unique_ptr<gml_GeometricModel> tst_PolygonFace(std::vector<std::array<doubl
   for (auto const& p : points) polygon.Add(gp_Pnt(p[0], p[1], 0.0));
   polygon.Close();
   return std::make_unique<gml_GeometricModel>(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
+}
+
+TopoDS_Shape tst_BoxWithInsideFace() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  TopoDS_Face inner = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 1.5), gp_Dir(0, 0, 1)), 0.2, 0.8, 0.5, 1.5).Face();
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(shell, ex.Current());
+  builder.Add(shell, inner.Oriented(TopAbs_INTERNAL));
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  return solid;
 }

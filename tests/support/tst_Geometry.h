@@ -62,3 +62,8 @@ private:
   std::string path_;
   std::vector<std::string> files_;
 };
+
+// The box 0..1 x 0..2 x 0..3 holding a face inside it (0.2..0.8 x
+// 0.5..1.5 at z = 1.5): a solid whose cell is in front of that face and
+// behind it.
+TopoDS_Shape tst_BoxWithInsideFace();

@@ -404,32 +404,35 @@ void mms_MeshOrderConvertor::ThrowIfMixed(char const* text) const {
   }
 }
 
-void mms_MeshOrderConvertor::ConvertToFirstOrder() {
+void mms_MeshOrderConvertor::StartConversion() {
   placed_->Clear();
   scoped_.clear();
+}
+
+void mms_MeshOrderConvertor::RunOrderConversion(bool toSecond) {
+  StartConversion();
   working_ = gml_ScopedGCBitVect();
-  SelectSecondOrderPairs(working_);
+  if (toSecond)
+    SelectFirstOrderPairs(working_);
+  else
+    SelectSecondOrderPairs(working_);
   if (working_.IsEmpty()) return;
-  ThrowIfMixed(kMixFirst);
-  RunFirstOrderPass();
+  ThrowIfMixed(toSecond ? kMixSecond : kMixFirst);
+  if (toSecond) {
+    RunSecondOrderPass();
+    CheckProjectedElements();
+  } else {
+    RunFirstOrderPass();
+  }
   ClearDiscreteReverseMaps();
 }
 
-void mms_MeshOrderConvertor::ConvertToSecondOrder() {
-  placed_->Clear();
-  scoped_.clear();
-  working_ = gml_ScopedGCBitVect();
-  SelectFirstOrderPairs(working_);
-  if (working_.IsEmpty()) return;
-  ThrowIfMixed(kMixSecond);
-  RunSecondOrderPass();
-  CheckProjectedElements();
-  ClearDiscreteReverseMaps();
-}
+void mms_MeshOrderConvertor::ConvertToFirstOrder() { RunOrderConversion(false); }
+
+void mms_MeshOrderConvertor::ConvertToSecondOrder() { RunOrderConversion(true); }
 
 void mms_MeshOrderConvertor::RunGasketConversion(bool toGasket, bool secondOrder) {
-  placed_->Clear();
-  scoped_.clear();
+  StartConversion();
   gml_ScopedGCBitVect local;
   // First the entities that keep their form, then those that change it:
   // each brought to the order asked.
@@ -478,8 +481,7 @@ void mms_MeshOrderConvertor::ConvertRegularToGasket(bool secondOrder) { RunGaske
 void mms_MeshOrderConvertor::ConvertGasketToRegular(bool secondOrder) { RunGasketConversion(false, secondOrder); }
 
 void mms_MeshOrderConvertor::ConvertRnfToSecondOrder() {
-  placed_->Clear();
-  scoped_.clear();
+  StartConversion();
   working_ = entities_;
   if (working_.IsEmpty()) return;
   WithRollback([this] {

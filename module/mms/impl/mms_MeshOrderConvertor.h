@@ -107,6 +107,9 @@ private:
   // Runs a pass; on any failure the mesh, its discrete entities and the
   // placed-node set are put back as they were before it.
   void WithRollback(std::function<void()> const& pass);
+  // Empties the placed-node set and the found reinforcement elements.
+  void StartConversion();
+  void RunOrderConversion(bool toSecond);
   void RunGasketConversion(bool toGasket, bool secondOrder);
   void MarkPlaced(int node);
   bool IsPlaced(int node) const;

@@ -462,17 +462,7 @@ TEST(FreeTetInsideFace, GetsTheOppositeSideConsistentlyOriented) {
 // A cell with a face inside it: the discrete topology gets that face
 // twice, once per side.
 TEST(FreeTetInsideFace, BuildsTwoDiscreteFacesForIt) {
-  TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
-  TopoDS_Face inner = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 1.5), gp_Dir(0, 0, 1)), 0.2, 0.8, 0.5, 1.5).Face();
-  BRep_Builder builder;
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
-  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(shell, ex.Current());
-  builder.Add(shell, inner.Oriented(TopAbs_INTERNAL));
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  builder.Add(solid, shell);
-  gml_GeometricModel model(solid);
+  gml_GeometricModel model(tst_BoxWithInsideFace());
   gml_CellGI* cell = model.GetCell(1);
   gml_FaceGI* face = nullptr;
   for (gml_FaceGI* f : cell->Faces())

@@ -14,18 +14,12 @@
 #include <string>
 #include <vector>
 
-#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Shell.hxx>
-#include <TopoDS_Solid.hxx>
-#include <gp_Pln.hxx>
 #include <GC_MakeArcOfEllipse.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
@@ -758,17 +752,7 @@ TEST_F(OrderConversion, ReinforcementMidNodesFollowTheGeometry) {
 // A face inside its cell (the same cell in front and behind) has two
 // discrete faces, one a side: both are rebuilt with the mid nodes.
 TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
-  TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
-  TopoDS_Face inner = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 1.5), gp_Dir(0, 0, 1)), 0.2, 0.8, 0.5, 1.5).Face();
-  BRep_Builder builder;
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
-  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(shell, ex.Current());
-  builder.Add(shell, inner.Oriented(TopAbs_INTERNAL));
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  builder.Add(solid, shell);
-  gml_GeometricModel model(solid);
+  gml_GeometricModel model(tst_BoxWithInsideFace());
   gml_CellGI* cell = model.GetCell(1);
   gml_FaceGI* face = nullptr;
   for (gml_FaceGI* f : cell->Faces())
