@@ -11,6 +11,17 @@
 #include "msh_PolyFace.h"
 #include "msh_Smoother.h"
 
+std::unique_ptr<msh_Mesh2D> mms_TakeFaceMesh(mms_MeshRegion* region) {
+  if (!region) return nullptr;
+  msh_Mesh* made = region->GenerateMesh();
+  if (region->Mesh() == made) region->SetMesh(nullptr);
+  if (made && made->TypeId() != msh_Mesh2D::ClassTypeId) {
+    delete made;
+    return nullptr;
+  }
+  return std::unique_ptr<msh_Mesh2D>(static_cast<msh_Mesh2D*>(made));
+}
+
 void mms_NumberSourceByClass(msh_Mesh* source) {
   bme_ElementData const& elements = source->ConstGetElementData();
   std::vector<int> map(static_cast<std::size_t>(elements.NumElements()));

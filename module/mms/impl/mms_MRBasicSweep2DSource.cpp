@@ -13,6 +13,7 @@
 #include "gml_SweepPathProp.h"
 #include "mms_AuxSeeds.h"
 #include "mms_FaceTests.h"
+#include "mms_LayeredMeshSupport.h"
 #include "mms_MRAutoTri.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRMidPtSub2D.h"
@@ -53,19 +54,6 @@ gsl_Vector ElementNormal(msh_Mesh const& mesh, int element) {
   double const* d = nd.Coords(c[2]);
   gsl_Vector u(b[0] - a[0], b[1] - a[1], b[2] - a[2]), w(d[0] - a[0], d[1] - a[1], d[2] - a[2]);
   return u.Cross(w);
-}
-
-// The mesh a region made, taken over from it (null when it made none or
-// made no face mesh).
-std::unique_ptr<msh_Mesh2D> TakeMesh(mms_MeshRegion* region) {
-  if (!region) return nullptr;
-  msh_Mesh* made = region->GenerateMesh();
-  if (region->Mesh() == made) region->SetMesh(nullptr);
-  if (made && made->TypeId() != msh_Mesh2D::ClassTypeId) {
-    delete made;
-    return nullptr;
-  }
-  return std::unique_ptr<msh_Mesh2D>(static_cast<msh_Mesh2D*>(made));
 }
 
 std::unique_ptr<msh_Mesh2D> Merge(std::vector<std::unique_ptr<msh_Mesh2D>> const& meshes, bool noNewFace) {
@@ -480,7 +468,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceFacesDirectly() {
   for (int i = 0; sourceFaces_ && i < sourceFaces_->NumFaces(); ++i) {
     gml_FaceGI const* face = sourceFaces_->Face(i);
     bool const derived = IsFaceDerived(face, true);
-    std::unique_ptr<msh_Mesh2D> m = derived ? GetDerivedFaceMesh(face) : TakeMesh(MakeSourceFaceRegion(face, false));
+    std::unique_ptr<msh_Mesh2D> m = derived ? GetDerivedFaceMesh(face) : mms_TakeFaceMesh(MakeSourceFaceRegion(face, false));
     if (!m || m->NumElements() == 0) Fail(kNoSourceMesh);
     if (orient) OrientSourceMesh(m.get(), d, derived);
     meshes.push_back(std::move(m));
@@ -518,7 +506,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
         mms_MeshRegion* r = MakeSourceFaceRegion(auxFaces_[k++], true);
         if (!r) Fail(kNoSourceMesh);
         if (nextToStructuredHex_ && n > 1) OrientRectRegion(r);
-        std::unique_ptr<msh_Mesh2D> piece = TakeMesh(r);
+        std::unique_ptr<msh_Mesh2D> piece = mms_TakeFaceMesh(r);
         if (!piece || piece->NumElements() == 0) Fail(kNoSourceMesh);
         pieces.push_back(std::move(piece));
       }
@@ -535,7 +523,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
         if (SmoothingEnabled()) SmoothMergedFace(m.get());
       }
     } else if (k < auxFaces_.size()) {
-      m = TakeMesh(MakeSourceFaceRegion(auxFaces_[k++], true));
+      m = mms_TakeFaceMesh(MakeSourceFaceRegion(auxFaces_[k++], true));
     }
     if (!m || m->NumElements() == 0) Fail(kNoSourceMesh);
     if (orient) OrientSourceMesh(m.get(), d, derived);

@@ -8,6 +8,7 @@
 #include "gml_CircleFit.h"
 #include "gml_StrLine.h"
 #include "mms_FaceTests.h"
+#include "mms_LayeredMeshSupport.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
@@ -20,18 +21,6 @@ namespace {
 [[noreturn]] void Fail(char const* message) { NEX_THROW(mut_MesException(atr_Translate(message), false)); }
 
 constexpr double kAxisTolerance = 1.0e-4;
-
-// The mesh a piece's region made, taken over from it.
-std::unique_ptr<msh_Mesh2D> TakeFaceMesh(mms_MeshRegion* region) {
-  if (!region) return nullptr;
-  msh_Mesh* made = region->GenerateMesh();
-  if (region->Mesh() == made) region->SetMesh(nullptr);
-  if (made && made->TypeId() != msh_Mesh2D::ClassTypeId) {
-    delete made;
-    return nullptr;
-  }
-  return std::unique_ptr<msh_Mesh2D>(static_cast<msh_Mesh2D*>(made));
-}
 
 // Keeps the auxiliary model in revolve mode for its lifetime.
 class RevolveMode {
@@ -177,7 +166,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRRevolve2D::MeshSplitSourceFaces() {
     mms_MeshRegion* r = MakeSourceFaceRegion(auxFaces_[std::size_t(i)], true);
     if (orient && pieces > 1 && r && r->DynTypeId() == mms_MRTopRect::TypeId())
       static_cast<mms_MRTopRect*>(r)->OrientFirstSideForward();
-    std::unique_ptr<msh_Mesh2D> mesh = TakeFaceMesh(r);
+    std::unique_ptr<msh_Mesh2D> mesh = mms_TakeFaceMesh(r);
     if (!mesh) return nullptr;
     if (SmoothingEnabled()) SmoothMesh(mesh.get());
     meshes.push_back(std::move(mesh));

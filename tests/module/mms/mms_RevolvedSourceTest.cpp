@@ -128,3 +128,32 @@ TEST(RevolvedSource, AThreeSidedPieceAtTheAxisKeepsTheUsualRegion) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->DynTypeId(), type);
 }
+
+TEST(RevolvedSource, CoedgesOfAnEdgeOnTheCutComeThroughTheirPartners) {
+  mms_SweepSolid s = Diamond();
+  UseAlgorithm(s.cell, 2);
+  mms_MRRevolve2D r(s.cell, false);
+  ASSERT_TRUE(r.IsValid());
+  r.AutoPartition();
+  ASSERT_FALSE(r.AuxFaces().empty());
+  // Each side face's meridian lies on the cut: one coedge of the pieces
+  // runs along it, found through its partner on the side face.
+  for (unsigned i = 0; 2 * i < r.NumEndCurves(); ++i) {
+    gml_EdgeGI const* meridian = r.EndCurve(2 * i)->GetCoedge(0)->Edge();
+    gml_CoedgeList const found = r.GetCoedgesOfEdge(meridian, r.AuxFaces());
+    ASSERT_EQ(found.Coedges().size(), 1u);
+    EXPECT_EQ(found.Coedges()[0]->Edge()->PtrOriginalGC(), meridian);
+  }
+  // A quarter ring has source faces: the pieces' own coedges are looked at.
+  mms_SweepSolid q = QuarterRing();
+  UseAlgorithm(q.cell, 0);
+  mms_MRRevolve2D e(q.cell, false);
+  ASSERT_TRUE(e.IsValid());
+  e.AutoPartition();
+  gml_FaceGI const* source = e.SourceFaces()->Face(0);
+  for (gml_EdgeGI const* edge : source->Edges()) {
+    gml_CoedgeList const found = e.GetCoedgesOfEdge(edge, e.AuxFaces());
+    EXPECT_FALSE(found.Coedges().empty());
+    for (gml_CoedgeGI const* c : found.Coedges()) EXPECT_EQ(c->Edge()->PtrOriginalGC(), edge);
+  }
+}
