@@ -103,3 +103,28 @@ mms_SweepSolid mms_RevolvedCircle() {
       BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire(), true).Face();
   return FromShape(Revolve(disk, 360.0, 0.0, false));
 }
+
+mms_RevolvedHalves mms_RevolvedRingHalves() {
+  BRepPrimAPI_MakeRevol revol(Profile({{1, 0}, {2, 0}, {2, 1}, {1, 1}}), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)),
+                              M_PI, true);
+  BRepBuilderAPI_MakePolygon cut(gp_Pnt(0, 0.5, -0.5), gp_Pnt(0, 2.5, -0.5), gp_Pnt(0, 2.5, 1.5), gp_Pnt(0, 0.5, 1.5),
+                                 true);
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(revol.Shape());
+  tools.Append(BRepBuilderAPI_MakeFace(cut.Wire(), true).Face());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  mms_RevolvedHalves h;
+  h.model = std::make_unique<gml_GeometricModel>(split.Shape());
+  for (int i = 1; i <= h.model->NumberOfCells(); ++i) {
+    gml_CellGI* c = h.model->GetCell(i);
+    (c->Centroid().X() > 0 ? h.first : h.second) = c;
+  }
+  for (int i = 1; i <= h.model->NumberOfFaces(); ++i) {
+    gml_FaceGI* f = h.model->GetFace(i);
+    if (f->PtrFrontCell() && f->PtrBackCell()) h.shared = f;
+  }
+  return h;
+}

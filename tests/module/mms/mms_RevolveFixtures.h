@@ -30,3 +30,14 @@ mms_SweepSolid mms_RevolvedRectangleWithEmptyLoop();
 // The circle of radius 1 about (3, 0, 0) of the xz plane turned a full
 // revolution about z: a torus of one face.
 mms_SweepSolid mms_RevolvedCircle();
+
+// The rectangle x 1..2, z 0..1 of the plane y = 0 turned 180 degrees about
+// z and cut at 90 degrees (the plane x = 0): `first` turns from 0 to 90
+// degrees, `second` from 90 to 180, and they share `shared`.
+struct mms_RevolvedHalves {
+  std::unique_ptr<gml_GeometricModel> model;
+  gml_CellGI* first = nullptr;
+  gml_CellGI* second = nullptr;
+  gml_FaceGI* shared = nullptr;
+};
+mms_RevolvedHalves mms_RevolvedRingHalves();

@@ -15,6 +15,7 @@
 #include "mms_Sweep2DFixtures.h"
 #include "mms_SweepDriver.h"
 #include "mms_SweptMeshChecks.h"
+#include "mms_TestRegion.h"
 #include "mms_ThrownText.h"
 
 namespace {
@@ -142,4 +143,55 @@ TEST(RevolvedGenerate, AWedgeTopologyAtTheAxisStoresNothing) {
   ASSERT_TRUE(ring.Generate()) << ring.steps;
   EXPECT_EQ(ring.Classes(), (std::vector<std::string>{"C3D6"}));
   EXPECT_EQ(ring.Check(), "");
+}
+
+TEST(RevolvedGenerate, AMeshedCellBeyondTheTargetTurnsTheRevolutionRound) {
+  mms_RevolvedHalves halves = mms_RevolvedRingHalves();
+  ASSERT_TRUE(halves.first && halves.second && halves.shared);
+  // The second half meshed first, its mesh held by a region on its chain.
+  cax_MeshControls controls;
+  controls.SetAlgorithm(2);
+  for (gml_CellGI const* c : {halves.first, halves.second}) gml_SetMeshControlData(c, controls);
+  mms_MRRevolve2D second(halves.second, false);
+  mms_SweepDriverOptions options;
+  options.elementSize = 0.25;
+  options.pathDensity = 4;
+  ASSERT_EQ(mms_RunSweepSteps(second, options), "");
+  std::unique_ptr<msh_Mesh> beside(second.GenerateMesh());
+  second.SetMesh(nullptr);
+  ASSERT_TRUE(beside);
+  auto* holder = new mms_TestRegion(halves.second, gml_FrontCell(halves.shared, halves.second), true, true,
+                                    mms_MRT_Revolve, mms_CN_MRRevolve2D);  // owned by the cell's chain
+  holder->SetMesh(beside.get());
+  // The first half, revolving towards the shared face.
+  mms_MRRevolve2D base(halves.first, false);
+  ASSERT_TRUE(base.IsValid());
+  std::unique_ptr<mms_MRRevolve2D> region(base.IsFaceTarget(halves.shared) ? new mms_MRRevolve2D(base)
+                                                                             : base.MakeRegionTargetToSource());
+  ASSERT_TRUE(region);
+  ASSERT_EQ(mms_RunSweepSteps(*region, options), "");
+  ASSERT_TRUE(region->IsFaceTarget(halves.shared));
+  ASSERT_TRUE(region->ShouldSweepFromTarget());
+  std::unique_ptr<msh_Mesh> mesh(region->GenerateMesh());
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(region->Mesh(), mesh.get());
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, halves.first), "");
+  // Revolved from the shared face: its discrete face comes first, and its
+  // nodes are the second half's.
+  ASSERT_TRUE(mesh->Dfl() && mesh->Dfl()->NumDEntities() > 0);
+  EXPECT_EQ(mesh->Dfl()->Get(0).GFace(), halves.shared);
+  msh_DFace const* ours = mesh->FindDFace(halves.shared);
+  msh_DFace const* theirs = beside->FindDFace(halves.shared);
+  ASSERT_TRUE(ours && theirs);
+  ASSERT_EQ(ours->Nodes().size(), theirs->Nodes().size());
+  for (int k : ours->Nodes()) {
+    double const* p = mesh->ConstGetNodeData().Coords(k);
+    double best = 1e9;
+    for (int j : theirs->Nodes()) {
+      double const* q = beside->ConstGetNodeData().Coords(j);
+      best = std::min(best, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+    }
+    EXPECT_LT(best, 1e-6);
+  }
+  delete holder;
 }
