@@ -314,6 +314,10 @@ void mms_MRRevolve2D::BuildFullRevolutionPathCoedges(Layers const& layers, msh_D
       auto dc = std::make_unique<msh_DCoedge>(c);
       dc->SetDataMembers(c, int(walk.size()), int(elements.size()), walk.data(), elements.data(), codes.data());
       RenumberSourceIds(dc->Elements(), layers.source, layers.mesh);
+      // A closed circle runs with its coedge, as every closed discrete
+      // coedge does.
+      if (walk.front() == walk.back() && !NodesInIncreasingParam(layers.mesh->ConstGetNodeData(), c, dc->Nodes()))
+        InvertDiscreteCoedge(*dc);
       if (snapping && count > 1 && SnapDiscreteCoedgeNodes(layers.mesh, dc.get(), checkSnap)) checkSnap = false;
       coedges->Append(dc.release());
     }

@@ -190,6 +190,12 @@ public:
   // discrete coedge beside the path has no element at the node.
   int FindElementAtPathStart(gml_CoedgeGI const* coedge, msh_DVertex const* vertex, msh_Mesh* source,
                              unsigned& position);
+  // Whether the nodes of a closed coedge run with its direction: the second
+  // node comes before the last but one along the coedge.
+  static bool NodesInIncreasingParam(bme_NodeData const& nodes, gml_CoedgeGI const* coedge,
+                                     std::vector<int> const& list);
+  // The nodes, elements and edge codes in the other order, the codes negated.
+  static void InvertDiscreteCoedge(msh_DCoedge& dc);
   // Moves the end nodes onto the coedge's vertices and the inner ones onto
   // its seeds; false when nothing moved or the seeds do not fit.
   bool SnapDiscreteCoedgeNodes(msh_Mesh* swept, msh_DCoedge* coedge, bool checkFirst);

@@ -62,16 +62,17 @@ std::unique_ptr<msh_DCoedge> MakeCoedge(gml_CoedgeGI const* coedge, std::vector<
   return dc;
 }
 
-void Invert(msh_DCoedge& dc) {
+}  // namespace
+
+void mms_MRUniformSweep2D::InvertDiscreteCoedge(msh_DCoedge& dc) {
   std::reverse(dc.Nodes().begin(), dc.Nodes().end());
   std::reverse(dc.Elements().begin(), dc.Elements().end());
   std::reverse(dc.EdgeCodes().begin(), dc.EdgeCodes().end());
   for (signed char& c : dc.EdgeCodes()) c = static_cast<signed char>(-c);
 }
 
-// Whether the nodes of a closed coedge run with its direction: the second
-// node comes before the last but one along the coedge.
-bool NodesInIncreasingParam(bme_NodeData const& nodes, gml_CoedgeGI const* coedge, std::vector<int> const& list) {
+bool mms_MRUniformSweep2D::NodesInIncreasingParam(bme_NodeData const& nodes, gml_CoedgeGI const* coedge,
+                                                  std::vector<int> const& list) {
   if (list.size() < 4) return true;
   gml_EdgeGI const* edge = coedge->Edge();
   double t1 = 0.0, t2 = 0.0;
@@ -79,8 +80,6 @@ bool NodesInIncreasingParam(bme_NodeData const& nodes, gml_CoedgeGI const* coedg
   edge->ClosestPoint(NodePoint(nodes, list[list.size() - 2]), &t2);
   return (t1 < t2) == coedge->Sense();
 }
-
-}  // namespace
 
 // Swept elements.
 
@@ -424,7 +423,7 @@ void mms_MRUniformSweep2D::BuildTargetDiscreteCoedge(gml_CoedgeGI const* coedge,
   dc->ResetEdgeCodes(swept->ConstGetElementData());
   bool const closed = nodes.front() == nodes.back();
   if (closed && !NodesInIncreasingParam(swept->ConstGetNodeData(), coedge, nodes)) invert = !invert;
-  if (invert) Invert(*dc);
+  if (invert) InvertDiscreteCoedge(*dc);
   msh_DCoedge const* made = coedges->Append(dc.release());
   if (replace) {
     if (!closed) PlaceOpenCoedgeNodesOnSeeds(swept, coedge, made);

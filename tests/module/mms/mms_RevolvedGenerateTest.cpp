@@ -103,6 +103,16 @@ TEST(RevolvedGenerate, AFullRevolutionClosesItsPathsOnTheFirstLayer) {
     ASSERT_EQ(d.Elements().size(), 8u);
     ASSERT_EQ(d.Nodes().size(), 9u);
     EXPECT_EQ(d.Nodes().back(), d.Nodes().front());
+    // It runs with its coedge: the second node comes before the last but
+    // one along it.
+    double t1 = 0.0, t2 = 0.0;
+    auto at = [&](int node) {
+      double const* p = run.mesh->ConstGetNodeData().Coords(node);
+      return gsl_Point(p[0], p[1], p[2]);
+    };
+    d.GCoedge()->Edge()->ClosestPoint(at(d.Nodes()[1]), &t1);
+    d.GCoedge()->Edge()->ClosestPoint(at(d.Nodes()[7]), &t2);
+    EXPECT_EQ(t1 < t2, d.GCoedge()->Sense());
   }
   EXPECT_EQ(paths, 4);
   // Each side face: its meridian nodes once per layer, its elements once.
