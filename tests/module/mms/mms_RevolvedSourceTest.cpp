@@ -3,6 +3,7 @@
 // the pieces at the axis with their corners.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,4 +157,19 @@ TEST(RevolvedSource, CoedgesOfAnEdgeOnTheCutComeThroughTheirPartners) {
     EXPECT_FALSE(found.Coedges().empty());
     for (gml_CoedgeGI const* c : found.Coedges()) EXPECT_EQ(c->Edge()->PtrOriginalGC(), edge);
   }
+}
+
+TEST(RevolvedSource, TheCutOfAFullRevolutionLeavesTheAxisRadially) {
+  mms_SweepSolid s = Diamond();
+  mms_MRRevolve2D fresh(s.cell, false);
+  gsl_Vector direction;
+  EXPECT_FALSE(fresh.FindSplitDirection(direction));  // no axis yet
+  mms_MRRevolve2D r(s.cell, false);
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_TRUE(r.FindSplitDirection(direction));
+  // Perpendicular to the axis, towards the first edge that is not a circle
+  // about it (a seam of the cones, at angle 0).
+  EXPECT_NEAR(direction.Normalized().Dot(r.AxisDirection()->Normalized()), 0.0, 1e-9);
+  EXPECT_GT(direction.Length(), 0.9);
+  EXPECT_NEAR(std::atan2(direction.y(), direction.x()), 0.0, 1e-6);
 }
