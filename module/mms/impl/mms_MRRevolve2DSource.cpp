@@ -3,6 +3,7 @@
 // structured regions of the pieces at the axis and the merged source mesh.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "atr_Translate.h"
 #include "gml_CircleFit.h"
@@ -74,9 +75,10 @@ bool mms_MRRevolve2D::FindSplitDirection(gsl_Vector& direction) const {
   gsl_Vector const& axis = *axisDirection_;
   gsl_Point const& origin = *axisPoint_;
   std::vector<gml_EdgeGI const*> edges;
+  std::unordered_set<gml_EdgeGI const*> seen;
   for (gml_FaceGI const* f : cell_->Faces())
     for (gml_EdgeGI const* e : f->Edges())
-      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+      if (seen.insert(e).second) edges.push_back(e);
   for (gml_EdgeGI const* e : edges) {
     gml_CoedgeGI const* c = e->Coedges().empty() ? nullptr : e->Coedges().front();
     gsl_Point centre;
