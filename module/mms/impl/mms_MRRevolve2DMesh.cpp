@@ -30,6 +30,9 @@ enum class Shape : unsigned char { Hex, QuadWedge, Wedge };
 msh_Mesh* mms_MRRevolve2D::GenerateMesh() {
   auto milestone = [] { cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRRevolve_Progress")); };
   milestone();
+  // Without the layers' seeds no layer can be made: the source is not
+  // meshed for nothing.
+  if (pathDensity_ < 1 || pathSeedPositions_.size() < 3 * (std::size_t(pathDensity_) + 1)) return nullptr;
   if (!fullRevolution_ && ShouldSweepFromTarget())
     if (msh_Mesh* mesh = GenerateFromTarget()) return mesh;
   SetSmoothing(true);

@@ -205,3 +205,14 @@ TEST(RevolvedGenerate, AMeshedCellBeyondTheTargetTurnsTheRevolutionRound) {
   }
   delete holder;
 }
+
+TEST(RevolvedGenerate, ARegionWithoutPathSeedsMakesNothing) {
+  mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  mms_UseAdvancingFront(s.cell);
+  mms_MRRevolve2D region(s.cell, false);
+  ASSERT_TRUE(region.IsValid());
+  cmdC_GetWIP()->ClearRecords();
+  EXPECT_EQ(region.GenerateMesh(), nullptr);
+  EXPECT_EQ(region.Mesh(), nullptr);
+  EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::MILESTONE).size(), 1u);
+}
