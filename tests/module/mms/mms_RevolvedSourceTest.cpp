@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "cax_MeshControls.h"
+#include "cmdC_WIP.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_RevolveFixtures.h"
 #include "mms_Sweep2DFixtures.h"
 #include "mms_ThrownText.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 
@@ -172,4 +174,24 @@ TEST(RevolvedSource, TheCutOfAFullRevolutionLeavesTheAxisRadially) {
   EXPECT_NEAR(direction.Normalized().Dot(r.AxisDirection()->Normalized()), 0.0, 1e-9);
   EXPECT_GT(direction.Length(), 0.9);
   EXPECT_NEAR(std::atan2(direction.y(), direction.x()), 0.0, 1e-6);
+}
+
+TEST(RevolvedSource, AnInterruptionInTheSplitAtTheAxisPassesOn) {
+  mms_SweepSolid s = QuarterCylinder();
+  UseAlgorithm(s.cell, 2);
+  mms_MRRevolve2D r(s.cell, false);
+  ASSERT_TRUE(r.IsValid());
+  cmdC_GetWIP()->RequestInterrupt();
+  bool interrupted = false;
+  try {
+    r.AutoPartition();
+  } catch (uti_InterruptedException const&) {
+    interrupted = true;
+  }
+  cmdC_GetWIP()->ClearInterrupt();
+  EXPECT_TRUE(interrupted);
+  EXPECT_TRUE(r.AuxFaces().empty());
+  // Asked again, the split is made.
+  r.AutoPartition();
+  EXPECT_FALSE(r.AuxFaces().empty());
 }
