@@ -108,7 +108,8 @@ bool mms_CellRegionView::MeshSourceWithMedialAxis() const { return sweep_ && swe
 
 std::vector<gml_FaceGI const*> mms_CellRegionView::AuxSourceFaces() const {
   if (!sweep_) return {};
-  return sweep_->MeshSourceWithMedialAxis() ? sweep_->GetAuxSourceFaces() : SourceFaces();
+  bool const split = sweep_->MeshSourceWithMedialAxis() || FullRevolution() || TouchesAxis();
+  return split ? sweep_->GetAuxSourceFaces() : SourceFaces();
 }
 
 bool mms_CellRegionView::IsFaceDerived(gml_FaceGI const* face) const {

@@ -53,8 +53,8 @@ public:
   void SetIntProPathDensity(int n) const;
   bool PathDensityFromMesh() const;
   bool MeshSourceWithMedialAxis() const;
-  // The pieces of the source for the medial axis (made on first use), else
-  // the source faces.
+  // The pieces of the source for the medial axis, or of a revolution that is
+  // full or touches its axis (made on first use), else the source faces.
   std::vector<gml_FaceGI const*> AuxSourceFaces() const;
   bool IsFaceDerived(gml_FaceGI const* face) const;
   std::vector<gml_FaceGI const*> FacesForMapMeshing() const;

@@ -14,6 +14,7 @@
 #include "mdp_IntPro.h"
 #include "mms_CellRegionView.h"
 #include "mms_FaceTests.h"
+#include "mms_MRRevolve1D.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_RevolveFixtures.h"
@@ -26,7 +27,8 @@ int Count(gml_CoedgeGI const* c) {
 }
 
 // The quarter turn of the rectangle x0..x0 + 1, z 0..1 with its region,
-// structured rectangles on its four-sided faces.
+// structured rectangles on its four-sided faces and face revolves on the
+// others (the quarter disks at the axis).
 struct RevolvedCell {
   explicit RevolvedCell(double x0) : s(mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90)) {
     cax_MeshControls controls;
@@ -38,7 +40,10 @@ struct RevolvedCell {
       if (mms_MRTopRect* r = mms_MakeTopRectForFace(s.model->GetFace(f), aspect, ratio)) {
         r->AttachAttribToOwner();
         r->SetActive(true);
+        continue;
       }
+      auto* revolve = new mms_MRRevolve1D(s.model->GetFace(f), true, true);  // the face's chain owns it
+      revolve->SetActive(revolve->IsValid());
     }
   }
   mms_SweepSolid s;
@@ -47,7 +52,8 @@ struct RevolvedCell {
 
 // Seeds the source end curves 3 and the target ones 6, propagates over the
 // whole part and checks that each pair agrees and the arcs share a count.
-void ExpectReconciled(RevolvedCell& c) {
+// A pair on the axis is one edge and is left out.
+void ExpectReconciled(RevolvedCell& c, int minPairs = 3) {
   mms_CellRegionView view(c.region);
   ASSERT_TRUE(view.HasSweepPath());
   std::vector<mms_CoedgeChain> ends = view.EndCurves();
@@ -57,12 +63,12 @@ void ExpectReconciled(RevolvedCell& c) {
   int pairs = 0;
   for (std::size_t p = 0; p < ends.size(); p += 2) {
     if (ends[p].empty() || ends[p + 1].empty()) continue;
-    ASSERT_NE(ends[p].front()->Edge(), ends[p + 1].front()->Edge());
+    if (ends[p].front()->Edge() == ends[p + 1].front()->Edge()) continue;
     dns_SetDensity(ends[p].front()->Edge())->SetNumElements(3);
     dns_SetDensity(ends[p + 1].front()->Edge())->SetNumElements(6);
     ++pairs;
   }
-  ASSERT_GE(pairs, 3);
+  ASSERT_GE(pairs, minPairs);
 
   mdp_GeomModel topology(*c.s.model);
   mdp_IntPro ip(false);
@@ -73,6 +79,7 @@ void ExpectReconciled(RevolvedCell& c) {
   EXPECT_EQ(ip.SweptCells().size(), 1u);
   for (std::size_t p = 0; p < ends.size(); p += 2) {
     if (ends[p].empty() || ends[p + 1].empty()) continue;
+    if (ends[p].front()->Edge() == ends[p + 1].front()->Edge()) continue;
     int source = Count(ends[p].front()), target = Count(ends[p + 1].front());
     EXPECT_EQ(source, target) << "pair " << p / 2;
     EXPECT_GE(source, 3) << "pair " << p / 2;
@@ -122,4 +129,36 @@ TEST(mdpRealRevolve, SquareOnTheAxisKeepsItsFacesOnTheAxis) {
   for (mdp_Face const* f : adapted->SideFaces()) EXPECT_EQ(adapted->IsFaceOnAxis(f), f != outer);
   for (mdp_Face const* f : adapted->SourceFaces()) EXPECT_TRUE(adapted->IsFaceOnAxis(f));
   for (mdp_Face const* f : adapted->TargetFaces()) EXPECT_TRUE(adapted->IsFaceOnAxis(f));
+}
+
+TEST(mdpRealRevolve, SquareOnTheAxisReconcilesThroughItsSourcePieces) {
+  // The source quarter square meets the axis: the region cuts it into
+  // pieces, and each source edge must carry as many elements as its
+  // copies on the pieces together.
+  RevolvedCell c(0.0);
+  ASSERT_TRUE(c.region->IsValid());
+  c.region->AutoPartition();
+  c.region->UpdateAfterAutoPartition();
+  mms_CellRegionView view(c.region);
+  std::vector<gml_FaceGI const*> pieces = view.AuxSourceFaces();
+  ASSERT_FALSE(pieces.empty());
+  for (gml_FaceGI const* piece : pieces) EXPECT_NE(piece->Model(), c.s.model.get());
+  ExpectReconciled(c, 2);
+
+  std::vector<gml_FaceGI const*> sources = view.SourceFaces();
+  ASSERT_EQ(sources.size(), 1u);
+  int checked = 0;
+  for (gml_EdgeGI const* e : sources.front()->Edges()) {
+    int sum = 0, copies = 0;
+    for (gml_FaceGI const* piece : pieces)
+      for (gml_EdgeGI const* k : piece->Edges())
+        if (k->PtrOriginalGC() == e) {
+          sum += dns_GetDensity(k) ? dns_GetDensity(k)->IntproNumElem() : 0;
+          ++copies;
+        }
+    if (copies == 0) continue;
+    EXPECT_EQ(sum, dns_GetDensity(e)->IntproNumElem()) << "edge " << e->GetGCIndex();
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
 }
