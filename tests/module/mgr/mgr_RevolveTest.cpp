@@ -1,7 +1,8 @@
 // Cells turned about an axis in the meshability graph: the revolve
 // candidates of plain and axis-touching revolutions, the reversed revolve
 // offered on demand, the judge on a face shared by two revolved cells and
-// the auxiliary geometry of a revolve sourced on the axis.
+// the auxiliary geometry of a revolve sourced on the axis, and a full
+// revolution whose whole cell touches the axis.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +56,18 @@ std::unique_ptr<gml_GeometricModel> SplitRing(double x0) {
   split.SetTools(tools);
   split.Build();
   return std::make_unique<gml_GeometricModel>(split.Shape());
+}
+
+// A triangle with an edge on the axis turned a full revolution: two cones
+// meeting at their bases, the apexes on the axis. No face is an end face:
+// the revolve's source is the section it cuts itself.
+mms_SweepSolid DoubleCone(int topology, int algorithm) {
+  mms_SweepSolid s = mms_RevolvedPolygon({{0, 0}, {1, 0.5}, {0, 1}}, 360);
+  cax_MeshControls controls(topology, 0, 0, 0, 0);
+  controls.SetAlgorithm(algorithm);
+  gml_SetMeshControlData(s.cell, controls);
+  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+  return s;
 }
 
 }  // namespace
@@ -225,4 +238,60 @@ TEST(RevolvedGraph, FaceOnTheAxisConflictsWithAMappedNeighbour) {
       EXPECT_TRUE(graph->KeepsAuxiliaryGeometry(both, 2)) << reverse;
       mgr_ExpectNothingStaged(*graph);
     }
+}
+
+TEST(RevolvedNode, FullRevolutionAtTheAxisIsRevolvedOnHexDominatedCellsOnly) {
+  for (int topology : {6, 7, 8}) {
+    mms_SweepSolid s = DoubleCone(topology, 2);
+    auto node = BuiltNode(s.cell);
+    auto* region = dynamic_cast<mms_MRRevolve2D*>(mms_GetMeshRegionByType(s.cell, mms_MRT_Revolve));
+    ASSERT_NE(region, nullptr) << topology;
+    ASSERT_TRUE(region->IsValid()) << topology;
+    EXPECT_TRUE(region->FullRevolution()) << topology;
+    EXPECT_TRUE(region->TouchesAxis()) << topology;
+    EXPECT_TRUE(!region->SourceFaces() || region->SourceFaces()->NumFaces() == 0) << topology;
+    int const at = RevolveIndex(*node);
+    EXPECT_EQ(at >= 0, topology == 8) << topology;
+    EXPECT_EQ(node->IsRevolvable(), topology == 8) << topology;
+    if (at < 0) {
+      EXPECT_FALSE(region->IsActive()) << topology;
+      for (mgr_MeshTechBucket* c = node->FirstCandidate(false); c; c = node->NextCandidate(c, false))
+        EXPECT_FALSE(c->IsRevolve()) << topology;
+      continue;
+    }
+    // Without a target face there is nothing to revolve back from.
+    node->SetCurrentIndex(at);
+    int const count = node->NumCandidates();
+    EXPECT_FALSE(node->ReverseSweep());
+    EXPECT_EQ(node->NumCandidates(), count);
+    EXPECT_EQ(node->CurrentIndex(), at);
+  }
+}
+
+TEST(RevolvedGraph, FullRevolutionAtTheAxisFollowsOnlyItsRegionOnAuxiliaryGeometry) {
+  // The whole cell touches the axis and no face is a source: the rule of
+  // the neighbours across the source faces never applies, and the graph
+  // answers as the active revolve does for either source technique.
+  for (int algorithm : {0, 2}) {
+    mms_SweepSolid s = DoubleCone(8, algorithm);
+    auto graph = mgr_BuildGraph(*s.model);
+    mgr_MGNode* node = graph->NodeOf(s.cell);
+    ASSERT_NE(node, nullptr);
+    int const at = RevolveIndex(*node);
+    ASSERT_GE(at, 0);
+    node->SetCurrentIndex(at);
+    bool regionChanged = false, familyChanged = false;
+    node->ActivateChoice(regionChanged, familyChanged);
+    EXPECT_EQ(mms_GetMeshabilityAttribs(s.cell)->GetActiveMeshTech(), 3) << algorithm;
+    auto* revolve = mgr_RevolveRegion(mms_GetMeshRegion(s.cell));
+    ASSERT_NE(revolve, nullptr) << algorithm;
+    int active = 0;
+    for (mms_MeshRegion* r = mms_GetFirstMeshRegion(s.cell); r; r = mms_GetNextMeshRegion(r)) active += r->IsActive();
+    EXPECT_EQ(active, 1) << algorithm;
+    bool const reusable = revolve->IsAuxGMReusable();
+    EXPECT_EQ(node->KeepsAuxiliaryGeometry(*graph), reusable) << algorithm;
+    gml_GeometricComponent const* cell[] = {s.cell};
+    EXPECT_EQ(graph->KeepsAuxiliaryGeometry(cell, 1), reusable) << algorithm;
+    mgr_ExpectNothingStaged(*graph);
+  }
 }
