@@ -2,12 +2,33 @@
 // runs through the region's GenerateMesh, and its steps one by one where a
 // fault has to be staged (an invalid side rectangle, side coedges of
 // another node count, bad solids and their retry, the source's element
-// types).
+// types, a side mesh its rectangle rejects).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopoDS_Edge.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
@@ -85,6 +106,61 @@ public:
     return mesh;
   }
 };
+
+// The prism of height h over the regular hexagon of circumradius 1 whose
+// first top edge, from (1, 0, h) to (1/2, sqrt 3 / 2, h), bends inwards:
+// a quadratic Bezier curve whose middle pole lies `dent` in from the
+// edge's middle. The wall below it is the ruled patch between its bottom
+// edge and that curve, a Bezier surface (kind 6) or, with `spline`, the
+// same patch as a B-spline (kind 7); the other walls are planar.
+mms_SweepSolid DentedHexagonalPrism(double dent, double h, bool spline) {
+  std::vector<gp_Pnt> bottom, upper;
+  for (int k = 0; k < 6; ++k) {
+    double const a = M_PI * k / 3.0;
+    bottom.emplace_back(std::cos(a), std::sin(a), 0.0);
+    upper.emplace_back(std::cos(a), std::sin(a), h);
+  }
+  double const inward = std::cos(M_PI / 6.0) - dent;  // the middle pole's distance from the axis
+  gp_Pnt const pole(inward * std::cos(M_PI / 6.0), inward * std::sin(M_PI / 6.0), h);
+  TColgp_Array1OfPnt curvePoles(1, 3);
+  curvePoles(1) = upper[0];
+  curvePoles(2) = pole;
+  curvePoles(3) = upper[1];
+  TopoDS_Edge const bent = BRepBuilderAPI_MakeEdge(Handle(Geom_BezierCurve)(new Geom_BezierCurve(curvePoles))).Edge();
+  auto polygon = [](std::vector<gp_Pnt> const& pts) {
+    BRepBuilderAPI_MakePolygon p;
+    for (gp_Pnt const& q : pts) p.Add(q);
+    p.Close();
+    return BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+  };
+  BRepBuilderAPI_MakeWire topWire;
+  topWire.Add(bent);
+  for (int k = 1; k < 6; ++k) topWire.Add(BRepBuilderAPI_MakeEdge(upper[k], upper[(k + 1) % 6]).Edge());
+  BRepBuilderAPI_Sewing sewing(1e-6);
+  sewing.Add(polygon(bottom));
+  sewing.Add(BRepBuilderAPI_MakeFace(topWire.Wire(), true).Face());
+  for (int k = 1; k < 6; ++k) sewing.Add(polygon({bottom[k], bottom[(k + 1) % 6], upper[(k + 1) % 6], upper[k]}));
+  TColgp_Array2OfPnt poles(1, 3, 1, 2);
+  poles(1, 1) = bottom[0];
+  poles(2, 1) = gp_Pnt((bottom[0].XYZ() + bottom[1].XYZ()) / 2.0);
+  poles(3, 1) = bottom[1];
+  poles(1, 2) = upper[0];
+  poles(2, 2) = pole;
+  poles(3, 2) = upper[1];
+  Handle(Geom_BezierSurface) patch = new Geom_BezierSurface(poles);
+  if (spline)
+    sewing.Add(BRepBuilderAPI_MakeFace(GeomConvert::SurfaceToBSplineSurface(patch), 1e-7).Face());
+  else
+    sewing.Add(BRepBuilderAPI_MakeFace(patch, 1e-7).Face());
+  sewing.Perform();
+  TopExp_Explorer shells(sewing.SewedShape(), TopAbs_SHELL);
+  ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(shells.Current())).Solid());
+  fix.Perform();
+  mms_SweepSolid solid;
+  solid.model = std::make_unique<gml_GeometricModel>(fix.Solid());
+  solid.cell = solid.model->GetCell(1);
+  return solid;
+}
 
 }  // namespace
 
@@ -379,4 +455,56 @@ TEST(mms_GeneralSweepMesh, RingNodesProjected) {
   EXPECT_GT(onFace, 0);
   EXPECT_EQ(mms_CheckGeneralSweepMesh(*mesh, region), "");
   EXPECT_EQ(mms_CheckSweptMesh(*mesh, solid.cell), "");
+}
+
+// A side mesh that fails its rectangle's quality test is kept and flagged
+// by the kind of its surface. The walls' end edges are seeded with a jump
+// of eight in spacing halfway along, so that neighbouring elements jump
+// as much in area: a curved wall fails on it, a planar one is never
+// tested, and the bent wall with even seeds passes.
+TEST(mms_GeneralSweepMesh, RejectedSideMeshSetsTheFlagOfItsSurfaceKind) {
+  struct Case {
+    char const* name;
+    bool spline;
+    int jumpedWall;  // 0 the bent wall, 1 a planar one, -1 none
+    int surface;     // of the jumped wall
+    bool rejected, rejectedKind6;
+  } const cases[] = {{"Bezier wall", false, 0, 6, false, true},
+                     {"B-spline wall", true, 0, 7, true, false},
+                     {"planar wall", false, 1, 1, false, false},
+                     {"even seeds", true, -1, 0, false, false}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    mms_SweepSolid solid = DentedHexagonalPrism(0.5, 1.0, c.spline);
+    mms_MRGenSweep2D region(solid.cell, false);
+    ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 4), "");
+    if (c.jumpedWall >= 0) {
+      double const a = M_PI / 6.0 + c.jumpedWall * M_PI / 3.0;
+      gml_FaceGI* wall = solid.FaceNear(0.8 * std::cos(a), 0.8 * std::sin(a), 0.5);
+      ASSERT_NE(wall, nullptr);
+      ASSERT_EQ(wall->SurfaceKind(), c.surface);
+      int jumped = 0;
+      for (gml_EdgeGI* e : wall->Edges()) {
+        if (std::fabs(e->StartVertex()->Point().Z() - e->EndVertex()->Point().Z()) > 1e-9) continue;
+        dns_EdgeDensity* d = dns_SetDensity(e);
+        int const n = d->IntproNumElem();
+        ASSERT_GE(n, 2);
+        auto spacing = [n](int i) { return i < n / 2 ? 1.0 : 8.0; };
+        double total = 0.0;
+        for (int i = 0; i < n; ++i) total += spacing(i);
+        std::vector<double> fractions{0.0};
+        for (int i = 0; i < n; ++i) fractions.push_back(fractions.back() + spacing(i) / total);
+        fractions.back() = 1.0;
+        d->SetIntproSeedFractions(fractions);
+        ++jumped;
+      }
+      ASSERT_EQ(jumped, 2) << "the wall's bottom and top edges";
+    }
+    mms_GeneralSweepResult result = mms_MeshByGeneralSweep(region);
+    ASSERT_NE(result.mesh, nullptr);
+    EXPECT_EQ(region.Outcome().Get(mms_RegionMeshOutcome::SideFaceRejected), c.rejected);
+    EXPECT_EQ(region.Outcome().Get(mms_RegionMeshOutcome::SideFaceRejectedKind6), c.rejectedKind6);
+    EXPECT_FALSE(region.Outcome().Get(mms_RegionMeshOutcome::SideFaceFailed));
+    EXPECT_EQ(mms_CheckGeneralSweepMesh(*result.mesh, region), "");
+  }
 }
