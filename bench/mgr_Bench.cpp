@@ -11,13 +11,26 @@
 // The two swept stacks are also run on to their meshes: after the graph's
 // choice every cell whose active region sweeps goes through the region's
 // steps and is meshed by it, reporting the time and elements per cell.
+// Revolved stacks, sectors of a ring each turned from the one before and
+// meshed as wedges (a chain of revolves), go the same way.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax1.hxx>
+
+#include <cmath>
 
 #include "cax_MeshControls.h"
 #include "mgr_MeshabilityGraph.h"
@@ -29,16 +42,40 @@
 
 namespace {
 
-enum Mix { Mapped, FreeAndMapped, Swept, BlocksAroundSweeps };
+enum Mix { Mapped, FreeAndMapped, Swept, BlocksAroundSweeps, Revolved };
+
+// The triangle (1, 0), (2, 0), (1.5, 1) of the xz plane turned about z
+// through n sectors of 300 / n degrees (30 at most), each sector turning
+// the end face of the one before, so that neighbours share it.
+TopoDS_Shape RevolvedStackShape(int n) {
+  double const step = std::min(30.0, 300.0 / n) * M_PI / 180.0;
+  gp_Ax1 const axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  TopoDS_Shape face =
+      BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(1.5, 0, 1), true).Wire(),
+                              true)
+          .Face();
+  BRep_Builder builder;
+  TopoDS_Compound stack;
+  builder.MakeCompound(stack);
+  for (int k = 0; k < n; ++k) {
+    // Not copied: the turned face itself bounds the new sector.
+    BRepPrimAPI_MakeRevol revol(face, axis, step, false);
+    builder.Add(stack, revol.Shape());
+    face = revol.LastShape();
+  }
+  return stack;
+}
 
 // A fresh model of the stack; the kernel's solids are made once per size.
 std::unique_ptr<gml_GeometricModel> MakeModel(Mix mix, int n) {
-  static std::map<std::pair<bool, int>, TopoDS_Shape> shapes;
-  TopoDS_Shape& shape = shapes[{mix == Swept, n}];
-  if (shape.IsNull()) shape = mgr_PrismStackShape(mix == Swept ? mgr_Pentagon() : mgr_Square(), n);
+  static std::map<std::pair<int, int>, TopoDS_Shape> shapes;
+  int const kind = mix == Revolved ? 2 : mix == Swept ? 1 : 0;
+  TopoDS_Shape& shape = shapes[{kind, n}];
+  if (shape.IsNull())
+    shape = mix == Revolved ? RevolvedStackShape(n) : mgr_PrismStackShape(mix == Swept ? mgr_Pentagon() : mgr_Square(), n);
   auto model = std::make_unique<gml_GeometricModel>(shape);
   for (int i = 1; i <= n; ++i) {
-    int topology = mix == Swept ? 6 : 7;
+    int topology = mix == Swept || mix == Revolved ? 6 : 7;
     if (mix == FreeAndMapped && i % 3 == 0) topology = 5;
     if (mix == BlocksAroundSweeps && i % 2 == 0) topology = 6;
     gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(topology, 0, 0, 0, 0));
@@ -171,4 +208,6 @@ BENCHMARK_CAPTURE(BM_Rebuild, free_and_mapped, FreeAndMapped)->Arg(10)->Arg(100)
 BENCHMARK_CAPTURE(BM_Rebuild, swept, Swept)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rebuild, blocks_around_sweeps, BlocksAroundSweeps)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildActivateAndSweep, swept, Swept)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildAndActivate, revolved, Revolved)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildActivateAndSweep, revolved, Revolved)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildActivateAndSweep, blocks_around_sweeps, BlocksAroundSweeps)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
