@@ -30,6 +30,7 @@ int gme_Sweep2D::DropUnusedNodes(bme_NodeData& nodes, bme_ElementData& elements,
   if (next == count) return 0;
   elements.RenumberNodes(map);
   nodes.Renumber(map);
+  nodes.AssignDefaultLabels();
   return count - next;
 }
 

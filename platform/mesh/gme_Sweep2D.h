@@ -34,7 +34,8 @@ public:
   virtual bme_ElementData* GenerateElements(msh_Mesh2D const& source) const;
 
   // Drops the nodes at or past `keepFirst` that no element references and
-  // renumbers the rest in order; returns how many went.
+  // renumbers the rest in order (labels 1 to n again); returns how many
+  // went.
   static int DropUnusedNodes(bme_NodeData& nodes, bme_ElementData& elements, int keepFirst);
   // Makes the node data hold exactly `count` nodes (new ones at the origin).
   static void SizeNodeData(bme_NodeData& nodes, int count);

@@ -146,57 +146,62 @@ TEST(gme_Revolve2D, DegenerateLayoutByPosition) {
   for (int j = 0; j <= 2; ++j)
     for (int i = 0; i <= 2; ++i) pts.push_back({double(i), 0.0, double(j)});
   auto id = [](int i, int j) { return 3 * j + i; };
-  // Source order: off-axis quad, on-axis quad, on-axis quad, and two
+  // Source order: on-axis quad, off-axis quad, on-axis quad, and two
   // triangles off the axis (splitting the last square).
-  std::vector<int> quads = {id(1, 0), id(2, 0), id(2, 1), id(1, 1), id(0, 0), id(1, 0), id(1, 1), id(0, 1),
+  std::vector<int> quads = {id(0, 0), id(1, 0), id(1, 1), id(0, 1), id(1, 0), id(2, 0), id(2, 1), id(1, 1),
                             id(0, 1), id(1, 1), id(1, 2), id(0, 2)};
   std::vector<int> tris = {id(1, 1), id(2, 1), id(2, 2), id(1, 1), id(2, 2), id(1, 2)};
   std::unique_ptr<msh_Mesh2D> source = Surface(pts, quads, tris);
-  int const n = source->NumNodes(), b = 5, layers = 3;
-  gme_Revolve2D kernel(gsl_Vector(0, 0, 1), gsl_Point(0, 0, -5), 90.0, layers);
-  msh_NodeData nodes;
-  ASSERT_TRUE(kernel.GenerateNodes(*source, nodes));
-  ASSERT_TRUE(kernel.IsDegenerate());
-  for (int i = 0; i < n; ++i) EXPECT_EQ(kernel.OnAxisFlags()[std::size_t(i)] != 0, i % 3 == 0) << i;
-  EXPECT_EQ(kernel.ElementPositions(), (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(kernel.NumQuadsOffAxis(), 1);
-  EXPECT_EQ(kernel.NumQuadsOnAxis(), 2);
-  // Axis copies stay on the axis.
-  for (int k = 0; k <= layers; ++k) EXPECT_DOUBLE_EQ(nodes.Coords(k * n + id(0, 2))[2], 2.0);
-  std::unique_ptr<bme_ElementData> solids = Solids(kernel, *source, nodes);
-  ASSERT_NE(solids, nullptr);
-  ASSERT_EQ(solids->NumClasses(), 2);
-  EXPECT_STREQ(solids->Class(0).Topology().Name(), "C3D8R");
-  EXPECT_STREQ(solids->Class(1).Topology().Name(), "C3D6");
-  EXPECT_EQ(solids->Class(0).NumElements(), layers);
-  EXPECT_EQ(solids->Class(1).NumElements(), 4 * layers);
-  EXPECT_EQ(gme_FirstCollapsedElement(nodes, *solids), -1);
-  int const f = 1, d = 3, a = f * layers;
-  for (int layer = 0; layer < layers; ++layer)
-    for (int h = 0; h < b; ++h) {
-      int const expected = h < f   ? h + f * layer
-                           : h < d ? a + (h - f) + (d - f) * layer
-                                   : a + layers * (d - f) + (h - d) + (b - d) * layer;
-      // The solid holds the element's off-axis corners of both layers and
-      // its axis corners once.
-      std::set<int> want;
-      int const* c = source->ConstGetElementData().Connectivity(h);
-      int const m = h < d ? 4 : 3;
-      for (int k = 0; k < m; ++k)
-        if (c[k] % 3 == 0) {
-          want.insert(c[k]);
-        } else {
-          want.insert(c[k] + layer * n);
-          want.insert(c[k] + (layer + 1) * n);
-        }
-      EXPECT_EQ(NodesOf(*solids, expected), want) << "element " << h << " layer " << layer;
-    }
-  // A wedge's edge 1-4 is the quadrilateral's edge on the axis.
-  int const* w = solids->Connectivity(a);
-  EXPECT_TRUE(kernel.OnAxisFlags()[std::size_t(w[0])] && kernel.OnAxisFlags()[std::size_t(w[3])]);
-  // The axis copies beyond layer 0 are used by nothing.
-  EXPECT_EQ(gme_Sweep2D::DropUnusedNodes(nodes, *solids, n), 3 * layers);
-  EXPECT_EQ(gme_FirstCollapsedElement(nodes, *solids), -1);
+  for (double angle : {90.0, -90.0}) {
+    SCOPED_TRACE(angle);
+    int const n = source->NumNodes(), b = 5, layers = 3;
+    gme_Revolve2D kernel(gsl_Vector(0, 0, 1), gsl_Point(0, 0, -5), angle, layers);
+    msh_NodeData nodes;
+    ASSERT_TRUE(kernel.GenerateNodes(*source, nodes));
+    ASSERT_TRUE(kernel.IsDegenerate());
+    for (int i = 0; i < n; ++i) EXPECT_EQ(kernel.OnAxisFlags()[std::size_t(i)] != 0, i % 3 == 0) << i;
+    EXPECT_EQ(kernel.ElementPositions(), (std::vector<int>{1, 0, 2, 3, 4}));
+    EXPECT_EQ(kernel.NumQuadsOffAxis(), 1);
+    EXPECT_EQ(kernel.NumQuadsOnAxis(), 2);
+    // Axis copies stay on the axis.
+    for (int k = 0; k <= layers; ++k) EXPECT_DOUBLE_EQ(nodes.Coords(k * n + id(0, 2))[2], 2.0);
+    std::unique_ptr<bme_ElementData> solids = Solids(kernel, *source, nodes);
+    ASSERT_NE(solids, nullptr);
+    ASSERT_EQ(solids->NumClasses(), 2);
+    EXPECT_STREQ(solids->Class(0).Topology().Name(), "C3D8R");
+    EXPECT_STREQ(solids->Class(1).Topology().Name(), "C3D6");
+    EXPECT_EQ(solids->Class(0).NumElements(), layers);
+    EXPECT_EQ(solids->Class(1).NumElements(), 4 * layers);
+    EXPECT_EQ(gme_FirstCollapsedElement(nodes, *solids), -1);
+    int const f = 1, d = 3, a = f * layers;
+    for (int layer = 0; layer < layers; ++layer)
+      for (int e = 0; e < b; ++e) {
+        int const h = kernel.ElementPositions()[std::size_t(e)];
+        int const expected = h < f   ? h + f * layer
+                             : h < d ? a + (h - f) + (d - f) * layer
+                                     : a + layers * (d - f) + (h - d) + (b - d) * layer;
+        // The solid holds the element's off-axis corners of both layers and
+        // its axis corners once.
+        std::set<int> want;
+        int const* c = source->ConstGetElementData().Connectivity(e);
+        int const m = h < d ? 4 : 3;
+        for (int k = 0; k < m; ++k)
+          if (c[k] % 3 == 0) {
+            want.insert(c[k]);
+          } else {
+            want.insert(c[k] + layer * n);
+            want.insert(c[k] + (layer + 1) * n);
+          }
+        EXPECT_EQ(NodesOf(*solids, expected), want) << "element " << e << " layer " << layer;
+      }
+    // A wedge's edge 1-4 is the quadrilateral's edge on the axis.
+    int const* w = solids->Connectivity(a);
+    EXPECT_TRUE(kernel.OnAxisFlags()[std::size_t(w[0])] && kernel.OnAxisFlags()[std::size_t(w[3])]);
+    // The axis copies beyond layer 0 are used by nothing.
+    EXPECT_EQ(gme_Sweep2D::DropUnusedNodes(nodes, *solids, n), 3 * layers);
+    EXPECT_EQ(gme_FirstCollapsedElement(nodes, *solids), -1);
+    EXPECT_EQ(nodes.Label(nodes.NumNodes() - 1), nodes.NumNodes());
+  }
 }
 
 TEST(gme_Revolve2D, ContactsThatCannotBeRevolved) {
