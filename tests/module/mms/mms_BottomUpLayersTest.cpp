@@ -18,6 +18,7 @@
 
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
+#include "dns_Density.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
@@ -552,4 +553,39 @@ TEST_F(BottomUpLayers, GeneralSweepThroughTheRegion) {
   cow_List<int> ids;
   region.GetBndr2DElem(ids);
   EXPECT_EQ(ids.Length(), k * k);
+}
+
+// An unmeshed face revolved about its own edge: the builder meshes the
+// face (its controls' quadrilaterals, three seeds an edge) and the wedges
+// along the axis come from that mesh's discrete topology.
+TEST_F(BottomUpLayers, RevolutionOfAnUnmeshedFaceAboutItsEdge) {
+  MeshedBottomBox box(2, 1.0);
+  for (int i = 1; i <= box.model->NumberOfEdges(); ++i) {
+    auto* d = new dns_EdgeDensity(box.model->GetEdge(i));
+    d->SetNumUserElems(3);
+    d->ApplyToEdge();
+  }
+  mms_MRBottomUp3D region(box.cell, false);
+  ASSERT_TRUE(region.BuildRevolve(&box.object, box.Face(box.top), gsl_Point(0, 0, 1), gsl_Point(0, 1, 1), 60.0, 2));
+  ASSERT_NE(region.UnMeshedSourceFaces(), nullptr);
+  EXPECT_EQ(region.GetGCsForIntPro().size(), 1u);
+  std::unique_ptr<msh_Mesh> mesh = RunSteps(region);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(region.Outcome().IsSuccess());
+  EXPECT_TRUE(AllSolidsSound(*mesh));
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  ASSERT_EQ(ed.NumClasses(), 2);
+  EXPECT_EQ(ed.Class(0).NumElements(), 6 * 2);
+  EXPECT_EQ(ed.Class(1).NumElements(), 3 * 2);
+  msh_DFace const* face = mesh->FindDFace(box.top);
+  ASSERT_NE(face, nullptr);
+  int wedges = 0;
+  for (std::size_t e = 0; e < face->Elements().size(); ++e) {
+    bool const wedge = face->Elements()[e] >= ed.Class(0).NumElements();
+    wedges += wedge ? 1 : 0;
+    EXPECT_EQ(face->FaceCodes()[e], wedge ? 3 : 1);
+  }
+  EXPECT_EQ(wedges, 3);
+  // No part mesh node under the face: every new node is new.
+  for (int i = 0; i < mesh->NumNodes(); ++i) EXPECT_EQ(region.GetMappingNewNodesToPartNodes()[i], -1);
 }
