@@ -91,6 +91,31 @@ bme_ElementData* gme_Sweep2D::GenerateElements(msh_Mesh2D const& source) const {
   return data.release();
 }
 
+bool gme_NumberElementsByClass(msh_Mesh& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::vector<int> map(std::size_t(ed.NumElements()), -1);
+  bool ordered = true;
+  int next = 0;
+  for (int c = 0; c < ed.NumClasses(); ++c)
+    for (int i = 0; i < ed.Class(c).NumElements(); ++i, ++next) {
+      map[std::size_t(ed.GlobalIndex(c, i))] = next;
+      ordered = ordered && ed.GlobalIndex(c, i) == next;
+    }
+  if (ordered) return false;
+  mesh.GetElementData().RenumberElements(map);
+  auto remap = [&](std::vector<int>& ids) {
+    for (int& e : ids)
+      if (e >= 0 && std::size_t(e) < map.size()) e = map[std::size_t(e)];
+  };
+  if (msh_DCoedgeArray* a = mesh.Dcel())
+    for (int i = 0; i < a->NumDEntities(); ++i) remap(a->Get(i).Elements());
+  if (msh_DFaceArray* a = mesh.Dfl())
+    for (int i = 0; i < a->NumDEntities(); ++i) remap(a->Get(i).Elements());
+  if (msh_DCellArray* a = mesh.Dcl())
+    for (int i = 0; i < a->NumDEntities(); ++i) remap(a->Get(i).Elements());
+  return true;
+}
+
 int gme_FirstCollapsedElement(bme_NodeData const& nodes, bme_ElementData const& elements) {
   std::vector<double const*> xyz;
   for (int c = 0; c < elements.NumClasses(); ++c) {

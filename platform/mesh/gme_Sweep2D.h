@@ -53,6 +53,12 @@ protected:
   std::vector<unsigned char> sense_;
 };
 
+// Numbers the mesh's elements class by class (element i of class c after
+// every element of the classes before it), as the layered solids and their
+// discrete topology count them, and the element ids of its discrete
+// coedges, faces and cells with them. False when they were so already.
+bool gme_NumberElementsByClass(msh_Mesh& mesh);
+
 // The first solid of the data whose normalised corner Jacobian is at or
 // below the analysis checks' error threshold (collapsed or inverted), or -1.
 int gme_FirstCollapsedElement(bme_NodeData const& nodes, bme_ElementData const& elements);

@@ -414,6 +414,14 @@ std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::MeshUnmeshedSourceFaces() {
 }
 
 std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::BuildSourceMesh() {
+  std::unique_ptr<msh_Mesh2D> source = AssembleSourceMesh();
+  // Merged face meshes append each shape to its first class: the layers'
+  // solids and discrete topology count the source class by class.
+  if (source) gme_NumberElementsByClass(*source);
+  return source;
+}
+
+std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::AssembleSourceMesh() {
   sourceNodeMap_.clear();
   if (failure_ == AutoPartitionFailed) {
     outcome_.SetFailure(mms_RegionMeshOutcome::AutoPartitionFailed);

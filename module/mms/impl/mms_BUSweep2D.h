@@ -95,8 +95,8 @@ protected:
   // The picked elements, then the two-dimensional elements of the picked
   // element faces.
   void AppendHitElements(gdy_CompositeHitSet const& hits, cow_List<int>& ids) const;
-  // The source two-dimensional mesh (the caller's), null when a face mesh
-  // cannot be made.
+  // The source two-dimensional mesh (the caller's), its elements numbered
+  // class by class; null when a face mesh cannot be made.
   std::unique_ptr<msh_Mesh2D> BuildSourceMesh();
   // The source mesh's discrete vertices, coedges and faces, and the cell's.
   void TransferDiscreteEntities(msh_Mesh3D* mesh, msh_Mesh const* source);
@@ -149,6 +149,8 @@ private:
   bool ValidSourceSide() const { return ValidSide2D(source_.get()); }
   void SortUnmeshedSourceFaces();
   std::unique_ptr<msh_Mesh2D> MeshUnmeshedSourceFaces();
+  // The hit mesh and the face meshes merged, with the source node map.
+  std::unique_ptr<msh_Mesh2D> AssembleSourceMesh();
 
   bool sorted_ = false;
   int mergedFromPieces_ = 0;

@@ -1,7 +1,8 @@
 // Layered solids over surface meshes: extrusion along a vector, revolution
 // about an axis (on-axis nodes, wedges at the axis, the element layout the
 // bottom-up builders renumber by, full turns), the axis tests on element
-// faces, the planes of element faces and the collapsed-solid check.
+// faces, the planes of element faces, the collapsed-solid check and the
+// numbering of a source's elements by class.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -301,4 +302,29 @@ TEST(gme_ElemFacePlane, CoplanarFaces) {
   EXPECT_NEAR(std::abs(normal.z()), 1.0, 1e-12);
   solidFaces.AddFace(0, 2);
   EXPECT_FALSE(gme_AreElementFacesCoPlanar(solidFaces, p, normal));
+}
+
+// Shapes appended to their first class leave the element numbers out of
+// class order; numbering them by class carries the discrete topology along.
+TEST(gme_Sweep2D, NumberElementsByClass) {
+  std::unique_ptr<msh_Mesh2D> mesh = Surface({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}},
+                                             {0, 1, 2, 3}, {1, 4, 5});
+  int const second[4] = {4, 6, 6, 5};
+  ASSERT_EQ(mesh->GetElementData().AppendElement(0, second), 2);  // quad, after the triangle
+  auto* dcel = new msh_DCoedgeArray;
+  dcel->Append(new msh_DCoedge(nullptr))->Elements() = {2, 1};
+  auto* dfl = new msh_DFaceArray;
+  msh_DFace* face = dfl->Append(new msh_DFace(nullptr));
+  for (int e : {0, 1, 2}) face->Append(e, 1);
+  mesh->SetDcel(dcel);
+  mesh->SetDfl(dfl);
+  ASSERT_TRUE(gme_NumberElementsByClass(*mesh));
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  EXPECT_EQ(ed.GlobalIndex(0, 1), 1);
+  EXPECT_EQ(ed.GlobalIndex(1, 0), 2);
+  EXPECT_EQ(ed.Connectivity(1)[1], 6);
+  EXPECT_EQ(ed.Connectivity(2)[0], 1);
+  EXPECT_EQ(mesh->Dcel()->Get(0).Elements(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(mesh->Dfl()->Get(0).Elements(), (std::vector<int>{0, 2, 1}));
+  EXPECT_FALSE(gme_NumberElementsByClass(*mesh));
 }
