@@ -17,11 +17,5 @@ msh_Mesh* mms_BUExtrude2D::GenerateMesh() {
   gme_Extrude2D kernel(m);
   auto nodes = std::make_unique<msh_NodeData>(source->NumNodes() * (m + 1), 2.0);
   if (!kernel.GenerateNodes(*source, vector_, *nodes)) return nullptr;
-  kernel.SetSrcElemSense(*source, *nodes);
-  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(*source));
-  if (!elements) {
-    outcome_.ClearSuccess();
-    return nullptr;
-  }
-  return FinishLayeredMesh(std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release()), *source);
+  return FinishLayeredMesh(kernel, std::move(nodes), *source);
 }

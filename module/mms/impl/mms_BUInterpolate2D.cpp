@@ -49,11 +49,5 @@ msh_Mesh* mms_BUInterpolate2D::GenerateMesh() {
     nodes->Append(t.X(), t.Y(), t.Z(), 0);
   }
   gme_Sweep2D sweep(static_cast<int>(m));
-  sweep.SetSrcElemSense(*source, *nodes);
-  std::unique_ptr<bme_ElementData> elements(sweep.GenerateElements(*source));
-  if (!elements) {
-    outcome_.ClearSuccess();
-    return nullptr;
-  }
-  return FinishLayeredMesh(std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release()), *source);
+  return FinishLayeredMesh(sweep, std::move(nodes), *source);
 }

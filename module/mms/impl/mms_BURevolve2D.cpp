@@ -115,11 +115,7 @@ msh_Mesh* mms_BURevolve2D::GenerateMesh() {
   int const n = source->NumNodes();
   auto nodes = std::make_unique<msh_NodeData>(n * (m + 1), 2.0);
   if (!kernel_.GenerateNodes(*source, *nodes)) return nullptr;
-  kernel_.SetSrcElemSense(*source, *nodes);
-  std::unique_ptr<bme_ElementData> elements(kernel_.GenerateElements(*source));
-  if (!elements) return nullptr;
-  gme_Sweep2D::DropUnusedNodes(*nodes, *elements, n);
-  return FinishLayeredMesh(std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release()), *source);
+  return FinishLayeredMesh(kernel_, std::move(nodes), *source);
 }
 
 void mms_BURevolve2D::RenumberLayerElements(std::vector<int>& ids, msh_Mesh const* source) const {

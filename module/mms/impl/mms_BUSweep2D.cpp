@@ -514,11 +514,16 @@ std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::StartLayeredMesh(char const* key) {
   return source;
 }
 
-msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(std::unique_ptr<msh_Mesh3D> mesh, msh_Mesh2D const& source) {
-  if (!mesh || gme_FirstCollapsedElement(mesh->ConstGetNodeData(), mesh->ConstGetElementData()) >= 0) {
+msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<msh_NodeData> nodes,
+                                           msh_Mesh2D const& source) {
+  kernel.SetSrcElemSense(source, *nodes);
+  std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(source));
+  if (!elements || gme_FirstCollapsedElement(*nodes, *elements) >= 0) {
     outcome_.ClearSuccess();
     return nullptr;
   }
+  gme_Sweep2D::DropUnusedNodes(*nodes, *elements, source.NumNodes());
+  auto mesh = std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
   TransferDiscreteEntities(mesh.get(), &source);
   BuildNodeMap(mesh->NumNodes(), source.NumNodes());
   return mesh.release();

@@ -19,6 +19,7 @@
 #include "omi_BlkBitVect.h"
 
 class ftr_PrimaryObject;
+class gme_Sweep2D;
 
 class mms_BUSweep2D : public mem_AllocationOperators {
 public:
@@ -108,11 +109,13 @@ protected:
   // source mesh (null, success cleared, when it cannot be made), the
   // milestone again and a check for the user's interruption.
   std::unique_ptr<msh_Mesh2D> StartLayeredMesh(char const* key);
-  // The end of a layered builder's run: a mesh with a collapsed or
-  // inverted solid is refused (success cleared, null); otherwise the mesh
-  // gets the source's discrete entities and the new-node map, and is
-  // handed to the caller.
-  msh_Mesh* FinishLayeredMesh(std::unique_ptr<msh_Mesh3D> mesh, msh_Mesh2D const& source);
+  // The end of a layered builder's run on the kernel's layers of nodes:
+  // the solids, oriented by the nodes' steps, without the nodes beyond the
+  // source that none of them uses. No solids, or a collapsed or inverted
+  // one, fail the run (success cleared, null); otherwise the mesh gets the
+  // source's discrete entities and the new-node map, and goes to the
+  // caller.
+  msh_Mesh* FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<msh_NodeData> nodes, msh_Mesh2D const& source);
   // A progress milestone with the module's text of the key.
   static void Milestone(char const* key);
   // The picks' two-dimensional mesh on the part mesh with its map to part
