@@ -5,6 +5,7 @@
 
 #include "bme_VectorRoom.h"
 #include "nex_Exception.h"
+#include "omi_BlkBitVect.h"
 
 namespace {
 [[noreturn]] void Fail(char const* text) { NEX_THROW(nex_TextException(atr_String(text))); }
@@ -293,4 +294,25 @@ bool bme_ElementData::operator==(bme_ElementData const& o) const {
   for (std::size_t i = 0; i < classes_.size(); ++i)
     if (!(*classes_[i] == *o.classes_[i])) return false;
   return true;
+}
+
+void bme_ElementData::RemoveElements(omi_BlkBitVect const& elements) {
+  std::vector<int> map(std::size_t(NumElements()), -1);
+  int next = 0;
+  bool removed = false;
+  for (int e = 0; e < NumElements(); ++e) {
+    if (elements.Test(uint32_t(e))) removed = true;
+    else map[std::size_t(e)] = next++;
+  }
+  if (removed) RenumberElements(map);
+}
+
+void bme_ElementData::InvertElements(std::vector<int> const& elements) {
+  for (int e : elements) {
+    if (e < 0 || e >= NumElements()) continue;
+    int cls, index;
+    GetClassAndElemIndex(e, cls, index);
+    bme_ElementClass& c = *classes_[std::size_t(cls)];
+    c.Topology().ReverseElemConnectivity(c.MutableConnectivity(index));
+  }
 }

@@ -18,6 +18,8 @@
 #include "mem_AllocationOperators.h"
 #include "shp_Topology.h"
 
+class omi_BlkBitVect;
+
 class bme_ElementClass : public mem_AllocationOperators {
 public:
   // An empty class of a catalogued type; an unknown name throws.
@@ -145,6 +147,15 @@ public:
   int FindLabel(int label) const;
 
   bool operator==(bme_ElementData const& o) const;
+
+  // -- Removal and rewiring --
+  // Removes the elements whose bits are set; the others keep their order
+  // and take the numbers 0, 1, ... Bits past the last element are ignored.
+  void RemoveElements(omi_BlkBitVect const& elements);
+  // Renumbers the connectivity by a node map old -> new (RenumberNodes).
+  void UpdateConnectivity(std::vector<int> const& nodeMap) { RenumberNodes(nodeMap); }
+  // Reverses the orientation of the listed elements only.
+  void InvertElements(std::vector<int> const& elements);
 
 private:
   void Register(int cls, int index);

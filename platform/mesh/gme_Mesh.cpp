@@ -18,3 +18,10 @@ long gme_Mesh::MeshTimeStamp(int kind) const {
   if (kind < 0 || kind >= NumStampKinds) NEX_THROW(nex_TextException(atr_String("gme_Mesh: unknown time stamp kind")));
   return stamps_[kind];
 }
+
+gme_ReinforcementData* gme_Mesh::MutableReinforcements() {
+  if (!reinforcements_) return nullptr;
+  if (reinforcements_.use_count() > 1) reinforcements_ = std::make_shared<gme_ReinforcementData>(*reinforcements_);
+  // Every holder creates the data as a changeable object; this one is alone.
+  return const_cast<gme_ReinforcementData*>(reinforcements_.get());
+}

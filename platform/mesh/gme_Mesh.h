@@ -100,6 +100,12 @@ public:
   // element is warned either.
   bool IsMeshAcceptable(bool allowWarnings) const;
 
+  // -- Reinforcement data for change --
+  // The reinforcement data to change in place: a copy of it first when
+  // another holder shares it (so no other copy sees the change); null when
+  // the mesh has none.
+  gme_ReinforcementData* MutableReinforcements();
+
 protected:
   void SetOrigin(int origin) { origin_ = origin; }
 

@@ -38,4 +38,29 @@ public:
   // its own, so none are. True when anything was removed.
   static bool RemoveReinforcements(gme_Mesh& mesh, gme_ReinforcementData& data, omi_BlkBitVect& elements,
                                    omi_BlkBitVect& nodes);
+
+  // The reinforcements of a discrete entity. The new elements get
+  // consecutive ids from `firstNew` and sit in the last classes of the mesh
+  // (a class of the type that was last before is continued, another type
+  // gets a new class). With `hostOrder` a second-order host gives
+  // second-order elements, otherwise their corners only are used. Hosts
+  // outside the mesh and codes naming no face or edge of their element are
+  // passed over; `firstNew` is the element count when nothing was made.
+  //
+  // A skin: one surface element on each element face (face code k: the
+  // element's face k, 1-based) or, with null codes or a code 0, on the
+  // surface element itself.
+  static void Build2DReinforcement(gme_Mesh* mesh, int const* elements, unsigned const* faceCodes, int count,
+                                   int& firstNew, int& newCount, bool hostOrder);
+  // A stringer along ordered nodes: element k joins nodes k and k + 1 (the
+  // last of a closed list, with as many nodes as elements, joins back to
+  // node 0). A list holding the corners then one mid node an element gives
+  // three-node elements when `hostOrder` and the host `firstElement` is of
+  // second order.
+  static void Build1DReinforcement(gme_Mesh* mesh, int const* nodes, int numNodes, int firstElement, int& firstNew,
+                                   int numElements, bool hostOrder);
+  // A stringer on element edges: edge code k is the element's edge k
+  // (1-based), run backwards when negative; 0 counts as 1.
+  static void Build1DReinforcement(gme_Mesh* mesh, int const* elements, int const* edgeCodes, int count,
+                                   int& firstNew, bool hostOrder);
 };

@@ -4,7 +4,9 @@
 
 #include <TopoDS_Face.hxx>
 
-#include "gml_GeometricComponent.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gml_GeometricModel.h"
 #include "msh_NodeProjection.h"
 
 namespace {
@@ -15,6 +17,70 @@ void MapList(std::vector<int>& v, std::vector<int> const& map) {
     if (y >= 0) v[w++] = y;
   }
   v.resize(w);
+}
+
+// The discrete topology follows a node map.
+void RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) {
+  if (msh_DVertexArray* dvl = mesh.Dvl()) {
+    auto* fresh = new msh_DVertexArray;
+    for (int i = 0; i < dvl->NumDEntities(); ++i) {
+      msh_DVertex const& v = dvl->Get(i);
+      int n = v.NodeIndex();
+      int m = (n >= 0 && std::size_t(n) < map.size()) ? map[std::size_t(n)] : -1;
+      if (m >= 0) fresh->Append(new msh_DVertex(m, v.GVertex()));
+    }
+    mesh.SetDvl(fresh);
+  }
+  if (msh_DCoedgeArray* dcel = mesh.Dcel())
+    for (int i = 0; i < dcel->NumDEntities(); ++i) MapList(dcel->Get(i).Nodes(), map);
+  if (msh_DFaceArray* dfl = mesh.Dfl())
+    for (int i = 0; i < dfl->NumDEntities(); ++i) MapList(dfl->Get(i).Nodes(), map);
+  if (msh_DCellArray* dcl = mesh.Dcl())
+    for (int i = 0; i < dcl->NumDEntities(); ++i) MapList(dcl->Get(i).Nodes(), map);
+}
+
+// The discrete topology follows an element map.
+void RewireDiscreteElements(msh_Mesh& mesh, std::vector<int> const& map) {
+  msh_DCoedgeArray* dcel = mesh.Dcel();
+  msh_DFaceArray* dfl = mesh.Dfl();
+  msh_DCellArray* dcl = mesh.Dcl();
+  if (dcel)
+    for (int i = 0; i < dcel->NumDEntities(); ++i) {
+      msh_DCoedge& c = dcel->Get(i);
+      if (c.EdgeCodes().size() != c.Elements().size()) {
+        MapList(c.Elements(), map);
+        c.EdgeCodes().clear();
+        continue;
+      }
+      std::size_t w = 0;
+      for (std::size_t k = 0; k < c.Elements().size(); ++k) {
+        int e = c.Elements()[k];
+        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
+        if (m < 0) continue;
+        c.Elements()[w] = m;
+        c.EdgeCodes()[w] = c.EdgeCodes()[k];
+        ++w;
+      }
+      c.Elements().resize(w);
+      c.EdgeCodes().resize(w);
+    }
+  if (dcl)
+    for (int i = 0; i < dcl->NumDEntities(); ++i) MapList(dcl->Get(i).Elements(), map);
+  if (dfl)
+    for (int i = 0; i < dfl->NumDEntities(); ++i) {
+      msh_DFace& f = dfl->Get(i);
+      std::size_t w = 0;
+      for (std::size_t k = 0; k < f.Elements().size(); ++k) {
+        int e = f.Elements()[k];
+        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
+        if (m < 0) continue;
+        f.Elements()[w] = m;
+        f.FaceCodes()[w] = f.FaceCodes()[k];
+        ++w;
+      }
+      f.Elements().resize(w);
+      f.FaceCodes().resize(w);
+    }
 }
 }  // namespace
 
@@ -30,7 +96,8 @@ msh_Mesh::msh_Mesh(msh_Mesh const& o)
       dvl_(o.dvl_ ? new msh_DVertexArray(*o.dvl_) : nullptr),
       dcel_(o.dcel_ ? new msh_DCoedgeArray(*o.dcel_) : nullptr),
       dfl_(o.dfl_ ? new msh_DFaceArray(*o.dfl_) : nullptr),
-      dcl_(o.dcl_ ? new msh_DCellArray(*o.dcl_) : nullptr) {}
+      dcl_(o.dcl_ ? new msh_DCellArray(*o.dcl_) : nullptr),
+      modificationCounter_(o.modificationCounter_) {}
 
 msh_Mesh::~msh_Mesh() = default;
 
@@ -105,63 +172,12 @@ int msh_Mesh::GetNumMeshedRegions(bool withPreview) const {
 
 void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
   RenumberNodes(map);
-  if (dvl_) {
-    auto old = std::move(dvl_);
-    dvl_.reset(new msh_DVertexArray);
-    for (int i = 0; i < old->NumDEntities(); ++i) {
-      msh_DVertex const& v = old->Get(i);
-      int n = v.NodeIndex();
-      int m = (n >= 0 && std::size_t(n) < map.size()) ? map[std::size_t(n)] : -1;
-      if (m >= 0) dvl_->Append(new msh_DVertex(m, v.GVertex()));
-    }
-  }
-  if (dcel_)
-    for (int i = 0; i < dcel_->NumDEntities(); ++i) MapList(dcel_->Get(i).Nodes(), map);
-  if (dfl_)
-    for (int i = 0; i < dfl_->NumDEntities(); ++i) MapList(dfl_->Get(i).Nodes(), map);
-  if (dcl_)
-    for (int i = 0; i < dcl_->NumDEntities(); ++i) MapList(dcl_->Get(i).Nodes(), map);
+  RewireDiscreteNodes(*this, map);
 }
 
 void msh_Mesh::RenumberDiscreteElements(std::vector<int> const& map) {
   RenumberElements(map);
-  if (dcel_)
-    for (int i = 0; i < dcel_->NumDEntities(); ++i) {
-      msh_DCoedge& c = dcel_->Get(i);
-      if (c.EdgeCodes().size() != c.Elements().size()) {
-        MapList(c.Elements(), map);
-        c.EdgeCodes().clear();
-        continue;
-      }
-      std::size_t w = 0;
-      for (std::size_t k = 0; k < c.Elements().size(); ++k) {
-        int e = c.Elements()[k];
-        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
-        if (m < 0) continue;
-        c.Elements()[w] = m;
-        c.EdgeCodes()[w] = c.EdgeCodes()[k];
-        ++w;
-      }
-      c.Elements().resize(w);
-      c.EdgeCodes().resize(w);
-    }
-  if (dcl_)
-    for (int i = 0; i < dcl_->NumDEntities(); ++i) MapList(dcl_->Get(i).Elements(), map);
-  if (dfl_)
-    for (int i = 0; i < dfl_->NumDEntities(); ++i) {
-      msh_DFace& f = dfl_->Get(i);
-      std::size_t w = 0;
-      for (std::size_t k = 0; k < f.Elements().size(); ++k) {
-        int e = f.Elements()[k];
-        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
-        if (m < 0) continue;
-        f.Elements()[w] = m;
-        f.FaceCodes()[w] = f.FaceCodes()[k];
-        ++w;
-      }
-      f.Elements().resize(w);
-      f.FaceCodes().resize(w);
-    }
+  RewireDiscreteElements(*this, map);
 }
 
 void msh_DCoedge::SetDataMembers(gml_CoedgeGI const* coedge, int numNodes, int numElements, int const* nodes,
@@ -292,4 +308,102 @@ bool msh_Mesh::IsMeshed(gml_GeometricComponent const* gc, bool onItsOwn) const {
   default:
     return false;
   }
+}
+
+msh_Reinforcement const* msh_Mesh::FindReinforcement(gml_GeometricComponent const* component, unsigned scope) const {
+  gme_ReinforcementData const* data = GetReinforcements();
+  if (!data || !component) return nullptr;
+  for (int i = 0; i < data->NumReinforcementRecords(); ++i) {
+    auto const* r = dynamic_cast<msh_Reinforcement const*>(&data->GetReinforcement(i));
+    if (r && r->Component() == component && r->Scope() == scope) return r;
+  }
+  return nullptr;
+}
+
+msh_DFace* msh_Mesh::FindDFace(gml_FaceGI const* face, gml_CellGI const* cell) const {
+  if (!dfl_ || !face) return nullptr;
+  for (int i = 0; i < dfl_->NumDEntities(); ++i) {
+    msh_DFace& f = dfl_->Get(i);
+    if (f.GFace() == face && f.GCell() == cell) return &f;
+  }
+  return nullptr;
+}
+
+void msh_Mesh::RemoveAndRewireIds(std::vector<int> const& nodeMap, std::vector<int> const& elementMap) {
+  RewireDiscreteElements(*this, elementMap);
+  RewireDiscreteNodes(*this, nodeMap);
+  if (dcel_)
+    for (int i = 0; i < dcel_->NumDEntities(); ++i) dcel_->Get(i).InitIsOrdered();
+  if (gme_ReinforcementData* data = MutableReinforcements()) data->RewireElements(elementMap);
+}
+
+namespace {
+// The component of the same kind and index in the model, or null.
+template <class T>
+T const* Counterpart(gml_GeometricModel const& model, T const* gc) {
+  if (!gc) return nullptr;
+  auto const* c = static_cast<gml_GeometricComponent const*>(gc);
+  return static_cast<T const*>(model.GetComponent(c->Kind(), c->GetGCIndex()));
+}
+}  // namespace
+
+bool msh_Mesh::AssociateWithGeometry(ftr_FeatureList const* features, unsigned identifier) {
+  if (!features) return false;
+  gml_GeometricModel const* model = brp_ConstGetGM(features->ConstEvaluatedRep(), int(identifier));
+  if (!model) return false;
+  if (dvl_) {
+    auto* fresh = new msh_DVertexArray;
+    for (int i = 0; i < dvl_->NumDEntities(); ++i) {
+      msh_DVertex const& v = dvl_->Get(i);
+      if (auto const* g = Counterpart(*model, v.GVertex())) fresh->Append(new msh_DVertex(v.NodeIndex(), g));
+    }
+    dvl_.reset(fresh);
+  }
+  if (dcel_) {
+    auto* fresh = new msh_DCoedgeArray;
+    for (int i = 0; i < dcel_->NumDEntities(); ++i) {
+      msh_DCoedge const& c = dcel_->Get(i);
+      auto const* g = Counterpart(*model, c.GCoedge());
+      if (!g) continue;
+      auto* copy = new msh_DCoedge(c);
+      std::vector<signed char> codes = c.EdgeCodes();
+      copy->SetDataMembers(g, int(c.Nodes().size()), int(c.Elements().size()), c.Nodes().data(), c.Elements().data(),
+                           nullptr);
+      copy->EdgeCodes() = std::move(codes);
+      fresh->Append(copy);
+    }
+    dcel_.reset(fresh);
+  }
+  if (dfl_) {
+    auto* fresh = new msh_DFaceArray;
+    for (int i = 0; i < dfl_->NumDEntities(); ++i) {
+      msh_DFace const& f = dfl_->Get(i);
+      auto const* g = Counterpart(*model, f.GFace());
+      if (!g) continue;
+      auto* copy = new msh_DFace(g);
+      copy->SetDataMembers(Counterpart(*model, f.GCell()), f.Nodes(), f.Elements(), f.FaceCodes());
+      copy->SetPreview(f.IsPreview());
+      copy->SetBoundary(f.IsBoundary());
+      copy->SetBndrSeeds(f.GetBndrSeeds());
+      copy->SetDFType(f.DFType());
+      fresh->Append(copy);
+    }
+    dfl_.reset(fresh);
+  }
+  if (dcl_) {
+    auto* fresh = new msh_DCellArray;
+    for (int i = 0; i < dcl_->NumDEntities(); ++i) {
+      auto const* g = Counterpart(*model, dcl_->Get(i).GCell());
+      if (!g) continue;
+      auto* copy = new msh_DCell(dcl_->Get(i));
+      copy->SetGCell(g);
+      fresh->Append(copy);
+    }
+    dcl_.reset(fresh);
+  }
+  if (gme_ReinforcementData* data = GetReinforcements() ? MutableReinforcements() : nullptr)
+    for (int i = 0; i < data->NumReinforcementRecords(); ++i)
+      if (auto* r = dynamic_cast<msh_Reinforcement*>(&data->GetReinforcementNonConst(i)))
+        r->SetComponent(Counterpart(*model, r->Component()));
+  return true;
 }

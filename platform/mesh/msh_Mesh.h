@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "gme_Mesh.h"
+#include "msh_Reinforcement.h"
 
+class ftr_FeatureList;
 class gml_GeometricComponent;
 class gml_VertexGI;
 class gml_CoedgeGI;
@@ -320,6 +322,28 @@ public:
   // vertex: it has a discrete vertex. Other components, or null: false.
   bool IsMeshed(gml_GeometricComponent const* gc, bool onItsOwn = false) const;
 
+  // -- Reinforcements, removal and association --
+  // The reinforcement record on the component under the scope, or null.
+  msh_Reinforcement const* FindReinforcement(gml_GeometricComponent const* component, unsigned scope) const;
+  // The discrete face of the face made on the cell's side (a null cell: the
+  // one made on no cell), or null.
+  msh_DFace* FindDFace(gml_FaceGI const* face, gml_CellGI const* cell) const;
+  // Rewires the discrete topology and the reinforcement records by a node
+  // map and an element map (old -> new, -1 removed); the node and element
+  // data are left to the caller.
+  void RemoveAndRewireIds(std::vector<int> const& nodeMap, std::vector<int> const& elementMap);
+  // Ties the discrete topology and the reinforcement records to the
+  // components of the same kind and index in the geometric model that the
+  // feature list shows under the identifier; discrete entities whose
+  // component has no counterpart there are dropped. False, with nothing
+  // changed, when the list shows no model under the identifier.
+  bool AssociateWithGeometry(ftr_FeatureList const* features, unsigned identifier);
+  // The count of whole rewrites of the mesh by its tools (rebuilt
+  // reinforcements, order passes): raised once per rewrite, unlike the
+  // count of single changes of bme_Mesh.
+  int GetModificationCounter() const { return modificationCounter_; }
+  void IncrementModificationCounter() { ++modificationCounter_; }
+
 private:
   int id_;
   int spaceDimension_;
@@ -328,6 +352,7 @@ private:
   std::unique_ptr<msh_DCoedgeArray> dcel_;
   std::unique_ptr<msh_DFaceArray> dfl_;
   std::unique_ptr<msh_DCellArray> dcl_;
+  int modificationCounter_ = 0;
 };
 
 // Whether the mesh holds a discrete face made on the face with elements and

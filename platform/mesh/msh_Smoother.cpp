@@ -35,6 +35,19 @@ void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent con
 void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<char> const* within) const {
   if (!mesh || iterations_ <= 0) return;
   int nn = mesh->NumNodes();
+  std::vector<char> movable(std::size_t(nn), 0);
+  bool any = false;
+  {
+    bme_NodeData const& kinds = mesh->ConstGetNodeData();
+    for (int i = 0; i < nn; ++i) {
+      unsigned char k = kinds.Kind(i);
+      movable[std::size_t(i)] = (!within || (*within)[std::size_t(i)]) &&
+                                ((k == 0 && options_[MoveInterior]) || (k == 1 && options_[MoveFaceNodes]));
+      any = any || movable[std::size_t(i)];
+    }
+  }
+  // Nothing may move: no neighbour table to build.
+  if (!any) return;
   bme_ElementData const& el = mesh->ConstGetElementData();
   // Neighbours along element edges, as a compressed adjacency.
   std::vector<std::pair<int, int>> pairs;
@@ -55,12 +68,6 @@ void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<char> const* within) const
   for (int i = 0; i < nn; ++i) start[std::size_t(i) + 1] += start[std::size_t(i)];
 
   bme_NodeData& nd = mesh->GetNodeData();
-  std::vector<char> movable(std::size_t(nn), 0);
-  for (int i = 0; i < nn; ++i) {
-    unsigned char k = nd.Kind(i);
-    movable[std::size_t(i)] = ((k == 0 && options_[MoveInterior]) || (k == 1 && options_[MoveFaceNodes])) &&
-                              (!within || (*within)[std::size_t(i)]);
-  }
   double const f = options_[Relax] ? 0.5 : 1.0;
   for (int it = 0; it < iterations_; ++it) {
     for (int i = 0; i < nn; ++i) {
@@ -94,3 +101,4 @@ void msh_Smoother::ProjectFaceNodes(msh_Mesh* mesh, std::vector<char> const& mov
     if (!moved.empty() && d.GFace() && surfaceOf_(d.GFace(), face)) msh_ProjectNodesOntoSurface(nd, moved, face);
   }
 }
+

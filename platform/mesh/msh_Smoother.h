@@ -11,6 +11,7 @@
 #include "msh_Mesh.h"
 
 class TopoDS_Face;
+class gml_GeometricComponent;
 
 class msh_Smoother : public mem_AllocationOperators {
 public:
