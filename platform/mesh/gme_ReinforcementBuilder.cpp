@@ -50,7 +50,8 @@ private:
 // class of its own.
 class TailAppender {
 public:
-  explicit TailAppender(gme_Mesh& mesh) : elements_(mesh.GetElementData()), lastBefore_(elements_.NumClasses() - 1) {}
+  explicit TailAppender(gme_Mesh& mesh)
+      : elements_(mesh.GetElementDataUncounted()), lastBefore_(elements_.NumClasses() - 1) {}
   void Add(char const* type, int const* nodes) {
     if (!type) return;
     int e = elements_.AppendElement(ClassOf(type), nodes);

@@ -46,6 +46,8 @@ public:
   // second-order elements, otherwise their corners only are used. Hosts
   // outside the mesh and codes naming no face or edge of their element are
   // passed over; `firstNew` is the element count when nothing was made.
+  // These are steps of a larger change: the mesh's modification count is
+  // left to the caller (InvalidateMeshData).
   //
   // A skin: one surface element on each element face (face code k: the
   // element's face k, 1-based) or, with null codes or a code 0, on the

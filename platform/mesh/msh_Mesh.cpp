@@ -39,48 +39,38 @@ void RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) {
     for (int i = 0; i < dcl->NumDEntities(); ++i) MapList(dcl->Get(i).Nodes(), map);
 }
 
+// Maps the ids and keeps the code of each id that stays beside it.
+template <class Code>
+void MapWithCodes(std::vector<int>& ids, std::vector<Code>& codes, std::vector<int> const& map) {
+  std::size_t w = 0;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    int e = ids[k];
+    int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
+    if (m < 0) continue;
+    ids[w] = m;
+    codes[w] = codes[k];
+    ++w;
+  }
+  ids.resize(w);
+  codes.resize(w);
+}
+
 // The discrete topology follows an element map.
 void RewireDiscreteElements(msh_Mesh& mesh, std::vector<int> const& map) {
-  msh_DCoedgeArray* dcel = mesh.Dcel();
-  msh_DFaceArray* dfl = mesh.Dfl();
-  msh_DCellArray* dcl = mesh.Dcl();
-  if (dcel)
+  if (msh_DCoedgeArray* dcel = mesh.Dcel())
     for (int i = 0; i < dcel->NumDEntities(); ++i) {
       msh_DCoedge& c = dcel->Get(i);
-      if (c.EdgeCodes().size() != c.Elements().size()) {
+      if (c.EdgeCodes().size() == c.Elements().size()) {
+        MapWithCodes(c.Elements(), c.EdgeCodes(), map);
+      } else {
         MapList(c.Elements(), map);
         c.EdgeCodes().clear();
-        continue;
       }
-      std::size_t w = 0;
-      for (std::size_t k = 0; k < c.Elements().size(); ++k) {
-        int e = c.Elements()[k];
-        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
-        if (m < 0) continue;
-        c.Elements()[w] = m;
-        c.EdgeCodes()[w] = c.EdgeCodes()[k];
-        ++w;
-      }
-      c.Elements().resize(w);
-      c.EdgeCodes().resize(w);
     }
-  if (dcl)
+  if (msh_DCellArray* dcl = mesh.Dcl())
     for (int i = 0; i < dcl->NumDEntities(); ++i) MapList(dcl->Get(i).Elements(), map);
-  if (dfl)
-    for (int i = 0; i < dfl->NumDEntities(); ++i) {
-      msh_DFace& f = dfl->Get(i);
-      std::size_t w = 0;
-      for (std::size_t k = 0; k < f.Elements().size(); ++k) {
-        int e = f.Elements()[k];
-        int m = (e >= 0 && std::size_t(e) < map.size()) ? map[std::size_t(e)] : -1;
-        if (m < 0) continue;
-        f.Elements()[w] = m;
-        f.FaceCodes()[w] = f.FaceCodes()[k];
-        ++w;
-      }
-      f.Elements().resize(w);
-      f.FaceCodes().resize(w);
-    }
+  if (msh_DFaceArray* dfl = mesh.Dfl())
+    for (int i = 0; i < dfl->NumDEntities(); ++i) MapWithCodes(dfl->Get(i).Elements(), dfl->Get(i).FaceCodes(), map);
 }
 }  // namespace
 
@@ -96,8 +86,7 @@ msh_Mesh::msh_Mesh(msh_Mesh const& o)
       dvl_(o.dvl_ ? new msh_DVertexArray(*o.dvl_) : nullptr),
       dcel_(o.dcel_ ? new msh_DCoedgeArray(*o.dcel_) : nullptr),
       dfl_(o.dfl_ ? new msh_DFaceArray(*o.dfl_) : nullptr),
-      dcl_(o.dcl_ ? new msh_DCellArray(*o.dcl_) : nullptr),
-      modificationCounter_(o.modificationCounter_) {}
+      dcl_(o.dcl_ ? new msh_DCellArray(*o.dcl_) : nullptr) {}
 
 msh_Mesh::~msh_Mesh() = default;
 

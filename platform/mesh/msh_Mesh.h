@@ -338,11 +338,6 @@ public:
   // component has no counterpart there are dropped. False, with nothing
   // changed, when the list shows no model under the identifier.
   bool AssociateWithGeometry(ftr_FeatureList const* features, unsigned identifier);
-  // The count of whole rewrites of the mesh by its tools (rebuilt
-  // reinforcements, order passes): raised once per rewrite, unlike the
-  // count of single changes of bme_Mesh.
-  int GetModificationCounter() const { return modificationCounter_; }
-  void IncrementModificationCounter() { ++modificationCounter_; }
 
 private:
   int id_;
@@ -352,7 +347,6 @@ private:
   std::unique_ptr<msh_DCoedgeArray> dcel_;
   std::unique_ptr<msh_DFaceArray> dfl_;
   std::unique_ptr<msh_DCellArray> dcl_;
-  int modificationCounter_ = 0;
 };
 
 // Whether the mesh holds a discrete face made on the face with elements and

@@ -7,6 +7,7 @@
 #include "gme_MeshHits.h"
 #include "gml_ScopedGCBitVect.h"
 #include "mms_ElemTypeAttribs.h"
+#include "mms_MeshOrderConvertor.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_ReinforcementBuilder.h"
 #include "mms_Utils.h"
@@ -132,10 +133,12 @@ void mms_RebuildReinforcements(ftr_PrimaryObject const* part, int identifier, ms
   if (anyOld) mms_DeleteElementsAndFreeNodes(mesh, oldElements);
   if (built.IsEmpty()) return;
   mesh->InvalidateMeshData();
-  mesh->IncrementModificationCounter();
 
   gml_ScopedGCBitVect secondOrder, firstOrderGasket, secondOrderGasket;
   mms_TestSkinOrderMisMatch(built, secondOrder, firstOrderGasket, secondOrderGasket);
+  if (!secondOrder.IsEmpty()) mms_MeshOrderConvertor(mesh, secondOrder).ConvertRnfToSecondOrder();
+  if (!firstOrderGasket.IsEmpty()) mms_MeshOrderConvertor(mesh, firstOrderGasket).ConvertRegularToGasket(false);
+  if (!secondOrderGasket.IsEmpty()) mms_MeshOrderConvertor(mesh, secondOrderGasket).ConvertRegularToGasket(true);
 
   std::vector<gml_GeometricComponent const*> typed;
   std::unordered_set<gml_GeometricComponent const*> seen;
@@ -162,7 +165,9 @@ void mms_DeleteElementsAndFreeNodes(msh_Mesh* mesh, omi_BlkBitVect const& elemen
   mms_NumberKeptIds(nodes, mesh->NumNodes(), nodeMap);
   mesh->RemoveAndRewireIds(nodeMap, elementMap);
   mesh->ClearQualityEvaluator();
-  mesh->GetElementData().RemoveElements(elements);
+  // One change of the mesh, counted by the caller.
+  bme_ElementData& data = mesh->GetElementDataUncounted();
+  data.RemoveElements(elements);
   mesh->GetNodeData().Renumber(nodeMap);
-  mesh->GetElementData().UpdateConnectivity(nodeMap);
+  data.UpdateConnectivity(nodeMap);
 }

@@ -86,7 +86,7 @@ bool mms_ReinforcementBuilder::BuildReinforcementsOnFace(unsigned scope, gml_Fac
   msh_Reinforcement* r = mms_AppendReinforcement(*mesh_->MutableReinforcements(), scope, face, first, count);
   if (!gml_GetElemGeomSense(host->GFace())) {
     // Only the new elements: a class they continue keeps its older ones.
-    mesh_->GetElementData().InvertElements(r->Elements());
+    mesh_->GetElementDataUncounted().InvertElements(r->Elements());
     r->SetSense(false);
   }
   return true;
@@ -128,7 +128,7 @@ bool mms_ReinforcementBuilder::BuildReinforcementsOnEdge(unsigned scope, gml_Coe
   if (ordered) {
     gml_CoedgeGI const* g = host->GCoedge();
     bool const sense = gml_GetElemGeomSense(g);
-    if (g && sense != g->Sense()) mesh_->GetElementData().InvertElements(r->Elements());
+    if (g && sense != g->Sense()) mesh_->GetElementDataUncounted().InvertElements(r->Elements());
     r->SetSense(sense);
   }
   return true;

@@ -326,7 +326,7 @@ TEST(mms_DiscreteFromPicks, RebuildsTheSkinOfAChangedFace) {
   mms_RebuildReinforcements(&part, 0, b.mesh.get(), {b.left});
   ASSERT_TRUE(b.mesh->FindReinforcement(b.left, kScope));
   EXPECT_EQ(b.mesh->FindReinforcement(b.left, kScope)->NumElements(), 4);
-  EXPECT_EQ(b.mesh->GetModificationCounter(), 1);
+  EXPECT_EQ(b.mesh->ModificationCount(), 1);
   int const hosts = 16;
   ASSERT_EQ(b.mesh->NumElements(), hosts + 4);
 
@@ -336,7 +336,7 @@ TEST(mms_DiscreteFromPicks, RebuildsTheSkinOfAChangedFace) {
   gdy_CompositeHitSet hits;
   AddFacePicks(hits, picked);
   mms_BuildDiscreteFace(&part, 0, b.left, b.mesh.get(), hits);
-  EXPECT_EQ(b.mesh->GetModificationCounter(), 2);
+  EXPECT_EQ(b.mesh->ModificationCount(), 2);
   ASSERT_EQ(b.mesh->NumElements(), hosts + 2);
   gme_ReinforcementData const* data = b.mesh->GetReinforcements();
   ASSERT_EQ(data->NumReinforcementRecords(), 1);
@@ -349,11 +349,11 @@ TEST(mms_DiscreteFromPicks, RebuildsTheSkinOfAChangedFace) {
   b.mesh->SetDfl(new msh_DFaceArray);
   int const modifications = b.mesh->ModificationCount();
   mms_RebuildReinforcements(&part, 0, b.mesh.get(), {b.right});
-  EXPECT_EQ(b.mesh->GetModificationCounter(), 2);
+  EXPECT_EQ(b.mesh->ModificationCount(), 2);
   EXPECT_EQ(b.mesh->ModificationCount(), modifications);
   // The old skin goes even when no new one can be built; the counter stays.
   mms_RebuildReinforcements(&part, 0, b.mesh.get(), {b.left});
-  EXPECT_EQ(b.mesh->GetModificationCounter(), 2);
+  EXPECT_EQ(b.mesh->ModificationCount(), 2);
   EXPECT_EQ(b.mesh->NumElements(), hosts);
   EXPECT_FALSE(b.mesh->FindReinforcement(b.left, kScope));
   // Without reinforced components nothing happens.
@@ -378,7 +378,7 @@ TEST(mms_DiscreteFromPicks, CoedgePicksRebuildOnlyOnChange) {
   part.provider.components = {edge};
   mms_RebuildReinforcements(&part, 0, b.mesh.get(), {coedge});
   ASSERT_TRUE(b.mesh->FindReinforcement(coedge, kScope));
-  ASSERT_EQ(b.mesh->GetModificationCounter(), 1);
+  ASSERT_EQ(b.mesh->ModificationCount(), 1);
   int const elements = b.mesh->NumElements();
 
   // The element edges of the coedge as picks: (element * 8 + face) * 4 + edge.
@@ -394,12 +394,12 @@ TEST(mms_DiscreteFromPicks, CoedgePicksRebuildOnlyOnChange) {
     return hits;
   };
   mms_BuildDiscreteCoedge(&part, 0, coedge, b.mesh.get(), picksOf(d->Elements().size()));
-  EXPECT_EQ(b.mesh->GetModificationCounter(), 1);
+  EXPECT_EQ(b.mesh->ModificationCount(), 1);
   EXPECT_EQ(b.mesh->NumElements(), elements);
 
   // Half the edge picked: a one-element stringer replaces the old one.
   mms_BuildDiscreteCoedge(&part, 0, coedge, b.mesh.get(), picksOf(1));
-  EXPECT_EQ(b.mesh->GetModificationCounter(), 2);
+  EXPECT_EQ(b.mesh->ModificationCount(), 2);
   EXPECT_EQ(b.mesh->NumElements(), elements - 1);
   ASSERT_TRUE(b.mesh->FindReinforcement(coedge, kScope));
   EXPECT_EQ(b.mesh->FindReinforcement(coedge, kScope)->NumElements(), 1);
