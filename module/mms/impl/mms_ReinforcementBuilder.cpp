@@ -14,6 +14,8 @@ msh_Reinforcement* mms_AppendReinforcement(gme_ReinforcementData& data, unsigned
   for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = first + int(i);
   auto* r = new msh_Reinforcement(component, scope, int(ids.size()), ids.data());
   data.AppendReinforcement(r);
+  // The per-set record too, which the look-ups by set read.
+  for (int id : ids) data.Record(int(scope), id);
   return r;
 }
 

@@ -43,6 +43,7 @@ private:
 };
 
 // Records the elements first, ..., first + count - 1 as a reinforcement of
-// the component under the scope; returns the new record.
+// the component under the scope (and as elements of the set `scope`);
+// returns the new record.
 msh_Reinforcement* mms_AppendReinforcement(gme_ReinforcementData& data, unsigned scope,
                                            gml_GeometricComponent const* component, int first, int count);

@@ -8,6 +8,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 
+#include "bme_StructuredBlock.h"
 #include "cax_ElemControls.h"
 #include "cax_MeshControls.h"
 #include "ftr_EvaluatedModels.h"
@@ -404,6 +405,43 @@ TEST(mms_DiscreteFromPicks, CoedgePicksRebuildOnlyOnChange) {
   ASSERT_TRUE(b.mesh->FindReinforcement(coedge, kScope));
   EXPECT_EQ(b.mesh->FindReinforcement(coedge, kScope)->NumElements(), 1);
   ExpectDense(*b.mesh);
+}
+
+// A second-order skin of a shell face gets mid nodes of its own; rebuilt,
+// the old skin's mid nodes go with it and the new skin is second order
+// again, the shell elements untouched.
+TEST(mms_DiscreteFromPicks, SecondOrderSkinRebuiltWithoutStrayNodes) {
+  gml_GeometricModel plate(tst_PatternedPlate(1, 1));
+  gml_FaceGI* face = plate.GetFace(1);
+  bme_NodeData* nodes = nullptr;
+  bme_ElementData* elements = nullptr;
+  bme_StructuredBlock(2, 2, 0).Spacing(0.5, 0.5, 1).BuildQuad("S4R", nodes, elements);
+  msh_Mesh2D mesh(1, nodes, elements);
+  auto* faces = new msh_DFaceArray;
+  msh_DFace* d = faces->Append(new msh_DFace(face));
+  for (int e = 0; e < 4; ++e) d->Append(e, 0);
+  for (int n = 0; n < 9; ++n) d->Nodes().push_back(n);
+  mesh.SetDfl(faces);
+  gml_SetElementTypeData(face, kScope, cax_ElemControls(Record("SFM3D8", 2), Record("SFM3D6", 2), Record("NOT_APPLICABLE", 2)));
+  ReinforcedPart part;
+  part.provider.components = {face};
+  mms_RebuildReinforcements(&part, 0, &mesh, {face});
+  msh_Reinforcement const* r = mesh.FindReinforcement(face, kScope);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->NumElements(), 4);
+  EXPECT_STREQ(mesh.ConstGetElementData().Topology(r->Elements()[0]).Name(), "SFM3D8");
+  EXPECT_EQ(mesh.NumNodes(), 9 + 12) << "the mid nodes of a 2 x 2 patch";
+
+  gdy_CompositeHitSet hits;
+  AddFacePicks(hits, {3 * 8});
+  mms_BuildDiscreteFace(&part, 0, face, &mesh, hits);
+  r = mesh.FindReinforcement(face, kScope);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->NumElements(), 1);
+  EXPECT_STREQ(mesh.ConstGetElementData().Topology(r->Elements()[0]).Name(), "SFM3D8");
+  EXPECT_EQ(mesh.NumNodes(), 9 + 4);
+  EXPECT_STREQ(mesh.ConstGetElementData().Topology(0).Name(), "S4R");
+  EXPECT_EQ(mesh.NumElements(), 4 + 1);
 }
 
 // Removing elements takes the nodes only they used; the discrete topology
