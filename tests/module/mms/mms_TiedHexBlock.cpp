@@ -26,14 +26,17 @@ std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, in
   // Cells.
   auto* cells = new msh_DCellArray;
   std::vector<gml_CellGI const*> cellOf(std::size_t(ed.NumElements()), nullptr);
+  std::vector<gsl_BBox> cellBoxes;
+  for (int c = 1; c <= model.NumberOfCells(); ++c) cellBoxes.push_back(model.GetCell(c)->BBox());
   for (int c = 1; c <= model.NumberOfCells(); ++c) cells->Append(new msh_DCell(model.GetCell(c)));
   for (int e = 0; e < ed.NumElements(); ++e) {
     double m[3] = {0, 0, 0};
     int const* conn = ed.Connectivity(e);
     for (int k = 0; k < 8; ++k)
       for (int d = 0; d < 3; ++d) m[d] += nd.Coords(conn[k])[d] / 8;
+    // Box-shaped cells: the one whose box holds the centroid.
     for (int c = 1; c <= model.NumberOfCells(); ++c)
-      if (model.GetCell(c)->Contains(gsl_Point(m[0], m[1], m[2]), 1e-9)) {
+      if (Inside(cellBoxes[std::size_t(c - 1)], m)) {
         cellOf[std::size_t(e)] = model.GetCell(c);
         cells->Get(c - 1).Elements().push_back(e);
         break;
