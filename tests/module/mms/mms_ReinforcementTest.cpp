@@ -256,6 +256,53 @@ TEST(mms_ReinforcementBuilder, ReversedSenseInvertsOnlyTheNewSkin) {
   EXPECT_FALSE(second->Sense());
 }
 
+// A stringer along ordered line elements follows them when the element
+// sense agrees with the coedge's direction and runs against them when it
+// does not; its sense flag is the element sense.
+TEST(mms_ReinforcementBuilder, OrderedStringerFollowsTheElementSense) {
+  for (bool sense : {true, false}) {
+    SCOPED_TRACE(sense ? "element sense along" : "element sense against");
+    auto model = tst_Model(tst_Cylinder);
+    gml_EdgeGI* circle = nullptr;
+    for (int g = 1; g <= model->NumberOfEdges(); ++g)
+      if (model->GetEdge(g)->IsClosed() && model->GetEdge(g)->Midpoint().z() < 1e-9) circle = model->GetEdge(g);
+    ASSERT_TRUE(circle);
+    gml_CoedgeGI* coedge = circle->Coedges().front();
+    int const n = 8;
+    auto* nodes = new msh_NodeData;
+    std::vector<int> rows;
+    for (int i = 0; i < n; ++i) {
+      gsl_Point p = circle->PointAt(circle->ParamRange().low + circle->ParamRange().Length() * i / n);
+      nodes->Append(p.x(), p.y(), p.z(), 2);
+      rows.push_back(i);
+      rows.push_back((i + 1) % n);
+    }
+    msh_Mesh2D mesh(1, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(n, "T3D2", rows)));
+    // The coedge's nodes in its own direction, element k from node k to k + 1.
+    std::vector<int> order(static_cast<std::size_t>(n)), elements(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      order[std::size_t(k)] = coedge->Sense() ? k : (n - k) % n;
+      elements[std::size_t(k)] = coedge->Sense() ? k : (2 * n - k - 1) % n;
+    }
+    auto* coedges = new msh_DCoedgeArray;
+    coedges->Append(new msh_DCoedge(coedge))->SetDataMembers(coedge, n, n, order.data(), elements.data(), nullptr);
+    mesh.SetDcel(coedges);
+    ASSERT_TRUE(mesh.GetDiscreteCoedge(coedge)->IsOrdered(mesh));
+    gml_SetElemGeomSense(coedge, sense);
+    ASSERT_TRUE(mms_ReinforcementBuilder(&mesh).BuildReinforcements(coedge, kScope, true));
+    msh_Reinforcement const* r = mesh.FindReinforcement(coedge, kScope);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->NumElements(), n);
+    EXPECT_EQ(r->Sense(), sense);
+    bool const along = sense == coedge->Sense();
+    for (int k = 0; k < n; ++k) {
+      std::vector<int> expect{order[std::size_t(k)], order[std::size_t((k + 1) % n)]};
+      if (!along) std::swap(expect[0], expect[1]);
+      EXPECT_EQ(Row(mesh, r->Elements()[std::size_t(k)]), expect) << "stringer element " << k;
+    }
+  }
+}
+
 TEST(mms_ReinforcementBuilder, RefusalsAnswerFalse) {
   TwoCells b;
   msh_Mesh3D bare(2, new bme_NodeData, new bme_ElementData);
@@ -274,7 +321,9 @@ TEST(mms_ReinforcementBuilder, RefusalsAnswerFalse) {
     SCOPED_TRACE(c.name);
     int const before = c.mesh ? c.mesh->NumElements() : 0;
     EXPECT_FALSE(mms_ReinforcementBuilder(c.mesh).BuildReinforcements(c.gc, kScope, true));
-    if (c.mesh) EXPECT_EQ(c.mesh->NumElements(), before);
+    if (c.mesh) {
+      EXPECT_EQ(c.mesh->NumElements(), before);
+    }
   }
   // The list form builds each in turn.
   mms_ReinforcementBuilder(b.mesh.get()).BuildReinforcements({b.left, b.model->GetVertex(1), b.right}, kScope, true);
