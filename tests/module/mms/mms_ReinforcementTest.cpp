@@ -5,7 +5,11 @@
 // adapter.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 
 #include "bme_StructuredBlock.h"
@@ -588,6 +592,70 @@ TEST(mms_MeshAdapter, MovedVerticesAndReshapedEdges) {
   EXPECT_EQ(smoothed.size(), std::size_t(after->NumberOfFaces() + 1));
   copy->Dfl()->Get(0).SetBoundary(true);
   EXPECT_EQ(mms_AdaptedSmoothComponents(*copy).size(), std::size_t(after->NumberOfFaces()));
+}
+
+// A square whose top edge becomes an arc through the same corners: the
+// corner nodes stay, the top edge's interior nodes move onto the arc at
+// their relative parameters.
+TEST(mms_MeshAdapter, EdgeReshapedBetweenFixedVertices) {
+  auto square = [](bool arc) {
+    gp_Pnt const a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(b, c).Edge());
+    if (arc) wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(c, gp_Pnt(0.5, 1.25, 0), d).Value()).Edge());
+    else wire.Add(BRepBuilderAPI_MakeEdge(c, d).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(d, a).Edge());
+    return std::make_shared<gml_GeometricModel>(BRepBuilderAPI_MakeFace(wire.Wire(), true).Face());
+  };
+  std::shared_ptr<gml_GeometricModel> before = square(false), after = square(true);
+  auto topOf = [](gml_GeometricModel const& m) {
+    for (int g = 1; g <= m.NumberOfEdges(); ++g)
+      if (m.GetEdge(g)->Midpoint().y() > 0.9) return m.GetEdge(g)->Coedges().front();
+    return static_cast<gml_CoedgeGI*>(nullptr);
+  };
+  gml_CoedgeGI const* top = topOf(*before);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(topOf(*after));
+  ASSERT_EQ(topOf(*after)->GetGCIndex(), top->GetGCIndex());
+  ASSERT_EQ(topOf(*after)->Sense(), top->Sense());
+  // Five nodes along the top coedge, in its direction.
+  gml_Range const r = top->Edge()->ParamRange();
+  auto* nodes = new msh_NodeData;
+  std::vector<int> ids;
+  std::vector<double> relative;
+  for (int i = 0; i < 5; ++i) {
+    double u = top->Sense() ? i / 4.0 : 1.0 - i / 4.0;
+    gsl_Point p = top->Edge()->PointAt(r.low + u * r.Length());
+    ids.push_back(nodes->Append(p.x(), p.y(), p.z(), i == 0 || i == 4 ? 3 : 2));
+    relative.push_back(u);
+  }
+  msh_Mesh3D mesh(1, nodes, new bme_ElementData);
+  auto* coedges = new msh_DCoedgeArray;
+  coedges->Append(new msh_DCoedge(top))->SetDataMembers(top, 5, 0, ids.data(), nullptr, nullptr);
+  mesh.SetDcel(coedges);
+  auto* vertices = new msh_DVertexArray;
+  for (int i : {0, 4}) {
+    double const* p = mesh.ConstGetNodeData().Coords(ids[std::size_t(i)]);
+    for (gml_VertexGI* v : {top->StartVertex(), top->EndVertex()})
+      if (std::hypot(v->Point().x() - p[0], v->Point().y() - p[1]) < 1e-9) vertices->Append(new msh_DVertex(ids[std::size_t(i)], v));
+  }
+  ASSERT_EQ(vertices->NumDEntities(), 2);
+  mesh.SetDvl(vertices);
+  ftr_FeatureList features;
+  brp_SetGM(features.EvaluatedRep(), 1000, after);
+  std::unique_ptr<msh_Mesh> copy = mms_MeshAdapter().AdaptMesh(&mesh, &features, 1000);
+  ASSERT_TRUE(copy);
+  gml_EdgeGI const* arc = topOf(*after)->Edge();
+  gml_Range const r2 = arc->ParamRange();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    double const* q = copy->ConstGetNodeData().Coords(ids[std::size_t(i)]);
+    gsl_Point expect = arc->PointAt(r2.low + relative[std::size_t(i)] * r2.Length());
+    EXPECT_NEAR(q[0], expect.x(), 1e-9);
+    EXPECT_NEAR(q[1], expect.y(), 1e-9);
+  }
+  EXPECT_NEAR(copy->ConstGetNodeData().Coords(ids[2])[1], 1.25, 1e-9) << "the middle node at the arc's top";
 }
 
 TEST(mms_MeshAdapter, AssociationFailuresThrowTheKernelText) {
