@@ -11,8 +11,8 @@
 // The two swept stacks are also run on to their meshes: after the graph's
 // choice every cell whose active region sweeps goes through the region's
 // steps and is meshed by it, reporting the time and elements per cell.
-// Revolved stacks, sectors of a ring each turned from the one before and
-// meshed as wedges (a chain of revolves), go the same way.
+// Revolved stacks, sectors of a ring cut from one revolution and meshed as
+// wedges (a chain of revolves), go the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,9 +25,10 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
-#include <BRep_Builder.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Ax1.hxx>
 
 #include <cmath>
@@ -44,26 +45,30 @@ namespace {
 
 enum Mix { Mapped, FreeAndMapped, Swept, BlocksAroundSweeps, Revolved };
 
-// The triangle (1, 0), (2, 0), (1.5, 1) of the xz plane turned about z
-// through n sectors of 300 / n degrees (30 at most), each sector turning
-// the end face of the one before, so that neighbours share it.
+// The triangle (1, 0), (2, 0), (1.5, 1) of the xz plane turned 300
+// degrees about z (30 degrees per cell at most) and cut into n sectors by
+// meridian rectangles clear of the axis. One cut keeps every location
+// single: sectors revolved one from the other would pile them up.
 TopoDS_Shape RevolvedStackShape(int n) {
-  double const step = std::min(30.0, 300.0 / n) * M_PI / 180.0;
-  gp_Ax1 const axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-  TopoDS_Shape face =
+  double const total = std::min(300.0, 30.0 * n) * M_PI / 180.0, step = total / n;
+  TopoDS_Face const profile =
       BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(1.5, 0, 1), true).Wire(),
                               true)
           .Face();
-  BRep_Builder builder;
-  TopoDS_Compound stack;
-  builder.MakeCompound(stack);
-  for (int k = 0; k < n; ++k) {
-    // Not copied: the turned face itself bounds the new sector.
-    BRepPrimAPI_MakeRevol revol(face, axis, step, false);
-    builder.Add(stack, revol.Shape());
-    face = revol.LastShape();
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), total, true).Shape());
+  for (int k = 1; k < n; ++k) {
+    double const a = k * step, c = std::cos(a), s = std::sin(a);
+    BRepBuilderAPI_MakePolygon cut(gp_Pnt(0.5 * c, 0.5 * s, -1), gp_Pnt(2.5 * c, 2.5 * s, -1), gp_Pnt(2.5 * c, 2.5 * s, 2),
+                                   gp_Pnt(0.5 * c, 0.5 * s, 2), true);
+    tools.Append(BRepBuilderAPI_MakeFace(cut.Wire(), true).Face());
   }
-  return stack;
+  if (tools.IsEmpty()) return args.First();
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.Shape();
 }
 
 // A fresh model of the stack; the kernel's solids are made once per size.
