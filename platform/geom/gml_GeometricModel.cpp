@@ -91,6 +91,11 @@ void gml_GeometricModel::Build() {
   TopExp::MapShapes(body_, TopAbs_SOLID, cells_);
   TopExp::MapShapes(body_, TopAbs_SHELL, shells_);
   TopExp::MapShapes(body_, TopAbs_FACE, faces_);
+  // A face inside its cell is held internal there; as a face of its own it
+  // lies forward, so that its wires and edges keep their senses on it.
+  for (int i = 1; i <= faces_.Extent(); ++i)
+    if (faces_(i).Orientation() == TopAbs_INTERNAL || faces_(i).Orientation() == TopAbs_EXTERNAL)
+      faces_.Substitute(i, faces_(i).Oriented(TopAbs_FORWARD));
   TopExp::MapShapes(body_, TopAbs_EDGE, edges_);
   TopExp::MapShapes(body_, TopAbs_VERTEX, vertices_);
 

@@ -216,3 +216,28 @@ TEST(RevolvedGenerate, ARegionWithoutPathSeedsMakesNothing) {
   EXPECT_EQ(region.Mesh(), nullptr);
   EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::MILESTONE).size(), 1u);
 }
+
+TEST(RevolvedGenerate, ADoubleConeMeshesFromItsCutWithTheMedialAxis) {
+  RevolvedRun run(mms_RevolvedPolygon({{0, 0}, {1, 0.5}, {0, 1}}, 360), 0.25, 8, 0);
+  ASSERT_TRUE(run.region->FullRevolution());
+  ASSERT_TRUE(run.region->TouchesAxis());
+  ASSERT_TRUE(run.Generate()) << run.steps;
+  EXPECT_TRUE(run.region->SplitWithMedialAxis());
+  EXPECT_EQ(run.Check(), "");
+  // Hexahedra off the axis, wedges from the quadrilaterals on it.
+  EXPECT_EQ(run.Classes(), (std::vector<std::string>{"C3D8R", "C3D6"}));
+}
+
+TEST(RevolvedGenerate, AFullRingMeshesWithEitherSourceMesher) {
+  // The cut of a full revolution lies inside the cell, which bounds it on
+  // both sides; the medial axis partitions and maps it all the same.
+  for (int algorithm : {0, 2}) {
+    SCOPED_TRACE(algorithm);
+    RevolvedRun run(mms_RevolvedPolygon({{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}}, 360), 0.25, 8, algorithm);
+    ASSERT_TRUE(run.region->FullRevolution());
+    ASSERT_TRUE(run.Generate()) << run.steps;
+    EXPECT_EQ(run.region->SplitWithMedialAxis(), algorithm == 0);
+    EXPECT_EQ(run.Check(), "");
+    EXPECT_EQ(run.Classes(), (std::vector<std::string>{"C3D8R"}));
+  }
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <unordered_set>
+#include <vector>
 
 #include "dns_Density.h"
 #include "mut_MesException.h"
@@ -126,4 +127,17 @@ void mms_SeedAuxPieces(mms_MRBasicSweep2D& region, double size) {
       int const count = original ? CountOf(original) : 0;
       mms_SetPropagatedCount(e, count > 0 ? count : std::max(1, int(std::lround(e->Length() / size))));
     }
+  // A three-sided piece is divided at the midpoints of its sides: side i
+  // of n(i) elements is met by the cuts of d(i - 1) and d(i + 1) elements.
+  for (gml_FaceGI const* piece : region.AuxFaces()) {
+    if (piece->Loops().size() != 1 || piece->Loops().front()->Coedges().size() != 3) continue;
+    std::vector<gml_CoedgeGI*> const& sides = piece->Loops().front()->Coedges();
+    int n[3];
+    for (int i = 0; i < 3; ++i) n[i] = dns_GetDensity(sides[std::size_t(i)]->Edge())->IntproNumElem();
+    if ((n[0] + n[1] + n[2]) % 2) continue;
+    for (int i = 0; i < 3; ++i) {
+      int const d = (n[(i + 2) % 3] + n[(i + 1) % 3] - n[i]) / 2;
+      if (d > 0 && !dns_GetRadialDensity(sides[std::size_t(i)])) dns_SetRadialDensity(sides[std::size_t(i)], d);
+    }
+  }
 }

@@ -35,5 +35,7 @@ std::string mms_RunSweepSteps(mms_MRBasicSweep2D& region, mms_SweepDriverOptions
 
 // As seed propagation does for the pieces of a split source (the cut of a
 // full revolution, the split at the axis): each piece edge on an edge of
-// the cell takes that edge's element count, a cut edge one by the size.
+// the cell takes that edge's element count, a cut edge one by the size;
+// the sides of a three-sided piece get the division numbers of its
+// midpoint cuts when its counts allow them.
 void mms_SeedAuxPieces(mms_MRBasicSweep2D& region, double size);

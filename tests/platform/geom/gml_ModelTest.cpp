@@ -4,7 +4,12 @@
 
 #include <cmath>
 
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Circ.hxx>
 
@@ -333,3 +338,34 @@ TEST(GeometricModel, EmptyModelAnswersNothing) {
   EXPECT_FALSE(m.HasVirtualComps());
 }
 }  // namespace
+
+// A sheet that cuts into a box without parting it stays inside the one
+// cell: the cell is on both sides, and the face's loop runs head to tail
+// on the face as it lies.
+TEST(GeometricModel, AFaceInsideItsCellKeepsItsLoop) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(2, 1, 1)).Shape();
+  TopoDS_Shape fin = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(1, 0, 0), gp_Dir(1, 0, 0)), -1.0, 0.5, -1.0, 2.0).Shape();
+  BRepAlgoAPI_Splitter splitter;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(box);
+  tools.Append(fin);
+  splitter.SetArguments(arguments);
+  splitter.SetTools(tools);
+  splitter.Build();
+  ASSERT_TRUE(splitter.IsDone());
+  gml_GeometricModel m(splitter.Shape());
+  ASSERT_EQ(m.NumberOfCells(), 1);
+  auto* inside = gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(1, 0.25, 0.5)));
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->PtrFrontCell(), m.GetCell(1));
+  EXPECT_EQ(inside->PtrBackCell(), m.GetCell(1));
+  EXPECT_EQ(inside->Shape().Orientation(), TopAbs_FORWARD);
+  ASSERT_EQ(inside->Loops().size(), 1u);
+  std::vector<gml_CoedgeGI*> const& loop = inside->Loops().front()->Coedges();
+  ASSERT_EQ(loop.size(), 4u);
+  for (gml_CoedgeGI const* c : loop) {
+    ASSERT_NE(c->StartVertex(), nullptr);
+    EXPECT_EQ(c->EndVertex(), c->Next()->StartVertex());
+  }
+  EXPECT_NEAR(inside->Area(), 0.5, 1e-9);
+}
