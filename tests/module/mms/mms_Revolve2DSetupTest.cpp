@@ -307,4 +307,17 @@ TEST(Revolve2DSetup, EndFacesMustContainTheAxisDirection) {
   EXPECT_TRUE(q->IsEndFaceMeridional(nullptr));
 }
 
+// A rectangle turned a full revolution bounds the cell with planar annuli
+// (or a disc) square to the axis. Their face regions have no source edge
+// chain, so they cannot revolve; as end faces they do not contain the axis
+// direction. The cell is refused.
+TEST(Revolve2DSetup, RectanglesTurnedAFullRevolutionAreRefused) {
+  for (double x0 : {1.0, 0.0}) {
+    SCOPED_TRACE(x0);
+    mms_SweepSolid s = mms_RevolvedRectangle(x0, 2, 0, 1, 360);
+    auto r = Classified(s);
+    EXPECT_FALSE(r->IsValid());
+  }
+}
+
 }  // namespace
