@@ -39,9 +39,9 @@ mms_SweepSolid Make(Shape shape) {
 
 // The region after the mesh generator's steps, its source pieces seeded.
 std::unique_ptr<mms_MRRevolve2D> Prepared(mms_SweepSolid const& solid, double size, int layers,
-                                          benchmark::State& state) {
+                                          benchmark::State& state, int algorithm) {
   cax_MeshControls controls;
-  controls.SetAlgorithm(2);
+  controls.SetAlgorithm(algorithm);
   gml_SetMeshControlData(solid.cell, controls);
   auto region = std::make_unique<mms_MRRevolve2D>(solid.cell, false);
   mms_SweepDriverOptions options;
@@ -56,12 +56,13 @@ std::unique_ptr<mms_MRRevolve2D> Prepared(mms_SweepSolid const& solid, double si
   return region;
 }
 
-// Arguments: N (source divisions), L (layers), part.
-void Run(benchmark::State& state, Shape shape) {
+// Arguments: N (source divisions), L (layers), part. Algorithm 2 meshes
+// the source by the advancing front, 0 by the medial axis.
+void Run(benchmark::State& state, Shape shape, int algorithm = 2) {
   mms_SweepSolid const solid = Make(shape);
   int const n = int(state.range(0)), layers = int(state.range(1));
   double const side = shape == kFull ? std::sqrt(0.5) : 1.0;
-  std::unique_ptr<mms_MRRevolve2D> region = Prepared(solid, side / double(n), layers, state);
+  std::unique_ptr<mms_MRRevolve2D> region = Prepared(solid, side / double(n), layers, state, algorithm);
   if (!region) return;
   Part const part = Part(state.range(2));
   double elements = 0.0;
@@ -111,6 +112,7 @@ void Run(benchmark::State& state, Shape shape) {
 void BM_QuarterRing(benchmark::State& state) { Run(state, kRing); }
 void BM_QuarterAtAxis(benchmark::State& state) { Run(state, kAtAxis); }
 void BM_FullRing(benchmark::State& state) { Run(state, kFull); }
+void BM_FullRingMedialAxis(benchmark::State& state) { Run(state, kFull, 0); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int part : {kWhole, kLayers, kTopology})
@@ -119,8 +121,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"n", "layers", "part"})->Unit(benchmark::kMillisecond);
 }
 
+void WholeRuns(benchmark::internal::Benchmark* b) {
+  for (auto const& s : std::vector<std::pair<int, int>>{{20, 25}, {100, 10}, {100, 100}}) b->Args({s.first, s.second, kWhole});
+  b->ArgNames({"n", "layers", "part"})->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 BENCHMARK(BM_QuarterRing)->Apply(Sizes);
 BENCHMARK(BM_QuarterAtAxis)->Apply(Sizes);
 BENCHMARK(BM_FullRing)->Apply(Sizes);
+BENCHMARK(BM_FullRingMedialAxis)->Apply(WholeRuns);
