@@ -122,7 +122,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 void WholeRuns(benchmark::internal::Benchmark* b) {
-  for (auto const& s : std::vector<std::pair<int, int>>{{20, 25}, {100, 10}, {100, 100}}) b->Args({s.first, s.second, kWhole});
+  for (auto const& s : std::vector<std::pair<int, int>>{{20, 25}, {100, 10}, {100, 100}})
+    b->Args({s.first, s.second, kWhole});
   b->ArgNames({"n", "layers", "part"})->Unit(benchmark::kMillisecond);
 }
 
