@@ -88,6 +88,13 @@ private:
                          bool useUserGraph);
   // The model of the generator, else of the first target (null for none).
   gml_GeometricModel const* Model() const;
+  // The private GenerateMesh on the targets; a failed allocation leaves as
+  // nex_OutOfMemoryException, anything thrown after the regions' mesh links
+  // are cleared and the seeds restored.
+  msh_Mesh* GuardedRun(bool tolerateSeedConflicts, bool useUserGraph);
+  // Shows the element count, then merges with the existing mesh; deletes
+  // the mesh when the result is another one.
+  msh_Mesh* Finish(msh_Mesh* mesh, bool useUserGraph);
 
   // ---- techniques and meshing order
   CellList GetTargetCells(gml_GeometricComponent const* const* components, int count, int& k) const;

@@ -477,6 +477,8 @@ bool mgt_RegionsHaveMesh(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> c
   return false;
 }
 
+std::vector<gml_GeometricComponent const*> mgt_HighestDimGCs(gml_GeometricModel const& gm) { return HighestDimGCs(gm); }
+
 bool mgt_EntirePartSelected(gml_GeometricComponent const* const* gcs, unsigned n) {
   if (!gcs || n == 0 || !gcs[0] || !gcs[0]->Model()) return false;
   std::unordered_set<gml_GeometricComponent const*> given(gcs, gcs + n);

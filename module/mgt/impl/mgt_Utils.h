@@ -88,6 +88,9 @@ bool mgt_RegionsHaveMesh(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> c
 // among the given ones; false for none given.
 bool mgt_EntirePartSelected(gml_GeometricComponent const* const* gcs, unsigned n);
 bool mgt_EntirePartSelected(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC> const& list);
+// The highest-dimension components of the model: its cells, else its
+// faces, else its edges (a coedge each where it has one), else its vertices.
+std::vector<gml_GeometricComponent const*> mgt_HighestDimGCs(gml_GeometricModel const& gm);
 
 // The four tests of partial meshing on one native mesh; each clears
 // `meshed` first and answers whether the entity is partially meshed.

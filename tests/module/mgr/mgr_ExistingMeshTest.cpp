@@ -8,20 +8,26 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <cstdlib>
 #include <set>
 
 #include "bas_Mdb.h"
+#include "ftr_FeatureList.h"
 #include "gml_SeamCrack.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_GraphFixtures.h"
 #include "mgr_Stacks.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
 #include "mms_MRBottomUp3D.h"
+#include "mms_MeshabilityAttribs.h"
+#include "nex_Exception.h"
 #include "msh_MeshMerger.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 
@@ -432,5 +438,302 @@ INSTANTIATE_TEST_SUITE_P(Targets, EraseTargets,
                                            EraseCase{"FaceOfASolidMesh", true, false, "unchanged"},
                                            EraseCase{"FaceInBoundaryModeTakesItsCell", true, true, "B"}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+
+// ---- technique application: the regions and the existing mesh
+
+mms_MRAutoTet* TetOf(gml_CellGI const* cell) { return static_cast<mms_MRAutoTet*>(mms_GetMeshRegion(cell)); }
+
+// A meshed row of three cells: the first turned tetrahedral after meshing
+// (its time stamp preset), the first two the targets.
+struct PrepareCase {
+  char const* name;
+  bool regenerateAll;
+  double presetStamp;  // the tetrahedral region's stamp before the step
+  bool thirdKeepsMesh;  // the hexahedral cell outside the targets
+};
+
+class PrepareRegions : public ExistingMesh, public ::testing::WithParamInterface<PrepareCase> {};
+
+TEST_P(PrepareRegions, HandTheExistingMeshToTheRegionsThatKeepIt) {
+  PrepareCase const& c = GetParam();
+  Build(3, 1);
+  msh_Mesh const* existing = MeshAll();
+  ASSERT_NE(existing, nullptr);
+  gml_CellGI const *a = Cell(0.5), *b = Cell(1.5), *third = Cell(2.5);
+  mms_ClearMeshRegions(a);
+  mgr_UseTet(a);
+  TetOf(a)->SetGeometryTimeStamp(c.presetStamp);
+  part->GetFeatureList().SetTimeStamp(0, 5.0);
+  for (gml_CellGI const* cell : {b, third}) mms_GetMeshRegion(cell)->SetPartMesh(nullptr);
+  std::vector<gml_GeometricComponent const*> targets{a, b};
+  mgr_MeshGenerator generator(handle, targets.data(), 2, false);
+  mgr_MeshGeneratorAccess::SetRegenerateAll(generator, c.regenerateAll);
+
+  mgr_MeshGeneratorAccess::PrepareRegionsForExistingMesh(generator);
+
+  EXPECT_EQ(mms_GetMeshRegion(a)->PartMesh(), existing);
+  EXPECT_EQ(mms_GetMeshRegion(b)->PartMesh(), nullptr);
+  EXPECT_EQ(mms_GetMeshRegion(third)->PartMesh(), c.thirdKeepsMesh ? existing : nullptr);
+  EXPECT_EQ(TetOf(a)->GeometryTimeStamp(), std::max(5.0, c.presetStamp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, PrepareRegions,
+                         ::testing::Values(PrepareCase{"TargetsOnly", false, 1.0, true},
+                                           PrepareCase{"TargetsOnlyLaterStamp", false, 9.0, true},
+                                           PrepareCase{"RegenerateAll", true, 1.0, false},
+                                           PrepareCase{"RegenerateAllLaterStamp", true, 9.0, false}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(ExistingMesh, BottomUpModeAndNoTargetCellsLeaveTheRegionsAlone) {
+  Build(2, 1);
+  msh_Mesh const* existing = MeshAll();
+  gml_CellGI const *a = Cell(0.5), *b = Cell(1.5);
+  mms_GetMeshRegion(b)->SetSelectedForMeshing(true);
+  for (bool bottomUp : {true, false}) {
+    std::vector<gml_GeometricComponent const*> targets{bottomUp ? static_cast<gml_GeometricComponent const*>(a)
+                                                                : a->Faces().front()};
+    mgr_MeshGenerator generator(handle, targets.data(), 1, bottomUp);
+    mgr_MeshGeneratorAccess::SetRegenerateAll(generator, true);
+    mgr_MeshGeneratorAccess::PrepareRegionsForExistingMesh(generator);
+    mgr_MeshGeneratorAccess::MarkTargetRegions(generator);
+    EXPECT_EQ(mms_GetMeshRegion(b)->PartMesh(), nullptr) << bottomUp;
+    EXPECT_TRUE(mms_GetMeshRegion(b)->SelectedForMeshing()) << bottomUp;
+  }
+  (void)existing;
+}
+
+TEST_F(ExistingMesh, OnlyTheTargetCellsRegionsAreMarkedAsTargets) {
+  Build(3, 1);
+  gml_CellGI const *a = Cell(0.5), *b = Cell(1.5), *third = Cell(2.5);
+  mms_GetMeshRegion(b)->SetSelectedForMeshing(true);
+  std::vector<gml_GeometricComponent const*> targets{third, a->Faces().front(), a};
+  mgr_MeshGenerator generator(handle, targets.data(), 3, false);
+
+  mgr_MeshGeneratorAccess::MarkTargetRegions(generator);
+
+  EXPECT_TRUE(mms_GetMeshRegion(a)->SelectedForMeshing());
+  EXPECT_FALSE(mms_GetMeshRegion(b)->SelectedForMeshing());
+  EXPECT_TRUE(mms_GetMeshRegion(third)->SelectedForMeshing());
+}
+
+TEST_F(ExistingMesh, SystemChoicesListTheCellsWhoseRegionChangedOrSwitched) {
+  // The user swept the first of two boxes; the system graph maps both.
+  auto grid = mgr_BoxGrid(2, 1);
+  gml_CellGI const *a = grid->GetCell(1), *b = grid->GetCell(2);
+  mgr_SetControls(a, 7, 3);
+  mgr_SetControls(b, 7);
+  mgr_MGController& controller = mgr_GetMGProxy(grid.get())->Controller();
+  controller.BuildMeshabilityGraph(nullptr);
+  ASSERT_EQ(controller.GetActiveTechnique(a, true), mgr_TechSweep);
+  std::vector<gml_GeometricComponent const*> targets{b, a->Faces().front(), a};
+  mgr_MeshGenerator generator(mgt_MeshPart(), targets.data(), 3, false);
+
+  mgr_MeshGeneratorAccess::ApplySystemChoices(generator, &controller);
+  EXPECT_EQ(generator.RegionChangedCells(), (std::vector<gml_CellGI const*>{a}));
+  EXPECT_EQ(generator.SwitchedCells(), (std::vector<gml_CellGI const*>{a}));
+  EXPECT_EQ(mms_GetMeshabilityAttribs(a)->GetActiveMeshTech(), mgr_TechMapped);
+
+  // Nothing changes a second time, and the lists start afresh.
+  mgr_MeshGeneratorAccess::ApplySystemChoices(generator, &controller);
+  EXPECT_TRUE(generator.RegionChangedCells().empty());
+  EXPECT_TRUE(generator.SwitchedCells().empty());
+  // Without a controller the lists stay as they are.
+  mgr_MeshGeneratorAccess::ApplySystemChoices(generator, nullptr);
+  EXPECT_TRUE(generator.RegionChangedCells().empty());
+}
+
+// ---- the meshing order
+
+TEST_F(ExistingMesh, OneComponentIsItsOwnOrder) {
+  Build(2, 1);
+  gml_CellGI const* a = Cell(0.5);
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  controller.BuildMeshabilityGraph(nullptr);
+  for (gml_GeometricComponent const* one :
+       {static_cast<gml_GeometricComponent const*>(a), static_cast<gml_GeometricComponent const*>(a->Faces().front()),
+        static_cast<gml_GeometricComponent const*>(model->GetEdge(1))}) {
+    mgr_MeshGenerator generator(handle, &one, 1, false);
+    EXPECT_EQ(mgr_MeshGeneratorAccess::OrderForMeshing(generator, &controller),
+              (std::vector<gml_GeometricComponent const*>{one}));
+  }
+}
+
+TEST_F(ExistingMesh, CellsComeFirstInTheControllersOrderTheRestAsGiven) {
+  Build(3, 1);
+  gml_CellGI const *a = Cell(0.5), *b = Cell(1.5), *third = Cell(2.5);
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  controller.BuildMeshabilityGraph(nullptr);
+  gml_GeometricComponent const* face = a->Faces().front();
+  gml_GeometricComponent const* edge = model->GetEdge(2);
+  std::vector<gml_GeometricComponent const*> targets{edge, third, face, a, b};
+  mgr_MeshGenerator generator(handle, targets.data(), int(targets.size()), false);
+
+  std::vector<gml_GeometricComponent const*> order = mgr_MeshGeneratorAccess::OrderForMeshing(generator, &controller);
+
+  ASSERT_EQ(order.size(), targets.size());
+  std::vector<gml_CellGI const*> cells{third, a, b};
+  std::vector<gml_CellGI const*> expected(3);
+  controller.OrderRegionsForMeshing(cells.data(), expected.data(), 3, false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(order[std::size_t(i)], expected[std::size_t(i)]) << i;
+  EXPECT_EQ(std::set<gml_GeometricComponent const*>(order.begin(), order.begin() + 3),
+            (std::set<gml_GeometricComponent const*>{a, b, third}));
+  EXPECT_EQ(order[3], edge);
+  EXPECT_EQ(order[4], face);
+}
+
+
+// ---- whole runs through GenerateMesh
+
+std::vector<cow_String> Displays() { return cmdC_GetWIP()->Texts(wip_Record::DISPLAY); }
+
+class GenerateMesh : public ExistingMesh {
+protected:
+  void TearDown() override {
+    unsetenv("ZENTRO_OUTOFMEMORY_TESTING");
+    unsetenv("ZENTRO_BADALLOC_TESTING");
+    cmdC_GetWIP()->ClearInterrupt();
+    ExistingMesh::TearDown();
+  }
+  std::vector<gml_GeometricComponent const*> AllCells() const {
+    std::vector<gml_GeometricComponent const*> cells;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
+    return cells;
+  }
+};
+
+TEST_F(GenerateMesh, BothFlowsMeshTheBlockAndSayHowManyElements) {
+  Build(3, 2);
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    cmdC_GetWIP()->ClearRecords();
+    // Duplicates in the targets are meshed once.
+    std::vector<gml_GeometricComponent const*> targets{Cell(2.5), Cell(0.5), Cell(2.5), Cell(1.5), Cell(0.5)};
+    std::unique_ptr<mgr_MeshGenerator> generator =
+        whole ? std::make_unique<mgr_MeshGenerator>(handle)
+              : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
+    std::unique_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->NumElements(), 3 * 8);
+    EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+    EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+    EXPECT_EQ(generator->TargetCount(), 3);
+    std::vector<cow_String> shown = Displays();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), cow_String("24 elements have been generated on part: Block"));
+    EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+    for (auto const* c : AllCells()) EXPECT_EQ(mms_GetMeshRegion(c)->Mesh(), nullptr);
+  }
+}
+
+TEST_F(GenerateMesh, NoTargetsGiveNoMesh) {
+  Build(2, 1);
+  mgr_MeshGenerator generator(handle, nullptr, 0, false);
+  EXPECT_EQ(generator.GenerateMesh(false, false, false), nullptr);
+  EXPECT_EQ(generator.TargetCount(), 0);
+  EXPECT_TRUE(Displays().empty());
+}
+
+TEST_F(GenerateMesh, ASeamCrackInAPartialSelectionGivesNothingAndKeepsTheMesh) {
+  Build(2, 1);
+  msh_Mesh const* existing = MeshAll();
+  int const before = existing->NumElements();
+  gml_FaceGI const* shared = mgr_SharedFace(Cell(0.5), Cell(1.5));
+  gml_SetGCSeamCrack(shared, true);
+  std::vector<gml_GeometricComponent const*> one{Cell(0.5)};
+  mgr_MeshGenerator generator(handle, one.data(), 1, false);
+
+  EXPECT_EQ(generator.GenerateMesh(false, false, false), nullptr);
+
+  EXPECT_TRUE(generator.HasSeamCrack());
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  EXPECT_EQ(handle.ConstGetNativeMesh(), existing);
+  EXPECT_EQ(existing->NumElements(), before);
+  gml_SetGCSeamCrack(shared, false);
+}
+
+TEST_F(GenerateMesh, AnInterruptionReachesTheCallerWithTheSeedsRestored) {
+  Build(2, 2);
+  gml_EdgeGI const* edge = model->GetEdge(1);
+  cmdC_GetWIP()->RequestInterrupt();
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    auto cells = AllCells();
+    std::unique_ptr<mgr_MeshGenerator> generator =
+        whole ? std::make_unique<mgr_MeshGenerator>(handle)
+              : std::make_unique<mgr_MeshGenerator>(handle, cells.data(), int(cells.size()), false);
+    try {
+      delete generator->GenerateMesh(false, false, false);
+      ADD_FAILURE() << "no interruption";
+    } catch (uti_InterruptedException const& e) {
+      EXPECT_EQ(e.Code(), 2);
+    }
+    EXPECT_EQ(dns_GetDensity(edge)->NumElem(), 2);
+    for (auto const* c : cells) EXPECT_EQ(mms_GetMeshRegion(c)->Mesh(), nullptr);
+  }
+}
+
+// The memory-test hooks: the variable, its value, the flow, and the line
+// the generator throws from (0: it meshes).
+struct HookCase {
+  char const* name;
+  char const* variable;
+  char const* value;
+  bool whole;
+  int line;
+};
+
+class MemoryHooks : public GenerateMesh, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(MemoryHooks, FireOnlyOnExactlyOn) {
+  HookCase const& c = GetParam();
+  Build(2, 1);
+  setenv(c.variable, c.value, 1);
+  auto cells = AllCells();
+  std::unique_ptr<mgr_MeshGenerator> generator =
+      c.whole ? std::make_unique<mgr_MeshGenerator>(handle)
+              : std::make_unique<mgr_MeshGenerator>(handle, cells.data(), int(cells.size()), false);
+  if (c.line == 0) {
+    std::unique_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    EXPECT_NE(mesh, nullptr);
+    return;
+  }
+  try {
+    delete generator->GenerateMesh(false, false, false);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (nex_OutOfMemoryException const& e) {
+    EXPECT_EQ(e.Line(), c.line);
+    EXPECT_EQ(e.File(), cow_String("module/mgr/impl/mgr_MeshGenerator"));
+    EXPECT_EQ(e.Kind(), 0);
+  }
+  // Nothing was meshed, and the user's seeds are back.
+  for (auto const* cell : cells) EXPECT_EQ(mms_GetMeshRegion(cell)->Mesh(), nullptr);
+  EXPECT_EQ(dns_GetDensity(model->GetEdge(1))->NumElem(), 1);
+  EXPECT_EQ(handle.ConstGetNativeMesh(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generator, MemoryHooks,
+    ::testing::Values(HookCase{"OutOfMemoryWhole", "ZENTRO_OUTOFMEMORY_TESTING", "ON", true, 665},
+                      HookCase{"OutOfMemoryComponents", "ZENTRO_OUTOFMEMORY_TESTING", "ON", false, 665},
+                      HookCase{"OutOfMemoryLowerCase", "ZENTRO_OUTOFMEMORY_TESTING", "on", false, 0},
+                      HookCase{"OutOfMemoryTrailingBlank", "ZENTRO_OUTOFMEMORY_TESTING", "ON ", true, 0},
+                      HookCase{"BadAllocWhole", "ZENTRO_BADALLOC_TESTING", "ON", true, 552},
+                      HookCase{"BadAllocComponents", "ZENTRO_BADALLOC_TESTING", "ON", false, 552},
+                      HookCase{"BadAllocLowerCase", "ZENTRO_BADALLOC_TESTING", "on", true, 0}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(GenerateMesh, TheFirstHookWinsOverTheSecond) {
+  Build(2, 1);
+  setenv("ZENTRO_OUTOFMEMORY_TESTING", "ON", 1);
+  setenv("ZENTRO_BADALLOC_TESTING", "ON", 1);
+  mgr_MeshGenerator generator(handle);
+  try {
+    delete generator.GenerateMesh(false, false, false);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (nex_OutOfMemoryException const& e) {
+    EXPECT_EQ(e.Line(), 665);
+  }
+}
 
 }  // namespace

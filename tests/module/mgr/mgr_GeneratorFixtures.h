@@ -55,6 +55,33 @@ struct mgr_MeshGeneratorAccess {
     return g.EraseTargetsFromMesh(g.meshPart.ConstGetNativeMesh(), omi_BlkBitVect(), unchanged);
   }
   static void UnzipSeamCracks(mgr_MeshGenerator const& g, msh_Mesh* mesh) { g.UnzipSeamCracks(mesh); }
+
+  // Technique application and the meshing order, on the target cells.
+  static std::vector<gml_CellGI const*> TargetCells(mgr_MeshGenerator const& g) {
+    int k = 0;
+    return g.GetTargetCells(g.targets.data(), int(g.targets.size()), k);
+  }
+  static void SetRegenerateAll(mgr_MeshGenerator& g, bool on) { g.regenerateAll = on; }
+  static void PrepareRegionsForExistingMesh(mgr_MeshGenerator& g) {
+    auto cells = TargetCells(g);
+    g.PrepareRegionsForExistingMesh(cells.data(), int(cells.size()));
+  }
+  static void MarkTargetRegions(mgr_MeshGenerator& g) {
+    auto cells = TargetCells(g);
+    g.MarkTargetRegions(cells.data(), int(cells.size()));
+  }
+  static std::vector<gml_GeometricComponent const*> OrderForMeshing(mgr_MeshGenerator& g, mgr_MGController* c) {
+    auto cells = TargetCells(g);
+    return g.OrderForMeshing(c, false, g.targets.data(), int(g.targets.size()), cells.data(), int(cells.size()));
+  }
+  static void ApplySystemChoices(mgr_MeshGenerator& g, mgr_MGController* c) {
+    auto cells = TargetCells(g);
+    g.ApplySystemChoices(c, cells.data(), int(cells.size()));
+  }
+  static void AddNeighbourDerivedFaces(mgr_MeshGenerator& g) {
+    auto cells = TargetCells(g);
+    g.AddNeighbourDerivedFaces(cells.data(), int(cells.size()));
+  }
 };
 
 // A block of nx x ny x nz unit cubes, each a cell.

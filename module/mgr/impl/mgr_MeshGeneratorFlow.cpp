@@ -1,0 +1,152 @@
+// The mesh generator's flows: the public entry, the whole-model and the
+// components flow around the shared run (memory-test hooks, technique
+// application, partitioning, seed resolution, the component loop), and
+// the messages shown after a run.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
+
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "mgr_MGController.h"
+#include "mgr_MeshGenerator.h"
+#include "mgr_MeshGeneratorSteps.h"
+#include "mgt_SeamCrackMgr.h"
+#include "mgt_Utils.h"
+#include "msh_Mesh.h"
+#include "mut_MeshOutcome.h"
+#include "nex_Exception.h"
+
+namespace {
+
+// The variable is set to exactly "ON".
+bool HookOn(char const* name) {
+  char const* value = std::getenv(name);
+  return value && std::strcmp(value, "ON") == 0;
+}
+
+}  // namespace
+
+msh_Mesh* mgr_MeshGenerator::GenerateMesh(bool tolerateSeedConflicts, bool regenerate, bool useUserGraph) {
+  regenerateAll = regenerate;
+  wedgeElements = false;
+  linearBoundaryInfo = false;
+  msh_Mesh* mesh = meshWholeModel ? GenerateMeshInGM(tolerateSeedConflicts, useUserGraph)
+                                  : GenerateMeshInGCs(tolerateSeedConflicts, useUserGraph);
+  cmdC_WIP* wip = cmdC_GetWIP();
+  if (wedgeElements) wip->Display(atr_Translate("Wedge elements have been generated in hex mesh regions"));
+  if (linearBoundaryInfo) wip->Display(atr_Translate("Info: Boundary meshes are always linear."));
+  return mesh;
+}
+
+msh_Mesh* mgr_MeshGenerator::GenerateMeshInGM(bool tolerateSeedConflicts, bool useUserGraph) {
+  if (!geometricModel) return nullptr;
+  if (mgt_SeamCrackMgr().ContainSeamCrack(geometricModel)) hasSeamCrack = true;
+  if (mut_GetMeshOutcome()->ReuseSeeds()) ErasePreviewFaces();
+  FixPreviewSeeds();
+  ReinitIntProSeeds();
+  targets = mgt_HighestDimGCs(*geometricModel);
+  if (targets.empty()) return nullptr;
+  msh_Mesh* mesh = GuardedRun(tolerateSeedConflicts, useUserGraph);
+  RestoreSeeds();
+  return mesh ? Finish(mesh, useUserGraph) : nullptr;
+}
+
+msh_Mesh* mgr_MeshGenerator::GenerateMeshInGCs(bool tolerateSeedConflicts, bool useUserGraph) {
+  if (targets.empty()) return nullptr;
+  if (targets.size() >= 2) {
+    std::unordered_set<gml_GeometricComponent const*> seen;
+    GCList unique;
+    unique.reserve(targets.size());
+    for (gml_GeometricComponent const* gc : targets)
+      if (seen.insert(gc).second) unique.push_back(gc);
+    targets.swap(unique);
+  }
+  if (mgt_SeamCrackMgr().ContainSeamCrack(targets.data(), int(targets.size()))) {
+    hasSeamCrack = true;
+    if (!mgt_EntirePartSelected(targets.data(), unsigned(targets.size()))) return nullptr;
+  }
+  if (mut_GetMeshOutcome()->ReuseSeeds()) ErasePreviewFaces();
+  if (bottomUpMode)
+    FixAllSeedsFromMesh();
+  else
+    FixInterfaceSeeds();
+  ReinitIntProSeeds();
+  msh_Mesh* mesh = GuardedRun(tolerateSeedConflicts, useUserGraph);
+  RestoreSeeds();
+  if (!mesh) return nullptr;
+  ReportMeshedTargetCells(mesh);
+  return Finish(mesh, useUserGraph);
+}
+
+msh_Mesh* mgr_MeshGenerator::GuardedRun(bool tolerateSeedConflicts, bool useUserGraph) {
+  // Both flows are guarded alike: whatever escapes the run leaves no
+  // region linked to a freed mesh and the user's seeds back in place.
+  try {
+    return GenerateMesh(targets.data(), int(targets.size()), tolerateSeedConflicts, useUserGraph);
+  } catch (nex_OutOfMemoryException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    ClearRegionMeshLinks(targets.data(), int(targets.size()));
+    RestoreSeeds();
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 552);
+  } catch (...) {
+    ClearRegionMeshLinks(targets.data(), int(targets.size()));
+    RestoreSeeds();
+    throw;
+  }
+  return nullptr;
+}
+
+msh_Mesh* mgr_MeshGenerator::Finish(msh_Mesh* mesh, bool useUserGraph) {
+  std::string text = std::to_string(mesh->NumElements());
+  text += meshPart.IsPart() ? " elements have been generated on part: " : " elements have been generated on instance: ";
+  text += meshPart.GetName().View();
+  cmdC_WIP* wip = cmdC_GetWIP();
+  wip->Display(atr_String(std::string_view(text)));
+  wip->Milestone(mgr_MeshLabel("msh_MergeProgress"));
+  msh_Mesh* result = MergeWithExistingMesh(mesh, useUserGraph);
+  if (result != mesh) delete mesh;
+  return result;
+}
+
+msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* components, int count,
+                                          bool tolerateSeedConflicts, bool useUserGraph) {
+  if (HookOn("ZENTRO_OUTOFMEMORY_TESTING")) nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 665);
+  if (HookOn("ZENTRO_BADALLOC_TESTING")) throw std::bad_alloc();
+  if (!components || count <= 0) return nullptr;
+
+  gml_GeometricModel const* model = geometricModel ? geometricModel : components[0]->Model();
+  mgr_MGController* controller = mgr_ControllerOf(model);
+  int k = 0;
+  CellList cells = GetTargetCells(components, count, k);
+
+  if (!useUserGraph) ApplySystemChoices(controller, cells.data(), k);
+  PrepareRegionsForExistingMesh(cells.data(), k);
+  MarkTargetRegions(cells.data(), k);
+  SetSweepDerivedFaces(controller, useUserGraph, cells.data(), k);
+  GCList ordered = OrderForMeshing(controller, useUserGraph, components, count, cells.data(), k);
+  if (!meshWholeModel) AddNeighbourDerivedFaces(cells.data(), k);
+
+  mut_MeshOutcome const* outcome = mut_GetMeshOutcome();
+  if (outcome->ReuseSeeds() && !outcome->ReuseSeedsOverride()) {
+    ReuseSeeds(components, count, tolerateSeedConflicts);
+  } else {
+    AutoPartitionFaces(components, count);
+    if (interrupted) return nullptr;
+    FaceList interfaceFaces;
+    if (k != 0) GetIntProInterfaceFaces(controller, useUserGraph, cells.data(), k, interfaceFaces);
+    cmdC_WIP* wip = cmdC_GetWIP();
+    wip->Milestone(atr_Translate("Resolving seed constraints..."));
+    bool const ok = ResolveSeeds(components, count, interfaceFaces, tolerateSeedConflicts);
+    if (!interrupted) ReportSeedConflicts(tolerateSeedConflicts);
+    wip->Milestone(atr_String(""));
+    if (!ok || interrupted) return nullptr;
+  }
+
+  msh_Mesh* mesh = MeshComponents(controller, useUserGraph, ordered.data(), int(ordered.size()), cells.data(), k);
+  if (mesh && hasSeamCrack) UnzipSeamCracks(mesh);
+  return mesh;
+}
