@@ -78,6 +78,9 @@ struct mgr_MeshGeneratorAccess {
     auto cells = TargetCells(g);
     g.ApplySystemChoices(c, cells.data(), int(cells.size()));
   }
+  static void AutoPartitionFaces(mgr_MeshGenerator& g) {
+    g.AutoPartitionFaces(g.targets.data(), int(g.targets.size()));
+  }
   static void AddNeighbourDerivedFaces(mgr_MeshGenerator& g) {
     auto cells = TargetCells(g);
     g.AddNeighbourDerivedFaces(cells.data(), int(cells.size()));
