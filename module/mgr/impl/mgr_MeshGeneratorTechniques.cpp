@@ -18,9 +18,7 @@
 
 namespace {
 
-mms_MRAutoTet* TetRegion(mms_MeshRegion* r) {
-  return mgr_IsRegion(r, mms_MRAutoTet::TypeId()) ? static_cast<mms_MRAutoTet*>(r) : nullptr;
-}
+mms_MRAutoTet* TetRegion(mms_MeshRegion* r) { return dynamic_cast<mms_MRAutoTet*>(r); }
 
 }  // namespace
 

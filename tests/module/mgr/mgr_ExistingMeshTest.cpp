@@ -5,6 +5,7 @@
 // targets and meshed neighbours (never past their room).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "bas_Mdb.h"
+#include "cax_ElemControls.h"
 #include "ftr_FeatureList.h"
 #include "gml_SeamCrack.h"
 #include "mgr_GeneratorFixtures.h"
@@ -623,6 +625,35 @@ TEST_F(GenerateMesh, BothFlowsMeshTheBlockAndSayHowManyElements) {
     EXPECT_EQ(shown.back(), cow_String("24 elements have been generated on part: Block"));
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
     for (auto const* c : AllCells()) EXPECT_EQ(mms_GetMeshRegion(c)->Mesh(), nullptr);
+  }
+}
+
+TEST_F(GenerateMesh, TheLinearBoundaryInfoFollowsTheElementCount) {
+  Build(2, 1);
+  gml_CellGI const* quadratic = Cell(1.5);
+  cax_ElemCtrlParams second;
+  second.SetGeomOrder(2);
+  gml_SetElementTypeData(quadratic, 0, cax_ElemControls(second, second, second));
+  for (gml_CellGI const* c : {Cell(0.5), quadratic}) {
+    mms_ClearMeshRegions(c);
+    mgr_UseTet(c);
+  }
+  for (bool boundary : {false, true}) {
+    SCOPED_TRACE(boundary);
+    cmdC_GetWIP()->ClearRecords();
+    auto cells = AllCells();
+    mgr_MeshGenerator generator(handle, cells.data(), int(cells.size()), false);
+    generator.SetBoundaryMeshMode(boundary);
+    delete generator.GenerateMesh(false, false, true);
+    std::vector<cow_String> shown = Displays();
+    auto info = std::find(shown.begin(), shown.end(), cow_String("Info: Boundary meshes are always linear."));
+    if (!boundary) {
+      EXPECT_EQ(info, shown.end());
+      continue;
+    }
+    ASSERT_NE(info, shown.end());
+    EXPECT_EQ(info, shown.end() - 1) << "shown last";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), *info), 1);
   }
 }
 
