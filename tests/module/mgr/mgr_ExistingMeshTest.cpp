@@ -487,6 +487,25 @@ INSTANTIATE_TEST_SUITE_P(Generator, PrepareRegions,
                                            PrepareCase{"RegenerateAllLaterStamp", true, 9.0, false}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+TEST_F(ExistingMesh, PreparingMarksTheTargetsOrEveryCellUnmeshedInTheGraphs) {
+  Build(3, 1);
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  controller.BuildMeshabilityGraph(nullptr);
+  ASSERT_NE(controller.UserGraph(), nullptr);
+  for (bool all : {false, true}) {
+    SCOPED_TRACE(all);
+    controller.SetIsMeshed(true);
+    std::vector<gml_GeometricComponent const*> targets{Cell(1.5)};
+    mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+    mgr_MeshGeneratorAccess::SetRegenerateAll(generator, all);
+    mgr_MeshGeneratorAccess::PrepareRegionsForExistingMesh(generator);
+    std::vector<gml_CellGI const*> const rest = all ? std::vector<gml_CellGI const*>{}
+                                                    : std::vector<gml_CellGI const*>{Cell(0.5), Cell(2.5)};
+    EXPECT_EQ(controller.UserGraph()->GetMeshedCells(), rest);
+    EXPECT_EQ(controller.SystemGraph()->GetMeshedCells(), rest);
+  }
+}
+
 TEST_F(ExistingMesh, BottomUpModeAndNoTargetCellsLeaveTheRegionsAlone) {
   Build(2, 1);
   msh_Mesh const* existing = MeshAll();
