@@ -515,6 +515,35 @@ void mdp_GeomModel::Propagate(mdp_FaceList const& faces) {
   for (mdp_Face const* f : faces) Propagate(f->Coedges(), size);
 }
 
+bool mdp_GeomModel::SeedsByCurvature() const {
+  if (model_.NumberOfCoedges() < 1) return false;
+  dns_PartSeeds const* seeds = dns_GetPartSeedsAttrib(model_.GetCoedge(1));
+  return seeds && seeds->GetMethod() == dns_PartSeeds::ByCurvature && seeds->Size() > 0.0;
+}
+
+void mdp_GeomModel::PropagateCurvatureSeeds(mdp_FaceList const& faces) {
+  std::vector<bool> marks(std::size_t(std::max(0, model_.NumberOfCoedges())) + 1, false);
+  std::vector<mdp_GeomEdgeDensity*> bare;
+  bool any = false;
+  for (mdp_Face const* f : faces) {
+    if (f->Model() != this) continue;
+    any = true;
+    for (mdp_Coedge const* c : f->Coedges()) {
+      marks[std::size_t(c->GCIndex())] = true;
+      auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
+      if (!d->OnEdge()) bare.push_back(d);
+    }
+  }
+  if (!any) return;
+  dns_ElementDensity().PropCurvSeedsToEdges(model_, marks);
+  for (mdp_GeomEdgeDensity* d : bare) {
+    dns_EdgeDensity* own = dns_GetDensity(d->Edge());
+    if (!own) continue;
+    d->SetFirstCount(own->NumElem());
+    d->Edge()->RemoveAttrib(own);
+  }
+}
+
 void mdp_GeomModel::Propagate(mdp_CoedgeList const& coedges, double size) {
   for (mdp_Coedge const* c : coedges) {
     auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());

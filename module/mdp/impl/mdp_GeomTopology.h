@@ -171,6 +171,10 @@ public:
   bool AllDensitiesSet(mdp_FaceList const& faces) const override;
   void Propagate(mdp_CellList const& cells) override;
   void Propagate(mdp_FaceList const& faces) override;
+  bool SeedsByCurvature() const override;
+  // Edges without a density of their own keep the curvature count here
+  // until written back.
+  void PropagateCurvatureSeeds(mdp_FaceList const& faces) override;
 
   gml_GeometricModel const& GM() const { return model_; }
   mdp_GeomCoedge const* Coedge(gml_CoedgeGI const* c) const;

@@ -500,7 +500,7 @@ private:
   void RaiseMinimumsOfPair(mdp_CoedgeList const& a, mdp_CoedgeList const& b, int mode, bool oneAgainstMany);
   bool IsCyclicFace(mdp_Face const* face, mdp_FaceFlags const& flagged) const;
   bool TestPreventUniform(mdp_FaceList const& faces) const;
-  void MarkFacesPreventUniform(mdp_FaceList const& faces);
+  void MarkFacesPreventUniform(mdp_FaceList const& faces, bool curvature);
   bool BalanceMedialAxisCoedges(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces);
   int improvementRounds_ = 0;
   std::array<double, 3> phaseTimes_ = {0.0, 0.0, 0.0};

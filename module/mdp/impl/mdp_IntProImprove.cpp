@@ -40,22 +40,33 @@ bool mdp_IntPro::TestPreventUniform(mdp_FaceList const& faces) const {
   return false;
 }
 
-void mdp_IntPro::MarkFacesPreventUniform(mdp_FaceList const& faces) {
+// Marked faces of the problem's model take curvature seeds when asked and
+// the part's seeds follow curvature.
+void mdp_IntPro::MarkFacesPreventUniform(mdp_FaceList const& faces, bool curvature) {
+  mdp_DensityPropagator* seeder = curvature && model_ ? model_->DensityPropagator() : nullptr;
+  if (seeder && !seeder->SeedsByCurvature()) seeder = nullptr;
   mdp_FaceFlags flagged(faces);
+  mdp_FaceList curved;
   for (mdp_Face const* face : faces) {
     if (!IsMappedFace(face) || IsTransitionFace(face) || !IsCyclicFace(face, flagged)) continue;
     if (mdp_Meshability* m = face->EnsureMeshability()) m->SetSystemPreventsUniform(true);
+    if (seeder && face->Model() == model_) curved.push_back(face);
   }
+  if (!curved.empty()) seeder->PropagateCurvatureSeeds(curved);
 }
 
 void mdp_IntPro::MarkPreventUniform() {
   mdp_FaceList sources = SweptCellFaces();
+  struct Pass {
+    mdp_FaceList const* faces;
+    bool curvature;
+  };
   for (int round = 0; round < kPreventUniformRounds; ++round) {
     bool fired = false;
-    for (mdp_FaceList const* faces : {&auxMappedFaces_, &mappedFaces_, &sources}) {
-      if (!TestPreventUniform(*faces)) continue;
+    for (Pass pass : {Pass{&auxMappedFaces_, false}, Pass{&mappedFaces_, true}, Pass{&sources, true}}) {
+      if (!TestPreventUniform(*pass.faces)) continue;
       fired = true;
-      MarkFacesPreventUniform(*faces);
+      MarkFacesPreventUniform(*pass.faces, pass.curvature);
     }
     if (!fired) break;
   }

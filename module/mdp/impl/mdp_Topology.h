@@ -26,6 +26,10 @@ public:
   virtual bool AllDensitiesSet(mdp_FaceList const& faces) const = 0;
   virtual void Propagate(mdp_CellList const& cells) = 0;
   virtual void Propagate(mdp_FaceList const& faces) = 0;
+  // True when the part's seeds follow curvature (with a positive size).
+  virtual bool SeedsByCurvature() const { return false; }
+  // Curvature seeds on the edges of these faces alone.
+  virtual void PropagateCurvatureSeeds(mdp_FaceList const& /*faces*/) {}
 };
 
 // A geometric model: the range of its GC indices (1-based).
