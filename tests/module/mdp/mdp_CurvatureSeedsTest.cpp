@@ -142,4 +142,27 @@ TEST(mdpCurvatureSeeds, CyclicSectorsTakeCurvatureSeedsOnlyWhenThePartAsks) {
   EXPECT_LE(otherMax, 3);
 }
 
+TEST(mdpCurvatureSeeds, BareEdgesKeepTheirCurvatureCountsOffThePart) {
+  gml_GeometricModel model(CutSectors());
+  dns_SetPartSeeds(&model, 1.0);
+  static_cast<dns_PartSeeds*>(model.FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+  mdp_GeomModel topology(model);
+  ASSERT_TRUE(topology.SeedsByCurvature());
+  mdp_FaceList faces;
+  for (mdp_Face const* f : topology.AllFaces())
+    if (static_cast<mdp_GeomFace const*>(f)->GC()->SurfaceKind() == gml_CylinderSurface) faces.push_back(f);
+  topology.PropagateCurvatureSeeds(faces);
+  int arcs = 0;
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = model.GetEdge(i);
+    EXPECT_EQ(dns_GetDensity(e), nullptr) << "edge " << i << " changes only when a solved run writes back";
+    if (e->CurveKind() != gml_CircleCurve) continue;
+    ++arcs;
+    EXPECT_EQ(topology.Density(e)->IntproNumElem(), 6) << "arc " << i;
+  }
+  EXPECT_EQ(arcs, 7);
+  static_cast<dns_PartSeeds*>(model.FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::BySize);
+  EXPECT_FALSE(mdp_GeomModel(model).SeedsByCurvature());
+}
+
 }  // namespace
