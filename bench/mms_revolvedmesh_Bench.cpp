@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cax_MeshControls.h"
-#include "mms_LayeredMeshSupport.h"
+#include "gme_Sweep2D.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_RevolveFixtures.h"
 #include "mms_SweepDriver.h"
@@ -82,7 +82,7 @@ void Run(benchmark::State& state, Shape shape, int algorithm = 2) {
       state.SkipWithError("no source mesh");
       return;
     }
-    mms_NumberSourceByClass(source.get());
+    gme_NumberElementsByClass(*source);
     unsigned const count = unsigned(source->NumNodes());
     std::vector<char> onAxis(count, 0), elementOnAxis(std::size_t(source->NumElements()), 0);
     region->MarkAxisNodesAndElements(source.get(), onAxis.data(), elementOnAxis.data());

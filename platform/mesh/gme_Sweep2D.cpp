@@ -102,17 +102,7 @@ bool gme_NumberElementsByClass(msh_Mesh& mesh) {
       ordered = ordered && ed.GlobalIndex(c, i) == next;
     }
   if (ordered) return false;
-  mesh.GetElementData().RenumberElements(map);
-  auto remap = [&](std::vector<int>& ids) {
-    for (int& e : ids)
-      if (e >= 0 && std::size_t(e) < map.size()) e = map[std::size_t(e)];
-  };
-  if (msh_DCoedgeArray* a = mesh.Dcel())
-    for (int i = 0; i < a->NumDEntities(); ++i) remap(a->Get(i).Elements());
-  if (msh_DFaceArray* a = mesh.Dfl())
-    for (int i = 0; i < a->NumDEntities(); ++i) remap(a->Get(i).Elements());
-  if (msh_DCellArray* a = mesh.Dcl())
-    for (int i = 0; i < a->NumDEntities(); ++i) remap(a->Get(i).Elements());
+  mesh.RenumberDiscreteElements(map);
   return true;
 }
 

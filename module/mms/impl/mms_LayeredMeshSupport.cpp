@@ -22,20 +22,6 @@ std::unique_ptr<msh_Mesh2D> mms_TakeFaceMesh(mms_MeshRegion* region) {
   return std::unique_ptr<msh_Mesh2D>(static_cast<msh_Mesh2D*>(made));
 }
 
-void mms_NumberSourceByClass(msh_Mesh* source) {
-  bme_ElementData const& elements = source->ConstGetElementData();
-  std::vector<int> map(static_cast<std::size_t>(elements.NumElements()));
-  bool ordered = true;
-  int next = 0;
-  for (int k = 0; k < elements.NumClasses(); ++k)
-    for (int j = 0; j < elements.Class(k).NumElements(); ++j, ++next) {
-      int const old = elements.GlobalIndex(k, j);
-      map[std::size_t(old)] = next;
-      ordered = ordered && old == next;
-    }
-  if (!ordered) source->RenumberDiscreteElements(map);
-}
-
 void mms_SmoothLayeredMesh(mms_MeshRegion const& region, msh_Mesh3D* mesh,
                            std::vector<msh_PolyFace const*> const& faceLists) {
   std::unordered_set<gml_FaceGI const*> faces;

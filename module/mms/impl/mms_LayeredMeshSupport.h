@@ -1,13 +1,11 @@
 #pragma once
 // Steps shared by the sweeps that carry a source mesh layer by layer (the
 // translational and the revolved cell): the face meshes of the source
-// taken from their regions, the source numbered class by class before the
-// layers are made, and the finished solid mesh smoothed.
+// taken from their regions and the finished solid mesh smoothed.
 #include <memory>
 #include <vector>
 
 class mms_MeshRegion;
-class msh_Mesh;
 class msh_Mesh2D;
 class msh_Mesh3D;
 class msh_PolyFace;
@@ -15,12 +13,6 @@ class msh_PolyFace;
 // The mesh the region generates, taken over from it: null when it makes
 // none or makes no face mesh.
 std::unique_ptr<msh_Mesh2D> mms_TakeFaceMesh(mms_MeshRegion* region);
-
-// Renumbers the discrete entities of the source so that element j of class
-// k is the j-th after the elements of the classes before it, as the layers
-// and their discrete topology count them; nothing changes when they are in
-// that order already.
-void mms_NumberSourceByClass(msh_Mesh* source);
 
 // Smooths the solid mesh with the region's iteration count and method 0:
 // its first switch always off, the others as the region has them, nodes

@@ -7,6 +7,7 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "gme_Sweep2D.h"
 #include "gml_StrLine.h"
 #include "mms_LabelMap.h"
 #include "mms_LayeredMeshSupport.h"
@@ -41,7 +42,7 @@ msh_Mesh* mms_MRRevolve2D::GenerateMesh() {
   std::unique_ptr<msh_Mesh2D> source = MeshSourceFaces();
   if (!source) return nullptr;
   milestone();
-  mms_NumberSourceByClass(source.get());
+  gme_NumberElementsByClass(*source);
   unsigned const n = unsigned(source->NumNodes());
   std::vector<char> onAxis(n, 0), elementOnAxis(std::size_t(source->NumElements()), 0);
   MarkAxisNodesAndElements(source.get(), onAxis.data(), elementOnAxis.data());

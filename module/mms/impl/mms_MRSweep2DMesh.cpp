@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "cmdC_WIP.h"
+#include "gme_Sweep2D.h"
 #include "mms_DiscreteBuilders.h"
 #include "mms_LabelMap.h"
 #include "mms_LayeredMeshSupport.h"
@@ -48,7 +49,7 @@ msh_Mesh* mms_MRSweep2D::GenerateMeshFromTarget() {
 }
 
 std::unique_ptr<msh_Mesh3D> mms_MRSweep2D::BuildSweptMesh(msh_Mesh* source) {
-  mms_NumberSourceByClass(source);
+  gme_NumberElementsByClass(*source);
   bme_NodeData const& sourceNodes = source->ConstGetNodeData();
   std::unique_ptr<msh_NodeData> nodes;
   if (nodePlacement_ == 1)
