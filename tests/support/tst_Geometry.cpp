@@ -196,3 +196,9 @@ TopoDS_Shape tst_BoxWithInsideFace() {
   builder.Add(solid, shell);
   return solid;
 }
+
+gml_FaceGI* tst_InsideFace(gml_CellGI const* cell) {
+  for (gml_FaceGI* f : cell->Faces())
+    if (f->PtrFrontCell() == cell && f->PtrBackCell() == cell) return f;
+  return nullptr;
+}

@@ -67,3 +67,6 @@ private:
 // 0.5..1.5 at z = 1.5): a solid whose cell is in front of that face and
 // behind it.
 TopoDS_Shape tst_BoxWithInsideFace();
+
+// The face of the cell with the cell in front of it and behind it, or null.
+gml_FaceGI* tst_InsideFace(gml_CellGI const* cell);

@@ -464,9 +464,7 @@ TEST(FreeTetInsideFace, GetsTheOppositeSideConsistentlyOriented) {
 TEST(FreeTetInsideFace, BuildsTwoDiscreteFacesForIt) {
   gml_GeometricModel model(tst_BoxWithInsideFace());
   gml_CellGI* cell = model.GetCell(1);
-  gml_FaceGI* face = nullptr;
-  for (gml_FaceGI* f : cell->Faces())
-    if (f->PtrFrontCell() == cell && f->PtrBackCell() == cell) face = f;
+  gml_FaceGI* face = tst_InsideFace(cell);
   ASSERT_NE(face, nullptr);
   mms_MRAutoTet region(cell);
   EXPECT_EQ(region.FaceCount(), 7);

@@ -754,9 +754,7 @@ TEST_F(OrderConversion, ReinforcementMidNodesFollowTheGeometry) {
 TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
   gml_GeometricModel model(tst_BoxWithInsideFace());
   gml_CellGI* cell = model.GetCell(1);
-  gml_FaceGI* face = nullptr;
-  for (gml_FaceGI* f : cell->Faces())
-    if (f->PtrFrontCell() == cell && f->PtrBackCell() == cell) face = f;
+  gml_FaceGI* face = tst_InsideFace(cell);
   ASSERT_NE(face, nullptr);
 
   // Two triangles on the face, a tetrahedron above and one below each.
