@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "bnc_Gmsh.h"
 #include "cax_MeshControls.h"
 #include "gme_GenSweepMesh.h"
 #include "gme_RegularGrid2D.h"
@@ -130,11 +131,7 @@ void BM_GmshExtrudeBox(benchmark::State& state) {
     gmsh::model::mesh::setTransfiniteSurface(square);
     gmsh::model::mesh::setRecombine(2, square);
     gmsh::model::mesh::generate(3);
-    std::vector<int> types;
-    std::vector<std::vector<std::size_t>> tags, nodes;
-    gmsh::model::mesh::getElements(types, tags, nodes, 3);
-    elements = 0;
-    for (auto const& t : tags) elements += int64_t(t.size());
+    elements = bnc_GmshSolidElements();
   }
   gmsh::finalize();
   state.counters["elements"] = double(elements);

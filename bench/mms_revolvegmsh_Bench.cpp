@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "bnc_Gmsh.h"
+
 namespace {
 
 // Gmsh on the same rectangle, mapped N x N and recombined, revolved 90
@@ -35,12 +37,7 @@ void Gmsh(benchmark::State& state, double x0) {
     gmsh::model::occ::revolve({{2, surface}}, 0, 0, 0, 0, 0, 1, M_PI / 2, out, {layers}, {}, true);
     gmsh::model::occ::synchronize();
     gmsh::model::mesh::generate(3);
-    std::vector<int> types;
-    std::vector<std::vector<std::size_t>> tags, nodes;
-    gmsh::model::mesh::getElements(types, tags, nodes, 3);
-    std::size_t count = 0;
-    for (auto const& t : tags) count += t.size();
-    elements = double(count);
+    elements = double(bnc_GmshSolidElements());
   }
   gmsh::finalize();
   state.counters["elements"] = elements;

@@ -25,6 +25,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Circ.hxx>
 
+#include "bnc_Gmsh.h"
 #include "cax_MeshControls.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRSweep2D.h"
@@ -180,12 +181,7 @@ void Gmsh(benchmark::State& state, bool disk) {
     gmsh::model::occ::extrude({{2, surface}}, 0, 0, 1, out, {layers}, {}, true);
     gmsh::model::occ::synchronize();
     gmsh::model::mesh::generate(3);
-    std::vector<int> types;
-    std::vector<std::vector<std::size_t>> tags, nodes;
-    gmsh::model::mesh::getElements(types, tags, nodes, 3);
-    std::size_t count = 0;
-    for (auto const& t : tags) count += t.size();
-    elements = double(count);
+    elements = double(bnc_GmshSolidElements());
   }
   gmsh::finalize();
   state.counters["elements"] = elements;
