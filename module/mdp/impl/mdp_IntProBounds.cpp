@@ -95,10 +95,14 @@ void mdp_IntPro::SetVariableBounds(mdp_LpProblem& lp, int a) {
     }
   }
 
+  // Around the largest target of the covered edges: a free edge's record
+  // only asks for a sum of at least 1, and a bound from that would hold
+  // every free edge of a cell at 2 (a + 2) per side.
   for (int i = 0; i < type1ConsArray_->Count(); ++i) {
     mdp_Type1Cons const* r = type1ConsArray_->Get(i);
-    lp.SetUpperBound(RadialColumn(r->Radial1()), r->RightHandSide() + a + 1);
-    lp.SetUpperBound(RadialColumn(r->Radial2()), r->RightHandSide() + a + 1);
+    double const ub = std::max(r->RightHandSide(), r->MaxIntproNumElem()) + a + 1;
+    lp.SetUpperBound(RadialColumn(r->Radial1()), ub);
+    lp.SetUpperBound(RadialColumn(r->Radial2()), ub);
   }
 
   for (int i = 0; i < edArray_->Count(); ++i) {

@@ -221,7 +221,9 @@ TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
     if (along[d] < 0) along[d] = n;
     EXPECT_EQ(n, along[d]) << "edge " << e;
   }
-  EXPECT_GE(along[1], 2);
+  // Between the two ends' counts: the cells' radial divisions are not held
+  // below them.
+  EXPECT_GE(along[1], 5);
   EXPECT_LE(along[1], 7);
   std::vector<std::unique_ptr<msh_Mesh>> meshes;
   std::vector<msh_Mesh const*> list;

@@ -227,12 +227,13 @@ TEST_F(mdpSolve, TargetAndConstraintBoundsRelax) {
          {pos(1), 0, 3}, {neg(1), 0, 0},   // minimum: only upwards
          {pos(7), 0, 7}, {neg(7), 0, 7},   // balance: larger side 4, plus level + 1
          {aux + 1, 2, 8},                  // S 4, g 4: lower bound kept at 2
-         {a->VariableIndex() + 1, 1, 4}, {b->VariableIndex() + 1, 1, 4}},
+         // Type1 of a free edge of 7: around the edge's 7, not the row's 1.
+         {a->VariableIndex() + 1, 1, 10}, {b->VariableIndex() + 1, 1, 10}},
         "level 2");
   EXPECT_GE(lp.UpperBound(pos(2)), 1e30);  // an exact target is not bounded
   ip_.RelaxBounds(lp);
   check({{pos(0), 0, 4}, {neg(0), 0, 4}, {pos(1), 0, 4}, {neg(1), 0, 0}, {pos(7), 0, 8}, {neg(7), 0, 8},
-         {aux + 1, 2, 9}, {a->VariableIndex() + 1, 1, 5}, {b->VariableIndex() + 1, 1, 5}},
+         {aux + 1, 2, 9}, {a->VariableIndex() + 1, 1, 11}, {b->VariableIndex() + 1, 1, 11}},
         "relaxed");
   EXPECT_GE(lp.UpperBound(pos(2)), 1e30);
 }

@@ -1,0 +1,239 @@
+// Whole meshing runs through the public GenerateMesh on parts of a working
+// database: the element counts the user seeds ask for reach the structured
+// hexahedra of a block and of a partitioned block, in both flows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "ftr_FeatureList.h"
+#include "mgr_Choices.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_GraphFixtures.h"
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
+#include "mms_MRBasicSweep2D.h"
+#include "mms_MRSweep2D.h"
+#include "mgr_Stacks.h"
+#include "mms_MeshabilityAttribs.h"
+#include "ptoK_Part.h"
+#include "ptoK_utils.h"
+#include "tst_Model.h"
+#include "tst_Region.h"
+
+namespace {
+
+// A part "Block" of nx unit cubes in a row (one cell each, from a split
+// box), every edge seeded with n elements, every cell by structured
+// hexahedra.
+class WholeRun : public tst_ModelFixture {
+protected:
+  void SetUp() override {
+    tst_ModelFixture::SetUp();
+    mut_GetMeshOutcome()->Reset();
+    cmdC_GetWIP()->ClearRecords();
+    cmdC_GetWIP()->ClearInterrupt();
+  }
+  void TearDown() override {
+    scope.reset();
+    mut_GetMeshOutcome()->Reset();
+    tst_ModelFixture::TearDown();
+  }
+
+  // The model as the part's geometry.
+  void Use(std::shared_ptr<gml_GeometricModel const> m) {
+    mdb = bas_Basis::Fetch();
+    scope = std::make_unique<bas_WorkingScope>(mdb);
+    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
+    ASSERT_EQ(model, m.get());
+  }
+  void Build(int nx, int n) {
+    Use(nx == 1 ? std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape())
+                : std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(nx, 1, 1)));
+    ASSERT_EQ(model->NumberOfCells(), nx);
+    mgr_SeedAll(*model, n);
+    for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+  }
+  std::vector<gml_GeometricComponent const*> AllCells() const {
+    std::vector<gml_GeometricComponent const*> cells;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
+    return cells;
+  }
+
+  bas_Mdb mdb;
+  std::unique_ptr<bas_WorkingScope> scope;
+  ptoK_Part* part = nullptr;
+  mgt_MeshPart handle;
+  gml_GeometricModel const* model = nullptr;
+};
+
+// Every seed count from 2 to 12 on one cube and on three cubes in a row:
+// n^3 bricks a cell, nodes shared across the cells, and the user's seeds
+// back on the edges afterwards.
+struct SeedCase {
+  int cells;
+  bool whole;
+};
+
+class HexSeedCounts : public WholeRun, public ::testing::WithParamInterface<SeedCase> {};
+
+TEST_P(HexSeedCounts, EveryCountFrom2To12ReachesTheBricks) {
+  SeedCase const c = GetParam();
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    Build(c.cells, n);
+    std::vector<gml_GeometricComponent const*> targets = AllCells();
+    std::unique_ptr<mgr_MeshGenerator> generator =
+        c.whole ? std::make_unique<mgr_MeshGenerator>(handle)
+                : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
+    std::unique_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+    EXPECT_EQ(mesh->NumElements(), c.cells * n * n * n);
+    EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), c.cells * n * n * n);
+    EXPECT_EQ(mesh->NumNodes(), (c.cells * n + 1) * (n + 1) * (n + 1));
+    EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+    EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+    for (int e = 1; e <= model->NumberOfEdges(); ++e) {
+      dns_EdgeDensity const* d = dns_GetDensity(model->GetEdge(e));
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->NumElem(), n) << "edge " << e;
+      EXPECT_EQ(d->IntproNumElem(), n) << "edge " << e;
+    }
+    generator.reset();
+    mesh.reset();
+    scope.reset();
+    mut_GetMeshOutcome()->Reset();
+  }
+}
+
+// Counts of their own along x, y and z, each above what a cell's radial
+// divisions were once held to.
+TEST_F(WholeRun, EachDirectionKeepsItsOwnCount) {
+  Build(3, 2);
+  int const counts[3] = {7, 9, 11};
+  for (int e = 1; e <= model->NumberOfEdges(); ++e) {
+    gml_EdgeGI* edge = model->GetEdge(e);
+    gsl_Vector const d = edge->EndVertex()->Point() - edge->StartVertex()->Point();
+    int const axis = std::fabs(d.x()) > 0.5 ? 0 : std::fabs(d.y()) > 0.5 ? 1 : 2;
+    dns_SetDensity(edge)->SetNumElements(counts[axis]);
+  }
+  mgr_MeshGenerator generator(handle);
+  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, false));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->NumElements(), 3 * 7 * 9 * 11);
+  EXPECT_EQ(mesh->NumNodes(), (3 * 7 + 1) * (9 + 1) * (11 + 1));
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockAndPartitionedBlock, HexSeedCounts,
+                         ::testing::Values(SeedCase{1, true}, SeedCase{1, false}, SeedCase{3, true},
+                                           SeedCase{3, false}),
+                         [](auto const& info) {
+                           return std::string(info.param.cells == 1 ? "Block" : "ThreeCells") +
+                                  (info.param.whole ? "WholeModel" : "Components");
+                         });
+
+
+// ---- derived faces of swept cells
+
+// Two wedge-swept pentagonal prisms stacked along z, each swept up from its
+// bottom face in the system graph: the upper cell's source is the face it
+// shares with the lower cell.
+class SweptStack : public WholeRun {
+protected:
+  void SetUp() override {
+    WholeRun::SetUp();
+    Use(std::shared_ptr<gml_GeometricModel>(mgr_PentagonStack(2)));
+    mgr_SetAllControls(*model, 6);
+    mgr_SeedAll(*model, 2);
+    lower = mgr_CellAt(*model, 0, 0, 0.5);
+    upper = mgr_CellAt(*model, 0, 0, 1.5);
+    shared = mgr_SharedFace(lower, upper);
+    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+    controller.BuildMeshabilityGraph(nullptr);
+    mgr_SweepFrom(*controller.SystemGraph(), lower, mgr_FaceAt(*model, 0, 0, 0));
+    mgr_SweepFrom(*controller.SystemGraph(), upper, shared);
+  }
+  static std::vector<gml_FaceGI const*> Derived(gml_CellGI const* cell) {
+    mms_MRBasicSweep2D const* sweep = mgr_SweptRegion(mms_GetMeshRegion(cell));
+    if (!sweep || !sweep->DerivedFaces()) return {};
+    std::vector<gml_FaceGI*> const& faces = sweep->DerivedFaces()->Faces();
+    return {faces.begin(), faces.end()};
+  }
+  static void ClearDerived(gml_CellGI const* cell) { mgr_SweptRegion(mms_GetMeshRegion(cell))->ClearDerivedFaces(); }
+  // Meshes the whole stack and makes that the part's mesh.
+  void MeshAll() {
+    mgr_MeshGenerator generator(handle);
+    std::shared_ptr<gme_Mesh> mesh(generator.GenerateMesh(false, false, false));
+    ASSERT_NE(mesh, nullptr);
+    ptoK_SetMesh(*part, mesh);
+  }
+  static void ExpectSoundWedges(msh_Mesh const& mesh, int count) {
+    EXPECT_EQ(mesh.NumElements(), count);
+    EXPECT_EQ(mgr_CountElements(mesh, "C3D6"), count);
+    EXPECT_EQ(mgr_CloseNodePairs(mesh, 1e-6), 0);
+    EXPECT_GT(mgr_MinSolidVolume(mesh), 0.0);
+  }
+
+  gml_CellGI const* lower = nullptr;
+  gml_CellGI const* upper = nullptr;
+  gml_FaceGI const* shared = nullptr;
+};
+
+TEST_F(SweptStack, ASourceTheSweptTargetBelowMeshesIsDerived) {
+  mgr_MeshGenerator generator(handle);
+  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, false));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  EXPECT_EQ(Derived(upper), std::vector<gml_FaceGI const*>{shared});
+  EXPECT_TRUE(Derived(lower).empty()) << "its source lies outside the targets";
+  ExpectSoundWedges(*mesh, 96);
+}
+
+TEST_F(SweptStack, ASourceOnAMeshedSweptNeighbourIsDerived) {
+  MeshAll();
+  ClearDerived(upper);
+  // The lower cell stays meshed: the graph finds no swept source among
+  // the targets, the existing mesh does.
+  std::vector<gml_GeometricComponent const*> targets{upper};
+  mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, false));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  EXPECT_EQ(Derived(upper), std::vector<gml_FaceGI const*>{shared});
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+}
+
+// Which faces the meshed neighbours give the targets: the shared face only
+// when the cell beside it is meshed and not a target itself.
+TEST_F(SweptStack, AFaceSharedByTwoTargetCellsIsNeverNeighbourDerived) {
+  MeshAll();
+  struct Case {
+    char const* name;
+    std::vector<gml_GeometricComponent const*> targets;
+    std::vector<gml_FaceGI const*> upperDerived;
+  };
+  for (Case const& c : {Case{"upper alone", {upper}, {shared}}, Case{"both", {lower, upper}, {}},
+                        Case{"both, upper first", {upper, lower}, {}}, Case{"lower alone", {lower}, {}}}) {
+    SCOPED_TRACE(c.name);
+    ClearDerived(lower);
+    ClearDerived(upper);
+    mgr_MeshGenerator generator(handle, c.targets.data(), int(c.targets.size()), false);
+    mgr_MeshGeneratorAccess::AddNeighbourDerivedFaces(generator);
+    EXPECT_EQ(Derived(upper), c.upperDerived);
+    EXPECT_TRUE(Derived(lower).empty());
+  }
+}
+
+}  // namespace
