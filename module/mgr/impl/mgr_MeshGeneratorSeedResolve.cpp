@@ -342,9 +342,11 @@ bool mgr_MeshGenerator::SolveBottomUpSeeds(gml_GeometricComponent const* const* 
   mms_MeshRegion* r = first ? mms_GetMeshRegion(first) : nullptr;
   if (!IsBottomUp(r) || !intProModel) return false;
   auto* bottomUp = static_cast<mms_MRBottomUp3D*>(r);
-  // The number of elements the region asks along its paths; none below 1.
+  // The number of elements the region asks along its paths, -1 for none.
+  // Zero asks for nothing in particular (a general sweep without picked
+  // side elements): the paths' seeds decide.
   int const requested = bottomUp->GetNumLayers();
-  if (requested < 1) return false;
+  if (requested == -1) return false;
   int pathCount = 0;
   std::vector<gml_CoedgeList> const paths = bottomUp->GetVirtualPaths(pathCount);
   std::vector<mdp_CoedgeList> lists;

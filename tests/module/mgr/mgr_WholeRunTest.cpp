@@ -17,7 +17,9 @@
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
+#include "mms_BottomUpSweepFixtures.h"
 #include "mms_MRBasicSweep2D.h"
+#include "mms_MRBottomUp3D.h"
 #include "mms_MRSweep2D.h"
 #include "mgr_Stacks.h"
 #include "mms_MeshabilityAttribs.h"
@@ -144,6 +146,29 @@ INSTANTIATE_TEST_SUITE_P(BlockAndPartitionedBlock, HexSeedCounts,
                          });
 
 
+// ---- the element-count message
+
+TEST_F(WholeRun, AnInstanceRunSaysItMeshedTheInstance) {
+  Build(3, 2);
+  int const id = tst_AddInstance(mdb, "Block-1", "Block");
+  ASSERT_GT(id, 0);
+  mgt_MeshPart instance(&mdb.GetModel("Model-1")->GetRootAssembly(), unsigned(id));
+  ASSERT_TRUE(instance.IsPartInstance());
+  ASSERT_EQ(instance.ConstGetGM(), model);
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    cmdC_GetWIP()->ClearRecords();
+    std::vector<gml_GeometricComponent const*> targets = AllCells();
+    std::unique_ptr<mgr_MeshGenerator> generator =
+        whole ? std::make_unique<mgr_MeshGenerator>(instance)
+              : std::make_unique<mgr_MeshGenerator>(instance, targets.data(), int(targets.size()), false);
+    std::unique_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::DISPLAY),
+              std::vector<cow_String>{cow_String("24 elements have been generated on instance: Block-1")});
+  }
+}
+
 // ---- derived faces of swept cells
 
 // Two wedge-swept pentagonal prisms stacked along z, each swept up from its
@@ -234,6 +259,60 @@ TEST_F(SweptStack, AFaceSharedByTwoTargetCellsIsNeverNeighbourDerived) {
     EXPECT_EQ(Derived(upper), c.upperDerived);
     EXPECT_TRUE(Derived(lower).empty());
   }
+}
+
+// ---- bottom-up seeds
+
+// A bottom-up region whose builder asks for no element count along its
+// paths.
+class NoRequestedCount : public mms_MRBottomUp3D {
+public:
+  using mms_MRBottomUp3D::mms_MRBottomUp3D;
+  int GetNumLayers() const override { return -1; }
+};
+
+class BottomUpSeeds : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mut_GetMeshOutcome()->Reset();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  void TearDown() override { mut_GetMeshOutcome()->Reset(); }
+  // The duct's cell meshed bottom-up through the generator.
+  std::unique_ptr<msh_Mesh> Run() {
+    std::vector<gml_GeometricComponent const*> targets{duct.cell};
+    mgr_MeshGenerator generator(mgt_MeshPart(&duct.object, 1000), targets.data(), 1, true);
+    return std::unique_ptr<msh_Mesh>(generator.GenerateMesh(false, false, false));
+  }
+  static std::vector<mut_MeshFailureKind> Failures() {
+    std::vector<mut_MeshFailureKind> kinds;
+    for (mut_MeshFailure const& f : mut_GetMeshOutcome()->Failures()) kinds.push_back(f.kind);
+    return kinds;
+  }
+
+  // Two elements across, three layers of seeds along the turn.
+  mms_PickedBentDuct duct{2, 3};
+};
+
+TEST_F(BottomUpSeeds, ATargetWhoseRegionAsksForNoCountFailsInTheSolver) {
+  auto* region = new NoRequestedCount(duct.cell, true);  // the cell's chain owns it
+  ASSERT_TRUE(region->BuildSweep(&duct.object, duct.SourceElements(), duct.SideFaces(), duct.target));
+  ASSERT_FALSE(region->GetGCsForIntPro().empty());
+  EXPECT_EQ(Run(), nullptr);
+  EXPECT_EQ(Failures(), std::vector<mut_MeshFailureKind>{mut_MeshFailureKind::Solver});
+}
+
+// A general sweep without picked side elements asks for 0: no layer
+// target, the seeds along the paths give the layers.
+TEST_F(BottomUpSeeds, AGeneralSweepWithoutSideElementsTakesItsLayersFromThePathSeeds) {
+  auto* region = new mms_MRBottomUp3D(duct.cell, true);
+  ASSERT_TRUE(region->BuildSweep(&duct.object, duct.SourceElements(), duct.SideFaces(), duct.target));
+  ASSERT_EQ(region->GetNumLayers(), 0);
+  std::unique_ptr<msh_Mesh> mesh = Run();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), 2 * 2 * 3);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
 }
 
 }  // namespace
