@@ -50,8 +50,11 @@ public:
 
   // A new mesh owned by the caller; null when nothing could be produced.
   msh_Mesh* GenerateMesh(bool tolerateSeedConflicts, bool regenerateAll, bool useUserGraph);
-  // Diagnostic triangulation of the first target face; a new mesh or null.
-  msh_Mesh* DelTriFace(int partition, int mode) const;
+  // Diagnostic triangulation of the first target face (null when that is
+  // not a face, or the face cannot be triangulated): auto-partitioned
+  // first unless `partition` is 0; mode 0 gives the triangles alone, any
+  // other mode ties their nodes to the face, its edges and vertices.
+  std::unique_ptr<msh_Mesh> DelTriFace(int partition, int mode) const;
 
   // Settings the caller makes between construction and GenerateMesh.
   void SetBoundaryMeshMode(bool on) { boundaryMeshMode = on; }

@@ -3,11 +3,16 @@
 // hexahedra of a block and of a partitioned block, in both flows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
 
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
@@ -313,6 +318,78 @@ TEST_F(BottomUpSeeds, AGeneralSweepWithoutSideElementsTakesItsLayersFromThePathS
   EXPECT_TRUE(Failures().empty());
   EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), 2 * 2 * 3);
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+}
+
+// ---- diagnostic triangulation of a face
+
+// The top face of a 2 x 2 x 1 box with a round hole through it.
+class DelTri : public WholeRun {
+protected:
+  void SetUp() override {
+    WholeRun::SetUp();
+    TopoDS_Shape box = BRepPrimAPI_MakeBox(2.0, 2.0, 1.0).Shape();
+    TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, -1), gp_Dir(0, 0, 1)), 0.4, 3.0).Shape();
+    Use(std::make_shared<gml_GeometricModel>(BRepAlgoAPI_Cut(box, hole).Shape()));
+    top = mgr_FaceAt(*model, 0.2, 0.2, 1.0);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->Loops().size(), 2u);
+    mgr_SeedAll(*model, 6);
+  }
+  // Element edges used by one triangle only.
+  static int FreeEdges(msh_Mesh const& mesh) {
+    bme_ElementClass const& tris = mesh.ConstGetElementData().Class(0);
+    std::map<std::pair<int, int>, int> uses;
+    for (int e = 0; e < tris.NumElements(); ++e) {
+      int const* n = tris.Connectivity(e);
+      for (int j = 0; j < 3; ++j) ++uses[std::minmax(n[j], n[(j + 1) % 3])];
+    }
+    int free = 0;
+    for (auto const& u : uses) free += u.second == 1;
+    return free;
+  }
+  int SeedsAround() const {
+    int n = 0;
+    for (gml_LoopGI const* loop : top->Loops())
+      for (gml_CoedgeGI const* c : loop->Coedges()) n += dns_GetDensity(c)->IntproNumElem();
+    return n;
+  }
+
+  gml_FaceGI const* top = nullptr;
+};
+
+TEST_F(DelTri, TheFirstTargetFaceIsTriangulatedOnItsSeeds) {
+  mms_MeshRegion const* region = mms_GetMeshRegion(top);
+  int const seeds = SeedsAround();
+  std::vector<gml_GeometricComponent const*> targets{top, model->GetCell(1)};
+  mgr_MeshGenerator const generator(handle, targets.data(), 2, false);
+  for (int partition : {0, 1})
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "partition " << partition << " mode " << mode);
+      std::unique_ptr<msh_Mesh> mesh = generator.DelTriFace(partition, mode);
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_EQ(mesh->ConstGetElementData().NumClasses(), 1);
+      EXPECT_STREQ(mesh->ConstGetElementData().Class(0).GetElemType(), "M3D3");
+      EXPECT_EQ(FreeEdges(*mesh), seeds) << "one element edge a seed, round both loops";
+      for (int i = 0; i < mesh->NumNodes(); ++i) EXPECT_NEAR(mesh->ConstGetNodeData().Coords(i)[2], 1.0, 1e-6);
+      EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+      if (mode == 0) {
+        EXPECT_EQ(mesh->Dfl(), nullptr);
+        EXPECT_EQ(mesh->Dcel(), nullptr);
+      } else {
+        ASSERT_NE(mesh->FindDFace(top), nullptr);
+        EXPECT_EQ(int(mesh->FindDFace(top)->Elements().size()), mesh->NumElements());
+      }
+      // The face keeps its own region, seeds and no mesh.
+      EXPECT_EQ(mms_GetMeshRegion(top), region);
+      EXPECT_EQ(SeedsAround(), seeds);
+    }
+}
+
+TEST_F(DelTri, NothingUnlessTheFirstTargetIsAFace) {
+  std::vector<gml_GeometricComponent const*> cellFirst{model->GetCell(1), top};
+  EXPECT_EQ(mgr_MeshGenerator(handle, cellFirst.data(), 2, false).DelTriFace(0, 1), nullptr);
+  EXPECT_EQ(mgr_MeshGenerator(handle, nullptr, 0, false).DelTriFace(1, 1), nullptr);
+  EXPECT_EQ(mgr_MeshGenerator(handle).DelTriFace(0, 0), nullptr) << "a whole-model generator has no targets";
 }
 
 }  // namespace
