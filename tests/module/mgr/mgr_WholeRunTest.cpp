@@ -151,6 +151,58 @@ INSTANTIATE_TEST_SUITE_P(BlockAndPartitionedBlock, HexSeedCounts,
                          });
 
 
+// ---- seed conflicts through the whole run
+
+// One cube whose four x edges ask exactly for 3, 3, 3 and 5 elements: a
+// structured hexahedron cannot have both.
+class ConflictingCube : public WholeRun {
+protected:
+  void SetUp() override {
+    WholeRun::SetUp();
+    Build(1, 2);
+    for (int e = 1; e <= model->NumberOfEdges(); ++e) {
+      gml_EdgeGI* edge = model->GetEdge(e);
+      gsl_Point const a = edge->StartVertex()->Point(), b = edge->EndVertex()->Point();
+      if (std::fabs((b - a).x()) < 0.5) continue;
+      bool const odd = a.y() > 0.5 && a.z() > 0.5;
+      dns_EdgeDensity* d = dns_SetDensity(edge);
+      d->SetNumElements(odd ? 5 : 3);
+      d->SetEDStatus(cax_SS_Exact);
+      (odd ? odd_ : even_).push_back(edge);
+    }
+    ASSERT_EQ(odd_.size(), 1u);
+    ASSERT_EQ(even_.size(), 3u);
+  }
+  static std::vector<mut_MeshFailureKind> Kinds() {
+    std::vector<mut_MeshFailureKind> kinds;
+    for (mut_MeshFailure const& f : mut_GetMeshOutcome()->Failures()) kinds.push_back(f.kind);
+    return kinds;
+  }
+  std::vector<gml_EdgeGI*> odd_, even_;
+};
+
+TEST_F(ConflictingCube, AStructuredConflictFailsWithAConflictFailure) {
+  mgr_MeshGenerator generator(handle);
+  EXPECT_EQ(generator.GenerateMesh(false, false, false), nullptr);
+  std::vector<mut_MeshFailureKind> const kinds = Kinds();
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds.front(), mut_MeshFailureKind::Conflict);
+  EXPECT_TRUE(generator.HasSeedConflict());
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), mut_MeshFailureKind::InternalSeedConflict), kinds.end());
+}
+
+TEST_F(ConflictingCube, AToleratedConflictMeshesAndMarksItsEdges) {
+  mgr_MeshGenerator generator(handle);
+  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(true, false, false));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(Kinds().empty());
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  // The three edges that agree win; the fourth is marked in conflict.
+  EXPECT_EQ(mesh->NumElements(), 3 * 2 * 2);
+  EXPECT_TRUE(dns_GetDensity(odd_.front())->InConflict());
+  for (gml_EdgeGI* e : even_) EXPECT_FALSE(dns_GetDensity(e)->InConflict());
+}
+
 // ---- the element-count message
 
 TEST_F(WholeRun, AnInstanceRunSaysItMeshedTheInstance) {
