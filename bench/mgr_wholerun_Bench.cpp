@@ -1,0 +1,175 @@
+// Whole meshing runs through the public GenerateMesh, the road every
+// meshing request takes: a unit cube part of free tetrahedra at element
+// sizes 1/12, 1/25 and 1/50 (0.02), and a 4 x 4 x 4 block of structured
+// hexahedral cells seeded with 6, 12 and 25 elements an edge (14 k, 110 k
+// and 1 M bricks).
+//
+// Reported: elements per second of the whole run (elements/s) and the
+// shares of its processor time spent resolving seeds (seeds), meshing the
+// regions (regions) and merging (merge); the rest is technique application,
+// seeds from the mesh and the clean-up. The shares come from a profiling
+// timer that samples which of the generator's milestones was the last one
+// posted: "Resolving seed constraints...", the counted region milestones,
+// the merge milestone.
+#include <benchmark/benchmark.h>
+
+#include <sys/time.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include "CAE_Trevlin.h"
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_MeshGeneratorSteps.h"
+#include "ptoK_Part.h"
+#include "ptoK_utils.h"
+#include "tst_Model.h"
+#include "tst_Region.h"
+
+namespace {
+
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+}
+
+// Profiling samples by the number of work-in-progress records posted when
+// the sample was taken.
+constexpr std::size_t kSlots = 1 << 16;
+std::array<std::atomic<long>, kSlots> samples;
+
+void Sample(int) {
+  std::size_t const n = cmdC_GetWIP()->Records().size();
+  samples[n < kSlots ? n : kSlots - 1].fetch_add(1, std::memory_order_relaxed);
+}
+
+// Samples every millisecond of processor time while it lives.
+class Profile {
+public:
+  Profile() {
+    for (auto& s : samples) s.store(0);
+    std::signal(SIGPROF, Sample);
+    itimerval t{{0, 1000}, {0, 1000}};
+    setitimer(ITIMER_PROF, &t, nullptr);
+  }
+  ~Profile() {
+    itimerval t{};
+    setitimer(ITIMER_PROF, &t, nullptr);
+    std::signal(SIGPROF, SIG_DFL);
+  }
+};
+
+struct Shares {
+  double seeds = 0, regions = 0, merge = 0, all = 0;
+};
+
+// The samples of one run by the phase of the last milestone before them.
+void AddShares(Shares& shares) {
+  std::vector<wip_Record> const& records = cmdC_GetWIP()->Records();
+  cow_String const merging(mgr_MeshLabel("msh_MergeProgress"));
+  cow_String const meshing(mgr_MeshLabel("msh_RgnMeshProgress"));
+  enum Phase { Other, Seeds, Regions, Merge } phase = Other;
+  for (std::size_t n = 0; n < kSlots; ++n) {
+    if (n > 0 && n <= records.size()) {
+      wip_Record const& r = records[n - 1];
+      if (r.kind == wip_Record::MILESTONE) {
+        if (r.text == cow_String("Resolving seed constraints..."))
+          phase = Seeds;
+        else if (r.count > 0 && r.text == meshing)
+          phase = Regions;
+        else if (r.text == merging)
+          phase = Merge;
+        else if (r.text.IsEmpty() && phase == Seeds)
+          phase = Other;
+      }
+    }
+    double const k = double(samples[n].load());
+    shares.all += k;
+    if (phase == Seeds) shares.seeds += k;
+    if (phase == Regions) shares.regions += k;
+    if (phase == Merge) shares.merge += k;
+  }
+}
+
+// A part "Block" of the model in a working copy of a fresh database.
+struct Part {
+  explicit Part(std::shared_ptr<gml_GeometricModel const> m) {
+    tst_RegisterToyClasses();
+    bas_Basis::Reset();
+    mdb = bas_Basis::Fetch();
+    scope = std::make_unique<bas_WorkingScope>(mdb);
+    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m));
+    handle = mgt_MeshPart(part);
+    model = m.get();
+  }
+  ~Part() {
+    scope.reset();
+    bas_Basis::Reset();
+  }
+  bas_Mdb mdb;
+  std::unique_ptr<bas_WorkingScope> scope;
+  ptoK_Part* part = nullptr;
+  mgt_MeshPart handle;
+  gml_GeometricModel const* model = nullptr;
+};
+
+void Run(benchmark::State& state, Part& part) {
+  int64_t elements = 0;
+  Shares shares;
+  for (auto _ : state) {
+    cmdC_GetWIP()->ClearRecords();
+    std::unique_ptr<msh_Mesh> mesh;
+    {
+      Profile profile;
+      mgr_MeshGenerator generator(part.handle);
+      mesh.reset(generator.GenerateMesh(false, false, false));
+    }
+    if (!mesh) {
+      state.SkipWithError("no mesh");
+      break;
+    }
+    elements += mesh->NumElements();
+    AddShares(shares);
+    state.counters["C3D4"] = mgr_CountElements(*mesh, "C3D4");
+    state.counters["C3D8R"] = mgr_CountElements(*mesh, "C3D8R");
+  }
+  double const runs = double(state.iterations());
+  state.counters["elements"] = double(elements) / runs;
+  state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
+  double const all = shares.all > 0 ? shares.all : 1.0;
+  state.counters["seeds"] = shares.seeds / all;
+  state.counters["regions"] = shares.regions / all;
+  state.counters["merge"] = shares.merge / all;
+}
+
+void TetCube(benchmark::State& state) {
+  Up();
+  Part part(std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape()));
+  double const size = 1.0 / double(state.range(0));
+  for (int i = 1; i <= part.model->NumberOfEdges(); ++i) dns_SetDensity(part.model->GetEdge(i))->SetElementSize(size);
+  mgr_UseTet(part.model->GetCell(1));
+  Run(state, part);
+}
+BENCHMARK(TetCube)->ArgName("per_unit")->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void HexBlock(benchmark::State& state) {
+  Up();
+  Part part(std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
+  mgr_SeedAll(*part.model, int(state.range(0)));
+  for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseHex(part.model->GetCell(i));
+  Run(state, part);
+}
+BENCHMARK(HexBlock)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
