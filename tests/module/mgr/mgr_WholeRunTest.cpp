@@ -25,6 +25,9 @@
 #include "mms_BottomUpSweepFixtures.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRBottomUp3D.h"
+#include "mms_MRRevolve2D.h"
+#include "mms_RevolveFixtures.h"
+#include "mms_SweepFixtures.h"
 #include "mms_MRSweep2D.h"
 #include "mgr_Stacks.h"
 #include "mms_MeshabilityAttribs.h"
@@ -442,6 +445,41 @@ TEST_F(DelTri, NothingUnlessTheFirstTargetIsAFace) {
   EXPECT_EQ(mgr_MeshGenerator(handle, cellFirst.data(), 2, false).DelTriFace(0, 1), nullptr);
   EXPECT_EQ(mgr_MeshGenerator(handle, nullptr, 0, false).DelTriFace(1, 1), nullptr);
   EXPECT_EQ(mgr_MeshGenerator(handle).DelTriFace(0, 0), nullptr) << "a whole-model generator has no targets";
+}
+
+// ---- the wedge message
+
+// A quarter of a cylinder revolved about its axis edge: the elements along
+// the axis are wedges. In a hexahedral region that is worth a message,
+// after the element count; in a hex-dominated region (topology 8) it is
+// not.
+TEST_F(WholeRun, WedgesInAHexRegionAreMentionedAfterTheCount) {
+  struct Case {
+    int topology;
+    bool message;
+  };
+  for (Case const c : {Case{7, true}, Case{8, false}}) {
+    SCOPED_TRACE(c.topology);
+    mms_SweepSolid solid = mms_RevolvedRectangle(0, 1, 0, 1, 90);
+    Use(std::shared_ptr<gml_GeometricModel>(std::move(solid.model)));
+    cax_MeshControls controls;
+    controls.SetTopology(c.topology);
+    gml_SetMeshControlData(solid.cell, controls);
+    mgr_SeedAll(*model, 2);
+    ASSERT_TRUE((new mms_MRRevolve2D(solid.cell, true))->IsValid());  // the cell's chain owns it
+    cmdC_GetWIP()->ClearRecords();
+    mgr_MeshGenerator generator(handle);
+    std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, true));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(mgr_CountElements(*mesh, "C3D6"), 0);
+    EXPECT_EQ(generator.HasWedgeElements(), c.message);
+    std::vector<cow_String> expected{cow_String(std::to_string(mesh->NumElements()) +
+                                                " elements have been generated on part: Block")};
+    if (c.message) expected.push_back(cow_String("Wedge elements have been generated in hex mesh regions"));
+    EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::DISPLAY), expected);
+    mesh.reset();
+    scope.reset();
+  }
 }
 
 }  // namespace
