@@ -18,6 +18,7 @@
 #include "bas_Mdb.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
+#include "mes_EvaluatedMesh.h"
 #include "mgt_MeshBackup.h"
 #include "mgt_MeshPartArray.h"
 #include "mgt_Utils.h"
@@ -105,15 +106,19 @@ void BM_MeshBackupUndoRedo(benchmark::State& state) {
   edited->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 1);
   auto original = std::make_shared<ftr_GmeMeshData>(
       std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy()));
-  auto result = std::make_shared<ftr_GmeMeshData>(edited);
+  // The edit's road: the backup made before, handed over with the mesh to
+  // the undo history, which undoes and redoes it within the part's scope.
+  gme_MeshUndoStack& history = *omi_Singleton<gme_MeshUndoStack>::Instance();
+  cow_List<int> const scope({ftr_OWNER_ID});
   for (auto _ : state) {
     list.SetMesh(ftr_OWNER_ID, original);
-    mgt_MeshBackup backup(&list, ftr_OWNER_ID, "Edit", true);
-    list.SetMesh(ftr_OWNER_ID, result);
-    backup.PrePost(edited.get());
-    bool ok = backup.Undo(&list) && backup.Undo(&list);
+    gme_MeshUndoWrapper undo;
+    undo.Set(new mgt_MeshBackup(&list, ftr_OWNER_ID, "Edit", true));
+    mes_SetMesh(list, ftr_OWNER_ID, edited, undo);
+    bool ok = history.Undo(list, scope) && history.Redo(list, scope);
     if (!ok || ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NewestElemIndices().size() != 1000)
       state.SkipWithError("not undone and redone");
+    history.Reset();
   }
   state.SetItemsProcessed(state.iterations() * elements);
   state.counters["elements"] = elements;

@@ -1,5 +1,7 @@
 #include "ftr_FeatureList.h"
 
+#include "ftr_StoredMesh.h"
+
 #include <algorithm>
 
 #include "dep_Graph.h"
@@ -13,8 +15,16 @@ cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("
     hLockBits("_lockBits", 3), hTheories("_theories", 4), hOwnSpace("_space", 5), hOwnType("_type", 6),
     hNextId("_nextId", 7), hStamps("_timeStamps", 8), hReinforcements("_reinforcements", 9),
     hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11),
-    hSetEntities("_setEntities", 12), hMeshSetEntities("_meshSetEntities", 13);
+    hSetEntities("_setEntities", 12), hMeshSetEntities("_meshSetEntities", 13), hOwnerMesh("_ownerMesh", 14);
+
+ftr_StoredMeshIO& StoredMeshIO() {
+  static ftr_StoredMeshIO io;
+  return io;
+}
 }  // namespace
+
+void ftr_SetStoredMeshIO(ftr_StoredMeshIO const& io) { StoredMeshIO() = io; }
+ftr_StoredMeshIO const& ftr_GetStoredMeshIO() { return StoredMeshIO(); }
 
 void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<ftr_FeatureList>("ftr_FeatureList", 800, cls_NoParent));
@@ -32,6 +42,7 @@ void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hValidityCheck, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hMeshSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  if (StoredMeshIO().typeId) reg.AddAttribute(hOwnerMesh, cls_AttrObject, StoredMeshIO().typeId, cls_CollSingle);
 }
 
 // What a failed append puts back.
@@ -62,6 +73,11 @@ unsigned ftr_FeatureList::TypeId() { return unsigned(typ_ArchCompTable::TypeId(7
 
 ftr_FeatureList::ftr_FeatureList(ftr_Theory const& ownTheory) : ownTheory_(ownTheory) {}
 
+unsigned long long ftr_FeatureList::NewMeshOwner() {
+  static unsigned long long last = 0;
+  return ++last;
+}
+
 ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
     : mem_AllocationOperators(o),
       order_(o.order_),
@@ -85,6 +101,8 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       nameNumbers_(o.nameNumbers_),
       reinforcementStamp_(o.reinforcementStamp_),
       validityCheck_(o.validityCheck_),
+      restoringState_(o.restoringState_),
+      meshOwner_(o.meshOwner_),
       featureOptions_(o.featureOptions_),
       savedSetEntities_(o.savedSetEntities_),
       cachedId_(o.cachedId_),
@@ -117,6 +135,8 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     nameNumbers_ = o.nameNumbers_;
     reinforcementStamp_ = o.reinforcementStamp_;
     validityCheck_ = o.validityCheck_;
+    restoringState_ = o.restoringState_;
+    meshOwner_ = o.meshOwner_;
     featureOptions_ = o.featureOptions_;
     savedSetEntities_ = o.savedSetEntities_;
     cachedId_ = o.cachedId_;
@@ -187,6 +207,10 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   for (int i = 0; i + 2 < entries.Length() && i / 3 < names.Length(); i += 3)
     reinforcements_.Get(entries[i]).Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
   validityCheck_ = r.ReadBool(hValidityCheck, false);
+  // Files of before hold no owner's mesh.
+  ftr_StoredMeshIO const& io = StoredMeshIO();
+  if (io.read && r.Has(hOwnerMesh) && !r.IsNullObject(hOwnerMesh))
+    if (std::shared_ptr<ftr_MeshData const> mesh = io.read(r, hOwnerMesh, ftr_OWNER_ID)) rep_.Set(ftr_OWNER_ID, mesh);
   cls_FieldHandle const* counts[2] = {&hSetEntities, &hMeshSetEntities};
   for (int k = 0; k < 2; ++k) {
     savedSetEntities_[k].saved = r.Has(*counts[k]);
@@ -252,6 +276,9 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
   if (!named.IsEmpty()) w.WriteIntList(hSetEntities, named);
   cow_List<int> namedInMesh = rgnF_NamedSetEntities(*this, true);
   if (!namedInMesh.IsEmpty()) w.WriteIntList(hMeshSetEntities, namedInMesh);
+  ftr_StoredMeshIO const& io = StoredMeshIO();
+  ftr_MeshData const* own = ConstGetMesh(ftr_OWNER_ID);
+  if (own && io.stores && io.write && io.stores(*own)) io.write(*own, cls_WriteVisitor(w, hOwnerMesh));
 }
 
 bool ftr_FeatureList::TakeSavedSetEntities(bool mesh, cow_List<int>& pairs) {

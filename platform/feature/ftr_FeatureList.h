@@ -175,6 +175,15 @@ public:
   // checks the validity of the model it built.
   bool ValidityCheck() const { return validityCheck_; }
   void SetValidityCheck(bool on) { validityCheck_ = on; }
+  // Raised while the list rebuilds the results of a file just read: the
+  // meshes its mesh sets name are those they named when saved, so the
+  // upkeep of the sets after a mesh change leaves them as they are.
+  bool RestoringState() const { return restoringState_; }
+  void SetRestoringState(bool on) { restoringState_ = on; }
+  // Identifies the list's meshes in the mesh undo history: a new list and
+  // each one read get their own, copies keep it (a command's working copy
+  // is the same list as the one it replaces).
+  unsigned long long MeshOwner() const { return meshOwner_; }
   // Feature options: named switches the features read while they
   // regenerate ("checkSelfIntersection", ...); 0 when not set.
   int GetFeatureOption(char const* name) const;
@@ -244,6 +253,9 @@ private:
   mutable cow_Btree<std::string, std::map<int, int>> nameNumbers_;
   double reinforcementStamp_ = 0;
   bool validityCheck_ = false;
+  bool restoringState_ = false;
+  static unsigned long long NewMeshOwner();
+  unsigned long long meshOwner_ = NewMeshOwner();
   std::map<std::string, int> featureOptions_;
   struct SavedSetEntities {
     cow_List<int> pairs;
@@ -257,6 +269,21 @@ private:
   int cachedId_ = 0;
   ftr_EvaluatedRep cachedRep_;
   cls_Uid uid_;
+};
+
+// Raises the list's restoring state for as long as it lives.
+class ftr_RestoringStateScope {
+public:
+  explicit ftr_RestoringStateScope(ftr_FeatureList& list) : list_(list), previous_(list.RestoringState()) {
+    list.SetRestoringState(true);
+  }
+  ~ftr_RestoringStateScope() { list_.SetRestoringState(previous_); }
+  ftr_RestoringStateScope(ftr_RestoringStateScope const&) = delete;
+  ftr_RestoringStateScope& operator=(ftr_RestoringStateScope const&) = delete;
+
+private:
+  ftr_FeatureList& list_;
+  bool previous_;
 };
 
 // True when the list holds an active attachment feature.

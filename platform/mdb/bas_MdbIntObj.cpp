@@ -133,6 +133,7 @@ void RegenerateAssemblies(bas_Mdb& mdb) {
     ftr_FeatureList& list = mdb.GetModel(name)->GetRootAssembly().GetFeatureList();
     bool ok = false;
     try {
+      ftr_RestoringStateScope restoring(list);
       ok = list.Regenerate();
     } catch (nex_Exception const&) {
       ok = false;

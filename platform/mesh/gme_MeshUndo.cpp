@@ -2,20 +2,37 @@
 
 #include <algorithm>
 
+#include "ftr_FeatureList.h"
+#include "mes_EvaluatedMesh.h"
 #include "mes_MeshStore.h"
 
 gme_MeshUndoObject::~gme_MeshUndoObject() = default;
 
+bool gme_MeshUndoObject::Undo(ftr_FeatureList* list) {
+  if (!list || !active_) return false;
+  undone_ = !undone_;
+  return true;
+}
+
 void gme_MeshUndoObject::MeshReplaced(int, std::unique_ptr<gme_Mesh>) {}
 
 void gme_MeshReplaceUndo::MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous) {
-  key_ = key;
+  SetMeshKey(key);
   held_ = std::move(previous);
 }
 
 void gme_MeshReplaceUndo::Undo(mes_MeshStore& store) {
-  if (key_ < 0 || !IsActive()) return;
-  held_ = store.Replace(key_, std::move(held_));
+  if (MeshKey() < 0 || !IsActive()) return;
+  held_ = store.Replace(MeshKey(), std::move(held_));
+}
+
+bool gme_MeshReplaceUndo::Undo(ftr_FeatureList* list) {
+  if (!list || MeshKey() < 0 || !IsActive()) return false;
+  gme_Mesh const* current = ftr_ConstGetGmeMesh(*list, MeshKey());
+  std::unique_ptr<gme_Mesh> replaced(current ? current->Copy() : nullptr);
+  mes_SetMesh(*list, MeshKey(), std::shared_ptr<gme_Mesh const>(std::move(held_)));
+  held_ = std::move(replaced);
+  return gme_MeshUndoObject::Undo(list);
 }
 
 std::size_t gme_MeshReplaceUndo::Size() const {
@@ -55,6 +72,65 @@ void gme_MeshUndoStack::Push(std::unique_ptr<gme_MeshUndoObject> record, mes_Mes
   undo_.push_back(Entry{std::move(record), store.Serial(), size});
   cached_ += size;
 }
+
+namespace {
+// List owners apart from store serials in one history.
+uint64_t OwnerOf(ftr_FeatureList const& list) { return uint64_t(list.MeshOwner()) | (uint64_t(1) << 63); }
+}  // namespace
+
+int gme_MeshUndoStack::Newest(std::vector<Entry> const& v, ftr_FeatureList const& list, cow_List<int> const& scope) {
+  uint64_t owner = OwnerOf(list);
+  for (int i = int(v.size()) - 1; i >= 0; --i)
+    if (v[std::size_t(i)].store == owner && scope.Contains(v[std::size_t(i)].record->MeshKey())) return i;
+  return -1;
+}
+
+void gme_MeshUndoStack::Push(std::unique_ptr<gme_MeshUndoObject> record, ftr_FeatureList const& list,
+                             gme_Mesh const* result) {
+  if (!record || suspended_ || !enabled_) return;
+  uint64_t owner = OwnerOf(list);
+  for (std::size_t i = redo_.size(); i-- > 0;)
+    if (redo_[i].store == owner && redo_[i].record->MeshKey() == record->MeshKey()) {
+      cached_ -= redo_[i].size;
+      redo_.erase(redo_.begin() + long(i));
+    }
+  record->PrePost(result);
+  std::size_t size = record->IsActive() ? record->Size() : 0;
+  if (size > max_) return;
+  Trim(size);
+  undo_.push_back(Entry{std::move(record), owner, size});
+  cached_ += size;
+}
+
+bool gme_MeshUndoStack::HasUndo(ftr_FeatureList const& list, cow_List<int> const& scope, atr_String* label) const {
+  int i = Newest(undo_, list, scope);
+  if (i >= 0 && label) *label = undo_[std::size_t(i)].record->Label();
+  return i >= 0;
+}
+
+bool gme_MeshUndoStack::HasRedo(ftr_FeatureList const& list, cow_List<int> const& scope, atr_String* label) const {
+  int i = Newest(redo_, list, scope);
+  if (i >= 0 && label) *label = redo_[std::size_t(i)].record->Label();
+  return i >= 0;
+}
+
+bool gme_MeshUndoStack::Step(std::vector<Entry>& from, std::vector<Entry>& to, ftr_FeatureList& list,
+                             cow_List<int> const& scope) {
+  int i = Newest(from, list, scope);
+  if (i < 0) return false;
+  Entry& e = from[std::size_t(i)];
+  if (!e.record->Undo(&list)) return false;
+  Entry moved = std::move(e);
+  from.erase(from.begin() + i);
+  cached_ -= moved.size;
+  moved.size = moved.record->Size();
+  cached_ += moved.size;
+  to.push_back(std::move(moved));
+  return true;
+}
+
+bool gme_MeshUndoStack::Undo(ftr_FeatureList& list, cow_List<int> const& scope) { return Step(undo_, redo_, list, scope); }
+bool gme_MeshUndoStack::Redo(ftr_FeatureList& list, cow_List<int> const& scope) { return Step(redo_, undo_, list, scope); }
 
 bool gme_MeshUndoStack::HasUndo(mes_MeshStore const& store) const { return Newest(undo_, store.Serial()) >= 0; }
 bool gme_MeshUndoStack::HasRedo(mes_MeshStore const& store) const { return Newest(redo_, store.Serial()) >= 0; }

@@ -9,15 +9,19 @@
 // still in it when the wrapper goes (the edit failed or never committed) is
 // deleted, so a failed edit leaves nothing in the history.
 // gme_MeshUndoStack (a singleton) is the history: records of every store,
-// undone and redone per store, within a cache size counted in elements.
+// undone and redone per store, and records of edits on the meshes of a
+// feature list (mes_SetMesh with a wrapper), undone and redone per list
+// within a scope of mesh keys; one cache size, counted in elements, for all.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "cow_List.h"
 #include "cow_String.h"
 #include "gme_Mesh.h"
 #include "omi_Singleton.h"
 
+class ftr_FeatureList;
 class mes_MeshStore;
 
 class gme_MeshUndoObject : public mem_AllocationOperators {
@@ -29,11 +33,18 @@ public:
   gme_MeshUndoObject& operator=(gme_MeshUndoObject const&) = delete;
   virtual ~gme_MeshUndoObject();
   // Undoes (and, called again, redoes) the edit on the store.
-  virtual void Undo(mes_MeshStore& store) = 0;
+  virtual void Undo(mes_MeshStore& /*store*/) {}
+  // Undoes (and, called again, redoes) the edit on the meshes of the list;
+  // false when it cannot. Every record ends its own by this one, which
+  // turns the done state over: false without a list or when inactive.
+  virtual bool Undo(ftr_FeatureList* list);
   // Size in elements, for the cache.
   virtual std::size_t Size() const = 0;
-  // Called before (true) and after (false) Undo.
+  // Called before (true) and after (false) Undo on a store.
   virtual void PrePost(bool /*before*/) {}
+  // Given the mesh the edit left (null when it left none) when the record
+  // goes into the history of a feature list.
+  virtual void PrePost(gme_Mesh const* /*result*/) {}
   // Receives the mesh that mes_SetMesh replaced for a key (null when the
   // key had none).
   virtual void MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous);
@@ -41,12 +52,18 @@ public:
   // A record whose cache reservation was refused does nothing.
   bool IsActive() const { return active_; }
   void SetActive(bool on) { active_ = on; }
+  // Set once the edit was undone, clear while it is in effect.
+  bool IsUndone() const { return undone_; }
   // The edit's label and the key of the mesh (-1 when not given).
   atr_String const& Label() const { return label_; }
   int MeshKey() const { return key_; }
 
+protected:
+  void SetMeshKey(int key) { key_ = key; }
+
 private:
   bool active_ = true;
+  bool undone_ = false;
   atr_String label_;
   int key_ = -1;
 };
@@ -55,12 +72,12 @@ class gme_MeshReplaceUndo : public gme_MeshUndoObject {
 public:
   gme_MeshReplaceUndo() = default;
   void Undo(mes_MeshStore& store) override;
+  bool Undo(ftr_FeatureList* list) override;
   std::size_t Size() const override;
   void MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous) override;
-  int Key() const { return key_; }
+  int Key() const { return MeshKey(); }
 
 private:
-  int key_ = -1;
   std::unique_ptr<gme_Mesh> held_;
 };
 
@@ -100,6 +117,21 @@ public:
   // Drops every record of a store (when the store goes).
   void Forget(mes_MeshStore const& store);
 
+  // Takes the record of a committed edit on the meshes of a list, after
+  // giving it the mesh the edit left under its key; clears the redo records
+  // of that key. While suspended or with the cache off the record is
+  // deleted. A record whose reservation was refused stays as a step that
+  // cannot be undone.
+  void Push(std::unique_ptr<gme_MeshUndoObject> record, ftr_FeatureList const& list, gme_Mesh const* result);
+  // Whether the list has a step to undo (redo) on one of the mesh keys of
+  // the scope, and the newest one's label.
+  bool HasUndo(ftr_FeatureList const& list, cow_List<int> const& scope, atr_String* label = nullptr) const;
+  bool HasRedo(ftr_FeatureList const& list, cow_List<int> const& scope, atr_String* label = nullptr) const;
+  // Undoes (redoes) the newest step of the scope on the list; false when
+  // there is none or it fails (a failed step stays where it is).
+  bool Undo(ftr_FeatureList& list, cow_List<int> const& scope);
+  bool Redo(ftr_FeatureList& list, cow_List<int> const& scope);
+
   void EnableCache(bool on);
   bool CacheEnabled() const { return enabled_; }
   void SetMaxCacheSize(std::size_t elements);
@@ -120,6 +152,8 @@ private:
   };
   void Trim(std::size_t room);
   static int Newest(std::vector<Entry> const& v, uint64_t store);
+  static int Newest(std::vector<Entry> const& v, ftr_FeatureList const& list, cow_List<int> const& scope);
+  bool Step(std::vector<Entry>& from, std::vector<Entry>& to, ftr_FeatureList& list, cow_List<int> const& scope);
   std::vector<Entry> undo_;
   std::vector<Entry> redo_;
   std::size_t cached_ = 0;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "ftr_StoredMesh.h"
 #include "gme_MeshUndo.h"
+#include "ome_MeshPersist.h"
 
 mes_EvaluatedMesh::mes_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh)
     : ftr_GmeMeshData(nullptr), id_(id), mesh_(std::move(mesh)), stamp_(ftr_NextTimeStamp()) {}
@@ -23,14 +25,39 @@ void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> 
 }
 
 void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper& undo) {
-  if (gme_MeshUndoObject* record = undo.Record()) {
+  std::unique_ptr<gme_MeshUndoObject> record = undo.Take();
+  if (record) {
     gme_Mesh const* previous = ftr_ConstGetGmeMesh(list, id);
     record->MeshReplaced(id, std::unique_ptr<gme_Mesh>(previous ? previous->Copy() : nullptr));
   }
   mes_SetMesh(list, id, std::move(mesh));
+  if (record) gme_MeshUndoHistory::Instance()->Push(std::move(record), list, ftr_ConstGetGmeMesh(list, id));
 }
 
 std::unique_ptr<gme_Mesh> mes_GetMesh(ftr_FeatureList const& list, int id) {
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id);
   return std::unique_ptr<gme_Mesh>(mesh ? mesh->Copy() : nullptr);
 }
+
+namespace {
+// An owner's orphan mesh is stored with its feature list.
+ome_Mesh const* StoredOrphan(ftr_MeshData const& data) {
+  auto const* mesh = dynamic_cast<ftr_GmeMeshData const*>(&data);
+  return mesh ? dynamic_cast<ome_Mesh const*>(mesh->Mesh()) : nullptr;
+}
+
+struct StoredMeshHooks {
+  StoredMeshHooks() {
+    ftr_StoredMeshIO io;
+    io.typeId = ome_MeshTypeId;
+    io.stores = [](ftr_MeshData const& data) { return StoredOrphan(data) != nullptr; };
+    io.write = [](ftr_MeshData const& data, cls_WriteVisitor const& w) { ome_WriteMesh(*StoredOrphan(data), w); };
+    io.read = [](cls_ReadVisitor const& r, cls_FieldHandle const& h, int id) -> std::shared_ptr<ftr_MeshData const> {
+      std::shared_ptr<gme_Mesh> mesh(r.ReadObject<ome_Mesh>(h, ome_MeshTypeId));
+      if (!mesh) return nullptr;
+      return std::make_shared<mes_EvaluatedMesh>(id, std::move(mesh));
+    };
+    ftr_SetStoredMeshIO(io);
+  }
+} const storedMeshHooks;
+}  // namespace

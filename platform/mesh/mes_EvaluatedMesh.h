@@ -39,9 +39,10 @@ private:
 // std::unique_ptr is taken; null removes the id's mesh) as the list's mesh
 // of `id`. Every mesh of a part or an instance goes in this way.
 void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh);
-// The same; a record the wrapper holds first receives a copy of the mesh it
-// replaces (null for none) and stays in the wrapper: the undo history keeps
-// the records of mesh stores, a feature list's are undone by their owner.
+// The same, as the commit of an edit: a record the wrapper holds receives a
+// copy of the mesh it replaces (null for none) and goes into the undo
+// history (which owns it from then on) under the list and the id; the
+// wrapper is left empty.
 void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper& undo);
 // A working copy of the list's mesh of `id` for change; null when there is
 // none. Copies share the node and element data until they change.

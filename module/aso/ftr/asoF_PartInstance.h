@@ -40,7 +40,8 @@ public:
   void PreDelete() override;
   // A generated mesh (kind 2) of an independent instance follows the
   // instance's geometry when `force` is set or the geometry did not change
-  // since the mesh was made; otherwise the mesh is deleted.
+  // since the mesh was made: tied again to the instance's components and
+  // stored anew (deleted when that fails). Otherwise the mesh is deleted.
   void DeleteOrRewireMesh() override { DeleteOrRewireMesh(false); }
   void DeleteOrRewireMesh(bool force);
   // Updates the assembly's mesh stamp (kind 4), then suppresses.
@@ -67,8 +68,9 @@ public:
   // The instance's mesh (null when suppressed or without one).
   gme_Mesh const* ConstGetMesh() const;
   bool MeshExists() const;
-  // Sets the mesh (null: none; through the wrapper when given, whose record
-  // receives the mesh replaced) and updates the mesh stamp (kind 4).
+  // Sets the mesh (null: none) and updates the mesh stamp (kind 4). With a
+  // wrapper and a mesh the change is committed as an edit: the wrapper's
+  // record goes into the mesh undo history under the instance's id.
   void SetMesh(std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper* wrapper = nullptr);
 
   // True when a display-body constraint refers to the instance (the entry

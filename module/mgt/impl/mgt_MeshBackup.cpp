@@ -107,7 +107,7 @@ bool mgt_MeshAssociationBackup::Undo(ftr_FeatureList* list) {
     mesh->SetReinforcements(std::move(kept));
   }
   SetListMesh(*list, MeshKey(), std::move(mesh));
-  return true;
+  return gme_MeshUndoObject::Undo(list);
 }
 
 // mgt_MeshBackup
@@ -260,5 +260,5 @@ bool mgt_MeshBackup::Undo(ftr_FeatureList* list) {
   savedSets_ = std::move(redoSets);
 
   held_.reset(current ? current->Copy() : nullptr);
-  return true;
+  return gme_MeshUndoObject::Undo(list);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Undo records of mesh edits on a feature list. Each asks the mesh undo
+// Undo records of mesh edits on a feature list, handed to the undo history
+// by mes_SetMesh (through a gme_MeshUndoWrapper). Each asks the mesh undo
 // stack for room when it is made (a refusal leaves it not taken: it then
 // undoes nothing) and undoes by exchange: undoing puts the saved state back
 // and keeps the state it replaced, so that the same record serves the redo.
@@ -33,11 +34,9 @@ public:
 
   // The size computed at construction, taken or not.
   std::size_t Size() const override { return size_; }
-  // These records are undone on a feature list, not on a mesh store.
-  void Undo(mes_MeshStore&) override {}
   // Exchanges the saved associations with those of the list's native mesh
   // of the id; false when not taken or without such a mesh.
-  bool Undo(ftr_FeatureList* list);
+  bool Undo(ftr_FeatureList* list) override;
   bool IsTaken() const { return IsActive(); }
 
 private:
@@ -61,14 +60,14 @@ public:
   // 0 when not taken; 1 without a held mesh; else its element count, at
   // least 1.
   std::size_t Size() const override;
-  void Undo(mes_MeshStore&) override {}
   using gme_MeshUndoObject::PrePost;
   // Records which kinds of change lie between the held mesh and the result
-  // of the edit (bits 0 to 6).
-  void PrePost(gme_Mesh const* result);
+  // of the edit (bits 0 to 6); the undo history calls it when the edit
+  // hands the record over.
+  void PrePost(gme_Mesh const* result) override;
   // Puts the held mesh and the saved sets back, keeping the list's current
   // ones for the redo; false when not taken or without a list.
-  bool Undo(ftr_FeatureList* list);
+  bool Undo(ftr_FeatureList* list) override;
 
   bool IsTaken() const { return IsActive(); }
   gme_Mesh const* HeldMesh() const { return held_.get(); }

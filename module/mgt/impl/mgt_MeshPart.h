@@ -56,9 +56,9 @@ public:
   ome_Mesh const* ConstGetOrphanMesh() const;
 
   // Stores the mesh of the id (null: none) through the part instance or the
-  // part; a handle with neither does nothing. A wrapper holding an undo
-  // record receives the mesh replaced. The handle must have been made on a
-  // writable object (a working copy).
+  // part; a handle with neither does nothing. A wrapper's undo record goes
+  // into the mesh undo history with the edit. The handle must have been
+  // made on a writable object (a working copy).
   void SetMesh(std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper* wrapper = nullptr) const;
 
   // The modelling space of the id's theory (2000 3D, 2001 2D planar, 2002

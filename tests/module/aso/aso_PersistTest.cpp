@@ -15,11 +15,16 @@
 #include "asoF_Boolean.h"
 #include "asoF_Constraints.h"
 #include "asoF_Module.h"
+#include "bas_MdbIntObj.h"
+#include "omu_Arguments.h"
 #include "cls_ClassMetadata.h"
 #include "cls_xpLists.h"
 #include "geu_Persist.h"
 #include "gmu_AxisLine.h"
 #include "gml_GeometricModel.h"
+#include "prtF_OrphanMesh.h"
+#include "rgnF_Set.h"
+#include "tst_Mesh.h"
 
 namespace {
 
@@ -93,6 +98,51 @@ TEST_F(aso_PersistTest, AnAssemblyListKeepsItsInstancesAndCollectors) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(again(r, c), placed(r, c), 1e-15);
   EXPECT_EQ(brp_ConstGetGM(back->ConstEvaluatedRep(), a), ptoK_ConstGetGM(aso_PartOf(mdb, "P")));
+}
+
+// A saved orphan-mesh part keeps its mesh through its feature list, and an
+// assembly whose node sets name the nodes of two instances of it opens
+// with the sets as saved: the meshes the instances show again on open are
+// the ones the sets name.
+TEST_F(aso_PersistTest, MeshSetsOfInstancesOpenAsSaved) {
+  tst_TempDir dir;
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_FeatureList& part = tst_AddPart(mdb, "M", ftr_ORPHAN_MESH_PART_KIND).GetFeatureList();
+  ASSERT_TRUE(part.RegenerateFeatureAndAppend(
+      new prtF_OrphanMesh(ftr_OWNER_ID, &part, ftr_OWNER_ID, tst_HexBlock(1, 2, 3).release())));
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  asoF_PartInstance const* made[] = {aso_Instance(mdb, "D", "M", true), aso_Instance(mdb, "E", "M", true)};
+  ASSERT_NE(made[0], nullptr);
+  ASSERT_NE(made[1], nullptr);
+  int const ids[] = {made[0]->GetId(), made[1]->GetId()};
+  for (int id : ids) {
+    auto* set = new rgnF_MeshSet(&list, id == ids[0] ? "OnD" : "OnE", rgnC_NODES);
+    for (int node = 0; node < 3; ++node) set->AddRecord(rgnF_MeshRecord{1000, id, node, 116});
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+  }
+  bas_Basis::Replace(mdb);
+  std::string path = dir.File("asm.trv");
+  bas_Basis::Current().Save(cow_String(path.c_str()));
+  bas_Basis::Reset();
+  omu_Arguments args;
+  args.Put(path.c_str(), "pathName");
+  bool found = false;
+  bas_MdbIntObj scripted;
+  delete scripted.CallMethod("openMdb", args, found);
+  ASSERT_TRUE(found);
+  ftr_FeatureList const& opened = aso_CurrentAssembly();
+  EXPECT_FALSE(opened.RestoringState());
+  gme_Mesh const* partMesh =
+      ptoK_ConstGetMesh(ptoK_ConstGetPartRepos(bas_Basis::Current(), "Model-1").ConstGet("M"));
+  ASSERT_NE(partMesh, nullptr);
+  EXPECT_TRUE(partMesh->SameContent(*tst_HexBlock(1, 2, 3)));
+  for (int id : ids) EXPECT_EQ(ftr_ConstGetGmeMesh(opened, id), partMesh);
+  for (char const* name : {"OnD", "OnE"}) {
+    SCOPED_TRACE(name);
+    auto const* set = dynamic_cast<rgnF_MeshSet const*>(rgnF_Utils::GetSet(opened, name));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetNumEntities(), 3);
+  }
 }
 
 TEST_F(aso_PersistTest, APlainFeatureKeepsItsPageAndType) {

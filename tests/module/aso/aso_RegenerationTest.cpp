@@ -7,6 +7,8 @@
 #include "ftr_EvalDatum.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
+#include "gme_MeshUndo.h"
+#include "msh_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "tst_Mesh.h"
 
@@ -239,6 +241,91 @@ TEST_F(aso_RegenerationTest, AGeneratedMeshStaysOnUnchangedGeometryAndGoesOtherw
   list.UpdateInstanceTimeStamp(id);
   Get(mdb, id)->DeleteOrRewireMesh(false);
   EXPECT_FALSE(list.MeshExists(id));
+}
+
+// A mesh generated on the part's box, its discrete vertices and faces on
+// the part's components.
+std::shared_ptr<msh_Mesh> MeshOnModel(gml_GeometricModel const& model) {
+  std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 2, 3);
+  auto mesh = std::make_shared<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
+                                           new bme_ElementData(hex->ConstGetElementData()));
+  auto* vertices = new msh_DVertexArray;
+  for (int i = 1; i <= model.NumberOfVertices(); ++i) vertices->Append(new msh_DVertex(i - 1, model.GetVertex(i)));
+  mesh->SetDvl(vertices);
+  auto* faces = new msh_DFaceArray;
+  faces->Append(new msh_DFace(model.GetFace(2)));
+  mesh->SetDfl(faces);
+  return mesh;
+}
+
+// Kept on unchanged geometry, or when asked, a generated mesh is tied to
+// the instance's own components and stored anew; without the instance's
+// geometry it cannot follow and goes.
+TEST_F(aso_RegenerationTest, AGeneratedMeshIsRewiredOntoTheInstancesGeometry) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  gml_GeometricModel const* own = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, PartModel(mdb));
+  Get(mdb, id)->SetMesh(MeshOnModel(*PartModel(mdb)));
+  double stored = dynamic_cast<ptoK_EvaluatedMesh const*>(list.ConstGetMesh(id))->Stamp();
+  for (bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    Get(mdb, id)->DeleteOrRewireMesh(force);
+    auto const* data = dynamic_cast<ptoK_EvaluatedMesh const*>(list.ConstGetMesh(id));
+    ASSERT_NE(data, nullptr);
+    auto const* mesh = dynamic_cast<msh_Mesh const*>(data->ConstMesh());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(data->Stamp(), stored);
+    stored = data->Stamp();
+    ASSERT_EQ(mesh->Dvl()->NumDEntities(), own->NumberOfVertices());
+    for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i)
+      EXPECT_EQ(mesh->Dvl()->Get(i).GVertex(), own->GetVertex(i + 1));
+    EXPECT_EQ(mesh->Dfl()->Get(0).GFace(), own->GetFace(2));
+    EXPECT_EQ(mesh->NumElements(), 6);
+  }
+  // Without geometry under the instance's id the mesh cannot be tied again.
+  list.EvaluatedRep().Remove(id, "brp_EvaluatedGeom");
+  Get(mdb, id)->DeleteOrRewireMesh(true);
+  EXPECT_FALSE(list.MeshExists(id));
+}
+
+// Through an undo wrapper the instance's mesh change is one step of the
+// mesh undo history; a null mesh is stored plainly and records nothing.
+TEST_F(aso_RegenerationTest, SettingTheMeshThroughAWrapperRecordsAnUndoStep) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  int id = aso_Instance(mdb, "I1", "P", false)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  gme_Mesh const* before = Get(mdb, id)->ConstGetMesh();
+  ASSERT_NE(before, nullptr);
+  std::shared_ptr<gme_Mesh const> finer(tst_HexBlock(2, 2, 2).release());
+  double stamp = Get(mdb, id)->GetTimeStamp(ftr_TS_MESH);
+  gme_MeshUndoWrapper undo;
+  undo.Set(new gme_MeshReplaceUndo);
+  Get(mdb, id)->SetMesh(finer, &undo);
+  EXPECT_FALSE(undo.HoldsRecord());
+  EXPECT_EQ(Get(mdb, id)->ConstGetMesh(), finer.get());
+  EXPECT_GT(Get(mdb, id)->GetTimeStamp(ftr_TS_MESH), stamp);
+  gme_MeshUndoStack& history = *gme_MeshUndoHistory::Instance();
+  cow_List<int> scope({id});
+  ASSERT_TRUE(history.HasUndo(list, scope));
+  EXPECT_FALSE(history.HasUndo(list, cow_List<int>({ftr_OWNER_ID})));
+  ASSERT_TRUE(history.Undo(list, scope));
+  EXPECT_EQ(Get(mdb, id)->ConstGetMesh()->NumElements(), 6);
+  ASSERT_TRUE(history.Redo(list, scope));
+  EXPECT_EQ(Get(mdb, id)->ConstGetMesh()->NumElements(), 8);
+
+  undo.Set(new gme_MeshReplaceUndo);
+  Get(mdb, id)->SetMesh(nullptr, &undo);
+  EXPECT_FALSE(Get(mdb, id)->MeshExists());
+  EXPECT_TRUE(undo.HoldsRecord());
+  EXPECT_FALSE(history.HasRedo(list, scope));
+  ASSERT_TRUE(history.HasUndo(list, scope));
+  ASSERT_TRUE(history.Undo(list, scope));  // the earlier step: the first mesh again
+  EXPECT_EQ(Get(mdb, id)->ConstGetMesh()->NumElements(), 6);
 }
 
 TEST_F(aso_RegenerationTest, SyncingTheMeshStampTakesThePartsMeshOverAndKeepsThePlacement) {

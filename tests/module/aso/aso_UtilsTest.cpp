@@ -321,6 +321,7 @@ struct MeshSetCase {
   bool newMeshNodesAdded;       // the new mesh gained nodes after the part's
   char const* warning;          // "" none
   bool setEmptied;
+  bool restoring = false;       // the list rebuilds the results of a file read
 };
 
 class aso_MeshSetTest : public aso_Fixture, public ::testing::WithParamInterface<MeshSetCase> {};
@@ -351,7 +352,9 @@ TEST_P(aso_MeshSetTest, KeepOrEmptySetsAndWarnOnce) {
   if (newMesh && c.newMeshNodesAdded) newMesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 500);
   {
     bas_WorkingScope working(mdb);
+    list.SetRestoringState(c.restoring);
     asoF_UpdateMeshSets(list, id, newMesh.get());
+    list.SetRestoringState(false);
   }
   std::vector<std::string> shown = aso_Texts(wip_Record::PRINT);
   for (std::string const& t : aso_Texts(wip_Record::DISPLAY)) shown.push_back(t);
@@ -394,7 +397,18 @@ INSTANTIATE_TEST_SUITE_P(
         MeshSetCase{"generated_flip_leaves_node_sets", false, true, rgnC_NODES, {gme_Mesh::ElementsFlipped}, false,
                     "", false},
         MeshSetCase{"orphan_overall_change", true, false, rgnC_ELEMENTS, {gme_Mesh::Overall}, false,
-                    invalidatedText, true}),
+                    invalidatedText, true},
+        // Rebuilding what a file held, the sets are as saved.
+        MeshSetCase{"restoring_generated_elements_changed", false, true, rgnC_ELEMENTS, {gme_Mesh::ElementsChanged},
+                    false, "", false, true},
+        MeshSetCase{"restoring_generated_nodes_added", false, true, rgnC_NODES, {gme_Mesh::NodesAdded}, false, "",
+                    false, true},
+        MeshSetCase{"restoring_orphan_overall_change", true, false, rgnC_ELEMENTS, {gme_Mesh::Overall}, false, "",
+                    false, true},
+        MeshSetCase{"restoring_orphan_nodes_gained_after_the_part", true, false, rgnC_NODES, {}, true, "", false,
+                    true},
+        MeshSetCase{"restoring_orphan_elements_added", true, false, rgnC_ELEMENTS, {gme_Mesh::ElementsAdded}, false,
+                    addedText, false, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // An orphan mesh whose nodes were renumbered: the set follows its nodes by

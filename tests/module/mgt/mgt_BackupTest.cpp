@@ -6,6 +6,7 @@
 #include "mgt_Fixture.h"
 #include "mgt_MeshBackup.h"
 #include "mgt_MeshPart.h"
+#include "mgt_MeshPartArray.h"
 #include "ome_Mesh.h"
 #include "rgnF_Set.h"
 
@@ -163,6 +164,106 @@ TEST_F(mgt_BackupTest, UndoAndRedoOnOrphanMeshFeatureParts) {
     EXPECT_TRUE(ftr_ConstGetGmeMesh(*row.list, row.id)->SameContent(*after));
     EXPECT_EQ(ftr_ConstGetGmeMesh(*row.list, row.id)->NumElements(), 3);
   }
+}
+
+// An edit hands its backup over with the mesh (mes_SetMesh through the
+// handle): the history gives it the edit's result, and undoes and redoes
+// it within the scope of the object's mesh keys, sets included.
+TEST_F(mgt_BackupTest, BackupsGoOntoTheUndoHistoryWithTheirEdit) {
+  int const instance = mgt_AddFeatureMeshPart();
+  ASSERT_GT(instance, 0);
+  bas_Mdb work = bas_Basis::Fetch();
+  bas_WorkingScope working(work);
+  gme_MeshUndoStack& history = *omi_Singleton<gme_MeshUndoStack>::Instance();
+  struct Row {
+    char const* name;
+    ftr_PrimaryObject const* object;
+    ftr_FeatureList* list;
+    int id;
+  } const rows[] = {
+      {"part", &Writable(work, "Made"), &Writable(work, "Made").GetFeatureList(), ftr_OWNER_ID},
+      {"instance", &work.GetModel("Model-1")->GetRootAssembly(),
+       &work.GetModel("Model-1")->GetRootAssembly().GetFeatureList(), instance}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    rgnF_MeshSet* saved = ElementSet("Saved", {0, 1});
+    saved->ReplaceSetData({rgnF_MeshRecord{1003, row.id, 0, 116}, rgnF_MeshRecord{1003, row.id, 1, 116}});
+    saved->SetFeatureList(row.list);
+    ASSERT_TRUE(row.list->RegenerateFeatureAndAppend(saved));
+    // The undo scope: the mesh keys of the object's handles.
+    cow_List<int> scope;
+    mgt_MeshPartArray handles(row.object, true);
+    for (int i = 0; i < handles.Count(); ++i) scope.Append(int(handles.ConstGet(i).GetID()));
+    ASSERT_TRUE(scope.Contains(row.id));
+    EXPECT_FALSE(history.HasUndo(*row.list, scope));
+
+    std::shared_ptr<gme_Mesh const> before(ftr_ConstGetGmeMesh(*row.list, row.id)->Copy());
+    gme_MeshUndoWrapper undo;
+    auto* backup = new mgt_MeshBackup(row.list, unsigned(row.id), "Merge nodes", true);
+    undo.Set(backup);
+    std::shared_ptr<gme_Mesh> after(before->Copy());
+    after->AppendMesh(*tst_HexBlock(1, 1, 1, 2, 0, 0));
+    after->UpdateMeshTimeStamp(0, before->MeshTimeStamp(0) + 10);
+    after->UpdateMeshTimeStamp(3, before->MeshTimeStamp(3) + 10);
+    dynamic_cast<rgnF_MeshSet*>(row.list->Get(row.list->GetId("Saved")))->ReplaceSetData({});
+    mgt_MeshPart(row.object, unsigned(row.id)).SetMesh(after, &undo);
+    EXPECT_FALSE(undo.HoldsRecord());
+    EXPECT_EQ(Bits(backup->ChangeBits()), (std::vector<int>{0, 3}));  // given by the history
+
+    atr_String label;
+    ASSERT_TRUE(history.HasUndo(*row.list, scope, &label));
+    EXPECT_EQ(label.Std(), "Merge nodes");
+    EXPECT_FALSE(history.HasUndo(*row.list, cow_List<int>({row.id + 1})));
+    ASSERT_TRUE(history.Undo(*row.list, scope));
+    EXPECT_TRUE(ftr_ConstGetGmeMesh(*row.list, row.id)->SameContent(*before));
+    EXPECT_EQ(RecordsOf(*row.list, "Saved").Length(), 2);
+    EXPECT_TRUE(backup->IsUndone());
+    EXPECT_FALSE(history.HasUndo(*row.list, scope));
+    ASSERT_TRUE(history.HasRedo(*row.list, scope, &label));
+    EXPECT_EQ(label.Std(), "Merge nodes");
+    ASSERT_TRUE(history.Redo(*row.list, scope));
+    EXPECT_TRUE(ftr_ConstGetGmeMesh(*row.list, row.id)->SameContent(*after));
+    EXPECT_EQ(RecordsOf(*row.list, "Saved").Length(), 0);
+    EXPECT_EQ(ftr_ConstGetGmeMesh(*row.list, row.id)->NewestElemIndices(), (std::vector<int>{2}));
+    EXPECT_FALSE(backup->IsUndone());
+    // Undone once more, then a new edit of the key: the redo step goes.
+    ASSERT_TRUE(history.Undo(*row.list, scope));
+    gme_MeshUndoWrapper next;
+    next.Set(new mgt_MeshBackup(row.list, unsigned(row.id), "Delete elements", true));
+    mgt_MeshPart(row.object, unsigned(row.id)).SetMesh(after, &next);
+    EXPECT_FALSE(history.HasRedo(*row.list, scope));
+    ASSERT_TRUE(history.HasUndo(*row.list, scope, &label));
+    EXPECT_EQ(label.Std(), "Delete elements");
+  }
+}
+
+// A backup the history had no room for is a step that cannot be undone:
+// the undo fails and the step stays; with the cache off nothing is kept.
+TEST_F(mgt_BackupTest, ABackupWithoutRoomIsAStepThatCannotUndo) {
+  bas_Mdb work = bas_Basis::Fetch();
+  ptoK_Part& part = Writable(work, "Mesh-1");
+  ftr_FeatureList& list = part.GetFeatureList();
+  gme_MeshUndoStack& history = *omi_Singleton<gme_MeshUndoStack>::Instance();
+  cow_List<int> scope({ftr_OWNER_ID});
+  std::size_t const max = history.MaxCacheSize();
+  history.SetMaxCacheSize(1);  // the mesh has two elements
+  gme_MeshUndoWrapper undo;
+  undo.Set(new mgt_MeshBackup(&list, ftr_OWNER_ID, "Split elements", true));
+  history.SetMaxCacheSize(max);
+  std::shared_ptr<gme_Mesh> after(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
+  after->AppendMesh(*tst_HexBlock(1, 1, 1, 2, 0, 0));
+  mgt_MeshPart(&part).SetMesh(after, &undo);
+  atr_String label;
+  ASSERT_TRUE(history.HasUndo(list, scope, &label));
+  EXPECT_EQ(label.Std(), "Split elements");
+  EXPECT_FALSE(history.Undo(list, scope));
+  EXPECT_TRUE(history.HasUndo(list, scope));
+  EXPECT_EQ(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NumElements(), 3);
+
+  history.EnableCache(false);
+  undo.Set(new mgt_MeshBackup(&list, ftr_OWNER_ID, "Split elements", true));
+  mgt_MeshPart(&part).SetMesh(after, &undo);
+  EXPECT_FALSE(history.HasUndo(list, scope));
 }
 
 class mgt_BackupBitsTest : public mgt_BackupTest {

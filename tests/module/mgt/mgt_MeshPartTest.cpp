@@ -188,13 +188,23 @@ TEST_F(mgt_MeshPartTest, PartsOfTheOrphanMeshFeatureAndTheirInstances) {
   for (mgt_MeshPart const& h : handles) {
     SCOPED_TRACE(h.GetName().Std());
     gme_MeshUndoWrapper undo;
-    undo.Set(new gme_MeshReplaceUndo);
+    auto* record = new gme_MeshReplaceUndo;
+    undo.Set(record);
     h.SetMesh(three, &undo);
     EXPECT_EQ(h.ConstGetMesh(), three.get());
-    ASSERT_TRUE(undo.HoldsRecord());
-    auto const* record = static_cast<gme_MeshReplaceUndo const*>(undo.Record());
+    // The record went into the history, holding the mesh it replaced.
+    EXPECT_FALSE(undo.HoldsRecord());
     EXPECT_EQ(record->Key(), int(h.GetID()));
     EXPECT_EQ(record->Size(), 2u);  // the feature's two hexahedra
+    auto& list = const_cast<ftr_FeatureList&>(*h.ConstFeatureList());
+    cow_List<int> scope;
+    scope.Append(int(h.GetID()));
+    gme_MeshUndoStack& history = *gme_MeshUndoHistory::Instance();
+    ASSERT_TRUE(history.Undo(list, scope));
+    ASSERT_NE(h.ConstGetMesh(), nullptr);
+    EXPECT_EQ(h.ConstGetMesh()->NumElements(), 2);
+    ASSERT_TRUE(history.Redo(list, scope));
+    EXPECT_EQ(h.ConstGetMesh()->NumElements(), 3);
     h.SetMesh(nullptr);
     EXPECT_EQ(h.ConstGetMesh(), nullptr);
     EXPECT_FALSE(h.HasMesh());

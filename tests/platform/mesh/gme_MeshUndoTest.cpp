@@ -5,8 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
 #include "gme_MeshUndo.h"
+#include "mes_EvaluatedMesh.h"
 #include "mes_MeshStore.h"
 #include "nex_Exception.h"
 #include "tst_Mesh.h"
@@ -151,6 +153,84 @@ TEST_F(gme_MeshUndoFixture, RecordsBelongToTheirStore) {
   EXPECT_TRUE(History().Undo(store_));
   EXPECT_EQ(mes_ConstGetMesh(store_, 7), nullptr);
   EXPECT_EQ(store_.Keys(), std::vector<int>{1000});
+}
+
+namespace {
+// A record that counts its undos and keeps the result it was given.
+class CountingUndo : public gme_MeshUndoObject {
+public:
+  CountingUndo(char const* label, int key, int* undos) : gme_MeshUndoObject(label, key), undos_(undos) {}
+  bool Undo(ftr_FeatureList* list) override {
+    ++*undos_;
+    return gme_MeshUndoObject::Undo(list);
+  }
+  std::size_t Size() const override { return 1; }
+  void PrePost(gme_Mesh const* result) override { result_ = result; }
+  gme_Mesh const* result_ = nullptr;
+
+private:
+  int* undos_;
+};
+
+// Commits `mesh` for the key of the list with a counting record.
+CountingUndo* Commit(ftr_FeatureList& list, int key, char const* label, int* undos) {
+  gme_MeshUndoWrapper undo;
+  auto* record = new CountingUndo(label, key, undos);
+  undo.Set(record);
+  mes_SetMesh(list, key, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)), undo);
+  EXPECT_FALSE(undo.HoldsRecord());
+  return record;
+}
+}  // namespace
+
+// Steps on the meshes of a feature list belong to the list and its copies
+// (a command's working copy), newest first within the scope of mesh keys.
+TEST_F(gme_MeshUndoFixture, StepsOfAFeatureListFollowItsScope) {
+  ftr_FeatureList list;
+  int undos = 0;
+  CountingUndo* first = Commit(list, ftr_OWNER_ID, "Merge nodes", &undos);
+  EXPECT_EQ(first->result_, ftr_ConstGetGmeMesh(list, ftr_OWNER_ID));  // given the edit's result
+  Commit(list, 7, "Delete elements", &undos);
+  ftr_FeatureList working(list), other;
+  cow_List<int> const part({ftr_OWNER_ID}), all({ftr_OWNER_ID, 7});
+  atr_String label;
+  ASSERT_TRUE(History().HasUndo(working, all, &label));
+  EXPECT_EQ(label.Std(), "Delete elements");
+  ASSERT_TRUE(History().HasUndo(working, part, &label));
+  EXPECT_EQ(label.Std(), "Merge nodes");
+  EXPECT_FALSE(History().HasUndo(other, all));
+  EXPECT_FALSE(History().HasUndo(list, cow_List<int>()));
+  EXPECT_FALSE(History().Undo(other, all));
+  EXPECT_FALSE(History().HasUndo(store_));  // stores and lists apart
+
+  ASSERT_TRUE(History().Undo(working, part));
+  EXPECT_TRUE(first->IsUndone());
+  EXPECT_TRUE(History().HasRedo(list, part, &label));
+  EXPECT_EQ(label.Std(), "Merge nodes");
+  EXPECT_FALSE(History().HasRedo(list, cow_List<int>({7})));
+  ASSERT_TRUE(History().Undo(working, all));  // now key 7's
+  EXPECT_FALSE(History().HasUndo(list, all));
+  ASSERT_TRUE(History().Redo(list, all));  // the newest undone first
+  EXPECT_TRUE(History().HasUndo(list, cow_List<int>({7})));
+  EXPECT_EQ(undos, 3);
+
+  // A new step of a key drops that key's redo steps only; a suspended
+  // history, or one with the cache off, keeps nothing.
+  Commit(list, 7, "Split edge", &undos);
+  EXPECT_TRUE(History().HasRedo(list, part));
+  Commit(list, ftr_OWNER_ID, "Swap diagonal", &undos);
+  EXPECT_FALSE(History().HasRedo(list, all));
+  int const steps = History().NumUndo();
+  History().SetSuspended(true);
+  Commit(list, 7, "Collapse edge", &undos);
+  History().SetSuspended(false);
+  EXPECT_EQ(History().NumUndo(), steps);
+  // A record never handed over goes with its wrapper.
+  {
+    gme_MeshUndoWrapper undo;
+    undo.Set(new CountingUndo("Offset mesh", 7, &undos));
+  }
+  EXPECT_EQ(History().NumUndo(), steps);
 }
 
 // Time stamps by kind and the origin of each mesh class.

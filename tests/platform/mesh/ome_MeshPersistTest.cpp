@@ -7,6 +7,9 @@
 #include "cls_ReadVisitor.h"
 #include "omi_BlkBitVect.h"
 #include "cls_WriteVisitor.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "mes_EvaluatedMesh.h"
 #include "ome_MeshPersist.h"
 #include "tst_Mesh.h"
 #include "tst_Support.h"
@@ -83,4 +86,35 @@ TEST(ome_MeshPersist, DamagedRecordIsRefused) {
   cls_Reader reader(bytes, &reg);
   EXPECT_THROW_TEXT(reader.ReadRoot<ome_Mesh>(ome_MeshTypeId), cls_FileException,
                     "ome_Mesh: the stored mesh is damaged (node number)");
+}
+
+// The feature list keeps its owner's orphan mesh across a write and a read
+// (a feature hands it over once and stores it no more); meshes of other ids
+// are results the list rebuilds, and a mesh generated on geometry is not
+// stored. A list stored without such a mesh reads back without one.
+TEST(ome_MeshPersist, AFeatureListStoresItsOwnersOrphanMesh) {
+  cls_ClassRegistrar reg;
+  ome_RegisterMeshClasses(reg);
+  ftr_FeatureList::RegisterClass(reg);
+  auto roundTrip = [&reg](ftr_FeatureList const& list) {
+    cls_Writer w(&reg);
+    list.DBWrite(w.Root());
+    return std::unique_ptr<ftr_FeatureList>(cls_Reader(w.Bytes(), &reg).ReadRoot<ftr_FeatureList>(
+        ftr_FeatureList::TypeId()));
+  };
+  ftr_FeatureList list;
+  std::shared_ptr<gme_Mesh const> own(tst_HexBlock(2, 1, 1, 0, 0, 0));
+  mes_SetMesh(list, ftr_OWNER_ID, own);
+  mes_SetMesh(list, 7, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)));
+  std::unique_ptr<ftr_FeatureList> back = roundTrip(list);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(ftr_ConstGetGmeMesh(*back, ftr_OWNER_ID), nullptr);
+  EXPECT_TRUE(ftr_ConstGetGmeMesh(*back, ftr_OWNER_ID)->SameContent(*own));
+  EXPECT_NE(back->ConstEvaluatedRep().GetGeom(ftr_OWNER_ID, "mes_EvaluatedMesh"), nullptr);
+  EXPECT_FALSE(back->MeshExists(7));
+
+  mes_SetMesh(list, ftr_OWNER_ID, std::make_shared<gme_Mesh>(gme_Mesh::Native));
+  EXPECT_FALSE(roundTrip(list)->MeshExists(ftr_OWNER_ID));
+  mes_SetMesh(list, ftr_OWNER_ID, nullptr);
+  EXPECT_FALSE(roundTrip(list)->MeshExists(ftr_OWNER_ID));
 }

@@ -11,6 +11,7 @@
 #include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
+#include "msh_Mesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_utils.h"
@@ -195,7 +196,8 @@ void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list) {
   std::shared_ptr<gme_Mesh const> newMesh;
   if (ftr_MeshData const* own = list.ConstGetMesh(id)) {
     std::shared_ptr<gme_Mesh const> current = SharedMesh(own);
-    if (current && current->Origin() == gme_Mesh::Orphan) oldMesh = current;
+    // Results rebuilt from a file: the mesh shown is not one the sets left.
+    if (current && current->Origin() == gme_Mesh::Orphan && !list.RestoringState()) oldMesh = current;
     if (partMesh) newMesh.reset(partMesh->Copy());
   } else {
     std::shared_ptr<gme_Mesh const> copied(partMesh ? partMesh->Copy() : nullptr);
@@ -343,13 +345,19 @@ void asoF_PartInstance::DeleteOrRewireMesh(bool force) {
   if (!list || IsLightweight()) return;
   auto const* data = dynamic_cast<ptoK_EvaluatedMesh const*>(list->ConstGetMesh(GetId()));
   if (!data || !data->ConstMesh() || data->Kind() != gme_Mesh::Native) return;
-  if (force || !(list->GetInstanceTimeStamp(GetId()) > data->Stamp())) {
-    // The mesh stays on the instance's geometry: stored again, it takes
-    // the current time.
-    SetMesh(data->SharedMesh());
+  if (!force && list->GetInstanceTimeStamp(GetId()) > data->Stamp()) {
+    DeleteMesh();
     return;
   }
-  DeleteMesh();
+  // The mesh follows the instance's geometry as it now stands: tied again
+  // to its components and stored anew, it takes the current time.
+  auto const* native = dynamic_cast<msh_Mesh const*>(data->ConstMesh());
+  if (!native) return;
+  std::shared_ptr<msh_Mesh> rewired(static_cast<msh_Mesh*>(native->Copy()));
+  if (rewired->AssociateWithGeometry(list, unsigned(GetId())))
+    SetMesh(std::move(rewired));
+  else
+    DeleteMesh();
 }
 
 void asoF_PartInstance::SyncTimeStamp(int kind) {

@@ -242,6 +242,8 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
     return *before;
   };
   bool allPresent = previous && partMesh && part && instance;
+  // The list rebuilds the results of a file read: its sets are as saved.
+  bool const restoring = list.RestoringState();
   bool changed = false, added = false, invalidated = false;
   cow_List<int> ids = list.Ids();
   for (int id : ids) {
@@ -261,12 +263,13 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
     bool D = elementSet && stamps[3] > d, E = elementSet && stamps[4] > d, G = elementSet && stamps[5] > d,
          F = elementSet && stamps[6] > d;
     if (!IsOrphan(partMesh)) {
+      if (restoring) continue;
       if (A || C || E || F || G)
         remove();
       else if (B)
         added = true;
     } else if (IsOrphan(previous) && IsOrphan(newMesh)) {
-      if (A) {
+      if (A && !restoring) {
         remove();
         continue;
       }
@@ -276,7 +279,8 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
       if ((G || F) && set.IsSurfaceRegion())
         rgnK_UpdateSurfaceOrientation(set, instanceId, *newMesh, regenerationData(), F);
       if (B || D) added = true;
-      if (!dependent && nodeSet && MeshStamp(newMesh, gme_Mesh::NodesAdded) > stamps[gme_Mesh::NodesAdded])
+      if (!dependent && nodeSet && !restoring &&
+          MeshStamp(newMesh, gme_Mesh::NodesAdded) > stamps[gme_Mesh::NodesAdded])
         changed = true;
     } else {
       remove();
