@@ -38,6 +38,7 @@
 #include "gml_Construct.h"
 #include "gml_ToolBuild.h"
 #include "gsl_Util.h"
+#include "vtp_Coedge.h"
 
 namespace {
 TopoDS_Shape Carried(TopoDS_Shape const& shape, gsl_Matrix const& m) {
@@ -322,17 +323,11 @@ gml_EdgeGI* gml_VirtualChildAndLocalParam(gml_EdgeGI const* edge, double t, doub
   // Whether each member runs along the chain: its end meets the next member
   // (the last: its start meets the one before).
   std::size_t k = chain.size();
-  std::vector<double> lengths(k);
-  double total = 0.0;
-  for (std::size_t i = 0; i < k; ++i) total += lengths[i] = chain[i]->Length();
-  double s = std::min(std::max(t, 0.0), 1.0) * total;
-  std::size_t i = 0;
-  while (i + 1 < k && s > lengths[i]) s -= lengths[i++];
-  bool forward = k == 1 || (i + 1 < k ? meets(chain[i]->EndVertex(), chain[i + 1]) : meets(chain[i]->StartVertex(), chain[i - 1]));
-  double along = std::min(std::max(forward ? s : lengths[i] - s, 0.0), lengths[i]);
-  gml_Range r = chain[i]->ParamRange();
-  local = r.Length() > 0.0 ? (chain[i]->ParamAtLength(along) - r.low) / r.Length() : 0.0;
-  return chain[i];
+  std::vector<bool> forward(k, true);
+  for (std::size_t i = 0; k > 1 && i < k; ++i)
+    forward[i] = i + 1 < k ? meets(chain[i]->EndVertex(), chain[i + 1]) : meets(chain[i]->StartVertex(), chain[i - 1]);
+  int i = vtp_EdgeChain(std::vector<gml_EdgeGI const*>(chain.begin(), chain.end()), forward).MemberAt(t, local);
+  return chain[std::size_t(i)];
 }
 
 gml_ToolGeometry* gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m,

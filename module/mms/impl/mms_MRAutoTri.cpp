@@ -1,6 +1,7 @@
 #include "mms_MRAutoTri.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <new>
 
@@ -15,6 +16,7 @@
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
+#include "vtp_Coedge.h"
 
 namespace {
 constexpr int kDebugFlag = 824;
@@ -193,6 +195,7 @@ void mms_MRAutoTri::ReleaseWorkData() {
   vertexCount_ = coedgeCount_ = 0;
   vertices_.clear();
   coedges_.clear();
+  virtual_.clear();
   interior_.clear();
   startVertex_.clear();
   endVertex_.clear();
@@ -235,10 +238,8 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
   }
   mesh.SetDvl(dvl.release());
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  for (int i = 0; i < coedgeCount_; ++i) {
-    Rows const& rows = *coedgeNodes_;
-    if (startVertex_[std::size_t(i)] == endVertex_[std::size_t(i)] && rows[std::size_t(i)].size() <= 1) continue;
-    std::vector<int> chain = Chain(i);
+  // One discrete coedge of a chain given in the order of the coedge's edge.
+  auto emit = [&](int i, gml_CoedgeGI const* coedge, std::vector<int> const& chain) {
     std::vector<int> nodes, elems;
     std::vector<signed char> codes;
     for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
@@ -255,8 +256,6 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
       codes.push_back(static_cast<signed char>(ab >= 0 ? corner + 1 : -(corner + 1)));
     }
     for (int n : chain) nodes.push_back(nodeNumbers[std::size_t(n)]);
-    for (std::size_t j = 1; j + 1 < nodes.size(); ++j) nodeData.SetKind(nodes[j], 2);
-    gml_CoedgeGI const* coedge = coedges_[std::size_t(i)];
     bool forward = coedge->Sense();
     if (chain.front() == chain.back() && chain.size() > 2) forward = true;
     if (!forward) {
@@ -275,6 +274,38 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
     auto* d = new msh_DCoedge(coedge);
     d->SetDataMembers(coedge, int(nodes.size()), int(elems.size()), nodes.data(), elems.data(), codes.data());
     dcel->Append(d);
+  };
+  for (int i = 0; i < coedgeCount_; ++i) {
+    Rows const& rows = *coedgeNodes_;
+    if (startVertex_[std::size_t(i)] == endVertex_[std::size_t(i)] && rows[std::size_t(i)].size() <= 1) continue;
+    std::vector<int> chain = Chain(i);
+    for (std::size_t j = 1; j + 1 < chain.size(); ++j) nodeData.SetKind(nodeNumbers[std::size_t(chain[j])], 2);
+    vtp_Coedge const* v = virtual_[std::size_t(i)];
+    if (!v) {
+      emit(i, coedges_[std::size_t(i)], chain);
+      continue;
+    }
+    // A virtual coedge's chain runs along the loop; each child takes its
+    // part between the nodes at the joints.
+    std::vector<std::size_t> cuts{0};
+    for (gml_VertexGI const* joint : v->Joints()) {
+      double u = 0.0;
+      v->EvaluateParameter(joint, u);
+      std::size_t j = cuts.back() + 1;
+      while (j + 1 < chain.size() && std::fabs(refiner_->Node(chain[j]).CurveParam() - u) > 1e-7) ++j;
+      if (j + 1 >= chain.size()) {
+        if (debug_) pnt_debugPrint("Mesh Error: no node at a joint of a combined edge\n");
+        ThrowUnexpected();
+      }
+      cuts.push_back(j);
+    }
+    cuts.push_back(chain.size() - 1);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+      gml_CoedgeGI const* child = v->Children()[k];
+      std::vector<int> part(chain.begin() + std::ptrdiff_t(cuts[k]), chain.begin() + std::ptrdiff_t(cuts[k + 1]) + 1);
+      if (!child->Sense()) std::reverse(part.begin(), part.end());
+      emit(i, child, part);
+    }
   }
   mesh.SetDcel(dcel.release());
   auto dfl = std::make_unique<msh_DFaceArray>();

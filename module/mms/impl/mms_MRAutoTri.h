@@ -18,6 +18,7 @@ class btr_Surface;
 class mms_MRAutoTriTester;
 class msh_Mesh;
 class msh_Mesh2D;
+class vtp_Coedge;
 
 // The face's surface as the triangulation kernel evaluates it.
 std::unique_ptr<btr_Surface> MakeFaceSurface(gml_FaceGI const* face);
@@ -107,8 +108,20 @@ private:
   bool CheckBoundaryCompatibility();
   bool StitchSingularityNode();
   void SanityCheck(char const* text);
-  // The coedge of the face that is or matches the component, or -1.
+  // The coedge of the face that is or matches the component (a coedge or
+  // a virtual coedge), or -1.
   int CoedgeIndexOf(gml_GeometricComponent const* coedge) const;
+  // The region's coedge as its nodes' parent: the coedge or the virtual
+  // coedge. The curve of a virtual coedge is its chain, with parameters
+  // normalised to 0..1 along the loop.
+  gml_GeometricComponent const* CoedgeComponent(int coedge) const;
+  gsl_Point CoedgePoint(int coedge, double t) const;
+  gml_Range CoedgeRange(int coedge) const;
+  double CoedgeParamOf(int coedge, gsl_Point const& p) const;
+  bool CoedgeClosed(int coedge) const;
+  bool CoedgeDegenerate(int coedge) const;
+  // Whether the coedge has seeds (a virtual one: every child has).
+  bool CoedgeSeeded(int coedge) const;
   // Start-vertex node, coedge nodes, end-vertex node.
   std::vector<int> Chain(int coedge) const;
 
@@ -144,7 +157,10 @@ private:
   int vertexCount_ = 0;
   int coedgeCount_ = 0;
   std::vector<gml_VertexGI const*> vertices_;
+  // A virtual coedge is held by its first child here and by itself in
+  // virtual_ (null for the other coedges).
   std::vector<gml_CoedgeGI const*> coedges_;
+  std::vector<vtp_Coedge const*> virtual_;
   std::vector<bool> interior_;
   std::vector<int> startVertex_, endVertex_;
   std::unique_ptr<Rows> coedgeNodes_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
@@ -19,6 +20,7 @@
 #include "mms_NodeCurveParam.h"
 #include "pnt_DebugPrint.h"
 #include "uti_InterruptedException.h"
+#include "vtp_VirtualTopology.h"
 
 namespace {
 
@@ -89,11 +91,60 @@ void mms_MRAutoTri::SanityCheck(char const* text) {
 }
 
 int mms_MRAutoTri::CoedgeIndexOf(gml_GeometricComponent const* gc) const {
+  if (vtp_Coedge const* v = gml_Cast<vtp_Coedge>(gc)) {
+    for (int i = 0; i < coedgeCount_; ++i) {
+      vtp_Coedge const* w = virtual_[std::size_t(i)];
+      if (w == v || (w && w->IsChild(v->Children().front()))) return i;
+    }
+    return -1;
+  }
   gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc);
   if (!c) return -1;
   for (int i = 0; i < coedgeCount_; ++i)
-    if (coedges_[std::size_t(i)] == c || coedges_[std::size_t(i)]->Edge() == c->Edge()) return i;
+    if (!virtual_[std::size_t(i)] &&
+        (coedges_[std::size_t(i)] == c || coedges_[std::size_t(i)]->Edge() == c->Edge()))
+      return i;
   return -1;
+}
+
+gml_GeometricComponent const* mms_MRAutoTri::CoedgeComponent(int i) const {
+  if (vtp_Coedge const* v = virtual_[std::size_t(i)]) return v;
+  return coedges_[std::size_t(i)];
+}
+
+gsl_Point mms_MRAutoTri::CoedgePoint(int i, double t) const {
+  if (vtp_Coedge const* v = virtual_[std::size_t(i)]) return v->PointAt(t);
+  return coedges_[std::size_t(i)]->Edge()->PointAt(t);
+}
+
+gml_Range mms_MRAutoTri::CoedgeRange(int i) const {
+  if (virtual_[std::size_t(i)]) return gml_Range{0.0, 1.0};
+  return coedges_[std::size_t(i)]->Edge()->ParamRange();
+}
+
+double mms_MRAutoTri::CoedgeParamOf(int i, gsl_Point const& p) const {
+  if (vtp_Coedge const* v = virtual_[std::size_t(i)]) return v->ParamOf(p);
+  double t = 0.0;
+  coedges_[std::size_t(i)]->Edge()->ClosestPoint(p, &t);
+  return t;
+}
+
+bool mms_MRAutoTri::CoedgeClosed(int i) const {
+  if (vtp_Coedge const* v = virtual_[std::size_t(i)]) return v->IsClosed();
+  return coedges_[std::size_t(i)]->Edge()->IsClosed();
+}
+
+bool mms_MRAutoTri::CoedgeDegenerate(int i) const {
+  return !virtual_[std::size_t(i)] && coedges_[std::size_t(i)]->Edge()->IsDegenerate();
+}
+
+bool mms_MRAutoTri::CoedgeSeeded(int i) const {
+  if (vtp_Coedge const* v = virtual_[std::size_t(i)]) {
+    for (gml_CoedgeGI const* c : v->Children())
+      if (!dns_GetDensity(c)) return false;
+    return true;
+  }
+  return dns_GetDensity(coedges_[std::size_t(i)]) != nullptr;
 }
 
 std::vector<int> mms_MRAutoTri::Chain(int coedge) const {
@@ -173,21 +224,54 @@ double mms_MRAutoTri::FacetSize(int attempt, double d, double boxSize, double ma
 }
 
 void mms_MRAutoTri::CollectBoundary() {
+  // With virtual topology the boundary is the face's as it shows it: soft
+  // edges left out, coedges joined at soft vertices made one.
+  vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
+  std::vector<gml_GeometricComponent const*> boundary;
+  if (vt)
+    boundary = vt->FaceCoedges(face_);
+  else
+    for (gml_CoedgeGI const* c : face_->Coedges()) boundary.push_back(c);
+  using Ends = std::pair<gml_VertexGI const*, gml_VertexGI const*>;
+  auto ends = [](gml_GeometricComponent const* b) {
+    if (vtp_Coedge const* v = gml_Cast<vtp_Coedge>(b)) return Ends{v->StartVertex(), v->EndVertex()};
+    gml_EdgeGI const* e = static_cast<gml_CoedgeGI const*>(b)->Edge();
+    return Ends{e->StartVertex(), e->EndVertex()};
+  };
+  // Soft vertices not at the end of a coedge left are no vertices of it.
   vertices_.clear();
+  std::set<gml_VertexGI const*> bounding;
+  for (gml_GeometricComponent const* b : boundary) {
+    bounding.insert(ends(b).first);
+    bounding.insert(ends(b).second);
+  }
   for (gml_VertexGI const* v : face_->Vertices())
-    if (std::find(vertices_.begin(), vertices_.end(), v) == vertices_.end()) vertices_.push_back(v);
+    if ((!vt || bounding.count(v)) && std::find(vertices_.begin(), vertices_.end(), v) == vertices_.end())
+      vertices_.push_back(v);
   coedges_.clear();
+  virtual_.clear();
   interior_.clear();
-  for (gml_CoedgeGI const* c : face_->Coedges()) {
-    bool kept = false;
-    for (std::size_t i = 0; i < coedges_.size(); ++i)
-      if (coedges_[i]->Edge() == c->Edge()) {
+  auto matches = [](gml_GeometricComponent const* a, gml_GeometricComponent const* b) {
+    vtp_Coedge const* va = gml_Cast<vtp_Coedge>(a);
+    vtp_Coedge const* vb = gml_Cast<vtp_Coedge>(b);
+    if (va || vb) return va && vb && va->IsChild(vb->Children().front());
+    return static_cast<gml_CoedgeGI const*>(a)->Edge() == static_cast<gml_CoedgeGI const*>(b)->Edge();
+  };
+  std::vector<gml_GeometricComponent const*> kept;
+  for (gml_GeometricComponent const* b : boundary) {
+    bool matched = false;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (matches(kept[i], b)) {
         interior_[i] = true;
-        kept = true;
+        matched = true;
       }
-    if (kept) continue;
-    coedges_.push_back(c);
-    interior_.push_back(false);
+    if (matched) continue;
+    kept.push_back(b);
+    vtp_Coedge const* v = gml_Cast<vtp_Coedge>(b);
+    virtual_.push_back(v);
+    coedges_.push_back(v ? v->Children().front() : static_cast<gml_CoedgeGI const*>(b));
+    // An edge inside the face has one coedge, with the face on both sides.
+    interior_.push_back(!v && coedges_.back()->Shape().Orientation() == TopAbs_INTERNAL);
   }
   vertexCount_ = int(vertices_.size());
   coedgeCount_ = int(coedges_.size());
@@ -198,10 +282,11 @@ void mms_MRAutoTri::CollectBoundary() {
     if (it == vertices_.end()) ThrowUnexpected();
     return int(it - vertices_.begin());
   };
-  // Ends in the edge's parameter order, as the coedge rows run.
-  for (std::size_t i = 0; i < coedges_.size(); ++i) {
-    startVertex_[i] = find(coedges_[i]->Edge()->StartVertex());
-    endVertex_[i] = find(coedges_[i]->Edge()->EndVertex());
+  // Ends in the order of the curve parameter, as the coedge rows run: the
+  // edge's for a coedge, the loop's for a virtual coedge.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    startVertex_[i] = find(ends(kept[i]).first);
+    endVertex_[i] = find(ends(kept[i]).second);
   }
 }
 
@@ -209,10 +294,12 @@ bool mms_MRAutoTri::FanApex(int& vertex) {
   vertex = -1;
   std::vector<int> candidates;
   for (int i = 0; i < coedgeCount_; ++i)
-    if (!coedges_[std::size_t(i)]->Edge()->IsDegenerate()) candidates.push_back(i);
+    if (!CoedgeDegenerate(i)) candidates.push_back(i);
   if (coedgeCount_ < 2 || coedgeCount_ > 20 || candidates.size() < 2) return false;
+  // A virtual coedge lies on no one curve.
   auto matches = [&](int first, int c) {
-    return SameCurve(coedges_[std::size_t(first)], coedges_[std::size_t(c)]) &&
+    return !virtual_[std::size_t(first)] && !virtual_[std::size_t(c)] &&
+           SameCurve(coedges_[std::size_t(first)], coedges_[std::size_t(c)]) &&
            coedges_[std::size_t(first)]->Edge()->CurveKind() != gml_LineCurve;
   };
   std::vector<int> group{candidates[0]}, others;
@@ -236,6 +323,7 @@ bool mms_MRAutoTri::FanApex(int& vertex) {
     others.push_back(c);
   }
   auto oneElement = [&](int c) {
+    if (virtual_[std::size_t(c)]) return false;  // at least one per child
     dns_EdgeDensity const* d = dns_GetDensity(coedges_[std::size_t(c)]);
     return d && d->IntproNumElem() == 1;
   };
@@ -341,18 +429,58 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
   coedgeNodes_ = std::make_unique<Rows>(std::size_t(coedgeCount_));
   for (auto& row : *coedgeNodes_) row.reserve(10);
   tri_MeshRefiner& r = *refiner_;
+  vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
+  // The node joins the row of coedge i at parameter t of that coedge.
+  auto join = [&](int n, int i, double t) {
+    r.Node(n).SetParent(btr_PT_Edge, CoedgeComponent(i));
+    r.Node(n).SetCurveParam(t);
+    (*coedgeNodes_)[std::size_t(i)].push_back(n);
+  };
+  int featureId = 0;
   for (int n = 0; n < r.NodeArrayLength(); ++n) {
     if (!r.NodeLive(n)) continue;
     btr_NativeNode& node = r.Node(n);
     if (node.ParentType() == btr_PT_Edge) {
-      int i = CoedgeIndexOf(node.Parent());
+      // A node on a soft edge lies inside the face as meshing sees it.
+      if (vt && gml_IsSoftVirtTopo(node.Parent(), featureId)) {
+        node.SetParent(btr_PT_Face, face_);
+        node.SetCurveParam(btr_NativeNode::NoParam);
+        continue;
+      }
+      gml_CoedgeGI const* child = vt ? gml_Cast<gml_CoedgeGI>(node.Parent()) : nullptr;
+      vtp_Coedge const* parent = child ? vt->ParentCoedge(child) : nullptr;
+      int i = CoedgeIndexOf(parent ? parent : node.Parent());
       if (i < 0) {
         if (debug_) pnt_debugPrint("Mesh Error: parent coedge of facet node not found in face");
         ThrowUnexpected();
       }
-      (*coedgeNodes_)[std::size_t(i)].push_back(n);
+      if (!parent) {
+        (*coedgeNodes_)[std::size_t(i)].push_back(n);
+        continue;
+      }
+      double u = 0.0;
+      if (!virtual_[std::size_t(i)]->EvaluateParameter(child, node.CurveParam(), u)) ThrowUnexpected();
+      join(n, i, u);
     } else if (node.ParentType() == btr_PT_Vertex) {
-      auto it = std::find(vertices_.begin(), vertices_.end(), gml_Cast<gml_VertexGI>(node.Parent()));
+      gml_VertexGI const* vertex = gml_Cast<gml_VertexGI>(node.Parent());
+      if (vt && gml_IsSoftVirtTopo(vertex, featureId)) {
+        // Inside a combined edge: a node of that edge; elsewhere: of the face.
+        vtp_Coedge const* combined = vt->CombinedCoedgeAt(face_, vertex);
+        if (!combined) {
+          node.SetParent(btr_PT_Face, face_);
+          continue;
+        }
+        int i = CoedgeIndexOf(combined);
+        if (i < 0) {
+          if (debug_) pnt_debugPrint("Mesh Error: parent coedge of soft vertex node is not found");
+          ThrowUnexpected();
+        }
+        double u = 0.0;
+        if (!virtual_[std::size_t(i)]->EvaluateParameter(vertex, u)) ThrowUnexpected();
+        join(n, i, u);
+        continue;
+      }
+      auto it = std::find(vertices_.begin(), vertices_.end(), vertex);
       if (it == vertices_.end()) {
         if (debug_) pnt_debugPrint("Mesh Error: parent vertex of facet node not found in face");
         ThrowUnexpected();
@@ -373,7 +501,7 @@ void mms_MRAutoTri::OrderCoedgeNodes() {
   for (int i = 0; i < coedgeCount_; ++i) {
     std::vector<int>& row = (*coedgeNodes_)[std::size_t(i)];
     if (row.size() < 2) continue;
-    if (!coedges_[std::size_t(i)]->Edge()->IsClosed() &&
+    if (!CoedgeClosed(i) &&
         r.Node(row[0]).CurveParam() == r.Node(row[1]).CurveParam())
       ThrowUnexpected();
     std::vector<mms_NodeCurveParam> records;

@@ -9,6 +9,7 @@
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
+#include "vtp_VirtualTopology.h"
 
 void mms_MRAutoTri::Refine() {
   tri_MeshRefiner& r = *refiner_;
@@ -140,25 +141,38 @@ std::unique_ptr<btr_Mesh> mms_MRAutoTri::NativeMeshToTriangulation(msh_Mesh cons
       vertexNodes_[std::size_t(it - vertices_.begin())] = d.NodeIndex();
       mesh->Node(d.NodeIndex()).SetParent(btr_PT_Vertex, d.GVertex());
     }
+  vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
+  std::vector<int> combined;  // rows of virtual coedges, ordered at the end
   if (msh_DCoedgeArray const* dcel = native.Dcel())
     for (int k = 0; k < dcel->NumDEntities(); ++k) {
       msh_DCoedge const& d = dcel->Get(k);
-      int i = CoedgeIndexOf(d.GCoedge());
+      // A discrete coedge of a child of a virtual coedge gives part of its row.
+      vtp_Coedge const* parent = vt ? vt->ParentCoedge(d.GCoedge()) : nullptr;
+      int i = CoedgeIndexOf(parent ? static_cast<gml_GeometricComponent const*>(parent) : d.GCoedge());
       if (i < 0) ThrowUnexpected();
       std::vector<int>& row = (*coedgeNodes_)[std::size_t(i)];
-      if (!row.empty()) continue;
-      gml_CoedgeGI const* c = coedges_[std::size_t(i)];
+      if (!parent && !row.empty()) continue;
+      if (parent && std::find(combined.begin(), combined.end(), i) == combined.end()) combined.push_back(i);
       std::vector<int> const& chain = d.Nodes();
-      for (std::size_t j = 1; j + 1 < chain.size(); ++j) {
+      for (std::size_t j = parent ? 0 : 1; j + (parent ? 0 : 1) < chain.size(); ++j) {
         int n = chain[j];
         if (n < 0 || n >= mesh->NumNodes()) ThrowUnexpected();
+        // A joint is an end of two children's chains; the coedge's own ends
+        // are vertex nodes.
+        bool end = j == 0 || j + 1 == chain.size();
+        if (end && (std::find(vertexNodes_.begin(), vertexNodes_.end(), n) != vertexNodes_.end() ||
+                    std::find(row.begin(), row.end(), n) != row.end()))
+          continue;
         btr_Vec const& p = mesh->Node(n).Coord();
-        double t = 0.0;
-        c->Edge()->ClosestPoint(gsl_Point(p[0], p[1], p[2]), &t);
-        mesh->Node(n).SetParent(btr_PT_Edge, c);
-        mesh->Node(n).SetCurveParam(t);
+        mesh->Node(n).SetParent(btr_PT_Edge, CoedgeComponent(i));
+        mesh->Node(n).SetCurveParam(CoedgeParamOf(i, gsl_Point(p[0], p[1], p[2])));
         row.push_back(n);
       }
     }
+  for (int i : combined) {
+    std::vector<int>& row = (*coedgeNodes_)[std::size_t(i)];
+    std::sort(row.begin(), row.end(),
+              [&](int a, int b) { return mesh->Node(a).CurveParam() < mesh->Node(b).CurveParam(); });
+  }
   return mesh;
 }

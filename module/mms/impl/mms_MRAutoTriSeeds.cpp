@@ -10,15 +10,32 @@
 #include "mms_MRAutoTri.h"
 #include "pnt_DebugPrint.h"
 #include "uti_InterruptedException.h"
+#include "vtp_Coedge.h"
 
 namespace {
 btr_Vec ToVec(gsl_Point const& p) { return {p.x(), p.y(), p.z()}; }
 }  // namespace
 
 std::vector<double> mms_MRAutoTri::SeedParams(int coedge) const {
+  std::vector<double> t;
+  if (vtp_Coedge const* v = virtual_[std::size_t(coedge)]) {
+    // A combined edge has the seeds of its children, each joint once.
+    for (gml_CoedgeGI const* c : v->Children()) {
+      dns_EdgeDensity const* d = dns_GetDensity(c);
+      if (!d) return {};
+      for (double s : d->GetIntproSeedParams()) {
+        double u = 0.0;
+        v->EvaluateParameter(c, s, u);
+        t.push_back(u);
+      }
+    }
+    std::sort(t.begin(), t.end());
+    t.erase(std::unique(t.begin(), t.end(), [](double a, double b) { return b - a < 1e-7; }), t.end());
+    return t;
+  }
   dns_EdgeDensity const* d = dns_GetDensity(coedges_[std::size_t(coedge)]);
   if (!d) return {};
-  std::vector<double> t = d->GetIntproSeedParams();
+  t = d->GetIntproSeedParams();
   std::sort(t.begin(), t.end());
   return t;
 }
@@ -99,11 +116,10 @@ int mms_MRAutoTri::InsertSeedNode(int coedge, int before, int after, double t) {
     if (debug_) pnt_debugPrint("Mesh Error: a closed edge has been inadequately faceted\n");
     ThrowUnexpected();
   }
-  gml_CoedgeGI const* c = coedges_[std::size_t(coedge)];
-  btr_Vec p = ToVec(c->Edge()->PointAt(t));
+  btr_Vec p = ToVec(CoedgePoint(coedge, t));
   int n = interior_[std::size_t(coedge)] ? r.InsertInteriorEdgeNode(b, a, p) : r.InsertExteriorEdgeNode(b, a, p);
   if (n < 0) return -1;
-  r.Node(n).SetParent(btr_PT_Edge, c);
+  r.Node(n).SetParent(btr_PT_Edge, CoedgeComponent(coedge));
   r.Node(n).SetCurveParam(t);
   AddCoedgeNode(coedge, b, n);
   return n;
@@ -112,13 +128,12 @@ int mms_MRAutoTri::InsertSeedNode(int coedge, int before, int after, double t) {
 void mms_MRAutoTri::PlaceSeedNodes(int& uninserted) {
   tri_MeshRefiner& r = *refiner_;
   for (int i = 0; i < coedgeCount_; ++i) {
-    gml_CoedgeGI const* c = coedges_[std::size_t(i)];
-    if (!dns_GetDensity(c)) {
+    if (!CoedgeSeeded(i)) {
       if (debug_) pnt_debugPrint("Mesh Warning : Unseeded edge found\n");
       continue;
     }
     std::vector<double> seeds = SeedParams(i);
-    gml_Range range = c->Edge()->ParamRange();
+    gml_Range range = CoedgeRange(i);
     double tol = std::fabs(range.high - range.low) / 1000;
     int position = 0;
     if (debug_ == 13) {
@@ -131,7 +146,7 @@ void mms_MRAutoTri::PlaceSeedNodes(int& uninserted) {
       double t = seeds[std::size_t(k)];
       bool hasNext = k + 1 < n;
       double next = hasNext ? seeds[std::size_t(k + 1)] : -1e6;
-      btr_Vec p = ToVec(c->Edge()->PointAt(t));
+      btr_Vec p = ToVec(CoedgePoint(i, t));
       double dist = 0;
       int before = -1, after = -1;
       int v = NearestFreeNode(i, t, hasNext, next, dist, before, after, position);
@@ -267,17 +282,15 @@ void mms_MRAutoTri::BoundarySizes(int& count, double& mean, bool& uniform) {
     largest = std::max(largest, s);
   };
   for (int i = 0; i < coedgeCount_; ++i) {
-    gml_CoedgeGI const* c = coedges_[std::size_t(i)];
-    if (c->Edge()->IsDegenerate()) continue;
-    dns_EdgeDensity const* d = dns_GetDensity(c);
+    if (CoedgeDegenerate(i)) continue;
+    dns_EdgeDensity const* d = dns_GetDensity(coedges_[std::size_t(i)]);
     double scale = d ? d->GetTransitionScaleFactor(face_) : 1.0;
     int sv = startVertex_[std::size_t(i)], ev = endVertex_[std::size_t(i)];
     std::vector<int> chain = Chain(i);
     if (chain.front() < 0 || chain.back() < 0) ThrowUnexpected();
     if (chain.size() == 2) {
       double l = sv == ev ? 3.14 * btr_Distance(r.Coord(chain.front()),
-                                                ToVec(c->Edge()->PointAt(0.5 * (c->Edge()->ParamRange().low +
-                                                                                   c->Edge()->ParamRange().high))))
+                                                ToVec(CoedgePoint(i, 0.5 * (CoedgeRange(i).low + CoedgeRange(i).high))))
                           : btr_Distance(r.Coord(chain.front()), r.Coord(chain.back()));
       vertexSum[std::size_t(sv)] += l * scale;
       vertexSum[std::size_t(ev)] += l * scale;
