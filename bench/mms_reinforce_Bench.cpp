@@ -1,52 +1,31 @@
 // Reinforcements and adaptation of finished meshes: the skin of a face of
 // 10^4, 10^5 and 10^6 element faces rebuilt after the face was picked again
-// (the old skin removed with ids made dense, the new one built), and a
-// mesh of 10^4 to 10^6 bricks carried over to its box grown along x.
-// Reports element faces (elements) per second; equal rates across the
-// sizes show the cost grows linearly.
+// (the old skin removed with ids made dense, the new one built), a mesh of
+// 10^4 to 10^6 bricks carried over to its box grown along x, and a plate of
+// 10^4 to 10^6 quadrilaterals carried over after one corner moved, each
+// smoothed on the new geometry. Reports element faces (elements) per
+// second; equal rates across the sizes show the cost grows linearly.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include "cax_MeshControls.h"
+#include "dns_Density.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
-#include "ftr_PrimaryObject.h"
-#include "ftr_ReinfManager.h"
 #include "gdy_CompositeHit.h"
 #include "mms_DiscreteFromPicks.h"
+#include "mms_MRTopRect.h"
 #include "mms_MeshAdapter.h"
+#include "mms_ReinforcedPart.h"
 #include "mms_TiedHexBlock.h"
-#include "omu_Varray.h"
 
 namespace {
-// A part with one skin on one face.
-class OneSkin : public ftr_ReinfManager {
-public:
-  explicit OneSkin(gml_FaceGI* face) : face_(face) {}
-  void GetReinforcementNamesAndIds(ftr_PrimaryObject const*, cow_List<cow_String>& names, cow_List<int>& ids,
-                                   cow_List<cow_String>&, cow_List<int>&, bool, int) const override {
-    names.Append(cow_String("Skin-1"));
-    ids.Append(11);
-  }
-  void GetReinforcementComps(ftr_PrimaryObject const*, int, omu_BaseVarray* out, int) const override {
-    if (auto* comps = dynamic_cast<omu_Varray<gml_GeometricComponent*>*>(out)) comps->Add(face_);
-  }
-
-private:
-  gml_FaceGI* face_;
-};
-
-class SkinnedPart : public ftr_PrimaryObject {
-public:
-  explicit SkinnedPart(gml_FaceGI* face) : ftr_PrimaryObject(cow_String("Part-1"), 129), skin(face) {}
-  ftr_ReinfManager const* ConstGetReinfManager() const override { return &skin; }
-  OneSkin skin;
-};
-
 void BM_RebuildFaceSkin(benchmark::State& state) {
   int const n = int(std::lround(std::sqrt(double(state.range(0)))));
   gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 1.0, 0.1).Shape());
@@ -55,7 +34,8 @@ void BM_RebuildFaceSkin(benchmark::State& state) {
   for (int f = 1; f <= model.NumberOfFaces(); ++f)
     if (std::fabs(model.GetFace(f)->Centroid().z()) < 1e-9) bottom = model.GetFace(f);
   gml_SetMeshControlData(model.GetCell(1), cax_MeshControls(7, 6, 1, 1, 0));
-  SkinnedPart part(bottom);
+  mms_ReinforcedPart part(11);
+  part.provider.components = {bottom};
   msh_DFace const* host = mesh->FindDFace(bottom, model.GetCell(1));
   omi_BlkBitVect picked;
   for (std::size_t i = 0; i < host->Elements().size(); ++i)
@@ -85,6 +65,31 @@ void BM_AdaptMeshToGrownBox(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * mesh->NumElements());
 }
 BENCHMARK(BM_AdaptMeshToGrownBox)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<gml_GeometricModel> Square(double x, double y) {
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(x, y, 0), gp_Pnt(0, 1, 0), true);
+  return std::make_shared<gml_GeometricModel>(BRepBuilderAPI_MakeFace(p.Wire(), true).Face());
+}
+
+void BM_AdaptPlateAfterOneVertexMoved(benchmark::State& state) {
+  int const n = int(std::lround(std::sqrt(double(state.range(0)))));
+  std::shared_ptr<gml_GeometricModel> before = Square(1.0, 1.0);
+  for (gml_EdgeGI* e : before->GetFace(1)->Edges()) dns_SetDensity(e)->SetNumElements(n);
+  mms_MRTopRect region(before->GetFace(1), true, true, true, 60, 36, false, false, true, true, false, false);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  if (!mesh) {
+    state.SkipWithError("no plate mesh");
+    return;
+  }
+  ftr_FeatureList features;
+  brp_SetGM(features.EvaluatedRep(), 1000, Square(1.2, 1.1));
+  for (auto _ : state) {
+    std::unique_ptr<msh_Mesh> adapted = mms_MeshAdapter().AdaptMesh(mesh.get(), &features, 1000);
+    benchmark::DoNotOptimize(adapted.get());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * mesh->NumElements());
+}
+BENCHMARK(BM_AdaptPlateAfterOneVertexMoved)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,9 +2,18 @@
 // Laplacian smoothing of a generated mesh: each movable node moves to the
 // mean of its neighbours along element edges, a number of sweeps. Nodes on
 // edges and vertices (kinds 2 and 3) never move. Three options, all on at
-// the start: move interior nodes (kind 0), move nodes on faces (kind 1) and
-// relax (move half way only). Given the surfaces of the faces, the nodes
-// on faces are put back on their face's surface after smoothing.
+// the start (the smoother switches 1 to 3 of the mesh regions):
+//   MoveInterior  - interior nodes (kind 0) move freely;
+//   MoveFaceNodes - nodes on faces (kind 1) move freely;
+//   Relax         - steps go half way, and the interior and face nodes
+//                   whose free move is off still move, each step guarded:
+//                   it is taken only when the worst element around the node
+//                   (corner distortion; a surface element turned over counts
+//                   as inverted) is no worse after it than before, so the
+//                   worst element of the mesh never gets worse.
+// With all three off nothing moves. Given the surfaces of the faces, the
+// nodes on faces are put back on their face's surface after smoothing, and
+// guarded nodes of a discrete face at every step.
 #include <functional>
 #include <vector>
 

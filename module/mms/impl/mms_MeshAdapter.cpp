@@ -3,6 +3,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
 #include "gml_GeometricComponent.h"
 #include "msh_LabelMap.h"
 #include "msh_Smoother.h"
@@ -23,6 +26,11 @@ void SmoothAdaptedMesh(msh_Mesh* copy) {
   msh_Smoother smoother(20, 0);
   smoother.SetOption(msh_Smoother::MoveInterior, false);
   smoother.SetOption(msh_Smoother::MoveFaceNodes, false);
+  // Nodes on faces go back onto the new surfaces.
+  smoother.SetSurfaces([](gml_FaceGI const* face, TopoDS_Face& surface) {
+    surface = TopoDS::Face(face->Shape());
+    return !surface.IsNull();
+  });
   smoother.Smooth(copy, components);
 }
 }  // namespace

@@ -117,7 +117,9 @@ mms_MeshOrderConvertor::mms_MeshOrderConvertor(msh_Mesh* mesh, gml_ScopedGCBitVe
     if (!gc) return;
     auto it = meshed.find(gc);
     if (it == meshed.end()) it = meshed.emplace(gc, HasOwnMesh(gc)).first;
-    if (it->second) entities_.Add(gc, scope);
+    // A skin on the element faces of solids, or a stringer on an edge of
+    // them, is a mesh of its own on a component that has none.
+    if (it->second || (scope != 0 && PairElements(gc, scope))) entities_.Add(gc, scope);
   });
 }
 

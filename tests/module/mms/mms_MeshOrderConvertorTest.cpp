@@ -32,12 +32,14 @@
 #include "gme_RegularGrid2D.h"
 #include "gml_GeometricModel.h"
 #include "mms_AutoTetFixtures.h"
+#include "mms_DiscreteFromPicks.h"
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MREdge.h"
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshOrderConvertor.h"
+#include "mms_ReinforcedPart.h"
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "tst_Geometry.h"
@@ -148,6 +150,20 @@ void ExpectCoedgeMidNodes(msh_Mesh const& m, msh_DCoedge const& dc, bool closedB
   }
 }
 
+// The same elements (types and connectivity) on the same node positions.
+void ExpectSameElementsAndNodes(msh_Mesh const& m, msh_Mesh const& original) {
+  ASSERT_EQ(m.NumNodes(), original.NumNodes());
+  ASSERT_EQ(m.NumElements(), original.NumElements());
+  for (int n = 0; n < m.NumNodes(); ++n) EXPECT_LT(At(m, n).Distance(At(original, n)), 1e-12) << "node " << n;
+  bme_ElementData const& a = m.ConstGetElementData();
+  bme_ElementData const& b = original.ConstGetElementData();
+  for (int e = 0; e < m.NumElements(); ++e) {
+    ASSERT_STREQ(a.Topology(e).Name(), b.Topology(e).Name()) << "element " << e;
+    EXPECT_TRUE(std::equal(a.Connectivity(e), a.Connectivity(e) + a.Topology(e).NumNodes(), b.Connectivity(e)))
+        << "element " << e;
+  }
+}
+
 struct Lists {
   std::vector<int> vertices;
   std::vector<std::vector<int>> coedges, faces, cells;
@@ -250,11 +266,14 @@ TEST_F(OrderConversion, CylinderFaceMidNodesOnTheGeometry) {
   std::unique_ptr<msh_Mesh> mesh = CylinderSide(model, side);
   ASSERT_TRUE(mesh);
   int const nodes = mesh->NumNodes();
+  msh_Mesh const original(*mesh);
   SetTypes(side, "S8R", "STRI65", "C3D10", 2);
   gml_ScopedGCBitVect set;
   set.Add(side, 0);
   mms_MeshOrderConvertor c(mesh.get(), set);
+  int const counter = mesh->ModificationCount();
   c.ConvertToSecondOrder();
+  EXPECT_EQ(mesh->ModificationCount(), counter + 1);
   EXPECT_STREQ(mesh->GetElementClass(0).GetElemType(), "S8R");
   EXPECT_EQ(mesh->NumNodes(), nodes + ExpectSharedMidNodes(*mesh));
   for (int n = 0; n < mesh->NumNodes(); ++n) {
@@ -281,6 +300,14 @@ TEST_F(OrderConversion, CylinderFaceMidNodesOnTheGeometry) {
       EXPECT_LT(edge->DistanceTo(At(*mesh, dc.Nodes()[std::size_t(n + 1 + k)])), 1e-6);
     }
   }
+
+  // Back to first order: the first quadrilaterals on the first nodes.
+  SetTypes(side, original.GetElementClass(0).GetElemType(), "S3", "C3D4", 1);
+  c.ConvertToFirstOrder();
+  EXPECT_EQ(mesh->ModificationCount(), counter + 2);
+  ExpectSameElementsAndNodes(*mesh, original);
+  for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i)
+    EXPECT_EQ(mesh->Dcel()->Get(i).Nodes(), original.Dcel()->Get(i).Nodes()) << "coedge " << i;
 }
 
 // A closed edge of n line elements: every count from 2 to 12, its coedge
@@ -305,12 +332,17 @@ TEST_F(OrderConversion, ClosedEdgeGainsOneMidNodePerElement) {
       ASSERT_TRUE(mesh);
       msh_DCoedge& dc = mesh->Dcel()->Get(0);
       if (byCount && int(dc.Nodes().size()) == n + 1) dc.Nodes().pop_back();
+      msh_Mesh const original(*mesh);
+      std::vector<int> const corners0 = dc.Nodes();
       SetTypes(edge, "B22", "", "", 2);
       gml_ScopedGCBitVect set;
       set.Add(edge, 0);
       mms_MeshOrderConvertor c(mesh.get(), set);
+      int const counter = mesh->ModificationCount();
       c.ConvertToSecondOrder();
+      EXPECT_EQ(mesh->ModificationCount(), counter + 1);
       EXPECT_EQ(mesh->NumNodes(), 2 * n);
+      EXPECT_STREQ(mesh->GetElementClass(0).GetElemType(), "B22");
       ExpectCoedgeMidNodes(*mesh, dc, byCount);
       int const corners = byCount ? n : n + 1;
       for (int k = 0; k < n; ++k) {
@@ -322,6 +354,12 @@ TEST_F(OrderConversion, ClosedEdgeGainsOneMidNodePerElement) {
         gsl_Point const b = At(*mesh, dc.Nodes()[std::size_t(k + 1 == n && byCount ? 0 : k + 1)]);
         EXPECT_NEAR(At(*mesh, mid).Distance(a), At(*mesh, mid).Distance(b), 1e-6);
       }
+      // And back: the corners alone again, one count for each pass.
+      SetTypes(edge, original.GetElementClass(0).GetElemType(), "", "", 1);
+      c.ConvertToFirstOrder();
+      EXPECT_EQ(mesh->ModificationCount(), counter + 2);
+      ExpectSameElementsAndNodes(*mesh, original);
+      EXPECT_EQ(dc.Nodes(), corners0);
     }
 }
 
@@ -802,4 +840,107 @@ TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
   }
   EXPECT_EQ(std::set<int>(mesh.Dfl()->Get(0).Nodes().begin(), mesh.Dfl()->Get(0).Nodes().end()),
             std::set<int>(mesh.Dfl()->Get(1).Nodes().begin(), mesh.Dfl()->Get(1).Nodes().end()));
+}
+
+// Skins on faces of solids, rebuilt on a face of a hexahedral block and on
+// the side of a tetrahedral cylinder: built first order on the first-order
+// solids, they take the second order their controls ask for, with mid nodes
+// on the face; the solids turned second order then share those mid nodes;
+// both back to first order give the first node count again.
+TEST_F(OrderConversion, SkinsOnFacesOfSolidsTakeTheirOrderAndShareMidNodes) {
+  constexpr unsigned kSkin = 11;
+  struct Case {
+    char const* name;
+    bool tets;
+  } const cases[] = {{"hexahedral block", false}, {"tetrahedral cylinder", true}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    autotet::CommandWords words({"trevlin"});
+    gml_GeometricModel model(c.tets ? BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape() : BRepPrimAPI_MakeBox(3, 2, 2).Shape());
+    gml_CellGI* cell = model.GetCell(1);
+    std::unique_ptr<msh_Mesh> mesh;
+    gml_FaceGI* face = nullptr;
+    if (c.tets) {
+      autotet::SeedCell(cell, 0.4);
+      mms_MRAutoTet region(cell);
+      mesh.reset(region.GenerateMesh());
+      face = FaceOfKind(model, gml_CylinderSurface);
+    } else {
+      mesh = HexBlock(model);
+      face = tst_FaceNear(model, gsl_Point(1.5, 1.0, 2.0));
+    }
+    ASSERT_TRUE(mesh);
+    ASSERT_TRUE(face);
+    int const nodes = mesh->NumNodes(), solids = mesh->NumElements();
+    char const* skin2 = c.tets ? "SFM3D6" : "SFM3D8";
+    char const* skin1 = c.tets ? "SFM3D3" : "SFM3D4";
+    SetTypes(cell, "C3D8R", "C3D6", "C3D4", 1);
+    gml_SetElementTypeData(face, kSkin, cax_ElemControls(Record("SFM3D8", 2), Record("SFM3D6", 2), Record("", 2)));
+    mms_ReinforcedPart part(kSkin);
+    part.provider.components = {face};
+    mms_RebuildReinforcements(&part, 0, mesh.get(), {face});
+
+    msh_Reinforcement const* r = mesh->FindReinforcement(face, kSkin);
+    ASSERT_TRUE(r);
+    msh_DFace const* host = mesh->FindDFace(face, cell);
+    if (!host) host = mesh->FindDFace(face);
+    ASSERT_TRUE(host);
+    ASSERT_EQ(r->NumElements(), int(host->Elements().size()));
+    bme_ElementData const& d = mesh->ConstGetElementData();
+    std::set<int> mids;
+    for (int e : r->Elements()) {
+      shp_Topology const& t = d.Topology(e);
+      ASSERT_STREQ(t.Name(), skin2);
+      for (int k = t.NumCorners(); k < t.NumNodes(); ++k) {
+        int const m = d.Connectivity(e)[k];
+        mids.insert(m);
+        EXPECT_LT(face->DistanceTo(At(*mesh, m)), 1e-6) << "mid node " << m;
+      }
+    }
+    EXPECT_EQ(mesh->NumNodes(), nodes + int(mids.size())) << "one mid node per skin element edge";
+
+    // The solids to second order take the skin's mid nodes.
+    SetTypes(cell, "C3D20R", "C3D15", "C3D10M", 2);
+    gml_ScopedGCBitVect solid;
+    solid.Add(cell, 0);
+    mms_MeshOrderConvertor(mesh.get(), solid).ConvertToSecondOrder();
+    r = mesh->FindReinforcement(face, kSkin);
+    ASSERT_TRUE(r);
+    host = mesh->FindDFace(face, cell) ? mesh->FindDFace(face, cell) : mesh->FindDFace(face);
+    bme_ElementData const& d2 = mesh->ConstGetElementData();
+    for (int i = 0; i < r->NumElements(); ++i) {
+      int const e = r->Elements()[std::size_t(i)], h = host->Elements()[std::size_t(i)];
+      std::vector<int> onFace;
+      ASSERT_TRUE(gme_GetNodesOnElemFace(d2.Topology(h), d2.Connectivity(h), host->FaceCodes()[std::size_t(i)] - 1, onFace));
+      std::vector<int> skin(d2.Connectivity(e), d2.Connectivity(e) + d2.Topology(e).NumNodes());
+      EXPECT_EQ(std::set<int>(skin.begin(), skin.end()), std::set<int>(onFace.begin(), onFace.end())) << "skin " << i;
+    }
+    int edges = 0;
+    {
+      std::set<std::pair<int, int>> seen;
+      for (int e = 0; e < solids; ++e) {
+        shp_Topology const& t = d2.Topology(e);
+        for (int k = 0; k < t.NumEdges(); ++k) {
+          int a = d2.Connectivity(e)[t.EdgeNodes(k)[0]], b = d2.Connectivity(e)[t.EdgeNodes(k)[1]];
+          edges += seen.insert({std::min(a, b), std::max(a, b)}).second ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_EQ(mesh->NumNodes(), nodes + edges) << "no mid node of its own left to the skin";
+
+    // Both back to first order.
+    SetTypes(cell, "C3D8R", "C3D6", "C3D4", 1);
+    gml_SetElementTypeData(face, kSkin, cax_ElemControls(Record("SFM3D4", 1), Record("SFM3D3", 1), Record("", 1)));
+    gml_ScopedGCBitVect both;
+    both.Add(cell, 0);
+    both.Add(face, kSkin);
+    mms_MeshOrderConvertor back(mesh.get(), both);
+    EXPECT_EQ(back.Entities().Count(), 2);
+    back.ConvertToFirstOrder();
+    EXPECT_EQ(mesh->NumNodes(), nodes);
+    r = mesh->FindReinforcement(face, kSkin);
+    ASSERT_TRUE(r);
+    for (int e : r->Elements()) EXPECT_STREQ(mesh->ConstGetElementData().Topology(e).Name(), skin1);
+    EXPECT_FALSE(mesh->ConstGetElementData().Topology(0).IsSecondOrder());
+  }
 }

@@ -450,18 +450,27 @@ TEST(MRMidPtSub3DGeometry, FacesAcceptanceRecordsAreReused) {
 }
 
 namespace {
-// Volume of a brick from the five tetrahedra of its corners (C3D8 node
-// order: bottom face, then top).
+// Volume of a brick (C3D8 node order: bottom face, then top) from the
+// tetrahedra between its centre, each face's centre and each face edge:
+// neighbours split a shared face alike, so the volumes of smoothed bricks,
+// whose faces are not flat, still add up to the cell's.
 double BrickVolume(msh_Mesh const& m, int e) {
   int const* c = m.ConstGetElementData().Connectivity(e);
   auto p = [&](int i) {
     double const* x = m.ConstGetNodeData().Coords(c[i]);
     return gsl_Vector(x[0], x[1], x[2]);
   };
-  auto tet = [&](int a, int b, int d, int e4) {
-    return (p(b) - p(a)).Cross(p(d) - p(a)).Dot(p(e4) - p(a)) / 6.0;
-  };
-  return tet(0, 1, 3, 4) + tet(1, 2, 3, 6) + tet(1, 3, 4, 6) + tet(1, 4, 5, 6) + tet(3, 4, 6, 7);
+  static constexpr int kOutward[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  gsl_Vector centre(0, 0, 0);
+  for (int i = 0; i < 8; ++i) centre = centre + p(i) * 0.125;
+  double v = 0.0;
+  for (auto const& f : kOutward) {
+    gsl_Vector const mid = (p(f[0]) + p(f[1]) + p(f[2]) + p(f[3])) * 0.25;
+    for (int k = 0; k < 4; ++k)
+      v += (p(f[k]) - centre).Cross(p(f[(k + 1) % 4]) - centre).Dot(mid - centre) / 6.0;
+  }
+  return v;
 }
 
 // Bricks of positive volume summing to the given one, every brick face

@@ -7,21 +7,28 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeWedge.hxx>
 
 #include "bme_StructuredBlock.h"
 #include "cax_ElemControls.h"
 #include "cax_MeshControls.h"
+#include "dns_Density.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "ftr_ReinfManager.h"
 #include "gdy_CompositeHit.h"
+#include "gme_MeshQuality.h"
 #include "mms_DiscreteFromPicks.h"
+#include "mms_MRTopRect.h"
 #include "mms_MeshAdapter.h"
+#include "mms_ReinforcedPart.h"
 #include "mms_ReinforcementBuilder.h"
 #include "mms_TestRegion.h"
 #include "mms_TiedHexBlock.h"
@@ -98,28 +105,8 @@ struct TwoCells {
   }
 };
 
-// A part whose skins lie on the given faces and stringers on the given
-// edges, all under kScope.
-class Provider : public ftr_ReinfManager {
-public:
-  void GetReinforcementNamesAndIds(ftr_PrimaryObject const*, cow_List<cow_String>& skinNames, cow_List<int>& skinIds,
-                                   cow_List<cow_String>&, cow_List<int>&, bool, int) const override {
-    skinNames.Append(cow_String("Skin-1"));
-    skinIds.Append(int(kScope));
-  }
-  void GetReinforcementComps(ftr_PrimaryObject const*, int id, omu_BaseVarray* out, int) const override {
-    auto* comps = dynamic_cast<omu_Varray<gml_GeometricComponent*>*>(out);
-    if (comps && id == int(kScope))
-      for (gml_GeometricComponent* gc : components) comps->Add(gc);
-  }
-  std::vector<gml_GeometricComponent*> components;
-};
-
-class ReinforcedPart : public ftr_PrimaryObject {
-public:
-  ReinforcedPart() : ftr_PrimaryObject(cow_String("Part-1"), 129) {}
-  ftr_ReinfManager const* ConstGetReinfManager() const override { return &provider; }
-  Provider provider;
+struct ReinforcedPart : mms_ReinforcedPart {
+  ReinforcedPart() : mms_ReinforcedPart(kScope) {}
 };
 
 void AddFacePicks(gdy_CompositeHitSet& hits, std::vector<int> const& elementFaces) {
@@ -688,4 +675,132 @@ TEST(mms_MeshAdapter, AssociationFailuresThrowTheKernelText) {
   ftr_FeatureList list;
   brp_SetGM(list.EvaluatedRep(), 1000, sphere);
   EXPECT_EQ(AdaptText(&onPole, &list, 1000), text);
+}
+
+namespace {
+// The unit square with its corner (1, 1) at (x, y).
+std::shared_ptr<gml_GeometricModel> Square(double x, double y) {
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(x, y, 0), gp_Pnt(0, 1, 0), true);
+  return std::make_shared<gml_GeometricModel>(BRepBuilderAPI_MakeFace(p.Wire(), true).Face());
+}
+
+// A face of four sides meshed with n x n quadrilaterals.
+std::unique_ptr<msh_Mesh> Quadrilaterals(gml_FaceGI const* face, int n) {
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(n);
+  mms_MRTopRect r(face, true, true, true, 60, 36, false, false, true, true, false, false);
+  EXPECT_TRUE(r.IsValid());
+  return std::unique_ptr<msh_Mesh>(r.GenerateMesh());
+}
+}  // namespace
+
+// A corner moved by less than the tolerance moves its node only; moved by
+// more, the mesh is smoothed: a disturbed inner node of the plate goes back
+// towards its neighbours.
+TEST(mms_MeshAdapter, TheToleranceDecidesWhetherToSmooth) {
+  for (double move : {5e-9, 2e-8}) {
+    SCOPED_TRACE(move);
+    std::shared_ptr<gml_GeometricModel> before = Square(1, 1);
+    std::unique_ptr<msh_Mesh> mesh = Quadrilaterals(before->GetFace(1), 4);
+    ASSERT_TRUE(mesh);
+    // The inner node nearest (0.5, 0.5), pushed off the grid.
+    int inner = -1;
+    for (int n = 0; n < mesh->NumNodes(); ++n) {
+      double const* p = mesh->ConstGetNodeData().Coords(n);
+      if (std::hypot(p[0] - 0.5, p[1] - 0.5) < 1e-9) inner = n;
+    }
+    ASSERT_GE(inner, 0);
+    mesh->GetNodeData().SetCoords(inner, 0.6, 0.45, 0.0);
+    ftr_FeatureList features;
+    brp_SetGM(features.EvaluatedRep(), 1000, Square(1 + move, 1));
+    std::unique_ptr<msh_Mesh> copy = mms_MeshAdapter().AdaptMesh(mesh.get(), &features, 1000);
+    ASSERT_TRUE(copy);
+    double const* p = copy->ConstGetNodeData().Coords(inner);
+    if (move < 1e-8) {
+      EXPECT_EQ(p[0], 0.6);
+      EXPECT_EQ(p[1], 0.45);
+    } else {
+      EXPECT_LT(std::hypot(p[0] - 0.5, p[1] - 0.5), 1e-3);
+    }
+    int moved = 0;
+    for (int i = 0; i < copy->Dvl()->NumDEntities(); ++i) {
+      msh_DVertex const& v = copy->Dvl()->Get(i);
+      double const* q = copy->ConstGetNodeData().Coords(v.NodeIndex());
+      EXPECT_EQ(q[0], v.GVertex()->Point().x());
+      moved += q[0] != mesh->ConstGetNodeData().Coords(v.NodeIndex())[0] ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 1) << "the corner's node follows it";
+  }
+}
+
+// After vertices move the copy is smoothed on the new geometry: a square
+// plate with one corner moved, a box whose top edge comes in (a wedge) and
+// the quadrilateral side of a cylinder made taller. Inner nodes move, the
+// worst element is no worse than before smoothing, and every node of a
+// vertex, edge or face stays on it.
+TEST(mms_MeshAdapter, AVertexMoveSmoothsTheMeshOnTheNewGeometry) {
+  struct Case {
+    char const* name;
+    std::shared_ptr<gml_GeometricModel> before, after;
+  };
+  std::vector<Case> const cases = {
+      {"plate", Square(1, 1), Square(1.4, 1.3)},
+      {"box to wedge", tst_Model(tst_Box), std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeWedge(1.0, 2.0, 3.0, 0.6).Shape())},
+      {"taller cylinder", tst_Model(tst_Cylinder), std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeCylinder(1.0, 2.5).Shape())},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<msh_Mesh> mesh;
+    if (std::string(c.name) == "box to wedge") mesh = mms_TiedHexBlock(*c.before, 3, 3, 3, 1.0, 2.0, 3.0);
+    else if (std::string(c.name) == "plate") mesh = Quadrilaterals(c.before->GetFace(1), 6);
+    else
+      for (int f = 1; f <= c.before->NumberOfFaces(); ++f)
+        if (c.before->GetFace(f)->SurfaceKind() == gml_CylinderSurface) mesh = Quadrilaterals(c.before->GetFace(f), 6);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(c.after->NumberOfVertices(), c.before->NumberOfVertices());
+    ftr_FeatureList features;
+    brp_SetGM(features.EvaluatedRep(), 1000, c.after);
+    std::unique_ptr<msh_Mesh> copy = mms_MeshAdapter().AdaptMesh(mesh.get(), &features, 1000);
+    ASSERT_TRUE(copy);
+
+    // The nodes of no vertex and no coedge, as they were before smoothing.
+    std::vector<char> onEdges(std::size_t(copy->NumNodes()), 0);
+    for (int i = 0; i < copy->Dvl()->NumDEntities(); ++i) onEdges[std::size_t(copy->Dvl()->Get(i).NodeIndex())] = 1;
+    for (int i = 0; i < copy->Dcel()->NumDEntities(); ++i)
+      for (int n : copy->Dcel()->Get(i).Nodes()) onEdges[std::size_t(n)] = 1;
+    msh_Mesh unsmoothed(*copy);
+    int moved = 0;
+    for (int n = 0; n < copy->NumNodes(); ++n) {
+      if (onEdges[std::size_t(n)]) continue;
+      double const* was = mesh->ConstGetNodeData().Coords(n);
+      double const* now = copy->ConstGetNodeData().Coords(n);
+      moved += std::hypot(now[0] - was[0], now[1] - was[1], now[2] - was[2]) > 1e-6 ? 1 : 0;
+      unsmoothed.GetNodeData().SetCoords(n, was[0], was[1], was[2]);
+    }
+    EXPECT_GT(moved, 0);
+    auto worst = [](msh_Mesh const& m) {
+      double w = 1e300;
+      bme_ElementData const& el = m.ConstGetElementData();
+      for (int e = 0; e < el.NumElements(); ++e) {
+        double const* xyz[8];
+        for (int k = 0; k < el.Topology(e).NumNodes(); ++k) xyz[k] = m.ConstGetNodeData().Coords(el.Connectivity(e)[k]);
+        w = std::min(w, gme_ElementQuality(el.Topology(e), xyz, gme_MQM_Distortion));
+      }
+      return w;
+    };
+    EXPECT_GE(worst(*copy), worst(unsmoothed));
+    EXPECT_GT(worst(*copy), 0.0);
+
+    auto at = [&](int n) {
+      double const* p = copy->ConstGetNodeData().Coords(n);
+      return gsl_Point(p[0], p[1], p[2]);
+    };
+    for (int i = 0; i < copy->Dvl()->NumDEntities(); ++i) {
+      msh_DVertex const& v = copy->Dvl()->Get(i);
+      EXPECT_LT(at(v.NodeIndex()).Distance(v.GVertex()->Point()), 1e-9);
+    }
+    for (int i = 0; i < copy->Dcel()->NumDEntities(); ++i)
+      for (int n : copy->Dcel()->Get(i).Nodes()) EXPECT_LT(copy->Dcel()->Get(i).GCoedge()->Edge()->DistanceTo(at(n)), 1e-7);
+    for (int i = 0; i < copy->Dfl()->NumDEntities(); ++i)
+      for (int n : copy->Dfl()->Get(i).Nodes()) EXPECT_LT(copy->Dfl()->Get(i).GFace()->DistanceTo(at(n)), 1e-6) << n;
+  }
 }
