@@ -35,6 +35,7 @@
 #include "mms_DiscreteFromPicks.h"
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
+#include "mms_MRAutoTri.h"
 #include "mms_MREdge.h"
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
@@ -943,4 +944,47 @@ TEST_F(OrderConversion, SkinsOnFacesOfSolidsTakeTheirOrderAndShareMidNodes) {
     for (int e : r->Elements()) EXPECT_STREQ(mesh->ConstGetElementData().Topology(e).Name(), skin1);
     EXPECT_FALSE(mesh->ConstGetElementData().Topology(0).IsSecondOrder());
   }
+}
+
+// A half ellipse meshed with triangles: the mid nodes of its elliptic edge
+// are placed on the curve before the face's mid nodes are projected onto
+// the plane, so they stay on the curve (projected first, they would sit on
+// their chords), each between its corners.
+TEST_F(OrderConversion, EdgeMidNodesKeepTheirCurvePositionUnderTheFace) {
+  Handle(Geom_TrimmedCurve) half =
+      GC_MakeArcOfEllipse(gp_Elips(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3.0, 1.0), 0.0, M_PI, true).Value();
+  TopoDS_Edge const arc = BRepBuilderAPI_MakeEdge(half).Edge();
+  TopoDS_Edge const axis = BRepBuilderAPI_MakeEdge(half->EndPoint(), half->StartPoint()).Edge();
+  gml_GeometricModel model(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(arc, axis).Wire()).Shape());
+  gml_FaceGI* face = model.GetFace(1);
+  for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(6);
+  mms_MRAutoTri region(face, true);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_TRUE(mesh);
+  SetTypes(face, "S8R", "STRI65", "C3D10", 2);
+  gml_ScopedGCBitVect set;
+  set.Add(face, 0);
+  mms_MeshOrderConvertor(mesh.get(), set).ConvertToSecondOrder();
+  ASSERT_STREQ(mesh->GetElementClass(0).GetElemType(), "STRI65");
+  int checked = 0;
+  for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& dc = mesh->Dcel()->Get(i);
+    gml_EdgeGI const* edge = dc.GCoedge()->Edge();
+    if (edge->CurveKind() != gml_EllipseCurve) continue;
+    int const n = int(dc.Elements().size());
+    ASSERT_EQ(int(dc.Nodes().size()), 2 * n + 1);
+    for (int k = 0; k < n; ++k) {
+      gsl_Point const a = At(*mesh, dc.Nodes()[std::size_t(k)]), b = At(*mesh, dc.Nodes()[std::size_t(k + 1)]);
+      gsl_Point const m = At(*mesh, dc.Nodes()[std::size_t(n + 1 + k)]);
+      EXPECT_LT(edge->DistanceTo(m), 1e-6) << "segment " << k;
+      double ta = 0, tb = 0, tm = 0;
+      edge->ClosestPoint(a, &ta);
+      edge->ClosestPoint(b, &tb);
+      edge->ClosestPoint(m, &tm);
+      EXPECT_GT(tm, std::min(ta, tb));
+      EXPECT_LT(tm, std::max(ta, tb));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 6);
 }
