@@ -148,6 +148,15 @@ void gml_SetModelProperties(gml_GeometricModel* model, gml_ModelProperties const
   if (model) FindOrAdd<ModelPropertiesAttrib>(model, ModelPropertiesAttribType)->properties = properties;
 }
 
+bool gml_IsFaceIn2DSpace(gml_FaceGI const* face) {
+  if (!face) return false;
+  // A piece of an auxiliary model answers as the face it was cut from.
+  gml_GeometricComponent const* gc = face;
+  for (int step = 0; step < 8 && gc->PtrOriginalGC(); ++step) gc = gc->PtrOriginalGC();
+  int const space = gml_GetModelProperties(gc->Model()).space;
+  return space == bdo_TWO_D_PLANAR || space == bdo_AXISYMMETRIC;
+}
+
 bool gml_GCIsSeamCrack(gml_GeometricComponent const* gc) {
   return Find<SeamCrackAttrib>(gc, SeamCrackAttribType) != nullptr;
 }

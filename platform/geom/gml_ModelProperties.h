@@ -1,4 +1,5 @@
 #pragma once
+class gml_FaceGI;
 class gml_GeometricModel;
 
 // Modelling space of a model and analysis type of a part.
@@ -14,3 +15,7 @@ struct gml_ModelProperties {
 };
 gml_ModelProperties gml_GetModelProperties(gml_GeometricModel const* model);
 void gml_SetModelProperties(gml_GeometricModel* model, gml_ModelProperties const& properties);
+// The face belongs to a model in two-dimensional space (planar or
+// axisymmetric); a face copied from another model (a piece of an auxiliary
+// model) answers as the face it came from. False for null.
+bool gml_IsFaceIn2DSpace(gml_FaceGI const* face);

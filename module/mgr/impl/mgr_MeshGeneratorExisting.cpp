@@ -162,13 +162,19 @@ std::unique_ptr<msh_Mesh> mgr_MeshGenerator::TrimBottomUpMesh(msh_Mesh const* ex
                                                     : eraser.DeleteElements(existing, faces, elements));
   unchanged = false;
   if (!eraser.HasNodeRenumbering()) return nullptr;  // no result
+  // The region takes a kept flag an old part node; the eraser flags the
+  // nodes that went.
   std::vector<char> const& gone = eraser.DeletedNodes();
   std::vector<int> const& map = eraser.NodeRenumbering();
-  std::unique_ptr<bool[]> deleted(new bool[gone.size() + 1]);
-  std::unique_ptr<unsigned[]> renumbered(new unsigned[map.size() + 1]);
-  for (std::size_t i = 0; i < gone.size(); ++i) deleted[i] = gone[i] != 0;
-  for (std::size_t i = 0; i < map.size(); ++i) renumbered[i] = unsigned(map[i]);
-  region->ResetMappingNewNodesToPartNodes(unsigned(mesh->NumNodes()), deleted.get(), renumbered.get());
+  std::size_t const partNodes = std::max(gone.size(), map.size());
+  std::unique_ptr<bool[]> kept(new bool[partNodes + 1]);
+  std::unique_ptr<unsigned[]> renumbered(new unsigned[partNodes + 1]);
+  for (std::size_t i = 0; i < partNodes; ++i) {
+    int const to = i < map.size() ? map[i] : int(i);
+    kept[i] = (i >= gone.size() || gone[i] == 0) && to >= 0;
+    renumbered[i] = kept[i] ? unsigned(to) : 0u;
+  }
+  region->ResetMappingNewNodesToPartNodes(unsigned(mesh->NumNodes()), kept.get(), renumbered.get());
   if (!rest) unchanged = eraser.Unchanged();
   return rest;
 }

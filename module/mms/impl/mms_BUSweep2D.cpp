@@ -191,6 +191,25 @@ std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::BuildHitMesh(gdy_CompositeHitSet cons
     if (ids[i] < partMesh_->NumElements()) elements.AddElem(unsigned(ids[i]));
   bme_FEMFaceList faces(partMesh_);
   gme_GetElemFacesFromHits(*hits, faces);
+  // A picked face the part mesh holds brings its face mesh, or the element
+  // faces of a solid mesh on it (face codes count from 1).
+  cow_List<gml_InstanceGC> const components = Components(part_, *hits);
+  bme_ElementData const& ed = partMesh_->ConstGetElementData();
+  for (int i = 0; i < components.Length(); ++i) {
+    auto const* face = gml_Cast<gml_FaceGI>(components[i].Component());
+    msh_DFace const* d = face ? partMesh_->FindDFace(face, cell_) : nullptr;
+    if (face && !d) d = partMesh_->FindDFace(face);
+    if (!d) continue;
+    for (std::size_t k = 0; k < d->Elements().size(); ++k) {
+      int const e = d->Elements()[k];
+      if (e < 0 || e >= ed.NumElements()) continue;
+      int const dimension = ed.Topology(e).Dimension();
+      if (dimension == 2)
+        elements.AddElem(unsigned(e));
+      else if (dimension == 3 && k < d->FaceCodes().size() && d->FaceCodes()[k] > 0)
+        faces.AddFace(unsigned(e), unsigned(d->FaceCodes()[k] - 1));
+    }
+  }
   std::vector<int> partToNew;
   std::unique_ptr<msh_Mesh2D> mesh(
       msh_MeshBuilder::BuildMesh2DFirstOrder(partMesh_, cell_, elements, faces, partToNew));

@@ -21,11 +21,7 @@ namespace {
 char const* const kCorrupt = "mms_MRTopRect:ERROR*** QUAD REGION IS CORRUPT";
 char const* const kSideNumber = "mms_MRTopRect:Invalid side number";
 
-// 2 for a face of a model in planar or axisymmetric space, else 3.
-unsigned char FaceSpaceDimension(gml_FaceGI const* face) {
-  int const space = gml_GetModelProperties(face ? face->Model() : nullptr).space;
-  return space == bdo_TWO_D_PLANAR || space == bdo_AXISYMMETRIC ? 2 : 3;
-}
+unsigned char FaceSpaceDimension(gml_FaceGI const* face) { return gml_IsFaceIn2DSpace(face) ? 2 : 3; }
 
 double Ratio(double a, double b) {
   double lo = std::min(a, b), hi = std::max(a, b);

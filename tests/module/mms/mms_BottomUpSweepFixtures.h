@@ -5,6 +5,10 @@
 // its edges and corners. Every edge of the duct gets seeds: k across the
 // ends, `layers` along the turn. Header only: the tests and the benchmark
 // share it.
+//
+// A box whose bottom face the part mesh holds as k x k quadrilaterals tied
+// to the face, its edges and corners.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -193,3 +197,78 @@ inline std::unique_ptr<gdy_CompositeHitSet> mms_ElementDuct::WallElements() cons
   hits->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
   return hits;
 }
+
+// The box 0..1 x 0..1 x 0..h on a part whose mesh holds the bottom as
+// k x k quadrilaterals: node (i, j) at (i / k, j / k, 0) is j (k + 1) + i.
+// With `previewBottom` the bottom's discrete face is a preview of the
+// cell's boundary mesh.
+struct mms_MeshedBottomBox {
+  mms_MeshedBottomBox(int k, double h, bool previewBottom = false) : k(k) {
+    model = std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, h).Shape());
+    brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
+    cell = model->GetCell(1);
+    bottom = mms_bottom_up_fixtures::FaceNear(*model, 0.5, 0.5, 0.0);
+    top = mms_bottom_up_fixtures::FaceNear(*model, 0.5, 0.5, h);
+    left = mms_bottom_up_fixtures::FaceNear(*model, 0.0, 0.5, 0.5 * h);
+    auto* nodes = new msh_NodeData;
+    for (int j = 0; j <= k; ++j)
+      for (int i = 0; i <= k; ++i) nodes->Append(double(i) / k, double(j) / k, 0.0, 0);
+    std::vector<int> rows;
+    for (int j = 0; j < k; ++j)
+      for (int i = 0; i < k; ++i)
+        for (int v : {At(i, j), At(i + 1, j), At(i + 1, j + 1), At(i, j + 1)}) rows.push_back(v);
+    auto* elements = new bme_ElementData;
+    elements->AddClass(bme_ElementClass::ConstructObject(k * k, "S4R", rows));
+    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    auto key = [&](gsl_Point const& p) { return std::pair<int, int>(int(std::lround(p.X() * k)), int(std::lround(p.Y() * k))); };
+    auto* dfl = new msh_DFaceArray;
+    msh_DFace* d = dfl->Append(new msh_DFace(bottom));
+    for (int e = 0; e < k * k; ++e) d->Append(e, 1);
+    for (int n = 0; n < (k + 1) * (k + 1); ++n) d->Nodes().push_back(n);
+    d->SetGCell(cell);
+    d->SetPreview(previewBottom);
+    auto* dvl = new msh_DVertexArray;
+    for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(new msh_DVertex(At(key(v->Point())), v));
+    auto* dcel = new msh_DCoedgeArray;
+    for (gml_CoedgeGI const* c : bottom->Coedges()) {
+      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      auto a = key(c->StartVertex()->Point()), b = key(c->EndVertex()->Point());
+      for (int s = 0; s <= k; ++s)
+        dc->Nodes().push_back(At(a.first + (b.first - a.first) * s / k, a.second + (b.second - a.second) * s / k));
+      // Element s spans nodes s and s + 1.
+      for (int s = 0; s < k; ++s) {
+        int i = std::min(a.first + (b.first - a.first) * s / k, a.first + (b.first - a.first) * (s + 1) / k);
+        int j = std::min(a.second + (b.second - a.second) * s / k, a.second + (b.second - a.second) * (s + 1) / k);
+        dc->Elements().push_back(std::min(j, k - 1) * k + std::min(i, k - 1));
+      }
+    }
+    mesh->SetDfl(dfl);
+    mesh->SetDvl(dvl);
+    mesh->SetDcel(dcel);
+    mes_SetMesh(object.GetFeatureList(), 1000, mesh);
+  }
+  int At(int i, int j) const { return j * (k + 1) + i; }
+  int At(std::pair<int, int> p) const { return At(p.first, p.second); }
+  int NumSourceNodes() const { return (k + 1) * (k + 1); }
+  std::unique_ptr<gdy_CompositeHitSet> Elements() const {
+    auto hits = std::make_unique<gdy_CompositeHitSet>();
+    omi_BlkBitVect bits;
+    for (int e = 0; e < k * k; ++e) bits.SetBit(uint32_t(e));
+    hits->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
+    return hits;
+  }
+  std::unique_ptr<gdy_CompositeHitSet> Face(gml_FaceGI const* f) const {
+    auto hits = std::make_unique<gdy_CompositeHitSet>();
+    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
+    return hits;
+  }
+
+  int k;
+  ftr_PrimaryObject object{cow_String("Part-1"), 129};
+  std::shared_ptr<gml_GeometricModel> model;
+  std::shared_ptr<msh_Mesh> mesh;
+  gml_CellGI const* cell = nullptr;
+  gml_FaceGI const* bottom = nullptr;
+  gml_FaceGI const* top = nullptr;
+  gml_FaceGI const* left = nullptr;
+};

@@ -12,6 +12,7 @@
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "gml_ModelProperties.h"
 #include "tst_Geometry.h"
 
 namespace {
@@ -90,5 +91,22 @@ TEST(MeshProperties, PropagatedSeedsAtGivenFractions) {
     d->InitIntproSeeds();
     EXPECT_EQ(d->IntproNumElem(), 6);
     edge->RemoveAttrib(d);
+  }
+}
+
+// Planar and axisymmetric models are two-dimensional; a face copied from
+// another model answers as the face it came from, whatever its own model.
+TEST(MeshProperties, FaceIn2DSpaceByItsModelOrItsOriginal) {
+  EXPECT_FALSE(gml_IsFaceIn2DSpace(nullptr));
+  for (int space : {int(bdo_THREE_D), int(bdo_TWO_D_PLANAR), int(bdo_AXISYMMETRIC)}) {
+    SCOPED_TRACE(space);
+    auto model = tst_Model(tst_Box);
+    auto piece = tst_Model(tst_Box);
+    gml_SetModelProperties(model.get(), {space, bdo_DEFORMABLE, false});
+    bool const twoD = space != bdo_THREE_D;
+    EXPECT_EQ(gml_IsFaceIn2DSpace(model->GetFace(1)), twoD);
+    EXPECT_FALSE(gml_IsFaceIn2DSpace(piece->GetFace(1)));
+    piece->GetFace(1)->SetOriginalGC(model->GetFace(2));
+    EXPECT_EQ(gml_IsFaceIn2DSpace(piece->GetFace(1)), twoD);
   }
 }
