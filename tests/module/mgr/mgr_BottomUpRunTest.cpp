@@ -9,16 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dns_Density.h"
+#include "ftr_EvaluatedModels.h"
 #include "gme_Sweep2D.h"
+#include "mes_EvaluatedMesh.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_Stacks.h"
 #include "mgt_MeshPart.h"
 #include "mms_BottomUpSweepFixtures.h"
-#include "mms_BUSweep2D.h"
 #include "mms_MRBottomUp3D.h"
 #include "mms_MeshabilityMgr.h"
 
@@ -26,6 +28,10 @@ namespace {
 
 class BottomUpRun : public mgr_GeneratorTest {
 protected:
+  void SetUp() override {
+    mgr_GeneratorTest::SetUp();
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+  }
   // The generator in bottom-up mode on the one cell of the part.
   static std::unique_ptr<msh_Mesh> Generate(ftr_PrimaryObject const& object, gml_CellGI const* cell,
                                             bool useUserGraph) {
@@ -121,6 +127,21 @@ TEST_P(BottomUpBoxRun, RevolutionReplacesTheSourceElements) {
   EXPECT_TRUE(Shown("Generating revolved mesh..."));
 }
 
+// Interpolated up onto the top face in 4 layers.
+TEST_P(BottomUpBoxRun, InterpolationReplacesTheSourceElements) {
+  RunCase const& c = GetParam();
+  int const k = 2, layers = 4;
+  mms_MeshedBottomBox box(k, 4.0, c.previewBottom);
+  mms_MeshabilityMgr manager;
+  ASSERT_TRUE(manager.BuildBUInterpolateRegion(&box.object, box.cell, Picks(box, c.pickFace), box.top, layers));
+
+  std::unique_ptr<msh_Mesh> mesh = Generate(box.object, box.cell, c.useUserGraph);
+
+  ASSERT_NE(mesh, nullptr) << Failures();
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  ExpectMerged(*mesh, box.cell, (k + 1) * (k + 1) * (layers + 1), k * k * layers, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generator, BottomUpBoxRun,
                          ::testing::Values(RunCase{"PickedElements", false, false, true},
                                            RunCase{"PickedElementsSystemGraph", false, false, false},
@@ -164,6 +185,105 @@ TEST_F(BottomUpRun, PartOfTheSourceExtrudedJoinsTheElementsLeft) {
     EXPECT_EQ(p[2], 0.0);
   }
   EXPECT_EQ(joined, k + 1);
+}
+
+// A builder that is invalid (a revolution about a zero axis) or whose run
+// fails (an extrusion in the source's plane collapses every solid): no
+// mesh, the cell's failure recorded, the part mesh as it was.
+TEST_F(BottomUpRun, AFailedBuilderLeavesThePartMesh) {
+  for (bool invalid : {true, false}) {
+    SCOPED_TRACE(invalid);
+    mut_GetMeshOutcome()->Reset();
+    mms_MeshedBottomBox box(2, 1.0);
+    mms_MeshabilityMgr manager;
+    bool const valid = invalid ? manager.BuildBURevolveRegion(&box.object, box.cell, box.Elements(), gsl_Point(1, 1, 1),
+                                                              gsl_Point(1, 1, 1), 90.0, 2)
+                               : manager.BuildBUExtrudeRegion(&box.object, box.cell, box.Elements(), gsl_Vector(1, 1, 0), 2);
+    EXPECT_EQ(valid, !invalid);
+
+    EXPECT_EQ(Generate(box.object, box.cell, true), nullptr);
+
+    EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::MeshTech, box.cell)) << Failures();
+    mgt_MeshPart part(&box.object, 1000);
+    EXPECT_EQ(part.ConstGetNativeMesh(), box.mesh.get());
+    EXPECT_EQ(box.mesh->NumElements(), 4);
+    EXPECT_EQ(box.mesh->NumNodes(), 9);
+    EXPECT_EQ(mms_GetMeshRegion(box.cell)->Mesh(), nullptr);
+  }
+}
+
+// A bottom-up region that asks no element count along its paths.
+class NoCountRegion : public mms_MRBottomUp3D {
+public:
+  using mms_MRBottomUp3D::mms_MRBottomUp3D;
+  int GetNumLayers() const override { return -1; }
+};
+
+// The unmeshed top extruded up, away from the meshed bottom: the run seeds
+// the face (three elements an edge) and its builder meshes it. A region
+// that asks no count along its paths fails the seed solve instead.
+TEST_F(BottomUpRun, AnUnmeshedSourceFaceIsSeededByTheRun) {
+  for (bool noCount : {false, true}) {
+    SCOPED_TRACE(noCount);
+    mut_GetMeshOutcome()->Reset();
+    int const layers = 2;
+    mms_MeshedBottomBox box(2, 1.0);
+    for (int i = 1; i <= box.model->NumberOfEdges(); ++i) {
+      auto* d = new dns_EdgeDensity(box.model->GetEdge(i));
+      d->SetNumUserElems(3);
+      d->ApplyToEdge();
+    }
+    mms_MRBottomUp3D* region = noCount ? new NoCountRegion(box.cell, true) : new mms_MRBottomUp3D(box.cell, true);
+    ASSERT_TRUE(region->BuildExtrude(&box.object, box.Face(box.top), gsl_Vector(0, 0, 1), layers));
+    ASSERT_EQ(region->GetGCsForIntPro().size(), 1u);
+
+    std::unique_ptr<msh_Mesh> mesh = Generate(box.object, box.cell, true);
+
+    if (noCount) {
+      EXPECT_EQ(mesh, nullptr);
+      EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::Solver)) << Failures();
+      continue;
+    }
+    ASSERT_NE(mesh, nullptr) << Failures();
+    EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+    // The bottom's four quadrilaterals stay, apart from the new solids.
+    ExpectMerged(*mesh, box.cell, 9 + 16 * (layers + 1), 9 * layers, 0, 4);
+  }
+}
+
+// Two unit cubes side by side, the first meshed with 2 x 2 x 2 hexahedra:
+// the second is extruded from the first one's element faces on the face
+// they share, and its source nodes become the first one's nodes.
+TEST_F(BottomUpRun, ExtrusionFromASolidNeighbourSharesItsNodes) {
+  int const n = 2, layers = 3;
+  ftr_PrimaryObject object{cow_String("Part-1"), 129};
+  std::shared_ptr<gml_GeometricModel> model(mgr_BoxBlock(2, 1, 1).release());
+  brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
+  gml_CellGI const* meshed = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* bottomUp = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  gml_FaceGI const* shared = mgr_SharedFace(meshed, bottomUp);
+  ASSERT_NE(shared, nullptr);
+  mgr_SeedAll(*model, n);
+  mgr_UseHex(meshed);
+  mgr_MeshGenerator first(mgt_MeshPart(&object, 1000), nullptr, 0, false);
+  std::shared_ptr<msh_Mesh> neighbour(mgr_MeshGeneratorAccess::MeshComponents(first, {meshed}).release());
+  ASSERT_NE(neighbour, nullptr);
+  mes_SetMesh(object.GetFeatureList(), 1000, neighbour);
+  auto picks = std::make_unique<gdy_CompositeHitSet>();
+  picks->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, shared->GetGCIndex()));
+  mms_MeshabilityMgr manager;
+  ASSERT_TRUE(manager.BuildBUExtrudeRegion(&object, bottomUp, std::move(picks), gsl_Vector(1, 0, 0), layers));
+
+  std::unique_ptr<msh_Mesh> mesh = Generate(object, bottomUp, true);
+
+  ASSERT_NE(mesh, nullptr) << Failures();
+  int const faceNodes = (n + 1) * (n + 1);
+  ExpectMerged(*mesh, bottomUp, neighbour->NumNodes() + faceNodes * layers, n * n * n + n * n * layers, 0);
+  EXPECT_NE(mesh->FindDCell(meshed), nullptr);
+  // The neighbour's mesh is kept as it was, first.
+  for (int i = 0; i < neighbour->NumNodes(); ++i)
+    for (int c = 0; c < 3; ++c)
+      ASSERT_EQ(mesh->ConstGetNodeData().Coords(i)[c], neighbour->ConstGetNodeData().Coords(i)[c]) << i;
 }
 
 // The general sweep along the duct's picked side faces.

@@ -29,12 +29,16 @@
 #include "gml_GeometricModel.h"
 #include "msh_Mesh.h"
 
-struct mms_PickedBentDuct {
-  mms_PickedBentDuct(int k, int layers);
+// A part with one cell and the part mesh of its geometry.
+struct mms_MeshedPart {
   ftr_PrimaryObject object{cow_String("Part-1"), 129};
   std::shared_ptr<gml_GeometricModel> model;
   std::shared_ptr<msh_Mesh> mesh;
   gml_CellGI const* cell = nullptr;
+};
+
+struct mms_PickedBentDuct : mms_MeshedPart {
+  mms_PickedBentDuct(int k, int layers);
   gml_FaceGI const* source = nullptr;
   gml_FaceGI const* target = nullptr;
   std::vector<gml_FaceGI const*> sides;
@@ -48,12 +52,8 @@ struct mms_PickedBentDuct {
 // quadrilaterals and its four walls as k x `layers` quadrilaterals sharing
 // their nodes, with no discrete topology; `extra` quadrilaterals more lie
 // inside the top, apart from the walls (k of 3 or more).
-struct mms_ElementDuct {
+struct mms_ElementDuct : mms_MeshedPart {
   mms_ElementDuct(int k, int layers, int extra = 0);
-  ftr_PrimaryObject object{cow_String("Part-1"), 129};
-  std::shared_ptr<gml_GeometricModel> model;
-  std::shared_ptr<msh_Mesh> mesh;
-  gml_CellGI const* cell = nullptr;
   int k, layers, walls = 0;
   std::unique_ptr<gdy_CompositeHitSet> SourceElements() const;
   // The wall quadrilaterals and the extra ones.
@@ -202,7 +202,7 @@ inline std::unique_ptr<gdy_CompositeHitSet> mms_ElementDuct::WallElements() cons
 // k x k quadrilaterals: node (i, j) at (i / k, j / k, 0) is j (k + 1) + i.
 // With `previewBottom` the bottom's discrete face is a preview of the
 // cell's boundary mesh.
-struct mms_MeshedBottomBox {
+struct mms_MeshedBottomBox : mms_MeshedPart {
   mms_MeshedBottomBox(int k, double h, bool previewBottom = false) : k(k) {
     model = std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, h).Shape());
     brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
@@ -264,10 +264,6 @@ struct mms_MeshedBottomBox {
   }
 
   int k;
-  ftr_PrimaryObject object{cow_String("Part-1"), 129};
-  std::shared_ptr<gml_GeometricModel> model;
-  std::shared_ptr<msh_Mesh> mesh;
-  gml_CellGI const* cell = nullptr;
   gml_FaceGI const* bottom = nullptr;
   gml_FaceGI const* top = nullptr;
   gml_FaceGI const* left = nullptr;

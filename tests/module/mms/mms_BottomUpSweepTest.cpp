@@ -313,11 +313,7 @@ namespace {
 // The ring frustum of arcs on a part whose mesh holds its cone face as
 // 8 x 3 quadrilaterals (a discrete face of the cell) and the bottom
 // circle as discrete coedges; `seedsPerArc` seeds on every arc.
-struct RingPart {
-  ftr_PrimaryObject object{cow_String("Part-1"), 129};
-  std::shared_ptr<gml_GeometricModel> model;
-  std::shared_ptr<msh_Mesh> mesh;
-  gml_CellGI const* cell = nullptr;
+struct RingPart : mms_MeshedPart {
   gml_FaceGI const* cone = nullptr;
   gml_FaceGI const* bottom = nullptr;
 
