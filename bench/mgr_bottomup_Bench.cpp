@@ -1,11 +1,12 @@
 // Bottom-up runs end to end: a cube whose bottom the part mesh holds as
-// 100 x 100 quadrilaterals, the quadrilaterals picked and extruded up
-// through the cube, or revolved a quarter turn about the edge x = 0, in
-// 10, 30 and 100 layers (100 k, 300 k and 1 M solids), then meshed by the
-// mesh generator in bottom-up mode: seeds, the region's run, the picked
-// elements erased from the part mesh and the new mesh merged into it
-// through the new-node map. Only the generator's run is timed. Reports
-// solids per second; the cost should grow linearly with layers x nodes.
+// 100 x 100 quadrilaterals, all but the last column of them picked and
+// extruded up through the cube, or revolved a quarter turn about the edge
+// x = 0, in 10, 30 and 100 layers (99 k, 297 k and 990 k solids), then
+// meshed by the mesh generator in bottom-up mode: seeds, the region's run,
+// the picked elements erased from the part mesh and the new mesh merged
+// with the column left through the new-node map. Only the generator's run
+// is timed. Reports solids per second; the cost should grow linearly with
+// layers x nodes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,6 +21,16 @@
 #include "mut_MeshOutcome.h"
 
 namespace {
+
+// The bottom's quadrilaterals but the last column.
+std::unique_ptr<gdy_CompositeHitSet> AllButOneColumn(int k) {
+  omi_BlkBitVect bits;
+  for (int j = 0; j < k; ++j)
+    for (int i = 0; i + 1 < k; ++i) bits.SetBit(uint32_t(j * k + i));
+  auto hits = std::make_unique<gdy_CompositeHitSet>();
+  hits->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
+  return hits;
+}
 
 template <class Build>
 void Run(benchmark::State& state, Build build) {
@@ -53,13 +64,13 @@ void Run(benchmark::State& state, Build build) {
 
 void BM_BottomUpExtrudeRun(benchmark::State& state) {
   Run(state, [](mms_MeshabilityMgr& m, mms_MeshedBottomBox const& b, int layers) {
-    return m.BuildBUExtrudeRegion(&b.object, b.cell, b.Elements(), gsl_Vector(0, 0, 1), layers);
+    return m.BuildBUExtrudeRegion(&b.object, b.cell, AllButOneColumn(b.k), gsl_Vector(0, 0, 1), layers);
   });
 }
 
 void BM_BottomUpRevolveRun(benchmark::State& state) {
   Run(state, [](mms_MeshabilityMgr& m, mms_MeshedBottomBox const& b, int layers) {
-    return m.BuildBURevolveRegion(&b.object, b.cell, b.Elements(), gsl_Point(0, 1, 0), gsl_Point(0, 0, 0), 90.0,
+    return m.BuildBURevolveRegion(&b.object, b.cell, AllButOneColumn(b.k), gsl_Point(0, 1, 0), gsl_Point(0, 0, 0), 90.0,
                                   layers);
   });
 }
