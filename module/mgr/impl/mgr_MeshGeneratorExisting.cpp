@@ -260,8 +260,10 @@ msh_Mesh* mgr_MeshGenerator::MergeWithExistingMesh(msh_Mesh* mesh, bool useUserG
       merged.reset(merger.MergeMeshes(mesh, trimmed, incompatible, false));
     } else if (mms_MRBottomUp3D* region = bottomUpMode && !targets.empty() ? BottomUpRegion(targets.front()) : nullptr) {
       std::vector<int> newToPart;
+      // The map covers the nodes the region made; an unzipped seam crack
+      // adds more, which join as any other.
       if (int const* map = region->GetMappingNewNodesToPartNodes())
-        newToPart.assign(map, map + mesh->NumNodes());
+        newToPart.assign(map, map + std::min(mesh->NumNodes(), region->NumMappedNewNodes()));
       merged.reset(merger.MergeBottomUpMesh(mesh, trimmed, incompatible, bottomUpFaces, targetEntities, newToPart));
     } else {
       merged.reset(merger.MergeMeshes(mesh, trimmed, incompatible, bottomUpFaces, targetEntities));

@@ -110,6 +110,10 @@ int const* mms_MRBottomUp3D::GetMappingNewNodesToPartNodes() const {
   return builder_ ? builder_->GetMappingNewNodesToPartNodes() : nullptr;
 }
 
+int mms_MRBottomUp3D::NumMappedNewNodes() const {
+  return builder_ && builder_->GetMappingNewNodesToPartNodes() ? builder_->NumMappedNewNodes() : 0;
+}
+
 void mms_MRBottomUp3D::ResetMappingNewNodesToPartNodes(unsigned count, bool const* kept, unsigned const* newIndex) {
   if (builder_) builder_->ResetMappingNewNodesToPartNodes(count, kept, newIndex);
 }

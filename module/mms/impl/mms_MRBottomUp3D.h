@@ -87,6 +87,8 @@ class mms_MRBottomUp3D : public mms_MeshRegion {
   // The map from new nodes to part nodes (null without a builder or
   // before a mesh), and its reindexing after part nodes were erased.
   int const* GetMappingNewNodesToPartNodes() const;
+  // The number of new nodes the map covers (0 without one).
+  int NumMappedNewNodes() const;
   void ResetMappingNewNodesToPartNodes(unsigned count, bool const* kept, unsigned const* newIndex);
   // The components seeded with the cell.
   std::vector<gml_GeometricComponent const*> GetGCsForIntPro() const;

@@ -286,6 +286,38 @@ TEST_F(BottomUpRun, ExtrusionFromASolidNeighbourSharesItsNodes) {
       ASSERT_EQ(mesh->ConstGetNodeData().Coords(i)[c], neighbour->ConstGetNodeData().Coords(i)[c]) << i;
 }
 
+// Nodes the region did not make (an unzipped seam crack adds some) lie
+// beyond its map: the final merge reads the map only as far as it goes.
+TEST_F(BottomUpRun, NodesBeyondTheMapJoinAsAnyOther) {
+  int const k = 2;
+  mms_MeshedBottomBox box(k, 1.0);
+  omi_BlkBitVect bits;
+  bits.SetBit(0);
+  auto picks = std::make_unique<gdy_CompositeHitSet>();
+  picks->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
+  auto* region = new mms_MRBottomUp3D(box.cell, true);
+  ASSERT_TRUE(region->BuildExtrude(&box.object, std::move(picks), gsl_Vector(0, 0, 1), 1));
+  region->AutoPartition();
+  region->UpdateAfterAutoPartition();
+  region->UpdateAfterIntPro();
+  std::vector<gml_GeometricComponent const*> one{box.cell};
+  mgr_MeshGenerator generator(mgt_MeshPart(&box.object, 1000), one.data(), 1, true);
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, one);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(region->NumMappedNewNodes(), 8);
+  mesh->GetNodeData().Append(5.0, 5.0, 5.0);
+
+  std::unique_ptr<msh_Mesh> merged = mgr_MeshGeneratorAccess::MergeWithExistingMesh(generator, mesh.get());
+
+  ASSERT_NE(merged, nullptr) << Failures();
+  // The three quadrilaterals left (8 nodes), the hexahedron's top and the
+  // corner only the picked element held (5), and the loose one.
+  EXPECT_EQ(merged->NumNodes(), 8 + 5 + 1);
+  EXPECT_EQ(mgr_CountElements(*merged, "C3D8R"), 1);
+  EXPECT_EQ(mgr_CountElements(*merged, "S4R"), 3);
+  EXPECT_EQ(mgr_CloseNodePairs(*merged, 1e-6), 0);
+}
+
 // The general sweep along the duct's picked side faces.
 TEST_F(BottomUpRun, GeneralSweepReplacesTheSourceElements) {
   for (bool useUserGraph : {true, false}) {
