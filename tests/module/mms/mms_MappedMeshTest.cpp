@@ -578,6 +578,11 @@ TEST(MRTopRect, AcceptanceRecordAndSpaceDimension) {
   mms_MRTopRect fromSides(face, sides, true, false);
   EXPECT_TRUE(fromSides.IsValid());
   EXPECT_EQ(fromSides.SpaceDimension(), 2);
+  // So does a piece of it in a model of its own (as the auxiliary model
+  // cuts it), whose model carries no properties.
+  auto piece = std::make_unique<gml_GeometricModel>(tst_PatternedPlate(1, 1));
+  piece->GetFace(1)->SetOriginalGC(face);
+  EXPECT_EQ(RectOf(piece->GetFace(1))->SpaceDimension(), 2);
 }
 
 // A circle in the plane z = 0 as a wire of `pieces` arcs.
