@@ -112,6 +112,9 @@ TEST(ome_MeshPersist, AFeatureListStoresItsOwnersOrphanMesh) {
   EXPECT_TRUE(ftr_ConstGetGmeMesh(*back, ftr_OWNER_ID)->SameContent(*own));
   EXPECT_NE(back->ConstEvaluatedRep().GetGeom(ftr_OWNER_ID, "mes_EvaluatedMesh"), nullptr);
   EXPECT_FALSE(back->MeshExists(7));
+  // A list read is another list for the undo history: no step of the list
+  // written reaches it.
+  EXPECT_NE(back->MeshOwner(), list.MeshOwner());
 
   mes_SetMesh(list, ftr_OWNER_ID, std::make_shared<gme_Mesh>(gme_Mesh::Native));
   EXPECT_FALSE(roundTrip(list)->MeshExists(ftr_OWNER_ID));
