@@ -215,6 +215,7 @@ TEST_F(OrderConversion, HexBlockToSecondOrderAndBack) {
   c.ConvertToSecondOrder();
   EXPECT_EQ(mesh->ModificationCount(), counter + 1);
   EXPECT_STREQ(mesh->GetElementClass(0).GetElemType(), "C3D20R");
+  for (int e = 0; e < mesh->NumElements(); ++e) EXPECT_FALSE(gme_ElementIsInverted(*mesh, e)) << e;
   int const edges = ExpectSharedMidNodes(*mesh);
   EXPECT_EQ(mesh->NumNodes(), nodes + edges);
   for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) {
@@ -276,6 +277,7 @@ TEST_F(OrderConversion, CylinderFaceMidNodesOnTheGeometry) {
   c.ConvertToSecondOrder();
   EXPECT_EQ(mesh->ModificationCount(), counter + 1);
   EXPECT_STREQ(mesh->GetElementClass(0).GetElemType(), "S8R");
+  for (int e = 0; e < mesh->NumElements(); ++e) EXPECT_FALSE(gme_ElementIsInverted(*mesh, e)) << e;
   EXPECT_EQ(mesh->NumNodes(), nodes + ExpectSharedMidNodes(*mesh));
   for (int n = 0; n < mesh->NumNodes(); ++n) {
     gsl_Point const p = At(*mesh, n);
