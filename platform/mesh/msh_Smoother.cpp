@@ -243,7 +243,14 @@ void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<char> const* within) const
       double q[3];
       for (int d = 0; d < 3; ++d) q[d] = p[d] + f * (m[d] / (e - b) - p[d]);
       if (moves[std::size_t(i)] == Guarded) {
-        guard->TryStep(nd, i, q, place);
+        // A step far below the node's edge lengths is not worth weighing.
+        double const* near = nd.Coords(pairs[std::size_t(b)].second);
+        double step = 0.0, edge = 0.0;
+        for (int d = 0; d < 3; ++d) {
+          step += (q[d] - p[d]) * (q[d] - p[d]);
+          edge += (near[d] - p[d]) * (near[d] - p[d]);
+        }
+        if (step > 1e-18 * edge) guard->TryStep(nd, i, q, place);
       } else {
         nd.SetCoords(i, q[0], q[1], q[2]);
         if (guard) guard->Moved(i);
