@@ -1,41 +1,54 @@
 #include "msh_ReinforcementLookup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 namespace {
-std::vector<int> SortedNodes(int const* conn, int count) {
-  std::vector<int> nodes(conn, conn + count);
-  std::sort(nodes.begin(), nodes.end());
-  return nodes;
-}
-
 void Finish(std::vector<int>& elements) {
   std::sort(elements.begin(), elements.end());
   elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
 }
 }  // namespace
 
-std::size_t msh_ReinforcementLookup::NodesHash::operator()(std::vector<int> const& nodes) const {
-  std::size_t h = nodes.size();
-  for (int n : nodes) h ^= std::hash<int>()(n) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
+std::size_t msh_ReinforcementLookup::NodesHash::operator()(Nodes const& nodes) const {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (int v : nodes.n) {
+    h ^= std::uint64_t(std::uint32_t(v)) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+  }
+  return std::size_t(h ^ (h >> 33));
+}
+
+bool msh_ReinforcementLookup::KeyOf(int const* conn, int count, Nodes& key) {
+  if (count <= 0 || count > int(key.n.size())) return false;
+  key.n.fill(-1);
+  std::copy(conn, conn + count, key.n.begin());
+  std::sort(key.n.begin(), key.n.begin() + count);
+  return true;
 }
 
 msh_ReinforcementLookup::msh_ReinforcementLookup(msh_Mesh const& mesh) : mesh_(mesh) {
   gme_ReinforcementData const* data = mesh.GetReinforcements();
   if (!data) return;
   bme_ElementData const& elements = mesh.ConstGetElementData();
+  std::size_t total = 0;
+  for (int r = 0; r < data->NumReinforcements(); ++r) total += data->Elements(r).size();
+  skins_.reserve(total);
+  Nodes key;
   for (int r = 0; r < data->NumReinforcements(); ++r)
     for (int e : data->Elements(r)) {
       if (e < 0 || e >= elements.NumElements()) continue;
       shp_Topology const& t = elements.Topology(e);
       int const* conn = elements.Connectivity(e);
       if (t.NumNodes() <= 0) continue;
-      if (t.Family() == shp_LineFamily)
+      if (t.Family() == shp_LineFamily) {
         stringers_[conn[0]].push_back(e);
-      else
-        skins_[SortedNodes(conn, t.NumNodes())].push_back(e);
+      } else if (KeyOf(conn, t.NumNodes(), key)) {
+        auto it = skins_.emplace(key, int(next_.size()));
+        next_.emplace_back(e, it.second ? -1 : it.first->second);
+        it.first->second = int(next_.size()) - 1;
+      }
     }
 }
 
@@ -57,21 +70,21 @@ std::vector<int> msh_ReinforcementLookup::OnFace(gml_FaceGI const* face, int set
     shp_Topology const& t = elements.Topology(e);
     int const* conn = elements.Connectivity(e);
     int code = k < codes.size() ? codes[k] : 0;
-    std::vector<int> key;
+    Nodes key;
     if (code == 0) {
       // A shell element: its skin covers all of it.
-      key = SortedNodes(conn, t.NumNodes());
+      if (!KeyOf(conn, t.NumNodes(), key)) continue;
     } else {
       int f = code - 1;
       if (f >= t.NumFaces()) continue;
       int n = t.NumFaceNodes(f);
       for (int i = 0; i < n; ++i) nodes[i] = conn[t.FaceNodes(f)[i]];
-      key = SortedNodes(nodes, n);
+      if (!KeyOf(nodes, n, key)) continue;
     }
     auto it = skins_.find(key);
     if (it == skins_.end()) continue;
-    for (int s : it->second)
-      if (OfSet(s, setId)) out.push_back(s);
+    for (int j = it->second; j >= 0; j = next_[std::size_t(j)].second)
+      if (OfSet(next_[std::size_t(j)].first, setId)) out.push_back(next_[std::size_t(j)].first);
   }
   Finish(out);
   return out;

@@ -11,11 +11,13 @@
 //
 // Each look-up costs the size of the component's discrete entity. The
 // lookup reads the mesh, which must outlive it unchanged.
+#include <array>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
 
 #include "msh_Mesh.h"
+#include "shp_Topology.h"
 
 class msh_ReinforcementLookup {
 public:
@@ -30,13 +32,22 @@ public:
   bool IsEmpty() const { return skins_.empty() && stringers_.empty(); }
 
 private:
-  struct NodesHash {
-    std::size_t operator()(std::vector<int> const& nodes) const;
+  // The sorted nodes of an element face (at most MaxFaceNodes), -1 after.
+  struct Nodes {
+    std::array<int, shp_Topology::MaxFaceNodes> n;
+    bool operator==(Nodes const& o) const { return n == o.n; }
   };
+  struct NodesHash {
+    std::size_t operator()(Nodes const& nodes) const;
+  };
+  static bool KeyOf(int const* conn, int count, Nodes& key);
   bool OfSet(int element, int setId) const;
 
   msh_Mesh const& mesh_;
-  // Skin elements by their sorted nodes; stringer elements by their first node.
-  std::unordered_map<std::vector<int>, std::vector<int>, NodesHash> skins_;
+  // Skin elements by their sorted nodes: the first in skins_, the others
+  // chained through next_ (element, next entry; -1 ends). Stringer
+  // elements by their first node.
+  std::unordered_map<Nodes, int, NodesHash> skins_;
+  std::vector<std::pair<int, int>> next_;
   std::unordered_map<int, std::vector<int>> stringers_;
 };

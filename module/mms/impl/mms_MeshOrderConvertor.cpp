@@ -121,6 +121,7 @@ mms_MeshOrderConvertor::mms_MeshOrderConvertor(msh_Mesh* mesh, gml_ScopedGCBitVe
     // them, is a mesh of its own on a component that has none.
     if (it->second || (scope != 0 && PairElements(gc, scope))) entities_.Add(gc, scope);
   });
+  scopedFresh_ = true;
 }
 
 bool mms_MeshOrderConvertor::HasOwnMesh(gml_GeometricComponent const* gc) const {
@@ -408,7 +409,8 @@ void mms_MeshOrderConvertor::ThrowIfMixed(char const* text) const {
 
 void mms_MeshOrderConvertor::StartConversion() {
   placed_->Clear();
-  scoped_.clear();
+  if (!scopedFresh_) scoped_.clear();
+  scopedFresh_ = false;
 }
 
 void mms_MeshOrderConvertor::RunOrderConversion(bool toSecond) {

@@ -124,4 +124,6 @@ private:
   // The reinforcement elements of scoped pairs, found once per conversion:
   // element numbers survive order conversion, the look-up by nodes does not.
   mutable std::map<std::pair<gml_GeometricComponent const*, unsigned>, std::vector<int>> scoped_;
+  // Those found by the construction serve the first conversion.
+  bool scopedFresh_ = false;
 };
