@@ -382,11 +382,18 @@ double mms_MRAutoTri::AverageElementSize(double& minSpacing, double& maxSpacing,
     if (a > tol && b > tol) maxRatio = std::max(maxRatio, std::max(a, b) / std::min(a, b));
   };
   std::set<gml_EdgeGI const*> visited;
+  // Soft edges are no part of the boundary meshing sees.
+  int featureId = 0;
+  bool virtualTopology = vtp_VirtualTopologyOf(face_) != nullptr;
   for (gml_CoedgeGI const* first : face_->Coedges()) {
     double previousLast = -1.0;
     gml_CoedgeGI const* c = first;
     for (int step = 0; step < 10001 && c && !visited.count(c->Edge()); ++step, c = c->Next()) {
       visited.insert(c->Edge());
+      if (virtualTopology && gml_IsSoftVirtTopo(c->Edge(), featureId)) {
+        previousLast = -1.0;
+        continue;
+      }
       dns_EdgeDensity const* d = dns_GetDensity(c);
       if (!d) {
         previousLast = -1.0;
@@ -463,7 +470,10 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
       join(n, i, u);
     } else if (node.ParentType() == btr_PT_Vertex) {
       gml_VertexGI const* vertex = gml_Cast<gml_VertexGI>(node.Parent());
-      if (vt && gml_IsSoftVirtTopo(vertex, featureId)) {
+      auto it = std::find(vertices_.begin(), vertices_.end(), vertex);
+      // A soft vertex that still ends a coedge (that of a closed combined
+      // loop) stays a vertex of the face.
+      if (vt && it == vertices_.end() && gml_IsSoftVirtTopo(vertex, featureId)) {
         // Inside a combined edge: a node of that edge; elsewhere: of the face.
         vtp_Coedge const* combined = vt->CombinedCoedgeAt(face_, vertex);
         if (!combined) {
@@ -480,7 +490,6 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
         join(n, i, u);
         continue;
       }
-      auto it = std::find(vertices_.begin(), vertices_.end(), vertex);
       if (it == vertices_.end()) {
         if (debug_) pnt_debugPrint("Mesh Error: parent vertex of facet node not found in face");
         ThrowUnexpected();

@@ -95,7 +95,9 @@ TEST(AutoTriVirtual, ChildNodesAndTheSoftVertexJoinTheCombinedCoedge) {
     tri_MeshRefiner& r = f.t->Refiner();
     std::vector<int> const& row = f.t->Row(slot);
     ASSERT_FALSE(row.empty());
-    if (arc) EXPECT_GT(row.size(), 3u);
+    if (arc) {
+      EXPECT_GT(row.size(), 3u);
+    }
     double joint = -1;
     ASSERT_TRUE(combined->EvaluateParameter(combined->Joints()[0], joint));
     int atJoint = 0;
@@ -229,6 +231,31 @@ TEST(AutoTriVirtual, WholeMeshKeepsOneDiscreteCoedgePerChild) {
   int joint = 0;
   for (int n = 0; n < nodes.NumNodes(); ++n) joint += at(n).Distance(kJoint) < 1e-6;
   EXPECT_EQ(joint, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk bounded by two half circles, both its vertices soft: one closed
+// combined coedge whose chain is written as its two children.
+TEST(AutoTriVirtual, ClosedCombinedLoopMeshesThroughItsChildren) {
+  VirtualFace f(tst_TwoArcDisk(), new tst_SoftPoints({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}), 0.1);
+  f.t->Facet();
+  ASSERT_EQ(f.t->NumCoedges(), 1);
+  ASSERT_NE(f.t->Virtual(0), nullptr);
+  EXPECT_TRUE(f.t->Virtual(0)->IsClosed());
+  ASSERT_EQ(f.t->NumVertices(), 1);  // the loop's start keeps its vertex node
+  EXPECT_TRUE(f.t->Compatible());
+  VirtualFace whole(tst_TwoArcDisk(), new tst_SoftPoints({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}), 0.1);
+  std::unique_ptr<msh_Mesh> mesh(whole.region->GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->Dcel()->NumDEntities(), 2);
+  int nodes = 0;
+  for (int k = 0; k < 2; ++k) nodes += int(mesh->Dcel()->Get(k).Nodes().size());
+  int seeds = 0;
+  for (gml_EdgeGI* e : whole.face->Edges()) seeds += int(dns_GetDensity(e)->GetIntproSeedParams().size());
+  EXPECT_EQ(nodes, seeds);
 }
 
 }  // namespace
