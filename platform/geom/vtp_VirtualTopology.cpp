@@ -3,39 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-vtp_VirtualTopology::~vtp_VirtualTopology() = default;
-
-bool vtp_VirtualTopology::Soft(gml_GeometricComponent const* gc) const {
-  int id = 0;
-  return gc && IsSoft(gc, id);
-}
-
-vtp_VirtualTopology::FaceCoedgeList const& vtp_VirtualTopology::Of(gml_FaceGI const* face) const {
-  auto found = faces_.find(face);
-  if (found != faces_.end()) return found->second;
-  FaceCoedgeList& list = faces_[face];
+vtp_FaceBoundary::vtp_FaceBoundary(vtp_VirtualTopology const& vt, gml_FaceGI const* face) {
+  auto soft = [&vt](gml_GeometricComponent const* gc) {
+    int id = 0;
+    return gc && vt.IsSoft(gc, id);
+  };
   for (gml_LoopGI const* loop : face->Loops()) {
     std::vector<gml_CoedgeGI const*> kept;
     for (gml_CoedgeGI const* c : loop->Coedges())
-      if (!Soft(c->Edge())) kept.push_back(c);
+      if (!soft(c->Edge())) kept.push_back(c);
     std::size_t k = kept.size();
     if (k == 0) continue;
     // b follows a in the loop at a soft vertex (no soft edge between them).
     auto joined = [&](gml_CoedgeGI const* a, gml_CoedgeGI const* b) {
-      return a->Next() == b && a->Edge() != b->Edge() && a->EndVertex() == b->StartVertex() && Soft(a->EndVertex());
+      return a->Next() == b && a->Edge() != b->Edge() && a->EndVertex() == b->StartVertex() && soft(a->EndVertex());
     };
-    // Start the walk at a coedge that does not continue the one before it;
-    // a loop joined all round is one closed virtual coedge.
+    // Start the walk at a coedge that does not continue the one before it.
     std::size_t first = 0;
     while (first < k && joined(kept[(first + k - 1) % k], kept[first])) ++first;
     if (first == k) first = 0;
     std::vector<gml_CoedgeGI const*> run;
     auto flush = [&] {
       if (run.size() == 1) {
-        list.coedges.push_back(run.front());
+        coedges_.push_back(run.front());
       } else {
-        list.made.push_back(std::make_unique<vtp_Coedge>(run));
-        list.coedges.push_back(list.made.back().get());
+        made_.push_back(std::make_unique<vtp_Coedge>(run));
+        coedges_.push_back(made_.back().get());
       }
       run.clear();
     };
@@ -46,24 +39,17 @@ vtp_VirtualTopology::FaceCoedgeList const& vtp_VirtualTopology::Of(gml_FaceGI co
     }
     flush();
   }
-  return list;
 }
 
-std::vector<gml_GeometricComponent const*> const& vtp_VirtualTopology::FaceCoedges(gml_FaceGI const* face) const {
-  return Of(face).coedges;
-}
-
-vtp_Coedge const* vtp_VirtualTopology::ParentCoedge(gml_CoedgeGI const* child) const {
-  gml_FaceGI const* face = child ? child->Face() : nullptr;
-  if (!face) return nullptr;
-  for (auto const& v : Of(face).made)
+vtp_Coedge const* vtp_FaceBoundary::ParentCoedge(gml_CoedgeGI const* child) const {
+  for (auto const& v : made_)
     if (v->IsChild(child)) return v.get();
   return nullptr;
 }
 
-vtp_Coedge const* vtp_VirtualTopology::CombinedCoedgeAt(gml_FaceGI const* face, gml_VertexGI const* vertex) const {
-  if (!face || !vertex) return nullptr;
-  for (auto const& v : Of(face).made)
+vtp_Coedge const* vtp_FaceBoundary::CombinedCoedgeAt(gml_VertexGI const* vertex) const {
+  if (!vertex) return nullptr;
+  for (auto const& v : made_)
     for (gml_VertexGI const* j : v->Joints())
       if (j == vertex) return v.get();
   return nullptr;

@@ -4,7 +4,6 @@
 // as one virtual coedge (a combined edge), and a soft edge drops out of the
 // boundary of its faces, which mesh across it. A model has soft entities
 // when its integrator of virtual components is a vtp_VirtualTopology.
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,37 +12,34 @@
 
 class vtp_VirtualTopology : public gml_VirtualCompIntegrator {
 public:
-  vtp_VirtualTopology() = default;
-  ~vtp_VirtualTopology() override;
-  vtp_VirtualTopology(vtp_VirtualTopology const&) = delete;
-  vtp_VirtualTopology& operator=(vtp_VirtualTopology const&) = delete;
-
   bool HasVirtualComps() const override { return true; }
   // Whether the vertex or edge is soft, and the feature that made it soft.
-  // The answers must not change while the integrator is installed: the
-  // virtual coedges are built from them once per face.
   virtual bool IsSoft(gml_GeometricComponent const* gc, int& featureId) const = 0;
+};
 
-  // The face's coedges as virtual topology shows them, loop by loop: its
-  // coedges on edges that are not soft, each run of them joined at soft
-  // vertices replaced by one virtual coedge over them.
-  std::vector<gml_GeometricComponent const*> const& FaceCoedges(gml_FaceGI const* face) const;
-  // The virtual coedge of the coedge's face over the coedge (or a coedge on
-  // its edge); null when there is none.
+// The boundary of a face as virtual topology shows it, loop by loop: its
+// coedges on edges that are not soft, each run of them joined at soft
+// vertices replaced by one virtual coedge over them (a loop joined all
+// round is one closed virtual coedge). It owns those virtual coedges; the
+// face's model must not change while it lives.
+class vtp_FaceBoundary {
+public:
+  vtp_FaceBoundary(vtp_VirtualTopology const& vt, gml_FaceGI const* face);
+  vtp_FaceBoundary(vtp_FaceBoundary const&) = delete;
+  vtp_FaceBoundary& operator=(vtp_FaceBoundary const&) = delete;
+
+  // Each a coedge of the face or a virtual coedge.
+  std::vector<gml_GeometricComponent const*> const& Coedges() const { return coedges_; }
+  // The virtual coedge over the coedge (or a coedge on its edge); null when
+  // there is none.
   vtp_Coedge const* ParentCoedge(gml_CoedgeGI const* child) const;
-  // The virtual coedge of the face with the vertex between two of its
-  // children; null when there is none.
-  vtp_Coedge const* CombinedCoedgeAt(gml_FaceGI const* face, gml_VertexGI const* vertex) const;
+  // The virtual coedge with the vertex between two of its children; null
+  // when there is none.
+  vtp_Coedge const* CombinedCoedgeAt(gml_VertexGI const* vertex) const;
 
 private:
-  struct FaceCoedgeList {
-    std::vector<std::unique_ptr<vtp_Coedge>> made;
-    std::vector<gml_GeometricComponent const*> coedges;
-  };
-  FaceCoedgeList const& Of(gml_FaceGI const* face) const;
-  bool Soft(gml_GeometricComponent const* gc) const;
-
-  mutable std::map<gml_FaceGI const*, FaceCoedgeList> faces_;
+  std::vector<std::unique_ptr<vtp_Coedge>> made_;
+  std::vector<gml_GeometricComponent const*> coedges_;
 };
 
 // The model's virtual topology (null when its integrator is none).

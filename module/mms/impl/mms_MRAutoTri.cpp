@@ -16,7 +16,7 @@
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
-#include "vtp_Coedge.h"
+#include "vtp_VirtualTopology.h"
 
 namespace {
 constexpr int kDebugFlag = 824;
@@ -196,6 +196,7 @@ void mms_MRAutoTri::ReleaseWorkData() {
   vertices_.clear();
   coedges_.clear();
   virtual_.clear();
+  boundary_.reset();
   interior_.clear();
   startVertex_.clear();
   endVertex_.clear();

@@ -19,6 +19,7 @@ class mms_MRAutoTriTester;
 class msh_Mesh;
 class msh_Mesh2D;
 class vtp_Coedge;
+class vtp_FaceBoundary;
 
 // The face's surface as the triangulation kernel evaluates it.
 std::unique_ptr<btr_Surface> MakeFaceSurface(gml_FaceGI const* face);
@@ -161,6 +162,9 @@ private:
   // virtual_ (null for the other coedges).
   std::vector<gml_CoedgeGI const*> coedges_;
   std::vector<vtp_Coedge const*> virtual_;
+  // The face's boundary as virtual topology shows it (null without it); it
+  // owns the virtual coedges that nodes of the refiner may name.
+  std::unique_ptr<vtp_FaceBoundary> boundary_;
   std::vector<bool> interior_;
   std::vector<int> startVertex_, endVertex_;
   std::unique_ptr<Rows> coedgeNodes_;

@@ -227,9 +227,10 @@ void mms_MRAutoTri::CollectBoundary() {
   // With virtual topology the boundary is the face's as it shows it: soft
   // edges left out, coedges joined at soft vertices made one.
   vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
+  boundary_ = vt ? std::make_unique<vtp_FaceBoundary>(*vt, face_) : nullptr;
   std::vector<gml_GeometricComponent const*> boundary;
-  if (vt)
-    boundary = vt->FaceCoedges(face_);
+  if (boundary_)
+    boundary = boundary_->Coedges();
   else
     for (gml_CoedgeGI const* c : face_->Coedges()) boundary.push_back(c);
   using Ends = std::pair<gml_VertexGI const*, gml_VertexGI const*>;
@@ -436,7 +437,7 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
   coedgeNodes_ = std::make_unique<Rows>(std::size_t(coedgeCount_));
   for (auto& row : *coedgeNodes_) row.reserve(10);
   tri_MeshRefiner& r = *refiner_;
-  vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
+  vtp_FaceBoundary const* shown = boundary_.get();
   // The node joins the row of coedge i at parameter t of that coedge.
   auto join = [&](int n, int i, double t) {
     r.Node(n).SetParent(btr_PT_Edge, CoedgeComponent(i));
@@ -449,13 +450,13 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
     btr_NativeNode& node = r.Node(n);
     if (node.ParentType() == btr_PT_Edge) {
       // A node on a soft edge lies inside the face as meshing sees it.
-      if (vt && gml_IsSoftVirtTopo(node.Parent(), featureId)) {
+      if (shown && gml_IsSoftVirtTopo(node.Parent(), featureId)) {
         node.SetParent(btr_PT_Face, face_);
         node.SetCurveParam(btr_NativeNode::NoParam);
         continue;
       }
-      gml_CoedgeGI const* child = vt ? gml_Cast<gml_CoedgeGI>(node.Parent()) : nullptr;
-      vtp_Coedge const* parent = child ? vt->ParentCoedge(child) : nullptr;
+      gml_CoedgeGI const* child = shown ? gml_Cast<gml_CoedgeGI>(node.Parent()) : nullptr;
+      vtp_Coedge const* parent = child ? shown->ParentCoedge(child) : nullptr;
       int i = CoedgeIndexOf(parent ? parent : node.Parent());
       if (i < 0) {
         if (debug_) pnt_debugPrint("Mesh Error: parent coedge of facet node not found in face");
@@ -473,9 +474,9 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
       auto it = std::find(vertices_.begin(), vertices_.end(), vertex);
       // A soft vertex that still ends a coedge (that of a closed combined
       // loop) stays a vertex of the face.
-      if (vt && it == vertices_.end() && gml_IsSoftVirtTopo(vertex, featureId)) {
+      if (shown && it == vertices_.end() && gml_IsSoftVirtTopo(vertex, featureId)) {
         // Inside a combined edge: a node of that edge; elsewhere: of the face.
-        vtp_Coedge const* combined = vt->CombinedCoedgeAt(face_, vertex);
+        vtp_Coedge const* combined = shown->CombinedCoedgeAt(vertex);
         if (!combined) {
           node.SetParent(btr_PT_Face, face_);
           continue;

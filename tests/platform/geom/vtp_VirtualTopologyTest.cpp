@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -18,13 +19,15 @@ gsl_Point const kJoint(1, 0, 0);
 struct Plate {
   gml_GeometricModel model;
   gml_FaceGI* face;
+  std::unique_ptr<vtp_FaceBoundary> boundary;
   explicit Plate(TopoDS_Face const& f, tst_SoftPoints* vt) : model(f), face(model.GetFace(1)) {
     model.SetVirtualCompIntegrator(vt);
+    boundary = std::make_unique<vtp_FaceBoundary>(*vtp_VirtualTopologyOf(face), face);
   }
-  vtp_VirtualTopology const& Vt() const { return *vtp_VirtualTopologyOf(face); }
+  vtp_FaceBoundary const& Vt() const { return *boundary; }
   std::vector<vtp_Coedge const*> Virtual() const {
     std::vector<vtp_Coedge const*> out;
-    for (gml_GeometricComponent const* c : Vt().FaceCoedges(face))
+    for (gml_GeometricComponent const* c : boundary->Coedges())
       if (auto const* v = gml_Cast<vtp_Coedge>(c)) out.push_back(v);
     return out;
   }
@@ -32,7 +35,7 @@ struct Plate {
 
 TEST(VirtualCoedge, SoftVertexJoinsTheTwoCoedgesOfItsSide) {
   Plate p(tst_SplitSidePlate(true), new tst_SoftPoints({kJoint}, {}));
-  ASSERT_EQ(p.Vt().FaceCoedges(p.face).size(), 4u);  // five coedges, two joined
+  ASSERT_EQ(p.Vt().Coedges().size(), 4u);  // five coedges, two joined
   ASSERT_EQ(p.Virtual().size(), 1u);
   vtp_Coedge const& v = *p.Virtual()[0];
   ASSERT_EQ(v.Children().size(), 2u);
@@ -46,15 +49,15 @@ TEST(VirtualCoedge, SoftVertexJoinsTheTwoCoedgesOfItsSide) {
   EXPECT_EQ(v.Kind(), int(gml_CoedgeKind));
   EXPECT_EQ(gml_Cast<gml_CoedgeGI>(&v), nullptr);
   for (gml_CoedgeGI const* c : v.Children()) EXPECT_EQ(p.Vt().ParentCoedge(c), &v);
-  EXPECT_EQ(p.Vt().CombinedCoedgeAt(p.face, v.Joints()[0]), &v);
-  EXPECT_EQ(p.Vt().CombinedCoedgeAt(p.face, v.StartVertex()), nullptr);
+  EXPECT_EQ(p.Vt().CombinedCoedgeAt(v.Joints()[0]), &v);
+  EXPECT_EQ(p.Vt().CombinedCoedgeAt(v.StartVertex()), nullptr);
   // The joint lies where the chain's length puts it, as the loop runs.
   double u = -1;
   ASSERT_TRUE(v.EvaluateParameter(v.Joints()[0], u));
   double first = v.Children()[0]->Edge()->Length();
   EXPECT_NEAR(u, first / v.Length(), 1e-9);
   EXPECT_FALSE(v.EvaluateParameter(v.StartVertex(), u));
-  for (gml_GeometricComponent const* c : p.Vt().FaceCoedges(p.face))
+  for (gml_GeometricComponent const* c : p.Vt().Coedges())
     if (auto const* plain = gml_Cast<gml_CoedgeGI>(c)) {
       EXPECT_EQ(p.Vt().ParentCoedge(plain), nullptr);
       EXPECT_FALSE(v.EvaluateParameter(plain, 0.0, u));
@@ -99,7 +102,7 @@ TEST(VirtualCoedge, SoftEdgesLeaveTheBoundaryAndBreakChains) {
   Plate inner(tst_SquareWithInnerEdge(),
               new tst_SoftPoints({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}));
   ASSERT_EQ(inner.face->Coedges().size(), 5u);
-  EXPECT_EQ(inner.Vt().FaceCoedges(inner.face).size(), 4u);
+  EXPECT_EQ(inner.Vt().Coedges().size(), 4u);
   EXPECT_TRUE(inner.Virtual().empty());
   int id = 0;
   gml_EdgeGI const* slit = nullptr;
