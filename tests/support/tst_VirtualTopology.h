@@ -59,19 +59,28 @@ inline TopoDS_Face tst_SplitSidePlate(bool arc) {
 }
 
 // The unit square with a free edge inside it: the half circle about
-// (0.5, 0.5) of radius 0.2 from (0.3, 0.5) over (0.5, 0.7) to (0.7, 0.5).
-inline TopoDS_Face tst_SquareWithInnerEdge() {
+// (0.5, 0.5) of radius 0.2 from (0.3, 0.5) over (0.5, 0.7) to (0.7, 0.5);
+// with `split`, two quarter circles that meet at (0.5, 0.7).
+inline TopoDS_Face tst_SquareWithInnerEdge(bool split = false) {
   TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 1.0).Face();
-  TopoDS_Edge inner =
-      BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(gp_Pnt(0.3, 0.5, 0), gp_Pnt(0.5, 0.7, 0), gp_Pnt(0.7, 0.5, 0)).Value())
-          .Edge();
-  BRep_Builder b;
+  double d = 0.2 / std::sqrt(2.0);
+  gp_Pnt a(0.3, 0.5, 0), top(0.5, 0.7, 0), b(0.7, 0.5, 0);
+  std::vector<TopoDS_Edge> inner;
+  if (split) {
+    inner.push_back(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, gp_Pnt(0.5 - d, 0.5 + d, 0), top).Value()).Edge());
+    inner.push_back(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(top, gp_Pnt(0.5 + d, 0.5 + d, 0), b).Value()).Edge());
+  } else {
+    inner.push_back(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, top, b).Value()).Edge());
+  }
+  BRepBuilderAPI_MakeWire chain;
+  for (TopoDS_Edge const& e : inner) chain.Add(e);
+  BRep_Builder builder;
   TopoDS_Wire w;
-  b.MakeWire(w);
-  b.Add(w, inner.Oriented(TopAbs_INTERNAL));
+  builder.MakeWire(w);
+  for (TopoDS_Iterator it(chain.Wire()); it.More(); it.Next()) builder.Add(w, it.Value().Oriented(TopAbs_INTERNAL));
   TopoDS_Face out = TopoDS::Face(face.EmptyCopied());
-  for (TopoDS_Iterator it(face); it.More(); it.Next()) b.Add(out, it.Value());
-  b.Add(out, w);
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) builder.Add(out, it.Value());
+  builder.Add(out, w);
   return out;
 }
 

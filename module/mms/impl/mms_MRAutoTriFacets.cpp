@@ -272,7 +272,7 @@ void mms_MRAutoTri::CollectBoundary() {
     virtual_.push_back(v);
     coedges_.push_back(v ? v->Children().front() : static_cast<gml_CoedgeGI const*>(b));
     // An edge inside the face has one coedge, with the face on both sides.
-    interior_.push_back(!v && coedges_.back()->Shape().Orientation() == TopAbs_INTERNAL);
+    interior_.push_back(coedges_.back()->Shape().Orientation() == TopAbs_INTERNAL);
   }
   vertexCount_ = int(vertices_.size());
   coedgeCount_ = int(coedges_.size());

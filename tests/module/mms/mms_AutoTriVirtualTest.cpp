@@ -259,3 +259,25 @@ TEST(AutoTriVirtual, ClosedCombinedLoopMeshesThroughItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two edges inside the face joined at a soft vertex: one interior combined
+// coedge, meshed on both sides, its children kept as discrete coedges.
+TEST(AutoTriVirtual, InteriorCombinedCoedgeKeepsTheFaceOnBothSides) {
+  VirtualFace f(tst_SquareWithInnerEdge(true), new tst_SoftPoints({gsl_Point(0.5, 0.7, 0)}, {}), 0.1);
+  f.t->Facet();
+  ASSERT_EQ(f.t->NumCoedges(), 5);
+  int slot = f.t->VirtualSlot();
+  ASSERT_GE(slot, 0);
+  EXPECT_TRUE(f.t->Interior(slot));
+  EXPECT_EQ(f.t->NumVertices(), 6);
+  EXPECT_TRUE(f.t->Compatible());
+  VirtualFace whole(tst_SquareWithInnerEdge(true), new tst_SoftPoints({gsl_Point(0.5, 0.7, 0)}, {}), 0.1);
+  std::unique_ptr<msh_Mesh> mesh(whole.region->GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->Dcel()->NumDEntities(), 6);
+  EXPECT_EQ(mesh->Dvl()->NumDEntities(), 6);
+}
+
+}  // namespace
