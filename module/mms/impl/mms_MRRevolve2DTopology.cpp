@@ -124,6 +124,28 @@ bool NamesEdge(bme_ElementData const& data, int element, signed char code, int a
   return (c[ends[0]] == a && c[ends[1]] == b) || (c[ends[0]] == b && c[ends[1]] == a);
 }
 
+// A source coedge copied onto the solids keeps the source elements' edge
+// numbers; where an element was turned over (the second layer first) that
+// number is another edge of the solid: each code that names no edge
+// joining the segment's nodes is replaced by the one that does.
+void MatchCodesToSolids(msh_DCoedge& d, bme_ElementData const& data) {
+  std::vector<int> const& nodes = d.Nodes();
+  std::vector<int> const& elements = d.Elements();
+  std::vector<signed char>& codes = d.EdgeCodes();
+  codes.resize(elements.size(), 0);
+  for (std::size_t k = 0; k < elements.size() && k + 1 < nodes.size(); ++k) {
+    int const element = elements[k], a = nodes[k], b = nodes[k + 1];
+    if (NamesEdge(data, element, codes[k], a, b) || element < 0 || element >= data.NumElements()) continue;
+    shp_Topology const& topology = data.Topology(element);
+    int const* c = data.Connectivity(element);
+    for (int edge = 0; edge < topology.NumEdges(); ++edge) {
+      unsigned char const* ends = topology.EdgeNodes(edge);
+      if (c[ends[0]] == a && c[ends[1]] == b) codes[k] = static_cast<signed char>(edge + 1);
+      if (c[ends[0]] == b && c[ends[1]] == a) codes[k] = static_cast<signed char>(-(edge + 1));
+    }
+  }
+}
+
 }  // namespace
 
 struct mms_MRRevolve2D::Layers {
@@ -259,6 +281,7 @@ void mms_MRRevolve2D::CopyWholeEdgeSourceCoedges(Layers const& layers, msh_DCoed
     if (touchesAxis_ && gml_CoedgeOnStrLine(d.GCoedge(), *axisPoint_, *axisDirection_, 1.0e-4)) continue;
     auto copy = std::make_unique<msh_DCoedge>(d);
     RenumberSourceIds(copy->Elements(), layers.source, layers.mesh);
+    MatchCodesToSolids(*copy, layers.mesh->ConstGetElementData());
     coedges->Append(copy.release());
   }
 }

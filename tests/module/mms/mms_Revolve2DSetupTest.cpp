@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atr_Translate.h"
+#include "mms_MRRevolve1DSide.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_RevolveFixtures.h"
 #include "mms_Utils.h"
@@ -307,16 +308,39 @@ TEST(Revolve2DSetup, EndFacesMustContainTheAxisDirection) {
   EXPECT_TRUE(q->IsEndFaceMeridional(nullptr));
 }
 
-// A rectangle turned a full revolution bounds the cell with planar annuli
-// (or a disc) square to the axis. Their face regions have no source edge
-// chain, so they cannot revolve; as end faces they do not contain the axis
-// direction. The cell is refused.
+// A rectangle turned a full revolution (the kernel's closed cell, its
+// cylinders closed by seams) bounds the cell with planar annuli, or discs,
+// square to the axis. Their face regions revolve but have no source edge
+// chain, so they cannot turn with the cell; the cell is no full revolution
+// but one with two end faces, and those do not contain the axis direction.
+// The cell is refused.
 TEST(Revolve2DSetup, RectanglesTurnedAFullRevolutionAreRefused) {
-  for (double x0 : {1.0, 0.0}) {
-    SCOPED_TRACE(x0);
-    mms_SweepSolid s = mms_RevolvedRectangle(x0, 2, 0, 1, 360);
-    auto r = Classified(s);
-    EXPECT_FALSE(r->IsValid());
+  struct Case {
+    double x0;
+    int sides;  // cylinders
+  };
+  for (Case const& c : {Case{1.0, 2}, Case{0.0, 1}}) {
+    SCOPED_TRACE(c.x0);
+    mms_SweepSolid s = mms_RevolvedRectangle(c.x0, 2, 0, 1, 360);
+    int planar = 0;
+    for (gml_FaceGI const* f : s.cell->Faces()) {
+      mms_MRRevolve1DSide side(f, gml_FrontCell(f, s.cell), false);
+      ASSERT_TRUE(side.IsValid());
+      EXPECT_EQ(side.Angle(), 360.0);
+      EXPECT_EQ(side.SourceSide() == nullptr, f->IsPlanar()) << f->SurfaceKind();
+      planar += f->IsPlanar();
+    }
+    EXPECT_EQ(planar, 2);
+    mms_MRRevolve2D r(s.cell, false);
+    EXPECT_FALSE(r.FindSourceAndTarget());
+    EXPECT_FALSE(r.FullRevolution());
+    ASSERT_EQ(Count(r.SourceFaces()), 1);
+    ASSERT_EQ(Count(r.TargetFaces()), 1);
+    EXPECT_TRUE(r.SourceFaces()->Face(0)->IsPlanar());
+    EXPECT_TRUE(r.TargetFaces()->Face(0)->IsPlanar());
+    EXPECT_EQ(Count(r.SideFaces()), c.sides);
+    EXPECT_FALSE(r.IsEndFaceMeridional(r.SourceFaces()));
+    EXPECT_FALSE(Classified(s)->IsValid());
   }
 }
 

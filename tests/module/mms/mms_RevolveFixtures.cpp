@@ -6,6 +6,12 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -127,4 +133,50 @@ mms_RevolvedHalves mms_RevolvedRingHalves() {
     if (f->PtrFrontCell() && f->PtrBackCell()) h.shared = f;
   }
   return h;
+}
+
+mms_SweepSolid mms_TorusOfParallels() {
+  double const R = 2.0, r = 0.5, tol = 1e-7;
+  BRep_Builder b;
+  Handle(Geom_ToroidalSurface) torus = new Geom_ToroidalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), R, r);
+  TopoDS_Face outer, inner;
+  b.MakeFace(outer, torus, tol);
+  b.MakeFace(inner, torus, tol);
+  // The parallel at height z: one closed edge whose parameter is the
+  // torus's u, lying at v on the outer face and at w on the inner one.
+  auto parallel = [&](double z, double v, double w) {
+    Handle(Geom_Circle) c = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), R);
+    TopoDS_Vertex vertex;
+    b.MakeVertex(vertex, c->Value(0.0), tol);
+    TopoDS_Edge e;
+    b.MakeEdge(e, c, tol);
+    b.Add(e, vertex.Oriented(TopAbs_FORWARD));
+    b.Add(e, vertex.Oriented(TopAbs_REVERSED));
+    b.Range(e, 0.0, 2.0 * M_PI);
+    b.UpdateEdge(e, new Geom2d_Line(gp_Pnt2d(0, v), gp_Dir2d(1, 0)), outer, tol);
+    b.UpdateEdge(e, new Geom2d_Line(gp_Pnt2d(0, w), gp_Dir2d(1, 0)), inner, tol);
+    return e;
+  };
+  TopoDS_Edge const top = parallel(r, M_PI / 2.0, M_PI / 2.0);
+  TopoDS_Edge const bottom = parallel(-r, -M_PI / 2.0, 1.5 * M_PI);
+  // The outer face spans v from -pi/2 to pi/2, the inner one from pi/2 to
+  // 3 pi/2; each runs along its lower parallel and back along its upper.
+  auto loop = [&](TopoDS_Edge const& e, bool forward) {
+    TopoDS_Wire w;
+    b.MakeWire(w);
+    b.Add(w, forward ? e : TopoDS::Edge(e.Reversed()));
+    return w;
+  };
+  b.Add(outer, loop(bottom, true));
+  b.Add(outer, loop(top, false));
+  b.Add(inner, loop(top, true));
+  b.Add(inner, loop(bottom, false));
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  b.Add(shell, outer);
+  b.Add(shell, inner);
+  TopoDS_Solid solid;
+  b.MakeSolid(solid);
+  b.Add(solid, shell);
+  return FromShape(solid);
 }

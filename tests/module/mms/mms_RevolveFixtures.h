@@ -41,3 +41,8 @@ struct mms_RevolvedHalves {
   gml_FaceGI* shared = nullptr;
 };
 mms_RevolvedHalves mms_RevolvedRingHalves();
+
+// The torus about z of radii 2 and 0.5 bounded by its top and bottom
+// parallels only: an outer and an inner face of two circle loops each, no
+// meridian seam. Every edge is a circle about the axis.
+mms_SweepSolid mms_TorusOfParallels();

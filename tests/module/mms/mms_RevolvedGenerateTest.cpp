@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,15 +22,56 @@
 
 namespace {
 
+// A revolution whose source elements list their nodes `turn` places on
+// (each keeps its sense), with the source's edge codes to match: every
+// source node takes each local position in turn.
+class TurnedSourceRevolve : public mms_MRRevolve2D {
+public:
+  TurnedSourceRevolve(gml_CellGI const* cell, int turn) : mms_MRRevolve2D(cell, false), turn_(turn) {}
+  std::unique_ptr<msh_Mesh2D> MeshSourceFaces() override {
+    std::unique_ptr<msh_Mesh2D> mesh = mms_MRRevolve2D::MeshSourceFaces();
+    if (!mesh) return mesh;
+    bme_ElementData& elements = mesh->GetElementData();
+    for (int c = 0; c < elements.NumClasses(); ++c) {
+      bme_ElementClass& cls = elements.MutableClass(c);
+      int const n = cls.NumNodesPerElement();
+      for (int i = 0; i < cls.NumElements(); ++i) {
+        int* conn = cls.MutableConnectivity(i);
+        std::rotate(conn, conn + turn_ % n, conn + n);
+      }
+    }
+    if (msh_DCoedgeArray* coedges = mesh->Dcel())
+      for (int i = 0; i < coedges->NumDEntities(); ++i) coedges->Get(i).ResetEdgeCodes(elements);
+    return mesh;
+  }
+
+private:
+  int turn_;
+};
+
+// The local position, within its source element, of the solid's node:
+// each layer of a solid lists the source element's nodes in their order.
+int SourcePosition(msh_Mesh const& mesh, int element, int node) {
+  bme_ElementData const& e = mesh.ConstGetElementData();
+  int const n = e.GetClass(element)->NumNodesPerElement();
+  int const* conn = e.Connectivity(element);
+  for (int i = 0; i < n; ++i)
+    if (conn[i] == node) return i % (n / 2);
+  return -1;
+}
+
 // A revolved region taken through the generator's steps and meshed.
 struct RevolvedRun {
-  RevolvedRun(mms_SweepSolid s, double size, int layers, int algorithm = 2, int topology = 0)
+  RevolvedRun(mms_SweepSolid s, double size, int layers, int algorithm = 2, int topology = 0, int turn = 0)
       : solid(std::move(s)) {
     cax_MeshControls controls;
     controls.SetAlgorithm(algorithm);
     controls.SetTopology(topology);
     gml_SetMeshControlData(solid.cell, controls);
-    region = std::make_unique<mms_MRRevolve2D>(solid.cell, false);
+    if (turn > 0)
+      region = std::make_unique<TurnedSourceRevolve>(solid.cell, turn);
+    else
+      region = std::make_unique<mms_MRRevolve2D>(solid.cell, false);
     mms_SweepDriverOptions options;
     options.elementSize = size;
     options.pathDensity = layers;
@@ -239,5 +282,136 @@ TEST(RevolvedGenerate, AFullRingMeshesWithEitherSourceMesher) {
     EXPECT_EQ(run.region->SplitWithMedialAxis(), algorithm == 0);
     EXPECT_EQ(run.Check(), "");
     EXPECT_EQ(run.Classes(), (std::vector<std::string>{"C3D8R"}));
+  }
+}
+
+// A path's elements carry the edge that the source node at its start
+// traces: by its local position in the source element, 12, 9, 10, 11 for a
+// quadrilateral and 7, 8, 9 for a triangle. The source nodes are turned
+// through every position, on a full ring (its own path coedges), on a
+// profile of triangles and quadrilaterals and on a triangulated rectangle,
+// both turned 90 degrees.
+TEST(RevolvedGenerate, PathEdgeNumbersFollowTheSourcePosition) {
+  struct Case {
+    char const* name;
+    std::vector<std::array<double, 2>> profile;
+    double degrees;
+    int topology;
+  };
+  std::set<std::pair<int, int>> seen;  // corners, position
+  for (Case const& c : {Case{"full ring", {{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}}, 360, 0},
+                        Case{"profile", {{1, 0}, {2, 0}, {2, 0.4}, {1.2, 1.3}}, 90, 0},
+                        Case{"triangles", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 90, 6}})
+    for (int turn = 0; turn < 4; ++turn) {
+      SCOPED_TRACE(std::string(c.name) + ", turn " + std::to_string(turn));
+      RevolvedRun run(mms_RevolvedPolygon(c.profile, c.degrees), 0.25, 4, 2, c.topology, turn);
+      ASSERT_TRUE(run.Generate()) << run.steps;
+      ASSERT_EQ(run.Check(), "");
+      bool const full = run.region->FullRevolution();
+      int const sourceNodes = run.mesh->NumNodes() / (run.region->PathDensity() + (full ? 0 : 1));
+      int paths = 0;
+      for (int i = 0; i < run.mesh->Dcel()->NumDEntities(); ++i) {
+        msh_DCoedge const& d = run.mesh->Dcel()->Get(i);
+        if (!run.region->IsCoedgeInSweepPath(d.GCoedge()) || d.Elements().empty()) continue;
+        // The segment at the source node.
+        bool const atFront = d.Nodes().front() < sourceNodes;
+        if (!atFront && d.Nodes().back() >= sourceNodes) continue;
+        std::size_t const k = atFront ? 0 : d.Elements().size() - 1;
+        int const node = atFront ? d.Nodes().front() : d.Nodes().back();
+        int const element = d.Elements()[k];
+        int const corners = run.mesh->ConstGetElementData().GetClass(element)->NumNodesPerElement() / 2;
+        int const position = SourcePosition(*run.mesh, element, node);
+        ASSERT_GE(position, 0);
+        int const expected = corners == 4 ? std::array<int, 4>{12, 9, 10, 11}[std::size_t(position)] : 7 + position;
+        EXPECT_EQ(std::abs(int(d.EdgeCodes()[k])), expected) << corners << " corners, position " << position;
+        seen.insert({corners, position});
+        ++paths;
+      }
+      EXPECT_GT(paths, 0);
+    }
+  EXPECT_TRUE(seen.count({4, 0}));
+  EXPECT_TRUE(seen.count({3, 0}));
+}
+
+// Each side face of a full ring lists its meridian (the nodes of the first
+// layer) as its end curve runs, whichever way the source's discrete coedge
+// on it runs, and gives every element the face its source edge on the
+// meridian sweeps: edge e becomes face e + 2 (edge 3 of a quadrilateral,
+// face 5). Traced clockwise, the ring's meridians run against the
+// source's coedges.
+TEST(RevolvedGenerate, SideFacesOfAFullRingNumberTheirFacesByTheMeridianEdge) {
+  int forwards = 0, against = 0, quadEdge3 = 0;
+  for (bool clockwise : {false, true})
+  for (int turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE(std::string(clockwise ? "clockwise" : "counter-clockwise") + ", turn " + std::to_string(turn));
+    std::vector<std::array<double, 2>> diamond{{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}};
+    if (clockwise) std::reverse(diamond.begin(), diamond.end());
+    RevolvedRun run(mms_RevolvedPolygon(diamond, 360), 0.25, 4, 2, 0, turn);
+    ASSERT_TRUE(run.region->FullRevolution());
+    ASSERT_TRUE(run.Generate()) << run.steps;
+    ASSERT_EQ(run.Check(), "");
+    int const L = run.region->PathDensity();
+    int const sourceNodes = run.mesh->NumNodes() / L;
+    for (int i = 0; 2 * i < int(run.region->NumEndCurves()); ++i) {
+      msh_PolyCurve const* curve = run.region->EndCurve(2 * unsigned(i));
+      ASSERT_TRUE(curve && curve->NumCoedges() == 1);
+      gml_CoedgeGI const* meridian = curve->GetCoedge(0);
+      msh_DFace const* face = run.mesh->FindDFace(run.region->SideFaces()->Face(i));
+      ASSERT_NE(face, nullptr);
+      std::vector<int> nodes;
+      for (int k : face->Nodes())
+        if (k < sourceNodes) nodes.push_back(k);
+      // The source's coedge on the meridian edge, copied into the mesh.
+      msh_DCoedge const* copy = nullptr;
+      for (int k = 0; k < run.mesh->Dcel()->NumDEntities(); ++k) {
+        msh_DCoedge const& d = run.mesh->Dcel()->Get(k);
+        if (d.GCoedge()->Edge() == meridian->Edge() && d.Nodes().front() < sourceNodes) copy = &d;
+      }
+      ASSERT_NE(copy, nullptr);
+      std::vector<int> reversed(copy->Nodes().rbegin(), copy->Nodes().rend());
+      bool const along = copy->Nodes() == nodes;
+      EXPECT_TRUE(along || reversed == nodes);
+      // The meridian starts where its end curve does.
+      gml_VertexGI const* start = curve->Orientation(0) ? meridian->StartVertex() : meridian->EndVertex();
+      double const* p = run.mesh->ConstGetNodeData().Coords(nodes.front());
+      EXPECT_LT(start->Point().Distance(gsl_Point(p[0], p[1], p[2])), 1e-6);
+      ++(along ? forwards : against);
+      std::size_t const m = face->Elements().size() / std::size_t(L);
+      ASSERT_EQ(m + 1, nodes.size());
+      for (std::size_t j = 0; j < m; ++j) {
+        int const element = face->Elements()[j];
+        int const corners = run.mesh->ConstGetElementData().GetClass(element)->NumNodesPerElement() / 2;
+        int const a = SourcePosition(*run.mesh, element, nodes[j]);
+        int const b = SourcePosition(*run.mesh, element, nodes[j + 1]);
+        int const edge = b == (a + 1) % corners ? a + 1 : a == (b + 1) % corners ? b + 1 : 0;
+        ASSERT_NE(edge, 0) << j;
+        EXPECT_EQ(int(face->FaceCodes()[j]), edge + 2) << j;
+        if (corners == 4 && edge == 3) ++quadEdge3;
+        // Every later layer repeats the face number.
+        for (int layer = 1; layer < L; ++layer)
+          EXPECT_EQ(face->FaceCodes()[j + std::size_t(layer) * m], face->FaceCodes()[j]);
+      }
+    }
+  }
+  EXPECT_GT(forwards, 0);
+  EXPECT_GT(against, 0);
+  EXPECT_GT(quadEdge3, 0);
+}
+
+// A ring traced clockwise turns its source elements over (the second layer
+// of each solid listed first). The copies of the source's coedges on its
+// cut then name the solids' edges on the first layer, not the source
+// elements' own edges.
+TEST(RevolvedGenerate, AFullRingTurnedOverKeepsTheEdgesOfItsSolids) {
+  for (bool clockwise : {false, true}) {
+    SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+    std::vector<std::array<double, 2>> diamond{{1, 0}, {1.5, -0.5}, {2, 0}, {1.5, 0.5}};
+    if (clockwise) std::reverse(diamond.begin(), diamond.end());
+    RevolvedRun run(mms_RevolvedPolygon(diamond, 360), 0.25, 4);
+    ASSERT_TRUE(run.Generate()) << run.steps;
+    std::vector<unsigned char> const& kept = run.region->ElementOrientation();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), 0), clockwise ? long(kept.size()) : 0L);
+    EXPECT_EQ(run.Check(), "");
   }
 }

@@ -123,13 +123,30 @@ TEST(RevolvedSource, AThreeSidedPieceAtTheAxisKeepsTheUsualRegion) {
   r.AutoPartition();
   ASSERT_FALSE(r.AuxFaces().empty());
   gml_FaceGI const* piece = r.AuxFaces()[0];
+  // Three sides, one of them on the axis: a single vertex off it.
+  ASSERT_EQ(piece->Loops().size(), 1u);
+  ASSERT_EQ(piece->Loops()[0]->Coedges().size(), 3u);
+  int offAxis = 0;
+  for (gml_CoedgeGI const* c : piece->Loops()[0]->Coedges()) offAxis += r.IsOnAxis(c->StartVertex()->Point()) ? 0 : 1;
+  ASSERT_EQ(offAxis, 1);
+  ASSERT_TRUE(r.IsFaceOnAxis(piece));
   std::unique_ptr<mms_MeshRegion> usual(r.mms_MRUniformSweep2D::MakeSourceFaceRegion(piece, true));
   ASSERT_NE(usual, nullptr);
   unsigned const type = usual->DynTypeId();
+  auto const* usualRect = dynamic_cast<mms_MRTopRect const*>(usual.get());
+  int const kind = usualRect ? usualRect->Kind() : -1;
+  std::vector<gml_VertexGI const*> const corners = usualRect ? usualRect->GetCorners() : std::vector<gml_VertexGI const*>{};
   usual.reset();
   std::unique_ptr<mms_MeshRegion> made(r.MakeSourceFaceRegion(piece, true));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->DynTypeId(), type);
+  // The same region as the base makes, not one cornered at the axis.
+  auto const* rect = dynamic_cast<mms_MRTopRect const*>(made.get());
+  ASSERT_EQ(rect != nullptr, kind >= 0);
+  if (rect) {
+    EXPECT_EQ(rect->Kind(), kind);
+    EXPECT_EQ(rect->GetCorners(), corners);
+  }
 }
 
 TEST(RevolvedSource, CoedgesOfAnEdgeOnTheCutComeThroughTheirPartners) {
@@ -174,6 +191,29 @@ TEST(RevolvedSource, TheCutOfAFullRevolutionLeavesTheAxisRadially) {
   EXPECT_NEAR(direction.Normalized().Dot(r.AxisDirection()->Normalized()), 0.0, 1e-9);
   EXPECT_GT(direction.Length(), 0.9);
   EXPECT_NEAR(std::atan2(direction.y(), direction.x()), 0.0, 1e-6);
+}
+
+// A ring whose every edge is a circle about the axis (a torus bounded by
+// two parallels) revolves fully, but no edge gives a radial direction to
+// cut it along.
+TEST(RevolvedSource, ARingOfCirclesAboutTheAxisHasNoCut) {
+  mms_SweepSolid s = mms_TorusOfParallels();
+  UseAlgorithm(s.cell, 2);
+  mms_MRRevolve2D r(s.cell, false);
+  ASSERT_TRUE(r.IsValid());
+  ASSERT_TRUE(r.FullRevolution());
+  ASSERT_FALSE(r.TouchesAxis());
+  ASSERT_EQ(s.model->NumberOfEdges(), 2);
+  for (int i = 1; i <= s.model->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = s.model->GetEdge(i);
+    EXPECT_EQ(e->CurveKind(), gml_CircleCurve);
+    EXPECT_EQ(e->StartVertex(), e->EndVertex());
+  }
+  gsl_Vector direction;
+  EXPECT_FALSE(r.FindSplitDirection(direction));
+  EXPECT_EQ(mms_ThrownText([&] { r.AutoPartition(); }),
+            "mms_MRRevolve2D:Error: failed to define internal split of revolved region");
+  EXPECT_TRUE(r.AuxFaces().empty());
 }
 
 TEST(RevolvedSource, AnInterruptionInTheSplitAtTheAxisPassesOn) {
