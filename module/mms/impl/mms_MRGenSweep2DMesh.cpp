@@ -102,11 +102,11 @@ std::unique_ptr<msh_Mesh2D> mms_MRGenSweep2D::MeshSideFaces() {
     if (rect->Mesh() == made.get()) rect->SetMesh(nullptr);
     auto* mesh2D = dynamic_cast<msh_Mesh2D*>(made.get());
     if (!mesh2D) {
-      if (!rect->IsValid()) {
-        Outcome().ClearSuccess();
-        Outcome().SetFailure(Outcome::SideFaceFailed);
-        Outcome().SetFailure(Outcome::VirtualTopologyFailure);
-      }
+      // No side mesh is no swept mesh: the outcome says so, and blames
+      // virtual topology only for a rectangle that could not be built.
+      Outcome().ClearSuccess();
+      Outcome().SetFailure(Outcome::SideFaceFailed);
+      if (!rect->IsValid()) Outcome().SetFailure(Outcome::VirtualTopologyFailure);
       return nullptr;
     }
     made.release();

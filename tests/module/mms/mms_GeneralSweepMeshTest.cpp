@@ -236,6 +236,27 @@ TEST(mms_GeneralSweepMesh, InvalidSideRectangleClearsSuccess) {
   EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::VirtualTopologyFailure));
 }
 
+// A valid side rectangle that makes no mesh fails the sweep: the ring's
+// target loop carries one element more than its source loop, so no mapped
+// mesh joins them. Nothing is blamed on virtual topology.
+TEST(mms_GeneralSweepMesh, ValidSideRectangleWithoutMeshFailsTheSweep) {
+  mms_SweepSolid solid = mms_RingFrustumOfArcs(1.0, 0.6, 1.0);
+  mms_MRGenSweep2D region(solid.cell, false);
+  ASSERT_EQ(mms_PrepareGeneralSweep(region, 0.25, 4), "");
+  mms_MRTopRect* ring = region.SideRegion(0);
+  ASSERT_NE(ring, nullptr);
+  ASSERT_EQ(ring->Kind(), mms_TRK_TwoLoopRing);
+  gml_EdgeGI* arc = region.TargetFaces()->Face(0)->Edges().front();
+  mms_SetPropagatedCount(arc, dns_GetDensity(arc)->IntproNumElem() + 1);
+  mms_GeneralSweepResult result = mms_MeshByGeneralSweep(region);
+  EXPECT_EQ(result.mesh, nullptr);
+  EXPECT_EQ(region.Mesh(), nullptr);
+  EXPECT_TRUE(ring->IsValid());
+  EXPECT_FALSE(region.Outcome().IsSuccess());
+  EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::SideFaceFailed));
+  EXPECT_FALSE(region.Outcome().Get(mms_RegionMeshOutcome::VirtualTopologyFailure));
+}
+
 TEST(mms_GeneralSweepMesh, SideCoedgesOfAnotherNodeCountGiveNoMap) {
   mms_SweepSolid solid = mms_SquarePrism();
   mms_MRGenSweep2D region(solid.cell, false);
