@@ -7,12 +7,17 @@
 // - the rectangle [0, 1] x [0, 1] touching the axis, turned the same way:
 //   wedges along the axis, hexahedra elsewhere;
 // - a full revolution: the square of side 1/sqrt 2 standing on its corner
-//   at x = 1 (four cones), its cut mapped N x N, at the same counts.
+//   at x = 1 (four cones), its cut mapped N x N, at the same counts; and
+//   again in 10 layers at N = 32, 100 and 316, where the cut's share of the
+//   work stays the same, to show the whole run's cost linear in its size.
+//   (A rectangle turned 360 degrees, bounded by annuli square to the axis,
+//   is not a revolved cell: it is refused at its set-up.)
 // Each times GenerateMesh and, apart, the layer nodes (BuildLayerNodes) and
 // the discrete topology (BuildRevolvedDiscreteTopology), in elements per
 // second. Gmsh's figures for the 90-degree cases are those of
 // mms_revolvegmsh_Bench, a binary of its own: Gmsh carries its own build of
 // the linear algebra our circle fits use, and one process cannot hold both.
+// mms_revolve_vs_gmsh.py runs the two and prints their rates side by side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,6 +126,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"n", "layers", "part"})->Unit(benchmark::kMillisecond);
 }
 
+// The same number of layers at every size: N x N x 10 for N = 32, 100 and
+// 316.
+void TenLayers(benchmark::internal::Benchmark* b) {
+  for (int part : {kWhole, kLayers, kTopology})
+    for (int n : {32, 100, 316}) b->Args({n, 10, part});
+  b->ArgNames({"n", "layers", "part"})->Unit(benchmark::kMillisecond);
+}
+
 void WholeRuns(benchmark::internal::Benchmark* b) {
   for (auto const& s : std::vector<std::pair<int, int>>{{20, 25}, {100, 10}, {100, 100}})
     b->Args({s.first, s.second, kWhole});
@@ -132,4 +145,5 @@ void WholeRuns(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_QuarterRing)->Apply(Sizes);
 BENCHMARK(BM_QuarterAtAxis)->Apply(Sizes);
 BENCHMARK(BM_FullRing)->Apply(Sizes);
+BENCHMARK(BM_FullRing)->Apply(TenLayers);
 BENCHMARK(BM_FullRingMedialAxis)->Apply(WholeRuns);
