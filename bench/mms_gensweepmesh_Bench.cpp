@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "bnc_Gmsh.h"
+#include "bnc_SweepSteps.h"
 #include "cax_MeshControls.h"
 #include "gme_GenSweepMesh.h"
 #include "gme_RegularGrid2D.h"
@@ -26,7 +27,6 @@
 #include "mms_GeneralSweepSupport.h"
 #include "mms_MRGenSweep2D.h"
 #include "mms_MRSweep2D.h"
-#include "mms_SweepDriver.h"
 
 namespace {
 
@@ -91,10 +91,7 @@ void BM_TranslationSweepBox(benchmark::State& state) {
   controls.SetAlgorithm(2);
   gml_SetMeshControlData(box.cell, controls);
   mms_MRSweep2D region(box.cell, false);
-  mms_SweepDriverOptions options;
-  options.elementSize = 1.0 / n;
-  options.pathDensity = layers;
-  if (!mms_RunSweepSteps(region, options).empty()) return state.SkipWithError("the box could not be prepared");
+  if (!bnc_RunSweepSteps(state, region, 1.0 / n, layers)) return;
   int64_t elements = 0;
   for (auto _ : state) {
     std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "bnc_SweepSteps.h"
 #include "cax_MeshControls.h"
 #include "gme_Sweep2D.h"
 #include "mms_MRRevolve2D.h"
@@ -49,14 +50,7 @@ std::unique_ptr<mms_MRRevolve2D> Prepared(mms_SweepSolid const& solid, double si
   controls.SetAlgorithm(algorithm);
   gml_SetMeshControlData(solid.cell, controls);
   auto region = std::make_unique<mms_MRRevolve2D>(solid.cell, false);
-  mms_SweepDriverOptions options;
-  options.elementSize = size;
-  options.pathDensity = layers;
-  std::string const failed = mms_RunSweepSteps(*region, options);
-  if (!failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return nullptr;
-  }
+  if (!bnc_RunSweepSteps(state, *region, size, layers)) return nullptr;
   mms_SeedAuxPieces(*region, size);
   return region;
 }

@@ -14,10 +14,10 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 
+#include "bnc_SweepSteps.h"
 #include "cax_MeshControls.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRSweep2D.h"
-#include "mms_SweepDriver.h"
 
 namespace {
 
@@ -49,13 +49,9 @@ struct Prism {
 void BM_ValidateAndPrepare(benchmark::State& state) {
   int const sides = int(state.range(0));
   Prism prism(sides);
-  mms_SweepDriverOptions options;
-  options.pathDensity = 4;
-  options.elementSize = 10.0;
   for (auto _ : state) {
     mms_MRSweep2D region(prism.cell, false);
-    std::string failed = mms_RunSweepSteps(region, options);
-    if (!failed.empty()) state.SkipWithError(failed.c_str());
+    if (!bnc_RunSweepSteps(state, region, 10.0, 4)) return;
     benchmark::DoNotOptimize(region.PathSeedPositions().data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * sides);
@@ -100,14 +96,7 @@ void BM_StripsAndSweptVertices(benchmark::State& state) {
   int const layers = std::max(1, kElements / sides);
   Prism prism(sides);
   mms_MRSweep2D region(prism.cell, false);
-  mms_SweepDriverOptions options;
-  options.pathDensity = layers;
-  options.elementSize = 10.0;
-  std::string failed = mms_RunSweepSteps(region, options);
-  if (!failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return;
-  }
+  if (!bnc_RunSweepSteps(state, region, 10.0, layers)) return;
   std::unique_ptr<msh_Mesh2D> source = Fan(region);
   int const N = source->NumNodes();
   std::vector<double> const& seeds = region.PathSeedPositions();

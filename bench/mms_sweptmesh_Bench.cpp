@@ -26,10 +26,10 @@
 #include <gp_Circ.hxx>
 
 #include "bnc_Gmsh.h"
+#include "bnc_SweepSteps.h"
 #include "cax_MeshControls.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRSweep2D.h"
-#include "mms_SweepDriver.h"
 
 namespace {
 
@@ -77,14 +77,7 @@ double DiskSize(int triangles) { return std::sqrt(M_PI / (0.433 * triangles)); }
 // The region after the mesh generator's steps.
 std::unique_ptr<mms_MRSweep2D> Prepared(Solid const& solid, double size, int layers, benchmark::State& state) {
   auto region = std::make_unique<mms_MRSweep2D>(solid.cell, false);
-  mms_SweepDriverOptions options;
-  options.elementSize = size;
-  options.pathDensity = layers;
-  std::string const failed = mms_RunSweepSteps(*region, options);
-  if (!failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return nullptr;
-  }
+  if (!bnc_RunSweepSteps(state, *region, size, layers)) return nullptr;
   return region;
 }
 
