@@ -30,6 +30,7 @@
 #include "mms_MRTopHex.h"
 #include "msh_Mesh.h"
 #include "msh_MeshMerger3D.h"
+#include "tst_EndCurvePairs.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ struct mdpRun {
   mdp_GeomModel topology;
   mdp_IntPro ip{false};
 };
-
-int Count(gml_CoedgeGI const* c) {
-  dns_EdgeDensity const* d = dns_GetDensity(c->Edge());
-  return d ? d->IntproNumElem() : -1;
-}
 
 TEST(mdpRealCells, SweptBoxReconcilesSourceAndTarget) {
   gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
@@ -110,20 +106,7 @@ TEST(mdpRealCells, SweptBoxReconcilesSourceAndTarget) {
   EXPECT_EQ(adapted->TargetFaces().size(), 1u);
   EXPECT_EQ(adapted->SideFaces().size(), 4u);
   EXPECT_EQ(adapted->NumSides(), 4);
-  mdp_IntPro ip(false);
-  ip.SetModel(&topology);
-  ip.Propagate(topology.AllCells(), topology.AllFaces(), {}, false);
-  ASSERT_TRUE(ip.IsSolved());
-  ASSERT_FALSE(ip.HasFailed());
-  EXPECT_EQ(ip.SweptCells().size(), 1u);
-  for (std::size_t p = 0; p < ends.size(); p += 2) {
-    int source = Count(ends[p].front()), target = Count(ends[p + 1].front());
-    EXPECT_EQ(source, target) << "pair " << p / 2;
-    EXPECT_GE(source, 3);
-    EXPECT_LE(source, 6);
-  }
-  int layers = Count(paths.front().front());
-  for (mms_CoedgeChain const& chain : paths) EXPECT_EQ(Count(chain.front()), layers);
+  tst_ExpectEndCurvePairsReconciled(topology, ends, paths, 3, 6);
 }
 
 TEST(mdpRealCells, SweptBoxPathChainsGiveOneLayerRecordEach) {
@@ -234,8 +217,8 @@ TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
       for (gml_LoopGI const* loop : f->Loops())
         for (gml_CoedgeGI const* c : loop->Coedges()) {
           if (Direction(c->Edge()) != 0) continue;
-          if (x < 0) x = Count(c);
-          EXPECT_EQ(Count(c), x);
+          if (x < 0) x = tst_PropagatedCount(c);
+          EXPECT_EQ(tst_PropagatedCount(c), x);
         }
     nx += x;
     meshes.emplace_back(hex->GenerateMesh());
@@ -285,8 +268,8 @@ TEST(mdpRealCells, HexahedraBesideTetrahedraShareAMappedFace) {
   for (gml_LoopGI const* loop : shared->Loops())
     for (gml_CoedgeGI const* c : loop->Coedges()) {
       int d = Direction(c->Edge());
-      if (along[d] < 0) along[d] = Count(c);
-      EXPECT_EQ(Count(c), along[d]);
+      if (along[d] < 0) along[d] = tst_PropagatedCount(c);
+      EXPECT_EQ(tst_PropagatedCount(c), along[d]);
     }
   // The tetrahedral side's triangle region meshes the face by its mapped
   // pattern with those counts.
@@ -304,7 +287,7 @@ TEST(mdpRealCells, HexahedraBesideTetrahedraShareAMappedFace) {
   for (gml_FaceGI const* f : model.GetCell(1)->Faces())
     for (gml_LoopGI const* loop : f->Loops())
       for (gml_CoedgeGI const* c : loop->Coedges())
-        if (Direction(c->Edge()) == 0) nx = Count(c);
+        if (Direction(c->Edge()) == 0) nx = tst_PropagatedCount(c);
   EXPECT_EQ(mesh->NumNodes(), (nx + 1) * (along[1] + 1) * (along[2] + 1));
 }
 

@@ -18,13 +18,9 @@
 #include "mms_MRRevolve2D.h"
 #include "mms_MRTopRect.h"
 #include "mms_RevolveFixtures.h"
+#include "tst_EndCurvePairs.h"
 
 namespace {
-
-int Count(gml_CoedgeGI const* c) {
-  dns_EdgeDensity const* d = dns_GetDensity(c->Edge());
-  return d ? d->IntproNumElem() : -1;
-}
 
 // The quarter turn of the rectangle x0..x0 + 1, z 0..1 with its region,
 // structured rectangles on its four-sided faces and face revolves on the
@@ -71,27 +67,7 @@ void ExpectReconciled(RevolvedCell& c, int minPairs = 3) {
   ASSERT_GE(pairs, minPairs);
 
   mdp_GeomModel topology(*c.s.model);
-  mdp_IntPro ip(false);
-  ip.SetModel(&topology);
-  ip.Propagate(topology.AllCells(), topology.AllFaces(), {}, false);
-  ASSERT_TRUE(ip.IsSolved());
-  ASSERT_FALSE(ip.HasFailed());
-  EXPECT_EQ(ip.SweptCells().size(), 1u);
-  for (std::size_t p = 0; p < ends.size(); p += 2) {
-    if (ends[p].empty() || ends[p + 1].empty()) continue;
-    if (ends[p].front()->Edge() == ends[p + 1].front()->Edge()) continue;
-    int source = Count(ends[p].front()), target = Count(ends[p + 1].front());
-    EXPECT_EQ(source, target) << "pair " << p / 2;
-    EXPECT_GE(source, 3) << "pair " << p / 2;
-    EXPECT_LE(source, 6) << "pair " << p / 2;
-  }
-  int layers = -1;
-  for (mms_CoedgeChain const& chain : paths) {
-    if (chain.empty()) continue;
-    if (layers < 0) layers = Count(chain.front());
-    EXPECT_EQ(Count(chain.front()), layers);
-  }
-  EXPECT_GT(layers, 0);
+  tst_ExpectEndCurvePairsReconciled(topology, ends, paths, 3, 6);
 }
 
 }  // namespace

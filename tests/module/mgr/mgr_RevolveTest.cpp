@@ -41,6 +41,20 @@ int RevolveIndex(mgr_MGNode const& node) {
   return -1;
 }
 
+// The rectangle x0..x0+1, z 0..1 turned 90 degrees about z with the
+// controls given and its meshability set, and the node built on its cell.
+struct QuarterTurn {
+  QuarterTurn(double x0, int topology, int technique = 0) : s(mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90)) {
+    mgr_SetControls(s.cell, topology, technique);
+    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
+    node = BuiltNode(s.cell);
+    at = RevolveIndex(*node);
+  }
+  mms_SweepSolid s;
+  std::unique_ptr<mgr_MGNode> node;
+  int at = -1;  // the revolve candidate
+};
+
 // The rectangle x0..x0+1, z 0..1 turned 90 degrees about z, split by the
 // meridian plane at 45 degrees into two revolved cells.
 std::unique_ptr<gml_GeometricModel> SplitRing(double x0) {
@@ -79,11 +93,10 @@ TEST(RevolvedNode, AxisVerticesKeepTheRevolveForHexDominatedCellsOnly) {
     bool candidate;
   } const cases[] = {{1, 7, true}, {1, 8, true}, {0, 7, false}, {0, 8, true}};
   for (Case const& c : cases) {
-    mms_SweepSolid s = mms_RevolvedRectangle(c.x0, c.x0 + 1, 0, 1, 90);
-    mgr_SetControls(s.cell, c.topology);
-    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
-    auto node = BuiltNode(s.cell);
-    int const at = RevolveIndex(*node);
+    QuarterTurn q(c.x0, c.topology);
+    mms_SweepSolid const& s = q.s;
+    auto const& node = q.node;
+    int const at = q.at;
     EXPECT_EQ(at >= 0, c.candidate) << c.x0 << " " << c.topology;
     EXPECT_EQ(node->IsRevolvable(), c.candidate) << c.x0 << " " << c.topology;
     auto* region = dynamic_cast<mms_MRRevolve2D*>(mms_GetMeshRegionByType(s.cell, mms_MRT_Revolve));
@@ -98,11 +111,9 @@ TEST(RevolvedNode, AxisVerticesKeepTheRevolveForHexDominatedCellsOnly) {
 }
 
 TEST(RevolvedNode, RevolveIsReversedOnDemandAndOnce) {
-  mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
-  mgr_SetControls(s.cell, 7);
-  mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
-  auto node = BuiltNode(s.cell);
-  int const at = RevolveIndex(*node);
+  QuarterTurn q(1, 7);
+  auto const& node = q.node;
+  int const at = q.at;
   ASSERT_GE(at, 0);
   auto* first = mgr_SweptRegion(node->Candidate(at)->region);
   gml_FaceGI const* target = mgr_FirstTargetFace(first);
@@ -127,11 +138,10 @@ TEST(RevolvedNode, RevolveIsReversedOnDemandAndOnce) {
 
 TEST(RevolvedNode, ActivatedRevolveIsTheCellsOnlyActiveRegion) {
   for (double x0 : {0.0, 1.0}) {
-    mms_SweepSolid s = mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90);
-    mgr_SetControls(s.cell, 8);
-    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
-    auto node = BuiltNode(s.cell);
-    int const at = RevolveIndex(*node);
+    QuarterTurn q(x0, 8);
+    mms_SweepSolid const& s = q.s;
+    auto const& node = q.node;
+    int const at = q.at;
     ASSERT_GE(at, 0) << x0;
     node->SetCurrentIndex(at);
     bool regionChanged = false, familyChanged = false;
@@ -149,11 +159,9 @@ TEST(RevolvedNode, SweepPathAlongTheRevolutionIsValid) {
   // Plain and axis-touching revolutions of a hex-dominated cell both
   // follow an arc of the turn; the walk leaves the choice as it was.
   for (double x0 : {0.0, 1.0}) {
-    mms_SweepSolid s = mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90);
-    mgr_SetControls(s.cell, 8);
-    mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
-    auto node = BuiltNode(s.cell);
-    int const at = RevolveIndex(*node);
+    QuarterTurn q(x0, 8);
+    auto const& node = q.node;
+    int const at = q.at;
     ASSERT_GE(at, 0) << x0;
     auto* revolve = mgr_SweptRegion(node->Candidate(at)->region);
     bool sense = true;
@@ -169,11 +177,10 @@ TEST(RevolvedNode, SweepPathAlongTheRevolutionIsValid) {
 TEST(RevolvedNode, UserSweepPathAlongTheTurnChoosesTheRevolve) {
   for (double x0 : {0.0, 1.0})
     for (bool flip : {false, true}) {
-      mms_SweepSolid s = mms_RevolvedRectangle(x0, x0 + 1, 0, 1, 90);
-      mgr_SetControls(s.cell, 8, 3);
-      mms_MeshabilityMgr().SetMeshabilityOfCell(s.cell, true, true);
-      auto node = BuiltNode(s.cell);
-      int const at = RevolveIndex(*node);
+      QuarterTurn q(x0, 8, 3);
+      mms_SweepSolid const& s = q.s;
+      auto const& node = q.node;
+      int const at = q.at;
       ASSERT_GE(at, 0) << x0;
       bool sense = true;
       gml_CoedgeGI const* path = mgr_SweptRegion(node->Candidate(at)->region)->GetCoedgeOnSweepPath(sense);
