@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "bme_FEMList.h"
@@ -12,23 +14,41 @@
 msh_Mesh2D* msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face,
                                                        gml_CellGI const* cell) {
   if (!mesh || !mesh->Dfl()) return nullptr;
-  msh_DFace const* found = nullptr;
-  for (int i = 0; i < mesh->Dfl()->NumDEntities() && !found; ++i) {
-    msh_DFace const& d = mesh->Dfl()->Get(i);
-    if (d.GFace() == face && (d.GCell() == cell || !d.GCell())) found = &d;
-  }
-  if (!found || found->Elements().empty()) return nullptr;
   bme_ElementData const& ed = mesh->ConstGetElementData();
   bme_NodeData const& nd = mesh->ConstGetNodeData();
+  msh_DFaceArray const& faces = *mesh->Dfl();
+  // A face between two cells may hold the element faces of both sides in
+  // one discrete face: with the cell's discrete cell at hand, only the
+  // element faces of its solids count.
+  std::unordered_set<int> ofCell;
+  bool const sided = cell && mesh->FindDCell(cell);
+  if (sided) {
+    std::unordered_set<int> onFace;
+    for (int i = 0; i < faces.NumDEntities(); ++i)
+      if (faces.Get(i).GFace() == face) onFace.insert(faces.Get(i).Elements().begin(), faces.Get(i).Elements().end());
+    for (int e : mesh->FindDCell(cell)->Elements())
+      if (onFace.count(e)) ofCell.insert(e);
+  }
+  std::vector<std::pair<int, int>> entries;  // element, face code
+  for (int i = 0; i < faces.NumDEntities() && entries.empty(); ++i) {
+    msh_DFace const& d = faces.Get(i);
+    if (d.GFace() != face) continue;
+    bool const own = d.GCell() == cell || !d.GCell();
+    for (std::size_t k = 0; k < d.Elements().size(); ++k) {
+      int const e = d.Elements()[k];
+      if (e < 0 || e >= ed.NumElements()) return nullptr;
+      bool const solid = ed.Topology(e).Dimension() == 3;
+      if (sided && solid ? ofCell.count(e) == 0 : !own) continue;
+      entries.emplace_back(e, k < d.FaceCodes().size() ? d.FaceCodes()[k] : 0);
+    }
+  }
+  if (entries.empty()) return nullptr;
   // Element faces by corner count: triangles, then quadrilaterals.
   std::vector<int> rows[2];
   std::unordered_map<int, int> renumber;
-  for (std::size_t k = 0; k < found->Elements().size(); ++k) {
-    int e = found->Elements()[k];
-    if (e < 0 || e >= ed.NumElements()) return nullptr;
+  for (auto const& [e, code] : entries) {
     shp_Topology const& t = ed.Topology(e);
     int const* c = ed.Connectivity(e);
-    int code = k < found->FaceCodes().size() ? found->FaceCodes()[k] : 0;
     int f = t.Dimension() == 3 && code > 0 ? code - 1 : 0;
     if (f >= t.NumFaces()) return nullptr;
     int corners = t.NumFaceCorners(f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -296,8 +297,8 @@ TEST_F(SweptStack, ASourceOnAMeshedSweptNeighbourIsDerived) {
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
   EXPECT_EQ(Derived(upper), std::vector<gml_FaceGI const*>{shared});
-  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
-  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  // The source is the lower cell's side of the shared face only.
+  ExpectSoundWedges(*mesh, 96);
 }
 
 // Which faces the meshed neighbours give the targets: the shared face only
@@ -319,6 +320,91 @@ TEST_F(SweptStack, AFaceSharedByTwoTargetCellsIsNeverNeighbourDerived) {
     EXPECT_EQ(Derived(upper), c.upperDerived);
     EXPECT_TRUE(Derived(lower).empty());
   }
+}
+
+// Stacks of 2 to 5 swept prisms, each swept up from its bottom face and
+// meshed; then one cell is meshed again beside its meshed neighbours, and
+// after that the cell above it (below it for the top cell). Each run keeps
+// 48 wedges a cell and leaves the other cells as they were.
+class SweptStackRemesh : public WholeRun {
+protected:
+  void Build(int n) {
+    Use(std::shared_ptr<gml_GeometricModel>(mgr_PentagonStack(n)));
+    mgr_SetAllControls(*model, 6);
+    mgr_SeedAll(*model, 2);
+    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+    controller.BuildMeshabilityGraph(nullptr);
+    for (int i = 0; i < n; ++i) {
+      cells.push_back(mgr_CellAt(*model, 0, 0, i + 0.5));
+      ASSERT_NE(cells.back(), nullptr);
+      mgr_SweepFrom(*controller.SystemGraph(), cells.back(), mgr_FaceAt(*model, 0, 0, i));
+    }
+  }
+  // Meshes the targets and makes the result the part's mesh.
+  std::shared_ptr<msh_Mesh> Run(std::vector<gml_GeometricComponent const*> const& targets) {
+    std::unique_ptr<mgr_MeshGenerator> generator =
+        targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
+                        : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
+    std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    if (mesh) {
+      ptoK_SetMesh(*part, mesh);
+      current = mesh;
+    }
+    return mesh;
+  }
+  // The element centroids of a cell, sorted.
+  static std::vector<std::array<double, 3>> Centroids(msh_Mesh const& mesh, gml_CellGI const* cell) {
+    std::vector<std::array<double, 3>> out;
+    msh_DCell const* d = mesh.FindDCell(cell);
+    if (!d) return out;
+    bme_ElementData const& ed = mesh.ConstGetElementData();
+    for (int e : d->Elements()) {
+      std::array<double, 3> c{0, 0, 0};
+      int const k = ed.Topology(e).NumNodes();
+      for (int j = 0; j < k; ++j)
+        for (int x = 0; x < 3; ++x) c[std::size_t(x)] += mesh.ConstGetNodeData().Coords(ed.Connectivity(e)[j])[x] / k;
+      for (double& v : c) v = std::round(v * 1e9) / 1e9;
+      out.push_back(c);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Remeshes one cell and checks the whole mesh against the one before.
+  void Remesh(int k) {
+    SCOPED_TRACE(k);
+    std::shared_ptr<msh_Mesh> before = current;
+    ASSERT_NE(before, nullptr);
+    std::shared_ptr<msh_Mesh> after = Run({cells[std::size_t(k)]});
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+    int const n = int(cells.size());
+    EXPECT_EQ(after->NumElements(), 48 * n);
+    EXPECT_EQ(mgr_CountElements(*after, "C3D6"), 48 * n);
+    EXPECT_EQ(mgr_CloseNodePairs(*after, 1e-6), 0);
+    EXPECT_GT(mgr_MinSolidVolume(*after), 0.0);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NE(after->FindDCell(cells[std::size_t(i)]), nullptr) << i;
+      EXPECT_EQ(after->FindDCell(cells[std::size_t(i)])->Elements().size(), 48u) << i;
+      if (i != k) {
+        EXPECT_EQ(Centroids(*after, cells[std::size_t(i)]), Centroids(*before, cells[std::size_t(i)])) << i;
+      }
+    }
+  }
+
+  std::vector<gml_CellGI const*> cells;
+  std::shared_ptr<msh_Mesh> current;
+};
+
+TEST_F(SweptStackRemesh, RemeshingOneCellKeepsEveryCellsWedges) {
+  for (int n = 2; n <= 5; ++n)
+    for (int k : {0, n / 2, n - 1}) {
+      SCOPED_TRACE(testing::Message() << n << " cells, remeshing cell " << k);
+      cells.clear();
+      Build(n);
+      ASSERT_NE(Run({}), nullptr);
+      Remesh(k);
+      Remesh(k + 1 < n ? k + 1 : k - 1);
+    }
 }
 
 // ---- bottom-up seeds

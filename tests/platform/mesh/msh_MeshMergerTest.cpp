@@ -12,6 +12,7 @@
 
 #include "gml_GeometricComponent.h"
 #include "msh_MergeFixtures.h"
+#include "msh_MeshBuilder.h"
 #include "msh_MeshMerger.h"
 #include "msh_MeshMerger1D.h"
 #include "msh_MeshMerger2D.h"
@@ -118,6 +119,14 @@ TEST_P(msh_MeshMerger3DBlocks, JoinsTheCellsAcrossTheirSharedFaces) {
     bool const shared = face->PtrFrontCell() && face->PtrBackCell();
     EXPECT_EQ(int(d->Elements().size()), shared ? 2 * perSide : perSide) << "face " << f;
     EXPECT_EQ(int(d->Nodes().size()), (c.n + 1) * (c.n + 1)) << "face " << f;
+    // Each cell shows only its own side of the face.
+    for (gml_CellGI const* cell : {face->PtrFrontCell(), face->PtrBackCell()}) {
+      if (!cell) continue;
+      std::unique_ptr<msh_Mesh2D> side(msh_MeshBuilder::BuildBoundaryMesh1stOrder(merged.get(), face, cell));
+      ASSERT_NE(side, nullptr) << "face " << f;
+      EXPECT_EQ(side->NumElements(), perSide) << "face " << f;
+      EXPECT_EQ(side->NumNodes(), (c.n + 1) * (c.n + 1)) << "face " << f;
+    }
   }
   for (gml_CellGI const* cell : Cells(*model)) {
     EXPECT_TRUE(merged->IsMeshed(cell));
