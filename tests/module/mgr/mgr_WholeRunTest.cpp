@@ -325,12 +325,13 @@ TEST_F(SweptStack, AFaceSharedByTwoTargetCellsIsNeverNeighbourDerived) {
 // Stacks of 2 to 5 swept prisms, each swept up from its bottom face and
 // meshed; then one cell is meshed again beside its meshed neighbours, and
 // after that the cell above it (below it for the top cell). Each run keeps
-// 48 wedges a cell and leaves the other cells as they were.
+// the cell's elements of the first run and leaves the other cells as they
+// were.
 class SweptStackRemesh : public WholeRun {
 protected:
-  void Build(int n) {
+  void Build(int n, int topology) {
     Use(std::shared_ptr<gml_GeometricModel>(mgr_PentagonStack(n)));
-    mgr_SetAllControls(*model, 6);
+    mgr_SetAllControls(*model, topology);
     mgr_SeedAll(*model, 2);
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     controller.BuildMeshabilityGraph(nullptr);
@@ -342,6 +343,7 @@ protected:
   }
   // Meshes the targets and makes the result the part's mesh.
   std::shared_ptr<msh_Mesh> Run(std::vector<gml_GeometricComponent const*> const& targets) {
+    mut_GetMeshOutcome()->Reset();
     std::unique_ptr<mgr_MeshGenerator> generator =
         targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
                         : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
@@ -378,13 +380,13 @@ protected:
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
     int const n = int(cells.size());
-    EXPECT_EQ(after->NumElements(), 48 * n);
-    EXPECT_EQ(mgr_CountElements(*after, "C3D6"), 48 * n);
+    EXPECT_EQ(after->NumElements(), perCell * n);
+    EXPECT_EQ(mgr_CountElements(*after, type), perCell * n);
     EXPECT_EQ(mgr_CloseNodePairs(*after, 1e-6), 0);
     EXPECT_GT(mgr_MinSolidVolume(*after), 0.0);
     for (int i = 0; i < n; ++i) {
       ASSERT_NE(after->FindDCell(cells[std::size_t(i)]), nullptr) << i;
-      EXPECT_EQ(after->FindDCell(cells[std::size_t(i)])->Elements().size(), 48u) << i;
+      EXPECT_EQ(after->FindDCell(cells[std::size_t(i)])->Elements().size(), std::size_t(perCell)) << i;
       if (i != k) {
         EXPECT_EQ(Centroids(*after, cells[std::size_t(i)]), Centroids(*before, cells[std::size_t(i)])) << i;
       }
@@ -393,18 +395,33 @@ protected:
 
   std::vector<gml_CellGI const*> cells;
   std::shared_ptr<msh_Mesh> current;
+  int perCell = 0;
+  char const* type = "";
 };
 
-TEST_F(SweptStackRemesh, RemeshingOneCellKeepsEveryCellsWedges) {
-  for (int n = 2; n <= 5; ++n)
-    for (int k : {0, n / 2, n - 1}) {
-      SCOPED_TRACE(testing::Message() << n << " cells, remeshing cell " << k);
-      cells.clear();
-      Build(n);
-      ASSERT_NE(Run({}), nullptr);
-      Remesh(k);
-      Remesh(k + 1 < n ? k + 1 : k - 1);
-    }
+TEST_F(SweptStackRemesh, RemeshingOneCellKeepsEveryCellsElements) {
+  // Wedges, and hex-dominated cells with quadrilaterals on the shared
+  // faces (meshed again once only: a second run there is not yet sound).
+  struct Kind {
+    int topology;
+    char const* type;
+    int perCell;
+    bool twice;
+  };
+  for (Kind kind : {Kind{6, "C3D6", 48, true}, Kind{8, "C3D8R", 16, false}})
+    for (int n = 2; n <= 5; ++n)
+      for (int k : {0, n / 2, n - 1}) {
+        SCOPED_TRACE(testing::Message() << "topology " << kind.topology << ", " << n << " cells, remeshing cell " << k);
+        cells.clear();
+        Build(n, kind.topology);
+        std::shared_ptr<msh_Mesh> whole = Run({});
+        ASSERT_NE(whole, nullptr);
+        type = kind.type;
+        perCell = kind.perCell;
+        ASSERT_EQ(whole->NumElements(), perCell * n);
+        Remesh(k);
+        if (kind.twice) Remesh(k + 1 < n ? k + 1 : k - 1);
+      }
 }
 
 // ---- bottom-up seeds
