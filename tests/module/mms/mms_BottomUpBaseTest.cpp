@@ -6,6 +6,11 @@
 // and an L bracket, with a part mesh of quadrilaterals and a hexahedron.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Vec.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -19,6 +24,8 @@
 #include "gdy_CompositeHit.h"
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
+#include "mms_AuxiliaryGM.h"
+#include "mms_BUExtrude2D.h"
 #include "mms_BUSweep2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_ThrownText.h"
@@ -32,6 +39,7 @@ class LiftBuilder : public mms_BUSweep2D {
 public:
   using mms_BUSweep2D::mms_BUSweep2D;
   using mms_BUSweep2D::BuildSourceMesh;
+  using mms_BUSweep2D::MakePieceRegion;
   msh_Mesh* GenerateMesh() override {
     std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
     if (!source) return nullptr;
@@ -74,6 +82,11 @@ struct Part {
     cell = model->GetCell(1);
     bottom = tst_FaceNear(*model, gsl_Point(0.5, 1.0, 0.0));
     if (meshed && body == tst_Box) MeshBottom();
+  }
+  // A part without mesh of a solid made elsewhere.
+  explicit Part(TopoDS_Shape const& shape) : model(std::make_shared<gml_GeometricModel>(shape)) {
+    brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
+    cell = model->GetCell(1);
   }
 
   void MeshBottom() {
@@ -130,6 +143,22 @@ void MapFace(gml_FaceGI const* face) {
   cax_MeshControls mapped(3, 1, 0, 0, 0.0);
   mapped.SetAlgorithm(1);
   gml_SetMeshControlData(face, mapped);
+}
+
+// The profile through the points, in z = 0, extruded to z = 2.
+TopoDS_Shape Prism(std::vector<std::array<double, 2>> const& profile) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& p : profile) polygon.Add(gp_Pnt(p[0], p[1], 0));
+  polygon.Close();
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, 0, 2)).Shape();
+}
+
+void SeedEveryEdge(gml_GeometricModel const& model, int count) {
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+    auto* d = new dns_EdgeDensity(model.GetEdge(i));
+    d->SetNumUserElems(count);
+    d->ApplyToEdge();
+  }
 }
 
 class BottomUpBase : public ::testing::Test {
@@ -369,4 +398,64 @@ TEST_F(BottomUpBase, MappedFacesMeshedFromTheirPieces) {
     ASSERT_NE(mesh->Dfl(), nullptr);
     EXPECT_NE(mesh->FindDFace(face), nullptr);
   }
+}
+
+// A U-shaped mapped face splits into three pieces: merged, projected onto
+// the face and smoothed in 20 iterations.
+TEST_F(BottomUpBase, MappedFaceOfThreePiecesIsMergedAndSmoothed) {
+  Part part(Prism({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}));
+  SeedEveryEdge(*part.model, 2);
+  gml_FaceGI* top = tst_FaceNear(*part.model, gsl_Point(1.5, 1.2, 2.0));
+  ASSERT_EQ(top->Coedges().size(), 8u);
+  MapFace(top);
+  auto b = Build(part, {{gdy_FACE_HIT, 1000, top->GetGCIndex()}});
+  ASSERT_TRUE(b->IsValid());
+  b->AutoPartition();
+  ASSERT_EQ(b->GetFailure(), 0);
+  ASSERT_EQ(b->PiecesPerFace().size(), 1u);
+  EXPECT_EQ(b->PiecesPerFace()[0], 3);
+  b->UpdateAfterAutoPartition();
+  std::unique_ptr<msh_Mesh> mesh(b->GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(b->NumFacesMergedFromPieces(), 1);
+  EXPECT_EQ(b->SourceSmoothingIterations(), 20);
+  for (int i = 0; i < mesh->NumNodes() / 2; ++i) {
+    double const* p = mesh->ConstGetNodeData().Coords(i);
+    EXPECT_NEAR(top->DistanceTo(gsl_Point(p[0], p[1], p[2])), 0.0, 1e-6);
+  }
+  ASSERT_NE(mesh->FindDFace(top), nullptr);
+}
+
+// A piece without three map corners (a disk) cannot be meshed.
+TEST_F(BottomUpBase, PieceOfFewerThanThreeCornersFailsToMesh) {
+  Part part(false, tst_Cylinder);
+  gml_FaceGI* cap = tst_FaceNear(*part.model, gsl_Point(0.0, 0.0, 2.0));
+  auto b = Build(part, {{gdy_FACE_HIT, 1000, cap->GetGCIndex()}});
+  ASSERT_TRUE(b->IsValid());
+  // The cap's copy in the auxiliary model stands for a piece of it.
+  mms_AuxiliaryGM* aux = mms_GetAuxGM(part.model.get(), 1000);
+  ASSERT_NE(aux, nullptr);
+  aux->IsFaceProcessed(cap);
+  gml_FaceGI const* piece = aux->GetCopyFace(cap);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(mms_ThrownText([&] { b->MakePieceRegion(piece); }), "mms_BUSweep2D:Error: failed to mesh face");
+}
+
+// On a wedge cell the unmeshed source faces mesh into nothing: the run
+// fails rather than sweep the merge of no meshes.
+TEST_F(BottomUpBase, WedgeCellWithUnmeshedSourceFailsTheRun) {
+  Part part(false, tst_LBracket);
+  gml_FaceGI* top = tst_FaceNear(*part.model, gsl_Point(1.0, 1.0, 2.0));
+  MapFace(top);
+  gml_SetMeshControlData(part.cell, cax_MeshControls(6, 3, 0, 0, 0.0));
+  auto hits = Hits({{gdy_FACE_HIT, 1000, top->GetGCIndex()}});
+  mms_BUExtrude2D b(&part.object, part.cell, std::move(hits), gsl_Vector(0, 0, -1), 2);
+  ASSERT_TRUE(b.IsValid());
+  b.AutoPartition();
+  b.UpdateAfterAutoPartition();
+  EXPECT_TRUE(b.Outcome().IsSuccess());
+  std::unique_ptr<msh_Mesh> mesh(b.GenerateMesh());
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_FALSE(b.Outcome().IsSuccess());
+  EXPECT_EQ(b.GetMappingNewNodesToPartNodes(), nullptr);
 }

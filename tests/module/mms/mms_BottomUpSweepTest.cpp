@@ -308,6 +308,19 @@ TEST_F(BottomUpSweep, SourcePickedAsItsOwnSide) {
   EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::SideNotRegularGrid));
 }
 
+// A source picked as its face, which no part element covers, beside a
+// side picked as elements: no source node to start the side's rows from.
+TEST_F(BottomUpSweep, SideElementsWithoutSourcePartNodes) {
+  mms_ElementDuct duct(2, 2);
+  auto source = std::make_unique<gdy_CompositeHitSet>();
+  gml_FaceGI const* bottom = mms_bottom_up_fixtures::FaceNear(*duct.model, 0.5, 0.5, 0.0);
+  source->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, bottom->GetGCIndex()));
+  mms_BUGenSweep2D b(&duct.object, duct.cell, std::move(source), duct.WallElements(), nullptr);
+  EXPECT_FALSE(b.IsValid());
+  EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoSourcePartNode));
+  EXPECT_EQ(duct.mesh->NumElements(), 4 + 16);
+}
+
 namespace {
 
 // The ring frustum of arcs on a part whose mesh holds its cone face as
