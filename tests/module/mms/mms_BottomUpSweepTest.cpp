@@ -229,6 +229,27 @@ TEST_F(BottomUpSweep, InterruptionWhileMeshingTheSides) {
   EXPECT_THROW(std::unique_ptr<msh_Mesh>(b.GenerateMesh()), uti_InterruptedException);
 }
 
+// The duct's outer wall is three times longer than high: its seeds are
+// smoothed in passes polled once a face (checks 1 to 4), then each face
+// is polled before it is meshed (the fifth check on). Every poll ends the
+// run with the interruption, and the part mesh stays as it was.
+TEST_F(BottomUpSweep, InterruptionWhileSmoothingOrMeshingTheSides) {
+  for (int check = 1; check <= 8; ++check) {
+    SCOPED_TRACE(check);
+    mms_PickedBentDuct duct(2, 3);
+    mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
+    ASSERT_TRUE(b.IsValid());
+    b.AutoPartition();
+    b.UpdateAfterAutoPartition();
+    b.UpdateAfterIntPro();
+    cmdC_GetWIP()->ScheduleInterrupt(check);
+    EXPECT_THROW(std::unique_ptr<msh_Mesh>(b.GenerateMesh()), uti_InterruptedException);
+    cmdC_GetWIP()->ClearInterrupt();
+    EXPECT_EQ(duct.mesh->NumNodes(), 9);
+    EXPECT_EQ(duct.mesh->NumElements(), 4);
+  }
+}
+
 // The weighted-distance layers of the kernel over the cube's walls: the
 // wall nodes take their rows' places and the inner nodes rise with them,
 // from the source and from a target layer alike.
@@ -306,6 +327,28 @@ TEST_F(BottomUpSweep, SourcePickedAsItsOwnSide) {
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SourceElements(), nullptr);
   EXPECT_FALSE(b.IsValid());
   EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::SideNotRegularGrid));
+}
+
+// The part mesh lost the discrete coedge of one source edge: the side
+// face meshed along that edge finds no source nodes to start from.
+TEST_F(BottomUpSweep, SourceEdgeWithoutDiscreteCoedgeHasNoCorrespondence) {
+  mms_PickedBentDuct duct(2, 3);
+  msh_DCoedgeArray const* all = duct.mesh->Dcel();
+  ASSERT_NE(all, nullptr);
+  ASSERT_EQ(all->NumDEntities(), 4);
+  auto* kept = new msh_DCoedgeArray;
+  for (int i = 1; i < all->NumDEntities(); ++i) {
+    msh_DCoedge* c = kept->Append(new msh_DCoedge(all->Get(i).GCoedge()));
+    c->Nodes() = all->Get(i).Nodes();
+  }
+  duct.mesh->SetDcel(kept);
+  mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
+  ASSERT_TRUE(b.IsValid()) << b.GetFailure();
+  std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_FALSE(b.Outcome().IsSuccess());
+  EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoNodeCorrespondence));
+  EXPECT_EQ(duct.mesh->NumNodes(), 9);
 }
 
 // A source picked as its face, which no part element covers, beside a
