@@ -54,11 +54,16 @@ protected:
   }
 };
 
-// The run the mesh generator makes, seed propagation aside.
-std::unique_ptr<msh_Mesh> RunBuilder(mms_BUGenSweep2D& b) {
+// The steps the mesh generator takes before the mesh, seed propagation
+// aside.
+void PrepareRun(mms_BUGenSweep2D& b) {
   b.AutoPartition();
   b.UpdateAfterAutoPartition();
   b.UpdateAfterIntPro();
+}
+
+std::unique_ptr<msh_Mesh> RunBuilder(mms_BUGenSweep2D& b) {
+  PrepareRun(b);
   return std::unique_ptr<msh_Mesh>(b.GenerateMesh());
 }
 
@@ -222,9 +227,7 @@ TEST_F(BottomUpSweep, InterruptionWhileMeshingTheSides) {
   mms_PickedBentDuct duct(2, 3);
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
   ASSERT_TRUE(b.IsValid());
-  b.AutoPartition();
-  b.UpdateAfterAutoPartition();
-  b.UpdateAfterIntPro();
+  PrepareRun(b);
   cmdC_GetWIP()->ScheduleInterrupt(1);
   EXPECT_THROW(std::unique_ptr<msh_Mesh>(b.GenerateMesh()), uti_InterruptedException);
 }
@@ -239,9 +242,7 @@ TEST_F(BottomUpSweep, InterruptionWhileSmoothingOrMeshingTheSides) {
     mms_PickedBentDuct duct(2, 3);
     mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
     ASSERT_TRUE(b.IsValid());
-    b.AutoPartition();
-    b.UpdateAfterAutoPartition();
-    b.UpdateAfterIntPro();
+    PrepareRun(b);
     cmdC_GetWIP()->ScheduleInterrupt(check);
     EXPECT_THROW(std::unique_ptr<msh_Mesh>(b.GenerateMesh()), uti_InterruptedException);
     cmdC_GetWIP()->ClearInterrupt();
