@@ -16,12 +16,15 @@
 #include <memory>
 #include <vector>
 
+#include "bme_FEMList.h"
+#include "brp_HitRecord.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
+#include "gme_MeshHits.h"
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
 #include "mms_AuxiliaryGM.h"
@@ -458,4 +461,41 @@ TEST_F(BottomUpBase, WedgeCellWithUnmeshedSourceFailsTheRun) {
   EXPECT_EQ(mesh, nullptr);
   EXPECT_FALSE(b.Outcome().IsSuccess());
   EXPECT_EQ(b.GetMappingNewNodesToPartNodes(), nullptr);
+}
+
+// What the builders read from the picks: element indices hit after hit,
+// element faces (element * 8 + face), and the picked components of the
+// part's models (an edge as its first coedge); the rest is left out.
+TEST_F(BottomUpBase, PicksReadAsElementsFacesAndComponents) {
+  Part part(true);
+  gml_EdgeGI* edge = part.bottom->Edges().front();
+  auto hits = Hits({{gdy_ELEMENT_HIT, 1000, 2},
+                    {gdy_ELEMFACE_HIT, 1000, 2 * 8 + 3},
+                    {gdy_FACE_HIT, 1000, part.bottom->GetGCIndex()},
+                    {gdy_EDGE_HIT, 1000, edge->GetGCIndex()},
+                    {gdy_CELL_HIT, 1000, 1},
+                    {gdy_NODE_HIT, 1000, 0},
+                    {gdy_FACE_HIT, 1000, 999},
+                    {gdy_FACE_HIT, 7, part.bottom->GetGCIndex()}});
+  omi_BlkBitVect bits;
+  bits.SetBit(1);
+  bits.SetBit(0);
+  hits->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
+  cow_List<int> ids;
+  gme_GetElementIdsFromHits(*hits, ids);
+  ASSERT_EQ(ids.Length(), 3);
+  EXPECT_EQ(ids[0], 2);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_EQ(ids[2], 1);
+  bme_FEMFaceList faces(part.mesh.get());
+  gme_GetElemFacesFromHits(*hits, faces);
+  EXPECT_EQ(faces.Count(), 1u);
+  EXPECT_TRUE(faces.HasFace(2, 3));
+  cow_List<gml_InstanceGC> gcs;
+  brp_ConvertCompHitSetToGml(*hits, part.object.GetFeatureList().EvaluatedRep(), gcs);
+  ASSERT_EQ(gcs.Length(), 3);
+  EXPECT_EQ(gcs[0].GC(), part.bottom);
+  EXPECT_EQ(gcs[1].GC(), part.model->EdgeToCoedge(edge));
+  EXPECT_EQ(gcs[2].GC(), part.cell);
+  for (int i = 0; i < gcs.Length(); ++i) EXPECT_EQ(gcs[i].Owner(), 1000);
 }
