@@ -499,3 +499,18 @@ TEST_F(BottomUpBase, PicksReadAsElementsFacesAndComponents) {
   EXPECT_EQ(gcs[2].GC(), part.cell);
   for (int i = 0; i < gcs.Length(); ++i) EXPECT_EQ(gcs[i].Owner(), 1000);
 }
+
+// A mapped source face meshed before any auto-partition has no pieces:
+// the run fails instead of reading a first piece that is not there.
+TEST_F(BottomUpBase, MappedSourceWithoutPiecesFailsTheRun) {
+  Part part(false, tst_LBracket);
+  gml_FaceGI* top = tst_FaceNear(*part.model, gsl_Point(1.0, 1.0, 2.0));
+  MapFace(top);
+  mms_BUExtrude2D b(&part.object, part.cell, Hits({{gdy_FACE_HIT, 1000, top->GetGCIndex()}}), gsl_Vector(0, 0, -1), 2);
+  ASSERT_TRUE(b.IsValid());
+  ASSERT_TRUE(b.NeedsAutoPartition());
+  std::unique_ptr<msh_Mesh> mesh(b.GenerateMesh());
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_FALSE(b.Outcome().IsSuccess());
+  EXPECT_TRUE(b.SplitFaces().empty());
+}
