@@ -67,6 +67,16 @@ std::unique_ptr<msh_Mesh> RunBuilder(mms_BUGenSweep2D& b) {
   return std::unique_ptr<msh_Mesh>(b.GenerateMesh());
 }
 
+// A valid builder whose run fails with the failure, success cleared and
+// no mesh.
+void ExpectRunFails(mms_BUGenSweep2D& b, int failure) {
+  ASSERT_TRUE(b.IsValid()) << b.GetFailure();
+  std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_FALSE(b.Outcome().IsSuccess());
+  EXPECT_EQ(b.GetFailure(), failure);
+}
+
 }  // namespace
 
 TEST(BottomUpSweepChoice, SecondSweepTakenWithFiveTimesFewerFailures) {
@@ -344,11 +354,7 @@ TEST_F(BottomUpSweep, SourceEdgeWithoutDiscreteCoedgeHasNoCorrespondence) {
   }
   duct.mesh->SetDcel(kept);
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
-  ASSERT_TRUE(b.IsValid()) << b.GetFailure();
-  std::unique_ptr<msh_Mesh> mesh = RunBuilder(b);
-  EXPECT_EQ(mesh, nullptr);
-  EXPECT_FALSE(b.Outcome().IsSuccess());
-  EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoNodeCorrespondence));
+  ExpectRunFails(b, mms_BUSweep2D::NoNodeCorrespondence);
   EXPECT_EQ(duct.mesh->NumNodes(), 9);
 }
 
@@ -435,6 +441,66 @@ struct RingPart : mms_MeshedPart {
 
 }  // namespace
 
+// The tube of radii 1 and 2 on a part whose mesh holds its bottom annulus
+// as two quadrilaterals, each circle as one closed discrete coedge of two
+// segments; its seams get `layers` seeds.
+struct TubePart : mms_MeshedPart {
+  gml_FaceGI const* bottom = nullptr;
+  gml_FaceGI const* top = nullptr;
+  std::vector<gml_FaceGI const*> walls;
+
+  explicit TubePart(int layers) {
+    mms_SweepSolid s = mms_Tube();
+    model = std::shared_ptr<gml_GeometricModel>(std::move(s.model));
+    brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
+    cell = model->GetCell(1);
+    for (gml_FaceGI* f : cell->Faces()) {
+      if (!f->IsPlanar())
+        walls.push_back(f);
+      else
+        (f->Centroid().Z() < 0.5 ? bottom : top) = f;
+    }
+    for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+      gml_EdgeGI* e = model->GetEdge(i);
+      auto* d = new dns_EdgeDensity(e);
+      d->SetNumUserElems(e->CurveKind() == gml_LineCurve ? layers : 2);
+      d->ApplyToEdge();
+    }
+    auto* nodes = new msh_NodeData;
+    for (double r : {1.0, 2.0})
+      for (double x : {r, -r}) nodes->Append(x, 0, 0, 0);  // inner 0, 1; outer 2, 3
+    auto* elements = new bme_ElementData;
+    elements->AddClass(bme_ElementClass::ConstructObject(2, "S4R", std::vector<int>{0, 2, 3, 1, 1, 3, 2, 0}));
+    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    auto* dfl = new msh_DFaceArray;
+    msh_DFace* d = dfl->Append(new msh_DFace(bottom));
+    d->Append(0, 1);
+    d->Append(1, 1);
+    for (int n = 0; n < 4; ++n) d->Nodes().push_back(n);
+    d->SetGCell(cell);
+    auto* dvl = new msh_DVertexArray;
+    auto* dcel = new msh_DCoedgeArray;
+    for (gml_CoedgeGI const* c : bottom->Coedges()) {
+      gsl_Point p = c->StartVertex()->Point();
+      int const start = p.X() > 1.5 ? 2 : p.X() > 0 ? 0 : p.X() < -1.5 ? 3 : 1;
+      int const other = start ^ 1;
+      dvl->Append(new msh_DVertex(start, c->StartVertex()));
+      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      dc->Nodes() = {start, other, start};
+    }
+    mesh->SetDfl(dfl);
+    mesh->SetDvl(dvl);
+    mesh->SetDcel(dcel);
+    mes_SetMesh(object.GetFeatureList(), 1000, mesh);
+  }
+  std::unique_ptr<gdy_CompositeHitSet> Faces(std::vector<gml_FaceGI const*> const& faces) const {
+    auto hits = std::make_unique<gdy_CompositeHitSet>();
+    for (gml_FaceGI const* f : faces)
+      hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
+    return hits;
+  }
+};
+
 // A meshed ring side face tells the layers by its element faces over the
 // seeds round it; it must agree with the side mesh's grid.
 TEST_F(BottomUpSweep, MeshedRingSideFaceAndTheLayers) {
@@ -459,4 +525,18 @@ TEST_F(BottomUpSweep, MeshedRingSideFaceAndTheLayers) {
       EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::InvalidGrid));
     }
   }
+}
+
+// A seamed wall whose circles carry two segments each runs twice between
+// the same two nodes: the wall cannot be meshed, and the run fails with
+// the part mesh as it was.
+TEST_F(BottomUpSweep, SideFaceThatCannotBeMeshedFailsTheRun) {
+  TubePart part(2);
+  ASSERT_EQ(part.walls.size(), 2u);
+  ASSERT_NE(part.bottom, nullptr);
+  ASSERT_NE(part.top, nullptr);
+  mms_BUGenSweep2D b(&part.object, part.cell, part.Faces({part.bottom}), part.Faces(part.walls), part.top);
+  ExpectRunFails(b, mms_BUSweep2D::SideFaceMeshFailed);
+  EXPECT_EQ(part.mesh->NumNodes(), 4);
+  EXPECT_EQ(part.mesh->NumElements(), 2);
 }
