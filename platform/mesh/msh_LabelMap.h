@@ -3,7 +3,13 @@
 #include "atr_LabelMap.h"
 #include "omi_Singleton.h"
 
-enum msh_LabelEnm { msh_MeshAssociation = 1 };
+enum msh_LabelEnm {
+  msh_MeshAssociation = 1,
+  // Progress of the mesh generator.
+  msh_RgnMeshProgress = 2,
+  msh_RgnMeshProgress_Units = 3,
+  msh_MergeProgress = 4,
+};
 
 class msh_LabelMap : public atr_LabelMap {
 public:

@@ -1,6 +1,7 @@
 #include "msh_Mesh.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <TopoDS_Face.hxx>
 
@@ -22,14 +23,14 @@ void MapList(std::vector<int>& v, std::vector<int> const& map) {
 // The discrete topology follows a node map.
 void RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) {
   if (msh_DVertexArray* dvl = mesh.Dvl()) {
-    auto* fresh = new msh_DVertexArray;
+    std::unique_ptr<msh_DVertexArray> fresh(new msh_DVertexArray);
     for (int i = 0; i < dvl->NumDEntities(); ++i) {
       msh_DVertex const& v = dvl->Get(i);
       int n = v.NodeIndex();
       int m = (n >= 0 && std::size_t(n) < map.size()) ? map[std::size_t(n)] : -1;
       if (m >= 0) fresh->Append(new msh_DVertex(m, v.GVertex()));
     }
-    mesh.SetDvl(fresh);
+    mesh.SetDvl(fresh.release());
   }
   if (msh_DCoedgeArray* dcel = mesh.Dcel())
     for (int i = 0; i < dcel->NumDEntities(); ++i) MapList(dcel->Get(i).Nodes(), map);
@@ -203,6 +204,43 @@ void msh_DCoedge::ResetEdgeCodes(bme_ElementData const& data) {
   }
 }
 
+namespace {
+// The signed code (1-based) that edge `code` of the topology has once the
+// element's connectivity is reversed: the same two nodes, as numbered after.
+signed char ReversedEdgeCode(shp_Topology const& t, signed char code) {
+  int const edge = (code < 0 ? -code : code) - 1;
+  if (edge < 0 || edge >= t.NumEdges()) return 0;
+  // Position i of a reversed row holds the node of position at[i] before.
+  int at[32];
+  int const n = t.NumNodes();
+  if (n > 32) return 0;
+  for (int i = 0; i < n; ++i) at[i] = i;
+  t.ReverseElemConnectivity(at);
+  unsigned char const* was = t.EdgeNodes(edge);
+  for (int j = 0; j < t.NumEdges(); ++j) {
+    unsigned char const* en = t.EdgeNodes(j);
+    int const a = at[en[0]], b = at[en[1]];
+    signed char const same = static_cast<signed char>(j + 1);
+    if (a == was[0] && b == was[1]) return code < 0 ? static_cast<signed char>(-same) : same;
+    if (a == was[1] && b == was[0]) return code < 0 ? same : static_cast<signed char>(-same);
+  }
+  return 0;
+}
+}  // namespace
+
+template <>
+void msh_DEntityArray<msh_DCoedge>::InvertEdgeCodes(bme_ElementData const& elements) {
+  for (auto const& c : items_) {
+    std::vector<signed char>& codes = c->EdgeCodes();
+    std::vector<int> const& on = c->Elements();
+    for (std::size_t k = 0; k < codes.size() && k < on.size(); ++k) {
+      int const e = on[k];
+      if (codes[k] == 0 || e < 0 || e >= elements.NumElements()) continue;
+      codes[k] = ReversedEdgeCode(elements.Topology(e), codes[k]);
+    }
+  }
+}
+
 void msh_DCell::SetFromMesh3D(bme_Mesh const& mesh) {
   elements_.resize(std::size_t(mesh.NumElements()));
   for (std::size_t e = 0; e < elements_.size(); ++e) elements_[e] = int(e);
@@ -270,11 +308,11 @@ void msh_Mesh2D::InvertOrientation(std::vector<bool> const& marked) {
 }
 
 void msh_Mesh2D::AssociateWithFace(gml_FaceGI const* face) {
-  auto* dfl = new msh_DFaceArray;
+  std::unique_ptr<msh_DFaceArray> dfl(new msh_DFaceArray);
   msh_DFace* d = dfl->Append(new msh_DFace(face));
   for (int e = 0; e < NumElements(); ++e) d->Append(e, 1);
   for (int k = 0; k < NumNodes(); ++k) d->Nodes().push_back(k);
-  SetDfl(dfl);
+  SetDfl(dfl.release());
 }
 
 bool msh_Mesh::IsMeshed(gml_GeometricComponent const* gc, bool onItsOwn) const {
@@ -341,54 +379,55 @@ bool msh_Mesh::AssociateWithGeometry(ftr_FeatureList const* features, unsigned i
   gml_GeometricModel const* model = brp_ConstGetGM(features->ConstEvaluatedRep(), int(identifier));
   if (!model) return false;
   if (dvl_) {
-    auto* fresh = new msh_DVertexArray;
+    std::unique_ptr<msh_DVertexArray> fresh(new msh_DVertexArray);
     for (int i = 0; i < dvl_->NumDEntities(); ++i) {
       msh_DVertex const& v = dvl_->Get(i);
       if (auto const* g = Counterpart(*model, v.GVertex())) fresh->Append(new msh_DVertex(v.NodeIndex(), g));
     }
-    dvl_.reset(fresh);
+    dvl_.reset(fresh.release());
   }
   if (dcel_) {
-    auto* fresh = new msh_DCoedgeArray;
+    std::unique_ptr<msh_DCoedgeArray> fresh(new msh_DCoedgeArray);
     for (int i = 0; i < dcel_->NumDEntities(); ++i) {
       msh_DCoedge const& c = dcel_->Get(i);
       auto const* g = Counterpart(*model, c.GCoedge());
       if (!g) continue;
-      auto* copy = new msh_DCoedge(c);
+      std::unique_ptr<msh_DCoedge> copy(new msh_DCoedge(c));
       std::vector<signed char> codes = c.EdgeCodes();
       copy->SetDataMembers(g, int(c.Nodes().size()), int(c.Elements().size()), c.Nodes().data(), c.Elements().data(),
                            nullptr);
       copy->EdgeCodes() = std::move(codes);
-      fresh->Append(copy);
+      fresh->Append(copy.release());
     }
-    dcel_.reset(fresh);
+    dcel_.reset(fresh.release());
   }
   if (dfl_) {
-    auto* fresh = new msh_DFaceArray;
+    std::unique_ptr<msh_DFaceArray> fresh(new msh_DFaceArray);
     for (int i = 0; i < dfl_->NumDEntities(); ++i) {
       msh_DFace const& f = dfl_->Get(i);
       auto const* g = Counterpart(*model, f.GFace());
       if (!g) continue;
-      auto* copy = new msh_DFace(g);
+      std::unique_ptr<msh_DFace> copy(new msh_DFace(g));
       copy->SetDataMembers(Counterpart(*model, f.GCell()), f.Nodes(), f.Elements(), f.FaceCodes());
       copy->SetPreview(f.IsPreview());
       copy->SetBoundary(f.IsBoundary());
       copy->SetBndrSeeds(f.GetBndrSeeds());
       copy->SetDFType(f.DFType());
-      fresh->Append(copy);
+      copy->SetReversed(f.IsReversed());
+      fresh->Append(copy.release());
     }
-    dfl_.reset(fresh);
+    dfl_.reset(fresh.release());
   }
   if (dcl_) {
-    auto* fresh = new msh_DCellArray;
+    std::unique_ptr<msh_DCellArray> fresh(new msh_DCellArray);
     for (int i = 0; i < dcl_->NumDEntities(); ++i) {
       auto const* g = Counterpart(*model, dcl_->Get(i).GCell());
       if (!g) continue;
-      auto* copy = new msh_DCell(dcl_->Get(i));
+      std::unique_ptr<msh_DCell> copy(new msh_DCell(dcl_->Get(i)));
       copy->SetGCell(g);
-      fresh->Append(copy);
+      fresh->Append(copy.release());
     }
-    dcl_.reset(fresh);
+    dcl_.reset(fresh.release());
   }
   if (gme_ReinforcementData* data = GetReinforcements() ? MutableReinforcements() : nullptr)
     for (int i = 0; i < data->NumReinforcementRecords(); ++i)

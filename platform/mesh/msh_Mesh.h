@@ -119,6 +119,12 @@ public:
   bool IsBoundary() const { return boundary_; }
   void SetBoundary(bool on) { boundary_ = on; }
 
+  // ---- Orientation
+  // Marked while the elements on the coedge run against the direction its
+  // element sense asks for (gml_GetElemGeomSense).
+  bool IsReversed() const { return reversed_; }
+  void SetReversed(bool on) { reversed_ = on; }
+
 private:
   gml_CoedgeGI const* coedge_;
   bool manual_ = false;
@@ -129,6 +135,8 @@ private:
   std::vector<signed char> edgeCodes_;
   // Meshing outcome.
   bool boundary_ = false;
+  // Orientation.
+  bool reversed_ = false;
 };
 
 // The elements on a geometric face (with, for solid elements, the 1-based
@@ -170,6 +178,10 @@ public:
   // How the face mesh was made (0 structured).
   int DFType() const { return dfType_; }
   void SetDFType(int type) { dfType_ = type; }
+  // Marked while the elements on the face turn against the orientation its
+  // element sense asks for (gml_GetElemGeomSense).
+  bool IsReversed() const { return reversed_; }
+  void SetReversed(bool on) { reversed_ = on; }
 
 private:
   gml_FaceGI const* face_;
@@ -181,6 +193,7 @@ private:
   gml_CellGI const* cell_ = nullptr;
   int bndrSeeds_[4] = {0, 0, 0, 0};
   int dfType_ = -1;
+  bool reversed_ = false;
 };
 
 // The elements of a geometric cell.
@@ -221,9 +234,10 @@ public:
   }
   msh_DEntityArray& operator=(msh_DEntityArray const&) = delete;
   int NumDEntities() const { return int(items_.size()); }
-  // Takes the entity.
+  // Takes the entity (also when the array cannot grow).
   T* Append(T* entity) {
-    items_.emplace_back(entity);
+    std::unique_ptr<T> owned(entity);
+    items_.push_back(std::move(owned));
     return entity;
   }
   T& Get(int i) { return *items_[std::size_t(i)]; }
@@ -244,6 +258,12 @@ public:
     indexed_ = 0;
   }
 
+  // ---- Orientation (coedges only)
+  // After the connectivity of every element of `elements` was reversed
+  // (shp_Topology::ReverseElemConnectivity), each code names again the
+  // element edge on the coedge, signed by its direction; 0 stays unknown.
+  void InvertEdgeCodes(bme_ElementData const& elements);
+
 private:
   std::vector<std::unique_ptr<T>> items_;
   mutable std::unordered_map<void const*, std::size_t> index_;
@@ -254,6 +274,8 @@ using msh_DVertexArray = msh_DEntityArray<msh_DVertex>;
 using msh_DCoedgeArray = msh_DEntityArray<msh_DCoedge>;
 using msh_DFaceArray = msh_DEntityArray<msh_DFace>;
 using msh_DCellArray = msh_DEntityArray<msh_DCell>;
+template <>
+void msh_DEntityArray<msh_DCoedge>::InvertEdgeCodes(bme_ElementData const& elements);
 
 class msh_Mesh : public gme_Mesh {
 public:

@@ -1,6 +1,7 @@
 #include "msh_MeshJoiner.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -254,17 +255,17 @@ void msh_MeshJoiner::RequireSharedFacesMatch() const {
 
 void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
   if (msh_DVertexArray* dvl = out_.Dvl()) {
-    auto* kept = new msh_DVertexArray;
+    std::unique_ptr<msh_DVertexArray> kept(new msh_DVertexArray);
     std::unordered_set<std::pair<void const*, int>, PairHash> seen;
     for (int i = 0; i < dvl->NumDEntities(); ++i) {
       msh_DVertex const& v = dvl->Get(i);
       if (v.GVertex() && !seen.insert({v.GVertex(), v.NodeIndex()}).second) continue;
       kept->Append(new msh_DVertex(v));
     }
-    out_.SetDvl(kept);
+    out_.SetDvl(kept.release());
   }
   if (msh_DCoedgeArray* dcel = out_.Dcel()) {
-    auto* kept = new msh_DCoedgeArray;
+    std::unique_ptr<msh_DCoedgeArray> kept(new msh_DCoedgeArray);
     // The kept coedges of each component, to look for one with the same nodes.
     std::unordered_map<void const*, std::vector<msh_DCoedge*>> byCoedge;
     for (int i = 0; i < dcel->NumDEntities(); ++i) {
@@ -289,11 +290,11 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       if (!codes) same->EdgeCodes().clear();
       same->SetManual(same->IsManual() || c.IsManual());
     }
-    out_.SetDcel(kept);
+    out_.SetDcel(kept.release());
   }
   if (!faces) return;
   if (msh_DFaceArray* dfl = out_.Dfl()) {
-    auto* kept = new msh_DFaceArray;
+    std::unique_ptr<msh_DFaceArray> kept(new msh_DFaceArray);
     std::unordered_map<void const*, msh_DFace*> byFace;
     std::unordered_map<msh_DFace*, std::unordered_set<int>> nodesOf;
     for (int i = 0; i < dfl->NumDEntities(); ++i) {
@@ -311,10 +312,10 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       for (std::size_t e = 0; e < f.Elements().size(); ++e) k->Append(f.Elements()[e], f.FaceCodes()[e]);
       AppendMissing(k->Nodes(), f.Nodes(), nodesOf[k]);
     }
-    out_.SetDfl(kept);
+    out_.SetDfl(kept.release());
   }
   if (msh_DCellArray* dcl = out_.Dcl()) {
-    auto* kept = new msh_DCellArray;
+    std::unique_ptr<msh_DCellArray> kept(new msh_DCellArray);
     std::unordered_map<void const*, msh_DCell*> byCell;
     for (int i = 0; i < dcl->NumDEntities(); ++i) {
       msh_DCell const& c = dcl->Get(i);
@@ -326,7 +327,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       }
       it->second->Elements().insert(it->second->Elements().end(), c.Elements().begin(), c.Elements().end());
     }
-    out_.SetDcl(kept);
+    out_.SetDcl(kept.release());
   }
 }
 

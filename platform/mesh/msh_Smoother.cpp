@@ -20,18 +20,64 @@ void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent con
       if (n >= 0 && std::size_t(n) < within.size()) within[std::size_t(n)] = 1;
   };
   bme_ElementData const& ed = mesh->ConstGetElementData();
+  auto markElement = [&](int e) {
+    if (e < 0 || e >= ed.NumElements()) return;
+    int const* row = ed.Connectivity(e);
+    for (int k = 0; k < ed.GetClass(e)->NumNodesPerElement(); ++k)
+      if (row[k] >= 0 && std::size_t(row[k]) < within.size()) within[std::size_t(row[k])] = 1;
+  };
+  bool orphans = false;
   for (gml_GeometricComponent const* gc : components) {
     if (!gc) continue;
     if (gc->Kind() == gml_FaceKind) {
-      if (msh_DFace const* d = mesh->FindDFace(static_cast<gml_FaceGI const*>(gc))) mark(d->Nodes());
+      if (msh_DFace const* d = mesh->FindDFace(static_cast<gml_FaceGI const*>(gc)))
+        mark(d->Nodes());
+      else
+        orphans = true;
     } else if (gc->Kind() == gml_CellKind) {
       if (msh_DCell const* d = mesh->FindDCell(static_cast<gml_CellGI const*>(gc)))
-        for (int e : d->Elements()) {
-          if (e < 0 || e >= ed.NumElements()) continue;
-          int const* row = ed.Connectivity(e);
-          mark(std::vector<int>(row, row + ed.GetClass(e)->NumNodesPerElement()));
-        }
+        for (int e : d->Elements()) markElement(e);
     }
+  }
+  if (orphans) {
+    // The elements of a face the mesh holds no discrete face of are those
+    // that no discrete face or cell holds; nodes they share with one, and
+    // nodes of discrete coedges and vertices, stay.
+    std::vector<char> held(std::size_t(ed.NumElements()), 0);
+    std::vector<char> kept(within.size(), 0);
+    auto hold = [&](std::vector<int> const& nodes) {
+      for (int n : nodes)
+        if (n >= 0 && std::size_t(n) < kept.size()) kept[std::size_t(n)] = 1;
+    };
+    if (msh_DFaceArray const* dfl = mesh->Dfl())
+      for (int i = 0; i < dfl->NumDEntities(); ++i) {
+        for (int e : dfl->Get(i).Elements())
+          if (e >= 0 && e < ed.NumElements()) held[std::size_t(e)] = 1;
+        hold(dfl->Get(i).Nodes());
+      }
+    if (msh_DCellArray const* dcl = mesh->Dcl())
+      for (int i = 0; i < dcl->NumDEntities(); ++i)
+        for (int e : dcl->Get(i).Elements())
+          if (e >= 0 && e < ed.NumElements()) held[std::size_t(e)] = 1;
+    if (msh_DCoedgeArray const* dcel = mesh->Dcel())
+      for (int i = 0; i < dcel->NumDEntities(); ++i) hold(dcel->Get(i).Nodes());
+    if (msh_DVertexArray const* dvl = mesh->Dvl())
+      for (int i = 0; i < dvl->NumDEntities(); ++i) hold({dvl->Get(i).NodeIndex()});
+    std::vector<char> free(within.size(), 0);
+    for (int e = 0; e < ed.NumElements(); ++e) {
+      if (held[std::size_t(e)]) continue;
+      int const* row = ed.Connectivity(e);
+      for (int k = 0; k < ed.GetClass(e)->NumNodesPerElement(); ++k)
+        if (row[k] >= 0 && std::size_t(row[k]) < free.size()) free[std::size_t(row[k])] = 1;
+    }
+    for (int e = 0; e < ed.NumElements(); ++e) {
+      if (!held[std::size_t(e)]) continue;
+      int const* row = ed.Connectivity(e);
+      for (int k = 0; k < ed.GetClass(e)->NumNodesPerElement(); ++k)
+        if (row[k] >= 0 && std::size_t(row[k]) < kept.size()) kept[std::size_t(row[k])] = 1;
+    }
+    for (std::size_t n = 0; n < within.size(); ++n)
+      if (free[n] && !kept[n]) within[n] = 1;
   }
   Smooth(mesh, &within);
 }

@@ -39,6 +39,9 @@ public:
   void Smooth3D(msh_Mesh3D* mesh) const { Smooth(mesh); }
   // Smooths over the listed faces and cells only: the nodes of their
   // discrete faces and cells move (by the options above), no other node.
+  // A listed face that the mesh holds no discrete face of (a merge rebuilt
+  // it without one) is smoothed over the elements that no discrete face or
+  // cell holds, but for the nodes those share with discrete entities.
   void Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent const*> const& components) const;
 
 private:
