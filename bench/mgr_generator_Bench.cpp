@@ -6,9 +6,10 @@
 // existing mesh, the rest merged with the new mesh.
 //
 // Reported beside the whole run in existing elements per second: the
-// processor time of erasing the target (erase) and of the whole final
-// merge, its erasing included (merge), each in existing elements per
-// second (M/s). A linear step keeps its rate across the sizes.
+// processor time of fixing the target's interface seeds from the existing
+// mesh and giving them back (seeds), of erasing the target (erase) and of
+// the whole final merge, its erasing included (merge), each in existing
+// elements per second (M/s). A linear step keeps its rate across the sizes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,14 +47,7 @@ struct MeshedBlock {
     handle = mgt_MeshPart(part);
     model = m.get();
     mgr_SeedAll(*model, n);
-    std::vector<gml_GeometricComponent const*> cells;
-    for (int i = 1; i <= model->NumberOfCells(); ++i) {
-      mgr_UseHex(model->GetCell(i));
-      cells.push_back(model->GetCell(i));
-    }
-    mgr_MeshGenerator generator(handle, cells.data(), int(cells.size()), false);
-    std::shared_ptr<gme_Mesh> mesh(mgr_MeshGeneratorAccess::MeshComponents(generator, cells).release());
-    ptoK_SetMesh(*part, mesh);
+    mgr_MeshCellsAsPartMesh(*part, handle);
     // The corner cell finer along x.
     target = mgr_CellAt(*model, 0.5, 0.5, 0.5);
     for (gml_FaceGI const* f : target->Faces())
@@ -80,10 +74,14 @@ void RemeshOneCell(benchmark::State& state) {
   int const n = int(state.range(0));
   MeshedBlock block(n);
   int64_t const existing = block.handle.ConstGetNativeMesh()->NumElements();
-  double erase = 0, merge = 0;
+  double erase = 0, merge = 0, seeds = 0;
   for (auto _ : state) {
     std::vector<gml_GeometricComponent const*> targets{block.target};
     mgr_MeshGenerator generator(block.handle, targets.data(), 1, false);
+    double const s0 = Cpu();
+    mgr_MeshGeneratorAccess::FixInterfaceSeeds(generator);
+    mgr_MeshGeneratorAccess::RestoreSeeds(generator);
+    seeds += Cpu() - s0;
     std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);
     double const t0 = Cpu();
     std::unique_ptr<msh_Mesh> rest = mgr_MeshGeneratorAccess::EraseTargets(generator);
@@ -98,6 +96,7 @@ void RemeshOneCell(benchmark::State& state) {
   double const work = double(existing) * double(state.iterations());
   state.counters["erase"] = erase > 0 ? work / erase / 1e6 : 0.0;
   state.counters["merge"] = merge > 0 ? work / merge / 1e6 : 0.0;
+  state.counters["seeds"] = seeds > 0 ? work / seeds / 1e6 : 0.0;
   state.counters["elements"] = double(existing);
   state.SetItemsProcessed(state.iterations() * existing);
 }

@@ -18,6 +18,7 @@
 #include "mms_MRAutoTet.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_Utils.h"
+#include "msh_ElemGeomSense.h"
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
@@ -52,40 +53,11 @@ bool MeshedOnItsOwn(gml_GeometricComponent const* c) {
   }
 }
 
-// The element orientation the user asked for on the component: true keeps
-// the elements as the region made them. No control turns it over yet.
-bool ElemGeomSense(gml_GeometricComponent const*) { return true; }
-
-// The element edge of `element` joining the two nodes (1-based, negative
-// when it runs from b to a), 0 when none does.
-signed char EdgeCode(bme_ElementData const& elements, int element, int a, int b) {
-  shp_Topology const& t = elements.Topology(element);
-  int const* conn = elements.Connectivity(element);
-  for (int i = 0; i < t.NumEdges(); ++i) {
-    unsigned char const* en = t.EdgeNodes(i);
-    int const p = conn[en[0]], q = conn[en[1]];
-    if (p == a && q == b) return static_cast<signed char>(i + 1);
-    if (p == b && q == a) return static_cast<signed char>(-(i + 1));
-  }
-  return 0;
-}
-
-// Codes again, after the elements turned over, the edges on each discrete
-// coedge that knows its codes.
-void InvertEdgeCodes(msh_Mesh& mesh) {
-  if (!mesh.Dcel()) return;
-  bme_ElementData const& elements = mesh.ConstGetElementData();
-  for (int i = 0; i < mesh.Dcel()->NumDEntities(); ++i) {
-    msh_DCoedge& c = mesh.Dcel()->Get(i);
-    if (c.EdgeCodes().size() != c.Elements().size()) continue;
-    for (std::size_t k = 0; k < c.Elements().size() && k + 1 < c.Nodes().size(); ++k)
-      c.EdgeCodes()[k] = EdgeCode(elements, c.Elements()[k], c.Nodes()[k], c.Nodes()[k + 1]);
-  }
-}
-
+// Turns every element of the mesh over.
 void InvertAllElements(msh_Mesh& mesh) {
   bme_ElementData& elements = mesh.GetElementData();
   for (int i = 0; i < elements.NumClasses(); ++i) elements.MutableClass(i).InvertElementsConnectivities();
+  mesh.InvalidateMeshData();
 }
 
 // Records why the component's region failed.
@@ -216,16 +188,20 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
 }
 
 void mgr_MeshGenerator::AlignOrientation(msh_Mesh* mesh, gml_GeometricComponent const* c) const {
-  if (!mesh || !c || ElemGeomSense(c)) return;
+  if (!mesh || !c || gml_GetElemGeomSense(c)) return;
   if (mgr_GeomType(c) == 2) {
     msh_DFace* face = mesh->FindDFace(static_cast<gml_FaceGI const*>(c));
     if (!face) return;
     InvertAllElements(*mesh);
-    InvertEdgeCodes(*mesh);
+    if (mesh->Dcel()) mesh->Dcel()->InvertEdgeCodes(mesh->ConstGetElementData());
+    face->SetReversed(false);
   } else if (mgr_GeomType(c) == 3 && c->Kind() == gml_CoedgeKind) {
     msh_DCoedge* coedge = mesh->GetDiscreteCoedge(static_cast<gml_CoedgeGI const*>(c));
     if (!coedge) return;
     InvertAllElements(*mesh);
+    // The line elements now run the other way along every coedge.
+    if (mesh->Dcel()) mesh->Dcel()->InvertEdgeCodes(mesh->ConstGetElementData());
+    coedge->SetReversed(false);
   }
 }
 

@@ -1,11 +1,13 @@
 #include "mgr_MeshGeneratorSteps.h"
 
+#include <cstring>
 #include <memory>
-#include <string>
 #include <unordered_set>
 
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
+#include "mms_LabelMap.h"
+#include "msh_LabelMap.h"
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
 #include "msh_MeshMerger.h"
@@ -39,17 +41,8 @@ gml_EdgeGI const* mgr_EdgeOf(gml_GeometricComponent const* gc) {
 }
 
 atr_String mgr_MeshLabel(char const* key) {
-  struct Label {
-    char const* key;
-    char const* text;
-  };
-  static Label const labels[] = {{"msh_RgnMeshProgress", "Meshing regions"},
-                                 {"msh_RgnMeshProgress_Units", "regions"},
-                                 {"msh_MergeProgress", "Merging meshes..."},
-                                 {"mms_MRSmooth_Progress", "Applying mesh smoothing..."}};
-  for (Label const& l : labels)
-    if (std::string(l.key) == key) return atr_String(l.text);
-  return atr_String();
+  if (key && std::strncmp(key, "mms_", 4) == 0) return mms_LabelMap::LabelString(key);
+  return msh_LabelMap::LabelString(key);
 }
 
 msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
@@ -72,34 +65,7 @@ msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const
 
 void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces) {
   if (!mesh || faces.empty()) return;
-  bme_NodeData& nodes = mesh->GetNodeData();
-  // Nodes that a discrete entity still names keep their place: they are
-  // held as edge nodes for the sweeps and given their kind back after.
-  std::vector<unsigned char> kinds(std::size_t(nodes.NumNodes()));
-  for (int i = 0; i < nodes.NumNodes(); ++i) kinds[std::size_t(i)] = nodes.Kind(i);
-  auto hold = [&](int n) {
-    if (n >= 0 && n < nodes.NumNodes() && nodes.Kind(n) < 2) nodes.SetKind(n, 2);
-  };
-  if (mesh->Dfl())
-    for (int i = 0; i < mesh->Dfl()->NumDEntities(); ++i)
-      for (int n : mesh->Dfl()->Get(i).Nodes()) hold(n);
-  if (mesh->Dcel())
-    for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i)
-      for (int n : mesh->Dcel()->Get(i).Nodes()) hold(n);
-  if (mesh->Dvl())
-    for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i) hold(mesh->Dvl()->Get(i).NodeIndex());
-  struct Restore {
-    bme_NodeData& nodes;
-    std::vector<unsigned char> const& kinds;
-    ~Restore() {
-      for (int i = 0; i < nodes.NumNodes() && std::size_t(i) < kinds.size(); ++i) nodes.SetKind(i, kinds[std::size_t(i)]);
-    }
-  } restore{nodes, kinds};
-  msh_Smoother smoother(20, 1);
-  if (auto* m3 = dynamic_cast<msh_Mesh3D*>(mesh))
-    smoother.Smooth3D(m3);
-  else if (auto* m2 = dynamic_cast<msh_Mesh2D*>(mesh))
-    smoother.Smooth2D(m2);
+  msh_Smoother(20, 1).Smooth(mesh, std::vector<gml_GeometricComponent const*>(faces.begin(), faces.end()));
 }
 
 void mgr_IncompatibleInterfaces(mgr_MGController* controller, gml_CellGI const* const* cells, int k,

@@ -18,9 +18,9 @@ int mgr_GeomType(gml_GeometricComponent const* gc);
 // The edge of a component of type 3, else null.
 gml_EdgeGI const* mgr_EdgeOf(gml_GeometricComponent const* gc);
 
-// The progress texts of the meshing library's keys "msh_RgnMeshProgress",
-// "msh_RgnMeshProgress_Units" and "msh_MergeProgress", and of
-// "mms_MRSmooth_Progress".
+// The text of a progress key: "mms_" keys from the region library's
+// table, the others ("msh_RgnMeshProgress", "msh_RgnMeshProgress_Units",
+// "msh_MergeProgress") from the meshing library's.
 atr_String mgr_MeshLabel(char const* key);
 
 // How the pieces of one run are merged: solid pieces only, face pieces
@@ -34,7 +34,7 @@ msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const
                           std::vector<gml_CellGI const*> const& cells,
                           std::vector<gml_FaceGI const*> const& incompatible);
 // Smooths the mesh (20 sweeps, method 1) over the faces: the nodes of
-// their elements move, those of every other discrete face stay.
+// their elements move, those of every other discrete entity stay.
 void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces);
 
 // The cells and faces that share an edge with the cell or face (not the

@@ -461,6 +461,13 @@ TEST_F(mgr_GeneratorTest, MedialAxisFacesRebuiltByTheMergeAreSmoothed) {
     EXPECT_FALSE(std::fabs(p[0] - 0.8) < 1e-9 && std::fabs(p[1] - 0.7) < 1e-9);
   }
   EXPECT_TRUE(middle);
+  // Twenty sweeps, each moving the node half way: (0.3, 0.2) / 2^20 is left.
+  for (int i = 0; i < mesh->NumNodes(); ++i) {
+    double const* p = mesh->ConstGetNodeData().Coords(i);
+    if (std::fabs(p[0] - 0.5) > 1e-3 || std::fabs(p[1] - 0.5) > 1e-3) continue;
+    EXPECT_NEAR(p[0] - 0.5, 0.3 / 1048576.0, 1e-9);
+    EXPECT_NEAR(p[1] - 0.5, 0.2 / 1048576.0, 1e-9);
+  }
   EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-9), 0);
 }
 

@@ -11,6 +11,7 @@
 #include <gp_Pln.hxx>
 
 #include "msh_Mesh1D.h"
+#include "ptoK_utils.h"
 #include "shp_Topology.h"
 
 std::unique_ptr<gml_GeometricModel> mgr_BoxBlock(int nx, int ny, int nz) {
@@ -30,6 +31,18 @@ std::unique_ptr<gml_GeometricModel> mgr_BoxBlock(int nx, int ny, int nz) {
   split.SetTools(tools);
   split.Build();
   return std::make_unique<gml_GeometricModel>(split.Shape());
+}
+
+void mgr_MeshCellsAsPartMesh(ptoK_Part& part, mgt_MeshPart const& handle) {
+  gml_GeometricModel const* model = handle.ConstGetGM();
+  std::vector<gml_GeometricComponent const*> cells;
+  for (int i = 1; i <= model->NumberOfCells(); ++i) {
+    mgr_UseHex(model->GetCell(i));
+    cells.push_back(model->GetCell(i));
+  }
+  mgr_MeshGenerator generator(handle, cells.data(), int(cells.size()), false);
+  std::shared_ptr<gme_Mesh> mesh(mgr_MeshGeneratorAccess::MeshComponents(generator, cells).release());
+  ptoK_SetMesh(part, mesh);
 }
 
 std::shared_ptr<msh_Mesh const> mgr_OneElementMesh(int typeId, char const* elementType,

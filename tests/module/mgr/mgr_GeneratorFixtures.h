@@ -43,6 +43,10 @@ struct mgr_MeshGeneratorAccess {
     return std::unique_ptr<msh_Mesh>(merged);
   }
   static msh_Mesh* MergeKeepingInput(mgr_MeshGenerator& g, msh_Mesh* mesh) { return g.MergeWithExistingMesh(mesh, false); }
+  // The target's interface seeds fixed from the part's mesh, and every
+  // seed given back.
+  static void FixInterfaceSeeds(mgr_MeshGenerator& g) { g.FixInterfaceSeeds(); }
+  static void RestoreSeeds(mgr_MeshGenerator& g) { g.RestoreSeeds(); }
   static void ReportMeshedTargetCells(mgr_MeshGenerator const& g, msh_Mesh const* mesh) { g.ReportMeshedTargetCells(mesh); }
   static std::vector<gml_CellGI const*> MeshedTargetCells(mgr_MeshGenerator const& g, msh_Mesh const* mesh) {
     int count = 0;
@@ -89,6 +93,12 @@ struct mgr_MeshGeneratorAccess {
 
 // A block of nx x ny x nz unit cubes, each a cell.
 std::unique_ptr<gml_GeometricModel> mgr_BoxBlock(int nx, int ny, int nz);
+
+class ptoK_Part;
+// Gives every cell of the part's model (the handle's) the structured
+// hexahedron region, meshes the cells one by one and makes the merged mesh
+// the part's mesh.
+void mgr_MeshCellsAsPartMesh(ptoK_Part& part, mgt_MeshPart const& handle);
 
 // Every edge of the model with n elements.
 inline void mgr_SeedAll(gml_GeometricModel const& model, int n) {
