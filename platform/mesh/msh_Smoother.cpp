@@ -14,29 +14,30 @@
 
 void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent const*> const& components) const {
   if (!mesh) return;
-  std::vector<char> within(std::size_t(mesh->NumNodes()), 0);
-  auto mark = [&within](std::vector<int> const& nodes) {
-    for (int n : nodes)
-      if (n >= 0 && std::size_t(n) < within.size()) within[std::size_t(n)] = 1;
-  };
+  std::size_t const nn = std::size_t(mesh->NumNodes());
   bme_ElementData const& ed = mesh->ConstGetElementData();
-  auto markElement = [&](int e) {
+  auto mark = [](std::vector<int> const& nodes, std::vector<char>& flags) {
+    for (int n : nodes)
+      if (n >= 0 && std::size_t(n) < flags.size()) flags[std::size_t(n)] = 1;
+  };
+  auto markElement = [&ed](int e, std::vector<char>& flags) {
     if (e < 0 || e >= ed.NumElements()) return;
     int const* row = ed.Connectivity(e);
     for (int k = 0; k < ed.GetClass(e)->NumNodesPerElement(); ++k)
-      if (row[k] >= 0 && std::size_t(row[k]) < within.size()) within[std::size_t(row[k])] = 1;
+      if (row[k] >= 0 && std::size_t(row[k]) < flags.size()) flags[std::size_t(row[k])] = 1;
   };
+  std::vector<char> within(nn, 0);
   bool orphans = false;
   for (gml_GeometricComponent const* gc : components) {
     if (!gc) continue;
     if (gc->Kind() == gml_FaceKind) {
       if (msh_DFace const* d = mesh->FindDFace(static_cast<gml_FaceGI const*>(gc)))
-        mark(d->Nodes());
+        mark(d->Nodes(), within);
       else
         orphans = true;
     } else if (gc->Kind() == gml_CellKind) {
       if (msh_DCell const* d = mesh->FindDCell(static_cast<gml_CellGI const*>(gc)))
-        for (int e : d->Elements()) markElement(e);
+        for (int e : d->Elements()) markElement(e, within);
     }
   }
   if (orphans) {
@@ -44,39 +45,24 @@ void msh_Smoother::Smooth(msh_Mesh* mesh, std::vector<gml_GeometricComponent con
     // that no discrete face or cell holds; nodes they share with one, and
     // nodes of discrete coedges and vertices, stay.
     std::vector<char> held(std::size_t(ed.NumElements()), 0);
-    std::vector<char> kept(within.size(), 0);
-    auto hold = [&](std::vector<int> const& nodes) {
-      for (int n : nodes)
-        if (n >= 0 && std::size_t(n) < kept.size()) kept[std::size_t(n)] = 1;
+    std::vector<char> kept(nn, 0), free(nn, 0);
+    auto hold = [&held, &ed](std::vector<int> const& elements) {
+      for (int e : elements)
+        if (e >= 0 && e < ed.NumElements()) held[std::size_t(e)] = 1;
     };
     if (msh_DFaceArray const* dfl = mesh->Dfl())
       for (int i = 0; i < dfl->NumDEntities(); ++i) {
-        for (int e : dfl->Get(i).Elements())
-          if (e >= 0 && e < ed.NumElements()) held[std::size_t(e)] = 1;
-        hold(dfl->Get(i).Nodes());
+        hold(dfl->Get(i).Elements());
+        mark(dfl->Get(i).Nodes(), kept);
       }
     if (msh_DCellArray const* dcl = mesh->Dcl())
-      for (int i = 0; i < dcl->NumDEntities(); ++i)
-        for (int e : dcl->Get(i).Elements())
-          if (e >= 0 && e < ed.NumElements()) held[std::size_t(e)] = 1;
+      for (int i = 0; i < dcl->NumDEntities(); ++i) hold(dcl->Get(i).Elements());
     if (msh_DCoedgeArray const* dcel = mesh->Dcel())
-      for (int i = 0; i < dcel->NumDEntities(); ++i) hold(dcel->Get(i).Nodes());
+      for (int i = 0; i < dcel->NumDEntities(); ++i) mark(dcel->Get(i).Nodes(), kept);
     if (msh_DVertexArray const* dvl = mesh->Dvl())
-      for (int i = 0; i < dvl->NumDEntities(); ++i) hold({dvl->Get(i).NodeIndex()});
-    std::vector<char> free(within.size(), 0);
-    for (int e = 0; e < ed.NumElements(); ++e) {
-      if (held[std::size_t(e)]) continue;
-      int const* row = ed.Connectivity(e);
-      for (int k = 0; k < ed.GetClass(e)->NumNodesPerElement(); ++k)
-        if (row[k] >= 0 && std::size_t(row[k]) < free.size()) free[std::size_t(row[k])] = 1;
-    }
-    for (int e = 0; e < ed.NumElements(); ++e) {
-      if (!held[std::size_t(e)]) continue;
-      int const* row = ed.Connectivity(e);
-      for (int k = 0; k < ed.GetClass(e)->NumNodesPerElement(); ++k)
-        if (row[k] >= 0 && std::size_t(row[k]) < kept.size()) kept[std::size_t(row[k])] = 1;
-    }
-    for (std::size_t n = 0; n < within.size(); ++n)
+      for (int i = 0; i < dvl->NumDEntities(); ++i) mark({dvl->Get(i).NodeIndex()}, kept);
+    for (int e = 0; e < ed.NumElements(); ++e) markElement(e, held[std::size_t(e)] ? kept : free);
+    for (std::size_t n = 0; n < nn; ++n)
       if (free[n] && !kept[n]) within[n] = 1;
   }
   Smooth(mesh, &within);
