@@ -15,16 +15,18 @@ cls_FieldHandle const hOrder("_order", 0), hFeatures("_features", 1), hLockIds("
     hLockBits("_lockBits", 3), hTheories("_theories", 4), hOwnSpace("_space", 5), hOwnType("_type", 6),
     hNextId("_nextId", 7), hStamps("_timeStamps", 8), hReinforcements("_reinforcements", 9),
     hReinforcementNames("_reinforcementNames", 10), hValidityCheck("_validityCheck", 11),
-    hSetEntities("_setEntities", 12), hMeshSetEntities("_meshSetEntities", 13), hOwnerMesh("_ownerMesh", 14);
+    hSetEntities("_setEntities", 12), hMeshSetEntities("_meshSetEntities", 13), hOwnerMesh("_ownerMesh", 14),
+    hOwnerNativeMesh("_ownerNativeMesh", 15);
+cls_FieldHandle const* const ownerMeshFields[2] = {&hOwnerMesh, &hOwnerNativeMesh};
 
-ftr_StoredMeshIO& StoredMeshIO() {
-  static ftr_StoredMeshIO io;
-  return io;
+ftr_StoredMeshIO& StoredMeshIO(ftr_StoredMeshKind kind) {
+  static ftr_StoredMeshIO io[2];
+  return io[kind == ftr_STORED_NATIVE_MESH ? 1 : 0];
 }
 }  // namespace
 
-void ftr_SetStoredMeshIO(ftr_StoredMeshIO const& io) { StoredMeshIO() = io; }
-ftr_StoredMeshIO const& ftr_GetStoredMeshIO() { return StoredMeshIO(); }
+void ftr_SetStoredMeshIO(ftr_StoredMeshIO const& io, ftr_StoredMeshKind kind) { StoredMeshIO(kind) = io; }
+ftr_StoredMeshIO const& ftr_GetStoredMeshIO(ftr_StoredMeshKind kind) { return StoredMeshIO(kind); }
 
 void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<ftr_FeatureList>("ftr_FeatureList", 800, cls_NoParent));
@@ -42,7 +44,9 @@ void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hValidityCheck, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hMeshSetEntities, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
-  if (StoredMeshIO().typeId) reg.AddAttribute(hOwnerMesh, cls_AttrObject, StoredMeshIO().typeId, cls_CollSingle);
+  for (int k = 0; k < 2; ++k)
+    if (unsigned type = StoredMeshIO(ftr_StoredMeshKind(k)).typeId)
+      reg.AddAttribute(*ownerMeshFields[k], cls_AttrObject, type, cls_CollSingle);
 }
 
 // What a failed append puts back.
@@ -208,9 +212,15 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     reinforcements_.Get(entries[i]).Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
   validityCheck_ = r.ReadBool(hValidityCheck, false);
   // Files of before hold no owner's mesh.
-  ftr_StoredMeshIO const& io = StoredMeshIO();
-  if (io.read && r.Has(hOwnerMesh) && !r.IsNullObject(hOwnerMesh))
-    if (std::shared_ptr<ftr_MeshData const> mesh = io.read(r, hOwnerMesh, ftr_OWNER_ID)) rep_.Set(ftr_OWNER_ID, mesh);
+  for (int k = 0; k < 2; ++k) {
+    ftr_StoredMeshIO const& io = StoredMeshIO(ftr_StoredMeshKind(k));
+    cls_FieldHandle const& h = *ownerMeshFields[k];
+    if (io.read && r.Has(h) && !r.IsNullObject(h))
+      if (std::shared_ptr<ftr_MeshData const> mesh = io.read(r, h, ftr_OWNER_ID)) {
+        rep_.Set(ftr_OWNER_ID, mesh);
+        break;
+      }
+  }
   cls_FieldHandle const* counts[2] = {&hSetEntities, &hMeshSetEntities};
   for (int k = 0; k < 2; ++k) {
     savedSetEntities_[k].saved = r.Has(*counts[k]);
@@ -276,9 +286,14 @@ void ftr_FeatureList::DBWrite(cls_WriteVisitor const& w) const {
   if (!named.IsEmpty()) w.WriteIntList(hSetEntities, named);
   cow_List<int> namedInMesh = rgnF_NamedSetEntities(*this, true);
   if (!namedInMesh.IsEmpty()) w.WriteIntList(hMeshSetEntities, namedInMesh);
-  ftr_StoredMeshIO const& io = StoredMeshIO();
-  ftr_MeshData const* own = ConstGetMesh(ftr_OWNER_ID);
-  if (own && io.stores && io.write && io.stores(*own)) io.write(*own, cls_WriteVisitor(w, hOwnerMesh));
+  if (ftr_MeshData const* own = ConstGetMesh(ftr_OWNER_ID))
+    for (int k = 0; k < 2; ++k) {
+      ftr_StoredMeshIO const& io = StoredMeshIO(ftr_StoredMeshKind(k));
+      if (io.stores && io.write && io.stores(*own)) {
+        io.write(*own, cls_WriteVisitor(w, *ownerMeshFields[k]));
+        break;
+      }
+    }
 }
 
 bool ftr_FeatureList::TakeSavedSetEntities(bool mesh, cow_List<int>& pairs) {

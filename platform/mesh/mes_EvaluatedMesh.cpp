@@ -4,6 +4,7 @@
 
 #include "ftr_StoredMesh.h"
 #include "gme_MeshUndo.h"
+#include "msh_MeshPersist.h"
 #include "ome_MeshPersist.h"
 
 mes_EvaluatedMesh::mes_EvaluatedMesh(int id, std::shared_ptr<gme_Mesh> mesh)
@@ -46,6 +47,12 @@ ome_Mesh const* StoredOrphan(ftr_MeshData const& data) {
   return mesh ? dynamic_cast<ome_Mesh const*>(mesh->Mesh()) : nullptr;
 }
 
+// So is the mesh generated on the owner's geometry.
+msh_Mesh const* StoredNative(ftr_MeshData const& data) {
+  auto const* mesh = dynamic_cast<ftr_GmeMeshData const*>(&data);
+  return mesh ? dynamic_cast<msh_Mesh const*>(mesh->Mesh()) : nullptr;
+}
+
 struct StoredMeshHooks {
   StoredMeshHooks() {
     ftr_StoredMeshIO io;
@@ -57,7 +64,23 @@ struct StoredMeshHooks {
       if (!mesh) return nullptr;
       return std::make_shared<mes_EvaluatedMesh>(id, std::move(mesh));
     };
-    ftr_SetStoredMeshIO(io);
+    ftr_SetStoredMeshIO(io, ftr_STORED_ORPHAN_MESH);
+    ftr_StoredMeshIO native;
+    native.typeId = msh_MeshTypeId;
+    native.stores = [](ftr_MeshData const& data) { return StoredNative(data) != nullptr; };
+    native.write = [](ftr_MeshData const& data, cls_WriteVisitor const& w) {
+      auto const* stored = dynamic_cast<msh_StoredMeshData const*>(&data);
+      msh_WriteMesh(*StoredNative(data), w, stored ? &stored->Ties() : nullptr);
+    };
+    native.read = [](cls_ReadVisitor const& r, cls_FieldHandle const& h, int id) -> std::shared_ptr<ftr_MeshData const> {
+      cls_ReadVisitor record(r, h);
+      if (record.IsEmpty()) return nullptr;
+      if (record.TypeId() != msh_MeshTypeId) ome_StoredMeshDamaged("msh_Mesh", "record class");
+      msh_StoredTies ties;
+      std::shared_ptr<msh_Mesh> mesh(msh_ReadMesh(record, ties));
+      return std::make_shared<msh_StoredMeshData>(id, std::move(mesh), std::move(ties));
+    };
+    ftr_SetStoredMeshIO(native, ftr_STORED_NATIVE_MESH);
   }
 } const storedMeshHooks;
 }  // namespace

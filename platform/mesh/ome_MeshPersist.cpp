@@ -9,6 +9,7 @@
 #include "cls_Types.h"
 #include "cls_WriteVisitor.h"
 #include "ftr_OwnerId.h"
+#include "msh_MeshPersist.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "mesh arrays are stored little-endian"
@@ -26,16 +27,11 @@ void AppendRaw(std::string& out, T const* data, std::size_t n) {
   out.append(reinterpret_cast<char const*>(data), n * sizeof(T));
 }
 
-[[noreturn]] void Corrupt(char const* what) {
-  atr_String m("ome_Mesh: the stored mesh is damaged (");
-  m << what << ")";
-  NEX_THROW(cls_FileException(m));
-}
-
 template <class T>
-std::vector<T> Raw(cls_ReadVisitor const& r, cls_FieldHandle const& h, std::size_t count, char const* what) {
+std::vector<T> Raw(cls_ReadVisitor const& r, cls_FieldHandle const& h, std::size_t count, char const* cls,
+                   char const* what) {
   std::string bytes = cls_BlobReader(r, h).Bytes();
-  if (bytes.size() != count * sizeof(T)) Corrupt(what);
+  if (bytes.size() != count * sizeof(T)) ome_StoredMeshDamaged(cls, what);
   std::vector<T> v(count);
   if (count) std::memcpy(v.data(), bytes.data(), bytes.size());
   return v;
@@ -53,10 +49,34 @@ public:
 
 }  // namespace
 
+void ome_StoredMeshDamaged(char const* cls, char const* what) {
+  atr_String m(cls);
+  m << ": the stored mesh is damaged (" << what << ")";
+  NEX_THROW(cls_FileException(m));
+}
+
+std::string ome_IntBlob(std::vector<int> const& values) {
+  std::string out;
+  AppendRaw(out, values.data(), values.size());
+  return out;
+}
+
+std::vector<int> ome_ReadIntBlob(cls_ReadVisitor const& r, cls_FieldHandle const& h, char const* cls, char const* what) {
+  std::string bytes = cls_BlobReader(r, h).Bytes();
+  if (bytes.size() % sizeof(int) != 0) ome_StoredMeshDamaged(cls, what);
+  std::vector<int> v(bytes.size() / sizeof(int));
+  if (!v.empty()) std::memcpy(v.data(), bytes.data(), bytes.size());
+  return v;
+}
+
 void ome_WriteMesh(ome_Mesh const& mesh, cls_WriteVisitor const& w) {
   if (!w.StartWrite(ome_MeshTypeId, cls_Uid())) return;
   w.WriteInt(hInstance, mesh.Instance());
   w.WriteInt(hDimension, mesh.Dimension());
+  ome_WriteMeshData(mesh, w);
+}
+
+void ome_WriteMeshData(gme_Mesh const& mesh, cls_WriteVisitor const& w) {
   w.WriteBool(hEdited, mesh.IsEdited());
   cow_List<double> stamps;
   // Kinds 1 to 5 first (as files of before kinds 0 and 6 hold them), then 0 and 6.
@@ -107,15 +127,27 @@ void ome_WriteMesh(ome_Mesh const& mesh, cls_WriteVisitor const& w) {
 }
 
 ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
+  ome_ReadMeshArrays(r, "ome_Mesh", nodes, elements);
+  std::unique_ptr<ome_Mesh> mesh(
+      new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
+  ome_ReadMeshFlags(r, *mesh);
+  return mesh.release();
+}
+
+void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_ptr<bme_NodeData>& nodes,
+                        std::unique_ptr<bme_ElementData>& elements) {
+  auto Corrupt = [cls](char const* what) { ome_StoredMeshDamaged(cls, what); };
   std::string coordBytes = cls_BlobReader(r, hCoords).Bytes();
   if (coordBytes.size() % (3 * sizeof(double)) != 0) Corrupt("coordinates");
   std::size_t nn = coordBytes.size() / (3 * sizeof(double));
   if (nn > std::size_t(0x7fffffff)) Corrupt("node count");
   std::vector<double> xyz(nn * 3);
   if (nn) std::memcpy(xyz.data(), coordBytes.data(), coordBytes.size());
-  std::vector<int> nodeLabels = Raw<int>(r, hNodeLabels, nn, "node labels");
-  std::vector<unsigned char> kinds = Raw<unsigned char>(r, hNodeKinds, nn, "node kinds");
-  std::unique_ptr<bme_NodeData> nodes(new bme_NodeData);
+  std::vector<int> nodeLabels = Raw<int>(r, hNodeLabels, nn, cls, "node labels");
+  std::vector<unsigned char> kinds = Raw<unsigned char>(r, hNodeKinds, nn, cls, "node kinds");
+  nodes.reset(new bme_NodeData);
   nodes->Reserve(int(nn));
   for (std::size_t i = 0; i < nn; ++i)
     nodes->Append(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], nodeLabels[i], kinds[i]);
@@ -124,7 +156,7 @@ ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
   cow_List<cow_String> types = r.ReadStringList(hTypes);
   cow_List<int> counts = r.ReadIntList(hCounts);
   if (types.Length() != counts.Length()) Corrupt("element classes");
-  std::unique_ptr<bme_ElementData> elements(new bme_ElementData);
+  elements.reset(new bme_ElementData);
   std::size_t rows = 0, total = 0;
   std::vector<std::size_t> rowStart, labelStart;
   for (int c = 0; c < types.Length(); ++c) {
@@ -136,9 +168,9 @@ ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
     rows += std::size_t(counts[c]) * std::size_t(elements->Class(c).NumNodesPerElement());
     total += std::size_t(counts[c]);
   }
-  std::vector<int> conn = Raw<int>(r, hConnectivity, rows, "connectivity");
-  std::vector<int> elemLabels = Raw<int>(r, hElemLabels, total, "element labels");
-  std::vector<uint32_t> order = Raw<uint32_t>(r, hElemClasses, total, "element order");
+  std::vector<int> conn = Raw<int>(r, hConnectivity, rows, cls, "connectivity");
+  std::vector<int> elemLabels = Raw<int>(r, hElemLabels, total, cls, "element labels");
+  std::vector<uint32_t> order = Raw<uint32_t>(r, hElemClasses, total, cls, "element order");
   for (int n : conn)
     if (n < 0 || std::size_t(n) >= nn) Corrupt("node number");
   std::vector<int> next(std::size_t(types.Length()), 0);
@@ -148,19 +180,24 @@ ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
     std::size_t i = std::size_t(next[c]++);
     elements->AppendElement(int(c), &conn[rowStart[c] + i * std::size_t(npe)], elemLabels[labelStart[c] + i]);
   }
-  std::unique_ptr<ome_Mesh> mesh(
-      new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
-  mesh->SetEdited(r.ReadBool(hEdited));
+}
+
+void ome_ReadMeshFlags(cls_ReadVisitor const& r, gme_Mesh& mesh) {
+  mesh.SetEdited(r.ReadBool(hEdited));
   cow_List<double> stamps = r.ReadDoubleList(hStamps);
   int const stampKinds[] = {1, 2, 3, 4, 5, 0, 6};
-  for (int k = 0; k < stamps.Length() && k < 7; ++k) mesh->UpdateMeshTimeStamp(stampKinds[k], long(stamps[k]));
-  return mesh.release();
+  for (int k = 0; k < stamps.Length() && k < 7; ++k) mesh.UpdateMeshTimeStamp(stampKinds[k], long(stamps[k]));
 }
 
 void ome_RegisterMeshClasses(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new ome_MeshMetadata);
   reg.AddAttribute(hInstance, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hDimension, cls_AttrInt, 1, cls_CollSingle);
+  ome_RegisterMeshData(reg);
+  msh_RegisterMeshClass(reg);
+}
+
+void ome_RegisterMeshData(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hEdited, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hCoords, cls_AttrBlob, 1, cls_CollBlob);

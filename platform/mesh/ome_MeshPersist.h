@@ -6,6 +6,10 @@
 // of each element in global order). Reading checks every array against the
 // counts and every node number against the node count, so a damaged record
 // throws cls_FileException instead of giving a broken mesh.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "cls_ClassMetadata.h"
 #include "ome_Mesh.h"
 
@@ -19,5 +23,19 @@ constexpr unsigned ome_MeshTypeId = (unsigned(bme_Component) << 16) + 2;
 void ome_WriteMesh(ome_Mesh const& mesh, cls_WriteVisitor const& w);
 // A new mesh (owned by the caller) from an "ome_Mesh" record.
 ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r);
-// Registers the class metadata of "ome_Mesh".
+// Registers the class metadata of "ome_Mesh" and of "msh_Mesh".
 void ome_RegisterMeshClasses(cls_ClassRegistrar& registrar);
+
+// The fields every stored mesh record shares (indices 2 to 11): the edited
+// flag, the time stamps, the node and element arrays. A damaged array
+// throws cls_FileException naming the record's class.
+void ome_WriteMeshData(gme_Mesh const& mesh, cls_WriteVisitor const& w);
+void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_ptr<bme_NodeData>& nodes,
+                        std::unique_ptr<bme_ElementData>& elements);
+void ome_ReadMeshFlags(cls_ReadVisitor const& r, gme_Mesh& mesh);
+void ome_RegisterMeshData(cls_ClassRegistrar& registrar);
+// Arrays of ints as raw blobs (a blob whose size is no whole number of ints
+// is damaged).
+std::string ome_IntBlob(std::vector<int> const& values);
+std::vector<int> ome_ReadIntBlob(cls_ReadVisitor const& r, cls_FieldHandle const& h, char const* cls, char const* what);
+[[noreturn]] void ome_StoredMeshDamaged(char const* cls, char const* what);

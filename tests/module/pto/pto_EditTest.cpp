@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gme_MeshTests.h"
+#include "gme_MeshUndo.h"
+#include "mes_EvaluatedMesh.h"
 #include "gsl_Util.h"
 #include "prtF_Blank.h"
 #include "prtF_OrphanMesh.h"
@@ -285,6 +287,38 @@ TEST_F(PartEditTest, ACompressedCopyCarriesOnlyTheShapeOrTheMesh) {
   EXPECT_TRUE(noneCopy->GetTheory() == none.GetTheory());
   EXPECT_EQ(noneCopy->ConstGetFeatureList().Count(), 0);
   EXPECT_FALSE(noneCopy->HasGeometry(true));
+}
+
+// A user's copy of a part is a new list in the mesh undo history: steps of
+// the source are not the copy's, and the copy's are not the source's. A
+// working copy is the same list.
+TEST_F(PartEditTest, ACompressedCopyHasItsOwnMeshUndoSteps) {
+  ptoK_Part mesh = Part(Holds::Hexes, 2000, 4001);
+  std::unique_ptr<ptoK_Part> copy = mesh.CopyCompress("Mesh-copy");
+  ASSERT_TRUE(copy);
+  ftr_FeatureList& source = mesh.GetFeatureList();
+  ftr_FeatureList& copied = copy->GetFeatureList();
+  EXPECT_NE(copied.MeshOwner(), source.MeshOwner());
+  ptoK_Part working(mesh);
+  EXPECT_EQ(working.ConstGetFeatureList().MeshOwner(), source.MeshOwner());
+
+  cow_List<int> const scope({ftr_OWNER_ID});
+  auto& history = *gme_MeshUndoHistory::Instance();
+  for (ftr_FeatureList* list : {&source, &copied}) {
+    gme_MeshUndoWrapper wrapper;
+    wrapper.Set(new gme_MeshReplaceUndo);
+    mes_SetMesh(*list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1).release()), wrapper);
+    ASSERT_TRUE(history.HasUndo(*list, scope));
+  }
+  std::size_t const copyNodes = std::size_t(ptoK_ConstGetMesh(*copy)->NumNodes());
+  // Undoing the source's step twice: the second finds no step of its own.
+  ASSERT_TRUE(history.Undo(source, scope));
+  EXPECT_FALSE(history.HasUndo(source, scope));
+  EXPECT_FALSE(history.Undo(source, scope));
+  EXPECT_TRUE(history.HasUndo(copied, scope));
+  EXPECT_EQ(std::size_t(ptoK_ConstGetMesh(*copy)->NumNodes()), copyNodes);
+  ASSERT_TRUE(history.Undo(copied, scope));
+  EXPECT_FALSE(history.HasUndo(copied, scope));
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
 #include "gme_Mesh.h"
+#include "msh_MeshPersist.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_SketchConverter.h"
 #include "geu_GeomDescriptor.h"
@@ -240,6 +241,19 @@ bool ptoK_Part::Regenerate(bas_NewModel& model) {
     result = false;
   }
   AddOwnerData();
+  // A generated mesh read from a file goes onto the rebuilt geometry.
+  if (auto const* stored = dynamic_cast<msh_StoredMeshData const*>(mesh.get())) {
+    gml_GeometricModel const* gm = OwnerModel(list);
+    std::unique_ptr<msh_Mesh> tied = gm ? msh_TieStoredMesh(*stored, *gm) : nullptr;
+    mesh.reset();
+    if (tied) {
+      mesh = std::make_shared<mes_EvaluatedMesh>(ftr_OWNER_ID, std::shared_ptr<gme_Mesh>(tied.release()));
+    } else {
+      atr_String m("The mesh of part ");
+      m << GetName() << " was not read: its geometry no longer matches the stored mesh";
+      cmdC_GetWIP()->Warning(m);
+    }
+  }
   if (!ids.IsEmpty()) {
     gml_GeometricModel const* gm = OwnerModel(list);
     if (list.ValidityCheck() && gm) {

@@ -1,0 +1,328 @@
+#include "msh_MeshPersist.h"
+
+#include <cstddef>
+
+#include "cls_ReadVisitor.h"
+#include "cls_Types.h"
+#include "cls_WriteVisitor.h"
+#include "gml_GeometricModel.h"
+#include "ome_MeshPersist.h"
+
+namespace {
+
+char const* const kClass = "msh_Mesh";
+
+cls_FieldHandle const hId("id", 0), hSpaceDimension("spaceDimension", 1), hMeshClass("meshClass", 12),
+    hNodeParams("nodeParams", 13), hVertices("dVertices", 14), hCoedges("dCoedges", 15), hFaces("dFaces", 16),
+    hCells("dCells", 17);
+
+int Pid(gml_GeometricComponent const* gc) { return gc ? gc->PersistentId() : 0; }
+
+void Put(std::vector<int>& out, std::vector<int> const& v) {
+  out.push_back(int(v.size()));
+  out.insert(out.end(), v.begin(), v.end());
+}
+
+template <class T>
+void PutCodes(std::vector<int>& out, std::vector<T> const& v) {
+  out.push_back(int(v.size()));
+  for (T c : v) out.push_back(int(c));
+}
+
+// Reads an int blob entry by entry; running past its end, or a value out
+// of its range, is a damaged record.
+class Cursor {
+public:
+  Cursor(cls_ReadVisitor const& r, cls_FieldHandle const& h, char const* what)
+      : data_(ome_ReadIntBlob(r, h, kClass, what)), what_(what) {}
+  bool AtEnd() const { return at_ == data_.size(); }
+  int Next() {
+    if (at_ >= data_.size()) ome_StoredMeshDamaged(kClass, what_);
+    return data_[at_++];
+  }
+  int Next(int lo, int hi) {
+    int v = Next();
+    if (v < lo || v > hi) ome_StoredMeshDamaged(kClass, what_);
+    return v;
+  }
+  // A counted list of values in [lo, hi].
+  std::vector<int> List(int lo, int hi) {
+    int n = Next(0, int(data_.size() - at_));
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int& x : v) x = Next(lo, hi);
+    return v;
+  }
+
+private:
+  std::vector<int> data_;
+  std::size_t at_ = 0;
+  char const* what_;
+};
+
+template <class T>
+std::vector<T> As(std::vector<int> const& v) {
+  return std::vector<T>(v.begin(), v.end());
+}
+
+msh_Mesh* NewMesh(int cls, int id, bme_NodeData* nodes, bme_ElementData* elements, int space) {
+  if (cls == msh_Mesh2D::ClassTypeId) return new msh_Mesh2D(id, nodes, elements, nullptr, space);
+  if (cls == msh_Mesh3D::ClassTypeId) return new msh_Mesh3D(id, nodes, elements);
+  return new msh_Mesh(id, nodes, elements, nullptr, space);
+}
+
+// The one component of the kind with the persistent id into `gc`; false
+// when there is none or more than one. Id 0 stands for no component.
+template <class T>
+bool Unique(gml_GeometricModel const& model, int kind, int pid, T const*& gc) {
+  gc = nullptr;
+  if (pid == 0) return true;
+  std::vector<gml_GeometricComponent*> found = model.FindByPersistentId(kind, pid);
+  if (found.size() != 1) return false;
+  gc = static_cast<T const*>(found.front());
+  return true;
+}
+
+class msh_MeshMetadata : public cls_ClassMetadata {
+public:
+  msh_MeshMetadata() : cls_ClassMetadata(kClass, msh_MeshTypeId, DefaultVersion, true, cls_NoParent) {}
+  void DBWrite(void const* object, cls_WriteVisitor const& w) const override {
+    msh_WriteMesh(*static_cast<msh_Mesh const*>(object), w);
+  }
+  void DeleteObject(void const* object) const override { delete static_cast<msh_Mesh const*>(object); }
+  void* Ctor(cls_ReadVisitor const& r) const override {
+    msh_StoredTies ties;
+    return msh_ReadMesh(r, ties).release();
+  }
+};
+
+}  // namespace
+
+void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTies const* ties) {
+  if (!w.StartWrite(msh_MeshTypeId, cls_Uid())) return;
+  w.WriteInt(hId, mesh.Id());
+  w.WriteInt(hSpaceDimension, mesh.SpaceDimension());
+  ome_WriteMeshData(mesh, w);
+  w.WriteInt(hMeshClass, mesh.TypeId());
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  cow_List<double> params;
+  for (int i = 0; i < nd.NumNodes(); ++i)
+    if (double const* p = nd.Parameters(i)) params << double(i) << p[0] << p[1] << p[2];
+  if (!params.IsEmpty()) w.WriteDoubleList(hNodeParams, params);
+  if (msh_DVertexArray const* a = mesh.Dvl()) {
+    std::vector<int> out{a->NumDEntities()};
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      out.push_back(ties ? ties->vertices[std::size_t(i)] : Pid(a->Get(i).GVertex()));
+      out.push_back(a->Get(i).NodeIndex());
+    }
+    w.WriteBlob(hVertices, ome_IntBlob(out));
+  }
+  if (msh_DCoedgeArray const* a = mesh.Dcel()) {
+    std::vector<int> out{a->NumDEntities()};
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      msh_DCoedge const& c = a->Get(i);
+      gml_CoedgeGI const* g = c.GCoedge();
+      if (ties) {
+        out.insert(out.end(), ties->coedges[std::size_t(i)].begin(), ties->coedges[std::size_t(i)].end());
+      } else {
+        out.push_back(g ? Pid(g->Edge()) : 0);
+        out.push_back(g ? Pid(g->Face()) : 0);
+        out.push_back(g && g->Sense() ? 1 : 0);
+      }
+      out.push_back((c.IsManual() ? 1 : 0) | (c.IsBoundary() ? 2 : 0));
+      Put(out, c.Nodes());
+      Put(out, c.Elements());
+      PutCodes(out, c.EdgeCodes());
+    }
+    w.WriteBlob(hCoedges, ome_IntBlob(out));
+  }
+  if (msh_DFaceArray const* a = mesh.Dfl()) {
+    std::vector<int> out{a->NumDEntities()};
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      msh_DFace const& f = a->Get(i);
+      out.push_back(ties ? ties->faces[std::size_t(i)][0] : Pid(f.GFace()));
+      out.push_back(ties ? ties->faces[std::size_t(i)][1] : Pid(f.GCell()));
+      out.push_back((f.IsPreview() ? 1 : 0) | (f.IsBoundary() ? 2 : 0));
+      out.push_back(f.DFType());
+      for (int k = 0; k < 4; ++k) out.push_back(f.GetBndrSeeds()[k]);
+      Put(out, f.Elements());
+      PutCodes(out, f.FaceCodes());
+      Put(out, f.Nodes());
+    }
+    w.WriteBlob(hFaces, ome_IntBlob(out));
+  }
+  if (msh_DCellArray const* a = mesh.Dcl()) {
+    std::vector<int> out{a->NumDEntities()};
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      out.push_back(ties ? ties->cells[std::size_t(i)] : Pid(a->Get(i).GCell()));
+      Put(out, a->Get(i).Elements());
+      Put(out, a->Get(i).Nodes());
+    }
+    w.WriteBlob(hCells, ome_IntBlob(out));
+  }
+}
+
+std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies& ties) {
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
+  ome_ReadMeshArrays(r, kClass, nodes, elements);
+  int const nn = nodes->NumNodes(), ne = elements->NumElements();
+  cow_List<double> params = r.ReadDoubleList(hNodeParams);
+  if (params.Length() % 4 != 0) ome_StoredMeshDamaged(kClass, "node parameters");
+  for (int i = 0; i < params.Length(); i += 4) {
+    double n = params[i];
+    if (!(n >= 0.0 && n < double(nn)) || double(int(n)) != n) ome_StoredMeshDamaged(kClass, "node parameters");
+    nodes->SetParameters(int(n), params[i + 1], params[i + 2], params[i + 3]);
+  }
+  int const cls = r.ReadInt(hMeshClass, msh_Mesh::ClassTypeId);
+  if (cls != msh_Mesh::ClassTypeId && cls != msh_Mesh2D::ClassTypeId && cls != msh_Mesh3D::ClassTypeId)
+    ome_StoredMeshDamaged(kClass, "mesh class");
+  std::unique_ptr<msh_Mesh> mesh(
+      NewMesh(cls, r.ReadInt(hId, 0), nodes.release(), elements.release(), r.ReadInt(hSpaceDimension, 3)));
+  ome_ReadMeshFlags(r, *mesh);
+  ties = msh_StoredTies();
+  int const big = 0x7fffffff;
+  if (r.Has(hVertices)) {
+    Cursor in(r, hVertices, "discrete vertices");
+    std::unique_ptr<msh_DVertexArray> a(new msh_DVertexArray);
+    for (int i = 0, n = in.Next(0, big); i < n; ++i) {
+      ties.vertices.push_back(in.Next(0, big));
+      a->Append(new msh_DVertex(in.Next(0, nn - 1), nullptr));
+    }
+    if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete vertices");
+    mesh->SetDvl(a.release());
+  }
+  if (r.Has(hCoedges)) {
+    Cursor in(r, hCoedges, "discrete coedges");
+    std::unique_ptr<msh_DCoedgeArray> a(new msh_DCoedgeArray);
+    for (int i = 0, n = in.Next(0, big); i < n; ++i) {
+      std::array<int, 3> tie{in.Next(0, big), in.Next(0, big), in.Next(0, 1)};
+      ties.coedges.push_back(tie);
+      int flags = in.Next(0, 3);
+      msh_DCoedge* c = a->Append(new msh_DCoedge(nullptr));
+      c->SetManual(flags & 1);
+      c->SetBoundary(flags & 2);
+      c->Nodes() = in.List(0, nn - 1);
+      c->Elements() = in.List(0, ne - 1);
+      c->EdgeCodes() = As<signed char>(in.List(-127, 127));
+    }
+    if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete coedges");
+    mesh->SetDcel(a.release());
+  }
+  if (r.Has(hFaces)) {
+    Cursor in(r, hFaces, "discrete faces");
+    std::unique_ptr<msh_DFaceArray> a(new msh_DFaceArray);
+    for (int i = 0, n = in.Next(0, big); i < n; ++i) {
+      std::array<int, 2> tie{in.Next(0, big), in.Next(0, big)};
+      ties.faces.push_back(tie);
+      int flags = in.Next(0, 3);
+      msh_DFace* f = a->Append(new msh_DFace(nullptr));
+      f->SetPreview(flags & 1);
+      f->SetBoundary(flags & 2);
+      f->SetDFType(in.Next());
+      int seeds[4];
+      for (int& s : seeds) s = in.Next(0, big);
+      f->SetBndrSeeds(seeds);
+      std::vector<int> elems = in.List(0, ne - 1);
+      std::vector<int> codes = in.List(0, 255);
+      if (codes.size() != elems.size()) ome_StoredMeshDamaged(kClass, "discrete faces");
+      f->SetDataMembers(nullptr, in.List(0, nn - 1), std::move(elems), As<unsigned char>(codes));
+    }
+    if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete faces");
+    mesh->SetDfl(a.release());
+  }
+  if (r.Has(hCells)) {
+    Cursor in(r, hCells, "discrete cells");
+    std::unique_ptr<msh_DCellArray> a(new msh_DCellArray);
+    for (int i = 0, n = in.Next(0, big); i < n; ++i) {
+      ties.cells.push_back(in.Next(0, big));
+      msh_DCell* c = a->Append(new msh_DCell(nullptr));
+      c->Elements() = in.List(0, ne - 1);
+      c->Nodes() = in.List(0, nn - 1);
+    }
+    if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete cells");
+    mesh->SetDcl(a.release());
+  }
+  return mesh;
+}
+
+std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gml_GeometricModel const& model) {
+  msh_Mesh const& from = stored.StoredMesh();
+  msh_StoredTies const& ties = stored.Ties();
+  std::unique_ptr<msh_Mesh> mesh(static_cast<msh_Mesh*>(from.Copy()));
+  if (msh_DVertexArray const* a = from.Dvl()) {
+    std::unique_ptr<msh_DVertexArray> out(new msh_DVertexArray);
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      gml_VertexGI const* v;
+      if (!Unique(model, gml_VertexKind, ties.vertices[std::size_t(i)], v)) return nullptr;
+      out->Append(new msh_DVertex(a->Get(i).NodeIndex(), v));
+    }
+    mesh->SetDvl(out.release());
+  }
+  if (msh_DCoedgeArray const* a = from.Dcel()) {
+    std::unique_ptr<msh_DCoedgeArray> out(new msh_DCoedgeArray);
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      std::array<int, 3> const& tie = ties.coedges[std::size_t(i)];
+      gml_EdgeGI const* edge;
+      if (!Unique(model, gml_EdgeKind, tie[0], edge)) return nullptr;
+      gml_CoedgeGI const* coedge = nullptr;
+      if (edge) {
+        for (gml_CoedgeGI const* c : edge->Coedges())
+          if (Pid(c->Face()) == tie[1] && c->Sense() == (tie[2] == 1)) {
+            if (coedge) return nullptr;
+            coedge = c;
+          }
+        if (!coedge) return nullptr;
+      }
+      msh_DCoedge const& c = a->Get(i);
+      msh_DCoedge* made = out->Append(new msh_DCoedge(coedge));
+      made->Nodes() = c.Nodes();
+      made->Elements() = c.Elements();
+      made->EdgeCodes() = c.EdgeCodes();
+      made->SetManual(c.IsManual());
+      made->SetBoundary(c.IsBoundary());
+    }
+    mesh->SetDcel(out.release());
+  }
+  if (msh_DFaceArray const* a = from.Dfl()) {
+    std::unique_ptr<msh_DFaceArray> out(new msh_DFaceArray);
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      std::array<int, 2> const& tie = ties.faces[std::size_t(i)];
+      gml_FaceGI const* face;
+      gml_CellGI const* cell;
+      if (!Unique(model, gml_FaceKind, tie[0], face) || !Unique(model, gml_CellKind, tie[1], cell)) return nullptr;
+      msh_DFace const& f = a->Get(i);
+      msh_DFace* made = out->Append(new msh_DFace(face));
+      made->SetDataMembers(cell, f.Nodes(), f.Elements(), f.FaceCodes());
+      made->SetPreview(f.IsPreview());
+      made->SetBoundary(f.IsBoundary());
+      made->SetBndrSeeds(f.GetBndrSeeds());
+      made->SetDFType(f.DFType());
+    }
+    mesh->SetDfl(out.release());
+  }
+  if (msh_DCellArray const* a = from.Dcl()) {
+    std::unique_ptr<msh_DCellArray> out(new msh_DCellArray);
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      gml_CellGI const* cell;
+      if (!Unique(model, gml_CellKind, ties.cells[std::size_t(i)], cell)) return nullptr;
+      msh_DCell* made = out->Append(new msh_DCell(cell));
+      made->Elements() = a->Get(i).Elements();
+      made->Nodes() = a->Get(i).Nodes();
+    }
+    mesh->SetDcl(out.release());
+  }
+  return mesh;
+}
+
+void msh_RegisterMeshClass(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new msh_MeshMetadata);
+  reg.AddAttribute(hId, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hSpaceDimension, cls_AttrInt, 1, cls_CollSingle);
+  ome_RegisterMeshData(reg);
+  reg.AddAttribute(hMeshClass, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hNodeParams, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
+  reg.AddAttribute(hVertices, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hCoedges, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hFaces, cls_AttrBlob, 1, cls_CollBlob);
+  reg.AddAttribute(hCells, cls_AttrBlob, 1, cls_CollBlob);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Persistence of generated meshes. An msh_Mesh is stored as one record of
+// class "msh_Mesh": its class (2D, 3D or plain), id, space dimension, edited
+// flag and time stamps, the node and element arrays of the orphan mesh
+// record, the node parameters, and its discrete topology with each entity
+// tied to its geometric component by persistent id (a coedge by its edge's,
+// its face's and its sense).
+//
+// A mesh read back has no geometry yet: msh_StoredMeshData keeps it with its
+// ties until the part's geometry is rebuilt, and msh_TieStoredMesh then makes
+// the mesh on that geometry.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "cls_ClassMetadata.h"
+#include "mes_EvaluatedMesh.h"
+#include "msh_Mesh.h"
+
+class cls_ReadVisitor;
+class cls_WriteVisitor;
+class gml_GeometricModel;
+
+constexpr unsigned msh_MeshTypeId = (45u << 16) + 4;
+
+// The geometric components of a stored mesh's discrete entities, in the
+// order of its arrays, by persistent id (0: none).
+struct msh_StoredTies {
+  std::vector<int> vertices;
+  std::vector<std::array<int, 3>> coedges;  // edge, face, sense (1 with the edge)
+  std::vector<std::array<int, 2>> faces;    // face, cell
+  std::vector<int> cells;
+};
+
+// A mesh read from a file, not yet tied to the geometry.
+class msh_StoredMeshData : public mes_EvaluatedMesh {
+public:
+  msh_StoredMeshData(int id, std::shared_ptr<msh_Mesh> mesh, msh_StoredTies ties)
+      : mes_EvaluatedMesh(id, mesh), native_(std::move(mesh)), ties_(std::move(ties)) {}
+  msh_Mesh const& StoredMesh() const { return *native_; }
+  msh_StoredTies const& Ties() const { return ties_; }
+
+private:
+  std::shared_ptr<msh_Mesh> native_;
+  msh_StoredTies ties_;
+};
+
+// Writes the mesh as an "msh_Mesh" record (a mesh not yet tied: with the
+// ties it was read with).
+void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTies const* ties = nullptr);
+// The mesh (its components null) and its ties from an "msh_Mesh" record; a
+// damaged record throws cls_FileException and gives nothing.
+std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies& ties);
+// A copy of the stored mesh on the model's components; null when the model
+// lacks a component of some tie.
+std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gml_GeometricModel const& model);
+// Registers the class metadata of "msh_Mesh".
+void msh_RegisterMeshClass(cls_ClassRegistrar& registrar);
