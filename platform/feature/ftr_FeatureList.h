@@ -184,6 +184,9 @@ public:
   // each one read get their own, copies keep it (a command's working copy
   // is the same list as the one it replaces).
   unsigned long long MeshOwner() const { return meshOwner_; }
+  // A user's copy (of a model and its parts) becomes a list of its own: the
+  // steps of the list it was copied from are no longer its steps.
+  void TakeNewMeshOwner() { meshOwner_ = NewMeshOwner(); }
   // Feature options: named switches the features read while they
   // regenerate ("checkSelfIntersection", ...); 0 when not set.
   int GetFeatureOption(char const* name) const;

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "bas_MdbIntObj.h"
 #include "ftr_OwnerId.h"
+#include "omu_Arguments.h"
 #include "ptoK_utils.h"
 #include "typ_ArchCompTable.h"
 
@@ -87,3 +89,14 @@ void tst_ModelFixture::SetUp() {
 }
 
 void tst_ModelFixture::TearDown() { bas_Basis::Reset(); }
+
+bool tst_SaveAndOpenMdb(std::string const& path) {
+  bas_Basis::Current().Save(cow_String(path.c_str()));
+  bas_Basis::Reset();
+  omu_Arguments args;
+  args.Put(path.c_str(), "pathName");
+  bool found = false;
+  bas_MdbIntObj scripted;
+  delete scripted.CallMethod("openMdb", args, found);
+  return found;
+}

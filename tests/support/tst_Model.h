@@ -7,6 +7,8 @@
 //     ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
 //     part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToyFeature(&part.GetFeatureList(), 2.0));
 //     bas_Basis::Replace(mdb);
+#include <string>
+
 #include "bas_Mdb.h"
 #include "ftr_Feature.h"
 #include "ftr_FeatureList.h"
@@ -51,6 +53,10 @@ cow_List<int> tst_ToyContributors(ftr_FeatureList const& list);
 // Adds a part of kind 129 (or `kind`) to the parts repository of "Model-1"
 // of `mdb` (a three-dimensional deformable part).
 ftr_PrimaryObject& tst_AddPart(bas_Mdb& mdb, cow_String const& name, int kind = ftr_PART_KIND);
+// Saves the current database to the path and opens it again through the
+// scripting "openMdb" (the parts and assemblies rebuilt); false when the
+// method is not found.
+bool tst_SaveAndOpenMdb(std::string const& path);
 // Registers the toy classes (done by tst_ModelFixture).
 void tst_RegisterToyClasses();
 

@@ -36,7 +36,8 @@ gme_Mesh const* ptoK_ConstGetMesh(ptoK_Part const& part);
 void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh);
 
 // After a copy of the model: every part of its parts repository rewired
-// (ptoK_Part::RewirePart with no owner name). The text is not used.
+// (ptoK_Part::RewirePart with no owner name) and made a feature list of its
+// own in the mesh undo history. The text is not used.
 void ptoK_PartReposRewireCB(bas_NewModel& model, cow_String const&);
 
 // An Eulerian part that can no longer be Eulerian (shell faces or wire edges,

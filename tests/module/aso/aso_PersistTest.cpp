@@ -15,8 +15,6 @@
 #include "asoF_Boolean.h"
 #include "asoF_Constraints.h"
 #include "asoF_Module.h"
-#include "bas_MdbIntObj.h"
-#include "omu_Arguments.h"
 #include "cls_ClassMetadata.h"
 #include "cls_xpLists.h"
 #include "geu_Persist.h"
@@ -121,15 +119,7 @@ TEST_F(aso_PersistTest, MeshSetsOfInstancesOpenAsSaved) {
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
   }
   bas_Basis::Replace(mdb);
-  std::string path = dir.File("asm.trv");
-  bas_Basis::Current().Save(cow_String(path.c_str()));
-  bas_Basis::Reset();
-  omu_Arguments args;
-  args.Put(path.c_str(), "pathName");
-  bool found = false;
-  bas_MdbIntObj scripted;
-  delete scripted.CallMethod("openMdb", args, found);
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(tst_SaveAndOpenMdb(dir.File("asm.trv")));
   ftr_FeatureList const& opened = aso_CurrentAssembly();
   EXPECT_FALSE(opened.RestoringState());
   gme_Mesh const* partMesh =

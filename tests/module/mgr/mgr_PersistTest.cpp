@@ -9,7 +9,6 @@
 #include <string>
 
 #include "bas_Mdb.h"
-#include "bas_MdbIntObj.h"
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
 #include "mgr_GeneratorFixtures.h"
@@ -20,7 +19,6 @@
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
 #include "mut_MeshOutcome.h"
-#include "omu_Arguments.h"
 #include "prtF_ImportGeometry.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
@@ -69,16 +67,7 @@ protected:
     return mesh;
   }
 
-  static void SaveAndOpen(std::string const& path) {
-    bas_Basis::Current().Save(cow_String(path.c_str()));
-    bas_Basis::Reset();
-    omu_Arguments args;
-    args.Put(path.c_str(), "pathName");
-    bool found = false;
-    bas_MdbIntObj scripted;
-    delete scripted.CallMethod("openMdb", args, found);
-    ASSERT_TRUE(found);
-  }
+  static void SaveAndOpen(std::string const& path) { ASSERT_TRUE(tst_SaveAndOpenMdb(path)); }
   static ptoK_Part const& OpenedPart() {
     return ptoK_ConstGetPartRepos(bas_Basis::Current(), "Model-1").ConstGet("Box");
   }

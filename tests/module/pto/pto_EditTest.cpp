@@ -381,6 +381,35 @@ TEST_F(PartEditTest, AModelCopyRewiresEveryPartAndLeavesNoneSharing) {
   EXPECT_EQ(copied->ConstGet("A").ConstGetSectionAssignments().ConstGet(0).Region().GetOwnerName().Std(), "A");
 }
 
+// The parts of a user's copy of a model are lists of their own in the mesh
+// undo history: a step on a source part is not the copy's to undo.
+TEST_F(PartEditTest, APartOfACopiedModelHasItsOwnMeshUndoSteps) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel& model = *mdb.GetModel("Model-1");
+  ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
+  repo.Insert("M", Part(Holds::Hexes, 2000, 4001));
+  ftr_FeatureList& source = repo.Get("M").GetFeatureList();
+  cow_List<int> const scope({ftr_OWNER_ID});
+  auto& history = *gme_MeshUndoHistory::Instance();
+  gme_MeshUndoWrapper wrapper;
+  wrapper.Set(new gme_MeshReplaceUndo);
+  mes_SetMesh(source, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1).release()), wrapper);
+  ASSERT_TRUE(history.HasUndo(source, scope));
+
+  bas_NewModel copy(model);
+  ptoK_PartReposRewireCB(copy, cow_String("ignored"));
+  auto* copied = dynamic_cast<ptoK_PartRepository*>(&copy.GetPartCmd());
+  ASSERT_TRUE(copied);
+  ftr_FeatureList& list = copied->Get("M").GetFeatureList();
+  EXPECT_NE(list.MeshOwner(), source.MeshOwner());
+  EXPECT_FALSE(history.HasUndo(list, scope));
+  EXPECT_FALSE(history.Undo(list, scope));
+  int const nodes = ptoK_ConstGetMesh(copied->ConstGet("M"))->NumNodes();
+  EXPECT_TRUE(history.HasUndo(source, scope));  // the source keeps its step
+  ASSERT_TRUE(history.Undo(source, scope));
+  EXPECT_EQ(ptoK_ConstGetMesh(copied->ConstGet("M"))->NumNodes(), nodes);
+}
+
 // Each reinforcement record is found through the set of its region: skins
 // and stringers keep their kind, a record whose set is gone is left out.
 TEST_F(PartEditTest, ReinforcementEntriesFollowTheirRecordsSets) {

@@ -44,7 +44,12 @@ ptoK_PartRepository& ptoK_GetPartRepos(bas_Mdb& mdb, cow_String const& modelName
 void ptoK_PartReposRewireCB(bas_NewModel& model, cow_String const&) {
   auto* repo = dynamic_cast<ptoK_PartRepository*>(&model.GetPartCmd());
   if (!repo) NotPartsRepository();
-  for (unsigned id : repo->IDs()) repo->Get(id).RewirePart(cow_String());
+  for (unsigned id : repo->IDs()) {
+    ptoK_Part& part = repo->Get(id);
+    part.RewirePart(cow_String());
+    // The copied part's mesh undo steps are the source's, not its own.
+    part.GetFeatureList().TakeNewMeshOwner();
+  }
 }
 
 ptoK_PartRepository const& ptoK_ConstGetPartRepos(bas_Mdb const& mdb, cow_String const& modelName) {
