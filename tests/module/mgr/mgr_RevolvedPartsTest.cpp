@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct Case {
   char const* name;
   TopoDS_Shape (*shape)();
 };
+void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
 class RevolvedParts : public RevolvedPart, public ::testing::WithParamInterface<Case> {};
 
