@@ -1,11 +1,13 @@
 """The main job in Python: import the library into a plain python3, make a
 model and a part whose geometry comes from a STEP file shipped with the
-project, put a set and a surface on it, partition a second part's face and
+project, put a set and a surface on it, mesh it and count its elements by
+type, partition a second part's face and
 put a skin on it, instance both in the assembly, save the database, open it
 again and print a summary.
 
     PYTHONPATH=build/python python3 examples/trevlin_example.py
 """
+import collections
 import os
 import shutil
 import tempfile
@@ -41,6 +43,15 @@ if "Surface" in dir(p):
     except Exception as error:
         made.append("surface refused: %s" % error)
 print("Regions:", ", ".join(made) or "none (no region commands yet)")
+
+# The part meshed with its default seeds and the techniques the meshability
+# graph chooses; the mesh is the part's nodes and elements.
+p.generateMesh()
+p = m.parts["LBracket"]
+byType = collections.Counter(element.type for element in p.elements)
+print("Mesh of %s: %s, %s (%s)"
+      % (p.name, count(len(p.nodes), "node"), count(len(p.elements), "element"),
+         ", ".join("%d %s" % (n, kind) for kind, n in sorted(byType.items()))))
 
 # A second part, a box, whose top face is split along its diagonal, with a
 # skin on one of the two halves; both parts are then instanced in the root

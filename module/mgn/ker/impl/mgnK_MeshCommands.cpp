@@ -1,0 +1,162 @@
+#include "mgnK_MeshCommands.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "atr_Translate.h"
+#include "gml_GeometricModel.h"
+#include "mgr_MGProxy.h"
+#include "mgr_MeshGenerator.h"
+#include "msh_Mesh.h"
+#include "msh_MeshEraser.h"
+#include "nex_Exception.h"
+
+namespace {
+
+char const* KindText(mut_MeshFailureKind kind) {
+  switch (kind) {
+    case mut_MeshFailureKind::MeshTech: return "meshing technique";
+    case mut_MeshFailureKind::TetMesh: return "tetrahedral meshing";
+    case mut_MeshFailureKind::SweepMesh: return "swept meshing";
+    case mut_MeshFailureKind::SweepMeshDueVT: return "swept meshing on virtual topology";
+    case mut_MeshFailureKind::MapMesh: return "mapped meshing";
+    case mut_MeshFailureKind::TriMesh: return "triangle meshing";
+    case mut_MeshFailureKind::AFMesh: return "advancing-front meshing";
+    case mut_MeshFailureKind::AutoSub: return "automatic partitioning";
+    case mut_MeshFailureKind::BoundaryMesh: return "boundary meshing";
+    case mut_MeshFailureKind::MeshMerge: return "mesh merging";
+    case mut_MeshFailureKind::SeedProp: return "seed propagation";
+    case mut_MeshFailureKind::Solver: return "seed solution";
+    case mut_MeshFailureKind::Conflict: return "seed conflict";
+    case mut_MeshFailureKind::InterfaceSeedConflict: return "interface seed conflict";
+    case mut_MeshFailureKind::InterfaceSeedConflictBU: return "bottom-up interface seed conflict";
+    case mut_MeshFailureKind::InternalSeedConflict: return "internal seed conflict";
+  }
+  return "meshing";
+}
+
+// The model's meshability controller when it has one already.
+mgr_MGController* ExistingController(gml_GeometricModel const* model) {
+  if (!model) return nullptr;
+  for (att_Attrib* a = model->GetAttrib(); a; a = a->Next())
+    if (a->AttribType() == mgr_MGProxyAttribType)
+      if (auto* proxy = dynamic_cast<mgr_MGProxy*>(a)) return &proxy->Controller();
+  return nullptr;
+}
+
+std::vector<gml_CellGI const*> CellsOf(std::vector<gml_GeometricComponent const*> const& components) {
+  std::vector<gml_CellGI const*> cells;
+  for (gml_GeometricComponent const* c : components)
+    if (c && c->Kind() == gml_CellKind) cells.push_back(static_cast<gml_CellGI const*>(c));
+  return cells;
+}
+
+[[noreturn]] void Refuse(cow_String const& text) { NEX_THROW(nex_TextException(atr_String(text.View()))); }
+
+cow_String OwnerText(mgt_MeshPart const& part) {
+  cow_String text(part.IsPartInstance() ? "instance: " : "part: ");
+  text << part.GetName();
+  return text;
+}
+
+void Generate(mgnK_MeshTarget const& target) {
+  mgt_MeshPart const& part = target.part;
+  if (!part.HasGeometry() || !part.ConstGetGM()) {
+    cow_String text(atr_Translate("There is no geometry to mesh on "));
+    Refuse(text << OwnerText(part) << ".");
+  }
+  // The techniques come from the user graph, which honours the cells' mesh
+  // controls; it is built on the first run.
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(part.ConstGetGM()))->Controller();
+  if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(part.ConstGetNativeMesh());
+  mut_MeshOutcome& outcome = *mut_GetMeshOutcome();
+  outcome.Reset();
+  std::unique_ptr<mgr_MeshGenerator> generator =
+      target.components.empty()
+          ? std::make_unique<mgr_MeshGenerator>(part)
+          : std::make_unique<mgr_MeshGenerator>(part, target.components.data(), int(target.components.size()),
+                                                false);
+  std::shared_ptr<gme_Mesh const> mesh(generator->GenerateMesh(false, false, true));
+  if (!mesh) Refuse(mgnK_FailureText(part, outcome, generator->HasSeamCrack()));
+  part.SetMesh(std::move(mesh));
+}
+
+void Delete(mgnK_MeshTarget const& target) {
+  mgt_MeshPart const& part = target.part;
+  msh_Mesh const* existing = part.ConstGetNativeMesh();
+  if (!existing || existing->NumNodes() == 0) return;
+  mgr_MGController* controller = ExistingController(part.ConstGetGM());
+  std::vector<gml_CellGI const*> cells;
+  if (target.components.empty()) {
+    part.SetMesh(nullptr);
+    gml_GeometricModel const* model = part.ConstGetGM();
+    for (int i = 1; model && i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
+  } else {
+    msh_MeshEraser eraser;
+    std::shared_ptr<gme_Mesh const> rest(eraser.DeleteSubMesh(existing, target.components));
+    if (!rest && eraser.Unchanged()) return;
+    part.SetMesh(std::move(rest));
+    cells = CellsOf(target.components);
+  }
+  if (controller && !cells.empty()) controller->UpdateGraphsAfterMeshErasing(cells.data(), int(cells.size()));
+}
+
+}  // namespace
+
+void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& targets) {
+  for (mgnK_MeshTarget const& t : targets) Generate(t);
+}
+
+void mgnK_DeleteMesh(std::vector<mgnK_MeshTarget> const& targets) {
+  for (mgnK_MeshTarget const& t : targets) Delete(t);
+}
+
+cow_String mgnK_ComponentName(gml_GeometricComponent const* gc) {
+  if (!gc) return cow_String();
+  char const* sequence = nullptr;
+  int index = gc->GetGCIndex();
+  switch (gc->Kind()) {
+    case gml_CellKind: sequence = "cells"; break;
+    case gml_FaceKind: sequence = "faces"; break;
+    case gml_EdgeKind: sequence = "edges"; break;
+    case gml_VertexKind: sequence = "vertices"; break;
+    case gml_CoedgeKind:
+      if (gml_EdgeGI const* e = static_cast<gml_CoedgeGI const*>(gc)->Edge()) {
+        sequence = "edges";
+        index = e->GetGCIndex();
+      }
+      break;
+    default: break;
+  }
+  if (!sequence) return cow_String();
+  cow_String name(sequence);
+  name << "[" << (index - 1) << "]";
+  return name;
+}
+
+cow_String mgnK_FailureText(mgt_MeshPart const& part, mut_MeshOutcome const& outcome, bool seamCrack) {
+  cow_String text(atr_Translate("The mesh could not be generated on "));
+  text << OwnerText(part) << ".";
+  // Kinds in the order first recorded, each with its components.
+  std::vector<mut_MeshFailureKind> kinds;
+  std::unordered_map<int, std::vector<cow_String>> names;
+  for (mut_MeshFailure const& f : outcome.Failures()) {
+    auto [at, added] = names.try_emplace(int(f.kind));
+    if (added) kinds.push_back(f.kind);
+    cow_String name = mgnK_ComponentName(f.component);
+    if (!name.IsEmpty()) at->second.push_back(name);
+  }
+  if (kinds.empty()) {
+    text << " " << atr_Translate(seamCrack ? "The selection holds a seam crack and does not cover the whole part."
+                                           : "No failure was recorded.");
+    return text;
+  }
+  text << " " << atr_Translate("Failures:");
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    text << (i ? "; " : " ") << atr_Translate(KindText(kinds[i]));
+    std::vector<cow_String> const& on = names[int(kinds[i])];
+    for (std::size_t k = 0; k < on.size(); ++k) text << (k ? ", " : " on ") << on[k];
+  }
+  text << ".";
+  return text;
+}

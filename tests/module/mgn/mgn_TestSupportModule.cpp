@@ -1,0 +1,236 @@
+// The meshing tests' extension for a python3 that has imported trevlin:
+//   displays(), clear_records()       the work-in-progress display texts
+//   set_controls(model, part, topology, technique, cells=None)
+//                                     the mesh controls of the part's cells
+//   check_mesh(model, part, instance="")
+//                                     the faults of the part's (or the
+//                                     instance's) mesh, one a line
+//   seed_edges(model, part, n)        n elements on every edge of the part
+//   check_swept_mesh(model, part)     the swept-mesh checker on each cell
+// Everything reads the current database, as the scripts see it.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <TopoDS.hxx>
+
+#include "bas_Mdb.h"
+#include "cax_MeshControls.h"
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gml_GeometricModel.h"
+#include "mgr_MGProxy.h"
+#include "mgt_MeshPart.h"
+#include "mms_SweptMeshChecks.h"
+#include "msh_Mesh.h"
+#include "tst_TetVolume.h"
+
+namespace py = pybind11;
+
+namespace {
+
+mgt_MeshPart MeshPartOf(std::string const& model, std::string const& part, std::string const& instance) {
+  bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+  if (!m) throw py::value_error("no model " + model);
+  if (!instance.empty()) {
+    ftr_PrimaryObject const& assembly = m->ConstGetRootAssembly();
+    int id = assembly.ConstGetFeatureList().GetId(cow_String(instance.c_str()));
+    if (id <= 0) throw py::value_error("no instance " + instance);
+    return mgt_MeshPart(&assembly, unsigned(id));
+  }
+  ftr_PrimaryObject const* p = m->ConstGetPart(cow_String(part.c_str()));
+  if (!p) throw py::value_error("no part " + part);
+  return mgt_MeshPart(p, 1000);
+}
+
+gml_GeometricModel const& ModelOf(mgt_MeshPart const& handle) {
+  gml_GeometricModel const* gm = handle.ConstGetGM();
+  if (!gm) throw py::value_error("no geometry");
+  return *gm;
+}
+
+class Report {
+public:
+  void Add(std::string const& kind, std::string const& detail) {
+    if (++counts_[kind] <= 3) out_ << kind << ": " << detail << "\n";
+  }
+  std::string Text() const {
+    std::ostringstream s;
+    s << out_.str();
+    for (auto const& [kind, n] : counts_)
+      if (n > 3) s << kind << ": " << (n - 3) << " more\n";
+    return s.str();
+  }
+
+private:
+  std::ostringstream out_;
+  std::map<std::string, int> counts_;
+};
+
+// A boundary face of the model (one cell beside it) with its surface.
+struct Boundary {
+  gml_FaceGI const* face;
+  Handle(Geom_Surface) surface;
+  gsl_BBox box;
+};
+
+// The faults of a solid mesh on its model:
+// - each solid element's corner tetrahedron at its first node has a
+//   positive volume and every tetrahedron of its faces' fans about its
+//   centroid has the sign of the whole element (none inverted or folded);
+// - every element face used by one element only has all its corners on one
+//   boundary face of the model: none lies inside the part (the meshes of
+//   neighbouring cells conform) and the boundary nodes lie on the geometry.
+std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model) {
+  Report report;
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  gsl_BBox all;
+  for (int i = 1; i <= model.NumberOfCells(); ++i) all.Add(model.GetCell(i)->BBox());
+  double const size = all.Size();
+  double const tol = std::max(1e-6, 1e-5 * size);
+  std::vector<Boundary> boundary;
+  for (int i = 1; i <= model.NumberOfFaces(); ++i) {
+    gml_FaceGI const* f = model.GetFace(i);
+    if ((f->PtrFrontCell() != nullptr) == (f->PtrBackCell() != nullptr)) continue;
+    gsl_BBox box = f->BBox();
+    box.Enlarge(tol);
+    boundary.push_back({f, BRep_Tool::Surface(TopoDS::Face(f->Shape())), box});
+  }
+  // Per node, the boundary faces whose surface holds it (computed once).
+  std::map<int, std::vector<int>> onFaces;
+  auto facesOf = [&](int node) -> std::vector<int> const& {
+    auto [at, added] = onFaces.try_emplace(node);
+    if (!added) return at->second;
+    double const* p = nd.Coords(node);
+    gsl_Point point(p[0], p[1], p[2]);
+    for (std::size_t b = 0; b < boundary.size(); ++b) {
+      if (!boundary[b].box.Contains(point)) continue;
+      GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), boundary[b].surface);
+      if (projection.NbPoints() > 0 && projection.LowerDistance() < tol) at->second.push_back(int(b));
+    }
+    return at->second;
+  };
+  std::map<std::vector<int>, int> faces;
+  int solids = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (t.Dimension() != 3) continue;
+    ++solids;
+    int const* conn = ed.Connectivity(e);
+    int const nc = t.NumCorners();
+    double centre[3] = {0, 0, 0};
+    for (int c = 0; c < nc; ++c)
+      for (int k = 0; k < 3; ++k) centre[k] += nd.Coords(conn[c])[k] / nc;
+    int const i1 = 1, i2 = nc == 8 ? 3 : 2, i3 = nc == 8 ? 4 : 3;
+    if (tst_TetVolume6(nd.Coords(conn[0]), nd.Coords(conn[i1]), nd.Coords(conn[i2]), nd.Coords(conn[i3])) <= 0)
+      report.Add("corner volume not positive", "element " + std::to_string(e) + " " + t.Name());
+    std::vector<double> fan;
+    for (int f = 0; f < t.NumFaces(); ++f) {
+      unsigned char const* fn = t.FaceNodes(f);
+      int const corners = t.NumFaceCorners(f);
+      double mid[3] = {0, 0, 0};
+      std::vector<int> key;
+      for (int i = 0; i < corners; ++i) {
+        key.push_back(conn[fn[i]]);
+        for (int k = 0; k < 3; ++k) mid[k] += nd.Coords(conn[fn[i]])[k] / corners;
+      }
+      for (int i = 0; i < corners; ++i)
+        fan.push_back(tst_TetVolume6(mid, nd.Coords(conn[fn[i]]), nd.Coords(conn[fn[(i + 1) % corners]]), centre));
+      std::sort(key.begin(), key.end());
+      ++faces[key];
+    }
+    double total = 0;
+    for (double v : fan) total += v;
+    for (double v : fan)
+      if (v * total <= 0) {
+        report.Add("folded element", "element " + std::to_string(e) + " " + t.Name());
+        break;
+      }
+  }
+  if (solids == 0) report.Add("no solid elements", std::to_string(ed.NumElements()) + " elements");
+  for (auto const& [key, uses] : faces) {
+    if (uses > 2) report.Add("element face shared by more than two elements", std::to_string(key[0]));
+    if (uses != 1) continue;
+    std::vector<int> common = facesOf(key[0]);
+    for (std::size_t i = 1; i < key.size() && !common.empty(); ++i) {
+      std::vector<int> const& here = facesOf(key[i]);
+      std::vector<int> kept;
+      std::set_intersection(common.begin(), common.end(), here.begin(), here.end(), std::back_inserter(kept));
+      common.swap(kept);
+    }
+    if (common.empty()) {
+      double const* p = nd.Coords(key[0]);
+      std::ostringstream at;
+      at << "node " << key[0] << " at (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
+      report.Add("free element face off the part's boundary", at.str());
+    }
+  }
+  return report.Text();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(mgn_testsupport, m) {
+  m.def("displays", [] {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::DISPLAY)) out.push_back(t.Std());
+    return out;
+  });
+  m.def("clear_records", [] { cmdC_GetWIP()->ClearRecords(); });
+  m.def(
+      "set_controls",
+      [](std::string const& model, std::string const& part, int topology, int technique, py::object cells) {
+        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+        std::vector<int> indices;
+        mgr_MGController::ComponentList changed;
+        if (cells.is_none())
+          for (int i = 0; i < gm.NumberOfCells(); ++i) indices.push_back(i);
+        else
+          indices = cells.cast<std::vector<int>>();
+        for (int i : indices) {
+          gml_CellGI const* cell = gm.GetCell(i + 1);
+          if (!cell) throw py::index_error("no cell " + std::to_string(i));
+          gml_SetMeshControlData(cell, cax_MeshControls(topology, technique, 0, 0, 0.0));
+          changed.push_back(cell);
+        }
+        // The graphs follow the new controls, as after the host's command.
+        mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(&gm))->Controller();
+        mgr_MGController::CellList cellsChanged;
+        controller.UpdateUserGraph(changed, cellsChanged);
+      },
+      py::arg("model"), py::arg("part"), py::arg("topology"), py::arg("technique"), py::arg("cells") = py::none());
+  m.def("seed_edges", [](std::string const& model, std::string const& part, int n) {
+    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+    for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);
+  });
+  m.def(
+      "check_mesh",
+      [](std::string const& model, std::string const& part, std::string const& instance) {
+        mgt_MeshPart handle = MeshPartOf(model, part, instance);
+        msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+        if (!mesh) return std::string("no native mesh\n");
+        return CheckMesh(*mesh, ModelOf(handle));
+      },
+      py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
+  m.def("check_swept_mesh", [](std::string const& model, std::string const& part) {
+    mgt_MeshPart handle = MeshPartOf(model, part, "");
+    msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+    if (!mesh) return std::string("no native mesh\n");
+    gml_GeometricModel const& gm = ModelOf(handle);
+    std::string out;
+    for (int i = 1; i <= gm.NumberOfCells(); ++i) out += mms_CheckSweptMesh(*mesh, gm.GetCell(i));
+    return out;
+  });
+}
