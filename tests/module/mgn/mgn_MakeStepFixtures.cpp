@@ -1,7 +1,6 @@
 // Writes the STEP parts of the meshing tests into a directory (default
 // tests/data of the source tree) through OpenCASCADE's STEP writer:
 //   mgn_BoxWithHole.step  0..4 x 0..4 x 0..1, a hole of radius 1 along z at (2, 2)
-//   mgn_Block3.step       0..3 x 0..1 x 0..1 split at x = 1 and x = 2 (three cells)
 //   mgn_Ring.step         radii 1 and 2 about z, 0 <= z <= 1
 //   mgn_Cylinder.step     radius 1 about z, 0 <= z <= 2
 // Run it again only to change a fixture:
@@ -10,29 +9,12 @@
 #include <string>
 
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <TopTools_ListOfShape.hxx>
-#include <gp_Pln.hxx>
 
 #include "cax_Body.h"
 #include "tst_Geometry.h"
 
 namespace {
-
-TopoDS_Shape Block3() {
-  TopTools_ListOfShape args, tools;
-  args.Append(BRepPrimAPI_MakeBox(3.0, 1.0, 1.0).Shape());
-  for (double x : {1.0, 2.0})
-    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(x, 0, 0), gp_Dir(1, 0, 0)), -5, 5, -5, 5).Shape());
-  BRepAlgoAPI_Splitter splitter;
-  splitter.SetArguments(args);
-  splitter.SetTools(tools);
-  splitter.Build();
-  return splitter.Shape();
-}
 
 TopoDS_Shape Ring() {
   TopoDS_Shape outer = BRepPrimAPI_MakeCylinder(2.0, 1.0).Shape();
@@ -48,7 +30,6 @@ int main(int argc, char** argv) {
     char const* name;
     TopoDS_Shape shape;
   } const fixtures[] = {{"mgn_BoxWithHole.step", tst_Body(tst_BoxWithHole)},
-                        {"mgn_Block3.step", Block3()},
                         {"mgn_Ring.step", Ring()},
                         {"mgn_Cylinder.step", tst_Body(tst_Cylinder)}};
   int failed = 0;

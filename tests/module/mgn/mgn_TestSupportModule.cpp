@@ -2,9 +2,11 @@
 //   displays(), clear_records()       the work-in-progress display texts
 //   set_controls(model, part, topology, technique, cells=None)
 //                                     the mesh controls of the part's cells
-//   check_mesh(model, part, instance="")
+//   check_mesh(model, part, instance="", incompatible=[])
 //                                     the faults of the part's (or the
-//                                     instance's) mesh, one a line
+//                                     instance's) mesh, one a line; the
+//                                     faces (indices) of incompatible
+//                                     interfaces may hold free faces
 //   seed_edges(model, part, n)        n elements on every edge of the part
 //   check_swept_mesh(model, part)     the swept-mesh checker on each cell
 // Everything reads the current database, as the scripts see it.
@@ -12,6 +14,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -83,6 +86,7 @@ struct Boundary {
   gml_FaceGI const* face;
   Handle(Geom_Surface) surface;
   gsl_BBox box;
+  bool interface;  // an incompatible interface between two cells
 };
 
 // The faults of a solid mesh on its model:
@@ -91,8 +95,11 @@ struct Boundary {
 //   centroid has the sign of the whole element (none inverted or folded);
 // - every element face used by one element only has all its corners on one
 //   boundary face of the model: none lies inside the part (the meshes of
-//   neighbouring cells conform) and the boundary nodes lie on the geometry.
-std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model) {
+//   neighbouring cells conform) and the boundary nodes lie on the geometry;
+// - the faces listed as incompatible interfaces (1-based) count as boundary
+//   faces too, but each free element face's corner on them meets a node of
+//   the other side there.
+std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std::vector<int> const& incompatible) {
   Report report;
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
@@ -103,10 +110,11 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model) {
   std::vector<Boundary> boundary;
   for (int i = 1; i <= model.NumberOfFaces(); ++i) {
     gml_FaceGI const* f = model.GetFace(i);
-    if ((f->PtrFrontCell() != nullptr) == (f->PtrBackCell() != nullptr)) continue;
+    bool const interface = std::find(incompatible.begin(), incompatible.end(), i) != incompatible.end();
+    if (!interface && (f->PtrFrontCell() != nullptr) == (f->PtrBackCell() != nullptr)) continue;
     gsl_BBox box = f->BBox();
     box.Enlarge(tol);
-    boundary.push_back({f, BRep_Tool::Surface(TopoDS::Face(f->Shape())), box});
+    boundary.push_back({f, BRep_Tool::Surface(TopoDS::Face(f->Shape())), box, interface});
   }
   // Per node, the boundary faces whose surface holds it (computed once).
   std::map<int, std::vector<int>> onFaces;
@@ -123,6 +131,7 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model) {
     return at->second;
   };
   std::map<std::vector<int>, int> faces;
+  std::set<int> interfaceCorners;
   int solids = 0;
   for (int e = 0; e < ed.NumElements(); ++e) {
     shp_Topology const& t = ed.Topology(e);
@@ -170,11 +179,36 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model) {
       std::set_intersection(common.begin(), common.end(), here.begin(), here.end(), std::back_inserter(kept));
       common.swap(kept);
     }
+    bool const onInterface =
+        !common.empty() && std::all_of(common.begin(), common.end(), [&](int b) { return boundary[b].interface; });
+    if (onInterface) interfaceCorners.insert(key.begin(), key.end());
     if (common.empty()) {
       double const* p = nd.Coords(key[0]);
       std::ostringstream at;
       at << "node " << key[0] << " at (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
       report.Add("free element face off the part's boundary", at.str());
+    }
+  }
+  // The two sides of an incompatible interface meet node for node.
+  std::map<std::array<long long, 3>, int> at;
+  auto cellOf = [&](double const* p) {
+    return std::array<long long, 3>{std::llround(p[0] / tol), std::llround(p[1] / tol), std::llround(p[2] / tol)};
+  };
+  for (int n : interfaceCorners) ++at[cellOf(nd.Coords(n))];
+  for (int n : interfaceCorners) {
+    double const* p = nd.Coords(n);
+    int met = 0;
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy)
+        for (long long dz = -1; dz <= 1; ++dz) {
+          std::array<long long, 3> c = cellOf(p);
+          auto it = at.find({c[0] + dx, c[1] + dy, c[2] + dz});
+          if (it != at.end()) met += it->second;
+        }
+    if (met < 2) {
+      std::ostringstream where;
+      where << "node " << n << " at (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
+      report.Add("node of an incompatible interface without a node on the other side", where.str());
     }
   }
   return report.Text();
@@ -217,13 +251,16 @@ PYBIND11_MODULE(mgn_testsupport, m) {
   });
   m.def(
       "check_mesh",
-      [](std::string const& model, std::string const& part, std::string const& instance) {
+      [](std::string const& model, std::string const& part, std::string const& instance,
+         std::vector<int> const& incompatible) {
         mgt_MeshPart handle = MeshPartOf(model, part, instance);
         msh_Mesh const* mesh = handle.ConstGetNativeMesh();
         if (!mesh) return std::string("no native mesh\n");
-        return CheckMesh(*mesh, ModelOf(handle));
+        std::vector<int> faces;
+        for (int i : incompatible) faces.push_back(i + 1);
+        return CheckMesh(*mesh, ModelOf(handle), faces);
       },
-      py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
+      py::arg("model"), py::arg("part") = "", py::arg("instance") = "", py::arg("incompatible") = std::vector<int>());
   m.def("check_swept_mesh", [](std::string const& model, std::string const& part) {
     mgt_MeshPart handle = MeshPartOf(model, part, "");
     msh_Mesh const* mesh = handle.ConstGetNativeMesh();
