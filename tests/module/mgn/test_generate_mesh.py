@@ -257,6 +257,27 @@ class AssemblyTest(MeshingTest):
         a.deleteMesh()
         self.assertEqual(len(a.instances["H-1"].elements), 0)
 
+    def test_an_instance_that_cannot_be_meshed_leaves_every_instance_as_it_was(self):
+        # The instance copies the part's cells with their controls.
+        box = self.part("Box", BOX)
+        holed = self.part("Holed", HOLED)
+        support.set_controls(MODEL, "Holed", HEX, STRUCTURED)
+        a = self.model.rootAssembly
+        a.Instance(name="B-1", part=box, dependent=False)
+        a.Instance(name="H-1", part=holed, dependent=False)
+        failure = "The mesh could not be generated on instance: H-1. Failures: swept meshing on cells[0]."
+        with self.assertRaises(trevlin.TrevlinError) as raised:
+            a.generateMesh()
+        self.assertEqual(str(raised.exception), failure)
+        self.assertEqual(len(a.instances["B-1"].elements), 0)
+        a.generateMesh(regions=a.instances["B-1"])
+        meshed = len(a.instances["B-1"].elements)
+        self.assertGreater(meshed, 0)
+        with self.assertRaises(trevlin.TrevlinError) as raised:
+            a.generateMesh(regions=(a.instances["B-1"], a.instances["H-1"].cells))
+        self.assertEqual(str(raised.exception), failure)
+        self.assertEqual((len(a.instances["B-1"].elements), len(a.instances["H-1"].elements)), (meshed, 0))
+
     def test_a_dependent_instance_is_meshed_on_its_part(self):
         box = self.part("Box", BOX)
         a = self.model.rootAssembly
