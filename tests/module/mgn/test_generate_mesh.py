@@ -225,7 +225,12 @@ class GenerateMeshTest(MeshingTest):
             p.generateMesh(regions="cells")
         with self.assertRaises(trevlin.TrevlinError) as raised:
             p.generateMesh(regions=other.cells)
-        self.assertIn("present geometry", str(raised.exception))
+        self.assertEqual(str(raised.exception), "The regions must be entities of the present geometry of "
+                                                "mdb.models['%s'].parts['Box']." % MODEL)
+        with self.assertRaises(trevlin.TrevlinError) as raised:
+            p.generateMesh(regions=())
+        self.assertEqual(str(raised.exception), "No regions to mesh were given.")
+        p.deleteMesh(regions=())
         self.assertEqual(len(self.model.parts["Box"].elements), 0)
 
     def test_generate_and_delete_are_offered_on_parts_and_the_assembly(self):

@@ -142,7 +142,9 @@ std::vector<mgnK_MeshTarget> Targets(ftr_PrimaryObject const& object, cow_String
   if (regions && !dynamic_cast<omu_PrimNone const*>(regions)) {
     RegionReader reader(object, path);
     reader.Read(*regions);
-    return reader.Targets();
+    std::vector<mgnK_MeshTarget> targets = reader.Targets();
+    if (targets.empty() && generating) Refuse(cow_String(atr_Translate("No regions to mesh were given.")));
+    return targets;
   }
   std::vector<mgnK_MeshTarget> targets;
   mgt_MeshPartArray parts(&object, true);
