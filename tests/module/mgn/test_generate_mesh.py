@@ -26,7 +26,7 @@ FREE, STRUCTURED, SWEEP = 1, 2, 3
 MODEL = "Meshing"
 
 # Texts of runs that fail through known faults of the meshing beneath.
-SWEPT_HOLE = "The mesh could not be generated on part: Holed. Failures: swept meshing on cells[0]."
+SWEPT_HOLE = "The mesh could not be generated on part: %s. Failures: swept meshing on cells[0]."
 PARTITIONED_SWEEP = ("The mesh could not be generated on part: %s. Failures: automatic partitioning on cells[0]; "
                      "seed solution.")
 
@@ -91,7 +91,7 @@ class GenerateMeshTest(MeshingTest):
                 self.assertEqual(len(p.elements), 0)
                 if name == "Holed":
                     # The swept cell region fails on the box around its hole.
-                    self.generate_or_skip(p, {SWEPT_HOLE: "swept meshing of the holed box fails"})
+                    self.generate_or_skip(p, {SWEPT_HOLE % name: "swept meshing of the holed box fails"})
                 else:
                     self.assertIsNone(p.generateMesh())
                 p = self.model.parts[name]
@@ -110,7 +110,9 @@ class GenerateMeshTest(MeshingTest):
             ("BoxTet", BOX, [(TET, FREE)], {"C3D4"}),
             ("BoxHex", BOX, [(HEX, STRUCTURED)], {"C3D8R"}),
             ("BracketTet", BRACKET, [(TET, FREE)], {"C3D4"}),
+            ("BracketHex", BRACKET, [(HEX, SWEEP)], {"C3D8R"}),
             ("HoledTet", HOLED, [(TET, FREE)], {"C3D4"}),
+            ("HoledHex", HOLED, [(HEX, SWEEP)], {"C3D8R"}),
             ("BlockTet", None, [(TET, FREE)] * 4, {"C3D4"}),
             ("BlockHex", None, [(HEX, STRUCTURED)] * 4, {"C3D8R"}),
         )
@@ -119,7 +121,7 @@ class GenerateMeshTest(MeshingTest):
                 p = self.part(name, path) if path else self.block(name)
                 for cell, (topology, technique) in enumerate(controls):
                     support.set_controls(MODEL, name, topology, technique, [cell])
-                p.generateMesh()
+                self.generate_or_skip(p, {SWEPT_HOLE % "HoledHex": "swept meshing of the holed box fails"})
                 p = self.model.parts[name]
                 self.assertEqual(set(types(p)), expected)
                 self.assertSound(name)
