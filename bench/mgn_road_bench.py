@@ -1,0 +1,84 @@
+"""Meshing through the Python road, as a script does it:
+- p.generateMesh() on the STEP box with tetrahedra, its edges seeded n
+  elements each (controls and seeds set from C++ by the tests' extension),
+  then counting the elements by type through p.elements; elements per
+  second of each, which should stay within a small factor across sizes;
+- a.generateMesh() on an assembly of n independent instances of the STEP
+  bracket: the time per instance should stay flat.
+
+    python3 mgn_road_bench.py [--seeds 8,16,32] [--instances 4,16,64]
+"""
+import argparse
+import collections
+import os
+import time
+
+import trevlin
+import mgn_testsupport as support
+
+DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "tests", "data")
+BOX = os.path.join(DATA, "prt_Box.step")
+BRACKET = os.path.join(DATA, "prt_LBracket.step")
+MODEL = "MeshBench"
+
+
+def fresh():
+    mdb = trevlin.mdb
+    for key in list(mdb.models.keys()):
+        if key != "Model-1":
+            del mdb.models[key]
+    return mdb.Model(name=MODEL)
+
+
+def part_row(n):
+    model = fresh()
+    model.Part(name="Box").ImportGeometry(fileName=BOX)
+    support.set_controls(MODEL, "Box", 5, 1)  # tetrahedra, free
+    support.seed_edges(MODEL, "Box", n)
+    start = time.perf_counter()
+    model.parts["Box"].generateMesh()
+    meshed = time.perf_counter() - start
+    start = time.perf_counter()
+    counts = collections.Counter(e.type for e in model.parts["Box"].elements)
+    read = time.perf_counter() - start
+    elements = sum(counts.values())
+    return elements, meshed, elements / meshed, read, elements / read
+
+
+def assembly_row(n):
+    model = fresh()
+    model.Part(name="Bracket").ImportGeometry(fileName=BRACKET)
+    assembly = model.rootAssembly
+    for i in range(n):
+        assembly.Instance(name="I%d" % i, part=model.parts["Bracket"], dependent=False)
+    start = time.perf_counter()
+    assembly.generateMesh()
+    meshed = time.perf_counter() - start
+    elements = sum(len(assembly.instances["I%d" % i].elements) for i in range(n))
+    return n, elements, meshed * 1e3, meshed / n * 1e3
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    numbers = lambda t: [int(s) for s in t.split(",") if s]
+    parser.add_argument("--seeds", type=numbers, default=[8, 16, 32])
+    parser.add_argument("--instances", type=numbers, default=[4, 16, 64])
+    args = parser.parse_args()
+    rows = []
+    for n in args.seeds:
+        rows.append(part_row(n))
+        print("seeds %-3d %8d tets  generateMesh %7.3f s (%8.0f elements/s)  by type %6.3f s (%8.0f elements/s)"
+              % ((n,) + rows[-1]), flush=True)
+    if len(rows) > 1:
+        print("largest/smallest elements per second: generateMesh %.2f, by type %.2f"
+              % (rows[-1][2] / rows[0][2], rows[-1][4] / rows[0][4]))
+    rows = []
+    for n in args.instances:
+        rows.append(assembly_row(n))
+        print("instances %-4d %8d elements  a.generateMesh %9.1f ms (%7.2f ms/instance)" % rows[-1], flush=True)
+    if len(rows) > 1:
+        print("largest/smallest per instance: %.2f" % (rows[-1][3] / rows[0][3]))
+
+
+if __name__ == "__main__":
+    main()
