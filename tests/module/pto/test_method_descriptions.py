@@ -46,6 +46,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "Face": p.faces[0], "regionToolset": regionToolset, "asoK_AssemblyFragment": self.model.rootAssembly,
             "Repository": p.sets, "trevlin": trevlin, "sptK_PartitionFragment": p, "prtF_RefPointFragment": p,
             "ipe_IPFragment": p,
+            # meshing from scripts
+            "mgnK_MeshFragment": p,
         }
 
     def state(self):
@@ -67,7 +69,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         for type_name, obj in self.objects.items():
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
-                             "ipe_IPFragment"):
+                             "ipe_IPFragment", "mgnK_MeshFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -79,7 +81,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         # The part offers the methods of its Fragments, and only those.
         fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
                                                   "sptK_PartitionFragment", "prtF_RefPointFragment",
-                                                  "ipe_IPFragment")}
+                                                  "ipe_IPFragment", "mgnK_MeshFragment")}
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)
 
