@@ -1,5 +1,7 @@
 // The meshing tests' extension for a python3 that has imported trevlin:
 //   displays(), clear_records()       the work-in-progress display texts
+//   schedule_interrupt(n)             the user interrupts at the n-th check
+//                                     from now (0: never)
 //   set_controls(model, part, topology, technique, cells=None)
 //                                     the mesh controls of the part's cells
 //   check_mesh(model, part, instance="", incompatible=[])
@@ -223,6 +225,10 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     return out;
   });
   m.def("clear_records", [] { cmdC_GetWIP()->ClearRecords(); });
+  m.def("schedule_interrupt", [](int check) {
+    cmdC_GetWIP()->ClearInterrupt();
+    if (check > 0) cmdC_GetWIP()->ScheduleInterrupt(check);
+  });
   m.def(
       "set_controls",
       [](std::string const& model, std::string const& part, int topology, int technique, py::object cells) {

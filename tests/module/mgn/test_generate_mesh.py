@@ -218,6 +218,30 @@ class GenerateMeshTest(MeshingTest):
         self.assertEqual((len(p.nodes), len(p.elements), types(p)), before)
         self.assertSound("Holed")
 
+    def test_an_interrupted_run_raises_and_keeps_the_mesh(self):
+        # The user interrupts at each check in turn: wherever the run stops,
+        # the call raises the interruption and the mesh stays.
+        p = self.part("Box", BOX)
+        support.set_controls(MODEL, "Box", TET, FREE)
+        p.generateMesh()
+        before = len(self.model.parts["Box"].elements)
+        support.seed_edges(MODEL, "Box", 6)
+        try:
+            for check in range(1, 40):
+                with self.subTest(check=check):
+                    support.schedule_interrupt(check)
+                    try:
+                        self.model.parts["Box"].generateMesh()
+                    except trevlin.TrevlinError as error:
+                        self.assertEqual(str(error), "Operation interrupted by the user")
+                        self.assertEqual(len(self.model.parts["Box"].elements), before)
+                    else:
+                        break  # the run made fewer checks than that
+            self.assertGreater(check, 3)
+        finally:
+            support.schedule_interrupt(0)
+        self.assertSound("Box")
+
     def test_regions_must_be_cells_faces_or_edges_of_the_part(self):
         p = self.part("Box", BOX)
         other = self.part("Other", BOX)

@@ -10,6 +10,7 @@
 #include "msh_Mesh.h"
 #include "msh_MeshEraser.h"
 #include "nex_Exception.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ void Generate(mgnK_MeshTarget const& target) {
           : std::make_unique<mgr_MeshGenerator>(part, target.components.data(), int(target.components.size()),
                                                 false);
   std::shared_ptr<gme_Mesh const> mesh(generator->GenerateMesh(false, false, true));
+  // A step that caught the user's interruption stops the run with nothing:
+  // the caller learns of the interruption, as when it is thrown through.
+  if (!mesh && generator->IsInterrupted()) NEX_THROW(uti_InterruptedException(2));
   if (!mesh) Refuse(mgnK_FailureText(part, outcome, generator->HasSeamCrack()));
   part.SetMesh(std::move(mesh));
 }
