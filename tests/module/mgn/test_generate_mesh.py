@@ -259,6 +259,14 @@ class GenerateMeshTest(MeshingTest):
         p.deleteMesh(regions=())
         self.assertEqual(len(self.model.parts["Box"].elements), 0)
 
+    def test_a_part_without_geometry_has_nothing_to_mesh(self):
+        p = self.model.Part(name="Empty")
+        with self.assertRaises(trevlin.TrevlinError) as raised:
+            p.generateMesh()
+        self.assertEqual(str(raised.exception), "There is no geometry to mesh on part: Empty.")
+        p.deleteMesh()
+        self.assertEqual(len(self.model.parts["Empty"].elements), 0)
+
     def test_generate_and_delete_are_offered_on_parts_and_the_assembly(self):
         p = self.part("Box", BOX)
         for obj in (p, self.model.rootAssembly):

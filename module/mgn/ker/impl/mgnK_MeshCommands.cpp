@@ -62,13 +62,14 @@ cow_String OwnerText(mgt_MeshPart const& part) {
 
 void Generate(mgnK_MeshTarget const& target) {
   mgt_MeshPart const& part = target.part;
-  if (!part.HasGeometry() || !part.ConstGetGM()) {
+  gml_GeometricModel const* model = part.HasGeometry() ? part.ConstGetGM() : nullptr;
+  if (!model || model->NumberOfCells() + model->NumberOfFaces() + model->NumberOfEdges() == 0) {
     cow_String text(atr_Translate("There is no geometry to mesh on "));
     Refuse(text << OwnerText(part) << ".");
   }
   // The techniques come from the user graph, which honours the cells' mesh
   // controls; it is built on the first run.
-  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(part.ConstGetGM()))->Controller();
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
   if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(part.ConstGetNativeMesh());
   mut_MeshOutcome& outcome = *mut_GetMeshOutcome();
   outcome.Reset();
