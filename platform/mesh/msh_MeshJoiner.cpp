@@ -169,19 +169,64 @@ void msh_MeshJoiner::Force(int input, int node, int target) {
   forced_.emplace_back(from, target);
 }
 
+void msh_MeshJoiner::JoinBySides(double tolerance, omi_BlkBitVect const& sided,
+                                 std::unordered_map<int, std::vector<gml_FaceGI const*>> const& sides,
+                                 std::vector<int>& rep) const {
+  // Coincident nodes of incompatible faces join in parts: a node joins the
+  // first part that holds none of its faces (and no node of its group), so
+  // the cells on one side of such a face share their nodes on it and the
+  // cell across it keeps its own.
+  std::vector<int> const near = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &sided);
+  struct Part {
+    int root;
+    std::vector<gml_FaceGI const*> faces;
+    std::vector<int> groups;
+  };
+  std::unordered_map<int, std::vector<Part>> parts;  // by the distance's representative
+  for (int i = 0; i < int(near.size()); ++i) {
+    if (!sided.Test(uint32_t(i))) continue;
+    std::vector<gml_FaceGI const*> const& faces = sides.at(i);
+    int const group = group_[std::size_t(i)];
+    std::vector<Part>& list = parts[near[std::size_t(i)]];
+    Part* into = nullptr;
+    for (Part& part : list) {
+      bool apart = group != 0 && std::find(part.groups.begin(), part.groups.end(), group) != part.groups.end();
+      for (std::size_t k = 0; k < faces.size() && !apart; ++k)
+        apart = std::find(part.faces.begin(), part.faces.end(), faces[k]) != part.faces.end();
+      if (!apart) {
+        into = &part;
+        break;
+      }
+    }
+    if (!into) {
+      list.push_back({i, {}, {}});
+      into = &list.back();
+    }
+    rep[std::size_t(i)] = into->root;
+    into->faces.insert(into->faces.end(), faces.begin(), faces.end());
+    if (group != 0) into->groups.push_back(group);
+  }
+}
+
 int msh_MeshJoiner::Join(double tolerance) {
   int const n = out_.NumNodes();
   excluded_.resize(std::size_t(n), 0);
   group_.resize(std::size_t(n), 0);
   msh_DFaceArray const& dfl = *out_.Dfl();
+  // The incompatible faces each node lies on in its own input.
+  std::unordered_map<int, std::vector<gml_FaceGI const*>> sides;
   if (!excludedFaces_.empty()) {
     std::unordered_set<gml_FaceGI const*> faces(excludedFaces_.begin(), excludedFaces_.end());
     for (int i = 0; i < dfl.NumDEntities(); ++i)
-      if (dfl.Get(i).GFace() && faces.count(dfl.Get(i).GFace())) Mark(excluded_, dfl.Get(i).Nodes(), 0, char(1));
+      if (gml_FaceGI const* f = dfl.Get(i).GFace(); f && faces.count(f))
+        for (int x : dfl.Get(i).Nodes()) {
+          std::vector<gml_FaceGI const*>& on = sides[x];
+          if (std::find(on.begin(), on.end(), f) == on.end()) on.push_back(f);
+        }
   }
 
-  // The nodes that take part.
-  omi_BlkBitVect candidates;
+  // The nodes that take part; those of incompatible faces apart.
+  omi_BlkBitVect candidates, sided;
   for (std::size_t k = 0; k < inputs_.size(); ++k) {
     int const first = nodeOffsets_[k];
     int const last = k + 1 < inputs_.size() ? nodeOffsets_[k + 1] : n;
@@ -203,7 +248,8 @@ int msh_MeshJoiner::Join(double tolerance) {
       if (!any) on.clear();
     }
     for (int i = first; i < last; ++i)
-      if ((on.empty() || on[std::size_t(i - first)]) && !excluded_[std::size_t(i)]) candidates.SetBit(uint32_t(i));
+      if ((on.empty() || on[std::size_t(i - first)]) && !excluded_[std::size_t(i)])
+        (sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
   }
 
   std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates);
@@ -214,6 +260,7 @@ int msh_MeshJoiner::Join(double tolerance) {
     if (r != i && group_[std::size_t(i)] != 0 && group_[std::size_t(i)] == group_[std::size_t(r)])
       rep[std::size_t(i)] = i;
   }
+  if (!sides.empty()) JoinBySides(tolerance, sided, sides, rep);
   // Forced joins, keeping the smallest node of each group as its root.
   for (auto const& [from, to] : forced_) {
     int a = Root(rep, from), b = Root(rep, to);

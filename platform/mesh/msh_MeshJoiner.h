@@ -11,6 +11,7 @@
 //   joiner.Join(1e-5, false);
 //   joiner.CoalesceDiscreteEntities(true);
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,10 @@ public:
   // Only the nodes on discrete vertices take part (every node of an input
   // that has none).
   void VertexNodesOnly() { boundaryOnly_ = vertexOnly_ = true; }
-  // The nodes of the discrete faces made on these faces are never joined.
+  // The faces whose two sides cannot share nodes: nodes of the discrete
+  // faces made on them join only nodes that lie on none of the same faces
+  // (cells side by side on one side share their common edge's nodes; the
+  // cell across keeps its own).
   void ExcludeFaces(std::vector<gml_FaceGI const*> const& faces);
   // Nodes of an input's discrete faces whose face's index is in the set
   // are never joined by distance.
@@ -82,6 +86,10 @@ private:
   void Mark(std::vector<T>& marks, std::vector<int> const& nodes, int offset, T value) const;
   template <class F>
   void ForFaceSet(int input, omi_BlkBitVect const& faceIndices, F f) const;
+  // The joins of the `sided` nodes, which lie on the incompatible faces
+  // listed for them in `sides`: two join only when they share no such face.
+  void JoinBySides(double tolerance, omi_BlkBitVect const& sided,
+                   std::unordered_map<int, std::vector<gml_FaceGI const*>> const& sides, std::vector<int>& rep) const;
   struct PairHash {
     std::size_t operator()(std::pair<void const*, int> const& p) const {
       return std::hash<void const*>()(p.first) ^ (std::size_t(p.second) * 0x9e3779b97f4a7c15ull);

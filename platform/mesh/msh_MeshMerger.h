@@ -1,9 +1,9 @@
 #pragma once
 // Joins meshes of any kinds (solid, face and line meshes of the components
 // of a part) into one, and a new mesh with a part's existing mesh. Nodes
-// closer than the tolerance are joined through a spatial hash, except the
-// nodes of the incompatible faces (faces whose two sides were meshed in
-// ways that cannot share nodes), which stay apart; the discrete entities
+// closer than the tolerance are joined through a spatial hash, except that
+// on the incompatible faces (faces whose two sides were meshed in ways that
+// cannot share nodes) the two sides stay apart; the discrete entities
 // made on one component become one (a face shared by two cells holds the
 // element faces of both sides). The inputs stay the caller's: a failed
 // merge throws and leaves them as they were.
