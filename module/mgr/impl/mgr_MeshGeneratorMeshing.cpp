@@ -101,6 +101,20 @@ void Classify(mms_MeshRegion const* region, gml_GeometricComponent const* c) {
   }
 }
 
+// Faces and edges of cells are meshed with their cells, so given alone
+// outside boundary mode they are skipped; a run that made nothing else
+// records them as failures, lest it fail without cause.
+void RecordSkippedComponents(gml_GeometricComponent const* const* components, int n) {
+  mut_MeshOutcome* outcome = mut_GetMeshOutcome();
+  if (outcome->HasFailures()) return;
+  for (int i = 0; i < n; ++i) {
+    gml_GeometricComponent const* c = components[i];
+    if (!c || mgr_GeomType(c) == 1 || MeshedOnItsOwn(c)) continue;
+    mms_MeshRegion const* region = mms_GetMeshRegion(c);
+    if (region && !region->IsPreviewable()) outcome->SetMeshTechFailure(c);
+  }
+}
+
 bool IsQuadratic(gml_GeometricComponent const* gc) {
   return gc && gml_GetElementTypeData(gc, 0).GetGeomOrder() == 2;
 }
@@ -277,6 +291,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     }
   }
 
+  if (pieces.empty() && !interrupted && !boundaryMeshMode) RecordSkippedComponents(ordered, n);
   if (pieces.empty() || interrupted) {
     ClearRegionMeshLinks(ordered, n);
     return nullptr;
