@@ -13,7 +13,9 @@
 // (mgr_MGController::UpdateUserGraph), as the host's commands do. A target that gets no mesh
 // throws a nex_TextException naming the failure kinds and components of
 // the meshing outcome; the targets before it keep their new meshes, so
-// callers run on a working copy that they drop on failure. A run the user
+// callers run on a working copy that they drop on failure (the models'
+// meshability graphs, outside that copy, get back the meshed cells they
+// had before the call). A run the user
 // interrupted throws uti_InterruptedException (code 2), whether a step
 // caught the interruption or not.
 #include <vector>

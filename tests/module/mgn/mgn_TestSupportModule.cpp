@@ -9,6 +9,7 @@
 //                                     instance's) mesh, one a line; the
 //                                     faces (indices) of incompatible
 //                                     interfaces may hold free faces
+//   meshed_cells(model, part, instance) the cells the user graph holds meshed
 //   seed_edges(model, part, n)        n elements on every edge of the part
 //   check_swept_mesh(model, part)     the swept-mesh checker on each cell
 // Everything reads the current database, as the scripts see it.
@@ -251,6 +252,18 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         controller.UpdateUserGraph(changed, cellsChanged);
       },
       py::arg("model"), py::arg("part"), py::arg("topology"), py::arg("technique"), py::arg("cells") = py::none());
+  m.def(
+      "meshed_cells",
+      [](std::string const& model, std::string const& part, std::string const& instance) {
+        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        std::vector<int> out;
+        mgr_MGController const& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(&gm))->Controller();
+        if (mgr_MeshabilityGraph const* graph = controller.UserGraph())
+          for (gml_CellGI const* c : graph->GetMeshedCells()) out.push_back(c->GetGCIndex() - 1);
+        std::sort(out.begin(), out.end());
+        return out;
+      },
+      py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
   m.def("seed_edges", [](std::string const& model, std::string const& part, int n) {
     gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
     for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);

@@ -48,16 +48,22 @@ class MeshingTest(unittest.TestCase):
         self.model.Part(name=name).ImportGeometry(fileName=path)
         return self.model.parts[name]
 
-    def block(self, name, cuts=2):
+    def block(self, name, cuts=2, lower_only=False):
         """The box cut at z = 1.5 and then at y = 1 into four cells of
-        1 x 1 x 1.5 (or two of 1 x 2 x 1.5 with one cut)."""
+        1 x 1 x 1.5 (or two of 1 x 2 x 1.5 with one cut; three cells when
+        only the lower one is cut at y = 1)."""
         p = self.part(name, BOX)
         for along in ((0.0, 0.0, 1.5), (0.0, 1.0, 0.0))[:cuts]:
             edge = p.edges.findAt(coordinates=along)
+            cells = p.cells
+            if lower_only and p.cells and len(p.cells) == 2:
+                low = p.cells.findAt(coordinates=(0.5, 1.0, 0.75)).index
+                cells = p.cells[low:low + 1]
             self.assertTrue(p.PartitionCellByPlaneNormalToEdge(
-                cells=p.cells, edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
+                cells=cells, edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
             p = self.model.parts[name]
-        self.assertEqual((len(p.cells), len(p.faces)), ((2, 11), (4, 20))[cuts - 1])
+        expected = {1: (2, 11), 2: (3, 16) if lower_only else (4, 20)}[cuts]
+        self.assertEqual((len(p.cells), len(p.faces)), expected)
         return p
 
     def assertSound(self, name=None, instance="", incompatible=()):
@@ -128,28 +134,30 @@ class GenerateMeshTest(MeshingTest):
 
     def test_mixed_controls_mesh_each_cell_by_its_own(self):
         # Hexahedra below z = 1.5, tetrahedra above: the two meet node for
-        # node on their incompatible interface. (With two hexahedral cells
-        # side by side below it, the nodes of their shared edge on the
-        # interface come out twice: a fault of the merge, not tested here.)
-        p = self.block("Mixed", cuts=1)
-        low = [p.cells.findAt(coordinates=(0.5, 1.0, 0.75)).index]
-        high = [p.cells.findAt(coordinates=(0.5, 1.0, 2.25)).index]
-        interface = [p.faces.findAt(coordinates=(0.5, 1.0, 1.5)).index]
-        support.set_controls(MODEL, "Mixed", HEX, STRUCTURED, low)
-        support.set_controls(MODEL, "Mixed", TET, FREE, high)
-        p.generateMesh()
-        p = self.model.parts["Mixed"]
-        self.assertEqual(set(types(p)), {"C3D8R", "C3D4"})
-        for element in p.elements:
-            above = element.pointOn[0][2] > 1.5
-            self.assertEqual(element.type, "C3D4" if above else "C3D8R")
-        self.assertSound("Mixed", incompatible=interface)
+        # node on their incompatible interface; below it one hexahedral cell,
+        # or two side by side that share the nodes of their common edge on
+        # the interface.
+        for name, cuts in (("Mixed", 1), ("Mixed3", 2)):
+            with self.subTest(name):
+                p = self.block(name, cuts=cuts, lower_only=True)
+                ys = (1.0,) if cuts == 1 else (0.5, 1.5)
+                low = [p.cells.findAt(coordinates=(0.5, y, 0.75)).index for y in ys]
+                high = [p.cells.findAt(coordinates=(0.5, 1.0, 2.25)).index]
+                interface = [p.faces.findAt(coordinates=(0.5, y, 1.5)).index for y in ys]
+                self.assertEqual(len(set(low + high)), cuts + 1)
+                support.set_controls(MODEL, name, HEX, STRUCTURED, low)
+                support.set_controls(MODEL, name, TET, FREE, high)
+                p.generateMesh()
+                p = self.model.parts[name]
+                self.assertEqual(set(types(p)), {"C3D8R", "C3D4"})
+                for element in p.elements:
+                    above = element.pointOn[0][2] > 1.5
+                    self.assertEqual(element.type, "C3D4" if above else "C3D8R")
+                self.assertSound(name, incompatible=interface)
 
     def test_structured_cells_take_their_seeds(self):
-        # Every count from 1 to 4 an edge: n^3 bricks a cell. (Counts of 5
-        # and more come out 4 through a fault of the seed problem in whole
-        # runs.)
-        for n in range(1, 5):
+        # Every count from 1 to 12 an edge: n^3 bricks a cell.
+        for n in range(1, 13):
             with self.subTest(n=n):
                 name = "Seeded%d" % n
                 p = self.block(name)
@@ -173,12 +181,12 @@ class GenerateMeshTest(MeshingTest):
         p = self.model.parts["Block"]
         one = len(p.elements)
         self.assertGreater(one, 0)
-        # The others join it, conforming; a cell named twice is meshed once.
-        # (Their counts are not compared with the whole run's: a whole run
-        # holds edges seeded 5 or more at 4, the component flow does not.)
+        self.assertEqual(one, whole // 4)
+        # The others join it, conforming, with the whole run's seeds; a cell
+        # named twice is meshed once.
         p.generateMesh(regions=(p.cells[0], p.cells[2:4], p.cells[0]))
         p = self.model.parts["Block"]
-        self.assertGreater(len(p.elements), one)
+        self.assertEqual(len(p.elements), whole)
         self.assertSound("Block")
 
     def test_delete_mesh_of_regions_keeps_the_rest(self):
@@ -259,6 +267,37 @@ class GenerateMeshTest(MeshingTest):
         p.deleteMesh(regions=())
         self.assertEqual(len(self.model.parts["Box"].elements), 0)
 
+    def test_faces_and_edges_of_a_solid_are_meshed_with_their_cell(self):
+        # Given alone, a face or an edge of a solid cell gets no mesh of its
+        # own: the call fails naming them and keeps the mesh, meshed or not.
+        failure = "The mesh could not be generated on part: Box. Failures: meshing technique on %s."
+        for controls in ((HEX, STRUCTURED), (TET, FREE)):
+            with self.subTest(controls=controls):
+                name = "Box"
+                if name in self.model.parts.keys():
+                    del self.model.parts[name]
+                p = self.part(name, BOX)
+                support.set_controls(MODEL, name, *controls)
+                for meshed in (False, True):
+                    if meshed:
+                        p.generateMesh()
+                    p = self.model.parts[name]
+                    before = (len(p.nodes), len(p.elements))
+                    for regions, text in ((p.faces[1:2], "faces[1]"), (p.faces[0], "faces[0]"),
+                                          (p.edges[2:3], "edges[2]"), ((p.faces[1], p.faces[3]), "faces[1], faces[3]")):
+                        with self.assertRaises(trevlin.TrevlinError) as raised:
+                            p.generateMesh(regions=regions)
+                        self.assertEqual(str(raised.exception), failure % text)
+                        p = self.model.parts[name]
+                        self.assertEqual((len(p.nodes), len(p.elements)), before)
+                # With its cell the face adds nothing and fails nothing.
+                p.generateMesh(regions=(p.faces[1], p.cells[0]))
+                p = self.model.parts[name]
+                self.assertEqual(set(types(p)), {"C3D8R" if controls[0] == HEX else "C3D4"})
+                if controls[0] == HEX:
+                    self.assertEqual((len(p.nodes), len(p.elements)), before)
+                self.assertSound(name)
+
     def test_a_part_without_geometry_has_nothing_to_mesh(self):
         p = self.model.Part(name="Empty")
         with self.assertRaises(trevlin.TrevlinError) as raised:
@@ -316,6 +355,29 @@ class AssemblyTest(MeshingTest):
             a.generateMesh(regions=(a.instances["B-1"], a.instances["H-1"].cells))
         self.assertEqual(str(raised.exception), failure)
         self.assertEqual((len(a.instances["B-1"].elements), len(a.instances["H-1"].elements)), (meshed, 0))
+
+    def test_a_failing_instance_leaves_the_earlier_cells_unmeshed(self):
+        # B-1's cell is meshed first, then H-1 fails: B-1 loses its new mesh
+        # and its cell is not held meshed, so it meshes again as new.
+        box = self.part("Box", BOX)
+        holed = self.part("Holed", HOLED)
+        support.set_controls(MODEL, "Holed", HEX, STRUCTURED)
+        a = self.model.rootAssembly
+        a.Instance(name="B-1", part=box, dependent=False)
+        a.Instance(name="H-1", part=holed, dependent=False)
+        with self.assertRaises(trevlin.TrevlinError):
+            a.generateMesh(regions=(a.instances["B-1"].cells, a.instances["H-1"].cells))
+        self.assertEqual(len(a.instances["B-1"].elements), 0)
+        self.assertEqual(support.meshed_cells(MODEL, instance="B-1"), [])
+        a.generateMesh(regions=a.instances["B-1"].cells)
+        self.assertGreater(len(a.instances["B-1"].elements), 0)
+        self.assertEqual(support.meshed_cells(MODEL, instance="B-1"), [0])
+        self.assertSound(instance="B-1")
+        # A failure after it keeps the cell meshed, as its mesh is kept.
+        with self.assertRaises(trevlin.TrevlinError):
+            a.generateMesh(regions=(a.instances["B-1"].cells, a.instances["H-1"].cells))
+        self.assertEqual(support.meshed_cells(MODEL, instance="B-1"), [0])
+        self.assertGreater(len(a.instances["B-1"].elements), 0)
 
     def test_a_dependent_instance_is_meshed_on_its_part(self):
         box = self.part("Box", BOX)

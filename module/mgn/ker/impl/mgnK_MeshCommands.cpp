@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "atr_Translate.h"
 #include "gml_GeometricModel.h"
 #include "mgr_MGProxy.h"
 #include "mgr_MeshGenerator.h"
+#include "mgr_MeshabilityGraph.h"
 #include "msh_Mesh.h"
 #include "msh_MeshEraser.h"
 #include "nex_Exception.h"
@@ -60,17 +62,43 @@ cow_String OwnerText(mgt_MeshPart const& part) {
   return text;
 }
 
-void Generate(mgnK_MeshTarget const& target) {
-  mgt_MeshPart const& part = target.part;
+// The controller of the target's model, its graphs built on the first run;
+// refuses a target without geometry.
+mgr_MGController& PrepareController(mgt_MeshPart const& part) {
   gml_GeometricModel const* model = part.HasGeometry() ? part.ConstGetGM() : nullptr;
   if (!model || model->NumberOfCells() + model->NumberOfFaces() + model->NumberOfEdges() == 0) {
     cow_String text(atr_Translate("There is no geometry to mesh on "));
     Refuse(text << OwnerText(part) << ".");
   }
   // The techniques come from the user graph, which honours the cells' mesh
-  // controls; it is built on the first run.
+  // controls.
   mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
   if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(part.ConstGetNativeMesh());
+  return controller;
+}
+
+std::vector<gml_CellGI const*> MeshedCells(mgr_MGController const& controller) {
+  mgr_MeshabilityGraph const* graph = controller.UserGraph();
+  return graph ? graph->GetMeshedCells() : std::vector<gml_CellGI const*>();
+}
+
+// The cells a controller held meshed before a call; Restore unmarks those
+// the call marked since.
+struct MeshedState {
+  mgr_MGController* controller;
+  std::vector<gml_CellGI const*> cells;
+
+  void Restore() const {
+    std::unordered_set<gml_CellGI const*> const was(cells.begin(), cells.end());
+    std::vector<gml_CellGI const*> added;
+    for (gml_CellGI const* c : MeshedCells(*controller))
+      if (!was.count(c)) added.push_back(c);
+    if (!added.empty()) controller->UpdateGraphsAfterMeshErasing(added.data(), int(added.size()));
+  }
+};
+
+void Generate(mgnK_MeshTarget const& target) {
+  mgt_MeshPart const& part = target.part;
   mut_MeshOutcome& outcome = *mut_GetMeshOutcome();
   outcome.Reset();
   std::unique_ptr<mgr_MeshGenerator> generator =
@@ -109,7 +137,21 @@ void Delete(mgnK_MeshTarget const& target) {
 }  // namespace
 
 void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& targets) {
-  for (mgnK_MeshTarget const& t : targets) Generate(t);
+  // The graphs live on the models, outside the caller's working copy: when
+  // a target fails, every target's graphs get their meshed cells back, as
+  // the dropped copy gives the meshes back.
+  std::vector<MeshedState> before;
+  before.reserve(targets.size());
+  try {
+    for (mgnK_MeshTarget const& t : targets) {
+      mgr_MGController& controller = PrepareController(t.part);
+      before.push_back({&controller, MeshedCells(controller)});
+      Generate(t);
+    }
+  } catch (...) {
+    for (auto it = before.rbegin(); it != before.rend(); ++it) it->Restore();
+    throw;
+  }
 }
 
 void mgnK_DeleteMesh(std::vector<mgnK_MeshTarget> const& targets) {
