@@ -314,6 +314,18 @@ class GenerateMeshTest(MeshingTest):
 
 
 class AssemblyTest(MeshingTest):
+    def box_and_unmeshable_holed_box(self):
+        """Instances B-1 of a box and H-1 of a holed box whose cell asks for
+        structured hexahedra (the instance copies the part's cells with
+        their controls)."""
+        box = self.part("Box", BOX)
+        holed = self.part("Holed", HOLED)
+        support.set_controls(MODEL, "Holed", HEX, STRUCTURED)
+        a = self.model.rootAssembly
+        a.Instance(name="B-1", part=box, dependent=False)
+        a.Instance(name="H-1", part=holed, dependent=False)
+        return a
+
     def test_the_assembly_meshes_every_independent_instance(self):
         box = self.part("Box", BOX)
         bracket = self.part("Bracket", BRACKET)
@@ -336,13 +348,7 @@ class AssemblyTest(MeshingTest):
         self.assertEqual(len(a.instances["H-1"].elements), 0)
 
     def test_an_instance_that_cannot_be_meshed_leaves_every_instance_as_it_was(self):
-        # The instance copies the part's cells with their controls.
-        box = self.part("Box", BOX)
-        holed = self.part("Holed", HOLED)
-        support.set_controls(MODEL, "Holed", HEX, STRUCTURED)
-        a = self.model.rootAssembly
-        a.Instance(name="B-1", part=box, dependent=False)
-        a.Instance(name="H-1", part=holed, dependent=False)
+        a = self.box_and_unmeshable_holed_box()
         failure = "The mesh could not be generated on instance: H-1. Failures: swept meshing on cells[0]."
         with self.assertRaises(trevlin.TrevlinError) as raised:
             a.generateMesh()
@@ -359,12 +365,7 @@ class AssemblyTest(MeshingTest):
     def test_a_failing_instance_leaves_the_earlier_cells_unmeshed(self):
         # B-1's cell is meshed first, then H-1 fails: B-1 loses its new mesh
         # and its cell is not held meshed, so it meshes again as new.
-        box = self.part("Box", BOX)
-        holed = self.part("Holed", HOLED)
-        support.set_controls(MODEL, "Holed", HEX, STRUCTURED)
-        a = self.model.rootAssembly
-        a.Instance(name="B-1", part=box, dependent=False)
-        a.Instance(name="H-1", part=holed, dependent=False)
+        a = self.box_and_unmeshable_holed_box()
         with self.assertRaises(trevlin.TrevlinError):
             a.generateMesh(regions=(a.instances["B-1"].cells, a.instances["H-1"].cells))
         self.assertEqual(len(a.instances["B-1"].elements), 0)
