@@ -17,6 +17,7 @@
 #include "ftr_FeatureList.h"
 #include "gml_SeamCrack.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_PartRunFixture.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_Stacks.h"
 #include "mgr_MGController.h"
@@ -36,24 +37,11 @@ namespace {
 // A part "Block" of nx unit cubes in a row in a working copy of the
 // database; its cells meshed with structured hexahedra of n elements an
 // edge when asked.
-class ExistingMesh : public tst_ModelFixture {
+class ExistingMesh : public mgr_PartRunFixture {
 protected:
-  void SetUp() override {
-    tst_ModelFixture::SetUp();
-    mut_GetMeshOutcome()->Reset();
-    cmdC_GetWIP()->ClearRecords();
-    cmdC_GetWIP()->ClearInterrupt();
-  }
-  void TearDown() override {
-    scope.reset();
-    mut_GetMeshOutcome()->Reset();
-    tst_ModelFixture::TearDown();
-  }
 
   void Build(int nx, int n) {
-    mdb = bas_Basis::Fetch();
-    scope = std::make_unique<bas_WorkingScope>(mdb);
-    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    AddPart("Block");
     std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(nx, 1));
     ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
@@ -74,11 +62,6 @@ protected:
     return handle.ConstGetNativeMesh();
   }
 
-  bas_Mdb mdb;
-  std::unique_ptr<bas_WorkingScope> scope;
-  ptoK_Part* part = nullptr;
-  mgt_MeshPart handle;
-  gml_GeometricModel const* model = nullptr;
 };
 
 std::array<double, 3> At(bme_Mesh const& m, int node) {

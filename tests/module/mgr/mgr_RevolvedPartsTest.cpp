@@ -18,6 +18,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_PartRunFixture.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
 #include "mgr_Stacks.h"
@@ -31,27 +32,14 @@ namespace {
 
 constexpr int kHex = 7, kSweep = 3;
 
-class RevolvedPart : public tst_ModelFixture {
+class RevolvedPart : public mgr_PartRunFixture {
 protected:
-  void SetUp() override {
-    tst_ModelFixture::SetUp();
-    mut_GetMeshOutcome()->Reset();
-    cmdC_GetWIP()->ClearRecords();
-    cmdC_GetWIP()->ClearInterrupt();
-  }
-  void TearDown() override {
-    scope.reset();
-    mut_GetMeshOutcome()->Reset();
-    tst_ModelFixture::TearDown();
-  }
   // The shape as the part's geometry, every cell with hexahedra by the
   // sweep technique, the graphs following the controls as after the host's
   // command and built as before its first run.
   void Use(TopoDS_Shape const& shape) {
     auto m = std::make_shared<gml_GeometricModel>(shape);
-    mdb = bas_Basis::Fetch();
-    scope = std::make_unique<bas_WorkingScope>(mdb);
-    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Part"));
+    AddPart("Part");
     ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
@@ -79,11 +67,6 @@ protected:
            f[1].kind == mut_MeshFailureKind::Solver;
   }
 
-  bas_Mdb mdb;
-  std::unique_ptr<bas_WorkingScope> scope;
-  ptoK_Part* part = nullptr;
-  mgt_MeshPart handle;
-  gml_GeometricModel const* model = nullptr;
 };
 
 struct Case {

@@ -20,6 +20,7 @@
 #include "ftr_FeatureList.h"
 #include "mgr_Choices.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_PartRunFixture.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
@@ -42,25 +43,12 @@ namespace {
 // A part "Block" of nx unit cubes in a row (one cell each, from a split
 // box), every edge seeded with n elements, every cell by structured
 // hexahedra.
-class WholeRun : public tst_ModelFixture {
+class WholeRun : public mgr_PartRunFixture {
 protected:
-  void SetUp() override {
-    tst_ModelFixture::SetUp();
-    mut_GetMeshOutcome()->Reset();
-    cmdC_GetWIP()->ClearRecords();
-    cmdC_GetWIP()->ClearInterrupt();
-  }
-  void TearDown() override {
-    scope.reset();
-    mut_GetMeshOutcome()->Reset();
-    tst_ModelFixture::TearDown();
-  }
 
   // The model as the part's geometry.
   void Use(std::shared_ptr<gml_GeometricModel const> m) {
-    mdb = bas_Basis::Fetch();
-    scope = std::make_unique<bas_WorkingScope>(mdb);
-    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    AddPart("Block");
     ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
@@ -79,11 +67,6 @@ protected:
     return cells;
   }
 
-  bas_Mdb mdb;
-  std::unique_ptr<bas_WorkingScope> scope;
-  ptoK_Part* part = nullptr;
-  mgt_MeshPart handle;
-  gml_GeometricModel const* model = nullptr;
 };
 
 // Every seed count from 2 to 12 on one cube and on three cubes in a row:

@@ -1,0 +1,43 @@
+#pragma once
+
+// A model fixture for meshing runs on one part in a working copy of the
+// database; the meshing outcome and the progress records are cleared
+// around each test.
+
+#include <memory>
+
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "gml_GeometricModel.h"
+#include "mgt_MeshPart.h"
+#include "mut_MeshOutcome.h"
+#include "ptoK_Part.h"
+#include "tst_Model.h"
+
+class mgr_PartRunFixture : public tst_ModelFixture {
+protected:
+  void SetUp() override {
+    tst_ModelFixture::SetUp();
+    mut_GetMeshOutcome()->Reset();
+    cmdC_GetWIP()->ClearRecords();
+    cmdC_GetWIP()->ClearInterrupt();
+  }
+  void TearDown() override {
+    scope.reset();
+    mut_GetMeshOutcome()->Reset();
+    tst_ModelFixture::TearDown();
+  }
+
+  // Opens the working copy and adds the part `name` to it.
+  void AddPart(char const* name) {
+    mdb = bas_Basis::Fetch();
+    scope = std::make_unique<bas_WorkingScope>(mdb);
+    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, name));
+  }
+
+  bas_Mdb mdb;
+  std::unique_ptr<bas_WorkingScope> scope;
+  ptoK_Part* part = nullptr;
+  mgt_MeshPart handle;
+  gml_GeometricModel const* model = nullptr;
+};
