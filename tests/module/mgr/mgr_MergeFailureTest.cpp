@@ -17,6 +17,7 @@
 #include "ftr_FeatureList.h"
 #include "mgr_FailingAllocation.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_PartRunFixture.h"
 #include "mgr_Stacks.h"
 #include "nex_Exception.h"
 #include "ptoK_Part.h"
@@ -131,14 +132,11 @@ TEST_F(mgr_GeneratorTest, AFailedAllocationInTheMergeOfThePiecesIsOutOfMemoryAtI
 
 // A part "Block" of two unit cubes in a working copy of the database, each
 // meshed with one hexahedron.
-class FinalMerge : public tst_ModelFixture {
+class FinalMerge : public mgr_PartRunFixture {
 protected:
   void SetUp() override {
-    tst_ModelFixture::SetUp();
-    mut_GetMeshOutcome()->Reset();
-    mdb = bas_Basis::Fetch();
-    scope = std::make_unique<bas_WorkingScope>(mdb);
-    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
+    mgr_PartRunFixture::SetUp();
+    AddPart("Block");
     std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
     ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
@@ -146,17 +144,6 @@ protected:
     mgr_SeedAll(*model, 1);
     mgr_MeshCellsAsPartMesh(*part, handle);
   }
-  void TearDown() override {
-    scope.reset();
-    mut_GetMeshOutcome()->Reset();
-    tst_ModelFixture::TearDown();
-  }
-
-  bas_Mdb mdb;
-  std::unique_ptr<bas_WorkingScope> scope;
-  ptoK_Part* part = nullptr;
-  mgt_MeshPart handle;
-  gml_GeometricModel const* model = nullptr;
 };
 
 TEST_F(FinalMerge, AFinalMergeThatFailsGivesNoMeshAndKeepsThePartsMesh) {
