@@ -3,7 +3,10 @@
 // the one two-dimensional mesh of every source face, facing the sweep.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -63,38 +66,97 @@ std::unique_ptr<msh_Mesh2D> Merge(std::vector<std::unique_ptr<msh_Mesh2D>> const
   return std::unique_ptr<msh_Mesh2D>(noNewFace ? merger.MergeMeshesNoNewDF(list, true) : merger.MergeMeshes(list));
 }
 
+template <class T>
+T const* OriginalOf(T const* gc) {
+  return gc ? gml_Cast<T>(gc->PtrOriginalGC()) : nullptr;
+}
+
+// The pieces' discrete coedges on one original coedge joined into one, in
+// the original's direction from the node at its start vertex. A piece runs
+// with the original when their senses agree; its own nodes run along its
+// coedge. The chain is walked through the pieces' shared end nodes, so the
+// order in which the merged mesh holds them does not matter. False when
+// the pieces do not make one chain.
+bool JoinPieces(gml_CoedgeGI const* original, std::vector<msh_DCoedge const*> const& pieces, msh_DCoedge& into) {
+  std::unordered_multimap<int, std::size_t> atEnd;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    std::vector<int> const& n = pieces[i]->Nodes();
+    if (n.size() < 2 || n.size() != pieces[i]->Elements().size() + 1) return false;
+    atEnd.emplace(n.front(), i);
+    if (n.back() != n.front()) atEnd.emplace(n.back(), i);
+  }
+  auto alongOriginal = [original](msh_DCoedge const* d, bool fromFront) {
+    return (d->GCoedge()->Sense() == original->Sense()) == fromFront;
+  };
+  // The piece leaving the original's start vertex in its direction; any
+  // piece there when none does; the first piece as it runs without one.
+  std::size_t first = pieces.size();
+  bool fromFront = true;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    gml_CoedgeGI const* c = pieces[i]->GCoedge();
+    for (bool front : {true, false}) {
+      if (OriginalOf(front ? c->StartVertex() : c->EndVertex()) != original->StartVertex()) continue;
+      if (first == pieces.size() || (alongOriginal(pieces[i], front) && !alongOriginal(pieces[first], fromFront))) {
+        first = i;
+        fromFront = front;
+      }
+    }
+  }
+  if (first == pieces.size()) {
+    first = 0;
+    fromFront = alongOriginal(pieces[0], true);
+  }
+  std::vector<bool> used(pieces.size(), false);
+  std::vector<int>& nodes = into.Nodes();
+  std::vector<int>& elements = into.Elements();
+  nodes.clear();
+  elements.clear();
+  std::size_t at = first;
+  for (std::size_t joined = 0; joined < pieces.size(); ++joined) {
+    used[at] = true;
+    std::vector<int> const& n = pieces[at]->Nodes();
+    std::vector<int> const& e = pieces[at]->Elements();
+    if (!nodes.empty()) nodes.pop_back();  // the shared end node
+    if (fromFront) {
+      nodes.insert(nodes.end(), n.begin(), n.end());
+      elements.insert(elements.end(), e.begin(), e.end());
+    } else {
+      nodes.insert(nodes.end(), n.rbegin(), n.rend());
+      elements.insert(elements.end(), e.rbegin(), e.rend());
+    }
+    if (joined + 1 == pieces.size()) break;
+    auto range = atEnd.equal_range(nodes.back());
+    at = pieces.size();
+    for (auto it = range.first; it != range.second && at == pieces.size(); ++it)
+      if (!used[it->second]) at = it->second;
+    if (at == pieces.size()) return false;
+    fromFront = pieces[at]->Nodes().front() == nodes.back();
+  }
+  return true;
+}
+
 // A piece's discrete coedges and vertices made on the components they were
 // copied from (the face's own); those of the cuts, with no original, go.
 // The pieces of one original coedge become one discrete coedge.
 void AssociatePieceWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
   if (msh_DCoedgeArray const* coedges = mesh.Dcel()) {
-    auto* mapped = new msh_DCoedgeArray;
-    std::vector<msh_DCoedge*> byOriginal;
+    std::vector<gml_CoedgeGI const*> originals;
+    std::unordered_map<gml_CoedgeGI const*, std::vector<msh_DCoedge const*>> pieces;
     for (int i = 0; i < coedges->NumDEntities(); ++i) {
       msh_DCoedge const& c = coedges->Get(i);
-      gml_CoedgeGI const* original = c.GCoedge() ? gml_Cast<gml_CoedgeGI>(c.GCoedge()->PtrOriginalGC()) : nullptr;
-      if (!original) continue;
-      msh_DCoedge* into = mapped->Find(original);
-      if (!into) {
-        into = mapped->Append(new msh_DCoedge(original));
-        into->Nodes() = c.Nodes();
-        into->Elements() = c.Elements();
-        continue;
-      }
-      // Join the chains at a shared end node.
-      std::vector<int>& n = into->Nodes();
-      std::vector<int> more = c.Nodes();
-      if (n.empty() || more.empty()) continue;
-      if (n.back() != more.front() && n.back() != more.back() && n.front() != more.front() && n.front() != more.back())
-        continue;
-      if (n.back() == more.back() || n.front() == more.front()) std::reverse(more.begin(), more.end());
-      if (n.back() == more.front())
-        n.insert(n.end(), more.begin() + 1, more.end());
-      else
-        n.insert(n.begin(), more.begin(), more.end() - 1);
-      into->Elements().insert(into->Elements().end(), c.Elements().begin(), c.Elements().end());
+      gml_CoedgeGI const* original = OriginalOf(c.GCoedge());
+      if (!original || c.Nodes().empty()) continue;
+      std::vector<msh_DCoedge const*>& on = pieces[original];
+      if (on.empty()) originals.push_back(original);
+      on.push_back(&c);
     }
-    mesh.SetDcel(mapped);
+    auto mapped = std::make_unique<msh_DCoedgeArray>();
+    for (gml_CoedgeGI const* original : originals) {
+      msh_DCoedge* into = mapped->Append(new msh_DCoedge(original));
+      if (!JoinPieces(original, pieces[original], *into)) Fail(kCorrupt);
+      into->ResetEdgeCodes(mesh.ConstGetElementData());
+    }
+    mesh.SetDcel(mapped.release());
   }
   if (msh_DVertexArray const* vertices = mesh.Dvl()) {
     auto* mapped = new msh_DVertexArray;
