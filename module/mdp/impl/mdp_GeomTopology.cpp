@@ -435,6 +435,8 @@ void mdp_GeomModel::WriteBackRadialDensities() const {
   for (auto const& c : coedges_)
     if (mdp_RadialDensity const* rd = c->RadialDensity()) dns_SetRadialDensity(c->GC(), rd->GetDivNo());
   for (auto const& f : faces_) f->WriteBackRadialDensities();
+  // The pieces of auxiliary copies (medial-axis sources) take theirs too.
+  for (auto const& o : others_) o->WriteBackRadialDensities();
 }
 
 mdp_GeomModel const* mdp_GeomModel::Other(gml_GeometricModel const* model) const {
