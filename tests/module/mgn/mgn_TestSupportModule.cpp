@@ -11,6 +11,9 @@
 //                                     interfaces may hold free faces
 //   meshed_cells(model, part, instance) the cells the user graph holds meshed
 //   seed_edges(model, part, n)        n elements on every edge of the part
+//   seed_edge_exactly(model, at, n, part="", instance="")
+//                                     exactly n elements on the edge through
+//                                     the point
 //   check_swept_mesh(model, part)     the swept-mesh checker on each cell
 // Everything reads the current database, as the scripts see it.
 #include <pybind11/pybind11.h>
@@ -268,6 +271,20 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
     for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);
   });
+  // hbox: exactly n elements on the edge through the point, of the part's
+  // or an instance's geometry.
+  m.def(
+      "seed_edge_exactly",
+      [](std::string const& model, std::array<double, 3> const& at, int n, std::string const& part,
+         std::string const& instance) {
+        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        auto* edge = gml_Cast<gml_EdgeGI>(gm.FindAt(gml_EdgeKind, gsl_Point(at[0], at[1], at[2])));
+        if (!edge) throw py::value_error("no edge there");
+        dns_EdgeDensity* d = dns_SetDensity(edge);
+        d->SetNumElements(n);
+        d->SetEDStatus(cax_SS_Exact);
+      },
+      py::arg("model"), py::arg("at"), py::arg("n"), py::arg("part") = "", py::arg("instance") = "");
   m.def(
       "check_mesh",
       [](std::string const& model, std::string const& part, std::string const& instance,

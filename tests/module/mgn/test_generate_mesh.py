@@ -26,7 +26,6 @@ FREE, STRUCTURED, SWEEP = 1, 2, 3
 MODEL = "Meshing"
 
 # Texts of runs that fail through known faults of the meshing beneath.
-SWEPT_HOLE = "The mesh could not be generated on part: %s. Failures: swept meshing on cells[0]."
 PARTITIONED_SWEEP = ("The mesh could not be generated on part: %s. Failures: automatic partitioning on cells[0]; "
                      "seed solution.")
 
@@ -95,12 +94,13 @@ class GenerateMeshTest(MeshingTest):
                 p = self.part(name, path) if path else self.block(name)
                 self.assertEqual(len(p.cells), cells)
                 self.assertEqual(len(p.elements), 0)
-                if name == "Holed":
-                    # The swept cell region fails on the box around its hole.
-                    self.generate_or_skip(p, {SWEPT_HOLE % name: "swept meshing of the holed box fails"})
-                else:
-                    self.assertIsNone(p.generateMesh())
+                self.assertIsNone(p.generateMesh())
                 p = self.model.parts[name]
+                if name == "Holed":
+                    # Swept along the hole from the holed face, which the
+                    # automatic partition cuts into pieces first.
+                    self.assertEqual(set(types(p)), {"C3D8R"})
+                    self.assertEqual(support.check_swept_mesh(MODEL, name), "")
                 self.assertGreater(len(p.elements), 0)
                 self.assertGreater(len(p.nodes), 0)
                 self.assertSound(name)
@@ -127,10 +127,12 @@ class GenerateMeshTest(MeshingTest):
                 p = self.part(name, path) if path else self.block(name)
                 for cell, (topology, technique) in enumerate(controls):
                     support.set_controls(MODEL, name, topology, technique, [cell])
-                self.generate_or_skip(p, {SWEPT_HOLE % "HoledHex": "swept meshing of the holed box fails"})
+                p.generateMesh()
                 p = self.model.parts[name]
                 self.assertEqual(set(types(p)), expected)
                 self.assertSound(name)
+                if controls[0] == (HEX, SWEEP):
+                    self.assertEqual(support.check_swept_mesh(MODEL, name), "")
 
     def test_mixed_controls_mesh_each_cell_by_its_own(self):
         # Hexahedra below z = 1.5, tetrahedra above: the two meet node for
@@ -314,16 +316,19 @@ class GenerateMeshTest(MeshingTest):
 
 
 class AssemblyTest(MeshingTest):
-    def box_and_unmeshable_holed_box(self):
-        """Instances B-1 of a box and H-1 of a holed box whose cell asks for
+    def box_and_unmeshable_box(self):
+        """Instances B-1 of a box and H-1 of a box whose cell asks for
         structured hexahedra (the instance copies the part's cells with
-        their controls)."""
+        their controls) while its four x edges ask for exactly 3, 3, 3 and
+        5 elements: a seed conflict."""
         box = self.part("Box", BOX)
-        holed = self.part("Holed", HOLED)
-        support.set_controls(MODEL, "Holed", HEX, STRUCTURED)
+        jammed = self.part("Jammed", BOX)
+        support.set_controls(MODEL, "Jammed", HEX, STRUCTURED)
         a = self.model.rootAssembly
         a.Instance(name="B-1", part=box, dependent=False)
-        a.Instance(name="H-1", part=holed, dependent=False)
+        a.Instance(name="H-1", part=jammed, dependent=False)
+        for y, z, n in ((0.0, 0.0, 3), (2.0, 0.0, 3), (0.0, 3.0, 3), (2.0, 3.0, 5)):
+            support.seed_edge_exactly(MODEL, (0.5, y, z), n, instance="H-1")
         return a
 
     def test_the_assembly_meshes_every_independent_instance(self):
@@ -348,8 +353,9 @@ class AssemblyTest(MeshingTest):
         self.assertEqual(len(a.instances["H-1"].elements), 0)
 
     def test_an_instance_that_cannot_be_meshed_leaves_every_instance_as_it_was(self):
-        a = self.box_and_unmeshable_holed_box()
-        failure = "The mesh could not be generated on instance: H-1. Failures: swept meshing on cells[0]."
+        a = self.box_and_unmeshable_box()
+        failure = ("The mesh could not be generated on instance: H-1. Failures: seed conflict; "
+                   "internal seed conflict on edges[11].")
         with self.assertRaises(trevlin.TrevlinError) as raised:
             a.generateMesh()
         self.assertEqual(str(raised.exception), failure)
@@ -365,7 +371,7 @@ class AssemblyTest(MeshingTest):
     def test_a_failing_instance_leaves_the_earlier_cells_unmeshed(self):
         # B-1's cell is meshed first, then H-1 fails: B-1 loses its new mesh
         # and its cell is not held meshed, so it meshes again as new.
-        a = self.box_and_unmeshable_holed_box()
+        a = self.box_and_unmeshable_box()
         with self.assertRaises(trevlin.TrevlinError):
             a.generateMesh(regions=(a.instances["B-1"].cells, a.instances["H-1"].cells))
         self.assertEqual(len(a.instances["B-1"].elements), 0)
