@@ -4,9 +4,14 @@
   then counting the elements by type through p.elements; elements per
   second of each, which should stay within a small factor across sizes;
 - a.generateMesh() on an assembly of n independent instances of the STEP
-  bracket: the time per instance should stay flat.
+  bracket: the time per instance should stay flat;
+- p.generateMesh() on the STEP box with a hole with its default controls
+  (swept hexahedra from the automatically partitioned holed face) at global
+  seed sizes h: elements grow as 1/h^3, elements per second should stay
+  within a small factor.
 
     python3 mgn_road_bench.py [--seeds 8,16,32] [--instances 4,16,64]
+                              [--holed-sizes 0.2,0.1,0.05]
 """
 import argparse
 import collections
@@ -19,6 +24,7 @@ import mgn_testsupport as support
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "tests", "data")
 BOX = os.path.join(DATA, "prt_Box.step")
 BRACKET = os.path.join(DATA, "prt_LBracket.step")
+HOLED = os.path.join(DATA, "mgn_BoxWithHole.step")
 MODEL = "MeshBench"
 
 
@@ -58,11 +64,26 @@ def assembly_row(n):
     return n, elements, meshed * 1e3, meshed / n * 1e3
 
 
+def holed_row(size):
+    model = fresh()
+    model.Part(name="Holed").ImportGeometry(fileName=HOLED)
+    support.seed_part(MODEL, "Holed", size)
+    start = time.perf_counter()
+    model.parts["Holed"].generateMesh()
+    meshed = time.perf_counter() - start
+    counts = collections.Counter(e.type for e in model.parts["Holed"].elements)
+    elements = sum(counts.values())
+    hexes = counts.get("C3D8R", 0)
+    return size, elements, hexes, meshed, elements / meshed
+
+
 def main():
     parser = argparse.ArgumentParser()
     numbers = lambda t: [int(s) for s in t.split(",") if s]
     parser.add_argument("--seeds", type=numbers, default=[8, 16, 32])
     parser.add_argument("--instances", type=numbers, default=[4, 16, 64])
+    parser.add_argument("--holed-sizes", type=lambda t: [float(s) for s in t.split(",") if s],
+                        default=[0.2, 0.1, 0.05])
     args = parser.parse_args()
     rows = []
     for n in args.seeds:
@@ -78,6 +99,13 @@ def main():
         print("instances %-4d %8d elements  a.generateMesh %9.1f ms (%7.2f ms/instance)" % rows[-1], flush=True)
     if len(rows) > 1:
         print("largest/smallest per instance: %.2f" % (rows[-1][3] / rows[0][3]))
+    rows = []
+    for size in args.holed_sizes:
+        rows.append(holed_row(size))
+        print("holed box seed %-6g %8d elements (%8d C3D8R)  generateMesh %8.3f s (%8.0f elements/s)" % rows[-1],
+              flush=True)
+    if len(rows) > 1:
+        print("holed box largest/smallest elements per second: %.2f" % (rows[-1][4] / rows[0][4]))
 
 
 if __name__ == "__main__":

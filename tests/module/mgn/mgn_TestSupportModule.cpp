@@ -11,6 +11,7 @@
 //                                     interfaces may hold free faces
 //   meshed_cells(model, part, instance) the cells the user graph holds meshed
 //   seed_edges(model, part, n)        n elements on every edge of the part
+//   seed_part(model, part, size)      the part's global seed size
 //   seed_edge_exactly(model, at, n, part="", instance="")
 //                                     exactly n elements on the edge through
 //                                     the point
@@ -270,6 +271,11 @@ PYBIND11_MODULE(mgn_testsupport, m) {
   m.def("seed_edges", [](std::string const& model, std::string const& part, int n) {
     gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
     for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);
+  });
+  // hbox: the part's global seed size (0 removes it).
+  m.def("seed_part", [](std::string const& model, std::string const& part, double size) {
+    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(&gm), size);
   });
   // hbox: exactly n elements on the edge through the point, of the part's
   // or an instance's geometry.
