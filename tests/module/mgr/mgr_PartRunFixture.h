@@ -13,6 +13,7 @@
 #include "mut_MeshOutcome.h"
 #include "ptoK_Part.h"
 #include "tst_Model.h"
+#include "tst_Region.h"
 
 class mgr_PartRunFixture : public tst_ModelFixture {
 protected:
@@ -33,6 +34,15 @@ protected:
     mdb = bas_Basis::Fetch();
     scope = std::make_unique<bas_WorkingScope>(mdb);
     part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, name));
+  }
+
+  // Adds the part `name` with the model as its geometry; the handle and
+  // `model` then stand for it.
+  void AddPartOf(std::shared_ptr<gml_GeometricModel const> m, char const* name = "Part") {
+    AddPart(name);
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
   }
 
   bas_Mdb mdb;
