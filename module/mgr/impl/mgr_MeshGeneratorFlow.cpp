@@ -51,7 +51,16 @@ msh_Mesh* mgr_MeshGenerator::GenerateMeshInGM(bool tolerateSeedConflicts, bool u
   if (targets.empty()) return nullptr;
   msh_Mesh* mesh = GuardedRun(tolerateSeedConflicts, useUserGraph);
   RestoreSeeds();
-  return mesh ? Finish(mesh, useUserGraph) : nullptr;
+  if (!mesh) return nullptr;
+  // The run cleared the cells' meshed marks in the graphs. Set again, they
+  // keep a later run on some cells from choosing their neighbours'
+  // techniques anew as if those were unmeshed; the choices stay active.
+  int count = 0;
+  CellList const meshed = GetMeshedTargetCells(mesh, count);
+  if (count > 0)
+    if (mgr_MGController* controller = mgr_ControllerOf(meshed.front()->Model()))
+      controller->SetIsMeshed(meshed.data(), count, true);
+  return Finish(mesh, useUserGraph);
 }
 
 msh_Mesh* mgr_MeshGenerator::GenerateMeshInGCs(bool tolerateSeedConflicts, bool useUserGraph) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -23,7 +24,10 @@
 #include "mgr_PartRunFixture.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGController.h"
+#include "mgr_MGNode.h"
 #include "mgr_MGProxy.h"
+#include "mgr_MeshTechBucket.h"
+#include "mgr_MeshabilityGraph.h"
 #include "mms_BottomUpSweepFixtures.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRBottomUp3D.h"
@@ -308,8 +312,9 @@ TEST_F(SweptStack, AFaceSharedByTwoTargetCellsIsNeverNeighbourDerived) {
 // Stacks of 2 to 5 swept prisms, each swept up from its bottom face and
 // meshed; then one cell is meshed again beside its meshed neighbours, and
 // after that the cell above it (below it for the top cell). Each run keeps
-// the cell's elements of the first run and leaves the other cells as they
-// were.
+// the cell's elements of the first run, leaves the other cells as they
+// were and leaves every cell marked meshed, on the technique it had, in
+// both graphs.
 class SweptStackRemesh : public WholeRun {
 protected:
   void Build(int n, int topology) {
@@ -354,11 +359,31 @@ protected:
     std::sort(out.begin(), out.end());
     return out;
   }
+  mgr_MGController& Controller() const {
+    return mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  }
+  // Per cell, the technique of its current candidate in the graph and
+  // whether the graph holds it meshed.
+  using Choice = std::pair<int, bool>;
+  std::vector<Choice> Choices(bool user) const {
+    mgr_MeshabilityGraph const* graph = user ? Controller().UserGraph() : Controller().SystemGraph();
+    std::vector<Choice> out;
+    for (gml_CellGI const* c : cells) {
+      mgr_MGNode const* node = graph ? graph->NodeOf(c) : nullptr;
+      mgr_MeshTechBucket const* now = node ? node->CurrentCandidate() : nullptr;
+      out.emplace_back(now ? now->technique : 0, node && node->IsMeshed());
+    }
+    return out;
+  }
+  std::vector<Choice> Every(int technique, bool meshed) const {
+    return std::vector<Choice>(cells.size(), Choice{technique, meshed});
+  }
   // Remeshes one cell and checks the whole mesh against the one before.
   void Remesh(int k) {
     SCOPED_TRACE(k);
     std::shared_ptr<msh_Mesh> before = current;
     ASSERT_NE(before, nullptr);
+    EXPECT_EQ(Choices(false), Every(mgr_TechSweep, true));
     std::shared_ptr<msh_Mesh> after = Run({cells[std::size_t(k)]});
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
@@ -374,6 +399,8 @@ protected:
         EXPECT_EQ(Centroids(*after, cells[std::size_t(i)]), Centroids(*before, cells[std::size_t(i)])) << i;
       }
     }
+    // A neighbour's choice follows a meshed cell only while it is unmeshed.
+    EXPECT_EQ(Choices(false), Every(mgr_TechSweep, true));
   }
 
   std::vector<gml_CellGI const*> cells;
@@ -384,14 +411,14 @@ protected:
 
 TEST_F(SweptStackRemesh, RemeshingOneCellKeepsEveryCellsElements) {
   // Wedges, and hex-dominated cells with quadrilaterals on the shared
-  // faces (meshed again once only: a second run there is not yet sound).
+  // faces (their cells could also be mapped: a neighbour that turned
+  // mapped would not fit the swept faces beside it).
   struct Kind {
     int topology;
     char const* type;
     int perCell;
-    bool twice;
   };
-  for (Kind kind : {Kind{6, "C3D6", 48, true}, Kind{8, "C3D8R", 16, false}})
+  for (Kind kind : {Kind{6, "C3D6", 48}, Kind{8, "C3D8R", 16}})
     for (int n = 2; n <= 5; ++n)
       for (int k : {0, n / 2, n - 1}) {
         SCOPED_TRACE(testing::Message() << "topology " << kind.topology << ", " << n << " cells, remeshing cell " << k);
@@ -403,8 +430,27 @@ TEST_F(SweptStackRemesh, RemeshingOneCellKeepsEveryCellsElements) {
         perCell = kind.perCell;
         ASSERT_EQ(whole->NumElements(), perCell * n);
         Remesh(k);
-        if (kind.twice) Remesh(k + 1 < n ? k + 1 : k - 1);
+        Remesh(k + 1 < n ? k + 1 : k - 1);
       }
+}
+
+// Meshing the whole part marks every cell meshed in both graphs and leaves
+// each graph's choices as they were (the cells' controls leave the user
+// graph mapped here).
+TEST_F(SweptStackRemesh, MeshingTheWholePartMarksEveryCellMeshed) {
+  for (int n = 2; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    cells.clear();
+    Build(n, 8);
+    ASSERT_EQ(Choices(false), Every(mgr_TechSweep, false));
+    ASSERT_EQ(Choices(true), Every(mgr_TechMapped, false));
+    ASSERT_NE(Run({}), nullptr);
+    EXPECT_EQ(Choices(false), Every(mgr_TechSweep, true));
+    EXPECT_EQ(Choices(true), Every(mgr_TechMapped, true));
+    ASSERT_NE(Controller().UserGraph(), nullptr);
+    EXPECT_TRUE(Controller().UserGraph()->AllMeshed());
+    EXPECT_TRUE(Controller().SystemGraph()->AllMeshed());
+  }
 }
 
 // ---- bottom-up seeds
