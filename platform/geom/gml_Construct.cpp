@@ -71,6 +71,25 @@ bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   });
 }
 
+int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind) {
+  int result = -1;
+  cax_RunGuarded([&] {
+    BRepAlgoAPI_Splitter splitter;
+    if (!RunSplitter(splitter, model->Body(), tools)) return false;
+    TopTools_IndexedMapOfShape before, after;
+    TopExp::MapShapes(model->Body(), kind, before);
+    TopExp::MapShapes(splitter.Shape(), kind, after);
+    if (after.Extent() <= before.Extent()) {
+      result = 0;
+      return true;
+    }
+    if (!gml_InstallResult(model, splitter.Shape(), splitter.History())) return false;
+    result = 1;
+    return true;
+  });
+  return result;
+}
+
 namespace {
 bool IsSolidPart(TopoDS_Shape const& s) { return s.ShapeType() == TopAbs_SOLID; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <BRepTools_History.hxx>
+#include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "cax_Body.h"
@@ -22,6 +23,11 @@ bool gml_InstallResult(gml_GeometricModel* model, TopoDS_Shape const& body, Hand
 // kernel's splitter and installs the result; false, the model unchanged,
 // when the splitter fails.
 bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools);
+// The same, the result installed only when it has more entities of the kind
+// than the body (a cut that parts no face, a point on a vertex): 1 when
+// installed, 0 when the split added none (model unchanged), -1 when the
+// splitter failed.
+int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind);
 
 // The check before an operation on a model: clears the kernel's error state,
 // then false with error 8001 when there is no model or it has no body.

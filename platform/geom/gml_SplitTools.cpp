@@ -143,7 +143,6 @@ bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix con
     }
   if (!gml_CheckModel(model)) return false;
   gsl_Matrix placement = Placement(toolTransform, facesTransform);
-  int before = model->NumberOfFaces();
   return cax_RunGuarded([&] {
     BRep_Builder b;
     TopoDS_Compound cut;
@@ -171,12 +170,11 @@ bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix con
       cax_SetError(cax_KernelError, "The tool does not cross the faces");
       return false;
     }
-    if (!gml_SplitBody(model, cut)) return false;
-    if (model->NumberOfFaces() == before) {
-      cax_SetError(cax_KernelError, "The tool does not cross the faces");
-      return false;
-    }
-    return true;
+    // A cut that parts no face (a bridge to a hole alone, a path along an
+    // edge) leaves the model as it was.
+    int const added = gml_SplitBodyAdding(model, cut, TopAbs_FACE);
+    if (added == 0) cax_SetError(cax_KernelError, "The tool does not cross the faces");
+    return added == 1;
   });
 }
 
@@ -257,17 +255,13 @@ bool SplitAtPoints(gml_GeometricModel* model, std::vector<gsl_Point> const& poin
     cax_SetError(cax_KernelError, "No edge was split");
     return false;
   }
-  int before = model->NumberOfVertices();
   BRep_Builder b;
   TopoDS_Compound vertices;
   b.MakeCompound(vertices);
   for (gsl_Point const& p : points) b.Add(vertices, BRepBuilderAPI_MakeVertex(gp_Pnt(p.x(), p.y(), p.z())).Vertex());
-  if (!gml_SplitBody(model, vertices)) return false;
-  if (model->NumberOfVertices() == before) {
-    cax_SetError(cax_KernelError, "No edge was split");
-    return false;
-  }
-  return true;
+  int const added = gml_SplitBodyAdding(model, vertices, TopAbs_VERTEX);
+  if (added == 0) cax_SetError(cax_KernelError, "No edge was split");
+  return added == 1;
 }
 }  // namespace
 

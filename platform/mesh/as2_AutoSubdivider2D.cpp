@@ -1,6 +1,7 @@
 #include "as2_AutoSubdivider2D.h"
 
 #include <cmath>
+#include <limits>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
@@ -11,6 +12,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Vec2d.hxx>
 
 #include "as2_PlaneRegion.h"
 #include "gml_Construct.h"
@@ -40,9 +42,14 @@ std::unique_ptr<as2_PlaneRegion> LayOutFace(gml_FaceGI const* face, double& su, 
   surface.D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), centre, du, dv);
   su = du.Magnitude() > 1e-12 ? du.Magnitude() : 1.0;
   sv = dv.Magnitude() > 1e-12 ? dv.Magnitude() : 1.0;
+  double const unknown = std::numeric_limits<double>::quiet_NaN();
   std::vector<as2_Loop> loops;
   for (TopExp_Explorer w(f, TopAbs_WIRE); w.More(); w.Next()) {
     as2_Loop loop;
+    // Per edge: its point in the loop and its directions (scaled) at its
+    // start and its end, along the loop.
+    std::vector<std::size_t> starts;
+    std::vector<gp_Vec2d> leaving, arriving;
     for (BRepTools_WireExplorer e(TopoDS::Wire(w.Current()), f); e.More(); e.Next()) {
       TopoDS_Edge edge = e.Current();
       double first, last;
@@ -50,6 +57,16 @@ std::unique_ptr<as2_PlaneRegion> LayOutFace(gml_FaceGI const* face, double& su, 
       if (curve.IsNull()) return nullptr;
       bool reversed = edge.Orientation() == TopAbs_REVERSED;
       bool straight = Geom2dAdaptor_Curve(curve, first, last).GetType() == GeomAbs_Line;
+      auto along = [&](double t) {
+        gp_Pnt2d p;
+        gp_Vec2d d;
+        curve->D1(t, p, d);
+        d = gp_Vec2d(d.X() * su, d.Y() * sv);
+        return reversed ? -d : d;
+      };
+      starts.push_back(loop.points.size());
+      leaving.push_back(along(reversed ? last : first));
+      arriving.push_back(along(reversed ? first : last));
       int samples = straight ? 1 : kCurveSamples;
       for (int k = 0; k < samples; ++k) {
         double s = double(k) / samples;
@@ -60,7 +77,16 @@ std::unique_ptr<as2_PlaneRegion> LayOutFace(gml_FaceGI const* face, double& su, 
         if (k == 0) flag = fixed && fixed(surface.Value(uv.X(), uv.Y())) ? 2 : 1;
         loop.vertex.push_back(flag);
         loop.straight.push_back(char(straight));
+        loop.turn.push_back(unknown);
       }
+    }
+    // At each vertex the boundary turns from the tangent of the edge that
+    // arrives to that of the edge that leaves: curved edges meeting
+    // smoothly make no corner however coarse their samples.
+    for (std::size_t j = 0; j < starts.size(); ++j) {
+      gp_Vec2d const& in = arriving[(j + starts.size() - 1) % starts.size()];
+      gp_Vec2d const& out = leaving[j];
+      if (in.Magnitude() > 1e-12 && out.Magnitude() > 1e-12) loop.turn[starts[j]] = std::atan2(in.Crossed(out), in.Dot(out));
     }
     if (!loop.points.empty()) loops.push_back(loop);
   }

@@ -4,9 +4,12 @@
 // three to five corners and no reflex corner is its own piece and is left
 // alone. Any other face is laid out in its parameter plane and cut along
 // straight lines there: each inner loop is joined to the boundary, each
-// reflex corner is cut away, and pieces with too many corners are halved,
-// until every piece has one loop and three to five corners. A face that
-// cannot be cut so fails the partition.
+// reflex corner is cut away, and pieces with too many corners are halved
+// (too few: cut across), until every piece has one loop and three to five
+// corners. Round faces are cut as a whole: a disc into a four-sided piece
+// in its middle and four round it, a face with one round hole (an annulus)
+// by four cuts from the hole at right angles. A face that cannot be cut so
+// fails the partition.
 //
 // All cuts of one call are made by one split of the model, so component
 // pointers of the model taken before ApplyAutoPartition are no longer valid

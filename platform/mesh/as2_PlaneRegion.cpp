@@ -1,8 +1,10 @@
 #include "as2_PlaneRegion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace {
@@ -33,10 +35,14 @@ double Area(as2_Loop const& l) {
   return 0.5 * a;
 }
 
+double const kUnknown = std::numeric_limits<double>::quiet_NaN();
+
 void Reverse(as2_Loop& l) {
   std::size_t const n = l.points.size();
   std::reverse(l.points.begin(), l.points.end());
   std::reverse(l.vertex.begin(), l.vertex.end());
+  std::reverse(l.turn.begin(), l.turn.end());
+  for (double& t : l.turn) t = -t;
   std::vector<char> s(n);
   for (std::size_t j = 0; j < n; ++j) s[j] = l.straight[(2 * n - 2 - j) % n];
   l.straight = s;
@@ -45,6 +51,7 @@ void Reverse(as2_Loop& l) {
 // How much the boundary turns at point i (left positive), with the region
 // on the left of the loop.
 double Turn(as2_Loop const& l, std::size_t i) {
+  if (i < l.turn.size() && !std::isnan(l.turn[i])) return l.turn[i];
   as2_Point in = Sub(l.points[i], l.points[Prev(l, i)]);
   as2_Point out = Sub(l.points[Next(l, i)], l.points[i]);
   return std::atan2(Cross(in, out), Dot(in, out));
@@ -66,6 +73,32 @@ int Reflexes(as2_Loop const& l) {
   int r = 0;
   for (std::size_t i = 0; i < l.points.size(); ++i) r += IsReflex(l, i);
   return r;
+}
+
+// Whether some straight segment of the loop is run both ways: a bridge to a
+// hole that no later cut has parted, which no face can follow.
+bool Pinched(as2_Loop const& l) {
+  std::set<std::array<double, 4>> seen;
+  for (std::size_t i = 0; i < l.points.size(); ++i) {
+    if (!l.straight[i]) continue;
+    as2_Point a = l.points[i], b = l.points[Next(l, i)];
+    if (seen.count({b.x, b.y, a.x, a.y})) return true;
+    seen.insert({a.x, a.y, b.x, b.y});
+  }
+  return false;
+}
+
+as2_Point Centroid(as2_Loop const& l) {
+  double a = 0.0, x = 0.0, y = 0.0;
+  for (std::size_t i = 0; i < l.points.size(); ++i) {
+    as2_Point p = l.points[i], q = l.points[Next(l, i)];
+    double c = Cross(p, q);
+    a += c;
+    x += (p.x + q.x) * c;
+    y += (p.y + q.y) * c;
+  }
+  if (std::fabs(a) < 1e-300) return l.points[0];
+  return {x / (3.0 * a), y / (3.0 * a)};
 }
 
 double SegmentDistance(as2_Point p, as2_Point a, as2_Point b) {
@@ -174,6 +207,7 @@ std::size_t InsertEnd(Piece& piece, End const& e, End* other) {
   l.points.insert(l.points.begin() + long(at), e.p);
   l.vertex.insert(l.vertex.begin() + long(at), char(1));
   l.straight.insert(l.straight.begin() + long(at), l.straight[e.seg]);
+  l.turn.insert(l.turn.begin() + long(at), kUnknown);
   if (other && other->loop == e.loop && other->seg >= at) ++other->seg;
   return at;
 }
@@ -185,6 +219,7 @@ as2_Loop Chain(as2_Loop const& l, std::size_t i, std::size_t j) {
     c.points.push_back(l.points[k]);
     c.vertex.push_back(l.vertex[k]);
     c.straight.push_back(l.straight[k]);
+    c.turn.push_back(l.turn[k]);
     if (k == j) break;
   }
   return c;
@@ -194,6 +229,7 @@ void Append(as2_Loop& to, as2_Loop const& from) {
   to.points.insert(to.points.end(), from.points.begin(), from.points.end());
   to.vertex.insert(to.vertex.end(), from.vertex.begin(), from.vertex.end());
   to.straight.insert(to.straight.end(), from.straight.begin(), from.straight.end());
+  to.turn.insert(to.turn.end(), from.turn.begin(), from.turn.end());
 }
 
 // The pieces a cut from a to b leaves.
@@ -214,6 +250,9 @@ std::vector<Piece> ApplyCut(Piece piece, End a, End b) {
   as2_Loop& lb = piece.loops[std::size_t(b.loop)];
   la.vertex[ia] = std::max(la.vertex[ia], char(1));
   lb.vertex[ib] = std::max(lb.vertex[ib], char(1));
+  // The boundary turns at the cut's ends as the cut makes it.
+  la.turn[ia] = kUnknown;
+  lb.turn[ib] = kUnknown;
   std::vector<Piece> out;
   if (a.loop == b.loop) {
     as2_Loop l1 = Chain(la, ia, ib), l2 = Chain(la, ib, ia);
@@ -254,6 +293,7 @@ std::vector<Piece> ApplyCut(Piece piece, End a, End b) {
 
 double Penalty(Piece const& p, int maxCorners) {
   if (p.loops.size() > 1) return 3.0 + 2.0 * double(p.loops.size() - 1);
+  if (Pinched(p.loops[0])) return 20.0;
   int r = Reflexes(p.loops[0]);
   if (r > 0) return 2.0 + 1.5 * r;
   int c = Corners(p.loops[0]);
@@ -357,7 +397,8 @@ void Consider(Piece const& piece, End const& a, End const& b, Geometry const& g,
   double a1, a2, b1, b2;
   SplitAngles(piece, a, Sub(b.p, a.p), a1, a2);
   SplitAngles(piece, b, Sub(a.p, b.p), b1, b2);
-  // need 1: the reflex corner at a must go; 2: both pieces fewer corners.
+  // need 1: the reflex corner at a must go; 2: both pieces fewer corners;
+  // 3: any cut.
   if (need == 1 && (a1 > kPi + as2_PlaneRegion::CornerAngle() || a2 > kPi + as2_PlaneRegion::CornerAngle())) return;
   std::vector<Piece> after = ApplyCut(piece, a, b);
   double score = 0.0;
@@ -371,30 +412,164 @@ void Consider(Piece const& piece, End const& a, End const& b, Geometry const& g,
   score += 0.05 * Dist(a.p, b.p) / size;
   if (score < best.score) best = {score, a, b};
 }
+
+bool Finished(Piece const& p, int maxCorners) {
+  if (p.loops.size() != 1 || Reflexes(p.loops[0]) > 0 || Pinched(p.loops[0])) return false;
+  int c = Corners(p.loops[0]);
+  return c >= 3 && c <= maxCorners;
+}
+
+// The boundary point of the piece at p: a point of a loop, or a point inside
+// a straight segment.
+bool Locate(Piece const& piece, as2_Point p, Geometry const& g, End& e) {
+  for (std::size_t li = 0; li < piece.loops.size(); ++li) {
+    as2_Loop const& l = piece.loops[li];
+    for (std::size_t k = 0; k < l.points.size(); ++k)
+      if (Dist(l.points[k], p) <= g.coincide) {
+        e = {int(li), k, 0.0, l.points[k]};
+        return true;
+      }
+  }
+  for (std::size_t li = 0; li < piece.loops.size(); ++li) {
+    as2_Loop const& l = piece.loops[li];
+    for (std::size_t k = 0; k < l.points.size(); ++k) {
+      as2_Point a = l.points[k], b = l.points[Next(l, k)];
+      if (!l.straight[k] || SegmentDistance(p, a, b) > g.coincide) continue;
+      as2_Point d = Sub(b, a);
+      e = {int(li), k, Dot(Sub(p, a), d) / Dot(d, d), p};
+      return true;
+    }
+  }
+  return false;
+}
+
+// Cuts a piece of one hole, each from a start on the hole outwards along
+// the ray from `centre` through it to the outer loop. The first cut bridges
+// the hole, each further one parts a piece off. False unless every cut is
+// valid and every piece finished.
+bool RadialCuts(Piece const& piece, std::vector<as2_Point> const& starts, as2_Point centre, Geometry const& g,
+                int maxCorners, std::vector<Piece>& pieces, std::vector<as2_Cut>& cuts) {
+  pieces.assign(1, piece);
+  for (as2_Point s : starts) {
+    as2_Point dir = Sub(s, centre);
+    if (!(Norm(dir) > g.coincide)) return false;
+    std::size_t at = 0;
+    End a, hit;
+    while (at < pieces.size() && !Locate(pieces[at], s, g, a)) ++at;
+    if (at == pieces.size()) return false;
+    if (!RayHit(pieces[at], a, dir, g, hit) || !ValidCut(pieces[at], a, hit, g)) return false;
+    std::vector<Piece> after = ApplyCut(pieces[at], a, hit);
+    pieces[at] = std::move(after[0]);
+    for (std::size_t k = 1; k < after.size(); ++k) pieces.push_back(std::move(after[k]));
+    cuts.push_back({a.p, hit.p});
+  }
+  for (Piece const& p : pieces)
+    if (!Finished(p, maxCorners)) return false;
+  return true;
+}
+
+// The hole's point whose direction from the centre is closest to `angle`.
+as2_Point ClosestInDirection(as2_Loop const& l, as2_Point centre, double angle) {
+  as2_Point best = l.points[0];
+  double bestOff = std::numeric_limits<double>::infinity();
+  as2_Point want{std::cos(angle), std::sin(angle)};
+  for (as2_Point p : l.points) {
+    double off = CcwAngle(want, Sub(p, centre));
+    off = std::min(off, 2.0 * kPi - off);
+    if (off < bestOff) bestOff = off, best = p;
+  }
+  return best;
+}
+
+double FirstVertexAngle(as2_Loop const& l, as2_Point centre) {
+  std::size_t v = 0;
+  while (v < l.vertex.size() && !l.vertex[v]) ++v;
+  as2_Point d = Sub(l.points[v < l.vertex.size() ? v : 0], centre);
+  return std::atan2(d.y, d.x);
+}
+
+// A round piece: one loop without corners (a disc), or two (an annulus, the
+// hole anywhere inside). The disc gets a four-sided piece in its middle and
+// four pieces round it; the annulus four cuts from the hole at right angles.
+bool PlanRound(Piece const& piece, Geometry const& g, int maxCorners, std::vector<Piece>& pieces,
+               std::vector<as2_Cut>& cuts) {
+  std::size_t const n = piece.loops.size();
+  if (n < 1 || n > 2) return false;
+  for (as2_Loop const& l : piece.loops)
+    if (Corners(l) > 0 || Reflexes(l) > 0) return false;
+  if (n == 2) {
+    as2_Loop const& hole = piece.loops[1];
+    as2_Point c = Centroid(hole);
+    if (!PointInLoop(c, hole)) return false;
+    double const a0 = FirstVertexAngle(hole, c);
+    std::vector<as2_Point> starts;
+    for (int k = 0; k < 4; ++k) starts.push_back(ClosestInDirection(hole, c, a0 + 0.5 * kPi * k));
+    return RadialCuts(piece, starts, c, g, maxCorners, pieces, cuts);
+  }
+  as2_Loop const& outer = piece.loops[0];
+  as2_Point c = Centroid(outer);
+  if (!PointInLoop(c, outer)) return false;
+  double const a0 = FirstVertexAngle(outer, c);
+  End centre{0, 0, 0.0, c};
+  as2_Loop square;
+  for (int k = 0; k < 4; ++k) {
+    double t = a0 + 0.5 * kPi * k;
+    End hit;
+    if (!RayHit(piece, centre, {std::cos(t), std::sin(t)}, g, hit)) return false;
+    square.points.push_back(Add(c, Scale(Sub(hit.p, c), 0.5)));
+  }
+  square.vertex.assign(4, char(1));
+  square.straight.assign(4, char(1));
+  square.turn.assign(4, kUnknown);
+  // Its corners must stay near right angles for the pieces round it to keep
+  // four corners.
+  for (std::size_t k = 0; k < 4; ++k) {
+    double turn = Turn(square, k);
+    if (turn < 0.3 * kPi || turn > 0.7 * kPi) return false;
+  }
+  Piece inner;
+  inner.loops.push_back(square);
+  Piece ring = piece;
+  as2_Loop hole = square;
+  Reverse(hole);
+  ring.loops.push_back(hole);
+  std::vector<as2_Cut> sides;
+  for (std::size_t k = 0; k < 4; ++k) sides.push_back({square.points[k], square.points[(k + 1) % 4]});
+  if (!RadialCuts(ring, square.points, c, g, maxCorners, pieces, cuts)) return false;
+  cuts.insert(cuts.begin(), sides.begin(), sides.end());
+  pieces.push_back(inner);
+  return Finished(inner, maxCorners);
+}
 }  // namespace
 
 as2_PlaneRegion::as2_PlaneRegion(std::vector<as2_Loop> loops) {
   for (as2_Loop& l : loops) {
     if (l.vertex.size() != l.points.size()) l.vertex.assign(l.points.size(), char(1));
     if (l.straight.size() != l.points.size()) l.straight.assign(l.points.size(), char(0));
-    // Points that repeat the one before are one point.
+    if (l.turn.size() != l.points.size()) l.turn.assign(l.points.size(), kUnknown);
+    // Points that repeat the one before are one point, its turn the
+    // polyline's.
     as2_Loop clean;
     for (std::size_t i = 0; i < l.points.size(); ++i) {
       if (!clean.points.empty() && Dist(clean.points.back(), l.points[i]) <= 1e-12 * (1.0 + Norm(l.points[i]))) {
         clean.vertex.back() = std::max(clean.vertex.back(), l.vertex[i]);
         clean.straight.back() = l.straight[i];
+        clean.turn.back() = kUnknown;
         continue;
       }
       clean.points.push_back(l.points[i]);
       clean.vertex.push_back(l.vertex[i]);
       clean.straight.push_back(l.straight[i]);
+      clean.turn.push_back(l.turn[i]);
     }
     while (clean.points.size() > 1 &&
            Dist(clean.points.back(), clean.points.front()) <= 1e-12 * (1.0 + Norm(clean.points.front()))) {
       clean.vertex.front() = std::max(clean.vertex.front(), clean.vertex.back());
+      clean.turn.front() = kUnknown;
       clean.points.pop_back();
       clean.vertex.pop_back();
       clean.straight.pop_back();
+      clean.turn.pop_back();
     }
     if (clean.points.size() >= 2) loops_.push_back(clean);
   }
@@ -438,11 +613,20 @@ bool as2_PlaneRegion::Plan(int maxCorners) {
     bool holes = piece.loops.size() > 1;
     int reflex = Reflexes(outer);
     int corners = Corners(outer);
-    if (!holes && reflex == 0 && corners >= 3 && corners <= maxCorners) {
+    bool const pinched = !holes && Pinched(outer);
+    if (!holes && !pinched && reflex == 0 && corners >= 3 && corners <= maxCorners) {
       done.push_back(piece);
       continue;
     }
-    if (!holes && reflex == 0 && corners < 3) return false;
+    if (corners == 0 && reflex == 0) {
+      std::vector<Piece> round;
+      std::vector<as2_Cut> roundCuts;
+      if (PlanRound(piece, g, maxCorners, round, roundCuts)) {
+        cuts_.insert(cuts_.end(), roundCuts.begin(), roundCuts.end());
+        done.insert(done.end(), round.begin(), round.end());
+        continue;
+      }
+    }
     if (--budget < 0) return false;
     std::vector<std::vector<End>> ends(piece.loops.size());
     for (std::size_t li = 0; li < piece.loops.size(); ++li) CandidateEnds(piece, int(li), ends[li]);
@@ -472,8 +656,12 @@ bool as2_PlaneRegion::Plan(int maxCorners) {
         for (End const& t : targets) Consider(piece, a, t, g, size, 1, maxCorners, best);
       }
     } else {
+      // Too many corners: both pieces need fewer. Too few, or a bridge run
+      // both ways: any cut, the pieces' penalties choosing.
+      int const need = corners > maxCorners && !pinched ? 2 : 3;
       for (std::size_t i = 0; i < ends[0].size(); ++i)
-        for (std::size_t j = i + 1; j < ends[0].size(); ++j) Consider(piece, ends[0][i], ends[0][j], g, size, 2, maxCorners, best);
+        for (std::size_t j = i + 1; j < ends[0].size(); ++j)
+          Consider(piece, ends[0][i], ends[0][j], g, size, need, maxCorners, best);
     }
     if (!std::isfinite(best.score)) return false;
     cuts_.push_back({best.a.p, best.b.p});

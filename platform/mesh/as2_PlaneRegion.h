@@ -2,7 +2,10 @@
 // The planning half of the automatic face partition: a face's boundary laid
 // out in its parameter plane (scaled so that lengths and angles there are
 // close to those on the face), cut along straight segments until every
-// piece has one loop and three to five corners and no reflex corner.
+// piece has one loop and three to five corners and no reflex corner. A
+// piece whose loops have no corners at all (a disc, or one round hole in
+// it) is cut into four-sided pieces at once; a cut in the plan may then
+// run between two points inside the face.
 //
 // A loop is a closed polyline; the points flagged as vertices are where the
 // face's edges meet (and where cuts end): only they can be corners. A vertex
@@ -23,6 +26,9 @@ struct as2_Loop {
   // Per point: whether the segment from it to the next point lies on the
   // boundary exactly (a straight edge), so that a cut may end inside it.
   std::vector<char> straight;
+  // Per point (or empty): how much the boundary turns there, from the
+  // tangents of the face's edges; NaN where the polyline's own turn holds.
+  std::vector<double> turn;
 };
 
 struct as2_Cut {

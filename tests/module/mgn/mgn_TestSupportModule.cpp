@@ -312,4 +312,9 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     for (int i = 1; i <= gm.NumberOfCells(); ++i) out += mms_CheckSweptMesh(*mesh, gm.GetCell(i));
     return out;
   });
+  // hdisc: the part's global seed size (a non-positive size removes it).
+  m.def("seed_part", [](std::string const& model, std::string const& part, double size) {
+    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(&gm), size);
+  });
 }

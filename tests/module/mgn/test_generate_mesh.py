@@ -25,10 +25,6 @@ FREE, STRUCTURED, SWEEP = 1, 2, 3
 
 MODEL = "Meshing"
 
-# Texts of runs that fail through known faults of the meshing beneath.
-PARTITIONED_SWEEP = ("The mesh could not be generated on part: %s. Failures: automatic partitioning on cells[0]; "
-                     "seed solution.")
-
 
 def types(obj):
     return collections.Counter(e.type for e in obj.elements)
@@ -400,18 +396,23 @@ class AssemblyTest(MeshingTest):
 
 
 class RevolvedPartsTest(MeshingTest):
-    """Cells whose controls ask for the sweep technique: a ring gets
-    hexahedra only, a solid cylinder hexahedra and the wedges along its
-    axis; the swept-mesh checker passes on both."""
+    """Cells whose controls ask for the sweep technique: the ring and the
+    solid cylinder are swept along their axis from an annulus and a disc
+    partitioned into four-sided pieces, so both get hexahedra only (topology
+    7 gives the cylinder, which touches its axis, no revolved region); the
+    swept-mesh checker passes on both."""
+
+    # The uniform sweep's failure on the partitioned source.
+    SWEPT = "The mesh could not be generated on part: %s. Failures: swept meshing on cells[0]."
 
     def test_ring_and_solid_cylinder_by_the_sweep_technique(self):
-        for name, path, expected in (("Ring", RING, {"C3D8R"}), ("Cylinder", CYLINDER, {"C3D8R", "C3D6"})):
+        for name, path in (("Ring", RING), ("Cylinder", CYLINDER)):
             with self.subTest(name):
                 p = self.part(name, path)
                 support.set_controls(MODEL, name, HEX, SWEEP)
-                self.generate_or_skip(p, {PARTITIONED_SWEEP % name: "automatic partitioning of the swept cell fails"})
+                self.generate_or_skip(p, {self.SWEPT % name: "the uniform sweep fails on the partitioned source"})
                 p = self.model.parts[name]
-                self.assertEqual(set(types(p)), expected)
+                self.assertEqual(set(types(p)), {"C3D8R"})
                 self.assertEqual(support.check_swept_mesh(MODEL, name), "")
                 self.assertSound(name)
 

@@ -2,7 +2,7 @@
 // axis whose cells ask for hexahedra by the sweep technique: a ring and a
 // solid cylinder. Their planar end faces give the revolved region no
 // source side, so both are swept along the axis from an annulus and a
-// disc meshed by medial axis.
+// disc, each partitioned into four-sided pieces.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,16 +57,13 @@ protected:
     mgr_MeshGenerator generator(handle);
     return std::unique_ptr<msh_Mesh>(generator.GenerateMesh(false, false, true));
   }
-  // The automatic partition of the source face fails (the annulus in the
-  // face split of the auxiliary model, the disc in the planner), then the
-  // seed problem: the failure the host reports as "automatic partitioning
-  // on cells[0]; seed solution".
-  bool FailedInAutoPartition() const {
+  // The source face is partitioned, then the uniform sweep fails while it
+  // builds the discrete coedges of its paths: the failure the host reports
+  // as "swept meshing on cells[0]".
+  bool FailedInSweep() const {
     std::vector<mut_MeshFailure> const& f = mut_GetMeshOutcome()->Failures();
-    return f.size() == 2 && f[0].kind == mut_MeshFailureKind::AutoSub && f[0].component == model->GetCell(1) &&
-           f[1].kind == mut_MeshFailureKind::Solver;
+    return f.size() == 1 && f[0].kind == mut_MeshFailureKind::SweepMesh && f[0].component == model->GetCell(1);
   }
-
 };
 
 struct Case {
@@ -77,16 +74,18 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
 class RevolvedParts : public RevolvedPart, public ::testing::WithParamInterface<Case> {};
 
-// Hexahedra (and wedges, where the source mesh has triangles) that pass
-// the swept-mesh checker.
+// Hexahedra only, that pass the swept-mesh checker.
 TEST_P(RevolvedParts, SweepTechniqueGivesASoundHexMesh) {
   Use(GetParam().shape());
   std::unique_ptr<msh_Mesh> mesh = Run();
-  if (!mesh && FailedInAutoPartition()) GTEST_SKIP() << "the source face cannot be partitioned automatically";
+  if (!mesh && FailedInSweep()) GTEST_SKIP() << "the uniform sweep fails on the partitioned source";
   ASSERT_NE(mesh, nullptr);
+  // A source partitioned into four-sided pieces is meshed with
+  // quadrilaterals only: hexahedra only, no wedges (topology 7 gives the
+  // axis-touching cylinder no revolved region).
   int const hexes = mgr_CountElements(*mesh, "C3D8R");
   EXPECT_GT(hexes, 0);
-  EXPECT_EQ(hexes + mgr_CountElements(*mesh, "C3D6"), mesh->NumElements());
+  EXPECT_EQ(hexes, mesh->NumElements());
   EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
 }

@@ -255,22 +255,6 @@ TEST(AutoSubdivider, FacesOfPrimitivesAreLeftWholeCutOrRefused) {
   }
 }
 
-TEST(AutoSubdivider, DiskCannotBePartitionedAndIsLeftAsItWas) {
-  TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.0)).Edge();
-  TopoDS_Face disk = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(circle).Wire(), true).Face();
-  gml_GeometricModel model(disk);
-  gml_FaceGI* face = model.GetFace(1);
-  as2_AutoSubdivider2D subdivider;
-  try {
-    subdivider.ApplyAutoPartition(&face, 1, 0);
-    ADD_FAILURE() << "the disk was partitioned";
-  } catch (mut_MesException const& e) {
-    EXPECT_EQ(std::string(e.AsString()), "as2_AutoSubdivider2D: the face cannot be partitioned");
-  }
-  EXPECT_FALSE(subdivider.SplitsApplied());
-  EXPECT_EQ(model.NumberOfFaces(), 1);
-}
-
 // A face that cannot be cut does not keep the others from being cut.
 TEST(AutoSubdivider, OtherFacesAreCutBeforeTheFailureIsReported) {
   TopoDS_Shape prism = BRepPrimAPI_MakePrism(Polygon(LShape()), gp_Vec(0, 0, 2)).Shape();
