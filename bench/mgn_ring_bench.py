@@ -11,21 +11,12 @@ import collections
 import os
 import time
 
-import trevlin
 import mgn_testsupport as support
+from mgn_road_bench import MODEL, fresh
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "tests", "data")
 RING = os.path.join(DATA, "mgn_Ring.step")
-MODEL = "RingBench"
 HEX, SWEEP = 7, 3
-
-
-def fresh():
-    mdb = trevlin.mdb
-    for key in list(mdb.models.keys()):
-        if key != "Model-1":
-            del mdb.models[key]
-    return mdb.Model(name=MODEL)
 
 
 def ring_row(size):

@@ -15,10 +15,8 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
-#include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
@@ -47,12 +45,6 @@ TopoDS_Face HoledDisc(double r, double x, double h) {
   return make.Face();
 }
 
-double Area(TopoDS_Shape const& s) {
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(s, props);
-  return props.Mass();
-}
-
 struct Pieces {
   int count = 0;
   int shared = 0;  // edges between two pieces
@@ -62,7 +54,7 @@ struct Pieces {
 
 // Partitions the face and checks its pieces.
 Pieces Partition(gml_GeometricModel& model, gml_FaceGI* face, as2_AutoSubdivider2D& subdivider) {
-  double const area = Area(face->Shape());
+  double const area = face->Area();
   int const id = face->PersistentId();
   subdivider.ApplyAutoPartition(&face, 1, 0);
   EXPECT_TRUE(subdivider.SplitsApplied());
@@ -73,7 +65,7 @@ Pieces Partition(gml_GeometricModel& model, gml_FaceGI* face, as2_AutoSubdivider
   for (gml_GeometricComponent* gc : gml_GetSplitGCs(&model, gml_FaceKind, id)) {
     auto* piece = static_cast<gml_FaceGI*>(gc);
     pieces.insert(piece);
-    total += Area(piece->Shape());
+    total += piece->Area();
     EXPECT_EQ(piece->Loops().size(), 1u) << "piece " << out.count;
     out.corners.push_back(subdivider.CountCorners(piece));
     EXPECT_GE(out.corners.back(), 3) << "piece " << out.count;
