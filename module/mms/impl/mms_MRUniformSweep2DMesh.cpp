@@ -371,7 +371,12 @@ void mms_MRUniformSweep2D::BuildTargetDiscreteCoedge(gml_CoedgeGI const* coedge,
   msh_PolyCurve const& curve = strip._targetCurve;
   int from = -1, to = -1;
   bool invert = false;
-  if (curve.IsClosed()) {
+  if (curve.IsClosed() && curve.NumCoedges() == 1 && curve.GetCoedge(0)->Edge() == coedge->Edge()) {
+    // The coedge is the whole closed curve (a circle): the whole strip,
+    // whatever count its own seeds still hold.
+    from = 0;
+    to = m;
+  } else if (curve.IsClosed()) {
     int sum = 0;
     for (int i = 0; i < curve.NumCoedges(); ++i) {
       gml_CoedgeGI const* c = curve.GetCoedge(i);

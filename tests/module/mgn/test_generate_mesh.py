@@ -402,19 +402,38 @@ class RevolvedPartsTest(MeshingTest):
     7 gives the cylinder, which touches its axis, no revolved region); the
     swept-mesh checker passes on both."""
 
-    # The uniform sweep's failure on the partitioned source.
-    SWEPT = "The mesh could not be generated on part: %s. Failures: swept meshing on cells[0]."
-
     def test_ring_and_solid_cylinder_by_the_sweep_technique(self):
         for name, path in (("Ring", RING), ("Cylinder", CYLINDER)):
             with self.subTest(name):
                 p = self.part(name, path)
                 support.set_controls(MODEL, name, HEX, SWEEP)
-                self.generate_or_skip(p, {self.SWEPT % name: "the uniform sweep fails on the partitioned source"})
+                self.assertIsNone(p.generateMesh())
                 p = self.model.parts[name]
                 self.assertEqual(set(types(p)), {"C3D8R"})
                 self.assertEqual(support.check_swept_mesh(MODEL, name), "")
                 self.assertSound(name)
+                self.assertShown(len(p.elements), "part: " + name)
+
+    def test_seeded_ring_and_cylinder_get_the_seeded_counts(self):
+        # n elements round every circle and along every straight edge: the
+        # ring's four pieces are n/4 by r in each of n layers, the disc's
+        # middle piece n/4 by n/4 and the four round it n/4 by r.
+        for name, path, middle in (("Ring", RING, lambda n: 0), ("Cylinder", CYLINDER, lambda n: (n // 4) ** 2)):
+            for n in (4, 8, 12):
+                with self.subTest(name, n=n):
+                    p = self.part("%s%d" % (name, n), path)
+                    support.set_controls(MODEL, p.name, HEX, SWEEP)
+                    support.seed_edges(MODEL, p.name, n)
+                    self.assertIsNone(p.generateMesh())
+                    p = self.model.parts[p.name]
+                    elements = len(p.elements)
+                    self.assertEqual(elements % n, 0)
+                    across = (elements // n - middle(n)) // n
+                    self.assertGreaterEqual(across, 1)
+                    self.assertEqual(elements, n * (middle(n) + n * across))
+                    self.assertEqual(set(types(p)), {"C3D8R"})
+                    self.assertEqual(support.check_swept_mesh(MODEL, p.name), "")
+                    self.assertSound(p.name)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -16,6 +17,7 @@
 #include "bas_Mdb.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
+#include "dns_Density.h"
 #include "ftr_FeatureList.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_PartRunFixture.h"
@@ -57,13 +59,6 @@ protected:
     mgr_MeshGenerator generator(handle);
     return std::unique_ptr<msh_Mesh>(generator.GenerateMesh(false, false, true));
   }
-  // The source face is partitioned, then the uniform sweep fails while it
-  // builds the discrete coedges of its paths: the failure the host reports
-  // as "swept meshing on cells[0]".
-  bool FailedInSweep() const {
-    std::vector<mut_MeshFailure> const& f = mut_GetMeshOutcome()->Failures();
-    return f.size() == 1 && f[0].kind == mut_MeshFailureKind::SweepMesh && f[0].component == model->GetCell(1);
-  }
 };
 
 struct Case {
@@ -78,7 +73,6 @@ class RevolvedParts : public RevolvedPart, public ::testing::WithParamInterface<
 TEST_P(RevolvedParts, SweepTechniqueGivesASoundHexMesh) {
   Use(GetParam().shape());
   std::unique_ptr<msh_Mesh> mesh = Run();
-  if (!mesh && FailedInSweep()) GTEST_SKIP() << "the uniform sweep fails on the partitioned source";
   ASSERT_NE(mesh, nullptr);
   // A source partitioned into four-sided pieces is meshed with
   // quadrilaterals only: hexahedra only, no wedges (topology 7 gives the
@@ -90,15 +84,58 @@ TEST_P(RevolvedParts, SweepTechniqueGivesASoundHexMesh) {
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RingAndCylinder, RevolvedParts,
-    ::testing::Values(Case{"Ring",
-                           [] {
-                             return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(2.0, 1.0).Shape(),
-                                                    BRepPrimAPI_MakeCylinder(1.0, 1.0).Shape())
-                                 .Shape();
-                           }},
-                      Case{"SolidCylinder", [] { return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(); }}),
-    [](auto const& info) { return std::string(info.param.name); });
+// Seeds on every edge: n elements round each circle and k along the axis.
+// The ring's annulus is cut into four pieces of n/4 by r elements, the
+// cylinder's disc into a middle piece of n/4 by n/4 and four of n/4 by r
+// round it (r, across the ring or from the middle to the circle, is the
+// cuts' own count): the counts of elements and nodes follow in every layer.
+struct Seeds {
+  int n, k;
+};
+void PrintTo(Seeds const& s, std::ostream* os) { *os << s.n << " round, " << s.k << " along"; }
+class SeededParts : public RevolvedPart, public ::testing::WithParamInterface<std::tuple<Case, Seeds>> {};
+
+TEST_P(SeededParts, SeedsFixTheCounts) {
+  auto [shape, seeds] = GetParam();
+  int const n = seeds.n, k = seeds.k;
+  bool const ring = std::string(shape.name) == "Ring";
+  Use(shape.shape());
+  for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+    gml_EdgeGI* e = model->GetEdge(i);
+    dns_SetDensity(e)->SetNumElements(e->StartVertex() == e->EndVertex() ? n : k);
+  }
+  std::unique_ptr<msh_Mesh> mesh = Run();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->NumElements() % k, 0);
+  int const perLayer = mesh->NumElements() / k, middle = ring ? 0 : (n / 4) * (n / 4);
+  int const r = (perLayer - middle) / n;
+  EXPECT_GE(r, 1);
+  EXPECT_EQ(perLayer, middle + n * r);
+  int const layerNodes = ring ? n * (r + 1) : (n / 4 + 1) * (n / 4 + 1) + n * r;
+  EXPECT_EQ(mesh->NumNodes(), (k + 1) * layerNodes);
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), mesh->NumElements());
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+}
+
+Case const kParts[] = {
+    {"Ring",
+     [] {
+       return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(2.0, 1.0).Shape(), BRepPrimAPI_MakeCylinder(1.0, 1.0).Shape())
+           .Shape();
+     }},
+    {"SolidCylinder", [] { return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(RingAndCylinder, RevolvedParts, ::testing::ValuesIn(kParts),
+                         [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RingAndCylinder, SeededParts,
+                         ::testing::Combine(::testing::ValuesIn(kParts),
+                                            ::testing::Values(Seeds{8, 2}, Seeds{12, 3}, Seeds{16, 4})),
+                         [](auto const& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param).n) + "x" +
+                                  std::to_string(std::get<1>(info.param).k);
+                         });
 
 }  // namespace
