@@ -239,9 +239,9 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
   }
   bme_ElementData out;
   for (auto const& c : classes_) {
-    auto* empty = new bme_ElementClass(c->GetElemType());
+    std::unique_ptr<bme_ElementClass> empty(new bme_ElementClass(c->GetElemType()));
     empty->defaultLabels_ = c->defaultLabels_;
-    out.classes_.emplace_back(empty);
+    out.classes_.push_back(std::move(empty));
     out.globalIds_.emplace_back();
   }
   for (int old : order) {

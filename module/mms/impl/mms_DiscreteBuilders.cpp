@@ -1,6 +1,7 @@
 #include "mms_DiscreteBuilders.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bme_FEMConnect.h"
 #include "bme_FEMList.h"
@@ -80,11 +81,11 @@ void mms_AppendMappedDiscreteVertices(msh_Mesh const* source, msh_Mesh const* ba
 
 void mms_BuildDiscreteCell(gml_CellGI const* cell, msh_Mesh3D* mesh) {
   if (!mesh) return;
-  auto* cells = new msh_DCellArray;
+  std::unique_ptr<msh_DCellArray> cells(new msh_DCellArray);
   msh_DCell* c = cells->Append(new msh_DCell(cell));
   c->Elements().resize(std::size_t(mesh->NumElements()));
   for (int e = 0; e < mesh->NumElements(); ++e) c->Elements()[std::size_t(e)] = e;
-  mesh->SetDcl(cells);
+  mesh->SetDcl(cells.release());
 }
 
 int mms_CollectElemFacesOnNodes(bme_Mesh const* mesh, bme_FEMNodeList const& nodes, std::vector<int>& elements,

@@ -159,13 +159,13 @@ void AssociatePieceWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
     mesh.SetDcel(mapped.release());
   }
   if (msh_DVertexArray const* vertices = mesh.Dvl()) {
-    auto* mapped = new msh_DVertexArray;
+    std::unique_ptr<msh_DVertexArray> mapped(new msh_DVertexArray);
     for (int i = 0; i < vertices->NumDEntities(); ++i) {
       msh_DVertex const& v = vertices->Get(i);
       gml_VertexGI const* original = v.GVertex() ? gml_Cast<gml_VertexGI>(v.GVertex()->PtrOriginalGC()) : nullptr;
       if (original && !mapped->Find(original)) mapped->Append(new msh_DVertex(v.NodeIndex(), original));
     }
-    mesh.SetDvl(mapped);
+    mesh.SetDvl(mapped.release());
   }
   mesh.AssociateWithFace(face);
   mesh.SetNodesTypesFromDGCs();

@@ -111,8 +111,9 @@ std::unique_ptr<msh_SideMeshUniform> mms_MRTopHex::MakeFaceMesh(int k) {
   int const n = list.NumRegions();
   std::vector<std::unique_ptr<msh_Mesh2D>> meshes;
   for (int i = 0; i < n; ++i) {
-    meshes.emplace_back(RegionOf(k, i)->GenerateMappedMesh(true, false));
-    if (!meshes.back()) Fail(kInconsistent);
+    std::unique_ptr<msh_Mesh2D> m(RegionOf(k, i)->GenerateMappedMesh(true, false));
+    if (!m) Fail(kInconsistent);
+    meshes.push_back(std::move(m));
   }
   std::unique_ptr<msh_Mesh2D> mesh;
   if (n == 1) {
@@ -133,7 +134,7 @@ std::unique_ptr<msh_SideMeshUniform> mms_MRTopHex::MakeFaceMesh(int k) {
     for (unsigned char s = 0; s < 4; ++s) seeds[s] = r->Side(s).NumNodes() - 1;
     f.SetBndrSeeds(seeds);
   }
-  return std::make_unique<msh_SideMeshUniform>(mesh.release());
+  return std::make_unique<msh_SideMeshUniform>(std::move(mesh));
 }
 
 namespace {
@@ -184,7 +185,8 @@ msh_Mesh3D* mms_MRTopHex::BuildUniformMesh() {
   std::unique_ptr<msh_NodeData> nodes;
   std::unique_ptr<bme_ElementData> elements;
   BuildNodesAndElements(raw, nodes, elements);
-  auto mesh = std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  // The mesh is allocated before the node and element data are handed over.
+  std::unique_ptr<msh_Mesh3D> mesh(new msh_Mesh3D(0, nodes.release(), elements.release()));
   BuildTopologyRecords(*mesh, raw);
   mesh->SetNodesTypesFromDGCs();
   return mesh.release();

@@ -96,19 +96,17 @@ msh_Mesh* mms_MRTopRect::GenerateMesh() {
 }
 
 msh_Mesh2D* mms_MRTopRect::GenerateMappedMesh(bool /*sideMesh*/, bool orient) {
-  msh_Mesh2D* mesh = BuildMappedMesh(orient, orientFlag_);
+  std::unique_ptr<msh_Mesh2D> mesh(BuildMappedMesh(orient, orientFlag_));
   if (!mesh) return nullptr;
   try {
-    SmoothMesh(mesh);
+    SmoothMesh(mesh.get());
   } catch (uti_InterruptedException const&) {
-    delete mesh;
     throw;
   } catch (nex_OutOfMemoryException const&) {
-    delete mesh;
     throw;
   } catch (nex_Exception const&) {
   }
-  return mesh;
+  return mesh.release();
 }
 
 void mms_MRTopRect::SmoothMesh(msh_Mesh* mesh) {
@@ -597,14 +595,14 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   for (int i = 0; i < dcel->NumDEntities(); ++i)
     for (int k : dcel->Get(i).Nodes()) nd.SetKind(k, 2);
   for (int i = 0; i < dvl->NumDEntities(); ++i) nd.SetKind(dvl->Get(i).NodeIndex(), 3);
-  auto* dfl = new msh_DFaceArray;
+  std::unique_ptr<msh_DFaceArray> dfl(new msh_DFaceArray);
   msh_DFace* f = dfl->Append(new msh_DFace(face_));
   f->Elements().resize(std::size_t(mesh.NumElements()));
   std::iota(f->Elements().begin(), f->Elements().end(), 0);
   f->FaceCodes().assign(std::size_t(mesh.NumElements()), 0);
   f->Nodes().resize(std::size_t(mesh.NumNodes()));
   std::iota(f->Nodes().begin(), f->Nodes().end(), 0);
-  mesh.SetDfl(dfl);
+  mesh.SetDfl(dfl.release());
 }
 
 // ---- quality

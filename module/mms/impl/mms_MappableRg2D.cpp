@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "cmdC_WIP.h"
@@ -104,7 +105,7 @@ public:
 
   msh_Mesh2D* Finish(mms_DiscreteSide out[4], bool checkHoles) {
     int numQuads = NumQuads();
-    auto* nodes = new msh_NodeData;
+    std::unique_ptr<msh_NodeData> nodes(new msh_NodeData);
     int n = int(xyz_.size() / 3);
     nodes->Reserve(n);
     for (int i = 0; i < n; ++i)
@@ -134,11 +135,12 @@ public:
         nodes->SetKind(out[t].nodes.back(), 3);
       }
     if (checkHoles) CheckClosed();
-    auto* elements = new bme_ElementData;
+    std::unique_ptr<bme_ElementData> elements(new bme_ElementData);
     elements->AddClass(bme_ElementClass::ConstructObject(numQuads, "S4R", std::move(quads_)));
     int numTris = NumTris();
     if (numTris > 0) elements->AddClass(bme_ElementClass::ConstructObject(numTris, "S3", std::move(tris_)));
-    return new msh_Mesh2D(0, nodes, elements, nullptr, 2);
+    // The mesh is allocated before either is handed over.
+    return new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 2);
   }
 
 private:

@@ -5,6 +5,10 @@
 // n-th allocation from now throws std::bad_alloc, and only that one.
 // Allocations of classes with their own operators (mem_AllocationOperators)
 // do not pass here.
+#include <new>
+#include <string>
+
+#include "nex_Exception.h"
 
 // Arms the failure of the n-th allocation from now (1 the next one); 0
 // disarms.
@@ -14,3 +18,31 @@ bool mgr_AllocationFailed();
 // Counts the allocations from now on (and answers the count so far).
 void mgr_StartCountingAllocations();
 long mgr_CountedAllocations();
+
+// What a run ended with when its k-th allocation failed.
+struct mgr_AllocationEnding {
+  bool failed = false;  // the armed allocation was reached
+  int line = 0;         // line of the out-of-memory exception, 0 without
+  std::string what;     // how it ended otherwise
+};
+
+// Runs `run` with its k-th allocation armed to fail.
+template <class Run>
+mgr_AllocationEnding mgr_RunFailingAllocation(long k, Run const& run) {
+  mgr_AllocationEnding end;
+  mgr_FailAllocation(k);
+  try {
+    run();
+    end.what = "no exception";
+  } catch (nex_OutOfMemoryException const& e) {
+    end.line = e.Line();
+    end.what = std::string("out of memory at ") + e.File().Std() + " " + std::to_string(e.Line());
+  } catch (std::bad_alloc const&) {
+    end.what = "a standard failed allocation";
+  } catch (...) {
+    end.what = "another exception";
+  }
+  end.failed = mgr_AllocationFailed();
+  mgr_FailAllocation(0);
+  return end;
+}

@@ -25,33 +25,6 @@
 
 namespace {
 
-// What a run ended with when its k-th allocation failed.
-struct Ending {
-  bool failed = false;  // the armed allocation was reached
-  int line = 0;         // line of the out-of-memory exception, 0 without
-  std::string what;     // how it ended otherwise
-};
-
-template <class Run>
-Ending FailingAllocation(long k, Run const& run) {
-  Ending end;
-  mgr_FailAllocation(k);
-  try {
-    run();
-    end.what = "no exception";
-  } catch (nex_OutOfMemoryException const& e) {
-    end.line = e.Line();
-    end.what = std::string("out of memory at ") + e.File().Std() + " " + std::to_string(e.Line());
-  } catch (std::bad_alloc const&) {
-    end.what = "a standard failed allocation";
-  } catch (...) {
-    end.what = "another exception";
-  }
-  end.failed = mgr_AllocationFailed();
-  mgr_FailAllocation(0);
-  return end;
-}
-
 // Fails the allocations of `run` one at a time from the last one of a clean
 // run back, while the failure ends at `line`; `check` looks at the state
 // after each of those. Answers how many did.
@@ -63,7 +36,7 @@ int SweepBackFromTheLast(Run const& run, int line, Check const& check, std::stri
   long const total = mgr_CountedAllocations();
   int atLine = 0;
   for (long k = total; k > 0; --k) {
-    Ending const end = FailingAllocation(k, run);
+    mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
     if (!end.failed) continue;
     if (end.line != line) {
       stop = end.what;
@@ -196,7 +169,7 @@ TEST_F(FinalMerge, AFailedAllocationInTheFinalMergeIsOutOfMemoryAtItsLine) {
   int atLine = 0;
   for (long k = total; k > 0; --k) {
     fresh();
-    Ending const end = FailingAllocation(k, run);
+    mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
     if (!end.failed) continue;
     if (end.line != 3982) {
       stop = end.what;

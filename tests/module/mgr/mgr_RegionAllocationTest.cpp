@@ -1,0 +1,108 @@
+// Failed standard allocations while the mesh generator's component step
+// meshes one cell: every allocation of the run, made to fail in turn from
+// the first to the last, becomes the out-of-memory exception of the step's
+// line, with nothing leaked (the sanitizer build checks), the region linked
+// to no mesh, no failure recorded and the part's mesh as it was; a clean
+// run afterwards gives the mesh a clean run gave before.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ftr_FeatureList.h"
+#include "mgr_FailingAllocation.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_PartRunFixture.h"
+#include "mgr_Stacks.h"
+#include "mms_MRSweep2D.h"
+#include "mms_SweepDriver.h"
+#include "ptoK_Part.h"
+#include "tst_Region.h"
+
+namespace {
+
+// The nodes and elements of a mesh, copied apart from it.
+bme_Mesh ContentOf(bme_Mesh const& mesh) {
+  return bme_Mesh(new bme_NodeData(mesh.ConstGetNodeData()), new bme_ElementData(mesh.ConstGetElementData()));
+}
+
+// A part "Block" of two unit cubes in a working copy of the database, each
+// meshed with one hexahedron as the part's mesh; the edges then get two
+// elements each for the cell meshed under failing allocations.
+class RegionAllocation : public mgr_PartRunFixture {
+protected:
+  void SetUp() override {
+    mgr_PartRunFixture::SetUp();
+    AddPart("Block");
+    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
+    mgr_SeedAll(*model, 1);
+    mgr_MeshCellsAsPartMesh(*part, handle);
+    ASSERT_NE(handle.ConstGetNativeMesh(), nullptr);
+    partMesh = ContentOf(*handle.ConstGetNativeMesh());
+    mgr_SeedAll(*model, 2);
+  }
+
+  // Meshes the cell through the component step under every failing
+  // allocation in turn; `elements` is what a clean run gives.
+  void SweepAllocations(gml_CellGI const* cell, int elements) {
+    std::vector<gml_GeometricComponent const*> targets{cell};
+    mgr_MeshGenerator generator(handle, targets.data(), 1, false);
+    msh_Mesh const* existing = handle.ConstGetNativeMesh();
+    std::unique_ptr<msh_Mesh> mesh;
+    // As the component loop does, the region's link to its mesh is cleared
+    // once the run is over. The progress records, cleared first, grow the
+    // same way every run.
+    auto run = [&] {
+      cmdC_GetWIP()->ClearRecords();
+      mesh = mgr_MeshGeneratorAccess::MeshComponent(generator, cell);
+      mms_GetMeshRegion(cell)->SetMesh(nullptr);
+    };
+    run();  // caches made on first use
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->NumElements(), elements);
+    bme_Mesh const clean = ContentOf(*mesh);
+    mesh.reset();
+    mgr_StartCountingAllocations();
+    run();
+    long const total = mgr_CountedAllocations();
+    mesh.reset();
+    ASSERT_GT(total, 100);
+    for (long k = 1; k <= total; ++k) {
+      mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
+      ASSERT_TRUE(end.failed) << "allocation " << k << " of " << total << " not reached: " << end.what;
+      ASSERT_EQ(end.line, 2547) << "allocation " << k << " of " << total << ": " << end.what;
+      ASSERT_EQ(mesh, nullptr);
+      ASSERT_EQ(mms_GetMeshRegion(cell)->Mesh(), nullptr) << k;
+      ASSERT_FALSE(mut_GetMeshOutcome()->HasFailures()) << k;
+      ASSERT_EQ(handle.ConstGetNativeMesh(), existing) << k;
+      ASSERT_TRUE(existing->SameContent(partMesh)) << k;
+    }
+    run();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->SameContent(clean));
+    EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  }
+
+  bme_Mesh partMesh;
+};
+
+TEST_F(RegionAllocation, AStructuredHexahedralCellLeaksNothingWhereverAnAllocationFails) {
+  SweepAllocations(mgr_CellAt(*model, 0.5, 0.5, 0.5), 8);
+}
+
+TEST_F(RegionAllocation, ASweptCellLeaksNothingWhereverAnAllocationFails) {
+  gml_CellGI const* cell = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  delete mms_GetMeshRegion(cell);
+  auto* sweep = new mms_MRSweep2D(cell, true);  // the cell's chain owns it
+  ASSERT_EQ(mms_GetMeshRegion(cell), sweep);
+  mms_SweepDriverOptions options;
+  options.elementSize = 0.5;
+  options.pathDensity = 2;
+  ASSERT_EQ(mms_RunSweepSteps(*sweep, options), "");
+  SweepAllocations(cell, 8);
+}
+
+}  // namespace
