@@ -53,6 +53,23 @@ bool MeshedOnItsOwn(gml_GeometricComponent const* c) {
   }
 }
 
+// A face or an edge of a cell: outside boundary mode it is meshed with its
+// cell, never on its own.
+bool PartOfACell(gml_GeometricComponent const* c) {
+  int const type = mgr_GeomType(c);
+  return (type == 2 || type == 3) && !MeshedOnItsOwn(c);
+}
+
+// Whether the face or edge bounds one of the cells.
+bool BoundsOneOf(gml_GeometricComponent const* c, std::unordered_set<gml_CellGI const*> const& cells) {
+  auto bounds = [&](gml_FaceGI const* f) { return cells.count(f->PtrFrontCell()) || cells.count(f->PtrBackCell()); };
+  if (mgr_GeomType(c) == 2) return bounds(static_cast<gml_FaceGI const*>(c));
+  if (gml_EdgeGI const* e = mgr_EdgeOf(c))
+    for (gml_FaceGI const* f : e->Faces())
+      if (bounds(f)) return true;
+  return false;
+}
+
 // Turns every element of the mesh over.
 void InvertAllElements(msh_Mesh& mesh) {
   bme_ElementData& elements = mesh.GetElementData();
@@ -101,17 +118,19 @@ void Classify(mms_MeshRegion const* region, gml_GeometricComponent const* c) {
   }
 }
 
-// Faces and edges of cells are meshed with their cells, so given alone
-// outside boundary mode they are skipped; a run that made nothing else
-// records them as failures, lest it fail without cause.
-void RecordSkippedComponents(gml_GeometricComponent const* const* components, int n) {
+// Faces and edges of cells are meshed with their cells, so given without
+// them outside boundary mode they are skipped; a run that made nothing
+// records a technique failure on each, in the order given, lest it fail
+// without naming them.
+void RecordSkippedComponents(gml_GeometricComponent const* const* components, int n,
+                             gml_CellGI const* const* cells, int k) {
   mut_MeshOutcome* outcome = mut_GetMeshOutcome();
-  if (outcome->HasFailures()) return;
+  std::unordered_set<gml_CellGI const*> const targets(cells, cells + std::max(k, 0));
   for (int i = 0; i < n; ++i) {
     gml_GeometricComponent const* c = components[i];
-    if (!c || mgr_GeomType(c) == 1 || MeshedOnItsOwn(c)) continue;
+    if (!c || !PartOfACell(c) || BoundsOneOf(c, targets)) continue;
     mms_MeshRegion const* region = mms_GetMeshRegion(c);
-    if (region && !region->IsPreviewable()) outcome->SetMeshTechFailure(c);
+    if (!region || !region->IsPreviewable()) outcome->SetMeshTechFailure(c);
   }
 }
 
@@ -138,7 +157,9 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
   try {
     region = mms_GetMeshRegion(c);
     if (!region) {
-      mut_GetMeshOutcome()->SetMeshTechFailure(c);
+      // A face or an edge of a cell is skipped outside boundary mode, with
+      // a region or without: the loop records it when the run made nothing.
+      if (boundaryMeshMode || !PartOfACell(c)) mut_GetMeshOutcome()->SetMeshTechFailure(c);
       return nullptr;
     }
     if (region->IsPreviewable()) {
@@ -291,7 +312,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     }
   }
 
-  if (pieces.empty() && !interrupted && !boundaryMeshMode) RecordSkippedComponents(ordered, n);
+  if (pieces.empty() && !interrupted && !boundaryMeshMode) RecordSkippedComponents(ordered, n, cells, k);
   if (pieces.empty() || interrupted) {
     ClearRegionMeshLinks(ordered, n);
     return nullptr;

@@ -282,7 +282,10 @@ class GenerateMeshTest(MeshingTest):
                     p = self.model.parts[name]
                     before = (len(p.nodes), len(p.elements))
                     for regions, text in ((p.faces[1:2], "faces[1]"), (p.faces[0], "faces[0]"),
-                                          (p.edges[2:3], "edges[2]"), ((p.faces[1], p.faces[3]), "faces[1], faces[3]")):
+                                          (p.edges[2:3], "edges[2]"), ((p.faces[1], p.faces[3]), "faces[1], faces[3]"),
+                                          ((p.faces[1], p.edges[3]), "faces[1], edges[3]"),
+                                          ((p.edges[3], p.faces[1]), "edges[3], faces[1]"),
+                                          ((p.faces[1], p.edges[3:5], p.faces[1]), "faces[1], edges[3], edges[4]")):
                         with self.assertRaises(trevlin.TrevlinError) as raised:
                             p.generateMesh(regions=regions)
                         self.assertEqual(str(raised.exception), failure % text)
@@ -295,6 +298,35 @@ class GenerateMeshTest(MeshingTest):
                 if controls[0] == HEX:
                     self.assertEqual((len(p.nodes), len(p.elements)), before)
                 self.assertSound(name)
+
+    def test_faces_and_edges_without_their_cells_are_each_named(self):
+        # Two cells, the lower one below z = 1.5: its bottom face and an edge
+        # of it, given without it, are named in the order given; with the
+        # upper cell they add nothing to its mesh and fail nothing.
+        name = "Block"
+        p = self.block(name, cuts=1)
+        support.set_controls(MODEL, name, HEX, STRUCTURED)
+        bottom = p.faces.findAt(coordinates=(0.5, 1.0, 0.0))
+        edge = p.edges.findAt(coordinates=(0.0, 0.0, 0.75))
+        upper = p.cells.findAt(coordinates=(0.5, 1.0, 2.25))
+        face_name, edge_name = "faces[%d]" % bottom.index, "edges[%d]" % edge.index
+        failure = "The mesh could not be generated on part: Block. Failures: meshing technique on %s."
+        for regions, text in (((bottom, edge), face_name + ", " + edge_name),
+                              ((edge, bottom), edge_name + ", " + face_name),
+                              ((bottom, edge, bottom, edge), face_name + ", " + edge_name)):
+            with self.subTest(text=text):
+                with self.assertRaises(trevlin.TrevlinError) as raised:
+                    p.generateMesh(regions=regions)
+                self.assertEqual(str(raised.exception), failure % text)
+                p = self.model.parts[name]
+                self.assertEqual(len(p.elements), 0)
+        p.generateMesh(regions=(bottom, edge, upper))
+        p = self.model.parts[name]
+        self.assertEqual(set(types(p)), {"C3D8R"})
+        one = len(p.elements)
+        p.generateMesh()
+        self.assertEqual(len(self.model.parts[name].elements), 2 * one)
+        self.assertSound(name)
 
     def test_a_part_without_geometry_has_nothing_to_mesh(self):
         p = self.model.Part(name="Empty")
