@@ -109,11 +109,8 @@ class FinalMerge : public mgr_PartRunFixture {
 protected:
   void SetUp() override {
     mgr_PartRunFixture::SetUp();
-    AddPart("Block");
-    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
+    AddPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
+    ASSERT_FALSE(HasFatalFailure());
     mgr_SeedAll(*model, 1);
     mgr_MeshCellsAsPartMesh(*part, handle);
   }

@@ -8,6 +8,7 @@
 
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
+#include "ftr_FeatureList.h"
 #include "gml_GeometricModel.h"
 #include "mgt_MeshPart.h"
 #include "mut_MeshOutcome.h"
@@ -34,6 +35,13 @@ protected:
     mdb = bas_Basis::Fetch();
     scope = std::make_unique<bas_WorkingScope>(mdb);
     part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, name));
+  }
+  // The same, the part's geometry the model: `handle` and `model` are set.
+  void AddPart(char const* name, std::shared_ptr<gml_GeometricModel const> m) {
+    AddPart(name);
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
   }
 
   // Adds the part `name` with the model as its geometry; the handle and

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "ftr_FeatureList.h"
 #include "mgr_FailingAllocation.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_PartRunFixture.h"
@@ -17,7 +16,6 @@
 #include "mms_MRSweep2D.h"
 #include "mms_SweepDriver.h"
 #include "ptoK_Part.h"
-#include "tst_Region.h"
 
 namespace {
 
@@ -33,11 +31,8 @@ class RegionAllocation : public mgr_PartRunFixture {
 protected:
   void SetUp() override {
     mgr_PartRunFixture::SetUp();
-    AddPart("Block");
-    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
+    AddPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
+    ASSERT_FALSE(HasFatalFailure());
     mgr_SeedAll(*model, 1);
     mgr_MeshCellsAsPartMesh(*part, handle);
     ASSERT_NE(handle.ConstGetNativeMesh(), nullptr);

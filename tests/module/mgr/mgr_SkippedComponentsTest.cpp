@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "ftr_FeatureList.h"
 #include "mgr_Choices.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MGController.h"
@@ -16,7 +15,6 @@
 #include "mgr_PartRunFixture.h"
 #include "mgr_Stacks.h"
 #include "ptoK_Part.h"
-#include "tst_Region.h"
 
 namespace {
 
@@ -29,11 +27,8 @@ class SkippedComponents : public mgr_PartRunFixture {
 protected:
   void SetUp() override {
     mgr_PartRunFixture::SetUp();
-    AddPart("Block");
-    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
+    AddPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
+    ASSERT_FALSE(HasFatalFailure());
     mgr_SeedAll(*model, 2);
     mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller().BuildMeshabilityGraph(nullptr);
     a = mgr_CellAt(*model, 0.5, 0.5, 0.5);
