@@ -59,7 +59,7 @@ protected:
   // The shape as the part's geometry, its controls set (or left) and the
   // graphs following them as after the host's command.
   void Use(TopoDS_Shape const& shape, bool sweepControls) {
-    ASSERT_NO_FATAL_FAILURE(AddPartOf(std::make_shared<gml_GeometricModel>(shape)));
+    ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
     ASSERT_EQ(model->NumberOfCells(), 1);
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     if (sweepControls) {

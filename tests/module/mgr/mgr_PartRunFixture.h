@@ -44,15 +44,6 @@ protected:
     model = handle.ConstGetGM();
   }
 
-  // Adds the part `name` with the model as its geometry; the handle and
-  // `model` then stand for it.
-  void AddPartOf(std::shared_ptr<gml_GeometricModel const> m, char const* name = "Part") {
-    AddPart(name);
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
-  }
-
   bas_Mdb mdb;
   std::unique_ptr<bas_WorkingScope> scope;
   ptoK_Part* part = nullptr;
