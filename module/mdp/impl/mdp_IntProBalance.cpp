@@ -194,6 +194,10 @@ bool mdp_IntPro::BalanceCoedgeAndSide(mdp_Coedge const* c, mdp_CoedgeList const&
 bool mdp_IntPro::BalanceRevolveCellSides(mdp_Cell const* cell) {
   if (!IsRevolvedCell(cell)) return false;
   std::vector<mdp_CoedgeList> sides = GetUncoveredSideChains(cell->Region());
+  // An empty path slot (a side face at the axis has one path) holds no
+  // count: as a side of 0 it would pull every path down to the mean.
+  sides.erase(std::remove_if(sides.begin(), sides.end(), [](mdp_CoedgeList const& s) { return s.empty(); }),
+              sides.end());
   if (sides.size() < 2) return false;
   std::vector<int> totals(sides.size());
   int most = 0, sum = 0, exact = 0;

@@ -161,6 +161,27 @@ TEST(mdpBalance, RevolvedCellSidesFollowAnAllExactSide) {
   EXPECT_FALSE(ip.BalanceRevolveCellSides(cell));
 }
 
+// A side face at the axis has one path: its second path slot stays empty
+// and takes no part, so two paths seeded alike keep their counts.
+TEST(mdpBalance, RevolvedCellSidesLeaveEmptyPathSlotsOut) {
+  mdp_TableModel m;
+  m.AddEdge(1, 4, {1});
+  m.AddEdge(1, 4, {1});
+  m.AddEdge(1, 4, {1});
+  mdp_CoedgeList loop = m.AddLoop(1, {0, 1, 2});
+  mdp_TableCell* cell = m.AddCell();
+  m.SetFaceCells(1, 1, 0);
+  mdp_TableCellRegion* r = cell->SetRegion(mdp_CRK_Revolve2D);
+  r->hasSweptChains = true;
+  r->sweptChains = {{loop[0]}, {loop[1]}, {loop[1]}, {}, {loop[0]}, {}};
+  mdp_IntPro ip(false);
+  ip.SetModel(&m);
+  ip.CreateArrays(20);
+  EXPECT_FALSE(ip.BalanceRevolveCellSides(cell));
+  EXPECT_EQ(loop[0]->Density()->IntproNumElem(), 4);
+  EXPECT_EQ(loop[1]->Density()->IntproNumElem(), 4);
+}
+
 TEST(mdpBalance, SweptAndRevolvedFacesBalanceTheirSides) {
   mdpQuad q({{1, 2}, {1, 6}, {1, 8}, {1, 6}}, {1, 1, 1, 1});
   mdp_TableFaceRegion* r = q.m.Face(1)->SetRegion(mdp_FRT_Revolve1D);
