@@ -4,12 +4,17 @@
 // database; the meshing outcome and the progress records are cleared
 // around each test.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "bas_Mdb.h"
+#include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
 #include "gml_GeometricModel.h"
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
 #include "mgt_MeshPart.h"
 #include "mut_MeshOutcome.h"
 #include "ptoK_Part.h"
@@ -42,6 +47,20 @@ protected:
     ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
+  }
+
+  // Every cell with the controls, the graphs following them as after the
+  // host's command and built as before its first run.
+  void SetCellControls(int topology, int technique) {
+    mgr_MGController::ComponentList changed;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) {
+      gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(topology, technique, 0, 0, 0.0));
+      changed.push_back(model->GetCell(i));
+    }
+    mgr_MGController::CellList cellsChanged;
+    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+    controller.UpdateUserGraph(changed, cellsChanged);
+    if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
   }
 
   bas_Mdb mdb;
