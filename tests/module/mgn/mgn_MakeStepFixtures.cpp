@@ -3,13 +3,21 @@
 //   mgn_BoxWithHole.step  0..4 x 0..4 x 0..1, a hole of radius 1 along z at (2, 2)
 //   mgn_Ring.step         radii 1 and 2 about z, 0 <= z <= 1
 //   mgn_Cylinder.step     radius 1 about z, 0 <= z <= 2
+//   mgn_AxisQuarterTurn.step, mgn_AxisHalfTurn.step
+//                         the square 0 <= x, z <= 1 of y = 0 turned 90 or 180
+//                         degrees about z, its edge x = 0 on the axis
 // Run it again only to change a fixture:
 //   build-test/tests/module/mgn/mgn_make_step_fixtures tests/data
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <gp_Ax1.hxx>
 
 #include "cax_Body.h"
 #include "tst_Geometry.h"
@@ -22,6 +30,13 @@ TopoDS_Shape Ring() {
   return BRepAlgoAPI_Cut(outer, inner).Shape();
 }
 
+// hrev: the square with an edge on the z axis turned about it.
+TopoDS_Shape SquareTurnedOnTheAxis(double degrees) {
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 0, 1), gp_Pnt(0, 0, 1), true);
+  TopoDS_Face const face = BRepBuilderAPI_MakeFace(square.Wire(), true).Face();
+  return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), degrees * M_PI / 180.0, true).Shape();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,7 +46,9 @@ int main(int argc, char** argv) {
     TopoDS_Shape shape;
   } const fixtures[] = {{"mgn_BoxWithHole.step", tst_Body(tst_BoxWithHole)},
                         {"mgn_Ring.step", Ring()},
-                        {"mgn_Cylinder.step", tst_Body(tst_Cylinder)}};
+                        {"mgn_Cylinder.step", tst_Body(tst_Cylinder)},
+                        {"mgn_AxisQuarterTurn.step", SquareTurnedOnTheAxis(90)},
+                        {"mgn_AxisHalfTurn.step", SquareTurnedOnTheAxis(180)}};
   int failed = 0;
   for (Fixture const& f : fixtures) {
     std::string const path = dir + "/" + f.name;
