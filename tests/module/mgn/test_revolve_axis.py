@@ -1,13 +1,17 @@
 """Scripts mesh parts turned about an edge on the axis whose cells ask (their
 controls set from C++) for a hex-dominated mesh by the sweep technique: the
 revolve gives hexahedra off the axis and wedges along it, one layer of
-each per element of the turn, and the swept-mesh checker passes."""
+each per element of the turn, and the swept-mesh checker passes. The solid
+cylinder, whose discs give the revolve no source side, is revolved once a
+script cuts it into quarters by two planes through its axis."""
 import math
 import os
 import unittest
 
+import trevlin  # noqa: F401 (its import makes the scripting modules)
 import mgn_testsupport as support
-from test_generate_mesh import DATA, MODEL, SWEEP, MeshingTest, types
+from partition import MIDDLE
+from test_generate_mesh import CYLINDER, DATA, MODEL, SWEEP, MeshingTest, types
 
 HEX_DOMINATED = 8
 SEEDS = 4  # elements on every edge: 4 x 4 quadrilaterals turned in 4 layers
@@ -18,6 +22,12 @@ HALF = os.path.join(DATA, "mgn_AxisHalfTurn.step")
 
 
 class AxisRevolveTest(MeshingTest):
+    def assertWedgesAlongTheAxis(self, p):
+        on_axis = [math.hypot(n.coordinates[0], n.coordinates[1]) <= 1e-6 for n in p.nodes]
+        for e in p.elements:
+            self.assertEqual(sum(on_axis[n] for n in e.connectivity), 2 if e.type == "C3D6" else 0,
+                             "%s %d" % (e.type, e.index))
+
     def test_turns_on_the_axis_give_hexahedra_and_wedges_along_it(self):
         for name, path in (("Quarter", QUARTER), ("Half", HALF)):
             with self.subTest(name):
@@ -28,13 +38,29 @@ class AxisRevolveTest(MeshingTest):
                 self.assertIsNone(p.generateMesh())
                 p = self.model.parts[name]
                 self.assertEqual(dict(types(p)), {"C3D8R": 12 * SEEDS, "C3D6": 4 * SEEDS})
-                on_axis = [math.hypot(n.coordinates[0], n.coordinates[1]) <= 1e-6 for n in p.nodes]
-                for e in p.elements:
-                    self.assertEqual(sum(on_axis[n] for n in e.connectivity), 2 if e.type == "C3D6" else 0,
-                                     "%s %d" % (e.type, e.index))
+                self.assertWedgesAlongTheAxis(p)
                 self.assertEqual(support.check_swept_mesh(MODEL, name), "")
                 self.assertSound(name)
                 self.assertShown(len(p.elements), "part: " + name)
+
+    def test_a_solid_cylinder_cut_into_quarters_is_revolved(self):
+        p = self.part("Cylinder", CYLINDER)  # radius 1 about z, 0 <= z <= 2
+        # Planes normal to the circle at its middle, then to a half circle
+        # at its middle: y = 0, then x = 0, both through the axis.
+        for at in ((1.0, 0.0, 0.0), (0.0, 1.0, 0.0)):
+            edge = p.edges.findAt(coordinates=at)
+            self.assertTrue(p.PartitionCellByPlaneNormalToEdge(
+                cells=p.cells, edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
+            p = self.model.parts["Cylinder"]
+        self.assertEqual(len(p.cells), 4)
+        support.seed_edges(MODEL, "Cylinder", SEEDS)
+        support.set_controls(MODEL, "Cylinder", HEX_DOMINATED, SWEEP)
+        self.assertIsNone(p.generateMesh())
+        p = self.model.parts["Cylinder"]
+        self.assertEqual(dict(types(p)), {"C3D8R": 4 * 12 * SEEDS, "C3D6": 4 * 4 * SEEDS})
+        self.assertWedgesAlongTheAxis(p)
+        # The quarters meet node for node across the cuts.
+        self.assertSound("Cylinder")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 // axis and wedges along it. A rectangle on the axis turned a full
 // revolution (the solid cylinder) is not revolved: its discs are bounded
 // by one circle each, so they have no source side and keep no vertex on
-// the axis.
+// the axis. Cut into quarters by two planes through its axis, the solid
+// cylinder is four such turns.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
 
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_GraphFixtures.h"
@@ -97,6 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HalfOnTheAxis", Square(0), 180, true, 12, 4},
                       Case{"ThreeQuartersOnTheAxis", Square(0), 270, true, 12, 4}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The solid cylinder (radius 1, 0 <= z <= 2) cut by the planes x = 0 and
+// y = 0 into four quarter turns: each is revolved on its own, the quarters
+// meet node for node across the cuts, and each cell meshed alone passes
+// the swept-mesh checker.
+TEST_F(AxisRevolveRun, AQuarteredCylinderRevolvesEachQuarter) {
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape());
+  for (gp_Dir const n : {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)})
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), n), -5, 5, -5, 5).Shape());
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  ASSERT_TRUE(split.IsDone());
+  AddPartWithModel("Part", std::make_shared<gml_GeometricModel const>(split.Shape()));
+  ASSERT_EQ(model->NumberOfCells(), 4);
+  mgr_SeedAll(*model, kSeeds);
+  SetCellControls(kHexDominated, kSweep);
+  mesh.reset(mgr_MeshGenerator(handle).GenerateMesh(false, false, true));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  int const perCell = 16 * kSeeds;  // 4 x 4 quadrilaterals in kSeeds layers
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), 4 * 12 * kSeeds);
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D6"), 4 * 4 * kSeeds);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  // Free element faces only on the cylinder's boundary, none on the cuts.
+  for (std::array<double, 3> const& c : mgr_FreeFaceCentroids(*mesh))
+    EXPECT_TRUE(std::fabs(c[2]) < 1e-6 || std::fabs(c[2] - 2.0) < 1e-6 || std::hypot(c[0], c[1]) > 0.95)
+        << c[0] << " " << c[1] << " " << c[2];
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    gml_CellGI const* quarter = model->GetCell(i);
+    mms_MRRevolve2D* revolve = mgr_RevolveRegion(mms_GetMeshRegion(quarter));
+    ASSERT_NE(revolve, nullptr);
+    EXPECT_TRUE(revolve->TouchesAxis());
+    EXPECT_NEAR(revolve->Angle(), 90.0, 1e-6);
+    gml_GeometricComponent const* one[] = {quarter};
+    std::unique_ptr<msh_Mesh> alone(mgr_MeshGenerator(handle, one, 1, false).GenerateMesh(false, false, true));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->NumElements(), perCell);
+    mms_SweptMeshExpectation expect;
+    expect.sourceElements = 16;
+    expect.layers = kSeeds;
+    EXPECT_EQ(mms_CheckSweptMesh(*alone, quarter, expect), "");
+  }
+}
 
 // The kernel closes both full turns with planar discs bounded by one circle
 // edge: the side region of a disc is a full revolution about the axis
