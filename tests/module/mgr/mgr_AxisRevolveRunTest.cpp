@@ -117,7 +117,7 @@ TEST_F(AxisRevolveRun, AQuarteredCylinderRevolvesEachQuarter) {
   split.SetTools(tools);
   split.Build();
   ASSERT_TRUE(split.IsDone());
-  AddPartWithModel("Part", std::make_shared<gml_GeometricModel const>(split.Shape()));
+  AddPart("Part", std::make_shared<gml_GeometricModel const>(split.Shape()));
   ASSERT_EQ(model->NumberOfCells(), 4);
   mgr_SeedAll(*model, kSeeds);
   SetCellControls(kHexDominated, kSweep);

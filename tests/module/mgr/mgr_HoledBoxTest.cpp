@@ -61,13 +61,11 @@ protected:
   void Use(TopoDS_Shape const& shape, bool sweepControls) {
     ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
     ASSERT_EQ(model->NumberOfCells(), 1);
-    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     if (sweepControls) {
-      gml_SetMeshControlData(model->GetCell(1), cax_MeshControls(kHex, kSweep, 0, 0, 0.0));
-      mgr_MGController::ComponentList changed{model->GetCell(1)};
-      mgr_MGController::CellList cellsChanged;
-      controller.UpdateUserGraph(changed, cellsChanged);
+      SetCellControls(kHex, kSweep);
+      return;
     }
+    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
   }
 

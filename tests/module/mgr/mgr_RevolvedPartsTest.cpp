@@ -40,19 +40,9 @@ protected:
   // sweep technique, the graphs following the controls as after the host's
   // command and built as before its first run.
   void Use(TopoDS_Shape const& shape) {
-    auto m = std::make_shared<gml_GeometricModel>(shape);
-    AddPart("Part");
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
+    ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
     ASSERT_EQ(model->NumberOfCells(), 1);
-    mgr_MGController::ComponentList changed;
-    gml_SetMeshControlData(model->GetCell(1), cax_MeshControls(kHex, kSweep, 0, 0, 0.0));
-    changed.push_back(model->GetCell(1));
-    mgr_MGController::CellList cellsChanged;
-    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
-    controller.UpdateUserGraph(changed, cellsChanged);
-    if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+    SetCellControls(kHex, kSweep);
   }
   // The run as the host makes it; null when it gave no mesh.
   std::unique_ptr<msh_Mesh> Run() {
