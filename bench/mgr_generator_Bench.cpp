@@ -17,14 +17,11 @@
 #include <memory>
 
 #include "CAE_Trevlin.h"
-#include "bas_Mdb.h"
+#include "bnc_FreshPart.h"
 #include "cmdC_WIP.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_Stacks.h"
-#include "ptoK_Part.h"
 #include "ptoK_utils.h"
-#include "tst_Model.h"
-#include "tst_Region.h"
 
 namespace {
 
@@ -35,17 +32,9 @@ void Up() {
 }
 
 // The meshed block in a working copy of a fresh database.
-struct MeshedBlock {
-  explicit MeshedBlock(int n) {
-    tst_RegisterToyClasses();
-    bas_Basis::Reset();
-    mdb = bas_Basis::Fetch();
-    scope = std::make_unique<bas_WorkingScope>(mdb);
-    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
-    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxBlock(2, 2, 2));
-    part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m));
-    handle = mgt_MeshPart(part);
-    model = m.get();
+struct MeshedBlock : bnc_FreshPart {
+  explicit MeshedBlock(int n)
+      : bnc_FreshPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(2, 2, 2))) {
     mgr_SeedAll(*model, n);
     mgr_MeshCellsAsPartMesh(*part, handle);
     // The corner cell finer along x.
@@ -55,15 +44,6 @@ struct MeshedBlock {
         if (std::fabs((e->EndVertex()->Point() - e->StartVertex()->Point()).x()) > 0.5)
           dns_SetDensity(e)->SetNumElements(n + 1);
   }
-  ~MeshedBlock() {
-    scope.reset();
-    bas_Basis::Reset();
-  }
-  bas_Mdb mdb;
-  std::unique_ptr<bas_WorkingScope> scope;
-  ptoK_Part* part = nullptr;
-  mgt_MeshPart handle;
-  gml_GeometricModel const* model = nullptr;
   gml_CellGI const* target = nullptr;
 };
 

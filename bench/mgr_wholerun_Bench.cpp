@@ -24,14 +24,11 @@
 #include <vector>
 
 #include "CAE_Trevlin.h"
-#include "bas_Mdb.h"
+#include "bnc_FreshPart.h"
 #include "cmdC_WIP.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MeshGeneratorSteps.h"
-#include "ptoK_Part.h"
 #include "ptoK_utils.h"
-#include "tst_Model.h"
-#include "tst_Region.h"
 
 namespace {
 
@@ -99,30 +96,7 @@ void AddShares(Shares& shares) {
   }
 }
 
-// A part "Block" of the model in a working copy of a fresh database.
-struct Part {
-  explicit Part(std::shared_ptr<gml_GeometricModel const> m) {
-    tst_RegisterToyClasses();
-    bas_Basis::Reset();
-    mdb = bas_Basis::Fetch();
-    scope = std::make_unique<bas_WorkingScope>(mdb);
-    part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Block"));
-    part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m));
-    handle = mgt_MeshPart(part);
-    model = m.get();
-  }
-  ~Part() {
-    scope.reset();
-    bas_Basis::Reset();
-  }
-  bas_Mdb mdb;
-  std::unique_ptr<bas_WorkingScope> scope;
-  ptoK_Part* part = nullptr;
-  mgt_MeshPart handle;
-  gml_GeometricModel const* model = nullptr;
-};
-
-void Run(benchmark::State& state, Part& part) {
+void Run(benchmark::State& state, bnc_FreshPart& part) {
   int64_t elements = 0;
   Shares shares;
   for (auto _ : state) {
@@ -153,7 +127,7 @@ void Run(benchmark::State& state, Part& part) {
 
 void TetCube(benchmark::State& state) {
   Up();
-  Part part(std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape()));
+  bnc_FreshPart part("Block", std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape()));
   double const size = 1.0 / double(state.range(0));
   for (int i = 1; i <= part.model->NumberOfEdges(); ++i) dns_SetDensity(part.model->GetEdge(i))->SetElementSize(size);
   mgr_UseTet(part.model->GetCell(1));
@@ -163,7 +137,7 @@ BENCHMARK(TetCube)->ArgName("per_unit")->Arg(12)->Arg(25)->Arg(50)->Unit(benchma
 
 void HexBlock(benchmark::State& state) {
   Up();
-  Part part(std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
+  bnc_FreshPart part("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
   mgr_SeedAll(*part.model, int(state.range(0)));
   for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseHex(part.model->GetCell(i));
   Run(state, part);

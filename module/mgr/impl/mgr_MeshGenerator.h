@@ -91,13 +91,21 @@ private:
                          bool useUserGraph);
   // The model of the generator, else of the first target (null for none).
   gml_GeometricModel const* Model() const;
-  // The private GenerateMesh on the targets; a failed allocation leaves as
-  // nex_OutOfMemoryException, anything thrown after the regions' mesh links
-  // are cleared and the seeds restored.
-  msh_Mesh* GuardedRun(bool tolerateSeedConflicts, bool useUserGraph);
-  // Shows the element count, then merges with the existing mesh; deletes
-  // the mesh when the result is another one.
-  msh_Mesh* Finish(msh_Mesh* mesh, bool useUserGraph);
+  // A flow's steps up to the mesh of its targets; `seedsTouched` is set
+  // once seeds may have changed.
+  using FlowSteps = msh_Mesh* (mgr_MeshGenerator::*)(bool& seedsTouched, bool tolerateSeedConflicts,
+                                                     bool useUserGraph);
+  msh_Mesh* RunWholeModel(bool& seedsTouched, bool tolerateSeedConflicts, bool useUserGraph);
+  msh_Mesh* RunComponents(bool& seedsTouched, bool tolerateSeedConflicts, bool useUserGraph);
+  // Runs the steps, then gives the seeds back once they were touched.
+  // Whatever escapes leaves no region linked to a freed mesh and the
+  // user's seeds back; a failed allocation leaves as
+  // nex_OutOfMemoryException (line 552).
+  msh_Mesh* GuardedRun(FlowSteps steps, bool tolerateSeedConflicts, bool useUserGraph);
+  // Reports the meshed target cells (components flow), shows the element
+  // count, then merges with the existing mesh; a failed allocation leaves
+  // as nex_OutOfMemoryException (line 552).
+  msh_Mesh* Finish(std::unique_ptr<msh_Mesh> mesh, bool useUserGraph, bool reportCells);
 
   // ---- techniques and meshing order
   CellList GetTargetCells(gml_GeometricComponent const* const* components, int count, int& k) const;

@@ -4,6 +4,7 @@
 // the messages shown after a run.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -43,28 +44,38 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(bool tolerateSeedConflicts, bool regen
 
 msh_Mesh* mgr_MeshGenerator::GenerateMeshInGM(bool tolerateSeedConflicts, bool useUserGraph) {
   if (!geometricModel) return nullptr;
+  std::unique_ptr<msh_Mesh> mesh(GuardedRun(&mgr_MeshGenerator::RunWholeModel, tolerateSeedConflicts, useUserGraph));
+  return mesh ? Finish(std::move(mesh), useUserGraph, false) : nullptr;
+}
+
+msh_Mesh* mgr_MeshGenerator::RunWholeModel(bool& seedsTouched, bool tolerateSeedConflicts, bool useUserGraph) {
   if (mgt_SeamCrackMgr().ContainSeamCrack(geometricModel)) hasSeamCrack = true;
   if (mut_GetMeshOutcome()->ReuseSeeds()) ErasePreviewFaces();
+  seedsTouched = true;
   FixPreviewSeeds();
   ReinitIntProSeeds();
   targets = mgt_HighestDimGCs(*geometricModel);
   if (targets.empty()) return nullptr;
-  msh_Mesh* mesh = GuardedRun(tolerateSeedConflicts, useUserGraph);
-  RestoreSeeds();
+  std::unique_ptr<msh_Mesh> mesh(GenerateMesh(targets.data(), int(targets.size()), tolerateSeedConflicts, useUserGraph));
   if (!mesh) return nullptr;
   // The run cleared the cells' meshed marks in the graphs. Set again, they
   // keep a later run on some cells from choosing their neighbours'
   // techniques anew as if those were unmeshed; the choices stay active.
   int count = 0;
-  CellList const meshed = GetMeshedTargetCells(mesh, count);
+  CellList const meshed = GetMeshedTargetCells(mesh.get(), count);
   if (count > 0)
     if (mgr_MGController* controller = mgr_ControllerOf(meshed.front()->Model()))
       controller->SetIsMeshed(meshed.data(), count, true);
-  return Finish(mesh, useUserGraph);
+  return mesh.release();
 }
 
 msh_Mesh* mgr_MeshGenerator::GenerateMeshInGCs(bool tolerateSeedConflicts, bool useUserGraph) {
   if (targets.empty()) return nullptr;
+  std::unique_ptr<msh_Mesh> mesh(GuardedRun(&mgr_MeshGenerator::RunComponents, tolerateSeedConflicts, useUserGraph));
+  return mesh ? Finish(std::move(mesh), useUserGraph, true) : nullptr;
+}
+
+msh_Mesh* mgr_MeshGenerator::RunComponents(bool& seedsTouched, bool tolerateSeedConflicts, bool useUserGraph) {
   if (targets.size() >= 2) {
     std::unordered_set<gml_GeometricComponent const*> seen;
     GCList unique;
@@ -78,47 +89,59 @@ msh_Mesh* mgr_MeshGenerator::GenerateMeshInGCs(bool tolerateSeedConflicts, bool 
     if (!mgt_EntirePartSelected(targets.data(), unsigned(targets.size()))) return nullptr;
   }
   if (mut_GetMeshOutcome()->ReuseSeeds()) ErasePreviewFaces();
+  seedsTouched = true;
   if (bottomUpMode)
     FixAllSeedsFromMesh();
   else
     FixInterfaceSeeds();
   ReinitIntProSeeds();
-  msh_Mesh* mesh = GuardedRun(tolerateSeedConflicts, useUserGraph);
-  RestoreSeeds();
-  if (!mesh) return nullptr;
-  ReportMeshedTargetCells(mesh);
-  return Finish(mesh, useUserGraph);
+  return GenerateMesh(targets.data(), int(targets.size()), tolerateSeedConflicts, useUserGraph);
 }
 
-msh_Mesh* mgr_MeshGenerator::GuardedRun(bool tolerateSeedConflicts, bool useUserGraph) {
+msh_Mesh* mgr_MeshGenerator::GuardedRun(FlowSteps steps, bool tolerateSeedConflicts, bool useUserGraph) {
   // Both flows are guarded alike: whatever escapes the run leaves no
   // region linked to a freed mesh and the user's seeds back in place.
+  bool seedsTouched = false;
+  auto cleanUp = [&] {
+    ClearRegionMeshLinks(targets.data(), int(targets.size()));
+    if (seedsTouched) RestoreSeeds();
+  };
   try {
-    return GenerateMesh(targets.data(), int(targets.size()), tolerateSeedConflicts, useUserGraph);
+    std::unique_ptr<msh_Mesh> mesh((this->*steps)(seedsTouched, tolerateSeedConflicts, useUserGraph));
+    if (seedsTouched) RestoreSeeds();
+    return mesh.release();
   } catch (nex_OutOfMemoryException const&) {
+    // Raised by a step (a region, a merge, the seed problem): it passes
+    // unchanged, but the pieces it unwound are gone.
+    cleanUp();
     throw;
   } catch (std::bad_alloc const&) {
-    ClearRegionMeshLinks(targets.data(), int(targets.size()));
-    RestoreSeeds();
+    cleanUp();
     nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 552);
   } catch (...) {
-    ClearRegionMeshLinks(targets.data(), int(targets.size()));
-    RestoreSeeds();
+    cleanUp();
     throw;
   }
   return nullptr;
 }
 
-msh_Mesh* mgr_MeshGenerator::Finish(msh_Mesh* mesh, bool useUserGraph) {
-  std::string text = std::to_string(mesh->NumElements());
-  text += meshPart.IsPart() ? " elements have been generated on part: " : " elements have been generated on instance: ";
-  text += meshPart.GetName().View();
-  cmdC_WIP* wip = cmdC_GetWIP();
-  wip->Display(atr_String(std::string_view(text)));
-  wip->Milestone(mgr_MeshLabel("msh_MergeProgress"));
-  msh_Mesh* result = MergeWithExistingMesh(mesh, useUserGraph);
-  if (result != mesh) delete mesh;
-  return result;
+msh_Mesh* mgr_MeshGenerator::Finish(std::unique_ptr<msh_Mesh> mesh, bool useUserGraph, bool reportCells) {
+  try {
+    if (reportCells) ReportMeshedTargetCells(mesh.get());
+    std::string text = std::to_string(mesh->NumElements());
+    text += meshPart.IsPart() ? " elements have been generated on part: "
+                              : " elements have been generated on instance: ";
+    text += meshPart.GetName().View();
+    cmdC_WIP* wip = cmdC_GetWIP();
+    wip->Display(atr_String(std::string_view(text)));
+    wip->Milestone(mgr_MeshLabel("msh_MergeProgress"));
+    msh_Mesh* result = MergeWithExistingMesh(mesh.get(), useUserGraph);
+    if (result == mesh.get()) return mesh.release();
+    return result;
+  } catch (std::bad_alloc const&) {
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 552);
+  }
+  return nullptr;
 }
 
 msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* components, int count,

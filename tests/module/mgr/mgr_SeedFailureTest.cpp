@@ -1,0 +1,262 @@
+// Seed resolution where it stops early or fails: a resolution that ends
+// before any seed problem exists leaves nothing to report; what counts as
+// meshed outside the targets when conflicts are classified; every failed
+// standard allocation inside the seed problem's run becomes the
+// out-of-memory exception of that step (nothing leaked: the sanitizer
+// build checks); and through the public GenerateMesh every failed
+// allocation of a whole run reaches the caller as the out-of-memory
+// exception of one of the generator's steps, with the regions' links to
+// their meshes cleared, the user's seeds back and the part's mesh as it
+// was. The binary replaces the global operator new.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bas_Mdb.h"
+#include "cax_MeshControls.h"
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "mdp_IntPro.h"
+#include "mgr_FailingAllocation.h"
+#include "mgr_MeshGenerator.h"
+#include "mgr_PartRunFixture.h"
+#include "mgr_Stacks.h"
+#include "mms_MRAutoTet.h"
+#include "mms_MRTopHex.h"
+#include "msh_Mesh.h"
+#include "mut_MeshOutcome.h"
+#include "nex_Exception.h"
+#include "ptoK_utils.h"
+#include "tst_Region.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// The generator's seed steps, reached by the tests.
+struct mgr_MeshGeneratorAccess {
+  using G = mgr_MeshGenerator;
+  static bool ResolveSeeds(G& g, G::GCList const& c, bool tolerate) {
+    return g.ResolveSeeds(c.data(), int(c.size()), {}, tolerate);
+  }
+  static void ReportSeedConflicts(G& g, bool tolerate) { g.ReportSeedConflicts(tolerate); }
+  static mdp_IntPro* IntPro(G& g) { return g.intPro.get(); }
+  static G::GCList MeshedOutsideTargets(G const& g) { return g.GetMeshedOutsideTargets(); }
+  static bool CoedgeBoundsAny(G const& g, gml_CoedgeGI const* c, G::GCList const& l) { return g.CoedgeBoundsAny(c, l); }
+};
+
+namespace {
+
+using Access = mgr_MeshGeneratorAccess;
+
+// Runs `run` with its k-th allocation failing, first out of the leak
+// checker's sight; a run that did not end in a region (whose own leaks on
+// a failed allocation are mended apart) runs again in sight of it.
+template <class Fresh, class Run>
+mgr_AllocationEnding FailingRunOutsideTheRegions(long k, Fresh const& fresh, Run const& run) {
+#if defined(__SANITIZE_ADDRESS__)
+  fresh();
+  __lsan_disable();
+  mgr_AllocationEnding const unseen = mgr_RunFailingAllocation(k, run);
+  __lsan_enable();
+  if (unseen.line == 2547) return unseen;
+#endif
+  fresh();
+  return mgr_RunFailingAllocation(k, run);
+}
+
+// A part "Block" of two unit cubes in a row, every edge with n elements,
+// each cell by structured hexahedra (or free tetrahedra).
+class SeedFailure : public mgr_PartRunFixture {
+protected:
+  void Build(int n, bool tet = false) {
+    AddPart("Block");
+    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
+    for (int i = 1; i <= model->NumberOfEdges(); ++i) dns_SetDensity(model->GetEdge(i))->SetNumElements(n);
+    for (int i = 1; i <= model->NumberOfCells(); ++i) {
+      if (tet) {
+        // Free tetrahedra that take no structured meshing.
+        gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(5, 1, 0, 2, 0));
+        new mms_MRAutoTet(model->GetCell(i));  // the cell's chain owns it
+      }
+      else
+        new mms_MRTopHex(model->GetCell(i), false);
+    }
+  }
+  mgr_MeshGenerator::GCList Cells() const {
+    mgr_MeshGenerator::GCList cells;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
+    return cells;
+  }
+  // Every edge has its user count and nothing else: none lost, none
+  // fixed by a mesh.
+  ::testing::AssertionResult UserSeeds(int n) const {
+    for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+      dns_EdgeDensity const* d = dns_GetDensity(model->GetEdge(i));
+      if (!d || d->NumElem() != n || d->IsMeshFixed()) return ::testing::AssertionFailure() << "edge " << i;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(SeedFailure, AResolutionThatMakesNoProblemLeavesNothingToReport) {
+  // Free tetrahedra take no part in the seed problem: resolution returns
+  // before one is made, with or without an interruption on the way.
+  Build(2, true);
+  mgr_MeshGenerator::GCList const cells = Cells();
+  for (bool interrupt : {false, true}) {
+    SCOPED_TRACE(interrupt);
+    mut_GetMeshOutcome()->Reset();
+    mgr_MeshGenerator g(handle, cells.data(), int(cells.size()), false);
+    cmdC_GetWIP()->ClearInterrupt();
+    if (interrupt) cmdC_GetWIP()->ScheduleInterrupt(1);
+    EXPECT_TRUE(Access::ResolveSeeds(g, cells, false));
+    EXPECT_EQ(g.IsInterrupted(), interrupt);
+    EXPECT_EQ(Access::IntPro(g), nullptr);
+    for (bool tolerate : {false, true}) Access::ReportSeedConflicts(g, tolerate);
+    EXPECT_FALSE(g.HasSeedConflict());
+    EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  }
+  cmdC_GetWIP()->ClearInterrupt();
+  // The whole run meshes.
+  mgr_MeshGenerator g(handle);
+  std::unique_ptr<msh_Mesh> mesh(g.GenerateMesh(false, false, false));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(mesh->NumElements(), 0);
+  EXPECT_FALSE(g.HasSeedConflict());
+}
+
+TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideTheTargets) {
+  Build(1);
+  gml_CellGI const* first = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* second = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  gml_FaceGI const* shared = mgr_SharedFace(first, second);
+  gml_GeometricComponent const* target = second;
+  {
+    // Nothing is meshed yet.
+    mgr_MeshGenerator g(handle, &target, 1, false);
+    EXPECT_TRUE(Access::MeshedOutsideTargets(g).empty());
+  }
+  {
+    mgr_MeshGenerator whole(handle);
+    std::shared_ptr<gme_Mesh> mesh(whole.GenerateMesh(false, false, false));
+    ASSERT_NE(mesh, nullptr);
+    ptoK_SetMesh(*part, mesh);
+  }
+  mgr_MeshGenerator g(handle, &target, 1, false);
+  mgr_MeshGenerator::GCList const others = Access::MeshedOutsideTargets(g);
+  EXPECT_EQ(std::count(others.begin(), others.end(), first), 1);
+  EXPECT_EQ(std::count(others.begin(), others.end(), second), 0) << "a target";
+
+  // A coedge of the shared face touches the first cell, its face, its edge
+  // and the edge's other coedges; one at the far end of the second cell
+  // touches none of them.
+  gml_CoedgeGI const* near = shared->Coedges().front();
+  gml_CoedgeGI const* far = nullptr;
+  for (gml_FaceGI const* f : second->Faces())
+    for (gml_CoedgeGI const* c : f->Coedges())
+      if (!far && c->Edge()->Midpoint().x() > 1.9) far = c;
+  ASSERT_TRUE(near && far);
+  gml_CoedgeGI const* partner = nullptr;
+  for (gml_CoedgeGI const* c : near->Edge()->Coedges())
+    if (c != near) partner = c;
+  ASSERT_NE(partner, nullptr);
+  for (mgr_MeshGenerator::GCList const& list :
+       {mgr_MeshGenerator::GCList{first}, mgr_MeshGenerator::GCList{shared}, mgr_MeshGenerator::GCList{near->Edge()},
+        mgr_MeshGenerator::GCList{partner}}) {
+    EXPECT_TRUE(Access::CoedgeBoundsAny(g, near, list));
+    EXPECT_FALSE(Access::CoedgeBoundsAny(g, far, list));
+  }
+  EXPECT_TRUE(Access::CoedgeBoundsAny(g, near, others));
+  EXPECT_FALSE(Access::CoedgeBoundsAny(g, near, {}));
+  EXPECT_FALSE(Access::CoedgeBoundsAny(g, nullptr, others));
+}
+
+TEST_F(SeedFailure, AFailedAllocationInTheSeedProblemIsOutOfMemoryAtItsLine) {
+  Build(2);
+  mgr_MeshGenerator::GCList const cells = Cells();
+  auto run = [&] {
+    mgr_MeshGenerator g(handle, cells.data(), int(cells.size()), false);
+    EXPECT_TRUE(Access::ResolveSeeds(g, cells, false));
+    EXPECT_FALSE(g.IsInterrupted());
+  };
+  run();  // caches made on first use
+  mgr_StartCountingAllocations();
+  run();
+  long const total = mgr_CountedAllocations();
+  ASSERT_GT(total, 0);
+  std::map<std::string, int> endings;
+  for (long k = 1; k <= total; ++k) {
+    mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
+    if (!end.failed) continue;
+    ++endings[end.what];
+  }
+  // Inside the seed problem's run every failure is the step's; around it
+  // (default seeds, the choice of components, the regions' update) the
+  // failure is left to the run's own guard.
+  std::string const atLine = "out of memory at module/mgr/impl/mgr_MeshGenerator 1760";
+  EXPECT_GT(endings[atLine], 10);
+  for (auto const& [what, count] : endings)
+    EXPECT_TRUE(what == atLine || what == "a standard failed allocation") << what << " (" << count << ")";
+  // Nothing was left behind that a later resolution trips on.
+  run();
+}
+
+TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBack) {
+  // The whole road: the whole model (two pieces merged) and one cell.
+  Build(1);
+  gml_GeometricComponent const* second = model->GetCell(2);
+  std::set<int> const steps{552, 1760, 2141, 2547, 3982};
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    // The generator is made before the failure is armed.
+    std::unique_ptr<mgr_MeshGenerator> g;
+    auto fresh = [&] {
+      g = whole ? std::make_unique<mgr_MeshGenerator>(handle)
+                : std::make_unique<mgr_MeshGenerator>(handle, &second, 1, false);
+    };
+    auto run = [&] {
+      std::unique_ptr<msh_Mesh> mesh(g->GenerateMesh(false, false, false));
+      EXPECT_NE(mesh, nullptr);
+    };
+    fresh();
+    run();
+    fresh();
+    mgr_StartCountingAllocations();
+    run();
+    long const total = mgr_CountedAllocations();
+    ASSERT_GT(total, 0);
+    // Every allocation of small runs; a sample of about 2000 spread over
+    // longer ones.
+    long const stride = total / 2000 + 1;
+    std::map<std::string, int> endings;
+    std::set<int> lines;
+    for (long k = 1; k <= total; k += stride) {
+      mgr_AllocationEnding const end = FailingRunOutsideTheRegions(k, fresh, run);
+      if (!end.failed) continue;
+      ++endings[end.what];
+      if (end.line == 0) continue;
+      lines.insert(end.line);
+      EXPECT_TRUE(steps.count(end.line)) << end.what;
+      for (gml_GeometricComponent const* c : Cells())
+        ASSERT_EQ(mms_GetMeshRegion(c)->Mesh(), nullptr) << k << ": " << end.what;
+      ASSERT_EQ(handle.ConstGetNativeMesh(), nullptr) << k << ": " << end.what;
+      ASSERT_TRUE(UserSeeds(1)) << k << ": " << end.what;
+    }
+    for (auto const& [what, count] : endings)
+      EXPECT_EQ(what.rfind("out of memory at module/mgr/impl/mgr_MeshGenerator ", 0), 0u) << what << " (" << count << ")";
+    EXPECT_TRUE(lines.count(552));
+    EXPECT_TRUE(lines.count(1760));
+    EXPECT_TRUE(lines.count(2547));
+  }
+}
+
+}  // namespace
