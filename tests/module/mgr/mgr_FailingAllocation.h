@@ -46,3 +46,15 @@ mgr_AllocationEnding mgr_RunFailingAllocation(long k, Run const& run) {
   mgr_FailAllocation(0);
   return end;
 }
+
+// The allocations of one run of `run` on a state `fresh` made: both once
+// first (caches made on first use), then counted.
+template <class Fresh, class Run>
+long mgr_CountAllocations(Fresh const& fresh, Run const& run) {
+  fresh();
+  run();
+  fresh();
+  mgr_StartCountingAllocations();
+  run();
+  return mgr_CountedAllocations();
+}

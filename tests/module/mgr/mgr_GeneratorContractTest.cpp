@@ -51,21 +51,12 @@ protected:
   }
   void Use(std::shared_ptr<gml_GeometricModel const> m) {
     scope.reset();
-    AddPart("Block");
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
-    ASSERT_EQ(model, m.get());
+    UsePart("Block", std::move(m));
   }
   void Build(int nx, int n) {
     Use(std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(nx, 1)));
     mgr_SeedAll(*model, n);
     for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
-  }
-  std::vector<gml_GeometricComponent const*> AllCells() const {
-    std::vector<gml_GeometricComponent const*> cells;
-    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
-    return cells;
   }
   // Meshes every cell and makes that the part's mesh.
   msh_Mesh const* MeshAll() {

@@ -30,10 +30,7 @@ namespace {
 // after each of those. Answers how many did.
 template <class Run, class Check>
 int SweepBackFromTheLast(Run const& run, int line, Check const& check, std::string& stop) {
-  run();  // caches made on first use
-  mgr_StartCountingAllocations();
-  run();
-  long const total = mgr_CountedAllocations();
+  long const total = mgr_CountAllocations([] {}, run);
   int atLine = 0;
   for (long k = total; k > 0; --k) {
     mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
@@ -157,12 +154,7 @@ TEST_F(FinalMerge, AFailedAllocationInTheFinalMergeIsOutOfMemoryAtItsLine) {
     EXPECT_NE(merged, nullptr);
   };
   std::string stop;
-  fresh();
-  run();
-  fresh();
-  mgr_StartCountingAllocations();
-  run();
-  long const total = mgr_CountedAllocations();
+  long const total = mgr_CountAllocations(fresh, run);
   int atLine = 0;
   for (long k = total; k > 0; --k) {
     fresh();

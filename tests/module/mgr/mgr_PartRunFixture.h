@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "bas_Mdb.h"
 #include "cax_MeshControls.h"
@@ -61,6 +62,22 @@ protected:
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     controller.UpdateUserGraph(changed, cellsChanged);
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+  }
+
+  // Adds the part `name` with the model as its geometry.
+  void UsePart(char const* name, std::shared_ptr<gml_GeometricModel const> m) {
+    AddPart(name);
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    handle = mgt_MeshPart(part);
+    model = handle.ConstGetGM();
+    ASSERT_EQ(model, m.get());
+  }
+
+  // The cells of the part's model, in index order.
+  std::vector<gml_GeometricComponent const*> AllCells() const {
+    std::vector<gml_GeometricComponent const*> cells;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
+    return cells;
   }
 
   bas_Mdb mdb;

@@ -75,11 +75,7 @@ mgr_AllocationEnding FailingRunOutsideTheRegions(long k, Fresh const& fresh, Run
 class SeedFailure : public mgr_PartRunFixture {
 protected:
   void Build(int n, bool tet = false) {
-    AddPart("Block");
-    std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(2, 1));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
+    UsePart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
     for (int i = 1; i <= model->NumberOfEdges(); ++i) dns_SetDensity(model->GetEdge(i))->SetNumElements(n);
     for (int i = 1; i <= model->NumberOfCells(); ++i) {
       if (tet) {
@@ -90,11 +86,6 @@ protected:
       else
         new mms_MRTopHex(model->GetCell(i), false);
     }
-  }
-  mgr_MeshGenerator::GCList Cells() const {
-    mgr_MeshGenerator::GCList cells;
-    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
-    return cells;
   }
   // Every edge has its user count and nothing else: none lost, none
   // fixed by a mesh.
@@ -111,7 +102,7 @@ TEST_F(SeedFailure, AResolutionThatMakesNoProblemLeavesNothingToReport) {
   // Free tetrahedra take no part in the seed problem: resolution returns
   // before one is made, with or without an interruption on the way.
   Build(2, true);
-  mgr_MeshGenerator::GCList const cells = Cells();
+  mgr_MeshGenerator::GCList const cells = AllCells();
   for (bool interrupt : {false, true}) {
     SCOPED_TRACE(interrupt);
     mut_GetMeshOutcome()->Reset();
@@ -182,16 +173,13 @@ TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideT
 
 TEST_F(SeedFailure, AFailedAllocationInTheSeedProblemIsOutOfMemoryAtItsLine) {
   Build(2);
-  mgr_MeshGenerator::GCList const cells = Cells();
+  mgr_MeshGenerator::GCList const cells = AllCells();
   auto run = [&] {
     mgr_MeshGenerator g(handle, cells.data(), int(cells.size()), false);
     EXPECT_TRUE(Access::ResolveSeeds(g, cells, false));
     EXPECT_FALSE(g.IsInterrupted());
   };
-  run();  // caches made on first use
-  mgr_StartCountingAllocations();
-  run();
-  long const total = mgr_CountedAllocations();
+  long const total = mgr_CountAllocations([] {}, run);
   ASSERT_GT(total, 0);
   std::map<std::string, int> endings;
   for (long k = 1; k <= total; ++k) {
@@ -227,12 +215,7 @@ TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBa
       std::unique_ptr<msh_Mesh> mesh(g->GenerateMesh(false, false, false));
       EXPECT_NE(mesh, nullptr);
     };
-    fresh();
-    run();
-    fresh();
-    mgr_StartCountingAllocations();
-    run();
-    long const total = mgr_CountedAllocations();
+    long const total = mgr_CountAllocations(fresh, run);
     ASSERT_GT(total, 0);
     // Every allocation of small runs; a sample of about 2000 spread over
     // longer ones.
@@ -246,7 +229,7 @@ TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBa
       if (end.line == 0) continue;
       lines.insert(end.line);
       EXPECT_TRUE(steps.count(end.line)) << end.what;
-      for (gml_GeometricComponent const* c : Cells())
+      for (gml_GeometricComponent const* c : AllCells())
         ASSERT_EQ(mms_GetMeshRegion(c)->Mesh(), nullptr) << k << ": " << end.what;
       ASSERT_EQ(handle.ConstGetNativeMesh(), nullptr) << k << ": " << end.what;
       ASSERT_TRUE(UserSeeds(1)) << k << ": " << end.what;

@@ -51,24 +51,13 @@ class WholeRun : public mgr_PartRunFixture {
 protected:
 
   // The model as the part's geometry.
-  void Use(std::shared_ptr<gml_GeometricModel const> m) {
-    AddPart("Block");
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
-    ASSERT_EQ(model, m.get());
-  }
+  void Use(std::shared_ptr<gml_GeometricModel const> m) { UsePart("Block", std::move(m)); }
   void Build(int nx, int n) {
     Use(nx == 1 ? std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape())
                 : std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(nx, 1, 1)));
     ASSERT_EQ(model->NumberOfCells(), nx);
     mgr_SeedAll(*model, n);
     for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
-  }
-  std::vector<gml_GeometricComponent const*> AllCells() const {
-    std::vector<gml_GeometricComponent const*> cells;
-    for (int i = 1; i <= model->NumberOfCells(); ++i) cells.push_back(model->GetCell(i));
-    return cells;
   }
 
 };
