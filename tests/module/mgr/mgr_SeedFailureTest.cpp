@@ -1,6 +1,7 @@
 // Seed resolution where it stops early or fails: a resolution that ends
 // before any seed problem exists leaves nothing to report; what counts as
-// meshed outside the targets when conflicts are classified; every failed
+// meshed outside the targets when conflicts are classified, and a conflict
+// with the mesh beside the targets reported on the interface; every failed
 // standard allocation inside the seed problem's run becomes the
 // out-of-memory exception of that step (nothing leaked: the sanitizer
 // build checks); and through the public GenerateMesh every failed
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -169,6 +171,37 @@ TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideT
   EXPECT_TRUE(Access::CoedgeBoundsAny(g, near, others));
   EXPECT_FALSE(Access::CoedgeBoundsAny(g, near, {}));
   EXPECT_FALSE(Access::CoedgeBoundsAny(g, nullptr, others));
+}
+
+TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
+  // The first cell is meshed with 2 elements an edge; the second cell asks
+  // for exactly 3 on its far edges, which its structured faces cannot take
+  // against the 2 the mesh fixes on the shared face.
+  Build(2);
+  gml_CellGI const* first = mgr_CellAt(*model, 0.5, 0.5, 0.5);
+  gml_CellGI const* second = mgr_CellAt(*model, 1.5, 0.5, 0.5);
+  {
+    gml_GeometricComponent const* one = first;
+    mgr_MeshGenerator g(handle, &one, 1, false);
+    std::shared_ptr<gme_Mesh> mesh(g.GenerateMesh(false, false, false));
+    ASSERT_NE(mesh, nullptr);
+    ptoK_SetMesh(*part, mesh);
+  }
+  for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+    gml_EdgeGI* e = model->GetEdge(i);
+    if (e->Midpoint().x() < 1.9 || std::abs((e->EndVertex()->Point() - e->StartVertex()->Point()).x()) > 0.5) continue;
+    dns_SetDensity(e)->SetNumElements(3);
+    dns_GetDensity(e)->SetEDStatus(cax_SS_Exact);
+  }
+  gml_GeometricComponent const* target = second;
+  mgr_MeshGenerator g(handle, &target, 1, false);
+  EXPECT_EQ(g.GenerateMesh(false, false, false), nullptr);
+  EXPECT_TRUE(g.HasSeedConflict());
+  mut_MeshOutcome const* outcome = mut_GetMeshOutcome();
+  EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::Conflict));
+  EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflict));
+  EXPECT_TRUE(outcome->SeedConflictFailure());
+  EXPECT_NE(handle.ConstGetNativeMesh(), nullptr);
 }
 
 TEST_F(SeedFailure, AFailedAllocationInTheSeedProblemIsOutOfMemoryAtItsLine) {
