@@ -1,7 +1,8 @@
 // Seed resolution where it stops early or fails: a resolution that ends
 // before any seed problem exists leaves nothing to report; what counts as
 // meshed outside the targets when conflicts are classified, and a conflict
-// with the mesh beside the targets reported on the interface; every failed
+// with the mesh beside the targets reported on the interface; which shell
+// faces take free seeds; every failed
 // standard allocation inside the seed problem's run becomes the
 // out-of-memory exception of that step (nothing leaked: the sanitizer
 // build checks); and through the public GenerateMesh every failed
@@ -10,6 +11,9 @@
 // their meshes cleared, the user's seeds back and the part's mesh as it
 // was. The binary replaces the global operator new.
 #include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +54,7 @@ struct mgr_MeshGeneratorAccess {
   static mdp_IntPro* IntPro(G& g) { return g.intPro.get(); }
   static G::GCList MeshedOutsideTargets(G const& g) { return g.GetMeshedOutsideTargets(); }
   static bool CoedgeBoundsAny(G const& g, gml_CoedgeGI const* c, G::GCList const& l) { return g.CoedgeBoundsAny(c, l); }
+  static bool FaceAcceptsFreeSeeds(G const& g, gml_FaceGI const* f) { return g.FaceAcceptsFreeSeeds(f); }
 };
 
 namespace {
@@ -202,6 +207,41 @@ TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
   EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflict));
   EXPECT_TRUE(outcome->SeedConflictFailure());
   EXPECT_NE(handle.ConstGetNativeMesh(), nullptr);
+}
+
+// A region posing as the class of the type identifier.
+class Posing : public mms_MeshRegion {
+public:
+  Posing(gml_GeometricComponent const* gc, int classNumber)
+      : mms_MeshRegion(gc, true, true, true), classNumber_(classNumber) {}
+  void CopyToComponent(gml_GeometricComponent const*) override {}
+  unsigned DynTypeId() const override { return mms_TypeIdOf(classNumber_); }
+
+private:
+  int classNumber_;
+};
+
+TEST_F(SeedFailure, AShellFaceTakesFreeSeedsOnlyWhenFreelyMeshed) {
+  // A square sheet: one loop of four coedges, so only the region decides.
+  gml_GeometricModel sheet(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape());
+  ASSERT_EQ(sheet.NumberOfFaces(), 1);
+  gml_FaceGI const* face = sheet.GetFace(1);
+  ASSERT_TRUE(!face->PtrFrontCell() && !face->PtrBackCell());
+  mgr_MeshGenerator g(handle);
+  EXPECT_TRUE(Access::FaceAcceptsFreeSeeds(g, face)) << "no region";
+  // (region class, face topology) -> accepted
+  struct Case {
+    int classNumber, topology;
+    bool accepted;
+  } const cases[] = {{mms_CN_MRAutoTri, 3, true},  {mms_CN_MRQuadMorph, 4, true}, {mms_CN_MRQuadMorph, 3, false},
+                     {mms_CN_MRTopRect, 4, false}, {mms_CN_MeshRegion, 4, false}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.classNumber << " " << c.topology);
+    gml_SetMeshControlData(face, cax_MeshControls(c.topology, 1, 0, 0, 0));
+    new Posing(face, c.classNumber);  // the face's chain owns it
+    EXPECT_EQ(Access::FaceAcceptsFreeSeeds(g, face), c.accepted);
+    mms_ClearMeshRegions(face);
+  }
 }
 
 TEST_F(SeedFailure, AFailedAllocationInTheSeedProblemIsOutOfMemoryAtItsLine) {
