@@ -1,15 +1,15 @@
 // Seed resolution where it stops early or fails: a resolution that ends
 // before any seed problem exists leaves nothing to report; what counts as
-// meshed outside the targets when conflicts are classified, and a conflict
-// with the mesh beside the targets reported on the interface; which shell
-// faces take free seeds; every failed
-// standard allocation inside the seed problem's run becomes the
-// out-of-memory exception of that step (nothing leaked: the sanitizer
-// build checks); and through the public GenerateMesh every failed
-// allocation of a whole run reaches the caller as the out-of-memory
-// exception of one of the generator's steps, with the regions' links to
-// their meshes cleared, the user's seeds back and the part's mesh as it
-// was. The binary replaces the global operator new.
+// meshed outside the targets (and in a bottom-up cell) when conflicts are
+// classified, and a conflict with the mesh beside the targets reported on
+// the interface; which shell faces take free seeds; every failed standard
+// allocation inside the seed problem's run becomes the out-of-memory
+// exception of that step (nothing leaked: the sanitizer build checks); and
+// through the public GenerateMesh every failed allocation of a whole run
+// reaches the caller as the out-of-memory exception of one of the
+// generator's steps, with the regions' links to their meshes cleared, the
+// user's seeds back and the part's mesh as it was. The binary replaces the
+// global operator new.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -55,6 +55,9 @@ struct mgr_MeshGeneratorAccess {
   static G::GCList MeshedOutsideTargets(G const& g) { return g.GetMeshedOutsideTargets(); }
   static bool CoedgeBoundsAny(G const& g, gml_CoedgeGI const* c, G::GCList const& l) { return g.CoedgeBoundsAny(c, l); }
   static bool FaceAcceptsFreeSeeds(G const& g, gml_FaceGI const* f) { return g.FaceAcceptsFreeSeeds(f); }
+  static bool CoedgeMeshedInBottomUpCell(G const& g, gml_CoedgeGI const* c, G::GCList const& l) {
+    return g.CoedgeMeshedInBottomUpCell(c, l);
+  }
 };
 
 namespace {
@@ -103,6 +106,18 @@ protected:
     }
     return ::testing::AssertionSuccess();
   }
+};
+
+// A region posing as the class of the type identifier.
+class Posing : public mms_MeshRegion {
+public:
+  Posing(gml_GeometricComponent const* gc, int classNumber)
+      : mms_MeshRegion(gc, true, true, true), classNumber_(classNumber) {}
+  void CopyToComponent(gml_GeometricComponent const*) override {}
+  unsigned DynTypeId() const override { return mms_TypeIdOf(classNumber_); }
+
+private:
+  int classNumber_;
 };
 
 TEST_F(SeedFailure, AResolutionThatMakesNoProblemLeavesNothingToReport) {
@@ -176,6 +191,19 @@ TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideT
   EXPECT_TRUE(Access::CoedgeBoundsAny(g, near, others));
   EXPECT_FALSE(Access::CoedgeBoundsAny(g, near, {}));
   EXPECT_FALSE(Access::CoedgeBoundsAny(g, nullptr, others));
+
+  // Meshed in a bottom-up cell: a listed cell whose region is bottom-up,
+  // bounded by the coedge, whose elements hold the coedge's discrete edge.
+  EXPECT_FALSE(Access::CoedgeMeshedInBottomUpCell(g, near, {first})) << "structured";
+  if (mms_MeshRegion* hex = mms_GetMeshRegion(first)) hex->SetActive(false);
+  new Posing(first, mms_CN_MRBottomUp3D);  // the cell's chain owns it
+  EXPECT_TRUE(Access::CoedgeMeshedInBottomUpCell(g, near, {first}));
+  EXPECT_TRUE(Access::CoedgeMeshedInBottomUpCell(g, partner, {shared, first}));
+  EXPECT_FALSE(Access::CoedgeMeshedInBottomUpCell(g, far, {first})) << "not on the cell";
+  EXPECT_FALSE(Access::CoedgeMeshedInBottomUpCell(g, near, {second})) << "not bottom-up";
+  EXPECT_FALSE(Access::CoedgeMeshedInBottomUpCell(g, near, {}));
+  mgr_MeshGenerator unmeshed(mgt_MeshPart(), &target, 1, false);
+  EXPECT_FALSE(Access::CoedgeMeshedInBottomUpCell(unmeshed, near, {first})) << "no mesh";
 }
 
 TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
@@ -208,18 +236,6 @@ TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
   EXPECT_TRUE(outcome->SeedConflictFailure());
   EXPECT_NE(handle.ConstGetNativeMesh(), nullptr);
 }
-
-// A region posing as the class of the type identifier.
-class Posing : public mms_MeshRegion {
-public:
-  Posing(gml_GeometricComponent const* gc, int classNumber)
-      : mms_MeshRegion(gc, true, true, true), classNumber_(classNumber) {}
-  void CopyToComponent(gml_GeometricComponent const*) override {}
-  unsigned DynTypeId() const override { return mms_TypeIdOf(classNumber_); }
-
-private:
-  int classNumber_;
-};
 
 TEST_F(SeedFailure, AShellFaceTakesFreeSeedsOnlyWhenFreelyMeshed) {
   // A square sheet: one loop of four coedges, so only the region decides.
