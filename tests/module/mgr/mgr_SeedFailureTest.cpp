@@ -55,6 +55,12 @@ struct mgr_MeshGeneratorAccess {
   static G::GCList MeshedOutsideTargets(G const& g) { return g.GetMeshedOutsideTargets(); }
   static bool CoedgeBoundsAny(G const& g, gml_CoedgeGI const* c, G::GCList const& l) { return g.CoedgeBoundsAny(c, l); }
   static bool FaceAcceptsFreeSeeds(G const& g, gml_FaceGI const* f) { return g.FaceAcceptsFreeSeeds(f); }
+  static void SetMappedAlgorithms(G& g, G::GCList const& c) { g.SetMappedAlgorithms(c.data(), int(c.size())); }
+  static G::GCList IntProComponents(G const& g, G::GCList const& c) {
+    int m = 0;
+    G::GCArray p = g.GetIntProComponents(c.data(), int(c.size()), m);
+    return p ? G::GCList(p.get(), p.get() + m) : G::GCList();
+  }
   static bool CoedgeMeshedInBottomUpCell(G const& g, gml_CoedgeGI const* c, G::GCList const& l) {
     return g.CoedgeMeshedInBottomUpCell(c, l);
   }
@@ -145,6 +151,32 @@ TEST_F(SeedFailure, AResolutionThatMakesNoProblemLeavesNothingToReport) {
   ASSERT_NE(mesh, nullptr);
   EXPECT_GT(mesh->NumElements(), 0);
   EXPECT_FALSE(g.HasSeedConflict());
+}
+
+TEST_F(SeedFailure, TetrahedralCellsGiveTheSeedProblemTheirMappedFacesOnce) {
+  // Two tetrahedral cells: with structured algorithms allowed, every
+  // unmeshed face its region maps joins the problem once (the shared face
+  // too); without, none does.
+  for (int allow : {1, 2}) {
+    SCOPED_TRACE(allow);
+    scope.reset();
+    Build(2, true);
+    for (gml_GeometricComponent const* c : AllCells())
+      gml_SetMeshControlData(c, cax_MeshControls(5, 1, 0, allow, 0));
+    mgr_MeshGenerator::GCList const cells = AllCells();
+    mgr_MeshGenerator g(handle, cells.data(), int(cells.size()), false);
+    Access::SetMappedAlgorithms(g, cells);
+    std::vector<gml_GeometricComponent const*> expected;
+    for (gml_GeometricComponent const* c : cells) {
+      auto* tet = static_cast<mms_MRAutoTet*>(mms_GetMeshRegion(c));
+      ASSERT_NE(tet, nullptr);
+      for (gml_FaceGI const* f : tet->GetUnMeshedFaces())
+        if (allow == 1 && tet->AllowMap(f) && std::count(expected.begin(), expected.end(), f) == 0)
+          expected.push_back(f);
+    }
+    if (allow == 1) EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(Access::IntProComponents(g, cells), expected);
+  }
 }
 
 TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideTheTargets) {
