@@ -51,7 +51,7 @@ protected:
   }
   void Use(std::shared_ptr<gml_GeometricModel const> m) {
     scope.reset();
-    UsePart("Block", std::move(m));
+    AddPart("Block", std::move(m));
   }
   void Build(int nx, int n) {
     Use(std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(nx, 1)));

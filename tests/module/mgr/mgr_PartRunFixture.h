@@ -48,6 +48,7 @@ protected:
     ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
+    ASSERT_EQ(model, m.get());
   }
 
   // Every cell with the controls, the graphs following them as after the
@@ -62,15 +63,6 @@ protected:
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     controller.UpdateUserGraph(changed, cellsChanged);
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
-  }
-
-  // Adds the part `name` with the model as its geometry.
-  void UsePart(char const* name, std::shared_ptr<gml_GeometricModel const> m) {
-    AddPart(name);
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
-    handle = mgt_MeshPart(part);
-    model = handle.ConstGetGM();
-    ASSERT_EQ(model, m.get());
   }
 
   // The cells of the part's model, in index order.

@@ -91,7 +91,7 @@ mgr_AllocationEnding FailingRunOutsideTheRegions(long k, Fresh const& fresh, Run
 class SeedFailure : public mgr_PartRunFixture {
 protected:
   void Build(int n, bool tet = false) {
-    UsePart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
+    AddPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
     for (int i = 1; i <= model->NumberOfEdges(); ++i) dns_SetDensity(model->GetEdge(i))->SetNumElements(n);
     for (int i = 1; i <= model->NumberOfCells(); ++i) {
       if (tet) {

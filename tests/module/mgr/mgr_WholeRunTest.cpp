@@ -51,7 +51,7 @@ class WholeRun : public mgr_PartRunFixture {
 protected:
 
   // The model as the part's geometry.
-  void Use(std::shared_ptr<gml_GeometricModel const> m) { UsePart("Block", std::move(m)); }
+  void Use(std::shared_ptr<gml_GeometricModel const> m) { AddPart("Block", std::move(m)); }
   void Build(int nx, int n) {
     Use(nx == 1 ? std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape())
                 : std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(nx, 1, 1)));
