@@ -4,7 +4,7 @@ ring (radii 1 and 2, height 1) with hexahedra by the sweep technique
 then p.generateMesh(), which partitions the annulus that is swept. Elements
 per second at each seed size should stay within a small factor.
 
-    python3 mgn_ring_bench.py [--sizes 0.2,0.1,0.05]
+    python3 mgn_ring_bench.py [--sizes 0.05,0.025,0.0125]
 """
 import argparse
 import collections
@@ -27,21 +27,23 @@ def ring_row(size):
     start = time.perf_counter()
     model.parts["Ring"].generateMesh()
     meshed = time.perf_counter() - start
+    start = time.perf_counter()
     counts = collections.Counter(e.type for e in model.parts["Ring"].elements)
+    read = time.perf_counter() - start
     elements = sum(counts.values())
-    return elements, meshed, elements / meshed, counts
+    return elements, meshed, elements / meshed, read, counts
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--sizes", type=lambda t: [float(s) for s in t.split(",") if s], default=[0.2, 0.1, 0.05])
+    parser.add_argument("--sizes", type=lambda t: [float(s) for s in t.split(",") if s], default=[0.05, 0.025, 0.0125])
     args = parser.parse_args()
     rows = []
     for size in args.sizes:
         rows.append(ring_row(size))
-        elements, meshed, rate, counts = rows[-1]
-        print("seed size %-6g %8d elements %s  generateMesh %7.3f s (%8.0f elements/s)"
-              % (size, elements, dict(counts), meshed, rate), flush=True)
+        elements, meshed, rate, read, counts = rows[-1]
+        print("seed size %-6g %8d elements %s  generateMesh %7.3f s (%9.0f elements/s)  by type %6.3f s"
+              % (size, elements, dict(counts), meshed, rate, read), flush=True)
     if len(rows) > 1:
         print("largest/smallest elements per second: %.2f" % (rows[-1][2] / rows[0][2]))
 
