@@ -8,7 +8,11 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Plane.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepLib.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -87,6 +91,18 @@ gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p) {
     }
   }
   return best;
+}
+
+TopoDS_Shape tst_CylinderWithBareSide() {
+  TopoDS_Shape body = BRepBuilderAPI_Copy(tst_Body(tst_Cylinder)).Shape();
+  BRep_Builder b;
+  for (TopExp_Explorer f(body, TopAbs_FACE); f.More(); f.Next()) {
+    TopoDS_Face const& face = TopoDS::Face(f.Current());
+    if (BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+      b.UpdateEdge(TopoDS::Edge(e.Current()), Handle(Geom2d_Curve)(), face, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+  }
+  return body;
 }
 
 TopoDS_Shape tst_PatternedPlate(int nx, int ny) {

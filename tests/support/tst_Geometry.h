@@ -34,6 +34,11 @@ gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p);
 // vertical edges are each split at z = 1 (so each runs as two edges).
 TopoDS_Shape tst_SplitEdgePrism();
 
+// The cylinder of tst_Cylinder whose side face's edges have lost their
+// curves in its parameters, as some imported files give them: the face
+// cannot be laid out in its parameters, so its automatic partition fails.
+TopoDS_Shape tst_CylinderWithBareSide();
+
 // A sheet body: a rectangular grid of nx by ny unit squares in the plane
 // z = 0, sharing their edges (nx * ny faces).
 TopoDS_Shape tst_PatternedPlate(int nx, int ny);

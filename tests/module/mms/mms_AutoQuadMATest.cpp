@@ -254,10 +254,12 @@ TEST_F(AutoQuadMA, InterruptionAtEveryCheck) {
   EXPECT_FALSE(r.Interrupted());
 }
 
+// A face that cannot be laid out in its parameters (its edges lack their
+// curves on it) cannot be partitioned.
 TEST_F(AutoQuadMA, FailedSubdivisionMakesTheRegionUnusable) {
-  auto model = tst_Model(tst_Cylinder);
-  gml_FaceGI* cap = tst_FaceNear(*model, gsl_Point(0.0, 0.0, 2.0));
-  mms_MRAutoQuadMA r(cap, true);
+  auto model = std::make_unique<gml_GeometricModel>(tst_CylinderWithBareSide());
+  gml_FaceGI* side = tst_FaceNear(*model, gsl_Point(0.0, 0.0, 1.0));
+  mms_MRAutoQuadMA r(side, true);
   r.AutoPartition();
   EXPECT_TRUE(r.Outcome().Get(mms_RegionMeshOutcome::AutoPartitionFailed));
   EXPECT_FALSE(r.Outcome().IsSuccess());

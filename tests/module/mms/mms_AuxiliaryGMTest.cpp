@@ -139,23 +139,25 @@ TEST_F(AuxiliaryGM, SplitFacesLieOnCopiesOfTheirCells) {
   }
 }
 
+// A face that cannot be laid out in its parameters (its edges lack their
+// curves on it) cannot be partitioned.
 TEST_F(AuxiliaryGM, FailureIsRememberedAndNotRetried) {
-  auto model = tst_Model(tst_Cylinder);
-  gml_FaceGI* cap = tst_FaceNear(*model, gsl_Point(0.0, 0.0, 2.0));
+  auto model = std::make_unique<gml_GeometricModel>(tst_CylinderWithBareSide());
+  gml_FaceGI* side = tst_FaceNear(*model, gsl_Point(0.0, 0.0, 1.0));
   mms_AuxiliaryGM* aux = mms_GetAuxGM(model.get(), 2);
   bool attempted = false;
-  EXPECT_FALSE(aux->SubdivideFace(cap, true, attempted));
+  EXPECT_FALSE(aux->SubdivideFace(side, true, attempted));
   EXPECT_TRUE(attempted);
   EXPECT_EQ(aux->FailedFaces().Length(), 1);
   attempted = false;
-  EXPECT_FALSE(aux->SubdivideFace(cap, true, attempted));
+  EXPECT_FALSE(aux->SubdivideFace(side, true, attempted));
   EXPECT_TRUE(attempted);
   for (bool set : {true, false}) {
     attempted = set;
-    EXPECT_FALSE(GetSplit(*aux, cap, attempted).ok);
+    EXPECT_FALSE(GetSplit(*aux, side, attempted).ok);
     EXPECT_EQ(attempted, set);
   }
-  EXPECT_TRUE(aux->IsFaceProcessed(cap));
+  EXPECT_TRUE(aux->IsFaceProcessed(side));
   EXPECT_EQ(aux->FailedFaces().Length(), 1);
 }
 

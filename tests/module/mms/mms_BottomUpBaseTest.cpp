@@ -338,13 +338,15 @@ TEST_F(BottomUpBase, UnmeshedFacesSortedByAlgorithmAndTopology) {
   }
 }
 
-// A face the auxiliary model cannot split: the run fails in the outcome and
-// makes no mesh rather than mesh from pieces that were never made.
+// A face the auxiliary model cannot split (it cannot be laid out in its
+// parameters: its edges lack their curves on it): the run fails in the
+// outcome and makes no mesh rather than mesh from pieces that were never
+// made.
 TEST_F(BottomUpBase, FailedSplitEndsTheRun) {
-  Part part(false, tst_Cylinder);
-  gml_FaceGI* cap = tst_FaceNear(*part.model, gsl_Point(0.0, 0.0, 2.0));
-  MapFace(cap);
-  auto b = Build(part, {{gdy_FACE_HIT, 1000, cap->GetGCIndex()}});
+  Part part(tst_CylinderWithBareSide());
+  gml_FaceGI* side = tst_FaceNear(*part.model, gsl_Point(0.0, 0.0, 1.0));
+  MapFace(side);
+  auto b = Build(part, {{gdy_FACE_HIT, 1000, side->GetGCIndex()}});
   ASSERT_TRUE(b->IsValid());
   EXPECT_TRUE(b->Outcome().IsSuccess());
   b->AutoPartition();
