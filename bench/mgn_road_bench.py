@@ -11,7 +11,7 @@
   within a small factor.
 
     python3 mgn_road_bench.py [--seeds 8,16,32] [--instances 4,16,64]
-                              [--holed-sizes 0.2,0.1,0.05]
+                              [--holed-sizes 0.05,0.025,0.0125]
 """
 import argparse
 import collections
@@ -83,7 +83,7 @@ def main():
     parser.add_argument("--seeds", type=numbers, default=[8, 16, 32])
     parser.add_argument("--instances", type=numbers, default=[4, 16, 64])
     parser.add_argument("--holed-sizes", type=lambda t: [float(s) for s in t.split(",") if s],
-                        default=[0.2, 0.1, 0.05])
+                        default=[0.05, 0.025, 0.0125])
     args = parser.parse_args()
     rows = []
     for n in args.seeds:
