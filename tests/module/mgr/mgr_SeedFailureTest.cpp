@@ -1,15 +1,16 @@
-// Seed resolution where it stops early or fails: a resolution that ends
-// before any seed problem exists leaves nothing to report; what counts as
-// meshed outside the targets (and in a bottom-up cell) when conflicts are
-// classified, and a conflict with the mesh beside the targets reported on
-// the interface; which shell faces take free seeds; every failed standard
-// allocation inside the seed problem's run becomes the out-of-memory
-// exception of that step (nothing leaked: the sanitizer build checks); and
-// through the public GenerateMesh every failed allocation of a whole run
-// reaches the caller as the out-of-memory exception of one of the
-// generator's steps, with the regions' links to their meshes cleared, the
-// user's seeds back and the part's mesh as it was. The binary replaces the
-// global operator new.
+// Seed resolution on real cells where the runs of other tests do not
+// look: a resolution that ends before any seed problem exists leaves
+// nothing to report; what counts as meshed outside the targets (and in a
+// bottom-up cell) when conflicts are classified, and a conflict with the
+// mesh beside the targets reported on the interface; which shell faces
+// take free seeds; curvature part seeds on free faces; the faces of
+// tetrahedral cells in the problem. Failed standard allocations: inside
+// the seed problem's run each becomes the out-of-memory exception of that
+// step (nothing leaked: the sanitizer build checks); through the public
+// GenerateMesh every one of a whole run reaches the caller as the
+// out-of-memory exception of one of the generator's steps, with the
+// regions' links to their meshes cleared, the user's seeds back and the
+// part's mesh as it was. The binary replaces the global operator new.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -38,6 +39,7 @@
 #include "mut_MeshOutcome.h"
 #include "nex_Exception.h"
 #include "ptoK_utils.h"
+#include "tst_Geometry.h"
 #include "tst_Region.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -151,6 +153,33 @@ TEST_F(SeedFailure, AResolutionThatMakesNoProblemLeavesNothingToReport) {
   ASSERT_NE(mesh, nullptr);
   EXPECT_GT(mesh->NumElements(), 0);
   EXPECT_FALSE(g.HasSeedConflict());
+}
+
+TEST_F(SeedFailure, CurvaturePartSeedsReachTheCurvedEdgesOfFreeFaces) {
+  // A tetrahedral cylinder (radius 1) under part seeds of size 10: by
+  // curvature its circles take a full turn in steps of pi / 8, otherwise
+  // the default seeds.
+  for (bool curvature : {false, true}) {
+    SCOPED_TRACE(curvature);
+    std::shared_ptr<gml_GeometricModel> cyl(tst_Model(tst_Cylinder).release());
+    gml_GeometricComponent const* cell = cyl->GetCell(1);
+    gml_SetMeshControlData(cell, cax_MeshControls(5, 1, 0, 2, 0));
+    new mms_MRAutoTet(cyl->GetCell(1));  // the cell's chain owns it
+    dns_SetPartSeeds(cyl.get(), 10.0);
+    if (curvature)
+      static_cast<dns_PartSeeds*>(cyl->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+    mgr_MeshGenerator g(mgt_MeshPart(), &cell, 1, false);
+    EXPECT_TRUE(Access::ResolveSeeds(g, {cell}, false));
+    int circles = 0;
+    for (int i = 1; i <= cyl->NumberOfEdges(); ++i) {
+      gml_EdgeGI const* e = cyl->GetEdge(i);
+      if (e->CurveKind() != gml_CircleCurve) continue;
+      ++circles;
+      ASSERT_NE(dns_GetDensity(e), nullptr);
+      EXPECT_EQ(dns_GetDensity(e)->NumElem() == 16, curvature) << dns_GetDensity(e)->NumElem();
+    }
+    EXPECT_EQ(circles, 2);
+  }
 }
 
 TEST_F(SeedFailure, TetrahedralCellsGiveTheSeedProblemTheirMappedFacesOnce) {
