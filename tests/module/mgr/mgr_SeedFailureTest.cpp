@@ -3,7 +3,7 @@
 // nothing to report; what counts as meshed outside the targets (and in a
 // bottom-up cell) when conflicts are classified, and a conflict with the
 // mesh beside the targets reported on the interface; which shell faces
-// take free seeds; curvature part seeds on free faces; the faces of
+// take free seeds; curvature and minimum seeds on free faces; the faces of
 // tetrahedral cells in the problem. Failed standard allocations: inside
 // the seed problem's run each becomes the out-of-memory exception of that
 // step (nothing leaked: the sanitizer build checks); through the public
@@ -179,6 +179,28 @@ TEST_F(SeedFailure, CurvaturePartSeedsReachTheCurvedEdgesOfFreeFaces) {
       EXPECT_EQ(dns_GetDensity(e)->NumElem() == 16, curvature) << dns_GetDensity(e)->NumElem();
     }
     EXPECT_EQ(circles, 2);
+  }
+}
+
+TEST_F(SeedFailure, FreeTrianglesRaiseALoneClosedEdgeToThreeElements) {
+  // A tetrahedral cylinder with one element an edge: each cap is bounded
+  // by its circle alone, which free triangles need three elements on; the
+  // seam, in the side face's loop of four, keeps its one.
+  std::shared_ptr<gml_GeometricModel> cyl(tst_Model(tst_Cylinder).release());
+  gml_GeometricComponent const* cell = cyl->GetCell(1);
+  gml_SetMeshControlData(cell, cax_MeshControls(5, 1, 0, 2, 0));
+  new mms_MRAutoTet(cyl->GetCell(1));  // the cell's chain owns it
+  for (int i = 1; i <= cyl->NumberOfEdges(); ++i) {
+    dns_EdgeDensity* d = dns_SetDensity(cyl->GetEdge(i));
+    d->SetNumElements(1);
+    d->ApplyToEdge();
+  }
+  mgr_MeshGenerator g(mgt_MeshPart(), &cell, 1, false);
+  EXPECT_TRUE(Access::ResolveSeeds(g, {cell}, false));
+  for (int i = 1; i <= cyl->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = cyl->GetEdge(i);
+    EXPECT_EQ(dns_GetDensity(e)->IntproNumElem(), e->CurveKind() == gml_CircleCurve ? 3 : 1) << "edge " << i;
+    EXPECT_EQ(dns_GetDensity(e)->NumElem(), 1) << "the user's count stays";
   }
 }
 
