@@ -317,7 +317,18 @@ TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
   EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::Conflict));
   EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflict));
   EXPECT_TRUE(outcome->SeedConflictFailure());
+  EXPECT_FALSE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflictBU));
   EXPECT_NE(handle.ConstGetNativeMesh(), nullptr);
+
+  // The same beside a bottom-up meshed cell is also a bottom-up interface
+  // conflict.
+  mut_GetMeshOutcome()->Reset();
+  if (mms_MeshRegion* hex = mms_GetMeshRegion(first)) hex->SetActive(false);
+  new Posing(first, mms_CN_MRBottomUp3D);  // the cell's chain owns it
+  mgr_MeshGenerator beside(handle, &target, 1, false);
+  EXPECT_EQ(beside.GenerateMesh(false, false, false), nullptr);
+  EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflictBU));
+  EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflict));
 }
 
 TEST_F(SeedFailure, AShellFaceTakesFreeSeedsOnlyWhenFreelyMeshed) {
