@@ -97,8 +97,26 @@ public:
 
 }  // namespace
 
-void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTies const* ties) {
+msh_StoredTies msh_TiesOf(msh_Mesh const& mesh) {
+  msh_StoredTies ties;
+  if (msh_DVertexArray const* a = mesh.Dvl())
+    for (int i = 0; i < a->NumDEntities(); ++i) ties.vertices.push_back(Pid(a->Get(i).GVertex()));
+  if (msh_DCoedgeArray const* a = mesh.Dcel())
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      gml_CoedgeGI const* g = a->Get(i).GCoedge();
+      ties.coedges.push_back({g ? Pid(g->Edge()) : 0, g ? Pid(g->Face()) : 0, g && g->Sense() ? 1 : 0});
+    }
+  if (msh_DFaceArray const* a = mesh.Dfl())
+    for (int i = 0; i < a->NumDEntities(); ++i) ties.faces.push_back({Pid(a->Get(i).GFace()), Pid(a->Get(i).GCell())});
+  if (msh_DCellArray const* a = mesh.Dcl())
+    for (int i = 0; i < a->NumDEntities(); ++i) ties.cells.push_back(Pid(a->Get(i).GCell()));
+  return ties;
+}
+
+void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTies const* stored) {
   if (!w.StartWrite(msh_MeshTypeId, cls_Uid())) return;
+  msh_StoredTies const own = stored ? msh_StoredTies() : msh_TiesOf(mesh);
+  msh_StoredTies const& ties = stored ? *stored : own;
   w.WriteInt(hId, mesh.Id());
   w.WriteInt(hSpaceDimension, mesh.SpaceDimension());
   ome_WriteMeshData(mesh, w);
@@ -111,7 +129,7 @@ void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTi
   if (msh_DVertexArray const* a = mesh.Dvl()) {
     std::vector<int> out{a->NumDEntities()};
     for (int i = 0; i < a->NumDEntities(); ++i) {
-      out.push_back(ties ? ties->vertices[std::size_t(i)] : Pid(a->Get(i).GVertex()));
+      out.push_back(ties.vertices[std::size_t(i)]);
       out.push_back(a->Get(i).NodeIndex());
     }
     w.WriteBlob(hVertices, ome_IntBlob(out));
@@ -120,14 +138,7 @@ void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTi
     std::vector<int> out{a->NumDEntities()};
     for (int i = 0; i < a->NumDEntities(); ++i) {
       msh_DCoedge const& c = a->Get(i);
-      gml_CoedgeGI const* g = c.GCoedge();
-      if (ties) {
-        out.insert(out.end(), ties->coedges[std::size_t(i)].begin(), ties->coedges[std::size_t(i)].end());
-      } else {
-        out.push_back(g ? Pid(g->Edge()) : 0);
-        out.push_back(g ? Pid(g->Face()) : 0);
-        out.push_back(g && g->Sense() ? 1 : 0);
-      }
+      out.insert(out.end(), ties.coedges[std::size_t(i)].begin(), ties.coedges[std::size_t(i)].end());
       out.push_back((c.IsManual() ? 1 : 0) | (c.IsBoundary() ? 2 : 0));
       Put(out, c.Nodes());
       Put(out, c.Elements());
@@ -139,9 +150,9 @@ void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTi
     std::vector<int> out{a->NumDEntities()};
     for (int i = 0; i < a->NumDEntities(); ++i) {
       msh_DFace const& f = a->Get(i);
-      out.push_back(ties ? ties->faces[std::size_t(i)][0] : Pid(f.GFace()));
-      out.push_back(ties ? ties->faces[std::size_t(i)][1] : Pid(f.GCell()));
-      out.push_back((f.IsPreview() ? 1 : 0) | (f.IsBoundary() ? 2 : 0));
+      out.push_back(ties.faces[std::size_t(i)][0]);
+      out.push_back(ties.faces[std::size_t(i)][1]);
+      out.push_back((f.IsPreview() ? 1 : 0) | (f.IsBoundary() ? 2 : 0) | (f.IsReversed() ? 4 : 0));
       out.push_back(f.DFType());
       for (int k = 0; k < 4; ++k) out.push_back(f.GetBndrSeeds()[k]);
       Put(out, f.Elements());
@@ -153,7 +164,7 @@ void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTi
   if (msh_DCellArray const* a = mesh.Dcl()) {
     std::vector<int> out{a->NumDEntities()};
     for (int i = 0; i < a->NumDEntities(); ++i) {
-      out.push_back(ties ? ties->cells[std::size_t(i)] : Pid(a->Get(i).GCell()));
+      out.push_back(ties.cells[std::size_t(i)]);
       Put(out, a->Get(i).Elements());
       Put(out, a->Get(i).Nodes());
     }
@@ -214,10 +225,11 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
     for (int i = 0, n = in.Next(0, big); i < n; ++i) {
       std::array<int, 2> tie{in.Next(0, big), in.Next(0, big)};
       ties.faces.push_back(tie);
-      int flags = in.Next(0, 3);
+      int flags = in.Next(0, 7);
       msh_DFace* f = a->Append(new msh_DFace(nullptr));
       f->SetPreview(flags & 1);
       f->SetBoundary(flags & 2);
+      f->SetReversed(flags & 4);
       f->SetDFType(in.Next());
       int seeds[4];
       for (int& s : seeds) s = in.Next(0, big);
@@ -246,8 +258,15 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
 }
 
 std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gml_GeometricModel const& model) {
-  msh_Mesh const& from = stored.StoredMesh();
-  msh_StoredTies const& ties = stored.Ties();
+  return msh_TieMesh(stored.StoredMesh(), stored.Ties(), model);
+}
+
+std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const& ties,
+                                      gml_GeometricModel const& model) {
+  auto count = [](auto const* a) { return a ? std::size_t(a->NumDEntities()) : std::size_t(0); };
+  if (count(from.Dvl()) != ties.vertices.size() || count(from.Dcel()) != ties.coedges.size() ||
+      count(from.Dfl()) != ties.faces.size() || count(from.Dcl()) != ties.cells.size())
+    return nullptr;
   std::unique_ptr<msh_Mesh> mesh(static_cast<msh_Mesh*>(from.Copy()));
   if (msh_DVertexArray const* a = from.Dvl()) {
     std::unique_ptr<msh_DVertexArray> out(new msh_DVertexArray);
@@ -297,6 +316,7 @@ std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gm
       made->SetBoundary(f.IsBoundary());
       made->SetBndrSeeds(f.GetBndrSeeds());
       made->SetDFType(f.DFType());
+      made->SetReversed(f.IsReversed());
     }
     mesh->SetDfl(out.release());
   }

@@ -8,7 +8,8 @@
 //
 // A mesh read back has no geometry yet: msh_StoredMeshData keeps it with its
 // ties until the part's geometry is rebuilt, and msh_TieStoredMesh then makes
-// the mesh on that geometry.
+// the mesh on that geometry. A live mesh follows a new copy of its geometry
+// the same way (msh_TiesOf, then msh_TieMesh).
 #include <array>
 #include <memory>
 #include <vector>
@@ -45,6 +46,9 @@ private:
   msh_StoredTies ties_;
 };
 
+// The persistent ids of the components of the mesh's discrete entities.
+msh_StoredTies msh_TiesOf(msh_Mesh const& mesh);
+
 // Writes the mesh as an "msh_Mesh" record (a mesh not yet tied: with the
 // ties it was read with).
 void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTies const* ties = nullptr);
@@ -54,5 +58,10 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
 // A copy of the stored mesh on the model's components; null when the model
 // lacks a component of some tie.
 std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gml_GeometricModel const& model);
+// A copy of the mesh with each discrete entity on the model's component of
+// its tie; null when the model lacks one, or the ties do not match the
+// mesh's entities.
+std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& mesh, msh_StoredTies const& ties,
+                                      gml_GeometricModel const& model);
 // Registers the class metadata of "msh_Mesh".
 void msh_RegisterMeshClass(cls_ClassRegistrar& registrar);

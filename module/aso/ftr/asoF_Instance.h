@@ -110,9 +110,18 @@ protected:
   void ApplyCreationState();
   // The instance's own mesh as it last left it: a replay of the list starts
   // from empty results, and the mesh is put back before the instance
-  // synchronises it with its part.
-  void KeepMesh(ftr_FeatureList const& list) { keptMesh_ = list.ConstEvaluatedRep().GetHandle(GetId(), "ftr_MeshData"); }
+  // synchronises it with its part. The geometry the mesh lies on is kept
+  // with it, so that its components outlive the replay.
+  void KeepMesh(ftr_FeatureList const& list) {
+    keptMesh_ = list.ConstEvaluatedRep().GetHandle(GetId(), "ftr_MeshData");
+    keptGeom_ = keptMesh_ ? list.ConstEvaluatedRep().GetHandle(GetId(), "brp_EvaluatedGeom") : nullptr;
+  }
   ftr_DataHandle const& KeptMesh() const { return keptMesh_; }
+  // A mesh read from a file, on no geometry yet.
+  void SetKeptMesh(ftr_DataHandle mesh) {
+    keptMesh_ = std::move(mesh);
+    keptGeom_.reset();
+  }
 
 private:
   int pendingDependent_ = -1;
@@ -124,6 +133,7 @@ private:
   int lastPartFeature_ = 0;
   cow_Map<cow_String, cow_String> extAttrs_;
   ftr_DataHandle keptMesh_;
+  ftr_DataHandle keptGeom_;
   cls_Uid uid_;
   cls_Uid stampsUid_;
 };

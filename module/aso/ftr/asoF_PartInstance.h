@@ -6,6 +6,12 @@
 // changed since; and cleans its evaluated data up on suppression and
 // deletion.
 //
+// An independent instance's generated mesh is stored with it (the optional
+// field "_nativeMesh", an "msh_Mesh" record, absent from files of before):
+// on open, and whenever the instance copies its part's geometry anew, the
+// mesh is tied to the new copy's components by persistent id, or dropped
+// with a warning when the geometry no longer matches it.
+//
 // Lookups use the model named, or the model of the running command
 // (ftr_Toolset's command client) when the name is empty, in the database a
 // command works on (bas_Basis::Working).
@@ -95,6 +101,10 @@ public:
 private:
   void CopyGeometry(ptoK_Part const& part, ftr_FeatureList& list);
   void SyncMesh(ptoK_Part const& part, ftr_FeatureList& list);
+  // The instance's own generated mesh (in the list, else kept), or null.
+  ftr_DataHandle OwnNativeMesh(ftr_FeatureList const* list) const;
+  // Ties the own generated mesh to the instance's current model.
+  void TieOwnMesh(ftr_FeatureList& list);
 
   bool partDatabaseLocked_ = false;
   cls_Uid uid_;

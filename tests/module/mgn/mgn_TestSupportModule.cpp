@@ -10,7 +10,9 @@
 //                                     faces (indices) of incompatible
 //                                     interfaces may hold free faces
 //   meshed_cells(model, part, instance) the cells the user graph holds meshed
-//   seed_edges(model, part, n)        n elements on every edge of the part
+//   seed_edges(model, part, n, instance="")
+//                                     n elements on every edge of the part
+//                                     (or of the instance)
 //   seed_part(model, part, size)      the part's global seed size
 //   seed_edge_exactly(model, at, n, part="", instance="")
 //                                     exactly n elements on the edge through
@@ -268,16 +270,19 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         return out;
       },
       py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
-  m.def("seed_edges", [](std::string const& model, std::string const& part, int n) {
-    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
-    for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);
-  });
-  // hbox: the part's global seed size (0 removes it).
+  m.def(
+      "seed_edges",
+      [](std::string const& model, std::string const& part, int n, std::string const& instance) {
+        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);
+      },
+      py::arg("model"), py::arg("part"), py::arg("n"), py::arg("instance") = "");
+  // The part's global seed size (a non-positive size removes it).
   m.def("seed_part", [](std::string const& model, std::string const& part, double size) {
     gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(&gm), size);
   });
-  // hbox: exactly n elements on the edge through the point, of the part's
+  // Exactly n elements on the edge through the point, of the part's
   // or an instance's geometry.
   m.def(
       "seed_edge_exactly",
@@ -311,10 +316,5 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     std::string out;
     for (int i = 1; i <= gm.NumberOfCells(); ++i) out += mms_CheckSweptMesh(*mesh, gm.GetCell(i));
     return out;
-  });
-  // hdisc: the part's global seed size (a non-positive size removes it).
-  m.def("seed_part", [](std::string const& model, std::string const& part, double size) {
-    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
-    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(&gm), size);
   });
 }

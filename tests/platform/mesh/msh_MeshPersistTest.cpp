@@ -39,6 +39,7 @@ std::unique_ptr<msh_Mesh3D> Block() {
   f->SetBndrSeeds(seeds);
   f->SetDFType(0);
   f->SetBoundary(true);
+  f->SetReversed(true);
   mesh->SetDfl(dfl);
   auto* dcl = new msh_DCellArray;
   dcl->Append(new msh_DCell(nullptr))->SetFromMesh3D(*mesh);
@@ -81,6 +82,7 @@ TEST(msh_MeshPersist, AMeshAndItsDiscreteTopologyComeBack) {
   EXPECT_EQ(f.GetBndrSeeds()[2], 2);
   EXPECT_EQ(f.DFType(), 0);
   EXPECT_TRUE(f.IsBoundary());
+  EXPECT_TRUE(f.IsReversed());
   EXPECT_EQ(back->Dcl()->Get(0).Elements(), (std::vector<int>{0, 1}));
   // Components without a persistent id are stored as none.
   EXPECT_EQ(ties.vertices, std::vector<int>{0});

@@ -44,6 +44,7 @@ asoF_Instance::asoF_Instance(asoF_Instance const& o)
       ok_(o.ok_),
       lastPartFeature_(o.lastPartFeature_),
       keptMesh_(o.keptMesh_),
+      keptGeom_(o.keptGeom_),
       uid_(o.uid_),
       stampsUid_(o.stampsUid_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) partStamps_[k] = o.partStamps_[k];
@@ -155,6 +156,7 @@ gsl_Matrix asoF_Instance::GetTransform() const {
 
 void asoF_Instance::DeleteMesh() {
   keptMesh_.reset();
+  keptGeom_.reset();
   if (ftr_FeatureList* list = GetFeatureList()) list->DeleteMesh(GetId());
   UpdateTimeStamp(ftr_TS_MESH, false);
 }

@@ -8,17 +8,19 @@
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvalDatum.h"
+#include "ftr_StoredMesh.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
 #include "msh_Mesh.h"
+#include "msh_MeshPersist.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_utils.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
-cls_FieldHandle const hDatabaseLocked("_part_is_database_locked", 0);
+cls_FieldHandle const hDatabaseLocked("_part_is_database_locked", 0), hNativeMesh("_nativeMesh", 1);
 
 // The parts of a model of the database a command works on (null when the
 // model is not there).
@@ -80,12 +82,54 @@ asoF_PartInstance::asoF_PartInstance(asoF_PartInstance const& o)
 asoF_PartInstance::asoF_PartInstance(cls_ReadVisitor const& r)
     : asoF_Instance(cls_ReadVisitor(r, asoF_Instance::TypeId())),
       partDatabaseLocked_(r.ReadBool(hDatabaseLocked)),
-      uid_(r.GetUid()) {}
+      uid_(r.GetUid()) {
+  // Files of before hold no instance mesh; the mesh read waits for the
+  // geometry, which the instance's first regeneration copies.
+  ftr_StoredMeshIO const& io = ftr_GetStoredMeshIO(ftr_STORED_NATIVE_MESH);
+  if (io.read && r.Has(hNativeMesh) && !r.IsNullObject(hNativeMesh)) SetKeptMesh(io.read(r, hNativeMesh, GetId()));
+}
 
 void asoF_PartInstance::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   asoF_Instance::DBWrite(cls_WriteVisitor(w, asoF_Instance::TypeId()));
   w.WriteBool(hDatabaseLocked, partDatabaseLocked_);
+  ftr_StoredMeshIO const& io = ftr_GetStoredMeshIO(ftr_STORED_NATIVE_MESH);
+  if (ftr_DataHandle own = OwnNativeMesh(GetFeatureList())) {
+    auto const& data = static_cast<ftr_MeshData const&>(*own);
+    if (io.stores && io.write && io.stores(data)) io.write(data, cls_WriteVisitor(w, hNativeMesh));
+  }
+}
+
+ftr_DataHandle asoF_PartInstance::OwnNativeMesh(ftr_FeatureList const* list) const {
+  // A dependent instance shows its part's mesh, which the part stores.
+  if (!list || IsLightweight()) return nullptr;
+  ftr_DataHandle held = list->ConstEvaluatedRep().GetHandle(GetId(), "ftr_MeshData");
+  if (!held) held = KeptMesh();
+  auto const* data = dynamic_cast<mes_EvaluatedMesh const*>(held.get());
+  gme_Mesh const* mesh = data ? data->ConstMesh() : nullptr;
+  return mesh && mesh->NumNodes() > 0 && dynamic_cast<msh_Mesh const*>(mesh) ? held : nullptr;
+}
+
+void asoF_PartInstance::TieOwnMesh(ftr_FeatureList& list) {
+  ftr_DataHandle own = OwnNativeMesh(&list);
+  if (!own) return;
+  auto const& data = static_cast<mes_EvaluatedMesh const&>(*own);
+  auto const* stored = dynamic_cast<msh_StoredMeshData const*>(&data);
+  auto const& mesh = static_cast<msh_Mesh const&>(*data.ConstMesh());
+  std::unique_ptr<msh_Mesh> tied;
+  if (gml_GeometricModel const* gm = ConstGetGM())
+    tied = stored ? msh_TieStoredMesh(*stored, *gm) : msh_TieMesh(mesh, msh_TiesOf(mesh), *gm);
+  if (tied) {
+    list.SetMesh(GetId(), std::make_shared<mes_EvaluatedMesh>(GetId(), std::shared_ptr<gme_Mesh>(tied.release())));
+    KeepMesh(list);
+    return;
+  }
+  // Never a mesh half on the old geometry.
+  DeleteMesh();
+  atr_String m("The mesh of instance ");
+  m << GetName() << (stored ? " was not read" : " was deleted") << ": its geometry no longer matches the "
+    << (stored ? "stored mesh" : "mesh");
+  cmdC_GetWIP()->Warning(m);
 }
 
 ptoK_Part const* asoF_PartInstance::ConstGetPart(cow_String const& modelName) const {
@@ -130,7 +174,12 @@ bool asoF_PartInstance::Regenerate(ftr_FeatureList& list) {
   }
   ftr_FeatureList const& partList = part->ConstGetFeatureList();
   SetLastPartFeature(partList.LastActiveId());
-  CopyGeometry(*part, list);
+  {
+    // The mesh shown lies on the geometry the copy replaces.
+    ftr_DataHandle const previous = list.ConstEvaluatedRep().GetHandle(GetId(), "brp_EvaluatedGeom");
+    CopyGeometry(*part, list);
+    TieOwnMesh(list);
+  }
   if (!list.ConstGetMesh(GetId()) && KeptMesh()) list.EvaluatedRep().Set(GetId(), KeptMesh());
   SyncMesh(*part, list);
   KeepMesh(list);
@@ -405,4 +454,5 @@ bool asoF_PartInstance::IsSceneUpdateTimeStampOutOfDate() const {
 void asoF_PartInstanceMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<asoF_PartInstance>("asoF_PartInstance", 800, asoF_Instance::TypeId()));
   reg.AddAttribute(hDatabaseLocked, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hNativeMesh, cls_AttrObject, msh_MeshTypeId, cls_CollSingle);
 }
