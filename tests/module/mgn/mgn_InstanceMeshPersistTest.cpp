@@ -13,6 +13,8 @@
 #include "asoF_Transform.h"
 #include "asoF_Utils.h"
 #include "bas_Mdb.h"
+#include "cls_ReadVisitor.h"
+#include "cls_WriteVisitor.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "ftr_CmdClient.h"
@@ -231,6 +233,35 @@ TEST_F(InstanceMeshPersist, MeshUndoStepsAfterTheOpenKeepTheOpenedMeshes) {
   ASSERT_TRUE(Undo("I-1", true));
   EXPECT_TRUE(MeshOf("I-1")->SameContent(*later));
   EXPECT_TRUE(MeshOf("I-2")->SameContent(*made[1]));
+}
+
+// A stored mesh whose components the rebuilt geometry no longer has (the
+// part is now a cylinder, of fewer faces and edges) is dropped whole, with
+// a warning; the instances regenerate without it.
+TEST_F(InstanceMeshPersist, AStoredMeshOffTheRebuiltGeometryIsDroppedWithAWarning) {
+  std::vector<Placed> const rows = TwoPlaced();
+  ASSERT_EQ(Build(rows).size(), 2u);
+  cls_Writer w;
+  Assembly().DBWrite(w.Root());
+  std::vector<uint8_t> const stored = w.Bytes();
+  cmdC_GetWIP()->ClearRecords();
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_WorkingScope scope(mdb);
+  auto& part = dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Box"));
+  prtF_ImportGeometry(part.GetFeatureList(), cow_String(tst_DataPath("mgn_Cylinder.step")));
+  cls_Reader reader(stored);
+  std::unique_ptr<ftr_FeatureList> back(reader.ReadRoot<ftr_FeatureList>(ftr_FeatureList::TypeId()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->Regenerate());
+  for (Placed const& row : rows) {
+    SCOPED_TRACE(row.name);
+    int const id = back->GetId(cow_String(row.name));
+    EXPECT_NE(brp_ConstGetGM(back->ConstEvaluatedRep(), id), nullptr);
+    EXPECT_EQ(ftr_ConstGetGmeMesh(*back, id), nullptr);
+  }
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "The mesh of instance I-1 was not read: its geometry no longer matches the stored mesh",
+                            "The mesh of instance I-2 was not read: its geometry no longer matches the stored mesh"}));
 }
 
 }  // namespace
