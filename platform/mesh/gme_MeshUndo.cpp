@@ -5,6 +5,7 @@
 #include "ftr_FeatureList.h"
 #include "mes_EvaluatedMesh.h"
 #include "mes_MeshStore.h"
+#include "msh_MeshPersist.h"
 
 gme_MeshUndoObject::~gme_MeshUndoObject() = default;
 
@@ -16,8 +17,21 @@ bool gme_MeshUndoObject::Undo(ftr_FeatureList* list) {
 
 void gme_MeshUndoObject::MeshReplaced(int, std::unique_ptr<gme_Mesh>) {}
 
+gme_MeshReplaceUndo::gme_MeshReplaceUndo() = default;
+gme_MeshReplaceUndo::~gme_MeshReplaceUndo() = default;
+
+namespace {
+// The ties of a generated mesh (null for other meshes).
+std::unique_ptr<msh_StoredTies> TiesOf(gme_Mesh const* mesh) {
+  auto const* native = dynamic_cast<msh_Mesh const*>(mesh);
+  return native ? std::make_unique<msh_StoredTies>(msh_TiesOf(*native)) : nullptr;
+}
+}  // namespace
+
 void gme_MeshReplaceUndo::MeshReplaced(int key, std::unique_ptr<gme_Mesh> previous) {
   SetMeshKey(key);
+  // The edit works on the mesh it replaces: its geometry lives now.
+  heldTies_ = TiesOf(previous.get());
   held_ = std::move(previous);
 }
 
@@ -28,9 +42,22 @@ void gme_MeshReplaceUndo::Undo(mes_MeshStore& store) {
 
 bool gme_MeshReplaceUndo::Undo(ftr_FeatureList* list) {
   if (!list || MeshKey() < 0 || !IsActive()) return false;
+  gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), MeshKey());
+  std::shared_ptr<gme_Mesh const> back;
+  if (heldTies_ && model) {
+    // Onto the geometry shown now; a step whose components it lacks fails.
+    std::unique_ptr<msh_Mesh> tied = msh_TieMesh(static_cast<msh_Mesh const&>(*held_), *heldTies_, *model);
+    if (!tied) return false;
+    back.reset(tied.release());
+  } else {
+    back.reset(held_.release());
+  }
   gme_Mesh const* current = ftr_ConstGetGmeMesh(*list, MeshKey());
   std::unique_ptr<gme_Mesh> replaced(current ? current->Copy() : nullptr);
-  mes_SetMesh(*list, MeshKey(), std::shared_ptr<gme_Mesh const>(std::move(held_)));
+  // A mesh on components the list no longer shows is put back as it is.
+  auto const* native = dynamic_cast<msh_Mesh const*>(current);
+  heldTies_ = native && model && msh_IsOnModel(*native, *model) ? TiesOf(current) : nullptr;
+  mes_SetMesh(*list, MeshKey(), std::move(back));
   held_ = std::move(replaced);
   return gme_MeshUndoObject::Undo(list);
 }

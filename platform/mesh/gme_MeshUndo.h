@@ -23,6 +23,7 @@
 
 class ftr_FeatureList;
 class mes_MeshStore;
+struct msh_StoredTies;
 
 class gme_MeshUndoObject : public mem_AllocationOperators {
 public:
@@ -70,7 +71,8 @@ private:
 
 class gme_MeshReplaceUndo : public gme_MeshUndoObject {
 public:
-  gme_MeshReplaceUndo() = default;
+  gme_MeshReplaceUndo();
+  ~gme_MeshReplaceUndo() override;
   void Undo(mes_MeshStore& store) override;
   bool Undo(ftr_FeatureList* list) override;
   std::size_t Size() const override;
@@ -79,6 +81,10 @@ public:
 
 private:
   std::unique_ptr<gme_Mesh> held_;
+  // The persistent ids of a held generated mesh's components, taken while
+  // its geometry lived: undone, the mesh goes onto the geometry the list
+  // shows then (a replay since the edit made it anew).
+  std::unique_ptr<msh_StoredTies> heldTies_;
 };
 
 class gme_MeshUndoWrapper {

@@ -1,6 +1,7 @@
 #include "msh_MeshPersist.h"
 
 #include <cstddef>
+#include <unordered_set>
 
 #include "cls_ReadVisitor.h"
 #include "cls_Types.h"
@@ -111,6 +112,29 @@ msh_StoredTies msh_TiesOf(msh_Mesh const& mesh) {
   if (msh_DCellArray const* a = mesh.Dcl())
     for (int i = 0; i < a->NumDEntities(); ++i) ties.cells.push_back(Pid(a->Get(i).GCell()));
   return ties;
+}
+
+bool msh_IsOnModel(msh_Mesh const& mesh, gml_GeometricModel const& model) {
+  std::unordered_set<void const*> own;
+  for (int i = 1; i <= model.NumberOfVertices(); ++i) own.insert(model.GetVertex(i));
+  for (int i = 1; i <= model.NumberOfEdges(); ++i)
+    for (gml_CoedgeGI const* c : model.GetEdge(i)->Coedges()) own.insert(c);
+  for (int i = 1; i <= model.NumberOfFaces(); ++i) own.insert(model.GetFace(i));
+  for (int i = 1; i <= model.NumberOfCells(); ++i) own.insert(model.GetCell(i));
+  auto on = [&own](void const* gc) { return !gc || own.count(gc) > 0; };
+  if (msh_DVertexArray const* a = mesh.Dvl())
+    for (int i = 0; i < a->NumDEntities(); ++i)
+      if (!on(a->Get(i).GVertex())) return false;
+  if (msh_DCoedgeArray const* a = mesh.Dcel())
+    for (int i = 0; i < a->NumDEntities(); ++i)
+      if (!on(a->Get(i).GCoedge())) return false;
+  if (msh_DFaceArray const* a = mesh.Dfl())
+    for (int i = 0; i < a->NumDEntities(); ++i)
+      if (!on(a->Get(i).GFace()) || !on(a->Get(i).GCell())) return false;
+  if (msh_DCellArray const* a = mesh.Dcl())
+    for (int i = 0; i < a->NumDEntities(); ++i)
+      if (!on(a->Get(i).GCell())) return false;
+  return true;
 }
 
 void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTies const* stored) {

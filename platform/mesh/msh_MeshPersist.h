@@ -48,6 +48,9 @@ private:
 
 // The persistent ids of the components of the mesh's discrete entities.
 msh_StoredTies msh_TiesOf(msh_Mesh const& mesh);
+// Whether every component of the mesh's discrete entities is one of the
+// model's (the components are compared by address, never read).
+bool msh_IsOnModel(msh_Mesh const& mesh, gml_GeometricModel const& model);
 
 // Writes the mesh as an "msh_Mesh" record (a mesh not yet tied: with the
 // ties it was read with).

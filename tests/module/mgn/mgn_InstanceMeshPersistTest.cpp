@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "mes_EvaluatedMesh.h"
 #include "mgnK_MeshCommands.h"
 #include "msh_Mesh.h"
+#include "msh_MeshPersist.h"
 #include "prtF_ImportGeometry.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
@@ -51,35 +51,11 @@ std::vector<Placed> TwoPlaced() {
           {"I-2", gsl_Matrix::Translation(gsl_Vector(0, 5, 1)), 3}};
 }
 
-// Every component of the model, by address (none is dereferenced).
-std::set<void const*> ComponentsOf(gml_GeometricModel const& model) {
-  std::set<void const*> out;
-  for (int i = 1; i <= model.NumberOfVertices(); ++i) out.insert(model.GetVertex(i));
-  for (int i = 1; i <= model.NumberOfEdges(); ++i)
-    for (gml_CoedgeGI const* c : model.GetEdge(i)->Coedges()) out.insert(c);
-  for (int i = 1; i <= model.NumberOfFaces(); ++i) out.insert(model.GetFace(i));
-  for (int i = 1; i <= model.NumberOfCells(); ++i) out.insert(model.GetCell(i));
-  return out;
-}
-
-// How many discrete entities of the mesh are not on a component of the
-// model (-1: the mesh has none at all).
-int OffModel(msh_Mesh const& mesh, gml_GeometricModel const& model) {
-  std::set<void const*> const own = ComponentsOf(model);
-  int entities = 0, off = 0;
-  auto count = [&](void const* gc) {
-    ++entities;
-    if (gc && !own.count(gc)) ++off;
-  };
-  if (auto const* a = mesh.Dvl())
-    for (int i = 0; i < a->NumDEntities(); ++i) count(a->Get(i).GVertex());
-  if (auto const* a = mesh.Dcel())
-    for (int i = 0; i < a->NumDEntities(); ++i) count(a->Get(i).GCoedge());
-  if (auto const* a = mesh.Dfl())
-    for (int i = 0; i < a->NumDEntities(); ++i) count(a->Get(i).GFace());
-  if (auto const* a = mesh.Dcl())
-    for (int i = 0; i < a->NumDEntities(); ++i) count(a->Get(i).GCell());
-  return entities ? off : -1;
+// Whether the mesh has discrete faces and cells, every one on a component of
+// the model.
+bool OnModel(msh_Mesh const& mesh, gml_GeometricModel const& model) {
+  return mesh.Dfl() && mesh.Dfl()->NumDEntities() > 0 && mesh.Dcl() && mesh.Dcl()->NumDEntities() > 0 &&
+         msh_IsOnModel(mesh, model);
 }
 
 class InstanceMeshPersist : public tst_ModelFixture {
@@ -136,7 +112,7 @@ protected:
       ASSERT_NE(mesh, nullptr);
       ASSERT_NE(made[i], nullptr);
       EXPECT_TRUE(mesh->SameContent(*made[i]));
-      EXPECT_EQ(OffModel(*mesh, *Instance(rows[i].name).ConstGetGM()), 0);
+      EXPECT_TRUE(OnModel(*mesh, *Instance(rows[i].name).ConstGetGM()));
       gsl_Matrix at = asoF_GetTransform(Assembly().ConstEvaluatedRep(), Instance(rows[i].name).GetId());
       for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(at(r, c), rows[i].at(r, c), 1e-12);
@@ -262,6 +238,23 @@ TEST_F(InstanceMeshPersist, AStoredMeshOffTheRebuiltGeometryIsDroppedWithAWarnin
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "The mesh of instance I-1 was not read: its geometry no longer matches the stored mesh",
                             "The mesh of instance I-2 was not read: its geometry no longer matches the stored mesh"}));
+}
+
+// A mesh undo step made before a replay of the assembly puts its mesh back
+// onto the geometry the instance shows after it, and redoes likewise.
+TEST_F(InstanceMeshPersist, AMeshUndoStepAcrossAReplayGoesOntoTheNewGeometry) {
+  std::vector<Placed> const rows = TwoPlaced();
+  std::vector<std::unique_ptr<gme_Mesh>> made = Build(rows);
+  ASSERT_EQ(made.size(), 2u);
+  std::unique_ptr<gme_Mesh> edited = Edit("I-1", 0.01);
+  Regenerate();
+  EXPECT_TRUE(MeshOf("I-1")->SameContent(*edited));
+  ASSERT_TRUE(Undo("I-1"));
+  ExpectAsMade(rows, made);
+  Regenerate();
+  ASSERT_TRUE(Undo("I-1", true));
+  EXPECT_TRUE(MeshOf("I-1")->SameContent(*edited));
+  EXPECT_TRUE(OnModel(*MeshOf("I-1"), *Instance("I-1").ConstGetGM()));
 }
 
 }  // namespace
