@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include <TopoDS_Face.hxx>
 
@@ -352,6 +353,52 @@ msh_DFace* msh_Mesh::FindDFace(gml_FaceGI const* face, gml_CellGI const* cell) c
   for (int i = 0; i < dfl_->NumDEntities(); ++i) {
     msh_DFace& f = dfl_->Get(i);
     if (f.GFace() == face && f.GCell() == cell) return &f;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<msh_DFace> msh_Mesh::FindDFaceSide(gml_FaceGI const* face, gml_CellGI const* cell) const {
+  if (!dfl_ || !face) return nullptr;
+  bme_ElementData const& ed = ConstGetElementData();
+  int const ne = ed.NumElements();
+  // With the cell's discrete cell: its elements that the face lists.
+  msh_DCell const* dcell = cell ? FindDCell(cell) : nullptr;
+  std::unordered_set<int> ofCell;
+  if (dcell) {
+    std::unordered_set<int> onFace;
+    for (int i = 0; i < dfl_->NumDEntities(); ++i)
+      if (dfl_->Get(i).GFace() == face) onFace.insert(dfl_->Get(i).Elements().begin(), dfl_->Get(i).Elements().end());
+    for (int e : dcell->Elements())
+      if (onFace.count(e)) ofCell.insert(e);
+  }
+  for (int i = 0; i < dfl_->NumDEntities(); ++i) {
+    msh_DFace const& d = dfl_->Get(i);
+    if (d.GFace() != face) continue;
+    bool const own = d.GCell() == cell || !d.GCell();
+    std::unique_ptr<msh_DFace> side;
+    std::unordered_set<int> nodes;
+    for (std::size_t k = 0; k < d.Elements().size(); ++k) {
+      int const e = d.Elements()[k];
+      bool const known = e >= 0 && e < ne;
+      bool const solid = known && ed.Topology(e).Dimension() == 3;
+      if (dcell && solid ? ofCell.count(e) == 0 : !own) continue;
+      int const code = k < d.FaceCodes().size() ? d.FaceCodes()[k] : 0;
+      if (!side) {
+        side.reset(new msh_DFace(d));
+        side->SetDataMembers(cell, {}, {}, {});
+      }
+      side->Append(e, code);
+      if (!known) continue;
+      shp_Topology const& t = ed.Topology(e);
+      int const* c = ed.Connectivity(e);
+      int const f = solid && code > 0 ? code - 1 : -1;
+      int const count = f >= 0 && f < t.NumFaces() ? t.NumFaceNodes(f) : f < 0 ? t.NumNodes() : 0;
+      for (int j = 0; j < count; ++j) {
+        int const n = f >= 0 ? c[t.FaceNodes(f)[j]] : c[j];
+        if (nodes.insert(n).second) side->Nodes().push_back(n);
+      }
+    }
+    if (side) return side;
   }
   return nullptr;
 }

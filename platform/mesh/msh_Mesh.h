@@ -103,6 +103,11 @@ public:
   // two nodes). On a closed edge the first and last node take the ends of
   // the range in the direction the nodes run.
   int BuildNodeParamArrayFirstOrder(bme_Mesh const& mesh, std::vector<double>& params) const;
+  // The number of element edges along the coedge: the distinct end-node
+  // pairs of its elements' coded edges (merged cell meshes list an element
+  // edge once for every cell beside it); without a usable code for every
+  // element, its element count, and without elements its nodes less one.
+  int NumSegments(bme_ElementData const& elements) const;
 
   // ---- Order conversion
   // The curve parameters of the corner nodes of an ordered chain, one more
@@ -350,6 +355,17 @@ public:
   // The discrete face of the face made on the cell's side (a null cell: the
   // one made on no cell), or null.
   msh_DFace* FindDFace(gml_FaceGI const* face, gml_CellGI const* cell) const;
+  // The element faces of a face on a cell's side, as a new discrete face
+  // (the caller's). Merged cell meshes keep one discrete face a face,
+  // holding both sides of a face between two cells under either cell, so
+  // with the cell's discrete cell in the mesh the solid element faces of
+  // that cell count, from whichever discrete face of the face lists them,
+  // and the other entries (face-mesh elements, ids of no element) of a
+  // discrete face made on the cell or on no cell; without it, every entry
+  // of such a discrete face. Entries come from the first discrete face of
+  // the face that gives any, whose flags the result takes; its cell is
+  // `cell`, its nodes those of its element faces. Null when none gives any.
+  std::unique_ptr<msh_DFace> FindDFaceSide(gml_FaceGI const* face, gml_CellGI const* cell) const;
   // Rewires the discrete topology and the reinforcement records by a node
   // map and an element map (old -> new, -1 removed); the node and element
   // data are left to the caller.

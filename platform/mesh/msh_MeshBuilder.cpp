@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,37 +15,14 @@ msh_Mesh2D* msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml
   if (!mesh || !mesh->Dfl()) return nullptr;
   bme_ElementData const& ed = mesh->ConstGetElementData();
   bme_NodeData const& nd = mesh->ConstGetNodeData();
-  msh_DFaceArray const& faces = *mesh->Dfl();
-  // A face between two cells may hold the element faces of both sides in
-  // one discrete face: with the cell's discrete cell at hand, only the
-  // element faces of its solids count.
-  std::unordered_set<int> ofCell;
-  bool const sided = cell && mesh->FindDCell(cell);
-  if (sided) {
-    std::unordered_set<int> onFace;
-    for (int i = 0; i < faces.NumDEntities(); ++i)
-      if (faces.Get(i).GFace() == face) onFace.insert(faces.Get(i).Elements().begin(), faces.Get(i).Elements().end());
-    for (int e : mesh->FindDCell(cell)->Elements())
-      if (onFace.count(e)) ofCell.insert(e);
-  }
-  std::vector<std::pair<int, int>> entries;  // element, face code
-  for (int i = 0; i < faces.NumDEntities() && entries.empty(); ++i) {
-    msh_DFace const& d = faces.Get(i);
-    if (d.GFace() != face) continue;
-    bool const own = d.GCell() == cell || !d.GCell();
-    for (std::size_t k = 0; k < d.Elements().size(); ++k) {
-      int const e = d.Elements()[k];
-      if (e < 0 || e >= ed.NumElements()) return nullptr;
-      bool const solid = ed.Topology(e).Dimension() == 3;
-      if (sided && solid ? ofCell.count(e) == 0 : !own) continue;
-      entries.emplace_back(e, k < d.FaceCodes().size() ? d.FaceCodes()[k] : 0);
-    }
-  }
-  if (entries.empty()) return nullptr;
+  std::unique_ptr<msh_DFace> const side = mesh->FindDFaceSide(face, cell);
+  if (!side) return nullptr;
   // Element faces by corner count: triangles, then quadrilaterals.
   std::vector<int> rows[2];
   std::unordered_map<int, int> renumber;
-  for (auto const& [e, code] : entries) {
+  for (std::size_t k = 0; k < side->Elements().size(); ++k) {
+    int const e = side->Elements()[k], code = side->FaceCodes()[k];
+    if (e < 0 || e >= ed.NumElements()) return nullptr;
     shp_Topology const& t = ed.Topology(e);
     int const* c = ed.Connectivity(e);
     int f = t.Dimension() == 3 && code > 0 ? code - 1 : 0;

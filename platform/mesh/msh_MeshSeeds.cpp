@@ -1,4 +1,7 @@
 // Node data made to size, and the seeds of edges taken back from a mesh.
+#include <algorithm>
+#include <unordered_set>
+
 #include "dns_Density.h"
 #include "gml_GeometricComponent.h"
 #include "msh_Mesh.h"
@@ -6,6 +9,24 @@
 msh_NodeData::msh_NodeData(int count, double growth) {
   Reserve(int(count * (growth > 1.0 ? growth : 1.0)));
   for (int i = 0; i < count; ++i) bme_NodeData::Append(0.0, 0.0, 0.0, 0, 0);
+}
+
+int msh_DCoedge::NumSegments(bme_ElementData const& elements) const {
+  if (elements_.empty()) return nodes_.size() > 1 ? int(nodes_.size()) - 1 : 0;
+  if (edgeCodes_.size() != elements_.size()) return int(elements_.size());
+  std::unordered_set<unsigned long long> pairs;
+  for (std::size_t k = 0; k < elements_.size(); ++k) {
+    int const e = elements_[k], code = edgeCodes_[k] < 0 ? -edgeCodes_[k] : edgeCodes_[k];
+    if (e < 0 || e >= elements.NumElements() || code == 0) return int(elements_.size());
+    shp_Topology const& t = elements.Topology(e);
+    if (code > t.NumEdges()) return int(elements_.size());
+    int const* c = elements.Connectivity(e);
+    unsigned char const* local = t.EdgeNodes(code - 1);
+    unsigned a = unsigned(c[local[0]]), b = unsigned(c[local[1]]);
+    if (a > b) std::swap(a, b);
+    pairs.insert((static_cast<unsigned long long>(a) << 32) | b);
+  }
+  return int(pairs.size());
 }
 
 void msh_Mesh::DeriveIntProSeedsFromMesh() const {

@@ -1,6 +1,7 @@
 // Sweep paths, end curves, seed propagation along and across the sweep and
 // the path density of the solid sweep regions.
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "atr_Translate.h"
@@ -21,11 +22,6 @@ constexpr double kRoundingSlack = 1e-9;
 [[noreturn]] void ThrowCriticalFailure() {
   NEX_THROW(mut_MesException(atr_Translate("mms_MRBasicSweep2D:Error: Critical failure detected in mesh sweeping"),
                              false));
-}
-
-int Segments(msh_DCoedge const& d) {
-  if (!d.Elements().empty()) return int(d.Elements().size());
-  return d.Nodes().size() > 1 ? int(d.Nodes().size()) - 1 : 0;
 }
 
 // The discrete coedges of a mesh by coedge and by edge: one pass over the
@@ -60,16 +56,6 @@ bool HasDCell(msh_Mesh const* mesh, gml_CellGI const* cell) {
   for (int i = 0; i < dcl->NumDEntities(); ++i)
     if (dcl->Get(i).GCell() == cell) return true;
   return false;
-}
-
-msh_DFace const* FindDFace(msh_Mesh const* mesh, gml_FaceGI const* face, gml_CellGI const* cell) {
-  msh_DFaceArray const* dfl = mesh->Dfl();
-  if (!dfl) return nullptr;
-  for (int i = 0; i < dfl->NumDEntities(); ++i) {
-    msh_DFace const& d = dfl->Get(i);
-    if (d.GFace() == face && (!d.GCell() || d.GCell() == cell)) return &d;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -266,16 +252,16 @@ void mms_MRBasicSweep2D::SetPathDensityFromMesh(msh_Mesh const* mesh) {
   if (msh_PolyCurve const* chain = FindSweepPathChain()) {
     if (!mesh->Dcel()) return;
     for (int i = 0; i < chain->NumCoedges(); ++i)
-      if (msh_DCoedge const* d = index.Find(chain->GetCoedge(i))) pathDensity_ += Segments(*d);
+      if (msh_DCoedge const* d = index.Find(chain->GetCoedge(i))) pathDensity_ += d->NumSegments(mesh->ConstGetElementData());
     return;
   }
   if (!sideFaces_ || sideFaces_->NumFaces() == 0) return;
   gml_FaceGI const* side = sideFaces_->Face(0);
-  msh_DFace const* dface = FindDFace(mesh, side, cell_);
+  std::unique_ptr<msh_DFace> const dface = mesh->FindDFaceSide(side, cell_);
   if (!dface) return;
   int s = 0;
   for (gml_CoedgeGI const* c : side->Coedges())
-    if (msh_DCoedge const* d = index.Find(c)) s += Segments(*d);
+    if (msh_DCoedge const* d = index.Find(c)) s += d->NumSegments(mesh->ConstGetElementData());
   int m = int(dface->Elements().size());
   if (s != 0 && m != 0 && s / 2 != 0) pathDensity_ = m / (s / 2);
 }

@@ -53,8 +53,11 @@ bool mms_ReinforcementBuilder::OnPreviewFace(msh_DCoedge const* coedge) const {
          previewElements_.Test(uint32_t(coedge->Elements().front()));
 }
 
-msh_DFace* mms_ReinforcementBuilder::HostFace(gml_FaceGI const* face, unsigned scope) const {
-  if (gml_FaceIsShell(face)) return mesh_->FindDFace(face);
+std::unique_ptr<msh_DFace> mms_ReinforcementBuilder::HostFace(gml_FaceGI const* face, unsigned scope) const {
+  if (gml_FaceIsShell(face)) {
+    msh_DFace const* d = mesh_->FindDFace(face);
+    return d ? std::make_unique<msh_DFace>(*d) : nullptr;
+  }
   gml_CellGI const* front = face->PtrFrontCell();
   gml_CellGI const* back = face->PtrBackCell();
   gml_CellGI const* cell = nullptr;
@@ -70,13 +73,18 @@ msh_DFace* mms_ReinforcementBuilder::HostFace(gml_FaceGI const* face, unsigned s
     if (front && !mms_CellIsGasket(front)) cell = front;
     else if (back && !mms_CellIsGasket(back)) cell = back;
   }
-  msh_DFace* sided = cell ? mesh_->FindDFace(face, cell) : nullptr;
-  return sided ? sided : mesh_->FindDFace(face);
+  // A face between two cells may list both sides in one discrete face:
+  // only the chosen side's element faces, else those of the side of the
+  // face's first discrete face.
+  std::unique_ptr<msh_DFace> sided = cell ? mesh_->FindDFaceSide(face, cell) : nullptr;
+  if (sided) return sided;
+  msh_DFace const* any = mesh_->FindDFace(face);
+  return any ? mesh_->FindDFaceSide(face, any->GCell()) : nullptr;
 }
 
 bool mms_ReinforcementBuilder::BuildReinforcementsOnFace(unsigned scope, gml_FaceGI const* face, bool option) const {
   if (!mesh_->Dfl() || mesh_->Dfl()->NumDEntities() == 0) return false;
-  msh_DFace* host = HostFace(face, scope);
+  std::unique_ptr<msh_DFace> const host = HostFace(face, scope);
   if (!host || host->IsPreview() || host->Elements().empty()) return false;
   bool const shell = gml_FaceIsShell(face);
   std::vector<unsigned> codes;

@@ -9,6 +9,7 @@
 //   builder.BuildReinforcements(face, scope, true);
 //
 // The preview faces are read once, at construction.
+#include <memory>
 #include <vector>
 
 #include "gml_GeometricComponent.h"
@@ -35,8 +36,9 @@ private:
   bool BuildReinforcementsOnFace(unsigned scope, gml_FaceGI const* face, bool option) const;
   bool BuildReinforcementsOnEdge(unsigned scope, gml_CoedgeGI const* coedge, bool option) const;
   bool OnPreviewFace(msh_DCoedge const* coedge) const;
-  // The discrete face that carries the face's host elements, or null.
-  msh_DFace* HostFace(gml_FaceGI const* face, unsigned scope) const;
+  // The host element faces of the face on the side the rules choose, as a
+  // discrete face of its own, or null.
+  std::unique_ptr<msh_DFace> HostFace(gml_FaceGI const* face, unsigned scope) const;
 
   msh_Mesh* mesh_;
   omi_BlkBitVect previewElements_;

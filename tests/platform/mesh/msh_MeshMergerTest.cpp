@@ -126,6 +126,14 @@ TEST_P(msh_MeshMerger3DBlocks, JoinsTheCellsAcrossTheirSharedFaces) {
       ASSERT_NE(side, nullptr) << "face " << f;
       EXPECT_EQ(side->NumElements(), perSide) << "face " << f;
       EXPECT_EQ(side->NumNodes(), (c.n + 1) * (c.n + 1)) << "face " << f;
+      std::unique_ptr<msh_DFace> own = merged->FindDFaceSide(face, cell);
+      ASSERT_NE(own, nullptr) << "face " << f;
+      EXPECT_EQ(own->GCell(), cell);
+      EXPECT_EQ(int(own->Elements().size()), perSide) << "face " << f;
+      EXPECT_EQ(int(own->Nodes().size()), (c.n + 1) * (c.n + 1)) << "face " << f;
+      std::vector<int> const& of = merged->FindDCell(cell)->Elements();
+      std::set<int> const ofCell(of.begin(), of.end());
+      for (int e : own->Elements()) EXPECT_EQ(ofCell.count(e), 1u) << "face " << f << " element " << e;
     }
   }
   for (gml_CellGI const* cell : Cells(*model)) {
