@@ -11,9 +11,17 @@ mdp_EDArray::mdp_EDArray(int capacity) : capacity_(std::max(capacity, 20)) {
 }
 
 int mdp_EDArray::Slot(mdp_Model const* m) const {
-  if (m && m == models_[0]) return 0;
-  if (m && m == models_[1]) return 1;
-  return -1;
+  auto it = slots_.find(m);
+  return it == slots_.end() ? -1 : it->second;
+}
+
+int mdp_EDArray::AddSlot(mdp_Model const* m) {
+  if (!m) MDP_THROW("ERROR*** - coedge not listed");
+  int slot = int(flags_.size());
+  slots_.emplace(m, slot);
+  flags_.emplace_back();
+  tables_.emplace_back(std::size_t(m->CoedgeRange()), -1);
+  return slot;
 }
 
 void mdp_EDArray::Grow() {
@@ -28,19 +36,16 @@ void mdp_EDArray::Add(mdp_Coedge const* c, mdp_GlobalVarArray& globals) {
   mdp_Model const* m = c->Model();
   int slot = Slot(m);
   if (slot < 0) {
-    slot = !models_[0] ? 0 : !models_[1] ? 1 : -1;
-    if (slot < 0) MDP_THROW("ERROR*** - coedge not listed");
-    models_[slot] = m;
-    tables_[slot].assign(std::size_t(m->CoedgeRange()), -1);
-  } else if (flags_[slot].IsRingMarked(c)) {
+    AddSlot(m);
+  } else if (flags_[std::size_t(slot)].IsRingMarked(c)) {
     return;
   }
   mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
     int s = Slot(p->Model());
     if (s < 0) return;
-    flags_[s].Mark(p);
-    std::vector<int>& table = tables_[s];
-    if (p->GCIndex() > int(table.size())) table.resize(std::size_t(flags_[s].Size()), -1);
+    flags_[std::size_t(s)].Mark(p);
+    std::vector<int>& table = tables_[std::size_t(s)];
+    if (p->GCIndex() > int(table.size())) table.resize(std::size_t(flags_[std::size_t(s)].Size()), -1);
     table[std::size_t(p->GCIndex() - 1)] = count_;
   });
   if (count_ >= capacity_) Grow();
@@ -58,7 +63,7 @@ void mdp_EDArray::AddAll(mdp_CoedgeList const& list, mdp_GlobalVarArray& globals
 
 bool mdp_EDArray::Contains(mdp_Coedge const* c) const {
   int slot = Slot(c->Model());
-  return slot >= 0 && flags_[slot].IsRingMarked(c);
+  return slot >= 0 && flags_[std::size_t(slot)].IsRingMarked(c);
 }
 
 int mdp_EDArray::IndexOf(mdp_Coedge const* c) const {
@@ -66,8 +71,9 @@ int mdp_EDArray::IndexOf(mdp_Coedge const* c) const {
   if (slot < 0) MDP_THROW("ERROR*** - coedge not listed");
   int i = c->GCIndex();
   if (i < 1 || i > c->Model()->CoedgeRange()) MDP_THROW("ERROR*** - coedge not listed");
-  if (i > int(tables_[slot].size())) return -1;
-  return tables_[slot][std::size_t(i - 1)];
+  std::vector<int> const& table = tables_[std::size_t(slot)];
+  if (i > int(table.size())) return -1;
+  return table[std::size_t(i - 1)];
 }
 
 int mdp_EDArray::GlobalIndexOf(mdp_Coedge const* c) const {
@@ -142,11 +148,9 @@ void mdp_EDArray::CollectViolations(mdp_CoedgeList& list) const {
 }
 
 void mdp_EDArray::Release() {
-  for (int s = 0; s < 2; ++s) {
-    flags_[s].Release();
-    tables_[s].clear();
-    models_[s] = nullptr;
-  }
+  slots_.clear();
+  flags_.clear();
+  tables_.clear();
   values_.clear();
   globals_.clear();
   coedges_.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // The edge-density variables of the seed program: one per coedge ring, in
-// at most two models (the part's and one auxiliary copy). Membership is by
-// GC-indexed flags and tables, so every look-up is constant time.
+// the part's model and in the auxiliary models its faces are cut in (one
+// per cut face). Membership is by GC-indexed flags and tables, so every
+// look-up is constant time.
+#include <unordered_map>
 #include <vector>
 
 #include "mdp_GCFlagArray.h"
@@ -38,12 +40,13 @@ public:
 private:
   void Check(int i, char const* key) const;
   void Grow();
-  // 0 first model, 1 second, -1 neither.
+  // Position of the model's flags and table, -1 for a model never met.
   int Slot(mdp_Model const* m) const;
+  int AddSlot(mdp_Model const* m);
 
-  mdp_Model const* models_[2] = {nullptr, nullptr};
-  mdp_GCFlagArray flags_[2];
-  std::vector<int> tables_[2];
+  std::unordered_map<mdp_Model const*, int> slots_;
+  std::vector<mdp_GCFlagArray> flags_;
+  std::vector<std::vector<int>> tables_;
   int capacity_;
   int count_ = 0;
   std::vector<int> values_;

@@ -50,6 +50,26 @@ TEST(mdpEDArray, UnknownCoedgesAreRefused) {
   EXPECT_THROW_TEXT(ed.GetCoedge(-1), mut_MesException, "ERROR*** index out of range");
 }
 
+// The part's model and the models of several cut faces each give their
+// coedges variables, looked up in their own model.
+TEST(mdpEDArray, CoedgesOfManyModelsGetVariables) {
+  std::vector<mdp_TableModel> models(4);
+  for (mdp_TableModel& m : models) {
+    m.AddEdge(1, 4, {1});
+    m.AddEdge(1, 4, {1});
+  }
+  mdp_GlobalVarArray g;
+  mdp_EDArray ed;
+  for (mdp_TableModel& m : models) ed.Add(m.EdgeCoedge(1), g);
+  ASSERT_EQ(ed.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(ed.Contains(models[std::size_t(i)].EdgeCoedge(1)));
+    EXPECT_FALSE(ed.Contains(models[std::size_t(i)].EdgeCoedge(0)));
+    EXPECT_EQ(ed.IndexOf(models[std::size_t(i)].EdgeCoedge(1)), i);
+    EXPECT_EQ(ed.GetCoedge(i), models[std::size_t(i)].EdgeCoedge(1));
+  }
+}
+
 TEST(mdpEDArray, GrowsBeyondItsCapacity) {
   mdp_TableModel m;
   for (int i = 0; i < 100; ++i) m.AddEdge(1, 2, {1});
