@@ -1,5 +1,6 @@
-// Seed resolution of swept cells through whole meshing runs: partitioned
-// blocks with every cell set to the sweep technique.
+// Seed resolution of swept cells through whole meshing runs: a partitioned
+// block with every cell set to the sweep technique, and a double cone
+// revolved about an edge on its axis.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,14 +13,12 @@
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
 
-#include "dns_Density.h"
 #include "mgr_GeneratorFixtures.h"
-#include "mgr_MGController.h"
-#include "mgr_MGProxy.h"
 #include "mgr_PartRunFixture.h"
+#include "mms_RevolveFixtures.h"
+#include "mms_SweepFixtures.h"
 #include "mms_SweptMeshChecks.h"
 #include "mut_MeshOutcome.h"
-#include "tst_Geometry.h"
 
 namespace {
 
@@ -65,28 +64,29 @@ TEST_P(SweptBlock, FirstWholeRunSweepsEveryCell) {
 INSTANTIATE_TEST_SUITE_P(FourCells, SweptBlock, ::testing::Values(BlockCase{"Hex", 7}, BlockCase{"HexDominated", 8}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-// The box with a hole in the middle, default controls (swept along z from
-// its holed face, whose source is meshed by the medial axis), at part seed
-// sizes around those where the source and target faces' edges were solved
-// apart: both faces' edges carry the same counts, and the sweep is sound.
-class HoledBoxSeedSize : public mgr_PartRunFixture, public ::testing::WithParamInterface<int> {};
+// A double cone (the triangle (0, 0), (1, 0.5), (0, 1) in xz, its edge on
+// the axis, turned a full revolution) hex-dominated by the sweep technique:
+// the cut pieces of its section take their divisions from the seed
+// solution at every seed count from 3 to 12 (two elements cannot turn a
+// full revolution).
+class SweptDoubleCone : public mgr_PartRunFixture, public ::testing::WithParamInterface<int> {};
 
-TEST_P(HoledBoxSeedSize, SourceAndTargetEdgesMatch) {
-  ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(tst_Body(tst_BoxWithHole))));
-  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
-  if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
-  dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), GetParam() / 100.0);
+TEST_P(SweptDoubleCone, EverySeedCountMeshesTheRevolve) {
+  mms_SweepSolid s = mms_RevolvedPolygon({{0, 0}, {1, 0.5}, {0, 1}}, 360);
+  gml_CellGI const* cell = s.cell;
+  ASSERT_NO_FATAL_FAILURE(AddPart("Cone", std::shared_ptr<gml_GeometricModel const>(std::move(s.model))));
+  mgr_SeedAll(*model, GetParam());
+  SetCellControls(8, kSweep);
   mgr_MeshGenerator generator(handle);
   std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, true));
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
-  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), mesh->NumElements());
-  EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R") + mgr_CountElements(*mesh, "C3D6"), mesh->NumElements());
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, cell), "");
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
-  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Centred, HoledBoxSeedSize, ::testing::Range(28, 35),
-                         [](auto const& info) { return "Size0_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, SweptDoubleCone, ::testing::Range(3, 13),
+                         [](auto const& info) { return "Seeds" + std::to_string(info.param); });
 
 }  // namespace
