@@ -41,7 +41,8 @@ template <class T, class Copier = cow_Plain<T>>
 class cow_COW {
 public:
   cow_COW() : hld_(new cow_CountedHld<T>(nullptr)) {}
-  explicit cow_COW(T* node) : hld_(new cow_CountedHld<T>(node)) {}
+  // Takes the node (also when no holder can be made for it).
+  explicit cow_COW(T* node) : hld_(Hold(node)) {}
   cow_COW(cow_COW const& o) : hld_(o.hld_) { hld_->AddRef(); }
   cow_COW(cow_COW&& o) noexcept : hld_(o.hld_) { o.hld_ = nullptr; }
   ~cow_COW() {
@@ -67,8 +68,9 @@ public:
     if (hld_->count > 1 || !hld_->node) {
       T* copy = hld_->node ? Copier::Copy(*hld_->node) : new T();
       if (hld_->count > 1) {
+        cow_CountedHld<T>* own = Hold(copy);
         hld_->Release();
-        hld_ = new cow_CountedHld<T>(copy);
+        hld_ = own;
       } else {
         hld_->node = copy;
       }
@@ -79,5 +81,14 @@ public:
   bool SharesWith(cow_COW const& o) const { return hld_ == o.hld_; }
 
 private:
+  static cow_CountedHld<T>* Hold(T* node) {
+    try {
+      return new cow_CountedHld<T>(node);
+    } catch (...) {
+      delete node;
+      throw;
+    }
+  }
+
   cow_CountedHld<T>* hld_;
 };

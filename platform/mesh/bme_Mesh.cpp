@@ -26,7 +26,21 @@ bme_ElementData const& EmptyElements() {
 
 bme_Mesh::bme_Mesh() = default;
 
-bme_Mesh::bme_Mesh(bme_NodeData* nodes, bme_ElementData* elements) : nodes_(nodes), elements_(elements) {}
+namespace {
+// The handle of the node data; the element data, not yet held, goes too
+// when the handle cannot be made.
+cow_COW<bme_NodeData> HoldNodes(bme_NodeData* nodes, bme_ElementData* elements) {
+  try {
+    return cow_COW<bme_NodeData>(nodes);
+  } catch (...) {
+    delete elements;
+    throw;
+  }
+}
+}  // namespace
+
+bme_Mesh::bme_Mesh(bme_NodeData* nodes, bme_ElementData* elements)
+    : nodes_(HoldNodes(nodes, elements)), elements_(elements) {}
 
 bme_Mesh::bme_Mesh(bme_Mesh const& o)
     : nodes_(o.nodes_),

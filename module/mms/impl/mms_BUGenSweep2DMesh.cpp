@@ -16,6 +16,7 @@
 #include "mms_DiscreteBuilders.h"
 #include "mms_MRTopRect.h"
 #include "msh_AreaCoordsMeshSmoother.h"
+#include "msh_MakeMesh.h"
 #include "msh_MeshMerger2D.h"
 #include "shp_Topology.h"
 
@@ -410,7 +411,7 @@ std::unique_ptr<msh_Mesh3D> mms_BUGenSweep2D::SweepLeastSquares(msh_Mesh2D const
   for (int k = 1; k <= (target_ ? layers - 1 : layers); ++k) smoother.SmoothNodes(*nodes, k * n, tolerance);
   std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes, layers)));
   if (!elements) return nullptr;
-  return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  return msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
 }
 
 std::unique_ptr<msh_Mesh3D> mms_BUGenSweep2D::SweepWeighted(msh_Mesh2D const& source, gme_GenSweepMesh& kernel) {
@@ -431,7 +432,7 @@ std::unique_ptr<msh_Mesh3D> mms_BUGenSweep2D::SweepWeighted(msh_Mesh2D const& so
   }
   std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes, layers)));
   if (!elements) return nullptr;
-  return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  return msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
 }
 
 void mms_BUGenSweep2D::TransferSweptEntities(msh_Mesh3D* mesh, msh_Mesh2D const* source, msh_Mesh2D const* side,

@@ -22,6 +22,7 @@
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
 #include "mms_Utils.h"
+#include "msh_MakeMesh.h"
 #include "msh_MeshBuilder.h"
 #include "msh_MeshMerger2D.h"
 #include "msh_Smoother.h"
@@ -542,7 +543,7 @@ msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<
     return nullptr;
   }
   gme_Sweep2D::DropUnusedNodes(*nodes, *elements, source.NumNodes());
-  auto mesh = std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  auto mesh = msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
   TransferDiscreteEntities(mesh.get(), &source);
   BuildNodeMap(mesh->NumNodes(), source.NumNodes());
   return mesh.release();

@@ -10,6 +10,7 @@
 #include "cmdC_WIP.h"
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
+#include "msh_MakeMesh.h"
 #include "msh_MeshBuilder.h"
 #include "msh_Mesh.h"
 #include "msh_MeshMerger2D.h"
@@ -357,7 +358,7 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
   for (int& n : tri) n = renumber[std::size_t(n)];
   std::vector<int> rows = tri;
   auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "M3D3", std::move(rows)));
-  auto out = std::make_unique<msh_Mesh2D>(0, nodes.release(), elements.release(), nullptr, 3);
+  auto out = msh_MakeMesh<msh_Mesh2D>(std::move(nodes), std::move(elements), nullptr, 3);
   bme_NodeData& outNodes = out->GetNodeData();
   gml_GeometricModel const* model = cell_->Model();
 

@@ -14,6 +14,7 @@
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MeshabilityAttribs.h"
+#include "msh_MakeMesh.h"
 #include "msh_Mesh.h"
 #include "pnt_DebugPrint.h"
 #include "tet_FluentMesher.h"
@@ -152,7 +153,7 @@ msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
     for (int k = 0; k < e; ++k) arrays[std::size_t(k)] = &rows[std::size_t(k) * 4];
     if (!mesher->GetTetNodes(arrays.data())) return nullptr;
     auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(e, "C3D4", std::move(rows)));
-    t = std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release(), nullptr);
+    t = msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements), nullptr);
     // Each boundary triangle's tetrahedron face.
     int const k = b->NumElements();
     std::vector<int> tets(std::size_t(k), -1);

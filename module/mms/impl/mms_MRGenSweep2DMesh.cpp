@@ -19,6 +19,7 @@
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
 #include "msh_AreaCoordsMeshSmoother.h"
+#include "msh_MakeMesh.h"
 #include "msh_MeshMerger2D.h"
 #include "msh_NodeProjection.h"
 #include "omi_BlkBitVect.h"
@@ -268,7 +269,7 @@ std::unique_ptr<msh_Mesh3D> mms_MRGenSweep2D::BuildSweptMesh(msh_Mesh2D const* s
   std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(elementOrientation_));
   if (!elements) return nullptr;
   if (source->NumElementClasses() == 2 && mms_GetMeshTopology(cell_) == 7) wedgesInHexRegion_ = true;
-  return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  return msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
 }
 
 void mms_MRGenSweep2D::MarkRingFacesAndEdges(gml_GCBitVect& faces, gml_GCBitVect& coedges) {

@@ -11,6 +11,7 @@
 #include "mms_LayeredMeshSupport.h"
 #include "mms_MRSweep2D.h"
 #include "mms_MeshabilityAttribs.h"
+#include "msh_MakeMesh.h"
 
 msh_Mesh* mms_MRSweep2D::GenerateMesh() {
   if (reportProgress_) cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRSweep_Progress"));
@@ -67,7 +68,7 @@ std::unique_ptr<msh_Mesh3D> mms_MRSweep2D::BuildSweptMesh(msh_Mesh* source) {
   elementOrientation_ = std::move(*orientation);
   std::unique_ptr<bme_ElementData> elements = BuildSweptElements(&source->ConstGetElementData(), N);
   if (!elements) return nullptr;
-  return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  return msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
 }
 
 std::unique_ptr<msh_NodeData> mms_MRSweep2D::BuildTranslatedNodes(bme_NodeData const* sourceNodes) {

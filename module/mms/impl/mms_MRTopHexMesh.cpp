@@ -10,6 +10,7 @@
 #include "mms_MRTopHex.h"
 #include "mms_MRTopRect.h"
 #include "mms_RegionGuards.h"
+#include "msh_MakeMesh.h"
 #include "msh_MeshMerger2D.h"
 #include "msh_SideMeshUniform.h"
 #include "mut_MesException.h"
@@ -185,8 +186,7 @@ msh_Mesh3D* mms_MRTopHex::BuildUniformMesh() {
   std::unique_ptr<msh_NodeData> nodes;
   std::unique_ptr<bme_ElementData> elements;
   BuildNodesAndElements(raw, nodes, elements);
-  // The mesh is allocated before the node and element data are handed over.
-  std::unique_ptr<msh_Mesh3D> mesh(new msh_Mesh3D(0, nodes.release(), elements.release()));
+  std::unique_ptr<msh_Mesh3D> mesh = msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
   BuildTopologyRecords(*mesh, raw);
   mesh->SetNodesTypesFromDGCs();
   return mesh.release();

@@ -534,8 +534,8 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   mms_DiscreteSide const* ds = mappable_->DiscreteSides();
   bme_ElementData const& ed = mesh.ConstGetElementData();
   auto* dcel = new msh_DCoedgeArray;
-  auto* dvl = new msh_DVertexArray;
   mesh.SetDcel(dcel);
+  auto* dvl = new msh_DVertexArray;
   mesh.SetDvl(dvl);
   int count = kind_ == mms_TRK_FourSided ? 4 : kind_ == mms_TRK_SeamedLoop ? 3 : 2;
   for (int s = 0; s < count; ++s) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "cmdC_WIP.h"
+#include "msh_MakeMesh.h"
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -139,8 +140,7 @@ public:
     elements->AddClass(bme_ElementClass::ConstructObject(numQuads, "S4R", std::move(quads_)));
     int numTris = NumTris();
     if (numTris > 0) elements->AddClass(bme_ElementClass::ConstructObject(numTris, "S3", std::move(tris_)));
-    // The mesh is allocated before either is handed over.
-    return new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 2);
+    return msh_MakeMesh<msh_Mesh2D>(std::move(nodes), std::move(elements), nullptr, 2).release();
   }
 
 private:

@@ -1,9 +1,11 @@
-// Failed standard allocations while the mesh generator's component step
-// meshes one cell: every allocation of the run, made to fail in turn from
-// the first to the last, becomes the out-of-memory exception of the step's
-// line, with nothing leaked (the sanitizer build checks), the region linked
-// to no mesh, no failure recorded and the part's mesh as it was; a clean
-// run afterwards gives the mesh a clean run gave before.
+// Failed allocations while the mesh generator's component step meshes one
+// cell: every standard allocation of the run, made to fail in turn from the
+// first to the last, becomes the out-of-memory exception of the step's
+// line, and every allocation of the classes with their own operators the
+// exception they throw; each with nothing leaked (the sanitizer build
+// checks), the region linked to no mesh, no failure recorded and the
+// part's mesh as it was; a clean run afterwards gives the mesh a clean run
+// gave before.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include "mgr_FailingAllocation.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_PartRunFixture.h"
+#include "mem_AllocationOperators.h"
 #include "mgr_Stacks.h"
 #include "mms_MRSweep2D.h"
 #include "mms_SweepDriver.h"
@@ -65,16 +68,43 @@ protected:
     long const total = mgr_CountedAllocations();
     mesh.reset();
     ASSERT_GT(total, 100);
-    for (long k = 1; k <= total; ++k) {
-      mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
-      ASSERT_TRUE(end.failed) << "allocation " << k << " of " << total << " not reached: " << end.what;
-      ASSERT_EQ(end.line, 2547) << "allocation " << k << " of " << total << ": " << end.what;
-      ASSERT_EQ(mesh, nullptr);
+    auto unchanged = [&](long k) {
+      ASSERT_EQ(mesh, nullptr) << k;
       ASSERT_EQ(mms_GetMeshRegion(cell)->Mesh(), nullptr) << k;
       ASSERT_FALSE(mut_GetMeshOutcome()->HasFailures()) << k;
       ASSERT_EQ(handle.ConstGetNativeMesh(), existing) << k;
       ASSERT_TRUE(existing->SameContent(partMesh)) << k;
+    };
+    for (long k = 1; k <= total; ++k) {
+      mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
+      ASSERT_TRUE(end.failed) << "allocation " << k << " of " << total << " not reached: " << end.what;
+      ASSERT_EQ(end.line, 2547) << "allocation " << k << " of " << total << ": " << end.what;
+      unchanged(k);
+      if (HasFatalFailure()) return;
     }
+    // The allocations of classes with their own operators, failed in turn
+    // through their own switch, throw the out-of-memory exception, which
+    // passes as it is.
+    long k = 0;
+    for (;; ++k) {
+      mem_SetFailAfter(k);
+      bool outOfMemory = false;
+      try {
+        run();
+      } catch (nex_OutOfMemoryException const&) {
+        outOfMemory = true;
+      } catch (...) {
+        ADD_FAILURE() << "another exception at class allocation " << k;
+      }
+      mem_SetFailAfter(-1);
+      if (!outOfMemory) break;
+      unchanged(k);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(k, 50);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->SameContent(clean));
+    mesh.reset();
     run();
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(mesh->SameContent(clean));

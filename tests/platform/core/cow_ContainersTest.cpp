@@ -4,6 +4,7 @@
 #include "cow_2DArray.h"
 #include "cow_List.h"
 #include "cow_Map.h"
+#include "mem_AllocationOperators.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
 #include "omu_CommandException.h"
@@ -121,6 +122,26 @@ TEST(cow_COW, LastReleaseDeletesOnce) {
     EXPECT_EQ(deleted, 0);
   }
   EXPECT_EQ(deleted, 1);
+}
+
+TEST(cow_COW, ANodeWhoseHolderCannotBeMadeIsDeleted) {
+  static int deleted = 0;
+  struct Node {
+    ~Node() { ++deleted; }
+  };
+  auto* node = new Node;  // a plain allocation; the holder's is the class's own
+  mem_SetFailAfter(0);
+  EXPECT_THROW(cow_COW<Node>{node}, nex_OutOfMemoryException);
+  EXPECT_EQ(deleted, 1);
+  // Unsharing: the copy goes when its holder cannot be made, and the node
+  // stays shared by both handles.
+  cow_COW<Node> a(new Node);
+  cow_COW<Node> b = a;
+  mem_SetFailAfter(0);
+  EXPECT_THROW(b.Get(), nex_OutOfMemoryException);
+  EXPECT_EQ(deleted, 2);
+  EXPECT_TRUE(a.SharesWith(b));
+  EXPECT_EQ(a.ShareCount(), 2);
 }
 
 TEST(omi_BlkBitVect, SetTestOrAcrossBlocks) {
