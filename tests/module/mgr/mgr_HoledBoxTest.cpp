@@ -18,6 +18,7 @@
 
 #include "bas_Mdb.h"
 #include "cax_MeshControls.h"
+#include "dns_Density.h"
 #include "ftr_FeatureList.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MGController.h"
@@ -54,7 +55,7 @@ struct Case {
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
-class HoledBox : public mgr_PartRunFixture, public ::testing::WithParamInterface<Case> {
+class HoledPart : public mgr_PartRunFixture {
 protected:
   // The shape as the part's geometry, its controls set (or left) and the
   // graphs following them as after the host's command.
@@ -68,33 +69,62 @@ protected:
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
   }
+  // Swept hexahedra only, sound by the swept-mesh checker, no two nodes
+  // together, no failure recorded.
+  void ExpectSoundSweep(msh_Mesh const& mesh) const {
+    EXPECT_TRUE(mut_GetMeshOutcome()->Failures().empty());
+    EXPECT_GT(mesh.NumElements(), 0);
+    EXPECT_EQ(mgr_CountElements(mesh, "C3D8R"), mesh.NumElements());
+    EXPECT_EQ(mms_CheckSweptMesh(mesh, model->GetCell(1)), "");
+    EXPECT_GT(mgr_MinSolidVolume(mesh), 0.0);
+    EXPECT_EQ(mgr_CloseNodePairs(mesh, 1e-6), 0);
+  }
+  bool FailedInTheSweepOnly() const {
+    std::vector<mut_MeshFailure> const& f = mut_GetMeshOutcome()->Failures();
+    return f.size() == 1 && f[0].kind == mut_MeshFailureKind::SweepMesh && f[0].component == model->GetCell(1);
+  }
+};
+
+class HoledBox : public HoledPart, public ::testing::WithParamInterface<Case> {
+protected:
 
   // The two-hole box's partition leaves a five-sided piece that wraps
   // part of one hole; the straight midpoint cuts from its centre cross the
   // hole, so the piece cannot be cut into quadrilaterals and the sweep
   // fails on the cell.
-  bool FailedOnTheWrappingPiece() const {
-    std::vector<mut_MeshFailure> const& f = mut_GetMeshOutcome()->Failures();
-    return GetParam().wrappingPiece && f.size() == 1 && f[0].kind == mut_MeshFailureKind::SweepMesh &&
-           f[0].component == model->GetCell(1);
-  }
+  bool FailedOnTheWrappingPiece() const { return GetParam().wrappingPiece && FailedInTheSweepOnly(); }
 };
 
-// Swept hexahedra only, sound by the swept-mesh checker, no two nodes
-// together, no failure recorded.
 TEST_P(HoledBox, SweepsToASoundHexMesh) {
   Use(GetParam().shape(), GetParam().sweepControls);
   mgr_MeshGenerator generator(handle);
   std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, true));
   if (!mesh && FailedOnTheWrappingPiece()) GTEST_SKIP() << "a partition piece wraps a hole";
   ASSERT_NE(mesh, nullptr);
-  EXPECT_TRUE(mut_GetMeshOutcome()->Failures().empty());
-  EXPECT_GT(mesh->NumElements(), 0);
-  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), mesh->NumElements());
-  EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
-  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
-  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  ExpectSoundSweep(*mesh);
 }
+
+// The centred hole with the default controls at every global seed size
+// from 0.10 to 0.50 in steps of 0.01. At 0.30 to 0.32 the seed solution
+// gives the source face's edges other counts than the target face's (the
+// side faces of a sweep from a medial-axis source do not tie them), and
+// the target's discrete coedges cannot be laid; those sizes skip on
+// exactly that failure of the sweep.
+class HoledBoxSeed : public HoledPart, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HoledBoxSeed, EveryGlobalSeedSizeSweepsSoundly) {
+  Use(tst_Body(tst_BoxWithHole), false);
+  dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), GetParam() / 100.0);
+  mgr_MeshGenerator generator(handle);
+  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, true));
+  bool const untied = GetParam() >= 30 && GetParam() <= 32;
+  if (!mesh && untied && FailedInTheSweepOnly()) GTEST_SKIP() << "source and target edges solved apart";
+  ASSERT_NE(mesh, nullptr);
+  ExpectSoundSweep(*mesh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Centred, HoledBoxSeed, ::testing::Range(10, 51),
+                         [](auto const& info) { return "Size0_" + std::to_string(info.param); });
 
 TopoDS_Shape Centred() { return tst_Body(tst_BoxWithHole); }
 TopoDS_Shape OffCentre() { return Drilled({{1.3, 2.6, 0.7}}); }
