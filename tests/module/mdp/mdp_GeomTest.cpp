@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "dns_Density.h"
+#include "mdp_GeomTopology.h"
 #include "mdp_Progress.h"
 #include "mdp_TestPart.h"
 #include "nex_Exception.h"
@@ -102,6 +104,26 @@ TEST(mdpGeomTopology, FollowsTheModel) {
   EXPECT_EQ(d->IntproNumElem(), 5);
   d->InitIntproSeeds();
   EXPECT_EQ(d->IntproNumElem(), d->NumElem());
+}
+
+// The counts across an auxiliary copy's faces (its midpoint pieces) reach
+// its own coedges, as those of the model reach the model's.
+TEST(mdpGeomTopology, RadialDensitiesOfAnAuxiliaryCopyAreWrittenBack) {
+  auto model = tst_Model(tst_TwoCellBlock);
+  auto copy = tst_Model(tst_TwoCellBlock);
+  mdp_GeomModel topo(*model);
+  gml_CoedgeGI const* own = model->GetCoedge(1);
+  gml_CoedgeGI const* aux = copy->GetCoedge(1);
+  ASSERT_EQ(topo.Coedge(aux), nullptr);
+  mdp_GeomCoedge const* t = topo.AnyCoedge(aux);
+  ASSERT_NE(t, nullptr);
+  t->MakeRadialDensity(1)->SetDivNo(3);
+  topo.Coedge(own)->MakeRadialDensity(1)->SetDivNo(2);
+  topo.WriteBackRadialDensities();
+  ASSERT_NE(dns_GetRadialDensity(own), nullptr);
+  EXPECT_EQ(dns_GetRadialDensity(own)->GetDivNo(), 2);
+  ASSERT_NE(dns_GetRadialDensity(aux), nullptr);
+  EXPECT_EQ(dns_GetRadialDensity(aux)->GetDivNo(), 3);
 }
 
 TEST(mdpGeomTopology, FacesGetTheirSidesFromTheGeometry) {
