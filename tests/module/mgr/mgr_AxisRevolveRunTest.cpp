@@ -1,7 +1,8 @@
 // Whole meshing runs, as the host starts them, on cells turned about an
 // edge that lies on the axis, their controls asking for a hex-dominated
 // mesh by the sweep technique: the revolve meshes them, hexahedra off the
-// axis and wedges along it. A rectangle on the axis turned a full
+// axis and wedges along it, a double cone (a full revolution at the axis)
+// included. A rectangle on the axis turned a full
 // revolution (the solid cylinder) is not revolved: its discs are bounded
 // by one circle each, so they have no source side and keep no vertex on
 // the axis. Cut into quarters by two planes through its axis, the solid
@@ -74,7 +75,7 @@ TEST_P(AxisRevolveRun, RevolvesHexahedraAndWedgesAlongTheAxis) {
   mms_MRRevolve2D* revolve = mgr_RevolveRegion(mms_GetMeshRegion(cell));
   ASSERT_NE(revolve, nullptr) << "the cell is meshed by its revolve";
   EXPECT_EQ(revolve->TouchesAxis(), c.touchesAxis);
-  EXPECT_FALSE(revolve->FullRevolution());
+  EXPECT_EQ(revolve->FullRevolution(), c.degrees == 360);
   int const layers = kSeeds;
   EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), c.hexes * layers);
   EXPECT_EQ(mgr_CountElements(*mesh, "C3D6"), c.wedges * layers);
@@ -100,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"QuarterOffTheAxis", Square(1), 90, false, 16, 0},
                       Case{"QuarterOnTheAxis", Square(0), 90, true, 12, 4},
                       Case{"HalfOnTheAxis", Square(0), 180, true, 12, 4},
-                      Case{"ThreeQuartersOnTheAxis", Square(0), 270, true, 12, 4}),
+                      Case{"ThreeQuartersOnTheAxis", Square(0), 270, true, 12, 4},
+                      // Two cones meeting at their bases: a full revolution
+                      // whose source is the cut it makes itself.
+                      Case{"DoubleCone", {{0, 0}, {1, 0.5}, {0, 1}}, 360, true, 8, 4}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // The solid cylinder (radius 1, 0 <= z <= 2) cut by the planes x = 0 and
