@@ -4,7 +4,7 @@
 // bottom-up cell) when conflicts are classified, and a conflict with the
 // mesh beside the targets reported on the interface; which shell faces
 // take free seeds; curvature and minimum seeds on free faces; the faces of
-// tetrahedral cells in the problem. Failed standard allocations: inside
+// tetrahedral cells and the free faces the problem takes. Failed standard allocations: inside
 // the seed problem's run each becomes the out-of-memory exception of that
 // step (nothing leaked: the sanitizer build checks); through the public
 // GenerateMesh every one of a whole run reaches the caller as the
@@ -34,6 +34,8 @@
 #include "mgr_PartRunFixture.h"
 #include "mgr_Stacks.h"
 #include "mms_MRAutoTet.h"
+#include "mms_MRAutoTri.h"
+#include "mms_MRQuadMorph.h"
 #include "mms_MRTopHex.h"
 #include "msh_Mesh.h"
 #include "mut_MeshOutcome.h"
@@ -228,6 +230,36 @@ TEST_F(SeedFailure, TetrahedralCellsGiveTheSeedProblemTheirMappedFacesOnce) {
     if (allow == 1) EXPECT_FALSE(expected.empty());
     EXPECT_EQ(Access::IntProComponents(g, cells), expected);
   }
+}
+
+TEST_F(SeedFailure, FreeFacesJoinTheSeedProblemWhenMappedOrStructuredQuadMorph) {
+  // One square sheet per case, two elements an edge: (region, topology,
+  // structured algorithms allowed) -> taken.
+  struct Case {
+    bool quadMorph;
+    int topology, allow;
+    bool taken;
+  } const cases[] = {{false, 3, 1, true}, {false, 3, 2, false}, {true, 3, 2, true},
+                     {true, 4, 2, false}, {true, 4, 1, true}};
+  std::vector<std::unique_ptr<gml_GeometricModel>> sheets;
+  mgr_MeshGenerator::GCList faces, expected;
+  for (Case const& c : cases) {
+    sheets.push_back(std::make_unique<gml_GeometricModel>(
+        BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape()));
+    gml_FaceGI const* face = sheets.back()->GetFace(1);
+    for (int i = 1; i <= sheets.back()->NumberOfEdges(); ++i)
+      dns_SetDensity(sheets.back()->GetEdge(i))->SetNumElements(2);
+    gml_SetMeshControlData(face, cax_MeshControls(c.topology, 1, 0, c.allow, 0));
+    if (c.quadMorph)
+      new mms_MRQuadMorph(face, true);  // the face's chain owns it
+    else
+      new mms_MRAutoTri(face, true);
+    faces.push_back(face);
+    if (c.taken) expected.push_back(face);
+  }
+  mgr_MeshGenerator g(mgt_MeshPart(), faces.data(), int(faces.size()), false);
+  Access::SetMappedAlgorithms(g, faces);
+  EXPECT_EQ(Access::IntProComponents(g, faces), expected);
 }
 
 TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideTheTargets) {
