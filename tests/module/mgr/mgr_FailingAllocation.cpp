@@ -3,16 +3,19 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 namespace {
 std::atomic<long> countdown{0};
 std::atomic<bool> failed{false};
 std::atomic<long> counted{0};
+std::atomic<bool> foreign{false};
 
 void* Allocate(std::size_t size) {
   counted.fetch_add(1, std::memory_order_relaxed);
   if (countdown.load(std::memory_order_relaxed) > 0 && countdown.fetch_sub(1) == 1) {
     failed = true;
+    if (foreign) throw std::runtime_error("not an allocation failure");
     throw std::bad_alloc();
   }
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -22,7 +25,12 @@ void* Allocate(std::size_t size) {
 
 void mgr_FailAllocation(long n) {
   failed = false;
+  foreign = false;
   countdown = n > 0 ? n : 0;
+}
+void mgr_FailAllocationWithForeignException(long n) {
+  mgr_FailAllocation(n);
+  foreign = true;
 }
 bool mgr_AllocationFailed() { return failed; }
 void mgr_StartCountingAllocations() { counted = 0; }

@@ -13,6 +13,8 @@
 // Arms the failure of the n-th allocation from now (1 the next one); 0
 // disarms.
 void mgr_FailAllocation(long n);
+// The same, the failure thrown as an exception of another kind.
+void mgr_FailAllocationWithForeignException(long n);
 // Whether the armed failure has been thrown.
 bool mgr_AllocationFailed();
 // Counts the allocations from now on (and answers the count so far).

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,29 @@ TEST_F(SeedFailure, AFailedAllocationInTheSeedProblemIsOutOfMemoryAtItsLine) {
     EXPECT_TRUE(what == atLine || what == "a standard failed allocation") << what << " (" << count << ")";
   // Nothing was left behind that a later resolution trips on.
   run();
+
+  // Any other exception inside the seed problem's run fails the resolution
+  // as a solver failure.
+  int solverFailures = 0;
+  for (long k = 1; k <= total; ++k) {
+    mut_GetMeshOutcome()->Reset();
+    mgr_MeshGenerator g(handle, cells.data(), int(cells.size()), false);
+    mgr_FailAllocationWithForeignException(k);
+    bool ok = true;
+    try {
+      ok = Access::ResolveSeeds(g, cells, false);
+    } catch (std::runtime_error const&) {
+      continue;  // outside the step
+    }
+    bool const reached = mgr_AllocationFailed();
+    mgr_FailAllocation(0);
+    if (!reached || ok) continue;
+    EXPECT_TRUE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::Solver)) << k;
+    EXPECT_FALSE(g.IsInterrupted()) << k;
+    ++solverFailures;
+  }
+  mgr_FailAllocation(0);
+  EXPECT_EQ(solverFailures, endings[atLine]) << "as many as the step converts";
 }
 
 TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBack) {
