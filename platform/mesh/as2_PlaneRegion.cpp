@@ -614,7 +614,7 @@ bool as2_PlaneRegion::Plan(int maxCorners) {
     int reflex = Reflexes(outer);
     int corners = Corners(outer);
     bool const pinched = !holes && Pinched(outer);
-    if (!holes && !pinched && reflex == 0 && corners >= 3 && corners <= maxCorners) {
+    if (Finished(piece, maxCorners)) {
       done.push_back(piece);
       continue;
     }
