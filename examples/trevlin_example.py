@@ -1,7 +1,8 @@
 """The main job in Python: import the library into a plain python3, make a
 model and a part whose geometry comes from a STEP file shipped with the
 project, put a set and a surface on it, mesh it and count its elements by
-type, partition a second part's face and
+type, mesh three more imported parts (a holed box, a ring, a cylinder),
+partition a second part's face and
 put a skin on it, instance both in the assembly, save the database, open it
 again and print a summary.
 
@@ -53,6 +54,20 @@ print("Mesh of %s: %s, %s (%s)"
       % (p.name, count(len(p.nodes), "node"), count(len(p.elements), "element"),
          ", ".join("%d %s" % (n, kind) for kind, n in sorted(byType.items()))))
 
+# Three more imported parts, each meshed with its default controls: a box
+# with a hole and a ring are swept from their partitioned faces, a solid
+# cylinder from its disc.
+for name, fileName in (("BoxWithHole", "mgn_BoxWithHole.step"), ("Ring", "mgn_Ring.step"),
+                       ("Cylinder", "mgn_Cylinder.step")):
+    other = m.Part(name=name)
+    other.ImportGeometry(fileName=os.path.normpath(os.path.join(os.path.dirname(STEP), fileName)))
+    other.generateMesh()
+    other = m.parts[name]
+    kinds = collections.Counter(element.type for element in other.elements)
+    print("Mesh of %s: %s, %s (%s)"
+          % (name, count(len(other.nodes), "node"), count(len(other.elements), "element"),
+             ", ".join("%d %s" % (n, kind) for kind, n in sorted(kinds.items()))))
+
 # A second part, a box, whose top face is split along its diagonal, with a
 # skin on one of the two halves; both parts are then instanced in the root
 # assembly.
@@ -87,6 +102,7 @@ def face_indices(region):
 
 # What the reopened database must give back.
 faceCount = len(p.faces)
+elementCount = len(p.elements)
 before = {}
 for kind, regions in (("set", p.sets), ("surface", p.surfaces)):
     for name in regions.keys():
@@ -105,6 +121,8 @@ try:
         same = len(again.faces) == faceCount
         print("Saved and opened again: %d faces (%s), sets %s, surfaces %s"
               % (len(again.faces), "same" if same else "DIFFERENT", again.sets.keys(), again.surfaces.keys()))
+        print("Reopened mesh of LBracket: %s (%s)"
+              % (count(len(again.elements), "element"), "same" if len(again.elements) == elementCount else "DIFFERENT"))
         reopened = trevlin.mdb.models["Bracket"]
         print("Reopened Box: %s, skins %s; assembly instances %s"
               % (count(len(reopened.parts["Box"].faces), "face"), reopened.parts["Box"].skins.keys(),
