@@ -83,15 +83,6 @@ protected:
       mgr_SweepFrom(*controller.SystemGraph(), cells.back(), mgr_FaceAt(*model, i + 0.5, 0.5, 0));
     }
   }
-  std::shared_ptr<msh_Mesh> Run(std::vector<gml_GeometricComponent const*> const& targets) {
-    mut_GetMeshOutcome()->Reset();
-    std::unique_ptr<mgr_MeshGenerator> generator =
-        targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
-                        : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
-    std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
-    if (mesh) ptoK_SetMesh(*part, mesh);
-    return mesh;
-  }
   // Every cell's sweep takes its path density from the mesh: `layers`.
   void ExpectPathDensitiesFromMesh(msh_Mesh const& mesh, int layers) const {
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -155,7 +146,7 @@ TEST_F(ConcentricSweeps, PathDensityFromTheMergedMeshIsTheLayerCount) {
   for (int n = 2; n <= 5; ++n) {
     SCOPED_TRACE(testing::Message() << n << " rings");
     BuildRings(n, 3, 12);
-    std::shared_ptr<msh_Mesh> mesh = Run({});
+    std::shared_ptr<msh_Mesh> mesh = RunAsPartMesh({});
     ASSERT_NE(mesh, nullptr);
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
     ExpectPathDensitiesFromMesh(*mesh, 3);
@@ -170,7 +161,7 @@ TEST_F(SideBySideSweeps, PathDensityAlongSharedFacesFromTheMergedMesh) {
   for (int n = 2; n <= 5; ++n) {
     SCOPED_TRACE(testing::Message() << n << " cells");
     Build(n, 3, true);
-    std::shared_ptr<msh_Mesh> mesh = Run({});
+    std::shared_ptr<msh_Mesh> mesh = RunAsPartMesh({});
     ASSERT_NE(mesh, nullptr);
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
     ExpectPathDensitiesFromMesh(*mesh, 6);
@@ -246,7 +237,7 @@ TEST_F(SideBySideSweeps, ASkinOnASharedFaceLiesOnItsCellsSideOnly) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
     Build(2, 3);
-    std::shared_ptr<msh_Mesh> mesh = Run({});
+    std::shared_ptr<msh_Mesh> mesh = RunAsPartMesh({});
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->NumElements(), 2 * 14 * 3);
     gml_FaceGI const* shared = mgr_SharedFace(cells[0], cells[1]);

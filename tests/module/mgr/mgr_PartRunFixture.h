@@ -16,9 +16,11 @@
 #include "gml_GeometricModel.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
+#include "mgr_MeshGenerator.h"
 #include "mgt_MeshPart.h"
 #include "mut_MeshOutcome.h"
 #include "ptoK_Part.h"
+#include "ptoK_utils.h"
 #include "tst_Model.h"
 #include "tst_Region.h"
 
@@ -63,6 +65,18 @@ protected:
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
     controller.UpdateUserGraph(changed, cellsChanged);
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+  }
+
+  // Meshes the targets (the whole part when none) with the system graph
+  // and makes the result the part's mesh; null when no mesh was made.
+  std::shared_ptr<msh_Mesh> RunAsPartMesh(std::vector<gml_GeometricComponent const*> const& targets) {
+    mut_GetMeshOutcome()->Reset();
+    std::unique_ptr<mgr_MeshGenerator> generator =
+        targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
+                        : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
+    std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    if (mesh) ptoK_SetMesh(*part, mesh);
+    return mesh;
   }
 
   // The cells of the part's model, in index order.

@@ -320,15 +320,8 @@ protected:
   }
   // Meshes the targets and makes the result the part's mesh.
   std::shared_ptr<msh_Mesh> Run(std::vector<gml_GeometricComponent const*> const& targets) {
-    mut_GetMeshOutcome()->Reset();
-    std::unique_ptr<mgr_MeshGenerator> generator =
-        targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
-                        : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
-    std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
-    if (mesh) {
-      ptoK_SetMesh(*part, mesh);
-      current = mesh;
-    }
+    std::shared_ptr<msh_Mesh> mesh = RunAsPartMesh(targets);
+    if (mesh) current = mesh;
     return mesh;
   }
   // The element centroids of a cell, sorted.
