@@ -9,8 +9,9 @@
 // step (nothing leaked: the sanitizer build checks); through the public
 // GenerateMesh every one of a whole run reaches the caller as the
 // out-of-memory exception of one of the generator's steps, with the
-// regions' links to their meshes cleared, the user's seeds back and the
-// part's mesh as it was. The binary replaces the global operator new.
+// regions' links to their meshes cleared, the user's seeds back, the
+// part's mesh as it was and nothing leaked. The binary replaces the
+// global operator new.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -45,10 +46,6 @@
 #include "tst_Geometry.h"
 #include "tst_Region.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 // The generator's seed steps, reached by the tests.
 struct mgr_MeshGeneratorAccess {
   using G = mgr_MeshGenerator;
@@ -74,22 +71,6 @@ struct mgr_MeshGeneratorAccess {
 namespace {
 
 using Access = mgr_MeshGeneratorAccess;
-
-// Runs `run` with its k-th allocation failing, first out of the leak
-// checker's sight; a run that did not end in a region (whose own leaks on
-// a failed allocation are mended apart) runs again in sight of it.
-template <class Fresh, class Run>
-mgr_AllocationEnding FailingRunOutsideTheRegions(long k, Fresh const& fresh, Run const& run) {
-#if defined(__SANITIZE_ADDRESS__)
-  fresh();
-  __lsan_disable();
-  mgr_AllocationEnding const unseen = mgr_RunFailingAllocation(k, run);
-  __lsan_enable();
-  if (unseen.line == 2547) return unseen;
-#endif
-  fresh();
-  return mgr_RunFailingAllocation(k, run);
-}
 
 // A part "Block" of two unit cubes in a row, every edge with n elements,
 // each cell by structured hexahedra (or free tetrahedra).
@@ -462,7 +443,8 @@ TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBa
     std::map<std::string, int> endings;
     std::set<int> lines;
     for (long k = 1; k <= total; k += stride) {
-      mgr_AllocationEnding const end = FailingRunOutsideTheRegions(k, fresh, run);
+      fresh();
+      mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
       if (!end.failed) continue;
       ++endings[end.what];
       if (end.line == 0) continue;
