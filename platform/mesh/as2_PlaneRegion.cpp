@@ -126,6 +126,82 @@ bool PointInLoop(as2_Point p, as2_Loop const& l) {
   return in;
 }
 
+// Whether some side of the loop (between corners) runs along part of a
+// hole, curved and bent inwards, and along straight cuts or edges too: the
+// piece then wraps the hole instead of having the hole's edge as a side.
+bool WrapsAHole(as2_Loop const& l) {
+  std::size_t const n = l.points.size();
+  std::size_t first = n;
+  for (std::size_t i = 0; i < n && first == n; ++i)
+    if (IsCorner(l, i)) first = i;
+  if (first == n) return false;
+  bool straight = false, inwards = false;
+  for (std::size_t k = first, steps = 0; steps < n; ++steps) {
+    std::size_t const k1 = Next(l, k);
+    if (l.straight[k]) straight = true;
+    else if (!IsCorner(l, k1) && Turn(l, k1) < -1e-3) inwards = true;
+    if (straight && inwards) return true;
+    if (IsCorner(l, k1)) straight = inwards = false;
+    k = k1;
+  }
+  return false;
+}
+
+// Whether the straight cuts from the mean of the side midpoints (along the
+// boundary between corners) to each midpoint stay inside the loop: a piece
+// that wraps part of a hole fails, since some cut then crosses the hole.
+bool CutsFromMiddleInside(as2_Loop const& l) {
+  std::size_t const n = l.points.size();
+  std::vector<std::size_t> corners;
+  for (std::size_t i = 0; i < n; ++i)
+    if (IsCorner(l, i)) corners.push_back(i);
+  if (corners.size() < 3) return true;
+  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+  for (as2_Point p : l.points) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  double const size = std::hypot(maxX - minX, maxY - minY);
+  double const coincide = 1e-9 * size, clearance = 1e-3 * size;
+  std::vector<as2_Point> mids;
+  std::vector<std::size_t> midSegs;
+  for (std::size_t c = 0; c < corners.size(); ++c) {
+    std::size_t const from = corners[c], to = corners[(c + 1) % corners.size()];
+    double length = 0.0;
+    for (std::size_t k = from;;) {
+      length += Dist(l.points[k], l.points[Next(l, k)]);
+      k = Next(l, k);
+      if (k == to) break;
+    }
+    double run = 0.0;
+    for (std::size_t k = from;;) {
+      std::size_t const k1 = Next(l, k);
+      double const s = Dist(l.points[k], l.points[k1]);
+      if (run + s >= 0.5 * length || k1 == to) {
+        double const t = s > 0.0 ? std::clamp((0.5 * length - run) / s, 0.0, 1.0) : 0.0;
+        mids.push_back(Add(l.points[k], Scale(Sub(l.points[k1], l.points[k]), t)));
+        midSegs.push_back(k);
+        break;
+      }
+      run += s;
+      k = k1;
+    }
+  }
+  as2_Point centre;
+  for (as2_Point m : mids) centre = Add(centre, Scale(m, 1.0 / double(mids.size())));
+  if (!PointInLoop(centre, l)) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (SegmentDistance(centre, l.points[k], l.points[Next(l, k)]) <= clearance) return false;
+  for (std::size_t m = 0; m < mids.size(); ++m)
+    for (std::size_t k = 0; k < n; ++k) {
+      as2_Point const p = l.points[k], q = l.points[Next(l, k)];
+      // The segments at the midpoint itself are where the cut ends.
+      if (k == midSegs[m] || SegmentDistance(mids[m], p, q) <= coincide) continue;
+      if (SegmentsDistance(centre, mids[m], p, q) <= coincide) return false;
+    }
+  return true;
+}
+
 // A point of a piece's boundary: on segment `seg` of loop `loop` at
 // fraction t (0: the point seg itself).
 struct End {
@@ -296,6 +372,8 @@ double Penalty(Piece const& p, int maxCorners) {
   if (Pinched(p.loops[0])) return 20.0;
   int r = Reflexes(p.loops[0]);
   if (r > 0) return 2.0 + 1.5 * r;
+  int const c0 = Corners(p.loops[0]);
+  if (WrapsAHole(p.loops[0]) || ((c0 == 3 || c0 == 5) && !CutsFromMiddleInside(p.loops[0]))) return 1.8;
   int c = Corners(p.loops[0]);
   if (c == 4) return 0.0;
   if (c == 5 && maxCorners >= 5) return 0.4;
@@ -416,7 +494,8 @@ void Consider(Piece const& piece, End const& a, End const& b, Geometry const& g,
 bool Finished(Piece const& p, int maxCorners) {
   if (p.loops.size() != 1 || Reflexes(p.loops[0]) > 0 || Pinched(p.loops[0])) return false;
   int c = Corners(p.loops[0]);
-  return c >= 3 && c <= maxCorners;
+  // Pieces of three and five corners are cut from their middle.
+  return c >= 3 && c <= maxCorners && !WrapsAHole(p.loops[0]) && (c == 4 || CutsFromMiddleInside(p.loops[0]));
 }
 
 // The boundary point of the piece at p: a point of a loop, or a point inside

@@ -50,8 +50,7 @@ TopoDS_Shape Drilled(std::vector<Hole> const& holes) {
 struct Case {
   char const* name;
   TopoDS_Shape (*shape)();
-  bool sweepControls;          // hexahedra by the sweep technique set from C++; else the defaults
-  bool wrappingPiece = false;  // fails on the piece that wraps a hole (below)
+  bool sweepControls;  // hexahedra by the sweep technique set from C++; else the defaults
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
@@ -79,37 +78,20 @@ protected:
     EXPECT_GT(mgr_MinSolidVolume(mesh), 0.0);
     EXPECT_EQ(mgr_CloseNodePairs(mesh, 1e-6), 0);
   }
-  bool FailedInTheSweepOnly() const {
-    std::vector<mut_MeshFailure> const& f = mut_GetMeshOutcome()->Failures();
-    return f.size() == 1 && f[0].kind == mut_MeshFailureKind::SweepMesh && f[0].component == model->GetCell(1);
-  }
 };
 
-class HoledBox : public HoledPart, public ::testing::WithParamInterface<Case> {
-protected:
-
-  // The two-hole box's partition leaves a five-sided piece that wraps
-  // part of one hole; the straight midpoint cuts from its centre cross the
-  // hole, so the piece cannot be cut into quadrilaterals and the sweep
-  // fails on the cell.
-  bool FailedOnTheWrappingPiece() const { return GetParam().wrappingPiece && FailedInTheSweepOnly(); }
-};
+class HoledBox : public HoledPart, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(HoledBox, SweepsToASoundHexMesh) {
   Use(GetParam().shape(), GetParam().sweepControls);
   mgr_MeshGenerator generator(handle);
   std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, true));
-  if (!mesh && FailedOnTheWrappingPiece()) GTEST_SKIP() << "a partition piece wraps a hole";
   ASSERT_NE(mesh, nullptr);
   ExpectSoundSweep(*mesh);
 }
 
 // The centred hole with the default controls at every global seed size
-// from 0.10 to 0.50 in steps of 0.01. At 0.30 to 0.32 the seed solution
-// gives the source face's edges other counts than the target face's (the
-// side faces of a sweep from a medial-axis source do not tie them), and
-// the target's discrete coedges cannot be laid; those sizes skip on
-// exactly that failure of the sweep.
+// from 0.10 to 0.50 in steps of 0.01.
 class HoledBoxSeed : public HoledPart, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HoledBoxSeed, EveryGlobalSeedSizeSweepsSoundly) {
@@ -117,8 +99,6 @@ TEST_P(HoledBoxSeed, EveryGlobalSeedSizeSweepsSoundly) {
   dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), GetParam() / 100.0);
   mgr_MeshGenerator generator(handle);
   std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, true));
-  bool const untied = GetParam() >= 30 && GetParam() <= 32;
-  if (!mesh && untied && FailedInTheSweepOnly()) GTEST_SKIP() << "source and target edges solved apart";
   ASSERT_NE(mesh, nullptr);
   ExpectSoundSweep(*mesh);
 }
@@ -141,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     Drilled, HoledBox,
     ::testing::Values(Case{"CentredDefault", Centred, false}, Case{"CentredSweep", Centred, true},
                       Case{"OffCentreDefault", OffCentre, false}, Case{"OffCentreSweep", OffCentre, true},
-                      Case{"TwoHolesDefault", TwoHoles, false, true}, Case{"TwoHolesSweep", TwoHoles, true, true},
+                      Case{"TwoHolesDefault", TwoHoles, false}, Case{"TwoHolesSweep", TwoHoles, true},
                       Case{"LDefault", DrilledL, false}, Case{"LSweep", DrilledL, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
