@@ -18,6 +18,7 @@
 #include "mgr_MGProxy.h"
 #include "mgr_MeshGenerator.h"
 #include "mgt_MeshPart.h"
+#include "msh_Mesh.h"
 #include "mut_MeshOutcome.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
