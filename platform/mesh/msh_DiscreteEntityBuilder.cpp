@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "gml_GeometricComponent.h"
 
@@ -23,35 +24,76 @@ bool msh_DiscreteEntityBuilder::BuildDiscreteFace(gml_FaceGI const* face, gml_Ce
                                                   std::vector<gml_GeometricComponent const*>& changed, bool setKinds) {
   if (!mesh_ || !face) return false;
   bme_ElementData const& data = mesh_->ConstGetElementData();
-  std::vector<int> elements, nodes;
+  std::vector<int> elements;
   std::vector<unsigned char> codes;
   omi_BlkBitVect const& bits = faces.Bits();
   for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) {
     int element = int(b / 8), f = int(b % 8);
     if (element >= data.NumElements()) break;
     shp_Topology const& t = data.Topology(element);
-    int const* conn = data.Connectivity(element);
     if (t.Family() == shp_Shell && t.Dimension() == 2) {
       if (f != 0) continue;
       elements.push_back(element);
       codes.push_back(0);
-      nodes.insert(nodes.end(), conn, conn + t.NumNodes());
     } else {
       if (f >= t.NumFaces()) continue;
       elements.push_back(element);
       codes.push_back((unsigned char)(f + 1));
-      unsigned char const* local = t.FaceNodes(f);
-      for (int k = 0; k < t.NumFaceNodes(f); ++k) nodes.push_back(conn[local[k]]);
     }
   }
   if (elements.empty()) return false;
+  if (!mesh_->Dfl()) mesh_->SetDfl(new msh_DFaceArray);
+  // Merged cell meshes keep one discrete face a face, filed under the first
+  // cell and listing both sides: there only the cell's side is replaced.
+  msh_DCell const* dcell = cell ? mesh_->FindDCell(cell) : nullptr;
+  std::unordered_set<int> ofCell;
+  if (dcell) ofCell.insert(dcell->Elements().begin(), dcell->Elements().end());
+  auto solid = [&](int e) { return e >= 0 && e < data.NumElements() && data.Topology(e).Dimension() == 3; };
+  msh_DFace* d = mesh_->FindDFace(face, cell);
+  for (int i = 0; !d && dcell && i < mesh_->Dfl()->NumDEntities(); ++i) {
+    msh_DFace& m = mesh_->Dfl()->Get(i);
+    if (m.GFace() != face) continue;
+    for (int e : m.Elements())
+      if (solid(e) && ofCell.count(e)) {
+        d = &m;
+        break;
+      }
+  }
+  if (d && dcell) {
+    // The other cells' element faces stay, in their place before or after
+    // the cell's own.
+    std::unordered_set<long long> picked;
+    for (std::size_t k = 0; k < elements.size(); ++k) picked.insert((long long)elements[k] * 8 + codes[k]);
+    std::vector<int> keptElements;
+    std::vector<unsigned char> keptCodes;
+    for (std::size_t k = 0; k < d->Elements().size(); ++k) {
+      int const e = d->Elements()[k];
+      unsigned char const code = k < d->FaceCodes().size() ? d->FaceCodes()[k] : 0;
+      if (!solid(e) || ofCell.count(e) || picked.count((long long)e * 8 + code)) continue;
+      keptElements.push_back(e);
+      keptCodes.push_back(code);
+    }
+    bool const first = d->GCell() == cell;
+    elements.insert(first ? elements.end() : elements.begin(), keptElements.begin(), keptElements.end());
+    codes.insert(first ? codes.end() : codes.begin(), keptCodes.begin(), keptCodes.end());
+  }
+  std::vector<int> nodes;
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    shp_Topology const& t = data.Topology(elements[k]);
+    int const* conn = data.Connectivity(elements[k]);
+    if (codes[k] == 0) {
+      nodes.insert(nodes.end(), conn, conn + t.NumNodes());
+    } else if (codes[k] <= t.NumFaces()) {
+      unsigned char const* local = t.FaceNodes(codes[k] - 1);
+      for (int j = 0; j < t.NumFaceNodes(codes[k] - 1); ++j) nodes.push_back(conn[local[j]]);
+    }
+  }
   std::sort(nodes.begin(), nodes.end());
   nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-  if (!mesh_->Dfl()) mesh_->SetDfl(new msh_DFaceArray);
-  msh_DFace* d = mesh_->FindDFace(face, cell);
   if (d && d->Elements() == elements && d->FaceCodes() == codes && d->Nodes() == nodes) return true;
+  gml_CellGI const* filed = d ? d->GCell() : cell;
   if (!d) d = mesh_->Dfl()->Append(new msh_DFace(face));
-  d->SetDataMembers(cell, nodes, elements, codes);
+  d->SetDataMembers(filed, nodes, elements, codes);
   if (setKinds) {
     bme_NodeData& nd = mesh_->GetNodeData();
     for (int n : nodes)

@@ -19,6 +19,9 @@ public:
 
   // The discrete face of the face on the cell's side (null: on no cell)
   // becomes the element faces (a surface element's face 0 is the element).
+  // Merged meshes keep one discrete face a face between two cells, filed
+  // under either: there the picks replace the cell's own element faces and
+  // the other cells' stay.
   // With `setKinds` the face's nodes of kind 0 become kind 1. False when
   // nothing was picked.
   bool BuildDiscreteFace(gml_FaceGI const* face, gml_CellGI const* cell, bme_FEMFaceList const& faces,
