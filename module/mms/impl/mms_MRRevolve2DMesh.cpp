@@ -13,6 +13,7 @@
 #include "mms_LayeredMeshSupport.h"
 #include "mms_MRRevolve2D.h"
 #include "mms_MeshabilityAttribs.h"
+#include "msh_MakeMesh.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 
@@ -331,7 +332,7 @@ std::unique_ptr<msh_Mesh3D> mms_MRRevolve2D::BuildRevolvedMesh(msh_Mesh2D const*
   std::unique_ptr<bme_ElementData> elements =
       BuildRevolvedElements(&source->ConstGetElementData(), onAxis, offsets, t);
   if (!elements) return nullptr;
-  return std::make_unique<msh_Mesh3D>(0, nodes.release(), elements.release());
+  return msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
 }
 
 void mms_MRRevolve2D::RenumberLayerIds(int* ids, int count, int base, int perLayer, int keptPerLayer, int extra) {

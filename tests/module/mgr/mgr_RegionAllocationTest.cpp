@@ -5,7 +5,8 @@
 // exception they throw; each with nothing leaked (the sanitizer build
 // checks), the region linked to no mesh, no failure recorded and the
 // part's mesh as it was; a clean run afterwards gives the mesh a clean run
-// gave before.
+// gave before. Cells of boxes (structured and swept) and a cell turned
+// about an axis (revolved).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +17,10 @@
 #include "mgr_PartRunFixture.h"
 #include "mem_AllocationOperators.h"
 #include "mgr_Stacks.h"
+#include "mgr_RegionKinds.h"
+#include "mms_MRRevolve2D.h"
 #include "mms_MRSweep2D.h"
+#include "mms_RevolveFixtures.h"
 #include "mms_SweepDriver.h"
 #include "ptoK_Part.h"
 
@@ -27,22 +31,10 @@ bme_Mesh ContentOf(bme_Mesh const& mesh) {
   return bme_Mesh(new bme_NodeData(mesh.ConstGetNodeData()), new bme_ElementData(mesh.ConstGetElementData()));
 }
 
-// A part "Block" of two unit cubes in a working copy of the database, each
-// meshed with one hexahedron as the part's mesh; the edges then get two
-// elements each for the cell meshed under failing allocations.
-class RegionAllocation : public mgr_PartRunFixture {
+// A part in a working copy of the database with a mesh of its own, one of
+// whose cells is meshed under failing allocations.
+class CellAllocation : public mgr_PartRunFixture {
 protected:
-  void SetUp() override {
-    mgr_PartRunFixture::SetUp();
-    AddPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
-    ASSERT_FALSE(HasFatalFailure());
-    mgr_SeedAll(*model, 1);
-    mgr_MeshCellsAsPartMesh(*part, handle);
-    ASSERT_NE(handle.ConstGetNativeMesh(), nullptr);
-    partMesh = ContentOf(*handle.ConstGetNativeMesh());
-    mgr_SeedAll(*model, 2);
-  }
-
   // Meshes the cell through the component step under every failing
   // allocation in turn; `elements` is what a clean run gives.
   void SweepAllocations(gml_CellGI const* cell, int elements) {
@@ -114,6 +106,22 @@ protected:
   bme_Mesh partMesh;
 };
 
+// A part "Block" of two unit cubes, each meshed with one hexahedron as the
+// part's mesh; the edges then get two elements each.
+class RegionAllocation : public CellAllocation {
+protected:
+  void SetUp() override {
+    CellAllocation::SetUp();
+    AddPart("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxGrid(2, 1)));
+    ASSERT_FALSE(HasFatalFailure());
+    mgr_SeedAll(*model, 1);
+    mgr_MeshCellsAsPartMesh(*part, handle);
+    ASSERT_NE(handle.ConstGetNativeMesh(), nullptr);
+    partMesh = ContentOf(*handle.ConstGetNativeMesh());
+    mgr_SeedAll(*model, 2);
+  }
+};
+
 TEST_F(RegionAllocation, AStructuredHexahedralCellLeaksNothingWhereverAnAllocationFails) {
   SweepAllocations(mgr_CellAt(*model, 0.5, 0.5, 0.5), 8);
 }
@@ -127,6 +135,26 @@ TEST_F(RegionAllocation, ASweptCellLeaksNothingWhereverAnAllocationFails) {
   options.elementSize = 0.5;
   options.pathDensity = 2;
   ASSERT_EQ(mms_RunSweepSteps(*sweep, options), "");
+  SweepAllocations(cell, 8);
+}
+
+// The square 1..2 x 0..1 off the axis turned 90 degrees, two elements on
+// every edge, hex-dominated by the sweep technique: the part's mesh is the
+// whole run's, and the cell's revolve meshes it again, 2 x 2 quadrilaterals
+// in 2 layers.
+TEST_F(CellAllocation, ARevolvedCellLeaksNothingWhereverAnAllocationFails) {
+  mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
+  gml_CellGI const* cell = s.cell;
+  AddPart("Ring", std::shared_ptr<gml_GeometricModel const>(std::move(s.model)));
+  ASSERT_FALSE(HasFatalFailure());
+  mgr_SeedAll(*model, 2);
+  SetCellControls(8, 3);  // hex-dominated, sweep
+  std::shared_ptr<msh_Mesh> whole(mgr_MeshGenerator(handle).GenerateMesh(false, false, true));
+  ASSERT_NE(whole, nullptr);
+  ptoK_SetMesh(*part, whole);
+  ASSERT_FALSE(mut_GetMeshOutcome()->HasFailures());
+  ASSERT_NE(mgr_RevolveRegion(mms_GetMeshRegion(cell)), nullptr) << "the cell is meshed by its revolve";
+  partMesh = ContentOf(*handle.ConstGetNativeMesh());
   SweepAllocations(cell, 8);
 }
 
