@@ -14,9 +14,11 @@ int libraryCount = 0;
 void tst_LibraryFixture::SetUpTestSuite() { CAE_Trevlin_initialize(libraryCount); }
 void tst_LibraryFixture::TearDownTestSuite() { CAE_Trevlin_finalize(libraryCount); }
 
+// TREVLIN_TEST_DATA moves the data elsewhere; without it the source tree's
+// own, so that a test binary run by hand from any directory finds its files.
 std::string tst_DataPath(std::string const& name) {
   char const* dir = std::getenv("TREVLIN_TEST_DATA");
-  return std::string(dir ? dir : "tests/data") + "/" + name;
+  return std::string(dir && *dir ? dir : TST_DATA_DIR) + "/" + name;
 }
 
 std::string tst_Identifier(std::string const& text) {
