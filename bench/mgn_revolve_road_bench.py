@@ -12,21 +12,16 @@ import collections
 import os
 import time
 
-import trevlin
 import mgn_testsupport as support
+from mgn_road_bench import MODEL, fresh
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "tests", "data")
 QUARTER = os.path.join(DATA, "mgn_AxisQuarterTurn.step")
-MODEL = "RevolveBench"
 HEX_DOMINATED, SWEEP = 8, 3
 
 
 def row(n):
-    mdb = trevlin.mdb
-    for key in list(mdb.models.keys()):
-        if key != "Model-1":
-            del mdb.models[key]
-    model = mdb.Model(name=MODEL)
+    model = fresh()
     model.Part(name="Quarter").ImportGeometry(fileName=QUARTER)
     support.set_controls(MODEL, "Quarter", HEX_DOMINATED, SWEEP)
     support.seed_edges(MODEL, "Quarter", n)
