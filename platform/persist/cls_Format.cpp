@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <zlib.h>
+
 #include "cls_Types.h"
 
 namespace {
@@ -37,14 +39,77 @@ bool IsUtf8(std::string const& s) {
   return true;
 }
 
+// Where the encoder puts its bytes: a first pass only counts them, so the
+// header can give the body's length before the body is written.
+struct CountingSink {
+  void Put(void const*, std::size_t k) { n += k; }
+  uint64_t n = 0;
+};
+
+// The body in pieces of a megabyte for the caller's `put`, with their CRC-32;
+// once `put` fails nothing more is given.
+class ChunkSink {
+public:
+  explicit ChunkSink(cls_Format::Put const& put) : put_(put), buf_(new uint8_t[Size]) {}
+  void Put(void const* d, std::size_t k) {
+    if (used_ + k > Size) Flush();
+    if (k >= Size) {
+      Emit(static_cast<uint8_t const*>(d), k);
+      return;
+    }
+    std::memcpy(buf_.get() + used_, d, k);
+    used_ += k;
+  }
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+  uint32_t Crc() const { return uint32_t(crc_); }
+
+private:
+  static constexpr std::size_t Size = std::size_t(1) << 20;
+  void Flush() {
+    if (used_ > 0) Emit(buf_.get(), used_);
+    used_ = 0;
+  }
+  void Emit(uint8_t const* p, std::size_t k) {
+    if (!ok_) return;
+    crc_ = crc32_z(crc_, p, k);
+    ok_ = put_(p, k);
+  }
+  cls_Format::Put const& put_;
+  std::unique_ptr<uint8_t[]> buf_;
+  std::size_t used_ = 0;
+  uLong crc_ = crc32_z(0, nullptr, 0);
+  bool ok_ = true;
+};
+
+[[noreturn]] void TooLong(char const* what, std::size_t n) {
+  atr_String m("Cannot store ");
+  m << what << " of " << atr_String(cow_String(static_cast<unsigned long>(n)))
+    << " (the format holds at most 4294967295)";
+  NEX_THROW(cls_FileException(m));
+}
+
+uint32_t Narrow(std::size_t n, char const* what) {
+  if (n > UINT32_MAX) TooLong(what, n);
+  return uint32_t(n);
+}
+
+template <class Sink>
 class Out {
 public:
-  void U8(uint8_t v) { b.push_back(v); }
+  explicit Out(Sink& s) : s_(s) {}
+  void U8(uint8_t v) { s_.Put(&v, 1); }
   void U32(uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(v >> (8 * k)));
+    uint8_t b[4];
+    for (int k = 0; k < 4; ++k) b[k] = uint8_t(v >> (8 * k));
+    s_.Put(b, 4);
   }
   void U64(uint64_t v) {
-    for (int k = 0; k < 8; ++k) b.push_back(uint8_t(v >> (8 * k)));
+    uint8_t b[8];
+    for (int k = 0; k < 8; ++k) b[k] = uint8_t(v >> (8 * k));
+    s_.Put(b, 8);
   }
   void I32(int32_t v) { U32(uint32_t(v)); }
   void I64(int64_t v) { U64(uint64_t(v)); }
@@ -54,8 +119,8 @@ public:
     U64(u);
   }
   void Str(std::string const& s) {
-    U32(uint32_t(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
+    U32(Narrow(s.size(), "a string of bytes"));
+    s_.Put(s.data(), s.size());
   }
 
   void Value(cls_Value const& v) {
@@ -78,7 +143,7 @@ public:
       case cls_Value::StrKeyed:
       case cls_Value::IntKeyed: {
         std::vector<cls_Item> const& items = v.items->items;
-        U32(uint32_t(items.size()));
+        U32(Narrow(items.size(), "a container of items"));
         for (cls_Item const& it : items) {
           if (v.kind == cls_Value::StrKeyed) Str(it.strKey);
           if (v.kind == cls_Value::IntKeyed) I64(it.intKey);
@@ -91,12 +156,12 @@ public:
   void Record(cls_Record const& r) {
     U32(r.typeId);
     U64(r.uid);
-    U32(uint32_t(r.sections.size()));
+    U32(Narrow(r.sections.size(), "a record of sections"));
     for (cls_Section const& s : r.sections) {
       U32(s.typeId);
       I32(s.version);
       U64(s.uid);
-      U32(uint32_t(s.fields.size()));
+      U32(Narrow(s.fields.size(), "a section of fields"));
       for (cls_Field const& f : s.fields) {
         I32(f.index);
         Str(f.key);
@@ -104,7 +169,20 @@ public:
       }
     }
   }
-  std::vector<uint8_t> b;
+  void Body(cls_Record const& root, std::vector<cls_StoredClass> const& classes) {
+    U32(Narrow(classes.size(), "a table of classes"));
+    for (cls_StoredClass const& c : classes) {
+      U32(c.typeId);
+      I32(c.version);
+      U32(c.parentTypeId);
+      Str(c.name);
+    }
+    U8(cls_Value::Record);
+    Record(root);
+  }
+
+private:
+  Sink& s_;
 };
 
 class In {
@@ -266,55 +344,67 @@ private:
 };
 
 uint32_t ReadLE32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint64_t ReadLE64(uint8_t const* p) { return uint64_t(ReadLE32(p)) | uint64_t(ReadLE32(p + 4)) << 32; }
+
+void PutLE32(uint8_t* p, uint32_t v) {
+  for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (8 * k));
+}
+void PutLE64(uint8_t* p, uint64_t v) {
+  PutLE32(p, uint32_t(v));
+  PutLE32(p + 4, uint32_t(v >> 32));
+}
 
 }  // namespace
 
 uint32_t cls_Format::Checksum(uint8_t const* data, std::size_t size) {
-  static uint32_t table[256];
-  static bool made = false;
-  if (!made) {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-    made = true;
-  }
-  uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return uint32_t(crc32_z(crc32_z(0, nullptr, 0), data, size));
+}
+
+uint64_t cls_Format::BodyLength(cls_Record const& root, std::vector<cls_StoredClass> const& classes) {
+  CountingSink count;
+  Out<CountingSink>(count).Body(root, classes);
+  if (count.n > SIZE_MAX - HeaderSize - 4) TooLong("a database body", SIZE_MAX);
+  return count.n;
+}
+
+bool cls_Format::Write(cls_Record const& root, std::vector<cls_StoredClass> const& classes, uint64_t bodyLength,
+                       Put const& put) {
+  uint8_t head[HeaderSize];
+  std::memcpy(head, Magic, 8);
+  PutLE32(head + 8, Version);
+  PutLE64(head + 12, bodyLength);
+  if (!put(head, HeaderSize)) return false;
+  ChunkSink body(put);
+  Out<ChunkSink>(body).Body(root, classes);
+  if (!body.Finish()) return false;
+  uint8_t tail[4];
+  PutLE32(tail, body.Crc());
+  return put(tail, 4);
 }
 
 std::vector<uint8_t> cls_Format::Encode(cls_Record const& root, std::vector<cls_StoredClass> const& classes) {
-  Out body;
-  body.U32(uint32_t(classes.size()));
-  for (cls_StoredClass const& c : classes) {
-    body.U32(c.typeId);
-    body.I32(c.version);
-    body.U32(c.parentTypeId);
-    body.Str(c.name);
-  }
-  body.U8(cls_Value::Record);
-  body.Record(root);
-  Out file;
-  file.b.insert(file.b.end(), Magic, Magic + 8);
-  file.U32(Version);
-  file.U32(uint32_t(body.b.size()));
-  file.b.insert(file.b.end(), body.b.begin(), body.b.end());
-  file.U32(Checksum(body.b.data(), body.b.size()));
-  return file.b;
+  uint64_t const bodyLength = BodyLength(root, classes);
+  std::vector<uint8_t> file;
+  file.reserve(HeaderSize + std::size_t(bodyLength) + 4);
+  Write(root, classes, bodyLength, [&file](uint8_t const* p, std::size_t k) {
+    file.insert(file.end(), p, p + k);
+    return true;
+  });
+  return file;
 }
 
 void cls_Format::Reseal(std::vector<uint8_t>& file) {
-  if (file.size() < HeaderSize + 4) return;
-  uint32_t c = Checksum(file.data() + HeaderSize, file.size() - HeaderSize - 4);
-  for (int k = 0; k < 4; ++k) file[file.size() - 4 + std::size_t(k)] = uint8_t(c >> (8 * k));
+  if (file.size() < 12) return;
+  std::size_t const header = ReadLE32(file.data() + 8) == 1 ? NarrowHeaderSize : HeaderSize;
+  if (file.size() < header + 4) return;
+  uint32_t c = Checksum(file.data() + header, file.size() - header - 4);
+  PutLE32(file.data() + file.size() - 4, c);
 }
 
-uint32_t cls_Format::CheckHeader(uint8_t const* data, std::size_t available, std::size_t fileSize) {
+cls_Format::Layout cls_Format::CheckHeader(uint8_t const* data, std::size_t available, uint64_t fileSize) {
   if (available < 8 || std::memcmp(data, Magic, 8) != 0)
     NEX_THROW(cls_FileException(atr_String("Not a Trevlin database file (wrong magic number)")));
-  if (available < HeaderSize || fileSize < HeaderSize + 4) Corrupt("file ends inside the header", fileSize);
+  if (available < 12 || fileSize < 12) Corrupt("file ends inside the header", std::size_t(fileSize));
   uint32_t version = ReadLE32(data + 8);
   if (version == 0 || version > Version) {
     atr_String m("Database file format version ");
@@ -322,24 +412,34 @@ uint32_t cls_Format::CheckHeader(uint8_t const* data, std::size_t available, std
       << atr_String(cow_String(Version)) << ")";
     NEX_THROW(cls_FileException(m));
   }
-  uint32_t bodyLength = ReadLE32(data + 12);
-  if (uint64_t(bodyLength) + HeaderSize + 4 != fileSize) {
+  // Version 1 held the body length in 32 bits, later versions in 64.
+  Layout layout;
+  layout.headerSize = version == 1 ? NarrowHeaderSize : HeaderSize;
+  if (available < layout.headerSize || fileSize < layout.headerSize + 4)
+    Corrupt("file ends inside the header", std::size_t(fileSize));
+  layout.bodyLength = version == 1 ? ReadLE32(data + 12) : ReadLE64(data + 12);
+  uint64_t const announced = layout.bodyLength + layout.headerSize + 4;
+  if (layout.bodyLength > fileSize || announced != fileSize) {
     atr_String m("Database file is truncated or has trailing bytes: the header announces ");
-    m << atr_String(cow_String(static_cast<unsigned long>(uint64_t(bodyLength) + HeaderSize + 4)))
-      << " bytes, the file has " << atr_String(cow_String(static_cast<unsigned long>(fileSize)));
+    if (layout.bodyLength > fileSize)
+      m << "a body of " << atr_String(cow_String(static_cast<unsigned long>(layout.bodyLength))) << " bytes";
+    else
+      m << atr_String(cow_String(static_cast<unsigned long>(announced))) << " bytes";
+    m << ", the file has " << atr_String(cow_String(static_cast<unsigned long>(fileSize)));
     NEX_THROW(cls_FileException(m));
   }
-  return bodyLength;
+  return layout;
 }
 
 std::unique_ptr<cls_Record> cls_Format::Decode(uint8_t const* data, std::size_t size,
                                                std::vector<cls_StoredClass>& classes) {
-  uint32_t bodyLength = CheckHeader(data, size, size);
-  uint8_t const* body = data + HeaderSize;
+  Layout const layout = CheckHeader(data, size, size);
+  std::size_t const bodyLength = std::size_t(layout.bodyLength);
+  uint8_t const* body = data + layout.headerSize;
   if (Checksum(body, bodyLength) != ReadLE32(body + bodyLength))
     NEX_THROW(cls_FileException(atr_String("Corrupt database file: checksum mismatch")));
 
-  In in(body, bodyLength, HeaderSize);
+  In in(body, bodyLength, layout.headerSize);
   uint32_t nc = in.Count(16, "stored classes");
   classes.assign(nc, cls_StoredClass());
   for (cls_StoredClass& c : classes) {

@@ -83,11 +83,12 @@ std::unique_ptr<cls_Reader> cls_Reader::FromFile(cow_String const& path, cls_Cla
   if (!S_ISREG(st.st_mode)) CannotRead(path, "it is not a regular file");
   // The header announces the length; a file of another size is not read whole.
   std::size_t size = std::size_t(st.st_size);
-  std::vector<uint8_t> bytes(std::min(size, cls_Format::HeaderSize));
+  std::vector<uint8_t> bytes(std::min(size, cls_Format::MaxHeaderSize));
   if (!ReadFully(in.fd, bytes.data(), bytes.size())) CannotRead(path, "it could not be read");
   cls_Format::CheckHeader(bytes.data(), bytes.size(), size);
+  std::size_t const read = bytes.size();
   bytes.resize(size);
-  if (!ReadFully(in.fd, bytes.data() + cls_Format::HeaderSize, size - cls_Format::HeaderSize))
+  if (!ReadFully(in.fd, bytes.data() + read, size - read))
     CannotRead(path, "it could not be read to its end");
   return std::unique_ptr<cls_Reader>(new cls_Reader(bytes, registrar));
 }

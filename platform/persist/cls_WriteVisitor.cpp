@@ -40,7 +40,7 @@ cls_Writer::~cls_Writer() = default;
 
 cls_WriteVisitor cls_Writer::Root() { return cls_WriteVisitor(this); }
 
-std::vector<uint8_t> cls_Writer::Bytes() const {
+std::vector<cls_StoredClass> cls_Writer::StoredClasses() const {
   if (!root_) Misuse("nothing was written");
   std::map<uint32_t, bool> types;
   GatherClasses(*root_, types);
@@ -54,6 +54,11 @@ std::vector<uint8_t> cls_Writer::Bytes() const {
     c.name = md ? md->Name().Std() : std::string();
     classes.push_back(c);
   }
+  return classes;
+}
+
+std::vector<uint8_t> cls_Writer::Bytes() const {
+  std::vector<cls_StoredClass> const classes = StoredClasses();
   return cls_Format::Encode(*root_, classes);
 }
 
@@ -79,7 +84,8 @@ bool WriteFully(int fd, uint8_t const* from, std::size_t n) {
 
 void cls_Writer::WriteFile(cow_String const& path) const {
   if (path.View().find('\0') != std::string_view::npos) CannotWrite(path, "the path holds a NUL byte");
-  std::vector<uint8_t> bytes = Bytes();
+  std::vector<cls_StoredClass> const classes = StoredClasses();
+  uint64_t const bodyLength = cls_Format::BodyLength(*root_, classes);
   // Written to a new file of its own beside the target (created exclusively,
   // so a planted file or link of that name is never written through) and
   // moved over the target once complete: a failed save leaves the earlier
@@ -98,7 +104,9 @@ void cls_Writer::WriteFile(cow_String const& path) const {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  // Streamed: the file is never held whole in memory.
+  auto put = [fd](uint8_t const* p, std::size_t k) { return WriteFully(fd, p, k); };
+  bool ok = ::fchmod(fd, mode) == 0 && cls_Format::Write(*root_, classes, bodyLength, put) && ::fsync(fd) == 0;
   int error = errno;
   ok = ::close(fd) == 0 && ok;
   if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {

@@ -17,6 +17,8 @@
 #include "cow_Map.h"
 #include "cow_String.h"
 
+struct cls_StoredClass;
+
 class cls_ClassRegistrar;
 class cls_WriteVisitor;
 class cls_WriteRequestListObj;
@@ -32,6 +34,7 @@ public:
   // The visitor of the root object (exactly one per pass).
   cls_WriteVisitor Root();
   std::vector<uint8_t> Bytes() const;
+  // Streams the file to `path` through a temporary beside it.
   void WriteFile(cow_String const& path) const;
   cls_ClassRegistrar& Registrar() const { return *registrar_; }
   // Number of records written so far.
@@ -39,6 +42,8 @@ public:
 
 private:
   friend class cls_WriteVisitor;
+  // The classes of the records written, for the file's class table.
+  std::vector<cls_StoredClass> StoredClasses() const;
   cls_ClassRegistrar* registrar_;
   std::unique_ptr<cls_Record> root_;
   std::set<uint64_t> written_;

@@ -21,9 +21,9 @@ MODEL = "Saved"
 
 
 def resealed(data):
-    """The file with the checksum of its body (after the 16-byte header) made
+    """The file with the checksum of its body (after the 20-byte header) made
     again: a damaged record inside a file that is whole."""
-    return data[:-4] + struct.pack("<I", zlib.crc32(data[16:-4]))
+    return data[:-4] + struct.pack("<I", zlib.crc32(data[20:-4]))
 
 
 def mesh_of(obj):

@@ -16,7 +16,7 @@ import trevlin
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
-HEADER = 16
+HEADER = 20  # magic, format version, 64-bit body length
 CLEAR = ("Corrupt database file", "Database file", "Not a Trevlin database file", "The database",
          "Cannot open the database file")
 UNREADABLE = "The imported geometry of the part could not be read."

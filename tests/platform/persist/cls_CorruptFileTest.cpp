@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     Header, HeaderTest,
     ::testing::Values(HeaderCase{"magic", 0, 'X', "Not a Trevlin database file (wrong magic number)"},
                       HeaderCase{"version", 8, 9,
-                                 "Database file format version 9 is not supported (this library reads up to version 1)"},
+                                 "Database file format version 9 is not supported (this library reads up to version 2)"},
                       HeaderCase{"checksum", 20, 0xEE, "Corrupt database file: checksum mismatch"}),
     [](auto const& info) { return std::string(info.param.name); });
 
@@ -99,6 +99,60 @@ TEST_F(CorruptFileTest, TruncationNamesTheSizes) {
   } catch (cls_FileException const& e) {
     EXPECT_TRUE(std::string(e.AsString().Text()).find("truncated") != std::string::npos) << e.AsString();
   }
+}
+
+// The CRC-32 of the file's body against the bit-at-a-time definition, on
+// every length from 0 to 64 (all offsets of the eight-byte steps) and the
+// standard check value.
+TEST(DatabaseChecksum, IsTheCrc32OfTheBytes) {
+  auto reference = [](uint8_t const* d, std::size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= d[i];
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  std::string const check = "123456789";
+  EXPECT_EQ(cls_Format::Checksum(reinterpret_cast<uint8_t const*>(check.data()), check.size()), 0xCBF43926u);
+  std::vector<uint8_t> bytes(64);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+  for (std::size_t n = 0; n <= bytes.size(); ++n)
+    EXPECT_EQ(cls_Format::Checksum(bytes.data(), n), reference(bytes.data(), n)) << "length " << n;
+}
+
+// Files of the first format version held the body length in 32 bits; they
+// still open, and read the same objects.
+TEST_F(CorruptFileTest, AFileOfTheFirstVersionStillOpens) {
+  ASSERT_EQ(good[8], 2);
+  std::vector<uint8_t> old(good.begin(), good.begin() + 8);
+  uint64_t const body = good.size() - cls_Format::HeaderSize - 4;
+  uint8_t const head[8] = {1, 0, 0, 0, uint8_t(body), uint8_t(body >> 8), uint8_t(body >> 16), uint8_t(body >> 24)};
+  old.insert(old.end(), head, head + 8);
+  old.insert(old.end(), good.begin() + long(cls_Format::HeaderSize), good.end());
+  EXPECT_TRUE(TryRead(old));
+  auto rewritten = [](std::vector<uint8_t> const& bytes) {
+    std::vector<cls_StoredClass> classes;
+    std::unique_ptr<cls_Record> root = cls_Format::Decode(bytes.data(), bytes.size(), classes);
+    return cls_Format::Encode(*root, classes);
+  };
+  EXPECT_EQ(rewritten(old), rewritten(good));
+}
+
+// The 64-bit length of the second version: a header announcing a body over
+// 4 GiB is taken at its length, and one whose length runs past the file's
+// size is refused by both numbers.
+TEST(DatabaseHeader, TheBodyLengthHasSixtyFourBits) {
+  uint64_t const body = (uint64_t(1) << 32) + 12345;
+  std::vector<uint8_t> head(cls_Format::Magic, cls_Format::Magic + 8);
+  head.insert(head.end(), {2, 0, 0, 0});
+  for (int k = 0; k < 8; ++k) head.push_back(uint8_t(body >> (8 * k)));
+  cls_Format::Layout layout = cls_Format::CheckHeader(head.data(), head.size(), body + cls_Format::HeaderSize + 4);
+  EXPECT_EQ(layout.bodyLength, body);
+  EXPECT_EQ(layout.headerSize, cls_Format::HeaderSize);
+  EXPECT_THROW_TEXT(cls_Format::CheckHeader(head.data(), head.size(), 12369), cls_FileException,
+                    "Database file is truncated or has trailing bytes: the header announces a body of 4294979641 "
+                    "bytes, the file has 12369");
 }
 
 // Hand-made record trees that are well formed bytes but bad content.
@@ -120,7 +174,7 @@ TEST_F(CorruptFileTest, BadRecordsAreRefused) {
   r.sections[0].fields[0].value.typeId = tst_Point::TypeId();
   r.sections[0].fields[0].value.uid = 99;  // no such record
   EXPECT_THROW_TEXT(cls_Reader(encode(r), &reg), cls_FileException,
-                    "Corrupt database file: reference to an object that is not in the file (at byte 79)");
+                    "Corrupt database file: reference to an object that is not in the file (at byte 83)");
 
   // A field of the wrong kind.
   r.sections[0].fields[0].value = cls_Value();
