@@ -13,6 +13,7 @@
 #include "omu_InterfaceObj.h"
 #include "omu_PrimEnum.h"
 #include "omu_PrimTuple.h"
+#include "pyo_ItemView.h"
 #include "pyo_Module.h"
 #include "pyo_Root.h"
 #include "pyt_InterpreterRole.h"
@@ -176,12 +177,14 @@ void RegisterTypes(py::module_ m) {
       .def("__dir__", &Dir)
       .def("__repr__", [](ObjectHandle const& self) { return Guard([&] { return Text(self.Obj().FullRepr()); }); })
       .def("__eq__", [](ObjectHandle const& self, py::object other) {
-        if (!py::isinstance<ObjectHandle>(other)) return false;
-        return Guard([&] { return *self.value == *other.cast<ObjectHandle const&>().value; });
+        py::handle o = Unwrapped(other);
+        if (!py::isinstance<ObjectHandle>(o)) return false;
+        return Guard([&] { return *self.value == *o.cast<ObjectHandle const&>().value; });
       })
       .def("__ne__", [](ObjectHandle const& self, py::object other) {
-        if (!py::isinstance<ObjectHandle>(other)) return true;
-        return Guard([&] { return !(*self.value == *other.cast<ObjectHandle const&>().value); });
+        py::handle o = Unwrapped(other);
+        if (!py::isinstance<ObjectHandle>(o)) return true;
+        return Guard([&] { return !(*self.value == *o.cast<ObjectHandle const&>().value); });
       })
       .def("__hash__", [](ObjectHandle const& self) {
         return Guard([&] {
@@ -241,17 +244,17 @@ void RegisterTypes(py::module_ m) {
           NEX_THROW(omu_TypeErrorException(atr_String("argument of type '") << self.Obj().TypeString() << "' is not iterable"));
         });
       })
-      .def("__iter__", [](ObjectHandle const& self) {
+      .def("__iter__", [](py::object selfObject) {
+        ObjectHandle const& self = selfObject.cast<ObjectHandle const&>();
         return Guard([&]() -> py::object {
-          py::list items;
           if (auto* m = self.Mapping()) {
+            py::list items;
             for (auto const& k : m->KeyValues()) items.append(ToPython(k));
-          } else {
-            int n = self.Obj().SequenceLength();
-            if (n < 0) NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object is not iterable"));
-            for (int i = 0; i < n; ++i) items.append(ToPython(self.Obj().SequenceItem(i)));
+            return items.attr("__iter__")();
           }
-          return items.attr("__iter__")();
+          if (self.Obj().SequenceLength() < 0)
+            NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object is not iterable"));
+          return IterateSequence(selfObject, self.Obj());
         });
       });
 
@@ -326,7 +329,8 @@ std::shared_ptr<omu_Primitive> FromPythonAt(py::handle h, int depth);
 std::shared_ptr<omu_Primitive> FromPython(py::handle h) { return FromPythonAt(h, 0); }
 
 namespace {
-std::shared_ptr<omu_Primitive> FromPythonAt(py::handle h, int depth) {
+std::shared_ptr<omu_Primitive> FromPythonAt(py::handle given, int depth) {
+  py::handle h = Unwrapped(given);
   if (h.is_none()) return std::make_shared<omu_PrimNone>();
   if (py::isinstance<py::bool_>(h)) return std::make_shared<omu_PrimBoolean>(h.cast<bool>());
   if (py::isinstance<py::int_>(h)) {

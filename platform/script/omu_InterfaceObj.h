@@ -66,6 +66,8 @@ struct omu_ArgDesc {
   omu_ArgPassingEnm passing = omu_BY_POSITION_OR_KEYWORD;
 };
 
+class omu_ItemMembers;
+
 class omu_InterfaceObj : public omu_Primitive {
 public:
   using Method = omu_Primitive* (omu_InterfaceObj::*)(omu_Arguments&);
@@ -133,6 +135,9 @@ public:
   // Sequence protocol of sequence objects: a length of -1 is no sequence.
   virtual int SequenceLength() const { return -1; }
   virtual omu_Primitive* SequenceItem(int index);
+  // Members of the items read without their objects (this object's own),
+  // or null when every member needs the item's object.
+  virtual omu_ItemMembers const* ItemMembers() const { return nullptr; }
   // The items at start, start + step, ... before stop (positions already
   // bounded by the length, as Python's slice gives them); a new object.
   virtual omu_Primitive* SequenceSlice(int start, int stop, int step);

@@ -180,3 +180,39 @@ omu_Primitive* mes_ElementIntObj::GetConnectivity() {
   for (int k = 0; k < n; ++k) t->Put(conn[k]);
   return t;
 }
+
+omu_ItemMembers::Value mes_SeqIntObj::ItemMember(int index, std::string_view name) const {
+  Value v;
+  Item const& item = Items()[std::size_t(index)];
+  if (name == "index") {
+    v.form = Integer;
+    v.integer = item.index;
+    return v;
+  }
+  gme_Mesh const& mesh = *static_cast<mes_SeqSource const*>(item.source.get())->Mesh();
+  if (Kind() == gdy_NODE_HIT) {
+    bme_NodeData const& nodes = mesh.ConstGetNodeData();
+    if (name == "label") {
+      v.form = Integer;
+      v.integer = nodes.Label(item.index);
+    } else if (name == "coordinates") {
+      v.form = Reals;
+      v.reals = nodes.Coords(item.index);
+      v.count = 3;
+    }
+    return v;
+  }
+  bme_ElementData const& elements = mesh.ConstGetElementData();
+  if (name == "label") {
+    v.form = Integer;
+    v.integer = elements.Label(item.index);
+  } else if (name == "type") {
+    v.form = Text;
+    v.text = elements.GetClass(item.index)->GetElemType();
+  } else if (name == "connectivity") {
+    v.form = Integers;
+    v.integers = elements.Connectivity(item.index);
+    v.count = elements.GetClass(item.index)->NumNodesPerElement();
+  }
+  return v;
+}

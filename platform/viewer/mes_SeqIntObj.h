@@ -5,6 +5,7 @@
 
 #include "brp_EntitySeq.h"
 #include "gme_Mesh.h"
+#include "omu_ItemMembers.h"
 
 // The nodes or the elements of a mesh (a shared copy of it).
 class mes_SeqSource : public brp_SeqSource {
@@ -57,14 +58,19 @@ public:
   static memberTable const members[];
 };
 
-// A sequence of nodes or of elements.
-class mes_SeqIntObj : public brp_EntitySeqIntObj {
+// A sequence of nodes or of elements. Their members "index", "label",
+// "coordinates", "type" and "connectivity" read in bulk.
+class mes_SeqIntObj : public brp_EntitySeqIntObj, private omu_ItemMembers {
 public:
   mes_SeqIntObj(int kind, std::vector<Item> items) : brp_EntitySeqIntObj(kind, std::move(items)) {}
   explicit mes_SeqIntObj(std::shared_ptr<brp_SeqSource const> const& source) : brp_EntitySeqIntObj(source) {}
+  omu_ItemMembers const* ItemMembers() const override { return this; }
 
 protected:
   brp_EntitySeqIntObj* MakeSequence(std::vector<Item> items) const override {
     return new mes_SeqIntObj(Kind(), std::move(items));
   }
+
+private:
+  Value ItemMember(int index, std::string_view name) const override;
 };

@@ -121,6 +121,40 @@ class SequenceTest(unittest.TestCase):
         self.assertEqual([x.index for x in p.elements.getSequenceFromMask(mask="#21")], [0, 5])
         self.assertEqual(repr(p.elements[0]), "mdb.models['Model-1'].parts['Part-1'].elements[0]")
 
+    def test_iterated_mesh_entities_answer_as_their_objects(self):
+        # Iteration reads the members in bulk; every member, method, repr,
+        # comparison and hand-over must still be the item's own.
+        p = self.part
+        for sequence, members in ((p.nodes, ("index", "label", "coordinates", "pointOn", "instanceName")),
+                                  (p.elements, ("index", "label", "type", "connectivity", "pointOn",
+                                                "instanceName"))):
+            seen = list(sequence)
+            self.assertEqual(len(seen), len(sequence))
+            for i, item in enumerate(seen):
+                whole = sequence[i]
+                for name in members:
+                    self.assertEqual(getattr(item, name), getattr(whole, name), (i, name))
+                self.assertEqual(repr(item), repr(whole))
+                self.assertEqual(item, whole)
+                self.assertEqual(whole, item)
+                self.assertFalse(item != whole)
+                self.assertEqual(hash(item), hash(whole))
+                self.assertEqual(sorted(dir(item)), sorted(dir(whole)))
+            self.assertNotEqual(seen[0], seen[1])
+            with self.assertRaises(AttributeError) as raised:
+                seen[0].nosuch
+            with self.assertRaises(AttributeError) as expected:
+                sequence[0].nosuch
+            self.assertEqual(str(raised.exception), str(expected.exception))
+        # An iterated item handed over is the item itself.
+        nodes = list(p.nodes)
+        self.assertEqual([n.index for n in p.nodes[3:4] + nodes[5]], [3, 5])
+        self.assertEqual([n.index for n in p.nodes.findAt((nodes[7].coordinates,))], [7])
+        # A sequence outlives the loop that took its items.
+        items = list(iter(p.elements[1:3]))
+        self.assertEqual([e.index for e in items], [1, 2])
+        self.assertEqual(list(iter(p.faces))[4], p.faces[4])
+
     def test_reference_points_are_keyed_by_feature_id(self):
         r = self.part.referencePoints
         rp1, rp2 = vt.refPoint(1), vt.refPoint(2)
