@@ -18,6 +18,7 @@ std::ofstream OpenJournal(cow_String const& path, bool started) {
 }  // namespace
 
 void cmdK_CommandDeliveryRole::ProcessCommand(cow_String const& text) {
+  pyt_InterpreterRole::CheckCommandText(text);
   delivered_.Append(text);
   std::ofstream journal = OpenJournal(journalFile_, started_);
   started_ = true;

@@ -40,7 +40,20 @@ std::unique_ptr<nex_Exception> lastTranslated;
 
 py::str Text(cow_String const& s) { return py::str(s.Text(), s.Length()); }
 py::str Text(atr_String const& s) { return py::str(s.Text(), s.Length()); }
-cow_String FromStr(py::handle h) { return cow_String(h.cast<std::string>()); }
+// A Python string as UTF-8 text. A string that UTF-8 cannot hold (a lone
+// surrogate) is a value error, as the codec's own failure would be.
+cow_String FromStr(py::handle h) {
+  Py_ssize_t size = 0;
+  char const* text = PyUnicode_Check(h.ptr()) ? PyUnicode_AsUTF8AndSize(h.ptr(), &size) : nullptr;
+  if (!text) {
+    PyErr_Clear();
+    if (!PyUnicode_Check(h.ptr())) RaiseStandard(PyExc_TypeError, "a string is required");
+    RaiseStandard(PyExc_ValueError,
+                  "a string holds a character that cannot be encoded as UTF-8 (a lone surrogate); "
+                  "strings must be valid Unicode text");
+  }
+  return cow_String(std::string(text, std::size_t(size)));
+}
 
 py::object Subscript(omu_DictIntObjBase& m, py::handle key) {
   std::shared_ptr<omu_Primitive> k = FromPython(key);
@@ -63,8 +76,9 @@ py::object BoundMethod(std::shared_ptr<omu_Primitive> holder, std::string const&
   return py::cpp_function(call, py::name(name.c_str()), py::doc(doc.Text()));
 }
 
-py::object GetAttribute(ObjectHandle const& self, std::string const& name) {
+py::object GetAttribute(ObjectHandle const& self, py::str attribute) {
   return Guard([&]() -> py::object {
+    std::string const name = FromStr(attribute).Std();
     omu_InterfaceObj& obj = self.Obj();
     cow_String n(name);
     if (name.size() > 4 && name.compare(0, 2, "__") == 0 && name.compare(name.size() - 2, 2, "__") == 0) {
@@ -79,10 +93,11 @@ py::object GetAttribute(ObjectHandle const& self, std::string const& name) {
   });
 }
 
-void SetAttribute(ObjectHandle const& self, std::string const& name, py::handle value) {
+void SetAttribute(ObjectHandle const& self, py::str attribute, py::handle value) {
   Guard([&] {
+    cow_String name = FromStr(attribute);
     std::shared_ptr<omu_Primitive> v = FromPython(value);
-    self.Obj().Set(cow_String(name), *v);
+    self.Obj().Set(name, *v);
   });
 }
 
@@ -171,8 +186,8 @@ void RegisterTypes(py::module_ m) {
   py::class_<ObjectHandle>(m, "InterfaceObj")
       .def("__getattr__", &GetAttribute)
       .def("__setattr__", &SetAttribute)
-      .def("__delattr__", [](ObjectHandle const& self, std::string const& name) {
-        Guard([&] { self.Obj().DeleteMember(cow_String(name)); });
+      .def("__delattr__", [](ObjectHandle const& self, py::str name) {
+        Guard([&] { self.Obj().DeleteMember(FromStr(name)); });
       })
       .def("__dir__", &Dir)
       .def("__repr__", [](ObjectHandle const& self) { return Guard([&] { return Text(self.Obj().FullRepr()); }); })
@@ -219,7 +234,10 @@ void RegisterTypes(py::module_ m) {
           }
           if (n < 0 || !py::isinstance<py::int_>(key))
             NEX_THROW(omu_TypeErrorException(atr_String("'") << self.Obj().TypeString() << "' object is not subscriptable"));
-          long i = key.cast<long>();
+          // Beyond the platform's range is out of range too (clipped, never
+          // wrapped).
+          Py_ssize_t i = PyNumber_AsSsize_t(key.ptr(), nullptr);
+          if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
           if (i < 0) i += n;
           if (i < 0 || i >= n) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));
           return ToPython(self.Obj().SequenceItem(int(i)));

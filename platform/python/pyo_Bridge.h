@@ -49,8 +49,9 @@ auto Guard(F&& f) -> decltype(f()) {
   } catch (std::bad_alloc const&) {
     PyErr_NoMemory();
     throw py::error_already_set();
-  } catch (py::cast_error const& e) {
-    RaiseStandard(PyExc_TypeError, e.what());
+  } catch (py::cast_error const&) {
+    // pybind11's own text names its build options, not the value.
+    RaiseStandard(PyExc_TypeError, "a value has a type that the call cannot take");
   } catch (std::out_of_range const& e) {
     RaiseStandard(PyExc_IndexError, e.what());
   } catch (std::invalid_argument const& e) {

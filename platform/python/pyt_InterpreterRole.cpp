@@ -90,7 +90,13 @@ py::dict CommandNamespace(void*& store) {
 
 }  // namespace
 
+void pyt_InterpreterRole::CheckCommandText(cow_String const& text) {
+  if (text.View().find('\0') != std::string_view::npos)
+    NEX_THROW(omu_ValueErrorException(atr_String("The command text holds a null character; nothing was run.")));
+}
+
 bool pyt_InterpreterRole::RunCommand(cow_String const& text, bool journal) {
+  CheckCommandText(text);
   if (!InterpreterRunning()) ThrowNoInterpreter(text);
   try {
     py::dict ns = CommandNamespace(namespace_);

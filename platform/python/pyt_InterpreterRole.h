@@ -40,6 +40,9 @@ public:
   // session journal (cmdK_CommandDeliveryRole). Answers true when it ran;
   // a failure is thrown (see above) and nothing is journalled.
   bool RunCommand(cow_String const& text, bool journal = false);
+  // Refuses (value error) command text that cannot run as written: a null
+  // character would cut it short.
+  static void CheckCommandText(cow_String const& text);
   // Evaluates an expression in the command namespace and gives its repr.
   cow_String Evaluate(cow_String const& expression);
   // Binds a variable of the command namespace to a scripting value: the

@@ -18,6 +18,10 @@ omu_PrimTuple::~omu_PrimTuple() = default;
 
 void omu_PrimTuple::PutItem(cow_String const& keyword, std::shared_ptr<omu_Primitive> value) {
   if (!value) value = std::make_shared<omu_PrimNone>();
+  if (keyword.IsEmpty()) {
+    if (positionals_ < Length()) ordered_ = false;
+    ++positionals_;
+  }
   items_.Append(Item{keyword, std::move(value)});
 }
 
@@ -80,10 +84,16 @@ bool omu_PrimTuple::Alternative() {
 }
 
 int omu_PrimTuple::Slot(char const* keyword) const {
-  int positional = 0;
-  for (int i = 0; i < Length(); ++i) {
-    if (!items_.ConstGet(i).keyword.IsEmpty()) continue;
-    if (positional++ == readPosition_) return i;
+  // Positional values ahead of every keyword value (the usual case) are
+  // found by their place; a long tuple is read in linear time.
+  if (ordered_) {
+    if (readPosition_ < positionals_) return readPosition_;
+  } else {
+    int positional = 0;
+    for (int i = 0; i < Length(); ++i) {
+      if (!items_.ConstGet(i).keyword.IsEmpty()) continue;
+      if (positional++ == readPosition_) return i;
+    }
   }
   if (keyword && *keyword)
     for (int i = 0; i < Length(); ++i)

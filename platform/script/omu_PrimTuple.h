@@ -109,6 +109,8 @@ private:
   void SetError(nex_Exception const& e);
 
   int readPosition_ = 0;   // positional values taken so far
+  int positionals_ = 0;    // positional values held
+  bool ordered_ = true;    // no positional value follows a keyword value
   int optional_ = 0;
   int lastFailed_ = 0;
   int alternative_ = 0;

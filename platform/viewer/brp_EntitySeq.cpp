@@ -99,6 +99,18 @@ brp_EntityIntObj::brp_EntityIntObj(std::shared_ptr<brp_SeqSource const> source, 
     SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(source_->Repository(), index_)));
 }
 
+omu_Primitive* brp_EntityIntObj::GetMember(cow_String const& name, bool& found) {
+  // The index and the instance name are the handle's own; the rest is read
+  // from the geometry (mesh).
+  if (name != "index" && name != "instanceName") source_->CheckCurrent(index_);
+  return omu_InterfaceObj::GetMember(name, found);
+}
+
+omu_Primitive* brp_EntityIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  source_->CheckCurrent(index_);
+  return omu_InterfaceObj::CallMethod(name, args, found);
+}
+
 omu_Primitive* brp_EntityIntObj::GetIndex() { return new omu_PrimNumber(index_); }
 
 omu_Primitive* brp_EntityIntObj::GetPointOn() {

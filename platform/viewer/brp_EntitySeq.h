@@ -13,6 +13,7 @@
 // instances join with "+". Sources hold shared, immutable snapshots of the
 // geometry or mesh they index, so a sequence stays valid while the model
 // changes. Entities know their index and a point on them.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,17 @@ public:
   // A point on the entity.
   virtual void PointOn(int index, double point[3]) const = 0;
 
+  // The check that the snapshot is still the owner's geometry (mesh): it
+  // throws the access error once the owner is gone or its geometry (mesh)
+  // was replaced. No check: always current.
+  using Check = std::function<void(brp_SeqSource const& source, int index)>;
+  void SetCheck(Check check) { check_ = std::move(check); }
+  void CheckCurrent(int index) const {
+    if (check_) check_(*this, index);
+  }
+
 private:
+  Check check_;
   int kind_;
   omu_Shortcut repository_;
   cow_String instanceName_;
@@ -71,6 +82,10 @@ public:
 
   bool operator==(omu_Primitive const& o) const override;
   omu_Primitive* Copy() const override { return source_->MakeEntity(index_); }
+  // Members (but "index" and "instanceName") and methods answer only while
+  // the entity is its owner's.
+  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
 
 private:
   std::shared_ptr<brp_SeqSource const> source_;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "bas_Mdb.h"
+#include "bas_Shortcuts.h"
 #include "brp_GeomSeqIntObj.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -10,6 +12,8 @@
 #include "gdy_CompositeHit.h"
 #include "ipe_IPIntObj.h"
 #include "mes_SeqIntObj.h"
+#include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "plt_Libraries.h"
 
 namespace {
@@ -31,10 +35,33 @@ std::shared_ptr<gme_Mesh const> MeshHandle(ftr_FeatureList const& list, int owne
   return std::shared_ptr<gme_Mesh const>(data, gme->Mesh());
 }
 
+// What the entities of a member were taken from: the geometry or mesh
+// datum of the owner.
+void const* Snapshot(ftr_FeatureList const& list, int ownerId, int kind) {
+  if (kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT) return MeshHandle(list, ownerId).get();
+  return list.ConstEvaluatedRep().GetHandle(ownerId, "brp_EvaluatedGeom").get();
+}
+
+// The check of a source: its owner, resolved now, still holds the snapshot.
+brp_SeqSource::Check CurrentCheck(std::function<ftr_FeatureList const&()> const& resolve, int ownerId, int kind,
+                                  void const* snapshot) {
+  return [resolve, ownerId, kind, snapshot](brp_SeqSource const& source, int index) {
+    if (Snapshot(resolve(), ownerId, kind) == snapshot) return;
+    bool mesh = kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT;
+    cow_String entity(source.Repository().PythonPath());
+    entity << "[" << cow_String(index) << "]";
+    atr_String text(entity);
+    text << " no longer exists: the " << (mesh ? "mesh" : "geometry")
+         << " it was taken from has been replaced; take the entity again.";
+    NEX_THROW(omu_AccessErrorException(entity, text));
+  };
+}
+
 }  // namespace
 
 omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
-                                    omu_Shortcut const& owner, cow_String const& name) {
+                                    omu_Shortcut const& owner, cow_String const& name,
+                                    std::function<ftr_FeatureList const&()> const& resolve) {
   int kind = 0;
   for (MemberKind const& m : memberKinds)
     if (name == m.name) kind = m.kind;
@@ -42,16 +69,22 @@ omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, co
   omu_Shortcut path;
   if (owner.HasValue()) path = omu_Shortcut(omu_SimpleMemShortcutImpl(owner, name));
   ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
+  std::shared_ptr<brp_SeqSource> source;
   switch (kind) {
     case gdy_REFPOINT_HIT:
       return new brp_RefPointReposIntObj(rep.GetHandle(ownerId, "ref_PointTable"), path, instanceName);
     case gdy_NODE_HIT:
     case gdy_ELEMENT_HIT:
-      return new mes_SeqIntObj(std::make_shared<mes_SeqSource>(kind, MeshHandle(list, ownerId), path, instanceName));
+      source = std::make_shared<mes_SeqSource>(kind, MeshHandle(list, ownerId), path, instanceName);
+      break;
     default:
-      return new brp_GeomSeqIntObj(
-          std::make_shared<brp_GeomSeqSource>(kind, rep.GetHandle(ownerId, "brp_EvaluatedGeom"), path, instanceName));
+      source = std::make_shared<brp_GeomSeqSource>(kind, rep.GetHandle(ownerId, "brp_EvaluatedGeom"), path,
+                                                   instanceName);
+      break;
   }
+  if (resolve) source->SetCheck(CurrentCheck(resolve, ownerId, kind, Snapshot(list, ownerId, kind)));
+  if (kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT) return new mes_SeqIntObj(source);
+  return new brp_GeomSeqIntObj(source);
 }
 
 cow_List<cow_String> brp_EntityMemberNames() {
@@ -77,8 +110,12 @@ brp_SeqFragment::brp_SeqFragment() { DescribeType("EntitySequences", nullptr, me
 omu_Primitive* brp_SeqFragment::Member(char const* name) {
   auto const* object = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!object) ThrowNoAttribute(cow_String(name));
-  return brp_MakeEntityMember(object->ConstGetFeatureList(), ftr_OWNER_ID, cow_String(), PrimaryObjShortcut(),
-                              cow_String(name));
+  bas_Shortcut<ftr_PrimaryObject> owner = PrimaryObjShortcut();
+  std::function<ftr_FeatureList const&()> resolve;
+  if (owner.TypedImpl())
+    resolve = [owner]() -> ftr_FeatureList const& { return owner.ConstGet(bas_Basis::Current()).ConstGetFeatureList(); };
+  return brp_MakeEntityMember(object->ConstGetFeatureList(), ftr_OWNER_ID, cow_String(), owner, cow_String(name),
+                              resolve);
 }
 
 omu_Primitive* brp_SeqFragment::GetCells() { return Member("cells"); }

@@ -10,6 +10,8 @@
 // ftr_PrimaryObjFragment::DispatchMember(primary object, its shortcut,
 // name, found). An instance's scripting object calls brp_MakeEntityMember
 // with the assembly and the instance's feature id.
+#include <functional>
+
 #include "cow_List.h"
 #include "ftr_PrimaryObjFragment.h"
 
@@ -19,8 +21,14 @@ class ftr_PrimaryObject;
 // The member `name` of the entities that `list` holds under `ownerId`
 // (1000: the owner itself, else an instance's feature id): a new object
 // whose path is owner + "." + name, or null when `name` is not one of them.
+//
+// With `resolve` (the owner's list as it is now; it throws the access error
+// once the owner is gone), the entities answer only while that list still
+// holds the geometry (mesh) they were taken from, else they throw the
+// access error.
 omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
-                                    omu_Shortcut const& owner, cow_String const& name);
+                                    omu_Shortcut const& owner, cow_String const& name,
+                                    std::function<ftr_FeatureList const&()> const& resolve = {});
 // The member names, in order.
 cow_List<cow_String> brp_EntityMemberNames();
 

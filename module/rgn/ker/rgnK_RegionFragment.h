@@ -206,6 +206,10 @@ int rgnK_GeomKindOf(omu_Primitive const& value);
 // changed, throws omu_ValueErrorException.
 void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_ObjRefs const& entities, gdy_HitRecordList& out,
                              int side, bool xFlag);
+// Refuses (omu_ValueErrorException) a Set or Surface object whose owner is
+// not the object at `objectPath`: another part's or instance's set would
+// merge or compare entities of another body. Other values pass.
+void rgnK_CheckSetOwner(ftr_PrimaryObject const& object, omu_Shortcut const& objectPath, omu_Primitive const* value);
 void rgnK_MakeRefPointHitRecords(ftr_FeatureList const& list, omu_ObjRefs const& refPoints, gdy_HitRecordList& out);
 // True when every hit on an analytical rigid instance is a vertex or edge.
 bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRecordList const& hits);

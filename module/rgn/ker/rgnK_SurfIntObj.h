@@ -20,6 +20,7 @@ public:
   rgnK_Region CreateRegionObject() const;
   unsigned SetId() const { return setId_; }
   int InstanceId() const { return instanceId_; }
+  bas_Shortcut<ftr_PrimaryObject> Owner() const { return owner_; }
 
   omu_Primitive* GetEdges() { return Delegate("edges"); }
   omu_Primitive* GetFaces() { return Delegate("faces"); }

@@ -9,6 +9,7 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
+#include "omu_ZentroName.h"
 #include "ptoK_utils.h"
 #include "rgnK_Owner.h"
 
@@ -23,6 +24,24 @@ ftr_FeatureList const* AssemblyList(bas_Mdb const& mdb, cow_String const& model)
 
 asoF_PartInstance const* FindInstance(ftr_FeatureList const* list, cow_String const& name) {
   return list ? ftr_Accessor<asoF_PartInstance>::ConstGet(*list, name, false) : nullptr;
+}
+
+// The assembly's list while the instance and the part it instantiates
+// exist; the access error otherwise (an instance of a deleted part shows
+// nothing of it).
+ftr_FeatureList const& LiveAssemblyList(cow_String const& model, cow_String const& name) {
+  bas_Mdb const& mdb = bas_Basis::Current();
+  ftr_FeatureList const* list = AssemblyList(mdb, model);
+  asoF_PartInstance const* instance = FindInstance(list, name);
+  if (!instance)
+    NEX_THROW(omu_AccessErrorException(name, atr_String(("The instance '" + name.Std() + "' no longer exists.").c_str())));
+  bas_NewModel const* m = mdb.ConstGetModel(model);
+  if (!m || !m->ConstGetPart(instance->GetPartName()))
+    NEX_THROW(omu_AccessErrorException(
+        name, atr_String(("The part '" + instance->GetPartName().Std() + "' of the instance '" + name.Std() +
+                          "' no longer exists.")
+                             .c_str())));
+  return *list;
 }
 
 omu_Shortcut Member(omu_Shortcut const& owner, char const* name) {
@@ -50,12 +69,13 @@ bool asoK_InstanceIntObj::IsMember(cow_String const& name) const {
 }
 
 omu_Primitive* asoK_InstanceIntObj::GetMember(cow_String const& name, bool& found) {
-  ftr_FeatureList const* list = AssemblyList(bas_Basis::Current(), model_);
-  if (!FindInstance(list, name_))
-    NEX_THROW(omu_AccessErrorException(name_, atr_String(("The instance '" + name_.Std() + "' no longer exists.").c_str())));
+  ftr_FeatureList const* list = &LiveAssemblyList(model_, name_);
   omu_Primitive* own = omu_InterfaceObj::GetMember(name, found);
   if (found) return own;
-  omu_Primitive* member = brp_MakeEntityMember(*list, list->GetId(name_), name_, BaseShortcut(), name);
+  cow_String model = model_, instance = name_;
+  omu_Primitive* member =
+      brp_MakeEntityMember(*list, list->GetId(name_), name_, BaseShortcut(), name,
+                           [model, instance]() -> ftr_FeatureList const& { return LiveAssemblyList(model, instance); });
   found = member != nullptr;
   return member;
 }
@@ -143,6 +163,7 @@ omu_Primitive* asoK_AssemblyFragment::Instance(omu_Arguments& args) {
   auto* assembly = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!assembly) NEX_THROW(nex_TextException(atr_Translate("There is no assembly to instance the part in.")));
   cow_String name = args.Text("name");
+  omu_ZentroName checked(name, omu_OBJECT_NAME);
   auto* partObject = args.Object<omu_InterfaceObj>("part");
   bool dependent = args.Flag("dependent", false);
   bool found = false;

@@ -139,6 +139,9 @@ omu_Primitive* rftK_ReinfFragment::MakeReinforcement(omu_Arguments& args, bool s
   // the one would replace the other's.
   if (!edit) omu_ZentroName check(name, 0);
   if (char const* held = HeldName(owner, name, !edit || !skin, !edit || skin)) Refuse(held);
+  // An edit of a name without a reinforcement makes one: the name must then
+  // pass the rule that a creation applies.
+  if (edit && !HeldName(owner, name, skin, !skin)) omu_ZentroName check(name, 0);
   cow_String setName = cow_String("_") << name;
   rgnK_RegionFragment& regions = rgnK_RegionToolset::TheFragment();
   omu_ObjRefs elements, elementFaces, elementEdges;

@@ -24,6 +24,8 @@
 #include "rgnK_Owner.h"
 #include "rgnK_RegionFragment.h"
 #include "rgnK_RegionToSet.h"
+#include "rgnK_SetIntObj.h"
+#include "rgnK_SurfIntObj.h"
 #include "rgnK_Utils.h"
 
 namespace {
@@ -41,14 +43,18 @@ int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name) {
   return id;
 }
 
+int EntityInstance(ftr_PrimaryObject const& object, brp_SeqSource const& source);
+void CheckMeshOwner(ftr_PrimaryObject const& object, int instanceId, brp_SeqSource const& source, int index);
+
 // Mesh set records of mesh sequences: (class, instance, code, side).
-void MeshRecords(ftr_FeatureList const& list, omu_ObjRefs const& seqs, omu_Varray<int>& records) {
+void MeshRecords(ftr_PrimaryObject const& object, omu_ObjRefs const& seqs, omu_Varray<int>& records) {
   for (omu_Primitive const* p : seqs) {
     auto const* seq = dynamic_cast<mes_SeqIntObj const*>(p);
     if (!seq) continue;
     std::map<std::pair<int, int>, bool> seen;
     for (auto const& item : seq->Items()) {
-      int instance = InstanceIdOf(list, item.source->InstanceName());
+      int instance = EntityInstance(object, *item.source);
+      CheckMeshOwner(object, instance, *item.source, item.index);
       if (!seen.emplace(std::make_pair(instance, item.index), true).second) continue;
       records.Add(item.source->Kind() == gdy_NODE_HIT ? 1000 : item.source->Kind() == gdy_ELEMFACE_HIT ? 1002 : 1003);
       records.Add(instance);
@@ -65,14 +71,16 @@ int MeshFlags(omu_Varray<int> const& records) {
 }
 
 // Hits of sided mesh sequences: element faces (element * 8 + face).
-void SidedMeshHits(ftr_FeatureList const& list, omu_ObjRefs const& seqs, int side, gdy_HitRecordList& out) {
+void SidedMeshHits(ftr_PrimaryObject const& object, omu_ObjRefs const& seqs, int side, gdy_HitRecordList& out) {
   for (omu_Primitive const* p : seqs) {
     auto const* seq = dynamic_cast<mes_SeqIntObj const*>(p);
     if (!seq) continue;
     int face = side >= gdy_FACE1 && side <= gdy_FACE6 ? side - gdy_FACE1 : 0;
-    for (auto const& item : seq->Items())
-      out.Emplace<rgnK_MeshHitRecord>(1002, InstanceIdOf(list, item.source->InstanceName()), item.index * 8 + face,
-                                      side);
+    for (auto const& item : seq->Items()) {
+      int instance = EntityInstance(object, *item.source);
+      CheckMeshOwner(object, instance, *item.source, item.index);
+      out.Emplace<rgnK_MeshHitRecord>(1002, instance, item.index * 8 + face, side);
+    }
   }
 }
 
@@ -155,41 +163,78 @@ cow_String OwnerShown(cow_String const& repository) {
   return name;
 }
 
-// An entity must be one of the object's own, of its geometry as it is now:
-// one of another part, model or instance, or one taken before the geometry
-// changed, would name another entity than the one meant.
+// Refuses an entity that is not one of the object's own as the object is
+// now: one of another part, model or instance, or one taken before the
+// geometry (mesh) changed, would name another entity than the one meant.
+[[noreturn]] void RefuseForeign(ftr_PrimaryObject const& object, brp_SeqSource const& source, int index,
+                                bool ownerHasIt, char const* what) {
+  cow_String entity(source.Repository().PythonPath());
+  entity << "[" << cow_String(index) << "]";
+  cow_String owner = OwnerName(source.Repository().PythonPath());
+  atr_String text;
+  if (ownerHasIt && owner == (source.InstanceName().IsEmpty() ? object.GetName() : source.InstanceName()))
+    text << entity << " is not an entity of " << object.GetName() << " as it is now: the sequence was taken before its "
+         << what << " changed, or from another model";
+  else
+    text << entity << " belongs to " << OwnerShown(source.Repository().PythonPath()) << ", not " << object.GetName();
+  NEX_THROW(omu_ValueErrorException(text));
+}
+
 void CheckOwner(ftr_PrimaryObject const& object, int instanceId, brp_EntityIntObj const& e) {
   auto const* source = dynamic_cast<brp_GeomSeqSource const*>(e.Source().get());
   if (!source) return;
   gml_GeometricModel const* now = brp_ConstGetGM(object.ConstGetFeatureList().ConstEvaluatedRep(), instanceId);
   if (source->Model() == now && now) return;
-  cow_String entity(source->Repository().PythonPath());
-  entity << "[" << cow_String(e.Index()) << "]";
-  cow_String owner = OwnerName(source->Repository().PythonPath());
-  atr_String text;
-  if (now && owner == (source->InstanceName().IsEmpty() ? object.GetName() : source->InstanceName()))
-    text << entity << " is not an entity of " << object.GetName()
-         << " as it is now: the sequence was taken before its geometry changed, or from another model";
-  else
-    text << entity << " belongs to " << OwnerShown(source->Repository().PythonPath()) << ", not " << object.GetName();
-  NEX_THROW(omu_ValueErrorException(text));
+  RefuseForeign(object, *source, e.Index(), now != nullptr, "geometry");
+}
+
+void CheckMeshOwner(ftr_PrimaryObject const& object, int instanceId, brp_SeqSource const& source, int index) {
+  auto const* mesh = dynamic_cast<mes_SeqSource const*>(&source);
+  if (!mesh) return;
+  gme_Mesh const* now = ftr_ConstGetGmeMesh(object.ConstGetFeatureList(), instanceId);
+  if (mesh->Mesh() == now && now) return;
+  RefuseForeign(object, source, index, true, "mesh");
+}
+
+// The instance id of an entity's source in the object: the owner's own, or
+// the instance of its name; entities that the object does not hold would
+// give an empty set.
+int EntityInstance(ftr_PrimaryObject const& object, brp_SeqSource const& source) {
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  cow_String const& instanceName = source.InstanceName();
+  if (instanceName.IsEmpty() && list.GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY)
+    rgnK_Refuse("The assembly holds the entities of its instances, not those of a part: "
+                "take them from rootAssembly.instances.");
+  int instance = InstanceIdOf(list, instanceName);
+  if (instance == 0)
+    rgnK_Refuse(rgnK_WithName("The entities of instance %s cannot be used here: the object has no such instance.",
+                              instanceName));
+  return instance;
 }
 }  // namespace
 
+void rgnK_CheckSetOwner(ftr_PrimaryObject const& object, omu_Shortcut const& objectPath, omu_Primitive const* value) {
+  omu_Shortcut owner;
+  if (auto const* set = dynamic_cast<rgnK_BaseSetIntObj const*>(value))
+    owner = set->Owner();
+  else if (auto const* surface = dynamic_cast<rgnK_SurfIntObj const*>(value))
+    owner = surface->Owner();
+  else
+    return;
+  cow_String ownerPath = owner.PythonPath();
+  if (ownerPath == objectPath.PythonPath()) return;
+  atr_String text;
+  text << static_cast<omu_InterfaceObj const*>(value)->BaseShortcut().PythonPath() << " belongs to "
+       << OwnerShown(cow_String(ownerPath) << ".sets") << ", not " << object.GetName();
+  NEX_THROW(omu_ValueErrorException(text));
+}
+
 void rgnK_MakeGeomHitRecords(ftr_PrimaryObject const& object, omu_ObjRefs const& entities, gdy_HitRecordList& out,
                              int side, bool xFlag) {
-  ftr_FeatureList const& list = object.ConstGetFeatureList();
-  bool assembly = list.GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
   for (omu_Primitive const* p : entities) {
     auto const* e = dynamic_cast<brp_EntityIntObj const*>(p);
     if (!e || TypeOfKind(e->Kind()) == brp_HitRecord::brp_NONE) continue;
-    // Entities that the object does not hold would give an empty set.
-    cow_String const& instanceName = e->Source()->InstanceName();
-    if (assembly && instanceName.IsEmpty())
-      rgnK_Refuse("The assembly holds the entities of its instances, not those of a part: "
-                  "take them from rootAssembly.instances.");
-    int instance = InstanceIdOf(list, instanceName);
-    if (instance == 0) rgnK_Refuse(rgnK_WithName("The entities of instance %s cannot be used here: the object has no such instance.", instanceName));
+    int instance = EntityInstance(object, *e->Source());
     CheckOwner(object, instance, *e);
     auto& r = out.Emplace<brp_HitRecord>(TypeOfKind(e->Kind()), instance, e->Index() + 1);
     r.Context().surfType = side;
@@ -218,10 +263,9 @@ bool rgnK_AnalyticalRigidPicksAllowed(ftr_PrimaryObject const& object, gdy_HitRe
 int rgnK_RegionFragment::InternalNodeElementSet(ftr_PrimaryObject& object, cow_String const& name,
                                                 omu_ObjRefs const& nodes, omu_ObjRefs const& elements,
                                                 bool internal) {
-  ftr_FeatureList& list = object.GetFeatureList();
   omu_Varray<int> records;
-  MeshRecords(list, nodes, records);
-  MeshRecords(list, elements, records);
+  MeshRecords(object, nodes, records);
+  MeshRecords(object, elements, records);
   return CreateMeshSetFromIds(object, name, records, internal, false, false);
 }
 
@@ -239,9 +283,8 @@ int rgnK_RegionFragment::InternalMeshSet(ftr_PrimaryObject& object, cow_String c
                                          omu_ObjRefs const& l1, omu_ObjRefs const& l2, omu_ObjRefs const& l3,
                                          omu_ObjRefs const& l4, bool internal,
                                          bool skin, bool stringer) {
-  ftr_FeatureList& list = object.GetFeatureList();
   omu_Varray<int> records;
-  for (auto const* l : {&l1, &l2, &l3, &l4}) MeshRecords(list, *l, records);
+  for (auto const* l : {&l1, &l2, &l3, &l4}) MeshRecords(object, *l, records);
   return CreateMeshSetFromIds(object, name, records, internal, skin, stringer);
 }
 
@@ -304,7 +347,7 @@ unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow
   for (int i = 0; i < pairs.Length(); ++i) {
     auto const* pair = static_cast<omu_PrimTuple const*>(pairs.ItemAt(i));
     auto const* side = static_cast<omu_PrimEnumBase const*>(pair->ItemAt(1));
-    SidedMeshHits(object.ConstGetFeatureList(), omu_ObjRefs::Of(pair->ItemAt(0)), side->NumericValue(), hits);
+    SidedMeshHits(object, omu_ObjRefs::Of(pair->ItemAt(0)), side->NumericValue(), hits);
   }
   // An empty surface never takes the place of one of the name.
   if (hits.IsEmpty()) rgnK_Refuse("Surface must contain some entities.");
@@ -317,7 +360,7 @@ int rgnK_RegionFragment::InternalMeshSurfaceFromSides(ftr_PrimaryObject& object,
                                 gdy_FACE1, gdy_FACE2, gdy_FACE3,     gdy_FACE4, gdy_FACE5, gdy_FACE6};
   gdy_HitRecordList hits;
   for (std::size_t i = 0; i < lists.size() && i < 12; ++i)
-    SidedMeshHits(object.ConstGetFeatureList(), lists[i], sides[i], hits);
+    SidedMeshHits(object, lists[i], sides[i], hits);
   return int(InternalMeshSurface(object, name, hits, internal));
 }
 

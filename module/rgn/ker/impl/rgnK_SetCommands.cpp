@@ -134,6 +134,12 @@ omu_Primitive* rgnK_RegionFragment::CmdSetFromColor(omu_Arguments& args) {
   int colour[3] = {0, 0, 0};
   for (int& c : colour) rgb.Get(c);
   rgb.End("");
+  // A component outside 0..255 names no colour that an entity can carry.
+  for (int c : colour)
+    if (c < 0 || c > 255)
+      NEX_THROW(omu_ValueErrorException(atr_String("SetFromColor() argument 'rgb': red, green and blue must each be "
+                                                   "an integer from 0 to 255, not ")
+                                        << cow_String(c)));
   int id = rgnK_CreateColorSet(&object_->GetFeatureList(), name, colour);
   return id > 0 ? NewSetObject(name, id) : nullptr;
 }
@@ -148,6 +154,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSetByMerge(omu_Arguments& args) {
   for (int i = 0; i < sets.Length(); ++i) {
     // An element that is not a Set object fails the reading at End.
     auto const* set = dynamic_cast<rgnK_BaseSetIntObj const*>(sets.Get(rgnK_SetIntObj::TypeName(), nullptr));
+    rgnK_CheckSetOwner(*object_, PrimaryObjShortcut(), set);
     if (set) builder.AppendRegion(set->CreateRegionObject());
   }
   sets.End("");

@@ -56,6 +56,7 @@ void HighlightCommon(gdy_HitRecordList const& common) {
 
 omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
   GetClientData(false);
+  for (int i = 0; i < args.Length(); ++i) rgnK_CheckSetOwner(*object_, PrimaryObjShortcut(), args.ItemAt(i));
   // The two values are read by position, each as a tuple of picks, a set
   // or a surface.
   rgnK_Region a = ReadClashRegion(*object_, args, "noname");
@@ -92,11 +93,18 @@ omu_Primitive* rgnK_RegionFragment::DeleteRegions(omu_Arguments& args, bool surf
     if (names.Get(name)) wanted.Append(name);
   }
   names.End("");
+  // A set changes no geometry: the list replays only what its removal
+  // touches (a full replay would discard the generated mesh), and the
+  // answer is whether every active feature stands regenerated.
   for (cow_String const& name : wanted) {
     rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
     if (set && set->GetId() != 0) list.Delete(set->GetId());
   }
-  return new omu_PrimNumber(list.Regenerate());
+  bool regenerated = list.VisitIds([&](int id) {
+    ftr_Feature const* f = list.ConstGet(id);
+    return !f || f->IsSuppressed() || !f->IsFailed();
+  });
+  return new omu_PrimNumber(regenerated);
 }
 
 omu_Primitive* rgnK_RegionFragment::CmdDeleteSets(omu_Arguments& args) { return DeleteRegions(args, false); }

@@ -85,10 +85,7 @@ omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String 
   ftr_FeatureList* list = owner ? &owner->GetFeatureList() : nullptr;
   rgnF_Set const* set = nullptr;
   if (list) set = surfaces ? rgnK_FindSurface(*list, oldKey) : rgnK_FindSet(*list, oldKey);
-  if (!set) {
-    if (surfaces) NEX_THROW(omu_KeyErrorException(atr_String()));
-    NEX_THROW(omu_KeyErrorException(WithKey("Key not found %s", oldKey)));
-  }
+  if (!set) NEX_THROW(omu_KeyErrorException(WithKey("Key not found %s", oldKey)));
   int id = set->GetId();
   bool removed = false;
   // A set (surface) of the new name gives way; the one renamed stays, and

@@ -51,6 +51,71 @@ void AddElementSetToSurfaceMap(ftr_PrimaryObject const& object, cow_String const
     for (int element : e.second) faces.Append(rgnK_EncodedSurface(side, element, twoD));
   }
 }
+// A refusal of one item of the pairs of a label or element-set surface:
+// "SurfaceFromLabels() argument 'surfaceLabels': pair 2 face 1: ...".
+[[noreturn]] void RefuseItem(char const* method, char const* keyword, cow_String const& where, atr_String const& what,
+                             bool typeError) {
+  atr_String m;
+  m << method << "() argument '" << keyword << "': " << where << ": " << what;
+  if (typeError) NEX_THROW(omu_TypeErrorException(m));
+  NEX_THROW(omu_ValueErrorException(m));
+}
+
+cow_String TypeShown(omu_Primitive const* value) {
+  if (!value || value->Code() == omu_Primitive::NoneCode) return "NoneType";
+  return value->TypeString();
+}
+
+cow_String Where(int pair, int face = -1) {
+  cow_String w("pair ");
+  w << (pair + 1);
+  if (face >= 0) w << " face " << (face + 1);
+  return w;
+}
+
+// The side of an item, refused unless it names a face or side.
+int CheckedSide(char const* method, char const* keyword, cow_String const& where, omu_Primitive const* side) {
+  int value = rgnK_SideValue(side);
+  if (value < 0)
+    RefuseItem(method, keyword, where,
+               atr_String("the side must be one of S1, S2, S3, S4, S5, S6, SPOS, SNEG, END1, END2, CIRCUMF, "
+                          "BOTH_SIDES, not ")
+                   << (side ? side->AsString(1) : cow_String("None")),
+               false);
+  return value;
+}
+
+// Checks the pairs (instance name, ((label, side), ...)) of
+// "SurfaceFromLabels" before anything is read or made.
+void CheckLabelPairs(ftr_FeatureList const& list, omu_PrimTuple const& labels) {
+  char const* method = "SurfaceFromLabels";
+  char const* keyword = "surfaceLabels";
+  for (int i = 0; i < labels.Length(); ++i) {
+    auto const* pair = dynamic_cast<omu_PrimTuple const*>(labels.ItemAt(i));
+    if (!pair || pair->Length() != 2 || !dynamic_cast<omu_PrimString const*>(pair->ItemAt(0)) ||
+        !dynamic_cast<omu_PrimTuple const*>(pair->ItemAt(1)))
+      RefuseItem(method, keyword, Where(i),
+                 atr_String("must be an (instance name, faces) pair, not ") << TypeShown(labels.ItemAt(i)), true);
+    cow_String instance = rgnK_RemoveQuotes(static_cast<omu_PrimString const*>(pair->ItemAt(0))->Value());
+    if (!rgnK_InstanceIdFromName(list, instance))
+      RefuseItem(method, keyword, Where(i), atr_String("the assembly has no instance ") << instance, false);
+    auto const* faces = static_cast<omu_PrimTuple const*>(pair->ItemAt(1));
+    for (int j = 0; j < faces->Length(); ++j) {
+      auto const* face = dynamic_cast<omu_PrimTuple const*>(faces->ItemAt(j));
+      if (!face || face->Length() != 2)
+        RefuseItem(method, keyword, Where(i, j),
+                   atr_String("must be an (element label, side) pair, not ") << TypeShown(faces->ItemAt(j)), true);
+      auto const* label = dynamic_cast<omu_PrimNumber const*>(face->ItemAt(0));
+      if (!label || !label->IsInteger())
+        RefuseItem(method, keyword, Where(i, j),
+                   atr_String("the element label must be an integer, not ") << TypeShown(face->ItemAt(0)), true);
+      if (label->AsInteger() < 1)
+        RefuseItem(method, keyword, Where(i, j),
+                   atr_String("element labels are positive integers, not ") << cow_String(int(label->AsInteger())), false);
+      CheckedSide(method, keyword, Where(i, j), face->ItemAt(1));
+    }
+  }
+}
 }  // namespace
 
 omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
@@ -107,6 +172,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
   bool internal = args.Flag("internal");
   omu_ZentroName check(name, 0);
   ftr_FeatureList const& list = object_->ConstGetFeatureList();
+  CheckLabelPairs(list, labels);
   rgnK_SurfaceMap map;
   for (int i = 0; i < labels.Length(); ++i) {
     omu_PrimTuple pair;
@@ -132,7 +198,6 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
       face.Get(side);
       face.End("");
       int value = rgnK_SideValue(side);
-      if (value < 0) rgnK_Refuse(rgnK_WithName("Invalid side %s", side ? side->AsString(1) : cow_String("None")));
       encoded.Append(rgnK_EncodedSurface(value, label, twoD));
     }
     faces.End("");
@@ -150,6 +215,18 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
   bool internal = args.Flag("internal");
   omu_ZentroName check(name, 0);
   rgnK_SurfaceMap map;
+  // Every pair is a Set object of the assembly with a side, before any is read.
+  for (int i = 0; i < sets.Length(); ++i) {
+    auto const* pair = dynamic_cast<omu_PrimTuple const*>(sets.ItemAt(i));
+    if (!pair || pair->Length() != 2)
+      RefuseItem("SurfaceFromElsets", "elementSetSeq", Where(i),
+                 atr_String("must be a (Set object, side) pair, not ") << TypeShown(sets.ItemAt(i)), true);
+    if (!dynamic_cast<rgnK_BaseSetIntObj const*>(pair->ItemAt(0)))
+      RefuseItem("SurfaceFromElsets", "elementSetSeq", Where(i),
+                 atr_String("must start with a Set object, not ") << TypeShown(pair->ItemAt(0)), true);
+    rgnK_CheckSetOwner(*object_, PrimaryObjShortcut(), pair->ItemAt(0));
+    CheckedSide("SurfaceFromElsets", "elementSetSeq", Where(i), pair->ItemAt(1));
+  }
   for (int i = 0; i < sets.Length(); ++i) {
     omu_PrimTuple pair;
     sets.Get(pair);
@@ -159,7 +236,6 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
     pair.Get(side);
     pair.End("");
     int value = rgnK_SideValue(side);
-    if (value < 0) rgnK_Refuse(rgnK_WithName("Invalid side %s", side ? side->AsString(1) : cow_String("None")));
     if (set)
       AddElementSetToSurfaceMap(*object_, rgnK_Owner(PrimaryObjShortcut()).ModelName(), map, set->CreateRegionObject(),
                                 value);
@@ -179,6 +255,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceByMerge(omu_Arguments& args) {
   for (int i = 0; i < surfaces.Length(); ++i) {
     auto const* surface = dynamic_cast<rgnK_SurfIntObj const*>(surfaces.Get(rgnK_SurfIntObj::TypeName(), nullptr));
     if (!surface) continue;
+    rgnK_CheckSetOwner(*object_, PrimaryObjShortcut(), surface);
     rgnK_Region region = surface->CreateRegionObject();
     if (region.ContainsAnalRigidSurf()) {
       cmdC_GetWIP()->Error(atr_Translate("Merging of analytical rigid surfaces is not supported."), wip_ERROR);
