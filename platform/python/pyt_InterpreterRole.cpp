@@ -61,6 +61,15 @@ py::dict CommandNamespace(void*& store) {
   return ns;
 }
 
+// A Python string as UTF-8, characters that UTF-8 cannot hold (a lone
+// surrogate) written as escapes.
+std::string Utf8(py::handle text) {
+  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace");
+  if (!bytes) throw py::error_already_set();
+  auto held = py::reinterpret_steal<py::bytes>(bytes);
+  return std::string(held);
+}
+
 // A Python failure as the exception it stands for.
 [[noreturn]] void Rethrow(py::error_already_set& e) {
   py::object value = e.value();
@@ -75,9 +84,9 @@ py::dict CommandNamespace(void*& store) {
   try {
     py::tuple args = value.attr("args");
     if (args.size() == 1 && py::isinstance<py::str>(args[0]))
-      message = args[0].cast<std::string>();
+      message = Utf8(args[0]);
     else
-      message = py::str(value).cast<std::string>();
+      message = Utf8(py::str(value));
   } catch (py::error_already_set&) {
     message = type;
   }

@@ -60,6 +60,26 @@ class RefusedScriptsTest(unittest.TestCase):
     def delete_gone(self):
         del trevlin.mdb.models[MODEL].parts["Gone"]
 
+    def remeshed_node(self):
+        """Node 5 of P taken before P's mesh is deleted and generated again."""
+        p = self.part("P")
+        node = p.nodes[5]
+        p.deleteMesh()
+        p.generateMesh()
+        return node
+
+    def remeshed_set(self):
+        p = self.part("P")
+        nodes = p.nodes[5:6]
+        p.deleteMesh()
+        p.generateMesh()
+        return p.Set(name="X", nodes=nodes)
+
+    def deleted_instance_face(self):
+        face = self.assembly.instances["I"].faces[0]
+        del self.assembly.instances["I"]
+        return face
+
     def partitioned_face(self):
         """A face of P taken before P's block is split in two."""
         p = self.part("P")
@@ -87,6 +107,9 @@ class RefusedScriptsTest(unittest.TestCase):
              "The assembly holds the entities of its instances"),
             ("nodes of a deleted part", lambda: (self.delete_gone(), p.Set(name="X", nodes=self.stale["nodes"])),
              trevlin.AccessError, "The part 'Gone' no longer exists."),
+            ("nodes taken before the part was meshed again", lambda: self.remeshed_set(), ValueError,
+             "mdb.models['Refused'].parts['P'].nodes[5] is not an entity of P as it is now: the sequence was taken "
+             "before its mesh changed"),
             # Sets carry their owner.
             ("SetByMerge of another part's set", lambda: p.SetByMerge(name="X", sets=(p.sets["A"], q.sets["B"])),
              ValueError, "mdb.models['Refused'].parts['Q'].sets['B'] belongs to part Q, not P"),
@@ -107,6 +130,12 @@ class RefusedScriptsTest(unittest.TestCase):
             # Handles of what is gone or replaced.
             ("pointOn of a deleted part's face", lambda: (self.delete_gone(), self.stale["face"].pointOn),
              trevlin.AccessError, "The part 'Gone' no longer exists."),
+            ("pointOn of a deleted instance's face", lambda: self.deleted_instance_face().pointOn,
+             trevlin.AccessError, "The instance 'I' no longer exists."),
+            ("coordinates of a node taken before the part was meshed again",
+             lambda: self.remeshed_node().coordinates, trevlin.AccessError,
+             "mdb.models['Refused'].parts['P'].nodes[5] no longer exists: the mesh it was taken from has been "
+             "replaced; take the entity again."),
             ("faces of a dependent instance of a deleted part",
              lambda: (self.delete_gone(), self.stale["instance"].faces), trevlin.AccessError,
              "The part 'Gone' of the instance 'J' no longer exists."),
@@ -158,6 +187,9 @@ class RefusedScriptsTest(unittest.TestCase):
             ("a lone surrogate in an attribute", lambda: getattr(p, "\ud800"), ValueError, "a lone surrogate"),
             ("a lone surrogate in a keyword", lambda: p.Set(**{"name": "X", "fa\ud800ces": p.faces[0:1]}),
              ValueError, "a lone surrogate"),
+            ("a command that raises with a lone surrogate",
+             lambda: trevlin.processCommand("raise ValueError('bad \\ud800 text')"), ValueError,
+             "bad \ud800 text"),
             ("face 2**64", lambda: p.faces[2 ** 64], IndexError, "index out of range"),
             ("face -2**64", lambda: p.faces[-2 ** 64], IndexError, "index out of range"),
             ("node 2**63", lambda: p.nodes[2 ** 63], IndexError, "index out of range"),
@@ -182,7 +214,7 @@ class RefusedScriptsTest(unittest.TestCase):
                 shown = str(raised.exception)
                 self.assertIn(text, shown, shown[:300])
                 self.assertNotIn("PYBIND11", shown)
-                if "deleted" not in label and "partition" not in label:
+                if not any(word in label for word in ("deleted", "partition", "again")):
                     self.assertEqual(self.state(), before)
                 self.assertEqual(list(trevlin.journalled()), journalled)
                 self.assertNotIn("X", self.part("P").sets.keys())

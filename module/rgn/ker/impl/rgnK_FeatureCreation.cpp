@@ -46,15 +46,35 @@ int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name) {
 int EntityInstance(ftr_PrimaryObject const& object, brp_SeqSource const& source);
 void CheckMeshOwner(ftr_PrimaryObject const& object, int instanceId, brp_SeqSource const& source, int index);
 
+// The instance of a mesh item, its source checked once per run of items of
+// one source (a sequence's items mostly share theirs).
+class MeshItemInstance {
+public:
+  explicit MeshItemInstance(ftr_PrimaryObject const& object) : object_(object) {}
+  int operator()(brp_EntitySeqIntObj::Item const& item) {
+    if (item.source.get() != last_) {
+      instance_ = EntityInstance(object_, *item.source);
+      CheckMeshOwner(object_, instance_, *item.source, item.index);
+      last_ = item.source.get();
+    }
+    return instance_;
+  }
+
+private:
+  ftr_PrimaryObject const& object_;
+  brp_SeqSource const* last_ = nullptr;
+  int instance_ = 0;
+};
+
 // Mesh set records of mesh sequences: (class, instance, code, side).
 void MeshRecords(ftr_PrimaryObject const& object, omu_ObjRefs const& seqs, omu_Varray<int>& records) {
   for (omu_Primitive const* p : seqs) {
     auto const* seq = dynamic_cast<mes_SeqIntObj const*>(p);
     if (!seq) continue;
     std::map<std::pair<int, int>, bool> seen;
+    MeshItemInstance instanceOf(object);
     for (auto const& item : seq->Items()) {
-      int instance = EntityInstance(object, *item.source);
-      CheckMeshOwner(object, instance, *item.source, item.index);
+      int instance = instanceOf(item);
       if (!seen.emplace(std::make_pair(instance, item.index), true).second) continue;
       records.Add(item.source->Kind() == gdy_NODE_HIT ? 1000 : item.source->Kind() == gdy_ELEMFACE_HIT ? 1002 : 1003);
       records.Add(instance);
@@ -76,9 +96,9 @@ void SidedMeshHits(ftr_PrimaryObject const& object, omu_ObjRefs const& seqs, int
     auto const* seq = dynamic_cast<mes_SeqIntObj const*>(p);
     if (!seq) continue;
     int face = side >= gdy_FACE1 && side <= gdy_FACE6 ? side - gdy_FACE1 : 0;
+    MeshItemInstance instanceOf(object);
     for (auto const& item : seq->Items()) {
-      int instance = EntityInstance(object, *item.source);
-      CheckMeshOwner(object, instance, *item.source, item.index);
+      int instance = instanceOf(item);
       out.Emplace<rgnK_MeshHitRecord>(1002, instance, item.index * 8 + face, side);
     }
   }
