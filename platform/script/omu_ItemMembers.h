@@ -18,5 +18,7 @@ public:
   };
   virtual ~omu_ItemMembers() = default;
   // Member `name` of item `index` (0 <= index < the sequence's length).
+  // May throw where the item's object would refuse the member; the reader
+  // then asks the item's object, which gives the refusal.
   virtual Value ItemMember(int index, std::string_view name) const = 0;
 };

@@ -189,6 +189,8 @@ omu_ItemMembers::Value mes_SeqIntObj::ItemMember(int index, std::string_view nam
     v.integer = item.index;
     return v;
   }
+  // A stale handle's members are refused as its object refuses them.
+  item.source->CheckCurrent(item.index);
   gme_Mesh const& mesh = *static_cast<mes_SeqSource const*>(item.source.get())->Mesh();
   if (Kind() == gdy_NODE_HIT) {
     bme_NodeData const& nodes = mesh.ConstGetNodeData();

@@ -68,6 +68,14 @@ class RefusedScriptsTest(unittest.TestCase):
         p.generateMesh()
         return node
 
+    def remeshed_iterated(self, kind):
+        """Item 5 of P's nodes or elements taken by a loop before P is meshed again."""
+        p = self.part("P")
+        item = [x for x in getattr(p, kind)][5]
+        p.deleteMesh()
+        p.generateMesh()
+        return item
+
     def remeshed_set(self):
         p = self.part("P")
         nodes = p.nodes[5:6]
@@ -135,6 +143,14 @@ class RefusedScriptsTest(unittest.TestCase):
             ("coordinates of a node taken before the part was meshed again",
              lambda: self.remeshed_node().coordinates, trevlin.AccessError,
              "mdb.models['Refused'].parts['P'].nodes[5] no longer exists: the mesh it was taken from has been "
+             "replaced; take the entity again."),
+            ("coordinates of a node a loop took before the part was meshed again",
+             lambda: self.remeshed_iterated("nodes").coordinates, trevlin.AccessError,
+             "mdb.models['Refused'].parts['P'].nodes[5] no longer exists: the mesh it was taken from has been "
+             "replaced; take the entity again."),
+            ("type of an element a loop took before the part was meshed again",
+             lambda: self.remeshed_iterated("elements").type, trevlin.AccessError,
+             "mdb.models['Refused'].parts['P'].elements[5] no longer exists: the mesh it was taken from has been "
              "replaced; take the entity again."),
             ("faces of a dependent instance of a deleted part",
              lambda: (self.delete_gone(), self.stale["instance"].faces), trevlin.AccessError,
