@@ -217,8 +217,11 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
   fronts_ = 0;
   if (NumElems() == 0) return false;
   if (allQuadrilaterals) {
-    // Every boundary loop needs an even number of nodes.
+    // The boundary needs an even number of nodes in all: the triangles then
+    // come in an even number (a loop of odd count beside another of odd
+    // count, as two holes, still pairs).
     std::vector<char> seen(std::size_t(NodeArrayLength()), 0);
+    int total = 0;
     std::vector<int> fan;
     // The node after n along the boundary (the end of n's free side).
     auto after = [&](int n) {
@@ -238,9 +241,10 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
           seen[std::size_t(n)] = 1;
           ++count;
         }
-        if (count % 2) return false;
+        total += count;
       }
     }
+    if (total % 2) return false;
   }
   double threshold = allQuadrilaterals ? kAllQuality : kDominantQuality;
   threshold_ = threshold;

@@ -1,6 +1,11 @@
 #include "tst_Mesh.h"
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 #include "bme_StructuredBlock.h"
+#include "tst_TetVolume.h"
 
 std::unique_ptr<ome_Mesh> tst_HexBlock(int nx, int ny, int nz, double x0, double y0, double z0, char const* type) {
   bme_NodeData* nodes = nullptr;
@@ -35,4 +40,71 @@ double tst_SignedAreaXY(bme_Mesh const& mesh, int e) {
     a += p[0] * q[1] - q[0] * p[1];
   }
   return 0.5 * a;
+}
+
+std::string tst_InvertedSolids(bme_Mesh const& mesh) {
+  // Per corner, its three neighbours: hexahedron, wedge, tetrahedron.
+  static int const hex[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7}, {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
+  static int const wedge[6][3] = {{1, 2, 3}, {2, 0, 4}, {0, 1, 5}, {5, 4, 0}, {3, 5, 1}, {4, 3, 2}};
+  static int const tet[4][3] = {{1, 2, 3}, {2, 0, 3}, {0, 1, 3}, {0, 2, 1}};
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::ostringstream first;
+  int bad = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (t.Dimension() != 3) continue;
+    int const nc = t.NumCorners();
+    int const(*next)[3] = nc == 8 ? hex : nc == 6 ? wedge : nc == 4 ? tet : nullptr;
+    if (!next) continue;
+    int const* conn = ed.Connectivity(e);
+    double least = 1e300;
+    for (int c = 0; c < nc; ++c) {
+      double const* p = nd.Coords(conn[c]);
+      double u[3][3];
+      double scale = 1;
+      for (int k = 0; k < 3; ++k) {
+        double const* q = nd.Coords(conn[next[c][k]]);
+        for (int j = 0; j < 3; ++j) u[k][j] = q[j] - p[j];
+        scale *= std::sqrt(u[k][0] * u[k][0] + u[k][1] * u[k][1] + u[k][2] * u[k][2]);
+      }
+      double const triple = u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                            u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                            u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0]);
+      least = std::min(least, scale > 0 ? triple / scale : 0.0);
+    }
+    if (least > 0) continue;
+    if (++bad <= 3) first << "element " << e << " " << t.Name() << ": corner Jacobian " << least << "\n";
+  }
+  if (!bad) return "";
+  std::ostringstream text;
+  text << bad << " inverted solid elements\n" << first.str();
+  return text.str();
+}
+
+double tst_SolidVolume(bme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double total = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (t.Dimension() != 3) continue;
+    int const* conn = ed.Connectivity(e);
+    int const nc = t.NumCorners();
+    double centre[3] = {0, 0, 0};
+    for (int c = 0; c < nc; ++c)
+      for (int k = 0; k < 3; ++k) centre[k] += nd.Coords(conn[c])[k] / nc;
+    double element = 0;
+    for (int f = 0; f < t.NumFaces(); ++f) {
+      unsigned char const* fn = t.FaceNodes(f);
+      int const corners = t.NumFaceCorners(f);
+      double mid[3] = {0, 0, 0};
+      for (int i = 0; i < corners; ++i)
+        for (int k = 0; k < 3; ++k) mid[k] += nd.Coords(conn[fn[i]])[k] / corners;
+      for (int i = 0; i < corners; ++i)
+        element += tst_TetVolume6(mid, nd.Coords(conn[fn[i]]), nd.Coords(conn[fn[(i + 1) % corners]]), centre);
+    }
+    total += element / 6.0;
+  }
+  return total;
 }

@@ -3,6 +3,7 @@
 // and tetrahedral blocks (six tetrahedra a cell), made in code; and the
 // signed area of a planar element.
 #include <memory>
+#include <string>
 
 #include "ome_Mesh.h"
 
@@ -16,3 +17,14 @@ std::unique_ptr<ome_Mesh> tst_QuadBlock(int nx, int ny, char const* type = "S4R"
 std::unique_ptr<ome_Mesh> tst_TetBlock(int nx, int ny, int nz, char const* type = "C3D4");
 // The shoelace area about +z of element e, its nodes taken in order.
 double tst_SignedAreaXY(bme_Mesh const& mesh, int e);
+
+// The solid elements of the mesh (hexahedra, wedges, tetrahedra by their
+// corners) with a corner Jacobian at or below zero: at every corner the
+// triple product of the edges to its three neighbours, taken in the order
+// that makes it positive on the ideal element. Empty when there are none;
+// otherwise the count and the first few, one a line.
+std::string tst_InvertedSolids(bme_Mesh const& mesh);
+// The volume of the mesh's solid elements by their corners: each element
+// the sum of the tetrahedra that fan its faces' corners about the face's
+// and the element's centroids (hexahedra, wedges, tetrahedra, pyramids).
+double tst_SolidVolume(bme_Mesh const& mesh);

@@ -21,6 +21,10 @@ std::string tst_DataPath(std::string const& name) {
   return std::string(dir && *dir ? dir : TST_DATA_DIR) + "/" + name;
 }
 
+std::string tst_RealPartPath(std::string const& name) {
+  return std::string(TST_DATA_DIR) + "/../../../shared/data/real/" + name;
+}
+
 std::string tst_Identifier(std::string const& text) {
   std::string out;
   bool gap = false;

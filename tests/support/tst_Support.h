@@ -14,6 +14,8 @@ protected:
 
 // Path of a file under tests/data.
 std::string tst_DataPath(std::string const& name);
+// Path of a CAD-made part under shared/data/real beside the project's root.
+std::string tst_RealPartPath(std::string const& name);
 // A path in the temporary directory that names this process, so that test
 // runs at the same time on one machine never share a file.
 std::string tst_TempPath(std::string const& name);

@@ -11,6 +11,7 @@
 #include "atr_Translate.h"
 #include "cax_ElemControls.h"
 #include "cmdC_WIP.h"
+#include "gme_ElementEdges.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
 #include "mgr_RegionKinds.h"
@@ -134,6 +135,16 @@ void RecordSkippedComponents(gml_GeometricComponent const* const* components, in
   }
 }
 
+// Whether a solid element of the mesh is inverted or collapsed: a corner
+// Jacobian (or its whole volume) at or below zero. Such a mesh is never
+// stored as the region's success.
+bool HoldsInvertedSolid(msh_Mesh const& mesh) {
+  bme_ElementData const& elements = mesh.ConstGetElementData();
+  for (int e = 0; e < elements.NumElements(); ++e)
+    if (elements.Topology(e).Dimension() == 3 && gme_ElementIsInverted(mesh, e)) return true;
+  return false;
+}
+
 bool IsQuadratic(gml_GeometricComponent const* gc) {
   return gc && gml_GetElementTypeData(gc, 0).GetGeomOrder() == 2;
 }
@@ -176,6 +187,13 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
       ok = false;
     } else {
       AlignOrientation(mesh.get(), c);
+      if (HoldsInvertedSolid(*mesh)) {
+        if (mgr_SweptRegion(region)) region->Outcome().SetFailure(Flag::SweptMeshUnacceptable);
+        region->Outcome().ClearSuccess();
+        if (region->Mesh() == mesh.get()) region->SetMesh(nullptr);
+        mesh.reset();
+        ok = false;
+      }
     }
     if (mms_MRBasicSweep2D const* sweep = mgr_SweptRegion(region))
       if (sweep->WedgesInHexRegion()) wedgeElements = true;

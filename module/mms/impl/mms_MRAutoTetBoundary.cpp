@@ -10,6 +10,7 @@
 #include "cmdC_WIP.h"
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
+#include "mms_MRBasicSweep2D.h"
 #include "msh_MakeMesh.h"
 #include "msh_MeshBuilder.h"
 #include "msh_Mesh.h"
@@ -275,10 +276,11 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
 
 // ---- face meshes copied from existing meshes
 
-bool mms_MRAutoTet::IsTriSweepEndFace(mms_MeshRegion const*, gml_FaceGI const*) {
-  // No swept or revolved cell region of this library meshes its source
-  // with triangles yet, so no face is the end of a triangle sweep.
-  return false;
+bool mms_MRAutoTet::IsTriSweepEndFace(mms_MeshRegion const* region, gml_FaceGI const* face) {
+  if (!region || !face) return false;
+  if (region->RegionType() != mms_MRT_Sweep && region->RegionType() != mms_MRT_Revolve) return false;
+  auto const* sweep = dynamic_cast<mms_MRBasicSweep2D const*>(region);
+  return sweep && sweep->MeshSourceWithTri() && (sweep->IsFaceSource(face) || sweep->IsFaceTarget(face));
 }
 
 int mms_MRAutoTet::FindTriangleWithEdge(int const* const* triangles, int count, int a, int b) {

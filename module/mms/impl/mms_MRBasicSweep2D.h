@@ -231,6 +231,7 @@ public:
   // sweeping" and nothing made is kept.
   virtual std::unique_ptr<msh_Mesh2D> MeshSourceFaces();
   std::unique_ptr<msh_Mesh2D> MeshSourceByMedialAxis();
+  std::unique_ptr<msh_Mesh2D> MeshFaceByAdvancingFront(gml_FaceGI const* face);
   std::unique_ptr<msh_Mesh2D> MeshSourceFacesDirectly();
   std::unique_ptr<msh_Mesh2D> GetDerivedFaceMesh(gml_FaceGI const* face) const;
   // From the source into the cell along the first path chain, turned to

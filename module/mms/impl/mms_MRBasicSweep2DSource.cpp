@@ -13,6 +13,7 @@
 
 #include "atr_Translate.h"
 #include "cax_MeshControls.h"
+#include "gme_ElementEdges.h"
 #include "gml_SweepPathProp.h"
 #include "mms_AuxSeeds.h"
 #include "mms_FaceTests.h"
@@ -31,6 +32,7 @@
 #include "msh_Smoother.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 
@@ -57,6 +59,12 @@ gsl_Vector ElementNormal(msh_Mesh const& mesh, int element) {
   double const* d = nd.Coords(c[2]);
   gsl_Vector u(b[0] - a[0], b[1] - a[1], b[2] - a[2]), w(d[0] - a[0], d[1] - a[1], d[2] - a[2]);
   return u.Cross(w);
+}
+
+bool HoldsFoldedElement(msh_Mesh2D const& mesh) {
+  for (int e = 0; e < mesh.NumElements(); ++e)
+    if (gme_ElementIsInverted(mesh, e)) return true;
+  return false;
 }
 
 std::unique_ptr<msh_Mesh2D> Merge(std::vector<std::unique_ptr<msh_Mesh2D>> const& meshes, bool noNewFace) {
@@ -561,18 +569,27 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
       m = GetDerivedFaceMesh(face);
       k += std::size_t(std::max(n, 0));
     } else if (n > 0) {
-      // Every piece must give a mesh: a source with a hole is never made.
+      // Every piece must give a mesh, or the face is meshed whole: a source
+      // with a hole is never made.
       std::vector<std::unique_ptr<msh_Mesh2D>> pieces;
+      std::size_t const first = k;
       for (int j = 0; j < n; ++j) {
         if (k >= auxFaces_.size()) Fail(kNoSourceMesh);
         mms_MeshRegion* r = MakeSourceFaceRegion(auxFaces_[k++], true);
         if (!r) Fail(kNoSourceMesh);
         if (nextToStructuredHex_ && n > 1) OrientRectRegion(r);
         std::unique_ptr<msh_Mesh2D> piece = mms_TakeFaceMesh(r);
-        if (!piece || piece->NumElements() == 0) Fail(kNoSourceMesh);
+        if (!piece || piece->NumElements() == 0) {
+          // The face is meshed whole instead (below).
+          pieces.clear();
+          k = first + std::size_t(n);
+          break;
+        }
         pieces.push_back(std::move(piece));
       }
-      if (n == 1) {
+      if (pieces.empty()) {
+        m = MeshFaceByAdvancingFront(face);
+      } else if (n == 1) {
         m = std::move(pieces.front());
         AssociatePieceWithFace(*m, face);
       } else {
@@ -584,6 +601,11 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
         m->ProjectNodes(TopoDS::Face(face->Shape()), after, before);
         if (SmoothingEnabled()) SmoothMergedFace(m.get());
       }
+      // Pieces whose maps fold an element (a corner turned inside out, as
+      // where one element spans a whole arc of a hole) would fold the
+      // solids swept from it: the face is meshed whole instead.
+      if (m && HoldsFoldedElement(*m))
+        if (std::unique_ptr<msh_Mesh2D> whole = MeshFaceByAdvancingFront(face)) m = std::move(whole);
     } else if (k < auxFaces_.size()) {
       m = mms_TakeFaceMesh(MakeSourceFaceRegion(auxFaces_[k++], true));
     }
@@ -595,6 +617,36 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
   std::unique_ptr<msh_Mesh2D> result = meshes.size() == 1 ? std::move(meshes.front()) : Merge(meshes, false);
   if (!result) Fail(kNoSourceMesh);
   return result;
+}
+
+// A source face one of whose pieces gives no structured mesh (its opposite
+// sides carry counts that no map joins, or the map leaves the piece) is
+// meshed whole by the advancing front on the seeds of its own edges, which
+// its side faces share.
+std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshFaceByAdvancingFront(gml_FaceGI const* face) {
+  bool const front = face->PtrFrontCell() == cell_;
+  mms_MeshRegion* region = mms_GetMeshRegion(face, mms_MRT_QuadMorph, front);
+  if (!region) region = new mms_MRQuadMorph(face, front);
+  region->SetActive(true);
+  auto* morph = region->DynTypeId() == mms_MRQuadMorph::TypeId() ? static_cast<mms_MRQuadMorph*>(region) : nullptr;
+  if (morph) morph->SetAllowStructAlg(mms_GetAllowStructAlg(cell_) == 1);
+  try {
+    // Quadrilaterals only first, so that the sweep gives hexahedra; then
+    // with triangles, which give wedges.
+    if (morph) {
+      morph->SetAllQuads(true);
+      std::unique_ptr<msh_Mesh2D> quads = mms_TakeFaceMesh(region);
+      morph->SetAllQuads(false);
+      if (quads && quads->NumElements() > 0) return quads;
+    }
+    return mms_TakeFaceMesh(region);
+  } catch (uti_InterruptedException const&) {
+    throw;
+  } catch (nex_OutOfMemoryException const&) {
+    throw;
+  } catch (nex_Exception const&) {
+    return nullptr;
+  }
 }
 
 // A face merged from pieces is smoothed on its own: the nodes of its edges

@@ -63,7 +63,7 @@ msh_Mesh* mms_MRQuadMorph::GenerateMesh() {
   if (own) pnt_debugPrint("...Done with triangular mesh\n");
   gml_CellGI const* front = face_->PtrFrontCell();
   gml_CellGI const* back = face_->PtrBackCell();
-  bool allQuads = mms_GetMeshTopology(face_) == 4 || (front && mms_GetMeshTopology(front) == 8) ||
+  bool allQuads = forceAllQuads_ || mms_GetMeshTopology(face_) == 4 || (front && mms_GetMeshTopology(front) == 8) ||
                   (back && mms_GetMeshTopology(back) == 8);
   SetDebugLevel(f < 0 ? -f : f);
   std::unique_ptr<msh_Mesh2D> mesh;

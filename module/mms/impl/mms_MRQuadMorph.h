@@ -25,6 +25,9 @@ public:
   void UpdateAfterAutoPartition() override {}
   bool EdgeSeedConforming() const override { return false; }
   std::unique_ptr<tri_MeshRefiner> MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar) override;
+  // Quadrilaterals only, whatever the face's and its cells' topologies (the
+  // source of a hexahedral sweep).
+  void SetAllQuads(bool on) { forceAllQuads_ = on; }
 
 private:
   msh_Mesh2D* MakeQuadFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
@@ -34,4 +37,5 @@ private:
   gml_FaceGI const* face_;
   // The run's mesher, owned as the base's refiner.
   tri_QMorphMesher* mesher_ = nullptr;
+  bool forceAllQuads_ = false;
 };

@@ -46,6 +46,7 @@
 #include "mgt_MeshPart.h"
 #include "mms_SweptMeshChecks.h"
 #include "msh_Mesh.h"
+#include "tst_Mesh.h"
 #include "tst_TetVolume.h"
 
 namespace py = pybind11;
@@ -99,6 +100,7 @@ struct Boundary {
 };
 
 // The faults of a solid mesh on its model:
+// - every corner Jacobian of each solid element is positive;
 // - each solid element's corner tetrahedron at its first node has a
 //   positive volume and every tetrahedron of its faces' fans about its
 //   centroid has the sign of the whole element (none inverted or folded);
@@ -178,6 +180,8 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std
       }
   }
   if (solids == 0) report.Add("no solid elements", std::to_string(ed.NumElements()) + " elements");
+  std::string const inverted = tst_InvertedSolids(mesh);
+  if (!inverted.empty()) report.Add("corner Jacobian not positive", inverted);
   for (auto const& [key, uses] : faces) {
     if (uses > 2) report.Add("element face shared by more than two elements", std::to_string(key[0]));
     if (uses != 1) continue;

@@ -18,6 +18,9 @@ BRACKET = os.path.join(DATA, "prt_LBracket.step")  # an L profile extruded, one 
 HOLED = os.path.join(DATA, "mgn_BoxWithHole.step")  # 0..4 x 0..4 x 0..1, a hole of radius 1
 RING = os.path.join(DATA, "mgn_Ring.step")  # radii 1 and 2 about z, 0 <= z <= 1
 CYLINDER = os.path.join(DATA, "mgn_Cylinder.step")  # radius 1 about z, 0 <= z <= 2
+# CAD-made parts beside the project's root.
+REAL = os.path.join(DATA, "..", "..", "..", "shared", "data", "real")
+TIGE = os.path.join(REAL, "mal_tige.brep")  # a plate of two bosses drilled through, 8 faces
 
 # Mesh controls: topologies and techniques.
 TET, HEX = 5, 7
@@ -105,6 +108,16 @@ class GenerateMeshTest(MeshingTest):
                 element = p.elements[0]
                 self.assertEqual(repr(element), repr(p) + ".elements[0]")
                 self.assertTrue(all(0 <= n < len(p.nodes) for n in element.connectivity))
+
+    def test_a_cad_made_drilled_plate_sweeps_to_hexahedra(self):
+        # The default controls: swept along the holes from the holed face.
+        p = self.part("Tige", TIGE)
+        self.assertEqual((len(p.cells), len(p.faces)), (1, 8))
+        self.assertIsNone(p.generateMesh())
+        p = self.model.parts["Tige"]
+        self.assertEqual(set(types(p)), {"C3D8R"})
+        self.assertSound("Tige")
+        self.assertShown(len(p.elements), "part: Tige")
 
     def test_controls_set_from_cpp_choose_the_elements(self):
         # (part, file, controls per cell as (topology, technique), element types)

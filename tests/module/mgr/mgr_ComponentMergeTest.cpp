@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,7 @@ TEST_P(PiecesOfOneFace, AreJoinedOrKeptByTheMergesFlag) {
     double const x = k == 0 ? 0.0 : 2.0;  // the corner off the shared face
     std::vector<std::array<double, 3>> points{{1, 0, 0}, {1, 1, 0}, {1, 0, 1}};
     if (solid) points.push_back({x, 0, 0});
+    if (solid && k == 0) std::swap(points[0], points[1]);  // neither tetrahedron turned over
     r->mesh = mgr_OneElementMesh(c.typeId, c.type, points, face);
     components.push_back(gc);
   }

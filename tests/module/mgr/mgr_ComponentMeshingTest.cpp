@@ -161,7 +161,7 @@ TEST_P(MergeTolerance, JoinsNodesWithinTheKindsTolerance) {
   std::vector<std::array<double, 3>> pa, pb;
   if (c.typeId == msh_Mesh3D::ClassTypeId) {
     pa = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    pb = {{gap, 0, 0}, {1, gap, 0}, {0, 1, gap}, {0, 0, -1}};
+    pb = {{1, gap, 0}, {gap, 0, 0}, {0, 1, gap}, {0, 0, -1}};  // below the first, not turned over
   } else if (c.typeId == msh_Mesh2D::ClassTypeId) {
     pa = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     pb = {{gap, 0, 0}, {1, gap, 0}, {0, -1, 0}};
@@ -248,6 +248,66 @@ INSTANTIATE_TEST_SUITE_P(
                                   {Kind::MeshMerge}},
                       FailureCase{"MedialAxisNoKind", 2, mms_CN_MRAutoQuadMA, {}, false, {}},
                       FailureCase{"Edge", 3, mms_CN_MREdge, {}, false, {Kind::MapMesh}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A cell's mesh is checked before it counts as made: one solid element
+// with a corner Jacobian at or below zero makes it the region's failure.
+
+struct CheckedCase {
+  char const* name;
+  int classNumber;
+  char const* type;
+  std::vector<std::array<double, 3>> points;
+  std::vector<Kind> expected;  // none: the mesh is the run's piece
+};
+
+class CheckedCellMeshes : public mgr_GeneratorTest, public ::testing::WithParamInterface<CheckedCase> {};
+
+TEST_P(CheckedCellMeshes, InvertedSolidsAreTheRegionsFailure) {
+  CheckedCase const& c = GetParam();
+  std::unique_ptr<gml_GeometricModel> block = tst_Model(tst_Box);
+  gml_CellGI const* cell = block->GetCell(1);
+  auto* region = new mgr_ScriptedRegion(cell, c.classNumber);
+  region->mesh = mgr_OneElementMesh(msh_Mesh3D::ClassTypeId, c.type, c.points);
+  mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
+
+  std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, {cell});
+
+  std::vector<Kind> recorded;
+  for (mut_MeshFailure const& f : mut_GetMeshOutcome()->Failures()) {
+    recorded.push_back(f.kind);
+    EXPECT_EQ(f.component, cell);
+  }
+  EXPECT_EQ(recorded, c.expected);
+  EXPECT_EQ(mesh != nullptr, c.expected.empty());
+  EXPECT_EQ(region->Outcome().IsSuccess(), c.expected.empty());
+  EXPECT_EQ(region->Mesh(), nullptr);
+}
+
+std::vector<std::array<double, 3>> const UnitCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+std::vector<std::array<double, 3>> const TurnedOverCube = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                                                           {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+// Its far corner pushed inside: the first corner stays positive.
+std::vector<std::array<double, 3>> const FoldedCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},          {0, 1, 0},
+                                                       {0, 0, 1}, {1, 0, 1}, {0.25, 0.25, 0.25}, {0, 1, 1}};
+std::vector<std::array<double, 3>> const FlatCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                     {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, CheckedCellMeshes,
+    ::testing::Values(CheckedCase{"Brick", mms_CN_MRTopHex, "C3D8R", UnitCube, {}},
+                      CheckedCase{"BrickTurnedOver", mms_CN_MRTopHex, "C3D8R", TurnedOverCube, {Kind::MapMesh}},
+                      CheckedCase{"BrickWithAFoldedCorner", mms_CN_MRTopHex, "C3D8R", FoldedCube, {Kind::MapMesh}},
+                      CheckedCase{"FlatBrick", mms_CN_MRTopHex, "C3D8R", FlatCube, {Kind::MapMesh}},
+                      CheckedCase{"Wedge", mms_CN_MRBottomUp3D, "C3D6",
+                                  {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {}},
+                      CheckedCase{"WedgeTurnedOver", mms_CN_MRBottomUp3D, "C3D6",
+                                  {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}},
+                                  {Kind::MeshTech}},
+                      CheckedCase{"Tetrahedron", mms_CN_MRAutoTet, "C3D4", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}},
+                      CheckedCase{"TetrahedronTurnedOver", mms_CN_MRAutoTet, "C3D4",
+                                  {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {Kind::TetMesh}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(mgr_GeneratorTest, ComponentWithoutRegionIsATechniqueFailure) {

@@ -16,6 +16,7 @@
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "mgr_CheckedMesh.h"
 #include "mgr_MeshGenerator.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRTopHex.h"
@@ -31,12 +32,13 @@ struct mgr_MeshGeneratorAccess {
     std::vector<gml_CellGI const*> cells;
     for (auto const* c : ordered)
       if (c && c->Kind() == gml_CellKind) cells.push_back(static_cast<gml_CellGI const*>(c));
-    return std::unique_ptr<msh_Mesh>(g.MeshComponents(controller, useUserGraph, ordered.data(), int(ordered.size()),
-                                                      cells.data(), int(cells.size())));
+    return Checked(g.MeshComponents(controller, useUserGraph, ordered.data(), int(ordered.size()), cells.data(),
+                                    int(cells.size())));
   }
   static std::unique_ptr<msh_Mesh> MeshComponent(mgr_MeshGenerator& g, gml_GeometricComponent const* c) {
-    return std::unique_ptr<msh_Mesh>(g.MeshComponent(c));
+    return Checked(g.MeshComponent(c));
   }
+  static std::unique_ptr<msh_Mesh> Checked(msh_Mesh* made) { return std::unique_ptr<msh_Mesh>(mgr_Checked(made)); }
   static std::unique_ptr<msh_Mesh> MergeWithExistingMesh(mgr_MeshGenerator& g, msh_Mesh* mesh) {
     msh_Mesh* merged = g.MergeWithExistingMesh(mesh, false);
     if (merged == mesh) return nullptr;  // the caller still owns it

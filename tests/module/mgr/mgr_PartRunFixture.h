@@ -14,6 +14,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
 #include "gml_GeometricModel.h"
+#include "mgr_CheckedMesh.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
 #include "mgr_MeshGenerator.h"
@@ -69,13 +70,15 @@ protected:
   }
 
   // Meshes the targets (the whole part when none) with the system graph
-  // and makes the result the part's mesh; null when no mesh was made.
+  // and makes the result the part's mesh; null when no mesh was made. A
+  // mesh handed out holds no inverted solid element, by a check of its
+  // own (the test fails otherwise).
   std::shared_ptr<msh_Mesh> RunAsPartMesh(std::vector<gml_GeometricComponent const*> const& targets) {
     mut_GetMeshOutcome()->Reset();
     std::unique_ptr<mgr_MeshGenerator> generator =
         targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
                         : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
-    std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, false));
+    std::shared_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
     if (mesh) ptoK_SetMesh(*part, mesh);
     return mesh;
   }

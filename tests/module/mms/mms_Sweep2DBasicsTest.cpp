@@ -3,6 +3,9 @@
 // set-up leaves.
 #include <gtest/gtest.h>
 
+#include "cax_MeshControls.h"
+#include "gml_GeometricModel.h"
+#include "mms_MRAutoTet.h"
 #include "mms_MRSweep2D.h"
 #include "mms_Sweep2DFixtures.h"
 
@@ -101,4 +104,27 @@ TEST(mms_MRSweep2D, CellsThatCannotBeSweptStayInvalid) {
   EXPECT_EQ(hollow.cell->Shells().size(), 2u);
   mms_SweepSolid half = mms_HalfBall();
   EXPECT_EQ(half.cell->Faces().size(), 2u);
+}
+
+// The free tetrahedral mesher takes the faces of a sweep that meshes its
+// source with triangles as given: its source and target, never its sides,
+// and none of a sweep of quadrilaterals.
+TEST(mms_MRSweep2D, TriangleSweepEndsAreTheTetMeshersGivenFaces) {
+  for (int topology : {6, 7}) {
+    SCOPED_TRACE(topology);
+    mms_SweepSolid prism = mms_SquarePrism();
+    gml_SetMeshControlData(prism.cell, cax_MeshControls(topology, 3, 0, 0, 0.0));
+    mms_MRSweep2D region(prism.cell, false);
+    ASSERT_TRUE(region.IsValid());
+    EXPECT_EQ(region.MeshSourceWithTri(), topology == 6);
+    int ends = 0;
+    for (gml_FaceGI const* f : prism.cell->Faces()) {
+      bool const end = region.IsFaceSource(f) || region.IsFaceTarget(f);
+      ends += end;
+      EXPECT_EQ(mms_MRAutoTet::IsTriSweepEndFace(&region, f), end && topology == 6);
+    }
+    EXPECT_EQ(ends, 2);
+    EXPECT_FALSE(mms_MRAutoTet::IsTriSweepEndFace(nullptr, prism.cell->Faces()[0]));
+    EXPECT_FALSE(mms_MRAutoTet::IsTriSweepEndFace(&region, nullptr));
+  }
 }

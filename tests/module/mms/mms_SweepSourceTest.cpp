@@ -232,11 +232,14 @@ TEST(mms_MRBasicSweep2D, SourceOfThreePieces) {
   EXPECT_NE(positions[0], positions[1]);
 }
 
-// The mended fault: a piece whose region makes no mesh, or that has no
-// region, fails the source with the sweep's text; nothing made is kept
-// (the sanitizer build checks the leak).
-TEST(mms_MRBasicSweep2D, PieceWithoutAMeshFailsTheSource) {
+// A piece whose region makes no mesh (as a map whose opposite sides carry
+// counts it cannot join) does not fail the source: the face is meshed whole
+// by the advancing front on its own edges' seeds, in quadrilaterals; the
+// pieces' meshes made before are not kept (the sanitizer build checks the
+// leak).
+TEST(mms_MRBasicSweep2D, PieceWithoutAMeshHasTheFaceMeshedWhole) {
   for (int bad = 0; bad < 3; ++bad) {
+    SCOPED_TRACE(bad);
     SplitSource s({1, 1, 1});
     s.probe->ComputeAuxFaces(true);
     gml_FaceGI const* piece = s.aux.pieces[std::size_t(bad)];
@@ -244,7 +247,14 @@ TEST(mms_MRBasicSweep2D, PieceWithoutAMeshFailsTheSource) {
     s.probe->regionFor = [piece](gml_FaceGI const* f, bool) -> mms_MeshRegion* {
       return f == piece ? new mms_TestRegion(f, true, true, true) : nullptr;
     };
-    EXPECT_EQ(mms_ThrownText([&] { s.probe->MeshSourceFaces(); }), kNoSourceMesh) << "piece " << bad;
+    std::unique_ptr<msh_Mesh2D> m = s.probe->MeshSourceFaces();
+    ASSERT_NE(m, nullptr);
+    EXPECT_GT(m->NumElements(), 0);
+    for (int e = 0; e < m->NumElements(); ++e) EXPECT_EQ(m->ConstGetElementData().Topology(e).NumCorners(), 4);
+    ASSERT_NE(m->Dfl(), nullptr);
+    ASSERT_EQ(m->Dfl()->NumDEntities(), 1);
+    EXPECT_EQ(m->Dfl()->Get(0).GFace(), s.cells.sweptEnd);
+    EXPECT_EQ(int(m->Dfl()->Get(0).Elements().size()), m->NumElements());
   }
 }
 

@@ -1,0 +1,192 @@
+// Whole meshing runs, as the host starts them, on turned and extruded
+// solids made by CAD systems and read from their files: a plate with two
+// bosses drilled through (four planes and four cylinders) read from BREP,
+// one made here the same way, and the quarter turn of a square about an
+// edge on the axis read from STEP. Under the default controls and with
+// hexahedra by the sweep technique each meshes with hexahedra (wedges
+// along the axis of the turn), no element inverted, of the solid's volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
+#include "cax_MeshControls.h"
+#include "dns_Density.h"
+#include "mgr_GeneratorFixtures.h"
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
+#include "mgr_PartRunFixture.h"
+#include "mms_SweptMeshChecks.h"
+#include "tst_Mesh.h"
+#include "tst_Support.h"
+
+namespace {
+
+constexpr int kHex = 7, kSweep = 3;
+
+TopoDS_Shape ReadBrep(std::string const& path) {
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  if (!BRepTools::Read(shape, path.c_str(), builder)) return TopoDS_Shape();
+  return shape;
+}
+
+TopoDS_Shape ReadStep(std::string const& path) {
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return TopoDS_Shape();
+  reader.TransferRoots();
+  return reader.OneShape();
+}
+
+// The first solid of a shape.
+TopoDS_Shape Solid(TopoDS_Shape const& shape) {
+  TopExp_Explorer e(shape, TopAbs_SOLID);
+  return e.More() ? e.Current() : TopoDS_Shape();
+}
+
+TopoDS_Shape MalTige() { return Solid(ReadBrep(tst_RealPartPath("mal_tige.brep"))); }
+
+// A rod 0 <= z <= 12 of a slot's outline, bosses of radius 9 at x = 0 and
+// x = 70, drilled through by holes of radius 4 and 5: four planes and four
+// cylinders.
+TopoDS_Shape DrilledRod() {
+  TopoDS_Shape rod = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, -9, 0), gp_Pnt(70, 9, 12)).Shape(),
+                                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 9, 12).Shape())
+                         .Shape();
+  rod = BRepAlgoAPI_Fuse(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(70, 0, 0), gp_Dir(0, 0, 1)), 9, 12).Shape()).Shape();
+  rod = BRepAlgoAPI_Cut(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 4, 14).Shape()).Shape();
+  rod = BRepAlgoAPI_Cut(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(70, 0, -1), gp_Dir(0, 0, 1)), 5, 14).Shape()).Shape();
+  ShapeUpgrade_UnifySameDomain unify(rod, true, true, false);
+  unify.Build();
+  return Solid(unify.Shape());
+}
+
+// A block tapered from 2 x 2 at z = 0 to 1 x 1 at z = 1.5: its side edges
+// meet no common direction, so only the general sweep carries its layers.
+TopoDS_Shape TaperedBlock() {
+  auto square = [](double h, double z) {
+    BRepBuilderAPI_MakePolygon polygon(gp_Pnt(-h, -h, z), gp_Pnt(h, -h, z), gp_Pnt(h, h, z), gp_Pnt(-h, h, z), true);
+    return polygon.Wire();
+  };
+  BRepOffsetAPI_ThruSections loft(true, true);
+  loft.AddWire(square(1.0, 0.0));
+  loft.AddWire(square(0.5, 1.5));
+  loft.Build();
+  return Solid(loft.Shape());
+}
+
+TopoDS_Shape QuarterTurn() { return Solid(ReadStep(tst_DataPath("mgn_AxisQuarterTurn.step"))); }
+
+double Volume(TopoDS_Shape const& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+struct Case {
+  char const* name;
+  TopoDS_Shape (*shape)();
+  int faces;      // of the solid as read
+  int topology;   // the cells' controls; 0: the defaults
+  int technique;
+  bool wedges;    // wedges along an axis beside the hexahedra
+};
+void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
+
+class RealSweptPart : public mgr_PartRunFixture {
+protected:
+  // Meshes the case's solid, the part seeded at its box diagonal over
+  // `divisor` (0: the default seed), and checks the mesh.
+  void MeshAndCheck(Case const& c, int divisor);
+};
+
+class RealSweptParts : public RealSweptPart, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RealSweptParts, MeshWithHexahedraOfTheSolidsVolume) { MeshAndCheck(GetParam(), 0); }
+
+void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
+  TopoDS_Shape const shape = c.shape();
+  ASSERT_FALSE(shape.IsNull());
+  int faces = 0;
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) ++faces;
+  ASSERT_EQ(faces, c.faces);
+  ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
+  ASSERT_EQ(model->NumberOfCells(), 1);
+  if (c.topology) {
+    SetCellControls(c.topology, c.technique);
+  } else {
+    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+    if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+  }
+  if (divisor) {
+    gsl_BBox box;
+    for (int i = 1; i <= model->NumberOfCells(); ++i) box.Add(model->GetCell(i)->BBox());
+    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), box.Size() / divisor);
+  }
+
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(false, false, true)));
+
+  ASSERT_NE(mesh, nullptr) << "failure kind "
+                           << (mut_GetMeshOutcome()->Failures().empty() ? -1 : int(mut_GetMeshOutcome()->Failures()[0].kind));
+  EXPECT_TRUE(mut_GetMeshOutcome()->Failures().empty());
+  int const hex = mgr_CountElements(*mesh, "C3D8R"), wedges = mgr_CountElements(*mesh, "C3D6");
+  EXPECT_GT(hex, 0);
+  EXPECT_EQ(hex + wedges, mesh->NumElements());
+  if (!c.wedges) EXPECT_EQ(wedges, 0);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  // Coarser, a hole of a few chords leaves inner nodes of the source between
+  // a chord and its arc, off the trimmed face.
+  if (!c.wedges && divisor >= 45) EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
+  // Within 1 % from a seed of a twentieth of the diagonal on; coarser
+  // seeds put a few chords on the holes and arcs, which cut off more.
+  double const solid = Volume(shape);
+  double const tolerance = divisor >= 20 ? 0.01 : 0.06;
+  EXPECT_NEAR(tst_SolidVolume(*mesh), solid, tolerance * solid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, RealSweptParts,
+    ::testing::Values(Case{"MalTigeDefault", MalTige, 8, 0, 0, false},
+                      Case{"MalTigeSweep", MalTige, 8, kHex, kSweep, false},
+                      Case{"DrilledRodDefault", DrilledRod, 8, 0, 0, false},
+                      Case{"DrilledRodSweep", DrilledRod, 8, kHex, kSweep, false},
+                      Case{"QuarterTurnSweep", QuarterTurn, 5, kHex, kSweep, true},
+                      Case{"TaperedBlockSweep", TaperedBlock, 6, kHex, kSweep, false}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Six seed sizes from the box diagonal over 5 to over 60, default controls.
+class RealSweptPartSeeds : public RealSweptPart, public ::testing::WithParamInterface<std::tuple<Case, int>> {};
+
+TEST_P(RealSweptPartSeeds, MeshWithHexahedraAtEverySeedSize) {
+  MeshAndCheck(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, RealSweptPartSeeds,
+    ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
+                                         Case{"DrilledRod", DrilledRod, 8, 0, 0, false}),
+                       ::testing::Values(5, 10, 20, 30, 45, 60)),
+    [](auto const& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+}  // namespace
