@@ -6,6 +6,8 @@
 //   mgn_AxisQuarterTurn.step, mgn_AxisHalfTurn.step
 //                         the square 0 <= x, z <= 1 of y = 0 turned 90 or 180
 //                         degrees about z, its edge x = 0 on the axis
+//   mgn_TaperedBlock.step a ruled loft of the square 2 x 2 at z = 0 to the
+//                         square 1 x 1 at z = 1.5, both centred on the z axis
 // Run it again only to change a fixture:
 //   build-test/tests/module/mgn/mgn_make_step_fixtures tests/data
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <gp_Ax1.hxx>
 
@@ -37,6 +40,18 @@ TopoDS_Shape SquareTurnedOnTheAxis(double degrees) {
   return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), degrees * M_PI / 180.0, true).Shape();
 }
 
+// The general sweep's block: its side edges meet no common direction.
+TopoDS_Shape TaperedBlock() {
+  auto square = [](double h, double z) {
+    return BRepBuilderAPI_MakePolygon(gp_Pnt(-h, -h, z), gp_Pnt(h, -h, z), gp_Pnt(h, h, z), gp_Pnt(-h, h, z), true).Wire();
+  };
+  BRepOffsetAPI_ThruSections loft(true, true);
+  loft.AddWire(square(1.0, 0.0));
+  loft.AddWire(square(0.5, 1.5));
+  loft.Build();
+  return loft.Shape();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +63,8 @@ int main(int argc, char** argv) {
                         {"mgn_Ring.step", Ring()},
                         {"mgn_Cylinder.step", tst_Body(tst_Cylinder)},
                         {"mgn_AxisQuarterTurn.step", SquareTurnedOnTheAxis(90)},
-                        {"mgn_AxisHalfTurn.step", SquareTurnedOnTheAxis(180)}};
+                        {"mgn_AxisHalfTurn.step", SquareTurnedOnTheAxis(180)},
+                        {"mgn_TaperedBlock.step", TaperedBlock()}};
   int failed = 0;
   for (Fixture const& f : fixtures) {
     std::string const path = dir + "/" + f.name;

@@ -20,7 +20,8 @@ RING = os.path.join(DATA, "mgn_Ring.step")  # radii 1 and 2 about z, 0 <= z <= 1
 CYLINDER = os.path.join(DATA, "mgn_Cylinder.step")  # radius 1 about z, 0 <= z <= 2
 # CAD-made parts beside the project's root.
 REAL = os.path.join(DATA, "..", "..", "..", "shared", "data", "real")
-TIGE = os.path.join(REAL, "mal_tige.brep")  # a plate of two bosses drilled through, 8 faces
+TIGE = os.path.join(REAL, "mal_tige.brep")
+TAPERED = os.path.join(DATA, "mgn_TaperedBlock.step")  # 2 x 2 at z = 0 to 1 x 1 at z = 1.5  # a plate of two bosses drilled through, 8 faces
 
 # Mesh controls: topologies and techniques.
 TET, HEX = 5, 7
@@ -118,6 +119,17 @@ class GenerateMeshTest(MeshingTest):
         self.assertEqual(set(types(p)), {"C3D8R"})
         self.assertSound("Tige")
         self.assertShown(len(p.elements), "part: Tige")
+
+    def test_a_tapered_block_is_swept_by_the_general_sweep(self):
+        # Its side edges meet no common direction: the general sweep.
+        p = self.part("Tapered", TAPERED)
+        self.assertEqual((len(p.cells), len(p.faces)), (1, 6))
+        support.set_controls(MODEL, "Tapered", HEX, SWEEP)
+        self.assertIsNone(p.generateMesh())
+        p = self.model.parts["Tapered"]
+        self.assertEqual(set(types(p)), {"C3D8R"})
+        self.assertSound("Tapered")
+        self.assertShown(len(p.elements), "part: Tapered")
 
     def test_controls_set_from_cpp_choose_the_elements(self):
         # (part, file, controls per cell as (topology, technique), element types)

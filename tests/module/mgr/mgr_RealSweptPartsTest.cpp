@@ -1,13 +1,15 @@
 // Whole meshing runs, as the host starts them, on turned and extruded
 // solids made by CAD systems and read from their files: a plate with two
 // bosses drilled through (four planes and four cylinders) read from BREP,
-// one made here the same way, and the quarter turn of a square about an
-// edge on the axis read from STEP. Under the default controls and with
+// one made here the same way, the quarter turn of a square about an edge
+// on the axis read from STEP, and, written to STEP and read back, an L
+// profile filleted and drilled, a tube and a tapered block. Under the default controls and with
 // hexahedra by the sweep technique each meshes with hexahedra (wedges
 // along the axis of the turn), no element inverted, of the solid's volume.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -24,11 +26,14 @@
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <STEPControl_Reader.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
+#include "cax_Body.h"
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "mgr_GeneratorFixtures.h"
@@ -38,6 +43,11 @@
 #include "mms_SweptMeshChecks.h"
 #include "tst_Mesh.h"
 #include "tst_Support.h"
+
+// The STEP translator keeps one-time session tables that it never frees.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKIGES.so\n";
+}
 
 namespace {
 
@@ -92,6 +102,41 @@ TopoDS_Shape TaperedBlock() {
   loft.AddWire(square(0.5, 1.5));
   loft.Build();
   return Solid(loft.Shape());
+}
+
+// Written to STEP and read back, as a part made elsewhere would come.
+TopoDS_Shape ThroughStep(TopoDS_Shape const& shape, char const* name) {
+  std::string const path = tst_TempPath(std::string(name) + ".step");
+  if (!cax_WriteStepFile(shape, path)) return TopoDS_Shape();
+  TopoDS_Shape read = Solid(cax_ReadBodyFile(path));
+  std::remove(path.c_str());
+  return read;
+}
+
+// An L profile 4 x 3 of legs 1 thick, its inner corner filleted (radius
+// 0.5), extruded 2 along z and drilled through its long leg (radius 0.3).
+TopoDS_Shape FilletedL() {
+  TopoDS_Shape l = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(4, 1, 2)).Shape(),
+                                    BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(1, 3, 2)).Shape())
+                       .Shape();
+  ShapeUpgrade_UnifySameDomain unify(l, true, true, false);
+  unify.Build();
+  l = unify.Shape();
+  BRepFilletAPI_MakeFillet fillet(l);
+  for (TopExp_Explorer e(l, TopAbs_EDGE); e.More(); e.Next()) {
+    BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+    gp_Pnt p = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+    if (std::fabs(p.X() - 1) < 1e-9 && std::fabs(p.Y() - 1) < 1e-9) fillet.Add(0.5, TopoDS::Edge(e.Current()));
+  }
+  l = fillet.Shape();
+  l = BRepAlgoAPI_Cut(l, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 0.5, -1), gp_Dir(0, 0, 1)), 0.3, 4).Shape()).Shape();
+  return ThroughStep(Solid(l), "FilletedL");
+}
+
+// A tube of radii 1 and 1.5, 3 long along z.
+TopoDS_Shape Tube() {
+  TopoDS_Shape tube = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(1.5, 3).Shape(), BRepPrimAPI_MakeCylinder(1, 3).Shape()).Shape();
+  return ThroughStep(Solid(tube), "Tube");
 }
 
 TopoDS_Shape QuarterTurn() { return Solid(ReadStep(tst_DataPath("mgn_AxisQuarterTurn.step"))); }
@@ -170,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DrilledRodDefault", DrilledRod, 8, 0, 0, false},
                       Case{"DrilledRodSweep", DrilledRod, 8, kHex, kSweep, false},
                       Case{"QuarterTurnSweep", QuarterTurn, 5, kHex, kSweep, true},
-                      Case{"TaperedBlockSweep", TaperedBlock, 6, kHex, kSweep, false}),
+                      Case{"TaperedBlockSweep", TaperedBlock, 6, kHex, kSweep, false},
+                      Case{"FilletedLDefault", FilletedL, 10, 0, 0, false},
+                      Case{"TubeDefault", Tube, 4, 0, 0, false}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // Six seed sizes from the box diagonal over 5 to over 60, default controls.
@@ -185,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
                                          Case{"DrilledRod", DrilledRod, 8, 0, 0, false}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
+    [](auto const& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+// Faults measured and not yet mended (run with --gtest_also_run_disabled_tests):
+// the filleted L at a twentieth of its diagonal meshes 2.8 % more than its
+// volume (elements overlap about the fillet); the tube at a fifth keeps
+// 77 % of it (too few elements round the circles).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Faults, RealSweptPartSeeds,
+    ::testing::Values(std::make_tuple(Case{"FilletedL", FilletedL, 10, 0, 0, false}, 20),
+                      std::make_tuple(Case{"Tube", Tube, 4, 0, 0, false}, 5)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
