@@ -10,10 +10,15 @@ std::size_t mut_MeshOutcome::KeyHash::operator()(Key const& k) const {
   return std::hash<void const*>()(k.component) * 31u + static_cast<std::size_t>(k.kind);
 }
 
-void mut_MeshOutcome::Add(mut_MeshFailureKind kind, gml_GeometricComponent const* gc) {
+void mut_MeshOutcome::Add(mut_MeshFailureKind kind, gml_GeometricComponent const* gc, std::string const& text) {
   succeeded_ = false;
-  if (!recorded_.insert(Key{kind, gc}).second) return;
-  failures_.push_back(mut_MeshFailure{kind, gc});
+  if (!recorded_.insert(Key{kind, gc}).second) {
+    // The first text given for it stays.
+    for (mut_MeshFailure& f : failures_)
+      if (f.kind == kind && f.component == gc && f.text.empty()) f.text = text;
+    return;
+  }
+  failures_.push_back(mut_MeshFailure{kind, gc, text});
   kindMask_ |= Bit(kind);
 }
 

@@ -7,6 +7,7 @@
 // flags, which the generator reads: reuse the seeds already on the edges,
 // and, with the override, resolve them all the same.
 #include <cstddef>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,9 @@ enum class mut_MeshFailureKind {
 struct mut_MeshFailure {
   mut_MeshFailureKind kind;
   gml_GeometricComponent const* component;
+  // Why, in the words of the step beneath that failed (empty when it gave
+  // none).
+  std::string text;
 };
 
 class mut_MeshOutcome : public mem_AllocationOperators {
@@ -45,6 +49,10 @@ public:
   // kept once.
   void SetMeshTechFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::MeshTech, gc); }
   void SetTetMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::TetMesh, gc); }
+  // With the mesher's text.
+  void SetTetMeshFailure(gml_GeometricComponent const* gc, std::string const& text) {
+    Add(mut_MeshFailureKind::TetMesh, gc, text);
+  }
   void SetSweepMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::SweepMesh, gc); }
   void SetSweepMeshFailureDueVT(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::SweepMeshDueVT, gc); }
   void SetMapMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::MapMesh, gc); }
@@ -98,7 +106,7 @@ private:
   struct KeyHash {
     std::size_t operator()(Key const& k) const;
   };
-  void Add(mut_MeshFailureKind kind, gml_GeometricComponent const* gc);
+  void Add(mut_MeshFailureKind kind, gml_GeometricComponent const* gc, std::string const& text = std::string());
 
   std::vector<mut_MeshFailure> failures_;
   std::unordered_set<Key, KeyHash> recorded_;

@@ -1,11 +1,18 @@
 #pragma once
 // The libraries beneath the tetrahedral meshers live in modules of their
-// own, next to the library, loaded on first use: a process that never
-// fills a volume never loads Gmsh or Netgen (nor runs their start-up code).
-// Each module exports one entry, `trevlin_tet_volume`, of this form: the
-// boundary's coordinates and triangles in, the nodes (the boundary's first)
-// and tetrahedra out, with what the mesher wrote; false when the volume
-// could not be meshed.
+// own, next to the library. Each module exports one entry,
+// `trevlin_tet_volume`, of this form: the boundary's coordinates and
+// triangles in, the nodes (the boundary's first) and tetrahedra out, with
+// what the mesher wrote; false when the volume could not be meshed.
+//
+// A module never runs in the caller's process: each fill runs in a worker
+// process of its own (`trevlin_tet_worker`, beside the library), the
+// boundary and the result handed over on pipes. A mesher that calls
+// `exit`, aborts, crashes or hangs ends only its worker and the run fails
+// with the reason; the meshers' global state (Gmsh keeps one per process)
+// is never the caller's, so a caller's own use of the same libraries in
+// its process neither breaks nor is broken by ours; every run starts from
+// a fresh process, so the same input gives the same mesh.
 #include <array>
 #include <string>
 #include <vector>
@@ -14,7 +21,10 @@ using tet_VolumeFill = bool (*)(std::vector<double> const& xyz, std::vector<std:
                                 bool optimize, double setting, std::vector<double>& nodes,
                                 std::vector<std::array<int, 4>>& tets, std::string& log);
 
-// The entry of the module (a file name such as "libtrevlin_tet_gmsh.so",
-// looked for beside this library first); null with the reason in `error`
-// when it cannot be loaded.
-tet_VolumeFill tet_LoadBackend(char const* module, std::string& error);
+// Runs the entry of `module` (a file name such as "libtrevlin_tet_gmsh.so",
+// beside this library) in a worker process, giving it at most `seconds`
+// of wall time. False with the reason in `log` when the module failed,
+// could not be run, ended its process or ran out of time.
+bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
+                    std::vector<std::array<int, 3>> const& triangles, bool optimize, double setting, double seconds,
+                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log);

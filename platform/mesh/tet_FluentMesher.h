@@ -1,7 +1,8 @@
 #pragma once
 // The second tetrahedral mesher, on Netgen (nglib): the boundary triangles
 // are the surface elements of a Netgen mesh whose volume Netgen fills
-// (Delaunay, then advancing front, the surface kept). Inner sizes follow
+// (Delaunay, then advancing front, the surface kept), in a worker process
+// of its own (tet_Backend.h). Inner sizes follow
 // the boundary's sides. Either turn of the boundary is taken.
 #include "tet_Mesher.h"
 

@@ -7,21 +7,16 @@
 #include <vector>
 
 #include <algorithm>
-#include <mutex>
 #include <numeric>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-// Gmsh keeps one global state: every run holds this lock.
-std::mutex& GmshLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-// Brings Gmsh up on first use (no configuration files read, no terminal
-// output) and down at the end of the process.
+// Brings Gmsh up on first use: no configuration files read, no terminal
+// output, one thread (the same mesh for the same boundary). The module
+// runs in a worker process of its own (tet_Backend.h), which ends without
+// bringing Gmsh down.
 void GmshSession() {
   static bool up = [] {
     gmsh::initialize(0, nullptr, false);
@@ -31,12 +26,6 @@ void GmshSession() {
     gmsh::option::setNumber("General.AbortOnError", 0);
     gmsh::option::setNumber("General.Verbosity", 2);
     gmsh::option::setNumber("General.NumThreads", 1);
-    std::atexit([] {
-      try {
-        gmsh::finalize();
-      } catch (...) {
-      }
-    });
     return true;
   }();
   (void)up;
@@ -47,7 +36,6 @@ void GmshSession() {
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                    bool optimize, double setting, std::vector<double>& nodes,
                                    std::vector<std::array<int, 4>>& tets, std::string& log) {
-  std::lock_guard<std::mutex> hold(GmshLock());
   GmshSession();
   static unsigned long runs = 0;
   gmsh::model::add("tet" + std::to_string(++runs));
@@ -69,7 +57,8 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
     int loop = gmsh::model::geo::addSurfaceLoop({1});
     gmsh::model::geo::addVolume({loop});
     gmsh::model::geo::synchronize();
-    gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+    // Delaunay (Gmsh's default), then Gmsh's optimiser.
+    gmsh::option::setNumber("Mesh.Algorithm3D", 1);
     gmsh::option::setNumber("Mesh.Optimize", optimize ? 1 : 0);
     gmsh::option::setNumber("Mesh.OptimizeThreshold", 0.3 + 0.2 * setting);
     gmsh::model::mesh::generate(3);

@@ -122,6 +122,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   failedNodes_.clear();
   failedTris_.clear();
   log_.clear();
+  reason_.clear();
   int count = int(xyz.size() / 3);
   for (auto const& t : triangles_)
     for (int n : t)
@@ -132,10 +133,11 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
   mesherSeconds_ = conversionSeconds_ = 0.0;
-  // An open boundary has no inside; it never reaches a mesher (Gmsh's HXT
-  // does not survive one).
+  // An open boundary has no inside; it never reaches a mesher.
   if (triangles_.size() < 4 || tet_HasFreeSide(triangles_)) {
     Fail(xyz);
+    reason_ = "the boundary is not closed: " + std::to_string(failedTris_.size()) +
+              " triangles lie on free or non-manifold sides";
     return false;
   }
   auto start = Clock::now();
@@ -145,7 +147,10 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   bool made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
   mesherSeconds_ = seconds(start);
   if (!made) {
+    if (reason_.empty()) reason_ = Errors(log_);
     Fail(xyz);
+    if (!failedTris_.empty())
+      reason_ += "; " + std::to_string(failedTris_.size()) + " boundary triangles cut others or lie on faulty sides";
     return false;
   }
   start = Clock::now();
@@ -164,43 +169,88 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   conversionSeconds_ = orienting + seconds(start);
   if (!mapped) {
     Fail(xyz);
+    reason_ = "the mesher's tetrahedra do not keep the boundary";
     return false;
   }
   return true;
 }
 
-bool tet_Mesher::MapBoundary(std::vector<double> const& xyz) {
-  if (nodes_.size() < xyz.size() || tets_.empty()) return false;
-  // The boundary nodes are first and where they were (within rounding of
-  // the box); they take their exact places back.
+std::string tet_Mesher::Errors(std::string const& log) {
+  static char const* const kSay[] = {"Error", "the mesher", "Gmsh:", "Netgen volume", "Netgen failed", "cannot"};
+  std::string out;
+  std::size_t at = 0;
+  while (at < log.size() && out.size() < 300) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(at, end - at);
+    at = end + 1;
+    for (char const* say : kSay)
+      if (line.find(say) != std::string::npos) {
+        out += (out.empty() ? "" : "; ") + line;
+        break;
+      }
+  }
+  if (out.size() > 300) out = out.substr(0, 297) + "...";
+  return out.empty() ? std::string("no reason given") : out;
+}
+
+namespace {
+
+// For each boundary triangle, the first tetrahedron with a face on it and
+// that face's number (1 to 4), -1 and 0 where none; false when a node
+// index is out of range, a boundary node moved (beyond rounding of the
+// box) or a triangle has no face.
+bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+             std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets, std::vector<int>& mapTet,
+             std::vector<signed char>& mapFace) {
+  mapTet.assign(triangles.size(), -1);
+  mapFace.assign(triangles.size(), 0);
+  if (nodes.size() < xyz.size() || tets.empty()) return false;
   double scale = 0.0;
   for (double v : xyz) scale = std::max(scale, std::fabs(v));
   for (std::size_t i = 0; i < xyz.size(); ++i)
-    if (std::fabs(nodes_[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
-  std::copy(xyz.begin(), xyz.end(), nodes_.begin());
+    if (std::fabs(nodes[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
   std::unordered_map<TripleKey, int, TripleHash> index;
-  index.reserve(triangles_.size() * 2);
-  for (std::size_t i = 0; i < triangles_.size(); ++i) {
-    auto const& t = triangles_[i];
+  index.reserve(triangles.size() * 2);
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    auto const& t = triangles[i];
     index.emplace(KeyOf(t[0], t[1], t[2]), int(i));
   }
-  mapTet_.assign(triangles_.size(), -1);
-  mapFace_.assign(triangles_.size(), 0);
-  int boundaryNodes = int(xyz.size() / 3);
-  for (std::size_t e = 0; e < tets_.size(); ++e) {
-    auto const& t = tets_[e];
+  int const boundaryNodes = int(xyz.size() / 3), count = int(nodes.size() / 3);
+  for (std::size_t e = 0; e < tets.size(); ++e) {
+    auto const& t = tets[e];
+    for (int n : t)
+      if (n < 0 || n >= count) return false;
     for (int f = 0; f < 4; ++f) {
-      int a = t[std::size_t(kFaceNodes[f][0])], b = t[std::size_t(kFaceNodes[f][1])],
-          c = t[std::size_t(kFaceNodes[f][2])];
+      int a = t[std::size_t(tet_Mesher::kFaceNodes[f][0])], b = t[std::size_t(tet_Mesher::kFaceNodes[f][1])],
+          c = t[std::size_t(tet_Mesher::kFaceNodes[f][2])];
       if (a >= boundaryNodes || b >= boundaryNodes || c >= boundaryNodes) continue;
       auto it = index.find(KeyOf(a, b, c));
-      if (it == index.end() || mapTet_[std::size_t(it->second)] >= 0) continue;
-      mapTet_[std::size_t(it->second)] = int(e);
-      mapFace_[std::size_t(it->second)] = static_cast<signed char>(f + 1);
+      if (it == index.end() || mapTet[std::size_t(it->second)] >= 0) continue;
+      mapTet[std::size_t(it->second)] = int(e);
+      mapFace[std::size_t(it->second)] = static_cast<signed char>(f + 1);
     }
   }
-  for (int t : mapTet_)
+  for (int t : mapTet)
     if (t < 0) return false;
+  return true;
+}
+
+}  // namespace
+
+bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                       std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {
+  std::vector<int> mapTet;
+  std::vector<signed char> mapFace;
+  return FaceMap(xyz, triangles, nodes, tets, mapTet, mapFace);
+}
+
+double tet_Mesher::TimeLimit(std::size_t triangles) { return 120.0 + 0.002 * double(triangles); }
+
+bool tet_Mesher::MapBoundary(std::vector<double> const& xyz) {
+  if (!FaceMap(xyz, triangles_, nodes_, tets_, mapTet_, mapFace_)) return false;
+  // The boundary nodes take their exact places back.
+  std::copy(xyz.begin(), xyz.end(), nodes_.begin());
   return true;
 }
 

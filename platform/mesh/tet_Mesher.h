@@ -47,6 +47,9 @@ public:
   std::vector<std::array<int, 4>> const& Tets() const { return tets_; }
   // What the mesher beneath wrote during the last run.
   std::string const& Log() const { return log_; }
+  // Why the last run failed, in one line for the user (empty after a run
+  // that succeeded).
+  std::string const& Reason() const { return reason_; }
   // Seconds of the last run spent in the mesher beneath and in our own
   // conversion (orientation, boundary check and face map).
   double MesherSeconds() const { return mesherSeconds_; }
@@ -60,6 +63,19 @@ protected:
   virtual bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                         bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                         std::string& log) = 0;
+
+  // True when the result keeps the boundary: its nodes first and unmoved,
+  // every triangle a face of a tetrahedron.
+  static bool Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                    std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
+  // Wall time a mesher beneath is given for a boundary of this many
+  // triangles before it is stopped.
+  static double TimeLimit(std::size_t triangles);
+  // The lines of a mesher's log that say why it failed, joined in one
+  // line of bounded length; "no reason given" when none does.
+  static std::string Errors(std::string const& log);
+  // Set by Generate when it fails, to say why.
+  std::string reason_;
 
 private:
   // Builds the face map; false when a boundary triangle has no

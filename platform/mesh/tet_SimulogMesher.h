@@ -1,8 +1,10 @@
 #pragma once
 // The default tetrahedral mesher, on Gmsh: the boundary triangles become a
-// discrete surface, the volume inside it is meshed by Gmsh's HXT algorithm
-// (Delaunay-based, the surface kept), in a model of its own for each run. Gmsh is brought up once per process with its terminal output
-// off; what it logs during a run is kept (Log).
+// discrete surface and the volume inside it is meshed by Gmsh's Delaunay
+// algorithm (the surface kept) and its optimiser, in a worker process of
+// its own (tet_Backend.h). A boundary Gmsh refuses is handed to Netgen
+// (tet_FluentMesher's) before the run fails; what both wrote is kept
+// (Log).
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives

@@ -84,7 +84,7 @@ void Classify(mms_MeshRegion const* region, gml_GeometricComponent const* c) {
   switch (mgr_GeomType(c)) {
     case 1:
       if (mgr_IsRegion(region, mms_MRAutoTet::TypeId()))
-        outcome->SetTetMeshFailure(c);
+        outcome->SetTetMeshFailure(c, region->Outcome().TetFailureMessage().Std());
       else if (mgr_SweptRegion(const_cast<mms_MeshRegion*>(region))) {
         if (region->Outcome().Get(Flag::VirtualTopologyFailure))
           outcome->SetSweepMeshFailureDueVT(c);

@@ -8,6 +8,7 @@
 // boundary nodes and triangles the mesher rejected are recorded and can be
 // found again in a mesh that holds the cell's mesh.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gml_Lists.h"
@@ -186,6 +187,7 @@ private:
   bool cacheable_ = false;
   float mesherReal_ = 0.0f;
   double lastSetting_ = 0.0;
+  std::string tetReason_;  // why the last tetrahedral step failed
   gml_FaceList failedFaces_;
   gml_FaceList failedNodeFaces_;
   gml_FaceList failedElemFaces_;

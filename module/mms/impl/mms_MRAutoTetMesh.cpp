@@ -71,6 +71,7 @@ msh_Mesh* mms_MRAutoTet::GenerateMesh() {
     if (b != PartMesh()) delete b;
   };
   msh_Mesh3D* t = nullptr;
+  tetReason_.clear();
   try {
     t = GenerateTetMesh(b);
   } catch (uti_InterruptedException const&) {
@@ -82,11 +83,15 @@ msh_Mesh* mms_MRAutoTet::GenerateMesh() {
   } catch (nex_OutOfMemoryException const&) {
     dropBoundary();
     throw;
+  } catch (std::exception const& e) {
+    t = nullptr;
+    tetReason_ = e.what();
   } catch (...) {
     t = nullptr;
   }
   if (!t) {
-    Outcome().SetTetFailure(cow_String());
+    // The mesher's own words where it gave them.
+    Outcome().SetTetFailure(cow_String(std::string_view(tetReason_)));
     if (cacheable_ && b != PartMesh() && (!AdaptivityData() || debug_ >= 3)) {
       cached_.reset(b);
       cachedStamp_ = geometryStamp_;
@@ -125,6 +130,7 @@ msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   times_.mesher = mesher->MesherSeconds();
   times_.conversion = mesher->ConversionSeconds();
   if (!meshed) {
+    tetReason_ = mesher->Reason();
     LocateFailedBoundaryNodes(*mesher, *b);
     LocateFailedBoundaryElems(*mesher, *b);
     return nullptr;
@@ -135,6 +141,7 @@ msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   if (debug_) pnt_debugPrint("\n\nStart converting into FE mesh...\n");
 
   std::unique_ptr<msh_Mesh3D> t;
+  tetReason_ = "the mesher's result could not be converted";
   try {
     // Nodes: the boundary's at their exact places, then the inner ones.
     int const n = mesher->TetNodeCount(), e = mesher->TetCount();
@@ -165,6 +172,7 @@ msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   } catch (std::bad_alloc const&) {
     NEX_THROW(nex_OutOfMemoryException());
   }
+  tetReason_.clear();
   times_.conversion += Since(start);
   if (debug_ == 30) DumpMesh(t.get());
   wip->Milestone(atr_String());

@@ -38,6 +38,16 @@ TEST_F(FailureText, NamesEachKindOnceWithItsComponentsInOrder) {
                     "cells[0]; seed propagation; mapped meshing on faces[2].");
 }
 
+// The mesher's words follow the cell they failed on; a kind recorded again
+// keeps the first text.
+TEST_F(FailureText, TheMeshersReasonFollowsItsCell) {
+  outcome.SetTetMeshFailure(model->GetCell(2), "Gmsh: no volume; Netgen: none either");
+  outcome.SetTetMeshFailure(model->GetCell(2), "later");
+  outcome.SetTetMeshFailure(model->GetCell(1));
+  EXPECT_EQ(Text(), "The mesh could not be generated on part: Block. Failures: tetrahedral meshing on cells[1] "
+                    "(Gmsh: no volume; Netgen: none either), cells[0].");
+}
+
 TEST_F(FailureText, ComponentsAreNamedAsScriptsReachThem) {
   gml_EdgeGI const* edge = model->GetEdge(4);
   ASSERT_FALSE(edge->Coedges().empty());

@@ -332,7 +332,10 @@ TEST_P(SelfCuttingBoundary, FailsWithItsCuttingTrianglesRecorded) {
   EXPECT_EQ(region.GenerateMesh(), nullptr);
   EXPECT_TRUE(region.Outcome().Get(mms_RegionMeshOutcome::TetrahedronFailed));
   EXPECT_FALSE(region.Outcome().IsSuccess());
-  EXPECT_TRUE(region.Outcome().TetFailureMessage().IsEmpty());
+  // The mesher's reason is the failure's text.
+  EXPECT_NE(region.Outcome().TetFailureMessage().Std().find("boundary triangles cut others or lie on faulty sides"),
+            std::string::npos)
+      << region.Outcome().TetFailureMessage().Std();
   EXPECT_EQ(region.Mesh(), nullptr);
   EXPECT_TRUE(boundary->SameContent(*before));
 

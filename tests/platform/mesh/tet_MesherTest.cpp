@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tet_Backend.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
@@ -277,6 +279,107 @@ TEST(TetMeshers, TheFirstMeshersRealIsClamped) {
     m.SetReal(given);
     EXPECT_EQ(m.Real(), kept);
   }
+}
+
+
+// The smallest corner of each tetrahedron: the volume spanned by the three
+// edges leaving the corner over the product of their lengths, scaled to 1
+// for the regular tetrahedron.
+double MinScaledJacobian(tet_Mesher const& m) {
+  std::vector<double> const& c = m.NodeCoords();
+  double least = 1e9;
+  for (auto const& t : m.Tets())
+    for (int k = 0; k < 4; ++k) {
+      double const* o = &c[std::size_t(t[std::size_t(k)]) * 3];
+      double e[3][3], len[3];
+      for (int j = 0; j < 3; ++j) {
+        double const* p = &c[std::size_t(t[std::size_t((k + 1 + j) % 4)]) * 3];
+        for (int i = 0; i < 3; ++i) e[j][i] = p[i] - o[i];
+        len[j] = std::sqrt(e[j][0] * e[j][0] + e[j][1] * e[j][1] + e[j][2] * e[j][2]);
+      }
+      double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                   e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+      least = std::min(least, std::fabs(det) / (len[0] * len[1] * len[2]) * std::sqrt(2.0));
+    }
+  return least;
+}
+
+// Whatever a mesher beneath does to its process ends only the worker it
+// runs in: the call returns false with the reason, and the next run works.
+TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
+  Boundary b = tst_CubeBoundary(1);
+  struct Ending {
+    int setting;
+    char const* says;
+  } const cases[] = {{1, "exit status 1"},
+                     {2, "signal 6"},
+                     {3, "ended its process"},  // a signal, or the sanitizer's exit
+                     {4, "did not finish within 1 s"},
+                     {5, "said on standard error"}};
+  for (Ending const& c : cases) {
+    SCOPED_TRACE(c.setting);
+    std::vector<double> nodes{1.0};
+    std::vector<std::array<int, 4>> tets{{0, 0, 0, 0}};
+    std::string log;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, true, c.setting, 1.0, nodes, tets, log));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_TRUE(tets.empty());
+  }
+  // What the mesher writes on its standard streams lands in the log.
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, true, 6, 10.0, nodes, tets, log)) << log;
+  EXPECT_EQ(nodes, b.xyz);
+  EXPECT_EQ(tets.size(), 1u);
+  EXPECT_NE(log.find("said on standard output\nsaid on standard error\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("filled\n"), std::string::npos) << log;
+  EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_none.so", b.xyz, b.tris, true, 0, 10.0, nodes, tets, log));
+  EXPECT_NE(log.find("cannot load"), std::string::npos) << log;
+  auto m = MakeMesher(false);
+  ASSERT_TRUE(m->MeshFromBoundary(b.xyz, b.tris, true)) << m->Log();
+  ExpectValidTetMesh(*m, b);
+}
+
+// The same boundary gives the same mesh, run after run, with either
+// mesher; the tetrahedra of the sphere have no slivers.
+TEST(TetMeshers, TheSameBoundaryGivesTheSameMesh) {
+  Boundary b = Sphere(16);
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second ? "Netgen" : "Gmsh");
+    auto first = MakeMesher(second);
+    ASSERT_TRUE(first->MeshFromBoundary(b.xyz, b.tris, true)) << first->Log();
+    for (int run = 0; run < 2; ++run) {
+      auto again = MakeMesher(second);
+      ASSERT_TRUE(again->MeshFromBoundary(b.xyz, b.tris, true)) << again->Log();
+      EXPECT_EQ(again->NodeCoords(), first->NodeCoords());
+      EXPECT_EQ(again->Tets(), first->Tets());
+    }
+    EXPECT_GT(MinScaledJacobian(*first), 0.05);
+  }
+}
+
+// A boundary the first mesher refuses goes to the second before the run
+// fails; with both refusing, the reason names both.
+TEST(TetMeshers, BothMeshersSayWhyTheyRefused) {
+  Boundary a = tst_CubeBoundary(3), c = tst_CubeBoundary(3, 1.0, {0.37, 0.21, 0.13});
+  int shift = int(a.xyz.size() / 3);
+  a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
+  for (auto t : c.tris) a.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
+  tet_SimulogMesher m;
+  EXPECT_FALSE(m.MeshFromBoundary(a.xyz, a.tris, true));
+  EXPECT_EQ(m.Reason().rfind("Gmsh: ", 0), 0u) << m.Reason();
+  EXPECT_NE(m.Reason().find("; Netgen: "), std::string::npos) << m.Reason();
+  EXPECT_NE(m.Log().find("Netgen refused it too"), std::string::npos) << m.Log();
+  Boundary open = tst_CubeBoundary(1);
+  open.tris.erase(open.tris.begin(), open.tris.begin() + 2);
+  EXPECT_FALSE(m.MeshFromBoundary(open.xyz, open.tris, true));
+  EXPECT_EQ(m.Reason(), "the boundary is not closed: 4 triangles lie on free or non-manifold sides");
+  ASSERT_TRUE(m.MeshFromBoundary(c.xyz, c.tris, true));
+  EXPECT_EQ(m.Reason(), "");
 }
 
 }  // namespace

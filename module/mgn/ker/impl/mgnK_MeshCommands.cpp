@@ -97,6 +97,32 @@ struct MeshedState {
   }
 };
 
+// The cells the target asks for (every cell of the part when it names
+// no components) that have no discrete cell in the mesh.
+std::vector<gml_CellGI const*> UnmeshedCells(mgnK_MeshTarget const& target, msh_Mesh const& mesh) {
+  std::vector<gml_CellGI const*> asked;
+  if (target.components.empty()) {
+    gml_GeometricModel const* model = target.part.ConstGetGM();
+    for (int i = 1; model && i <= model->NumberOfCells(); ++i) asked.push_back(model->GetCell(i));
+  } else {
+    asked = CellsOf(target.components);
+  }
+  std::unordered_set<gml_CellGI const*> meshed;
+  if (msh_DCellArray const* cells = mesh.Dcl())
+    for (int i = 0; i < cells->NumDEntities(); ++i) meshed.insert(cells->Get(i).GCell());
+  std::vector<gml_CellGI const*> left;
+  for (gml_CellGI const* c : asked)
+    if (c && !meshed.count(c)) left.push_back(c);
+  return left;
+}
+
+// Whether a failure of the outcome names the component.
+bool Named(mut_MeshOutcome const& outcome, gml_GeometricComponent const* c) {
+  for (mut_MeshFailure const& f : outcome.Failures())
+    if (f.component == c) return true;
+  return false;
+}
+
 void Generate(mgnK_MeshTarget const& target) {
   mgt_MeshPart const& part = target.part;
   mut_MeshOutcome& outcome = *mut_GetMeshOutcome();
@@ -111,6 +137,16 @@ void Generate(mgnK_MeshTarget const& target) {
   // the caller learns of the interruption, as when it is thrown through.
   if (!mesh && generator->IsInterrupted()) NEX_THROW(uti_InterruptedException(2));
   if (!mesh) Refuse(mgnK_FailureText(part, outcome, generator->HasSeamCrack()));
+  // A run that left a target cell unmeshed failed too: the mesh of the
+  // others is dropped with the caller's working copy, the part keeps the
+  // mesh it had, and the text names each cell left and why.
+  auto const* made = dynamic_cast<msh_Mesh const*>(mesh.get());
+  std::vector<gml_CellGI const*> const left = made ? UnmeshedCells(target, *made) : std::vector<gml_CellGI const*>();
+  if (!left.empty()) {
+    for (gml_CellGI const* c : left)
+      if (!Named(outcome, c)) outcome.SetMeshTechFailure(c);
+    Refuse(mgnK_FailureText(part, outcome, false));
+  }
   part.SetMesh(std::move(mesh));
 }
 
@@ -191,6 +227,8 @@ cow_String mgnK_FailureText(mgt_MeshPart const& part, mut_MeshOutcome const& out
     auto [at, added] = names.try_emplace(int(f.kind));
     if (added) kinds.push_back(f.kind);
     cow_String name = mgnK_ComponentName(f.component);
+    // The step beneath says why, after the component it failed on.
+    if (!name.IsEmpty() && !f.text.empty()) name << " (" << f.text.c_str() << ")";
     if (!name.IsEmpty()) at->second.push_back(name);
   }
   if (kinds.empty()) {

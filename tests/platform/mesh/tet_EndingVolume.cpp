@@ -1,0 +1,34 @@
+// A mesher module that does to its process what libraries beneath may do:
+// by the setting, 1 calls exit(1), 2 aborts, 3 dereferences null, 4 never
+// returns, 5 writes on the standard streams and fails, 6 writes on them
+// and returns a fill of one tetrahedron over the first four nodes.
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const&, bool,
+                                   double setting, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                                   std::string& log) {
+  int const what = int(setting);
+  if (what == 1) std::exit(1);
+  if (what == 2) std::abort();
+  if (what == 3) {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  }
+  if (what == 4)
+    for (;;) pause();
+  std::printf("said on standard output\n");
+  std::fflush(stdout);
+  std::cerr << "said on standard error" << std::endl;
+  if (what == 5) return false;
+  nodes = xyz;
+  tets = {{0, 1, 2, 3}};
+  log += "filled\n";
+  return true;
+}
