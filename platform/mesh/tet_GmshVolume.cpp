@@ -1,4 +1,5 @@
-// The Gmsh module beneath tet_SimulogMesher (see tet_Backend.h).
+// The Gmsh module beneath tet_SimulogMesher (see tet_Backend.h), run in
+// the meshers' worker process.
 #include <gmsh.h>
 
 #include <array>
@@ -89,12 +90,14 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
     for (std::size_t e = 0; e < tetTags.size(); ++e)
       for (int k = 0; k < 4; ++k) tets[e][std::size_t(k)] = index.at(tetNodes[e * 4 + std::size_t(k)]);
     ok = boundaryFirst && !tets.empty();
-    if (!ok) log += "Gmsh: " + std::to_string(tets.size()) + " tetrahedra, boundary first " + std::to_string(boundaryFirst) + "\n";
+    if (!ok)
+      log += "the volume came out with " + std::to_string(tets.size()) + " tetrahedra" +
+             (boundaryFirst ? "" : ", the boundary's nodes not first") + "\n";
   } catch (std::exception const& e) {
-    log += std::string("Gmsh: ") + e.what() + "\n";
+    log += std::string("Error: ") + e.what() + "\n";
     ok = false;
   } catch (...) {
-    log += "Gmsh failed\n";
+    log += "Error: an exception of unknown type\n";
     ok = false;
   }
   std::vector<std::string> lines;

@@ -176,7 +176,8 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
 }
 
 std::string tet_Mesher::Errors(std::string const& log) {
-  static char const* const kSay[] = {"Error", "the mesher", "Gmsh:", "Netgen volume", "Netgen failed", "cannot"};
+  static char const* const kSay[] = {"Error", "the mesher", "the volume came out", "Netgen volume", "Netgen failed",
+                                     "cannot"};
   std::string out;
   std::size_t at = 0;
   while (at < log.size() && out.size() < 300) {
@@ -243,6 +244,25 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
   std::vector<int> mapTet;
   std::vector<signed char> mapFace;
   return FaceMap(xyz, triangles, nodes, tets, mapTet, mapFace);
+}
+
+double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {
+  double least = tets.empty() ? 0.0 : 1.0;
+  for (auto const& t : tets)
+    for (int k = 0; k < 4; ++k) {
+      double const* o = &nodes[std::size_t(t[std::size_t(k)]) * 3];
+      double e[3][3], len2[3];
+      for (int j = 0; j < 3; ++j) {
+        double const* p = &nodes[std::size_t(t[std::size_t((k + 1 + j) % 4)]) * 3];
+        for (int i = 0; i < 3; ++i) e[j][i] = p[i] - o[i];
+        len2[j] = e[j][0] * e[j][0] + e[j][1] * e[j][1] + e[j][2] * e[j][2];
+      }
+      double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                   e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+      double lengths = std::sqrt(len2[0] * len2[1] * len2[2]);
+      least = std::min(least, lengths > 0.0 ? std::fabs(det) / lengths * std::sqrt(2.0) : 0.0);
+    }
+  return least;
 }
 
 double tet_Mesher::TimeLimit(std::size_t triangles) { return 120.0 + 0.002 * double(triangles); }

@@ -68,6 +68,9 @@ protected:
   // every triangle a face of a tetrahedron.
   static bool Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                     std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
+  // The least shape measure of the tetrahedra: the scaled Jacobian of
+  // their corners, 1 for the regular tetrahedron, 0 for a flat one.
+  static double LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
   // Wall time a mesher beneath is given for a boundary of this many
   // triangles before it is stopped.
   static double TimeLimit(std::size_t triangles);

@@ -1,11 +1,12 @@
-// The Netgen module beneath tet_FluentMesher (see tet_Backend.h).
+// The Netgen module beneath tet_FluentMesher (see tet_Backend.h), run in
+// the meshers' worker process.
 #include <array>
 #include <string>
 #include <vector>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <mutex>
+#include <exception>
 #include <sstream>
 
 namespace nglib {
@@ -13,12 +14,6 @@ namespace nglib {
 }
 
 namespace {
-
-// Netgen keeps global state: every run holds this lock.
-std::mutex& NetgenLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 void NetgenSession() {
   static bool up = [] {
@@ -39,7 +34,6 @@ struct NetgenMesh {
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                    bool optimize, double /*setting*/, std::vector<double>& nodes,
                                    std::vector<std::array<int, 4>>& tets, std::string& log) {
-  std::lock_guard<std::mutex> hold(NetgenLock());
   NetgenSession();
   // Netgen reports on the standard streams: kept in the log instead.
   std::ostringstream said;
@@ -94,6 +88,9 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
   nglib::Ng_Result result;
   try {
     result = nglib::Ng_GenerateVolumeMesh(m.mesh, &mp);
+  } catch (std::exception const& e) {
+    log += std::string("Netgen failed: ") + e.what() + "\n";
+    return false;
   } catch (...) {
     log += "Netgen failed with an exception\n";
     return false;

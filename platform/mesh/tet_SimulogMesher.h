@@ -3,8 +3,9 @@
 // discrete surface and the volume inside it is meshed by Gmsh's Delaunay
 // algorithm (the surface kept) and its optimiser, in a worker process of
 // its own (tet_Backend.h). A boundary Gmsh refuses is handed to Netgen
-// (tet_FluentMesher's) before the run fails; what both wrote is kept
-// (Log).
+// (tet_FluentMesher's) before the run fails, and one where Gmsh leaves
+// slivers is filled by Netgen too, the better fill kept; what both wrote
+// is kept (Log).
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives

@@ -8,6 +8,11 @@
 //                         degrees about z, its edge x = 0 on the axis
 //   mgn_TaperedBlock.step a ruled loft of the square 2 x 2 at z = 0 to the
 //                         square 1 x 1 at z = 1.5, both centred on the z axis
+//   mgn_FiveSolids.step   a compound of five separate solids along x: unit
+//                         cubes at x = 0, 2, 4, 6 and the box with its hole
+//                         moved to 8 <= x <= 12
+//   mgn_HalfBalls.step    a compound of the two halves (z <= 0, z >= 0) of
+//                         the ball of radius 1, touching on the equator
 // Run it again only to change a fixture:
 //   build-test/tests/module/mgn/mgn_make_step_fixtures tests/data
 #include <cmath>
@@ -19,7 +24,12 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 
 #include "cax_Body.h"
@@ -52,6 +62,26 @@ TopoDS_Shape TaperedBlock() {
   return loft.Shape();
 }
 
+TopoDS_Shape FiveSolids() {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (int i = 0; i < 4; ++i) builder.Add(all, BRepPrimAPI_MakeBox(gp_Pnt(2.0 * i, 0, 0), 1.0, 1.0, 1.0).Shape());
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(8, 0, 0));
+  builder.Add(all, BRepBuilderAPI_Transform(tst_Body(tst_BoxWithHole), move, true).Shape());
+  return all;
+}
+
+TopoDS_Shape HalfBalls() {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  builder.Add(all, BRepPrimAPI_MakeSphere(1.0, -M_PI / 2, 0.0).Shape());
+  builder.Add(all, BRepPrimAPI_MakeSphere(1.0, 0.0, M_PI / 2).Shape());
+  return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +94,9 @@ int main(int argc, char** argv) {
                         {"mgn_Cylinder.step", tst_Body(tst_Cylinder)},
                         {"mgn_AxisQuarterTurn.step", SquareTurnedOnTheAxis(90)},
                         {"mgn_AxisHalfTurn.step", SquareTurnedOnTheAxis(180)},
-                        {"mgn_TaperedBlock.step", TaperedBlock()}};
+                        {"mgn_TaperedBlock.step", TaperedBlock()},
+                        {"mgn_FiveSolids.step", FiveSolids()},
+                        {"mgn_HalfBalls.step", HalfBalls()}};
   int failed = 0;
   for (Fixture const& f : fixtures) {
     std::string const path = dir + "/" + f.name;

@@ -18,6 +18,13 @@
 //                                     exactly n elements on the edge through
 //                                     the point
 //   check_swept_mesh(model, part)     the swept-mesh checker on each cell
+//   tet_measures(model, part)         the part mesh's tetrahedra measured
+//                                     apart from the code that made them
+//   tet_hull(model, part, cell)       the faces of the cell's tetrahedra held
+//                                     by one of them: (x, y, z per node,
+//                                     three nodes per triangle)
+//   solid_volumes(path)               the volume of each solid of a STEP or
+//                                     BREP file, by OpenCASCADE
 // Everything reads the current database, as the scripts see it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -25,17 +32,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <TopoDS.hxx>
 
 #include "bas_Mdb.h"
+#include "cax_Body.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
@@ -47,6 +59,7 @@
 #include "mms_SweptMeshChecks.h"
 #include "msh_Mesh.h"
 #include "tst_Mesh.h"
+#include "tst_TetQuality.h"
 #include "tst_TetVolume.h"
 
 namespace py = pybind11;
@@ -229,6 +242,79 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std
 
 }  // namespace
 
+// The mesh's tetrahedra measured from its nodes and connectivity alone:
+// counts, the least and the summed volume, the least shape measure, the
+// faces held by more than two tetrahedra, per cell the tetrahedra, their
+// volume and least shape measure, and a digest of the coordinates and connectivity (equal
+// for equal meshes).
+py::dict TetMeasures(msh_Mesh const& mesh) {
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  bme_ElementData const& elements = mesh.ConstGetElementData();
+  int tets = 0, others = 0;
+  double volume = 0.0, least = 1e300, shape = 1e300;
+  std::map<std::array<int, 3>, int> faces;
+  std::vector<double> elementVolume(std::size_t(elements.NumElements()), 0.0);
+  std::vector<double> elementShape(std::size_t(elements.NumElements()), 1e300);
+  unsigned long long digest = 1469598103934665603ull;
+  auto mix = [&](unsigned long long v) { digest = (digest ^ v) * 1099511628211ull; };
+  for (int n = 0; n < nodes.NumNodes(); ++n)
+    for (int k = 0; k < 3; ++k) {
+      double v = nodes.Coords(n)[k];
+      unsigned long long bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      mix(bits);
+    }
+  for (int e = 0; e < elements.NumElements(); ++e) {
+    if (elements.GetClass(e)->NumNodesPerElement() != 4) {
+      ++others;
+      continue;
+    }
+    ++tets;
+    int const* c = elements.Connectivity(e);
+    double const* corner[4];
+    for (int k = 0; k < 4; ++k) {
+      corner[k] = nodes.Coords(c[k]);
+      mix(unsigned(c[k]));
+    }
+    double v = tst_TetVolume6(corner[0], corner[1], corner[2], corner[3]) / 6.0;
+    elementVolume[std::size_t(e)] = v;
+    volume += v;
+    least = std::min(least, v);
+    elementShape[std::size_t(e)] = tst_TetScaledJacobian(corner);
+    shape = std::min(shape, elementShape[std::size_t(e)]);
+    static int const face[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    for (auto const& f : face) {
+      std::array<int, 3> key{c[f[0]], c[f[1]], c[f[2]]};
+      std::sort(key.begin(), key.end());
+      ++faces[key];
+    }
+  }
+  int crowded = 0;
+  for (auto const& f : faces) crowded += f.second > 2 ? 1 : 0;
+  py::dict cells;
+  if (msh_DCellArray const* dcl = mesh.Dcl())
+    for (int i = 0; i < dcl->NumDEntities(); ++i) {
+      msh_DCell const& cell = dcl->Get(i);
+      double v = 0.0, worst = 1e300;
+      for (int e : cell.Elements()) {
+        v += elementVolume[std::size_t(e)];
+        worst = std::min(worst, elementShape[std::size_t(e)]);
+      }
+      py::int_ index(cell.GCell() ? cell.GCell()->GetGCIndex() - 1 : -1);
+      cells[index] = py::make_tuple(int(cell.Elements().size()), v, worst);
+    }
+  py::dict out;
+  out["tets"] = tets;
+  out["others"] = others;
+  out["volume"] = volume;
+  out["least_volume"] = tets ? least : 0.0;
+  out["least_shape"] = tets ? shape : 0.0;
+  out["crowded_faces"] = crowded;
+  out["cells"] = cells;
+  out["digest"] = digest;
+  return out;
+}
+
 PYBIND11_MODULE(mgn_testsupport, m) {
   m.def("displays", [] {
     std::vector<std::string> out;
@@ -312,6 +398,56 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         return CheckMesh(*mesh, ModelOf(handle), faces);
       },
       py::arg("model"), py::arg("part") = "", py::arg("instance") = "", py::arg("incompatible") = std::vector<int>());
+  m.def("tet_measures", [](std::string const& model, std::string const& part) {
+    mgt_MeshPart handle = MeshPartOf(model, part, "");
+    msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+    if (!mesh) throw py::value_error("no native mesh");
+    return TetMeasures(*mesh);
+  });
+  m.def("tet_hull", [](std::string const& model, std::string const& part, int cell) {
+    mgt_MeshPart handle = MeshPartOf(model, part, "");
+    msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+    if (!mesh || !mesh->Dcl()) throw py::value_error("no native mesh with cells");
+    std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> faces;
+    for (int i = 0; i < mesh->Dcl()->NumDEntities(); ++i) {
+      msh_DCell const& c = mesh->Dcl()->Get(i);
+      if (!c.GCell() || c.GCell()->GetGCIndex() - 1 != cell) continue;
+      for (int e : c.Elements()) {
+        int const* n = mesh->ConstGetElementData().Connectivity(e);
+        static int const face[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};  // turned outward
+        for (auto const& f : face) {
+          std::array<int, 3> t{n[f[0]], n[f[1]], n[f[2]]}, key = t;
+          std::sort(key.begin(), key.end());
+          auto& entry = faces[key];
+          ++entry.first;
+          entry.second = t;
+        }
+      }
+    }
+    std::map<int, int> renumber;
+    std::vector<double> xyz;
+    std::vector<int> triangles;
+    for (auto const& f : faces) {
+      if (f.second.first != 1) continue;
+      for (int n : f.second.second) {
+        auto [at, added] = renumber.emplace(n, int(renumber.size()));
+        if (added)
+          for (int k = 0; k < 3; ++k) xyz.push_back(mesh->ConstGetNodeData().Coords(n)[k]);
+        triangles.push_back(at->second);
+      }
+    }
+    return py::make_tuple(xyz, triangles);
+  });
+  m.def("solid_volumes", [](std::string const& path) {
+    TopoDS_Shape const shape = cax_ReadBodyFile(path);
+    std::vector<double> out;
+    for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) {
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(x.Current(), props);
+      out.push_back(props.Mass());
+    }
+    return out;
+  });
   m.def("check_swept_mesh", [](std::string const& model, std::string const& part) {
     mgt_MeshPart handle = MeshPartOf(model, part, "");
     msh_Mesh const* mesh = handle.ConstGetNativeMesh();

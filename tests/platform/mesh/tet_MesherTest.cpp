@@ -21,6 +21,7 @@
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
 #include "tst_CubeBoundary.h"
+#include "tst_TetQuality.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
 // Netgen's start-up code keeps a few names it never frees; this executable
@@ -282,25 +283,15 @@ TEST(TetMeshers, TheFirstMeshersRealIsClamped) {
 }
 
 
-// The smallest corner of each tetrahedron: the volume spanned by the three
-// edges leaving the corner over the product of their lengths, scaled to 1
-// for the regular tetrahedron.
+// The least shape measure over the tetrahedra.
 double MinScaledJacobian(tet_Mesher const& m) {
   std::vector<double> const& c = m.NodeCoords();
   double least = 1e9;
-  for (auto const& t : m.Tets())
-    for (int k = 0; k < 4; ++k) {
-      double const* o = &c[std::size_t(t[std::size_t(k)]) * 3];
-      double e[3][3], len[3];
-      for (int j = 0; j < 3; ++j) {
-        double const* p = &c[std::size_t(t[std::size_t((k + 1 + j) % 4)]) * 3];
-        for (int i = 0; i < 3; ++i) e[j][i] = p[i] - o[i];
-        len[j] = std::sqrt(e[j][0] * e[j][0] + e[j][1] * e[j][1] + e[j][2] * e[j][2]);
-      }
-      double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
-                   e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
-      least = std::min(least, std::fabs(det) / (len[0] * len[1] * len[2]) * std::sqrt(2.0));
-    }
+  for (auto const& t : m.Tets()) {
+    double const* corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = &c[std::size_t(t[std::size_t(k)]) * 3];
+    least = std::min(least, tst_TetScaledJacobian(corner));
+  }
   return least;
 }
 
@@ -373,7 +364,7 @@ TEST(TetMeshers, BothMeshersSayWhyTheyRefused) {
   EXPECT_FALSE(m.MeshFromBoundary(a.xyz, a.tris, true));
   EXPECT_EQ(m.Reason().rfind("Gmsh: ", 0), 0u) << m.Reason();
   EXPECT_NE(m.Reason().find("; Netgen: "), std::string::npos) << m.Reason();
-  EXPECT_NE(m.Log().find("Netgen refused it too"), std::string::npos) << m.Log();
+  EXPECT_NE(m.Log().find("Netgen refused it"), std::string::npos) << m.Log();
   Boundary open = tst_CubeBoundary(1);
   open.tris.erase(open.tris.begin(), open.tris.begin() + 2);
   EXPECT_FALSE(m.MeshFromBoundary(open.xyz, open.tris, true));
