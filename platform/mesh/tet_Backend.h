@@ -5,14 +5,16 @@
 // triangles in, the nodes (the boundary's first) and tetrahedra out, with
 // what the mesher wrote; false when the volume could not be meshed.
 //
-// A module never runs in the caller's process: each fill runs in a worker
-// process of its own (`trevlin_tet_worker`, beside the library), the
-// boundary and the result handed over on pipes. A mesher that calls
-// `exit`, aborts, crashes or hangs ends only its worker and the run fails
-// with the reason; the meshers' global state (Gmsh keeps one per process)
-// is never the caller's, so a caller's own use of the same libraries in
-// its process neither breaks nor is broken by ours; every run starts from
-// a fresh process, so the same input gives the same mesh.
+// A module never runs in the caller's process: its fills run in a worker
+// process (`trevlin_tet_worker`, beside the library; one per module,
+// started on the first fill and kept for the next, so the libraries
+// beneath load once), the boundary and the result handed over on pipes.
+// A mesher that calls `exit`, aborts, crashes or hangs ends only its
+// worker (started again for the next fill) and the run fails with the
+// reason; the meshers' global state (Gmsh keeps one per process) is never
+// the caller's, so a caller's own use of the same libraries in its
+// process neither breaks nor is broken by ours. Each fill runs on a
+// cleared model with one thread: the same input gives the same mesh.
 #include <array>
 #include <string>
 #include <vector>

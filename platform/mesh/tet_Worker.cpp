@@ -1,6 +1,6 @@
 // The worker process of the tetrahedral meshers (see tet_Backend.h): runs
-// one volume fill of the mesher module named by its argument on the
-// request read from its standard input, and writes the reply on file
+// the volume fills of the mesher module named by its argument on the
+// requests read from its standard input, and writes the replies on file
 // descriptor 3. Whatever the mesher does to its process (exit, abort, a
 // crash) ends this process only.
 #include <dlfcn.h>
@@ -15,14 +15,19 @@
 
 namespace {
 
-bool ReadAll(int fd, std::string& data) {
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) data.append(buffer, std::size_t(n));
-    else if (n == 0) return true;
-    else if (errno != EINTR) return false;
+// Reads n bytes; false at the end of the input or on an error.
+bool ReadExactly(int fd, void* to, std::size_t n) {
+  char* p = static_cast<char*>(to);
+  while (n) {
+    ssize_t r = read(fd, p, n);
+    if (r > 0) {
+      p += r;
+      n -= std::size_t(r);
+    } else if (r == 0 || errno != EINTR) {
+      return false;
+    }
   }
+  return true;
 }
 
 bool WriteAll(int fd, std::string const& data) {
@@ -35,42 +40,58 @@ bool WriteAll(int fd, std::string const& data) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A mesher that aborts leaves no core file behind.
-  rlimit none{0, 0};
-  setrlimit(RLIMIT_CORE, &none);
-  if (argc != 2) return 2;
-  std::string request;
-  if (!ReadAll(0, request)) return 3;
+// One fill: the reply to one request.
+std::string Fill(tet_VolumeFill fill, std::string const& loadError, std::string const& request) {
   tet_Wire::Reader in(request);
   std::vector<double> xyz;
   std::vector<std::array<int, 3>> triangles;
   std::uint8_t optimize = 0;
   double setting = 0.0;
-  if (!in.GetVector(xyz) || !in.GetVector(triangles) || !in.Get(optimize) || !in.Get(setting) || !in.Ended())
-    return 4;
-  std::string log;
+  std::string log = loadError;
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   bool ok = false;
-  void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    char const* why = dlerror();
-    log = std::string("cannot load ") + argv[1] + ": " + (why ? why : "unknown") + "\n";
-  } else if (auto fill = reinterpret_cast<tet_VolumeFill>(dlsym(module, "trevlin_tet_volume"))) {
+  if (!in.GetVector(xyz) || !in.GetVector(triangles) || !in.Get(optimize) || !in.Get(setting) || !in.Ended())
+    log += "the mesher's worker got a broken request\n";
+  else if (fill)
     ok = fill(xyz, triangles, optimize != 0, setting, nodes, tets, log);
-  } else {
-    log = std::string(argv[1]) + " has no volume entry\n";
-  }
   tet_Wire::Writer out;
   out.Put(std::uint8_t(ok ? 1 : 0));
   out.PutString(log);
   out.PutVector(nodes);
   out.PutVector(tets);
   out.Put(tet_Wire::kEnd);
-  bool sent = WriteAll(3, out.Data());
+  return out.Data();
+}
+
+}  // namespace
+
+// Requests and replies are framed by their length (a 64-bit word); the
+// worker serves requests until its input ends.
+int main(int argc, char** argv) {
+  // A mesher that aborts leaves no core file behind.
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  if (argc != 2) return 2;
+  std::string loadError;
+  tet_VolumeFill fill = nullptr;
+  if (void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL)) {
+    fill = reinterpret_cast<tet_VolumeFill>(dlsym(module, "trevlin_tet_volume"));
+    if (!fill) loadError = std::string(argv[1]) + " has no volume entry\n";
+  } else {
+    char const* why = dlerror();
+    loadError = std::string("cannot load ") + argv[1] + ": " + (why ? why : "unknown") + "\n";
+  }
+  for (;;) {
+    std::uint64_t length = 0;
+    if (!ReadExactly(0, &length, sizeof length)) break;
+    std::string request(std::size_t(length), '\0');
+    if (!ReadExactly(0, &request[0], request.size())) break;
+    std::string reply = Fill(fill, loadError, request);
+    std::uint64_t size = reply.size();
+    std::string frame(reinterpret_cast<char const*>(&size), sizeof size);
+    if (!WriteAll(3, frame + reply)) break;
+  }
   // The meshers' own clean-up at the end of a process is not needed.
-  _exit(sent ? 0 : 5);
+  _exit(0);
 }
