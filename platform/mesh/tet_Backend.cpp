@@ -241,13 +241,15 @@ Workers& TheWorkers() {
 }  // namespace
 
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
-                    std::vector<std::array<int, 3>> const& triangles, bool optimize, double setting, double seconds,
+                    std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
+                    bool optimize, double setting, double seconds,
                     std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) {
   nodes.clear();
   tets.clear();
   tet_Wire::Writer request;
   request.PutVector(xyz);
   request.PutVector(triangles);
+  request.PutVector(inside);
   request.Put(std::uint8_t(optimize ? 1 : 0));
   request.Put(setting);
   request.Put(tet_Wire::kEnd);

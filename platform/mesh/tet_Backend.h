@@ -2,7 +2,8 @@
 // The libraries beneath the tetrahedral meshers live in modules of their
 // own, next to the library. Each module exports one entry,
 // `trevlin_tet_volume`, of this form: the boundary's coordinates and
-// triangles in, the nodes (the boundary's first) and tetrahedra out, with
+// triangles (the closed shell, then those inside it, to be kept as faces
+// between tetrahedra) in, the nodes (the boundary's first) and tetrahedra out, with
 // what the mesher wrote; false when the volume could not be meshed.
 //
 // A module never runs in the caller's process: its fills run in a worker
@@ -20,13 +21,15 @@
 #include <vector>
 
 using tet_VolumeFill = bool (*)(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                                bool optimize, double setting, std::vector<double>& nodes,
-                                std::vector<std::array<int, 4>>& tets, std::string& log);
+                                std::vector<std::array<int, 3>> const& inside, bool optimize, double setting,
+                                std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                                std::string& log);
 
 // Runs the entry of `module` (a file name such as "libtrevlin_tet_gmsh.so",
 // beside this library) in a worker process, giving it at most `seconds`
 // of wall time. False with the reason in `log` when the module failed,
 // could not be run, ended its process or ran out of time.
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
-                    std::vector<std::array<int, 3>> const& triangles, bool optimize, double setting, double seconds,
+                    std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
+                    bool optimize, double setting, double seconds,
                     std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log);

@@ -35,8 +35,9 @@ void GmshSession() {
 }  // namespace
 
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                                   bool optimize, double setting, std::vector<double>& nodes,
-                                   std::vector<std::array<int, 4>>& tets, std::string& log) {
+                                   std::vector<std::array<int, 3>> const& inside, bool optimize, double setting,
+                                   std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                                   std::string& log) {
   GmshSession();
   static unsigned long runs = 0;
   gmsh::model::add("tet" + std::to_string(++runs));
@@ -54,10 +55,22 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
     for (auto const& t : triangles)
       for (int n : t) elementNodes.push_back(std::size_t(n) + 1);
     gmsh::model::mesh::addElementsByType(1, 2, elementTags, elementNodes);
+    // The triangles inside: a second discrete surface, embedded in the
+    // volume.
+    if (!inside.empty()) {
+      gmsh::model::addDiscreteEntity(2, 2);
+      std::vector<std::size_t> insideTags(inside.size()), insideNodes;
+      std::iota(insideTags.begin(), insideTags.end(), triangles.size() + 1);
+      insideNodes.reserve(inside.size() * 3);
+      for (auto const& t : inside)
+        for (int n : t) insideNodes.push_back(std::size_t(n) + 1);
+      gmsh::model::mesh::addElementsByType(2, 2, insideTags, insideNodes);
+    }
     // The volume inside the discrete surface (a loop of the one surface).
     int loop = gmsh::model::geo::addSurfaceLoop({1});
-    gmsh::model::geo::addVolume({loop});
+    int volume = gmsh::model::geo::addVolume({loop});
     gmsh::model::geo::synchronize();
+    if (!inside.empty()) gmsh::model::mesh::embed(2, {2}, 3, volume);
     // Delaunay (Gmsh's default), then Gmsh's optimiser.
     gmsh::option::setNumber("Mesh.Algorithm3D", 1);
     gmsh::option::setNumber("Mesh.Optimize", optimize ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
 #include "msh_Mesh.h"
+#include "gml_GeometricComponent.h"
 #include "tet_BoundaryCheck.h"
 
 int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
@@ -110,11 +111,23 @@ bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
     int const* c = ed.Connectivity(e);
     triangles[std::size_t(e)] = {c[0], c[1], c[2]};
   }
-  return MeshFromBoundary(std::move(xyz), std::move(triangles), optimize);
+  std::vector<char> inside;
+  if (msh_DFaceArray const* faces = boundary.Dfl())
+    for (int i = 0; i < faces->NumDEntities(); ++i) {
+      msh_DFace const& d = faces->Get(i);
+      gml_FaceGI const* f = d.GFace();
+      if (!f || !f->PtrFrontCell() || f->PtrFrontCell() != f->PtrBackCell()) continue;
+      inside.resize(triangles.size(), 0);
+      for (int e : d.Elements())
+        if (e >= 0 && std::size_t(e) < inside.size()) inside[std::size_t(e)] = 1;
+    }
+  return MeshFromBoundary(std::move(xyz), std::move(triangles), optimize, inside);
 }
 
-bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::array<int, 3>> triangles, bool optimize) {
+bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::array<int, 3>> triangles, bool optimize,
+                                  std::vector<char> const& inside) {
   triangles_ = std::move(triangles);
+  inside_.clear();
   nodes_.clear();
   tets_.clear();
   mapTet_.clear();
@@ -133,15 +146,20 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
   mesherSeconds_ = conversionSeconds_ = 0.0;
+  // The closed shell and the triangles inside it.
+  std::vector<std::array<int, 3>> shell;
+  shell.reserve(triangles_.size());
+  for (std::size_t t = 0; t < triangles_.size(); ++t)
+    (t < inside.size() && inside[t] ? inside_ : shell).push_back(triangles_[t]);
   // An open boundary has no inside; it never reaches a mesher.
-  if (triangles_.size() < 4 || tet_HasFreeSide(triangles_)) {
+  if (shell.size() < 4 || tet_HasFreeSide(shell)) {
     Fail(xyz);
     reason_ = "the boundary is not closed: " + std::to_string(failedTris_.size()) +
               " triangles lie on free or non-manifold sides";
     return false;
   }
   auto start = Clock::now();
-  std::vector<std::array<int, 3>> oriented = Oriented(triangles_);
+  std::vector<std::array<int, 3>> oriented = Oriented(shell);
   double const orienting = seconds(start);
   start = Clock::now();
   bool made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
@@ -240,10 +258,12 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
 }  // namespace
 
 bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                       std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {
+                       std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) const {
   std::vector<int> mapTet;
   std::vector<signed char> mapFace;
-  return FaceMap(xyz, triangles, nodes, tets, mapTet, mapFace);
+  std::vector<std::array<int, 3>> all = triangles;
+  all.insert(all.end(), inside_.begin(), inside_.end());
+  return FaceMap(xyz, all, nodes, tets, mapTet, mapFace);
 }
 
 double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {

@@ -22,10 +22,14 @@ public:
 
   // Fills the volume bounded by the triangles of `boundary` (its elements
   // must all be three-node); `optimize` lets the mesher improve the inner
-  // tetrahedra's shapes.
+  // tetrahedra's shapes. The triangles of its discrete faces on faces with
+  // the same cell on both sides lie inside the volume: they are kept as
+  // faces between tetrahedra.
   bool MeshFromBoundary(msh_Mesh const& boundary, bool optimize);
-  // The same from coordinates (x, y, z per node) and triangles.
-  bool MeshFromBoundary(std::vector<double> xyz, std::vector<std::array<int, 3>> triangles, bool optimize);
+  // The same from coordinates (x, y, z per node) and triangles; those
+  // marked in `inside` (one mark per triangle, or none) lie inside.
+  bool MeshFromBoundary(std::vector<double> xyz, std::vector<std::array<int, 3>> triangles, bool optimize,
+                        std::vector<char> const& inside = {});
 
   int TetNodeCount() const { return int(nodes_.size() / 3); }
   int TetCount() const { return int(tets_.size()); }
@@ -58,16 +62,19 @@ public:
   static int const kFaceNodes[4][3];
 
 protected:
+  // The triangles of the run that lie inside the volume.
+  std::vector<std::array<int, 3>> const& Inside() const { return inside_; }
   // Fills `nodes` (x, y, z per node, the boundary's first, unmoved) and
-  // `tets` (node indices); false when the volume could not be meshed.
+  // `tets` (node indices), keeping the triangles of Inside() as faces of
+  // tetrahedra; false when the volume could not be meshed.
   virtual bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                         bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                         std::string& log) = 0;
 
   // True when the result keeps the boundary: its nodes first and unmoved,
-  // every triangle a face of a tetrahedron.
-  static bool Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                    std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
+  // every triangle (and every one of Inside()) a face of a tetrahedron.
+  bool Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                    std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) const;
   // The least shape measure of the tetrahedra: the scaled Jacobian of
   // their corners, 1 for the regular tetrahedron, 0 for a flat one.
   static double LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
@@ -86,7 +93,7 @@ private:
   bool MapBoundary(std::vector<double> const& xyz);
   void Fail(std::vector<double> const& xyz);
 
-  std::vector<std::array<int, 3>> triangles_;
+  std::vector<std::array<int, 3>> triangles_, inside_;
   std::vector<double> nodes_;
   std::vector<std::array<int, 4>> tets_;
   std::vector<int> mapTet_;

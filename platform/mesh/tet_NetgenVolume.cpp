@@ -32,8 +32,13 @@ struct NetgenMesh {
 }  // namespace
 
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                                   bool optimize, double /*setting*/, std::vector<double>& nodes,
-                                   std::vector<std::array<int, 4>>& tets, std::string& log) {
+                                   std::vector<std::array<int, 3>> const& inside, bool optimize, double /*setting*/,
+                                   std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                                   std::string& log) {
+  if (!inside.empty()) {
+    log += "cannot keep faces inside the volume: Netgen fills closed shells only\n";
+    return false;
+  }
   NetgenSession();
   // Netgen reports on the standard streams: kept in the log instead.
   std::ostringstream said;

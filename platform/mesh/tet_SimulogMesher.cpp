@@ -19,7 +19,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                                  std::string& log) {
   double const seconds = TimeLimit(triangles.size());
   std::string said;
-  bool const gmsh = tet_RunBackend("libtrevlin_tet_gmsh.so", xyz, triangles, optimize, real_, seconds, nodes, tets,
+  bool const gmsh = tet_RunBackend("libtrevlin_tet_gmsh.so", xyz, triangles, Inside(), optimize, real_, seconds, nodes, tets,
                                    said) &&
                     Keeps(xyz, triangles, nodes, tets);
   double const gmshShape = gmsh ? LeastShape(nodes, tets) : 0.0;
@@ -34,7 +34,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   said.clear();
   std::vector<double> netgenNodes;
   std::vector<std::array<int, 4>> netgenTets;
-  bool const netgen = tet_RunBackend("libtrevlin_tet_netgen.so", xyz, triangles, optimize, 0.0, seconds, netgenNodes,
+  bool const netgen = tet_RunBackend("libtrevlin_tet_netgen.so", xyz, triangles, Inside(), optimize, 0.0, seconds, netgenNodes,
                                      netgenTets, said) &&
                       Keeps(xyz, triangles, netgenNodes, netgenTets);
   double const netgenShape = netgen ? LeastShape(netgenNodes, netgenTets) : 0.0;

@@ -44,17 +44,17 @@ bool WriteAll(int fd, std::string const& data) {
 std::string Fill(tet_VolumeFill fill, std::string const& loadError, std::string const& request) {
   tet_Wire::Reader in(request);
   std::vector<double> xyz;
-  std::vector<std::array<int, 3>> triangles;
+  std::vector<std::array<int, 3>> triangles, inside;
   std::uint8_t optimize = 0;
   double setting = 0.0;
   std::string log = loadError;
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   bool ok = false;
-  if (!in.GetVector(xyz) || !in.GetVector(triangles) || !in.Get(optimize) || !in.Get(setting) || !in.Ended())
+  if (!in.GetVector(xyz) || !in.GetVector(triangles) || !in.GetVector(inside) || !in.Get(optimize) || !in.Get(setting) || !in.Ended())
     log += "the mesher's worker got a broken request\n";
   else if (fill)
-    ok = fill(xyz, triangles, optimize != 0, setting, nodes, tets, log);
+    ok = fill(xyz, triangles, inside, optimize != 0, setting, nodes, tets, log);
   tet_Wire::Writer out;
   out.Put(std::uint8_t(ok ? 1 : 0));
   out.PutString(log);

@@ -509,6 +509,57 @@ TEST(FreeTetInsideFace, BuildsTwoDiscreteFacesForIt) {
   for (int n = 0; n < 6; ++n) EXPECT_EQ(tets.ConstGetNodeData().Kind(n), n < 4 ? 1 : 0) << n;
 }
 
+// A box with a face inside it is filled: the face's triangles are faces
+// between tetrahedra (each held by two, one on either side), the volume is
+// the box's, and the discrete topology holds the face once per side. Only
+// the first mesher keeps faces inside; the second says why it refuses.
+TEST(FreeTetInsideFace, IsKeptInsideTheFilledCell) {
+  CommandWords words({"trevlin"});
+  for (double size : {1.0, 0.5, 0.25}) {
+    SCOPED_TRACE(size);
+    gml_GeometricModel model(tst_BoxWithInsideFace());
+    gml_CellGI* cell = model.GetCell(1);
+    gml_FaceGI* inside = tst_InsideFace(cell);
+    ASSERT_NE(inside, nullptr);
+    SeedCell(cell, size);
+    mms_MRAutoTet region(cell);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr) << region.Outcome().TetFailureMessage().Std();
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    bme_NodeData const& nd = mesh->ConstGetNodeData();
+    double volume = 0.0;
+    std::map<Triple, int> held;
+    for (int e = 0; e < mesh->NumElements(); ++e) {
+      double v = Volume(nd, ed.Connectivity(e)) / 6.0;
+      EXPECT_GT(v, 0.0);
+      volume += v;
+      for (int f = 1; f <= 4; ++f) ++held[TetFace(*mesh, e, f)];
+    }
+    EXPECT_NEAR(volume, 6.0, 1e-9);
+    std::vector<msh_DFace const*> sides;
+    for (int i = 0; i < mesh->Dfl()->NumDEntities(); ++i)
+      if (mesh->Dfl()->Get(i).GFace() == inside) sides.push_back(&mesh->Dfl()->Get(i));
+    ASSERT_EQ(sides.size(), 2u);
+    ASSERT_EQ(sides[0]->Elements().size(), sides[1]->Elements().size());
+    ASSERT_FALSE(sides[0]->Elements().empty());
+    for (std::size_t k = 0; k < sides[0]->Elements().size(); ++k) {
+      Triple one = TetFace(*mesh, sides[0]->Elements()[k], sides[0]->FaceCodes()[k]);
+      Triple two = TetFace(*mesh, sides[1]->Elements()[k], sides[1]->FaceCodes()[k]);
+      EXPECT_EQ(one, two);
+      EXPECT_NE(sides[0]->Elements()[k], sides[1]->Elements()[k]);
+      EXPECT_EQ(held[one], 2);
+      for (int n : one) EXPECT_NEAR(nd.Coords(n)[2], 1.5, 1e-12);
+    }
+  }
+  gml_GeometricModel model(tst_BoxWithInsideFace());
+  SeedCell(model.GetCell(1), 0.5);
+  mms_MRAutoTet region(model.GetCell(1));
+  region.SetUseSecondMesher(true);
+  EXPECT_EQ(region.GenerateMesh(), nullptr);
+  EXPECT_NE(region.Outcome().TetFailureMessage().Std().find("cannot keep faces inside the volume"), std::string::npos)
+      << region.Outcome().TetFailureMessage().Std();
+}
+
 // The diagnostics of flag 825 go to the debug printer only; level 30 also
 // dumps the mesh.
 TEST(FreeTetDebug, PrintsByLevel) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const&, bool,
+extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const&,
+                                   std::vector<std::array<int, 3>> const&, bool,
                                    double setting, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                    std::string& log) {
   int const what = int(setting);

@@ -313,7 +313,7 @@ TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
     std::vector<std::array<int, 4>> tets{{0, 0, 0, 0}};
     std::string log;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, true, c.setting, 1.0, nodes, tets, log));
+    EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, c.setting, 1.0, nodes, tets, log));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     EXPECT_NE(log.find(c.says), std::string::npos) << log;
     EXPECT_TRUE(nodes.empty());
@@ -323,12 +323,12 @@ TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   std::string log;
-  ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, true, 6, 10.0, nodes, tets, log)) << log;
+  ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 6, 10.0, nodes, tets, log)) << log;
   EXPECT_EQ(nodes, b.xyz);
   EXPECT_EQ(tets.size(), 1u);
   EXPECT_NE(log.find("said on standard output\nsaid on standard error\n"), std::string::npos) << log;
   EXPECT_NE(log.find("filled\n"), std::string::npos) << log;
-  EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_none.so", b.xyz, b.tris, true, 0, 10.0, nodes, tets, log));
+  EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_none.so", b.xyz, b.tris, {}, true, 0, 10.0, nodes, tets, log));
   EXPECT_NE(log.find("cannot load"), std::string::npos) << log;
   auto m = MakeMesher(false);
   ASSERT_TRUE(m->MeshFromBoundary(b.xyz, b.tris, true)) << m->Log();
