@@ -1,7 +1,8 @@
 // The tetrahedral meshers on a unit cube's boundary, n x n squares of two
 // triangles on each face (n = 50 is the element size 0.02): tetrahedra per
 // second, with the time in the mesher beneath and in our conversion (the
-// orientation, boundary check and face map) apart, and the peak memory.
+// orientation, boundary check and face map) apart, and the peak memory of
+// this process and of the meshers' worker process.
 // The boundary check that names faulty triangles runs on cube boundaries
 // of 10^3 to 10^6 triangles, to show it stays linear.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "tet_Backend.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
@@ -53,11 +55,13 @@ void BM_TetCube(benchmark::State& state) {
   state.counters["mesher_s"] = mesher / runs;
   state.counters["conversion_s"] = conversion / runs;
   state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["worker_peak_MB"] = tet_WorkerPeakMegabytes();
 }
 BENCHMARK(BM_TetCube)
     ->ArgsProduct({{0, 1}, {10, 20, 35, 50}})
     ->ArgNames({"netgen", "n"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()  // the mesher works in its worker process
     ->Iterations(1);
 
 void BM_TetBoundaryCheck(benchmark::State& state) {

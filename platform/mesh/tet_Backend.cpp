@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -228,6 +229,8 @@ private:
   pid_t owner_ = -1;
 };
 
+std::atomic<double> peakMegabytes{0.0};
+
 struct Workers {
   std::mutex lock;
   std::map<std::string, std::unique_ptr<Worker>> byModule;
@@ -239,6 +242,8 @@ Workers& TheWorkers() {
 }
 
 }  // namespace
+
+double tet_WorkerPeakMegabytes() { return peakMegabytes.load(); }
 
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
@@ -264,8 +269,12 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
   }
   std::uint8_t ok = 0;
   std::string written;
+  double peak = 0.0;
   tet_Wire::Reader in(reply);
-  bool whole = in.Get(ok) && in.GetString(written) && in.GetVector(nodes) && in.GetVector(tets) && in.Ended();
+  bool whole = in.Get(ok) && in.GetString(written) && in.GetVector(nodes) && in.GetVector(tets) && in.Get(peak) &&
+               in.Ended();
+  for (double was = peakMegabytes.load(); whole && peak > was && !peakMegabytes.compare_exchange_weak(was, peak);) {
+  }
   if (whole) log += written;
   else log += "the mesher's worker gave a broken result\n";
   if (!whole || !ok) {

@@ -29,6 +29,10 @@ using tet_VolumeFill = bool (*)(std::vector<double> const& xyz, std::vector<std:
 // beside this library) in a worker process, giving it at most `seconds`
 // of wall time. False with the reason in `log` when the module failed,
 // could not be run, ended its process or ran out of time.
+// The largest peak memory (resident megabytes) a mesher's worker reported
+// so far in this process.
+double tet_WorkerPeakMegabytes();
+
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
                     bool optimize, double setting, double seconds,

@@ -60,6 +60,9 @@ std::string Fill(tet_VolumeFill fill, std::string const& loadError, std::string 
   out.PutString(log);
   out.PutVector(nodes);
   out.PutVector(tets);
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  out.Put(double(use.ru_maxrss) / 1024.0);
   out.Put(tet_Wire::kEnd);
   return out.Data();
 }
