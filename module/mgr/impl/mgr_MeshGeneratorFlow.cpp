@@ -2,6 +2,7 @@
 // components flow around the shared run (memory-test hooks, technique
 // application, partitioning, seed resolution, the component loop), and
 // the messages shown after a run.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -128,12 +129,21 @@ msh_Mesh* mgr_MeshGenerator::GuardedRun(FlowSteps steps, bool tolerateSeedConfli
 msh_Mesh* mgr_MeshGenerator::Finish(std::unique_ptr<msh_Mesh> mesh, bool useUserGraph, bool reportCells) {
   try {
     if (reportCells) ReportMeshedTargetCells(mesh.get());
-    std::string text = std::to_string(mesh->NumElements());
-    text += meshPart.IsPart() ? " elements have been generated on part: "
-                              : " elements have been generated on instance: ";
-    text += meshPart.GetName().View();
     cmdC_WIP* wip = cmdC_GetWIP();
-    wip->Display(atr_String(std::string_view(text)));
+    // A run that left a target cell unmeshed does not say it succeeded: the
+    // outcome names what failed. (A mesh without discrete cells cannot
+    // tell.)
+    int meshed = 0;
+    GetMeshedTargetCells(mesh.get(), meshed);
+    int const cells =
+        int(std::count_if(targets.begin(), targets.end(), [](gml_GeometricComponent const* c) { return mgr_GeomType(c) == 1; }));
+    if (!mesh->Dcl() || meshed >= cells) {
+      std::string text = std::to_string(mesh->NumElements());
+      text += meshPart.IsPart() ? " elements have been generated on part: "
+                                : " elements have been generated on instance: ";
+      text += meshPart.GetName().View();
+      wip->Display(atr_String(std::string_view(text)));
+    }
     wip->Milestone(mgr_MeshLabel("msh_MergeProgress"));
     msh_Mesh* result = MergeWithExistingMesh(mesh.get(), useUserGraph);
     if (result == mesh.get()) return mesh.release();

@@ -148,6 +148,7 @@ class TetVolumesTest(unittest.TestCase):
         # block: the four cubes mesh, that cell does not.
         holed = p.cells.findAt(coordinates=(8.0, 0.5, 0.5)).index
         support.set_controls(MODEL, "Five", HEX, STRUCTURED, [holed])
+        support.clear_records()
         with self.assertRaises(trevlin.TrevlinError) as raised:
             p.generateMesh()
         text = str(raised.exception)
@@ -156,6 +157,8 @@ class TetVolumesTest(unittest.TestCase):
         for other in set(range(5)) - {holed}:
             self.assertNotIn("cells[%d]" % other, text)
         self.assertNotIn("elements have been generated", text)
+        # Nor was success shown on the way.
+        self.assertFalse([t for t in support.displays() if "elements have been generated" in t], support.displays())
         self.assertEqual(support.tet_measures(MODEL, "Five")["digest"], before)
 
     def test_the_same_part_gives_the_same_mesh(self):

@@ -98,8 +98,10 @@ struct MeshedState {
 };
 
 // The cells the target asks for (every cell of the part when it names
-// no components) that have no discrete cell in the mesh.
+// no components) that have no discrete cell in the mesh; none when the
+// mesh has no discrete cells to tell.
 std::vector<gml_CellGI const*> UnmeshedCells(mgnK_MeshTarget const& target, msh_Mesh const& mesh) {
+  if (!mesh.Dcl()) return {};
   std::vector<gml_CellGI const*> asked;
   if (target.components.empty()) {
     gml_GeometricModel const* model = target.part.ConstGetGM();
