@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,8 @@
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESCAFControl_Reader.hxx>
 #include <IGESControl_Reader.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressScope.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Interface_InterfaceModel.hxx>
@@ -52,8 +55,10 @@
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
+#include "cax_ChildRun.h"
 #include "cax_KernelSignals.h"
 #include "cax_StepEntities.h"
+#include "cax_StepReader.h"
 #include "cax_TranslatorLog.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
@@ -399,9 +404,11 @@ std::string Status(IFSelect_ReturnStatus status, char const* kind) {
   }
 }
 
+bool Unclear(std::string const& text);
+std::string Clear(std::string reason, std::string const& complaint);
+
 std::string WithComplaint(std::string reason, cax_TranslatorLog const& log) {
-  std::string c = log.FirstComplaint();
-  return c.empty() ? reason : reason + ": " + c;
+  return Clear(std::move(reason), log.FirstComplaint());
 }
 
 // The first failure the translator recorded, naming its entity ("#33: ..."),
@@ -410,11 +417,14 @@ std::string FirstFail(Interface_CheckIterator const& checks, Handle(Interface_In
   for (checks.Start(); checks.More(); checks.Next()) {
     Handle(Interface_Check) const& c = checks.Value();
     if (c.IsNull() || c->NbFails() == 0) continue;
-    std::string text = c->CFail(1);
+    std::string text;
+    for (int i = 1; i <= c->NbFails() && text.empty(); ++i)
+      if (!Unclear(c->CFail(i))) text = c->CFail(i);
     if (c->HasEntity() && !model.IsNull()) {
       Handle(TCollection_HAsciiString) label = model->StringLabel(c->Entity());
-      if (!label.IsNull()) text = std::string(label->ToCString()) + ": " + text;
+      if (!label.IsNull()) text = std::string(label->ToCString()) + (text.empty() ? "" : ": " + text);
     }
+    if (text.empty()) text = "an entity the translator does not name";
     return text;
   }
   return std::string();
@@ -428,7 +438,7 @@ bool Translate(XSControl_Reader& r, Read read, Transfer transfer, char const* ki
                std::string& reason, cax_TranslatorLog const& log) {
   IFSelect_ReturnStatus status = read();
   if (status != IFSelect_RetDone) {
-    reason = WithComplaint(Status(status, kind), log);
+    if (reason.empty()) reason = WithComplaint(Status(status, kind), log);
     return false;
   }
   std::string fail = FirstFail(r.WS()->ModelCheckList(false), r.Model());
@@ -495,41 +505,49 @@ Handle(TDocStd_Document) NewDocument() {
   return doc;
 }
 
-// An input stream over text held elsewhere, read in place: the STEP text is
-// read from the disk once, for the entity scan and the translator.
-class TextStream : public std::istream {
+// Stops the kernel's BREP reader once its stream has failed: a damaged
+// count would otherwise keep its loops reading nothing for billions of turns.
+class StreamWatch : public Message_ProgressIndicator {
 public:
-  explicit TextStream(std::string const& text) : std::istream(nullptr), buf_(text) { rdbuf(&buf_); }
+  explicit StreamWatch(std::istream const& in) : in_(in) {}
+  Standard_Boolean UserBreak() override { return in_.fail(); }
+  void Show(Message_ProgressScope const&, Standard_Boolean) override {}
 
 private:
-  struct Buffer : std::streambuf {
-    explicit Buffer(std::string const& text) {
-      char* b = const_cast<char*>(text.data());
-      setg(b, b, b + text.size());
-    }
-    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
-      off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
-      return seekpos(pos_type(base + off), std::ios_base::in);
-    }
-    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
-      off_type at = off_type(pos);
-      if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
-      setg(eback(), eback() + at, egptr());
-      return pos;
-    }
-  };
-  Buffer buf_;
+  std::istream const& in_;
 };
 
-// Reads a STEP, IGES or BREP body file. With `colours`, STEP and IGES files
-// go through their document readers, which give the faces' colours too.
-TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colours) {
-  TopoDS_Shape result;
-  std::string reason = Unreadable(path);
-  if (!reason.empty()) {
-    ReadError(reason);
-    return result;
-  }
+// The kernel's messages that say nothing to a user: message keys without
+// their text, unfilled formats, kernel names and addresses.
+bool Unclear(std::string const& text) {
+  static char const* const marks[] = {"Unknown message invoked", "DATA NOT AVAILABLE", "%d", "%s", "%f", "::", "0x"};
+  for (char const* m : marks)
+    if (text.find(m) != std::string::npos) return true;
+  // A kernel class name (Package_Class).
+  for (std::size_t i = 1; i + 1 < text.size(); ++i)
+    if (text[i] == '_' && std::isupper(static_cast<unsigned char>(text[i + 1])) &&
+        std::isalpha(static_cast<unsigned char>(text[i - 1])) && text.find(' ') == std::string::npos)
+      return true;
+  return false;
+}
+
+std::string Clear(std::string reason, std::string const& complaint) {
+  return complaint.empty() || Unclear(complaint) ? reason : reason + ": " + complaint;
+}
+
+struct ReadOutcome {
+  TopoDS_Shape shape;
+  std::vector<cax_FaceColour> colours;
+  std::string reason;  // why the file could not be read (when no shape)
+};
+
+// Reads a STEP, IGES or BREP body file in this process. With `colours`,
+// STEP and IGES files go through their document readers, which give the
+// faces' colours too.
+ReadOutcome ReadBodyHere(std::string const& path, bool colours) {
+  ReadOutcome out;
+  std::string& reason = out.reason;
+  TopoDS_Shape& result = out.shape;
   std::string ext = Extension(path);
   bool step = ext == "step" || ext == "stp", iges = ext == "iges" || ext == "igs";
   std::string text;
@@ -538,11 +556,17 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::string fault = cax_StepEntityFault(text);
     if (!fault.empty()) {
-      ReadError("the STEP reader could not parse the file: " + fault);
-      return result;
+      reason = "the STEP reader could not parse the file: " + fault;
+      return out;
     }
   }
-  std::vector<cax_FaceColour> found;
+  // Our own reader of the STEP text, in place of the kernel's parser.
+  auto readStep = [&](XSControl_Reader& r) {
+    std::string fault = cax_ReadStepText(text, path.c_str(), r.WS());
+    if (fault.empty()) return IFSelect_RetDone;
+    reason = "the STEP reader could not parse the file: " + fault;
+    return IFSelect_RetError;
+  };
   bool ok;
   {
     // The translators print their progress and complaints: keep them off
@@ -554,14 +578,10 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
         r.SetColorMode(true);
         Handle(TDocStd_Document) doc = NewDocument();
         bool read = Translate(
-            r.ChangeReader(),
-            [&] {
-              TextStream in(text);
-              return r.ChangeReader().ReadStream(path.c_str(), in);
-            },
+            r.ChangeReader(), [&] { return readStep(r.ChangeReader()); },
             [&] { return r.Transfer(doc) ? r.ChangeReader().OneShape() : TopoDS_Shape(); }, "STEP", result, reason,
             log);
-        if (read) CollectFaceColours(doc, result, found);
+        if (read) CollectFaceColours(doc, result, out.colours);
         return read;
       }
       if (iges && colours) {
@@ -571,7 +591,7 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
         bool read = Translate(
             r, [&] { return r.ReadFile(path.c_str()); },
             [&] { return r.Transfer(doc) ? r.OneShape() : TopoDS_Shape(); }, "IGES", result, reason, log);
-        if (read) CollectFaceColours(doc, result, found);
+        if (read) CollectFaceColours(doc, result, out.colours);
         return read;
       }
       if (step || iges) {
@@ -581,36 +601,117 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
         else
           r = std::make_unique<IGESControl_Reader>();
         return Translate(
-            *r,
-            [&] {
-              if (!step) return r->ReadFile(path.c_str());
-              TextStream in(text);
-              return r->ReadStream(path.c_str(), in);
-            },
+            *r, [&] { return step ? readStep(*r) : r->ReadFile(path.c_str()); },
             [&] {
               r->TransferRoots();
               return r->OneShape();
             },
             step ? "STEP" : "IGES", result, reason, log);
       }
+      std::ifstream in(path, std::ios::binary);
+      Handle(StreamWatch) watch = new StreamWatch(in);
       BRep_Builder b;
-      if (!BRepTools::Read(result, path.c_str(), b) || result.IsNull()) {
-        reason = WithComplaint("the file is not a readable BREP file", log);
+      BRepTools::Read(result, in, b, watch->Start());
+      if (in.fail() || result.IsNull()) {
+        result.Nullify();
+        std::ifstream head(path, std::ios::binary);
+        std::string first;
+        while (first.empty() && std::getline(head, first)) {
+        }
+        bool brep = first.rfind("CASCADE Topology V", 0) == 0 && first.find("(c) Matra-Datavision") != std::string::npos;
+        reason = brep && in.eof() ? "the BREP file is cut short: it ends before its last shape"
+                 : brep           ? "the BREP file is damaged: its text does not follow the format"
+                                  : Clear("the file is not a readable BREP file", log.FirstComplaint());
         return false;
       }
       return true;
     });
     if (!ok && reason.empty()) {
       char const* kernel = cax_GetErrorString();
-      reason = WithComplaint(std::string("the translator failed") + (kernel ? std::string(" (") + kernel + ")" : ""), log);
+      std::string what = step ? "STEP" : iges ? "IGES" : "BREP";
+      reason = Clear("the " + what + " translator failed on a damaged entity", kernel ? kernel : "");
+      if (reason.find(':') == std::string::npos) reason = Clear(reason, log.FirstComplaint());
     }
   }
   if (!ok) {
-    if (cax_GetErrorNumber() != cax_OutOfMemoryError) ReadError(reason);
+    if (cax_GetErrorNumber() == cax_OutOfMemoryError) reason = "memory ran out while reading the file";
+    out.shape.Nullify();
+    out.colours.clear();
+  }
+  return out;
+}
+
+// The outcome of a read as bytes, for the reading process to hand back.
+void PutField(std::string& out, std::string const& field) {
+  out += std::to_string(field.size());
+  out += '\n';
+  out += field;
+}
+
+bool GetField(std::string const& in, std::size_t& at, std::string& field) {
+  std::size_t nl = in.find('\n', at);
+  if (nl == std::string::npos) return false;
+  std::size_t n = std::strtoull(in.c_str() + at, nullptr, 10);
+  if (nl + 1 + n > in.size()) return false;
+  field = in.substr(nl + 1, n);
+  at = nl + 1 + n;
+  return true;
+}
+
+std::string Encode(ReadOutcome const& o) {
+  std::string out, colours;
+  PutField(out, o.reason);
+  PutField(out, o.shape.IsNull() ? std::string() : cax_WriteBodyToBlob(o.shape));
+  for (cax_FaceColour const& c : o.colours)
+    colours += std::to_string(c.face) + ' ' + std::to_string(c.red) + ' ' + std::to_string(c.green) + ' ' +
+               std::to_string(c.blue) + ' ';
+  PutField(out, colours);
+  return out;
+}
+
+bool Decode(std::string const& in, ReadOutcome& o) {
+  std::size_t at = 0;
+  std::string blob, colours;
+  if (!GetField(in, at, o.reason) || !GetField(in, at, blob) || !GetField(in, at, colours)) return false;
+  if (!blob.empty()) {
+    o.shape = cax_ReadBodyFromBlob(blob);
+    if (o.shape.IsNull()) return false;
+  }
+  std::istringstream c(colours);
+  cax_FaceColour f;
+  while (c >> f.face >> f.red >> f.green >> f.blue) o.colours.push_back(f);
+  return true;
+}
+
+// Reads a body file in a process of its own, bounded in time and memory
+// by the file's size (see cax_ChildRun.h): nothing a damaged file makes the
+// kernel's readers do (loop, grow, end the process, print) reaches ours.
+TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colours) {
+  std::string reason = Unreadable(path);
+  if (!reason.empty()) {
+    ReadError(reason);
     return TopoDS_Shape();
   }
-  if (colours) colours->insert(colours->end(), found.begin(), found.end());
-  return result;
+  struct stat st;
+  ::stat(path.c_str(), &st);
+  cax_ChildOutcome child =
+      cax_RunInChild([&] { return Encode(ReadBodyHere(path, colours != nullptr)); }, cax_FileReadLimits(std::size_t(st.st_size)));
+  ReadOutcome o;
+  if (child.ending != cax_ChildOutcome::FINISHED) {
+    ReadError(child.ending == cax_ChildOutcome::TIMED_OUT ? child.reason + " (the bound for a file of this size)"
+                                                          : child.reason);
+    return TopoDS_Shape();
+  }
+  if (!Decode(child.output, o)) {
+    ReadError("the reader's result could not be taken over");
+    return TopoDS_Shape();
+  }
+  if (o.shape.IsNull()) {
+    ReadError(o.reason.empty() ? "the file holds no shape" : o.reason);
+    return TopoDS_Shape();
+  }
+  if (colours) colours->insert(colours->end(), o.colours.begin(), o.colours.end());
+  return o.shape;
 }
 }  // namespace
 
