@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -56,6 +61,7 @@
 #include <gp_Trsf.hxx>
 
 #include "cax_ChildRun.h"
+#include "cax_IgesSections.h"
 #include "cax_KernelSignals.h"
 #include "cax_StepEntities.h"
 #include "cax_StepReader.h"
@@ -517,17 +523,77 @@ private:
   std::istream const& in_;
 };
 
+// The bytes of a file, telling when a reader has asked for more than there are.
+class FileBytes : public std::streambuf {
+public:
+  explicit FileBytes(std::string text) : text_(std::move(text)) {
+    char* b = text_.data();
+    setg(b, b, b + text_.size());
+  }
+  bool Exhausted() const { return exhausted_.load(); }
+
+protected:
+  int_type underflow() override {
+    exhausted_.store(true);
+    return traits_type::eof();
+  }
+
+private:
+  std::string text_;
+  std::atomic<bool> exhausted_{false};
+};
+
+// Some loops of the kernel's BREP reader go on reading a stream at its end
+// (a truncated vertex or edge). Once the reader has run past the end and
+// is still busy a moment later, the file is cut short: say so and end.
+class CutShortWatch {
+public:
+  CutShortWatch(FileBytes const& bytes, std::function<void()> cutShort)
+      : thread_([this, &bytes, cutShort] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          while (!done_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
+            if (!done_ && bytes.Exhausted()) {
+              if (seen_++ >= 5) cutShort();
+            }
+          }
+        }) {}
+  ~CutShortWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  int seen_ = 0;
+  std::thread thread_;
+};
+
 // The kernel's messages that say nothing to a user: message keys without
 // their text, unfilled formats, kernel names and addresses.
 bool Unclear(std::string const& text) {
   static char const* const marks[] = {"Unknown message invoked", "DATA NOT AVAILABLE", "%d", "%s", "%f", "::", "0x"};
   for (char const* m : marks)
     if (text.find(m) != std::string::npos) return true;
-  // A kernel class name (Package_Class).
-  for (std::size_t i = 1; i + 1 < text.size(); ++i)
-    if (text[i] == '_' && std::isupper(static_cast<unsigned char>(text[i + 1])) &&
-        std::isalpha(static_cast<unsigned char>(text[i - 1])) && text.find(' ') == std::string::npos)
-      return true;
+  // A kernel class name (Package_Class, gp_Trsf): a word joined by '_' with
+  // small letters in it (the file's entity types are in capitals).
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    bool joined = false, small = false;
+    for (; j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'); ++j) {
+      joined = joined || (text[j] == '_' && j > i);
+      small = small || std::islower(static_cast<unsigned char>(text[j]));
+    }
+    if (joined && small) return true;
+    i = j + 1;
+  }
   return false;
 }
 
@@ -541,10 +607,12 @@ struct ReadOutcome {
   std::string reason;  // why the file could not be read (when no shape)
 };
 
+std::string Encode(ReadOutcome const& o);
+
 // Reads a STEP, IGES or BREP body file in this process. With `colours`,
 // STEP and IGES files go through their document readers, which give the
 // faces' colours too.
-ReadOutcome ReadBodyHere(std::string const& path, bool colours) {
+ReadOutcome ReadBodyHere(std::string const& path, bool colours, cax_ChildFinish const& finish) {
   ReadOutcome out;
   std::string& reason = out.reason;
   TopoDS_Shape& result = out.shape;
@@ -554,9 +622,12 @@ ReadOutcome ReadBodyHere(std::string const& path, bool colours) {
   if (step) {
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::string fault = cax_StepEntityFault(text);
+  }
+  if (iges) {
+    std::ifstream in(path, std::ios::binary);
+    std::string fault = cax_IgesSectionFault(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     if (!fault.empty()) {
-      reason = "the STEP reader could not parse the file: " + fault;
+      reason = fault;
       return out;
     }
   }
@@ -608,28 +679,37 @@ ReadOutcome ReadBodyHere(std::string const& path, bool colours) {
             },
             step ? "STEP" : "IGES", result, reason, log);
       }
-      std::ifstream in(path, std::ios::binary);
+      std::ifstream file(path, std::ios::binary);
+      FileBytes bytes{std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
+      std::istream in(&bytes);
       Handle(StreamWatch) watch = new StreamWatch(in);
       BRep_Builder b;
-      BRepTools::Read(result, in, b, watch->Start());
+      {
+        CutShortWatch cut(bytes, [&] {
+          ReadOutcome cutShort;
+          cutShort.reason = "the BREP file is cut short: it ends before its last shape";
+          finish(Encode(cutShort));
+        });
+        BRepTools::Read(result, in, b, watch->Start());
+      }
       if (in.fail() || result.IsNull()) {
         result.Nullify();
         std::ifstream head(path, std::ios::binary);
-        std::string first;
-        while (first.empty() && std::getline(head, first)) {
-        }
-        bool brep = first.rfind("CASCADE Topology V", 0) == 0 && first.find("(c) Matra-Datavision") != std::string::npos;
-        reason = brep && in.eof() ? "the BREP file is cut short: it ends before its last shape"
-                 : brep           ? "the BREP file is damaged: its text does not follow the format"
-                                  : Clear("the file is not a readable BREP file", log.FirstComplaint());
+        std::string line;
+        bool brep = false;
+        for (int k = 0; k < 3 && std::getline(head, line); ++k)
+          brep = brep || (line.rfind("CASCADE Topology V", 0) == 0 && line.find("Matra-Datavision") != std::string::npos);
+        reason = brep && bytes.Exhausted() ? "the BREP file is cut short: it ends before its last shape"
+                 : brep                    ? "the BREP file is damaged: its text does not follow the format"
+                                           : Clear("the file is not a readable BREP file", log.FirstComplaint());
         return false;
       }
       return true;
     });
     if (!ok && reason.empty()) {
       char const* kernel = cax_GetErrorString();
-      std::string what = step ? "STEP" : iges ? "IGES" : "BREP";
-      reason = Clear("the " + what + " translator failed on a damaged entity", kernel ? kernel : "");
+      std::string what = step ? "STEP translator" : iges ? "IGES translator" : "BREP reader";
+      reason = Clear("the " + what + " failed on a damaged entity", kernel ? kernel : "");
       if (reason.find(':') == std::string::npos) reason = Clear(reason, log.FirstComplaint());
     }
   }
@@ -695,7 +775,8 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
   struct stat st;
   ::stat(path.c_str(), &st);
   cax_ChildOutcome child =
-      cax_RunInChild([&] { return Encode(ReadBodyHere(path, colours != nullptr)); }, cax_FileReadLimits(std::size_t(st.st_size)));
+      cax_RunInChild([&](cax_ChildFinish const& finish) { return Encode(ReadBodyHere(path, colours != nullptr, finish)); },
+                     cax_FileReadLimits(std::size_t(st.st_size)));
   ReadOutcome o;
   if (child.ending != cax_ChildOutcome::FINISHED) {
     ReadError(child.ending == cax_ChildOutcome::TIMED_OUT ? child.reason + " (the bound for a file of this size)"

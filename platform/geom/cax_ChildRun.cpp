@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -32,7 +33,25 @@ std::size_t AddressSpace() {
   return pages * std::size_t(::sysconf(_SC_PAGESIZE));
 }
 
-[[noreturn]] void RunChild(int out, std::function<std::string()> const& work, cax_ChildLimits const& limits) {
+std::atomic_flag finishing = ATOMIC_FLAG_INIT;
+
+[[noreturn]] void Finish(int out, std::string const& result) {
+  // The first to finish writes; another thread finishing too waits for its end.
+  if (finishing.test_and_set()) {
+    for (;;) ::pause();
+  }
+  std::size_t done = 0;
+  while (done < result.size()) {
+    ssize_t n = ::write(out, result.data() + done, result.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ::_exit(4);
+    done += std::size_t(n);
+  }
+  ::_exit(0);
+}
+
+[[noreturn]] void RunChild(int out, std::function<std::string(cax_ChildFinish const&)> const& work,
+                           cax_ChildLimits const& limits) {
   int null = ::open("/dev/null", O_RDWR);
   if (null >= 0) {
     ::dup2(null, 0);
@@ -49,18 +68,11 @@ std::size_t AddressSpace() {
 #endif
   std::string result;
   try {
-    result = work();
+    result = work([out](std::string const& early) { Finish(out, early); });
   } catch (...) {
     ::_exit(3);
   }
-  std::size_t done = 0;
-  while (done < result.size()) {
-    ssize_t n = ::write(out, result.data() + done, result.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ::_exit(4);
-    done += std::size_t(n);
-  }
-  ::_exit(0);
+  Finish(out, result);
 }
 }  // namespace
 
@@ -72,7 +84,8 @@ cax_ChildLimits cax_FileReadLimits(std::size_t bytes) {
   return l;
 }
 
-cax_ChildOutcome cax_RunInChild(std::function<std::string()> const& work, cax_ChildLimits const& limits) {
+cax_ChildOutcome cax_RunInChild(std::function<std::string(cax_ChildFinish const&)> const& work,
+                                cax_ChildLimits const& limits) {
   cax_ChildOutcome outcome;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {

@@ -23,4 +23,9 @@ struct cax_ChildOutcome {
 // 200 bytes of memory for each further byte of the file.
 cax_ChildLimits cax_FileReadLimits(std::size_t bytes);
 
-cax_ChildOutcome cax_RunInChild(std::function<std::string()> const& work, cax_ChildLimits const& limits);
+// Hands the child's result back at once and ends the child; callable from
+// any thread of the child (a watcher that sees the work cannot finish).
+using cax_ChildFinish = std::function<void(std::string const& output)>;
+
+cax_ChildOutcome cax_RunInChild(std::function<std::string(cax_ChildFinish const&)> const& work,
+                                cax_ChildLimits const& limits);

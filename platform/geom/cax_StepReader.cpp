@@ -1,5 +1,7 @@
 #include "cax_StepReader.h"
 
+#include "cax_StepEntities.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -58,6 +60,7 @@ char const kSubType[] = "/* (SUB) */";
 
 class Failure {
 public:
+  // `what` follows "line N: ", or holds "%line" where the line goes.
   explicit Failure(std::size_t at, std::string what) : at(at), what(std::move(what)) {}
   std::size_t at;
   std::string what;
@@ -226,8 +229,11 @@ private:
         if (number > unsigned(INT_MAX)) throw Failure(start, "an entity number is larger than " + std::to_string(INT_MAX));
         ++at_;
       }
-      if (at_ == digits) throw Failure(start, "an instance does not start with its entity number");
-      char const* ident = arena_.Add(t_.data() + start, at_ - start);
+      std::size_t end = at_;
+      Blanks();
+      if (end == digits || Peek() != '=')
+        throw Failure(start, "the instance at line %line does not start with an entity number");
+      char const* ident = arena_.Add(t_.data() + start, end - start);
       defined_.push_back({unsigned(number), start, 0});
       current_ = unsigned(number);
       Expect('=');
@@ -452,8 +458,14 @@ std::string cax_ReadStepText(std::string const& text, char const* name, Handle(X
   try {
     parser->Run();
   } catch (Failure const& f) {
-    return "line " + std::to_string(LineOf(text, f.at)) + ": " + f.what;
+    std::string line = std::to_string(LineOf(text, f.at));
+    std::size_t mark = f.what.find("%line");
+    std::string what = f.what;
+    return mark == std::string::npos ? "line " + line + ": " + what : what.replace(mark, 5, line);
   }
+  // An entity number defined twice would make the kernel's reader tool read what it never set.
+  std::string twice = cax_StepEntityFault(text);
+  if (!twice.empty()) return twice;
   std::string unresolved = parser->UnresolvedReference(text);
   if (!unresolved.empty()) return unresolved;
   std::vector<Record> const& records = parser->Records();

@@ -85,6 +85,19 @@ int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
   bool solid = space != ftr_Theory::TWO_D_PLANAR && space != ftr_Theory::AXISYMMETRIC;
   cax_BODY body = cax_Body_CreateBody(shape);
   body->SetFaceColours(std::move(colours));
+  // A body the kernel's checker refuses is healed as the repair commands
+  // heal it, and taken only when the checker then accepts it: a damaged
+  // file never makes a part that fails later, when it is meshed.
+  if (!cax_CheckBody(body->Shape())) {
+    bool healed = solid ? cax_Repair_Fix3DBody(body) : cax_Repair_Fix2DBody(body);
+    if (!healed || !cax_CheckBody(body->Shape())) {
+      cax_DeleteBody(body);
+      Refuse("The geometry of the file %s is not valid and could not be repaired.", fileName);
+    }
+    cow_String text(atr_Translate("The geometry of the file %s was not valid; it has been repaired."));
+    text.Substitute("%s", fileName.Text(), 1);
+    cmdC_GetWIP()->Warning(atr_String(text.View()));
+  }
   auto* blank = new prtF_Blank(&list, body, ftr_OWNER_ID, 1.0, solid ? cax_GM_SOLID : cax_GM_SHELL);
   // Planar geometry faces +Z.
   if (!solid) blank->FixNormals();
