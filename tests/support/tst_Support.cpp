@@ -1,6 +1,7 @@
 #include "tst_Support.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -23,6 +24,22 @@ std::string tst_DataPath(std::string const& name) {
 
 std::string tst_RealPartPath(std::string const& name) {
   return std::string(TST_DATA_DIR) + "/../../../shared/data/real/" + name;
+}
+
+std::string tst_Printed(std::function<void()> const& f) {
+  std::fflush(stdout);
+  std::FILE* sink = std::tmpfile();
+  int saved = ::dup(1);
+  ::dup2(::fileno(sink), 1);
+  f();
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  std::fseek(sink, 0, SEEK_SET);
+  std::string out;
+  for (int c; (c = std::fgetc(sink)) != EOF;) out += char(c);
+  std::fclose(sink);
+  return out;
 }
 
 std::string tst_Identifier(std::string const& text) {

@@ -2,6 +2,7 @@
 // Fixtures shared by the tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,9 @@ std::string tst_RealPartPath(std::string const& name);
 // A path in the temporary directory that names this process, so that test
 // runs at the same time on one machine never share a file.
 std::string tst_TempPath(std::string const& name);
+
+// Runs `f` with standard output sent to a file; gives what was printed.
+std::string tst_Printed(std::function<void()> const& f);
 
 // Runs `body` and expects a nex_Exception-derived throw of type E whose
 // message text is exactly `text`.

@@ -263,15 +263,23 @@ TEST_P(DamagedImport, EndsQuicklyRefusedOrWhole) {
     ftr_FeatureList list;
     cmdC_GetWIP()->ClearRecords();
     auto start = std::chrono::steady_clock::now();
-    try {
-      prtF_ImportGeometry(list, cow_String(path));
+    std::string error;
+    std::string printed = tst_Printed([&] {
+      try {
+        prtF_ImportGeometry(list, cow_String(path));
+      } catch (nex_TextException const& e) {
+        error = e.Message().Text();
+      }
+    });
+    EXPECT_EQ(printed, "") << s.name << ": " << d.name;
+    if (error.empty()) {
       gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
       ASSERT_NE(model, nullptr) << d.name;
       EXPECT_EQ(model->NumberOfCells(), s.solids) << s.name << ": " << d.name;
       EXPECT_NEAR(Volume(model->Body()), s.volume, 1e-6 * s.volume) << s.name << ": " << d.name;
       ++whole;
-    } catch (nex_TextException const& e) {
-      std::string text = e.Message().Text();
+    } else {
+      std::string const& text = error;
       EXPECT_EQ(text.rfind("The geometry ", 0), 0u) << d.name << ": " << text;
       EXPECT_NE(text.find(path), std::string::npos) << d.name << ": " << text;
       EXPECT_FALSE(Unclear(text)) << s.name << ": " << d.name << ": " << text;

@@ -28,24 +28,6 @@ std::string Slurp(std::string const& path) {
 
 void Spit(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// Runs f with standard output sent to a file; gives what was printed.
-template <class F>
-std::string Printed(F f) {
-  std::fflush(stdout);
-  std::FILE* sink = std::tmpfile();
-  int saved = ::dup(1);
-  ::dup2(::fileno(sink), 1);
-  f();
-  std::fflush(stdout);
-  ::dup2(saved, 1);
-  ::close(saved);
-  std::fseek(sink, 0, SEEK_SET);
-  std::string out;
-  for (int c; (c = std::fgetc(sink)) != EOF;) out += char(c);
-  std::fclose(sink);
-  return out;
-}
-
 std::string Replaced(std::string text, std::string const& from, std::string const& to) {
   std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -108,7 +90,7 @@ TEST_P(DamagedFile, FailsWithTheReasonAndPrintsNothing) {
   Spit(path, GetParam().make(Slurp(tst_DataPath("prt_LBracket.step"))));
   TopoDS_Shape shape;
   cax_ClearError();
-  std::string printed = Printed([&] { shape = cax_ReadBodyFile(path); });
+  std::string printed = tst_Printed([&] { shape = cax_ReadBodyFile(path); });
   EXPECT_TRUE(shape.IsNull());
   EXPECT_EQ(cax_GetErrorNumber(), cax_FileError);
   ASSERT_NE(cax_GetErrorString(), nullptr);
