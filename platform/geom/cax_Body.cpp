@@ -99,6 +99,28 @@ void cax_SetError(char const* text) {
 }
 
 namespace {
+// The kernel's messages that say nothing to a user: message keys without
+// their text, unfilled formats, kernel names and addresses.
+bool Unclear(std::string const& text) {
+  static char const* const marks[] = {"Unknown message invoked", "DATA NOT AVAILABLE", "%d", "%s", "%f", "::", "0x"};
+  for (char const* m : marks)
+    if (text.find(m) != std::string::npos) return true;
+  // A kernel class name (Package_Class, gp_Trsf): a word joined by '_' with
+  // small letters in it (the file's entity types are in capitals).
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    bool joined = false, small = false;
+    for (; j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'); ++j) {
+      joined = joined || (text[j] == '_' && j > i);
+      small = small || std::islower(static_cast<unsigned char>(text[j]));
+    }
+    if (joined && small) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
 // A signal inside the operation jumps back here and leaves as an exception.
 bool RunCatchingSignals(std::function<bool()> const& operation) {
   cax_GuardedScope scope;
@@ -118,8 +140,9 @@ bool cax_RunGuarded(std::function<bool()> const& operation) {
   } catch (nex_OutOfMemoryException const&) {
     cax_SetError(cax_OutOfMemoryError, "Out of memory");
   } catch (Standard_Failure const& f) {
+    // The kernel's own words when they say something to a user.
     std::string text = f.GetMessageString() ? f.GetMessageString() : "";
-    if (text.empty()) text = f.DynamicType()->Name();
+    if (text.empty() || Unclear(text)) text = "the geometry kernel failed on a damaged shape";
     cax_SetError(cax_KernelError, text.c_str());
   }
   return false;
@@ -410,7 +433,6 @@ std::string Status(IFSelect_ReturnStatus status, char const* kind) {
   }
 }
 
-bool Unclear(std::string const& text);
 std::string Clear(std::string reason, std::string const& complaint);
 
 std::string WithComplaint(std::string reason, cax_TranslatorLog const& log) {
@@ -574,28 +596,6 @@ private:
   int seen_ = 0;
   std::thread thread_;
 };
-
-// The kernel's messages that say nothing to a user: message keys without
-// their text, unfilled formats, kernel names and addresses.
-bool Unclear(std::string const& text) {
-  static char const* const marks[] = {"Unknown message invoked", "DATA NOT AVAILABLE", "%d", "%s", "%f", "::", "0x"};
-  for (char const* m : marks)
-    if (text.find(m) != std::string::npos) return true;
-  // A kernel class name (Package_Class, gp_Trsf): a word joined by '_' with
-  // small letters in it (the file's entity types are in capitals).
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = i;
-    bool joined = false, small = false;
-    for (; j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'); ++j) {
-      joined = joined || (text[j] == '_' && j > i);
-      small = small || std::islower(static_cast<unsigned char>(text[j]));
-    }
-    if (joined && small) return true;
-    i = j + 1;
-  }
-  return false;
-}
 
 std::string Clear(std::string reason, std::string const& complaint) {
   return complaint.empty() || Unclear(complaint) ? reason : reason + ": " + complaint;

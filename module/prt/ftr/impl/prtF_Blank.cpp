@@ -1,6 +1,7 @@
 #include "prtF_Blank.h"
 
 #include <memory>
+#include <string>
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRep_Builder.hxx>
@@ -202,7 +203,11 @@ bool prtF_Blank::Regenerate(ftr_FeatureList& list) {
   });
   if (!model) {
     cax_DeleteBody(copy);
-    return ok_ = Fail("The Part could not be regenerated.");
+    // The kernel's reason, when it gave one, after the feature's sentence.
+    char const* why = cax_GetErrorString();
+    std::string text = atr_Translate("The Part could not be regenerated.").Text();
+    if (why && *why) text = text.substr(0, text.size() - 1) + ": " + why + ".";
+    return ok_ = Fail(text.c_str());
   }
   // The model starts from the body's validity as last checked, with the
   // persistent ids that an assembly Boolean gave the body.

@@ -102,8 +102,19 @@ int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
   // Planar geometry faces +Z.
   if (!solid) blank->FixNormals();
   // The list takes the feature; on failure it deletes it and stays as it was.
-  if (!list.RegenerateFeatureAndAppend(blank))
-    Refuse("The geometry of the file %s could not be made into a part.", fileName);
+  cax_ClearError();
+  if (!list.RegenerateFeatureAndAppend(blank)) {
+    // The reason the feature gave, when it gave one beyond its own sentence.
+    char const* why = cax_GetErrorString();
+    std::string reason = why ? why : "";
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+    if (reason.empty() || reason == "The Part could not be regenerated")
+      Refuse("The geometry of the file %s could not be made into a part.", fileName);
+    cow_String text(atr_Translate("The geometry of the file %s could not be made into a part: %s."));
+    text.Substitute("%s", fileName.Text(), 1);
+    text.Substitute("%s", reason.c_str(), 1);
+    NEX_THROW(nex_TextException(atr_String(text.View())));
+  }
   return list.Ids()[list.Ids().Length() - 1];
 }
 
