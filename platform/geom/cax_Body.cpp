@@ -40,6 +40,7 @@
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepShape_ManifoldSolidBrep.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <Standard_ErrorHandler.hxx>
@@ -458,6 +459,20 @@ std::string FirstFail(Interface_CheckIterator const& checks, Handle(Interface_In
   return std::string();
 }
 
+// Empty when the translated shape holds at least as many solids as the
+// STEP model defines (instances of one solid count each); otherwise how
+// many it made: a solid the translator dropped must not go unnoticed.
+std::string LostSolids(Handle(Interface_InterfaceModel) const& model, TopoDS_Shape const& shape) {
+  if (model.IsNull()) return std::string();
+  int defined = 0;
+  for (int i = 1; i <= model->NbEntities(); ++i)
+    if (model->Value(i)->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep))) ++defined;
+  TopTools_IndexedMapOfShape solids;
+  TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+  if (solids.Extent() >= defined) return std::string();
+  return "made " + std::to_string(solids.Extent()) + " of the file's " + std::to_string(defined) + " solids";
+}
+
 // Reads and translates a STEP or IGES file through `r` (`read` reads it,
 // `transfer` translates its roots and gives the shape). A file with entities
 // the translator could not read or translate is refused, not half read.
@@ -481,8 +496,17 @@ bool Translate(XSControl_Reader& r, Read read, Transfer transfer, char const* ki
     result.Nullify();
     return false;
   }
-  if (result.IsNull()) reason = WithComplaint(std::string("the ") + kind + " file holds no shape that could be translated", log);
-  return !result.IsNull();
+  if (result.IsNull()) {
+    reason = WithComplaint(std::string("the ") + kind + " file holds no shape that could be translated", log);
+    return false;
+  }
+  std::string lost = std::strcmp(kind, "STEP") == 0 ? LostSolids(r.Model(), result) : std::string();
+  if (!lost.empty()) {
+    reason = "the STEP translator " + lost;
+    result.Nullify();
+    return false;
+  }
+  return true;
 }
 
 int Channel(double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }

@@ -74,6 +74,18 @@ DamagedCase const kCases[] = {
     {"EntityNumberBroken", "step",
      [](std::string const& s) { return Replaced(s, kDirection, "#3#5 = DIRECTION('',(0.,1.,0.));"); },
      "the STEP reader could not parse the file: the instance at line "},
+    // A solid of the file that the translator does not make (no
+    // representation holds it) is not dropped without a word.
+    {"SolidTheTranslatorDrops", "step",
+     [](std::string const& s) { return Replaced(s, kPoint, kPoint + "\n#9999990 = MANIFOLD_SOLID_BREP('',#16);"); },
+     "the STEP translator made 1 of the file's 2 solids"},
+    // Lists and strings longer than the kernel's own parser takes.
+    {"StringOfAMegabyteUnclosed", "step",
+     [](std::string const& s) { return Replaced(s, kPoint, "#34 = CARTESIAN_POINT('" + std::string(1 << 20, 'a') + ",(0.,0.,0.));"); },
+     "the STEP reader could not parse the file: line "},
+    {"ReferenceToNothing", "step",
+     [](std::string const& s) { return Replaced(s, kPlacement, "#33 = AXIS2_PLACEMENT_3D('',#34,#35,#777);"); },
+     "the STEP reader could not parse the file: line 45: entity #33 refers to #777, which the file does not define"},
     {"TruncatedInTheData", "step", [](std::string const& s) { return s.substr(0, s.size() / 2); }, "the "},
     {"HeaderOnly", "step", [](std::string const& s) { return s.substr(0, s.find("DATA;")); }, "the "},
     {"EmptyFile", "step", [](std::string const&) { return std::string(); }, "the file is empty"},
