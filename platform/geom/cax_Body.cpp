@@ -100,28 +100,6 @@ void cax_SetError(char const* text) {
 }
 
 namespace {
-// The kernel's messages that say nothing to a user: message keys without
-// their text, unfilled formats, kernel names and addresses.
-bool Unclear(std::string const& text) {
-  static char const* const marks[] = {"Unknown message invoked", "DATA NOT AVAILABLE", "%d", "%s", "%f", "::", "0x"};
-  for (char const* m : marks)
-    if (text.find(m) != std::string::npos) return true;
-  // A kernel class name (Package_Class, gp_Trsf): a word joined by '_' with
-  // small letters in it (the file's entity types are in capitals).
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = i;
-    bool joined = false, small = false;
-    for (; j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'); ++j) {
-      joined = joined || (text[j] == '_' && j > i);
-      small = small || std::islower(static_cast<unsigned char>(text[j]));
-    }
-    if (joined && small) return true;
-    i = j + 1;
-  }
-  return false;
-}
-
 // A signal inside the operation jumps back here and leaves as an exception.
 bool RunCatchingSignals(std::function<bool()> const& operation) {
   cax_GuardedScope scope;
@@ -143,7 +121,7 @@ bool cax_RunGuarded(std::function<bool()> const& operation) {
   } catch (Standard_Failure const& f) {
     // The kernel's own words when they say something to a user.
     std::string text = f.GetMessageString() ? f.GetMessageString() : "";
-    if (text.empty() || Unclear(text)) text = "the geometry kernel failed on a damaged shape";
+    if (text.empty() || cax_IsKernelJargon(text)) text = "the geometry kernel failed on a damaged shape";
     cax_SetError(cax_KernelError, text.c_str());
   }
   return false;
@@ -448,7 +426,7 @@ std::string FirstFail(Interface_CheckIterator const& checks, Handle(Interface_In
     if (c.IsNull() || c->NbFails() == 0) continue;
     std::string text;
     for (int i = 1; i <= c->NbFails() && text.empty(); ++i)
-      if (!Unclear(c->CFail(i))) text = c->CFail(i);
+      if (!cax_IsKernelJargon(c->CFail(i))) text = c->CFail(i);
     if (c->HasEntity() && !model.IsNull()) {
       Handle(TCollection_HAsciiString) label = model->StringLabel(c->Entity());
       if (!label.IsNull()) text = std::string(label->ToCString()) + (text.empty() ? "" : ": " + text);
@@ -622,7 +600,7 @@ private:
 };
 
 std::string Clear(std::string reason, std::string const& complaint) {
-  return complaint.empty() || Unclear(complaint) ? reason : reason + ": " + complaint;
+  return complaint.empty() || cax_IsKernelJargon(complaint) ? reason : reason + ": " + complaint;
 }
 
 struct ReadOutcome {
@@ -802,12 +780,14 @@ TopoDS_Shape ReadBody(std::string const& path, std::vector<cax_FaceColour>* colo
       cax_RunInChild([&](cax_ChildFinish const& finish) { return Encode(ReadBodyHere(path, colours != nullptr, finish)); },
                      cax_FileReadLimits(std::size_t(st.st_size)));
   ReadOutcome o;
-  if (child.ending != cax_ChildOutcome::FINISHED) {
+  if (child.ending == cax_ChildOutcome::NOT_STARTED) {
+    // No process to spare: read here, unbounded, rather than not at all.
+    o = ReadBodyHere(path, colours != nullptr, [](std::string const&) {});
+  } else if (child.ending != cax_ChildOutcome::FINISHED) {
     ReadError(child.ending == cax_ChildOutcome::TIMED_OUT ? child.reason + " (the bound for a file of this size)"
                                                           : child.reason);
     return TopoDS_Shape();
-  }
-  if (!Decode(child.output, o)) {
+  } else if (!Decode(child.output, o)) {
     ReadError("the reader's result could not be taken over");
     return TopoDS_Shape();
   }

@@ -3,6 +3,7 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 
+#include <cctype>
 #include <iostream>
 #include <vector>
 
@@ -29,6 +30,26 @@ protected:
 };
 }  // namespace
 
+bool cax_IsKernelJargon(std::string const& text) {
+  static char const* const marks[] = {"Unknown message invoked", "DATA NOT AVAILABLE", "%d", "%s", "%f", "::", "0x"};
+  for (char const* m : marks)
+    if (text.find(m) != std::string::npos) return true;
+  // A kernel class name (Package_Class, gp_Trsf): a word joined by '_' with
+  // small letters in it (the file's entity types are in capitals).
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    bool joined = false, small = false;
+    for (; j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'); ++j) {
+      joined = joined || (text[j] == '_' && j > i);
+      small = small || std::islower(static_cast<unsigned char>(text[j]));
+    }
+    if (joined && small) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
 cax_TranslatorLog::cax_TranslatorLog() : printer_(new Capture) {
   Handle(Message_Messenger) const& m = Message::DefaultMessenger();
   saved_ = m->Printers();
@@ -45,8 +66,9 @@ cax_TranslatorLog::~cax_TranslatorLog() {
 
 std::string cax_TranslatorLog::FirstComplaint() const {
   auto const* c = static_cast<Capture const*>(printer_.get());
-  if (!c->fails.empty()) return c->fails.front();
-  if (!c->warnings.empty()) return c->warnings.front();
+  for (auto const* texts : {&c->fails, &c->warnings})
+    for (std::string const& t : *texts)
+      if (!cax_IsKernelJargon(t)) return t;
   std::string printed = printed_.str();
   return Trim(printed.substr(0, printed.find('\n')));
 }

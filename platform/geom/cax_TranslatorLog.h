@@ -9,6 +9,10 @@
 #include <Message_Printer.hxx>
 #include <Message_SequenceOfPrinters.hxx>
 
+// True for the kernel's messages that say nothing to a user: message keys
+// without their text, unfilled formats, kernel class names, addresses.
+bool cax_IsKernelJargon(std::string const& text);
+
 class cax_TranslatorLog {
 public:
   cax_TranslatorLog();
@@ -16,7 +20,7 @@ public:
   cax_TranslatorLog(cax_TranslatorLog const&) = delete;
   cax_TranslatorLog& operator=(cax_TranslatorLog const&) = delete;
 
-  // The first failure (else the first warning), or empty.
+  // The first failure (else the first warning) that is not jargon, or empty.
   std::string FirstComplaint() const;
 
 private:

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -24,6 +25,17 @@ std::string tst_DataPath(std::string const& name) {
 
 std::string tst_RealPartPath(std::string const& name) {
   return std::string(TST_DATA_DIR) + "/../../../shared/data/real/" + name;
+}
+
+std::string tst_ReadFile(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void tst_WriteFile(std::string const& path, std::string const& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string tst_Printed(std::function<void()> const& f) {

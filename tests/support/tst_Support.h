@@ -21,6 +21,10 @@ std::string tst_RealPartPath(std::string const& name);
 // runs at the same time on one machine never share a file.
 std::string tst_TempPath(std::string const& name);
 
+// The bytes of a file (empty when it cannot be read); a file written whole.
+std::string tst_ReadFile(std::string const& path);
+void tst_WriteFile(std::string const& path, std::string const& bytes);
+
 // Runs `f` with standard output sent to a file; gives what was printed.
 std::string tst_Printed(std::function<void()> const& f);
 

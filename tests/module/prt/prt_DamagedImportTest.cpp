@@ -29,14 +29,6 @@
 
 namespace {
 
-std::string Slurp(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string RealPath(std::string const& name) { return tst_DataPath("../../../shared/data/real/" + name); }
 
@@ -70,7 +62,7 @@ Sample StepSample(std::string const& name, std::string const& path) {
   STEPControl_Reader r;
   EXPECT_EQ(r.ReadFile(path.c_str()), IFSelect_RetDone) << path;
   r.TransferRoots();
-  return Measured(name, "step", Slurp(path), r.OneShape());
+  return Measured(name, "step", tst_ReadFile(path), r.OneShape());
 }
 
 Sample BrepSample() {
@@ -78,7 +70,7 @@ Sample BrepSample() {
   TopoDS_Shape shape;
   BRep_Builder b;
   EXPECT_TRUE(BRepTools::Read(shape, path.c_str(), b)) << path;
-  return Measured("mal_tige", "brep", Slurp(path), shape);
+  return Measured("mal_tige", "brep", tst_ReadFile(path), shape);
 }
 
 Sample IgesSample() {
@@ -89,7 +81,7 @@ Sample IgesSample() {
   w.AddShape(tst_Body(tst_LBracket));
   w.ComputeModel();
   EXPECT_TRUE(w.Write(path.c_str()));
-  return Measured("lbracket iges", "igs", Slurp(path), tst_Body(tst_LBracket));
+  return Measured("lbracket iges", "igs", tst_ReadFile(path), tst_Body(tst_LBracket));
 }
 
 std::vector<Sample> const& Samples() {
@@ -259,7 +251,7 @@ TEST_P(DamagedImport, EndsQuicklyRefusedOrWhole) {
   int refused = 0, whole = 0;
   for (Damaged const& d : DamagedFiles(s)) {
     std::string path = dir.File("damaged." + s.extension);
-    Spit(path, d.text);
+    tst_WriteFile(path, d.text);
     ftr_FeatureList list;
     cmdC_GetWIP()->ClearRecords();
     auto start = std::chrono::steady_clock::now();

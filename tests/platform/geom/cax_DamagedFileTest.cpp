@@ -12,6 +12,7 @@
 
 #include "cax_Body.h"
 #include "cax_StepEntities.h"
+#include "cax_TranslatorLog.h"
 #include "tst_Geometry.h"
 #include "tst_Support.h"
 
@@ -19,14 +20,6 @@
 
 namespace {
 
-std::string Slurp(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string Replaced(std::string text, std::string const& from, std::string const& to) {
   std::size_t at = text.find(from);
@@ -99,7 +92,7 @@ class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 TEST_P(DamagedFile, FailsWithTheReasonAndPrintsNothing) {
   tst_TempDir dir;
   std::string path = dir.File(std::string("damaged.") + GetParam().extension);
-  Spit(path, GetParam().make(Slurp(tst_DataPath("prt_LBracket.step"))));
+  tst_WriteFile(path, GetParam().make(tst_ReadFile(tst_DataPath("prt_LBracket.step"))));
   TopoDS_Shape shape;
   cax_ClearError();
   std::string printed = tst_Printed([&] { shape = cax_ReadBodyFile(path); });
@@ -165,7 +158,7 @@ TEST(DamagedFiles, EntityNumbersAreScannedWithTheirLines) {
 // with a body or the file error, and the process lives on.
 TEST(DamagedFiles, ChangedBytesNeverEndTheProcess) {
   tst_TempDir dir;
-  std::string good = Slurp(tst_DataPath("prt_LBracket.step"));
+  std::string good = tst_ReadFile(tst_DataPath("prt_LBracket.step"));
   std::string path = dir.File("changed.step");
   std::mt19937 random(25);
   std::string const alphabet = "#$(),.;'=0123456789ABCDEFZ_ \n";
@@ -174,7 +167,7 @@ TEST(DamagedFiles, ChangedBytesNeverEndTheProcess) {
     std::string bad = good;
     std::size_t at = random() % bad.size();
     bad[at] = alphabet[random() % alphabet.size()];
-    Spit(path, bad);
+    tst_WriteFile(path, bad);
     cax_ClearError();
     if (cax_ReadBodyFile(path).IsNull()) {
       ++refused;
@@ -188,4 +181,29 @@ TEST(DamagedFiles, ChangedBytesNeverEndTheProcess) {
   std::printf("changed STEP files: %d read, %d refused\n", read, refused);
 }
 
+}  // namespace
+
+namespace {
+// The kernel's texts that say nothing to a user never become a reason;
+// the translators' own sentences about the file's entities do.
+TEST(DamagedFiles, KernelJargonIsToldFromReasons) {
+  struct Case {
+    char const* text;
+    bool jargon;
+  } const cases[] = {
+      {"NCollection_IndexedMap::FindKey", true},
+      {"TopoDS_Builder::Add", true},
+      {"gp_Trsf::SetValues, null determinant", true},
+      {"NCollection_AliasedArray, stride and length should be positive", true},
+      {"Unknown message invoked with the keyword XSTEP_220", true},
+      {"DATA NOT AVAILABLE FOR CHECK", true},
+      {"Parameter n0.%d is not an entity", true},
+      {"failure at 0x55d0c0ffee10", true},
+      {"entity #34 is defined twice, at lines 46 and 47", false},
+      {"#16: CLOSED_SHELL has no faces", false},
+      {"D7: Parameter Data : parameter 3  (Reference Direction) is incorrect", false},
+      {"the BREP file is cut short: it ends before its last shape", false},
+  };
+  for (Case const& c : cases) EXPECT_EQ(cax_IsKernelJargon(c.text), c.jargon) << c.text;
+}
 }  // namespace
