@@ -716,7 +716,12 @@ ReadOutcome ReadBodyHere(std::string const& path, bool colours, cax_ChildFinish 
     }
   }
   if (!ok) {
-    if (cax_GetErrorNumber() == cax_OutOfMemoryError) reason = "memory ran out while reading the file";
+    if (cax_GetErrorNumber() == cax_OutOfMemoryError) {
+      struct stat st;
+      std::size_t bytes = ::stat(path.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0;
+      reason = "the reader asked for more memory than a file of its size may take (" +
+               std::to_string(cax_FileReadLimits(bytes).memory >> 20) + " MB): a count in it may be damaged";
+    }
     out.shape.Nullify();
     out.colours.clear();
   }

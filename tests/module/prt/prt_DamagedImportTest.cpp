@@ -151,6 +151,16 @@ std::vector<Damaged> DamagedFiles(Sample const& s) {
         std::string t = WithCount(s.text, section, count);
         if (!t.empty()) out.push_back({std::string(section) + " " + count, t});
       }
+    // Huge counts inside a section: the nodes of a polygon, of a triangulation.
+    for (char const* section : {"PolygonOnTriangulations", "Triangulations"}) {
+      std::vector<std::string> l = lines;
+      for (std::size_t k = 0; k + 1 < l.size(); ++k)
+        if (l[k].rfind(std::string(section) + " ", 0) == 0) {
+          l[k + 1] = "2147483647" + l[k + 1].substr(l[k + 1].find(' '));
+          out.push_back({std::string("huge count in ") + section, Joined(l)});
+          break;
+        }
+    }
     out.push_back({"84 bytes of locations",
                    "CASCADE Topology V1, (c) Matra-Datavision\nLocations 2147483647\n1\n 1 0 0 0 0 1 0 0 0 0 1 0 \n"});
   }
