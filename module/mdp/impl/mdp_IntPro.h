@@ -327,6 +327,10 @@ public:
   void AddSharedFaceConstraints(mdp_Face const* face, mdp_CellRegion const* region);
   void AddSweptCellSharedFaceConstraints(mdp_CellList const& cells, bool onlyProblemCells);
   void AddSweptCellConstraints();
+  // Equal totals for the source-side and target-side curves of each side
+  // face of a swept cell (not a closed revolve): the target takes the
+  // source's mesh.
+  void AddSweepEndCurvePairs(mdp_Cell const* cell);
   void MarkJunctionCells();
   // Source edges whose copies on auxiliary faces were linked to them.
   mdp_GCFlagArray const& SourceCopyEdges() const { return sourceCopyEdges_; }

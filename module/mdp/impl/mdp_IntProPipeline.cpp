@@ -315,6 +315,7 @@ void mdp_IntPro::AssembleCellConstraints() {
   AddSweptCellSharedFaceConstraints(cells_, true);
   MDP_CHECK_INTERRUPT();
   AddSweptCellConstraints();
+  for (mdp_Cell const* cell : sweptCells_) AddSweepEndCurvePairs(cell);
   RunFaceSequence(SweptCellFaces(), FaceSequence::Short);
   RunFaceSequence(MapMeshingFaces(), FaceSequence::Short);
   mdp_FaceList listed = GenSweepFaces();

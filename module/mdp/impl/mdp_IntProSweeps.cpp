@@ -425,6 +425,22 @@ void mdp_IntPro::AddSweptCellConstraints() {
   for (mdp_Cell const* cell : sweptCells_) AddSweepChainPairs(cell);
 }
 
+void mdp_IntPro::AddSweepEndCurvePairs(mdp_Cell const* cell) {
+  if (!IsSweptCell(cell) || IsClosedRevolveCell(cell)) return;
+  std::vector<mdp_CoedgeList> ends = cell->Region()->OppositeSides();
+  for (std::size_t p = 0; p + 1 < ends.size(); p += 2) {
+    mdp_CoedgeList const& a = ends[p];
+    mdp_CoedgeList const& b = ends[p + 1];
+    if (a.empty() || b.empty() ||
+        std::any_of(a.begin(), a.end(), [&](mdp_Coedge const* c) { return mdp_EdgeInList(b, c); }))
+      continue;
+    edArray_->AddAll(a, *globalVarArray_);
+    edArray_->AddAll(b, *globalVarArray_);
+    auto record = std::make_unique<mdp_EDCons>(a, b, false);
+    edConsArray_->Add(record, true);
+  }
+}
+
 void mdp_IntPro::MarkJunctionCells() {
   if (cells_.empty()) return;
   for (mdp_Coedge const* c : junctionEdges_.List()) {

@@ -23,6 +23,22 @@ void DeleteDensity(gml_EdgeGI const* edge) {
   if (dns_EdgeDensity* d = dns_GetDensity(edge)) const_cast<gml_EdgeGI*>(edge)->RemoveAttrib(d);
 }
 
+// The element size edges without seeds of their own take: the part's
+// global seed size (of the pieces' model, else of their original's), else
+// the size the original model's edges suggest; 0 when neither gives one.
+double DefaultPieceSize(gml_FaceGI const* const* faces, int count) {
+  for (int i = 0; i < count; ++i) {
+    gml_FaceGI const* f = faces ? faces[i] : nullptr;
+    if (!f) continue;
+    if (dns_GetPartSeeds(f) > 0.0) return dns_GetPartSeeds(f);
+    gml_GeometricComponent const* original = f->PtrOriginalGC();
+    if (!original) continue;
+    if (dns_GetPartSeeds(original) > 0.0) return dns_GetPartSeeds(original);
+    if (original->Model()) return dns_DefaultSeedSize(*original->Model());
+  }
+  return 0.0;
+}
+
 gml_EdgeGI const* OriginalEdge(gml_EdgeGI const* edge) {
   gml_GeometricComponent const* o = edge->PtrOriginalGC();
   return o && o->Kind() == gml_EdgeKind ? static_cast<gml_EdgeGI const*>(o) : nullptr;
@@ -81,7 +97,7 @@ bool mms_PropagateSplitSeeds(gml_FaceGI const* const* faces, int count, bool opp
       elements += std::max(1, d->IntproNumElem());
     }
   bool const seeded = elements > 0;
-  double const size = seeded ? length / elements : 0.0;
+  double const size = seeded ? length / elements : DefaultPieceSize(faces, count);
   // A cut of a four-cornered face first takes the count of the edge across.
   if (opposite)
     for (int i = 0; i < count; ++i) {

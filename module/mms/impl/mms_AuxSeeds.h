@@ -14,8 +14,8 @@ void mms_ClearSplitSeeds(gml_FaceGI const* const* faces, int count);
 // so that their counts add up to it (at least one element each).
 void mms_DeriveDensityFromOriginal(gml_FaceGI const* const* faces, int count);
 // Gives every edge of the faces still without a density a count of about
-// the mean element size of the seeded edges (one element when none is
-// seeded); with `opposite`, a cut of a four-cornered face takes the count of
+// the mean element size of the seeded edges (the part's seed size when
+// none is seeded); with `opposite`, a cut of a four-cornered face takes the count of
 // its opposite side when that side is one seeded edge. False when no edge
 // of the faces had a density to start from.
 bool mms_PropagateSplitSeeds(gml_FaceGI const* const* faces, int count, bool opposite);

@@ -36,6 +36,27 @@
 
 namespace {
 
+// The normal at every element corner, element by element: the cross
+// product of the corner's two edges.
+std::vector<gsl_Vector> CornerNormals(msh_Mesh2D const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::vector<gsl_Vector> out;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* q = ed.Connectivity(e);
+    int const n = ed.Topology(e).NumCorners();
+    for (int i = 0; i < n; ++i) {
+      double const* a = nd.Coords(q[(i + n - 1) % n]);
+      double const* b = nd.Coords(q[i]);
+      double const* d = nd.Coords(q[(i + 1) % n]);
+      gsl_Vector const u(d[0] - b[0], d[1] - b[1], d[2] - b[2]);
+      gsl_Vector const v(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+      out.push_back(u.Cross(v));
+    }
+  }
+  return out;
+}
+
 constexpr char const* kCorrupt = "mms_MRBasicSweep2D:Error: Data corruption detected";
 constexpr char const* kFaceFailed = "mms_MRBasicSweep2D:Error: failed to mesh face";
 constexpr char const* kNoSourceMesh = "mms_MRBasicSweep2D:Error: failed to generate source mesh for sweeping";
@@ -651,7 +672,10 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshFaceByAdvancingFront(gml_Fac
 
 // A face merged from pieces is smoothed on its own: the nodes of its edges
 // stay, and the meshes of derived faces beside it are not moved.
+// A smoothing that turns an element corner over keeps the nodes from before.
 void mms_MRBasicSweep2D::SmoothMergedFace(msh_Mesh2D* mesh) const {
+  bme_NodeData const before = mesh->ConstGetNodeData();
+  std::vector<gsl_Vector> const corners = CornerNormals(*mesh);
   msh_Smoother smoother(NumSmoothingIterations(), 1);
   smoother.SetSurfaces([](gml_FaceGI const* f, TopoDS_Face& surface) {
     surface = TopoDS::Face(f->Shape());
@@ -659,4 +683,10 @@ void mms_MRBasicSweep2D::SmoothMergedFace(msh_Mesh2D* mesh) const {
   });
   smoother.SetOption(msh_Smoother::Relax, false);
   smoother.Smooth2D(mesh);
+  std::vector<gsl_Vector> const after = CornerNormals(*mesh);
+  for (std::size_t i = 0; i < corners.size() && i < after.size(); ++i)
+    if (!(corners[i].Dot(after[i]) > 0.0)) {
+      mesh->GetNodeData() = before;
+      return;
+    }
 }
