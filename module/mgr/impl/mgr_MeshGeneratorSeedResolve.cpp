@@ -154,6 +154,13 @@ void mgr_MeshGenerator::PropagateDefaultSeeds(gml_GeometricComponent const* cons
   ed.ClearSystemSeeds(list);
   bool const allSet = meshWholeModel && Model() ? ed.AllDensitiesSet(*Model()) : ed.AllDensitiesSet(list);
   if (!allSet) ed.Propagate(list);
+  // The section pieces of a full revolution were seeded before their
+  // original edges had default seeds; their counts are copies of the
+  // originals' and take them now.
+  for (gml_GeometricComponent const* gc : list)
+    if (gc && gc->Kind() == gml_CellKind)
+      if (mms_MRBasicSweep2D* sweep = mgr_SweptRegion(mms_GetMeshRegion(gc)))
+        sweep->SeedSectionPieces();
 }
 
 void mgr_MeshGenerator::SetMappedAlgorithms(gml_GeometricComponent const* const* components, int count) {

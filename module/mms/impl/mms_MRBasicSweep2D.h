@@ -212,6 +212,15 @@ public:
   virtual int GetNumSubFacesOfSource(gml_FaceGI const* face);
   // Meshability flags of the pieces, or of the mappable source faces.
   virtual void SetSourceMeshability();
+  // The pieces' seeds from the seeds of their original edges (shares of
+  // each original's count; cuts by the count across, else by the mean
+  // size).
+  void SeedAuxFaces();
+  // The same for the section pieces of a full revolution, whose counts are
+  // copies of their originals'; nothing for other sweeps.
+  void SeedSectionPieces() {
+    if (FullRevolution()) SeedAuxFaces();
+  }
   void SetAuxFaceMeshability(gml_FaceGI const* face, std::vector<gml_FaceGI const*> const* noTransitionFaces,
                              bool singlePiece);
   // The face regions that mesh the source faces, or their pieces. A piece

@@ -317,14 +317,19 @@ int mms_MRBasicSweep2D::GetNumSubFacesOfSource(gml_FaceGI const* face) {
 
 // ---- meshability of the pieces
 
+void mms_MRBasicSweep2D::SeedAuxFaces() {
+  if (auxFaces_.empty()) return;
+  // The pieces' seeds come from the edges of their faces, completed on the cuts.
+  gml_FaceGI const* const* pieces = auxFaces_.data();
+  int const count = int(auxFaces_.size());
+  mms_ClearSplitSeeds(pieces, count);
+  mms_DeriveDensityFromOriginal(pieces, count);
+  mms_PropagateSplitSeeds(pieces, count, true);
+}
+
 void mms_MRBasicSweep2D::SetSourceMeshability() {
   if (!auxFaces_.empty()) {
-    // The pieces' seeds come from the edges of their faces, completed on the cuts.
-    gml_FaceGI const* const* pieces = auxFaces_.data();
-    int const count = int(auxFaces_.size());
-    mms_ClearSplitSeeds(pieces, count);
-    mms_DeriveDensityFromOriginal(pieces, count);
-    mms_PropagateSplitSeeds(pieces, count, true);
+    SeedAuxFaces();
     std::vector<gml_FaceGI const*> noTransition = GetAuxNoTransitionFaces();
     int const sources = sourceFaces_ ? sourceFaces_->NumFaces() : 0;
     if (!auxFacesPerSource_.empty() && sources > 0) {

@@ -1,6 +1,7 @@
 // Seed sizes held by hexahedral meshes of swept parts made with
 // OpenCASCADE (prisms of L, T and U profiles, a plate with a hole, a disc,
-// a cylinder, a ring) at seed sizes from the box diagonal / 5 to / 60:
+// a cylinder, a ring, a full and a quarter torus) at seed sizes from the
+// box diagonal / 5 to / 60:
 // whole runs with the part's global seed and the default controls, the
 // meshes measured by the checks of mgr_MeshSizeChecks.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -56,12 +58,24 @@ TopoDS_Shape Ring() {
       .Shape();
 }
 
+TopoDS_Shape Torus() { return BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5).Shape(); }
+TopoDS_Shape QuarterTorus() {
+  return BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5, M_PI / 2).Shape();
+}
+
 struct Part {
   char const* name;
   TopoDS_Shape (*shape)();
   bool faces;        // the face medians are checked too
   int coarsest;      // the largest seed size checked is the diagonal over it
+  // Above 0: the radius of a circular section turned about the axis; the
+  // mesh then holds the volume of the solid turned from the inscribed
+  // polygon whose side count the seed size gives the circle.
+  double section = 0.0;
 };
+
+// The share of a circle's area in its inscribed polygon of n sides.
+double PolygonShare(int n) { return std::sin(2 * M_PI / n) * n / (2 * M_PI); }
 
 struct Case {
   Part part;
@@ -92,14 +106,17 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
   mgr_MeshSizes sizes = mgr_MeasureSizes(*mesh, shape, 1e-5 * mgr_Diagonal(shape));
   if (!GetParam().part.faces) sizes.faces.clear();
   EXPECT_EQ(mgr_SizeFaults(sizes, h), "") << "seed " << h << ", " << mesh->NumElements() << " elements";
+  double const r = GetParam().part.section;
+  double const share = r > 0.0 ? PolygonShare(int(std::lround(2 * M_PI * r / h))) : 1.0;
   if (GetParam().divisor >= 20) {
-    EXPECT_NEAR(sizes.volume / mgr_ShapeVolume(shape), 1.0, 0.01);
+    EXPECT_NEAR(sizes.volume / mgr_ShapeVolume(shape), share, 0.01);
   }
 }
 
 Part const kParts[] = {{"L", LPrism, true, 5},          {"T", TPrism, true, 5},       {"U", UPrism, true, 5},
                        {"PlateWithHole", PlateWithHole, false, 10}, {"Disc", Disc, false, 5},
-                       {"Cylinder", Cylinder, false, 5}, {"Ring", Ring, false, 10}};
+                       {"Cylinder", Cylinder, false, 5}, {"Ring", Ring, false, 10},
+                       {"Torus", Torus, false, 20, 0.5}, {"QuarterTorus", QuarterTorus, false, 10, 0.5}};
 
 std::vector<Case> Cases() {
   std::vector<Case> out;
