@@ -1,0 +1,194 @@
+// Seed sizes of swept hexahedral meshes: whole runs through the public
+// GenerateMesh of a 4 x 4 x 1 plate drilled with a hole of radius 1 and of
+// an L prism, at the part seed sizes diagonal / 10, / 30 and / 60, with the
+// default controls; Gmsh extrudes the same profile at the same element size
+// (recombined, layers of the same size) beside them.
+//
+// Reported: elements per second of the whole run (elements/s; the first
+// iteration is the cold run, the mean the steady state), and the element
+// edges of the profile's plane over the seed size: median (edge/h) and the
+// 5 % and 95 % quantiles (p5, p95), measured as the tests measure them.
+#include <benchmark/benchmark.h>
+
+#include <gmsh.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Ax2.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "CAE_Trevlin.h"
+#include "bnc_FreshPart.h"
+#include "bnc_Gmsh.h"
+#include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "mgr_MeshGenerator.h"
+#include "mgr_MGController.h"
+#include "mgr_MGProxy.h"
+#include "mgr_MeshSizeChecks.h"
+#include "msh_Mesh.h"
+
+namespace {
+
+enum Profile { kHoledPlate = 0, kL = 1 };
+
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+}
+
+TopoDS_Shape Shape(int profile) {
+  if (profile == kHoledPlate)
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape(),
+                           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp_Dir(0, 0, 1)), 1.0, 3.0).Shape())
+        .Shape();
+  BRepBuilderAPI_MakePolygon p;
+  for (auto xy : {std::pair{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}) p.Add(gp_Pnt(xy.first, xy.second, 0));
+  p.Close();
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 1.5)).Shape();
+}
+
+// The lengths of the element edges that lie in a plane z = constant, over h.
+std::vector<double> InPlane(bme_Mesh const& mesh, double h) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::vector<double> out;
+  static int const ring[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.Topology(e).NumCorners() != 8) continue;
+    int const* q = ed.Connectivity(e);
+    for (auto const& r : ring) {
+      double const* a = nd.Coords(q[r[0]]);
+      double const* b = nd.Coords(q[r[1]]);
+      if (std::fabs(a[2] - b[2]) > 1e-6 * h) continue;
+      out.push_back(std::hypot(a[0] - b[0], a[1] - b[1]) / h);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void Report(benchmark::State& state, std::vector<double> const& r, double elements) {
+  auto at = [&](double f) { return r.empty() ? 0.0 : r[std::size_t(f * double(r.size() - 1))]; };
+  state.counters["edge/h"] = at(0.5);
+  state.counters["p5"] = at(0.05);
+  state.counters["p95"] = at(0.95);
+  state.counters["elements"] = elements;
+  state.counters["elements/s"] = benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SweptRun(benchmark::State& state) {
+  Up();
+  int const profile = int(state.range(0));
+  TopoDS_Shape const shape = Shape(profile);
+  double const h = mgr_Diagonal(shape) / double(state.range(1));
+  std::vector<double> ratios;
+  double elements = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fresh = std::make_unique<bnc_FreshPart>("Part", std::make_shared<gml_GeometricModel>(shape));
+    gml_GeometricModel const* model = fresh->model;
+    mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+    if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), h);
+    state.ResumeTiming();
+    std::unique_ptr<msh_Mesh> mesh(mgr_MeshGenerator(fresh->handle).GenerateMesh(false, false, true));
+    state.PauseTiming();
+    if (!mesh) {
+      state.SkipWithError("no mesh");
+      break;
+    }
+    elements = double(mesh->NumElements());
+    ratios = InPlane(*mesh, h);
+    mesh.reset();
+    fresh.reset();
+    state.ResumeTiming();
+  }
+  Report(state, ratios, elements);
+}
+
+// Gmsh's extrusion of the profile: the face meshed at size h and recombined,
+// extruded in layers of about h, recombined.
+void BM_GmshExtrusion(benchmark::State& state) {
+  int const profile = int(state.range(0));
+  TopoDS_Shape const shape = Shape(profile);
+  double const h = mgr_Diagonal(shape) / double(state.range(1));
+  double const height = profile == kHoledPlate ? 1.0 : 1.5;
+  gmsh::initialize();
+  gmsh::option::setNumber("General.Terminal", 0);
+  double elements = 0.0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    gmsh::clear();
+    gmsh::model::add("extruded");
+    int surface = 0;
+    if (profile == kHoledPlate) {
+      int const plate = gmsh::model::occ::addRectangle(0, 0, 0, 4, 4);
+      int const hole = gmsh::model::occ::addDisk(2, 2, 0, 1, 1);
+      gmsh::vectorpair out;
+      std::vector<gmsh::vectorpair> map;
+      gmsh::model::occ::cut({{2, plate}}, {{2, hole}}, out, map);
+      surface = out.front().second;
+    } else {
+      std::vector<int> points, lines;
+      for (auto xy : {std::pair{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}})
+        points.push_back(gmsh::model::occ::addPoint(xy.first, xy.second, 0));
+      for (std::size_t i = 0; i < points.size(); ++i)
+        lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
+      surface = gmsh::model::occ::addPlaneSurface({gmsh::model::occ::addCurveLoop(lines)});
+    }
+    gmsh::model::occ::synchronize();
+    gmsh::option::setNumber("Mesh.MeshSizeMin", h);
+    gmsh::option::setNumber("Mesh.MeshSizeMax", h);
+    gmsh::model::mesh::setRecombine(2, surface);
+    gmsh::vectorpair out;
+    gmsh::model::occ::extrude({{2, surface}}, 0, 0, height, out, {std::max(1, int(std::lround(height / h)))}, {},
+                              true);
+    gmsh::model::occ::synchronize();
+    gmsh::model::mesh::generate(3);
+    state.PauseTiming();
+    elements = double(bnc_GmshSolidElements());
+    // In-plane element edges of the bottom face's quadrangles.
+    std::vector<std::size_t> tags;
+    std::vector<double> coords, params;
+    gmsh::model::mesh::getNodes(tags, coords, params, -1, -1, true, false);
+    std::size_t top = 0;
+    for (std::size_t t : tags) top = std::max(top, t);
+    std::vector<double> xyz(3 * (top + 1));
+    for (std::size_t i = 0; i < tags.size(); ++i)
+      for (int k = 0; k < 3; ++k) xyz[3 * tags[i] + std::size_t(k)] = coords[3 * i + std::size_t(k)];
+    std::vector<std::size_t> ignored, quads;
+    gmsh::model::mesh::getElementsByType(3, ignored, quads, surface);
+    ratios.clear();
+    for (std::size_t q = 0; q + 3 < quads.size(); q += 4)
+      for (int k = 0; k < 4; ++k) {
+        double const* a = &xyz[3 * quads[q + std::size_t(k)]];
+        double const* b = &xyz[3 * quads[q + std::size_t((k + 1) % 4)]];
+        ratios.push_back(std::hypot(a[0] - b[0], a[1] - b[1]) / h);
+      }
+    std::sort(ratios.begin(), ratios.end());
+    state.ResumeTiming();
+  }
+  gmsh::finalize();
+  Report(state, ratios, elements);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int profile : {kHoledPlate, kL})
+    for (int divisor : {10, 30, 60}) b->Args({profile, divisor});
+  b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SweptRun)->Apply(Sizes);
+BENCHMARK(BM_GmshExtrusion)->Apply(Sizes);
