@@ -4,10 +4,11 @@
 // default controls; Gmsh extrudes the same profile at the same element size
 // (recombined, layers of the same size) beside them.
 //
-// Reported: elements per second of the whole run (elements/s; the first
-// iteration is the cold run, the mean the steady state), and the element
-// edges of the profile's plane over the seed size: median (edge/h) and the
-// 5 % and 95 % quantiles (p5, p95), measured as the tests measure them.
+// Reported: elements per processor second of the whole run (elements/s),
+// one cold run (a single iteration, first in the process) beside the
+// steady state (the mean over the iterations), and the element edges of
+// the profile's plane over the seed size: median (edge/h) and the 5 % and
+// 95 % quantiles (p5, p95).
 #include <benchmark/benchmark.h>
 
 #include <gmsh.h>
@@ -190,5 +191,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
+BENCHMARK(BM_SweptRun)->Name("BM_SweptRunCold")->Args({kHoledPlate, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Apply(Sizes);
 BENCHMARK(BM_GmshExtrusion)->Apply(Sizes);
