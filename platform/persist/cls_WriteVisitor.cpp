@@ -1,5 +1,8 @@
 #include "cls_WriteVisitor.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 #include "cls_ClassMetadata.h"
@@ -70,34 +74,97 @@ namespace {
   NEX_THROW(cls_FileException(m));
 }
 
+// False with errno set when the bytes could not all be written.
 bool WriteFully(int fd, uint8_t const* from, std::size_t n) {
   while (n > 0) {
     ssize_t put = ::write(fd, from, n);
     if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;
     if (put <= 0) return false;
     from += put;
     n -= std::size_t(put);
   }
   return true;
 }
+
+// The temporary files of a save of `target` are named after it, with this
+// infix and mkstemp's six characters.
+char const kTempInfix[] = ".trvsave.";
+
+std::string DirectoryOf(std::string const& target) {
+  std::string::size_type slash = target.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : target.substr(0, slash);
+}
+
+// Removes the temporary files that earlier saves of the target left when
+// they were killed before their rename: regular files of this user, of the
+// target's temporary name, that no live save holds locked.
+void RemoveLeftTemporaries(std::string const& target) {
+  std::string::size_type slash = target.rfind('/');
+  std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempInfix;
+  std::string dir = DirectoryOf(target);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // An empty one may be a save that has only just made it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_size > 0 || st.st_mtime + 60 < ::time(nullptr)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dfd, name.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+// Syncs the directory that holds the target, so that the rename survives a
+// crash. False with errno set when it fails (a file system that cannot sync
+// a directory is not a failure).
+bool SyncDirectory(std::string const& target) {
+  int fd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
+}
+
+std::function<void()>& BeforeRenameHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 }  // namespace
+
+void cls_Writer::SetBeforeRenameHook(std::function<void()> hook) { BeforeRenameHook() = std::move(hook); }
 
 void cls_Writer::WriteFile(cow_String const& path) const {
   if (path.View().find('\0') != std::string_view::npos) CannotWrite(path, "the path holds a NUL byte");
+  std::string target = path.Std();
+  // Only a regular file is replaced: a device, a FIFO, a directory or a
+  // symbolic link of that name is left as it is.
+  struct stat st;
+  bool exists = ::lstat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) CannotWrite(path, "it is not a regular file");
+  if (!exists && errno != ENOENT) CannotWrite(path, std::strerror(errno));
   std::vector<cls_StoredClass> const classes = StoredClasses();
   uint64_t const bodyLength = cls_Format::BodyLength(*root_, classes);
+  RemoveLeftTemporaries(target);
   // Written to a new file of its own beside the target (created exclusively,
-  // so a planted file or link of that name is never written through) and
-  // moved over the target once complete: a failed save leaves the earlier
-  // file as it was.
-  std::string target = path.Std();
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkstemp(&temp[0]);
+  // so a planted file or link of that name is never written through, and
+  // locked while it is written) and moved over the target once complete: a
+  // failed save leaves the earlier file as it was.
+  std::string temp = target + kTempInfix + "XXXXXX";
+  int fd = ::mkostemp(&temp[0], O_CLOEXEC);
   if (fd < 0) CannotWrite(path, std::strerror(errno));
   // The new file gets the mode the target has (or a new file would get).
-  struct stat st;
   mode_t mode;
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  if (exists) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -106,16 +173,23 @@ void cls_Writer::WriteFile(cow_String const& path) const {
   }
   // Streamed: the file is never held whole in memory.
   auto put = [fd](uint8_t const* p, std::size_t k) { return WriteFully(fd, p, k); };
-  bool ok = ::fchmod(fd, mode) == 0 && cls_Format::Write(*root_, classes, bodyLength, put) && ::fsync(fd) == 0;
-  int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
+  int error = 0;
+  if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, mode) != 0 || !cls_Format::Write(*root_, classes, bodyLength, put) ||
+      ::fsync(fd) != 0)
+    error = errno ? errno : EIO;  // a write that stored nothing sets none
+  if (!error && BeforeRenameHook()) BeforeRenameHook()();
+  // The file is closed before the rename (its lock goes with it); the
+  // reason of a failed close is its own.
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && std::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error) {
     ::unlink(temp.c_str());
     CannotWrite(path, std::strerror(error));
+  }
+  if (!SyncDirectory(target)) {
+    atr_String why("the file was replaced, but its directory could not be synced: ");
+    why << std::strerror(errno);
+    CannotWrite(path, why.Text());
   }
 }
 

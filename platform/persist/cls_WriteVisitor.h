@@ -4,6 +4,7 @@
 // and its fields by handle. StartWrite answers 0 for an object already
 // written in the pass (a later reference to it is stored instead).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,8 +35,13 @@ public:
   // The visitor of the root object (exactly one per pass).
   cls_WriteVisitor Root();
   std::vector<uint8_t> Bytes() const;
-  // Streams the file to `path` through a temporary beside it.
+  // Streams the file through a temporary beside the target, renamed over
+  // it once complete and synced; a target that is not a regular file is
+  // refused, temporaries of killed saves of that target removed.
   void WriteFile(cow_String const& path) const;
+  // Called in WriteFile once the temporary is complete, before its rename
+  // (tests stop a save there); none by default.
+  static void SetBeforeRenameHook(std::function<void()> hook);
   cls_ClassRegistrar& Registrar() const { return *registrar_; }
   // Number of records written so far.
   std::size_t RecordCount() const { return written_.size(); }

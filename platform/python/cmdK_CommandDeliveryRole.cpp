@@ -1,31 +1,63 @@
 #include "cmdK_CommandDeliveryRole.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "nex_Exception.h"
+#include "omu_History.h"
 #include "pyt_InterpreterRole.h"
 
 namespace {
-std::ofstream OpenJournal(cow_String const& path, bool started) {
-  std::ofstream out(path.Text(), started ? std::ios::app : std::ios::trunc);
-  if (!out) {
-    atr_String message("Cannot write the journal file ");
-    message << path;
-    NEX_THROW(nex_TextException(message));
-  }
-  return out;
+[[noreturn]] void CannotWriteJournal(cow_String const& path, int error) {
+  atr_String message("Cannot write the journal file ");
+  message << path << ": " << std::strerror(error);
+  NEX_THROW(nex_TextException(message));
 }
+
+// The journal file, open for appending (or written afresh), closed when it goes.
+class JournalWriter {
+public:
+  JournalWriter(cow_String const& path, bool started) : path_(path) {
+    fd_ = ::open(path.Text(), O_WRONLY | O_CREAT | O_CLOEXEC | (started ? O_APPEND : O_TRUNC), 0666);
+    if (fd_ < 0) CannotWriteJournal(path, errno);
+  }
+  ~JournalWriter() { ::close(fd_); }
+  JournalWriter(JournalWriter const&) = delete;
+  JournalWriter& operator=(JournalWriter const&) = delete;
+  void Write(cow_String const& text) {
+    std::string line(text.View());
+    if (!text.EndsWith("\n")) line += '\n';
+    char const* from = line.data();
+    std::size_t n = line.size();
+    while (n > 0) {
+      ssize_t put = ::write(fd_, from, n);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) CannotWriteJournal(path_, put == 0 ? ENOSPC : errno);
+      from += put;
+      n -= std::size_t(put);
+    }
+  }
+
+private:
+  cow_String path_;
+  int fd_;
+};
 }  // namespace
 
 void cmdK_CommandDeliveryRole::ProcessCommand(cow_String const& text) {
   pyt_InterpreterRole::CheckCommandText(text);
-  delivered_.Append(text);
-  std::ofstream journal = OpenJournal(journalFile_, started_);
+  omu_KeepNewest(delivered_, text);
+  JournalWriter journal(journalFile_, started_);
   started_ = true;
   Restore restore = keeper_ ? keeper_() : Restore();
   try {
     pyt_InterpreterRole::Instance().RunCommand(text, false);
-    Write(journal, text);
+    journal.Write(text);
+    omu_KeepNewest(journalled_, text);
   } catch (...) {
     if (restore) restore();
     throw;
@@ -33,21 +65,10 @@ void cmdK_CommandDeliveryRole::ProcessCommand(cow_String const& text) {
 }
 
 void cmdK_CommandDeliveryRole::Journal(cow_String const& text) {
-  std::ofstream out = OpenJournal(journalFile_, started_);
+  JournalWriter out(journalFile_, started_);
   started_ = true;
-  Write(out, text);
-}
-
-void cmdK_CommandDeliveryRole::Write(std::ostream& out, cow_String const& text) {
-  out << text.View();
-  if (!text.EndsWith("\n")) out << '\n';
-  out.flush();
-  if (!out) {
-    atr_String message("Cannot write the journal file ");
-    message << journalFile_;
-    NEX_THROW(nex_TextException(message));
-  }
-  journalled_.Append(text);
+  out.Write(text);
+  omu_KeepNewest(journalled_, text);
 }
 
 void cmdK_CommandDeliveryRole::SetJournalFile(cow_String const& path) {

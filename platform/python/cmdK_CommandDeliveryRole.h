@@ -35,15 +35,16 @@ public:
   // Starts a new journal session in the named file (written afresh).
   void SetJournalFile(cow_String const& path);
   cow_String const& JournalFile() const { return journalFile_; }
-  // The texts journalled in this session, in order.
+  // The texts journalled in this session, in order: the newest, as the
+  // histories keep them (omu_KeepNewest).
   cow_List<cow_String> const& Journalled() const { return journalled_; }
-  // Every text handed to ProcessCommand, whether it ran or not.
+  // Every text handed to ProcessCommand, whether it ran or not (the newest,
+  // as above).
   cow_List<cow_String> const& Delivered() const { return delivered_; }
 
   static cmdK_CommandDeliveryRole& Instance() { return *omi_Singleton<cmdK_CommandDeliveryRole>::Instance(); }
 
 private:
-  void Write(std::ostream& out, cow_String const& text);
   Keeper keeper_;
   std::function<cow_String()> currentModel_;
   cow_String journalFile_ = "trevlin.jnl";

@@ -7,9 +7,24 @@
 #include "omu_PrimTuple.h"
 #include "thr_ThreadSingleton.h"
 
+// The histories keep their newest entries: at least omu_HistoryCap of them,
+// never more than twice as many (a long script would otherwise keep every
+// record it ever made; whoever reads them reads after each command).
+constexpr int omu_HistoryCap = 10000;
+
+template <class T>
+void omu_KeepNewest(cow_List<T>& entries, T const& entry) {
+  if (entries.Length() >= 2 * omu_HistoryCap) {
+    cow_List<T> newest;
+    for (int i = entries.Length() - omu_HistoryCap; i < entries.Length(); ++i) newest.Append(entries[i]);
+    entries = newest;
+  }
+  entries.Append(entry);
+}
+
 class omu_ChangeHistory {
 public:
-  void addChange(omu_PrimTuple const& change) { changes_.Append(change); }
+  void addChange(omu_PrimTuple const& change) { omu_KeepNewest(changes_, change); }
   // The records of a repository: ("Remove", name) and ("Rename", old, new, -99).
   void addRemove(cow_String const& name) {
     omu_PrimTuple change;
@@ -34,7 +49,7 @@ private:
 
 class omu_CmdHistory {
 public:
-  void Add(cow_String const& text) { entries_.Append(text); }
+  void Add(cow_String const& text) { omu_KeepNewest(entries_, text); }
   cow_List<cow_String> const& Entries() const { return entries_; }
   void Clear() { entries_.Clear(); }
   static omu_CmdHistory& Instance() { return *thr_ThreadSingleton<omu_CmdHistory>::Instance(); }

@@ -75,13 +75,19 @@ public:
 
   wip_WipReporter* GetWipReporter() { return &reporter_; }
 
+  // The newest records: at least RecordCap of them, never more than twice
+  // as many (a long script would otherwise keep all it was ever shown).
+  static constexpr std::size_t RecordCap = 10000;
   std::vector<wip_Record> const& Records() const { return records_; }
   // Texts of the records of one kind, in order.
   std::vector<cow_String> Texts(wip_Record::Kind kind) const;
   void ClearRecords() { records_.clear(); }
 
 protected:
-  void Record(wip_Record record) { records_.push_back(std::move(record)); }
+  void Record(wip_Record record) {
+    if (records_.size() >= 2 * RecordCap) records_.erase(records_.begin(), records_.end() - RecordCap);
+    records_.push_back(std::move(record));
+  }
   wip_WipReporter reporter_;
 
 private:

@@ -2,6 +2,7 @@
 names, keywords and renames behave as mappings do, and a bad call raises
 the matching Python exception and changes nothing."""
 import os
+import stat
 import tempfile
 import unittest
 
@@ -34,12 +35,38 @@ class PartsTest(unittest.TestCase):
             with open(journal) as f:
                 self.assertEqual(f.read(), "mdb.Model(name='Kept')\n")
             # An unwritable journal refuses the command before it runs.
-            trevlin.setJournalFile(os.path.join(d, "missing", "session.jnl"))
+            missing = os.path.join(d, "missing", "session.jnl")
+            trevlin.setJournalFile(missing)
             with self.assertRaises(Exception) as raised:
                 trevlin.processCommand("mdb.Model(name='Never')")
-            self.assertIn("Cannot write the journal file", str(raised.exception))
+            self.assertEqual(str(raised.exception),
+                             "Cannot write the journal file %s: No such file or directory" % missing)
             self.assertNotIn("Never", self.mdb.models.keys())
             trevlin.setJournalFile(journal)
+
+    def test_save_as_refuses_a_fifo_a_link_and_a_directory_and_leaves_them(self):
+        self.mdb.Model(name="Kept")
+        with tempfile.TemporaryDirectory() as d:
+            victim = os.path.join(d, "victim.trv")
+            self.mdb.saveAs(pathName=victim)
+            with open(victim, "rb") as f:
+                saved = f.read()
+            fifo, link, folder = (os.path.join(d, name) for name in ("fifo.trv", "link.trv", "folder.trv"))
+            os.mkfifo(fifo)
+            os.symlink(victim, link)
+            os.mkdir(folder)
+            self.mdb.Model(name="Later")
+            for target, check in ((fifo, stat.S_ISFIFO), (link, stat.S_ISLNK),
+                                  (folder, stat.S_ISDIR)):
+                with self.subTest(target=os.path.basename(target)):
+                    with self.assertRaises(trevlin.TrevlinError) as raised:
+                        self.mdb.saveAs(pathName=target)
+                    self.assertEqual(str(raised.exception),
+                                     "Cannot write the database file %s: it is not a regular file" % target)
+                    self.assertTrue(check(os.lstat(target).st_mode))
+            with open(victim, "rb") as f:
+                self.assertEqual(f.read(), saved)
+            self.assertEqual(sorted(os.listdir(d)), ["fifo.trv", "folder.trv", "link.trv", "victim.trv"])
 
     def test_a_script_creates_a_model_and_a_part(self):
         model = self.mdb.Model(name="Bracket")

@@ -2,15 +2,24 @@
 // repositories, and saving and opening the whole database.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "bas_PartHost.h"
 #include "cls_Format.h"
+#include "cls_WriteVisitor.h"
 #include "omu_CommandException.h"
 #include "tst_Model.h"
 #include "tst_Support.h"
@@ -171,8 +180,9 @@ TEST_F(MdbTest, FailedSaveKeepsTheEarlierFile) {
 }
 
 // Saving never writes through a file or link planted where it works: the
-// new file is made exclusively, and a link at the target is replaced, not
-// followed. Paths with a NUL byte are refused whole.
+// new file is made exclusively, and a target that is not a regular file (a
+// link, a FIFO, a device, a directory) is refused and left as it is. Paths
+// with a NUL byte are refused whole.
 TEST_F(MdbTest, SavingAndOpeningRefuseHostilePaths) {
   std::string dir = tst_TempPath("mdb_hostile");
   mkdir(dir.c_str(), 0700);
@@ -181,13 +191,18 @@ TEST_F(MdbTest, SavingAndOpeningRefuseHostilePaths) {
   // Links at the names an earlier version wrote through, and at the target.
   ASSERT_EQ(symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
   ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
-  Build().Save(path);
+  EXPECT_THROW_TEXT(Build().Save(path), cls_FileException,
+                    "Cannot write the database file " + path + ": it is not a regular file");
   char kept[16] = {};
   { std::FILE* f = std::fopen(victim.c_str(), "r"); std::fread(kept, 1, 15, f); std::fclose(f); }
   EXPECT_STREQ(kept, "keep me");
   struct stat st;
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was followed";
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  std::remove(path.c_str());
+  Build().Save(path);
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), Build().Models().Keys());
 
   std::string nul("db\0.trv", 7);
@@ -202,8 +217,90 @@ TEST_F(MdbTest, SavingAndOpeningRefuseHostilePaths) {
   for (std::string const& special : {fifo, std::string("/dev/zero"), dir})
     EXPECT_THROW_TEXT(bas_Mdb::Open(cow_String(special)), cls_FileException,
                       "Cannot open the database file " + special + ": it is not a regular file");
+  // Nor is one written over: the FIFO, the directory (and a device, tried
+  // only where a fault could not replace it) stay.
+  std::vector<std::string> specials{fifo, dir};
+  if (geteuid() != 0) specials.push_back("/dev/null");
+  for (std::string const& special : specials) {
+    struct stat before;
+    ASSERT_EQ(lstat(special.c_str(), &before), 0);
+    EXPECT_THROW_TEXT(Build().Save(cow_String(special)), cls_FileException,
+                      "Cannot write the database file " + special + ": it is not a regular file");
+    ASSERT_EQ(lstat(special.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode, before.st_mode) << special;
+    EXPECT_EQ(st.st_ino, before.st_ino) << special;
+  }
   for (std::string const& f : {path, path + ".tmp", victim, fifo}) std::remove(f.c_str());
   EXPECT_EQ(rmdir(dir.c_str()), 0) << "a file was left beside the database";
+}
+
+// The files in a directory, sorted.
+std::vector<std::string> Listing(std::string const& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save killed once its new file is complete, before the rename, leaves
+// the earlier file as it was and its whole temporary beside it; the next
+// save of that target removes the temporary, but never one a live save
+// holds, nor a file of another name.
+TEST_F(MdbTest, TheNextSaveRemovesTheTemporaryOfAKilledSave) {
+  std::string dir = tst_TempPath("mdb_killed");
+  mkdir(dir.c_str(), 0700);
+  std::string path = dir + "/db.trv", reference = tst_TempPath("mdb_killed_reference.trv");
+  bas_Mdb first = Build();
+  first.Save(path);
+  bas_Mdb second = Build();
+  second.AddModel("Model-2");
+  second.Save(reference);
+  struct stat whole;
+  ASSERT_EQ(stat(reference.c_str(), &whole), 0);
+  std::remove(reference.c_str());
+
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    cls_Writer::SetBeforeRenameHook([] { raise(SIGKILL); });
+    second.Save(path);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not stopped";
+  std::vector<std::string> left = Listing(dir);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], "db.trv");
+  std::string temp = dir + "/" + left[1];
+  struct stat st;
+  ASSERT_EQ(stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, whole.st_size) << "the temporary is not the whole new file";
+  EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), first.Models().Keys());
+
+  // A temporary a live save holds (locked), and a file of another name, stay.
+  std::string live = path + ".trvsave.Ab3xYz", other = path + ".backup";
+  for (std::string const& f : {live, other}) {
+    std::FILE* out = std::fopen(f.c_str(), "w");
+    std::fputs("in use", out);
+    std::fclose(out);
+  }
+  int held = open(live.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  second.Save(path);
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"db.trv", "db.trv.backup", "db.trv.trvsave.Ab3xYz"}));
+  EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), second.Models().Keys());
+  close(held);
+  first.Save(path);
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"db.trv", "db.trv.backup"}));
+  EXPECT_EQ(bas_Mdb::Open(path).Models().Keys(), first.Models().Keys());
+  for (std::string const& f : {path, other}) std::remove(f.c_str());
+  EXPECT_EQ(rmdir(dir.c_str()), 0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Progress, messages and interruption of the work-in-progress reporter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cmdC_WIP.h"
 #include "nex_Exception.h"
@@ -96,6 +98,20 @@ TEST_F(WIPTest, ChannelsAndRecords) {
   EXPECT_EQ(m.step, 1);
   EXPECT_EQ(m.count, 4);
   EXPECT_EQ(wip_.Records()[3].level, 0);
+}
+
+// A long run keeps the newest records only, in order.
+TEST_F(WIPTest, RecordsOfALongRunKeepTheNewest) {
+  wip_.GetWipReporter()->SetEcho(false);
+  std::size_t const made = 5 * wip_WIPBase::RecordCap + 3;
+  for (std::size_t i = 0; i < made; ++i) {
+    wip_.Verbose(atr_String(cow_String(long(i))));
+    ASSERT_LE(wip_.Records().size(), 2 * wip_WIPBase::RecordCap);
+    ASSERT_GE(wip_.Records().size(), std::min(i + 1, wip_WIPBase::RecordCap));
+  }
+  std::vector<wip_Record> const& kept = wip_.Records();
+  std::size_t const first = made - kept.size();
+  for (std::size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(kept[k].text, cow_String(long(first + k))) << k;
 }
 
 }  // namespace
