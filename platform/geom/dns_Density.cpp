@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gml_GeometricComponent.h"
+#include "nex_Exception.h"
 #include "gml_GeometricModel.h"
 #include "gml_SubdividedFace.h"
 
@@ -43,8 +45,8 @@ void dns_EdgeDensity::SetNumElements(int n) { SetBiased(n, 1.0); }
 
 void dns_EdgeDensity::SetElementSize(double size) {
   double length = edge_->Length();
-  int n = size > 0.0 && std::isfinite(size) ? int(std::lround(length / size)) : 1;
-  SetNumElements(std::max(1, n));
+  int n = size > 0.0 && std::isfinite(size) ? dns_CountForSize(length, size) : 1;
+  SetNumElements(n);
   userSize_ = size > 0.0 && std::isfinite(size) ? size : 0.0;
 }
 
@@ -184,13 +186,32 @@ dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge) {
   return d;
 }
 
+void dns_CheckSeedSize(double size) {
+  if (std::isfinite(size) && size > 0.0) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "The seed size must be a finite number greater than 0, not %.6g", size);
+  NEX_THROW(nex_TextException(atr_String(text)));
+}
+
+int dns_ClampCount(double count) {
+  if (!(count >= 1.0)) return 1;
+  return count >= double(dns_MaxEdgeElements) ? dns_MaxEdgeElements : int(count);
+}
+
+int dns_CountForSize(double length, double size) {
+  if (!(length > 0.0) || !(size > 0.0)) return 1;
+  return dns_ClampCount(std::round(length / size));
+}
+
+void dns_RemovePartSeeds(att_AttribOwner* model) {
+  if (!model) return;
+  if (auto* seeds = static_cast<dns_PartSeeds*>(model->FindAttrib(dns_PartSeeds::Type))) model->RemoveAttrib(seeds);
+}
+
 void dns_SetPartSeeds(att_AttribOwner* model, double size) {
+  dns_CheckSeedSize(size);
   if (!model) return;
   auto* seeds = static_cast<dns_PartSeeds*>(model->FindAttrib(dns_PartSeeds::Type));
-  if (size <= 0.0) {
-    if (seeds) model->RemoveAttrib(seeds);
-    return;
-  }
   if (seeds)
     seeds->SetSize(size);
   else

@@ -164,8 +164,21 @@ private:
   int method_;
 };
 
-// Sets (or, with a non-positive size, removes) the model's part seeds.
+// Sets the model's part seeds; a size that is not finite or not positive
+// is refused (nex_TextException) and nothing changes.
 void dns_SetPartSeeds(att_AttribOwner* model, double size);
+// Removes the model's part seeds (nothing without).
+void dns_RemovePartSeeds(att_AttribOwner* model);
+// Refuses (nex_TextException) a seed size that is not finite or not positive.
+void dns_CheckSeedSize(double size);
+// The most elements one edge takes from a size: counts from sizes stop
+// there (a count beyond it could never be meshed, and would overflow).
+constexpr int dns_MaxEdgeElements = 1 << 24;
+// The element count of an edge of that length at that size, rounded, from
+// 1 to dns_MaxEdgeElements (1 for a size or length that is not positive).
+int dns_CountForSize(double length, double size);
+// The same for a quotient already taken (ceil: rounded up).
+int dns_ClampCount(double count);
 // Whether the component's model has part seeds.
 bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc);
 // The global seed size of the component's model; -1 without part seeds.

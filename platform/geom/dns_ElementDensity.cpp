@@ -94,8 +94,7 @@ double DefaultSize(gml_GeometricModel const& model) {
 }
 
 int CountFor(double length, double size) {
-  if (!(length > 0.0) || !(size > 0.0)) return 1;
-  return std::max(1, int(std::lround(length / size)));
+  return dns_CountForSize(length, size);
 }
 
 // Total turning of the edge's tangent, in radians.
@@ -209,7 +208,7 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     dns_EdgeDensity* d = dns_GetDensity(e);
     if (d && (d->SeedCreator() == dns_SC_User || d->IsMeshFixed())) continue;
     int count = CountFor(e->Length(), seeds->Size());
-    count = std::max(count, int(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9)));
+    count = std::max(count, dns_ClampCount(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9)));
     if (!d) {
       d = new dns_EdgeDensity(e, dns_SC_System);
       d->ApplyToEdge();
@@ -234,7 +233,7 @@ void dns_ElementDensity::BalanceSeedsInFaces(std::vector<gml_FaceGI const*> cons
       if (!d || d->SeedCreator() != dns_SC_System || d->IsMeshFixed()) continue;
       double const length = e->Length();
       if (length / std::max(1, d->IntproNumElem()) > 2.0 * shortest * (1.0 + 1e-9))
-        d->SetNumElements(int(std::ceil(length / (2.0 * shortest) - 1e-9)));
+        d->SetNumElements(dns_ClampCount(std::ceil(length / (2.0 * shortest) - 1e-9)));
     }
   }
 }

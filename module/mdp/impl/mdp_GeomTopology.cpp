@@ -550,6 +550,6 @@ void mdp_GeomModel::Propagate(mdp_CoedgeList const& coedges, double size) {
   for (mdp_Coedge const* c : coedges) {
     auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
     if (d->OnEdge()) continue;
-    d->SetFirstCount(std::max(1, int(std::lround(d->Edge()->Length() / size))));
+    d->SetFirstCount(dns_CountForSize(d->Edge()->Length(), size));
   }
 }

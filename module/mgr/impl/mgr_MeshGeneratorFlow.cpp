@@ -3,8 +3,10 @@
 // application, partitioning, seed resolution, the component loop), and
 // the messages shown after a run.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -12,6 +14,9 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "dns_Density.h"
+#include "gml_GeometricModel.h"
+#include "mem_Capacity.h"
 #include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
@@ -27,6 +32,37 @@ namespace {
 bool HookOn(char const* name) {
   char const* value = std::getenv(name);
   return value && std::strcmp(value, "ON") == 0;
+}
+
+// What one element costs at the peak of a run (the seeds, the regions'
+// meshes, the merged mesh and the meshers' own working memory), measured
+// on tetrahedral and hexahedral runs of real parts with room to spare.
+constexpr double kBytesPerElement = 4096.0;
+
+// Part seeds that cannot mesh are refused before anything is done: a size
+// that is not a finite positive number, or one whose element estimate
+// (volume, area and edge length over the size's cube, square and length,
+// the largest) is more than the memory the process can use holds.
+void CheckPartSeeds(gml_GeometricModel const& model, mgt_MeshPart const& meshPart) {
+  dns_PartSeeds const* seeds = static_cast<dns_PartSeeds const*>(model.FindAttrib(dns_PartSeeds::Type));
+  if (!seeds) return;
+  double const size = seeds->Size();
+  dns_CheckSeedSize(size);
+  double length = 0.0;
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) length += model.GetEdge(i)->Length();
+  double estimate = length / size;
+  if (model.NumberOfFaces() > 0) estimate = std::max(estimate, model.Area() / (size * size));
+  if (model.NumberOfCells() > 0) estimate = std::max(estimate, model.Volume() / (size * size * size));
+  double const usable = double(mem_UsableBytes());
+  double const room = std::min(usable / kBytesPerElement, double(std::numeric_limits<int>::max()));
+  if (!(estimate > room)) return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "The seed size %.6g would give about %.3g elements on %s %s, more than this machine can hold "
+                "(about %.3g elements in %.3g GB of memory): choose a larger seed size",
+                size, estimate, meshPart.IsPart() ? "part" : "instance", meshPart.GetName().Text(), room,
+                usable / 1e9);
+  nex_TextException(atr_String(text)).Throw(mgr_GeneratorSource, 660);
 }
 
 }  // namespace
@@ -161,6 +197,7 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* c
   if (!components || count <= 0) return nullptr;
 
   gml_GeometricModel const* model = geometricModel ? geometricModel : components[0]->Model();
+  if (model) CheckPartSeeds(*model, meshPart);
   mgr_MGController* controller = mgr_ControllerOf(model);
   int k = 0;
   CellList cells = GetTargetCells(components, count, k);

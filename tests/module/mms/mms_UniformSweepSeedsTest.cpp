@@ -97,7 +97,7 @@ TEST(mms_MRUniformSweep2D, DefaultSeedsRunAcrossASideFace) {
   ASSERT_TRUE(part.FindSourceAndTarget());
   part.CreateDefaultPathSeeds();
   EXPECT_EQ(part.PathDensity(), 5);
-  dns_SetPartSeeds(prism.model.get(), 0.0);
+  dns_RemovePartSeeds(prism.model.get());
 
   // Edges without sizes: one interval.
   mms_SweepSolid bare = mms_SquarePrism(10.0);
