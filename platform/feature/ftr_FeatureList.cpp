@@ -167,7 +167,8 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   while (lr.HasNext()) {
     lr.Next();
     std::unique_ptr<ftr_Feature> f(lr.Object<ftr_Feature>(ftr_Feature::TypeId()));
-    if (!f) continue;
+    // Every stored feature is written whole: an empty entry is a lost one.
+    if (!f) NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list holds an empty feature")));
     int id = f->GetId();
     if (id <= 0 || features_.Contains(id) || NameInUse(f->GetName(), f->NameScope())) {
       atr_String m("Corrupt database file: a feature list holds feature id ");
@@ -211,15 +212,16 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
   for (int i = 0; i + 2 < entries.Length() && i / 3 < names.Length(); i += 3)
     reinforcements_.Get(entries[i]).Append(gdy_Reinforcement{entries[i + 1], names[i / 3], entries[i + 2] != 0});
   validityCheck_ = r.ReadBool(hValidityCheck, false);
-  // Files of before hold no owner's mesh.
+  // Files of before hold no owner's mesh; a mesh is written only when there
+  // is one, so an empty one stored is a lost mesh.
   for (int k = 0; k < 2; ++k) {
     ftr_StoredMeshIO const& io = StoredMeshIO(ftr_StoredMeshKind(k));
     cls_FieldHandle const& h = *ownerMeshFields[k];
-    if (io.read && r.Has(h) && !r.IsNullObject(h))
-      if (std::shared_ptr<ftr_MeshData const> mesh = io.read(r, h, ftr_OWNER_ID)) {
-        rep_.Set(ftr_OWNER_ID, mesh);
-        break;
-      }
+    if (!io.read || !r.Has(h)) continue;
+    std::shared_ptr<ftr_MeshData const> mesh = r.IsNullObject(h) ? nullptr : io.read(r, h, ftr_OWNER_ID);
+    if (!mesh) NEX_THROW(cls_FileException(atr_String("Corrupt database file: a feature list holds an empty mesh")));
+    rep_.Set(ftr_OWNER_ID, mesh);
+    break;
   }
   cls_FieldHandle const* counts[2] = {&hSetEntities, &hMeshSetEntities};
   for (int k = 0; k < 2; ++k) {

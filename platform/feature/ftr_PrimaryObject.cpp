@@ -13,13 +13,27 @@ namespace {
 cls_FieldHandle const hName("_name", 0), hKind("_kind", 1), hList("_featureList", 2);
 }
 
+namespace {
+// The reader of the object's feature list, which every stored object has
+// (read without one, it would be an empty object).
+cls_ReadVisitor FeatureListReader(cls_ReadVisitor const& r) {
+  cls_ReadVisitor list(r, hList);
+  if (list.IsEmpty()) {
+    atr_String m("Corrupt database file: primary object ");
+    m << r.ReadString(hName) << " has no feature list";
+    NEX_THROW(cls_FileException(m));
+  }
+  return list;
+}
+}  // namespace
+
 unsigned ftr_PrimaryObject::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, 4)); }
 
 ftr_PrimaryObject::ftr_PrimaryObject(cow_String const& name, int kind, ftr_Theory const& theory)
     : name_(name), kind_(kind), list_(theory) {}
 
 ftr_PrimaryObject::ftr_PrimaryObject(cls_ReadVisitor const& r)
-    : name_(r.ReadString(hName)), kind_(r.ReadInt(hKind, ftr_PART_KIND)), list_(cls_ReadVisitor(r, hList)), uid_(r.GetUid()) {
+    : name_(r.ReadString(hName)), kind_(r.ReadInt(hKind, ftr_PART_KIND)), list_(FeatureListReader(r)), uid_(r.GetUid()) {
   if (kind_ != ftr_ROOT_ASSEMBLY_KIND && kind_ != ftr_PART_KIND && kind_ != ftr_ORPHAN_MESH_PART_KIND) {
     atr_String m("Corrupt database file: primary object ");
     m << name_ << " has unknown kind " << atr_String(kind_);

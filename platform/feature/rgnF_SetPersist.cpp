@@ -38,6 +38,20 @@ constexpr int kRefPointInts = 2;
 }
 
 atr_String Count(int64_t n) { return atr_String(cow_String(long(n))); }
+
+// "set S" of a stored set whose name can be read, else "a set".
+atr_String StoredSetName(cls_ReadVisitor const& r) {
+  try {
+    cow_String name = cls_ReadVisitor(r, ftr_Feature::TypeId()).ReadString(cls_FieldHandle("_name", 1), cow_String());
+    if (!name.IsEmpty()) {
+      atr_String m("set ");
+      m << name;
+      return m;
+    }
+  } catch (cls_FileException const&) {
+  }
+  return atr_String("a set");
+}
 }  // namespace
 
 // ---------------------------------------------------------------- rgnF_Set
@@ -68,7 +82,7 @@ void rgnF_Set::DBWrite(cls_WriteVisitor const& w) const {
 
 // ---------------------------------------------------------------- rgnF_GeomSet
 
-rgnF_GeomSet::rgnF_GeomSet(cls_ReadVisitor const& r) : rgnF_Set(cls_ReadVisitor(r, rgnF_Set::TypeId())) {
+rgnF_GeomSet::rgnF_GeomSet(cls_ReadVisitor const& r) try : rgnF_Set(cls_ReadVisitor(r, rgnF_Set::TypeId())) {
   cow_String const& name = GetName();
   cow_List<int> instances = r.ReadIntList(hInstances);
   cow_List<int> counts = r.ReadIntList(hEntryCounts);
@@ -149,6 +163,8 @@ rgnF_GeomSet::rgnF_GeomSet(cls_ReadVisitor const& r) : rgnF_Set(cls_ReadVisitor(
   reinforcement_ = r.ReadBool(hReinforcement);
   wires_ = r.ReadBool(hWires);
   wiresOrLines_ = r.ReadBool(hWiresOrLines);
+} catch (cls_FileException const& e) {
+  cls_RethrowWithin(e, StoredSetName(r));
 }
 
 void rgnF_GeomSet::DBWrite(cls_WriteVisitor const& w) const {
@@ -178,7 +194,7 @@ void rgnF_GeomSet::DBWrite(cls_WriteVisitor const& w) const {
 
 // ---------------------------------------------------------------- rgnF_MeshSet
 
-rgnF_MeshSet::rgnF_MeshSet(cls_ReadVisitor const& r) : rgnF_Set(cls_ReadVisitor(r, rgnF_Set::TypeId())) {
+rgnF_MeshSet::rgnF_MeshSet(cls_ReadVisitor const& r) try : rgnF_Set(cls_ReadVisitor(r, rgnF_Set::TypeId())) {
   cow_List<int> ints = r.ReadIntList(hRecords);
   if (ints.Length() % kRecordInts != 0) {
     atr_String m("stores ");
@@ -200,6 +216,8 @@ rgnF_MeshSet::rgnF_MeshSet(cls_ReadVisitor const& r) : rgnF_Set(cls_ReadVisitor(
     }
     records_.Append(rgnF_MeshRecord{ints[i], ints[i + 1], ints[i + 2], ints[i + 3]});
   }
+} catch (cls_FileException const& e) {
+  cls_RethrowWithin(e, StoredSetName(r));
 }
 
 void rgnF_MeshSet::DBWrite(cls_WriteVisitor const& w) const {

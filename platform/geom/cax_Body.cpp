@@ -367,10 +367,16 @@ TopoDS_Shape cax_ReadBodyFromBlob(std::string const& blob) {
     return s;
   }
   std::istringstream is(blob.substr(m), std::ios::binary);
-  bool ok = cax_RunGuarded([&] {
-    BinTools::Read(s, is);
-    return !is.bad();
-  });
+  bool ok;
+  {
+    // The reader's complaints ("File was not written with this version...")
+    // stay off standard output.
+    cax_TranslatorLog quiet;
+    ok = cax_RunGuarded([&] {
+      BinTools::Read(s, is);
+      return !is.bad();
+    });
+  }
   if (ok && !s.IsNull() && !cax_IsSoundBody(s)) ok = false;
   if (!ok) {
     if (cax_GetErrorNumber() != cax_OutOfMemoryError) cax_SetError(cax_FileError, "The record does not hold a body");

@@ -86,7 +86,16 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
   if (!r.ReadStringList(hNames).IsEmpty() || cls_ReadVisitor(r, hObjects).GetListReader().Count() > 0)
     NEX_THROW(cls_FileException(atr_String(
         "The database keeps parts outside the model's parts repository (an earlier form): it cannot be opened")));
-  ftr_PrimaryObject* root = r.ReadObject<ftr_PrimaryObject>(hRootAssembly, ftr_PrimaryObject::TypeId());
+  // Always written: an empty one stored is a lost assembly.
+  if (r.Has(hRootAssembly) && r.IsNullObject(hRootAssembly)) Corrupt("a model's root assembly is empty");
+  ftr_PrimaryObject* root = nullptr;
+  try {
+    root = r.ReadObject<ftr_PrimaryObject>(hRootAssembly, ftr_PrimaryObject::TypeId());
+  } catch (cls_FileException const& e) {
+    atr_String m("the root assembly of model ");
+    m << name_;
+    cls_RethrowWithin(e, m);
+  }
   if (!root)
     root = new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
                                  ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false});

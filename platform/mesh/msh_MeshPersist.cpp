@@ -199,7 +199,7 @@ void msh_WriteMesh(msh_Mesh const& mesh, cls_WriteVisitor const& w, msh_StoredTi
 std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies& ties) {
   std::unique_ptr<bme_NodeData> nodes;
   std::unique_ptr<bme_ElementData> elements;
-  ome_ReadMeshArrays(r, kClass, nodes, elements);
+  ome_ReadMeshArrays(r, kClass, nodes, elements, true);
   int const nn = nodes->NumNodes(), ne = elements->NumElements();
   cow_List<double> params = r.ReadDoubleList(hNodeParams);
   if (params.Length() % 4 != 0) ome_StoredMeshDamaged(kClass, "node parameters");

@@ -1,5 +1,7 @@
 #include "ome_MeshPersist.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,6 +37,18 @@ std::vector<T> Raw(cls_ReadVisitor const& r, cls_FieldHandle const& h, std::size
   std::vector<T> v(count);
   if (count) std::memcpy(v.data(), bytes.data(), bytes.size());
   return v;
+}
+
+// Labels are positive and, where `unique`, name one node (element) each.
+void CheckLabels(std::vector<int> const& labels, char const* cls, char const* what, bool unique) {
+  std::vector<int> sorted(labels);
+  std::sort(sorted.begin(), sorted.end());
+  std::string why;
+  if (!sorted.empty() && sorted.front() < 1)
+    why = std::string(what) + " label " + std::to_string(sorted.front()) + ", below 1";
+  for (std::size_t i = 1; unique && why.empty() && i < sorted.size(); ++i)
+    if (sorted[i] == sorted[i - 1]) why = std::string(what) + " label " + std::to_string(sorted[i]) + " given twice";
+  if (!why.empty()) ome_StoredMeshDamaged(cls, why.c_str());
 }
 
 class ome_MeshMetadata : public cls_ClassMetadata {
@@ -137,7 +151,7 @@ ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
 }
 
 void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_ptr<bme_NodeData>& nodes,
-                        std::unique_ptr<bme_ElementData>& elements) {
+                        std::unique_ptr<bme_ElementData>& elements, bool uniqueElementLabels) {
   auto Corrupt = [cls](char const* what) { ome_StoredMeshDamaged(cls, what); };
   std::string coordBytes = cls_BlobReader(r, hCoords).Bytes();
   if (coordBytes.size() % (3 * sizeof(double)) != 0) Corrupt("coordinates");
@@ -145,7 +159,11 @@ void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_p
   if (nn > std::size_t(0x7fffffff)) Corrupt("node count");
   std::vector<double> xyz(nn * 3);
   if (nn) std::memcpy(xyz.data(), coordBytes.data(), coordBytes.size());
+  for (double v : xyz)
+    if (!std::isfinite(v) || std::fpclassify(v) == FP_SUBNORMAL)
+      Corrupt("a node coordinate is not a finite normal number");
   std::vector<int> nodeLabels = Raw<int>(r, hNodeLabels, nn, cls, "node labels");
+  CheckLabels(nodeLabels, cls, "node", true);
   std::vector<unsigned char> kinds = Raw<unsigned char>(r, hNodeKinds, nn, cls, "node kinds");
   nodes.reset(new bme_NodeData);
   nodes->Reserve(int(nn));
@@ -170,6 +188,7 @@ void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_p
   }
   std::vector<int> conn = Raw<int>(r, hConnectivity, rows, cls, "connectivity");
   std::vector<int> elemLabels = Raw<int>(r, hElemLabels, total, cls, "element labels");
+  CheckLabels(elemLabels, cls, "element", uniqueElementLabels);
   std::vector<uint32_t> order = Raw<uint32_t>(r, hElemClasses, total, cls, "element order");
   for (int n : conn)
     if (n < 0 || std::size_t(n) >= nn) Corrupt("node number");

@@ -30,8 +30,11 @@ void ome_RegisterMeshClasses(cls_ClassRegistrar& registrar);
 // flag, the time stamps, the node and element arrays. A damaged array
 // throws cls_FileException naming the record's class.
 void ome_WriteMeshData(gme_Mesh const& mesh, cls_WriteVisitor const& w);
+// Coordinates must be finite normal numbers (or 0), labels 1 or more, node
+// labels one per node; element labels too with `uniqueElementLabels` (an
+// orphan mesh's default numbering may repeat a label of another class).
 void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_ptr<bme_NodeData>& nodes,
-                        std::unique_ptr<bme_ElementData>& elements);
+                        std::unique_ptr<bme_ElementData>& elements, bool uniqueElementLabels = false);
 void ome_ReadMeshFlags(cls_ReadVisitor const& r, gme_Mesh& mesh);
 void ome_RegisterMeshData(cls_ClassRegistrar& registrar);
 // Arrays of ints as raw blobs (a blob whose size is no whole number of ints

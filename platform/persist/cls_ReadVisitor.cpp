@@ -33,6 +33,19 @@ char const* KindName(cls_Value::Kind k) {
 }
 }  // namespace
 
+void cls_RethrowWithin(cls_FileException const& e, atr_String const& owner) {
+  std::string_view const corrupt = "Corrupt database file: ";
+  std::string_view text = e.Message().View();
+  if (text.substr(0, corrupt.size()) == corrupt) text.remove_prefix(corrupt.size());
+  // "set S stores ..." and "set S: ..." name the owner already.
+  std::string const name = owner.Std();
+  if (text.size() > name.size() && text.substr(0, name.size()) == name && (text[name.size()] == ' ' || text[name.size()] == ':'))
+    e.Propagate();
+  atr_String m("Corrupt database file: ");
+  m << owner << ": " << atr_String(text);
+  Fail(m);
+}
+
 cls_Reader::cls_Reader(std::vector<uint8_t> const& bytes, cls_ClassRegistrar* registrar)
     : registrar_(registrar ? registrar : &cls_ClassRegistrar::Global()) {
   root_ = cls_Format::Decode(bytes.data(), bytes.size(), classes_);
@@ -226,6 +239,16 @@ cls_ReadVisitor::cls_ReadVisitor(cls_ReadVisitor const& r, unsigned parentTypeId
   if (!rec_) return;
   for (std::size_t i = 0; i < rec_->sections.size(); ++i)
     if (rec_->sections[i].typeId == parentTypeId) section_ = int(i);
+  // An object holds a part for each class it derives from: one without the
+  // part of its base would read as an empty one.
+  if (section_ < 0 && !r.IsEmpty()) {
+    cls_ClassMetadata const* md = reader_->registrar_->Find(rec_->sections[std::size_t(r.section_)].typeId);
+    cls_ClassMetadata const* parent = reader_->registrar_->Find(parentTypeId);
+    atr_String m("Corrupt database file: an object of class ");
+    m << (md ? md->Name() : cow_String(rec_->typeId)) << " lacks the part of its base class "
+      << (parent ? parent->Name() : cow_String(parentTypeId));
+    Fail(m);
+  }
 }
 
 cls_ReadVisitor::cls_ReadVisitor(cls_ReadVisitor const& r, cls_FieldHandle const& h)

@@ -45,3 +45,8 @@ public:
   explicit cls_FileException(atr_String const& message) : nex_TextException(message) {}
   NEX_CONCRETE_EXCEPTION(cls_FileException)
 };
+
+// Throws the failure of reading an object again, naming the object that
+// held it ("Corrupt database file: part P: ..."); an error that names
+// it already passes unchanged.
+[[noreturn]] void cls_RethrowWithin(cls_FileException const& e, atr_String const& owner);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cls_Format.h"
+#include "cls_ReadVisitor.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -85,19 +87,15 @@ TEST_F(BlankTest, CompressedCopyKeepsThePartName) {
 }
 
 TEST_F(BlankTest, UnreadableStoredBodyMarksTheFeatureNotOk) {
-  struct Broken {
-    static unsigned TypeId() { return prtF_Blank::TypeId(); }
-    cls_Uid uid;
-    void DBWrite(cls_WriteVisitor const& w) const {
-      w.StartWrite(TypeId(), uid);
-      w.WriteBool(cls_FieldHandle("_ok", 0), true);
-      w.WriteString(cls_FieldHandle("_tolerant", 4), "PRECISE");
-      w.WriteBlob(cls_FieldHandle("_cax_body", 1), "not a body");
-    }
-  };
-  cls_Writer w;
-  Broken().DBWrite(w.Root());
-  cls_Reader reader(w.Bytes());
+  // A stored blank whose body blob holds something else.
+  std::unique_ptr<prtF_Blank> good(NewBlank(tst_Box));
+  std::vector<uint8_t> bytes = Write(*good);
+  std::vector<cls_StoredClass> classes;
+  std::unique_ptr<cls_Record> root = cls_Format::Decode(bytes.data(), bytes.size(), classes);
+  cls_Field* body = root->sections[0].Find("_cax_body", 1);
+  ASSERT_NE(body, nullptr);
+  body->value.s = "not a body";
+  cls_Reader reader(cls_Format::Encode(*root, classes));
   std::unique_ptr<prtF_Blank> back(reader.ReadRoot<prtF_Blank>(prtF_Blank::TypeId()));
   EXPECT_FALSE(back->IsOk());
   EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::WARNING).size(), 1u);

@@ -276,6 +276,12 @@ TEST_F(OrphanMeshTest, NodesAndElementsThatDoNotFitAreRefusedAndNothingIsTaken) 
   Solids solids;
   cow_List<int> shortLabels;
   shortLabels.Append(1);
+  // Whole label lists, one with a label below 1 and one with a label twice.
+  cow_List<int> zeroLabels, twiceLabels;
+  for (int i = 0; i < 18; ++i) {
+    zeroLabels.Append(i == 7 ? 0 : i + 1);
+    twiceLabels.Append(i == 11 ? 3 : i + 1);
+  }
   struct Bad {
     char const* name;
     int nodes;
@@ -286,6 +292,8 @@ TEST_F(OrphanMeshTest, NodesAndElementsThatDoNotFitAreRefusedAndNothingIsTaken) 
   Bad const cases[] = {
       {"fewer coordinates than nodes", 30, cow_List<int>(), false, "The orphan mesh has 30 nodes but 18 node coordinates."},
       {"a label list of another length", 18, shortLabels, false, "The orphan mesh has 18 nodes but 1 node labels."},
+      {"a node label below 1", 18, zeroLabels, false, "The orphan mesh has node label 0, below 1."},
+      {"a node label twice", 18, twiceLabels, false, "The orphan mesh has node label 3 twice."},
       {"an element past the last node", 17, cow_List<int>(), false,
        "An element of the orphan mesh refers to node 17, which the mesh does not have."},
       {"a missing class", 18, cow_List<int>(), true, "An element class of the orphan mesh is missing."},

@@ -229,9 +229,9 @@ class DamagedDatabaseTest(unittest.TestCase):
             return resealed(self.bytes[:at] + struct.pack("<i", value) + self.bytes[at + 4:])
         rows = [("number past the faces", number, 9, "set Flange of part Bracket names 1 of the part's entities, "
                  "where it named 2 when saved"),
-                ("number 0", number, 0, "set Flange stores entity number 0, below 1"),
-                ("negative number", number, -2, "set Flange stores entity number -2, below 1"),
-                ("unknown kind", kind, 88, "set Flange stores an entity of unknown kind 88")]
+                ("number 0", number, 0, "part Bracket: set Flange stores entity number 0, below 1"),
+                ("negative number", number, -2, "part Bracket: set Flange stores entity number -2, below 1"),
+                ("unknown kind", kind, 88, "part Bracket: set Flange stores an entity of unknown kind 88")]
         for name, at, value, text in rows:
             with self.subTest(name):
                 before = self.state()

@@ -268,7 +268,9 @@ TEST_F(SetPersist, SetPartMustBeThereAndHoldAByte) {
     bool setPart;
     int internal;
     char const* message;
-  } const cases[] = {{false, 0, "Corrupt database file: set S has no stored set part"},
+  } const cases[] = {{false, 0,
+                      "Corrupt database file: set S: an object of class rgnF_MeshSet lacks the part of its base "
+                      "class rgnF_Set"},
                      {true, -1, "Corrupt database file: set S has internal mark -1, outside 0 to 255"},
                      {true, 256, "Corrupt database file: set S has internal mark 256, outside 0 to 255"}};
   for (Case const& c : cases) {

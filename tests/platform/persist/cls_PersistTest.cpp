@@ -291,6 +291,10 @@ TEST_F(PersistTest, SharedRecordsWithoutUidStayApart) {
     s.fields.back().key = "radius";
     s.fields.back().value.kind = cls_Value::Double;
     s.fields.back().value.d = radius;
+    // The part of its base class, which every stored circle has.
+    v.rec->sections.emplace_back();
+    v.rec->sections.back().typeId = tst_Shape::TypeId();
+    v.rec->sections.back().version = 800;
     return v;
   };
   root->sections[0].Find("shape1", -1)->value = circle(3.0);

@@ -1,5 +1,6 @@
 #include "prtF_OrphanMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,20 @@ namespace {
 cls_FieldHandle const hMesh("_mesh", 0), hMeshPartId("_mesh_part_id", 1), hOk("_ok", 2);
 
 [[noreturn]] void Refuse(atr_String const& text) { NEX_THROW(nex_TextException(text)); }
+
+void CheckLabels(std::vector<int>& labels, char const* what) {
+  std::sort(labels.begin(), labels.end());
+  cow_String m("The orphan mesh has ");
+  if (!labels.empty() && labels.front() < 1) {
+    m << what << " label " << labels.front() << ", below 1.";
+    Refuse(atr_String(m));
+  }
+  auto twice = std::adjacent_find(labels.begin(), labels.end());
+  if (twice != labels.end()) {
+    m << what << " label " << *twice << " twice.";
+    Refuse(atr_String(m));
+  }
+}
 
 // An orphan mesh of the same nodes and elements as a mesh of another class.
 std::unique_ptr<ome_Mesh> AsOrphan(unsigned instId, std::unique_ptr<bme_Mesh> mesh) {
@@ -84,6 +99,11 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigne
     m << nodeCount << " nodes but " << nodeLabels.Length() << " node labels.";
     Refuse(atr_String(m));
   }
+  // The user's node labels are positive and name one node each, as a
+  // stored mesh must have them to open again.
+  std::vector<int> labels;
+  for (int label : nodeLabels) labels.push_back(label);
+  CheckLabels(labels, "node");
   for (auto const& c : owned) {
     if (!c) Refuse(atr_String("An element class of the orphan mesh is missing."));
     for (int n : c->Rows())

@@ -21,6 +21,20 @@ cls_ReadVisitor BaseReader(cls_ReadVisitor const& r) {
   return cls_ReadVisitor(r, ftr_PrimaryObject::TypeId());
 }
 
+// "part P" of a stored part whose name can be read, else "a part".
+atr_String StoredName(cls_ReadVisitor const& r) {
+  try {
+    cow_String name = r.ReadString(hName, cow_String());
+    if (!name.IsEmpty()) {
+      atr_String m("part ");
+      m << name;
+      return m;
+    }
+  } catch (cls_FileException const&) {
+  }
+  return atr_String("a part");
+}
+
 void AddFields(cls_ClassRegistrar& reg, bool layups) {
   reg.AddAttribute(hSections, cls_AttrObject, ptoC_PartAttributeList::TypeId(), cls_CollSingle);
   reg.AddAttribute(hBeam, cls_AttrObject, ptoC_PartAttributeList::TypeId(), cls_CollSingle);
@@ -39,7 +53,7 @@ void RegisterOld(cls_ClassRegistrar& reg, int version, bool layups) {
 }
 }  // namespace
 
-ptoK_Part::ptoK_Part(cls_ReadVisitor const& r)
+ptoK_Part::ptoK_Part(cls_ReadVisitor const& r) try
     : ftr_PrimaryObject(BaseReader(r)),
       sections_(cls_ReadVisitor(r, hSections)),
       layups_(cls_ReadVisitor(r, hLayups), true),
@@ -62,6 +76,8 @@ ptoK_Part::ptoK_Part(cls_ReadVisitor const& r)
     warning.Substitute("%s", error, 1);
     cmdC_GetWIP()->Warning(warning);
   }
+} catch (cls_FileException const& e) {
+  cls_RethrowWithin(e, StoredName(r));
 }
 
 void ptoK_Part::DBWrite(cls_WriteVisitor const& w) const {

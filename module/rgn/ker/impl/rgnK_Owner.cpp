@@ -1,5 +1,9 @@
 #include "rgnK_Owner.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "ftr_EvaluatedModels.h"
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
@@ -120,21 +124,25 @@ bool IsThere(ftr_FeatureList const& list, int instance) {
   return instance == ftr_OWNER_ID || list.Contains(instance);
 }
 
+// Named entities are counted once each: a record stored twice names one.
 int NamedMeshEntities(ftr_FeatureList const& list, rgnF_MeshSet const& set) {
-  int n = 0;
+  std::vector<std::array<int, 4>> named;
   for (rgnF_MeshRecord const& r : set.Records()) {
     gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, r.instanceId);
     if (!mesh && IsThere(list, r.instanceId)) return -1;
     if (!mesh) continue;
+    bool there;
     if (r.entityClass == 1000) {
-      n += r.code < mesh->NumNodes() ? 1 : 0;
-      continue;
+      there = r.code < mesh->NumNodes();
+    } else {
+      // Element faces are element * 8 + face, element edges that * 4 + edge.
+      int element = r.entityClass == 1003 ? r.code : r.entityClass == 1001 ? r.code / 32 : r.code / 8;
+      there = element >= 0 && element < mesh->NumElements();
     }
-    // Element faces are element * 8 + face, element edges that * 4 + edge.
-    int element = r.entityClass == 1003 ? r.code : r.entityClass == 1001 ? r.code / 32 : r.code / 8;
-    n += element >= 0 && element < mesh->NumElements() ? 1 : 0;
+    if (there) named.push_back({r.entityClass, r.instanceId, r.code, r.sideType});
   }
-  return n;
+  std::sort(named.begin(), named.end());
+  return int(std::unique(named.begin(), named.end()) - named.begin());
 }
 }  // namespace
 
@@ -148,8 +156,11 @@ int rgnK_NumberOfNamedEntities(ftr_FeatureList const& list, rgnF_Set const& set)
     gml_GeometricModel const* gm = brp_ConstGetGM(list.ConstEvaluatedRep(), instance);
     if (!gm || gm->NumberOfCells() + gm->NumberOfFaces() + gm->NumberOfEdges() + gm->NumberOfVertices() == 0)
       return -1;
+    std::vector<std::array<int, 3>> named;
     for (rgnF_GeomEntry const& e : geom->RecoverInput(instance))
-      if (gm->GetComponent(e.kind, e.index)) ++n;
+      if (gm->GetComponent(e.kind, e.index)) named.push_back({e.kind, e.index, e.sideCode});
+    std::sort(named.begin(), named.end());
+    n += int(std::unique(named.begin(), named.end()) - named.begin());
   }
   return n;
 }
