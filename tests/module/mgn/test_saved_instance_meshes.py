@@ -171,7 +171,8 @@ class SavedInstanceMeshTest(unittest.TestCase):
         trevlin.mdb.Model(name="Other")
         with self.assertRaises(trevlin.TrevlinError) as raised:
             trevlin.mdb.openMdb(pathName=bad)
-        self.assertEqual(str(raised.exception), "msh_Mesh: the stored mesh is damaged (node number)")
+        self.assertEqual(str(raised.exception), "Corrupt database file: the root assembly of model Saved: instance I-2: "
+                         "msh_Mesh: the stored mesh is damaged (node number)")
         # The database is the one of before the open.
         self.assertIn("Other", trevlin.mdb.models.keys())
         self.assertMeshes(before)

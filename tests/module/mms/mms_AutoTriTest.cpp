@@ -417,7 +417,10 @@ TEST(AutoTriFacets, APartSeedNearTheBoundaryMeanWins) {
     gml_GeometricModel model(Square(row.side));
     gml_FaceGI* face = model.GetFace(1);
     for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(4);
-    dns_SetPartSeeds(&model, row.part);
+    if (row.part > 0.0)
+      dns_SetPartSeeds(&model, row.part);
+    else
+      dns_RemovePartSeeds(&model);
     mms_MRAutoTri region(face, true);
     mms_MRAutoTriTester t(region);
     double mn, mx, ratio;

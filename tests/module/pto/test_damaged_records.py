@@ -298,6 +298,30 @@ class DamagedRecordsTest(unittest.TestCase):
                 self.assertEqual(printed, "", "offset %d" % offset)
                 trevlin.mdb.openMdb(pathName=self.good)
 
+    def test_an_instance_mesh_left_empty(self):
+        model = trevlin.mdb.models[MODEL]
+        a = model.rootAssembly
+        model.Part(name="Loose").ImportGeometry(fileName=BOX)
+        a.Instance(name="I-1", part=model.parts["Loose"], dependent=False)
+        a.generateMesh()
+        self.assertGreater(len(a.instances["I-1"].elements), 0)
+        path = os.path.join(self.dir, "instance.trv")
+        trevlin.mdb.saveAs(pathName=path)
+        with open(path, "rb") as f:
+            classes, root = cls_codec.decode(f.read())
+        meshes = [f for r in records([RECORD, root]) for sec in r[1]["sections"] for f in sec["fields"]
+                  if f[1] == "_nativeMesh"]
+        self.assertEqual(len(meshes), 1)
+        meshes[0][2] = [NULL, meshes[0][2][1]["type"]]
+        with open(path, "wb") as f:
+            f.write(cls_codec.encode(classes, root))
+        trevlin.mdb.Model(name="Before")
+        with self.assertRaises(trevlin.TrevlinError) as raised:
+            trevlin.mdb.openMdb(pathName=path)
+        self.assertEqual(str(raised.exception), "Corrupt database file: the root assembly of model Db: instance I-1: "
+                         "its stored mesh is empty")
+        self.assertIn("Before", trevlin.mdb.models.keys())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -306,8 +306,9 @@ TEST_F(FeatureListTest, StoredTimeStampsKeepTheCounterAhead) {
         delete reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId());
         ADD_FAILURE() << "stamp accepted";
       } catch (cls_FileException const& e) {
-        EXPECT_NE(std::string(e.AsString().Text()).find("Corrupt database file: a time stamp is out of range"),
-                  std::string::npos);
+        EXPECT_NE(std::string(e.AsString().Text()).find("Corrupt database file: part Part-1: a time stamp is out of range"),
+                  std::string::npos)
+            << e.AsString().Text();
       }
       continue;
     }

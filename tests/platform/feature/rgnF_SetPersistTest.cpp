@@ -230,7 +230,8 @@ Damage const damages[] = {
      "Corrupt database file: set S stores 3 reference-point integers, not whole (feature, instance) pairs"},
     {"EntriesNotAList",
      [](cls_WriteVisitor const& w) { w.WriteInt(cls_FieldHandle("_entries", 2), 5); },
-     "The database field _entries of class rgnF_GeomSet holds an integer, not an object"},
+     "Corrupt database file: set S: The database field _entries of class rgnF_GeomSet holds an integer, not an "
+     "object"},
     {"BrokenMeshRecord", [](cls_WriteVisitor const& w) { Ints(w, "_records", 0, {1000, 1000, 1, 0, 1000}); },
      "Corrupt database file: set S stores 5 record integers, not whole records of four", true},
 };

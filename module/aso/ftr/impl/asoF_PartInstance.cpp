@@ -79,14 +79,37 @@ asoF_PartInstance::asoF_PartInstance(ftr_FeatureList* list, cow_String const& pa
 asoF_PartInstance::asoF_PartInstance(asoF_PartInstance const& o)
     : asoF_Instance(o), partDatabaseLocked_(o.partDatabaseLocked_), uid_(o.uid_) {}
 
-asoF_PartInstance::asoF_PartInstance(cls_ReadVisitor const& r)
+namespace {
+// "instance I" of a stored instance whose name can be read, else "an instance".
+atr_String StoredInstanceName(cls_ReadVisitor const& r) {
+  try {
+    cow_String name = cls_ReadVisitor(r, ftr_Feature::TypeId()).ReadString(cls_FieldHandle("_name", 1), cow_String());
+    if (!name.IsEmpty()) {
+      atr_String m("instance ");
+      m << name;
+      return m;
+    }
+  } catch (cls_FileException const&) {
+  }
+  return atr_String("an instance");
+}
+}  // namespace
+
+asoF_PartInstance::asoF_PartInstance(cls_ReadVisitor const& r) try
     : asoF_Instance(cls_ReadVisitor(r, asoF_Instance::TypeId())),
       partDatabaseLocked_(r.ReadBool(hDatabaseLocked)),
       uid_(r.GetUid()) {
   // Files of before hold no instance mesh; the mesh read waits for the
-  // geometry, which the instance's first regeneration copies.
+  // geometry, which the instance's first regeneration copies. The mesh is
+  // written only when there is one: one stored empty is a lost mesh.
   ftr_StoredMeshIO const& io = ftr_GetStoredMeshIO(ftr_STORED_NATIVE_MESH);
-  if (io.read && r.Has(hNativeMesh) && !r.IsNullObject(hNativeMesh)) SetKeptMesh(io.read(r, hNativeMesh, GetId()));
+  if (io.read && r.Has(hNativeMesh)) {
+    ftr_DataHandle mesh = r.IsNullObject(hNativeMesh) ? nullptr : io.read(r, hNativeMesh, GetId());
+    if (!mesh) NEX_THROW(cls_FileException(atr_String("Corrupt database file: its stored mesh is empty")));
+    SetKeptMesh(mesh);
+  }
+} catch (cls_FileException const& e) {
+  cls_RethrowWithin(e, StoredInstanceName(r));
 }
 
 void asoF_PartInstance::DBWrite(cls_WriteVisitor const& w) const {
