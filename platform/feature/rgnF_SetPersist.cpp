@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <set>
 
+#include "cls_OwnerName.h"
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
 #include "rgnF_Set.h"
@@ -39,18 +40,9 @@ constexpr int kRefPointInts = 2;
 
 atr_String Count(int64_t n) { return atr_String(cow_String(long(n))); }
 
-// "set S" of a stored set whose name can be read, else "a set".
+// "set S" of a stored set, for the messages of a damaged one.
 atr_String StoredSetName(cls_ReadVisitor const& r) {
-  try {
-    cow_String name = cls_ReadVisitor(r, ftr_Feature::TypeId()).ReadString(cls_FieldHandle("_name", 1), cow_String());
-    if (!name.IsEmpty()) {
-      atr_String m("set ");
-      m << name;
-      return m;
-    }
-  } catch (cls_FileException const&) {
-  }
-  return atr_String("a set");
+  return cls_OwnerName(r, ftr_Feature::TypeId(), cls_FieldHandle("_name", 1), "set", "a set");
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "cls_OwnerName.h"
 #include "dbc_OldClassVersion.h"
 
 namespace {
@@ -32,6 +33,20 @@ char const* KindName(cls_Value::Kind k) {
   }
 }
 }  // namespace
+
+atr_String cls_OwnerName(cls_ReadVisitor const& r, unsigned sectionTypeId, cls_FieldHandle const& name,
+                         char const* kind, char const* otherwise) {
+  try {
+    cow_String text = (sectionTypeId ? cls_ReadVisitor(r, sectionTypeId) : r).ReadString(name, cow_String());
+    if (!text.IsEmpty()) {
+      atr_String m(kind);
+      m << " " << text;
+      return m;
+    }
+  } catch (cls_FileException const&) {
+  }
+  return atr_String(otherwise);
+}
 
 void cls_RethrowWithin(cls_FileException const& e, atr_String const& owner) {
   std::string_view const corrupt = "Corrupt database file: ";

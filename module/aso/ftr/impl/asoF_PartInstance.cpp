@@ -5,6 +5,7 @@
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
 #include "cls_ClassMetadata.h"
+#include "cls_OwnerName.h"
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvalDatum.h"
@@ -79,22 +80,6 @@ asoF_PartInstance::asoF_PartInstance(ftr_FeatureList* list, cow_String const& pa
 asoF_PartInstance::asoF_PartInstance(asoF_PartInstance const& o)
     : asoF_Instance(o), partDatabaseLocked_(o.partDatabaseLocked_), uid_(o.uid_) {}
 
-namespace {
-// "instance I" of a stored instance whose name can be read, else "an instance".
-atr_String StoredInstanceName(cls_ReadVisitor const& r) {
-  try {
-    cow_String name = cls_ReadVisitor(r, ftr_Feature::TypeId()).ReadString(cls_FieldHandle("_name", 1), cow_String());
-    if (!name.IsEmpty()) {
-      atr_String m("instance ");
-      m << name;
-      return m;
-    }
-  } catch (cls_FileException const&) {
-  }
-  return atr_String("an instance");
-}
-}  // namespace
-
 asoF_PartInstance::asoF_PartInstance(cls_ReadVisitor const& r) try
     : asoF_Instance(cls_ReadVisitor(r, asoF_Instance::TypeId())),
       partDatabaseLocked_(r.ReadBool(hDatabaseLocked)),
@@ -109,7 +94,8 @@ asoF_PartInstance::asoF_PartInstance(cls_ReadVisitor const& r) try
     SetKeptMesh(mesh);
   }
 } catch (cls_FileException const& e) {
-  cls_RethrowWithin(e, StoredInstanceName(r));
+  cls_RethrowWithin(e,
+                    cls_OwnerName(r, ftr_Feature::TypeId(), cls_FieldHandle("_name", 1), "instance", "an instance"));
 }
 
 void asoF_PartInstance::DBWrite(cls_WriteVisitor const& w) const {

@@ -2,6 +2,7 @@
 
 #include "atr_Translate.h"
 #include "cax_Body.h"
+#include "cls_OwnerName.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
@@ -19,20 +20,6 @@ cls_FieldHandle const hSections("sectionList", 0), hBeam("beamOrientList", 1), h
 cls_ReadVisitor BaseReader(cls_ReadVisitor const& r) {
   cax_ClearError();
   return cls_ReadVisitor(r, ftr_PrimaryObject::TypeId());
-}
-
-// "part P" of a stored part whose name can be read, else "a part".
-atr_String StoredName(cls_ReadVisitor const& r) {
-  try {
-    cow_String name = r.ReadString(hName, cow_String());
-    if (!name.IsEmpty()) {
-      atr_String m("part ");
-      m << name;
-      return m;
-    }
-  } catch (cls_FileException const&) {
-  }
-  return atr_String("a part");
 }
 
 void AddFields(cls_ClassRegistrar& reg, bool layups) {
@@ -77,7 +64,7 @@ ptoK_Part::ptoK_Part(cls_ReadVisitor const& r) try
     cmdC_GetWIP()->Warning(warning);
   }
 } catch (cls_FileException const& e) {
-  cls_RethrowWithin(e, StoredName(r));
+  cls_RethrowWithin(e, cls_OwnerName(r, 0, hName, "part", "a part"));
 }
 
 void ptoK_Part::DBWrite(cls_WriteVisitor const& w) const {
