@@ -34,10 +34,11 @@ bool HookOn(char const* name) {
   return value && std::strcmp(value, "ON") == 0;
 }
 
-// What one element costs at the peak of a run (the seeds, the regions'
-// meshes, the merged mesh and the meshers' own working memory), measured
-// on tetrahedral and hexahedral runs of real parts with room to spare.
-constexpr double kBytesPerElement = 4096.0;
+// What one element of the estimate costs at the peak of a run (the seeds,
+// the regions' meshes, the merged mesh and the meshers' working memory).
+// Measured on the L-bracket: tetrahedra 1.1 to 2.3 KB per estimated element
+// (about 3 tetrahedra each, 360 to 700 B apiece), hexahedra 0.4 to 1.1 KB.
+constexpr double kBytesPerElement = 2048.0;
 
 // Part seeds that cannot mesh are refused before anything is done: a size
 // that is not a finite positive number, or one whose element estimate

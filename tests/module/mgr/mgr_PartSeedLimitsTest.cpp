@@ -97,7 +97,7 @@ TEST_F(PartSeedLimits, SizesThatAreNotFinitePositiveNumbersAreRefusedWhenSetAndW
 TEST_F(PartSeedLimits, SizesBeyondTheMachinesMemoryAreRefusedWithTheEstimate) {
   double const volume = Model()->Volume();
   ASSERT_GT(volume, 0.0);
-  double const room = double(mem_UsableBytes()) / 4096.0;
+  double const room = double(mem_UsableBytes()) / 2048.0;
   for (double size : {5e-324, 1e-300, 1e-9, 1e-5}) {
     SCOPED_TRACE(size);
     dns_SetPartSeeds(Model(), size);
