@@ -54,8 +54,9 @@ void cls_RethrowWithin(cls_FileException const& e, atr_String const& owner) {
   if (text.substr(0, corrupt.size()) == corrupt) text.remove_prefix(corrupt.size());
   // "set S stores ..." and "set S: ..." name the owner already.
   std::string const name = owner.Std();
-  if (text.size() > name.size() && text.substr(0, name.size()) == name && (text[name.size()] == ' ' || text[name.size()] == ':'))
-    e.Propagate();
+  bool const named = text.size() > name.size() && text.substr(0, name.size()) == name &&
+                     (text[name.size()] == ' ' || text[name.size()] == ':');
+  if (named) e.Propagate();
   atr_String m("Corrupt database file: ");
   m << owner << ": " << atr_String(text);
   Fail(m);
