@@ -66,6 +66,11 @@ public:
     transforms_.Clear();
   }
   bool Has(int id) const { return data_.Contains(id); }
+  // True when both are the same representation (one a copy of the other,
+  // neither changed since); false says nothing about their contents.
+  bool SameAs(ftr_EvaluatedRep const& o) const {
+    return context_ == o.context_ && data_.SharesWith(o.data_) && transforms_.SharesWith(o.transforms_);
+  }
   std::vector<int> Ids() const;
   // Every datum, by id.
   std::vector<ftr_DataHandle> All() const;

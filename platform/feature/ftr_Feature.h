@@ -96,6 +96,11 @@ public:
   // Regenerates the feature into its list's evaluated representation;
   // false when it failed (nothing is thrown for a failed regeneration).
   virtual bool Regenerate(ftr_FeatureList& list) = 0;
+  // True when what Regenerate makes follows from the feature's own state
+  // and the results of the features before it alone (no file, no other
+  // object, no list setting): a replay may then take its last results
+  // again while neither has changed.
+  virtual bool RegeneratesFromResultsAlone() const { return false; }
   virtual void AddToGraph(dep_Graph& graph) const;
   virtual cow_String GetDescription() const { return description_; }
   virtual cow_String GetSpecDescription() const { return GetDescription(); }

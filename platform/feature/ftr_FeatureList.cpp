@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cls_WriteVisitor.h"
 #include "dep_Graph.h"
 #include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
@@ -111,7 +112,9 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       savedSetEntities_(o.savedSetEntities_),
       cachedId_(o.cachedId_),
       cachedRep_(o.cachedRep_),
-      uid_(o.uid_) {
+      uid_(o.uid_),
+      replayMemo_(o.replayMemo_),
+      changedSinceReplay_(o.changedSinceReplay_) {
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];
 }
 
@@ -146,6 +149,8 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     cachedId_ = o.cachedId_;
     cachedRep_ = o.cachedRep_;
     uid_ = o.uid_;
+    replayMemo_ = o.replayMemo_;
+    changedSinceReplay_ = o.changedSinceReplay_;
   }
   return *this;
 }
@@ -411,10 +416,96 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
   f->UpdateTimeStamps();
   int id = f->GetId();
   IndexName(*f);
+  // The new feature ran on the results of the last replay and the appends
+  // since (nothing else changed them): a replay may take them again.
+  ReplayMemo const* memo = replayMemo_.get();
+  // The first feature of a list starts the record.
+  bool start = !memo && order_.IsEmpty() && saved.rep.Count() == 0;
+  bool extend = memo && changedSinceReplay_.IsEmpty() && !memo->results.empty() &&
+                memo->results.back().first == memo->steps.size() && saved.rep.SameAs(memo->results.back().second) &&
+                SameReplaySettings(memo->settings);
+  if (extend) {
+    // The order changes only at its end (appends) and by deletes, which
+    // leave it shorter than the record until a replay records it again.
+    cow_List<int> const& before = Ids();
+    extend = memo->steps.size() == std::size_t(before.Length()) &&
+             (before.IsEmpty() || memo->steps.back().id == before[before.Length() - 1]);
+  }
   AppendToOrder(id);
   features_.Get(id).Reset(std::move(f));
   IndexParents(id);
+  if (start) {
+    auto next = std::make_shared<ReplayMemo>();
+    next->settings = CurrentReplaySettings();
+    next->steps.push_back(ReplayStep{id, false, true, StoredDigest(*ConstGet(id))});
+    KeepResults(*next, rep_);
+    replayMemo_ = std::move(next);
+  } else if (extend) {
+    // Copies of the list share the record: it is changed in place only when
+    // this list alone holds it.
+    std::shared_ptr<ReplayMemo> next = replayMemo_.use_count() == 1
+                                           ? std::const_pointer_cast<ReplayMemo>(replayMemo_)
+                                           : std::make_shared<ReplayMemo>(*memo);
+    next->steps.push_back(ReplayStep{id, false, true, StoredDigest(*ConstGet(id))});
+    KeepResults(*next, rep_);
+    replayMemo_ = std::move(next);
+  } else {
+    replayMemo_.reset();
+  }
   return true;
+}
+
+ftr_FeatureList::ReplaySettings ftr_FeatureList::CurrentReplaySettings() const {
+  return ReplaySettings{featureOptions_, ownTheory_, theories_, validityCheck_};
+}
+
+bool ftr_FeatureList::SameReplaySettings(ReplaySettings const& s) const {
+  return s.options == featureOptions_ && s.theory == ownTheory_ && s.theories.SharesWith(theories_) &&
+         s.validityCheck == validityCheck_;
+}
+
+std::size_t ftr_FeatureList::StoredDigest(ftr_Feature const& f) {
+  if (!f.RegeneratesFromResultsAlone()) return 0;
+  try {
+    cls_Writer writer;
+    f.DBWrite(writer.Root());
+    std::size_t digest = writer.ContentDigest();
+    return digest == 0 ? 1 : digest;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::size_t ftr_FeatureList::ReusablePrefix(cow_List<int> const& ids) const {
+  ReplayMemo const* memo = replayMemo_.get();
+  if (!memo || !SameReplaySettings(memo->settings)) return 0;
+  std::size_t n = std::min(memo->steps.size(), std::size_t(ids.Length()));
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    ReplayStep const& step = memo->steps[i];
+    int id = ids[int(i)];
+    ftr_Feature const* f = ConstGet(id);
+    if (!f || step.id != id || changedSinceReplay_.Contains(id) || f->IsSuppressed() != step.suppressed) break;
+    if (f->IsSuppressed()) continue;
+    // A failure runs again, so that its messages are given again.
+    if (!step.ok) break;
+    // Its stored form tells a change made through a pointer kept from
+    // before; a feature that does not declare its results its own has none.
+    if (step.stored == 0 || StoredDigest(*f) != step.stored) break;
+  }
+  return i;
+}
+
+void ftr_FeatureList::KeepResults(ReplayMemo& memo, ftr_EvaluatedRep const& rep) {
+  std::size_t n = memo.steps.size();
+  auto& results = memo.results;
+  results.erase(std::remove_if(results.begin(), results.end(),
+                               [n](std::pair<std::size_t, ftr_EvaluatedRep> const& r) {
+                                 std::size_t p = r.first;
+                                 return p >= n || (p > 0 && n - p >= 2 * (p & (~p + 1)));
+                               }),
+                results.end());
+  results.emplace_back(n, rep);
 }
 
 bool ftr_FeatureList::Regenerate() {
@@ -424,10 +515,48 @@ bool ftr_FeatureList::Regenerate() {
   std::set<int> failed;
   bool allOk = true;
   cow_List<int> const ids = Ids();
-  for (int id : ids) {
-    ftr_Feature& f = *Get(id);
+  // The leading features that did not change since the last replay start
+  // from the latest results kept within them.
+  std::size_t reusable = ReusablePrefix(ids);
+  auto memo = std::make_shared<ReplayMemo>();
+  memo->settings = CurrentReplaySettings();
+  if (reusable > 0) {
+    ReplayMemo const& last = *replayMemo_;
+    std::size_t start = 0;
+    for (auto const& r : last.results)
+      if (r.first <= reusable) {
+        start = r.first;
+        memo->results.push_back(r);
+      }
+    memo->steps.assign(last.steps.begin(), last.steps.begin() + std::ptrdiff_t(start));
+    if (!memo->results.empty()) rep_ = memo->results.back().second;
+    for (ReplayStep const& step : memo->steps) {
+      if (step.suppressed) continue;
+      if (step.ok) {
+        cachedId_ = step.id;
+        cachedRep_ = rep_;
+      } else {
+        failed.insert(step.id);
+        allOk = false;
+      }
+    }
+  }
+  // Features a regeneration takes for change (one feature changing
+  // another) run again next time.
+  changedSinceReplay_.Clear();
+  std::size_t first = memo->steps.size();
+  for (std::size_t at = first; at < std::size_t(ids.Length()); ++at) {
+    int id = ids[int(at)];
+    // Taken as Get does, without marking it changed for the next replay.
+    ftr_Feature& f = *features_.Get(id).Get();
+    Adopt(&f);
+    if (!takenForChange_.Contains(id)) takenForChange_.Set(id, 0);
     f.SetMode(ftr_REPLAY_MODE);
-    if (f.IsSuppressed()) continue;
+    if (f.IsSuppressed()) {
+      memo->steps.push_back(ReplayStep{id, true, true, StoredDigest(f)});
+      KeepResults(*memo, rep_);
+      continue;
+    }
     bool parentsOk = true;
     for (int p : f.GetParentIDs()) {
       ftr_Feature const* parent = ConstGet(p);
@@ -454,7 +583,10 @@ bool ftr_FeatureList::Regenerate() {
       failed.insert(id);
       allOk = false;
     }
+    memo->steps.push_back(ReplayStep{id, false, ok, StoredDigest(f)});
+    KeepResults(*memo, rep_);
   }
+  replayMemo_ = std::move(memo);
   return allOk;
 }
 
@@ -609,6 +741,8 @@ ftr_Feature* ftr_FeatureList::Get(int id) {
   Adopt(f);
   // Its parents may change now: indexed again before the next read.
   if (!takenForChange_.Contains(id)) takenForChange_.Set(id, 0);
+  // And what it makes: the next replay runs it again.
+  if (!changedSinceReplay_.Contains(id)) changedSinceReplay_.Set(id, 0);
   return f;
 }
 

@@ -272,6 +272,43 @@ private:
   int cachedId_ = 0;
   ftr_EvaluatedRep cachedRep_;
   cls_Uid uid_;
+
+  // What the last replay (and the appends since) ran, so that the next one
+  // takes the results of the leading features that did not change again
+  // instead of rebuilding them (unchanged: neither taken for change nor
+  // different in their stored form): the features in order, and the results
+  // after a few of them (after p features for each p with n - p below
+  // twice the largest power of two dividing p, n the features run: about
+  // 2 log2 n results, those nearest the end densest; an append keeps every
+  // one a later count needs).
+  struct ReplayStep {
+    int id;
+    bool suppressed;
+    bool ok;
+    std::size_t stored;  // digest of the feature's stored form after it ran (0: none)
+  };
+  // A digest of the feature's stored form (never 0; 0 when it cannot be
+  // written).
+  static std::size_t StoredDigest(ftr_Feature const& f);
+  struct ReplaySettings {
+    std::map<std::string, int> options;
+    ftr_Theory theory;
+    cow_Btree<int, ftr_Theory> theories;
+    bool validityCheck = false;
+  };
+  struct ReplayMemo {
+    std::vector<ReplayStep> steps;
+    std::vector<std::pair<std::size_t, ftr_EvaluatedRep>> results;  // by count of features run
+    ReplaySettings settings;
+  };
+  ReplaySettings CurrentReplaySettings() const;
+  bool SameReplaySettings(ReplaySettings const& s) const;
+  // How many leading features of `ids` may take their last results.
+  std::size_t ReusablePrefix(cow_List<int> const& ids) const;
+  static void KeepResults(ReplayMemo& memo, ftr_EvaluatedRep const& rep);
+  std::shared_ptr<ReplayMemo const> replayMemo_;
+  // Features taken for change (Get) since the last replay recorded them.
+  cow_Btree<int, int> changedSinceReplay_;
 };
 
 // Raises the list's restoring state for as long as it lives.

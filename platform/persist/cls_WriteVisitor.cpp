@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 
 #include "cls_ClassMetadata.h"
@@ -64,6 +65,48 @@ std::vector<cls_StoredClass> cls_Writer::StoredClasses() const {
 std::vector<uint8_t> cls_Writer::Bytes() const {
   std::vector<cls_StoredClass> const classes = StoredClasses();
   return cls_Format::Encode(*root_, classes);
+}
+
+namespace {
+void Mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+
+void Digest(cls_Record const& r, std::size_t& h);
+
+void Digest(cls_Value const& v, std::size_t& h) {
+  Mix(h, v.kind);
+  Mix(h, std::hash<int64_t>()(v.i));
+  Mix(h, std::hash<double>()(v.d));
+  Mix(h, std::hash<std::string>()(v.s));
+  Mix(h, v.typeId);
+  if (v.kind == cls_Value::Ref) Mix(h, std::hash<uint64_t>()(v.uid));
+  if (v.rec) Digest(*v.rec, h);
+  if (v.items)
+    for (cls_Item const& item : v.items->items) {
+      Mix(h, std::hash<std::string>()(item.strKey));
+      Mix(h, std::hash<int64_t>()(item.intKey));
+      Digest(item.value, h);
+    }
+}
+
+void Digest(cls_Record const& r, std::size_t& h) {
+  Mix(h, r.typeId);
+  for (cls_Section const& section : r.sections) {
+    Mix(h, section.typeId);
+    Mix(h, std::hash<int32_t>()(section.version));
+    for (cls_Field const& field : section.fields) {
+      Mix(h, std::hash<int32_t>()(field.index));
+      Mix(h, std::hash<std::string>()(field.key));
+      Digest(field.value, h);
+    }
+  }
+}
+}  // namespace
+
+std::size_t cls_Writer::ContentDigest() const {
+  if (!root_) Misuse("nothing was written");
+  std::size_t h = 0;
+  Digest(*root_, h);
+  return h;
 }
 
 namespace {

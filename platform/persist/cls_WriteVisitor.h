@@ -35,6 +35,10 @@ public:
   // The visitor of the root object (exactly one per pass).
   cls_WriteVisitor Root();
   std::vector<uint8_t> Bytes() const;
+  // A digest of what was written, the identities of the records written
+  // left out (the containers a writer makes on the fly draw fresh ones):
+  // two passes over objects in the same state give the same digest.
+  std::size_t ContentDigest() const;
   // Streams the file through a temporary beside the target, renamed over
   // it once complete and synced; a target that is not a regular file is
   // refused, temporaries of killed saves of that target removed.

@@ -20,6 +20,8 @@
 // status lines and the checks of the flat axisymmetric types.
 class prtF_ExtrudeBase : public prtF_Feature, public prtF_SketchHolder {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   bool IsOk() const override { return ok_; }
   void UpdateTimeStamps() override;
   bool Regenerate(ftr_FeatureList& list) override;

@@ -15,6 +15,8 @@
 
 class prtF_Hole : public prtF_Feature {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   using PlaneHandle = cow_COW<gsl_Plane, cow_Virtual<gsl_Plane>>;
   static unsigned TypeId() { return prtF_TypeId(8); }
   static constexpr int Version = 800;

@@ -27,6 +27,8 @@ omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bdo_Space, 1>::table[];
 
 class prtF_ModBase : public prtF_Feature, public prtF_SketchHolder, public gml_PlacementHolder {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   using PlaneHandle = cow_COW<gsl_Plane, cow_Virtual<gsl_Plane>>;
   using LineHandle = cow_COW<gsl_StLine, cow_Virtual<gsl_StLine>>;
   static unsigned TypeId() { return prtF_TypeId(5); }

@@ -31,6 +31,8 @@ enum prtF_SectionTangencyEnm { prtF_SECTION_TANGENCY_NONE = 0, prtF_SECTION_TANG
 
 class prtF_ModLoft : public prtF_Feature {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   static unsigned TypeId() { return prtF_TypeId(34); }
   static constexpr int Version = 800;
   template <class T>

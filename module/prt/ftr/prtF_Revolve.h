@@ -38,6 +38,8 @@ struct prtF_HelicalFields {
 
 class prtF_RevolveBase : public prtF_Feature, public prtF_SketchHolder {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   bool IsOk() const override { return ok_; }
   void UpdateTimeStamps() override;
   double GetAngle() const { return angle_; }

@@ -13,6 +13,8 @@ enum cax_BlendType { cax_ROUND_BLEND = 0, cax_CHAMFER_BLEND = 1 };
 
 class prtF_Round : public prtF_Feature {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   static unsigned TypeId() { return prtF_TypeId(11); }
   static constexpr int Version = 800;
 

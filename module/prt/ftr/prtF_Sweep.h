@@ -16,6 +16,8 @@
 
 class prtF_SweepBase : public prtF_Feature, public prtF_SketchHolder {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   gml_BaseSketch* GetPathSketch() { return GetSketch(1); }

@@ -27,6 +27,10 @@ public:
 };
 
 // The object's manager as the commands use it (null when it has none of
-// this kind).
+// this kind). The root assembly holds none of its own: its skins and
+// stringers are kept by the manager installed for it, which works on the
+// entries its feature list keeps under 1000 as a part's does.
 rftK_ReinfManager* rftK_GetReinfManager(ftr_PrimaryObject& object);
 rftK_ReinfManager const* rftK_ConstGetReinfManager(ftr_PrimaryObject const& object);
+// Installs the root assembly's manager (stateless, living for the process).
+void rftK_InstallAssemblyReinfManager(rftK_ReinfManager* manager);

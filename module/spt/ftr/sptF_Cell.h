@@ -18,6 +18,8 @@
 
 class sptF_Cell : public gmu_Feature {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   static unsigned TypeId() { return sptF_TypeId(sptF_CellNumber); }
   ~sptF_Cell() override;
 

@@ -16,6 +16,8 @@
 
 class sptF_Edge : public gmu_Feature {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   static unsigned TypeId() { return sptF_TypeId(sptF_EdgeNumber); }
   ~sptF_Edge() override;
 

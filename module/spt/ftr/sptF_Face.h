@@ -17,6 +17,8 @@
 
 class sptF_Face : public gmu_Feature {
 public:
+  // Works on its own sketches, picks and the part's results alone.
+  bool RegeneratesFromResultsAlone() const override { return true; }
   static unsigned TypeId() { return sptF_TypeId(sptF_FaceNumber); }
   ~sptF_Face() override;
 

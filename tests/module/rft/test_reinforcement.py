@@ -203,6 +203,43 @@ class ReinforcementTest(unittest.TestCase):
                 self.assertEqual(p.skins.keys(), ["S1"])
                 self.assertIn("I1.S1", a.skins)
 
+    def test_the_root_assembly_lists_its_own_skins_and_stringers(self):
+        p = self.p
+        a = self.mdb.models["R"].rootAssembly
+        a.Instance(name="I1", part=p, dependent=False)
+        faces, edges = a.instances["I1"].faces, a.instances["I1"].edges
+        _, shown = captured(lambda: a.Skin(name="AS", faces=faces[0:2]), 1)
+        self.assertIn('The Skin "AS" has been created.', shown)
+        a.Stringer(name="AT", edges=edges[0:1])
+        self.assertIn("AS", a.skins)
+        self.assertEqual(a.skins.keys(), ["AS"])
+        self.assertEqual(len(a.skins), 1)
+        self.assertEqual(a.stringers.keys(), ["AT"])
+        self.assertEqual(len(a.stringers), 1)
+        self.assertEqual(len(a.skins["AS"].faces), 2)
+        # The part keeps none of them.
+        self.assertEqual(p.skins.keys(), [])
+        self.assertEqual(len(p.stringers), 0)
+        # A second skin of the name is refused; renamed and removed, the
+        # lists follow.
+        with self.assertRaises(Exception) as caught:
+            a.Skin(name="AS", faces=faces[0:1])
+        self.assertIn("A skin with the specified name already exists.", str(caught.exception))
+        self.assertEqual(len(a.skins), 1)
+        a.skins.changeKey(fromName="AS", toName="AS2")
+        self.assertEqual(a.skins.keys(), ["AS2"])
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "a.cae")
+            self.mdb.saveAs(pathName=path)
+            self.mdb.openMdb(pathName=path)
+        a = self.mdb.models["R"].rootAssembly
+        self.assertEqual(a.skins.keys(), ["AS2"])
+        self.assertEqual(a.stringers.keys(), ["AT"])
+        del a.skins["AS2"]
+        self.assertEqual(a.skins.keys(), [])
+        self.assertEqual(len(a.skins), 0)
+        self.assertNotIn("AS2", a.skins)
+
     def test_a_skin_survives_saving_and_opening(self):
         p = self.p
         p.Skin(name="S1", faces=p.faces[0:2])

@@ -321,3 +321,136 @@ TEST_F(FeatureListTest, StoredTimeStampsKeepTheCounterAhead) {
 }
 
 }  // namespace
+
+namespace {
+// A toy feature whose results follow from its parameters and the results
+// before it alone, so a replay may take its last results again.
+struct tst_SteadyToy : tst_ToyFeature {
+  using tst_ToyFeature::tst_ToyFeature;
+  ftr_Feature* Copy() const override { return new tst_SteadyToy(*this); }
+  bool RegeneratesFromResultsAlone() const override { return true; }
+};
+
+// Each feature's runs, by position.
+std::vector<int> Runs(ftr_FeatureList const& list) {
+  std::vector<int> runs;
+  for (int id : list.Ids()) runs.push_back(dynamic_cast<tst_ToyFeature const*>(list.ConstGet(id))->runs);
+  return runs;
+}
+
+class FeatureListReplay : public tst_ModelFixture {};
+}  // namespace
+
+// A replay runs again the first feature taken for change and every one
+// after it; those well before it keep their results (the replay starts
+// less than twice as far before the change as the change is from the end),
+// and what the replay leaves is what a full replay makes. Every list of 2
+// to 12 features, every feature changed in turn.
+TEST_F(FeatureListReplay, RunsTheChangedFeatureAndThoseAfterIt) {
+  for (int n = 2; n <= 12; ++n) {
+    for (int k = 0; k < n; ++k) {
+      SCOPED_TRACE(testing::Message() << n << " features, feature " << k << " changed");
+      ftr_FeatureList list;
+      for (int i = 0; i < n; ++i) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_SteadyToy(&list, 1 << i)));
+      cow_List<int> const ids = list.Ids();
+      // Nothing changed: nothing runs.
+      std::vector<int> before = Runs(list);
+      ASSERT_TRUE(list.Regenerate());
+      EXPECT_EQ(Runs(list), before);
+      EXPECT_EQ(tst_ToyVolume(list), double((1 << n) - 1));
+      // Feature k doubles its size.
+      list.Get(ids[k])->SetParamValue("size", double(1 << (k + 1)));
+      ASSERT_TRUE(list.Regenerate());
+      std::vector<int> after = Runs(list);
+      for (int i = k; i < n; ++i) EXPECT_EQ(after[std::size_t(i)], before[std::size_t(i)] + 1) << "feature " << i;
+      for (int i = 0; i < k; ++i) {
+        if (i <= k - 2 * (n - k)) EXPECT_EQ(after[std::size_t(i)], before[std::size_t(i)]) << "feature " << i;
+        EXPECT_LE(after[std::size_t(i)], before[std::size_t(i)] + 1) << "feature " << i;
+      }
+      EXPECT_EQ(tst_ToyVolume(list), double((1 << n) - 1 + (1 << k)));
+      EXPECT_EQ(tst_ToyContributors(list), ids);
+      // A full replay of a copy whose every feature is taken for change
+      // makes the same.
+      ftr_FeatureList fresh(list);
+      for (int id : ids) fresh.Get(id);
+      ASSERT_TRUE(fresh.Regenerate());
+      EXPECT_EQ(tst_ToyVolume(fresh), tst_ToyVolume(list));
+      EXPECT_EQ(Runs(fresh)[0], after[0] + 1);
+    }
+  }
+}
+
+// What else makes a replay run features again: a feature that does not
+// declare its results its own (it and all after it run), a suppressed or
+// resumed feature, a changed feature option, a failed feature; a copy's
+// changes leave the original's record alone.
+TEST_F(FeatureListReplay, RunsAgainWhatMayHaveChanged) {
+  ftr_FeatureList list;
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(i == 3 ? new tst_ToyFeature(&list, 1 << i)
+                                                       : new tst_SteadyToy(&list, 1 << i)));
+  cow_List<int> const ids = list.Ids();
+  // The first feature that ran (-1: none); every one after it ran once
+  // (but a suppressed one).
+  auto ranFrom = [&](std::vector<int> const& before) {
+    std::vector<int> after = Runs(list);
+    int first = -1;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (after[i] != before[i] && first < 0) first = int(i);
+      if (first >= 0 && !list.ConstGet(ids[int(i)])->IsSuppressed())
+        EXPECT_EQ(after[i], before[i] + 1) << "feature " << i;
+    }
+    return first;
+  };
+  std::vector<int> before = Runs(list);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(ranFrom(before), 0);  // from the start: nothing kept before the fourth
+  before = Runs(list);
+  list.Get(ids[5]);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_LE(ranFrom(before), 3);  // the feature that does not declare it
+  EXPECT_EQ(tst_ToyVolume(list), 63.0);
+
+  before = Runs(list);
+  ASSERT_TRUE(list.Suppress(ids[4]));
+  EXPECT_LE(ranFrom(before), 3);
+  EXPECT_EQ(tst_ToyVolume(list), 47.0);
+  before = Runs(list);
+  ASSERT_TRUE(list.Resume(ids[4]));
+  EXPECT_LE(ranFrom(before), 3);
+  EXPECT_EQ(tst_ToyVolume(list), 63.0);
+
+  before = Runs(list);
+  list.SetFeatureOption("checkSelfIntersection", 1);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(ranFrom(before), 0);
+
+  // A failure, then a replay with nothing changed: the failed feature runs
+  // again (its messages are given again) and fails, its change undone.
+  list.Get(ids[1])->SetParamValue("fail", 1);
+  EXPECT_FALSE(list.Regenerate());
+  before = Runs(list);
+  EXPECT_FALSE(list.Regenerate());
+  EXPECT_LE(ranFrom(before), 1);
+  EXPECT_TRUE(list.ConstGet(ids[1])->IsFailed());
+  EXPECT_EQ(tst_ToyVolume(list), 61.0);
+
+  // A copy's change is the copy's.
+  list.Get(ids[1])->SetParamValue("fail", 0);
+  ASSERT_TRUE(list.Regenerate());
+  ftr_FeatureList copy(list);
+  copy.Get(ids[0])->SetParamValue("size", 100.0);
+  ASSERT_TRUE(copy.Regenerate());
+  EXPECT_EQ(tst_ToyVolume(copy), 162.0);
+  before = Runs(list);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_LE(ranFrom(before), 3);
+  EXPECT_EQ(tst_ToyVolume(list), 63.0);
+
+  // A delete: the features after it run on what is left.
+  before = Runs(list);
+  ASSERT_TRUE(list.Delete(ids[2]));
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(tst_ToyVolume(list), 59.0);
+  EXPECT_EQ(tst_ToyContributors(list), (cow_List<int>{ids[0], ids[1], ids[3], ids[4], ids[5]}));
+}

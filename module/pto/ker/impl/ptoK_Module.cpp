@@ -6,6 +6,7 @@
 #include "plt_Libraries.h"
 #include "ptoK_PartHost.h"
 #include "ptoK_PartRepository.h"
+#include "ptoK_ReinforcementMgr.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -47,6 +48,9 @@ void ptoK_initialize(int& count) {
   RegisterOld(new ptoK_Part_1031);
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::partCmd(), &ptoK_NewPartRepository);
   ptoK_InstallPartHost();
+  // The root assembly keeps its own skins and stringers as a part does.
+  static ptoK_ReinforcementMgr assemblyManager;
+  rftK_InstallAssemblyReinfManager(&assemblyManager);
 }
 
 void ptoK_finalize(int& count) {
