@@ -487,8 +487,9 @@ std::size_t ftr_FeatureList::ReusablePrefix(cow_List<int> const& ids) const {
     ftr_Feature const* f = ConstGet(id);
     if (!f || step.id != id || changedSinceReplay_.Contains(id) || f->IsSuppressed() != step.suppressed) break;
     if (f->IsSuppressed()) continue;
-    // A failure runs again, so that its messages are given again.
-    if (!step.ok) break;
+    // A failure runs again, so that its messages are given again; so does
+    // a feature marked out of date.
+    if (!step.ok || f->IsOutOfDate()) break;
     // Its stored form tells a change made through a pointer kept from
     // before; a feature that does not declare its results its own has none.
     if (step.stored == 0 || StoredDigest(*f) != step.stored) break;

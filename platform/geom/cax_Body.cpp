@@ -142,12 +142,28 @@ void cax_Body::SetShape(TopoDS_Shape const& s) {
   shape_ = s;
 }
 
+std::size_t cax_Body::KeyOf(TopoDS_Shape const& entity, std::string const& name) {
+  std::size_t h = std::hash<void const*>()(entity.TShape().get());
+  h ^= std::size_t(entity.Location().HashCode(IntegerLast())) * 0x9e3779b97f4a7c15ULL;
+  return h ^ (std::hash<std::string>()(name) << 1);
+}
+
 void cax_Body::SetStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value) {
-  for (cax_StringAttribute& a : strings_)
+  std::size_t key = KeyOf(entity, name);
+  auto range = index_.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it) {
+    cax_StringAttribute& a = strings_[it->second];
     if (a.name == name && a.entity.IsSame(entity)) {
       a.value = value;
       return;
     }
+  }
+  index_.emplace(key, strings_.size());
+  strings_.push_back({entity, name, value});
+}
+
+void cax_Body::AppendStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value) {
+  index_.emplace(KeyOf(entity, name), strings_.size());
   strings_.push_back({entity, name, value});
 }
 
@@ -155,6 +171,8 @@ void cax_Body::RemoveStringAttributes(std::string const& name) {
   strings_.erase(std::remove_if(strings_.begin(), strings_.end(),
                                 [&](cax_StringAttribute const& a) { return a.name == name; }),
                  strings_.end());
+  index_.clear();
+  for (std::size_t i = 0; i < strings_.size(); ++i) index_.emplace(KeyOf(strings_[i].entity, strings_[i].name), i);
 }
 
 void cax_Body::AddStringAttributes(std::vector<cax_StringAttribute> const& attributes) {

@@ -5,6 +5,7 @@
 // writing of body files.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
@@ -57,16 +58,18 @@ public:
   void SetStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value);
   void AddStringAttributes(std::vector<cax_StringAttribute> const& attributes);
   // Adds an attribute the entity does not carry yet (no search: constant time).
-  void AppendStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value) {
-    strings_.push_back({entity, name, value});
-  }
+  void AppendStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value);
   // Drops every attribute of that name.
   void RemoveStringAttributes(std::string const& name);
 
 private:
+  static std::size_t KeyOf(TopoDS_Shape const& entity, std::string const& name);
   TopoDS_Shape shape_;
   std::vector<cax_FaceColour> colours_;
   std::vector<cax_StringAttribute> strings_;
+  // Positions in strings_ by a hash of the entity (as IsSame sees it) and
+  // the name, so that setting an attribute finds the old one without a scan.
+  std::unordered_multimap<std::size_t, std::size_t> index_;
 };
 using cax_BODY = cax_Body*;
 

@@ -3,7 +3,10 @@
 // lines and its stored form.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <GProp_GProps.hxx>
 
 #include <cmath>
 #include <memory>
@@ -149,3 +152,28 @@ TEST_F(HoleTest, CopiesAndStoredForms) {
   EXPECT_EQ(back->GetParentIDs().Length(), hole.GetParentIDs().Length());
 }
 }  // namespace
+
+// A hole through a part that also holds free wire edges (one above the
+// block, one crossing it away from the hole) cuts the solid and leaves the
+// wires as they were; so does a solid united onto it.
+TEST_F(HoleTest, AHoleCutsAPartThatHoldsFreeWireEdges) {
+  TopoDS_Shape above = BRepBuilderAPI_MakeEdge(gp_Pnt(10, 10, 30), gp_Pnt(90, 10, 30)).Edge();
+  TopoDS_Shape across = BRepBuilderAPI_MakeEdge(gp_Pnt(10, 90, -5), gp_Pnt(10, 90, 25)).Edge();
+  for (TopoDS_Shape const& wire : {above, across}) ASSERT_TRUE(Add(new tst_ToolFeature(&list, wire))) << ErrorText();
+  std::size_t wires = Model()->GetWireEdges().size();
+  ASSERT_GE(wires, 2u);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(Through(Top(), 6, 60, 70))) << ErrorText();
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(Model()->Body(), props);
+  EXPECT_NEAR(props.Mass(), Block - 9 * M_PI * 20, 1e-6 * Block);
+  EXPECT_TRUE(WallAt(73, 60, 1));
+  EXPECT_EQ(Model()->GetWireEdges().size(), wires);
+  // A solid united onto it, beside the crossing wire.
+  ASSERT_TRUE(Add(new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(40, 40, 20), 10, 10, 5).Shape())))
+      << ErrorText();
+  BRepGProp::VolumeProperties(Model()->Body(), props);
+  EXPECT_NEAR(props.Mass(), Block - 9 * M_PI * 20 + 500, 1e-6 * Block);
+  EXPECT_EQ(Model()->GetWireEdges().size(), wires);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(Model()->GetWireEdges().size(), wires);
+}

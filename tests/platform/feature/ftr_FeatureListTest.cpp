@@ -382,8 +382,9 @@ TEST_F(FeatureListReplay, RunsTheChangedFeatureAndThoseAfterIt) {
 
 // What else makes a replay run features again: a feature that does not
 // declare its results its own (it and all after it run), a suppressed or
-// resumed feature, a changed feature option, a failed feature; a copy's
-// changes leave the original's record alone.
+// resumed feature, a changed feature option, a failed feature, a change
+// through a kept pointer; a copy's changes leave the original's record
+// alone.
 TEST_F(FeatureListReplay, RunsAgainWhatMayHaveChanged) {
   ftr_FeatureList list;
   for (int i = 0; i < 6; ++i)
@@ -447,10 +448,22 @@ TEST_F(FeatureListReplay, RunsAgainWhatMayHaveChanged) {
   EXPECT_LE(ranFrom(before), 3);
   EXPECT_EQ(tst_ToyVolume(list), 63.0);
 
+  // Changes through a pointer kept from before (not taken for change): a
+  // parameter, the out-of-date mark.
+  auto* kept = const_cast<ftr_Feature*>(list.ConstGet(ids[5]));
+  kept->SetParamValue("size", 64.0);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_EQ(tst_ToyVolume(list), 95.0);
+  before = Runs(list);
+  kept->SetOutOfDate(true);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_LE(ranFrom(before), 5);
+  EXPECT_EQ(Runs(list)[5], before[5] + 1);
+
   // A delete: the features after it run on what is left.
   before = Runs(list);
   ASSERT_TRUE(list.Delete(ids[2]));
   ASSERT_TRUE(list.Regenerate());
-  EXPECT_EQ(tst_ToyVolume(list), 59.0);
+  EXPECT_EQ(tst_ToyVolume(list), 91.0);
   EXPECT_EQ(tst_ToyContributors(list), (cow_List<int>{ids[0], ids[1], ids[3], ids[4], ids[5]}));
 }

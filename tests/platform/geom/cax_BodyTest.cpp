@@ -3,9 +3,15 @@
 
 #include <fstream>
 #include <new>
+#include <string>
+#include <vector>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfMemory.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <gp_Trsf.hxx>
 
 #include "cax_Body.h"
 #include "tst_Geometry.h"
@@ -82,3 +88,42 @@ TEST(KernelErrors, OutOfMemoryAndFailuresAreRecorded) {
   EXPECT_EQ(cax_GetErrorNumber(), 0);
 }
 }  // namespace
+
+// A text attribute is set once per entity and name: setting it again (on
+// the entity taken in the other orientation too) replaces the value, the
+// same face moved elsewhere is another entity, and after a name's
+// attributes are dropped the others are still found. Every face, edge and
+// vertex of a box, set twice.
+TEST(BodyAttributes, SettingReplacesTheEntitysValueOfThatName) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+  cax_Body body(box);
+  std::vector<TopoDS_Shape> entities;
+  for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(box, kind, map);
+    for (int i = 1; i <= map.Extent(); ++i) entities.push_back(map(i));
+  }
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    body.SetStringAttribute(entities[i], "n", std::to_string(i));
+    body.SetStringAttribute(entities[i], "kept", "k");
+  }
+  for (std::size_t i = 0; i < entities.size(); ++i)
+    body.SetStringAttribute(entities[i].Reversed(), "n", std::to_string(10 * i));
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  body.SetStringAttribute(entities[0].Moved(TopLoc_Location(shift)), "n", "moved");
+  ASSERT_EQ(body.StringAttributes().size(), 2 * entities.size() + 1);
+  auto value = [&](TopoDS_Shape const& s, std::string const& name) -> std::string {
+    for (cax_StringAttribute const& a : body.StringAttributes())
+      if (a.name == name && a.entity.IsSame(s)) return a.value;
+    return "none";
+  };
+  for (std::size_t i = 0; i < entities.size(); ++i) EXPECT_EQ(value(entities[i], "n"), std::to_string(10 * i));
+  body.RemoveStringAttributes("n");
+  EXPECT_EQ(body.StringAttributes().size(), entities.size());
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    body.SetStringAttribute(entities[i], "kept", "again");
+    EXPECT_EQ(value(entities[i], "kept"), "again");
+  }
+  EXPECT_EQ(body.StringAttributes().size(), entities.size());
+}
