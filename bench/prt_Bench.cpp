@@ -7,27 +7,18 @@
 #include <cmath>
 #include <memory>
 
+#include "bnc_Sketches.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Extrude.h"
-#include "skc_Factories.h"
 
 namespace {
 double const pitch = 3.0, side = 1.0;
-
-std::unique_ptr<skc_Sketch> Square(double x0, double y0, double x1, double y1, double z) {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateRectangle(gsl_Point(x0, y0, 0), gsl_Point(x1, y1, 0));
-  gp_Trsf t;
-  t.SetTranslation(gp_Vec(0, 0, z));
-  s->SetTransform(t);
-  return s;
-}
 
 int Columns(int n) { return int(std::ceil(std::sqrt(double(n)))); }
 
 bool AddBoss(ftr_FeatureList& list, int i, int columns) {
   double x = (i % columns) * pitch + 1.0, y = (i / columns) * pitch + 1.0;
-  auto s = Square(x, y, x + side, y + side, 1.0);
+  auto s = bnc_Rectangle(x, y, x + side, y + side, 1.0);
   return list.RegenerateFeatureAndAppend(
       new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0));
 }
@@ -36,7 +27,7 @@ bool AddBoss(ftr_FeatureList& list, int i, int columns) {
 std::unique_ptr<ftr_FeatureList> Plate(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
   int columns = Columns(n + 1);
-  auto s = Square(0, 0, columns * pitch, columns * pitch, 0.0);
+  auto s = bnc_Rectangle(0, 0, columns * pitch, columns * pitch, 0.0);
   list->RegenerateFeatureAndAppend(
       new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), 1.0, false, 0, false, 0));
   for (int i = 0; i < n; ++i) AddBoss(*list, i, columns);

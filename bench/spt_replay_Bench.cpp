@@ -9,8 +9,6 @@
 // changed.
 #include <benchmark/benchmark.h>
 
-#include <BRepPrimAPI_MakeBox.hxx>
-
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -18,6 +16,7 @@
 #include <string>
 
 #include "CAE_Trevlin.h"
+#include "bnc_Sketches.h"
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
@@ -25,7 +24,6 @@
 #include "gmu_Plane.h"
 #include "prtF_Extrude.h"
 #include "prtF_Hole.h"
-#include "skc_Factories.h"
 #include "sptF_CellPartitions.h"
 #include "sptF_FacePartitions.h"
 
@@ -43,18 +41,9 @@ gml_GeometricModel const* Model(ftr_FeatureList const& list) {
   return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
 }
 
-std::unique_ptr<skc_Sketch> Square(double x0, double y0, double x1, double y1, double z) {
-  auto s = std::make_unique<skc_Sketch>();
-  skc_GeomFactory(s.get()).CreateRectangle(gsl_Point(x0, y0, 0), gsl_Point(x1, y1, 0));
-  gp_Trsf t;
-  t.SetTranslation(gp_Vec(0, 0, z));
-  s->SetTransform(t);
-  return s;
-}
-
 // A square plate of side `size` and the given thickness, extruded.
 int AddPlate(ftr_FeatureList& list, double size, double depth) {
-  auto s = Square(0, 0, size, size, 0.0);
+  auto s = bnc_Rectangle(0, 0, size, size, 0.0);
   list.RegenerateFeatureAndAppend(
       new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 0, 1), depth, false, 0, false, 0));
   return list.LastActiveId();
@@ -66,7 +55,7 @@ std::unique_ptr<ftr_FeatureList> Bosses(int n) {
   AddPlate(*list, columns * pitch, 1.0);
   for (int i = 0; i < n; ++i) {
     double x = (i % columns) * pitch + 1.0, y = (i / columns) * pitch + 1.0;
-    auto s = Square(x, y, x + side, y + side, 1.0);
+    auto s = bnc_Rectangle(x, y, x + side, y + side, 1.0);
     if (!list->RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
                                                             gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0)))
       return nullptr;
@@ -116,7 +105,7 @@ private:
 std::unique_ptr<ftr_FeatureList> Partitions(int n, bool cells) {
   auto list = std::make_unique<ftr_FeatureList>();
   double height = cells ? 1.0 : 0.1;
-  auto s = Square(0, 0, double(n), 1.0, 0.0);
+  auto s = bnc_Rectangle(0, 0, double(n), 1.0, 0.0);
   list->RegenerateFeatureAndAppend(
       new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), height, false, 0, false, 0));
   for (int i = 0; i < n; ++i) {
