@@ -4,6 +4,8 @@
 // visibility and highlighting.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "bas_Mdb.h"
 #include "brp_HitRecord.h"
 #include "gdy_Scene.h"
@@ -92,6 +94,34 @@ TEST_F(RegionTest, CountsOfAWholeBoxSetAddUpToItsComponents) {
   EXPECT_EQ(others, r.GetComponents().Length());
   EXPECT_EQ(r.GetParentDim(), rgnK_GetRegionParentDim(&Part().ConstGetFeatureList(), r.InstanceIds(true), true));
   EXPECT_NE(r.GetParentDim() & rgnK_DIM_SOLID, 0);
+}
+
+// Two edges of the box marked as attachment lines and a vertex as an
+// attachment point: the counts of a region of the whole box take them, a
+// coedge as its edge, and the others are the rest.
+namespace {
+void MarkBoxAttachments(ftr_FeatureList& list, int) {
+  gml_GeometricModel const* box = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  std::shared_ptr<gml_GeometricModel> marked(box->Copy(false));
+  marked->SetAttachmentKind(marked->GetEdge(1), gml_AttachmentLine);
+  marked->SetAttachmentKind(marked->GetEdge(2), gml_AttachmentLine);
+  marked->SetAttachmentKind(marked->GetVertex(1), gml_AttachmentPoint);
+  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, marked);
+}
+}  // namespace
+
+TEST_F(RegionTest, AttachmentCountsTakeTheMarkedPointsAndLines) {
+  Change("Part-1", &MarkBoxAttachments, 0);
+  AddSet("Part-1", GeomSet("All", WholeBox()));
+  rgnK_Region r = OnPart("All");
+  ASSERT_TRUE(r.IsValid());
+  int all = r.GetComponents().Length(), others = -1;
+  EXPECT_EQ(r.NumAttachmentLines(others), 2);
+  EXPECT_EQ(others, all - 2);
+  EXPECT_EQ(r.NumAttachmentPts(others), 1);
+  EXPECT_EQ(others, all - 1);
+  EXPECT_EQ(r.NumAttachments(others), 3);
+  EXPECT_EQ(others, all - 3);
 }
 
 TEST_F(RegionTest, InvalidRegionsHaveNoComponents) {

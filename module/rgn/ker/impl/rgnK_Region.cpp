@@ -271,14 +271,22 @@ int rgnK_Region::NumMeshElements() const {
   return set_ && (set_->GetFlags() & rgnC_ELEMENTS) && m ? m->GetNumEntities() : 0;
 }
 
-// The geometry of this platform has no attachment points or lines (no
-// attachment features make them), so no component is one.
-int rgnK_Region::CountAttachments(bool, bool, int& others) const {
+// Attachment points are vertices and attachment lines wire edges that the
+// model marks so (a coedge counts as its edge).
+int rgnK_Region::CountAttachments(bool points, bool lines, int& others) const {
   cow_List<gml_InstanceGC> gcs;
   omu_Varray<int> codes;
   GetAllGeomComponents(gcs, codes);
-  others = gcs.Length();
-  return 0;
+  int count = 0;
+  others = 0;
+  for (gml_InstanceGC const& igc : gcs) {
+    gml_GeometricComponent const* gc = igc.Component();
+    if (auto const* coedge = gml_Cast<gml_CoedgeGI>(gc)) gc = coedge->Edge();
+    int kind = gc && gc->Model() ? gc->Model()->AttachmentKind(gc) : int(gml_NotAttachment);
+    if ((points && kind == gml_AttachmentPoint) || (lines && kind == gml_AttachmentLine)) ++count;
+    else ++others;
+  }
+  return count;
 }
 int rgnK_Region::NumAttachmentPts(int& others) const { return CountAttachments(true, false, others); }
 int rgnK_Region::NumAttachmentLines(int& others) const { return CountAttachments(false, true, others); }
