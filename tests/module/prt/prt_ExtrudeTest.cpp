@@ -21,6 +21,7 @@
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "gml_CreatorAttrib.h"
 #include "gsl_Util.h"
 #include "prtF_Extrude.h"
 #include "prt_BlockFixture.h"
@@ -437,3 +438,33 @@ TEST_F(ExtrudeTest, StoredFormsKeepTheirValues) {
   EXPECT_TRUE(g2->IsOk());
 }
 }  // namespace
+
+// Each entity records the feature that made it: a plate's faces the plate,
+// a boss's own faces and the cell the union made the boss, and the plate's
+// top, which the boss only changed, the plate still; so after a replay.
+TEST_F(ExtrudeTest, EntitiesRecordTheFeatureThatMadeThem) {
+  auto plate = Rectangle(0, 0, 10, 20);
+  ASSERT_TRUE(Add(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *plate, Z, 5, false, 0, false, 0)));
+  unsigned a = unsigned(list.LastActiveId());
+  auto boss = Rectangle(2, 2, 4, 4);
+  gp_Trsf up;
+  up.SetTranslation(gp_Vec(0, 0, 5));
+  boss->SetTransform(up);
+  ASSERT_TRUE(Add(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *boss, Z, 3, false, 0, false, 0)));
+  unsigned b = unsigned(list.LastActiveId());
+  auto maker = [&](int kind, double x, double y, double z) {
+    return gml_CreatingFeature(Model()->FindAt(kind, gsl_Point(x, y, z)));
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "built" : "replayed");
+    EXPECT_EQ(maker(gml_FaceKind, 3, 3, 8), b);      // the boss's top
+    EXPECT_EQ(maker(gml_FaceKind, 2, 3, 6.5), b);    // a side of the boss
+    EXPECT_EQ(maker(gml_EdgeKind, 2, 3, 8), b);
+    EXPECT_EQ(maker(gml_FaceKind, 5, 10, 0), a);     // the plate's bottom
+    EXPECT_EQ(maker(gml_FaceKind, 8, 15, 5), a);     // the plate's top, holed
+    EXPECT_EQ(maker(gml_VertexKind, 10, 20, 5), a);
+    EXPECT_EQ(maker(gml_CellKind, 5, 10, 2), b);     // the union of two cells is new
+    list.Get(int(a));  // changed: the whole list runs again
+    ASSERT_TRUE(list.Regenerate());
+  }
+}

@@ -12,6 +12,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gml_Construct.h"
+#include "gml_CreatorAttrib.h"
 #include "prtF_SketchOps.h"
 #include "prtF_WireDots.h"
 
@@ -129,10 +130,36 @@ gml_GeometricModel const* prtF_Feature::GetOrAddEvaluatedGeom() {
   return GetEvaluatedGeom();
 }
 
+namespace {
+// Each cell, face, edge and vertex of `model` records the feature that made
+// it: one whose persistent id the previous model gave out keeps that
+// entity's maker; a new id (a new entity, or a piece of a split one) is
+// `feature`'s.
+void RecordCreators(gml_GeometricModel& model, gml_GeometricModel const* previous, unsigned feature) {
+  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
+    int known = previous ? previous->LastPersistentId(kind) : 0;
+    gml_PersistentIds const* ids = previous ? &previous->PersistentIds() : nullptr;
+    for (int i = 1; i <= model.NumberOf(kind); ++i) {
+      gml_GeometricComponent* gc = model.GetComponent(kind, i);
+      if (!gc) continue;
+      int id = gc->PersistentId();
+      unsigned maker = feature;
+      if (id > 0 && id <= known) {
+        int at = ids->IndexOf(kind, id);
+        maker = at > 0 ? gml_CreatingFeature(previous->GetComponent(kind, at)) : 0;
+        if (maker == 0) continue;  // made before makers were recorded
+      }
+      if (gml_CreatingFeature(gc) != maker) gml_SetCreatingFeature(*gc, maker);
+    }
+  }
+}
+}  // namespace
+
 bool prtF_Feature::ReplaceEvaluatedGeom(gml_GeometricModel* model) {
   std::shared_ptr<gml_GeometricModel const> held(model);
   ftr_EvaluatedRep* rep = EvaluatedRep();
   if (!rep || !model) return false;
+  RecordCreators(*model, GetEvaluatedGeom(), unsigned(GetId()));
   model->ResetOriginalGCs();
   brp_SetGM(*rep, int(instId_), held);
   return true;
