@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "CAE_Trevlin.h"
+#include "bnc_Datums.h"
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
@@ -55,22 +56,6 @@ private:
   std::shared_ptr<gml_GeometricModel const> model_;
 };
 
-class DatumPlaneFeature : public gmu_Feature {
-public:
-  DatumPlaneFeature(ftr_FeatureList* list, double x) : gmu_Feature(list), x_(x) {}
-  ftr_Feature* Copy() const override { return new DatumPlaneFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
-        ->Add(GetId(), std::make_shared<dtu_DatumPlane>(GetId(), ftr_OWNER_ID, gsl_Point(x_, 0, 0),
-                                                        gsl_Vector(1, 0, 0)));
-    return true;
-  }
-
-private:
-  double x_;
-};
-
 void Up() {
   static int count = 0;
   if (count == 0) CAE_Trevlin_initialize(count);
@@ -80,7 +65,7 @@ std::unique_ptr<ftr_FeatureList> Build(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
   list->RegenerateFeatureAndAppend(new PlateFeature(list.get(), n));
   for (int i = 0; i < n; ++i) {
-    list->RegenerateFeatureAndAppend(new DatumPlaneFeature(list.get(), i + 0.5));
+    list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
     int datum = list->LastActiveId();
     gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
     auto* top = gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
@@ -96,7 +81,7 @@ std::unique_ptr<ftr_FeatureList> BuildCells(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
   list->RegenerateFeatureAndAppend(new PlateFeature(list.get(), n, 1.0));
   for (int i = 0; i < n; ++i) {
-    list->RegenerateFeatureAndAppend(new DatumPlaneFeature(list.get(), i + 0.5));
+    list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
     int datum = list->LastActiveId();
     gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
     auto* cell = gml_Cast<gml_CellGI>(model->FindAt(gml_CellKind, gsl_Point(i + 0.5, 0.5, 0.5)));

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CAE_Trevlin.h"
+#include "bnc_Datums.h"
 #include "bnc_Sketches.h"
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
@@ -83,23 +84,6 @@ std::unique_ptr<ftr_FeatureList> Holes(int n) {
   return list;
 }
 
-class DatumPlaneFeature : public gmu_Feature {
-public:
-  DatumPlaneFeature(ftr_FeatureList* list, double x) : gmu_Feature(list), x_(x) {}
-  ftr_Feature* Copy() const override { return new DatumPlaneFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool RegeneratesFromResultsAlone() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
-        ->Add(GetId(), std::make_shared<dtu_DatumPlane>(GetId(), ftr_OWNER_ID, gsl_Point(x_, 0, 0),
-                                                        gsl_Vector(1, 0, 0)));
-    return true;
-  }
-
-private:
-  double x_;
-};
-
 // A bar 0..n x 0..1 x 0..height (extruded), then n datum planes x = i + 0.5,
 // each followed by a partition of the top face's (or the cell's) piece there.
 std::unique_ptr<ftr_FeatureList> Partitions(int n, bool cells) {
@@ -109,7 +93,7 @@ std::unique_ptr<ftr_FeatureList> Partitions(int n, bool cells) {
   list->RegenerateFeatureAndAppend(
       new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), height, false, 0, false, 0));
   for (int i = 0; i < n; ++i) {
-    list->RegenerateFeatureAndAppend(new DatumPlaneFeature(list.get(), i + 0.5));
+    list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
     int datum = list->LastActiveId();
     gml_GeometricModel const* m = Model(*list);
     dtmF_Plane plane(*dtmF_Plane::Find(*list, datum));
