@@ -333,18 +333,30 @@ bool tri_MeshRefiner::DeleteInteriorFaceNode(int n) {
   return RemoveNodeByRing(n, -1, -1, -1);
 }
 
-int tri_MeshRefiner::DeleteExcessInteriorFaceNodes() {
+int tri_MeshRefiner::DeleteExcessInteriorFaceNodes() { return RemoveCrowdedNodes(0.5); }
+
+int tri_MeshRefiner::RemoveCrowdedNodes(double fraction) {
   int count = 0;
   std::vector<int> ring;
   for (int n = 0; n < NodeArrayLength(); ++n) {
     if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || ElemSize(n) <= 0.0) continue;
     NodesAroundNode(n, ring);
+    int nearest = -1;
+    double gap = std::numeric_limits<double>::max();
     bool close = false;
     for (int m : ring) {
       double s = ElemSize(m) > 0.0 ? std::min(ElemSize(n), ElemSize(m)) : ElemSize(n);
-      if (btr_Distance(Coord(n), Coord(m)) < 0.5 * s) close = true;
+      double d = btr_Distance(Coord(n), Coord(m));
+      if (d < fraction * s) close = true;
+      if (d < gap) {
+        gap = d;
+        nearest = m;
+      }
     }
-    if (close && DeleteInteriorFaceNode(n)) ++count;
+    if (!close) continue;
+    // Where the ring does not lie flat about the node (near an apex or a
+    // pole) the node collapses onto its nearest neighbour instead.
+    if (DeleteInteriorFaceNode(n) || (FullySurroundedByElems(n) && RemoveNodeByRing(n, -1, -1, nearest))) ++count;
   }
   return count;
 }
@@ -561,6 +573,9 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
     // fold of the surface) and the four triangles must follow the surface.
     double chord = btr_Distance(Coord(a), Coord(b));
     bool near = btr_Distance(Coord(n), mid) < 0.5 * chord;
+    // Near a pole, an apex or a seam the surface point may land on a node
+    // already there; such a split would only stack nodes.
+    for (int x : {a, b, c, d}) near = near && btr_Distance(Coord(n), Coord(x)) > 0.25 * chord;
     std::array<std::array<int, 3>, 4> t{{{a, n, c}, {n, b, c}, {b, n, d}, {n, a, d}}};
     bool good = near;
     double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
@@ -582,8 +597,14 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
       ++sized;
     }
   double fitBefore = SurfaceFit(a, b, c);
+  double shortest = std::min({ElemSideLength(e, 0), ElemSideLength(e, 1), ElemSideLength(e, 2)});
   int n = InsertNodeInElement(e, centre, sized ? sum / sized : -1.0);
   if (n < 0) return -1;
+  for (int x : {a, b, c})
+    if (!(btr_Distance(Coord(n), Coord(x)) > 0.25 * shortest)) {
+      RemoveNodeByRing(n, -1, -1, -1);
+      return -1;
+    }
   std::vector<int> fan;
   ElementsAroundNode(n, fan);
   for (int g : fan) {
@@ -636,6 +657,9 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
     next.erase(std::unique(next.begin(), next.end()), next.end());
     work.swap(next);
   }
+  // Nodes the faceting crowded together (round an apex, along a pole)
+  // that no split came near.
+  RemoveCrowdedNodes(0.25);
   return true;
 }
 
@@ -737,7 +761,10 @@ void tri_MeshRefiner::AdjustSizesByCurvature() {
       double a = std::acos(std::clamp(btr_Dot(NodeNormal(n), NodeNormal(m)), -1.0, 1.0));
       curvature = std::max(curvature, a / l);
     }
-    if (curvature > 0.0 && ElemSize(n) * curvature > turn) SetElemSize(n, turn / curvature);
+    // Toward an apex or a pole the curvature grows without bound: a tenth
+    // of the size is the least it asks for.
+    if (curvature > 0.0 && ElemSize(n) * curvature > turn)
+      SetElemSize(n, std::max(turn / curvature, 0.1 * ElemSize(n)));
   }
 }
 

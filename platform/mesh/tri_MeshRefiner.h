@@ -81,7 +81,8 @@ public:
   // side inside the face is split at its middle, an element whose longest
   // side is on the boundary or a segment gets a node inside; the sides
   // round a new node are swapped to Delaunay. Boundary and fixed nodes
-  // never move. False without elements.
+  // never move; at the end, inner nodes nearer a neighbour than a quarter
+  // of their size go. False without elements.
   bool RefineMesh(int maxPasses);
   // The number of passes the last RefineMesh ran.
   int RefinePasses() const { return passes_; }
@@ -94,7 +95,8 @@ public:
   // of the nearest sized nodes, blending toward the mean inward.
   void AssignSizesToInteriorNodes(double mean, bool uniform);
   // Caps sizes where the surface turns: an element may turn the normal by
-  // at most about 15 degrees.
+  // at most about 15 degrees, and no size drops below a tenth of what it
+  // was (at an apex or a pole the curvature grows without bound).
   void AdjustSizesByCurvature();
 
   // Topology, orientation, and the fixed and typed nodes; writes the fault
@@ -135,6 +137,9 @@ private:
   int SplitSide(int x, int y, btr_Vec const& p, std::vector<int> const& old, std::vector<std::array<int, 3>> triangles,
                 bool boundary, bgm_NodeType type);
   bool RemoveNodeByRing(int n, int keepA, int keepB, int towards);
+  // Removes the free inner face nodes nearer a neighbour than the fraction
+  // of the smaller of their sizes; returns how many went.
+  int RemoveCrowdedNodes(double fraction);
   void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
   // The element's longest side and whether it is longer than its nodes'

@@ -23,10 +23,6 @@ std::string tst_DataPath(std::string const& name) {
   return std::string(dir && *dir ? dir : TST_DATA_DIR) + "/" + name;
 }
 
-std::string tst_RealPartPath(std::string const& name) {
-  return std::string(TST_DATA_DIR) + "/../../../shared/data/real/" + name;
-}
-
 std::string tst_ReadFile(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -52,6 +48,16 @@ std::string tst_Printed(std::function<void()> const& f) {
   for (int c; (c = std::fgetc(sink)) != EOF;) out += char(c);
   std::fclose(sink);
   return out;
+}
+
+std::string tst_RealDataDir() {
+  char const* dir = std::getenv("TREVLIN_REAL_DATA");
+  return dir && *dir ? dir : TST_REAL_DATA_DIR;
+}
+
+std::string tst_RealDataPath(std::string const& name) {
+  std::string path = tst_RealDataDir() + "/" + name;
+  return std::ifstream(path).good() ? path : std::string();
 }
 
 std::string tst_Identifier(std::string const& text) {

@@ -15,8 +15,17 @@ protected:
 
 // Path of a file under tests/data.
 std::string tst_DataPath(std::string const& name);
-// Path of a CAD-made part under shared/data/real beside the project's root.
-std::string tst_RealPartPath(std::string const& name);
+// The folder of the real CAD parts: ../shared/data/real beside the
+// project's root, or the one TREVLIN_REAL_DATA names.
+std::string tst_RealDataDir();
+// Path of a real CAD part in that folder, or empty when it is absent.
+std::string tst_RealDataPath(std::string const& name);
+// Declares `path` as the real part's path; skips the test, saying where it
+// looked, when the part is absent.
+#define TST_REAL_PART_OR_SKIP(path, name)                                             \
+  std::string const path = tst_RealDataPath(name);                                    \
+  if (path.empty())                                                                   \
+  GTEST_SKIP() << "the real part " << (name) << " is not in " << tst_RealDataDir()
 // A path in the temporary directory that names this process, so that test
 // runs at the same time on one machine never share a file.
 std::string tst_TempPath(std::string const& name);

@@ -211,8 +211,11 @@ msh_Mesh2D* mms_MRAutoTri::MakeFEMesh(std::vector<int> const& nodeNumbers, std::
   nodes->Reserve(r.NumNodes());
   for (int n = 0; n < r.NodeArrayLength(); ++n) {
     if (!r.NodeLive(n)) continue;
+    // Full precision: the meshes of the neighbouring faces, made by other
+    // regions, keep theirs, and face meshes join on coincident nodes (a
+    // node rounded to single precision may lie a few millionths away).
     btr_Vec const& c = r.Coord(n);
-    nodes->Append(double(float(c[0])), double(float(c[1])), double(float(c[2])), 0);
+    nodes->Append(c[0], c[1], c[2], 0);
   }
   int count = 0;
   for (int e = 0; e < r.ElemArrayLength(); ++e) count += elementNumbers[std::size_t(e)] >= 0;

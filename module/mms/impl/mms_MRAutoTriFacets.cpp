@@ -192,6 +192,10 @@ void mms_MRAutoTri::FacetFace(int attempt, bool& fan, int& apexVertex) {
       }
     }
     refiner_->SetFixedNode(vertexNodes_[std::size_t(v)], true);
+    // At the vertex's own point, as every other face's mesh has it: the
+    // faceter and the face's surface place it within the vertex's
+    // tolerance only, and face meshes join on coincident nodes.
+    refiner_->Node(vertexNodes_[std::size_t(v)]).SetCoord(ToVec(vertices_[std::size_t(v)]->Point()));
   }
   if (debug_) pnt_debugPrint("\nHalf-way through facet repair.\n");
   SanityCheck("Start sanity checks for the facets...\n");

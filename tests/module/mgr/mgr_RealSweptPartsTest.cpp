@@ -73,7 +73,7 @@ TopoDS_Shape Solid(TopoDS_Shape const& shape) {
   return e.More() ? e.Current() : TopoDS_Shape();
 }
 
-TopoDS_Shape MalTige() { return Solid(ReadBrep(tst_RealPartPath("mal_tige.brep"))); }
+TopoDS_Shape MalTige() { return Solid(ReadBrep(tst_RealDataPath("mal_tige.brep"))); }
 
 // A rod 0 <= z <= 12 of a slot's outline, bosses of radius 9 at x = 0 and
 // x = 70, drilled through by holes of radius 4 and 5: four planes and four

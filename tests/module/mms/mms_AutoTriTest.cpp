@@ -1158,7 +1158,7 @@ TEST(AutoTriRefine, DebugLevelsLimitTheRefinementPasses) {
   // A square seeded finely, with no inner node before refinement: a full
   // refinement takes many passes.
   auto passesAt = [](int debug) {
-    SeededSquare s(1.0, 0.015);
+    SeededSquare s(1.0, 0.01);
     DebugLevel level(debug);
     mms_MRAutoTriTester t(*s.region);
     pnt_DebugCapture capture;
