@@ -68,6 +68,16 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
       auto& s = sides[key(triangles[i][std::size_t(k)], triangles[i][std::size_t((k + 1) % 3)])];
       ++s.first;
     }
+  for (std::size_t i = 0; i < count; ++i) {
+    std::array<int, 3> const& t = triangles[i];
+    V e1 = Sub(At(xyz, t[1]), At(xyz, t[0])), e2 = Sub(At(xyz, t[2]), At(xyz, t[0])), e3 = Sub(At(xyz, t[2]), At(xyz, t[1]));
+    V n = Cross(e1, e2);
+    double longest = std::max({Dot(e1, e1), Dot(e2, e2), Dot(e3, e3)});
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(Dot(n, n) > 1e-24 * longest * longest)) {
+      bad[i] = 1;
+      for (int m : t) badNode[std::size_t(m)] = 1;
+    }
+  }
   for (std::size_t i = 0; i < count; ++i)
     for (int k = 0; k < 3; ++k) {
       int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];

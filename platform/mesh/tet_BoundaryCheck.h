@@ -2,8 +2,9 @@
 // Faults of a closed boundary triangle mesh that keep a volume mesher from
 // filling it: triangles that cut other triangles (found through a grid of
 // the triangles' boxes, so each triangle meets only its neighbours in
-// space), and triangles on a side that is free (one triangle) or
-// non-manifold (more than two). Each list ascending, without repeats.
+// space), triangles on a side that is free (one triangle) or non-manifold
+// (more than two), and flat triangles (a node twice, or no area against
+// their longest side). Each list ascending, without repeats.
 #include <array>
 #include <vector>
 

@@ -151,12 +151,21 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   shell.reserve(triangles_.size());
   for (std::size_t t = 0; t < triangles_.size(); ++t)
     (t < inside.size() && inside[t] ? inside_ : shell).push_back(triangles_[t]);
-  // An open boundary has no inside; it never reaches a mesher.
+  // A boundary that is open, non-manifold, flat somewhere or cuts itself
+  // has no inside a mesher can fill; it never reaches one.
   if (shell.size() < 4 || tet_HasFreeSide(shell)) {
     Fail(xyz);
     reason_ = "the boundary is not closed: " + std::to_string(failedTris_.size()) +
               " triangles lie on free or non-manifold sides";
     return false;
+  }
+  if (inside_.empty()) {
+    tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_);
+    if (!faults.triangles.empty()) {
+      reason_ = "the boundary is flat or cuts itself at " + std::to_string(faults.triangles.size()) + " triangles";
+      Fail(std::move(faults));
+      return false;
+    }
   }
   auto start = Clock::now();
   std::vector<std::array<int, 3>> oriented = Oriented(shell);
@@ -294,12 +303,13 @@ bool tet_Mesher::MapBoundary(std::vector<double> const& xyz) {
   return true;
 }
 
-void tet_Mesher::Fail(std::vector<double> const& xyz) {
+void tet_Mesher::Fail(std::vector<double> const& xyz) { Fail(tet_CheckBoundary(xyz, triangles_)); }
+
+void tet_Mesher::Fail(tet_BoundaryFaults faults) {
   nodes_.clear();
   tets_.clear();
   mapTet_.clear();
   mapFace_.clear();
-  tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_);
   failedTris_ = std::move(faults.triangles);
   failedNodes_ = std::move(faults.nodes);
 }

@@ -3,9 +3,10 @@
 // for the meshers beneath. The boundary's nodes come first in the result,
 // in their order and at their exact places, and every boundary triangle is
 // a face of a tetrahedron (no node is added on the boundary); a run that
-// cannot keep that answers false. When a run fails, the boundary is
-// checked: triangles that cut other triangles or lie on a free or
-// non-manifold side are reported, with their nodes.
+// cannot keep that answers false. The boundary is checked before any
+// mesher sees it, and again when a run fails: flat triangles, triangles
+// that cut other triangles or lie on a free or non-manifold side are
+// reported, with their nodes.
 //
 // Faces of a tetrahedron, by local node 1 to 4: face 1 = nodes 1, 2, 3;
 // 2 = 1, 2, 4; 3 = 2, 3, 4; 4 = 3, 1, 4. Every tetrahedron has a positive
@@ -13,6 +14,8 @@
 #include <array>
 #include <string>
 #include <vector>
+
+#include "tet_BoundaryCheck.h"
 
 class msh_Mesh;
 
@@ -92,6 +95,7 @@ private:
   // tetrahedron face or a boundary node moved.
   bool MapBoundary(std::vector<double> const& xyz);
   void Fail(std::vector<double> const& xyz);
+  void Fail(tet_BoundaryFaults faults);
 
   std::vector<std::array<int, 3>> triangles_, inside_;
   std::vector<double> nodes_;

@@ -78,13 +78,20 @@ void InvertAllElements(msh_Mesh& mesh) {
   mesh.InvalidateMeshData();
 }
 
+// Where a tetrahedral region's boundary failed when it did, else its
+// mesher's reason.
+std::string TetFailureText(mms_MeshRegion const& region) {
+  std::string why = static_cast<mms_MRAutoTet const&>(region).FailurePlace().Std();
+  return why.empty() ? region.Outcome().TetFailureMessage().Std() : why;
+}
+
 // Records why the component's region failed.
 void Classify(mms_MeshRegion const* region, gml_GeometricComponent const* c) {
   mut_MeshOutcome* outcome = mut_GetMeshOutcome();
   switch (mgr_GeomType(c)) {
     case 1:
       if (mgr_IsRegion(region, mms_MRAutoTet::TypeId()))
-        outcome->SetTetMeshFailure(c, region->Outcome().TetFailureMessage().Std());
+        outcome->SetTetMeshFailure(c, TetFailureText(*region));
       else if (mgr_SweptRegion(const_cast<mms_MeshRegion*>(region))) {
         if (region->Outcome().Get(Flag::VirtualTopologyFailure))
           outcome->SetSweepMeshFailureDueVT(c);

@@ -159,6 +159,12 @@ public:
   };
   RunTimes const& LastRunTimes() const { return times_; }
   gml_FaceList const& FailedFaceList() const { return failedFaces_; }
+  // What kept the last run from a mesh and where, when it knows: the faces
+  // that could not be meshed, or the fault of the boundary the mesher
+  // refused (what it is, the faces and edge it lies on, a point near it).
+  // Empty otherwise. The outcome's tetrahedron failure keeps its empty text;
+  // the mesh generator hands this one on with the cell's failure.
+  cow_String const& FailurePlace() const { return failurePlace_; }
   gml_FaceList const& FailedNodeFaces() const { return failedNodeFaces_; }
   gml_FaceList const& FailedElemFaces() const { return failedElemFaces_; }
   std::vector<int> const& FailedNodePositions() const { return failedNodePos_; }
@@ -189,6 +195,7 @@ private:
   double lastSetting_ = 0.0;
   std::string tetReason_;  // why the last tetrahedral step failed
   gml_FaceList failedFaces_;
+  cow_String failurePlace_;
   gml_FaceList failedNodeFaces_;
   gml_FaceList failedElemFaces_;
   std::vector<int> failedNodePos_;

@@ -111,6 +111,7 @@ bool mms_MRAutoTet::UsableDiscreteFace(msh_DFace const& d) const {
 
 msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
   failedFaces_ = gml_FaceList();
+  failurePlace_ = cow_String();
   cacheable_ = false;
 
   // A boundary kept from an earlier attempt on the same geometry.
@@ -249,6 +250,10 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
   if (failed > 0) {
     Outcome().ClearSuccess();
     Outcome().SetFailure(mms_RegionMeshOutcome::BoundaryMeshFailed);
+    failurePlace_ = cow_String();
+    for (int k = 0; k < failedFaces_.Length(); ++k)
+      failurePlace_ << (k ? ", " : "") << "faces[" << (failedFaces_.GetFace(k)->GetGCIndex() - 1) << "]";
+    failurePlace_ << " could not be meshed with triangles";
     Outcome().SetTetFailure(cow_String());
     if (!BoundaryOnly() || failed == faceCount_) return nullptr;
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -49,6 +50,96 @@ Triple Sorted(int a, int b, int c) {
   Triple t{{a, b, c}};
   std::sort(t.n, t.n + 3);
   return t;
+}
+
+// What is wrong with the boundary triangles the mesher refused, and where:
+// an open or non-manifold side (with the edge it lies on), a flat triangle
+// or triangles that cut each other; the faces holding them and a point.
+cow_String BoundaryFaultText(msh_Mesh const& b, std::vector<int> const& bad) {
+  bme_ElementData const& ed = b.ConstGetElementData();
+  bme_NodeData const& nd = b.ConstGetNodeData();
+  if (bad.empty()) return cow_String();
+  std::unordered_map<unsigned long long, int> uses;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    for (int k = 0; k < 3; ++k) ++uses[EdgeKey(c[k], c[(k + 1) % 3])];
+  }
+  // The first open side, else the first non-manifold side, else the first
+  // flat triangle, else the first bad triangle.
+  int worst = 4, tri = bad.front(), sideA = -1, sideB = -1;
+  for (int e : bad) {
+    if (e < 0 || e >= ed.NumElements()) continue;
+    int const* c = ed.Connectivity(e);
+    for (int k = 0; k < 3; ++k) {
+      int n = uses[EdgeKey(c[k], c[(k + 1) % 3])];
+      int rank = n == 1 ? 1 : n > 2 ? 2 : 4;
+      if (rank < worst) {
+        worst = rank;
+        tri = e;
+        sideA = c[k];
+        sideB = c[(k + 1) % 3];
+      }
+    }
+    if (worst > 3) {
+      double const *p = nd.Coords(c[0]), *q = nd.Coords(c[1]), *r = nd.Coords(c[2]);
+      double u[3], v[3], w[3], l = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        u[k] = q[k] - p[k];
+        v[k] = r[k] - p[k];
+        l = std::max({l, u[k] * u[k], v[k] * v[k]});
+      }
+      w[0] = u[1] * v[2] - u[2] * v[1];
+      w[1] = u[2] * v[0] - u[0] * v[2];
+      w[2] = u[0] * v[1] - u[1] * v[0];
+      if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2] || !(w[0] * w[0] + w[1] * w[1] + w[2] * w[2] > 1e-24 * l * l)) {
+        worst = 3;
+        tri = e;
+      }
+    }
+  }
+  // The faces of the refused triangles.
+  std::vector<gml_FaceGI const*> faces;
+  if (msh_DFaceArray const* dfl = b.Dfl()) {
+    std::unordered_map<int, gml_FaceGI const*> faceOf;
+    for (int i = 0; i < dfl->NumDEntities(); ++i)
+      for (int e : dfl->Get(i).Elements()) faceOf.emplace(e, dfl->Get(i).GFace());
+    std::vector<int> order{tri};
+    order.insert(order.end(), bad.begin(), bad.end());
+    for (int e : order) {
+      auto it = faceOf.find(e);
+      if (it != faceOf.end() && it->second && std::find(faces.begin(), faces.end(), it->second) == faces.end() &&
+          faces.size() < 4)
+        faces.push_back(it->second);
+    }
+  }
+  // The edge along the side.
+  gml_EdgeGI const* edge = nullptr;
+  if (sideA >= 0 && b.Dcel())
+    for (int i = 0; i < b.Dcel()->NumDEntities() && !edge; ++i) {
+      std::vector<int> const& chain = b.Dcel()->Get(i).Nodes();
+      for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+        if (EdgeKey(chain[k], chain[k + 1]) == EdgeKey(sideA, sideB) && b.Dcel()->Get(i).GCoedge()) {
+          edge = b.Dcel()->Get(i).GCoedge()->Edge();
+          break;
+        }
+    }
+  double at[3] = {0.0, 0.0, 0.0};
+  if (sideA >= 0) {
+    for (int k = 0; k < 3; ++k) at[k] = 0.5 * (nd.Coords(sideA)[k] + nd.Coords(sideB)[k]);
+  } else {
+    int const* c = ed.Connectivity(tri);
+    for (int k = 0; k < 3; ++k) at[k] = (nd.Coords(c[0])[k] + nd.Coords(c[1])[k] + nd.Coords(c[2])[k]) / 3.0;
+  }
+  static char const* const what[] = {"", "the boundary is open", "the boundary is not manifold",
+                                     "a boundary triangle is flat", "boundary triangles cut each other"};
+  cow_String text(what[worst]);
+  if (edge) text << " along edges[" << (edge->GetGCIndex() - 1) << "]";
+  for (std::size_t k = 0; k < faces.size(); ++k)
+    text << (k ? ", " : " on ") << "faces[" << (faces[k]->GetGCIndex() - 1) << "]";
+  char point[96];
+  std::snprintf(point, sizeof point, " near (%g, %g, %g)", at[0], at[1], at[2]);
+  text << point << " (" << int(bad.size()) << " triangles refused)";
+  return text;
 }
 
 }  // namespace
@@ -133,6 +224,8 @@ msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
     tetReason_ = mesher->Reason();
     LocateFailedBoundaryNodes(*mesher, *b);
     LocateFailedBoundaryElems(*mesher, *b);
+    failurePlace_ = BoundaryFaultText(*b, mesher->GetFailedTris());
+    if (debug_ && !failurePlace_.IsEmpty()) pnt_debugPrint("Boundary refused: %s\n", failurePlace_.Std().c_str());
     return nullptr;
   }
   Clock::time_point start = Clock::now();

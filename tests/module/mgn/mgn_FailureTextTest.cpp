@@ -85,6 +85,13 @@ TEST_F(FailureText, EveryKindHasAText) {
   EXPECT_EQ(texts.size(), std::size(setters)) << "two kinds share a text";
 }
 
+TEST_F(FailureText, ATetrahedralFailureSaysWhereItLies) {
+  outcome.SetTetMeshFailure(model->GetCell(1), "the boundary is open along edges[3] on faces[1] near (1, 0, 0.5)");
+  outcome.SetTetMeshFailure(model->GetCell(2));
+  EXPECT_EQ(Text(), "The mesh could not be generated on part: Block. Failures: tetrahedral meshing on cells[0] (the "
+                    "boundary is open along edges[3] on faces[1] near (1, 0, 0.5)), cells[1].");
+}
+
 TEST_F(FailureText, ARunWithoutFailuresSaysWhatItKnows) {
   EXPECT_EQ(Text(), "The mesh could not be generated on part: Block. No failure was recorded.");
   EXPECT_EQ(Text(true),

@@ -55,6 +55,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricModel.h"
 #include "mgr_MGProxy.h"
+#include "mgn_FaultReport.h"
 #include "mgt_MeshPart.h"
 #include "mms_SweptMeshChecks.h"
 #include "msh_Mesh.h"
@@ -86,24 +87,6 @@ gml_GeometricModel const& ModelOf(mgt_MeshPart const& handle) {
   return *gm;
 }
 
-class Report {
-public:
-  void Add(std::string const& kind, std::string const& detail) {
-    if (++counts_[kind] <= 3) out_ << kind << ": " << detail << "\n";
-  }
-  std::string Text() const {
-    std::ostringstream s;
-    s << out_.str();
-    for (auto const& [kind, n] : counts_)
-      if (n > 3) s << kind << ": " << (n - 3) << " more\n";
-    return s.str();
-  }
-
-private:
-  std::ostringstream out_;
-  std::map<std::string, int> counts_;
-};
-
 // A boundary face of the model (one cell beside it) with its surface.
 struct Boundary {
   gml_FaceGI const* face;
@@ -124,7 +107,7 @@ struct Boundary {
 //   faces too, but each free element face's corner on them meets a node of
 //   the other side there.
 std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std::vector<int> const& incompatible) {
-  Report report;
+  mgn_FaultReport report;
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
   gsl_BBox all;

@@ -338,6 +338,12 @@ TEST_P(SelfCuttingBoundary, FailsWithItsCuttingTrianglesRecorded) {
       << region.Outcome().TetFailureMessage().Std();
   EXPECT_EQ(region.Mesh(), nullptr);
   EXPECT_TRUE(boundary->SameContent(*before));
+  // The failure says what and where: the top face, a point on the box.
+  std::string const place = region.FailurePlace().Std();
+  std::string const topName = "faces[" + std::to_string(top->GetGCIndex() - 1) + "]";
+  EXPECT_EQ(place.rfind("boundary triangles cut each other on ", 0), 0u) << place;
+  EXPECT_NE(place.find(topName), std::string::npos) << place;
+  EXPECT_NE(place.find(" near ("), std::string::npos) << place;
 
   std::vector<double> xyz(boundary->ConstGetNodeData().CoordArray(),
                           boundary->ConstGetNodeData().CoordArray() + 3 * boundary->NumNodes());

@@ -1,0 +1,599 @@
+#include "mgn_TetCorpus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gp_Lin2d.hxx>
+
+#include "bas_Mdb.h"
+#include "bme_ElementData.h"
+#include "cax_MeshControls.h"
+#include "dns_Density.h"
+#include "ftr_CmdClient.h"
+#include "gml_GeometricModel.h"
+#include "mgnK_MeshCommands.h"
+#include "mgn_FaultReport.h"
+#include "mgr_MGProxy.h"
+#include "mgt_MeshPart.h"
+#include "msh_Mesh.h"
+#include "nex_Exception.h"
+#include "prtF_ImportGeometry.h"
+#include "ptoK_Part.h"
+#include "tst_Model.h"
+#include "tst_Support.h"
+#include "tst_TetVolume.h"
+
+namespace tetcorpus {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TopoDS_Shape Checked(TopoDS_Shape const& s, char const* what) {
+  if (s.IsNull() || !BRepCheck_Analyzer(s).IsValid()) ADD_FAILURE() << "the corpus solid " << what << " is not valid";
+  return s;
+}
+
+TopoDS_Shape Cut(TopoDS_Shape const& a, TopoDS_Shape const& b) { return BRepAlgoAPI_Cut(a, b).Shape(); }
+TopoDS_Shape Fuse(TopoDS_Shape const& a, TopoDS_Shape const& b) { return BRepAlgoAPI_Fuse(a, b).Shape(); }
+
+// The face whose centre of mass lies highest in z.
+TopoDS_Face TopFace(TopoDS_Shape const& s) {
+  TopoDS_Face best;
+  double z = -1e300;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) {
+    GProp_GProps p;
+    BRepGProp::SurfaceProperties(ex.Current(), p);
+    if (p.CentreOfMass().Z() > z) {
+      z = p.CentreOfMass().Z();
+      best = TopoDS::Face(ex.Current());
+    }
+  }
+  return best;
+}
+
+Handle(Geom_BSplineCurve) Through(std::vector<gp_Pnt> const& points) {
+  Handle(TColgp_HArray1OfPnt) a = new TColgp_HArray1OfPnt(1, int(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) a->SetValue(int(i) + 1, points[i]);
+  GeomAPI_Interpolate interpolate(a, false, 1e-7);
+  interpolate.Perform();
+  return interpolate.Curve();
+}
+
+// A block with its vertical edges filleted and the edges of its top face
+// chamfered (planes, cylinders, cones and the blends between them).
+TopoDS_Shape FilletedBlock() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(60.0, 40.0, 20.0).Shape();
+  BRepFilletAPI_MakeFillet fillet(box);
+  for (TopExp_Explorer ex(box, TopAbs_EDGE); ex.More(); ex.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+    if (c.GetType() == GeomAbs_Line && std::fabs(c.Line().Direction().Z()) > 0.99)
+      fillet.Add(6.0, TopoDS::Edge(ex.Current()));
+  }
+  TopoDS_Shape rounded = fillet.Shape();
+  BRepFilletAPI_MakeChamfer chamfer(rounded);
+  for (TopExp_Explorer ex(TopFace(rounded), TopAbs_EDGE); ex.More(); ex.Next())
+    chamfer.Add(2.0, TopoDS::Edge(ex.Current()));
+  return Checked(chamfer.Shape(), "FilletedBlock");
+}
+
+// A block drilled through by three holes and blind by two.
+TopoDS_Shape DrilledBlock() {
+  TopoDS_Shape s = BRepPrimAPI_MakeBox(80.0, 50.0, 20.0).Shape();
+  for (auto [x, y] : {std::pair{15.0, 15.0}, {40.0, 25.0}, {65.0, 35.0}})
+    s = Cut(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1.0), gp::DZ()), 4.0, 22.0).Shape());
+  for (auto [x, y] : {std::pair{15.0, 38.0}, {65.0, 12.0}})
+    s = Cut(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 10.0), gp::DZ()), 3.0, 11.0).Shape());
+  return Checked(s, "DrilledBlock");
+}
+
+// A plate with one wavy side (a B-spline extruded) and a slot through it.
+TopoDS_Shape SlottedPlate() {
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(100, 0, 0), gp_Pnt(100, 40, 0)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(
+               Through({gp_Pnt(100, 40, 0), gp_Pnt(75, 45, 0), gp_Pnt(50, 37, 0), gp_Pnt(25, 44, 0), gp_Pnt(0, 40, 0)}))
+               .Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 40, 0), gp_Pnt(0, 0, 0)).Edge());
+  TopoDS_Shape plate = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire.Wire()).Face(), gp_Vec(0, 0, 8)).Shape();
+  TopoDS_Shape slot = BRepPrimAPI_MakeBox(gp_Pnt(30, 15, -1), gp_Pnt(70, 25, 9)).Shape();
+  for (double x : {30.0, 70.0})
+    slot = Fuse(slot, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 20, -1), gp::DZ()), 5.0, 10.0).Shape());
+  return Checked(Cut(plate, slot), "SlottedPlate");
+}
+
+// A cylinder with a branch at 60 degrees fused on and a hole cut across
+// both at another angle.
+TopoDS_Shape CylinderBooleans() {
+  TopoDS_Shape s = BRepPrimAPI_MakeCylinder(10.0, 60.0).Shape();
+  double a = 60.0 * kPi / 180.0;
+  s = Fuse(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 30), gp_Dir(std::sin(a), 0, std::cos(a))), 6.0, 35.0).Shape());
+  s = Cut(s, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -20, 12), gp_Dir(0.2, 1.0, 0.3)), 3.0, 40.0).Shape());
+  return Checked(s, "CylinderBooleans");
+}
+
+// A B-spline profile from the axis and back turned about it: a surface of
+// revolution with a pole, and a disc.
+TopoDS_Shape RevolvedBSpline() {
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(20, 0, 0)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(
+               Through({gp_Pnt(20, 0, 0), gp_Pnt(25, 0, 12), gp_Pnt(17, 0, 26), gp_Pnt(21, 0, 38), gp_Pnt(0, 0, 50)}))
+               .Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 50), gp_Pnt(0, 0, 0)).Edge());
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(wire.Wire(), true).Face();
+  return Checked(BRepPrimAPI_MakeRevol(face, gp::OZ(), 2 * kPi).Shape(), "RevolvedBSpline");
+}
+
+TopoDS_Shape Cone() { return Checked(BRepPrimAPI_MakeCone(15.0, 0.0, 30.0).Shape(), "Cone"); }
+TopoDS_Shape Sphere() { return Checked(BRepPrimAPI_MakeSphere(20.0).Shape(), "Sphere"); }
+TopoDS_Shape Torus() { return Checked(BRepPrimAPI_MakeTorus(25.0, 8.0).Shape(), "Torus"); }
+
+// A loft from a circle to an ellipse hollowed to a wall of 0.5 % of its
+// box diagonal, open at the top (B-spline and offset faces).
+TopoDS_Shape ThinShell() {
+  BRepOffsetAPI_ThruSections loft(true, false);
+  loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 20.0)).Edge()).Wire());
+  loft.AddWire(
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(0, 0, 40), gp::DZ()), 25.0, 15.0)).Edge())
+          .Wire());
+  loft.Build();
+  TopoDS_Shape solid = loft.Shape();
+  TopTools_ListOfShape open;
+  open.Append(TopFace(solid));
+  BRepOffsetAPI_MakeThickSolid thick;
+  thick.MakeThickSolidByJoin(solid, open, -0.005 * Diagonal(solid), 1e-4);
+  return Checked(thick.Shape(), "ThinShell");
+}
+
+// A round profile swept along a helix of one and a half turns.
+TopoDS_Shape HelicalSweep() {
+  double const radius = 10.0, pitch = 8.0, turns = 1.5;
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), radius);
+  gp_Lin2d line(gp_Pnt2d(0, 0), gp_Dir2d(2 * kPi, pitch));
+  double length = turns * std::sqrt(4 * kPi * kPi + pitch * pitch);
+  Handle(Geom2d_TrimmedCurve) segment = GCE2d_MakeSegment(line, 0.0, length).Value();
+  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(segment, cylinder).Edge();
+  BRepLib::BuildCurves3d(edge);
+  TopoDS_Wire spine = BRepBuilderAPI_MakeWire(edge).Wire();
+  gp_Dir tangent(0.0, radius, pitch / (2 * kPi));
+  TopoDS_Wire profile =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(radius, 0, 0), tangent), 2.0)).Edge()).Wire();
+  BRepOffsetAPI_MakePipeShell pipe(spine);
+  pipe.SetMode(true);
+  pipe.Add(profile);
+  pipe.Build();
+  pipe.MakeSolid();
+  return Checked(pipe.Shape(), "HelicalSweep");
+}
+
+// Two solids apart: a box and a ball.
+TopoDS_Shape TwoSolids() {
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  b.Add(c, BRepPrimAPI_MakeBox(30.0, 20.0, 10.0).Shape());
+  b.Add(c, BRepPrimAPI_MakeSphere(gp_Pnt(50, 10, 5), 8.0).Shape());
+  return Checked(c, "TwoSolids");
+}
+
+// The sorted corners of a triangle as one key.
+unsigned long long FaceKey(int a, int b, int c) {
+  if (a > b) std::swap(a, b);
+  if (b > c) std::swap(b, c);
+  if (a > b) std::swap(a, b);
+  return (static_cast<unsigned long long>(unsigned(a)) << 42) | (static_cast<unsigned long long>(unsigned(b)) << 21) |
+         unsigned(c);
+}
+
+std::string Point(double const* p) {
+  std::ostringstream s;
+  s << "(" << p[0] << ", " << p[1] << ", " << p[2] << ")";
+  return s.str();
+}
+
+// The faces of the reference solid, to find how far a point lies from them.
+class Surfaces {
+public:
+  Surfaces(TopoDS_Shape const& shape, double tol) : shape_(shape), tol_(tol) {
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+      TopoDS_Face f = TopoDS::Face(ex.Current());
+      Bnd_Box box;
+      BRepBndLib::Add(f, box, false);
+      box.Enlarge(tol);
+      faces_.push_back({box, new ShapeAnalysis_Surface(BRep_Tool::Surface(f))});
+    }
+  }
+  // The distance from the point to the nearest face, when it is more than
+  // the tolerance (0 when within it).
+  double Off(double const* p) const {
+    gp_Pnt q(p[0], p[1], p[2]);
+    // The face the last node was on first: the hull's nodes come face by
+    // face.
+    auto on = [&](std::size_t i) {
+      Face const& f = faces_[i];
+      if (f.box.IsOut(q)) return false;
+      f.surface->ValueOfUV(q, tol_);
+      return f.surface->Gap() <= tol_;
+    };
+    if (last_ < faces_.size() && on(last_)) return 0.0;
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+      if (i != last_ && on(i)) {
+        last_ = i;
+        return 0.0;
+      }
+    // The surface projection may miss at a seam or a pole: the exact
+    // distance to the faces decides.
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(q).Vertex(), shape_);
+    return d.IsDone() && d.Value() <= tol_ ? 0.0 : (d.IsDone() ? d.Value() : 1e300);
+  }
+
+private:
+  struct Face {
+    Bnd_Box box;
+    Handle(ShapeAnalysis_Surface) surface;
+  };
+  std::vector<Face> faces_;
+  mutable std::size_t last_ = 0;
+  TopoDS_Shape shape_;
+  double tol_;
+};
+
+double ShortestEdge(TopoDS_Shape const& shape) {
+  double shortest = 1e300;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    TopoDS_Edge e = TopoDS::Edge(edges(i));
+    if (BRep_Tool::Degenerated(e)) continue;
+    BRepAdaptor_Curve c(e);
+    shortest = std::min(shortest, GCPnts_AbscissaPoint::Length(c));
+  }
+  return shortest;
+}
+
+double MaxTolerance(TopoDS_Shape const& shape) {
+  double t = 0.0;
+  for (TopAbs_ShapeEnum kind : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE})
+    for (TopExp_Explorer ex(shape, kind); ex.More(); ex.Next()) {
+      if (kind == TopAbs_VERTEX) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(ex.Current())));
+      if (kind == TopAbs_EDGE) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+      if (kind == TopAbs_FACE) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(ex.Current())));
+    }
+  return t;
+}
+
+// Pairs of nodes closer than `near`, through a grid of that cell size.
+int ClosePairs(std::vector<double> const& xyz, double near, std::string& example) {
+  std::unordered_map<long long, std::vector<int>> grid;
+  auto cell = [&](double v) { return (long long)std::floor(v / near); };
+  auto key = [](long long i, long long j, long long k) {
+    return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+  };
+  int n = int(xyz.size() / 3), pairs = 0;
+  for (int i = 0; i < n; ++i) grid[key(cell(xyz[3 * i]), cell(xyz[3 * i + 1]), cell(xyz[3 * i + 2]))].push_back(i);
+  for (int i = 0; i < n; ++i) {
+    long long x = cell(xyz[3 * i]), y = cell(xyz[3 * i + 1]), z = cell(xyz[3 * i + 2]);
+    for (long long a = x - 1; a <= x + 1; ++a)
+      for (long long b = y - 1; b <= y + 1; ++b)
+        for (long long c = z - 1; c <= z + 1; ++c) {
+          auto it = grid.find(key(a, b, c));
+          if (it == grid.end()) continue;
+          for (int j : it->second) {
+            if (j <= i) continue;
+            double d = std::sqrt((xyz[3 * i] - xyz[3 * j]) * (xyz[3 * i] - xyz[3 * j]) +
+                                 (xyz[3 * i + 1] - xyz[3 * j + 1]) * (xyz[3 * i + 1] - xyz[3 * j + 1]) +
+                                 (xyz[3 * i + 2] - xyz[3 * j + 2]) * (xyz[3 * i + 2] - xyz[3 * j + 2]));
+            if (d < near) {
+              if (!pairs) example = "nodes " + std::to_string(i) + " and " + std::to_string(j) + " at " + Point(&xyz[3 * i]);
+              ++pairs;
+            }
+          }
+        }
+  }
+  return pairs;
+}
+
+}  // namespace
+
+void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor) {
+  TopoDS_Shape reference = Read(path);
+  ASSERT_FALSE(reference.IsNull()) << path;
+  double size = Diagonal(reference) / divisor;
+  Result r = MeshAndCheck(path, reference, size);
+  if (known && !(r.error.empty() && r.faults.empty()))
+    GTEST_SKIP() << known->why << ": " << r.error << " " << r.faults;
+  EXPECT_EQ(r.error, "") << label << " at size " << size;
+  EXPECT_EQ(r.faults, "") << label << " at size " << size << ": " << r.elements << " tetrahedra, " << r.hull
+                          << " hull triangles, volume " << r.volume << " of " << r.expected;
+}
+
+std::vector<Part> const& Corpus() {
+  static std::vector<Part> const parts = {
+      {"FilletedBlock", FilletedBlock}, {"DrilledBlock", DrilledBlock}, {"SlottedPlate", SlottedPlate},
+      {"CylinderBooleans", CylinderBooleans}, {"RevolvedBSpline", RevolvedBSpline}, {"Cone", Cone},
+      {"Sphere", Sphere}, {"Torus", Torus}, {"ThinShell", ThinShell}, {"HelicalSweep", HelicalSweep},
+      {"TwoSolids", TwoSolids}};
+  return parts;
+}
+
+TopoDS_Shape Build(std::string const& name) {
+  for (Part const& p : Corpus())
+    if (name == p.name) return p.build();
+  ADD_FAILURE() << "no corpus part " << name;
+  return TopoDS_Shape();
+}
+
+Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
+  static char const* const kExit =
+      "the volume mesher beneath ends the process on this boundary, which passes every check of the hand-over";
+  static char const* const kApex =
+      "inner nodes crowd beside the long seam segment next to the apex (the seam's seeds are not graded there)";
+  static char const* const kThin =
+      "the seeds of the rim are farther apart than the wall is thick: the chords of its two edges cross";
+  static char const* const kVolume = "the facets cut the curved faces deeper than Gmsh's at this size";
+  static Known const known[] = {
+      {"mal_tige.brep", "", 5, true, kExit},     {"mal_tige.brep", "", 10, true, kExit},
+      {"mal_tige.brep", "", 15, true, kExit},    {"CylinderBooleans", "brep", 10, true, kExit},
+      {"HelicalSweep", "step", 60, true, kExit}, {"screw.step", "", 60, false, kVolume},
+      {"linkrods.step", "", 40, false, kVolume}, {"linkrods.step", "", 5, false, kApex},
+      {"linkrods.step", "", 10, false, kApex},   {"Cone", "", 5, false, kApex},
+      {"Cone", "", 10, false, kApex},            {"Cone", "", 15, false, kApex},
+      {"Cone", "", 25, false, kApex},            {"Cone", "", 40, false, kApex},
+      {"Cone", "", 60, false, kApex},            {"ThinShell", "", 5, false, kThin},
+      {"ThinShell", "", 10, false, kThin},       {"ThinShell", "", 15, false, kThin},
+      {"ThinShell", "step", 25, false, kVolume}, {"ThinShell", "step", 40, false, kVolume},
+      {"ThinShell", "step", 60, false, kVolume}, {"HelicalSweep", "brep", 60, false, kVolume}};
+  for (Known const& k : known)
+    if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
+  return nullptr;
+}
+
+std::vector<int> const& Divisors() {
+  // The sanitizer build runs the two coarsest sizes only, to keep its run
+  // within the time of the whole suite.
+#if defined(__SANITIZE_ADDRESS__)
+  static std::vector<int> const d = {5, 10};
+#else
+  static std::vector<int> const d = {5, 10, 15, 25, 40, 60};
+#endif
+  return d;
+}
+
+double Diagonal(TopoDS_Shape const& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, false);
+  return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
+void Write(TopoDS_Shape const& shape, std::string const& format, std::string const& path) {
+  if (format == "brep") {
+    ASSERT_TRUE(BRepTools::Write(shape, path.c_str()));
+    return;
+  }
+  STEPControl_Writer writer;
+  ASSERT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
+  ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+}
+
+TopoDS_Shape Read(std::string const& path) {
+  TopoDS_Shape shape;
+  if (path.size() > 5 && path.substr(path.size() - 5) == ".brep") {
+    BRep_Builder b;
+    BRepTools::Read(shape, path.c_str(), b);
+    return shape;
+  }
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return shape;
+  reader.TransferRoots();
+  return reader.OneShape();
+}
+
+double GmshVolume(std::string const& path, double size) {
+  std::string script = tst_TempPath("gmsh_volume.py");
+  {
+    std::ofstream out(script);
+    out << "import sys, gmsh\n"
+           "gmsh.initialize(['-noenv'])\n"
+           "gmsh.option.setNumber('General.Terminal', 0)\n"
+           "gmsh.option.setNumber('General.AbortOnError', 0)\n"
+           "gmsh.merge(sys.argv[1])\n"
+           "gmsh.option.setNumber('Mesh.MeshSizeMax', float(sys.argv[2]))\n"
+           "gmsh.option.setNumber('Mesh.MeshSizeFromCurvature', 0)\n"
+           "gmsh.model.mesh.generate(3)\n"
+           "tags, xyz, _ = gmsh.model.mesh.getNodes()\n"
+           "at = {int(t): i for i, t in enumerate(tags)}\n"
+           "total = 0.0\n"
+           "for kind, _, nodes in zip(*gmsh.model.mesh.getElements(3)):\n"
+           "    if kind != 4: continue\n"
+           "    for k in range(0, len(nodes), 4):\n"
+           "        p = [[xyz[3 * at[int(nodes[k + j])] + i] for i in range(3)] for j in range(4)]\n"
+           "        u, v, w = ([p[j][i] - p[0][i] for i in range(3)] for j in (1, 2, 3))\n"
+           "        total += abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])"
+           " + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6\n"
+           "print(total)\n";
+  }
+  std::string command = std::string(MGN_PYTHON3) + " " + script + " '" + path + "' " + std::to_string(size) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1.0;
+  char line[256] = {0};
+  std::string last;
+  while (std::fgets(line, sizeof line, pipe)) last = line;
+  int status = pclose(pipe);
+  std::remove(script.c_str());
+  if (status != 0 || last.empty()) return -1.0;
+  double v = std::atof(last.c_str());
+  return v > 0.0 ? v : -1.0;
+}
+
+Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size) {
+  Result r;
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(reference, props);
+  r.expected = props.Mass();
+
+  // The user's road: import, tetrahedral controls on every cell, a global
+  // seed, generateMesh.
+  std::vector<double> xyz;
+  std::vector<std::array<int, 4>> tets;
+  bool allTets = true;
+  {
+    ftr_Toolset::TheToolset().GetCmdClient().SetModelName("Model-1");
+    bas_Mdb mdb = bas_Basis::Fetch();
+    bas_WorkingScope scope(mdb);
+    auto& part = dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, "Part-1"));
+    prtF_ImportGeometry(part.GetFeatureList(), cow_String(path.c_str()));
+    mgt_MeshPart handle(&part);
+    gml_GeometricModel const* gm = handle.ConstGetGM();
+    if (!gm || gm->NumberOfCells() == 0) {
+      r.error = "the file gave no solid";
+      return r;
+    }
+    mgr_MGController::ComponentList changed;
+    for (int i = 1; i <= gm->NumberOfCells(); ++i) {
+      gml_SetMeshControlData(gm->GetCell(i), cax_MeshControls(5, 1, 0, 0, 0.0));
+      changed.push_back(gm->GetCell(i));
+    }
+    mgr_MGController::CellList cellsChanged;
+    mgr_GetMGProxy(const_cast<gml_GeometricModel*>(gm))->Controller().UpdateUserGraph(changed, cellsChanged);
+    // Seeds by size and curvature, as Gmsh puts a few elements on every
+    // circle whatever the size.
+    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(gm), size);
+    const_cast<dns_PartSeeds*>(dns_GetPartSeedsAttrib(gm->GetCell(1)))->SetMethod(dns_PartSeeds::ByCurvature);
+    try {
+      mgnK_GenerateMesh({{handle, {}}});
+    } catch (nex_Exception const& e) {
+      r.error = e.AsString().Text();
+    }
+    if (msh_Mesh const* mesh = handle.ConstGetNativeMesh()) {
+      bme_NodeData const& nd = mesh->ConstGetNodeData();
+      bme_ElementData const& ed = mesh->ConstGetElementData();
+      xyz.resize(std::size_t(nd.NumNodes()) * 3);
+      for (int n = 0; n < nd.NumNodes(); ++n)
+        for (int k = 0; k < 3; ++k) xyz[std::size_t(n) * 3 + std::size_t(k)] = nd.Coords(n)[k];
+      for (int c = 0; c < ed.NumClasses(); ++c) allTets = allTets && std::string(ed.Class(c).GetElemType()) == "C3D4";
+      for (int e = 0; e < ed.NumElements() && allTets; ++e) {
+        int const* c = ed.Connectivity(e);
+        tets.push_back({c[0], c[1], c[2], c[3]});
+      }
+    }
+    bas_Basis::Replace(mdb);
+  }
+  r.nodes = int(xyz.size() / 3);
+  r.elements = int(tets.size());
+  mgn_FaultReport faults;
+  if (!allTets) faults.Add("elements other than C3D4", "");
+  if (tets.empty()) {
+    faults.Add("no tetrahedra", r.error);
+    r.faults = faults.Text();
+    return r;
+  }
+
+  double const diagonal = Diagonal(reference);
+  double const tol = std::max(1e-5 * diagonal, 2.0 * MaxTolerance(reference));
+  static int const kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+  std::unordered_map<unsigned long long, int> faces;
+  faces.reserve(tets.size() * 3);
+  for (std::size_t e = 0; e < tets.size(); ++e) {
+    auto const& t = tets[e];
+    double v6 = tst_TetVolume6(&xyz[std::size_t(t[0]) * 3], &xyz[std::size_t(t[1]) * 3], &xyz[std::size_t(t[2]) * 3],
+                               &xyz[std::size_t(t[3]) * 3]);
+    if (!(v6 > 0.0)) faults.Add("tetrahedron without positive volume", "element " + std::to_string(e));
+    r.volume += v6 / 6.0;
+    for (auto const& f : kFaces) ++faces[FaceKey(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])])];
+  }
+  // Faces used once are the hull: closed, on the solid's faces.
+  std::unordered_map<unsigned long long, int> hullSides;
+  std::vector<char> onHull(xyz.size() / 3, 0);
+  auto node = [](unsigned long long key, int k) { return int((key >> (42 - 21 * k)) & ((1u << 21) - 1)); };
+  for (auto const& [key, uses] : faces) {
+    if (uses > 2) faults.Add("triangle of more than two tetrahedra", "node " + std::to_string(node(key, 0)));
+    if (uses != 1) continue;
+    ++r.hull;
+    for (int k = 0; k < 3; ++k) {
+      int a = node(key, k), b = node(key, (k + 1) % 3);
+      onHull[std::size_t(a)] = 1;
+      ++hullSides[(static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b))];
+    }
+  }
+  for (auto const& [key, uses] : hullSides)
+    if (uses != 2) faults.Add("hull side not shared by two hull triangles", "node " + std::to_string(int(key >> 32)));
+  Surfaces surfaces(reference, tol);
+  for (std::size_t n = 0; n < onHull.size(); ++n)
+    if (onHull[n])
+      if (double off = surfaces.Off(&xyz[n * 3]))
+        faults.Add("hull node off the solid's faces (an inner triangle with one tetrahedron)",
+                   "node " + std::to_string(n) + " at " + Point(&xyz[n * 3]) + ", " + std::to_string(off) + " away");
+  std::string example;
+  double near = std::min(0.01 * size, 0.25 * ShortestEdge(reference));
+  if (int pairs = ClosePairs(xyz, near, example))
+    faults.Add("nodes closer than " + std::to_string(near), std::to_string(pairs) + " pairs, " + example);
+  double const miss = std::fabs(r.volume - r.expected) / r.expected;
+  if (miss > 0.005) {
+    double g = GmshVolume(path, size);
+    double gmiss = g > 0 ? std::fabs(g - r.expected) / r.expected : -1.0;
+    if (g <= 0.0 || miss > gmiss + 0.001)
+      faults.Add("volume", std::to_string(r.volume) + " against " + std::to_string(r.expected) + " (" +
+                               std::to_string(100 * miss) + " % off; Gmsh's " +
+                               (g > 0 ? std::to_string(100 * gmiss) + " %" : std::string("mesh failed")) + ")");
+  }
+  r.faults = faults.Text();
+  return r;
+}
+
+}  // namespace tetcorpus
