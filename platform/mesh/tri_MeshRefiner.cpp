@@ -522,7 +522,7 @@ int tri_MeshRefiner::DeleteThinElements(double h) {
 namespace {
 // A side may be this much longer than the size of its element before the
 // element is split; the halves then stay above 0.7 of the size.
-constexpr double kSplitRatio = 1.15;
+constexpr double kSplitRatio = 1.4;
 }  // namespace
 
 bool tri_MeshRefiner::TooLong(int e, int& side) const {

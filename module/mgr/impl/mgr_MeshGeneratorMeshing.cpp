@@ -81,7 +81,9 @@ void InvertAllElements(msh_Mesh& mesh) {
 // Where a tetrahedral region's boundary failed when it did, else its
 // mesher's reason.
 std::string TetFailureText(mms_MeshRegion const& region) {
-  std::string why = static_cast<mms_MRAutoTet const&>(region).FailurePlace().Std();
+  // A region that only says it is one has no place to tell.
+  auto const* tet = dynamic_cast<mms_MRAutoTet const*>(&region);
+  std::string why = tet ? tet->FailurePlace().Std() : std::string();
   return why.empty() ? region.Outcome().TetFailureMessage().Std() : why;
 }
 
