@@ -162,7 +162,8 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   if (inside_.empty()) {
     tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_);
     if (!faults.triangles.empty()) {
-      reason_ = "the boundary is flat or cuts itself at " + std::to_string(faults.triangles.size()) + " triangles";
+      reason_ = "the boundary cannot be filled: " + std::to_string(faults.triangles.size()) +
+                " boundary triangles cut others or lie on faulty sides";
       Fail(std::move(faults));
       return false;
     }

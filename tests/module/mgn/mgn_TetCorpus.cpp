@@ -380,28 +380,25 @@ TopoDS_Shape Build(std::string const& name) {
 }
 
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
-  static char const* const kExit =
-      "the volume mesher beneath ends the process on this boundary, which passes every check of the hand-over";
+  static char const* const kClose =
+      "two nodes of the mesh lie closer than a hundredth of the seed size at this coarse size";
   static char const* const kApex =
       "inner nodes crowd beside the long seam segment next to the apex (the seam's seeds are not graded there)";
   static char const* const kThin =
       "the seeds of the rim are farther apart than the wall is thick: the chords of its two edges cross";
   static char const* const kVolume = "the facets cut the curved faces deeper than Gmsh's at this size";
   static Known const known[] = {
-      {"mal_tige.brep", "", 5, true, kExit},     {"mal_tige.brep", "", 10, true, kExit},
-      {"mal_tige.brep", "", 15, true, kExit},    {"CylinderBooleans", "brep", 10, true, kExit},
-      {"HelicalSweep", "step", 60, true, kExit}, {"DrilledBlock", "brep", 10, true, kExit},
-      {"screw.step", "", 60, false, kVolume},
-      {"linkrods.step", "", 40, false, kVolume}, {"linkrods.step", "", 5, false, kApex},
-      {"linkrods.step", "", 10, false, kApex},   {"Cone", "", 5, false, kApex},
-      {"Cone", "brep", 10, false, kApex},        {"Cone", "step", 10, true, kExit},
-      {"CylinderBooleans", "brep", 40, true, kExit}, {"Sphere", "", 15, false, kVolume},
-      {"Torus", "", 60, false, kVolume},         {"ThinShell", "brep", 25, false, kVolume},            {"Cone", "", 15, false, kApex},
-      {"Cone", "", 25, false, kApex},            {"Cone", "", 40, false, kApex},
-      {"Cone", "", 60, false, kApex},            {"ThinShell", "", 5, false, kThin},
-      {"ThinShell", "", 10, false, kThin},       {"ThinShell", "", 15, false, kThin},
-      {"ThinShell", "step", 25, false, kVolume}, {"ThinShell", "step", 40, false, kVolume},
-      {"ThinShell", "step", 60, false, kVolume}, {"HelicalSweep", "brep", 60, false, kVolume}};
+      {"CylinderBooleans", "step", 5, false, kClose}, {"HelicalSweep", "step", 60, false, kVolume},
+      {"screw.step", "", 60, false, kVolume},         {"linkrods.step", "", 40, false, kVolume},
+      {"linkrods.step", "", 5, false, kApex},         {"linkrods.step", "", 10, false, kApex},
+      {"Cone", "", 5, false, kApex},                  {"Cone", "", 10, false, kApex},
+      {"Sphere", "", 15, false, kVolume},             {"Torus", "", 60, false, kVolume},
+      {"ThinShell", "brep", 25, false, kVolume},      {"Cone", "", 15, false, kApex},
+      {"Cone", "", 25, false, kApex},                 {"Cone", "", 40, false, kApex},
+      {"Cone", "", 60, false, kApex},                 {"ThinShell", "", 5, false, kThin},
+      {"ThinShell", "", 10, false, kThin},            {"ThinShell", "", 15, false, kThin},
+      {"ThinShell", "step", 25, false, kVolume},      {"ThinShell", "step", 40, false, kVolume},
+      {"ThinShell", "step", 60, false, kVolume},      {"HelicalSweep", "brep", 60, false, kVolume}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

@@ -353,18 +353,18 @@ TEST(TetMeshers, TheSameBoundaryGivesTheSameMesh) {
   }
 }
 
-// A boundary the first mesher refuses goes to the second before the run
-// fails; with both refusing, the reason names both.
-TEST(TetMeshers, BothMeshersSayWhyTheyRefused) {
+// A boundary that cuts itself or is open never reaches a mesher; the
+// reason says which, and a sound boundary after them meshes.
+TEST(TetMeshers, RefusedBoundariesSayWhy) {
   Boundary a = tst_CubeBoundary(3), c = tst_CubeBoundary(3, 1.0, {0.37, 0.21, 0.13});
   int shift = int(a.xyz.size() / 3);
   a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
   for (auto t : c.tris) a.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
   tet_SimulogMesher m;
   EXPECT_FALSE(m.MeshFromBoundary(a.xyz, a.tris, true));
-  EXPECT_EQ(m.Reason().rfind("Gmsh: ", 0), 0u) << m.Reason();
-  EXPECT_NE(m.Reason().find("; Netgen: "), std::string::npos) << m.Reason();
-  EXPECT_NE(m.Log().find("Netgen refused it"), std::string::npos) << m.Log();
+  EXPECT_EQ(m.Reason().rfind("the boundary cannot be filled: ", 0), 0u) << m.Reason();
+  EXPECT_NE(m.Reason().find(" boundary triangles cut others or lie on faulty sides"), std::string::npos) << m.Reason();
+  EXPECT_FALSE(m.GetFailedTris().empty());
   Boundary open = tst_CubeBoundary(1);
   open.tris.erase(open.tris.begin(), open.tris.begin() + 2);
   EXPECT_FALSE(m.MeshFromBoundary(open.xyz, open.tris, true));
