@@ -8,21 +8,10 @@ stay flat across sizes; the first (cold) loop is shown beside the best of
     python3 mgn_read_bench.py [--edges 25,50,100] [--repeat 3]
 """
 import argparse
-import time
 
 import mgn_testsupport as support
 from mgn_road_bench import BOX, MODEL, fresh
-
-HEX, STRUCTURED = 7, 2
-
-
-def timed(f, repeat):
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        f()
-        times.append(time.perf_counter() - start)
-    return times[0], min(times)
+from mgn_save_open_bench import HEX, STRUCTURED, timed
 
 
 def main():
