@@ -10,6 +10,18 @@
 
 namespace {
 
+// Values are stored little-endian whatever the machine.
+uint32_t ReadLE32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint64_t ReadLE64(uint8_t const* p) { return uint64_t(ReadLE32(p)) | uint64_t(ReadLE32(p + 4)) << 32; }
+
+void PutLE32(uint8_t* p, uint32_t v) {
+  for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (8 * k));
+}
+void PutLE64(uint8_t* p, uint64_t v) {
+  PutLE32(p, uint32_t(v));
+  PutLE32(p + 4, uint32_t(v >> 32));
+}
+
 [[noreturn]] void Corrupt(std::string const& what, std::size_t offset) {
   atr_String m("Corrupt database file: ");
   m << what.c_str() << " (at byte " << atr_String(cow_String(static_cast<unsigned long>(offset))) << ")";
@@ -103,12 +115,12 @@ public:
   void U8(uint8_t v) { s_.Put(&v, 1); }
   void U32(uint32_t v) {
     uint8_t b[4];
-    for (int k = 0; k < 4; ++k) b[k] = uint8_t(v >> (8 * k));
+    PutLE32(b, v);
     s_.Put(b, 4);
   }
   void U64(uint64_t v) {
     uint8_t b[8];
-    for (int k = 0; k < 8; ++k) b[k] = uint8_t(v >> (8 * k));
+    PutLE64(b, v);
     s_.Put(b, 8);
   }
   void I32(int32_t v) { U32(uint32_t(v)); }
@@ -199,14 +211,14 @@ public:
   }
   uint32_t U32(char const* what) {
     Need(4, what);
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= uint32_t(d_[p_++]) << (8 * k);
+    uint32_t v = ReadLE32(d_ + p_);
+    p_ += 4;
     return v;
   }
   uint64_t U64(char const* what) {
     Need(8, what);
-    uint64_t v = 0;
-    for (int k = 0; k < 8; ++k) v |= uint64_t(d_[p_++]) << (8 * k);
+    uint64_t v = ReadLE64(d_ + p_);
+    p_ += 8;
     return v;
   }
   double F64(char const* what) {
@@ -342,17 +354,6 @@ private:
   std::size_t base_;
   std::size_t p_ = 0;
 };
-
-uint32_t ReadLE32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint64_t ReadLE64(uint8_t const* p) { return uint64_t(ReadLE32(p)) | uint64_t(ReadLE32(p + 4)) << 32; }
-
-void PutLE32(uint8_t* p, uint32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (8 * k));
-}
-void PutLE64(uint8_t* p, uint64_t v) {
-  PutLE32(p, uint32_t(v));
-  PutLE32(p + 4, uint32_t(v >> 32));
-}
 
 }  // namespace
 
