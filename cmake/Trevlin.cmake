@@ -64,7 +64,7 @@ endmacro()
 #   (core, geom, ..., rnf); the module sees their public headers and no
 #   others, so including an undeclared one fails to compile. The module's
 #   directory, ker and ftr are its public include directories; its impl
-#   directories are its own. Tests and benchmarks that reach the internals
+#   directories and their family folders are its own. Tests and benchmarks that reach the internals
 #   link `trevlin_<mod>_internals`, an interface target with the impl
 #   directories. A module whose headers all sit in impl names the ones
 #   other modules may use in PUBLIC_HEADERS; they are linked into a public
@@ -102,6 +102,14 @@ function(trevlin_module mod)
   foreach(d impl ker/impl ftr/impl)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
       list(APPEND private ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+      # Family folders of an impl directory (mms: framework, mapped, ...)
+      # are include directories too, so headers keep their bare names.
+      file(GLOB families LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*)
+      foreach(f IN LISTS families)
+        if(IS_DIRECTORY ${f})
+          list(APPEND private ${f})
+        endif()
+      endforeach()
     endif()
   endforeach()
   trevlin_area(trevlin_${mod} SOURCES ${srcs} DEPS ${deps} LIBS ${M_LIBS} INCLUDE ${public}
