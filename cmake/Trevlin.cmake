@@ -63,12 +63,14 @@ endmacro()
 #   names, by directory, the platform areas and the other modules it uses
 #   (core, geom, ..., rnf); the module sees their public headers and no
 #   others, so including an undeclared one fails to compile. The module's
-#   directory, ker and ftr are its public include directories; its impl
-#   directories and their family folders are its own. Tests and benchmarks that reach the internals
-#   link `trevlin_<mod>_internals`, an interface target with the impl
-#   directories. A module whose headers all sit in impl names the ones
-#   other modules may use in PUBLIC_HEADERS; they are linked into a public
-#   folder of the build tree. Under TREVLIN_ONLY a module whose DEPS are not all selected
+#   directory and its folders but impl (ker, ftr, the family folders of
+#   mms) are its public include directories; its impl directories and
+#   their family folders are its own. Tests and benchmarks that reach the
+#   internals link `trevlin_<mod>_internals`, an interface target with the
+#   impl directories. PUBLIC_HEADERS (impl headers linked into a public
+#   folder of the build tree) is kept only for lists of older branches:
+#   scripts/check-deps fails on any use of such a header by another module;
+#   move the header to a public folder instead. Under TREVLIN_ONLY a module whose DEPS are not all selected
 #   is left out. The DEPS stay readable as the global property
 #   TREVLIN_DEPS_<mod>.
 function(trevlin_module mod)
@@ -84,9 +86,13 @@ function(trevlin_module mod)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(public ${CMAKE_CURRENT_SOURCE_DIR} ${M_INCLUDE})
   set(private)
-  foreach(d ker ftr)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
-      list(APPEND public ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+  # Every folder of the module but impl is public: ker and ftr, and the
+  # family folders of mms.
+  file(GLOB folders LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(d IN LISTS folders)
+    get_filename_component(n ${d} NAME)
+    if(IS_DIRECTORY ${d} AND NOT n STREQUAL "impl")
+      list(APPEND public ${d})
     endif()
   endforeach()
   if(M_PUBLIC_HEADERS)
