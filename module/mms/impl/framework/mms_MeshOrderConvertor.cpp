@@ -17,7 +17,6 @@
 #include "gml_Lists.h"
 #include "mms_ElemTypeAttribs.h"
 #include "mms_LabelMap.h"
-#include "mms_MRBottomUp3D.h"
 #include "mms_MeshRegion.h"
 #include "msh_NodeProjection.h"
 #include "msh_ReinforcementLookup.h"

@@ -2,7 +2,6 @@
 // from the meshed cell beside it, and which end of the sweep is already
 // meshed.
 #include "mms_FaceTests.h"
-#include "mms_MRAutoTet.h"
 #include "mms_MRBasicSweep2D.h"
 #include "msh_Mesh.h"
 
@@ -22,7 +21,7 @@ gml_CellGI const* OtherCellByOriginal(gml_FaceGI const* face, gml_CellGI const* 
 }
 
 bool IsBottomUp(mms_MeshRegion const* r) { return r->DynTypeId() == mms_TypeIdOf(mms_CN_MRBottomUp3D); }
-bool IsAutoTet(mms_MeshRegion const* r) { return r->DynTypeId() == mms_MRAutoTet::TypeId(); }
+bool IsAutoTet(mms_MeshRegion const* r) { return r->DynTypeId() == mms_TypeIdOf(mms_CN_MRAutoTet); }
 
 // The region's own mesh, else the part mesh it belongs to.
 msh_Mesh const* MeshOf(mms_MeshRegion const* r) { return r->Mesh() ? r->Mesh() : r->PartMesh(); }
