@@ -19,7 +19,7 @@
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRBottomUp3D.h"
 #include "mms_MeshabilityAttribs.h"
-#include "mms_Utils.h"
+#include "mms_ChoiceQueries.h"
 #include "msh_Mesh.h"
 #include "msh_PolyFace.h"
 #include "mut_MeshOutcome.h"

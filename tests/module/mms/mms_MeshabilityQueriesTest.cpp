@@ -21,6 +21,7 @@
 #include "mms_MRRevolve2D.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
+#include "mms_ChoiceQueries.h"
 #include "mms_Utils.h"
 #include "tst_Geometry.h"
 

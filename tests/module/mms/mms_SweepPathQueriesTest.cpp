@@ -25,6 +25,7 @@
 #include "mms_MeshabilityMgr.h"
 #include "mms_RevolveFixtures.h"
 #include "mms_SideCurve.h"
+#include "mms_ChoiceQueries.h"
 #include "mms_Utils.h"
 #include "tst_Geometry.h"
 

@@ -6,7 +6,7 @@
 
 #include "mms_RegionGuards.h"
 #include "mms_MRTopRect.h"
-#include "mms_Utils.h"
+#include "mms_MappedUtils.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 

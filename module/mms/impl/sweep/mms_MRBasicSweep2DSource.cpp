@@ -26,7 +26,7 @@
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_RegionGuards.h"
-#include "mms_Utils.h"
+#include "mms_MapCorners.h"
 #include "msh_MeshBuilder.h"
 #include "msh_MeshMerger2D.h"
 #include "msh_Smoother.h"

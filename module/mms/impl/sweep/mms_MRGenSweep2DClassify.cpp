@@ -8,7 +8,7 @@
 #include "mms_GridFace.h"
 #include "mms_MRGenSweep2D.h"
 #include "mms_MRTopRect.h"
-#include "mms_Utils.h"
+#include "mms_MappedUtils.h"
 
 namespace {
 

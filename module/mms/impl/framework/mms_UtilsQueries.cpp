@@ -6,11 +6,9 @@
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricModel.h"
 #include "gml_InstanceGC.h"
+#include "gml_Lists.h"
 #include "gml_ScopedGCBitVect.h"
-#include "mms_MRAutoTet.h"
-#include "mms_MRAutoTri.h"
-#include "mms_MRBottomUp3D.h"
-#include "mms_MRQuadMorph.h"
+#include "mms_MeshRegion.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_Utils.h"
 
@@ -87,22 +85,7 @@ bool mms_OnBoundaryOfPreviewableRegion(gml_GeometricComponent const* entity, boo
     if (!front && !back) return false;
     return (!front || front->IsPreviewable()) && (!back || back->IsPreviewable());
   }
-  return Is(front, mms_MRBottomUp3D::TypeId()) && Is(back, mms_MRBottomUp3D::TypeId());
-}
-
-bool mms_CoedgeBoundFreeTriTetAF(gml_CoedgeGI const* coedge) {
-  gml_FaceGI const* face = coedge ? coedge->Face() : nullptr;
-  if (!face) return false;
-  if (gml_FaceIsShell(face)) {
-    mms_MeshRegion* r = mms_GetMeshRegion(face);
-    if (!Is(r, mms_MRAutoTri::TypeId()) && !Is(r, mms_MRQuadMorph::TypeId())) return false;
-    return !static_cast<mms_MRAutoTri*>(r)->MappedChosen();
-  }
-  for (gml_CellGI const* cell : {face->PtrFrontCell(), face->PtrBackCell()}) {
-    mms_MeshRegion* r = cell ? mms_GetMeshRegion(cell) : nullptr;
-    if (Is(r, mms_MRAutoTet::TypeId())) return !static_cast<mms_MRAutoTet*>(r)->AllowMap(face);
-  }
-  return false;
+  return Is(front, mms_TypeIdOf(mms_CN_MRBottomUp3D)) && Is(back, mms_TypeIdOf(mms_CN_MRBottomUp3D));
 }
 
 bool mms_AllRegionsSupportAdaptivity(cow_List<gml_InstanceGC> const& entities, bool& allowStructured) {
