@@ -100,6 +100,8 @@ public:
   msh_PolyFace const* SourceFaces() const { return sourceFaces_.get(); }
   msh_PolyFace const* TargetFaces() const { return targetFaces_.get(); }
   msh_PolyFace const* SideFaces() const { return sideFaces_.get(); }
+  // Whether the face is one of the side faces.
+  bool HasSideFace(gml_FaceGI const* face) const override { return sideFaces_ && sideFaces_->Contains(face); }
   bool HasSingleSourceFace() const;
   bool HasVTOnSource() const;
   bool IsFaceSource(gml_FaceGI const* face) const;

@@ -2,7 +2,6 @@
 
 #include "gml_Construct.h"
 #include "gml_GeometricModel.h"
-#include "mms_MRBasicSweep2D.h"
 #include "mut_MesherOptions.h"
 #include "omi_Singleton.h"
 
@@ -140,9 +139,7 @@ mms_GeomAcceptAttrib* mms_FindGeomAcceptAttrib(gml_GeometricComponent const* gc)
 bool mms_SweepSideFace(gml_CellGI const* cell, gml_FaceGI const* face) {
   mms_MeshRegion const* r = mms_GetMeshRegion(cell);
   if (!r || (r->RegionType() != mms_MRT_Sweep && r->RegionType() != mms_MRT_Revolve)) return false;
-  if (r->HasSideFace(face)) return true;
-  auto const* sweep = dynamic_cast<mms_MRBasicSweep2D const*>(r);
-  return sweep && sweep->SideFaces() && sweep->SideFaces()->Contains(face);
+  return r->HasSideFace(face);
 }
 
 bool mms_FaceIsSystemMappable(gml_FaceGI const* face) {
