@@ -109,8 +109,6 @@ public:
   bool CheckValidity() override;
   bool FindSourceAndTarget() override;
   bool CanSweepUniformly() override;
-  bool AssignFacesFromGroups();
-  bool AssignFacesOfFewGroups();
   bool AssignFacesOfManyGroups();
 
   // Other sources and other sweep directions.

@@ -55,6 +55,14 @@ public:
   // lists empty and the paths cleared.
   std::vector<msh_PolyFace> const& FaceGroups() const { return faceGroups_; }
   unsigned NumFaceGroups() const { return unsigned(faceGroups_.size()); }
+  // The set-up from the face groups: the faces assigned, the sweep paths
+  // set, source and target settled, and CanSweepUniformly asked.
+  bool FindSourceAndTargetFromGroups();
+  // The faces assigned from the groups (found when none were given) by
+  // their number, and the end faces tested for planarity.
+  bool AssignFacesFromGroups();
+  // Four to six groups: by the generator, else by group adjacency.
+  bool AssignFacesOfFewGroups();
   bool AssignFacesByGenerator();
   void MarkInternalFaceGroups();
   // Which groups share an edge (the diagonal is set) and how many others

@@ -1,10 +1,9 @@
 #pragma once
 // A uniform sweep region that tests can drive: the meshing operations do
-// nothing, and FindSourceAndTarget runs the steps a translational sweep
-// runs: the face groups found (when none were given), six groups ordered by
-// squareness, the faces assigned by the number of groups, the end faces
-// tested for planarity, the sweep paths set and the source and target
-// settled.
+// nothing, and FindSourceAndTarget runs the region's own set-up from the
+// face groups (FindSourceAndTargetFromGroups), whose last step, the uniform
+// sweep's CanSweepUniformly, accepts every cell; the translation and
+// constant checks of mms_MRSweep2D are tested on that class.
 #include <memory>
 #include <vector>
 
@@ -31,9 +30,7 @@ public:
     return {};
   }
 
-  bool FindSourceAndTarget() override;
-  // The assignment of the faces from the groups, by the group count.
-  bool AssignFacesFromGroups();
+  bool FindSourceAndTarget() override { return FindSourceAndTargetFromGroups(); }
 
   // Test access to the state the steps leave.
   msh_PolyFace* Source() { return sourceFaces_.get(); }

@@ -27,37 +27,7 @@ mms_MRSweep2D::~mms_MRSweep2D() = default;
 
 // Set-up.
 
-bool mms_MRSweep2D::FindSourceAndTarget() {
-  if (cell_->Shells().size() != 1 || cell_->Faces().size() < 3) return false;
-  sourceFaces_ = std::make_unique<msh_PolyFace>();
-  targetFaces_ = std::make_unique<msh_PolyFace>();
-  sideFaces_ = std::make_unique<msh_PolyFace>();
-  if (!AssignFacesFromGroups() || !SetSweepPaths() || !ChooseSourceAndTarget()) return false;
-  return CanSweepUniformly();
-}
-
-bool mms_MRSweep2D::AssignFacesFromGroups() {
-  if (faceGroups_.empty()) faceGroups_ = mms_FindFaceGroupsForMeshSweeping(cell_);
-  std::size_t const n = faceGroups_.size();
-  if (n == 6) OrderSixGroupsBySquareness();
-  bool assigned = false;
-  if (n < 3)
-    return false;
-  else if (n == 3)
-    assigned = AssignFacesOfThreeGroups();
-  else if (n <= 6)
-    assigned = AssignFacesOfFewGroups();
-  else
-    assigned = AssignFacesOfManyGroups();
-  return assigned && HasPlanarEndFaces();
-}
-
-bool mms_MRSweep2D::AssignFacesOfFewGroups() {
-  if (AssignFacesByGenerator() && AreSideFacesAcceptable()) return true;
-  ClearFaceChoice();
-  BuildGroupAdjacency();
-  return AssignFacesByAdjacency();
-}
+bool mms_MRSweep2D::FindSourceAndTarget() { return FindSourceAndTargetFromGroups(); }
 
 bool mms_MRSweep2D::AssignFacesOfManyGroups() { return mms_MRUniformSweep2D::AssignFacesOfManyGroups(); }
 

@@ -10,6 +10,7 @@
 #include "gsl_Util.h"
 #include "mms_FaceTests.h"
 #include "mms_MRUniformSweep2D.h"
+#include "mms_Utils.h"
 
 namespace {
 
@@ -301,6 +302,38 @@ bool mms_MRUniformSweep2D::AssignFacesWithInternalGroups() {
       return false;
   }
   return AssignEndsAroundInternal(source, target, sides, internals);
+}
+
+bool mms_MRUniformSweep2D::FindSourceAndTargetFromGroups() {
+  if (cell_->Shells().size() != 1 || cell_->Faces().size() < 3) return false;
+  sourceFaces_ = std::make_unique<msh_PolyFace>();
+  targetFaces_ = std::make_unique<msh_PolyFace>();
+  sideFaces_ = std::make_unique<msh_PolyFace>();
+  if (!AssignFacesFromGroups() || !SetSweepPaths() || !ChooseSourceAndTarget()) return false;
+  return CanSweepUniformly();
+}
+
+bool mms_MRUniformSweep2D::AssignFacesFromGroups() {
+  if (faceGroups_.empty()) faceGroups_ = mms_FindFaceGroupsForMeshSweeping(cell_);
+  std::size_t const n = faceGroups_.size();
+  if (n == 6) OrderSixGroupsBySquareness();
+  bool assigned = false;
+  if (n < 3)
+    return false;
+  else if (n == 3)
+    assigned = AssignFacesOfThreeGroups();
+  else if (n <= 6)
+    assigned = AssignFacesOfFewGroups();
+  else
+    assigned = AssignFacesOfManyGroups();
+  return assigned && HasPlanarEndFaces();
+}
+
+bool mms_MRUniformSweep2D::AssignFacesOfFewGroups() {
+  if (AssignFacesByGenerator() && AreSideFacesAcceptable()) return true;
+  ClearFaceChoice();
+  BuildGroupAdjacency();
+  return AssignFacesByAdjacency();
 }
 
 bool mms_MRUniformSweep2D::AssignFacesOfManyGroups() {
