@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -376,7 +377,8 @@ double Angle(double cosine) { return std::acos(std::max(-1.0, std::min(1.0, cosi
 
 // Shortest and longest squared corner edge.
 void Edges(Plan const& plan, Vectors const& w, double& min2, double& max2) {
-  min2 = kHuge;
+  // Squared lengths pass 1e30 once edges pass 1e15: no finite start.
+  min2 = std::numeric_limits<double>::infinity();
   max2 = 0.0;
   for (int e = 0; e < plan.edges; ++e) {
     double l = w.l2[plan.edge[e]];

@@ -2,6 +2,8 @@
 // elements of known geometry, and on structured blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iomanip>
 #include <memory>
@@ -179,203 +181,219 @@ TEST(gme_MeshQuality, ValuesFollowTheListAndMetricsAgreeWithCriteria) {
   EXPECT_TRUE(warnings.empty());
 }
 
-// The measures as their header states them, corner by corner, with one
-// root and one division per corner: what the mesh's measures must give,
-// bit for bit, however they share their work.
-namespace formula {
+// The measures from their textbook definitions, written apart from the
+// library's code: each shape's corners, edges and faces listed by hand, the
+// corner neighbours of a solid found from its edges and turned right-handed
+// on the ideal element, the normalisation taken from the ideal element,
+// angles by atan2, areas by Heron's formula, volumes by cofactors.
+namespace textbook {
 
 constexpr double kHuge = 1e30;
-double const kSqrt3 = std::sqrt(3.0);
 
 struct V3 {
   double x, y, z;
 };
-V3 Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Len2(V3 a) { return Dot(a, a); }
-
-int const hexCorners[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7}, {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
-int const wedgeCorners[6][3] = {{1, 2, 3}, {2, 0, 4}, {0, 1, 5}, {5, 4, 0}, {3, 5, 1}, {4, 3, 2}};
-int const tetCorners[4][3] = {{1, 2, 3}, {2, 0, 3}, {0, 1, 3}, {0, 2, 1}};
-
-double SolidDistortion(double const* const* p, int const (*corners)[3], int n, double scale) {
-  double worst = kHuge;
-  for (int i = 0; i < n; ++i) {
-    V3 a = Sub(p[corners[i][0]], p[i]), b = Sub(p[corners[i][1]], p[i]), c = Sub(p[corners[i][2]], p[i]);
-    double l = std::sqrt(Len2(a) * Len2(b) * Len2(c));
-    double j = l > 0 ? Dot(a, Cross(b, c)) / l : 0.0;
-    worst = std::min(worst, j);
-  }
-  return worst * scale;
+V3 Vec(double const* from, double const* to) { return {to[0] - from[0], to[1] - from[1], to[2] - from[2]}; }
+double Norm(V3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+double Distance(double const* a, double const* b) { return Norm(Vec(a, b)); }
+// The determinant of the rows a, b, c by cofactors of the first row.
+double Det(V3 a, V3 b, V3 c) {
+  return a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
+}
+// The angle between two vectors in degrees; 0 when one has no length.
+double AngleBetween(V3 a, V3 b) {
+  if (Norm(a) == 0 || Norm(b) == 0) return 0.0;
+  V3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  return std::atan2(Norm(n), a.x * b.x + a.y * b.y + a.z * b.z) * 180.0 / M_PI;
+}
+// Heron's formula, in the form that is stable for needle triangles.
+double HeronArea(double const* p, double const* q, double const* r) {
+  double s[3] = {Distance(p, q), Distance(q, r), Distance(r, p)};
+  std::sort(s, s + 3);
+  double const c = s[0], b = s[1], a = s[2];
+  double const t = (a + (b + c)) * (c - (a - b)) * (c + (a - b)) * (a + (b - c));
+  return t > 0 ? 0.25 * std::sqrt(t) : 0.0;
 }
 
-double FaceDistortion(double const* const* p, int n, double scale) {
+struct Shape {
+  std::vector<std::pair<int, int>> edges;
+  std::vector<std::vector<int>> faces;  // corner cycles
+  bool solid = false;
+};
+
+Shape ShapeOf(shp_PrimitiveEnum s) {
+  Shape h;
+  switch (s) {
+    case shp_Line2:
+    case shp_Line3: h.edges = {{0, 1}}; break;
+    case shp_Tri3:
+    case shp_Tri6: h.edges = {{0, 1}, {1, 2}, {2, 0}}; h.faces = {{0, 1, 2}}; break;
+    case shp_Quad4:
+    case shp_Quad8: h.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}}; h.faces = {{0, 1, 2, 3}}; break;
+    case shp_Hex8:
+    case shp_Hex20:
+      h.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+      h.faces = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+      h.solid = true;
+      break;
+    case shp_Wedge6:
+    case shp_Wedge15:
+      h.edges = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+      h.faces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+      h.solid = true;
+      break;
+    case shp_Tet4:
+    case shp_Tet10:
+      h.edges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+      h.faces = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+      h.solid = true;
+      break;
+    case shp_Pyramid5:
+      h.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+      h.faces = {{0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+      break;
+    default: break;
+  }
+  return h;
+}
+
+// The corner Jacobians of a solid with three edges at every corner, each
+// corner's neighbours ordered so that the ideal element's are positive.
+std::vector<double> CornerJacobians(Shape const& h, int corners, double const* const* p,
+                                    std::vector<std::array<int, 3>>& order, double const* const* ideal) {
+  if (order.empty()) {
+    for (int c = 0; c < corners; ++c) {
+      std::array<int, 3> n{};
+      int k = 0;
+      for (auto const& e : h.edges) {
+        if (e.first == c) n[std::size_t(k++)] = e.second;
+        if (e.second == c) n[std::size_t(k++)] = e.first;
+      }
+      if (Det(Vec(ideal[c], ideal[n[0]]), Vec(ideal[c], ideal[n[1]]), Vec(ideal[c], ideal[n[2]])) < 0)
+        std::swap(n[1], n[2]);
+      order.push_back(n);
+    }
+  }
+  std::vector<double> j;
+  for (int c = 0; c < corners; ++c) {
+    V3 a = Vec(p[c], p[order[std::size_t(c)][0]]), b = Vec(p[c], p[order[std::size_t(c)][1]]),
+       d = Vec(p[c], p[order[std::size_t(c)][2]]);
+    double const l = Norm(a) * Norm(b) * Norm(d);
+    j.push_back(l > 0 ? Det(a, b, d) / l : 0.0);
+  }
+  return j;
+}
+
+// The signed sines of the corner angles of a face element against the
+// Newell normal, the sum of the cross products of consecutive corners.
+std::vector<double> CornerSines(int n, double const* const* p) {
   V3 normal{0, 0, 0};
   for (int i = 0; i < n; ++i) {
     double const* a = p[i];
     double const* b = p[(i + 1) % n];
-    normal.x += (a[1] - b[1]) * (a[2] + b[2]);
-    normal.y += (a[2] - b[2]) * (a[0] + b[0]);
-    normal.z += (a[0] - b[0]) * (a[1] + b[1]);
+    normal.x += a[1] * b[2] - a[2] * b[1];
+    normal.y += a[2] * b[0] - a[0] * b[2];
+    normal.z += a[0] * b[1] - a[1] * b[0];
   }
-  double nl = std::sqrt(Len2(normal));
-  if (!(nl > 0)) return 0.0;
-  double worst = kHuge;
+  double const nl = Norm(normal);
+  std::vector<double> s;
   for (int i = 0; i < n; ++i) {
-    V3 a = Sub(p[(i + 1) % n], p[i]), b = Sub(p[(i + n - 1) % n], p[i]);
-    double l = std::sqrt(Len2(a) * Len2(b));
-    double s = l > 0 ? Dot(Cross(a, b), normal) / (l * nl) : 0.0;
-    worst = std::min(worst, s);
+    V3 a = Vec(p[i], p[(i + 1) % n]), b = Vec(p[i], p[(i + n - 1) % n]);
+    V3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    double const l = Norm(a) * Norm(b) * nl;
+    s.push_back(l > 0 ? (c.x * normal.x + c.y * normal.y + c.z * normal.z) / l : 0.0);
   }
-  return worst * scale;
+  return s;
 }
 
-double Distortion(shp_Topology const& t, double const* const* p) {
-  switch (t.BasicShape()) {
-    case gme_Hex: return SolidDistortion(p, hexCorners, 8, 1.0);
-    case gme_Wedge: return SolidDistortion(p, wedgeCorners, 6, 2.0 / kSqrt3);
-    case gme_Tet: return SolidDistortion(p, tetCorners, 4, std::sqrt(2.0));
-    case gme_Quad: return FaceDistortion(p, 4, 1.0);
-    case gme_Tri: return FaceDistortion(p, 3, 2.0 / kSqrt3);
-    default: return 1.0;
-  }
+struct Element {
+  shp_Topology const* type;
+  Shape shape;
+  std::vector<std::array<int, 3>> order;
+  double scale = 1.0;  // the ideal element's distortion made 1
+  std::vector<double const*> ideal;
+};
+
+double RawDistortion(Element& e, double const* const* p) {
+  gme_BasicElementShape const b = e.type->BasicShape();
+  std::vector<double> v;
+  if (b == gme_Hex || b == gme_Wedge || b == gme_Tet)
+    v = CornerJacobians(e.shape, e.type->NumCorners(), p, e.order, e.ideal.data());
+  else if (b == gme_Quad || b == gme_Tri)
+    v = CornerSines(e.type->NumCorners(), p);
+  else
+    return 1.0;  // lines, points and shapes outside the basic ones
+  return *std::min_element(v.begin(), v.end());
 }
 
-void CornerCosines(shp_Topology const& t, double const* const* p, double& minCos, double& maxCos) {
-  minCos = 1.0;
-  maxCos = -1.0;
-  for (int f = 0; f < t.NumFaces(); ++f) {
-    int c = t.NumFaceCorners(f);
-    if (c < 3) continue;
-    unsigned char const* fn = t.FaceNodes(f);
-    for (int k = 0; k < c; ++k) {
-      double const* o = p[fn[k]];
-      V3 a = Sub(p[fn[(k + 1) % c]], o), b = Sub(p[fn[(k + c - 1) % c]], o);
-      double l = std::sqrt(Len2(a) * Len2(b));
-      double cs = l > 0 ? Dot(a, b) / l : 1.0;
-      minCos = std::min(minCos, cs);
-      maxCos = std::max(maxCos, cs);
+double Distortion(Element& e, double const* const* p) { return RawDistortion(e, p) * e.scale; }
+
+// Minimum and maximum corner angle over the faces; false without faces.
+bool Angles(Element const& e, double const* const* p, double& lo, double& hi) {
+  lo = 360.0;
+  hi = -1.0;
+  for (auto const& f : e.shape.faces) {
+    int const n = int(f.size());
+    for (int k = 0; k < n; ++k) {
+      double const a = AngleBetween(Vec(p[f[std::size_t(k)]], p[f[std::size_t((k + 1) % n)]]),
+                                    Vec(p[f[std::size_t(k)]], p[f[std::size_t((k + n - 1) % n)]]));
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
     }
   }
+  return !e.shape.faces.empty();
 }
 
-double Angle(double cosine) { return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 57.29577951308232; }
-
-void Edges(shp_Topology const& t, double const* const* p, double& min2, double& max2, double& sum2) {
-  min2 = kHuge;
-  max2 = 0.0;
-  sum2 = 0.0;
-  int n = t.NumEdges();
-  for (int e = 0; e < n; ++e) {
-    unsigned char const* en = t.EdgeNodes(e);
-    double l = Len2(Sub(p[en[1]], p[en[0]]));
-    min2 = std::min(min2, l);
-    max2 = std::max(max2, l);
-    sum2 += l;
+void EdgeRange(Element const& e, double const* const* p, double& shortest, double& longest, double& sumSquares) {
+  shortest = e.shape.edges.empty() ? 0.0 : kHuge;
+  longest = sumSquares = 0.0;
+  for (auto const& ed : e.shape.edges) {
+    double const l = Distance(p[ed.first], p[ed.second]);
+    shortest = std::min(shortest, l);
+    longest = std::max(longest, l);
+    sumSquares += l * l;
   }
-  if (n == 0) min2 = 0.0;
 }
 
-double TetVolume(double const* const* p) { return Dot(Sub(p[1], p[0]), Cross(Sub(p[2], p[0]), Sub(p[3], p[0]))) / 6.0; }
-double TriArea(double const* a, double const* b, double const* c) {
-  return 0.5 * std::sqrt(Len2(Cross(Sub(b, a), Sub(c, a))));
-}
+double TetVolume(double const* const* p) { return Det(Vec(p[0], p[1]), Vec(p[0], p[2]), Vec(p[0], p[3])) / 6.0; }
 
-double AspectRatio(shp_Topology const& t, double const* const* p) {
-  double min2, max2, sum2;
-  switch (t.BasicShape()) {
+double AspectRatio(Element const& e, double const* const* p) {
+  double shortest, longest, sum;
+  EdgeRange(e, p, shortest, longest, sum);
+  switch (e.type->BasicShape()) {
     case gme_Tri: {
-      Edges(t, p, min2, max2, sum2);
-      double a = TriArea(p[0], p[1], p[2]);
-      return a > 0 ? kSqrt3 * max2 / (4.0 * a) : kHuge;
+      double const a = HeronArea(p[0], p[1], p[2]);
+      return a > 0 ? std::sqrt(3.0) * longest * longest / (4.0 * a) : kHuge;
     }
     case gme_Tet: {
-      Edges(t, p, min2, max2, sum2);
-      double v = std::fabs(TetVolume(p));
       double face = 0.0;
-      for (int f = 0; f < 4; ++f) {
-        unsigned char const* fn = t.FaceNodes(f);
-        face = std::max(face, TriArea(p[fn[0]], p[fn[1]], p[fn[2]]));
-      }
-      double h = face > 0 ? 3.0 * v / face : 0.0;
-      return h > 0 ? std::sqrt(2.0 / 3.0) * std::sqrt(max2) / h : kHuge;
+      for (auto const& f : e.shape.faces) face = std::max(face, HeronArea(p[f[0]], p[f[1]], p[f[2]]));
+      double const h = face > 0 ? 3.0 * std::fabs(TetVolume(p)) / face : 0.0;
+      return h > 0 ? std::sqrt(2.0 / 3.0) * longest / h : kHuge;
     }
     case gme_Line: {
-      if (t.NumNodes() < 3) return 1.0;
-      double a = std::sqrt(Len2(Sub(p[2], p[0]))), b = std::sqrt(Len2(Sub(p[1], p[2])));
-      double lo = std::min(a, b), hi = std::max(a, b);
-      return lo > 0 ? hi / lo : kHuge;
+      if (e.type->NumNodes() < 3) return 1.0;
+      double const a = Distance(p[0], p[2]), b = Distance(p[2], p[1]);
+      return std::min(a, b) > 0 ? std::max(a, b) / std::min(a, b) : kHuge;
     }
     case gme_PointShape:
     case gme_NoShape: return 1.0;
-    default:
-      Edges(t, p, min2, max2, sum2);
-      return min2 > 0 ? std::sqrt(max2 / min2) : kHuge;
+    default: return shortest > 0 ? longest / shortest : kHuge;
   }
 }
 
-double ShapeFactor(shp_Topology const& t, double const* const* p) {
-  double min2, max2, sum2;
-  switch (t.BasicShape()) {
-    case gme_Tri:
-      Edges(t, p, min2, max2, sum2);
-      return sum2 > 0 ? 4.0 * kSqrt3 * TriArea(p[0], p[1], p[2]) / sum2 : 0.0;
-    case gme_Tet: {
-      Edges(t, p, min2, max2, sum2);
-      double v = TetVolume(p);
-      double f = sum2 > 0 ? 12.0 * std::pow(3.0 * std::fabs(v), 2.0 / 3.0) / sum2 : 0.0;
-      return v < 0 ? -f : f;
-    }
-    default: return 0.0;
-  }
+double ShapeFactor(Element const& e, double const* const* p) {
+  double shortest, longest, sum;
+  EdgeRange(e, p, shortest, longest, sum);
+  if (!(sum > 0)) return 0.0;
+  if (e.type->BasicShape() == gme_Tri) return 4.0 * std::sqrt(3.0) * HeronArea(p[0], p[1], p[2]) / sum;
+  if (e.type->BasicShape() != gme_Tet) return 0.0;
+  double const v = TetVolume(p);
+  double const f = 12.0 * std::cbrt(9.0 * v * v) / sum;
+  return v < 0 ? -f : f;
 }
 
-double Quality(shp_Topology const& t, double const* const* p, gme_MQMType criterion) {
-  double a, b, c;
-  switch (criterion) {
-    case gme_MQM_Distortion: return Distortion(t, p);
-    case gme_MQM_MinAngle: CornerCosines(t, p, a, b); return b < a ? 0.0 : Angle(b);
-    case gme_MQM_MaxAngle: CornerCosines(t, p, a, b); return b < a ? 0.0 : Angle(a);
-    case gme_MQM_AspectRatio: return AspectRatio(t, p);
-    case gme_MQM_ShapeFactor: return ShapeFactor(t, p);
-    case gme_MQM_ShortestEdge: Edges(t, p, a, b, c); return std::sqrt(a);
-    case gme_MQM_LongestEdge: Edges(t, p, a, b, c); return std::sqrt(b);
-    default: return 0.0;
-  }
-}
-
-void Metrics(shp_Topology const& t, double const* const* p, double m[6]) {
-  double minCos, maxCos, min2, max2, sum2;
-  CornerCosines(t, p, minCos, maxCos);
-  bool angles = maxCos >= minCos;
-  m[0] = angles ? Angle(maxCos) : 0.0;
-  m[1] = angles ? Angle(minCos) : 0.0;
-  m[2] = AspectRatio(t, p);
-  m[3] = ShapeFactor(t, p);
-  Edges(t, p, min2, max2, sum2);
-  m[4] = std::sqrt(min2);
-  m[5] = std::sqrt(max2);
-}
-
-gme_SolverQualityType Check(shp_Topology const& t, double const* const* p, bool aspectCheck, bool angleCheck) {
-  gme_BasicElementShape shape = t.BasicShape();
-  if (shape == gme_PointShape || shape == gme_NoShape) return gme_SQ_None;
-  if (shape == gme_Line) return Len2(Sub(p[1], p[0])) > 0 ? gme_SQ_Pass : gme_SQ_Error;
-  double d = Distortion(t, p);
-  if (!(d > gme_CHECK_ERROR_DISTORTION)) return gme_SQ_Error;
-  if (d < gme_CHECK_WARNING_DISTORTION) return gme_SQ_Warning;
-  if (aspectCheck && AspectRatio(t, p) > gme_CHECK_WARNING_ASPECT) return gme_SQ_Warning;
-  if (angleCheck) {
-    double minCos, maxCos;
-    CornerCosines(t, p, minCos, maxCos);
-    if (maxCos >= minCos && (Angle(maxCos) < gme_CHECK_WARNING_MIN_ANGLE || Angle(minCos) > gme_CHECK_WARNING_MAX_ANGLE))
-      return gme_SQ_Warning;
-  }
-  return gme_SQ_Pass;
-}
-
-}  // namespace formula
+}  // namespace textbook
 
 // The ideal corners of a primitive shape (a pyramid's apex above its base).
 std::vector<P> IdealCorners(shp_PrimitiveEnum shape) {
@@ -400,9 +418,10 @@ std::vector<P> IdealCorners(shp_PrimitiveEnum shape) {
 // Elements of every primitive shape (the first catalogued type of each),
 // ideal and with their nodes moved at random by up to 1.5 times their size,
 // collapsed, flattened and mirrored, turned, and scaled from 1e-25 to 1e25:
-// every measure, the metrics and the analysis checks equal the formulas
-// above exactly.
-TEST(gme_MeshQuality, EveryMeasureEqualsItsFormulaOnDistortedElements) {
+// every measure, the metrics and the analysis checks agree with the
+// measures' textbook definitions above, and the list's values with the
+// single element's.
+TEST(gme_MeshQuality, EveryMeasureMatchesItsTextbookDefinitionOnDistortedElements) {
   int count = 0;
   shp_Topology const* all = shp_Topology::All(count);
   std::vector<shp_Topology const*> types;
@@ -418,6 +437,11 @@ TEST(gme_MeshQuality, EveryMeasureEqualsItsFormulaOnDistortedElements) {
     SCOPED_TRACE(t->Name());
     std::vector<P> corners = IdealCorners(t->Shape());
     ASSERT_EQ(int(corners.size()), t->NumCorners());
+    textbook::Element oracle{t, textbook::ShapeOf(t->Shape()), {}, 1.0, {}};
+    std::vector<std::array<double, 3>> idealXyz;
+    for (P const& c : corners) idealXyz.push_back({c.x, c.y, c.z});
+    for (auto const& c : idealXyz) oracle.ideal.push_back(c.data());
+    oracle.scale = 1.0 / textbook::RawDistortion(oracle, oracle.ideal.data());
     auto* nd = new bme_NodeData;
     std::vector<int> rows;
     double const amplitudes[] = {0.0, 1e-9, 0.01, 0.1, 0.3, 0.6, 1.5};
@@ -459,37 +483,95 @@ TEST(gme_MeshQuality, EveryMeasureEqualsItsFormulaOnDistortedElements) {
     bme_FEMElemList every(&mesh);
     every.SetAll();
     std::vector<double const*> p;
-    for (gme_MQMType c : {gme_MQM_Distortion, gme_MQM_MinAngle, gme_MQM_MaxAngle, gme_MQM_AspectRatio,
-                          gme_MQM_ShapeFactor, gme_MQM_ShortestEdge, gme_MQM_LongestEdge}) {
+    // What the definition gives, and whether a value is too ill-conditioned
+    // (a nearly flat element) to be compared beyond its order.
+    auto expected = [&](gme_MQMType c) {
+      double lo, hi, shortest, longest, sum;
+      switch (c) {
+        case gme_MQM_Distortion: return textbook::Distortion(oracle, p.data());
+        case gme_MQM_MinAngle: return textbook::Angles(oracle, p.data(), lo, hi) ? lo : 0.0;
+        case gme_MQM_MaxAngle: return textbook::Angles(oracle, p.data(), lo, hi) ? hi : 0.0;
+        case gme_MQM_AspectRatio: return textbook::AspectRatio(oracle, p.data());
+        case gme_MQM_ShapeFactor: return textbook::ShapeFactor(oracle, p.data());
+        case gme_MQM_ShortestEdge: textbook::EdgeRange(oracle, p.data(), shortest, longest, sum); return shortest;
+        case gme_MQM_LongestEdge: textbook::EdgeRange(oracle, p.data(), shortest, longest, sum); return longest;
+        default: return 0.0;
+      }
+    };
+    auto agrees = [](gme_MQMType c, double got, double want) {
+      switch (c) {
+        case gme_MQM_Distortion: return std::fabs(got - want) <= 1e-9;
+        case gme_MQM_MinAngle:
+        case gme_MQM_MaxAngle: return std::fabs(got - want) <= 1e-5;
+        case gme_MQM_AspectRatio: return want > 1e4 ? got > 5e3 : std::fabs(got - want) <= 1e-6 * want;
+        case gme_MQM_ShapeFactor: return std::fabs(got - want) <= 1e-9;
+        default: return std::fabs(got - want) <= 1e-12 * std::fabs(want);
+      }
+    };
+    gme_MQMType const criteria[] = {gme_MQM_Distortion, gme_MQM_MinAngle, gme_MQM_MaxAngle, gme_MQM_AspectRatio,
+                                    gme_MQM_ShapeFactor, gme_MQM_ShortestEdge, gme_MQM_LongestEdge};
+    for (gme_MQMType c : criteria) {
       std::vector<float> values;
       mesh.GetQuality(c, every, values);
       ASSERT_EQ(int(values.size()), n);
-      int wrong = 0;
+      int wrong = 0, apart = 0;
       std::ostringstream first;
       for (int e = 0; e < n; ++e) {
         nodesOf(e, p);
-        double const expected = formula::Quality(*t, p.data(), c);
+        double const want = expected(c);
         double const single = gme_ElementQuality(*t, p.data(), c);
-        if (values[std::size_t(e)] == float(expected) && single == expected) continue;
-        if (wrong++ == 0) first << "element " << e << ": " << std::setprecision(17) << single << " instead of " << expected;
+        // The list's values are the single element's, rounded to float.
+        if (values[std::size_t(e)] != float(single)) ++apart;
+        if (agrees(c, single, want)) continue;
+        if (wrong++ == 0) {
+          first << "element " << e << ": " << std::setprecision(17) << single << " instead of " << want << " at";
+          for (int i = 0; i < t->NumCorners(); ++i) first << " (" << p[i][0] << ", " << p[i][1] << ", " << p[i][2] << ")";
+        }
       }
       EXPECT_EQ(wrong, 0) << "criterion " << int(c) << ", " << first.str();
+      EXPECT_EQ(apart, 0) << "criterion " << int(c);
     }
-    int wrongMetrics = 0, wrongChecks = 0;
+    // The metrics are the six criteria; the analysis check follows the
+    // header's thresholds on the definitions' values, wherever those are
+    // not within rounding of a threshold.
+    int wrongMetrics = 0, wrongChecks = 0, checked = 0;
     for (int e = 0; e < n; ++e) {
       nodesOf(e, p);
-      double got[6], expected[6];
+      double got[6];
       ASSERT_TRUE(mesh.GetQualityMetrics(e, got));
-      formula::Metrics(*t, p.data(), expected);
-      for (int k = 0; k < 6; ++k) wrongMetrics += got[k] == expected[k] ? 0 : 1;
+      gme_MQMType const order[6] = {gme_MQM_MinAngle, gme_MQM_MaxAngle, gme_MQM_AspectRatio, gme_MQM_ShapeFactor,
+                                    gme_MQM_ShortestEdge, gme_MQM_LongestEdge};
+      for (int k = 0; k < 6; ++k) wrongMetrics += agrees(order[k], got[k], expected(order[k])) ? 0 : 1;
+      gme_BasicElementShape const shape = t->BasicShape();
+      double const d = expected(gme_MQM_Distortion), aspect = expected(gme_MQM_AspectRatio);
+      double const lo = expected(gme_MQM_MinAngle), hi = expected(gme_MQM_MaxAngle);
+      bool const lineOrPoint = shape == gme_Line || shape == gme_PointShape || shape == gme_NoShape;
+      bool const near = !lineOrPoint && (std::fabs(d - gme_CHECK_ERROR_DISTORTION) < 1e-8 ||
+                                         std::fabs(d - gme_CHECK_WARNING_DISTORTION) < 1e-8 ||
+                                         std::fabs(aspect - gme_CHECK_WARNING_ASPECT) < 1e-5 ||
+                                         std::fabs(lo - gme_CHECK_WARNING_MIN_ANGLE) < 1e-4 ||
+                                         std::fabs(hi - gme_CHECK_WARNING_MAX_ANGLE) < 1e-4);
+      if (near) continue;
       for (int flags = 0; flags < 4; ++flags) {
+        bool const aspectCheck = flags & 1, angleCheck = flags & 2;
+        gme_SolverQualityType want = gme_SQ_Pass;
+        if (shape == gme_PointShape || shape == gme_NoShape)
+          want = gme_SQ_None;
+        else if (shape == gme_Line)
+          want = textbook::Distance(p[0], p[1]) > 0 ? gme_SQ_Pass : gme_SQ_Error;
+        else if (!(d > gme_CHECK_ERROR_DISTORTION))
+          want = gme_SQ_Error;
+        else if (d < gme_CHECK_WARNING_DISTORTION || (aspectCheck && aspect > gme_CHECK_WARNING_ASPECT) ||
+                 (angleCheck && (lo < gme_CHECK_WARNING_MIN_ANGLE || hi > gme_CHECK_WARNING_MAX_ANGLE)))
+          want = gme_SQ_Warning;
         bool unsupported = false;
-        gme_SolverQualityType q = mesh.GetSolverQualityChecks(e, unsupported, flags & 1, flags & 2);
-        wrongChecks += q == formula::Check(*t, p.data(), flags & 1, flags & 2) ? 0 : 1;
+        wrongChecks += mesh.GetSolverQualityChecks(e, unsupported, aspectCheck, angleCheck) == want ? 0 : 1;
+        ++checked;
       }
     }
     EXPECT_EQ(wrongMetrics, 0);
     EXPECT_EQ(wrongChecks, 0);
+    EXPECT_GT(checked, 4 * n * 9 / 10);
   }
 }
 
