@@ -30,6 +30,59 @@ struct mms_SeedSmoothingData {
 
 enum mms_TopRectKind { mms_TRK_FourSided = 0, mms_TRK_SeamedLoop = 1, mms_TRK_TwoLoopRing = 2, mms_TRK_Unclassified = 3 };
 
+// The choices of the general rectangle constructor, by name. Each caller
+// takes its preset rather than spelling out the list.
+struct mms_TopRectOptions {
+  // Four-sided faces: the face's acceptance record may fix the sides
+  // (BuildFourSides' consultRecord); with `ringCheck` and checkSmoothLoops,
+  // ring and seamed faces must have smooth loops.
+  bool consultRecord = false;
+  bool ringCheck = false;
+  double cornerAngle = 60.0;  // degrees
+  double maxAngle = 36.0;     // degrees
+  bool ignoreMapRegion = false;
+  bool attach = true;
+  bool reduce = true;
+  bool acceptOtherKinds = false;
+  bool checkSmoothLoops = false;
+  bool classifierFlag = false;
+
+  // A region copied onto another face (CopyToComponent).
+  static mms_TopRectOptions ForCopy() { return {}; }
+  // The region of a grid face of a walk: any kind, the record consulted.
+  static mms_TopRectOptions ForGridFace() {
+    mms_TopRectOptions o;
+    o.consultRecord = o.ringCheck = o.acceptOtherKinds = true;
+    return o;
+  }
+  // The rectangle of a swept face region: not attached, map regions
+  // ignored, corners from 10 degrees.
+  static mms_TopRectOptions ForSweptFace() {
+    mms_TopRectOptions o;
+    o.ringCheck = o.ignoreMapRegion = true;
+    o.attach = false;
+    o.cornerAngle = 10.0;
+    return o;
+  }
+  // A face of a structured hexahedral block: corners from 30 degrees, not
+  // reduced; `consult` gives both record flags.
+  static mms_TopRectOptions ForBlockFace(bool consult) {
+    mms_TopRectOptions o;
+    o.consultRecord = o.ringCheck = consult;
+    o.cornerAngle = 30.0;
+    o.reduce = false;
+    return o;
+  }
+  // The mapped face test of a seamed or two-loop face: not attached, any
+  // kind, smooth loops required.
+  static mms_TopRectOptions ForFaceTest() {
+    mms_TopRectOptions o;
+    o.consultRecord = o.ringCheck = o.acceptOtherKinds = o.checkSmoothLoops = true;
+    o.attach = false;
+    return o;
+  }
+};
+
 class mms_MRTopRect : public mms_MeshRegion {
   // Tests reach the private steps of the mapped build through it.
   friend class mms_MRTopRectProbe;
@@ -43,6 +96,10 @@ public:
   mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b, bool frontSide, double cornerAngle,
                 double maxAngle, bool ignoreMapRegion, bool attach, bool lastFlag, bool acceptOtherKinds,
                 bool checkSmoothLoops, bool classifierFlag);
+  // The general constructor with named options.
+  mms_MRTopRect(gml_GeometricComponent const* face, bool frontSide, mms_TopRectOptions const& options);
+  // A new region on the face, hung on its attribute chain, which owns it.
+  static mms_MRTopRect* Attach(gml_GeometricComponent const* face, bool frontSide, mms_TopRectOptions options);
   // From four sides (taken over), four-sided.
   mms_MRTopRect(gml_FaceGI const* face, mms_SideCurve const sides[4], bool frontSide, bool attach);
   // From four corners in loop order (attached).

@@ -408,7 +408,7 @@ mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRati
   if (!mms_ClassifyTopRectFace(face, true, seamed, twoLoops)) return nullptr;
   mms_MRTopRect* r = nullptr;
   if (seamed || twoLoops)
-    r = new mms_MRTopRect(face, true, true, true, 60, 36, false, false, true, true, true, false);
+    r = new mms_MRTopRect(face, true, mms_TopRectOptions::ForFaceTest());
   else {
     std::vector<mms_SideCurve> s = mms_GetFourFaceSides(face);
     if (s.size() != 4 || !SidesBendAcceptably(face, s)) return nullptr;

@@ -94,7 +94,7 @@ void mms_MRTopHex::BuildFaceRegionList(int k, bool flag) {
       delete old;
       Fail(kNotMappable);
     }
-    auto* rect = new mms_MRTopRect(face, flag, flag, front, 30, 36, false, true, false, false, false, false);
+    auto* rect = new mms_MRTopRect(face, front, mms_TopRectOptions::ForBlockFace(flag));
     if (!rect->IsValid()) {
       delete rect;
       Fail(kNotMappable);

@@ -76,6 +76,15 @@ mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool a, bool b,
   }
 }
 
+mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool frontSide, mms_TopRectOptions const& o)
+    : mms_MRTopRect(face, o.consultRecord, o.ringCheck, frontSide, o.cornerAngle, o.maxAngle, o.ignoreMapRegion,
+                    o.attach, o.reduce, o.acceptOtherKinds, o.checkSmoothLoops, o.classifierFlag) {}
+
+mms_MRTopRect* mms_MRTopRect::Attach(gml_GeometricComponent const* face, bool frontSide, mms_TopRectOptions options) {
+  options.attach = true;
+  return new mms_MRTopRect(face, frontSide, options);
+}
+
 mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, mms_SideCurve const sides[4], bool frontSide, bool attach)
     : mms_MeshRegion(face, frontSide, attach, true) {
   try {
@@ -176,7 +185,7 @@ void mms_MRTopRect::SetFace(gml_GeometricComponent const* face, bool /*frontSide
 void mms_MRTopRect::CopyToComponent(gml_GeometricComponent const* component) {
   if (!component || component->Kind() != gml_FaceKind) Fail("mms_MRTopRect:Data inconsistency detected");
   if (!mms_GetMeshRegion(component, mms_MRT_TopRect, OnFrontSide()))
-    new mms_MRTopRect(component, false, false, OnFrontSide(), 60, 36, false, true, true, false, false, false);
+    Attach(component, OnFrontSide(), mms_TopRectOptions::ForCopy());
 }
 
 void mms_MRTopRect::SetSpaceDimension(unsigned char d) {

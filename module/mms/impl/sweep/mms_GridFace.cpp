@@ -265,8 +265,7 @@ bool mms_GridFace::MakeSidesFromRegion(gml_CellGI const* cell) {
   if (sides_[0]) return true;
   std::unique_ptr<mms_MRTopRect> rect;
   if (!mms_AcceptanceGuard([&] {
-        rect.reset(new mms_MRTopRect(face_, true, true, FrontSideOf(face_, cell), 60.0, 36.0, false, true, true,
-                                     true, false, false));
+        rect.reset(new mms_MRTopRect(face_, FrontSideOf(face_, cell), mms_TopRectOptions::ForGridFace()));
         return true;
       }))
     return false;
@@ -281,7 +280,7 @@ mms_MRTopRect* mms_GridFace::MakeRegion(gml_CellGI const* cell) {
   if (valid_ != 1) return nullptr;
   bool front = FrontSideOf(face_, cell);
   if (kind_ != 0)
-    return new mms_MRTopRect(face_, true, true, front, 60.0, 36.0, false, true, true, true, false, false);
+    return new mms_MRTopRect(face_, front, mms_TopRectOptions::ForGridFace());
   gml_FaceGI const* face = gml_Cast<gml_FaceGI>(face_);
   if (!face) return nullptr;
   gml_VertexGI const* c[4];

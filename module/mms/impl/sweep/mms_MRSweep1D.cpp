@@ -36,7 +36,7 @@ mms_MRSweep1D::~mms_MRSweep1D() = default;
 
 void mms_MRSweep1D::Construct(bool frontSide) {
   try {
-    rect_.reset(new mms_MRTopRect(face_, false, true, frontSide, 10.0, 36.0, true, false, true, false, false, false));
+    rect_.reset(new mms_MRTopRect(face_, frontSide, mms_TopRectOptions::ForSweptFace()));
     valid_ = rect_->IsValid();
     if (!valid_) {
       rect_.reset();
