@@ -115,3 +115,10 @@ void asoF_PartInstanceMD(cls_ClassRegistrar& registrar);
 // The model name a lookup uses: `modelName`, or the running command's model
 // when it is empty (empty when no command runs).
 cow_String asoF_CommandModelName(cow_String const& modelName = cow_String());
+
+// Shows the part's mesh as it now stands (none when it has none) on each
+// dependent instance of it in the root assembly of the database a command
+// changes, with the assembly's mesh sets brought up to date. An instance
+// whose part geometry changed since its regeneration is left to its next
+// regeneration, which takes both over.
+void asoF_FollowPartMesh(ptoK_Part const& part);

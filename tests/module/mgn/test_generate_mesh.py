@@ -452,6 +452,40 @@ class AssemblyTest(MeshingTest):
                          "The instance 'B-1' is dependent: its mesh is the mesh of its part 'Box'.")
 
 
+    def test_a_dependent_instance_shows_its_parts_mesh_as_soon_as_it_is_made(self):
+        # The instances are made before the part has a mesh; each meshing
+        # of the part, after a change of its geometry too, and each deletion
+        # shows on them at once, and an instance of another part keeps its own.
+        box = self.part("Box", BOX)
+        other = self.part("Other", BOX)
+        a = self.model.rootAssembly
+        for name in ("D-1", "D-2"):
+            a.Instance(name=name, part=box, dependent=True)
+        a.Instance(name="O-1", part=other, dependent=False)
+        a.generateMesh(regions=a.instances["O-1"])
+        own = [e.connectivity for e in a.instances["O-1"].elements]
+
+        def shown(obj):
+            return ([n.coordinates for n in obj.nodes], [(e.type, e.connectivity) for e in obj.elements])
+
+        def assert_follow():
+            part = shown(box)
+            for name in ("D-1", "D-2"):
+                self.assertEqual(shown(a.instances[name]), part, name)
+            self.assertEqual([e.connectivity for e in a.instances["O-1"].elements], own)
+            return part
+
+        for n in (2, 3):
+            support.seed_edges(MODEL, "Box", n)
+            box.generateMesh()
+            self.assertEqual(len(assert_follow()[1]), n ** 3)
+        box.PartitionEdgeByParam(edges=(box.edges[0],), parameter=0.25)
+        box.generateMesh()
+        self.assertEqual(len(a.instances["D-1"].edges), len(box.edges))
+        self.assertGreater(len(assert_follow()[1]), 0)
+        box.deleteMesh()
+        self.assertEqual(assert_follow(), ([], []))
+
 class RevolvedPartsTest(MeshingTest):
     """Cells whose controls ask for the sweep technique: the ring and the
     solid cylinder are swept along their axis from an annulus and a disc

@@ -4,6 +4,7 @@
 #include "asoF_Utils.h"
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
+#include "bas_NewModel.h"
 #include "cls_ClassMetadata.h"
 #include "cls_OwnerName.h"
 #include "cmdC_WIP.h"
@@ -15,6 +16,7 @@
 #include "mes_EvaluatedMesh.h"
 #include "msh_Mesh.h"
 #include "msh_MeshPersist.h"
+#include "nex_Exception.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_utils.h"
@@ -237,7 +239,15 @@ void asoF_PartInstance::CopyGeometry(ptoK_Part const& part, ftr_FeatureList& lis
 void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list) {
   int id = GetId();
   ftr_MeshData const* partData = part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID);
-  if (!partData) return;
+  if (!partData) {
+    // A dependent instance shows its part's mesh: none when the part has
+    // none, not the one it kept from before.
+    if (IsLightweight() && list.MeshExists(id)) {
+      asoF_UpdateMeshSets(list, id, nullptr);
+      list.DeleteMesh(id);
+    }
+    return;
+  }
   std::shared_ptr<gme_Mesh const> partMesh = SharedMesh(partData);
   if (IsLightweight()) {
     // The part's mesh itself, shared; the sets follow only a mesh that is
@@ -458,6 +468,51 @@ bool asoF_PartInstance::IsSceneUpdateTimeStampOutOfDate() const {
   ptoK_Part const* part = ConstGetPart();
   if (!part) return !IsSuppressed();
   return part->Timestamp(ftr_TS_ALL) != GetSceneUpdateTimeStamp();
+}
+
+void asoF_FollowPartMesh(ptoK_Part const& part) {
+  bas_Mdb& mdb = bas_Basis::Changing();
+  for (cow_String const& name : mdb.Models().Keys()) {
+    bas_NewModel const* seen = mdb.ConstGetModel(name);
+    if (!seen || seen->ConstGetPart(part.GetName()) != &part) continue;
+    ftr_FeatureList const& seenList = seen->ConstGetRootAssembly().ConstGetFeatureList();
+    cow_List<int> dependents;
+    for (int id : ftr_Accessor<asoF_PartInstance>::GetIds(seenList, true)) {
+      asoF_PartInstance const* instance = ftr_Accessor<asoF_PartInstance>::ConstGet(seenList, id, true);
+      if (instance && instance->IsLightweight() && instance->GetPartName().Compare(part.GetName()) == 0)
+        dependents.Append(id);
+    }
+    if (dependents.IsEmpty()) return;
+    // The instances look their part up in their own model.
+    ftr_CmdClient& client = ftr_Toolset::TheToolset().GetCmdClient();
+    cow_String const previous = client.GetModelName();
+    client.SetModelName(name);
+    try {
+      ftr_FeatureList& list = mdb.GetModel(name)->GetRootAssembly().GetFeatureList();
+      bool current = true;
+      for (int id : dependents) {
+        auto const* instance = ftr_Accessor<asoF_PartInstance>::ConstGet(list, id, true);
+        current = current && instance->IsOk() && !instance->hasGeometryChanged() && !instance->hasGranularityChanged();
+      }
+      if (current) {
+        for (int id : dependents) static_cast<asoF_PartInstance*>(list.Get(id))->SyncTimeStamp(ftr_TS_MESH);
+      } else {
+        // An instance still shows older geometry of the part: the assembly
+        // regenerates, and its instances take geometry and mesh over. A
+        // feature of the assembly that fails shows as failed there; the
+        // part's mesh stands.
+        try {
+          list.Regenerate();
+        } catch (nex_Exception const&) {
+        }
+      }
+    } catch (...) {
+      client.SetModelName(previous);
+      throw;
+    }
+    client.SetModelName(previous);
+    return;
+  }
 }
 
 void asoF_PartInstanceMD(cls_ClassRegistrar& reg) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "asoF_PartInstance.h"
 #include "atr_Translate.h"
 #include "gml_GeometricModel.h"
 #include "mgr_MGProxy.h"
@@ -172,6 +173,12 @@ void Delete(mgnK_MeshTarget const& target) {
   if (controller && !cells.empty()) controller->UpdateGraphsAfterMeshErasing(cells.data(), int(cells.size()));
 }
 
+// The dependent instances of the parts meshed show their new meshes.
+void FollowPartMeshes(std::vector<mgnK_MeshTarget> const& targets) {
+  for (mgnK_MeshTarget const& t : targets)
+    if (ptoK_Part const* part = t.part.ConstGetPart()) asoF_FollowPartMesh(*part);
+}
+
 }  // namespace
 
 void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& targets) {
@@ -186,6 +193,7 @@ void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& targets) {
       before.push_back({&controller, MeshedCells(controller)});
       Generate(t);
     }
+    FollowPartMeshes(targets);
   } catch (...) {
     for (auto it = before.rbegin(); it != before.rend(); ++it) it->Restore();
     throw;
@@ -194,6 +202,7 @@ void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& targets) {
 
 void mgnK_DeleteMesh(std::vector<mgnK_MeshTarget> const& targets) {
   for (mgnK_MeshTarget const& t : targets) Delete(t);
+  FollowPartMeshes(targets);
 }
 
 cow_String mgnK_ComponentName(gml_GeometricComponent const* gc) {
