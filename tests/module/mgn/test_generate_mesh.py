@@ -353,6 +353,33 @@ class GenerateMeshTest(MeshingTest):
         self.assertEqual(len(self.model.parts[name].elements), 2 * one)
         self.assertSound(name)
 
+    def test_skins_and_stringers_made_by_script_get_their_elements(self):
+        # A skin on the face x = 0 and a stringer on its edge x = y = 0: each
+        # run, whole or on the cells again, gives one skin element on each
+        # hexahedron face on x = 0 and one stringer element on each
+        # hexahedron edge on the line, and no more.
+        p = self.part("Box", BOX)
+        p.Skin(name="S", faces=p.faces.findAt(((0.0, 1.0, 1.5),)))
+        p.Stringer(name="T", edges=p.edges.findAt(((0.0, 0.0, 1.5),)))
+        for n in range(2, 6):
+            support.seed_edges(MODEL, "Box", n)
+            for run in (lambda: p.generateMesh(), lambda: p.generateMesh(regions=p.cells)):
+                run()
+                xyz = [node.coordinates for node in p.nodes]
+                on_face = {i for i, c in enumerate(xyz) if abs(c[0]) < 1e-9}
+                on_line = {i for i in on_face if abs(xyz[i][1]) < 1e-9}
+                hexes = [e.connectivity for e in p.elements if len(e.connectivity) == 8]
+                self.assertEqual(len(hexes), n ** 3)
+                faces = {frozenset(h) & on_face for h in hexes}
+                edges = {frozenset(h) & on_line for h in hexes}
+                skin = [frozenset(e.connectivity) for e in p.elements if len(e.connectivity) == 4]
+                stringer = [frozenset(e.connectivity) for e in p.elements if len(e.connectivity) == 2]
+                self.assertEqual(sorted(map(sorted, skin)), sorted(sorted(f) for f in faces if len(f) == 4))
+                self.assertEqual(len(skin), n * n)
+                self.assertEqual(sorted(map(sorted, stringer)), sorted(sorted(e) for e in edges if len(e) == 2))
+                self.assertAlmostEqual(sum(abs(xyz[a][2] - xyz[b][2]) for a, b in map(sorted, stringer)), 3.0)
+        self.assertSound("Box")
+
     def test_a_part_without_geometry_has_nothing_to_mesh(self):
         p = self.model.Part(name="Empty")
         with self.assertRaises(trevlin.TrevlinError) as raised:

@@ -6,12 +6,17 @@
 
 #include "asoF_PartInstance.h"
 #include "atr_Translate.h"
+#include "gme_ReinforcementData.h"
 #include "gml_GeometricModel.h"
+#include "gml_ScopedGCBitVect.h"
 #include "mgr_MGProxy.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshabilityGraph.h"
+#include "mms_DiscreteFromPicks.h"
+#include "mms_Utils.h"
 #include "msh_Mesh.h"
 #include "msh_MeshEraser.h"
+#include "msh_Reinforcement.h"
 #include "nex_Exception.h"
 #include "uti_InterruptedException.h"
 
@@ -126,8 +131,48 @@ bool Named(mut_MeshOutcome const& outcome, gml_GeometricComponent const* c) {
   return false;
 }
 
+// The part's skins and stringers get their elements on the faces and
+// edges of the mesh that carry none yet (the whole part after a meshing
+// of all of it), converted and typed as the element-type data asks.
+void BuildNewReinforcements(mgt_MeshPart const& part, msh_Mesh& mesh) {
+  gml_ScopedGCBitVect reinforced;
+  mms_GetReinforcementGCs(part.ConstGetPrimaryObject(), part.GetID(), reinforced);
+  if (reinforced.IsEmpty()) return;
+  std::unordered_set<gml_GeometricComponent const*> carried;
+  auto edgeOf = [](gml_GeometricComponent const* gc) -> gml_GeometricComponent const* {
+    if (auto const* c = gml_Cast<gml_CoedgeGI>(gc)) return c->Edge();
+    return gc;
+  };
+  if (gme_ReinforcementData const* data = mesh.GetReinforcements())
+    for (int i = 0; i < data->NumReinforcementRecords(); ++i)
+      if (auto const* r = dynamic_cast<msh_Reinforcement const*>(&data->GetReinforcement(i)))
+        carried.insert(edgeOf(r->Component()));
+  std::vector<gml_GeometricComponent const*> fresh;
+  std::unordered_set<gml_GeometricComponent const*> seen;
+  gml_ScopedGCBitVectTrav trav(reinforced);
+  gml_GeometricComponent const* gc = nullptr;
+  unsigned scope = 0;
+  for (bool more = trav.First(gc, scope); more; more = trav.Next(gc, scope))
+    if (!carried.count(edgeOf(gc)) && seen.insert(gc).second) fresh.push_back(gc);
+  if (!fresh.empty()) mms_RebuildReinforcements(part.ConstGetPrimaryObject(), int(part.GetID()), &mesh, fresh);
+}
+
+// The part's mesh without its reinforcement elements: a run keeps the
+// elements of cells it does not mesh, and the skins and stringers are
+// built again on the merged mesh. Meshes of instances keep theirs.
+void StripReinforcements(mgt_MeshPart const& part) {
+  msh_Mesh const* existing = part.IsPart() ? part.ConstGetNativeMesh() : nullptr;
+  gme_ReinforcementData const* data = existing ? existing->GetReinforcements() : nullptr;
+  if (!data || data->NumElements() == 0) return;
+  std::shared_ptr<msh_Mesh> bare(static_cast<msh_Mesh*>(existing->Copy()));
+  mms_DeleteElementsAndFreeNodes(bare.get(), data->ElementBits());
+  bare->SetReinforcements(std::make_shared<gme_ReinforcementData>(16));
+  part.SetMesh(std::move(bare));
+}
+
 void Generate(mgnK_MeshTarget const& target) {
   mgt_MeshPart const& part = target.part;
+  StripReinforcements(part);
   mut_MeshOutcome& outcome = *mut_GetMeshOutcome();
   outcome.Reset();
   std::unique_ptr<mgr_MeshGenerator> generator =
@@ -135,7 +180,7 @@ void Generate(mgnK_MeshTarget const& target) {
           ? std::make_unique<mgr_MeshGenerator>(part)
           : std::make_unique<mgr_MeshGenerator>(part, target.components.data(), int(target.components.size()),
                                                 false);
-  std::shared_ptr<gme_Mesh const> mesh(generator->GenerateMesh(false, false, true));
+  std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, true));
   // A step that caught the user's interruption stops the run with nothing:
   // the caller learns of the interruption, as when it is thrown through.
   if (!mesh && generator->IsInterrupted()) NEX_THROW(uti_InterruptedException(2));
@@ -143,13 +188,13 @@ void Generate(mgnK_MeshTarget const& target) {
   // A run that left a target cell unmeshed failed too: the mesh of the
   // others is dropped with the caller's working copy, the part keeps the
   // mesh it had, and the text names each cell left and why.
-  auto const* made = dynamic_cast<msh_Mesh const*>(mesh.get());
-  std::vector<gml_CellGI const*> const left = made ? UnmeshedCells(target, *made) : std::vector<gml_CellGI const*>();
+  std::vector<gml_CellGI const*> const left = UnmeshedCells(target, *mesh);
   if (!left.empty()) {
     for (gml_CellGI const* c : left)
       if (!Named(outcome, c)) outcome.SetMeshTechFailure(c);
     Refuse(mgnK_FailureText(part, outcome, false));
   }
+  if (part.IsPart()) BuildNewReinforcements(part, *mesh);
   part.SetMesh(std::move(mesh));
 }
 
