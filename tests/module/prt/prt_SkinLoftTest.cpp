@@ -276,6 +276,39 @@ TEST_F(SkinLoftTest, EntriesWithoutAnInstance) {
   ExpectUnchanged(before);
 }
 
+// A loft left short, in a section or in its paths, stays short through its
+// stored form: read back it fails as the written one does, and a whole
+// loft reads back whole.
+TEST_F(SkinLoftTest, ALoftLeftShortStaysShortThroughItsStoredForm) {
+  Body({SquareWire(0, 10), SquareWire(5, 8), SquareWire(10, 5), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(20, 0, 10)).Edge()});
+  cow_List<gml_InstanceGC> middle = Square(5, 8);
+  cow_List<gml_InstanceGC> broken;
+  broken.Append(middle[0]);
+  broken.Append(gml_InstanceGC(0, middle[1].Component()));
+  auto sections = Make(71, {Square(0, 10), broken, Square(10, 5)});
+  auto paths = Make(71, {Square(0, 10), Square(10, 5)});
+  cow_List<gml_InstanceGC> given[2] = {EdgeAt(gsl_Point(20, 0, 5)), {gml_InstanceGC()}};
+  paths->SetPaths(2, given, false);
+  auto whole = Make(71, {Square(0, 10), Square(5, 8), Square(10, 5)});
+  State before = PartState();
+  for (prtF_SkinLoft const* f : {sections.get(), paths.get(), whole.get()}) {
+    SCOPED_TRACE(f == whole.get() ? "whole" : f == paths.get() ? "paths" : "sections");
+    std::unique_ptr<prtF_SkinLoft> back = tst_RoundTrip(*f);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->IsComplete(), f->IsComplete());
+    EXPECT_EQ(back->SectionCount(), f->SectionCount());
+    if (f->IsComplete()) continue;
+    EXPECT_EQ(back->Section(1).Count(), f->Section(1).Count());
+    EXPECT_FALSE(back->Regenerate(list));
+    EXPECT_FALSE(back->IsOk());
+    ExpectUnchanged(before);
+    // And so does a copy of the read one.
+    std::unique_ptr<prtF_SkinLoft> copy(static_cast<prtF_SkinLoft*>(back->Copy()));
+    EXPECT_FALSE(copy->IsComplete());
+  }
+  EXPECT_TRUE(whole->IsComplete());
+}
+
 TEST_F(SkinLoftTest, CopiesAssignmentAndTheStoredForm) {
   TopoDS_Shape spine = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 10)).Edge();
   Body({SquareWire(0, 10), SquareWire(10, 5), spine});

@@ -24,7 +24,11 @@ namespace {
 cls_FieldHandle const hOk("_ok", 0), hSections("_secs_descriptors", 1), hHasPath("_has_path", 2),
     hVirtualGuides("_virtual_guides", 3), hPaths("_paths_descriptors", 4), hAngleDefined("_angle_defined", 5),
     hStartCond("_startcond", 6), hEndCond("_endcond", 7), hStartAngle("_start_angle", 8),
-    hStartMag("_start_mag", 9), hEndAngle("_end_angle", 10), hEndMag("_end_mag", 11);
+    hStartMag("_start_mag", 9), hEndAngle("_end_angle", 10), hEndMag("_end_mag", 11),
+    // Written only for a loft whose sections or paths were left short, so
+    // that it is not lofted through what remains after an open; files of
+    // before hold none.
+    hIncomplete("_incomplete", 12);
 
 char const* const keepParam = "keepInternalBoundaries";
 
@@ -190,6 +194,7 @@ prtF_SkinLoft::prtF_SkinLoft(cls_ReadVisitor const& r)
       uid_(r.GetUid()) {
   sections_ = ReadArrays(r, hSections, sectionsUid_);
   paths_ = ReadArrays(r, hPaths, pathsUid_);
+  if (r.Has(hIncomplete) && r.ReadBool(hIncomplete, false)) sectionsComplete_ = false;
 }
 
 void prtF_SkinLoft::DBWrite(cls_WriteVisitor const& w) const {
@@ -207,6 +212,7 @@ void prtF_SkinLoft::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteDouble(hEndMag, endMagnitude_);
   WriteArrays(w, hSections, sectionsUid_, sections_);
   WriteArrays(w, hPaths, pathsUid_, paths_);
+  if (!IsComplete()) w.WriteBool(hIncomplete, true);
 }
 
 bool prtF_SkinLoft::GetKeepInternalBoundaries() {
@@ -287,4 +293,5 @@ void prtF_SkinLoftMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hStartMag, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hEndAngle, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hEndMag, cls_AttrDouble, 1, cls_CollSingle);
+  reg.AddAttribute(hIncomplete, cls_AttrBool, 1, cls_CollSingle);
 }
