@@ -16,6 +16,7 @@
 #include "ptoK_Part.h"
 #include "ptoK_ReinforcementMgr.h"
 #include "ptoK_utils.h"
+#include "rftK_ReinfManager.h"
 #include "rgnF_Set.h"
 #include "tst_Region.h"
 
@@ -157,6 +158,54 @@ TEST_F(ManagerTest, ComponentsOfGeometricSkinsAndNoneWithoutAModel) {
   Manager("Mesh-1").GetReinforcementComps(&orphan, &none, &neither, ftr_OWNER_ID);
   EXPECT_EQ(none.Length(), 0);
   EXPECT_EQ(neither.Length(), 0);
+}
+
+// Files written before the root assembly kept its own entries hold its
+// skins and stringers only as sets of either kind, named "_" and the name:
+// the assembly lists those, in list order, until its entries change; a
+// part lists only its entries.
+TEST_F(ManagerTest, TheRootAssemblyOfAnOlderFileListsTheReinforcementSetsItHolds) {
+  ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
+  ftr_FeatureList& list = assembly.GetFeatureList();
+  auto add = [&](ftr_FeatureList& into, char const* name, int flags) {
+    EXPECT_TRUE(into.RegenerateFeatureAndAppend(new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | flags, 1)));
+    return into.GetId(name, ftr_NAMES_SET);
+  };
+  int as = add(list, "_AS", rgnC_SKIN), at = add(list, "_AT", rgnC_STRINGER);
+  add(list, "_Plain", 0);
+  int bs = add(list, "_BS", rgnC_SKIN);
+  add(PartOf("Part-1").GetFeatureList(), "_PS", rgnC_SKIN);
+  ASSERT_EQ(list.GetReinforcements(ftr_OWNER_ID), nullptr);
+  rftK_ReinfManager* m = rftK_GetReinfManager(assembly);
+  ASSERT_NE(m, nullptr);
+  auto listed = [&]() {
+    cow_List<cow_String> skinNames, stringerNames;
+    cow_List<int> skinIds, stringerIds;
+    m->GetReinforcementNamesAndIds(&assembly, skinNames, skinIds, stringerNames, stringerIds, false, ftr_OWNER_ID);
+    std::vector<std::string> out;
+    for (int i = 0; i < skinNames.Length(); ++i) out.push_back("skin " + skinNames[i].Std() + " " + std::to_string(skinIds[i]));
+    for (int i = 0; i < stringerNames.Length(); ++i)
+      out.push_back("stringer " + stringerNames[i].Std() + " " + std::to_string(stringerIds[i]));
+    return out;
+  };
+  std::string const AS = "skin AS " + std::to_string(as), BS = "skin BS " + std::to_string(bs),
+                    AT = "stringer AT " + std::to_string(at);
+  EXPECT_EQ(listed(), (std::vector<std::string>{AS, BS, AT}));
+  unsigned skins = 0, stringers = 0;
+  m->NumReinforcements(&assembly, skins, stringers, ftr_OWNER_ID);
+  EXPECT_EQ(skins, 2u);
+  EXPECT_EQ(stringers, 1u);
+  // A change keeps them as entries of the assembly's own.
+  int cs = add(list, "_CS", rgnC_SKIN);
+  m->AppendReinforcement(&assembly, cs, "CS", true);
+  ASSERT_NE(list.GetReinforcements(ftr_OWNER_ID), nullptr);
+  EXPECT_EQ(listed(), (std::vector<std::string>{AS, BS, "skin CS " + std::to_string(cs), AT}));
+  m->RemoveReinforcement(&assembly, "AS", true);
+  EXPECT_EQ(listed(), (std::vector<std::string>{BS, "skin CS " + std::to_string(cs), AT}));
+  EXPECT_TRUE(Entries().empty());
+  unsigned partSkins = 9, partStringers = 9;
+  Manager().NumReinforcements(&PartOf("Part-1"), partSkins, partStringers, ftr_OWNER_ID);
+  EXPECT_EQ(partSkins + partStringers, 0u);
 }
 
 TEST_F(ManagerTest, AnOrphanMeshWithoutDataGetsEmptyDataAndNothingElse) {

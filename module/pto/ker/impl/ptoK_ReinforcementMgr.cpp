@@ -17,9 +17,22 @@
 
 namespace {
 cow_List<gdy_Reinforcement> EntriesOf(ftr_PrimaryObject const* part) {
-  cow_List<gdy_Reinforcement> const* entries =
-      part ? part->ConstGetFeatureList().GetReinforcements(ftr_OWNER_ID) : nullptr;
-  return entries ? *entries : cow_List<gdy_Reinforcement>();
+  if (!part) return cow_List<gdy_Reinforcement>();
+  ftr_FeatureList const& list = part->ConstGetFeatureList();
+  if (cow_List<gdy_Reinforcement> const* entries = list.GetReinforcements(ftr_OWNER_ID)) return *entries;
+  cow_List<gdy_Reinforcement> found;
+  if (part->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return found;
+  // Files of before kept no entries for the root assembly. Its skins and
+  // stringers are then its sets of either kind, named "_" and the name (a
+  // deletion takes the set, a rename renames it), in list order.
+  list.VisitIds([&](int id) {
+    auto const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(id));
+    if (!set || !(set->GetFlags() & (rgnC_SKIN | rgnC_STRINGER)) || !set->GetName().StartsWith("_")) return true;
+    cow_String const& name = set->GetName();
+    found.Append(gdy_Reinforcement{id, name.SubString(1, name.Length() - 1), (set->GetFlags() & rgnC_SKIN) != 0});
+    return true;
+  });
+  return found;
 }
 
 ome_Mesh const* OrphanMeshOf(ftr_FeatureList const& list) {
@@ -97,6 +110,10 @@ void ptoK_ReinforcementMgr::AppendReinforcement(ftr_PrimaryObject* part, int set
                                                 bool skin) {
   if (!part) return;
   cow_List<gdy_Reinforcement> entries = EntriesOf(part);
+  // Entries taken from the sets of an older file hold the new set already.
+  if (!part->ConstGetFeatureList().GetReinforcements(ftr_OWNER_ID))
+    for (int i = entries.Length() - 1; i >= 0; --i)
+      if (entries[i].setId == setId) entries.Remove(i);
   entries.Append(gdy_Reinforcement{setId, name, skin});
   part->GetFeatureList().SetReinforcements(ftr_OWNER_ID, entries);
   MarkChanged(part);
