@@ -53,5 +53,23 @@ bool rgnK_SurfaceSetExists(ftr_FeatureList const& list, cow_List<cow_String> con
 // colours yet) or the list refused the set.
 int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const& name, int const* rgb);
 
+// The surfaces that hold the start and the end vertex of an attachment
+// line: the first of the named sets (in order) whose geometry holds the
+// vertex and beside which a surface of the same name exists; names left
+// empty (regions left empty) when none does.
+void rgnK_GetAttStartAndEndSurfName(ftr_FeatureList const& list, gml_VertexGI const& start, gml_VertexGI const& end,
+                                    cow_List<cow_String> const& setNames, cow_String const& unused,
+                                    cow_String& startName, cow_String& endName);
+void rgnK_GetAttStartAndEndSurfRegion(ftr_FeatureList const& list, gml_VertexGI const& start,
+                                      gml_VertexGI const& end, cow_List<cow_String> const& setNames,
+                                      cow_String const& unused, rgnC_Region& startRegion, rgnC_Region& endRegion);
+
+// Adds to the object (a working copy) a geometric set named `name` of the
+// attachment points (feature type 96) or lines (97) that the feature
+// `featureId` made in the object's own geometry; false, with nothing made,
+// for another feature, no geometry, an empty name, a name a set has
+// already, or no such attachment.
+bool rgnK_CreateSetOnAttachments(ftr_PrimaryObject& object, int featureId, cow_String const& name);
+
 // True when every record lies in the instance of the first (false for none).
 bool rgnK_SingleInstance(gdy_HitRecord const** records, int count);

@@ -24,6 +24,9 @@
 #include "gdy_CompositeHit.h"
 #include "gml_Construct.h"
 #include "prtF_AttachmentDots.h"
+#include "rgnF_Set.h"
+#include "rgnK_Region.h"
+#include "rgnK_RegionQueries.h"
 #include "prt_TestFeatures.h"
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
@@ -546,6 +549,89 @@ TEST_F(AttachmentTest, SuppressingRemovesExactlyItsOwnWires) {
   b->PreDelete();
   EXPECT_TRUE(Centres(*Model(part)).empty());
   EXPECT_EQ(Model(part)->NumberOfFaces(), 6);
+}
+
+// The set of one attachment feature's points holds exactly the wires that
+// feature made; other features, names and kinds are refused.
+TEST_F(AttachmentTest, ASetOfTheAttachmentsOneFeatureMade) {
+  AddBox(part);
+  gsl_Dot* first[] = {D(5, 0, 0), D(6, 0, 0)};
+  gsl_Dot* second[] = {D(8, 0, 0)};
+  auto* a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, first, 2);
+  auto* b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, second, 1);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(b));
+  int const box = list.Ids()[0];
+  auto centres = [&](char const* name) {
+    std::vector<gsl_Point> out;
+    auto const* set = dynamic_cast<rgnF_GeomSet const*>(list.ConstGet(list.GetId(name, ftr_NAMES_SET)));
+    if (!set) return out;
+    omu_Varray<gml_GeometricComponent*> components;
+    omu_Varray<int> sideCodes;
+    rgnK_Region::SideNames sideNames;
+    rgnK_Region(list, cow_String(), set).GetGeomComponents(ftr_OWNER_ID, components, sideCodes, sideNames);
+    for (gml_GeometricComponent const* gc : components) {
+      gp_Pnt c = BRepAdaptor_Curve(TopoDS::Edge(gc->Shape())).Circle().Location();
+      out.emplace_back(c.X(), c.Y(), c.Z());
+    }
+    std::sort(out.begin(), out.end(), [](gsl_Point const& p, gsl_Point const& q) { return p.x() < q.x(); });
+    return out;
+  };
+  EXPECT_TRUE(rgnK_CreateSetOnAttachments(part, a->GetId(), "A"));
+  ExpectPoints(centres("A"), {gsl_Point(5, 0, 0), gsl_Point(6, 0, 0)}, 1e-12);
+  EXPECT_TRUE(rgnK_CreateSetOnAttachments(part, b->GetId(), "B"));
+  ExpectPoints(centres("B"), {gsl_Point(8, 0, 0)}, 1e-12);
+  int const sets = list.Ids().Length();
+  struct Case {
+    char const* what;
+    int feature;
+    char const* name;
+  } const refused[] = {{"a feature that is no attachment", box, "C"},
+                       {"no feature", 999, "C"},
+                       {"an empty name", a->GetId(), ""},
+                       {"the name of a set", b->GetId(), "A"}};
+  for (Case const& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(rgnK_CreateSetOnAttachments(part, c.feature, c.name));
+    EXPECT_EQ(list.Ids().Length(), sets);
+  }
+  ExpectPoints(centres("A"), {gsl_Point(5, 0, 0), gsl_Point(6, 0, 0)}, 1e-12);
+}
+
+// The surfaces at the ends of an attachment line: the first named set that
+// holds the vertex and has a surface of its name beside it.
+TEST_F(AttachmentTest, SurfacesAtTheStartAndEndOfALine) {
+  AddBox(part);
+  gml_GeometricModel const* m = Model(part);
+  gml_VertexGI const* start = m->GetVertex(1);
+  gml_VertexGI const* end = m->GetVertex(2);
+  auto add = [&](char const* name, int flags, std::vector<gml_GeometricComponent const*> const& gcs) {
+    auto* set = new rgnF_GeomSet(nullptr, name, flags, 0);
+    for (gml_GeometricComponent const* gc : gcs) {
+      rgnF_GeomEntry e;
+      e.kind = gc->Kind();
+      e.index = gc->GetGCIndex();
+      set->AddEntity(ftr_OWNER_ID, e);
+    }
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+  };
+  add("Lone", rgnC_GEOMETRY, {start, end});  // no surface of its name
+  add("Both", rgnC_GEOMETRY, {start});
+  add("Both", rgnC_GEOMETRY | rgnC_SURFACE, {m->GetFace(1)});
+  add("Late", rgnC_GEOMETRY, {start, end});
+  add("Late", rgnC_GEOMETRY | rgnC_SURFACE, {m->GetFace(2)});
+  cow_String startName("x"), endName("x");
+  rgnK_GetAttStartAndEndSurfName(list, *start, *end, {"Lone", "Missing", "Both", "Late"}, cow_String(), startName,
+                                 endName);
+  EXPECT_EQ(startName.Std(), "Both");
+  EXPECT_EQ(endName.Std(), "Late");
+  rgnC_Region startRegion, endRegion;
+  rgnK_GetAttStartAndEndSurfRegion(list, *start, *end, {"Late", "Both"}, cow_String(), startRegion, endRegion);
+  EXPECT_EQ(startRegion.GetName().Std(), "Late");
+  EXPECT_EQ(endRegion.GetName().Std(), "Late");
+  rgnK_GetAttStartAndEndSurfName(list, *start, *end, {"Lone"}, cow_String(), startName, endName);
+  EXPECT_TRUE(startName.IsEmpty());
+  EXPECT_TRUE(endName.IsEmpty());
 }
 
 // ---- projection

@@ -7,6 +7,7 @@
 #include "ftr_OwnerId.h"
 #include "gme_Mesh.h"
 #include "gml_ColorAttrib.h"
+#include "gml_CreatorAttrib.h"
 #include "gml_GeometricModel.h"
 #include "rgnF_Set.h"
 #include "rgnK_Owner.h"
@@ -206,6 +207,73 @@ int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const& name, int const
   // A set the list refuses makes no id (and leaves a set of the name as it was).
   int id = rgnK_AppendReplacingSet(*list, set, name);
   return id > 0 ? id : 0;
+}
+
+namespace {
+// The surface beside each named set whose geometry holds the vertex, the
+// first found for each vertex; stops once both are found.
+void AttachmentEndSurfaces(ftr_FeatureList const& list, gml_VertexGI const& start, gml_VertexGI const& end,
+                           cow_List<cow_String> const& setNames, rgnF_Set const*& atStart, rgnF_Set const*& atEnd) {
+  atStart = atEnd = nullptr;
+  for (cow_String const& name : setNames) {
+    auto const* set = dynamic_cast<rgnF_Set const*>(list.ConstGet(list.GetId(name, ftr_NAMES_SET)));
+    auto const* surface = dynamic_cast<rgnF_Set const*>(list.ConstGet(list.GetId(name, ftr_NAMES_SURFACE)));
+    if (!set || !surface) continue;
+    omu_Varray<gml_GeometricComponent*> components;
+    omu_Varray<int> sideCodes;
+    rgnK_Region::SideNames sideNames;
+    rgnK_Region(list, cow_String(), set).GetGeomComponents(ftr_OWNER_ID, components, sideCodes, sideNames);
+    for (gml_GeometricComponent const* gc : components) {
+      if (!atStart && gc == &start) atStart = surface;
+      if (!atEnd && gc == &end) atEnd = surface;
+    }
+    if (atStart && atEnd) return;
+  }
+}
+}  // namespace
+
+void rgnK_GetAttStartAndEndSurfName(ftr_FeatureList const& list, gml_VertexGI const& start, gml_VertexGI const& end,
+                                    cow_List<cow_String> const& setNames, cow_String const&, cow_String& startName,
+                                    cow_String& endName) {
+  rgnF_Set const *atStart = nullptr, *atEnd = nullptr;
+  AttachmentEndSurfaces(list, start, end, setNames, atStart, atEnd);
+  startName = atStart ? atStart->GetName() : cow_String();
+  endName = atEnd ? atEnd->GetName() : cow_String();
+}
+
+void rgnK_GetAttStartAndEndSurfRegion(ftr_FeatureList const& list, gml_VertexGI const& start,
+                                      gml_VertexGI const& end, cow_List<cow_String> const& setNames,
+                                      cow_String const&, rgnC_Region& startRegion, rgnC_Region& endRegion) {
+  rgnF_Set const *atStart = nullptr, *atEnd = nullptr;
+  AttachmentEndSurfaces(list, start, end, setNames, atStart, atEnd);
+  startRegion = atStart ? rgnK_Region(list, cow_String(), atStart).GetDescription() : rgnC_Region();
+  endRegion = atEnd ? rgnK_Region(list, cow_String(), atEnd).GetDescription() : rgnC_Region();
+}
+
+bool rgnK_CreateSetOnAttachments(ftr_PrimaryObject& object, int featureId, cow_String const& name) {
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  ftr_Feature const* feature = list.ConstGet(featureId);
+  int const type = feature ? feature->GetFeatureType() : 0;
+  if ((type != 96 && type != 97) || name.IsEmpty() || list.GetId(name, ftr_NAMES_SET) != 0) return false;
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  if (!model) return false;
+  int const kind = type == 96 ? gml_AttachmentPoint : gml_AttachmentLine;
+  auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 0);
+  int count = 0;
+  for (gml_GeometricComponent const* gc : model->GetAttachments()) {
+    if (model->AttachmentKind(gc) != kind || int(gml_CreatingFeature(gc)) != featureId) continue;
+    rgnF_GeomEntry e;
+    e.kind = gc->Kind();
+    e.index = gc->GetGCIndex();
+    e.sideCode = rgnK_MakeSideCode(gdy_NO_SIDE, false);
+    set->AddEntity(ftr_OWNER_ID, e);
+    ++count;
+  }
+  if (count == 0) {
+    delete set;
+    return false;
+  }
+  return rgnK_AppendReplacingSet(object.GetFeatureList(), set, name) > 0;
 }
 
 bool rgnK_SingleInstance(gdy_HitRecord const** records, int count) {
