@@ -5,6 +5,11 @@
   second of each, which should stay within a small factor across sizes;
 - a.generateMesh() on an assembly of n independent instances of the STEP
   bracket: the time per instance should stay flat;
+- p.generateMesh() on the STEP box with a skin on every face and a stringer
+  on every edge, seeded n elements an edge (hexahedra), beside the same box
+  without them: the time the skin and stringer elements add, per element;
+- p.generateMesh() on the STEP box seeded 8 an edge with k dependent
+  instances made before it: the time the instances add, per instance;
 - p.generateMesh() on the STEP box with a hole with its default controls
   (swept hexahedra from the automatically partitioned holed face) at global
   seed sizes h: elements grow as 1/h^3, elements per second should stay
@@ -12,6 +17,7 @@
 
     python3 mgn_road_bench.py [--seeds 8,16,32] [--instances 4,16,64]
                               [--holed-sizes 0.05,0.025,0.0125]
+                              [--skinned 8,16,32] [--dependents 10,100,1000]
 """
 import argparse
 import collections
@@ -64,6 +70,40 @@ def assembly_row(n):
     return n, elements, meshed * 1e3, meshed / n * 1e3
 
 
+def box_mesh_time(n, reinforced=False, dependents=0):
+    model = fresh()
+    p = model.Part(name="Box")
+    p.ImportGeometry(fileName=BOX)
+    if reinforced:
+        p.Skin(name="S", faces=p.faces)
+        p.Stringer(name="T", edges=p.edges)
+    for i in range(dependents):
+        model.rootAssembly.Instance(name="D%d" % i, part=p, dependent=True)
+    support.seed_edges(MODEL, "Box", n)
+    start = time.perf_counter()
+    p.generateMesh()
+    meshed = time.perf_counter() - start
+    extra = sum(1 for e in p.elements if len(e.connectivity) < 8)
+    return meshed, extra
+
+
+def best_of(runs, **kwargs):
+    times = [box_mesh_time(**kwargs) for _ in range(runs)]
+    return min(t for t, _ in times), times[0][1]
+
+
+def skinned_row(n):
+    bare, _ = best_of(3, n=n)
+    skinned, extra = best_of(3, n=n, reinforced=True)
+    return n, extra, bare * 1e3, skinned * 1e3, (skinned - bare) / extra * 1e6
+
+
+def dependents_row(k):
+    alone, _ = best_of(3, n=8)
+    shown, _ = best_of(1, n=8, dependents=k)
+    return k, alone * 1e3, shown * 1e3, (shown - alone) / k * 1e3
+
+
 def holed_row(size):
     model = fresh()
     model.Part(name="Holed").ImportGeometry(fileName=HOLED)
@@ -84,6 +124,8 @@ def main():
     parser.add_argument("--instances", type=numbers, default=[4, 16, 64])
     parser.add_argument("--holed-sizes", type=lambda t: [float(s) for s in t.split(",") if s],
                         default=[0.05, 0.025, 0.0125])
+    parser.add_argument("--skinned", type=numbers, default=[8, 16, 32])
+    parser.add_argument("--dependents", type=numbers, default=[10, 100, 1000])
     args = parser.parse_args()
     rows = []
     for n in args.seeds:
@@ -99,6 +141,21 @@ def main():
         print("instances %-4d %8d elements  a.generateMesh %9.1f ms (%7.2f ms/instance)" % rows[-1], flush=True)
     if len(rows) > 1:
         print("largest/smallest per instance: %.2f" % (rows[-1][3] / rows[0][3]))
+    box_mesh_time(4)  # the first meshing of the session warms the library up
+    rows = []
+    for n in args.skinned:
+        rows.append(skinned_row(n))
+        print("skinned box seeds %-3d %7d skin+stringer elements  bare %8.1f ms  reinforced %8.1f ms"
+              "  (%6.2f us per reinforcement element)" % rows[-1], flush=True)
+    if len(rows) > 1:
+        print("skinned largest/smallest us per reinforcement element: %.2f" % (rows[-1][4] / rows[0][4]))
+    rows = []
+    for k in args.dependents:
+        rows.append(dependents_row(k))
+        print("dependents %-5d box alone %7.1f ms  with them %8.1f ms  (%6.3f ms per instance)" % rows[-1],
+              flush=True)
+    if len(rows) > 1:
+        print("dependents largest/smallest ms per instance: %.2f" % (rows[-1][3] / rows[0][3]))
     rows = []
     for size in args.holed_sizes:
         rows.append(holed_row(size))

@@ -91,7 +91,10 @@ public:
 
   // Takes the part's stamp of `kind` (and of kind 0) over; for the mesh kind
   // the mesh is synchronised again.
-  void SyncTimeStamp(int kind);
+  void SyncTimeStamp(int kind) { SyncTimeStamp(kind, true); }
+  // The same for the mesh kind, leaving the mesh sets alone when no mesh
+  // set of the assembly names the instance (the caller has looked).
+  void SyncMeshTimeStamp(bool setsNameIt) { SyncTimeStamp(ftr_TS_MESH, setsNameIt); }
   // Keeps the display of a dependent instance in step with its part.
   void SyncSceneUpdateTimeStamp();
   bool IsSceneUpdateTimeStampOutOfDate() const;
@@ -100,7 +103,8 @@ public:
 
 private:
   void CopyGeometry(ptoK_Part const& part, ftr_FeatureList& list);
-  void SyncMesh(ptoK_Part const& part, ftr_FeatureList& list);
+  void SyncTimeStamp(int kind, bool updateSets);
+  void SyncMesh(ptoK_Part const& part, ftr_FeatureList& list, bool updateSets = true);
   // The instance's own generated mesh (in the list, else kept), or null.
   ftr_DataHandle OwnNativeMesh(ftr_FeatureList const* list) const;
   // Ties the own generated mesh to the instance's current model.

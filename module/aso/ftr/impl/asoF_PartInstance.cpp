@@ -1,5 +1,7 @@
 #include "asoF_PartInstance.h"
 
+#include <unordered_set>
+
 #include "asoF_Transform.h"
 #include "asoF_Utils.h"
 #include "atr_Translate.h"
@@ -20,6 +22,7 @@
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_utils.h"
+#include "rgnF_Set.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -236,14 +239,14 @@ void asoF_PartInstance::CopyGeometry(ptoK_Part const& part, ftr_FeatureList& lis
   list.SetReinforcements(id, entries ? *entries : cow_List<gdy_Reinforcement>());
 }
 
-void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list) {
+void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list, bool updateSets) {
   int id = GetId();
   ftr_MeshData const* partData = part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID);
   if (!partData) {
     // A dependent instance shows its part's mesh: none when the part has
     // none, not the one it kept from before.
     if (IsLightweight() && list.MeshExists(id)) {
-      asoF_UpdateMeshSets(list, id, nullptr);
+      if (updateSets) asoF_UpdateMeshSets(list, id, nullptr);
       list.DeleteMesh(id);
     }
     return;
@@ -254,7 +257,7 @@ void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list) {
     // not the one the instance showed before (a replay shows the same).
     std::shared_ptr<gme_Mesh const> before = SharedMesh(dynamic_cast<ftr_MeshData const*>(KeptMesh().get()));
     list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(partMesh)));
-    if (!KeptMesh() || before != partMesh) asoF_UpdateMeshSets(list, id, partMesh.get());
+    if (updateSets && (!KeptMesh() || before != partMesh)) asoF_UpdateMeshSets(list, id, partMesh.get());
     return;
   }
   // A mesh generated on the part's geometry: the independent instance
@@ -428,7 +431,7 @@ void asoF_PartInstance::DeleteOrRewireMesh(bool force) {
     DeleteMesh();
 }
 
-void asoF_PartInstance::SyncTimeStamp(int kind) {
+void asoF_PartInstance::SyncTimeStamp(int kind, bool updateSets) {
   ptoK_Part const* part = ConstGetPart();
   if (!part || kind < 0 || kind >= ftr_TS_COUNT) return;
   SetPartTimeStamp(kind, part->Timestamp(kind));
@@ -437,7 +440,7 @@ void asoF_PartInstance::SyncTimeStamp(int kind) {
   if (!list) return;
   if (kind == ftr_TS_MESH) {
     gsl_Matrix saved = GetTransform();
-    SyncMesh(*part, *list);
+    SyncMesh(*part, *list, updateSets);
     KeepMesh(*list);
     asoF_SetTransform(list->EvaluatedRep(), GetId(), saved);
   }
@@ -495,7 +498,17 @@ void asoF_FollowPartMesh(ptoK_Part const& part) {
         current = current && instance->IsOk() && !instance->hasGeometryChanged() && !instance->hasGranularityChanged();
       }
       if (current) {
-        for (int id : dependents) static_cast<asoF_PartInstance*>(list.Get(id))->SyncTimeStamp(ftr_TS_MESH);
+        // One pass finds the instances the assembly's mesh sets name; the
+        // others need no look at the sets each.
+        std::unordered_set<int> named;
+        list.VisitIds([&](int id) {
+          auto const* set = dynamic_cast<rgnF_MeshSet const*>(list.ConstGet(id));
+          if (set && (set->GetFlags() & (rgnC_ELEMENTS | rgnC_NODES)))
+            for (int instance : set->InstanceIds()) named.insert(instance);
+          return true;
+        });
+        for (int id : dependents)
+          static_cast<asoF_PartInstance*>(list.Get(id))->SyncMeshTimeStamp(named.count(id) > 0);
       } else {
         // An instance still shows older geometry of the part: the assembly
         // regenerates, and its instances take geometry and mesh over. A
