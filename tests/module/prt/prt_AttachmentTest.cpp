@@ -158,6 +158,7 @@ protected:
     tst_ReleaseProjections();
   }
   void TearDown() override { tst_ReleaseProjections(); }
+  void BoxWithTwoDotFeatures(prtF_AttachmentDots*& a, prtF_AttachmentDots*& b);
   static ftr_Theory Space(int space) {
     ftr_Theory t;
     t.space = space;
@@ -530,14 +531,20 @@ TEST_F(AttachmentTest, PointWiresLeadBackToTheirDotsAcrossANullSlot) {
   EXPECT_EQ(two.GetDots(count), nullptr);
 }
 
-TEST_F(AttachmentTest, SuppressingRemovesExactlyItsOwnWires) {
+// The box with two features of dots: `a` at x = 5 and 6, `b` at x = 8.
+void AttachmentTest::BoxWithTwoDotFeatures(prtF_AttachmentDots*& a, prtF_AttachmentDots*& b) {
   AddBox(part);
   gsl_Dot* first[] = {D(5, 0, 0), D(6, 0, 0)};
   gsl_Dot* second[] = {D(8, 0, 0)};
-  auto* a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, first, 2);
-  auto* b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, second, 1);
+  a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, first, 2);
+  b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, second, 1);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(b));
+}
+
+TEST_F(AttachmentTest, SuppressingRemovesExactlyItsOwnWires) {
+  prtF_AttachmentDots *a = nullptr, *b = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BoxWithTwoDotFeatures(a, b));
   EXPECT_EQ(Centres(*Model(part)).size(), 3u);
   a->Suppress();
   EXPECT_TRUE(a->IsSuppressed());
@@ -554,13 +561,8 @@ TEST_F(AttachmentTest, SuppressingRemovesExactlyItsOwnWires) {
 // The set of one attachment feature's points holds exactly the wires that
 // feature made; other features, names and kinds are refused.
 TEST_F(AttachmentTest, ASetOfTheAttachmentsOneFeatureMade) {
-  AddBox(part);
-  gsl_Dot* first[] = {D(5, 0, 0), D(6, 0, 0)};
-  gsl_Dot* second[] = {D(8, 0, 0)};
-  auto* a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, first, 2);
-  auto* b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, second, 1);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(b));
+  prtF_AttachmentDots *a = nullptr, *b = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BoxWithTwoDotFeatures(a, b));
   int const box = list.Ids()[0];
   auto centres = [&](char const* name) {
     std::vector<gsl_Point> out;
