@@ -14,6 +14,7 @@
 //                                     n elements on every edge of the part
 //                                     (or of the instance)
 //   seed_part(model, part, size)      the part's global seed size
+//   default_seed_size(model, part)    the seed size of a part without seeds
 //   seed_edge_exactly(model, at, n, part="", instance="")
 //                                     exactly n elements on the edge through
 //                                     the point
@@ -23,6 +24,10 @@
 //   tet_hull(model, part, cell)       the faces of the cell's tetrahedra held
 //                                     by one of them: (x, y, z per node,
 //                                     three nodes per triangle)
+//   tet_mesh(model, part)             the part mesh's tetrahedra: (x, y, z per
+//                                     node, four nodes per tetrahedron)
+//   tet_worker_peak_megabytes()       the largest peak memory a mesher's
+//                                     worker process reported
 //   solid_volumes(path)               the volume of each solid of a STEP or
 //                                     BREP file, by OpenCASCADE
 // Everything reads the current database, as the scripts see it.
@@ -39,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -59,6 +66,7 @@
 #include "mgt_MeshPart.h"
 #include "mms_SweptMeshChecks.h"
 #include "msh_Mesh.h"
+#include "tet_Backend.h"
 #include "tst_Mesh.h"
 #include "tst_TetQuality.h"
 #include "tst_TetVolume.h"
@@ -132,8 +140,16 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std
     gsl_Point point(p[0], p[1], p[2]);
     for (std::size_t b = 0; b < boundary.size(); ++b) {
       if (!boundary[b].box.Contains(point)) continue;
-      GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), boundary[b].surface);
-      if (projection.NbPoints() > 0 && projection.LowerDistance() < tol) at->second.push_back(int(b));
+      gp_Pnt const q(p[0], p[1], p[2]);
+      GeomAPI_ProjectPointOnSurf projection(q, boundary[b].surface);
+      if (projection.NbPoints() > 0 && projection.LowerDistance() < tol) {
+        at->second.push_back(int(b));
+        continue;
+      }
+      // The surface projection can stop short of the nearest point on a
+      // B-spline surface: the exact distance to the face decides.
+      BRepExtrema_DistShapeShape exact(BRepBuilderAPI_MakeVertex(q).Vertex(), boundary[b].face->Shape());
+      if (exact.IsDone() && exact.Value() < tol) at->second.push_back(int(b));
     }
     return at->second;
   };
@@ -355,6 +371,10 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(&gm), size);
   });
+  // The seed size a part without seeds of its own is meshed at.
+  m.def("default_seed_size", [](std::string const& model, std::string const& part) {
+    return dns_DefaultSeedSize(ModelOf(MeshPartOf(model, part, "")));
+  });
   // Exactly n elements on the edge through the point, of the part's
   // or an instance's geometry.
   m.def(
@@ -421,6 +441,25 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     }
     return py::make_tuple(xyz, triangles);
   });
+  m.def("tet_mesh", [](std::string const& model, std::string const& part) {
+    mgt_MeshPart handle = MeshPartOf(model, part, "");
+    msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+    if (!mesh) throw py::value_error("no native mesh");
+    bme_NodeData const& nd = mesh->ConstGetNodeData();
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    std::vector<double> xyz;
+    xyz.reserve(std::size_t(nd.NumNodes()) * 3);
+    for (int n = 0; n < nd.NumNodes(); ++n)
+      for (int k = 0; k < 3; ++k) xyz.push_back(nd.Coords(n)[k]);
+    std::vector<int> tets;
+    for (int e = 0; e < ed.NumElements(); ++e) {
+      if (ed.Topology(e).Dimension() != 3 || ed.Topology(e).NumCorners() != 4) continue;
+      int const* c = ed.Connectivity(e);
+      tets.insert(tets.end(), c, c + 4);
+    }
+    return py::make_tuple(xyz, tets);
+  });
+  m.def("tet_worker_peak_megabytes", [] { return tet_WorkerPeakMegabytes(); });
   m.def("solid_volumes", [](std::string const& path) {
     TopoDS_Shape const shape = cax_ReadBodyFile(path);
     std::vector<double> out;

@@ -101,13 +101,14 @@ class TetVolumesTest(unittest.TestCase):
             support.seed_part(MODEL, name, seed)
         return self.model.parts[name]
 
-    def assertTetrahedra(self, name, path, seed=None, exact=None):
+    def assertTetrahedra(self, name, path, seed=None, exact=None, check_volume=True):
         """Every element a tetrahedron of positive volume, no face held by
         three, the mesh conforming and on the geometry, and each cell's
         tetrahedra filling exactly the cell's boundary triangles, and the
         volume that of its solid (matched by size) within 0.5 %, or, where
         facets cut curved faces, no further from it than twice Gmsh's own
-        mesh of the file at the same element size."""
+        mesh of the file at the same element size (unless `check_volume` is
+        false)."""
         m = support.tet_measures(MODEL, name)
         self.assertGreater(m["tets"], 0)
         self.assertEqual(m["others"], 0)
@@ -121,6 +122,8 @@ class TetVolumesTest(unittest.TestCase):
             self.assertAlmostEqual(volume, enclosed, delta=1e-9 * enclosed)
         got = sorted(v for _, v, _ in m["cells"].values())
         self.assertEqual(len(got), len(solids))
+        if not check_volume:
+            return m
         theirs = gmsh_volumes(path, seed) if seed and gmsh else [None] * len(solids)
         for ours, want, gm in zip(got, solids, theirs):
             allowed = 0.005 * want
@@ -187,15 +190,29 @@ class TetVolumesTest(unittest.TestCase):
         p.generateMesh()
         self.assertTetrahedra("Box", BOX, exact=[6.0])
 
-    @unittest.skipUnless(os.path.exists(LINKRODS), "no real parts beside the project")
-    @unittest.expectedFailure
-    def test_the_link_rods_mesh_soundly_at_the_default_seed(self):
-        # Known fault: at the default seed the mesh checker finds free
-        # element faces whose nodes lie off the part's boundary.
+    def rods_at_the_default_seed(self):
         self.model.Part(name="Rods").ImportGeometry(fileName=LINKRODS)
         support.set_controls(MODEL, "Rods", TET, FREE)
         self.model.parts["Rods"].generateMesh()
-        self.assertTetrahedra("Rods", LINKRODS)
+        return support.default_seed_size(MODEL, "Rods")
+
+    @unittest.skipUnless(os.path.exists(LINKRODS), "no real parts beside the project")
+    def test_the_link_rods_mesh_soundly_at_the_default_seed(self):
+        # The rods' B-spline faces: every free element face on one face of
+        # the part, measured by the exact distance to the face where the
+        # surface projection stops short.
+        self.rods_at_the_default_seed()
+        self.assertTetrahedra("Rods", LINKRODS, check_volume=False)
+
+    @unittest.skipUnless(os.path.exists(LINKRODS), "no real parts beside the project")
+    @unittest.skipIf(gmsh is None, "Gmsh's Python module is not installed")
+    @unittest.expectedFailure
+    def test_the_link_rods_volume_at_the_default_seed_is_near_gmshs(self):
+        # Known fault: the facets of the free faces are coarser than
+        # Gmsh's at the same size (1.44 % of the volume missing against
+        # Gmsh's 0.71 %).
+        seed = self.rods_at_the_default_seed()
+        self.assertTetrahedra("Rods", LINKRODS, seed)
 
     @unittest.skipIf(gmsh is None, "Gmsh's Python module is not installed")
     def test_a_scripts_own_gmsh_and_ours_share_nothing(self):
