@@ -4,7 +4,9 @@
 // `trevlin_tet_volume`, of this form: the boundary's coordinates and
 // triangles (the closed shell, then those inside it, to be kept as faces
 // between tetrahedra) in, the nodes (the boundary's first) and tetrahedra out, with
-// what the mesher wrote; false when the volume could not be meshed.
+// what the mesher wrote; false when the volume could not be meshed. A
+// module may also export `trevlin_tet_start` (no arguments), called once
+// in the worker before its first fill.
 //
 // A module never runs in the caller's process: its fills run in a worker
 // process (`trevlin_tet_worker`, beside the library; one per module,
@@ -15,7 +17,9 @@
 // reason; the meshers' global state (Gmsh keeps one per process) is never
 // the caller's, so a caller's own use of the same libraries in its
 // process neither breaks nor is broken by ours. Each fill runs on a
-// cleared model with one thread: the same input gives the same mesh.
+// cleared model with one thread, in a child of the worker forked for the
+// fill, so nothing a mesher keeps between runs reaches the next: the same
+// input gives the same mesh.
 #include <array>
 #include <string>
 #include <vector>

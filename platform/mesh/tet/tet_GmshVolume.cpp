@@ -1,5 +1,7 @@
-// The Gmsh module beneath tet_SimulogMesher (see tet_Backend.h), run in
-// the meshers' worker process.
+// The Gmsh modules beneath tet_SimulogMesher (see tet_Backend.h), run in
+// the meshers' worker process: Gmsh's Delaunay, or, built with
+// TREVLIN_TET_HXT, Gmsh's HXT (much faster on large volumes, judged by
+// its caller before its fill is kept).
 #include <gmsh.h>
 
 #include <array>
@@ -33,6 +35,10 @@ void GmshSession() {
 }
 
 }  // namespace
+
+// Brought up once in the worker, before the fills (each runs in a child of
+// it, see tet_Worker.cpp).
+extern "C" void trevlin_tet_start() { GmshSession(); }
 
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                    std::vector<std::array<int, 3>> const& inside, bool optimize, double setting,
@@ -71,8 +77,14 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
     int volume = gmsh::model::geo::addVolume({loop});
     gmsh::model::geo::synchronize();
     if (!inside.empty()) gmsh::model::mesh::embed(2, {2}, 3, volume);
+#ifdef TREVLIN_TET_HXT
+    gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+    gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
+    gmsh::option::setNumber("Mesh.RandomSeed", 1);
+#else
     // Delaunay (Gmsh's default), then Gmsh's optimiser.
     gmsh::option::setNumber("Mesh.Algorithm3D", 1);
+#endif
     gmsh::option::setNumber("Mesh.Optimize", optimize ? 1 : 0);
     gmsh::option::setNumber("Mesh.OptimizeThreshold", 0.3 + 0.2 * setting);
     gmsh::model::mesh::generate(3);

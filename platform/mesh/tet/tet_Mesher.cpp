@@ -273,7 +273,22 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
   std::vector<signed char> mapFace;
   std::vector<std::array<int, 3>> all = triangles;
   all.insert(all.end(), inside_.begin(), inside_.end());
-  return FaceMap(xyz, all, nodes, tets, mapTet, mapFace);
+  if (!FaceMap(xyz, all, nodes, tets, mapTet, mapFace)) return false;
+  // The tetrahedra conform and fill the boundary exactly: each boundary
+  // triangle is a face of one tetrahedron, each triangle inside and every
+  // other face of two.
+  std::unordered_map<TripleKey, int, TripleHash> uses;
+  uses.reserve(tets.size() * 3);
+  for (auto const& t : tets)
+    for (auto const& f : kFaceNodes) ++uses[KeyOf(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])])];
+  for (auto const& t : triangles) {
+    auto it = uses.find(KeyOf(t[0], t[1], t[2]));
+    if (it == uses.end() || it->second != 1) return false;
+    it->second = 2;
+  }
+  for (auto const& [key, count] : uses)
+    if (count != 2) return false;
+  return true;
 }
 
 double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {

@@ -75,7 +75,8 @@ protected:
                         std::string& log) = 0;
 
   // True when the result keeps the boundary: its nodes first and unmoved,
-  // every triangle (and every one of Inside()) a face of a tetrahedron.
+  // every triangle a face of one tetrahedron, every one of Inside() and
+  // every other face of two.
   bool Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                     std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) const;
   // The least shape measure of the tetrahedra: the scaled Jacobian of

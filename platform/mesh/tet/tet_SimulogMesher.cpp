@@ -8,9 +8,20 @@ void tet_SimulogMesher::SetReal(double value) { real_ = std::max(-1.0, std::min(
 
 namespace {
 
-// Below this least shape measure Gmsh's tetrahedra hold slivers: Netgen
-// fills the same boundary too and the better of the two is kept.
+// Below this least shape measure a fill holds slivers: the next mesher
+// fills the same boundary too and the best fill is kept.
 double const kSliver = 0.05;
+
+// The meshers in the order they are asked: Gmsh's HXT (fast), Gmsh's
+// Delaunay, Netgen.
+struct Attempt {
+  char const* module;
+  char const* name;
+  bool real;  // takes the real setting
+};
+Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true},
+                             {"libtrevlin_tet_gmsh.so", "Gmsh", true},
+                             {"libtrevlin_tet_netgen.so", "Netgen", false}};
 
 }  // namespace
 
@@ -18,34 +29,32 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                                  bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                  std::string& log) {
   double const seconds = TimeLimit(triangles.size());
-  std::string said;
-  bool const gmsh = tet_RunBackend("libtrevlin_tet_gmsh.so", xyz, triangles, Inside(), optimize, real_, seconds, nodes, tets,
-                                   said) &&
-                    Keeps(xyz, triangles, nodes, tets);
-  double const gmshShape = gmsh ? LeastShape(nodes, tets) : 0.0;
-  if (gmsh && gmshShape >= kSliver) {
-    log += said;
-    return true;
+  bool kept = false;
+  double keptShape = 0.0;
+  std::string reasons;
+  for (Attempt const& a : kAttempts) {
+    std::string said;
+    std::vector<double> n;
+    std::vector<std::array<int, 4>> t;
+    bool const made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, a.real ? real_ : 0.0, seconds, n, t, said) &&
+                      Keeps(xyz, triangles, n, t);
+    double const shape = made ? LeastShape(n, t) : 0.0;
+    if (made) {
+      log += std::string(a.name) + " filled it (least shape " + std::to_string(shape) + "):\n" + said;
+    } else {
+      std::string const why = n.empty() ? Errors(said) : "its tetrahedra do not keep the boundary";
+      log += std::string(a.name) + " refused the boundary:\n" + said;
+      reasons += (reasons.empty() ? "" : "; ") + std::string(a.name) + ": " + why;
+    }
+    if (made && (!kept || shape > keptShape)) {
+      nodes.swap(n);
+      tets.swap(t);
+      kept = true;
+      keptShape = shape;
+    }
+    if (kept && keptShape >= kSliver) return true;
   }
-  std::string const gmshReason = gmsh ? "" : nodes.empty() ? Errors(said) : "its tetrahedra do not keep the boundary";
-  log += (gmsh ? "Gmsh's tetrahedra hold slivers (least shape " + std::to_string(gmshShape) + "):\n"
-               : "Gmsh refused the boundary:\n") +
-         said;
-  said.clear();
-  std::vector<double> netgenNodes;
-  std::vector<std::array<int, 4>> netgenTets;
-  bool const netgen = tet_RunBackend("libtrevlin_tet_netgen.so", xyz, triangles, Inside(), optimize, 0.0, seconds, netgenNodes,
-                                     netgenTets, said) &&
-                      Keeps(xyz, triangles, netgenNodes, netgenTets);
-  double const netgenShape = netgen ? LeastShape(netgenNodes, netgenTets) : 0.0;
-  log += (netgen ? "Netgen filled it (least shape " + std::to_string(netgenShape) + "):\n" : "Netgen refused it:\n") +
-         said;
-  if (netgen && (!gmsh || netgenShape > gmshShape)) {
-    nodes.swap(netgenNodes);
-    tets.swap(netgenTets);
-    return true;
-  }
-  if (gmsh) return true;
-  reason_ = "Gmsh: " + gmshReason + "; Netgen: " + (netgenNodes.empty() ? Errors(said) : "its tetrahedra do not keep the boundary");
+  if (kept) return true;
+  reason_ = reasons;
   return false;
 }

@@ -4,10 +4,13 @@
 // descriptor 3. Whatever the mesher does to its process (exit, abort, a
 // crash) ends this process only.
 #include <dlfcn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 
 #include "tet_Backend.h"
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
   if (void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL)) {
     fill = reinterpret_cast<tet_VolumeFill>(dlsym(module, "trevlin_tet_volume"));
     if (!fill) loadError = std::string(argv[1]) + " has no volume entry\n";
+    // A module may bring its library up once, before the fills.
+    if (void* start = dlsym(module, "trevlin_tet_start")) reinterpret_cast<void (*)()>(start)();
   } else {
     char const* why = dlerror();
     loadError = std::string("cannot load ") + argv[1] + ": " + (why ? why : "unknown") + "\n";
@@ -90,10 +95,29 @@ int main(int argc, char** argv) {
     if (!ReadExactly(0, &length, sizeof length)) break;
     std::string request(std::size_t(length), '\0');
     if (!ReadExactly(0, &request[0], request.size())) break;
-    std::string reply = Fill(fill, loadError, request);
-    std::uint64_t size = reply.size();
-    std::string frame(reinterpret_cast<char const*>(&size), sizeof size);
-    if (!WriteAll(3, frame + reply)) break;
+    // Each fill runs in a child of this process, from the state it had
+    // before any fill: what a mesher keeps between runs (HXT's generator
+    // of random numbers) cannot change the next fill, and the same
+    // request gives the same mesh. The child ends when this process does.
+    pid_t const child = fork();
+    if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() == 1) _exit(1);
+      std::string reply = Fill(fill, loadError, request);
+      std::uint64_t size = reply.size();
+      std::string frame(reinterpret_cast<char const*>(&size), sizeof size);
+      _exit(WriteAll(3, frame + reply) ? 0 : 1);
+    }
+    if (child < 0) break;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+      if (errno != EINTR) _exit(1);
+    // A child that did not end cleanly ends this process the same way.
+    if (WIFSIGNALED(status)) {
+      std::signal(WTERMSIG(status), SIG_DFL);
+      std::raise(WTERMSIG(status));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
   }
   // The meshers' own clean-up at the end of a process is not needed.
   _exit(0);
