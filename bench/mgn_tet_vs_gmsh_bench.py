@@ -1,0 +1,170 @@
+"""Tetrahedra of real parts through the Python road beside Gmsh's own
+generate(3) on the same file at the same element size, in one run:
+- ours: p.generateMesh() with tetrahedral controls on every cell and the
+  part seeded at the box diagonal over a divisor, the whole run timed (face
+  triangles, the tetrahedra in the meshers' worker, the merge); cold (the
+  first run of this process, which starts the worker) and steady (the same
+  part again after deleteMesh);
+- Gmsh: a process of its own per row (Gmsh's linear algebra and ours do
+  not share a process) importing the file, Mesh.MeshSizeMin and Max at the
+  same size, one thread, generate(3) with its default volume algorithm
+  (Delaunay) and with HXT, cold (the first generate) and steady (again
+  after clearing the mesh).
+For each: tetrahedra, seconds, tetrahedra per second, the least and the
+median scaled Jacobian (one measure, computed here for both) and the peak
+memory (ours: this process and the meshers' worker; Gmsh: its process).
+
+    python3 mgn_tet_vs_gmsh_bench.py [--divisors 10,20,40] [--parts a.step,...]
+"""
+import argparse
+import json
+import math
+import os
+import resource
+import subprocess
+import sys
+import time
+
+import trevlin
+import mgn_testsupport as support
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(HERE, "..", "tests", "data")
+# The real parts: ../shared/data/real beside the project's root.
+REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(HERE, "..", "..", "shared", "data", "real")
+PARTS = [os.path.join(REAL, "screw.step"), os.path.join(REAL, "linkrods.step"), os.path.join(REAL, "mal_tige.brep"),
+         os.path.join(DATA, "mgn_HalfBalls.step"), os.path.join(DATA, "mgn_BoxWithHole.step"),
+         os.path.join(DATA, "prt_LBracket.step")]
+MODEL = "TetBench"
+
+
+def shapes(xyz, tets):
+    """The least and the median over the tetrahedra of their least corner
+    scaled Jacobian (1 for the regular tetrahedron)."""
+    out = []
+    for i in range(0, len(tets), 4):
+        p = [xyz[3 * n:3 * n + 3] for n in tets[i:i + 4]]
+        least = float("inf")
+        for c in range(4):
+            u, v, w = ([p[k][j] - p[c][j] for j in range(3)] for k in ((c + 1) % 4, (c + 2) % 4, (c + 3) % 4))
+            det = (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+                   + u[2] * (v[0] * w[1] - v[1] * w[0]))
+            lengths = math.sqrt(sum(x * x for x in u) * sum(x * x for x in v) * sum(x * x for x in w))
+            least = min(least, abs(det) / lengths * math.sqrt(2.0) if lengths > 0 else 0.0)
+        out.append(least)
+    out.sort()
+    return (out[0], out[len(out) // 2]) if out else (float("nan"), float("nan"))
+
+
+GMSH_CHILD = r"""
+import json, resource, sys, time
+import gmsh
+path, size, algorithm = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+gmsh.initialize()
+gmsh.option.setNumber("General.Terminal", 0)
+gmsh.option.setNumber("General.NumThreads", 1)
+gmsh.model.occ.importShapes(path)
+gmsh.model.occ.synchronize()
+gmsh.option.setNumber("Mesh.MeshSizeMin", size)
+gmsh.option.setNumber("Mesh.MeshSizeMax", size)
+gmsh.option.setNumber("Mesh.Algorithm3D", algorithm)
+times = []
+for run in range(2):
+    gmsh.model.mesh.clear()
+    start = time.perf_counter()
+    gmsh.model.mesh.generate(3)
+    times.append(time.perf_counter() - start)
+tags, coords, _ = gmsh.model.mesh.getNodes()
+at = {int(t): i for i, t in enumerate(tags)}
+_, conn = gmsh.model.mesh.getElementsByType(4)
+gmsh.finalize()
+print(json.dumps({"cold": times[0], "steady": times[1], "xyz": list(coords), "tets": [at[int(n)] for n in conn],
+                  "peak": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0}))
+"""
+
+
+def gmsh_row(path, size, algorithm):
+    out = subprocess.run([sys.executable, "-c", GMSH_CHILD, path, repr(size), str(algorithm)],
+                         capture_output=True, text=True, timeout=1800)
+    if out.returncode != 0:
+        return None
+    r = json.loads(out.stdout.strip().splitlines()[-1])
+    r["count"] = len(r["tets"]) // 4
+    r["least"], r["median"] = shapes(r["xyz"], r["tets"])
+    return r
+
+
+def diagonal(path):
+    """The box diagonal of the file's solids, from Gmsh's own reader in a
+    process of its own."""
+    code = ("import gmsh, math, sys\ngmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+            "gmsh.model.occ.importShapes(sys.argv[1])\ngmsh.model.occ.synchronize()\n"
+            "b = gmsh.model.getBoundingBox(-1, -1)\nprint(math.sqrt(sum((b[i + 3] - b[i]) ** 2 for i in range(3))))\n")
+    return float(subprocess.run([sys.executable, "-c", code, path], check=True, capture_output=True,
+                                text=True).stdout.split()[-1])
+
+
+def ours_row(path, size, index):
+    mdb = trevlin.mdb
+    for key in list(mdb.models.keys()):
+        if key != "Model-1":
+            del mdb.models[key]
+    model = mdb.Model(name=MODEL)
+    name = "P%d" % index
+    model.Part(name=name).ImportGeometry(fileName=path)
+    support.set_controls(MODEL, name, 5, 1)
+    support.seed_part(MODEL, name, size)
+    times = []
+    for run in range(2):
+        if run:
+            model.parts[name].deleteMesh()
+        start = time.perf_counter()
+        try:
+            model.parts[name].generateMesh()
+        except trevlin.TrevlinError as error:
+            return {"error": str(error)[:120]}
+        times.append(time.perf_counter() - start)
+    xyz, tets = support.tet_mesh(MODEL, name)
+    least, median = shapes(xyz, tets)
+    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0 + support.tet_worker_peak_megabytes()
+    return {"cold": times[0], "steady": times[1], "count": len(tets) // 4, "least": least, "median": median,
+            "peak": peak}
+
+
+def cells(r):
+    if r is None:
+        return "%8s %8s %8s %9s %6s %6s %7s" % ("failed", "", "", "", "", "", "")
+    if "error" in r:
+        return "%-60s" % r["error"][:60]
+    return "%8d %8.2f %8.2f %9.3g %6.3f %6.3f %7.0f" % (r["count"], r["cold"], r["steady"], r["count"] / r["steady"],
+                                                     r["least"], r["median"], r["peak"])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--divisors", default="10,20,40")
+    parser.add_argument("--parts", default=",".join(PARTS))
+    args = parser.parse_args()
+    head = "%8s %8s %8s %9s %6s %6s %7s" % ("tets", "cold s", "steady s", "tets/s", "least", "median", "peak MB")
+    print("%-16s %4s %8s | ours %s | Gmsh Delaunay %s | Gmsh HXT %s | ratio" % ("part", "div", "size", head, head, head))
+    index = 0
+    for path in args.parts.split(","):
+        if not os.path.exists(path):
+            print("%-16s missing: %s" % (os.path.basename(path), path))
+            continue
+        d = diagonal(path)
+        for divisor in (int(x) for x in args.divisors.split(",")):
+            size = d / divisor
+            index += 1
+            ours = ours_row(path, size, index)
+            delaunay = gmsh_row(path, size, 1)
+            hxt = gmsh_row(path, size, 10)
+            ratio = (ours["steady"] / delaunay["steady"]) if ours and "error" not in ours and delaunay else float("nan")
+            print("%-16s %4d %8.4g | ours %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f" %
+                  (os.path.basename(path)[:16], divisor, size, cells(ours), cells(delaunay), cells(hxt), ratio))
+            sys.stdout.flush()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
