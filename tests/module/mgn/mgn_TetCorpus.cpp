@@ -391,7 +391,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"CylinderBooleans", "step", 5, false, kClose}, {"HelicalSweep", "step", 60, false, kVolume},
       {"screw.step", "", 60, false, kVolume},         {"linkrods.step", "", 40, false, kVolume},
       {"linkrods.step", "", 5, false, kApex},         {"linkrods.step", "", 10, false, kApex},
-      {"Cone", "", 5, false, kApex},                  {"Cone", "step", 10, false, kApex},
+      {"Cone", "", 5, false, kApex},                  {"Cone", "", 10, false, kApex},
       {"Sphere", "", 15, false, kVolume},             {"Torus", "", 60, false, kVolume},
       {"ThinShell", "brep", 25, false, kVolume},      {"Cone", "step", 15, false, kApex},
       {"Cone", "step", 25, false, kApex},             {"Cone", "", 40, false, kApex},
