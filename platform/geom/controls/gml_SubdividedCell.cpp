@@ -12,13 +12,17 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
@@ -40,6 +44,29 @@ gml_CoedgeGI const* PartnerInCell(gml_CoedgeGI const* coedge, gml_CellGI const* 
     if (f && f != coedge->Face() && (f->PtrFrontCell() == cell || f->PtrBackCell() == cell)) return p;
   }
   return nullptr;
+}
+
+// A face on the surface of `filled` bounded by the wire's edges
+// themselves, `inner` inside it; null when none can be made.
+TopoDS_Shape OnEdges(TopoDS_Shape const& filled, TopoDS_Wire wire, gp_Pnt const& inner) {
+  TopExp_Explorer e(filled, TopAbs_FACE);
+  if (!e.More()) return TopoDS_Shape();
+  Handle(Geom_Surface) const surface = BRep_Tool::Surface(TopoDS::Face(e.Current()));
+  TopoDS_Face const natural = BRepBuilderAPI_MakeFace(surface, Precision::Confusion());
+  for (TopExp_Explorer w(wire, TopAbs_EDGE); w.More(); w.Next())
+    ShapeFix_Edge().FixAddPCurve(TopoDS::Edge(w.Current()), natural, false);
+  GeomAPI_ProjectPointOnSurf project(inner, surface);
+  if (!project.NbPoints()) return TopoDS_Shape();
+  double u = 0.0, v = 0.0;
+  project.LowerDistanceParameters(u, v);
+  for (int attempt = 0; attempt < 2; ++attempt, wire.Reverse()) {
+    BRepBuilderAPI_MakeFace make(surface, wire, true);
+    if (!make.IsDone()) continue;
+    TopoDS_Face face = make.Face();
+    BRepLib::SameParameter(face, Precision::Confusion(), true);
+    if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), Precision::Confusion()).State() == TopAbs_IN) return face;
+  }
+  return TopoDS_Shape();
 }
 
 struct FaceCut {
@@ -139,7 +166,13 @@ bool gml_SubdividedCell::Build(std::vector<cax_CoedgeMpTable> const& records,
       for (TopoDS_Edge const& e : {cuts[0], f0.toCenter, f1.toCenter, cuts[1]}) filling.Add(e, GeomAbs_C0);
       filling.Build();
       if (!filling.IsDone()) return false;
-      patch = filling.Shape();
+      // The filled surface bounded by the patch's own edges: the patches
+      // then share their edges to the inner point and close the blocks.
+      gsl_Point const mean((mids[i].x() + f0.point.x() + f1.point.x() + center.x()) / 4,
+                           (mids[i].y() + f0.point.y() + f1.point.y() + center.y()) / 4,
+                           (mids[i].z() + f0.point.z() + f1.point.z() + center.z()) / 4);
+      patch = OnEdges(filling.Shape(), wire.Wire(), Pnt(mean));
+      if (patch.IsNull()) return false;
     }
     b.Add(tools, patch);
   }

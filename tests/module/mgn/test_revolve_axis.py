@@ -11,7 +11,7 @@ import unittest
 import trevlin  # noqa: F401 (its import makes the scripting modules)
 import mgn_testsupport as support
 from partition import MIDDLE
-from test_generate_mesh import CYLINDER, DATA, MODEL, SWEEP, MeshingTest, types
+from test_generate_mesh import CYLINDER, DATA, HEX, MODEL, STRUCTURED, SWEEP, MeshingTest, types
 
 HEX_DOMINATED = 8
 SEEDS = 4  # elements on every edge: 4 x 4 quadrilaterals turned in 4 layers
@@ -19,6 +19,19 @@ SEEDS = 4  # elements on every edge: 4 x 4 quadrilaterals turned in 4 layers
 # The square 0 <= x, z <= 1 of y = 0 turned about z.
 QUARTER = os.path.join(DATA, "mgn_AxisQuarterTurn.step")
 HALF = os.path.join(DATA, "mgn_AxisHalfTurn.step")
+
+
+def hexahedron_volume(corners):
+    """The volume of a brick of straight edges, as six tetrahedra about its
+    diagonal from corner 0 to corner 6."""
+    def tet(a, b, c, d):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        w = [d[i] - a[i] for i in range(3)]
+        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+    c = corners
+    return abs(sum(tet(c[0], c[a], c[b], c[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1))))
 
 
 class AxisRevolveTest(MeshingTest):
@@ -42,6 +55,26 @@ class AxisRevolveTest(MeshingTest):
                 self.assertEqual(support.check_swept_mesh(MODEL, name), "")
                 self.assertSound(name)
                 self.assertShown(len(p.elements), "part: " + name)
+
+    def test_the_quarter_turn_meshes_by_its_default_and_structured_controls(self):
+        # Cut into blocks about its midpoints (its ends have three sides):
+        # hexahedra only, of the quarter cylinder's volume as its chords
+        # leave it.
+        for name, controls in (("Default", None), ("Structured", (HEX, STRUCTURED))):
+            with self.subTest(name):
+                support.clear_records()
+                p = self.part(name, QUARTER)
+                if controls:
+                    support.set_controls(MODEL, name, *controls)
+                self.assertIsNone(p.generateMesh())
+                p = self.model.parts[name]
+                self.assertEqual(set(types(p)), {"C3D8R"})
+                self.assertSound(name)
+                self.assertShown(len(p.elements), "part: " + name)
+                volume = sum(hexahedron_volume([p.nodes[n].coordinates for n in e.connectivity])
+                             for e in p.elements)
+                self.assertLess(volume, math.pi / 4)
+                self.assertGreater(volume, 0.95 * math.pi / 4)
 
     def test_a_solid_cylinder_cut_into_quarters_is_revolved(self):
         p = self.part("Cylinder", CYLINDER)  # radius 1 about z, 0 <= z <= 2

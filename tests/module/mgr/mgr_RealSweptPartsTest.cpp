@@ -3,7 +3,8 @@
 // bosses drilled through (four planes and four cylinders) read from BREP,
 // one made here the same way, the quarter turn of a square about an edge
 // on the axis read from STEP, and, written to STEP and read back, an L
-// profile filleted and drilled, a tube and a tapered block. Under the default controls and with
+// profile filleted and drilled, a tube, a tapered block and a cylinder
+// quartered through its axis. Under the default controls and with
 // hexahedra by the sweep technique each meshes with hexahedra (wedges
 // along the axis of the turn), no element inverted, of the solid's volume.
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ extern "C" char const* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr int kHex = 7, kSweep = 3;
+constexpr int kHex = 7, kStructured = 2, kSweep = 3;
 
 TopoDS_Shape ReadBrep(std::string const& path) {
   TopoDS_Shape shape;
@@ -139,6 +140,12 @@ TopoDS_Shape Tube() {
   return ThroughStep(Solid(tube), "Tube");
 }
 
+// A cylinder of radius 1.2, 2 long, quartered through its axis.
+TopoDS_Shape QuarterCylinder() {
+  return ThroughStep(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.2, 2.0, M_PI / 2).Shape(),
+                     "QuarterCylinder");
+}
+
 TopoDS_Shape QuarterTurn() { return Solid(ReadStep(tst_DataPath("mgn_AxisQuarterTurn.step"))); }
 
 double Volume(TopoDS_Shape const& shape) {
@@ -191,7 +198,8 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(false, false, true)));
 
   ASSERT_NE(mesh, nullptr) << "failure kind "
-                           << (mut_GetMeshOutcome()->Failures().empty() ? -1 : int(mut_GetMeshOutcome()->Failures()[0].kind));
+                           << (mut_GetMeshOutcome()->Failures().empty() ? -1 : int(mut_GetMeshOutcome()->Failures()[0].kind))
+                           << " " << (mut_GetMeshOutcome()->Failures().empty() ? "" : mut_GetMeshOutcome()->Failures()[0].text);
   EXPECT_TRUE(mut_GetMeshOutcome()->Failures().empty());
   int const hex = mgr_CountElements(*mesh, "C3D8R"), wedges = mgr_CountElements(*mesh, "C3D6");
   EXPECT_GT(hex, 0);
@@ -214,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MalTigeSweep", MalTige, 8, kHex, kSweep, false},
                       Case{"DrilledRodDefault", DrilledRod, 8, 0, 0, false},
                       Case{"DrilledRodSweep", DrilledRod, 8, kHex, kSweep, false},
+                      Case{"QuarterTurnDefault", QuarterTurn, 5, 0, 0, true},
+                      Case{"QuarterTurnStructured", QuarterTurn, 5, kHex, kStructured, true},
                       Case{"QuarterTurnSweep", QuarterTurn, 5, kHex, kSweep, true},
                       Case{"TaperedBlockSweep", TaperedBlock, 6, kHex, kSweep, false},
                       Case{"FilletedLDefault", FilletedL, 10, 0, 0, false},
@@ -230,8 +240,19 @@ TEST_P(RealSweptPartSeeds, MeshWithHexahedraAtEverySeedSize) {
 INSTANTIATE_TEST_SUITE_P(
     Read, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
-                                         Case{"DrilledRod", DrilledRod, 8, 0, 0, false}),
+                                         Case{"DrilledRod", DrilledRod, 8, 0, 0, false},
+                                         Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
+    [](auto const& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+// Cut into blocks about its midpoints, as the structured technique meshes
+// a cell of two three-sided ends.
+INSTANTIATE_TEST_SUITE_P(
+    Quartered, RealSweptPartSeeds,
+    ::testing::Combine(::testing::Values(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}),
+                       ::testing::Values(10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
@@ -239,11 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Faults measured and not yet mended (run with --gtest_also_run_disabled_tests):
 // the filleted L at a twentieth of its diagonal meshes 2.8 % more than its
 // volume (elements overlap about the fillet); the tube at a fifth keeps
-// 77 % of it (too few elements round the circles).
+// 77 % of it (too few elements round the circles); the quartered cylinder
+// at a fifth keeps 90 % (two elements on its arc: the blocks' counts
+// rule out the four the seed asks for unless the radii take three).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Faults, RealSweptPartSeeds,
     ::testing::Values(std::make_tuple(Case{"FilletedL", FilletedL, 10, 0, 0, false}, 20),
-                      std::make_tuple(Case{"Tube", Tube, 4, 0, 0, false}, 5)),
+                      std::make_tuple(Case{"Tube", Tube, 4, 0, 0, false}, 5),
+                      std::make_tuple(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}, 5)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
