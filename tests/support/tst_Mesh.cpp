@@ -1,7 +1,10 @@
 #include "tst_Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <sstream>
 
 #include "bme_StructuredBlock.h"
@@ -107,4 +110,48 @@ double tst_SolidVolume(bme_Mesh const& mesh) {
     total += element / 6.0;
   }
   return total;
+}
+
+double tst_SkinArea(bme_Mesh const& mesh, int* shared) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  // Each face by its sorted corners; the first element's corner order kept.
+  std::map<std::vector<int>, std::pair<int, std::vector<int>>> faces;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (t.Dimension() != 3) continue;
+    int const* conn = ed.Connectivity(e);
+    for (int f = 0; f < t.NumFaces(); ++f) {
+      unsigned char const* fn = t.FaceNodes(f);
+      std::vector<int> corners;
+      for (int i = 0; i < t.NumFaceCorners(f); ++i) corners.push_back(conn[fn[i]]);
+      std::vector<int> key = corners;
+      std::sort(key.begin(), key.end());
+      auto& entry = faces[key];
+      if (entry.first++ == 0) entry.second = corners;
+    }
+  }
+  double area = 0.0;
+  int over = 0;
+  for (auto const& [key, entry] : faces) {
+    if (entry.first > 2) ++over;
+    if (entry.first != 1) continue;
+    std::vector<int> const& c = entry.second;
+    std::array<double, 3> mid{0, 0, 0};
+    for (int n : c)
+      for (int k = 0; k < 3; ++k) mid[std::size_t(k)] += nd.Coords(n)[k] / double(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      double const* a = nd.Coords(c[i]);
+      double const* b = nd.Coords(c[(i + 1) % c.size()]);
+      double u[3], v[3];
+      for (int k = 0; k < 3; ++k) {
+        u[k] = a[k] - mid[std::size_t(k)];
+        v[k] = b[k] - mid[std::size_t(k)];
+      }
+      double const x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
+      area += 0.5 * std::sqrt(x * x + y * y + z * z);
+    }
+  }
+  if (shared) *shared = over;
+  return area;
 }

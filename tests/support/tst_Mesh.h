@@ -28,3 +28,10 @@ std::string tst_InvertedSolids(bme_Mesh const& mesh);
 // the sum of the tetrahedra that fan its faces' corners about the face's
 // and the element's centroids (hexahedra, wedges, tetrahedra, pyramids).
 double tst_SolidVolume(bme_Mesh const& mesh);
+
+// The faces of the mesh's solid elements (by their corners): the area of
+// those that one element alone bounds, the skin, and through `shared` the
+// count of faces that more than two elements share. A conforming mesh of
+// a solid has a skin of the solid's area (within its chords) and none
+// shared by more than two.
+double tst_SkinArea(bme_Mesh const& mesh, int* shared = nullptr);

@@ -846,6 +846,7 @@ bool cax_WriteBodyFile(TopoDS_Shape const& shape, std::string const& path) {
 
 bool cax_WriteStepFile(TopoDS_Shape const& shape, std::string const& path) {
   bool ok = !shape.IsNull() && cax_RunGuarded([&] {
+    cax_TranslatorLog quiet;
     STEPControl_Writer w;
     if (w.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone) return false;
     return w.Write(path.c_str()) == IFSelect_RetDone;

@@ -3,10 +3,11 @@
 // bosses drilled through (four planes and four cylinders) read from BREP,
 // one made here the same way, the quarter turn of a square about an edge
 // on the axis read from STEP, and, written to STEP and read back, an L
-// profile filleted and drilled, a tube, a tapered block and a cylinder
-// quartered through its axis. Under the default controls and with
+// profile filleted and drilled, a tube, a tapered block, a thin plate
+// with a hole and a cylinder quartered through its axis. Under the default controls and with
 // hexahedra by the sweep technique each meshes with hexahedra (wedges
-// along the axis of the turn), no element inverted, of the solid's volume.
+// along the axis of the turn), no element inverted, of the solid's volume,
+// conforming (its open faces the solid's skin).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +147,14 @@ TopoDS_Shape QuarterCylinder() {
                      "QuarterCylinder");
 }
 
+// A thin plate 6 x 3 x 0.4 with a hole of radius 0.6 at its middle.
+TopoDS_Shape ThinHoledPlate() {
+  TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(6.0, 3.0, 0.4).Shape(),
+                                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 1.5, -1), gp_Dir(0, 0, 1)), 0.6, 3).Shape())
+                           .Shape();
+  return ThroughStep(Solid(plate), "ThinHoledPlate");
+}
+
 TopoDS_Shape QuarterTurn() { return Solid(ReadStep(tst_DataPath("mgn_AxisQuarterTurn.step"))); }
 
 double Volume(TopoDS_Shape const& shape) {
@@ -214,6 +223,14 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   double const solid = Volume(shape);
   double const tolerance = divisor >= 20 ? 0.01 : 0.06;
   EXPECT_NEAR(tst_SolidVolume(*mesh), solid, tolerance * solid);
+  // Conforming: no element face shared by three, and the faces that one
+  // element alone bounds are the solid's skin, no inner face left open.
+  int shared = 0;
+  double const skin = tst_SkinArea(*mesh, &shared);
+  EXPECT_EQ(shared, 0);
+  GProp_GProps surface;
+  BRepGProp::SurfaceProperties(shape, surface);
+  EXPECT_NEAR(skin, surface.Mass(), tolerance * surface.Mass());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"QuarterTurnSweep", QuarterTurn, 5, kHex, kSweep, true},
                       Case{"TaperedBlockSweep", TaperedBlock, 6, kHex, kSweep, false},
                       Case{"FilletedLDefault", FilletedL, 10, 0, 0, false},
-                      Case{"TubeDefault", Tube, 4, 0, 0, false}),
+                      Case{"TubeDefault", Tube, 4, 0, 0, false},
+                      Case{"ThinHoledPlateDefault", ThinHoledPlate, 7, 0, 0, false},
+                      Case{"ThinHoledPlateSweep", ThinHoledPlate, 7, kHex, kSweep, false}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // Six seed sizes from the box diagonal over 5 to over 60, default controls.
@@ -241,7 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
     Read, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
                                          Case{"DrilledRod", DrilledRod, 8, 0, 0, false},
-                                         Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true}),
+                                         Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true},
+                                         Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
+                                         Case{"FilletedL", FilletedL, 10, 0, 0, false},
+                                         Case{"Tube", Tube, 4, 0, 0, false}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
@@ -257,17 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-// Faults measured and not yet mended (run with --gtest_also_run_disabled_tests):
-// the filleted L at a twentieth of its diagonal meshes 2.8 % more than its
-// volume (elements overlap about the fillet); the tube at a fifth keeps
-// 77 % of it (too few elements round the circles); the quartered cylinder
-// at a fifth keeps 90 % (two elements on its arc: the blocks' counts
-// rule out the four the seed asks for unless the radii take three).
+// A fault measured and not yet mended (run with
+// --gtest_also_run_disabled_tests): the quartered cylinder at a fifth of
+// its diagonal keeps 90 % of its volume (two elements on its arc: the
+// blocks' counts rule out the four the seed asks for unless the radii
+// take three).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Faults, RealSweptPartSeeds,
-    ::testing::Values(std::make_tuple(Case{"FilletedL", FilletedL, 10, 0, 0, false}, 20),
-                      std::make_tuple(Case{"Tube", Tube, 4, 0, 0, false}, 5),
-                      std::make_tuple(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}, 5)),
+    ::testing::Values(std::make_tuple(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}, 5)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });

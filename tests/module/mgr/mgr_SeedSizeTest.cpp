@@ -1,6 +1,7 @@
 // Seed sizes held by hexahedral meshes of swept parts made with
-// OpenCASCADE (prisms of L, T and U profiles, a plate with a hole, a disc,
-// a cylinder, a ring, a full and a quarter torus) at seed sizes from the
+// OpenCASCADE (prisms of L, T and U profiles, a plate with a hole, a thin
+// one, a disc, a cylinder, a ring, a full and a quarter torus) at seed
+// sizes from the
 // box diagonal / 5 to / 60:
 // whole runs with the part's global seed and the default controls, the
 // meshes measured by the checks of mgr_MeshSizeChecks.
@@ -47,6 +48,10 @@ TopoDS_Shape Pin(double x, double y, double r) {
 }
 
 TopoDS_Shape PlateWithHole() { return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape(), Pin(2, 2, 1)).Shape(); }
+// Thin: 6 x 3 x 0.4, a hole of radius 0.6 at its middle.
+TopoDS_Shape ThinHoledPlate() {
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(6.0, 3.0, 0.4).Shape(), Pin(3, 1.5, 0.6)).Shape();
+}
 TopoDS_Shape LPrism() { return Prism({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}, 1.5); }
 TopoDS_Shape TPrism() { return Prism({{0, 2}, {1.5, 2}, {1.5, 0}, {2.5, 0}, {2.5, 2}, {4, 2}, {4, 3}, {0, 3}}, 1.0); }
 TopoDS_Shape UPrism() { return Prism({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 1.0); }
@@ -114,7 +119,8 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
 }
 
 Part const kParts[] = {{"L", LPrism, true, 5},          {"T", TPrism, true, 5},       {"U", UPrism, true, 5},
-                       {"PlateWithHole", PlateWithHole, false, 10}, {"Disc", Disc, false, 5},
+                       {"PlateWithHole", PlateWithHole, false, 10}, {"ThinHoledPlate", ThinHoledPlate, false, 10},
+                       {"Disc", Disc, false, 5},
                        {"Cylinder", Cylinder, false, 5}, {"Ring", Ring, false, 10},
                        {"Torus", Torus, false, 20, 0.5}, {"QuarterTorus", QuarterTorus, false, 10, 0.5}};
 
@@ -133,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SeedSize, ::testing::ValuesIn(Cases()), [](auto
 // The edges of the top face carry the counts of the bottom edges below
 // them: the sweep copies its source's mesh to its target, so the seed
 // solution gives both the same counts. A box drilled off its centre, at
-// global seed sizes from 0.10 to 0.46, by the sweep technique (at 0.14,
-// 0.22 and 0.50 a piece of its partitioned source cannot be mapped yet).
+// global seed sizes from 0.10 to 0.50, by the sweep technique.
 class SweptEnds : public mgr_PartRunFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SweptEnds, TargetCountsFollowTheSource) {
@@ -172,7 +177,7 @@ TEST_P(SweptEnds, TargetCountsFollowTheSource) {
   EXPECT_EQ(pairs, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(OffCentre, SweptEnds, ::testing::Values(10, 18, 26, 30, 34, 38, 42, 46),
+INSTANTIATE_TEST_SUITE_P(OffCentre, SweptEnds, ::testing::Values(10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50),
                          [](auto const& info) { return "Size0_" + std::to_string(info.param); });
 
 }  // namespace
