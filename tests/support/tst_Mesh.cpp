@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
-#include <vector>
 #include <sstream>
 
 #include "bme_StructuredBlock.h"
@@ -112,10 +110,8 @@ double tst_SolidVolume(bme_Mesh const& mesh) {
   return total;
 }
 
-double tst_SkinArea(bme_Mesh const& mesh, int* shared) {
+std::map<std::vector<int>, std::pair<int, std::vector<int>>> tst_SolidFaces(bme_Mesh const& mesh) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  bme_NodeData const& nd = mesh.ConstGetNodeData();
-  // Each face by its sorted corners; the first element's corner order kept.
   std::map<std::vector<int>, std::pair<int, std::vector<int>>> faces;
   for (int e = 0; e < ed.NumElements(); ++e) {
     shp_Topology const& t = ed.Topology(e);
@@ -131,6 +127,12 @@ double tst_SkinArea(bme_Mesh const& mesh, int* shared) {
       if (entry.first++ == 0) entry.second = corners;
     }
   }
+  return faces;
+}
+
+double tst_SkinArea(bme_Mesh const& mesh, int* shared) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  auto const faces = tst_SolidFaces(mesh);
   double area = 0.0;
   int over = 0;
   for (auto const& [key, entry] : faces) {

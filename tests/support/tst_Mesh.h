@@ -2,8 +2,11 @@
 // Mesh fixtures: structured hexahedral and quadrilateral blocks of any size
 // and tetrahedral blocks (six tetrahedra a cell), made in code; and the
 // signed area of a planar element.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ome_Mesh.h"
 
@@ -29,6 +32,9 @@ std::string tst_InvertedSolids(bme_Mesh const& mesh);
 // and the element's centroids (hexahedra, wedges, tetrahedra, pyramids).
 double tst_SolidVolume(bme_Mesh const& mesh);
 
+// The faces of the mesh's solid elements by their sorted corners: how many
+// elements share each, and its corners in the order of the first of them.
+std::map<std::vector<int>, std::pair<int, std::vector<int>>> tst_SolidFaces(bme_Mesh const& mesh);
 // The faces of the mesh's solid elements (by their corners): the area of
 // those that one element alone bounds, the skin, and through `shared` the
 // count of faces that more than two elements share. A conforming mesh of

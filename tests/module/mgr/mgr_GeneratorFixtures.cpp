@@ -13,6 +13,7 @@
 #include "msh_Mesh1D.h"
 #include "ptoK_utils.h"
 #include "shp_Topology.h"
+#include "tst_Mesh.h"
 
 std::unique_ptr<gml_GeometricModel> mgr_BoxBlock(int nx, int ny, int nz) {
   TopTools_ListOfShape args, tools;
@@ -115,32 +116,15 @@ int mgr_CloseNodePairs(bme_Mesh const& mesh, double tolerance) {
 }
 
 std::vector<std::array<double, 3>> mgr_FreeFaceCentroids(bme_Mesh const& mesh) {
-  bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
-  std::map<std::vector<int>, std::pair<int, std::array<double, 3>>> faces;
-  for (int e = 0; e < ed.NumElements(); ++e) {
-    shp_Topology const& t = ed.Topology(e);
-    if (t.Dimension() != 3) continue;
-    int const* conn = ed.Connectivity(e);
-    for (int f = 0; f < t.NumFaces(); ++f) {
-      unsigned char const* fn = t.FaceNodes(f);
-      int const corners = t.NumFaceCorners(f);
-      std::vector<int> key;
-      std::array<double, 3> c{0, 0, 0};
-      for (int i = 0; i < corners; ++i) {
-        int n = conn[fn[i]];
-        key.push_back(n);
-        for (int a = 0; a < 3; ++a) c[std::size_t(a)] += nd.Coords(n)[a] / corners;
-      }
-      std::sort(key.begin(), key.end());
-      auto& entry = faces[key];
-      ++entry.first;
-      entry.second = c;
-    }
-  }
   std::vector<std::array<double, 3>> out;
-  for (auto const& f : faces)
-    if (f.second.first == 1) out.push_back(f.second.second);
+  for (auto const& [key, face] : tst_SolidFaces(mesh)) {
+    if (face.first != 1) continue;
+    std::array<double, 3> c{0, 0, 0};
+    for (int n : face.second)
+      for (int a = 0; a < 3; ++a) c[std::size_t(a)] += nd.Coords(n)[a] / double(face.second.size());
+    out.push_back(c);
+  }
   return out;
 }
 

@@ -10,20 +10,27 @@
 // conforming (its open faces the solid's skin).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
@@ -31,9 +38,13 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 
 #include "cax_Body.h"
 #include "cax_MeshControls.h"
@@ -53,7 +64,7 @@ extern "C" char const* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr int kHex = 7, kStructured = 2, kSweep = 3;
+constexpr int kHex = 7, kHexDominated = 8, kStructured = 2, kSweep = 3;
 
 TopoDS_Shape ReadBrep(std::string const& path) {
   TopoDS_Shape shape;
@@ -155,6 +166,86 @@ TopoDS_Shape ThinHoledPlate() {
   return ThroughStep(Solid(plate), "ThinHoledPlate");
 }
 
+// A profile of the xz plane, closed, made a face.
+TopoDS_Face Profile(std::vector<std::pair<double, double>> const& xz) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& [x, z] : xz) polygon.Add(gp_Pnt(x, 0, z));
+  polygon.Close();
+  return BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+}
+
+// The xy profile extruded along z by `height`, drilled along z by holes
+// (x, y, radius).
+TopoDS_Shape DrilledPrism(std::vector<std::pair<double, double>> const& xy, double height,
+                          std::vector<std::array<double, 3>> const& holes) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& [x, y] : xy) polygon.Add(gp_Pnt(x, y, 0));
+  polygon.Close();
+  TopoDS_Shape prism = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, 0, height)).Shape();
+  for (auto const& h : holes)
+    prism = BRepAlgoAPI_Cut(prism, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(h[0], h[1], -1), gp_Dir(0, 0, 1)), h[2],
+                                                            height + 2).Shape())
+                .Shape();
+  return Solid(prism);
+}
+
+TopoDS_Shape HoledT() {
+  return ThroughStep(DrilledPrism({{0, 2}, {1.5, 2}, {1.5, 0}, {2.5, 0}, {2.5, 2}, {4, 2}, {4, 3}, {0, 3}}, 1.0,
+                                  {{0.75, 2.5, 0.25}, {3.25, 2.5, 0.25}, {2, 1, 0.3}}),
+                     "HoledT");
+}
+
+TopoDS_Shape HoledU() {
+  return ThroughStep(DrilledPrism({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 1.0,
+                                  {{1.5, 0.5, 0.25}, {0.5, 2.2, 0.2}, {2.5, 2.2, 0.2}}),
+                     "HoledU");
+}
+
+// Turned about z from the xz profile, through the whole turn.
+TopoDS_Shape Turned(std::vector<std::pair<double, double>> const& xz, char const* name) {
+  return ThroughStep(Solid(BRepPrimAPI_MakeRevol(Profile(xz), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI).Shape()),
+                     name);
+}
+
+// A shaft of radius 1 stepped down to 0.6, chamfered at both ends and at
+// the step.
+TopoDS_Shape ChamferedShaft() {
+  return Turned({{0, 0}, {0.8, 0}, {1, 0.2}, {1, 2}, {0.8, 2}, {0.6, 2.2}, {0.6, 3.8}, {0.4, 4}, {0, 4}},
+                "ChamferedShaft");
+}
+
+// A bored flange: a disc of radius 3, 0.5 thick, with a hub of radius 1.2
+// and 2 high, bored through with radius 0.6.
+TopoDS_Shape Flange() {
+  return Turned({{0.6, 0}, {3, 0}, {3, 0.5}, {1.2, 0.5}, {1.2, 2}, {0.6, 2}}, "Flange");
+}
+
+// Two cones base to base: a three-sided section, one side on the axis,
+// every face turned about it.
+TopoDS_Shape DoubleCone() { return Turned({{0, 0}, {1, 1}, {0, 2}}, "DoubleCone"); }
+
+// The shape split by planes through the origin of the given normals: one
+// part of cells sharing the cuts.
+TopoDS_Shape SplitBy(TopoDS_Shape const& shape, std::vector<gp_Dir> const& normals, gp_Pnt const& origin) {
+  TopTools_ListOfShape args, tools;
+  args.Append(shape);
+  for (gp_Dir const& n : normals) tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(origin, n), -10, 10, -10, 10).Shape());
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.IsDone() ? split.Shape() : TopoDS_Shape();
+}
+
+// The flange cut where the hub meets the disc: two rings, each swept.
+TopoDS_Shape FlangeInTwo() { return SplitBy(Flange(), {gp_Dir(0, 0, 1)}, gp_Pnt(0, 0, 0.5)); }
+
+// The chamfered shaft cut into quarters through its axis: each a turn
+// about an edge on the axis.
+TopoDS_Shape QuarteredShaft() {
+  return SplitBy(ChamferedShaft(), {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)}, gp_Pnt(0, 0, 0));
+}
+
 TopoDS_Shape QuarterTurn() { return Solid(ReadStep(tst_DataPath("mgn_AxisQuarterTurn.step"))); }
 
 double Volume(TopoDS_Shape const& shape) {
@@ -163,13 +254,28 @@ double Volume(TopoDS_Shape const& shape) {
   return props.Mass();
 }
 
+// The area of the faces that bound one solid of the shape alone.
+double SkinOf(TopoDS_Shape const& shape) {
+  TopTools_IndexedDataMapOfShapeListOfShape solids;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_FACE, TopAbs_SOLID, solids);
+  double area = 0.0;
+  for (int i = 1; i <= solids.Extent(); ++i) {
+    if (solids(i).Extent() != 1) continue;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(solids.FindKey(i), props);
+    area += props.Mass();
+  }
+  return area;
+}
+
 struct Case {
   char const* name;
   TopoDS_Shape (*shape)();
-  int faces;      // of the solid as read
+  int faces;      // of the solid as read (each cell's counted)
   int topology;   // the cells' controls; 0: the defaults
   int technique;
   bool wedges;    // wedges along an axis beside the hexahedra
+  int cells = 1;
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
@@ -191,7 +297,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) ++faces;
   ASSERT_EQ(faces, c.faces);
   ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
-  ASSERT_EQ(model->NumberOfCells(), 1);
+  ASSERT_EQ(model->NumberOfCells(), c.cells);
   if (c.topology) {
     SetCellControls(c.topology, c.technique);
   } else {
@@ -217,7 +323,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
   // Coarser, a hole of a few chords leaves inner nodes of the source between
   // a chord and its arc, off the trimmed face.
-  if (!c.wedges && divisor >= 45) EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
+  if (!c.wedges && c.cells == 1 && divisor >= 45) EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
   // Within 1 % from a seed of a twentieth of the diagonal on; coarser
   // seeds put a few chords on the holes and arcs, which cut off more.
   double const solid = Volume(shape);
@@ -228,9 +334,8 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   int shared = 0;
   double const skin = tst_SkinArea(*mesh, &shared);
   EXPECT_EQ(shared, 0);
-  GProp_GProps surface;
-  BRepGProp::SurfaceProperties(shape, surface);
-  EXPECT_NEAR(skin, surface.Mass(), tolerance * surface.Mass());
+  double const area = SkinOf(shape);
+  EXPECT_NEAR(skin, area, tolerance * area);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FilletedLDefault", FilletedL, 10, 0, 0, false},
                       Case{"TubeDefault", Tube, 4, 0, 0, false},
                       Case{"ThinHoledPlateDefault", ThinHoledPlate, 7, 0, 0, false},
-                      Case{"ThinHoledPlateSweep", ThinHoledPlate, 7, kHex, kSweep, false}),
+                      Case{"ThinHoledPlateSweep", ThinHoledPlate, 7, kHex, kSweep, false},
+                      Case{"HoledTDefault", HoledT, 13, 0, 0, false},
+                      Case{"HoledUDefault", HoledU, 13, 0, 0, false},
+                      Case{"DoubleConeSweep", DoubleCone, 2, kHexDominated, kSweep, true},
+                      Case{"FlangeInTwoDefault", FlangeInTwo, 9, 0, 0, true, 2},
+                      Case{"QuarteredShaftSweep", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // Six seed sizes from the box diagonal over 5 to over 60, default controls.
@@ -263,30 +373,62 @@ INSTANTIATE_TEST_SUITE_P(
                                          Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true},
                                          Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
                                          Case{"FilletedL", FilletedL, 10, 0, 0, false},
-                                         Case{"Tube", Tube, 4, 0, 0, false}),
+                                         Case{"Tube", Tube, 4, 0, 0, false},
+                                         Case{"HoledU", HoledU, 13, 0, 0, false},
+                                         // The ring between hub and disc is meshed whole, in
+                                         // quadrilaterals and a few triangles (wedges).
+                                         Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, true, 2}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-// Cut into blocks about its midpoints, as the structured technique meshes
-// a cell of two three-sided ends.
+// From a tenth of the diagonal on: the quarter cylinder cut into blocks
+// about its midpoints, as the structured technique meshes a cell of two
+// three-sided ends; the double cone turned whole with wedges on the axis;
+// the T drilled by holes of radius 0.25 and 0.3 (at a fifth and a
+// twentieth they take 2 and 6 chords, whose polygons leave 8 % and 1.2 %
+// more than the solid's volume, as any mesh of straight edges would).
 INSTANTIATE_TEST_SUITE_P(
     Quartered, RealSweptPartSeeds,
-    ::testing::Combine(::testing::Values(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}),
+    ::testing::Combine(::testing::Values(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true},
+                                         Case{"DoubleCone", DoubleCone, 2, kHexDominated, kSweep, true}),
                        ::testing::Values(10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-// A fault measured and not yet mended (run with
+INSTANTIATE_TEST_SUITE_P(
+    SmallHoles, RealSweptPartSeeds,
+    ::testing::Combine(::testing::Values(Case{"HoledT", HoledT, 13, 0, 0, false}), ::testing::Values(10, 30, 45, 60)),
+    [](auto const& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+// The chamfered shaft quartered through its axis, turned about the edge
+// on the axis with wedges there, at the finer sizes.
+INSTANTIATE_TEST_SUITE_P(
+    QuarteredShaft, RealSweptPartSeeds,
+    ::testing::Combine(::testing::Values(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}),
+                       ::testing::Values(45, 60)),
+    [](auto const& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+// Faults measured and not yet mended (run with
 // --gtest_also_run_disabled_tests): the quartered cylinder at a fifth of
 // its diagonal keeps 90 % of its volume (two elements on its arc: the
 // blocks' counts rule out the four the seed asks for unless the radii
-// take three).
+// take three); the quartered shaft from a fifth to a thirtieth fails (its
+// profile's mesh puts one corner of a quadrilateral on the axis, or gives
+// no mesh).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Faults, RealSweptPartSeeds,
-    ::testing::Values(std::make_tuple(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}, 5)),
+    ::testing::Values(std::make_tuple(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}, 5),
+                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 5),
+                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 10),
+                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 20),
+                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 30)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });

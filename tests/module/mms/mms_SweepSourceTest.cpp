@@ -53,13 +53,20 @@ int ElementsFacing(msh_Mesh const& mesh, gsl_Vector const& d, bool along) {
 }
 
 // A sweep of the block's swept cell from x = 0 to the shared face, by the
-// medial axis, its source split into pieces seeded across as given.
+// medial axis, its source split into pieces seeded across as given; the
+// source's own edges across carry the pieces' total, as a seed solution
+// gives them.
 struct SplitSource {
   mms_TwoCells cells = mms_MakeTwoCells();
   mms_AuxCopy aux;
   std::unique_ptr<mms_SweepProbe> probe;
   explicit SplitSource(std::vector<int> const& across, int along = 4) {
     SeedAll(cells.swept, along);
+    int total = 0;
+    for (int n : across) total += n;
+    for (gml_EdgeGI* e : cells.sweptEnd->Edges())
+      if (std::fabs(e->StartVertex()->Point().Y() - e->EndVertex()->Point().Y()) > 1e-9)
+        dns_SetDensity(e)->SetNumElements(total);
     aux = mms_SplitSweptEnd(cells, across, along);
     probe = std::make_unique<mms_SweepProbe>(cells.swept);
     probe->Classify(cells.sweptEnd, cells.shared);
@@ -230,6 +237,21 @@ TEST(mms_MRBasicSweep2D, SourceOfThreePieces) {
     }
   }
   EXPECT_NE(positions[0], positions[1]);
+}
+
+// Pieces whose counts leave the face's own seeds (three across where the
+// face's edges carry four) would not meet the faces beyond those edges:
+// the face is meshed whole on its seeds, four elements on each edge.
+TEST(mms_MRBasicSweep2D, PiecesOffTheFaceSeedsHaveTheFaceMeshedWhole) {
+  SplitSource s({1, 1, 1});
+  for (gml_EdgeGI* e : s.cells.sweptEnd->Edges()) dns_SetDensity(e)->SetNumElements(4);
+  s.probe->ComputeAuxFaces(true);
+  std::unique_ptr<msh_Mesh2D> m = s.probe->MeshSourceFaces();
+  ASSERT_NE(m, nullptr);
+  for (int e = 0; e < m->NumElements(); ++e) EXPECT_EQ(m->ConstGetElementData().Topology(e).NumCorners(), 4);
+  ASSERT_NE(m->Dcel(), nullptr);
+  ASSERT_EQ(m->Dcel()->NumDEntities(), 4);
+  for (int i = 0; i < m->Dcel()->NumDEntities(); ++i) EXPECT_EQ(m->Dcel()->Get(i).Nodes().size(), 5u);
 }
 
 // A piece whose region makes no mesh (as a map whose opposite sides carry

@@ -3,6 +3,7 @@
 // the one two-dimensional mesh of every source face, facing the sweep.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "atr_Translate.h"
 #include "cax_MeshControls.h"
+#include "dns_Density.h"
 #include "gme_ElementEdges.h"
 #include "gml_SweepPathProp.h"
 #include "mms_AuxSeeds.h"
@@ -86,6 +88,33 @@ bool HoldsFoldedElement(msh_Mesh2D const& mesh) {
   for (int e = 0; e < mesh.NumElements(); ++e)
     if (gme_ElementIsInverted(mesh, e)) return true;
   return false;
+}
+
+// Whether the mesh's boundary has as many element edges as the face's
+// edges carry elements: a face mesh that holds other counts on an edge
+// than its seeds cannot meet the mesh of the face beyond that edge. A
+// seam (an edge twice in the face) has no boundary; edges without seeds
+// are not counted, nor is the mesh then judged.
+bool FollowsEdgeSeeds(msh_Mesh2D const& mesh, gml_FaceGI const* face) {
+  int seeded = 0;
+  for (gml_LoopGI const* loop : face->Loops())
+    for (gml_CoedgeGI const* c : loop->Coedges()) {
+      gml_CoedgeGI const* p = c->Partner();
+      if (p && p != c && p->Face() == face) continue;
+      dns_EdgeDensity const* d = dns_GetDensity(c);
+      if (!d) return true;
+      seeded += d->IntproNumElem();
+    }
+  std::unordered_map<std::uint64_t, int> uses;
+  for (int e = 0; e < mesh.NumElements(); ++e) {
+    int a = 0, b = 0, mid = 0;
+    bool noMid = true;
+    for (int k = 0; msh_GetElemEdgeNodes(mesh, e, k, a, b, mid, noMid); ++k)
+      ++uses[(std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b))];
+  }
+  int boundary = 0;
+  for (auto const& [edge, n] : uses) boundary += n == 1;
+  return boundary == seeded;
 }
 
 std::unique_ptr<msh_Mesh2D> Merge(std::vector<std::unique_ptr<msh_Mesh2D>> const& meshes, bool noNewFace) {
@@ -632,6 +661,11 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
       // solids swept from it: the face is meshed whole instead.
       if (m && HoldsFoldedElement(*m))
         if (std::unique_ptr<msh_Mesh2D> whole = MeshFaceByAdvancingFront(face)) m = std::move(whole);
+      // Pieces whose counts leave the face's own edge seeds (a ring of
+      // pieces that takes its inner circle's count on its outer one) would
+      // leave a crack beside the next face of the source: the face is
+      // meshed whole on its seeds instead, or the source fails.
+      if (m && !FollowsEdgeSeeds(*m, face)) m = MeshFaceByAdvancingFront(face);
     } else if (k < auxFaces_.size()) {
       m = mms_TakeFaceMesh(MakeSourceFaceRegion(auxFaces_[k++], true));
     }
