@@ -195,6 +195,8 @@ int mdp_LpProblem::Solve() {
       whole_ = nullptr;
     }
     if (!reducedProgram_) reducedProgram_ = std::make_unique<mdp_ReducedProgram>(*this);
+    // Columns solved as their sum must agree on integrality.
+    if (!reducedProgram_->Fits(*this)) reducedProgram_ = std::make_unique<mdp_ReducedProgram>(*this, false);
     return reducedProgram_->Solve(*this, solution_);
   }
   reducedProgram_.reset();

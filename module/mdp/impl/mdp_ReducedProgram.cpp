@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
+#include <unordered_map>
 
 #include <lp_lib.h>
 
@@ -30,11 +32,70 @@ bool Union(std::vector<int>& parent, int a, int b) {
   return true;
 }
 
+// A column's bounds as the solver sees them (integer bounds rounded in).
+void ColumnBounds(mdp_LpProblem const& p, int c, double& lo, double& up) {
+  lo = p.LowerBound(c);
+  up = p.UpperBound(c);
+  if (p.IsInt(c)) {
+    if (lo > -Infinity) lo = std::ceil(lo - Eps);
+    if (up < Infinity) up = std::floor(up + Eps);
+  }
+}
+
+// Groups of columns with equal entries in every row and equal objective
+// weights, by a hash of their entries checked entry by entry. Columns in no
+// row are left alone. Answers, for each column, the lowest column of its
+// group.
+std::vector<int> SummedColumns(mdp_LpProblem const& p) {
+  int n = p.Columns(), m = p.Rows();
+  std::vector<int> start(std::size_t(n) + 2, 0);
+  for (int k = 0; k < p.RowStart(m); ++k) ++start[std::size_t(p.EntryColumn(k)) + 1];
+  for (int c = 1; c <= n + 1; ++c) start[std::size_t(c)] += start[std::size_t(c) - 1];
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  std::vector<int> row(std::size_t(start.back()));
+  std::vector<double> value(row.size());
+  for (int r = 0; r < m; ++r)
+    for (int k = p.RowStart(r); k < p.RowStart(r + 1); ++k) {
+      int at = fill[std::size_t(p.EntryColumn(k))]++;
+      row[std::size_t(at)] = r;
+      value[std::size_t(at)] = p.EntryValue(k);
+    }
+  auto same = [&](int a, int b) {
+    if (p.ObjectiveCoefficient(a) != p.ObjectiveCoefficient(b)) return false;
+    int ka = start[std::size_t(a)], kb = start[std::size_t(b)];
+    int len = start[std::size_t(a) + 1] - ka;
+    if (len != start[std::size_t(b) + 1] - kb) return false;
+    for (int i = 0; i < len; ++i)
+      if (row[std::size_t(ka + i)] != row[std::size_t(kb + i)] || value[std::size_t(ka + i)] != value[std::size_t(kb + i)])
+        return false;
+    return true;
+  };
+  std::vector<int> leader(std::size_t(n) + 1);
+  std::iota(leader.begin(), leader.end(), 0);
+  std::unordered_map<std::uint64_t, std::vector<int>> byHash;
+  for (int c = 1; c <= n; ++c) {
+    int k0 = start[std::size_t(c)], k1 = start[std::size_t(c) + 1];
+    if (k0 == k1) continue;
+    std::uint64_t h = std::hash<double>()(p.ObjectiveCoefficient(c));
+    for (int k = k0; k < k1; ++k) {
+      h = h * 1000003u ^ std::uint64_t(row[std::size_t(k)]);
+      h = h * 1000003u ^ std::hash<double>()(value[std::size_t(k)]);
+    }
+    std::vector<int>& leaders = byHash[h];
+    auto it = std::find_if(leaders.begin(), leaders.end(), [&](int l) { return same(l, c); });
+    if (it == leaders.end()) leaders.push_back(c);
+    else leader[std::size_t(c)] = *it;
+  }
+  return leader;
+}
+
 // One row with its columns replaced by their representatives: entries on
-// one representative add up, zeros drop out.
+// one representative add up, zeros drop out. A summed group's entry is
+// taken once, from its leader.
 class SubstitutedRow {
 public:
-  explicit SubstitutedRow(int n) : dense_(std::size_t(n) + 1, 0.0), used_(std::size_t(n) + 1, 0) {}
+  SubstitutedRow(int n, std::vector<int> const& leader)
+      : dense_(std::size_t(n) + 1, 0.0), used_(std::size_t(n) + 1, 0), leader_(leader) {}
   void Build(mdp_LpProblem const& p, int r, std::vector<int>& parent) {
     for (int c : touched_) {
       dense_[std::size_t(c)] = 0.0;
@@ -44,6 +105,7 @@ public:
     columns.clear();
     values.clear();
     for (int k = p.RowStart(r); k < p.RowStart(r + 1); ++k) {
+      if (leader_[std::size_t(p.EntryColumn(k))] != p.EntryColumn(k)) continue;
       int c = Find(parent, p.EntryColumn(k));
       if (!used_[std::size_t(c)]) {
         used_[std::size_t(c)] = 1;
@@ -63,15 +125,33 @@ private:
   std::vector<double> dense_;
   std::vector<unsigned char> used_;
   std::vector<int> touched_;
+  std::vector<int> const& leader_;
 };
 }  // namespace
 
-mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p) {
+mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
   int n = p.Columns();
   int m = p.Rows();
   std::vector<int> parent(std::size_t(n) + 1);
   std::iota(parent.begin(), parent.end(), 0);
-  SubstitutedRow row(n);
+  if (sums) {
+    leader_ = SummedColumns(p);
+  } else {
+    leader_.resize(std::size_t(n) + 1);
+    std::iota(leader_.begin(), leader_.end(), 0);
+  }
+  sumOf_.assign(std::size_t(n) + 1, -1);
+  for (int c = 1; c <= n; ++c) {
+    int l = leader_[std::size_t(c)];
+    if (l == c) continue;
+    int& s = sumOf_[std::size_t(l)];
+    if (s < 0) {
+      s = int(sums_.size());
+      sums_.push_back({{l}});
+    }
+    sums_[std::size_t(s)].columns.push_back(c);
+  }
+  SubstitutedRow row(n, leader_);
 
   // Merge the variables of two-entry equality rows until no row ties two
   // more together.
@@ -94,6 +174,7 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p) {
   weight_.assign(std::size_t(n) + 1, 0.0);
   for (int c = 1; c <= n; ++c) {
     rep_[std::size_t(c)] = Find(parent, c);
+    if (leader_[std::size_t(c)] != c) continue;  // counted in its leader's sum
     weight_[std::size_t(rep_[std::size_t(c)])] += p.ObjectiveCoefficient(c);
     if (rep_[std::size_t(c)] == c) ++representatives_;
   }
@@ -180,7 +261,12 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p) {
           values[std::size_t(at)] = keptValues[std::size_t(i)][e];
         }
       }
-      part.lp = mdp_MakeSolverProblem(types, rhs, start, rows, values);
+      part.types = std::move(types);
+      part.rhs = std::move(rhs);
+      part.start = std::move(start);
+      part.rows = std::move(rows);
+      part.values = std::move(values);
+      FindStar(part);
       part.lower.assign(std::size_t(columns), 0.0);
       part.upper.assign(std::size_t(columns), Infinity);
       part.isInt.assign(std::size_t(columns), 0);
@@ -195,18 +281,172 @@ mdp_ReducedProgram::~mdp_ReducedProgram() {
   for (Part& part : parts_) mdp_DeleteSolverProblem(part.lp);
 }
 
+void mdp_ReducedProgram::FindStar(Part& part) {
+  // Rows of three entries; x is the column in every row, each other column
+  // in one row only, with entries +1 and -1 and no more.
+  int m = int(part.types.size());
+  int columns = int(part.columns.size());
+  if (m < 2) return;
+  std::vector<int> inRows(std::size_t(columns), 0);
+  for (int j = 0; j < columns; ++j)
+    for (int k = part.start[std::size_t(j)]; k < part.start[std::size_t(j) + 1]; ++k)
+      if (part.rows[std::size_t(k)] > 0) ++inRows[std::size_t(j)];
+  int core = -1;
+  for (int j = 0; j < columns; ++j) {
+    if (inRows[std::size_t(j)] == m && core < 0) core = j;
+    else if (inRows[std::size_t(j)] != 1) return;
+  }
+  if (core < 0 || columns != 2 * m + 1) return;
+  for (unsigned char t : part.types)
+    if (t) return;
+  std::vector<StarRow> star(std::size_t(m), StarRow{0.0, 0.0, -1, -1});
+  for (int r = 0; r < m; ++r) star[std::size_t(r)].b = part.rhs[std::size_t(r)];
+  for (int j = 0; j < columns; ++j)
+    for (int k = part.start[std::size_t(j)]; k < part.start[std::size_t(j) + 1]; ++k) {
+      int r = part.rows[std::size_t(k)];
+      if (r == 0) continue;
+      StarRow& row = star[std::size_t(r) - 1];
+      double v = part.values[std::size_t(k)];
+      if (j == core) row.a = v;
+      else if (v == 1.0 && row.plus < 0) row.plus = j;
+      else if (v == -1.0 && row.minus < 0) row.minus = j;
+      else return;
+    }
+  for (StarRow const& row : star)
+    if (row.plus < 0 || row.minus < 0 || row.a == 0.0) return;
+  part.core = core;
+  part.star = std::move(star);
+}
+
+bool mdp_ReducedProgram::SolveStar(Part const& part, std::vector<double> const& lower,
+                                   std::vector<double> const& upper, std::vector<unsigned char> const& isInt,
+                                   std::vector<double>& x, double& objective) const {
+  if (part.core < 0) return false;
+  auto rep = [&](int j) { return std::size_t(part.columns[std::size_t(j)]); };
+  std::size_t core = rep(part.core);
+  bool integer = isInt[core] != 0;
+  // Deviations free of other bounds and weighed not below zero; integer
+  // deviations only where x and the rows keep them integer.
+  for (StarRow const& row : part.star)
+    for (int j : {row.plus, row.minus}) {
+      std::size_t r = rep(j);
+      if (lower[r] != 0.0 || upper[r] < Infinity || weight_[r] < 0.0) return false;
+      if (isInt[r] && (!integer || row.a != std::round(row.a) || row.b != std::round(row.b))) return false;
+    }
+  double lo = lower[core], up = upper[core];
+  if (integer) {
+    if (lo > -Infinity) lo = std::ceil(lo - Eps);
+    if (up < Infinity) up = std::floor(up + Eps);
+  }
+  if (lo > up) return false;
+  // The slope of the cost left of every breakpoint, and its rise at each.
+  std::vector<std::pair<double, double>> rises;
+  rises.reserve(part.star.size());
+  double slope = weight_[core];
+  for (StarRow const& row : part.star) {
+    double wp = weight_[rep(row.plus)], wq = weight_[rep(row.minus)];
+    slope += row.a > 0.0 ? -row.a * wp : row.a * wq;
+    rises.emplace_back(row.b / row.a, std::fabs(row.a) * (wp + wq));
+  }
+  std::sort(rises.begin(), rises.end());
+  // Of equal costs the greatest x is taken, as the simplex ends there.
+  double best = lo;
+  if (slope <= Eps) {
+    best = up;
+    for (auto const& [t, rise] : rises) {
+      slope += rise;
+      if (slope > Eps) {
+        best = t;
+        break;
+      }
+    }
+  }
+  best = std::max(lo, std::min(up, best));
+  if (std::fabs(best) >= Infinity) return false;
+  auto cost = [&](double v) {
+    double z = weight_[core] * v;
+    for (StarRow const& row : part.star) {
+      double d = row.b - row.a * v;
+      z += d > 0.0 ? weight_[rep(row.plus)] * d : -weight_[rep(row.minus)] * d;
+    }
+    return z;
+  };
+  if (integer) {
+    double f = std::max(lo, std::floor(best + Eps)), c = std::min(up, std::ceil(best - Eps));
+    best = cost(c) <= cost(f) + Eps ? c : f;
+  }
+  x.assign(part.columns.size(), 0.0);
+  x[std::size_t(part.core)] = best;
+  for (StarRow const& row : part.star) {
+    double d = row.b - row.a * best;
+    x[std::size_t(row.plus)] = d > 0.0 ? d : 0.0;
+    x[std::size_t(row.minus)] = d < 0.0 ? -d : 0.0;
+  }
+  objective = cost(best);
+  return true;
+}
+
+bool mdp_ReducedProgram::Fits(mdp_LpProblem const& p) const {
+  for (Sum const& sum : sums_)
+    for (int c : sum.columns)
+      if (p.IsInt(c) != p.IsInt(sum.columns[0])) return false;
+  return true;
+}
+
+void mdp_ReducedProgram::ShareOut(Sum const& sum, double total, mdp_LpProblem const& p,
+                                  std::vector<double>& solution) const {
+  // Evenly, each share kept where the columns after it can still take the
+  // rest; integer sums give integer shares.
+  bool integer = p.IsInt(sum.columns[0]);
+  if (integer) total = std::round(total);
+  std::size_t k = sum.columns.size();
+  std::vector<double> lo(k), up(k);
+  double restLo = 0.0, restUp = 0.0;
+  for (std::size_t i = 0; i < k; ++i) {
+    ColumnBounds(p, sum.columns[i], lo[i], up[i]);
+    restLo += lo[i];
+    restUp += up[i];
+  }
+  for (std::size_t i = 0; i < k; ++i) {
+    restLo -= lo[i];
+    restUp -= up[i];
+    double x = total;
+    if (i + 1 < k) {
+      x = total / double(k - i);
+      if (integer) x = std::floor(x + Eps);
+      x = std::max(x, total - restUp);
+      x = std::min(x, total - restLo);
+      x = std::max(std::min(x, up[i]), lo[i]);
+    }
+    solution[std::size_t(sum.columns[i])] = x;
+    total -= x;
+  }
+}
+
 int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solution) {
   int n = p.Columns();
   solution.assign(std::size_t(n) + 1, 0.0);
   if (alwaysInfeasible_) return INFEASIBLE;
 
-  // Bounds and integrality of the representatives.
+  // Bounds and integrality of the representatives; a sum's bounds are the
+  // sums of its columns' bounds.
   std::vector<double> lower(std::size_t(n) + 1, -Infinity), upper(std::size_t(n) + 1, Infinity);
   std::vector<unsigned char> isInt(std::size_t(n) + 1, 0);
   for (int c = 1; c <= n; ++c) {
+    if (leader_[std::size_t(c)] != c) continue;
     std::size_t r = std::size_t(rep_[std::size_t(c)]);
-    lower[r] = std::max(lower[r], p.LowerBound(c));
-    upper[r] = std::min(upper[r], p.UpperBound(c));
+    double lo = p.LowerBound(c), up = p.UpperBound(c);
+    if (sumOf_[std::size_t(c)] >= 0) {
+      lo = up = 0.0;
+      for (int m : sums_[std::size_t(sumOf_[std::size_t(c)])].columns) {
+        double l, u;
+        ColumnBounds(p, m, l, u);
+        lo = lo <= -Infinity || l <= -Infinity ? -Infinity : lo + l;
+        up = up >= Infinity || u >= Infinity ? Infinity : up + u;
+      }
+    }
+    lower[r] = std::max(lower[r], lo);
+    upper[r] = std::min(upper[r], up);
     isInt[r] = isInt[r] || p.IsInt(c);
   }
   for (BoundRow const& b : boundRows_) {
@@ -239,6 +479,19 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
   bool suboptimal = false;
   for (Part& part : parts_) {
     int columns = int(part.columns.size());
+    {
+      std::vector<double> x;
+      double z = 0.0;
+      if (SolveStar(part, lower, upper, isInt, x, z)) {
+        for (int j = 0; j < columns; ++j) value[std::size_t(part.columns[std::size_t(j)])] = x[std::size_t(j)];
+        objective += z;
+        continue;
+      }
+    }
+    if (!part.lp) {
+      part.lp = mdp_MakeSolverProblem(part.types, part.rhs, part.start, part.rows, part.values);
+      part.solvedOnce = false;
+    }
     for (int j = 0; j < columns; ++j) {
       std::size_t r = std::size_t(part.columns[std::size_t(j)]);
       std::size_t l = std::size_t(j);
@@ -261,7 +514,12 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
     for (int j = 0; j < columns; ++j) value[std::size_t(part.columns[std::size_t(j)])] = x[std::size_t(j)];
     objective += get_objective(part.lp);
   }
-  for (int c = 1; c <= n; ++c) solution[std::size_t(c)] = value[std::size_t(rep_[std::size_t(c)])];
+  for (int c = 1; c <= n; ++c) {
+    if (leader_[std::size_t(c)] != c) continue;
+    double v = value[std::size_t(rep_[std::size_t(c)])];
+    if (sumOf_[std::size_t(c)] >= 0) ShareOut(sums_[std::size_t(sumOf_[std::size_t(c)])], v, p, solution);
+    else solution[std::size_t(c)] = v;
+  }
   solution[0] = objective;
   return suboptimal ? SUBOPTIMAL : OPTIMAL;
 }

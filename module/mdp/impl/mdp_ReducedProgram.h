@@ -1,6 +1,11 @@
 #pragma once
 // A program reduced before it is solved, with the same optimum as the
 // program it comes from:
+// - variables with the same entry in every row and the same objective
+//   weight (the two radials of an edge, always summed) are solved as their
+//   sum, which carries the sum of their bounds, and the sum is shared out
+//   evenly within their bounds afterwards; only while they agree on
+//   integrality (Fits);
 // - variables that an equality row ties together (a x - a y = 0: opposite
 //   sides of structured faces, chains of equal counts) are merged, by a
 //   union-find over those rows, onto one representative that carries the
@@ -11,6 +16,12 @@
 // - the remaining rows split into independent parts, each its own lp_solve
 //   problem, kept from one solve to the next so that a change of bounds
 //   starts from the last basis. Variables in no row take their best bound.
+// - a part that is a star (one variable x in every row, each row
+//   a x + p - q = b with deviations p, q >= 0 of that row alone, weighed
+//   not below zero: targets on a chain of equal counts) is solved directly:
+//   its cost is convex and piecewise linear in x, so the least x where the
+//   slope turns positive is optimal, the greatest of equal costs (for an
+//   integer x, the better integer beside it, the greater of equals). lp_solve is made for a part only when needed.
 #include <vector>
 
 struct _lprec;
@@ -18,7 +29,8 @@ class mdp_LpProblem;
 
 class mdp_ReducedProgram {
 public:
-  explicit mdp_ReducedProgram(mdp_LpProblem const& program);
+  // Summed variables are found only when `sums` is set.
+  explicit mdp_ReducedProgram(mdp_LpProblem const& program, bool sums = true);
   ~mdp_ReducedProgram();
   mdp_ReducedProgram(mdp_ReducedProgram const&) = delete;
   mdp_ReducedProgram& operator=(mdp_ReducedProgram const&) = delete;
@@ -28,7 +40,12 @@ public:
   // answers an lp_solve result code.
   int Solve(mdp_LpProblem const& program, std::vector<double>& solution);
 
+  // Whether the program's integrality still lets every sum stand for its
+  // variables (all integer or all not).
+  bool Fits(mdp_LpProblem const& program) const;
+
   int Representatives() const { return representatives_; }
+  int Sums() const { return int(sums_.size()); }
   int Parts() const { return int(parts_.size()); }
   int KeptRows() const { return keptRows_; }
 
@@ -39,14 +56,40 @@ private:
     bool upper;       // an inequality bounding from above
     double value;
   };
+  struct StarRow {
+    double a, b;     // a x + p - q = b
+    int plus, minus;  // local columns of p and q
+  };
   struct Part {
     _lprec* lp = nullptr;
     std::vector<int> columns;  // representatives, by local column - 1
     std::vector<double> lower, upper;
     std::vector<unsigned char> isInt;
     bool solvedOnce = false;
+    // The problem by columns, kept until lp_solve is made for it.
+    std::vector<unsigned char> types;
+    std::vector<double> rhs;
+    std::vector<int> start, rows;
+    std::vector<double> values;
+    // A star: its x (local column, -1 when not a star) and rows.
+    int core = -1;
+    std::vector<StarRow> star;
   };
+  static void FindStar(Part& part);
+  // The star's solution at these bounds, or false when they do not allow
+  // the direct solve.
+  bool SolveStar(Part const& part, std::vector<double> const& lower, std::vector<double> const& upper,
+                 std::vector<unsigned char> const& isInt, std::vector<double>& x, double& objective) const;
 
+  // Columns solved as their sum: the first (lowest) column stands for them.
+  struct Sum {
+    std::vector<int> columns;  // ascending; columns[0] the leader
+  };
+  void ShareOut(Sum const& sum, double total, mdp_LpProblem const& program, std::vector<double>& solution) const;
+
+  std::vector<int> leader_;     // column -> the column standing for its sum (itself if none)
+  std::vector<int> sumOf_;      // leader -> index in sums_ (-1 none)
+  std::vector<Sum> sums_;
   std::vector<int> rep_;        // column -> representative column
   std::vector<int> partOf_;     // representative -> part (-1 none)
   std::vector<double> weight_;  // representative -> objective weight

@@ -19,6 +19,7 @@
 #include "mdp_Progress.h"
 #include "mdp_TableTopology.h"
 #include "tst_SeedGrid.h"
+#include "tst_SeedShapes.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
@@ -573,6 +574,33 @@ TEST(mdpReducedProgram, SameOptimumAsTheProgramAsFormulated) {
          p.Objective({1, 2, 3, 4}, {1, 1, 1, 1});
        },
        OPTIMAL},
+      {"two columns always summed, with targets on their sum",
+       [](mdpProgram& p) {
+         p.Row({1, 2}, {1, 1}, S::AtLeast, 1);
+         p.Row({1, 2, 3, 4}, {1, 1, 1, -1}, S::Equal, 7);     // the sum's deviations from 7
+         p.Row({1, 2, 5, 6}, {-1, -1, 1, -1}, S::Equal, -4);  // and from 4
+         p.Objective({3, 4, 5, 6}, {1, 2, 1, 3});
+         p.lp.SetUpperBound(1, 2);
+         p.lp.SetUpperBound(2, 3);
+       },
+       OPTIMAL},
+      {"a weighed centre with targets on its double and its triple",
+       [](mdpProgram& p) {
+         p.Row({1, 2, 3}, {2, 1, -1}, S::Equal, 9);
+         p.Row({1, 4, 5}, {3, 1, -1}, S::Equal, 10);
+         p.Objective({1, 2, 3, 4, 5}, {0.5, 1, 1, 2, 2});
+         p.lp.SetLowerBound(1, 1);
+       },
+       OPTIMAL},
+      {"a centre whose bounds keep it off every target",
+       [](mdpProgram& p) {
+         p.Row({1, 2, 3}, {1, 1, -1}, S::Equal, 2);
+         p.Row({1, 4, 5}, {1, 1, -1}, S::Equal, 3);
+         p.Row({1, 6}, {1, -1}, S::Equal, 0);  // x6 = x1
+         p.Objective({2, 3, 4, 5}, {1, 1, 1, 1});
+         p.lp.SetLowerBound(6, 5);
+       },
+       OPTIMAL},
       {"a column in no row at its best bound",
        [](mdpProgram& p) {
          p.Row({1, 2}, {1, 1}, S::AtLeast, 3);
@@ -595,6 +623,23 @@ TEST(mdpReducedProgram, SameOptimumAsTheProgramAsFormulated) {
       EXPECT_EQ(ca, row.code) << row.name << (integer ? ", integer" : "");
       EXPECT_EQ(cb, row.code) << row.name << (integer ? ", integer" : "");
       if (ca == OPTIMAL) EXPECT_NEAR(xa[0], xb[0], 1e-9) << row.name << (integer ? ", integer" : "");
+      if (ca != OPTIMAL) continue;
+      // The reduced solution itself satisfies the program as formulated.
+      mdp_LpProblem const& lp = a.lp;
+      double z = 0.0;
+      for (int c = 1; c <= lp.Columns(); ++c) {
+        z += lp.ObjectiveCoefficient(c) * xa[std::size_t(c)];
+        EXPECT_GE(xa[std::size_t(c)], lp.LowerBound(c) - 1e-9) << row.name << ", column " << c;
+        EXPECT_LE(xa[std::size_t(c)], lp.UpperBound(c) + 1e-9) << row.name << ", column " << c;
+        if (integer) EXPECT_NEAR(xa[std::size_t(c)], std::round(xa[std::size_t(c)]), 1e-9) << row.name;
+      }
+      EXPECT_NEAR(z, xa[0], 1e-9) << row.name << (integer ? ", integer" : "");
+      for (int r = 0; r < lp.Rows(); ++r) {
+        double sum = 0.0;
+        for (int k = lp.RowStart(r); k < lp.RowStart(r + 1); ++k) sum += lp.EntryValue(k) * xa[std::size_t(lp.EntryColumn(k))];
+        if (lp.RowSense(r) == S::Equal) EXPECT_NEAR(sum, lp.RowRhs(r), 1e-9) << row.name << ", row " << r;
+        else EXPECT_GE(sum, lp.RowRhs(r) - 1e-9) << row.name << ", row " << r;
+      }
     }
 }
 
@@ -636,6 +681,34 @@ TEST(mdpReducedProgram, GridRunsEndInTheSameCounts) {
     }
     EXPECT_NEAR(objective[0], objective[1], 1e-7 * (1.0 + std::fabs(objective[0]))) << n << "x" << n;
     EXPECT_EQ(counts[0], counts[1]) << n << "x" << n;
+  }
+}
+
+// Stacks of 2 to 12 structured cells whose edges want 1 to 7 elements: the
+// whole propagation, reduced and whole, ends in the same objective, with
+// equal counts on the opposite edges of every cell.
+TEST(mdpReducedProgram, StackRunsEndInTheSameObjective) {
+  for (int n = 2; n <= 12; ++n) {
+    double objective[2];
+    for (int reduce = 0; reduce < 2; ++reduce) {
+      tst_SeedHexRow stack(n);
+      for (int e = 0; e < stack.m.EdgeCount(); ++e) stack.m.EdgeDensity(e)->SetNumElem(1 + (e * 5 + n) % 7);
+      mdp_IntPro ip(false);
+      ip.SetReduceProgram(reduce == 1);
+      ip.Propagate(stack.Cells(), {}, {}, false);
+      ASSERT_TRUE(ip.IsSolved()) << n << " cells";
+      objective[reduce] = ip.LastObjective();
+      for (int k = 0; k < n; ++k)
+        for (int corner = 1; corner < 4; ++corner)
+          EXPECT_EQ(stack.m.EdgeDensity(stack.xEdge[corner][std::size_t(k)])->IntproNumElem(),
+                    stack.m.EdgeDensity(stack.xEdge[0][std::size_t(k)])->IntproNumElem())
+              << n << " cells, cell " << k;
+      for (int k = 0; k <= n; ++k)
+        for (int j = 0; j < 4; ++j)
+          EXPECT_EQ(stack.m.EdgeDensity(stack.X(k, j))->IntproNumElem(), stack.m.EdgeDensity(stack.X(0, j % 2))->IntproNumElem())
+              << n << " cells, face " << k;
+    }
+    EXPECT_NEAR(objective[0], objective[1], 1e-7 * (1.0 + std::fabs(objective[0]))) << n << " cells";
   }
 }
 
