@@ -58,22 +58,35 @@ public:
   // A working copy of the current database.
   static bas_Mdb Fetch() { return Instance().current_; }
   // Makes a working copy current.
-  static void Replace(bas_Mdb const& mdb) { Instance().current_ = mdb; }
+  static void Replace(bas_Mdb const& mdb) {
+    Instance().current_ = mdb;
+    ++Instance().changes_;
+  }
   static bas_Mdb const& Current() { return Instance().current_; }
   // Back to a new database ("Model-1").
-  static void Reset() { Instance().current_ = bas_Mdb(); }
+  static void Reset() {
+    Instance().current_ = bas_Mdb();
+    ++Instance().changes_;
+  }
+  // Counts the changes of the current database (each replacement, reset
+  // or hand-out for change): an answer computed from the current database
+  // holds while the count is the same.
+  static unsigned long long Changes() { return Instance().changes_; }
   // The database a running command works on: the working copy that a
   // bas_WorkingScope names, else the current one.
   static bas_Mdb const& Working() { return Instance().working_ ? *Instance().working_ : Instance().current_; }
   // The same for change: the command's own working copy, else the current
   // database itself.
   static bas_Mdb& Changing() {
-    return Instance().working_ ? const_cast<bas_Mdb&>(*Instance().working_) : Instance().current_;
+    if (Instance().working_) return const_cast<bas_Mdb&>(*Instance().working_);
+    ++Instance().changes_;
+    return Instance().current_;
   }
 
 private:
   friend class bas_WorkingScope;
   bas_Mdb current_;
+  unsigned long long changes_ = 0;
   bas_Mdb const* working_ = nullptr;
 };
 

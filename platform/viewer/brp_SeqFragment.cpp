@@ -43,10 +43,21 @@ void const* Snapshot(ftr_FeatureList const& list, int ownerId, int kind) {
 }
 
 // The check of a source: its owner, resolved now, still holds the snapshot.
+// A pass holds until the current database changes, so a loop over the
+// entities resolves the owner once.
 brp_SeqSource::Check CurrentCheck(std::function<ftr_FeatureList const&()> const& resolve, int ownerId, int kind,
                                   void const* snapshot) {
-  return [resolve, ownerId, kind, snapshot](brp_SeqSource const& source, int index) {
-    if (Snapshot(resolve(), ownerId, kind) == snapshot) return;
+  bool passed = false;
+  unsigned long long passedAt = 0;
+  return [resolve, ownerId, kind, snapshot, passed, passedAt](brp_SeqSource const& source, int index) mutable {
+    if (passed && passedAt == bas_Basis::Changes()) return;
+    passed = false;
+    unsigned long long changes = bas_Basis::Changes();
+    if (Snapshot(resolve(), ownerId, kind) == snapshot) {
+      passed = true;
+      passedAt = changes;
+      return;
+    }
     bool mesh = kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT;
     cow_String entity(source.Repository().PythonPath());
     entity << "[" << cow_String(index) << "]";

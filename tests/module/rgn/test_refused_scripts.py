@@ -76,6 +76,15 @@ class RefusedScriptsTest(unittest.TestCase):
         p.generateMesh()
         return item
 
+    def remeshed_after_reading(self, kind, member):
+        """Item 5 of P's nodes or elements, whose member a loop read before P is meshed again."""
+        p = self.part("P")
+        items = [x for x in getattr(p, kind)]
+        self.assertEqual(len([getattr(x, member) for x in items]), len(items))
+        p.deleteMesh()
+        p.generateMesh()
+        return getattr(items[5], member)
+
     def remeshed_set(self):
         p = self.part("P")
         nodes = p.nodes[5:6]
@@ -151,6 +160,14 @@ class RefusedScriptsTest(unittest.TestCase):
             ("type of an element a loop took before the part was meshed again",
              lambda: self.remeshed_iterated("elements").type, trevlin.AccessError,
              "mdb.models['Refused'].parts['P'].elements[5] no longer exists: the mesh it was taken from has been "
+             "replaced; take the entity again."),
+            ("type of an element read by a loop before the part was meshed again",
+             lambda: self.remeshed_after_reading("elements", "type"), trevlin.AccessError,
+             "mdb.models['Refused'].parts['P'].elements[5] no longer exists: the mesh it was taken from has been "
+             "replaced; take the entity again."),
+            ("coordinates of a node read by a loop before the part was meshed again",
+             lambda: self.remeshed_after_reading("nodes", "coordinates"), trevlin.AccessError,
+             "mdb.models['Refused'].parts['P'].nodes[5] no longer exists: the mesh it was taken from has been "
              "replaced; take the entity again."),
             ("faces of a dependent instance of a deleted part",
              lambda: (self.delete_gone(), self.stale["instance"].faces), trevlin.AccessError,
