@@ -26,6 +26,7 @@
 //  - Parameters: SetParameter(name, expression), BindDimension(dim, name);
 //    Evaluate first brings every bound dimension to its parameter's value.
 //  - The system is a value: copy it with the sketch.
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,8 +188,10 @@ private:
   // Clusters, rebuilt lazily after a change of topology.
   mutable bool stale_ = true;
   mutable std::vector<Cluster> clusters_;
-  mutable std::vector<int> clusterOfValue_;  // -1 for a fixed or unused value
-  mutable std::vector<std::vector<int>> fixedValueUsers_;  // fixed value -> clusters that may read it, in order
+  // By value; in blocks, so that a value added after a big build grows them
+  // without moving what they hold.
+  mutable std::deque<int> clusterOfValue_;  // -1 for a fixed or unused value
+  mutable std::deque<std::vector<int>> fixedValueUsers_;  // fixed value -> clusters that may read it, in order
   mutable std::vector<int> fixedItems_;     // items with equations over fixed values only
   mutable std::vector<int> splits_;         // clusters that lost an item since they were made
   mutable std::vector<int> freed_;          // entities released with values no cluster has
