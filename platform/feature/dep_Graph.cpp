@@ -7,7 +7,25 @@ void dep_Graph::AddNode(int id) {
   parents_[id];
 }
 
+void dep_Graph::AddNode(int id, std::vector<int> const& parents, bool) {
+  AddNode(id);
+  for (int p : parents)
+    if (p != id) AddEdge(p, id);
+}
+
+void dep_Graph::AddOwners(int id, omi_BlkBitVect const& instances) {
+  AddNode(id);
+  std::set<int>& owners = owners_[id];
+  for (omi_BlkBitVect::Trav t(instances); t.More(); t.Next()) owners.insert(int(t.Current()));
+}
+
+std::set<int> dep_Graph::Owners(int id) const {
+  auto it = owners_.find(id);
+  return it == owners_.end() ? std::set<int>() : it->second;
+}
+
 void dep_Graph::RemoveNode(int id) {
+  owners_.erase(id);
   auto c = children_.find(id);
   if (c == children_.end()) return;
   for (int child : c->second) parents_[child].erase(id);

@@ -7,9 +7,17 @@
 #include <set>
 #include <vector>
 
+#include "omi_BlkBitVect.h"
+
 class dep_Graph {
 public:
   void AddNode(int id);
+  // The node with an edge from each parent; `unique` skips parents already
+  // linked (an edge is kept once either way).
+  void AddNode(int id, std::vector<int> const& parents, bool unique);
+  // The instances (assembly owners) whose geometry the node's feature edits.
+  void AddOwners(int id, omi_BlkBitVect const& instances);
+  std::set<int> Owners(int id) const;
   // Removes the node and its edges.
   void RemoveNode(int id);
   // parent -> child; adds missing nodes.
@@ -25,4 +33,5 @@ public:
 private:
   std::map<int, std::set<int>> children_;
   std::map<int, std::set<int>> parents_;
+  std::map<int, std::set<int>> owners_;
 };

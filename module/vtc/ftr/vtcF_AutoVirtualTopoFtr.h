@@ -1,0 +1,66 @@
+#pragma once
+// vtcF_AutoVirtualTopoFtr (feature type 95): finds the entities to make
+// soft by the six switches and seven thresholds (vtp_AutoVirtualTopoBuilder)
+// on whole parts or instances, or on picked faces, and makes them soft.
+#include <vector>
+
+#include "cls_Uid.h"
+#include "rgnF_Property.h"
+#include "vtp_AutoVirtualTopoBuilder.h"
+
+class vtcF_AutoVirtualTopoFtr : public rgnF_Property {
+public:
+  static unsigned TypeId();  // 0x02070002
+  unsigned DynTypeId() const override { return TypeId(); }
+
+  // Whole parts or instances (1000 the part itself): the faces of their
+  // models' features become parents.
+  vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, std::vector<int> const& ids, vtp_AutoVirtualTopoOptions const& options,
+                          cax_MigrationType first, cax_MigrationType second, int kind, unsigned value);
+  // Picked faces (other components are left out).
+  vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& faces,
+                          vtp_AutoVirtualTopoOptions const& options, cax_MigrationType first, cax_MigrationType second,
+                          int kind, unsigned value);
+  vtcF_AutoVirtualTopoFtr(vtcF_AutoVirtualTopoFtr const& o);
+  // Assigns all but the ids and the identifiers.
+  vtcF_AutoVirtualTopoFtr& operator=(vtcF_AutoVirtualTopoFtr const& o);
+  bool operator==(vtcF_AutoVirtualTopoFtr const& o) const { return this == &o; }
+  ftr_Feature* Copy() const override { return new vtcF_AutoVirtualTopoFtr(*this); }
+
+  bool IsDetachable() const override { return false; }
+  bool IsDisplayable() const override { return true; }
+  bool AllowOnInvalidGeometry() const override { return false; }
+  bool IsOk() const override { return ok_; }
+  void UpdateTimeStamps() override { UpdateTimeStamp(ftr_TS_GEOMETRY, false); }
+  bool WillRegenerateChangeGeometry() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  void AddToGraph(dep_Graph& graph) const override;
+  cow_String GetDescription() const override;
+  cow_String GetSpecDescription() const override { return GetDescription(); }
+  // The virtual faces and edges it made, over `Pids` when part based, else
+  // over the set's instances.
+  void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;
+  void GetEditedInstances(bool all, omi_BlkBitVect& instances) const override;
+  cow_String IdMapSuffix() const override { return cow_String(); }
+  bool OkToDeletePartMeshOnCreation() const override { return false; }
+
+  bool PartBased() const { return partBased_; }
+  std::vector<int> const& Pids() const { return pids_; }
+  vtp_AutoVirtualTopoOptions const& Options() const { return options_; }
+  // Cleared when the last regeneration found nothing to make soft.
+  bool FoundEntities() const { return found_; }
+  bool CreationFlag() const { return created_; }
+  void SetCreationFlag(bool on) { created_ = on; }
+
+private:
+  // Searches one instance and builds what it found; false when it failed.
+  bool BuildFor(vtp_AutoVirtualTopoBuilder& builder, bool& found);
+  bool created_ = false;
+  bool partBased_ = false;
+  std::vector<int> pids_;
+  bool found_ = true;
+  vtp_AutoVirtualTopoOptions options_;
+  bool ok_ = false;
+  cls_Uid uid_;
+  cls_Uid pidsUid_;
+};

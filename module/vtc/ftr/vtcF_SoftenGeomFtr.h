@@ -1,0 +1,51 @@
+#pragma once
+// vtcF_SoftenGeomFtr (feature type 86): makes picked edges and vertices
+// soft, so that meshing combines the faces across each edge and the edges
+// at each vertex. Its regeneration keeps the entities valid as soft, fails
+// on faces of inconsistent normals, and builds the virtual faces and edges
+// of each part or instance, in the order their entities came.
+#include "cls_Uid.h"
+#include "rgnF_Property.h"
+
+class vtcF_SoftenGeomFtr : public rgnF_Property {
+public:
+  static unsigned TypeId();  // 0x02070001
+  unsigned DynTypeId() const override { return TypeId(); }
+
+  // Named from "Combine/ignore geometry"; the entities' features (a virtual
+  // edge's: its children's) become parents.
+  vtcF_SoftenGeomFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities, cax_MigrationType first,
+                     cax_MigrationType second, int kind, unsigned value);
+  vtcF_SoftenGeomFtr(vtcF_SoftenGeomFtr const& o);
+  vtcF_SoftenGeomFtr& operator=(vtcF_SoftenGeomFtr const& o) {
+    rgnF_Property::operator=(o);
+    return *this;
+  }
+  bool operator==(vtcF_SoftenGeomFtr const& o) const { return this == &o; }
+  ftr_Feature* Copy() const override { return new vtcF_SoftenGeomFtr(*this); }
+
+  bool IsDetachable() const override { return false; }
+  bool IsDisplayable() const override { return true; }
+  bool AllowOnInvalidGeometry() const override { return false; }
+  bool IsOk() const override { return ok_; }
+  void UpdateTimeStamps() override { UpdateTimeStamp(ftr_TS_GEOMETRY, false); }
+  bool WillRegenerateChangeGeometry() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override;
+  void AddToGraph(dep_Graph& graph) const override;
+  cow_String GetDescription() const override;
+  cow_String GetSpecDescription() const override { return GetDescription(); }
+  // The virtual faces and edges it made, flagged.
+  void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;
+  void GetEditedInstances(bool all, omi_BlkBitVect& instances) const override;
+  cow_String IdMapSuffix() const override { return cow_String(); }
+  bool OkToDeletePartMeshOnCreation() const override { return false; }
+
+  // Cleared by the creator just before the first regeneration, set after.
+  bool CreationFlag() const { return created_; }
+  void SetCreationFlag(bool on) { created_ = on; }
+
+private:
+  bool created_ = false;
+  bool ok_ = false;
+  cls_Uid uid_;
+};
