@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <TopAbs_Orientation.hxx>
+
 vtp_FaceBoundary::vtp_FaceBoundary(vtp_VirtualTopology const& vt, gml_FaceGI const* face) {
   auto soft = [&vt](gml_GeometricComponent const* gc) {
     int id = 0;
@@ -72,8 +74,11 @@ bool vtp_IsCoedgeValidAsSoft(gml_CoedgeGI const* coedge, bool measure, double& a
   measured = false;
   gml_EdgeGI const* edge = coedge ? coedge->Edge() : nullptr;
   int id = 0;
-  if (!edge || edge->IsDegenerate() || edge->Coedges().size() != 2 || gml_IsSoftVirtTopo(edge, id)) return false;
-  if (measure) {
+  if (!edge || edge->IsDegenerate() || gml_IsSoftVirtTopo(edge, id)) return false;
+  // Between two faces, or embedded in one face (held inside it, once).
+  bool embedded = edge->Coedges().size() == 1 && edge->Coedges()[0]->Shape().Orientation() == TopAbs_INTERNAL;
+  if (edge->Coedges().size() != 2 && !embedded) return false;
+  if (measure && !embedded) {
     gsl_Point mid = edge->Midpoint();
     gml_FaceGI const* a = edge->Coedges()[0]->Face();
     gml_FaceGI const* b = edge->Coedges()[1]->Face();

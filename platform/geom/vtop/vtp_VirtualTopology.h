@@ -49,7 +49,8 @@ vtp_VirtualTopology const* vtp_VirtualTopologyOf(gml_GeometricComponent const* g
 bool gml_IsSoftVirtTopo(gml_GeometricComponent const* gc, int& featureId);
 
 // Whether the coedge's edge may become soft: it is not soft yet and lies
-// between two faces (two coedges, on two faces or twice on one). With
+// between two faces (two coedges, on two faces or twice on one) or inside
+// one face (a single coedge held internal to it). With
 // `measure`, `angle` is the angle between the faces' normals at the edge's
 // midpoint (0 where they run on smoothly) and `measured` tells whether it
 // could be taken.
