@@ -136,7 +136,7 @@ public:
     if (!v || Pending(v)) return false;
     double angle = 0.0;
     bool measured = false;
-    if (!vtp_IsVertexValidAsSoft(edges_, v, false, angle, measured)) return false;
+    if (!vtp_IsVertexValidAsSoft(EdgesAt(v), v, false, angle, measured)) return false;
     vertices_.push_back(v);
     trial_->Soften(v, -1);
     return true;
@@ -155,8 +155,16 @@ public:
     vtp_Face const* va = trial_->FaceOf(a);
     if (va && va == trial_->FaceOf(b)) return false;
     edges_.push_back(e->Coedges().front());
+    for (gml_VertexGI const* v : {e->StartVertex(), e->EndVertex()})
+      if (v) at_[v].push_back(e->Coedges().front());
     trial_->Soften(e, -1);
     return true;
+  }
+
+  // The pending soft edges at the vertex.
+  std::vector<gml_CoedgeGI const*> EdgesAt(gml_VertexGI const* v) const {
+    auto it = at_.find(v);
+    return it == at_.end() ? std::vector<gml_CoedgeGI const*>() : it->second;
   }
 
   bool InScope(gml_FaceGI const* f) const { return inScope_.count(f->GetGCIndex()) > 0; }
@@ -197,7 +205,13 @@ public:
     while (!edges_.empty()) {
       Rebuild();
       if (trial_->BuildVirtualComps()) return;
+      gml_CoedgeGI const* last = edges_.back();
       edges_.pop_back();
+      for (gml_VertexGI const* v : {last->StartVertex(), last->EndVertex()})
+        if (v) {
+          auto& list = at_[v];
+          list.erase(std::remove(list.begin(), list.end(), last), list.end());
+        }
     }
     Rebuild();
   }
@@ -209,6 +223,7 @@ private:
   gml_GeometricModel const& model_;
   std::vector<gml_FaceGI const*> const& faces_;
   std::map<int, char> inScope_;
+  std::map<gml_VertexGI const*, std::vector<gml_CoedgeGI const*>> at_;
   std::unique_ptr<vtp_SoftTopology> trial_;
 };
 
@@ -243,7 +258,7 @@ void vtp_AutoVirtualTopoBuilder::IdentifyEntitiesToSoften() {
         if (!v || seen[v->GetGCIndex()]++) continue;
         double angle = 0.0;
         bool measured = false;
-        if (vtp_IsVertexValidAsSoft(s.edges_, v, true, angle, measured) && measured && angle < kSmoothTurn)
+        if (vtp_IsVertexValidAsSoft(s.EdgesAt(v), v, true, angle, measured) && measured && angle < kSmoothTurn)
           s.TrySoftenVertex(v);
       }
     s.Rebuild();
@@ -268,18 +283,17 @@ void vtp_AutoVirtualTopoBuilder::IdentifyEntitiesToSoften() {
         for (gml_VertexGI const* v : s.Ends(e)) done = done || s.TrySoftenVertex(v);
         if (!done) done = s.TrySoftenEdge(e);
         changed = changed || done;
-        if (done) s.Rebuild();
       }
+      // Virtual edges are measured again once a pass.
+      s.Rebuild();
       if (!changed) break;
     }
   auto mergeFaces = [&](auto const& qualifies) {
     for (int pass = 0; pass < kPasses; ++pass) {
       bool changed = false;
       for (gml_FaceGI const* f : faces_)
-        if (qualifies(f) && s.MergeFace(f)) {
-          changed = true;
-          s.Rebuild();
-        }
+        if (qualifies(f) && s.MergeFace(f)) changed = true;
+      s.Rebuild();
       if (!changed) break;
     }
   };

@@ -4,8 +4,9 @@
 
 namespace {
 
-void AppendOnce(std::vector<gml_GeometricComponent const*>& list, gml_GeometricComponent const* gc) {
-  if (gc && std::find(list.begin(), list.end(), gc) == list.end()) list.push_back(gc);
+void AppendOnce(std::vector<gml_GeometricComponent const*>& list,
+                std::unordered_set<gml_GeometricComponent const*>& seen, gml_GeometricComponent const* gc) {
+  if (gc && seen.insert(gc).second) list.push_back(gc);
 }
 
 // A coedge stands for its edge.
@@ -24,22 +25,22 @@ void vtp_VirtualDomain::Take(gml_GeometricComponent const* gc) {
 
 void vtp_VirtualDomain::AppendComponent(gml_GeometricComponent const* gc, cax_VirtTopoStatus status) {
   Take(gc);
-  if (status == cax_VTS_Soft) AppendOnce(soft_, Host(gc));
+  if (status == cax_VTS_Soft) AppendOnce(soft_, softSeen_, Host(gc));
 }
 
 void vtp_VirtualDomain::AppendSoftCoedgeAndPartner(gml_CoedgeGI const* coedge) {
   Take(coedge);
-  if (coedge) AppendOnce(soft_, coedge->Edge());
+  if (coedge) AppendOnce(soft_, softSeen_, coedge->Edge());
 }
 
 void vtp_VirtualDomain::AppendChildSuppSoftVtx(gml_VertexGI const* vertex) {
   Take(vertex);
-  AppendOnce(supported_, vertex);
+  AppendOnce(supported_, supportedSeen_, vertex);
 }
 
 void vtp_VirtualDomain::AppendChildSuppSoftEdge(gml_CoedgeGI const* coedge) {
   Take(coedge);
-  if (coedge) AppendOnce(supported_, coedge->Edge());
+  if (coedge) AppendOnce(supported_, supportedSeen_, coedge->Edge());
 }
 
 std::unique_ptr<gml_GeometricModel> vtp_CopyWithSoftTopology(gml_GeometricModel const& model) {
@@ -82,19 +83,20 @@ vtp_RestoreIgnoredGCsBuilder::vtp_RestoreIgnoredGCsBuilder(gml_GeometricModel co
 
 std::vector<gml_GeometricComponent const*> vtp_RestoreIgnoredGCsBuilder::GetHostGCs() const {
   std::vector<gml_GeometricComponent const*> out;
+  std::unordered_set<gml_GeometricComponent const*> seen;
   vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model_);
   if (!soft) return out;
   int id = 0;
   for (gml_GeometricComponent const* gc : components_) {
     if (!gc || gc->Model() != model_) continue;
     if (auto const* e = gml_Cast<vtp_Edge>(gc)) {
-      for (gml_VertexGI const* v : e->Joints()) AppendOnce(out, v);
+      for (gml_VertexGI const* v : e->Joints()) AppendOnce(out, seen, v);
     } else if (auto const* f = gml_Cast<vtp_Face>(gc)) {
       for (gml_FaceGI const* child : f->Children())
         for (gml_EdgeGI const* edge : child->Edges())
-          if (soft->IsSoft(edge, id)) AppendOnce(out, edge);
+          if (soft->IsSoft(edge, id)) AppendOnce(out, seen, edge);
     } else if (soft->IsSoft(Host(gc), id)) {
-      AppendOnce(out, Host(gc));
+      AppendOnce(out, seen, Host(gc));
     }
   }
   return out;

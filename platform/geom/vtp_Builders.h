@@ -6,6 +6,7 @@
 // carry the virtual topology already there; nothing is changed on a model
 // that failed to build. vtp_Outcome records why the last attempt failed.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "gml_GeometricModel.h"
@@ -53,6 +54,7 @@ private:
   bool mixed_ = false;
   std::vector<gml_GeometricComponent const*> soft_;
   std::vector<gml_GeometricComponent const*> supported_;
+  std::unordered_set<gml_GeometricComponent const*> softSeen_, supportedSeen_;
 };
 
 // A shallow copy of the model (indices and persistent ids kept) that carries

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
+#include <utility>
 
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -104,12 +106,13 @@ void vtcF_ReportVirtualComps(ftr_Feature const& f, std::vector<int> const& insta
 
 cow_List<gml_InstanceGC> vtcF_Expand(cow_List<gml_InstanceGC> const& entities, bool restore) {
   cow_List<gml_InstanceGC> out;
+  std::set<std::pair<int, gml_GeometricComponent const*>> seen;
   for (int i = 0; i < entities.Length(); ++i) {
     gml_InstanceGC const& e = entities[i];
     gml_GeometricComponent const* gc = e.GC();
     auto add = [&](gml_GeometricComponent const* c) {
       gml_InstanceGC x(e.Owner(), const_cast<gml_GeometricComponent*>(c));
-      if (c && !out.Contains(x)) out.Append(x);
+      if (c && seen.insert({e.Owner(), c}).second) out.Append(x);
     };
     if (auto const* ve = gml_Cast<vtp_Edge>(gc)) {
       if (restore) {

@@ -1,5 +1,7 @@
 #include "vtcF_SoftenGeomFtr.h"
 
+#include <unordered_map>
+
 #include "atr_Translate.h"
 #include "gml_CreatorAttrib.h"
 #include "typ_ArchCompTable.h"
@@ -64,11 +66,20 @@ bool vtcF_SoftenGeomFtr::Regenerate(ftr_FeatureList& list) {
       return false;
     }
   }
+  // Each vertex is tested against the soft edges that meet it.
+  std::unordered_map<gml_VertexGI const*, std::vector<gml_CoedgeGI const*>> at;
+  for (gml_CoedgeGI const* c : softEdges)
+    for (gml_VertexGI const* v : {c->Edge()->StartVertex(), c->Edge()->EndVertex()})
+      if (v) at[v].push_back(c);
   if (HasVertexRecords())
     for (std::size_t i = 0; i < n; ++i) {
       auto const* v = gml_Cast<gml_VertexGI>(r.components[i]);
       if (!v) continue;
-      valid[i] = vtp_IsVertexValidAsSoft(softEdges, v, false, angle, measured) ? 1 : 0;
+      auto it = at.find(v);
+      valid[i] = vtp_IsVertexValidAsSoft(it == at.end() ? std::vector<gml_CoedgeGI const*>() : it->second, v, false,
+                                         angle, measured)
+                     ? 1
+                     : 0;
       any = any || valid[i];
     }
   if (!any) return false;

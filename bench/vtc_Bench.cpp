@@ -1,0 +1,97 @@
+// Virtual faces over a plate of n x m small square faces, every inner edge
+// soft: each run gathers the soft edges in a domain, builds the virtual
+// components on a copy of the model (the one virtual face and its loop) and
+// facets the virtual face, as a soften feature and meshing do. Reports
+// faces per second at 1,000, 4,000 and 10,000 faces (equal rates: the cost
+// grows linearly) and "cold_ms", the first run at each size.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
+
+#include "gml_GeometricModel.h"
+#include "vtp_Builders.h"
+#include "vtp_SoftTopology.h"
+
+namespace {
+
+// A plate of nx x ny unit squares sharing their edges.
+TopoDS_Shape Grid(int nx, int ny) {
+  std::vector<TopoDS_Vertex> v(std::size_t((nx + 1) * (ny + 1)));
+  BRep_Builder b;
+  auto at = [&](int i, int j) -> TopoDS_Vertex& { return v[std::size_t(j * (nx + 1) + i)]; };
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) b.MakeVertex(at(i, j), gp_Pnt(i, j, 0), 1e-7);
+  std::vector<TopoDS_Edge> h(std::size_t(nx * (ny + 1))), w(std::size_t((nx + 1) * ny));
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i < nx; ++i) h[std::size_t(j * nx + i)] = BRepBuilderAPI_MakeEdge(at(i, j), at(i + 1, j)).Edge();
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i <= nx; ++i) w[std::size_t(j * (nx + 1) + i)] = BRepBuilderAPI_MakeEdge(at(i, j), at(i, j + 1)).Edge();
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      BRepBuilderAPI_MakeWire wire;
+      wire.Add(h[std::size_t(j * nx + i)]);
+      wire.Add(w[std::size_t(j * (nx + 1) + i + 1)]);
+      wire.Add(TopoDS::Edge(h[std::size_t((j + 1) * nx + i)].Reversed()));
+      wire.Add(TopoDS::Edge(w[std::size_t(j * (nx + 1) + i)].Reversed()));
+      b.Add(shell, BRepBuilderAPI_MakeFace(gp_Pln(), wire.Wire(), true).Face());
+    }
+  return shell;
+}
+
+bool BuildAndFacet(gml_GeometricModel const& model, std::vector<gml_CoedgeGI const*> const& inner) {
+  vtp_VirtualDomain domain(1000);
+  for (gml_CoedgeGI const* c : inner) domain.AppendSoftCoedgeAndPartner(c);
+  for (gml_CoedgeGI const* c : inner) domain.AppendChildSuppSoftEdge(c);
+  vtp_ComponentBuilder builder;
+  if (!builder.BuildVirtualComps(&domain, &model, 1)) return false;
+  std::unique_ptr<gml_GeometricModel> built = builder.TakeModel();
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(built.get());
+  if (!soft || soft->VirtualFaces().size() != 1) return false;
+  std::vector<gsl_Point> nodes;
+  std::vector<int> triangles;
+  std::vector<char> inside;
+  auto const* face = gml_Cast<vtp_Face>(soft->VirtualFaces().front());
+  bool ok = face->Facets(nodes, triangles, inside);
+  benchmark::DoNotOptimize(triangles.data());
+  return ok;
+}
+
+void VirtualFaceBuild(benchmark::State& state) {
+  int const nx = int(state.range(0)), ny = int(state.range(1));
+  gml_GeometricModel model(Grid(nx, ny));
+  model.GenerateFacets(1);
+  std::vector<gml_CoedgeGI const*> inner;
+  for (int i = 1; i <= model.NumberOfEdges(); ++i)
+    if (model.GetEdge(i)->Coedges().size() == 2) inner.push_back(model.GetEdge(i)->Coedges().front());
+  auto start = std::chrono::steady_clock::now();
+  if (!BuildAndFacet(model, inner)) {
+    state.SkipWithError("the virtual face was not built");
+    return;
+  }
+  double cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state)
+    if (!BuildAndFacet(model, inner)) {
+      state.SkipWithError("the virtual face was not built");
+      return;
+    }
+  state.counters["faces"] = double(model.NumberOfFaces());
+  state.counters["cold_ms"] = cold;
+  state.counters["faces_per_s"] =
+      benchmark::Counter(double(model.NumberOfFaces()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(VirtualFaceBuild)->Args({40, 25})->Args({80, 50})->Args({100, 100})->Unit(benchmark::kMillisecond);
