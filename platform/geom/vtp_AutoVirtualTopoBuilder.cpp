@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <TopoDS.hxx>
@@ -184,20 +185,48 @@ public:
     return false;
   }
 
-  double Area(gml_FaceGI const* f) const {
-    vtp_Face const* vf = trial_->FaceOf(f);
-    return vf ? vf->Area() : f->Area();
-  }
+  // Measures of a face, each taken once.
+  double OwnArea(gml_FaceGI const* f) { return Cached(area_, f, [f] { return f->Area(); }); }
+  double Aspect(gml_FaceGI const* f) { return Cached(aspect_, f, [f] { return vtp_FaceAspectRatio(f); }); }
+  double Corner(gml_FaceGI const* f) { return Cached(corner_, f, [f] { return vtp_SmallestCornerAngle(f); }); }
 
-  double Length(gml_EdgeGI const* e) const {
+  double Area(gml_FaceGI const* f) {
+    vtp_Face const* vf = trial_->FaceOf(f);
+    if (!vf) return OwnArea(f);
+    double a = 0.0;
+    for (gml_FaceGI const* c : vf->Children()) a += OwnArea(c);
+    return a;
+  }
+  bool Merged(gml_FaceGI const* f) const { return trial_->FaceOf(f) != nullptr; }
+
+  double Length(gml_EdgeGI const* e) {
     vtp_Edge const* ve = trial_->EdgeOf(e);
-    return ve ? ve->Length() : e->Length();
+    if (ve) return ve->Length();
+    auto it = length_.find(e);
+    return it != length_.end() ? it->second : (length_[e] = e->Length());
   }
 
   // The end vertices of the edge or of its virtual edge.
   std::vector<gml_VertexGI const*> Ends(gml_EdgeGI const* e) const {
     if (vtp_Edge const* ve = trial_->EdgeOf(e)) return {ve->StartVertex(), ve->EndVertex()};
     return {e->StartVertex(), e->EndVertex()};
+  }
+
+  // Drops the vertices that edges made soft after them leave with one
+  // staying edge or more than two.
+  void KeepJoints() {
+    std::vector<gml_GeometricComponent const*> kept;
+    for (gml_GeometricComponent const* gc : vertices_) {
+      auto const* v = static_cast<gml_VertexGI const*>(gc);
+      std::set<gml_EdgeGI const*> staying;
+      int id = 0;
+      for (gml_EdgeGI const* e : v->Edges())
+        if (!e->IsDegenerate() && !trial_->IsSoft(e, id)) staying.insert(e);
+      if (staying.empty() || staying.size() == 2) kept.push_back(gc);
+    }
+    if (kept.size() == vertices_.size()) return;
+    vertices_ = std::move(kept);
+    Rebuild();
   }
 
   // Drops the last edges found while a virtual face would close on itself.
@@ -223,6 +252,14 @@ private:
   gml_GeometricModel const& model_;
   std::vector<gml_FaceGI const*> const& faces_;
   std::map<int, char> inScope_;
+  template <class Measure>
+  static double Cached(std::map<gml_FaceGI const*, double>& cache, gml_FaceGI const* f, Measure const& measure) {
+    auto it = cache.find(f);
+    if (it != cache.end()) return it->second;
+    return cache[f] = measure();
+  }
+  std::map<gml_FaceGI const*, double> area_, aspect_, corner_;
+  std::map<gml_EdgeGI const*, double> length_;
   std::map<gml_VertexGI const*, std::vector<gml_CoedgeGI const*>> at_;
   std::unique_ptr<vtp_SoftTopology> trial_;
 };
@@ -299,15 +336,13 @@ void vtp_AutoVirtualTopoBuilder::IdentifyEntitiesToSoften() {
   };
   if (o.removeSmallFaces && o.smallFaceThreshold > 0.0)
     mergeFaces([&](gml_FaceGI const* f) { return s.Area(f) < o.smallFaceThreshold; });
+  // Slivers and faces of small corner angles that are not merged yet.
   if (o.removeSliverFaces && o.sliverFaceThreshold > 0.0)
-    mergeFaces([&](gml_FaceGI const* f) {
-      return !s.Pending(f) && vtp_FaceAspectRatio(f) > o.sliverFaceThreshold && s.Area(f) == f->Area();
-    });
+    mergeFaces([&](gml_FaceGI const* f) { return !s.Merged(f) && s.Aspect(f) > o.sliverFaceThreshold; });
   if (o.removeSmallAngleFaces && o.smallFaceAngleThreshold > 0.0)
-    mergeFaces([&](gml_FaceGI const* f) {
-      return s.Area(f) == f->Area() && vtp_SmallestCornerAngle(f) < o.smallFaceAngleThreshold;
-    });
+    mergeFaces([&](gml_FaceGI const* f) { return !s.Merged(f) && s.Corner(f) < o.smallFaceAngleThreshold; });
   s.KeepBoundaries();
+  s.KeepJoints();
   vertices_ = s.vertices_;
   for (gml_CoedgeGI const* c : s.edges_) edges_.push_back(c);
 }

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <set>
 
+#include <BRepTools.hxx>
+#include <Bnd_Box.hxx>
+#include <BRepBndLib.hxx>
+#include <STEPControl_Reader.hxx>
+
 #include "brp_HitRecord.h"
 #include "dep_Graph.h"
 #include "gdy_HitRecordList.h"
@@ -15,6 +20,7 @@
 #include "vtcF_RestoreSftGeomFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtc_Fixtures.h"
+#include "tst_Support.h"
 #include "vtp_SoftTopology.h"
 
 using namespace vtc;
@@ -412,5 +418,83 @@ TEST_F(AutoTest, PickedFacesFormOneSearchPerInstanceInOrderOfFirstAppearance) {
   EXPECT_EQ(VirtualFaceCount(Model(6)), 1);
   EXPECT_FALSE(Model(5)->HasVirtualComps());
 }
+
+TopoDS_Shape ReadPart(std::string const& path) {
+  TopoDS_Shape shape;
+  if (path.size() > 5 && path.substr(path.size() - 5) == ".brep") {
+    BRep_Builder b;
+    BRepTools::Read(shape, path.c_str(), b);
+    return shape;
+  }
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return shape;
+  reader.TransferRoots();
+  return reader.OneShape();
+}
+
+// Every switch on real CAD parts, thresholds from the part's size: what is
+// found is valid as soft once built, and each virtual face keeps a
+// boundary and the area of its children by the kernel's measure.
+class AutoRealPart : public PartFixture, public ::testing::WithParamInterface<char const*> {};
+
+TEST_P(AutoRealPart, FindsOnlyValidSoftEntities) {
+  TST_REAL_PART_OR_SKIP(path, GetParam());
+  TopoDS_Shape shape = ReadPart(path);
+  ASSERT_FALSE(shape.IsNull());
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box);
+  double d = std::sqrt(box.SquareExtent());
+  gml_GeometricModel const* m = Place(shape);
+  vtp_AutoVirtualTopoOptions o;
+  o.removeShortEdges = o.removeSmallFaces = o.removeSliverFaces = o.removeSmallAngleFaces = true;
+  o.removeRedundantEnts = o.applyBlendControls = true;
+  o.shortEdgeThreshold = d / 40;
+  o.smallFaceThreshold = (d / 40) * (d / 40);
+  o.sliverFaceThreshold = 20;
+  o.smallFaceAngleThreshold = 10;
+  o.cornerAngleTol = 10;
+  o.blendAngleTol = 170;
+  o.blendRadiusTol = d / 100;
+  bool made = List().RegenerateFeatureAndAppend(
+      new vtcF_AutoVirtualTopoFtr(&List(), std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1));
+  if (!made) {
+    RecordProperty("soft_entities", 0);
+    EXPECT_EQ(Model(), m);
+    EXPECT_FALSE(Verbose().empty());
+    return;
+  }
+  m = Model();
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(m);
+  ASSERT_NE(soft, nullptr);
+  EXPECT_GT(soft->NumSoft(), 0);
+  RecordProperty("soft_entities", soft->NumSoft());
+  RecordProperty("virtual_faces", int(soft->VirtualFaces().size()));
+  int id = 0;
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = m->GetEdge(i);
+    if (!soft->IsSoft(e, id)) continue;
+    std::size_t n = e->Coedges().size();
+    EXPECT_TRUE(n == 2 || (n == 1 && e->Coedges()[0]->Shape().Orientation() == TopAbs_INTERNAL)) << "edge " << i;
+  }
+  for (int i = 1; i <= m->NumberOfVertices(); ++i) {
+    gml_VertexGI const* v = m->GetVertex(i);
+    if (!soft->IsSoft(v, id)) continue;
+    std::set<gml_EdgeGI const*> staying;
+    for (gml_EdgeGI const* e : v->Edges())
+      if (!soft->IsSoft(e, id) && !e->IsDegenerate()) staying.insert(e);
+    EXPECT_TRUE(staying.empty() || staying.size() == 2) << "vertex " << i << " joins " << staying.size();
+  }
+  for (gml_GeometricComponent const* gc : soft->VirtualFaces()) {
+    auto const* vf = gml_Cast<vtp_Face>(gc);
+    ASSERT_NE(vf, nullptr);
+    EXPECT_FALSE(vf->Loops().empty());
+    double area = 0.0;
+    for (gml_FaceGI const* c : vf->Children()) area += AreaOf(c->Shape());
+    EXPECT_NEAR(vf->Area(), area, 1e-6 * std::max(area, 1.0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, AutoRealPart, ::testing::Values("screw.step", "linkrods.step", "mal_tige.brep"),
+                         [](auto const& info) { return tst_RowName(info.param); });
 
 }  // namespace

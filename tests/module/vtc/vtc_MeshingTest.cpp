@@ -22,6 +22,7 @@
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MeshSizeChecks.h"
 #include "mgr_PartRunFixture.h"
+#include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtp_SoftTopology.h"
 
@@ -122,6 +123,36 @@ TEST_P(SoftMeshing, NoElementEdgeRunsAlongASoftEdgeInsideAFace) {
   int inner = EdgeNumberAt(shape, gp_Pnt(0.5, 0.47, 1));
   ASSERT_GE(inner, 0);
   EXPECT_EQ(sizes.edges[std::size_t(inner)].count, 0);
+}
+
+// The automatic feature finds the block's redundant vertices (where the
+// halves of a long edge run on straight) and nothing else; the block then
+// meshes across them.
+TEST_P(SoftMeshing, RedundantVerticesFoundAutomaticallyMeshAcross) {
+  double const h = 1.0 / GetParam();
+  TopoDS_Shape const shape = JoinedBlock();
+  ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
+  ftr_FeatureList& list = part->GetFeatureList();
+  vtp_AutoVirtualTopoOptions o;
+  o.removeRedundantEnts = true;
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new vtcF_AutoVirtualTopoFtr(&list, std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
+  handle = mgt_MeshPart(part);
+  model = handle.ConstGetGM();
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
+  ASSERT_NE(soft, nullptr);
+  EXPECT_EQ(soft->NumSoft(), 4);
+  EXPECT_EQ(soft->VirtualEdges().size(), 4u);
+  EXPECT_TRUE(soft->VirtualFaces().empty());
+  int id = 0;
+  for (gsl_Point const& p : {gsl_Point(1, 0, 0), gsl_Point(1, 1, 0), gsl_Point(1, 0, 1), gsl_Point(1, 1, 1)})
+    EXPECT_TRUE(soft->IsSoft(model->FindAt(gml_VertexKind, p), id));
+  SetCellControls(5, 1);
+  dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), h);
+  std::shared_ptr<msh_Mesh> mesh = RunAsPartMesh({});
+  ASSERT_NE(mesh, nullptr) << "seed " << h;
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  EXPECT_NEAR(mgr_MeasureSizes(*mesh, shape, 1e-6).volume, 2.0, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoftMeshing, ::testing::Values(4, 5, 8),
