@@ -152,13 +152,7 @@ bool vtp_Edge::EvaluateParameter(gml_EdgeGI const* child, double t, double& u) c
   return true;
 }
 
-gsl_Point vtp_Edge::PointAt(double u) const {
-  double local = 0.0;
-  int i = chain_.MemberAt(u, local);
-  gml_EdgeGI const* e = chain_.Member(i);
-  gml_Range r = e->ParamRange();
-  return e->PointAt(r.low + local * r.Length());
-}
+gsl_Point vtp_Edge::PointAt(double u) const { return chain_.PointAt(u); }
 
 std::pair<int, int> vtp_SoftTopology::Key(gml_GeometricComponent const* gc) {
   if (auto const* c = gml_Cast<gml_CoedgeGI>(gc)) gc = c->Edge();

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepTools.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
+#include <STEPControl_Reader.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepLib.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -217,4 +219,17 @@ gml_FaceGI* tst_InsideFace(gml_CellGI const* cell) {
   for (gml_FaceGI* f : cell->Faces())
     if (f->PtrFrontCell() == cell && f->PtrBackCell() == cell) return f;
   return nullptr;
+}
+
+TopoDS_Shape tst_ReadShape(std::string const& path) {
+  TopoDS_Shape shape;
+  if (path.size() > 5 && path.substr(path.size() - 5) == ".brep") {
+    BRep_Builder b;
+    BRepTools::Read(shape, path.c_str(), b);
+    return shape;
+  }
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return shape;
+  reader.TransferRoots();
+  return reader.OneShape();
 }

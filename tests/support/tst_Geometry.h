@@ -25,6 +25,9 @@ enum tst_BodyKind {
 constexpr int tst_BoxTopFace = 6;
 
 TopoDS_Shape tst_Body(tst_BodyKind kind);
+// Reads a BREP or STEP file with OpenCASCADE alone (a null shape when it
+// cannot).
+TopoDS_Shape tst_ReadShape(std::string const& path);
 std::string tst_BodyName(tst_BodyKind kind);
 std::unique_ptr<gml_GeometricModel> tst_Model(tst_BodyKind kind);
 // The model's face whose centroid is nearest the point.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cls_Uid.h"
-#include "rgnF_Property.h"
+#include "vtcF_Feature.h"
 #include "vtp_AutoVirtualTopoBuilder.h"
 
-class vtcF_AutoVirtualTopoFtr : public rgnF_Property {
+class vtcF_AutoVirtualTopoFtr : public vtcF_Feature {
 public:
   static unsigned TypeId();  // 0x02070002
   unsigned DynTypeId() const override { return TypeId(); }
@@ -27,22 +27,12 @@ public:
   bool operator==(vtcF_AutoVirtualTopoFtr const& o) const { return this == &o; }
   ftr_Feature* Copy() const override { return new vtcF_AutoVirtualTopoFtr(*this); }
 
-  bool IsDetachable() const override { return false; }
-  bool IsDisplayable() const override { return true; }
-  bool AllowOnInvalidGeometry() const override { return false; }
-  bool IsOk() const override { return ok_; }
-  void UpdateTimeStamps() override { UpdateTimeStamp(ftr_TS_GEOMETRY, false); }
-  bool WillRegenerateChangeGeometry() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override;
-  void AddToGraph(dep_Graph& graph) const override;
   cow_String GetDescription() const override;
-  cow_String GetSpecDescription() const override { return GetDescription(); }
   // The virtual faces and edges it made, over `Pids` when part based, else
   // over the set's instances.
   void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;
   void GetEditedInstances(bool all, omi_BlkBitVect& instances) const override;
-  cow_String IdMapSuffix() const override { return cow_String(); }
-  bool OkToDeletePartMeshOnCreation() const override { return false; }
 
   bool PartBased() const { return partBased_; }
   std::vector<int> const& Pids() const { return pids_; }
@@ -60,7 +50,6 @@ private:
   std::vector<int> pids_;
   bool found_ = true;
   vtp_AutoVirtualTopoOptions options_;
-  bool ok_ = false;
   cls_Uid uid_;
   cls_Uid pidsUid_;
 };

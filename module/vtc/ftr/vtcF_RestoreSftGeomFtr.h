@@ -3,9 +3,9 @@
 // that earlier features made soft hard again. Its regeneration tags the
 // entities with the feature's id, which GetFeatureEntities reports.
 #include "cls_Uid.h"
-#include "rgnF_Property.h"
+#include "vtcF_Feature.h"
 
-class vtcF_RestoreSftGeomFtr : public rgnF_Property {
+class vtcF_RestoreSftGeomFtr : public vtcF_Feature {
 public:
   static unsigned TypeId();  // 0x02070003
   unsigned DynTypeId() const override { return TypeId(); }
@@ -17,29 +17,17 @@ public:
                          cax_MigrationType second, int kind, unsigned value);
   vtcF_RestoreSftGeomFtr(vtcF_RestoreSftGeomFtr const& o);
   vtcF_RestoreSftGeomFtr& operator=(vtcF_RestoreSftGeomFtr const& o) {
-    rgnF_Property::operator=(o);
+    vtcF_Feature::operator=(o);
     return *this;
   }
   bool operator==(vtcF_RestoreSftGeomFtr const& o) const { return this == &o; }
   ftr_Feature* Copy() const override { return new vtcF_RestoreSftGeomFtr(*this); }
 
-  bool IsDetachable() const override { return false; }
-  bool IsDisplayable() const override { return true; }
-  bool AllowOnInvalidGeometry() const override { return false; }
-  bool IsOk() const override { return ok_; }
-  void UpdateTimeStamps() override { UpdateTimeStamp(ftr_TS_GEOMETRY, false); }
-  bool WillRegenerateChangeGeometry() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override;
-  void AddToGraph(dep_Graph& graph) const override;
   cow_String GetDescription() const override;
-  cow_String GetSpecDescription() const override { return GetDescription(); }
   // The vertices, then coedges, tagged with the feature's id.
   void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;
-  void GetEditedInstances(bool all, omi_BlkBitVect& instances) const override;
-  cow_String IdMapSuffix() const override { return cow_String(); }
-  bool OkToDeletePartMeshOnCreation() const override { return false; }
 
 private:
-  bool ok_ = false;
   cls_Uid uid_;
 };

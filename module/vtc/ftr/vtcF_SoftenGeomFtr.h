@@ -5,9 +5,9 @@
 // on faces of inconsistent normals, and builds the virtual faces and edges
 // of each part or instance, in the order their entities came.
 #include "cls_Uid.h"
-#include "rgnF_Property.h"
+#include "vtcF_Feature.h"
 
-class vtcF_SoftenGeomFtr : public rgnF_Property {
+class vtcF_SoftenGeomFtr : public vtcF_Feature {
 public:
   static unsigned TypeId();  // 0x02070001
   unsigned DynTypeId() const override { return TypeId(); }
@@ -18,27 +18,16 @@ public:
                      cax_MigrationType second, int kind, unsigned value);
   vtcF_SoftenGeomFtr(vtcF_SoftenGeomFtr const& o);
   vtcF_SoftenGeomFtr& operator=(vtcF_SoftenGeomFtr const& o) {
-    rgnF_Property::operator=(o);
+    vtcF_Feature::operator=(o);
     return *this;
   }
   bool operator==(vtcF_SoftenGeomFtr const& o) const { return this == &o; }
   ftr_Feature* Copy() const override { return new vtcF_SoftenGeomFtr(*this); }
 
-  bool IsDetachable() const override { return false; }
-  bool IsDisplayable() const override { return true; }
-  bool AllowOnInvalidGeometry() const override { return false; }
-  bool IsOk() const override { return ok_; }
-  void UpdateTimeStamps() override { UpdateTimeStamp(ftr_TS_GEOMETRY, false); }
-  bool WillRegenerateChangeGeometry() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override;
-  void AddToGraph(dep_Graph& graph) const override;
   cow_String GetDescription() const override;
-  cow_String GetSpecDescription() const override { return GetDescription(); }
   // The virtual faces and edges it made, flagged.
   void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;
-  void GetEditedInstances(bool all, omi_BlkBitVect& instances) const override;
-  cow_String IdMapSuffix() const override { return cow_String(); }
-  bool OkToDeletePartMeshOnCreation() const override { return false; }
 
   // Cleared by the creator just before the first regeneration, set after.
   bool CreationFlag() const { return created_; }
@@ -46,6 +35,5 @@ public:
 
 private:
   bool created_ = false;
-  bool ok_ = false;
   cls_Uid uid_;
 };

@@ -106,13 +106,15 @@ bool vtp_Coedge::EvaluateParameter(gml_VertexGI const* joint, double& u) const {
   return false;
 }
 
-gsl_Point vtp_Coedge::PointAt(double u) const {
+gsl_Point vtp_EdgeChain::PointAt(double u) const {
   double local = 0.0;
-  int i = chain_.MemberAt(u, local);
-  gml_EdgeGI const* e = chain_.Member(i);
+  int i = MemberAt(u, local);
+  gml_EdgeGI const* e = Member(i);
   gml_Range r = e->ParamRange();
   return e->PointAt(r.low + local * r.Length());
 }
+
+gsl_Point vtp_Coedge::PointAt(double u) const { return chain_.PointAt(u); }
 
 double vtp_Coedge::ParamOf(gsl_Point const& p) const {
   double best = std::numeric_limits<double>::max(), u = 0.0;

@@ -25,6 +25,8 @@ public:
   double PositionOf(int member, double t) const;
   // The normalised position where the member begins along the chain.
   double StartOf(int member) const;
+  // The point at normalised position u.
+  gsl_Point PointAt(double u) const;
 
 private:
   std::vector<gml_EdgeGI const*> edges_;

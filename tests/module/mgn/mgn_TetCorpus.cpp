@@ -73,6 +73,7 @@
 #include "nex_Exception.h"
 #include "prtF_ImportGeometry.h"
 #include "ptoK_Part.h"
+#include "tst_Geometry.h"
 #include "tst_Model.h"
 #include "tst_Support.h"
 #include "tst_TetVolume.h"
@@ -431,18 +432,7 @@ void Write(TopoDS_Shape const& shape, std::string const& format, std::string con
   ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
 }
 
-TopoDS_Shape Read(std::string const& path) {
-  TopoDS_Shape shape;
-  if (path.size() > 5 && path.substr(path.size() - 5) == ".brep") {
-    BRep_Builder b;
-    BRepTools::Read(shape, path.c_str(), b);
-    return shape;
-  }
-  STEPControl_Reader reader;
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return shape;
-  reader.TransferRoots();
-  return reader.OneShape();
-}
+TopoDS_Shape Read(std::string const& path) { return tst_ReadShape(path); }
 
 double GmshVolume(std::string const& path, double size) {
   std::string script = tst_TempPath("gmsh_volume.py");

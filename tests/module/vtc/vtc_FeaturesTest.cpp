@@ -7,10 +7,8 @@
 #include <cmath>
 #include <set>
 
-#include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
-#include <STEPControl_Reader.hxx>
 
 #include "brp_HitRecord.h"
 #include "dep_Graph.h"
@@ -20,6 +18,7 @@
 #include "vtcF_RestoreSftGeomFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtc_Fixtures.h"
+#include "tst_Geometry.h"
 #include "tst_Support.h"
 #include "vtp_SoftTopology.h"
 
@@ -419,18 +418,6 @@ TEST_F(AutoTest, PickedFacesFormOneSearchPerInstanceInOrderOfFirstAppearance) {
   EXPECT_FALSE(Model(5)->HasVirtualComps());
 }
 
-TopoDS_Shape ReadPart(std::string const& path) {
-  TopoDS_Shape shape;
-  if (path.size() > 5 && path.substr(path.size() - 5) == ".brep") {
-    BRep_Builder b;
-    BRepTools::Read(shape, path.c_str(), b);
-    return shape;
-  }
-  STEPControl_Reader reader;
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return shape;
-  reader.TransferRoots();
-  return reader.OneShape();
-}
 
 // Every switch on real CAD parts, thresholds from the part's size: what is
 // found is valid as soft once built, and each virtual face keeps a
@@ -439,7 +426,7 @@ class AutoRealPart : public PartFixture, public ::testing::WithParamInterface<ch
 
 TEST_P(AutoRealPart, FindsOnlyValidSoftEntities) {
   TST_REAL_PART_OR_SKIP(path, GetParam());
-  TopoDS_Shape shape = ReadPart(path);
+  TopoDS_Shape shape = tst_ReadShape(path);
   ASSERT_FALSE(shape.IsNull());
   Bnd_Box box;
   BRepBndLib::Add(shape, box);

@@ -25,7 +25,7 @@ cow_List<gml_InstanceGC> FacesOf(cow_List<gml_InstanceGC> const& entities) {
 vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, std::vector<int> const& ids,
                                                  vtp_AutoVirtualTopoOptions const& options, cax_MigrationType first,
                                                  cax_MigrationType second, int kind, unsigned value)
-    : rgnF_Property(list, cow_List<gml_InstanceGC>(), first, second, kind, value, false),
+    : vtcF_Feature(list, cow_List<gml_InstanceGC>(), first, second, kind, value, false),
       partBased_(true),
       pids_(ids),
       options_(options) {
@@ -41,7 +41,7 @@ vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, std::vec
 vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& faces,
                                                  vtp_AutoVirtualTopoOptions const& options, cax_MigrationType first,
                                                  cax_MigrationType second, int kind, unsigned value)
-    : rgnF_Property(list, FacesOf(faces), first, second, kind, value, false), partBased_(false), options_(options) {
+    : vtcF_Feature(list, FacesOf(faces), first, second, kind, value, false), partBased_(false), options_(options) {
   SetInternalMark(0);
   SetFeatureType(95);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Auto virtual topology"), cow_String()));
@@ -58,18 +58,17 @@ vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, cow_List
 }
 
 vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(vtcF_AutoVirtualTopoFtr const& o)
-    : rgnF_Property(o),
+    : vtcF_Feature(o),
       created_(o.created_),
       partBased_(o.partBased_),
       found_(o.found_),
       options_(o.options_),
-      ok_(o.ok_),
       uid_(o.uid_) {
   for (int id : o.pids_) pids_.push_back(id);
 }
 
 vtcF_AutoVirtualTopoFtr& vtcF_AutoVirtualTopoFtr::operator=(vtcF_AutoVirtualTopoFtr const& o) {
-  rgnF_Property::operator=(o);
+  vtcF_Feature::operator=(o);
   created_ = o.created_;
   partBased_ = o.partBased_;
   found_ = o.found_;
@@ -103,7 +102,7 @@ bool vtcF_AutoVirtualTopoFtr::BuildFor(vtp_AutoVirtualTopoBuilder& builder, bool
 }
 
 bool vtcF_AutoVirtualTopoFtr::Regenerate(ftr_FeatureList&) {
-  ok_ = false;
+  SetOk(false);
   found_ = true;
   bool succeeded = false, foundAny = false;
   auto run = [&](vtp_AutoVirtualTopoBuilder& builder) {
@@ -138,11 +137,10 @@ bool vtcF_AutoVirtualTopoFtr::Regenerate(ftr_FeatureList&) {
     found_ = false;
     return false;
   }
-  ok_ = true;
+  SetOk(true);
   return true;
 }
 
-void vtcF_AutoVirtualTopoFtr::AddToGraph(dep_Graph& graph) const { vtcF_AddToGraph(*this, graph); }
 
 void vtcF_AutoVirtualTopoFtr::GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList&) const {
   if (IsSuppressed()) return;

@@ -13,7 +13,7 @@ unsigned vtcF_RestoreSftGeomFtr::TypeId() { return unsigned(typ_ArchCompTable::T
 vtcF_RestoreSftGeomFtr::vtcF_RestoreSftGeomFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities,
                                                cax_MigrationType first, cax_MigrationType second, int kind,
                                                unsigned value)
-    : rgnF_Property(list, vtcF_Expand(entities, true), first, second, kind, value, true) {
+    : vtcF_Feature(list, vtcF_Expand(entities, true), first, second, kind, value, true) {
   SetInternalMark(0);
   SetFeatureType(98);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Restore ignored geometry"), cow_String()));
@@ -22,14 +22,14 @@ vtcF_RestoreSftGeomFtr::vtcF_RestoreSftGeomFtr(ftr_FeatureList* list, cow_List<g
 }
 
 vtcF_RestoreSftGeomFtr::vtcF_RestoreSftGeomFtr(vtcF_RestoreSftGeomFtr const& o)
-    : rgnF_Property(o), ok_(o.ok_), uid_(o.uid_) {}
+    : vtcF_Feature(o), uid_(o.uid_) {}
 
 cow_String vtcF_RestoreSftGeomFtr::GetDescription() const {
   return atr_Translate("Virtual topology: Restored ignored entities");
 }
 
 bool vtcF_RestoreSftGeomFtr::Regenerate(ftr_FeatureList&) {
-  ok_ = false;
+  SetOk(false);
   cmdC_GetWIP()->Milestone(atr_Translate("Restoring ignored entities..."));
   Recovered r;
   vtcF_Recover(*this, r, true, "module/vtc/ftr/impl/vtcF_RestoreSftGeomFtr", 269);
@@ -61,11 +61,10 @@ bool vtcF_RestoreSftGeomFtr::Regenerate(ftr_FeatureList&) {
     cmdC_GetWIP()->Verbose(atr_Translate("No entity can be restored by the virtual topology operation."));
     return false;
   }
-  ok_ = true;
+  SetOk(true);
   return true;
 }
 
-void vtcF_RestoreSftGeomFtr::AddToGraph(dep_Graph& graph) const { vtcF_AddToGraph(*this, graph); }
 
 void vtcF_RestoreSftGeomFtr::GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList&) const {
   if (IsSuppressed()) return;
@@ -81,9 +80,4 @@ void vtcF_RestoreSftGeomFtr::GetFeatureEntities(gdy_HitRecordList& first, gdy_Hi
     for (int i = 1; i <= model->NumberOfVertices(); ++i) report(model->GetVertex(i));
     for (int i = 1; i <= model->NumberOfCoedges(); ++i) report(model->GetCoedge(i));
   }
-}
-
-void vtcF_RestoreSftGeomFtr::GetEditedInstances(bool, omi_BlkBitVect& instances) const {
-  cow_List<int> ids = InstanceIds();
-  for (int i = 0; i < ids.Length(); ++i) instances.SetBit(uint32_t(ids[i]));
 }

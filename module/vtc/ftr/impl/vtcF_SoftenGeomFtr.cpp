@@ -12,7 +12,7 @@ unsigned vtcF_SoftenGeomFtr::TypeId() { return unsigned(typ_ArchCompTable::TypeI
 
 vtcF_SoftenGeomFtr::vtcF_SoftenGeomFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities,
                                        cax_MigrationType first, cax_MigrationType second, int kind, unsigned value)
-    : rgnF_Property(list, vtcF_Expand(entities, false), first, second, kind, value, false) {
+    : vtcF_Feature(list, vtcF_Expand(entities, false), first, second, kind, value, false) {
   SetInternalMark(0);
   SetFeatureType(86);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Combine/ignore geometry"), cow_String()));
@@ -31,14 +31,14 @@ vtcF_SoftenGeomFtr::vtcF_SoftenGeomFtr(ftr_FeatureList* list, cow_List<gml_Insta
 }
 
 vtcF_SoftenGeomFtr::vtcF_SoftenGeomFtr(vtcF_SoftenGeomFtr const& o)
-    : rgnF_Property(o), created_(true), ok_(o.ok_), uid_(o.uid_) {}
+    : vtcF_Feature(o), created_(true), uid_(o.uid_) {}
 
 cow_String vtcF_SoftenGeomFtr::GetDescription() const {
   return atr_Translate("Virtual topology: Combine or ignore entities");
 }
 
 bool vtcF_SoftenGeomFtr::Regenerate(ftr_FeatureList& list) {
-  ok_ = false;
+  SetOk(false);
   Recovered r;
   vtcF_Recover(*this, r, true, "module/vtc/ftr/impl/vtcF_SoftenGeomFtr", 364);
   std::size_t n = r.components.size();
@@ -101,11 +101,10 @@ bool vtcF_SoftenGeomFtr::Regenerate(ftr_FeatureList& list) {
   pass([](vtp_VirtualDomain& d, gml_GeometricComponent const* gc) {
     if (auto const* c = gml_Cast<gml_CoedgeGI>(gc)) d.AppendChildSuppSoftEdge(c);
   });
-  ok_ = vtcF_BuildDomains(*this, domains);
-  return ok_;
+  SetOk(vtcF_BuildDomains(*this, domains));
+  return IsOk();
 }
 
-void vtcF_SoftenGeomFtr::AddToGraph(dep_Graph& graph) const { vtcF_AddToGraph(*this, graph); }
 
 void vtcF_SoftenGeomFtr::GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList&) const {
   if (IsSuppressed()) return;
@@ -113,9 +112,4 @@ void vtcF_SoftenGeomFtr::GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRec
   std::vector<int> instances;
   for (int i = 0; i < ids.Length(); ++i) instances.push_back(ids[i]);
   vtcF_ReportVirtualComps(*this, instances, first);
-}
-
-void vtcF_SoftenGeomFtr::GetEditedInstances(bool, omi_BlkBitVect& instances) const {
-  cow_List<int> ids = InstanceIds();
-  for (int i = 0; i < ids.Length(); ++i) instances.SetBit(uint32_t(ids[i]));
 }
