@@ -24,6 +24,11 @@
 
 using namespace vtc;
 
+// The STEP translator keeps one-time session tables that it never frees.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\n";
+}
+
 namespace {
 
 cow_List<gml_InstanceGC> ListOf(std::vector<gml_InstanceGC> const& v) {
