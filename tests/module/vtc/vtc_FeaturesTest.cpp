@@ -14,6 +14,7 @@
 #include "dep_Graph.h"
 #include "gdy_HitRecordList.h"
 #include "gml_CreatorAttrib.h"
+#include "mgr_FailingAllocation.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_RestoreSftGeomFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
@@ -488,5 +489,43 @@ TEST_P(AutoRealPart, FindsOnlyValidSoftEntities) {
 
 INSTANTIATE_TEST_SUITE_P(Real, AutoRealPart, ::testing::Values("screw.step", "linkrods.step", "mal_tige.brep"),
                          [](auto const& info) { return tst_RowName(info.param); });
+
+// A failed allocation while a feature recovers its entities is an out of
+// memory at the feature's own place; nothing is installed.
+class RecoverMemory : public PartFixture {};
+
+TEST_F(RecoverMemory, FailedAllocationInRecoveryIsOutOfMemoryAtTheFeaturesPlace) {
+  Place(SplitTopBox());
+  gml_GeometricModel const* before = Model();
+  gml_InstanceGC edge = EdgeAt(gsl_Point(1, 0.5, 1));
+  std::vector<gml_InstanceGC> faces = {{ftr_OWNER_ID, Model()->GetFace(1)}};
+  struct Row {
+    char const* file;
+    int line;
+    std::unique_ptr<ftr_Feature> feature;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"module/vtc/ftr/impl/vtcF_SoftenGeomFtr", 364, std::unique_ptr<ftr_Feature>(Soften(List(), {edge}))});
+  rows.push_back({"module/vtc/ftr/impl/vtcF_AutoVirtualTopoFtr", 574,
+                  std::make_unique<vtcF_AutoVirtualTopoFtr>(&List(), ListOf(faces), ShortAndSmall(), cax_MT_Keep,
+                                                            cax_MT_Split, 11, 1)});
+  rows.push_back({"module/vtc/ftr/impl/vtcF_RestoreSftGeomFtr", 269, std::unique_ptr<ftr_Feature>(Restore(List(), {edge}))});
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    row.feature->SetFeatureList(&List());
+    // Each allocation in turn fails, until the run gets through: those in
+    // the recovery end at the feature's place, the others as they were.
+    std::string const expected = std::string("out of memory at ") + row.file + " " + std::to_string(row.line);
+    int atPlace = 0;
+    for (long k = 1; k < 400; ++k) {
+      mgr_AllocationEnding end = mgr_RunFailingAllocation(k, [&] { row.feature->Regenerate(List()); });
+      if (!end.failed) break;
+      EXPECT_TRUE(end.what == expected || end.what == "a standard failed allocation") << k << ": " << end.what;
+      if (end.what == expected) ++atPlace;
+      EXPECT_EQ(Model(), before) << k;
+    }
+    EXPECT_GT(atPlace, 0);
+  }
+}
 
 }  // namespace
