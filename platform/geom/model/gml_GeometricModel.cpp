@@ -106,6 +106,13 @@ void gml_GeometricModel::Build() {
   auto& coedges = comps_[gml_CoedgeKind];
   auto& edges = comps_[gml_EdgeKind];
   auto& vertices = comps_[gml_VertexKind];
+  // Room first: a component made is held at once, so that a failed
+  // allocation loses none.
+  cells.reserve(std::size_t(cells_.Extent()));
+  shells.reserve(std::size_t(shells_.Extent()));
+  faces.reserve(std::size_t(faces_.Extent()));
+  edges.reserve(std::size_t(edges_.Extent()));
+  vertices.reserve(std::size_t(vertices_.Extent()));
   for (int i = 1; i <= cells_.Extent(); ++i) cells.emplace_back(new gml_CellGI(this, i));
   for (int i = 1; i <= shells_.Extent(); ++i) shells.emplace_back(new gml_ShellGI(this, i));
   for (int i = 1; i <= faces_.Extent(); ++i) faces.emplace_back(new gml_FaceGI(this, i));
@@ -169,6 +176,7 @@ void gml_GeometricModel::Build() {
     TopoDS_Wire outer = BRepTools::OuterWire(fs);
     for (TopoDS_Iterator wit(fs); wit.More(); wit.Next()) {
       if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
+      if (loops.size() == loops.capacity()) loops.reserve(2 * loops.size() + 16);
       auto* loop = new gml_LoopGI(this, int(loops.size()) + 1);
       loops.emplace_back(loop);
       loop->face_ = face(fi);
@@ -222,6 +230,7 @@ void gml_GeometricModel::Build() {
         order.push_back(next);
       }
       for (std::size_t p : order) {
+        if (coedges.size() == coedges.capacity()) coedges.reserve(2 * coedges.size() + 16);
         auto* co = new gml_CoedgeGI(this, int(coedges.size()) + 1);
         coedges.emplace_back(co);
         co->shape_ = stored[p];
@@ -251,15 +260,17 @@ void gml_GeometricModel::Build() {
 }
 
 gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
+  // Held until it is whole: a copy that fails half way is freed.
+  std::unique_ptr<gml_GeometricModel> held;
   gml_GeometricModel* m;
   if (deep && !body_.IsNull()) {
     BRepBuilderAPI_Copy copier(body_);
     TopTools_ListOfShape args;
     args.Append(body_);
     Handle(BRepTools_History) history = new BRepTools_History(args, copier);
-    m = new gml_GeometricModel(copier.Shape(), *this, history);
+    held.reset(m = new gml_GeometricModel(copier.Shape(), *this, history));
   } else {
-    m = new gml_GeometricModel();
+    held.reset(m = new gml_GeometricModel());
     m->body_ = body_;
     m->Build();
     m->ids_ = ids_;
@@ -283,7 +294,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
       to->CopyAttribsFrom(*from);
     }
   }
-  return m;
+  return held.release();
 }
 
 void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
