@@ -182,11 +182,29 @@ bool bas_NewModel::SharesExtensionWith(bas_NewModel const& o, cow_String const& 
 }
 
 namespace {
-[[noreturn]] void NotARepository() {
-  atr_String m("The model's parts extension is not a repository");
+[[noreturn]] void NotARepository(char const* what = "parts") {
+  atr_String m("The model's ");
+  m << what << " extension is not a repository";
   NEX_THROW(nex_TextException(m));
 }
 }  // namespace
+
+cow_String const& bas_NewModel::sketchCmd() {
+  static cow_String const name("sketches");
+  return name;
+}
+
+mdl_Repository& bas_NewModel::GetSketchCmd() {
+  mdl_Repository* repo = dynamic_cast<mdl_Repository*>(GetExtension(sketchCmd()));
+  if (!repo) NotARepository("sketches");
+  return *repo;
+}
+
+mdl_Repository const& bas_NewModel::ConstGetSketchCmd() const {
+  mdl_Repository const* repo = dynamic_cast<mdl_Repository const*>(ConstGetExtension(sketchCmd()));
+  if (!repo) NotARepository("sketches");
+  return *repo;
+}
 
 mdl_Repository& bas_NewModel::GetPartCmd() {
   mdl_Repository* repo = dynamic_cast<mdl_Repository*>(GetExtension(partCmd()));

@@ -121,8 +121,12 @@ public:
     model_ = model;
     object_ = object;
   }
+  // The scripting type name of the current object ("Sketch" for a sketch).
+  cow_String const& CurrentObjectType() const { return objectType_; }
+  void SetCurrentObjectType(cow_String const& type) { objectType_ = type; }
 
 private:
   cow_String model_ = "Model-1";
   cow_String object_;
+  cow_String objectType_;
 };

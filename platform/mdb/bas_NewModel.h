@@ -56,6 +56,11 @@ public:
   // The parts repository, checked to be a repository.
   mdl_Repository& GetPartCmd();
   mdl_Repository const& ConstGetPartCmd() const;
+  // The name of the sketches repository extension, and the repository,
+  // checked to be a repository (the sketcher's own check narrows it).
+  static cow_String const& sketchCmd();
+  mdl_Repository& GetSketchCmd();
+  mdl_Repository const& ConstGetSketchCmd() const;
 
 private:
   cow_String name_;

@@ -17,7 +17,13 @@
 
 class cmdK_CommandDeliveryRole {
 public:
-  void ProcessCommand(cow_String const& text);
+  cmdK_CommandDeliveryRole() = default;
+  cmdK_CommandDeliveryRole(cmdK_CommandDeliveryRole const&) = delete;
+  cmdK_CommandDeliveryRole& operator=(cmdK_CommandDeliveryRole const&) = delete;
+  virtual ~cmdK_CommandDeliveryRole() = default;
+  // A role installed with omi_Singleton<...>::SetInstance may deliver
+  // otherwise (test doubles record the text).
+  virtual void ProcessCommand(cow_String const& text);
   // Appends text that ran to the journal (used by RunCommand with journal).
   void Journal(cow_String const& text);
 
@@ -31,6 +37,7 @@ public:
   // ("mdb.models['Model-1']"), as the model database answers it.
   cow_String CurrentModel() const { return currentModel_ ? currentModel_() : cow_String("mdb.models['Model-1']"); }
   void SetCurrentModelSource(std::function<cow_String()> source) { currentModel_ = std::move(source); }
+  std::function<cow_String()> const& CurrentModelSource() const { return currentModel_; }
 
   // Starts a new journal session in the named file (written afresh).
   void SetJournalFile(cow_String const& path);

@@ -25,9 +25,11 @@ private:
   cow_String text_;
 };
 
-// The name of a temporary variable of the journal (an identifier).
+// The name of a temporary variable of the journal (an identifier); one not
+// yet bound is "None".
 class omu_TempVariable {
 public:
+  omu_TempVariable() : name_("None") {}
   explicit omu_TempVariable(cow_String const& name);
   operator cow_String() const { return name_; }
   cow_String const& Name() const { return name_; }

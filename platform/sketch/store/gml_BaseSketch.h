@@ -181,10 +181,16 @@ private:
 };
 
 // One entry of a model's sketches repository: owns its sketch.
+class cls_ReadVisitor;
+class cls_WriteVisitor;
+
 class gml_SketchWrapper : public mem_AllocationOperators {
 public:
   gml_SketchWrapper() = default;
   explicit gml_SketchWrapper(gml_BaseSketch* sketch) : sketch_(sketch) {}
+  // Stored as the wrapped sketch's own record (none for an empty wrapper).
+  explicit gml_SketchWrapper(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const;
   gml_SketchWrapper(gml_SketchWrapper const& o) : sketch_(SameSketch(o.sketch_.get())) {}
   gml_SketchWrapper(gml_SketchWrapper&&) = default;
   gml_SketchWrapper& operator=(gml_SketchWrapper&&) = default;

@@ -526,7 +526,8 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
   // Counters never fall behind what was read.
   s.nextItem_ = counters[0], s.nextVertex_ = counters[1], s.nextRefItem_ = counters[2], s.nextRefVertex_ = counters[3];
   if (s.nextItem_ == 0) s.nextItem_ = 1;
-  if (s.nextRefItem_ < skm_Sketch::kReferenceBase) s.nextRefItem_ = skm_Sketch::kReferenceBase;
+  if (s.nextRefItem_ <= skm_Sketch::kReferenceBase) s.nextRefItem_ = skm_Sketch::kReferenceBase + 1;
+  if (s.nextRefVertex_ <= skm_Sketch::kReferenceBase) s.nextRefVertex_ = skm_Sketch::kReferenceBase + 1;
   auto bump = [&](unsigned id) {
     if (id >= skm_Sketch::kReferenceBase) s.nextRefItem_ = std::max(s.nextRefItem_, id + 1);
     else s.nextItem_ = std::max(s.nextItem_, id + 1);
@@ -620,4 +621,10 @@ void gml_SketchPersist::RegisterClasses(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hGrid, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hStamp, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hAxisLines, cls_AttrObject, cls_ListTypeId, cls_CollUIntList);
+}
+
+gml_SketchWrapper::gml_SketchWrapper(cls_ReadVisitor const& r) : sketch_(gml_SketchPersist::Read(r)) {}
+
+void gml_SketchWrapper::DBWrite(cls_WriteVisitor const& w) const {
+  if (sketch_) gml_SketchPersist::Write(*sketch_, w);
 }

@@ -313,7 +313,9 @@ private:
   std::vector<skm_Parameter> parameters_;
   skm_ConstraintIndex constraintIndex_;
   std::unordered_map<unsigned, std::vector<unsigned>> users_;
-  unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase, nextRefVertex_ = kReferenceBase;
+  // Reference ids start one past the base, so that every reference item has
+  // an index of at least 1 in the reference repositories.
+  unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase + 1, nextRefVertex_ = kReferenceBase + 1;
   long revision_ = 0;
   // Items edited since the mirror last looked (see Touch).
   static constexpr std::size_t kMaxChanged = 1u << 16;

@@ -217,11 +217,11 @@ struct DamageCase {
 class gml_SketchDamage : public gml_SketchPersistTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(gml_SketchDamage, IsRefusedWithTheReason) {
-  // Reference items have distinctive ids: vertices 10000000 and 10000001,
-  // the line 10000002.
+  // Reference items have distinctive ids: vertices 10000001 and 10000002,
+  // the line 10000003.
   skc_Sketch s;
   skc_GeomFactory(&s).CreateLine(P(0, 0), P(1, 0), 1);
-  ASSERT_EQ(s.Geoms().Ids(), std::vector<unsigned>{10000002u});
+  ASSERT_EQ(s.Geoms().Ids(), std::vector<unsigned>{10000003u});
   std::vector<uint8_t> bytes = Write(s);
   DamageCase const& c = GetParam();
   ASSERT_TRUE(Patch(bytes, c.from, c.to, c.occurrence));
@@ -231,17 +231,17 @@ TEST_P(gml_SketchDamage, IsRefusedWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, gml_SketchDamage,
     ::testing::Values(
-        DamageCase{"SameVertexIdTwice", 10000001u, 10000000u, 0,
+        DamageCase{"SameVertexIdTwice", 10000002u, 10000001u, 0,
                    "gml_BaseSketch: the stored sketch is damaged (vertex id)"},
-        DamageCase{"GeometryOnAMissingVertex", 10000001u, 10000099u, -1,
+        DamageCase{"GeometryOnAMissingVertex", 10000002u, 10000099u, -1,
                    "gml_BaseSketch: the stored sketch is damaged (geometry vertex)"},
-        DamageCase{"GeometryIdOfAVertex", 10000002u, 10000000u, 0,
+        DamageCase{"GeometryIdOfAVertex", 10000003u, 10000001u, 0,
                    "gml_BaseSketch: the stored sketch is damaged (geometry id)"},
-        DamageCase{"VertexIdPastTheReferenceRange", 10000001u, 20000000u, 0,
+        DamageCase{"VertexIdPastTheReferenceRange", 10000002u, 20000000u, 0,
                    "gml_BaseSketch: the stored sketch is damaged (vertex id)"},
-        DamageCase{"GeometryIdNearTheAxes", 10000002u, 0xFFFFFF00u, 0,
+        DamageCase{"GeometryIdNearTheAxes", 10000003u, 0xFFFFFF00u, 0,
                    "gml_BaseSketch: the stored sketch is damaged (geometry id)"},
-        DamageCase{"WildReferenceCounter", 10000003u, 4000000000u, 0,
+        DamageCase{"WildReferenceCounter", 10000004u, 4000000000u, 0,
                    "gml_BaseSketch: the stored sketch is damaged (counters)"}),
     [](::testing::TestParamInfo<DamageCase> const& i) { return std::string(i.param.name); });
 
@@ -317,13 +317,13 @@ TEST_F(gml_SketchPersistTest, AxisLinesReadBackAndOneOfNoGeometryIsRefused) {
   f.CreateLine(P(0, 0), P(1, 0));
   std::unique_ptr<gml_BaseSketch> plain = Read(Write(none));
   EXPECT_EQ(static_cast<skc_Sketch const&>(*plain).HorizontalAxisLine(), 0);
-  // A reference line (10000002) of distinctive id as the axis.
+  // A reference line (10000003) of distinctive id as the axis.
   skc_Sketch damaged;
   int reference = skc_GeomFactory(&damaged).CreateLine(P(0, 0), P(1, 0), 1);
-  ASSERT_EQ(reference, 10000002);
+  ASSERT_EQ(reference, 10000003);
   damaged.SetAxisLines(reference, 0);
   std::vector<uint8_t> bytes = Write(damaged);
-  ASSERT_TRUE(Patch(bytes, 10000002u, 10000099u, -1));
+  ASSERT_TRUE(Patch(bytes, 10000003u, 10000099u, -1));
   EXPECT_THROW_TEXT(Read(bytes), cls_FileException, "gml_BaseSketch: the stored sketch is damaged (axis lines)");
 }
 

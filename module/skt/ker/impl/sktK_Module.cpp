@@ -1,12 +1,20 @@
 #include "sktK_Module.h"
 
+#include <memory>
+
+#include "bas_NewModel.h"
+#include "cls_ClassMetadata.h"
+#include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "sktK_ModelFragment.h"
 #include "sktK_PytModule.h"
+#include "sktK_ReposUtils.h"
 #include "sktK_Toolset.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
 plt_UseCounter uses("sktK");
+std::unique_ptr<sktK_ModelFragment> fragment;
 
 // Both classes derive from the model's repository class (component 10, 1).
 constexpr int kRepositoryBase = typ_ArchCompTable::TypeId(10, 1);
@@ -16,14 +24,20 @@ typ_Entry const entries[] = {
 
 typ_ArchCompEntry sktK_ArchEntry() { return typ_ArchCompEntry(entries, 3); }
 
+sktK_ModelFragment const* sktK_GetModelFragment() { return fragment.get(); }
+
 void sktK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
+  fragment = std::make_unique<sktK_ModelFragment>();
   typ_ArchCompTable::Instance().InsertEntry(717, sktK_ArchEntry());
+  omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&sktK_SketchRepositoryMD, 3);
+  bas_NewModel::RegisterExtensionFactory(bas_NewModel::sketchCmd(), &sktK_NewSketchRepository);
   if (!omi_Singleton<sktK_PytModule>::Exists()) omi_Singleton<sktK_PytModule>::Instance();
 }
 
 void sktK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
+  fragment.reset();
   omi_Singleton<sktK_Toolset>::Finalize();
   omi_Singleton<sktK_PytModule>::Finalize();
 }

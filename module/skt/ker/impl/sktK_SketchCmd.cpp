@@ -1,0 +1,739 @@
+#include "sktK_SketchCmd.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "brp_FormatData.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "ftr_PrimaryObject.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_Scene.h"
+#include "nex_Exception.h"
+#include "omi_Singleton.h"
+#include "pnt_DebugPrint.h"
+#include "bas_Mdb.h"
+#include "ske_GeomParams.h"
+#include "ske_Sketch.h"
+#include "sktK_Enums.h"
+#include "sktK_ReposUtils.h"
+
+namespace {
+constexpr int kReferenceBase = 10000000;
+
+bool IsRegular(int id) { return id > 0 && id < 9999999; }
+bool IsReference(int id) { return id > kReferenceBase && id < 19999999; }
+bool UseIds() { return std::getenv("VXM_USE_IDS") != nullptr; }
+
+ske_Util const& Tolerances() { return *omi_Singleton<ske_Util>::Instance(); }
+
+cow_String ModelText() { return cmdK_CommandDeliveryRole::Instance().CurrentModel(); }
+
+void Deliver(cow_String const& text) { cmdK_CommandDeliveryRole::Instance().ProcessCommand(text); }
+
+omu_PrimTuple Pair(double x, double y) {
+  omu_PrimTuple t(2, '(');
+  t.Put(x);
+  t.Put(y);
+  return t;
+}
+
+[[noreturn]] void NeitherClass(int id) {
+  atr_String m("The sketch entity identifier ");
+  m << cow_String(id) << " is neither a regular nor a reference identifier";
+  NEX_THROW(omu_ValueErrorException(m));
+}
+
+double LinearPatternAngle(double angle, bool flip) {
+  if (flip) angle += 180.0;
+  if (angle > 360.0) angle -= 360.0;
+  return angle;
+}
+}  // namespace
+
+sktK_SketchKey& sktK_LastCreatedSketch() {
+  static sktK_SketchKey last;
+  return last;
+}
+
+double sktK_CleanCoordinate(double value) {
+  if (std::fabs(value) < 0.1 * Tolerances().Tolerance(0)) return 0.0;
+  std::string text = omu_PrimNumber(value).AsString(0).Std();
+  if (text.find("99999999") == std::string::npos && text.find("00000000") == std::string::npos) return value;
+  double d = value * 10000000.0;
+  double r = std::floor(d);
+  if (d - r > 0.5) r = std::ceil(d);
+  r *= 1e-7;
+  return std::fabs(value - r) < 1e-9 ? r : value;
+}
+
+double sktK_CleanComponent(double value) {
+  if (std::fabs(value) < 0.1 * Tolerances().Tolerance(2)) return 0.0;
+  return sktK_CleanCoordinate(value);
+}
+
+// ---- binding -----------------------------------------------------------------
+
+void sktK_SketchCmd::SendCreating(omu_Arguments const& args) {
+  sktK_LastCreatedSketch() = sktK_SketchKey();
+  omu_MethodCall call(ModelText(), "Sketch", args);
+  Deliver(omu_Assignment(sketchVariable, call));
+  TakeLastCreated();
+}
+
+void sktK_SketchCmd::TakeLastCreated() { bound_ = sktK_LastCreatedSketch(); }
+
+sktK_SketchCmd::sktK_SketchCmd(cow_String const& name, double sheetSize, double gridSpacing,
+                               cow_String const& transform)
+    : sketchVariable(cow_String("sketch")), sketchName(name) {
+  omu_Arguments args(4);
+  args.Put(name, "name");
+  args.Put(sheetSize, "sheetSize");
+  if (gridSpacing > 0) args.Put(gridSpacing, "gridSpacing");
+  args.Put(omu_PrimExpr(transform), "transform");
+  SendCreating(args);
+}
+
+sktK_SketchCmd::sktK_SketchCmd(cow_String const& name, double sheetSize, double gridSpacing,
+                               gsl_Matrix const& transform)
+    : sketchVariable(cow_String("sketch")), sketchName(name) {
+  omu_Arguments args(4);
+  args.Put(name, "name");
+  args.Put(sheetSize, "sheetSize");
+  if (gridSpacing > 0) args.Put(gridSpacing, "gridSpacing");
+  if (!transform.IsIdentity(0.0)) {
+    omu_PrimTuple t(12, '(');
+    for (int column = 0; column < 4; ++column)
+      for (int row = 0; row < 3; ++row) t.Put(transform(row, column));
+    args.Put(t, "transform");
+  }
+  SendCreating(args);
+}
+
+sktK_SketchCmd::sktK_SketchCmd(cow_String const& name, double sheetSize, double gridSpacing)
+    : sketchVariable(cow_String("sketch")), sketchName(name) {
+  omu_Arguments args(3);
+  args.Put(name, "name");
+  args.Put(sheetSize, "sheetSize");
+  if (gridSpacing > 0) args.Put(gridSpacing, "gridSpacing");
+  SendCreating(args);
+}
+
+sktK_SketchCmd::sktK_SketchCmd(omu_TempVariable const& variable, ske_Sketch const*)
+    : sketchVariable(variable), sketchName("__edit__") {
+  bound_ = sktK_SketchKey{sesK_SessionState::Instance().CurrentModelName(), cow_String()};
+  sktK_LastCreatedSketch() = sktK_SketchKey();
+  CopySketch("__edit__");
+  sketchVariable = omu_TempVariable(cow_String("s"));
+  cow_String text;
+  text << sketchVariable.Name() << " = " << ModelText() << ".sketches"
+       << omu_IndexString(cow_String("__edit__")).Text();
+  Deliver(text);
+  TakeLastCreated();
+}
+
+sktK_SketchCmd::sktK_SketchCmd(cow_String const& source, cow_String const& name)
+    : sketchVariable(cow_String("sketch")), sketchName(name) {
+  omu_Arguments args(2);
+  args.Put(name, "name");
+  cow_String expr;
+  expr << ModelText() << ".sketches" << omu_IndexString(source).Text();
+  args.Put(omu_PrimExpr(expr), "objectToCopy");
+  SendCreating(args);
+  sourceSketchName = source;
+}
+
+ske_Sketch* sktK_SketchCmd::GetSketch() const {
+  if (bound_.IsEmpty()) return nullptr;
+  return sktK_GetNamedSketch(bound_.model, bound_.name);
+}
+
+// ---- session-level statements ----------------------------------------------------
+
+void sktK_SketchCmd::CreateTempVars() {
+  geometryVariable = omu_TempVariable(cow_String("geometry"));
+  verticesVariable = omu_TempVariable(cow_String("vertices"));
+  dimensionsVariable = omu_TempVariable(cow_String("dimensions"));
+  cow_String const& s = sketchVariable.Name();
+  cow_String text;
+  text << geometryVariable.Name() << "," << verticesVariable.Name() << "," << dimensionsVariable.Name() << " = " << s
+       << ".geometry" << "," << s << ".vertices" << "," << s << ".dimensions";
+  Deliver(text);
+}
+
+void sktK_SketchCmd::CreateTempReferenceVars() {
+  referenceGeometryVariable = omu_TempVariable(cow_String("referenceGeometry"));
+  referenceVerticesVariable = omu_TempVariable(cow_String("referenceVertices"));
+  cow_String const& s = sketchVariable.Name();
+  cow_String text;
+  text << referenceGeometryVariable.Name() << "," << referenceVerticesVariable.Name() << " = " << s
+       << ".referenceGeometry," << s << ".referenceVertices";
+  Deliver(text);
+}
+
+void sktK_SketchCmd::Send(char const* method, omu_Arguments const& args) const {
+  Deliver(omu_MethodCall(sketchVariable.Name(), method, args));
+}
+
+void sktK_SketchCmd::SendOptions(omu_Arguments const& args) const {
+  cow_String path;
+  path << sketchVariable.Name() << ".sketchOptions";
+  Deliver(omu_MethodCall(path, "setValues", args));
+}
+
+void sktK_SketchCmd::SetPrimaryObject(bool superimpose) {
+  omu_Arguments args(1);
+  args.Put(omu_PrimEnum<sktK_SketchTypeEnm, 1>(superimpose ? sktK_SUPERIMPOSE : sktK_STANDALONE), "option");
+  Send("setPrimaryObject", args);
+}
+
+void sktK_SketchCmd::UnsetPrimaryObject() { Send("unsetPrimaryObject", omu_Arguments(0)); }
+
+void sktK_SketchCmd::SetSketchOptions(cow_String const&, double sheetSize, bool sheetAuto, double gridSpacing,
+                                      bool gridAuto, bool gridDisplay, int gridFrequency, bool constructionDisplay,
+                                      double textHeight, int decimalPlaces, bool dimensionDisplay, int view) {
+  ske_Sketch const* s = GetSketch();
+  omu_Arguments args(11);
+  using Flag = omu_PrimBool<2>;
+  // Without a sketch every wanted value is written.
+  if (!sheetAuto && (!s || s->GetSheetSize() != sheetSize)) args.Put(sheetSize, "sheetSize");
+  if (!s || s->GetSheetAuto() != sheetAuto) args.Put(Flag(sheetAuto), "sheetAuto");
+  if (!gridAuto && (!s || s->GetGridSize() != gridSpacing)) args.Put(gridSpacing, "gridSpacing");
+  if (!s || s->GetGridAuto() != gridAuto) args.Put(Flag(gridAuto), "gridAuto");
+  if (!s || s->GetGridDisplayOn() != gridDisplay) args.Put(Flag(gridDisplay), "grid");
+  if (!s || s->GetGridFrequency() != gridFrequency) args.Put(gridFrequency, "gridFrequency");
+  if (!s || s->GetConstructionsDisplayOn() != constructionDisplay)
+    args.Put(Flag(constructionDisplay), "constructionGeometry");
+  if (!s || s->GetDimensionTextHeight() != textHeight) args.Put(textHeight, "dimensionTextHeight");
+  if (!s || s->GetDimensionPrecision() != decimalPlaces) args.Put(decimalPlaces, "decimalPlaces");
+  if (!s || s->GetDisplayDimensions() != dimensionDisplay) args.Put(Flag(dimensionDisplay), "displayDimensions");
+  if (view != ske_VIEW_PLANAR)
+    args.Put(omu_PrimEnum<sktK_SketchTypeEnm, 1>(view == ske_VIEW_AXISYMMETRIC ? sktK_AXISYM : sktK_REGULAR),
+             "viewStyle");
+  if (args.Length() == 0) return;
+  SendOptions(args);
+}
+
+// ---- value writers ---------------------------------------------------------------------
+
+void sktK_SketchCmd::PutPoint(omu_Arguments& args, char const* keyword, gsl_Point const& p) const {
+  args.Put(Pair(sktK_CleanCoordinate(p.x()), sktK_CleanCoordinate(p.y())), keyword);
+}
+
+void sktK_SketchCmd::PutVector(omu_Arguments& args, char const* keyword, double const v[2]) const {
+  args.Put(Pair(sktK_CleanComponent(v[0]), sktK_CleanComponent(v[1])), keyword);
+}
+
+void sktK_SketchCmd::AppendPoint(omu_PrimTuple& tuple, gsl_Point const& p) const {
+  tuple.Put(Pair(sktK_CleanCoordinate(p.x()), sktK_CleanCoordinate(p.y())));
+}
+
+void sktK_SketchCmd::AppendVector(omu_PrimTuple& tuple, double const v[2]) const {
+  tuple.Put(Pair(sktK_CleanComponent(v[0]), sktK_CleanComponent(v[1])));
+}
+
+omu_PrimExpr sktK_SketchCmd::EntityReference(EntityKind kind, int id) const {
+  omu_TempVariable const& regular = kind == GeometryRef ? geometryVariable : verticesVariable;
+  omu_TempVariable const& reference = kind == GeometryRef ? referenceGeometryVariable : referenceVerticesVariable;
+  cow_String text;
+  if (IsRegular(id)) {
+    text << regular.Name() << omu_IndexString(id).Text();
+    return omu_PrimExpr(text);
+  }
+  if (UseIds()) {
+    if (!IsReference(id)) NeitherClass(id);
+    text << reference.Name() << omu_IndexString(id - kReferenceBase).Text();
+    return omu_PrimExpr(text);
+  }
+  gsl_Point p;
+  int occurrence = 0;
+  ske_Sketch const* s = GetSketch();
+  bool found = s && s->ConvertIdToIndicativePoint(unsigned(id), p, occurrence);
+  if (!found && kind == GeometryRef) pnt_debugPrint("Point %g %g %g\n", p.x(), p.y(), p.z());
+  brp_FormatData const& format = *omi_Singleton<brp_FormatData>::Instance();
+  omu_Arguments position(2);
+  position.Put(Pair(format.FormatDigits(sktK_CleanCoordinate(p.x())), format.FormatDigits(sktK_CleanCoordinate(p.y()))));
+  position.Put(occurrence);
+  text << reference.Name() << ".findAt" << position.AsString(0);
+  return omu_PrimExpr(text);
+}
+
+omu_PrimExpr sktK_SketchCmd::DimensionReference(int id) const {
+  cow_String text;
+  text << dimensionsVariable.Name() << omu_IndexString(id).Text();
+  return omu_PrimExpr(text);
+}
+
+void sktK_SketchCmd::PutGeometry(omu_Arguments& args, char const* keyword, int id) const {
+  args.Put(EntityReference(GeometryRef, id), keyword);
+}
+void sktK_SketchCmd::PutVertex(omu_Arguments& args, char const* keyword, int id) const {
+  args.Put(EntityReference(VertexRef, id), keyword);
+}
+void sktK_SketchCmd::PutDimension(omu_Arguments& args, char const* keyword, int id) const {
+  args.Put(DimensionReference(id), keyword);
+}
+void sktK_SketchCmd::AppendGeometry(omu_PrimTuple& tuple, int id) const { tuple.Put(EntityReference(GeometryRef, id)); }
+void sktK_SketchCmd::AppendVertex(omu_PrimTuple& tuple, int id) const { tuple.Put(EntityReference(VertexRef, id)); }
+void sktK_SketchCmd::AppendDimension(omu_PrimTuple& tuple, int id) const { tuple.Put(DimensionReference(id)); }
+
+omu_PrimTuple sktK_SketchCmd::GeometryTuple(int n, int const* ids) const {
+  omu_PrimTuple t(n, '(');
+  for (int i = 0; i < n; ++i) AppendGeometry(t, ids[i]);
+  return t;
+}
+
+omu_PrimTuple sktK_SketchCmd::VertexTuple(int n, int const* ids) const {
+  omu_PrimTuple t(n, '(');
+  for (int i = 0; i < n; ++i) AppendVertex(t, ids[i]);
+  return t;
+}
+
+// ---- geometry creation -------------------------------------------------------------------
+
+void sktK_SketchCmd::Line(gsl_Point const& p1, gsl_Point const& p2) const {
+  omu_Arguments args(2);
+  PutPoint(args, "point1", p1);
+  PutPoint(args, "point2", p2);
+  Send("Line", args);
+}
+
+void sktK_SketchCmd::CircleByCenterPerimeter(gsl_Point const& centre, gsl_Point const& p1) const {
+  omu_Arguments args(2);
+  PutPoint(args, "center", centre);
+  PutPoint(args, "point1", p1);
+  Send("CircleByCenterPerimeter", args);
+}
+
+void sktK_SketchCmd::EllipseByCenterPerimeter(gsl_Point const& centre, gsl_Point const& axis1,
+                                              gsl_Point const& axis2) const {
+  omu_Arguments args(3);
+  PutPoint(args, "center", centre);
+  PutPoint(args, "axisPoint1", axis1);
+  PutPoint(args, "axisPoint2", axis2);
+  Send("EllipseByCenterPerimeter", args);
+}
+
+void sktK_SketchCmd::Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const {
+  omu_Arguments args(3);
+  PutPoint(args, "point1", p1);
+  PutPoint(args, "point2", p2);
+  if (angle != 0) args.Put(angle, "angle");
+  Send("rectangle", args);
+}
+
+void sktK_SketchCmd::ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, double const tangent[2]) const {
+  omu_Arguments args(3);
+  PutPoint(args, "point1", p1);
+  PutPoint(args, "point2", p2);
+  PutVector(args, "vector", tangent);
+  Send("ArcByStartEndTangent", args);
+}
+
+void sktK_SketchCmd::ArcByCenterEnds(gsl_Point const& centre, gsl_Point const& p1, gsl_Point const& p2,
+                                     bool clockwise) const {
+  omu_Arguments args(4);
+  PutPoint(args, "center", centre);
+  PutPoint(args, "point1", p1);
+  PutPoint(args, "point2", p2);
+  args.Put(omu_PrimEnum<sktK_ArcDirectionEnm, 1>(clockwise ? sktK_CLOCKWISE : sktK_COUNTERCLOCKWISE), "direction");
+  Send("ArcByCenterEnds", args);
+}
+
+void sktK_SketchCmd::Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const {
+  omu_Arguments args(3);
+  PutPoint(args, "point1", p1);
+  PutPoint(args, "point2", p2);
+  PutPoint(args, "point3", p3);
+  Send("Arc3Points", args);
+}
+
+void sktK_SketchCmd::Spline(int n, gsl_Point const* points) const {
+  omu_PrimTuple t(n, '(');
+  for (int i = 0; i < n; ++i) AppendPoint(t, points[i]);
+  omu_Arguments args(1);
+  args.Put(t, "points");
+  Send("Spline", args);
+}
+
+void sktK_SketchCmd::Spot(gsl_Point const& p) const {
+  omu_Arguments args(1);
+  PutPoint(args, "point", p);
+  Send("Spot", args);
+}
+
+void sktK_SketchCmd::ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const {
+  omu_Arguments args(2);
+  PutPoint(args, "point1", p1);
+  PutPoint(args, "point2", p2);
+  Send("ObliqueConstructionLine", args);
+}
+
+void sktK_SketchCmd::ConstructionLineHor(gsl_Point const& p, double angle) const {
+  omu_Arguments args(2);
+  PutPoint(args, "point", p);
+  if (angle != 0) args.Put(angle, "angle");
+  Send("HorizontalConstructionLine", args);
+}
+
+void sktK_SketchCmd::ConstructionLineVer(gsl_Point const& p, double angle) const {
+  omu_Arguments args(2);
+  PutPoint(args, "point", p);
+  if (angle != 0) args.Put(angle, "angle");
+  Send("VerticalConstructionLine", args);
+}
+
+void sktK_SketchCmd::ConstructionLineAng(gsl_Point const& p, double angle) const {
+  omu_Arguments args(2);
+  PutPoint(args, "point", p);
+  args.Put(angle, "angle");
+  Send("AngularConstructionLine", args);
+}
+
+void sktK_SketchCmd::ConstructionCircleByCenterPerimeter(gsl_Point const& centre, gsl_Point const& p1) const {
+  omu_Arguments args(2);
+  PutPoint(args, "center", centre);
+  PutPoint(args, "point1", p1);
+  Send("ConstructionCircleByCenterPerimeter", args);
+}
+
+// ---- options ------------------------------------------------------------------------------
+
+void sktK_SketchCmd::SetGridOrigin(gsl_Point const& p) const {
+  omu_Arguments args(1);
+  PutPoint(args, "gridOrigin", p);
+  SendOptions(args);
+}
+
+void sktK_SketchCmd::SetGridAngle(double angle) const {
+  omu_Arguments args(1);
+  args.Put(angle, "gridAngle");
+  SendOptions(args);
+}
+
+void sktK_SketchCmd::SetConstructionDisplay(bool on) const {
+  omu_Arguments args(1);
+  args.Put(omu_PrimBool<2>(on), "constructionGeometry");
+  SendOptions(args);
+}
+
+void sktK_SketchCmd::SetDimensionDisplay(bool on) const {
+  omu_Arguments args(1);
+  args.Put(omu_PrimBool<2>(on), "displayDimensions");
+  SendOptions(args);
+}
+
+// ---- dimensions, trimming and editing ---------------------------------------------------
+
+void sktK_SketchCmd::DimensionBetween(char const* method, int vertex1, int vertex2, gsl_Point const& textPoint) const {
+  omu_Arguments args(3);
+  PutVertex(args, "vertex1", vertex1);
+  PutVertex(args, "vertex2", vertex2);
+  PutPoint(args, "textPoint", textPoint);
+  Send(method, args);
+}
+
+void sktK_SketchCmd::HorizontalDimension(int v1, int v2, gsl_Point const& t) const {
+  DimensionBetween("HorizontalDimension", v1, v2, t);
+}
+void sktK_SketchCmd::VerticalDimension(int v1, int v2, gsl_Point const& t) const {
+  DimensionBetween("VerticalDimension", v1, v2, t);
+}
+void sktK_SketchCmd::ObliqueDimension(int v1, int v2, gsl_Point const& t) const {
+  DimensionBetween("ObliqueDimension", v1, v2, t);
+}
+
+void sktK_SketchCmd::RadialDimension(int geometry, gsl_Point const& textPoint) const {
+  omu_Arguments args(2);
+  PutGeometry(args, "curve", geometry);
+  PutPoint(args, "textPoint", textPoint);
+  Send("RadialDimension", args);
+}
+
+void sktK_SketchCmd::AngularDimension(int line1, int line2, gsl_Point const& textPoint) const {
+  omu_Arguments args(3);
+  PutGeometry(args, "line1", line1);
+  PutGeometry(args, "line2", line2);
+  PutPoint(args, "textPoint", textPoint);
+  Send("AngularDimension", args);
+}
+
+void sktK_SketchCmd::ChangeDimension(int dimension, double value, double value2, int n, int const* vertices) const {
+  omu_Arguments args(4);
+  PutDimension(args, "dimension", dimension);
+  args.Put(value, "value");
+  if (n > 0) args.Put(VertexTuple(n, vertices), "vertexList");
+  if (value2 != 0) args.Put(value2, "value2");
+  Send("changeDimension", args);
+}
+
+float sktK_SketchCmd::ParameterOn(int geometry, gsl_Point const& p) const {
+  ske_Sketch const* s = GetSketch();
+  if (!s) return 0.0f;
+  return float(ske_paramFromPointOnGeom(*s, s->GetGeom(unsigned(geometry)), p));
+}
+
+void sktK_SketchCmd::AutoTrimCurve(int geometry, gsl_Point const& picked) const {
+  float t = ParameterOn(geometry, picked);
+  omu_Arguments args(2);
+  PutGeometry(args, "curve", geometry);
+  args.Put(double(t), "parameter1");
+  Send("autoTrimCurve", args);
+}
+
+void sktK_SketchCmd::CurvePair(char const* method, int g1, int g2, gsl_Point const& p1, gsl_Point const& p2) const {
+  float t1 = ParameterOn(g1, p1);
+  float t2 = ParameterOn(g2, p2);
+  omu_Arguments args(4);
+  PutGeometry(args, "curve1", g1);
+  args.Put(double(t1), "parameter1");
+  PutGeometry(args, "curve2", g2);
+  args.Put(double(t2), "parameter2");
+  Send(method, args);
+}
+
+void sktK_SketchCmd::TrimExtendCurve(int g1, int g2, gsl_Point const& p1, gsl_Point const& p2) const {
+  CurvePair("trimExtendCurve", g1, g2, p1, p2);
+}
+void sktK_SketchCmd::BreakCurve(int g1, int g2, gsl_Point const& p1, gsl_Point const& p2) const {
+  CurvePair("breakCurve", g1, g2, p1, p2);
+}
+
+void sktK_SketchCmd::FilletByRadius(int g1, int g2, gsl_Point const& near1, gsl_Point const& near2,
+                                    double radius) const {
+  omu_Arguments args(5);
+  args.Put(radius, "radius");
+  PutGeometry(args, "curve1", g1);
+  PutPoint(args, "nearPoint1", near1);
+  PutGeometry(args, "curve2", g2);
+  PutPoint(args, "nearPoint2", near2);
+  Send("FilletByRadius", args);
+}
+
+void sktK_SketchCmd::SetFilletRadius(int fillet, double radius) const {
+  omu_Arguments args(2);
+  PutGeometry(args, "curve", fillet);
+  args.Put(radius, "radius");
+  Send("setFilletRadius", args);
+}
+
+void sktK_SketchCmd::Offset(int n, int const* geometries, bool left, double distance, bool filletCorners) const {
+  omu_Arguments args(4);
+  args.Put(distance, "distance");
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  args.Put(omu_PrimEnum<sktK_OrientationEnm, 1>(left ? sktK_LEFT : sktK_RIGHT), "side");
+  if (filletCorners) args.Put(true, "filletCorners");
+  Send("offset", args);
+}
+
+void sktK_SketchCmd::MergeVertices(double tolerance, int n, int const* vertices) const {
+  omu_Arguments args(2);
+  args.Put(tolerance, "value");
+  args.Put(VertexTuple(n, vertices), "vertexList");
+  Send("mergeVertices", args);
+}
+
+void sktK_SketchCmd::Delete(int n, int const* ids) const {
+  ske_Sketch const* s = GetSketch();
+  omu_PrimTuple t(n, '(');
+  for (int i = 0; i < n; ++i) {
+    if (s && s->GetGeom(unsigned(ids[i]))) AppendGeometry(t, ids[i]);
+    else AppendDimension(t, ids[i]);
+  }
+  omu_Arguments args(1);
+  args.Put(t, "objectList");
+  Send("delete", args);
+}
+
+void sktK_SketchCmd::ConstraintReferences(int a, int b) const {
+  if (a == 0 && b == 0) return;
+  omu_Arguments args(2);
+  if (a != 0 && a != b) {
+    PutVertex(args, "vertex1", a);
+    if (b != 0) PutVertex(args, "vertex2", b);
+  } else {
+    PutVertex(args, "vertex1", b);
+  }
+  Send("constraintReferences", args);
+}
+
+// ---- copies and transformations ----------------------------------------------------------
+
+void sktK_SketchCmd::CopyMove(double const vector[2], int n, int const* geometries) const {
+  omu_Arguments args(2);
+  PutVector(args, "vector", vector);
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  Send("copyMove", args);
+}
+
+void sktK_SketchCmd::CopyRotate(gsl_Point const& centre, double angle, int n, int const* geometries) const {
+  omu_Arguments args(3);
+  PutPoint(args, "centerPoint", centre);
+  args.Put(angle, "angle");
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  Send("copyRotate", args);
+}
+
+void sktK_SketchCmd::CopyMirror(int mirrorLine, int n, int const* geometries) const {
+  omu_Arguments args(2);
+  PutGeometry(args, "mirrorLine", mirrorLine);
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  Send("copyMirror", args);
+}
+
+void sktK_SketchCmd::CopyScale(double scale, gsl_Point const& centre, int n, int const* geometries) const {
+  omu_Arguments args(3);
+  args.Put(scale, "scaleValue");
+  PutPoint(args, "scaleCenter", centre);
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  Send("copyScale", args);
+}
+
+void sktK_SketchCmd::MoveVertices(double const vector[2], int n, int const* vertices) const {
+  omu_Arguments args(2);
+  PutVector(args, "vector", vector);
+  args.Put(VertexTuple(n, vertices), "vertexList");
+  Send("moveVertices", args);
+}
+
+void sktK_SketchCmd::RotateVertices(gsl_Point const& centre, double angle, int n, int const* vertices) const {
+  omu_Arguments args(3);
+  PutPoint(args, "centerPoint", centre);
+  args.Put(angle, "angle");
+  args.Put(VertexTuple(n, vertices), "vertexList");
+  Send("rotateVertices", args);
+}
+
+void sktK_SketchCmd::MirrorVertices(int mirrorLine, int n, int const* vertices) const {
+  omu_Arguments args(2);
+  PutGeometry(args, "mirrorLine", mirrorLine);
+  args.Put(VertexTuple(n, vertices), "vertexList");
+  Send("mirrorVertices", args);
+}
+
+void sktK_SketchCmd::ScaleVertices(double scale, gsl_Point const& centre, int n, int const* vertices) const {
+  omu_Arguments args(3);
+  args.Put(scale, "scaleValue");
+  PutPoint(args, "scaleCenter", centre);
+  args.Put(VertexTuple(n, vertices), "vertexList");
+  Send("scaleVertices", args);
+}
+
+// ---- patterns ------------------------------------------------------------------------------
+
+void sktK_SketchCmd::LinearPattern(int n, int const* geometries, int number1, double spacing1, double angle1,
+                                   bool flip1, int number2, double spacing2, double angle2, bool flip2) const {
+  omu_Arguments args(7);
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  args.Put(number1, "number1");
+  args.Put(spacing1, "spacing1");
+  args.Put(LinearPatternAngle(angle1, flip1), "angle1");
+  args.Put(number2, "number2");
+  args.Put(spacing2, "spacing2");
+  args.Put(LinearPatternAngle(angle2, flip2), "angle2");
+  Send("linearPattern", args);
+}
+
+void sktK_SketchCmd::RadialPattern(int n, int const* geometries, int number, double totalAngle,
+                                   gsl_Point const& centre) const {
+  omu_Arguments args(4);
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  args.Put(number, "number");
+  args.Put(totalAngle, "totalAngle");
+  PutPoint(args, "centerPoint", centre);
+  Send("radialPattern", args);
+}
+
+// ---- projections -----------------------------------------------------------------------------
+
+namespace {
+// The positional values a scratch list took, as one tuple.
+omu_PrimTuple TupleOf(omu_Arguments const& scratch) {
+  omu_PrimTuple t(scratch.Length(), '(');
+  for (int i = 0; i < scratch.Length(); ++i) t.Put(scratch.SharedItem(i));
+  return t;
+}
+
+// "<part>.features['<name>']" for a feature id other than 0.
+bool FeatureExpression(gdy_Scene const& scene, gcu_GeomCommandObj const& command, int featureId, cow_String& out) {
+  if (featureId == 0) return false;
+  ftr_PrimaryObject const* object = scene.PrimaryObject();
+  if (!object) return false;
+  out = cow_String();
+  out << command.TempVariable().Name() << ".features"
+      << omu_IndexString(ftr_Accessor<ftr_Feature>::GetName(object->ConstGetFeatureList(), featureId)).Text();
+  return true;
+}
+}  // namespace
+
+void sktK_SketchCmd::ProjectEdgesOntoSketch(int n, gdy_HitRecord const* const* hits, bool constrainToBackground,
+                                            int featureId) const {
+  gdy_Scene* scene = gcu_GetCurrentScene(true);
+  if (!scene || !scene->CommandObject()) return;
+  gcu_GeomCommandObj& command = *scene->CommandObject();
+  command.CreateTemporaries(2);
+  omu_Arguments edges(n);
+  for (int i = 0; i < n; ++i)
+    if (hits[i]) command.PutEdge(edges, *hits[i], "");
+  omu_Arguments args(4);
+  args.Put(omu_PrimExpr(sketchVariable.Name()), "sketch");
+  if (edges.Length() > 0) args.Put(TupleOf(edges), "edges");
+  if (!constrainToBackground) args.Put(false, "constrainToBackground");
+  cow_String feature;
+  if (FeatureExpression(*scene, command, featureId, feature)) args.Put(omu_PrimExpr(feature), "upToFeature");
+  Deliver(omu_MethodCall(command.TempVariable().Name(), "projectEdgesOntoSketch", args));
+}
+
+void sktK_SketchCmd::ProjectReferencesOntoSketch(int n, gdy_HitRecord const* const* hits, int featureId) const {
+  gdy_Scene* scene = gcu_GetCurrentScene(true);
+  if (!scene || !scene->CommandObject()) return;
+  gcu_GeomCommandObj& command = *scene->CommandObject();
+  command.CreateTemporaries(10);
+  omu_Arguments edges(n), vertices(n);
+  int vertexHits = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!hits[i]) continue;
+    if (command.PutEdge(edges, *hits[i], "")) continue;
+    command.PutVertex(vertices, *hits[i], "");
+    ++vertexHits;
+  }
+  omu_Arguments args(4);
+  args.Put(omu_PrimExpr(sketchVariable.Name()), "sketch");
+  if (edges.Length() > 0) args.Put(TupleOf(edges), "edges");
+  if (vertexHits > 0) args.Put(TupleOf(vertices), "vertices");
+  cow_String feature;
+  if (FeatureExpression(*scene, command, featureId, feature)) args.Put(omu_PrimExpr(feature), "upToFeature");
+  Deliver(omu_MethodCall(command.TempVariable().Name(), "projectReferencesOntoSketch", args));
+}
+
+// ---- sketch-level commands ----------------------------------------------------------------
+
+void sktK_SketchCmd::Undo() const { Send("undo", omu_Arguments(0)); }
+
+void sktK_SketchCmd::ResetView() const { Send("resetView", omu_Arguments(0)); }
+
+void sktK_SketchCmd::CopySketch(cow_String const& name) const {
+  omu_Arguments args(2);
+  args.Put(name, "name");
+  args.Put(omu_PrimExpr(sketchVariable.Name()), "objectToCopy");
+  Deliver(omu_MethodCall(ModelText(), "Sketch", args));
+}
+
+void sktK_SketchCmd::PasteSketch(cow_String const& name) const {
+  cow_String expr;
+  expr << ModelText() << ".sketches" << omu_IndexString(name).Text();
+  omu_Arguments args(1);
+  args.Put(omu_PrimExpr(expr), "sketch");
+  Send("retrieveSketch", args);
+}
+
+void sktK_SketchCmd::AssignCenterline(int line) const {
+  omu_Arguments args(1);
+  PutGeometry(args, "line", line);
+  Send("assignCenterline", args);
+}
+
+void sktK_SketchCmd::AssignCenterOfTwist(int point) const {
+  omu_Arguments args(1);
+  PutGeometry(args, "point", point);
+  Send("assignCenterOfTwist", args);
+}
