@@ -6,8 +6,10 @@
 #include <Geom2d_Circle.hxx>
 #include <Standard_Failure.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "skm_CurveOps.h"
 #include "skm_EntityTable.h"
@@ -50,6 +52,7 @@ ske_Sketch& ske_Sketch::operator=(ske_Sketch const& o) {
   if (this != &o) {
     ske_Sketch copy(o);
     gml_BaseSketch::operator=(copy);
+    indicative_.reset();
     view = copy.view;
     ConstrainByDim = copy.ConstrainByDim;
     ipOn_ = copy.ipOn_;
@@ -77,7 +80,10 @@ skm_Dim* ske_Sketch::NewDim(skm_DimKind kind) const {
   return skm_DimTable<ske_DimHor, ske_DimVer, ske_DimObl, ske_DimRad, ske_DimAng, ske_DimObl, ske_Dim>::New(kind);
 }
 
-void ske_Sketch::Changed() { ipDirty_ = true; }
+void ske_Sketch::Changed() {
+  ipDirty_ = true;
+  indicative_.reset();
+}
 
 unsigned ske_Sketch::Made(skm_Geom* g) {
   Changed();
@@ -736,6 +742,7 @@ int ske_Sketch::GroupMerge(double tolerance, bool commit) {
       DriveDimensions(measured);
       if (!ok) {
         skm_Sketch::operator=(*before);
+        indicative_.reset();
         merged = 0;
       }
     }
@@ -806,6 +813,7 @@ bool ske_Sketch::Undo() {
   Mark const& m = marks_.back();
   if (m.revision == Revision()) return false;
   skm_Sketch::operator=(*m.state);
+  indicative_.reset();
   GroupClear();
   Changed();
   return true;
@@ -857,47 +865,81 @@ bool ske_Sketch::IndicativePoint(skm_Geom const& g, gp_Pnt2d& p) const {
   return skm_CurveOps::PointFromParam(*this, g, 0.5, p);
 }
 
+// Items of each class by the cell of their point (cells of the tolerance's
+// size): a point's neighbours within the tolerance lie in the 3 x 3 cells
+// about its own.
+struct ske_Sketch::IndicativeIndex {
+  struct Item {
+    unsigned id;
+    gp_Pnt2d p;
+  };
+  struct Cells {
+    std::unordered_map<long long, std::vector<Item>> byCell;  // each list in id order
+    std::unordered_map<unsigned, gp_Pnt2d> byId;
+    static long long Key(long long i, long long j) { return (i << 32) ^ (j & 0xFFFFFFFFLL); }
+    static long long Coord(double v) { return (long long)std::floor(v / kIndicativeTol); }
+    void Add(unsigned id, gp_Pnt2d const& p) {
+      byCell[Key(Coord(p.X()), Coord(p.Y()))].push_back({id, p});
+      byId.emplace(id, p);
+    }
+    // The items within the tolerance of q, in id order.
+    std::vector<unsigned> Near(gp_Pnt2d const& q) const {
+      std::vector<unsigned> out;
+      long long ci = Coord(q.X()), cj = Coord(q.Y());
+      for (long long i = ci - 1; i <= ci + 1; ++i)
+        for (long long j = cj - 1; j <= cj + 1; ++j) {
+          auto it = byCell.find(Key(i, j));
+          if (it == byCell.end()) continue;
+          for (Item const& item : it->second)
+            if (item.p.Distance(q) <= kIndicativeTol) out.push_back(item.id);
+        }
+      std::sort(out.begin(), out.end());
+      return out;
+    }
+  };
+  long revision = -1;
+  ske_Sketch const* owner = nullptr;
+  Cells geoms, vertices;
+};
+
+ske_Sketch::IndicativeIndex const& ske_Sketch::Indicative() const {
+  if (indicative_ && indicative_->owner == this && indicative_->revision == Revision()) return *indicative_;
+  auto index = std::make_shared<IndicativeIndex>();
+  index->owner = this;
+  index->revision = Revision();
+  for (auto const& g : Geoms()) {
+    gp_Pnt2d q;
+    if (IndicativePoint(*g, q)) index->geoms.Add(g->GetID(), q);
+  }
+  for (auto const& v : Vertices()) index->vertices.Add(v->GetID(), v->Point());
+  indicative_ = index;
+  return *indicative_;
+}
+
 bool ske_Sketch::ConvertIdToIndicativePoint(unsigned id, gsl_Point& p, int& occurrence) const {
-  gp_Pnt2d q;
   occurrence = 0;
-  if (skm_Geom const* g = FindGeom(id)) {
-    if (!IndicativePoint(*g, q)) return false;
-    for (auto const& o : Geoms()) {
-      if (o->GetID() >= id) break;
-      gp_Pnt2d r;
-      if (IndicativePoint(*o, r) && r.Distance(q) <= kIndicativeTol) ++occurrence;
-    }
-    p = skm_ToGsl(q);
-    return true;
-  }
-  if (skm_Vertex const* v = FindVertex(id)) {
-    q = v->Point();
-    for (auto const& o : Vertices()) {
-      if (o->GetID() >= id) break;
-      if (o->Point().Distance(q) <= kIndicativeTol) ++occurrence;
-    }
-    p = skm_ToGsl(q);
-    return true;
-  }
-  return false;
+  IndicativeIndex const& index = Indicative();
+  IndicativeIndex::Cells const* cells = nullptr;
+  if (FindGeom(id)) cells = &index.geoms;
+  else if (FindVertex(id)) cells = &index.vertices;
+  if (!cells) return false;
+  auto found = cells->byId.find(id);
+  if (found == cells->byId.end()) return false;
+  gp_Pnt2d q = found->second;
+  for (unsigned other : cells->Near(q))
+    if (other < id) ++occurrence;
+  p = skm_ToGsl(q);
+  return true;
 }
 
 unsigned ske_Sketch::FindGeomAtIndicativePoint(gsl_Point const& p, int occurrence) const {
-  gp_Pnt2d q = P2(p);
-  int seen = 0;
-  for (auto const& g : Geoms()) {
-    gp_Pnt2d r;
-    if (IndicativePoint(*g, r) && r.Distance(q) <= kIndicativeTol && seen++ == occurrence) return g->GetID();
-  }
-  return 0;
+  std::vector<unsigned> near = Indicative().geoms.Near(P2(p));
+  return occurrence >= 0 && occurrence < int(near.size()) ? near[std::size_t(occurrence)] : 0;
 }
 
 unsigned ske_Sketch::FindVertexAtIndicativePoint(gsl_Point const& p, int occurrence) const {
-  gp_Pnt2d q = P2(p);
-  int seen = 0;
-  for (auto const& v : Vertices())
-    if (v->Point().Distance(q) <= kIndicativeTol && seen++ == occurrence) return v->GetID();
-  return 0;
+  std::vector<unsigned> near = Indicative().vertices.Near(P2(p));
+  return occurrence >= 0 && occurrence < int(near.size()) ? near[std::size_t(occurrence)] : 0;
 }
 
 unsigned ske_Sketch::CenterLineGeom() const {

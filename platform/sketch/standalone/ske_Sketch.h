@@ -293,6 +293,11 @@ private:
   }
   unsigned Made(skm_Geom* g);
   bool IndicativePoint(skm_Geom const& g, gp_Pnt2d& p) const;
+  // The indicative points of geometries and vertices by grid cell, made
+  // afresh for each revision, so that a lookup looks at near items only.
+  struct IndicativeIndex;
+  IndicativeIndex const& Indicative() const;
+  mutable std::shared_ptr<IndicativeIndex> indicative_;
   bool GroupApply(gp_Trsf2d const& t, bool commit);
   std::vector<unsigned> MeasureDimensions(unsigned except);
   void DriveDimensions(std::vector<unsigned> const& ids);

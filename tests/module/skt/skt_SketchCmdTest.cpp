@@ -2,6 +2,7 @@
 // writing of sketch entities with and without "VXM_USE_IDS", the cleaning
 // of coordinates, the binding of the writer to its sketch, and names that
 // need quoting.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "omu_Literal.h"
 #include "pyt_InterpreterRole.h"
 #include "skt_SketchCmdFixture.h"
+#include "skm_CurveOps.h"
 #include "tst_Embed.h"
 
 namespace {
@@ -472,5 +474,47 @@ TEST_F(skt_SketchCmdTest, ProjectionsWithoutAScene) {
   cmd.ProjectReferencesOntoSketch(0, nullptr, 0);
   EXPECT_EQ(delivery_->Sent(), "nothing sent");
   gcu_SetCurrentScene(before);
+}
+}  // namespace
+
+namespace {
+// Every reference item's findAt pair leads back to it, for sketches of
+// crossing line pairs (two items on each midpoint) of every size from 2 to
+// 12, and again after the sketch moved.
+TEST(skt_IndicativePointsTest, PairsLeadBackToTheirItems) {
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    ske_Sketch s;
+    std::vector<unsigned> ids;
+    for (int i = 0; i < n; ++i) {
+      double x = double(i / 2) * 3.0;
+      ids.push_back(i % 2 ? s.CreateLine(gsl_Point(x + 1, -1, 0), gsl_Point(x + 1, 1, 0), 1)
+                          : s.CreateLine(gsl_Point(x, 0, 0), gsl_Point(x + 2, 0, 0), 1));
+      ASSERT_NE(ids.back(), 0u);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (unsigned id : ids) {
+        gsl_Point p;
+        int occurrence = -1;
+        ASSERT_TRUE(s.ConvertIdToIndicativePoint(id, p, occurrence));
+        EXPECT_EQ(occurrence, int(std::find(ids.begin(), ids.end(), id) - ids.begin()) % 2);
+        EXPECT_EQ(s.FindGeomAtIndicativePoint(p, occurrence), id);
+        unsigned first = 0, last = 0;
+        ASSERT_TRUE(skm_CurveOps::Ends(*s.GetGeom(id), first, last));
+        gsl_Point v;
+        ASSERT_TRUE(s.ConvertIdToIndicativePoint(first, v, occurrence));
+        EXPECT_EQ(s.FindVertexAtIndicativePoint(v, occurrence), first);
+      }
+      s.Transform(gp_Trsf2d());  // an edit: a new revision
+      gp_Trsf2d shift;
+      shift.SetTranslation(gp_Vec2d(5.0, 7.0));
+      s.Transform(shift);
+    }
+    gsl_Point nowhere;
+    int occurrence = 0;
+    EXPECT_FALSE(s.ConvertIdToIndicativePoint(999999u, nowhere, occurrence));
+    EXPECT_EQ(s.FindGeomAtIndicativePoint(gsl_Point(-50, -50, 0), 0), 0u);
+    EXPECT_EQ(s.FindGeomAtIndicativePoint(gsl_Point(1, 0, 0), 5), 0u);
+  }
 }
 }  // namespace

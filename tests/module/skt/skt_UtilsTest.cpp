@@ -136,6 +136,8 @@ TEST_F(skt_UtilsTest, NormalsAlignedAgainstFacesAndEdges) {
   planar.space = bdo_TWO_D_PLANAR;
   gml_SetModelProperties(square.get(), planar);
   EXPECT_FALSE(sktK_NormalsAligned(on, on.GetGeom(inside), square.get(), aligned));
+  EXPECT_TRUE(sktK_NormalsAligned(&on, square.get()));
+  EXPECT_TRUE(sktK_NormalsAligned(&off, square.get()));
   ske_Sketch forward, backward;
   unsigned f = forward.CreateLine(P(0.1, 0.0), P(0.9, 0.0));
   unsigned b = backward.CreateLine(P(0.9, 0.0), P(0.1, 0.0));
