@@ -18,3 +18,12 @@ void mdl_RegisterExtensionClasses(cls_ClassRegistrar& registrar) {
   registrar.AddClassMD(
       new cls_ClassMetadata("mdl_Repository", mdl_Repository::TypeId(), 800, false, mdl_Extension::TypeId()));
 }
+
+void mdl_AddIDRepositoryAttributes(cls_ClassRegistrar& reg) {
+  // The two trees are found by name (index -1).
+  reg.AddAttribute(cls_FieldHandle("nameToID", -1), cls_AttrObject, cls_StringMapTypeId, cls_CollStringUIntMap,
+                   true);
+  reg.AddAttribute(cls_FieldHandle("IDToObj", -1), cls_AttrObject, cls_StringMapTypeId, cls_CollIntObjectMap,
+                   true);
+  reg.AddAttribute(cls_FieldHandle("lastID", 2), cls_AttrUInt, 1, cls_CollSingle);
+}

@@ -58,3 +58,6 @@ private:
 
 // Registers the stored classes of the extensions (done by the model database).
 void mdl_RegisterExtensionClasses(cls_ClassRegistrar& registrar);
+// The stored attributes of a name-keyed identifier repository ("nameToID",
+// "IDToObj", "lastID"), added to the class its owner has just registered.
+void mdl_AddIDRepositoryAttributes(cls_ClassRegistrar& registrar);

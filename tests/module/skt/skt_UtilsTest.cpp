@@ -151,3 +151,26 @@ TEST_F(skt_UtilsTest, NormalsAlignedAgainstFacesAndEdges) {
   EXPECT_EQ(forward.NmrGeoms(), 1);
 }
 }  // namespace
+
+namespace {
+// The sketches repository is stored with its model: a saved database reads
+// back with each sketch, its items and settings.
+TEST_F(skt_UtilsTest, SketchesAreStoredWithTheModel) {
+  ske_Sketch sketch;
+  sketch.CreateLine(P(0, 0), P(3, 4));
+  sketch.CreateCircle(P(1, 1), P(2, 1), 1);
+  sketch.SetGridSize(0.25);
+  Store("M", "Kept", sketch);
+  Store("Other", "Elsewhere");
+  bas_Mdb back = bas_Mdb::FromBytes(bas_Basis::Current().ToBytes());
+  bas_Basis::Replace(back);
+  ske_Sketch* kept = sktK_GetNamedSketch("Kept");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->NmrGeoms(), sketch.NmrGeoms());
+  EXPECT_EQ(kept->NmrVertices(), sketch.NmrVertices());
+  EXPECT_EQ(kept->GetGridSize(), 0.25);
+  EXPECT_NE(kept->GetGeom(10000003u), nullptr);
+  EXPECT_EQ(sktK_GetNamedSketch("Elsewhere"), nullptr);
+  EXPECT_NE(sktK_GetNamedSketch("Other", "Elsewhere"), nullptr);
+}
+}  // namespace

@@ -13,11 +13,7 @@ unsigned mdl_IDRepository<cow_String, gml_SketchWrapper>::TypeId() {
 
 void sktK_SketchRepositoryMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<sktK_SketchRepository>("sktK_SketchRepository", 800, mdl_Repository::TypeId()));
-  reg.AddAttribute(cls_FieldHandle("nameToID", -1), cls_AttrObject, cls_StringMapTypeId, cls_CollStringUIntMap,
-                   true);
-  reg.AddAttribute(cls_FieldHandle("IDToObj", -1), cls_AttrObject, cls_StringMapTypeId, cls_CollIntObjectMap,
-                   true);
-  reg.AddAttribute(cls_FieldHandle("lastID", 2), cls_AttrUInt, 1, cls_CollSingle);
+  mdl_AddIDRepositoryAttributes(reg);
 }
 
 mdl_Extension* sktK_NewSketchRepository() { return new sktK_SketchRepository(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "brp_FormatData.h"
 #include "cmdK_CommandDeliveryRole.h"
@@ -663,46 +664,68 @@ bool FeatureExpression(gdy_Scene const& scene, gcu_GeomCommandObj const& command
       << omu_IndexString(ftr_Accessor<ftr_Feature>::GetName(object->ConstGetFeatureList(), featureId)).Text();
   return true;
 }
+
+// The command object of the current scene, which names the part; null
+// without a scene or one.
+gcu_GeomCommandObj* ProjectionCommandObject(gdy_Scene*& scene) {
+  scene = gcu_GetCurrentScene(true);
+  return scene ? scene->CommandObject() : nullptr;
+}
+
+// Picked hits written under a keyword; `given` tells whether any was.
+struct HitList {
+  char const* keyword;
+  omu_Arguments const& written;
+  bool given;
+};
+
+// "sketch", the hit lists that were given and the feature.
+omu_Arguments ProjectionArguments(cow_String const& sketch, std::initializer_list<HitList> lists,
+                                  gdy_Scene const& scene, gcu_GeomCommandObj const& command, int featureId,
+                                  bool constrainToBackground) {
+  omu_Arguments args(int(lists.size()) + 3);
+  args.Put(omu_PrimExpr(sketch), "sketch");
+  for (HitList const& list : lists)
+    if (list.given) args.Put(TupleOf(list.written), list.keyword);
+  if (!constrainToBackground) args.Put(false, "constrainToBackground");
+  cow_String feature;
+  if (FeatureExpression(scene, command, featureId, feature)) args.Put(omu_PrimExpr(feature), "upToFeature");
+  return args;
+}
 }  // namespace
 
 void sktK_SketchCmd::ProjectEdgesOntoSketch(int n, gdy_HitRecord const* const* hits, bool constrainToBackground,
                                             int featureId) const {
-  gdy_Scene* scene = gcu_GetCurrentScene(true);
-  if (!scene || !scene->CommandObject()) return;
-  gcu_GeomCommandObj& command = *scene->CommandObject();
-  command.CreateTemporaries(2);
+  gdy_Scene* scene = nullptr;
+  gcu_GeomCommandObj* command = ProjectionCommandObject(scene);
+  if (!command) return;
+  command->CreateTemporaries(2);
   omu_Arguments edges(n);
   for (int i = 0; i < n; ++i)
-    if (hits[i]) command.PutEdge(edges, *hits[i], "");
-  omu_Arguments args(4);
-  args.Put(omu_PrimExpr(sketchVariable.Name()), "sketch");
-  if (edges.Length() > 0) args.Put(TupleOf(edges), "edges");
-  if (!constrainToBackground) args.Put(false, "constrainToBackground");
-  cow_String feature;
-  if (FeatureExpression(*scene, command, featureId, feature)) args.Put(omu_PrimExpr(feature), "upToFeature");
-  Deliver(omu_MethodCall(command.TempVariable().Name(), "projectEdgesOntoSketch", args));
+    if (hits[i]) command->PutEdge(edges, *hits[i], "");
+  omu_Arguments args = ProjectionArguments(sketchVariable.Name(), {{"edges", edges, edges.Length() > 0}}, *scene,
+                                           *command, featureId, constrainToBackground);
+  Deliver(omu_MethodCall(command->TempVariable().Name(), "projectEdgesOntoSketch", args));
 }
 
 void sktK_SketchCmd::ProjectReferencesOntoSketch(int n, gdy_HitRecord const* const* hits, int featureId) const {
-  gdy_Scene* scene = gcu_GetCurrentScene(true);
-  if (!scene || !scene->CommandObject()) return;
-  gcu_GeomCommandObj& command = *scene->CommandObject();
-  command.CreateTemporaries(10);
+  gdy_Scene* scene = nullptr;
+  gcu_GeomCommandObj* command = ProjectionCommandObject(scene);
+  if (!command) return;
+  command->CreateTemporaries(10);
   omu_Arguments edges(n), vertices(n);
-  int vertexHits = 0;
+  // A hit that is no edge counts as a vertex whether or not it could be
+  // written as one.
+  bool vertexGiven = false;
   for (int i = 0; i < n; ++i) {
-    if (!hits[i]) continue;
-    if (command.PutEdge(edges, *hits[i], "")) continue;
-    command.PutVertex(vertices, *hits[i], "");
-    ++vertexHits;
+    if (!hits[i] || command->PutEdge(edges, *hits[i], "")) continue;
+    command->PutVertex(vertices, *hits[i], "");
+    vertexGiven = true;
   }
-  omu_Arguments args(4);
-  args.Put(omu_PrimExpr(sketchVariable.Name()), "sketch");
-  if (edges.Length() > 0) args.Put(TupleOf(edges), "edges");
-  if (vertexHits > 0) args.Put(TupleOf(vertices), "vertices");
-  cow_String feature;
-  if (FeatureExpression(*scene, command, featureId, feature)) args.Put(omu_PrimExpr(feature), "upToFeature");
-  Deliver(omu_MethodCall(command.TempVariable().Name(), "projectReferencesOntoSketch", args));
+  omu_Arguments args = ProjectionArguments(
+      sketchVariable.Name(), {{"edges", edges, edges.Length() > 0}, {"vertices", vertices, vertexGiven}}, *scene,
+      *command, featureId, true);
+  Deliver(omu_MethodCall(command->TempVariable().Name(), "projectReferencesOntoSketch", args));
 }
 
 // ---- sketch-level commands ----------------------------------------------------------------
