@@ -31,7 +31,9 @@ TEST(skt_ModuleTest, InitialiseAndFinaliseCountOnceAndReleaseAtTheLast) {
   EXPECT_EQ(NameOf((717 << 16) + 1), "sktK_SketchRepository");
   EXPECT_EQ(NameOf((717 << 16) + 2), "sktK_Sketch");
   for (typ_Entry const& e : typ_ArchCompTable::Instance().Find(717)->Entries())
-    if (e.classNumber) EXPECT_EQ(e.baseTypeId, 0xA0001) << e.name;
+    if (e.classNumber) {
+      EXPECT_EQ(e.baseTypeId, 0xA0001) << e.name;
+    }
   omi_Singleton<sktK_Toolset>::Instance();
   sktK_finalize(count);
   EXPECT_EQ(count, 1);
