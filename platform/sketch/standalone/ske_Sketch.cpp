@@ -874,10 +874,18 @@ struct ske_Sketch::IndicativeIndex {
     gp_Pnt2d p;
   };
   struct Cells {
-    std::unordered_map<long long, std::vector<Item>> byCell;  // each list in id order
+    std::unordered_map<unsigned long long, std::vector<Item>> byCell;  // each list in id order
     std::unordered_map<unsigned, gp_Pnt2d> byId;
-    static long long Key(long long i, long long j) { return (i << 32) ^ (j & 0xFFFFFFFFLL); }
-    static long long Coord(double v) { return (long long)std::floor(v / kIndicativeTol); }
+    static unsigned long long Key(long long i, long long j) {
+      return (static_cast<unsigned long long>(i) << 32) ^ (static_cast<unsigned long long>(j) & 0xFFFFFFFFull);
+    }
+    // Cells beyond 1e15 (and non-finite coordinates) share the last cell.
+    static long long Coord(double v) {
+      double c = std::floor(v / kIndicativeTol);
+      if (!(c > -1e15)) c = -1e15;
+      if (!(c < 1e15)) c = 1e15;
+      return static_cast<long long>(c);
+    }
     void Add(unsigned id, gp_Pnt2d const& p) {
       byCell[Key(Coord(p.X()), Coord(p.Y()))].push_back({id, p});
       byId.emplace(id, p);

@@ -18,6 +18,7 @@
 #include "pyt_InterpreterRole.h"
 #include "skt_SketchCmdFixture.h"
 #include "skm_CurveOps.h"
+#include "sktK_Toolset.h"
 #include "tst_Embed.h"
 
 namespace {
@@ -268,12 +269,15 @@ TEST_F(skt_SketchCmdTest, CopyingAndEditingConstructors) {
 
   delivery_->Clear();
   ske_Sketch* base = sktK_GetNamedSketch("Base");
+  // The edit makes sure the session exists.
+  omi_Singleton<sktK_Toolset>::Finalize();
   editSource_ = base;
   sktK_SketchCmd edit(omu_TempVariable(cow_String("sk")), base);
   editSource_ = nullptr;
   EXPECT_EQ(delivery_->Texts(), (std::vector<std::string>{"mdb.models['M'].Sketch(name='__edit__', objectToCopy=sk)",
                                                          "s = mdb.models['M'].sketches['__edit__']"}));
   EXPECT_EQ(edit.GetSketchName(), "__edit__");
+  EXPECT_TRUE(omi_Singleton<sktK_Toolset>::Exists());
   ASSERT_NE(edit.GetSketch(), nullptr);
   EXPECT_NE(edit.GetSketch(), base);
   EXPECT_EQ(edit.GetSketch(), sktK_GetNamedSketch("__edit__"));

@@ -17,6 +17,7 @@
 #include "ske_Sketch.h"
 #include "sktK_Enums.h"
 #include "sktK_ReposUtils.h"
+#include "sktK_Toolset.h"
 
 namespace {
 constexpr int kReferenceBase = 10000000;
@@ -121,7 +122,7 @@ sktK_SketchCmd::sktK_SketchCmd(cow_String const& name, double sheetSize, double 
 
 sktK_SketchCmd::sktK_SketchCmd(omu_TempVariable const& variable, ske_Sketch const*)
     : sketchVariable(variable), sketchName("__edit__") {
-  bound_ = sktK_SketchKey{sesK_SessionState::Instance().CurrentModelName(), cow_String()};
+  omi_Singleton<sktK_Toolset>::Instance();
   sktK_LastCreatedSketch() = sktK_SketchKey();
   CopySketch("__edit__");
   sketchVariable = omu_TempVariable(cow_String("s"));
