@@ -175,6 +175,12 @@ private:
   void DimensionBetween(char const* method, int vertex1, int vertex2, gsl_Point const& textPoint) const;
   void CurvePair(char const* method, int geometry1, int geometry2, gsl_Point const& p1, gsl_Point const& p2) const;
   float ParameterOn(int geometry, gsl_Point const& p) const;
+  omu_Arguments MoveArguments(double const vector[2]) const;
+  omu_Arguments RotateArguments(gsl_Point const& centre, double angle) const;
+  omu_Arguments MirrorArguments(int mirrorLine) const;
+  omu_Arguments ScaleArguments(double scale, gsl_Point const& centre) const;
+  void SendCopy(char const* method, omu_Arguments args, int n, int const* geometries) const;
+  void SendVertexMove(char const* method, omu_Arguments args, int n, int const* vertices) const;
 
   omu_TempVariable sketchVariable;
   omu_TempVariable geometryVariable;

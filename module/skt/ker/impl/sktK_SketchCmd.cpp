@@ -560,64 +560,67 @@ void sktK_SketchCmd::ConstraintReferences(int a, int b) const {
 
 // ---- copies and transformations ----------------------------------------------------------
 
+// The four transformations write the same leading arguments for geometry
+// copies ("objectList") and for vertex moves ("vertexList").
+omu_Arguments sktK_SketchCmd::MoveArguments(double const vector[2]) const {
+  omu_Arguments args(2);
+  PutVector(args, "vector", vector);
+  return args;
+}
+
+omu_Arguments sktK_SketchCmd::RotateArguments(gsl_Point const& centre, double angle) const {
+  omu_Arguments args(3);
+  PutPoint(args, "centerPoint", centre);
+  args.Put(angle, "angle");
+  return args;
+}
+
+omu_Arguments sktK_SketchCmd::MirrorArguments(int mirrorLine) const {
+  omu_Arguments args(2);
+  PutGeometry(args, "mirrorLine", mirrorLine);
+  return args;
+}
+
+omu_Arguments sktK_SketchCmd::ScaleArguments(double scale, gsl_Point const& centre) const {
+  omu_Arguments args(3);
+  args.Put(scale, "scaleValue");
+  PutPoint(args, "scaleCenter", centre);
+  return args;
+}
+
+void sktK_SketchCmd::SendCopy(char const* method, omu_Arguments args, int n, int const* geometries) const {
+  args.Put(GeometryTuple(n, geometries), "objectList");
+  Send(method, args);
+}
+
+void sktK_SketchCmd::SendVertexMove(char const* method, omu_Arguments args, int n, int const* vertices) const {
+  args.Put(VertexTuple(n, vertices), "vertexList");
+  Send(method, args);
+}
+
 void sktK_SketchCmd::CopyMove(double const vector[2], int n, int const* geometries) const {
-  omu_Arguments args(2);
-  PutVector(args, "vector", vector);
-  args.Put(GeometryTuple(n, geometries), "objectList");
-  Send("copyMove", args);
+  SendCopy("copyMove", MoveArguments(vector), n, geometries);
 }
-
 void sktK_SketchCmd::CopyRotate(gsl_Point const& centre, double angle, int n, int const* geometries) const {
-  omu_Arguments args(3);
-  PutPoint(args, "centerPoint", centre);
-  args.Put(angle, "angle");
-  args.Put(GeometryTuple(n, geometries), "objectList");
-  Send("copyRotate", args);
+  SendCopy("copyRotate", RotateArguments(centre, angle), n, geometries);
 }
-
 void sktK_SketchCmd::CopyMirror(int mirrorLine, int n, int const* geometries) const {
-  omu_Arguments args(2);
-  PutGeometry(args, "mirrorLine", mirrorLine);
-  args.Put(GeometryTuple(n, geometries), "objectList");
-  Send("copyMirror", args);
+  SendCopy("copyMirror", MirrorArguments(mirrorLine), n, geometries);
 }
-
 void sktK_SketchCmd::CopyScale(double scale, gsl_Point const& centre, int n, int const* geometries) const {
-  omu_Arguments args(3);
-  args.Put(scale, "scaleValue");
-  PutPoint(args, "scaleCenter", centre);
-  args.Put(GeometryTuple(n, geometries), "objectList");
-  Send("copyScale", args);
+  SendCopy("copyScale", ScaleArguments(scale, centre), n, geometries);
 }
-
 void sktK_SketchCmd::MoveVertices(double const vector[2], int n, int const* vertices) const {
-  omu_Arguments args(2);
-  PutVector(args, "vector", vector);
-  args.Put(VertexTuple(n, vertices), "vertexList");
-  Send("moveVertices", args);
+  SendVertexMove("moveVertices", MoveArguments(vector), n, vertices);
 }
-
 void sktK_SketchCmd::RotateVertices(gsl_Point const& centre, double angle, int n, int const* vertices) const {
-  omu_Arguments args(3);
-  PutPoint(args, "centerPoint", centre);
-  args.Put(angle, "angle");
-  args.Put(VertexTuple(n, vertices), "vertexList");
-  Send("rotateVertices", args);
+  SendVertexMove("rotateVertices", RotateArguments(centre, angle), n, vertices);
 }
-
 void sktK_SketchCmd::MirrorVertices(int mirrorLine, int n, int const* vertices) const {
-  omu_Arguments args(2);
-  PutGeometry(args, "mirrorLine", mirrorLine);
-  args.Put(VertexTuple(n, vertices), "vertexList");
-  Send("mirrorVertices", args);
+  SendVertexMove("mirrorVertices", MirrorArguments(mirrorLine), n, vertices);
 }
-
 void sktK_SketchCmd::ScaleVertices(double scale, gsl_Point const& centre, int n, int const* vertices) const {
-  omu_Arguments args(3);
-  args.Put(scale, "scaleValue");
-  PutPoint(args, "scaleCenter", centre);
-  args.Put(VertexTuple(n, vertices), "vertexList");
-  Send("scaleVertices", args);
+  SendVertexMove("scaleVertices", ScaleArguments(scale, centre), n, vertices);
 }
 
 // ---- patterns ------------------------------------------------------------------------------
