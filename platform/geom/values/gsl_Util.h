@@ -12,3 +12,5 @@ public:
 
 // |a - b| <= tolerance; a negative tolerance stands for the distance resolution.
 bool gsl_RealEqual(double a, double b, double tolerance = -1.0);
+// The value rounded to `digits` significant digits (0 stays 0).
+double gsl_RoundFloat(double value, int digits);

@@ -1,0 +1,174 @@
+// The geometry quality scans on a part's handle, a plate patterned into
+// 50 x 50, 100 x 100 and 200 x 200 square faces (2,500 to 40,000 faces):
+// short edges, small faces, redundant entities and small-radius blends, in
+// faces per second; one cold run of each scan on the 10,000-face plate (a
+// single iteration, first in the process) beside the steady state.
+//
+// The shortest element edge of hexahedral blocks of 10^5, 3 x 10^5 and
+// 10^6 elements, over all edges and over the boundary, in elements per
+// second. Both stay flat across the sizes when the work is linear.
+// Gmsh has no counterpart of these queries, so it is not run here.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
+
+#include "CAE_Trevlin.h"
+#include "bas_Mdb.h"
+#include "brp_EvaluatedGeom.h"
+#include "ftr_CmdClient.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_Feature.h"
+#include "gml_GeometricModel.h"
+#include "mgt_ElemEdgeLength.h"
+#include "mgt_GeomQuality.h"
+#include "mgt_MeshPart.h"
+#include "ptoK_utils.h"
+#include "tst_Mesh.h"
+
+namespace {
+
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+  ftr_Toolset::TheToolset().GetCmdClient().SetModelName("Model-1");
+}
+
+// Shows a geometric model as the part's own.
+class ModelFeature : public gmu_Feature {
+public:
+  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
+      : gmu_Feature(list, 0), model_(std::move(model)) {}
+  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
+    return true;
+  }
+
+private:
+  std::shared_ptr<gml_GeometricModel const> model_;
+};
+
+// A sheet of n x n unit squares in z = 0 sharing their edges.
+TopoDS_Shape Plate(int n) {
+  std::vector<TopoDS_Vertex> v(std::size_t((n + 1) * (n + 1)));
+  auto at = [n](int i, int j) { return std::size_t(j * (n + 1) + i); };
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) v[at(i, j)] = BRepBuilderAPI_MakeVertex(gp_Pnt(i, j, 0)).Vertex();
+  std::vector<TopoDS_Edge> ex(std::size_t(n * (n + 1))), ey(std::size_t(n * (n + 1)));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i < n; ++i) ex[std::size_t(j * n + i)] = BRepBuilderAPI_MakeEdge(v[at(i, j)], v[at(i + 1, j)]);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= n; ++i) ey[std::size_t(j * (n + 1) + i)] = BRepBuilderAPI_MakeEdge(v[at(i, j)], v[at(i, j + 1)]);
+  gp_Pln const plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  BRep_Builder b;
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      BRepBuilderAPI_MakeWire w;
+      w.Add(ex[std::size_t(j * n + i)]);
+      w.Add(ey[std::size_t(j * (n + 1) + i + 1)]);
+      w.Add(TopoDS::Edge(ex[std::size_t((j + 1) * n + i)].Reversed()));
+      w.Add(TopoDS::Edge(ey[std::size_t(j * (n + 1) + i)].Reversed()));
+      b.Add(shell, BRepBuilderAPI_MakeFace(plane, w.Wire()).Face());
+    }
+  return shell;
+}
+
+// "Model-1" with a part "Plate" of n x n faces.
+bas_Mdb PlatePart(int n) {
+  bas_Basis::Reset();
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
+  repo.Insert("Plate", ptoK_Part(ftr_Theory(), "Plate", ftr_PART_KIND));
+  ptoK_Part& part = repo.Get("Plate");
+  auto model = std::make_shared<gml_GeometricModel const>(Plate(n));
+  part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), model));
+  return mdb;
+}
+
+enum Scan { kShortEdges, kSmallFaces, kRedundantEntities, kSmallRadiusBlends };
+char const* const kScanNames[] = {"short edges", "small faces", "redundant entities", "small-radius blends"};
+
+void BM_QualityScan(benchmark::State& state) {
+  Up();
+  int const n = int(state.range(0));
+  auto const scan = Scan(state.range(1));
+  bas_Mdb mdb = PlatePart(n);
+  mgt_MeshPart part(&ptoK_GetPartRepos(mdb, "Model-1").ConstGet("Plate"));
+  long hits = 0;
+  for (auto _ : state) {
+    mgt_GCList out;
+    switch (scan) {
+      case kShortEdges: mgt_GetShortEdges(part, 0.5, out); break;
+      case kSmallFaces: mgt_GetSmallFaces(part, 0.5, out); break;
+      case kRedundantEntities: mgt_GetRedundantEntities(part, out); break;
+      case kSmallRadiusBlends: mgt_GetSmallRadiusBlends(part, 0.5, out); break;
+    }
+    hits = out.Length();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n);
+  state.counters["faces"] = double(n) * n;
+  state.counters["hits"] = double(hits);
+  state.SetLabel(kScanNames[scan]);
+}
+
+void QualitySizes(benchmark::internal::Benchmark* b) {
+  for (int scan = kShortEdges; scan <= kSmallRadiusBlends; ++scan)
+    for (int n : {50, 100, 200}) b->Args({n, scan});
+  b->Unit(benchmark::kMillisecond);
+}
+
+void ColdScans(benchmark::internal::Benchmark* b) {
+  for (int scan = kShortEdges; scan <= kSmallRadiusBlends; ++scan) b->Args({100, scan});
+  b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+// Elements of about the given number as a block n x n x m.
+std::unique_ptr<ome_Mesh> Block(int elements) {
+  int n = 1;
+  while ((n + 1) * (n + 1) * (n + 1) <= elements) ++n;
+  return tst_HexBlock(n, n, elements / (n * n));
+}
+
+void BM_ShortestElemEdge(benchmark::State& state) {
+  std::unique_ptr<ome_Mesh> mesh = Block(int(state.range(0)));
+  bool const boundary = state.range(1) != 0;
+  double shortest = 0;
+  for (auto _ : state) {
+    bool found = false;
+    shortest = boundary ? mgt_GetShortestBoundaryElemEdge(mesh.get(), found) : mgt_GetShortestElemEdge(mesh.get(), found);
+    benchmark::DoNotOptimize(shortest);
+  }
+  state.SetItemsProcessed(state.iterations() * mesh->NumElements());
+  state.counters["elements"] = mesh->NumElements();
+  state.SetLabel(boundary ? "boundary" : "all edges");
+}
+
+void EdgeSizes(benchmark::internal::Benchmark* b) {
+  for (int boundary : {0, 1})
+    for (int n : {100000, 300000, 1000000}) b->Args({n, boundary});
+  b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_QualityScan)->Name("BM_QualityScanCold")->Apply(ColdScans);
+BENCHMARK(BM_QualityScan)->Apply(QualitySizes);
+BENCHMARK(BM_ShortestElemEdge)->Name("BM_ShortestElemEdgeCold")->Args({1000000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestElemEdge)->Name("BM_ShortestBoundaryElemEdgeCold")->Args({1000000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestElemEdge)->Apply(EdgeSizes);
+
+BENCHMARK_MAIN();
