@@ -101,6 +101,9 @@ bool mgt_EdgePartiallyMeshed(msh_Mesh const* mesh, gml_GeometricComponent const*
 bool mgt_VertexPartiallyMeshed(msh_Mesh const* mesh, gml_VertexGI const* vertex, bool& meshed);
 
 // Mesh maintenance.
+// Deletes the mesh of an id of the object (for an instance of the
+// assembly through the instance, which renews its mesh stamp).
+void mgt_DeleteMesh(ftr_PrimaryObject& po, int id);
 // For a geometric region: deletes the mesh of each instance it covers that
 // is meshed on the region's components (orphan meshes never); an instance
 // without a mesh has its mesh deleted all the same.

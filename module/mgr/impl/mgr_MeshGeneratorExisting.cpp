@@ -290,8 +290,8 @@ msh_Mesh* mgr_MeshGenerator::MergeWithExistingMesh(msh_Mesh* mesh, bool useUserG
 void mgr_MeshGenerator::UnzipSeamCracks(msh_Mesh* mesh) const {
   if (!mesh) return;
   mgt_SeamCrackMgr cracks;
-  std::vector<gml_InstanceGC> unzip;
-  cracks.GetGCsToUnzip(mesh, instanceId, targets.data(), int(targets.size()), unzip);
+  cow_List<gml_InstanceGC> unzip;
+  cracks.GetGCsToUnzip(mesh, instanceId, targets.data(), unsigned(targets.size()), unzip);
   cracks.UnzipMesh(mesh, unzip);
 }
 

@@ -122,7 +122,7 @@ msh_Mesh* mgr_MeshGenerator::RunComponents(bool& seedsTouched, bool tolerateSeed
       if (seen.insert(gc).second) unique.push_back(gc);
     targets.swap(unique);
   }
-  if (mgt_SeamCrackMgr().ContainSeamCrack(targets.data(), int(targets.size()))) {
+  if (mgt_SeamCrackMgr().ContainSeamCrack(targets.data(), unsigned(targets.size()))) {
     hasSeamCrack = true;
     if (!mgt_EntirePartSelected(targets.data(), unsigned(targets.size()))) return nullptr;
   }

@@ -503,6 +503,8 @@ bool mgt_EntirePartSelected(ftr_PrimaryObject const* po, cow_List<gml_InstanceGC
 
 // Mesh maintenance.
 
+void mgt_DeleteMesh(ftr_PrimaryObject& po, int id) { DeleteMesh(po, id); }
+
 void mgt_DeleteMeshIfNeeded(cow_String const& modelName, ftr_PrimaryObject& po, rgnC_Region const& region) {
   rgnK_Region rgn(po, modelName, region);
   if (rgn.IsMeshRegion()) return;

@@ -157,11 +157,20 @@ bool gml_IsFaceIn2DSpace(gml_FaceGI const* face) {
   return space == bdo_TWO_D_PLANAR || space == bdo_AXISYMMETRIC;
 }
 
+namespace {
+// The component that carries the mark: an edge for a coedge.
+gml_GeometricComponent const* CrackOwner(gml_GeometricComponent const* gc) {
+  if (auto const* c = gml_Cast<gml_CoedgeGI>(gc)) return c->Edge();
+  return gc;
+}
+}  // namespace
+
 bool gml_GCIsSeamCrack(gml_GeometricComponent const* gc) {
-  return Find<SeamCrackAttrib>(gc, SeamCrackAttribType) != nullptr;
+  return Find<SeamCrackAttrib>(CrackOwner(gc), SeamCrackAttribType) != nullptr;
 }
 
 void gml_SetGCSeamCrack(gml_GeometricComponent const* gc, bool on) {
+  gc = CrackOwner(gc);
   if (!gc) return;
   SeamCrackAttrib* a = Find<SeamCrackAttrib>(gc, SeamCrackAttribType);
   if (on && !a) const_cast<gml_GeometricComponent*>(gc)->AppendAttrib(new SeamCrackAttrib);

@@ -482,3 +482,17 @@ bool msh_Mesh::AssociateWithGeometry(ftr_FeatureList const* features, unsigned i
         r->SetComponent(Counterpart(*model, r->Component()));
   return true;
 }
+
+void msh_Mesh::SetDiscreteCoedgesOnCut(std::vector<gml_CoedgeGI const*> const& coedges) {
+  for (gml_CoedgeGI const* c : coedges)
+    if (c)
+      for (gml_CoedgeGI const* p : c->Edge()->Coedges())
+        if (msh_DCoedge* d = GetDiscreteCoedge(p)) d->SetOnCut(true);
+}
+
+void msh_Mesh::SetDiscreteFacesOnCut(std::vector<gml_FaceGI const*> const& faces) {
+  if (!dfl_) return;
+  std::unordered_set<gml_FaceGI const*> const cut(faces.begin(), faces.end());
+  for (int i = 0; i < dfl_->NumDEntities(); ++i)
+    if (cut.count(dfl_->Get(i).GFace())) dfl_->Get(i).SetOnCut(true);
+}

@@ -130,6 +130,10 @@ public:
   bool IsReversed() const { return reversed_; }
   void SetReversed(bool on) { reversed_ = on; }
 
+  // Lies on a cut the mesh is opened along (a seam crack).
+  bool IsOnCut() const { return onCut_; }
+  void SetOnCut(bool on) { onCut_ = on; }
+
 private:
   gml_CoedgeGI const* coedge_;
   bool manual_ = false;
@@ -142,6 +146,7 @@ private:
   bool boundary_ = false;
   // Orientation.
   bool reversed_ = false;
+  bool onCut_ = false;
 };
 
 // The elements on a geometric face (with, for solid elements, the 1-based
@@ -187,6 +192,9 @@ public:
   // element sense asks for (gml_GetElemGeomSense).
   bool IsReversed() const { return reversed_; }
   void SetReversed(bool on) { reversed_ = on; }
+  // Lies on a cut the mesh is opened along (a seam crack).
+  bool IsOnCut() const { return onCut_; }
+  void SetOnCut(bool on) { onCut_ = on; }
 
 private:
   gml_FaceGI const* face_;
@@ -199,6 +207,7 @@ private:
   int bndrSeeds_[4] = {0, 0, 0, 0};
   int dfType_ = -1;
   bool reversed_ = false;
+  bool onCut_ = false;
 };
 
 // The elements of a geometric cell.
@@ -376,6 +385,11 @@ public:
   // component has no counterpart there are dropped. False, with nothing
   // changed, when the list shows no model under the identifier.
   bool AssociateWithGeometry(ftr_FeatureList const* features, unsigned identifier);
+
+  // Marks the discrete coedges of the coedges (each coedge of their edges)
+  // and the discrete faces of the faces as lying on a cut.
+  void SetDiscreteCoedgesOnCut(std::vector<gml_CoedgeGI const*> const& coedges);
+  void SetDiscreteFacesOnCut(std::vector<gml_FaceGI const*> const& faces);
 
 private:
   int id_;

@@ -331,10 +331,18 @@ TEST_F(ExistingMesh, SeamCrackOpensTheMeshAlongTheFace) {
   int const before = mesh->NumNodes();
   gml_SetGCSeamCrack(shared, true);
   mgr_MeshGeneratorAccess::UnzipSeamCracks(generator, mesh.get());
-  // The one node inside the shared face (n = 2) is doubled; the face's
-  // boundary stays joined.
-  EXPECT_EQ(mesh->NumNodes(), before + 1);
-  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 1);
+  // Every edge of the shared face lies on the block's outside, so the crack
+  // runs through: all nine nodes of the face (n = 2) are doubled and the
+  // two cells' elements share no node.
+  EXPECT_EQ(mesh->NumNodes(), before + 9);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 9);
+  std::set<int> first;
+  for (int e : mesh->FindDCell(Cell(0.5))->Elements())
+    for (int i = 0; i < mesh->ConstGetElementData().GetClass(e)->NumNodesPerElement(); ++i)
+      first.insert(mesh->ConstGetElementData().Connectivity(e)[i]);
+  for (int e : mesh->FindDCell(Cell(1.5))->Elements())
+    for (int i = 0; i < mesh->ConstGetElementData().GetClass(e)->NumNodesPerElement(); ++i)
+      EXPECT_EQ(first.count(mesh->ConstGetElementData().Connectivity(e)[i]), 0u);
   gml_SetGCSeamCrack(shared, false);
 }
 
