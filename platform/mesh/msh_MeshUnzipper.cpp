@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "msh_Mesh.h"
-#include "msh_PolyCurve.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -107,14 +106,15 @@ struct msh_MeshUnzipper::Cut {
   }
 };
 
-bool msh_MeshUnzipper::UnzipAlongCoedges(msh_PolyCurve const& chain) {
-  return UnzipAlongCoedges(chain, nullptr, true);
+bool msh_MeshUnzipper::UnzipAlongCoedges(std::vector<gml_CoedgeGI const*> const& chain) {
+  return UnzipAlongCoedges(chain, nullptr, nullptr, true);
 }
 
-bool msh_MeshUnzipper::UnzipAlongCoedges(msh_PolyCurve const& chain, gml_VertexGI const* fixed, bool farEndOpen) {
+bool msh_MeshUnzipper::UnzipAlongCoedges(std::vector<gml_CoedgeGI const*> const& chain, gml_VertexGI const* fixed,
+                                         gml_VertexGI const* farEnd, bool farEndOpen) {
   added_ = 0;
   Cut cut;
-  for (gml_CoedgeGI const* c : chain.Coedges()) {
+  for (gml_CoedgeGI const* c : chain) {
     bool meshed = false;
     for (gml_CoedgeGI const* p : c->Edge()->Coedges()) {
       msh_DCoedge const* d = mesh_.GetDiscreteCoedge(p);
@@ -127,13 +127,8 @@ bool msh_MeshUnzipper::UnzipAlongCoedges(msh_PolyCurve const& chain, gml_VertexG
     }
     if (!meshed) return false;
   }
-  if (fixed) {
-    cut.nodes.erase(VertexNode(mesh_, fixed, cut.nodes));
-    if (!farEndOpen) {
-      gml_VertexGI const* far = fixed == chain.StartVertex() ? chain.EndVertex() : chain.StartVertex();
-      cut.nodes.erase(VertexNode(mesh_, far, cut.nodes));
-    }
-  }
+  if (fixed) cut.nodes.erase(VertexNode(mesh_, fixed, cut.nodes));
+  if (fixed && farEnd && !farEndOpen) cut.nodes.erase(VertexNode(mesh_, farEnd, cut.nodes));
   return Split(cut);
 }
 

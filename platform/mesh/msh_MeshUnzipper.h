@@ -13,19 +13,21 @@
 #include "mem_AllocationOperators.h"
 
 class msh_Mesh;
-class msh_PolyCurve;
 
 class msh_MeshUnzipper : public mem_AllocationOperators {
 public:
   explicit msh_MeshUnzipper(msh_Mesh& mesh) : mesh_(mesh) {}
 
-  // Along a chain whose both ends lie on the free boundary: every node of
-  // the chain's discrete coedges may be split.
-  bool UnzipAlongCoedges(msh_PolyCurve const& chain);
+  // Along a chain of coedges (joined end to end) whose both ends lie on the
+  // free boundary: every node of the chain's discrete coedges may be split.
+  // False, with nothing changed, when a coedge of the chain is not meshed.
+  bool UnzipAlongCoedges(std::vector<gml_CoedgeGI const*> const& chain);
   // The node at the fixed vertex is kept one, and so is the node at the
   // far end when it is not open.
-  bool UnzipAlongCoedges(msh_PolyCurve const& chain, gml_VertexGI const* fixed, bool farEndOpen);
-  // Along the faces; the nodes on the front coedges are kept one.
+  bool UnzipAlongCoedges(std::vector<gml_CoedgeGI const*> const& chain, gml_VertexGI const* fixed,
+                         gml_VertexGI const* farEnd, bool farEndOpen);
+  // Along the faces; the nodes on the front coedges are kept one. False,
+  // with nothing changed, when a face is not meshed.
   bool UnzipAlongFaces(gml_FaceGI const* const* faces, int faceCount, gml_CoedgeGI const* const* front,
                        int frontCount);
 

@@ -15,6 +15,7 @@
 #include "msh_Mesh.h"
 #include "msh_MeshUnzipper.h"
 #include "msh_PolyCurve.h"
+#include "msh_PolyFace.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
 #include "rgnF_SeamCrackProp.h"
@@ -82,6 +83,19 @@ bool Any(cow_List<gml_InstanceGC> const& list, Test test) {
   for (gml_InstanceGC const& g : list)
     if (test(g)) return true;
   return false;
+}
+
+// The coedge's edge is not in the chain yet and meets an open end of it.
+bool IsConnected(msh_PolyCurve const& chain, gml_CoedgeGI const* c) {
+  return !chain.IsClosed() && !chain.EdgeInList(c) && chain.CommonEndVertex(c);
+}
+
+// Adds a connected coedge at the end it meets; the chain keeps its sense.
+void AddCurve(msh_PolyCurve& chain, gml_CoedgeGI const* c) {
+  bool const atStart = c->StartVertex() != chain.EndVertex() && c->EndVertex() != chain.EndVertex();
+  if (atStart) chain.Reverse();
+  chain.Append(c, c->StartVertex() == chain.EndVertex());
+  if (atStart) chain.Reverse();
 }
 
 }  // namespace
@@ -227,8 +241,8 @@ bool mgt_SeamCrackMgr::UnzipMeshAlongEdges(msh_Mesh* mesh, List& edges) {
     while (added && left > 0) {
       added = false;
       for (std::size_t j = first + 1; j < coedges.size(); ++j)
-        if (!taken[j] && chain.IsConnected(coedges[j])) {
-          chain.AddCurve(coedges[j]);
+        if (!taken[j] && IsConnected(chain, coedges[j])) {
+          AddCurve(chain, coedges[j]);
           taken[j] = true;
           --left;
           added = true;
@@ -250,11 +264,13 @@ bool mgt_SeamCrackMgr::VertexOnOpenEdge(gml_VertexGI const* vertex) {
 bool mgt_SeamCrackMgr::UnzipMeshAlongPC(msh_Mesh* mesh, msh_PolyCurve* chain) {
   bool const startOpen = VertexOnOpenEdge(chain->StartVertex());
   bool const endOpen = VertexOnOpenEdge(chain->EndVertex());
-  mesh->SetDiscreteCoedgesOnCut(chain->Coedges());
+  std::vector<gml_CoedgeGI const*> const coedges = chain->Coedges();
+  mesh->SetDiscreteCoedgesOnCut(coedges);
   gml_VertexGI const* fixed = !startOpen ? chain->StartVertex() : !endOpen ? chain->EndVertex() : nullptr;
+  gml_VertexGI const* farEnd = fixed == chain->StartVertex() ? chain->EndVertex() : chain->StartVertex();
   bool const farEndOpen = startOpen || endOpen;
   msh_MeshUnzipper unzipper(*mesh);
-  return fixed ? unzipper.UnzipAlongCoedges(*chain, fixed, farEndOpen) : unzipper.UnzipAlongCoedges(*chain);
+  return fixed ? unzipper.UnzipAlongCoedges(coedges, fixed, farEnd, farEndOpen) : unzipper.UnzipAlongCoedges(coedges);
 }
 
 bool mgt_SeamCrackMgr::UnzipMeshAlongFaces(msh_Mesh* mesh, List& faces) {
@@ -273,7 +289,7 @@ bool mgt_SeamCrackMgr::UnzipMeshAlongFaces(msh_Mesh* mesh, List& faces) {
     while (added && left > 0) {
       added = false;
       for (std::size_t j = first + 1; j < list.size(); ++j)
-        if (!taken[j] && group.CommonEdge(list[j])) {
+        if (!taken[j] && !group.Contains(list[j]) && group.SharesEdgeWith(list[j])) {
           group.Append(list[j]);
           taken[j] = true;
           --left;
@@ -288,14 +304,14 @@ bool mgt_SeamCrackMgr::UnzipMeshAlongFaces(msh_Mesh* mesh, List& faces) {
 bool mgt_SeamCrackMgr::CoedgeOpensAlongFaces(gml_CoedgeGI const* c, msh_PolyFace const* group) {
   if (SolidOutside(c->Face())) return true;
   for (gml_CoedgeGI const* p : c->Edge()->Coedges())
-    if (p != c && (SolidOutside(p->Face()) || group->Faces().Member(p->Face()))) return true;
+    if (p != c && (SolidOutside(p->Face()) || group->Contains(p->Face()))) return true;
   return false;
 }
 
 bool mgt_SeamCrackMgr::UnzipMeshAlongPF(msh_Mesh* mesh, msh_PolyFace* group) {
   std::vector<gml_FaceGI const*> faces;
   std::vector<gml_CoedgeGI const*> front;
-  for (gml_FaceGI const* f : group->Faces().Faces()) {
+  for (gml_FaceGI const* f : group->Faces()) {
     faces.push_back(f);
     for (gml_CoedgeGI const* c : f->Coedges())
       if (!CoedgeOpensAlongFaces(c, group)) front.push_back(c);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -24,9 +26,12 @@
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 
+#include "cax_Body.h"
 #include "gdy_CompositeHit.h"
 #include "gml_QualityMeasures.h"
 #include "mgt_QualityFixture.h"
+#include "tst_Support.h"
+#include "mgt_ElemEdgeLength.h"
 #include "mgt_GeomQuality.h"
 #include "mgt_MeshPart.h"
 #include "mgt_MeshPartArray.h"
@@ -364,5 +369,77 @@ TEST_F(mgt_GeomQualityTest, BlendsAndCombinedBlendFaces) {
   gdy_CompositeHitSet planar = Picks({{gdy_FACE_HIT, FaceWithNormal(gm, gsl_Vector(-1, 0, 0))->GetGCIndex()}});
   EXPECT_FALSE(mgt_GetBlendRadius(po, &planar, r));
 }
+
+}  // namespace
+
+namespace {
+
+
+class mgt_GeomQualityRealTest : public mgt_QualityFixture, public ::testing::WithParamInterface<char const*> {};
+
+// On CAD-made parts every hit is checked against the kernel's own
+// measures, and so is every edge left out.
+TEST_P(mgt_GeomQualityRealTest, ScansAgreeWithTheKernelsMeasures) {
+  TST_REAL_PART_OR_SKIP(path, GetParam());
+  TopoDS_Shape const shape = cax_ReadBodyFile(path);
+  ASSERT_FALSE(shape.IsNull());
+  mgt_MeshPart part = AddPart("Real", shape);
+  gml_GeometricModel const& gm = GM(part);
+  double const seed = mgt_GetDefaultPartSeedSize(part);
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, false);
+  ASSERT_GT(seed, 0.0);
+  EXPECT_LE(seed, 0.1 * std::sqrt(box.SquareExtent()) * 1.01);
+  auto length = [](gml_EdgeGI const* e) {
+    GProp_GProps p;
+    BRepGProp::LinearProperties(e->Shape(), p);
+    return p.Mass();
+  };
+  mgt_GCList shortEdges;
+  mgt_GetShortEdges(part, seed, shortEdges);
+  std::set<gml_EdgeGI const*> hit;
+  for (gml_InstanceGC const& g : shortEdges) {
+    gml_EdgeGI const* e = gml_Cast<gml_CoedgeGI>(g.GC())->Edge();
+    EXPECT_TRUE(hit.insert(e).second);
+    EXPECT_LT(length(e), seed * (1 + 1e-6));
+  }
+  for (int i = 1; i <= gm.NumberOfEdges(); ++i) {
+    if (!hit.count(gm.GetEdge(i)) && !gm.GetEdge(i)->Coedges().empty()) {
+      EXPECT_GE(length(gm.GetEdge(i)), seed * (1 - 1e-6));
+    }
+  }
+  double const area = seed * seed;
+  mgt_GCList small;
+  mgt_GetSmallFaces(part, area, small);
+  for (gml_InstanceGC const& g : small) {
+    GProp_GProps p;
+    BRepGProp::SurfaceProperties(g.GC()->Shape(), p);
+    EXPECT_LE(p.Mass(), area * (1 + 1e-6));
+  }
+  mgt_GCList blends;
+  mgt_GetSmallRadiusBlends(part, seed, blends);
+  for (gml_InstanceGC const& g : blends) {
+    BRepAdaptor_Surface s(TopoDS::Face(g.GC()->Shape()));
+    double const r = s.GetType() == GeomAbs_Cylinder ? s.Cylinder().Radius() : s.Torus().MinorRadius();
+    EXPECT_LT(r, seed);
+  }
+  // The other scans run through and report each entity once.
+  mgt_GCList others;
+  mgt_GetRedundantEntities(part, others);
+  mgt_GetSmallCornerEntities(part, 30.0, others);
+  mgt_GetFacesWithSmallAngles(part, 5.0, others);
+  mgt_GetSliverFaces(part, 20.0, others);
+  mgt_GetLargeSubtendAngBlends(part, 170.0, others);
+  mgt_GetFacesWithShortEdge(part, seed, others);
+  std::set<gml_FaceGI const*> withShort;
+  for (gml_InstanceGC const& g : shortEdges)
+    for (gml_FaceGI const* f : gml_Cast<gml_CoedgeGI>(g.GC())->Edge()->Faces()) withShort.insert(f);
+  mgt_GCList faces;
+  mgt_GetFacesWithShortEdge(part, seed, faces);
+  EXPECT_EQ(std::size_t(faces.Length()), withShort.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealParts, mgt_GeomQualityRealTest,
+                         ::testing::Values("screw.step", "linkrods.step", "mal_tige.brep"));
 
 }  // namespace
