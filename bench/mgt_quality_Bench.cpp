@@ -13,17 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Shell.hxx>
-#include <gp_Pln.hxx>
 
 #include "CAE_Trevlin.h"
 #include "bas_Mdb.h"
+#include "bnc_Plate.h"
 #include "brp_EvaluatedGeom.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
@@ -59,33 +52,6 @@ private:
   std::shared_ptr<gml_GeometricModel const> model_;
 };
 
-// A sheet of n x n unit squares in z = 0 sharing their edges.
-TopoDS_Shape Plate(int n) {
-  std::vector<TopoDS_Vertex> v(std::size_t((n + 1) * (n + 1)));
-  auto at = [n](int i, int j) { return std::size_t(j * (n + 1) + i); };
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) v[at(i, j)] = BRepBuilderAPI_MakeVertex(gp_Pnt(i, j, 0)).Vertex();
-  std::vector<TopoDS_Edge> ex(std::size_t(n * (n + 1))), ey(std::size_t(n * (n + 1)));
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i < n; ++i) ex[std::size_t(j * n + i)] = BRepBuilderAPI_MakeEdge(v[at(i, j)], v[at(i + 1, j)]);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i <= n; ++i) ey[std::size_t(j * (n + 1) + i)] = BRepBuilderAPI_MakeEdge(v[at(i, j)], v[at(i, j + 1)]);
-  gp_Pln const plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-  BRep_Builder b;
-  TopoDS_Shell shell;
-  b.MakeShell(shell);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      BRepBuilderAPI_MakeWire w;
-      w.Add(ex[std::size_t(j * n + i)]);
-      w.Add(ey[std::size_t(j * (n + 1) + i + 1)]);
-      w.Add(TopoDS::Edge(ex[std::size_t((j + 1) * n + i)].Reversed()));
-      w.Add(TopoDS::Edge(ey[std::size_t(j * (n + 1) + i)].Reversed()));
-      b.Add(shell, BRepBuilderAPI_MakeFace(plane, w.Wire()).Face());
-    }
-  return shell;
-}
-
 // "Model-1" with a part "Plate" of n x n faces.
 bas_Mdb PlatePart(int n) {
   bas_Basis::Reset();
@@ -93,7 +59,7 @@ bas_Mdb PlatePart(int n) {
   ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
   repo.Insert("Plate", ptoK_Part(ftr_Theory(), "Plate", ftr_PART_KIND));
   ptoK_Part& part = repo.Get("Plate");
-  auto model = std::make_shared<gml_GeometricModel const>(Plate(n));
+  auto model = std::make_shared<gml_GeometricModel const>(bnc_Plate(n));
   part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), model));
   return mdb;
 }

@@ -194,19 +194,16 @@ bool gml_GetCornerAngle(gml_CoedgeGI const* coedge, double& angle, int& count) {
   return true;
 }
 
-namespace {
-// The member faces of a virtual face; empty for any other.
-std::vector<gml_FaceGI const*> Members(gml_FaceGI const* face) {
+std::vector<gml_FaceGI const*> gml_VirtualMemberFaces(gml_FaceGI const* face) {
   std::vector<gml_FaceGI const*> out;
   for (gml_GeometricComponent const* m : gml_VirtualMembers(face))
     if (auto const* f = gml_Cast<gml_FaceGI>(m)) out.push_back(f);
   return out;
 }
-}  // namespace
 
 bool gml_GetBlendSides(gml_FaceGI const* face, gml_BlendSides& out) {
   out = gml_BlendSides();
-  std::vector<gml_FaceGI const*> const members = Members(face);
+  std::vector<gml_FaceGI const*> const members = gml_VirtualMemberFaces(face);
   if (!members.empty()) {
     // A virtual face is a blend when each member is; its sides gather theirs.
     for (gml_FaceGI const* m : members) {
@@ -291,7 +288,7 @@ bool gml_GetBlendRadius(gml_FaceGI const* face, gsl_Point const& point, bool atP
 
 bool gml_GetBlendSubtendAngle(gml_FaceGI const* face, double& angle) {
   if (!face) return false;
-  std::vector<gml_FaceGI const*> const members = Members(face);
+  std::vector<gml_FaceGI const*> const members = gml_VirtualMemberFaces(face);
   if (!members.empty()) {
     // The largest turn of the members.
     angle = 0.0;

@@ -50,6 +50,9 @@ bool gml_GetCornerAngle(gml_VertexGI const* vertex, double& angle, int& count);
 // number of faces less one. False with fewer than two faces.
 bool gml_GetCornerAngle(gml_CoedgeGI const* coedge, double& angle, int& count);
 
+// The member faces of a virtual face (empty for any other face).
+std::vector<gml_FaceGI const*> gml_VirtualMemberFaces(gml_FaceGI const* face);
+
 // The sides of a blend face: its coedges along each of the two rails
 // (sides 0 and 1) and across it (side 2); side 3 stays empty. `count` is
 // the number of sides filled; `tangent0` and `tangent1` tell whether the

@@ -257,14 +257,6 @@ gml_FaceGI const* FirstPickedFace(ftr_PrimaryObject const* po, gdy_CompositeHitS
   return nullptr;
 }
 
-// The member faces of a virtual face (empty for any other face).
-std::vector<gml_FaceGI const*> MemberFaces(gml_FaceGI const* face) {
-  std::vector<gml_FaceGI const*> out;
-  for (gml_GeometricComponent const* m : gml_VirtualMembers(face))
-    if (auto const* f = gml_Cast<gml_FaceGI>(m)) out.push_back(f);
-  return out;
-}
-
 }  // namespace
 
 MGT_THREE_ROADS_T(mgt_GetShortEdges, ShortEdges)
@@ -382,7 +374,7 @@ bool mgt_IsRedundantEntityEdge(gml_CoedgeGI const* c) {
 bool mgt_GetBlendFaceRadius(gml_FaceGI const* face, double& radius) {
   if (!face) return false;
   if (!gml_IsVirtual(face)) return gml_GetBlendRadius(face, gsl_Point(), false, radius);
-  std::vector<gml_FaceGI const*> const members = MemberFaces(face);
+  std::vector<gml_FaceGI const*> const members = gml_VirtualMemberFaces(face);
   if (members.empty()) return false;
   double sum = 0, lo = 0, hi = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {

@@ -98,6 +98,34 @@ void AddCurve(msh_PolyCurve& chain, gml_CoedgeGI const* c) {
   if (atStart) chain.Reverse();
 }
 
+// Groups the items greedily: the first item not taken starts a group, and
+// sweeps from it add every later item not taken that joins, while a sweep
+// adds some; `run` handles each group. True when every run succeeded.
+template <class Group, class Item, class Joins, class Add, class Run>
+bool Greedily(std::vector<Item> const& items, Joins joins, Add add, Run run) {
+  std::vector<bool> taken(items.size(), false);
+  std::size_t left = items.size();
+  bool ok = true;
+  for (std::size_t first = 0; first < items.size(); ++first) {
+    if (taken[first]) continue;
+    Group group(items[first]);
+    taken[first] = true;
+    --left;
+    for (bool added = true; added && left > 0;) {
+      added = false;
+      for (std::size_t j = first + 1; j < items.size(); ++j)
+        if (!taken[j] && joins(group, items[j])) {
+          add(group, items[j]);
+          taken[j] = true;
+          --left;
+          added = true;
+        }
+    }
+    if (!run(group)) ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 mgt_SeamCrackMgr::mgt_SeamCrackMgr() = default;
@@ -229,28 +257,10 @@ bool mgt_SeamCrackMgr::UnzipMeshAlongEdges(msh_Mesh* mesh, List& edges) {
   std::vector<gml_CoedgeGI const*> coedges;
   for (gml_InstanceGC const& g : edges)
     if (gml_CoedgeGI const* c = AsCoedge(g.GC())) coedges.push_back(c);
-  std::vector<bool> taken(coedges.size(), false);
-  std::size_t left = coedges.size();
-  bool ok = true;
-  for (std::size_t first = 0; first < coedges.size(); ++first) {
-    if (taken[first]) continue;
-    msh_PolyCurve chain(coedges[first]);
-    taken[first] = true;
-    --left;
-    bool added = true;
-    while (added && left > 0) {
-      added = false;
-      for (std::size_t j = first + 1; j < coedges.size(); ++j)
-        if (!taken[j] && IsConnected(chain, coedges[j])) {
-          AddCurve(chain, coedges[j]);
-          taken[j] = true;
-          --left;
-          added = true;
-        }
-    }
-    if (!UnzipMeshAlongPC(mesh, &chain)) ok = false;
-  }
-  return ok;
+  return Greedily<msh_PolyCurve>(
+      coedges, [](msh_PolyCurve const& chain, gml_CoedgeGI const* c) { return IsConnected(chain, c); },
+      [](msh_PolyCurve& chain, gml_CoedgeGI const* c) { AddCurve(chain, c); },
+      [this, mesh](msh_PolyCurve& chain) { return UnzipMeshAlongPC(mesh, &chain); });
 }
 
 bool mgt_SeamCrackMgr::VertexOnOpenEdge(gml_VertexGI const* vertex) {
@@ -274,31 +284,14 @@ bool mgt_SeamCrackMgr::UnzipMeshAlongPC(msh_Mesh* mesh, msh_PolyCurve* chain) {
 }
 
 bool mgt_SeamCrackMgr::UnzipMeshAlongFaces(msh_Mesh* mesh, List& faces) {
-  std::vector<gml_FaceGI*> list;
+  std::vector<gml_FaceGI const*> list;
   for (gml_InstanceGC const& g : faces)
-    if (auto* f = gml_Cast<gml_FaceGI>(g.GC())) list.push_back(f);
-  std::vector<bool> taken(list.size(), false);
-  std::size_t left = list.size();
-  bool ok = true;
-  for (std::size_t first = 0; first < list.size(); ++first) {
-    if (taken[first]) continue;
-    msh_PolyFace group(list[first]);
-    taken[first] = true;
-    --left;
-    bool added = true;
-    while (added && left > 0) {
-      added = false;
-      for (std::size_t j = first + 1; j < list.size(); ++j)
-        if (!taken[j] && !group.Contains(list[j]) && group.SharesEdgeWith(list[j])) {
-          group.Append(list[j]);
-          taken[j] = true;
-          --left;
-          added = true;
-        }
-    }
-    if (!UnzipMeshAlongPF(mesh, &group)) ok = false;
-  }
-  return ok;
+    if (auto const* f = gml_Cast<gml_FaceGI>(g.GC())) list.push_back(f);
+  return Greedily<msh_PolyFace>(
+      list,
+      [](msh_PolyFace const& group, gml_FaceGI const* f) { return !group.Contains(f) && group.SharesEdgeWith(f); },
+      [](msh_PolyFace& group, gml_FaceGI const* f) { group.Append(f); },
+      [this, mesh](msh_PolyFace& group) { return UnzipMeshAlongPF(mesh, &group); });
 }
 
 bool mgt_SeamCrackMgr::CoedgeOpensAlongFaces(gml_CoedgeGI const* c, msh_PolyFace const* group) {
