@@ -9,6 +9,7 @@
 // groups), after the property is created and for the mesh generator after
 // each meshing run. A manager serves one operation.
 #include <memory>
+#include <unordered_set>
 
 #include "cow_List.h"
 #include "ftr_PrimaryObject.h"
@@ -94,4 +95,6 @@ private:
   std::unique_ptr<List[]> selected_;
   std::unique_ptr<List[]> newCracks_;
   bool partFlag_ = false;
+  // The listed edges and faces while a selection is validated.
+  std::unordered_set<gml_GeometricComponent const*> listed_;
 };

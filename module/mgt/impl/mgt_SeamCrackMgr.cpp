@@ -343,9 +343,14 @@ void mgt_SeamCrackMgr::GetGCsToUnzip(msh_Mesh* mesh, unsigned instance, gml_Geom
 }
 
 bool mgt_SeamCrackMgr::ValidSeamCrackTopology(cow_List<gml_InstanceGC>& list) {
-  for (gml_InstanceGC const& g : list)
+  listed_.clear();
+  for (gml_InstanceGC const& g : list) {
     if (!IsEdge(g.GC()) && !gml_Cast<gml_FaceGI>(g.GC())) return false;
-  return ValidCrackEdges(list) && ValidCrackFaces(list);
+    listed_.insert(IsEdge(g.GC()) ? static_cast<gml_GeometricComponent const*>(EdgeOf(g.GC())) : g.GC());
+  }
+  bool const valid = ValidCrackEdges(list) && ValidCrackFaces(list);
+  listed_.clear();
+  return valid;
 }
 
 bool mgt_SeamCrackMgr::ValidCrackEdges(List& list) {
@@ -355,15 +360,14 @@ bool mgt_SeamCrackMgr::ValidCrackEdges(List& list) {
   return true;
 }
 
-bool mgt_SeamCrackMgr::ValidCrackVertex(gml_VertexGI const* vertex, List& list) {
+bool mgt_SeamCrackMgr::ValidCrackVertex(gml_VertexGI const* vertex, List&) {
   std::vector<gml_CoedgeGI*> const ends = gml_GetVertexCoedges(vertex);
   if (ends.size() <= 2) return true;
   std::vector<gml_EdgeGI const*> counted;
   int cracks = 0;
   for (gml_EdgeGI const* e : vertex->Edges()) {
     if (std::find(counted.begin(), counted.end(), e) != counted.end()) continue;
-    bool const listed = Any(list, [e](gml_InstanceGC const& g) { return EdgeOf(g.GC()) == e; });
-    if (!listed && !gml_GCIsSeamCrack(e)) continue;
+    if (!listed_.count(e) && !gml_GCIsSeamCrack(e)) continue;
     counted.push_back(e);
     cracks += e->StartVertex() == e->EndVertex() ? 2 : 1;
   }
@@ -378,13 +382,12 @@ bool mgt_SeamCrackMgr::ValidCrackFaces(List& list) {
   return true;
 }
 
-bool mgt_SeamCrackMgr::ValidCrackCoedge(gml_CoedgeGI const* coedge, List& list) {
+bool mgt_SeamCrackMgr::ValidCrackCoedge(gml_CoedgeGI const* coedge, List&) {
   std::vector<gml_FaceGI const*> faces{coedge->Face()};
   for (gml_CoedgeGI const* p : coedge->Edge()->Coedges()) {
     gml_FaceGI const* f = p->Face();
     if (p == coedge || !f || std::find(faces.begin(), faces.end(), f) != faces.end()) continue;
-    bool const listed = Any(list, [f](gml_InstanceGC const& g) { return g.GC() == f; });
-    if (listed || gml_GCIsSeamCrack(f)) faces.push_back(f);
+    if (listed_.count(f) || gml_GCIsSeamCrack(f)) faces.push_back(f);
   }
   return faces.size() <= 2;
 }

@@ -12,6 +12,8 @@
 #include "mgr_GeneratorFixtures.h"
 #include "mgt_QualityFixture.h"
 #include "mgt_SeamCrackMgr.h"
+#include "mms_AutoTetFixtures.h"
+#include "mms_MRAutoTet.h"
 #include "mms_MRTopRect.h"
 #include "msh_Mesh.h"
 #include "mut_MeshOutcome.h"
@@ -358,6 +360,52 @@ TEST_F(mgt_SeamCrackTest, MeshedCrackEdgesAreFoundForTheGenerator) {
   EXPECT_EQ(bits.Count(), 1u);
   EXPECT_TRUE(bits.Test(uint32_t(Edge(1, 1, 1, 2)->GetGCIndex())));
   gml_SetGCSeamCrack(Edge(1, 1, 1, 2), false);
+}
+
+// A face inside a solid whose edges lie inside it too: its boundary is the
+// crack front. Unzipping the tetrahedral mesh gives the nodes inside the
+// face their copies and keeps the front's nodes joined.
+TEST_F(mgt_SeamCrackTest, AFaceInsideASolidOpensUpToItsFront) {
+  autotet::CommandWords words({"trevlin"});
+  gml_GeometricModel box(tst_BoxWithInsideFace());
+  gml_CellGI* cell = box.GetCell(1);
+  gml_FaceGI* inside = tst_InsideFace(cell);
+  ASSERT_NE(inside, nullptr);
+  autotet::SeedCell(cell, 0.25);
+  mms_MRAutoTet region(cell);
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  ASSERT_NE(mesh, nullptr);
+  gml_SetGCSeamCrack(inside, true);
+  mgt_SeamCrackMgr mgr;
+  gml_GeometricComponent const* cells[] = {cell};
+  EXPECT_TRUE(mgr.ContainSeamCrack(cells, 1));
+  mgt_GCList unzip;
+  mgr.GetGCsToUnzip(mesh.get(), ftr_OWNER_ID, cells, 1, unzip);
+  ASSERT_EQ(unzip.Length(), 1);
+  EXPECT_EQ(unzip[0].GC(), inside);
+  // The face's nodes, those on its edges (the front) and those inside.
+  std::set<int> faceNodes, front;
+  std::vector<msh_DFace const*> sides;
+  for (int i = 0; i < mesh->Dfl()->NumDEntities(); ++i)
+    if (mesh->Dfl()->Get(i).GFace() == inside) sides.push_back(&mesh->Dfl()->Get(i));
+  ASSERT_EQ(sides.size(), 2u);
+  faceNodes.insert(sides[0]->Nodes().begin(), sides[0]->Nodes().end());
+  for (gml_CoedgeGI* c : inside->Coedges())
+    if (msh_DCoedge const* d = mesh->GetDiscreteCoedge(c)) front.insert(d->Nodes().begin(), d->Nodes().end());
+  ASSERT_FALSE(front.empty());
+  int const inner = int(faceNodes.size()) - int(front.size());
+  ASSERT_GT(inner, 0);
+  int const before = mesh->NumNodes();
+  EXPECT_TRUE(mgr.UnzipMesh(mesh.get(), unzip));
+  EXPECT_EQ(mesh->NumNodes(), before + inner);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-9), inner);
+  // The elements on the two sides share the front's nodes only.
+  std::set<int> const above = NodesOf(*mesh, sides[0]->Elements());
+  std::set<int> shared;
+  for (int n : NodesOf(*mesh, sides[1]->Elements()))
+    if (above.count(n) && std::abs(mesh->ConstGetNodeData().Coords(n)[2] - 1.5) < 1e-9) shared.insert(n);
+  EXPECT_EQ(shared, front);
+  gml_SetGCSeamCrack(inside, false);
 }
 
 }  // namespace
