@@ -163,6 +163,8 @@ bool msh_MeshUnzipper::UnzipAlongFaces(gml_FaceGI const* const* faces, int faceC
 }
 
 bool msh_MeshUnzipper::Split(Cut const& cut) {
+  // A cut whose every node is kept (a single segment between a fixed
+  // vertex and a closed end) opens nothing, and that is no refusal.
   bme_ElementData& el = mesh_.GetElementData();
   bme_NodeData& nodeData = mesh_.GetNodeData();
   // The elements at each node that may split, in element order.
@@ -254,5 +256,5 @@ bool msh_MeshUnzipper::Split(Cut const& cut) {
     if (msh_DCellArray* a = mesh_.Dcl())
       for (int i = 0; i < a->NumDEntities(); ++i) Rewire(a->Get(i), el, baseOf, split);
   }
-  return !cut.nodes.empty() || (cut.pairs.empty() && cut.faces.empty());
+  return true;
 }

@@ -397,7 +397,9 @@ TEST_F(Contract, ASeamCrackInAPartialSelectionStopsBeforeAnythingIsTouched) {
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(generator->HasSeamCrack());
     EXPECT_EQ(mesh->NumElements(), 16);
-    EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 1) << "the node inside the crack face twice";
+    // The crack face reaches the block's outside on every edge, so it opens
+    // through: each of its nine nodes is there twice.
+    EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 9) << "every node of the crack face twice";
   }
   gml_SetGCSeamCrack(shared, false);
 }

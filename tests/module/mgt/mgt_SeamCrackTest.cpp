@@ -2,6 +2,7 @@
 // validity of selections, creating and deleting the property through the
 // part's feature list, and the unzipped mesh, checked by the test's own
 // walk over the elements.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -252,6 +253,27 @@ TEST_F(mgt_SeamCrackTest, AChainWithOneInnerEndKeepsItsTipJoined) {
   double const* tip = mesh->ConstGetNodeData().Coords(shared[0]);
   EXPECT_NEAR(tip[0], 1.0, 1e-12);
   EXPECT_NEAR(tip[1], 2.0, 1e-12);
+}
+
+// Both ends inside the shell: the start is fixed and the far end closed,
+// so only the node between them is doubled.
+TEST_F(mgt_SeamCrackTest, AChainWithBothEndsInsideOpensBetweenThem) {
+  MeshShell();
+  int const before = ShellMesh()->NumNodes();
+  mgt_SeamCrackMgr mgr;
+  gdy_CompositeHitSet picks = EdgePicks({Edge(1, 1, 1, 2)});
+  EXPECT_TRUE(Run(mgr, true, picks));
+  msh_Mesh const* mesh = ShellMesh();
+  EXPECT_EQ(mesh->NumNodes(), before + 1);
+  EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-9), 1);
+  std::set<int> const left = NodesOf(*mesh, mesh->FindDFace(FaceAt(0.5, 1.5))->Elements());
+  std::vector<double> sharedY;
+  for (int n : NodesOf(*mesh, mesh->FindDFace(FaceAt(1.5, 1.5))->Elements()))
+    if (left.count(n)) sharedY.push_back(mesh->ConstGetNodeData().Coords(n)[1]);
+  std::sort(sharedY.begin(), sharedY.end());
+  ASSERT_EQ(sharedY.size(), 2u);
+  EXPECT_NEAR(sharedY[0], 1.0, 1e-12);
+  EXPECT_NEAR(sharedY[1], 2.0, 1e-12);
 }
 
 TEST_F(mgt_SeamCrackTest, TwoChainsWhateverThePickOrder) {
