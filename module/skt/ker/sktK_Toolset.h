@@ -6,12 +6,16 @@
 // model (sktF_RecalculateBackground), with regular copies on request; and
 // the edges of a geometric model already in sketch coordinates can be
 // added as regular geometry.
+#include <memory>
+
 #include "ftr_EvaluatedRep.h"
+#include "g3d_Camera.h"
 #include "gml_GeometricModel.h"
 #include "gml_InstanceGC.h"
 #include "omi_Singleton.h"
 #include "ske_Sketch.h"
 #include "sktK_Enums.h"
+#include "sktK_SketchCmd.h"
 
 class ftr_FeatureList;
 
@@ -46,6 +50,63 @@ public:
 
   // Result of the last sketch edit made through the session.
   int lastResult = 0;
+
+  // ---- session options -------------------------------------------------------
+  bool GetPreselection() const { return preselection; }
+  void SetPreselection(bool on) {
+    preselection = on;
+    preselectionSuspended = false;
+  }
+  bool GetGridSnap() const { return gridSnap; }
+  void SetGridSnap(bool on) { gridSnap = on; }
+  float GetPreselectionBox() const { return preselectionBox; }
+  void SetPreselectionBox(float b) { preselectionBox = b; }
+  void SetSheetSize(double v) { sheetSize = v; }
+  void SetSheetAuto(bool on) { sheetAuto = on; }
+  void SetGridSpacing(double v) { gridSpacing = v; }
+  void SetGridAuto(bool on) { gridAuto = on; }
+
+  // The decimal places a grid spacing g needs, ceil(-log10 g), taken when
+  // above the present ones and at most 6; a spacing not above 0 (none yet
+  // chosen) or not finite leaves them.
+  void ApplyDecimalPlacesRule(double g);
+  // Sheet size, grid spacing, text height and decimal places from the box
+  // (and the sketch's background and grid origin, options and automatic
+  // flags), rounded; with `apply` they are given to the sketch.
+  void UpdateSheetAndGrid(ske_Sketch* sketch, gsl_BBox const& box, bool apply);
+
+  // ---- fields (initial values of a new session) --------------------------------
+  cow_String sketchName;
+  std::unique_ptr<sktK_SketchCmd> sketchCmd = std::make_unique<sktK_SketchCmd>();
+  g3d_Camera savedCamera;
+  g3d_Camera sketchCamera;
+  bool inSketchView = false;
+  bool keepView = false;
+  bool cameraMoved = false;
+  bool painting = false;
+  bool preselectProbe = true;
+  bool preselection = true;
+  bool preselectionSuspended = false;
+  bool gridSnap = true;
+  float preselectionBox = 2.0f;
+  double sheetSize = -100.0;
+  bool sheetAuto = true;
+  double gridSpacing = -1.0;
+  bool gridAuto = true;
+  bool grid = true;
+  int gridFrequency = 1;
+  bool constructionGeometry = true;
+  bool displayDimensions = true;
+  double dimensionTextHeight = 12.0;
+  int decimalPlaces = 2;
+  int childFeatureCount = 0;
+  unsigned startTag = 0;
+  double animationTime = 1.0;
+  bool refreshPending = true;
+  bool overlayRefresh = true;
+  int projecting = 0;
+  gsl_BBox sessionBox;
+  bool started = false;
 };
 
 // Projects one coedge: the geometry that stands for it (the regular copy for
