@@ -15,6 +15,7 @@
 #include "omi_Singleton.h"
 #include "ske_Sketch.h"
 #include "sktK_Enums.h"
+#include "sktF_Transform.h"
 #include "sktK_SketchCmd.h"
 
 class ftr_FeatureList;
@@ -51,6 +52,34 @@ public:
   // Result of the last sketch edit made through the session.
   int lastResult = 0;
 
+  // ---- the session sketch and its start-ups ------------------------------------
+  // The session sketch in the current model, null when there is none.
+  ske_Sketch* GetSketch() const;
+  // The session sketch is the writer's.
+  void NewSketch(ske_Sketch const*) { sketchName = sketchCmd->GetSketchName(); }
+  // A new standalone sketch (always true). The string form first forgets
+  // the session sketch, so it never warns that one was started.
+  bool StartUpClean(char const* name, double size, ske_ViewEnm view);
+  bool StartUpClean(cow_String const& name, double size, ske_ViewEnm view);
+  // A profile sketch across the start of the path sketch; false (after
+  // warning that the up direction is parallel to the normal) when it
+  // cannot be placed, with nothing sent.
+  bool StartUpProf(char const* name, ske_Sketch const* pathSketch, double size, gsl_StLine const& upLine,
+                   gml_SketchOrientation orientation, bool cut);
+  // Editing the named sketch with the caller's writer: its variables are
+  // bound and `sketchName` set before the answer, which is false when the
+  // model has no such sketch.
+  bool StartUpModify(cow_String const& name, sktK_SketchCmd const& cmd, bool superimpose, int childFeatures,
+                     unsigned tag);
+  // Sends unsetPrimaryObject; the sketch stays named until Disappear.
+  void ShutDown();
+  // The same, keeping the saved camera for the restore that follows.
+  void ShutDownNoOrgasm();
+  // All thirteen session options, in this order.
+  void SetOptions(double sheet, bool sheetIsAuto, double spacing, bool spacingIsAuto, bool gridOn, int frequency,
+                  bool constructions, double textHeight, int places, bool dimensions, bool snap, float box,
+                  bool preselect);
+
   // ---- session options -------------------------------------------------------
   bool GetPreselection() const { return preselection; }
   void SetPreselection(bool on) {
@@ -65,6 +94,12 @@ public:
   void SetSheetAuto(bool on) { sheetAuto = on; }
   void SetGridSpacing(double v) { gridSpacing = v; }
   void SetGridAuto(bool on) { gridAuto = on; }
+  void SetGridDisplay(bool on) { grid = on; }
+  void SetGridFrequency(int f) { gridFrequency = f; }
+  void SetConstructionGeometry(bool on) { constructionGeometry = on; }
+  void SetDimensionTextHeight(double h) { dimensionTextHeight = h; }
+  void SetDecimalPlaces(int p) { decimalPlaces = p; }
+  void SetDisplayDimensions(bool on) { displayDimensions = on; }
 
   // The decimal places a grid spacing g needs, ceil(-log10 g), taken when
   // above the present ones and at most 6; a spacing not above 0 (none yet

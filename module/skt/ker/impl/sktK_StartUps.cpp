@@ -1,0 +1,108 @@
+#include "cmdC_WIP.h"
+#include "sktK_LabelMap.h"
+#include "sktK_ReposUtils.h"
+#include "sktK_Toolset.h"
+
+namespace {
+void Warn(sktK_LabelEnm label) { cmdC_GetWIP()->Warning(sktK_LabelMap::LabelString(label)); }
+
+gsl_Matrix MatrixOf(skm_Matrix const& t) {
+  gsl_Matrix m;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m(r, c) = t.Value(r + 1, c + 1);
+  return m;
+}
+}  // namespace
+
+ske_Sketch* sktK_Toolset::GetSketch() const {
+  return sketchName.IsEmpty() ? nullptr : sktK_GetNamedSketch(sketchName);
+}
+
+bool sktK_Toolset::StartUpClean(char const* name, double size, ske_ViewEnm view) {
+  if (GetSketch()) Warn(sktK_ALREADY_STARTED);
+  *sketchCmd = sktK_SketchCmd(name, size, -1.0);
+  ske_Sketch const* sketch = sketchCmd->GetSketch();
+  sketchCmd->CreateTempVars();
+  sketchName = sketchCmd->GetSketchName();
+  sheetSize = size;
+  startTag = 0;
+  if (sketch) gridSpacing = sketch->GetGridSize();
+  ApplyDecimalPlacesRule(gridSpacing);
+  sketchCmd->SetSketchOptions(name, sheetSize, sheetAuto, gridSpacing, gridAuto, grid, gridFrequency,
+                              constructionGeometry, dimensionTextHeight, decimalPlaces, displayDimensions, view);
+  sketchCmd->SetPrimaryObject(false);
+  started = true;
+  return true;
+}
+
+bool sktK_Toolset::StartUpClean(cow_String const& name, double size, ske_ViewEnm view) {
+  sketchName = cow_String();
+  return StartUpClean(name.Text(), size, view);
+}
+
+bool sktK_Toolset::StartUpProf(char const* name, ske_Sketch const* pathSketch, double size, gsl_StLine const& upLine,
+                               gml_SketchOrientation orientation, bool cut) {
+  if (GetSketch()) Warn(sktK_ALREADY_STARTED);
+  skm_Matrix placement;
+  if (!pathSketch || !sktF_MakeTransformFromPath(*pathSketch, upLine, orientation, cut, placement)) {
+    Warn(sktK_UP_PARALLEL_NORMAL);
+    return false;
+  }
+  *sketchCmd = sktK_SketchCmd(name, size, -1.0, MatrixOf(placement));
+  ske_Sketch const* sketch = sketchCmd->GetSketch();
+  sketchCmd->CreateTempVars();
+  sketchName = sketchCmd->GetSketchName();
+  sheetSize = size;
+  startTag = 0;
+  if (sketch) gridSpacing = sketch->GetGridSize();
+  ApplyDecimalPlacesRule(gridSpacing);
+  sketchCmd->SetSketchOptions(sketchName, sheetSize, sheetAuto, gridSpacing, gridAuto, grid, gridFrequency,
+                              constructionGeometry, dimensionTextHeight, decimalPlaces, displayDimensions,
+                              ske_VIEW_PLANAR);
+  sketchCmd->SetPrimaryObject(true);
+  started = true;
+  return true;
+}
+
+bool sktK_Toolset::StartUpModify(cow_String const& name, sktK_SketchCmd const& cmd, bool superimpose,
+                                 int childFeatures, unsigned tag) {
+  if (GetSketch()) Warn(sktK_ALREADY_STARTED);
+  childFeatureCount = childFeatures;
+  startTag = tag;
+  *sketchCmd = cmd;
+  sketchCmd->CreateTempVars();
+  sketchCmd->CreateTempReferenceVars();
+  sketchName = name;
+  if (!GetSketch()) return false;
+  sketchCmd->SetPrimaryObject(superimpose);
+  started = true;
+  return true;
+}
+
+void sktK_Toolset::ShutDown() {
+  sketchCmd->UnsetPrimaryObject();
+  started = false;
+}
+
+void sktK_Toolset::ShutDownNoOrgasm() {
+  keepView = true;
+  ShutDown();
+}
+
+void sktK_Toolset::SetOptions(double sheet, bool sheetIsAuto, double spacing, bool spacingIsAuto, bool gridOn,
+                              int frequency, bool constructions, double textHeight, int places, bool dimensions,
+                              bool snap, float box, bool preselect) {
+  SetSheetSize(sheet);
+  SetSheetAuto(sheetIsAuto);
+  SetGridSpacing(spacing);
+  SetGridAuto(spacingIsAuto);
+  SetGridDisplay(gridOn);
+  SetGridFrequency(frequency);
+  SetConstructionGeometry(constructions);
+  SetDimensionTextHeight(textHeight);
+  SetDecimalPlaces(places);
+  SetDisplayDimensions(dimensions);
+  SetGridSnap(snap);
+  SetPreselectionBox(box);
+  SetPreselection(preselect);
+}
