@@ -31,6 +31,9 @@ sktK_SketchRepository const& sktK_ConstGetSketchRepos(cow_String const& modelNam
 ske_Sketch* sktK_GetNamedSketch(cow_String const& name);
 // The same in the named model of the current database.
 ske_Sketch* sktK_GetNamedSketch(cow_String const& modelName, cow_String const& name);
+// The named sketch of the current model taken for change (unshared from
+// the database's other copies), or null.
+ske_Sketch* sktK_GetNamedSketchForChange(cow_String const& name);
 // The sketch the session state names as its current object (type
 // "Sketch"), or null.
 ske_Sketch* sktK_GetSessionObjectSketch();

@@ -71,6 +71,14 @@ public:
   // model has no such sketch.
   bool StartUpModify(cow_String const& name, sktK_SketchCmd const& cmd, bool superimpose, int childFeatures,
                      unsigned tag);
+  // A superimposed sketch over the model: over the box (the feature list's
+  // box when the given one is below the tolerance), its transform given as
+  // expression text (null: none). Always true.
+  bool StartUpProject(char const* name, gsl_BBox const& box, char const* transform, ske_ViewEnm view);
+  // On the plane with its up line; false (after warning that the up
+  // direction is parallel to the normal) when it cannot be placed.
+  bool StartUpProject(char const* name, gsl_Plane const& plane, gsl_StLine const& upLine,
+                      gml_SketchOrientation orientation, ske_ViewEnm view);
   // Sends unsetPrimaryObject; the sketch stays named until Disappear.
   void ShutDown();
   // The same, keeping the saved camera for the restore that follows.
@@ -80,6 +88,11 @@ public:
                   bool constructions, double textHeight, int places, bool dimensions, bool snap, float box,
                   bool preselect);
 
+private:
+  bool StartUpProject(char const* name, gsl_BBox const& box, ske_ViewEnm view, char const* transform,
+                      gsl_Matrix const& matrix);
+
+public:
   // ---- session options -------------------------------------------------------
   bool GetPreselection() const { return preselection; }
   void SetPreselection(bool on) {

@@ -1,6 +1,8 @@
 // The sketcher session's start-ups and shut-downs, on the recording
 // delivery: the statements they send, in order, and the session's state.
 #include "cmdC_WIP.h"
+#include "gdy_Scene.h"
+#include "ske_SketchPDO.h"
 #include "omi_Singleton.h"
 #include "skt_SketchCmdFixture.h"
 #include "sktK_Toolset.h"
@@ -98,5 +100,41 @@ TEST_F(skt_StartUpTest, ProfileOnAPathRefusesAnUpLineAlongTheNormal) {
       << delivery_->Texts()[0];
   EXPECT_EQ(delivery_->Texts()[3], "sketch.setPrimaryObject(option=SUPERIMPOSE)");
   EXPECT_TRUE(t.started);
+}
+TEST_F(skt_StartUpTest, ProjectOverABoxOrOnAPlane) {
+  bool oldSnap = ske_SketchPDO::getOldSnap();
+  ske_SketchPDO::setOldSnap(false);
+  sktK_Toolset& t = Session();
+  gsl_BBox box(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
+  EXPECT_TRUE(t.StartUpProject("Q", box, "t", ske_VIEW_PLANAR));
+  ASSERT_EQ(delivery_->Texts().size(), 4u);
+  EXPECT_EQ(delivery_->Texts()[0], "sketch = mdb.models['M'].Sketch(name='Q', sheetSize=20.0, gridSpacing=0.5, transform=t)");
+  EXPECT_EQ(delivery_->Texts()[3], "sketch.setPrimaryObject(option=SUPERIMPOSE)");
+  EXPECT_TRUE(t.started);
+  ske_Sketch const* q = sktK_GetNamedSketch("Q");
+  ASSERT_NE(q, nullptr);
+  EXPECT_FALSE(q->GetBaseBBox().IsVoid());
+  // A box below the tolerance and no scene: the session's own sizes.
+  delivery_->Clear();
+  cmdC_GetWIP()->ClearRecords();
+  gdy_Scene* before = gcu_SetCurrentScene(nullptr);
+  EXPECT_TRUE(t.StartUpProject("R", gsl_BBox(gsl_Point(1, 1, 1), gsl_Point(1, 1, 1)), nullptr, ske_VIEW_PLANAR));
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Sketch already started"});
+  EXPECT_TRUE(t.sessionBox.IsEmpty());
+  ASSERT_FALSE(delivery_->Texts().empty());
+  EXPECT_EQ(delivery_->Texts()[0], "sketch = mdb.models['M'].Sketch(name='R', sheetSize=20.0, gridSpacing=0.5)");
+  // On a plane whose up line runs along its normal: refused, nothing sent.
+  delivery_->Clear();
+  cmdC_GetWIP()->ClearRecords();
+  gsl_Plane plane(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1));
+  gsl_StLine alongNormal(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 2));
+  EXPECT_FALSE(t.StartUpProject("S2", plane, alongNormal, gml_RIGHT, ske_VIEW_PLANAR));
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Sketch already started", "Up direction is parallel to plane normal"}));
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  gsl_StLine up(gsl_Point(0, 0, 0), gsl_Vector(0, 1, 0));
+  EXPECT_TRUE(t.StartUpProject("S2", plane, up, gml_TOP, ske_VIEW_PLANAR));
+  EXPECT_EQ(t.sketchName, "S2");
+  gcu_SetCurrentScene(before);
+  ske_SketchPDO::setOldSnap(oldSnap);
 }
 }  // namespace

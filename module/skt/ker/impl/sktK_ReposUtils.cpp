@@ -66,6 +66,14 @@ ske_Sketch* sktK_GetNamedSketch(cow_String const& name) {
   return sktK_GetNamedSketch(sesK_SessionState::Instance().CurrentModelName(), name);
 }
 
+ske_Sketch* sktK_GetNamedSketchForChange(cow_String const& name) {
+  if (!sktK_GetNamedSketch(name)) return nullptr;
+  sktK_SketchRepository& repos =
+      sktK_GetSketchRepos(bas_Basis::Changing(), sesK_SessionState::Instance().CurrentModelName());
+  gml_BaseSketch* s = repos.Get(name).GetSketch();
+  return s && s->IsA(ske_Sketch::TypeId) ? static_cast<ske_Sketch*>(s) : nullptr;
+}
+
 ske_Sketch* sktK_GetSessionObjectSketch() {
   sesK_SessionState const& state = sesK_SessionState::Instance();
   if (state.CurrentObjectName().IsEmpty() || !(state.CurrentObjectType() == "Sketch")) return nullptr;

@@ -1,4 +1,8 @@
 #include "cmdC_WIP.h"
+#include "ftr_PrimaryObject.h"
+#include "gdy_Scene.h"
+#include "gsl_Util.h"
+#include "skm_EdgeProjection.h"
 #include "sktK_LabelMap.h"
 #include "sktK_ReposUtils.h"
 #include "sktK_Toolset.h"
@@ -75,6 +79,64 @@ bool sktK_Toolset::StartUpModify(cow_String const& name, sktK_SketchCmd const& c
   sketchName = name;
   if (!GetSketch()) return false;
   sketchCmd->SetPrimaryObject(superimpose);
+  started = true;
+  return true;
+}
+
+namespace {
+// The box of what the current scene shows; empty without a scene.
+gsl_BBox SceneBox() {
+  gdy_Scene const* scene = gcu_GetCurrentScene(false);
+  ftr_PrimaryObject const* object = scene ? scene->PrimaryObject() : nullptr;
+  double lo[3], hi[3];
+  if (!object || !skm_GeometryBox(object->ConstGetFeatureList(), lo, hi)) return gsl_BBox();
+  return gsl_BBox(gsl_Point(lo[0], lo[1], lo[2]), gsl_Point(hi[0], hi[1], hi[2]));
+}
+}  // namespace
+
+bool sktK_Toolset::StartUpProject(char const* name, gsl_BBox const& box, char const* transform, ske_ViewEnm view) {
+  if (GetSketch()) Warn(sktK_ALREADY_STARTED);
+  StartUpProject(name, box, view, transform, gsl_Matrix());
+  return true;
+}
+
+bool sktK_Toolset::StartUpProject(char const* name, gsl_Plane const& plane, gsl_StLine const& upLine,
+                                  gml_SketchOrientation orientation, ske_ViewEnm view) {
+  if (GetSketch()) Warn(sktK_ALREADY_STARTED);
+  skm_Matrix placement;
+  if (!sktF_MakeTransform(plane, upLine, orientation, placement)) {
+    Warn(sktK_UP_PARALLEL_NORMAL);
+    return false;
+  }
+  StartUpProject(name, gsl_BBox(), view, nullptr, MatrixOf(placement));
+  return true;
+}
+
+bool sktK_Toolset::StartUpProject(char const* name, gsl_BBox const& box, ske_ViewEnm view, char const* transform,
+                                  gsl_Matrix const& matrix) {
+  // The features hold no profile sketch to take the flags from yet: the
+  // reference sketch is none.
+  ske_Sketch* reference = nullptr;
+  sessionBox = box.Size() > gsl_Util::DistanceResolution() ? box : SceneBox();
+  UpdateSheetAndGrid(reference, sessionBox, false);
+  if (transform) *sketchCmd = sktK_SketchCmd(name, sheetSize, gridSpacing, cow_String(transform));
+  else *sketchCmd = sktK_SketchCmd(name, sheetSize, gridSpacing, matrix);
+  sketchCmd->CreateTempVars();
+  sketchName = sketchCmd->GetSketchName();
+  startTag = 0;
+  ske_Sketch* sketch = sktK_GetNamedSketchForChange(sketchName);
+  if (sketch) {
+    Bnd_Box2d background;
+    if (!sessionBox.IsEmpty()) {
+      background.Update(sessionBox.Low().x(), sessionBox.Low().y());
+      background.Update(sessionBox.High().x(), sessionBox.High().y());
+    }
+    sketch->SetBaseBBox(background);
+  }
+  UpdateSheetAndGrid(sketch, sessionBox, false);
+  sketchCmd->SetSketchOptions(sketchName, sheetSize, sheetAuto, gridSpacing, gridAuto, grid, gridFrequency,
+                              constructionGeometry, dimensionTextHeight, decimalPlaces, displayDimensions, view);
+  sketchCmd->SetPrimaryObject(true);
   started = true;
   return true;
 }
