@@ -88,6 +88,32 @@ public:
                   bool constructions, double textHeight, int places, bool dimensions, bool snap, float box,
                   bool preselect);
 
+  // ---- sections, paths and operations on the session sketch ------------------
+  // Without a session sketch each does nothing and answers false or 0. The
+  // four section and path operations drop the sketch's undo mark first.
+  bool MakeSection(gml_BaseSketch::Failure* failure);
+  bool MakePath(gml_BaseSketch::Failure* failure);
+  bool MakeSweepPath(gml_BaseSketch::Failure* failure);
+  int MakePaths();
+  bool MakeCenterLine(gsl_Point& first, gsl_Point& second, bool& side, gml_BaseSketch::Failure* failure,
+                      bool needSection);
+  bool MakeTwistCenter(gsl_Point& point, gml_BaseSketch::Failure* failure);
+  void SetUndoMark();
+  void DeleteUndoMark();
+  void Tidy(bool fuse, bool dropDegenerate, bool a, bool b);
+  void GroupClear();
+  void GroupAddVertex(int vertex);
+  void BeginLine(gsl_Point const& start, int snap);
+  void Color(int id, int colour);
+  bool GroupValidateDimension(int dim, double& current, double& second, bool& isAngle, bool& hasSecond);
+  // Sends the vertices that tie the session sketch to its background: the
+  // constraining coincidence, else the two constraining dimensions' vertices.
+  void ConstraintReferences();
+  // A new copy of the sketch, owned by the caller (null for none).
+  static std::unique_ptr<ske_Sketch> DeepCopy(ske_Sketch const* sketch);
+  // The names of the current model's sketches, in the repository's order.
+  cow_List<cow_String> GetNameList() const;
+
 private:
   bool StartUpProject(char const* name, gsl_BBox const& box, ske_ViewEnm view, char const* transform,
                       gsl_Matrix const& matrix);

@@ -1,8 +1,12 @@
 // The sketcher session's start-ups and shut-downs, on the recording
 // delivery: the statements they send, in order, and the session's state.
+#include <functional>
+#include <memory>
+
 #include "cmdC_WIP.h"
 #include "gdy_Scene.h"
 #include "ske_SketchPDO.h"
+#include "skm_CurveOps.h"
 #include "omi_Singleton.h"
 #include "skt_SketchCmdFixture.h"
 #include "sktK_Toolset.h"
@@ -136,5 +140,103 @@ TEST_F(skt_StartUpTest, ProjectOverABoxOrOnAPlane) {
   EXPECT_EQ(t.sketchName, "S2");
   gcu_SetCurrentScene(before);
   ske_SketchPDO::setOldSnap(oldSnap);
+}
+// The operations on the session sketch, with a session sketch "Z" and
+// without one.
+TEST_F(skt_StartUpTest, SectionAndPathOperationsAndTheirUndoMark) {
+  sktK_Toolset& t = Session();
+  gsl_Point a, b;
+  bool side = false;
+  // No session sketch: nothing, false or 0.
+  EXPECT_FALSE(t.MakeSection(nullptr));
+  EXPECT_FALSE(t.MakePath(nullptr));
+  EXPECT_FALSE(t.MakeSweepPath(nullptr));
+  EXPECT_EQ(t.MakePaths(), 0);
+  EXPECT_FALSE(t.MakeCenterLine(a, b, side, nullptr, true));
+  EXPECT_FALSE(t.MakeTwistCenter(a, nullptr));
+  double current = 0, second = 0;
+  bool angle = false, two = false;
+  EXPECT_FALSE(t.GroupValidateDimension(1, current, second, angle, two));
+  t.SetUndoMark(), t.DeleteUndoMark(), t.Tidy(true, true, false, false), t.GroupClear(), t.GroupAddVertex(1);
+  t.BeginLine(a, 0), t.Color(1, 2), t.ConstraintReferences();
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+
+  ske_Sketch square;
+  square.CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(2, 1, 0));
+  Store("M", "Z", square);
+  t.sketchName = "Z";
+  struct Row {
+    char const* name;
+    std::function<void()> call;
+    int marksAfter;
+  } const rows[] = {
+      {"MakeSection", [&] { EXPECT_TRUE(t.MakeSection(nullptr)); }, 0},
+      {"MakePath", [&] { t.MakePath(nullptr); }, 0},
+      {"MakeSweepPath", [&] { t.MakeSweepPath(nullptr); }, 0},
+      {"MakePaths", [&] { t.MakePaths(); }, 0},
+      {"MakeCenterLine", [&] { t.MakeCenterLine(a, b, side, nullptr, true); }, 1},
+      {"MakeTwistCenter", [&] { t.MakeTwistCenter(a, nullptr); }, 1},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    ske_Sketch* s = t.GetSketch();
+    ASSERT_NE(s, nullptr);
+    while (s->NmrUndoMarks() > 0) s->DeleteUndoMark();
+    t.SetUndoMark();
+    ASSERT_EQ(s->NmrUndoMarks(), 1);
+    row.call();
+    EXPECT_EQ(s->NmrUndoMarks(), row.marksAfter);
+  }
+  // A copy is independent of its sketch.
+  std::unique_ptr<ske_Sketch> copy = sktK_Toolset::DeepCopy(t.GetSketch());
+  ASSERT_NE(copy, nullptr);
+  copy->CreateLine(gsl_Point(5, 5, 0), gsl_Point(6, 6, 0));
+  EXPECT_EQ(copy->NmrGeoms(), t.GetSketch()->NmrGeoms() + 1);
+  EXPECT_EQ(sktK_Toolset::DeepCopy(nullptr), nullptr);
+}
+
+TEST_F(skt_StartUpTest, ConstraintReferencesAndNameList) {
+  sktK_Toolset& t = Session();
+  EXPECT_TRUE(t.GetNameList().IsEmpty());
+  t.StartUpClean("C", 100.0, ske_VIEW_PLANAR);
+  t.sketchCmd->CreateTempReferenceVars();
+  // A coincidence of a regular vertex with a reference one: that vertex,
+  // and the dimensions are not searched.
+  ske_Sketch coincident;
+  coincident.CreateLine(gsl_Point(0, 0, 0), gsl_Point(5, 0, 0), 1);
+  unsigned regular = coincident.CreateLine(gsl_Point(0, 0, 0), gsl_Point(0, 5, 0));
+  unsigned v = 0, w = 0;
+  ASSERT_TRUE(skm_CurveOps::Ends(*coincident.GetGeom(regular), v, w));
+  ASSERT_EQ(coincident.SearchForConstrainingCoincidence(true), v);
+  Store("M", "C", coincident);
+  delivery_->Clear();
+  t.ConstraintReferences();
+  EXPECT_EQ(delivery_->Sent(), "sketch.constraintReferences(vertex1=vertices[" + std::to_string(v) + "])");
+  // Only the second (vertical) dimension search finds a vertex: the first
+  // is sent as 0, so the found one is vertex1 alone.
+  ske_Sketch dimensioned;
+  unsigned ref = dimensioned.CreateLine(gsl_Point(0, 0, 0), gsl_Point(5, 0, 0), 1);
+  unsigned line = dimensioned.CreateLine(gsl_Point(1, 3, 0), gsl_Point(4, 3, 0));
+  unsigned r1 = 0, r2 = 0, l1 = 0, l2 = 0;
+  skm_CurveOps::Ends(*dimensioned.GetGeom(ref), r1, r2);
+  skm_CurveOps::Ends(*dimensioned.GetGeom(line), l1, l2);
+  ASSERT_NE(dimensioned.CreateDimVer(r1, l1, gsl_Point(0, 2, 0)), 0u);
+  ASSERT_EQ(dimensioned.SearchForConstrainingCoincidence(true), 0u);
+  ASSERT_EQ(dimensioned.SearchForConstrainingDimension(0, true), 0u);
+  Store("M", "C", dimensioned);
+  delivery_->Clear();
+  t.ConstraintReferences();
+  EXPECT_EQ(delivery_->Sent(), "sketch.constraintReferences(vertex1=vertices[" + std::to_string(l1) + "])");
+  // Nothing found: nothing sent.
+  Store("M", "C", ske_Sketch());
+  delivery_->Clear();
+  t.ConstraintReferences();
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  Store("M", "D");
+  cow_List<cow_String> names = t.GetNameList();
+  ASSERT_EQ(names.Length(), 2);
+  EXPECT_EQ(names[0], "C");
+  EXPECT_EQ(names[1], "D");
+  EXPECT_TRUE(t.GetNameList().Length() == 2);
 }
 }  // namespace
