@@ -381,6 +381,8 @@ vtp_Edge const* vtp_SoftTopology::EdgeOf(gml_EdgeGI const* child) const {
   return it == edgeOf_.end() ? nullptr : edges_[std::size_t(it->second)].get();
 }
 
+void gml_DeleteVirtualTopology(gml_GeometricModel& model) { model.SetVirtualCompIntegrator(nullptr); }
+
 vtp_SoftTopology const* vtp_SoftTopologyOf(gml_GeometricModel const* model) {
   return model ? dynamic_cast<vtp_SoftTopology const*>(model->VirtualCompIntegrator()) : nullptr;
 }

@@ -113,6 +113,9 @@ private:
   std::map<int, int> faceOf_, edgeOf_;  // child index -> list position
 };
 
+// Drops the model's virtual topology: every virtual component goes and
+// nothing is soft.
+void gml_DeleteVirtualTopology(gml_GeometricModel& model);
 // The model's soft topology, or null.
 vtp_SoftTopology const* vtp_SoftTopologyOf(gml_GeometricModel const* model);
 // The features that made the components (each once, in order of the

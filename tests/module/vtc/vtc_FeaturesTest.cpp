@@ -202,6 +202,13 @@ TEST_F(SoftenTest, FacesOfInconsistentNormalsFailEvenBesideValidEdges) {
   EXPECT_FALSE(omi_Singleton<vtp_Outcome>::Instance()->InconsistentNormalFailure());
   EXPECT_EQ(VirtualFaceCount(Model()), 1);
   EXPECT_EQ(VirtualFaceCount(Model(5)), 1);
+  // A copy of the model carries the virtual topology until it is deleted.
+  std::unique_ptr<gml_GeometricModel> copy = vtp_CopyWithSoftTopology(*Model());
+  EXPECT_EQ(VirtualFaceCount(copy.get()), 1);
+  gml_DeleteVirtualTopology(*copy);
+  EXPECT_FALSE(copy->HasVirtualComps());
+  int id = 0;
+  EXPECT_FALSE(gml_IsSoftVirtTopo(copy->FindAt(gml_EdgeKind, gsl_Point(1, 0.5, 0)), id));
 }
 
 TEST_F(SoftenTest, TwoInstancesBuildInCreationOrderAndTheFirstFailureStops) {
