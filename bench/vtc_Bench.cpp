@@ -3,7 +3,9 @@
 // components on a copy of the model (the one virtual face and its loop) and
 // facets the virtual face, as a soften feature and meshing do. Reports
 // faces per second at 1,000, 4,000 and 10,000 faces (equal rates: the cost
-// grows linearly) and "cold_ms", the first run at each size.
+// grows linearly) and "cold_ms", the first run at each size. The users'
+// road beside it: a soften feature over the same edges created and
+// regenerated on a part's feature list.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,7 +20,11 @@
 #include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 
+#include "CAE_Trevlin.h"
+#include "bnc_FreshPart.h"
+#include "cmdC_WIP.h"
 #include "gml_GeometricModel.h"
+#include "vtcF_SoftenGeomFtr.h"
 #include "vtp_Builders.h"
 #include "vtp_SoftTopology.h"
 
@@ -92,6 +98,43 @@ void VirtualFaceBuild(benchmark::State& state) {
       benchmark::Counter(double(model.NumberOfFaces()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void Up() {
+  static int count = 0;
+  if (count == 0) CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+}
+
+void SoftenFeatureRoad(benchmark::State& state) {
+  Up();
+  int const nx = int(state.range(0)), ny = int(state.range(1));
+  auto model = std::make_shared<gml_GeometricModel>(Grid(nx, ny));
+  model->GenerateFacets(1);
+  bnc_FreshPart fresh("Plate", model);
+  ftr_FeatureList& list = fresh.part->GetFeatureList();
+  cow_List<gml_InstanceGC> inner;
+  for (int i = 1; i <= model->NumberOfEdges(); ++i)
+    if (model->GetEdge(i)->Coedges().size() == 2)
+      inner.Append(gml_InstanceGC(ftr_OWNER_ID, model->GetEdge(i)->Coedges().front()));
+  double cold = -1.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto* f = new vtcF_SoftenGeomFtr(&list, inner, cax_MT_Keep, cax_MT_Split, 11, 1);
+    if (!list.RegenerateFeatureAndAppend(f)) {
+      state.SkipWithError("the soften feature failed");
+      return;
+    }
+    if (cold < 0.0) cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    list.Delete(list.LastActiveId());
+    state.ResumeTiming();
+  }
+  state.counters["faces"] = double(model->NumberOfFaces());
+  state.counters["cold_ms"] = cold;
+  state.counters["faces_per_s"] =
+      benchmark::Counter(double(model->NumberOfFaces()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(SoftenFeatureRoad)->Args({40, 25})->Args({80, 50})->Args({100, 100})->Unit(benchmark::kMillisecond);
 BENCHMARK(VirtualFaceBuild)->Args({40, 25})->Args({80, 50})->Args({100, 100})->Unit(benchmark::kMillisecond);
