@@ -13,6 +13,7 @@
 #include "mgr_GeneratorFixtures.h"
 #include "mgt_QualityFixture.h"
 #include "mgt_SeamCrackMgr.h"
+#include "mgt_Utils.h"
 #include "mms_AutoTetFixtures.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRTopRect.h"
@@ -428,6 +429,46 @@ TEST_F(mgt_SeamCrackTest, AFaceInsideASolidOpensUpToItsFront) {
     if (above.count(n) && std::abs(mesh->ConstGetNodeData().Coords(n)[2] - 1.5) < 1e-9) shared.insert(n);
   EXPECT_EQ(shared, front);
   gml_SetGCSeamCrack(inside, false);
+}
+
+// On the assembly each instance with picks gets one property feature over
+// its own picks, and the marks land on the instances' geometry.
+TEST_F(mgt_SeamCrackTest, TheAssemblyGetsOnePropertyFeaturePerInstance) {
+  gdy_CompositeHitSet picks;
+  picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance1, 3, 0.0));
+  picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance2, 5, 0.0));
+  picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance1, 4, 0.0));
+  mgt_GCList gcs;
+  mgt_GetGCs(&Assembly(), &picks, gcs);
+  ASSERT_EQ(gcs.Length(), 3);
+  auto features = [this] {
+    std::vector<cow_List<gml_InstanceGC>> out;
+    ftr_FeatureList const& list = Assembly().ConstGetFeatureList();
+    for (int id : list.Ids())
+      if (auto const* f = dynamic_cast<rgnF_SeamCrackCreateProp const*>(list.ConstGet(id))) out.push_back(f->Entities());
+    return out;
+  };
+  std::size_t const before = features().size();
+  mgt_SeamCrackMgr mgr;
+  {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
+    EXPECT_TRUE(mgr.CreateSeamCrack(&assembly, &picks));
+    bas_Basis::Replace(mdb);
+  }
+  std::vector<cow_List<gml_InstanceGC>> const made = features();
+  ASSERT_EQ(made.size(), before + 2);
+  cow_List<gml_InstanceGC> const& first = made[before];
+  cow_List<gml_InstanceGC> const& second = made[before + 1];
+  ASSERT_EQ(first.Length(), 2);
+  ASSERT_EQ(second.Length(), 1);
+  EXPECT_EQ(first[0].Owner(), instance1);
+  EXPECT_EQ(first[1].Owner(), instance1);
+  EXPECT_EQ(second[0].Owner(), instance2);
+  for (gml_InstanceGC const& g : gcs) {
+    EXPECT_TRUE(gml_GCIsSeamCrack(g.GC()));
+    gml_SetGCSeamCrack(g.GC(), false);
+  }
 }
 
 }  // namespace
