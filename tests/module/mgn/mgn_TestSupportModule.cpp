@@ -30,6 +30,12 @@
 //                                     worker process reported
 //   solid_volumes(path)               the volume of each solid of a STEP or
 //                                     BREP file, by OpenCASCADE
+//   seam_crack(model, at, create=True, part="", instance="")
+//                                     creates (or deletes) the seam crack of
+//                                     the face through the point, as the
+//                                     command does; its result
+//   is_seam_crack(model, at, part="", instance="")
+//                                     whether that face carries the mark
 // Everything reads the current database, as the scripts see it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -64,6 +70,9 @@
 #include "mgr_MGProxy.h"
 #include "mgn_FaultReport.h"
 #include "mgt_MeshPart.h"
+#include "mgt_SeamCrackMgr.h"
+#include "gml_SeamCrack.h"
+#include "gdy_CompositeHit.h"
 #include "mms_SweptMeshChecks.h"
 #include "msh_Mesh.h"
 #include "tet_Backend.h"
@@ -314,6 +323,13 @@ py::dict TetMeasures(msh_Mesh const& mesh) {
   return out;
 }
 
+// The face of the part's or the instance's model through the point.
+gml_GeometricComponent* FaceAt(mgt_MeshPart const& handle, std::array<double, 3> const& at) {
+  gml_GeometricComponent* face = ModelOf(handle).FindAt(gml_FaceKind, gsl_Point(at[0], at[1], at[2]));
+  if (!face) throw py::value_error("no face there");
+  return face;
+}
+
 PYBIND11_MODULE(mgn_testsupport, m) {
   m.def("displays", [] {
     std::vector<std::string> out;
@@ -479,4 +495,27 @@ PYBIND11_MODULE(mgn_testsupport, m) {
     for (int i = 1; i <= gm.NumberOfCells(); ++i) out += mms_CheckSweptMesh(*mesh, gm.GetCell(i));
     return out;
   });
+  m.def(
+      "seam_crack",
+      [](std::string const& model, std::array<double, 3> const& at, bool create, std::string const& part,
+         std::string const& instance) {
+        mgt_MeshPart const handle = MeshPartOf(model, part, instance);
+        int const owner = instance.empty() ? ftr_OWNER_ID : int(handle.GetID());
+        gdy_CompositeHitSet picks;
+        picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, owner,
+                                                    FaceAt(handle, at)->GetGCIndex(), 0.0));
+        bas_Mdb mdb = bas_Basis::Fetch();
+        bas_NewModel* m = mdb.GetModel(cow_String(model.c_str()));
+        ftr_PrimaryObject* po = instance.empty() ? m->GetPart(cow_String(part.c_str())) : &m->GetRootAssembly();
+        mgt_SeamCrackMgr mgr;
+        bool const ok = create ? mgr.CreateSeamCrack(po, &picks) : mgr.DeleteSeamCrack(po, &picks);
+        bas_Basis::Replace(mdb);
+        return ok;
+      },
+      py::arg("model"), py::arg("at"), py::arg("create") = true, py::arg("part") = "", py::arg("instance") = "");
+  m.def(
+      "is_seam_crack",
+      [](std::string const& model, std::array<double, 3> const& at, std::string const& part,
+         std::string const& instance) { return gml_GCIsSeamCrack(FaceAt(MeshPartOf(model, part, instance), at)); },
+      py::arg("model"), py::arg("at"), py::arg("part") = "", py::arg("instance") = "");
 }
