@@ -12,16 +12,23 @@ namespace {
 // fills the same boundary too and the best fill is kept.
 double const kSliver = 0.05;
 
+// From this many boundary triangles HXT's fill without slivers is kept as
+// it is: Delaunay takes several times longer there (9.3 s against 0.65 s
+// on a cube of 14.7 k triangles). Below it Delaunay fills the boundary too
+// and the better least shape is kept (HXT's is often a little lower).
+std::size_t const kLarge = 10000;
+
 // The meshers in the order they are asked: Gmsh's HXT (fast), Gmsh's
 // Delaunay, Netgen.
 struct Attempt {
   char const* module;
   char const* name;
-  bool real;  // takes the real setting
+  bool real;    // takes the real setting
+  bool enough;  // a fill without slivers ends the run at any size
 };
-Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true},
-                             {"libtrevlin_tet_gmsh.so", "Gmsh", true},
-                             {"libtrevlin_tet_netgen.so", "Netgen", false}};
+Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true, false},
+                             {"libtrevlin_tet_gmsh.so", "Gmsh", true, true},
+                             {"libtrevlin_tet_netgen.so", "Netgen", false, true}};
 
 }  // namespace
 
@@ -52,7 +59,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       kept = true;
       keptShape = shape;
     }
-    if (kept && keptShape >= kSliver) return true;
+    if (kept && keptShape >= kSliver && (a.enough || triangles.size() >= kLarge)) return true;
   }
   if (kept) return true;
   reason_ = reasons;

@@ -3,10 +3,11 @@
 // discrete surface and the volume inside it is meshed by Gmsh's HXT (the
 // surface kept), in a worker process of its own (tet_Backend.h). A fill
 // that does not keep the boundary exactly or holds slivers (least scaled
-// Jacobian below 0.05) is followed by Gmsh's Delaunay algorithm with its
-// optimiser, and that by Netgen (tet_FluentMesher's); the first fill
-// without slivers, or else the best, is kept, and the run fails only when
-// none keeps the boundary. What each mesher wrote is kept (Log).
+// Jacobian below 0.05), or any fill of a boundary under 10,000 triangles,
+// is followed by Gmsh's Delaunay algorithm with its optimiser; a fill
+// still holding slivers by Netgen (tet_FluentMesher's). The fill with the
+// best least shape is kept, and the run fails only when none keeps the
+// boundary. What each mesher wrote is kept (Log).
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives
