@@ -43,6 +43,12 @@ private:
 
 double Weight(int kind) { return kind == 1 ? 10000.0 : kind == 2 ? 0.6 : 1.0; }
 
+// Falling short of a target costs a little more than exceeding it, so that
+// of two counts equally far from the targets the finer one wins (too few
+// elements lose the shape; too many only cost time). The share is small
+// enough to change no choice whose costs differ.
+double ShortfallWeight(int kind) { return Weight(kind) * (1.0 + 1e-4); }
+
 void Poll(int i) {
   if (i % 1024 == 0) MDP_CHECK_INTERRUPT();
 }
@@ -58,7 +64,7 @@ mdp_LpProblem mdp_IntPro::BuildProblem() {
   for (int i = 0; i < compVarConsArray_->Count(); ++i) {
     mdp_CompVarCons const* r = compVarConsArray_->Get(i);
     row.Add(r->PositiveIndex() + 1, Weight(r->Kind()));
-    row.Add(r->NegativeIndex() + 1, Weight(r->Kind()));
+    row.Add(r->NegativeIndex() + 1, ShortfallWeight(r->Kind()));
   }
   row.Take(values, columns);
   lp.BeginRows();

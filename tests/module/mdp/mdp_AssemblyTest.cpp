@@ -281,7 +281,8 @@ TEST(mdpAssembly, AssembledPlatesSolveToMatchingOppositeSides) {
 // layer: rows 1 to 9); across each inner cross face the bottom-top and the
 // front-back sums of the two cubes agree (rows 10 to 13); each of the 28
 // edges asks its two facing densities for its 2 elements through a pair of
-// deviations (C19 to C74), whose sum is minimised.
+// deviations (C19 to C74), whose sum is minimised (a shortfall weighing
+// a ten-thousandth more than an excess).
 TEST(mdpAssembly, RowOfThreeHexahedraMatchesTheGoldenProgram) {
   std::ifstream golden(tst_DataPath("mdp_HexRow3.lp"));
   ASSERT_TRUE(golden) << tst_DataPath("mdp_HexRow3.lp");

@@ -75,7 +75,9 @@ TEST_F(mdpSolve, ObjectiveWeighsDeviations) {
   for (int i = 0; i < ip_.CompVars().Count(); ++i) {
     mdp_CompVarCons const* r = ip_.CompVars().Get(i);
     weights.push_back(get_mat(lp.Get(), 0, r->PositiveIndex() + 1));
-    EXPECT_EQ(get_mat(lp.Get(), 0, r->NegativeIndex() + 1), weights.back());
+    // A shortfall weighs a ten-thousandth more than an excess: of two
+    // equally distant counts the finer wins.
+    EXPECT_DOUBLE_EQ(get_mat(lp.Get(), 0, r->NegativeIndex() + 1), weights.back() * 1.0001);
   }
   EXPECT_EQ(weights, (std::vector<double>{10000.0, 1.0, 1.0, 0.6}));
   EXPECT_EQ(get_mat(lp.Get(), 0, ip_.EDs().GetGlobalIndex(0) + 1), 0.0);
@@ -337,7 +339,9 @@ TEST_F(mdpSolve, WrittenProblemReadsBackToTheSameObjective) {
   ip_.SetVariableBounds(lp, 2);
   ASSERT_EQ(lp.Solve(), OPTIMAL);
   double objective = lp.Objective();
-  EXPECT_EQ(objective, 4.0);  // one step for parity, three to reach the minimum
+  // One step for parity, three to reach the minimum (shortfalls weigh a
+  // ten-thousandth more).
+  EXPECT_NEAR(objective, 4.0, 4.0e-3);
   typ_DebugFlags::SetDebugFlags(809, 2);
   ip_.WriteProblemFile(lp);
   std::FILE* f = std::fopen("solve_me2.lp", "r");

@@ -383,16 +383,25 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-// From a tenth of the diagonal on: the quarter cylinder cut into blocks
-// about its midpoints, as the structured technique meshes a cell of two
-// three-sided ends; the double cone turned whole with wedges on the axis;
+// The quarter cylinder cut into blocks about its midpoints, as the
+// structured technique meshes a cell of two three-sided ends, at every
+// size (at a fifth its arc takes the four elements the seed asks for, the
+// radii three). From a tenth of the diagonal on: the double cone turned
+// whole with wedges on the axis;
 // the T drilled by holes of radius 0.25 and 0.3 (at a fifth and a
 // twentieth they take 2 and 6 chords, whose polygons leave 8 % and 1.2 %
 // more than the solid's volume, as any mesh of straight edges would).
 INSTANTIATE_TEST_SUITE_P(
+    QuarterCylinder, RealSweptPartSeeds,
+    ::testing::Combine(::testing::Values(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}),
+                       ::testing::Values(5, 10, 20, 30, 45, 60)),
+    [](auto const& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(
     Quartered, RealSweptPartSeeds,
-    ::testing::Combine(::testing::Values(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true},
-                                         Case{"DoubleCone", DoubleCone, 2, kHexDominated, kSweep, true}),
+    ::testing::Combine(::testing::Values(Case{"DoubleCone", DoubleCone, 2, kHexDominated, kSweep, true}),
                        ::testing::Values(10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
@@ -416,16 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Faults measured and not yet mended (run with
-// --gtest_also_run_disabled_tests): the quartered cylinder at a fifth of
-// its diagonal keeps 90 % of its volume (two elements on its arc: the
-// blocks' counts rule out the four the seed asks for unless the radii
-// take three); the quartered shaft from a fifth to a thirtieth fails (its
-// profile's mesh puts one corner of a quadrilateral on the axis, or gives
-// no mesh).
+// --gtest_also_run_disabled_tests): the quartered shaft from a fifth to a
+// thirtieth fails (its profile's mesh puts one corner of a quadrilateral
+// on the axis, or gives no mesh).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Faults, RealSweptPartSeeds,
-    ::testing::Values(std::make_tuple(Case{"QuarterCylinder", QuarterCylinder, 5, 0, 0, true}, 5),
-                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 5),
+    ::testing::Values(std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 5),
                       std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 10),
                       std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 20),
                       std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 30)),
