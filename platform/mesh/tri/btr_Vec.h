@@ -23,3 +23,12 @@ inline double btr_AngleAt(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) 
   btr_Vec u = btr_Sub(b, a), v = btr_Sub(c, a);
   return std::atan2(btr_Length(btr_Cross(u, v)), btr_Dot(u, v));
 }
+// Smallest angle of the triangle (a, b, c), in radians: the one opposite
+// its shortest side, so one arc tangent.
+inline double btr_MinAngle(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
+  btr_Vec ab = btr_Sub(b, a), bc = btr_Sub(c, b), ca = btr_Sub(a, c);
+  double lab = btr_Dot(ab, ab), lbc = btr_Dot(bc, bc), lca = btr_Dot(ca, ca);
+  if (lbc <= lab && lbc <= lca) return btr_AngleAt(a, b, c);
+  if (lca <= lab) return btr_AngleAt(b, c, a);
+  return btr_AngleAt(c, a, b);
+}

@@ -35,11 +35,6 @@ bool SegmentsCross(std::array<double, 2> const& a, std::array<double, 2> const& 
   return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
 }
 
-// Smallest angle of a triangle, in radians.
-double MinAngleOf(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
-  return std::min({btr_AngleAt(a, b, c), btr_AngleAt(b, c, a), btr_AngleAt(c, a, b)});
-}
-
 }  // namespace
 
 void tri_MeshRefiner::Initialize(std::unique_ptr<btr_Mesh> facets, bool planar, gml_GeometricComponent const* face) {
@@ -183,7 +178,7 @@ bool tri_MeshRefiner::RetriangulatePolygon(std::vector<int> const& polygon, btr_
           empty = false;
       }
       if (!empty) continue;
-      double score = MinAngleOf(Coord(polygon[a]), Coord(polygon[b]), Coord(polygon[c]));
+      double score = btr_MinAngle(Coord(polygon[a]), Coord(polygon[b]), Coord(polygon[c]));
       if (score > bestScore) {
         bestScore = score;
         best = i;
@@ -408,7 +403,7 @@ bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion
       double now = std::acos(std::clamp(btr_Dot(normal(a, b, c), normal(b, a, d)), -1.0, 1.0));
       double then = std::acos(std::clamp(btr_Dot(normal(c, a, d), normal(d, b, c)), -1.0, 1.0));
       return then < now - 1e-3 &&
-             MinAngleOf(Coord(c), Coord(a), Coord(d)) > 0.2 * MinAngleOf(Coord(a), Coord(b), Coord(c));
+             btr_MinAngle(Coord(c), Coord(a), Coord(d)) > 0.2 * btr_MinAngle(Coord(a), Coord(b), Coord(c));
     }
     case tri_SC_Opposite:
       return false;
@@ -678,7 +673,7 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       ElementsAroundNode(n, fan);
       double worst = kPi;
       for (int e : fan)
-        worst = std::min(worst, MinAngleOf(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2))));
+        worst = std::min(worst, btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2))));
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       PlaceNode(n, centre);
@@ -690,7 +685,7 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
           ok = false;
           break;
         }
-        after = std::min(after, MinAngleOf(Coord(a), Coord(b), Coord(c)));
+        after = std::min(after, btr_MinAngle(Coord(a), Coord(b), Coord(c)));
       }
       if (!ok || after < worst) {
         Node(n) = saved;
@@ -802,7 +797,7 @@ double tri_MeshRefiner::MinAngle() const {
   for (int e = 0; e < ElemArrayLength(); ++e)
     if (ElemLive(e)) {
       bgm_Element const& el = Elem(e);
-      m = std::min(m, MinAngleOf(Coord(el.node[0]), Coord(el.node[1]), Coord(el.node[2])) * 180.0 / kPi);
+      m = std::min(m, btr_MinAngle(Coord(el.node[0]), Coord(el.node[1]), Coord(el.node[2])) * 180.0 / kPi);
     }
   return m;
 }

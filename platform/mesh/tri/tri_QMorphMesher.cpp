@@ -15,6 +15,23 @@ constexpr double kDominantQuality = 0.3;
 constexpr double kAllQuality = 0.05;
 // Triangles an augmenting search reaches before it gives up.
 constexpr int kSearchLimit = 4000;
+
+// A key growing with how far the corner at m of (p, m, n) is from square
+// (reflex: measured round the turn, past 180 degrees), from its cosine:
+// the corner to score is found without arc tangents.
+double SquareKey(btr_Vec const& m, btr_Vec const& n, btr_Vec const& p, bool reflex) {
+  btr_Vec u = btr_Sub(n, m), v = btr_Sub(p, m);
+  double l = std::sqrt(btr_Dot(u, u) * btr_Dot(v, v));
+  double c = l > 0.0 ? btr_Dot(u, v) / l : 1.0;
+  return reflex ? 2.0 + c : std::fabs(c);
+}
+
+// The corner's shape: 1 square, 0 flat or closed, below 0 reflex.
+double SquareShape(btr_Vec const& m, btr_Vec const& n, btr_Vec const& p, bool reflex) {
+  double angle = btr_AngleAt(m, n, p);
+  if (reflex) angle = 4.0 * kHalfPi - angle;
+  return 1.0 - std::fabs(angle - kHalfPi) / kHalfPi;
+}
 }  // namespace
 
 int tri_QMorphMesher::ElemConnect(int e, int nodes[4]) const {
@@ -58,14 +75,19 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
   if (kb < 0) return 0.0;
   int d = ElemNode(f, (kb + 2) % 3);
   int q[4] = {a, d, b, c};
-  double worst = 1.0;
+  int worst = 0;
+  double worstKey = -1.0;
   for (int k = 0; k < 4; ++k) {
     int p = q[(k + 3) % 4], m = q[k], n = q[(k + 1) % 4];
     if (!(Orientation(p, m, n) > 0.0)) return 0.0;
-    double angle = btr_AngleAt(Coord(m), Coord(n), Coord(p));
-    worst = std::min(worst, 1.0 - std::fabs(angle - kHalfPi) / kHalfPi);
+    double key = SquareKey(Coord(m), Coord(n), Coord(p), false);
+    if (key > worstKey) {
+      worstKey = key;
+      worst = k;
+    }
   }
-  return std::max(worst, 1e-6);
+  double shape = SquareShape(Coord(q[worst]), Coord(q[(worst + 1) % 4]), Coord(q[(worst + 3) % 4]), false);
+  return std::max(std::min(shape, 1.0), 1e-6);
 }
 
 namespace {
@@ -436,22 +458,31 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
 double tri_QMorphMesher::CellQuality(int e) const {
   int nodes[4];
   int count = ElemConnect(e, nodes);
-  if (count == 3) {
-    double least = std::min({btr_AngleAt(Coord(nodes[0]), Coord(nodes[1]), Coord(nodes[2])),
-                             btr_AngleAt(Coord(nodes[1]), Coord(nodes[2]), Coord(nodes[0])),
-                             btr_AngleAt(Coord(nodes[2]), Coord(nodes[0]), Coord(nodes[1]))});
-    return least / (kHalfPi * 2.0 / 3.0);
-  }
+  return ShapeOf(nodes, count);
+}
+
+double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
+  if (count == 3)
+    return btr_MinAngle(Coord(nodes[0]), Coord(nodes[1]), Coord(nodes[2])) / (kHalfPi * 2.0 / 3.0);
   // Corners measured round the turn, so that a reflex corner (past 180
-  // degrees) scores below -1 and a move that lessens it counts.
-  double worst = 1.0;
+  // degrees) scores below -1 and a move that lessens it counts. A corner
+  // is reflex where it turns against the nodes' summed normals.
+  int worst = 0;
+  bool worstReflex = false;
+  double worstKey = -1.0;
   for (int k = 0; k < 4; ++k) {
     int p = nodes[(k + 3) % 4], m = nodes[k], n = nodes[(k + 1) % 4];
-    double angle = btr_AngleAt(Coord(m), Coord(n), Coord(p));
-    if (!(Orientation(p, m, n) > 0.0)) angle = 4.0 * kHalfPi - angle;
-    worst = std::min(worst, 1.0 - std::fabs(angle - kHalfPi) / kHalfPi);
+    btr_Vec normal = btr_Add(NodeNormal(p), btr_Add(NodeNormal(m), NodeNormal(n)));
+    bool reflex = !(btr_Dot(btr_Cross(btr_Sub(Coord(m), Coord(p)), btr_Sub(Coord(n), Coord(p))), normal) > 0.0);
+    double key = SquareKey(Coord(m), Coord(n), Coord(p), reflex);
+    if (key > worstKey) {
+      worstKey = key;
+      worst = k;
+      worstReflex = reflex;
+    }
   }
-  return worst;
+  return std::min(1.0, SquareShape(Coord(nodes[worst]), Coord(nodes[(worst + 1) % 4]), Coord(nodes[(worst + 3) % 4]),
+                                   worstReflex));
 }
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
@@ -651,6 +682,20 @@ bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite) {
 
 int tri_QMorphMesher::SmoothQuadrilaterals() {
   int moves = 0;
+  // Each slot's shape, kept as nodes move (both slots of a quadrilateral
+  // hold its shape): only the cells round a moved node change.
+  std::vector<double> shape(std::size_t(ElemArrayLength()), 0.0);
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (ElemLive(e)) shape[std::size_t(e)] = CellQuality(e);
+  // The fan's cells, their nodes found once for every trial place; `same`
+  // is the earlier fan slot of the same quadrilateral, else -1.
+  struct Cell {
+    int nodes[4];
+    int count;
+    int same;
+  };
+  std::vector<Cell> cells;
+  std::vector<double> trial;
   std::vector<int> fan, ring;
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
@@ -658,16 +703,23 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       if (!MovableFaceNode(n)) continue;
       ElementsAroundNode(n, fan);
       ring.clear();
+      cells.resize(fan.size());
+      trial.resize(fan.size());
       double before = 1.0, beforeSum = 0.0;
-      for (int g : fan) {
-        int conn[4];
-        int c = ElemConnect(g, conn);
-        for (int k = 0; k < c; ++k)
-          if (conn[k] == n) {
-            ring.push_back(conn[(k + 1) % c]);
-            ring.push_back(conn[(k + c - 1) % c]);
+      for (std::size_t i = 0; i < fan.size(); ++i) {
+        int g = fan[i];
+        Cell& cell = cells[i];
+        cell.count = ElemConnect(g, cell.nodes);
+        cell.same = -1;
+        int f = Partner(g);
+        for (std::size_t j = 0; j < i && f >= 0; ++j)
+          if (fan[j] == f) cell.same = int(j);
+        for (int k = 0; k < cell.count; ++k)
+          if (cell.nodes[k] == n) {
+            ring.push_back(cell.nodes[(k + 1) % cell.count]);
+            ring.push_back(cell.nodes[(k + cell.count - 1) % cell.count]);
           }
-        double q = CellQuality(g);
+        double q = shape[std::size_t(g)];
         before = std::min(before, q);
         beforeSum += q;
       }
@@ -687,16 +739,24 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(target, t)));
         double after = 1.0, afterSum = 0.0;
         bool ok = true;
-        for (int g : fan) {
+        for (std::size_t i = 0; i < fan.size() && ok; ++i) {
+          int g = fan[i];
           int a = ElemNode(g, 0), b = ElemNode(g, 1), c = ElemNode(g, 2);
-          ok = ok && TurnsRight(a, b, c) && FollowsSurface(a, b, c);
-          double q = CellQuality(g);
+          ok = TurnsRight(a, b, c) && FollowsSurface(a, b, c);
+          double q = cells[i].same >= 0 ? trial[std::size_t(cells[i].same)] : ShapeOf(cells[i].nodes, cells[i].count);
+          trial[i] = q;
           after = std::min(after, q);
           afterSum += q;
         }
         if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9))) {
           kept = after > before + 1e-9 || afterSum > beforeSum + 1e-9;
-          if (kept) break;
+          if (kept) {
+            for (std::size_t i = 0; i < fan.size(); ++i) {
+              shape[std::size_t(fan[i])] = trial[i];
+              if (Partner(fan[i]) >= 0) shape[std::size_t(Partner(fan[i]))] = trial[i];
+            }
+            break;
+          }
         }
         Node(n) = saved;
         normals_[std::size_t(n)] = savedNormal;

@@ -53,6 +53,8 @@ private:
   // The shape of the quadrilateral or triangle at slot e (0 folded, 1 a
   // square's or an equilateral's angles).
   double CellQuality(int e) const;
+  // The shape of the cell with these nodes (3 or 4, counter-clockwise).
+  double ShapeOf(int const* nodes, int count) const;
   // Joins a triangle left over to the nearest other one: the strip of
   // quadrilaterals between them is split across its middle (a new inner
   // node on each side it crosses), which turns the strip and both
