@@ -24,6 +24,10 @@ public:
   int NumNodes() const { return int(offsets_.size()) - 1; }
   int NumElementsOfNode(int node) const { return int(offsets_[std::size_t(node) + 1] - offsets_[std::size_t(node)]); }
   int const* ElementsOfNode(int node) const { return elements_.data() + offsets_[std::size_t(node)]; }
+  // The elements of the node, in increasing order, into `out`.
+  void GetNodeElems(int node, std::vector<int>& out) const {
+    out.assign(ElementsOfNode(node), ElementsOfNode(node) + NumElementsOfNode(node));
+  }
 
 private:
   std::vector<uint32_t> offsets_;

@@ -302,6 +302,19 @@ void bme_FEMFaceList::SetFree() {
   bits_ &= free;
 }
 
+void bme_FEMFaceList::SetNonUnique() {
+  bme_ElementData const& el = TheMesh().ConstGetElementData();
+  bme_FaceKeyTable const& keys = TheMesh().GetFaceKeys();
+  std::vector<bool> listed(std::size_t(keys.NumKeys()), false);
+  ForEachBit(bits_, [&](uint32_t b) {
+    int e = int(b >> 3), f = int(b & 7u);
+    if (e < el.NumElements() && f < el.Topology(e).NumFaces()) listed[keys.KeyOf(e, f)] = true;
+  });
+  for (int e = 0; e < el.NumElements(); ++e)
+    for (int f = 0; f < el.Topology(e).NumFaces(); ++f)
+      if (listed[keys.KeyOf(e, f)]) bits_.SetBit(uint32_t(e) * 8u + uint32_t(f));
+}
+
 void bme_FEMFaceList::SetFreeFaces() {
   bits_.Clear();
   TheMesh().GetFreeFaces(bits_);
@@ -375,30 +388,49 @@ void bme_FEMEdgeList::SetFromFaceList(bme_FEMFaceList const& list) {
   bits_ = std::move(out);
 }
 
+namespace {
+// The edge key of an edge bit; false for a bit naming no edge.
+bool EdgeKeyOf(bme_ElementData const& el, bme_EdgeKeyTable const& keys, uint32_t b, uint32_t& key) {
+  int e = int(b >> 5), f = int((b >> 2) & 7u), k = int(b & 3u);
+  if (e >= el.NumElements()) return false;
+  shp_Topology const& t = el.Topology(e);
+  if (f >= t.NumFaces() || k >= t.NumFaceEdges(f)) return false;
+  int g = t.FaceEdgeToElementEdge(f, k);
+  if (g < 0) return false;
+  key = keys.KeyOf(e, g);
+  return true;
+}
+}  // namespace
+
 void bme_FEMEdgeList::SetOrphan() {
   bme_Mesh const& mesh = TheMesh();
   bme_ElementData const& el = mesh.ConstGetElementData();
   bme_EdgeKeyTable const& keys = mesh.GetEdgeKeys();
   // Uses of each edge key among the listed edges.
   std::vector<uint32_t> uses(std::size_t(keys.NumKeys()), 0);
-  auto keyOf = [&](uint32_t b, uint32_t& key) {
-    int e = int(b >> 5), f = int((b >> 2) & 7u), k = int(b & 3u);
-    if (e >= el.NumElements()) return false;
-    shp_Topology const& t = el.Topology(e);
-    if (f >= t.NumFaces() || k >= t.NumFaceEdges(f)) return false;
-    int g = t.FaceEdgeToElementEdge(f, k);
-    if (g < 0) return false;
-    key = keys.KeyOf(e, g);
-    return true;
-  };
   ForEachBit(bits_, [&](uint32_t b) {
     uint32_t key;
-    if (keyOf(b, key)) ++uses[key];
+    if (EdgeKeyOf(el, keys, b, key)) ++uses[key];
   });
   omi_BlkBitVect out;
   ForEachBit(bits_, [&](uint32_t b) {
     uint32_t key;
-    if (keyOf(b, key) && uses[key] == 1) out.SetBit(b);
+    if (EdgeKeyOf(el, keys, b, key) && uses[key] == 1) out.SetBit(b);
+  });
+  bits_ = std::move(out);
+}
+
+void bme_FEMEdgeList::SetUnique() {
+  bme_Mesh const& mesh = TheMesh();
+  bme_ElementData const& el = mesh.ConstGetElementData();
+  bme_EdgeKeyTable const& keys = mesh.GetEdgeKeys();
+  std::vector<bool> seen(std::size_t(keys.NumKeys()), false);
+  omi_BlkBitVect out;
+  ForEachBit(bits_, [&](uint32_t b) {
+    uint32_t key;
+    if (!EdgeKeyOf(el, keys, b, key) || seen[key]) return;
+    seen[key] = true;
+    out.SetBit(b);
   });
   bits_ = std::move(out);
 }

@@ -164,6 +164,9 @@ public:
   void SetFreeFaces();
   // Keeps the listed faces that no other element of the mesh shares.
   void SetFree();
+  // Adds every face of the mesh with the corners of a listed face (all
+  // sides of a shared face listed).
+  void SetNonUnique();
 };
 
 class bme_FEMEdgeList : public bme_FEMList {
@@ -185,6 +188,9 @@ public:
   // Keeps the listed edges that no other listed element shares (the
   // boundary edges of the listed elements: those of a shell's rim).
   void SetOrphan();
+  // Keeps one listed edge (the lowest) of each edge that several listed
+  // elements share.
+  void SetUnique();
 };
 
 // One list of each kind on one mesh, and two bit vectors for the caller.

@@ -26,6 +26,7 @@
 #include "mms_MeshabilityAttribs.h"
 #include "mms_MeshabilityMgr.h"
 #include "tst_Geometry.h"
+#include "tst_ScopedEnv.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -49,15 +50,6 @@ void Meshability(gml_CellGI const* cell, bool mapped, bool swept) {
   if (!mapped) a->SetCanBeMapped(false);
   if (!swept) a->SetCanBeSwept(false);
 }
-
-class ScopedEnv {
-public:
-  ScopedEnv(char const* name, char const* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(name_); }
-
-private:
-  char const* name_;
-};
 
 // ---- candidates
 
@@ -120,7 +112,7 @@ TEST(Node, GeneralSweepWhenAskedForAndNoSweepIsThere) {
   Meshability(cell, false, true);
   ASSERT_TRUE(mms_GetMeshabilityAttribs(cell)->CanBeSwept());
   delete mms_GetMeshRegionByType(cell, mms_MRT_Sweep);
-  ScopedEnv env("ZTR_CAE_GENSWEEP", "");
+  tst_ScopedEnv env("ZTR_CAE_GENSWEEP", "");
   auto node = BuiltNode(cell);
   ASSERT_EQ(node->NumCandidates(), 1);
   EXPECT_EQ(node->Candidate(0)->technique, mgr_TechGenSweep);

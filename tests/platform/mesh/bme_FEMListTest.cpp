@@ -265,3 +265,38 @@ TEST(bme_FEMList, SetOperationsCheckKindAndMesh) {
   EXPECT_EQ(set.edges.Kind(), bme_EdgeListType);
   EXPECT_EQ(set.faces.Mesh(), a.get());
 }
+
+// Unique edges: one listed edge of each mesh edge, over every block size;
+// the count is the block's own line count. Non-unique faces: a listed
+// inner face brings its other side.
+TEST(bme_FEMList, UniqueEdgesAndBothSidesOfSharedFaces) {
+  for (int nx = 1; nx <= 4; ++nx)
+    for (int ny = 1; ny <= 3; ++ny) {
+      auto mesh = tst_HexBlock(nx, ny, 2);
+      bme_FEMFaceList all(mesh.get());
+      all.SetAll();
+      bme_FEMEdgeList edges(mesh.get());
+      edges.SetFromFaceList(all);
+      edges.SetUnique();
+      int const lines = nx * (ny + 1) * 3 + (nx + 1) * ny * 3 + (nx + 1) * (ny + 1) * 2;
+      EXPECT_EQ(int(edges.Count()), lines) << nx << " x " << ny;
+      bme_FEMEdgeList again(edges);
+      again.SetUnique();
+      EXPECT_EQ(Bits(again), Bits(edges));
+    }
+  auto mesh = tst_HexBlock(2, 1, 1);
+  bme_FEMFaceList shared(mesh.get());
+  bme_FEMFaceList free(mesh.get());
+  free.SetFreeFaces();
+  for (unsigned f = 0; f < 6; ++f)
+    if (!free.HasFace(0, f)) shared.AddFace(0, f);
+  ASSERT_EQ(shared.Count(), 1u);
+  std::set<int> const corners = Nodes(shared);
+  shared.SetNonUnique();
+  ASSERT_EQ(shared.Count(), 2u);
+  std::vector<unsigned> const bits = Bits(shared);
+  EXPECT_EQ(bits[1] >> 3, 1u);  // the second element's side
+  bme_FEMFaceList other(mesh.get());
+  other.AddFace(bits[1] >> 3, bits[1] & 7u);
+  EXPECT_EQ(Nodes(other), corners);
+}

@@ -1,0 +1,312 @@
+// The contact proximity evaluator's preparation: the faces and edges a
+// search covers, the combined node table, the triangles of the faces, the
+// bin grid and the simulated failures, on small meshes built here.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_FEMList.h"
+#include "bme_NodeData.h"
+#include "cmdC_WIP.h"
+#include "mgt_ContactProximityEvaluator.h"
+#include "nex_Exception.h"
+#include "ome_Mesh.h"
+#include "omu_CommandException.h"
+#include "tst_Mesh.h"
+#include "tst_ScopedEnv.h"
+#include "uti_InterruptedException.h"
+
+namespace {
+
+std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const& xyz, char const* type, std::vector<int> rows) {
+  auto* nodes = new bme_NodeData;
+  for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
+  int const count = int(rows.size()) / bme_ElementClass(type).NumNodesPerElement();
+  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
+  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+}
+
+// The face and edge sets a preparation hands over, released at the end.
+struct Sets {
+  bme_FEMFaceList** faces = nullptr;
+  bme_FEMEdgeList** edges = nullptr;
+  unsigned n = 0;
+  explicit Sets(unsigned count) : n(count) {}
+  ~Sets() {
+    for (unsigned k = 0; faces && k < n; ++k) delete faces[k];
+    for (unsigned k = 0; edges && k < n; ++k) delete edges[k];
+    delete[] faces;
+    delete[] edges;
+  }
+};
+
+// The items the bins hold, as (triangle, mesh) pairs, each once.
+std::set<std::pair<int, int>> Binned(mgt_ProximityBinSort const& bins, unsigned n) {
+  std::set<std::pair<int, int>> out;
+  for (unsigned f = 0; f < n * n * n; ++f)
+    if (mgt_ProximityBin const* b = bins.ProximityBinAt(f))
+      for (int i = 0; i < b->Count(); ++i) out.emplace(b->Item(i), b->Group(i));
+  return out;
+}
+
+
+TEST(ContactProximityPreparation, OneMeshInItsOwnFrameUsesItsNodeDataAndPlacedMeshesACombinedTable) {
+  std::unique_ptr<ome_Mesh> a = tst_HexBlock(2, 1, 1);
+  std::unique_ptr<ome_Mesh> b = tst_HexBlock(1, 1, 1);
+  mgt_ContactProximityEvaluator own(a.get(), 7, 0.1, false, 0.0);
+  EXPECT_FALSE(own.HasCombinedNodes());
+  EXPECT_EQ(own.NodeCoordinates(), &a->ConstGetNodeData());
+  mgt_ContactProximityEvaluator placed(a.get(), 7, gsl_Matrix(), 0.1, false, 0.0);
+  EXPECT_TRUE(placed.HasCombinedNodes());
+
+  bme_Mesh const* meshes[] = {a.get(), b.get()};
+  unsigned const ids[] = {11, 12};
+  cow_List<gsl_Matrix> transforms;
+  transforms.Append(gsl_Matrix());
+  transforms.Append(gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
+  mgt_ContactProximityEvaluator two(meshes, 2, ids, transforms, 0.1, false, 0.0);
+  ASSERT_TRUE(two.HasCombinedNodes());
+  bme_NodeData const& all = *two.NodeCoordinates();
+  int const na = a->NumNodes(), nb = b->NumNodes();
+  ASSERT_EQ(all.NumNodes(), na + nb);
+  for (int i = 0; i < na; ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(all.Coords(i)[c], a->ConstGetNodeData().Coords(i)[c]);
+  for (int i = 0; i < nb; ++i) {
+    double const* p = b->ConstGetNodeData().Coords(i);
+    EXPECT_DOUBLE_EQ(all.Coords(na + i)[0], p[0] + 10);
+    EXPECT_DOUBLE_EQ(all.Coords(na + i)[1], p[1]);
+    EXPECT_DOUBLE_EQ(all.Coords(na + i)[2], p[2]);
+  }
+  EXPECT_EQ(two.MeshId(1), 12u);
+
+  // A transform list shorter than the meshes: the list's range error.
+  cow_List<gsl_Matrix> one;
+  one.Append(gsl_Matrix());
+  EXPECT_THROW(mgt_ContactProximityEvaluator(meshes, 2, ids, one, 0.1, false, 0.0), omu_RangeErrorException);
+}
+
+TEST(ContactProximityPreparation, ASolidsFreeFacesAreTriangulatedAndBinned) {
+  std::unique_ptr<ome_Mesh> block = tst_HexBlock(3, 2, 2);
+  mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
+  Sets s(1);
+  EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr));
+  // 2 (3 x 2 + 3 x 2 + 2 x 2) free faces and the 12 x 3 + ... edges of
+  // the block's skin, each once.
+  EXPECT_EQ(s.faces[0]->Count(), 2u * (6 + 6 + 4));
+  ASSERT_EQ(e.Triangles(0).size(), 2u * s.faces[0]->Count());
+  EXPECT_EQ(e.TrianglesOfFace(0), std::vector<int>(s.faces[0]->Count(), 2));
+  // Skin edges of a 3 x 2 x 2 grid of cells: lines of the surface grid.
+  int const skinNodes = 4 * 3 * 3 - 2 * 1 * 1;  // all nodes minus the inner ones
+  EXPECT_EQ(int(s.edges[0]->Count()), skinNodes + int(s.faces[0]->Count()) - 2);  // Euler: V - E + F = 2
+  for (std::size_t t = 0; t < e.Triangles(0).size(); ++t) {
+    EXPECT_TRUE(e.Triangles(0)[t].IsValid());
+    EXPECT_EQ(e.FaceOfTriangle(0)[t], int(t / 2));
+  }
+  ASSERT_NE(e.Bins(), nullptr);
+  EXPECT_EQ(e.BinsPerAxis(), 10u);
+  EXPECT_EQ(Binned(*e.Bins(), 10).size(), e.Triangles(0).size());
+}
+
+TEST(ContactProximityPreparation, ADegenerateFirstHalfSplitsTheQuadOnTheOtherDiagonal) {
+  // A, B, C on one line: (A, B, C) is degenerate.
+  std::unique_ptr<ome_Mesh> m = MeshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, "S4R", {0, 1, 2, 3});
+  std::unique_ptr<ome_Mesh> good = MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, "S4R", {0, 1, 2, 3});
+  auto corners = [](mgt_Triangle const& t) { return std::array<unsigned, 3>{t.Node(0), t.Node(1), t.Node(2)}; };
+  for (bool degenerate : {true, false}) {
+    SCOPED_TRACE(degenerate);
+    mgt_ContactProximityEvaluator e(degenerate ? m.get() : good.get(), 1, 0.1, false, 0.0);
+    Sets s(1);
+    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
+    std::vector<mgt_Triangle> const& t = e.Triangles(0);
+    ASSERT_EQ(t.size(), 2u * s.faces[0]->Count());
+    ASSERT_GE(t.size(), 2u);
+    // The shell's first face: nodes in the order of its face description.
+    if (degenerate) {
+      std::array<unsigned, 3> first = corners(t[0]), second = corners(t[1]);
+      std::set<unsigned> f(first.begin(), first.end()), g(second.begin(), second.end());
+      EXPECT_EQ(f, (std::set<unsigned>{0, 1, 3}));
+      EXPECT_EQ(g, (std::set<unsigned>{1, 2, 3}));
+      EXPECT_TRUE(t[0].IsValid());
+      EXPECT_TRUE(t[1].IsValid());
+    } else {
+      std::set<unsigned> f{t[0].Node(0), t[0].Node(1), t[0].Node(2)}, g{t[1].Node(0), t[1].Node(1), t[1].Node(2)};
+      EXPECT_EQ(g.size(), 3u);
+      EXPECT_EQ(t[1].Node(0), t[0].Node(2));  // (C, D, A) after (A, B, C)
+      EXPECT_EQ(t[1].Node(2), t[0].Node(0));
+    }
+  }
+}
+
+TEST(ContactProximityPreparation, FacesOfOtherNodeCountsGetNoTriangleAndNoBin) {
+  // Eight-node faces of a quadratic shell beside a linear one.
+  std::unique_ptr<ome_Mesh> m = MeshOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
+                                       "S8R", {0, 1, 2, 3, 4, 5, 6, 7});
+  mgt_ContactProximityEvaluator e(m.get(), 1, 0.1, false, 0.0);
+  Sets s(1);
+  EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
+  EXPECT_GT(s.faces[0]->Count(), 0u);
+  EXPECT_TRUE(e.Triangles(0).empty());
+  EXPECT_EQ(e.TrianglesOfFace(0), std::vector<int>(s.faces[0]->Count(), 0));
+  EXPECT_EQ(e.FirstTriangleOfFace(0), std::vector<int>(s.faces[0]->Count(), 0));
+  ASSERT_NE(e.Bins(), nullptr);
+  EXPECT_TRUE(Binned(*e.Bins(), e.BinsPerAxis()).empty());
+}
+
+TEST(ContactProximityPreparation, NothingToSearchLeavesBinsAndTrianglesAlone) {
+  std::unique_ptr<ome_Mesh> a = tst_HexBlock(1, 1, 1);
+  std::unique_ptr<ome_Mesh> b = tst_HexBlock(1, 1, 1, 0, 0, 2);
+  bme_Mesh const* meshes[] = {a.get(), b.get()};
+  unsigned const ids[] = {1, 2};
+  cow_List<gsl_Matrix> transforms;
+  transforms.Append(gsl_Matrix());
+  transforms.Append(gsl_Matrix());
+  mgt_ContactProximityEvaluator e(meshes, 2, ids, transforms, 0.5, false, 0.0);
+  {
+    // Shells only, on solid meshes: nothing.
+    Sets s(2);
+    EXPECT_TRUE(e.SetEdgesAtProximity(s.faces, s.edges, false, true, false, nullptr));
+    EXPECT_EQ(e.Bins(), nullptr);
+    EXPECT_TRUE(e.Triangles(0).empty());
+  }
+  {
+    // An empty restriction entry takes the second mesh out.
+    bme_FEMFaceList keepA(a.get());
+    keepA.SetAll();
+    bme_FEMFaceList none(b.get());
+    bme_FEMFaceList const* restriction[] = {&keepA, &none};
+    Sets s(2);
+    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, false, false, restriction));
+    EXPECT_EQ(s.faces[0]->Count(), 6u);
+    EXPECT_EQ(s.edges[0]->Count(), 12u);
+    EXPECT_TRUE(s.faces[1]->IsEmpty());
+    EXPECT_TRUE(s.edges[1]->IsEmpty());
+    EXPECT_EQ(e.Triangles(0).size(), 12u);
+    EXPECT_TRUE(e.Triangles(1).empty());
+  }
+  mgt_ProximityBinSort const* bins = e.Bins();
+  ASSERT_NE(bins, nullptr);
+  {
+    bme_FEMFaceList noneA(a.get()), noneB(b.get());
+    bme_FEMFaceList const* restriction[] = {&noneA, nullptr};
+    Sets s(2);
+    EXPECT_TRUE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, restriction));
+    EXPECT_EQ(e.Bins(), bins);
+    EXPECT_EQ(e.Triangles(0).size(), 12u);
+  }
+}
+
+TEST(ContactProximityPreparation, AShellLyingOnASolidIsLeftOutUnlessKept) {
+  // A hexahedron and a quadrilateral shell on its top face.
+  std::vector<std::array<double, 3>> xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  auto* nodes = new bme_NodeData;
+  for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
+  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(1, "C3D8R", {0, 1, 2, 3, 4, 5, 6, 7}));
+  elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", {4, 5, 6, 7}));
+  ome_Mesh mesh(1000, nodes, elements, 3);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    mgt_ContactProximityEvaluator e(&mesh, 1, 0.1, false, 0.0);
+    Sets s(1);
+    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, keep, nullptr));
+    std::set<unsigned> elementsSearched;
+    bme_FEMFaceListTrav trav(*s.faces[0]);
+    ElementFaceEdge f;
+    for (bool more = trav.First(f); more; more = trav.Next(f)) elementsSearched.insert(f.Element());
+    if (keep) {
+      // The hexahedron's five free faces and the shell's faces.
+      EXPECT_EQ(elementsSearched, (std::set<unsigned>{0, 1}));
+    } else {
+      // The shell is out; the hexahedron's top face comes back as the face
+      // it lies on, so all six faces are searched.
+      EXPECT_EQ(elementsSearched, (std::set<unsigned>{0}));
+      EXPECT_EQ(s.faces[0]->Count(), 6u);
+    }
+  }
+}
+
+TEST(ContactProximityPreparation, BinsPerAxisFollowTheFaceCount) {
+  // 19 faces (a restriction of 19 free faces of a block): 10 bins, and 19
+  // for one mesh against another face set.
+  std::unique_ptr<ome_Mesh> block = tst_HexBlock(4, 4, 1);
+  bme_FEMFaceList free(block.get());
+  free.SetFreeFaces();
+  bme_FEMFaceList nineteen(block.get());
+  bme_FEMFaceListTrav trav(free);
+  ElementFaceEdge f;
+  int taken = 0;
+  for (bool more = trav.First(f); more && taken < 19; more = trav.Next(f), ++taken) nineteen.AddFace(f);
+  bme_FEMFaceList const* restriction[] = {&nineteen};
+  mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
+  Sets s(1);
+  EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, false, false, restriction));
+  EXPECT_EQ(s.faces[0]->Count(), 19u);
+  EXPECT_EQ(e.BinsPerAxis(), 10u);
+
+  std::unique_ptr<ome_Mesh> other = tst_HexBlock(1, 1, 1, 0, 0, 1);
+  bme_FEMFaceList otherFaces(other.get());
+  otherFaces.SetFreeFaces();
+  mgt_ContactProximityEvaluator against(block.get(), 1, 0.1, false, 0.0);
+  EXPECT_TRUE(against.SetEdgesAtProximity(otherFaces));
+  EXPECT_EQ(against.BinsPerAxis(), 19u);
+
+  // Shell sheets, a face per quadrilateral: 170 x 170 gives
+  // trunc(1445^0.33) = 11; 160 x 160 gives 10.6 and 100 x 60 gives 6.6,
+  // both 10.
+  for (auto [nx, ny, n] : {std::array<int, 3>{170, 170, 11}, std::array<int, 3>{160, 160, 10},
+                           std::array<int, 3>{100, 60, 10}}) {
+    std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(nx, ny);
+    mgt_ContactProximityEvaluator big(sheet.get(), 1, 0.1, false, 0.0);
+    Sets t(1);
+    EXPECT_FALSE(big.SetEdgesAtProximity(t.faces, t.edges, true, true, false, nullptr));
+    EXPECT_EQ(t.faces[0]->Count(), unsigned(nx * ny));
+    EXPECT_EQ(big.BinsPerAxis(), unsigned(n)) << nx << " x " << ny;
+  }
+}
+
+TEST(ContactProximityPreparation, SimulatedFailuresAndInterruption) {
+  std::unique_ptr<ome_Mesh> block = tst_HexBlock(1, 1, 1);
+  {
+    tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "ON");
+    mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
+    Sets s(1);
+    try {
+      e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (nex_OutOfMemoryException const& x) {
+      EXPECT_EQ(x.File(), cow_String("module/mgt/impl/mgt_ContactProximityEvaluator"));
+      EXPECT_GT(x.Line(), 0);
+    }
+    bme_FEMFaceList other(block.get());
+    EXPECT_THROW(e.SetEdgesAtProximity(other), nex_OutOfMemoryException);
+  }
+  {
+    tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "on");
+    tst_ScopedEnv bad("ZENTRO_BADALLOC_TESTING", "ON");
+    mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
+    Sets s(1);
+    EXPECT_THROW(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr), std::bad_alloc);
+  }
+  {
+    tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "on");
+    mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
+    Sets s(1);
+    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr));
+  }
+  // A user interruption during the triangles of 12,000 faces.
+  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(120, 100);
+  mgt_ContactProximityEvaluator e(sheet.get(), 1, 0.1, false, 0.0);
+  cmdC_GetWIP()->ScheduleInterrupt(1);
+  Sets s(1);
+  EXPECT_THROW(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr), uti_InterruptedException);
+  cmdC_GetWIP()->ClearInterrupt();
+  EXPECT_TRUE(e.WasInterrupted());
+}
+
+}  // namespace
