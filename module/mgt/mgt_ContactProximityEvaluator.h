@@ -8,12 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "bme_FEMList.h"
 #include "bme_NodeData.h"
+#include "cls_xo1DArrayList.h"
 #include "cow_List.h"
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
 #include "mgt_BinSort.h"
 #include "mgt_Triangle.h"
+#include "omu_Varray.h"
 
 class bme_FEMEdgeList;
 class bme_FEMFaceList;
@@ -50,6 +53,35 @@ public:
   // Prepares the evaluator's one mesh for queries against the mesh of the
   // other face set. True.
   bool SetEdgesAtProximity(bme_FEMFaceList const& other);
+
+  // Point and segment queries on a prepared evaluator (an unprepared one
+  // finds nothing). A mesh ordinal beyond the meshes raises the transform
+  // list's range error. Candidates are triangle indices of that mesh.
+  //
+  // Appends the triangles whose box overlaps the box of the corners.
+  void CollectTrianglesInBox(gsl_Point const& corner1, gsl_Point const& corner2, int mesh,
+                             omu_Varray<int>& candidates) const;
+  // The box of the ends widened by the search distance.
+  void CollectTrianglesNearSegment(gsl_Point const& end1, gsl_Point const& end2, int mesh,
+                                   omu_Varray<int>& candidates) const;
+  // True at the first triangle the segment crosses; the candidates searched
+  // are appended to the list.
+  bool EdgeIntersections(gsl_Point const& end1, gsl_Point const& end2, omu_Varray<int>& candidates, int mesh);
+  // Appends the distinct crossing points (closer than the search distance
+  // to a listed one: a duplicate) and the face keys of their triangles;
+  // true when the point list is not empty, or at the first crossing with
+  // `stopAtFirst`.
+  bool EdgeIntersections(gsl_Point const& end1, gsl_Point const& end2, int mesh, cls_xo1DArrayList<gsl_Point>& points,
+                         bool stopAtFirst, omu_Varray<int>* crossedFaces);
+  // The closest triangle's face, point and distance; -1 when no triangle
+  // lies in the cube of half-width `radius`. With radius -1 the cube grows
+  // until it finds one, or gives -1 once it covers the whole bin grid.
+  void GetFaceClosestToPoint(gsl_Point const& point, unsigned mesh, ElementFaceEdge& face, gsl_Point& closest,
+                             double& distance, double radius) const;
+  // The closest approach of the last separation search and the callers'
+  // identifiers of the two meshes that gave it.
+  void GetPointsOfClosestApproach(gsl_Point& onEdgeSide, gsl_Point& onFaceSide, unsigned int& edgeSideId,
+                                  unsigned int& faceSideId) const;
 
   // State read by callers and tests.
   unsigned NumMeshes() const { return count_; }
@@ -89,6 +121,9 @@ private:
   void StartPreparation();
   void PollInterruption();
   void MakeBins(unsigned n, gsl_BBox const& box);
+  // Collects the candidates near the segment with the search distance at
+  // 0.001 for the time.
+  void CollectForCrossing(gsl_Point const& end1, gsl_Point const& end2, int mesh, omu_Varray<int>& candidates);
   unsigned NodeOffset(unsigned mesh) const { return offsets_[mesh]; }
 
   std::unique_ptr<bme_Mesh const*[]> meshList_;
@@ -104,6 +139,7 @@ private:
   bool interrupted_ = false;
   std::unique_ptr<mgt_ProximityBinSort> bins_;
   unsigned binsPerAxis_ = 0;
+  gsl_BBox binBox_;
   bme_NodeData const* nodes_ = nullptr;
   std::unique_ptr<bme_NodeData> combined_;
   std::vector<unsigned> offsets_;

@@ -13,6 +13,7 @@
 #include "bme_Mesh.h"
 #include "cmdC_WIP.h"
 #include "nex_Exception.h"
+#include "omi_BlkBitVect.h"
 #include "shp_Topology.h"
 #include "uti_InterruptedException.h"
 
@@ -63,6 +64,13 @@ std::vector<unsigned> NodesOf(bme_FEMFaceList const& faces) {
   unsigned n = 0;
   for (bool more = trav.First(n); more; more = trav.Next(n)) out.push_back(n);
   return out;
+}
+
+// The triangles already taken by the running collection: one scratch set
+// for the process, cleared at the start of each collection.
+omi_BlkBitVect& CandidateMarks() {
+  static omi_BlkBitVect marks;
+  return marks;
 }
 
 // n bins per axis from the face count, clamped.
@@ -296,6 +304,7 @@ void mgt_ContactProximityEvaluator::MakeBins(unsigned n, gsl_BBox const& box) {
   bins_ = std::make_unique<mgt_ProximityBinSort>(n, box.Low().x(), box.High().x(), box.Low().y(), box.High().y(),
                                                  box.Low().z(), box.High().z());
   binsPerAxis_ = n;
+  binBox_ = box;
 }
 
 void mgt_ContactProximityEvaluator::SizeBinsForMeshes(bme_FEMFaceList* const* faceSets, bool sample) {
@@ -412,4 +421,148 @@ void mgt_ContactProximityEvaluator::BinFaceTriangles(bme_FEMFaceList const* cons
         bins_->AddTriangle(mt.triangles[std::size_t(first + i)], first + i, int(k));
     }
   }
+}
+
+// ---------------------------------------------------------------- point and segment queries
+
+void mgt_ContactProximityEvaluator::CollectTrianglesInBox(gsl_Point const& corner1, gsl_Point const& corner2,
+                                                          int mesh, omu_Varray<int>& candidates) const {
+  Transform(unsigned(mesh));
+  if (!bins_) return;
+  unsigned i1, j1, k1, i2, j2, k2;
+  bins_->GetBinIndices(corner1.x(), corner1.y(), corner1.z(), i1, j1, k1);
+  bins_->GetBinIndices(corner2.x(), corner2.y(), corner2.z(), i2, j2, k2);
+  gsl_Point const low(std::min(corner1.x(), corner2.x()), std::min(corner1.y(), corner2.y()),
+                      std::min(corner1.z(), corner2.z()));
+  gsl_Point const high(std::max(corner1.x(), corner2.x()), std::max(corner1.y(), corner2.y()),
+                       std::max(corner1.z(), corner2.z()));
+  omi_BlkBitVect& marks = CandidateMarks();
+  marks.Clear();
+  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(mesh)].triangles;
+  for (unsigned i = std::min(i1, i2); i <= std::max(i1, i2); ++i)
+    for (unsigned j = std::min(j1, j2); j <= std::max(j1, j2); ++j)
+      for (unsigned k = std::min(k1, k2); k <= std::max(k1, k2); ++k) {
+        mgt_ProximityBin const* bin = bins_->ProximityBinAt(bins_->GetFlatIndex(i, j, k));
+        if (!bin) continue;
+        for (int e = 0; e < bin->Count(); ++e) {
+          if (bin->Group(e) != mesh) continue;
+          int const t = bin->Item(e);
+          if (marks.Test(uint32_t(t)) || !triangles[std::size_t(t)].BoxOverlaps(low, high)) continue;
+          marks.SetBit(uint32_t(t));
+          candidates.Add(t);
+        }
+      }
+}
+
+void mgt_ContactProximityEvaluator::CollectTrianglesNearSegment(gsl_Point const& end1, gsl_Point const& end2,
+                                                                int mesh, omu_Varray<int>& candidates) const {
+  double const d = searchDistance_;
+  gsl_Point const low(std::min(end1.x(), end2.x()) - d, std::min(end1.y(), end2.y()) - d,
+                      std::min(end1.z(), end2.z()) - d);
+  gsl_Point const high(std::max(end1.x(), end2.x()) + d, std::max(end1.y(), end2.y()) + d,
+                       std::max(end1.z(), end2.z()) + d);
+  CollectTrianglesInBox(low, high, mesh, candidates);
+}
+
+void mgt_ContactProximityEvaluator::CollectForCrossing(gsl_Point const& end1, gsl_Point const& end2, int mesh,
+                                                       omu_Varray<int>& candidates) {
+  double const saved = searchDistance_;
+  searchDistance_ = 0.001;
+  try {
+    CollectTrianglesNearSegment(end1, end2, mesh, candidates);
+  } catch (...) {
+    searchDistance_ = saved;
+    throw;
+  }
+  searchDistance_ = saved;
+}
+
+bool mgt_ContactProximityEvaluator::EdgeIntersections(gsl_Point const& end1, gsl_Point const& end2,
+                                                      omu_Varray<int>& candidates, int mesh) {
+  int const first = candidates.Length();
+  CollectForCrossing(end1, end2, mesh, candidates);
+  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(mesh)].triangles;
+  for (int c = first; c < candidates.Length(); ++c)
+    if (triangles[std::size_t(candidates[c])].IsCrossedBySegment(*nodes_, end1, end2, nullptr)) return true;
+  return false;
+}
+
+bool mgt_ContactProximityEvaluator::EdgeIntersections(gsl_Point const& end1, gsl_Point const& end2, int mesh,
+                                                      cls_xo1DArrayList<gsl_Point>& points, bool stopAtFirst,
+                                                      omu_Varray<int>* crossedFaces) {
+  omu_Varray<int> candidates;
+  CollectForCrossing(end1, end2, mesh, candidates);
+  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(mesh)].triangles;
+  for (int c = 0; c < candidates.Length(); ++c) {
+    mgt_Triangle const& t = triangles[std::size_t(candidates[c])];
+    gsl_Point x;
+    if (!t.IsCrossedBySegment(*nodes_, end1, end2, &x)) continue;
+    bool duplicate = false;
+    cow_List<gsl_Point> const& listed = points.Items();
+    for (int p = 0; p < listed.Length() && !duplicate; ++p) duplicate = (listed[p] - x).Length() < searchDistance_;
+    if (!duplicate) {
+      points.Append(x);
+      if (crossedFaces) {
+        ElementFaceEdge const f(t.GetElementWord());
+        crossedFaces->Add(int(f.Element() * 8u + f.Face()));
+      }
+    }
+    if (stopAtFirst) return true;
+  }
+  return points.Length() > 0;
+}
+
+void mgt_ContactProximityEvaluator::GetFaceClosestToPoint(gsl_Point const& point, unsigned mesh,
+                                                          ElementFaceEdge& face, gsl_Point& closest, double& distance,
+                                                          double radius) const {
+  gsl_Matrix const& m = Transform(mesh);
+  omu_Varray<int> candidates;
+  auto cube = [&](double h) {
+    CollectTrianglesInBox(gsl_Point(point.x() - h, point.y() - h, point.z() - h),
+                          gsl_Point(point.x() + h, point.y() + h, point.z() + h), int(mesh), candidates);
+  };
+  if (radius != -1.0) {
+    cube(radius);
+  } else {
+    bme_BBox const& own = meshList_[mesh]->GetBoundingBox();
+    gsl_BBox box;
+    if (!own.IsEmpty()) box = Placed(gsl_BBox(Point(own.min), Point(own.max)), m);
+    box.Add(point);
+    double h = std::max(box.Size() / 10000.0, 1e-6);
+    // Bounded: once the cube holds the whole grid, no triangle is left.
+    while (candidates.IsEmpty() && bins_) {
+      h *= 10.0;
+      cube(h);
+      gsl_BBox const reach(gsl_Point(point.x() - h, point.y() - h, point.z() - h),
+                           gsl_Point(point.x() + h, point.y() + h, point.z() + h));
+      if (binBox_.IsEmpty() || (reach.Contains(binBox_.Low()) && reach.Contains(binBox_.High()))) break;
+    }
+  }
+  if (candidates.IsEmpty()) {
+    distance = -1.0;
+    return;
+  }
+  std::vector<mgt_Triangle> const& triangles = meshes_[mesh].triangles;
+  double best = kNoPair;
+  for (int c = 0; c < candidates.Length(); ++c) {
+    mgt_Triangle const& t = triangles[std::size_t(candidates[c])];
+    if (!t.IsValid()) continue;
+    gsl_Point on;
+    double const d = t.GetDistanceToPoint(*nodes_, point, on);
+    if (d < best) {
+      best = d;
+      closest = on;
+      face = ElementFaceEdge(t.GetElementWord());
+    }
+  }
+  distance = best;
+}
+
+void mgt_ContactProximityEvaluator::GetPointsOfClosestApproach(gsl_Point& onEdgeSide, gsl_Point& onFaceSide,
+                                                               unsigned int& edgeSideId,
+                                                               unsigned int& faceSideId) const {
+  onEdgeSide = closestOnEdge_;
+  onFaceSide = closestOnFace_;
+  if (closestEdgeMesh_ >= 0) edgeSideId = ids_[closestEdgeMesh_];
+  if (closestFaceMesh_ >= 0) faceSideId = ids_[closestFaceMesh_];
 }

@@ -309,4 +309,115 @@ TEST(ContactProximityPreparation, SimulatedFailuresAndInterruption) {
   EXPECT_TRUE(e.WasInterrupted());
 }
 
+// ---------------------------------------------------------------- queries
+
+// A prepared evaluator over one mesh, with its face and edge sets.
+struct Prepared {
+  explicit Prepared(bme_Mesh const* mesh, double searchDistance = 0.01)
+      : e(mesh, 1, searchDistance, false, 0.0), sets(1) {
+    EXPECT_FALSE(e.SetEdgesAtProximity(sets.faces, sets.edges, true, true, true, nullptr));
+  }
+  mgt_ContactProximityEvaluator e;
+  Sets sets;
+};
+
+TEST(ContactProximityQueries, SegmentsCrossingTriangles) {
+  // Two unit squares in z = 0 sharing the edge x = 1.
+  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(2, 1);
+  Prepared p(sheet.get());
+  struct Case {
+    char const* name;
+    gsl_Point a, b;
+    bool crosses;
+  };
+  Case const cases[] = {
+      {"through the first square", {0.5, 0.5, -1}, {0.5, 0.5, 1}, true},
+      {"in the plane", {0.2, 0.5, 0}, {0.8, 0.5, 0}, false},
+      {"short of the plane by 1e-6 in parameter", {0.5, 0.5, -1}, {0.5, 0.5, -1e-6}, true},
+      {"short of the plane by 1e-3", {0.5, 0.5, -1}, {0.5, 0.5, -1e-3}, false},
+      {"beside the sheet", {3.5, 0.5, -1}, {3.5, 0.5, 1}, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    omu_Varray<int> candidates;
+    EXPECT_EQ(p.e.EdgeIntersections(c.a, c.b, candidates, 0), c.crosses);
+  }
+  // Crossed at the shared edge: both squares' triangles are crossed there,
+  // one point is kept.
+  cls_xo1DArrayList<gsl_Point> points;
+  omu_Varray<int> faces;
+  EXPECT_TRUE(p.e.EdgeIntersections(gsl_Point(1, 0.5, -1), gsl_Point(1, 0.5, 1), 0, points, false, &faces));
+  ASSERT_EQ(points.Length(), 1);
+  EXPECT_NEAR(points.Items()[0].x(), 1.0, 1e-12);
+  EXPECT_NEAR(points.Items()[0].z(), 0.0, 1e-12);
+  EXPECT_EQ(faces.Length(), 1);
+  // Stop at first: the duplicate crossing still answers true.
+  EXPECT_TRUE(p.e.EdgeIntersections(gsl_Point(1, 0.5, -1), gsl_Point(1, 0.5, 1), 0, points, true, nullptr));
+  EXPECT_EQ(points.Length(), 1);
+  // A miss keeps the earlier points and answers from them.
+  EXPECT_TRUE(p.e.EdgeIntersections(gsl_Point(5, 5, -1), gsl_Point(5, 5, 1), 0, points, false, nullptr));
+  cls_xo1DArrayList<gsl_Point> none;
+  EXPECT_FALSE(p.e.EdgeIntersections(gsl_Point(5, 5, -1), gsl_Point(5, 5, 1), 0, none, false, nullptr));
+}
+
+TEST(ContactProximityQueries, TheFaceClosestToAPoint) {
+  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(4, 4);
+  Prepared p(sheet.get());
+  ElementFaceEdge face;
+  gsl_Point closest;
+  double distance = 5;
+  // On the sheet: distance 0, the point itself.
+  p.e.GetFaceClosestToPoint(gsl_Point(2.5, 1.5, 0), 0, face, closest, distance, 0.5);
+  EXPECT_EQ(distance, 0.0);
+  EXPECT_NEAR(closest.x(), 2.5, 1e-15);
+  EXPECT_NEAR(closest.y(), 1.5, 1e-15);
+  // Above it, found by the growing cube; the element under the point (the
+  // block numbers elements row by row).
+  p.e.GetFaceClosestToPoint(gsl_Point(2.5, 1.5, 7), 0, face, closest, distance, -1);
+  EXPECT_NEAR(distance, 7.0, 1e-12);
+  EXPECT_EQ(face.Element(), 1u * 4u + 2u);
+  // A radius too small: -1, the outputs left alone.
+  closest = gsl_Point(9, 9, 9);
+  p.e.GetFaceClosestToPoint(gsl_Point(2.5, 1.5, 7), 0, face, closest, distance, 0.5);
+  EXPECT_EQ(distance, -1.0);
+  EXPECT_EQ(closest.x(), 9.0);
+  // Far beside it, the nearest side point.
+  p.e.GetFaceClosestToPoint(gsl_Point(10, 2, 0), 0, face, closest, distance, -1);
+  EXPECT_NEAR(distance, 6.0, 1e-12);
+  // A mesh ordinal beyond the meshes: the transform list's range error.
+  EXPECT_THROW(p.e.GetFaceClosestToPoint(gsl_Point(0, 0, 0), 1, face, closest, distance, -1), omu_RangeErrorException);
+
+  // Without triangles (eight-node faces) the growing cube stops: -1.
+  std::unique_ptr<ome_Mesh> quadratic = MeshOf(
+      {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}}, "S8R", {0, 1, 2, 3, 4, 5, 6, 7});
+  Prepared q(quadratic.get());
+  distance = 5;
+  q.e.GetFaceClosestToPoint(gsl_Point(1, 1, 3), 0, face, closest, distance, -1);
+  EXPECT_EQ(distance, -1.0);
+  // Not prepared: nothing found.
+  mgt_ContactProximityEvaluator bare(sheet.get(), 1, 0.1, false, 0.0);
+  omu_Varray<int> candidates;
+  bare.CollectTrianglesInBox(gsl_Point(-10, -10, -10), gsl_Point(10, 10, 10), 0, candidates);
+  EXPECT_TRUE(candidates.IsEmpty());
+  distance = 5;
+  bare.GetFaceClosestToPoint(gsl_Point(1, 1, 3), 0, face, closest, distance, -1);
+  EXPECT_EQ(distance, -1.0);
+}
+
+TEST(ContactProximityQueries, ABoxCollectsEachNearTriangleOnce) {
+  // Every box of whole cells of a 6 x 5 sheet: the triangles of exactly the
+  // cells it overlaps (closed boxes), each once, by the test's own count.
+  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(6, 5);
+  Prepared p(sheet.get());
+  for (int x0 = 0; x0 < 6; ++x0)
+    for (int x1 = x0; x1 < 6; ++x1) {
+      omu_Varray<int> candidates;
+      p.e.CollectTrianglesInBox(gsl_Point(x0 + 0.25, 1.25, -1), gsl_Point(x1 + 0.75, 2.75, 1), 0, candidates);
+      std::set<int> seen;
+      for (int c = 0; c < candidates.Length(); ++c) EXPECT_TRUE(seen.insert(candidates[c]).second);
+      std::set<unsigned> cells;
+      for (int t : seen) cells.insert(p.e.Triangles(0)[std::size_t(t)].GetElement());
+      EXPECT_EQ(int(cells.size()), (x1 - x0 + 1) * 2) << x0 << ".." << x1;
+    }
+}
 }  // namespace
