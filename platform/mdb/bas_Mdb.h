@@ -124,8 +124,12 @@ public:
   // The scripting type name of the current object ("Sketch" for a sketch).
   cow_String const& CurrentObjectType() const { return objectType_; }
   void SetCurrentObjectType(cow_String const& type) { objectType_ = type; }
+  // The object the session works on (a scene hands its own back); not owned.
+  ftr_PrimaryObject const* PrimaryObject() const { return primary_; }
+  void SetPrimaryObject(ftr_PrimaryObject const* p) { primary_ = p; }
 
 private:
+  ftr_PrimaryObject const* primary_ = nullptr;
   cow_String model_ = "Model-1";
   cow_String object_;
   cow_String objectType_;

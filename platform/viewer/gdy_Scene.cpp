@@ -26,6 +26,11 @@ void gdy_Scene::SetDisplayOptions(sesC_DisplayOptions const& o) {
   optionsHistory_.push_back(o);
 }
 
+void gdy_Scene::Refresh() {
+  ++refreshes_;
+  if (drawsSketchLayer_ && sketchLayer_) sketchLayer_();
+}
+
 g3d_Sphere gdy_Scene::ComputeExtent() const {
   ftr_PrimaryObject const* primary = PrimaryObject();
   if (extentSet_ || !primary) return extent_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "g3d_Camera.h"
 #include "g3d_Values.h"
 #include "gdy_CompositeHit.h"
 #include "gdy_Editor.h"
@@ -51,7 +52,9 @@ public:
   void ExposeVP() { ++exposures_; }
   int Exposures() const { return exposures_; }
   // Scene refreshes and redraws asked for.
-  void Refresh() { ++refreshes_; }
+  // A refresh draws the sketch layer (see SetSketchLayer) when one is set
+  // and drawing it is on.
+  void Refresh();
   int Refreshes() const { return refreshes_; }
   void Redraw() { ++redraws_; }
   int Redraws() const { return redraws_; }
@@ -71,6 +74,25 @@ public:
     extentSet_ = true;
   }
 
+  // The overlay refreshes asked for.
+  void RefreshOverlay() { ++overlayRefreshes_; }
+  int OverlayRefreshes() const { return overlayRefreshes_; }
+  // What a refresh calls to draw the sketch layer (empty: none), and whether
+  // the scene's refresh draws that layer at all.
+  void SetSketchLayer(std::function<void()> draw) { sketchLayer_ = std::move(draw); }
+  void SetDrawsSketchLayer(bool on) { drawsSketchLayer_ = on; }
+  // The viewport's camera; every set is recorded, in order.
+  g3d_Camera const& GetCamera() const { return camera_; }
+  void SetCamera(g3d_Camera const& c) {
+    camera_ = c;
+    cameraHistory_.push_back(c);
+  }
+  std::vector<g3d_Camera> const& CameraHistory() const { return cameraHistory_; }
+  // Fits the camera to the extent of what the scene shows.
+  void FitVolume(g3d_Camera& camera) const { camera.Fit(ComputeExtent()); }
+  int ViewportNumber() const { return viewport_; }
+  void SetViewportNumber(int n) { viewport_ = n; }
+
 private:
   gdy_Editor editor_;
   sesC_DisplayOptions options_;
@@ -87,6 +109,12 @@ private:
   std::vector<bool> pickDisplay_;
   g3d_Sphere extent_;
   bool extentSet_ = false;
+  int overlayRefreshes_ = 0;
+  std::function<void()> sketchLayer_;
+  bool drawsSketchLayer_ = true;
+  g3d_Camera camera_;
+  std::vector<g3d_Camera> cameraHistory_;
+  int viewport_ = 1;
 };
 
 using gcu_Scene = gdy_Scene;

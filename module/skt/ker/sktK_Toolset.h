@@ -83,6 +83,26 @@ public:
   void ShutDown();
   // The same, keeping the saved camera for the restore that follows.
   void ShutDownNoOrgasm();
+  // Both arguments are ignored: clears the sketch from the scene, the saved
+  // camera fitted to the scene unless `keepView` was set.
+  void ShutDown(bool, bool);
+  // Takes the session's sketch off the scene (unsetPrimaryObject came back).
+  void Disappear();
+
+  // ---- scene refreshes and the camera restore ----------------------------------
+  // Scene refresh, then the overlay when the scene did not draw the sketch
+  // layer; counted; clears `refreshPending`.
+  void RefreshSketch();
+  // The scene refresh and the count only.
+  void RefreshScene();
+  // The scene's sketch-layer hook: the layer is drawn, no overlay refresh
+  // is needed.
+  void Sketch() { overlayRefresh = false; }
+  static int GetRefreshCount();
+  static void ResetRefreshCount();
+  // Puts `savedCamera` back on the current scene, fitted to the scene unless
+  // `keep` or `keepView`; clears `keepView`, `inSketchView`, `cameraMoved`.
+  void RestoreCamera(bool keep);
   // All thirteen session options, in this order.
   void SetOptions(double sheet, bool sheetIsAuto, double spacing, bool spacingIsAuto, bool gridOn, int frequency,
                   bool constructions, double textHeight, int places, bool dimensions, bool snap, float box,
@@ -115,6 +135,7 @@ public:
   cow_List<cow_String> GetNameList() const;
 
 private:
+  void ClearSketchFromScene(bool keep);
   bool StartUpProject(char const* name, gsl_BBox const& box, ske_ViewEnm view, char const* transform,
                       gsl_Matrix const& matrix);
 
