@@ -282,14 +282,14 @@ bool bas_PrimaryIntObj::IsMethod(cow_String const& name) const {
   ftr_PrimaryObject* object = CurrentObject();
   if (!object) return false;
   bas_Shortcut<ftr_PrimaryObject> shortcut(BaseShortcut());
-  return ftr_PrimaryObjFragment::FragmentMethodList(object, shortcut).Contains(name);
+  return ftr_PrimaryObjFragment::FragmentHasMethod(object, shortcut, name);
 }
 
 omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
   omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
   if (found) return own;
-  if (!ftr_PrimaryObjFragment::FragmentMethodList(CurrentObject(), bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()))
-           .Contains(name))
+  if (!ftr_PrimaryObjFragment::FragmentHasMethod(CurrentObject(), bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()),
+                                                 name))
     return nullptr;
   // The call changes a working copy, made current only when it succeeds.
   bas_Mdb mdb = bas_Basis::Fetch();

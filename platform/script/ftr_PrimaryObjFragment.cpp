@@ -108,6 +108,17 @@ cow_List<cow_String> ftr_PrimaryObjFragment::FragmentMethodList(ftr_PrimaryObjec
   return names;
 }
 
+bool ftr_PrimaryObjFragment::FragmentHasMethod(ftr_PrimaryObjectKind* object,
+                                               bas_Shortcut<ftr_PrimaryObject> const& shortcut,
+                                               cow_String const& name) {
+  bool has = false;
+  ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
+    has = f.IsMethod(name) && !f.ExclusionList().Contains(name);
+    return has;
+  });
+  return has;
+}
+
 omu_InterfaceObj::methodTable const* ftr_PrimaryObjFragment::FragmentMethodEntry(cow_String const& name) {
   for (auto* base : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
     if (methodTable const* entry = base->MethodEntry(name)) return entry;

@@ -65,6 +65,10 @@ public:
   static cow_List<cow_String> FragmentMethodList(ftr_PrimaryObjectKind* object,
                                                  bas_Shortcut<ftr_PrimaryObject> const& shortcut);
   static cow_List<cow_String> FragmentMemberList();
+  // Whether a Fragment offers the method on that object, hidden names
+  // (those that begin with an underscore) included.
+  static bool FragmentHasMethod(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObject> const& shortcut,
+                                cow_String const& name);
   // The members the Fragments offer on that object.
   static cow_List<cow_String> FragmentMemberList(ftr_PrimaryObjectKind* object,
                                                  bas_Shortcut<ftr_PrimaryObject> const& shortcut);

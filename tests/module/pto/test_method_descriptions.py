@@ -48,6 +48,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "ipe_IPFragment": p,
             # meshing from scripts
             "mgnK_MeshFragment": p,
+            # mesh editing
+            "edtK_MeshEditFragment": p,
         }
 
     def state(self):
@@ -69,7 +71,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         for type_name, obj in self.objects.items():
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
-                             "ipe_IPFragment", "mgnK_MeshFragment"):
+                             "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -79,9 +81,10 @@ class MethodDescriptionsTest(unittest.TestCase):
                 if callable(getattr(obj, n)):
                     self.assertTrue(any((t, n) in names for t in levels), (type_name, n))
         # The part offers the methods of its Fragments, and only those.
-        fragments = {n for t, n in names if t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
+        # Hidden methods (a leading underscore) are not listed.
+        fragments = {n for t, n in names if not n.startswith("_") and t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
                                                   "sptK_PartitionFragment", "prtF_RefPointFragment",
-                                                  "ipe_IPFragment", "mgnK_MeshFragment")}
+                                                  "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment")}
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)
 
