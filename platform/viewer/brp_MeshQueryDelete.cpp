@@ -32,3 +32,12 @@ bool brp_MeshQueryDelete::DeleteInstanceNativeMesh(ftr_PrimaryObject& object, in
   if (!PartInstHasNativeMesh(object, instance)) return false;
   return object.GetFeatureList().DeleteMesh(instance);
 }
+
+bool brp_MeshQueryDelete::GetBottomupNodes(gme_Mesh const&, cow_List<int>&) const { return false; }
+
+bool brp_MeshQueryDelete::GetBottomupElements(gme_Mesh const&, cow_List<int>&) const { return false; }
+
+bool brp_MeshQueryDelete::UpdateDiscreteEntities(gme_Mesh&, gml_GeometricModel const*, cow_List<int> const&,
+                                                 cow_List<int> const&) const {
+  return false;
+}

@@ -4,10 +4,13 @@
 // or a part's whole native mesh before a reinforcement is made on it.
 // The host registers its own; this default one answers from the meshes a
 // part's or the assembly's feature list holds.
+#include "cow_List.h"
 #include "gml_GeometricComponent.h"
 #include "mem_AllocationOperators.h"
 
 class ftr_PrimaryObject;
+class gme_Mesh;
+class gml_GeometricModel;
 
 class brp_MeshQueryDelete : public mem_AllocationOperators {
 public:
@@ -29,4 +32,15 @@ public:
   virtual bool PartInstHasNativeMesh(ftr_PrimaryObject const& object, int instance) const;
   // Deletes that mesh; true when one went.
   virtual bool DeleteInstanceNativeMesh(ftr_PrimaryObject& object, int instance) const;
+
+  // The nodes (elements) of the mesh's regions meshed bottom-up, by index,
+  // appended to the list; false when the mesh has none that the tool knows
+  // (the default knows of none).
+  virtual bool GetBottomupNodes(gme_Mesh const& mesh, cow_List<int>& nodes) const;
+  virtual bool GetBottomupElements(gme_Mesh const& mesh, cow_List<int>& elements) const;
+  // After the mesh's nodes and elements were renumbered (old -> new, -1
+  // gone; an empty map: unchanged), moves the mesh's associations with the
+  // model onto the new numbers; false when they could not follow.
+  virtual bool UpdateDiscreteEntities(gme_Mesh& mesh, gml_GeometricModel const* model, cow_List<int> const& nodeMap,
+                                      cow_List<int> const& elementMap) const;
 };

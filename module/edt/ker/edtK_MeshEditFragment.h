@@ -5,6 +5,7 @@
 // "generateMeshByOffset", "wrapMesh" and "_buildOrphanSkins". Every check
 // throws before an edit runs, so a refused call leaves the model as it was.
 #include "ftr_PrimaryObjFragment.h"
+#include "gdy_CompositeHit.h"
 
 class ftr_FeatureList;
 class ftr_PrimaryObject;
@@ -30,6 +31,21 @@ public:
   // admits meshes generated on geometry.
   static void CheckPOAndThrowErrors(ftr_PrimaryObject const* object, bool allowNative);
 
+  // Reads a node (kind 1) or element (kind 2) argument: a mesh sequence,
+  // a sequence of mesh node (element) objects or one of them, all of the
+  // current object; anything else of another object or kind refuses.
+  void GetHitsArgument(omu_Arguments& args, char const* keyword, int kind, gdy_CompositeHitSet& hits) const;
+  // Entities of one part or instance only, and that one editable.
+  void CheckSingleInstance(gdy_CompositeHitSet const& hits) const;
+  void CheckInstanceEditable(gdy_CompositeHit const* hit) const;
+  // On a generated mesh: some picked node (every picked element) lies in a
+  // region meshed bottom-up.
+  void CheckBottomUpNodes(gdy_CompositeHitSet const& hits) const;
+  void CheckBottomUpElements(gdy_CompositeHitSet const& hits) const;
+
+  omu_Primitive* DeleteElement(omu_Arguments& args);
+  omu_Primitive* UndoMeshEdit(omu_Arguments& args);
+  omu_Primitive* RedoMeshEdit(omu_Arguments& args);
   // A method whose edit is not built yet.
   omu_Primitive* NotAvailable(omu_Arguments& args);
 
@@ -37,6 +53,9 @@ public:
   static memberTable const members[];
 
 private:
+  // The object, with its feature list, or "There is no mesh to edit.".
+  void Prepare();
+  omu_Primitive* Step(bool undo);
   ftr_PrimaryObject* object_ = nullptr;
   ftr_FeatureList* list_ = nullptr;
 };

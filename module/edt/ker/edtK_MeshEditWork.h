@@ -5,6 +5,8 @@
 #include "gdy_CompositeHit.h"
 
 class ftr_FeatureList;
+class ftr_PrimaryObject;
+class gme_Mesh;
 
 class edtK_MeshEditWork {
 public:
@@ -13,6 +15,20 @@ public:
   bool SetHits(gdy_CompositeHitSet const& hits);
   gdy_CompositeHitSet const& Hits() const { return hits_; }
   ftr_FeatureList* FeatureList() const { return list_; }
+
+  // Deletes the elements of each composite hit, one undoable step per mesh
+  // key, in set order: "There is no mesh to edit." for a key without a
+  // mesh (keys before it stay edited). Sets keep naming the elements that
+  // remain. A step that fails leaves its key's mesh, sets and history as
+  // they were.
+  void DeleteElements(ftr_PrimaryObject* object, bool deleteUnreferencedNodes);
+  // The deletion step on a working mesh: the elements leave the sets and
+  // the mesh, with the nodes only they used when asked; the sets of the
+  // rest are renumbered. On a generated mesh with `keepAssociation` the
+  // query tool moves the associations; an orphan mesh rebuilds its
+  // reinforcements.
+  void DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh* mesh, gdy_CompositeHit const& elements,
+                           bool deleteUnreferencedNodes, bool keepAssociation);
 
 private:
   ftr_FeatureList* list_;

@@ -22,9 +22,11 @@ void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHitSet const& hits, ftr_Featur
 // the mesh." once when any set changed. Returns the number of sets changed.
 int rgnK_RemoveMeshEntitiesFromSets(ftr_FeatureList* list, int instance);
 // Renumbers the elements of the instance in element sets and surfaces:
-// `map[old]` is the new index. An index outside the map throws the list's
-// range error.
+// `map[old]` is the new index; records of an element mapped to -1 go. An
+// index outside the map throws the list's range error.
 void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map);
+// Renumbers the nodes of the instance in node sets the same way.
+void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map);
 // Row r of `oldEntities` lists entities that were split into those of row r
 // of `newEntities` (negative entries are fillers). Every set of the class
 // (1003 element sets, 1000 node sets, 1001 and 1002 surfaces) that holds

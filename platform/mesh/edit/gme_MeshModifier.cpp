@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "bme_Mesh.h"
+#include "gme_ElementRemoval.h"
+#include "omi_BlkBitVect.h"
 
 namespace {
 
@@ -105,4 +107,58 @@ void gme_MeshModifier::RemoveDuplicateElements(bme_FEMElemList const& duplicates
   int next = 0;
   for (int e = 0; e < count; ++e) map[std::size_t(e)] = duplicates.HasElem(unsigned(e)) ? -1 : next++;
   mesh_->RenumberElements(map);
+}
+
+namespace {
+// Old index to new over `count` entries, -1 for a flagged one.
+std::vector<int> ClosingMap(std::vector<char> const& gone) {
+  std::vector<int> map(gone.size(), -1);
+  int next = 0;
+  for (std::size_t i = 0; i < gone.size(); ++i)
+    if (!gone[i]) map[i] = next++;
+  return map;
+}
+std::vector<char> Flags(std::vector<int> const& indices, int count) {
+  std::vector<char> flags(std::size_t(count > 0 ? count : 0), 0);
+  for (int i : indices)
+    if (i >= 0 && i < count) flags[std::size_t(i)] = 1;
+  return flags;
+}
+}  // namespace
+
+int gme_MeshModifier::GetUnreferencedNodesAfterElementDeletion(std::vector<int> const& elements,
+                                                               std::vector<int>& nodes) const {
+  nodes.clear();
+  omi_BlkBitVect listed, unshared;
+  for (int e : elements)
+    if (e >= 0 && e < mesh_->NumElements()) listed.SetBit(uint32_t(e));
+  gme_GetNodesFromElemUnshared(*mesh_, listed, unshared);
+  for (int v = 0; v < mesh_->NumNodes(); ++v)
+    if (unshared.Test(uint32_t(v))) nodes.push_back(v);
+  return int(nodes.size());
+}
+
+void gme_MeshModifier::DeleteElements(std::vector<int> const& elements) {
+  if (elements.empty()) return;
+  mesh_->RenumberElements(ClosingMap(Flags(elements, mesh_->NumElements())));
+}
+
+void gme_MeshModifier::DeleteNodesWithAssociatedElements(std::vector<int> const& nodes,
+                                                         std::vector<int> const& elements) {
+  int const numNodes = mesh_->NumNodes();
+  std::vector<char> goneNodes = Flags(nodes, numNodes);
+  std::vector<char> goneElems = Flags(elements, mesh_->NumElements());
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  for (int e = 0; e < data.NumElements(); ++e) {
+    if (goneElems[std::size_t(e)]) continue;
+    int const* conn = data.Connectivity(e);
+    int const n = data.Topology(e).NumNodes();
+    for (int i = 0; i < n; ++i)
+      if (conn[i] >= 0 && conn[i] < numNodes && goneNodes[std::size_t(conn[i])]) {
+        goneElems[std::size_t(e)] = 1;
+        break;
+      }
+  }
+  mesh_->RenumberElements(ClosingMap(goneElems));
+  if (!nodes.empty()) mesh_->RenumberNodes(ClosingMap(goneNodes));
 }

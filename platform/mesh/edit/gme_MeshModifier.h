@@ -31,6 +31,15 @@ public:
   // Removes the listed elements; the others keep their order.
   void RemoveDuplicateElements(bme_FEMElemList const& duplicates);
 
+  // The nodes that only the listed elements use, in increasing order (one
+  // pass over the connectivity).
+  int GetUnreferencedNodesAfterElementDeletion(std::vector<int> const& elements, std::vector<int>& nodes) const;
+  // Deletes the listed elements; the others keep their order and close up.
+  void DeleteElements(std::vector<int> const& elements);
+  // Deletes the listed nodes, the listed elements and every element that
+  // uses one of the nodes; the rest keep their order and close up.
+  void DeleteNodesWithAssociatedElements(std::vector<int> const& nodes, std::vector<int> const& elements);
+
 private:
   bme_Mesh* mesh_;
 };

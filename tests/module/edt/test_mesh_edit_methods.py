@@ -66,6 +66,53 @@ class MeshEditMethodsTest(unittest.TestCase):
         self.assertIn(str(caught.exception), ("There is no mesh to edit.", "This mesh edit is not available yet."))
         self.assertEqual(len(self.part.nodes), nodes)
 
+    def refusal(self, call, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            call(**kwargs)
+        return str(caught.exception)
+
+    def test_deleting_refuses_before_any_change(self):
+        p = self.part
+        p.generateMesh()
+        q = self.model.Part(name="Q")
+        q.ImportGeometry(fileName=BOX)
+        q.generateMesh()
+        count = len(p.elements)
+        self.assertGreater(count, 2)
+        native = "Deletion of native elements is restricted to\nmeshes generated using the bottom-up technique."
+        moved = "Failed to update association between geometry and mesh.\nYour mesh may be in an invalid state."
+        rows = [
+            ("generated mesh", dict(elements=p.elements[0:2]), native),
+            ("one element object", dict(elements=p.elements[0]), native),
+            ("a tuple of elements", dict(elements=(p.elements[0], p.elements[3])), native),
+            # Allowed, but the associations with the geometry could not follow.
+            ("allowed native", dict(elements=p.elements[0:2], _allowNative=True), moved),
+            ("nodes as elements", dict(elements=p.nodes[0:2]), "Error: Invalid elements."),
+            ("elements of another part", dict(elements=q.elements[0:2]), "Error: Invalid elements."),
+            ("a face", dict(elements=p.faces[0]), "Error: Invalid elements."),
+            ("a number", dict(elements=5), "Error: Invalid elements."),
+        ]
+        for name, kwargs, text in rows:
+            with self.subTest(name):
+                self.assertEqual(self.refusal(p.deleteElement, **kwargs), text)
+                self.assertEqual(len(p.elements), count)
+        self.assertEqual(self.refusal(p.undoMeshEdit), "No undo available for the current part")
+        self.assertEqual(self.refusal(p.redoMeshEdit), "No redo available for the current part")
+
+    def test_a_geometric_part_without_mesh_has_nothing_to_edit(self):
+        self.assertEqual(self.refusal(self.part.deleteElement, elements=self.part.nodes), "There is no mesh to edit.")
+
+    def test_picks_of_two_instances_are_refused(self):
+        p = self.part
+        for name in ("I", "J"):
+            self.assembly.Instance(name=name, part=p, dependent=False)
+        self.assembly.generateMesh()
+        a = self.assembly
+        picks = (a.instances["I"].elements[0], a.instances["J"].elements[0])
+        self.assertEqual(self.refusal(a.deleteElement, elements=picks),
+                         "Please restrict edits to the same part instance.")
+        self.assertGreater(len(a.instances["I"].elements), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,19 @@
 #include "edtK_MeshEditFragment.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "atr_Translate.h"
+#include "brp_EntitySeq.h"
+#include "cmdC_WIP.h"
+#include "edtK_MeshEditToolset.h"
+#include "edtK_MeshEditWork.h"
+#include "gme_MeshUndo.h"
+#include "mes_EvaluatedMesh.h"
+#include "mes_SeqIntObj.h"
+#include "mgt_MeshPartArray.h"
+#include "omu_PrimTuple.h"
 #include "edtK_LabelMap.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -118,7 +131,7 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     EDT_METHOD("editNode", editNodeArgs, "Moves mesh nodes."),
     EDT_METHOD("projectNode", projectNodeArgs, "Projects mesh nodes onto a reference."),
     EDT_METHOD("deleteNode", deleteNodeArgs, "Deletes mesh nodes with their elements."),
-    EDT_METHOD("deleteElement", deleteElementArgs, "Deletes mesh elements."),
+    {"deleteElement", OMU_METHOD(edtK_MeshEditFragment, DeleteElement), 0, deleteElementArgs, "Deletes mesh elements."},
     EDT_METHOD("Element", elementArgs, "Creates a mesh element from nodes."),
     EDT_METHOD("mergeNodes", mergeNodesArgs, "Merges mesh nodes within a tolerance, or a pair of them."),
     EDT_METHOD("_previewMergeNodes", previewMergeArgs, "Previews a merge of mesh nodes."),
@@ -132,8 +145,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     EDT_METHOD("generateMeshByOffset", offsetArgs, "Generates layers of elements offset from a surface."),
     EDT_METHOD("wrapMesh", wrapArgs, "Wraps a flat shell mesh onto a cylinder about Z."),
     EDT_METHOD("_buildOrphanSkins", noArgs, "Builds the skins of orphan meshes."),
-    EDT_METHOD("undoMeshEdit", noArgs, "Undoes the last mesh edit."),
-    EDT_METHOD("redoMeshEdit", noArgs, "Redoes the last undone mesh edit."),
+    {"undoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, UndoMeshEdit), 0, noArgs, "Undoes the last mesh edit."},
+    {"redoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, RedoMeshEdit), 0, noArgs, "Redoes the last undone mesh edit."},
     {nullptr, nullptr}};
 #undef EDT_METHOD
 
@@ -229,3 +242,146 @@ void edtK_CheckPartNotLocked(ftr_PrimaryObject const* object) {
   if (object && object->ConstGetFeatureList().IsLocked(ftr_OWNER_ID, 11))
     NEX_THROW(nex_TextException(atr_String("The current part is locked and cannot be modified.")));
 }
+
+void edtK_MeshEditFragment::Prepare() {
+  // Without a feature list there is nothing an edit could change.
+  if (!UpdateClientData()) Throw(edtK_NoMeshToEditMsg);
+}
+
+namespace {
+// The mesh key of an entity's source on the object of `path`: 1000 for the
+// object's own mesh, an instance's id; 0 when it is not the object's.
+int KeyOf(brp_SeqSource const& source, cow_String const& path, ftr_FeatureList const& list, bool assembly) {
+  std::string const repository = source.Repository().PythonPath().Std();
+  std::string const prefix = path.Std() + ".";
+  if (repository.compare(0, prefix.size(), prefix) != 0) return 0;
+  if (source.InstanceName().IsEmpty()) return assembly ? 0 : ftr_OWNER_ID;
+  return assembly ? list.GetId(source.InstanceName()) : 0;
+}
+}  // namespace
+
+void edtK_MeshEditFragment::GetHitsArgument(omu_Arguments& args, char const* keyword, int kind,
+                                            gdy_CompositeHitSet& hits) const {
+  if (kind != 1 && kind != 2) return;
+  int const hitKind = kind == 1 ? gdy_NODE_HIT : gdy_ELEMENT_HIT;
+  omu_Primitive* value = args.Value(keyword);
+  if (!value || !list_) edtK_ThrowInvalidEntities(kind);
+  cow_String const path = PrimaryObjShortcut().PythonPath();
+  bool const assembly = IsAssemblyObject();
+  auto add = [&](brp_SeqSource const& source, int index) {
+    int const key = KeyOf(source, path, *list_, assembly);
+    if (key <= 0 || source.Kind() != hitKind || !dynamic_cast<mes_SeqSource const*>(&source))
+      edtK_ThrowInvalidEntities(kind);
+    source.CheckCurrent(index);
+    hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, hitKind, 116, key), index);
+  };
+  if (auto* seq = dynamic_cast<brp_EntitySeqIntObj*>(value)) {
+    for (brp_EntitySeqIntObj::Item const& item : seq->Items()) add(*item.source, item.index);
+    return;
+  }
+  if (auto* entity = dynamic_cast<brp_EntityIntObj*>(value)) {
+    add(*entity->Source(), entity->Index());
+    return;
+  }
+  if (auto* tuple = dynamic_cast<omu_PrimTuple*>(value)) {
+    for (int i = 0; i < tuple->Length(); ++i) {
+      auto* member = dynamic_cast<brp_EntityIntObj*>(tuple->ItemAt(i));
+      if (!member) edtK_ThrowInvalidEntities(kind);
+      add(*member->Source(), member->Index());
+    }
+    return;
+  }
+  edtK_ThrowInvalidEntities(kind);
+}
+
+void edtK_MeshEditFragment::CheckSingleInstance(gdy_CompositeHitSet const& hits) const {
+  if (hits.IsEmpty() || !list_) return;
+  if (hits.NumCompositeHits() > 1) Throw(edtK_SameInstanceEditsMsg);
+  CheckInstanceEditable(hits.GetCompositeHit(0));
+}
+
+void edtK_MeshEditFragment::CheckInstanceEditable(gdy_CompositeHit const* hit) const {
+  if (!IsAssemblyObject() || !list_ || !hit) return;
+  int const id = hit->InstanceId();
+  if (MeshOrigin(*list_, id) == gme_Mesh::Orphan) Throw(edtK_OrphanMeshInAssemblyMsg);
+  if (list_->IsLocked(id, 4)) Throw(edtK_DependentInstanceMsg);
+  if (list_->IsLocked(id, 11))
+    NEX_THROW(nex_TextException(atr_String("The selections belong to a locked instance that cannot be modified.")));
+}
+
+namespace {
+// The first hit's mesh when it is a generated one, else null.
+gme_Mesh const* GeneratedMesh(ftr_FeatureList const* list, gdy_CompositeHitSet const& hits) {
+  if (hits.IsEmpty() || !list) return nullptr;
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list, hits.GetCompositeHit(0)->InstanceId());
+  return mesh && mesh->Origin() != gme_Mesh::Orphan ? mesh : nullptr;
+}
+std::vector<int> Sorted(cow_List<int> const& l) {
+  std::vector<int> v;
+  for (int i : l) v.push_back(i);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+}  // namespace
+
+void edtK_MeshEditFragment::CheckBottomUpNodes(gdy_CompositeHitSet const& hits) const {
+  gme_Mesh const* mesh = GeneratedMesh(list_, hits);
+  if (!mesh) return;
+  cow_List<int> bottomUp;
+  bool const known = edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().GetBottomupNodes(*mesh, bottomUp);
+  std::vector<int> const nodes = Sorted(bottomUp);
+  for (int n : hits.GetCompositeHit(0)->Numbers())
+    if (known && std::binary_search(nodes.begin(), nodes.end(), n)) return;
+  Throw(edtK_MergeNativeNodesMsg);
+}
+
+void edtK_MeshEditFragment::CheckBottomUpElements(gdy_CompositeHitSet const& hits) const {
+  gme_Mesh const* mesh = GeneratedMesh(list_, hits);
+  if (!mesh) return;
+  cow_List<int> bottomUp;
+  if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().GetBottomupElements(*mesh, bottomUp))
+    Throw(edtK_DeleteNativeElementsMsg);
+  std::vector<int> const elements = Sorted(bottomUp);
+  for (int e : hits.GetCompositeHit(0)->Numbers())
+    if (!std::binary_search(elements.begin(), elements.end(), e)) Throw(edtK_DeleteNativeElementsMsg);
+}
+
+omu_Primitive* edtK_MeshEditFragment::DeleteElement(omu_Arguments& args) {
+  Prepare();
+  bool const deleteNodes = args.Flag("deleteUnreferencedNodes", false);
+  bool const allowNative = args.Flag("_allowNative", false);
+  CheckPOAndThrowErrors(object_, true);
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "elements", 2, hits);
+  if (!allowNative) {
+    CheckSingleInstance(hits);
+    CheckBottomUpElements(hits);
+  }
+  edtK_MeshEditWork work(list_);
+  work.SetHits(hits);
+  work.DeleteElements(object_, deleteNodes);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::Step(bool undo) {
+  if (!UpdateClientData() || !object_) return nullptr;
+  mgt_MeshPartArray parts(object_, true);
+  cow_List<int> scope;
+  for (int i = 0; i < parts.Count(); ++i) scope.Append(int(parts.ConstGet(i).GetID()));
+  if (!IsAssemblyObject()) scope = cow_List<int>({ftr_OWNER_ID});
+  gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
+  atr_String label;
+  bool const has = undo ? history->HasUndo(*list_, scope, &label) : history->HasRedo(*list_, scope, &label);
+  if (!has) {
+    std::string text = undo ? "No undo available for the current " : "No redo available for the current ";
+    text += parts.HasPart() ? "part" : "assembly";
+    NEX_THROW(nex_TextException(atr_String(text.c_str())));
+  }
+  if (!(undo ? history->Undo(*list_, scope) : history->Redo(*list_, scope)))
+    NEX_THROW(nex_TextException(atr_String(undo ? "Undo failed: " : "Redo failed: ") << label));
+  omi_Singleton<cmdC_WIP>::Instance()->Display(atr_String(undo ? "Undo successful: " : "Redo successful: ") << label);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::UndoMeshEdit(omu_Arguments&) { return Step(true); }
+omu_Primitive* edtK_MeshEditFragment::RedoMeshEdit(omu_Arguments&) { return Step(false); }

@@ -111,23 +111,46 @@ void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int
   if (!list) return;
   for (rgnF_MeshSet* s : MeshSets(*list)) {
     if (!(s->GetFlags() & rgnC_ELEMENTS) && !s->IsSurfaceRegion()) continue;
-    cow_List<rgnF_MeshRecord> records = s->Records();
+    cow_List<rgnF_MeshRecord> records;
     bool changed = false;
-    for (int i = 0; i < records.Length(); ++i) {
-      rgnF_MeshRecord r = records[i];
-      if (r.instanceId != instance) continue;
-      int code = r.code;
-      if (r.entityClass == ELEMENT)
-        code = map[map.CheckRange(r.code)];
-      else if (r.entityClass == FACE)
-        code = map[map.CheckRange(r.code / 8)] * 8 + r.code % 8;
-      else if (r.entityClass == EDGE)
-        code = map[map.CheckRange(r.code / 32)] * 32 + r.code % 32;
-      if (code != r.code) {
-        r.code = code;
-        records.Set(i, r);
-        changed = true;
+    for (rgnF_MeshRecord r : s->Records()) {
+      if (r.instanceId == instance) {
+        int code = r.code;
+        // An element mapped to -1 is gone: so is its record.
+        if (r.entityClass == ELEMENT)
+          code = map[map.CheckRange(r.code)];
+        else if (r.entityClass == FACE)
+          code = map[map.CheckRange(r.code / 8)] < 0 ? -1 : map[map.CheckRange(r.code / 8)] * 8 + r.code % 8;
+        else if (r.entityClass == EDGE)
+          code = map[map.CheckRange(r.code / 32)] < 0 ? -1 : map[map.CheckRange(r.code / 32)] * 32 + r.code % 32;
+        if (code != r.code) {
+          changed = true;
+          if (code < 0) continue;
+          r.code = code;
+        }
       }
+      records.Append(r);
+    }
+    if (changed) s->ReplaceSetData(records);
+  }
+}
+
+void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {
+  if (!list) return;
+  for (rgnF_MeshSet* s : MeshSets(*list)) {
+    if (!(s->GetFlags() & rgnC_NODES) || s->IsSurfaceRegion()) continue;
+    cow_List<rgnF_MeshRecord> records;
+    bool changed = false;
+    for (rgnF_MeshRecord r : s->Records()) {
+      if (r.instanceId == instance && r.entityClass == NODE) {
+        int const code = map[map.CheckRange(r.code)];
+        if (code != r.code) {
+          changed = true;
+          if (code < 0) continue;
+          r.code = code;
+        }
+      }
+      records.Append(r);
     }
     if (changed) s->ReplaceSetData(records);
   }
