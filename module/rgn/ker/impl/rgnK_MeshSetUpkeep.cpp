@@ -107,53 +107,50 @@ int rgnK_RemoveMeshEntitiesFromSets(ftr_FeatureList* list, int instance) {
   return changedSets;
 }
 
-void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {
-  if (!list) return;
-  for (rgnF_MeshSet* s : MeshSets(*list)) {
-    if (!(s->GetFlags() & rgnC_ELEMENTS) && !s->IsSurfaceRegion()) continue;
+namespace {
+// Gives every record of the instance in the chosen sets the code that
+// `mapped` answers (-1: the entity is gone, and so is the record).
+template <class Accept, class Mapped>
+void MapSetRecords(ftr_FeatureList& list, int instance, Accept accept, Mapped mapped) {
+  for (rgnF_MeshSet* s : MeshSets(list)) {
+    if (!accept(*s)) continue;
     cow_List<rgnF_MeshRecord> records;
     bool changed = false;
     for (rgnF_MeshRecord r : s->Records()) {
-      if (r.instanceId == instance) {
-        int code = r.code;
-        // An element mapped to -1 is gone: so is its record.
-        if (r.entityClass == ELEMENT)
-          code = map[map.CheckRange(r.code)];
-        else if (r.entityClass == FACE)
-          code = map[map.CheckRange(r.code / 8)] < 0 ? -1 : map[map.CheckRange(r.code / 8)] * 8 + r.code % 8;
-        else if (r.entityClass == EDGE)
-          code = map[map.CheckRange(r.code / 32)] < 0 ? -1 : map[map.CheckRange(r.code / 32)] * 32 + r.code % 32;
-        if (code != r.code) {
-          changed = true;
-          if (code < 0) continue;
-          r.code = code;
-        }
+      int const code = r.instanceId == instance ? mapped(r) : r.code;
+      if (code != r.code) {
+        changed = true;
+        if (code < 0) continue;
+        r.code = code;
       }
       records.Append(r);
     }
     if (changed) s->ReplaceSetData(records);
   }
 }
+}  // namespace
+
+void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {
+  if (!list) return;
+  auto element = [&](int e, int scale, int rest) {
+    int const to = map[map.CheckRange(e)];
+    return to < 0 ? -1 : to * scale + rest;
+  };
+  MapSetRecords(
+      *list, instance, [](rgnF_MeshSet const& s) { return (s.GetFlags() & rgnC_ELEMENTS) || s.IsSurfaceRegion(); },
+      [&](rgnF_MeshRecord const& r) {
+        if (r.entityClass == ELEMENT) return element(r.code, 1, 0);
+        if (r.entityClass == FACE) return element(r.code / 8, 8, r.code % 8);
+        if (r.entityClass == EDGE) return element(r.code / 32, 32, r.code % 32);
+        return r.code;
+      });
+}
 
 void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {
   if (!list) return;
-  for (rgnF_MeshSet* s : MeshSets(*list)) {
-    if (!(s->GetFlags() & rgnC_NODES) || s->IsSurfaceRegion()) continue;
-    cow_List<rgnF_MeshRecord> records;
-    bool changed = false;
-    for (rgnF_MeshRecord r : s->Records()) {
-      if (r.instanceId == instance && r.entityClass == NODE) {
-        int const code = map[map.CheckRange(r.code)];
-        if (code != r.code) {
-          changed = true;
-          if (code < 0) continue;
-          r.code = code;
-        }
-      }
-      records.Append(r);
-    }
-    if (changed) s->ReplaceSetData(records);
-  }
+  MapSetRecords(
+      *list, instance, [](rgnF_MeshSet const& s) { return (s.GetFlags() & rgnC_NODES) && !s.IsSurfaceRegion(); },
+      [&](rgnF_MeshRecord const& r) { return r.entityClass == NODE ? map[map.CheckRange(r.code)] : r.code; });
 }
 
 void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, cow_List<cow_List<int>> const& oldEntities,
