@@ -174,6 +174,9 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
       if (region && mesh && region->Mesh() == mesh.get()) region->SetMesh(nullptr);
     }
   } dropLink{region, mesh};
+  // A child of a virtual face meshed whole carries no mesh of its own.
+  if (c->Kind() == gml_FaceKind)
+    if (auto const* f = gml_Cast<gml_FaceGI>(c); f && mms_MeshedWithAnotherFace(f)) return nullptr;
   try {
     region = mms_GetMeshRegion(c);
     if (!region) {

@@ -25,6 +25,7 @@ bool mms_FacesMatch(gml_FaceGI const* a, gml_FaceGI const* b);
 class ftr_PrimaryObject;
 class gdy_CompositeHitSet;
 class gml_ScopedGCBitVect;
+class vtp_Face;
 
 // Whether the face bounds a region whose mesh can be previewed: every cell
 // region beside it previewable (at least one); with both cells there and
@@ -47,3 +48,12 @@ std::vector<gml_FaceGI const*> mms_GetFaces(ftr_PrimaryObject const* part, gdy_C
 // Every entity a reinforcement of the part lies on, under the
 // reinforcement's set id (skins first, then stringers).
 void mms_GetReinforcementGCs(ftr_PrimaryObject const* part, unsigned selector, gml_ScopedGCBitVect& result);
+
+// The virtual face over the face when free triangle meshing takes it as one
+// face: its children lie on one plane facing one way and at most one of
+// them (the carrier, else the first) has coedges joined at soft vertices.
+// Null otherwise. The carrier's region meshes it whole; the other children
+// carry no mesh of their own.
+vtp_Face const* mms_WholeVirtualFace(gml_FaceGI const* face, gml_FaceGI const** carrier = nullptr);
+// Whether the face is such a child but not the carrier.
+bool mms_MeshedWithAnotherFace(gml_FaceGI const* face);

@@ -19,6 +19,7 @@ class mms_MRAutoTriTester;
 class msh_Mesh;
 class msh_Mesh2D;
 class vtp_Coedge;
+class vtp_Face;
 class vtp_FaceBoundary;
 
 // The face's surface as the triangulation kernel evaluates it.
@@ -152,7 +153,14 @@ private:
   // Sizes within 20 % of their mean.
   static bool SizesUniform(double mean, double smallest, double largest);
 
+  // The faces meshed as one: the virtual face's children when this region
+  // meshes it whole, else the region's face.
+  std::vector<gml_FaceGI const*> MeshedFaces() const;
+
   gml_FaceGI const* face_ = nullptr;
+  // The virtual face this region meshes whole (its face is the one that
+  // carries the mesh), or null.
+  vtp_Face const* whole_ = nullptr;
   bool planar_ = false;
   std::unique_ptr<tri_MeshRefiner> refiner_;
   int vertexCount_ = 0;

@@ -280,25 +280,6 @@ TEST_F(SoftenTest, SoftVerticesJoinEdgesIntoAVirtualEdgeByArcLength) {
 
 class AutoTest : public PartFixture {};
 
-// A 2 x 1 plate whose top side has an edge 0.05 long between two straight
-// runs, with a corner face 0.1 x 0.2 split off at (2, 0).
-TopoDS_Shape NotchedPlate() {
-  BRepBuilderAPI_MakePolygon poly;
-  for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2, 1}, {1.05, 1}, {1.0, 1}, {0, 1}})
-    poly.Add(gp_Pnt(x, y, 0));
-  poly.Close();
-  TopoDS_Face plate = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
-  BRepAlgoAPI_Splitter split;
-  TopTools_ListOfShape args, tools;
-  args.Append(plate);
-  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(1.9, 0, 0), gp_Pnt(1.9, 0.2, 0)).Edge());
-  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(1.9, 0.2, 0), gp_Pnt(2, 0.2, 0)).Edge());
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.Build();
-  return split.Shape();
-}
-
 vtp_AutoVirtualTopoOptions ShortAndSmall() {
   vtp_AutoVirtualTopoOptions o;
   o.removeShortEdges = true;

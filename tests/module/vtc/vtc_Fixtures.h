@@ -43,6 +43,25 @@ inline TopoDS_Shape SplitTopBox() {
   return fuse.Shape();
 }
 
+// A 2 x 1 plate whose top side has an edge 0.05 long between two straight
+// runs, with a corner face 0.1 x 0.2 split off at (2, 0).
+inline TopoDS_Shape NotchedPlate() {
+  BRepBuilderAPI_MakePolygon poly;
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2, 1}, {1.05, 1}, {1.0, 1}, {0, 1}})
+    poly.Add(gp_Pnt(x, y, 0));
+  poly.Close();
+  TopoDS_Face plate = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(1.9, 0, 0), gp_Pnt(1.9, 0.2, 0)).Edge());
+  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(1.9, 0.2, 0), gp_Pnt(2, 0.2, 0)).Edge());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.Shape();
+}
+
 // A 2 x 1 plate in z = 0 split by a segment from (1, 0) to (1, 1).
 inline TopoDS_Shape SplitPlate() {
   TopoDS_Face plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 2.0, 0.0, 1.0).Face();

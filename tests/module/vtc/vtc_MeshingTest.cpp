@@ -15,15 +15,23 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <array>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 
 #include "dns_Density.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MeshSizeChecks.h"
 #include "mgr_PartRunFixture.h"
+#include "mms_MRAutoTri.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
+#include "vtc_Fixtures.h"
 #include "vtp_SoftTopology.h"
 
 namespace {
@@ -65,6 +73,48 @@ int EdgeNumberAt(TopoDS_Shape const& shape, gp_Pnt const& p) {
     if (c.Value((c.FirstParameter() + c.LastParameter()) / 2).Distance(p) < 1e-9) return int(seen.size()) - 1;
   }
   return -1;
+}
+
+// The triangle faces of the tetrahedra that one tetrahedron only uses, as
+// corner points: the mesh's boundary, by code of its own.
+std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> uses;
+  int const faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.Topology(e).Dimension() != 3 || ed.Topology(e).NumCorners() != 4) continue;
+    int const* conn = ed.Connectivity(e);
+    for (auto const& f : faces) {
+      std::array<int, 3> ring{conn[f[0]], conn[f[1]], conn[f[2]]};
+      std::array<int, 3> key = ring;
+      std::sort(key.begin(), key.end());
+      auto& entry = uses[key];
+      ++entry.first;
+      entry.second = ring;
+    }
+  }
+  std::vector<std::array<gp_Pnt, 3>> out;
+  for (auto const& [key, entry] : uses) {
+    if (entry.first != 1) continue;
+    std::array<gp_Pnt, 3> t;
+    for (int k = 0; k < 3; ++k) {
+      double const* c = nd.Coords(entry.second[std::size_t(k)]);
+      t[std::size_t(k)] = gp_Pnt(c[0], c[1], c[2]);
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+double TriangleArea(std::array<gp_Pnt, 3> const& t) {
+  return 0.5 * gp_Vec(t[0], t[1]).Crossed(gp_Vec(t[0], t[2])).Magnitude();
+}
+
+double SurfaceArea(TopoDS_Shape const& shape) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
 }
 
 class SoftMeshing : public mgr_PartRunFixture, public ::testing::WithParamInterface<int> {
@@ -153,6 +203,131 @@ TEST_P(SoftMeshing, RedundantVerticesFoundAutomaticallyMeshAcross) {
   ASSERT_NE(mesh, nullptr) << "seed " << h;
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
   EXPECT_NEAR(mgr_MeasureSizes(*mesh, shape, 1e-6).volume, 2.0, 1e-9);
+}
+
+// The split top of a 2 x 1 x 1 block made one virtual face: free triangles
+// cross the soft edge (x = 1 on the top), none of their edges lies along
+// it, and the boundary closes on the sides (it is the shape's surface).
+TEST_P(SoftMeshing, AVirtualFaceOfTwoFacesIsMeshedWhole) {
+  double const h = 1.0 / GetParam();
+  TopoDS_Shape const shape = vtc::SplitTopBox();
+  std::shared_ptr<msh_Mesh> mesh = Mesh(shape, {}, {gsl_Point(1, 0.5, 1)}, h);
+  ASSERT_NE(mesh, nullptr) << "seed " << h;
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
+  ASSERT_NE(soft, nullptr);
+  ASSERT_EQ(soft->VirtualFaces().size(), 1u);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  mgr_MeshSizes const sizes = mgr_MeasureSizes(*mesh, shape, 1e-6);
+  EXPECT_NEAR(sizes.volume, mgr_ShapeVolume(shape), 1e-9 * mgr_ShapeVolume(shape));
+  int inner = EdgeNumberAt(shape, gp_Pnt(1, 0.5, 1));
+  ASSERT_GE(inner, 0);
+  EXPECT_EQ(sizes.edges[std::size_t(inner)].count, 0);
+  // The front, bottom and back keep their hard split edges.
+  for (gp_Pnt p : {gp_Pnt(1, 0, 0.5), gp_Pnt(1, 0.5, 0), gp_Pnt(1, 1, 0.5)}) {
+    int e = EdgeNumberAt(shape, p);
+    ASSERT_GE(e, 0);
+    EXPECT_GT(sizes.edges[std::size_t(e)].count, 0);
+  }
+  std::vector<std::array<gp_Pnt, 3>> const boundary = BoundaryTriangles(*mesh);
+  double area = 0.0, top = 0.0;
+  int crossing = 0;
+  for (auto const& t : boundary) {
+    area += TriangleArea(t);
+    if (std::fabs(t[0].Z() - 1) > 1e-9 || std::fabs(t[1].Z() - 1) > 1e-9 || std::fabs(t[2].Z() - 1) > 1e-9) continue;
+    top += TriangleArea(t);
+    double lo = std::min({t[0].X(), t[1].X(), t[2].X()}), hi = std::max({t[0].X(), t[1].X(), t[2].X()});
+    if (lo < 1 - 1e-6 && hi > 1 + 1e-6) ++crossing;
+  }
+  EXPECT_NEAR(area, SurfaceArea(shape), 1e-9);
+  GProp_GProps a, b;
+  BRepGProp::SurfaceProperties(soft->VirtualFaces().front()->Shape(), a);
+  EXPECT_NEAR(top, a.Mass(), 1e-9);
+  EXPECT_GT(crossing, 0);
+}
+
+// The automatic feature joins the plate's small corner face to the rest
+// across a soft edge (x = 1.9, y from 0 to 0.2); free triangles through the
+// generator then cover the plate as one face: none of their edges lies
+// along the soft edge, some cross it, the hard edge left inside keeps
+// element edges, and the triangles meet edge to edge with only the
+// plate's outline free.
+TEST_P(SoftMeshing, AutomaticVirtualFaceOfAPlateIsMeshedWhole) {
+  double const h = 1.0 / GetParam();
+  TopoDS_Shape const shape = vtc::NotchedPlate();
+  ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
+  ftr_FeatureList& list = part->GetFeatureList();
+  vtp_AutoVirtualTopoOptions o;
+  o.removeShortEdges = true;
+  o.removeSmallFaces = true;
+  o.shortEdgeThreshold = 0.1;
+  o.smallFaceThreshold = 0.05;
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new vtcF_AutoVirtualTopoFtr(&list, std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
+  handle = mgt_MeshPart(part);
+  model = handle.ConstGetGM();
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
+  ASSERT_NE(soft, nullptr);
+  ASSERT_EQ(soft->VirtualFaces().size(), 1u);
+  int id = 0;
+  ASSERT_TRUE(soft->IsSoft(model->FindAt(gml_EdgeKind, gsl_Point(1.9, 0.1, 0)), id));
+  mgr_MGController::ComponentList changed;
+  for (int i = 1; i <= model->NumberOfFaces(); ++i) {
+    gml_SetMeshControlData(model->GetFace(i), cax_MeshControls(3, 1, 0, 0, 0.0));
+    if (!mms_GetMeshRegion(model->GetFace(i))) new mms_MRAutoTri(model->GetFace(i), true);  // the face's chain owns it
+    changed.push_back(model->GetFace(i));
+  }
+  mgr_MGController::CellList cellsChanged;
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  controller.UpdateUserGraph(changed, cellsChanged);
+  if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+  dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), h);
+  std::shared_ptr<msh_Mesh> mesh = RunAsPartMesh({});
+  ASSERT_NE(mesh, nullptr) << "seed " << h;
+
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  auto at = [&](int n) {
+    double const* c = nd.Coords(n);
+    return gp_Pnt(c[0], c[1], c[2]);
+  };
+  std::map<std::pair<int, int>, int> uses;
+  double area = 0.0;
+  int crossing = 0, triangles = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.Topology(e).Dimension() != 2 || ed.Topology(e).NumCorners() != 3) continue;
+    ++triangles;
+    int const* conn = ed.Connectivity(e);
+    std::array<gp_Pnt, 3> t{at(conn[0]), at(conn[1]), at(conn[2])};
+    area += TriangleArea(t);
+    for (int k = 0; k < 3; ++k) {
+      int a = conn[k], b = conn[(k + 1) % 3];
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+    double lo = std::min({t[0].X(), t[1].X(), t[2].X()}), hi = std::max({t[0].X(), t[1].X(), t[2].X()});
+    if (lo < 1.9 - 1e-6 && hi > 1.9 + 1e-6 && std::max({t[0].Y(), t[1].Y(), t[2].Y()}) < 0.2 + 1e-6) ++crossing;
+  }
+  ASSERT_GT(triangles, 0);
+  EXPECT_NEAR(area, SurfaceArea(shape), 1e-9);
+  EXPECT_GT(crossing, 0);
+  double freeLength = 0.0;
+  int alongSoft = 0, alongHard = 0;
+  for (auto const& [edge, count] : uses) {
+    EXPECT_LE(count, 2);
+    gp_Pnt const a = at(edge.first), b = at(edge.second);
+    if (count == 1) freeLength += a.Distance(b);
+    auto on = [](gp_Pnt const& p, double x0, double y0, double x1, double y1) {
+      double const len = std::hypot(x1 - x0, y1 - y0);
+      double const along = ((p.X() - x0) * (x1 - x0) + (p.Y() - y0) * (y1 - y0)) / len;
+      double const off = std::fabs((p.X() - x0) * (y1 - y0) - (p.Y() - y0) * (x1 - x0)) / len;
+      return off < 1e-7 && along > -1e-7 && along < len + 1e-7;
+    };
+    if (on(a, 1.9, 0, 1.9, 0.2) && on(b, 1.9, 0, 1.9, 0.2)) ++alongSoft;
+    if (on(a, 1.9, 0.2, 2, 0.2) && on(b, 1.9, 0.2, 2, 0.2)) ++alongHard;
+  }
+  EXPECT_EQ(alongSoft, 0);
+  EXPECT_GT(alongHard, 0);
+  // The outline: 2 + 1 + 0.95 + 0.05 + 1 + 1.
+  EXPECT_NEAR(freeLength, 6.0, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoftMeshing, ::testing::Values(4, 5, 8),

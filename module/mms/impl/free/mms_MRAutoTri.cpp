@@ -11,6 +11,7 @@
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
 #include "mms_MeshabilityAttribs.h"
+#include "mms_Utils.h"
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
@@ -57,6 +58,8 @@ void mms_MRAutoTri::AutoPartition() {
 void mms_MRAutoTri::ComputeMappedPattern() {
   patternComputed_ = true;
   pattern_.reset();
+  // A pattern sees one face only, not a virtual face taken whole.
+  if (mms_WholeVirtualFace(face_)) return;
   double aspect = 0.0, opposite = 0.0;
   std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face_, aspect, opposite));
   if (!r || !KeepsPattern(opposite)) return;

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -20,6 +22,8 @@
 #include "mms_NodeCurveParam.h"
 #include "pnt_DebugPrint.h"
 #include "uti_InterruptedException.h"
+#include "mms_Utils.h"
+#include "vtp_SoftTopology.h"
 #include "vtp_VirtualTopology.h"
 
 namespace {
@@ -56,6 +60,56 @@ std::unique_ptr<btr_Mesh> FacetQuery(gml_FaceGI const* face, int attempt, double
     mesh->AddNode(btr_NativeNode(n.xyz, n.u, n.v, type, n.parent, type == btr_PT_Edge ? n.param : btr_NativeNode::NoParam));
   }
   for (auto const& t : facets.triangles) mesh->AddTriangle(t[0], t[1], t[2]);
+  return mesh;
+}
+
+// The facets of the faces as one triangulation on the first face's surface:
+// nodes at one vertex, or on one edge within the tolerance, are one node.
+std::unique_ptr<btr_Mesh> FacetQuery(std::vector<gml_FaceGI const*> const& faces, int attempt, double size,
+                                     double tolerance) {
+  if (faces.size() == 1) return FacetQuery(faces.front(), attempt, size);
+  auto mesh = std::make_unique<btr_Mesh>(MakeFaceSurface(faces.front()));
+  KernelSurface surface(faces.front());
+  std::map<gml_GeometricComponent const*, int> atVertex;
+  std::map<gml_EdgeGI const*, std::map<double, int>> onEdge;  // edge -> curve parameter -> node
+  std::vector<btr_Vec> points;
+  for (gml_FaceGI const* face : faces) {
+    gml_FaceFacets facets;
+    if (!gml_FacetFace(face, attempt, size, facets)) return nullptr;
+    std::vector<int> map(facets.nodes.size(), -1);
+    for (std::size_t i = 0; i < facets.nodes.size(); ++i) {
+      gml_FacetNode const& n = facets.nodes[i];
+      btr_Vec const p{n.xyz[0], n.xyz[1], n.xyz[2]};
+      gml_EdgeGI const* edge = n.parentKind == gml_CoedgeKind && n.parent
+                                   ? static_cast<gml_CoedgeGI const*>(n.parent)->Edge()
+                                   : nullptr;
+      if (n.parentKind == gml_VertexKind) {
+        auto it = atVertex.find(n.parent);
+        if (it != atVertex.end()) map[i] = it->second;
+      } else if (edge) {
+        // The node of the same edge nearest in parameter on either side.
+        std::map<double, int> const& row = onEdge[edge];
+        auto it = row.lower_bound(n.param);
+        if (it != row.end() && btr_Distance(points[std::size_t(it->second)], p) <= tolerance)
+          map[i] = it->second;
+        else if (it != row.begin() && btr_Distance(points[std::size_t(std::prev(it)->second)], p) <= tolerance)
+          map[i] = std::prev(it)->second;
+      }
+      if (map[i] >= 0) continue;
+      btr_ParentType type = n.parentKind == gml_VertexKind   ? btr_PT_Vertex
+                            : n.parentKind == gml_CoedgeKind ? btr_PT_Edge
+                                                             : btr_PT_Face;
+      double u = n.u, v = n.v;
+      surface.Project(p, u, v);
+      map[i] = mesh->AddNode(btr_NativeNode(p, u, v, type, type == btr_PT_Face ? faces.front() : n.parent,
+                                            type == btr_PT_Edge ? n.param : btr_NativeNode::NoParam));
+      points.push_back(p);
+      if (type == btr_PT_Vertex) atVertex[n.parent] = map[i];
+      if (edge) onEdge[edge].emplace(n.param, map[i]);
+    }
+    for (auto const& t : facets.triangles)
+      mesh->AddTriangle(map[std::size_t(t[0])], map[std::size_t(t[1])], map[std::size_t(t[2])]);
+  }
   return mesh;
 }
 
@@ -166,10 +220,11 @@ void mms_MRAutoTri::FacetFace(int attempt, bool& fan, int& apexVertex) {
   double d = AverageElementSize(minSpacing, maxSpacing, maxRatio);
   averageSize_ = d;
   if (debug_) pnt_debugPrint("Average element size: %g     ", d);
-  double box = face_->BBox().Diagonal().Length();
+  double box = 0.0;
+  for (gml_FaceGI const* f : MeshedFaces()) box += f->BBox().Diagonal().Length();
   double s = FacetSize(attempt, d, box, maxSpacing, maxRatio, fan);
   if (debug_) pnt_debugPrint("Initial facet size: %g\n", s);
-  std::unique_ptr<btr_Mesh> facets = FacetQuery(face_, attempt, s);
+  std::unique_ptr<btr_Mesh> facets = FacetQuery(MeshedFaces(), attempt, s, Tolerance(face_));
   if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
   if (!facets || !facets->MeshComplete()) {
     if (debug_) pnt_debugPrint("Mesh error: A face cannot be faceted at all.\n");
@@ -227,16 +282,37 @@ double mms_MRAutoTri::FacetSize(int attempt, double d, double boxSize, double ma
   return d;
 }
 
+std::vector<gml_FaceGI const*> mms_MRAutoTri::MeshedFaces() const {
+  std::vector<gml_FaceGI const*> faces{face_};
+  if (whole_)
+    for (gml_FaceGI const* child : whole_->Children())
+      if (child != face_) faces.push_back(child);
+  return faces;
+}
+
 void mms_MRAutoTri::CollectBoundary() {
   // With virtual topology the boundary is the face's as it shows it: soft
-  // edges left out, coedges joined at soft vertices made one.
+  // edges left out, coedges joined at soft vertices made one. A virtual
+  // face taken whole has its children's boundaries (only this face's may
+  // hold combined coedges).
   vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
+  gml_FaceGI const* carrier = nullptr;
+  whole_ = mms_WholeVirtualFace(face_, &carrier);
+  if (carrier != face_) whole_ = nullptr;
   boundary_ = vt ? std::make_unique<vtp_FaceBoundary>(*vt, face_) : nullptr;
   std::vector<gml_GeometricComponent const*> boundary;
-  if (boundary_)
+  if (whole_) {
     boundary = boundary_->Coedges();
-  else
+    for (gml_FaceGI const* child : whole_->Children()) {
+      if (child == face_) continue;
+      vtp_FaceBoundary shown(*vt, child);
+      boundary.insert(boundary.end(), shown.Coedges().begin(), shown.Coedges().end());
+    }
+  } else if (boundary_) {
+    boundary = boundary_->Coedges();
+  } else {
     for (gml_CoedgeGI const* c : face_->Coedges()) boundary.push_back(c);
+  }
   using Ends = std::pair<gml_VertexGI const*, gml_VertexGI const*>;
   auto ends = [](gml_GeometricComponent const* b) {
     if (vtp_Coedge const* v = gml_Cast<vtp_Coedge>(b)) return Ends{v->StartVertex(), v->EndVertex()};
@@ -250,9 +326,10 @@ void mms_MRAutoTri::CollectBoundary() {
     bounding.insert(ends(b).first);
     bounding.insert(ends(b).second);
   }
-  for (gml_VertexGI const* v : face_->Vertices())
-    if ((!vt || bounding.count(v)) && std::find(vertices_.begin(), vertices_.end(), v) == vertices_.end())
-      vertices_.push_back(v);
+  for (gml_FaceGI const* f : MeshedFaces())
+    for (gml_VertexGI const* v : f->Vertices())
+      if ((!vt || bounding.count(v)) && std::find(vertices_.begin(), vertices_.end(), v) == vertices_.end())
+        vertices_.push_back(v);
   coedges_.clear();
   virtual_.clear();
   interior_.clear();
@@ -390,7 +467,10 @@ double mms_MRAutoTri::AverageElementSize(double& minSpacing, double& maxSpacing,
   // Soft edges are no part of the boundary meshing sees.
   int featureId = 0;
   bool virtualTopology = vtp_VirtualTopologyOf(face_) != nullptr;
-  for (gml_CoedgeGI const* first : face_->Coedges()) {
+  std::vector<gml_CoedgeGI const*> starts;
+  for (gml_FaceGI const* f : MeshedFaces())
+    for (gml_CoedgeGI const* c : f->Coedges()) starts.push_back(c);
+  for (gml_CoedgeGI const* first : starts) {
     double previousLast = -1.0;
     gml_CoedgeGI const* c = first;
     for (int step = 0; step < 10001 && c && !visited.count(c->Edge()); ++step, c = c->Next()) {

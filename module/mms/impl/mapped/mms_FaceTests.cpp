@@ -12,6 +12,9 @@
 #include "gml_GeometricModel.h"
 #include "gml_MapRegion.h"
 #include "mms_MRTopRect.h"
+#include "mms_Utils.h"
+#include "vtp_Coedge.h"
+#include "vtp_SoftTopology.h"
 
 namespace {
 double const kPi = 3.141592653589793;

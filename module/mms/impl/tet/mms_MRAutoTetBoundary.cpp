@@ -11,6 +11,7 @@
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRBasicSweep2D.h"
+#include "mms_Utils.h"
 #include "msh_MakeMesh.h"
 #include "msh_MeshBuilder.h"
 #include "msh_Mesh.h"
@@ -170,6 +171,8 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
     }
     gml_FaceGI const* face = faces_[std::size_t(i)];
     std::unique_ptr<msh_Mesh>& entry = meshes[std::size_t(i)];
+    // Meshed whole with the child of its virtual face that carries the mesh.
+    if (mms_MeshedWithAnotherFace(face)) continue;
 
     // A meshed neighbour.
     gml_CellGI const* n = OppositeCell(face, cell_);

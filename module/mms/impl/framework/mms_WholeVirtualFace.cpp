@@ -1,0 +1,59 @@
+// Virtual faces that free triangle meshing takes whole.
+#include <algorithm>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include "gml_GeometricModel.h"
+#include "mms_Utils.h"
+#include "vtp_Coedge.h"
+#include "vtp_SoftTopology.h"
+#include "vtp_VirtualTopology.h"
+
+namespace {
+
+// The face's plane with its normal as the face is oriented.
+bool OrientedPlane(gml_FaceGI const* face, gp_Pln& plane) {
+  BRepAdaptor_Surface s(TopoDS::Face(face->Shape()), false);
+  if (s.GetType() != GeomAbs_Plane) return false;
+  plane = s.Plane();
+  if (face->Shape().Orientation() == TopAbs_REVERSED) plane.SetAxis(plane.Axis().Reversed());
+  return true;
+}
+
+}  // namespace
+
+vtp_Face const* mms_WholeVirtualFace(gml_FaceGI const* face, gml_FaceGI const** carrier) {
+  if (carrier) *carrier = nullptr;
+  if (!face || !face->Model() || !face->Model()->HasVirtualComps()) return nullptr;
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(face->Model());
+  vtp_Face const* whole = soft ? soft->FaceOf(face) : nullptr;
+  vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face);
+  if (!whole || !vt || whole->Children().size() < 2) return nullptr;
+  gp_Pln first;
+  if (!OrientedPlane(whole->Children().front(), first)) return nullptr;
+  double tol = std::max(face->Model()->Tolerance(), 1e-9);
+  gml_FaceGI const* combined = nullptr;
+  for (gml_FaceGI const* child : whole->Children()) {
+    gp_Pln plane;
+    if (!OrientedPlane(child, plane)) return nullptr;
+    if (plane.Axis().Direction().Dot(first.Axis().Direction()) < 1.0 - 1e-9 ||
+        first.Distance(plane.Location()) > tol)
+      return nullptr;
+    vtp_FaceBoundary boundary(*vt, child);
+    for (gml_GeometricComponent const* c : boundary.Coedges())
+      if (gml_Cast<vtp_Coedge>(c) && combined != child) {
+        if (combined) return nullptr;
+        combined = child;
+      }
+  }
+  if (carrier) *carrier = combined ? combined : whole->Children().front();
+  return whole;
+}
+
+bool mms_MeshedWithAnotherFace(gml_FaceGI const* face) {
+  gml_FaceGI const* carrier = nullptr;
+  return mms_WholeVirtualFace(face, &carrier) && carrier != face;
+}
+
