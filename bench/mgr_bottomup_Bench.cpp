@@ -47,7 +47,7 @@ void Run(benchmark::State& state, Build build) {
     std::vector<gml_GeometricComponent const*> one{box->cell};
     mgr_MeshGenerator generator(mgt_MeshPart(&box->object, 1000), one.data(), 1, true);
     state.ResumeTiming();
-    std::unique_ptr<msh_Mesh> mesh(valid ? generator.GenerateMesh(false, false, true) : nullptr);
+    std::unique_ptr<msh_Mesh> mesh(valid ? generator.GenerateMesh(mgr_GenerateOptions::UserGraph()) : nullptr);
     state.PauseTiming();
     if (!mesh) {
       state.SkipWithError("no mesh");

@@ -102,7 +102,7 @@ void BM_SweptRun(benchmark::State& state) {
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), h);
     state.ResumeTiming();
-    std::unique_ptr<msh_Mesh> mesh(mgr_MeshGenerator(fresh->handle).GenerateMesh(false, false, true));
+    std::unique_ptr<msh_Mesh> mesh(mgr_MeshGenerator(fresh->handle).GenerateMesh(mgr_GenerateOptions::UserGraph()));
     state.PauseTiming();
     if (!mesh) {
       state.SkipWithError("no mesh");

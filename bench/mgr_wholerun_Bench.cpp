@@ -105,7 +105,7 @@ void Run(benchmark::State& state, bnc_FreshPart& part) {
     {
       Profile profile;
       mgr_MeshGenerator generator(part.handle);
-      mesh.reset(generator.GenerateMesh(false, false, false));
+      mesh = generator.GenerateMesh(mgr_GenerateOptions::SystemOrder());
     }
     if (!mesh) {
       state.SkipWithError("no mesh");

@@ -5,7 +5,7 @@
 // hands back a new mesh (or null), after which the generator is dropped.
 //
 //   mgr_MeshGenerator generator(meshPart, targets.data(), int(targets.size()), false);
-//   std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(false, false, false));
+//   std::unique_ptr<msh_Mesh> mesh = generator.GenerateMesh(mgr_GenerateOptions::SystemOrder());
 //
 // Between the two it applies the controller's techniques, fixes seeds that
 // the existing mesh or an adaptive size field dictates, partitions faces,
@@ -29,6 +29,29 @@ class mgr_MGController;
 class mms_MeshRegion;
 class msh_Mesh;
 
+// How one run treats seed conflicts, components meshed already and the
+// order of the mesh regions. The presets name the callers' cases.
+struct mgr_GenerateOptions {
+  bool tolerateSeedConflicts = false;  // mesh on where the seeds disagree
+  bool regenerateAll = false;          // remesh what is meshed already
+  bool useUserGraph = false;           // order by the user's meshability graph
+
+  // The seeds as they are, the system's order of the regions.
+  static mgr_GenerateOptions SystemOrder() { return {}; }
+  // The order the user's meshability graph gives (the mesh command's run).
+  static mgr_GenerateOptions UserGraph() {
+    mgr_GenerateOptions o;
+    o.useUserGraph = true;
+    return o;
+  }
+  // The system's order, going on past seeds that disagree.
+  static mgr_GenerateOptions TolerateSeedConflicts() {
+    mgr_GenerateOptions o;
+    o.tolerateSeedConflicts = true;
+    return o;
+  }
+};
+
 class mgr_MeshGenerator {
 public:
   using GCList = std::vector<gml_GeometricComponent const*>;
@@ -48,8 +71,9 @@ public:
   mgr_MeshGenerator& operator=(mgr_MeshGenerator const&) = delete;
   ~mgr_MeshGenerator();
 
-  // A new mesh owned by the caller; null when nothing could be produced.
-  msh_Mesh* GenerateMesh(bool tolerateSeedConflicts, bool regenerateAll, bool useUserGraph);
+  // A new mesh; null when nothing could be produced.
+  std::unique_ptr<msh_Mesh> GenerateMesh(mgr_GenerateOptions const& options);
+  std::unique_ptr<msh_Mesh> GenerateMesh(bool tolerateSeedConflicts, bool regenerateAll, bool useUserGraph);
   // Diagnostic triangulation of the first target face (null when that is
   // not a face, or the face cannot be triangulated): auto-partitioned
   // first unless `partition` is 0; mode 0 gives the triangles alone, any

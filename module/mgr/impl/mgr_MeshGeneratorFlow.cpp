@@ -68,16 +68,21 @@ void CheckPartSeeds(gml_GeometricModel const& model, mgt_MeshPart const& meshPar
 
 }  // namespace
 
-msh_Mesh* mgr_MeshGenerator::GenerateMesh(bool tolerateSeedConflicts, bool regenerate, bool useUserGraph) {
-  regenerateAll = regenerate;
+std::unique_ptr<msh_Mesh> mgr_MeshGenerator::GenerateMesh(mgr_GenerateOptions const& options) {
+  regenerateAll = options.regenerateAll;
   wedgeElements = false;
   linearBoundaryInfo = false;
-  msh_Mesh* mesh = meshWholeModel ? GenerateMeshInGM(tolerateSeedConflicts, useUserGraph)
-                                  : GenerateMeshInGCs(tolerateSeedConflicts, useUserGraph);
+  std::unique_ptr<msh_Mesh> mesh(meshWholeModel ? GenerateMeshInGM(options.tolerateSeedConflicts, options.useUserGraph)
+                                                : GenerateMeshInGCs(options.tolerateSeedConflicts, options.useUserGraph));
   cmdC_WIP* wip = cmdC_GetWIP();
   if (wedgeElements) wip->Display(atr_Translate("Wedge elements have been generated in hex mesh regions"));
   if (linearBoundaryInfo) wip->Display(atr_Translate("Info: Boundary meshes are always linear."));
   return mesh;
+}
+
+std::unique_ptr<msh_Mesh> mgr_MeshGenerator::GenerateMesh(bool tolerateSeedConflicts, bool regenerateAll,
+                                                          bool useUserGraph) {
+  return GenerateMesh(mgr_GenerateOptions{tolerateSeedConflicts, regenerateAll, useUserGraph});
 }
 
 msh_Mesh* mgr_MeshGenerator::GenerateMeshInGM(bool tolerateSeedConflicts, bool useUserGraph) {

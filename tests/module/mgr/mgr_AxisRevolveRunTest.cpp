@@ -61,7 +61,7 @@ protected:
     mgr_SeedAll(*model, kSeeds);
     SetCellControls(kHexDominated, kSweep);
     mgr_MeshGenerator generator(handle);
-    mesh.reset(mgr_Checked(generator.GenerateMesh(false, false, true)));
+    mesh = mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph()));
   }
   gml_CellGI const* cell = nullptr;
   std::unique_ptr<msh_Mesh> mesh;
@@ -125,7 +125,7 @@ TEST_F(AxisRevolveRun, AQuarteredCylinderRevolvesEachQuarter) {
   ASSERT_EQ(model->NumberOfCells(), 4);
   mgr_SeedAll(*model, kSeeds);
   SetCellControls(kHexDominated, kSweep);
-  mesh.reset(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(false, false, true)));
+  mesh = mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph()));
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
   int const perCell = 16 * kSeeds;  // 4 x 4 quadrilaterals in kSeeds layers
@@ -145,7 +145,7 @@ TEST_F(AxisRevolveRun, AQuarteredCylinderRevolvesEachQuarter) {
     EXPECT_TRUE(revolve->TouchesAxis());
     EXPECT_NEAR(revolve->Angle(), 90.0, 1e-6);
     gml_GeometricComponent const* one[] = {quarter};
-    std::unique_ptr<msh_Mesh> alone(mgr_Checked(mgr_MeshGenerator(handle, one, 1, false).GenerateMesh(false, false, true)));
+    std::unique_ptr<msh_Mesh> alone(mgr_Checked(mgr_MeshGenerator(handle, one, 1, false).GenerateMesh(mgr_GenerateOptions::UserGraph())));
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(alone->NumElements(), perCell);
     mms_SweptMeshExpectation expect;

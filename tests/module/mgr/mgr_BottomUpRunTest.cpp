@@ -37,7 +37,8 @@ protected:
                                             bool useUserGraph) {
     std::vector<gml_GeometricComponent const*> one{cell};
     mgr_MeshGenerator generator(mgt_MeshPart(&object, 1000), one.data(), 1, true);
-    return std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(false, false, useUserGraph)));
+    return mgr_Checked(
+        generator.GenerateMesh(useUserGraph ? mgr_GenerateOptions::UserGraph() : mgr_GenerateOptions::SystemOrder()));
   }
 };
 

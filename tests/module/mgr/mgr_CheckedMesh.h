@@ -3,6 +3,8 @@
 // generator's tests.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "msh_Mesh.h"
 #include "tst_Mesh.h"
 
@@ -11,5 +13,9 @@
 // through.
 inline msh_Mesh* mgr_Checked(msh_Mesh* made) {
   if (made) EXPECT_EQ(tst_InvertedSolids(*made), "") << "a mesh reported as made";
+  return made;
+}
+inline std::unique_ptr<msh_Mesh> mgr_Checked(std::unique_ptr<msh_Mesh> made) {
+  mgr_Checked(made.get());
   return made;
 }

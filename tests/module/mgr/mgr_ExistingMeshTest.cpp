@@ -624,7 +624,7 @@ TEST_F(GenerateMesh, BothFlowsMeshTheBlockAndSayHowManyElements) {
     std::unique_ptr<mgr_MeshGenerator> generator =
         whole ? std::make_unique<mgr_MeshGenerator>(handle)
               : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->NumElements(), 3 * 8);
     EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
@@ -654,7 +654,7 @@ TEST_F(GenerateMesh, TheLinearBoundaryInfoFollowsTheElementCount) {
     auto cells = AllCells();
     mgr_MeshGenerator generator(handle, cells.data(), int(cells.size()), false);
     generator.SetBoundaryMeshMode(boundary);
-    delete mgr_Checked(generator.GenerateMesh(false, false, true));
+    mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph()));
     std::vector<cow_String> shown = Displays();
     auto info = std::find(shown.begin(), shown.end(), cow_String("Info: Boundary meshes are always linear."));
     if (!boundary) {
@@ -670,7 +670,7 @@ TEST_F(GenerateMesh, TheLinearBoundaryInfoFollowsTheElementCount) {
 TEST_F(GenerateMesh, NoTargetsGiveNoMesh) {
   Build(2, 1);
   mgr_MeshGenerator generator(handle, nullptr, 0, false);
-  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(false, false, false)), nullptr);
+  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
   EXPECT_EQ(generator.TargetCount(), 0);
   EXPECT_TRUE(Displays().empty());
 }
@@ -684,7 +684,7 @@ TEST_F(GenerateMesh, ASeamCrackInAPartialSelectionGivesNothingAndKeepsTheMesh) {
   std::vector<gml_GeometricComponent const*> one{Cell(0.5)};
   mgr_MeshGenerator generator(handle, one.data(), 1, false);
 
-  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(false, false, false)), nullptr);
+  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
 
   EXPECT_TRUE(generator.HasSeamCrack());
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
@@ -704,7 +704,7 @@ TEST_F(GenerateMesh, AnInterruptionReachesTheCallerWithTheSeedsRestored) {
         whole ? std::make_unique<mgr_MeshGenerator>(handle)
               : std::make_unique<mgr_MeshGenerator>(handle, cells.data(), int(cells.size()), false);
     try {
-      delete mgr_Checked(generator->GenerateMesh(false, false, false));
+      mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder()));
       ADD_FAILURE() << "no interruption";
     } catch (uti_InterruptedException const& e) {
       EXPECT_EQ(e.Code(), 2);
@@ -735,12 +735,12 @@ TEST_P(MemoryHooks, FireOnlyOnExactlyOn) {
       c.whole ? std::make_unique<mgr_MeshGenerator>(handle)
               : std::make_unique<mgr_MeshGenerator>(handle, cells.data(), int(cells.size()), false);
   if (c.line == 0) {
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     EXPECT_NE(mesh, nullptr);
     return;
   }
   try {
-    delete mgr_Checked(generator->GenerateMesh(false, false, false));
+    mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder()));
     ADD_FAILURE() << "nothing thrown";
   } catch (nex_OutOfMemoryException const& e) {
     EXPECT_EQ(e.Line(), c.line);
@@ -770,7 +770,7 @@ TEST_F(GenerateMesh, TheFirstHookWinsOverTheSecond) {
   setenv("ZENTRO_BADALLOC_TESTING", "ON", 1);
   mgr_MeshGenerator generator(handle);
   try {
-    delete mgr_Checked(generator.GenerateMesh(false, false, false));
+    mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder()));
     ADD_FAILURE() << "nothing thrown";
   } catch (nex_OutOfMemoryException const& e) {
     EXPECT_EQ(e.Line(), 665);

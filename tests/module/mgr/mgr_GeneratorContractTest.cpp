@@ -96,13 +96,13 @@ TEST_P(HookValues, OnlyExactlyOnFires) {
   bool const fires = std::string(c.value) == "ON";
   int const line = std::string(c.variable) == "ZENTRO_OUTOFMEMORY_TESTING" ? 665 : 552;
   if (!fires) {
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->NumElements(), 2);
     return;
   }
   try {
-    delete mgr_Checked(generator->GenerateMesh(false, false, false));
+    mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder()));
     ADD_FAILURE() << "nothing thrown";
   } catch (nex_OutOfMemoryException const& e) {
     EXPECT_EQ(e.Line(), line);
@@ -146,7 +146,7 @@ TEST_F(Contract, EveryInterruptionReachesTheCallerFromItsPositionWithTheSeedsBac
       std::unique_ptr<msh_Mesh> mesh;
       bool threw = false;
       try {
-        mesh.reset(mgr_Checked(generator->GenerateMesh(false, false, false)));
+        mesh = mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder()));
       } catch (uti_InterruptedException const& e) {
         threw = true;
         EXPECT_EQ(e.Code(), 2);
@@ -205,7 +205,7 @@ TEST_F(Contract, ARunPostsItsMilestonesInTheOrderOfItsSteps) {
     SCOPED_TRACE(whole);
     cmdC_GetWIP()->ClearRecords();
     std::unique_ptr<mgr_MeshGenerator> generator = Generator(whole, AllCells());
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     // Seeds are resolved, the milestone cleared, each region counted, the
     // pieces merged, the count shown, then the merge with the part's mesh.
@@ -239,7 +239,7 @@ TEST_F(Contract, BothInformativeMessagesFollowTheCountWedgesFirst) {
   ASSERT_TRUE((new PreviewRevolve(cell, true))->IsValid());  // the cell's chain owns it
   mgr_MeshGenerator generator(handle);
   generator.SetBoundaryMeshMode(true);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(mesh, nullptr);
   ASSERT_TRUE(generator.HasWedgeElements());
   ASSERT_TRUE(generator.HasLinearBoundaryInfo());
@@ -251,7 +251,7 @@ TEST_F(Contract, BothInformativeMessagesFollowTheCountWedgesFirst) {
   cmdC_GetWIP()->ClearRecords();
   generator.SetBoundaryMeshMode(false);
   mms_GetMeshRegion(cell)->SetActive(false);
-  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(false, false, true)), nullptr);
+  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())), nullptr);
   EXPECT_FALSE(generator.HasWedgeElements());
   EXPECT_FALSE(generator.HasLinearBoundaryInfo());
   EXPECT_TRUE(Displays().empty());
@@ -284,7 +284,7 @@ TEST_F(Contract, ReusedSeedsSkipPartitioningAndResolutionUnlessOverridden) {
     std::vector<gml_GeometricComponent const*> targets = AllCells();
     targets.push_back(face);
     mgr_MeshGenerator generator(handle, targets.data(), int(targets.size()), false);
-    delete mgr_Checked(generator.GenerateMesh(true, false, false));
+    mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::TolerateSeedConflicts()));
     std::vector<std::string> const records = RunRecords();
     EXPECT_EQ(std::count(records.begin(), records.end(), "M:Resolving seed constraints..."), override_ ? 1 : 0);
     // Tolerated conflicts are forgotten either way.
@@ -320,7 +320,7 @@ TEST_F(Contract, DuplicateTargetsAreMeshedOnceInTheOrderTheyFirstAppear) {
   std::vector<gml_GeometricComponent const*> targets{f[2], f[0], f[2], f[3], f[0], f[2]};
   mgr_MeshGenerator generator(handle, targets.data(), int(targets.size()), false);
 
-  delete mgr_Checked(generator.GenerateMesh(false, false, true));
+  mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph()));
 
   std::vector<gml_GeometricComponent const*> const once{f[2], f[0], f[3]};
   EXPECT_EQ(generator.Targets(), once);
@@ -341,17 +341,17 @@ TEST_F(Contract, NoTargetsOrNoModelGiveNullAndDoNothing) {
     std::vector<gml_GeometricComponent const*> cells = AllCells();
     mgr_MeshGenerator none(handle, cells.data(), 0, false);
     EXPECT_EQ(none.TargetCount(), 0);
-    EXPECT_EQ(mgr_Checked(none.GenerateMesh(false, false, false)), nullptr);
+    EXPECT_EQ(mgr_Checked(none.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
     EXPECT_EQ(none.TargetCount(), 0);
     // A whole-model generator without a part.
     mgr_MeshGenerator noPart{mgt_MeshPart()};
-    EXPECT_EQ(mgr_Checked(noPart.GenerateMesh(false, false, false)), nullptr);
+    EXPECT_EQ(mgr_Checked(noPart.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
   }
   // One on a part whose model has no component.
   Use(std::make_shared<gml_GeometricModel const>());
   {
     mgr_MeshGenerator empty(handle);
-    EXPECT_EQ(mgr_Checked(empty.GenerateMesh(false, false, false)), nullptr);
+    EXPECT_EQ(mgr_Checked(empty.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
     EXPECT_EQ(empty.TargetCount(), 0);
   }
   EXPECT_TRUE(cmdC_GetWIP()->Records().empty());
@@ -374,7 +374,7 @@ TEST_F(Contract, ASeamCrackInAPartialSelectionStopsBeforeAnythingIsTouched) {
 
   std::vector<gml_GeometricComponent const*> one{a, a};
   mgr_MeshGenerator partial(handle, one.data(), 2, false);
-  EXPECT_EQ(mgr_Checked(partial.GenerateMesh(false, false, false)), nullptr);
+  EXPECT_EQ(mgr_Checked(partial.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
 
   EXPECT_TRUE(partial.HasSeamCrack());
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
@@ -393,7 +393,7 @@ TEST_F(Contract, ASeamCrackInAPartialSelectionStopsBeforeAnythingIsTouched) {
   for (bool whole : {true, false}) {
     SCOPED_TRACE(whole);
     std::unique_ptr<mgr_MeshGenerator> generator = Generator(whole, {b, a});
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(generator->HasSeamCrack());
     EXPECT_EQ(mesh->NumElements(), 16);

@@ -85,7 +85,7 @@ class HoledBox : public HoledPart, public ::testing::WithParamInterface<Case> {}
 TEST_P(HoledBox, SweepsToASoundHexMesh) {
   Use(GetParam().shape(), GetParam().sweepControls);
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(mesh, nullptr);
   ExpectSoundSweep(*mesh);
 }
@@ -98,7 +98,7 @@ TEST_P(HoledBoxSeed, EveryGlobalSeedSizeSweepsSoundly) {
   Use(tst_Body(tst_BoxWithHole), false);
   dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), GetParam() / 100.0);
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(mesh, nullptr);
   ExpectSoundSweep(*mesh);
 }

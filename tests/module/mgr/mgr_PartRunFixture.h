@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<mgr_MeshGenerator> generator =
         targets.empty() ? std::make_unique<mgr_MeshGenerator>(handle)
                         : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
-    std::shared_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::shared_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     if (mesh) ptoK_SetMesh(*part, mesh);
     return mesh;
   }

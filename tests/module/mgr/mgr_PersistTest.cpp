@@ -62,7 +62,7 @@ protected:
     mgr_SeedAll(*model, n);
     for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
     mgr_MeshGenerator generator(handle);
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     if (mesh) ptoK_SetMesh(part, std::shared_ptr<gme_Mesh>(mesh->Copy()));
     return mesh;
   }
@@ -178,7 +178,7 @@ TEST_F(mgr_PersistTest, AnOpenedMeshIsDeletedAndGeneratedAgain) {
     mgr_SeedAll(*model, 2);
     for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
     mgr_MeshGenerator generator(handle);
-    std::unique_ptr<msh_Mesh> again(mgr_Checked(generator.GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> again(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ElementsByType(*again), ElementsByType(*made));
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());

@@ -310,7 +310,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), box.Size() / divisor);
   }
 
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(false, false, true)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph())));
 
   ASSERT_NE(mesh, nullptr) << "failure kind "
                            << (mut_GetMeshOutcome()->Failures().empty() ? -1 : int(mut_GetMeshOutcome()->Failures()[0].kind))

@@ -149,7 +149,7 @@ TEST_F(CellAllocation, ARevolvedCellLeaksNothingWhereverAnAllocationFails) {
   ASSERT_FALSE(HasFatalFailure());
   mgr_SeedAll(*model, 2);
   SetCellControls(8, 3);  // hex-dominated, sweep
-  std::shared_ptr<msh_Mesh> whole(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(false, false, true)));
+  std::shared_ptr<msh_Mesh> whole(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(whole, nullptr);
   ptoK_SetMesh(*part, whole);
   ASSERT_FALSE(mut_GetMeshOutcome()->HasFailures());

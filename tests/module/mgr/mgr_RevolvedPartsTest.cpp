@@ -47,7 +47,7 @@ protected:
   // The run as the host makes it; null when it gave no mesh.
   std::unique_ptr<msh_Mesh> Run() {
     mgr_MeshGenerator generator(handle);
-    return std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(false, false, true)));
+    return std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   }
 };
 

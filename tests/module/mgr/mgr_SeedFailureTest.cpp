@@ -133,7 +133,7 @@ TEST_F(SeedFailure, AResolutionThatMakesNoProblemLeavesNothingToReport) {
   cmdC_GetWIP()->ClearInterrupt();
   // The whole run meshes.
   mgr_MeshGenerator g(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(g.GenerateMesh(false, false, false)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(g.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_GT(mesh->NumElements(), 0);
   EXPECT_FALSE(g.HasSeedConflict());
@@ -257,7 +257,7 @@ TEST_F(SeedFailure, ConflictsAreOnTheInterfaceWhereTheyTouchWhatIsMeshedOutsideT
   }
   {
     mgr_MeshGenerator whole(handle);
-    std::shared_ptr<gme_Mesh> mesh(mgr_Checked(whole.GenerateMesh(false, false, false)));
+    std::shared_ptr<gme_Mesh> mesh(mgr_Checked(whole.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     ptoK_SetMesh(*part, mesh);
   }
@@ -313,7 +313,7 @@ TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
   {
     gml_GeometricComponent const* one = first;
     mgr_MeshGenerator g(handle, &one, 1, false);
-    std::shared_ptr<gme_Mesh> mesh(mgr_Checked(g.GenerateMesh(false, false, false)));
+    std::shared_ptr<gme_Mesh> mesh(mgr_Checked(g.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     ptoK_SetMesh(*part, mesh);
   }
@@ -325,7 +325,7 @@ TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
   }
   gml_GeometricComponent const* target = second;
   mgr_MeshGenerator g(handle, &target, 1, false);
-  EXPECT_EQ(mgr_Checked(g.GenerateMesh(false, false, false)), nullptr);
+  EXPECT_EQ(mgr_Checked(g.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
   EXPECT_TRUE(g.HasSeedConflict());
   mut_MeshOutcome const* outcome = mut_GetMeshOutcome();
   EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::Conflict));
@@ -340,7 +340,7 @@ TEST_F(SeedFailure, AConflictWithTheMeshBesideIsAnInterfaceConflict) {
   if (mms_MeshRegion* hex = mms_GetMeshRegion(first)) hex->SetActive(false);
   new Posing(first, mms_CN_MRBottomUp3D);  // the cell's chain owns it
   mgr_MeshGenerator beside(handle, &target, 1, false);
-  EXPECT_EQ(mgr_Checked(beside.GenerateMesh(false, false, false)), nullptr);
+  EXPECT_EQ(mgr_Checked(beside.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
   EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflictBU));
   EXPECT_TRUE(outcome->HasFailure(mut_MeshFailureKind::InterfaceSeedConflict));
 }
@@ -432,7 +432,7 @@ TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBa
                 : std::make_unique<mgr_MeshGenerator>(handle, &second, 1, false);
     };
     auto run = [&] {
-      std::unique_ptr<msh_Mesh> mesh(mgr_Checked(g->GenerateMesh(false, false, false)));
+      std::unique_ptr<msh_Mesh> mesh(mgr_Checked(g->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
       EXPECT_NE(mesh, nullptr);
     };
     long const total = mgr_CountAllocations(fresh, run);

@@ -75,7 +75,7 @@ TEST_F(SkippedComponents, EachSkippedFaceAndEdgeIsNamedOnceInTheOrderGiven) {
     SCOPED_TRACE(c.name);
     mut_GetMeshOutcome()->Reset();
     mgr_MeshGenerator generator(handle, c.given.data(), int(c.given.size()), false);
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
     if (c.elements) {
       ASSERT_NE(mesh, nullptr);
       EXPECT_EQ(mesh->NumElements(), c.elements);
@@ -106,7 +106,7 @@ TEST_F(SkippedComponents, AFailedCellComesFirstAndKeepsItsOwnFacesUnnamed) {
   std::vector<gml_GeometricComponent const*> const given{wall, end, edge, b};
   mgr_MeshGenerator generator(handle, given.data(), int(given.size()), false);
 
-  EXPECT_EQ(std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(false, false, true))), nullptr);
+  EXPECT_EQ(std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph()))), nullptr);
 
   EXPECT_EQ(failing->runs, 1);
   std::vector<mut_MeshFailure> const& failures = mut_GetMeshOutcome()->Failures();

@@ -51,7 +51,7 @@ TEST_P(SweptBlock, FirstWholeRunSweepsEveryCell) {
   ASSERT_EQ(model->NumberOfCells(), 4);
   SetCellControls(GetParam().topology, kSweep);
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailure(mut_MeshFailureKind::Solver));
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
@@ -78,7 +78,7 @@ TEST_P(SweptDoubleCone, EverySeedCountMeshesTheRevolve) {
   mgr_SeedAll(*model, GetParam());
   SetCellControls(8, kSweep);
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
   EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R") + mgr_CountElements(*mesh, "C3D6"), mesh->NumElements());

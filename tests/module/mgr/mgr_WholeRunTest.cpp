@@ -81,7 +81,7 @@ TEST_P(HexSeedCounts, EveryCountFrom2To12ReachesTheBricks) {
     std::unique_ptr<mgr_MeshGenerator> generator =
         c.whole ? std::make_unique<mgr_MeshGenerator>(handle)
                 : std::make_unique<mgr_MeshGenerator>(handle, targets.data(), int(targets.size()), false);
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
     EXPECT_EQ(mesh->NumElements(), c.cells * n * n * n);
@@ -114,7 +114,7 @@ TEST_F(WholeRun, EachDirectionKeepsItsOwnCount) {
     dns_SetDensity(edge)->SetNumElements(counts[axis]);
   }
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, false)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->NumElements(), 3 * 7 * 9 * 11);
   EXPECT_EQ(mesh->NumNodes(), (3 * 7 + 1) * (9 + 1) * (11 + 1));
@@ -163,7 +163,7 @@ protected:
 
 TEST_F(ConflictingCube, AStructuredConflictFailsWithAConflictFailure) {
   mgr_MeshGenerator generator(handle);
-  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(false, false, false)), nullptr);
+  EXPECT_EQ(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())), nullptr);
   std::vector<mut_MeshFailureKind> const kinds = Kinds();
   ASSERT_FALSE(kinds.empty());
   EXPECT_EQ(kinds.front(), mut_MeshFailureKind::Conflict);
@@ -173,7 +173,7 @@ TEST_F(ConflictingCube, AStructuredConflictFailsWithAConflictFailure) {
 
 TEST_F(ConflictingCube, AToleratedConflictMeshesAndMarksItsEdges) {
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(true, false, false)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::TolerateSeedConflicts())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_TRUE(Kinds().empty());
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
@@ -199,7 +199,7 @@ TEST_F(WholeRun, AnInstanceRunSaysItMeshedTheInstance) {
     std::unique_ptr<mgr_MeshGenerator> generator =
         whole ? std::make_unique<mgr_MeshGenerator>(instance)
               : std::make_unique<mgr_MeshGenerator>(instance, targets.data(), int(targets.size()), false);
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(false, false, false)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::DISPLAY),
               std::vector<cow_String>{cow_String("24 elements have been generated on instance: Block-1")});
@@ -236,7 +236,7 @@ protected:
   // Meshes the whole stack and makes that the part's mesh.
   void MeshAll() {
     mgr_MeshGenerator generator(handle);
-    std::shared_ptr<gme_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, false)));
+    std::shared_ptr<gme_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
     ptoK_SetMesh(*part, mesh);
   }
@@ -254,7 +254,7 @@ protected:
 
 TEST_F(SweptStack, ASourceTheSweptTargetBelowMeshesIsDerived) {
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, false)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
   EXPECT_EQ(Derived(upper), std::vector<gml_FaceGI const*>{shared});
@@ -269,7 +269,7 @@ TEST_F(SweptStack, ASourceOnAMeshedSweptNeighbourIsDerived) {
   // the targets, the existing mesh does.
   std::vector<gml_GeometricComponent const*> targets{upper};
   mgr_MeshGenerator generator(handle, targets.data(), 1, false);
-  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, false)));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
   EXPECT_EQ(Derived(upper), std::vector<gml_FaceGI const*>{shared});
@@ -456,7 +456,7 @@ protected:
   std::unique_ptr<msh_Mesh> Run() {
     std::vector<gml_GeometricComponent const*> targets{duct.cell};
     mgr_MeshGenerator generator(mgt_MeshPart(&duct.object, 1000), targets.data(), 1, true);
-    return std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(false, false, false)));
+    return std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
   }
   static std::vector<mut_MeshFailureKind> Failures() {
     std::vector<mut_MeshFailureKind> kinds;
@@ -583,7 +583,7 @@ TEST_F(WholeRun, WedgesInAHexRegionAreMentionedAfterTheCount) {
     ASSERT_TRUE((new mms_MRRevolve2D(solid.cell, true))->IsValid());  // the cell's chain owns it
     cmdC_GetWIP()->ClearRecords();
     mgr_MeshGenerator generator(handle);
-    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(false, false, true)));
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(mgr_CountElements(*mesh, "C3D6"), 0);
     EXPECT_EQ(generator.HasWedgeElements(), c.message);

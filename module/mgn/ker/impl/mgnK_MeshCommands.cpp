@@ -180,7 +180,7 @@ void Generate(mgnK_MeshTarget const& target) {
           ? std::make_unique<mgr_MeshGenerator>(part)
           : std::make_unique<mgr_MeshGenerator>(part, target.components.data(), int(target.components.size()),
                                                 false);
-  std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(false, false, true));
+  std::shared_ptr<msh_Mesh> mesh(generator->GenerateMesh(mgr_GenerateOptions::UserGraph()));
   // A step that caught the user's interruption stops the run with nothing:
   // the caller learns of the interruption, as when it is thrown through.
   if (!mesh && generator->IsInterrupted()) NEX_THROW(uti_InterruptedException(2));
