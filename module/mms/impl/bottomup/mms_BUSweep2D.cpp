@@ -14,6 +14,7 @@
 #include "gml_InstanceGC.h"
 #include "mms_AuxiliaryGM.h"
 #include "mms_DiscreteBuilders.h"
+#include "mms_FaceRegionChoice.h"
 #include "mms_FaceTests.h"
 #include "mms_LabelMap.h"
 #include "mms_MRMidPtSub2D.h"
@@ -21,7 +22,6 @@
 #include "mms_MRTopRect.h"
 #include "mms_MapCorners.h"
 #include "mms_MeshabilityAttribs.h"
-#include "mms_MeshabilityMgr.h"
 #include "msh_MakeMesh.h"
 #include "msh_MeshBuilder.h"
 #include "msh_MeshMerger2D.h"
@@ -365,7 +365,7 @@ mms_MeshRegion* mms_BUSweep2D::GetFaceRegion(gml_FaceGI const* face) {
   mms_MeshRegionType type = attribs && attribs->SystemMappable() ? mms_MRT_TopRect : mms_MRT_MidPtSub2D;
   if (mms_MeshRegion* r = mms_GetMeshRegion(face, type, front)) return r;
   if (!mms_GetMeshRegion(face, front) && !mms_GetMeshRegion(face))
-    mms_MeshabilityMgr().SetMeshabilityOfFace(face, false);
+    if (mms_FaceRegionChoice* choice = mms_GetFaceRegionChoice()) choice->SetMeshabilityOfFace(face);
   return mms_GetMeshRegion(face);
 }
 

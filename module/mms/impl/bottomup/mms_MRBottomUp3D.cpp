@@ -5,7 +5,7 @@
 #include "mms_BUGenSweep2D.h"
 #include "mms_BUInterpolate2D.h"
 #include "mms_BURevolve2D.h"
-#include "mms_MeshabilityMgr.h"
+#include "mms_FaceRegionChoice.h"
 
 mms_MRBottomUp3D::mms_MRBottomUp3D() { SetRegionType(mms_MRT_BottomUp); }
 
@@ -135,7 +135,8 @@ void mms_MRBottomUp3D::GetBndr2DElem(cow_List<int>& ids) const {
 }
 
 void mms_MRBottomUp3D::UpdateFaceRegions(bool onlyUnmeshed) const {
-  mms_MeshabilityMgr manager;
+  mms_FaceRegionChoice* choice = mms_GetFaceRegionChoice();
+  if (!choice) return;
   for (gml_FaceGI* face : gml_GetCellFaces(cell_))
-    if (!onlyUnmeshed || !mms_GetMeshRegion(face)) manager.UpdateFaceRegion(face);
+    if (!onlyUnmeshed || !mms_GetMeshRegion(face)) choice->UpdateFaceRegion(face);
 }

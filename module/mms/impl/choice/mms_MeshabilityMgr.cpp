@@ -7,6 +7,7 @@
 #include "gml_Lists.h"
 #include "gml_MapRegion.h"
 #include "gml_SweepPathProp.h"
+#include "mms_FaceRegionChoice.h"
 #include "mms_FaceTests.h"
 #include "mms_MRAutoQuadMA.h"
 #include "mms_MRAutoTet.h"
@@ -26,6 +27,20 @@
 #include "mms_MeshabilityAttribs.h"
 #include "mms_Utils.h"
 #include "mut_MesException.h"
+
+namespace {
+
+// The choice the lower families ask for their faces' regions, installed
+// when the library loads.
+class ManagerFaceRegionChoice final : public mms_FaceRegionChoice {
+ public:
+  ManagerFaceRegionChoice() { mms_SetFaceRegionChoice(this); }
+  void SetMeshabilityOfFace(gml_FaceGI const* face) override { mms_MeshabilityMgr().SetMeshabilityOfFace(face, false); }
+  bool UpdateFaceRegion(gml_FaceGI const* face) override { return mms_MeshabilityMgr().UpdateFaceRegion(face); }
+};
+ManagerFaceRegionChoice theFaceRegionChoice;
+
+}  // namespace
 
 namespace {
 
