@@ -124,11 +124,11 @@ private:
   // Runs the steps, then gives the seeds back once they were touched.
   // Whatever escapes leaves no region linked to a freed mesh and the
   // user's seeds back; a failed allocation leaves as
-  // nex_OutOfMemoryException (line 552).
+  // nex_OutOfMemoryException (mgr_GeneratorLine::RunOutOfMemory).
   msh_Mesh* GuardedRun(FlowSteps steps, bool tolerateSeedConflicts, bool useUserGraph);
   // Reports the meshed target cells (components flow), shows the element
   // count, then merges with the existing mesh; a failed allocation leaves
-  // as nex_OutOfMemoryException (line 552).
+  // as nex_OutOfMemoryException (mgr_GeneratorLine::RunOutOfMemory).
   msh_Mesh* Finish(std::unique_ptr<msh_Mesh> mesh, bool useUserGraph, bool reportCells);
 
   // ---- techniques and meshing order

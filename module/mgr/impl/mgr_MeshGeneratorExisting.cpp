@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "gml_Lists.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
 #include "mgr_RegionKinds.h"
@@ -277,7 +278,7 @@ msh_Mesh* mgr_MeshGenerator::MergeWithExistingMesh(msh_Mesh* mesh, bool useUserG
   } catch (std::bad_alloc const&) {
     ClearRegionMeshLinks(targets.data(), int(targets.size()));
     trimmedOwned.reset();
-    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 3982);
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::ExistingMergeOutOfMemory);
   } catch (...) {
     merged.reset();
   }

@@ -17,6 +17,7 @@
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mem_Capacity.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
@@ -63,7 +64,7 @@ void CheckPartSeeds(gml_GeometricModel const& model, mgt_MeshPart const& meshPar
                 "(about %.3g elements in %.3g GB of memory): choose a larger seed size",
                 size, estimate, meshPart.IsPart() ? "part" : "instance", meshPart.GetName().Text(), room,
                 usable / 1e9);
-  nex_TextException(atr_String(text)).Throw(mgr_GeneratorSource, 660);
+  nex_TextException(atr_String(text)).Throw(mgr_GeneratorSource, mgr_GeneratorLine::SeedSizeTooFine);
 }
 
 }  // namespace
@@ -72,8 +73,9 @@ std::unique_ptr<msh_Mesh> mgr_MeshGenerator::GenerateMesh(mgr_GenerateOptions co
   regenerateAll = options.regenerateAll;
   wedgeElements = false;
   linearBoundaryInfo = false;
-  std::unique_ptr<msh_Mesh> mesh(meshWholeModel ? GenerateMeshInGM(options.tolerateSeedConflicts, options.useUserGraph)
-                                                : GenerateMeshInGCs(options.tolerateSeedConflicts, options.useUserGraph));
+  bool const tolerate = options.tolerateSeedConflicts;
+  std::unique_ptr<msh_Mesh> mesh(meshWholeModel ? GenerateMeshInGM(tolerate, options.useUserGraph)
+                                                : GenerateMeshInGCs(tolerate, options.useUserGraph));
   cmdC_WIP* wip = cmdC_GetWIP();
   if (wedgeElements) wip->Display(atr_Translate("Wedge elements have been generated in hex mesh regions"));
   if (linearBoundaryInfo) wip->Display(atr_Translate("Info: Boundary meshes are always linear."));
@@ -160,7 +162,7 @@ msh_Mesh* mgr_MeshGenerator::GuardedRun(FlowSteps steps, bool tolerateSeedConfli
     throw;
   } catch (std::bad_alloc const&) {
     cleanUp();
-    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 552);
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::RunOutOfMemory);
   } catch (...) {
     cleanUp();
     throw;
@@ -191,14 +193,15 @@ msh_Mesh* mgr_MeshGenerator::Finish(std::unique_ptr<msh_Mesh> mesh, bool useUser
     if (result == mesh.get()) return mesh.release();
     return result;
   } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 552);
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::RunOutOfMemory);
   }
   return nullptr;
 }
 
 msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* components, int count,
                                           bool tolerateSeedConflicts, bool useUserGraph) {
-  if (HookOn("ZENTRO_OUTOFMEMORY_TESTING")) nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 665);
+  if (HookOn("ZENTRO_OUTOFMEMORY_TESTING"))
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::OutOfMemoryHook);
   if (HookOn("ZENTRO_BADALLOC_TESTING")) throw std::bad_alloc();
   if (!components || count <= 0) return nullptr;
 

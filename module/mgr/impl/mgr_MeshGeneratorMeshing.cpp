@@ -12,6 +12,7 @@
 #include "cax_ElemControls.h"
 #include "cmdC_WIP.h"
 #include "gme_ElementEdges.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
 #include "mgr_RegionKinds.h"
@@ -220,7 +221,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
     if (region) region->SetAdaptivityData(nullptr);
     if (region && region->Mesh() == mesh.get()) region->SetMesh(nullptr);
     mesh.reset();
-    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 2547);
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::ComponentOutOfMemory);
   } catch (...) {
     if (region) {
       region->SetAdaptivityData(nullptr);
@@ -312,7 +313,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
                                             gml_GeometricComponent const* const* ordered, int n,
                                             gml_CellGI const* const* cells, int k) {
   cmdC_WIP* wip = cmdC_GetWIP();
-  if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, 1947);
+  if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, mgr_GeneratorLine::MeshingInterrupted);
 
   std::vector<std::unique_ptr<msh_Mesh>> pieces;
   std::vector<gml_CellGI const*> pieceCells;  // the cell of each piece, or null
@@ -386,7 +387,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     ClearRegionMeshLinks(ordered, n);
     pieces.clear();
     result.reset();
-    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, 2141);
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::MergePiecesOutOfMemory);
   } catch (...) {
     ClearRegionMeshLinks(ordered, n);
     mut_GetMeshOutcome()->SetMeshMergeFailure(nullptr);

@@ -6,6 +6,7 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
@@ -59,7 +60,8 @@ void mgr_MeshGenerator::AutoPartitionFaces(gml_GeometricComponent const* const* 
           tetCells.SetBit(uint32_t(cell->GetGCIndex()));
     }
     if (isFlagged && r->Outcome().Get(mms_RegionMeshOutcome::AutoPartitionFailed)) outcome->SetAutoSubFailure(c);
-    if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, 1242);
+    if (wip->Interrupted())
+      uti_InterruptedException(2).Throw(mgr_GeneratorSource, mgr_GeneratorLine::PartitionInterrupted);
   }
 
   gml_GeometricModel const* model = components[0]->Model();
@@ -74,6 +76,7 @@ void mgr_MeshGenerator::AutoPartitionFaces(gml_GeometricComponent const* const* 
     if (!r || !r->Outcome().IsSuccess()) continue;
     r->UpdateAfterAutoPartition();
     if (r->Outcome().Get(mms_RegionMeshOutcome::TechniqueFailed)) outcome->SetMeshTechFailure(components[i]);
-    if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, 1277);
+    if (wip->Interrupted())
+      uti_InterruptedException(2).Throw(mgr_GeneratorSource, mgr_GeneratorLine::AfterPartitionInterrupted);
   }
 }

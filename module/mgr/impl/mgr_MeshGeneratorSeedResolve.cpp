@@ -10,6 +10,7 @@
 #include "gml_GeometricModel.h"
 #include "mdp_GeomTopology.h"
 #include "mdp_IntPro.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_RegionKinds.h"
@@ -80,7 +81,7 @@ bool mgr_MeshGenerator::ResolveSeeds(gml_GeometricComponent const* const* compon
   if (ok && intPro && !intPro->HasFailed() && intPro->IsSolved()) {
     if (cmdC_GetWIP()->Interrupted()) {
       p.reset();
-      uti_InterruptedException(2).Throw(kSource, 1469);
+      uti_InterruptedException(2).Throw(kSource, mgr_GeneratorLine::SeedsSolvedInterrupted);
     }
     FinishSeedPropagation(p.get(), m, tolerateSeedConflicts);
     if (tolerateSeedConflicts || !intPro->HasSeedConflicts() || AcceptFreeMeshConflicts()) return true;
@@ -333,11 +334,11 @@ bool mgr_MeshGenerator::RunSeedPropagation(GCArray& components, int m, FaceList 
   } catch (uti_InterruptedException const&) {
     interrupted = true;
     components.reset();
-    uti_InterruptedException(2).Throw(kSource, 1756);
+    uti_InterruptedException(2).Throw(kSource, mgr_GeneratorLine::SeedPropagationInterrupted);
   } catch (nex_OutOfMemoryException const&) {
     throw;
   } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw(kSource, 1760);
+    nex_OutOfMemoryException(0).Throw(kSource, mgr_GeneratorLine::SeedPropagationOutOfMemory);
   } catch (...) {
     return false;
   }

@@ -10,6 +10,7 @@
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
 #include "mdp_IntPro.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_RegionKinds.h"
 #include "mgr_SeedTopology.h"
@@ -271,7 +272,7 @@ bool mgr_MeshGenerator::SeedFromAdaptiveSize(gml_GeometricComponent const* const
   } catch (nex_OutOfMemoryException const&) {
     throw;
   } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw(kSource, 5361);
+    nex_OutOfMemoryException(0).Throw(kSource, mgr_GeneratorLine::AdaptiveSeedsOutOfMemory);
   } catch (...) {
     complete = false;
   }

@@ -9,6 +9,7 @@
 
 #include "cmdC_WIP.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_Stacks.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRAutoTri.h"
@@ -17,6 +18,9 @@
 #include "uti_InterruptedException.h"
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 using Flag = mms_RegionMeshOutcome::Flag;
 
@@ -166,7 +170,8 @@ TEST_F(AutoPartition, InterruptionsLeaveFromEitherLoop) {
     int check;
     int line;
   };
-  for (Case c : {Case{1, 1242}, Case{2, 1242}, Case{3, 1277}, Case{4, 1277}}) {
+  for (Case c : {Case{1, Line::PartitionInterrupted}, Case{2, Line::PartitionInterrupted},
+                 Case{3, Line::AfterPartitionInterrupted}, Case{4, Line::AfterPartitionInterrupted}}) {
     SCOPED_TRACE(c.check);
     std::vector<gml_FaceGI*> faces = a->Faces();
     Put(faces[0], kOther, true);

@@ -13,6 +13,7 @@
 #include "bgm_AdaptiveSize.h"
 #include "cax_ElemControls.h"
 #include "cax_MeshControls.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
 #include "mgr_GeneratorFixtures.h"
@@ -24,6 +25,9 @@
 #include "uti_InterruptedException.h"
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 using Kind = mut_MeshFailureKind;
 using Flag = mms_RegionMeshOutcome::Flag;
@@ -413,7 +417,7 @@ TEST_F(mgr_GeneratorTest, InterruptionBeforeTheLoopThrowsAtItsLine) {
   } catch (uti_InterruptedException const& e) {
     EXPECT_EQ(e.Code(), 2);
     EXPECT_EQ(e.File(), cow_String("module/mgr/impl/mgr_MeshGenerator"));
-    EXPECT_EQ(e.Line(), 1947);
+    EXPECT_EQ(e.Line(), Line::MeshingInterrupted);
   }
 }
 
@@ -445,7 +449,7 @@ TEST_F(mgr_GeneratorTest, FailedAllocationInARegionBecomesOutOfMemoryAtItsLine) 
   } catch (nex_OutOfMemoryException const& e) {
     EXPECT_EQ(e.Kind(), 0);
     EXPECT_EQ(e.File(), cow_String("module/mgr/impl/mgr_MeshGenerator"));
-    EXPECT_EQ(e.Line(), 2547);
+    EXPECT_EQ(e.Line(), Line::ComponentOutOfMemory);
   }
   // An out-of-memory exception of the region passes unchanged.
   region->run = [] { nex_OutOfMemoryException(0).Throw("region", 7); };

@@ -17,6 +17,7 @@
 #include "ftr_FeatureList.h"
 #include "gml_SeamCrack.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_PartRunFixture.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_Stacks.h"
@@ -33,6 +34,9 @@
 #include "uti_InterruptedException.h"
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 // A part "Block" of nx unit cubes in a row in a working copy of the
 // database; its cells meshed with structured hexahedra of n elements an
@@ -755,12 +759,13 @@ TEST_P(MemoryHooks, FireOnlyOnExactlyOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generator, MemoryHooks,
-    ::testing::Values(HookCase{"OutOfMemoryWhole", "ZENTRO_OUTOFMEMORY_TESTING", "ON", true, 665},
-                      HookCase{"OutOfMemoryComponents", "ZENTRO_OUTOFMEMORY_TESTING", "ON", false, 665},
+    ::testing::Values(HookCase{"OutOfMemoryWhole", "ZENTRO_OUTOFMEMORY_TESTING", "ON", true, Line::OutOfMemoryHook},
+                      HookCase{"OutOfMemoryComponents", "ZENTRO_OUTOFMEMORY_TESTING", "ON", false,
+                               Line::OutOfMemoryHook},
                       HookCase{"OutOfMemoryLowerCase", "ZENTRO_OUTOFMEMORY_TESTING", "on", false, 0},
                       HookCase{"OutOfMemoryTrailingBlank", "ZENTRO_OUTOFMEMORY_TESTING", "ON ", true, 0},
-                      HookCase{"BadAllocWhole", "ZENTRO_BADALLOC_TESTING", "ON", true, 552},
-                      HookCase{"BadAllocComponents", "ZENTRO_BADALLOC_TESTING", "ON", false, 552},
+                      HookCase{"BadAllocWhole", "ZENTRO_BADALLOC_TESTING", "ON", true, Line::RunOutOfMemory},
+                      HookCase{"BadAllocComponents", "ZENTRO_BADALLOC_TESTING", "ON", false, Line::RunOutOfMemory},
                       HookCase{"BadAllocLowerCase", "ZENTRO_BADALLOC_TESTING", "on", true, 0}),
     [](auto const& info) { return std::string(info.param.name); });
 
@@ -773,7 +778,7 @@ TEST_F(GenerateMesh, TheFirstHookWinsOverTheSecond) {
     mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder()));
     ADD_FAILURE() << "nothing thrown";
   } catch (nex_OutOfMemoryException const& e) {
-    EXPECT_EQ(e.Line(), 665);
+    EXPECT_EQ(e.Line(), Line::OutOfMemoryHook);
   }
 }
 

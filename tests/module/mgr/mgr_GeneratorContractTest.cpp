@@ -13,12 +13,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cax_ElemControls.h"
 #include "cmdC_WIP.h"
 #include "gml_SeamCrack.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
@@ -35,6 +37,30 @@
 #include "uti_InterruptedException.h"
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
+
+// The lines are part of the errors' contract (hosts and stored error
+// records read them): the names stand for these numbers and no others.
+TEST(GeneratorLines, AreTheContractsLines) {
+  std::vector<std::pair<int, int>> const lines{
+      {Line::RunOutOfMemory, 552},
+      {Line::SeedSizeTooFine, 660},
+      {Line::OutOfMemoryHook, 665},
+      {Line::PartitionInterrupted, 1242},
+      {Line::AfterPartitionInterrupted, 1277},
+      {Line::SeedsSolvedInterrupted, 1469},
+      {Line::SeedPropagationInterrupted, 1756},
+      {Line::SeedPropagationOutOfMemory, 1760},
+      {Line::MeshingInterrupted, 1947},
+      {Line::MergePiecesOutOfMemory, 2141},
+      {Line::ComponentOutOfMemory, 2547},
+      {Line::ExistingMergeOutOfMemory, 3982},
+      {Line::AdaptiveSeedsOutOfMemory, 5361},
+  };
+  for (auto const& [named, line] : lines) EXPECT_EQ(named, line);
+}
 
 std::vector<cow_String> Displays() { return cmdC_GetWIP()->Texts(wip_Record::DISPLAY); }
 
@@ -94,7 +120,8 @@ TEST_P(HookValues, OnlyExactlyOnFires) {
   setenv(c.variable, c.value, 1);
   std::unique_ptr<mgr_MeshGenerator> generator = Generator(c.whole, AllCells());
   bool const fires = std::string(c.value) == "ON";
-  int const line = std::string(c.variable) == "ZENTRO_OUTOFMEMORY_TESTING" ? 665 : 552;
+  int const line =
+      std::string(c.variable) == "ZENTRO_OUTOFMEMORY_TESTING" ? Line::OutOfMemoryHook : Line::RunOutOfMemory;
   if (!fires) {
     std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator->GenerateMesh(mgr_GenerateOptions::SystemOrder())));
     ASSERT_NE(mesh, nullptr);
@@ -134,7 +161,8 @@ TEST_F(Contract, EveryInterruptionReachesTheCallerFromItsPositionWithTheSeedsBac
   // mesh and says it was interrupted; either way nothing stays meshed and
   // the user's seeds are back.
   Build(2, 2);
-  std::set<int> const positions{1242, 1277, 1469, 1756, 1947};
+  std::set<int> const positions{Line::PartitionInterrupted, Line::AfterPartitionInterrupted, Line::SeedsSolvedInterrupted,
+                                Line::SeedPropagationInterrupted, Line::MeshingInterrupted};
   for (bool whole : {true, false}) {
     SCOPED_TRACE(whole);
     std::set<int> thrown;

@@ -17,6 +17,7 @@
 #include "ftr_FeatureList.h"
 #include "mgr_FailingAllocation.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_PartRunFixture.h"
 #include "mgr_Stacks.h"
 #include "nex_Exception.h"
@@ -24,6 +25,9 @@
 #include "tst_Region.h"
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 // Fails the allocations of `run` one at a time from the last one of a clean
 // run back, while the failure ends at `line`; `check` looks at the state
@@ -87,7 +91,7 @@ TEST_F(mgr_GeneratorTest, AFailedAllocationInTheMergeOfThePiecesIsOutOfMemoryAtI
   };
   std::string stop;
   int const atLine = SweepBackFromTheLast(
-      run, 2141,
+      run, Line::MergePiecesOutOfMemory,
       [&] {
         for (auto const* c : cells) EXPECT_EQ(mms_GetMeshRegion(c)->Mesh(), nullptr);
         EXPECT_FALSE(mut_GetMeshOutcome()->HasFailures());
@@ -160,7 +164,7 @@ TEST_F(FinalMerge, AFailedAllocationInTheFinalMergeIsOutOfMemoryAtItsLine) {
     fresh();
     mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
     if (!end.failed) continue;
-    if (end.line != 3982) {
+    if (end.line != Line::ExistingMergeOutOfMemory) {
       stop = end.what;
       break;
     }

@@ -14,6 +14,7 @@
 
 #include "mgr_FailingAllocation.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_PartRunFixture.h"
 #include "mem_AllocationOperators.h"
 #include "mgr_Stacks.h"
@@ -25,6 +26,9 @@
 #include "ptoK_Part.h"
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 // The nodes and elements of a mesh, copied apart from it.
 bme_Mesh ContentOf(bme_Mesh const& mesh) {
@@ -70,7 +74,7 @@ protected:
     for (long k = 1; k <= total; ++k) {
       mgr_AllocationEnding const end = mgr_RunFailingAllocation(k, run);
       ASSERT_TRUE(end.failed) << "allocation " << k << " of " << total << " not reached: " << end.what;
-      ASSERT_EQ(end.line, 2547) << "allocation " << k << " of " << total << ": " << end.what;
+      ASSERT_EQ(end.line, Line::ComponentOutOfMemory) << "allocation " << k << " of " << total << ": " << end.what;
       unchanged(k);
       if (HasFatalFailure()) return;
     }
@@ -149,7 +153,8 @@ TEST_F(CellAllocation, ARevolvedCellLeaksNothingWhereverAnAllocationFails) {
   ASSERT_FALSE(HasFatalFailure());
   mgr_SeedAll(*model, 2);
   SetCellControls(8, 3);  // hex-dominated, sweep
-  std::shared_ptr<msh_Mesh> whole(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph())));
+  std::shared_ptr<msh_Mesh> whole(
+      mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(whole, nullptr);
   ptoK_SetMesh(*part, whole);
   ASSERT_FALSE(mut_GetMeshOutcome()->HasFailures());

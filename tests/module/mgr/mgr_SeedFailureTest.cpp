@@ -32,6 +32,7 @@
 #include "dns_Density.h"
 #include "mdp_IntPro.h"
 #include "mgr_FailingAllocation.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_PartRunFixture.h"
 #include "mgr_Stacks.h"
@@ -69,6 +70,9 @@ struct mgr_MeshGeneratorAccess {
 };
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 using Access = mgr_MeshGeneratorAccess;
 
@@ -387,7 +391,8 @@ TEST_F(SeedFailure, AFailedAllocationInTheSeedProblemIsOutOfMemoryAtItsLine) {
   // Inside the seed problem's run every failure is the step's; around it
   // (default seeds, the choice of components, the regions' update) the
   // failure is left to the run's own guard.
-  std::string const atLine = "out of memory at module/mgr/impl/mgr_MeshGenerator 1760";
+  std::string const atLine =
+      "out of memory at module/mgr/impl/mgr_MeshGenerator " + std::to_string(Line::SeedPropagationOutOfMemory);
   EXPECT_GT(endings[atLine], 10);
   for (auto const& [what, count] : endings)
     EXPECT_TRUE(what == atLine || what == "a standard failed allocation") << what << " (" << count << ")";
@@ -422,7 +427,8 @@ TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBa
   // The whole road: the whole model (two pieces merged) and one cell.
   Build(1);
   gml_GeometricComponent const* second = model->GetCell(2);
-  std::set<int> const steps{552, 1760, 2141, 2547, 3982};
+  std::set<int> const steps{Line::RunOutOfMemory, Line::SeedPropagationOutOfMemory, Line::MergePiecesOutOfMemory,
+                            Line::ComponentOutOfMemory, Line::ExistingMergeOutOfMemory};
   for (bool whole : {true, false}) {
     SCOPED_TRACE(whole);
     // The generator is made before the failure is armed.
@@ -457,9 +463,9 @@ TEST_F(SeedFailure, EveryFailedAllocationOfARunLeavesAsOutOfMemoryWithTheSeedsBa
     }
     for (auto const& [what, count] : endings)
       EXPECT_EQ(what.rfind("out of memory at module/mgr/impl/mgr_MeshGenerator ", 0), 0u) << what << " (" << count << ")";
-    EXPECT_TRUE(lines.count(552));
-    EXPECT_TRUE(lines.count(1760));
-    EXPECT_TRUE(lines.count(2547));
+    EXPECT_TRUE(lines.count(Line::RunOutOfMemory));
+    EXPECT_TRUE(lines.count(Line::SeedPropagationOutOfMemory));
+    EXPECT_TRUE(lines.count(Line::ComponentOutOfMemory));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "mdp_IntPro.h"
 #include "mdp_TableTopology.h"
 #include "mgr_Choices.h"
+#include "mgr_GeneratorLines.h"
 #include "mgr_GraphFixtures.h"
 #include "mgr_MGController.h"
 #include "mgr_MeshGenerator.h"
@@ -73,6 +74,9 @@ struct mgr_MeshGeneratorAccess {
 };
 
 namespace {
+
+// The source lines the generator's errors carry.
+using Line = mgr_GeneratorLine;
 
 using Access = mgr_MeshGeneratorAccess;
 
@@ -680,7 +684,7 @@ TEST_F(mgr_Seeds, AnInterruptionStopsResolutionOrReachesTheCallerWithItsPosition
       EXPECT_EQ(e.Code(), 2);
       EXPECT_STREQ(e.File().Text(), "module/mgr/impl/mgr_MeshGenerator");
       line = e.Line();
-      EXPECT_EQ(g.IsInterrupted(), line == 1756);
+      EXPECT_EQ(g.IsInterrupted(), line == Line::SeedPropagationInterrupted);
     }
     wip->ClearInterrupt();
     lines.push_back(line);
@@ -688,9 +692,10 @@ TEST_F(mgr_Seeds, AnInterruptionStopsResolutionOrReachesTheCallerWithItsPosition
   }
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.front(), -1);
-  EXPECT_EQ(lines[lines.size() - 2], 1469);
+  EXPECT_EQ(lines[lines.size() - 2], Line::SeedsSolvedInterrupted);
   EXPECT_EQ(lines.back(), 0);
-  for (std::size_t i = 1; i + 2 < lines.size(); ++i) EXPECT_EQ(lines[i], 1756) << "poll " << i + 1;
+  for (std::size_t i = 1; i + 2 < lines.size(); ++i)
+    EXPECT_EQ(lines[i], Line::SeedPropagationInterrupted) << "poll " << i + 1;
 }
 
 TEST_F(mgr_Seeds, AFieldThatRunsOutOfMemoryStopsAdaptiveSeedingAtItsPosition) {
@@ -726,7 +731,7 @@ TEST_F(mgr_Seeds, AFieldThatRunsOutOfMemoryStopsAdaptiveSeedingAtItsPosition) {
     } catch (nex_OutOfMemoryException const& e) {
       EXPECT_EQ(e.Kind(), 0);
       EXPECT_STREQ(e.File().Text(), kind == 0 ? "module/mgr/impl/mgr_MeshGenerator" : "elsewhere");
-      EXPECT_EQ(e.Line(), kind == 0 ? 5361 : 7);
+      EXPECT_EQ(e.Line(), kind == 0 ? Line::AdaptiveSeedsOutOfMemory : 7);
     }
   }
 }
