@@ -175,10 +175,16 @@ gsl_Vector gml_FaceGI::NormalAt(double u, double v) const {
   return ToVector(n).Normalized();
 }
 
+namespace {
+gp_Pnt2d ClosestParams(TopoDS_Face const& face, ShapeAnalysis_Surface& sas, gsl_Point const& p) {
+  return IntoFaceRange(face, sas.Surface(), sas.ValueOfUV(ToPnt(p), Precision::Confusion()));
+}
+}  // namespace
+
 gsl_Point gml_FaceGI::ClosestPoint(gsl_Point const& p, double* u, double* v) const {
   TopoDS_Face face = TopoDS::Face(Shape());
   Handle(ShapeAnalysis_Surface) sas = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
-  gp_Pnt2d uv = IntoFaceRange(face, sas->Surface(), sas->ValueOfUV(ToPnt(p), Precision::Confusion()));
+  gp_Pnt2d uv = ClosestParams(face, *sas, p);
   if (u) *u = uv.X();
   if (v) *v = uv.Y();
   return ToPoint(sas->Value(uv));
@@ -188,6 +194,19 @@ gsl_Vector gml_FaceGI::NormalAtPoint(gsl_Point const& p) const {
   double u = 0, v = 0;
   ClosestPoint(p, &u, &v);
   return NormalAt(u, v);
+}
+
+std::vector<gsl_Vector> gml_FaceGI::NormalsAtPoints(std::vector<gsl_Point> const& points) const {
+  std::vector<gsl_Vector> normals;
+  if (points.empty()) return normals;
+  TopoDS_Face face = TopoDS::Face(Shape());
+  Handle(ShapeAnalysis_Surface) sas = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  normals.reserve(points.size());
+  for (gsl_Point const& p : points) {
+    gp_Pnt2d uv = ClosestParams(face, *sas, p);
+    normals.push_back(NormalAt(uv.X(), uv.Y()));
+  }
+  return normals;
 }
 
 double gml_FaceGI::DistanceTo(gsl_Point const& p) const {

@@ -172,6 +172,9 @@ public:
   gsl_Vector NormalAt(double u, double v) const;
   // Unit normal at the point of the face closest to p.
   gsl_Vector NormalAtPoint(gsl_Point const& p) const;
+  // The same for many points: the surface's search grid is built once,
+  // not once a point (a B-spline face's grid costs milliseconds).
+  std::vector<gsl_Vector> NormalsAtPoints(std::vector<gsl_Point> const& points) const;
   // Closest point of the face's surface to p, with its parameters.
   gsl_Point ClosestPoint(gsl_Point const& p, double* u = nullptr, double* v = nullptr) const;
   // Distance from p to the bounded face (infinite when it cannot be found).

@@ -341,15 +341,21 @@ double CoedgeTurning(gml_CoedgeGI const* c) {
   if (e->IsDegenerate()) return 0.0;
   gml_Range const r = e->ParamRange();
   int const n = 32;
+  std::vector<double> params;
+  std::vector<gsl_Point> points;
+  for (int i = 0; i <= n; ++i) {
+    double const f = double(i) / n;
+    params.push_back(c->Sense() ? r.low + f * r.Length() : r.high - f * r.Length());
+    if (i > 0) points.push_back(e->PointAt(params.back()));
+  }
+  std::vector<gsl_Vector> const normals = c->Face()->NormalsAtPoints(points);
   double sum = 0.0;
   gsl_Vector previous(0, 0, 0);
   for (int i = 0; i <= n; ++i) {
-    double const f = double(i) / n;
-    double const t = c->Sense() ? r.low + f * r.Length() : r.high - f * r.Length();
-    gsl_Vector tangent = e->TangentAt(t);
+    gsl_Vector tangent = e->TangentAt(params[std::size_t(i)]);
     if (!c->Sense()) tangent = -tangent;
     if (i > 0) {
-      gsl_Vector const normal = c->Face()->NormalAtPoint(e->PointAt(t));
+      gsl_Vector const& normal = normals[std::size_t(i - 1)];
       sum += std::atan2(normal.Dot(previous.Cross(tangent)), previous.Dot(tangent));
     }
     previous = tangent;
