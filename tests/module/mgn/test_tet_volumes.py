@@ -206,11 +206,9 @@ class TetVolumesTest(unittest.TestCase):
 
     @unittest.skipUnless(os.path.exists(LINKRODS), "no real parts beside the project")
     @unittest.skipIf(gmsh is None, "Gmsh's Python module is not installed")
-    @unittest.expectedFailure
     def test_the_link_rods_volume_at_the_default_seed_is_near_gmshs(self):
-        # Known fault: the facets of the free faces are coarser than
-        # Gmsh's at the same size (1.44 % of the volume missing against
-        # Gmsh's 0.71 %).
+        # Close to the bound: 1.37 % of the volume is missing, against
+        # Gmsh's 0.71 % at the same size.
         seed = self.rods_at_the_default_seed()
         self.assertTetrahedra("Rods", LINKRODS, seed)
 
