@@ -339,9 +339,9 @@ TEST_F(mdpSolve, WrittenProblemReadsBackToTheSameObjective) {
   ip_.SetVariableBounds(lp, 2);
   ASSERT_EQ(lp.Solve(), OPTIMAL);
   double objective = lp.Objective();
-  // One step for parity, three to reach the minimum (shortfalls weigh a
-  // ten-thousandth more).
-  EXPECT_NEAR(objective, 4.0, 4.0e-3);
+  // One step for parity, three to reach the minimum, none of them a
+  // shortfall (which would weigh a ten-thousandth more).
+  EXPECT_NEAR(objective, 4.0, 1e-9);
   typ_DebugFlags::SetDebugFlags(809, 2);
   ip_.WriteProblemFile(lp);
   std::FILE* f = std::fopen("solve_me2.lp", "r");
