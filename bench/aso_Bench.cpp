@@ -43,6 +43,7 @@
 #include "omu_History.h"
 #include "ptoK_utils.h"
 #include "rgnF_Set.h"
+#include "tst_Region.h"
 
 namespace {
 std::shared_ptr<gml_GeometricModel const> Sheet() { return bnc_Sheet(); }
@@ -123,21 +124,6 @@ std::shared_ptr<gml_GeometricModel const> SquareSheet(int n) {
   return std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(compound));
 }
 
-class ModelFeature : public ftr_Feature {
-public:
-  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
-      : ftr_Feature(list), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-    return true;
-  }
-
-private:
-  std::shared_ptr<gml_GeometricModel const> model_;
-};
-
 int FaceSet(ftr_FeatureList& list, int instance, int faces, char const* name) {
   auto* set = new rgnF_GeomSet(&list, name);
   for (int f = 1; f <= faces; ++f) {
@@ -162,7 +148,7 @@ void BM_ContactConstraint(benchmark::State& state) {
   ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
   repo.Insert("Sheet", ptoK_Part(ftr_Theory(), "Sheet"));
   ptoK_Part& part = repo.Get("Sheet");
-  part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), SquareSheet(n)));
+  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), SquareSheet(n)));
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
   asoF_PartInstance const* lower =
@@ -224,7 +210,7 @@ void BM_AssemblyMerge(benchmark::State& state) {
     repo.Insert("P", ptoK_Part(ftr_Theory(), "P"));
     ptoK_Part& part = repo.Get("P");
     double length = 0;
-    part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), Bar(faces, length)));
+    part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), Bar(faces, length)));
     FaceSet(part.GetFeatureList(), ftr_OWNER_ID, faces, "All");
     repo.Insert("R", ptoK_Part(ftr_Theory(), "R"));
     ptoK_Part& result = repo.Get("R");

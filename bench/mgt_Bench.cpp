@@ -26,6 +26,7 @@
 #include "ptoK_utils.h"
 #include "rgnF_Set.h"
 #include "tst_Mesh.h"
+#include "tst_Region.h"
 
 namespace {
 
@@ -34,21 +35,6 @@ void Up() {
   if (count == 0) CAE_Trevlin_initialize(count);
   ftr_Toolset::TheToolset().GetCmdClient().SetModelName("Model-1");
 }
-
-// Shows a mesh as the part's own.
-class MeshFeature : public ftr_Feature {
-public:
-  MeshFeature(ftr_FeatureList* list, std::shared_ptr<gme_Mesh const> mesh) : ftr_Feature(list), mesh_(std::move(mesh)) {}
-  ftr_Feature* Copy() const override { return new MeshFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh_));
-    return true;
-  }
-
-private:
-  std::shared_ptr<gme_Mesh const> mesh_;
-};
 
 // "Model-1" with an orphan-mesh part of nx x ny x nz hexahedra and n
 // dependent instances of it.
@@ -59,7 +45,7 @@ bas_Mdb Build(int n, int nx, int ny, int nz) {
   repo.Insert("Mesh", ptoK_Part(ftr_Theory(), "Mesh", ftr_ORPHAN_MESH_PART_KIND));
   ptoK_Part& part = repo.Get("Mesh");
   std::shared_ptr<gme_Mesh const> mesh(tst_HexBlock(nx, ny, nz));
-  part.GetFeatureList().RegenerateFeatureAndAppend(new MeshFeature(&part.GetFeatureList(), mesh));
+  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh));
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
   for (int i = 0; i < n; ++i)

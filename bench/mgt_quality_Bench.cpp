@@ -27,6 +27,7 @@
 #include "mgt_MeshPart.h"
 #include "ptoK_utils.h"
 #include "tst_Mesh.h"
+#include "tst_Region.h"
 
 namespace {
 
@@ -36,22 +37,6 @@ void Up() {
   ftr_Toolset::TheToolset().GetCmdClient().SetModelName("Model-1");
 }
 
-// Shows a geometric model as the part's own.
-class ModelFeature : public gmu_Feature {
-public:
-  ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
-      : gmu_Feature(list, 0), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-    return true;
-  }
-
-private:
-  std::shared_ptr<gml_GeometricModel const> model_;
-};
-
 // "Model-1" with a part "Plate" of n x n faces.
 bas_Mdb PlatePart(int n) {
   bas_Basis::Reset();
@@ -60,7 +45,7 @@ bas_Mdb PlatePart(int n) {
   repo.Insert("Plate", ptoK_Part(ftr_Theory(), "Plate", ftr_PART_KIND));
   ptoK_Part& part = repo.Get("Plate");
   auto model = std::make_shared<gml_GeometricModel const>(bnc_Plate(n));
-  part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), model));
+  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model));
   return mdb;
 }
 

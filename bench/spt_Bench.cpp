@@ -38,23 +38,14 @@
 #include "sptF_FacePartitions.h"
 #include "skc_Factories.h"
 #include "sptF_SketchPartitions.h"
+#include "tst_Region.h"
 
 namespace {
-class PlateFeature : public gmu_Feature {
-public:
-  PlateFeature(ftr_FeatureList* list, int n, double thickness = 0.1, double width = 1.0)
-      : gmu_Feature(list), model_(std::make_shared<gml_GeometricModel const>(
-                                 BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), width, thickness).Shape())) {}
-  ftr_Feature* Copy() const override { return new PlateFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);
-    return true;
-  }
-
-private:
-  std::shared_ptr<gml_GeometricModel const> model_;
-};
+// A box n long, width wide and thickness thick from the origin.
+std::shared_ptr<gml_GeometricModel const> Plate(int n, double thickness = 0.1, double width = 1.0) {
+  return std::make_shared<gml_GeometricModel const>(
+      BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), double(n), width, thickness).Shape());
+}
 
 void Up() {
   static int count = 0;
@@ -63,7 +54,7 @@ void Up() {
 
 std::unique_ptr<ftr_FeatureList> Build(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
-  list->RegenerateFeatureAndAppend(new PlateFeature(list.get(), n));
+  list->RegenerateFeatureAndAppend(new tst_ModelFeature(list.get(), Plate(n)));
   for (int i = 0; i < n; ++i) {
     list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
     int datum = list->LastActiveId();
@@ -79,7 +70,7 @@ std::unique_ptr<ftr_FeatureList> Build(int n) {
 
 std::unique_ptr<ftr_FeatureList> BuildCells(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
-  list->RegenerateFeatureAndAppend(new PlateFeature(list.get(), n, 1.0));
+  list->RegenerateFeatureAndAppend(new tst_ModelFeature(list.get(), Plate(n, 1.0)));
   for (int i = 0; i < n; ++i) {
     list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
     int datum = list->LastActiveId();
@@ -176,7 +167,7 @@ void BM_PartitionFaceBySketchOfCircles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ftr_FeatureList list;
-    list.RegenerateFeatureAndAppend(new PlateFeature(&list, GridSide(k), 1.0, GridSide(k)));
+    list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, Plate(GridSide(k), 1.0, GridSide(k))));
     gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
     cow_List<gml_BaseIGC<gml_FaceGI>> top;
     top.Append(gml_BaseIGC<gml_FaceGI>(
