@@ -1,15 +1,31 @@
 #include "qreK_Module.h"
 
+#include <memory>
+
+#include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "qreK_QueryFragment.h"
+#include "qreK_QueryToolset.h"
 
 namespace {
 plt_UseCounter uses("qreK");
-}
+std::unique_ptr<qreK_QueryFragment> fragment;
+}  // namespace
+
+void qreK_formalize() {}
 
 void qreK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
+  fragment = std::make_unique<qreK_QueryFragment>();
+  // The host imports "query" right after start-up: the toolset is used at
+  // once.
+  qreK_QueryToolset::Instance();
 }
 
 void qreK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
+  fragment.reset();
+  omi_Singleton<qreK_QueryToolset>::Finalize();
 }
+
+bool qreK_IsUp() { return fragment != nullptr && omi_Singleton<qreK_QueryToolset>::Exists(); }
