@@ -1,0 +1,125 @@
+// The query methods through the scripting dispatch where a script cannot
+// go: instances placed apart, a cell whose faces point inwards, and an
+// object that is gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS.hxx>
+
+#include "aso_Fixture.h"
+#include "brp_SeqFragment.h"
+#include "ftr_PrimaryObjFragment.h"
+#include "omu_Arguments.h"
+#include "omu_PrimTuple.h"
+#include "tst_Support.h"
+
+namespace {
+
+bas_Shortcut<ftr_PrimaryObject> PathOf(char const* name) {
+  return bas_Shortcut<ftr_PrimaryObject>(omu_Shortcut(omu_SimpleTermShortcutImpl(name)));
+}
+
+std::unique_ptr<omu_Primitive> Call(ftr_PrimaryObject& object, char const* path, char const* method,
+                                    omu_Arguments& args) {
+  bool found = false;
+  std::unique_ptr<omu_Primitive> result(ftr_PrimaryObjFragment::Dispatch(&object, PathOf(path), method, args, found));
+  EXPECT_TRUE(found) << method;
+  return result;
+}
+
+double Number(omu_Primitive const* value) { return dynamic_cast<omu_PrimNumber const&>(*value).AsDouble(); }
+
+class qre_Methods : public aso_Fixture {};
+
+TEST_F(qre_Methods, InstancesPlacedApartAreMeasuredInTheAssemblysFrame) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  aso_AddPart(mdb, "P", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
+  asoF_PartInstance const* i1 = aso_Instance(mdb, "I1", "P", false);
+  asoF_PartInstance const* i2 = aso_Instance(mdb, "I2", "P", false, gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
+  ASSERT_TRUE(i1 && i2);
+  bas_Basis::Replace(mdb);
+  bas_Mdb current = bas_Basis::Fetch();
+  ftr_PrimaryObject& assembly = current.GetModel("Model-1")->GetRootAssembly();
+  ftr_FeatureList const& list = assembly.ConstGetFeatureList();
+  omu_Shortcut owner(omu_SimpleTermShortcutImpl("a"));
+  std::unique_ptr<omu_Primitive> faces1(brp_MakeEntityMember(list, i1->GetId(), "I1", owner, "faces"));
+  std::unique_ptr<omu_Primitive> faces2(brp_MakeEntityMember(list, i2->GetId(), "I2", owner, "faces"));
+  std::unique_ptr<omu_Primitive> vertices1(brp_MakeEntityMember(list, i1->GetId(), "I1", owner, "vertices"));
+  std::unique_ptr<omu_Primitive> vertices2(brp_MakeEntityMember(list, i2->GetId(), "I2", owner, "vertices"));
+  ASSERT_TRUE(faces1 && faces2 && vertices1 && vertices2);
+
+  omu_Arguments args;
+  auto both = std::make_shared<omu_PrimTuple>(2, '(');
+  both->Put(*faces1);
+  both->Put(*faces2);
+  args.Put(both, "faces");
+  std::unique_ptr<omu_Primitive> centroid = Call(assembly, "a", "getCentroid", args);
+  auto const& c = dynamic_cast<omu_PrimTuple const&>(*centroid);
+  ASSERT_EQ(c.Length(), 3);
+  // Equal areas at x = 0.5 and x = 10.5.
+  EXPECT_NEAR(Number(c.ItemAt(0)), 5.5, 1e-5);
+  EXPECT_NEAR(Number(c.ItemAt(1)), 1.0, 1e-5);
+  EXPECT_NEAR(Number(c.ItemAt(2)), 1.5, 1e-5);
+
+  // The same vertex of each instance: 10 apart; every vertex of the second
+  // instance lies 10 along x from the first's.
+  int const n = static_cast<omu_InterfaceObj&>(*vertices1).SequenceLength();
+  ASSERT_EQ(n, 8);
+  for (int v = 0; v < n; ++v) {
+    omu_Arguments d;
+    d.Put(static_cast<omu_InterfaceObj&>(*vertices1).SequenceItem(v), "entity1");
+    d.Put(static_cast<omu_InterfaceObj&>(*vertices2).SequenceItem(v), "entity2");
+    d.Put(false, "printResults");
+    EXPECT_NEAR(Number(Call(assembly, "a", "getDistance", d).get()), 10.0, 1e-12) << v;
+    omu_Arguments one, two;
+    one.Put(static_cast<omu_InterfaceObj&>(*vertices1).SequenceItem(v), nullptr);
+    two.Put(static_cast<omu_InterfaceObj&>(*vertices2).SequenceItem(v), nullptr);
+    std::unique_ptr<omu_Primitive> p = Call(assembly, "a", "getCoordinates", one);
+    std::unique_ptr<omu_Primitive> q = Call(assembly, "a", "getCoordinates", two);
+    auto const& pt = dynamic_cast<omu_PrimTuple const&>(*p);
+    auto const& qt = dynamic_cast<omu_PrimTuple const&>(*q);
+    EXPECT_NEAR(Number(qt.ItemAt(0)) - Number(pt.ItemAt(0)), 10.0, 1e-12);
+    EXPECT_NEAR(Number(qt.ItemAt(1)), Number(pt.ItemAt(1)), 1e-12);
+  }
+  // The faces of both instances together hold no one perimeter.
+  omu_Arguments perimeter;
+  perimeter.Put(both, "faces");
+  EXPECT_THROW_TEXT(Call(assembly, "a", "getPerimeter", perimeter), nex_TextException,
+                    "Specified GeomSequence is empty.");
+}
+
+TEST_F(qre_Methods, ACellWithInwardFacesRefusesItsVolume) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  TopoDS_Shape inward = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Solid().Reversed();
+  ptoK_Part& part = aso_AddPart(mdb, "Inward", std::make_unique<gml_GeometricModel>(inward));
+  omu_Arguments args;
+  EXPECT_THROW_TEXT(Call(part, "p", "getVolume", args), nex_TextException,
+                    "A cell's volume is negative. This could be due to invalid face normals");
+  ptoK_Part& box = aso_AddPart(mdb, "Box", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
+  omu_Arguments again;
+  EXPECT_NEAR(Number(Call(box, "p", "getVolume", again).get()), 6.0, 1e-9);
+}
+
+TEST_F(qre_Methods, AnObjectWithoutItsPathGivesTheClientDataError) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part& part = aso_AddPart(mdb, "Box", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
+  for (char const* method : {"getPosition", "queryProperties", "getArea", "getVolume"}) {
+    omu_Arguments args;
+    bool found = false;
+    EXPECT_THROW_TEXT(
+        ftr_PrimaryObjFragment::Dispatch(&part, bas_Shortcut<ftr_PrimaryObject>(), method, args, found),
+        nex_TextException, "Error getting client data");
+  }
+  // The hidden rerun reads no object and does nothing.
+  omu_Arguments args;
+  bool found = false;
+  EXPECT_EQ(std::unique_ptr<omu_Primitive>(
+                ftr_PrimaryObjFragment::Dispatch(&part, bas_Shortcut<ftr_PrimaryObject>(), "_queryMeshProximity",
+                                                 args, found)),
+            nullptr);
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
