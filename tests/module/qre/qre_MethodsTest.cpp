@@ -11,6 +11,8 @@
 #include "aso_Fixture.h"
 #include "brp_SeqFragment.h"
 #include "ftr_PrimaryObjFragment.h"
+#include "gdy_Scene.h"
+#include "qreK_QueryHelpers.h"
 #include "omu_Arguments.h"
 #include "omu_PrimTuple.h"
 #include "tst_Support.h"
@@ -120,6 +122,33 @@ TEST_F(qre_Methods, AnObjectWithoutItsPathGivesTheClientDataError) {
                                                  args, found)),
             nullptr);
   EXPECT_TRUE(found);
+}
+
+TEST(qre_Highlight, MarksComponentsInTheCurrentViewportAndClearsThem) {
+  gml_GeometricModel model(tst_Body(tst_Box));
+  qreK_Components components{model.GetFace(1), model.GetFace(2), model.GetEdge(3), model.GetVertex(4),
+                             model.GetCell(1)};
+  gdy_Scene* before = gcu_SetCurrentScene(nullptr);
+  EXPECT_FALSE(qreK_Highlight(components, 1000));
+  qreK_ClearHighlightedGeometry();  // nothing to clear, nothing happens
+  gdy_Scene scene;
+  gcu_SetCurrentScene(&scene);
+  int const refreshes = scene.Refreshes();
+  EXPECT_TRUE(qreK_Highlight(components, 1000));
+  EXPECT_EQ(scene.Refreshes(), refreshes + 1);
+  gdy_CompositeHitSet shown = scene.GetGdyEditor()->Highlighted();
+  EXPECT_EQ(shown.HitCount(), 5);
+  g3d_Point p{0.0f, 0.0f, 0.0f};
+  scene.GetGdyEditor()->GetTransientEditor()->AddPoint(p);
+  qreK_ClearHighlightedGeometry();
+  EXPECT_EQ(scene.GetGdyEditor()->Highlighted().HitCount(), 0);
+  EXPECT_TRUE(scene.GetGdyEditor()->GetTransientEditor()->Points().empty());
+  EXPECT_EQ(scene.Refreshes(), refreshes + 2);
+  gcu_SetCurrentScene(before);
+  // The invalid-entity list is only kept.
+  qreK_SetInvalidEntsList(&components);
+  EXPECT_EQ(qreK_GetInvalidEntsList(), &components);
+  qreK_SetInvalidEntsList(nullptr);
 }
 
 }  // namespace
