@@ -393,20 +393,53 @@ omu_Primitive* qreK_QueryFragment::QueryProperties(omu_Arguments&) {
   return nullptr;
 }
 
+namespace {
+using Measured = std::vector<gml_GeometricComponent const*>;
+
+// Every face (gml_FaceKind) or cell of every model the object shows.
+Measured AllOfKind(ftr_PrimaryObject const& object, int kind) {
+  Measured all;
+  ftr_EvaluatedRep const& rep = object.ConstGetFeatureList().ConstEvaluatedRep();
+  for (int id : rep.Ids()) {
+    gml_GeometricModel const* model = brp_ConstGetGM(rep, id);
+    if (!model) continue;
+    int const n = kind == gml_FaceKind ? model->NumberOfFaces() : model->NumberOfCells();
+    for (int i = 1; i <= n; ++i)
+      all.push_back(kind == gml_FaceKind ? static_cast<gml_GeometricComponent const*>(model->GetFace(i))
+                                         : model->GetCell(i));
+  }
+  return all;
+}
+
+Measured Listed(cow_List<gml_InstanceGC> const& c) {
+  Measured all;
+  for (int i = 0; i < c.Length(); ++i) all.push_back(c.ConstGet(i).GC());
+  return all;
+}
+
+// The summed measures, in order; a negative one (a cell whose faces point
+// inwards) refuses the whole sum when `refuseNegative`.
+double SumOfMeasures(Measured const& all, double accuracy, bool refuseNegative) {
+  double sum = 0.0;
+  for (gml_GeometricComponent const* gc : all) {
+    double measure = 0.0;
+    gsl_Point centroid;
+    gml_MassProperties(*gc, accuracy, measure, centroid);
+    if (refuseNegative && measure < 0.0)
+      NEX_THROW(nex_TextException(atr_Translate("A cell's volume is negative. This could be due to invalid face normals")));
+    sum += measure;
+  }
+  return sum;
+}
+}  // namespace
+
 omu_Primitive* qreK_QueryFragment::GetLength(omu_Arguments& args) {
   Start();
   omu_Primitive const* edges = args.Value("edges");
   if (KindOf(edges) != edgeKind) Throw("qreK_QueryLength_NotEdgeErr");
-  cow_List<gml_InstanceGC> c = Components(*object_, *edges);
-  if (c.Length() == 0) Throw("qreK_EmptySeqErr");
-  double sum = 0.0;
-  for (int i = 0; i < c.Length(); ++i) {
-    double measure = 0.0;
-    gsl_Point centroid;
-    gml_MassProperties(*c.ConstGet(i).GC(), defaultAccuracy, measure, centroid);
-    sum += measure;
-  }
-  return new omu_PrimNumber(sum);
+  Measured const all = Listed(Components(*object_, *edges));
+  if (all.empty()) Throw("qreK_EmptySeqErr");
+  return new omu_PrimNumber(SumOfMeasures(all, defaultAccuracy, false));
 }
 
 omu_Primitive* qreK_QueryFragment::GetArea(omu_Arguments& args) {
@@ -414,64 +447,34 @@ omu_Primitive* qreK_QueryFragment::GetArea(omu_Arguments& args) {
   double const accuracy = args.Real("relativeAccuracy", defaultAccuracy);
   omu_Primitive const* faces = args.Value("faces");
   omu_Primitive const* faceList = args.Value("faceList");
-  std::vector<gml_GeometricComponent const*> all;
+  Measured all;
   if (faceList && !faces) {
-    if (KindOf(faceList) != faceKind && !(dynamic_cast<omu_PrimTuple const*>(faceList) &&
-                                          static_cast<omu_PrimTuple const*>(faceList)->Length() == 0))
-      Throw("qreK_QueryArea_NotFaceErr");
-    cow_List<gml_InstanceGC> c = Components(*object_, *faceList);
-    for (int i = 0; i < c.Length(); ++i) all.push_back(c.ConstGet(i).GC());
+    auto const* list = dynamic_cast<omu_PrimTuple const*>(faceList);
+    if (KindOf(faceList) != faceKind && !(list && list->Length() == 0)) Throw("qreK_QueryArea_NotFaceErr");
+    all = Listed(Components(*object_, *faceList));
   } else if (!faces) {
-    ftr_EvaluatedRep const& rep = object_->ConstGetFeatureList().ConstEvaluatedRep();
-    for (int id : rep.Ids()) {
-      gml_GeometricModel const* model = brp_ConstGetGM(rep, id);
-      if (!model) continue;
-      for (int f = 1; f <= model->NumberOfFaces(); ++f) all.push_back(model->GetFace(f));
-    }
+    all = AllOfKind(*object_, gml_FaceKind);
   } else {
     if (KindOf(faces) != faceKind) Throw("qreK_QueryArea_NotFaceErr");
-    cow_List<gml_InstanceGC> c = Components(*object_, *faces);
-    if (c.Length() == 0) Throw("qreK_EmptySeqErr");
-    for (int i = 0; i < c.Length(); ++i) all.push_back(c.ConstGet(i).GC());
+    all = Listed(Components(*object_, *faces));
+    if (all.empty()) Throw("qreK_EmptySeqErr");
   }
-  double sum = 0.0;
-  for (gml_GeometricComponent const* gc : all) {
-    double measure = 0.0;
-    gsl_Point centroid;
-    gml_MassProperties(*gc, accuracy, measure, centroid);
-    sum += measure;
-  }
-  return new omu_PrimNumber(sum);
+  return new omu_PrimNumber(SumOfMeasures(all, accuracy, false));
 }
 
 omu_Primitive* qreK_QueryFragment::GetVolume(omu_Arguments& args) {
   Start();
   double const accuracy = args.Real("relativeAccuracy", defaultAccuracy);
   omu_Primitive const* cells = args.Value("cells");
-  std::vector<gml_GeometricComponent const*> all;
+  Measured all;
   if (!cells) {
-    ftr_EvaluatedRep const& rep = object_->ConstGetFeatureList().ConstEvaluatedRep();
-    for (int id : rep.Ids()) {
-      gml_GeometricModel const* model = brp_ConstGetGM(rep, id);
-      if (!model) continue;
-      for (int c = 1; c <= model->NumberOfCells(); ++c) all.push_back(model->GetCell(c));
-    }
+    all = AllOfKind(*object_, gml_CellKind);
   } else {
     if (KindOf(cells) != cellKind) Throw("qreK_QueryVol_NotCellErr");
-    cow_List<gml_InstanceGC> c = Components(*object_, *cells);
-    if (c.Length() == 0) Throw("qreK_EmptySeqErr");
-    for (int i = 0; i < c.Length(); ++i) all.push_back(c.ConstGet(i).GC());
+    all = Listed(Components(*object_, *cells));
+    if (all.empty()) Throw("qreK_EmptySeqErr");
   }
-  double sum = 0.0;
-  for (gml_GeometricComponent const* gc : all) {
-    double measure = 0.0;
-    gsl_Point centroid;
-    gml_MassProperties(*gc, accuracy, measure, centroid);
-    if (measure < 0.0)
-      NEX_THROW(nex_TextException(atr_Translate("A cell's volume is negative. This could be due to invalid face normals")));
-    sum += measure;
-  }
-  return new omu_PrimNumber(sum);
+  return new omu_PrimNumber(SumOfMeasures(all, accuracy, true));
 }
 
 omu_Primitive* qreK_QueryFragment::GetPerimeter(omu_Arguments& args) {
