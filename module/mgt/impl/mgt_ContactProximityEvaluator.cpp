@@ -9,9 +9,12 @@
 #include <random>
 
 #include "bme_ElementData.h"
+#include "bme_FEMConnect.h"
 #include "bme_FEMList.h"
 #include "bme_Mesh.h"
+#include "bmg_FaceNormal.h"
 #include "cmdC_WIP.h"
+#include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
 #include "shp_Topology.h"
@@ -65,6 +68,10 @@ std::vector<unsigned> NodesOf(bme_FEMFaceList const& faces) {
   for (bool more = trav.First(n); more; more = trav.Next(n)) out.push_back(n);
   return out;
 }
+
+// An element of the plane (plane stress, plane strain, axisymmetric): two-
+// dimensional and no shell, whose mesh lies in z = 0.
+bool Planar(shp_Topology const& t) { return t.Dimension() == 2 && t.Family() != shp_Shell; }
 
 // The triangles already taken by the running collection: one scratch set
 // for the process, cleared at the start of each collection.
@@ -131,6 +138,7 @@ void mgt_ContactProximityEvaluator::Init(bme_Mesh const* const* meshes, unsigned
   checkNormals_ = checkNormals;
   maxAngle_ = maxAngle;
   meshes_.resize(count);
+  pairs_.resize(count);
   offsets_.assign(count, 0);
 }
 
@@ -393,7 +401,9 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
       for (int i = 0; i < nodes; ++i) v[i] = offset + unsigned(conn[local[i]]);
       mt.trianglesOfFace[std::size_t(ordinal)] = nodes == 3 ? 1 : 2;
       mt.firstTriangle[std::size_t(ordinal)] = int(mt.triangles.size());
+      // The whole packed word (the constructor keeps the element bits only).
       mt.triangles.emplace_back(*nodes_, v[0], v[1], v[2], f.Word());
+      mt.triangles.back().SetElementWord(f.Word());
       mt.faceOfTriangle.push_back(ordinal);
       if (nodes == 4) {
         if (mt.triangles.back().IsValid()) {
@@ -402,6 +412,7 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
           mt.triangles.back().Set(*nodes_, v[0], v[1], v[3]);
           mt.triangles.emplace_back(*nodes_, v[1], v[2], v[3], f.Word());
         }
+        mt.triangles.back().SetElementWord(f.Word());
         mt.faceOfTriangle.push_back(ordinal);
       }
     }
@@ -565,4 +576,631 @@ void mgt_ContactProximityEvaluator::GetPointsOfClosestApproach(gsl_Point& onEdge
   onFaceSide = closestOnFace_;
   if (closestEdgeMesh_ >= 0) edgeSideId = ids_[closestEdgeMesh_];
   if (closestFaceMesh_ >= 0) faceSideId = ids_[closestFaceMesh_];
+}
+
+// ---------------------------------------------------------------- edges at proximity
+
+bool mgt_ContactProximityEvaluator::TestNodeAgainstTriangle(gsl_Point const& point, mgt_Triangle const& triangle,
+                                                            double& distance, bool& within, bool& inside) const {
+  within = false;
+  inside = false;
+  if (!triangle.IsValid()) return false;
+  distance = triangle.GetSignedDistance(*nodes_, point);
+  within = std::fabs(distance) < searchDistance_;
+  if (within) {
+    gsl_Point foot;
+    triangle.ProjectOnPlane(point, foot, distance);
+    inside = triangle.ContainsProjection(*nodes_, foot);
+  }
+  return true;
+}
+
+bool mgt_ContactProximityEvaluator::IsElementNode(int node, int const* nodes, int count) {
+  return std::find(nodes, nodes + count, node) != nodes + count;
+}
+
+void mgt_ContactProximityEvaluator::GetEdgeNodePoint(bme_NodeData const& nodes, int node, gsl_Matrix const& matrix,
+                                                     bool transform, gsl_Point& point) {
+  point = Point(nodes.Coords(node));
+  if (transform) point = matrix.Apply(point);
+}
+
+void mgt_ContactProximityEvaluator::EdgeEnds(int mesh, ElementFaceEdge edge, int& n1, int& n2, gsl_Point& p1,
+                                             gsl_Point& p2) const {
+  bme_Mesh const& m = *meshList_[std::size_t(mesh)];
+  bme_ElementData const& el = m.ConstGetElementData();
+  int const e = int(edge.Element());
+  int ends[3];
+  el.Topology(e).EdgeConnectivity(el.Connectivity(e), int(edge.Face()), int(edge.Edge()), ends);
+  n1 = ends[0];
+  n2 = ends[1];
+  // Every placed mesh is read in the common frame, as its triangles are.
+  gsl_Matrix const& matrix = Transform(unsigned(mesh));
+  bool const transform = !matrix.IsIdentity();
+  GetEdgeNodePoint(m.ConstGetNodeData(), n1, matrix, transform, p1);
+  GetEdgeNodePoint(m.ConstGetNodeData(), n2, matrix, transform, p2);
+}
+
+gsl_Vector mgt_ContactProximityEvaluator::FaceNormal(int mesh, unsigned element, unsigned face) const {
+  float n[3] = {0, 0, 0};
+  bmg_GetFaceNormal(*meshList_[std::size_t(mesh)], element, face, n);
+  gsl_Vector v = Transform(unsigned(mesh)).Apply(gsl_Vector(n[0], n[1], n[2]));
+  double const len = v.Length();
+  return len > 0.0 ? v * (1.0 / len) : v;
+}
+
+void mgt_ContactProximityEvaluator::Offsets(OffsetTable const* table, unsigned element, double& positive,
+                                            double& negative) {
+  positive = negative = 0.0;
+  if (!table || !table->Has(int(element))) return;
+  auto const* two = static_cast<double const*>(table->Get(int(element)));
+  if (!two) return;
+  positive = two[0];
+  negative = two[1];
+}
+
+void mgt_ContactProximityEvaluator::IdentifyEdgesAtProximity(
+    bme_FEMEdgeList* const* edgeSets, bme_FEMFaceList* const* faceSets, bool separation, double* distance, int first,
+    int second, bme_FEMFaceList const* reversed1, bme_FEMFaceList const* reversed2, OffsetTable const* table1,
+    OffsetTable const* table2, double offset1, double offset2) {
+  int const n = int(count_);
+  bool const all = first == -1 || second == -1;
+  PairMaps maps(std::size_t(n) * std::size_t(n));
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (all || (a == first && b == second) || (a == second && b == first))
+        maps[std::size_t(a * n + b)] = std::make_unique<omi_IntMultiMap<int>>();
+  for (int a = 0; a < n && !interrupted_; ++a) {
+    for (int b = 0; b < n && !interrupted_; ++b) {
+      if (separation && distance && *distance == -1.0) return;
+      if (b == a && !selfContact_) continue;
+      bool const forward = a == first && b == second, backward = a == second && b == first;
+      if (!all && !forward && !backward) continue;
+      bme_FEMFaceList const* edgeReversed = reversed1;
+      bme_FEMFaceList const* faceReversed = reversed2;
+      edgeTable_ = faceTable_ = nullptr;
+      edgeScalar_ = faceScalar_ = 0.0;
+      if (forward) {
+        edgeTable_ = table1;
+        faceTable_ = table2;
+        edgeScalar_ = offset1;
+        faceScalar_ = offset2;
+      } else if (backward) {
+        edgeTable_ = table2;
+        faceTable_ = table1;
+        edgeScalar_ = offset2;
+        faceScalar_ = offset1;
+        edgeReversed = reversed2;
+        faceReversed = reversed1;
+      }
+      double const saved = searchDistance_;
+      auto restore = [&] {
+        searchDistance_ = saved;
+        edgeTable_ = faceTable_ = nullptr;
+        edgeScalar_ = faceScalar_ = 0.0;
+      };
+      try {
+        SearchEdgesAgainstFaces(*edgeSets[a], *faceSets[b], *faceSets[a], a, b, edgeReversed, faceReversed, maps,
+                                separation, distance);
+      } catch (...) {
+        restore();
+        throw;
+      }
+      restore();
+    }
+  }
+}
+
+void mgt_ContactProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList const& edges,
+                                                            bme_FEMFaceList const& faces,
+                                                            bme_FEMFaceList const& ownFaces, int a, int b,
+                                                            bme_FEMFaceList const* edgeReversed,
+                                                            bme_FEMFaceList const* faceReversed, PairMaps& maps,
+                                                            bool separation, double* distance) {
+  if (edges.IsEmpty() || faces.IsEmpty() || !bins_) return;
+  double const D = searchDistance_;
+  int const n = int(count_);
+  omi_IntMultiMap<int>* map = maps[std::size_t(a * n + b)].get();
+  bme_Mesh const& meshA = *meshList_[std::size_t(a)];
+  bme_Mesh const& meshB = *meshList_[std::size_t(b)];
+  bme_ElementData const& elA = meshA.ConstGetElementData();
+  bme_ElementData const& elB = meshB.ConstGetElementData();
+  bme_FEMConnect const& connect = meshA.GetInverseConnectivity();
+  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(b)].triangles;
+  std::vector<int> const& faceOfTriangle = meshes_[std::size_t(b)].faceOfTriangle;
+  std::vector<int> const& trianglesOfFace = meshes_[std::size_t(b)].trianglesOfFace;
+  std::vector<int> const& firstTriangle = meshes_[std::size_t(b)].firstTriangle;
+  bool const self = a == b;
+  bool const progress = count_ == 1;
+  uint64_t const total = edges.Count();
+  uint64_t const step = total / 100 + 1;
+  atr_String const text("Searching for gaps and intersections...");
+  if (progress) cmdC_GetWIP()->Milestone(text, atr_String(""), 0, 100);
+  omu_Varray<int> candidates;
+  bme_FEMEdgeListTrav trav(edges);
+  ElementFaceEdge w;
+  uint64_t done = 0;
+  for (bool more = trav.First(w); more; more = trav.Next(w)) {
+    if (++done % step == 0) {
+      if (progress) cmdC_GetWIP()->Milestone(text, atr_String(""), int(done / step), 100);
+      if (cmdC_GetWIP()->Interrupted()) {
+        interrupted_ = true;
+        searchDistance_ = D;
+        return;
+      }
+    }
+    int n1, n2;
+    gsl_Point p1, p2;
+    EdgeEnds(a, w, n1, n2, p1, p2);
+    double const L = (p2 - p1).Length();
+    int const ownKey = int(w.Element() * 8u + w.Face());
+    bool const edgeFlat = Planar(elA.Topology(int(w.Element())));
+
+    candidates.Clear();
+    searchDistance_ = 1.01 * (edgeScalar_ + D + faceScalar_);
+    CollectTrianglesNearSegment(p1, p2, b, candidates);
+    searchDistance_ = D;
+    candidatesTested_ += uint64_t(candidates.Length());
+
+    double oEp, oEm;
+    Offsets(edgeTable_, w.Element(), oEp, oEm);
+    bool const edgeRev = edgeReversed && edgeReversed->HasFace(w.Element(), w.Face());
+    double const gE = edgeRev ? oEm : oEp;
+    for (int c = 0; c < candidates.Length(); ++c) {
+      mgt_Triangle const& T = triangles[std::size_t(candidates[c])];
+      ElementFaceEdge const hitFace(T.GetElementWord());
+      unsigned const e = hitFace.Element();
+      int const K = int(e * 8u + hitFace.Face());
+      if (map && map->Has(ownKey, K)) continue;
+      double oFp, oFm;
+      Offsets(faceTable_, e, oFp, oFm);
+      double const t = D + std::max(std::fabs(oEp), std::fabs(oEm)) + std::max(std::fabs(oFp), std::fabs(oFm));
+      searchDistance_ = t;
+      bool const faceRev = faceReversed && faceReversed->HasFace(e, hitFace.Face());
+      double const gF = faceRev ? oFm : oFp;
+      shp_Topology const& tb = elB.Topology(int(e));
+      bool const planar = edgeFlat && Planar(tb);
+      bool firstOn = false, secondOn = false;
+      if (self) {
+        int const* conn = elB.Connectivity(int(e));
+        int const count = tb.NumNodes();
+        firstOn = IsElementNode(n1, conn, count);
+        secondOn = IsElementNode(n2, conn, count);
+        if (firstOn && secondOn) continue;
+      }
+      struct Hit {
+        double h;
+        gsl_Point x, y;
+      };
+      // The hits of the edge on one triangle; -1 when the pre-filter
+      // rules the triangle out.
+      auto test = [&](mgt_Triangle const& T, Hit (&hits)[3]) {
+        int nHits = 0;
+        double d1 = 0.0, d2 = 0.0;
+        bool within1 = false, inside1 = false, within2 = false, inside2 = false;
+        if (!(self && firstOn)) {
+          bool const valid = TestNodeAgainstTriangle(p1, T, d1, within1, inside1);
+          // The first node farther from the plane than the edge is long,
+          // widened by the effective distance, cannot come within it.
+          if (valid && std::fabs(d1) > L + t) return -1;
+          if (inside1 && self && secondOn) hits[nHits++] = {d1, p1, p2};
+        }
+        if (self && !secondOn) {
+          TestNodeAgainstTriangle(p2, T, d2, within2, inside2);
+          if (inside2 && firstOn) hits[nHits++] = {d2, p1, p2};
+        }
+        if (!firstOn && !(self && secondOn)) {
+          gsl_Point x, y;
+          double const z = T.GetDistanceToSegment(*nodes_, p1, p2, planar, 0.0, true, &x, &y);
+          if (z <= t || gsl_RealEqual(z, t, 1e-8)) hits[nHits++] = {z, x, y};
+          if (self && within1 && within2 && (inside1 || inside2)) {
+            gsl_Point const& q = std::fabs(d1) <= std::fabs(d2) ? p1 : p2;
+            hits[nHits++] = {std::min(std::fabs(d1), std::fabs(d2)), q, q};
+          }
+        }
+        return nHits;
+      };
+      auto nearest = [](Hit const (&hits)[3], int n) {
+        double best = 1e300;
+        for (int i = 0; i < n; ++i) best = std::min(best, std::fabs(hits[i].h));
+        return best;
+      };
+      Hit hits[3];
+      int nHits = test(T, hits);
+      if (nHits < 0) continue;
+      mgt_Triangle const* source = &T;
+      if (!separation) {
+        // A pair is recorded once per face: the face's other triangle is
+        // measured now, so that the record carries the nearer of the two.
+        int const ti = candidates[c];
+        int const ordinal = faceOfTriangle[std::size_t(ti)];
+        if (trianglesOfFace[std::size_t(ordinal)] == 2) {
+          int const first = firstTriangle[std::size_t(ordinal)];
+          mgt_Triangle const& S = triangles[std::size_t(first + (first == ti ? 1 : 0))];
+          Hit other[3];
+          int const nOther = test(S, other);
+          if (nOther > 0 && (nHits == 0 || nearest(other, nOther) < nearest(hits, nHits))) {
+            std::copy(other, other + nOther, hits);
+            nHits = nOther;
+            source = &S;
+          }
+        }
+      }
+      for (int i = 0; i < nHits; ++i) {
+        Hit const& hit = hits[i];
+        if (separation) {
+          UpdateSeparation(ownFaces, connect, w, *source, a, b, hit.h, *distance, hit.x, hit.y, planar, edgeRev, faceRev,
+                           gE, gF);
+          if (*distance == -1.0) {
+            searchDistance_ = D;
+            return;
+          }
+          continue;
+        }
+        bool overclosed = false;
+        if (hit.h <= 1e-12) {
+          gsl_Point crossing;
+          bool coplanar = false, crossed = false, onEdge = false;
+          source->IntersectSegment(*nodes_, p1, p2, crossing, coplanar, crossed, onEdge);
+          if (coplanar) {
+            overclosed =
+                planar && (source->ContainsProjection(*nodes_, p1) || source->ContainsProjection(*nodes_, p2));
+          } else {
+            overclosed = crossed && crossing.Distance(p1) >= 1e-5 && crossing.Distance(p2) >= 1e-5;
+          }
+        }
+        RecordProximityPair(ownFaces, connect, w, hitFace, a, b, hit.h, hit.x, hit.y, D, maps, overclosed);
+      }
+      searchDistance_ = D;
+    }
+  }
+  searchDistance_ = D;
+}
+
+void mgt_ContactProximityEvaluator::RecordProximityPair(bme_FEMFaceList const& ownFaces, bme_FEMConnect const& connect,
+                                                        ElementFaceEdge edge, ElementFaceEdge hitFace, int a, int b,
+                                                        double distance, gsl_Point const& onEdge,
+                                                        gsl_Point const& onFace, double base, PairMaps& maps,
+                                                        bool overclosed) {
+  bme_ElementData const& elA = meshList_[std::size_t(a)]->ConstGetElementData();
+  bme_ElementData const& elB = meshList_[std::size_t(b)]->ConstGetElementData();
+  std::vector<uint32_t> words;
+  connect.GetElemFacesViaEdge(elA, edge.Word(), words);
+  words.push_back(edge.Word());
+  int const n = int(count_);
+  omi_IntMultiMap<int>* ab = maps[std::size_t(a * n + b)].get();
+  omi_IntMultiMap<int>* ba = maps[std::size_t(b * n + a)].get();
+  int const K = int(hitFace.Element() * 8u + hitFace.Face());
+  bool const forced = std::getenv("ZNT_CONTACT_OVERCLOSED") != nullptr;
+  auto normals = [&] { return checkNormals_ && !(forced && overclosed); };
+  gsl_Vector nF0;
+  bool faceFlat = false;
+  if (normals()) {
+    nF0 = FaceNormal(b, hitFace.Element(), hitFace.Face());
+    faceFlat = elB.Topology(int(hitFace.Element())).Dimension() == 2;
+  }
+  double const c = std::cos(maxAngle_ * M_PI / 180.0);
+  auto facing = [c](gsl_Vector const& u, gsl_Vector const& v) { return u.Dot(v) < -c; };
+  double oFp, oFm;
+  Offsets(faceTable_, hitFace.Element(), oFp, oFm);
+  for (uint32_t word : words) {
+    ElementFaceEdge const f(word);
+    if (!ownFaces.HasFace(f.Element(), f.Face())) continue;
+    int const own = int(f.Element() * 8u + f.Face());
+    // Recorded already through another edge of the face.
+    if (ab && ab->Has(own, K)) continue;
+    bool edgeRev = false, faceRev = false;
+    if (normals()) {
+      gsl_Vector nF = nF0;
+      gsl_Vector nE = FaceNormal(a, f.Element(), f.Face());
+      bool const edgeFlat = elA.Topology(int(f.Element())).Dimension() == 2;
+      double oEp, oEm;
+      Offsets(edgeTable_, f.Element(), oEp, oEm);
+      gsl_Point x2 = onEdge, y2 = onFace;
+      if (!edgeFlat && !faceFlat) {
+        if (!facing(nE, nF)) continue;
+      } else {
+        if (faceFlat && !edgeFlat) {
+          if (!facing(nE, nF)) {
+            nF = nF * -1.0;
+            faceRev = true;
+          }
+          if (!facing(nE, nF)) continue;
+          double const h = faceRev ? oFm : oFp;
+          y2 = onFace + nF * h;
+        } else if (edgeFlat && !faceFlat) {
+          if (!facing(nE, nF)) {
+            nE = nE * -1.0;
+            edgeRev = true;
+          }
+          if (!facing(nE, nF)) continue;
+          double const g = edgeRev ? oEm : oEp;
+          x2 = onEdge + nE * g;
+        } else {
+          gsl_Vector const ue = nE, uf = nF;
+          struct Choice {
+            double se, sf;
+            bool re, rf;
+          };
+          Choice const choices[4] = {{1, 1, false, false}, {-1, 1, true, false}, {-1, -1, true, true},
+                                     {1, -1, false, true}};
+          bool found = false;
+          for (Choice const& k : choices) {
+            if (facing(ue * k.se, uf * k.sf)) {
+              nE = ue * k.se;
+              nF = uf * k.sf;
+              edgeRev = k.re;
+              faceRev = k.rf;
+              found = true;
+              break;
+            }
+          }
+          if (!found) continue;
+          double const s = std::max(distance / 10.0, 1e-5);
+          double const back = ((onFace - nF * s) - (onEdge - nE * s)).Length();
+          double const ahead = ((onFace + nF * s) - (onEdge + nE * s)).Length();
+          if (back < ahead) {
+            nE = nE * -1.0;
+            nF = nF * -1.0;
+            edgeRev = !edgeRev;
+            faceRev = !faceRev;
+          }
+          double const g = edgeRev ? oEm : oEp;
+          double const h = faceRev ? oFm : oFp;
+          x2 = onEdge + nE * g;
+          y2 = onFace + nF * h;
+        }
+        gsl_Vector const R =
+            distance / 10.0 <= 1e-5 ? (onFace - nF * 1e-5) - (onEdge - nE * 1e-5) : onFace - onEdge;
+        double const moved = (y2 - x2).Length();
+        distance = moved;
+        if (moved >= 1e-5 && R.Dot(y2 - x2) <= 0.0) {
+          distance = 0.0;
+          overclosed = true;
+        } else if (moved > base) {
+          continue;
+        }
+      }
+    }
+    mgt_ProximityPair pair;
+    pair.edgeSideFace = f;
+    pair.faceSideFace = hitFace;
+    pair.faceSideMeshId = ids_[b];
+    pair.distance = distance;
+    pair.edgeSideReversed = edgeRev;
+    pair.faceSideReversed = faceRev;
+    pair.overclosed = overclosed;
+    pairs_[std::size_t(a)].push_back(pair);
+    if (ab) ab->Insert(own, K);
+    if (ba) ba->Insert(K, own);
+  }
+}
+
+// ---------------------------------------------------------------- separation and overlap
+
+void mgt_ContactProximityEvaluator::UpdateSeparation(bme_FEMFaceList const& ownFaces, bme_FEMConnect const& connect,
+                                                     ElementFaceEdge edge, mgt_Triangle const& hit, int edgeMesh,
+                                                     int faceMesh, double h, double& result, gsl_Point const& onEdge,
+                                                     gsl_Point const& onFace, bool planar, bool edgeReversed,
+                                                     bool faceReversed, double edgeOffset, double faceOffset) {
+  auto approach = [&](gsl_Point const& x, gsl_Point const& y) {
+    closestOnEdge_ = x;
+    closestOnFace_ = y;
+    closestEdgeMesh_ = edgeMesh;
+    closestFaceMesh_ = faceMesh;
+  };
+  if (edgeOffset == 0.0 && faceOffset == 0.0) {
+    if (h < searchDistance_) searchDistance_ = h;
+    if (h < result) {
+      result = h;
+      approach(onEdge, onFace);
+    }
+    if (h <= 1e-12) {
+      searchDistance_ = 1e-4;
+      // The closest points coincide at a touch: the edge itself tells a
+      // crossing from a touch.
+      int n1, n2;
+      gsl_Point p1, p2;
+      EdgeEnds(edgeMesh, edge, n1, n2, p1, p2);
+      gsl_Point crossing;
+      bool coplanar = false, crossed = false, onSide = false;
+      hit.IntersectSegment(*nodes_, p1, p2, crossing, coplanar, crossed, onSide);
+      if (coplanar) {
+        if (planar && (hit.ContainsProjection(*nodes_, p1) || hit.ContainsProjection(*nodes_, p2))) {
+          approach(onEdge, onEdge);
+          result = -1.0;
+        } else {
+          result = 0.0;
+        }
+      } else if (crossed && crossing.Distance(p1) >= 1e-5 && crossing.Distance(p2) >= 1e-5) {
+        approach(crossing, crossing);
+        result = -1.0;
+      } else {
+        result = 0.0;
+      }
+    }
+    return;
+  }
+  bme_ElementData const& el = meshList_[std::size_t(edgeMesh)]->ConstGetElementData();
+  std::vector<uint32_t> words;
+  connect.GetElemFacesViaEdge(el, edge.Word(), words);
+  words.push_back(edge.Word());
+  ElementFaceEdge const hitFace(hit.GetElementWord());
+  gsl_Vector nF = FaceNormal(faceMesh, hitFace.Element(), hitFace.Face());
+  if (faceReversed) nF = -nF;
+  for (uint32_t word : words) {
+    ElementFaceEdge const f(word);
+    if (!ownFaces.HasFace(f.Element(), f.Face())) continue;
+    gsl_Vector nE = FaceNormal(edgeMesh, f.Element(), f.Face());
+    if (edgeReversed) nE = -nE;
+    double const s = std::max(h / 10.0, 1e-5);
+    gsl_Vector const R = s == 1e-5 ? (onFace - nF * 1e-5) - (onEdge - nE * 1e-5) : onFace - onEdge;
+    gsl_Point const x = edgeOffset == 0.0 ? onEdge : onEdge + nE * edgeOffset;
+    gsl_Point const y = faceOffset == 0.0 ? onFace : onFace + nF * faceOffset;
+    double H = x.Distance(y);
+    if (H >= 1e-5 && R.Dot(y - x) <= 0.0) {
+      approach(x, y);
+      searchDistance_ = 0.0;
+      result = -1.0;
+      return;
+    }
+    if (H <= 1e-12) H = 0.0;
+    if (H < searchDistance_) searchDistance_ = H;
+    if (H < result) {
+      result = H;
+      approach(x, y);
+    }
+  }
+}
+
+bool mgt_ContactProximityEvaluator::VerifySeperationDistance(
+    bme_FEMFaceList& first, bme_FEMFaceList& second, double& distance, int firstMesh, int secondMesh,
+    bme_FEMFaceList const& reversed1, bme_FEMFaceList const& reversed2, OffsetTable const* table1,
+    OffsetTable const* table2, double offset1, double offset2, double searchDistance) {
+  SimulatedFailures(__LINE__);
+  interrupted_ = false;
+  std::vector<std::unique_ptr<bme_FEMFaceList>> faces;
+  std::vector<std::unique_ptr<bme_FEMEdgeList>> edges;
+  bool any = false;
+  for (unsigned k = 0; k < count_; ++k) {
+    faces.push_back(std::make_unique<bme_FEMFaceList>(k == 0 ? first : second));
+    edges.push_back(std::make_unique<bme_FEMEdgeList>(faces.back()->Mesh()));
+    edges.back()->SetFromFaceList(*faces.back());
+    edges.back()->SetUnique();
+    any = any || !faces.back()->IsEmpty();
+  }
+  if (!any) {
+    // Nothing to measure: the no-pair value, so callers never read an
+    // unwritten distance.
+    distance = kNoPair;
+    return true;
+  }
+  std::vector<bme_FEMFaceList*> faceSets;
+  std::vector<bme_FEMEdgeList*> edgeSets;
+  for (unsigned k = 0; k < count_; ++k) {
+    faceSets.push_back(faces[k].get());
+    edgeSets.push_back(edges[k].get());
+  }
+  searchDistance_ = searchDistance;
+  SizeBinsForMeshes(faceSets.data(), true);
+  BuildFaceTriangles(faceSets.data());
+  BinFaceTriangles(faceSets.data());
+  double r = kNoPair;
+  closestEdgeMesh_ = firstMesh;
+  closestFaceMesh_ = secondMesh;
+  auto run = [&] {
+    IdentifyEdgesAtProximity(edgeSets.data(), faceSets.data(), true, &r, firstMesh, secondMesh, &reversed1,
+                             &reversed2, table1, table2, offset1, offset2);
+  };
+  run();
+  double C = searchDistance_;
+  for (int refinement = 0; refinement < 5 && !interrupted_; ++refinement) {
+    if (!(r >= 1e-12 && r < 0.75 * C)) break;
+    searchDistance_ = C = r;
+    run();
+  }
+  distance = r;
+  return true;
+}
+
+bool mgt_ContactProximityEvaluator::IsOverlapping(bme_FEMFaceList const& first, bme_FEMFaceList const& second,
+                                                  int firstMesh, int secondMesh, bme_FEMFaceList const& reversed1,
+                                                  bme_FEMFaceList const& reversed2) {
+  Transform(unsigned(firstMesh));
+  Transform(unsigned(secondMesh));
+  gsl_BBox box;
+  bme_FEMFaceList const* sets[2] = {&first, &second};
+  int const meshes[2] = {firstMesh, secondMesh};
+  for (int i = 0; i < 2; ++i) {
+    gsl_BBox own = NodeBox(*sets[i]);
+    gsl_Matrix const& m = Transform(unsigned(meshes[i]));
+    if (count_ > 1 && !m.IsIdentity()) own = Placed(own, m);
+    box.Add(own);
+  }
+  std::unique_ptr<bme_FEMEdgeList> boundary[2], interior[2];
+  std::unique_ptr<bme_FEMFaceList> boundaryFaces[2];
+  for (int i = 0; i < 2; ++i) {
+    bme_Mesh const* mesh = sets[i]->Mesh();
+    boundary[i] = std::make_unique<bme_FEMEdgeList>(mesh);
+    boundary[i]->SetFromFaceList(*sets[i]);
+    boundary[i]->SetOrphan();
+    boundaryFaces[i] = std::make_unique<bme_FEMFaceList>(mesh);
+    boundaryFaces[i]->SetFromEdgeList(*boundary[i]);
+    interior[i] = std::make_unique<bme_FEMEdgeList>(mesh);
+    interior[i]->SetFromFaceList(*sets[i]);
+    interior[i]->SetUnique();
+    interior[i]->Subtract(*boundary[i]);
+  }
+  bme_FEMFaceList const* reversed[2] = {&reversed1, &reversed2};
+  auto probe = [&](bme_FEMEdgeList const& edges, int own, int other) {
+    return ProbeOverlap(edges, *sets[own], *sets[other], *boundaryFaces[other], meshes[own], meshes[other],
+                        *reversed[own], *reversed[other], box);
+  };
+  interrupted_ = false;
+  if (probe(*boundary[0], 0, 1) || interrupted_) return !interrupted_;
+  if (probe(*boundary[1], 1, 0) || interrupted_) return !interrupted_;
+  if (probe(*interior[0], 0, 1) || interrupted_) return !interrupted_;
+  return probe(*interior[1], 1, 0) && !interrupted_;
+}
+
+bool mgt_ContactProximityEvaluator::ProbeOverlap(bme_FEMEdgeList const& edges, bme_FEMFaceList const& ownFaces,
+                                                 bme_FEMFaceList const& otherFaces,
+                                                 bme_FEMFaceList const& otherBoundary, int own, int other,
+                                                 bme_FEMFaceList const& ownReversed,
+                                                 bme_FEMFaceList const& otherReversed, gsl_BBox const& box) {
+  (void)ownFaces;
+  double const reach = 1.01 * box.Size();
+  std::vector<mgt_Triangle> const& otherTriangles = meshes_[std::size_t(other)].triangles;
+  std::vector<mgt_Triangle> const& ownTriangles = meshes_[std::size_t(own)].triangles;
+  omu_Varray<int> candidates, reverse;
+  bme_FEMEdgeListTrav trav(edges);
+  ElementFaceEdge w;
+  for (bool more = trav.First(w); more; more = trav.Next(w)) {
+    if (cmdC_GetWIP()->Interrupted()) {
+      interrupted_ = true;
+      return false;
+    }
+    int n1, n2;
+    gsl_Point p1, p2;
+    EdgeEnds(own, w, n1, n2, p1, p2);
+    gsl_Vector N = FaceNormal(own, w.Element(), w.Face());
+    if (ownReversed.HasFace(w.Element(), w.Face())) N = -N;
+    N = N * reach;
+    gsl_Point const mid(0.5 * (p1.x() + p2.x()), 0.5 * (p1.y() + p2.y()), 0.5 * (p1.z() + p2.z()));
+    for (gsl_Point const& start : {p1, mid, p2}) {
+      gsl_Point const end = start + N;
+      candidates.Clear();
+      CollectForCrossing(start, end, other, candidates);
+      for (int c = 0; c < candidates.Length(); ++c) {
+        mgt_Triangle const& T = otherTriangles[std::size_t(candidates[c])];
+        ElementFaceEdge const face(T.GetElementWord());
+        if (!otherFaces.HasFace(face.Element(), face.Face())) continue;
+        if (!otherBoundary.HasFace(face.Element(), face.Face())) {
+          if (T.IsCrossedBySegment(*nodes_, start, end, nullptr)) return true;
+          continue;
+        }
+        gsl_Point crossing;
+        bool coplanar = false, inside = false, onSide = false;
+        T.IntersectSegment(*nodes_, start, end, crossing, coplanar, inside, onSide);
+        if (!coplanar && !inside && onSide) {
+          // The probe grazes a rim triangle: probe back from its middle.
+          gsl_Vector back = T.Edge1().Cross(T.Edge2());
+          if (back.Length() == 0.0) continue;
+          back = back * (reach / back.Length());
+          if (otherReversed.HasFace(face.Element(), face.Face())) back = -back;
+          gsl_Point const p0 = Point(nodes_->Coords(int(T.Node(0))));
+          gsl_Point const centroid = p0 + (T.Edge1() + T.Edge2()) * (1.0 / 3.0);
+          gsl_Point const backEnd = centroid + back;
+          reverse.Clear();
+          CollectForCrossing(centroid, backEnd, own, reverse);
+          for (int r = 0; r < reverse.Length(); ++r)
+            if (ownTriangles[std::size_t(reverse[r])].IsCrossedBySegment(*nodes_, centroid, backEnd, nullptr))
+              return true;
+        } else if (inside && !coplanar) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
 }

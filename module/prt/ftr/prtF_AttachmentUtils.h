@@ -8,6 +8,7 @@
 // The functions answer false for bad input and throw nothing.
 #include <memory>
 
+#include "bmg_FaceNormal.h"
 #include "cls_xo1DArrayList.h"
 #include "cow_List.h"
 #include "geu_Persist.h"
@@ -130,8 +131,6 @@ bool prtF_ElementFaceNodes(bme_Mesh const& mesh, unsigned elementFace, std::vect
 // The corner points of an element face (element-face word) of the mesh, in
 // the face's order; false when the mesh has no such face.
 bool prtF_ElementFaceCorners(bme_Mesh const& mesh, unsigned elementFace, std::vector<gsl_Point>& corners);
-// The unit normal of an element face (zero for a degenerate face).
-bool bmg_GetFaceNormal(bme_Mesh const& mesh, unsigned element, unsigned face, float (&normal)[3]);
 
 // The node data of attachment points and lines, filled by the host.
 struct prtF_AttPtNodeData {

@@ -224,3 +224,42 @@ void bme_EdgeKeyTable::FreeEdges(bme_ElementData const& el, omi_BlkBitVect& bits
     }
   }
 }
+
+void bme_FEMConnect::GetElemFacesViaEdge(bme_ElementData const& el, uint32_t edgeWord,
+                                         std::vector<uint32_t>& out) const {
+  out.clear();
+  constexpr uint32_t ElementMask = (1u << 26) - 1;
+  int const element = int(edgeWord & ElementMask);
+  int const face = int((edgeWord >> 26) & 7u), edge = int((edgeWord >> 29) & 3u);
+  int ends[3];
+  el.Topology(element).EdgeConnectivity(el.Connectivity(element), face, edge, ends);
+  int const a = ends[0], b = ends[1];
+  int const* ea = ElementsOfNode(a);
+  int const* eb = ElementsOfNode(b);
+  int const* const ea_end = ea + NumElementsOfNode(a);
+  int const* const eb_end = eb + NumElementsOfNode(b);
+  while (ea != ea_end && eb != eb_end) {
+    if (*ea < *eb) {
+      ++ea;
+    } else if (*eb < *ea) {
+      ++eb;
+    } else {
+      int const e = *ea;
+      shp_Topology const& t = el.Topology(e);
+      int const* conn = el.Connectivity(e);
+      for (int f = 0; f < t.NumFaces(); ++f) {
+        if (e == element && f == face) continue;
+        for (int k = 0; k < t.NumFaceEdges(f); ++k) {
+          int n[3];
+          t.EdgeConnectivity(conn, f, k, n);
+          if ((n[0] == a && n[1] == b) || (n[0] == b && n[1] == a)) {
+            out.push_back(uint32_t(e) | (uint32_t(f) << 26) | (uint32_t(k) << 29));
+            break;
+          }
+        }
+      }
+      ++ea;
+      ++eb;
+    }
+  }
+}

@@ -28,6 +28,11 @@ public:
   void GetNodeElems(int node, std::vector<int>& out) const {
     out.assign(ElementsOfNode(node), ElementsOfNode(node) + NumElementsOfNode(node));
   }
+  // The element faces that hold the face edge of the packed word (element
+  // bits 0-25, face bits 26-28, edge bits 29-30), as packed words naming
+  // that edge within each face: the elements that use both end corners in
+  // increasing order, their faces in order; the word's own face left out.
+  void GetElemFacesViaEdge(bme_ElementData const& elements, uint32_t edgeWord, std::vector<uint32_t>& out) const;
 
 private:
   std::vector<uint32_t> offsets_;

@@ -2,11 +2,15 @@
 // traversal, on structured blocks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "bme_ElementData.h"
+#include "bme_FEMConnect.h"
 #include "bme_FEMList.h"
+#include "bme_Mesh.h"
 #include "nex_Exception.h"
 #include "tst_Mesh.h"
 
@@ -299,4 +303,38 @@ TEST(bme_FEMList, UniqueEdgesAndBothSidesOfSharedFaces) {
   bme_FEMFaceList other(mesh.get());
   other.AddFace(bits[1] >> 3, bits[1] & 7u);
   EXPECT_EQ(Nodes(other), corners);
+}
+
+TEST(bme_FEMConnect, FacesThroughAnEdgeAreEveryOtherFaceWithItsTwoCorners) {
+  for (int nx = 1; nx <= 3; ++nx)
+    for (int nz = 1; nz <= 2; ++nz) {
+      auto mesh = tst_HexBlock(nx, 2, nz);
+      bme_ElementData const& el = mesh->ConstGetElementData();
+      bme_FEMConnect const& connect = mesh->GetInverseConnectivity();
+      // Every face edge of the mesh by its two corners, found by a walk
+      // over all elements.
+      std::map<std::pair<int, int>, std::vector<uint32_t>> byCorners;
+      for (int e = 0; e < el.NumElements(); ++e) {
+        shp_Topology const& t = el.Topology(e);
+        for (int f = 0; f < t.NumFaces(); ++f)
+          for (int k = 0; k < t.NumFaceEdges(f); ++k) {
+            int n[3];
+            t.EdgeConnectivity(el.Connectivity(e), f, k, n);
+            byCorners[{std::min(n[0], n[1]), std::max(n[0], n[1])}].push_back(
+                uint32_t(e) | (uint32_t(f) << 26) | (uint32_t(k) << 29));
+          }
+      }
+      std::vector<uint32_t> got;
+      for (auto const& [corners, words] : byCorners) {
+        // A line inside the block is shared by 4 elements, 2 faces each.
+        EXPECT_TRUE(words.size() == 2 || words.size() == 4 || words.size() == 6 || words.size() == 8);
+        for (uint32_t w : words) {
+          connect.GetElemFacesViaEdge(el, w, got);
+          std::vector<uint32_t> expected;
+          for (uint32_t o : words)
+            if ((o & 0x1fffffffu) != (w & 0x1fffffffu)) expected.push_back(o);
+          EXPECT_EQ(got, expected) << nx << " x 2 x " << nz;
+        }
+      }
+    }
 }

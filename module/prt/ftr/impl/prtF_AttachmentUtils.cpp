@@ -282,20 +282,3 @@ bool prtF_ElementFaceCorners(bme_Mesh const& mesh, unsigned elementFace, std::ve
   }
   return corners.size() >= 3;
 }
-
-bool bmg_GetFaceNormal(bme_Mesh const& mesh, unsigned element, unsigned face, float (&normal)[3]) {
-  std::vector<gsl_Point> c;
-  if (!prtF_ElementFaceCorners(mesh, prtF_ElementFaceWord(element, face), c)) return false;
-  // Newell's normal: sound for a warped quadrilateral too.
-  double n[3] = {0, 0, 0};
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    gsl_Point const& a = c[i];
-    gsl_Point const& b = c[(i + 1) % c.size()];
-    n[0] += (a.y() - b.y()) * (a.z() + b.z());
-    n[1] += (a.z() - b.z()) * (a.x() + b.x());
-    n[2] += (a.x() - b.x()) * (a.y() + b.y());
-  }
-  double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  for (int k = 0; k < 3; ++k) normal[k] = len > 0 ? float(n[k] / len) : 0.0f;
-  return true;
-}

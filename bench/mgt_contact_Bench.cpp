@@ -1,0 +1,170 @@
+// The contact proximity evaluator on two facing hexahedral blocks and on
+// two facing shell sheets, 0.5 apart with a search distance of 1 (unit
+// cells), of about 10^5, 3 x 10^5 and 10^6 elements in all; the second
+// mesh is the first placed by a translation, as instances are.
+//
+// - preparation: the triangulation and the binning of the search faces,
+//   each timed alone (faces per second; a single sweep each);
+// - the edge search in collect mode (contact pairs) and in separation mode
+//   (the smallest separation, with its refinement): edges per second and
+//   candidate triangles per edge.
+// One cold run (first in the process, one iteration) of the 10^5 blocks
+// beside the steady state. Gmsh has no counterpart of these searches.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "bme_ElementData.h"
+#include "bme_FEMList.h"
+#include "bme_NodeData.h"
+#include "bme_StructuredBlock.h"
+#include "mgt_ContactProximityEvaluator.h"
+#include "ome_Mesh.h"
+
+namespace {
+
+// The preparation steps, reachable one by one.
+class Evaluator : public mgt_ContactProximityEvaluator {
+public:
+  using mgt_ContactProximityEvaluator::mgt_ContactProximityEvaluator;
+  using mgt_ContactProximityEvaluator::BinFaceTriangles;
+  using mgt_ContactProximityEvaluator::BuildFaceTriangles;
+  using mgt_ContactProximityEvaluator::BuildSearchFaces;
+  using mgt_ContactProximityEvaluator::SizeBinsForMeshes;
+};
+
+enum Kind { kBlocks, kSheets };
+
+// One of the two meshes: a block of n x n x m unit cells, or a sheet of
+// n x n unit quadrilaterals, of about half the elements.
+std::unique_ptr<ome_Mesh> Half(Kind kind, int elements) {
+  bme_NodeData* nodes = nullptr;
+  bme_ElementData* data = nullptr;
+  if (kind == kBlocks) {
+    int const n = int(std::cbrt(double(elements) / 2.0 * 4.0));  // n x n x n / 4
+    int const m = std::max(1, elements / 2 / (n * n));
+    bme_StructuredBlock(n, n, m).BuildHex("C3D8R", nodes, data);
+  } else {
+    int const n = int(std::sqrt(double(elements) / 2.0));
+    bme_StructuredBlock(n, n, 0).BuildQuad("S4R", nodes, data);
+  }
+  return std::make_unique<ome_Mesh>(1000, nodes, data, 3);
+}
+
+// The mesh and its copy 0.5 beyond it along z.
+struct Scene {
+  std::unique_ptr<ome_Mesh> mesh;
+  cow_List<gsl_Matrix> transforms;
+  Scene(Kind kind, int elements) : mesh(Half(kind, elements)) {
+    bme_BBox const& box = mesh->GetBoundingBox();
+    transforms.Append(gsl_Matrix());
+    transforms.Append(gsl_Matrix::Translation(gsl_Vector(0, 0, box.max[2] - box.min[2] + 0.5)));
+  }
+  std::unique_ptr<Evaluator> Make() {
+    bme_Mesh const* meshes[] = {mesh.get(), mesh.get()};
+    unsigned const ids[] = {1, 2};
+    return std::make_unique<Evaluator>(meshes, 2, ids, transforms, 1.0, false, 0.0);
+  }
+};
+
+struct Sets {
+  bme_FEMFaceList** faces = nullptr;
+  bme_FEMEdgeList** edges = nullptr;
+  ~Sets() {
+    for (int k = 0; faces && k < 2; ++k) delete faces[k];
+    for (int k = 0; edges && k < 2; ++k) delete edges[k];
+    delete[] faces;
+    delete[] edges;
+  }
+  double Faces() const { return double(faces[0]->Count() + faces[1]->Count()); }
+  double Edges() const { return double(edges[0]->Count() + edges[1]->Count()); }
+};
+
+char const* Name(Kind kind) { return kind == kBlocks ? "hex blocks" : "shell sheets"; }
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Triangulation and binning, each timed by hand over fresh evaluators
+// (the triangles are built once per evaluator).
+void BM_Preparation(benchmark::State& state) {
+  auto const kind = Kind(state.range(1));
+  Scene scene(kind, int(state.range(0)));
+  double triangulate = 0, bin = 0, faces = 0;
+  for (auto _ : state) {
+    std::unique_ptr<Evaluator> e = scene.Make();
+    Sets s;
+    e->BuildSearchFaces(s.faces, s.edges, true, true, false, nullptr);
+    e->SizeBinsForMeshes(s.faces, false);
+    auto t0 = std::chrono::steady_clock::now();
+    e->BuildFaceTriangles(s.faces);
+    triangulate += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    e->BinFaceTriangles(s.faces);
+    bin += Seconds(t0);
+    faces = s.Faces();
+    state.SetIterationTime(triangulate + bin);
+  }
+  double const n = double(state.iterations());
+  state.counters["faces"] = faces;
+  state.counters["triangulate_faces/s"] = faces * n / triangulate;
+  state.counters["bin_faces/s"] = faces * n / bin;
+  state.counters["elements"] = 2.0 * scene.mesh->NumElements();
+  state.SetLabel(Name(kind));
+}
+
+void BM_EdgeSearch(benchmark::State& state) {
+  auto const kind = Kind(state.range(1));
+  bool const separation = state.range(2) != 0;
+  Scene scene(kind, int(state.range(0)));
+  std::unique_ptr<Evaluator> e = scene.Make();
+  Sets s;
+  e->SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr);
+  double result = 0;
+  uint64_t candidates = 0;
+  for (auto _ : state) {
+    uint64_t const before = e->CandidatesTested();
+    if (separation) {
+      bme_FEMFaceList none0(scene.mesh.get()), none1(scene.mesh.get());
+      e->VerifySeperationDistance(*s.faces[0], *s.faces[1], result, 0, 1, none0, none1, nullptr, nullptr, 0, 0, 1.0);
+    } else {
+      e->IdentifyEdgesAtProximity(s.edges, s.faces, false, nullptr, 0, 1, nullptr, nullptr, nullptr, nullptr, 0, 0);
+      result = double(e->PairRecords(0).size() + e->PairRecords(1).size());
+    }
+    candidates = e->CandidatesTested() - before;
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(s.Edges()));
+  state.counters["edges"] = s.Edges();
+  state.counters["candidates/edge"] = double(candidates) / s.Edges();
+  state.counters[separation ? "separation" : "pairs"] = result;
+  state.counters["elements"] = 2.0 * scene.mesh->NumElements();
+  state.SetLabel(std::string(Name(kind)) + (separation ? ", separation" : ", collect"));
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int kind : {kBlocks, kSheets})
+    for (int n : {100000, 300000, 1000000}) b->Args({n, kind});
+  b->Unit(benchmark::kMillisecond);
+}
+
+void SearchSizes(benchmark::internal::Benchmark* b) {
+  for (int separation : {0, 1})
+    for (int kind : {kBlocks, kSheets})
+      for (int n : {100000, 300000, 1000000}) b->Args({n, kind, separation});
+  b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Preparation)->Name("BM_PreparationCold")->Args({100000, kBlocks})->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeSearch)->Name("BM_EdgeSearchCold")->Args({100000, kBlocks, 0})->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preparation)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_EdgeSearch)->Apply(SearchSizes);
+
+BENCHMARK_MAIN();

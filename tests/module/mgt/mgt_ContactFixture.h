@@ -1,0 +1,37 @@
+#pragma once
+// Small meshes made from node rows and element rows, and the face and edge
+// sets a proximity preparation hands over, for the contact proximity tests.
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_FEMList.h"
+#include "bme_NodeData.h"
+#include "ome_Mesh.h"
+
+inline std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const& xyz, char const* type,
+                                        std::vector<int> rows) {
+  auto* nodes = new bme_NodeData;
+  for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
+  int const count = int(rows.size()) / bme_ElementClass(type).NumNodesPerElement();
+  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
+  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+}
+
+// The face and edge sets a preparation hands over, released at the end.
+struct Sets {
+  bme_FEMFaceList** faces = nullptr;
+  bme_FEMEdgeList** edges = nullptr;
+  unsigned n = 0;
+  explicit Sets(unsigned count) : n(count) {}
+  Sets(Sets const&) = delete;
+  Sets& operator=(Sets const&) = delete;
+  ~Sets() {
+    for (unsigned k = 0; faces && k < n; ++k) delete faces[k];
+    for (unsigned k = 0; edges && k < n; ++k) delete edges[k];
+    delete[] faces;
+    delete[] edges;
+  }
+};
