@@ -101,12 +101,14 @@ void BM_Preparation(benchmark::State& state) {
     e->SizeBinsForMeshes(s.faces, false);
     auto t0 = std::chrono::steady_clock::now();
     e->BuildFaceTriangles(s.faces);
-    triangulate += Seconds(t0);
+    double const t1 = Seconds(t0);
     t0 = std::chrono::steady_clock::now();
     e->BinFaceTriangles(s.faces);
-    bin += Seconds(t0);
+    double const t2 = Seconds(t0);
+    triangulate += t1;
+    bin += t2;
     faces = s.Faces();
-    state.SetIterationTime(triangulate + bin);
+    state.SetIterationTime(t1 + t2);
   }
   double const n = double(state.iterations());
   state.counters["faces"] = faces;

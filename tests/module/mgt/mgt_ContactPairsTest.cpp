@@ -511,6 +511,25 @@ TEST(ContactSeparation, CrossingTouchingFarAndTheRefinement) {
   }
 }
 
+TEST(ContactSeparation, ASearchDistanceOfZeroIsSampledFromAllNodesOfThreeNodeSets) {
+  // Two facing triangles, g apart: three nodes a set, so every node pair
+  // is measured (no draws) and the sampled distance is 1.1 g, at least
+  // 0.01; the separation g then refines it only when below 0.75 of it.
+  struct Case {
+    double gap, searchAfter;
+  };
+  for (Case c : {Case{1.0, 1.1}, Case{0.2, 0.22}, Case{0.005, 0.005}}) {
+    SCOPED_TRACE(c.gap);
+    auto a = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, "S3R", {0, 1, 2});
+    auto b = MeshOf({{0, 0, c.gap}, {1, 0, c.gap}, {0, 1, c.gap}}, "S3R", {0, 1, 2});
+    for (int run = 0; run < 3; ++run) {
+      Separation s = Separate(a.get(), b.get(), 0.0);
+      EXPECT_NEAR(s.distance, c.gap, 1e-12);
+      EXPECT_NEAR(s.searchAfter, c.searchAfter, 1e-12);
+    }
+  }
+}
+
 TEST(ContactSeparation, ShellOffsetsThatCrossGiveMinusOne) {
   auto a = Sheet(0, 1, 0, 1, 0), b = Sheet(0.1, 0.9, 0.1, 0.9, 0.5);
   EXPECT_NEAR(Separate(a.get(), b.get(), 0.6).distance, 0.5, 1e-12);
