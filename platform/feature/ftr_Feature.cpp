@@ -63,6 +63,7 @@ ftr_Feature::ftr_Feature(ftr_Feature const& o)
       suppressed_(o.suppressed_),
       failed_(o.failed_),
       invalidGeometry_(o.invalidGeometry_),
+      geometricFeature_(o.geometricFeature_),
       outOfDate_(o.outOfDate_),
       list_(o.list_),
       eoReferences_(o.eoReferences_),
@@ -80,6 +81,7 @@ ftr_Feature& ftr_Feature::operator=(ftr_Feature const& o) {
   suppressed_ = o.suppressed_;
   failed_ = o.failed_;
   invalidGeometry_ = o.invalidGeometry_;
+  geometricFeature_ = o.geometricFeature_;
   outOfDate_ = o.outOfDate_;
   eoReferences_ = o.eoReferences_;
   for (int k = 0; k < ftr_TS_COUNT; ++k) stamps_[k] = o.stamps_[k];

@@ -153,6 +153,10 @@ public:
   bool IsActive() const { return !suppressed_ && !failed_; }
   bool HasInvalidGeometry() const { return invalidGeometry_; }
   void SetInvalidGeometry(bool invalid = true) { invalidGeometry_ = invalid; }
+  // Marks the features that edit the geometry of their instances (the
+  // virtual-topology features raise it when they are made).
+  bool IsGeometricFeature() const { return geometricFeature_; }
+  void SetGeometricFeature(bool geometric = true) { geometricFeature_ = geometric; }
 
   // Sets the stamp of `kind` (and the list's) from the monotonic counter;
   // `instanceOnly` leaves the list's stamps alone.
@@ -195,6 +199,7 @@ private:
   bool suppressed_ = false;
   bool failed_ = false;
   bool invalidGeometry_ = false;
+  bool geometricFeature_ = false;
   bool outOfDate_ = false;
   double stamps_[ftr_TS_COUNT] = {0, 0, 0, 0, 0, 0};
   ftr_FeatureList* list_ = nullptr;

@@ -280,6 +280,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
   m->caxGoodBody_ = caxGoodBody_;
   m->outward_ = outward_;
   m->ignoreInvalid_ = ignoreInvalid_;
+  m->restoredIgnored_ = restoredIgnored_;
   m->color_ = color_;
   if (!deep || body_.IsNull()) m->attachments_ = attachments_;
   if (!deep || body_.IsNull()) m->generators_ = generators_;

@@ -151,6 +151,10 @@ public:
   // (travels with copies).
   bool IgnoreInvalid() const { return ignoreInvalid_; }
   void SetIgnoreInvalid(bool ignore) { ignoreInvalid_ = ignore; }
+  // Raised on a model whose ignored entities a restore of virtual topology
+  // brought back (travels with copies).
+  bool RestoredIgnored() const { return restoredIgnored_; }
+  void SetRestoredIgnored(bool restored) { restoredIgnored_ = restored; }
   // When the model was last placed (a time-counter value; 0 for a new model).
   double TimeValue() const { return timeValue_; }
   void SetTimeValue(double value) { timeValue_ = value; }
@@ -225,6 +229,7 @@ private:
   bool caxGoodBody_ = true;
   bool outward_ = false;
   bool ignoreInvalid_ = false;
+  bool restoredIgnored_ = false;
   double timeValue_ = 0.0;
   std::string color_;
   std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind

@@ -63,6 +63,9 @@ TEST_F(SoftenTest, SplitTopOfABoxBecomesOneVirtualFaceAndComesBack) {
   EXPECT_EQ(f->GetSpecDescription(), cow_String("Virtual topology: Combine or ignore entities"));
   EXPECT_FALSE(f->IsDetachable());
   EXPECT_FALSE(f->OkToDeletePartMeshOnCreation());
+  EXPECT_TRUE(f->IsGeometricFeature());
+  EXPECT_FALSE(f->IsInternal());
+  EXPECT_FALSE(Model()->RestoredIgnored());
   f->SetCreationFlag(false);
   ASSERT_TRUE(List().RegenerateFeatureAndAppend(f));
   int id = List().LastActiveId();
@@ -142,9 +145,13 @@ TEST_F(SoftenTest, SplitTopOfABoxBecomesOneVirtualFaceAndComesBack) {
   EXPECT_EQ(r->DynTypeId(), 0x02070003u);
   EXPECT_EQ(r->GetName(), cow_String("Restore ignored geometry-1"));
   EXPECT_EQ(r->GetSpecDescription(), cow_String("Virtual topology: Restored ignored entities"));
+  EXPECT_TRUE(r->IsGeometricFeature());
+  EXPECT_FALSE(Model()->RestoredIgnored());
   cmdC_GetWIP()->ClearRecords();
   ASSERT_TRUE(List().RegenerateFeatureAndAppend(r));
   int rid = List().LastActiveId();
+  // The model the restore made is marked as such.
+  EXPECT_TRUE(Model()->RestoredIgnored());
   EXPECT_EQ(Milestones(), std::vector<cow_String>{cow_String("Restoring ignored entities...")});
   EXPECT_EQ(VirtualFaceCount(Model()), 0);
   int fid = 0;
@@ -296,6 +303,7 @@ TEST_F(AutoTest, ShortEdgesAndSmallFacesOfAPlateAreLeftOut) {
                                         cax_MT_Split, 11, 1);
   EXPECT_EQ(f->GetFeatureType(), 95);
   EXPECT_EQ(f->DynTypeId(), 0x02070002u);
+  EXPECT_TRUE(f->IsGeometricFeature());
   EXPECT_EQ(f->GetName(), cow_String("Auto virtual topology-1"));
   EXPECT_EQ(f->GetSpecDescription(), cow_String("Virtual topology: Auto create"));
   cmdC_GetWIP()->ClearRecords();

@@ -29,6 +29,7 @@ vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, std::vec
       partBased_(true),
       pids_(ids),
       options_(options) {
+  SetGeometricFeature();
   SetInternalMark(0);
   SetFeatureType(95);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Auto virtual topology"), cow_String()));
@@ -42,6 +43,7 @@ vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(ftr_FeatureList* list, cow_List
                                                  vtp_AutoVirtualTopoOptions const& options, cax_MigrationType first,
                                                  cax_MigrationType second, int kind, unsigned value)
     : vtcF_Feature(list, FacesOf(faces), first, second, kind, value, false), partBased_(false), options_(options) {
+  SetGeometricFeature();
   SetInternalMark(0);
   SetFeatureType(95);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Auto virtual topology"), cow_String()));

@@ -14,6 +14,7 @@ vtcF_RestoreSftGeomFtr::vtcF_RestoreSftGeomFtr(ftr_FeatureList* list, cow_List<g
                                                cax_MigrationType first, cax_MigrationType second, int kind,
                                                unsigned value)
     : vtcF_Feature(list, vtcF_Expand(entities, true), first, second, kind, value, true) {
+  SetGeometricFeature();
   SetInternalMark(0);
   SetFeatureType(98);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Restore ignored geometry"), cow_String()));
@@ -54,6 +55,7 @@ bool vtcF_RestoreSftGeomFtr::Regenerate(ftr_FeatureList&) {
     for (gml_GeometricComponent const* gc : mine) tagged.push_back(vtp_Counterpart(*builder.Model(), gc));
     gml_InstallSidedSet(tagged, GetId(), sides, FirstMigration(), SecondMigration(), names);
     if (!builder.RestoreIgnoredGCs()) continue;
+    builder.Model()->SetRestoredIgnored(true);
     vtcF_Install(*this, id, builder.TakeModel());
     restored = true;
   }

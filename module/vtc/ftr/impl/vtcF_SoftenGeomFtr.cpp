@@ -13,6 +13,7 @@ unsigned vtcF_SoftenGeomFtr::TypeId() { return unsigned(typ_ArchCompTable::TypeI
 vtcF_SoftenGeomFtr::vtcF_SoftenGeomFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities,
                                        cax_MigrationType first, cax_MigrationType second, int kind, unsigned value)
     : vtcF_Feature(list, vtcF_Expand(entities, false), first, second, kind, value, false) {
+  SetGeometricFeature();
   SetInternalMark(0);
   SetFeatureType(86);
   if (list) SetName(list->CreateFeatureName(*this, cow_String("Combine/ignore geometry"), cow_String()));
