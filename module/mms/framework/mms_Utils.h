@@ -50,10 +50,10 @@ std::vector<gml_FaceGI const*> mms_GetFaces(ftr_PrimaryObject const* part, gdy_C
 void mms_GetReinforcementGCs(ftr_PrimaryObject const* part, unsigned selector, gml_ScopedGCBitVect& result);
 
 // The virtual face over the face when free triangle meshing takes it as one
-// face: its children lie on one plane facing one way and at most one of
-// them (the carrier, else the first) has coedges joined at soft vertices.
-// Null otherwise. The carrier's region meshes it whole; the other children
-// carry no mesh of their own.
+// face: its children lie on one plane facing one way. Null otherwise. The
+// carrier is the first child with coedges joined at soft vertices, else the
+// first child; its region meshes the virtual face whole and the other
+// children carry no mesh of their own.
 vtp_Face const* mms_WholeVirtualFace(gml_FaceGI const* face, gml_FaceGI const** carrier = nullptr);
 // Whether the face is such a child but not the carrier.
 bool mms_MeshedWithAnotherFace(gml_FaceGI const* face);

@@ -156,6 +156,11 @@ private:
   // The faces meshed as one: the virtual face's children when this region
   // meshes it whole, else the region's face.
   std::vector<gml_FaceGI const*> MeshedFaces() const;
+  // The virtual coedge over a child coedge, and the virtual coedge with a
+  // soft vertex between two of its children, in the boundaries the region
+  // meshes; null when there is none.
+  vtp_Coedge const* ShownParentCoedge(gml_CoedgeGI const* child) const;
+  vtp_Coedge const* ShownCombinedCoedgeAt(gml_VertexGI const* vertex) const;
 
   gml_FaceGI const* face_ = nullptr;
   // The virtual face this region meshes whole (its face is the one that
@@ -173,6 +178,8 @@ private:
   // The face's boundary as virtual topology shows it (null without it); it
   // owns the virtual coedges that nodes of the refiner may name.
   std::unique_ptr<vtp_FaceBoundary> boundary_;
+  // The other children's boundaries of a virtual face meshed whole.
+  std::vector<std::unique_ptr<vtp_FaceBoundary>> childBoundaries_;
   std::vector<bool> interior_;
   std::vector<int> startVertex_, endVertex_;
   std::unique_ptr<Rows> coedgeNodes_;

@@ -330,6 +330,73 @@ TEST_P(SoftMeshing, AutomaticVirtualFaceOfAPlateIsMeshedWhole) {
   EXPECT_NEAR(freeLength, 6.0, 1e-9);
 }
 
+// The faces of the mesh's boundary (triangle faces one tetrahedron uses)
+// as node triples, each triangle edge counted: a closed boundary uses each
+// edge twice.
+std::map<std::pair<int, int>, int> BoundaryEdgeUses(bme_Mesh const& mesh, std::vector<std::array<int, 3>>& triangles) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> uses;
+  int const faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.Topology(e).Dimension() != 3 || ed.Topology(e).NumCorners() != 4) continue;
+    int const* conn = ed.Connectivity(e);
+    for (auto const& f : faces) {
+      std::array<int, 3> ring{conn[f[0]], conn[f[1]], conn[f[2]]}, key = ring;
+      std::sort(key.begin(), key.end());
+      ++uses[key].first;
+      uses[key].second = ring;
+    }
+  }
+  std::map<std::pair<int, int>, int> edges;
+  for (auto const& [key, entry] : uses) {
+    if (entry.first != 1) continue;
+    triangles.push_back(entry.second);
+    for (int k = 0; k < 3; ++k) {
+      int a = key[std::size_t(k)], b = key[std::size_t((k + 1) % 3)];
+      ++edges[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  return edges;
+}
+
+// All three split faces of the fused block softened with the two vertices
+// of the top's split edge: the top, front and back virtual faces each join
+// two children, and the top's long edges are each two edges joined at a
+// soft vertex. Meshed whole: no element edge along a soft edge, the
+// boundary closes and volume and area are exact.
+TEST_P(SoftMeshing, VirtualFacesJoinedAtSoftVerticesAreMeshedWhole) {
+  double const h = 1.0 / GetParam();
+  TopoDS_Shape const shape = vtc::SplitTopBox();
+  std::vector<gsl_Point> const seams = {gsl_Point(1, 0.5, 1), gsl_Point(1, 0, 0.5), gsl_Point(1, 1, 0.5)};
+  std::shared_ptr<msh_Mesh> mesh = Mesh(shape, {gsl_Point(1, 0, 1), gsl_Point(1, 1, 1)}, seams, h);
+  ASSERT_NE(mesh, nullptr) << "seed " << h;
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
+  ASSERT_NE(soft, nullptr);
+  EXPECT_EQ(soft->VirtualFaces().size(), 3u);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  mgr_MeshSizes const sizes = mgr_MeasureSizes(*mesh, shape, 1e-6);
+  EXPECT_NEAR(sizes.volume, 2.0, 1e-9);
+  for (gsl_Point const& p : seams) {
+    int e = EdgeNumberAt(shape, gp_Pnt(p.x(), p.y(), p.z()));
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(sizes.edges[std::size_t(e)].count, 0) << "soft edge at x " << p.x() << " y " << p.y() << " z " << p.z();
+  }
+  std::vector<std::array<int, 3>> triangles;
+  std::map<std::pair<int, int>, int> const edges = BoundaryEdgeUses(*mesh, triangles);
+  for (auto const& [edge, count] : edges) EXPECT_EQ(count, 2);
+  double area = 0.0;
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  for (auto const& t : triangles) {
+    std::array<gp_Pnt, 3> p;
+    for (int k = 0; k < 3; ++k) {
+      double const* c = nd.Coords(t[std::size_t(k)]);
+      p[std::size_t(k)] = gp_Pnt(c[0], c[1], c[2]);
+    }
+    area += TriangleArea(p);
+  }
+  EXPECT_NEAR(area, SurfaceArea(shape), 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, SoftMeshing, ::testing::Values(4, 5, 8),
                          [](auto const& info) { return "h1_" + std::to_string(info.param); });
 

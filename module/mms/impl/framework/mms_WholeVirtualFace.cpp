@@ -37,16 +37,13 @@ vtp_Face const* mms_WholeVirtualFace(gml_FaceGI const* face, gml_FaceGI const** 
   gml_FaceGI const* combined = nullptr;
   for (gml_FaceGI const* child : whole->Children()) {
     gp_Pln plane;
-    if (!OrientedPlane(child, plane)) return nullptr;
-    if (plane.Axis().Direction().Dot(first.Axis().Direction()) < 1.0 - 1e-9 ||
+    if (!OrientedPlane(child, plane) || plane.Axis().Direction().Dot(first.Axis().Direction()) < 1.0 - 1e-9 ||
         first.Distance(plane.Location()) > tol)
       return nullptr;
+    if (combined) continue;
     vtp_FaceBoundary boundary(*vt, child);
     for (gml_GeometricComponent const* c : boundary.Coedges())
-      if (gml_Cast<vtp_Coedge>(c) && combined != child) {
-        if (combined) return nullptr;
-        combined = child;
-      }
+      if (gml_Cast<vtp_Coedge>(c)) combined = child;
   }
   if (carrier) *carrier = combined ? combined : whole->Children().front();
   return whole;

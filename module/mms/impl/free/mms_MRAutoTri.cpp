@@ -200,6 +200,7 @@ void mms_MRAutoTri::ReleaseWorkData() {
   coedges_.clear();
   virtual_.clear();
   boundary_.reset();
+  childBoundaries_.clear();
   interior_.clear();
   startVertex_.clear();
   endVertex_.clear();

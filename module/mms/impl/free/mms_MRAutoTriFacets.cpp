@@ -290,23 +290,37 @@ std::vector<gml_FaceGI const*> mms_MRAutoTri::MeshedFaces() const {
   return faces;
 }
 
+vtp_Coedge const* mms_MRAutoTri::ShownParentCoedge(gml_CoedgeGI const* child) const {
+  vtp_Coedge const* parent = boundary_ ? boundary_->ParentCoedge(child) : nullptr;
+  for (std::size_t k = 0; !parent && k < childBoundaries_.size(); ++k) parent = childBoundaries_[k]->ParentCoedge(child);
+  return parent;
+}
+
+vtp_Coedge const* mms_MRAutoTri::ShownCombinedCoedgeAt(gml_VertexGI const* vertex) const {
+  vtp_Coedge const* combined = boundary_ ? boundary_->CombinedCoedgeAt(vertex) : nullptr;
+  for (std::size_t k = 0; !combined && k < childBoundaries_.size(); ++k)
+    combined = childBoundaries_[k]->CombinedCoedgeAt(vertex);
+  return combined;
+}
+
 void mms_MRAutoTri::CollectBoundary() {
   // With virtual topology the boundary is the face's as it shows it: soft
   // edges left out, coedges joined at soft vertices made one. A virtual
-  // face taken whole has its children's boundaries (only this face's may
-  // hold combined coedges).
+  // face taken whole has its children's boundaries.
   vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
   gml_FaceGI const* carrier = nullptr;
   whole_ = mms_WholeVirtualFace(face_, &carrier);
   if (carrier != face_) whole_ = nullptr;
   boundary_ = vt ? std::make_unique<vtp_FaceBoundary>(*vt, face_) : nullptr;
+  childBoundaries_.clear();
   std::vector<gml_GeometricComponent const*> boundary;
   if (whole_) {
     boundary = boundary_->Coedges();
     for (gml_FaceGI const* child : whole_->Children()) {
       if (child == face_) continue;
-      vtp_FaceBoundary shown(*vt, child);
-      boundary.insert(boundary.end(), shown.Coedges().begin(), shown.Coedges().end());
+      childBoundaries_.push_back(std::make_unique<vtp_FaceBoundary>(*vt, child));
+      std::vector<gml_GeometricComponent const*> const& shown = childBoundaries_.back()->Coedges();
+      boundary.insert(boundary.end(), shown.begin(), shown.end());
     }
   } else if (boundary_) {
     boundary = boundary_->Coedges();
@@ -521,7 +535,7 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
   coedgeNodes_ = std::make_unique<Rows>(std::size_t(coedgeCount_));
   for (auto& row : *coedgeNodes_) row.reserve(10);
   tri_MeshRefiner& r = *refiner_;
-  vtp_FaceBoundary const* shown = boundary_.get();
+  bool shown = boundary_ != nullptr;
   // The node joins the row of coedge i at parameter t of that coedge.
   auto join = [&](int n, int i, double t) {
     r.Node(n).SetParent(btr_PT_Edge, CoedgeComponent(i));
@@ -540,7 +554,7 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
         continue;
       }
       gml_CoedgeGI const* child = shown ? gml_Cast<gml_CoedgeGI>(node.Parent()) : nullptr;
-      vtp_Coedge const* parent = child ? shown->ParentCoedge(child) : nullptr;
+      vtp_Coedge const* parent = child ? ShownParentCoedge(child) : nullptr;
       int i = CoedgeIndexOf(parent ? parent : node.Parent());
       if (i < 0) {
         if (debug_) pnt_debugPrint("Mesh Error: parent coedge of facet node not found in face");
@@ -560,7 +574,7 @@ bool mms_MRAutoTri::ClassifyFacetNodes() {
       // loop) stays a vertex of the face.
       if (shown && it == vertices_.end() && gml_IsSoftVirtTopo(vertex, featureId)) {
         // Inside a combined edge: a node of that edge; elsewhere: of the face.
-        vtp_Coedge const* combined = shown->CombinedCoedgeAt(vertex);
+        vtp_Coedge const* combined = ShownCombinedCoedgeAt(vertex);
         if (!combined) {
           node.SetParent(btr_PT_Face, face_);
           continue;

@@ -141,13 +141,13 @@ std::unique_ptr<btr_Mesh> mms_MRAutoTri::NativeMeshToTriangulation(msh_Mesh cons
       vertexNodes_[std::size_t(it - vertices_.begin())] = d.NodeIndex();
       mesh->Node(d.NodeIndex()).SetParent(btr_PT_Vertex, d.GVertex());
     }
-  vtp_FaceBoundary const* shown = boundary_.get();
+  bool shown = boundary_ != nullptr;
   std::vector<int> combined;  // rows of virtual coedges, ordered at the end
   if (msh_DCoedgeArray const* dcel = native.Dcel())
     for (int k = 0; k < dcel->NumDEntities(); ++k) {
       msh_DCoedge const& d = dcel->Get(k);
       // A discrete coedge of a child of a virtual coedge gives part of its row.
-      vtp_Coedge const* parent = shown ? shown->ParentCoedge(d.GCoedge()) : nullptr;
+      vtp_Coedge const* parent = shown ? ShownParentCoedge(d.GCoedge()) : nullptr;
       int i = CoedgeIndexOf(parent ? static_cast<gml_GeometricComponent const*>(parent) : d.GCoedge());
       if (i < 0) ThrowUnexpected();
       std::vector<int>& row = (*coedgeNodes_)[std::size_t(i)];
