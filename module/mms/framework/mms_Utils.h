@@ -49,11 +49,14 @@ std::vector<gml_FaceGI const*> mms_GetFaces(ftr_PrimaryObject const* part, gdy_C
 // reinforcement's set id (skins first, then stringers).
 void mms_GetReinforcementGCs(ftr_PrimaryObject const* part, unsigned selector, gml_ScopedGCBitVect& result);
 
-// The virtual face over the face when free triangle meshing takes it as one
-// face: its children lie on one plane facing one way. Null otherwise. The
-// carrier is the first child with coedges joined at soft vertices, else the
-// first child; its region meshes the virtual face whole and the other
-// children carry no mesh of their own.
-vtp_Face const* mms_WholeVirtualFace(gml_FaceGI const* face, gml_FaceGI const** carrier = nullptr);
+// The virtual face over the face, which free triangle meshing takes as one
+// face (its children may lie on different surfaces), or null; null too when
+// the carrier's region is neither free triangles nor, on one plane, quad
+// morphing of them. The carrier is the first child with coedges joined at
+// soft vertices, else the first child; its region meshes the virtual face
+// whole and the other children carry no mesh of their own. `onePlane`
+// tells whether all the children lie on one plane facing one way.
+vtp_Face const* mms_WholeVirtualFace(gml_FaceGI const* face, gml_FaceGI const** carrier = nullptr,
+                                     bool* onePlane = nullptr);
 // Whether the face is such a child but not the carrier.
 bool mms_MeshedWithAnotherFace(gml_FaceGI const* face);

@@ -156,6 +156,9 @@ private:
   // The faces meshed as one: the virtual face's children when this region
   // meshes it whole, else the region's face.
   std::vector<gml_FaceGI const*> MeshedFaces() const;
+  // The surface the mesh lies on: the face's, or the joined children's
+  // when the region meshes a virtual face over several surfaces.
+  std::unique_ptr<btr_Surface> MeshedSurface() const;
   // The virtual coedge over a child coedge, and the virtual coedge with a
   // soft vertex between two of its children, in the boundaries the region
   // meshes; null when there is none.
@@ -166,6 +169,8 @@ private:
   // The virtual face this region meshes whole (its face is the one that
   // carries the mesh), or null.
   vtp_Face const* whole_ = nullptr;
+  // Whether the children of that virtual face lie on several surfaces.
+  bool joined_ = false;
   bool planar_ = false;
   std::unique_ptr<tri_MeshRefiner> refiner_;
   int vertexCount_ = 0;

@@ -395,7 +395,7 @@ bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion
         return false;
       // On a curved face the swapped pair may not stand up off the surface.
       return planar_ || std::min(SurfaceFit(c, a, d), SurfaceFit(d, b, c)) >=
-                            std::min(0.5, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
+                            std::min(swapFit_, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
     case tri_SC_Curvature: {
       auto normal = [&](int p, int q, int r) {
         return btr_Unit(btr_Cross(btr_Sub(Coord(q), Coord(p)), btr_Sub(Coord(r), Coord(p))));

@@ -29,6 +29,11 @@ public:
   bool HasMesh() const { return NumElems() > 0; }
   gml_GeometricComponent const* Face() const { return face_; }
   bool Planar() const { return planar_; }
+  // The least fit to the surface (cosine between a triangle's normal and
+  // its nodes') that a Delaunay swap may leave where the pair it replaces
+  // fits better; 0.5 by default. Raised where the surface folds sharply
+  // between its nodes (several faces meshed as one).
+  void SetSwapFit(double fit) { swapFit_ = fit; }
   int Attempt() const { return attempt_; }
   void SetAttempt(int n) { attempt_ = n; }
 
@@ -151,6 +156,7 @@ private:
 
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;
+  double swapFit_ = 0.5;
   int attempt_ = 1;
   int passes_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -58,6 +59,21 @@ TopoDS_Shape BoxWithInnerTopEdge() {
   split.SetTools(tools);
   split.Build();
   return split.Shape();
+}
+
+// A 2 x 1 x 1 block whose top edge at y = 1 is rounded with radius 0.3:
+// the fillet meets the top (z = 1) along y = 0.7 and the back (y = 1)
+// along z = 0.7, tangent to both.
+TopoDS_Shape FilletedBlock() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 1, 1).Shape();
+  BRepFilletAPI_MakeFillet fillet(box);
+  for (TopExp_Explorer x(box, TopAbs_EDGE); x.More(); x.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(x.Current()));
+    gp_Pnt m = c.Value((c.FirstParameter() + c.LastParameter()) / 2);
+    if (m.Distance(gp_Pnt(1, 1, 1)) < 1e-9) fillet.Add(0.3, TopoDS::Edge(x.Current()));
+  }
+  fillet.Build();
+  return fillet.Shape();
 }
 
 // The position, in TopExp_Explorer order without repeats, of the shape's
@@ -357,6 +373,68 @@ std::map<std::pair<int, int>, int> BoundaryEdgeUses(bme_Mesh const& mesh, std::v
     }
   }
   return edges;
+}
+
+// The top, the fillet and the back of a rounded block made one virtual face
+// across the two tangent edges: free tetrahedra through the generator mesh
+// it whole. No element edge lies along either soft edge, triangles cross
+// from the top onto the fillet, every node on the fillet lies on its
+// cylinder (radius 0.3 about y = z = 0.7), the boundary closes (each of
+// its edges used twice) and volume and area are the kernel's within the
+// chords' deficit.
+TEST_P(SoftMeshing, APlaneJoinedToAFilletIsMeshedWhole) {
+  double const h = 1.0 / GetParam();
+  TopoDS_Shape const shape = FilletedBlock();
+  gsl_Point const topSeam(1, 0.7, 1), backSeam(1, 1, 0.7);
+  std::shared_ptr<msh_Mesh> mesh = Mesh(shape, {}, {topSeam, backSeam}, h);
+  ASSERT_NE(mesh, nullptr) << "seed " << h;
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
+  ASSERT_NE(soft, nullptr);
+  ASSERT_EQ(soft->VirtualFaces().size(), 1u);
+  vtp_Face const* top = soft->FaceOf(static_cast<gml_FaceGI const*>(model->FindAt(gml_FaceKind, gsl_Point(1, 0.5, 1))));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->Children().size(), 3u);
+  EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
+  mgr_MeshSizes const sizes = mgr_MeasureSizes(*mesh, shape, 1e-6);
+  double const volume = mgr_ShapeVolume(shape);
+  // Chords of the fillet (at most 2 h long on radius 0.3) cut in.
+  EXPECT_LE(sizes.volume, volume + 1e-9);
+  EXPECT_GT(sizes.volume, volume - 0.02);
+  for (gp_Pnt p : {gp_Pnt(1, 0.7, 1), gp_Pnt(1, 1, 0.7)}) {
+    int e = EdgeNumberAt(shape, p);
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(sizes.edges[std::size_t(e)].count, 0) << "soft edge at y " << p.Y() << " z " << p.Z();
+  }
+  std::vector<std::array<int, 3>> triangles;
+  std::map<std::pair<int, int>, int> const edges = BoundaryEdgeUses(*mesh, triangles);
+  for (auto const& [edge, count] : edges) EXPECT_EQ(count, 2) << "boundary edge " << edge.first << "-" << edge.second;
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  auto at = [&](int n) {
+    double const* c = nd.Coords(n);
+    return gp_Pnt(c[0], c[1], c[2]);
+  };
+  double area = 0.0;
+  int crossing = 0, onFillet = 0;
+  for (auto const& t : triangles) {
+    std::array<gp_Pnt, 3> const p{at(t[0]), at(t[1]), at(t[2])};
+    area += TriangleArea(p);
+    int top = 0, round = 0;
+    for (gp_Pnt const& q : p) {
+      if (q.Z() > 1 - 1e-9 && q.Y() < 0.7 - 1e-6) ++top;
+      // On the fillet, not on the ends (x = 0, 2) that its profile bounds.
+      if (q.Y() > 0.7 + 1e-6 && q.Z() > 0.7 + 1e-6 && q.X() > 1e-6 && q.X() < 2 - 1e-6) {
+        ++round;
+        ++onFillet;
+        EXPECT_NEAR(std::hypot(q.Y() - 0.7, q.Z() - 0.7), 0.3, 1e-6);
+      }
+    }
+    if (top > 0 && round > 0) ++crossing;
+  }
+  EXPECT_GT(onFillet, 0);
+  EXPECT_GT(crossing, 0);
+  double const surface = SurfaceArea(shape);
+  EXPECT_LE(area, surface + 1e-9);
+  EXPECT_GT(area, surface - 0.05);
 }
 
 // All three split faces of the fused block softened with the two vertices

@@ -9,7 +9,10 @@
 #include <utility>
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
 #include "cax_MeshControls.h"
@@ -41,6 +44,95 @@ private:
   gml_FaceSurface surface_;
 };
 
+// The surfaces of several faces as one: u carries the face's index in
+// steps of `Step` beside its own parameter, so a node knows the face it
+// lies on; a point goes to the nearest face that holds its foot.
+class JoinedSurface : public btr_Surface {
+public:
+  static constexpr double Step = 1e7;
+  explicit JoinedSurface(std::vector<gml_FaceGI const*> const& faces) {
+    for (gml_FaceGI const* f : faces) {
+      TopoDS_Face const shape = TopoDS::Face(f->Shape());
+      surfaces_.push_back(std::make_unique<gml_FaceSurface>(f));
+      analyses_.push_back(new ShapeAnalysis_Surface(BRep_Tool::Surface(shape)));
+      inside_.push_back(std::make_unique<BRepTopAdaptor_FClass2d>(shape, BRep_Tool::Tolerance(shape)));
+      tolerances_.push_back(std::max(1e-9, BRep_Tool::Tolerance(shape) * 0.1));
+    }
+  }
+  static double Encode(std::size_t face, double u) { return u + double(face) * Step; }
+  btr_Vec Point(double u, double v) const override {
+    std::size_t k = Face(u);
+    return surfaces_[k]->Point(u - double(k) * Step, v);
+  }
+  btr_Vec Normal(double u, double v) const override {
+    std::size_t k = Face(u);
+    return surfaces_[k]->Normal(u - double(k) * Step, v);
+  }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override {
+    std::size_t hint = Face(u);
+    double hu = u - double(hint) * Step, hv = v;
+    btr_Vec best = surfaces_[hint]->Project(p, hu, hv);
+    if (Holds(hint, hu, hv)) {
+      u = Encode(hint, hu);
+      v = hv;
+      return best;
+    }
+    // The foot left the hinted face: the nearest face holding its foot,
+    // else the nearest foot of all.
+    double bestDistance = btr_Distance(best, p);
+    bool bestHeld = false;
+    std::size_t bestFace = hint;
+    double bu = hu, bv = hv;
+    for (std::size_t k = 0; k < surfaces_.size(); ++k) {
+      if (k == hint) continue;
+      double ku = 0.0, kv = 0.0;
+      if (!Foot(k, p, ku, kv)) continue;
+      btr_Vec q = surfaces_[k]->Point(ku, kv);
+      double d = btr_Distance(q, p);
+      bool held = Holds(k, ku, kv);
+      if ((held && !bestHeld) || (held == bestHeld && d < bestDistance)) {
+        best = q;
+        bestDistance = d;
+        bestHeld = held;
+        bestFace = k;
+        bu = ku;
+        bv = kv;
+      }
+    }
+    u = Encode(bestFace, bu);
+    v = bv;
+    return best;
+  }
+
+private:
+  std::size_t Face(double u) const {
+    double k = std::floor(u / Step + 0.5);
+    if (!(k > 0.0)) return 0;
+    return std::min(surfaces_.size() - 1, std::size_t(k));
+  }
+  bool Holds(std::size_t k, double u, double v) const {
+    try {
+      return inside_[k]->Perform(gp_Pnt2d(u, v)) != TopAbs_OUT;
+    } catch (Standard_Failure const&) {
+      return false;
+    }
+  }
+  bool Foot(std::size_t k, btr_Vec const& p, double& u, double& v) const {
+    try {
+      gp_Pnt2d uv = analyses_[k]->ValueOfUV(gp_Pnt(p[0], p[1], p[2]), tolerances_[k]);
+      u = uv.X();
+      v = uv.Y();
+      return true;
+    } catch (Standard_Failure const&) {
+      return false;
+    }
+  }
+  std::vector<std::unique_ptr<gml_FaceSurface>> surfaces_;
+  std::vector<Handle(ShapeAnalysis_Surface)> analyses_;
+  std::vector<std::unique_ptr<BRepTopAdaptor_FClass2d>> inside_;
+  std::vector<double> tolerances_;
+};
+
 }  // namespace
 
 std::unique_ptr<btr_Surface> MakeFaceSurface(gml_FaceGI const* face) { return std::make_unique<KernelSurface>(face); }
@@ -63,17 +155,19 @@ std::unique_ptr<btr_Mesh> FacetQuery(gml_FaceGI const* face, int attempt, double
   return mesh;
 }
 
-// The facets of the faces as one triangulation on the first face's surface:
-// nodes at one vertex, or on one edge within the tolerance, are one node.
-std::unique_ptr<btr_Mesh> FacetQuery(std::vector<gml_FaceGI const*> const& faces, int attempt, double size,
-                                     double tolerance) {
+// The facets of the faces as one triangulation on the surface: nodes at
+// one vertex, or on one edge within the tolerance, are one node. On joined
+// surfaces a node keeps the parameters of the face it was faceted on.
+std::unique_ptr<btr_Mesh> FacetQuery(std::vector<gml_FaceGI const*> const& faces, std::unique_ptr<btr_Surface> surface,
+                                     bool joined, int attempt, double size, double tolerance) {
   if (faces.size() == 1) return FacetQuery(faces.front(), attempt, size);
-  auto mesh = std::make_unique<btr_Mesh>(MakeFaceSurface(faces.front()));
-  KernelSurface surface(faces.front());
+  auto mesh = std::make_unique<btr_Mesh>(std::move(surface));
+  btr_Surface const& onto = *mesh->Surface();
   std::map<gml_GeometricComponent const*, int> atVertex;
   std::map<gml_EdgeGI const*, std::map<double, int>> onEdge;  // edge -> curve parameter -> node
   std::vector<btr_Vec> points;
-  for (gml_FaceGI const* face : faces) {
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    gml_FaceGI const* face = faces[k];
     gml_FaceFacets facets;
     if (!gml_FacetFace(face, attempt, size, facets)) return nullptr;
     std::vector<int> map(facets.nodes.size(), -1);
@@ -99,8 +193,8 @@ std::unique_ptr<btr_Mesh> FacetQuery(std::vector<gml_FaceGI const*> const& faces
       btr_ParentType type = n.parentKind == gml_VertexKind   ? btr_PT_Vertex
                             : n.parentKind == gml_CoedgeKind ? btr_PT_Edge
                                                              : btr_PT_Face;
-      double u = n.u, v = n.v;
-      surface.Project(p, u, v);
+      double u = joined ? JoinedSurface::Encode(k, n.u) : n.u, v = n.v;
+      if (!joined) onto.Project(p, u, v);
       map[i] = mesh->AddNode(btr_NativeNode(p, u, v, type, type == btr_PT_Face ? faces.front() : n.parent,
                                             type == btr_PT_Edge ? n.param : btr_NativeNode::NoParam));
       points.push_back(p);
@@ -224,7 +318,7 @@ void mms_MRAutoTri::FacetFace(int attempt, bool& fan, int& apexVertex) {
   for (gml_FaceGI const* f : MeshedFaces()) box += f->BBox().Diagonal().Length();
   double s = FacetSize(attempt, d, box, maxSpacing, maxRatio, fan);
   if (debug_) pnt_debugPrint("Initial facet size: %g\n", s);
-  std::unique_ptr<btr_Mesh> facets = FacetQuery(MeshedFaces(), attempt, s, Tolerance(face_));
+  std::unique_ptr<btr_Mesh> facets = FacetQuery(MeshedFaces(), MeshedSurface(), joined_, attempt, s, Tolerance(face_));
   if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
   if (!facets || !facets->MeshComplete()) {
     if (debug_) pnt_debugPrint("Mesh error: A face cannot be faceted at all.\n");
@@ -233,6 +327,8 @@ void mms_MRAutoTri::FacetFace(int attempt, bool& fan, int& apexVertex) {
   if (debug_) pnt_debugPrint("%d facet nodes, %d facet elems.\n\n", facets->NumNodes(), facets->NumTriangles());
   refiner_ = MakeRefiner(std::move(facets), planar_);
   if (!refiner_ || !refiner_->HasMesh()) ThrowUnexpected();
+  // Swaps may not fold triangles over the joints of a virtual face's surfaces.
+  if (joined_) refiner_->SetSwapFit(0.9);
   if (debug_ == 12) refiner_->PrintStatistics();
   if (!ClassifyFacetNodes()) ThrowUnexpected();
   if (debug_) pnt_debugPrint("\nStart repairing facets....\n");
@@ -290,6 +386,11 @@ std::vector<gml_FaceGI const*> mms_MRAutoTri::MeshedFaces() const {
   return faces;
 }
 
+std::unique_ptr<btr_Surface> mms_MRAutoTri::MeshedSurface() const {
+  if (joined_) return std::make_unique<JoinedSurface>(MeshedFaces());
+  return MakeFaceSurface(face_);
+}
+
 vtp_Coedge const* mms_MRAutoTri::ShownParentCoedge(gml_CoedgeGI const* child) const {
   vtp_Coedge const* parent = boundary_ ? boundary_->ParentCoedge(child) : nullptr;
   for (std::size_t k = 0; !parent && k < childBoundaries_.size(); ++k) parent = childBoundaries_[k]->ParentCoedge(child);
@@ -309,8 +410,11 @@ void mms_MRAutoTri::CollectBoundary() {
   // face taken whole has its children's boundaries.
   vtp_VirtualTopology const* vt = vtp_VirtualTopologyOf(face_);
   gml_FaceGI const* carrier = nullptr;
-  whole_ = mms_WholeVirtualFace(face_, &carrier);
+  bool onePlane = false;
+  whole_ = mms_WholeVirtualFace(face_, &carrier, &onePlane);
   if (carrier != face_) whole_ = nullptr;
+  joined_ = whole_ && !onePlane;
+  planar_ = face_->SurfaceKind() == gml_PlaneSurface && !joined_;
   boundary_ = vt ? std::make_unique<vtp_FaceBoundary>(*vt, face_) : nullptr;
   childBoundaries_.clear();
   std::vector<gml_GeometricComponent const*> boundary;

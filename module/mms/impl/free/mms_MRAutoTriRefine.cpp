@@ -108,7 +108,7 @@ bool mms_MRAutoTri::BuildRefinerFromNativeMesh() {
 std::unique_ptr<btr_Mesh> mms_MRAutoTri::NativeMeshToTriangulation(msh_Mesh const& native) {
   bme_NodeData const& nodes = native.ConstGetNodeData();
   bme_ElementData const& elements = native.ConstGetElementData();
-  auto mesh = std::make_unique<btr_Mesh>(MakeFaceSurface(face_));
+  auto mesh = std::make_unique<btr_Mesh>(MeshedSurface());
   mesh->Reserve(nodes.NumNodes(), 2 * elements.NumElements());
   btr_Surface const& surface = *mesh->Surface();
   double u = 0.0, v = 0.0;
