@@ -170,7 +170,19 @@ public:
   void ClearAllHighlights();
   // Everything highlighted now, over all geometry editors.
   gdy_CompositeHitSet Highlighted() const;
+  // The display pages (layers of what is shown) by index: each has a
+  // number and is visible or not. A new editor has none.
+  void AddPage(int number, bool visible) { pages_.push_back({number, visible}); }
+  void SetPageVisible(int index, bool visible) {
+    if (index >= 0 && index < GetNumPages()) pages_[index].second = visible;
+  }
+  int GetNumPages() const { return int(pages_.size()); }
+  // Non-zero when page i is visible (0 for an index out of range).
+  int GetVisiblePage(int i) const { return i >= 0 && i < GetNumPages() && pages_[i].second ? 1 : 0; }
+  // Page i's number (-1 for an index out of range).
+  int GetPage(int i) const { return i >= 0 && i < GetNumPages() ? pages_[i].first : -1; }
 private:
   std::vector<std::unique_ptr<gdy_GeomEditor>> editors_;
+  std::vector<std::pair<int, bool>> pages_;
   gdy_TransientEditor transient_;
 };

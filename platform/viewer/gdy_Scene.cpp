@@ -9,6 +9,7 @@
 #include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "ftr_PrimaryObject.h"
+#include "omi_Timer.h"
 
 namespace {
 std::unique_ptr<gdy_Scene>& OwnedScene() {
@@ -26,9 +27,70 @@ void gdy_Scene::SetDisplayOptions(sesC_DisplayOptions const& o) {
   optionsHistory_.push_back(o);
 }
 
+void gdy_Scene::ChargeRedraw(double cost) {
+  if (cost > 0) omi_Clock::Current().Advance(cost);
+  if (redrawWork_) redrawWork_();
+}
+
 void gdy_Scene::Refresh() {
   ++refreshes_;
-  if (drawsSketchLayer_ && sketchLayer_) sketchLayer_();
+  sketchDrawing_.Clear();
+  if (drawsSketchLayer_ && sketchLayer_) sketchLayer_(sketchDrawing_);
+  ChargeRedraw(refreshCost_);
+}
+
+void gdy_Scene::SetCamera(g3d_Camera const& c) {
+  camera_ = c;
+  cameraHistory_.push_back(c);
+  ChargeRedraw(cameraCost_);
+}
+
+g3d_Point gdy_Scene::ScreenToModel(float x, float y) const {
+  g3d_Point const& e = camera_.Eye();
+  g3d_Point const& r = camera_.Reference();
+  double d[3] = {double(r.x) - e.x, double(r.y) - e.y, double(r.z) - e.z};
+  double dl = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(dl > 0)) d[0] = 0, d[1] = 0, d[2] = -1, dl = 1;
+  for (double& v : d) v /= dl;
+  g3d_Vector const& u = camera_.Up();
+  // Right = view x up; true up = right x view.
+  double rt[3] = {d[1] * u.z() - d[2] * u.y(), d[2] * u.x() - d[0] * u.z(), d[0] * u.y() - d[1] * u.x()};
+  double rl = std::sqrt(rt[0] * rt[0] + rt[1] * rt[1] + rt[2] * rt[2]);
+  if (!(rl > 0)) rt[0] = 1, rt[1] = 0, rt[2] = 0, rl = 1;
+  for (double& v : rt) v /= rl;
+  double up[3] = {rt[1] * d[2] - rt[2] * d[1], rt[2] * d[0] - rt[0] * d[2], rt[0] * d[1] - rt[1] * d[0]};
+  double w = viewportWidth_;
+  double h = camera_.Width() > 0 && camera_.Height() > 0 ? w * camera_.Height() / camera_.Width() : w;
+  double sx = (x / w - 0.5) * camera_.Width(), sy = (y / h - 0.5) * camera_.Height();
+  return g3d_Point{float(r.x + sx * rt[0] + sy * up[0]), float(r.y + sx * rt[1] + sy * up[1]),
+                   float(r.z + sx * rt[2] + sy * up[2])};
+}
+
+gdr_ASelector gdy_Scene::Selector(g3d_Point const* corners, int aperture) const {
+  gdr_ASelector s;
+  s.screenLow = corners[0];
+  s.screenHigh = corners[1];
+  s.modelLow = ScreenToModel(corners[0].x, corners[0].y);
+  s.modelHigh = ScreenToModel(corners[1].x, corners[1].y);
+  g3d_Point const& e = camera_.Eye();
+  g3d_Point const& r = camera_.Reference();
+  g3d_Vector d(r.x - e.x, r.y - e.y, r.z - e.z);
+  float l = d.Length();
+  if (l > 0 && std::isfinite(l)) s.direction = g3d_Vector(d.x() / l, d.y() / l, d.z() / l);
+  s.aperture = aperture;
+  return s;
+}
+
+void gdy_Scene::ASelectBox(g3d_Point const* corners, int aperture) {
+  gdr_ASelector s = Selector(corners, aperture);
+  areaSelections_.push_back(s);
+  if (selectLayer_) selectLayer_(s);
+}
+
+void gdy_Scene::DSelectBox(g3d_Point const* corners, int aperture) {
+  gdr_ASelector s = Selector(corners, aperture);
+  areaDeselections_.push_back(s);
+  if (deselectLayer_) deselectLayer_(s);
 }
 
 g3d_Sphere gdy_Scene::ComputeExtent() const {

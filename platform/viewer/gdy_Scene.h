@@ -9,6 +9,8 @@
 #include "g3d_Camera.h"
 #include "g3d_Values.h"
 #include "gdy_CompositeHit.h"
+#include "gdr_ASelector.h"
+#include "gdr_Renderer.h"
 #include "gdy_Editor.h"
 #include "mem_AllocationOperators.h"
 #include "sesC_DisplayOptions.h"
@@ -48,7 +50,7 @@ public:
 
   // Selections of the scene outside any pick step.
   gdy_CompositeHitSet& Selections() { return selections_; }
-  // Viewport redraws asked for (ExposeVP).
+  // Viewport exposures asked for (ExposeVP).
   void ExposeVP() { ++exposures_; }
   int Exposures() const { return exposures_; }
   // Scene refreshes and redraws asked for.
@@ -78,20 +80,60 @@ public:
   void RefreshOverlay() { ++overlayRefreshes_; }
   int OverlayRefreshes() const { return overlayRefreshes_; }
   // What a refresh calls to draw the sketch layer (empty: none), and whether
-  // the scene's refresh draws that layer at all.
-  void SetSketchLayer(std::function<void()> draw) { sketchLayer_ = std::move(draw); }
+  // the scene's refresh draws that layer at all. The layer draws into the
+  // scene's sketch-layer renderer, emptied before each refresh.
+  void SetSketchLayer(std::function<void(gdr_Renderer&)> draw) { sketchLayer_ = std::move(draw); }
   void SetDrawsSketchLayer(bool on) { drawsSketchLayer_ = on; }
-  // The viewport's camera; every set is recorded, in order.
+  gdr_Renderer const& SketchLayerDrawing() const { return sketchDrawing_; }
+  // The viewport's camera; every set is recorded, in order, and redraws the
+  // viewport.
   g3d_Camera const& GetCamera() const { return camera_; }
-  void SetCamera(g3d_Camera const& c) {
-    camera_ = c;
-    cameraHistory_.push_back(c);
-  }
+  void SetCamera(g3d_Camera const& c);
   std::vector<g3d_Camera> const& CameraHistory() const { return cameraHistory_; }
+  // The extent sphere of what the scene shows (as ComputeExtent).
+  g3d_Sphere GetExtent() const { return ComputeExtent(); }
   // Fits the camera to the extent of what the scene shows.
   void FitVolume(g3d_Camera& camera) const { camera.Fit(ComputeExtent()); }
   int ViewportNumber() const { return viewport_; }
   void SetViewportNumber(int n) { viewport_ = n; }
+  // The viewport's width in pixels; its height follows the camera window's
+  // aspect.
+  int ViewportWidth() const { return viewportWidth_; }
+  void SetViewportWidth(int w) { viewportWidth_ = w > 0 ? w : 1; }
+
+  // A camera animation runs between these two; each is counted.
+  void BeginCameraAnimation() {
+    animating_ = true;
+    ++animations_;
+  }
+  void EndCameraAnimation() { animating_ = false; }
+  bool IsAnimatingCamera() const { return animating_; }
+  int CameraAnimations() const { return animations_; }
+
+  // What a redraw costs: seconds charged on the process clock (omi_Clock)
+  // by every refresh and by every camera set, and work done for real at
+  // each (a benchmark's slow scene). All default to nothing.
+  void SetRedrawCost(double refresh, double cameraSet) {
+    refreshCost_ = refresh;
+    cameraCost_ = cameraSet;
+  }
+  void SetRedrawWork(std::function<void()> work) { redrawWork_ = std::move(work); }
+
+  // The model point of a screen point (x, y in pixels from the lower left of
+  // the viewport) on the plane through the camera's reference point, normal
+  // to the view.
+  g3d_Point ScreenToModel(float x, float y) const;
+  // Area selection and deselection of the screen box of two corners (x, y,
+  // depth) with an aperture type: each is recorded, and handed to the
+  // layer's selection hooks when set.
+  void SetSelectionLayer(std::function<void(gdr_ASelector&)> select, std::function<void(gdr_ASelector&)> deselect) {
+    selectLayer_ = std::move(select);
+    deselectLayer_ = std::move(deselect);
+  }
+  void ASelectBox(g3d_Point const* corners, int aperture);
+  void DSelectBox(g3d_Point const* corners, int aperture);
+  std::vector<gdr_ASelector> const& AreaSelections() const { return areaSelections_; }
+  std::vector<gdr_ASelector> const& AreaDeselections() const { return areaDeselections_; }
 
 private:
   gdy_Editor editor_;
@@ -110,14 +152,25 @@ private:
   g3d_Sphere extent_;
   bool extentSet_ = false;
   int overlayRefreshes_ = 0;
-  std::function<void()> sketchLayer_;
+  gdr_ASelector Selector(g3d_Point const* corners, int aperture) const;
+  void ChargeRedraw(double cost);
+  std::function<void(gdr_Renderer&)> sketchLayer_;
   bool drawsSketchLayer_ = true;
+  gdr_Renderer sketchDrawing_;
   g3d_Camera camera_;
   std::vector<g3d_Camera> cameraHistory_;
   int viewport_ = 1;
+  int viewportWidth_ = 800;
+  bool animating_ = false;
+  int animations_ = 0;
+  double refreshCost_ = 0.0, cameraCost_ = 0.0;
+  std::function<void()> redrawWork_;
+  std::function<void(gdr_ASelector&)> selectLayer_, deselectLayer_;
+  std::vector<gdr_ASelector> areaSelections_, areaDeselections_;
 };
 
 using gcu_Scene = gdy_Scene;
+using smg_Scene = gdy_Scene;
 
 // The scene of the current viewport; with `create` one is made when there
 // is none. Null without one.

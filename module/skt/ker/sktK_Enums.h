@@ -18,6 +18,9 @@ enum sktK_TrimCurveEnm { sktK_DEFAULT = 0, sktK_PARAMETRIC_DATA = 1, sktK_THREED
 enum sktK_IgesFlavorEnm { sktK_STANDARD = 0, sktK_AUTOCAD = 1, sktK_SOLIDWORKS = 2, sktK_JAMA = 3, sktK_MSBO = 4 };
 enum sktK_ProjectionFilterEnm { sktK_ALL_EDGES = 0, sktK_COPLANAR_EDGES = 1 };
 enum sktK_OrientationEnm { sktK_RIGHT = 0, sktK_LEFT = 1, sktK_TOP = 2, sktK_BOTTOM = 3 };
+// Whether a display reload refreshes the scene at once (1) or leaves the
+// refresh pending (0).
+enum sktK_DoRefreshEnm { sktK_DO_NOT_REFRESH = 0, sktK_DO_REFRESH = 1 };
 enum sktK_ArcDirectionEnm { sktK_CLOCKWISE = 50, sktK_COUNTERCLOCKWISE = 51 };
 
 template <>

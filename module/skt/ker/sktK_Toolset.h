@@ -14,11 +14,16 @@
 #include "gml_InstanceGC.h"
 #include "omi_Singleton.h"
 #include "ske_Sketch.h"
+#include "ske_SketchPDO.h"
+#include "gdr_ASelector.h"
+#include "gdr_Renderer.h"
+#include "gru_HitList.h"
 #include "sktK_Enums.h"
 #include "sktF_Transform.h"
 #include "sktK_SketchCmd.h"
 
 class ftr_FeatureList;
+class gdy_Scene;
 
 
 class sktK_Toolset {
@@ -89,20 +94,78 @@ public:
   // Takes the session's sketch off the scene (unsetPrimaryObject came back).
   void Disappear();
 
-  // ---- scene refreshes and the camera restore ----------------------------------
+  // ---- the display objects and scene refreshes ---------------------------------
+  // The session's display object, deleted first when the session has no
+  // sketch (null then); one left on a sketch the database has since
+  // replaced by its copy is moved onto the session sketch.
+  ske_SketchPDO* SketchPDO();
+  void ClearSketchPDO() { sketchPDO.reset(); }
+  // Hands the display object the scene's hidden pages and reloads it; with
+  // DO_REFRESH refreshes at once, else leaves `refreshPending` set.
+  void LoadSketchPDO(sktK_DoRefreshEnm refresh);
+  // Empties the session's and the display object's selection, then loads.
+  void ClearSOL(sktK_DoRefreshEnm refresh);
   // Scene refresh, then the overlay when the scene did not draw the sketch
   // layer; counted; clears `refreshPending`.
   void RefreshSketch();
   // The scene refresh and the count only.
   void RefreshScene();
-  // The scene's sketch-layer hook: the layer is drawn, no overlay refresh
-  // is needed.
-  void Sketch() { overlayRefresh = false; }
+  // The scene's overlay refresh, not counted.
+  void RefreshOverlay();
   static int GetRefreshCount();
   static void ResetRefreshCount();
+  // The preview: the session owns the sketch and shows it (kind 101); the
+  // caller refreshes.
+  void SetPreview(std::unique_ptr<ske_Sketch> sketch);
+  void ClearPreview();
+  // The box of what the session shows, always with the session box.
+  gsl_BBox GetBBox() const;
+  // Refits `sketchCamera` to the shown sketch, the scene camera untouched.
+  void RecalculateExtent();
+  g3d_Camera* GetSketchCamera() {
+    RecalculateExtent();
+    return &sketchCamera;
+  }
+  // Takes the sketch off the scene, keeping its name and the saved camera.
+  void ClearSketchScene(bool keep);
+  void SetSessionBox(gsl_BBox const& box) { sessionBox = box; }
+
+  // Scene hooks: area-select (preselects from the probe, else picks into
+  // the selection), deselect, paint, draft and the sketch layer.
+  void ASelect(gdr_ASelector& selector);
+  void DSelect(gdr_ASelector& selector);
+  void Paint(gdr_Renderer& renderer);
+  void Draft(gdr_Renderer& renderer);
+  void Sketch(gdr_Renderer& renderer);
+  // Picks curves (filter 6), vertices (1) or points (8) inside the screen
+  // box of two corners.
+  void PickSketchGeom(g3d_Point const* box) { PickInBox(box, 6); }
+  void PickSketchVertex(g3d_Point const* box) { PickInBox(box, 1); }
+  void PickSketchPoint(g3d_Point const* box) { PickInBox(box, 8); }
+  // The preselection probe around the cursor (x, y), in screen units.
+  void PreselectAt(float const* cursor);
+  void SuspendPreselection();
+  void ResumePreselection();
+
+  // ---- the camera into and out of the sketch plane -----------------------------
+  // Takes the name; with a session sketch, snaps the scene to it (a flight
+  // into its plane, or a fit of the present kind of view).
+  void Orgasm(cow_String const& name, bool intoPlane);
+  void Orgasm(ske_Sketch*, bool) {}
+  // Jumps to the sketch view, the session remembering the view before.
+  void FakeOrgasm(bool intoPlane);
   // Puts `savedCamera` back on the current scene, fitted to the scene unless
-  // `keep` or `keepView`; clears `keepView`, `inSketchView`, `cameraMoved`.
+  // `keep` or `keepView`; clears `keepView`, `inSketchView`, `cameraMoved`;
+  // records the viewport's view.
   void RestoreCamera(bool keep);
+  // A parallel view fitted to the sketch, its sheet and grid sized.
+  void FitSketchView();
+  // Records the scene's camera as its viewport's saved view.
+  static void SaveViewportView(gdy_Scene* scene);
+  void SetCameraProjection(bool parallel);
+  // The flight back to `savedCamera` when the flight in has run (no start-up
+  // or shut-down plays it: leaving the sketch restores the camera at once).
+  void OrgasmOut();
   // All thirteen session options, in this order.
   void SetOptions(double sheet, bool sheetIsAuto, double spacing, bool spacingIsAuto, bool gridOn, int frequency,
                   bool constructions, double textHeight, int places, bool dimensions, bool snap, float box,
@@ -136,18 +199,30 @@ public:
 
 private:
   void ClearSketchFromScene(bool keep);
+  void ShowSketchPDO(bool fit);
+  void PickInBox(g3d_Point const* box, int filter);
+  void SnapSceneToSketch(ske_Sketch const* sketch, bool intoPlane, bool immediate);
+  void OrgasmIn(ske_Sketch const* sketch, bool immediate);
+  // The session sketch for change (unshared from the database's copies,
+  // its undo marks kept), null without one.
+  ske_Sketch* GetSketchForChange() const;
   bool StartUpProject(char const* name, gsl_BBox const& box, ske_ViewEnm view, char const* transform,
                       gsl_Matrix const& matrix);
 
 public:
   // ---- session options -------------------------------------------------------
   bool GetPreselection() const { return preselection; }
+  // Both switch the display object too.
   void SetPreselection(bool on) {
     preselection = on;
+    if (sketchPDO) sketchPDO->preselection = on;
     preselectionSuspended = false;
   }
   bool GetGridSnap() const { return gridSnap; }
-  void SetGridSnap(bool on) { gridSnap = on; }
+  void SetGridSnap(bool on) {
+    gridSnap = on;
+    if (sketchPDO) sketchPDO->gridSnap = on;
+  }
   float GetPreselectionBox() const { return preselectionBox; }
   void SetPreselectionBox(float b) { preselectionBox = b; }
   void SetSheetSize(double v) { sheetSize = v; }
@@ -172,6 +247,7 @@ public:
 
   // ---- fields (initial values of a new session) --------------------------------
   cow_String sketchName;
+  std::unique_ptr<ske_SketchPDO> sketchPDO;
   std::unique_ptr<sktK_SketchCmd> sketchCmd = std::make_unique<sktK_SketchCmd>();
   g3d_Camera savedCamera;
   g3d_Camera sketchCamera;
@@ -200,6 +276,11 @@ public:
   bool refreshPending = true;
   bool overlayRefresh = true;
   int projecting = 0;
+  // The preview sketch before its display object, so that the object goes
+  // first.
+  std::unique_ptr<ske_Sketch> previewSketch;
+  std::unique_ptr<ske_SketchPDO> previewPDO;
+  gru_HitList selection;
   gsl_BBox sessionBox;
   bool started = false;
 };

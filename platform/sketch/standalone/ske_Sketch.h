@@ -93,6 +93,10 @@ public:
   ske_Sketch& operator=(ske_Sketch const& o);
   ~ske_Sketch() override;
   gml_BaseSketch* DeepCopy() const override { return new ske_Sketch(*this); }
+  // The undo marks are shared snapshots: the copy can undo to them.
+  void KeepHistoryOf(gml_BaseSketch const& o) override {
+    if (o.IsA(ske_Sketch::TypeId)) marks_ = static_cast<ske_Sketch const&>(o).marks_;
+  }
 
   // Raised when the engine turns an entity down; callers clear it.
   unsigned char creationRefused = 0;

@@ -63,6 +63,8 @@ public:
   gsl_Point highlightedPoint;
   unsigned highlightedGeom = 0;
   std::vector<int> hiddenPages;
+  // The selection state word (0: nothing selected).
+  int selectionState = 0;
 
 private:
   ske_Sketch* sketch_;

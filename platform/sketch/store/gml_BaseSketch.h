@@ -98,6 +98,9 @@ public:
   Identity const& GetIdentity() const { return identity_; }
   void SetModel(cow_String const& model) { identity_.model = model; }
   void KeepIdentityOf(gml_BaseSketch const& o) { identity_ = o.identity_; }
+  // Takes the other's edit history (undo marks), for a copy that stands for
+  // the same sketch; kinds without one keep nothing.
+  virtual void KeepHistoryOf(gml_BaseSketch const&) {}
   virtual int DynTypeId() const = 0;
   virtual bool IsA(int typeId) const = 0;
   // A copy of the same kind, owned by the caller.
@@ -203,11 +206,13 @@ public:
   void SetSketch(gml_BaseSketch* s) { sketch_.reset(s); }
 
 private:
-  // The sketch in the copied database: a copy that stays the same sketch.
+  // The sketch in the copied database: a copy that stays the same sketch,
+  // with its undo marks (the copy a change unshares is the one edited on).
   static gml_BaseSketch* SameSketch(gml_BaseSketch const* s) {
     if (!s) return nullptr;
     gml_BaseSketch* copy = s->DeepCopy();
     copy->KeepIdentityOf(*s);
+    copy->KeepHistoryOf(*s);
     return copy;
   }
   std::unique_ptr<gml_BaseSketch> sketch_;

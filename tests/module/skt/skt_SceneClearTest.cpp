@@ -137,25 +137,38 @@ TEST_F(skt_SceneClearTest, WithoutASceneNothingIsShownOrRefreshed) {
 }
 
 TEST_F(skt_SceneClearTest, OverlayRefreshOnlyWhenTheSceneDoesNotDrawTheSketchLayer) {
+  // Without a display object the sketch layer draws nothing: the overlay
+  // is refreshed.
   sktK_Toolset& t = Session();
   EXPECT_TRUE(t.refreshPending);
   t.RefreshSketch();
   EXPECT_EQ(scene_.Refreshes(), 1);
-  EXPECT_EQ(scene_.OverlayRefreshes(), 0);
+  EXPECT_EQ(scene_.OverlayRefreshes(), 1);
   EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 1);
   EXPECT_FALSE(t.refreshPending);
   EXPECT_FALSE(t.overlayRefresh);
+  // With the sketch shown, the scene's refresh draws it: no overlay.
+  Started();
+  t.Orgasm(t.sketchName, false);
+  ASSERT_NE(t.SketchPDO(), nullptr);
+  int const refreshes = scene_.Refreshes(), overlays = scene_.OverlayRefreshes();
+  sktK_Toolset::ResetRefreshCount();
+  t.RefreshSketch();
+  EXPECT_EQ(scene_.Refreshes(), refreshes + 1);
+  EXPECT_EQ(scene_.OverlayRefreshes(), overlays);
+  EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 1);
+  EXPECT_FALSE(t.overlayRefresh);
   scene_.SetDrawsSketchLayer(false);
   t.RefreshSketch();
-  EXPECT_EQ(scene_.Refreshes(), 2);
-  EXPECT_EQ(scene_.OverlayRefreshes(), 1);
+  EXPECT_EQ(scene_.Refreshes(), refreshes + 2);
+  EXPECT_EQ(scene_.OverlayRefreshes(), overlays + 1);
   EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 2);
   EXPECT_FALSE(t.overlayRefresh);
   // The scene refresh alone: counted, no overlay.
   t.refreshPending = true;
   t.RefreshScene();
-  EXPECT_EQ(scene_.Refreshes(), 3);
-  EXPECT_EQ(scene_.OverlayRefreshes(), 1);
+  EXPECT_EQ(scene_.Refreshes(), refreshes + 3);
+  EXPECT_EQ(scene_.OverlayRefreshes(), overlays + 1);
   EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 3);
   EXPECT_FALSE(t.refreshPending);
   sktK_Toolset::ResetRefreshCount();

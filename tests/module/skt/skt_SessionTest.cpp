@@ -141,4 +141,37 @@ TEST_F(skt_SessionTest, SheetAndGridFollowTheSketchsAutomaticFlags) {
   EXPECT_EQ(t.decimalPlaces, 3);
   EXPECT_EQ(s.GetGridSize(), 5.0);
 }
+TEST_F(skt_SessionTest, SheetAndGridRoundedByTheStepFormatWithoutTheOldSnap) {
+  ske_SketchPDO::setOldSnap(false);
+  // Two significant digits: the grid any last digit, the sheet an even one.
+  struct Row {
+    char const* name;
+    bool sheetAuto, gridAuto;
+    gsl_BBox box;
+    double sheet, grid;
+    int places;
+  } const rows[] = {
+      {"Small", true, true, Box(0.03, 0.04), 0.1, 0.0025, 3},
+      {"Odd", true, true, Box(137.3, 0), 280.0, 6.9, 2},
+      {"SheetFixed", false, true, Box(137.3, 0), 150.0, 6.9, 2},
+      {"GridFixed", true, false, Box(137.3, 0), 280.0, 3.0, 4},
+      {"NeitherAuto", false, false, Box(137.3, 0), 150.0, 3.0, 4},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    omi_Singleton<sktK_Toolset>::Finalize();
+    sktK_Toolset& t = *omi_Singleton<sktK_Toolset>::Instance();
+    ske_Sketch s;
+    s.SetSheetSize(150.0);
+    s.SetGridSize(3.0);
+    s.SetDimensionPrecision(4);
+    s.SetSheetAuto(r.sheetAuto);
+    s.SetGridAuto(r.gridAuto);
+    t.UpdateSheetAndGrid(&s, r.box, true);
+    EXPECT_DOUBLE_EQ(t.sheetSize, r.sheet);
+    EXPECT_DOUBLE_EQ(t.gridSpacing, r.grid);
+    EXPECT_EQ(t.decimalPlaces, r.places);
+    EXPECT_DOUBLE_EQ(s.GetSheetSize(), r.sheet);
+  }
+}
 }  // namespace

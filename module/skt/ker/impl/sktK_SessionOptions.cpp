@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "ske_SketchPDO.h"
+#include "thr_ThreadSingleton.h"
+#include "uti_FormatMap.h"
 #include "sktK_Toolset.h"
 
 void sktK_Toolset::ApplyDecimalPlacesRule(double g) {
@@ -53,6 +55,17 @@ void sktK_Toolset::UpdateSheetAndGrid(ske_Sketch* sketch, gsl_BBox const& given,
         gridSpacing = l / g;
         break;
       }
+    }
+  } else {
+    uti_NumFormat format =
+        thr_ThreadSingleton<uti_FormatMap>::Instance()->Map().ConstGet("floatStepFormat", uti_NumFormat(2, 1));
+    if (gridAuto) {
+      format.SetStep(1);
+      gridSpacing = format.FormatDigits(gridSpacing);
+    }
+    if (sheetAuto) {
+      format.SetStep(2);
+      sheetSize = format.FormatDigits(sheetSize);
     }
   }
   if (apply && sketch) {

@@ -11,59 +11,59 @@ ske_Sketch* Unmarked(ske_Sketch* s) {
 }  // namespace
 
 bool sktK_Toolset::MakeSection(gml_BaseSketch::Failure* failure) {
-  ske_Sketch* s = Unmarked(GetSketch());
+  ske_Sketch* s = Unmarked(GetSketchForChange());
   return s && s->MakeSection(failure);
 }
 
 bool sktK_Toolset::MakePath(gml_BaseSketch::Failure* failure) {
-  ske_Sketch* s = Unmarked(GetSketch());
+  ske_Sketch* s = Unmarked(GetSketchForChange());
   return s && s->MakePath(failure);
 }
 
 bool sktK_Toolset::MakeSweepPath(gml_BaseSketch::Failure* failure) {
-  ske_Sketch* s = Unmarked(GetSketch());
+  ske_Sketch* s = Unmarked(GetSketchForChange());
   return s && s->MakeSweepPath(failure);
 }
 
 int sktK_Toolset::MakePaths() {
-  ske_Sketch* s = Unmarked(GetSketch());
+  ske_Sketch* s = Unmarked(GetSketchForChange());
   return s ? s->MakePaths(nullptr) : 0;
 }
 
 bool sktK_Toolset::MakeCenterLine(gsl_Point& first, gsl_Point& second, bool& side, gml_BaseSketch::Failure* failure,
                                   bool needSection) {
-  ske_Sketch* s = GetSketch();
+  ske_Sketch* s = GetSketchForChange();
   return s && s->MakeCenterLine(first, second, side, failure, needSection);
 }
 
 bool sktK_Toolset::MakeTwistCenter(gsl_Point& point, gml_BaseSketch::Failure* failure) {
-  ske_Sketch* s = GetSketch();
+  ske_Sketch* s = GetSketchForChange();
   return s && s->MakeTwistCenter(point, failure);
 }
 
 void sktK_Toolset::SetUndoMark() {
-  if (ske_Sketch* s = GetSketch()) s->SetUndoMark();
+  if (ske_Sketch* s = GetSketchForChange()) s->SetUndoMark();
 }
 void sktK_Toolset::DeleteUndoMark() {
-  if (ske_Sketch* s = GetSketch()) s->DeleteUndoMark();
+  if (ske_Sketch* s = GetSketchForChange()) s->DeleteUndoMark();
 }
 void sktK_Toolset::Tidy(bool fuse, bool dropDegenerate, bool a, bool b) {
-  if (ske_Sketch* s = GetSketch()) s->Tidy(fuse, dropDegenerate, a, b);
+  if (ske_Sketch* s = GetSketchForChange()) s->Tidy(fuse, dropDegenerate, a, b);
 }
 void sktK_Toolset::GroupClear() {
-  if (ske_Sketch* s = GetSketch()) s->GroupClear();
+  if (ske_Sketch* s = GetSketchForChange()) s->GroupClear();
 }
 void sktK_Toolset::GroupAddVertex(int vertex) {
-  if (ske_Sketch* s = GetSketch()) s->GroupAddVertex(unsigned(vertex));
+  if (ske_Sketch* s = GetSketchForChange()) s->GroupAddVertex(unsigned(vertex));
 }
 void sktK_Toolset::BeginLine(gsl_Point const& start, int snap) {
-  if (ske_Sketch* s = GetSketch()) s->BeginLine(start, snap);
+  if (ske_Sketch* s = GetSketchForChange()) s->BeginLine(start, snap);
 }
 void sktK_Toolset::Color(int id, int colour) {
-  if (ske_Sketch* s = GetSketch()) s->Color(unsigned(id), colour);
+  if (ske_Sketch* s = GetSketchForChange()) s->Color(unsigned(id), colour);
 }
 bool sktK_Toolset::GroupValidateDimension(int dim, double& current, double& second, bool& isAngle, bool& hasSecond) {
-  ske_Sketch* s = GetSketch();
+  ske_Sketch* s = GetSketchForChange();
   return s && s->GroupValidateDimension(unsigned(dim), current, second, isAngle, hasSecond);
 }
 
