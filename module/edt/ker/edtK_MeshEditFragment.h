@@ -31,9 +31,10 @@ public:
   // admits meshes generated on geometry.
   static void CheckPOAndThrowErrors(ftr_PrimaryObject const* object, bool allowNative);
 
-  // Reads a node (kind 1) or element (kind 2) argument: a mesh sequence,
-  // a sequence of mesh node (element) objects or one of them, all of the
-  // current object; anything else of another object or kind refuses.
+  // Reads a node (kind 1) or element (kind 2) argument: a mesh sequence, a
+  // set of the object holding nodes (elements), a sequence of mesh node
+  // (element) objects or one of them, all of the current object; anything
+  // else, of another object or kind, or a surface, refuses.
   void GetHitsArgument(omu_Arguments& args, char const* keyword, int kind, gdy_CompositeHitSet& hits) const;
   // Entities of one part or instance only, and that one editable.
   void CheckSingleInstance(gdy_CompositeHitSet const& hits) const;
@@ -43,7 +44,18 @@ public:
   void CheckBottomUpNodes(gdy_CompositeHitSet const& hits) const;
   void CheckBottomUpElements(gdy_CompositeHitSet const& hits) const;
 
+  omu_Primitive* Node(omu_Arguments& args);
+  omu_Primitive* Element(omu_Arguments& args);
+  omu_Primitive* DeleteNode(omu_Arguments& args);
   omu_Primitive* DeleteElement(omu_Arguments& args);
+  // Hidden members: the interactive node selection's summary (None without
+  // one), the undo and redo answers with their labels, and the largest
+  // element count of the object's meshes.
+  omu_Primitive* GetEditNodeCoords();
+  omu_Primitive* GetUndoRedo();
+  omu_Primitive* GetMaxNumElems();
+  // The object of the current call when it resolves, else null.
+  ftr_PrimaryObject const* GetLoadedPrimaryObject();
   omu_Primitive* UndoMeshEdit(omu_Arguments& args);
   omu_Primitive* RedoMeshEdit(omu_Arguments& args);
   // A method whose edit is not built yet.

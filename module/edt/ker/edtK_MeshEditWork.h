@@ -1,12 +1,16 @@
 #pragma once
 // The frame every mesh edit runs in, and the helpers that turn picks into
 // index lists and back.
+#include <vector>
+
 #include "cow_List.h"
+#include "edtK_Enums.h"
 #include "gdy_CompositeHit.h"
 
 class ftr_FeatureList;
 class ftr_PrimaryObject;
 class gme_Mesh;
+class gml_GeometricModel;
 
 class edtK_MeshEditWork {
 public:
@@ -30,6 +34,30 @@ public:
   void DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh* mesh, gdy_CompositeHit const& elements,
                            bool deleteUnreferencedNodes, bool keepAssociation);
 
+  // Creates a node at the point in the key's mesh and returns its index,
+  // one undoable step ("Create node"). A key without a mesh gets an empty
+  // orphan mesh first; a part without geometry that gets one that way
+  // becomes a mesh-only part. A label of 0 or more must be free, else
+  // "Error: The given label is either invalid or it already exists." and
+  // nothing changes; -2147483647 (or any negative label) takes the next one.
+  int CreateNode(ftr_PrimaryObject* object, int key, double const point[3], int label);
+  // Appends the node to the mesh (label rule as above) and marks the mesh.
+  static int AddNode(gme_Mesh* mesh, double const point[3], int label);
+  // Creates an element of the shape on the nodes of the key's mesh, one
+  // undoable step ("Create element"); returns its index, negative when the
+  // mesh refused it (the record still goes to the history, as one that
+  // cannot undo).
+  int CreateElement(ftr_PrimaryObject* object, omu_PrimEnum<gme_ElementTypeValues, 1> const& shape,
+                    cow_List<int> const& nodes, int key, int label);
+  // Deletes the nodes of each composite hit with the elements that use them
+  // (and, when asked, the nodes only those elements used), one undoable
+  // step ("Delete nodes") per key; sets keep naming what remains.
+  void DeleteNodes(ftr_PrimaryObject* object, bool deleteUnreferencedNodes);
+  void DeleteNodesOfHit(gme_Mesh* mesh, gdy_CompositeHit const& nodes, bool deleteUnreferencedNodes);
+
+  // The geometric model of the object's key; null without one.
+  static gml_GeometricModel const* GetGeometricModel(ftr_PrimaryObject const* object, int key);
+
 private:
   ftr_FeatureList* list_;
   gdy_CompositeHitSet hits_;
@@ -46,3 +74,7 @@ void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int co
 // equal to "ON" throws the out-of-memory error, else
 // "ZENTRO_BADALLOC_TESTING" equal to "ON" throws std::bad_alloc.
 void edtK_OutOfMemoryTestHook();
+// Takes the listed nodes (kind gdy_NODE_HIT) or elements (gdy_ELEMENT_HIT)
+// of a key's mesh of `count` entities out of every set and renumbers the
+// set records of the rest as the removal closes up the numbering.
+void edtK_RemoveFromSets(ftr_FeatureList* list, int key, int kind, std::vector<int> const& removed, int count);

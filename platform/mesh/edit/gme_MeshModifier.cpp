@@ -162,3 +162,43 @@ void gme_MeshModifier::DeleteNodesWithAssociatedElements(std::vector<int> const&
   mesh_->RenumberElements(ClosingMap(goneElems));
   if (!nodes.empty()) mesh_->RenumberNodes(ClosingMap(goneNodes));
 }
+
+int gme_MeshModifier::GetAssociatedElements(std::vector<int> const& nodes, std::vector<int>& elements) const {
+  elements.clear();
+  int const numNodes = mesh_->NumNodes();
+  std::vector<char> picked = Flags(nodes, numNodes);
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  for (int e = 0; e < data.NumElements(); ++e) {
+    int const* conn = data.Connectivity(e);
+    int const n = data.Topology(e).NumNodes();
+    for (int i = 0; i < n; ++i)
+      if (conn[i] >= 0 && conn[i] < numNodes && picked[std::size_t(conn[i])]) {
+        elements.push_back(e);
+        break;
+      }
+  }
+  return int(elements.size());
+}
+
+int gme_MeshModifier::GetUnreferencedNodesAfterNodeDeletion(std::vector<int> const& nodes,
+                                                             std::vector<int>& unreferenced) const {
+  unreferenced.clear();
+  std::vector<int> elements;
+  GetAssociatedElements(nodes, elements);
+  int const numNodes = mesh_->NumNodes();
+  std::vector<char> picked = Flags(nodes, numNodes);
+  std::vector<char> gone = Flags(elements, mesh_->NumElements());
+  // 1 used by a deleted element only, 2 used by a kept one.
+  std::vector<char> use(std::size_t(numNodes), 0);
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  for (int e = 0; e < data.NumElements(); ++e) {
+    int const* conn = data.Connectivity(e);
+    int const n = data.Topology(e).NumNodes();
+    char const mark = gone[std::size_t(e)] ? 1 : 2;
+    for (int i = 0; i < n; ++i)
+      if (conn[i] >= 0 && conn[i] < numNodes) use[std::size_t(conn[i])] = std::max(use[std::size_t(conn[i])], mark);
+  }
+  for (int v = 0; v < numNodes; ++v)
+    if (use[std::size_t(v)] == 1 && !picked[std::size_t(v)]) unreferenced.push_back(v);
+  return int(unreferenced.size());
+}

@@ -34,6 +34,13 @@ public:
   // The nodes that only the listed elements use, in increasing order (one
   // pass over the connectivity).
   int GetUnreferencedNodesAfterElementDeletion(std::vector<int> const& elements, std::vector<int>& nodes) const;
+  // The elements that use one of the listed nodes, in increasing order
+  // (one pass over the connectivity); returns their count.
+  int GetAssociatedElements(std::vector<int> const& nodes, std::vector<int>& elements) const;
+  // The nodes that no element uses once the listed nodes and the elements
+  // using them are gone, in increasing order; the listed nodes themselves
+  // are not among them.
+  int GetUnreferencedNodesAfterNodeDeletion(std::vector<int> const& nodes, std::vector<int>& unreferenced) const;
   // Deletes the listed elements; the others keep their order and close up.
   void DeleteElements(std::vector<int> const& elements);
   // Deletes the listed nodes, the listed elements and every element that

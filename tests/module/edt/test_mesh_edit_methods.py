@@ -114,5 +114,145 @@ class MeshEditMethodsTest(unittest.TestCase):
         self.assertGreater(len(a.instances["I"].elements), 0)
 
 
+def volume_and_min_corner(part):
+    """The hexahedra's volume (six tetrahedra each) and smallest corner
+    Jacobian, from the node coordinates alone."""
+    xyz = [n.coordinates for n in part.nodes]
+
+    def det(a, b, c, d):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        w = [d[i] - a[i] for i in range(3)]
+        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+                + u[2] * (v[0] * w[1] - v[1] * w[0]))
+
+    volume, corner = 0.0, float("inf")
+    for e in part.elements:
+        p = [xyz[i] for i in e.connectivity]
+        for t in ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6)):
+            volume += det(*[p[i] for i in t]) / 6.0
+        for k in ((0, 1, 3, 4), (1, 2, 0, 5), (2, 3, 1, 6), (3, 0, 2, 7), (4, 7, 5, 0), (5, 4, 6, 1),
+                  (6, 5, 7, 2), (7, 6, 4, 3)):
+            corner = min(corner, det(*[p[i] for i in k]))
+    return volume, corner
+
+
+class MeshOnlyPartTest(unittest.TestCase):
+    """A part without geometry that gets its mesh node by node and element
+    by element from a script, then loses elements and nodes, undoably."""
+
+    def setUp(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        mdb = trevlin.mdb
+        for name in list(mdb.models.keys()):
+            if name != "Model-1":
+                del mdb.models[name]
+        self.model = mdb.Model(name="Orphan")
+        self.model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+
+    def part(self):
+        return self.model.parts["R"]
+
+    def refusal(self, call, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            call(**kwargs)
+        return str(caught.exception)
+
+    def build_row(self, count):
+        """A row of `count` unit hexahedra along x."""
+        for i in range(count + 1):
+            for j, k in ((0, 0), (1, 0), (1, 1), (0, 1)):
+                self.part().Node(coordinates=(i, j, k))
+        from meshEdit import HEX8
+        for i in range(count):
+            p = self.part()
+            corners = [4 * i + c for c in (0, 1, 2, 3)] + [4 * (i + 1) + c for c in (0, 1, 2, 3)]
+            # The face z = 0 counterclockwise seen from +z, then the face z = 1.
+            order = [corners[0], corners[4], corners[5], corners[1], corners[3], corners[7], corners[6], corners[2]]
+            p.Element(nodes=[p.nodes[n] for n in order], elemShape=HEX8)
+
+    def test_nodes_and_elements_from_a_script(self):
+        first = self.part().Node(coordinates=(1, 2, 3))
+        self.assertEqual(type(first).__name__, type(self.part().nodes[0]).__name__)
+        self.assertEqual(first.label, 1)
+        self.assertEqual(first.coordinates, (1.0, 2.0, 3.0))
+        self.assertEqual(self.part().Node(coordinates=(0, 0, 0), label=7).label, 7)
+        self.assertEqual(self.part().Node(coordinates=(0, 0, 1)).label, 8)
+        bad = "Error: The given label is either invalid or it already exists."
+        for label in (-5, 7, 1):
+            self.assertEqual(self.refusal(self.part().Node, coordinates=(5, 5, 5), label=label), bad)
+        self.assertEqual(len(self.part().nodes), 3)
+        self.assertEqual(self.part()._getUndoRedo, (True, "Create node", False, ""))
+        from meshEdit import TRI3
+        p = self.part()
+        tri = p.Element(nodes=p.nodes, elemShape=TRI3, label=12)
+        self.assertEqual((tri.label, tri.connectivity), (12, (0, 1, 2)))
+        p = self.part()
+        self.assertEqual(self.refusal(p.Element, nodes=p.nodes, elemShape=TRI3, label=-1), bad)
+        self.assertEqual(self.refusal(p.Element, nodes=p.nodes[0:2], elemShape=TRI3), "Element creation failed.")
+        self.assertEqual(self.part()._getMaxNumElems, 1)
+
+    def test_the_mesh_edits_need_the_right_part(self):
+        other = self.model.Part(name="D")
+        self.assertEqual(self.refusal(other.Node, coordinates=(1, 2, 3)),
+                         "This operation cannot be applied to a geometric part.")
+        self.assertEqual(len(self.model.parts["D"].nodes), 0)
+        self.part().Node(coordinates=(0, 0, 0))
+        from meshEdit import LINE2
+        self.assertEqual(self.refusal(self.part().Element, nodes=(other.nodes,), elemShape=LINE2),
+                         "Error: Invalid nodes.")
+
+    def test_deleting_elements_and_nodes_keeps_the_mesh_sound_and_undoes(self):
+        for count in range(2, 13):
+            with self.subTest(count=count):
+                self.setUp()
+                self.build_row(count)
+                p = self.part()
+                self.assertEqual(len(p.elements), count)
+                volume, corner = volume_and_min_corner(p)
+                self.assertAlmostEqual(volume, count, places=9)
+                self.assertGreater(corner, 0)
+                p.Set(name="Ends", elements=p.elements[count - 1:count] + p.elements[0:1])
+                p = self.part()
+                before = [n.coordinates for n in p.nodes]
+                # The second element, by a set that holds it.
+                p.Set(name="Second", elements=p.elements[1:2])
+                p = self.part()
+                p.deleteElement(elements=p.sets["Second"], deleteUnreferencedNodes=True)
+                p = self.part()
+                self.assertEqual(len(p.elements), count - 1)
+                self.assertEqual(len(p.nodes), 4 * (count + 1) - (4 if count == 2 else 0))
+                volume, corner = volume_and_min_corner(p)
+                self.assertAlmostEqual(volume, count - 1, places=9)
+                self.assertGreater(corner, 0)
+                # The set still names the last and the first element.
+                ends = p.sets["Ends"].elements
+                self.assertEqual(sorted(e.index for e in ends), sorted({0, count - 2}))
+                # The nodes of the first element's face x = 0.
+                p.deleteNode(nodes=p.nodes[0:1])
+                p = self.part()
+                self.assertEqual(len(p.elements), count - 2)
+                self.assertEqual([e.index for e in p.sets["Ends"].elements], [count - 3] if count > 2 else [])
+                p.undoMeshEdit()
+                p.undoMeshEdit()
+                p = self.part()
+                self.assertEqual([n.coordinates for n in p.nodes], before)
+                self.assertEqual(sorted(e.index for e in p.sets["Ends"].elements), [0, count - 1])
+                volume, corner = volume_and_min_corner(p)
+                self.assertAlmostEqual(volume, count, places=9)
+
+    def test_set_arguments_are_checked(self):
+        self.build_row(2)
+        p = self.part()
+        p.Set(name="N", nodes=p.nodes[0:2])
+        p.Set(name="E", elements=p.elements[0:1])
+        p = self.part()
+        self.assertEqual(self.refusal(p.deleteElement, elements=p.sets["N"]), "Error: Invalid elements.")
+        self.assertEqual(self.refusal(p.deleteNode, nodes=p.sets["E"]), "Error: Invalid nodes.")
+        self.assertEqual(len(self.part().elements), 2)
+        p.deleteNode(nodes=p.sets["N"])
+        self.assertEqual(len(self.part().elements), 1)
+
+
 if __name__ == "__main__":
     unittest.main()

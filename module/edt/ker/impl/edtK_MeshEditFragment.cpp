@@ -23,6 +23,15 @@
 #include "gml_GeometricModel.h"
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
+#include "bas_Mdb.h"
+#include "bas_Shortcuts.h"
+#include "brp_SeqFragment.h"
+#include "mgt_MeshPart.h"
+#include "omu_Primitive.h"
+#include "ptoK_utils.h"
+#include "rgnC_Region.h"
+#include "rgnF_Set.h"
+#include "rgnK_SetIntObj.h"
 
 namespace {
 omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
@@ -127,12 +136,13 @@ omu_ArgDesc const noArgs[] = {End()};
 
 #define EDT_METHOD(name, args, what) {name, OMU_METHOD(edtK_MeshEditFragment, NotAvailable), 0, args, what}
 omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
-    EDT_METHOD("Node", nodeArgs, "Creates a mesh node."),
+    {"Node", OMU_METHOD(edtK_MeshEditFragment, Node), 0, nodeArgs, "Creates a mesh node."},
     EDT_METHOD("editNode", editNodeArgs, "Moves mesh nodes."),
     EDT_METHOD("projectNode", projectNodeArgs, "Projects mesh nodes onto a reference."),
-    EDT_METHOD("deleteNode", deleteNodeArgs, "Deletes mesh nodes with their elements."),
+    {"deleteNode", OMU_METHOD(edtK_MeshEditFragment, DeleteNode), 0, deleteNodeArgs,
+     "Deletes mesh nodes with their elements."},
     {"deleteElement", OMU_METHOD(edtK_MeshEditFragment, DeleteElement), 0, deleteElementArgs, "Deletes mesh elements."},
-    EDT_METHOD("Element", elementArgs, "Creates a mesh element from nodes."),
+    {"Element", OMU_METHOD(edtK_MeshEditFragment, Element), 0, elementArgs, "Creates a mesh element from nodes."},
     EDT_METHOD("mergeNodes", mergeNodesArgs, "Merges mesh nodes within a tolerance, or a pair of them."),
     EDT_METHOD("_previewMergeNodes", previewMergeArgs, "Previews a merge of mesh nodes."),
     EDT_METHOD("collapseMeshEdge", collapseArgs, "Collapses a mesh element edge."),
@@ -150,7 +160,11 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {nullptr, nullptr}};
 #undef EDT_METHOD
 
-omu_InterfaceObj::memberTable const edtK_MeshEditFragment::members[] = {{nullptr, nullptr, nullptr}};
+omu_InterfaceObj::memberTable const edtK_MeshEditFragment::members[] = {
+    {"_getEditNodeCoords", OMU_GETTER(edtK_MeshEditFragment, GetEditNodeCoords), nullptr},
+    {"_getUndoRedo", OMU_GETTER(edtK_MeshEditFragment, GetUndoRedo), nullptr},
+    {"_getMaxNumElems", OMU_GETTER(edtK_MeshEditFragment, GetMaxNumElems), nullptr},
+    {nullptr, nullptr, nullptr}};
 
 edtK_MeshEditFragment::edtK_MeshEditFragment() {
   DescribeType("edtK_MeshEditFragment", methods, members, noMethods, noMembers);
@@ -255,7 +269,7 @@ int KeyOf(brp_SeqSource const& source, cow_String const& path, ftr_FeatureList c
   std::string const repository = source.Repository().PythonPath().Std();
   std::string const prefix = path.Std() + ".";
   if (repository.compare(0, prefix.size(), prefix) != 0) return 0;
-  if (source.InstanceName().IsEmpty()) return assembly ? 0 : ftr_OWNER_ID;
+  if (source.InstanceName().IsEmpty()) return ftr_OWNER_ID;
   return assembly ? list.GetId(source.InstanceName()) : 0;
 }
 }  // namespace
@@ -277,6 +291,17 @@ void edtK_MeshEditFragment::GetHitsArgument(omu_Arguments& args, char const* key
   };
   if (auto* seq = dynamic_cast<brp_EntitySeqIntObj*>(value)) {
     for (brp_EntitySeqIntObj::Item const& item : seq->Items()) add(*item.source, item.index);
+    return;
+  }
+  if (auto* set = dynamic_cast<rgnK_BaseSetIntObj*>(value)) {
+    rgnF_Set const* found = set->GetSet();
+    int const wanted = kind == 1 ? rgnC_NODES : rgnC_ELEMENTS;
+    if (!found || found->IsSurfaceRegion() || !(found->GetFlags() & wanted) ||
+        set->Owner().PythonPath() != PrimaryObjShortcut().PythonPath())
+      edtK_ThrowInvalidEntities(kind);
+    std::unique_ptr<omu_Primitive> members(kind == 1 ? set->GetNodes() : set->GetElements());
+    if (auto* seq = dynamic_cast<brp_EntitySeqIntObj*>(members.get()))
+      for (brp_EntitySeqIntObj::Item const& item : seq->Items()) add(*item.source, item.index);
     return;
   }
   if (auto* entity = dynamic_cast<brp_EntityIntObj*>(value)) {
@@ -385,3 +410,150 @@ omu_Primitive* edtK_MeshEditFragment::Step(bool undo) {
 
 omu_Primitive* edtK_MeshEditFragment::UndoMeshEdit(omu_Arguments&) { return Step(true); }
 omu_Primitive* edtK_MeshEditFragment::RedoMeshEdit(omu_Arguments&) { return Step(false); }
+
+namespace {
+// A new node (element) object of the key's mesh of the object's list.
+omu_Primitive* NewEntity(ftr_FeatureList const& list, bas_Shortcut<ftr_PrimaryObject> const& owner, int key,
+                         int kind, int index) {
+  ftr_Feature const* instance = key == ftr_OWNER_ID ? nullptr : list.ConstGet(key);
+  omu_Shortcut path(owner);
+  if (instance)
+    path = omu_Shortcut(omu_SimpleDictShortcutImpl(omu_Shortcut(omu_SimpleMemShortcutImpl(owner, cow_String("instances"))),
+                                                   instance->GetName()));
+  std::function<ftr_FeatureList const&()> resolve;
+  if (owner.TypedImpl())
+    resolve = [owner]() -> ftr_FeatureList const& { return owner.ConstGet(bas_Basis::Current()).ConstGetFeatureList(); };
+  std::unique_ptr<omu_Primitive> seq(brp_MakeEntityMember(list, key, instance ? instance->GetName() : cow_String(),
+                                                          path, cow_String(kind == gdy_NODE_HIT ? "nodes" : "elements"),
+                                                          resolve));
+  auto const* entities = dynamic_cast<brp_EntitySeqIntObj const*>(seq.get());
+  if (!entities || index < 0 || std::size_t(index) >= entities->Items().size()) return nullptr;
+  return entities->Items()[std::size_t(index)].source->MakeEntity(index);
+}
+
+constexpr int noLabel = -2147483647;
+
+// The local coordinate system keyword: only None (global coordinates) is
+// taken until datum objects reach scripts.
+void RequireGlobal(omu_Arguments& args, char const* keyword) {
+  omu_Primitive* csys = args.Value(keyword);
+  if (csys && !dynamic_cast<omu_PrimNone*>(csys))
+    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+}
+}  // namespace
+
+omu_Primitive* edtK_MeshEditFragment::Node(omu_Arguments& args) {
+  Prepare();
+  omu_PrimTuple coordinates = args.Sequence("coordinates");
+  double point[3] = {0, 0, 0};
+  for (double& v : point) coordinates.Get(v);
+  coordinates.End("");
+  RequireGlobal(args, "localCsys");
+  int const label = args.Integer("label", noLabel);
+  if (object_->PrimaryObjectKind() == ftr_PART_KIND && list_->GetTheory().type != ftr_Theory::ANALYTIC_RIGID)
+    Throw(edtK_GeometricPartMsg);
+  if (!IsAssemblyObject()) edtK_CheckPartNotLocked(object_);
+  edtK_MeshEditWork work(list_);
+  int const node = work.CreateNode(object_, ftr_OWNER_ID, point, label);
+  return NewEntity(*list_, PrimaryObjShortcut(), ftr_OWNER_ID, gdy_NODE_HIT, node);
+}
+
+omu_Primitive* edtK_MeshEditFragment::Element(omu_Arguments& args) {
+  Prepare();
+  omu_PrimEnum<gme_ElementTypeValues, 1> shape;
+  args.Enum(shape, "elemShape");
+  int const label = args.Integer("label", noLabel);
+  if (label != noLabel && label < 0) Throw(edtK_InvalidLabelMsg);
+  omu_Primitive* value = args.Value("nodes");
+  std::vector<brp_EntitySeqIntObj::Item> items;
+  if (!value || !brp_EntitySeqIntObj::ReadItems(*value, gdy_NODE_HIT, items)) Throw(edtK_InvalidNodesMsg);
+  cow_String const path = PrimaryObjShortcut().PythonPath();
+  bool const assembly = IsAssemblyObject();
+  cow_List<int> nodes;
+  int key = 0;
+  for (brp_EntitySeqIntObj::Item const& item : items) {
+    int const k = KeyOf(*item.source, path, *list_, assembly);
+    if (k <= 0 || (key && k != key) || !dynamic_cast<mes_SeqSource const*>(item.source.get()))
+      Throw(edtK_InvalidNodesMsg);
+    item.source->CheckCurrent(item.index);
+    key = k;
+    nodes.Append(item.index);
+  }
+  if (!key) Throw(edtK_InvalidNodesMsg);
+  if (!assembly) CheckPOAndThrowErrors(object_, false);
+  edtK_MeshEditWork work(list_);
+  int const element = work.CreateElement(object_, shape, nodes, key, label);
+  if (element < 0) Throw(edtK_ElementCreationFailedMsg);
+  if (object_->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND) ptoK_ModifyEulerianType(object_);
+  return NewEntity(*list_, PrimaryObjShortcut(), key, gdy_ELEMENT_HIT, element);
+}
+
+omu_Primitive* edtK_MeshEditFragment::DeleteNode(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "nodes", 1, hits);
+  bool const deleteNodes = args.Flag("deleteUnreferencedNodes", false);
+  if (object_->PrimaryObjectKind() == ftr_PART_KIND && list_->GetTheory().type != ftr_Theory::ANALYTIC_RIGID)
+    Throw(edtK_GeometricPartMsg);
+  if (IsAssemblyObject()) {
+    if (hits.NumCompositeHits() != 1 || hits.GetCompositeHit(0)->InstanceId() != ftr_OWNER_ID)
+      Throw(edtK_InvalidNodesMsg);
+  } else {
+    edtK_CheckPartNotLocked(object_);
+  }
+  edtK_MeshEditWork work(list_);
+  work.SetHits(hits);
+  work.DeleteNodes(object_, deleteNodes);
+  return nullptr;
+}
+
+namespace {
+// The ids of the object's mesh parts that are not locked.
+cow_List<int> UndoScope(ftr_PrimaryObject const* object) {
+  mgt_MeshPartArray parts(object, true);
+  cow_List<int> scope;
+  for (int i = 0; i < parts.Count(); ++i)
+    if (!parts.ConstGet(i).IsLocked()) scope.Append(int(parts.ConstGet(i).GetID()));
+  return scope;
+}
+}  // namespace
+
+ftr_PrimaryObject const* edtK_MeshEditFragment::GetLoadedPrimaryObject() {
+  object_ = PrimaryObjectAs<ftr_PrimaryObject>();
+  list_ = object_ ? &object_->GetFeatureList() : nullptr;
+  return list_ && PrimaryObjShortcut().HasValue() ? object_ : nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::GetEditNodeCoords() {
+  // The selection of the interactive node edits is empty without them.
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::GetUndoRedo() {
+  ftr_PrimaryObject const* object = GetLoadedPrimaryObject();
+  if (!object || !list_) return nullptr;
+  cow_List<int> const scope = UndoScope(object);
+  gme_MeshUndoStack const* history = omi_Singleton<gme_MeshUndoStack>::Instance();
+  atr_String undo, redo;
+  bool const hasUndo = history->HasUndo(*list_, scope, &undo);
+  bool const hasRedo = history->HasRedo(*list_, scope, &redo);
+  auto* t = new omu_PrimTuple(4);
+  t->Put(new omu_PrimBoolean(hasUndo));
+  t->Put(new omu_PrimString(cow_String(undo.Text())));
+  t->Put(new omu_PrimBoolean(hasRedo));
+  t->Put(new omu_PrimString(cow_String(redo.Text())));
+  return t;
+}
+
+omu_Primitive* edtK_MeshEditFragment::GetMaxNumElems() {
+  ftr_PrimaryObject const* object = GetLoadedPrimaryObject();
+  if (!object) return nullptr;
+  mgt_MeshPartArray parts(object, true);
+  unsigned int most = 0;
+  for (int i = 0; i < parts.Count(); ++i) {
+    mgt_MeshPart const& part = parts.ConstGet(i);
+    if (part.IsLightweightInstance()) continue;
+    if (gme_Mesh const* mesh = part.ConstGetMesh()) most = std::max(most, unsigned(mesh->NumElements()));
+  }
+  return new omu_PrimNumber(most);
+}

@@ -6,7 +6,15 @@
 #include <new>
 #include <vector>
 
+#include <algorithm>
+
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
 #include "edtK_LabelMap.h"
+#include "edtK_MeshEditUndo.h"
+#include "ftr_OwnerId.h"
+#include "gme_MeshEditor.h"
+#include "gml_GeometricModel.h"
 #include "edtK_MeshEditToolset.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -60,12 +68,134 @@ cow_List<int> ToList(std::vector<int> const& v) {
   for (int i : v) l.Append(i);
   return l;
 }
-gml_GeometricModel const* GeometricModel(ftr_PrimaryObject const* object, int key) {
+}  // namespace
+
+gml_GeometricModel const* edtK_MeshEditWork::GetGeometricModel(ftr_PrimaryObject const* object, int key) {
   if (!object) return nullptr;
   ftr_EvaluatedRep const& rep = object->ConstGetFeatureList().ConstEvaluatedRep();
   return rep.Count() == 0 ? nullptr : brp_ConstGetGM(rep, key);
 }
+
+void edtK_RemoveFromSets(ftr_FeatureList* list, int key, int kind, std::vector<int> const& removed, int count) {
+  if (!list || removed.empty()) return;
+  gdy_BitVecCompHit hit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, kind, 116, key));
+  edtK_IndexListToHit(ToList(removed), &hit);
+  rgnK_RemoveMeshEntitiesFromSets(hit, list);
+  cow_List<int> map;
+  edtK_BuildIndexMap(ToList(removed), map, count);
+  if (kind == gdy_NODE_HIT)
+    rgnK_MapSetNodeIndices(list, key, map);
+  else
+    rgnK_MapSetElementIndices(list, key, map);
+}
+
+int edtK_MeshEditWork::AddNode(gme_Mesh* mesh, double const point[3], int label) {
+  bme_NodeData& nodes = mesh->GetNodeData();
+  int const node = nodes.Append(point[0], point[1], point[2], label > 0 ? label : 0);
+  // The node data reads 0 as "the next label".
+  if (label == 0) nodes.SetLabel(node, 0);
+  mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 0);
+  mesh->SetNewestNodeIndices(std::vector<int>{node});
+  mesh->InvalidateMeshData();
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  return node;
+}
+
+namespace {
+bool HasGeometry(ftr_PrimaryObject const* object, int key) {
+  gml_GeometricModel const* model = edtK_MeshEditWork::GetGeometricModel(object, key);
+  return model &&
+         model->NumberOfCells() + model->NumberOfFaces() + model->NumberOfEdges() + model->NumberOfVertices() > 0;
+}
 }  // namespace
+
+int edtK_MeshEditWork::CreateNode(ftr_PrimaryObject* object, int key, double const point[3], int label) {
+  if (!list_) return -1;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  bool const made = !mesh;
+  if (made) mesh = std::make_unique<ome_Mesh>(key, new bme_NodeData(), new bme_ElementData());
+  gme_MeshUndoWrapper undo;
+  undo.Set(new edtK_CreateNodeUndo(unsigned(key)));
+  if (label != -2147483647 && (label < 0 || (mesh->NumNodes() > 0 && mesh->ConstGetNodeData().FindLabel(label) >= 0)))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_InvalidLabelMsg)));
+  int const node = AddNode(mesh.get(), point, label < 0 ? -1 : label);
+  // A part that now holds only an orphan mesh is a mesh-only part.
+  if (made && object && key == ftr_OWNER_ID && object->PrimaryObjectKind() == ftr_PART_KIND &&
+      !HasGeometry(object, key))
+    object->SetPrimaryObjectKind(ftr_ORPHAN_MESH_PART_KIND);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  return node;
+}
+
+int edtK_MeshEditWork::CreateElement(ftr_PrimaryObject*, omu_PrimEnum<gme_ElementTypeValues, 1> const& shape,
+                                     cow_List<int> const& nodes, int key, int label) {
+  if (!list_) return -1;
+  gme_MeshUndoWrapper undo;
+  undo.Set(new edtK_CreateElementUndo(unsigned(key), shape));
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  int index = -1;
+  if (mesh) {
+    std::vector<int> list;
+    for (int n : nodes) list.push_back(n);
+    index = gme_MeshEditor(list_).CreateElement(*mesh, shape.Value(), list, label < 0 ? -1 : label, true, -1);
+  }
+  if (index < 0) {
+    // Nothing changed: the list keeps its mesh; the record goes on as asked.
+    gme_Mesh const* stored = ftr_ConstGetGmeMesh(*list_, key);
+    mes_SetMesh(*list_, key, stored ? std::shared_ptr<gme_Mesh const>(stored->Copy()) : nullptr, undo);
+    return index;
+  }
+  mesh->ClearQualityEvaluator();
+  mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
+  mesh->SetNewestElemIndices(std::vector<int>{index});
+  mesh->SetEdited(true);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  return index;
+}
+
+void edtK_MeshEditWork::DeleteNodes(ftr_PrimaryObject*, bool deleteUnreferencedNodes) {
+  if (!list_) return;
+  for (int h = 0; h < hits_.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *hits_.GetCompositeHit(h);
+    int const key = hit.InstanceId();
+    std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+    if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
+    gme_MeshUndoWrapper undo;
+    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Delete nodes"), true);
+    undo.Set(backup);
+    try {
+      DeleteNodesOfHit(mesh.get(), hit, deleteUnreferencedNodes);
+    } catch (...) {
+      if (backup->IsTaken()) backup->Undo(list_);
+      throw;
+    }
+    mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  }
+}
+
+void edtK_MeshEditWork::DeleteNodesOfHit(gme_Mesh* mesh, gdy_CompositeHit const& hit, bool deleteUnreferencedNodes) {
+  if (!mesh || hit.Kind() != gdy_NODE_HIT) return;
+  int const key = hit.InstanceId();
+  int const numNodes = mesh->NumNodes();
+  std::vector<int> nodes;
+  for (int n : hit.Numbers())
+    if (n >= 0 && n < numNodes) nodes.push_back(n);
+  gme_MeshModifier modifier(mesh);
+  std::vector<int> extra;
+  if (deleteUnreferencedNodes && modifier.GetUnreferencedNodesAfterNodeDeletion(nodes, extra) > 0) {
+    nodes.insert(nodes.end(), extra.begin(), extra.end());
+    std::sort(nodes.begin(), nodes.end());
+  }
+  std::vector<int> elements;
+  modifier.GetAssociatedElements(nodes, elements);
+  // The sets lose the entities and follow the renumbering of the rest.
+  edtK_RemoveFromSets(list_, key, gdy_ELEMENT_HIT, elements, mesh->NumElements());
+  edtK_RemoveFromSets(list_, key, gdy_NODE_HIT, nodes, numNodes);
+  modifier.DeleteNodesWithAssociatedElements(nodes, elements);
+  mesh->ClearQualityEvaluator();
+  mesh->SetEdited(true);
+}
 
 void edtK_MeshEditWork::DeleteElements(ftr_PrimaryObject* object, bool deleteUnreferencedNodes) {
   if (!list_) return;
@@ -118,7 +248,7 @@ void edtK_MeshEditWork::DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh*
   // step fails and leaves everything as it was.
   if (mesh->Origin() == gme_Mesh::Native && keepAssociation &&
       !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().UpdateDiscreteEntities(
-          *mesh, GeometricModel(object, key), nodeMap, elementMap))
+          *mesh, GetGeometricModel(object, key), nodeMap, elementMap))
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
   if (mesh->Origin() == gme_Mesh::Orphan && object)
     if (auto* orphan = dynamic_cast<ome_Mesh*>(mesh)) ptoK_BuildOMEReinforcements(*object, orphan);
