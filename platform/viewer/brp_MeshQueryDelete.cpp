@@ -41,3 +41,12 @@ bool brp_MeshQueryDelete::UpdateDiscreteEntities(gme_Mesh&, gml_GeometricModel c
                                                  cow_List<int> const&) const {
   return false;
 }
+
+int brp_MeshQueryDelete::GetNodeHostType(ftr_PrimaryObject const*, int, int) const { return 0; }
+
+bool brp_MeshQueryDelete::GetNodeHostGcId(ftr_PrimaryObject const*, int, int, int, int&) const { return false; }
+
+bool brp_MeshQueryDelete::ProjectNodeToGeom(ftr_PrimaryObject const*, int, int, double, double, double, double&,
+                                            double&, double&) const {
+  return false;
+}

@@ -12,6 +12,16 @@ class ftr_PrimaryObject;
 class gme_Mesh;
 class gml_GeometricModel;
 
+// A node of a mesh and the model component it lies on (host kind 2 face, 3
+// edge, 4 vertex; other kinds none).
+struct brp_NodeGcRelation {
+  brp_NodeGcRelation() = default;
+  brp_NodeGcRelation(int node, int id, int hostType) : node(node), id(id), hostType(hostType) {}
+  int node = -1;
+  int id = 0;
+  int hostType = 0;
+};
+
 class brp_MeshQueryDelete : public mem_AllocationOperators {
 public:
   virtual ~brp_MeshQueryDelete() = default;
@@ -41,6 +51,15 @@ public:
   // After the mesh's nodes and elements were renumbered (old -> new, -1
   // gone; an empty map: unchanged), moves the mesh's associations with the
   // model onto the new numbers; false when they could not follow.
+  // The kind of the component the node of the key's mesh lies on (2 face,
+  // 3 edge, 4 vertex); 0 when the tool knows none (the default).
+  virtual int GetNodeHostType(ftr_PrimaryObject const* object, int key, int node) const;
+  // The identifier of that component; false (id left) when unknown.
+  virtual bool GetNodeHostGcId(ftr_PrimaryObject const* object, int key, int node, int hostType, int& id) const;
+  // The point of the node's host nearest to (x, y, z); false when it cannot
+  // project (the default).
+  virtual bool ProjectNodeToGeom(ftr_PrimaryObject const* object, int key, int node, double x, double y, double z,
+                                 double& px, double& py, double& pz) const;
   virtual bool UpdateDiscreteEntities(gme_Mesh& mesh, gml_GeometricModel const* model, cow_List<int> const& nodeMap,
                                       cow_List<int> const& elementMap) const;
 };

@@ -46,6 +46,7 @@ public:
 
   omu_Primitive* Node(omu_Arguments& args);
   omu_Primitive* Element(omu_Arguments& args);
+  omu_Primitive* EditNode(omu_Arguments& args);
   omu_Primitive* DeleteNode(omu_Arguments& args);
   omu_Primitive* DeleteElement(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without

@@ -1,10 +1,13 @@
 #pragma once
 // The frame every mesh edit runs in, and the helpers that turn picks into
 // index lists and back.
+#include <array>
 #include <vector>
 
 #include "cow_List.h"
+#include "brp_MeshQueryDelete.h"
 #include "edtK_Enums.h"
+#include "ftr_EvaluatedRep.h"
 #include "gdy_CompositeHit.h"
 
 class ftr_FeatureList;
@@ -14,6 +17,7 @@ class gml_GeometricModel;
 
 class edtK_MeshEditWork {
 public:
+  using Point = std::array<double, 3>;
   explicit edtK_MeshEditWork(ftr_FeatureList* list) : list_(list) {}
   // Takes a copy of the picks; always true.
   bool SetHits(gdy_CompositeHitSet const& hits);
@@ -54,6 +58,36 @@ public:
   // step ("Delete nodes") per key; sets keep naming what remains.
   void DeleteNodes(ftr_PrimaryObject* object, bool deleteUnreferencedNodes);
   void DeleteNodesOfHit(gme_Mesh* mesh, gdy_CompositeHit const& nodes, bool deleteUnreferencedNodes);
+
+  // Moves the picked nodes of the first composite hit's key (and of later
+  // hits of that key), one undoable step ("Edit nodes"). `values` holds one
+  // point for every node or one for all; an axis whose offset flag is set
+  // adds its value to the node's coordinate, else the value replaces it.
+  // `placement` (null: none) carries the key's coordinates into those of
+  // the values. With `project`, moved nodes go back onto the geometry that
+  // hosts them; a node that cannot go back stays where it was and sets
+  // `notProjected`. `count` gets the number of nodes that had a value;
+  // returns the number moved.
+  int EditNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& hits, std::vector<Point> const& values,
+                bool const offsetFlags[3], ftr_Transform const* placement, bool project, int& count,
+                bool& notProjected);
+  // The new coordinates of a node by the rule above; in dimension 2 the
+  // third is 0.
+  static Point ComputeNodeCoordinates(double const current[3], int dimension, Point const& given,
+                                      bool const offsetFlags[3], ftr_Transform const* placement);
+  // Projects the targets of the listed nodes back onto their hosts when
+  // `project` is set (progress above 500 nodes); a node that cannot be
+  // projected gets its current position back. Returns the entries handled.
+  int ProjectNodeCoordinates(ftr_PrimaryObject* object, int key, std::vector<int> const& nodes,
+                             std::vector<Point>& coordinates, bool project, bool& notProjected) const;
+  // Moves the listed nodes, one undoable step ("Edit nodes" when `edit`,
+  // else "Project nodes"); false when the key has no mesh.
+  bool SetNodeCoordinates(int key, std::vector<int> const& nodes, std::vector<Point> const& coordinates, bool edit);
+
+  // The component a node lies on, as the native-mesh query tool knows it.
+  static brp_NodeGcRelation GetNodeGcRelation(ftr_PrimaryObject const* object, int key, int node);
+  static void GetNodeGcRelations(ftr_PrimaryObject const* object, int key, cow_List<int> const& nodes,
+                                 cow_List<brp_NodeGcRelation>& out);
 
   // The geometric model of the object's key; null without one.
   static gml_GeometricModel const* GetGeometricModel(ftr_PrimaryObject const* object, int key);

@@ -11,6 +11,9 @@
 
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
+#include "brp_MeshQueryDelete.h"
+#include "cmdC_WIP.h"
+#include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditUndo.h"
 #include "edtK_MeshEditWork.h"
 #include "ftr_EvaluatedModels.h"
@@ -251,6 +254,108 @@ TEST_F(edt_CreateTest, DeletingNodesTakesTheirElementsAndKeepsSetsOnTheRest) {
       EXPECT_TRUE(Mesh()->SameContent(*before)) << n;
       EXPECT_EQ(Codes(List(), "Tail"), (std::vector<int>{n - 1, 0})) << n;
     }
+  }
+}
+
+// A host that puts nodes on the plane z = 0 (faces of nodes with an even
+// index, the vertex of node 1) and cannot project nodes of index 3 mod 4.
+class PlaneTool : public brp_MeshQueryDelete {
+public:
+  int GetNodeHostType(ftr_PrimaryObject const*, int, int node) const override {
+    return node == 1 ? 4 : node % 2 == 0 || node % 4 == 3 ? 2 : 0;
+  }
+  bool ProjectNodeToGeom(ftr_PrimaryObject const*, int, int node, double x, double y, double, double& px,
+                         double& py, double& pz) const override {
+    if (node % 4 == 3) return false;
+    px = x;
+    py = y;
+    pz = 0;
+    return true;
+  }
+};
+
+class edt_MoveTest : public edt_CreateTest {
+protected:
+  void TearDown() override {
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new brp_MeshQueryDelete);
+    omi_Singleton<cmdC_WIP>::Instance()->ClearRecords();
+    edt_CreateTest::TearDown();
+  }
+  gdy_CompositeHitSet Nodes(int count) {
+    gdy_CompositeHitSet hits;
+    for (int n = 0; n < count; ++n)
+      hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, ftr_OWNER_ID), n);
+    return hits;
+  }
+  int Move(int count, edtK_MeshEditWork::Point const& by, bool project, bool& notProjected) {
+    bool const offsets[3] = {true, true, true};
+    int expected = 0;
+    notProjected = false;
+    return edtK_MeshEditWork(&List()).EditNodes(object.get(), Nodes(count), {by}, offsets, nullptr, project,
+                                                expected, notProjected);
+  }
+};
+
+TEST_F(edt_MoveTest, NodesThatCannotGoBackOntoTheGeometryStayWhereTheyWere) {
+  mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(3, 1, 1)));  // 16 nodes
+  std::shared_ptr<gme_Mesh const> before(Mesh()->Copy());
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new PlaneTool);
+  bool notProjected = false;
+  EXPECT_EQ(Move(16, {0.5, 0.25, 0.75}, true, notProjected), 16);
+  EXPECT_TRUE(notProjected);
+  for (int n = 0; n < 16; ++n) {
+    double const* was = before->ConstGetNodeData().Coords(n);
+    double const* now = Mesh()->ConstGetNodeData().Coords(n);
+    if (n % 4 == 3) {
+      // Put back, not left at the unprojected target.
+      EXPECT_EQ(std::vector<double>(now, now + 3), std::vector<double>(was, was + 3)) << n;
+    } else if (n == 1 || n % 2 == 0) {
+      EXPECT_EQ(now[2], 0.0) << n;
+      EXPECT_EQ(now[0], was[0] + 0.5) << n;
+    } else {
+      EXPECT_EQ(now[2], was[2] + 0.75) << n;
+    }
+  }
+  // One step undoes every move exactly.
+  ASSERT_TRUE(history()->Undo(List(), Scope()));
+  EXPECT_TRUE(Mesh()->SameContent(*before));
+  // Without projection every node moves by the offset.
+  EXPECT_EQ(Move(16, {0, 0, 1}, false, notProjected), 16);
+  EXPECT_FALSE(notProjected);
+  EXPECT_EQ(Mesh()->ConstGetNodeData().Coords(3)[2], before->ConstGetNodeData().Coords(3)[2] + 1);
+}
+
+TEST_F(edt_MoveTest, AVertexNodeBarelyMovedStaysPut) {
+  mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)));
+  // Node 1 sits at (1, 0, 0), on the plane: a move in z projects back
+  // onto it, closer than 0.00001, and keeps it exactly.
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new PlaneTool);
+  bool notProjected = false;
+  Move(2, {0.000001, 0, 0.5}, true, notProjected);
+  double const* p = Mesh()->ConstGetNodeData().Coords(1);
+  EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{1, 0, 0}));
+  // A larger move of the vertex node is taken, projected.
+  Move(2, {0.01, 0, 0.5}, true, notProjected);
+  EXPECT_EQ(Mesh()->ConstGetNodeData().Coords(1)[0], 1.01);
+}
+
+TEST_F(edt_MoveTest, ProjectingMoreThanFiveHundredNodesReportsProgress) {
+  for (int count : {500, 501}) {
+    SetUp();
+    mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(20, 5, 4)));  // 630 nodes
+    omi_Singleton<cmdC_WIP>::Instance()->ClearRecords();
+    bool notProjected = false;
+    EXPECT_EQ(Move(count, {0, 0, 0.5}, true, notProjected), count);
+    std::vector<cow_String> const shown = omi_Singleton<cmdC_WIP>::Instance()->Texts(wip_Record::MILESTONE);
+    EXPECT_EQ(shown.size(), count > 500 ? std::size_t(count) : 0u) << count;
+    if (!shown.empty()) {
+      EXPECT_EQ(shown.front().Std(), "Projecting nodes to geometry... 0%");
+      EXPECT_EQ(shown.back().Std(), "Projecting nodes to geometry... 99%");
+    }
+    // Without projection there is nothing to report.
+    omi_Singleton<cmdC_WIP>::Instance()->ClearRecords();
+    Move(count, {0, 0, 0.5}, false, notProjected);
+    EXPECT_TRUE(omi_Singleton<cmdC_WIP>::Instance()->Texts(wip_Record::MILESTONE).empty());
   }
 }
 

@@ -241,6 +241,57 @@ class MeshOnlyPartTest(unittest.TestCase):
                 volume, corner = volume_and_min_corner(p)
                 self.assertAlmostEqual(volume, count, places=9)
 
+    def test_edit_node_moves_by_coordinates_and_offsets(self):
+        self.build_row(2)
+
+        def xyz():
+            return [n.coordinates for n in self.part().nodes]
+
+        start = xyz()
+        p = self.part()
+        p.editNode(nodes=p.nodes[0:3], coordinate1=5.0)
+        self.assertEqual(xyz()[0:3], [(5.0, y, z) for _, y, z in start[0:3]])
+        self.assertEqual(xyz()[3:], start[3:])
+        p = self.part()
+        p.editNode(nodes=p.nodes[4:6], offset2=0.25)
+        self.assertEqual(xyz()[4:6], [(x, y + 0.25, z) for x, y, z in start[4:6]])
+        p = self.part()
+        # The smallest normal double counts as not given.
+        p.editNode(nodes=p.nodes[6:7], coordinate1=2.2250738585072014e-308, offset3=-1.0 / 3.0)
+        self.assertEqual(xyz()[6], (start[6][0], start[6][1], start[6][2] - 1.0 / 3.0))
+        p = self.part()
+        p.editNode(nodes=p.nodes[8:10], coordinates=((0.1, 0.2, 0.3), (1.0 / 7.0, 2, 3)))
+        self.assertEqual(xyz()[8:10], [(0.1, 0.2, 0.3), (1.0 / 7.0, 2.0, 3.0)])
+        rows = [
+            (dict(coordinate1=1.0, offset1=1.0), "Final coordinates and coordinate offsets may not both be specified."),
+            (dict(coordinates=((1, 2, 3),), offset3=1.0), "Ambiguous coordinates specified"),
+            (dict(coordinates=((1, 2, 3), (4, 5, 6), (7, 8, 9))),
+             "Number coordinates does not match number of specified nodes."),
+        ]
+        moved = xyz()
+        for kwargs, text in rows:
+            with self.subTest(text):
+                p = self.part()
+                self.assertEqual(self.refusal(p.editNode, nodes=p.nodes[0:2], **kwargs), text)
+                self.assertEqual(xyz(), moved)
+        self.assertEqual(self.part()._getUndoRedo[1], "Edit nodes")
+        for _ in range(4):
+            self.part().undoMeshEdit()
+        # Undone, every node is back exactly.
+        self.assertEqual(xyz(), start)
+
+    def test_edit_node_in_a_planar_model_keeps_z_zero(self):
+        from part import ANALYTIC_RIGID_SURFACE, TWO_D_PLANAR
+        self.model.Part(name="F", dimensionality=TWO_D_PLANAR, type=ANALYTIC_RIGID_SURFACE)
+        for x, y in ((0, 0), (1, 0), (1, 1)):
+            self.model.parts["F"].Node(coordinates=(x, y, 0))
+        p = self.model.parts["F"]
+        p.editNode(nodes=p.nodes, offset1=2.0, offset3=5.0)
+        p = self.model.parts["F"]
+        p.editNode(nodes=p.nodes[0:1], coordinates=((7, 8, 9),))
+        self.assertEqual([n.coordinates for n in self.model.parts["F"].nodes],
+                         [(7.0, 8.0, 0.0), (3.0, 0.0, 0.0), (3.0, 1.0, 0.0)])
+
     def test_set_arguments_are_checked(self):
         self.build_row(2)
         p = self.part()

@@ -137,7 +137,7 @@ omu_ArgDesc const noArgs[] = {End()};
 #define EDT_METHOD(name, args, what) {name, OMU_METHOD(edtK_MeshEditFragment, NotAvailable), 0, args, what}
 omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"Node", OMU_METHOD(edtK_MeshEditFragment, Node), 0, nodeArgs, "Creates a mesh node."},
-    EDT_METHOD("editNode", editNodeArgs, "Moves mesh nodes."),
+    {"editNode", OMU_METHOD(edtK_MeshEditFragment, EditNode), 0, editNodeArgs, "Moves mesh nodes."},
     EDT_METHOD("projectNode", projectNodeArgs, "Projects mesh nodes onto a reference."),
     {"deleteNode", OMU_METHOD(edtK_MeshEditFragment, DeleteNode), 0, deleteNodeArgs,
      "Deletes mesh nodes with their elements."},
@@ -556,4 +556,80 @@ omu_Primitive* edtK_MeshEditFragment::GetMaxNumElems() {
     if (gme_Mesh const* mesh = part.ConstGetMesh()) most = std::max(most, unsigned(mesh->NumElements()));
   }
   return new omu_PrimNumber(most);
+}
+
+namespace {
+constexpr double notGiven = 2.2250738585072014e-308;
+
+// A point of three numbers; false for anything else.
+bool ReadPoint(omu_Primitive const* value, edtK_MeshEditWork::Point& p) {
+  auto const* t = dynamic_cast<omu_PrimTuple const*>(value);
+  if (!t || t->Length() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
+    if (!n) return false;
+    p[std::size_t(i)] = n->RealValue();
+  }
+  return true;
+}
+}  // namespace
+
+omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "nodes", 1, hits);
+  RequireGlobal(args, "localCsys");
+  double coordinate[3], offset[3];
+  for (int i = 0; i < 3; ++i) {
+    std::string const axis = std::to_string(i + 1);
+    coordinate[i] = args.Real(("coordinate" + axis).c_str(), notGiven);
+    offset[i] = args.Real(("offset" + axis).c_str(), notGiven);
+  }
+  std::vector<edtK_MeshEditWork::Point> values;
+  omu_Primitive* points = args.Value("coordinates");
+  bool const listed = points && !dynamic_cast<omu_PrimNone*>(points);
+  if (listed) {
+    auto const* t = dynamic_cast<omu_PrimTuple const*>(points);
+    edtK_MeshEditWork::Point p{};
+    for (int i = 0; t && i < t->Length(); ++i) {
+      if (!ReadPoint(t->ItemAt(i), p))
+        NEX_THROW(nex_TextException(atr_String("The coordinates must be points of three numbers.")));
+      values.push_back(p);
+    }
+    if (!t) NEX_THROW(nex_TextException(atr_String("The coordinates must be points of three numbers.")));
+  }
+  bool const project = args.Flag("projectToGeometry", false);
+  bool offsets[3] = {true, true, true};
+  edtK_MeshEditWork::Point one{0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    bool const hasCoordinate = coordinate[i] != notGiven;
+    bool const hasOffset = offset[i] != notGiven;
+    if (listed) {
+      if (hasCoordinate || hasOffset) NEX_THROW(nex_TextException(atr_String("Ambiguous coordinates specified")));
+      offsets[i] = false;
+    } else if (hasCoordinate && hasOffset) {
+      Throw(edtK_CoordsAndOffsetsMsg);
+    } else if (hasCoordinate) {
+      offsets[i] = false;
+      one[std::size_t(i)] = coordinate[i];
+    } else if (hasOffset) {
+      one[std::size_t(i)] = offset[i];
+    }
+  }
+  CheckPOAndThrowErrors(object_, true);
+  CheckSingleInstance(hits);
+  if (listed && int(values.size()) != hits.HitCount())
+    NEX_THROW(nex_TextException(atr_String("Number coordinates does not match number of specified nodes.")));
+  if (!listed) values.push_back(one);
+  ftr_Transform placement = ftr_IdentityTransform();
+  if (IsAssemblyObject() && !hits.IsEmpty())
+    placement = list_->ConstEvaluatedRep().GetTransform(hits.GetCompositeHit(0)->InstanceId());
+  edtK_MeshEditWork work(list_);
+  int expected = hits.HitCount();
+  bool notProjected = false;
+  int const moved = work.EditNodes(object_, hits, values, offsets, &placement, project, expected, notProjected);
+  if (project && notProjected)
+    omi_Singleton<cmdC_WIP>::Instance()->Warning(edtK_LabelMap::LabelString(edtK_NodesNotProjectedBackMsg));
+  if (moved < expected) Throw(edtK_NotAllNodesMovedMsg);
+  return nullptr;
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <algorithm>
+#include <cmath>
+
+#include "cmdC_WIP.h"
 
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
@@ -252,4 +255,145 @@ void edtK_MeshEditWork::DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh*
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
   if (mesh->Origin() == gme_Mesh::Orphan && object)
     if (auto* orphan = dynamic_cast<ome_Mesh*>(mesh)) ptoK_BuildOMEReinforcements(*object, orphan);
+}
+
+brp_NodeGcRelation edtK_MeshEditWork::GetNodeGcRelation(ftr_PrimaryObject const* object, int key, int node) {
+  brp_MeshQueryDelete const& tool = edtK_MeshEditToolset::Instance()->NativeMeshQueryTool();
+  int const host = tool.GetNodeHostType(object, key, node);
+  int id = 0;
+  if (!tool.GetNodeHostGcId(object, key, node, host, id)) id = 0;
+  return brp_NodeGcRelation(node, id, host);
+}
+
+void edtK_MeshEditWork::GetNodeGcRelations(ftr_PrimaryObject const* object, int key, cow_List<int> const& nodes,
+                                           cow_List<brp_NodeGcRelation>& out) {
+  for (int n : nodes) out.Append(GetNodeGcRelation(object, key, n));
+}
+
+namespace {
+bool IsIdentity(ftr_Transform const* m) { return !m || *m == ftr_IdentityTransform(); }
+
+edtK_MeshEditWork::Point Apply(ftr_Transform const& m, double const p[3]) {
+  edtK_MeshEditWork::Point out{};
+  for (int r = 0; r < 3; ++r)
+    out[std::size_t(r)] = m[std::size_t(r * 4)] * p[0] + m[std::size_t(r * 4 + 1)] * p[1] +
+                          m[std::size_t(r * 4 + 2)] * p[2] + m[std::size_t(r * 4 + 3)];
+  return out;
+}
+
+// The inverse of a rigid placement applied to a point.
+edtK_MeshEditWork::Point ApplyInverse(ftr_Transform const& m, edtK_MeshEditWork::Point const& p) {
+  double const d[3] = {p[0] - m[3], p[1] - m[7], p[2] - m[11]};
+  edtK_MeshEditWork::Point out{};
+  for (int c = 0; c < 3; ++c)
+    out[std::size_t(c)] = m[std::size_t(c)] * d[0] + m[std::size_t(4 + c)] * d[1] + m[std::size_t(8 + c)] * d[2];
+  return out;
+}
+}  // namespace
+
+edtK_MeshEditWork::Point edtK_MeshEditWork::ComputeNodeCoordinates(double const current[3], int dimension,
+                                                                   Point const& given, bool const offsetFlags[3],
+                                                                   ftr_Transform const* placement) {
+  Point p{current[0], current[1], current[2]};
+  bool const placed = !IsIdentity(placement);
+  if (placed) p = Apply(*placement, current);
+  Point out{};
+  for (int i = 0; i < 3; ++i)
+    out[std::size_t(i)] = (offsetFlags[i] ? p[std::size_t(i)] : 0.0) + given[std::size_t(i)];
+  if (dimension == 2) out[2] = 0.0;
+  return placed ? ApplyInverse(*placement, out) : out;
+}
+
+int edtK_MeshEditWork::ProjectNodeCoordinates(ftr_PrimaryObject* object, int key, std::vector<int> const& nodes,
+                                              std::vector<Point>& coordinates, bool project,
+                                              bool& notProjected) const {
+  gme_Mesh const* mesh = list_ ? ftr_ConstGetGmeMesh(*list_, key) : nullptr;
+  if (!mesh) return 0;
+  int const n = int(nodes.size());
+  cmdC_WIP* wip = omi_Singleton<cmdC_WIP>::Instance();
+  brp_MeshQueryDelete const& tool = edtK_MeshEditToolset::Instance()->NativeMeshQueryTool();
+  int handled = 0;
+  for (int i = 0; i < n; ++i) {
+    if (project && n > 500)
+      wip->Milestone(atr_String(edtK_LabelMap::LabelString(edtK_ProjectingNodesMsg)) << " " << cow_String(i * 100 / n)
+                     << "%");
+    if (!project) {
+      ++handled;
+      continue;
+    }
+    if (std::size_t(i) >= coordinates.size()) continue;
+    ++handled;
+    int const node = nodes[std::size_t(i)];
+    int const host = tool.GetNodeHostType(object, key, node);
+    if (host != 2 && host != 3 && host != 4) continue;
+    Point& target = coordinates[std::size_t(i)];
+    double const* now = mesh->ConstGetNodeData().Coords(node);
+    double px = 0, py = 0, pz = 0;
+    if (!tool.ProjectNodeToGeom(object, key, node, target[0], target[1], target[2], px, py, pz)) {
+      // A node that cannot go back onto its host stays where it was.
+      target = {now[0], now[1], now[2]};
+      notProjected = true;
+      continue;
+    }
+    double const d = std::sqrt((px - now[0]) * (px - now[0]) + (py - now[1]) * (py - now[1]) +
+                               (pz - now[2]) * (pz - now[2]));
+    if (host == 4 && d < 0.00001)
+      target = {now[0], now[1], now[2]};
+    else
+      target = {px, py, pz};
+  }
+  return handled;
+}
+
+bool edtK_MeshEditWork::SetNodeCoordinates(int key, std::vector<int> const& nodes,
+                                           std::vector<Point> const& coordinates, bool edit) {
+  if (!list_) return false;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) return false;
+  cow_List<unsigned int> moved(int(nodes.size()));
+  for (int n : nodes) moved.Append(unsigned(n));
+  gme_MeshUndoWrapper undo;
+  undo.Set(new edtK_EditNodeUndo(edtK_LabelMap::LabelString(edit ? edtK_EditNodesTitleMsg : edtK_ProjectNodesTitleMsg),
+                                 mesh.get(), unsigned(key), moved));
+  bme_NodeData& data = mesh->GetNodeData();
+  for (std::size_t i = 0; i < nodes.size() && i < coordinates.size(); ++i)
+    if (nodes[i] >= 0 && nodes[i] < data.NumNodes())
+      data.SetCoords(nodes[i], coordinates[i][0], coordinates[i][1], coordinates[i][2]);
+  mesh->InvalidateMeshData();
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  return true;
+}
+
+int edtK_MeshEditWork::EditNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& hits,
+                                 std::vector<Point> const& values, bool const offsetFlags[3],
+                                 ftr_Transform const* placement, bool project, int& count, bool& notProjected) {
+  count = 0;
+  if (values.empty() || !list_) return 0;
+  gdy_CompositeHit const* first = nullptr;
+  for (int h = 0; h < hits.NumCompositeHits() && !first; ++h)
+    if (hits.GetCompositeHit(h)->Kind() == gdy_NODE_HIT) first = hits.GetCompositeHit(h);
+  if (!first) return 0;
+  int const key = first->InstanceId();
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) return 0;
+  int const dimension = list_->GetTheory(key).space == ftr_Theory::TWO_D_PLANAR ? 2 : 3;
+  std::vector<int> nodes;
+  std::vector<Point> targets;
+  int j = 0;
+  for (int h = 0; h < hits.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *hits.GetCompositeHit(h);
+    if (hit.Kind() != gdy_NODE_HIT || hit.InstanceId() != key) continue;
+    for (int node : hit.Numbers()) {
+      std::size_t const v = values.size() == 1 ? 0 : std::size_t(j++);
+      if (v >= values.size() || node < 0 || node >= mesh->NumNodes()) continue;
+      ++count;
+      nodes.push_back(node);
+      targets.push_back(ComputeNodeCoordinates(mesh->ConstGetNodeData().Coords(node), dimension, values[v],
+                                               offsetFlags, placement));
+    }
+  }
+  int const n = ProjectNodeCoordinates(object, key, nodes, targets, project, notProjected);
+  return n != 0 && SetNodeCoordinates(key, nodes, targets, true) ? n : 0;
 }
