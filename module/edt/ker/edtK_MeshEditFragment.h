@@ -48,6 +48,8 @@ public:
   omu_Primitive* Element(omu_Arguments& args);
   omu_Primitive* EditNode(omu_Arguments& args);
   omu_Primitive* DeleteNode(omu_Arguments& args);
+  omu_Primitive* MergeNodes(omu_Arguments& args);
+  omu_Primitive* PreviewMergeNodes(omu_Arguments& args);
   omu_Primitive* DeleteElement(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without
   // one), the undo and redo answers with their labels, and the largest

@@ -84,6 +84,19 @@ public:
   // else "Project nodes"); false when the key has no mesh.
   bool SetNodeCoordinates(int key, std::vector<int> const& nodes, std::vector<Point> const& coordinates, bool edit);
 
+  // Merges the nodes of each composite hit within the tolerance, one
+  // undoable step ("Merge nodes") per key, after the out-of-memory test
+  // hook; on a generated mesh only nodes of bottom-up regions take part and
+  // the associations follow the merge.
+  void MergeNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& nodes, double tolerance,
+                  bool removeDuplicateElements);
+  // Merges two nodes of a key's mesh, one undoable step; on a generated
+  // mesh one of them must lie in a bottom-up region.
+  void MergeNodePair(ftr_PrimaryObject* object, int node1, int node2, int key, bool removeDuplicateElements);
+  // Leaves a preview of the merge in the merge cache; changes nothing.
+  void PreviewMergeNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& nodes, double tolerance,
+                         bool removeDuplicateElements);
+
   // The component a node lies on, as the native-mesh query tool knows it.
   static brp_NodeGcRelation GetNodeGcRelation(ftr_PrimaryObject const* object, int key, int node);
   static void GetNodeGcRelations(ftr_PrimaryObject const* object, int key, cow_List<int> const& nodes,

@@ -111,6 +111,13 @@ class MeshEditMethodsTest(unittest.TestCase):
         picks = (a.instances["I"].elements[0], a.instances["J"].elements[0])
         self.assertEqual(self.refusal(a.deleteElement, elements=picks),
                          "Please restrict edits to the same part instance.")
+        nodes = (a.instances["I"].nodes[0], a.instances["J"].nodes[0])
+        self.assertEqual(self.refusal(a.editNode, nodes=nodes, offset1=1.0),
+                         "Please restrict edits to the same part instance.")
+        self.assertEqual(self.refusal(a.mergeNodes, node1=nodes[0], node2=nodes[1]),
+                         "Nodes must belong to the same mesh.")
+        # The assembly's nodes of an instance are not its own to delete.
+        self.assertEqual(self.refusal(a.deleteNode, nodes=a.instances["I"].nodes[0:1]), "Error: Invalid nodes.")
         self.assertGreater(len(a.instances["I"].elements), 0)
 
 
@@ -291,6 +298,84 @@ class MeshOnlyPartTest(unittest.TestCase):
         p.editNode(nodes=p.nodes[0:1], coordinates=((7, 8, 9),))
         self.assertEqual([n.coordinates for n in self.model.parts["F"].nodes],
                          [(7.0, 8.0, 0.0), (3.0, 0.0, 0.0), (3.0, 1.0, 0.0)])
+
+    def build_split_row(self):
+        """Two unit hexahedra on nodes of their own: the four nodes of the
+        face x = 1 are there twice."""
+        from meshEdit import HEX8
+        for i in (0, 1, 1, 2):
+            for j, k in ((0, 0), (1, 0), (1, 1), (0, 1)):
+                self.part().Node(coordinates=(i, j, k))
+        for first in (0, 8):
+            p = self.part()
+            c = [first + n for n in range(8)]
+            order = [c[0], c[4], c[5], c[1], c[3], c[7], c[6], c[2]]
+            p.Element(nodes=[p.nodes[n] for n in order], elemShape=HEX8)
+
+    def test_merging_nodes_closes_the_interface_and_undoes(self):
+        self.build_split_row()
+        p = self.part()
+        start = [n.coordinates for n in p.nodes]
+        # Within 1e-6 by default: the four pairs of the interface.
+        p.mergeNodes(nodes=p.nodes)
+        p = self.part()
+        self.assertEqual(len(p.nodes), 12)
+        self.assertEqual(len(p.elements), 2)
+        volume, corner = volume_and_min_corner(p)
+        self.assertAlmostEqual(volume, 2.0, places=9)
+        self.assertGreater(corner, 0)
+        shared = set(p.elements[0].connectivity) & set(p.elements[1].connectivity)
+        self.assertEqual(len(shared), 4)
+        self.assertEqual(p._getUndoRedo[1], "Merge nodes")
+        p.undoMeshEdit()
+        self.assertEqual([n.coordinates for n in self.part().nodes], start)
+
+    def test_merging_a_pair_ignores_the_tolerance(self):
+        self.build_split_row()
+        p = self.part()
+        p.mergeNodes(node1=p.nodes[0], node2=p.nodes[12], tolerance=1e-12)
+        self.assertEqual(len(self.part().nodes), 15)
+
+    def test_merging_removes_duplicate_elements_unless_asked_not_to(self):
+        from meshEdit import QUAD4
+        for keep in (False, True):
+            with self.subTest(keep=keep):
+                self.setUp()
+                for x, y in ((0, 0), (1, 0), (1, 1), (0, 1), (0, 0), (1, 0), (1, 1), (0, 1)):
+                    self.part().Node(coordinates=(x, y, 0))
+                for first in (0, 4):
+                    p = self.part()
+                    p.Element(nodes=p.nodes[first:first + 4], elemShape=QUAD4)
+                p = self.part()
+                if keep:
+                    p.mergeNodes(nodes=p.nodes, removeDuplicateElements=False)
+                else:
+                    p.mergeNodes(nodes=p.nodes)
+                p = self.part()
+                self.assertEqual((len(p.nodes), len(p.elements)), (4, 2 if keep else 1))
+
+    def test_the_out_of_memory_hook_stops_merging_before_any_change(self):
+        self.build_split_row()
+        before = self.part()._getUndoRedo
+        os.environ["ZENTRO_OUTOFMEMORY_TESTING"] = "ON"
+        try:
+            p = self.part()
+            with self.assertRaises(Exception):
+                p.mergeNodes(nodes=p.nodes)
+            p = self.part()
+            self.assertEqual(len(p.nodes), 16)
+            self.assertEqual(p._getUndoRedo, before)
+            # The preview is not affected.
+            p._previewMergeNodes(nodes=p.nodes)
+        finally:
+            del os.environ["ZENTRO_OUTOFMEMORY_TESTING"]
+        for value in ("on", "ON "):
+            os.environ["ZENTRO_OUTOFMEMORY_TESTING"] = value
+            try:
+                p = self.part()
+                p.mergeNodes(nodes=p.nodes[0:1])
+            finally:
+                del os.environ["ZENTRO_OUTOFMEMORY_TESTING"]
 
     def test_set_arguments_are_checked(self):
         self.build_row(2)

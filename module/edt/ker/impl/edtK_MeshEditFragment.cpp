@@ -143,8 +143,10 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
      "Deletes mesh nodes with their elements."},
     {"deleteElement", OMU_METHOD(edtK_MeshEditFragment, DeleteElement), 0, deleteElementArgs, "Deletes mesh elements."},
     {"Element", OMU_METHOD(edtK_MeshEditFragment, Element), 0, elementArgs, "Creates a mesh element from nodes."},
-    EDT_METHOD("mergeNodes", mergeNodesArgs, "Merges mesh nodes within a tolerance, or a pair of them."),
-    EDT_METHOD("_previewMergeNodes", previewMergeArgs, "Previews a merge of mesh nodes."),
+    {"mergeNodes", OMU_METHOD(edtK_MeshEditFragment, MergeNodes), 0, mergeNodesArgs,
+     "Merges mesh nodes within a tolerance, or a pair of them."},
+    {"_previewMergeNodes", OMU_METHOD(edtK_MeshEditFragment, PreviewMergeNodes), 0, previewMergeArgs,
+     "Previews a merge of mesh nodes."},
     EDT_METHOD("collapseMeshEdge", collapseArgs, "Collapses a mesh element edge."),
     EDT_METHOD("splitElement", elementsArgs, "Splits quadrilaterals into triangles."),
     EDT_METHOD("splitMeshEdge", splitEdgeArgs, "Splits a mesh element edge."),
@@ -631,5 +633,54 @@ omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
   if (project && notProjected)
     omi_Singleton<cmdC_WIP>::Instance()->Warning(edtK_LabelMap::LabelString(edtK_NodesNotProjectedBackMsg));
   if (moved < expected) Throw(edtK_NotAllNodesMovedMsg);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::MergeNodes(omu_Arguments& args) {
+  Prepare();
+  CheckPOAndThrowErrors(object_, true);
+  gdy_CompositeHitSet hits;
+  omu_Primitive* picked = args.Value("nodes");
+  bool const pair = !picked || dynamic_cast<omu_PrimNone*>(picked);
+  int node1 = -1, node2 = -1, key = ftr_OWNER_ID;
+  if (pair) {
+    // One mesh node object each, of this object and of one mesh.
+    int keys[2] = {0, 0};
+    int* index[2] = {&node1, &node2};
+    char const* names[2] = {"node1", "node2"};
+    cow_String const path = PrimaryObjShortcut().PythonPath();
+    for (int i = 0; i < 2; ++i) {
+      auto* node = dynamic_cast<mes_NodeIntObj*>(args.Value(names[i]));
+      if (!node) Throw(edtK_InvalidNodesMsg);
+      keys[i] = KeyOf(*node->Source(), path, *list_, IsAssemblyObject());
+      if (keys[i] <= 0) Throw(edtK_InvalidNodesMsg);
+      node->Source()->CheckCurrent(node->Index());
+      *index[i] = node->Index();
+    }
+    if (keys[0] != keys[1]) Throw(edtK_NodesNotSameMeshMsg);
+    key = keys[1];
+  } else {
+    GetHitsArgument(args, "nodes", 1, hits);
+  }
+  double const tolerance = pair ? 1e-6 : args.Real("tolerance", 1e-6);
+  bool const removeDuplicates = args.Flag("removeDuplicateElements", true);
+  CheckSingleInstance(hits);
+  CheckBottomUpNodes(hits);
+  edtK_MeshEditWork work(list_);
+  if (pair)
+    work.MergeNodePair(object_, node1, node2, key, removeDuplicates);
+  else
+    work.MergeNodes(object_, hits, tolerance, removeDuplicates);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::PreviewMergeNodes(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "nodes", 1, hits);
+  double const tolerance = args.Real("tolerance", 1e-6);
+  bool const removeDuplicates = args.Flag("removeDuplicateElements", true);
+  edtK_MeshEditWork work(list_);
+  work.PreviewMergeNodes(object_, hits, tolerance, removeDuplicates);
   return nullptr;
 }

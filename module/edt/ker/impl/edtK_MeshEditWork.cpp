@@ -26,7 +26,9 @@
 #include "gme_MeshModifier.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
+#include "mgt_MergeOperations.h"
 #include "mgt_MeshBackup.h"
+#include "mgt_MeshMerger.h"
 #include "nex_Exception.h"
 #include "ome_Mesh.h"
 #include "ptoK_ReinforcementMgr.h"
@@ -396,4 +398,117 @@ int edtK_MeshEditWork::EditNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet 
   }
   int const n = ProjectNodeCoordinates(object, key, nodes, targets, project, notProjected);
   return n != 0 && SetNodeCoordinates(key, nodes, targets, true) ? n : 0;
+}
+
+namespace {
+// The bottom-up nodes of a generated mesh as a node list ("Merging of native
+// mesh nodes is restricted ..." when the query tool knows none); null for
+// an orphan mesh.
+std::unique_ptr<bme_FEMNodeList> BottomUpNodes(gme_Mesh const& mesh) {
+  if (mesh.Origin() == gme_Mesh::Orphan) return nullptr;
+  cow_List<int> nodes;
+  if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().GetBottomupNodes(mesh, nodes))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_MergeNativeNodesMsg)));
+  auto list = std::make_unique<bme_FEMNodeList>(&mesh);
+  for (int n : nodes)
+    if (n >= 0 && n < mesh.NumNodes()) list->MutableBits().SetBit(unsigned(n));
+  return list;
+}
+
+// After a merge of a generated mesh that removed nodes, its associations
+// follow the merger's node map (the first `numNodes` entries).
+void FollowMerge(ftr_PrimaryObject const* object, gme_Mesh& mesh, int key, int numNodes) {
+  if (mesh.Origin() != gme_Mesh::Native || mesh.NumNodes() == numNodes) return;
+  cow_List<int> map;
+  mgt_MeshMerger const* merger = omi_Singleton<mgt_MeshMergerCache>::Instance()->GetMerger();
+  if (merger && merger->HasNodeMaps()) {
+    std::vector<int> const& nodes = merger->NodeMap(0);
+    for (int i = 0; i < numNodes && std::size_t(i) < nodes.size(); ++i) map.Append(nodes[std::size_t(i)]);
+  }
+  if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().UpdateDiscreteEntities(
+          mesh, edtK_MeshEditWork::GetGeometricModel(object, key), map, cow_List<int>()))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+}
+}  // namespace
+
+void edtK_MeshEditWork::MergeNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& nodes, double tolerance,
+                                   bool removeDuplicateElements) {
+  SetHits(nodes);
+  edtK_OutOfMemoryTestHook();
+  if (!list_) return;
+  for (int h = 0; h < hits_.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *hits_.GetCompositeHit(h);
+    if (hit.Kind() != gdy_NODE_HIT) continue;
+    int const key = hit.InstanceId();
+    std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+    if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
+    std::unique_ptr<bme_FEMNodeList> restrict = BottomUpNodes(*mesh);
+    int const numNodes = mesh->NumNodes();
+    int const numElements = mesh->NumElements();
+    gme_MeshUndoWrapper undo;
+    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Merge nodes"), true);
+    undo.Set(backup);
+    mgt_MeshMergerCache* cache = omi_Singleton<mgt_MeshMergerCache>::Instance();
+    try {
+      cow_List<int> picked;
+      edtK_HitToIndexList(&hit, picked);
+      mgt_MergeNodes(object, mesh.get(), picked, tolerance, removeDuplicateElements, std::move(restrict));
+      FollowMerge(object, *mesh, key, numNodes);
+    } catch (...) {
+      cache->ClearData();
+      if (backup->IsTaken()) backup->Undo(list_);
+      throw;
+    }
+    cache->ClearData();
+    mesh->SetEdited(true);
+    mesh->ClearQualityEvaluator();
+    if (mesh->NumNodes() != numNodes) mesh->UpdateMeshTimeStamp(gme_Mesh::NodeCountChanged, 0);
+    if (mesh->NumElements() != numElements) mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
+    mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  }
+}
+
+void edtK_MeshEditWork::MergeNodePair(ftr_PrimaryObject* object, int node1, int node2, int key,
+                                      bool removeDuplicateElements) {
+  if (!list_) return;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
+  int const numNodes = mesh->NumNodes();
+  int const numElements = mesh->NumElements();
+  if (node1 < 0 || node2 < 0 || node1 >= numNodes || node2 >= numNodes)
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_InvalidNodesMsg)));
+  if (std::unique_ptr<bme_FEMNodeList> bottomUp = BottomUpNodes(*mesh))
+    if (!bottomUp->Test(unsigned(node1)) && !bottomUp->Test(unsigned(node2)))
+      NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_MergeNativeNodesMsg)));
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Merge nodes"), true);
+  undo.Set(backup);
+  try {
+    mgt_MergeNodes(object, mesh.get(), unsigned(node1), unsigned(node2), removeDuplicateElements);
+    FollowMerge(object, *mesh, key, numNodes);
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  if (mesh->NumNodes() != numNodes) mesh->UpdateMeshTimeStamp(gme_Mesh::NodeCountChanged, 0);
+  if (mesh->NumElements() != numElements) mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+void edtK_MeshEditWork::PreviewMergeNodes(ftr_PrimaryObject*, gdy_CompositeHitSet const& nodes, double tolerance,
+                                          bool removeDuplicateElements) {
+  SetHits(nodes);
+  if (!list_) return;
+  for (int h = 0; h < hits_.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *hits_.GetCompositeHit(h);
+    if (hit.Kind() != gdy_NODE_HIT) continue;
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, hit.InstanceId());
+    if (!mesh) continue;
+    std::unique_ptr<bme_FEMNodeList> restrict = BottomUpNodes(*mesh);
+    cow_List<int> picked;
+    edtK_HitToIndexList(&hit, picked);
+    mgt_PreviewMergedNodes(mesh, picked, tolerance, removeDuplicateElements, std::move(restrict));
+  }
 }
