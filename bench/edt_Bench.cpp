@@ -1,4 +1,6 @@
-// Deleting elements of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
+// Node edits (merging every node of a mesh with a duplicated interface,
+// deleting and offsetting 1 per cent of the nodes) and deleting elements
+// of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
 // elements, with an element set of every tenth element) through the edit
 // frame, as deleteElement does: the working copy, the backup, the removal
 // from the set, the deletion, the renumbering of the set and the hand-back
@@ -20,6 +22,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
+#include "ome_Mesh.h"
 #include "rgnF_Set.h"
 #include "tst_Mesh.h"
 
@@ -74,8 +77,93 @@ void OnePercentUndoOn(benchmark::State& s) { Delete(s, true, true, false); }
 void OnePercentUndoOff(benchmark::State& s) { Delete(s, true, false, false); }
 void OnePercentUndoOnCold(benchmark::State& s) { Delete(s, true, true, true); }
 
+// Two blocks of n/200 x 10 x 10 hexahedra whose faces at x = n/200 are
+// apart: a duplicated interface of 121 node pairs.
+std::shared_ptr<gme_Mesh const> SplitHexes(int elements) {
+  int const half = elements / 200;
+  std::unique_ptr<ome_Mesh> mesh = tst_HexBlock(half, 10, 10);
+  mesh->AppendMesh(*tst_HexBlock(half, 10, 10, double(half)));
+  return std::shared_ptr<gme_Mesh const>(std::move(mesh));
+}
+
+// The node edits on a stored mesh, the mesh put back between runs.
+template <class Edit>
+void NodeEdit(benchmark::State& state, std::shared_ptr<gme_Mesh const> const& mesh, bool undo, Edit edit) {
+  ftr_PrimaryObject object(cow_String("Hexes"), ftr_ORPHAN_MESH_PART_KIND);
+  ftr_FeatureList& list = object.GetFeatureList();
+  gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
+  history->Reset();
+  history->EnableCache(undo);
+  history->SetMaxCacheSize(std::size_t(1) << 26);
+  for (auto _ : state) {
+    state.PauseTiming();
+    mes_SetMesh(list, ftr_OWNER_ID, mesh);
+    history->Reset();
+    edtK_MeshEditWork work(&list);
+    state.ResumeTiming();
+    edit(work, object);
+  }
+  state.SetItemsProcessed(state.iterations() * mesh->NumNodes());
+  history->EnableCache(true);
+  history->Reset();
+}
+
+gdy_CompositeHitSet NodeHits(int nodes, int count) {
+  gdy_CompositeHitSet hits;
+  gdy_CompositeHitCTX const ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, ftr_OWNER_ID);
+  for (int i = 0; i < count; ++i) hits.AddHit(ctx, int((long long)i * nodes / count));
+  return hits;
+}
+
+// mergeNodes on every node: the interface closes.
+void MergeAllNodes(benchmark::State& state, bool undo) {
+  Up();
+  std::shared_ptr<gme_Mesh const> mesh = SplitHexes(int(state.range(0)));
+  gdy_CompositeHitSet const hits = NodeHits(mesh->NumNodes(), mesh->NumNodes());
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    work.MergeNodes(&object, hits, 1e-6, true);
+  });
+}
+
+// deleteNode of 1 per cent of the nodes, with their elements.
+void DeleteOnePercentOfNodes(benchmark::State& state, bool undo) {
+  Up();
+  std::shared_ptr<gme_Mesh const> mesh = Hexes(int(state.range(0)));
+  gdy_CompositeHitSet const hits = NodeHits(mesh->NumNodes(), mesh->NumNodes() / 100);
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    work.SetHits(hits);
+    work.DeleteNodes(&object, false);
+  });
+}
+
+// editNode of 1 per cent of the nodes by an offset.
+void OffsetOnePercentOfNodes(benchmark::State& state, bool undo) {
+  Up();
+  std::shared_ptr<gme_Mesh const> mesh = Hexes(int(state.range(0)));
+  gdy_CompositeHitSet const hits = NodeHits(mesh->NumNodes(), mesh->NumNodes() / 100);
+  bool const offsets[3] = {true, true, true};
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    int count = 0;
+    bool notProjected = false;
+    work.EditNodes(&object, hits, {{0.01, 0.0, 0.0}}, offsets, nullptr, false, count, notProjected);
+  });
+}
+
+void MergeUndoOn(benchmark::State& s) { MergeAllNodes(s, true); }
+void MergeUndoOff(benchmark::State& s) { MergeAllNodes(s, false); }
+void DeleteNodesUndoOn(benchmark::State& s) { DeleteOnePercentOfNodes(s, true); }
+void DeleteNodesUndoOff(benchmark::State& s) { DeleteOnePercentOfNodes(s, false); }
+void EditNodesUndoOn(benchmark::State& s) { OffsetOnePercentOfNodes(s, true); }
+void EditNodesUndoOff(benchmark::State& s) { OffsetOnePercentOfNodes(s, false); }
+
 }  // namespace
 
+BENCHMARK(MergeUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MergeUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteNodesUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteNodesUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditNodesUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditNodesUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneElementUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneElementUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnePercentUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

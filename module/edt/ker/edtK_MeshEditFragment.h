@@ -47,8 +47,10 @@ public:
   omu_Primitive* Node(omu_Arguments& args);
   omu_Primitive* Element(omu_Arguments& args);
   omu_Primitive* EditNode(omu_Arguments& args);
+  omu_Primitive* ProjectNode(omu_Arguments& args);
   omu_Primitive* DeleteNode(omu_Arguments& args);
   omu_Primitive* MergeNodes(omu_Arguments& args);
+  omu_Primitive* AdjustMidsideNode(omu_Arguments& args);
   omu_Primitive* PreviewMergeNodes(omu_Arguments& args);
   omu_Primitive* DeleteElement(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without

@@ -97,6 +97,16 @@ public:
   void PreviewMergeNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& nodes, double tolerance,
                          bool removeDuplicateElements);
 
+  // Places the midside nodes next to the picked corners at `parameter`
+  // along their edges, one undoable step ("Adjust midside nodes") per key;
+  // hits that are not of nodes change nothing.
+  void AdjustMidsideNodes(gdy_CompositeHitSet const& corners, double parameter);
+  // Whether a picked node is a midside node.
+  bool HitsHaveMidsideNodes(gdy_CompositeHitSet const& nodes) const;
+  // For each hit of nodes or element edges, a hit of the midside nodes
+  // around its nodes (the edges' nodes).
+  void CollectMidsideNodesAroundPivots(gdy_CompositeHitSet const& picks, gdy_CompositeHitSet& out) const;
+
   // The component a node lies on, as the native-mesh query tool knows it.
   static brp_NodeGcRelation GetNodeGcRelation(ftr_PrimaryObject const* object, int key, int node);
   static void GetNodeGcRelations(ftr_PrimaryObject const* object, int key, cow_List<int> const& nodes,

@@ -1,11 +1,9 @@
 // Creating nodes and elements through the edit frame, the undo records of
 // created nodes and elements and of moved nodes, and deleting nodes with
-// their elements, on mesh-only parts built in code. Volumes are summed by a
-// tetrahedral split of each hexahedron, independent of the mesh tools.
+// their elements, on mesh-only parts built in code. Volumes and corner
+// Jacobians come from the test support, independent of the mesh tools.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "cmdC_WIP.h"
 #include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditUndo.h"
+#include "edtK_NodeProjection.h"
 #include "edtK_MeshEditWork.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -30,36 +29,6 @@
 #include "tst_Support.h"
 
 namespace {
-
-using Point = std::array<double, 3>;
-
-double Det(Point const& a, Point const& b, Point const& c, Point const& d) {
-  double const u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  double const v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  double const w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
-}
-
-// The hexahedra's volume (six tetrahedra each) and their smallest corner
-// Jacobian determinant.
-void HexVolume(gme_Mesh const& mesh, double& volume, double& minCorner) {
-  volume = 0;
-  minCorner = 1e300;
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  static int const tets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
-  static int const corners[8][4] = {{0, 1, 3, 4}, {1, 2, 0, 5}, {2, 3, 1, 6}, {3, 0, 2, 7},
-                                    {4, 7, 5, 0}, {5, 4, 6, 1}, {6, 5, 7, 2}, {7, 6, 4, 3}};
-  for (int e = 0; e < data.NumElements(); ++e) {
-    int const* c = data.Connectivity(e);
-    Point p[8];
-    for (int i = 0; i < 8; ++i) {
-      double const* x = mesh.ConstGetNodeData().Coords(c[i]);
-      p[i] = {x[0], x[1], x[2]};
-    }
-    for (auto const& t : tets) volume += Det(p[t[0]], p[t[1]], p[t[2]], p[t[3]]) / 6.0;
-    for (auto const& k : corners) minCorner = std::min(minCorner, Det(p[k[0]], p[k[1]], p[k[2]], p[k[3]]));
-  }
-}
 
 std::vector<int> Codes(ftr_FeatureList const& list, char const* name) {
   std::vector<int> codes;
@@ -229,9 +198,7 @@ TEST_F(edt_CreateTest, DeletingNodesTakesTheirElementsAndKeepsSetsOnTheRest) {
     AddSet("Tail", rgnC_ELEMENTS, {{1003, n - 1}, {1003, 0}});
     AddSet("Far", rgnC_NODES, {{1000, lastNode}, {1000, 1}, {1000, 0}});
     std::shared_ptr<gme_Mesh const> before(Mesh()->Copy());
-    double volume = 0, corner = 0;
-    HexVolume(*before, volume, corner);
-    ASSERT_NEAR(volume, n, 1e-9);
+    ASSERT_NEAR(tst_SolidVolume(*before), n, 1e-9);
     gdy_CompositeHitSet hits;
     hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, ftr_OWNER_ID), 0);
     for (bool unreferenced : {false, true}) {
@@ -242,9 +209,8 @@ TEST_F(edt_CreateTest, DeletingNodesTakesTheirElementsAndKeepsSetsOnTheRest) {
       // Node 0 goes; with unreferenced nodes the other three of x = 0 too.
       int const gone = unreferenced ? 4 : 1;
       EXPECT_EQ(Mesh()->NumNodes(), 4 * nx - gone) << n;
-      HexVolume(*Mesh(), volume, corner);
-      EXPECT_NEAR(volume, n - 1, 1e-9) << n;
-      EXPECT_GT(corner, 0) << n;
+      EXPECT_NEAR(tst_SolidVolume(*Mesh()), n - 1, 1e-9) << n;
+      EXPECT_EQ(tst_InvertedSolids(*Mesh()), "") << n;
       EXPECT_EQ(Codes(List(), "Tail"), (std::vector<int>{n - 2})) << n;
       std::vector<int> far = unreferenced ? std::vector<int>{lastNode - 4, 0} : std::vector<int>{lastNode - 1, 0};
       EXPECT_EQ(Codes(List(), "Far"), far) << n;
@@ -357,6 +323,35 @@ TEST_F(edt_MoveTest, ProjectingMoreThanFiveHundredNodesReportsProgress) {
     Move(count, {0, 0, 0.5}, false, notProjected);
     EXPECT_TRUE(omi_Singleton<cmdC_WIP>::Instance()->Texts(wip_Record::MILESTONE).empty());
   }
+}
+
+TEST_F(edt_MoveTest, ProjectingOntoANodeOfAnotherInstanceGoesThroughBothPlacements) {
+  object = std::make_unique<ftr_PrimaryObject>(cow_String("Assembly"), ftr_ROOT_ASSEMBLY_KIND);
+  int const moved = 5, reference = 6;
+  mes_SetMesh(List(), moved, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)));
+  mes_SetMesh(List(), reference, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)));
+  // Instance 5 is moved by (10, 0, 0); instance 6 turned a quarter about z
+  // and moved by (0, 5, 0).
+  ftr_Transform shift = ftr_IdentityTransform();
+  shift[3] = 10;
+  ftr_Transform turn{0, -1, 0, 0, 1, 0, 0, 5, 0, 0, 1, 0, 0, 0, 0, 1};
+  List().EvaluatedRep().SetTransform(moved, shift);
+  List().EvaluatedRep().SetTransform(reference, turn);
+  gdy_CompositeHitSet hits;
+  for (int n : {0, 2})
+    hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, moved), n);
+  // Node 3 of the reference, (1, 1, 0) in its frame, is (-1, 6, 0) globally.
+  EXPECT_EQ(edtK_ProjectNodesOntoMeshNode(hits, object.get(), reference, 3), 2);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(List(), moved);
+  for (int n : {0, 2}) {
+    double const* p = mesh->ConstGetNodeData().Coords(n);
+    EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{-11, 6, 0})) << n;
+  }
+  EXPECT_EQ(mesh->ConstGetNodeData().Coords(1)[0], 1.0);
+  cow_List<int> const scope({moved});
+  atr_String label;
+  ASSERT_TRUE(history()->HasUndo(List(), scope, &label));
+  EXPECT_EQ(label.Std(), "Project nodes");
 }
 
 }  // namespace

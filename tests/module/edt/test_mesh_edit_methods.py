@@ -99,6 +99,12 @@ class MeshEditMethodsTest(unittest.TestCase):
         self.assertEqual(self.refusal(p.undoMeshEdit), "No undo available for the current part")
         self.assertEqual(self.refusal(p.redoMeshEdit), "No redo available for the current part")
 
+    def test_adjusting_midside_nodes_refuses_a_geometric_part_first(self):
+        self.part.generateMesh()
+        # Refused before the (invalid) corner nodes are read.
+        self.assertEqual(self.refusal(self.part.adjustMidsideNode, cornerNodes=5, parameter=0.25),
+                         "This operation cannot be applied to a geometric part.")
+
     def test_a_geometric_part_without_mesh_has_nothing_to_edit(self):
         self.assertEqual(self.refusal(self.part.deleteElement, elements=self.part.nodes), "There is no mesh to edit.")
 
@@ -376,6 +382,48 @@ class MeshOnlyPartTest(unittest.TestCase):
                 p.mergeNodes(nodes=p.nodes[0:1])
             finally:
                 del os.environ["ZENTRO_OUTOFMEMORY_TESTING"]
+
+    def test_adjusting_midside_nodes_measures_from_the_picked_corners(self):
+        from meshEdit import QUAD8
+        corners = ((0, 0), (2, 0), (2, 2), (0, 2))
+        mids = ((1, 0), (2, 1), (1, 2), (0, 1))
+        for x, y in corners + mids:
+            self.part().Node(coordinates=(x, y, 0))
+        p = self.part()
+        p.Element(nodes=p.nodes, elemShape=QUAD8)
+        p = self.part()
+        p.adjustMidsideNode(cornerNodes=p.nodes[0:1], parameter=0.25)
+        xyz = [n.coordinates for n in self.part().nodes]
+        # The mids of the two edges at corner 0 sit a quarter along them.
+        self.assertEqual(xyz[4], (0.5, 0.0, 0.0))
+        self.assertEqual(xyz[7], (0.0, 0.5, 0.0))
+        self.assertEqual(xyz[5:7], [(2.0, 1.0, 0.0), (1.0, 2.0, 0.0)])
+        p = self.part()
+        p.adjustMidsideNode(cornerNodes=p.nodes[2:3], parameter=0.1)
+        xyz = [n.coordinates for n in self.part().nodes]
+        self.assertAlmostEqual(xyz[5][1], 1.8, places=12)
+        self.assertAlmostEqual(xyz[6][0], 1.8, places=12)
+        self.assertEqual(self.part()._getUndoRedo[1], "Adjust midside nodes")
+        self.part().undoMeshEdit()
+        self.part().undoMeshEdit()
+        self.assertEqual([n.coordinates for n in self.part().nodes][4:],
+                         [(float(x), float(y), 0.0) for x, y in mids])
+
+    def test_projecting_onto_a_mesh_node_puts_every_node_on_it(self):
+        self.build_row(3)
+        p = self.part()
+        start = [n.coordinates for n in p.nodes]
+        target = p.nodes[15].coordinates
+        p.projectNode(nodes=p.nodes[0:4], projectionReference=p.nodes[15])
+        xyz = [n.coordinates for n in self.part().nodes]
+        self.assertEqual(xyz[0:4], [target] * 4)
+        self.assertEqual(xyz[4:], start[4:])
+        p = self.part()
+        self.assertEqual(p._getUndoRedo[1], "Project nodes")
+        # None projects nothing.
+        p.projectNode(nodes=p.nodes[4:5], projectionReference=None)
+        self.part().undoMeshEdit()
+        self.assertEqual([n.coordinates for n in self.part().nodes], start)
 
     def test_set_arguments_are_checked(self):
         self.build_row(2)

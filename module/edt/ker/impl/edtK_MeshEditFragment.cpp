@@ -9,6 +9,7 @@
 #include "cmdC_WIP.h"
 #include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditWork.h"
+#include "edtK_NodeProjection.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
 #include "mes_SeqIntObj.h"
@@ -138,7 +139,8 @@ omu_ArgDesc const noArgs[] = {End()};
 omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"Node", OMU_METHOD(edtK_MeshEditFragment, Node), 0, nodeArgs, "Creates a mesh node."},
     {"editNode", OMU_METHOD(edtK_MeshEditFragment, EditNode), 0, editNodeArgs, "Moves mesh nodes."},
-    EDT_METHOD("projectNode", projectNodeArgs, "Projects mesh nodes onto a reference."),
+    {"projectNode", OMU_METHOD(edtK_MeshEditFragment, ProjectNode), 0, projectNodeArgs,
+     "Projects mesh nodes onto a reference."},
     {"deleteNode", OMU_METHOD(edtK_MeshEditFragment, DeleteNode), 0, deleteNodeArgs,
      "Deletes mesh nodes with their elements."},
     {"deleteElement", OMU_METHOD(edtK_MeshEditFragment, DeleteElement), 0, deleteElementArgs, "Deletes mesh elements."},
@@ -153,7 +155,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     EDT_METHOD("combineElement", elementsArgs, "Combines two triangles into a quadrilateral."),
     EDT_METHOD("swapMeshEdge", edgeArgs, "Swaps the diagonal between two triangles."),
     EDT_METHOD("orientElements", orientArgs, "Gives stacked elements one stack direction."),
-    EDT_METHOD("adjustMidsideNode", midsideArgs, "Moves a midside node between its corners."),
+    {"adjustMidsideNode", OMU_METHOD(edtK_MeshEditFragment, AdjustMidsideNode), 0, midsideArgs,
+     "Moves a midside node between its corners."},
     EDT_METHOD("generateMeshByOffset", offsetArgs, "Generates layers of elements offset from a surface."),
     EDT_METHOD("wrapMesh", wrapArgs, "Wraps a flat shell mesh onto a cylinder about Z."),
     EDT_METHOD("_buildOrphanSkins", noArgs, "Builds the skins of orphan meshes."),
@@ -682,5 +685,37 @@ omu_Primitive* edtK_MeshEditFragment::PreviewMergeNodes(omu_Arguments& args) {
   bool const removeDuplicates = args.Flag("removeDuplicateElements", true);
   edtK_MeshEditWork work(list_);
   work.PreviewMergeNodes(object_, hits, tolerance, removeDuplicates);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::AdjustMidsideNode(omu_Arguments& args) {
+  Prepare();
+  CheckPOAndThrowErrors(object_, false);
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "cornerNodes", 1, hits);
+  double const parameter = args.Real("parameter", 0.5);
+  edtK_MeshEditWork work(list_);
+  work.AdjustMidsideNodes(hits, parameter);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "nodes", 1, hits);
+  omu_Primitive* reference = args.Value("projectionReference");
+  auto* node = dynamic_cast<mes_NodeIntObj*>(reference);
+  // Datums, geometry and element faces and edges are not taken yet.
+  if (reference && !node && !dynamic_cast<omu_PrimNone*>(reference))
+    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+  int key = 0;
+  if (node) {
+    key = KeyOf(*node->Source(), PrimaryObjShortcut().PythonPath(), *list_, IsAssemblyObject());
+    if (key <= 0) Throw(edtK_InvalidNodesMsg);
+    node->Source()->CheckCurrent(node->Index());
+  }
+  CheckPOAndThrowErrors(object_, true);
+  CheckSingleInstance(hits);
+  if (node) edtK_ProjectNodesOntoMeshNode(hits, object_, key, node->Index());
   return nullptr;
 }

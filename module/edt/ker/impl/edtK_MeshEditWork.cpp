@@ -17,6 +17,7 @@
 #include "edtK_MeshEditUndo.h"
 #include "ftr_OwnerId.h"
 #include "gme_MeshEditor.h"
+#include "gme_MidNodePosController.h"
 #include "gml_GeometricModel.h"
 #include "edtK_MeshEditToolset.h"
 #include "ftr_EvaluatedModels.h"
@@ -510,5 +511,62 @@ void edtK_MeshEditWork::PreviewMergeNodes(ftr_PrimaryObject*, gdy_CompositeHitSe
     cow_List<int> picked;
     edtK_HitToIndexList(&hit, picked);
     mgt_PreviewMergedNodes(mesh, picked, tolerance, removeDuplicateElements, std::move(restrict));
+  }
+}
+
+void edtK_MeshEditWork::AdjustMidsideNodes(gdy_CompositeHitSet const& corners, double parameter) {
+  if (!list_) return;
+  for (int h = 0; h < corners.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *corners.GetCompositeHit(h);
+    int const key = hit.InstanceId();
+    if (hit.Kind() != gdy_NODE_HIT) continue;
+    std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+    if (!mesh) continue;
+    gme_MeshUndoWrapper undo;
+    undo.Set(new mgt_MeshBackup(list_, unsigned(key), atr_String("Adjust midside nodes"), true));
+    gme_MidNodePosController(mesh.get()).RelocateMidNodes(hit.Numbers(), parameter);
+    mesh->SetEdited(true);
+    mesh->ClearQualityEvaluator();
+    mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  }
+}
+
+bool edtK_MeshEditWork::HitsHaveMidsideNodes(gdy_CompositeHitSet const& nodes) const {
+  if (!list_) return false;
+  for (int h = 0; h < nodes.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *nodes.GetCompositeHit(h);
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, hit.InstanceId());
+    if (hit.Kind() == gdy_NODE_HIT && mesh && gme_HasMidSideNodes(*mesh, hit.Numbers())) return true;
+  }
+  return false;
+}
+
+void edtK_MeshEditWork::CollectMidsideNodesAroundPivots(gdy_CompositeHitSet const& picks,
+                                                        gdy_CompositeHitSet& out) const {
+  if (!list_) return;
+  for (int h = 0; h < picks.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *picks.GetCompositeHit(h);
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, hit.InstanceId());
+    if (!mesh || (hit.Kind() != gdy_NODE_HIT && hit.Kind() != gdy_ELEMEDGE_HIT)) continue;
+    std::vector<int> pivots;
+    if (hit.Kind() == gdy_NODE_HIT) {
+      pivots = hit.Numbers();
+    } else {
+      // One bit per element x 32 + face x 4 + edge.
+      bme_ElementData const& data = mesh->ConstGetElementData();
+      for (int code : hit.Numbers()) {
+        int const element = code / 32, face = (code / 4) % 8, edge = code % 4;
+        if (element < 0 || element >= data.NumElements()) continue;
+        int nodes[3] = {-1, -1, -1};
+        int const n = data.Topology(element).EdgeConnectivity(data.Connectivity(element), face, edge, nodes);
+        for (int i = 0; i < n && i < 2; ++i) pivots.push_back(nodes[i]);
+      }
+    }
+    std::vector<int> found;
+    gme_GetMidSideNodesAroundPivots(*mesh, pivots, found);
+    auto* mids = new gdy_BitVecCompHit(
+        gdy_CompositeHitCTX(gdy_BIT_VECTOR, hit.Context().hitRecType, gdy_NODE_HIT, hit.SurfType(), hit.InstanceId()));
+    edtK_IndexListToHit(ToList(found), mids);
+    out.AddCompositeHit(mids);
   }
 }
