@@ -1,13 +1,10 @@
 #pragma once
 // A number format: how many significant digits numbers are shown with
 // (its first word) and the step of the last of them (its second word: 0 or
-// 1 any digit, 2 an even one, 5 a multiple of five); and the host's named
-// formats ("geometryFormat" for coordinates and distances).
+// 1 any digit, 2 an even one, 5 a multiple of five).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 
 #include "cow_String.h"
 
@@ -49,23 +46,3 @@ private:
   int step_;
 };
 
-// The host's number formats by name. "geometryFormat" shows six significant
-// digits unless the host changes it.
-class uti_FormatMap {
-public:
-  uti_FormatMap() { formats_.emplace("geometryFormat", uti_NumFormat(6)); }
-  static uti_FormatMap& Map() {
-    static uti_FormatMap map;
-    return map;
-  }
-  // The format of the name; the default format for an unknown name.
-  uti_NumFormat const& ConstGet(char const* name) const {
-    auto it = formats_.find(name);
-    return it == formats_.end() ? fallback_ : it->second;
-  }
-  uti_NumFormat& Get(char const* name) { return formats_[name]; }
-
-private:
-  std::map<std::string, uti_NumFormat> formats_;
-  uti_NumFormat fallback_;
-};

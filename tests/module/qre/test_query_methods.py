@@ -29,7 +29,7 @@ def printed(call):
 
 def g(value):
     """A number as the geometry format shows it."""
-    return "%.6g" % value
+    return "%.15g" % value
 
 
 class QueryMethodsTest(unittest.TestCase):

@@ -26,7 +26,8 @@
 #include "qreK_LabelMap.h"
 #include "rgnK_Owner.h"
 #include "rgnK_RegionFragment.h"
-#include "uti_NumFormat.h"
+#include "thr_ThreadSingleton.h"
+#include "uti_FormatMap.h"
 
 namespace {
 [[noreturn]] void Throw(char const* key) { NEX_THROW(nex_TextException(qreK_LabelMap::LabelString(key))); }
@@ -192,7 +193,10 @@ bool PlaneOf(ftr_PrimaryObject const& object, omu_Primitive const* value, gsl_Ve
   NEX_THROW(omu_ValueErrorException(text));
 }
 
-cow_String Format(double v) { return uti_FormatMap::Map().ConstGet("geometryFormat").Format(v); }
+// The host's "geometryFormat", as it is set now.
+cow_String Format(double v) {
+  return thr_ThreadSingleton<uti_FormatMap>::Instance()->Map().ConstGet("geometryFormat", uti_NumFormat()).Format(v);
+}
 
 omu_Primitive* Triple(double x, double y, double z) {
   auto* t = new omu_PrimTuple(3, '(');
