@@ -351,6 +351,7 @@ public:
   mdp_FaceList const& NonQuadMappedFaces() const { return nonQuadMappedFaces_.List(); }
   void AddQuadFaceParity();
   void AddSweptRevolvedFaceConstraints();
+  void AddRevolveSourcePieceTies();
   void AddNonQuadMappedFaceConstraints();
   void AddCombinedLineConstraint(mdp_CoedgeList const& side);
   void MergeCoedgeRadialDensities(mdp_Face const* face);

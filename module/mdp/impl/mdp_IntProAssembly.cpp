@@ -175,6 +175,26 @@ void mdp_IntPro::AddSweptRevolvedFaceConstraints() {
   }
 }
 
+// A transition pattern on a piece of a source turned about an axis puts
+// quadrilaterals with a lone corner on the axis, which turn into no
+// element: the opposite sides of its four-sided pieces are tied exactly.
+void mdp_IntPro::AddRevolveSourcePieceTies() {
+  for (mdp_Cell const* cell : cells_) {
+    if (!IsOnAxisRevolveCell(cell) || !cell->Region()->HasFaceLists()) continue;
+    for (mdp_Face const* piece : cell->Region()->AuxSourceFaces()) {
+      mdp_FaceRegion const* rect = GetStructuredRegion(piece, true);
+      std::vector<mdp_CoedgeList> sides;
+      if (!rect || !rect->IsTopRect() || FaceSides(piece, sides) != 4) continue;
+      for (int s = 0; s < 2; ++s) {
+        edArray_->AddAll(sides[std::size_t(s)], *globalVarArray_);
+        edArray_->AddAll(sides[std::size_t(s + 2)], *globalVarArray_);
+        auto record = std::make_unique<mdp_EDCons>(sides[std::size_t(s)], sides[std::size_t(s + 2)], false);
+        edConsArray_->Add(record, true);
+      }
+    }
+  }
+}
+
 void mdp_IntPro::AddNonQuadMappedFaceConstraints() {
   for (mdp_Face const* f : nonQuadMappedFaces_.List()) {
     mdp_FaceRegion const* r = GetStructuredRegion(f, true);

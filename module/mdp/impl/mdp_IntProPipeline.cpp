@@ -340,6 +340,7 @@ void mdp_IntPro::AssembleFaceConstraints() {
 void mdp_IntPro::AddFurtherConstraints() {
   AddQuadFaceParity();
   AddSweptRevolvedFaceConstraints();
+  AddRevolveSourcePieceTies();
   AddNonQuadMappedFaceConstraints();
   AddFaceTargets(auxMappedFaces_);
   AddFaceTargets(mappedFaces_);

@@ -30,6 +30,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -246,6 +247,13 @@ TopoDS_Shape QuarteredShaft() {
   return SplitBy(ChamferedShaft(), {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)}, gp_Pnt(0, 0, 0));
 }
 
+// A torus of radii 2 and 0.5 about z, whole and through three quarters of
+// a turn (two discs for ends).
+TopoDS_Shape Torus() { return ThroughStep(Solid(BRepPrimAPI_MakeTorus(2.0, 0.5).Shape()), "Torus"); }
+TopoDS_Shape PartialTorus() {
+  return ThroughStep(Solid(BRepPrimAPI_MakeTorus(2.0, 0.5, 1.5 * M_PI).Shape()), "PartialTorus");
+}
+
 TopoDS_Shape QuarterTurn() { return Solid(ReadStep(tst_DataPath("mgn_AxisQuarterTurn.step"))); }
 
 double Volume(TopoDS_Shape const& shape) {
@@ -415,27 +423,36 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The chamfered shaft quartered through its axis, turned about the edge
-// on the axis with wedges there, at the finer sizes.
+// on the axis with wedges there. Its profile is cut into five pieces, two
+// cuts ending on a third: the pieces' opposite sides take equal counts, so
+// that no transition puts a lone corner of a quadrilateral on the axis.
 INSTANTIATE_TEST_SUITE_P(
     QuarteredShaft, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}),
-                       ::testing::Values(45, 60)),
+                       ::testing::Values(10, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
 // Faults measured and not yet mended (run with
-// --gtest_also_run_disabled_tests): the quartered shaft from a fifth to a
-// thirtieth fails (its profile's mesh puts one corner of a quadrilateral
-// on the axis, or gives no mesh).
+// --gtest_also_run_disabled_tests): the quartered shaft at a fifth and a
+// twentieth meshes but keeps 64 % and 97.4 % of its volume: one turn count
+// serves the arcs of radii 0.4 to 1, and their middle count (1 and 4 per
+// quarter) leaves the outer cylinder's arcs too few chords.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Faults, RealSweptPartSeeds,
     ::testing::Values(std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 5),
-                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 10),
-                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 20),
-                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 30)),
+                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}, 20)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
+
+// The torus whole and through three quarters of a turn, at the default
+// seed: hexahedra, conforming, but 63 % of the volume, the tube's circle
+// taking four chords (its length over the seed; no count for the turning).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, RealSweptParts,
+                         ::testing::Values(Case{"TorusDefault", Torus, 1, 0, 0, false},
+                                           Case{"PartialTorusDefault", PartialTorus, 3, 0, 0, false}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
