@@ -73,6 +73,26 @@ std::vector<unsigned> NodesOf(bme_FEMFaceList const& faces) {
 // dimensional and no shell, whose mesh lies in z = 0.
 bool Planar(shp_Topology const& t) { return t.Dimension() == 2 && t.Family() != shp_Shell; }
 
+// The triangle's segment distance writes the closest points of its
+// nearest side, and an end's foot only when that end stops the search
+// early: when an end above the inside gave the distance, the points are
+// moved to that end and its foot, so that they lie the distance apart.
+void FollowNearestEnd(bme_NodeData const& nodes, mgt_Triangle const& t, gsl_Point const& p1, gsl_Point const& p2,
+                      double z, gsl_Point& x, gsl_Point& y) {
+  double const tol = 1e-12 * std::max(1.0, z);
+  if (std::fabs(x.Distance(y) - z) <= tol || !t.IsValid()) return;
+  for (gsl_Point const* end : {&p1, &p2}) {
+    double const d = t.GetSignedDistance(nodes, *end);
+    if (std::fabs(std::fabs(d) - z) > tol) continue;
+    gsl_Point foot = *end;
+    if (std::fabs(d) > 1e-14) t.ProjectOnPlane(*end, foot, d);
+    if (!t.ContainsProjection(nodes, foot)) continue;
+    x = *end;
+    y = foot;
+    return;
+  }
+}
+
 // The triangles already taken by the running collection: one scratch set
 // for the process, cleared at the start of each collection.
 omi_BlkBitVect& CandidateMarks() {
@@ -792,6 +812,7 @@ void mgt_ContactProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList cons
         if (!firstOn && !(self && secondOn)) {
           gsl_Point x, y;
           double const z = T.GetDistanceToSegment(*nodes_, p1, p2, planar, 0.0, true, &x, &y);
+          FollowNearestEnd(*nodes_, T, p1, p2, z, x, y);
           if (z <= t || gsl_RealEqual(z, t, 1e-8)) hits[nHits++] = {z, x, y};
           if (self && within1 && within2 && (inside1 || inside2)) {
             gsl_Point const& q = std::fabs(d1) <= std::fabs(d2) ? p1 : p2;

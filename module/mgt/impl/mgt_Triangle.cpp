@@ -181,12 +181,12 @@ double mgt_Triangle::GetDistanceToSegment(bme_NodeData const& nodes, gsl_Point c
     if (std::fabs(d) >= best) continue;
     gsl_Point foot = *end;
     if (std::fabs(d) > 1e-14) ProjectOnPlane(*end, foot, d);
-    if (!ContainsProjection(nodes, foot)) continue;
-    // The closest points follow the distance they give.
-    best = std::fabs(d);
-    if (onSegment) *onSegment = *end;
-    if (onTriangle) *onTriangle = foot;
-    if (best < tol) return best;
+    if (ContainsProjection(nodes, foot)) best = std::fabs(d);
+    if (best < tol) {
+      if (onSegment) *onSegment = *end;
+      if (onTriangle) *onTriangle = foot;
+      return best;
+    }
   }
   gsl_Point x;
   if (testCrossing && IsCrossedBySegment(nodes, end1, end2, &x)) {

@@ -28,7 +28,7 @@
 #include "bme_NodeData.h"
 #include "bme_StructuredBlock.h"
 #include "cax_Body.h"
-#include "mgt_ContactFixture.h"
+#include "mgt_SmallMeshes.h"
 #include "mgt_ContactProximityEvaluator.h"
 #include "nex_Exception.h"
 #include "ome_Mesh.h"

@@ -14,7 +14,7 @@
 #include "bme_FEMList.h"
 #include "bme_NodeData.h"
 #include "cmdC_WIP.h"
-#include "mgt_ContactFixture.h"
+#include "mgt_SmallMeshes.h"
 #include "mgt_ContactProximityEvaluator.h"
 #include "nex_Exception.h"
 #include "ome_Mesh.h"

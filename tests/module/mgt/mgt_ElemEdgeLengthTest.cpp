@@ -20,6 +20,7 @@
 #include "mgt_ElemEdgeLength.h"
 #include "mgt_MeshPartArray.h"
 #include "mgt_QualityFixture.h"
+#include "mgt_SmallMeshes.h"
 #include "ome_Mesh.h"
 
 namespace {
@@ -41,16 +42,6 @@ std::unique_ptr<ome_Mesh> DrawnInBlock() {
     for (int j = 1; j <= 2; ++j)
       for (int i = 1; i <= 2; ++i) nodes.SetCoords(i + 4 * (j + 4 * k), in(i), in(j), in(k));
   return mesh;
-}
-
-// One mesh of the nodes and the rows of one element type.
-std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const& xyz, char const* type,
-                                 std::vector<int> rows) {
-  auto* nodes = new bme_NodeData;
-  for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
-  int const count = int(rows.size()) / bme_ElementClass(type).NumNodesPerElement();
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
 }
 
 TEST_F(mgt_ElemEdgeLengthTest, DefaultSeedSizeOfOnePart) {

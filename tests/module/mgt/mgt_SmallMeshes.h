@@ -1,6 +1,6 @@
 #pragma once
 // Small meshes made from node rows and element rows, and the face and edge
-// sets a proximity preparation hands over, for the contact proximity tests.
+// sets a proximity preparation hands over, for the mesh tools' tests.
 #include <array>
 #include <memory>
 #include <utility>
