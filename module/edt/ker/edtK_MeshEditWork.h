@@ -2,6 +2,7 @@
 // The frame every mesh edit runs in, and the helpers that turn picks into
 // index lists and back.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "cow_List.h"
@@ -116,6 +117,11 @@ public:
   static gml_GeometricModel const* GetGeometricModel(ftr_PrimaryObject const* object, int key);
 
 private:
+  // Runs the edit on a working copy of each composite hit's mesh with a
+  // backup under the label, one step per key in set order; "There is no
+  // mesh to edit." for a key without a mesh. A failed edit leaves the
+  // key's mesh, sets and history as they were.
+  void EditEachHit(char const* label, std::function<void(gme_Mesh&, gdy_CompositeHit const&)> const& edit);
   ftr_FeatureList* list_;
   gdy_CompositeHitSet hits_;
 };

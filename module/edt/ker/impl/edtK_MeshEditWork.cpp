@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -161,6 +162,13 @@ int edtK_MeshEditWork::CreateElement(ftr_PrimaryObject*, omu_PrimEnum<gme_Elemen
 }
 
 void edtK_MeshEditWork::DeleteNodes(ftr_PrimaryObject*, bool deleteUnreferencedNodes) {
+  EditEachHit("Delete nodes", [&](gme_Mesh& mesh, gdy_CompositeHit const& hit) {
+    DeleteNodesOfHit(&mesh, hit, deleteUnreferencedNodes);
+  });
+}
+
+void edtK_MeshEditWork::EditEachHit(char const* label,
+                                    std::function<void(gme_Mesh&, gdy_CompositeHit const&)> const& edit) {
   if (!list_) return;
   for (int h = 0; h < hits_.NumCompositeHits(); ++h) {
     gdy_CompositeHit const& hit = *hits_.GetCompositeHit(h);
@@ -168,11 +176,12 @@ void edtK_MeshEditWork::DeleteNodes(ftr_PrimaryObject*, bool deleteUnreferencedN
     std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
     if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
     gme_MeshUndoWrapper undo;
-    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Delete nodes"), true);
+    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String(label), true);
     undo.Set(backup);
     try {
-      DeleteNodesOfHit(mesh.get(), hit, deleteUnreferencedNodes);
+      edit(*mesh, hit);
     } catch (...) {
+      // The working mesh goes with the record; the sets come back.
       if (backup->IsTaken()) backup->Undo(list_);
       throw;
     }
@@ -204,24 +213,9 @@ void edtK_MeshEditWork::DeleteNodesOfHit(gme_Mesh* mesh, gdy_CompositeHit const&
 }
 
 void edtK_MeshEditWork::DeleteElements(ftr_PrimaryObject* object, bool deleteUnreferencedNodes) {
-  if (!list_) return;
-  for (int h = 0; h < hits_.NumCompositeHits(); ++h) {
-    gdy_CompositeHit const& hit = *hits_.GetCompositeHit(h);
-    int const key = hit.InstanceId();
-    std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
-    if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
-    gme_MeshUndoWrapper undo;
-    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Delete elements"), true);
-    undo.Set(backup);
-    try {
-      DeleteElementsOfHit(object, mesh.get(), hit, deleteUnreferencedNodes, true);
-    } catch (...) {
-      // The working mesh goes with the record; the sets come back.
-      if (backup->IsTaken()) backup->Undo(list_);
-      throw;
-    }
-    mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
-  }
+  EditEachHit("Delete elements", [&](gme_Mesh& mesh, gdy_CompositeHit const& hit) {
+    DeleteElementsOfHit(object, &mesh, hit, deleteUnreferencedNodes, true);
+  });
 }
 
 void edtK_MeshEditWork::DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh* mesh, gdy_CompositeHit const& hit,
