@@ -10,6 +10,8 @@ import trevlin
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 BOX = os.path.join(DATA, "prt_Box.step")  # 0..1 x 0..2 x 0..3
+REAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "data", "real")
+TIGE = os.path.join(REAL, "mal_tige.brep")
 
 METHODS = ["Node", "editNode", "projectNode", "deleteNode", "deleteElement", "Element", "mergeNodes",
            "_previewMergeNodes", "collapseMeshEdge", "splitElement", "splitMeshEdge", "combineElement",
@@ -436,6 +438,72 @@ class MeshOnlyPartTest(unittest.TestCase):
         self.assertEqual(len(self.part().elements), 2)
         p.deleteNode(nodes=p.sets["N"])
         self.assertEqual(len(self.part().elements), 1)
+
+
+class RealPartMeshTest(unittest.TestCase):
+    """Node edits on the hexahedral mesh generated on a CAD-made part."""
+
+    def setUp(self):
+        mdb = trevlin.mdb
+        for name in list(mdb.models.keys()):
+            if name != "Model-1":
+                del mdb.models[name]
+        self.model = mdb.Model(name="Real")
+        p = self.model.Part(name="Tige")
+        p.ImportGeometry(fileName=TIGE)
+        p.generateMesh()
+
+    def part(self):
+        return self.model.parts["Tige"]
+
+    def refusal(self, call, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            call(**kwargs)
+        return str(caught.exception)
+
+    def test_moving_and_projecting_nodes_of_a_generated_mesh_undoes_exactly(self):
+        p = self.part()
+        self.assertGreater(len(p.elements), 50)
+        start = [n.coordinates for n in p.nodes]
+        volume, corner = volume_and_min_corner(p)
+        self.assertGreater(volume, 0)
+        self.assertGreater(corner, 0)
+        # A small move of every tenth node keeps the mesh valid.
+        picked = p.nodes[0:len(p.nodes):10]
+        p.editNode(nodes=picked, offset1=1e-4, offset3=-1e-4)
+        p = self.part()
+        moved = [n.coordinates for n in p.nodes]
+        for i in range(0, len(start), 10):
+            self.assertAlmostEqual(moved[i][0], start[i][0] + 1e-4, places=12)
+            self.assertAlmostEqual(moved[i][2], start[i][2] - 1e-4, places=12)
+        self.assertEqual(moved[1], start[1])
+        self.assertGreater(volume_and_min_corner(p)[1], 0)
+        p.projectNode(nodes=p.nodes[5:6], projectionReference=p.nodes[6])
+        self.assertEqual(self.part().nodes[5].coordinates, start[6])
+        self.part().undoMeshEdit()
+        self.part().undoMeshEdit()
+        p = self.part()
+        self.assertEqual([n.coordinates for n in p.nodes], start)
+        self.assertEqual(volume_and_min_corner(p), (volume, corner))
+
+    def test_edits_that_need_bottom_up_or_orphan_meshes_are_refused_unchanged(self):
+        p = self.part()
+        count = (len(p.nodes), len(p.elements))
+        rows = [
+            (p.mergeNodes, dict(nodes=p.nodes[0:4]),
+             "Merging of native mesh nodes is restricted to\nmeshes generated using the bottom-up technique."),
+            (p.deleteElement, dict(elements=p.elements[0:1]),
+             "Deletion of native elements is restricted to\nmeshes generated using the bottom-up technique."),
+            (p.deleteNode, dict(nodes=p.nodes[0:1]), "This operation cannot be applied to a geometric part."),
+            (p.Node, dict(coordinates=(0, 0, 0)), "This operation cannot be applied to a geometric part."),
+            (p.adjustMidsideNode, dict(cornerNodes=p.nodes[0:1], parameter=0.25),
+             "This operation cannot be applied to a geometric part."),
+        ]
+        for call, kwargs, text in rows:
+            with self.subTest(call.__name__ if hasattr(call, "__name__") else text):
+                self.assertEqual(self.refusal(call, **kwargs), text)
+                p = self.part()
+                self.assertEqual((len(p.nodes), len(p.elements)), count)
 
 
 if __name__ == "__main__":
