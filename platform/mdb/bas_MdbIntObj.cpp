@@ -1,5 +1,8 @@
 #include "bas_MdbIntObj.h"
 
+#include <map>
+#include <string>
+
 #include <memory>
 
 #include "ftr_PrimaryObjFragment.h"
@@ -99,6 +102,47 @@ bas_MdbIntObj::bas_MdbIntObj() {
   SetShortcut(RootShortcut());
 }
 
+namespace {
+struct MdbHooks {
+  std::map<std::string, std::function<omu_Primitive*()>> members;
+  std::map<std::string, std::function<void()>> saved;
+  std::map<std::string, std::function<void()>> opened;
+};
+MdbHooks& Hooks() {
+  static MdbHooks hooks;
+  return hooks;
+}
+void Run(std::map<std::string, std::function<void()>> const& hooks) {
+  for (auto const& h : hooks) h.second();
+}
+}  // namespace
+
+void bas_MdbIntObj::RegisterMember(cow_String const& name, std::function<omu_Primitive*()> make) {
+  Hooks().members[name.Std()] = std::move(make);
+}
+void bas_MdbIntObj::UnregisterMember(cow_String const& name) {
+  Hooks().members.erase(name.Std());
+  Hooks().saved.erase(name.Std());
+  Hooks().opened.erase(name.Std());
+}
+void bas_MdbIntObj::OnSave(cow_String const& name, std::function<void()> hook) { Hooks().saved[name.Std()] = std::move(hook); }
+void bas_MdbIntObj::OnNewDatabase(cow_String const& name, std::function<void()> hook) {
+  Hooks().opened[name.Std()] = std::move(hook);
+}
+
+omu_Primitive* bas_MdbIntObj::GetMember(cow_String const& name, bool& found) {
+  auto it = Hooks().members.find(name.Std());
+  if (it == Hooks().members.end()) return omu_InterfaceObj::GetMember(name, found);
+  found = true;
+  return it->second();
+}
+
+cow_List<cow_String> bas_MdbIntObj::MemberList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MemberList();
+  for (auto const& m : Hooks().members) names.Append(cow_String(m.first.c_str()));
+  return names;
+}
+
 omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_ZentroName checked(name, omu_OBJECT_NAME);
@@ -116,6 +160,7 @@ omu_Primitive* bas_MdbIntObj::SaveAs(omu_Arguments& args) {
   cow_String path = args.Text("pathName");
   if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("saveAs() requires a path name")));
   bas_Basis::Current().Save(path);
+  Run(Hooks().saved);
   return nullptr;
 }
 
@@ -153,6 +198,7 @@ omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
   if (bas_PartHost* host = bas_PartHost::Instance()) host->RegenerateParts(mdb);
   RegenerateAssemblies(mdb);
   bas_Basis::Replace(mdb);
+  Run(Hooks().opened);
   return new bas_MdbIntObj();
 }
 

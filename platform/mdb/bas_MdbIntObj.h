@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The scripting objects of the model database, which scripts reach from the
 // root object `mdb`:
 //   mdb.Model(name=...)                     a new model in mdb.models
@@ -34,6 +35,16 @@ class bas_MdbIntObj : public omu_InterfaceObj {
 public:
   bas_MdbIntObj();
   omu_Primitive* Copy() const override { return new bas_MdbIntObj(*this); }
+  // Members that modules add to mdb (their objects made on each read), and
+  // what they want to hear when a database is saved or another one is
+  // opened. Registered at a module's start-up; a name registered again
+  // replaces the earlier one.
+  static void RegisterMember(cow_String const& name, std::function<omu_Primitive*()> make);
+  static void UnregisterMember(cow_String const& name);
+  static void OnSave(cow_String const& name, std::function<void()> hook);
+  static void OnNewDatabase(cow_String const& name, std::function<void()> hook);
+  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  cow_List<cow_String> MemberList() const override;
   omu_Primitive* Model(omu_Arguments& args);
   omu_Primitive* GetModels();
   // Writes the current database to the file; reads one and makes it current.

@@ -506,5 +506,57 @@ class RealPartMeshTest(unittest.TestCase):
                 self.assertEqual((len(p.nodes), len(p.elements)), count)
 
 
+class MeshEditOptionsTest(unittest.TestCase):
+    """mdb.meshEditOptions sizes, switches and suspends the undo history."""
+
+    def setUp(self):
+        self.options = trevlin.mdb.meshEditOptions
+        self.size = self.options.maxUndoCacheElements
+
+    def tearDown(self):
+        self.options.setValues(enableUndo=True, maxUndoCacheElements=self.size, _suspendUndo=False)
+
+    def test_the_cache_size_is_given_in_millions_of_elements(self):
+        o = self.options
+        for value, read in ((0.5, 0.5), (0.0000005, 0.000001), (0.0000004, 0.0), (0, 0.0), (4294.967295, 4294.967295)):
+            with self.subTest(value=value):
+                o.setValues(maxUndoCacheElements=value)
+                self.assertAlmostEqual(trevlin.mdb.meshEditOptions.maxUndoCacheElements, read, places=9)
+        # Below zero, and counts the option cannot hold (no wrap-around).
+        for value in (-1, 5000, 4294.967296):
+            with self.subTest(value=value):
+                with self.assertRaises(Exception) as caught:
+                    o.setValues(maxUndoCacheElements=value)
+                self.assertEqual(type(caught.exception).__name__, "RangeError")
+                self.assertIn("maxUndoCacheElements", str(caught.exception))
+                self.assertAlmostEqual(trevlin.mdb.meshEditOptions.maxUndoCacheElements, 4294.967295, places=9)
+
+    def test_settings_received_until_the_database_is_saved(self):
+        import tempfile
+        o = self.options
+        o.setValues(enableUndo=False)
+        self.assertFalse(trevlin.mdb.meshEditOptions.enableUndo)
+        self.assertTrue(trevlin.mdb.meshEditOptions._undoSettingsCmdReceived)
+        with tempfile.TemporaryDirectory() as folder:
+            trevlin.mdb.saveAs(pathName=os.path.join(folder, "options.cae"))
+        self.assertFalse(trevlin.mdb.meshEditOptions._undoSettingsCmdReceived)
+        # Suspending alone is not an undo setting.
+        o.setValues(_suspendUndo=True)
+        self.assertTrue(trevlin.mdb.meshEditOptions._suspendUndo)
+        self.assertFalse(trevlin.mdb.meshEditOptions._undoSettingsCmdReceived)
+
+    def test_a_suspended_history_records_no_edit(self):
+        from part import ANALYTIC_RIGID_SURFACE
+        model = trevlin.mdb.Model(name="Suspended")
+        p = model.Part(name="R", type=ANALYTIC_RIGID_SURFACE)
+        self.options.setValues(_suspendUndo=True)
+        p.Node(coordinates=(1, 2, 3))
+        self.assertEqual(model.parts["R"]._getUndoRedo, (False, "", False, ""))
+        self.options.setValues(_suspendUndo=False)
+        model.parts["R"].Node(coordinates=(1, 2, 4))
+        self.assertEqual(model.parts["R"]._getUndoRedo, (True, "Create node", False, ""))
+        del trevlin.mdb.models["Suspended"]
+
+
 if __name__ == "__main__":
     unittest.main()

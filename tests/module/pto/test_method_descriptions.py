@@ -49,7 +49,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             # meshing from scripts
             "mgnK_MeshFragment": p,
             # mesh editing
-            "edtK_MeshEditFragment": p,
+            "edtK_MeshEditFragment": p, "MeshEditOptions": mdb.meshEditOptions,
         }
 
     def state(self):

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "edtK_MeshEditFragment.h"
+#include "edtK_MeshEditOptions.h"
 #include "edtK_MeshEditToolset.h"
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
@@ -18,11 +19,13 @@ void edtK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
   fragment = std::make_unique<edtK_MeshEditFragment>();
   edtK_MeshEditToolset::Instance();
+  edtK_InstallMeshEditOptions();
 }
 
 void edtK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
   fragment.reset();
+  edtK_RemoveMeshEditOptions();
   omi_Singleton<edtK_MeshEditToolset>::Finalize();
 }
 
