@@ -1,7 +1,11 @@
 """The mesh-edit methods from Python: the module "meshEdit" and its
 constants, the twenty methods of a part and the fifteen of the assembly,
-the attribute error of an excluded method, and the refusal of a geometric
-part without a mesh, which leaves the part as it was."""
+the attribute error of an excluded method, the refusals that leave the
+model as it was; meshes built node by node on a part without geometry
+and edited (elements and nodes deleted, nodes moved, merged, projected,
+midside nodes placed), checked by volumes and corner Jacobians computed
+here and undone exactly; node edits on the mesh of a CAD-made part; and
+mdb.meshEditOptions."""
 import inspect
 import os
 import unittest
@@ -20,13 +24,18 @@ METHODS = ["Node", "editNode", "projectNode", "deleteNode", "deleteElement", "El
 PART_ONLY = ["orientElements", "adjustMidsideNode", "generateMeshByOffset", "wrapMesh", "_buildOrphanSkins"]
 
 
+def fresh_model(name):
+    """A new model of the name, the only one beside "Model-1"."""
+    mdb = trevlin.mdb
+    for other in list(mdb.models.keys()):
+        if other != "Model-1":
+            del mdb.models[other]
+    return mdb.Model(name=name)
+
+
 class MeshEditMethodsTest(unittest.TestCase):
     def setUp(self):
-        mdb = trevlin.mdb
-        for name in list(mdb.models.keys()):
-            if name != "Model-1":
-                del mdb.models[name]
-        self.model = mdb.Model(name="Edit")
+        self.model = fresh_model("Edit")
         self.part = self.model.Part(name="P")
         self.part.ImportGeometry(fileName=BOX)
         self.assembly = self.model.rootAssembly
@@ -158,11 +167,7 @@ class MeshOnlyPartTest(unittest.TestCase):
 
     def setUp(self):
         from part import ANALYTIC_RIGID_SURFACE, THREE_D
-        mdb = trevlin.mdb
-        for name in list(mdb.models.keys()):
-            if name != "Model-1":
-                del mdb.models[name]
-        self.model = mdb.Model(name="Orphan")
+        self.model = fresh_model("Orphan")
         self.model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
 
     def part(self):
@@ -444,11 +449,7 @@ class RealPartMeshTest(unittest.TestCase):
     """Node edits on the hexahedral mesh generated on a CAD-made part."""
 
     def setUp(self):
-        mdb = trevlin.mdb
-        for name in list(mdb.models.keys()):
-            if name != "Model-1":
-                del mdb.models[name]
-        self.model = mdb.Model(name="Real")
+        self.model = fresh_model("Real")
         p = self.model.Part(name="Tige")
         p.ImportGeometry(fileName=TIGE)
         p.generateMesh()
