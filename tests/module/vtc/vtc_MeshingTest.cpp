@@ -92,10 +92,10 @@ int EdgeNumberAt(TopoDS_Shape const& shape, gp_Pnt const& p) {
 }
 
 // The triangle faces of the tetrahedra that one tetrahedron only uses, as
-// corner points: the mesh's boundary, by code of its own.
-std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh) {
+// node triples in the order a tetrahedron gives them: the mesh's boundary,
+// by code of its own.
+std::vector<std::array<int, 3>> BoundaryRings(bme_Mesh const& mesh) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  bme_NodeData const& nd = mesh.ConstGetNodeData();
   std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> uses;
   int const faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
   for (int e = 0; e < ed.NumElements(); ++e) {
@@ -110,12 +110,20 @@ std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh) {
       entry.second = ring;
     }
   }
+  std::vector<std::array<int, 3>> out;
+  for (auto const& [key, entry] : uses)
+    if (entry.first == 1) out.push_back(entry.second);
+  return out;
+}
+
+// The same triangles as corner points.
+std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
   std::vector<std::array<gp_Pnt, 3>> out;
-  for (auto const& [key, entry] : uses) {
-    if (entry.first != 1) continue;
+  for (std::array<int, 3> const& ring : BoundaryRings(mesh)) {
     std::array<gp_Pnt, 3> t;
     for (int k = 0; k < 3; ++k) {
-      double const* c = nd.Coords(entry.second[std::size_t(k)]);
+      double const* c = nd.Coords(ring[std::size_t(k)]);
       t[std::size_t(k)] = gp_Pnt(c[0], c[1], c[2]);
     }
     out.push_back(t);
@@ -346,32 +354,16 @@ TEST_P(SoftMeshing, AutomaticVirtualFaceOfAPlateIsMeshedWhole) {
   EXPECT_NEAR(freeLength, 6.0, 1e-9);
 }
 
-// The faces of the mesh's boundary (triangle faces one tetrahedron uses)
-// as node triples, each triangle edge counted: a closed boundary uses each
-// edge twice.
+// The boundary's triangles (in `triangles`) and how many of them use each
+// of their edges: a closed boundary uses each edge twice.
 std::map<std::pair<int, int>, int> BoundaryEdgeUses(bme_Mesh const& mesh, std::vector<std::array<int, 3>>& triangles) {
-  bme_ElementData const& ed = mesh.ConstGetElementData();
-  std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> uses;
-  int const faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
-  for (int e = 0; e < ed.NumElements(); ++e) {
-    if (ed.Topology(e).Dimension() != 3 || ed.Topology(e).NumCorners() != 4) continue;
-    int const* conn = ed.Connectivity(e);
-    for (auto const& f : faces) {
-      std::array<int, 3> ring{conn[f[0]], conn[f[1]], conn[f[2]]}, key = ring;
-      std::sort(key.begin(), key.end());
-      ++uses[key].first;
-      uses[key].second = ring;
-    }
-  }
+  triangles = BoundaryRings(mesh);
   std::map<std::pair<int, int>, int> edges;
-  for (auto const& [key, entry] : uses) {
-    if (entry.first != 1) continue;
-    triangles.push_back(entry.second);
+  for (std::array<int, 3> const& t : triangles)
     for (int k = 0; k < 3; ++k) {
-      int a = key[std::size_t(k)], b = key[std::size_t((k + 1) % 3)];
+      int a = t[std::size_t(k)], b = t[std::size_t((k + 1) % 3)];
       ++edges[{std::min(a, b), std::max(a, b)}];
     }
-  }
   return edges;
 }
 
