@@ -498,7 +498,9 @@ bool skm_Sketch::RemoveVertex(unsigned id) {
   if (!v || v->NmrOwners() > 0) return false;
   EraseUsers(id);
   vertices_.Erase(id);
-  gridValid_ = false;
+  // The grid keeps the gone vertex's entry: look-ups skip identifiers the
+  // table no longer holds (never reused), so a run of removals does not
+  // make the grid again at each look-up.
   Touch(id);
   return true;
 }
