@@ -15,12 +15,20 @@
 #include <gp_Circ.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
@@ -32,6 +40,7 @@
 #include "sktK_Toolset.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 using Kind = sktK_Toolset::sktK_ProjectTypeEnm;
@@ -428,5 +437,128 @@ TEST_F(SketchProjection, AReferenceCircleFollowsItsRim) {
   part.Set(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 30).Shape());
   ASSERT_TRUE(sktF_RecalculateBackground(nullptr, &part.list, *s));
   EXPECT_NEAR(s->Radius(*s->GetNthGeom(1)), 5, 1e-9);
+}
+// An interruption half-way through (at the third entity) passes out of
+// both modes and of AddGeometry with the switch as it was, on or off; what
+// was projected before stays.
+TEST_F(SketchProjection, AnInterruptionLeavesTheSwitchAsItWas) {
+  tPart part(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  auto top = part.Coedges(OnTop);
+  for (bool on : {true, false}) {
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE(::testing::Message() << on << " " << mode);
+      auto s = TopSketch();
+      s->SetIPCalculationsOn(on);
+      cmdC_GetWIP()->ScheduleInterrupt(3);
+      try {
+        if (mode == 0)
+          tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 0, int(top.size()),
+                                top.data(), 0, nullptr);
+        else if (mode == 1)
+          tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_ALL_EDGES, 0, 0, nullptr, 0,
+                                nullptr);
+        else
+          tools.AddGeometry(s.get(), part.Model());
+        ADD_FAILURE() << "not interrupted";
+      } catch (uti_InterruptedException const&) {
+      }
+      cmdC_GetWIP()->ClearInterrupt();
+      EXPECT_EQ(s->GetIPCalculationsOn(), on);
+      // The two top edges before; in the other modes the first two edges,
+      // of which a vertical one makes nothing.
+      if (mode == 0) EXPECT_EQ(s->NmrGeoms(), 2);
+      else EXPECT_LE(s->NmrGeoms(), 2);
+    }
+  }
+}
+// Real parts: a sketch on the plane of the planar face with the most
+// edges; the whole part projected with COPLANAR_EDGES gives one reference
+// per edge whose two ends lie on that plane (counted here with the kernel
+// directly), each reference vertex at an edge end, and a sketch moved off
+// the plane along its normal gets none.
+TEST_F(SketchProjection, RealPartsProjectTheirCoplanarEdgesOnce) {
+  for (char const* name : {"screw.step", "linkrods.step", "mal_tige.brep"}) {
+    SCOPED_TRACE(name);
+    std::string const path = tst_RealDataPath(name);
+    if (path.empty()) GTEST_SKIP() << "the real part " << name << " is not in " << tst_RealDataDir();
+    TopoDS_Shape const shape = cax_ReadBodyFile(path);
+    ASSERT_FALSE(shape.IsNull());
+    tPart part(shape);
+    // The planar face with the most edges.
+    gp_Pln plane;
+    int most = 0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+      BRepAdaptor_Surface surface(TopoDS::Face(f.Current()));
+      if (surface.GetType() != GeomAbs_Plane) continue;
+      TopTools_IndexedMapOfShape edges;
+      TopExp::MapShapes(f.Current(), TopAbs_EDGE, edges);
+      if (edges.Extent() > most) most = edges.Extent(), plane = surface.Plane();
+    }
+    ASSERT_GT(most, 0);
+    gp_Trsf toPlane;
+    toPlane.SetTransformation(gp_Ax3(plane.Position()));
+    // The edges with both ends on the plane, and their ends in the plane's
+    // coordinates.
+    double const tol = 1e-6;
+    TopTools_IndexedMapOfShape all;
+    TopExp::MapShapes(shape, TopAbs_EDGE, all);
+    int coplanar = 0;
+    std::vector<gp_Pnt2d> ends;
+    for (int k = 1; k <= all.Extent(); ++k) {
+      TopoDS_Edge const& e = TopoDS::Edge(all(k));
+      if (BRep_Tool::Degenerated(e)) continue;
+      TopoDS_Vertex a, b;
+      TopExp::Vertices(e, a, b);
+      if (a.IsNull() || b.IsNull()) continue;
+      gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
+      if (plane.Distance(pa) > tol || plane.Distance(pb) > tol) continue;
+      ++coplanar;
+      for (gp_Pnt p : {pa, pb}) {
+        p.Transform(toPlane);
+        ends.emplace_back(p.X(), p.Y());
+      }
+    }
+    ASSERT_GT(coplanar, 0);
+    auto s = std::make_unique<ske_Sketch>();
+    s->SetTransform(toPlane.Inverted());
+    tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_COPLANAR_EDGES, 0, 0, nullptr, 0,
+                          nullptr);
+    EXPECT_EQ(CountDrawType(*s, 1), coplanar);
+    EXPECT_EQ(s->NmrGeoms(), coplanar);
+    EXPECT_TRUE(Warnings().empty());
+    // The end vertices of every open reference lie on edge ends (centres
+    // and closed curves aside).
+    for (auto const& g : s->Geoms()) {
+      std::vector<unsigned> endVertices;
+      switch (g->Kind()) {
+        case skm_GeomKind::Line:
+        case skm_GeomKind::Arc:
+        case skm_GeomKind::Nurbs:
+          endVertices = {g->Vertex(0), g->Vertex(1)};
+          break;
+        case skm_GeomKind::EllipticalArc:
+          endVertices = {g->Vertex(1), g->Vertex(2)};
+          break;
+        case skm_GeomKind::Spline:
+          endVertices = {g->Vertices().front(), g->Vertices().back()};
+          break;
+        default:
+          break;
+      }
+      for (unsigned id : endVertices) {
+        double best = 1e300;
+        for (gp_Pnt2d const& p : ends) best = std::min(best, p.Distance(s->VertexPoint(id)));
+        EXPECT_LT(best, 1e-5) << int(g->Kind());
+      }
+    }
+    // Moved off the plane: nothing is coplanar.
+    gp_Trsf lift;
+    lift.SetTranslation(gp_Vec(plane.Axis().Direction()) * 5.0);
+    auto off = std::make_unique<ske_Sketch>();
+    off->SetTransform(lift * toPlane.Inverted());
+    tools.ProjectGeometry(off.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_COPLANAR_EDGES, 0, 0, nullptr, 0,
+                          nullptr);
+    EXPECT_EQ(off->NmrGeoms(), 0);
+  }
 }
 }  // namespace

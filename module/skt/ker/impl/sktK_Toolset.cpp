@@ -60,6 +60,26 @@ private:
 
 bool Verbose() { return typ_DebugFlags::GetDebugFlags(9) > 2; }
 
+// Puts the sketch's interesting-point switch back as it was, also when an
+// exception (an interruption, a refusal of the engine) passes through.
+class IPSwitchRestore {
+public:
+  explicit IPSwitchRestore(ske_Sketch& s) : sketch_(s), on_(s.GetIPCalculationsOn()) { s.SetIPCalculationsOn(false); }
+  ~IPSwitchRestore() { Restore(); }
+  void Restore() {
+    if (done_) return;
+    done_ = true;
+    sketch_.SetIPCalculationsOn(on_);
+  }
+  IPSwitchRestore(IPSwitchRestore const&) = delete;
+  IPSwitchRestore& operator=(IPSwitchRestore const&) = delete;
+
+private:
+  ske_Sketch& sketch_;
+  bool on_;
+  bool done_ = false;
+};
+
 skm_EdgeProjection ProjectionFor(ske_Sketch const& sketch, ftr_EvaluatedRep const& rep, unsigned instance) {
   ftr_Transform m = rep.GetTransform(int(instance));
   return skm_EdgeProjection(skm_PlacementOf(m.data()), sketch.InverseTransform(), Tol());
@@ -178,14 +198,15 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
   skm_Matrix const& placement = s.GetTransform();
   gp_Pnt origin = gp_Pnt(0, 0, 0).Transformed(placement);
   gp_Dir normal = gp_Dir(0, 0, 1).Transformed(placement);
-  bool ipOn = s.GetIPCalculationsOn();
-  s.SetIPCalculationsOn(false);
   int projected = 0;
+  IPSwitchRestore ipSwitch(s);
+  cmdC_WIP* wip = cmdC_GetWIP();
   if (edgeCount > 0 || vertexCount > 0) {
     s.SetUndoMark();
     bool skipped = false;
     int failedEdges = 0, failedVertices = 0;
     for (int i = 0; i < edgeCount && edges; ++i) {
+      wip->CheckInterrupt();
       gml_CoedgeGI const* c = edges[i].Get();
       if (!c) continue;
       if (Newer(limit, c)) {
@@ -196,6 +217,7 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
     }
     if (failedEdges > 0) cmdC_GetWIP()->Warning(CountMessage(kEdgesFailed, failedEdges));
     for (int i = 0; i < vertexCount && vertices; ++i) {
+      wip->CheckInterrupt();
       gml_VertexGI const* v = vertices[i].Get();
       if (!v) continue;
       if (Newer(limit, v)) {
@@ -220,6 +242,7 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
       for (int k = 1;; ++k) {
         gml_CoedgeGI const* c = model->GetCoedge(k);
         if (!c) break;
+        wip->CheckInterrupt();
         // Each edge once: through its first coedge.
         if (Newer(limit, c) || model->EdgeToCoedge(c->Edge()) != c) continue;
         if (filter == sktK_COPLANAR_EDGES) {
@@ -265,7 +288,7 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
       }
     }
   }
-  s.SetIPCalculationsOn(ipOn);
+  ipSwitch.Restore();
   s.RecalculateIPsDims();
   if (Verbose()) timer.Print(projected);
 }
@@ -273,12 +296,12 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
 void sktK_Toolset::AddGeometry(ske_Sketch* sketch, gml_GeometricModel const& model) {
   if (!sketch) return;
   ske_Sketch& s = *sketch;
-  bool ipOn = s.GetIPCalculationsOn();
-  s.SetIPCalculationsOn(false);
+  IPSwitchRestore ipSwitch(s);
   // The model is in sketch coordinates already.
   skm_EdgeProjection proj(skm_Matrix(), skm_Matrix(), Tol());
   int failed = 0;
   for (int k = 1; k <= model.NumberOfEdges(); ++k) {
+    cmdC_GetWIP()->CheckInterrupt();
     gml_EdgeGI const* e = model.GetEdge(k);
     TopoDS_Edge edge = TopoDS::Edge(e->Shape());
     unsigned made = MakeConic(s, proj.ByKind(edge), 0);
@@ -291,6 +314,6 @@ void sktK_Toolset::AddGeometry(ske_Sketch* sketch, gml_GeometricModel const& mod
     if (!made) ++failed;
   }
   if (failed >= 1) cmdC_GetWIP()->Warning(CountMessage(kAddFailed, failed));
-  s.SetIPCalculationsOn(ipOn);
+  ipSwitch.Restore();
   s.RecalculateIPsDims();
 }
