@@ -201,6 +201,8 @@ private:
   void ClearSketchFromScene(bool keep);
   void ShowSketchPDO(bool fit);
   void PickInBox(g3d_Point const* box, int filter);
+  // The drawing of Paint and Draft: the sketch, then the preview.
+  void DrawShown(gdr_Renderer& renderer);
   void SnapSceneToSketch(ske_Sketch const* sketch, bool intoPlane, bool immediate);
   void OrgasmIn(ske_Sketch const* sketch, bool immediate);
   // The session sketch for change (unshared from the database's copies,

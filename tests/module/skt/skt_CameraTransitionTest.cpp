@@ -5,12 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "cmdC_WIP.h"
-#include "gdy_Scene.h"
-#include "omi_Singleton.h"
 #include "omi_Timer.h"
-#include "skt_SketchCmdFixture.h"
-#include "sktK_Toolset.h"
+#include "skt_SessionFixture.h"
 #include "smg_SceneManagerRole.h"
 
 namespace {
@@ -23,47 +19,25 @@ g3d_Camera Start() {
   return c;
 }
 
-class skt_CameraTransitionTest : public skt_SketchCmdFixture {
+class skt_CameraTransitionTest : public skt_SessionFixture {
 protected:
   void SetUp() override {
-    skt_SketchCmdFixture::SetUp();
-    omi_Singleton<sktK_Toolset>::Finalize();
-    cmdC_GetWIP()->ClearRecords();
-    before_ = gcu_SetCurrentScene(&scene_);
+    skt_SessionFixture::SetUp();
     scene_.SetExtent(g3d_Sphere{g3d_Point{0.f, 0.f, 0.f}, 100.f});
     scene_.SetCamera(Start());
     smg_SceneManagerRole::TheSceneManagerRole().ClearSavedViews();
   }
-  void TearDown() override {
-    gcu_SetCurrentScene(before_);
-    omi_Singleton<sktK_Toolset>::Finalize();
-    skt_SketchCmdFixture::TearDown();
-  }
-  static sktK_Toolset& Session() { return *omi_Singleton<sktK_Toolset>::Instance(); }
-  // A started session on "A": a line (0, 0)-(10, 0) and a circle about
-  // (30, 0) of radius 5 unless empty.
-  sktK_Toolset& Started(bool withGeometry = true) {
-    sktK_Toolset& t = Session();
-    EXPECT_TRUE(t.StartUpClean("A", 200.0, ske_VIEW_PLANAR));
-    if (withGeometry) {
-      ske_Sketch* s = sktK_GetNamedSketchForChange("A");
-      s->CreateLine(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
-      s->CreateCircle(gsl_Point(30, 0, 0), gsl_Point(35, 0, 0));
-    }
-    return t;
-  }
+  sktK_Toolset& Started(bool withGeometry = true) { return StartedOnA(withGeometry); }
   // Cameras set since the mark.
   std::vector<g3d_Camera> SetSince(std::size_t mark) const {
     auto const& h = scene_.CameraHistory();
     return std::vector<g3d_Camera>(h.begin() + long(mark), h.end());
   }
-  gdy_Scene scene_;
-  gdy_Scene* before_ = nullptr;
   omi_SimulatedClock clock_;
   omi_ClockScope scope_{&clock_};
 };
 
-// The box of the sketch above: (0, -5, 0) to (35, 5, 0).
+// The box of the fixture's sketch: (0, -5, 0) to (35, 5, 0).
 constexpr float kMx = 17.5f;
 float HalfDiagonal() { return float(std::sqrt(35.0 * 35.0 + 10.0 * 10.0) / 2); }
 

@@ -2,41 +2,17 @@
 // deferred refresh, the scene's hooks (drawing, area-select, deselect),
 // picks and the preselection probe, boxes and extents, and a sketch that
 // disappears behind the session's back.
+#include <array>
 #include <memory>
 
-#include "cmdC_WIP.h"
-#include "gdy_Scene.h"
-#include "omi_Singleton.h"
-#include "skt_SketchCmdFixture.h"
-#include "sktK_Toolset.h"
+#include "skt_SessionFixture.h"
 
 namespace {
-class skt_DisplayTest : public skt_SketchCmdFixture {
+class skt_DisplayTest : public skt_SessionFixture {
 protected:
-  void SetUp() override {
-    skt_SketchCmdFixture::SetUp();
-    omi_Singleton<sktK_Toolset>::Finalize();
-    cmdC_GetWIP()->ClearRecords();
-    before_ = gcu_SetCurrentScene(&scene_);
-    sktK_Toolset::ResetRefreshCount();
-  }
-  void TearDown() override {
-    gcu_SetCurrentScene(before_);
-    omi_Singleton<sktK_Toolset>::Finalize();
-    skt_SketchCmdFixture::TearDown();
-  }
-  static sktK_Toolset& Session() { return *omi_Singleton<sktK_Toolset>::Instance(); }
-  // A session on sketch "A" holding a line from (0, 0) to (10, 0) and a
-  // circle about (30, 0) of radius 5 and a spot at (20, 3), shown in the scene (a fit of the view).
+  // The session on "A", shown in the scene (a fit of the view).
   sktK_Toolset& Shown(bool withGeometry = true) {
-    sktK_Toolset& t = Session();
-    EXPECT_TRUE(t.StartUpClean("A", 200.0, ske_VIEW_PLANAR));
-    if (withGeometry) {
-      ske_Sketch* s = sktK_GetNamedSketchForChange("A");
-      line_ = s->CreateLine(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
-      circle_ = s->CreateCircle(gsl_Point(30, 0, 0), gsl_Point(35, 0, 0));
-      spot_ = s->CreateSpot(gsl_Point(20, 3, 0));
-    }
+    sktK_Toolset& t = StartedOnA(withGeometry);
     t.Orgasm("A", false);
     return t;
   }
@@ -54,9 +30,6 @@ protected:
     g3d_Point p = Screen(x, y);
     return {g3d_Point{p.x - b, p.y - b, 0.f}, g3d_Point{p.x + b, p.y + b, 1.f}};
   }
-  gdy_Scene scene_;
-  gdy_Scene* before_ = nullptr;
-  unsigned line_ = 0, circle_ = 0, spot_ = 0;
 };
 
 TEST_F(skt_DisplayTest, LoadDefersOrRefreshesAndHandsOverTheHiddenPages) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gdy_Scene.h"
+#include "sktK_DisplayBox.h"
 #include "omi_Timer.h"
 #include "sktK_CameraFlight.h"
 #include "smg_SceneManagerRole.h"
@@ -38,20 +39,8 @@ V3 Image(gp_Trsf const& t, double x, double y, double z) {
 // The box of what a display object of the sketch shows, with the sketch's
 // background box, in model coordinates.
 gsl_BBox ShownBox(ske_SketchPDO const& pdo, ske_Sketch const& sketch, bool withBackground) {
-  gsl_BBox box;
-  gp_Trsf const& t = sketch.GetTransform();
-  auto add = [&](Bnd_Box2d const& b) {
-    if (b.IsVoid()) return;
-    double x[2], y[2];
-    b.Get(x[0], y[0], x[1], y[1]);
-    for (double u : x)
-      for (double v : y) {
-        gp_Pnt p = gp_Pnt(u, v, 0.0).Transformed(t);
-        box.Add(gsl_Point(p.X(), p.Y(), p.Z()));
-      }
-  };
-  add(pdo.GetBBox());
-  if (withBackground) add(sketch.GetBaseBBox());
+  gsl_BBox box = sktK_ModelBox(pdo.GetBBox(), sketch.GetTransform());
+  if (withBackground) box.Add(sktK_ModelBox(sketch.GetBaseBBox(), sketch.GetTransform()));
   return box;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gdy_Scene.h"
+#include "sktK_DisplayBox.h"
 #include "omi_Singleton.h"
 #include "sktK_Toolset.h"
 
@@ -45,18 +46,7 @@ void Draw(ske_SketchPDO& pdo, gdr_Renderer& renderer) {
 
 // The box of what a display object shows, in model coordinates.
 gsl_BBox BoxOf(ske_SketchPDO const& pdo, ske_Sketch const& sketch) {
-  gsl_BBox box;
-  Bnd_Box2d const b = pdo.GetBBox();
-  if (b.IsVoid()) return box;
-  double x[2], y[2];
-  b.Get(x[0], y[0], x[1], y[1]);
-  gp_Trsf const& t = sketch.GetTransform();
-  for (double u : x)
-    for (double v : y) {
-      gp_Pnt p = gp_Pnt(u, v, 0.0).Transformed(t);
-      box.Add(gsl_Point(p.X(), p.Y(), p.Z()));
-    }
-  return box;
+  return sktK_ModelBox(pdo.GetBBox(), sketch.GetTransform());
 }
 
 // The selector's box in the sketch's coordinates: its model corners moved
@@ -231,18 +221,19 @@ void sktK_Toolset::DSelect(gdr_ASelector& selector) {
 
 void sktK_Toolset::Paint(gdr_Renderer& renderer) {
   painting = true;
-  if (ske_SketchPDO* pdo = SketchPDO()) {
-    Draw(*pdo, renderer);
-    if (previewPDO) Draw(*previewPDO, renderer);
-  }
+  DrawShown(renderer);
 }
 
 void sktK_Toolset::Draft(gdr_Renderer& renderer) {
   painting = false;
-  if (ske_SketchPDO* pdo = SketchPDO()) {
-    Draw(*pdo, renderer);
-    if (previewPDO) Draw(*previewPDO, renderer);
-  }
+  DrawShown(renderer);
+}
+
+void sktK_Toolset::DrawShown(gdr_Renderer& renderer) {
+  ske_SketchPDO* pdo = SketchPDO();
+  if (!pdo) return;
+  Draw(*pdo, renderer);
+  if (previewPDO) Draw(*previewPDO, renderer);
 }
 
 void sktK_Toolset::Sketch(gdr_Renderer& renderer) {
