@@ -233,7 +233,8 @@ TEST_F(SketchProjection, CirclesBecomeCirclesEllipsesOrLinesAsTheySit) {
 }
 
 // A spline edge in a plane parallel to the sketch: a NURBS reference and
-// copy on the edge's own points.
+// copy on the edge's own points, laid in the sketch plane whether that lies
+// above the edge (z = 30) or below it (z = -4).
 TEST_F(SketchProjection, ASplineBecomesANurbsCurveOnTheEdge) {
   TColgp_Array1OfPnt pts(1, 4);
   pts(1) = gp_Pnt(0, 0, 12);
@@ -250,20 +251,27 @@ TEST_F(SketchProjection, ASplineBecomesANurbsCurveOnTheEdge) {
   for (auto const& c : curved)
     if (c.Get()->Edge()->CurveKind() != gml_LineCurve) pick.push_back(c);
   ASSERT_EQ(pick.size(), 1u);
-  auto s = TopSketch();
-  tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 1, pick.data(), 0, nullptr);
-  ASSERT_EQ(s->NmrGeoms(), 2);
-  for (auto const& g : s->Geoms()) {
-    EXPECT_EQ(g->Kind(), skm_GeomKind::Nurbs);
-    Handle(Geom2d_Curve) c2 = s->Curve(*g);
-    ASSERT_FALSE(c2.IsNull());
-    for (double t : {0.1, 0.37, 0.5, 0.8}) {
-      double u = c2->FirstParameter() + t * (c2->LastParameter() - c2->FirstParameter());
-      gp_Pnt2d p = c2->Value(u);
-      EXPECT_LT(pick[0].Get()->Edge()->DistanceTo(gsl_Point(p.X(), p.Y(), 12)), 1e-7);
+  for (double height : {30.0, -4.0}) {
+    SCOPED_TRACE(height);
+    auto s = std::make_unique<ske_Sketch>();
+    skm_Matrix placed;
+    placed.SetTranslation(gp_Vec(0, 0, height));
+    s->SetTransform(placed);
+    tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_CONSTRAINED, sktK_ALL_EDGES, 0, 1, pick.data(), 0,
+                          nullptr);
+    ASSERT_EQ(s->NmrGeoms(), 2);
+    for (auto const& g : s->Geoms()) {
+      EXPECT_EQ(g->Kind(), skm_GeomKind::Nurbs);
+      Handle(Geom2d_Curve) c2 = s->Curve(*g);
+      ASSERT_FALSE(c2.IsNull());
+      for (double t : {0.1, 0.37, 0.5, 0.8}) {
+        double u = c2->FirstParameter() + t * (c2->LastParameter() - c2->FirstParameter());
+        gp_Pnt2d p = c2->Value(u);
+        EXPECT_LT(pick[0].Get()->Edge()->DistanceTo(gsl_Point(p.X(), p.Y(), 12)), 1e-7);
+      }
     }
+    EXPECT_EQ(s->TiedVertices().size(), 2u);
   }
-  EXPECT_EQ(s->TiedVertices().size(), 2u);
 }
 
 // The whole part: with COPLANAR_EDGES only the edges on the sketch plane,
