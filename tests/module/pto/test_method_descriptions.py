@@ -50,6 +50,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "mgnK_MeshFragment": p,
             # mesh editing
             "edtK_MeshEditFragment": p, "MeshEditOptions": mdb.meshEditOptions,
+            # queries
+            "qreK_QueryFragment": p,
         }
 
     def state(self):
@@ -71,7 +73,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         for type_name, obj in self.objects.items():
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
-                             "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment"):
+                             "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -81,10 +83,13 @@ class MethodDescriptionsTest(unittest.TestCase):
                 if callable(getattr(obj, n)):
                     self.assertTrue(any((t, n) in names for t in levels), (type_name, n))
         # The part offers the methods of its Fragments, and only those.
-        # Hidden methods (a leading underscore) are not listed.
+        # Hidden methods (a leading underscore) and deprecated names
+        # ("printAngle", callable as ever) are not listed.
         fragments = {n for t, n in names if not n.startswith("_") and t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
                                                   "sptK_PartitionFragment", "prtF_RefPointFragment",
-                                                  "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment")}
+                                                  "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment",
+                                                  "qreK_QueryFragment")} - {"printAngle"}
+        self.assertTrue(callable(self.part.printAngle))
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)
 
