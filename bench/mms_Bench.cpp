@@ -281,7 +281,7 @@ struct HexCube {
   // Meshes once (seeds distributed, regions aligned), then keeps the six
   // face meshes.
   void BuildFaces() {
-    delete hex->GenerateMesh();
+    hex->GenerateMesh();
     faces = hex->BuildFaceMeshes();
     for (std::size_t k = 0; k < 6; ++k) raw[k] = faces[k].get();
   }

@@ -64,7 +64,7 @@ void BM_MidPtPentagonFace(benchmark::State& state) {
     dns_SetRadialDensity(c, n / 2);
     dns_SetDensity(c->Edge())->SetNumElements(n);
   }
-  delete region.GenerateMesh();
+  region.GenerateMesh();
   std::vector<cax_CoedgeMpTable> const records = region.MidpointRecords();
   std::vector<gml_VertexGI const*> const corners = region.Corners();
   TimeRuns(

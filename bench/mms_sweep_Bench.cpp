@@ -24,7 +24,7 @@ class SourceOnly : public mms_MRBasicSweep2D {
 public:
   explicit SourceOnly(gml_CellGI const* cell) : mms_MRBasicSweep2D(cell, false) {}
   void CopyToComponent(gml_GeometricComponent const*) override {}
-  msh_Mesh* GenerateMesh() override { return nullptr; }
+  std::unique_ptr<msh_Mesh> GenerateMesh() override { return nullptr; }
   void AutoPartition() override {}
   void UpdateAfterAutoPartition() override {}
   void UpdateAfterIntPro() override {}

@@ -48,13 +48,12 @@ mms_MeshRegion* RegionSourcedOn(gml_CellGI const* cell, gml_FaceGI const* face, 
 
 // A new attached region of the sweep's own kind with the face as source.
 mms_MeshRegion* MakeSweepFromSource(mms_MeshRegion* region, gml_FaceGI const* face) {
-  mms_MeshRegion* made = nullptr;
+  std::unique_ptr<mms_MeshRegion> made;
   if (IsSweep2D(region))
     made = static_cast<mms_MRSweep2D*>(region)->MakeRegionFromSource(face);
   else if (IsGenSweep(region))
-    made = static_cast<mms_MRGenSweep2D*>(region)->MakeRegionFromSource(face).release();
-  if (made) made->AttachAttribToOwner();
-  return made;
+    made = static_cast<mms_MRGenSweep2D*>(region)->MakeRegionFromSource(face);
+  return mms_AttachToOwner(std::move(made));
 }
 
 // The revolve sourced on the revolve's first target face: the cell's own
@@ -63,9 +62,7 @@ mms_MeshRegion* ReversedRevolve(gml_CellGI const* cell, mms_MRRevolve2D* revolve
   gml_FaceGI const* face = mgr_FirstTargetFace(revolve);
   if (face)
     if (mms_MeshRegion* r = RegionSourcedOn(cell, face, mms_MRT_Revolve)) return r;
-  mms_MRRevolve2D* made = revolve->MakeRegionTargetToSource();
-  if (made) made->AttachAttribToOwner();
-  return made;
+  return mms_AttachToOwner(revolve->MakeRegionTargetToSource());
 }
 
 }  // namespace
@@ -565,10 +562,7 @@ bool mgr_MGNode::ReverseSweep() {
   }
   mms_MeshRegion* region = nullptr;
   if (c->IsRevolve()) {
-    if (mms_MRRevolve2D* made = mgr_RevolveRegion(c->region)->MakeRegionTargetToSource()) {
-      made->AttachAttribToOwner();
-      region = made;
-    }
+    region = mms_AttachToOwner(mgr_RevolveRegion(c->region)->MakeRegionTargetToSource());
   } else {
     region = MakeSweepFromSource(c->region, face);
   }

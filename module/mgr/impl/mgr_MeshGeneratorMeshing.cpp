@@ -194,7 +194,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
       return nullptr;
     }
     region->SetAdaptivityData(adaptiveSize && region->SupportsAdaptivity() ? adaptiveSize : nullptr);
-    mesh.reset(region->GenerateMesh());
+    mesh = region->GenerateMesh();
     if (!mesh) {
       region->Outcome().ClearSuccess();
       ok = false;

@@ -57,7 +57,7 @@ class mms_MRBottomUp3D : public mms_MeshRegion {
   // The builder's mesh (stored as the region's) with its outcome copied
   // into the region's; null without a builder. The builder's exceptions
   // pass through.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool IsValid() override;
   bool UsesMedialAxis() const override { return false; }
   bool IsPreviewable() const override { return true; }

@@ -3,6 +3,8 @@
 // cell, face or edge, with the region's outcome record, the region types,
 // the type identifiers of every region class and the lookups that find
 // regions on a component.
+#include <memory>
+
 #include "att_Attrib.h"
 #include "cow_String.h"
 #include "gml_GeometricComponent.h"
@@ -131,7 +133,8 @@ public:
   // Puts a region of the same technique on another component.
   virtual void CopyToComponent(gml_GeometricComponent const* component) = 0;
   virtual unsigned DynTypeId() const { return TypeId(); }
-  virtual msh_Mesh* GenerateMesh() { return nullptr; }
+  // The region's mesh, handed over; null when none could be made.
+  virtual std::unique_ptr<msh_Mesh> GenerateMesh();
   virtual bool IsValid() { return true; }
   virtual bool UsesMedialAxis() const { return false; }
   virtual bool IsPreviewable() const { return false; }
@@ -210,6 +213,15 @@ private:
   void* adaptivity_ = nullptr;
   bool selected_ = false;
 };
+
+// Hands a region made apart over to its component's attribute chain, which
+// owns it from then on (deleting it unhooks it); returns it, or null.
+template <class R>
+R* mms_AttachToOwner(std::unique_ptr<R> region) {
+  if (!region) return nullptr;
+  region->AttachAttribToOwner();
+  return region.release();
+}
 
 // Lookups. A region is an attribute of type 2 on the component's chain,
 // searched from the head.

@@ -26,7 +26,7 @@ public:
   // a copy that is not valid, throws mut_MesException
   // "mms_MRAutoQuadMA:Data inconsistency detected".
   void CopyToComponent(gml_GeometricComponent const* component) override;
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool IsValid() override;
   bool UsesMedialAxis() const override { return true; }
   bool NeedsAuxSubdivision() override;

@@ -43,7 +43,7 @@ public:
   // The face's mesh, or null when every attempt failed (the outcome record
   // then carries the triangle failure). Nothing on the face changes on a
   // failure; the working data is released on every road.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool SupportsAdaptivity() override { return true; }
   void AutoPartition() override;
   void UpdateAfterAutoPartition() override {}
@@ -86,7 +86,7 @@ private:
   // A rectangle pattern whose opposite sides differ by at most this ratio.
   static bool KeepsPattern(double oppositeSideRatio) { return oppositeSideRatio <= 2.0; }
   void ComputeMappedPattern();
-  msh_Mesh* TryMappedMesh();
+  std::unique_ptr<msh_Mesh> TryMappedMesh();
   bool MeshAttempt(int n);
   // Runs a step of a run: an interruption (rethrown with code 2) and out
   // of memory pass through, any other failure gives false; each after the

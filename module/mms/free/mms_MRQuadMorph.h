@@ -19,7 +19,7 @@ public:
   unsigned DynTypeId() const override { return TypeId(); }
   // The face's mesh of "S3" and "S4R" elements, or null (success cleared
   // when the morph or the conversion failed).
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool SupportsAdaptivity() override;
   void AutoPartition() override;
   void UpdateAfterAutoPartition() override {}

@@ -45,7 +45,7 @@ public:
   void CopyToComponent(gml_GeometricComponent const* component) override;
   // The C3D8R mesh of a seeded block (also kept as the region's mesh), or
   // null for a block with a transition through it.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   gml_CellGI const* Cell() const { return cell_; }
   bool CombineFaces() const { return combineFaces_; }

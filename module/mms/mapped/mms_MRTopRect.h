@@ -116,7 +116,7 @@ public:
 
   void CopyToComponent(gml_GeometricComponent const* component) override;
   unsigned DynTypeId() const override { return TypeId(); }
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool IsValid() override { return valid_; }
   void SmoothMesh(msh_Mesh* mesh) override;
   void AutoPartition() override { elementsAcross_ = 0; }
@@ -242,7 +242,7 @@ public:
   void SetAspectRatioHint(double r) { aspectHint_ = r; }
 
   // The mapped mesh followed by the region's smoothing rule.
-  msh_Mesh2D* GenerateMappedMesh(bool sideMesh, bool orient);
+  std::unique_ptr<msh_Mesh2D> GenerateMappedMesh(bool sideMesh, bool orient);
   // Quality test of a finished mesh (largest angles, area jumps).
   // checkAcceptable: no element folds and the nodes lie on the face;
   // checkAngles: no largest angle above 170 degrees (150 on seamed faces

@@ -37,7 +37,7 @@ public:
   // The face's mesh: the patches' structured meshes merged, projected onto
   // the face and smoothed (split into triangles on a face of triangle
   // topology). Throws mut_MesException with the region's texts.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   gml_FaceGI const* Face() const { return face_; }
   // The sides, each a chain of coedges from one corner to the next.

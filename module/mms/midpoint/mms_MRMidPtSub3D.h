@@ -34,7 +34,7 @@ public:
   // each meshed as a uniform structured hexahedron, the blocks merged and
   // smoothed; kept as the region's mesh too. Throws mut_MesException with
   // the region's texts; nothing is merged after a failure.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   gml_CellGI const* Cell() const { return cell_; }
   // The sides of a face of the cell over all its loops, as new lists; none

@@ -36,10 +36,10 @@ public:
   // The source mesh turned into layers about the axis and tied to the
   // cell; also kept as the region's mesh. Null when there is no source
   // mesh or no layer can be made; a failure throws and keeps nothing.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   // The revolution the other way meshed from the target, its first target
   // face taken from the cell beside it; null when none can be made.
-  msh_Mesh* GenerateFromTarget();
+  std::unique_ptr<msh_Mesh> GenerateFromTarget();
   // The path densities equalised, the technique read, then the source
   // split: a full revolution at a meridian half-plane, an axis-touching
   // source at the axis, any other only for the medial axis.
@@ -128,7 +128,7 @@ public:
 
   // A new region revolving the other way (not on the chain; the caller owns
   // it), or null.
-  mms_MRRevolve2D* MakeRegionTargetToSource();
+  std::unique_ptr<mms_MRRevolve2D> MakeRegionTargetToSource();
 
   // Set-up: the axis, the end faces and the paths. Nothing here throws of
   // its own; a failure answers false.

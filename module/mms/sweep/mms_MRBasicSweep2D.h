@@ -39,7 +39,7 @@ public:
   ~mms_MRBasicSweep2D() override;
 
   unsigned DynTypeId() const override { return TypeId(); }
-  msh_Mesh* GenerateMesh() override = 0;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override = 0;
   // Runs CheckValidity once and keeps its answer; any exception but
   // running out of memory makes the region invalid.
   bool IsValid() override;

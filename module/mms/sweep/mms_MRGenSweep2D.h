@@ -43,7 +43,7 @@ public:
   // A new general sweep on a cell (attached), validated at once.
   void CopyToComponent(gml_GeometricComponent const* component) override;
   unsigned DynTypeId() const override { return TypeId(); }
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   void AutoPartition() override;
   void UpdateAfterAutoPartition() override;
   void UpdateAfterIntPro() override;
@@ -230,7 +230,7 @@ public:
   void RetryWithoutSmoothing(msh_Mesh3D* mesh, msh_Mesh2D const* source, gme_GenSweepMesh& kernel);
   // The region swept from the target face meshes the cell; null when it
   // cannot be made or gives no mesh.
-  msh_Mesh* MeshFromTarget();
+  std::unique_ptr<msh_Mesh> MeshFromTarget();
 
   // Working lookups.
   mms_GridFace* RecordOf(gml_FaceGI const* face) const;

@@ -36,7 +36,7 @@ public:
   // The swept mesh of the cell, also kept as the region's mesh; null when
   // nothing could be made (no path seeds, source mesh, nodes or element
   // orientation). The caller owns it.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   // Path densities equalised, the source technique set and, for the
   // medial-axis source, the auxiliary faces computed.
   void AutoPartition() override;
@@ -57,7 +57,7 @@ public:
 
   // Swept mesh generation.
   // The mesh of a temporary region swept from the first target face.
-  msh_Mesh* GenerateMeshFromTarget();
+  std::unique_ptr<msh_Mesh> GenerateMeshFromTarget();
   // Every layer's nodes and the solids, without discrete topology.
   std::unique_ptr<msh_Mesh3D> BuildSweptMesh(msh_Mesh* source);
   // Layer L is the source moved by path seed L less path seed 0.
@@ -115,7 +115,7 @@ public:
   // A new region of the cell, not attached, that sweeps from the face
   // (source, target or, with six face groups, side face); null when the
   // face cannot be a source. The caller owns it.
-  mms_MRSweep2D* MakeRegionFromSource(gml_FaceGI const* face) const;
+  std::unique_ptr<mms_MRSweep2D> MakeRegionFromSource(gml_FaceGI const* face) const;
   bool ReassignFacesFromSource(gml_FaceGI const* face);
   // Whether the cell can also be swept from one of its side faces;
   // computed once.

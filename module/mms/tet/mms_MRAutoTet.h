@@ -13,6 +13,7 @@
 
 #include "gml_Lists.h"
 #include "mms_MeshRegion.h"
+#include "msh_Mesh.h"
 
 class bme_Mesh;
 class msh_DFace;
@@ -44,7 +45,7 @@ public:
   // The cell's C3D4 mesh (also the region's mesh), or null with the
   // outcome record saying why. With the boundary-only flag, the merged
   // boundary triangles. Never changes the part mesh.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool IsValid() override { return true; }
   bool UsesMedialAxis() const override { return false; }
   bool IsPreviewable() const override { return true; }
@@ -90,12 +91,34 @@ public:
   void LocateFailedBoundaryNodes(tet_Mesher const& mesher, msh_Mesh const& boundary);
   void LocateFailedBoundaryElems(tet_Mesher const& mesher, msh_Mesh const& boundary);
 
+  // A boundary mesh of the cell: one of its own, or the part mesh lent by
+  // the mesh generator (never freed through this).
+  class Boundary {
+  public:
+    Boundary(std::nullptr_t = nullptr) {}
+    Boundary(std::unique_ptr<msh_Mesh> own) : own_(std::move(own)) {}
+    static Boundary Lent(msh_Mesh* mesh) {
+      Boundary b;
+      b.lent_ = mesh;
+      return b;
+    }
+    msh_Mesh* get() const { return own_ ? own_.get() : lent_; }
+    msh_Mesh* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool IsLent() const { return lent_ != nullptr; }
+    // The mesh of its own, handed over (null for a lent one).
+    std::unique_ptr<msh_Mesh> Release() { return std::move(own_); }
+
+  private:
+    std::unique_ptr<msh_Mesh> own_;
+    msh_Mesh* lent_ = nullptr;
+  };
   // The closed boundary of the cell: the cached boundary (now the
-  // caller's), the part mesh itself (still the mesh generator's), or a new
-  // mesh (the caller's); null when a face could not be meshed (unless the
-  // boundary-only flag is set and some face was). Throws
-  // uti_InterruptedException and nex_OutOfMemoryException.
-  msh_Mesh* BuildBoundaryMesh();
+  // caller's), the part mesh itself (lent), or a new mesh (the caller's);
+  // null when a face could not be meshed (unless the boundary-only flag is
+  // set and some face was). Throws uti_InterruptedException and
+  // nex_OutOfMemoryException.
+  Boundary BuildBoundaryMesh();
 
   // A new triangle mesh of the face of a discrete face of `mesh`, with
   // renumbered nodes and its own discrete vertices, coedges and face; null
@@ -111,7 +134,7 @@ public:
   static int FindTriangleWithEdge(int const* const* triangles, int count, int a, int b);
 
   // The tetrahedral mesh of the cell inside a boundary mesh, or null.
-  msh_Mesh3D* GenerateTetMesh(msh_Mesh* boundary);
+  std::unique_ptr<msh_Mesh3D> GenerateTetMesh(msh_Mesh* boundary);
   // The discrete topology of the cell on the new mesh: the boundary's
   // vertices, coedges and faces moved onto the tetrahedra, two faces for a
   // face inside the cell, node kinds 1, 2, 3, and one discrete cell.
@@ -120,7 +143,7 @@ public:
   // The tetrahedron faces on the other side of a face inside the cell; the
   // given face is turned in place so that all its entries lie on the side
   // of its first one. Null when some triangle has no second tetrahedron.
-  msh_DFace* BuildOppositeDiscreteFace(bme_Mesh const* mesh, msh_DFace* face);
+  std::unique_ptr<msh_DFace> BuildOppositeDiscreteFace(bme_Mesh const* mesh, msh_DFace* face);
   // Nodes of face `face` (1 to 4) of tetrahedron `element`.
   static void TetFaceNodes(bme_Mesh const* mesh, int element, int face, int& a, int& b, int& c);
   // The face (1 to 4) of the element made of the three nodes, or 0.

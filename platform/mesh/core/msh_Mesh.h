@@ -431,3 +431,13 @@ public:
   int TypeId() const override { return ClassTypeId; }
   gme_Mesh* Copy() const override { return new msh_Mesh3D(*this); }
 };
+
+// The mesh as its kind M (msh_Mesh2D, msh_Mesh3D), handed on; null, and
+// the mesh freed, when it is of another kind.
+template <class M>
+std::unique_ptr<M> msh_MeshAs(std::unique_ptr<msh_Mesh> mesh) {
+  auto* m = dynamic_cast<M*>(mesh.get());
+  if (!m) return nullptr;
+  mesh.release();
+  return std::unique_ptr<M>(m);
+}

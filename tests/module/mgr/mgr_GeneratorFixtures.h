@@ -123,14 +123,14 @@ public:
   unsigned DynTypeId() const override { return mms_TypeIdOf(classNumber_); }
   bool IsPreviewable() const override { return previewable_; }
   bool SupportsAdaptivity() override { return true; }
-  msh_Mesh* GenerateMesh() override {
+  std::unique_ptr<msh_Mesh> GenerateMesh() override {
     ++runs;
     sawAdaptivity = AdaptivityData() != nullptr;
     for (auto f : flags) Outcome().SetFailure(f);
     if (run) run();
     if (!mesh) return nullptr;
-    msh_Mesh* copy = static_cast<msh_Mesh*>(mesh->Copy());
-    SetMesh(copy);
+    std::unique_ptr<msh_Mesh> copy(static_cast<msh_Mesh*>(mesh->Copy()));
+    SetMesh(copy.get());
     return copy;
   }
   std::shared_ptr<msh_Mesh const> mesh;        // handed out as a copy; none: the run fails

@@ -234,7 +234,7 @@ TEST_F(AutoQuadMA, InterruptionAtEveryCheck) {
     cmdC_GetWIP()->ScheduleInterrupt(n);
     std::unique_ptr<msh_Mesh> mesh;
     try {
-      mesh.reset(r.GenerateMesh());
+      mesh = r.GenerateMesh();
       if (r.Interrupted()) {
         EXPECT_EQ(mesh, nullptr);
         ++quiet;

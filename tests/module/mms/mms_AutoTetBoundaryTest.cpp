@@ -121,8 +121,9 @@ TEST(FreeTetBoundary, TakesACachedBoundaryOnlyWhileItIsValid) {
     region.SetCachedBoundaryMesh(cachedMesh, c.cached);
     NoSizes sizes;
     if (c.adaptive) region.SetAdaptivityData(&sizes);
-    std::unique_ptr<msh_Mesh> got(region.BuildBoundaryMesh());
-    ASSERT_NE(got, nullptr);
+    mms_MRAutoTet::Boundary got = region.BuildBoundaryMesh();
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got.IsLent());
     // A refused cache is freed before the new mesh is made, which may then
     // sit at the same address: tell the two apart by content as well.
     bool tookCache = got.get() == cachedMesh && (!got->Dfl() || got->Dfl()->NumDEntities() == 0);
@@ -143,14 +144,16 @@ TEST(FreeTetBoundary, APartMeshThatIsThePreviewBoundaryComesBackItself) {
   ASSERT_NE(preview, nullptr);
   region.SetPartMesh(preview.get());
   region.SetBoundaryOnly(false);
-  msh_Mesh* got = region.BuildBoundaryMesh();
-  EXPECT_EQ(got, preview.get());
+  mms_MRAutoTet::Boundary got = region.BuildBoundaryMesh();
+  EXPECT_EQ(got.get(), preview.get());
+  EXPECT_TRUE(got.IsLent());
+  EXPECT_EQ(got.Release(), nullptr);
   EXPECT_TRUE(region.GetUnMeshedFaces().empty());
 
   // With the boundary-only flag the faces are copied out of it instead.
   region.SetBoundaryOnly(true);
   cmdC_GetWIP()->ClearRecords();
-  std::unique_ptr<msh_Mesh> copy(region.BuildBoundaryMesh());
+  std::unique_ptr<msh_Mesh> copy = region.BuildBoundaryMesh().Release();
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy.get(), preview.get());
   EXPECT_EQ(copy->NumElements(), preview->NumElements());
@@ -396,7 +399,7 @@ TEST(FreeTetCopies, ANeighboursTetFacesComeBackReversedAndItsPreviewAsItIs) {
   {
     autotet::DebugLevel level(1);
     pnt_DebugCapture capture;
-    next.reset(right->GenerateMesh());
+    next = right->GenerateMesh();
     EXPECT_NE(capture.Text().find("Finished boundary face meshes: 5 generated, 1 copied, 0 failed"), std::string::npos);
   }
   ASSERT_NE(next, nullptr);

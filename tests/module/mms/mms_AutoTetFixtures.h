@@ -47,7 +47,7 @@ inline void SeedCell(gml_CellGI const* cell, double size) {
 class FailingTri : public mms_MRAutoTri {
 public:
   using mms_MRAutoTri::mms_MRAutoTri;
-  msh_Mesh* GenerateMesh() override { return nullptr; }
+  std::unique_ptr<msh_Mesh> GenerateMesh() override { return nullptr; }
 };
 
 // A mesh that counts its destruction.
@@ -66,14 +66,14 @@ class CountingTri : public mms_MRAutoTri {
 public:
   CountingTri(gml_FaceGI const* face, bool front, int& deleted, bool interrupt)
       : mms_MRAutoTri(face, front), deleted_(deleted), interrupt_(interrupt) {}
-  msh_Mesh* GenerateMesh() override {
+  std::unique_ptr<msh_Mesh> GenerateMesh() override {
     if (interrupt_) {
       cmdC_GetWIP()->RequestInterrupt();
       cmdC_GetWIP()->CheckInterrupt();
     }
     std::unique_ptr<msh_Mesh> m(mms_MRAutoTri::GenerateMesh());
     if (!m) return nullptr;
-    return new CountedMesh(static_cast<msh_Mesh2D const&>(*m), deleted_);
+    return std::make_unique<CountedMesh>(static_cast<msh_Mesh2D const&>(*m), deleted_);
   }
 
 private:
@@ -87,8 +87,8 @@ class DisplacedTri : public mms_MRAutoTri {
 public:
   DisplacedTri(gml_FaceGI const* face, bool front, gsl_Vector offset)
       : mms_MRAutoTri(face, front), offset_(offset) {}
-  msh_Mesh* GenerateMesh() override {
-    msh_Mesh* m = mms_MRAutoTri::GenerateMesh();
+  std::unique_ptr<msh_Mesh> GenerateMesh() override {
+    std::unique_ptr<msh_Mesh> m = mms_MRAutoTri::GenerateMesh();
     if (!m) return nullptr;
     gsl_Point c = Face()->Centroid();
     bme_NodeData& nd = m->GetNodeData();

@@ -43,7 +43,7 @@ public:
   using mms_BUSweep2D::mms_BUSweep2D;
   using mms_BUSweep2D::BuildSourceMesh;
   using mms_BUSweep2D::MakePieceRegion;
-  msh_Mesh* GenerateMesh() override {
+  std::unique_ptr<msh_Mesh> GenerateMesh() override {
     std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
     if (!source) return nullptr;
     int const n = source->NumNodes();
@@ -66,7 +66,7 @@ public:
     auto mesh = std::make_unique<msh_Mesh3D>(0, nodes, elements);
     TransferDiscreteEntities(mesh.get(), source.get());
     BuildNodeMap(mesh->NumNodes(), n);
-    return mesh.release();
+    return mesh;
   }
 };
 

@@ -160,9 +160,7 @@ TEST(mms_GenSweepQueries, FailedTrialLeavesTheRectanglesIntact) {
     for (; onFace; onFace = mms_GetNextMeshRegion(onFace)) found = found || onFace == rects[i];
     EXPECT_TRUE(found);
     EXPECT_TRUE(rects[i]->IsValid());
-    msh_Mesh* mesh = rects[i]->GenerateMesh();
-    EXPECT_NE(mesh, nullptr);
-    delete mesh;
+    EXPECT_NE(rects[i]->GenerateMesh(), nullptr);
   }
 }
 

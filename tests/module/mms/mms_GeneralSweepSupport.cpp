@@ -71,7 +71,7 @@ mms_GeneralSweepResult mms_MeshByGeneralSweep(mms_MRGenSweep2D& region) {
   cmdC_WIP* wip = cmdC_GetWIP();
   wip->ClearRecords();
   mms_GeneralSweepResult result;
-  result.mesh.reset(region.GenerateMesh());
+  result.mesh = region.GenerateMesh();
   for (cow_String const& t : wip->Texts(wip_Record::MILESTONE))
     if (t == cow_String("Generating swept mesh...")) ++result.milestones;
   return result;

@@ -748,7 +748,7 @@ TEST_F(OrderConversion, ReinforcementMidNodesFollowTheGeometry) {
         if (c->Edge()->IsClosed() && !c->Edge()->IsDegenerate()) circle = c->Edge();
       }
       dns_SetDensity(circle)->SetNumElements(6);
-      mesh.reset(mms_MREdge(circle->Coedges().front()).GenerateMesh());
+      mesh = mms_MREdge(circle->Coedges().front()).GenerateMesh();
       host = circle;
     }
     ASSERT_TRUE(mesh);
@@ -866,7 +866,7 @@ TEST_F(OrderConversion, SkinsOnFacesOfSolidsTakeTheirOrderAndShareMidNodes) {
     if (c.tets) {
       autotet::SeedCell(cell, 0.4);
       mms_MRAutoTet region(cell);
-      mesh.reset(region.GenerateMesh());
+      mesh = region.GenerateMesh();
       face = FaceOfKind(model, gml_CylinderSurface);
     } else {
       mesh = HexBlock(model);

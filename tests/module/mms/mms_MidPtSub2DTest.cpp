@@ -266,7 +266,7 @@ TEST(MRMidPtSub2D, FaultsOfARun) {
     ASSERT_TRUE(r.IsValid());
     SeedSides(r, {2, 2, 2});
     c.spoil(r);
-    EXPECT_EQ(mms_ThrownText([&] { delete r.GenerateMesh(); }), c.text);
+    EXPECT_EQ(mms_ThrownText([&] { r.GenerateMesh(); }), c.text);
   }
 }
 
@@ -300,8 +300,8 @@ TEST(MRMidPtSub2D, DebugFlagWritesTheSubdividedFace) {
   mms_MRMidPtSub2D r(model->GetFace(1), true);
   SeedSides(r, {2, 2, 2, 2, 2});
   typ_DebugFlags::SetDebugFlags(804, 2);
-  delete r.GenerateMesh();
-  delete r.GenerateMesh();
+  r.GenerateMesh();
+  r.GenerateMesh();
   typ_DebugFlags::SetDebugFlags(804, 0);
   inside.reset();
   for (std::string const& path : {first, second}) {

@@ -584,7 +584,7 @@ TEST(MRMidPtSub3DMesh, EdgeOfOneElementFails) {
   for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), 1);
   mms_MRMidPtSub3D r(model.GetCell(1), false);
   ASSERT_TRUE(r.IsValid());
-  EXPECT_EQ(mms_ThrownText([&] { delete r.GenerateMesh(); }),
+  EXPECT_EQ(mms_ThrownText([&] { r.GenerateMesh(); }),
             "mms_MRMidPtSub3d:Error*** Edge with 1 elem doesn't have a mid node");
   EXPECT_EQ(r.Mesh(), nullptr);
 }
@@ -602,8 +602,8 @@ TEST(MRMidPtSub3DMesh, DebugFlagWritesTheSubdividedCell) {
   for (int i = 1; i <= 6; ++i) dns_SetRadialDensity(model.GetFace(i), model.GetCell(1), 1);
   mms_MRMidPtSub3D r(model.GetCell(1), false);
   typ_DebugFlags::SetDebugFlags(804, 2);
-  delete r.GenerateMesh();
-  delete r.GenerateMesh();
+  r.GenerateMesh();
+  r.GenerateMesh();
   typ_DebugFlags::SetDebugFlags(804, 0);
   r.SetMesh(nullptr);
   inside.reset();

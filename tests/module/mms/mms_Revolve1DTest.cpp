@@ -738,7 +738,7 @@ TEST_P(Meshes, EveryCountPairMeshesTheFace) {
           for (int k = 0; k < side->NumCoedges(); ++k)
             dns_SetDensity(side->GetCoedge(k)->Edge())->SetNumElements(along);
       std::unique_ptr<msh_Mesh> m;
-      std::string thrown = mms_ThrownText([&] { m.reset(probe.GenerateMesh()); });
+      std::string thrown = mms_ThrownText([&] { m = probe.GenerateMesh(); });
       ASSERT_EQ(thrown, "<nothing thrown>") << around << " x " << along;
       ASSERT_TRUE(m);
       int rim = std::max(3, std::min(around, along));
@@ -827,10 +827,10 @@ TEST(mms_MRRevolve1D, OppositeSidesOfDifferentCountsFail) {
   ASSERT_TRUE(r.IsValid());
   SeedSides(r, 3, 5);
   dns_SetDensity(r.TargetSide()->GetCoedge(0)->Edge())->SetNumElements(4);
-  EXPECT_EQ(mms_ThrownText([&] { delete r.GenerateMesh(); }), kInconsistent);
+  EXPECT_EQ(mms_ThrownText([&] { r.GenerateMesh(); }), kInconsistent);
   SeedSides(r, 3, 5);
   dns_SetDensity(r.InterSides()[1]->GetCoedge(0)->Edge())->SetNumElements(6);
-  EXPECT_EQ(mms_ThrownText([&] { delete r.GenerateMesh(); }), kInconsistent);
+  EXPECT_EQ(mms_ThrownText([&] { r.GenerateMesh(); }), kInconsistent);
   SeedSides(r, 3, 5);
   std::unique_ptr<msh_Mesh> m(r.GenerateMesh());
   EXPECT_TRUE(m);

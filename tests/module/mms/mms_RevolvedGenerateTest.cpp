@@ -81,7 +81,7 @@ struct RevolvedRun {
   bool Generate() {
     if (!steps.empty()) return false;
     cmdC_GetWIP()->ClearRecords();
-    steps = mms_ThrownText([&] { mesh.reset(region->GenerateMesh()); });
+    steps = mms_ThrownText([&] { mesh = region->GenerateMesh(); });
     if (steps == "<nothing thrown>") steps.clear();
     return steps.empty() && mesh;
   }
@@ -219,8 +219,8 @@ TEST(RevolvedGenerate, AMeshedCellBeyondTheTargetTurnsTheRevolutionRound) {
   // The first half, revolving towards the shared face.
   mms_MRRevolve2D base(halves.first, false);
   ASSERT_TRUE(base.IsValid());
-  std::unique_ptr<mms_MRRevolve2D> region(base.IsFaceTarget(halves.shared) ? new mms_MRRevolve2D(base)
-                                                                             : base.MakeRegionTargetToSource());
+  std::unique_ptr<mms_MRRevolve2D> region = base.IsFaceTarget(halves.shared) ? std::make_unique<mms_MRRevolve2D>(base)
+                                                                              : base.MakeRegionTargetToSource();
   ASSERT_TRUE(region);
   ASSERT_EQ(mms_RunSweepSteps(*region, options), "");
   ASSERT_TRUE(region->IsFaceTarget(halves.shared));

@@ -30,7 +30,7 @@ public:
     return validity();
   }
   void CopyToComponent(gml_GeometricComponent const*) override {}
-  msh_Mesh* GenerateMesh() override { return nullptr; }
+  std::unique_ptr<msh_Mesh> GenerateMesh() override { return nullptr; }
   void AutoPartition() override {}
   void UpdateAfterAutoPartition() override {}
   void UpdateAfterIntPro() override {}

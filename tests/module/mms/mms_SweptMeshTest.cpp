@@ -45,7 +45,7 @@ struct Meshed {
   // Meshes the region; false with the thrown text in `steps` on failure.
   bool Generate() {
     if (!steps.empty()) return false;
-    steps = mms_ThrownText([&] { mesh.reset(region->GenerateMesh()); });
+    steps = mms_ThrownText([&] { mesh = region->GenerateMesh(); });
     if (steps == "<nothing thrown>") steps.clear();
     return steps.empty() && mesh;
   }
@@ -328,7 +328,7 @@ TEST(mms_SweptMesh, PathChainsOfOtherCountsAreRefused) {
     if (msh_PolyCurve const* chain = m.region->PathChain(i)) edge = chain->GetCoedge(0)->Edge();
   ASSERT_NE(edge, nullptr);
   mms_SetPropagatedCount(edge, 5);
-  EXPECT_EQ(mms_ThrownText([&] { m.mesh.reset(m.region->GenerateMesh()); }),
+  EXPECT_EQ(mms_ThrownText([&] { m.mesh = m.region->GenerateMesh(); }),
             "mms_MRUniformSweep2D:Error: inconsistent seeds on sweep paths.");
   EXPECT_EQ(m.region->Mesh(), nullptr);
 }

@@ -545,7 +545,7 @@ TEST_F(TopHex, Refusals) {
     SeedByDirection(model, 4, 3, 2, 5);
     mms_MRTopHex hex(model.GetCell(1), false);
     ASSERT_TRUE(hex.IsValid());
-    EXPECT_THROW_TEXT(delete hex.GenerateMesh(), mut_MesException, "mms_MRTopHex:Error: Region is not seeded");
+    EXPECT_THROW_TEXT(hex.GenerateMesh(), mut_MesException, "mms_MRTopHex:Error: Region is not seeded");
     EXPECT_EQ(hex.MeshPattern(), 0);
   }
   {
@@ -560,7 +560,7 @@ TEST_F(TopHex, Refusals) {
     }
     mms_MRTopHex hex(model->GetCell(1), false);
     ASSERT_TRUE(hex.IsValid());
-    EXPECT_THROW_TEXT(delete hex.GenerateMesh(), mut_MesException,
+    EXPECT_THROW_TEXT(hex.GenerateMesh(), mut_MesException,
                       "mms_MRTopHex:Error: Transition msh_Mesh not supported");
     EXPECT_EQ(hex.MeshPattern(), 1);
   }
@@ -608,7 +608,7 @@ TEST_F(TopHex, TransitionThroughTheBlockIsRelabelled) {
     }
     mms_MRTopHex hex(model.GetCell(1), false);
     ASSERT_TRUE(hex.IsValid());
-    msh_Mesh* mesh = hex.GenerateMesh();
+    std::unique_ptr<msh_Mesh> mesh = hex.GenerateMesh();
     EXPECT_EQ(mesh, nullptr);
     EXPECT_EQ(hex.MeshPattern(), 3);
     for (int k = 0; k < 2; ++k) {

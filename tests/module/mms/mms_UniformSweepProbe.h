@@ -21,7 +21,7 @@ public:
   mms_UniformSweepProbe(mms_UniformSweepProbe const&) = default;
 
   void CopyToComponent(gml_GeometricComponent const*) override {}
-  msh_Mesh* GenerateMesh() override { return nullptr; }
+  std::unique_ptr<msh_Mesh> GenerateMesh() override { return nullptr; }
   void AutoPartition() override {}
   void UpdateAfterAutoPartition() override {}
   void UpdateAfterIntPro() override {}

@@ -9,7 +9,7 @@ mms_BUExtrude2D::mms_BUExtrude2D(ftr_PrimaryObject const* part, gml_CellGI const
   layers_ = unsigned(std::max(layers, 0));
 }
 
-msh_Mesh* mms_BUExtrude2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_BUExtrude2D::GenerateMesh() {
   int const m = int(layers_);
   if (m == 0) return nullptr;
   std::unique_ptr<msh_Mesh2D> source = StartLayeredMesh("mms_MRExtrude_Progress");

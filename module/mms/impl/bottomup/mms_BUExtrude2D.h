@@ -14,7 +14,7 @@ public:
   // source mesh cannot be made (success cleared), for a vector of zero
   // length, or when a solid comes out collapsed (a vector in the source's
   // plane; success cleared).
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   gsl_Vector const& Vector() const { return vector_; }
 

@@ -46,7 +46,7 @@ public:
   int GetNumLayers() override;
   // The swept mesh (the caller's); null on failure, the outcome's success
   // then cleared (but for a grid of no layers).
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   // Whether a second sweep with `secondFailed` failed elements replaces a
   // first with `firstFailed`: with none, or five times fewer.
   static bool TakeSecondSweep(int firstFailed, int secondFailed);

@@ -490,7 +490,7 @@ void mms_BUGenSweep2D::TransferSweptEntities(msh_Mesh3D* mesh, msh_Mesh2D const*
   mms_BuildDiscreteCell(cell_, mesh);
 }
 
-msh_Mesh* mms_BUGenSweep2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_BUGenSweep2D::GenerateMesh() {
   Milestone("mms_MRSweep_Progress");
   std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
   if (!source) {
@@ -534,5 +534,5 @@ msh_Mesh* mms_BUGenSweep2D::GenerateMesh() {
   for (std::size_t i = 0; i < sideNodeMap_.size() && i < sweepNode.size(); ++i)
     if (sideNodeMap_[i] >= 0 && sweepNode[i] >= 0 && std::size_t(sweepNode[i]) < newNodeMap_.size())
       newNodeMap_[std::size_t(sweepNode[i])] = sideNodeMap_[i];
-  return mesh.release();
+  return mesh;
 }

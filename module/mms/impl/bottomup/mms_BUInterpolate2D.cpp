@@ -11,7 +11,7 @@ mms_BUInterpolate2D::mms_BUInterpolate2D(ftr_PrimaryObject const* part, gml_Cell
   layers_ = layers;
 }
 
-msh_Mesh* mms_BUInterpolate2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_BUInterpolate2D::GenerateMesh() {
   unsigned const m = layers_;
   if (m == 0 || !target_) return nullptr;
   std::unique_ptr<msh_Mesh2D> source = StartLayeredMesh("mms_MRSweep_Progress");

@@ -14,7 +14,7 @@ public:
   // The layered mesh (the caller's); null without layers, when the source
   // mesh cannot be made, or when a solid comes out collapsed (a source
   // node on the target face), the last two clearing the outcome's success.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   gml_FaceGI const* TargetFace() const { return target_; }
 

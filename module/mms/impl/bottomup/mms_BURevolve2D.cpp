@@ -107,7 +107,7 @@ bool mms_BURevolve2D::FaceTouchesAxisAlongEdges(gml_FaceGI const* face) const {
   return true;
 }
 
-msh_Mesh* mms_BURevolve2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_BURevolve2D::GenerateMesh() {
   int const m = int(layers_);
   if (m == 0) return nullptr;
   std::unique_ptr<msh_Mesh2D> source = StartLayeredMesh("mms_MRRevolve_Progress");

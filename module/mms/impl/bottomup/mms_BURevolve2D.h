@@ -23,7 +23,7 @@ public:
   // nodes, or when a solid comes out collapsed (success cleared). Nodes no
   // solid uses (copies on the axis, the last layer of a full turn) are
   // dropped.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   gsl_Vector const& Axis() const { return axis_; }
   gsl_Point const& AxisPoint() const { return point_; }

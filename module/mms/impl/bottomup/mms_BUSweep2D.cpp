@@ -48,14 +48,6 @@ void AddVerticesOf(gml_FaceGI const* face, omi_BlkBitVect& vertices) {
   for (gml_VertexGI const* v : face->Vertices()) vertices.SetBit(uint32_t(v->GetGCIndex()));
 }
 
-std::unique_ptr<msh_Mesh2D> As2D(msh_Mesh* mesh) {
-  std::unique_ptr<msh_Mesh> owned(mesh);
-  auto* m2 = dynamic_cast<msh_Mesh2D*>(owned.get());
-  if (!m2) return nullptr;
-  owned.release();
-  return std::unique_ptr<msh_Mesh2D>(m2);
-}
-
 std::unique_ptr<msh_Mesh2D> Merge(std::vector<std::unique_ptr<msh_Mesh2D>> const& meshes, bool keepFaces) {
   std::vector<msh_Mesh const*> in;
   for (auto const& m : meshes) in.push_back(m.get());
@@ -395,7 +387,7 @@ std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::MeshUnmeshedSourceFaces() {
         if (hexNeighbour && count > 1) rect->OrientFirstSideForward();
         rect->SetOrientationFlag(false);
       }
-      std::unique_ptr<msh_Mesh2D> mesh = As2D(region->GenerateMesh());
+      std::unique_ptr<msh_Mesh2D> mesh = msh_MeshAs<msh_Mesh2D>(region->GenerateMesh());
       if (!mesh) return nullptr;
       pieces.push_back(std::move(mesh));
     }
@@ -416,7 +408,7 @@ std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::MeshUnmeshedSourceFaces() {
   }
   for (gml_FaceGI const* face : otherSource_->Faces()) {
     mms_MeshRegion* region = GetFaceRegion(face);
-    std::unique_ptr<msh_Mesh2D> mesh = region ? As2D(region->GenerateMesh()) : nullptr;
+    std::unique_ptr<msh_Mesh2D> mesh = region ? msh_MeshAs<msh_Mesh2D>(region->GenerateMesh()) : nullptr;
     if (!mesh) return nullptr;
     meshes.push_back(std::move(mesh));
   }
@@ -534,7 +526,7 @@ std::unique_ptr<msh_Mesh2D> mms_BUSweep2D::StartLayeredMesh(char const* key) {
   return source;
 }
 
-msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<msh_NodeData> nodes,
+std::unique_ptr<msh_Mesh> mms_BUSweep2D::FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<msh_NodeData> nodes,
                                            msh_Mesh2D const& source) {
   kernel.SetSrcElemSense(source, *nodes);
   std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(source));
@@ -546,7 +538,7 @@ msh_Mesh* mms_BUSweep2D::FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<
   auto mesh = msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
   TransferDiscreteEntities(mesh.get(), &source);
   BuildNodeMap(mesh->NumNodes(), source.NumNodes());
-  return mesh.release();
+  return mesh;
 }
 
 void mms_BUSweep2D::Milestone(char const* key) { cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString(key)); }

@@ -49,7 +49,7 @@ public:
   virtual gml_FaceList* GetMeshedBndrFaces() const { return meshedSource_.get(); }
   // The part's two-dimensional elements that make up the source side.
   virtual void GetBndr2DElem(cow_List<int>& ids) const;
-  virtual msh_Mesh* GenerateMesh() { return nullptr; }
+  virtual std::unique_ptr<msh_Mesh> GenerateMesh() { return nullptr; }
   virtual bool IsValid() const { return valid_; }
   // Splits the mapped source faces and clears the propagated seeds of the
   // unmeshed source faces.
@@ -115,7 +115,7 @@ protected:
   // one, fail the run (success cleared, null); otherwise the mesh gets the
   // source's discrete entities and the new-node map, and goes to the
   // caller.
-  msh_Mesh* FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<msh_NodeData> nodes, msh_Mesh2D const& source);
+  std::unique_ptr<msh_Mesh> FinishLayeredMesh(gme_Sweep2D& kernel, std::unique_ptr<msh_NodeData> nodes, msh_Mesh2D const& source);
   // A progress milestone with the module's text of the key.
   static void Milestone(char const* key);
   // The picks' two-dimensional mesh on the part mesh with its map to part

@@ -60,12 +60,12 @@ void mms_MRBottomUp3D::CopyToComponent(gml_GeometricComponent const* component) 
   if (gml_CellGI const* cell = gml_Cast<gml_CellGI>(component)) new mms_MRBottomUp3D(cell, true);  // the cell owns it
 }
 
-msh_Mesh* mms_MRBottomUp3D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRBottomUp3D::GenerateMesh() {
   if (!builder_) return nullptr;
-  msh_Mesh* mesh = builder_->GenerateMesh();
+  std::unique_ptr<msh_Mesh> mesh = builder_->GenerateMesh();
   Outcome() = builder_->Outcome();
   if (!mesh) return nullptr;
-  SetMesh(mesh);
+  SetMesh(mesh.get());
   return mesh;
 }
 

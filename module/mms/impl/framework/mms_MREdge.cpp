@@ -9,6 +9,7 @@
 #include "atr_Translate.h"
 #include "bme_ElementData.h"
 #include "dns_Density.h"
+#include "msh_MakeMesh.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -48,13 +49,13 @@ bool mms_MREdge::Closed() const { return edge_->StartVertex() == edge_->EndVerte
 
 bool mms_MREdge::AlongEdge() const { return !coedge_ || coedge_->Sense(); }
 
-msh_Mesh* mms_MREdge::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MREdge::GenerateMesh() {
   std::unique_ptr<msh_NodeData> nodes(BuildNodes());
   if (!nodes) return nullptr;
   std::unique_ptr<bme_ElementData> elements(BuildElements());
   if (!elements) return nullptr;
-  auto* mesh = new msh_Mesh1D(0, nodes.release(), elements.release(), nullptr, 3);
-  BuildDiscreteTopology(mesh);
+  std::unique_ptr<msh_Mesh1D> mesh = msh_MakeMesh<msh_Mesh1D>(std::move(nodes), std::move(elements), nullptr, 3);
+  BuildDiscreteTopology(mesh.get());
   return mesh;
 }
 

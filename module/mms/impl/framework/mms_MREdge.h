@@ -25,7 +25,7 @@ public:
   unsigned DynTypeId() const override { return TypeId(); }
   // The line mesh (the caller owns it, the region keeps no copy), or null
   // when the edge has no density.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
 
   // One node a seed, in the edge's parameter direction; a closed edge
   // leaves out its last seed, which is its first. Null without a density.

@@ -150,6 +150,8 @@ bool mms_MeshRegion::IsEdgeInVarray(std::vector<gml_GeometricComponent const*> c
   return false;
 }
 
+std::unique_ptr<msh_Mesh> mms_MeshRegion::GenerateMesh() { return nullptr; }
+
 void mms_MeshRegion::SmoothMesh(msh_Mesh* mesh) {
   if (!smoothing_) return;
   msh_Smoother smoother(NumSmoothingIterations(), 0);

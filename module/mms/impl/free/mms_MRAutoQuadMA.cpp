@@ -168,7 +168,7 @@ void mms_MRAutoQuadMA::RelaxTransitionPrevention(gml_GeometricComponent const* s
   if (std::abs(seeds[1] - seeds[3]) > 3 && a > 2.0 * b) attribs->SetSystemPreventsTrans(false);
 }
 
-msh_Mesh* mms_MRAutoQuadMA::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRAutoQuadMA::GenerateMesh() {
   if (!usable_) return nullptr;
   interrupted_ = false;
   cmdC_WIP* wip = cmdC_GetWIP();
@@ -184,12 +184,12 @@ msh_Mesh* mms_MRAutoQuadMA::GenerateMesh() {
       if (!r) r = mms_GetMeshRegion(f, mms_MRT_MidPtSub2D, front);
       if (!r) r = mms_GetMeshRegion(f, mms_MRT_TopRect, !front);
       if (!r) r = mms_GetMeshRegion(f, mms_MRT_MidPtSub2D, !front);
-      msh_Mesh* mesh = r ? r->GenerateMesh() : nullptr;
+      std::unique_ptr<msh_Mesh> mesh = r ? r->GenerateMesh() : nullptr;
       if (!mesh) {
         Unusable(mms_RegionMeshOutcome::SubRegionFailed);
         break;
       }
-      meshes.emplace_back(mesh);
+      meshes.push_back(std::move(mesh));
       if (wip->Interrupted() || interrupted_) {
         interrupted_ = true;
         return nullptr;
@@ -210,8 +210,8 @@ msh_Mesh* mms_MRAutoQuadMA::GenerateMesh() {
     return nullptr;
   }
   if (meshes.size() == 1) {
-    auto* mesh = static_cast<msh_Mesh2D*>(meshes.front().release());
-    mms_SetOrgDiscreteEntMPS(*mesh, face_);
+    std::unique_ptr<msh_Mesh> mesh = std::move(meshes.front());
+    mms_SetOrgDiscreteEntMPS(static_cast<msh_Mesh2D&>(*mesh), face_);
     return mesh;
   }
   wip->Milestone(mms_LabelMap::LabelString("mms_MRAutoQuadMA_MergeProg"));
@@ -237,5 +237,5 @@ msh_Mesh* mms_MRAutoQuadMA::GenerateMesh() {
     Unusable(mms_RegionMeshOutcome::SubRegionFailed);
     return nullptr;
   }
-  return merged.release();
+  return merged;
 }

@@ -98,7 +98,7 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTri::StrictMappedMesh() {
   pattern_->SetCheckQuality(true);
   std::unique_ptr<msh_Mesh> mesh;
   try {
-    mesh.reset(pattern_->GenerateMesh());
+    mesh = pattern_->GenerateMesh();
   } catch (...) {
     pattern_->SetStrictQuality(false);
     pattern_->SetCheckQuality(false);
@@ -109,7 +109,7 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTri::StrictMappedMesh() {
   return mesh;
 }
 
-msh_Mesh* mms_MRAutoTri::TryMappedMesh() {
+std::unique_ptr<msh_Mesh> mms_MRAutoTri::TryMappedMesh() {
   if (pattern_) pattern_->SetForceTriangles(true);
   std::unique_ptr<msh_Mesh> mesh = StrictMappedMesh();
   if (!mesh) return nullptr;
@@ -118,13 +118,13 @@ msh_Mesh* mms_MRAutoTri::TryMappedMesh() {
     mesh->Dfl()->Get(0).SetPreview(true);
     mesh->Dfl()->Get(0).SetGCell(cell);
   }
-  return mesh.release();
+  return mesh;
 }
 
-msh_Mesh* mms_MRAutoTri::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRAutoTri::GenerateMesh() {
   debug_ = typ_DebugFlags::GetDebugFlags(kDebugFlag);
   if (pattern_)
-    if (msh_Mesh* mapped = TryMappedMesh()) return mapped;
+    if (std::unique_ptr<msh_Mesh> mapped = TryMappedMesh()) return mapped;
   if (!TriangulateFace()) return nullptr;
   std::unique_ptr<msh_Mesh2D> mesh;
   try {
@@ -140,7 +140,7 @@ msh_Mesh* mms_MRAutoTri::GenerateMesh() {
   }
   ReleaseWorkData();
   if (debug_) pnt_debugPrint("\n...Face mesh is successfully created. ****\n\n");
-  return mesh.release();
+  return mesh;
 }
 
 bool mms_MRAutoTri::TriangulateFace() {

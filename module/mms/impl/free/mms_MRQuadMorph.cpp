@@ -48,9 +48,9 @@ void mms_MRQuadMorph::Diagnose() const {
   pnt_debugPrint("\n");
 }
 
-msh_Mesh* mms_MRQuadMorph::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRQuadMorph::GenerateMesh() {
   if (MappedPattern()) MappedPattern()->SetForceTriangles(false);
-  if (std::unique_ptr<msh_Mesh> mapped = StrictMappedMesh()) return mapped.release();
+  if (std::unique_ptr<msh_Mesh> mapped = StrictMappedMesh()) return mapped;
   int f = typ_DebugFlags::GetDebugFlags(kDebugFlag);
   int own = f > 0 ? f : 0;
   SetDebugLevel(f < 0 ? -f : 0);
@@ -113,7 +113,7 @@ msh_Mesh* mms_MRQuadMorph::GenerateMesh() {
   ReleaseWorkData();
   mesher_ = nullptr;
   if (DebugLevel()) pnt_debugPrint("QMorph mesh region meshing complete.\n");
-  return mesh.release();
+  return mesh;
 }
 
 msh_Mesh2D* mms_MRQuadMorph::MakeQuadFEMesh(std::vector<int> const& nodeNumbers,

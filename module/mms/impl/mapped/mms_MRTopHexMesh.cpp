@@ -29,7 +29,7 @@ constexpr int kFirstCorner[6] = {0, 4, 0, 1, 0, 3};
 constexpr int kFirstEdge[6] = {0, 4, 3, 1, 0, 2};
 }  // namespace
 
-msh_Mesh* mms_MRTopHex::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRTopHex::GenerateMesh() {
   Outcome().Reset();
   if (!valid_) return nullptr;
   for (msh_PolyFace const& group : faceGroups_)
@@ -44,7 +44,7 @@ msh_Mesh* mms_MRTopHex::GenerateMesh() {
   if (meshPattern_ == 2) mesh.reset(BuildUniformMesh());
   if (mesh && SmoothingEnabled()) mms_SmoothingGuard([&] { SmoothMesh(mesh.get()); });
   SetMesh(mesh.get());
-  return mesh.release();
+  return mesh;
 }
 
 void mms_MRTopHex::ClassifyPattern() {

@@ -76,26 +76,25 @@ gsl_Vector ElementNormal(bme_NodeData const& nodes, int const* conn, int n) {
 }
 }  // namespace
 
-msh_Mesh* mms_MRTopRect::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRTopRect::GenerateMesh() {
   Outcome().Reset();
   if (!valid_ || !canGenerate_) return nullptr;
-  msh_Mesh2D* mesh = BuildMappedMesh(true, orientFlag_);
+  std::unique_ptr<msh_Mesh2D> mesh(BuildMappedMesh(true, orientFlag_));
   if (!mesh) return nullptr;
   try {
-    SmoothMesh(mesh);
+    SmoothMesh(mesh.get());
     if (splitAllowed_ && (forceTriangles_ || mms_GetMeshTopology(face_) == 2))
       msh_QuadTriMeshConvertor(true).SplitQuads(*mesh);
   } catch (...) {
-    delete mesh;
     elementsAcross_ = 0;
     throw;
   }
   elementsAcross_ = 0;
-  SetMesh(mesh);
+  SetMesh(mesh.get());
   return mesh;
 }
 
-msh_Mesh2D* mms_MRTopRect::GenerateMappedMesh(bool /*sideMesh*/, bool orient) {
+std::unique_ptr<msh_Mesh2D> mms_MRTopRect::GenerateMappedMesh(bool /*sideMesh*/, bool orient) {
   std::unique_ptr<msh_Mesh2D> mesh(BuildMappedMesh(orient, orientFlag_));
   if (!mesh) return nullptr;
   try {
@@ -106,7 +105,7 @@ msh_Mesh2D* mms_MRTopRect::GenerateMappedMesh(bool /*sideMesh*/, bool orient) {
     throw;
   } catch (nex_Exception const&) {
   }
-  return mesh.release();
+  return mesh;
 }
 
 void mms_MRTopRect::SmoothMesh(msh_Mesh* mesh) {

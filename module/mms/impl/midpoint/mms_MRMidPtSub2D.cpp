@@ -214,7 +214,7 @@ msh_Mesh2D* mms_MRMidPtSub2D::MeshQuad(gml_FaceGI const* patch, gml_VertexGI con
   return static_cast<msh_Mesh2D*>(mesh.release());
 }
 
-msh_Mesh* mms_MRMidPtSub2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRMidPtSub2D::GenerateMesh() {
   Outcome().Reset();
   records_.clear();
   for (gml_CoedgeList const& side : sides_) RecordSideMidpoint(side);
@@ -239,5 +239,5 @@ msh_Mesh* mms_MRMidPtSub2D::GenerateMesh() {
   mms_AssociateMergedWithFace(*mesh, face_);
   if (SmoothingEnabled()) mms_SmoothingGuard([&] { SmoothMesh(mesh.get()); });
   if (mms_GetMeshTopology(face_) == 2) msh_QuadTriMeshConvertor(true).SplitQuads(*mesh);
-  return mesh.release();
+  return mesh;
 }

@@ -33,7 +33,7 @@ char const* const kNoFaceRegion = "mms_MRMidPtSub3d:ERROR: Failed assign region 
 int hexRegionsWritten = 0;
 }  // namespace
 
-msh_Mesh* mms_MRMidPtSub3D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRMidPtSub3D::GenerateMesh() {
   Outcome().Reset();
   if (!valid_) return nullptr;
   PrepareMidpointRecords();
@@ -57,7 +57,7 @@ msh_Mesh* mms_MRMidPtSub3D::GenerateMesh() {
   blocks.clear();
   if (SmoothingEnabled()) mms_SmoothingGuard([&] { SmoothMesh(mesh.get()); });
   SetMesh(mesh.get());
-  return mesh.release();
+  return mesh;
 }
 
 msh_Mesh* mms_MRMidPtSub3D::MeshSubCell(gml_SubdividedCell const& model, gml_CellGI const* subCell) const {

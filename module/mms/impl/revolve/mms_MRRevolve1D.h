@@ -43,7 +43,7 @@ public:
   void CopyToComponent(gml_GeometricComponent const* component) override;
   unsigned DynTypeId() const override { return TypeId(); }
   // The face's mesh (the caller owns it); null when not classified.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   // Classifies once and keeps the answer; a virtual face is never valid.
   bool IsValid() override;
   virtual void ClearSideData();

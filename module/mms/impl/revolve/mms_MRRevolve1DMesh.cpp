@@ -106,7 +106,7 @@ bme_ElementData* mms_MRRevolve1D::MakeTwoApexElements(int s, int p) const {
   return ElementData(p * perRowQuads, std::move(q), 2 * p, std::move(t), true, true);
 }
 
-msh_Mesh* mms_MRRevolve1D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRRevolve1D::GenerateMesh() {
   if (meshFamily_ == mms_RFF_None) return nullptr;
   auto distribute = [](msh_PolyCurve* side) {
     if (side && !side->DistributeNodes()) Inconsistent();
@@ -193,7 +193,7 @@ msh_Mesh* mms_MRRevolve1D::GenerateMesh() {
   BuildDiscreteCoedges(*mesh, sourceSegments, pathSegments);
   AddDiscreteFace(*mesh);
   msh_SetConsistentOrientation(*mesh, face_, false);
-  return mesh.release();
+  return mesh;
 }
 
 namespace {

@@ -49,7 +49,7 @@ bool mms_MRRevolve2D::AreSideBoundaryCoedges(std::vector<gml_CoedgeGI const*> co
   return true;
 }
 
-mms_MRRevolve2D* mms_MRRevolve2D::MakeRegionTargetToSource() {
+std::unique_ptr<mms_MRRevolve2D> mms_MRRevolve2D::MakeRegionTargetToSource() {
   // The lists of a set-up that failed are no classification to turn.
   if (!IsValid() || !sourceFaces_ || sourceFaces_->NumFaces() != 1) return nullptr;
   auto copy = std::make_unique<mms_MRRevolve2D>(*this);
@@ -64,7 +64,7 @@ mms_MRRevolve2D* mms_MRRevolve2D::MakeRegionTargetToSource() {
   if (!copy->AreSideBoundaryCoedges(coedges)) return nullptr;
   copy->ClearEndCurves();
   copy->SetEndCurves();
-  return copy.release();
+  return copy;
 }
 
 // ---- the lifecycle

@@ -29,14 +29,14 @@ enum class Shape : unsigned char { Hex, QuadWedge, Wedge };
 
 }  // namespace
 
-msh_Mesh* mms_MRRevolve2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRRevolve2D::GenerateMesh() {
   auto milestone = [] { cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRRevolve_Progress")); };
   milestone();
   // Without the layers' seeds no layer can be made: the source is not
   // meshed for nothing.
   if (pathDensity_ < 1 || pathSeedPositions_.size() < 3 * (std::size_t(pathDensity_) + 1)) return nullptr;
   if (!fullRevolution_ && ShouldSweepFromTarget())
-    if (msh_Mesh* mesh = GenerateFromTarget()) return mesh;
+    if (std::unique_ptr<msh_Mesh> mesh = GenerateFromTarget()) return mesh;
   SetSmoothing(true);
   needsSmoothing_ = false;
   wedgesInHexRegion_ = false;
@@ -54,10 +54,10 @@ msh_Mesh* mms_MRRevolve2D::GenerateMesh() {
   BuildRevolvedDiscreteTopology(result.get(), source.get(), t, onAxis.data(), offsets.data(), elementOnAxis.data());
   if (needsSmoothing_) mms_SmoothLayeredMesh(*this, result.get(), {SideFaces()});
   SetMesh(result.get());
-  return result.release();
+  return result;
 }
 
-msh_Mesh* mms_MRRevolve2D::GenerateFromTarget() {
+std::unique_ptr<msh_Mesh> mms_MRRevolve2D::GenerateFromTarget() {
   std::unique_ptr<mms_MRRevolve2D> region(MakeRegionTargetToSource());
   if (!region || !targetFaces_ || targetFaces_->NumFaces() == 0) return nullptr;
   region->SetIntProPathDensity(pathDensity_);
@@ -70,7 +70,7 @@ msh_Mesh* mms_MRRevolve2D::GenerateFromTarget() {
   region.reset();
   if (!mesh) return nullptr;
   SetMesh(mesh.get());
-  return mesh.release();
+  return mesh;
 }
 
 void mms_MRRevolve2D::MarkAxisNodesAndElements(msh_Mesh const* source, char* onAxis, char* elementOnAxis) const {

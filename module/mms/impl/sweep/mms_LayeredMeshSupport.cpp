@@ -13,13 +13,9 @@
 
 std::unique_ptr<msh_Mesh2D> mms_TakeFaceMesh(mms_MeshRegion* region) {
   if (!region) return nullptr;
-  msh_Mesh* made = region->GenerateMesh();
-  if (region->Mesh() == made) region->SetMesh(nullptr);
-  if (made && made->TypeId() != msh_Mesh2D::ClassTypeId) {
-    delete made;
-    return nullptr;
-  }
-  return std::unique_ptr<msh_Mesh2D>(static_cast<msh_Mesh2D*>(made));
+  std::unique_ptr<msh_Mesh> made = region->GenerateMesh();
+  if (region->Mesh() == made.get()) region->SetMesh(nullptr);
+  return msh_MeshAs<msh_Mesh2D>(std::move(made));
 }
 
 void mms_SmoothLayeredMesh(mms_MeshRegion const& region, msh_Mesh3D* mesh,

@@ -401,7 +401,7 @@ void mms_MRGenSweep2D::RetryWithoutSmoothing(msh_Mesh3D* mesh, msh_Mesh2D const*
     nodes.SetCoords(i, kept[std::size_t(i) * 3], kept[std::size_t(i) * 3 + 1], kept[std::size_t(i) * 3 + 2]);
 }
 
-msh_Mesh* mms_MRGenSweep2D::MeshFromTarget() {
+std::unique_ptr<msh_Mesh> mms_MRGenSweep2D::MeshFromTarget() {
   if (!targetFaces_ || targetFaces_->NumFaces() != 1) return nullptr;
   gml_FaceGI const* target = targetFaces_->Face(0);
   std::unique_ptr<mms_MRGenSweep2D> region = MakeRegionFromSource(target);
@@ -410,19 +410,19 @@ msh_Mesh* mms_MRGenSweep2D::MeshFromTarget() {
   region->AutoPartition();
   region->UpdateAfterAutoPartition();
   region->UpdateAfterIntPro();
-  msh_Mesh* mesh = region->GenerateMesh();
+  std::unique_ptr<msh_Mesh> mesh = region->GenerateMesh();
   region->SetMesh(nullptr);
   region.reset();
-  if (mesh) SetMesh(mesh);
+  if (mesh) SetMesh(mesh.get());
   return mesh;
 }
 
-msh_Mesh* mms_MRGenSweep2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRGenSweep2D::GenerateMesh() {
   Milestone();
   Outcome().Reset();
   UpdateMeshTechVrts();
   if (ShouldSweepFromTarget())
-    if (msh_Mesh* mesh = MeshFromTarget()) return mesh;
+    if (std::unique_ptr<msh_Mesh> mesh = MeshFromTarget()) return mesh;
   SetSmoothing(true);
   wedgesInHexRegion_ = false;
   needsSmoothing_ = false;
@@ -451,5 +451,5 @@ msh_Mesh* mms_MRGenSweep2D::GenerateMesh() {
   if (!errors.empty() && !Outcome().Get(Outcome::SweptMeshUnacceptable))
     RetryWithoutSmoothing(mesh.get(), source.get(), kernel);
   SetMesh(mesh.get());
-  return mesh.release();
+  return mesh;
 }

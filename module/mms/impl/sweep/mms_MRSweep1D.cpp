@@ -5,6 +5,7 @@
 #include "atr_Translate.h"
 #include "gml_SweepPathProp.h"
 #include "mms_MRTopRect.h"
+#include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 
@@ -90,7 +91,7 @@ void mms_MRSweep1D::CopyToComponent(gml_GeometricComponent const* component) {
   if (!mms_GetMeshRegion(face, OnFrontSide())) new mms_MRSweep1D(face, OnFrontSide());  // the face owns it
 }
 
-msh_Mesh* mms_MRSweep1D::GenerateMesh() { return rect_ ? rect_->GenerateMesh() : nullptr; }
+std::unique_ptr<msh_Mesh> mms_MRSweep1D::GenerateMesh() { return rect_ ? rect_->GenerateMesh() : nullptr; }
 
 void mms_MRSweep1D::PropagateSeeds(gml_CoedgeGI const* coedge, unsigned end,
                                    std::vector<gml_GeometricComponent const*>& coedges,

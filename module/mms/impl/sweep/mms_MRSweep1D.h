@@ -31,7 +31,7 @@ public:
   void CopyToComponent(gml_GeometricComponent const* component) override;
   unsigned DynTypeId() const override { return TypeId(); }
   // The inner rectangle's mesh.
-  msh_Mesh* GenerateMesh() override;
+  std::unique_ptr<msh_Mesh> GenerateMesh() override;
   bool IsValid() override { return valid_; }
 
   // The side (0 to 3) of the rectangle that holds the coedge's edge;

@@ -48,8 +48,8 @@ bool mms_MRSweep2D::CanSweepUniformly() {
 
 // Other sources and other sweep directions.
 
-mms_MRSweep2D* mms_MRSweep2D::MakeRegionFromSource(gml_FaceGI const* face) const {
-  if (IsFaceSource(face)) return new mms_MRSweep2D(*this);
+std::unique_ptr<mms_MRSweep2D> mms_MRSweep2D::MakeRegionFromSource(gml_FaceGI const* face) const {
+  if (IsFaceSource(face)) return std::make_unique<mms_MRSweep2D>(*this);
   if (IsFaceTarget(face)) {
     if (!sourceFaces_ || sourceFaces_->NumFaces() != 1) return nullptr;
     auto copy = std::make_unique<mms_MRSweep2D>(*this);
@@ -57,14 +57,14 @@ mms_MRSweep2D* mms_MRSweep2D::MakeRegionFromSource(gml_FaceGI const* face) const
     if (!copy->IsTargetBoundedBySides()) return nullptr;
     copy->ClearEndCurves();
     copy->SetEndCurves();
-    return copy.release();
+    return copy;
   }
   if (faceGroups_.size() != 6) return nullptr;
   auto copy = std::make_unique<mms_MRSweep2D>(*this);
   if (!copy->ReassignFacesFromSource(face)) return nullptr;
   copy->ClearEndCurves();
   copy->SetEndCurves();
-  return copy.release();
+  return copy;
 }
 
 bool mms_MRSweep2D::ReassignFacesFromSource(gml_FaceGI const* face) {

@@ -13,11 +13,11 @@
 #include "mms_MeshabilityAttribs.h"
 #include "msh_MakeMesh.h"
 
-msh_Mesh* mms_MRSweep2D::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRSweep2D::GenerateMesh() {
   if (reportProgress_) cmdC_GetWIP()->Milestone(mms_LabelMap::LabelString("mms_MRSweep_Progress"));
   if (pathDensity_ < 1 || pathSeedPositions_.size() < 3 * (std::size_t(pathDensity_) + 1)) return nullptr;
   if (ShouldSweepFromTarget())
-    if (msh_Mesh* mesh = GenerateMeshFromTarget()) return mesh;
+    if (std::unique_ptr<msh_Mesh> mesh = GenerateMeshFromTarget()) return mesh;
   SetSmoothing(true);
   needsSmoothing_ = false;
   wedgesInHexRegion_ = false;
@@ -28,10 +28,10 @@ msh_Mesh* mms_MRSweep2D::GenerateMesh() {
   AssociateMeshWithCell(swept.get(), source.get());
   if (needsSmoothing_) mms_SmoothLayeredMesh(*this, swept.get(), {TargetFaces(), SideFaces()});
   SetMesh(swept.get());
-  return swept.release();
+  return swept;
 }
 
-msh_Mesh* mms_MRSweep2D::GenerateMeshFromTarget() {
+std::unique_ptr<msh_Mesh> mms_MRSweep2D::GenerateMeshFromTarget() {
   if (!targetFaces_ || targetFaces_->NumFaces() == 0) return nullptr;
   gml_FaceGI const* target = targetFaces_->Face(0);
   std::unique_ptr<mms_MRSweep2D> region(MakeRegionFromSource(target));
@@ -46,7 +46,7 @@ msh_Mesh* mms_MRSweep2D::GenerateMeshFromTarget() {
   region.reset();
   if (!mesh) return nullptr;
   SetMesh(mesh.get());
-  return mesh.release();
+  return mesh;
 }
 
 std::unique_ptr<msh_Mesh3D> mms_MRSweep2D::BuildSweptMesh(msh_Mesh* source) {

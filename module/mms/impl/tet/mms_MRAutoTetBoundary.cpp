@@ -110,7 +110,7 @@ bool mms_MRAutoTet::UsableDiscreteFace(msh_DFace const& d) const {
   return !(AdaptivityData() && r->SelectedForMeshing());
 }
 
-msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
+mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
   failedFaces_ = gml_FaceList();
   failurePlace_ = cow_String();
   cacheable_ = false;
@@ -120,7 +120,7 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
     if (geometryStamp_ > 0.0 && geometryStamp_ == cachedStamp_ && !AdaptivityData()) {
       cacheable_ = true;
       if (debug_) pnt_debugPrint("Found valid cached boundary mesh.\n\n");
-      return cached_.release();
+      return Boundary(std::move(cached_));
     }
     cached_.reset();
   }
@@ -139,7 +139,7 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
       }
     if (marked == faceCount_ && marked == dfl.NumDEntities() && !BoundaryOnly() &&
         part->TypeId() == msh_Mesh2D::ClassTypeId && AllTriangles(*part))
-      return part;
+      return Boundary::Lent(part);
   }
 
   faceTable_.reset();
@@ -217,7 +217,7 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
           r->SetAdaptivityData(AdaptivityData());
           msh_Mesh* m = nullptr;
           try {
-            m = r->GenerateMesh();
+            m = r->GenerateMesh().release();
           } catch (...) {
             r->SetAdaptivityData(nullptr);
             throw;
@@ -264,14 +264,14 @@ msh_Mesh* mms_MRAutoTet::BuildBoundaryMesh() {
   for (auto const& m : meshes)
     if (m) kept.push_back(m.get());
 
-  msh_Mesh* result = nullptr;
+  std::unique_ptr<msh_Mesh> result;
   if (kept.size() == 1) {
     for (auto& m : meshes)
-      if (m) result = m.release();
+      if (m) result = std::move(m);
   } else {
     wip->Milestone(mms_LabelMap::LabelString("mms_MRAutoTet_MergeProg"));
     try {
-      result = msh_MeshMerger2D(1e-6).MergeMeshes(kept);
+      result.reset(msh_MeshMerger2D(1e-6).MergeMeshes(kept));
     } catch (std::bad_alloc const&) {
       NEX_THROW(nex_OutOfMemoryException());
     }

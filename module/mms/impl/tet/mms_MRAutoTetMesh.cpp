@@ -144,7 +144,7 @@ cow_String BoundaryFaultText(msh_Mesh const& b, std::vector<int> const& bad) {
 
 }  // namespace
 
-msh_Mesh* mms_MRAutoTet::GenerateMesh() {
+std::unique_ptr<msh_Mesh> mms_MRAutoTet::GenerateMesh() {
   debug_ = typ_DebugFlags::GetDebugFlags(kDebugFlag);
   Outcome().Reset();
   if (cell_ && cell_->Model() && cell_->Model()->HasVirtualComps() && int(cell_->Faces().size()) != faceCount_)
@@ -152,27 +152,22 @@ msh_Mesh* mms_MRAutoTet::GenerateMesh() {
 
   times_ = RunTimes();
   Clock::time_point start = Clock::now();
-  msh_Mesh* b = BuildBoundaryMesh();
+  Boundary b = BuildBoundaryMesh();
   times_.boundary = Since(start);
   if (!b || BoundaryOnly()) {
-    SetMesh(b);
-    return b;
+    SetMesh(b.get());
+    return b.Release();
   }
-  auto dropBoundary = [&] {
-    if (b != PartMesh()) delete b;
-  };
-  msh_Mesh3D* t = nullptr;
+  std::unique_ptr<msh_Mesh3D> t;
   tetReason_.clear();
   try {
-    t = GenerateTetMesh(b);
+    t = GenerateTetMesh(b.get());
   } catch (uti_InterruptedException const&) {
-    dropBoundary();
     throw;
   } catch (std::bad_alloc const&) {
-    dropBoundary();
+    b = nullptr;
     NEX_THROW(nex_OutOfMemoryException());
   } catch (nex_OutOfMemoryException const&) {
-    dropBoundary();
     throw;
   } catch (std::exception const& e) {
     t = nullptr;
@@ -183,22 +178,21 @@ msh_Mesh* mms_MRAutoTet::GenerateMesh() {
   if (!t) {
     // The mesher's own words where it gave them.
     Outcome().SetTetFailure(cow_String(std::string_view(tetReason_)));
-    if (cacheable_ && b != PartMesh() && (!AdaptivityData() || debug_ >= 3)) {
-      cached_.reset(b);
+    if (cacheable_ && !b.IsLent() && (!AdaptivityData() || debug_ >= 3)) {
+      cached_ = b.Release();
       cachedStamp_ = geometryStamp_;
       SetMesh(nullptr);
       return nullptr;
     }
-    dropBoundary();
     SetMesh(nullptr);
     return nullptr;
   }
-  dropBoundary();
-  SetMesh(t);
+  b = nullptr;
+  SetMesh(t.get());
   return t;
 }
 
-msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
+std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   if (!b) return nullptr;
   if (debug_) pnt_debugPrint("\n\n *** START TET MESHING ***\n\n");
   if (thr_GlobalSingleton<utl_CommandLine>::Instance()->IsMember("noGHS3D")) secondMesher_ = true;
@@ -270,7 +264,7 @@ msh_Mesh3D* mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   if (debug_ == 30) DumpMesh(t.get());
   wip->Milestone(atr_String());
   if (debug_) pnt_debugPrint("\n *** END TET MESHING ***\n\n");
-  return t.release();
+  return t;
 }
 
 void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfElement, signed char const* faceOfElement,
@@ -305,7 +299,7 @@ void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfEle
     }
     gml_FaceGI const* g = f.GFace();
     if (g && g->PtrFrontCell() == cell_ && g->PtrBackCell() == cell_)
-      if (msh_DFace* other = BuildOppositeDiscreteFace(t, &f)) dfl->Append(other);
+      if (std::unique_ptr<msh_DFace> other = BuildOppositeDiscreteFace(t, &f)) dfl->Append(other.release());
   }
 
   for (int i = 0; i < dfl->NumDEntities(); ++i)
@@ -328,7 +322,7 @@ void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfEle
   t->SetDcl(dcl);
 }
 
-msh_DFace* mms_MRAutoTet::BuildOppositeDiscreteFace(bme_Mesh const* mesh, msh_DFace* face) {
+std::unique_ptr<msh_DFace> mms_MRAutoTet::BuildOppositeDiscreteFace(bme_Mesh const* mesh, msh_DFace* face) {
   int const len = int(face->Elements().size());
   if (len == 0 || face->FaceCodes().size() != face->Elements().size()) return nullptr;
   bme_ElementData const& ed = mesh->ConstGetElementData();
@@ -396,7 +390,7 @@ msh_DFace* mms_MRAutoTet::BuildOppositeDiscreteFace(bme_Mesh const* mesh, msh_DF
     }
   }
 
-  auto* other = new msh_DFace(face->GFace());
+  auto other = std::make_unique<msh_DFace>(face->GFace());
   for (int k = 0; k < len; ++k) {
     std::size_t const i = std::size_t(k);
     if (flip[i]) {
