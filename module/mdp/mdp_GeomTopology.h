@@ -71,7 +71,7 @@ public:
   double Length() const override;
   bool SameSense(mdp_Coedge const* other) const override;
   mdp_RadialDensity* RadialDensity() const override { return radial_; }
-  mdp_RadialDensity* MakeRadialDensity(int type) const override;
+  mdp_RadialDensity* EnsureRadialDensity(int type) const override;
   void DeleteRadialDensity() const override { radial_ = nullptr; }
   gml_CoedgeGI const* GC() const { return coedge_; }
 private:
@@ -107,7 +107,7 @@ public:
   mdp_Meshability* EnsureMeshability() const override;
   bool IsSystemMappable() const override;
   mdp_RadialDensity* RadialDensity(mdp_Cell const* cell) const override;
-  mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* cell, int type) const override;
+  mdp_RadialDensity* EnsureRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
   // The face's sides split at corners of more than 60 degrees.
   std::vector<mdp_CoedgeList> GeometricSides() const override;
@@ -187,7 +187,8 @@ public:
   mdp_GeomEdgeDensity* Density(gml_EdgeGI const* e) const;
   mdp_CellList AllCells() const;
   mdp_FaceList AllFaces() const;
-  mdp_RadialDensity* NewRadialDensity(int type) const;
+  // A new radial density of the type, kept by the model.
+  mdp_RadialDensity* AddRadialDensity(int type) const;
   mdp_GeomModel const* Original() const { return original_; }
 
 private:

@@ -77,7 +77,7 @@ public:
   double Length() const override { return length_; }
   bool SameSense(mdp_Coedge const* other) const override;
   mdp_RadialDensity* RadialDensity() const override { return radial_; }
-  mdp_RadialDensity* MakeRadialDensity(int type) const override;
+  mdp_RadialDensity* EnsureRadialDensity(int type) const override;
   void DeleteRadialDensity() const override { radial_ = nullptr; }
   void SetPartner(mdp_Coedge const* p) { partner_ = p; }
   void SetOriginal(mdp_Coedge const* o) { original_ = o; }
@@ -233,7 +233,7 @@ public:
   bool IsSystemMappable() const override { return systemMappable; }
   bool systemMappable = false;
   mdp_RadialDensity* RadialDensity(mdp_Cell const* cell) const override;
-  mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* cell, int type) const override;
+  mdp_RadialDensity* EnsureRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
   bool KeepsCoedge(mdp_Coedge const* c) const override;
   void AddLoop(mdp_CoedgeList const& loop) { loops_.push_back(loop); }

@@ -113,10 +113,11 @@ public:
   // True when the coedge runs the same way along its edge as `other`
   // along its own.
   virtual bool SameSense(mdp_Coedge const* other) const { return other == this; }
-  // The coedge's own radial density (layers from it into its face), made
-  // with the given type when asked; null when it has none.
+  // The coedge's own radial density (layers from it into its face), null
+  // when it has none; Ensure makes it with the given type when missing
+  // (the model keeps it).
   virtual mdp_RadialDensity* RadialDensity() const { return nullptr; }
-  virtual mdp_RadialDensity* MakeRadialDensity(int /*type*/) const { return nullptr; }
+  virtual mdp_RadialDensity* EnsureRadialDensity(int /*type*/) const { return nullptr; }
   virtual void DeleteRadialDensity() const {}
 };
 
@@ -152,8 +153,10 @@ public:
   virtual mdp_Meshability* EnsureMeshability() const { return Meshability(); }
   // The face was made mappable by the system (for a cell beside it).
   virtual bool IsSystemMappable() const { return false; }
+  // The radial density on the cell's side, null when none; Ensure makes
+  // it with the given type when missing (the model keeps it).
   virtual mdp_RadialDensity* RadialDensity(mdp_Cell const* /*cell*/) const { return nullptr; }
-  virtual mdp_RadialDensity* MakeRadialDensity(mdp_Cell const* /*cell*/, int /*type*/) const { return nullptr; }
+  virtual mdp_RadialDensity* EnsureRadialDensity(mdp_Cell const* /*cell*/, int /*type*/) const { return nullptr; }
   virtual void DeleteRadialDensity(mdp_Cell const* /*cell*/) const {}
   // Whether the face's geometry keeps this coedge for child links.
   virtual bool KeepsCoedge(mdp_Coedge const* /*c*/) const { return true; }

@@ -276,8 +276,8 @@ bool mdp_GeomCoedge::SameSense(mdp_Coedge const* other) const {
   return o && o->GC()->Sense() == coedge_->Sense();
 }
 
-mdp_RadialDensity* mdp_GeomCoedge::MakeRadialDensity(int type) const {
-  if (!radial_) radial_ = model_->NewRadialDensity(type);
+mdp_RadialDensity* mdp_GeomCoedge::EnsureRadialDensity(int type) const {
+  if (!radial_) radial_ = model_->AddRadialDensity(type);
   return radial_;
 }
 
@@ -341,10 +341,10 @@ mdp_RadialDensity* mdp_GeomFace::RadialDensity(mdp_Cell const* cell) const {
   return nullptr;
 }
 
-mdp_RadialDensity* mdp_GeomFace::MakeRadialDensity(mdp_Cell const* cell, int type) const {
+mdp_RadialDensity* mdp_GeomFace::EnsureRadialDensity(mdp_Cell const* cell, int type) const {
   int side = cell && cell == FrontCell() ? 0 : cell && cell == BackCell() ? 1 : -1;
   if (side < 0) return nullptr;
-  if (!radial_[side]) radial_[side] = model_->NewRadialDensity(type);
+  if (!radial_[side]) radial_[side] = model_->AddRadialDensity(type);
   return radial_[side];
 }
 
@@ -474,7 +474,7 @@ mdp_FaceList mdp_GeomModel::AllFaces() const {
   return out;
 }
 
-mdp_RadialDensity* mdp_GeomModel::NewRadialDensity(int type) const {
+mdp_RadialDensity* mdp_GeomModel::AddRadialDensity(int type) const {
   radials_.push_back(std::make_unique<mdp_TableRadialDensity>(type));
   return radials_.back().get();
 }

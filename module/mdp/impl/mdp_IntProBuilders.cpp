@@ -67,12 +67,12 @@ void mdp_IntPro::SetIncompatibleFaces(mdp_FaceList const& faces) {
 
 mdp_RadialDensity* mdp_IntPro::EnsureCoedgeRadialDensity(mdp_Coedge const* c) const {
   mdp_RadialDensity* rd = c->RadialDensity();
-  return rd ? rd : c->MakeRadialDensity(allowZeroRadial_ ? 0 : 1);
+  return rd ? rd : c->EnsureRadialDensity(allowZeroRadial_ ? 0 : 1);
 }
 
 mdp_RadialDensity* mdp_IntPro::EnsureFaceRadialDensity(mdp_Face const* face, mdp_Cell const* cell) const {
   mdp_RadialDensity* rd = face->RadialDensity(cell);
-  return rd ? rd : face->MakeRadialDensity(cell, allowZeroRadial_ ? 0 : 1);
+  return rd ? rd : face->EnsureRadialDensity(cell, allowZeroRadial_ ? 0 : 1);
 }
 
 void mdp_IntPro::DeleteFaceRadialDensities(mdp_CellList const& cells) {

@@ -42,7 +42,7 @@ bool mdp_TableCoedge::SameSense(mdp_Coedge const* other) const {
   return o && o->Forward() == forward_;
 }
 
-mdp_RadialDensity* mdp_TableCoedge::MakeRadialDensity(int type) const {
+mdp_RadialDensity* mdp_TableCoedge::EnsureRadialDensity(int type) const {
   if (!radial_) radial_ = model_->AddRadialDensity(type);
   return radial_;
 }
@@ -105,7 +105,7 @@ mdp_RadialDensity* mdp_TableFace::RadialDensity(mdp_Cell const* cell) const {
   return nullptr;
 }
 
-mdp_RadialDensity* mdp_TableFace::MakeRadialDensity(mdp_Cell const* cell, int type) const {
+mdp_RadialDensity* mdp_TableFace::EnsureRadialDensity(mdp_Cell const* cell, int type) const {
   mdp_RadialDensity* rd = RadialDensity(cell);
   if (!rd) {
     rd = model_->AddRadialDensity(type);

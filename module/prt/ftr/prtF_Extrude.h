@@ -55,7 +55,7 @@ protected:
   std::unique_ptr<gml_ToolGeometry> SolidProfile(gml_BaseSketch& sketch);
   // The wires of paths 1..n joined into one tool (part coordinates), null
   // with the message set when one is missing.
-  gml_ToolGeometry* PathWires(gml_BaseSketch const& sketch, int paths);
+  std::unique_ptr<gml_ToolGeometry> PathWires(gml_BaseSketch const& sketch, int paths);
   // Sweeps the profile straight by `vector` (sketch coordinates) and unites it.
   bool ExtrudeAndUnite(gml_BaseSketch const& sketch, gml_ToolGeometry const& profile, gsl_Point const& from,
                        gsl_Vector const& vector, cax_SweepOptions const& options, bool strictBoolean);

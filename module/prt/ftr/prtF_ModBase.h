@@ -51,7 +51,7 @@ public:
   virtual void Print(std::ostream& out) const = 0;
   // The sketch's profile face carried into the part, or null (the caller
   // deletes it).
-  gml_ToolGeometry* GetProfileFaceInPart(gml_BaseSketch* sketch) const;
+  std::unique_ptr<gml_ToolGeometry> GetProfileFaceInPart(gml_BaseSketch* sketch) const;
 
   PlaneHandle const& TargetPlane() const { return plane_; }
   LineHandle const& UpDirection() const { return up_; }

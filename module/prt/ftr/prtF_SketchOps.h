@@ -71,11 +71,11 @@ gml_BaseSketch const* prtF_FindHeldSketch(ftr_FeatureList const& list, int sketc
 gml_BaseSketch const* prtF_GetSketch(gmu_Feature const& feature, int index);
 
 // The profile face in part coordinates, or null when the sketch does not
-// form a valid section. The caller deletes the tool.
-gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch const& sketch);
+// form a valid section.
+std::unique_ptr<gml_ToolGeometry> prtF_ProfileTool(gml_BaseSketch const& sketch);
 // The wire of an index (0 the single wire, 1..n the paths) in part
 // coordinates, or null; `closed` tells a closed wire.
-gml_ToolGeometry* prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed);
+std::unique_ptr<gml_ToolGeometry> prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed);
 
 // The checks and tools of a solid or shell made from a sketch, each false or
 // null with the failure's message set as the kernel's error text:
@@ -88,7 +88,7 @@ std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool
                                                     gsl_Vector& axisDirection);
 // the wires of paths 1..n joined into one tool, in part coordinates (or
 // the sketch's own).
-gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart = true);
+std::unique_ptr<gml_ToolGeometry> prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart = true);
 
 // Points of the sketch in sketch coordinates, as the features take them.
 bool prtF_StartPoint(gml_BaseSketch const& sketch, gsl_Point& point);

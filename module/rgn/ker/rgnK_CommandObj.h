@@ -112,9 +112,9 @@ public:
   void CreateSetSequencePerHit(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command, cow_String& name);
   void CreateSurfaceSequences(gdy_CompositeHitSet const* hits, gcu_GeomCommandObj const& command, cow_String& lines,
                               cow_String& text);
-  // A new set (owned by the caller) with element faces and edges as
-  // element hits carrying their side codes.
-  static gdy_CompositeHitSet* ConvertMeshSurfaceHits(gdy_CompositeHitSet const* hits);
+  // A new set with element faces and edges as element hits carrying their
+  // side codes.
+  static std::unique_ptr<gdy_CompositeHitSet> ConvertMeshSurfaceHits(gdy_CompositeHitSet const* hits);
   static cow_String const& ElementSideKeyword(int side);
   static cow_String const& FaceSideKeyword(int side);
   static cow_String const& EdgeSideKeyword(int side);

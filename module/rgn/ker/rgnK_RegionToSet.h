@@ -5,6 +5,8 @@
 // never mixed: a region of the other content is refused with
 // "Cannot merge the selected sets. All sets must contain either geometry or
 // mesh exclusively." (surfaces: the same with "surfaces").
+#include <memory>
+
 #include "cow_String.h"
 #include "ftr_FeatureList.h"
 #include "gdy_CompositeHit.h"
@@ -24,9 +26,8 @@ public:
   void AppendRegion(rgnK_Region const& region);
   // Adds geometric hits directly.
   void AppendGeometryHits(gdy_CompositeHitSet const& hits);
-  // The new feature, not yet in the list (owned by the caller); null when
-  // nothing was gathered.
-  rgnF_Set* GetNewSet(cow_String const& name, bool internal) const;
+  // The new feature, not yet in the list; null when nothing was gathered.
+  std::unique_ptr<rgnF_Set> GetNewSet(cow_String const& name, bool internal) const;
   // Builds the feature under `name` and appends it; its id, or -1 when
   // nothing was gathered or the list refused it. A set or surface of that
   // name is replaced only once the new one is in ("Remove", name recorded).

@@ -6,6 +6,8 @@
 // by a datum plane (sptF_FacePlnDtmPlane, 59). Each finds its inputs again
 // at every regeneration and fails, not OK, when one is gone; nothing is
 // thrown.
+#include <memory>
+
 #include "cow_COW.h"
 #include "omu_PrimEnum.h"
 #include "dtmF_Plane.h"
@@ -28,8 +30,8 @@ public:
   sptF_DotHandle const& Dot2() const { return dot2_; }
 
   // The cut of a virtual face: a plane strip through both points.
-  gml_ToolGeometry* MakeVirtualFaceSplitShell(ftr_FeatureList const& list, gml_FaceGI const* face,
-                                              gsl_Point const& p1, gsl_Point const& p2) const;
+  std::unique_ptr<gml_ToolGeometry> MakeVirtualFaceSplitShell(ftr_FeatureList const& list, gml_FaceGI const* face,
+                                                              gsl_Point const& p1, gsl_Point const& p2) const;
   // The unit tangent at path end 1 or 2 and whether that end's edge is
   // straight; false when the end is not on an edge or a vertex of the face.
   bool GetEndTangent(gml_FaceGI const* face, int end, bool mode, gsl_Vector& tangent, bool& straight) const;

@@ -117,8 +117,8 @@ TEST(mdpGeomTopology, RadialDensitiesOfAnAuxiliaryCopyAreWrittenBack) {
   ASSERT_EQ(topo.Coedge(aux), nullptr);
   mdp_GeomCoedge const* t = topo.AnyCoedge(aux);
   ASSERT_NE(t, nullptr);
-  t->MakeRadialDensity(1)->SetDivNo(3);
-  topo.Coedge(own)->MakeRadialDensity(1)->SetDivNo(2);
+  t->EnsureRadialDensity(1)->SetDivNo(3);
+  topo.Coedge(own)->EnsureRadialDensity(1)->SetDivNo(2);
   topo.WriteBackRadialDensities();
   ASSERT_NE(dns_GetRadialDensity(own), nullptr);
   EXPECT_EQ(dns_GetRadialDensity(own)->GetDivNo(), 2);

@@ -142,7 +142,7 @@ bool prtF_ExtrudeBase::UniteFlat(gml_BaseSketch const& sketch, bool wire) {
   return true;
 }
 
-gml_ToolGeometry* prtF_ExtrudeBase::PathWires(gml_BaseSketch const& sketch, int paths) {
+std::unique_ptr<gml_ToolGeometry> prtF_ExtrudeBase::PathWires(gml_BaseSketch const& sketch, int paths) {
   return prtF_PathWires(sketch, paths);
 }
 

@@ -130,7 +130,7 @@ bool prtF_ModBase::FindUpToFace() {
   return false;
 }
 
-gml_ToolGeometry* prtF_ModBase::GetProfileFaceInPart(gml_BaseSketch* sketch) const {
+std::unique_ptr<gml_ToolGeometry> prtF_ModBase::GetProfileFaceInPart(gml_BaseSketch* sketch) const {
   return sketch ? prtF_ProfileTool(*sketch) : nullptr;
 }
 

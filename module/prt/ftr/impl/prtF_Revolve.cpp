@@ -123,7 +123,7 @@ gml_BaseSketch* prtF_RevolveBase::CheckedSketch(std::unique_ptr<gml_BaseSketch>&
 Tool prtF_RevolveBase::Profile(gml_BaseSketch const& sketch) {
   Tool profile;
   if (GetFeatureType() == 1) {
-    profile.reset(prtF_ProfileTool(sketch));
+    profile = prtF_ProfileTool(sketch);
     if (!profile) Fail("Can't make a valid shell from sketch");
     return profile;
   }

@@ -14,7 +14,7 @@
 namespace {
 prtF_SketchResolver resolver = &prtF_FindHeldSketch;
 
-gml_ToolGeometry* Placed(TopoDS_Shape const& shape, gp_Trsf const& placement) {
+std::unique_ptr<gml_ToolGeometry> Placed(TopoDS_Shape const& shape, gp_Trsf const& placement) {
   if (shape.IsNull()) return nullptr;
   TopoDS_Shape placed;
   bool ok = cax_RunGuarded([&] {
@@ -23,7 +23,7 @@ gml_ToolGeometry* Placed(TopoDS_Shape const& shape, gp_Trsf const& placement) {
     placed = t.Shape();
     return true;
   });
-  return ok ? new gml_ToolGeometry(placed) : nullptr;
+  return ok ? std::make_unique<gml_ToolGeometry>(placed) : nullptr;
 }
 }  // namespace
 
@@ -112,14 +112,14 @@ gml_BaseSketch const* prtF_GetSketch(gmu_Feature const& feature, int index) {
 
 // ---- tools -----------------------------------------------------------------------
 
-gml_ToolGeometry* prtF_ProfileTool(gml_BaseSketch const& sketch) {
+std::unique_ptr<gml_ToolGeometry> prtF_ProfileTool(gml_BaseSketch const& sketch) {
   // The section test works on a copy: the feature's sketch is read only.
   std::unique_ptr<gml_BaseSketch> probe(sketch.DeepCopy());
   if (!probe->MakeSection()) return nullptr;
   return Placed(sketch.ProfileFace(), sketch.GetTransform());
 }
 
-gml_ToolGeometry* prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed) {
+std::unique_ptr<gml_ToolGeometry> prtF_WireTool(gml_BaseSketch const& sketch, int index, bool& closed) {
   TopoDS_Wire wire = sketch.GetWire(index, closed);
   return Placed(wire, sketch.GetTransform());
 }
@@ -202,18 +202,18 @@ std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool
     return nullptr;
   }
   if (axial && !prtF_CheckCenterLine(sketch, axisPoint, axisDirection)) return nullptr;
-  std::unique_ptr<gml_ToolGeometry> face(prtF_ProfileTool(sketch));
+  std::unique_ptr<gml_ToolGeometry> face = prtF_ProfileTool(sketch);
   if (!face) prtF_Feature::Fail("Can't make a valid shell from sketch");
   return face;
 }
 
-gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart) {
+std::unique_ptr<gml_ToolGeometry> prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart) {
   std::unique_ptr<gml_ToolGeometry> all(new gml_ToolGeometry(cax_Body_CreateBody(TopoDS_Shape())));
   for (int i = 1; i <= paths; ++i) {
     bool closed = false;
     std::unique_ptr<gml_ToolGeometry> w;
     if (inPart) {
-      w.reset(prtF_WireTool(sketch, i, closed));
+      w = prtF_WireTool(sketch, i, closed);
     } else {
       TopoDS_Wire raw = sketch.GetWire(i, closed);
       if (!raw.IsNull()) w.reset(new gml_ToolGeometry(raw));
@@ -225,5 +225,5 @@ gml_ToolGeometry* prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool i
     all.reset(all->IsEmpty() ? w.release() : gml_Construct::Combine(*all, *w));
     if (!all) return nullptr;
   }
-  return all.release();
+  return all;
 }

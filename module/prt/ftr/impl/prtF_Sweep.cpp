@@ -96,7 +96,8 @@ std::unique_ptr<gml_ToolGeometry> prtF_SweepBase::ProfileWires(gml_BaseSketch co
   for (int i = 1; i <= paths; ++i) {
     bool closed = false;
     TopoDS_Wire w = profile.GetWire(i, closed);
-    Tool wire(w.IsNull() ? nullptr : inPart ? prtF_WireTool(profile, i, closed) : new gml_ToolGeometry(w));
+    Tool wire;
+    if (!w.IsNull()) wire = inPart ? prtF_WireTool(profile, i, closed) : std::make_unique<gml_ToolGeometry>(w);
     if (!wire) {
       Fail("Can't make a valid wire from sketch");
       return nullptr;
@@ -181,7 +182,7 @@ bool prtF_Sweep1::PathAndAlign(gml_BaseSketch& profile, gml_BaseSketch& path) {
   std::unique_ptr<gml_BaseSketch> probe(path.DeepCopy());
   bool closed = false;
   if (!probe->MakePath()) return Fail("Can't make a valid sweep path from sketch");
-  pathTool_.reset(prtF_WireTool(path, 1, closed));  // carried into the part
+  pathTool_ = prtF_WireTool(path, 1, closed);  // carried into the part
   if (!pathTool_ || pathTool_->IsEmpty()) return Fail("Can't make a valid sweep path from sketch");
   gsl_Point s;
   gsl_Vector t;

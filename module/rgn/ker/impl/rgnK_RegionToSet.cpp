@@ -125,7 +125,7 @@ void rgnK_RegionToSet::AppendGeometryHits(gdy_CompositeHitSet const& hits) {
   content_ = GEOMETRY;
 }
 
-rgnF_Set* rgnK_RegionToSet::GetNewSet(cow_String const& name, bool internal) const {
+std::unique_ptr<rgnF_Set> rgnK_RegionToSet::GetNewSet(cow_String const& name, bool internal) const {
   if (content_ == EMPTY || !list_) return nullptr;
   unsigned char mark = internal ? 1 : 0;
   if (content_ == MESH) {
@@ -141,7 +141,7 @@ rgnF_Set* rgnK_RegionToSet::GetNewSet(cow_String const& name, bool internal) con
         if (seen.insert(std::make_tuple(r.entityClass, r.instanceId, r.code, r.sideType)).second) records.Append(r);
       }
     }
-    auto* set = new rgnF_MeshSet(nullptr, name, flags, mark);
+    auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, flags, mark);
     set->ReplaceSetData(records);
     set->SetTypeCode(space_);
     return set;
@@ -156,7 +156,7 @@ rgnF_Set* rgnK_RegionToSet::GetNewSet(cow_String const& name, bool internal) con
       for (int number : hit->Numbers()) ignoredKeys.insert(Key(hit->InstanceId(), hit->Kind(), number));
     }
   int flags = rgnC_GEOMETRY | (surface_ ? rgnC_SURFACE : 0);
-  auto* set = new rgnF_GeomSet(nullptr, name, flags, mark);
+  auto set = std::make_unique<rgnF_GeomSet>(nullptr, name, flags, mark);
   std::map<Key, std::pair<int, int>> placed;  // key -> (instance, position in its entries)
   std::map<int, cow_List<rgnF_GeomEntry>> entries;
   cow_List<int> order;
@@ -212,7 +212,7 @@ rgnF_Set* rgnK_RegionToSet::GetNewSet(cow_String const& name, bool internal) con
 }
 
 int rgnK_RegionToSet::ConstructSet(cow_String const& name, bool internal) {
-  rgnF_Set* set = GetNewSet(name, internal);
+  std::unique_ptr<rgnF_Set> set = GetNewSet(name, internal);
   if (!set) return -1;
-  return rgnK_AppendReplacingSet(*list_, set, name);
+  return rgnK_AppendReplacingSet(*list_, set.release(), name);
 }

@@ -288,8 +288,8 @@ void rgnK_CommandObj::CreateSetSequencePerHit(gdy_CompositeHitSet const* hits, g
   cmdK_CommandDeliveryRole::Instance().ProcessCommand(name);
 }
 
-gdy_CompositeHitSet* rgnK_CommandObj::ConvertMeshSurfaceHits(gdy_CompositeHitSet const* hits) {
-  auto* out = new gdy_CompositeHitSet;
+std::unique_ptr<gdy_CompositeHitSet> rgnK_CommandObj::ConvertMeshSurfaceHits(gdy_CompositeHitSet const* hits) {
+  auto out = std::make_unique<gdy_CompositeHitSet>();
   if (!hits) return out;
   for (int i = 0; i < hits->NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits->GetCompositeHit(i);
@@ -315,7 +315,7 @@ void rgnK_CommandObj::CreateSurfaceSequences(gdy_CompositeHitSet const* hits, gc
                                              cow_String& lines, cow_String& text) {
   CheckHitNumbers(hits, command);
   if (!hits) return;
-  std::unique_ptr<gdy_CompositeHitSet> converted(ConvertMeshSurfaceHits(hits));
+  std::unique_ptr<gdy_CompositeHitSet> converted = ConvertMeshSurfaceHits(hits);
   gdy_CompositeHitSet bv;
   gdy_ConvertToBitVecHits(*converted, bv);
   if (bv.HitCount() == 0) return;

@@ -102,8 +102,10 @@ bool sptF_FaceByLine::Regenerate(ftr_FeatureList& list) {
     gsl_Matrix t = GetTargetTransform(target);
     gsl_Point a = sptF_ToPart(t, p1), b = sptF_ToPart(t, p2);
     // In virtual mode the group's faces are the members of the virtual face.
-    made.tool.reset(virtualMode ? MakeVirtualFaceSplitShell(list, faces[0], a, b)
-                                : gml_Construct::ShellSplitBetweenPoints(faces[0], gsl_Matrix(), a, b));
+    if (virtualMode)
+      made.tool = MakeVirtualFaceSplitShell(list, faces[0], a, b);
+    else
+      made.tool.reset(gml_Construct::ShellSplitBetweenPoints(faces[0], gsl_Matrix(), a, b));
     if (made.tool && !made.tool->OK()) {
       NoShellToStderr();
       made.tool.reset();
@@ -114,14 +116,16 @@ bool sptF_FaceByLine::Regenerate(ftr_FeatureList& list) {
   return ok_;
 }
 
-gml_ToolGeometry* sptF_FaceByLine::MakeVirtualFaceSplitShell(ftr_FeatureList const&, gml_FaceGI const* face,
-                                                             gsl_Point const& p1, gsl_Point const& p2) const {
+std::unique_ptr<gml_ToolGeometry> sptF_FaceByLine::MakeVirtualFaceSplitShell(ftr_FeatureList const&,
+                                                                             gml_FaceGI const* face,
+                                                                             gsl_Point const& p1,
+                                                                             gsl_Point const& p2) const {
   gsl_Vector n;
   if (!NormalFromEndEdges(face, p1, p2, n) && !NormalFromSurfaceSamples(face, p1, p2, n) &&
       !NormalFromSurfaceSamples(face, p2, p1, n))
     return nullptr;
   double h = GetShellHalfWidth(face, p1, p2, n);
-  return gml_Construct::ShellSplitPointsAndNormal(p1, p2, n, h);
+  return std::unique_ptr<gml_ToolGeometry>(gml_Construct::ShellSplitPointsAndNormal(p1, p2, n, h));
 }
 
 bool sptF_FaceByLine::GetEndTangent(gml_FaceGI const* face, int end, bool mode, gsl_Vector& t, bool& straight) const {

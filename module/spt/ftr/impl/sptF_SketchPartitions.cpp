@@ -379,7 +379,7 @@ bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
   if (!UpdatePlane(plane_, list) || !Realign(*this, list, *plane_.ConstGet())) return false;
   gml_BaseSketch const* sketch = GetSketch(0);
   // The section test and the profile face, carried into the part.
-  std::unique_ptr<gml_ToolGeometry> tool(sketch ? prtF_ProfileTool(*sketch) : nullptr);
+  std::unique_ptr<gml_ToolGeometry> tool = sketch ? prtF_ProfileTool(*sketch) : nullptr;
   if (!tool) return false;
   ok_ = SplitGroups(found, [&](std::vector<gml_CellGI*> const&, int target) {
     GroupTool made;
