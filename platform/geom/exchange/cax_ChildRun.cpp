@@ -1,38 +1,16 @@
 #include "cax_ChildRun.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <sys/wait.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CAX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CAX_UNDER_ASAN 1
-#endif
-#endif
+#include "utl_GuardedChild.h"
 
 namespace {
-// The address space the process uses now, in bytes.
-std::size_t AddressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  return pages * std::size_t(::sysconf(_SC_PAGESIZE));
-}
-
 std::atomic_flag finishing = ATOMIC_FLAG_INIT;
 
 [[noreturn]] void Finish(int out, std::string const& result) {
@@ -49,31 +27,6 @@ std::atomic_flag finishing = ATOMIC_FLAG_INIT;
   }
   ::_exit(0);
 }
-
-[[noreturn]] void RunChild(int out, std::function<std::string(cax_ChildFinish const&)> const& work,
-                           cax_ChildLimits const& limits) {
-  int null = ::open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-  }
-#ifndef CAX_UNDER_ASAN
-  // The sanitizer reserves its shadow memory up front: no address-space bound there.
-  if (limits.memory > 0) {
-    rlimit r;
-    r.rlim_cur = r.rlim_max = rlim_t(AddressSpace() + limits.memory);
-    ::setrlimit(RLIMIT_AS, &r);
-  }
-#endif
-  std::string result;
-  try {
-    result = work([out](std::string const& early) { Finish(out, early); });
-  } catch (...) {
-    ::_exit(3);
-  }
-  Finish(out, result);
-}
 }  // namespace
 
 cax_ChildLimits cax_FileReadLimits(std::size_t bytes) {
@@ -87,63 +40,34 @@ cax_ChildLimits cax_FileReadLimits(std::size_t bytes) {
 cax_ChildOutcome cax_RunInChild(std::function<std::string(cax_ChildFinish const&)> const& work,
                                 cax_ChildLimits const& limits) {
   cax_ChildOutcome outcome;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    outcome.reason = std::string("no pipe to a reader process (") + std::strerror(errno) + ")";
+  utl_GuardedChild child;
+  auto run = [&](int out) { Finish(out, work([out](std::string const& early) { Finish(out, early); })); };
+  if (!child.Fork(run, limits.memory)) {
+    std::string why = std::strerror(child.StartError());
+    outcome.reason = child.StartFailure() == utl_GuardedChild::NO_CHANNELS
+                         ? "no pipe to a reader process (" + why + ")"
+                         : "no reader process could be started (" + why + ")";
     return outcome;
   }
-  // Nothing buffered may be written twice, by the child too.
-  std::cout.flush();
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    outcome.reason = std::string("no reader process could be started (") + std::strerror(errno) + ")";
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return outcome;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    RunChild(fds[1], work, limits);
-  }
-  ::close(fds[1]);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
-  bool timedOut = false;
-  char buffer[65536];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    int ready = ::poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    outcome.output.append(buffer, std::size_t(n));
-  }
-  ::close(fds[0]);
-  if (timedOut) ::kill(pid, SIGKILL);
+  utl_GuardedChild::Exchange x = child.Talk("", limits.seconds);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (timedOut) {
+  if (x.ending == utl_GuardedChild::TIMED_OUT) {
+    child.Stop(true);
     char text[96];
     std::snprintf(text, sizeof text, "%.0f s", limits.seconds);
     outcome.ending = cax_ChildOutcome::TIMED_OUT;
     outcome.reason = std::string("the reader did not finish within ") + text;
-    outcome.output.clear();
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    outcome.ending = cax_ChildOutcome::FINISHED;
   } else {
-    outcome.ending = cax_ChildOutcome::ABNORMAL;
-    outcome.reason = WIFSIGNALED(status) ? std::string("the reader ended abnormally (signal ") +
-                                               std::to_string(WTERMSIG(status)) + ")"
-                                         : std::string("the reader ended abnormally");
-    outcome.output.clear();
+    child.Stop(false, &status);  // 0, taken as finished, when it could not be reaped
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      outcome.ending = cax_ChildOutcome::FINISHED;
+      outcome.output = std::move(x.reply);
+    } else {
+      outcome.ending = cax_ChildOutcome::ABNORMAL;
+      outcome.reason = WIFSIGNALED(status) ? std::string("the reader ended abnormally (signal ") +
+                                                 std::to_string(WTERMSIG(status)) + ")"
+                                           : std::string("the reader ended abnormally");
+    }
   }
   return outcome;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Runs a piece of work in a child process of its own, bounded in wall time
 // and in memory: a reader of the kernel that loops, grows without end or
-// ends its process on a damaged file ends only the child. The child's
-// standard output and error go nowhere; what the work returns comes back
-// through a pipe.
+// ends its process on a damaged file ends only the child (a fork run by
+// utl_GuardedChild). The child's standard output and error go nowhere;
+// what the work returns comes back through a pipe.
 #include <cstddef>
 #include <functional>
 #include <string>
