@@ -10,8 +10,6 @@
 #include <string>
 
 #include "nex_Exception.h"
-#include "skc_Sketch.h"
-#include "ske_Sketch.h"
 #include "skm_CurveOps.h"
 #include "skm_Profile.h"
 
