@@ -742,11 +742,59 @@ void tri_MeshRefiner::AssignSizesToInteriorNodes(double mean, bool uniform) {
   }
 }
 
-void tri_MeshRefiner::AdjustSizesByCurvature() {
+namespace {
+// Curvature sizing: an element may turn the normal by about 15 degrees,
+// but a size need not drop below what keeps the chord within 1 % of the
+// seeded size from the surface, nor below a fifth of it; a seeded boundary
+// node takes a cap of at least 0.7 of its size only.
+constexpr double kTurn = 15.0 * kPi / 180.0;
+constexpr double kChord = 0.01;
+constexpr double kFloor = 0.2, kSeededFloor = 0.7;
+// Sizes change by at most this much per unit of length along the sides:
+// from a seeded boundary node of size h, half h is reached a quarter h in.
+constexpr double kGrade = 2.0;
+}  // namespace
+
+void tri_MeshRefiner::GradeSizes(std::vector<double>& size, bool down) const {
+  // Min-plus (down: sizes rise at most kGrade per length away from a
+  // small one) or max-plus (sizes fall at most kGrade per length away
+  // from a large one) over the sides, nearest first.
+  using Item = std::pair<double, int>;
+  auto order = [down](Item const& a, Item const& b) { return down ? a.first > b.first : a.first < b.first; };
+  std::priority_queue<Item, std::vector<Item>, decltype(order)> heap(order);
+  for (int n = 0; n < NodeArrayLength(); ++n)
+    if (NodeLive(n) && size[std::size_t(n)] > 0.0 && size[std::size_t(n)] < std::numeric_limits<double>::max())
+      heap.push({size[std::size_t(n)], n});
   std::vector<int> ring;
-  double const turn = 15.0 * kPi / 180.0;
+  while (!heap.empty()) {
+    auto [s, n] = heap.top();
+    heap.pop();
+    if (s != size[std::size_t(n)]) continue;
+    NodesAroundNode(n, ring);
+    for (int m : ring) {
+      double step = kGrade * btr_Distance(Coord(n), Coord(m));
+      double t = down ? s + step : s - step;
+      double& sm = size[std::size_t(m)];
+      if (down ? t < sm : t > sm) {
+        sm = t;
+        heap.push({t, m});
+      }
+    }
+  }
+}
+
+void tri_MeshRefiner::AdjustSizesByCurvature() {
+  std::size_t const count = std::size_t(NodeArrayLength());
+  // What the curvature asks of each inner node, graded; and how small the
+  // seeded boundary lets sizes get nearby.
+  std::vector<double> wanted(count, std::numeric_limits<double>::max()), least(count, 0.0);
+  std::vector<int> ring;
+  bool any = false;
   for (int n = 0; n < NodeArrayLength(); ++n) {
-    if (!NodeLive(n) || ElemSize(n) <= 0.0) continue;
+    double h = ElemSize(n);
+    if (!NodeLive(n) || h <= 0.0) continue;
+    bool seeded = Node(n).ParentType() != btr_PT_Face;
+    if (seeded) least[std::size_t(n)] = h;
     NodesAroundNode(n, ring);
     double curvature = 0.0;
     for (int m : ring) {
@@ -756,10 +804,27 @@ void tri_MeshRefiner::AdjustSizesByCurvature() {
       double a = std::acos(std::clamp(btr_Dot(NodeNormal(n), NodeNormal(m)), -1.0, 1.0));
       curvature = std::max(curvature, a / l);
     }
-    // Toward an apex or a pole the curvature grows without bound: a tenth
-    // of the size is the least it asks for.
-    if (curvature > 0.0 && ElemSize(n) * curvature > turn)
-      SetElemSize(n, std::max(turn / curvature, 0.1 * ElemSize(n)));
+    if (!(curvature > 0.0) || h * curvature <= kTurn) continue;
+    // Toward an apex or a pole the curvature grows without bound.
+    double s = std::max({kTurn / curvature, std::sqrt(8.0 * kChord * h / curvature), kFloor * h});
+    // A seeded node follows a mild turn only: a sharp one means its edge's
+    // seeds do not follow the surface, and the seeds win.
+    if (s >= h || (seeded && s < kSeededFloor * h)) continue;
+    if (seeded) {
+      SetElemSize(n, s);
+      least[std::size_t(n)] = s;
+    } else {
+      wanted[std::size_t(n)] = s;
+    }
+    any = true;
+  }
+  if (!any) return;
+  GradeSizes(wanted, true);
+  GradeSizes(least, false);
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    std::size_t i = std::size_t(n);
+    if (!NodeLive(n) || ElemSize(n) <= 0.0 || Node(n).ParentType() != btr_PT_Face) continue;
+    SetElemSize(n, std::min(ElemSize(n), std::max(wanted[i], least[i])));
   }
 }
 

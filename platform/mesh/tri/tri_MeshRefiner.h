@@ -100,8 +100,15 @@ public:
   // of the nearest sized nodes, blending toward the mean inward.
   void AssignSizesToInteriorNodes(double mean, bool uniform);
   // Caps sizes where the surface turns: an element may turn the normal by
-  // at most about 15 degrees, and no size drops below a tenth of what it
-  // was (at an apex or a pole the curvature grows without bound).
+  // about 15 degrees, yet a size drops no further than keeping its chords
+  // within 1 % of the size from the surface needs, and never below a fifth
+  // of it (at an apex or a pole the curvature grows without bound); a
+  // seeded boundary node takes a cap of at least 0.7 of its size only (a
+  // sharper turn means its edge's seeds do not follow the surface, and the
+  // seeds win). The inner caps are graded: sizes
+  // change by at most twice the length between nodes, rising away from a
+  // capped node and falling away from a seeded boundary node, so a size
+  // never drops sharply beside a coarser edge.
   void AdjustSizesByCurvature();
 
   // Topology, orientation, and the fixed and typed nodes; writes the fault
@@ -142,6 +149,11 @@ private:
   int SplitSide(int x, int y, btr_Vec const& p, std::vector<int> const& old, std::vector<std::array<int, 3>> triangles,
                 bool boundary, bgm_NodeType type);
   bool RemoveNodeByRing(int n, int keepA, int keepB, int towards);
+  // Grades per-node sizes along the sides, nearest first: `down` lowers
+  // each toward its neighbours' plus the grade times the side's length,
+  // else raises each toward theirs minus it. Non-positive and unbounded
+  // sizes are no source.
+  void GradeSizes(std::vector<double>& size, bool down) const;
   // Removes the free inner face nodes nearer a neighbour than the fraction
   // of the smaller of their sizes; returns how many went.
   int RemoveCrowdedNodes(double fraction);

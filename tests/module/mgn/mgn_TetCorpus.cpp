@@ -394,9 +394,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"linkrods.step", "", 5, false, kApex},         {"linkrods.step", "", 10, false, kApex},
       {"Cone", "", 5, false, kApex},                  {"Cone", "", 10, false, kApex},
       {"Sphere", "", 15, false, kVolume},             {"Torus", "", 60, false, kVolume},
-      {"ThinShell", "brep", 25, false, kVolume},      {"Cone", "step", 15, false, kApex},
-      {"Cone", "step", 25, false, kApex},             {"Cone", "", 40, false, kApex},
-      {"ThinShell", "", 5, false, kThin},
+      {"ThinShell", "brep", 25, false, kVolume},      {"ThinShell", "", 5, false, kThin},
       {"ThinShell", "", 10, false, kThin},            {"ThinShell", "", 15, false, kThin},
       {"ThinShell", "step", 25, false, kVolume},      {"ThinShell", "step", 40, false, kVolume},
       {"ThinShell", "step", 60, false, kVolume},      {"HelicalSweep", "brep", 60, false, kVolume}};

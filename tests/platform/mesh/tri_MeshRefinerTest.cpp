@@ -320,4 +320,60 @@ TEST(TriMeshRefiner, SizesSpreadInwardAndShrinkWithCurvature) {
   for (int v = 0; v < u->NodeArrayLength(); ++v) EXPECT_DOUBLE_EQ(u->ElemSize(v), 0.3);
 }
 
+// Curvature sizes on a quarter cylinder of radius r seeded at hb on its
+// boundary, the inner nodes at h: a boundary node gives up at most 0.3 of its
+// size, no inner size drops below a fifth of h or below what 1 % chords on
+// the radius need, and along every side sizes change by at most twice its
+// length, so none drops sharply beside a coarser seeded node.
+struct CurvatureRow {
+  double radius, boundary;
+};
+
+class CurvatureSizes : public ::testing::TestWithParam<CurvatureRow> {};
+
+TEST_P(CurvatureSizes, AreBoundedAndGradedFromTheSeededBoundary) {
+  double const r = GetParam().radius, hb = GetParam().boundary, h = 0.3;
+  int const n = 12;
+  auto m = Refiner(Grid(n, std::make_unique<CylinderSurface>(r), 0.5 * 3.14159265358979));
+  for (int v = 0; v < m->NodeArrayLength(); ++v) m->SetElemSize(v, m->Node(v).ParentType() == btr_PT_Face ? h : hb);
+  m->AdjustSizesByCurvature();
+  double const least = std::max(0.2 * h, std::min(h, std::sqrt(8.0 * 0.01 * h * r)));
+  double smallest = h;
+  std::vector<int> ring;
+  for (int v = 0; v < m->NodeArrayLength(); ++v) {
+    double s = m->ElemSize(v);
+    if (m->Node(v).ParentType() != btr_PT_Face) {
+      EXPECT_LE(s, hb) << v;
+      EXPECT_GE(s, 0.7 * hb) << v;
+      if (s < hb) EXPECT_GE(s, 0.99 * std::min(hb, 15.0 * 3.14159265358979 / 180.0 * r)) << v;
+      continue;
+    }
+    smallest = std::min(smallest, s);
+    EXPECT_LE(s, h) << v;
+    EXPECT_GE(s, 0.99 * least) << v;  // curvature is measured over chords
+    m->NodesAroundNode(v, ring);
+    for (int w : ring) {
+      double l = btr_Distance(m->Coord(v), m->Coord(w));
+      if (m->Node(w).ParentType() == btr_PT_Face)
+        EXPECT_LE(std::fabs(s - m->ElemSize(w)), 2.0 * l + 1e-12) << v << " " << w;
+      else
+        EXPECT_GE(s, std::min(h, m->ElemSize(w) - 2.0 * l) - 1e-12) << v << " beside boundary node " << w;
+    }
+  }
+  // Where the turn asks for it and the boundary allows it, sizes drop.
+  if (15.0 * 3.14159265358979 / 180.0 * r < h && hb < h)
+    EXPECT_LT(smallest, h);
+  else if (15.0 * 3.14159265358979 / 180.0 * r >= h)
+    EXPECT_DOUBLE_EQ(smallest, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, CurvatureSizes,
+                         ::testing::Values(CurvatureRow{0.02, 0.3}, CurvatureRow{0.02, 0.05}, CurvatureRow{0.2, 0.3},
+                                           CurvatureRow{0.2, 0.05}, CurvatureRow{0.6, 0.3}, CurvatureRow{0.6, 0.05},
+                                           CurvatureRow{2.0, 0.3}, CurvatureRow{2.0, 0.05}),
+                         [](::testing::TestParamInfo<CurvatureRow> const& i) {
+                           return "radius" + std::to_string(int(i.param.radius * 100)) + "boundary" +
+                                  std::to_string(int(i.param.boundary * 100));
+                         });
+
 }  // namespace
