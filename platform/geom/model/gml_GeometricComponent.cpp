@@ -179,11 +179,32 @@ namespace {
 gp_Pnt2d ClosestParams(TopoDS_Face const& face, ShapeAnalysis_Surface& sas, gsl_Point const& p) {
   return IntoFaceRange(face, sas.Surface(), sas.ValueOfUV(ToPnt(p), Precision::Confusion()));
 }
+
+// The analysis of the face's surface, its search grid built once: the
+// last few surfaces asked about on this thread are kept (each held, so
+// no other surface can come to share its address).
+Handle(ShapeAnalysis_Surface) SurfaceAnalysis(TopoDS_Face const& face) {
+  struct Entry {
+    Handle(Geom_Surface) surface;
+    Handle(ShapeAnalysis_Surface) analysis;
+  };
+  static thread_local std::vector<Entry> recent;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  for (std::size_t i = 0; i < recent.size(); ++i)
+    if (recent[i].surface == surface) {
+      std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
+      return recent.front().analysis;
+    }
+  constexpr std::size_t kKept = 8;
+  if (recent.size() == kKept) recent.pop_back();
+  recent.insert(recent.begin(), Entry{surface, new ShapeAnalysis_Surface(surface)});
+  return recent.front().analysis;
+}
 }  // namespace
 
 gsl_Point gml_FaceGI::ClosestPoint(gsl_Point const& p, double* u, double* v) const {
   TopoDS_Face face = TopoDS::Face(Shape());
-  Handle(ShapeAnalysis_Surface) sas = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  Handle(ShapeAnalysis_Surface) sas = SurfaceAnalysis(face);
   gp_Pnt2d uv = ClosestParams(face, *sas, p);
   if (u) *u = uv.X();
   if (v) *v = uv.Y();
@@ -200,7 +221,7 @@ std::vector<gsl_Vector> gml_FaceGI::NormalsAtPoints(std::vector<gsl_Point> const
   std::vector<gsl_Vector> normals;
   if (points.empty()) return normals;
   TopoDS_Face face = TopoDS::Face(Shape());
-  Handle(ShapeAnalysis_Surface) sas = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  Handle(ShapeAnalysis_Surface) sas = SurfaceAnalysis(face);
   normals.reserve(points.size());
   for (gsl_Point const& p : points) {
     gp_Pnt2d uv = ClosestParams(face, *sas, p);
