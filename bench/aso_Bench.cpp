@@ -1,11 +1,13 @@
 // Regenerating the root assembly: n instances of a part with 10,000 faces,
-// all dependent (10, 100 and 1,000 instances) and all independent (10, 30
-// and 100). Each reports instances per second and the memory the instances
-// hold (resident megabytes taken by building the assembly), and the number
-// of distinct geometric models the instances show: dependent instances
-// share their part's model (1), independent ones copy it (n). Instances per
-// second stay flat across the sizes when a regeneration costs what each
-// instance copies.
+// all dependent and all independent (10, 100 and 1,000 instances each).
+// Then 10, 30 and 100 independent instances changed in place once each (a
+// seed on one edge), which gives each a model of its own. Each reports
+// instances per second, the memory the instances hold (heap megabytes in
+// use, and per instance) and the number of distinct geometric models the
+// instances show: dependent instances share their part's model, and so do
+// independent ones until they change it (1); changed ones hold their own
+// (n). Instances per second stay flat across the sizes when a regeneration
+// costs what each instance copies.
 //
 // An assembly merge of 2, 10 and 100 instances of a part with 1,000 faces:
 // the times of the Boolean, the persistent-id mapping and the region mapping.
@@ -15,7 +17,8 @@
 // (about one per face when the boxes keep the pairs apart).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <malloc.h>
+
 #include <memory>
 #include <set>
 
@@ -37,6 +40,7 @@
 #include "bnc_Sheet.h"
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
+#include "dns_Density.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
@@ -60,11 +64,11 @@ public:
   }
 };
 
-double ResidentMB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return double(resident) * 4096.0 / (1024.0 * 1024.0);
+// Heap megabytes in use (the resident size hides memory that earlier runs
+// freed and the allocator keeps).
+double HeapMB() {
+  struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 void Up() {
@@ -95,19 +99,46 @@ void BM_RegenerateAssembly(benchmark::State& state) {
   int n = int(state.range(0));
   bool dependent = state.range(1) != 0;
   Sheet();
-  double before = ResidentMB();
+  double before = HeapMB();
   bas_Mdb mdb = Build(n, dependent);
-  double held = ResidentMB() - before;
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  double held = HeapMB() - before;
+  std::set<gml_GeometricModel const*> models;
+  for (int id : ftr_Accessor<asoF_PartInstance>::GetIds(list, false))
+    models.insert(brp_ConstGetGM(list.ConstEvaluatedRep(), id));
   for (auto _ : state) benchmark::DoNotOptimize(list.Regenerate());
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["models"] = double(models.size());
+  state.counters["MB"] = held;
+  state.counters["MB/instance"] = held / n;
+  state.SetLabel(dependent ? "dependent" : "independent");
+  cmdC_GetWIP()->ClearRecords();
+}
+
+// n independent instances of the sheet, each then changed in place once (a
+// seed on one edge through the road for change): the time of the changes
+// (each instance takes a model of its own) and the memory they add.
+void BM_ChangeInstances(benchmark::State& state) {
+  Up();
+  int n = int(state.range(0));
+  Sheet();
+  bas_Mdb mdb = Build(n, false);
+  bas_WorkingScope working(mdb);
+  ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+  double before = HeapMB();
+  for (auto _ : state)
+    for (int id : ftr_Accessor<asoF_PartInstance>::GetIds(list, false))
+      if (gml_GeometricModel const* gm = brp_GetGMForChange(list.EvaluatedRep(), id))
+        dns_SetDensity(gm->GetEdge(1))->SetNumElements(4);
+  double held = HeapMB() - before;
   std::set<gml_GeometricModel const*> models;
   for (int id : ftr_Accessor<asoF_PartInstance>::GetIds(list, false))
     models.insert(brp_ConstGetGM(list.ConstEvaluatedRep(), id));
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["models"] = double(models.size());
   state.counters["MB"] = held;
-  state.SetLabel(dependent ? "dependent" : "independent");
+  state.counters["MB/instance"] = held / n;
   cmdC_GetWIP()->ClearRecords();
 }
 // A sheet of n unit squares, side by side in rows, in z = 0.
@@ -274,6 +305,8 @@ BENCHMARK(BM_RegenerateAssembly)
     ->Args({100, 1})
     ->Args({1000, 1})
     ->Args({10, 0})
-    ->Args({30, 0})
     ->Args({100, 0})
+    ->Args({1000, 0})
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ChangeInstances)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,27 @@ void brp_SetGM(ftr_EvaluatedRep& rep, int instance, std::shared_ptr<gml_Geometri
   rep.Set(instance, std::make_shared<ftr_GeomModelData>(std::move(model)));
 }
 
+namespace {
+std::function<void(gml_GeometricModel const&)>& LendingHook() {
+  static std::function<void(gml_GeometricModel const&)> hook;
+  return hook;
+}
+}  // namespace
+
+void brp_SetLendingHook(std::function<void(gml_GeometricModel const&)> hook) { LendingHook() = std::move(hook); }
+
+gml_GeometricModel const* brp_GetGMForChange(ftr_EvaluatedRep& rep, int instance) {
+  ftr_DataHandle held = rep.GetHandle(instance, "brp_EvaluatedGeom");
+  auto const* data = dynamic_cast<ftr_GeomModelData const*>(held.get());
+  if (!data || !data->Model()) return nullptr;
+  if (data->Borrowed()) {
+    for (ftr_DataHandle const& own : data->OwnCopies(instance)) rep.Set(instance, own);
+    return brp_ConstGetGM(rep, instance);
+  }
+  if (LendingHook()) LendingHook()(*data->Model());
+  return data->Model();
+}
+
 bool ftr_GmeMeshData::IsKind(char const* name) const {
   return name && (std::strcmp(name, "ftr_GmeMeshData") == 0 || ftr_MeshData::IsKind(name));
 }

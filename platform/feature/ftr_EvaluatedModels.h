@@ -7,7 +7,9 @@
 // instance's feature id. Meshes lie in the list's mesh table under the same
 // ids. The geometry and mesh classes are only named here: the data hold them
 // through shared handles made where the classes are complete.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "cow_Map.h"
 #include "ftr_EvaluatedRep.h"
@@ -26,6 +28,15 @@ public:
   bool IsKind(char const* name) const override;
   virtual gml_GeometricModel const* Model() const { return model_.get(); }
   std::shared_ptr<gml_GeometricModel const> const& ModelHandle() const { return model_; }
+  // Whether the model is another owner's, lent until the holder changes it
+  // (an independent instance that still shares its part's model).
+  virtual bool Borrowed() const { return false; }
+  // For a borrowed model, the data that give `id` a model of its own (a copy
+  // with the same indices, ids and travelling attributes); empty otherwise.
+  virtual std::vector<ftr_DataHandle> OwnCopies(int id) const {
+    (void)id;
+    return {};
+  }
 
 private:
   std::shared_ptr<gml_GeometricModel const> model_;
@@ -35,6 +46,14 @@ private:
 gml_GeometricModel const* brp_ConstGetGM(ftr_EvaluatedRep const& rep, int instance);
 // Puts the model under `instance`.
 void brp_SetGM(ftr_EvaluatedRep& rep, int instance, std::shared_ptr<gml_GeometricModel const> model);
+// The model of `instance` for a change in place (seeds, controls, marks,
+// meshing): a borrowed model is first made the instance's own, and the
+// owners that borrow the model are first given their own copies (through
+// the lending hook), so that the change shows on no other part or instance.
+gml_GeometricModel const* brp_GetGMForChange(ftr_EvaluatedRep& rep, int instance);
+// The hook that gives a model's borrowers their own copies before the
+// model changes in place; the assembly installs it (none: no borrowers).
+void brp_SetLendingHook(std::function<void(gml_GeometricModel const&)> hook);
 
 // A mesh of the mesh table: the gme_Mesh (an orphan mesh or an msh_Mesh).
 class ftr_GmeMeshData : public ftr_MeshData {

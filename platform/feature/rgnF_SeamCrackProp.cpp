@@ -84,7 +84,8 @@ bool rgnF_SeamCrackProp::Mark(ftr_FeatureList& list, bool on) {
   ok_ = !refs_.IsEmpty();
   for (int i = 0; ok_ && i < refs_.Length(); i += kRefInts) {
     int const owner = refs_[i], kind = refs_[i + 1], index = refs_[i + 2];
-    gml_GeometricModel const* gm = IsCrackKind(kind) ? brp_ConstGetGM(list.ConstEvaluatedRep(), owner) : nullptr;
+    // The mark changes the model in place: one the owner borrows becomes its own.
+    gml_GeometricModel const* gm = IsCrackKind(kind) ? brp_GetGMForChange(list.EvaluatedRep(), owner) : nullptr;
     gml_GeometricComponent* gc = gm ? gm->GetComponent(kind, index) : nullptr;
     if (!gc) ok_ = false;
     found.Append(gml_InstanceGC(owner, gc));

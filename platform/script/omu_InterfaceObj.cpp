@@ -1,6 +1,7 @@
 #include "omu_InterfaceObj.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "nex_Exception.h"
@@ -175,11 +176,30 @@ void omu_InterfaceObj::ThrowNoAttribute(cow_String const& name) const {
   NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
 }
 
+namespace {
+std::function<void()>& AfterCall() {
+  static std::function<void()> observer;
+  return observer;
+}
+int callDepth = 0;
+}  // namespace
+
+void omu_InterfaceObj::SetAfterCallObserver(std::function<void()> observer) { AfterCall() = std::move(observer); }
+
 omu_Primitive* omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& args) {
   bool found = false;
-  omu_Primitive* result = CallMethod(name, args, found);
+  std::unique_ptr<omu_Primitive> result;
+  ++callDepth;
+  try {
+    result.reset(CallMethod(name, args, found));
+  } catch (...) {
+    --callDepth;
+    throw;
+  }
+  --callDepth;
   if (!found) ThrowNoAttribute(name);
-  return result;
+  if (callDepth == 0 && AfterCall()) AfterCall()();
+  return result.release();
 }
 
 omu_Primitive* omu_InterfaceObj::Get(cow_String const& name) {

@@ -23,6 +23,7 @@
 // getter returns a new value; a setter takes the value. Lookup runs from the
 // most derived level to the base; deprecated entries are callable but not
 // listed, and names beginning with an underscore are callable but hidden.
+#include <functional>
 #include <vector>
 
 #include "cow_List.h"
@@ -147,6 +148,11 @@ public:
   // CallMethod, GetMember and SetMember that throw the attribute error
   // "'<type>' object has no attribute '<name>'" for an unknown name.
   omu_Primitive* Call(cow_String const& name, omu_Arguments& args);
+  // Work run after each method call made through Call that returned (the
+  // outermost one when calls nest), such as bringing the assembly's
+  // instances in step with the parts the call changed. One observer; none
+  // by default.
+  static void SetAfterCallObserver(std::function<void()> observer);
   omu_Primitive* Get(cow_String const& name);
   void Set(cow_String const& name, omu_Primitive const& value);
   [[noreturn]] void ThrowNoAttribute(cow_String const& name) const;

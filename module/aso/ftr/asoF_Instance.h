@@ -9,7 +9,8 @@
 //
 // The dependent (lightweight) state is kept as lock kind 4 of the instance's
 // id in the assembly's list: a dependent instance shares its part's model
-// and mesh, an independent one holds copies of its own.
+// and mesh; an independent one borrows the part's model until it changes it
+// (and holds its own mesh).
 //
 // Type identifier 43974657 (component 671, class 1); feature type 55.
 #include "cow_Map.h"
@@ -62,10 +63,17 @@ public:
 
   // The geometric model under the instance's id, or null. The writable one
   // is null for a dependent instance (the model is its part's); an
-  // independent instance whose model copies of the list share gets a copy
-  // of its own first.
+  // independent instance that still borrows its part's model, or whose
+  // model copies of the list share, gets a copy of its own first.
   gml_GeometricModel const* ConstGetGM() const;
   gml_GeometricModel* GetGM();
+  // An independent instance borrows its part's model (copy on write) until
+  // it changes it in place: seeds, controls, marks, meshing.
+  bool BorrowsModel() const;
+  // Gives a borrowing instance a model of its own (a copy with the same
+  // indices and ids); a model already its own stays. False for a dependent
+  // instance or one without a model.
+  bool OwnModel();
   // A model with at least one vertex or face.
   bool HasGmComponents() const;
 

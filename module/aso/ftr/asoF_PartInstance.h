@@ -1,10 +1,12 @@
 #pragma once
 // asoF_PartInstance: the instance of a part of the model's parts repository
 // (the one concrete instance class). It finds its part by name and, after a
-// rename, by number; regenerates from it (validity check, geometry copy,
-// datums, mesh synchronisation, theory, stamps); tells whether the part
-// changed since; and cleans its evaluated data up on suppression and
-// deletion.
+// rename, by number; regenerates from it (validity check, geometry taken
+// over, datums, mesh synchronisation, theory, stamps); tells whether the
+// part changed since; and cleans its evaluated data up on suppression and
+// deletion. An independent instance borrows its part's model until it
+// changes it in place (brp_GetGMForChange), unless it holds a generated mesh
+// of its own or its part holds one: then it copies the model at once.
 //
 // An independent instance's generated mesh is stored with it (the optional
 // field "_nativeMesh", an "msh_Mesh" record, absent from files of before):
@@ -126,3 +128,17 @@ cow_String asoF_CommandModelName(cow_String const& modelName = cow_String());
 // whose part geometry changed since its regeneration is left to its next
 // regeneration, which takes both over.
 void asoF_FollowPartMesh(ptoK_Part const& part);
+
+// Gives every independent instance that borrows the model (in the database
+// a command changes) a copy of its own, before the model changes in place.
+// Installed as the platform's lending hook.
+void asoF_LendNoMore(gml_GeometricModel const& model);
+
+// Brings the dependent instances of the current database in step with
+// their parts after a script call: when a part of a model changed since the
+// last look and a dependent instance of the model's root assembly shows
+// older geometry of its part, the assembly regenerates (its instances take
+// geometry and mesh over). A look costs one pass over the parts; the pass
+// over the instances runs only after a part changed. Installed as the
+// scripting's after-call observer.
+void asoF_FollowParts();

@@ -45,20 +45,30 @@ TEST_F(aso_RegenerationTest, ADependentInstanceSharesThePartsModelAndMesh) {
   EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), PartModel(mdb));
 }
 
-TEST_F(aso_RegenerationTest, AnIndependentInstanceHoldsACopyOfTheModelAndMesh) {
+// An independent instance borrows the part's model until it takes it for
+// change (then it holds a copy of its own), and holds a copy of the mesh.
+TEST_F(aso_RegenerationTest, AnIndependentInstanceHoldsACopyOfTheModelOnceItChangesAndOfTheMesh) {
   bas_Mdb mdb = bas_Basis::Fetch();
   BoxPart(mdb, gme_Mesh::Orphan);
   int id = aso_Instance(mdb, "I1", "P", false)->GetId();
   ftr_FeatureList& list = aso_Assembly(mdb);
-  gml_GeometricModel const* own = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
-  ASSERT_NE(own, nullptr);
-  EXPECT_NE(own, PartModel(mdb));
-  tst_ExpectSameBody(*own, *PartModel(mdb));
+  EXPECT_TRUE(Get(mdb, id)->BorrowsModel());
+  EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), PartModel(mdb));
+  EXPECT_EQ(PartModel(mdb)->TimeValue(), 0.0);
   ASSERT_NE(ftr_ConstGetGmeMesh(list, id), nullptr);
   EXPECT_NE(ftr_ConstGetGmeMesh(list, id), ptoK_ConstGetMesh(aso_PartOf(mdb, "P")));
   EXPECT_EQ(ftr_ConstGetGmeMesh(list, id)->NumElements(), 6);
-  EXPECT_NE(Get(mdb, id)->GetGM(), nullptr);
+  gml_GeometricModel* own = Get(mdb, id)->GetGM();
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(Get(mdb, id)->BorrowsModel());
+  EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), own);
+  EXPECT_NE(own, PartModel(mdb));
+  tst_ExpectSameBody(*own, *PartModel(mdb));
+  EXPECT_EQ(Get(mdb, id)->GetGM(), own);
   EXPECT_TRUE(Get(mdb, id)->HasGmComponents());
+  // A regeneration borrows the part's model again.
+  ASSERT_TRUE(aso_Regenerate(mdb));
+  EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), PartModel(mdb));
 }
 
 TEST_F(aso_RegenerationTest, AnIndependentInstanceKeepsItsMeshWhenThePartMeshIsNotAnOrphanMesh) {
@@ -266,10 +276,11 @@ TEST_F(aso_RegenerationTest, AGeneratedMeshIsRewiredOntoTheInstancesGeometry) {
   BoxPart(mdb);
   int id = aso_Instance(mdb, "I1", "P", false)->GetId();
   ftr_FeatureList& list = aso_Assembly(mdb);
+  // A generated mesh set on the instance gives it a model of its own.
+  Get(mdb, id)->SetMesh(MeshOnModel(*PartModel(mdb)));
   gml_GeometricModel const* own = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
   ASSERT_NE(own, nullptr);
   ASSERT_NE(own, PartModel(mdb));
-  Get(mdb, id)->SetMesh(MeshOnModel(*PartModel(mdb)));
   double stored = dynamic_cast<ptoK_EvaluatedMesh const*>(list.ConstGetMesh(id))->Stamp();
   for (bool force : {false, true}) {
     SCOPED_TRACE(force);

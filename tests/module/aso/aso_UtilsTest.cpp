@@ -184,7 +184,11 @@ TEST_F(aso_UtilsTest, CreateInstanceAppendsTheInstanceAndItsCollector) {
   // The pre-transform places the instance.
   EXPECT_EQ(instance->GetTransform()(0, 3), 5.0);
   EXPECT_EQ(instance->GetPartId(), int(ptoK_ConstGetPartRepos(mdb, "Model-1").GetID("P")));
-  EXPECT_GT(instance->ConstGetGM()->TimeValue(), 0.0);
+  // The independent instance borrows the part's model: its creation
+  // leaves the part's model as it was (no time value set on it).
+  EXPECT_TRUE(instance->BorrowsModel());
+  EXPECT_EQ(instance->ConstGetGM(), ptoK_ConstGetGM(aso_PartOf(mdb, "P")));
+  EXPECT_EQ(instance->ConstGetGM()->TimeValue(), 0.0);
   EXPECT_TRUE(aso_Texts(wip_Record::ERROR).empty());
 }
 

@@ -1,6 +1,7 @@
 """Scripts instance parts in the root assembly: two instances of a STEP box
 show its faces, a refused instance raises with the reason and leaves the
-assembly as it was, and the instances survive a save and an open."""
+assembly as it was, the instances survive a save and an open, and
+dependent instances show each change of their part at once."""
 import os
 import shutil
 import tempfile
@@ -8,6 +9,7 @@ import unittest
 
 import trevlin
 from part import TWO_D_PLANAR
+from partition import MIDDLE
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 BOX = os.path.join(DATA, "prt_Box.step")  # a 1 x 2 x 3 box: 6 faces
@@ -107,6 +109,39 @@ class InstancesTest(unittest.TestCase):
         self.assertEqual(sorted(instances.keys()), ["I1", "I2"])
         self.assertEqual(len(instances["I2"].faces), 6)
         self.assertTrue(instances["I1"].dependent)
+
+    def test_dependent_instances_show_each_change_of_their_part_at_once(self):
+        # Made before the part changes, both show each edge partition and
+        # the cell partition after it at once (no open, no meshing between);
+        # an independent instance of another part keeps its geometry.
+        other = self.model.Part(name="Other")
+        other.ImportGeometry(fileName=BOX)
+        a = self.assembly
+        for name in ("D-1", "D-2"):
+            a.Instance(name=name, part=self.part, dependent=True)
+        a.Instance(name="O-1", part=other, dependent=False)
+
+        def assert_shown():
+            p = self.model.parts["Box"]
+            counts = (len(p.cells), len(p.faces), len(p.edges), len(p.vertices))
+            for name in ("D-1", "D-2"):
+                shown = a.instances[name]
+                self.assertEqual((len(shown.cells), len(shown.faces), len(shown.edges), len(shown.vertices)),
+                                 counts, name)
+                self.assertEqual(sorted(v.pointOn for v in shown.vertices), sorted(v.pointOn for v in p.vertices))
+            self.assertEqual(len(a.instances["O-1"].edges), 12)
+            return counts
+
+        for k in range(1, 4):
+            p = self.model.parts["Box"]
+            edge = p.edges.findAt(coordinates=(0.0, 0.0, 0.1))
+            self.assertTrue(p.PartitionEdgeByParam(edges=(edge,), parameter=0.5))
+            self.assertEqual(assert_shown()[2], 12 + k)
+        p = self.model.parts["Box"]
+        edge = p.edges.findAt(coordinates=(0.5, 0.0, 3.0))
+        self.assertTrue(p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge,
+                                                           point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
+        self.assertEqual(assert_shown()[0], 2)
 
 
 if __name__ == "__main__":

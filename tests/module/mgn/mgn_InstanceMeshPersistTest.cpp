@@ -92,7 +92,8 @@ protected:
             assembly.GetFeatureList(), row.name, "Model-1", repo.ConstGet("Box"), repo, row.at, false, true, false);
         EXPECT_NE(instance, nullptr);
         if (!instance) return made;
-        gml_GeometricModel const* gm = instance->ConstGetGM();
+        // Seeds change the model in place: taken through the road for change.
+        gml_GeometricModel const* gm = brp_GetGMForChange(assembly.GetFeatureList().EvaluatedRep(), instance->GetId());
         for (int i = 1; gm && i <= gm->NumberOfEdges(); ++i) dns_SetDensity(gm->GetEdge(i))->SetNumElements(row.seeds);
         mgnK_GenerateMesh({{mgt_MeshPart(&assembly, unsigned(instance->GetId())), {}}});
         made.emplace_back(instance->ConstGetMesh() ? instance->ConstGetMesh()->Copy() : nullptr);

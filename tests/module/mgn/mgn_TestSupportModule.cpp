@@ -2,14 +2,19 @@
 //   displays(), clear_records()       the work-in-progress display texts
 //   schedule_interrupt(n)             the user interrupts at the n-th check
 //                                     from now (0: never)
-//   set_controls(model, part, topology, technique, cells=None)
-//                                     the mesh controls of the part's cells
+//   set_controls(model, part, topology, technique, cells=None, instance="")
+//                                     the mesh controls of the part's (or the
+//                                     instance's) cells
 //   check_mesh(model, part, instance="", incompatible=[])
 //                                     the faults of the part's (or the
 //                                     instance's) mesh, one a line; the
 //                                     faces (indices) of incompatible
 //                                     interfaces may hold free faces
 //   meshed_cells(model, part, instance) the cells the user graph holds meshed
+//   edge_seeds(model, part, instance) per edge the user's count (0: none)
+//   cell_controls(model, part, instance) per cell (topology, technique)
+//   borrows(model, instance)          whether the instance still shares its
+//                                     part's model (until it changes it)
 //   seed_edges(model, part, n, instance="")
 //                                     n elements on every edge of the part
 //                                     (or of the instance)
@@ -64,6 +69,7 @@
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricModel.h"
@@ -100,6 +106,22 @@ mgt_MeshPart MeshPartOf(std::string const& model, std::string const& part, std::
 
 gml_GeometricModel const& ModelOf(mgt_MeshPart const& handle) {
   gml_GeometricModel const* gm = handle.ConstGetGM();
+  if (!gm) throw py::value_error("no geometry");
+  return *gm;
+}
+
+// The model of the part (or instance) for a change in place, as C++
+// callers take it: an instance that borrows its part's model gets its own
+// first, and a part's borrowers get theirs.
+gml_GeometricModel const& ModelForChange(std::string const& model, std::string const& part,
+                                         std::string const& instance) {
+  bas_NewModel* m = bas_Basis::Changing().GetModel(cow_String(model.c_str()));
+  if (!m) throw py::value_error("no model " + model);
+  ftr_PrimaryObject* object = instance.empty() ? m->GetPart(cow_String(part.c_str())) : &m->GetRootAssembly();
+  if (!object) throw py::value_error("no part " + part);
+  int const id = instance.empty() ? ftr_OWNER_ID : object->ConstGetFeatureList().GetId(cow_String(instance.c_str()));
+  if (id <= 0) throw py::value_error("no instance " + instance);
+  gml_GeometricModel const* gm = brp_GetGMForChange(object->GetFeatureList().EvaluatedRep(), id);
   if (!gm) throw py::value_error("no geometry");
   return *gm;
 }
@@ -343,8 +365,9 @@ PYBIND11_MODULE(mgn_testsupport, m) {
   });
   m.def(
       "set_controls",
-      [](std::string const& model, std::string const& part, int topology, int technique, py::object cells) {
-        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+      [](std::string const& model, std::string const& part, int topology, int technique, py::object cells,
+         std::string const& instance) {
+        gml_GeometricModel const& gm = ModelForChange(model, part, instance);
         std::vector<int> indices;
         mgr_MGController::ComponentList changed;
         if (cells.is_none())
@@ -362,7 +385,42 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         mgr_MGController::CellList cellsChanged;
         controller.UpdateUserGraph(changed, cellsChanged);
       },
-      py::arg("model"), py::arg("part"), py::arg("topology"), py::arg("technique"), py::arg("cells") = py::none());
+      py::arg("model"), py::arg("part"), py::arg("topology"), py::arg("technique"), py::arg("cells") = py::none(),
+      py::arg("instance") = "");
+  // Per edge the user's element count (0: no seeds), per cell its mesh
+  // topology and technique, of the part's or the instance's model.
+  m.def(
+      "edge_seeds",
+      [](std::string const& model, std::string const& part, std::string const& instance) {
+        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        std::vector<int> out;
+        for (int i = 1; i <= gm.NumberOfEdges(); ++i) {
+          dns_EdgeDensity const* d = dns_GetDensity(gm.GetEdge(i));
+          out.push_back(d ? d->NumElem() : 0);
+        }
+        return out;
+      },
+      py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
+  m.def(
+      "cell_controls",
+      [](std::string const& model, std::string const& part, std::string const& instance) {
+        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        std::vector<std::pair<int, int>> out;
+        for (int i = 1; i <= gm.NumberOfCells(); ++i) {
+          cax_MeshControls const c = gml_GetMeshControlData(gm.GetCell(i));
+          out.emplace_back(c.Topology(), c.Technique());
+        }
+        return out;
+      },
+      py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
+  // Whether the instance still borrows its part's model (shares it until
+  // it changes it).
+  m.def("borrows", [](std::string const& model, std::string const& instance) {
+    mgt_MeshPart const handle = MeshPartOf(model, "", instance);
+    auto const* data = handle.ConstGetPrimaryObject()->ConstGetFeatureList().ConstEvaluatedRep().Get<ftr_GeomModelData>(
+        int(handle.GetID()), "brp_EvaluatedGeom");
+    return data && data->Borrowed();
+  });
   m.def(
       "meshed_cells",
       [](std::string const& model, std::string const& part, std::string const& instance) {
@@ -378,13 +436,13 @@ PYBIND11_MODULE(mgn_testsupport, m) {
   m.def(
       "seed_edges",
       [](std::string const& model, std::string const& part, int n, std::string const& instance) {
-        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        gml_GeometricModel const& gm = ModelForChange(model, part, instance);
         for (int i = 1; i <= gm.NumberOfEdges(); ++i) dns_SetDensity(gm.GetEdge(i))->SetNumElements(n);
       },
       py::arg("model"), py::arg("part"), py::arg("n"), py::arg("instance") = "");
   // The part's global seed size (a non-positive size removes it).
   m.def("seed_part", [](std::string const& model, std::string const& part, double size) {
-    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+    gml_GeometricModel const& gm = ModelForChange(model, part, "");
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(&gm), size);
   });
   // The seed size a part without seeds of its own is meshed at.
@@ -397,7 +455,7 @@ PYBIND11_MODULE(mgn_testsupport, m) {
       "seed_edge_exactly",
       [](std::string const& model, std::array<double, 3> const& at, int n, std::string const& part,
          std::string const& instance) {
-        gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, instance));
+        gml_GeometricModel const& gm = ModelForChange(model, part, instance);
         auto* edge = gml_Cast<gml_EdgeGI>(gm.FindAt(gml_EdgeKind, gsl_Point(at[0], at[1], at[2])));
         if (!edge) throw py::value_error("no edge there");
         dns_EdgeDensity* d = dns_SetDensity(edge);

@@ -6,6 +6,8 @@ mesh. Every mesh is checked: positive volumes, conforming across cells,
 boundary nodes on the geometry."""
 import collections
 import os
+import shutil
+import tempfile
 import unittest
 
 import trevlin
@@ -512,6 +514,87 @@ class AssemblyTest(MeshingTest):
         self.assertGreater(len(assert_follow()[1]), 0)
         box.deleteMesh()
         self.assertEqual(assert_follow(), ([], []))
+
+    def test_independent_instances_share_their_part_until_one_changes(self):
+        """Two independent instances of a box of two cells borrow its model
+        until one changes it in place: seeds, mesh controls, a seam crack
+        and a meshing of one show neither on the other nor on the part, and
+        seeds, controls and a meshing of the part show on neither instance."""
+        box = self.block("Box", cuts=1)
+        a = self.model.rootAssembly
+        for name in ("A-1", "A-2"):
+            a.Instance(name=name, part=box, dependent=False)
+        crack = (0.5, 1.0, 1.5)  # the face between the cells
+
+        def state(part="", instance=""):
+            where = {"part": part, "instance": instance}
+            return (support.edge_seeds(MODEL, **where), support.cell_controls(MODEL, **where),
+                    support.is_seam_crack(MODEL, crack, **where), support.meshed_cells(MODEL, **where),
+                    len((a.instances[instance] if instance else box).elements))
+
+        plain = state(part="Box")
+        self.assertEqual(plain[2:], (False, [], 0))
+        self.assertEqual([support.borrows(MODEL, n) for n in ("A-1", "A-2")], [True, True])
+        self.assertEqual(state(instance="A-1"), plain)
+        changes = (
+            ("seeds", lambda: support.seed_edges(MODEL, "", 2, instance="A-1")),
+            ("controls", lambda: support.set_controls(MODEL, "", TET, FREE, instance="A-1")),
+            ("seam crack", lambda: self.assertTrue(support.seam_crack(MODEL, crack, instance="A-1"))),
+            ("meshing", lambda: a.generateMesh(regions=a.instances["A-1"])),
+        )
+        for what, change in changes:
+            change()
+            self.assertFalse(support.borrows(MODEL, "A-1"), what)
+            self.assertTrue(support.borrows(MODEL, "A-2"), what)
+            self.assertEqual(state(instance="A-2"), plain, what)
+            self.assertEqual(state(part="Box"), plain, what)
+        changed = state(instance="A-1")
+        self.assertEqual(changed[:4], ([2] * len(plain[0]), [(TET, FREE)] * 2, True, [0, 1]))
+        self.assertGreater(changed[4], 0)
+        # The mesh opens along the crack: free element faces on both sides.
+        self.assertSound(instance="A-1", incompatible=[box.faces.findAt(coordinates=crack).index])
+        self.assertEqual(set(types(a.instances["A-1"])), {"C3D4"})
+
+        # The part's changes: the instance that still borrows takes a copy
+        # of its own first.
+        support.seed_edges(MODEL, "Box", 3)
+        self.assertFalse(support.borrows(MODEL, "A-2"))
+        support.set_controls(MODEL, "Box", HEX, STRUCTURED)
+        box.generateMesh()
+        self.assertEqual(len(box.elements), 2 * 27)
+        self.assertEqual(state(instance="A-2"), plain)
+        self.assertEqual(state(instance="A-1"), changed)
+        # Meshed on its own, A-2 takes none of the part's or A-1's seeds.
+        a.generateMesh(regions=a.instances["A-2"])
+        self.assertSound(instance="A-2")
+        self.assertEqual(state(instance="A-2")[:3], plain[:3])
+        self.assertEqual(state(instance="A-1"), changed)
+
+    def test_an_independent_instance_made_later_borrows_until_meshed(self):
+        # Instances made after the part's controls take them (they travel
+        # with copies); a part with a generated mesh lends its model to none.
+        box = self.part("Box", BOX)
+        support.set_controls(MODEL, "Box", HEX, STRUCTURED)
+        a = self.model.rootAssembly
+        a.Instance(name="B-1", part=box, dependent=False)
+        self.assertTrue(support.borrows(MODEL, "B-1"))
+        self.assertEqual(support.cell_controls(MODEL, instance="B-1"), [(HEX, STRUCTURED)])
+        support.seed_edges(MODEL, "", 2, instance="B-1")
+        a.generateMesh()
+        self.assertEqual(types(a.instances["B-1"]), {"C3D8R": 8})
+        self.assertEqual(support.edge_seeds(MODEL, "Box"), [0] * 12)
+        self.assertEqual(len(box.elements), 0)
+        # Saved and opened, the instance's mesh comes back on a model of its own.
+        directory = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, directory, True)
+        path = os.path.join(directory, "later.trv")
+        trevlin.mdb.saveAs(pathName=path)
+        trevlin.mdb.openMdb(pathName=path)
+        a = trevlin.mdb.models[MODEL].rootAssembly
+        self.assertFalse(support.borrows(MODEL, "B-1"))
+        self.assertEqual(len(a.instances["B-1"].elements), 8)
+        self.assertSound(instance="B-1")
+
 
 class RevolvedPartsTest(MeshingTest):
     """Cells whose controls ask for the sweep technique: the ring and the

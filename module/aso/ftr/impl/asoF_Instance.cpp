@@ -115,8 +115,21 @@ gml_GeometricModel const* asoF_Instance::ConstGetGM() const {
   return GetFeatureList() ? brp_ConstGetGM(GetFeatureList()->ConstEvaluatedRep(), GetId()) : nullptr;
 }
 
+bool asoF_Instance::BorrowsModel() const {
+  auto const* data = GetFeatureList() ? GetFeatureList()->ConstEvaluatedRep().Get<ftr_GeomModelData>(
+                                            GetId(), "brp_EvaluatedGeom")
+                                      : nullptr;
+  return data && data->Borrowed();
+}
+
+bool asoF_Instance::OwnModel() {
+  if (IsLightweight() || !ConstGetGM()) return false;
+  if (BorrowsModel()) brp_GetGMForChange(GetFeatureList()->EvaluatedRep(), GetId());
+  return true;
+}
+
 gml_GeometricModel* asoF_Instance::GetGM() {
-  if (IsLightweight() || !ConstGetGM()) return nullptr;
+  if (!OwnModel()) return nullptr;
   ftr_EvaluatedRep& rep = GetFeatureList()->EvaluatedRep();
   ftr_DataHandle handle = rep.GetHandleForChange(GetId(), "brp_EvaluatedGeom");
   auto const* geom = dynamic_cast<ptoK_EvaluatedGeom const*>(handle.get());

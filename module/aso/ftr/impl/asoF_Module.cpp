@@ -8,6 +8,7 @@
 #include "asoK_InstanceIntObj.h"
 #include "cls_ClassMetadata.h"
 #include "omi_Singleton.h"
+#include "omu_InterfaceObj.h"
 #include "plt_Libraries.h"
 #include "typ_ArchCompTable.h"
 
@@ -60,6 +61,8 @@ void asoF_initialize(int& count) {
   for (auto callback : callbacks) metadata->initClassMetadata(callback, 3);
   dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new asoF_Instance_800), 1);
   asoK_InstallAssemblyFragment();
+  brp_SetLendingHook(&asoF_LendNoMore);
+  omu_InterfaceObj::SetAfterCallObserver(&asoF_FollowParts);
 }
 
 void asoF_finalize(int& count) {

@@ -1,5 +1,8 @@
 #include "asoF_PartInstance.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
 #include <unordered_set>
 
 #include "asoF_Transform.h"
@@ -50,6 +53,32 @@ std::shared_ptr<gme_Mesh const> SharedMesh(ftr_MeshData const* data) {
   if (auto const* own = dynamic_cast<ptoK_EvaluatedMesh const*>(data)) return own->SharedMesh();
   if (auto const* plain = dynamic_cast<ftr_GmeMeshData const*>(data)) return plain->MeshHandle();
   return nullptr;
+}
+
+// An independent instance's view of its part's model until it changes it in
+// place: the part's geometry datum itself, held (copy on write).
+class BorrowedGeom : public ftr_GeomModelData {
+public:
+  explicit BorrowedGeom(ftr_DataHandle lender) : ftr_GeomModelData(nullptr), lender_(std::move(lender)) {}
+  gml_GeometricModel const* Model() const override {
+    return static_cast<ftr_GeomModelData const&>(*lender_).Model();
+  }
+  bool Borrowed() const override { return true; }
+  std::vector<ftr_DataHandle> OwnCopies(int id) const override {
+    gml_GeometricModel const* model = Model();
+    std::shared_ptr<brp_EvaluatedGeom> own = std::make_shared<brp_EvaluatedGeom>(model ? model->Copy(false) : nullptr);
+    return {std::make_shared<ptoK_EvaluatedGeom>(id, own), std::make_shared<ptoK_EvaluatedDatum>(id, own)};
+  }
+
+private:
+  ftr_DataHandle lender_;
+};
+
+// Whether the part holds a mesh generated on its geometry: its model then
+// carries the meshing's state, which an instance does not share.
+bool HasGeneratedMesh(ptoK_Part const& part) {
+  std::shared_ptr<gme_Mesh const> mesh = SharedMesh(part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
+  return mesh && mesh->NumNodes() > 0 && mesh->Origin() != gme_Mesh::Orphan;
 }
 
 char const* SpaceLabel(int space) {
@@ -212,13 +241,20 @@ void asoF_PartInstance::CopyGeometry(ptoK_Part const& part, ftr_FeatureList& lis
   ftr_DataHandle stored = from.GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
   std::shared_ptr<brp_EvaluatedGeom> geom;
   ftr_DataHandle copy;
-  if (auto const* own = dynamic_cast<ptoK_EvaluatedGeom const*>(stored.get())) {
-    // A dependent instance shares the part's model; an independent one
-    // gets a model of its own (its own components over the part's body).
+  // A dependent instance shares the part's model. An independent one
+  // borrows it until it changes it in place; one that holds a mesh of its
+  // own (tied to its own components), or whose part holds a generated mesh,
+  // gets a model of its own (its own components over the part's body).
+  bool const borrow = !dependent && !OwnNativeMesh(&list) && !HasGeneratedMesh(part);
+  auto const* storedModel = dynamic_cast<ftr_GeomModelData const*>(stored.get());
+  if (borrow && storedModel && storedModel->Model()) {
+    copy = std::make_shared<BorrowedGeom>(stored);
+    if (auto const* own = dynamic_cast<ptoK_EvaluatedGeom const*>(stored.get())) geom = own->SharedGeom();
+  } else if (auto const* own = dynamic_cast<ptoK_EvaluatedGeom const*>(stored.get())) {
     gml_GeometricModel const* model = own->Model();
     geom = dependent || !model ? own->SharedGeom() : std::make_shared<brp_EvaluatedGeom>(model->Copy(false));
     copy = std::make_shared<ptoK_EvaluatedGeom>(id, geom);
-  } else if (auto const* plain = dynamic_cast<ftr_GeomModelData const*>(stored.get())) {
+  } else if (auto const* plain = storedModel) {
     if (dependent || !plain->Model()) {
       copy = std::make_shared<ftr_GeomModelData>(plain->ModelHandle());
     } else {
@@ -303,6 +339,8 @@ bool asoF_PartInstance::MeshExists() const {
 }
 
 void asoF_PartInstance::SetMesh(std::shared_ptr<gme_Mesh const> mesh, gme_MeshUndoWrapper* wrapper) {
+  // A generated mesh lies on the instance's own components.
+  if (mesh && mesh->Origin() != gme_Mesh::Orphan) OwnModel();
   if (ftr_FeatureList* list = GetFeatureList()) {
     if (wrapper && mesh)
       mes_SetMesh(*list, GetId(), std::move(mesh), *wrapper);
@@ -424,6 +462,7 @@ void asoF_PartInstance::DeleteOrRewireMesh(bool force) {
   // to its components and stored anew, it takes the current time.
   auto const* native = dynamic_cast<msh_Mesh const*>(data->ConstMesh());
   if (!native) return;
+  OwnModel();
   std::shared_ptr<msh_Mesh> rewired(static_cast<msh_Mesh*>(native->Copy()));
   if (rewired->AssociateWithGeometry(list, unsigned(GetId())))
     SetMesh(std::move(rewired));
@@ -525,6 +564,71 @@ void asoF_FollowPartMesh(ptoK_Part const& part) {
     }
     client.SetModelName(previous);
     return;
+  }
+}
+
+void asoF_FollowParts() {
+  // Outside any command, once per call that returned; not while it runs.
+  static bool running = false;
+  if (running || &bas_Basis::Working() != &bas_Basis::Current()) return;
+  // The newest part stamp each model had when its instances were looked at.
+  static std::map<std::string, double> looked;
+  bas_Mdb const& mdb = bas_Basis::Current();
+  for (cow_String const& name : mdb.Models().Keys()) {
+    bas_NewModel const* m = mdb.ConstGetModel(name);
+    if (!m) continue;
+    ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, name);
+    double newest = 0.0;
+    for (cow_String const& key : repo.Keys()) newest = std::max(newest, repo.ConstGet(key).Timestamp(ftr_TS_ALL));
+    double& last = looked[name.Std()];
+    if (newest <= last) continue;
+    last = newest;
+    ftr_FeatureList const& seen = m->ConstGetRootAssembly().ConstGetFeatureList();
+    bool behind = false;
+    for (int id : ftr_Accessor<asoF_PartInstance>::GetIds(seen, false)) {
+      asoF_PartInstance const* instance = ftr_Accessor<asoF_PartInstance>::ConstGet(seen, id, false);
+      if (!instance || !instance->IsLightweight() || !repo.IsMember(instance->GetPartName())) continue;
+      ptoK_Part const& part = repo.ConstGet(instance->GetPartName());
+      if (part.Timestamp(ftr_TS_GEOMETRY) > instance->GetPartTimeStamp(ftr_TS_GEOMETRY) ||
+          part.Timestamp(ftr_TS_GRANULARITY) > instance->GetPartTimeStamp(ftr_TS_GRANULARITY)) {
+        behind = true;
+        break;
+      }
+    }
+    if (!behind) continue;
+    // The instances look their part up in their own model; a feature of the
+    // assembly that fails shows as failed there.
+    running = true;
+    ftr_CmdClient& client = ftr_Toolset::TheToolset().GetCmdClient();
+    cow_String const previous = client.GetModelName();
+    client.SetModelName(name);
+    try {
+      bas_Basis::Changing().GetModel(name)->GetRootAssembly().GetFeatureList().Regenerate();
+    } catch (nex_Exception const&) {
+    } catch (...) {
+      client.SetModelName(previous);
+      running = false;
+      throw;
+    }
+    client.SetModelName(previous);
+    running = false;
+  }
+}
+
+void asoF_LendNoMore(gml_GeometricModel const& model) {
+  bas_Mdb const& seen = bas_Basis::Working();
+  for (cow_String const& name : seen.Models().Keys()) {
+    bas_NewModel const* m = seen.ConstGetModel(name);
+    if (!m) continue;
+    ftr_FeatureList const& list = m->ConstGetRootAssembly().ConstGetFeatureList();
+    cow_List<int> borrowers;
+    for (int id : ftr_Accessor<asoF_PartInstance>::GetIds(list, true)) {
+      auto const* data = list.ConstEvaluatedRep().Get<ftr_GeomModelData>(id, "brp_EvaluatedGeom");
+      if (data && data->Borrowed() && data->Model() == &model) borrowers.Append(id);
+    }
+    if (borrowers.IsEmpty()) continue;
+    ftr_EvaluatedRep& rep = bas_Basis::Changing().GetModel(name)->GetRootAssembly().GetFeatureList().EvaluatedRep();
+    for (int id : borrowers) brp_GetGMForChange(rep, id);
   }
 }
 

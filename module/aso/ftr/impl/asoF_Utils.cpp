@@ -75,7 +75,9 @@ asoF_PartInstance const* asoF_Utils::CreateInstance(ftr_FeatureList& list, cow_S
   }
   int id = made->GetId();
   auto* instance = dynamic_cast<asoF_PartInstance*>(list.Get(id));
-  if (gml_GeometricModel* gm = instance->GetGM()) gm->SetTimeValue(0.8 * ftr_NextTimeStamp());
+  // A model the instance borrows is its part's: it is not changed for it.
+  if (!instance->BorrowsModel())
+    if (gml_GeometricModel* gm = instance->GetGM()) gm->SetTimeValue(0.8 * ftr_NextTimeStamp());
   asoF_Collector* collector = collectorMaker(&list, id);
   collector->SetRegenConstraintsTogether(regenTogether);
   collector->SetPreTransform(transform);

@@ -224,9 +224,30 @@ void FollowPartMeshes(std::vector<mgnK_MeshTarget> const& targets) {
     if (ptoK_Part const* part = t.part.ConstGetPart()) asoF_FollowPartMesh(*part);
 }
 
+// Meshing changes a target's model in place (its graphs, regions and
+// seeds): an instance that borrows its part's model takes a copy of its own
+// first, with the components asked for taken on the copy by index, and the
+// instances that borrow a part's model take theirs before the part meshes.
+std::vector<mgnK_MeshTarget> OwnModels(std::vector<mgnK_MeshTarget> const& targets) {
+  std::vector<mgnK_MeshTarget> owned = targets;
+  for (mgnK_MeshTarget& t : owned) {
+    gml_GeometricModel const* before = t.part.ConstGetGM();
+    if (asoF_PartInstance const* instance = t.part.ConstGetPartInstance()) {
+      const_cast<asoF_PartInstance*>(instance)->OwnModel();
+    } else if (ptoK_Part const* part = t.part.ConstGetPart()) {
+      brp_GetGMForChange(const_cast<ptoK_Part*>(part)->GetFeatureList().EvaluatedRep(), ftr_OWNER_ID);
+    }
+    gml_GeometricModel const* after = t.part.ConstGetGM();
+    if (!after || after == before) continue;
+    for (gml_GeometricComponent const*& c : t.components) c = after->GetComponent(c->Kind(), c->GetGCIndex());
+  }
+  return owned;
+}
+
 }  // namespace
 
-void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& targets) {
+void mgnK_GenerateMesh(std::vector<mgnK_MeshTarget> const& given) {
+  std::vector<mgnK_MeshTarget> const targets = OwnModels(given);
   // The graphs live on the models, outside the caller's working copy: when
   // a target fails, every target's graphs get their meshed cells back, as
   // the dropped copy gives the meshes back.
