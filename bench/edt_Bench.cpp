@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "CAE_Trevlin.h"
+#include "cmdC_WIP.h"
 #include "edtK_MeshEditWork.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -31,6 +32,8 @@ namespace {
 void Up() {
   static int count = 0;
   if (count == 0) CAE_Trevlin_initialize(count);
+  // The merge's message is recorded, not echoed into the figures.
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
 }
 
 // A row of n x 10 x 10 hexahedra.

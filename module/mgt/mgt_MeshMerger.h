@@ -11,8 +11,10 @@
 //
 // Coincident nodes are found through a nodal bin sort: n bins per axis,
 // n = trunc(pow(total / 20, 0.33)) clamped to 6..128, each seed searching
-// only its own bin and the block of bins within the tolerance, so a merge
-// is linear in the node count. The tolerance is an absolute Euclidean
+// only its own bin and the block of bins within the tolerance. Bins stay
+// few on a flat or long mesh, so each bin is also indexed by its entries'
+// x: a seed reads only the entries within the tolerance along x, offered
+// in the bin's own order, and a merge stays near-linear in the node count. The tolerance is an absolute Euclidean
 // distance; a node exactly at it joins. Distances are compared squared at
 // the node data's own precision (double). Nodes that share an element never
 // join; of two candidates that share an element only the nearer joins (the
@@ -158,6 +160,10 @@ private:
   void BuildNodalBins();
   void AddCandidate(Seed const& seed, int node, int mesh, mgt_MergeCandidateArray& candidates);
   void Gather(Seed const& seed, mgt_NodalBin const& own, int self, unsigned flat, mgt_MergeCandidateArray& cands);
+  void IndexBins();
+  // Offers the entries of a bin that may lie within the tolerance of the
+  // seed, in increasing entry order; `self` is passed over.
+  void OfferBin(Seed const& seed, mgt_NodalBin const& bin, unsigned flat, int self, mgt_MergeCandidateArray& cands);
   bool IsGroupOutsideNodeList(int seed, mgt_MergeCandidateArray const& candidates) const;
   void MergeMeshNodesInBin(unsigned flat, mgt_MergeCandidateArray& candidates);
   void MergeNodesInBin(unsigned flat, mgt_MergeCandidateArray& candidates);
@@ -198,6 +204,14 @@ private:
   std::unique_ptr<bme_ElementData> newElements_;
   std::unique_ptr<bme_NodeData> newNodes_;
   std::unique_ptr<mgt_NodalBinSort> bins_;
+  // Per bin (flat index), its entries from binStart_[f]: first those of a
+  // number x in increasing x (binX_ beside them), then those whose x is not
+  // a number, from binNaN_[f] to binStart_[f + 1].
+  std::vector<unsigned> binStart_;
+  std::vector<unsigned> binNaN_;
+  std::vector<int> binOrder_;
+  std::vector<float> binX_;
+  std::vector<int> offered_;
   // Placed coordinates of sources whose transform is not the identity.
   std::vector<std::vector<double>> placed_;
   // Per source, its placed coordinates (three a node).

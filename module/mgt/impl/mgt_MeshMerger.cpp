@@ -137,6 +137,10 @@ void mgt_MeshMerger::ClearResults() {
   mergedNodes_.clear();
   mergedNewNodes_.reset();
   bins_.reset();
+  binStart_.clear();
+  binNaN_.clear();
+  binOrder_.clear();
+  binX_.clear();
   survivors_.reset();
   renumbering_.clear();
   restrict_.reset();
@@ -268,18 +272,70 @@ void mgt_MeshMerger::AddCandidate(Seed const& seed, int node, int mesh, mgt_Merg
     for (int q = 0; q < cands.Count(); ++q) cands[q].marked = false;
 }
 
+void mgt_MeshMerger::IndexBins() {
+  unsigned const total = bins_->NumBins();
+  binStart_.assign(std::size_t(total) + 1, 0);
+  binNaN_.assign(total, 0);
+  unsigned count = 0;
+  for (unsigned f = 0; f < total; ++f) {
+    binStart_[f] = count;
+    if (mgt_NodalBin const* bin = bins_->NodalBinAt(f)) count += unsigned(bin->Count());
+  }
+  binStart_[total] = count;
+  binOrder_.resize(count);
+  binX_.resize(count);
+  for (unsigned f = 0; f < total; ++f) {
+    mgt_NodalBin const* bin = bins_->NodalBinAt(f);
+    binNaN_[f] = binStart_[f];
+    if (!bin) continue;
+    int* const order = binOrder_.data() + binStart_[f];
+    int const n = bin->Count();
+    mgt_FloatPointArray const& c = bin->Coordinates();
+    for (int e = 0; e < n; ++e) order[e] = e;
+    int* const nan = std::stable_partition(order, order + n, [&](int e) { return !std::isnan(c[e].x); });
+    std::sort(order, nan, [&](int a, int b) { return c[a].x < c[b].x; });
+    binNaN_[f] += unsigned(nan - order);
+    for (int i = 0; i < n; ++i) binX_[binStart_[f] + unsigned(i)] = c[order[i]].x;
+  }
+}
+
+void mgt_MeshMerger::OfferBin(Seed const& seed, mgt_NodalBin const& bin, unsigned flat, int self,
+                              mgt_MergeCandidateArray& cands) {
+  // The bin's floats rule out the far entries without reading their nodes.
+  mgt_FloatPointArray const& c = bin.Coordinates();
+  auto near = [&](int e) {
+    mgt_FloatPoint const& f = c[e];
+    return MayBeNear(f.x, seed.f.x, tolerance_) && MayBeNear(f.y, seed.f.y, tolerance_) &&
+           MayBeNear(f.z, seed.f.z, tolerance_);
+  };
+  // An entry near along x has |dx| <= tolerance + (|x| + |seed x|) 1.2e-7,
+  // so it lies within w of the seed's x.
+  double const sx = seed.f.x;
+  double const w = (tolerance_ + 2.4e-7 * std::fabs(sx)) * (1 + 1e-6);
+  int const n = bin.Count();
+  if (n <= 16 || !std::isfinite(w) || !(w >= 0)) {
+    for (int e = 0; e < n; ++e)
+      if (e != self && near(e)) AddCandidate(seed, bin.Node(e), bin.Group(e), cands);
+    return;
+  }
+  float const* const xs = binX_.data();
+  unsigned const numbered = binNaN_[flat], end = binStart_[flat + 1];
+  unsigned p = unsigned(
+      std::lower_bound(xs + binStart_[flat], xs + numbered, sx - w, [](float x, double v) { return double(x) < v; }) -
+      xs);
+  offered_.clear();
+  for (; p < numbered && double(xs[p]) <= sx + w; ++p)
+    if (binOrder_[p] != self && near(binOrder_[p])) offered_.push_back(binOrder_[p]);
+  for (p = numbered; p < end; ++p)
+    if (binOrder_[p] != self && near(binOrder_[p])) offered_.push_back(binOrder_[p]);
+  std::sort(offered_.begin(), offered_.end());
+  for (int e : offered_) AddCandidate(seed, bin.Node(e), bin.Group(e), cands);
+}
+
 void mgt_MeshMerger::Gather(Seed const& seed, mgt_NodalBin const& own, int self, unsigned flat,
                             mgt_MergeCandidateArray& cands) {
   cands.Clear();
-  // The bin's floats rule out the far entries without reading their nodes.
-  auto offer = [&](mgt_NodalBin const& bin, int e) {
-    mgt_FloatPoint const& f = bin.Coordinates()[e];
-    if (MayBeNear(f.x, seed.f.x, tolerance_) && MayBeNear(f.y, seed.f.y, tolerance_) &&
-        MayBeNear(f.z, seed.f.z, tolerance_))
-      AddCandidate(seed, bin.Node(e), bin.Group(e), cands);
-  };
-  for (int e = 0; e < own.Count(); ++e)
-    if (e != self) offer(own, e);
+  OfferBin(seed, own, flat, self, cands);
   // The block of bins within the tolerance, found from the floats widened
   // by their rounding: it holds every bin the exact corners fall in, and
   // the entries of any further bin lie beyond the tolerance.
@@ -293,9 +349,7 @@ void mgt_MeshMerger::Gather(Seed const& seed, mgt_NodalBin const& own, int self,
       for (unsigned k = k0; k <= k1; ++k) {
         unsigned const f = bins_->GetFlatIndex(i, j, k);
         if (f == flat) continue;
-        mgt_NodalBin const* bin = bins_->NodalBinAt(f);
-        if (!bin) continue;
-        for (int e = 0; e < bin->Count(); ++e) offer(*bin, e);
+        if (mgt_NodalBin const* bin = bins_->NodalBinAt(f)) OfferBin(seed, *bin, f, -1, cands);
       }
 }
 
@@ -386,6 +440,10 @@ void mgt_MeshMerger::MergeNodesInBin(unsigned flat, mgt_MergeCandidateArray& can
 }
 
 void mgt_MeshMerger::SweepBins(bool severalMeshes) {
+  {
+    PassTimer timer(times_.binning);
+    IndexBins();
+  }
   PassTimer timer(times_.merging);
   mgt_MergeCandidateArray cands(128);
   unsigned const n = bins_->NumBinsPerAxis(), total = bins_->NumBins();

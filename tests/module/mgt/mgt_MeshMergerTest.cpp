@@ -50,8 +50,12 @@ protected:
   void SetUp() override {
     cmdC_GetWIP()->ClearInterrupt();
     cmdC_GetWIP()->ClearRecords();
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
   }
-  void TearDown() override { cmdC_GetWIP()->ClearInterrupt(); }
+  void TearDown() override {
+    cmdC_GetWIP()->ClearInterrupt();
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
+  }
 
   // Merges every node of the mesh in place.
   int MergeAll(bme_Mesh& mesh, double tolerance = 1e-6) {
@@ -432,5 +436,140 @@ TEST_F(BlockMergeTest, ShellBoundaryNodesAreThoseOfTheRimEdges) {
   // Eight rim nodes pair up; the middle nodes stay apart.
   EXPECT_EQ(mesh->NumNodes(), 18 - 8);
 }
+
+// Copies of one mesh stacked on each other, every node of copy c moved by
+// its own small offset (well within the tolerance): k coincident copies of
+// each node, a long row of hexahedra (few, crowded bins) and a slab.
+struct StackCase {
+  char const* name;
+  int nx, ny, nz;
+};
+
+class StackedCopiesTest : public MeshMergerTest, public ::testing::WithParamInterface<StackCase> {
+protected:
+  static constexpr double kTolerance = 0.05;
+
+  static std::unique_ptr<ome_Mesh> Copy(StackCase const& s, int c) {
+    std::unique_ptr<ome_Mesh> copy = tst_HexBlock(s.nx, s.ny, s.nz);
+    bme_NodeData& nd = copy->GetNodeData();
+    for (int n = 0; n < nd.NumNodes(); ++n) {
+      double const* p = nd.Coords(n);
+      double const d = kTolerance * 0.2 * std::sin(1.7 * c + 0.37 * n);
+      nd.SetCoords(n, p[0] + d, p[1] - 0.5 * d, p[2] + 0.25 * d);
+    }
+    return copy;
+  }
+
+  static std::unique_ptr<ome_Mesh> Stack(StackCase const& s, int copies) {
+    std::unique_ptr<ome_Mesh> mesh = Copy(s, 0);
+    for (int c = 1; c < copies; ++c) mesh->AppendMesh(*Copy(s, c));
+    return mesh;
+  }
+
+  // Groups of a plain tolerance search over every pair (union of joined
+  // pairs): group[n] is the lowest node of n's group.
+  static std::vector<int> BruteGroups(bme_Mesh const& mesh) {
+    int const count = mesh.NumNodes();
+    std::vector<int> root(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n) root[std::size_t(n)] = n;
+    auto find = [&](int n) {
+      while (root[std::size_t(n)] != n) n = root[std::size_t(n)];
+      return n;
+    };
+    bme_NodeData const& nd = mesh.ConstGetNodeData();
+    for (int a = 0; a < count; ++a)
+      for (int b = a + 1; b < count; ++b) {
+        double const *p = nd.Coords(a), *q = nd.Coords(b);
+        double const d2 = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+        if (d2 > kTolerance * kTolerance) continue;
+        int const ra = find(a), rb = find(b);
+        root[std::size_t(std::max(ra, rb))] = std::min(ra, rb);
+      }
+    for (int n = 0; n < count; ++n) root[std::size_t(n)] = find(n);
+    return root;
+  }
+};
+
+// Every count of copies from 2 to 12: the merge joins exactly the groups of
+// the plain search, each at its mean, the elements follow their nodes, and
+// the reported count is what went.
+TEST_P(StackedCopiesTest, MergingEveryNodeJoinsTheGroupsOfAPlainSearch) {
+  StackCase const& s = GetParam();
+  for (int copies = 2; copies <= 12; ++copies) {
+    SCOPED_TRACE(copies);
+    std::unique_ptr<ome_Mesh> mesh = Stack(s, copies);
+    std::unique_ptr<ome_Mesh> const original = Stack(s, copies);
+    std::vector<int> const group = BruteGroups(*original);
+    int const count = original->NumNodes(), perCopy = count / copies;
+    std::vector<int> members(std::size_t(count), 0);
+    std::vector<std::array<double, 3>> mean(std::size_t(count), {0, 0, 0});
+    for (int n = 0; n < count; ++n) {
+      double const* p = original->ConstGetNodeData().Coords(n);
+      int const g = group[std::size_t(n)];
+      ++members[std::size_t(g)];
+      for (int a = 0; a < 3; ++a) mean[std::size_t(g)][std::size_t(a)] += p[a];
+    }
+    int groups = 0;
+    for (int n = 0; n < count; ++n) {
+      if (group[std::size_t(n)] != n) continue;
+      ++groups;
+      ASSERT_EQ(members[std::size_t(n)], copies);  // the plain search sees the stack
+      for (double& v : mean[std::size_t(n)]) v /= copies;
+    }
+    ASSERT_EQ(groups, perCopy);
+
+    mgt_MeshMerger merger(mesh.get());
+    merger.MergeNodes(mesh.get(), mgt_AllNodes(*mesh), kTolerance, false, nullptr);
+    ASSERT_EQ(mesh->NumNodes(), groups);
+    EXPECT_EQ(Displays().back(), "Number of nodes merged out: " + std::to_string(count - groups));
+    std::vector<int> const& map = merger.NodeMap(0);
+    // One new node per group, and one group per new node.
+    std::vector<int> groupOf(std::size_t(groups), -1);
+    for (int n = 0; n < count; ++n) {
+      int const m = map[std::size_t(n)];
+      ASSERT_GE(m, 0);
+      ASSERT_LT(m, groups);
+      int& g = groupOf[std::size_t(m)];
+      if (g == -1) g = group[std::size_t(n)];
+      ASSERT_EQ(g, group[std::size_t(n)]) << "node " << n;
+      double const* p = mesh->ConstGetNodeData().Coords(m);
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(p[a], mean[std::size_t(g)][std::size_t(a)], 1e-12);
+    }
+    bme_ElementData const& el = mesh->ConstGetElementData();
+    bme_ElementData const& was = original->ConstGetElementData();
+    ASSERT_EQ(el.NumElements(), was.NumElements());
+    for (int e = 0; e < el.NumElements(); ++e)
+      for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(el.Connectivity(e)[i], map[std::size_t(was.Connectivity(e)[i])]);
+
+    // With duplicates removed one copy's elements stay; as instances the
+    // copies make one mesh of one copy's nodes.
+    std::unique_ptr<ome_Mesh> again = Stack(s, copies);
+    EXPECT_EQ(MergeAll(*again, kTolerance), count - groups);
+    EXPECT_EQ(again->NumElements(), was.NumElements() / copies);
+    EXPECT_TRUE(mgt_ConnectivityValid(*again));
+    std::vector<std::unique_ptr<ome_Mesh>> parts;
+    std::vector<bme_Mesh const*> sources;
+    std::vector<int> ids;
+    cow_List<gsl_Matrix> placements;
+    for (int c = 0; c < copies; ++c) {
+      parts.push_back(Copy(s, c));
+      sources.push_back(parts.back().get());
+      ids.push_back(c + 1);
+      placements.Append(gsl_Matrix());
+    }
+    mgt_MeshMerger instances(sources, ids, placements);
+    std::unique_ptr<ome_Mesh> merged = instances.MergeMeshes(gme_MERGE_ALL_NODES, kTolerance, true);
+    EXPECT_EQ(merged->NumNodes(), perCopy);
+    EXPECT_EQ(merged->NumElements(), was.NumElements() / copies);
+    for (int c = 0; c < copies; ++c)
+      for (int n = 0; n < perCopy; ++n)
+        ASSERT_EQ(instances.NodeMap(c)[std::size_t(n)], instances.NodeMap(0)[std::size_t(n)]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StackedCopiesTest,
+                         ::testing::Values(StackCase{"LongRow", 60, 1, 1}, StackCase{"Slab", 12, 12, 1}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
