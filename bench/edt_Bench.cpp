@@ -91,7 +91,8 @@ std::shared_ptr<gme_Mesh const> SplitHexes(int elements) {
 
 // The node edits on a stored mesh, the mesh put back between runs.
 template <class Edit>
-void NodeEdit(benchmark::State& state, std::shared_ptr<gme_Mesh const> const& mesh, bool undo, Edit edit) {
+void NodeEdit(benchmark::State& state, std::shared_ptr<gme_Mesh const> const& mesh, bool undo, Edit edit,
+              bool cold = false) {
   ftr_PrimaryObject object(cow_String("Hexes"), ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& list = object.GetFeatureList();
   gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
@@ -100,7 +101,7 @@ void NodeEdit(benchmark::State& state, std::shared_ptr<gme_Mesh const> const& me
   history->SetMaxCacheSize(std::size_t(1) << 26);
   for (auto _ : state) {
     state.PauseTiming();
-    mes_SetMesh(list, ftr_OWNER_ID, mesh);
+    mes_SetMesh(list, ftr_OWNER_ID, cold ? std::shared_ptr<gme_Mesh const>(mesh->Copy()) : mesh);
     history->Reset();
     edtK_MeshEditWork work(&list);
     state.ResumeTiming();
@@ -119,13 +120,13 @@ gdy_CompositeHitSet NodeHits(int nodes, int count) {
 }
 
 // mergeNodes on every node: the interface closes.
-void MergeAllNodes(benchmark::State& state, bool undo) {
+void MergeAllNodes(benchmark::State& state, bool undo, bool cold = false) {
   Up();
   std::shared_ptr<gme_Mesh const> mesh = SplitHexes(int(state.range(0)));
   gdy_CompositeHitSet const hits = NodeHits(mesh->NumNodes(), mesh->NumNodes());
   NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
     work.MergeNodes(&object, hits, 1e-6, true);
-  });
+  }, cold);
 }
 
 // deleteNode of 1 per cent of the nodes, with their elements.
@@ -154,6 +155,7 @@ void OffsetOnePercentOfNodes(benchmark::State& state, bool undo) {
 
 void MergeUndoOn(benchmark::State& s) { MergeAllNodes(s, true); }
 void MergeUndoOff(benchmark::State& s) { MergeAllNodes(s, false); }
+void MergeUndoOnCold(benchmark::State& s) { MergeAllNodes(s, true, true); }
 void DeleteNodesUndoOn(benchmark::State& s) { DeleteOnePercentOfNodes(s, true); }
 void DeleteNodesUndoOff(benchmark::State& s) { DeleteOnePercentOfNodes(s, false); }
 void EditNodesUndoOn(benchmark::State& s) { OffsetOnePercentOfNodes(s, true); }
@@ -163,6 +165,7 @@ void EditNodesUndoOff(benchmark::State& s) { OffsetOnePercentOfNodes(s, false); 
 
 BENCHMARK(MergeUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MergeUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MergeUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DeleteNodesUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteNodesUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditNodesUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -11,15 +11,17 @@
 //
 // Coincident nodes are found through a nodal bin sort: n bins per axis,
 // n = trunc(pow(total / 20, 0.33)) clamped to 6..128, each seed searching
-// only its own bin and the block of bins within the tolerance. Bins stay
-// few on a flat or long mesh, so each bin is also indexed by its entries'
-// x: a seed reads only the entries within the tolerance along x, offered
-// in the bin's own order, and a merge stays near-linear in the node count. The tolerance is an absolute Euclidean
-// distance; a node exactly at it joins. Distances are compared squared at
-// the node data's own precision (double). Nodes that share an element never
-// join; of two candidates that share an element only the nearer joins (the
-// one found first on equal distances). In a node merge the survivor is the
-// seed unless an active candidate has a lower number (then the last such).
+// only its own bin and the block of bins within the tolerance. Filled bins
+// grow with the mesh when it is flat or long, so each bin is also sorted
+// by its entries' coordinate along the box's longest axis: a seed reads
+// only the entries within the tolerance along it, offered in the bin's own
+// order, and a merge stays near-linear in the node count. The tolerance is
+// an absolute Euclidean distance; a node exactly at it joins. Distances are
+// compared squared at the node data's own precision (double). Nodes that
+// share an element never join; of two candidates that share an element
+// only the nearer joins (the one found first on equal distances). In a
+// node merge the survivor is the seed unless an active candidate has a
+// lower number (then the last such).
 //
 // After every job the merger keeps, per source mesh, the map of old to new
 // node numbers, the map of old to new element numbers and the list of the
@@ -205,8 +207,10 @@ private:
   std::unique_ptr<bme_NodeData> newNodes_;
   std::unique_ptr<mgt_NodalBinSort> bins_;
   // Per bin (flat index), its entries from binStart_[f]: first those of a
-  // number x in increasing x (binX_ beside them), then those whose x is not
-  // a number, from binNaN_[f] to binStart_[f + 1].
+  // number x (the coordinate along axis_) in increasing x, binX_ beside
+  // them, then those whose x is not a number, from binNaN_[f] to
+  // binStart_[f + 1].
+  int axis_ = 0;
   std::vector<unsigned> binStart_;
   std::vector<unsigned> binNaN_;
   std::vector<int> binOrder_;

@@ -95,6 +95,8 @@ namespace {
 // False only when the exact coordinates lie farther apart than the
 // tolerance: a float differs from the coordinate it was rounded from by at
 // most 2^-24 of its size.
+inline float Along(mgt_FloatPoint const& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
 inline bool MayBeNear(float a, float b, double tolerance) {
   double const da = a, db = b;
   return !(std::fabs(da - db) > tolerance + (std::fabs(da) + std::fabs(db)) * 1.2e-7);
@@ -274,6 +276,10 @@ void mgt_MeshMerger::AddCandidate(Seed const& seed, int node, int mesh, mgt_Merg
 
 void mgt_MeshMerger::IndexBins() {
   unsigned const total = bins_->NumBins();
+  // The axis of the longest cells spreads a bin's entries most.
+  axis_ = 0;
+  for (int a = 1; a < 3; ++a)
+    if (bins_->CellSize(a) > bins_->CellSize(axis_)) axis_ = a;
   binStart_.assign(std::size_t(total) + 1, 0);
   binNaN_.assign(total, 0);
   unsigned count = 0;
@@ -292,10 +298,10 @@ void mgt_MeshMerger::IndexBins() {
     int const n = bin->Count();
     mgt_FloatPointArray const& c = bin->Coordinates();
     for (int e = 0; e < n; ++e) order[e] = e;
-    int* const nan = std::stable_partition(order, order + n, [&](int e) { return !std::isnan(c[e].x); });
-    std::sort(order, nan, [&](int a, int b) { return c[a].x < c[b].x; });
+    int* const nan = std::stable_partition(order, order + n, [&](int e) { return !std::isnan(Along(c[e], axis_)); });
+    std::sort(order, nan, [&](int a, int b) { return Along(c[a], axis_) < Along(c[b], axis_); });
     binNaN_[f] += unsigned(nan - order);
-    for (int i = 0; i < n; ++i) binX_[binStart_[f] + unsigned(i)] = c[order[i]].x;
+    for (int i = 0; i < n; ++i) binX_[binStart_[f] + unsigned(i)] = Along(c[order[i]], axis_);
   }
 }
 
@@ -308,9 +314,9 @@ void mgt_MeshMerger::OfferBin(Seed const& seed, mgt_NodalBin const& bin, unsigne
     return MayBeNear(f.x, seed.f.x, tolerance_) && MayBeNear(f.y, seed.f.y, tolerance_) &&
            MayBeNear(f.z, seed.f.z, tolerance_);
   };
-  // An entry near along x has |dx| <= tolerance + (|x| + |seed x|) 1.2e-7,
-  // so it lies within w of the seed's x.
-  double const sx = seed.f.x;
+  // An entry near along the sorted axis has |dx| <= tolerance + (|x| +
+  // |seed x|) 1.2e-7, so it lies within w of the seed's x.
+  double const sx = Along(seed.f, axis_);
   double const w = (tolerance_ + 2.4e-7 * std::fabs(sx)) * (1 + 1e-6);
   int const n = bin.Count();
   if (n <= 16 || !std::isfinite(w) || !(w >= 0)) {

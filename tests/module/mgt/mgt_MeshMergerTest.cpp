@@ -439,7 +439,8 @@ TEST_F(BlockMergeTest, ShellBoundaryNodesAreThoseOfTheRimEdges) {
 
 // Copies of one mesh stacked on each other, every node of copy c moved by
 // its own small offset (well within the tolerance): k coincident copies of
-// each node, a long row of hexahedra (few, crowded bins) and a slab.
+// each node, long rows of hexahedra and slabs along the axes (few, crowded
+// bins).
 struct StackCase {
   char const* name;
   int nx, ny, nz;
@@ -569,7 +570,8 @@ TEST_P(StackedCopiesTest, MergingEveryNodeJoinsTheGroupsOfAPlainSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StackedCopiesTest,
-                         ::testing::Values(StackCase{"LongRow", 60, 1, 1}, StackCase{"Slab", 12, 12, 1}),
+                         ::testing::Values(StackCase{"LongRow", 60, 1, 1}, StackCase{"RowAlongZ", 1, 1, 60},
+                                           StackCase{"Slab", 12, 12, 1}, StackCase{"SlabAcrossX", 1, 12, 12}),
                          [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
