@@ -30,9 +30,14 @@ public:
   void ReadList(cls_ReadVisitor const& list);
   int Count() const { return int(items_.size()); }
   D const* At(int i) const { return items_[std::size_t(i)].get(); }
-  // The described entities in the model; false when one is not found.
+  // The described entities in the model; false when one is not found, with
+  // the index of the first missing descriptor in `missing`.
   template <class GC>
-  bool Find(gml_GeometricModel const& model, std::vector<GC*>& out) const;
+  bool Find(gml_GeometricModel const& model, std::vector<GC*>& out, int* missing = nullptr) const;
+  // The described entities that are still in the model (the others left
+  // out); false when none is.
+  template <class GC>
+  bool FindPresent(gml_GeometricModel const& model, std::vector<GC*>& out) const;
 
 private:
   std::vector<std::unique_ptr<D>> items_;
@@ -45,14 +50,33 @@ class prtF_RepairFeature : public prtF_Feature {
 public:
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
+  // True, so a repair may run on a model that is not valid; edge removal
+  // keeps the framework's answer.
+  bool AllowOnInvalidGeometry() const override { return DynTypeId() != prtF_TypeId(20); }
+  // The class's own text ("Remove faces", ...), plain and translated.
+  cow_String GetDescription() const override;
+  cow_String GetSpecDescription() const override;
   void SetOk(bool ok) { ok_ = ok; }
+
+  // The feature type and description of a repair class by its TypeId
+  // (feature type 0 where the class sets none; null text for other ids).
+  static int FeatureTypeOf(unsigned typeId);
+  static char const* DescriptionOf(unsigned typeId);
 
 protected:
   prtF_RepairFeature(ftr_FeatureList* list, int featureType);
   prtF_RepairFeature(prtF_RepairFeature const&) = default;
   explicit prtF_RepairFeature(cls_ReadVisitor const& r) : prtF_Feature(cls_ReadVisitor(r, prtF_Feature::TypeId())) {}
+  // Sets the class's feature type and name once the object is complete;
+  // the feature that made the part's present state becomes its parent when
+  // it records entities.
+  void Describe(bool recordsEntities);
   // The repair itself on the copy of the model; false leaves it unused.
   virtual bool Repair(gml_GeometricModel& model) = 0;
+  // The diagnostic printed when the part has no model (null for none).
+  virtual char const* NoModelText() const { return nullptr; }
+  // Refacets the repaired model when its faces + vertices - edges is not 2.
+  static void RefacetUnlessSimple(gml_GeometricModel& model);
 
   bool ok_ = true;
 };
@@ -102,12 +126,31 @@ public:
   };
 PRTF_LIST_REPAIR_CLASS(prtF_DeleteCells, 22, geu_CellDescriptor)
 PRTF_LIST_REPAIR_CLASS(prtF_DeleteEdges, 20, geu_EdgeDescriptor)
-PRTF_LIST_REPAIR_CLASS(prtF_DeleteWireEdges, 50, geu_EdgeDescriptor)
 PRTF_LIST_REPAIR_CLASS(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor)
 PRTF_LIST_REPAIR_CLASS(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor)
 PRTF_LIST_REPAIR_CLASS(prtF_DeleteVertices, 21, geu_VtxDescriptor)
 PRTF_LIST_REPAIR_CLASS(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor)
 #undef PRTF_LIST_REPAIR_CLASS
+
+// Removes wire edges, which belong to the features listed as its parents:
+// suppressing or resuming it, or taking it out of its list, marks those
+// out of date; in the assembly the parents are its owners.
+class prtF_DeleteWireEdges : public prtF_RepairFeature {
+  PRTF_REPAIR_CLASS_MEMBERS(prtF_DeleteWireEdges, 50)
+public:
+  prtF_DeleteWireEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& entities);
+  prtF_DescriptorList<geu_EdgeDescriptor> const& Entities() const { return entities_; }
+  void Suppress() override;
+  void Resume() override;
+  void PreDelete() override;
+  void AddToGraph(dep_Graph& graph) const override;
+  bool AllowOnInvalidGeometry() const override;
+
+private:
+  bool InAssembly() const;
+  void MarkParentsOutOfDate() const;
+  prtF_DescriptorList<geu_EdgeDescriptor> entities_;
+};
 
 class prtF_AddFaces : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_AddFaces, 23)
@@ -134,6 +177,10 @@ public:
   bool DeleteCells() const { return deleteCells_; }
 
 protected:
+  // The kernel operation on the found faces; `stitched` tells whether it
+  // had to take further entities out to close the part.
+  virtual bool ProcessFaces(gml_GeometricModel& model, std::vector<gml_FaceGI*> const& faces, bool& stitched);
+
   prtF_DescriptorList<geu_FaceDescriptor> faces_;
   bool deleteCells_ = false;
 };
@@ -170,9 +217,12 @@ public:
   ftr_Feature* Copy() const override { return new prtF_DeleteFacesAndStitch(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool GlobalStitch() const { return globalStitch_; }
+  // The warning given after a stitch that took further entities out.
+  static char const* StitchWarning();
 
 protected:
   bool Repair(gml_GeometricModel& model) override;
+  bool ProcessFaces(gml_GeometricModel& model, std::vector<gml_FaceGI*> const& faces, bool& stitched) override;
 
 private:
   bool globalStitch_ = false;

@@ -1,5 +1,7 @@
 #include "gml_Construct.h"
 
+#include <algorithm>
+
 #include <memory>
 
 #include <BRepAlgoAPI_Common.hxx>
@@ -310,6 +312,24 @@ bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model) {
   std::vector<TopoDS_Shape> wires;
   for (gml_EdgeGI* e : model->GetWireEdges()) wires.push_back(e->Shape());
   return RemoveEdges(model, wires);
+}
+
+bool gml_Construct::RemoveWireEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
+  if (!gml_CheckModel(model)) return false;
+  if (edges.empty()) {
+    cax_SetError(cax_BadInputError, "No entities given");
+    return false;
+  }
+  std::vector<gml_EdgeGI*> wires = model->GetWireEdges();
+  std::vector<TopoDS_Shape> shapes;
+  for (gml_EdgeGI* e : edges) {
+    if (!e || e->Model() != model || std::find(wires.begin(), wires.end(), e) == wires.end()) {
+      cax_SetError(cax_BadInputError, "An edge is not a wire edge of this model");
+      return false;
+    }
+    shapes.push_back(e->Shape());
+  }
+  return RemoveEdges(model, shapes);
 }
 
 bool gml_Construct::RemoveEdges(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& edges) {

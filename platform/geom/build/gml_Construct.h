@@ -104,6 +104,9 @@ public:
   static bool Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model, int operation);
   // Removes every edge that bounds no face.
   static bool RemoveWireEdges(gml_GeometricModel* model);
+  // Removes these wire edges; false, with the model as it was, when one of
+  // them bounds a face.
+  static bool RemoveWireEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
   // Removes these edges (kernel shapes of the model's edges).
   static bool RemoveEdges(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& edges);
   // Removes the attachment geometry of the model (the entities marked as

@@ -6,6 +6,7 @@
 
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools_History.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -168,10 +169,13 @@ bool gml_Repair::RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*>
   });
 }
 
-bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces) {
+bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces,
+                                      bool* stitched) {
+  if (stitched) *stitched = false;
   if (!gml_CheckModel(model) || !CheckList(model, faces)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
-  return cax_RunGuarded([&] {
+  bool cleaned = false;
+  bool ok = cax_RunGuarded([&] {
     BRepAlgoAPI_Defeaturing defeature;
     defeature.SetShape(model->Body());
     for (TopoDS_Shape const& f : shapes) defeature.AddFaceToRemove(f);
@@ -181,8 +185,31 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
       cax_SetError(cax_KernelError, "The faces could not be removed");
       return false;
     }
-    return gml_InstallResult(model, defeature.Shape(), defeature.History());
+    TopoDS_Shape result = defeature.Shape();
+    Handle(BRepTools_History) history = defeature.History();
+    if (!BRepCheck_Analyzer(result).IsValid()) {
+      // Closing the gap left the part unsound: fix it, and tell whether
+      // that took entities out.
+      auto count = [](TopoDS_Shape const& s, TopAbs_ShapeEnum t) {
+        TopTools_IndexedMapOfShape m;
+        TopExp::MapShapes(s, t, m);
+        return m.Extent();
+      };
+      Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape();
+      ShapeFix_Shape fix(result);
+      fix.SetContext(context);
+      fix.Perform();
+      TopoDS_Shape fixed = fix.Shape();
+      if (fixed.IsNull()) return false;
+      cleaned = count(fixed, TopAbs_EDGE) < count(result, TopAbs_EDGE) ||
+                count(fixed, TopAbs_VERTEX) < count(result, TopAbs_VERTEX);
+      if (!history.IsNull() && !context->History().IsNull()) history->Merge(context->History());
+      result = fixed;
+    }
+    return gml_InstallResult(model, result, history);
   });
+  if (ok && stitched) *stitched = cleaned;
+  return ok;
 }
 
 bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {

@@ -17,7 +17,10 @@ public:
   // Removes faces; cells they bounded become sheets when `deleteCells`.
   static bool RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool deleteCells = true);
   // Removes faces and closes the gap by extending the neighbouring faces.
-  static bool RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces);
+  // `stitched` (when given) tells whether closing the part took wire edges,
+  // redundant vertices or edges out as well.
+  static bool RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces,
+                                   bool* stitched = nullptr);
   // Removes edges between faces of one surface, merging the faces.
   static bool RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
   // Removes vertices between edges of one curve, merging the edges.

@@ -3,9 +3,14 @@
 #include <memory>
 
 #include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "dep_Graph.h"
+#include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
+#include <string>
 #include "gml_Construct.h"
 #include "gml_Repair.h"
+#include "prtF_Debug.h"
 #include "prtF_Persist.h"
 
 namespace {
@@ -21,13 +26,78 @@ cls_FieldHandle const hDot1("_dot1", 2), hDot2("_dot2", 3);
 cls_FieldHandle const hStitch("_stitch", 2), hIterations3("_iterations", 3);
 cls_FieldHandle const hGap("_gap", 1);
 
-// Feature types of the repair features (above the part features' own, so
-// that each is described by its own text).
-enum { RepairTypeBase = 100 };
+// The family: class number, feature type (0: none set), description.
+struct RepairClass {
+  int n;
+  int featureType;
+  char const* text;
+};
+RepairClass const repairClasses[] = {
+    {17, 28, "Remove faces"},         {20, 64, "Remove edges"},
+    {21, 64, "Remove vertices"},      {22, 64, "Remove cells"},
+    {23, 64, "Add faces"},            {25, 28, "Add cells"},
+    {26, 28, "Replace faces with extend"}, {27, 94, "Stitch"},
+    {40, 0, "Repair face normals"},   {41, 0, "Repair invalid edges"},
+    {42, 83, "Repair small faces"},   {43, 84, "Repair small edges"},
+    {44, 85, "Merge edges"},          {45, 82, "Repair sliver"},
+    {46, 92, "Remove redundant entities"}, {47, 91, "Convert to precise"},
+    {48, 90, "Convert to analytical"}, {49, 93, "Replace faces"},
+    {50, 87, "Remove Wire Edges"}};
 
-void Describe(ftr_Feature& f, int n, char const* text) {
-  f.SetFeatureType(RepairTypeBase + n);
-  f.SetDescription(cow_String(text));
+RepairClass const* ClassOf(unsigned typeId) {
+  for (RepairClass const& c : repairClasses)
+    if (prtF_TypeId(c.n) == typeId) return &c;
+  return nullptr;
+}
+
+// Diagnostics of the classes that print them (debug flag 607 at 2 or more).
+struct DebugTexts {
+  int n;
+  char const* noModel;
+  char const* notFound;
+  char const* noneListed;
+};
+DebugTexts const debugTexts[] = {
+    {20, "ERROR prtF_DeleteEdges::Regenerate - couldn't find edge GM",
+     "Warning - prtF_DeleteEdges::Regenerate - couldn't find edge by persid  ",
+     "Info - prtF_DeleteEdges::Regenerate - no edges on hit list"},
+    {21, "ERROR prtF_DeleteVertices::Regenerate - couldn't find vertex GM",
+     "Warning - prtF_DeleteVertices::Regenerate - couldn't find vertex by persid  ",
+     "Info - prtF_DeleteVertices::Regenerate - no vrets on hit list"},
+    {44, "ERROR prtF_MergeEdges::Regenerate - couldn't find edge GM", nullptr,
+     "Info - prtF_MergeEdges::Regenerate - no edges on hit list"},
+    {43, nullptr, nullptr, "Info - prtF_RemoveSmallEdges::Regenerate - no edges on hit list"}};
+
+DebugTexts const* TextsOf(unsigned typeId) {
+  for (DebugTexts const& t : debugTexts)
+    if (prtF_TypeId(t.n) == typeId) return &t;
+  return nullptr;
+}
+
+void DebugPrint(char const* text) {
+  if (text && prtF_DebugOn()) prtF_DebugLine(__FILE__, __LINE__, text);
+}
+
+// The all-or-nothing lookup with the class's diagnostics.
+template <class D, class GC>
+bool FindAll(unsigned typeId, prtF_DescriptorList<D> const& list, gml_GeometricModel const& model,
+             std::vector<GC*>& out) {
+  DebugTexts const* texts = TextsOf(typeId);
+  int missing = -1;
+  if (!list.Find(model, out, &missing)) {
+    if (texts && texts->notFound && prtF_DebugOn()) {
+      D const* d = list.At(missing);
+      std::string line(texts->notFound);
+      line += std::to_string(d ? d->PersistentId() : 0) + "," + std::to_string(d ? d->Owner() : 0);
+      DebugPrint(line.c_str());
+    }
+    return false;
+  }
+  if (out.empty()) {
+    if (texts) DebugPrint(texts->noneListed);
+    return false;
+  }
+  return true;
 }
 
 bool NotFound() {
@@ -89,20 +159,38 @@ void prtF_DescriptorList<D>::ReadList(cls_ReadVisitor const& list) {
 
 template <class D>
 template <class GC>
-bool prtF_DescriptorList<D>::Find(gml_GeometricModel const& model, std::vector<GC*>& out) const {
+bool prtF_DescriptorList<D>::Find(gml_GeometricModel const& model, std::vector<GC*>& out, int* missing) const {
   out.clear();
-  for (auto const& d : items_) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    D const* d = items_[i].get();
     GC* gc = d ? gml_Cast<GC>(d->FindEntityUnique(&model, false)) : nullptr;
-    if (!gc) return false;
+    if (!gc) {
+      if (missing) *missing = int(i);
+      out.clear();
+      return false;
+    }
     out.push_back(gc);
   }
   return true;
+}
+
+template <class D>
+template <class GC>
+bool prtF_DescriptorList<D>::FindPresent(gml_GeometricModel const& model, std::vector<GC*>& out) const {
+  out.clear();
+  for (auto const& d : items_)
+    if (GC* gc = d ? gml_Cast<GC>(d->FindEntityUnique(&model, false)) : nullptr) out.push_back(gc);
+  return !out.empty();
 }
 
 template class prtF_DescriptorList<geu_EdgeDescriptor>;
 template class prtF_DescriptorList<geu_FaceDescriptor>;
 template class prtF_DescriptorList<geu_CellDescriptor>;
 template class prtF_DescriptorList<geu_VtxDescriptor>;
+template bool prtF_DescriptorList<geu_EdgeDescriptor>::Find(gml_GeometricModel const&, std::vector<gml_EdgeGI*>&,
+                                                            int*) const;
+template bool prtF_DescriptorList<geu_FaceDescriptor>::Find(gml_GeometricModel const&, std::vector<gml_FaceGI*>&,
+                                                            int*) const;
 
 // ---- the shared frame
 
@@ -110,11 +198,44 @@ prtF_RepairFeature::prtF_RepairFeature(ftr_FeatureList* list, int featureType) :
   SetFeatureType(featureType);
 }
 
+int prtF_RepairFeature::FeatureTypeOf(unsigned typeId) {
+  RepairClass const* c = ClassOf(typeId);
+  return c ? c->featureType : 0;
+}
+
+char const* prtF_RepairFeature::DescriptionOf(unsigned typeId) {
+  RepairClass const* c = ClassOf(typeId);
+  return c ? c->text : nullptr;
+}
+
+cow_String prtF_RepairFeature::GetDescription() const {
+  char const* text = DescriptionOf(DynTypeId());
+  return text ? cow_String(text) : prtF_Feature::GetDescription();
+}
+
+cow_String prtF_RepairFeature::GetSpecDescription() const {
+  char const* text = DescriptionOf(DynTypeId());
+  return text ? cow_String(atr_Translate(text).Text()) : prtF_Feature::GetSpecDescription();
+}
+
+void prtF_RepairFeature::Describe(bool recordsEntities) {
+  if (int type = FeatureTypeOf(DynTypeId())) SetFeatureType(type);
+  if (recordsEntities)
+    if (int owner = PickedGeometryOwner()) AppendParentID(owner, true);
+  NameFromDescription(GetDescription());
+}
+
+void prtF_RepairFeature::RefacetUnlessSimple(gml_GeometricModel& model) {
+  if (model.NumberOfFaces() + model.NumberOfVertices() - model.NumberOfEdges() != 2)
+    model.GenerateFacets(model.FacetLevel());
+}
+
 bool prtF_RepairFeature::Regenerate(ftr_FeatureList&) {
   cax_ClearError();
+  ok_ = false;
   gml_GeometricModel const* model = GetEvaluatedGeom();
   if (!model || model->IsEmpty()) {
-    ok_ = false;
+    if (DebugTexts const* t = TextsOf(DynTypeId())) DebugPrint(t->noModel);
     return Fail("The part has no geometry to repair.", true);
   }
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
@@ -126,10 +247,7 @@ bool prtF_RepairFeature::Regenerate(ftr_FeatureList&) {
 // ---- flag-only features
 
 #define PRTF_FLAG_ONLY(C, N, TEXT, REPAIR)                                                            \
-  C::C(ftr_FeatureList* list) : prtF_RepairFeature(list, 0) {                                         \
-    Describe(*this, N, TEXT);                                                                         \
-    NameFromDescription(cow_String(TEXT));                                                            \
-  }                                                                                                   \
+  C::C(ftr_FeatureList* list) : prtF_RepairFeature(list, 0) { Describe(false); } \
   C::C(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) { ok_ = r.ReadBool(hOk); } \
   void C::DBWrite(cls_WriteVisitor const& w) const {                                                  \
     if (!w.StartWrite(TypeId(), recordUid_)) return;                                                  \
@@ -148,11 +266,10 @@ PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals", gml_Repair::Re
 
 // ---- flag and one list
 
-#define PRTF_ONE_LIST(C, N, D, GC, TEXT, REPAIR)                                                      \
+#define PRTF_ONE_LIST(C, N, D, GC, FIND, REPAIR)                                                      \
   C::C(ftr_FeatureList* list, std::vector<D*> const& entities)                                        \
       : prtF_RepairFeature(list, 0), entities_(entities) {                                            \
-    Describe(*this, N, TEXT);                                                                         \
-    NameFromDescription(cow_String(TEXT));                                                            \
+    Describe(!entities.empty());                                                                      \
   }                                                                                                   \
   C::C(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {                    \
     ok_ = r.ReadBool(hOk);                                                                            \
@@ -166,7 +283,7 @@ PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals", gml_Repair::Re
   }                                                                                                   \
   bool C::Repair(gml_GeometricModel& model) {                                                         \
     std::vector<GC*> found;                                                                           \
-    if (!entities_.Find(model, found)) return NotFound();                                             \
+    if (!(FIND)) return NotFound();                                                                   \
     return REPAIR;                                                                                    \
   }                                                                                                   \
   void C##MD(cls_ClassRegistrar& reg) {                                                               \
@@ -174,29 +291,97 @@ PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals", gml_Repair::Re
     OkAttr(reg);                                                                                      \
     ListAttr(reg, hDescriptors);                                                                      \
   }
-PRTF_ONE_LIST(prtF_DeleteCells, 22, geu_CellDescriptor, gml_CellGI, "Remove cells",
-              gml_Repair::RemoveCells(&model, found))
-PRTF_ONE_LIST(prtF_DeleteEdges, 20, geu_EdgeDescriptor, gml_EdgeGI, "Remove edges",
+PRTF_ONE_LIST(prtF_DeleteCells, 22, geu_CellDescriptor, gml_CellGI, FindAll(TypeId(), entities_, model, found),
+              gml_Repair::RemoveCells(&model, found) && (RefacetUnlessSimple(model), true))
+PRTF_ONE_LIST(prtF_DeleteEdges, 20, geu_EdgeDescriptor, gml_EdgeGI, FindAll(TypeId(), entities_, model, found),
               gml_Repair::RemoveEdges(&model, found))
-PRTF_ONE_LIST(prtF_DeleteWireEdges, 50, geu_EdgeDescriptor, gml_EdgeGI, "Remove wire edges",
-              (found.empty() ? gml_Construct::RemoveWireEdges(&model) : gml_Repair::RemoveEdges(&model, found)))
-PRTF_ONE_LIST(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor, gml_EdgeGI, "Remove small edges",
+PRTF_ONE_LIST(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor, gml_EdgeGI, entities_.Find(model, found),
               gml_Repair::RemoveSmallEdges(&model, found, model.Tolerance() * 10.0))
-PRTF_ONE_LIST(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor, gml_EdgeGI, "Repair invalid edges",
+PRTF_ONE_LIST(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor, gml_EdgeGI, entities_.Find(model, found),
               gml_Repair::RepairInvalidEdges(&model, found))
-PRTF_ONE_LIST(prtF_DeleteVertices, 21, geu_VtxDescriptor, gml_VertexGI, "Remove vertices",
+PRTF_ONE_LIST(prtF_DeleteVertices, 21, geu_VtxDescriptor, gml_VertexGI, FindAll(TypeId(), entities_, model, found),
               gml_Repair::RemoveVertices(&model, found))
-PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, "Remove small faces",
+PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, entities_.Find(model, found),
               gml_Repair::RemoveSmallFaces(&model, model.Tolerance() * 10.0))
 #undef PRTF_ONE_LIST
+
+// ---- remove wire edges
+
+prtF_DeleteWireEdges::prtF_DeleteWireEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& entities)
+    : prtF_RepairFeature(list, 0), entities_(entities) {
+  Describe(!entities.empty());
+}
+
+prtF_DeleteWireEdges::prtF_DeleteWireEdges(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
+  ok_ = r.ReadBool(hOk);
+  entities_.Read(r, hDescriptors);
+}
+
+void prtF_DeleteWireEdges::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), recordUid_)) return;
+  prtF_Feature::DBWrite(cls_WriteVisitor(w, prtF_Feature::TypeId()));
+  w.WriteBool(hOk, ok_);
+  entities_.Write(w, hDescriptors);
+}
+
+bool prtF_DeleteWireEdges::Repair(gml_GeometricModel& model) {
+  std::vector<gml_EdgeGI*> found;
+  if (!FindAll(TypeId(), entities_, model, found)) return NotFound();
+  return gml_Construct::RemoveWireEdges(&model, found);
+}
+
+bool prtF_DeleteWireEdges::InAssembly() const {
+  ftr_FeatureList const* list = GetFeatureList();
+  return list && list->GetTheory(ftr_OWNER_ID).space == ftr_Theory::ASSEMBLY;
+}
+
+bool prtF_DeleteWireEdges::AllowOnInvalidGeometry() const { return !InAssembly(); }
+
+void prtF_DeleteWireEdges::MarkParentsOutOfDate() const {
+  ftr_FeatureList* list = GetFeatureList();
+  if (!list) return;
+  for (int id : GetParentIDs())
+    if (ftr_Feature* parent = list->Get(id)) parent->SetOutOfDate(true);
+}
+
+void prtF_DeleteWireEdges::Suppress() {
+  prtF_RepairFeature::Suppress();
+  MarkParentsOutOfDate();
+}
+
+void prtF_DeleteWireEdges::Resume() {
+  prtF_RepairFeature::Resume();
+  MarkParentsOutOfDate();
+}
+
+// Marked when the list takes the feature out, not in the destructor, which
+// also runs for copies and for the list's own teardown.
+void prtF_DeleteWireEdges::PreDelete() {
+  prtF_RepairFeature::PreDelete();
+  MarkParentsOutOfDate();
+}
+
+void prtF_DeleteWireEdges::AddToGraph(dep_Graph& graph) const {
+  prtF_RepairFeature::AddToGraph(graph);
+  if (!InAssembly()) return;
+  omi_BlkBitVect owners;
+  for (int id : GetParentIDs())
+    if (id > 0) owners.SetBit(uint32_t(id));
+  graph.AddOwners(GetId(), owners);
+}
+
+void prtF_DeleteWireEdgesMD(cls_ClassRegistrar& reg) {
+  Register<prtF_DeleteWireEdges>(reg, "prtF_DeleteWireEdges", 800, prtF_Feature::TypeId());
+  OkAttr(reg);
+  ListAttr(reg, hDescriptors);
+}
 
 // ---- add faces
 
 prtF_AddFaces::prtF_AddFaces(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool tryAnalytical,
                              int iterations)
     : prtF_RepairFeature(list, 0), edges_(edges), mba_(!tryAnalytical), iterations_(iterations) {
-  Describe(*this, 23, "Add faces");
-  NameFromDescription("Add faces");
+  Describe(true);
 }
 
 prtF_AddFaces::prtF_AddFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -219,7 +404,7 @@ void prtF_AddFaces::DBWrite(cls_WriteVisitor const& w) const {
 
 bool prtF_AddFaces::Repair(gml_GeometricModel& model) {
   std::vector<gml_EdgeGI*> found;
-  if (!edges_.Find(model, found)) return NotFound();
+  if (!FindAll(TypeId(), edges_, model, found)) return NotFound();
   return gml_Repair::AddFaces(&model, found);
 }
 
@@ -237,8 +422,7 @@ void prtF_AddFacesMD(cls_ClassRegistrar& reg) {
 prtF_DeleteFaces::prtF_DeleteFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
                                    bool deleteCells)
     : prtF_RepairFeature(list, 0), faces_(faces), deleteCells_(deleteCells) {
-  Describe(*this, 17, "Remove faces");
-  NameFromDescription("Remove faces");
+  Describe(true);
 }
 
 prtF_DeleteFaces::prtF_DeleteFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -257,8 +441,18 @@ void prtF_DeleteFaces::DBWrite(cls_WriteVisitor const& w) const {
 
 bool prtF_DeleteFaces::Repair(gml_GeometricModel& model) {
   std::vector<gml_FaceGI*> found;
-  if (!faces_.Find(model, found)) return NotFound();
-  return gml_Repair::RemoveFaces(&model, found, deleteCells_);
+  if (!faces_.FindPresent(model, found)) return NotFound();
+  // Counted before the removal.
+  bool refacet = deleteCells_ && model.NumberOfCells() > 0 &&
+                 model.NumberOfFaces() + model.NumberOfVertices() - model.NumberOfEdges() != 2;
+  bool stitched = false;
+  if (!ProcessFaces(model, found, stitched)) return false;
+  if (refacet) model.GenerateFacets(model.FacetLevel());
+  return true;
+}
+
+bool prtF_DeleteFaces::ProcessFaces(gml_GeometricModel& model, std::vector<gml_FaceGI*> const& faces, bool&) {
+  return gml_Repair::RemoveFaces(&model, faces, deleteCells_);
 }
 
 void prtF_DeleteFacesMD(cls_ClassRegistrar& reg) {
@@ -272,8 +466,7 @@ prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescript
                              std::vector<int> const& sides)
     : prtF_DeleteFaces(list, faces, false) {
   for (int s : sides) sides_.Append(s);
-  Describe(*this, 25, "Add cells");
-  NameFromDescription("Add cells");
+  Describe(true);
 }
 
 prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool flipped)
@@ -292,8 +485,10 @@ void prtF_AddCells::DBWrite(cls_WriteVisitor const& w) const {
 
 bool prtF_AddCells::Repair(gml_GeometricModel& model) {
   std::vector<gml_FaceGI*> found;
-  if (!faces_.Find(model, found)) return NotFound();
-  return gml_Repair::AddCells(&model, found, sides_.Length() == 1 && sides_[0] != 0);
+  if (!FindAll(TypeId(), faces_, model, found)) return NotFound();
+  if (!gml_Repair::AddCells(&model, found, sides_.Length() == 1 && sides_[0] != 0)) return false;
+  RefacetUnlessSimple(model);
+  return true;
 }
 
 void prtF_AddCellsMD(cls_ClassRegistrar& reg) {
@@ -304,8 +499,7 @@ void prtF_AddCellsMD(cls_ClassRegistrar& reg) {
 prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(ftr_FeatureList* list,
                                                      std::vector<geu_FaceDescriptor*> const& faces)
     : prtF_DeleteFaces(list, faces, false) {
-  Describe(*this, 26, "Remove faces and stitch");
-  NameFromDescription("Remove faces and stitch");
+  Describe(true);
 }
 
 prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(cls_ReadVisitor const& r)
@@ -319,10 +513,22 @@ void prtF_DeleteFacesAndStitch::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteBool(hGlobalStitch, globalStitch_);
 }
 
+char const* prtF_DeleteFacesAndStitch::StitchWarning() {
+  return "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it";
+}
+
 bool prtF_DeleteFacesAndStitch::Repair(gml_GeometricModel& model) {
   std::vector<gml_FaceGI*> found;
-  if (!faces_.Find(model, found)) return NotFound();
-  return gml_Repair::RemoveFacesAndStitch(&model, found);
+  if (!faces_.FindPresent(model, found)) return NotFound();
+  bool stitched = false;
+  if (!ProcessFaces(model, found, stitched)) return false;
+  if (stitched) cmdC_GetWIP()->Warning(atr_Translate(StitchWarning()));
+  return true;
+}
+
+bool prtF_DeleteFacesAndStitch::ProcessFaces(gml_GeometricModel& model, std::vector<gml_FaceGI*> const& faces,
+                                             bool& stitched) {
+  return gml_Repair::RemoveFacesAndStitch(&model, faces, &stitched);
 }
 
 void prtF_DeleteFacesAndStitchMD(cls_ClassRegistrar& reg) {
@@ -335,8 +541,7 @@ void prtF_DeleteFacesAndStitchMD(cls_ClassRegistrar& reg) {
 prtF_MergeEdges::prtF_MergeEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges,
                                  bool extendSelection)
     : prtF_RepairFeature(list, 0), extend_(extendSelection), edges_(edges) {
-  Describe(*this, 44, "Merge edges");
-  NameFromDescription("Merge edges");
+  Describe(true);
 }
 
 prtF_MergeEdges::prtF_MergeEdges(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -373,8 +578,7 @@ prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(ftr_FeatureList* list
                                                            std::vector<geu_VtxDescriptor*> const& vertices,
                                                            bool removeVertices)
     : prtF_RepairFeature(list, 0), removeVertices_(removeVertices), edges_(edges), vertices_(vertices) {
-  Describe(*this, 46, "Remove redundant entities");
-  NameFromDescription("Remove redundant entities");
+  Describe(true);
 }
 
 prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(cls_ReadVisitor const& r)
@@ -416,8 +620,7 @@ void prtF_RemoveRedundantEntitiesMD(cls_ClassRegistrar& reg) {
 
 prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces)
     : prtF_RepairFeature(list, 0), faces_(faces) {
-  Describe(*this, 45, "Remove sliver faces");
-  NameFromDescription("Remove sliver faces");
+  Describe(true);
 }
 
 prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
@@ -483,8 +686,7 @@ void prtF_RemoveSliverFaces_800::SchemaChanges(dbc_DatabaseConverter& c) {
 prtF_ReplaceFaces::prtF_ReplaceFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool stitch,
                                      int iterations)
     : prtF_RepairFeature(list, 0), iterations_(iterations), faces_(faces), stitch_(stitch) {
-  Describe(*this, 49, "Replace faces");
-  NameFromDescription("Replace faces");
+  Describe(true);
 }
 
 prtF_ReplaceFaces::prtF_ReplaceFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -520,8 +722,7 @@ void prtF_ReplaceFacesMD(cls_ClassRegistrar& reg) {
 // ---- stitch
 
 prtF_Stitch::prtF_Stitch(ftr_FeatureList* list, double gap) : prtF_RepairFeature(list, 0), gap_(gap) {
-  Describe(*this, 27, "Stitch");
-  NameFromDescription("Stitch");
+  Describe(false);
 }
 
 prtF_Stitch::prtF_Stitch(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {

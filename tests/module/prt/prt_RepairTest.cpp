@@ -1,0 +1,389 @@
+// The entity-removal and entity-addition repair features on parts built in
+// code: their family table, the geometry they leave (checked by the
+// kernel's own properties and counts), the lookups of their entities after
+// earlier changes, the messages, copies and the wire-edge parents.
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "prtF_RepairFeatures.h"
+#include "prt_BlockFixture.h"
+#include "prt_TestFeatures.h"
+#include "tst_Support.h"
+#include "typ_DebugFlags.h"
+
+namespace {
+int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, type, m);
+  return m.Extent();
+}
+double VolumeOf(TopoDS_Shape const& s) {
+  GProp_GProps p;
+  BRepGProp::VolumeProperties(s, p);
+  return p.Mass();
+}
+double AreaOf(TopoDS_Shape const& s) {
+  GProp_GProps p;
+  BRepGProp::SurfaceProperties(s, p);
+  return p.Mass();
+}
+
+// Adds a wire edge to the part's model beside what is there.
+class WireFeature : public prtF_Feature {
+public:
+  WireFeature(ftr_FeatureList* list, gp_Pnt a, gp_Pnt b) : prtF_Feature(ftr_OWNER_ID, list), a_(a), b_(b) {}
+  ftr_Feature* Copy() const override { return new WireFeature(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList&) override {
+    GetOrAddEvaluatedGeom();
+    std::unique_ptr<cax_Body> body(cax_Body_CreateBody(BRepBuilderAPI_MakeEdge(a_, b_).Edge()));
+    ok_ = CombineBody(body.get());
+    return ok_;
+  }
+
+private:
+  gp_Pnt a_, b_;
+  bool ok_ = false;
+};
+
+class RepairTest : public prt_PartFixture {
+public:
+  void SetUp() override {
+    prt_PartFixture::SetUp();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  void TearDown() override { typ_DebugFlags::SetDebugFlags(607, 0); }
+  void AddBody(TopoDS_Shape const& s) { ASSERT_TRUE(Add(new tst_ToolFeature(&list, s))); }
+  TopoDS_Shape Body() const { return Model()->Body(); }
+  gml_FaceGI* FaceAt(double x, double y, double z) const {
+    return gml_Cast<gml_FaceGI>(Model()->FindAt(gml_FaceKind, gsl_Point(x, y, z)));
+  }
+  gml_EdgeGI* EdgeAt(double x, double y, double z) const {
+    return gml_Cast<gml_EdgeGI>(Model()->FindAt(gml_EdgeKind, gsl_Point(x, y, z)));
+  }
+  std::vector<geu_FaceDescriptor*> Faces(std::vector<gml_FaceGI*> const& faces) const {
+    std::vector<geu_FaceDescriptor*> d;
+    for (gml_FaceGI* f : faces) d.push_back(new geu_FaceDescriptor(*f));
+    return d;
+  }
+  std::vector<cow_String> Warnings() const { return cmdC_GetWIP()->Texts(wip_Record::WARNING); }
+  // A box of 10 x 10 x 10 from the origin.
+  void AddBox() { AddBody(BRepPrimAPI_MakeBox(10, 10, 10).Shape()); }
+  // The same with its edge along z at x = y = 10 rounded to radius 2.
+  void AddFilletedBox() {
+    TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    BRepFilletAPI_MakeFillet fillet(box);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(box, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      GProp_GProps p;
+      BRepGProp::LinearProperties(edges(i), p);
+      gp_Pnt c = p.CentreOfMass();
+      if (std::abs(c.X() - 10) < 1e-9 && std::abs(c.Y() - 10) < 1e-9) fillet.Add(2.0, TopoDS::Edge(edges(i)));
+    }
+    AddBody(fillet.Shape());
+  }
+  // Two boxes side by side fused: the faces they share a plane on stay
+  // split by an edge at x = 10.
+  void AddSplitBlock() {
+    BRepAlgoAPI_Fuse fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape(),
+                          BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape());
+    AddBody(fuse.Shape());
+  }
+};
+
+// ---- the family
+
+struct FamilyRow {
+  char const* name;
+  unsigned typeId;
+  int featureType;
+  char const* description;
+  std::function<ftr_Feature*(ftr_FeatureList*)> make;
+};
+
+TEST_F(RepairTest, FamilyTableOfTypeIdsFeatureTypesAndDescriptions) {
+  std::vector<FamilyRow> rows = {
+      {"DeleteFaces", 39780369, 28, "Remove faces", [](ftr_FeatureList* l) { return new prtF_DeleteFaces(l, {}, false); }},
+      {"DeleteEdges", 39780372, 64, "Remove edges", [](ftr_FeatureList* l) { return new prtF_DeleteEdges(l, {}); }},
+      {"DeleteVertices", 39780373, 64, "Remove vertices",
+       [](ftr_FeatureList* l) { return new prtF_DeleteVertices(l, {}); }},
+      {"DeleteCells", 39780374, 64, "Remove cells", [](ftr_FeatureList* l) { return new prtF_DeleteCells(l, {}); }},
+      {"AddFaces", 39780375, 64, "Add faces", [](ftr_FeatureList* l) { return new prtF_AddFaces(l, {}, true, 0); }},
+      {"AddCells", 39780377, 28, "Add cells",
+       [](ftr_FeatureList* l) { return new prtF_AddCells(l, {}, std::vector<int>{}); }},
+      {"DeleteFacesAndStitch", 39780378, 28, "Replace faces with extend",
+       [](ftr_FeatureList* l) { return new prtF_DeleteFacesAndStitch(l, {}); }},
+      {"Stitch", 39780379, 94, "Stitch", [](ftr_FeatureList* l) { return new prtF_Stitch(l, 0.1); }},
+      {"RepairFaceNormals", 39780392, 0, "Repair face normals",
+       [](ftr_FeatureList* l) { return new prtF_RepairFaceNormals(l); }},
+      {"RepairInvalidEdges", 39780393, 0, "Repair invalid edges",
+       [](ftr_FeatureList* l) { return new prtF_RepairInvalidEdges(l, {}); }},
+      {"RemoveSmallFaces", 39780394, 83, "Repair small faces",
+       [](ftr_FeatureList* l) { return new prtF_RemoveSmallFaces(l, {}); }},
+      {"RemoveSmallEdges", 39780395, 84, "Repair small edges",
+       [](ftr_FeatureList* l) { return new prtF_RemoveSmallEdges(l, {}); }},
+      {"MergeEdges", 39780396, 85, "Merge edges", [](ftr_FeatureList* l) { return new prtF_MergeEdges(l, {}, false); }},
+      {"RemoveSliverFaces", 39780397, 82, "Repair sliver",
+       [](ftr_FeatureList* l) { return new prtF_RemoveSliverFaces(l, {}); }},
+      {"RemoveRedundantEntities", 39780398, 92, "Remove redundant entities",
+       [](ftr_FeatureList* l) { return new prtF_RemoveRedundantEntities(l, {}, {}, false); }},
+      {"ConvertToPrecise", 39780399, 91, "Convert to precise",
+       [](ftr_FeatureList* l) { return new prtF_ConvertToPrecise(l); }},
+      {"ConvertToAnalytical", 39780400, 90, "Convert to analytical",
+       [](ftr_FeatureList* l) { return new prtF_ConvertToAnalytical(l); }},
+      {"ReplaceFaces", 39780401, 93, "Replace faces",
+       [](ftr_FeatureList* l) { return new prtF_ReplaceFaces(l, {}, false, 0); }},
+      {"DeleteWireEdges", 39780402, 87, "Remove Wire Edges",
+       [](ftr_FeatureList* l) { return new prtF_DeleteWireEdges(l, {}); }},
+  };
+  ASSERT_EQ(rows.size(), 19u);
+  for (FamilyRow const& row : rows) {
+    std::unique_ptr<ftr_Feature> f(row.make(&list));
+    EXPECT_EQ(f->DynTypeId(), row.typeId) << row.name;
+    EXPECT_EQ(f->GetFeatureType(), row.featureType) << row.name;
+    EXPECT_EQ(std::string(f->GetDescription().Text()), row.description) << row.name;
+    EXPECT_EQ(std::string(f->GetSpecDescription().Text()), row.description) << row.name;
+    EXPECT_EQ(std::string(f->GetName().Text()).rfind(row.description, 0), 0u) << row.name;
+    // Edge removal keeps the framework's answer; the others run on invalid
+    // geometry (wire edges outside the assembly).
+    EXPECT_EQ(f->AllowOnInvalidGeometry(), row.typeId != 39780372u) << row.name;
+    std::unique_ptr<ftr_Feature> copy(f->Copy());
+    EXPECT_EQ(copy->DynTypeId(), row.typeId) << row.name;
+    EXPECT_EQ(std::string(copy->GetDescription().Text()), row.description) << row.name;
+  }
+}
+
+// ---- removal of faces
+
+TEST_F(RepairTest, RemovingOneFaceOfABoxLeavesAnOpenShellOfFive) {
+  for (bool deleteCells : {false, true}) {
+    list = ftr_FeatureList();
+    AddBox();
+    ASSERT_EQ(Model()->NumberOfCells(), 1);
+    ASSERT_TRUE(Add(new prtF_DeleteFaces(&list, Faces({FaceAt(5, 5, 10)}), deleteCells))) << deleteCells;
+    EXPECT_EQ(Model()->NumberOfFaces(), 5) << deleteCells;
+    EXPECT_EQ(Count(Body(), TopAbs_FACE), 5) << deleteCells;
+    EXPECT_NEAR(AreaOf(Body()), 500.0, 1e-6) << deleteCells;
+    EXPECT_EQ(FaceAt(5, 5, 10), nullptr);
+    if (deleteCells) {
+      EXPECT_EQ(Model()->NumberOfCells(), 0);
+      EXPECT_EQ(Count(Body(), TopAbs_SOLID), 0);
+    }
+  }
+}
+
+TEST_F(RepairTest, FaceRemovalSkipsFacesGoneSinceAndFailsWhenAllAreGone) {
+  AddBox();
+  std::vector<gml_FaceGI*> both = {FaceAt(5, 5, 10), FaceAt(5, 5, 0)};
+  auto bothLater = Faces(both);
+  std::unique_ptr<prtF_DeleteFacesAndStitch> stitch(new prtF_DeleteFacesAndStitch(&list, Faces(both)));
+  ASSERT_TRUE(Add(new prtF_DeleteFaces(&list, Faces({FaceAt(5, 5, 10)}), false)));
+  ASSERT_EQ(Model()->NumberOfFaces(), 5);
+  // The top face is gone: the bottom one still goes.
+  auto* later = new prtF_DeleteFaces(&list, bothLater, false);
+  std::unique_ptr<ftr_Feature> twin(later->Copy());
+  ASSERT_TRUE(Add(later));
+  EXPECT_EQ(Model()->NumberOfFaces(), 4);
+  EXPECT_NEAR(AreaOf(Body()), 400.0, 1e-6);
+  // Neither is there any more: both classes refuse and leave the part.
+  State before = PartState();
+  EXPECT_FALSE(stitch->Regenerate(list));
+  EXPECT_FALSE(stitch->IsOk());
+  ExpectUnchanged(before);
+  EXPECT_FALSE(twin->Regenerate(list));
+  EXPECT_FALSE(twin->IsOk());
+  ExpectUnchanged(before);
+}
+
+TEST_F(RepairTest, RemovingTheFilletFaceLeavesASharpBoxItsDescriptorsStillFind) {
+  AddFilletedBox();
+  ASSERT_EQ(Model()->NumberOfFaces(), 7);
+  double r = 2.0;
+  EXPECT_NEAR(VolumeOf(Body()), 1000.0 - 10.0 * r * r * (1 - M_PI / 4), 1e-6);
+  geu_FaceDescriptor top(*FaceAt(5, 5, 10)), side(*FaceAt(10, 5, 5));
+  gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
+  ASSERT_NE(round, nullptr);
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round}))));
+  EXPECT_EQ(Model()->NumberOfFaces(), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+  gml_FaceGI* t = top.FindFaceUnique(Model());
+  gml_FaceGI* s = side.FindFaceUnique(Model());
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(AreaOf(t->Shape()), 100.0, 1e-6);
+  EXPECT_NEAR(AreaOf(s->Shape()), 100.0, 1e-6);
+  // A clean stitch warns nothing.
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// ---- removal of edges, vertices, cells
+
+TEST_F(RepairTest, EdgeRemovalMergesTheFacesAndNeedsEveryEdge) {
+  AddSplitBlock();
+  ASSERT_EQ(Model()->NumberOfFaces(), 10);
+  gml_EdgeGI* topSeam = EdgeAt(10, 5, 10);
+  gml_EdgeGI* bottomSeam = EdgeAt(10, 5, 0);
+  ASSERT_NE(topSeam, nullptr);
+  ASSERT_NE(bottomSeam, nullptr);
+  geu_EdgeDescriptor bottom(*bottomSeam), topDescriptor(*topSeam);
+  ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*topSeam)})));
+  EXPECT_EQ(Model()->NumberOfFaces(), 9);
+  EXPECT_EQ(Count(Body(), TopAbs_FACE), 9);
+  EXPECT_NEAR(VolumeOf(Body()), 2000.0, 1e-6);
+  EXPECT_NEAR(AreaOf(FaceAt(5, 5, 10)->Shape()), 200.0, 1e-6);
+  // One of the two edges is gone now: nothing is removed.
+  State before = PartState();
+  ASSERT_NE(bottom.FindEdgeUnique(Model()), nullptr);
+  prtF_DeleteEdges gone(&list, {new geu_EdgeDescriptor(bottom), new geu_EdgeDescriptor(topDescriptor)});
+  EXPECT_FALSE(gone.Regenerate(list));
+  EXPECT_FALSE(gone.IsOk());
+  ExpectUnchanged(before);
+}
+
+TEST_F(RepairTest, DebugFlagTwoPrintsTheHitListTextsAndBelowNothing) {
+  AddBox();
+  struct Case {
+    std::function<ftr_Feature*()> make;
+    char const* text;
+  };
+  std::vector<Case> cases = {
+      {[&] { return new prtF_DeleteEdges(&list, {}); }, "Info - prtF_DeleteEdges::Regenerate - no edges on hit list"},
+      {[&] { return new prtF_DeleteVertices(&list, {}); },
+       "Info - prtF_DeleteVertices::Regenerate - no vrets on hit list"},
+  };
+  for (Case const& c : cases)
+    for (int level : {0, 1, 2, 3}) {
+      typ_DebugFlags::SetDebugFlags(607, level);
+      std::unique_ptr<ftr_Feature> f(c.make());
+      State before = PartState();
+      testing::internal::CaptureStderr();
+      bool ok = f->Regenerate(list);
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(ok);
+      ExpectUnchanged(before);
+      EXPECT_EQ(err.find(c.text) != std::string::npos, level >= 2) << c.text << " " << level << ": " << err;
+      if (level < 2) EXPECT_EQ(err, "");
+    }
+}
+
+TEST_F(RepairTest, CellRemovalLeavesTheBoundaryShell) {
+  AddBox();
+  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*Model()->GetCell(1))})));
+  EXPECT_EQ(Model()->NumberOfCells(), 0);
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 0);
+  EXPECT_EQ(Count(Body(), TopAbs_SHELL), 1);
+  EXPECT_EQ(Model()->NumberOfFaces(), 6);
+  EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
+  // No cell left to remove.
+  State before = PartState();
+  prtF_DeleteCells none(&list, {});
+  EXPECT_FALSE(none.Regenerate(list));
+  ExpectUnchanged(before);
+}
+
+// ---- wire edges and their parents
+
+TEST_F(RepairTest, WireEdgeRemovalTakesThePickedWiresAndMarksParentsOnSuppression) {
+  AddBox();
+  ASSERT_TRUE(Add(new WireFeature(&list, gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0))));
+  ASSERT_TRUE(Add(new WireFeature(&list, gp_Pnt(20, 5, 0), gp_Pnt(30, 5, 0))));
+  int wireOwner = list.LastActiveId();
+  ASSERT_EQ(Model()->GetWireEdges().size(), 2u);
+  gml_EdgeGI* first = EdgeAt(25, 0, 0);
+  ASSERT_NE(first, nullptr);
+  auto* f = new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*first)});
+  ASSERT_EQ(f->GetParentIDs().Length(), 1);
+  EXPECT_EQ(f->GetParentIDs()[0], wireOwner);
+  ASSERT_TRUE(Add(f));
+  ASSERT_EQ(Model()->GetWireEdges().size(), 1u);
+  EXPECT_EQ(EdgeAt(25, 0, 0), nullptr);
+  EXPECT_NE(EdgeAt(25, 5, 0), nullptr);
+  EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+  int id = list.LastActiveId();
+
+  // A copy made and destroyed marks nothing.
+  list.Get(wireOwner)->SetOutOfDate(false);
+  { std::unique_ptr<ftr_Feature> copy(list.ConstGet(id)->Copy()); }
+  EXPECT_FALSE(list.ConstGet(wireOwner)->IsOutOfDate());
+  // Suppression marks the parent, and only it.
+  list.Get(id)->Suppress();
+  EXPECT_TRUE(list.ConstGet(wireOwner)->IsOutOfDate());
+  EXPECT_FALSE(list.ConstGet(1)->IsOutOfDate());
+  // A removal without parents marks nothing.
+  list.Get(wireOwner)->SetOutOfDate(false);
+  prtF_DeleteWireEdges orphan(nullptr, {});
+  orphan.Suppress();
+  EXPECT_FALSE(list.ConstGet(wireOwner)->IsOutOfDate());
+  // In a part it runs on invalid geometry; in the assembly it does not.
+  EXPECT_TRUE(list.ConstGet(id)->AllowOnInvalidGeometry());
+  ftr_Theory assembly;
+  assembly.space = ftr_Theory::ASSEMBLY;
+  ftr_FeatureList asmList(assembly);
+  prtF_DeleteWireEdges inAssembly(&asmList, {});
+  EXPECT_FALSE(inAssembly.AllowOnInvalidGeometry());
+}
+
+TEST_F(RepairTest, WireEdgeRemovalRefusesAFaceEdgeAndAMissingWire) {
+  AddBox();
+  State before = PartState();
+  prtF_DeleteWireEdges faceEdge(&list, {new geu_EdgeDescriptor(*EdgeAt(5, 0, 0))});
+  EXPECT_FALSE(faceEdge.Regenerate(list));
+  ExpectUnchanged(before);
+  prtF_DeleteWireEdges none(&list, {});
+  EXPECT_FALSE(none.Regenerate(list));
+  ExpectUnchanged(before);
+}
+
+// ---- copies and cells
+
+TEST_F(RepairTest, ACopysDescriptorsOutliveItsOriginal) {
+  AddBox();
+  auto* original = new prtF_DeleteFaces(&list, Faces({FaceAt(5, 5, 10), FaceAt(5, 5, 0)}), false);
+  std::unique_ptr<ftr_Feature> copy(original->Copy());
+  delete original;
+  auto& c = dynamic_cast<prtF_DeleteFaces&>(*copy);
+  ASSERT_EQ(c.Faces().Count(), 2);
+  ASSERT_TRUE(c.Regenerate(list));
+  EXPECT_EQ(Model()->NumberOfFaces(), 4);
+}
+
+TEST_F(RepairTest, AddCellsFlagGivesOneSideOnlyForOneFace) {
+  AddBox();
+  auto two = Faces({FaceAt(5, 5, 10), FaceAt(5, 5, 0)});
+  EXPECT_EQ(prtF_AddCells(&list, two, true).Sides().Length(), 0);
+  for (bool flipped : {false, true}) {
+    prtF_AddCells one(&list, Faces({FaceAt(5, 5, 10)}), flipped);
+    ASSERT_EQ(one.Sides().Length(), 1);
+    EXPECT_EQ(one.Sides()[0], flipped ? 1 : 0);
+  }
+}
+
+TEST_F(RepairTest, AddCellsTurnsTheClosedShellIntoASolid) {
+  AddBox();
+  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*Model()->GetCell(1))})));
+  ASSERT_EQ(Model()->NumberOfCells(), 0);
+  ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
+  EXPECT_EQ(Model()->NumberOfCells(), 1);
+  EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+}
+}  // namespace
