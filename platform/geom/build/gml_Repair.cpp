@@ -10,6 +10,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools_History.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFill_Filling.hxx>
 #include <BRepGProp.hxx>
@@ -273,25 +274,39 @@ bool gml_Repair::RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*>
   });
 }
 
-bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
+bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges,
+                          gml_AddFacesOptions const& options) {
   if (!gml_CheckModel(model) || !CheckList(model, edges)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(edges);
   return cax_RunGuarded([&] {
-    Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape();
-    for (TopoDS_Shape const& e : shapes) in->Append(e);
-    Handle(TopTools_HSequenceOfShape) wires;
-    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, 10 * model->Tolerance(), false, wires);
-    if (wires.IsNull() || wires->Length() != 1 || !BRep_Tool::IsClosed(wires->Value(1))) {
+    TopoDS_Wire wire;
+    if (options.sortEdges) {
+      Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape();
+      for (TopoDS_Shape const& e : shapes) in->Append(e);
+      Handle(TopTools_HSequenceOfShape) wires;
+      ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, 10 * model->Tolerance(), false, wires);
+      if (!wires.IsNull() && wires->Length() == 1) wire = TopoDS::Wire(wires->Value(1));
+    } else {
+      BRepBuilderAPI_MakeWire make;
+      for (TopoDS_Shape const& e : shapes) make.Add(TopoDS::Edge(e));
+      if (make.IsDone()) wire = make.Wire();
+    }
+    if (wire.IsNull() || !BRep_Tool::IsClosed(wire)) {
       cax_SetError(cax_BadInputError, "The edges do not form one closed chain");
       return false;
     }
-    TopoDS_Wire wire = TopoDS::Wire(wires->Value(1));
     TopoDS_Face face;
-    BRepBuilderAPI_MakeFace planar(wire, true);
-    if (planar.IsDone()) {
-      face = planar.Face();
-    } else {
-      BRepFill_Filling filling;
+    if (options.planar || !options.mba) {
+      BRepBuilderAPI_MakeFace plane(wire, true);
+      if (plane.IsDone()) face = plane.Face();
+    }
+    if (face.IsNull() && options.planar) {
+      cax_SetError(cax_BadInputError, "The edges do not lie in one plane");
+      return false;
+    }
+    if (face.IsNull()) {
+      int iterations = options.iterations > 0 ? options.iterations : 2;
+      BRepFill_Filling filling(3, 15, iterations);
       for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
         filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
       filling.Build();

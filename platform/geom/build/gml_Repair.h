@@ -12,6 +12,18 @@
 // Repair types of gml_Repair::Repair.
 enum gml_RepairType { gml_RepairStitch = 0, gml_RepairAnalytical = 1, gml_RepairPrecise = 2, gml_RepairStitchAll = 3 };
 
+// How gml_Repair::AddFaces makes its face: `sortEdges` orders the edges into a loop
+// (else they are taken as given); `planar` asks for a plane face only (a
+// two-dimensional part); otherwise an analytical (plane) face is tried
+// first unless `mba`, then a filling surface faired with `iterations`
+// (the kernel's default when 0 or less).
+struct gml_AddFacesOptions {
+  bool sortEdges = true;
+  bool mba = false;
+  int iterations = 0;
+  bool planar = false;
+};
+
 class gml_Repair {
 public:
   // Removes faces; cells they bounded become sheets when `deleteCells`.
@@ -28,7 +40,8 @@ public:
   // Turns cells into the sheets that bounded them.
   static bool RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells);
   // Fills a closed chain of edges with a new face and stitches it in.
-  static bool AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
+  static bool AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges,
+                       gml_AddFacesOptions const& options = gml_AddFacesOptions());
   // Makes cells from the closed sheets holding the faces (all sheets when
   // empty); `flipped` turns the cell to the other side of the sheet.
   static bool AddCells(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool flipped = false);

@@ -6,6 +6,9 @@
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepFill.hxx>
+#include <TopExp_Explorer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -45,23 +48,44 @@ double AreaOf(TopoDS_Shape const& s) {
   return p.Mass();
 }
 
-// Adds a wire edge to the part's model beside what is there.
-class WireFeature : public prtF_Feature {
+// Adds a shape to the part's model beside what is there, without a Boolean.
+class ShapeFeature : public prtF_Feature {
 public:
-  WireFeature(ftr_FeatureList* list, gp_Pnt a, gp_Pnt b) : prtF_Feature(ftr_OWNER_ID, list), a_(a), b_(b) {}
-  ftr_Feature* Copy() const override { return new WireFeature(*this); }
+  ShapeFeature(ftr_FeatureList* list, TopoDS_Shape const& shape) : prtF_Feature(ftr_OWNER_ID, list), shape_(shape) {}
+  ftr_Feature* Copy() const override { return new ShapeFeature(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     GetOrAddEvaluatedGeom();
-    std::unique_ptr<cax_Body> body(cax_Body_CreateBody(BRepBuilderAPI_MakeEdge(a_, b_).Edge()));
+    std::unique_ptr<cax_Body> body(cax_Body_CreateBody(shape_));
     ok_ = CombineBody(body.get());
     return ok_;
   }
 
 private:
-  gp_Pnt a_, b_;
+  TopoDS_Shape shape_;
   bool ok_ = false;
 };
+
+TopoDS_Shape Wire(gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
+
+// The faces of a 10-cube but its top, sewn into one open shell.
+TopoDS_Shape OpenBox() {
+  BRepBuilderAPI_Sewing sew(1e-6);
+  for (TopExp_Explorer e(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), TopAbs_FACE); e.More(); e.Next()) {
+    GProp_GProps p;
+    BRepGProp::SurfaceProperties(e.Current(), p);
+    if (p.CentreOfMass().Z() < 10 - 1e-9) sew.Add(e.Current());
+  }
+  sew.Perform();
+  return sew.SewedShape();
+}
+
+// A ruled sheet between two skew lines: its boundary loop lies in no plane.
+TopoDS_Shape TwistedSheet() {
+  TopoDS_Edge a = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Edge();
+  TopoDS_Edge b = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 10, 0), gp_Pnt(10, 10, 5)).Edge();
+  return BRepFill::Face(a, b);
+}
 
 class RepairTest : public prt_PartFixture {
 public:
@@ -305,8 +329,8 @@ TEST_F(RepairTest, CellRemovalLeavesTheBoundaryShell) {
 
 TEST_F(RepairTest, WireEdgeRemovalTakesThePickedWiresAndMarksParentsOnSuppression) {
   AddBox();
-  ASSERT_TRUE(Add(new WireFeature(&list, gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0))));
-  ASSERT_TRUE(Add(new WireFeature(&list, gp_Pnt(20, 5, 0), gp_Pnt(30, 5, 0))));
+  ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
+  ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 5, 0), gp_Pnt(30, 5, 0)))));
   int wireOwner = list.LastActiveId();
   ASSERT_EQ(Model()->GetWireEdges().size(), 2u);
   gml_EdgeGI* first = EdgeAt(25, 0, 0);
@@ -385,5 +409,57 @@ TEST_F(RepairTest, AddCellsTurnsTheClosedShellIntoASolid) {
   ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
   EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+}
+// ---- faces added on free loops
+
+TEST_F(RepairTest, AddFacesClosesTheFreeLoopOfAnOpenBox) {
+  ASSERT_TRUE(Add(new ShapeFeature(&list, OpenBox())));
+  ASSERT_EQ(Model()->NumberOfFaces(), 5);
+  std::vector<geu_EdgeDescriptor*> loop;
+  for (gsl_Point p : {gsl_Point(5, 0, 10), gsl_Point(10, 5, 10), gsl_Point(5, 10, 10), gsl_Point(0, 5, 10)}) {
+    gml_EdgeGI* e = EdgeAt(p.x(), p.y(), p.z());
+    ASSERT_NE(e, nullptr);
+    loop.push_back(new geu_EdgeDescriptor(*e));
+  }
+  ASSERT_TRUE(Add(new prtF_AddFaces(&list, loop, true, 0)));
+  EXPECT_EQ(Model()->NumberOfFaces(), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
+  // The shell is closed now: a cell can be made from it.
+  ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
+  EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+}
+
+TEST_F(RepairTest, AddFacesFillsANonPlanarLoopOnlyInThreeDimensions) {
+  for (int space : {ftr_Theory::THREE_D, ftr_Theory::TWO_D_PLANAR, ftr_Theory::AXISYMMETRIC}) {
+    ftr_Theory theory;
+    theory.space = space;
+    list = ftr_FeatureList(theory);
+    ASSERT_TRUE(Add(new ShapeFeature(&list, TwistedSheet())));
+    ASSERT_EQ(Model()->NumberOfFaces(), 1);
+    std::vector<geu_EdgeDescriptor*> loop;
+    for (int i = 1; i <= Model()->NumberOfEdges(); ++i) loop.push_back(new geu_EdgeDescriptor(*Model()->GetEdge(i)));
+    ASSERT_EQ(loop.size(), 4u);
+    State before = PartState();
+    bool added = Add(new prtF_AddFaces(&list, loop, true, 3));
+    EXPECT_EQ(added, space == ftr_Theory::THREE_D) << space;
+    if (added) {
+      EXPECT_EQ(Model()->NumberOfFaces(), 2);
+      EXPECT_EQ(Count(Body(), TopAbs_FACE), 2);
+    } else {
+      ExpectUnchanged(before);
+    }
+  }
+}
+
+TEST_F(RepairTest, AddFacesNeedsEveryEdge) {
+  ASSERT_TRUE(Add(new ShapeFeature(&list, OpenBox())));
+  std::vector<geu_EdgeDescriptor*> three;
+  for (gsl_Point p : {gsl_Point(5, 0, 10), gsl_Point(10, 5, 10), gsl_Point(5, 10, 10)})
+    three.push_back(new geu_EdgeDescriptor(*EdgeAt(p.x(), p.y(), p.z())));
+  State before = PartState();
+  prtF_AddFaces open(&list, three, true, 0);
+  EXPECT_FALSE(open.Regenerate(list));
+  ExpectUnchanged(before);
 }
 }  // namespace

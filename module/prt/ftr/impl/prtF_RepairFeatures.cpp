@@ -405,7 +405,16 @@ void prtF_AddFaces::DBWrite(cls_WriteVisitor const& w) const {
 bool prtF_AddFaces::Repair(gml_GeometricModel& model) {
   std::vector<gml_EdgeGI*> found;
   if (!FindAll(TypeId(), edges_, model, found)) return NotFound();
-  return gml_Repair::AddFaces(&model, found);
+  gml_AddFacesOptions options;
+  options.sortEdges = sortEdges_;
+  options.mba = mba_;
+  options.iterations = iterations_;
+  // Two-dimensional parts take plane faces only.
+  if (ftr_FeatureList const* list = GetFeatureList()) {
+    int space = list->GetTheory(ftr_OWNER_ID).space;
+    options.planar = space == ftr_Theory::TWO_D_PLANAR || space == ftr_Theory::AXISYMMETRIC;
+  }
+  return gml_Repair::AddFaces(&model, found, options);
 }
 
 void prtF_AddFacesMD(cls_ClassRegistrar& reg) {
