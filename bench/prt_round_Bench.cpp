@@ -13,31 +13,16 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopTools_ListOfShape.hxx>
 
+#include "bnc_PatternedPlate.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Blank.h"
 #include "prtF_Round.h"
 
 namespace {
-double const pitch = 3.0, side = 1.0;
-
-int Columns(int k) { return int(std::ceil(std::sqrt(double(k)))); }
-
-// The plate [0, c * pitch]^2 x [0, 1] and k bosses of height 2 on it.
-TopoDS_Shape PatternedPlate(int k) {
-  int c = Columns(k);
-  TopTools_ListOfShape plate, bosses;
-  plate.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(c * pitch, c * pitch, 1)).Shape());
-  for (int i = 0; i < k; ++i) {
-    double x = (i % c) * pitch + 1.0, y = (i / c) * pitch + 1.0;
-    bosses.Append(BRepPrimAPI_MakeBox(gp_Pnt(x, y, 1), gp_Pnt(x + side, y + side, 3)).Shape());
-  }
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(plate);
-  fuse.SetTools(bosses);
-  fuse.Build();
-  return fuse.IsDone() ? fuse.Shape() : TopoDS_Shape();
-}
+double const pitch = bnc_PlatePitch, side = bnc_BossSide;
+int Columns(int k) { return bnc_PlateColumns(k); }
+TopoDS_Shape PatternedPlate(int k) { return bnc_PatternedPlate(k); }
 
 struct Plate {
   std::unique_ptr<ftr_FeatureList> list;

@@ -4,7 +4,9 @@
 // earlier changes, the messages, copies and the wire-edge parents.
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFill.hxx>
@@ -41,6 +43,12 @@ double VolumeOf(TopoDS_Shape const& s) {
   GProp_GProps p;
   BRepGProp::VolumeProperties(s, p);
   return p.Mass();
+}
+// The volume of the solids alone (a closed shell has an enclosed volume too).
+double SolidVolume(TopoDS_Shape const& s) {
+  double v = 0;
+  for (TopExp_Explorer e(s, TopAbs_SOLID); e.More(); e.Next()) v += VolumeOf(e.Current());
+  return v;
 }
 double AreaOf(TopoDS_Shape const& s) {
   GProp_GProps p;
@@ -318,11 +326,37 @@ TEST_F(RepairTest, CellRemovalLeavesTheBoundaryShell) {
   EXPECT_EQ(Count(Body(), TopAbs_SHELL), 1);
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
   EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
+  EXPECT_EQ(SolidVolume(Body()), 0.0);
   // No cell left to remove.
   State before = PartState();
   prtF_DeleteCells none(&list, {});
   EXPECT_FALSE(none.Regenerate(list));
   ExpectUnchanged(before);
+}
+
+TEST_F(RepairTest, RemovingOneCellOfATwoCellBlockLeavesTheOtherAndAShell) {
+  BRepAlgoAPI_BuilderAlgo split;
+  TopTools_ListOfShape args;
+  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape());
+  split.SetArguments(args);
+  split.Build();
+  ASSERT_TRUE(split.IsDone());
+  ASSERT_TRUE(Add(new ShapeFeature(&list, split.Shape())));
+  ASSERT_EQ(Model()->NumberOfCells(), 2);
+  ASSERT_EQ(Model()->NumberOfFaces(), 11);
+  gml_CellGI* right = nullptr;
+  for (int i = 1; i <= Model()->NumberOfCells(); ++i) {
+    GProp_GProps p;
+    BRepGProp::VolumeProperties(Model()->GetCell(i)->Shape(), p);
+    if (p.CentreOfMass().X() > 10) right = Model()->GetCell(i);
+  }
+  ASSERT_NE(right, nullptr);
+  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*right)})));
+  EXPECT_EQ(Model()->NumberOfCells(), 1);
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
+  EXPECT_EQ(Model()->NumberOfFaces(), 11);
 }
 
 // ---- wire edges and their parents
@@ -408,7 +442,7 @@ TEST_F(RepairTest, AddCellsTurnsTheClosedShellIntoASolid) {
   ASSERT_EQ(Model()->NumberOfCells(), 0);
   ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
-  EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
 }
 // ---- faces added on free loops
 
@@ -427,7 +461,7 @@ TEST_F(RepairTest, AddFacesClosesTheFreeLoopOfAnOpenBox) {
   EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
   // The shell is closed now: a cell can be made from it.
   ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
-  EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
 }
 
 TEST_F(RepairTest, AddFacesFillsANonPlanarLoopOnlyInThreeDimensions) {
