@@ -73,6 +73,8 @@ protected:
   void Describe(bool recordsEntities);
   // The repair itself on the copy of the model; false leaves it unused.
   virtual bool Repair(gml_GeometricModel& model) = 0;
+  // Called once the repaired model is installed.
+  virtual void Installed() {}
   // The diagnostic printed when the part has no model (null for none).
   virtual char const* NoModelText() const { return nullptr; }
   // Refacets the repaired model when its faces + vertices - edges is not 2.
@@ -223,9 +225,11 @@ public:
 protected:
   bool Repair(gml_GeometricModel& model) override;
   bool ProcessFaces(gml_GeometricModel& model, std::vector<gml_FaceGI*> const& faces, bool& stitched) override;
+  void Installed() override;
 
 private:
   bool globalStitch_ = false;
+  bool stitched_ = false;
   cls_Uid recordUid_;
 };
 

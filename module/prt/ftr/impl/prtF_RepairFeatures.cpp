@@ -241,6 +241,7 @@ bool prtF_RepairFeature::Regenerate(ftr_FeatureList&) {
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
   ok_ = Repair(*copy);
   if (ok_) ok_ = ReplaceEvaluatedGeom(copy.release());
+  if (ok_) Installed();
   return ok_;
 }
 
@@ -529,10 +530,13 @@ char const* prtF_DeleteFacesAndStitch::StitchWarning() {
 bool prtF_DeleteFacesAndStitch::Repair(gml_GeometricModel& model) {
   std::vector<gml_FaceGI*> found;
   if (!faces_.FindPresent(model, found)) return NotFound();
-  bool stitched = false;
-  if (!ProcessFaces(model, found, stitched)) return false;
-  if (stitched) cmdC_GetWIP()->Warning(atr_Translate(StitchWarning()));
-  return true;
+  stitched_ = false;
+  return ProcessFaces(model, found, stitched_);
+}
+
+// Warned only once the part holds the stitched model.
+void prtF_DeleteFacesAndStitch::Installed() {
+  if (stitched_) cmdC_GetWIP()->Warning(atr_Translate(StitchWarning()));
 }
 
 bool prtF_DeleteFacesAndStitch::ProcessFaces(gml_GeometricModel& model, std::vector<gml_FaceGI*> const& faces,
