@@ -225,6 +225,20 @@ void bme_EdgeKeyTable::FreeEdges(bme_ElementData const& el, omi_BlkBitVect& bits
   }
 }
 
+void bme_FEMConnect::GetElemEdgesViaEdge(bme_ElementData const& el, uint32_t edgeWord,
+                                         std::vector<uint32_t>& out) const {
+  constexpr uint32_t ElementMask = (1u << 26) - 1;
+  uint32_t const own = edgeWord & ElementMask;
+  GetElemFacesViaEdge(el, edgeWord, out);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    uint32_t const e = out[i] & ElementMask;
+    if (e == own || (kept > 0 && (out[kept - 1] & ElementMask) == e)) continue;
+    out[kept++] = out[i];
+  }
+  out.resize(kept);
+}
+
 void bme_FEMConnect::GetElemFacesViaEdge(bme_ElementData const& el, uint32_t edgeWord,
                                          std::vector<uint32_t>& out) const {
   out.clear();

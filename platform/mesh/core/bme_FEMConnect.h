@@ -33,6 +33,10 @@ public:
   // that edge within each face: the elements that use both end corners in
   // increasing order, their faces in order; the word's own face left out.
   void GetElemFacesViaEdge(bme_ElementData const& elements, uint32_t edgeWord, std::vector<uint32_t>& out) const;
+  // The element edges of the other elements on that face edge: one packed
+  // word per element that has an edge with both end corners (its first
+  // face holding it), elements in increasing order.
+  void GetElemEdgesViaEdge(bme_ElementData const& elements, uint32_t edgeWord, std::vector<uint32_t>& out) const;
 
 private:
   std::vector<uint32_t> offsets_;

@@ -1,0 +1,298 @@
+// The mesh gaps-and-intersections evaluator and its cache, on small meshes
+// whose answers are worked out by hand from node coordinates.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_FEMList.h"
+#include "bme_NodeData.h"
+#include "mgt_MeshProximityEvaluator.h"
+#include "mgt_SmallMeshes.h"
+#include "mgt_Triangle.h"
+#include "nex_Exception.h"
+#include "ome_Mesh.h"
+#include "omi_Singleton.h"
+#include "tst_ScopedEnv.h"
+
+namespace {
+using Xyz = std::vector<std::array<double, 3>>;
+using Pair = std::pair<int, int>;
+
+// A mesh of several element classes: (type, rows) each.
+std::shared_ptr<gme_Mesh const> Mixed(Xyz const& xyz, std::vector<std::pair<char const*, std::vector<int>>> classes) {
+  auto* nodes = new bme_NodeData;
+  for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
+  bme_ElementData* elements = nullptr;
+  for (auto& c : classes) {
+    int const count = int(c.second.size()) / bme_ElementClass(c.first).NumNodesPerElement();
+    bme_ElementClass* cls = bme_ElementClass::ConstructObject(count, c.first, std::move(c.second));
+    if (!elements)
+      elements = new bme_ElementData(cls);
+    else
+      elements->AddClass(cls);
+  }
+  return std::make_shared<ome_Mesh>(1000, nodes, elements, 3);
+}
+
+// The corners of a box as C3D8 node rows appended to the lists.
+void Box(Xyz& xyz, std::vector<int>& rows, double x0, double y0, double z0, double x1, double y1, double z1) {
+  int const b = int(xyz.size());
+  for (double z : {z0, z1}) {
+    xyz.push_back({x0, y0, z});
+    xyz.push_back({x1, y0, z});
+    xyz.push_back({x1, y1, z});
+    xyz.push_back({x0, y1, z});
+  }
+  for (int i = 0; i < 8; ++i) rows.push_back(b + i);
+}
+
+// The node pairs (smaller first) of the edges of the set, and their elements.
+std::set<Pair> NodePairs(bme_FEMEdgeList const& edges, std::set<int>* elements = nullptr) {
+  bme_ElementData const& el = edges.Mesh()->ConstGetElementData();
+  std::set<Pair> out;
+  bme_FEMEdgeListTrav trav(edges);
+  ElementFaceEdge e;
+  for (bool more = trav.First(e); more; more = trav.Next(e)) {
+    int ends[3];
+    el.Topology(int(e.Element())).EdgeConnectivity(el.Connectivity(int(e.Element())), int(e.Face()), int(e.Edge()),
+                                                   ends);
+    out.insert({std::min(ends[0], ends[1]), std::max(ends[0], ends[1])});
+    if (elements) elements->insert(int(e.Element()));
+  }
+  return out;
+}
+
+// Every node pair of a box's twelve edges (first node b).
+std::set<Pair> BoxEdges(int b) {
+  std::set<Pair> out;
+  for (int i = 0; i < 4; ++i) {
+    out.insert({b + i, b + (i + 1) % 4});
+    out.insert({b + 4 + i, b + 4 + (i + 1) % 4});
+    out.insert({b + i, b + 4 + i});
+  }
+  for (auto& p : std::set<Pair>(out)) {
+    out.erase(p);
+    out.insert({std::min(p.first, p.second), std::max(p.first, p.second)});
+  }
+  return out;
+}
+}  // namespace
+
+TEST(MeshProximity, BeamsOnlyIsNothingToSearch) {
+  std::shared_ptr<gme_Mesh const> m = MeshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, "B31", {0, 1, 1, 2});
+  mgt_MeshProximityEvaluator e(m, 1000, 0.1);
+  EXPECT_TRUE(e.SetEdgesAtProximity());
+  EXPECT_TRUE(e.GetEdgesAtProximity(0)->IsEmpty());
+  EXPECT_FALSE(e.IsInterrupted());
+  EXPECT_TRUE(e.IsNonNativeMesh(0));
+}
+
+// Two unit blocks in one mesh facing across x = 1 .. 1 + gap. Found: every
+// edge that comes within the tolerance of the other block's facing face,
+// that is every edge with an end on the facing planes (by coordinates).
+TEST(MeshProximity, FacingBlocksGapAgainstTolerance) {
+  double const tol = 0.1;
+  for (double factor : {0.5, 2.0}) {
+    SCOPED_TRACE(factor);
+    double const gap = factor * tol;
+    Xyz xyz;
+    std::vector<int> rows;
+    Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+    Box(xyz, rows, 1 + gap, 0, 0, 2 + gap, 1, 1);
+    std::shared_ptr<gme_Mesh const> m = Mixed(xyz, {{"C3D8", rows}});
+    mgt_MeshProximityEvaluator e(m, 1000, tol);
+    bool const found = e.SetEdgesAtProximity();
+    std::set<Pair> expected;
+    if (factor < 1.0) {
+      for (Pair p : BoxEdges(0)) {
+        if (xyz[std::size_t(p.first)][0] == 1.0 || xyz[std::size_t(p.second)][0] == 1.0) expected.insert(p);
+      }
+      for (Pair p : BoxEdges(8)) {
+        if (xyz[std::size_t(p.first)][0] == 1 + gap || xyz[std::size_t(p.second)][0] == 1 + gap) expected.insert(p);
+      }
+    }
+    EXPECT_EQ(found, factor < 1.0);
+    EXPECT_EQ(NodePairs(*e.GetEdgesAtProximity(0)), expected);
+    EXPECT_TRUE(e.IntersectingEdges(0).IsEmpty());
+    if (factor < 1.0) {
+      ASSERT_EQ(e.GetProblemElements().size(), 1u);
+      EXPECT_EQ(e.GetProblemElements()[0]->Count(), 2u);
+    }
+  }
+}
+
+// A shell strip through the face x = 1 of a unit block, its long edges
+// running from x = 0.5 to x = 1.5 at z = 0.2 and z = 0.8: those two edges
+// intersect; nothing comes within the tolerance.
+TEST(MeshProximity, ShellThroughASolidFaceIntersects) {
+  Xyz xyz;
+  std::vector<int> rows;
+  Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+  xyz.push_back({0.5, 0.5, 0.2});
+  xyz.push_back({1.5, 0.5, 0.2});
+  xyz.push_back({1.5, 0.5, 0.8});
+  xyz.push_back({0.5, 0.5, 0.8});
+  std::shared_ptr<gme_Mesh const> m = Mixed(xyz, {{"C3D8", rows}, {"S4R", {8, 9, 10, 11}}});
+  mgt_MeshProximityEvaluator e(m, 1000, 0.1);
+  EXPECT_TRUE(e.SetEdgesAtProximity());
+  EXPECT_EQ(NodePairs(e.IntersectingEdges(0)), (std::set<Pair>{{8, 9}, {10, 11}}));
+  EXPECT_TRUE(e.EdgesAtProximity(0).IsEmpty());
+  EXPECT_EQ(NodePairs(*e.GetEdgesAtProximity(0)), (std::set<Pair>{{8, 9}, {10, 11}}));
+}
+
+// Two elements on the same nodes: every edge of one of them, none of the
+// other. For solids (whose faces are then not free) a far shell gives the
+// search something to search.
+TEST(MeshProximity, DuplicateElementsReportOneOfThem) {
+  {
+    std::shared_ptr<gme_Mesh const> m =
+        MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, "S4R", {0, 1, 2, 3, 0, 1, 2, 3});
+    mgt_MeshProximityEvaluator e(m, 1000, 0.01);
+    EXPECT_TRUE(e.SetEdgesAtProximity());
+    std::set<int> elements;
+    EXPECT_EQ(NodePairs(e.EdgesAtProximity(0), &elements), (std::set<Pair>{{0, 1}, {1, 2}, {2, 3}, {0, 3}}));
+    EXPECT_EQ(elements.size(), 1u);
+  }
+  {
+    Xyz xyz;
+    std::vector<int> rows;
+    Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+    for (int i = 0; i < 8; ++i) rows.push_back(i);
+    xyz.push_back({10, 10, 10});
+    xyz.push_back({11, 10, 10});
+    xyz.push_back({11, 11, 10});
+    xyz.push_back({10, 11, 10});
+    std::shared_ptr<gme_Mesh const> m = Mixed(xyz, {{"C3D8", rows}, {"S4R", {8, 9, 10, 11}}});
+    mgt_MeshProximityEvaluator e(m, 1000, 0.01);
+    EXPECT_TRUE(e.SetEdgesAtProximity());
+    std::set<int> elements;
+    EXPECT_EQ(NodePairs(e.EdgesAtProximity(0), &elements), BoxEdges(0));
+    EXPECT_EQ(elements.size(), 1u);
+    EXPECT_TRUE(*elements.begin() == 0 || *elements.begin() == 1);
+  }
+}
+
+// A linear and a quadratic shell sharing the side x = 1 (corners 1 and 2,
+// the quadratic one's midside node 9 on it): both elements' edges on that
+// side, nothing else.
+TEST(MeshProximity, LinearBesideQuadraticReportsTheSharedSide) {
+  Xyz xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}, {1.5, 0, 0}, {2, 0.5, 0}, {1.5, 1, 0},
+             {1, 0.5, 0}};
+  std::shared_ptr<gme_Mesh const> m = Mixed(xyz, {{"S4R", {0, 1, 2, 3}}, {"S8R", {1, 4, 5, 2, 6, 7, 8, 9}}});
+  mgt_MeshProximityEvaluator e(m, 1000, 0.01);
+  EXPECT_TRUE(e.SetEdgesAtProximity());
+  std::set<int> elements;
+  EXPECT_EQ(NodePairs(e.EdgesAtProximity(0), &elements), (std::set<Pair>{{1, 2}}));
+  EXPECT_EQ(elements, (std::set<int>{0, 1}));
+}
+
+// Neighbours sharing a face, an edge or only a node report nothing.
+TEST(MeshProximity, TouchingNeighboursReportNothing) {
+  struct Case {
+    char const* name;
+    double dx, dy, dz;
+  } const cases[] = {{"face", 1, 0, 0}, {"edge", 1, 1, 0}, {"node", 1, 1, 1}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Xyz xyz;
+    std::vector<int> rows;
+    Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+    Box(xyz, rows, c.dx, c.dy, c.dz, c.dx + 1, c.dy + 1, c.dz + 1);
+    // Shared corners become one node.
+    std::vector<int> map(xyz.size());
+    Xyz unique;
+    for (std::size_t i = 0; i < xyz.size(); ++i) {
+      std::size_t j = 0;
+      while (j < unique.size() && unique[j] != xyz[i]) ++j;
+      if (j == unique.size()) unique.push_back(xyz[i]);
+      map[i] = int(j);
+    }
+    for (int& r : rows) r = map[std::size_t(r)];
+    std::shared_ptr<gme_Mesh const> m = Mixed(unique, {{"C3D8", rows}});
+    mgt_MeshProximityEvaluator e(m, 1000, 0.1);
+    EXPECT_FALSE(e.SetEdgesAtProximity());
+    EXPECT_TRUE(e.GetEdgesAtProximity(0)->IsEmpty());
+  }
+}
+
+// Three placed meshes, only the second with faces to search: its triangle
+// corners are numbered after the first mesh's nodes, at its placed points.
+TEST(MeshProximity, PlacedInstancesNumberCornersInTheCombinedStore) {
+  std::shared_ptr<gme_Mesh const> beams = MeshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, "B31", {0, 1, 1, 2});
+  Xyz xyz;
+  std::vector<int> rows;
+  Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+  std::shared_ptr<gme_Mesh const> block = Mixed(xyz, {{"C3D8", rows}});
+  std::shared_ptr<gme_Mesh const> more = MeshOf({{5, 0, 0}, {6, 0, 0}}, "B31", {0, 1});
+  cow_List<gsl_Matrix> matrices;
+  matrices.Append(gsl_Matrix());
+  matrices.Append(gsl_Matrix::Translation(gsl_Vector(3, 0, 0)));
+  matrices.Append(gsl_Matrix());
+  unsigned const ids[] = {1, 2, 3};
+  mgt_MeshProximityEvaluator e({beams, block, more}, ids, matrices, 0.01);
+  EXPECT_FALSE(e.SetEdgesAtProximity());
+  ASSERT_NE(e.Triangles(1), nullptr);
+  std::vector<mgt_Triangle> const& t = *e.Triangles(1);
+  ASSERT_EQ(t.size(), 12u);
+  EXPECT_TRUE(e.Triangles(0)->empty());
+  bme_NodeData const& store = *e.TriangleNodes();
+  EXPECT_EQ(store.NumNodes(), 3 + 8 + 2);
+  for (mgt_Triangle const& tri : t) {
+    for (int c = 0; c < 3; ++c) {
+      int const n = int(tri.Node(c));
+      ASSERT_GE(n, 3);
+      ASSERT_LT(n, 11);
+      EXPECT_DOUBLE_EQ(store.Coords(n)[0], xyz[std::size_t(n - 3)][0] + 3.0);
+      EXPECT_DOUBLE_EQ(store.Coords(n)[1], xyz[std::size_t(n - 3)][1]);
+    }
+  }
+  EXPECT_EQ(e.GetMeshIdentifier(1), 2u);
+}
+
+TEST(MeshProximity, SimulatedMemoryFailure) {
+  std::shared_ptr<gme_Mesh const> m = MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, "S4R", {0, 1, 2, 3});
+  mgt_MeshProximityEvaluator e(m, 1000, 0.1);
+  {
+    tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "ON");
+    EXPECT_THROW(e.SetEdgesAtProximity(), nex_OutOfMemoryException);
+  }
+  {
+    tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "on");
+    EXPECT_FALSE(e.SetEdgesAtProximity());
+  }
+}
+
+// The cache keeps the evaluator's meshes alive: once the model lets a mesh
+// go (or the mesh changes), the search does nothing and reads give nothing.
+TEST(MeshProximity, CachedEvaluatorOfAReleasedMeshIsStale) {
+  Xyz xyz;
+  std::vector<int> rows;
+  Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+  Box(xyz, rows, 1.05, 0, 0, 2.05, 1, 1);
+  std::shared_ptr<gme_Mesh const> model = Mixed(xyz, {{"C3D8", rows}});
+  mgt_MeshProximityCache& cache = *omi_Singleton<mgt_MeshProximityCache>::Instance();
+  cache.SetEvaluator(std::make_unique<mgt_MeshProximityEvaluator>(model, 1000, 0.1));
+  EXPECT_FALSE(cache.GetEvaluator()->IsStale());
+  model.reset();
+  mgt_MeshProximityEvaluator& e = *cache.GetEvaluator();
+  EXPECT_TRUE(e.IsStale());
+  EXPECT_FALSE(e.SetEdgesAtProximity());
+  EXPECT_TRUE(e.GetEdgesAtProximity(0)->IsEmpty());
+  EXPECT_TRUE(e.GetProblemElements()[0]->IsEmpty());
+  EXPECT_EQ(e.GetMeshes()[0]->NumElements(), 2);
+
+  // Changed in place since it was made.
+  auto edited = std::const_pointer_cast<gme_Mesh>(Mixed(xyz, {{"C3D8", rows}}));
+  cache.SetEvaluator(std::make_unique<mgt_MeshProximityEvaluator>(edited, 1000, 0.1));
+  edited->InvalidateMeshData();
+  EXPECT_TRUE(cache.GetEvaluator()->IsStale());
+  EXPECT_FALSE(cache.GetEvaluator()->SetEdgesAtProximity());
+  cache.ClearEvaluator();
+  EXPECT_EQ(cache.GetEvaluator(), nullptr);
+  omi_Singleton<mgt_MeshProximityCache>::Finalize();
+}
