@@ -27,6 +27,8 @@ bool EnvOn(char const* name) {
 
 gsl_Point Point(double const* p) { return gsl_Point(p[0], p[1], p[2]); }
 
+bool Planar(shp_Topology const& t) { return t.Dimension() == 2 && t.Family() != shp_Shell; }
+
 uint32_t EdgeBit(ElementFaceEdge e) { return e.Element() * 32u + e.Face() * 4u + e.Edge(); }
 
 void EdgeEndNodes(bme_ElementData const& el, ElementFaceEdge e, int& n1, int& n2, int& count) {
@@ -369,7 +371,9 @@ void mgt_MeshProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList& edges,
       }
       if (!on1 && !on2 && valid1 && valid2) {
         if (!isFound) {
-          bool const planar = shellEdge && !te.Is3DShell() && tt.Dimension() == 2 && !tt.Is3DShell();
+          // Elements of the plane only (our Is3DShell names continuum
+          // shells, so shells in space are not planar).
+          bool const planar = Planar(te) && Planar(tt);
           gsl_Point x, y;
           if (t.GetDistanceToSegment(triNodes, p1, p2, planar, tolerance_, false, &x, &y) < tolerance_) {
             mark(1);

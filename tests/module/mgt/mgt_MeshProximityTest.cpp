@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <memory>
 #include <set>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "bme_ElementData.h"
 #include "bme_FEMList.h"
 #include "bme_NodeData.h"
+#include "cax_Body.h"
+#include "mgt_BruteDistance.h"
 #include "mgt_MeshProximityEvaluator.h"
 #include "mgt_SmallMeshes.h"
 #include "mgt_Triangle.h"
@@ -18,6 +21,7 @@
 #include "ome_Mesh.h"
 #include "omi_Singleton.h"
 #include "tst_ScopedEnv.h"
+#include "tst_Support.h"
 
 namespace {
 using Xyz = std::vector<std::array<double, 3>>;
@@ -296,3 +300,115 @@ TEST(MeshProximity, CachedEvaluatorOfAReleasedMeshIsStale) {
   EXPECT_EQ(cache.GetEvaluator(), nullptr);
   omi_Singleton<mgt_MeshProximityCache>::Finalize();
 }
+
+// A real part's skin (joined at the face seams) and a copy placed by a
+// translation beyond it along x. Far apart, each mesh reports what it
+// reports alone; at half the tolerance the extra edges all lie within the
+// tolerance of the other skin (brute force) and the edge nearest to it is
+// among them.
+class MeshProximityRealParts : public ::testing::TestWithParam<char const*> {};
+
+TEST_P(MeshProximityRealParts, PlacedCopyAgainstBruteForceDistances) {
+  TST_REAL_PART_OR_SKIP(path, GetParam());
+  TopoDS_Shape const shape = cax_ReadBodyFile(path);
+  ASSERT_FALSE(shape.IsNull());
+  std::unique_ptr<ome_Mesh> probe = Triangulated(shape, 1e9, gsl_Vector(0, 0, 0));
+  gsl_BBox extent;
+  for (int n = 0; n < probe->NumNodes(); ++n) {
+    double const* c = probe->ConstGetNodeData().Coords(n);
+    extent.Add(gsl_Point(c[0], c[1], c[2]));
+  }
+  double const size = extent.Size();
+  std::unique_ptr<ome_Mesh> skin = Triangulated(shape, size / 60.0, gsl_Vector(0, 0, 0));
+  skin->MergeCoincidentNodes(1e-9 * size);
+  // The placed copy's offset comes from the skin's own nodes.
+  extent = gsl_BBox();
+  for (int n = 0; n < skin->NumNodes(); ++n) {
+    double const* c = skin->ConstGetNodeData().Coords(n);
+    extent.Add(gsl_Point(c[0], c[1], c[2]));
+  }
+  std::shared_ptr<gme_Mesh const> mesh(std::move(skin));
+  ASSERT_GT(mesh->NumElements(), 50);
+  double const tol = size / 200.0;
+  double const width = extent.High().x() - extent.Low().x();
+
+  mgt_MeshProximityEvaluator alone(mesh, 1000, tol);
+  alone.SetEdgesAtProximity();
+  std::set<Pair> const own = NodePairs(*alone.GetEdgesAtProximity(0));
+
+  bme_NodeData const& nd = mesh->ConstGetNodeData();
+  auto at = [&](int n, double dx) { return V3{nd.Coords(n)[0] + dx, nd.Coords(n)[1], nd.Coords(n)[2]}; };
+  std::vector<std::array<V3, 3>> const skinTriangles = SkinTriangles(*mesh);
+  auto distanceToCopy = [&](Pair p, double shift) {
+    double best = 1e300;
+    for (auto const& t : skinTriangles) {
+      V3 const placed[3] = {{t[0][0] + shift, t[0][1], t[0][2]}, {t[1][0] + shift, t[1][1], t[1][2]},
+                            {t[2][0] + shift, t[2][1], t[2][2]}};
+      best = std::min(best, SegmentTriangle(at(p.first, 0), at(p.second, 0), placed));
+    }
+    return best;
+  };
+
+  for (double factor : {2.0, 0.5}) {
+    SCOPED_TRACE(factor);
+    double const shift = width + factor * tol;
+    cow_List<gsl_Matrix> matrices;
+    matrices.Append(gsl_Matrix());
+    matrices.Append(gsl_Matrix::Translation(gsl_Vector(shift, 0, 0)));
+    unsigned const ids[] = {1, 2};
+    mgt_MeshProximityEvaluator e({mesh, mesh}, ids, matrices, tol);
+    bool const found = e.SetEdgesAtProximity();
+    std::set<Pair> const first = NodePairs(*e.GetEdgesAtProximity(0));
+    if (factor > 1.0) {
+      EXPECT_EQ(first, own);
+      EXPECT_EQ(NodePairs(*e.GetEdgesAtProximity(1)), own);
+      EXPECT_EQ(found, !own.empty());
+      continue;
+    }
+    EXPECT_TRUE(found);
+    // The skin's edge nearest to the copy, among those reaching its side.
+    Pair nearest{-1, -1};
+    double best = 1e300;
+    for (int el = 0; el < mesh->NumElements(); ++el) {
+      int const* c = mesh->ConstGetElementData().Connectivity(el);
+      for (int k = 0; k < 3; ++k) {
+        Pair const p{std::min(c[k], c[(k + 1) % 3]), std::max(c[k], c[(k + 1) % 3])};
+        if (std::max(at(p.first, 0)[0], at(p.second, 0)[0]) < extent.High().x() - 2 * tol) continue;
+        double const d = distanceToCopy(p, shift);
+        if (d < best) {
+          best = d;
+          nearest = p;
+        }
+      }
+    }
+    // Every edge found beyond those found alone lies within the tolerance
+    // of the copy, or of a face of its own skin that does not touch it (the
+    // edge search's order decides among the edges near their own skin).
+    auto distanceToOwn = [&](Pair p) {
+      double d = 1e300;
+      for (int el = 0; el < mesh->NumElements(); ++el) {
+        int const* c = mesh->ConstGetElementData().Connectivity(el);
+        if (std::count(c, c + 3, p.first) || std::count(c, c + 3, p.second)) continue;
+        V3 const t[3] = {at(c[0], 0), at(c[1], 0), at(c[2], 0)};
+        d = std::min(d, SegmentTriangle(at(p.first, 0), at(p.second, 0), t));
+      }
+      return d;
+    };
+    int nearCopy = 0;
+    for (Pair p : first) {
+      if (own.count(p)) continue;
+      bool const copy = distanceToCopy(p, shift) < tol * (1 + 1e-9);
+      nearCopy += copy;
+      if (!copy) EXPECT_LT(distanceToOwn(p), tol * (1 + 1e-9)) << p.first << "-" << p.second;
+    }
+    if (best < tol) {
+      EXPECT_GT(nearCopy, 0);
+      EXPECT_TRUE(first.count(nearest)) << best;
+    } else {
+      EXPECT_EQ(nearCopy, 0) << best;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, MeshProximityRealParts,
+                         ::testing::Values("screw.step", "linkrods.step", "mal_tige.brep"));

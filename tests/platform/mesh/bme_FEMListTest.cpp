@@ -334,6 +334,16 @@ TEST(bme_FEMConnect, FacesThroughAnEdgeAreEveryOtherFaceWithItsTwoCorners) {
           for (uint32_t o : words)
             if ((o & 0x1fffffffu) != (w & 0x1fffffffu)) expected.push_back(o);
           EXPECT_EQ(got, expected) << nx << " x 2 x " << nz;
+          // One edge per other element: its first face holding it.
+          connect.GetElemEdgesViaEdge(el, w, got);
+          std::vector<uint32_t> perElement;
+          for (uint32_t o : words) {
+            uint32_t const e = o & ((1u << 26) - 1);
+            if (e == (w & ((1u << 26) - 1))) continue;
+            if (perElement.empty() || (perElement.back() & ((1u << 26) - 1)) != e) perElement.push_back(o);
+          }
+          EXPECT_EQ(got, perElement) << nx << " x 2 x " << nz;
+          EXPECT_EQ(got.size(), words.size() / 2 - 1);
         }
       }
     }
