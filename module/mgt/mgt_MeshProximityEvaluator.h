@@ -23,6 +23,7 @@
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
 
+class gdy_CompositeHitSet;
 class gsl_Point;
 class mgt_ContactProximityEvaluator;
 class mgt_Triangle;
@@ -53,6 +54,9 @@ public:
   // The elements on the found edges of each mesh with findings (empty for
   // a stale evaluator).
   std::vector<std::unique_ptr<bme_FEMElemList>> GetProblemElements() const;
+  // The same as element hits (record type 1002, surface type 116, the
+  // mesh's identifier), one per mesh with findings, added to the set.
+  void GetProblemElementHits(gdy_CompositeHitSet* hits) const;
 
   std::vector<std::shared_ptr<gme_Mesh const>> const& GetMeshes() const { return meshes_; }
   unsigned GetMeshCount() const { return unsigned(meshes_.size()); }
@@ -72,6 +76,8 @@ private:
   void FindIncompatibleEdges(bme_Mesh const& mesh, bme_FEMEdgeList& out, bme_FEMEdgeList& candidates);
   void FindDuplicateElements(bme_Mesh const& mesh, bme_FEMEdgeList& out);
   void SearchEdgesAgainstFaces(bme_FEMEdgeList& edges, bme_FEMFaceList const& faces, int a, int b);
+  void SearchEdges(bme_FEMEdgeList& edges, std::vector<ElementFaceEdge> const& list, int a, int b,
+                   bme_FEMNodeList& marks, bme_FEMEdgeList& found);
   bool IsPointNearFaceSides(gsl_Point const& p, int mesh, int face, bool& onSide) const;
   bool IsPointNearSide(gsl_Point const& p, gsl_Point const& a, gsl_Point const& b, bool& onSide) const;
   void PollInterruption();

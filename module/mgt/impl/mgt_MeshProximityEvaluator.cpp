@@ -9,6 +9,7 @@
 #include "bme_ElementData.h"
 #include "bme_FEMConnect.h"
 #include "cmdC_WIP.h"
+#include "gdy_CompositeHit.h"
 #include "mgt_ContactProximityEvaluator.h"
 #include "mgt_Triangle.h"
 #include "nex_Exception.h"
@@ -155,9 +156,17 @@ bool mgt_MeshProximityEvaluator::SetEdgesAtProximity() {
   if (nothing) return true;
 
   cmdC_GetWIP()->Milestone(atr_String("Searching for gaps and intersections..."));
-  for (unsigned a = 0; a < count; ++a)
-    for (unsigned b = 0; b < count; ++b) SearchEdgesAgainstFaces(*edgeSets[a], *faceSets[b], int(a), int(b));
-  for (unsigned k = 0; k < count; ++k) *atProximity_[k] |= *problems[k];
+  auto joinProblems = [&]() {
+    for (unsigned k = 0; k < count; ++k) *atProximity_[k] |= *problems[k];
+  };
+  try {
+    for (unsigned a = 0; a < count; ++a)
+      for (unsigned b = 0; b < count; ++b) SearchEdgesAgainstFaces(*edgeSets[a], *faceSets[b], int(a), int(b));
+  } catch (...) {
+    joinProblems();
+    throw;
+  }
+  joinProblems();
   for (unsigned k = 0; k < count; ++k)
     if (!atProximity_[k]->IsEmpty()) return true;
   for (unsigned k = 0; k < count; ++k)
@@ -294,6 +303,34 @@ void mgt_MeshProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList& edges,
                                                          int a, int b) {
   if (edges.IsEmpty() || faces.IsEmpty()) return;
   bme_Mesh const& meshA = *meshes_[std::size_t(a)];
+  bme_ElementData const& elA = meshA.ConstGetElementData();
+  bme_FEMNodeList marks(&meshA);
+  bme_FEMEdgeList found(&meshA);
+  std::vector<ElementFaceEdge> const list = EdgesOf(edges);
+  // A found edge needs both its ends marked; what was found stays found
+  // also when the search is interrupted.
+  auto keep = [&]() {
+    for (ElementFaceEdge e : EdgesOf(found)) {
+      int n1, n2, nn;
+      EdgeEndNodes(elA, e, n1, n2, nn);
+      if (marks.HasNode(unsigned(n1)) && marks.HasNode(unsigned(n2))) continue;
+      found.MutableBits().ClearBit(EdgeBit(e));
+      edges.AddEdge(e);
+    }
+    *atProximity_[std::size_t(a)] |= found;
+  };
+  try {
+    SearchEdges(edges, list, a, b, marks, found);
+  } catch (...) {
+    keep();
+    throw;
+  }
+  keep();
+}
+
+void mgt_MeshProximityEvaluator::SearchEdges(bme_FEMEdgeList& edges, std::vector<ElementFaceEdge> const& list, int a,
+                                             int b, bme_FEMNodeList& marks, bme_FEMEdgeList& found) {
+  bme_Mesh const& meshA = *meshes_[std::size_t(a)];
   bme_Mesh const& meshB = *meshes_[std::size_t(b)];
   bme_ElementData const& elA = meshA.ConstGetElementData();
   bme_ElementData const& elB = meshB.ConstGetElementData();
@@ -304,9 +341,6 @@ void mgt_MeshProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList& edges,
   bool const same = a == b;
   gsl_Matrix const& matrix = matrices_.ConstGet(a);
   bool const transform = GetMeshCount() >= 2 && !matrix.IsIdentity();
-  bme_FEMNodeList marks(&meshA);
-  bme_FEMEdgeList found(&meshA);
-  std::vector<ElementFaceEdge> const list = EdgesOf(edges);
   std::size_t const step = list.size() / 100 + 1;
   bool const progress = GetMeshCount() == 1;
   if (progress) cmdC_GetWIP()->Milestone(atr_String("Searching for gaps and intersections..."), atr_String(""), 0, 100);
@@ -423,15 +457,6 @@ void mgt_MeshProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList& edges,
       }
     }
   }
-  // A found edge needs both its ends marked.
-  for (ElementFaceEdge e : EdgesOf(found)) {
-    int n1, n2, nn;
-    EdgeEndNodes(elA, e, n1, n2, nn);
-    if (marks.HasNode(unsigned(n1)) && marks.HasNode(unsigned(n2))) continue;
-    found.MutableBits().ClearBit(EdgeBit(e));
-    edges.AddEdge(e);
-  }
-  *atProximity_[std::size_t(a)] |= found;
 }
 
 std::unique_ptr<bme_FEMEdgeList> mgt_MeshProximityEvaluator::GetEdgesAtProximity(unsigned mesh) const {
@@ -461,6 +486,17 @@ std::vector<std::unique_ptr<bme_FEMElemList>> mgt_MeshProximityEvaluator::GetPro
     out.push_back(std::move(elems));
   }
   return out;
+}
+
+void mgt_MeshProximityEvaluator::GetProblemElementHits(gdy_CompositeHitSet* hits) const {
+  if (!hits) return;
+  std::vector<std::unique_ptr<bme_FEMElemList>> const elements = GetProblemElements();
+  for (unsigned k = 0; k < GetMeshCount(); ++k) {
+    if (elements[k]->IsEmpty()) continue;
+    auto hit = std::make_unique<gdy_BitVecCompHit>(1002, gdy_ELEMENT_HIT, 116, int(ids_[k]));
+    hit->BitVector() |= elements[k]->Bits();
+    hits->AddCompositeHit(hit.release());
+  }
 }
 
 void mgt_MeshProximityCache::SetEvaluator(std::unique_ptr<mgt_MeshProximityEvaluator> evaluator) {

@@ -12,7 +12,9 @@
 #include "bme_ElementData.h"
 #include "bme_FEMList.h"
 #include "bme_NodeData.h"
+#include "cmdC_WIP.h"
 #include "cax_Body.h"
+#include "gdy_CompositeHit.h"
 #include "mgt_BruteDistance.h"
 #include "mgt_MeshProximityEvaluator.h"
 #include "mgt_SmallMeshes.h"
@@ -22,6 +24,7 @@
 #include "omi_Singleton.h"
 #include "tst_ScopedEnv.h"
 #include "tst_Support.h"
+#include "uti_InterruptedException.h"
 
 namespace {
 using Xyz = std::vector<std::array<double, 3>>;
@@ -123,9 +126,19 @@ TEST(MeshProximity, FacingBlocksGapAgainstTolerance) {
     EXPECT_EQ(found, factor < 1.0);
     EXPECT_EQ(NodePairs(*e.GetEdgesAtProximity(0)), expected);
     EXPECT_TRUE(e.IntersectingEdges(0).IsEmpty());
+    gdy_CompositeHitSet hits;
+    e.GetProblemElementHits(&hits);
     if (factor < 1.0) {
       ASSERT_EQ(e.GetProblemElements().size(), 1u);
       EXPECT_EQ(e.GetProblemElements()[0]->Count(), 2u);
+      ASSERT_EQ(hits.NumCompositeHits(), 1);
+      gdy_CompositeHit const& hit = *hits.GetCompositeHit(0);
+      EXPECT_EQ(hit.Numbers(), (std::vector<int>{0, 1}));
+      EXPECT_EQ(hit.HitRecType(), 1002);
+      EXPECT_EQ(hit.Kind(), 3);
+      EXPECT_EQ(hit.InstanceId(), 1000);
+    } else {
+      EXPECT_EQ(hits.NumCompositeHits(), 0);
     }
   }
 }
@@ -269,6 +282,38 @@ TEST(MeshProximity, SimulatedMemoryFailure) {
     tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "on");
     EXPECT_FALSE(e.SetEdgesAtProximity());
   }
+}
+
+// Two 4 x 4 shell sheets 0.05 apart in one mesh: every edge is found. An
+// interruption at the eleventh edge sets the flag, throws, and keeps the
+// edges found so far.
+TEST(MeshProximity, InterruptionKeepsWhatWasFound) {
+  Xyz xyz;
+  std::vector<int> rows;
+  for (double z : {0.0, 0.05}) {
+    int const b = int(xyz.size());
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i) xyz.push_back({double(i), double(j), z});
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i)
+        rows.insert(rows.end(), {b + j * 5 + i, b + j * 5 + i + 1, b + (j + 1) * 5 + i + 1, b + (j + 1) * 5 + i});
+  }
+  std::shared_ptr<gme_Mesh const> m = Mixed(xyz, {{"S4R", rows}});
+  mgt_MeshProximityEvaluator whole(m, 1000, 0.1);
+  EXPECT_TRUE(whole.SetEdgesAtProximity());
+  std::set<Pair> const all = NodePairs(whole.EdgesAtProximity(0));
+  EXPECT_EQ(all.size(), 2u * 40u);
+
+  mgt_MeshProximityEvaluator e(m, 1000, 0.1);
+  // Check 1 opens the search, then one check per edge.
+  cmdC_GetWIP()->ScheduleInterrupt(2 + 10);
+  EXPECT_THROW(e.SetEdgesAtProximity(), uti_InterruptedException);
+  cmdC_GetWIP()->ClearInterrupt();
+  EXPECT_TRUE(e.IsInterrupted());
+  std::set<Pair> const part = NodePairs(e.EdgesAtProximity(0));
+  EXPECT_FALSE(part.empty());
+  EXPECT_LE(part.size(), 10u);
+  EXPECT_TRUE(std::includes(all.begin(), all.end(), part.begin(), part.end()));
 }
 
 // The cache keeps the evaluator's meshes alive: once the model lets a mesh
