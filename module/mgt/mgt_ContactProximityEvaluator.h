@@ -67,6 +67,16 @@ public:
   // `restriction` is null or holds one face set per mesh.
   bool SetEdgesAtProximity(bme_FEMFaceList**& faceSets, bme_FEMEdgeList**& edgeSets, bool solids, bool shells,
                            bool keepShellsOnElements, bme_FEMFaceList const** restriction);
+  // The arrays the first form hands over, released with their sets.
+  struct WorkingSets {
+    bme_FEMFaceList** faces = nullptr;
+    bme_FEMEdgeList** edges = nullptr;
+    unsigned count = 0;
+    explicit WorkingSets(unsigned n) : count(n) {}
+    WorkingSets(WorkingSets const&) = delete;
+    WorkingSets& operator=(WorkingSets const&) = delete;
+    ~WorkingSets();
+  };
   // Prepares the evaluator's one mesh for queries against the mesh of the
   // other face set. True.
   bool SetEdgesAtProximity(bme_FEMFaceList const& other);

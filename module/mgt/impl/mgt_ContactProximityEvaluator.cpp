@@ -220,28 +220,24 @@ bool mgt_ContactProximityEvaluator::SetEdgesAtProximity(bme_FEMFaceList const& o
   StartPreparation();
   SimulatedFailures(__LINE__);
   interrupted_ = false;
-  bme_FEMFaceList** faceSets = nullptr;
-  bme_FEMEdgeList** edgeSets = nullptr;
-  BuildSearchFaces(faceSets, edgeSets, true, true, false, nullptr);
   // The working sets go on every path.
-  struct Release {
-    bme_FEMFaceList**& f;
-    bme_FEMEdgeList**& e;
-    unsigned n;
-    ~Release() {
-      for (unsigned k = 0; k < n; ++k) {
-        if (f) delete f[k];
-        if (e) delete e[k];
-      }
-      delete[] f;
-      delete[] e;
-    }
-  } release{faceSets, edgeSets, count_};
+  WorkingSets sets(count_);
+  BuildSearchFaces(sets.faces, sets.edges, true, true, false, nullptr);
+  bme_FEMFaceList** const faceSets = sets.faces;
   if (count_ == 0 || faceSets[0]->IsEmpty()) return true;
   SizeBinsForFaceSet(*faceSets[0], other);
   BuildFaceTriangles(faceSets);
   BinFaceTriangles(faceSets);
   return true;
+}
+
+mgt_ContactProximityEvaluator::WorkingSets::~WorkingSets() {
+  for (unsigned k = 0; k < count; ++k) {
+    if (faces) delete faces[k];
+    if (edges) delete edges[k];
+  }
+  delete[] faces;
+  delete[] edges;
 }
 
 void mgt_ContactProximityEvaluator::BuildSearchFaces(bme_FEMFaceList**& faceSets, bme_FEMEdgeList**& edgeSets,

@@ -129,22 +129,10 @@ bool mgt_MeshProximityEvaluator::SetEdgesAtProximity() {
     prepared_ = std::make_unique<mgt_ContactProximityEvaluator>(raw.data(), count, ids_.data(), matrices, tolerance_,
                                                                 false, 0.0);
   }
-  bme_FEMFaceList** faceSets = nullptr;
-  bme_FEMEdgeList** edgeSets = nullptr;
-  struct Release {
-    bme_FEMFaceList**& f;
-    bme_FEMEdgeList**& e;
-    unsigned n;
-    ~Release() {
-      for (unsigned k = 0; k < n; ++k) {
-        if (f) delete f[k];
-        if (e) delete e[k];
-      }
-      delete[] f;
-      delete[] e;
-    }
-  } release{faceSets, edgeSets, count};
-  bool const nothing = prepared_->SetEdgesAtProximity(faceSets, edgeSets, true, true, true, nullptr);
+  mgt_ContactProximityEvaluator::WorkingSets sets(count);
+  bool const nothing = prepared_->SetEdgesAtProximity(sets.faces, sets.edges, true, true, true, nullptr);
+  bme_FEMFaceList** const faceSets = sets.faces;
+  bme_FEMEdgeList** const edgeSets = sets.edges;
   interrupted_ = prepared_->WasInterrupted();
 
   std::vector<std::unique_ptr<bme_FEMEdgeList>> problems;

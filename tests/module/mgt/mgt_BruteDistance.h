@@ -177,3 +177,13 @@ inline std::unique_ptr<ome_Mesh> Triangulated(TopoDS_Shape const& shape, double 
   return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
 }
 
+
+// The box of the mesh's nodes.
+inline gsl_BBox NodeExtent(bme_Mesh const& mesh) {
+  gsl_BBox extent;
+  for (int n = 0; n < mesh.NumNodes(); ++n) {
+    double const* c = mesh.ConstGetNodeData().Coords(n);
+    extent.Add(gsl_Point(c[0], c[1], c[2]));
+  }
+  return extent;
+}

@@ -469,11 +469,7 @@ TEST_P(ContactRealParts, SeparationOfAPartAndItsShiftedCopyIsTheBruteForceDistan
   }
   ASSERT_FALSE(shape.IsNull());
   std::unique_ptr<ome_Mesh> probe = Triangulated(shape, 1e9, gsl_Vector(0, 0, 0));
-  gsl_BBox extent;
-  for (int n = 0; n < probe->NumNodes(); ++n) {
-    double const* c = probe->ConstGetNodeData().Coords(n);
-    extent.Add(gsl_Point(c[0], c[1], c[2]));
-  }
+  gsl_BBox extent = NodeExtent(*probe);
   double const size = extent.Size();
   double const deflection = size / 60.0;
   // The copy moves beyond the box along x, then a little back down and

@@ -358,20 +358,12 @@ TEST_P(MeshProximityRealParts, PlacedCopyAgainstBruteForceDistances) {
   TopoDS_Shape const shape = cax_ReadBodyFile(path);
   ASSERT_FALSE(shape.IsNull());
   std::unique_ptr<ome_Mesh> probe = Triangulated(shape, 1e9, gsl_Vector(0, 0, 0));
-  gsl_BBox extent;
-  for (int n = 0; n < probe->NumNodes(); ++n) {
-    double const* c = probe->ConstGetNodeData().Coords(n);
-    extent.Add(gsl_Point(c[0], c[1], c[2]));
-  }
+  gsl_BBox extent = NodeExtent(*probe);
   double const size = extent.Size();
   std::unique_ptr<ome_Mesh> skin = Triangulated(shape, size / 60.0, gsl_Vector(0, 0, 0));
   skin->MergeCoincidentNodes(1e-9 * size);
   // The placed copy's offset comes from the skin's own nodes.
-  extent = gsl_BBox();
-  for (int n = 0; n < skin->NumNodes(); ++n) {
-    double const* c = skin->ConstGetNodeData().Coords(n);
-    extent.Add(gsl_Point(c[0], c[1], c[2]));
-  }
+  extent = NodeExtent(*skin);
   std::shared_ptr<gme_Mesh const> mesh(std::move(skin));
   ASSERT_GT(mesh->NumElements(), 50);
   double const tol = size / 200.0;
