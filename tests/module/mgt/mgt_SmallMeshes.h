@@ -9,6 +9,7 @@
 #include "bme_ElementData.h"
 #include "bme_FEMList.h"
 #include "bme_NodeData.h"
+#include "mgt_ContactProximityEvaluator.h"
 #include "ome_Mesh.h"
 
 inline std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const& xyz, char const* type,
@@ -21,17 +22,4 @@ inline std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const
 }
 
 // The face and edge sets a preparation hands over, released at the end.
-struct Sets {
-  bme_FEMFaceList** faces = nullptr;
-  bme_FEMEdgeList** edges = nullptr;
-  unsigned n = 0;
-  explicit Sets(unsigned count) : n(count) {}
-  Sets(Sets const&) = delete;
-  Sets& operator=(Sets const&) = delete;
-  ~Sets() {
-    for (unsigned k = 0; faces && k < n; ++k) delete faces[k];
-    for (unsigned k = 0; edges && k < n; ++k) delete edges[k];
-    delete[] faces;
-    delete[] edges;
-  }
-};
+using Sets = mgt_ContactProximityEvaluator::WorkingSets;
