@@ -12,6 +12,9 @@
 #include "brp_SeqFragment.h"
 #include "ftr_PrimaryObjFragment.h"
 #include "gdy_Scene.h"
+#include "mgt_MeshProximityEvaluator.h"
+#include "omi_Singleton.h"
+#include "tst_Mesh.h"
 #include "qreK_QueryHelpers.h"
 #include "omu_Arguments.h"
 #include "omu_PrimTuple.h"
@@ -122,6 +125,41 @@ TEST_F(qre_Methods, AnObjectWithoutItsPathGivesTheClientDataError) {
                                                  args, found)),
             nullptr);
   EXPECT_TRUE(found);
+}
+
+// Two blocks of one mesh, 0.05 apart, as the gaps query leaves them cached.
+std::shared_ptr<gme_Mesh> TwoBlocks() {
+  std::shared_ptr<gme_Mesh> mesh(tst_HexBlock(2, 2, 2).release());
+  mesh->AppendMesh(*tst_HexBlock(2, 2, 2, 2.05, 0, 0));
+  return mesh;
+}
+
+TEST_F(qre_Methods, TheHiddenRerunSearchesTheCachedEvaluatorOnlyWhileItIsCurrent) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ptoK_Part& part = aso_AddPart(mdb, "Box", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
+  auto rerun = [&] {
+    omu_Arguments args;
+    EXPECT_EQ(Call(part, "p", "_queryMeshProximity", args), nullptr);
+  };
+  mgt_MeshProximityCache& cache = *omi_Singleton<mgt_MeshProximityCache>::Instance();
+  cache.ClearEvaluator();
+  rerun();  // no evaluator: nothing happens
+
+  std::shared_ptr<gme_Mesh> mesh = TwoBlocks();
+  cache.SetEvaluator(std::make_unique<mgt_MeshProximityEvaluator>(mesh, 1000, 0.1));
+  EXPECT_TRUE(cache.GetEvaluator()->GetEdgesAtProximity(0)->IsEmpty());
+  rerun();
+  // The facing sides of the two blocks are within the tolerance.
+  EXPECT_FALSE(cache.GetEvaluator()->GetEdgesAtProximity(0)->IsEmpty());
+
+  // Changed since the evaluator was made: the rerun searches nothing.
+  std::shared_ptr<gme_Mesh> other = TwoBlocks();
+  cache.SetEvaluator(std::make_unique<mgt_MeshProximityEvaluator>(other, 1000, 0.1));
+  other->InvalidateMeshData();
+  ASSERT_TRUE(cache.GetEvaluator()->IsStale());
+  rerun();
+  EXPECT_TRUE(cache.GetEvaluator()->GetEdgesAtProximity(0)->IsEmpty());
+  omi_Singleton<mgt_MeshProximityCache>::Finalize();
 }
 
 TEST(qre_Highlight, MarksComponentsInTheCurrentViewportAndClearsThem) {

@@ -17,8 +17,10 @@
 #include "gml_Lists.h"
 #include "gml_Measures.h"
 #include "mes_SeqIntObj.h"
+#include "mgt_MeshProximityEvaluator.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
+#include "omi_Singleton.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
 #include "omu_ObjList.h"
@@ -569,7 +571,9 @@ omu_Primitive* qreK_QueryFragment::GetCurvature(omu_Arguments& args) {
 }
 
 omu_Primitive* qreK_QueryFragment::QueryMeshProximity(omu_Arguments&) {
-  // No mesh-proximity evaluator is cached by the mesh tools yet: nothing to
-  // rerun.
+  // Reruns the last gaps-and-intersections search; without an evaluator, or
+  // with one whose meshes have changed since, nothing happens.
+  mgt_MeshProximityEvaluator* evaluator = omi_Singleton<mgt_MeshProximityCache>::Instance()->GetEvaluator();
+  if (evaluator && !evaluator->IsStale()) evaluator->SetEdgesAtProximity();
   return nullptr;
 }
