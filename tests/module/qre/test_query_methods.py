@@ -103,17 +103,22 @@ class QueryMethodsTest(unittest.TestCase):
     def test_angles_between_edges_and_faces(self):
         p = self.box
         n = len(p.edges)
+        parallel = 0
         for i in range(n):
             for j in range(n):
                 angle = p.getAngle(line1=p.edges[i], line2=p.edges[j], printResults=False)
-                self.assertTrue(min(abs(angle), abs(angle - 90.0), abs(angle - 180.0)) < 1e-9, angle)
+                self.assertTrue(min(abs(angle), abs(angle - 90.0)) < 1e-9, angle)
+                parallel += abs(angle) < 1e-9
+        # Each edge of a box runs along three others and itself, whichever
+        # way each is oriented.
+        self.assertEqual(parallel, 12 * 4)
         # A line and a plane: the angle to the plane's normal, so each face has
         # its eight edges that lie along it at 90 degrees.
         square = 0
         for f in range(len(p.faces)):
             for e in range(n):
                 angle = p.getAngle(line1=p.edges[e], plane2=p.faces[f], printResults=False)
-                self.assertTrue(min(abs(angle), abs(angle - 90.0), abs(angle - 180.0)) < 1e-9, angle)
+                self.assertTrue(min(abs(angle), abs(angle - 90.0)) < 1e-9, angle)
                 square += abs(angle - 90.0) < 1e-9
         self.assertEqual(square, 6 * 8)
         text, angle = printed(lambda: p.getAngle(line1=p.edges[0], line2=p.edges[0]))

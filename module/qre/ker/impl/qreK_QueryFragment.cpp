@@ -333,7 +333,10 @@ double qreK_QueryAngle(gsl_Vector const* line1, gsl_Vector const* line2, gsl_Vec
   } else if (plane1 && line2) {
     radians = plane1->Angle(*line2);
   }
-  double const degrees = radians * 180.0 / 3.141592653589793;
+  // Lines and normals have no sense: parallel ones meet at 0, never 180.
+  double const pi = 3.141592653589793;
+  if (radians > 0.5 * pi) radians = pi - radians;
+  double const degrees = radians * 180.0 / pi;
   if (print) cmdC_GetWIP()->Verbose(atr_Translate("The angle between the arrows is %1$f degrees", degrees));
   return degrees;
 }
