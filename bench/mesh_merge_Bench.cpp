@@ -2,7 +2,8 @@
 // cells produces, at three sizes each:
 //
 // - Merge3D/n: the hexahedral meshes of the 2 x 2 x 2 cells of a block,
-//   n^3 bricks each (n = 50: 1 M bricks), joined by the solid merger;
+//   n^3 bricks each (n = 50: 1 M bricks), joined by the solid merger
+//   (Merge3DClosed: only their boundary nodes compared);
 // - Merge2D/n: the quadrilateral meshes of the 100 faces of a 10 x 10
 //   plate, n x n each, joined by the face merger;
 // - Erase/n: one cell erased from the merged block of Merge3D;
@@ -49,17 +50,24 @@ Block const& BlockOf(int n) {
   return *made.back().second;
 }
 
-void Merge3D(benchmark::State& state) {
+void Merge(benchmark::State& state, bool closed) {
   Block const& block = BlockOf(int(state.range(0)));
   for (auto _ : state) {
+    msh_MeshMerger3D merger(1e-5);
+    if (closed) merger.SetClosedMeshes(std::vector<char>(block.raw.size(), 1));
     std::unique_ptr<msh_Mesh3D> merged(
-        msh_MeshMerger3D(1e-5).MergeMeshes(block.raw, block.cells, true, false, mut_MergeByDistance, false));
+        merger.MergeMeshes(block.raw, block.cells, true, false, mut_MergeByDistance, false));
     benchmark::DoNotOptimize(merged.get());
   }
   state.counters["nodes/s"] = benchmark::Counter(double(block.nodes), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["nodes"] = double(block.nodes);
 }
+void Merge3D(benchmark::State& state) { Merge(state, false); }
+// The same, the cells' meshes known to hold their whole boundary in their
+// discrete faces (as the generator knows of structured hexahedra).
+void Merge3DClosed(benchmark::State& state) { Merge(state, true); }
 BENCHMARK(Merge3D)->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Merge3DClosed)->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void Merge2D(benchmark::State& state) {
   int const n = int(state.range(0));

@@ -2,7 +2,7 @@
 // meshing request takes: a unit cube part of free tetrahedra at element
 // sizes 1/12, 1/25 and 1/50 (0.02), and a 4 x 4 x 4 block of structured
 // hexahedral cells seeded with 6, 12 and 25 elements an edge (14 k, 110 k
-// and 1 M bricks).
+// and 1 M bricks), its first run beside the steady state.
 //
 // Reported: elements per second of the whole run (elements/s) and the
 // shares of its processor time spent resolving seeds (seeds), meshing the
@@ -96,9 +96,18 @@ void AddShares(Shares& shares) {
   }
 }
 
-void Run(benchmark::State& state, bnc_FreshPart& part) {
+// One run of the part's whole meshing, its mesh dropped: the steady state
+// of the runs that follow.
+void WarmUp(bnc_FreshPart& part) {
+  cmdC_GetWIP()->ClearRecords();
+  mgr_MeshGenerator generator(part.handle);
+  std::unique_ptr<msh_Mesh> mesh = generator.GenerateMesh(mgr_GenerateOptions::SystemOrder());
+}
+
+void Run(benchmark::State& state, bnc_FreshPart& part, bool steady = false) {
   int64_t elements = 0;
   Shares shares;
+  if (steady) WarmUp(part);
   for (auto _ : state) {
     cmdC_GetWIP()->ClearRecords();
     std::unique_ptr<msh_Mesh> mesh;
@@ -135,14 +144,18 @@ void TetCube(benchmark::State& state) {
 }
 BENCHMARK(TetCube)->ArgName("per_unit")->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void HexBlock(benchmark::State& state) {
+// The block's first run (cold), and three runs after one more (steady).
+void Block(benchmark::State& state, bool steady) {
   Up();
   bnc_FreshPart part("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
   mgr_SeedAll(*part.model, int(state.range(0)));
   for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseHex(part.model->GetCell(i));
-  Run(state, part);
+  Run(state, part, steady);
 }
+void HexBlock(benchmark::State& state) { Block(state, false); }
+void HexBlockSteady(benchmark::State& state) { Block(state, true); }
 BENCHMARK(HexBlock)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HexBlockSteady)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "mms_MRAutoQuadMA.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRBasicSweep2D.h"
+#include "mms_MRTopHex.h"
 #include "mms_Utils.h"
 #include "msh_ElemGeomSense.h"
 #include "msh_Mesh.h"
@@ -317,6 +318,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
 
   std::vector<std::unique_ptr<msh_Mesh>> pieces;
   std::vector<gml_CellGI const*> pieceCells;  // the cell of each piece, or null
+  std::vector<char> pieceClosed;              // a structured hexahedron's piece
   pieces.reserve(std::size_t(std::max(n, 0)));
   bool solid = false, surface = false, line = false;
   atr_String const label = mgr_MeshLabel("msh_RgnMeshProgress");
@@ -335,6 +337,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
         solid = surface = true;  // a mesh of no known kind takes the general merge
       pieces.push_back(std::move(mesh));
       pieceCells.push_back(mgr_GeomType(ordered[i]) == 1 ? static_cast<gml_CellGI const*>(ordered[i]) : nullptr);
+      pieceClosed.push_back(pieceCells.back() && mgr_IsRegion(mms_GetMeshRegion(ordered[i]), mms_MRTopHex::TypeId()));
     }
     if (interrupted) break;
     if (wip->Interrupted()) {
@@ -371,7 +374,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     } else if (line && !solid && !surface && !boundaryMeshMode) {
       kind = mgr_PieceKind::Line;
     }
-    result.reset(mgr_MergePieces(kind, meshes, pieceCells, incompatible));
+    result.reset(mgr_MergePieces(kind, meshes, pieceCells, incompatible, pieceClosed));
     ClearRegionMeshLinks(ordered, n);
     pieces.clear();
     SmoothRebuiltFaces(ordered, n, result.get());

@@ -47,11 +47,14 @@ atr_String mgr_MeshLabel(char const* key) {
 
 msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
                           std::vector<gml_CellGI const*> const& cells,
-                          std::vector<gml_FaceGI const*> const& incompatible) {
+                          std::vector<gml_FaceGI const*> const& incompatible, std::vector<char> const& closed) {
   switch (kind) {
     case mgr_PieceKind::Solid:
-      if (incompatible.empty())
-        return msh_MeshMerger3D(1e-5).MergeMeshes(pieces, cells, true, false, mut_MergeByDistance, false);
+      if (incompatible.empty()) {
+        msh_MeshMerger3D merger(1e-5);
+        merger.SetClosedMeshes(closed);
+        return merger.MergeMeshes(pieces, cells, true, false, mut_MergeByDistance, false);
+      }
       break;
     case mgr_PieceKind::Surface:
       return msh_MeshMerger2D(1e-6).MergeMeshes(pieces, false, false, mut_MergeByDistance, false);

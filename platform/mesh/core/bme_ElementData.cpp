@@ -160,25 +160,57 @@ void bme_ElementData::Append(bme_ElementData const& other, int nodeOffset, int l
   bme_Grow(elemClass_, std::size_t(other.NumElements()));
   bme_Grow(elemIndex_, std::size_t(other.NumElements()));
   labelIndex_.reset();
-  for (int e = 0; e < other.NumElements(); ++e) {
-    uint32_t c = other.elemClass_[std::size_t(e)];
-    int index = int(other.elemIndex_[std::size_t(e)]);
+  int const count = other.NumElements();
+  for (int e = 0; e < count;) {
+    // A run of elements of one class in consecutive rows is copied as one.
+    uint32_t const c = other.elemClass_[std::size_t(e)];
+    uint32_t const first = other.elemIndex_[std::size_t(e)];
+    int end = e + 1;
+    while (end < count && other.elemClass_[std::size_t(end)] == c &&
+           other.elemIndex_[std::size_t(end)] == first + uint32_t(end - e))
+      ++end;
     bme_ElementClass const& src = *other.classes_[c];
-    std::size_t t = std::size_t(target[c]);
+    std::size_t const t = std::size_t(target[c]);
     bme_ElementClass& dst = *classes_[t];
-    int const* row = src.Connectivity(index);
-    for (int k = 0; k < dst.nodesPerElement_; ++k) dst.rows_.push_back(row[k] + nodeOffset);
-    int label = src.Label(index) + labelShift;
-    if (label == 0) {
-      label = maxLabel_ + 1;
-      dst.defaultLabels_ = true;
+    std::size_t const npe = std::size_t(dst.nodesPerElement_), run = std::size_t(end - e);
+    int const* row = src.Connectivity(int(first));
+    std::size_t const at = dst.rows_.size();
+    dst.rows_.resize(at + run * npe);
+    int* to = dst.rows_.data() + at;
+    for (std::size_t k = 0; k < run * npe; ++k) to[k] = row[k] + nodeOffset;
+    for (std::size_t k = 0; k < run; ++k) {
+      int label = src.Label(int(first + k)) + labelShift;
+      if (label == 0) {
+        label = maxLabel_ + 1;
+        dst.defaultLabels_ = true;
+      }
+      maxLabel_ = std::max(maxLabel_, label);
+      dst.labels_.push_back(label);
+      globalIds_[t].push_back(NumElements());
+      elemClass_.push_back(uint32_t(t));
+      elemIndex_.push_back(uint32_t(dst.labels_.size() - 1));
     }
-    maxLabel_ = std::max(maxLabel_, label);
-    dst.labels_.push_back(label);
-    globalIds_[t].push_back(NumElements());
-    elemClass_.push_back(uint32_t(t));
-    elemIndex_.push_back(uint32_t(dst.labels_.size() - 1));
+    e = end;
   }
+}
+
+void bme_ElementData::ReserveFor(std::vector<bme_ElementData const*> const& more) {
+  std::vector<std::size_t> added(classes_.size(), 0);
+  std::size_t total = 0;
+  for (bme_ElementData const* m : more) {
+    if (!m || m == this) continue;
+    total += std::size_t(m->NumElements());
+    std::vector<int> const target = TargetsOf(*m);
+    for (std::size_t c = 0; c < target.size(); ++c)
+      if (target[c] < NumClasses()) added[std::size_t(target[c])] += std::size_t(m->Class(int(c)).NumElements());
+  }
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    bme_Grow(classes_[t]->rows_, added[t] * std::size_t(classes_[t]->nodesPerElement_));
+    bme_Grow(classes_[t]->labels_, added[t]);
+    bme_Grow(globalIds_[t], added[t]);
+  }
+  bme_Grow(elemClass_, total);
+  bme_Grow(elemIndex_, total);
 }
 
 void bme_ElementData::Register(int cls, int index) {

@@ -130,6 +130,9 @@ public:
   // move by `nodeOffset` and labels by `labelShift` (a label that comes
   // out 0 is given as AddClass gives it).
   void Append(bme_ElementData const& other, int nodeOffset, int labelShift);
+  // Room for appending every element data of `more` (Append, in turn): the
+  // classes held now and the global numbering grow once, not part by part.
+  void ReserveFor(std::vector<bme_ElementData const*> const& more);
   // Renumbers elements by map (old -> new, -1 drops). The kept elements must
   // take the numbers 0 to kept-1 once each. Classes left empty stay.
   void RenumberElements(std::vector<int> const& map);

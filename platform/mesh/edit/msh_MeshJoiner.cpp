@@ -124,6 +124,24 @@ int msh_MeshJoiner::Append(msh_Mesh const& m) {
   return input;
 }
 
+void msh_MeshJoiner::Reserve(std::vector<msh_Mesh const*> const& meshes) {
+  std::size_t nodes = std::size_t(out_.NumNodes());
+  std::vector<bme_ElementData const*> elements;
+  for (msh_Mesh const* m : meshes) {
+    if (!m || m == &out_) continue;
+    nodes += std::size_t(m->NumNodes());
+    if (m->NumElements() > 0) elements.push_back(&m->ConstGetElementData());
+  }
+  if (nodes > std::size_t(out_.NumNodes())) out_.GetNodeData().Reserve(int(nodes));
+  if (!elements.empty()) out_.GetElementData().ReserveFor(elements);
+}
+
+void msh_MeshJoiner::BoundaryNodesOnly(int input) {
+  if (input < 0 || input >= NumInputs()) return;
+  closed_.resize(inputs_.size(), 0);
+  closed_[std::size_t(input)] = 1;
+}
+
 void msh_MeshJoiner::ExcludeFaces(std::vector<gml_FaceGI const*> const& faces) {
   excludedFaces_.insert(excludedFaces_.end(), faces.begin(), faces.end());
 }
@@ -231,7 +249,7 @@ int msh_MeshJoiner::Join(double tolerance) {
     int const first = nodeOffsets_[k];
     int const last = k + 1 < inputs_.size() ? nodeOffsets_[k + 1] : n;
     std::vector<char> on;
-    if (boundaryOnly_) {
+    if (boundaryOnly_ || (k < closed_.size() && closed_[k])) {
       msh_Mesh const& m = *inputs_[k];
       bool any = false;
       on.assign(std::size_t(last - first), 0);

@@ -35,6 +35,9 @@ public:
 
   // Appends a mesh; answers its input number (0 for the first).
   int Append(msh_Mesh const& mesh);
+  // Room for appending the meshes: the nodes, the element numbering and
+  // the element classes held so far grow once rather than mesh by mesh.
+  void Reserve(std::vector<msh_Mesh const*> const& meshes);
   int NumInputs() const { return int(nodeOffsets_.size()); }
   // The first node of an input in the appended numbering.
   int NodeOffset(int input) const { return nodeOffsets_[std::size_t(input)]; }
@@ -42,6 +45,9 @@ public:
   // Only the nodes on discrete vertices, coedges and faces take part in the
   // join (every node of an input that has none of them).
   void BoundaryNodesOnly() { boundaryOnly_ = true; }
+  // The same for one input: its discrete faces hold every node of its
+  // boundary, so its inner nodes can join nothing.
+  void BoundaryNodesOnly(int input);
   // Only the nodes on discrete vertices take part (every node of an input
   // that has none).
   void VertexNodesOnly() { boundaryOnly_ = vertexOnly_ = true; }
@@ -106,6 +112,7 @@ private:
   std::vector<int> group_;       // nodes of one group never join each other
   std::vector<std::pair<int, int>> forced_;
   std::vector<int> map_;
+  std::vector<char> closed_;     // inputs whose boundary nodes alone take part
   bool boundaryOnly_ = false;
   bool vertexOnly_ = false;
   bool facesMatch_ = true;

@@ -4,6 +4,7 @@
 // entities, then nodes closer than the tolerance joined through a spatial
 // hash. The inputs stay the caller's; a failed merge leaves them as they
 // were and gives no mesh.
+#include <utility>
 #include <vector>
 
 #include "msh_Mesh.h"
@@ -26,4 +27,12 @@ public:
   msh_Mesh3D* MergeMeshes(std::vector<msh_Mesh const*> const& meshes, std::vector<gml_CellGI const*> const& cells,
                           bool coalesceFaces, bool boundaryNodesOnly, mut_MeshMergingTechnique technique,
                           bool strict);
+  // The meshes (by their place in the list) whose discrete faces hold every
+  // node of their boundary, as the caller knows of its meshers: only those
+  // nodes of them are compared in the next merges, which then cost what
+  // the shared faces hold rather than what the cells hold.
+  void SetClosedMeshes(std::vector<char> closed) { closed_ = std::move(closed); }
+
+private:
+  std::vector<char> closed_;
 };

@@ -28,6 +28,7 @@
 #include "mgr_MGProxy.h"
 #include "mgr_MeshTechBucket.h"
 #include "mgr_MeshabilityGraph.h"
+#include "msh_MeshMerger3D.h"
 #include "mms_BottomUpSweepFixtures.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRBottomUp3D.h"
@@ -99,6 +100,58 @@ TEST_P(HexSeedCounts, EveryCountFrom2To12ReachesTheBricks) {
     mesh.reset();
     scope.reset();
     mut_GetMeshOutcome()->Reset();
+  }
+}
+
+// Blocks of structured hexahedral cells in each direction (cells sharing
+// faces, and cells sharing only an edge or a corner), every count from 2
+// to 12: the merge of the run gives, node for node, what joining every
+// node of the cells' meshes by distance gives, and the nodes a grid has.
+TEST_F(WholeRun, BlocksMergeAsTheirCellsJoinedByDistance) {
+  struct Shape {
+    int x, y, z;
+  };
+  for (Shape const b : {Shape{2, 2, 2}, Shape{3, 1, 2}, Shape{1, 3, 1}}) {
+    for (int n = 2; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z << " at " << n);
+      Use(std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(b.x, b.y, b.z)));
+      mgr_SeedAll(*model, n);
+      for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+      std::vector<gml_GeometricComponent const*> const cells = AllCells();
+      mgr_MeshGenerator generator(handle);
+      std::vector<std::unique_ptr<msh_Mesh>> pieces;
+      std::vector<msh_Mesh const*> meshes;
+      std::vector<gml_CellGI const*> of;
+      for (gml_GeometricComponent const* c : cells) {
+        pieces.push_back(mgr_MeshGeneratorAccess::MeshComponent(generator, c));
+        ASSERT_NE(pieces.back(), nullptr);
+        meshes.push_back(pieces.back().get());
+        of.push_back(static_cast<gml_CellGI const*>(c));
+      }
+      std::unique_ptr<msh_Mesh> const joined(
+          msh_MeshMerger3D(1e-5).MergeMeshes(meshes, of, true, false, mut_MergeByDistance, false));
+      std::unique_ptr<msh_Mesh> const run = mgr_MeshGeneratorAccess::MeshComponents(generator, cells);
+      ASSERT_NE(joined, nullptr);
+      ASSERT_NE(run, nullptr);
+      EXPECT_EQ(run->NumNodes(), (b.x * n + 1) * (b.y * n + 1) * (b.z * n + 1));
+      EXPECT_EQ(run->NumElements(), b.x * b.y * b.z * n * n * n);
+      EXPECT_TRUE(run->SameContent(*joined));
+      ASSERT_TRUE(run->Dfl() && joined->Dfl());
+      ASSERT_EQ(run->Dfl()->NumDEntities(), joined->Dfl()->NumDEntities());
+      for (int i = 0; i < run->Dfl()->NumDEntities(); ++i) {
+        EXPECT_EQ(run->Dfl()->Get(i).GFace(), joined->Dfl()->Get(i).GFace());
+        EXPECT_EQ(run->Dfl()->Get(i).Nodes(), joined->Dfl()->Get(i).Nodes());
+        EXPECT_EQ(run->Dfl()->Get(i).Elements(), joined->Dfl()->Get(i).Elements());
+      }
+      ASSERT_TRUE(run->Dcel() && joined->Dcel());
+      ASSERT_EQ(run->Dcel()->NumDEntities(), joined->Dcel()->NumDEntities());
+      for (int i = 0; i < run->Dcel()->NumDEntities(); ++i)
+        EXPECT_EQ(run->Dcel()->Get(i).Nodes(), joined->Dcel()->Get(i).Nodes());
+      EXPECT_EQ(mgr_CloseNodePairs(*run, 1e-6), 0);
+      pieces.clear();
+      scope.reset();
+      mut_GetMeshOutcome()->Reset();
+    }
   }
 }
 
