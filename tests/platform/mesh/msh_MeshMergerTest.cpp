@@ -153,6 +153,45 @@ INSTANTIATE_TEST_SUITE_P(Blocks, msh_MeshMerger3DBlocks,
                                            BlockCase{"eightTetCells", 2, 2, 2, 2, true}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// Meshes marked as holding their whole boundary in their discrete
+// entities merge, node for node and entity for entity, as when every node
+// is compared; a mesh so marked with no discrete entity has every node
+// compared.
+TEST_P(msh_MeshMerger3DBlocks, ClosedMeshesMergeAsWhenEveryNodeIsCompared) {
+  BlockCase const& c = GetParam();
+  auto model = tst_CellBlockModel(c.nx, c.ny, c.nz);
+  Meshes pieces = CellMeshes(*model, c.n, std::vector<bool>(8, c.tets));
+  for (bool bare : {false, true}) {
+    SCOPED_TRACE(bare ? "first mesh without discrete entities" : "all with their entities");
+    if (bare) {
+      pieces[0]->SetDvl(new msh_DVertexArray);
+      pieces[0]->SetDcel(new msh_DCoedgeArray);
+      pieces[0]->SetDfl(new msh_DFaceArray);
+    }
+    msh_MeshMerger3D every(1e-5);
+    std::unique_ptr<msh_Mesh3D> plain(
+        every.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
+    msh_MeshMerger3D merger(1e-5);
+    merger.SetClosedMeshes(std::vector<char>(pieces.size(), 1));
+    std::unique_ptr<msh_Mesh3D> closed(
+        merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->NumNodes(), (c.nx * c.n + 1) * (c.ny * c.n + 1) * (c.nz * c.n + 1));
+    EXPECT_TRUE(closed->SameContent(*plain));
+    EXPECT_EQ(merger.NodeMap(), every.NodeMap());
+    EXPECT_EQ(merger.NumMergedNodes(), every.NumMergedNodes());
+    ASSERT_EQ(closed->Dfl()->NumDEntities(), plain->Dfl()->NumDEntities());
+    for (int i = 0; i < closed->Dfl()->NumDEntities(); ++i) {
+      EXPECT_EQ(closed->Dfl()->Get(i).Nodes(), plain->Dfl()->Get(i).Nodes());
+      EXPECT_EQ(closed->Dfl()->Get(i).Elements(), plain->Dfl()->Get(i).Elements());
+    }
+    ASSERT_EQ(closed->Dcel()->NumDEntities(), plain->Dcel()->NumDEntities());
+    for (int i = 0; i < closed->Dcel()->NumDEntities(); ++i)
+      EXPECT_EQ(closed->Dcel()->Get(i).Nodes(), plain->Dcel()->Get(i).Nodes());
+  }
+}
+
 // A hexahedral cell next to a tetrahedral one: the general merger joins
 // every node but those of the incompatible face between them, which stay
 // apart on both sides; the faces on the outside join as usual.
