@@ -2,7 +2,8 @@
 // meshing request takes: a unit cube part of free tetrahedra at element
 // sizes 1/12, 1/25 and 1/50 (0.02), and a 4 x 4 x 4 block of structured
 // hexahedral cells seeded with 6, 12 and 25 elements an edge (14 k, 110 k
-// and 1 M bricks), its first run beside the steady state.
+// and 1 M bricks), its first run beside the steady state, and one cell of
+// as many bricks.
 //
 // Reported: elements per second of the whole run (elements/s) and the
 // shares of its processor time spent resolving seeds (seeds), meshing the
@@ -156,6 +157,17 @@ void HexBlock(benchmark::State& state) { Block(state, false); }
 void HexBlockSteady(benchmark::State& state) { Block(state, true); }
 BENCHMARK(HexBlock)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HexBlockSteady)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The anchor of the block: one cell of as many bricks (24, 48 and 100 an
+// edge: 14 k, 110 k and 1 M), steady.
+void HexCellSteady(benchmark::State& state) {
+  Up();
+  bnc_FreshPart part("Block", std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(4.0, 4.0, 4.0).Shape()));
+  mgr_SeedAll(*part.model, int(state.range(0)));
+  mgr_UseHex(part.model->GetCell(1));
+  Run(state, part, true);
+}
+BENCHMARK(HexCellSteady)->ArgName("per_edge")->Arg(24)->Arg(48)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
