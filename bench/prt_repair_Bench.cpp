@@ -1,16 +1,23 @@
 // Repair features on a patterned plate: a plate with k square bosses
-// (k = 10, 100, 1000; about 5 k faces) taken in as the part's body, and 20
-// face removals, each taking the top face of one boss. BM_RepairLookups
+// (k = 100, 400, 1000; about 5 k faces), written to STEP and read back as
+// the part's body, and 20 face removals, each taking the top face of one
+// boss. BM_RepairLookups
 // reports the time of finding the 20 faces again by their descriptors;
 // BM_RepairRegenerate the time to replay the part (the body and the 20
 // repairs), with the first (cold) replay beside the steady ones.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bnc_PatternedPlate.h"
+#include "cax_Body.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "prtF_Blank.h"
@@ -19,10 +26,27 @@
 namespace {
 int const repairs = 20;
 
+// The plate of k bosses as read from the STEP file it was written to,
+// once per size; null when either step failed.
+TopoDS_Shape PlateFromStep(int k) {
+  static std::map<int, TopoDS_Shape> read;
+  auto found = read.find(k);
+  if (found != read.end()) return found->second;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec) / ("prt_repair_bench_" + std::to_string(::getpid()));
+  fs::create_directories(dir, ec);
+  std::string path = (dir / ("plate_" + std::to_string(k) + ".step")).string();
+  TopoDS_Shape body;
+  if (!ec && cax_WriteStepFile(bnc_PatternedPlate(k), path)) body = cax_ReadBodyFile(path);
+  fs::remove_all(dir, ec);
+  return read[k] = body;
+}
+
 // The part with its body and the repairs appended; null when it failed.
 std::unique_ptr<ftr_FeatureList> Build(int k) {
   auto list = std::make_unique<ftr_FeatureList>();
-  TopoDS_Shape body = bnc_PatternedPlate(k);
+  TopoDS_Shape body = PlateFromStep(k);
   if (body.IsNull() ||
       !list->RegenerateFeatureAndAppend(new prtF_Blank(list.get(), cax_Body_CreateBody(body), 1000, 1.0, cax_GM_SOLID)))
     return nullptr;

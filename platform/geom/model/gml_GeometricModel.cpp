@@ -88,6 +88,12 @@ TopTools_IndexedMapOfShape const& gml_GeometricModel::ShapeMap(int kind) const {
 void gml_GeometricModel::Build() {
   Clear();
   if (body_.IsNull()) return;
+  MapShapes();
+  Assemble();
+  Measure();
+}
+
+void gml_GeometricModel::MapShapes() {
   TopExp::MapShapes(body_, TopAbs_SOLID, cells_);
   TopExp::MapShapes(body_, TopAbs_SHELL, shells_);
   TopExp::MapShapes(body_, TopAbs_FACE, faces_);
@@ -98,7 +104,9 @@ void gml_GeometricModel::Build() {
       faces_.Substitute(i, faces_(i).Oriented(TopAbs_FORWARD));
   TopExp::MapShapes(body_, TopAbs_EDGE, edges_);
   TopExp::MapShapes(body_, TopAbs_VERTEX, vertices_);
+}
 
+void gml_GeometricModel::Assemble() {
   auto& cells = comps_[gml_CellKind];
   auto& shells = comps_[gml_ShellKind];
   auto& faces = comps_[gml_FaceKind];
@@ -252,11 +260,19 @@ void gml_GeometricModel::Build() {
     if (ring.size() < 2) continue;
     for (std::size_t p = 0; p < ring.size(); ++p) ring[p]->partner_ = ring[(p + 1) % ring.size()];
   }
+}
 
+void gml_GeometricModel::Measure() {
   Bnd_Box box;
   BRepBndLib::Add(body_, box, false);
   bbox_ = gml_TightBox(box);
-  tolerance_ = std::max(gsl_Util::DistanceResolution(), cax_MaxTolerance(body_));
+  // The largest tolerance of the body's vertices, edges and faces, read
+  // from the maps rather than by walking the body again.
+  double t = 0.0;
+  for (int i = 1; i <= vertices_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(vertices_(i))));
+  for (int i = 1; i <= edges_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(edges_(i))));
+  for (int i = 1; i <= faces_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(faces_(i))));
+  tolerance_ = std::max(gsl_Util::DistanceResolution(), t);
 }
 
 gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
@@ -270,9 +286,20 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
     Handle(BRepTools_History) history = new BRepTools_History(args, copier);
     held.reset(m = new gml_GeometricModel(copier.Shape(), *this, history));
   } else {
+    // The same body: its maps, box and tolerance are taken over, only the
+    // components are made anew.
     held.reset(m = new gml_GeometricModel());
     m->body_ = body_;
-    m->Build();
+    if (!body_.IsNull()) {
+      m->cells_ = cells_;
+      m->shells_ = shells_;
+      m->faces_ = faces_;
+      m->edges_ = edges_;
+      m->vertices_ = vertices_;
+      m->Assemble();
+      m->bbox_ = bbox_;
+      m->tolerance_ = tolerance_;
+    }
     m->ids_ = ids_;
   }
   m->facetLevel_ = facetLevel_;
@@ -299,9 +326,12 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
 }
 
 void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
+  // The old maps and ids are moved out, not copied: Build refills the maps
+  // and Carry every slot of the ids.
   TopTools_IndexedMapOfShape oldMaps[gml_PersistentIds::NumSlots];
-  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) oldMaps[s] = ShapeMap(gml_PersistentIds::KindOfSlot(s));
-  gml_PersistentIds oldIds = ids_;
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s)
+    oldMaps[s].Exchange(const_cast<TopTools_IndexedMapOfShape&>(ShapeMap(gml_PersistentIds::KindOfSlot(s))));
+  gml_PersistentIds oldIds = std::move(ids_);
   TopoDS_Shape oldBody = body_;
   bool oldOutward = outward_;
   try {
@@ -320,7 +350,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
     body_ = oldBody;
     outward_ = oldOutward;
     Build();
-    ids_ = oldIds;
+    ids_ = std::move(oldIds);
     throw;
   }
 }

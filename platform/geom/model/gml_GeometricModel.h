@@ -208,6 +208,11 @@ public:
 
 private:
   void Build();
+  // The shape maps of body_, then the components over them, then the box
+  // and tolerance: Build is the three in turn.
+  void MapShapes();
+  void Assemble();
+  void Measure();
   void Clear();
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
