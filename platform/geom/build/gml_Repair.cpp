@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -174,7 +175,24 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
                                       bool* stitched) {
   if (stitched) *stitched = false;
   if (!gml_CheckModel(model) || !CheckList(model, faces)) return false;
+  for (gml_FaceGI* f : faces)
+    if (!f->PtrFrontCell() && !f->PtrBackCell()) {
+      cax_SetError(cax_BadInputError, "Only faces of cells can be removed and stitched");
+      return false;
+    }
   std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
+  // The kernel closes gaps in solids only and drops every other part of
+  // its input. Sheets (shells and faces outside cells) are put back as they
+  // were; wire edges and free vertices go, and that is reported.
+  std::vector<TopoDS_Shape> sheets;
+  for (int i = 1; i <= model->NumberOfShells(); ++i)
+    if (!model->GetShell(i)->Cell()) sheets.push_back(model->GetShell(i)->Shape());
+  for (int i = 1; i <= model->NumberOfFaces(); ++i) {
+    gml_FaceGI const* f = model->GetFace(i);
+    if (!f->Shell() && !f->PtrFrontCell() && !f->PtrBackCell()) sheets.push_back(f->Shape());
+  }
+  bool dropped = model->NumberOfWireEdges() > 0;
+  for (int i = 1; i <= model->NumberOfVertices() && !dropped; ++i) dropped = model->GetVertex(i)->Edges().empty();
   bool cleaned = false;
   bool ok = cax_RunGuarded([&] {
     BRepAlgoAPI_Defeaturing defeature;
@@ -182,7 +200,10 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
     for (TopoDS_Shape const& f : shapes) defeature.AddFaceToRemove(f);
     defeature.SetRunParallel(false);
     defeature.Build();
-    if (!defeature.IsDone() || defeature.HasErrors()) {
+    // A face group the kernel cannot take out is reported as a warning and
+    // left in place: that is a failure too, not a half-done removal.
+    if (!defeature.IsDone() || defeature.HasErrors() ||
+        defeature.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature))) {
       cax_SetError(cax_KernelError, "The faces could not be removed");
       return false;
     }
@@ -207,9 +228,17 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
       if (!history.IsNull() && !context->History().IsNull()) history->Merge(context->History());
       result = fixed;
     }
+    if (!sheets.empty()) {
+      BRep_Builder b;
+      TopoDS_Compound all;
+      b.MakeCompound(all);
+      b.Add(all, result);
+      for (TopoDS_Shape const& sheet : sheets) b.Add(all, sheet);
+      result = all;
+    }
     return gml_InstallResult(model, result, history);
   });
-  if (ok && stitched) *stitched = cleaned;
+  if (ok && stitched) *stitched = cleaned || dropped;
   return ok;
 }
 

@@ -8,12 +8,18 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <gp_Pln.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFill.hxx>
 #include <TopExp_Explorer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -131,6 +137,25 @@ public:
       if (std::abs(c.X() - 10) < 1e-9 && std::abs(c.Y() - 10) < 1e-9) fillet.Add(2.0, TopoDS::Edge(edges(i)));
     }
     AddBody(fillet.Shape());
+  }
+  // Two 10-cubes side by side as two cells sharing the face at x = 10.
+  void AddTwoCellBlock() {
+    BRepAlgoAPI_BuilderAlgo split;
+    TopTools_ListOfShape args;
+    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+    args.Append(BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape());
+    split.SetArguments(args);
+    split.Build();
+    ASSERT_TRUE(split.IsDone());
+    ASSERT_TRUE(Add(new ShapeFeature(&list, split.Shape())));
+  }
+  gml_CellGI* RightCell() const {
+    for (int i = 1; i <= Model()->NumberOfCells(); ++i) {
+      GProp_GProps p;
+      BRepGProp::VolumeProperties(Model()->GetCell(i)->Shape(), p);
+      if (p.CentreOfMass().X() > 10) return Model()->GetCell(i);
+    }
+    return nullptr;
   }
   // Two boxes side by side fused: the faces they share a plane on stay
   // split by an edge at x = 10.
@@ -268,6 +293,70 @@ TEST_F(RepairTest, RemovingTheFilletFaceLeavesASharpBoxItsDescriptorsStillFind) 
   EXPECT_TRUE(Warnings().empty());
 }
 
+// A boss's side alone leaves a gap that no extension of its neighbours
+// closes: the kernel keeps it and says so, and the feature fails with the
+// part as it was. With its top the boss goes.
+TEST_F(RepairTest, StitchRefusesAFaceItCannotTakeOutAndRemovesAWholeBoss) {
+  AddBody(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(10, 10, 10).Shape(),
+                           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, 10), gp::DZ()), 2, 3).Shape())
+              .Shape());
+  ASSERT_EQ(Model()->NumberOfFaces(), 8);
+  gml_FaceGI* side = FaceAt(7, 5, 11.5);
+  gml_FaceGI* top = FaceAt(5, 5, 13);
+  ASSERT_NE(side, nullptr);
+  ASSERT_NE(top, nullptr);
+  auto both = Faces({side, top});
+  State before = PartState();
+  std::unique_ptr<prtF_DeleteFacesAndStitch> alone(new prtF_DeleteFacesAndStitch(&list, Faces({side})));
+  EXPECT_FALSE(alone->Regenerate(list));
+  EXPECT_FALSE(alone->IsOk());
+  ExpectUnchanged(before);
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, both)));
+  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// Stitching closes gaps in cells only: beside the filleted box, a wire edge
+// and a free vertex do not survive it, and the part says so once the
+// stitched model is the part's; a sheet beside is kept whole. A sheet's own
+// face is refused.
+TEST_F(RepairTest, StitchThatDropsWiresWarnsOnceInstalledAndKeepsSheets) {
+  AddFilletedBox();
+  ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
+  ASSERT_TRUE(Add(new ShapeFeature(&list, BRepBuilderAPI_MakeVertex(gp_Pnt(20, 5, 0)).Vertex())));
+  ASSERT_TRUE(Add(new ShapeFeature(&list, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 20), gp::DZ()), 0, 10, 0, 10).Face())));
+  ASSERT_EQ(Model()->GetWireEdges().size(), 1u);
+  ASSERT_EQ(Model()->NumberOfFaces(), 8);
+  gml_FaceGI* sheet = FaceAt(5, 5, 20);
+  ASSERT_NE(sheet, nullptr);
+  geu_FaceDescriptor sheetLater(*sheet);
+
+  State before = PartState();
+  std::unique_ptr<prtF_DeleteFacesAndStitch> onSheet(new prtF_DeleteFacesAndStitch(&list, Faces({sheet})));
+  EXPECT_FALSE(onSheet->Regenerate(list));
+  ExpectUnchanged(before);
+  EXPECT_TRUE(Warnings().empty());
+
+  double r = 2.0;
+  gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
+  ASSERT_NE(round, nullptr);
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round}))));
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
+  EXPECT_EQ(Model()->NumberOfFaces(), 7);
+  EXPECT_EQ(Model()->GetWireEdges().size(), 0u);
+  EXPECT_EQ(Count(Body(), TopAbs_VERTEX), 8 + 4);
+  gml_FaceGI* kept = sheetLater.FindFaceUnique(Model());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NEAR(AreaOf(kept->Shape()), 100.0, 1e-9);
+  std::vector<cow_String> warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(std::string(warnings[0].Text()),
+            "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it");
+}
+
 // ---- removal of edges, vertices, cells
 
 TEST_F(RepairTest, EdgeRemovalMergesTheFacesAndNeedsEveryEdge) {
@@ -335,22 +424,10 @@ TEST_F(RepairTest, CellRemovalLeavesTheBoundaryShell) {
 }
 
 TEST_F(RepairTest, RemovingOneCellOfATwoCellBlockLeavesTheOtherAndAShell) {
-  BRepAlgoAPI_BuilderAlgo split;
-  TopTools_ListOfShape args;
-  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
-  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape());
-  split.SetArguments(args);
-  split.Build();
-  ASSERT_TRUE(split.IsDone());
-  ASSERT_TRUE(Add(new ShapeFeature(&list, split.Shape())));
+  AddTwoCellBlock();
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   ASSERT_EQ(Model()->NumberOfFaces(), 11);
-  gml_CellGI* right = nullptr;
-  for (int i = 1; i <= Model()->NumberOfCells(); ++i) {
-    GProp_GProps p;
-    BRepGProp::VolumeProperties(Model()->GetCell(i)->Shape(), p);
-    if (p.CentreOfMass().X() > 10) right = Model()->GetCell(i);
-  }
+  gml_CellGI* right = RightCell();
   ASSERT_NE(right, nullptr);
   ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*right)})));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
@@ -358,6 +435,94 @@ TEST_F(RepairTest, RemovingOneCellOfATwoCellBlockLeavesTheOtherAndAShell) {
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
   EXPECT_EQ(Model()->NumberOfFaces(), 11);
 }
+
+// ---- the refacet rule: faces + vertices - edges, counted before a face
+// removal with its cells and after a cell removal or addition; a body of
+// one closed shell (2) keeps its facets as they were.
+
+struct RefacetCase {
+  char const* name;
+  bool twoCells;  // the two-cell block, else the 10-cube
+  std::function<void(RepairTest&)> before;  // steps before the one watched
+  std::function<ftr_Feature*(RepairTest&)> step;
+  bool faceted;
+};
+
+void PrintTo(RefacetCase const& c, std::ostream* os) { *os << c.name; }
+
+class RefacetTest : public RepairTest, public ::testing::WithParamInterface<RefacetCase> {
+public:
+  bool AnyFaceFaceted() const {
+    for (TopExp_Explorer e(Body(), TopAbs_FACE); e.More(); e.Next()) {
+      TopLoc_Location at;
+      if (!BRep_Tool::Triangulation(TopoDS::Face(e.Current()), at).IsNull()) return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(RefacetTest, RefacetsOnlyWhenTheCountIsNotTwo) {
+  RefacetCase const& c = GetParam();
+  if (c.twoCells) AddTwoCellBlock();
+  else AddBox();
+  if (c.before) c.before(*this);
+  BRepTools::Clean(Body());
+  ASSERT_FALSE(AnyFaceFaceted());
+  ASSERT_TRUE(Add(c.step(*this)));
+  EXPECT_EQ(AnyFaceFaceted(), c.faceted);
+}
+
+namespace {
+void RemoveRightCell(RepairTest& t) {
+  ASSERT_TRUE(t.Add(new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.RightCell())})));
+}
+void RemoveTheCell(RepairTest& t) {
+  ASSERT_TRUE(t.Add(new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.Model()->GetCell(1))})));
+}
+ftr_Feature* RightEndWithCells(RepairTest& t) { return new prtF_DeleteFaces(&t.list, t.Faces({t.FaceAt(20, 5, 5)}), true); }
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, RefacetTest,
+    ::testing::Values(
+        RefacetCase{"CellOfTheCube", false, nullptr,
+                    [](RepairTest& t) -> ftr_Feature* {
+                      return new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.Model()->GetCell(1))});
+                    },
+                    false},
+        RefacetCase{"CellOfTheBlock", true, nullptr,
+                    [](RepairTest& t) -> ftr_Feature* {
+                      return new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.RightCell())});
+                    },
+                    true},
+        RefacetCase{"FaceOfTheCubeWithItsCell", false, nullptr,
+                    [](RepairTest& t) -> ftr_Feature* {
+                      return new prtF_DeleteFaces(&t.list, t.Faces({t.FaceAt(5, 5, 10)}), true);
+                    },
+                    false},
+        RefacetCase{"FaceOfTheBlockWithItsCell", true, nullptr, RightEndWithCells, true},
+        RefacetCase{"FaceOfTheBlockAlone", true, nullptr,
+                    [](RepairTest& t) -> ftr_Feature* {
+                      return new prtF_DeleteFaces(&t.list, t.Faces({t.FaceAt(20, 5, 5)}), false);
+                    },
+                    false},
+        RefacetCase{"FaceOfTheBlockWithoutCellsLeft", true,
+                    [](RepairTest& t) {
+                      RemoveRightCell(t);
+                      RemoveTheCell(t);
+                    },
+                    RightEndWithCells, false},
+        RefacetCase{"CellIntoTheCubesShell", false, RemoveTheCell,
+                    [](RepairTest& t) -> ftr_Feature* {
+                      return new prtF_AddCells(&t.list, t.Faces({t.FaceAt(5, 5, 10)}), false);
+                    },
+                    false},
+        RefacetCase{"CellIntoTheBlocksShell", true, RemoveRightCell,
+                    [](RepairTest& t) -> ftr_Feature* {
+                      return new prtF_AddCells(&t.list, t.Faces({t.FaceAt(20, 5, 5)}), false);
+                    },
+                    true}),
+    [](::testing::TestParamInfo<RefacetCase> const& i) { return std::string(i.param.name); });
 
 // ---- wire edges and their parents
 

@@ -1,0 +1,220 @@
+// The entity-removal and entity-addition repair features on bodies written
+// to STEP and read back, as imported parts come: the reader's compounds,
+// tolerances and shells in place of the ones built in code. Volumes and
+// areas by the kernel's properties.
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cax_Body.h"
+#include "cmdC_WIP.h"
+#include "prtF_RepairFeatures.h"
+#include "prt_BlockFixture.h"
+#include "tst_Geometry.h"
+
+namespace {
+double SolidVolume(TopoDS_Shape const& s) {
+  double v = 0;
+  for (TopExp_Explorer e(s, TopAbs_SOLID); e.More(); e.Next()) {
+    GProp_GProps p;
+    BRepGProp::VolumeProperties(e.Current(), p);
+    v += p.Mass();
+  }
+  return v;
+}
+double FaceArea(TopoDS_Shape const& s) {
+  GProp_GProps p;
+  BRepGProp::SurfaceProperties(s, p);
+  return p.Mass();
+}
+int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, type, m);
+  return m.Extent();
+}
+TopoDS_Shape Cube() { return BRepPrimAPI_MakeBox(10, 10, 10).Shape(); }
+TopoDS_Shape FilletedCube() {
+  TopoDS_Shape box = Cube();
+  BRepFilletAPI_MakeFillet fillet(box);
+  for (TopExp_Explorer e(box, TopAbs_EDGE); e.More(); e.Next()) {
+    GProp_GProps p;
+    BRepGProp::LinearProperties(e.Current(), p);
+    if (std::abs(p.CentreOfMass().X() - 10) < 1e-9 && std::abs(p.CentreOfMass().Y() - 10) < 1e-9)
+      fillet.Add(2.0, TopoDS::Edge(e.Current()));
+  }
+  return fillet.Shape();
+}
+TopoDS_Shape Compound(std::vector<TopoDS_Shape> const& shapes) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (TopoDS_Shape const& s : shapes) b.Add(c, s);
+  return c;
+}
+// The cube's faces sewn into one shell, all six or all but the top.
+TopoDS_Shape CubeShell(bool withTop) {
+  BRepBuilderAPI_Sewing sew(1e-6);
+  for (TopExp_Explorer e(Cube(), TopAbs_FACE); e.More(); e.Next()) {
+    GProp_GProps p;
+    BRepGProp::SurfaceProperties(e.Current(), p);
+    if (withTop || p.CentreOfMass().Z() < 10 - 1e-9) sew.Add(e.Current());
+  }
+  sew.Perform();
+  return sew.SewedShape();
+}
+
+class RepairStepTest : public prt_PartFixture {
+public:
+  void SetUp() override {
+    prt_PartFixture::SetUp();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  // The shape through a STEP file into the part.
+  void Import(TopoDS_Shape const& shape) {
+    std::string path = dir.File("body.step");
+    ASSERT_TRUE(cax_WriteStepFile(shape, path));
+    TopoDS_Shape read = cax_ReadBodyFile(path);
+    ASSERT_FALSE(read.IsNull());
+    ASSERT_TRUE(Add(new tst_ToolFeature(&list, read)));
+  }
+  TopoDS_Shape Body() const { return Model()->Body(); }
+  gml_FaceGI* FaceAt(double x, double y, double z) const {
+    return gml_Cast<gml_FaceGI>(Model()->FindAt(gml_FaceKind, gsl_Point(x, y, z)));
+  }
+  gml_EdgeGI* EdgeAt(double x, double y, double z) const {
+    return gml_Cast<gml_EdgeGI>(Model()->FindAt(gml_EdgeKind, gsl_Point(x, y, z)));
+  }
+  std::vector<geu_FaceDescriptor*> FacesAt(std::vector<gsl_Point> const& points) const {
+    std::vector<geu_FaceDescriptor*> d;
+    for (gsl_Point const& p : points)
+      if (gml_FaceGI* f = FaceAt(p.x(), p.y(), p.z())) d.push_back(new geu_FaceDescriptor(*f));
+    return d;
+  }
+  tst_TempDir dir;
+};
+
+struct StepCase {
+  char const* name;
+  std::function<TopoDS_Shape()> body;
+  std::function<ftr_Feature*(RepairStepTest&)> repair;
+  int faces;        // after the repair
+  int solids;       // after the repair
+  double volume;    // of the solids
+  double area;      // of all faces
+  int wireEdges;    // after the repair
+};
+void PrintTo(StepCase const& c, std::ostream* os) { *os << c.name; }
+
+class RepairStepCaseTest : public RepairStepTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(RepairStepCaseTest, RepairsTheImportedBody) {
+  StepCase const& c = GetParam();
+  Import(c.body());
+  ftr_Feature* f = c.repair(*this);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(Add(f));
+  EXPECT_EQ(Model()->NumberOfFaces(), c.faces);
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), c.solids);
+  EXPECT_NEAR(SolidVolume(Body()), c.volume, 1e-6);
+  EXPECT_NEAR(FaceArea(Body()), c.area, 1e-6);
+  EXPECT_EQ(int(Model()->GetWireEdges().size()), c.wireEdges);
+}
+
+double const r = 2.0;
+double const filletArea = 600.0 - 2 * r * r * (1 - M_PI / 4) - 2 * 10 * r + 10 * M_PI * r / 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Imported, RepairStepCaseTest,
+    ::testing::Values(
+        StepCase{"FaceOfACube", Cube,
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   return new prtF_DeleteFaces(&t.list, t.FacesAt({gsl_Point(5, 5, 10)}), false);
+                 },
+                 5, 0, 0.0, 500.0, 0},
+        StepCase{"FaceOfACubeWithItsCell", Cube,
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   return new prtF_DeleteFaces(&t.list, t.FacesAt({gsl_Point(5, 5, 10)}), true);
+                 },
+                 5, 0, 0.0, 500.0, 0},
+        StepCase{"FilletStitched", FilletedCube,
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   return new prtF_DeleteFacesAndStitch(
+                       &t.list, t.FacesAt({gsl_Point(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5)}));
+                 },
+                 6, 1, 1000.0, 600.0, 0},
+        StepCase{"CellOfTwo",
+                 [] { return Compound({Cube(), BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape()}); },
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   for (int i = 1; i <= t.Model()->NumberOfCells(); ++i) {
+                     GProp_GProps p;
+                     BRepGProp::VolumeProperties(t.Model()->GetCell(i)->Shape(), p);
+                     if (p.CentreOfMass().X() > 10)
+                       return new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.Model()->GetCell(i))});
+                   }
+                   return nullptr;
+                 },
+                 12, 1, 1000.0, 1200.0, 0},
+        StepCase{"ClosedShellMadeACell", [] { return CubeShell(true); },
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   return new prtF_AddCells(&t.list, t.FacesAt({gsl_Point(5, 5, 10)}), false);
+                 },
+                 6, 1, 1000.0, 600.0, 0},
+        StepCase{"OpenBoxClosed", [] { return CubeShell(false); },
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   std::vector<geu_EdgeDescriptor*> loop;
+                   for (gsl_Point p : {gsl_Point(5, 0, 10), gsl_Point(10, 5, 10), gsl_Point(5, 10, 10), gsl_Point(0, 5, 10)})
+                     if (gml_EdgeGI* e = t.EdgeAt(p.x(), p.y(), p.z())) loop.push_back(new geu_EdgeDescriptor(*e));
+                   return new prtF_AddFaces(&t.list, loop, true, 0);
+                 },
+                 6, 0, 0.0, 600.0, 0},
+        StepCase{"WireEdgeRemoved",
+                 [] { return Compound({Cube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}); },
+                 [](RepairStepTest& t) -> ftr_Feature* {
+                   gml_EdgeGI* e = t.EdgeAt(25, 0, 0);
+                   return e ? new prtF_DeleteWireEdges(&t.list, {new geu_EdgeDescriptor(*e)}) : nullptr;
+                 },
+                 6, 1, 1000.0, 600.0, 0}),
+    [](::testing::TestParamInfo<StepCase> const& i) { return std::string(i.param.name); });
+
+// The fillet's neighbours are found again by the descriptors taken before
+// the stitch, and a wire edge beside the imported body goes with a warning.
+TEST_F(RepairStepTest, StitchOnAnImportedBodyKeepsItsFacesAndWarnsOfTheWire) {
+  Import(Compound({FilletedCube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}));
+  ASSERT_EQ(Model()->NumberOfFaces(), 7);
+  ASSERT_EQ(Model()->GetWireEdges().size(), 1u);
+  EXPECT_NEAR(FaceArea(Body()), filletArea, 1e-6);
+  geu_FaceDescriptor top(*FaceAt(5, 5, 10)), side(*FaceAt(10, 5, 5));
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(
+      &list, FacesAt({gsl_Point(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5)}))));
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  for (geu_FaceDescriptor const* d : {&top, &side}) {
+    gml_FaceGI* f = d->FindFaceUnique(Model());
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(FaceArea(f->Shape()), 100.0, 1e-6);
+  }
+  EXPECT_TRUE(Model()->GetWireEdges().empty());
+  std::vector<cow_String> warnings = cmdC_GetWIP()->Texts(wip_Record::WARNING);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(std::string(warnings[0].Text()),
+            "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it");
+}
+}  // namespace
