@@ -27,6 +27,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -232,4 +233,12 @@ TopoDS_Shape tst_ReadShape(std::string const& path) {
   if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return shape;
   reader.TransferRoots();
   return reader.OneShape();
+}
+
+TopoDS_Shape tst_Compound(std::vector<TopoDS_Shape> const& shapes) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (TopoDS_Shape const& s : shapes) b.Add(c, s);
+  return c;
 }

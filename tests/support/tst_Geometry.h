@@ -37,6 +37,9 @@ gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p);
 // vertical edges are each split at z = 1 (so each runs as two edges).
 TopoDS_Shape tst_SplitEdgePrism();
 
+// The shapes side by side in one compound, none joined to another.
+TopoDS_Shape tst_Compound(std::vector<TopoDS_Shape> const& shapes);
+
 // The cylinder of tst_Cylinder whose side face's edges have lost their
 // curves in its parameters, as some imported files give them: the face
 // cannot be laid out in its parameters, so its automatic partition fails.

@@ -54,13 +54,6 @@ TopoDS_Shape DownSquare(double x) {
   return BRepBuilderAPI_MakeFace(plane, 0, 1, -1, 0).Face();
 }
 
-TopoDS_Shape Compound(std::vector<TopoDS_Shape> const& shapes) {
-  BRep_Builder b;
-  TopoDS_Compound c;
-  b.MakeCompound(c);
-  for (TopoDS_Shape const& s : shapes) b.Add(c, s);
-  return c;
-}
 
 // A dot that cannot be found again.
 class LostDot : public gsl_Dot {
@@ -169,7 +162,7 @@ protected:
 // ---- lines between plates
 
 TEST_F(AttachmentLinesTest, ThreeDotsGiveThreeLinesToTheUpperPlate) {
-  AddBody(part, Compound({Plate(3, 3, 0), Plate(3, 3, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 3, 0), Plate(3, 3, 5)}));
   int before = Model(part)->NumberOfFaces();
   auto* f = Between(part, {D(0.5, 0.5, 1), D(1.5, 1.5, 2), D(2.5, 0.5, -1)}, Squares(3, 3, 0), Squares(3, 3, 5));
   EXPECT_EQ(f->GetFeatureType(), 97);
@@ -212,7 +205,7 @@ TEST_F(AttachmentLinesTest, LinesFromLayerToLayer) {
                      {"within_a_distance_of_6", DISTANCE_LAYERS, 0, 6.0, {0, 2.5, 5}}};
   for (Case const& c : cases) {
     ftr_PrimaryObject p(cow_String(c.name), ftr_PART_KIND);
-    AddBody(p, Compound({Plate(3, 3, 0), Plate(3, 3, 2.5), Plate(3, 3, 5)}));
+    AddBody(p, tst_Compound({Plate(3, 3, 0), Plate(3, 3, 2.5), Plate(3, 3, 5)}));
     std::vector<gsl_Point> targets = Squares(3, 3, 5);
     for (gsl_Point const& q : Squares(3, 3, 2.5)) targets.push_back(q);
     std::vector<std::unique_ptr<brp_HitRecord>> keep;
@@ -233,7 +226,7 @@ TEST_F(AttachmentLinesTest, LinesFromLayerToLayer) {
 TEST_F(AttachmentLinesTest, NormalsTurnTowardsTheDirectionAndFlipReversesIt) {
   for (bool flip : {false, true}) {
     ftr_PrimaryObject p(cow_String(flip ? "Flipped" : "Plain"), ftr_PART_KIND);
-    AddBody(p, Compound({Plate(3, 1, 0), DownSquare(4), Plate(5, 1, 5), Plate(5, 1, -5)}));
+    AddBody(p, tst_Compound({Plate(3, 1, 0), DownSquare(4), Plate(5, 1, 5), Plate(5, 1, -5)}));
     std::vector<gsl_Point> sources = Squares(3, 1, 0);
     sources.emplace_back(4.5, 0.5, 0);
     std::vector<gsl_Point> targets = Squares(5, 1, 5);
@@ -264,7 +257,7 @@ TEST_F(AttachmentLinesTest, SourceProjectionAlongTheStartAndEndDots) {
                      {"direction_with_only_a_start_dot", PROJECT_BY_DIRECTION, false, false, 0}};
   for (Case const& c : cases) {
     ftr_PrimaryObject p(cow_String(c.name), ftr_PART_KIND);
-    AddBody(p, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+    AddBody(p, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
     // Down and one across per unit of height.
     gsl_Dot start(gsl_Point(0, 0, 1)), end(gsl_Point(1, 0, 0));
     auto* f = Between(p, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5), ALL_LAYERS, false, c.method, &start,
@@ -284,7 +277,7 @@ TEST_F(AttachmentLinesTest, SourceProjectionAlongTheStartAndEndDots) {
 // Onto element faces of an orphan mesh at z = 5 (a 3 by 3 block of
 // quadrilaterals), and from element faces of a mesh up to the plate.
 TEST_F(AttachmentLinesTest, LinesBetweenPlatesAndElementFaces) {
-  AddBody(part, Compound({Plate(3, 3, 0), Plate(3, 3, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 3, 0), Plate(3, 3, 5)}));
   std::shared_ptr<gme_Mesh const> mesh(tst_QuadBlock(3, 3).release());
   list.SetMesh(7, std::make_shared<ftr_GmeMeshData>(mesh));
   gdy_CompositeHitSet elements;
@@ -334,7 +327,7 @@ TEST_F(AttachmentLinesTest, LinesBetweenPlatesAndElementFaces) {
 
 TEST_F(AttachmentLinesTest, PlanarDotsOffThePlaneWarnOnceEachAndTheLinesAreBuilt) {
   ftr_PrimaryObject p(cow_String("Planar"), ftr_PART_KIND, Space(ftr_Theory::TWO_D_PLANAR));
-  AddBody(p, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(p, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* f = Between(p, {D(0.5, 0.5, 1), D(1.5, 0.5, 0), nullptr, D(2.5, 0.5, -2)}, Squares(3, 1, 0),
                     Squares(3, 1, 5));
   EXPECT_EQ(f->ModellingSpace(), bdo_TWO_D_PLANAR);
@@ -349,7 +342,7 @@ TEST_F(AttachmentLinesTest, PlanarDotsOffThePlaneWarnOnceEachAndTheLinesAreBuilt
 
 TEST_F(AttachmentLinesTest, AxisymmetricDotAtNegativeXWarns) {
   ftr_PrimaryObject p(cow_String("Axi"), ftr_PART_KIND, Space(ftr_Theory::AXISYMMETRIC));
-  AddBody(p, Compound({Plate(3, 1, 0, -1), Plate(3, 1, 5, -1)}));
+  AddBody(p, tst_Compound({Plate(3, 1, 0, -1), Plate(3, 1, 5, -1)}));
   auto* f = Between(p, {D(-0.5, 0.5, 0)}, Squares(3, 1, 0, -1), Squares(3, 1, 5, -1));
   ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << ErrorText();
   ASSERT_EQ(Warnings().size(), 1u);
@@ -357,7 +350,7 @@ TEST_F(AttachmentLinesTest, AxisymmetricDotAtNegativeXWarns) {
 }
 
 TEST_F(AttachmentLinesTest, DotsThatCannotBeRegeneratedFailWithTheirMessage) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   LostDot lost;
   gsl_Dot fine(gsl_Point(0, 0, 1));
   struct Case {
@@ -383,7 +376,7 @@ TEST_F(AttachmentLinesTest, DotsThatCannotBeRegeneratedFailWithTheirMessage) {
 // Every failure after the dots leaves the status false, also where the
 // status of an earlier success would otherwise stay.
 TEST_F(AttachmentLinesTest, FailuresLeaveTheStatusFalse) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* f = Between(part, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
   ASSERT_TRUE(f->IsOk());
@@ -440,7 +433,7 @@ bool BelowOrEmpty(ftr_FeatureList const*, cls_xo1DArrayList<gsl_Point> const& po
 // Source records without a hit point or face are passed over; the others
 // still give their lines.
 TEST_F(AttachmentLinesTest, SourceRecordsWithoutAHitArePassedOver) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   prtF_RegisterClosestPointsCB(&BelowOrEmpty);
   auto* f = Between(part, {D(7, 0.5, 1), D(0.5, 0.5, 1), D(8, 0.5, 1), D(1.5, 0.5, 3)}, Squares(3, 1, 0),
                     Squares(3, 1, 5));
@@ -456,7 +449,7 @@ TEST_F(AttachmentLinesTest, SourceRecordsWithoutAHitArePassedOver) {
 // The source point lies on a target too: its first line has no length and
 // the wire fails; the records built for it stay in the lines data.
 TEST_F(AttachmentLinesTest, LinesDataAfterSuccessAndAfterAFailedWire) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* good = Between(part, {D(0.5, 0.5, 1), D(2.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(good));
   prtF_AttachmentLinesData lines;
@@ -497,7 +490,7 @@ TEST_F(AttachmentLinesTest, LinesDataAfterSuccessAndAfterAFailedWire) {
 
 // Debug flag 607 at level 2 prints the faces found again; below it, nothing.
 TEST_F(AttachmentLinesTest, DebugLinesOfTheFacesFoundAgain) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   for (int level : {1, 2}) {
     std::vector<gsl_Point> targets{gsl_Point(0.5, 0.5, 5), gsl_Point(2.5, 0.5, 5)};
     std::unique_ptr<prtF_AttachmentLines> f(Between(part, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), targets));
@@ -525,7 +518,7 @@ TEST_F(AttachmentLinesTest, DebugLinesOfTheFacesFoundAgain) {
 // patch through (1,0), the dot on (0,2) has its own, and every top end lands
 // in one target patch. A second regeneration adds its ends to them.
 TEST_F(AttachmentLinesTest, PatchesOfConnectedFacesCollectTheLineEnds) {
-  AddBody(part, Compound({Plate(3, 3, 0), Plate(3, 3, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 3, 0), Plate(3, 3, 5)}));
   std::vector<gsl_Point> sources{gsl_Point(0.5, 0.5, 0), gsl_Point(1.5, 0.5, 0), gsl_Point(2.5, 0.5, 0),
                                  gsl_Point(0.5, 2.5, 0)};
   auto* f = Between(part, {D(0.5, 0.5, 1), D(2.5, 0.5, 1), D(0.5, 2.5, 1)}, sources, Squares(3, 3, 5));
@@ -629,7 +622,7 @@ TEST_F(AttachmentLinesTest, ElementFacePatchesGrowOverSharedNodes) {
 // ---- end dots, copies, suppression
 
 TEST_F(AttachmentLinesTest, EndDotsArePairsOfNonNullDots) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   gsl_Dot* dots[] = {nullptr, D(9, 0, 0), D(0.5, 0.5, 1), D(1.5, 0.5, 1), D(2.5, 0.5, 1), D(2.5, 0.2, 1), D(7, 7, 7)};
   prtF_AttachmentLines f(ftr_OWNER_ID, &part, dots, 7, {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0, 0.0,
                          PROJECT_BY_PROXIMITY, nullptr, nullptr);
@@ -652,9 +645,9 @@ TEST_F(AttachmentLinesTest, EndDotsArePairsOfNonNullDots) {
 }
 
 TEST_F(AttachmentLinesTest, SuppressingRemovesExactlyItsOwnLines) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   std::unique_ptr<gml_ToolGeometry> other(gml_Construct::WireTwoPoints(gsl_Point(9, 0, 0), gsl_Point(9, 1, 0)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Compound({other->Shape()}), false)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, tst_Compound({other->Shape()}), false)));
   auto* a = Between(part, {D(0.5, 0.5, 1), D(1.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   auto* b = Between(part, {D(2.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));
@@ -676,7 +669,7 @@ TEST_F(AttachmentLinesTest, SuppressingRemovesExactlyItsOwnLines) {
 // A feature after the lines strips and restores the attachments: the lines
 // keep their maker, so suppression still finds them.
 TEST_F(AttachmentLinesTest, LinesOutliveALaterFeature) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* f = Between(part, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
   AddBody(part, BRepPrimAPI_MakeBox(gp_Pnt(5, 5, 5), gp_Pnt(6, 6, 6)).Shape());
@@ -686,7 +679,7 @@ TEST_F(AttachmentLinesTest, LinesOutliveALaterFeature) {
 }
 
 TEST_F(AttachmentLinesTest, CopiesCarryTheDataButNoResults) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   gsl_Dot start(gsl_Point(0, 0, 1)), end(gsl_Point(0, 0, 0));
   std::unique_ptr<prtF_AttachmentLines> f(Between(part, {D(0.5, 0.5, 1), nullptr}, Squares(3, 1, 0),
                                                   Squares(3, 1, 5), NUM_LAYERS, true, PROJECT_BY_DIRECTION, &start,
@@ -754,7 +747,7 @@ void Keep(cls_Section& s, std::vector<std::string> const& keys) {
 
 TEST_F(AttachmentLinesTest, IdentityAndTheCurrentVersionRoundTrip) {
   EXPECT_EQ(prtF_AttachmentLines::TypeId(), 39780404u);
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   list.SetMesh(7, std::make_shared<ftr_GmeMeshData>(std::shared_ptr<gme_Mesh const>(tst_QuadBlock(3, 1).release())));
   gdy_CompositeHitSet elements;
   elements.AddHit(gdy_CompositeHitCTX(gdy_ID_LIST, gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_FACE2, 7), 16);
@@ -832,7 +825,7 @@ TEST_F(AttachmentLinesTest, TheCopyOfAReadFeatureHasNoDirectionLine) {
 }
 
 TEST_F(AttachmentLinesTest, OlderVersionsRead) {
-  AddBody(part, Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
+  AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   std::vector<std::unique_ptr<brp_HitRecord>> keep;
   gsl_Dot start(gsl_Point(0, 0, 1)), end(gsl_Point(0, 0, 0));
   gsl_Dot* dots[] = {D(0.5, 0.5, 1), D(1.5, 0.5, 1)};

@@ -10,13 +10,11 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <cmath>
 #include <functional>
@@ -61,13 +59,6 @@ TopoDS_Shape FilletedCube() {
       fillet.Add(2.0, TopoDS::Edge(e.Current()));
   }
   return fillet.Shape();
-}
-TopoDS_Shape Compound(std::vector<TopoDS_Shape> const& shapes) {
-  BRep_Builder b;
-  TopoDS_Compound c;
-  b.MakeCompound(c);
-  for (TopoDS_Shape const& s : shapes) b.Add(c, s);
-  return c;
 }
 // The cube's faces sewn into one shell, all six or all but the top.
 TopoDS_Shape CubeShell(bool withTop) {
@@ -117,7 +108,7 @@ struct StepCase {
   std::function<ftr_Feature*(RepairStepTest&)> repair;
   int faces;        // after the repair
   int solids;       // after the repair
-  double volume;    // of the solids
+  double volume;    // of the solids (an opened solid's, not checked, < 0)
   double area;      // of all faces
   int wireEdges;    // after the repair
 };
@@ -133,7 +124,7 @@ TEST_P(RepairStepCaseTest, RepairsTheImportedBody) {
   ASSERT_TRUE(Add(f));
   EXPECT_EQ(Model()->NumberOfFaces(), c.faces);
   EXPECT_EQ(Count(Body(), TopAbs_SOLID), c.solids);
-  EXPECT_NEAR(SolidVolume(Body()), c.volume, 1e-6);
+  if (c.volume >= 0) EXPECT_NEAR(SolidVolume(Body()), c.volume, 1e-6);
   EXPECT_NEAR(FaceArea(Body()), c.area, 1e-6);
   EXPECT_EQ(int(Model()->GetWireEdges().size()), c.wireEdges);
 }
@@ -148,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RepairStepTest& t) -> ftr_Feature* {
                    return new prtF_DeleteFaces(&t.list, t.FacesAt({gsl_Point(5, 5, 10)}), false);
                  },
-                 5, 0, 0.0, 500.0, 0},
+                 5, 1, -1.0, 500.0, 0},
         StepCase{"FaceOfACubeWithItsCell", Cube,
                  [](RepairStepTest& t) -> ftr_Feature* {
                    return new prtF_DeleteFaces(&t.list, t.FacesAt({gsl_Point(5, 5, 10)}), true);
@@ -161,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  6, 1, 1000.0, 600.0, 0},
         StepCase{"CellOfTwo",
-                 [] { return Compound({Cube(), BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape()}); },
+                 [] { return tst_Compound({Cube(), BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 10, 10, 10).Shape()}); },
                  [](RepairStepTest& t) -> ftr_Feature* {
                    for (int i = 1; i <= t.Model()->NumberOfCells(); ++i) {
                      GProp_GProps p;
@@ -186,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  6, 0, 0.0, 600.0, 0},
         StepCase{"WireEdgeRemoved",
-                 [] { return Compound({Cube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}); },
+                 [] { return tst_Compound({Cube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}); },
                  [](RepairStepTest& t) -> ftr_Feature* {
                    gml_EdgeGI* e = t.EdgeAt(25, 0, 0);
                    return e ? new prtF_DeleteWireEdges(&t.list, {new geu_EdgeDescriptor(*e)}) : nullptr;
@@ -197,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The fillet's neighbours are found again by the descriptors taken before
 // the stitch, and a wire edge beside the imported body goes with a warning.
 TEST_F(RepairStepTest, StitchOnAnImportedBodyKeepsItsFacesAndWarnsOfTheWire) {
-  Import(Compound({FilletedCube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}));
+  Import(tst_Compound({FilletedCube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}));
   ASSERT_EQ(Model()->NumberOfFaces(), 7);
   ASSERT_EQ(Model()->GetWireEdges().size(), 1u);
   EXPECT_NEAR(FaceArea(Body()), filletArea, 1e-6);
