@@ -32,6 +32,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_DataMapOfShapeListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -401,9 +402,23 @@ bool gml_Repair::RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_Edg
   }
   return cax_RunGuarded([&] {
     ShapeFix_Wireframe fix(model->Body());
+    fix.SetContext(new ShapeBuild_ReShape());
     fix.SetPrecision(threshold);
     fix.ModeDropSmallEdges() = true;
-    if (!fix.FixSmallEdges()) {
+    bool merged;
+    if (edges.empty()) {
+      merged = fix.FixSmallEdges();
+    } else {
+      // The small edges of the body, of which only the given ones are merged.
+      TopTools_MapOfShape small, multiple, given;
+      TopTools_DataMapOfShapeListOfShape edgeFaces, faceSmall;
+      fix.CheckSmallEdges(small, edgeFaces, faceSmall, multiple);
+      for (gml_EdgeGI* e : edges)
+        if (small.Contains(e->Shape())) given.Add(e->Shape());
+      merged = given.Extent() == int(edges.size()) &&
+               fix.MergeSmallEdges(given, edgeFaces, faceSmall, multiple, true) && !fix.Shape().IsNull();
+    }
+    if (!merged) {
       cax_SetError(cax_KernelError, "No small edges were removed");
       return false;
     }

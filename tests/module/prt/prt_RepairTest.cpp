@@ -9,6 +9,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <gp_Pln.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -523,6 +524,43 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true}),
     [](::testing::TestParamInfo<RefacetCase> const& i) { return std::string(i.param.name); });
+
+// ---- small edges
+
+// A 10-square sheet with two corners cut by edges of 0.014: the picked one
+// goes, merged into its neighbours, the other stays; a removal one of whose
+// edges is gone removes nothing.
+TEST_F(RepairTest, SmallEdgeRemovalTakesOnlyThePickedEdges) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (gp_Pnt p : {gp_Pnt(0.01, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 9.99, 0), gp_Pnt(9.99, 10, 0), gp_Pnt(0, 10, 0),
+                   gp_Pnt(0, 0.01, 0)})
+    polygon.Add(p);
+  polygon.Close();
+  AddBody(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Shape());
+  ASSERT_EQ(Model()->NumberOfEdges(), 6);
+  gml_EdgeGI* low = EdgeAt(0.005, 0.005, 0);
+  gml_EdgeGI* high = EdgeAt(9.995, 9.995, 0);
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(high, nullptr);
+  ASSERT_NE(low, high);
+  geu_EdgeDescriptor highLater(*high);
+  auto both = new prtF_RemoveSmallEdges(&list, {new geu_EdgeDescriptor(*low), new geu_EdgeDescriptor(*high)});
+  std::unique_ptr<ftr_Feature> twin(both->Copy());
+  delete both;
+  ASSERT_TRUE(Add(new prtF_RemoveSmallEdges(&list, {new geu_EdgeDescriptor(*low)})));
+  EXPECT_EQ(Model()->NumberOfEdges(), 5);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 5);
+  EXPECT_NEAR(AreaOf(Body()), 100.0, 1e-3);
+  gml_EdgeGI* kept = highLater.FindEdgeUnique(Model());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NEAR(kept->Length(), 0.01 * std::sqrt(2.0), 1e-9);
+  // The low corner's edge is gone: the removal of both does nothing.
+  State before = PartState();
+  EXPECT_FALSE(twin->Regenerate(list));
+  EXPECT_FALSE(twin->IsOk());
+  ExpectUnchanged(before);
+  EXPECT_EQ(Model()->NumberOfEdges(), 5);
+}
 
 // ---- wire edges and their parents
 

@@ -296,8 +296,8 @@ PRTF_ONE_LIST(prtF_DeleteCells, 22, geu_CellDescriptor, gml_CellGI, FindAll(Type
               gml_Repair::RemoveCells(&model, found) && (RefacetUnlessSimple(model), true))
 PRTF_ONE_LIST(prtF_DeleteEdges, 20, geu_EdgeDescriptor, gml_EdgeGI, FindAll(TypeId(), entities_, model, found),
               gml_Repair::RemoveEdges(&model, found))
-PRTF_ONE_LIST(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor, gml_EdgeGI, entities_.Find(model, found),
-              gml_Repair::RemoveSmallEdges(&model, found, model.Tolerance() * 10.0))
+PRTF_ONE_LIST(prtF_RemoveSmallEdges, 43, geu_EdgeDescriptor, gml_EdgeGI, FindAll(TypeId(), entities_, model, found),
+              gml_Repair::RemoveSmallEdges(&model, found, 0.0))
 PRTF_ONE_LIST(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor, gml_EdgeGI, entities_.Find(model, found),
               gml_Repair::RepairInvalidEdges(&model, found))
 PRTF_ONE_LIST(prtF_DeleteVertices, 21, geu_VtxDescriptor, gml_VertexGI, FindAll(TypeId(), entities_, model, found),
