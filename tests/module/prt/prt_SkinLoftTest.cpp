@@ -9,9 +9,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <cstdio>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "omu_CommandException.h"
 #include "prtF_SkinLoft.h"
 #include "prt_BlockFixture.h"
+#include "tst_Geometry.h"
 #include "prt_Sketches.h"
 #include "typ_DebugFlags.h"
 
@@ -37,19 +36,11 @@ TopoDS_Shape SquareWire(double z, double size, double cx = 0, double cy = 0) {
       .Wire();
 }
 
-TopoDS_Shape Compound(std::vector<TopoDS_Shape> const& shapes) {
-  TopoDS_Compound c;
-  BRep_Builder b;
-  b.MakeCompound(c);
-  for (TopoDS_Shape const& s : shapes) b.Add(c, s);
-  return c;
-}
-
 class SkinLoftTest : public prt_PartFixture {
 public:
   void TearDown() override { typ_DebugFlags::Reset(); }
   // The part: the shapes joined, as one first feature.
-  void Body(std::vector<TopoDS_Shape> const& shapes) { ASSERT_TRUE(Add(new tst_ToolFeature(&list, Compound(shapes)))); }
+  void Body(std::vector<TopoDS_Shape> const& shapes) { ASSERT_TRUE(Add(new tst_ToolFeature(&list, tst_Compound(shapes)))); }
   // The part's edges through the midpoints of a square's sides.
   cow_List<gml_InstanceGC> Square(double z, double size, double cx = 0, double cy = 0) const {
     double h = size / 2;
