@@ -34,6 +34,11 @@ std::string tst_TempPath(std::string const& name);
 std::string tst_ReadFile(std::string const& path);
 void tst_WriteFile(std::string const& path, std::string const& bytes);
 
+// The volume of Gmsh's tetrahedral mesh of the CAD file at that element
+// size (no sizes from curvature), run in its own Python process so that
+// nothing of it reaches this one; -1 when Gmsh fails or is absent.
+double tst_GmshVolume(std::string const& path, double size);
+
 // Runs `f` with standard output sent to a file; gives what was printed.
 std::string tst_Printed(std::function<void()> const& f);
 

@@ -200,19 +200,22 @@ bool mdp_IntPro::BalanceRevolveCellSides(mdp_Cell const* cell) {
               sides.end());
   if (sides.size() < 2) return false;
   std::vector<int> totals(sides.size());
-  int most = 0, sum = 0, exact = 0;
+  // One turn count serves the arcs of every radius: it takes the count of
+  // the largest (which bounds the most volume), never that of the middle
+  // one, unless a side is seeded exactly.
+  int most = 0, largest = 0, exact = 0;
   bool anyAllExact = false;
   for (std::size_t i = 0; i < sides.size(); ++i) {
     int m = 0;
     totals[i] = SideCounts(sides[i], m);
     most = std::max(most, m);
-    sum += totals[i];
+    largest = std::max(largest, totals[i]);
     if (AllExactSeeds(sides[i])) {
       anyAllExact = true;
       exact = totals[i];
     }
   }
-  int target = anyAllExact && exact >= 1 ? exact : std::max(most, sum / int(sides.size()));
+  int target = anyAllExact && exact >= 1 ? exact : std::max(most, largest);
   bool changed = false;
   for (std::size_t i = 0; i < sides.size(); ++i) {
     SetSideMinimum(sides[i], most);

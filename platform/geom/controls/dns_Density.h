@@ -258,7 +258,9 @@ public:
   // Gives every edge of the components without a density one of the
   // mesher's own (creator dns_SC_System): of the part seeds' size, else
   // of the mean element size of the model's seeded edges, else of the
-  // model's default seed size.
+  // model's default seed size; edges that turn take at least 7 elements
+  // per full turn under part seeds, and under default seeds one element per
+  // pi/20 of turning, never shorter than a tenth of the size.
   void Propagate(Components const& components) const;
   // Deletes the mesher's own densities of the components that no mesh
   // fixes, and puts every other density's propagated seeds back to its

@@ -93,9 +93,6 @@ double DefaultSize(gml_GeometricModel const& model) {
   return diagonal > 0.0 ? diagonal / 10.0 : 1.0;
 }
 
-int CountFor(double length, double size) {
-  return dns_CountForSize(length, size);
-}
 
 // Total turning of the edge's tangent, in radians.
 double Turning(gml_EdgeGI const* e) {
@@ -110,6 +107,33 @@ double Turning(gml_EdgeGI const* e) {
     previous = t;
   }
   return total;
+}
+
+// The count of an edge without seeds of its own at that size: the size
+// rule, raised by a floor by turning. Under part seeds at least
+// PartSeedTurnElements per full turn; under default seeds at most
+// DefaultMaxTurnPerElement of turning per element, the floor never making
+// elements shorter than DefaultFloorShortest times the size.
+constexpr double PartSeedTurnElements = 7.0;
+constexpr double DefaultMaxTurnPerElement = M_PI / 20.0;
+constexpr double DefaultFloorShortest = 0.1;
+
+enum class TurnFloor { None, PartSeeds, Default };
+
+int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
+  double const length = e->Length();
+  int const bySize = dns_CountForSize(length, size);
+  if (kind == TurnFloor::None || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return bySize;
+  double const turning = Turning(e);
+  if (!(turning > 1e-6)) return bySize;
+  double floor = 0.0;
+  if (kind == TurnFloor::PartSeeds) {
+    floor = std::ceil(PartSeedTurnElements * turning / (2.0 * M_PI) - 1e-9);
+  } else {
+    floor = std::ceil(turning / DefaultMaxTurnPerElement - 1e-9);
+    floor = std::min(floor, std::floor(length / (DefaultFloorShortest * size) + 1e-9));
+  }
+  return std::max(bySize, dns_ClampCount(floor));
 }
 
 double RoundTwoDigits(double v) {
@@ -150,11 +174,17 @@ void dns_ElementDensity::Propagate(Components const& components) const {
   std::vector<gml_EdgeGI*> const edges = EdgesOf(components);
   if (edges.empty()) return;
   double size = -1.0;
+  TurnFloor floor = TurnFloor::Default;
   for (gml_EdgeGI* e : edges) {
     if (dns_GetDensity(e)) continue;
-    if (size < 0.0) size = DefaultSize(*e->Model());
+    if (size < 0.0) {
+      size = DefaultSize(*e->Model());
+      // Curvature part seeds take their own floor afterwards.
+      if (dns_PartSeeds const* seeds = PartSeedsOf(*e->Model()); seeds && seeds->Size() > 0.0)
+        floor = seeds->GetMethod() == dns_PartSeeds::ByCurvature ? TurnFloor::None : TurnFloor::PartSeeds;
+    }
     auto* d = new dns_EdgeDensity(e, dns_SC_System);
-    d->SetNumElements(CountFor(e->Length(), size));
+    d->SetNumElements(CountFor(e, size, floor));
     d->ApplyToEdge();
   }
 }
@@ -207,7 +237,7 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     if (!e || !done.insert(e).second || e->IsDegenerate()) continue;
     dns_EdgeDensity* d = dns_GetDensity(e);
     if (d && (d->SeedCreator() == dns_SC_User || d->IsMeshFixed())) continue;
-    int count = CountFor(e->Length(), seeds->Size());
+    int count = dns_CountForSize(e->Length(), seeds->Size());
     count = std::max(count, dns_ClampCount(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9)));
     if (!d) {
       d = new dns_EdgeDensity(e, dns_SC_System);

@@ -428,42 +428,7 @@ void Write(TopoDS_Shape const& shape, std::string const& format, std::string con
 
 TopoDS_Shape Read(std::string const& path) { return tst_ReadShape(path); }
 
-double GmshVolume(std::string const& path, double size) {
-  std::string script = tst_TempPath("gmsh_volume.py");
-  {
-    std::ofstream out(script);
-    out << "import sys, gmsh\n"
-           "gmsh.initialize(['-noenv'])\n"
-           "gmsh.option.setNumber('General.Terminal', 0)\n"
-           "gmsh.option.setNumber('General.AbortOnError', 0)\n"
-           "gmsh.merge(sys.argv[1])\n"
-           "gmsh.option.setNumber('Mesh.MeshSizeMax', float(sys.argv[2]))\n"
-           "gmsh.option.setNumber('Mesh.MeshSizeFromCurvature', 0)\n"
-           "gmsh.model.mesh.generate(3)\n"
-           "tags, xyz, _ = gmsh.model.mesh.getNodes()\n"
-           "at = {int(t): i for i, t in enumerate(tags)}\n"
-           "total = 0.0\n"
-           "for kind, _, nodes in zip(*gmsh.model.mesh.getElements(3)):\n"
-           "    if kind != 4: continue\n"
-           "    for k in range(0, len(nodes), 4):\n"
-           "        p = [[xyz[3 * at[int(nodes[k + j])] + i] for i in range(3)] for j in range(4)]\n"
-           "        u, v, w = ([p[j][i] - p[0][i] for i in range(3)] for j in (1, 2, 3))\n"
-           "        total += abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])"
-           " + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6\n"
-           "print(total)\n";
-  }
-  std::string command = std::string(MGN_PYTHON3) + " " + script + " '" + path + "' " + std::to_string(size) + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1.0;
-  char line[256] = {0};
-  std::string last;
-  while (std::fgets(line, sizeof line, pipe)) last = line;
-  int status = pclose(pipe);
-  std::remove(script.c_str());
-  if (status != 0 || last.empty()) return -1.0;
-  double v = std::atof(last.c_str());
-  return v > 0.0 ? v : -1.0;
-}
+double GmshVolume(std::string const& path, double size) { return tst_GmshVolume(path, size); }
 
 Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size) {
   Result r;
