@@ -3,10 +3,14 @@
 // fixed by an existing mesh with the user data they cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
 
 #include "dns_Density.h"
 #include "gml_GeometricComponent.h"
@@ -222,6 +226,64 @@ TEST(dns_ElementDensity, TriangleMeshesRaiseAOneCoedgeLoopToThree) {
   exact->SetEDStatus(cax_SS_Exact);
   ed.SetMinDensityForTriDependentMeshes(*m2, AllCoedgeMarks(*m2));
   EXPECT_EQ(exact->IntproNumElem(), 2);
+}
+
+// Edges that turn take a floor of elements by their turning: at least 7
+// per full turn under a part seed size; under the default seed one per
+// pi / 20, never shorter than a tenth of the seed. Straight edges, user
+// seeds and curvature part seeds keep the size rule.
+TEST(dns_ElementDensity, TurningEdgesTakeAFloorOfElementsByTheirTurning) {
+  for (int k = 2; k <= 12; ++k) {
+    double const size = 2 * M_PI / k;  // k elements on the circle by size
+    auto m = tst_Model(tst_Cylinder);  // radius 1, height 2
+    dns_SetPartSeeds(m.get(), size);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(*m))->NumElem(), std::max(k, 7)) << "part seed " << size;
+    EXPECT_EQ(dns_GetDensity(EdgeOfLength(*m, 2))->NumElem(), int(std::lround(2 / size)));
+
+    auto curvature = tst_Model(tst_Cylinder);
+    dns_SetPartSeeds(curvature.get(), size);
+    static_cast<dns_PartSeeds*>(curvature->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+    dns_ElementDensity().Propagate(AllCells(*curvature));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(*curvature))->NumElem(), k) << "curvature part seed " << size;
+  }
+  {
+    // Default seed 0.28 (a tenth of the circle's extent): 40 on the
+    // circle, not 22.
+    auto m = tst_Model(tst_Cylinder);
+    ASSERT_NEAR(dns_DefaultSeedSize(*m), 0.28, 1e-12);
+    gml_EdgeGI* seam = EdgeOfLength(*m, 2);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(*m))->NumElem(), 40);
+    EXPECT_EQ(dns_GetDensity(seam)->NumElem(), 7);
+  }
+  {
+    // The user's circle keeps its count.
+    auto m = tst_Model(tst_Cylinder);
+    dns_SetDensity(CircleEdge(*m))->SetNumElements(5);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(*m))->NumElem(), 5);
+    EXPECT_EQ(dns_GetDensity(CircleEdge(*m))->SeedCreator(), dns_SC_User);
+  }
+  {
+    // A hole of radius 0.05 in a plate 10 x 10 x 1: default seed 0.5 (a
+    // twentieth of the longest edge); its circles take 6 elements of a
+    // tenth of the seed, not 40 of 0.008, nor 1 by size.
+    TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 1).Shape(),
+                                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), 0.05, 3).Shape())
+                            .Shape();
+    gml_GeometricModel m(plate);
+    ASSERT_NEAR(dns_DefaultSeedSize(m), 0.5, 1e-12);
+    dns_ElementDensity().Propagate(AllCells(m));
+    int circles = 0;
+    for (int i = 1; i <= m.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* e = m.GetEdge(i);
+      if (e->CurveKind() != gml_CircleCurve) continue;
+      ++circles;
+      EXPECT_EQ(dns_GetDensity(e)->NumElem(), 6);
+    }
+    EXPECT_EQ(circles, 2);
+  }
 }
 
 TEST(dns_ElementDensity, CurvatureSeedsGiveCurvedEdgesMoreElements) {
