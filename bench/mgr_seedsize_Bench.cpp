@@ -1,13 +1,16 @@
-// Seed sizes of swept hexahedral meshes: whole runs through the public
-// GenerateMesh of a 4 x 4 x 1 plate drilled with a hole of radius 1 and of
-// an L prism, at the part seed sizes diagonal / 10, / 30 and / 60, with the
-// default controls; Gmsh extrudes the same profile at the same element size
-// (recombined, layers of the same size) beside them.
+// Seed sizes of swept and revolved hexahedral meshes: whole runs through
+// the public GenerateMesh of a 4 x 4 x 1 plate drilled with a hole of
+// radius 1, of an L prism and of a ring (the square [1, 2] x [0, 1] of the
+// xz plane turned three quarters about z), at the part seed sizes
+// diagonal / 10, / 30 and / 60, with the default controls; Gmsh extrudes
+// (revolves) the same profile at the same element size (recombined, layers
+// of the same size) beside them.
 //
 // Reported: elements per processor second of the whole run (elements/s),
 // one cold run (a single iteration, first in the process) beside the
 // steady state (the mean over the iterations), and the element edges of
-// the profile's plane over the seed size: median (edge/h) and the 5 % and
+// the profile's plane (for the ring: the half-planes through the axis)
+// over the seed size: median (edge/h) and the 5 % and
 // 95 % quantiles (p5, p95).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
@@ -39,7 +44,10 @@
 
 namespace {
 
-enum Profile { kHoledPlate = 0, kL = 1 };
+enum Profile { kHoledPlate = 0, kL = 1, kRing = 2 };
+
+// The ring's turn.
+constexpr double kRingTurn = 1.5 * M_PI;
 
 void Up() {
   static int count = 0;
@@ -52,14 +60,21 @@ TopoDS_Shape Shape(int profile) {
     return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape(),
                            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp_Dir(0, 0, 1)), 1.0, 3.0).Shape())
         .Shape();
+  if (profile == kRing) {
+    BRepBuilderAPI_MakePolygon square(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true);
+    return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(square.Wire()).Face(), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)),
+                                 kRingTurn)
+        .Shape();
+  }
   BRepBuilderAPI_MakePolygon p;
   for (auto xy : {std::pair{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}) p.Add(gp_Pnt(xy.first, xy.second, 0));
   p.Close();
   return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 1.5)).Shape();
 }
 
-// The lengths of the element edges that lie in a plane z = constant, over h.
-std::vector<double> InPlane(bme_Mesh const& mesh, double h) {
+// The lengths of the element edges that lie in a plane z = constant (for
+// the ring: in a half-plane through the z axis), over h.
+std::vector<double> InPlane(bme_Mesh const& mesh, double h, bool turned) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
   std::vector<double> out;
@@ -70,6 +85,11 @@ std::vector<double> InPlane(bme_Mesh const& mesh, double h) {
     for (auto const& r : ring) {
       double const* a = nd.Coords(q[r[0]]);
       double const* b = nd.Coords(q[r[1]]);
+      if (turned) {
+        if (std::fabs(a[0] * b[1] - a[1] * b[0]) > 1e-6 * h || a[0] * b[0] + a[1] * b[1] < 0) continue;
+        out.push_back(std::hypot(std::hypot(a[0], a[1]) - std::hypot(b[0], b[1]), a[2] - b[2]) / h);
+        continue;
+      }
       if (std::fabs(a[2] - b[2]) > 1e-6 * h) continue;
       out.push_back(std::hypot(a[0] - b[0], a[1] - b[1]) / h);
     }
@@ -109,7 +129,7 @@ void BM_SweptRun(benchmark::State& state) {
       break;
     }
     elements = double(mesh->NumElements());
-    ratios = InPlane(*mesh, h);
+    ratios = InPlane(*mesh, h, profile == kRing);
     mesh.reset();
     fresh.reset();
     state.ResumeTiming();
@@ -117,8 +137,35 @@ void BM_SweptRun(benchmark::State& state) {
   Report(state, ratios, elements);
 }
 
+// The lengths of the edges of the quadrangles of Gmsh's mesh of the plane
+// surface, over h, sorted.
+std::vector<double> GmshFaceEdges(int surface, double h) {
+  std::vector<std::size_t> tags;
+  std::vector<double> coords, params;
+  gmsh::model::mesh::getNodes(tags, coords, params, -1, -1, true, false);
+  std::size_t top = 0;
+  for (std::size_t t : tags) top = std::max(top, t);
+  std::vector<double> xyz(3 * (top + 1));
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    for (int k = 0; k < 3; ++k) xyz[3 * tags[i] + std::size_t(k)] = coords[3 * i + std::size_t(k)];
+  std::vector<std::size_t> ignored, quads;
+  gmsh::model::mesh::getElementsByType(3, ignored, quads, surface);
+  std::vector<double> out;
+  for (std::size_t q = 0; q + 3 < quads.size(); q += 4)
+    for (int k = 0; k < 4; ++k) {
+      double const* a = &xyz[3 * quads[q + std::size_t(k)]];
+      double const* b = &xyz[3 * quads[q + std::size_t((k + 1) % 4)]];
+      out.push_back(std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                              (a[2] - b[2]) * (a[2] - b[2])) /
+                    h);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Gmsh's extrusion of the profile: the face meshed at size h and recombined,
-// extruded in layers of about h, recombined.
+// extruded in layers of about h, recombined; the ring's square revolved in
+// layers of about h on its outer circle.
 void BM_GmshExtrusion(benchmark::State& state) {
   int const profile = int(state.range(0));
   TopoDS_Shape const shape = Shape(profile);
@@ -132,7 +179,14 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::clear();
     gmsh::model::add("extruded");
     int surface = 0;
-    if (profile == kHoledPlate) {
+    if (profile == kRing) {
+      std::vector<int> points, lines;
+      for (auto xz : {std::pair{1, 0}, {2, 0}, {2, 1}, {1, 1}})
+        points.push_back(gmsh::model::occ::addPoint(xz.first, 0, xz.second));
+      for (std::size_t i = 0; i < points.size(); ++i)
+        lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
+      surface = gmsh::model::occ::addPlaneSurface({gmsh::model::occ::addCurveLoop(lines)});
+    } else if (profile == kHoledPlate) {
       int const plate = gmsh::model::occ::addRectangle(0, 0, 0, 4, 4);
       int const hole = gmsh::model::occ::addDisk(2, 2, 0, 1, 1);
       gmsh::vectorpair out;
@@ -152,31 +206,18 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::option::setNumber("Mesh.MeshSizeMax", h);
     gmsh::model::mesh::setRecombine(2, surface);
     gmsh::vectorpair out;
-    gmsh::model::occ::extrude({{2, surface}}, 0, 0, height, out, {std::max(1, int(std::lround(height / h)))}, {},
-                              true);
+    if (profile == kRing)
+      gmsh::model::occ::revolve({{2, surface}}, 0, 0, 0, 0, 0, 1, kRingTurn, out,
+                                {std::max(1, int(std::lround(2.0 * kRingTurn / h)))}, {}, true);
+    else
+      gmsh::model::occ::extrude({{2, surface}}, 0, 0, height, out, {std::max(1, int(std::lround(height / h)))}, {},
+                                true);
     gmsh::model::occ::synchronize();
     gmsh::model::mesh::generate(3);
     state.PauseTiming();
     elements = double(bnc_GmshSolidElements());
-    // In-plane element edges of the bottom face's quadrangles.
-    std::vector<std::size_t> tags;
-    std::vector<double> coords, params;
-    gmsh::model::mesh::getNodes(tags, coords, params, -1, -1, true, false);
-    std::size_t top = 0;
-    for (std::size_t t : tags) top = std::max(top, t);
-    std::vector<double> xyz(3 * (top + 1));
-    for (std::size_t i = 0; i < tags.size(); ++i)
-      for (int k = 0; k < 3; ++k) xyz[3 * tags[i] + std::size_t(k)] = coords[3 * i + std::size_t(k)];
-    std::vector<std::size_t> ignored, quads;
-    gmsh::model::mesh::getElementsByType(3, ignored, quads, surface);
-    ratios.clear();
-    for (std::size_t q = 0; q + 3 < quads.size(); q += 4)
-      for (int k = 0; k < 4; ++k) {
-        double const* a = &xyz[3 * quads[q + std::size_t(k)]];
-        double const* b = &xyz[3 * quads[q + std::size_t((k + 1) % 4)]];
-        ratios.push_back(std::hypot(a[0] - b[0], a[1] - b[1]) / h);
-      }
-    std::sort(ratios.begin(), ratios.end());
+    // In-plane element edges of the first face's quadrangles.
+    ratios = GmshFaceEdges(surface, h);
     state.ResumeTiming();
   }
   gmsh::finalize();
@@ -189,8 +230,16 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
 }
 
+void RingSizes(benchmark::internal::Benchmark* b) {
+  for (int divisor : {10, 30, 60}) b->Args({kRing, divisor});
+  b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SweptRun)->Name("BM_SweptRunCold")->Args({kHoledPlate, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Apply(Sizes);
 BENCHMARK(BM_GmshExtrusion)->Apply(Sizes);
+BENCHMARK(BM_SweptRun)->Name("BM_RevolvedRunCold")->Args({kRing, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweptRun)->Name("BM_RevolvedRun")->Apply(RingSizes);
+BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshRevolution")->Apply(RingSizes);
