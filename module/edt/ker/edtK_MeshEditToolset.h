@@ -1,7 +1,8 @@
 #pragma once
 // The mesh-edit module's long-lived objects: the Python module "meshEdit",
 // the mode factory "edt" (registered with the host's registry while it
-// lives) and the native-mesh query tool, which the host may replace.
+// lives) and the native-mesh query tool (edtK_NativeMeshQueryTool until
+// the host registers its own).
 #include <memory>
 
 #include "brp_MeshQueryDelete.h"

@@ -9,6 +9,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gml_GeometricModel.h"
+#include "msh_DiscreteRewire.h"
 #include "msh_NodeProjection.h"
 
 namespace {
@@ -160,6 +161,10 @@ int msh_Mesh::GetNumMeshedRegions(bool withPreview) const {
     for (int i = 0; i < dcel_->NumDEntities(); ++i) n += holds(dcel_->Get(i).Elements(), 1) ? 1 : 0;
   return n;
 }
+
+void msh_RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) { RewireDiscreteNodes(mesh, map); }
+
+void msh_RewireDiscreteElements(msh_Mesh& mesh, std::vector<int> const& map) { RewireDiscreteElements(mesh, map); }
 
 void msh_Mesh::RenumberDiscreteNodes(std::vector<int> const& map) {
   RenumberNodes(map);

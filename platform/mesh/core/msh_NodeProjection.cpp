@@ -7,7 +7,9 @@
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include "msh_NodeProjection.h"
 
@@ -51,4 +53,44 @@ int msh_ProjectNodesOntoSurface(bme_NodeData& nodes, std::vector<int> const& lis
     }
   }
   return moved;
+}
+
+bool msh_ClosestPointOnShape(TopoDS_Shape const& shape, double const point[3], double out[3]) {
+  if (shape.IsNull()) return false;
+  gp_Pnt const at(point[0], point[1], point[2]);
+  try {
+    gp_Pnt p;
+    switch (shape.ShapeType()) {
+    case TopAbs_VERTEX:
+      p = BRep_Tool::Pnt(TopoDS::Vertex(shape));
+      break;
+    case TopAbs_EDGE: {
+      double first = 0.0, last = 0.0;
+      Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(shape), first, last);
+      if (curve.IsNull()) return false;
+      GeomAPI_ProjectPointOnCurve projection(at, curve, first, last);
+      // Without a foot inside the range the nearer end is the closest point.
+      gp_Pnt const a = curve->Value(first), b = curve->Value(last);
+      p = at.Distance(a) <= at.Distance(b) ? a : b;
+      if (projection.NbPoints() > 0 && projection.LowerDistance() < at.Distance(p)) p = projection.NearestPoint();
+      break;
+    }
+    case TopAbs_FACE: {
+      Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(shape));
+      if (surface.IsNull()) return false;
+      GeomAPI_ProjectPointOnSurf projection(at, surface);
+      if (projection.NbPoints() == 0) return false;
+      p = projection.NearestPoint();
+      break;
+    }
+    default:
+      return false;
+    }
+    out[0] = p.X();
+    out[1] = p.Y();
+    out[2] = p.Z();
+    return true;
+  } catch (Standard_Failure const&) {
+    return false;
+  }
 }

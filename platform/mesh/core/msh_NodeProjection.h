@@ -9,6 +9,7 @@
 
 class TopoDS_Edge;
 class TopoDS_Face;
+class TopoDS_Shape;
 
 // Moves the node to the closest point of the edge's curve within the
 // edge's range; its curve parameter goes to `param`. False (the node
@@ -17,3 +18,7 @@ bool msh_ProjectNodeOntoCurve(bme_NodeData& nodes, int node, TopoDS_Edge const& 
 // Moves each listed node to the closest point of the face's surface and
 // stores its surface parameters; answers how many moved.
 int msh_ProjectNodesOntoSurface(bme_NodeData& nodes, std::vector<int> const& list, TopoDS_Face const& face);
+// The point of a vertex, edge or face nearest to `point` (an edge within
+// its range, a face on its surface); false, `out` untouched, for another
+// kind of shape or when the kernel finds no point.
+bool msh_ClosestPointOnShape(TopoDS_Shape const& shape, double const point[3], double out[3]);

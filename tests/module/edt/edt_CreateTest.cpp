@@ -15,6 +15,7 @@
 #include "edtK_MeshEditUndo.h"
 #include "edtK_NodeProjection.h"
 #include "edtK_MeshEditWork.h"
+#include "edtK_NativeMeshQuery.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
@@ -243,7 +244,7 @@ public:
 class edt_MoveTest : public edt_CreateTest {
 protected:
   void TearDown() override {
-    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new brp_MeshQueryDelete);
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new edtK_NativeMeshQueryTool);
     omi_Singleton<cmdC_WIP>::Instance()->ClearRecords();
     edt_CreateTest::TearDown();
   }

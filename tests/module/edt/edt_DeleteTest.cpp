@@ -12,6 +12,7 @@
 
 #include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditWork.h"
+#include "edtK_NativeMeshQuery.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
@@ -59,7 +60,10 @@ protected:
     // The four nodes of the face x = 6 (i = 6 of a 7 x 2 x 2 grid) and one of x = 0.
     AddSet("Ends", rgnC_NODES, {{1000, 6}, {1000, 13}, {1000, 20}, {1000, 27}, {1000, 0}});
   }
-  void TearDown() override { history()->Reset(); }
+  void TearDown() override {
+    history()->Reset();
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new edtK_NativeMeshQueryTool);
+  }
   static gme_MeshUndoStack* history() { return omi_Singleton<gme_MeshUndoStack>::Instance(); }
   ftr_FeatureList& List() { return object->GetFeatureList(); }
   gme_Mesh const& Mesh() { return *ftr_ConstGetGmeMesh(List(), ftr_OWNER_ID); }
@@ -176,7 +180,7 @@ TEST_F(edt_DeleteTest, GeneratedMeshesPassTheElementMapAndAFailureLeavesNothing)
   EXPECT_EQ(Codes(List(), "Pair"), pair);
   EXPECT_EQ(Codes(List(), "Last"), last);
   EXPECT_EQ(history()->NumUndo(), steps);
-  // The default tool cannot move associations: the step is refused whole.
+  // A tool that cannot move associations: the step is refused whole.
   edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new brp_MeshQueryDelete);
   try {
     Delete({0}, false);

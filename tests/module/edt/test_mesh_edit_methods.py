@@ -91,13 +91,10 @@ class MeshEditMethodsTest(unittest.TestCase):
         count = len(p.elements)
         self.assertGreater(count, 2)
         native = "Deletion of native elements is restricted to\nmeshes generated using the bottom-up technique."
-        moved = "Failed to update association between geometry and mesh.\nYour mesh may be in an invalid state."
         rows = [
             ("generated mesh", dict(elements=p.elements[0:2]), native),
             ("one element object", dict(elements=p.elements[0]), native),
             ("a tuple of elements", dict(elements=(p.elements[0], p.elements[3])), native),
-            # Allowed, but the associations with the geometry could not follow.
-            ("allowed native", dict(elements=p.elements[0:2], _allowNative=True), moved),
             ("nodes as elements", dict(elements=p.nodes[0:2]), "Error: Invalid elements."),
             ("elements of another part", dict(elements=q.elements[0:2]), "Error: Invalid elements."),
             ("a face", dict(elements=p.faces[0]), "Error: Invalid elements."),
@@ -109,6 +106,12 @@ class MeshEditMethodsTest(unittest.TestCase):
                 self.assertEqual(len(p.elements), count)
         self.assertEqual(self.refusal(p.undoMeshEdit), "No undo available for the current part")
         self.assertEqual(self.refusal(p.redoMeshEdit), "No redo available for the current part")
+        # Allowed, the generated mesh loses the elements, its associations
+        # with the geometry following; one undo brings them back.
+        p.deleteElement(elements=p.elements[0:2], _allowNative=True)
+        self.assertEqual(len(p.elements), count - 2)
+        p.undoMeshEdit()
+        self.assertEqual(len(p.elements), count)
 
     def test_adjusting_midside_nodes_refuses_a_geometric_part_first(self):
         self.part.generateMesh()

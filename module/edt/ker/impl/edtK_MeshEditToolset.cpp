@@ -1,6 +1,7 @@
 #include "edtK_MeshEditToolset.h"
 
 #include "edtK_Enums.h"
+#include "edtK_NativeMeshQuery.h"
 #include "mmgK_ModeFactory.h"
 
 omu_InterfaceObj::methodTable const edtK_PytModule::methods[] = {{nullptr, nullptr}};
@@ -42,7 +43,7 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
 }
 
 edtK_MeshEditToolset::edtK_MeshEditToolset()
-    : factory_(new edtK_ModeFactory), module_(new edtK_PytModule), queryTool_(new brp_MeshQueryDelete) {
+    : factory_(new edtK_ModeFactory), module_(new edtK_PytModule), queryTool_(new edtK_NativeMeshQueryTool) {
   omi_Singleton<edtK_MeshEditToolset>::SetInstance(this);
 }
 

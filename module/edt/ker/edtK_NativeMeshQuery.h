@@ -1,0 +1,37 @@
+#pragma once
+// The native-mesh query tool the mesh-edit module registers at start-up.
+// It answers from a generated mesh's own discrete entities: the bottom-up
+// nodes and elements are those of the discrete cells whose cell carries a
+// bottom-up mesh region; the component a node lies on is its discrete
+// vertex, else the edge of its discrete coedge, else its discrete face;
+// after a renumbering the discrete entities follow the maps.
+#include <memory>
+#include <vector>
+
+#include "brp_MeshQueryDelete.h"
+
+class gml_GeometricComponent;
+
+class edtK_NativeMeshQueryTool : public brp_MeshQueryDelete {
+public:
+  edtK_NativeMeshQueryTool();
+  ~edtK_NativeMeshQueryTool() override;
+
+  bool GetBottomupNodes(gme_Mesh const& mesh, cow_List<int>& nodes) const override;
+  bool GetBottomupElements(gme_Mesh const& mesh, cow_List<int>& elements) const override;
+  // A mesh without discrete entities has nothing to follow (true).
+  bool UpdateDiscreteEntities(gme_Mesh& mesh, gml_GeometricModel const* model, cow_List<int> const& nodeMap,
+                              cow_List<int> const& elementMap) const override;
+  int GetNodeHostType(ftr_PrimaryObject const* object, int key, int node) const override;
+  // The host's 1-based index among the model's components of its kind.
+  bool GetNodeHostGcId(ftr_PrimaryObject const* object, int key, int node, int hostType, int& id) const override;
+  bool ProjectNodeToGeom(ftr_PrimaryObject const* object, int key, int node, double x, double y, double z,
+                         double& px, double& py, double& pz) const override;
+
+private:
+  // The host of each node of the key's mesh, built once for each mesh the
+  // list holds (a later mesh under the key builds it again).
+  struct Hosts;
+  gml_GeometricComponent const* Host(ftr_PrimaryObject const* object, int key, int node, int& hostType) const;
+  mutable std::unique_ptr<Hosts> hosts_;
+};

@@ -1,0 +1,141 @@
+#include "edtK_NativeMeshQuery.h"
+
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gml_GeometricComponent.h"
+#include "mes_EvaluatedMesh.h"
+#include "mms_MeshRegion.h"
+#include "msh_DiscreteRewire.h"
+#include "msh_Mesh.h"
+#include "msh_NodeProjection.h"
+
+struct edtK_NativeMeshQueryTool::Hosts {
+  std::weak_ptr<gme_Mesh const> mesh;
+  int key = 0;
+  std::vector<signed char> kind;  // 0 none, 2 face, 3 edge, 4 vertex
+  std::vector<gml_GeometricComponent const*> component;
+};
+
+edtK_NativeMeshQueryTool::edtK_NativeMeshQueryTool() = default;
+edtK_NativeMeshQueryTool::~edtK_NativeMeshQueryTool() = default;
+
+bool edtK_NativeMeshQueryTool::GetBottomupElements(gme_Mesh const& mesh, cow_List<int>& elements) const {
+  msh_Mesh const* native = dynamic_cast<msh_Mesh const*>(&mesh);
+  msh_DCellArray const* cells = native ? native->Dcl() : nullptr;
+  if (!cells) return false;
+  bool found = false;
+  for (int i = 0; i < cells->NumDEntities(); ++i) {
+    msh_DCell const& cell = cells->Get(i);
+    if (!cell.GCell() || !mms_GetMeshRegionByType(cell.GCell(), mms_MRT_BottomUp)) continue;
+    found = true;
+    for (int e : cell.Elements())
+      if (e >= 0 && e < mesh.NumElements()) elements.Append(e);
+  }
+  return found;
+}
+
+bool edtK_NativeMeshQueryTool::GetBottomupNodes(gme_Mesh const& mesh, cow_List<int>& nodes) const {
+  cow_List<int> elements;
+  if (!GetBottomupElements(mesh, elements)) return false;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  std::vector<char> used(std::size_t(mesh.NumNodes()), 0);
+  for (int e : elements) {
+    int const* conn = data.Connectivity(e);
+    for (int k = 0, n = data.GetClass(e)->NumNodesPerElement(); k < n; ++k)
+      if (conn[k] >= 0 && conn[k] < mesh.NumNodes()) used[std::size_t(conn[k])] = 1;
+  }
+  for (std::size_t n = 0; n < used.size(); ++n)
+    if (used[n]) nodes.Append(int(n));
+  return true;
+}
+
+namespace {
+std::vector<int> ToVector(cow_List<int> const& list) {
+  std::vector<int> v;
+  v.reserve(std::size_t(list.Count()));
+  for (int i : list) v.push_back(i);
+  return v;
+}
+}  // namespace
+
+bool edtK_NativeMeshQueryTool::UpdateDiscreteEntities(gme_Mesh& mesh, gml_GeometricModel const*,
+                                                      cow_List<int> const& nodeMap,
+                                                      cow_List<int> const& elementMap) const {
+  hosts_.reset();
+  auto* native = dynamic_cast<msh_Mesh*>(&mesh);
+  if (!native) return true;
+  if (!elementMap.IsEmpty()) msh_RewireDiscreteElements(*native, ToVector(elementMap));
+  if (!nodeMap.IsEmpty()) msh_RewireDiscreteNodes(*native, ToVector(nodeMap));
+  return true;
+}
+
+gml_GeometricComponent const* edtK_NativeMeshQueryTool::Host(ftr_PrimaryObject const* object, int key, int node,
+                                                             int& hostType) const {
+  hostType = 0;
+  if (!object) return nullptr;
+  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
+  if (!data) return nullptr;
+  auto const* stored = dynamic_cast<mes_EvaluatedMesh const*>(data);
+  std::shared_ptr<gme_Mesh const> const handle = stored ? stored->SharedMesh() : data->MeshHandle();
+  if (!handle) return nullptr;
+  if (!hosts_ || hosts_->key != key || hosts_->mesh.lock() != handle) {
+    auto hosts = std::make_unique<Hosts>();
+    hosts->mesh = handle;
+    hosts->key = key;
+    std::size_t const n = std::size_t(handle->NumNodes());
+    hosts->kind.assign(n, 0);
+    hosts->component.assign(n, nullptr);
+    auto mark = [&](int v, int kind, gml_GeometricComponent const* gc) {
+      if (v < 0 || std::size_t(v) >= n || !gc || hosts->kind[std::size_t(v)] >= kind) return;
+      hosts->kind[std::size_t(v)] = static_cast<signed char>(kind);
+      hosts->component[std::size_t(v)] = gc;
+    };
+    if (auto const* native = dynamic_cast<msh_Mesh const*>(handle.get())) {
+      if (msh_DVertexArray const* a = native->Dvl())
+        for (int i = 0; i < a->NumDEntities(); ++i) mark(a->Get(i).NodeIndex(), 4, a->Get(i).GVertex());
+      if (msh_DCoedgeArray const* a = native->Dcel())
+        for (int i = 0; i < a->NumDEntities(); ++i) {
+          gml_CoedgeGI const* coedge = a->Get(i).GCoedge();
+          gml_GeometricComponent const* edge = coedge ? coedge->Edge() : nullptr;
+          for (int v : a->Get(i).Nodes()) mark(v, 3, edge);
+        }
+      if (msh_DFaceArray const* a = native->Dfl())
+        for (int i = 0; i < a->NumDEntities(); ++i)
+          for (int v : a->Get(i).Nodes()) mark(v, 2, a->Get(i).GFace());
+    }
+    hosts_ = std::move(hosts);
+  }
+  if (node < 0 || std::size_t(node) >= hosts_->kind.size()) return nullptr;
+  hostType = hosts_->kind[std::size_t(node)];
+  return hosts_->component[std::size_t(node)];
+}
+
+int edtK_NativeMeshQueryTool::GetNodeHostType(ftr_PrimaryObject const* object, int key, int node) const {
+  int type = 0;
+  Host(object, key, node, type);
+  return type;
+}
+
+bool edtK_NativeMeshQueryTool::GetNodeHostGcId(ftr_PrimaryObject const* object, int key, int node, int hostType,
+                                               int& id) const {
+  int type = 0;
+  gml_GeometricComponent const* gc = Host(object, key, node, type);
+  if (!gc || type != hostType) return false;
+  id = gc->GetGCIndex();
+  return true;
+}
+
+bool edtK_NativeMeshQueryTool::ProjectNodeToGeom(ftr_PrimaryObject const* object, int key, int node, double x,
+                                                 double y, double z, double& px, double& py, double& pz) const {
+  int type = 0;
+  gml_GeometricComponent const* gc = Host(object, key, node, type);
+  if (!gc) return false;
+  double const at[3] = {x, y, z};
+  double out[3] = {0, 0, 0};
+  if (!msh_ClosestPointOnShape(gc->Shape(), at, out)) return false;
+  px = out[0];
+  py = out[1];
+  pz = out[2];
+  return true;
+}

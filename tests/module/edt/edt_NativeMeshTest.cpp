@@ -1,0 +1,269 @@
+// The native-mesh query tool the module registers, on a generated mesh of
+// the two-cell block (0..2 x 0..1 x 0..1 split at x = 1) made in code: a
+// 4 x 2 x 2 grid of hexahedra of side 0.5 whose discrete cells, the
+// discrete face on x = 2 and the discrete vertex at (2, 0, 0) name the
+// block's components. The bottom-up answers come from the cell that
+// carries a bottom-up region; deleting elements keeps every discrete
+// entity on its entities (checked by their coordinates, not by the
+// tool); moved nodes go back onto the face they lie on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "edtK_MeshEditFragment.h"
+#include "edtK_MeshEditToolset.h"
+#include "edtK_MeshEditWork.h"
+#include "edtK_NativeMeshQuery.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_OwnerId.h"
+#include "ftr_PrimaryObject.h"
+#include "gme_MeshUndo.h"
+#include "gml_GeometricModel.h"
+#include "mes_EvaluatedMesh.h"
+#include "mms_MRBottomUp3D.h"
+#include "msh_Mesh.h"
+#include "nex_Exception.h"
+#include "omu_Shortcut.h"
+#include "tst_Geometry.h"
+#include "tst_Mesh.h"
+#include "tst_Support.h"
+
+namespace {
+
+constexpr int nx = 4, ny = 2, nz = 2;
+int NodeAt(int i, int j, int k) { return i + (nx + 1) * (j + (ny + 1) * k); }
+
+// The element's corner extent along x (min, max), from its nodes.
+std::pair<double, double> XRange(gme_Mesh const& mesh, int e) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int const* conn = data.Connectivity(e);
+  double lo = 1e9, hi = -1e9;
+  for (int k = 0; k < data.GetClass(e)->NumNodesPerElement(); ++k) {
+    double const x = mesh.ConstGetNodeData().Coords(conn[k])[0];
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  return {lo, hi};
+}
+
+// The volume of the axis-aligned hexahedra, from their corner extents.
+double Volume(gme_Mesh const& mesh) {
+  double v = 0.0;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  for (int e = 0; e < mesh.NumElements(); ++e) {
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    int const* conn = data.Connectivity(e);
+    for (int k = 0; k < data.GetClass(e)->NumNodesPerElement(); ++k)
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], mesh.ConstGetNodeData().Coords(conn[k])[a]);
+        hi[a] = std::max(hi[a], mesh.ConstGetNodeData().Coords(conn[k])[a]);
+      }
+    v += (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]);
+  }
+  return v;
+}
+
+class edt_NativeMeshTest : public tst_LibraryFixture {
+protected:
+  void SetUp() override {
+    history()->Reset();
+    history()->EnableCache(true);
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new edtK_NativeMeshQueryTool);
+    model = std::make_unique<gml_GeometricModel>(tst_Body(tst_TwoCellBlock));
+    ASSERT_EQ(model->NumberOfCells(), 2);
+    left = model->GetCell(1);
+    right = model->GetCell(2);
+    if (left->Centroid().X() > 1.0) std::swap(left, right);
+    end = tst_FaceNear(*model, gsl_Point(2.0, 0.5, 0.5));
+    corner = model->FindAt(gml_VertexKind, gsl_Point(2.0, 0.0, 0.0));
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(corner, nullptr);
+    object = std::make_unique<ftr_PrimaryObject>(cow_String("Block"), ftr_PART_KIND);
+    mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(Generated()));
+  }
+  void TearDown() override { history()->Reset(); }
+
+  // The grid as a generated mesh with its discrete cells, end face and corner.
+  std::unique_ptr<msh_Mesh> Generated() const {
+    std::unique_ptr<ome_Mesh> grid = tst_HexBlock(nx, ny, nz);
+    auto nodes = new bme_NodeData(grid->ConstGetNodeData());
+    for (int n = 0; n < nodes->NumNodes(); ++n) {
+      double const* p = nodes->Coords(n);
+      nodes->SetCoords(n, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
+    }
+    auto mesh = std::make_unique<msh_Mesh>(1000, nodes, new bme_ElementData(grid->ConstGetElementData()), nullptr, 3);
+    auto cells = new msh_DCellArray;
+    msh_DCell* a = cells->Append(new msh_DCell(left));
+    msh_DCell* b = cells->Append(new msh_DCell(right));
+    auto faces = new msh_DFaceArray;
+    msh_DFace* face = faces->Append(new msh_DFace(end));
+    for (int e = 0; e < mesh->NumElements(); ++e) {
+      std::pair<double, double> const x = XRange(*mesh, e);
+      (x.second <= 1.0 ? a : b)->Elements().push_back(e);
+      if (x.second == 2.0) face->Append(e, 2);
+    }
+    for (int k = 0; k <= nz; ++k)
+      for (int j = 0; j <= ny; ++j) face->Nodes().push_back(NodeAt(nx, j, k));
+    mesh->SetDcl(cells);
+    mesh->SetDfl(faces);
+    auto vertices = new msh_DVertexArray;
+    vertices->Append(new msh_DVertex(NodeAt(nx, 0, 0), static_cast<gml_VertexGI const*>(corner)));
+    mesh->SetDvl(vertices);
+    return mesh;
+  }
+  static gme_MeshUndoStack* history() { return omi_Singleton<gme_MeshUndoStack>::Instance(); }
+  static brp_MeshQueryDelete const& Tool() { return edtK_MeshEditToolset::Instance()->NativeMeshQueryTool(); }
+  ftr_FeatureList& List() { return object->GetFeatureList(); }
+  msh_Mesh const& Mesh() { return dynamic_cast<msh_Mesh const&>(*ftr_ConstGetGmeMesh(List(), ftr_OWNER_ID)); }
+  static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers) {
+    gdy_CompositeHitSet hits;
+    for (int n : numbers) hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, kind, 116, ftr_OWNER_ID), n);
+    return hits;
+  }
+  std::unique_ptr<gml_GeometricModel> model;
+  gml_CellGI* left = nullptr;
+  gml_CellGI* right = nullptr;
+  gml_FaceGI* end = nullptr;
+  gml_GeometricComponent* corner = nullptr;
+  std::unique_ptr<ftr_PrimaryObject> object;
+};
+
+TEST_F(edt_NativeMeshTest, TheBottomUpEntitiesAreThoseOfTheCellWithABottomUpRegion) {
+  ASSERT_NE(dynamic_cast<edtK_NativeMeshQueryTool const*>(&Tool()), nullptr);  // the start-up default
+  cow_List<int> elements, nodes;
+  EXPECT_FALSE(Tool().GetBottomupElements(Mesh(), elements));
+  EXPECT_FALSE(Tool().GetBottomupNodes(Mesh(), nodes));
+  new mms_MRBottomUp3D(left, true);  // the cell's chain owns it
+  ASSERT_TRUE(Tool().GetBottomupElements(Mesh(), elements));
+  ASSERT_TRUE(Tool().GetBottomupNodes(Mesh(), nodes));
+  EXPECT_EQ(elements.Count(), 8);
+  for (int e : elements) EXPECT_LE(XRange(Mesh(), e).second, 1.0) << e;
+  // The nodes of the left cell's elements: x <= 1, each once.
+  EXPECT_EQ(nodes.Count(), 3 * (ny + 1) * (nz + 1));
+  std::vector<int> seen;
+  for (int n : nodes) {
+    EXPECT_LE(Mesh().ConstGetNodeData().Coords(n)[0], 1.0);
+    seen.push_back(n);
+  }
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  // An orphan mesh has none.
+  cow_List<int> none;
+  EXPECT_FALSE(Tool().GetBottomupElements(*tst_HexBlock(2, 1, 1), none));
+}
+
+TEST_F(edt_NativeMeshTest, DeletingElementsKeepsEachDiscreteEntityOnItsEntities) {
+  // Element 3 (x 1.5..2, the corner's) and element 1 (x 0.5..1) go with
+  // the nodes only they used: the corner node among them.
+  edtK_MeshEditWork work(&List());
+  work.SetHits(Hits(gdy_ELEMENT_HIT, {1, 3}));
+  work.DeleteElements(object.get(), true);
+  msh_Mesh const& mesh = Mesh();
+  EXPECT_EQ(mesh.NumElements(), nx * ny * nz - 2);
+  EXPECT_EQ(mesh.NumNodes(), (nx + 1) * (ny + 1) * (nz + 1) - 1);
+  EXPECT_DOUBLE_EQ(Volume(mesh), 2.0 - 2 * 0.125);
+  ASSERT_EQ(mesh.Dcl()->NumDEntities(), 2);
+  msh_DCell const& a = *mesh.FindDCell(left);
+  msh_DCell const& b = *mesh.FindDCell(right);
+  EXPECT_EQ(a.Elements().size(), 7u);
+  EXPECT_EQ(b.Elements().size(), 7u);
+  for (int e : a.Elements()) EXPECT_LE(XRange(mesh, e).second, 1.0) << e;
+  for (int e : b.Elements()) EXPECT_GE(XRange(mesh, e).first, 1.0) << e;
+  std::vector<int> all(a.Elements());
+  all.insert(all.end(), b.Elements().begin(), b.Elements().end());
+  std::sort(all.begin(), all.end());
+  for (int e = 0; e < mesh.NumElements(); ++e) EXPECT_EQ(all[std::size_t(e)], e);
+  msh_DFace const& face = *mesh.FindDFace(end);
+  EXPECT_EQ(face.Elements().size(), std::size_t(ny * nz - 1));
+  EXPECT_EQ(face.FaceCodes().size(), face.Elements().size());
+  for (int e : face.Elements()) EXPECT_EQ(XRange(mesh, e).second, 2.0) << e;
+  EXPECT_EQ(face.Nodes().size(), std::size_t((ny + 1) * (nz + 1) - 1));
+  for (int n : face.Nodes()) EXPECT_EQ(mesh.ConstGetNodeData().Coords(n)[0], 2.0) << n;
+  EXPECT_EQ(mesh.Dvl()->NumDEntities(), 0);  // its node went
+  // One undo brings the mesh and its discrete entities back.
+  ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+  EXPECT_EQ(Mesh().NumElements(), nx * ny * nz);
+  EXPECT_EQ(Mesh().FindDCell(left)->Elements().size(), 8u);
+  EXPECT_EQ(Mesh().FindDFace(end)->Nodes().size(), std::size_t((ny + 1) * (nz + 1)));
+  EXPECT_EQ(Mesh().Dvl()->NumDEntities(), 1);
+}
+
+TEST_F(edt_NativeMeshTest, NodesKnowTheirHostsAndGoBackOntoThem) {
+  int const middle = NodeAt(nx, 1, 1), tip = NodeAt(nx, 0, 0), inside = NodeAt(1, 1, 1);
+  EXPECT_EQ(Tool().GetNodeHostType(object.get(), ftr_OWNER_ID, middle), 2);
+  EXPECT_EQ(Tool().GetNodeHostType(object.get(), ftr_OWNER_ID, tip), 4);  // a vertex before its faces
+  EXPECT_EQ(Tool().GetNodeHostType(object.get(), ftr_OWNER_ID, inside), 0);
+  EXPECT_EQ(Tool().GetNodeHostType(object.get(), ftr_OWNER_ID, 10000), 0);
+  brp_NodeGcRelation const r = edtK_MeshEditWork::GetNodeGcRelation(object.get(), ftr_OWNER_ID, middle);
+  EXPECT_EQ(r.hostType, 2);
+  EXPECT_EQ(r.id, end->GetGCIndex());
+  // The face node moved off the face comes back onto x = 2 keeping y and
+  // z; the node inside has no host and keeps its target.
+  bool const offsets[3] = {true, true, true};
+  int count = 0;
+  bool notProjected = false;
+  edtK_MeshEditWork work(&List());
+  EXPECT_EQ(work.EditNodes(object.get(), Hits(gdy_NODE_HIT, {middle, inside}), {{0.3, 0.1, -0.1}}, offsets, nullptr,
+                           true, count, notProjected),
+            2);
+  EXPECT_FALSE(notProjected);
+  double const* m = Mesh().ConstGetNodeData().Coords(middle);
+  EXPECT_NEAR(m[0], 2.0, 1e-9);
+  EXPECT_NEAR(m[1], 0.6, 1e-9);
+  EXPECT_NEAR(m[2], 0.4, 1e-9);
+  double const* in = Mesh().ConstGetNodeData().Coords(inside);
+  EXPECT_NEAR(in[0], 0.8, 1e-12);
+  // A later mesh under the key is read afresh: after the undo the
+  // middle node is back at x = 2 and still a face node.
+  ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+  EXPECT_EQ(Mesh().ConstGetNodeData().Coords(middle)[1], 0.5);
+  EXPECT_EQ(Tool().GetNodeHostType(object.get(), ftr_OWNER_ID, middle), 2);
+}
+
+// The Fragment's checks on the generated mesh: a merge passes with one
+// bottom-up node among the picks and a deletion only when every element is
+// bottom-up, with the texts of the refusals.
+TEST_F(edt_NativeMeshTest, TheChecksAdmitBottomUpPicksOnly) {
+  new mms_MRBottomUp3D(left, true);
+  edtK_MeshEditFragment fragment;
+  omu_Shortcut const path(omu_SimpleDictShortcutImpl(
+      omu_Shortcut(omu_SimpleMemShortcutImpl(omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")), cow_String("parts"))),
+      cow_String("Block")));
+  fragment.SetPrimaryObject(object.get(), bas_Shortcut<ftr_PrimaryObject>(path));
+  ASSERT_TRUE(fragment.UpdateClientData());
+  auto refusal = [&](auto check) {
+    try {
+      check();
+    } catch (nex_Exception const& e) {
+      return e.AsString().Std();
+    }
+    return std::string();
+  };
+  std::string const merge =
+      "Merging of native mesh nodes is restricted to\nmeshes generated using the bottom-up technique.";
+  std::string const remove =
+      "Deletion of native elements is restricted to\nmeshes generated using the bottom-up technique.";
+  int const leftNode = NodeAt(1, 0, 0), rightNode = NodeAt(3, 0, 0);
+  struct Case {
+    int kind;
+    std::vector<int> picks;
+    bool refused;
+  };
+  Case const cases[] = {
+      {gdy_NODE_HIT, {rightNode, leftNode}, false}, {gdy_NODE_HIT, {leftNode}, false},
+      {gdy_NODE_HIT, {rightNode}, true},            {gdy_ELEMENT_HIT, {0, 1, 4, 5}, false},
+      {gdy_ELEMENT_HIT, {0, 2}, true},              {gdy_ELEMENT_HIT, {3}, true},
+  };
+  for (Case const& c : cases) {
+    gdy_CompositeHitSet const hits = Hits(c.kind, c.picks);
+    std::string const text = c.kind == gdy_NODE_HIT ? refusal([&] { fragment.CheckBottomUpNodes(hits); })
+                                                    : refusal([&] { fragment.CheckBottomUpElements(hits); });
+    EXPECT_EQ(text, c.refused ? (c.kind == gdy_NODE_HIT ? merge : remove) : std::string()) << c.picks.size();
+  }
+}
+
+}  // namespace
