@@ -3,11 +3,10 @@
 // offset direction and the offset mesh type, and the element shapes that
 // "Element" takes (value 2 the first-order and 3 the second-order triangle).
 #include "gme_MeshEditor.h"
+#include "gme_SweepMeshOffset.h"
 #include "omu_PrimEnum.h"
 
 enum edtK_CollapseMethodEnm { edtK_REVERSE = 0, edtK_FORWARD = 1, edtK_AVERAGE = 2 };
-enum gme_OffsetOrient { gme_OUTWARD = 0, gme_INWARD = 1, gme_BOTH = 2 };
-enum gme_OffsetType { gme_SOLID = 0, gme_SHELL = 1 };
 
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<edtK_CollapseMethodEnm, 1>::table[];

@@ -7,6 +7,7 @@
 
 #include "cow_List.h"
 #include "brp_MeshQueryDelete.h"
+#include "gme_SweepMeshOffset.h"
 #include "edtK_Enums.h"
 #include "ftr_EvaluatedRep.h"
 #include "gdy_CompositeHit.h"
@@ -97,6 +98,18 @@ public:
   // Leaves a preview of the merge in the merge cache; changes nothing.
   void PreviewMergeNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& nodes, double tolerance,
                          bool removeDuplicateElements);
+
+  // Layers of elements offset from the picked element faces of an
+  // orphan-mesh part's mesh (gme_SweepMeshOffset gives the rule), one
+  // undoable step ("Offset mesh"); a shell's second side offsets along its
+  // opposite normal. Nothing happens on another object, without faces, or
+  // when some hit is not of element faces. With `deleteBaseElements` the
+  // faces' elements go, and the nodes only they used unless nodes are
+  // shared. The new elements and nodes become the mesh's newest.
+  void GenerateOffsetMesh(ftr_PrimaryObject* object, gdy_CompositeHitSet const& faces, double totalThickness,
+                          int numLayers, gme_OffsetType meshType, gme_OffsetOrient offsetDirection,
+                          double initialOffset, bool shareNodes, bool deleteBaseElements, bool transferSurfaces,
+                          bool constantThicknessCorners, bool regionFlag);
 
   // Places the midside nodes next to the picked corners at `parameter`
   // along their edges, one undoable step ("Adjust midside nodes") per key;

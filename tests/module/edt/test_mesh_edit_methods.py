@@ -448,6 +448,177 @@ class MeshOnlyPartTest(unittest.TestCase):
         self.assertEqual(len(self.part().elements), 1)
 
 
+def solid_volume_and_min_corner(part, elements):
+    """The volume and smallest corner Jacobian of hexahedra and wedges,
+    from the node coordinates alone (tetrahedra of each)."""
+    xyz = [n.coordinates for n in part.nodes]
+
+    def det(a, b, c, d):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        w = [d[i] - a[i] for i in range(3)]
+        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+                + u[2] * (v[0] * w[1] - v[1] * w[0]))
+
+    hexTets = ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6))
+    hexCorners = ((0, 1, 3, 4), (1, 2, 0, 5), (2, 3, 1, 6), (3, 0, 2, 7), (4, 7, 5, 0), (5, 4, 6, 1),
+                  (6, 5, 7, 2), (7, 6, 4, 3))
+    wedgeTets = ((0, 1, 2, 3), (1, 2, 3, 4), (2, 3, 4, 5))
+    wedgeCorners = ((0, 1, 2, 3), (1, 2, 0, 4), (2, 0, 1, 5), (3, 5, 4, 0), (4, 3, 5, 1), (5, 4, 3, 2))
+    volume, corner = 0.0, float("inf")
+    for e in elements:
+        q = [xyz[i] for i in e.connectivity]
+        tets, corners = (hexTets, hexCorners) if len(q) == 8 else (wedgeTets, wedgeCorners)
+        for t in tets:
+            volume += det(*[q[i] for i in t]) / 6.0
+        for k in corners:
+            corner = min(corner, det(*[q[i] for i in k]))
+    return volume, corner
+
+
+class OffsetMeshTest(unittest.TestCase):
+    """Layers of elements offset from a surface of a mesh-only part: a flat
+    n x n sheet of unit quadrilaterals (or triangles) in z = 0, checked by
+    node heights, element counts and the layers' volume and corner
+    Jacobians computed here from the coordinates."""
+
+    def setUp(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        self.model = fresh_model("Offset")
+        self.model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+
+    def part(self):
+        return self.model.parts["R"]
+
+    def sheet(self, n, triangles=False):
+        from meshEdit import QUAD4, TRI3
+        for j in range(n + 1):
+            for i in range(n + 1):
+                self.part().Node(coordinates=(i, j, 0))
+        for j in range(n):
+            for i in range(n):
+                p = self.part()
+                a = j * (n + 1) + i
+                quad = (a, a + 1, a + n + 2, a + n + 1)
+                if triangles:
+                    p.Element(nodes=[p.nodes[k] for k in quad[:3]], elemShape=TRI3)
+                    p = self.part()
+                    p.Element(nodes=[p.nodes[k] for k in (quad[0], quad[2], quad[3])], elemShape=TRI3)
+                else:
+                    p.Element(nodes=[p.nodes[k] for k in quad], elemShape=QUAD4)
+        self.part().Surface(name="S", side1Elements=self.part().elements)
+
+    def offset(self, **kwargs):
+        p = self.part()
+        p.generateMeshByOffset(region=p.surfaces["S"], **kwargs)
+        return self.part()
+
+    def test_solid_layers_in_each_direction(self):
+        from meshEdit import SOLID, OUTWARD, INWARD, BOTH
+        n = 3
+        for direction, sign, stacks in ((OUTWARD, 1, 1), (INWARD, -1, 1), (BOTH, 1, 2)):
+            for layers in range(1, 5):
+                with self.subTest(direction=str(direction), layers=layers):
+                    self.setUp()
+                    self.sheet(n)
+                    p = self.offset(meshType=SOLID, totalThickness=2.0, numLayers=layers, offsetDirection=direction)
+                    solids = [e for e in p.elements if e.type == "C3D8R"]
+                    self.assertEqual(len(solids), stacks * layers * n * n)
+                    self.assertEqual(len([e for e in p.elements if e.type == "S4R"]), n * n)
+                    # Own nodes for every layer; the base layer made once.
+                    self.assertEqual(len(p.nodes), (n + 1) ** 2 * (2 + stacks * layers))
+                    volume, corner = solid_volume_and_min_corner(p, solids)
+                    self.assertAlmostEqual(volume, stacks * 2.0 * n * n, places=9)
+                    self.assertGreater(corner, 0.0)
+                    heights = sorted({round(c.coordinates[2], 9) for c in p.nodes})
+                    expected = {round(sign * 2.0 * k / layers, 9) for k in range(layers + 1)}
+                    if stacks == 2:
+                        expected |= {-h for h in expected}
+                    self.assertEqual(heights, sorted(expected | {0.0}))
+
+    def test_wedges_over_triangles_and_shared_nodes(self):
+        from meshEdit import SOLID
+        self.sheet(2, triangles=True)
+        p = self.offset(meshType=SOLID, totalThickness=1.0, numLayers=2, shareNodes=True)
+        wedges = [e for e in p.elements if e.type == "C3D6"]
+        self.assertEqual(len(wedges), 2 * 8)
+        self.assertEqual(len(p.nodes), 9 * 3)  # the sheet's nodes are the first layer
+        volume, corner = solid_volume_and_min_corner(p, wedges)
+        self.assertAlmostEqual(volume, 4.0, places=9)
+        self.assertGreater(corner, 0.0)
+
+    def test_initial_offset_and_deleting_the_base(self):
+        from meshEdit import SOLID
+        self.sheet(2)
+        p = self.offset(meshType=SOLID, totalThickness=1.0, numLayers=1, initialOffset=0.5, deleteBaseElements=True)
+        # An initial offset gives the base layer nodes of its own; the sheet
+        # and its nodes (not shared) are gone.
+        self.assertEqual([e.type for e in p.elements], ["C3D8R"] * 4)
+        self.assertEqual(len(p.nodes), 9 * 2)
+        self.assertEqual(sorted({c.coordinates[2] for c in p.nodes}), [0.5, 1.5])
+        volume, corner = solid_volume_and_min_corner(p, p.elements)
+        self.assertAlmostEqual(volume, 4.0, places=9)
+        self.assertEqual(p._getUndoRedo[1], "Offset mesh")
+        p.undoMeshEdit()
+        p = self.part()
+        self.assertEqual([e.type for e in p.elements], ["S4R"] * 4)
+        self.assertEqual(len(p.nodes), 9)
+
+    def test_shell_layers_are_spaced_by_the_layer_distance(self):
+        from meshEdit import SHELL
+        for layers, heights in ((3, [0.0, 0.5, 1.0]), (1, [0.0])):
+            with self.subTest(layers=layers):
+                self.setUp()
+                self.sheet(2)
+                p = self.offset(meshType=SHELL, distanceBetweenLayers=0.5, numLayers=layers)
+                self.assertEqual(len(p.elements), 4 + 4 * layers)
+                new = p.nodes[9:]
+                self.assertEqual(len(new), 9 * layers)
+                self.assertEqual(sorted({c.coordinates[2] for c in new}), heights)
+
+    def test_corners_keep_their_thickness_when_asked(self):
+        from meshEdit import QUAD4, SOLID
+        # A sheet folded at x = 1: z = 0 for x in 0..1 (normal +z) and
+        # x = 1 for z in -1..0 (normal +x), one quadrilateral each.
+        for xyz in ((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (1, 0, -1), (1, 1, -1)):
+            self.part().Node(coordinates=xyz)
+        p = self.part()
+        p.Element(nodes=[p.nodes[k] for k in (0, 1, 2, 3)], elemShape=QUAD4)
+        p = self.part()
+        p.Element(nodes=[p.nodes[k] for k in (4, 5, 2, 1)], elemShape=QUAD4)
+        self.part().Surface(name="S", side1Elements=self.part().elements)
+        for constant, reach in ((False, 0.5 ** 0.5 * 0.5), (True, 0.5)):
+            with self.subTest(constant=constant):
+                p = self.offset(meshType=SOLID, totalThickness=0.5, numLayers=1, constantThicknessCorners=constant)
+                # The fold's top nodes lie `reach` off both planes.
+                top = [c.coordinates for c in p.nodes[6:]]
+                fold = [q for q in top if abs(q[0] - 1 - reach) < 1e-9 and abs(q[2] - reach) < 1e-9]
+                self.assertEqual(len(fold), 2, top)
+                volume, corner = solid_volume_and_min_corner(p, [e for e in p.elements if e.type == "C3D8R"])
+                self.assertGreater(corner, 0.0)
+                p.undoMeshEdit()
+
+    def test_out_of_memory_hook_and_refusals_leave_the_mesh(self):
+        from meshEdit import SOLID
+        self.sheet(2)
+        before = self.part()._getUndoRedo
+        os.environ["ZENTRO_OUTOFMEMORY_TESTING"] = "ON"
+        try:
+            with self.assertRaises(Exception):
+                self.offset(meshType=SOLID, totalThickness=1.0, numLayers=2)
+        finally:
+            del os.environ["ZENTRO_OUTOFMEMORY_TESTING"]
+        for kwargs in (dict(meshType=SOLID, numLayers=2), dict(meshType=SOLID, totalThickness=1.0, numLayers=0),
+                       dict(meshType=SOLID, totalThickness=-1.0, numLayers=2)):
+            with self.subTest(**{k: str(v) for k, v in kwargs.items()}):
+                with self.assertRaises(Exception):
+                    self.offset(**kwargs)
+        p = self.part()
+        self.assertEqual(len(p.nodes), 9)
+        self.assertEqual(len(p.elements), 4)
+        self.assertEqual(p._getUndoRedo, before)
+
+
 class RealPartMeshTest(unittest.TestCase):
     """Node edits on the hexahedral mesh generated on a CAD-made part."""
 

@@ -15,6 +15,9 @@
 #include "mes_SeqIntObj.h"
 #include "mgt_MeshPartArray.h"
 #include "omu_PrimTuple.h"
+#include "ptoK_Part.h"
+#include "rgnK_Region.h"
+#include "rgnK_RegionArgs.h"
 #include "edtK_LabelMap.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -157,7 +160,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     EDT_METHOD("orientElements", orientArgs, "Gives stacked elements one stack direction."),
     {"adjustMidsideNode", OMU_METHOD(edtK_MeshEditFragment, AdjustMidsideNode), 0, midsideArgs,
      "Moves a midside node between its corners."},
-    EDT_METHOD("generateMeshByOffset", offsetArgs, "Generates layers of elements offset from a surface."),
+    {"generateMeshByOffset", OMU_METHOD(edtK_MeshEditFragment, GenerateMeshByOffset), 0, offsetArgs,
+     "Generates layers of elements offset from a surface."},
     EDT_METHOD("wrapMesh", wrapArgs, "Wraps a flat shell mesh onto a cylinder about Z."),
     EDT_METHOD("_buildOrphanSkins", noArgs, "Builds the skins of orphan meshes."),
     {"undoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, UndoMeshEdit), 0, noArgs, "Undoes the last mesh edit."},
@@ -674,6 +678,42 @@ omu_Primitive* edtK_MeshEditFragment::MergeNodes(omu_Arguments& args) {
     work.MergeNodePair(object_, node1, node2, key, removeDuplicates);
   else
     work.MergeNodes(object_, hits, tolerance, removeDuplicates);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) {
+  Prepare();
+  CheckPOAndThrowErrors(object_, false);
+  if (!dynamic_cast<ptoK_Part*>(object_)) return nullptr;
+  rgnK_Region region = rgnK_CreateRegion(*object_, object_->GetName(), args, "Surface", "region", cow_String(),
+                                         false, false);
+  if (!region.IsValid()) omi_Singleton<cmdC_WIP>::Instance()->Error(atr_String("Invalid region syntax"), wip_ERROR);
+  omu_PrimEnum<gme_OffsetType, 1> type;
+  args.Enum(type, "meshType");
+  bool const shell = type.Value() == gme_SHELL;
+  char const* thicknessKeyword = shell ? "distanceBetweenLayers" : "totalThickness";
+  if (!args.Has(thicknessKeyword))
+    NEX_THROW(nex_TextException(atr_String((std::string("The keyword \"") + thicknessKeyword +
+                                            "\" is required for this mesh type.").c_str())));
+  double const thickness = args.Real(thicknessKeyword);
+  int const numLayers = args.Integer("numLayers");
+  omu_PrimEnum<gme_OffsetOrient, 1> direction;
+  direction.SetValue("OUTWARD");
+  args.Enum(direction, "offsetDirection");
+  double const initialOffset = args.Real("initialOffset", 0.0);
+  bool const constantCorners = args.Flag("constantThicknessCorners", false);
+  bool const shareNodes = args.Flag("shareNodes", false);
+  bool const deleteBase = args.Flag("deleteBaseElements", false);
+  bool const transferSurfaces = args.Flag("transferSurfaces", false);
+  double const total = shell ? (numLayers - 1) * thickness : thickness;
+  if (!region.IsValid()) return nullptr;
+  if (!region.IsSurfaceRegion())
+    NEX_THROW(nex_TextException(atr_Translate("The region to offset from must be a surface of element faces.")));
+  gdy_CompositeHitSet hits;
+  region.GetCompositeHits(hits, false, false, false, true);
+  edtK_MeshEditWork work(list_);
+  work.GenerateOffsetMesh(object_, hits, total, numLayers, type.Value(), direction.Value(), initialOffset, shareNodes,
+                          deleteBase, transferSurfaces, constantCorners, region.GetSet()->IsInternal());
   return nullptr;
 }
 

@@ -564,3 +564,62 @@ void edtK_MeshEditWork::CollectMidsideNodesAroundPivots(gdy_CompositeHitSet cons
     out.AddCompositeHit(mids);
   }
 }
+
+void edtK_MeshEditWork::GenerateOffsetMesh(ftr_PrimaryObject* object, gdy_CompositeHitSet const& faces,
+                                           double totalThickness, int numLayers, gme_OffsetType meshType,
+                                           gme_OffsetOrient offsetDirection, double initialOffset, bool shareNodes,
+                                           bool deleteBaseElements, bool /*transferSurfaces*/,
+                                           bool constantThicknessCorners, bool regionFlag) {
+  if (!list_ || !object || object->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND || faces.IsEmpty()) return;
+  edtK_OutOfMemoryTestHook();
+  for (int h = 0; h < faces.NumCompositeHits(); ++h)
+    if (faces.GetCompositeHit(h)->Kind() != gdy_ELEMFACE_HIT) return;
+  int const key = faces.GetCompositeHit(0)->InstanceId();
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
+  bme_FEMFaceList picked(mesh.get());
+  bme_ElementData const& data = mesh->ConstGetElementData();
+  for (int h = 0; h < faces.NumCompositeHits(); ++h) {
+    gdy_CompositeHit const& hit = *faces.GetCompositeHit(h);
+    if (hit.InstanceId() != key) continue;
+    for (int n : hit.Numbers()) {
+      int const element = n / 8;
+      if (n < 0 || element >= mesh->NumElements())
+        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_InvalidElementsMsg)));
+      bool const secondSide = data.Topology(element).Dimension() == 2 && hit.SurfType() == gdy_SIDE2;
+      picked.AddFace(unsigned(element), secondSide ? 1u : unsigned(n % 8));
+    }
+  }
+  int const numElements = mesh->NumElements();
+  int const numNodes = mesh->NumNodes();
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Offset mesh"), true);
+  undo.Set(backup);
+  bme_FEMElemList owners(mesh.get());
+  owners.SetFromFaceList(picked);
+  int made = 0, newNodes = 0;
+  try {
+    made = gme_SweepMeshOffset(mesh.get(), picked, numLayers, totalThickness, initialOffset, meshType,
+                               offsetDirection, shareNodes, constantThicknessCorners, regionFlag)
+               .GenerateOffsetMesh();
+    newNodes = mesh->NumNodes() - numNodes;
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
+    mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 0);
+    if (deleteBaseElements) {
+      gdy_BitVecCompHit base(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
+      for (int e = 0; e < numElements; ++e)
+        if (owners.HasElem(unsigned(e))) base.AddHit(e);
+      SetHits(gdy_CompositeHitSet());
+      DeleteElementsOfHit(object, mesh.get(), base, !shareNodes, false);
+    }
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  // The layers are the last elements and nodes, also after the base went.
+  mesh->SetNewestElemIndices(mesh->NumElements() - made, made);
+  mesh->SetNewestNodeIndices(mesh->NumNodes() - newNodes, newNodes);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}

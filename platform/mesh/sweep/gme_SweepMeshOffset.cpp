@@ -1,0 +1,206 @@
+#include "gme_SweepMeshOffset.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "bme_ElementData.h"
+#include "gme_Mesh.h"
+#include "nex_Exception.h"
+#include "shp_Topology.h"
+
+namespace {
+using Vec = std::array<double, 3>;
+
+struct Face {
+  int corners[4];
+  int count;
+  Vec normal;  // unit, the side's own
+};
+
+[[noreturn]] void Refuse(char const* why) {
+  NEX_THROW(nex_TextException(atr_String((std::string("gme_SweepMeshOffset: ") + why).c_str())));
+}
+
+Vec At(bme_NodeData const& nodes, int n) {
+  double const* p = nodes.Coords(n);
+  return {p[0], p[1], p[2]};
+}
+
+// Newell's normal of the corners, made unit (zero for a degenerate face).
+Vec Normal(bme_NodeData const& nodes, int const* corners, int count) {
+  Vec n{0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    Vec const a = At(nodes, corners[i]), b = At(nodes, corners[(i + 1) % count]);
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (len > 0) n = {n[0] / len, n[1] / len, n[2] / len};
+  return n;
+}
+
+double Dot(Vec const& a, Vec const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The picked face as its side's corners and normal.
+Face TakeFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  shp_Topology const& t = data.Topology(int(element));
+  int const* conn = data.Connectivity(int(element));
+  bool const surface = t.Dimension() == 2;
+  int const f = surface ? 0 : int(faceIndex);
+  if ((surface && faceIndex > 1) || f >= t.NumFaces()) Refuse("no such element face");
+  Face face{};
+  face.count = t.NumFaceCorners(f);
+  if (face.count != 3 && face.count != 4) Refuse("an offset face must be a triangle or a quadrilateral");
+  unsigned char const* local = t.FaceNodes(f);
+  for (int k = 0; k < face.count; ++k) face.corners[k] = conn[local[k]];
+  bool flip = surface && faceIndex == 1;
+  if (!surface) {
+    // The face of a solid faces away from its element.
+    Vec const n = Normal(nodes, face.corners, face.count);
+    Vec c{0, 0, 0}, e{0, 0, 0};
+    for (int k = 0; k < face.count; ++k)
+      for (int a = 0; a < 3; ++a) c[std::size_t(a)] += At(nodes, face.corners[k])[std::size_t(a)] / face.count;
+    int const corners = t.NumCorners();
+    for (int k = 0; k < corners; ++k)
+      for (int a = 0; a < 3; ++a) e[std::size_t(a)] += At(nodes, conn[k])[std::size_t(a)] / corners;
+    flip = Dot(n, {c[0] - e[0], c[1] - e[1], c[2] - e[2]}) < 0;
+  }
+  if (flip) std::reverse(face.corners, face.corners + face.count);
+  face.normal = Normal(nodes, face.corners, face.count);
+  return face;
+}
+
+int ClassOf(bme_ElementData& data, char const* type) {
+  int const cls = data.FindClass(type);
+  return cls >= 0 ? cls : data.AddClass(new bme_ElementClass(type));
+}
+}  // namespace
+
+gme_SweepMeshOffset::gme_SweepMeshOffset(gme_Mesh* mesh, bme_FEMFaceList const& faces, int numLayers,
+                                         double totalThickness, double initialOffset, gme_OffsetType meshType,
+                                         gme_OffsetOrient direction, bool shareNodes, bool constantThicknessCorners,
+                                         bool regionFlag)
+    : mesh_(mesh),
+      faces_(faces),
+      numLayers_(numLayers),
+      totalThickness_(totalThickness),
+      initialOffset_(initialOffset),
+      type_(meshType),
+      direction_(direction),
+      shareNodes_(shareNodes),
+      constantThicknessCorners_(constantThicknessCorners),
+      regionFlag_(regionFlag) {}
+
+int gme_SweepMeshOffset::GenerateOffsetMesh() {
+  if (!mesh_ || faces_.IsEmpty()) Refuse("no face to offset");
+  if (numLayers_ < 1) Refuse("the layer count must be 1 or more");
+  if (!std::isfinite(totalThickness_) || totalThickness_ < 0 || !std::isfinite(initialOffset_) || initialOffset_ < 0)
+    Refuse("thicknesses must be finite and not negative");
+  // Everything that can fail is read before the mesh changes.
+  std::vector<Face> faces;
+  faces.reserve(faces_.Count());
+  bme_FEMFaceListTrav trav(faces_);
+  ElementFaceEdge f;
+  for (bool more = trav.First(f); more; more = trav.Next(f)) {
+    if (int(f.Element()) >= mesh_->NumElements()) Refuse("no such element face");
+    faces.push_back(TakeFace(*mesh_, f.Element(), f.Face()));
+  }
+  int const numNodes = mesh_->NumNodes();
+  std::vector<int> base(std::size_t(numNodes), -1);  // mesh node -> base node
+  std::vector<int> baseNodes;
+  std::vector<Vec> normal;
+  std::vector<double> lowest;  // min over the node's faces of n . n_f
+  for (Face const& face : faces)
+    for (int k = 0; k < face.count; ++k) {
+      int& b = base[std::size_t(face.corners[k])];
+      if (b < 0) {
+        b = int(baseNodes.size());
+        baseNodes.push_back(face.corners[k]);
+        normal.push_back({0, 0, 0});
+      }
+      for (int a = 0; a < 3; ++a) normal[std::size_t(b)][std::size_t(a)] += face.normal[std::size_t(a)];
+    }
+  for (Vec& n : normal) {
+    double const len = std::sqrt(Dot(n, n));
+    if (!(len > 1e-9)) Refuse("the face normals cancel at a node");
+    n = {n[0] / len, n[1] / len, n[2] / len};
+  }
+  if (constantThicknessCorners_) {
+    lowest.assign(baseNodes.size(), 1.0);
+    for (Face const& face : faces)
+      for (int k = 0; k < face.count; ++k) {
+        std::size_t const b = std::size_t(base[std::size_t(face.corners[k])]);
+        lowest[b] = std::min(lowest[b], Dot(normal[b], face.normal));
+      }
+    for (std::size_t b = 0; b < normal.size(); ++b) {
+      double const scale = 1.0 / std::max(lowest[b], 0.25);
+      normal[b] = {normal[b][0] * scale, normal[b][1] * scale, normal[b][2] * scale};
+    }
+  }
+
+  bool const solid = type_ == gme_SOLID;
+  int const nodeLayers = solid ? numLayers_ + 1 : numLayers_;
+  double const step =
+      solid ? totalThickness_ / numLayers_ : (numLayers_ > 1 ? totalThickness_ / (numLayers_ - 1) : 0.0);
+  bool const onFaces = initialOffset_ == 0.0;
+  bme_NodeData& nodes = mesh_->GetNodeData();
+  bme_ElementData& data = mesh_->GetElementData();
+  nodes.Reserve(numNodes + int(baseNodes.size()) * nodeLayers * (direction_ == gme_BOTH ? 2 : 1));
+  std::size_t const nb = baseNodes.size();
+  // The mesh node of base node b in node layer k of a stack: row k of `layer`.
+  std::vector<int> layer(nb * std::size_t(nodeLayers));
+  std::vector<int> sharedBase;  // layer 0 made by the first stack, on the faces
+  int made = 0;
+  for (double sense : {1.0, -1.0}) {
+    if ((sense > 0 && direction_ == gme_INWARD) || (sense < 0 && direction_ == gme_OUTWARD)) continue;
+    for (int k = 0; k < nodeLayers; ++k) {
+      int* row = &layer[std::size_t(k) * nb];
+      if (k == 0 && onFaces && !sharedBase.empty()) {
+        std::copy(sharedBase.begin(), sharedBase.end(), row);
+        continue;
+      }
+      if (k == 0 && onFaces && shareNodes_) {
+        std::copy(baseNodes.begin(), baseNodes.end(), row);
+      } else {
+        double const d = sense * (initialOffset_ + k * step);
+        for (std::size_t b = 0; b < nb; ++b) {
+          Vec const p = At(nodes, baseNodes[b]);
+          row[b] = nodes.Append(p[0] + d * normal[b][0], p[1] + d * normal[b][1], p[2] + d * normal[b][2]);
+        }
+      }
+      if (k == 0 && onFaces) sharedBase.assign(row, row + nb);
+    }
+    // Elements: a solid's bottom faces the stack (its corners turn about the
+    // stack's direction), a shell keeps its face's orientation.
+    bool const reverse = solid && sense < 0;
+    int const quadClass = ClassOf(data, solid ? "C3D8R" : "S4R");
+    int const triClass = ClassOf(data, solid ? "C3D6" : "S3R");
+    for (Face const& face : faces) {
+      int order[4];
+      for (int c = 0; c < face.count; ++c) {
+        int const from = reverse ? (face.count - c) % face.count : c;
+        order[c] = base[std::size_t(face.corners[from])];
+      }
+      int const cls = face.count == 4 ? quadClass : triClass;
+      for (int k = 0; k + (solid ? 1 : 0) < nodeLayers; ++k) {
+        if (!solid && k == 0 && onFaces && sense < 0 && direction_ == gme_BOTH) continue;  // made once
+        int conn[8];
+        int const* low = &layer[std::size_t(k) * nb];
+        for (int c = 0; c < face.count; ++c) conn[c] = low[order[c]];
+        if (solid) {
+          int const* high = &layer[std::size_t(k + 1) * nb];
+          for (int c = 0; c < face.count; ++c) conn[face.count + c] = high[order[c]];
+        }
+        data.AppendElement(cls, conn);
+        ++made;
+      }
+    }
+  }
+  mesh_->InvalidateMeshData();
+  return made;
+}
