@@ -20,7 +20,7 @@ public:
 
   int FeatureId() const { return featureId_; }
   int InstanceId() const { return instanceId_; }
-  // 1 point, 2 axis, 3 plane; 0 for any other kind.
+  // 1 point, 2 axis, 3 plane, 4 coordinate system; 0 for any other kind.
   int Kind() const { return kind_; }
   cow_String const& ModelName() const { return modelName_; }
   // The model, the object and, for an instance, the instance's name.
@@ -29,7 +29,8 @@ public:
 
   // A new datum of the reference's kind from the object's evaluated datums
   // of the instance, carried by the instance's placement; null when the
-  // reference is invalid or the datum is missing or of another kind.
+  // reference is invalid or the datum is missing or of another kind (a
+  // dtu_DatumCsys for a coordinate system).
   std::unique_ptr<dtu_Datum> MakeDatum() const;
 
 private:
@@ -40,3 +41,12 @@ private:
   int instanceId_;
   int kind_;
 };
+
+class omu_Arguments;
+
+// The keyword's value as a datum of the object: a datum scripting object
+// (dtmK_DatumIntObj) of the object or of one of its instances gives its
+// reference and `kind` its kind; None, another value or a datum that does
+// not name a datum give null and kind 0.
+std::unique_ptr<dtmK_Datum> dtmK_ReadDatum(ftr_PrimaryObject const& object, cow_String const& modelName,
+                                           omu_Arguments const& args, char const* keyword, int& kind);

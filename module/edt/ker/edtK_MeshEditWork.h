@@ -8,6 +8,7 @@
 #include "cow_List.h"
 #include "brp_MeshQueryDelete.h"
 #include "gme_SweepMeshOffset.h"
+#include "dtu_Datum.h"
 #include "edtK_Enums.h"
 #include "ftr_EvaluatedRep.h"
 #include "gdy_CompositeHit.h"
@@ -72,11 +73,24 @@ public:
   // returns the number moved.
   int EditNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& hits, std::vector<Point> const& values,
                 bool const offsetFlags[3], ftr_Transform const* placement, bool project, int& count,
-                bool& notProjected);
+                bool& notProjected, dtu_DatumCsys const* csys = nullptr);
+  // A point of a placed instance in global coordinates and back (the
+  // placement rigid; null or the identity: unchanged).
+  static Point ToGlobal(ftr_Transform const* placement, Point const& local);
+  static Point ToLocal(ftr_Transform const* placement, Point const& global);
   // The new coordinates of a node by the rule above; in dimension 2 the
   // third is 0.
+  // With a datum coordinate system (global; null: none) the values are
+  // in that system's coordinates.
   static Point ComputeNodeCoordinates(double const current[3], int dimension, Point const& given,
-                                      bool const offsetFlags[3], ftr_Transform const* placement);
+                                      bool const offsetFlags[3], ftr_Transform const* placement,
+                                      dtu_DatumCsys const* csys = nullptr);
+  // A point of the system's coordinates (Cartesian x, y, z; cylindrical r,
+  // theta, z; spherical r, theta, phi; angles in degrees, theta about the
+  // system's z axis from its x axis, phi from its z axis) in global
+  // coordinates, and back.
+  static Point MapLocalIntoGlobal(dtu_DatumCsys const& csys, Point const& local);
+  static Point MapGlobalIntoLocal(dtu_DatumCsys const& csys, Point const& global);
   // Projects the targets of the listed nodes back onto their hosts when
   // `project` is set (progress above 500 nodes); a node that cannot be
   // projected gets its current position back. Returns the entries handled.

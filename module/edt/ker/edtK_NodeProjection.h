@@ -2,12 +2,24 @@
 // Projecting picked mesh nodes onto a reference. Only the nodes of the
 // first node hit's mesh move (hits of other meshes are ignored), as one
 // undoable step "Project nodes"; positions are computed in global
-// coordinates and stored in the nodes' own frame.
+// coordinates and stored in the nodes' own frame. Each returns the number
+// of nodes moved.
 #include "gdy_CompositeHit.h"
 
+class dtu_Datum;
 class ftr_PrimaryObject;
+class gml_GeometricComponent;
 
 // Onto a mesh node of the object (`key` its mesh key, `node` its index):
-// every picked node moves to that node's position. Returns the number of
-// nodes moved.
+// every picked node moves to that node's position.
 int edtK_ProjectNodesOntoMeshNode(gdy_CompositeHitSet const& nodes, ftr_PrimaryObject* object, int key, int node);
+// Onto a datum given in global coordinates: the closest point of a plane
+// or an axis line; a datum point takes every node; another kind moves none.
+int edtK_ProjectNodesOntoDatum(gdy_CompositeHitSet const& nodes, ftr_PrimaryObject* object, dtu_Datum const& datum);
+// Onto a face, edge or vertex of the model of the object's `referenceKey`:
+// the closest point of the face's surface within its bounds, of the edge
+// within its range, or the vertex. Above 1000 nodes a face projection
+// posts "Projecting nodes..." and its progress, and stops at an
+// interruption (the nodes projected so far move).
+int edtK_ProjectNodesOntoGeometry(gdy_CompositeHitSet const& nodes, ftr_PrimaryObject* object,
+                                  gml_GeometricComponent const& reference, int referenceKey);

@@ -1,5 +1,8 @@
 // Node projection onto the geometry a node lies on: the closest point of an
 // edge's curve or of a face's surface.
+#include <algorithm>
+
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -55,36 +58,80 @@ int msh_ProjectNodesOntoSurface(bme_NodeData& nodes, std::vector<int> const& lis
   return moved;
 }
 
-bool msh_ClosestPointOnShape(TopoDS_Shape const& shape, double const point[3], double out[3]) {
-  if (shape.IsNull()) return false;
-  gp_Pnt const at(point[0], point[1], point[2]);
+struct msh_ShapeProjector::Kernel {
+  TopAbs_ShapeEnum kind = TopAbs_SHAPE;
+  gp_Pnt vertex;
+  Handle(Geom_Curve) curve;
+  double first = 0.0, last = 0.0;
+  GeomAPI_ProjectPointOnCurve onCurve;
+  GeomAPI_ProjectPointOnSurf onSurface;
+  Handle(Geom_Surface) surface;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  bool usable = false;
+};
+
+msh_ShapeProjector::msh_ShapeProjector(TopoDS_Shape const& shape) : kernel_(new Kernel) {
+  if (shape.IsNull()) return;
+  Kernel& k = *kernel_;
+  k.kind = shape.ShapeType();
   try {
-    gp_Pnt p;
-    switch (shape.ShapeType()) {
+    switch (k.kind) {
     case TopAbs_VERTEX:
-      p = BRep_Tool::Pnt(TopoDS::Vertex(shape));
+      k.vertex = BRep_Tool::Pnt(TopoDS::Vertex(shape));
+      k.usable = true;
       break;
-    case TopAbs_EDGE: {
-      double first = 0.0, last = 0.0;
-      Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(shape), first, last);
-      if (curve.IsNull()) return false;
-      GeomAPI_ProjectPointOnCurve projection(at, curve, first, last);
-      // Without a foot inside the range the nearer end is the closest point.
-      gp_Pnt const a = curve->Value(first), b = curve->Value(last);
-      p = at.Distance(a) <= at.Distance(b) ? a : b;
-      if (projection.NbPoints() > 0 && projection.LowerDistance() < at.Distance(p)) p = projection.NearestPoint();
+    case TopAbs_EDGE:
+      k.curve = BRep_Tool::Curve(TopoDS::Edge(shape), k.first, k.last);
+      if (k.curve.IsNull()) break;
+      k.onCurve.Init(k.curve, k.first, k.last);
+      k.usable = true;
       break;
-    }
     case TopAbs_FACE: {
-      Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(shape));
-      if (surface.IsNull()) return false;
-      GeomAPI_ProjectPointOnSurf projection(at, surface);
-      if (projection.NbPoints() == 0) return false;
-      p = projection.NearestPoint();
+      TopoDS_Face const& face = TopoDS::Face(shape);
+      k.surface = BRep_Tool::Surface(face);
+      if (k.surface.IsNull()) break;
+      BRepTools::UVBounds(face, k.u0, k.u1, k.v0, k.v1);
+      k.onSurface.Init(k.surface, k.u0, k.u1, k.v0, k.v1);
+      k.usable = true;
       break;
     }
     default:
-      return false;
+      break;
+    }
+  } catch (Standard_Failure const&) {
+    k.usable = false;
+  }
+}
+
+msh_ShapeProjector::~msh_ShapeProjector() = default;
+
+bool msh_ShapeProjector::IsUsable() const { return kernel_->usable; }
+
+bool msh_ShapeProjector::Project(double const point[3], double out[3]) {
+  Kernel& k = *kernel_;
+  if (!k.usable) return false;
+  gp_Pnt const at(point[0], point[1], point[2]);
+  try {
+    gp_Pnt p = k.vertex;
+    if (k.kind == TopAbs_EDGE) {
+      k.onCurve.Perform(at);
+      // Without a foot inside the range the nearer end is the closest point.
+      gp_Pnt const a = k.curve->Value(k.first), b = k.curve->Value(k.last);
+      p = at.Distance(a) <= at.Distance(b) ? a : b;
+      if (k.onCurve.NbPoints() > 0 && k.onCurve.LowerDistance() < at.Distance(p)) p = k.onCurve.NearestPoint();
+    } else if (k.kind == TopAbs_FACE) {
+      k.onSurface.Perform(at);
+      if (k.onSurface.NbPoints() > 0) {
+        p = k.onSurface.NearestPoint();
+      } else {
+        // No foot within the bounds: the foot on the whole surface with its
+        // parameters brought into the bounds.
+        GeomAPI_ProjectPointOnSurf whole(at, k.surface);
+        if (whole.NbPoints() == 0) return false;
+        double u = 0, v = 0;
+        whole.LowerDistanceParameters(u, v);
+        p = k.surface->Value(std::min(k.u1, std::max(k.u0, u)), std::min(k.v1, std::max(k.v0, v)));
+      }
     }
     out[0] = p.X();
     out[1] = p.Y();
@@ -93,4 +140,9 @@ bool msh_ClosestPointOnShape(TopoDS_Shape const& shape, double const point[3], d
   } catch (Standard_Failure const&) {
     return false;
   }
+}
+
+bool msh_ClosestPointOnShape(TopoDS_Shape const& shape, double const point[3], double out[3]) {
+  msh_ShapeProjector projector(shape);
+  return projector.Project(point, out);
 }

@@ -619,6 +619,56 @@ class OffsetMeshTest(unittest.TestCase):
         self.assertEqual(p._getUndoRedo, before)
 
 
+class GeometryProjectionTest(unittest.TestCase):
+    """projectNode onto the faces, edges and vertices of a meshed box
+    (0..1 x 0..2 x 0..3), checked against the box's own planes and lines."""
+
+    def setUp(self):
+        self.model = fresh_model("Project")
+        p = self.model.Part(name="Box")
+        p.ImportGeometry(fileName=BOX)
+        p.generateMesh()
+
+    def part(self):
+        return self.model.parts["Box"]
+
+    def test_every_node_lands_on_the_reference(self):
+        start = [n.coordinates for n in self.part().nodes]
+        faces = {tuple(round(c, 6) + 0.0 for c in f.getNormal()): f.index for f in self.part().faces}
+        # (reference, what stays of each node's coordinates)
+        rows = [
+            ("face x = 1", lambda p: p.faces[faces[(1.0, 0.0, 0.0)]], lambda q: (1.0, q[1], q[2])),
+            ("face z = 0", lambda p: p.faces[faces[(0.0, 0.0, -1.0)]], lambda q: (q[0], q[1], 0.0)),
+            ("edge x = y = 0", lambda p: [e for e in p.edges if e.pointOn[0][:2] == (0.0, 0.0)][0],
+             lambda q: (0.0, 0.0, q[2])),
+            ("vertex (0, 2, 0)", lambda p: [v for v in p.vertices if v.pointOn[0] == (0.0, 2.0, 0.0)][0],
+             lambda q: (0.0, 2.0, 0.0)),
+        ]
+        for name, reference, expected in rows:
+            with self.subTest(name):
+                p = self.part()
+                p.projectNode(nodes=p.nodes, projectionReference=reference(p))
+                p = self.part()
+                for q, n in zip(start, p.nodes):
+                    for got, want in zip(n.coordinates, expected(q)):
+                        self.assertAlmostEqual(got, want, places=9)
+                self.assertEqual(p._getUndoRedo[1], "Project nodes")
+                # One undo brings every node back exactly.
+                p.undoMeshEdit()
+                self.assertEqual([n.coordinates for n in self.part().nodes], start)
+
+    def test_references_of_other_kinds_are_refused_unchanged(self):
+        other = self.model.Part(name="Other")
+        other.ImportGeometry(fileName=BOX)
+        p = self.part()
+        start = [n.coordinates for n in p.nodes]
+        for reference in (p.cells[0], other.faces[0], 5):
+            with self.assertRaises(Exception):
+                p.projectNode(nodes=p.nodes[0:3], projectionReference=reference)
+        p.projectNode(nodes=p.nodes[0:3], projectionReference=None)
+        self.assertEqual([n.coordinates for n in self.part().nodes], start)
+
+
 class RealPartMeshTest(unittest.TestCase):
     """Node edits on the hexahedral mesh generated on a CAD-made part."""
 

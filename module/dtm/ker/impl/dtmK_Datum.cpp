@@ -1,9 +1,11 @@
 #include "dtmK_Datum.h"
 
+#include "dtmK_DatumIntObj.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
+#include "omu_Arguments.h"
 
 namespace {
 // Row-major placement of an instance applied to a point and to a vector.
@@ -30,8 +32,8 @@ dtmK_Datum::dtmK_Datum(ftr_PrimaryObject const& object, cow_String const& modelN
       modelName_(modelName),
       featureId_(hit.FeatureId()),
       instanceId_(hit.InstanceId()),
-      kind_(hit.DatumKind() >= dtf_HitRecord::dtf_POINT && hit.DatumKind() <= dtf_HitRecord::dtf_PLANE ? hit.DatumKind()
-                                                                                                      : 0) {
+      kind_(hit.DatumKind() >= dtf_HitRecord::dtf_POINT && hit.DatumKind() <= dtf_HitRecord::dtf_CSYS ? hit.DatumKind()
+                                                                                                     : 0) {
   path_.Append(modelName);
   path_.Append(object.GetName());
   if (instanceId_ != ftr_OWNER_ID) {
@@ -54,5 +56,27 @@ std::unique_ptr<dtu_Datum> dtmK_Datum::MakeDatum() const {
   if (auto const* pl = dynamic_cast<dtu_DatumPlane const*>(found))
     return std::make_unique<dtu_DatumPlane>(pl->FeatureId(), pl->Owner(), Carry(m, pl->Point()),
                                             Carry(m, pl->Normal()));
+  if (auto const* c = dynamic_cast<dtu_DatumCsys const*>(found)) {
+    auto csys = std::make_unique<dtu_DatumCsys>(Carry(m, c->Origin()), Carry(m, c->Axis(0)), Carry(m, c->Axis(1)),
+                                                c->CsysType());
+    for (int i = 0; i < 3; ++i) csys->SetWord(i, c->Word(i));
+    return csys;
+  }
   return nullptr;
+}
+
+std::unique_ptr<dtmK_Datum> dtmK_ReadDatum(ftr_PrimaryObject const& object, cow_String const& modelName,
+                                           omu_Arguments const& args, char const* keyword, int& kind) {
+  kind = 0;
+  auto const* datum = dynamic_cast<dtmK_DatumIntObj const*>(args.Value(keyword));
+  if (!datum) return nullptr;
+  int instance = ftr_OWNER_ID;
+  if (!datum->InstanceName().IsEmpty()) {
+    instance = object.ConstGetFeatureList().GetId(datum->InstanceName());
+    if (instance <= 0) return nullptr;
+  }
+  auto made = std::make_unique<dtmK_Datum>(object, modelName, dtf_HitRecord(datum->Kind(), datum->FeatureId(), instance));
+  if (!made->IsValid()) return nullptr;
+  kind = made->Kind();
+  return made;
 }

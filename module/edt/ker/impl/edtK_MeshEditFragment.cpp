@@ -15,6 +15,9 @@
 #include "mes_SeqIntObj.h"
 #include "mgt_MeshPartArray.h"
 #include "omu_PrimTuple.h"
+#include "dtmK_Datum.h"
+#include "dtmK_DatumIntObj.h"
+#include "brp_GeomSeqIntObj.h"
 #include "ptoK_Part.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionArgs.h"
@@ -442,12 +445,29 @@ omu_Primitive* NewEntity(ftr_FeatureList const& list, bas_Shortcut<ftr_PrimaryOb
 
 constexpr int noLabel = -2147483647;
 
-// The local coordinate system keyword: only None (global coordinates) is
-// taken until datum objects reach scripts.
-void RequireGlobal(omu_Arguments& args, char const* keyword) {
-  omu_Primitive* csys = args.Value(keyword);
-  if (csys && !dynamic_cast<omu_PrimNone*>(csys))
-    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+// The datum a keyword names, made in global coordinates (null and kind 0
+// for None); a value that is neither refuses.
+std::unique_ptr<dtu_Datum> ReadDatum(ftr_PrimaryObject const& object, omu_Arguments& args, char const* keyword,
+                                     int& kind) {
+  std::unique_ptr<dtmK_Datum> reference = dtmK_ReadDatum(object, cow_String(), args, keyword, kind);
+  omu_Primitive* value = args.Value(keyword);
+  if (!reference) {
+    if (value && !dynamic_cast<omu_PrimNone*>(value) && dynamic_cast<dtmK_DatumIntObj*>(value))
+      NEX_THROW(nex_TextException(atr_Translate("The datum no longer exists.")));
+    return nullptr;
+  }
+  std::unique_ptr<dtu_Datum> made = reference->MakeDatum();
+  if (!made) NEX_THROW(nex_TextException(atr_Translate("The datum no longer exists.")));
+  return made;
+}
+
+// The coordinate system a "localCsys" keyword names; null for None or a
+// datum of another kind (coordinates as given).
+std::unique_ptr<dtu_DatumCsys> ReadCsys(ftr_PrimaryObject const& object, omu_Arguments& args) {
+  int kind = 0;
+  std::unique_ptr<dtu_Datum> datum = ReadDatum(object, args, "localCsys", kind);
+  if (kind != dtu_CsysDatum) return nullptr;
+  return std::unique_ptr<dtu_DatumCsys>(static_cast<dtu_DatumCsys*>(datum.release()));
 }
 }  // namespace
 
@@ -457,7 +477,11 @@ omu_Primitive* edtK_MeshEditFragment::Node(omu_Arguments& args) {
   double point[3] = {0, 0, 0};
   for (double& v : point) coordinates.Get(v);
   coordinates.End("");
-  RequireGlobal(args, "localCsys");
+  if (std::unique_ptr<dtu_DatumCsys> csys = ReadCsys(*object_, args)) {
+    edtK_MeshEditWork::Point const global =
+        edtK_MeshEditWork::MapLocalIntoGlobal(*csys, {point[0], point[1], point[2]});
+    for (int i = 0; i < 3; ++i) point[i] = global[std::size_t(i)];
+  }
   int const label = args.Integer("label", noLabel);
   if (object_->PrimaryObjectKind() == ftr_PART_KIND && list_->GetTheory().type != ftr_Theory::ANALYTIC_RIGID)
     Throw(edtK_GeometricPartMsg);
@@ -587,7 +611,7 @@ omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "nodes", 1, hits);
-  RequireGlobal(args, "localCsys");
+  std::unique_ptr<dtu_DatumCsys> const csys = ReadCsys(*object_, args);
   double coordinate[3], offset[3];
   for (int i = 0; i < 3; ++i) {
     std::string const axis = std::to_string(i + 1);
@@ -636,7 +660,8 @@ omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
   edtK_MeshEditWork work(list_);
   int expected = hits.HitCount();
   bool notProjected = false;
-  int const moved = work.EditNodes(object_, hits, values, offsets, &placement, project, expected, notProjected);
+  int const moved =
+      work.EditNodes(object_, hits, values, offsets, &placement, project, expected, notProjected, csys.get());
   if (project && notProjected)
     omi_Singleton<cmdC_WIP>::Instance()->Warning(edtK_LabelMap::LabelString(edtK_NodesNotProjectedBackMsg));
   if (moved < expected) Throw(edtK_NotAllNodesMovedMsg);
@@ -744,18 +769,36 @@ omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "nodes", 1, hits);
   omu_Primitive* reference = args.Value("projectionReference");
-  auto* node = dynamic_cast<mes_NodeIntObj*>(reference);
-  // Datums, geometry and element faces and edges are not taken yet.
-  if (reference && !node && !dynamic_cast<omu_PrimNone*>(reference))
-    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+  cow_String const path = PrimaryObjShortcut().PythonPath();
+  // A datum, a geometric entity of the object or a mesh node, in turn.
+  int datumKind = 0;
+  std::unique_ptr<dtu_Datum> const datum = ReadDatum(*object_, args, "projectionReference", datumKind);
+  auto* entity = datum ? nullptr : dynamic_cast<brp_GeomEntityIntObj*>(reference);
+  auto* node = datum || entity ? nullptr : dynamic_cast<mes_NodeIntObj*>(reference);
+  gml_GeometricComponent const* component = nullptr;
   int key = 0;
-  if (node) {
-    key = KeyOf(*node->Source(), PrimaryObjShortcut().PythonPath(), *list_, IsAssemblyObject());
+  if (entity) {
+    auto const* source = dynamic_cast<brp_GeomSeqSource const*>(entity->Source().get());
+    key = source ? KeyOf(*source, path, *list_, IsAssemblyObject()) : 0;
+    int const kind = brp_GmlKindOf(entity->Kind());
+    if (key > 0 && source->Model() && (kind == gml_FaceKind || kind == gml_EdgeKind || kind == gml_VertexKind))
+      component = source->Model()->GetComponent(kind, entity->Index() + 1);
+    if (!component) NEX_THROW(nex_TextException(atr_Translate("Invalid projection reference.")));
+  } else if (node) {
+    key = KeyOf(*node->Source(), path, *list_, IsAssemblyObject());
     if (key <= 0) Throw(edtK_InvalidNodesMsg);
     node->Source()->CheckCurrent(node->Index());
+  } else if (!datum && reference && !dynamic_cast<omu_PrimNone*>(reference)) {
+    // Element faces and edges have no scripting objects to pass.
+    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
   }
   CheckPOAndThrowErrors(object_, true);
   CheckSingleInstance(hits);
-  if (node) edtK_ProjectNodesOntoMeshNode(hits, object_, key, node->Index());
+  if (datum)
+    edtK_ProjectNodesOntoDatum(hits, object_, *datum);
+  else if (component)
+    edtK_ProjectNodesOntoGeometry(hits, object_, *component, key);
+  else if (node)
+    edtK_ProjectNodesOntoMeshNode(hits, object_, key, node->Index());
   return nullptr;
 }

@@ -288,15 +288,56 @@ edtK_MeshEditWork::Point ApplyInverse(ftr_Transform const& m, edtK_MeshEditWork:
 }
 }  // namespace
 
+edtK_MeshEditWork::Point edtK_MeshEditWork::ToGlobal(ftr_Transform const* placement, Point const& local) {
+  if (IsIdentity(placement)) return local;
+  double const p[3] = {local[0], local[1], local[2]};
+  return Apply(*placement, p);
+}
+
+edtK_MeshEditWork::Point edtK_MeshEditWork::ToLocal(ftr_Transform const* placement, Point const& global) {
+  return IsIdentity(placement) ? global : ApplyInverse(*placement, global);
+}
+
+namespace {
+constexpr double degree = 3.14159265358979323846 / 180.0;
+}  // namespace
+
+edtK_MeshEditWork::Point edtK_MeshEditWork::MapLocalIntoGlobal(dtu_DatumCsys const& csys, Point const& local) {
+  Point c = local;
+  if (csys.CsysType() == dtu_Cylindrical) {
+    c = {local[0] * std::cos(local[1] * degree), local[0] * std::sin(local[1] * degree), local[2]};
+  } else if (csys.CsysType() == dtu_Spherical) {
+    double const r = local[0], theta = local[1] * degree, phi = local[2] * degree;
+    c = {r * std::sin(phi) * std::cos(theta), r * std::sin(phi) * std::sin(theta), r * std::cos(phi)};
+  }
+  gsl_Point const g = csys.ToGlobal(gsl_Point(c[0], c[1], c[2]));
+  return {g.x(), g.y(), g.z()};
+}
+
+edtK_MeshEditWork::Point edtK_MeshEditWork::MapGlobalIntoLocal(dtu_DatumCsys const& csys, Point const& global) {
+  gsl_Point const l = csys.ToLocal(gsl_Point(global[0], global[1], global[2]));
+  Point const c{l.x(), l.y(), l.z()};
+  if (csys.CsysType() == dtu_Cylindrical)
+    return {std::hypot(c[0], c[1]), std::atan2(c[1], c[0]) / degree, c[2]};
+  if (csys.CsysType() == dtu_Spherical) {
+    double const r = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    return {r, std::atan2(c[1], c[0]) / degree, r > 0 ? std::acos(c[2] / r) / degree : 0.0};
+  }
+  return c;
+}
+
 edtK_MeshEditWork::Point edtK_MeshEditWork::ComputeNodeCoordinates(double const current[3], int dimension,
                                                                    Point const& given, bool const offsetFlags[3],
-                                                                   ftr_Transform const* placement) {
+                                                                   ftr_Transform const* placement,
+                                                                   dtu_DatumCsys const* csys) {
   Point p{current[0], current[1], current[2]};
   bool const placed = !IsIdentity(placement);
   if (placed) p = Apply(*placement, current);
+  if (csys) p = MapGlobalIntoLocal(*csys, p);
   Point out{};
   for (int i = 0; i < 3; ++i)
     out[std::size_t(i)] = (offsetFlags[i] ? p[std::size_t(i)] : 0.0) + given[std::size_t(i)];
+  if (csys) out = MapLocalIntoGlobal(*csys, out);
   if (dimension == 2) out[2] = 0.0;
   return placed ? ApplyInverse(*placement, out) : out;
 }
@@ -365,7 +406,8 @@ bool edtK_MeshEditWork::SetNodeCoordinates(int key, std::vector<int> const& node
 
 int edtK_MeshEditWork::EditNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet const& hits,
                                  std::vector<Point> const& values, bool const offsetFlags[3],
-                                 ftr_Transform const* placement, bool project, int& count, bool& notProjected) {
+                                 ftr_Transform const* placement, bool project, int& count, bool& notProjected,
+                                 dtu_DatumCsys const* csys) {
   count = 0;
   if (values.empty() || !list_) return 0;
   gdy_CompositeHit const* first = nullptr;
@@ -388,7 +430,7 @@ int edtK_MeshEditWork::EditNodes(ftr_PrimaryObject* object, gdy_CompositeHitSet 
       ++count;
       nodes.push_back(node);
       targets.push_back(ComputeNodeCoordinates(mesh->ConstGetNodeData().Coords(node), dimension, values[v],
-                                               offsetFlags, placement));
+                                               offsetFlags, placement, csys));
     }
   }
   int const n = ProjectNodeCoordinates(object, key, nodes, targets, project, notProjected);
