@@ -1,5 +1,6 @@
 // Node edits (merging every node of a mesh with a duplicated interface,
-// deleting and offsetting 1 per cent of the nodes) and deleting elements
+// deleting and offsetting 1 per cent of the nodes, projecting every node
+// onto a cylinder face), offset layers from a sheet, and deleting elements
 // of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
 // elements, with an element set of every tenth element) through the edit
 // frame, as deleteElement does: the working copy, the backup, the removal
@@ -12,11 +13,15 @@
 // state.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "CAE_Trevlin.h"
 #include "cmdC_WIP.h"
 #include "edtK_MeshEditWork.h"
+#include "edtK_NodeProjection.h"
+#include "gml_GeometricModel.h"
+#include "tst_Geometry.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
@@ -153,6 +158,60 @@ void OffsetOnePercentOfNodes(benchmark::State& state, bool undo) {
   });
 }
 
+// generateMeshByOffset of three solid layers from an n x n sheet of
+// quadrilaterals (the element faces of every shell): 3 n^2 hexahedra and
+// 3 (n + 1)^2 nodes made in one sweep over the faces and one over their
+// nodes per layer. Items: elements made.
+void OffsetThreeLayers(benchmark::State& state, bool undo, bool cold = false) {
+  Up();
+  int const side = int(std::lround(std::sqrt(double(state.range(0)))));
+  std::shared_ptr<gme_Mesh const> mesh(tst_QuadBlock(side, side));
+  gdy_CompositeHitSet hits;
+  gdy_CompositeHitCTX const ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_SIDE1, ftr_OWNER_ID);
+  for (int e = 0; e < mesh->NumElements(); ++e) hits.AddHit(ctx, e * 8);
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    work.GenerateOffsetMesh(&object, hits, 1.0, 3, gme_SOLID, gme_OUTWARD, 0.0, false, false, false, false, false);
+  }, cold);
+  state.SetItemsProcessed(state.iterations() * 3 * mesh->NumElements());
+  state.counters["faces"] = mesh->NumElements();
+}
+
+// projectNode of every node of a block of hexahedra around the cylinder
+// (radius 1 about z, 0 <= z <= 2) onto its side face. Items: nodes.
+void ProjectOntoCylinder(benchmark::State& state, bool undo) {
+  Up();
+  int const nodes = int(state.range(0));
+  int const n = int(std::lround(std::cbrt(double(nodes)))) - 1;
+  std::shared_ptr<gme_Mesh const> mesh(tst_HexBlock(n, n, n, -0.5 * n, -0.5 * n, -0.5 * n + 1));
+  auto model = std::make_shared<gml_GeometricModel>(tst_Body(tst_Cylinder));
+  gml_FaceGI const* face = tst_FaceNear(*model, gsl_Point(1, 0, 1));
+  ftr_PrimaryObject object(cow_String("Cylinder"), ftr_PART_KIND);
+  ftr_FeatureList& list = object.GetFeatureList();
+  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model);
+  gdy_CompositeHitSet const hits = NodeHits(mesh->NumNodes(), mesh->NumNodes());
+  gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
+  history->Reset();
+  history->EnableCache(undo);
+  history->SetMaxCacheSize(std::size_t(1) << 26);
+  for (auto _ : state) {
+    state.PauseTiming();
+    mes_SetMesh(list, ftr_OWNER_ID, mesh);
+    history->Reset();
+    state.ResumeTiming();
+    edtK_ProjectNodesOntoGeometry(hits, &object, *face, ftr_OWNER_ID);
+  }
+  state.SetItemsProcessed(state.iterations() * mesh->NumNodes());
+  state.counters["nodes"] = mesh->NumNodes();
+  history->EnableCache(true);
+  history->Reset();
+}
+
+void OffsetUndoOn(benchmark::State& s) { OffsetThreeLayers(s, true); }
+void OffsetUndoOff(benchmark::State& s) { OffsetThreeLayers(s, false); }
+void OffsetUndoOnCold(benchmark::State& s) { OffsetThreeLayers(s, true, true); }
+void ProjectUndoOn(benchmark::State& s) { ProjectOntoCylinder(s, true); }
+void ProjectUndoOff(benchmark::State& s) { ProjectOntoCylinder(s, false); }
+
 void MergeUndoOn(benchmark::State& s) { MergeAllNodes(s, true); }
 void MergeUndoOff(benchmark::State& s) { MergeAllNodes(s, false); }
 void MergeUndoOnCold(benchmark::State& s) { MergeAllNodes(s, true, true); }
@@ -175,5 +234,11 @@ BENCHMARK(OneElementUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchm
 BENCHMARK(OnePercentUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnePercentUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnePercentUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK(OffsetUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OffsetUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OffsetUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ProjectUndoOn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectUndoOff)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
