@@ -711,6 +711,50 @@ class RealPartMeshTest(unittest.TestCase):
         self.assertEqual([n.coordinates for n in p.nodes], start)
         self.assertEqual(volume_and_min_corner(p), (volume, corner))
 
+    def test_associations_follow_a_deletion_of_generated_elements(self):
+        p = self.part()
+        before = len(p.elements)
+        volume, corner = volume_and_min_corner(p)
+        xyz = [n.coordinates for n in p.nodes]
+        # The elements with a corner of their own (at most three), so that
+        # nodes go too and the rest are renumbered.
+        uses = {}
+        for e in p.elements:
+            for i in e.connectivity:
+                uses[i] = uses.get(i, 0) + 1
+        gone = [e for e in p.elements if any(uses[i] == 1 for i in e.connectivity)][0:3]
+        self.assertGreater(len(gone), 0)
+        # The hexahedra that go, measured the same way before they go.
+        removed = 0.0
+        for e in gone:
+            q = [xyz[i] for i in e.connectivity]
+            for t in ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6)):
+                a, b, c, d = (q[i] for i in t)
+                u, v, w = ([b[i] - a[i] for i in range(3)], [c[i] - a[i] for i in range(3)],
+                           [d[i] - a[i] for i in range(3)])
+                removed += (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+                            + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+        nodes = len(p.nodes)
+        p.deleteElement(elements=tuple(gone), deleteUnreferencedNodes=True, _allowNative=True)
+        p = self.part()
+        self.assertEqual(len(p.elements), before - len(gone))
+        self.assertLess(len(p.nodes), nodes)
+        left, _ = volume_and_min_corner(p)
+        self.assertAlmostEqual(left, volume - removed, places=9)
+        # Every node nudged and put back onto the geometry its (renumbered)
+        # association names: a node sent onto another face would fold its
+        # elements or change the volume.
+        p.editNode(nodes=p.nodes, offset1=1e-3, offset2=-1e-3, projectToGeometry=True)
+        p = self.part()
+        moved, lowest = volume_and_min_corner(p)
+        self.assertGreater(lowest, 0.0)
+        self.assertAlmostEqual(moved, left, delta=1e-3 * left)
+        p.undoMeshEdit()
+        p.undoMeshEdit()
+        p = self.part()
+        self.assertEqual(len(p.elements), before)
+        self.assertEqual(volume_and_min_corner(p), (volume, corner))
+
     def test_edits_that_need_bottom_up_or_orphan_meshes_are_refused_unchanged(self):
         p = self.part()
         count = (len(p.nodes), len(p.elements))
