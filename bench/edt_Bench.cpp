@@ -1,6 +1,7 @@
 // Node edits (merging every node of a mesh with a duplicated interface,
 // deleting and offsetting 1 per cent of the nodes, projecting every node
-// onto a cylinder face), offset layers from a sheet, and deleting elements
+// onto a cylinder face), offset layers from a sheet, wrapping a sheet onto
+// a cylinder, and deleting elements
 // of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
 // elements, with an element set of every tenth element) through the edit
 // frame, as deleteElement does: the working copy, the backup, the removal
@@ -94,12 +95,14 @@ std::shared_ptr<gme_Mesh const> SplitHexes(int elements) {
   return std::shared_ptr<gme_Mesh const>(std::move(mesh));
 }
 
-// The node edits on a stored mesh, the mesh put back between runs.
+// The node edits on a stored mesh, the mesh put back between runs; a
+// model given makes the object a part with that geometry.
 template <class Edit>
 void NodeEdit(benchmark::State& state, std::shared_ptr<gme_Mesh const> const& mesh, bool undo, Edit edit,
-              bool cold = false) {
-  ftr_PrimaryObject object(cow_String("Hexes"), ftr_ORPHAN_MESH_PART_KIND);
+              bool cold = false, std::shared_ptr<gml_GeometricModel const> const& model = nullptr) {
+  ftr_PrimaryObject object(cow_String("Hexes"), model ? ftr_PART_KIND : ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& list = object.GetFeatureList();
+  if (model) brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model);
   gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
   history->Reset();
   history->EnableCache(undo);
@@ -185,27 +188,26 @@ void ProjectOntoCylinder(benchmark::State& state, bool undo) {
   std::shared_ptr<gme_Mesh const> mesh(tst_HexBlock(n, n, n, -0.5 * n, -0.5 * n, -0.5 * n + 1));
   auto model = std::make_shared<gml_GeometricModel>(tst_Body(tst_Cylinder));
   gml_FaceGI const* face = tst_FaceNear(*model, gsl_Point(1, 0, 1));
-  ftr_PrimaryObject object(cow_String("Cylinder"), ftr_PART_KIND);
-  ftr_FeatureList& list = object.GetFeatureList();
-  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model);
   gdy_CompositeHitSet const hits = NodeHits(mesh->NumNodes(), mesh->NumNodes());
-  gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
-  history->Reset();
-  history->EnableCache(undo);
-  history->SetMaxCacheSize(std::size_t(1) << 26);
-  for (auto _ : state) {
-    state.PauseTiming();
-    mes_SetMesh(list, ftr_OWNER_ID, mesh);
-    history->Reset();
-    state.ResumeTiming();
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork&, ftr_PrimaryObject& object) {
     edtK_ProjectNodesOntoGeometry(hits, &object, *face, ftr_OWNER_ID);
-  }
-  state.SetItemsProcessed(state.iterations() * mesh->NumNodes());
+  }, false, model);
   state.counters["nodes"] = mesh->NumNodes();
-  history->EnableCache(true);
-  history->Reset();
 }
 
+// wrapMesh of an n x n sheet of quadrilaterals ((n + 1)^2 nodes) onto a
+// cylinder: one sweep over the nodes. Items: nodes.
+void WrapSheet(benchmark::State& state, bool undo) {
+  Up();
+  int const side = int(std::lround(std::sqrt(double(state.range(0))))) - 1;
+  std::shared_ptr<gme_Mesh const> mesh(tst_QuadBlock(side, side));
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    work.WrapMesh(&object, double(side));
+  });
+}
+
+void WrapUndoOn(benchmark::State& s) { WrapSheet(s, true); }
+void WrapUndoOff(benchmark::State& s) { WrapSheet(s, false); }
 void OffsetUndoOn(benchmark::State& s) { OffsetThreeLayers(s, true); }
 void OffsetUndoOff(benchmark::State& s) { OffsetThreeLayers(s, false); }
 void OffsetUndoOnCold(benchmark::State& s) { OffsetThreeLayers(s, true, true); }
@@ -238,6 +240,8 @@ BENCHMARK(OnePercentUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(OffsetUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WrapUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WrapUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProjectUndoOn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProjectUndoOff)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

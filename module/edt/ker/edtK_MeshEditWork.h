@@ -125,6 +125,13 @@ public:
                           double initialOffset, bool shareNodes, bool deleteBaseElements, bool transferSurfaces,
                           bool constantThicknessCorners, bool regionFlag);
 
+  // Maps the flat shell mesh of an orphan-mesh part onto the cylinder of
+  // the radius about Z: (x, y) goes to angle x / radius and height y, one
+  // undoable step ("Wrap mesh"). A class that is not of triangles or
+  // quadrilaterals refuses before anything changes; another object or one
+  // without a mesh changes nothing.
+  void WrapMesh(ftr_PrimaryObject* object, double radius);
+
   // Places the midside nodes next to the picked corners at `parameter`
   // along their edges, one undoable step ("Adjust midside nodes") per key;
   // hits that are not of nodes change nothing.

@@ -1,7 +1,8 @@
 // Datum references: the identifiers and path a pick gives them, and the
 // datum made again from the object's evaluated datums, carried by an
 // instance's placement; a reference of another kind, or to a datum that is
-// missing or of another kind, makes none.
+// missing or of another kind, makes none; a coordinate system is made
+// carried too.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,7 +63,7 @@ TEST_P(ReferenceTable, MakesTheDatumOfItsKindOrNone) {
   dtmK_Datum reference(part, "Model-1", dtf_HitRecord(c.kind, c.feature, owner, 0));
   EXPECT_EQ(reference.FeatureId(), c.feature);
   EXPECT_EQ(reference.InstanceId(), owner);
-  EXPECT_EQ(reference.Kind(), c.kind >= 1 && c.kind <= 3 ? c.kind : 0);
+  EXPECT_EQ(reference.Kind(), c.kind >= 1 && c.kind <= 4 ? c.kind : 0);
   std::string path;
   for (cow_String const& n : reference.Path()) path += "/" + n.Std();
   EXPECT_EQ(path, c.inInstance ? "/Model-1/Part-1/Instance-1" : "/Model-1/Part-1");
@@ -80,6 +81,11 @@ TEST_P(ReferenceTable, MakesTheDatumOfItsKindOrNone) {
     EXPECT_NEAR(a->Direction().z(), 1.0, 1e-12);
   }
   if (auto const* pl = dynamic_cast<dtu_DatumPlane const*>(datum.get())) at = pl->Point();
+  if (auto const* cs = dynamic_cast<dtu_DatumCsys const*>(datum.get())) {
+    at = cs->Origin();
+    // The system turns with the instance: its x axis along the placement's.
+    EXPECT_NEAR(cs->Axis(0).y(), c.inInstance ? 1.0 : 0.0, 1e-12);
+  }
   EXPECT_NEAR(at.Distance(c.point), 0.0, 1e-12);
 }
 
@@ -90,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"Plane", 3, 7, false, 3, gsl_Point(0, 0, 4)},
                       ReferenceCase{"PointOfTheInstance", 1, 5, true, 1, gsl_Point(8, 1, 3)},
                       ReferenceCase{"PlaneOfTheInstance", 3, 7, true, 3, gsl_Point(10, 0, 4)},
-                      ReferenceCase{"CoordinateSystem", 4, 8, false, 0, gsl_Point()},
+                      ReferenceCase{"CoordinateSystem", 4, 8, false, 4, gsl_Point(0, 0, 0)},
+                      ReferenceCase{"CoordinateSystemOfTheInstance", 4, 8, true, 4, gsl_Point(10, 0, 0)},
                       ReferenceCase{"PointOfAnAxis", 1, 6, false, 0, gsl_Point()},
                       ReferenceCase{"MissingDatum", 2, 9, false, 0, gsl_Point()},
                       ReferenceCase{"NoFeature", 1, 0, false, 0, gsl_Point()}),

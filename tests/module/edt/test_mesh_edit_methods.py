@@ -74,7 +74,7 @@ class MeshEditMethodsTest(unittest.TestCase):
         nodes = len(self.part.nodes)
         with self.assertRaises(Exception) as caught:
             self.part.wrapMesh(radius=1.0)
-        self.assertIn(str(caught.exception), ("There is no mesh to edit.", "This mesh edit is not available yet."))
+        self.assertEqual(str(caught.exception), "This operation cannot be applied to a geometric part.")
         self.assertEqual(len(self.part.nodes), nodes)
 
     def refusal(self, call, **kwargs):
@@ -141,27 +141,40 @@ class MeshEditMethodsTest(unittest.TestCase):
         self.assertGreater(len(a.instances["I"].elements), 0)
 
 
-def volume_and_min_corner(part):
-    """The hexahedra's volume (six tetrahedra each) and smallest corner
-    Jacobian, from the node coordinates alone."""
+def det(a, b, c, d):
+    """Six times the signed volume of the tetrahedron a b c d."""
+    u = [b[i] - a[i] for i in range(3)]
+    v = [c[i] - a[i] for i in range(3)]
+    w = [d[i] - a[i] for i in range(3)]
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+            + u[2] * (v[0] * w[1] - v[1] * w[0]))
+
+
+HEX_TETS = ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6))
+HEX_CORNERS = ((0, 1, 3, 4), (1, 2, 0, 5), (2, 3, 1, 6), (3, 0, 2, 7), (4, 7, 5, 0), (5, 4, 6, 1),
+               (6, 5, 7, 2), (7, 6, 4, 3))
+WEDGE_TETS = ((0, 1, 2, 3), (1, 2, 3, 4), (2, 3, 4, 5))
+WEDGE_CORNERS = ((0, 1, 2, 3), (1, 2, 0, 4), (2, 0, 1, 5), (3, 5, 4, 0), (4, 3, 5, 1), (5, 4, 3, 2))
+
+
+def solid_volume_and_min_corner(part, elements):
+    """The volume and smallest corner Jacobian of hexahedra and wedges,
+    from the node coordinates alone (tetrahedra of each)."""
     xyz = [n.coordinates for n in part.nodes]
-
-    def det(a, b, c, d):
-        u = [b[i] - a[i] for i in range(3)]
-        v = [c[i] - a[i] for i in range(3)]
-        w = [d[i] - a[i] for i in range(3)]
-        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
-                + u[2] * (v[0] * w[1] - v[1] * w[0]))
-
     volume, corner = 0.0, float("inf")
-    for e in part.elements:
-        p = [xyz[i] for i in e.connectivity]
-        for t in ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6)):
-            volume += det(*[p[i] for i in t]) / 6.0
-        for k in ((0, 1, 3, 4), (1, 2, 0, 5), (2, 3, 1, 6), (3, 0, 2, 7), (4, 7, 5, 0), (5, 4, 6, 1),
-                  (6, 5, 7, 2), (7, 6, 4, 3)):
-            corner = min(corner, det(*[p[i] for i in k]))
+    for e in elements:
+        q = [xyz[i] for i in e.connectivity]
+        tets, corners = (HEX_TETS, HEX_CORNERS) if len(q) == 8 else (WEDGE_TETS, WEDGE_CORNERS)
+        for t in tets:
+            volume += det(*[q[i] for i in t]) / 6.0
+        for k in corners:
+            corner = min(corner, det(*[q[i] for i in k]))
     return volume, corner
+
+
+def volume_and_min_corner(part):
+    """The same over every element of the part."""
+    return solid_volume_and_min_corner(part, part.elements)
 
 
 class MeshOnlyPartTest(unittest.TestCase):
@@ -448,33 +461,6 @@ class MeshOnlyPartTest(unittest.TestCase):
         self.assertEqual(len(self.part().elements), 1)
 
 
-def solid_volume_and_min_corner(part, elements):
-    """The volume and smallest corner Jacobian of hexahedra and wedges,
-    from the node coordinates alone (tetrahedra of each)."""
-    xyz = [n.coordinates for n in part.nodes]
-
-    def det(a, b, c, d):
-        u = [b[i] - a[i] for i in range(3)]
-        v = [c[i] - a[i] for i in range(3)]
-        w = [d[i] - a[i] for i in range(3)]
-        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
-                + u[2] * (v[0] * w[1] - v[1] * w[0]))
-
-    hexTets = ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6))
-    hexCorners = ((0, 1, 3, 4), (1, 2, 0, 5), (2, 3, 1, 6), (3, 0, 2, 7), (4, 7, 5, 0), (5, 4, 6, 1),
-                  (6, 5, 7, 2), (7, 6, 4, 3))
-    wedgeTets = ((0, 1, 2, 3), (1, 2, 3, 4), (2, 3, 4, 5))
-    wedgeCorners = ((0, 1, 2, 3), (1, 2, 0, 4), (2, 0, 1, 5), (3, 5, 4, 0), (4, 3, 5, 1), (5, 4, 3, 2))
-    volume, corner = 0.0, float("inf")
-    for e in elements:
-        q = [xyz[i] for i in e.connectivity]
-        tets, corners = (hexTets, hexCorners) if len(q) == 8 else (wedgeTets, wedgeCorners)
-        for t in tets:
-            volume += det(*[q[i] for i in t]) / 6.0
-        for k in corners:
-            corner = min(corner, det(*[q[i] for i in k]))
-    return volume, corner
-
 
 class OffsetMeshTest(unittest.TestCase):
     """Layers of elements offset from a surface of a mesh-only part: a flat
@@ -608,15 +594,88 @@ class OffsetMeshTest(unittest.TestCase):
                 self.offset(meshType=SOLID, totalThickness=1.0, numLayers=2)
         finally:
             del os.environ["ZENTRO_OUTOFMEMORY_TESTING"]
-        for kwargs in (dict(meshType=SOLID, numLayers=2), dict(meshType=SOLID, totalThickness=1.0, numLayers=0),
-                       dict(meshType=SOLID, totalThickness=-1.0, numLayers=2)):
+        with self.assertRaises(Exception):
+            self.offset(meshType=SOLID, numLayers=2)
+        from meshEdit import SHELL
+        for kwargs, keyword in ((dict(meshType=SOLID, totalThickness=1.0, numLayers=0), "numLayers"),
+                                (dict(meshType=SOLID, totalThickness=-1.0, numLayers=2), "totalThickness"),
+                                (dict(meshType=SOLID, totalThickness=0.0, numLayers=2), "totalThickness"),
+                                (dict(meshType=SHELL, distanceBetweenLayers=0.0, numLayers=2), "distanceBetweenLayers")):
             with self.subTest(**{k: str(v) for k, v in kwargs.items()}):
-                with self.assertRaises(Exception):
+                with self.assertRaises(Exception) as caught:
                     self.offset(**kwargs)
+                self.assertEqual(type(caught.exception).__name__, "RangeError")
+                self.assertIn(keyword, str(caught.exception))
+        # Not a surface, and no region at all.
+        p = self.part()
+        p.Set(name="E", elements=p.elements)
+        invalid = "The selection is invalid.\n\nSelect a surface from a \n3D solid or shell mesh."
+        for region, text in (((p.elements,), invalid), ((p.nodes,), invalid), (p.sets["E"], "Invalid region syntax"),
+                             ((), "Invalid region syntax")):
+            with self.assertRaises(Exception) as caught:
+                p.generateMeshByOffset(region=region, meshType=SOLID, totalThickness=1.0, numLayers=1)
+            self.assertEqual(str(caught.exception), text)
+            self.assertEqual(list(self.part().sets.keys()), ["E"])
         p = self.part()
         self.assertEqual(len(p.nodes), 9)
         self.assertEqual(len(p.elements), 4)
         self.assertEqual(p._getUndoRedo, before)
+
+
+class WrapMeshTest(unittest.TestCase):
+    """wrapMesh on a flat shell mesh of a mesh-only part: x becomes the arc
+    around Z, y the height."""
+
+    def setUp(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        self.model = fresh_model("Wrap")
+        self.model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+
+    def part(self):
+        return self.model.parts["R"]
+
+    def quad(self, corners):
+        from meshEdit import QUAD4
+        first = len(self.part().nodes)
+        for c in corners:
+            self.part().Node(coordinates=c)
+        p = self.part()
+        p.Element(nodes=[p.nodes[first + k] for k in range(4)], elemShape=QUAD4)
+
+    def test_nodes_go_round_the_cylinder(self):
+        import math
+        self.quad(((0, 5, 0), (math.pi, 5, 0), (math.pi, 1, 0), (0, 1, 0)))
+        self.part().wrapMesh(radius=2.0)
+        xyz = [n.coordinates for n in self.part().nodes]
+        for got, want in zip(xyz, ((2, 0, 5), (0, 2, 5), (0, 2, 1), (2, 0, 1))):
+            for g, w in zip(got, want):
+                self.assertAlmostEqual(g, w, places=6)
+        self.assertEqual(self.part()._getUndoRedo[1], "Wrap mesh")
+        self.part().undoMeshEdit()
+        self.assertEqual(self.part().nodes[1].coordinates, (math.pi, 5.0, 0.0))
+
+    def test_refusals_leave_the_coordinates(self):
+        from meshEdit import LINE2
+        self.quad(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)))
+        start = [n.coordinates for n in self.part().nodes]
+        with self.assertRaises(Exception) as caught:
+            self.part().wrapMesh(radius=0.0)
+        self.assertEqual(type(caught.exception).__name__, "RangeError")
+        self.assertIn("radius", str(caught.exception))
+        p = self.part()
+        p.Element(nodes=p.nodes[0:2], elemShape=LINE2)
+        with self.assertRaises(Exception) as caught:
+            self.part().wrapMesh(radius=1.0)
+        self.assertEqual(str(caught.exception), "The selected mesh cannot be mapped to a clylindrical surface.\n"
+                         "Only planar orphan shell mesh parts residing in 3D space can be mapped.")
+        self.assertEqual([n.coordinates for n in self.part().nodes], start)
+        # Off the X-Y plane.
+        self.setUp()
+        self.quad(((0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)))
+        with self.assertRaises(Exception) as caught:
+            self.part().wrapMesh(radius=1.0)
+        self.assertEqual(str(caught.exception), "The selected mesh cannot be mapped to a clylindrical surface.\n"
+                         "The mesh does not lie in the X-Y plane.")
 
 
 class GeometryProjectionTest(unittest.TestCase):
@@ -715,7 +774,6 @@ class RealPartMeshTest(unittest.TestCase):
         p = self.part()
         before = len(p.elements)
         volume, corner = volume_and_min_corner(p)
-        xyz = [n.coordinates for n in p.nodes]
         # The elements with a corner of their own (at most three), so that
         # nodes go too and the rest are renumbered.
         uses = {}
@@ -725,15 +783,7 @@ class RealPartMeshTest(unittest.TestCase):
         gone = [e for e in p.elements if any(uses[i] == 1 for i in e.connectivity)][0:3]
         self.assertGreater(len(gone), 0)
         # The hexahedra that go, measured the same way before they go.
-        removed = 0.0
-        for e in gone:
-            q = [xyz[i] for i in e.connectivity]
-            for t in ((0, 1, 2, 6), (0, 2, 3, 6), (0, 3, 7, 6), (0, 7, 4, 6), (0, 4, 5, 6), (0, 5, 1, 6)):
-                a, b, c, d = (q[i] for i in t)
-                u, v, w = ([b[i] - a[i] for i in range(3)], [c[i] - a[i] for i in range(3)],
-                           [d[i] - a[i] for i in range(3)])
-                removed += (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
-                            + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+        removed, _ = solid_volume_and_min_corner(p, gone)
         nodes = len(p.nodes)
         p.deleteElement(elements=tuple(gone), deleteUnreferencedNodes=True, _allowNative=True)
         p = self.part()

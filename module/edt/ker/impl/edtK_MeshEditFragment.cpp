@@ -21,6 +21,9 @@
 #include "ptoK_Part.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionArgs.h"
+#include "rgnK_SurfIntObj.h"
+#include "gme_MeshTests.h"
+#include "omu_CommandException.h"
 #include "edtK_LabelMap.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -165,7 +168,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
      "Moves a midside node between its corners."},
     {"generateMeshByOffset", OMU_METHOD(edtK_MeshEditFragment, GenerateMeshByOffset), 0, offsetArgs,
      "Generates layers of elements offset from a surface."},
-    EDT_METHOD("wrapMesh", wrapArgs, "Wraps a flat shell mesh onto a cylinder about Z."),
+    {"wrapMesh", OMU_METHOD(edtK_MeshEditFragment, WrapMesh), 0, wrapArgs,
+     "Wraps a flat shell mesh onto a cylinder about Z."},
     EDT_METHOD("_buildOrphanSkins", noArgs, "Builds the skins of orphan meshes."),
     {"undoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, UndoMeshEdit), 0, noArgs, "Undoes the last mesh edit."},
     {"redoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, RedoMeshEdit), 0, noArgs, "Redoes the last undone mesh edit."},
@@ -706,13 +710,35 @@ omu_Primitive* edtK_MeshEditFragment::MergeNodes(omu_Arguments& args) {
   return nullptr;
 }
 
+namespace {
+// Deletes the internal set that a region made for one call, however the
+// call ends.
+class CallSet {
+public:
+  CallSet(rgnK_Region& region, bool made) : region_(region), made_(made) {}
+  ~CallSet() {
+    if (made_ && region_.IsValid()) region_.DeleteSet();
+  }
+  CallSet(CallSet const&) = delete;
+  CallSet& operator=(CallSet const&) = delete;
+
+private:
+  rgnK_Region& region_;
+  bool made_;
+};
+}  // namespace
+
 omu_Primitive* edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) {
   Prepare();
   CheckPOAndThrowErrors(object_, false);
   if (!dynamic_cast<ptoK_Part*>(object_)) return nullptr;
+  // A surface object names a kept surface; picks or a region make a set
+  // for this call only.
+  bool const made = !dynamic_cast<rgnK_SurfIntObj*>(args.Value("region"));
   rgnK_Region region = rgnK_CreateRegion(*object_, object_->GetName(), args, "Surface", "region", cow_String(),
                                          false, false);
-  if (!region.IsValid()) omi_Singleton<cmdC_WIP>::Instance()->Error(atr_String("Invalid region syntax"), wip_ERROR);
+  CallSet const callSet(region, made);
+  if (!region.IsValid()) NEX_THROW(nex_TextException(atr_String("Invalid region syntax")));
   omu_PrimEnum<gme_OffsetType, 1> type;
   args.Enum(type, "meshType");
   bool const shell = type.Value() == gme_SHELL;
@@ -722,6 +748,8 @@ omu_Primitive* edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) 
                                             "\" is required for this mesh type.").c_str())));
   double const thickness = args.Real(thicknessKeyword);
   int const numLayers = args.Integer("numLayers");
+  if (!(thickness > 0)) NEX_THROW(omu_RangeErrorException(cow_String(thicknessKeyword), 0.0, 1, 0.0, 0));
+  if (numLayers < 1) NEX_THROW(omu_RangeErrorException(cow_String("numLayers"), 1.0, 1, 0.0, 0));
   omu_PrimEnum<gme_OffsetOrient, 1> direction;
   direction.SetValue("OUTWARD");
   args.Enum(direction, "offsetDirection");
@@ -731,14 +759,30 @@ omu_Primitive* edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) 
   bool const deleteBase = args.Flag("deleteBaseElements", false);
   bool const transferSurfaces = args.Flag("transferSurfaces", false);
   double const total = shell ? (numLayers - 1) * thickness : thickness;
-  if (!region.IsValid()) return nullptr;
-  if (!region.IsSurfaceRegion())
-    NEX_THROW(nex_TextException(atr_Translate("The region to offset from must be a surface of element faces.")));
+  if (!region.IsSurfaceRegion()) Throw(edtK_OffsetInvalidSelectionMsg);
   gdy_CompositeHitSet hits;
   region.GetCompositeHits(hits, false, false, false, true);
   edtK_MeshEditWork work(list_);
   work.GenerateOffsetMesh(object_, hits, total, numLayers, type.Value(), direction.Value(), initialOffset, shareNodes,
                           deleteBase, transferSurfaces, constantCorners, region.GetSet()->IsInternal());
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::WrapMesh(omu_Arguments& args) {
+  Prepare();
+  CheckPOAndThrowErrors(object_, false);
+  auto* part = dynamic_cast<ptoK_Part*>(object_);
+  if (!part) return nullptr;
+  double const radius = args.Real("radius");
+  bool const meshOnly = object_->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND;
+  if (!meshOnly && !PrimaryObjHasNativeMesh(object_)) Throw(edtK_NoMeshToEditMsg);
+  if (!meshOnly || list_->GetTheory().space != ftr_Theory::THREE_D) Throw(edtK_WrapNotPlanarShellMsg);
+  if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, ftr_OWNER_ID))
+    if (!gme_MeshLiesInXY_Plane(*mesh)) Throw(edtK_WrapNotInXYPlaneMsg);
+  // A radius of 0 would divide by zero.
+  if (!(radius > 0)) NEX_THROW(omu_RangeErrorException(cow_String("radius"), 0.0, 1, 0.0, 0));
+  edtK_MeshEditWork work(list_);
+  work.WrapMesh(object_, radius);
   return nullptr;
 }
 

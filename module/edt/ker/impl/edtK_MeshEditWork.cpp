@@ -665,3 +665,33 @@ void edtK_MeshEditWork::GenerateOffsetMesh(ftr_PrimaryObject* object, gdy_Compos
   mesh->SetNewestNodeIndices(mesh->NumNodes() - newNodes, newNodes);
   mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
 }
+
+void edtK_MeshEditWork::WrapMesh(ftr_PrimaryObject* object, double radius) {
+  if (!list_ || !object || object->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND) return;
+  gme_Mesh const* stored = ftr_ConstGetGmeMesh(*list_, ftr_OWNER_ID);
+  if (!stored) return;
+  bme_ElementData const& classes = stored->ConstGetElementData();
+  for (int c = 0; c < classes.NumClasses(); ++c) {
+    int const code = classes.Class(c).Topology().TopologyCode();
+    if (code < 3 || code > 6) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_WrapNotPlanarShellMsg)));
+  }
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, ftr_OWNER_ID);
+  int const n = mesh->NumNodes();
+  cow_List<unsigned int> all(n);
+  for (int i = 0; i < n; ++i) all.Append(unsigned(i));
+  gme_MeshUndoWrapper undo;
+  undo.Set(new edtK_EditNodeUndo(atr_String("Wrap mesh"), mesh.get(), unsigned(ftr_OWNER_ID), all));
+  bme_NodeData& nodes = mesh->GetNodeData();
+  double* xyz = nodes.MutableCoordArray();
+  for (int i = 0; i < n; ++i) {
+    double* p = xyz + std::size_t(i) * 3;
+    double const angle = p[0] / radius, height = p[1];
+    p[0] = radius * std::cos(angle);
+    p[1] = radius * std::sin(angle);
+    p[2] = height;
+  }
+  mesh->InvalidateMeshData();
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mes_SetMesh(*list_, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
