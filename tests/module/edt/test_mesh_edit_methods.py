@@ -122,6 +122,28 @@ class MeshEditMethodsTest(unittest.TestCase):
     def test_a_geometric_part_without_mesh_has_nothing_to_edit(self):
         self.assertEqual(self.refusal(self.part.deleteElement, elements=self.part.nodes), "There is no mesh to edit.")
 
+    def test_dependent_instances_take_no_edits_from_the_assembly(self):
+        from meshEdit import LINE2
+        self.part.generateMesh()
+        q = self.model.Part(name="Q")
+        q.ImportGeometry(fileName=BOX)
+        a = self.assembly
+        a.Instance(name="D", part=self.part, dependent=True)
+        a.Instance(name="I", part=q, dependent=False)
+        a.generateMesh()
+        dependent = "Dependent part instances cannot be edited or assigned mesh attributes.\n"
+        d = a.instances["D"]
+        count, start = len(d.elements), [n.coordinates for n in d.nodes]
+        self.assertEqual(self.refusal(a.Element, nodes=d.nodes[0:2], elemShape=LINE2), dependent)
+        self.assertEqual(self.refusal(a.editNode, nodes=d.nodes[0:2], offset1=1.0), dependent)
+        d = self.assembly.instances["D"]
+        self.assertEqual((len(d.elements), [n.coordinates for n in d.nodes]), (count, start))
+        # An independent instance takes the element.
+        i = a.instances["I"]
+        before = len(i.elements)
+        a.Element(nodes=i.nodes[0:2], elemShape=LINE2)
+        self.assertEqual(len(self.assembly.instances["I"].elements), before + 1)
+
     def test_picks_of_two_instances_are_refused(self):
         p = self.part
         for name in ("I", "J"):

@@ -22,6 +22,7 @@
 #include "rgnK_Region.h"
 #include "rgnK_RegionArgs.h"
 #include "rgnK_SurfIntObj.h"
+#include "asoF_Instance.h"
 #include "gme_MeshTests.h"
 #include "omu_CommandException.h"
 #include "edtK_LabelMap.h"
@@ -345,7 +346,8 @@ void edtK_MeshEditFragment::CheckInstanceEditable(gdy_CompositeHit const* hit) c
   if (!IsAssemblyObject() || !list_ || !hit) return;
   int const id = hit->InstanceId();
   if (MeshOrigin(*list_, id) == gme_Mesh::Orphan) Throw(edtK_OrphanMeshInAssemblyMsg);
-  if (list_->IsLocked(id, 4)) Throw(edtK_DependentInstanceMsg);
+  // The dependent state is lock bit asoF_DEPENDENT_LOCK_BIT (kind mask 4).
+  if (list_->IsLocked(id, asoF_DEPENDENT_LOCK_BIT)) Throw(edtK_DependentInstanceMsg);
   if (list_->IsLocked(id, 11))
     NEX_THROW(nex_TextException(atr_String("The selections belong to a locked instance that cannot be modified.")));
 }
@@ -518,6 +520,12 @@ omu_Primitive* edtK_MeshEditFragment::Element(omu_Arguments& args) {
   }
   if (!key) Throw(edtK_InvalidNodesMsg);
   if (!assembly) CheckPOAndThrowErrors(object_, false);
+  // On the assembly the instance must take edits: not a dependent, locked
+  // or orphan-mesh one.
+  if (assembly && key != ftr_OWNER_ID) {
+    gdy_BitVecCompHit const instance(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, key));
+    CheckInstanceEditable(&instance);
+  }
   edtK_MeshEditWork work(list_);
   int const element = work.CreateElement(object_, shape, nodes, key, label);
   if (element < 0) Throw(edtK_ElementCreationFailedMsg);
