@@ -168,10 +168,19 @@ void gdy_CompositeHitSet::AddBitVecHit(gdy_CompositeHitCTX const& ctx, omi_BlkBi
 }
 
 void gdy_CompositeHitSet::AddHit(gdy_CompositeHitCTX const& ctx, int number) {
-  omi_BlkBitVect b;
   if (number < 0) return;
+  nthCache_ = NthCache();
+  // The bit goes straight into the group's vector: a union with a vector
+  // of one bit would sweep the whole vector for every hit added.
+  for (auto& h : hits_) {
+    if (h->Representation() == gdy_BIT_VECTOR && h->Context().SameGroup(ctx)) {
+      static_cast<gdy_BitVecCompHit&>(*h).BitVector().SetBit(uint32_t(number));
+      return;
+    }
+  }
+  omi_BlkBitVect b;
   b.SetBit(uint32_t(number));
-  AddBitVecHit(ctx, b);
+  hits_.emplace_back(new gdy_BitVecCompHit(ctx, b));
 }
 
 void gdy_CompositeHitSet::AddCompositeHitSet(gdy_CompositeHitSet const& o) {
