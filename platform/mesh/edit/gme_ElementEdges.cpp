@@ -1,5 +1,9 @@
 #include "gme_ElementEdges.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "bme_FEMConnect.h"
 #include "gme_MeshQuality.h"
 
 bool gme_ClassIsSecondOrder(bme_ElementClass const& cls) { return cls.Order() == 2; }
@@ -35,6 +39,32 @@ bool msh_GetElemEdgeNodes(bme_Mesh const& mesh, int element, int edge, int& a, i
   noMid = t.NumEdgeNodes() < 3;
   mid = noMid ? -1 : c[local[2]];
   return true;
+}
+
+bool gme_GetElemEdgeEndNodes(bme_Mesh const& mesh, ElementFaceEdge edge, int& first, int& last) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int const element = int(edge.Element());
+  if (element >= data.NumElements()) return false;
+  shp_Topology const& t = data.Topology(element);
+  int const face = int(edge.Face()), side = int(edge.Edge());
+  if (face >= t.NumFaces() || side >= t.NumFaceEdges(face)) return false;
+  int nodes[3];
+  int const count = t.EdgeConnectivity(data.Connectivity(element), face, side, nodes);
+  if (count < 2) return false;
+  // Face edges list their two corners first, the mid node after them.
+  first = nodes[0];
+  last = nodes[1];
+  return true;
+}
+
+void gme_GetElemIdsFromNodes(bme_Mesh const& mesh, int node1, int node2, std::vector<int>& out) {
+  out.clear();
+  if (node1 < 0 || node2 < 0 || node1 >= mesh.NumNodes() || node2 >= mesh.NumNodes()) return;
+  bme_FEMConnect const& connect = mesh.GetInverseConnectivity();
+  int const* a = connect.ElementsOfNode(node1);
+  int const* b = connect.ElementsOfNode(node2);
+  std::set_intersection(a, a + connect.NumElementsOfNode(node1), b, b + connect.NumElementsOfNode(node2),
+                        std::back_inserter(out));
 }
 
 bool gme_ElementIsInverted(bme_Mesh const& mesh, int element) {

@@ -9,6 +9,7 @@
 // of a face by its canonical (face, edge).
 #include <vector>
 
+#include "bme_FEMList.h"
 #include "bme_Mesh.h"
 
 // True when the class holds second-order elements.
@@ -24,6 +25,14 @@ bool gme_GetNodesOnElemFace(shp_Topology const& shape, int const* connectivity, 
 // element; `noMid` tells an edge without one (mid is then -1). False for an
 // element or edge outside the mesh.
 bool msh_GetElemEdgeNodes(bme_Mesh const& mesh, int element, int edge, int& a, int& b, int& mid, bool& noMid);
+// The end nodes of the element edge of the packed word: the first and the
+// last node of that edge in its face's description (the corners of a
+// quadratic edge). False (nodes untouched) for an element, face or edge
+// outside the mesh.
+bool gme_GetElemEdgeEndNodes(bme_Mesh const& mesh, ElementFaceEdge edge, int& first, int& last);
+// The elements that have both nodes, in increasing order, replacing `out`
+// (through the mesh's inverse connectivity; nothing for a node outside it).
+void gme_GetElemIdsFromNodes(bme_Mesh const& mesh, int node1, int node2, std::vector<int>& out);
 // True when the element is inverted: its corners fold it (a corner
 // distortion at or below 0, gme_MeshQuality.h), or one of its mid-side
 // nodes lies off the middle half of its edge's chord (the edge then folds
