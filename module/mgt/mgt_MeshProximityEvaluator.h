@@ -9,11 +9,13 @@
 // The evaluator shares the meshes it was made with, so they outlive any
 // edit, undo or deletion of the model; it records each mesh's modification
 // count. When a mesh has since been changed, or the model no longer holds
-// it (the evaluator is its last holder), the evaluator is stale: a search
-// does nothing and the readers give nothing.
+// it (the evaluator is its last holder, or the mesh's holder names another
+// mesh now), the evaluator is stale: a search does nothing and the readers
+// give nothing.
 //
 // mgt_MeshProximityCache holds the evaluator from the query procedure until
 // its command runs the search.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,10 +68,39 @@ public:
   bool IsNonNativeMesh(unsigned mesh) const;
   // A mesh changed, or the model let it go, since the evaluator was made.
   bool IsStale() const;
+  // Where the model keeps the mesh: a function that finds the model's
+  // current mesh at that place afresh each call (null when there is none).
+  // A copy of the model (an undo state) may share the old mesh and keep it
+  // alive; the holder tells that the model itself has another one now.
+  using MeshHolder = std::function<gme_Mesh const*()>;
+  void SetMeshHolder(unsigned mesh, MeshHolder holder);
   double Tolerance() const { return tolerance_; }
   // The triangles' node store after a search (null before).
   bme_NodeData const* TriangleNodes() const;
   std::vector<mgt_Triangle> const* Triangles(unsigned mesh) const;
+
+  // Members for searches of one mesh pair on a searched evaluator (after
+  // SetEdgesAtProximity); faces are ordinals of the mesh's searched faces
+  // in traversal order.
+  //
+  // The mesh pair's search: edges against faces of the same mesh, crossings
+  // only between two meshes.
+  void SearchPair(bme_FEMEdgeList& edges, bme_FEMFaceList const& faces, int a, int b);
+  // Each edge that crosses a triangle of mesh b (of mesh a itself: not one
+  // of an element holding an end of the edge) joins the edges at proximity
+  // of mesh a and leaves `edges`.
+  void SearchEdgesCrossingFaces(bme_FEMEdgeList& edges, bme_FEMFaceList const& faces, int a, int b);
+  // The node test against the face's first triangle, and for a quad whose
+  // first answer is not within and inside also against its second,
+  // preferring a valid answer and among valid ones one that projects inside.
+  // False when neither triangle is valid.
+  bool TestNodeAgainstFace(gsl_Point const& p, int mesh, int face, double& distance, bool& within,
+                           bool& inside) const;
+  // The signed distance to the face's first valid triangle's plane, or 10 x
+  // the tolerance when it has none.
+  double GetFaceSignedDistance(gsl_Point const& p, int mesh, int face) const;
+  // The segment crosses one of the face's valid triangles.
+  bool IsFaceCrossedBySegment(gsl_Point const& p1, gsl_Point const& p2, int mesh, int face) const;
 
 private:
   struct Working;
@@ -84,6 +115,7 @@ private:
 
   std::vector<std::shared_ptr<gme_Mesh const>> meshes_;
   std::vector<int> stamps_;
+  std::vector<MeshHolder> holders_;
   std::vector<unsigned> ids_;
   cow_List<gsl_Matrix> matrices_;
   std::vector<std::unique_ptr<bme_FEMEdgeList>> atProximity_;

@@ -91,8 +91,110 @@ bool mgt_MeshProximityEvaluator::IsNonNativeMesh(unsigned mesh) const {
 }
 
 bool mgt_MeshProximityEvaluator::IsStale() const {
-  for (std::size_t k = 0; k < meshes_.size(); ++k)
+  for (std::size_t k = 0; k < meshes_.size(); ++k) {
     if (meshes_[k].use_count() <= 1 || meshes_[k]->ModificationCount() != stamps_[k]) return true;
+    if (k < holders_.size() && holders_[k] && holders_[k]() != meshes_[k].get()) return true;
+  }
+  return false;
+}
+
+void mgt_MeshProximityEvaluator::SetMeshHolder(unsigned mesh, MeshHolder holder) {
+  if (mesh >= meshes_.size()) return;
+  holders_.resize(meshes_.size());
+  holders_[mesh] = std::move(holder);
+}
+
+void mgt_MeshProximityEvaluator::SearchPair(bme_FEMEdgeList& edges, bme_FEMFaceList const& faces, int a, int b) {
+  if (a == b)
+    SearchEdgesAgainstFaces(edges, faces, a, b);
+  else
+    SearchEdgesCrossingFaces(edges, faces, a, b);
+}
+
+void mgt_MeshProximityEvaluator::SearchEdgesCrossingFaces(bme_FEMEdgeList& edges, bme_FEMFaceList const& faces,
+                                                          int a, int b) {
+  if (!prepared_ || edges.IsEmpty() || faces.IsEmpty()) return;
+  bme_Mesh const& meshA = *meshes_[std::size_t(a)];
+  bme_ElementData const& elA = meshA.ConstGetElementData();
+  bme_ElementData const& elB = meshes_[std::size_t(b)]->ConstGetElementData();
+  bme_NodeData const& triNodes = *prepared_->NodeCoordinates();
+  std::vector<mgt_Triangle> const& triangles = prepared_->Triangles(unsigned(b));
+  gsl_Matrix const& matrix = matrices_.ConstGet(a);
+  bool const transform = GetMeshCount() >= 2 && !matrix.IsIdentity();
+  omu_Varray<int> candidates;
+  for (ElementFaceEdge e : EdgesOf(edges)) {
+    PollInterruption();
+    int n1, n2, nn;
+    EdgeEndNodes(elA, e, n1, n2, nn);
+    gsl_Point p1, p2;
+    mgt_ContactProximityEvaluator::GetEdgeNodePoint(meshA.ConstGetNodeData(), n1, matrix, transform, p1);
+    mgt_ContactProximityEvaluator::GetEdgeNodePoint(meshA.ConstGetNodeData(), n2, matrix, transform, p2);
+    candidates.Clear();
+    prepared_->CollectTrianglesNearSegment(p1, p2, b, candidates);
+    for (int c = 0; c < candidates.Length(); ++c) {
+      mgt_Triangle const& t = triangles[std::size_t(candidates[c])];
+      if (a == b) {
+        int const element = int(t.GetElement());
+        int const* tconn = elB.Connectivity(element);
+        int const tn = elB.GetClass(element)->NumNodesPerElement();
+        if (mgt_ContactProximityEvaluator::IsElementNode(n1, tconn, tn) ||
+            mgt_ContactProximityEvaluator::IsElementNode(n2, tconn, tn))
+          continue;
+      }
+      if (!t.IsCrossedBySegment(triNodes, p1, p2, nullptr)) continue;
+      atProximity_[std::size_t(a)]->AddEdge(e);
+      edges.MutableBits().ClearBit(EdgeBit(e));
+      break;
+    }
+  }
+}
+
+bool mgt_MeshProximityEvaluator::TestNodeAgainstFace(gsl_Point const& p, int mesh, int face, double& distance,
+                                                     bool& within, bool& inside) const {
+  within = inside = false;
+  if (!prepared_) return false;
+  int const n = prepared_->TrianglesOfFace(unsigned(mesh))[std::size_t(face)];
+  int const first = prepared_->FirstTriangleOfFace(unsigned(mesh))[std::size_t(face)];
+  std::vector<mgt_Triangle> const& triangles = prepared_->Triangles(unsigned(mesh));
+  bool valid = false;
+  for (int k = 0; k < n; ++k) {
+    double d = 0.0;
+    bool w = false, in = false;
+    bool const v = prepared_->TestNodeAgainstTriangle(p, triangles[std::size_t(first + k)], d, w, in);
+    // Keep a valid answer over an invalid one, and one that projects
+    // inside over one that does not.
+    if (v && (!valid || (in && !inside))) {
+      valid = true;
+      distance = d;
+      within = w;
+      inside = in;
+    }
+    if (valid && within && inside) break;
+  }
+  return valid;
+}
+
+double mgt_MeshProximityEvaluator::GetFaceSignedDistance(gsl_Point const& p, int mesh, int face) const {
+  if (prepared_) {
+    int const n = prepared_->TrianglesOfFace(unsigned(mesh))[std::size_t(face)];
+    int const first = prepared_->FirstTriangleOfFace(unsigned(mesh))[std::size_t(face)];
+    for (int k = 0; k < n; ++k) {
+      mgt_Triangle const& t = prepared_->Triangles(unsigned(mesh))[std::size_t(first + k)];
+      if (t.IsValid()) return t.GetSignedDistance(*prepared_->NodeCoordinates(), p);
+    }
+  }
+  return 10.0 * tolerance_;
+}
+
+bool mgt_MeshProximityEvaluator::IsFaceCrossedBySegment(gsl_Point const& p1, gsl_Point const& p2, int mesh,
+                                                        int face) const {
+  if (!prepared_) return false;
+  int const n = prepared_->TrianglesOfFace(unsigned(mesh))[std::size_t(face)];
+  int const first = prepared_->FirstTriangleOfFace(unsigned(mesh))[std::size_t(face)];
+  for (int k = 0; k < n; ++k) {
+    mgt_Triangle const& t = prepared_->Triangles(unsigned(mesh))[std::size_t(first + k)];
+    if (t.IsValid() && t.IsCrossedBySegment(*prepared_->NodeCoordinates(), p1, p2, nullptr)) return true;
+  }
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <memory>
 #include <set>
@@ -14,7 +15,10 @@
 #include "bme_NodeData.h"
 #include "cmdC_WIP.h"
 #include "cax_Body.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
 #include "gdy_CompositeHit.h"
+#include "mes_EvaluatedMesh.h"
 #include "mgt_BruteDistance.h"
 #include "mgt_MeshProximityEvaluator.h"
 #include "mgt_SmallMeshes.h"
@@ -449,3 +453,122 @@ TEST_P(MeshProximityRealParts, PlacedCopyAgainstBruteForceDistances) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, MeshProximityRealParts,
                          ::testing::Values("screw.step", "linkrods.step", "mal_tige.brep"));
+
+// The model replaced the mesh while a copy of its feature list (an undo
+// state) still shares the old one: only the mesh's holder can tell.
+TEST(MeshProximity, EvaluatorOfAMeshTheModelReplacedIsStaleThoughACopyKeepsIt) {
+  Xyz xyz;
+  std::vector<int> rows;
+  Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+  Box(xyz, rows, 1.05, 0, 0, 2.05, 1, 1);
+  ftr_FeatureList list;
+  std::shared_ptr<gme_Mesh const> model = Mixed(xyz, {{"C3D8", rows}});
+  mes_SetMesh(list, 1000, model);
+  auto holder = [&list]() { return ftr_ConstGetGmeMesh(list, 1000); };
+  mgt_MeshProximityEvaluator e(model, 1000, 0.1);
+  e.SetMeshHolder(0, holder);
+  model.reset();
+  EXPECT_FALSE(e.IsStale());
+  ftr_FeatureList const undoState(list);
+  mes_SetMesh(list, 1000, Mixed(xyz, {{"C3D8", rows}}));
+  // Without the holder the copy's share keeps the evaluator live.
+  mgt_MeshProximityEvaluator unheld(e.GetMeshes()[0], 1000, 0.1);
+  EXPECT_FALSE(unheld.IsStale());
+  EXPECT_TRUE(e.IsStale());
+  EXPECT_FALSE(e.SetEdgesAtProximity());
+  EXPECT_TRUE(e.GetEdgesAtProximity(0)->IsEmpty());
+  // Held again by the model (the undo brought it back): live.
+  list = undoState;
+  EXPECT_FALSE(e.IsStale());
+  EXPECT_TRUE(e.SetEdgesAtProximity());
+  EXPECT_FALSE(e.GetEdgesAtProximity(0)->IsEmpty());
+  // Deleted from the model: stale.
+  mes_SetMesh(list, 1000, nullptr);
+  EXPECT_TRUE(e.IsStale());
+}
+
+// The pair search's crossing-only road, between two placed meshes and
+// within one mesh.
+TEST(MeshProximity, CrossingsOnlySearch) {
+  Xyz xyz;
+  std::vector<int> rows;
+  Box(xyz, rows, 0, 0, 0, 1, 1, 1);
+  std::shared_ptr<gme_Mesh const> block = Mixed(xyz, {{"C3D8", rows}});
+  std::shared_ptr<gme_Mesh const> strip =
+      MeshOf({{0.5, 0.5, 0.2}, {1.5, 0.5, 0.2}, {1.5, 0.5, 0.8}, {0.5, 0.5, 0.8}}, "S4R", {0, 1, 2, 3});
+  cow_List<gsl_Matrix> matrices;
+  matrices.Append(gsl_Matrix());
+  matrices.Append(gsl_Matrix());
+  unsigned const ids[] = {1, 2};
+  mgt_MeshProximityEvaluator e({strip, block}, ids, matrices, 0.1);
+  e.SetEdgesAtProximity();
+  ASSERT_TRUE(e.EdgesAtProximity(0).IsEmpty());
+  bme_FEMElemList shell(strip.get());
+  shell.SetAll();
+  bme_FEMEdgeList edges(strip.get());
+  edges.SetFromElemList(shell);
+  bme_FEMElemList solid(block.get());
+  solid.SetAll();
+  bme_FEMFaceList faces(block.get());
+  faces.SetFromElemList(solid);
+  e.SearchPair(edges, faces, 0, 1);
+  EXPECT_EQ(NodePairs(e.EdgesAtProximity(0)), (std::set<Pair>{{0, 1}, {2, 3}}));
+  EXPECT_EQ(NodePairs(edges), (std::set<Pair>{{1, 2}, {0, 3}}));
+
+  // One mesh: own elements' triangles do not count for their edges.
+  xyz.push_back({0.5, 0.5, 0.2});
+  xyz.push_back({1.5, 0.5, 0.2});
+  xyz.push_back({1.5, 0.5, 0.8});
+  xyz.push_back({0.5, 0.5, 0.8});
+  std::shared_ptr<gme_Mesh const> m = Mixed(xyz, {{"C3D8", rows}, {"S4R", {8, 9, 10, 11}}});
+  mgt_MeshProximityEvaluator one(m, 1000, 0.1);
+  one.SetEdgesAtProximity();
+  bme_FEMElemList all(m.get());
+  all.SetAll();
+  bme_FEMEdgeList every(m.get());
+  every.SetFromElemList(all);
+  bme_FEMFaceList allFaces(m.get());
+  allFaces.SetFromElemList(all);
+  one.SearchEdgesCrossingFaces(every, allFaces, 0, 0);
+  EXPECT_EQ(NodePairs(one.EdgesAtProximity(0)), (std::set<Pair>{{8, 9}, {10, 11}}));
+}
+
+// Node, distance and crossing tests against whole faces: a unit quad in
+// z = 0 (its second triangle (C, D, A) covers x < y) and a quad whose
+// corners lie on one line (no valid triangle).
+TEST(MeshProximity, FaceTests) {
+  std::shared_ptr<gme_Mesh const> m = MeshOf(
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 0, 0}}, "S4R",
+      {0, 1, 2, 3, 4, 5, 6, 7});
+  double const tol = 0.1;
+  mgt_MeshProximityEvaluator e(m, 1000, tol);
+  e.SetEdgesAtProximity();
+  struct Row {
+    gsl_Point p;
+    bool within, inside;
+  } const rows[] = {{gsl_Point(0.75, 0.25, 0.05), true, true},  {gsl_Point(0.25, 0.75, 0.05), true, true},
+                    {gsl_Point(0.25, 0.75, -0.05), true, true}, {gsl_Point(2, 2, 0.05), true, false},
+                    {gsl_Point(0.5, 0.5, 0.5), false, false}};
+  for (Row const& r : rows) {
+    double d = 0.0;
+    bool within = false, inside = false;
+    ASSERT_TRUE(e.TestNodeAgainstFace(r.p, 0, 0, d, within, inside));
+    EXPECT_EQ(within, r.within) << r.p.x() << " " << r.p.y() << " " << r.p.z();
+    EXPECT_EQ(inside, r.inside) << r.p.x() << " " << r.p.y() << " " << r.p.z();
+    EXPECT_NEAR(std::fabs(d), std::fabs(r.p.z()), 1e-12);
+    EXPECT_NEAR(std::fabs(e.GetFaceSignedDistance(r.p, 0, 0)), std::fabs(r.p.z()), 1e-12);
+  }
+  EXPECT_EQ(e.GetFaceSignedDistance(gsl_Point(0.2, 0.2, 0.3), 0, 0),
+            -e.GetFaceSignedDistance(gsl_Point(0.2, 0.2, -0.3), 0, 0));
+  EXPECT_TRUE(e.IsFaceCrossedBySegment(gsl_Point(0.25, 0.75, -1), gsl_Point(0.25, 0.75, 1), 0, 0));
+  EXPECT_TRUE(e.IsFaceCrossedBySegment(gsl_Point(0.75, 0.25, 1), gsl_Point(0.75, 0.25, -1), 0, 0));
+  EXPECT_FALSE(e.IsFaceCrossedBySegment(gsl_Point(2, 2, -1), gsl_Point(2, 2, 1), 0, 0));
+  EXPECT_FALSE(e.IsFaceCrossedBySegment(gsl_Point(0.5, 0.5, 0.1), gsl_Point(0.5, 0.5, 1), 0, 0));
+  // The flat quad.
+  double d = 7.0;
+  bool within = true, inside = true;
+  EXPECT_FALSE(e.TestNodeAgainstFace(gsl_Point(6, 0, 0), 0, 1, d, within, inside));
+  EXPECT_FALSE(within);
+  EXPECT_EQ(e.GetFaceSignedDistance(gsl_Point(6, 0, 0), 0, 1), 10 * tol);
+  EXPECT_FALSE(e.IsFaceCrossedBySegment(gsl_Point(6, 0, -1), gsl_Point(6, 0, 1), 0, 1));
+}
