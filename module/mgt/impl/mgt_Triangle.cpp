@@ -47,20 +47,23 @@ void mgt_Triangle::Set(bme_NodeData const& nodes, unsigned n1, unsigned n2, unsi
 gsl_Point mgt_Triangle::Corner0(bme_NodeData const& nodes) const { return At(nodes, nodes_[0]); }
 
 void mgt_Triangle::ComputeGeometry(bme_NodeData const& nodes) {
-  gsl_Point const p0 = At(nodes, nodes_[0]), p1 = At(nodes, nodes_[1]), p2 = At(nodes, nodes_[2]);
-  edge1_ = Diff(p1, p0);
-  edge2_ = Diff(p2, p0);
-  gsl_Vector const n = edge1_.Cross(edge2_);
-  if (n.Length() < 1e-14) {
-    normal_ = n;
+  double const* p0 = nodes.Coords(int(nodes_[0]));
+  double const* p1 = nodes.Coords(int(nodes_[1]));
+  double const* p2 = nodes.Coords(int(nodes_[2]));
+  double const a[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  double const b[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+  edge1_.Set(a[0], a[1], a[2]);
+  edge2_.Set(b[0], b[1], b[2]);
+  double const n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  double const length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (length < 1e-14) {
+    normal_.Set(n[0], n[1], n[2]);
     valid_ = false;
     return;
   }
-  normal_ = n * (1.0 / n.Length());
-  double lo[3], hi[3];
-  for (int a = 0; a < 3; ++a) MinMax(p0[a], p1[a], p2[a], lo[a], hi[a]);
-  boxMin_.Set(lo[0], lo[1], lo[2]);
-  boxMax_.Set(hi[0], hi[1], hi[2]);
+  double const s = 1.0 / length;
+  normal_.Set(n[0] * s, n[1] * s, n[2] * s);
+  for (int k = 0; k < 3; ++k) MinMax(p0[k], p1[k], p2[k], box_[k], box_[3 + k]);
 }
 
 void mgt_Triangle::MinMax(double a, double b, double c, double& minimum, double& maximum) {
@@ -218,14 +221,14 @@ double mgt_Triangle::GetDistanceToPoint(bme_NodeData const& nodes, gsl_Point con
 
 bool mgt_Triangle::BoxOverlaps(gsl_Point const& low, gsl_Point const& high) const {
   for (int a = 0; a < 3; ++a)
-    if (!mgt_IntervalsOverlap(low[a], high[a], boxMin_[a], boxMax_[a])) return false;
+    if (!mgt_IntervalsOverlap(low[a], high[a], box_[a], box_[3 + a])) return false;
   return true;
 }
 
 bool mgt_Triangle::BoxOverlapsWithMargin(gsl_Point const& a, gsl_Point const& b, double margin) const {
   for (int i = 0; i < 3; ++i) {
     double const lo = a[i] < b[i] ? a[i] : b[i], hi = a[i] < b[i] ? b[i] : a[i];
-    if (!mgt_IntervalsOverlap(lo, hi, boxMin_[i] - margin, boxMax_[i] + margin)) return false;
+    if (!mgt_IntervalsOverlap(lo, hi, box_[i] - margin, box_[3 + i] + margin)) return false;
   }
   return true;
 }

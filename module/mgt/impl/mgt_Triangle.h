@@ -39,8 +39,8 @@ public:
   gsl_Vector const& Edge1() const { return edge1_; }
   gsl_Vector const& Edge2() const { return edge2_; }
   gsl_Vector const& Normal() const { return normal_; }
-  gsl_Point const& GetBoxMin() const { return boxMin_; }
-  gsl_Point const& GetBoxMax() const { return boxMax_; }
+  gsl_Point GetBoxMin() const { return gsl_Point(box_[0], box_[1], box_[2]); }
+  gsl_Point GetBoxMax() const { return gsl_Point(box_[3], box_[4], box_[5]); }
 
   static void MinMax(double a, double b, double c, double& minimum, double& maximum);
 
@@ -79,8 +79,9 @@ private:
   gsl_Vector edge1_;
   gsl_Vector edge2_;
   gsl_Vector normal_;
-  gsl_Point boxMin_;
-  gsl_Point boxMax_;
+  // Low corner, then high corner (plain numbers: a triangle is built for
+  // every searched face, so it is kept small).
+  double box_[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   bool valid_ = true;
   unsigned word_ = 0;
 };
