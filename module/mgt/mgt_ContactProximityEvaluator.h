@@ -8,6 +8,7 @@
 // segment queries, finds the element edges within the search distance of
 // element faces (contact pairs, with shell offsets, facing and
 // overclosure), the separation of two face sets and whether they overlap.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,12 +86,14 @@ public:
   // finds nothing). A mesh ordinal beyond the meshes raises the transform
   // list's range error. Candidates are triangle indices of that mesh.
   //
-  // Appends the triangles whose box overlaps the box of the corners.
+  // Appends the triangles whose box overlaps the box of the corners (no
+  // more than `limit` of them: a caller that only compares counts stops
+  // once a count is too high).
   void CollectTrianglesInBox(gsl_Point const& corner1, gsl_Point const& corner2, int mesh,
-                             omu_Varray<int>& candidates) const;
+                             omu_Varray<int>& candidates, std::size_t limit = SIZE_MAX) const;
   // The box of the ends widened by the search distance.
   void CollectTrianglesNearSegment(gsl_Point const& end1, gsl_Point const& end2, int mesh,
-                                   omu_Varray<int>& candidates) const;
+                                   omu_Varray<int>& candidates, std::size_t limit = SIZE_MAX) const;
   // True at the first triangle the segment crosses; the candidates searched
   // are appended to the list.
   bool EdgeIntersections(gsl_Point const& end1, gsl_Point const& end2, omu_Varray<int>& candidates, int mesh);

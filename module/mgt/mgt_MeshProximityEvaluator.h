@@ -102,10 +102,15 @@ public:
   // The segment crosses one of the face's valid triangles.
   bool IsFaceCrossedBySegment(gsl_Point const& p1, gsl_Point const& p2, int mesh, int face) const;
 
+  // The checks the search runs on each mesh. Where element topologies mix,
+  // candidate edges whose neighbours on them differ in node count, or that
+  // an element off them also holds, move from the candidates to `out`.
+  void FindIncompatibleEdges(bme_Mesh const& mesh, bme_FEMEdgeList& out, bme_FEMEdgeList& candidates);
+  // Every edge of one element of each pair on the same nodes joins `out`.
+  void FindDuplicateElements(bme_Mesh const& mesh, bme_FEMEdgeList& out);
+
 private:
   struct Working;
-  void FindIncompatibleEdges(bme_Mesh const& mesh, bme_FEMEdgeList& out, bme_FEMEdgeList& candidates);
-  void FindDuplicateElements(bme_Mesh const& mesh, bme_FEMEdgeList& out);
   void SearchEdgesAgainstFaces(bme_FEMEdgeList& edges, bme_FEMFaceList const& faces, int a, int b);
   void SearchEdges(bme_FEMEdgeList& edges, std::vector<ElementFaceEdge> const& list, int a, int b,
                    bme_FEMNodeList& marks, bme_FEMEdgeList& found);

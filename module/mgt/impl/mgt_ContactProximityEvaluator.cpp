@@ -453,9 +453,11 @@ void mgt_ContactProximityEvaluator::BinFaceTriangles(bme_FEMFaceList const* cons
 // ---------------------------------------------------------------- point and segment queries
 
 void mgt_ContactProximityEvaluator::CollectTrianglesInBox(gsl_Point const& corner1, gsl_Point const& corner2,
-                                                          int mesh, omu_Varray<int>& candidates) const {
+                                                          int mesh, omu_Varray<int>& candidates,
+                                                          std::size_t limit) const {
   Transform(unsigned(mesh));
-  if (!bins_) return;
+  if (!bins_ || limit == 0) return;
+  std::size_t added = 0;
   unsigned i1, j1, k1, i2, j2, k2;
   bins_->GetBinIndices(corner1.x(), corner1.y(), corner1.z(), i1, j1, k1);
   bins_->GetBinIndices(corner2.x(), corner2.y(), corner2.z(), i2, j2, k2);
@@ -477,18 +479,20 @@ void mgt_ContactProximityEvaluator::CollectTrianglesInBox(gsl_Point const& corne
           if (marks.Test(uint32_t(t)) || !triangles[std::size_t(t)].BoxOverlaps(low, high)) continue;
           marks.SetBit(uint32_t(t));
           candidates.Add(t);
+          if (++added == limit) return;
         }
       }
 }
 
 void mgt_ContactProximityEvaluator::CollectTrianglesNearSegment(gsl_Point const& end1, gsl_Point const& end2,
-                                                                int mesh, omu_Varray<int>& candidates) const {
+                                                                int mesh, omu_Varray<int>& candidates,
+                                                                std::size_t limit) const {
   double const d = searchDistance_;
   gsl_Point const low(std::min(end1.x(), end2.x()) - d, std::min(end1.y(), end2.y()) - d,
                       std::min(end1.z(), end2.z()) - d);
   gsl_Point const high(std::max(end1.x(), end2.x()) + d, std::max(end1.y(), end2.y()) + d,
                        std::max(end1.z(), end2.z()) + d);
-  CollectTrianglesInBox(low, high, mesh, candidates);
+  CollectTrianglesInBox(low, high, mesh, candidates, limit);
 }
 
 void mgt_ContactProximityEvaluator::CollectForCrossing(gsl_Point const& end1, gsl_Point const& end2, int mesh,

@@ -219,12 +219,6 @@ double mgt_Triangle::GetDistanceToPoint(bme_NodeData const& nodes, gsl_Point con
   return best;
 }
 
-bool mgt_Triangle::BoxOverlaps(gsl_Point const& low, gsl_Point const& high) const {
-  for (int a = 0; a < 3; ++a)
-    if (!mgt_IntervalsOverlap(low[a], high[a], box_[a], box_[3 + a])) return false;
-  return true;
-}
-
 bool mgt_Triangle::BoxOverlapsWithMargin(gsl_Point const& a, gsl_Point const& b, double margin) const {
   for (int i = 0; i < 3; ++i) {
     double const lo = a[i] < b[i] ? a[i] : b[i], hi = a[i] < b[i] ? b[i] : a[i];

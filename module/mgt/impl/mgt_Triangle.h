@@ -67,7 +67,11 @@ public:
                               double tolerance, bool testCrossing, gsl_Point* onSegment, gsl_Point* onTriangle) const;
   double GetDistanceToPoint(bme_NodeData const& nodes, gsl_Point const& point, gsl_Point& closest) const;
   // The closed boxes overlap.
-  bool BoxOverlaps(gsl_Point const& low, gsl_Point const& high) const;
+  bool BoxOverlaps(gsl_Point const& low, gsl_Point const& high) const {
+    // Closed intervals (the queries' low and high are ordered).
+    return low.x() <= box_[3] && box_[0] <= high.x() && low.y() <= box_[4] && box_[1] <= high.y() &&
+           low.z() <= box_[5] && box_[2] <= high.z();
+  }
   // The box spanned by A and B overlaps the triangle's box grown by the
   // margin on every side.
   bool BoxOverlapsWithMargin(gsl_Point const& a, gsl_Point const& b, double margin) const;

@@ -188,12 +188,13 @@ void mgt_VolumeFractionEvaluator::MarkCutElements(Work& w, bme_Mesh const& mesh,
 bool mgt_VolumeFractionEvaluator::IsPointInside(Work& w, gsl_Point const& p) {
   ++rayCasts_;
   // The reference segment with the fewest candidate triangles: the first
-  // with fewer than eight at once.
+  // with fewer than eight at once. A count that reaches the best so far
+  // cannot win (the earlier point keeps a tie), so it is not finished.
   int choice = 0;
   std::size_t best = candidateCap_;
   for (int k = 0; k < 8; ++k) {
     w.candidates.Clear();
-    w.surface->CollectTrianglesNearSegment(p, far_[k], 0, w.candidates);
+    w.surface->CollectTrianglesNearSegment(p, far_[k], 0, w.candidates, std::max(best, std::size_t(kFewCandidates)));
     std::size_t const n = std::size_t(w.candidates.Length());
     if (n < std::size_t(kFewCandidates)) {
       choice = k;
