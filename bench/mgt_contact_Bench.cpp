@@ -20,20 +20,13 @@
 #include "bme_FEMList.h"
 #include "bme_NodeData.h"
 #include "bme_StructuredBlock.h"
+#include "bnc_ContactPreparation.h"
 #include "mgt_ContactProximityEvaluator.h"
 #include "ome_Mesh.h"
 
 namespace {
 
-// The preparation steps, reachable one by one.
-class Evaluator : public mgt_ContactProximityEvaluator {
-public:
-  using mgt_ContactProximityEvaluator::mgt_ContactProximityEvaluator;
-  using mgt_ContactProximityEvaluator::BinFaceTriangles;
-  using mgt_ContactProximityEvaluator::BuildFaceTriangles;
-  using mgt_ContactProximityEvaluator::BuildSearchFaces;
-  using mgt_ContactProximityEvaluator::SizeBinsForMeshes;
-};
+using Evaluator = bnc_ContactPreparation;
 
 enum Kind { kBlocks, kSheets };
 

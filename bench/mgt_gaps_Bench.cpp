@@ -26,6 +26,7 @@
 #include "bme_FEMList.h"
 #include "bme_NodeData.h"
 #include "bme_StructuredBlock.h"
+#include "bnc_ContactPreparation.h"
 #include "mgt_ContactProximityEvaluator.h"
 #include "mgt_MeshProximityEvaluator.h"
 #include "mgt_VolumeFractionEvaluator.h"
@@ -37,15 +38,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The preparation steps the search runs, reachable one by one.
-class Preparation : public mgt_ContactProximityEvaluator {
-public:
-  using mgt_ContactProximityEvaluator::mgt_ContactProximityEvaluator;
-  using mgt_ContactProximityEvaluator::BinFaceTriangles;
-  using mgt_ContactProximityEvaluator::BuildFaceTriangles;
-  using mgt_ContactProximityEvaluator::BuildSearchFaces;
-  using mgt_ContactProximityEvaluator::SizeBinsForMeshes;
-};
+using Preparation = bnc_ContactPreparation;
 
 // A block of n x n x m unit cells at height z0.
 void Block(int n, int m, double z0, char const* type, bme_NodeData*& nodes, bme_ElementData*& data) {
@@ -59,7 +52,10 @@ struct Scene {
   cow_List<gsl_Matrix> matrices;
   std::vector<unsigned> ids;
   int elements = 0;
-  Scene(int total, int parts) {
+  // Warm: the meshes' face and edge keys and inverse connectivity (kept
+  // by a mesh once built) are built beforehand, so the rows time the
+  // steady state; the cold row builds them in its one run.
+  Scene(int total, int parts, bool warm = true) {
     int const blocks = parts == 1 ? 2 : parts;
     int const n = int(std::cbrt(double(total) / blocks * 4.0));
     int const m = std::max(1, total / blocks / (n * n));
@@ -87,7 +83,13 @@ struct Scene {
         ids.push_back(unsigned(k + 1));
       }
     }
-    for (auto const& mesh : meshes) elements += mesh->NumElements();
+    for (auto const& mesh : meshes) {
+      elements += mesh->NumElements();
+      if (!warm) continue;
+      mesh->GetFaceKeys();
+      mesh->GetEdgeKeys();
+      mesh->GetInverseConnectivity();
+    }
   }
   std::unique_ptr<mgt_MeshProximityEvaluator> Make() const {
     if (meshes.size() == 1) return std::make_unique<mgt_MeshProximityEvaluator>(meshes[0], 1000, 1.0);
@@ -161,7 +163,7 @@ void BM_GapChecks(benchmark::State& state) {
 
 // The whole search of a fresh evaluator.
 void BM_GapSearch(benchmark::State& state) {
-  Scene const scene(int(state.range(0)), int(state.range(1)));
+  Scene const scene(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
   std::size_t found = 0;
   for (auto _ : state) {
     auto e = scene.Make();
@@ -248,13 +250,13 @@ void BM_VolumeFraction(benchmark::State& state) {
 
 void GapSizes(benchmark::internal::Benchmark* b) {
   for (int parts : {1, 3})
-    for (int n : {100000, 300000, 1000000}) b->Args({n, parts});
+    for (int n : {100000, 300000, 1000000}) b->Args({n, parts, 1});
   b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GapSearch)->Name("BM_GapSearchCold")->Args({100000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GapSearch)->Name("BM_GapSearchCold")->Args({100000, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VolumeFraction)->Name("BM_VolumeFractionCold")->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GapPreparation)->Apply(GapSizes)->UseManualTime();
 BENCHMARK(BM_GapChecks)->Arg(100000)->Arg(300000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);

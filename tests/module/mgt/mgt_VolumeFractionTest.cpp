@@ -21,6 +21,7 @@
 #include "mgt_SmallMeshes.h"
 #include "mgt_VolumeFractionEvaluator.h"
 #include "ome_Mesh.h"
+#include "tst_ElementVolume.h"
 #include "tst_Support.h"
 #include "uti_InterruptedException.h"
 
@@ -58,27 +59,10 @@ std::unique_ptr<ome_Mesh> Grid(int n, std::array<double, 3> lo, std::array<doubl
   return MeshOf(xyz, tets ? "C3D4" : "C3D8", rows);
 }
 
-// Element volumes from the faces' corner fans (divergence theorem).
-double Volume(bme_Mesh const& mesh, int e) {
-  bme_ElementData const& el = mesh.ConstGetElementData();
-  shp_Topology const& t = el.Topology(e);
-  int const* c = el.Connectivity(e);
-  double v = 0.0;
-  for (int f = 0; f < t.NumFaces(); ++f) {
-    unsigned char const* local = t.FaceNodes(f);
-    double const* a = mesh.ConstGetNodeData().Coords(c[local[0]]);
-    for (int k = 1; k + 1 < t.NumFaceCorners(f); ++k) {
-      double const* b = mesh.ConstGetNodeData().Coords(c[local[k]]);
-      double const* d = mesh.ConstGetNodeData().Coords(c[local[k + 1]]);
-      v += a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
-    }
-  }
-  return std::fabs(v / 6.0);
-}
 
 double Total(bme_Mesh const& mesh, omi_IntTable<double> const& f) {
   double sum = 0.0;
-  for (int e = 0; e < mesh.NumElements(); ++e) sum += f.Get(e) * Volume(mesh, e);
+  for (int e = 0; e < mesh.NumElements(); ++e) sum += f.Get(e) * std::fabs(tst_ElementVolume(mesh, e));
   return sum;
 }
 

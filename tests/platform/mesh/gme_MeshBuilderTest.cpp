@@ -17,6 +17,7 @@
 #include "gme_ElementEdges.h"
 #include "gme_MeshBuilder.h"
 #include "gme_Mesh.h"
+#include "tst_ElementVolume.h"
 
 namespace {
 using Xyz = std::vector<std::array<double, 3>>;
@@ -30,23 +31,6 @@ std::unique_ptr<gme_Mesh> MeshOf(Xyz const& xyz, char const* type, std::vector<i
                                     gme_Mesh::Orphan);
 }
 
-// Signed volume from the faces' corner fans (divergence theorem).
-double Volume(bme_Mesh const& mesh, int e) {
-  bme_ElementData const& el = mesh.ConstGetElementData();
-  shp_Topology const& t = el.Topology(e);
-  int const* c = el.Connectivity(e);
-  double v = 0.0;
-  for (int f = 0; f < t.NumFaces(); ++f) {
-    unsigned char const* local = t.FaceNodes(f);
-    double const* a = mesh.ConstGetNodeData().Coords(c[local[0]]);
-    for (int k = 1; k + 1 < t.NumFaceCorners(f); ++k) {
-      double const* b = mesh.ConstGetNodeData().Coords(c[local[k]]);
-      double const* d = mesh.ConstGetNodeData().Coords(c[local[k + 1]]);
-      v += a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) + a[2] * (b[0] * d[1] - b[1] * d[0]);
-    }
-  }
-  return v / 6.0;
-}
 
 // A block of nx x ny x nz cells, slightly sheared, as hexahedra, wedges (two
 // a cell) or tetrahedra (six a cell).
@@ -82,7 +66,8 @@ std::unique_ptr<gme_Mesh> Block(char const* type, int nx, int ny, int nz) {
   // Orient every element positively.
   bme_ElementData& el = mesh->GetElementData();
   for (int e = 0; e < el.NumElements(); ++e)
-    if (Volume(*mesh, e) < 0.0) el.Topology(e).ReverseElemConnectivity(el.MutableClass(0).MutableConnectivity(e));
+    if (tst_ElementVolume(*mesh, e) < 0.0)
+      el.Topology(e).ReverseElemConnectivity(el.MutableClass(0).MutableConnectivity(e));
   return mesh;
 }
 
@@ -106,11 +91,11 @@ TEST(gme_MeshBuilder, SplitsEveryShapeIntoEightConformingPiecesOfTheSameVolume) 
           for (int e = 0; e < n; ++e) {
             double sum = 0.0;
             for (int s = 8 * e; s < 8 * e + 8; ++s) {
-              double const v = Volume(*split, s);
+              double const v = tst_ElementVolume(*split, s);
               EXPECT_GT(v, 0.0) << "sub-element " << s;
               sum += v;
             }
-            EXPECT_NEAR(sum, Volume(*mesh, e), 1e-12 * std::max(1.0, Volume(*mesh, e)));
+            EXPECT_NEAR(sum, tst_ElementVolume(*mesh, e), 1e-12 * std::max(1.0, tst_ElementVolume(*mesh, e)));
           }
           // Conforming: each free face of the block becomes four, no inner
           // face is left unshared.
