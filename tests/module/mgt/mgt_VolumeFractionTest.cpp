@@ -15,6 +15,7 @@
 
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
+#include "bme_StructuredBlock.h"
 #include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "mgt_BruteDistance.h"
@@ -37,26 +38,15 @@ std::unique_ptr<ome_Mesh> Box(double x0, double y0, double z0, double x1, double
 
 // n x n x n cells over [lo, hi]^3 as hexahedra, or as six tetrahedra a cell.
 std::unique_ptr<ome_Mesh> Grid(int n, std::array<double, 3> lo, std::array<double, 3> hi, bool tets = false) {
-  Xyz xyz;
-  auto id = [&](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i; };
-  for (int k = 0; k <= n; ++k)
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i)
-        xyz.push_back({lo[0] + (hi[0] - lo[0]) * i / n, lo[1] + (hi[1] - lo[1]) * j / n, lo[2] + (hi[2] - lo[2]) * k / n});
-  std::vector<int> rows;
-  for (int k = 0; k < n; ++k)
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        int const h[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                          id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
-        if (!tets) {
-          rows.insert(rows.end(), h, h + 8);
-          continue;
-        }
-        int const ring[6] = {1, 2, 3, 7, 4, 5};
-        for (int r = 0; r < 6; ++r) rows.insert(rows.end(), {h[0], h[ring[r]], h[ring[(r + 1) % 6]], h[6]});
-      }
-  return MeshOf(xyz, tets ? "C3D4" : "C3D8", rows);
+  bme_NodeData* nodes = nullptr;
+  bme_ElementData* elements = nullptr;
+  bme_StructuredBlock block(n, n, n);
+  block.Origin(lo[0], lo[1], lo[2]).Spacing((hi[0] - lo[0]) / n, (hi[1] - lo[1]) / n, (hi[2] - lo[2]) / n);
+  if (tets)
+    block.BuildTet("C3D4", nodes, elements);
+  else
+    block.BuildHex("C3D8", nodes, elements);
+  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
 }
 
 
