@@ -63,7 +63,10 @@ void mgt_Triangle::ComputeGeometry(bme_NodeData const& nodes) {
   }
   double const s = 1.0 / length;
   normal_.Set(n[0] * s, n[1] * s, n[2] * s);
-  for (int k = 0; k < 3; ++k) MinMax(p0[k], p1[k], p2[k], box_[k], box_[3 + k]);
+  double lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) MinMax(p0[k], p1[k], p2[k], lo[k], hi[k]);
+  boxMin_.Set(lo[0], lo[1], lo[2]);
+  boxMax_.Set(hi[0], hi[1], hi[2]);
 }
 
 void mgt_Triangle::MinMax(double a, double b, double c, double& minimum, double& maximum) {
@@ -222,7 +225,7 @@ double mgt_Triangle::GetDistanceToPoint(bme_NodeData const& nodes, gsl_Point con
 bool mgt_Triangle::BoxOverlapsWithMargin(gsl_Point const& a, gsl_Point const& b, double margin) const {
   for (int i = 0; i < 3; ++i) {
     double const lo = a[i] < b[i] ? a[i] : b[i], hi = a[i] < b[i] ? b[i] : a[i];
-    if (!mgt_IntervalsOverlap(lo, hi, box_[i] - margin, box_[3 + i] + margin)) return false;
+    if (!mgt_IntervalsOverlap(lo, hi, boxMin_[i] - margin, boxMax_[i] + margin)) return false;
   }
   return true;
 }

@@ -39,8 +39,8 @@ public:
   gsl_Vector const& Edge1() const { return edge1_; }
   gsl_Vector const& Edge2() const { return edge2_; }
   gsl_Vector const& Normal() const { return normal_; }
-  gsl_Point GetBoxMin() const { return gsl_Point(box_[0], box_[1], box_[2]); }
-  gsl_Point GetBoxMax() const { return gsl_Point(box_[3], box_[4], box_[5]); }
+  gsl_Point const& GetBoxMin() const { return boxMin_; }
+  gsl_Point const& GetBoxMax() const { return boxMax_; }
 
   static void MinMax(double a, double b, double c, double& minimum, double& maximum);
 
@@ -69,8 +69,8 @@ public:
   // The closed boxes overlap.
   bool BoxOverlaps(gsl_Point const& low, gsl_Point const& high) const {
     // Closed intervals (the queries' low and high are ordered).
-    return low.x() <= box_[3] && box_[0] <= high.x() && low.y() <= box_[4] && box_[1] <= high.y() &&
-           low.z() <= box_[5] && box_[2] <= high.z();
+    return low.x() <= boxMax_.x() && boxMin_.x() <= high.x() && low.y() <= boxMax_.y() &&
+           boxMin_.y() <= high.y() && low.z() <= boxMax_.z() && boxMin_.z() <= high.z();
   }
   // The box spanned by A and B overlaps the triangle's box grown by the
   // margin on every side.
@@ -83,9 +83,8 @@ private:
   gsl_Vector edge1_;
   gsl_Vector edge2_;
   gsl_Vector normal_;
-  // Low corner, then high corner (plain numbers: a triangle is built for
-  // every searched face, so it is kept small).
-  double box_[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  gsl_Point boxMin_;
+  gsl_Point boxMax_;
   bool valid_ = true;
   unsigned word_ = 0;
 };
