@@ -6,6 +6,7 @@
 
 #include "cls_WriteVisitor.h"
 #include "dep_Graph.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
 #include "omu_CommandException.h"
 #include "rgnF_Set.h"
@@ -25,6 +26,15 @@ ftr_StoredMeshIO& StoredMeshIO(ftr_StoredMeshKind kind) {
   return io[kind == ftr_STORED_NATIVE_MESH ? 1 : 0];
 }
 }  // namespace
+
+namespace {
+void (*&OwnerMeshFollow())(ftr_FeatureList&) {
+  static void (*follow)(ftr_FeatureList&) = nullptr;
+  return follow;
+}
+}  // namespace
+
+void ftr_FeatureList::SetOwnerMeshFollow(void (*follow)(ftr_FeatureList& list)) { OwnerMeshFollow() = follow; }
 
 void ftr_SetStoredMeshIO(ftr_StoredMeshIO const& io, ftr_StoredMeshKind kind) { StoredMeshIO(kind) = io; }
 ftr_StoredMeshIO const& ftr_GetStoredMeshIO(ftr_StoredMeshKind kind) { return StoredMeshIO(kind); }
@@ -411,6 +421,10 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
     Restore(saved);
     return false;
   }
+  // The owner's mesh lies on the geometry `saved` still holds.
+  if (OwnerMeshFollow() && ConstGetMesh(ftr_OWNER_ID) &&
+      brp_ConstGetGM(rep_, ftr_OWNER_ID) != brp_ConstGetGM(saved.rep, ftr_OWNER_ID))
+    OwnerMeshFollow()(*this);
   f->SetMode(ftr_REPLAY_MODE);
   f->SetOutOfDate(false);
   f->UpdateTimeStamps();

@@ -149,6 +149,11 @@ public:
   // The box around every evaluated datum that has one (false when none has).
   bool GetGeomBBox(ftr_BBox& box) const;
 
+  // Runs after an append rebuilt the owner's geometry while the owner holds
+  // a mesh, with the geometry the mesh lay on still held: the mesh area
+  // ties that mesh to the new geometry or removes it (installed once).
+  static void SetOwnerMeshFollow(void (*follow)(ftr_FeatureList& list));
+
   void SetMesh(int id, std::shared_ptr<ftr_MeshData const> mesh);
   ftr_MeshData const* ConstGetMesh(int id) const;
   bool MeshExists(int id) const { return ConstGetMesh(id) != nullptr; }

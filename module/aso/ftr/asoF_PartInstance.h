@@ -138,9 +138,7 @@ void asoF_LendNoMore(gml_GeometricModel const& model);
 // their parts after a script call: when a part of a model changed since the
 // last look and a dependent instance of the model's root assembly shows
 // older geometry of its part, the assembly regenerates (its instances take
-// geometry and mesh over). A part with a generated mesh is left to the
-// follow after its next meshing: that mesh lies on the geometry its
-// dependent instances still hold. A look costs one pass over the parts; the pass
+// geometry and mesh over). A look costs one pass over the parts; the pass
 // over the instances runs only after a part changed. Installed as the
 // scripting's after-call observer.
 void asoF_FollowParts();

@@ -35,6 +35,12 @@ gme_Mesh const* ptoK_ConstGetMesh(ptoK_Part const& part);
 // Stores the part's mesh (null: none).
 void ptoK_SetMesh(ptoK_Part& part, std::shared_ptr<gme_Mesh> mesh);
 
+// After the geometry of a part's feature list was rebuilt under its
+// generated mesh, while the geometry the mesh lay on is still held: the
+// mesh is tied to the new geometry, or deleted (the part keeps an empty
+// mesh) with a warning naming the part.
+void ptoK_FollowOwnerMesh(ftr_FeatureList& list);
+
 // After a copy of the model: every part of its parts repository rewired
 // (ptoK_Part::RewirePart with no owner name) and made a feature list of its
 // own in the mesh undo history. The text is not used.

@@ -6,6 +6,8 @@
 #include "cls_ReadVisitor.h"
 #include "cls_Types.h"
 #include "cls_WriteVisitor.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
 #include "gml_GeometricModel.h"
 #include "ome_MeshPersist.h"
 
@@ -356,6 +358,51 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
     mesh->SetDcl(out.release());
   }
   return mesh;
+}
+
+namespace {
+// The model's component a live component of another model stands for: by
+// persistent id, a coedge by its edge's, its face's and its sense.
+bool Follower(gml_GeometricModel const& model, gml_GeometricComponent const* gc, gml_GeometricComponent const*& out) {
+  out = nullptr;
+  if (!gc) return true;
+  if (gc->Kind() != gml_CoedgeKind) return Unique(model, gc->Kind(), Pid(gc), out) && out;
+  auto const* coedge = static_cast<gml_CoedgeGI const*>(gc);
+  gml_EdgeGI const* edge;
+  if (!Unique(model, gml_EdgeKind, Pid(coedge->Edge()), edge) || !edge) return false;
+  for (gml_CoedgeGI const* c : edge->Coedges())
+    if (Pid(c->Face()) == Pid(coedge->Face()) && c->Sense() == coedge->Sense()) {
+      if (out) return false;
+      out = c;
+    }
+  return out != nullptr;
+}
+}  // namespace
+
+bool msh_FollowGeometry(ftr_FeatureList& list, int id) {
+  auto const* data = dynamic_cast<mes_EvaluatedMesh const*>(list.ConstGetMesh(id));
+  // A mesh just read is tied by its owner's regeneration.
+  if (!data || dynamic_cast<msh_StoredMeshData const*>(data)) return true;
+  auto const* mesh = dynamic_cast<msh_Mesh const*>(data->ConstMesh());
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
+  if (!mesh || (model && msh_IsOnModel(*mesh, *model))) return true;
+  std::unique_ptr<msh_Mesh> tied = model ? msh_TieMesh(*mesh, msh_TiesOf(*mesh), *model) : nullptr;
+  if (tied && tied->GetReinforcements())
+    if (gme_ReinforcementData* records = tied->MutableReinforcements())
+      for (int i = 0; tied && i < records->NumReinforcementRecords(); ++i)
+        if (auto* r = dynamic_cast<msh_Reinforcement*>(&records->GetReinforcementNonConst(i))) {
+          gml_GeometricComponent const* follower;
+          if (Follower(*model, r->Component(), follower))
+            r->SetComponent(follower);
+          else
+            tied.reset();
+        }
+  if (!tied) {
+    list.DeleteMesh(id);
+    return false;
+  }
+  list.SetMesh(id, std::make_shared<mes_EvaluatedMesh>(id, std::shared_ptr<gme_Mesh>(tied.release())));
+  return true;
 }
 
 void msh_RegisterMeshClass(cls_ClassRegistrar& reg) {

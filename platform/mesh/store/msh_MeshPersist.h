@@ -20,6 +20,7 @@
 
 class cls_ReadVisitor;
 class cls_WriteVisitor;
+class ftr_FeatureList;
 class gml_GeometricModel;
 
 constexpr unsigned msh_MeshTypeId = (45u << 16) + 4;
@@ -66,5 +67,10 @@ std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gm
 // mesh's entities.
 std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& mesh, msh_StoredTies const& ties,
                                       gml_GeometricModel const& model);
+// Brings the list's generated mesh of `id` onto the id's current geometry:
+// a mesh lying on other components (of a model still held) is tied again
+// by persistent id, skin and stringer records too, or removed when the
+// geometry lacks a component it lay on. False when a mesh was removed.
+bool msh_FollowGeometry(ftr_FeatureList& list, int id);
 // Registers the class metadata of "msh_Mesh".
 void msh_RegisterMeshClass(cls_ClassRegistrar& registrar);

@@ -353,11 +353,13 @@ gml_GeometricComponent* FaceAt(mgt_MeshPart const& handle, std::array<double, 3>
 }
 
 PYBIND11_MODULE(mgn_testsupport, m) {
-  m.def("displays", [] {
+  auto texts = [](wip_Record::Kind kind) {
     std::vector<std::string> out;
-    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::DISPLAY)) out.push_back(t.Std());
+    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
     return out;
-  });
+  };
+  m.def("displays", [texts] { return texts(wip_Record::DISPLAY); });
+  m.def("warnings", [texts] { return texts(wip_Record::WARNING); });
   m.def("clear_records", [] { cmdC_GetWIP()->ClearRecords(); });
   m.def("schedule_interrupt", [](int check) {
     cmdC_GetWIP()->ClearInterrupt();

@@ -515,6 +515,52 @@ class AssemblyTest(MeshingTest):
         box.deleteMesh()
         self.assertEqual(assert_follow(), ([], []))
 
+    def test_a_meshed_parts_change_ties_its_mesh_again_or_deletes_it(self):
+        # The lower cell of two is meshed; dependent instances follow each
+        # change of the part at once. An edge split on the upper cell leaves
+        # the mesh on the geometry it lay on (tied to the rebuilt one); one
+        # on the lower cell takes geometry from under it: the mesh goes,
+        # with a warning, and the part meshes again.
+        box = self.block("Box", cuts=1)
+        a = self.model.rootAssembly
+        for name in ("D-1", "D-2"):
+            a.Instance(name=name, part=box, dependent=True)
+        support.set_controls(MODEL, "Box", HEX, STRUCTURED)
+        support.seed_edges(MODEL, "Box", 2)
+        box.generateMesh(regions=(box.cells.findAt(coordinates=(0.5, 1.0, 0.75)),))
+        meshed = [n.coordinates for n in box.nodes]
+        self.assertEqual(len(box.elements), 8)
+
+        def assert_follow(edges):
+            self.assertEqual(len(box.edges), edges)
+            for name in ("D-1", "D-2"):
+                self.assertEqual(len(a.instances[name].edges), edges, name)
+                self.assertEqual([n.coordinates for n in a.instances[name].nodes],
+                                 [n.coordinates for n in box.nodes], name)
+                self.assertEqual(len(a.instances[name].elements), len(box.elements), name)
+
+        before = len(box.edges)
+        box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.0, 0.0, 2.25)),), parameter=0.5)
+        assert_follow(before + 1)
+        self.assertEqual([n.coordinates for n in box.nodes], meshed)
+        self.assertEqual(support.warnings(), [])
+        # The upper cell meshes beside it.
+        box.generateMesh(regions=(box.cells.findAt(coordinates=(0.5, 1.0, 2.25)),))
+        assert_follow(before + 1)
+        self.assertGreater(len(box.elements), 8)
+        self.assertEqual([n.coordinates for n in box.nodes][:len(meshed)], meshed)
+        self.assertSound("Box")
+
+        box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.0, 0.0, 0.75)),), parameter=0.5)
+        assert_follow(before + 2)
+        self.assertEqual(len(box.elements), 0)
+        self.assertEqual(support.warnings(),
+                         ["The mesh of part Box was deleted: its geometry no longer matches the mesh"])
+        box.generateMesh()
+        assert_follow(before + 2)
+        self.assertGreater(len(box.elements), 8)
+        self.assertSound("Box")
+
     def test_independent_instances_share_their_part_until_one_changes(self):
         """Two independent instances of a box of two cells borrow its model
         until one changes it in place: seeds, mesh controls, a seam crack

@@ -589,9 +589,6 @@ void asoF_FollowParts() {
       asoF_PartInstance const* instance = ftr_Accessor<asoF_PartInstance>::ConstGet(seen, id, false);
       if (!instance || !instance->IsLightweight() || !repo.IsMember(instance->GetPartName())) continue;
       ptoK_Part const& part = repo.ConstGet(instance->GetPartName());
-      // A generated mesh of the part lies on the geometry the instance still
-      // holds: it follows after the part's next meshing (asoF_FollowPartMesh).
-      if (HasGeneratedMesh(part)) continue;
       if (part.Timestamp(ftr_TS_GEOMETRY) > instance->GetPartTimeStamp(ftr_TS_GEOMETRY) ||
           part.Timestamp(ftr_TS_GRANULARITY) > instance->GetPartTimeStamp(ftr_TS_GRANULARITY)) {
         behind = true;

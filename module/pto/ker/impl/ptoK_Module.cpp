@@ -7,6 +7,7 @@
 #include "ptoK_PartHost.h"
 #include "ptoK_PartRepository.h"
 #include "ptoK_ReinforcementMgr.h"
+#include "ptoK_utils.h"
 #include "typ_ArchCompTable.h"
 
 namespace {
@@ -48,6 +49,7 @@ void ptoK_initialize(int& count) {
   RegisterOld(new ptoK_Part_1031);
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::partCmd(), &ptoK_NewPartRepository);
   ptoK_InstallPartHost();
+  ftr_FeatureList::SetOwnerMeshFollow(&ptoK_FollowOwnerMesh);
   // The root assembly keeps its own skins and stringers as a part does.
   static ptoK_ReinforcementMgr assemblyManager;
   rftK_InstallAssemblyReinfManager(&assemblyManager);

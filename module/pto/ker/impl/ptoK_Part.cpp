@@ -8,6 +8,7 @@
 #include "msh_MeshPersist.h"
 #include "ptoK_EvaluatedData.h"
 #include "ptoK_SketchConverter.h"
+#include "ptoK_utils.h"
 #include "geu_GeomDescriptor.h"
 #include "typ_ArchCompTable.h"
 
@@ -167,6 +168,8 @@ void ptoK_Part::SetModelMarks(bool goodBody, bool caxGoodBody) {
   ftr_FeatureList& list = GetFeatureList();
   gml_GeometricModel const* gm = OwnerModel(list);
   if (!gm || (gm->IsGoodBody() == goodBody && (gm->GetCaxBodyStatus() != 0) == caxGoodBody)) return;
+  // The mesh lies on the model replaced here: held until it follows.
+  ftr_DataHandle const held = list.ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
   std::unique_ptr<gml_GeometricModel> copy(gm->Copy(false));
   copy->ResetOriginalGCs();
   copy->SetGoodBody(goodBody);
@@ -175,6 +178,7 @@ void ptoK_Part::SetModelMarks(bool goodBody, bool caxGoodBody) {
   ftr_EvaluatedRep& rep = list.EvaluatedRep();
   rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedGeom>(ftr_OWNER_ID, geom));
   rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedDatum>(ftr_OWNER_ID, geom));
+  ptoK_FollowOwnerMesh(list);
 }
 
 void ptoK_Part::SetValidity(bool valid) {
@@ -226,8 +230,10 @@ bool ptoK_Part::Regenerate(bas_NewModel& model) {
   gml_GeometricModel const* before = OwnerModel(list);
   bool goodBody = !before || before->IsGoodBody();
   int bodyStatus = before ? before->GetCaxBodyStatus() : 1;
-  // The replay starts from empty results: keep the owner's mesh aside.
+  // The replay starts from empty results: keep the owner's mesh aside, and
+  // the geometry it lies on until it follows the rebuilt one.
   ftr_DataHandle mesh = list.ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "mes_EvaluatedMesh");
+  ftr_DataHandle const held = list.ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "brp_EvaluatedGeom");
 
   cow_List<int> ids;
   omi_BlkBitVect edited;
@@ -276,6 +282,7 @@ bool ptoK_Part::Regenerate(bas_NewModel& model) {
   } else if (mesh) {
     list.EvaluatedRep().Set(ftr_OWNER_ID, mesh);
   }
+  ptoK_FollowOwnerMesh(list);
   // The replay gave back the orphan mesh without its reinforcement elements.
   cow_List<gdy_Reinforcement> const* entries = list.GetReinforcements(ftr_OWNER_ID);
   if (entries && !entries->IsEmpty() && ftr_ConstGetGmeMesh(list, ftr_OWNER_ID) &&

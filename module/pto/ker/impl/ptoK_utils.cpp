@@ -9,6 +9,7 @@
 #include "ftr_OwnerId.h"
 #include "gdy_HitRecordList.h"
 #include "gme_MeshTests.h"
+#include "msh_MeshPersist.h"
 #include "omu_CommandException.h"
 #include "omu_History.h"
 #include "omu_Literal.h"
@@ -32,6 +33,24 @@ ptoK_EvaluatedMesh const* ConstMesh(ptoK_Part const& part) {
   return dynamic_cast<ptoK_EvaluatedMesh const*>(part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
 }
 }  // namespace
+
+void ptoK_FollowOwnerMesh(ftr_FeatureList& list) {
+  if (msh_FollowGeometry(list, ftr_OWNER_ID)) return;
+  list.SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID));
+  // The part whose list it is, in the database a command changes or the
+  // session's.
+  cow_String name;
+  for (bas_Mdb const* mdb : {&bas_Basis::Working(), &bas_Basis::Current()})
+    for (cow_String const& model : mdb->Models().Keys()) {
+      if (!name.IsEmpty() || !mdb->ConstGetModel(model)) continue;
+      ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(*mdb, model);
+      for (cow_String const& key : repo.Keys())
+        if (&repo.ConstGet(key).ConstGetFeatureList() == &list) name = key;
+    }
+  atr_String m("The mesh of part ");
+  m << name << " was deleted: its geometry no longer matches the mesh";
+  cmdC_GetWIP()->Warning(m);
+}
 
 ptoK_PartRepository& ptoK_GetPartRepos(bas_Mdb& mdb, cow_String const& modelName) {
   bas_NewModel* model = mdb.GetModel(modelName);
