@@ -307,6 +307,7 @@ BENCHMARK(BM_RegenerateAssembly)
     ->Args({10, 0})
     ->Args({100, 0})
     ->Args({1000, 0})
+    ->Args({4000, 0})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ChangeInstances)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -71,6 +71,28 @@ TEST_F(aso_RegenerationTest, AnIndependentInstanceHoldsACopyOfTheModelOnceItChan
   EXPECT_EQ(brp_ConstGetGM(list.ConstEvaluatedRep(), id), PartModel(mdb));
 }
 
+TEST_F(aso_RegenerationTest, ThePartsWritableModelIsLentToNoInstance) {
+  // The part's model taken for change in place: the independent instances
+  // that borrow it hold copies of their own first, with the same body.
+  bas_Mdb mdb = bas_Basis::Fetch();
+  BoxPart(mdb, gme_Mesh::Orphan);
+  int first = aso_Instance(mdb, "I1", "P", false)->GetId();
+  int second = aso_Instance(mdb, "I2", "P", false)->GetId();
+  ftr_FeatureList& list = aso_Assembly(mdb);
+  ASSERT_TRUE(Get(mdb, first)->BorrowsModel());
+  ASSERT_TRUE(Get(mdb, second)->BorrowsModel());
+  bas_WorkingScope working(mdb);
+  gml_GeometricModel* changed = ptoK_GetGM(aso_PartOf(mdb, "P"));
+  ASSERT_NE(changed, nullptr);
+  for (int id : {first, second}) {
+    EXPECT_FALSE(Get(mdb, id)->BorrowsModel()) << id;
+    gml_GeometricModel const* own = brp_ConstGetGM(list.ConstEvaluatedRep(), id);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, changed);
+    tst_ExpectSameBody(*own, *changed);
+  }
+}
+
 TEST_F(aso_RegenerationTest, AnIndependentInstanceKeepsItsMeshWhenThePartMeshIsNotAnOrphanMesh) {
   bas_Mdb mdb = bas_Basis::Fetch();
   BoxPart(mdb, 1);

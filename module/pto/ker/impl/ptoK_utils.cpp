@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_OwnerId.h"
 #include "gdy_HitRecordList.h"
 #include "gme_MeshTests.h"
@@ -105,6 +106,8 @@ gml_GeometricModel const* ptoK_ConstGetGM(ptoK_Part const& part) {
 
 gml_GeometricModel* ptoK_GetGM(ptoK_Part& part) {
   ftr_EvaluatedRep& rep = part.GetFeatureList().EvaluatedRep();
+  // The instances that borrow the model take copies of their own first.
+  brp_GetGMForChange(rep, ftr_OWNER_ID);
   ftr_DataHandle handle = rep.GetHandleForChange(ftr_OWNER_ID, "brp_EvaluatedGeom");
   auto const* geom = dynamic_cast<ptoK_EvaluatedGeom const*>(handle.get());
   auto const* stored = dynamic_cast<ftr_GeomModelData const*>(handle.get());
