@@ -10,6 +10,11 @@
   without them: the time the skin and stringer elements add, per element;
 - p.generateMesh() on the STEP box seeded 8 an edge with k dependent
   instances made before it: the time the instances add, per instance;
+- edge partitions of the STEP box cut in two cells, the lower cell meshed
+  hexahedra seeded n an edge, each partition splitting an edge of the
+  upper cell: the mesh is tied again to the rebuilt geometry at each one;
+  beside the same partitions of the unmeshed box, the time the tie adds
+  per mesh element (first partition cold, then the best of the next);
 - p.generateMesh() on the STEP box with a hole with its default controls
   (swept hexahedra from the automatically partitioned holed face) at global
   seed sizes h: elements grow as 1/h^3, elements per second should stay
@@ -18,6 +23,7 @@
     python3 mgn_road_bench.py [--seeds 8,16,32] [--instances 4,16,64]
                               [--holed-sizes 0.05,0.025,0.0125]
                               [--skinned 8,16,32] [--dependents 10,100,1000]
+                              [--retied 8,16,32]
 """
 import argparse
 import collections
@@ -26,6 +32,7 @@ import time
 
 import trevlin
 import mgn_testsupport as support
+from partition import MIDDLE
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "tests", "data")
 BOX = os.path.join(DATA, "prt_Box.step")
@@ -104,6 +111,36 @@ def dependents_row(k):
     return k, alone * 1e3, shown * 1e3, (shown - alone) / k * 1e3
 
 
+def split_times(n, meshed, splits=4):
+    model = fresh()
+    p = model.Part(name="Box")
+    p.ImportGeometry(fileName=BOX)
+    edge = p.edges.findAt(coordinates=(0.0, 0.0, 1.5))
+    p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE))
+    elements = 0
+    if meshed:
+        support.set_controls(MODEL, "Box", 7, 2)  # hexahedra, structured
+        support.seed_edges(MODEL, "Box", n)
+        p.generateMesh(regions=(p.cells.findAt(coordinates=(0.5, 1.0, 0.75)),))
+        elements = len(p.elements)
+    low, high, times = 1.5, 3.0, []
+    for _ in range(splits):
+        edge = p.edges.findAt(coordinates=(0.0, 0.0, (low + high) / 2))
+        start = time.perf_counter()
+        p.PartitionEdgeByParam(edges=(edge,), parameter=0.5)
+        times.append(time.perf_counter() - start)
+        high = (low + high) / 2
+    if meshed and len(p.elements) != elements:
+        raise RuntimeError("the mesh did not follow the partitions")
+    return elements, times[0], min(times[1:])
+
+
+def retied_row(n):
+    _, bare_cold, bare = split_times(n, False)
+    elements, cold, steady = split_times(n, True)
+    return n, elements, bare_cold * 1e3, cold * 1e3, bare * 1e3, steady * 1e3, (steady - bare) / elements * 1e6
+
+
 def holed_row(size):
     model = fresh()
     model.Part(name="Holed").ImportGeometry(fileName=HOLED)
@@ -126,6 +163,7 @@ def main():
                         default=[0.05, 0.025, 0.0125])
     parser.add_argument("--skinned", type=numbers, default=[8, 16, 32])
     parser.add_argument("--dependents", type=numbers, default=[10, 100, 1000])
+    parser.add_argument("--retied", type=numbers, default=[8, 16, 32])
     args = parser.parse_args()
     rows = []
     for n in args.seeds:
@@ -156,6 +194,13 @@ def main():
               flush=True)
     if len(rows) > 1:
         print("dependents largest/smallest ms per instance: %.2f" % (rows[-1][3] / rows[0][3]))
+    rows = []
+    for n in args.retied:
+        rows.append(retied_row(n))
+        print("retied seeds %-3d %7d elements  split cold: bare %7.2f ms meshed %7.2f ms  steady: bare %7.2f ms"
+              " meshed %7.2f ms  (%6.3f us per element)" % rows[-1], flush=True)
+    if len(rows) > 1:
+        print("retied largest/smallest us per element: %.2f" % (rows[-1][6] / rows[0][6]))
     rows = []
     for size in args.holed_sizes:
         rows.append(holed_row(size))

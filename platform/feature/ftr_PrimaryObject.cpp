@@ -94,3 +94,18 @@ bool ftr_PrimaryObject::ContainsSpace(int space) const {
     if (dynamic_cast<ftr_PartInstanceBase const*>(list_.ConstGet(id)) && list_.GetTheory(id).space == space) return true;
   return false;
 }
+
+namespace {
+ftr_ReinfManager const*& RootAssemblyReinfManager() {
+  static ftr_ReinfManager const* manager = nullptr;
+  return manager;
+}
+}  // namespace
+
+ftr_ReinfManager const* ftr_PrimaryObject::ConstGetReinfManager() const {
+  return kind_ == ftr_ROOT_ASSEMBLY_KIND ? RootAssemblyReinfManager() : nullptr;
+}
+
+void ftr_PrimaryObject::SetRootAssemblyReinfManager(ftr_ReinfManager const* manager) {
+  RootAssemblyReinfManager() = manager;
+}

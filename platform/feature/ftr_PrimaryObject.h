@@ -32,7 +32,10 @@ public:
   // The object's reinforcement manager, for changes and for queries (null:
   // the object keeps no reinforcements of its own).
   virtual ftr_ReinfManager* GetReinfManager() { return nullptr; }
-  virtual ftr_ReinfManager const* ConstGetReinfManager() const { return nullptr; }
+  // The root assembly answers queries through the manager installed for it
+  // (the one that also answers for its instances' skins and stringers).
+  virtual ftr_ReinfManager const* ConstGetReinfManager() const;
+  static void SetRootAssemblyReinfManager(ftr_ReinfManager const* manager);
 
 private:
   cow_String name_;

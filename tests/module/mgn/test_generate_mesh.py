@@ -86,6 +86,24 @@ class MeshingTest(unittest.TestCase):
         self.assertTrue(shown, "nothing displayed")
         self.assertEqual(shown[-1], "%d elements have been generated on %s" % (count, owner))
 
+    def assertReinforcedBox(self, obj, n):
+        """The box meshed n a side with hexahedra carries one skin element on
+        each hexahedron face on x = 0 and one stringer element on each
+        hexahedron edge on x = y = 0, and no more."""
+        xyz = [node.coordinates for node in obj.nodes]
+        on_face = {i for i, c in enumerate(xyz) if abs(c[0]) < 1e-9}
+        on_line = {i for i in on_face if abs(xyz[i][1]) < 1e-9}
+        hexes = [e.connectivity for e in obj.elements if len(e.connectivity) == 8]
+        self.assertEqual(len(hexes), n ** 3)
+        faces = {frozenset(h) & on_face for h in hexes}
+        edges = {frozenset(h) & on_line for h in hexes}
+        skin = [frozenset(e.connectivity) for e in obj.elements if len(e.connectivity) == 4]
+        stringer = [frozenset(e.connectivity) for e in obj.elements if len(e.connectivity) == 2]
+        self.assertEqual(sorted(map(sorted, skin)), sorted(sorted(f) for f in faces if len(f) == 4))
+        self.assertEqual(len(skin), n * n)
+        self.assertEqual(sorted(map(sorted, stringer)), sorted(sorted(e) for e in edges if len(e) == 2))
+        self.assertAlmostEqual(sum(abs(xyz[a][2] - xyz[b][2]) for a, b in map(sorted, stringer)), 3.0)
+
 
 class GenerateMeshTest(MeshingTest):
     def test_step_parts_mesh_with_their_default_techniques(self):
@@ -367,19 +385,7 @@ class GenerateMeshTest(MeshingTest):
             support.seed_edges(MODEL, "Box", n)
             for run in (lambda: p.generateMesh(), lambda: p.generateMesh(regions=p.cells)):
                 run()
-                xyz = [node.coordinates for node in p.nodes]
-                on_face = {i for i, c in enumerate(xyz) if abs(c[0]) < 1e-9}
-                on_line = {i for i in on_face if abs(xyz[i][1]) < 1e-9}
-                hexes = [e.connectivity for e in p.elements if len(e.connectivity) == 8]
-                self.assertEqual(len(hexes), n ** 3)
-                faces = {frozenset(h) & on_face for h in hexes}
-                edges = {frozenset(h) & on_line for h in hexes}
-                skin = [frozenset(e.connectivity) for e in p.elements if len(e.connectivity) == 4]
-                stringer = [frozenset(e.connectivity) for e in p.elements if len(e.connectivity) == 2]
-                self.assertEqual(sorted(map(sorted, skin)), sorted(sorted(f) for f in faces if len(f) == 4))
-                self.assertEqual(len(skin), n * n)
-                self.assertEqual(sorted(map(sorted, stringer)), sorted(sorted(e) for e in edges if len(e) == 2))
-                self.assertAlmostEqual(sum(abs(xyz[a][2] - xyz[b][2]) for a, b in map(sorted, stringer)), 3.0)
+                self.assertReinforcedBox(p, n)
         self.assertSound("Box")
 
     def test_a_part_without_geometry_has_nothing_to_mesh(self):
@@ -514,6 +520,23 @@ class AssemblyTest(MeshingTest):
         self.assertGreater(len(assert_follow()[1]), 0)
         box.deleteMesh()
         self.assertEqual(assert_follow(), ([], []))
+
+    def test_an_independent_instance_mesh_carries_its_parts_skins_and_stringers(self):
+        # The part's skin on x = 0 and stringer on x = y = 0 get their
+        # elements on the instance's mesh at each run, whole or on the
+        # instance again, and no more; the part itself stays unmeshed.
+        p = self.part("Box", BOX)
+        p.Skin(name="S", faces=p.faces.findAt(((0.0, 1.0, 1.5),)))
+        p.Stringer(name="T", edges=p.edges.findAt(((0.0, 0.0, 1.5),)))
+        a = self.model.rootAssembly
+        a.Instance(name="I-1", part=p, dependent=False)
+        for n in range(2, 6):
+            support.seed_edges(MODEL, "", n, instance="I-1")
+            for _ in range(2):
+                a.generateMesh(regions=a.instances["I-1"])
+                self.assertReinforcedBox(a.instances["I-1"], n)
+        self.assertEqual(len(p.elements), 0)
+        self.assertSound(instance="I-1")
 
     def test_a_meshed_parts_change_ties_its_mesh_again_or_deletes_it(self):
         # The lower cell of two is meshed; dependent instances follow each

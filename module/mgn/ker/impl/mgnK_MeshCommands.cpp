@@ -131,9 +131,10 @@ bool Named(mut_MeshOutcome const& outcome, gml_GeometricComponent const* c) {
   return false;
 }
 
-// The part's skins and stringers get their elements on the faces and
-// edges of the mesh that carry none yet (the whole part after a meshing
-// of all of it), converted and typed as the element-type data asks.
+// The part's skins and stringers (an instance's: its part's) get their
+// elements on the faces and edges of the mesh that carry none yet (the
+// whole part after a meshing of all of it), converted and typed as the
+// element-type data asks.
 void BuildNewReinforcements(mgt_MeshPart const& part, msh_Mesh& mesh) {
   gml_ScopedGCBitVect reinforced;
   mms_GetReinforcementGCs(part.ConstGetPrimaryObject(), part.GetID(), reinforced);
@@ -157,11 +158,11 @@ void BuildNewReinforcements(mgt_MeshPart const& part, msh_Mesh& mesh) {
   if (!fresh.empty()) mms_RebuildReinforcements(part.ConstGetPrimaryObject(), int(part.GetID()), &mesh, fresh);
 }
 
-// The part's mesh without its reinforcement elements: a run keeps the
-// elements of cells it does not mesh, and the skins and stringers are
-// built again on the merged mesh. Meshes of instances keep theirs.
+// The mesh without its reinforcement elements: a run keeps the elements
+// of cells it does not mesh, and the skins and stringers are built again
+// on the merged mesh.
 void StripReinforcements(mgt_MeshPart const& part) {
-  msh_Mesh const* existing = part.IsPart() ? part.ConstGetNativeMesh() : nullptr;
+  msh_Mesh const* existing = part.ConstGetNativeMesh();
   gme_ReinforcementData const* data = existing ? existing->GetReinforcements() : nullptr;
   if (!data || data->NumElements() == 0) return;
   std::shared_ptr<msh_Mesh> bare(static_cast<msh_Mesh*>(existing->Copy()));
@@ -194,7 +195,7 @@ void Generate(mgnK_MeshTarget const& target) {
       if (!Named(outcome, c)) outcome.SetMeshTechFailure(c);
     Refuse(mgnK_FailureText(part, outcome, false));
   }
-  if (part.IsPart()) BuildNewReinforcements(part, *mesh);
+  BuildNewReinforcements(part, *mesh);
   part.SetMesh(std::move(mesh));
 }
 

@@ -53,6 +53,7 @@ void ptoK_initialize(int& count) {
   // The root assembly keeps its own skins and stringers as a part does.
   static ptoK_ReinforcementMgr assemblyManager;
   rftK_InstallAssemblyReinfManager(&assemblyManager);
+  ftr_PrimaryObject::SetRootAssemblyReinfManager(&assemblyManager);
 }
 
 void ptoK_finalize(int& count) {

@@ -10,6 +10,7 @@
 #include "mes_EvaluatedMesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
+#include "ptoK_utils.h"
 #include "rgnF_Set.h"
 #include "rgnK_MeshSetUpkeep.h"
 #include "rgnK_RegionArgs.h"
@@ -33,6 +34,29 @@ cow_List<gdy_Reinforcement> EntriesOf(ftr_PrimaryObject const* part) {
     return true;
   });
   return found;
+}
+
+// The entries an instance of the root assembly took over from its part,
+// or null: for other objects, the owner's id or an id without entries.
+cow_List<gdy_Reinforcement> const* InstanceEntries(ftr_PrimaryObject const* object, int selector) {
+  if (!object || selector == ftr_OWNER_ID || object->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
+  return object->ConstGetFeatureList().GetReinforcements(selector);
+}
+
+// The part an instance of the root assembly shows, looked up in the
+// model of the database a command works on that holds the assembly.
+ftr_PrimaryObject const* PartOfInstance(ftr_PrimaryObject const& assembly, int instanceId) {
+  auto const* instance =
+      dynamic_cast<ftr_PartInstanceBase const*>(assembly.ConstGetFeatureList().ConstGet(instanceId));
+  if (!instance) return nullptr;
+  bas_Mdb const& mdb = bas_Basis::Working();
+  for (cow_String const& name : mdb.Models().Keys()) {
+    bas_NewModel const* model = mdb.ConstGetModel(name);
+    if (!model || &model->ConstGetRootAssembly() != &assembly) continue;
+    ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, name);
+    return repo.IsMember(instance->GetPartName()) ? &repo.ConstGet(instance->GetPartName()) : nullptr;
+  }
+  return nullptr;
 }
 
 ome_Mesh const* OrphanMeshOf(ftr_FeatureList const& list) {
@@ -75,8 +99,10 @@ void ptoK_ReinforcementMgr::GetReinforcementNames(ftr_PrimaryObject const* part,
 void ptoK_ReinforcementMgr::GetReinforcementNamesAndIds(ftr_PrimaryObject const* part,
                                                         cow_List<cow_String>& skinNames, cow_List<int>& skinIds,
                                                         cow_List<cow_String>& stringerNames,
-                                                        cow_List<int>& stringerIds, bool, int) const {
-  for (gdy_Reinforcement const& e : EntriesOf(part)) {
+                                                        cow_List<int>& stringerIds, bool, int selector) const {
+  // An instance's: its part's skins and stringers (ids of the part's sets).
+  cow_List<gdy_Reinforcement> const* instance = InstanceEntries(part, selector);
+  for (gdy_Reinforcement const& e : instance ? *instance : EntriesOf(part)) {
     (e.skin ? skinNames : stringerNames).Append(e.name);
     (e.skin ? skinIds : stringerIds).Append(e.setId);
   }
@@ -94,7 +120,24 @@ void ptoK_ReinforcementMgr::GetReinforcementNamesAndIds(
 }
 
 void ptoK_ReinforcementMgr::GetReinforcementComps(ftr_PrimaryObject const* part, int setId, omu_BaseVarray* out,
-                                                  int) const {
+                                                  int selector) const {
+  if (cow_List<gdy_Reinforcement> const* entries = InstanceEntries(part, selector)) {
+    // The part's components of the set, as the instance's model's (a copy
+    // of the part's: the same kinds and indices).
+    ftr_PrimaryObject const* owner = PartOfInstance(*part, selector);
+    gml_GeometricModel const* model = brp_ConstGetGM(part->ConstGetFeatureList().ConstEvaluatedRep(), selector);
+    auto* components = dynamic_cast<omu_Varray<gml_GeometricComponent*>*>(out);
+    if (!owner || !model || !components) return;
+    for (gdy_Reinforcement const& e : *entries) {
+      if (e.setId != setId) continue;
+      omu_Varray<gml_GeometricComponent*> found;
+      AppendComponents(*owner, e, &found);
+      for (gml_GeometricComponent const* gc : found)
+        if (gml_GeometricComponent* mine = gc ? model->GetComponent(gc->Kind(), gc->GetGCIndex()) : nullptr)
+          components->Add(mine);
+    }
+    return;
+  }
   if (!part || !brp_ConstGetGM(part->ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID)) return;
   for (gdy_Reinforcement const& e : EntriesOf(part))
     if (e.setId == setId) AppendComponents(*part, e, out);
