@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gsl_Geometry.h"
+
 bool ftr_EvaluatedData::IsKind(char const* name) const {
   return name && (std::strcmp(name, KindName()) == 0 || std::strcmp(name, "ftr_EvaluatedData") == 0);
 }
@@ -20,6 +22,20 @@ ftr_Transform ftr_IdentityTransform() {
   ftr_Transform m{};
   for (int i = 0; i < 4; ++i) m[std::size_t(i * 5)] = 1.0;
   return m;
+}
+
+gsl_Matrix ftr_ToMatrix(ftr_Transform const& t) {
+  gsl_Matrix m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m(r, c) = t[std::size_t(r * 4 + c)];
+  return m;
+}
+
+ftr_Transform ftr_FromMatrix(gsl_Matrix const& m) {
+  ftr_Transform t{};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) t[std::size_t(r * 4 + c)] = m(r, c);
+  return t;
 }
 
 ftr_DataHandle ftr_EvaluatedRep::GetHandle(int id, char const* kind) const {

@@ -16,6 +16,8 @@
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
 
+class gsl_Matrix;
+
 // Base of every evaluated datum (geometry, datums, meshes, transforms).
 class ftr_EvaluatedData : public mem_AllocationOperators {
 public:
@@ -40,6 +42,9 @@ using ftr_DataHandle = std::shared_ptr<ftr_EvaluatedData const>;
 // A rigid placement: a 4x4 matrix by rows acting on column vectors.
 using ftr_Transform = std::array<double, 16>;
 ftr_Transform ftr_IdentityTransform();
+// The placement as a matrix, and back.
+gsl_Matrix ftr_ToMatrix(ftr_Transform const& t);
+ftr_Transform ftr_FromMatrix(gsl_Matrix const& m);
 
 class ftr_EvaluatedRep {
 public:

@@ -39,10 +39,7 @@ std::unique_ptr<gru_Arrow> dtf_HitRecord::CreateArrow(ftr_EvaluatedRep const& re
     return nullptr;
   }
   if (placed && InstanceId() != ftr_OWNER_ID) {
-    ftr_Transform t = rep.GetTransform(InstanceId());
-    gsl_Matrix m;
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m(r, c) = t[std::size_t(r * 4 + c)];
+    gsl_Matrix const m = ftr_ToMatrix(rep.GetTransform(InstanceId()));
     p = m.Apply(p);
     v = m.Apply(v);
   }

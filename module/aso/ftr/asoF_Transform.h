@@ -5,8 +5,6 @@
 #include "ftr_EvaluatedRep.h"
 #include "gsl_Geometry.h"
 
-gsl_Matrix asoF_ToMatrix(ftr_Transform const& t);
-ftr_Transform asoF_FromMatrix(gsl_Matrix const& m);
 // The placement of `id` in the results (the identity when none was set).
 gsl_Matrix asoF_GetTransform(ftr_EvaluatedRep const& rep, int id);
 void asoF_SetTransform(ftr_EvaluatedRep& rep, int id, gsl_Matrix const& m);

@@ -6,6 +6,7 @@
 #include "bme_FEMList.h"
 #include "bme_Mesh.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "gdy_CompositeHit.h"
 #include "gme_Mesh.h"
@@ -43,13 +44,6 @@ private:
   gsl_Point a_, b_;
   bool start_, end_;
 };
-
-gsl_Matrix MatrixOf(ftr_Transform const& t) {
-  gsl_Matrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m(r, c) = t[std::size_t(4 * r + c)];
-  return m;
-}
 
 bool SameDirection(gsl_Vector const& a, gsl_Vector const& b, double tolerance) {
   if (a.IsZero() || b.IsZero()) return false;
@@ -159,7 +153,7 @@ bool prtF_GetFaceNormalAtPoint(ftr_FeatureList const* list, gsl_Point const& poi
   if (face.Owner() != 0) {
     gml_FaceGI const* f = gml_Cast<gml_FaceGI>(face.GC());
     if (!f) return false;
-    gsl_Matrix t = MatrixOf(list->ConstEvaluatedRep().GetTransform(face.Owner()));
+    gsl_Matrix t = ftr_ToMatrix(list->ConstEvaluatedRep().GetTransform(face.Owner()));
     if (t.IsIdentity()) {
       normal = f->NormalAtPoint(point);
       return true;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "asoF_Transform.h"
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "dtf_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gcu_GeomCommandObj.h"
@@ -56,7 +56,7 @@ int CountCoplanarEdges(ftr_EvaluatedRep const& rep, gsl_Plane const& plane, int 
   for (int id : rep.Ids()) {
     gml_GeometricModel const* model = brp_ConstGetGM(rep, id);
     if (!model) continue;
-    gsl_Matrix placed = asoF_ToMatrix(rep.GetTransform(id));
+    gsl_Matrix placed = ftr_ToMatrix(rep.GetTransform(id));
     gsl_BBox const& box = model->BBox();
     double span = std::max({1.0, box.High().x() - box.Low().x(), box.High().y() - box.Low().y(),
                             box.High().z() - box.Low().z()});

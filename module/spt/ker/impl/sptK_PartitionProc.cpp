@@ -6,7 +6,6 @@
 #include <set>
 
 #include "asoF_PartInstance.h"
-#include "asoF_Transform.h"
 #include "bas_Mdb.h"
 #include "bas_NewModel.h"
 #include "brp_GeomSeqIntObj.h"
@@ -16,6 +15,7 @@
 #include "dtu_Datum.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
@@ -147,7 +147,7 @@ ftr_FeatureList const* sptK_PartitionProc::GetFeatureList() const {
 gsl_Matrix sptK_PartitionProc::GetInstanceTransform(int instanceId) const {
   ftr_FeatureList const* list = GetFeatureList();
   if (!list || list->ConstEvaluatedRep().Ids().empty()) return gsl_Matrix();
-  return asoF_ToMatrix(list->ConstEvaluatedRep().GetTransform(instanceId));
+  return ftr_ToMatrix(list->ConstEvaluatedRep().GetTransform(instanceId));
 }
 
 int sptK_PartitionProc::CountEntities(int kind) const {
