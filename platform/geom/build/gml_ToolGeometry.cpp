@@ -210,6 +210,13 @@ gp_Trsf gml_ToTrsf(gsl_Matrix const& m) {
   return t;
 }
 
+gsl_Matrix gml_FromTrsf(gp_Trsf const& t) {
+  gsl_Matrix m;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m(r, c) = t.Value(r + 1, c + 1);
+  return m;
+}
+
 gml_ToolGeometry::gml_ToolGeometry() : body_(cax_Body_CreateBody(TopoDS_Shape())) {}
 gml_ToolGeometry::gml_ToolGeometry(TopoDS_Shape const& shape) : body_(cax_Body_CreateBody(shape)) {}
 gml_ToolGeometry::gml_ToolGeometry(cax_BODY body) : body_(body ? body : cax_Body_CreateBody(TopoDS_Shape())) {}

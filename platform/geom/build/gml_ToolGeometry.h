@@ -82,6 +82,7 @@ inline bool cax_IntToBool(int status) { return status != 0; }
 inline int cax_BoolToInt(bool b) { return b ? 1 : 0; }
 void cax_Modeling_Delete(cax_BODY body);
 
-// The kernel's shape transformation of a matrix.
+// The kernel's shape transformation of a matrix, and back.
 class gp_Trsf;
 gp_Trsf gml_ToTrsf(gsl_Matrix const& m);
+gsl_Matrix gml_FromTrsf(gp_Trsf const& t);

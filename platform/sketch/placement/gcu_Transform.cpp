@@ -3,6 +3,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_Feature.h"
 #include "ftr_FeatureList.h"
+#include "gml_ToolGeometry.h"
 
 gcu_Transform::gcu_Transform(gsl_Plane const& plane, gsl_StLine const& upLine, gml_SketchOrientation orientation)
     : plane_(plane.Copy()), up_(upLine.Copy()), orientation_(orientation) {
@@ -10,12 +11,7 @@ gcu_Transform::gcu_Transform(gsl_Plane const& plane, gsl_StLine const& upLine, g
   if (sktF_MakeTransform(plane, upLine, orientation, m)) matrix_ = m;
 }
 
-gsl_Matrix gcu_Transform::GetTransformMatrix() const {
-  gsl_Matrix m;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j) m(i, j) = matrix_.Value(i + 1, j + 1);
-  return m;
-}
+gsl_Matrix gcu_Transform::GetTransformMatrix() const { return gml_FromTrsf(matrix_); }
 
 bool gcu_Transform::Regenerate(ftr_FeatureList const* list, gml_BaseSketch& sketch, ftr_Feature const* feature) {
   if (plane_.IsNull() || up_.IsNull()) return false;

@@ -157,13 +157,7 @@ bool prtF_MakeTwistCenter(gml_BaseSketch& sketch, gsl_Point& point, gml_BaseSket
   return sketch.MakeTwistCenter(point, failure);
 }
 
-gsl_Matrix prtF_SketchMatrix(gml_BaseSketch const& sketch) {
-  gp_Trsf const& t = sketch.GetTransform();
-  gsl_Matrix m;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j) m(i, j) = t.Value(i + 1, j + 1);
-  return m;
-}
+gsl_Matrix prtF_SketchMatrix(gml_BaseSketch const& sketch) { return gml_FromTrsf(sketch.GetTransform()); }
 
 bool prtF_CarryIntoPart(gml_BaseSketch const& sketch, gml_ToolGeometry& tool) {
   tool.Transform(prtF_SketchMatrix(sketch));

@@ -1,6 +1,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_Scene.h"
+#include "gml_ToolGeometry.h"
 #include "gsl_Util.h"
 #include "skm_EdgeProjection.h"
 #include "sktK_LabelMap.h"
@@ -9,13 +10,6 @@
 
 namespace {
 void Warn(sktK_LabelEnm label) { cmdC_GetWIP()->Warning(sktK_LabelMap::LabelString(label)); }
-
-gsl_Matrix MatrixOf(skm_Matrix const& t) {
-  gsl_Matrix m;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m(r, c) = t.Value(r + 1, c + 1);
-  return m;
-}
 }  // namespace
 
 ske_Sketch* sktK_Toolset::GetSketch() const {
@@ -52,7 +46,7 @@ bool sktK_Toolset::StartUpProf(char const* name, ske_Sketch const* pathSketch, d
     Warn(sktK_UP_PARALLEL_NORMAL);
     return false;
   }
-  *sketchCmd = sktK_SketchCmd(name, size, -1.0, MatrixOf(placement));
+  *sketchCmd = sktK_SketchCmd(name, size, -1.0, gml_FromTrsf(placement));
   ske_Sketch const* sketch = sketchCmd->GetSketch();
   sketchCmd->CreateTempVars();
   sketchName = sketchCmd->GetSketchName();
@@ -108,7 +102,7 @@ bool sktK_Toolset::StartUpProject(char const* name, gsl_Plane const& plane, gsl_
     Warn(sktK_UP_PARALLEL_NORMAL);
     return false;
   }
-  StartUpProject(name, gsl_BBox(), view, nullptr, MatrixOf(placement));
+  StartUpProject(name, gsl_BBox(), view, nullptr, gml_FromTrsf(placement));
   return true;
 }
 
