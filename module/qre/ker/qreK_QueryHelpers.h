@@ -13,6 +13,7 @@ class bme_Mesh;
 class gml_GeometricComponent;
 class mgt_MeshPart;
 class mgt_MeshPartArray;
+class shp_Topology;
 
 // Components as the query helpers take them: borrowed from their models.
 using qreK_Components = std::vector<gml_GeometricComponent const*>;
@@ -42,9 +43,9 @@ void qreK_PrintNodeAndElementStats(bme_FEMElemList const& elements, unsigned num
 // entries that have a mesh.
 void qreK_PrintAssemblyTotals(mgt_MeshPartArray const& parts);
 
-// The shape code of an element type as the report orders it (0 point, 1-2
+// The shape code of an element topology as the report orders it (0 point, 1-2
 // line, 3-4 triangle, 5-7 quadrilateral, 8-9 hexahedron, 10-11 wedge, 12-13
 // tetrahedron, above 13 none of these) and its rank in the report
 // (quadrilaterals before triangles; 99 for unknown codes).
-int qreK_ShapeCode(char const* elementType);
+int qreK_ShapeCode(shp_Topology const& topology);
 int qreK_ShapeRank(int shapeCode);

@@ -38,13 +38,7 @@ namespace {
 constexpr int vertexKind = 1000, edgeKind = 1001, faceKind = 1002, cellKind = 1003;
 constexpr double defaultAccuracy = 1e-6;
 
-gsl_Matrix Placement(ftr_EvaluatedRep const& rep, int owner) {
-  ftr_Transform const t = rep.GetTransform(owner);
-  gsl_Matrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m(r, c) = t[std::size_t(r * 4 + c)];
-  return m;
-}
+gsl_Matrix Placement(ftr_EvaluatedRep const& rep, int owner) { return ftr_ToMatrix(rep.GetTransform(owner)); }
 
 // The components (with their owners) that a geometry value stands for:
 // a sequence, one entity, or a tuple or list of them.
@@ -108,6 +102,20 @@ int KindOf(omu_Primitive const* value) {
   return kind;
 }
 
+// The point of a tuple of three numbers.
+bool XyzOf(omu_Primitive const* value, gsl_Point& out) {
+  auto const* t = dynamic_cast<omu_PrimTuple const*>(value);
+  if (!t || t->Length() != 3) return false;
+  double p[3];
+  for (int i = 0; i < 3; ++i) {
+    auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
+    if (!n) return false;
+    p[i] = n->AsDouble();
+  }
+  out = gsl_Point(p[0], p[1], p[2]);
+  return true;
+}
+
 // A point-like value in the assembly's frame: a vertex, a mesh node or a
 // reference point of this object, or three numbers.
 bool PointOf(ftr_PrimaryObject const& object, omu_Primitive const* value, gsl_Point& out) {
@@ -133,29 +141,13 @@ bool PointOf(ftr_PrimaryObject const& object, omu_Primitive const* value, gsl_Po
   }
   if (auto const* ref = dynamic_cast<brp_RefPointIntObj const*>(value)) {
     std::unique_ptr<omu_Primitive> xyz(const_cast<brp_RefPointIntObj*>(ref)->GetPointOn());
-    auto const* t = dynamic_cast<omu_PrimTuple const*>(xyz.get());
-    if (!t || t->Length() != 3) return false;
-    double p[3];
-    for (int i = 0; i < 3; ++i) {
-      auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
-      if (!n) return false;
-      p[i] = n->AsDouble();
-    }
+    gsl_Point p;
+    if (!XyzOf(xyz.get(), p)) return false;
     int const owner = ref->InstanceName().IsEmpty() ? ftr_OWNER_ID : rgnK_InstanceIdFromName(list, ref->InstanceName());
-    out = Placement(rep, owner).Apply(gsl_Point(p[0], p[1], p[2]));
+    out = Placement(rep, owner).Apply(p);
     return true;
   }
-  if (auto const* t = dynamic_cast<omu_PrimTuple const*>(value); t && t->Length() == 3) {
-    double p[3];
-    for (int i = 0; i < 3; ++i) {
-      auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
-      if (!n) return false;
-      p[i] = n->AsDouble();
-    }
-    out = gsl_Point(p[0], p[1], p[2]);
-    return true;
-  }
-  return false;
+  return XyzOf(value, out);
 }
 
 // One edge of this object (owner 0 when the value is no single edge).

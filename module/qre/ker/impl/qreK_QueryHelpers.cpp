@@ -92,10 +92,8 @@ void qreK_ClearHighlightedGeometry() {
 void qreK_SetInvalidEntsList(qreK_Components* list) { invalidEntities = list; }
 qreK_Components* qreK_GetInvalidEntsList() { return invalidEntities; }
 
-int qreK_ShapeCode(char const* elementType) {
-  shp_Topology const* t = elementType ? shp_Topology::Find(elementType) : nullptr;
-  if (!t) return 99;
-  switch (t->Shape()) {
+int qreK_ShapeCode(shp_Topology const& topology) {
+  switch (topology.Shape()) {
     case shp_Point: return 0;
     case shp_Line2: return 1;
     case shp_Line3: return 2;
@@ -151,7 +149,8 @@ void qreK_PrintNodeAndElementStats(bme_Mesh const* mesh, unsigned numNodes, cow_
     bme_ElementClass const& cls = mesh->GetElementClass(int(c));
     unsigned const count = unsigned(cls.NumElements());
     total += count;
-    int const code = qreK_ShapeCode(cls.GetElemType());
+    shp_Topology const* type = &cls.Topology();
+    int const code = qreK_ShapeCode(*type);
     int* previewSlot = !preview.Test(c) ? nullptr : code == 3 ? &triPreview : code == 5 ? &quadPreview : nullptr;
     if (previewSlot) {
       if (*previewSlot < 0) {
@@ -161,7 +160,6 @@ void qreK_PrintNodeAndElementStats(bme_Mesh const* mesh, unsigned numNodes, cow_
       groups[std::size_t(*previewSlot)].count += count;
       continue;
     }
-    shp_Topology const* type = &cls.Topology();
     auto g = std::find_if(groups.begin(), groups.end(), [&](Group const& x) { return x.type == type; });
     if (g == groups.end()) {
       groups.push_back(Group{type, code, count});
