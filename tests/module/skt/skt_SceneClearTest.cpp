@@ -1,13 +1,11 @@
 // Taking the session sketch off a headless scene: what the scene records
 // (cameras set, refreshes, overlay refreshes) and the session's state.
-#include <memory>
-
 #include "bas_Mdb.h"
 #include "ftr_PrimaryObject.h"
 #include "cmdC_WIP.h"
 #include "gdy_Scene.h"
 #include "omi_Singleton.h"
-#include "skt_SketchCmdFixture.h"
+#include "skt_SessionFixture.h"
 #include "sktK_Toolset.h"
 
 namespace {
@@ -18,22 +16,12 @@ g3d_Camera Odd() {
   return c;
 }
 
-class skt_SceneClearTest : public skt_SketchCmdFixture {
+class skt_SceneClearTest : public skt_SessionFixture {
 protected:
   void SetUp() override {
-    skt_SketchCmdFixture::SetUp();
-    omi_Singleton<sktK_Toolset>::Finalize();
-    cmdC_GetWIP()->ClearRecords();
-    before_ = gcu_SetCurrentScene(&scene_);
-    sktK_Toolset::ResetRefreshCount();
+    skt_SessionFixture::SetUp();
+    Show(scene_);
   }
-  void TearDown() override {
-    gcu_SetCurrentScene(before_);
-    omi_Singleton<sktK_Toolset>::Finalize();
-    sesK_SessionState::Instance().SetPrimaryObject(nullptr);
-    skt_SketchCmdFixture::TearDown();
-  }
-  static sktK_Toolset& Session() { return *omi_Singleton<sktK_Toolset>::Instance(); }
   // A started session with an odd saved camera, in the sketch view.
   sktK_Toolset& Started() {
     sktK_Toolset& t = Session();
@@ -50,24 +38,21 @@ protected:
     c.Fit(g3d_Sphere{g3d_Point{10.f, 20.f, 30.f}, 4.f});
     return c;
   }
-  gdy_Scene* NewScene() {
-    owned_ = std::make_unique<gdy_Scene>();
-    owned_->SetExtent(g3d_Sphere{g3d_Point{10.f, 20.f, 30.f}, 4.f});
-    owned_->SetPrimaryObject(&shown_);
-    return owned_.get();
+  // The scene shows "Part-1" within a sphere about (10, 20, 30).
+  void Show(gdy_Scene& scene) {
+    scene.SetExtent(g3d_Sphere{g3d_Point{10.f, 20.f, 30.f}, 4.f});
+    scene.SetPrimaryObject(&shown_);
   }
   ftr_PrimaryObject shown_{"Part-1", 0};
   ftr_PrimaryObject other_{"Other", 0};
-  std::unique_ptr<gdy_Scene> owned_;
-  gdy_Scene& scene_ = *NewScene();
-  gdy_Scene* before_ = nullptr;
 };
 
 TEST_F(skt_SceneClearTest, ShutDownWithArgumentsClearsTheSketchFromTheScene) {
   for (bool a : {true, false}) {
     SCOPED_TRACE(a);
-    gdy_Scene& scene_ = *NewScene();
-    gcu_SetCurrentScene(&scene_);
+    gdy_Scene scene;
+    Show(scene);
+    gcu_SetCurrentScene(&scene);
     sktK_Toolset& t = Started();
     ske_Sketch* sketch = t.GetSketch();
     ASSERT_NE(sketch, nullptr);
@@ -83,18 +68,18 @@ TEST_F(skt_SceneClearTest, ShutDownWithArgumentsClearsTheSketchFromTheScene) {
     EXPECT_FALSE(t.started);
     EXPECT_EQ(t.childFeatureCount, 3);  // only Disappear resets it
     // The saved camera fitted to the scene, set once; one full refresh.
-    ASSERT_EQ(scene_.CameraHistory().size(), 1u);
-    EXPECT_EQ(scene_.GetCamera(), Fitted());
+    ASSERT_EQ(scene.CameraHistory().size(), 1u);
+    EXPECT_EQ(scene.GetCamera(), Fitted());
     EXPECT_EQ(t.savedCamera, Fitted());
     EXPECT_FALSE(t.inSketchView);
     EXPECT_FALSE(t.cameraMoved);
-    EXPECT_EQ(scene_.Refreshes(), 1);
+    EXPECT_EQ(scene.Refreshes(), 1);
     EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 1);
     EXPECT_FALSE(t.refreshPending);
     // The scene's own object is the session's again.
     EXPECT_EQ(sesK_SessionState::Instance().PrimaryObject(), &shown_);
-    omi_Singleton<sktK_Toolset>::Finalize();
-    sktK_Toolset::ResetRefreshCount();
+    NewSession();
+    gcu_SetCurrentScene(&scene_);
   }
 }
 

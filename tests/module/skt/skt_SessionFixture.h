@@ -12,17 +12,22 @@ class skt_SessionFixture : public skt_SketchCmdFixture {
 protected:
   void SetUp() override {
     skt_SketchCmdFixture::SetUp();
-    omi_Singleton<sktK_Toolset>::Finalize();
+    NewSession();
     cmdC_GetWIP()->ClearRecords();
     before_ = gcu_SetCurrentScene(&scene_);
-    sktK_Toolset::ResetRefreshCount();
   }
   void TearDown() override {
     gcu_SetCurrentScene(before_);
     omi_Singleton<sktK_Toolset>::Finalize();
+    sesK_SessionState::Instance().SetPrimaryObject(nullptr);
     skt_SketchCmdFixture::TearDown();
   }
   static sktK_Toolset& Session() { return *omi_Singleton<sktK_Toolset>::Instance(); }
+  // The session ended and its refresh count at zero.
+  static void NewSession() {
+    omi_Singleton<sktK_Toolset>::Finalize();
+    sktK_Toolset::ResetRefreshCount();
+  }
   // The session started on "A", which holds (unless empty) a line from
   // (0, 0) to (10, 0), a circle about (30, 0) of radius 5 and a spot at
   // (20, 3): their box runs from (0, -5) to (35, 5).
