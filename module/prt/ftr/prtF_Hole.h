@@ -51,7 +51,7 @@ private:
             double d1, gml_CoedgeGI const& e2, double d2, prtF_XDist const& distance, int type);
   // The cylinder of radius r and height h standing on the local xy plane
   // (z from 0 to h), or null.
-  static gml_ToolGeometry* Cylinder(double r, double h);
+  static std::unique_ptr<gml_ToolGeometry> Cylinder(double r, double h);
 
   bool ok_ = true;
   PlaneHandle plane_;

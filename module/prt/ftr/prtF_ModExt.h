@@ -69,7 +69,8 @@ private:
   bool AxialCheck(gml_BaseSketch& sketch);
   // The profile swept along the extrusion path (from `start`, sketch
   // coordinates); null with the message set.
-  gml_ToolGeometry* Sweep(gml_BaseSketch& sketch, gml_ToolGeometry const& profile, gsl_Point const& start, bool solid);
+  std::unique_ptr<gml_ToolGeometry> Sweep(gml_BaseSketch& sketch, gml_ToolGeometry const& profile,
+                                          gsl_Point const& start, bool solid);
   // A failed union or subtraction: the earlier form sets its message
   // where it always did.
   bool BooleanFailed(bool earlierSetsMessage);

@@ -117,7 +117,7 @@ void prtF_Hole::Print(std::ostream& out) const {
   out << (IsOk() ? "\tStatus\tOK" : "\tStatus\tnot OK") << '\n' << std::flush;
 }
 
-gml_ToolGeometry* prtF_Hole::Cylinder(double r, double h) {
+Tool prtF_Hole::Cylinder(double r, double h) {
   skc_Sketch circle;
   skc_GeomFactory(&circle, 2).CreateCircle(gsl_Point(0, 0, 0), gsl_Point(0, r, 0), 0, false);
   if (!circle.MakeSection()) return nullptr;
@@ -125,7 +125,7 @@ gml_ToolGeometry* prtF_Hole::Cylinder(double r, double h) {
   if (shell->IsEmpty()) return nullptr;
   Tool path(gml_Construct::WireTwoPoints(gsl_Point(0, 0, 0), gsl_Point(0, 0, h)));
   if (!path || !path->OK()) return nullptr;
-  return gml_Construct::SweepAlong2(shell->Shape(), path->Shape(), cax_SweepOptions());
+  return Tool(gml_Construct::SweepAlong2(shell->Shape(), path->Shape(), cax_SweepOptions()));
 }
 
 bool prtF_Hole::Regenerate(ftr_FeatureList& list) {
@@ -143,7 +143,7 @@ bool prtF_Hole::Regenerate(ftr_FeatureList& list) {
   double h = distance_.GetDistance();
   if (h < Tolerance()) return ok_ = false;
   if (!position_.Evaluate(*this, plane)) return ok_ = false;
-  Tool tool(Cylinder(diameter_ / 2.0, h));
+  Tool tool = Cylinder(diameter_ / 2.0, h);
   if (!tool) return ok_ = false;
   // Local z along the reversed normal, the origin at the position.
   gsl_Vector z = (-plane.Direction()).Normalized();

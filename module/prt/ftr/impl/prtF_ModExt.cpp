@@ -153,8 +153,8 @@ bool prtF_ModExtBase::BooleanFailed(bool earlierSetsMessage) {
   return false;
 }
 
-gml_ToolGeometry* prtF_ModExtBase::Sweep(gml_BaseSketch& sketch, gml_ToolGeometry const& profile,
-                                         gsl_Point const& start, bool solid) {
+Tool prtF_ModExtBase::Sweep(gml_BaseSketch& sketch, gml_ToolGeometry const& profile, gsl_Point const& start,
+                            bool solid) {
   gsl_Vector d = direction_.GetDirection();
   if (d.IsZero()) {
     Fail("Extrude direction is a zero vector");
@@ -173,7 +173,7 @@ gml_ToolGeometry* prtF_ModExtBase::Sweep(gml_BaseSketch& sketch, gml_ToolGeometr
     Fail("Can't perform the extrusion", true);
     return nullptr;
   }
-  return sweep.release();
+  return sweep;
 }
 
 bool prtF_ModExtBase::SolidStep(gml_BaseSketch& sketch) {
@@ -187,7 +187,7 @@ bool prtF_ModExtBase::SolidStep(gml_BaseSketch& sketch) {
   }
   gsl_Point start(0, 0, 0);
   prtF_StartPoint(sketch, start);
-  Tool sweep(Sweep(sketch, *face, start, true));
+  Tool sweep = Sweep(sketch, *face, start, true);
   if (!sweep) return false;
   if (!UniteBody(sweep->Body(), true, KeepInternal())) return BooleanFailed(false);
   return true;
@@ -209,7 +209,7 @@ bool prtF_ModExtBase::ShellStep(gml_BaseSketch& sketch) {
   if (Later()) prtF_StartPoint(sketch, start);
   Tool wires(prtF_PathWires(sketch, paths));
   if (!wires) return false;
-  Tool sweep(Sweep(sketch, *wires, start, false));
+  Tool sweep = Sweep(sketch, *wires, start, false);
   if (!sweep) return false;
   if (!UniteBody(sweep->Body(), true, KeepInternal())) return BooleanFailed(true);
   return true;
@@ -222,7 +222,7 @@ bool prtF_ModExtBase::CutStep(gml_BaseSketch& sketch) {
   if (!face) return false;
   gsl_Point start(0, 0, 0);
   prtF_StartPoint(sketch, start);
-  Tool sweep(Sweep(sketch, *face, start, true));
+  Tool sweep = Sweep(sketch, *face, start, true);
   if (!sweep) return false;
   if (!SubtractBody(sweep->Body(), true)) return BooleanFailed(true);
   return true;
