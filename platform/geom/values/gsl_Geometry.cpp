@@ -22,29 +22,19 @@ gsl_Point gsl_Point::operator+(gsl_Vector const& v) const { return {x_ + v.x(), 
 gsl_Point gsl_Point::operator-(gsl_Vector const& v) const { return {x_ - v.x(), y_ - v.y(), z_ - v.z()}; }
 gsl_Vector gsl_Point::operator-(gsl_Point const& o) const { return {x_ - o.x_, y_ - o.y_, z_ - o.z_}; }
 
-void gsl_Vector::Set(double x, double y, double z) {
-  v_[0] = x;
-  v_[1] = y;
-  v_[2] = z;
-  v_[3] = std::sqrt(x * x + y * y + z * z);
-}
-
 gsl_Vector gsl_Vector::Normalized() const {
-  if (v_[3] <= gsl_Util::ZeroTolerance()) return {};
-  return {v_[0] / v_[3], v_[1] / v_[3], v_[2] / v_[3]};
+  double const l = Length();
+  if (l <= gsl_Util::ZeroTolerance()) return {};
+  return {v_[0] / l, v_[1] / l, v_[2] / l};
 }
 
 bool gsl_Vector::IsZero(double tolerance) const {
   if (tolerance < 0.0) tolerance = gsl_Util::DistanceResolution();
-  return v_[3] <= tolerance;
-}
-
-gsl_Vector gsl_Vector::Cross(gsl_Vector const& o) const {
-  return {v_[1] * o.v_[2] - v_[2] * o.v_[1], v_[2] * o.v_[0] - v_[0] * o.v_[2], v_[0] * o.v_[1] - v_[1] * o.v_[0]};
+  return Length() <= tolerance;
 }
 
 double gsl_Vector::Angle(gsl_Vector const& o) const {
-  double l = v_[3] * o.v_[3];
+  double l = Length() * o.Length();
   if (l <= gsl_Util::ZeroTolerance()) return 0.0;
   // atan2 of |a x b| and a.b stays accurate near 0 and pi.
   return std::atan2(Cross(o).Length(), Dot(o));

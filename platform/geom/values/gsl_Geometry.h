@@ -3,6 +3,7 @@
 // matrices, boxes, segments, straight lines and dots. Points, boxes, vectors
 // and segments carry an identifier that copies share.
 #include <array>
+#include <cmath>
 
 #include "cls_Uid.h"
 #include "mem_AllocationOperators.h"
@@ -49,24 +50,29 @@ private:
   cls_Uid uid_;
 };
 
-// A direction or displacement; the fourth value is its length, kept current.
+// A direction or displacement: the platform's 3-vector, three doubles and
+// nothing cached (the length, its fourth value, is computed when asked), so
+// it serves inner loops too.
 class gsl_Vector {
 public:
   gsl_Vector() = default;
-  gsl_Vector(double x, double y, double z) { Set(x, y, z); }
+  gsl_Vector(double x, double y, double z) : v_{x, y, z} {}
 
   double x() const { return v_[0]; }
   double y() const { return v_[1]; }
   double z() const { return v_[2]; }
-  double operator[](int i) const { return v_[std::size_t(i)]; }
-  double Length() const { return v_[3]; }
-  void Set(double x, double y, double z);
+  // 0 to 2 the components, 3 the length.
+  double operator[](int i) const { return i == 3 ? Length() : v_[std::size_t(i)]; }
+  double Length() const { return std::sqrt(Dot(*this)); }
+  void Set(double x, double y, double z) { v_ = {x, y, z}; }
 
   // This vector scaled to length 1; the zero vector stays zero.
   gsl_Vector Normalized() const;
   bool IsZero(double tolerance = -1.0) const;
   double Dot(gsl_Vector const& o) const { return v_[0] * o.v_[0] + v_[1] * o.v_[1] + v_[2] * o.v_[2]; }
-  gsl_Vector Cross(gsl_Vector const& o) const;
+  gsl_Vector Cross(gsl_Vector const& o) const {
+    return {v_[1] * o.v_[2] - v_[2] * o.v_[1], v_[2] * o.v_[0] - v_[0] * o.v_[2], v_[0] * o.v_[1] - v_[1] * o.v_[0]};
+  }
   // Angle to another vector in radians, in [0, pi].
   double Angle(gsl_Vector const& o) const;
   bool IsParallel(gsl_Vector const& o, double angleTolerance = -1.0) const;
@@ -77,7 +83,7 @@ public:
   gsl_Vector operator*(double s) const { return {v_[0] * s, v_[1] * s, v_[2] * s}; }
 
 private:
-  std::array<double, 4> v_{0.0, 0.0, 0.0, 0.0};
+  std::array<double, 3> v_{0.0, 0.0, 0.0};
 };
 
 // A vector in homogeneous form (x, y, z, w) that persists with its identifier.

@@ -19,12 +19,9 @@ constexpr double kSmoothTurn = 0.5 * kDegree;
 // A blend meets its neighbours within this.
 constexpr double kTangentTurn = 5.0 * kDegree;
 
-double Dot(gsl_Vector const& a, gsl_Vector const& b) { return a.x() * b.x() + a.y() * b.y() + a.z() * b.z(); }
-gsl_Vector Cross(gsl_Vector const& a, gsl_Vector const& b) {
-  return gsl_Vector(a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(), a.x() * b.y() - a.y() * b.x());
-}
+// The vector scaled to length 1 (any nonzero one: tangents may be tiny).
 gsl_Vector Unit(gsl_Vector const& v) {
-  double n = std::sqrt(Dot(v, v));
+  double n = v.Length();
   return n > 0.0 ? gsl_Vector(v.x() / n, v.y() / n, v.z() / n) : v;
 }
 
@@ -69,9 +66,9 @@ double vtp_SmallestCornerAngle(gml_FaceGI const* face) {
       if (!v) continue;
       gsl_Vector in = CoedgeTangent(c, true), out = CoedgeTangent(n, false);
       gsl_Vector back(-in.x(), -in.y(), -in.z());
-      double theta = std::acos(std::min(1.0, std::max(-1.0, Dot(back, out))));
+      double theta = std::acos(std::min(1.0, std::max(-1.0, back.Dot(out))));
       gsl_Vector normal = face->NormalAtPoint(v->Point());
-      double interior = Dot(Cross(in, out), normal) >= 0.0 ? theta : 2.0 * M_PI - theta;
+      double interior = in.Cross(out).Dot(normal) >= 0.0 ? theta : 2.0 * M_PI - theta;
       smallest = std::min(smallest, interior / kDegree);
     }
   return smallest;

@@ -4,19 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "gsl_Geometry.h"
 #include "shp_Topology.h"
 
 namespace {
 
-struct V {
-  double x, y, z;
-};
-V At(float const* xyz, int node) { return {xyz[3 * node], xyz[3 * node + 1], xyz[3 * node + 2]}; }
-V Sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V Cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Len(V a) { return std::sqrt(Dot(a, a)); }
-double Tet(V a, V b, V c, V d) { return Dot(Sub(b, a), Cross(Sub(c, a), Sub(d, a))) / 6.0; }
+gsl_Vector At(float const* xyz, int node) { return {xyz[3 * node], xyz[3 * node + 1], xyz[3 * node + 2]}; }
+double Tet(gsl_Vector const& a, gsl_Vector const& b, gsl_Vector const& c, gsl_Vector const& d) {
+  return (b - a).Dot((c - a).Cross(d - a)) / 6.0;
+}
 
 bool Starts(char const* s, char const* p) { return std::strncmp(s, p, std::strlen(p)) == 0; }
 
@@ -29,12 +25,12 @@ bool Unsupported(char const* name, shp_Topology const* t) {
 }
 
 // Largest face area of a solid, and its signed volume.
-void Solid(shp_Topology const& t, V const* p, double& volume, double& face) {
+void Solid(shp_Topology const& t, gsl_Vector const* p, double& volume, double& face) {
   face = 0.0;
   for (int f = 0; f < t.NumFaces(); ++f) {
     unsigned char const* n = t.FaceNodes(f);
-    double a = t.NumFaceCorners(f) == 4 ? 0.5 * Len(Cross(Sub(p[n[2]], p[n[0]]), Sub(p[n[3]], p[n[1]])))
-                                        : 0.5 * Len(Cross(Sub(p[n[1]], p[n[0]]), Sub(p[n[2]], p[n[0]])));
+    double a = t.NumFaceCorners(f) == 4 ? 0.5 * (p[n[2]] - p[n[0]]).Cross(p[n[3]] - p[n[1]]).Length()
+                                        : 0.5 * (p[n[1]] - p[n[0]]).Cross(p[n[2]] - p[n[0]]).Length();
     face = std::max(face, a);
   }
   switch (t.BasicShape()) {
@@ -103,19 +99,19 @@ int sti_StableTime(char const* type, int k, int n, float const* xyz, int const* 
       fail(e, 100);
       continue;
     }
-    V p[8];
+    gsl_Vector p[8];
     int corners = std::min(t->NumCorners(), 8);
     for (int i = 0; i < corners; ++i) p[i] = At(xyz, connectivity[std::size_t(e) * std::size_t(k) + std::size_t(i)]);
     double le = 0.0;
     switch (t->BasicShape()) {
-      case gme_Line: le = Len(Sub(p[1], p[0])); break;
+      case gme_Line: le = (p[1] - p[0]).Length(); break;
       case gme_Tri:
       case gme_Quad: {
-        V cross = t->BasicShape() == gme_Tri ? Cross(Sub(p[1], p[0]), Sub(p[2], p[0]))
-                                             : Cross(Sub(p[2], p[0]), Sub(p[3], p[1]));
-        double area = 0.5 * (shell ? Len(cross) : cross.z);
+        gsl_Vector cross = t->BasicShape() == gme_Tri ? (p[1] - p[0]).Cross(p[2] - p[0])
+                                                      : (p[2] - p[0]).Cross(p[3] - p[1]);
+        double area = 0.5 * (shell ? cross.Length() : cross.z());
         double longest = 0.0;
-        for (int i = 0; i < corners; ++i) longest = std::max(longest, Len(Sub(p[(i + 1) % corners], p[i])));
+        for (int i = 0; i < corners; ++i) longest = std::max(longest, (p[(i + 1) % corners] - p[i]).Length());
         if (!(area > 0) || !(longest > 0)) {
           fail(e, 400);
           continue;

@@ -4,16 +4,9 @@
 #include <cmath>
 
 #include "gml_GeometricComponent.h"
+#include "gsl_Geometry.h"
 
 namespace {
-
-struct P {
-  double x, y, z;
-};
-
-P Sub(P a, P b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P Cross(P a, P b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Norm(P a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 bool OnFace(gml_CoedgeGI const* c, omi_BlkBitVect const& faces) {
   for (gml_CoedgeGI const* p = c; p;) {
@@ -85,7 +78,7 @@ int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, doub
   bme_ElementData const& elements = mesh_->ConstGetElementData();
   auto at = [&](int node) {
     double const* p = nodes.Coords(first + node);
-    return P{p[0], p[1], p[2]};
+    return gsl_Vector(p[0], p[1], p[2]);
   };
   int sweeps = 0;
   while (sweeps < MaxSweeps) {
@@ -93,30 +86,26 @@ int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, doub
     double moved = 0.0;
     for (int i = 0; i < n; ++i) {
       if (!movable_[std::size_t(i)]) continue;
-      P sum{0, 0, 0};
+      gsl_Vector sum;
       double weight = 0.0;
       for (int k = offsets_[std::size_t(i)]; k < offsets_[std::size_t(i) + 1]; ++k) {
         int e = around_[std::size_t(k)];
         int const* c = elements.Connectivity(e);
         int m = elements.GetClass(e)->NumNodesPerElement();
-        P centroid{0, 0, 0};
-        for (int j = 0; j < m; ++j) {
-          P q = at(c[j]);
-          centroid.x += q.x, centroid.y += q.y, centroid.z += q.z;
-        }
-        centroid = {centroid.x / m, centroid.y / m, centroid.z / m};
+        gsl_Vector centroid;
+        for (int j = 0; j < m; ++j) centroid = centroid + at(c[j]);
+        centroid = {centroid.x() / m, centroid.y() / m, centroid.z() / m};
         // Area of the element as a fan of triangles from its first node.
         double area = 0.0;
-        P a = at(c[0]);
-        for (int j = 1; j + 1 < m; ++j) area += 0.5 * Norm(Cross(Sub(at(c[j]), a), Sub(at(c[j + 1]), a)));
-        sum.x += area * centroid.x, sum.y += area * centroid.y, sum.z += area * centroid.z;
+        gsl_Vector a = at(c[0]);
+        for (int j = 1; j + 1 < m; ++j) area += 0.5 * (at(c[j]) - a).Cross(at(c[j + 1]) - a).Length();
+        sum = sum + centroid * area;
         weight += area;
       }
       if (!(weight > 0.0)) continue;
-      P old = at(i);
-      P next{sum.x / weight, sum.y / weight, sum.z / weight};
-      moved = std::max(moved, Norm(Sub(next, old)));
-      nodes.SetCoords(first + i, next.x, next.y, next.z);
+      gsl_Vector next(sum.x() / weight, sum.y() / weight, sum.z() / weight);
+      moved = std::max(moved, (next - at(i)).Length());
+      nodes.SetCoords(first + i, next.x(), next.y(), next.z());
     }
     if (moved <= tolerance) break;
   }

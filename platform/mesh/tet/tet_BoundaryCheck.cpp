@@ -4,42 +4,38 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "gsl_Geometry.h"
+
 namespace {
 
-using V = std::array<double, 3>;
-
-V At(std::vector<double> const& xyz, int n) {
+gsl_Vector At(std::vector<double> const& xyz, int n) {
   return {xyz[std::size_t(n) * 3], xyz[std::size_t(n) * 3 + 1], xyz[std::size_t(n) * 3 + 2]};
 }
-V Sub(V const& a, V const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-V Cross(V const& a, V const& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Dot(V const& a, V const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Whether the segment p-q passes through the inside of triangle a b c
 // (its ends and the triangle's sides excluded, within a small tolerance).
-bool SegmentCutsTriangle(V const& p, V const& q, V const& a, V const& b, V const& c) {
-  V d = Sub(q, p), e1 = Sub(b, a), e2 = Sub(c, a);
-  V h = Cross(d, e2);
-  double det = Dot(e1, h);
-  double scale = std::sqrt(Dot(e1, e1) * Dot(e2, e2) * Dot(d, d));
+bool SegmentCutsTriangle(gsl_Vector const& p, gsl_Vector const& q, gsl_Vector const& a, gsl_Vector const& b,
+                         gsl_Vector const& c) {
+  gsl_Vector d = q - p, e1 = b - a, e2 = c - a;
+  gsl_Vector h = d.Cross(e2);
+  double det = e1.Dot(h);
+  double scale = std::sqrt(e1.Dot(e1) * e2.Dot(e2) * d.Dot(d));
   if (std::fabs(det) <= 1e-12 * scale) return false;  // parallel or coplanar
   double inv = 1.0 / det;
-  V s = Sub(p, a);
-  double u = Dot(s, h) * inv;
+  gsl_Vector s = p - a;
+  double u = s.Dot(h) * inv;
   constexpr double eps = 1e-9;
   if (u <= eps || u >= 1.0 - eps) return false;
-  V r = Cross(s, e1);
-  double v = Dot(d, r) * inv;
+  gsl_Vector r = s.Cross(e1);
+  double v = d.Dot(r) * inv;
   if (v <= eps || u + v >= 1.0 - eps) return false;
-  double t = Dot(e2, r) * inv;
+  double t = e2.Dot(r) * inv;
   return t > eps && t < 1.0 - eps;
 }
 
 bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, std::array<int, 3> const& t) {
-  V a[3] = {At(xyz, s[0]), At(xyz, s[1]), At(xyz, s[2])};
-  V b[3] = {At(xyz, t[0]), At(xyz, t[1]), At(xyz, t[2])};
+  gsl_Vector a[3] = {At(xyz, s[0]), At(xyz, s[1]), At(xyz, s[2])};
+  gsl_Vector b[3] = {At(xyz, t[0]), At(xyz, t[1]), At(xyz, t[2])};
   for (int k = 0; k < 3; ++k) {
     // Sides of one through the other, skipping sides that share a node.
     bool sharedA = std::count(t.begin(), t.end(), s[std::size_t(k)]) || std::count(t.begin(), t.end(), s[std::size_t((k + 1) % 3)]);
@@ -70,10 +66,10 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     }
   for (std::size_t i = 0; i < count; ++i) {
     std::array<int, 3> const& t = triangles[i];
-    V e1 = Sub(At(xyz, t[1]), At(xyz, t[0])), e2 = Sub(At(xyz, t[2]), At(xyz, t[0])), e3 = Sub(At(xyz, t[2]), At(xyz, t[1]));
-    V n = Cross(e1, e2);
-    double longest = std::max({Dot(e1, e1), Dot(e2, e2), Dot(e3, e3)});
-    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(Dot(n, n) > 1e-24 * longest * longest)) {
+    gsl_Vector e1 = At(xyz, t[1]) - At(xyz, t[0]), e2 = At(xyz, t[2]) - At(xyz, t[0]), e3 = At(xyz, t[2]) - At(xyz, t[1]);
+    gsl_Vector n = e1.Cross(e2);
+    double longest = std::max({e1.Dot(e1), e2.Dot(e2), e3.Dot(e3)});
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(n.Dot(n) > 1e-24 * longest * longest)) {
       bad[i] = 1;
       for (int m : t) badNode[std::size_t(m)] = 1;
     }
@@ -98,8 +94,8 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
           lo[k] = std::min(lo[k], xyz[std::size_t(n) * 3 + std::size_t(k)]);
           hi[k] = std::max(hi[k], xyz[std::size_t(n) * 3 + std::size_t(k)]);
         }
-      V d = Sub(At(xyz, t[1]), At(xyz, t[0]));
-      sideSum += std::sqrt(Dot(d, d));
+      gsl_Vector d = At(xyz, t[1]) - At(xyz, t[0]);
+      sideSum += d.Length();
     }
     double cell = std::max(sideSum / double(count), 1e-12);
     auto cellOf = [&](double v, int k) { return (long long)std::floor((v - lo[k]) / cell); };

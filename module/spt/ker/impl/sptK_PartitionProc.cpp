@@ -383,8 +383,7 @@ void sptK_PartitionProc::DrawFaceEdgeNormalArrow(gml_CoedgeGI const* coedge, dou
   gsl_Vector tangent = coedge->Edge()->TangentAt(t);
   if (!coedge->Sense()) tangent = tangent * -1.0;
   gsl_Vector n = face->NormalAtPoint(p);
-  gsl_Vector across(n.y() * tangent.z() - n.z() * tangent.y(), n.z() * tangent.x() - n.x() * tangent.z(),
-                    n.x() * tangent.y() - n.y() * tangent.x());
+  gsl_Vector across = n.Cross(tangent);
   DrawArrow(transform.Apply(p), transform.Apply(across), true, 1.0, true);
 }
 
