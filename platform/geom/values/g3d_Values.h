@@ -25,6 +25,10 @@ public:
   float y() const { return v_[1]; }
   float z() const { return v_[2]; }
   float Length() const { return std::sqrt(v_[0] * v_[0] + v_[1] * v_[1] + v_[2] * v_[2]); }
+  float Dot(g3d_Vector const& o) const { return v_[0] * o.v_[0] + v_[1] * o.v_[1] + v_[2] * o.v_[2]; }
+  g3d_Vector operator+(g3d_Vector const& o) const { return {v_[0] + o.v_[0], v_[1] + o.v_[1], v_[2] + o.v_[2]}; }
+  g3d_Vector operator-(g3d_Vector const& o) const { return {v_[0] - o.v_[0], v_[1] - o.v_[1], v_[2] - o.v_[2]}; }
+  g3d_Vector operator*(float s) const { return {v_[0] * s, v_[1] * s, v_[2] * s}; }
   bool operator==(g3d_Vector const& o) const { return v_[0] == o.v_[0] && v_[1] == o.v_[1] && v_[2] == o.v_[2]; }
 
 private:

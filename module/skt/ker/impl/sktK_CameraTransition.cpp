@@ -12,25 +12,17 @@
 #include "sktK_Toolset.h"
 
 namespace {
-struct V3 {
-  float x, y, z;
-};
-V3 Of(g3d_Point const& p) { return {p.x, p.y, p.z}; }
-V3 Of(g3d_Vector const& v) { return {v.x(), v.y(), v.z()}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Length(V3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-g3d_Point Point(V3 a) { return {a.x, a.y, a.z}; }
-g3d_Vector Vector(V3 a) { return {a.x, a.y, a.z}; }
+// Positions are blended as vectors.
+g3d_Vector Of(g3d_Point const& p) { return {p.x, p.y, p.z}; }
+g3d_Point Point(g3d_Vector const& a) { return {a.x(), a.y(), a.z()}; }
 // The angle between two vectors, 0 when either is zero.
-float Angle(V3 a, V3 b) {
-  float la = Length(a), lb = Length(b);
+float Angle(g3d_Vector const& a, g3d_Vector const& b) {
+  float la = a.Length(), lb = b.Length();
   if (!(la > 0) || !(lb > 0)) return 0.f;
-  float c = (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb);
+  float c = a.Dot(b) / (la * lb);
   return std::acos(std::max(-1.f, std::min(1.f, c)));
 }
-V3 Image(gp_Trsf const& t, double x, double y, double z) {
+g3d_Vector Image(gp_Trsf const& t, double x, double y, double z) {
   gp_Vec v(x, y, z);
   v.Transform(t);
   return {float(v.X()), float(v.Y()), float(v.Z())};
@@ -87,13 +79,13 @@ void sktK_Toolset::OrgasmIn(ske_Sketch const*, bool immediate) {
   if (!sketch) return;
   scene->BeginCameraAnimation();
   gp_Trsf const& t = sketch->GetTransform();
-  V3 const n = Image(t, 0, 0, 1), u = Image(t, 0, 1, 0);
+  g3d_Vector const n = Image(t, 0, 0, 1), u = Image(t, 0, 1, 0);
 
   g3d_Camera const start = savedCamera;
-  V3 const startEye = Of(start.Eye()), startRef = Of(start.Reference()), startUp = Of(start.Up());
+  g3d_Vector const startEye = Of(start.Eye()), startRef = Of(start.Reference()), startUp = start.Up();
   float const startNear = start.Near(), startFar = start.Far();
   float const startWidth = start.Width(), startHeight = start.Height();
-  float const startDist = Length(startRef - startEye);
+  float const startDist = (startRef - startEye).Length();
   float const nearOffset = startDist - startNear, farOffset = startDist - startFar;
 
   ske_SketchPDO shown(sketch, 100);
@@ -103,20 +95,20 @@ void sktK_Toolset::OrgasmIn(ske_Sketch const*, bool immediate) {
   // The sphere about the box; an empty box gives the unit sphere at the
   // origin, a box of size 0 radius 1 at its centre, so the eye never sits
   // on the reference point.
-  V3 m{0.f, 0.f, 0.f};
+  g3d_Vector m{0.f, 0.f, 0.f};
   float h = 1.f;
   if (!box.IsEmpty()) {
     gsl_Point c = box.Center();
     m = {float(c.x()), float(c.y()), float(c.z())};
     gsl_Vector d = box.Diagonal();
-    float half = float(std::sqrt(d.x() * d.x() + d.y() * d.y() + d.z() * d.z()) * 0.5);
+    float half = float(d.Length() * 0.5);
     if (half > 0 && std::isfinite(half)) h = half;
   }
-  V3 const eye = m + n * (100.f * h);
+  g3d_Vector const eye = m + n * (100.f * h);
 
   g3d_Camera camera = start;
   if (immediate || Angle(startUp, u) == 0.f) {
-    camera.SetLocation(Point(eye), Point(m), Vector(u));
+    camera.SetLocation(Point(eye), Point(m), u);
   } else {
     double const total = animationTime;
     omi_Timer timer;
@@ -130,17 +122,17 @@ void sktK_Toolset::OrgasmIn(ske_Sketch const*, bool immediate) {
     int K = N;
     timer.Reset();
     timer.Start();
-    V3 lastUp = startUp;
+    g3d_Vector lastUp = startUp;
     for (int i = 1; i <= K; ++i) {
       float const H = float(i) / float(N), I = 1.f - H;
-      V3 const R = m * H + startRef * I;
-      V3 U = u * H + startUp * I;
-      if (Length(U) == 0.f) U = lastUp;
+      g3d_Vector const R = m * H + startRef * I;
+      g3d_Vector U = u * H + startUp * I;
+      if (U.Length() == 0.f) U = lastUp;
       lastUp = U;
       float const L = H * H;
-      V3 const P = eye * L + startEye * (1.f - L);
-      camera.SetLocation(Point(P), Point(R), Vector(U));
-      float const d = Length(R - P);
+      g3d_Vector const P = eye * L + startEye * (1.f - L);
+      camera.SetLocation(Point(P), Point(R), U);
+      float const d = (R - P).Length();
       camera.SetNearFar(std::max(d - nearOffset, startNear), std::max(d - farOffset, startFar));
       float const s = 2.f * h * H * 1.05f;
       camera.SetWindow(s + I * startWidth, s + I * startHeight);
@@ -163,9 +155,9 @@ void sktK_Toolset::OrgasmOut() {
   scene->BeginCameraAnimation();
   g3d_Camera const current = scene->GetCamera();
   g3d_Camera const& target = savedCamera;
-  V3 const ec = Of(current.Eye()), rc = Of(current.Reference()), vc = Of(current.Up());
-  V3 const et = Of(target.Eye()), rt = Of(target.Reference()), vt = Of(target.Up());
-  float const dC = Length(rc - ec);
+  g3d_Vector const ec = Of(current.Eye()), rc = Of(current.Reference()), vc = current.Up();
+  g3d_Vector const et = Of(target.Eye()), rt = Of(target.Reference()), vt = target.Up();
+  float const dC = (rc - ec).Length();
   float const nearOffset = dC - current.Near(), farOffset = dC - current.Far();
   g3d_Camera camera = current;
   double const total = animationTime;
@@ -186,17 +178,17 @@ void sktK_Toolset::OrgasmOut() {
   int K = N;
   timer.Reset();
   timer.Start();
-  V3 lastUp = vc;
+  g3d_Vector lastUp = vc;
   for (int i = 1; i < K; ++i) {
     float const H = float(i) / float(N), I = 1.f - H;
-    V3 const R = rc * I + rt * H;
-    V3 U = vc * I + vt * H;
-    if (Length(U) == 0.f) U = lastUp;
+    g3d_Vector const R = rc * I + rt * H;
+    g3d_Vector U = vc * I + vt * H;
+    if (U.Length() == 0.f) U = lastUp;
     lastUp = U;
     float const g = 2.f * H - H * H;
-    V3 const E = ec * (1.f - g) + et * g;
-    camera.SetLocation(Point(E), Point(R), Vector(U));
-    float const d = Length(R - E);
+    g3d_Vector const E = ec * (1.f - g) + et * g;
+    camera.SetLocation(Point(E), Point(R), U);
+    float const d = (R - E).Length();
     camera.SetNearFar(std::max(d - nearOffset, target.Near()), std::max(d - farOffset, target.Far()));
     camera.SetWindow(I * current.Width() + H * target.Width(), I * current.Height() + H * target.Height());
     K = N = sktK_AdjustStepCount(H, i, timer.GetElapsedTime(), total, K);
