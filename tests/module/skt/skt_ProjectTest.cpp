@@ -10,12 +10,23 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Geom2dAPI_PointsToBSpline.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_Plane.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <gp_Circ.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Elips.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -568,5 +579,315 @@ TEST_F(SketchProjection, RealPartsProjectTheirCoplanarEdgesOnce) {
                           nullptr);
     EXPECT_EQ(off->NmrGeoms(), 0);
   }
+}
+// The plate [0, 60] x [0, 40] x [0, 10] with a through hole (radius 4 at
+// (15, 20)), a half-cylinder notch in its back side (radius 5 at (45, 40)),
+// a half-elliptical cut in its front side (semi-axes 6 along x and 3, at
+// (30, 0)) and its left end slanted from z = 4 at x = 0 to the top at x = 8.
+TopoDS_Shape Plate() {
+  TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(60, 40, 10)).Shape();
+  auto cut = [&](TopoDS_Shape const& tool) { plate = BRepAlgoAPI_Cut(plate, tool).Shape(); };
+  gp_Dir const z(0, 0, 1);
+  cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(15, 20, -1), z), 4, 12).Shape());
+  cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(45, 40, -1), z), 5, 12).Shape());
+  // Exactly as high as the plate, so the cut keeps the prism's ellipses.
+  TopoDS_Edge rim = BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(30, 0, 0), z, gp_Dir(1, 0, 0)), 6, 3));
+  cut(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(rim).Wire(), true).Face(),
+                            gp_Vec(0, 0, 10))
+          .Shape());
+  BRepBuilderAPI_MakePolygon wedge(gp_Pnt(-1, -1, 3.25), gp_Pnt(-1, -1, 12), gp_Pnt(32.0 / 3, -1, 12), true);
+  cut(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wedge.Wire(), true).Face(), gp_Vec(0, 42, 0)).Shape());
+  return plate;
+}
+
+bool OnPlateTop(gsl_Point const& a, gsl_Point const& b) { return a.z() > 10 - 1e-7 && b.z() > 10 - 1e-7; }
+
+// A sketch on the plane z = h, parallel to the plate's top.
+std::unique_ptr<ske_Sketch> SketchAt(double h) {
+  auto s = std::make_unique<ske_Sketch>();
+  skm_Matrix t;
+  t.SetTranslation(gp_Vec(0, 0, h));
+  s->SetTransform(t);
+  return s;
+}
+
+// What the kernel says an edge should become in a sketch parallel to its
+// plane.
+skm_GeomKind KernelKind(TopoDS_Edge const& e) {
+  TopoDS_Vertex a, b;
+  TopExp::Vertices(e, a, b);
+  bool const closed = a.IsSame(b);
+  switch (BRepAdaptor_Curve(e).GetType()) {
+    case GeomAbs_Line: return skm_GeomKind::Line;
+    case GeomAbs_Circle: return closed ? skm_GeomKind::Circle : skm_GeomKind::Arc;
+    case GeomAbs_Ellipse: return closed ? skm_GeomKind::Ellipse : skm_GeomKind::EllipticalArc;
+    default: return skm_GeomKind::Spot;
+  }
+}
+
+double KernelDistance(TopoDS_Shape const& shape, gp_Pnt const& p) {
+  BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), shape);
+  return d.IsDone() ? d.Value() : 1e300;
+}
+
+// The plate's edges with both ends on its top, found with the kernel alone.
+struct PlateTop {
+  TopoDS_Shape shape = Plate();
+  std::vector<TopoDS_Edge> edges;
+  int all = 0;
+  PlateTop() {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, TopAbs_EDGE, map);
+    all = map.Extent();
+    for (int k = 1; k <= map.Extent(); ++k) {
+      TopoDS_Edge const& e = TopoDS::Edge(map(k));
+      TopoDS_Vertex a, b;
+      TopExp::Vertices(e, a, b);
+      if (BRep_Tool::Pnt(a).Z() > 10 - 1e-7 && BRep_Tool::Pnt(b).Z() > 10 - 1e-7) edges.push_back(e);
+    }
+  }
+  int Count(skm_GeomKind kind) const {
+    return int(std::count_if(edges.begin(), edges.end(), [&](TopoDS_Edge const& e) { return KernelKind(e) == kind; }));
+  }
+  // The distance of a point of the sketch at height h, brought along the
+  // normal onto the top, to the nearest top edge of the kind.
+  double Distance(gp_Pnt2d const& p, skm_GeomKind kind) const {
+    double best = 1e300;
+    for (TopoDS_Edge const& e : edges)
+      if (KernelKind(e) == kind) best = std::min(best, KernelDistance(e, gp_Pnt(p.X(), p.Y(), 10)));
+    return best;
+  }
+  // The ends of the open top edges.
+  std::vector<gp_Pnt> Ends() const {
+    TopTools_IndexedMapOfShape vs;
+    for (TopoDS_Edge const& e : edges) {
+      TopoDS_Vertex a, b;
+      TopExp::Vertices(e, a, b);
+      if (!a.IsSame(b)) vs.Add(a), vs.Add(b);
+    }
+    std::vector<gp_Pnt> r;
+    for (int k = 1; k <= vs.Extent(); ++k) r.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vs(k))));
+    return r;
+  }
+};
+
+// Samples of a sketch curve, ends included.
+std::vector<gp_Pnt2d> Samples(ske_Sketch const& s, skm_Geom const& g) {
+  Handle(Geom2d_Curve) c = s.Curve(g);
+  std::vector<gp_Pnt2d> r;
+  if (c.IsNull()) return r;
+  for (double t : {0.0, 0.13, 0.37, 0.5, 0.81, 1.0})
+    r.push_back(c->Value(c->FirstParameter() + t * (c->LastParameter() - c->FirstParameter())));
+  return r;
+}
+
+class PlateProjection : public SketchProjection {
+protected:
+  PlateTop top;
+  tPart part{top.shape};
+};
+
+TEST_F(PlateProjection, TheFixtureHasEveryKindOfTopEdge) {
+  EXPECT_EQ(top.Count(skm_GeomKind::Line), 6);
+  EXPECT_EQ(top.Count(skm_GeomKind::Circle), 1);
+  EXPECT_EQ(top.Count(skm_GeomKind::Arc), 1);
+  EXPECT_EQ(top.Count(skm_GeomKind::EllipticalArc), 1);
+  EXPECT_EQ(int(top.edges.size()), 9);
+}
+
+// The plate's top edges picked, in every kind: a reference of the edge's own
+// kind tied to it (a circle's centre tied to its edge), lying on it; the
+// copies the kind asks for, on the same edges; every end tied to the model
+// vertex there.
+TEST_F(PlateProjection, TopEdgesBecomeTiedReferencesAndCopiesOfTheirOwnKind) {
+  struct Row {
+    char const* name;
+    Kind kind;
+    int copyDrawType;  // -1: none
+  } const rows[] = {{"constrained", Kind::PROJECT_CONSTRAINED, 0},
+                    {"unconstrained", Kind::PROJECT_UNCONSTRAINED, 7},
+                    {"references", Kind::PROJECT_REFERENCES, -1}};
+  auto picks = part.Coedges(OnPlateTop);
+  ASSERT_EQ(picks.size(), top.edges.size());
+  skm_GeomKind const kinds[] = {skm_GeomKind::Line, skm_GeomKind::Circle, skm_GeomKind::Arc,
+                                skm_GeomKind::EllipticalArc};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmdC_GetWIP()->ClearRecords();
+    auto s = SketchAt(10);
+    tools.lastResult = -1;
+    tools.ProjectGeometry(s.get(), &part.list, row.kind, sktK_ALL_EDGES, 0, int(picks.size()), picks.data(), 0,
+                          nullptr);
+    EXPECT_EQ(tools.lastResult, 0);
+    EXPECT_EQ(s->NmrUndoMarks(), 1);
+    EXPECT_TRUE(Warnings().empty());
+    int const copies = row.copyDrawType < 0 ? 0 : int(top.edges.size());
+    EXPECT_EQ(s->NmrGeoms(), int(top.edges.size()) + copies);
+    for (skm_GeomKind k : kinds) {
+      SCOPED_TRACE(int(k));
+      int refs = 0, made = 0;
+      for (auto const& g : s->Geoms()) {
+        if (g->Kind() != k) continue;
+        if (g->GetDrawType() == 1) ++refs;
+        else if (g->GetDrawType() == row.copyDrawType) ++made;
+        else ADD_FAILURE() << "draw type " << g->GetDrawType();
+      }
+      EXPECT_EQ(refs, top.Count(k));
+      EXPECT_EQ(made, row.copyDrawType < 0 ? 0 : top.Count(k));
+    }
+    for (auto const& g : s->Geoms()) {
+      for (gp_Pnt2d const& p : Samples(*s, *g)) EXPECT_LT(top.Distance(p, g->Kind()), 1e-7) << int(g->Kind());
+      if (g->GetDrawType() != 1) continue;
+      std::unique_ptr<geu_GeomDescriptor> d = s->GeomBackgroundDescriptor(g->GetID());
+      ASSERT_TRUE(d);
+      gml_EdgeGI* e = d->FindEdgeUnique(&part.Model());
+      ASSERT_TRUE(e);
+      EXPECT_EQ(KernelKind(TopoDS::Edge(e->Shape())), g->Kind());
+      if (g->Kind() == skm_GeomKind::Circle) {
+        std::unique_ptr<geu_GeomDescriptor> centre = s->VertexBackgroundDescriptor(g->Vertex(0));
+        ASSERT_TRUE(centre);
+        EXPECT_EQ(centre->EntityKind(), gml_EdgeKind);
+        EXPECT_LT(s->VertexPoint(g->Vertex(0)).Distance(gp_Pnt2d(15, 20)), 1e-9);
+      }
+    }
+    // Every end of an open top edge has a sketch vertex tied to the model
+    // vertex there.
+    std::vector<gp_Pnt> tied;
+    for (unsigned v : s->TiedVertices()) {
+      std::unique_ptr<geu_GeomDescriptor> d = s->VertexBackgroundDescriptor(v);
+      if (!d || d->EntityKind() == gml_EdgeKind) continue;
+      gml_VertexGI* mv = d->FindVertexUnique(&part.Model());
+      ASSERT_TRUE(mv);
+      gp_Pnt2d at = s->VertexPoint(v);
+      EXPECT_LT(mv->Point().Distance(gsl_Point(at.X(), at.Y(), 10)), 1e-9);
+      tied.emplace_back(at.X(), at.Y(), 10);
+    }
+    for (gp_Pnt const& end : top.Ends())
+      EXPECT_TRUE(std::any_of(tied.begin(), tied.end(), [&](gp_Pnt const& t) { return t.Distance(end) < 1e-9; }))
+          << end.X() << " " << end.Y();
+  }
+}
+
+// The notch's half circle seen from a sketch on the back side (y = 40, a
+// plane perpendicular to the circle's): kind 0 gives one regular line across
+// the points it touches, no reference and no ties; kind 2 gives nothing.
+TEST_F(PlateProjection, AnArcSeenEdgeOnIsOneUntiedLineOrNothing) {
+  auto picks = part.Coedges(OnPlateTop);
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> arc;
+  for (auto const& c : picks)
+    if (KernelKind(TopoDS::Edge(c.Get()->Edge()->Shape())) == skm_GeomKind::Arc) arc.push_back(c);
+  ASSERT_EQ(arc.size(), 1u);
+  gp_Trsf toSide;
+  toSide.SetTransformation(gp_Ax3(gp_Pnt(0, 40, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)));
+  for (Kind kind : {Kind::PROJECT_CONSTRAINED, Kind::PROJECT_REFERENCES}) {
+    SCOPED_TRACE(int(kind));
+    cmdC_GetWIP()->ClearRecords();
+    auto s = std::make_unique<ske_Sketch>();
+    s->SetTransform(toSide.Inverted());
+    tools.ProjectGeometry(s.get(), &part.list, kind, sktK_ALL_EDGES, 0, 1, arc.data(), 0, nullptr);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(s->TiedVertices().empty());
+    if (kind == Kind::PROJECT_REFERENCES) {
+      EXPECT_EQ(s->NmrGeoms(), 0);
+      continue;
+    }
+    ASSERT_EQ(s->NmrGeoms(), 1);
+    ske_Geom const* line = s->GetNthGeom(1);
+    EXPECT_EQ(line->Kind(), skm_GeomKind::Line);
+    EXPECT_EQ(line->GetDrawType(), 0);
+    gp_Pnt2d a = s->VertexPoint(line->Vertex(0)), b = s->VertexPoint(line->Vertex(1));
+    if (a.X() > b.X()) std::swap(a, b);
+    EXPECT_LT(a.Distance(gp_Pnt2d(40, 10)), 1e-9);
+    EXPECT_LT(b.Distance(gp_Pnt2d(50, 10)), 1e-9);
+  }
+}
+
+// The whole plate with COPLANAR_EDGES: each top edge once, the others
+// skipped and counted in the debug block; a sketch above the top gets none.
+TEST_F(PlateProjection, TheWholePlateProjectsItsTopEdgesOnce) {
+  int const n = int(top.edges.size());
+  typ_DebugFlags::SetDebugFlags(717, 2);
+  for (double h : {10.0, 17.0}) {
+    SCOPED_TRACE(h);
+    pnt_DebugCapture capture;
+    auto s = SketchAt(h);
+    tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_REFERENCES, sktK_COPLANAR_EDGES, 0, 0, nullptr, 0,
+                          nullptr);
+    int const projected = h == 10.0 ? n : 0;
+    EXPECT_EQ(s->NmrGeoms(), projected);
+    EXPECT_EQ(CountDrawType(*s, 1), projected);
+    std::string const block = "nmr_projected edges = " + std::to_string(projected) +
+                              "\nnmr_skipped edges = " + std::to_string(top.all - projected) + "\n";
+    EXPECT_NE(capture.Text().find(block), std::string::npos) << capture.Text();
+    for (auto const& g : s->Geoms())
+      for (gp_Pnt2d const& p : Samples(*s, *g)) EXPECT_LT(top.Distance(p, g->Kind()), 1e-7);
+  }
+  typ_DebugFlags::SetDebugFlags(717, 0);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// Sketches on planes parallel to the top, above it (z = 17) and below the
+// plate (z = -5): the regular copies of the top edges lie in the sketch
+// plane over the edges, as their references do.
+TEST_F(PlateProjection, CopiesFromAParallelPlaneLieInTheSketchAboveOrBelow) {
+  auto picks = part.Coedges(OnPlateTop);
+  for (double h : {17.0, -5.0}) {
+    SCOPED_TRACE(h);
+    auto s = SketchAt(h);
+    tools.ProjectGeometry(s.get(), &part.list, Kind::PROJECT_UNCONSTRAINED, sktK_ALL_EDGES, 0, int(picks.size()),
+                          picks.data(), 0, nullptr);
+    EXPECT_EQ(CountDrawType(*s, 7), int(top.edges.size()));
+    EXPECT_EQ(CountDrawType(*s, 1), int(top.edges.size()));
+    for (auto const& g : s->Geoms())
+      for (gp_Pnt2d const& p : Samples(*s, *g)) EXPECT_LT(top.Distance(p, g->Kind()), 1e-7) << int(g->Kind());
+  }
+}
+// A spline edge added from a model in sketch coordinates becomes a NURBS
+// curve whose end vertices are the edge's own ends (read by the kernel),
+// with the closing line's ends fused onto them; an edge that nothing can
+// make (no curve in space) is counted in the warning.
+TEST_F(SketchProjection, AddGeometryEndsNurbsCurvesAtTheEdgeEnds) {
+  TColgp_Array1OfPnt pts(1, 5);
+  pts(1) = gp_Pnt(1, 1, 0);
+  pts(2) = gp_Pnt(3, 4, 0);
+  pts(3) = gp_Pnt(6, 2, 0);
+  pts(4) = gp_Pnt(8, 5, 0);
+  pts(5) = gp_Pnt(11, 3, 0);
+  TopoDS_Edge spline = BRepBuilderAPI_MakeEdge(GeomAPI_PointsToBSpline(pts).Curve());
+  TopoDS_Edge back = BRepBuilderAPI_MakeEdge(gp_Pnt(11, 3, 0), gp_Pnt(1, 1, 0));
+  gml_GeometricModel model(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(spline, back).Wire(), true).Face());
+  ske_Sketch s;
+  tools.AddGeometry(&s, model);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(s.NmrUndoMarks(), 0);
+  ASSERT_EQ(s.NmrGeoms(), 2);
+  int nurbs = 0;
+  for (auto const& g : s.Geoms()) {
+    if (g->Kind() != skm_GeomKind::Nurbs) continue;
+    ++nurbs;
+    gp_Pnt const a = BRep_Tool::Pnt(TopExp::FirstVertex(spline)), b = BRep_Tool::Pnt(TopExp::LastVertex(spline));
+    gp_Pnt2d const first = s.VertexPoint(g->Vertices().front()), last = s.VertexPoint(g->Vertices().back());
+    EXPECT_LT(std::min(first.Distance(gp_Pnt2d(a.X(), a.Y())), first.Distance(gp_Pnt2d(b.X(), b.Y()))), 1e-9);
+    EXPECT_LT(std::min(last.Distance(gp_Pnt2d(a.X(), a.Y())), last.Distance(gp_Pnt2d(b.X(), b.Y()))), 1e-9);
+    EXPECT_GT(first.Distance(last), 10);
+    for (gp_Pnt2d const& p : Samples(s, *g)) EXPECT_LT(KernelDistance(spline, gp_Pnt(p.X(), p.Y(), 0)), 1e-7);
+  }
+  EXPECT_EQ(nurbs, 1);
+  EXPECT_EQ(s.NmrVertices(), 2);
+
+  // An edge known only on its surface (no curve in space): neither its
+  // kind nor the kernel's projection makes anything of it.
+  TColgp_Array1OfPnt2d uv(1, 4);
+  uv(1) = gp_Pnt2d(0, 0), uv(2) = gp_Pnt2d(1, 2), uv(3) = gp_Pnt2d(3, 1), uv(4) = gp_Pnt2d(4, 3);
+  Handle(Geom2d_BSplineCurve) onPlane = Geom2dAPI_PointsToBSpline(uv).Curve();
+  TopoDS_Edge bare = BRepBuilderAPI_MakeEdge(onPlane, new Geom_Plane(gp_Pln()));
+  ske_Sketch bareSketch;
+  tools.AddGeometry(&bareSketch, gml_GeometricModel(bare));
+  EXPECT_EQ(bareSketch.NmrGeoms(), 0);
+  std::vector<cow_String> w = Warnings();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].Std(),
+            "1 edges failed to project.\nProjection of edges might fail if the\nprojection plane is perpendicular to "
+            "the edge\nor if the projection creates duplicate or invalid entities.");
 }
 }  // namespace
