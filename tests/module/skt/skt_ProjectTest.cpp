@@ -134,7 +134,9 @@ TEST_F(SketchProjection, PickedEdgesBecomeTiedReferencesWithTheCopiesTheKindAsks
     EXPECT_EQ(s->NmrUndoMarks(), 1);
     EXPECT_TRUE(Warnings().empty());
     EXPECT_EQ(CountDrawType(*s, 1), 4);
-    if (row.copies) EXPECT_EQ(CountDrawType(*s, row.copyDrawType), row.copies);
+    if (row.copies) {
+      EXPECT_EQ(CountDrawType(*s, row.copyDrawType), row.copies);
+    }
     EXPECT_EQ(s->NmrGeoms(), 4 + row.copies);
     for (auto const& g : s->Geoms()) {
       if (g->GetDrawType() != 1) continue;
@@ -889,5 +891,33 @@ TEST_F(SketchProjection, AddGeometryEndsNurbsCurvesAtTheEdgeEnds) {
   EXPECT_EQ(w[0].Std(),
             "1 edges failed to project.\nProjection of edges might fail if the\nprojection plane is perpendicular to "
             "the edge\nor if the projection creates duplicate or invalid entities.");
+}
+// Failures in list mode on the plate: the hole's seam (along the normal)
+// fails, warned of for kind 0 only, beside a picked vertex that projects;
+// lastResult stays 0 as nothing was left out.
+TEST_F(PlateProjection, AFailedEdgeWarnsForKindZeroOnly) {
+  auto seam = part.Coedges([](gsl_Point const& a, gsl_Point const& b) {
+    return std::fabs(a.z() - b.z()) > 9 && std::hypot(a.x() - 15, a.y() - 20) < 4 + 1e-6;
+  });
+  ASSERT_EQ(seam.size(), 1u);
+  gml_VertexGI* corner = nullptr;
+  for (int i = 1; i <= part.Model().NumberOfVertices(); ++i)
+    if (part.Model().GetVertex(i)->Point().Distance(gsl_Point(60, 0, 10)) < 1e-9) corner = part.Model().GetVertex(i);
+  ASSERT_TRUE(corner);
+  std::vector<gml_BaseIGC<gml_VertexGI>> vertex = {{ftr_OWNER_ID, corner}};
+  for (Kind kind : {Kind::PROJECT_CONSTRAINED, Kind::PROJECT_UNCONSTRAINED, Kind::PROJECT_REFERENCES}) {
+    SCOPED_TRACE(int(kind));
+    cmdC_GetWIP()->ClearRecords();
+    auto s = SketchAt(10);
+    tools.lastResult = -1;
+    tools.ProjectGeometry(s.get(), &part.list, kind, sktK_ALL_EDGES, 0, 1, seam.data(), 1, vertex.data());
+    EXPECT_EQ(tools.lastResult, 0);
+    EXPECT_EQ(s->NmrGeoms(), 1);
+    std::vector<std::string> expected;
+    if (kind == Kind::PROJECT_CONSTRAINED) expected.push_back(kEdgesFailed1);
+    std::vector<std::string> got;
+    for (cow_String const& w : Warnings()) got.push_back(w.Std());
+    EXPECT_EQ(got, expected);
+  }
 }
 }  // namespace
