@@ -1,0 +1,55 @@
+#include "nex_Exception.h"
+#include "sktK_SketchIntObjMessage.h"
+
+namespace {
+char const* const kTexts[] = {
+    "Geom from different sketch not allowed",
+    "Sketch object belongs to a feature.\nCannot change this Sketch object.\n",
+    "Cannot export sketch",
+    "Info: Consider increasing sheet size to %s",
+    "Invalid modification ignored",
+    "Dimension from different sketch not allowed",
+    "Vertex from different sketch not allowed",
+    "Refresh was called %d times since last visit.",
+    "Cannot set fillet to given radius",
+    "Cannot perform dimension modification",
+    "Not a construction line",
+    "Cannot perform fillet",
+    "Not a construction point",
+    "Section must be closed for this type of export.\n",
+    "Section must not self-intersect for this type of export.\n",
+    "No section was found.\n",
+    "%s1 value out of valid range: %s2 to %s3",
+    "Cannot trim the curve",
+    "Cannot extend the curve",
+    "Cannot break the curve",
+};
+constexpr int kCount = int(sizeof kTexts / sizeof kTexts[0]);
+static_assert(kCount == 20, "the sketch object has 20 numbered texts");
+
+template <typename T>
+[[noreturn]] void ThrowOutOfRange(char const* name, T min, T max) {
+  atr_String text = sktK_SketchIntObjMessage(sktK_OUT_OF_RANGE);
+  text.ReplaceNonTranslated("%s1", name);
+  text.ReplaceNonTranslated("%s2", cow_String(min).Text());
+  text.ReplaceNonTranslated("%s3", cow_String(max).Text());
+  sktK_ThrowText(text);
+}
+}  // namespace
+
+atr_String sktK_SketchIntObjMessage(int number) {
+  if (number < 0 || number >= kCount) return atr_String();
+  return atr_String(kTexts[number]);
+}
+
+void sktK_ThrowText(atr_String const& text) { NEX_THROW(nex_TextException(text)); }
+
+void sktK_ThrowReadOnly() { sktK_ThrowText(sktK_SketchIntObjMessage(sktK_SKETCH_READ_ONLY)); }
+
+void sktK_CheckRealRange(char const* name, double value, double min, double max) {
+  if (value < min || value > max) ThrowOutOfRange(name, min, max);
+}
+
+void sktK_CheckIntRange(char const* name, int value, int min, int max) {
+  if (!(min <= value && value <= max)) ThrowOutOfRange(name, min, max);
+}
