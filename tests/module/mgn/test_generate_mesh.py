@@ -36,6 +36,19 @@ def types(obj):
     return collections.Counter(e.type for e in obj.elements)
 
 
+def hexahedron_volume(corners):
+    """The volume of a brick of straight edges, as six tetrahedra about its
+    diagonal from corner 0 to corner 6."""
+    def tet(a, b, c, d):
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        w = [d[i] - a[i] for i in range(3)]
+        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+    c = corners
+    return abs(sum(tet(c[0], c[a], c[b], c[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1))))
+
+
 class MeshingTest(unittest.TestCase):
     def setUp(self):
         self.mdb = trevlin.mdb
@@ -310,9 +323,11 @@ class GenerateMeshTest(MeshingTest):
         p.deleteMesh(regions=())
         self.assertEqual(len(self.model.parts["Box"].elements), 0)
 
-    def test_faces_and_edges_of_a_solid_are_meshed_with_their_cell(self):
-        # Given alone, a face or an edge of a solid cell gets no mesh of its
-        # own: the call fails naming them and keeps the mesh, meshed or not.
+    def test_faces_of_a_solid_are_meshed_with_their_cell(self):
+        # Given alone, a face of a solid meshes its cell: the mesh of the
+        # whole part. An edge alone gets no mesh of its own: the call fails
+        # naming it and keeps the mesh, meshed or not; with a face of its
+        # cell it adds nothing and fails nothing.
         failure = "The mesh could not be generated on part: Box. Failures: meshing technique on %s."
         for controls in ((HEX, STRUCTURED), (TET, FREE)):
             with self.subTest(controls=controls):
@@ -321,57 +336,103 @@ class GenerateMeshTest(MeshingTest):
                     del self.model.parts[name]
                 p = self.part(name, BOX)
                 support.set_controls(MODEL, name, *controls)
+                p.generateMesh()
+                p = self.model.parts[name]
+                whole = (len(p.nodes), len(p.elements))
+                shape = {"C3D8R" if controls[0] == HEX else "C3D4"}
                 for meshed in (False, True):
-                    if meshed:
-                        p.generateMesh()
+                    if not meshed:
+                        p.deleteMesh()
                     p = self.model.parts[name]
                     before = (len(p.nodes), len(p.elements))
-                    for regions, text in ((p.faces[1:2], "faces[1]"), (p.faces[0], "faces[0]"),
-                                          (p.edges[2:3], "edges[2]"), ((p.faces[1], p.faces[3]), "faces[1], faces[3]"),
-                                          ((p.faces[1], p.edges[3]), "faces[1], edges[3]"),
-                                          ((p.edges[3], p.faces[1]), "edges[3], faces[1]"),
-                                          ((p.faces[1], p.edges[3:5], p.faces[1]), "faces[1], edges[3], edges[4]")):
+                    for regions, text in ((p.edges[2:3], "edges[2]"), ((p.edges[2], p.edges[5]), "edges[2], edges[5]")):
                         with self.assertRaises(trevlin.TrevlinError) as raised:
                             p.generateMesh(regions=regions)
                         self.assertEqual(str(raised.exception), failure % text)
                         p = self.model.parts[name]
                         self.assertEqual((len(p.nodes), len(p.elements)), before)
-                # With its cell the face adds nothing and fails nothing.
-                p.generateMesh(regions=(p.faces[1], p.cells[0]))
-                p = self.model.parts[name]
-                self.assertEqual(set(types(p)), {"C3D8R" if controls[0] == HEX else "C3D4"})
-                if controls[0] == HEX:
-                    self.assertEqual((len(p.nodes), len(p.elements)), before)
-                self.assertSound(name)
+                    for regions in (p.faces[1:2], p.faces[0], (p.faces[1], p.faces[3]), (p.faces[1], p.edges[3]),
+                                    (p.edges[3], p.faces[1]), (p.faces[1], p.edges[3:5], p.faces[1]),
+                                    (p.faces[1], p.cells[0])):
+                        with self.subTest(meshed=meshed, regions=repr(regions)):
+                            self.assertIsNone(p.generateMesh(regions=regions))
+                            p = self.model.parts[name]
+                            self.assertEqual(set(types(p)), shape)
+                            if controls[0] == HEX:
+                                self.assertEqual((len(p.nodes), len(p.elements)), whole)
+                            self.assertSound(name)
 
-    def test_faces_and_edges_without_their_cells_are_each_named(self):
-        # Two cells, the lower one below z = 1.5: its bottom face and an edge
-        # of it, given without it, are named in the order given; with the
-        # upper cell they add nothing to its mesh and fail nothing.
+    def test_faces_without_their_cells_mesh_those_cells_and_edges_are_named(self):
+        # Two cells, the lower one below z = 1.5: its bottom face given
+        # without it meshes that cell alone, the face between them both; an
+        # edge of it alone is named (once, though given twice).
         name = "Block"
         p = self.block(name, cuts=1)
         support.set_controls(MODEL, name, HEX, STRUCTURED)
         bottom = p.faces.findAt(coordinates=(0.5, 1.0, 0.0))
+        between = p.faces.findAt(coordinates=(0.5, 1.0, 1.5))
         edge = p.edges.findAt(coordinates=(0.0, 0.0, 0.75))
         upper = p.cells.findAt(coordinates=(0.5, 1.0, 2.25))
-        face_name, edge_name = "faces[%d]" % bottom.index, "edges[%d]" % edge.index
         failure = "The mesh could not be generated on part: Block. Failures: meshing technique on %s."
-        for regions, text in (((bottom, edge), face_name + ", " + edge_name),
-                              ((edge, bottom), edge_name + ", " + face_name),
-                              ((bottom, edge, bottom, edge), face_name + ", " + edge_name)):
-            with self.subTest(text=text):
-                with self.assertRaises(trevlin.TrevlinError) as raised:
-                    p.generateMesh(regions=regions)
-                self.assertEqual(str(raised.exception), failure % text)
+        for regions in ((edge,), (edge, edge)):
+            with self.assertRaises(trevlin.TrevlinError) as raised:
+                p.generateMesh(regions=regions)
+            self.assertEqual(str(raised.exception), failure % ("edges[%d]" % edge.index))
+            p = self.model.parts[name]
+            self.assertEqual(len(p.elements), 0)
+
+        def below(p):
+            return {e.index for e in p.elements
+                    if max(p.nodes[n].coordinates[2] for n in e.connectivity) <= 1.5 + 1e-9}
+
+        for regions in ((bottom,), (edge, bottom), (bottom, edge, bottom)):
+            with self.subTest(regions=repr(regions)):
+                p.deleteMesh()
                 p = self.model.parts[name]
-                self.assertEqual(len(p.elements), 0)
+                self.assertIsNone(p.generateMesh(regions=regions))
+                p = self.model.parts[name]
+                self.assertEqual(set(types(p)), {"C3D8R"})
+                self.assertEqual(len(below(p)), len(p.elements))
+                self.assertAlmostEqual(sum(hexahedron_volume([p.nodes[n].coordinates for n in e.connectivity])
+                                           for e in p.elements), 1.0 * 2.0 * 1.5, places=9)
+        one = len(self.model.parts[name].elements)
+        p.deleteMesh()
+        p = self.model.parts[name]
+        p.generateMesh(regions=(between,))
+        p = self.model.parts[name]
+        self.assertEqual((len(below(p)), len(p.elements)), (one, 2 * one))
+        self.assertSound(name)
+        p.deleteMesh()
+        p = self.model.parts[name]
         p.generateMesh(regions=(bottom, edge, upper))
         p = self.model.parts[name]
-        self.assertEqual(set(types(p)), {"C3D8R"})
-        one = len(p.elements)
+        self.assertEqual((len(below(p)), len(p.elements)), (one, 2 * one))
         p.generateMesh()
         self.assertEqual(len(self.model.parts[name].elements), 2 * one)
         self.assertSound(name)
+
+    def test_faces_of_cad_made_solids_given_alone_mesh_with_their_cell(self):
+        # Each face alone, and all of them, give the mesh of the whole part:
+        # hexahedra within 1 % of the solid's volume by BRepGProp.
+        for name, path in (("Tige", TIGE), ("Holed", HOLED)):
+            with self.subTest(name):
+                p = self.part(name, path)
+                solid = support.solid_volumes(path)
+                self.assertEqual(len(solid), 1)
+                p.generateMesh()
+                whole = len(self.model.parts[name].elements)
+                p = self.model.parts[name]
+                for regions in [p.faces[i:i + 1] for i in range(len(p.faces))] + [p.faces]:
+                    p.deleteMesh()
+                    p = self.model.parts[name]
+                    self.assertIsNone(p.generateMesh(regions=regions))
+                    p = self.model.parts[name]
+                    self.assertEqual(set(types(p)), {"C3D8R"}, repr(regions))
+                    self.assertEqual(len(p.elements), whole, repr(regions))
+                    volume = sum(hexahedron_volume([p.nodes[n].coordinates for n in e.connectivity])
+                                 for e in p.elements)
+                    self.assertLess(abs(volume - solid[0]), 0.01 * solid[0], repr(regions))
+                    self.assertSound(name)
 
     def test_skins_and_stringers_made_by_script_get_their_elements(self):
         # A skin on the face x = 0 and a stringer on its edge x = y = 0: each

@@ -11,7 +11,8 @@ import unittest
 import trevlin  # noqa: F401 (its import makes the scripting modules)
 import mgn_testsupport as support
 from partition import MIDDLE
-from test_generate_mesh import CYLINDER, DATA, HEX, MODEL, STRUCTURED, SWEEP, MeshingTest, types
+from test_generate_mesh import (CYLINDER, DATA, HEX, MODEL, STRUCTURED, SWEEP, MeshingTest, hexahedron_volume,
+                                types)
 
 HEX_DOMINATED = 8
 SEEDS = 4  # elements on every edge: 4 x 4 quadrilaterals turned in 4 layers
@@ -19,19 +20,6 @@ SEEDS = 4  # elements on every edge: 4 x 4 quadrilaterals turned in 4 layers
 # The square 0 <= x, z <= 1 of y = 0 turned about z.
 QUARTER = os.path.join(DATA, "mgn_AxisQuarterTurn.step")
 HALF = os.path.join(DATA, "mgn_AxisHalfTurn.step")
-
-
-def hexahedron_volume(corners):
-    """The volume of a brick of straight edges, as six tetrahedra about its
-    diagonal from corner 0 to corner 6."""
-    def tet(a, b, c, d):
-        u = [b[i] - a[i] for i in range(3)]
-        v = [c[i] - a[i] for i in range(3)]
-        w = [d[i] - a[i] for i in range(3)]
-        return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-                u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
-    c = corners
-    return abs(sum(tet(c[0], c[a], c[b], c[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1))))
 
 
 class AxisRevolveTest(MeshingTest):

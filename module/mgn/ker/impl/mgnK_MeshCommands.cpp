@@ -1,5 +1,6 @@
 #include "mgnK_MeshCommands.h"
 
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -171,7 +172,22 @@ void StripReinforcements(mgt_MeshPart const& part) {
   part.SetMesh(std::move(bare));
 }
 
-void Generate(mgnK_MeshTarget const& target) {
+// The components asked for, followed by the cells of the faces given
+// without them: a face of a solid is meshed with its cell, never alone.
+std::vector<gml_GeometricComponent const*> WithFaceCells(std::vector<gml_GeometricComponent const*> const& given) {
+  std::unordered_set<gml_GeometricComponent const*> asked(given.begin(), given.end());
+  std::vector<gml_GeometricComponent const*> out = given;
+  for (gml_GeometricComponent const* c : given) {
+    if (!c || c->Kind() != gml_FaceKind) continue;
+    auto const* f = static_cast<gml_FaceGI const*>(c);
+    for (gml_CellGI const* cell : {f->PtrFrontCell(), f->PtrBackCell()})
+      if (cell && asked.insert(cell).second) out.push_back(cell);
+  }
+  return out;
+}
+
+void Generate(mgnK_MeshTarget const& given) {
+  mgnK_MeshTarget const target{given.part, WithFaceCells(given.components)};
   mgt_MeshPart const& part = target.part;
   StripReinforcements(part);
   mut_MeshOutcome& outcome = *mut_GetMeshOutcome();
