@@ -1,7 +1,7 @@
 // Node edits (merging every node of a mesh with a duplicated interface,
 // deleting and offsetting 1 per cent of the nodes, projecting every node
 // onto a cylinder face), offset layers from a sheet, wrapping a sheet onto
-// a cylinder, and deleting elements
+// a cylinder, splitting every quadrilateral of a sheet, and deleting elements
 // of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
 // elements, with an element set of every tenth element) through the edit
 // frame, as deleteElement does: the working copy, the backup, the removal
@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "CAE_Trevlin.h"
 #include "cmdC_WIP.h"
@@ -206,6 +207,35 @@ void WrapSheet(benchmark::State& state, bool undo) {
   });
 }
 
+// splitElement of every quadrilateral of an n x n sheet (an element set of
+// every tenth one to carry over): 2 n^2 triangles appended, the sets
+// renumbered, the quadrilaterals deleted. Items: elements of the sheet.
+void SplitEveryQuad(benchmark::State& state, bool undo, bool cold = false) {
+  Up();
+  int const side = int(std::lround(std::sqrt(double(state.range(0)))));
+  std::shared_ptr<gme_Mesh const> mesh(tst_QuadBlock(side, side));
+  std::vector<int> quads(std::size_t(mesh->NumElements()));
+  for (int e = 0; e < mesh->NumElements(); ++e) quads[std::size_t(e)] = e;
+  cow_List<rgnF_MeshRecord> tenth;
+  for (int e = 0; e < mesh->NumElements(); e += 10) tenth.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
+  rgnF_MeshSet* set = nullptr;
+  NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    // The set as it was before the split, not timed.
+    state.PauseTiming();
+    if (!set) {
+      set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
+      work.FeatureList()->RegenerateFeatureAndAppend(set);
+    }
+    set->ReplaceSetData(tenth);
+    state.ResumeTiming();
+    work.SplitElements(&object, ftr_OWNER_ID, quads);
+  }, cold);
+  state.SetItemsProcessed(state.iterations() * mesh->NumElements());
+}
+
+void SplitUndoOn(benchmark::State& s) { SplitEveryQuad(s, true); }
+void SplitUndoOff(benchmark::State& s) { SplitEveryQuad(s, false); }
+void SplitUndoOnCold(benchmark::State& s) { SplitEveryQuad(s, true, true); }
 void WrapUndoOn(benchmark::State& s) { WrapSheet(s, true); }
 void WrapUndoOff(benchmark::State& s) { WrapSheet(s, false); }
 void OffsetUndoOn(benchmark::State& s) { OffsetThreeLayers(s, true); }
@@ -240,6 +270,9 @@ BENCHMARK(OnePercentUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(OffsetUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SplitUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WrapUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WrapUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProjectUndoOn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -132,6 +132,18 @@ public:
   // without a mesh changes nothing.
   void WrapMesh(ftr_PrimaryObject* object, double radius);
 
+  // Cuts the listed quadrilaterals of the key's orphan mesh into two
+  // triangles each (gme_MeshEditor::SplitQuadsIntoTris gives the cut), one
+  // undoable step ("Split elements"), first-order ones before second-order
+  // ones when the first picked is of first order, else the other way. The
+  // sets and surfaces that held a quadrilateral (its face, its edge) hold
+  // both triangles (their faces, the triangle edge on that edge); node sets
+  // holding a second-order quadrilateral's four midside nodes gain its new
+  // node. The quadrilaterals go; the triangles and new nodes become the
+  // newest. Nothing happens for an empty list or a key without a mesh; a
+  // generated mesh answers "This mesh edit is not available yet.".
+  void SplitElements(ftr_PrimaryObject* object, int key, std::vector<int> const& quads);
+
   // Places the midside nodes next to the picked corners at `parameter`
   // along their edges, one undoable step ("Adjust midside nodes") per key;
   // hits that are not of nodes change nothing.

@@ -1,9 +1,12 @@
 #include "gme_MeshEditor.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 
 #include "bme_ElementData.h"
+#include "bme_NodeData.h"
 #include "ftr_FeatureList.h"
 #include "gme_ElemTypeDefaults.h"
 #include "gme_Mesh.h"
@@ -52,18 +55,9 @@ int gme_MeshEditor::CreateElement(gme_Mesh& mesh, int shape, std::vector<int> co
   if (cls >= 0 && (cls >= data.NumClasses() || data.Class(cls).Topology().Shape() != primitive ||
                    data.Class(cls).NumNodesPerElement() != int(nodes.size())))
     return -1;
-  for (int c = 0; cls < 0 && c < data.NumClasses(); ++c)
-    if (data.Class(c).Topology().Shape() == primitive && data.Class(c).NumNodesPerElement() == int(nodes.size()))
-      cls = c;
+  if (cls < 0) cls = ClassFor(mesh, primitive, int(nodes.size()), false);
+  if (cls < 0) return -1;
   bme_ElementData& elements = mesh.GetElementData();
-  if (cls < 0) {
-    ftr_Theory theory = list_ ? list_->GetTheory() : ftr_Theory();
-    cow_String type = gme_GetDefaultElementType(primitive, theory.space, theory.type, theory.twistDof);
-    if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, theory.space, ftr_Theory::DEFORMABLE, false);
-    if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, ftr_Theory::THREE_D, ftr_Theory::DEFORMABLE, false);
-    if (type.IsEmpty()) return -1;
-    cls = elements.AddClass(new bme_ElementClass(type.Text()));
-  }
   // A label of 0 is the user's: the class reads 0 as "choose one".
   int const index = elements.AppendElement(cls, nodes.data(), label > 0 ? label : 0);
   if (label == 0) {
@@ -73,4 +67,104 @@ int gme_MeshEditor::CreateElement(gme_Mesh& mesh, int shape, std::vector<int> co
   }
   mesh.InvalidateMeshData();
   return index;
+}
+
+int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool mostPopulated) const {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int cls = -1;
+  for (int c = 0; c < data.NumClasses(); ++c) {
+    bme_ElementClass const& k = data.Class(c);
+    if (k.Topology().Shape() != primitive || k.NumNodesPerElement() != count) continue;
+    if (cls < 0 || (mostPopulated && k.NumElements() > data.Class(cls).NumElements())) cls = c;
+    if (!mostPopulated) break;
+  }
+  if (cls >= 0) return cls;
+  ftr_Theory theory = list_ ? list_->GetTheory() : ftr_Theory();
+  cow_String type = gme_GetDefaultElementType(primitive, theory.space, theory.type, theory.twistDof);
+  if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, theory.space, ftr_Theory::DEFORMABLE, false);
+  if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, ftr_Theory::THREE_D, ftr_Theory::DEFORMABLE, false);
+  if (type.IsEmpty()) return -1;
+  return mesh.GetElementData().AddClass(new bme_ElementClass(type.Text()));
+}
+
+namespace {
+using Vec = std::array<double, 3>;
+Vec Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec Cross(Vec const& a, Vec const& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(Vec const& a, Vec const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Shape quality of triangle (a, b, c), its area signed against `normal`.
+double Quality(double const* a, double const* b, double const* c, Vec const& normal) {
+  Vec const ab = Sub(b, a), bc = Sub(c, b), ca = Sub(a, c);
+  double const sum = Dot(ab, ab) + Dot(bc, bc) + Dot(ca, ca);
+  if (sum <= 0.0) return -1.0;
+  double const twiceArea = Dot(Cross(ab, Sub(c, a)), normal);
+  return 2.0 * std::sqrt(3.0) * twiceArea / sum;
+}
+}  // namespace
+
+int gme_GetOptimumQuadDiagonal(bme_NodeData const& nodes, int const* corners) {
+  double const* c[4] = {nodes.Coords(corners[0]), nodes.Coords(corners[1]), nodes.Coords(corners[2]),
+                        nodes.Coords(corners[3])};
+  // The quadrilateral's normal: the cross product of its diagonals.
+  Vec normal = Cross(Sub(c[2], c[0]), Sub(c[3], c[1]));
+  double const length = std::sqrt(Dot(normal, normal));
+  if (length > 0.0)
+    for (double& v : normal) v /= length;
+  double const first = std::min(Quality(c[0], c[2], c[3], normal), Quality(c[2], c[0], c[1], normal));
+  double const second = std::min(Quality(c[1], c[3], c[0], normal), Quality(c[3], c[1], c[2], normal));
+  return second > first ? 1 : 0;
+}
+
+int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& quads,
+                                       std::vector<char>& firstDiagonal, std::vector<int>& newNodes) const {
+  firstDiagonal.assign(quads.size(), 0);
+  newNodes.assign(quads.size(), -1);
+  if (quads.empty()) return -1;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int const numElements = data.NumElements();
+  bool secondOrder = false;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    int const q = quads[i];
+    if (q < 0 || q >= numElements) return -1;
+    int const shape = data.Topology(q).Shape();
+    if ((shape != shp_Quad4 || data.GetClass(q)->NumNodesPerElement() != 4) &&
+        (shape != shp_Quad8 || data.GetClass(q)->NumNodesPerElement() != 8))
+      return -1;
+    if (shape == shp_Quad8) secondOrder = true;
+  }
+  int const tri3 = ClassFor(mesh, shp_Tri3, 3, true);
+  int const tri6 = secondOrder ? ClassFor(mesh, shp_Tri6, 6, true) : -1;
+  if (tri3 < 0 || (secondOrder && tri6 < 0)) return -1;
+  bme_ElementData& elements = mesh.GetElementData();
+  bme_NodeData& nodeData = mesh.GetNodeData();
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    int const q = quads[i];
+    int const* n = elements.Connectivity(q);
+    int const label = elements.Label(q);
+    bool const quadratic = elements.Topology(q).Shape() == shp_Quad8;
+    bool const along02 = gme_GetOptimumQuadDiagonal(nodeData, n) == 0;
+    firstDiagonal[i] = along02 ? 1 : 0;
+    int const a = along02 ? 0 : 1;  // the diagonal's first corner
+    int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
+    if (!quadratic) {
+      int const t1[3] = {c0, c2, c3}, t2[3] = {c2, c0, c1};
+      elements.AppendElement(tri3, t1, label);
+      elements.AppendElement(tri3, t2, 0);
+      continue;
+    }
+    // Midside nodes of the edges after each corner, from the diagonal's first.
+    int const m01 = n[4 + a], m12 = n[4 + (a + 1) % 4], m23 = n[4 + (a + 2) % 4], m30 = n[4 + (a + 3) % 4];
+    double const* p = nodeData.Coords(c0);
+    double const* r = nodeData.Coords(c2);
+    int const d = nodeData.Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
+    newNodes[i] = d;
+    int const t1[6] = {c0, c2, c3, d, m23, m30}, t2[6] = {c2, c0, c1, d, m01, m12};
+    elements.AppendElement(tri6, t1, label);
+    elements.AppendElement(tri6, t2, 0);
+  }
+  mesh.InvalidateMeshData();
+  return numElements;
 }

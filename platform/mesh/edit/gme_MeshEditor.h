@@ -12,6 +12,7 @@
 #include <vector>
 
 class bme_Mesh;
+class bme_NodeData;
 class ftr_FeatureList;
 class gme_Mesh;
 
@@ -36,6 +37,14 @@ enum gme_ElementTypeValues {
 int gme_ShapePrimitive(int shape);
 int gme_ShapeNodeCount(int shape);
 
+// The diagonal along which a quadrilateral (corners C0..C3) is best cut
+// into two triangles: 0 for C0-C2, 1 for C1-C3. The measure is the worse
+// of the two triangles' shape qualities 4 sqrt(3) A / (l0^2 + l1^2 + l2^2)
+// (1 for an equilateral triangle), A signed against the quadrilateral's
+// normal so that a triangle turned over scores below 0; the diagonal whose
+// worse triangle scores higher wins, C0-C2 on a tie.
+int gme_GetOptimumQuadDiagonal(bme_NodeData const& nodes, int const* corners);
+
 class gme_MeshEditor {
 public:
   explicit gme_MeshEditor(ftr_FeatureList* list) : list_(list) {}
@@ -52,6 +61,27 @@ public:
   int CreateElement(gme_Mesh& mesh, int shape, std::vector<int> const& nodes, int label, bool checkNodes = true,
                     int elementClass = -1) const;
 
+  // Appends two triangles for each listed quadrilateral (first or second
+  // order alike), cut along gme_GetOptimumQuadDiagonal: along C0-C2 into
+  // (C0, C2, C3) and (C2, C0, C1), along C1-C3 into (C1, C3, C0) and
+  // (C3, C1, C2). A second-order quadrilateral gets a new node D at the
+  // diagonal's midpoint, the triangles' midside nodes being (D, M23, M30)
+  // and (D, M01, M12), or (D, M30, M01) and (D, M12, M23). The first
+  // triangle takes the quadrilateral's label, the second the next free one.
+  // The triangles go to the most populated class of the triangle shape,
+  // else to a class of the default type, and are the last elements: the
+  // i-th quadrilateral's are first + 2i and first + 2i + 1. The
+  // quadrilaterals stay. `firstDiagonal[i]` tells whether the i-th was cut
+  // along C0-C2; `newNodes[i]` is its new node, or -1. Returns the first
+  // triangle, or -1 (mesh unchanged) when an element is not a
+  // quadrilateral or no triangle class can be made.
+  int SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& quads, std::vector<char>& firstDiagonal,
+                         std::vector<int>& newNodes) const;
+
 private:
+  // The class to take elements of the primitive with `count` nodes: the
+  // first (with `mostPopulated`, the fullest) one of it, else a new one of
+  // the default type; -1 when there is no default type.
+  int ClassFor(gme_Mesh& mesh, int primitive, int count, bool mostPopulated) const;
   ftr_FeatureList* list_;
 };

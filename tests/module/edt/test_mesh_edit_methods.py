@@ -700,6 +700,170 @@ class WrapMeshTest(unittest.TestCase):
                          "The mesh does not lie in the X-Y plane.")
 
 
+def shoelace(points):
+    """Signed area of a polygon in the X-Y plane."""
+    return 0.5 * sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(points, points[1:] + points[:1]))
+
+
+class SplitElementTest(unittest.TestCase):
+    """splitElement on the shell mesh of a mesh-only part: each picked
+    quadrilateral becomes two triangles along its better diagonal."""
+
+    def setUp(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        self.model = fresh_model("Split")
+        self.model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+
+    def part(self):
+        return self.model.parts["R"]
+
+    def element(self, corners, shape, label=None):
+        first = len(self.part().nodes)
+        for c in corners:
+            self.part().Node(coordinates=c)
+        p = self.part()
+        nodes = [p.nodes[first + k] for k in range(len(corners))]
+        if label is None:
+            return p.Element(nodes=nodes, elemShape=shape)
+        return p.Element(nodes=nodes, elemShape=shape, label=label)
+
+    def refusal(self, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            self.part().splitElement(**kwargs)
+        return str(caught.exception)
+
+    def test_square_labels_sets_and_undo(self):
+        from meshEdit import QUAD4, TRI3
+        self.element(((5, 5, 0), (6, 5, 0), (5, 6, 0)), TRI3, label=39)
+        self.element(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)), QUAD4, label=17)
+        p = self.part()
+        p.Set(name="Q", elements=p.elements[1:2])
+        p.Set(name="T", elements=p.elements[0:1])
+        p.Surface(name="S", side1Elements=p.elements[1:2])
+        p = self.part()
+        p.splitElement(elements=p.elements)
+        p = self.part()
+        # A square ties: the cut runs C0-C2; C0..C3 are nodes 3..6.
+        self.assertEqual([(e.label, e.type, e.connectivity) for e in p.elements],
+                         [(39, "S3R", (0, 1, 2)), (17, "S3R", (3, 5, 6)), (40, "S3R", (5, 3, 4))])
+        self.assertEqual(sorted(e.label for e in p.sets["Q"].elements), [17, 40])
+        self.assertEqual([e.label for e in p.sets["T"].elements], [39])
+        surface = p.surfaces["S"]
+        self.assertEqual((sorted(e.label for e in surface.elements), [str(k) for k in surface.sides]),
+                         ([17, 40], ["SIDE1", "SIDE1"]))
+        self.assertEqual(p._getUndoRedo, (True, "Split elements", False, ""))
+        p.undoMeshEdit()
+        p = self.part()
+        self.assertEqual([(e.label, e.connectivity) for e in p.elements], [(39, (0, 1, 2)), (17, (3, 4, 5, 6))])
+        self.assertEqual([e.label for e in p.sets["Q"].elements], [17])
+        self.assertEqual([e.label for e in p.surfaces["S"].elements], [17])
+        p.redoMeshEdit()
+        p = self.part()
+        self.assertEqual([e.label for e in p.elements], [39, 17, 40])
+        self.assertEqual(sorted(e.label for e in p.sets["Q"].elements), [17, 40])
+
+    def test_the_cut_keeps_the_triangles_inside(self):
+        from meshEdit import QUAD4
+        # C1 is a reflex corner: the diagonal C0-C2 runs outside.
+        dart = ((0, 0, 0), (2, 1, 0), (4, 0, 0), (2, 3, 0))
+        for turn in range(4):
+            with self.subTest(turn=turn):
+                self.setUp()
+                corners = dart[turn:] + dart[:turn]
+                self.element(corners, QUAD4)
+                p = self.part()
+                p.splitElement(elements=p.elements)
+                p = self.part()
+                xyz = [n.coordinates for n in p.nodes]
+                areas = [shoelace([xyz[k] for k in e.connectivity]) for e in p.elements]
+                self.assertEqual(len(areas), 2)
+                want = shoelace(list(corners))
+                self.assertAlmostEqual(sum(areas), want, places=12)
+                # Both triangles face as the quadrilateral does.
+                self.assertTrue(all(a * want > 0 for a in areas), areas)
+                # The cut runs from the reflex corner (1, 1 - turn) to its opposite.
+                reflex = (1 - turn) % 4
+                self.assertIn(reflex, p.elements[0].connectivity[:2])
+                self.assertIn((reflex + 2) % 4, p.elements[0].connectivity[:2])
+
+    def test_grids_of_every_size_stay_conforming(self):
+        from meshEdit import QUAD4
+        for n in range(2, 13):
+            with self.subTest(n=n):
+                self.setUp()
+                for j in range(2):
+                    for i in range(n + 1):
+                        self.part().Node(coordinates=(i + 0.1 * j * i, j * (1 + 0.05 * i), 0))
+                for i in range(n):
+                    p = self.part()
+                    p.Element(nodes=[p.nodes[k] for k in (i, i + 1, n + 2 + i, n + 1 + i)], elemShape=QUAD4)
+                p = self.part()
+                quads = [e.connectivity for e in p.elements]
+                xyz = [q.coordinates for q in p.nodes]
+                area = sum(shoelace([xyz[k] for k in q]) for q in quads)
+                p.Set(name="Odd", elements=p.elements[1::2])
+                p = self.part()
+                p.splitElement(elements=p.sets["Odd"])
+                p = self.part()
+                odd = n // 2
+                self.assertEqual(len(p.elements), n + odd)
+                self.assertEqual(len(p.sets["Odd"].elements), 2 * odd)
+                self.assertEqual(len(p.nodes), 2 * (n + 1))
+                rows = [e.connectivity for e in p.elements]
+                self.assertAlmostEqual(sum(shoelace([xyz[k] for k in r]) for r in rows), area, places=12)
+                self.assertTrue(all(shoelace([xyz[k] for k in r]) > 0 for r in rows))
+                # Conformity: interior edges twice, the boundary once.
+                edges = {}
+                for r in rows:
+                    for a, b in zip(r, r[1:] + r[:1]):
+                        key = (min(a, b), max(a, b))
+                        edges[key] = edges.get(key, 0) + 1
+                inner = [k for k, c in edges.items() if c == 2]
+                self.assertEqual(sorted(edges.values()).count(1), 2 * n + 2)
+                self.assertEqual(len(inner), (n - 1) + odd)
+                self.assertTrue(all(c in (1, 2) for c in edges.values()))
+
+    def test_second_order_quads_get_one_node_each(self):
+        from meshEdit import QUAD8, TRI6
+        for i in range(3):
+            x = 2.0 * i
+            self.element(((x, 0, 0), (x + 2, 0, 0), (x + 2, 1, 0), (x, 1, 0),
+                          (x + 1, 0, 0), (x + 2, 0.5, 0), (x + 1, 1, 0), (x, 0.5, 0)), QUAD8)
+        p = self.part()
+        p.splitElement(elements=p.elements)
+        p = self.part()
+        self.assertEqual(len(p.nodes), 27)
+        self.assertEqual(len(p.elements), 6)
+        xyz = [n.coordinates for n in p.nodes]
+        for i, e in enumerate(p.elements):
+            c = e.connectivity
+            self.assertEqual(len(c), 6)
+            # Each midside node halfway along its edge; the cut's is new.
+            for k in range(3):
+                a, b = xyz[c[k]], xyz[c[(k + 1) % 3]]
+                self.assertEqual(xyz[c[3 + k]], tuple((u + v) / 2 for u, v in zip(a, b)))
+            self.assertEqual(c[3], 24 + i // 2)
+        self.assertEqual(sorted({e.type for e in p.elements}), sorted({p.elements[0].type}))
+        self.assertAlmostEqual(sum(shoelace([xyz[k] for k in e.connectivity[:3]]) for e in p.elements), 6.0)
+
+    def test_only_quads_split_and_refusals(self):
+        from meshEdit import QUAD4, TRI3
+        self.element(((0, 0, 0), (1, 0, 0), (0, 1, 0)), TRI3)
+        p = self.part()
+        self.assertEqual(self.refusal(elements=p.elements),
+                         "This function requires that you specify four- or eight-noded quads.\n")
+        self.assertEqual(len(self.part().elements), 1)
+        self.assertEqual(self.part()._getUndoRedo[1], "Create element")
+        self.element(((2, 0, 0), (3, 0, 0), (3, 1, 0), (2, 1, 0)), QUAD4)
+        p = self.part()
+        p.splitElement(elements=p.elements)
+        p = self.part()
+        self.assertEqual([len(e.connectivity) for e in p.elements], [3, 3, 3])
+        self.assertEqual(p.elements[0].connectivity, (0, 1, 2))
+        p.Set(name="N", nodes=p.nodes[0:2])
+        self.assertEqual(self.refusal(elements=self.part().sets["N"]), "Error: Invalid elements.")
+
+
 class GeometryProjectionTest(unittest.TestCase):
     """projectNode onto the faces, edges and vertices of a meshed box
     (0..1 x 0..2 x 0..3), checked against the box's own planes and lines."""

@@ -1,10 +1,13 @@
 #include "edtK_MeshEditFragment.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "atr_Translate.h"
+#include "bme_ElementData.h"
+#include "shp_Topology.h"
 #include "brp_EntitySeq.h"
 #include "cmdC_WIP.h"
 #include "edtK_MeshEditToolset.h"
@@ -160,7 +163,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"_previewMergeNodes", OMU_METHOD(edtK_MeshEditFragment, PreviewMergeNodes), 0, previewMergeArgs,
      "Previews a merge of mesh nodes."},
     EDT_METHOD("collapseMeshEdge", collapseArgs, "Collapses a mesh element edge."),
-    EDT_METHOD("splitElement", elementsArgs, "Splits quadrilaterals into triangles."),
+    {"splitElement", OMU_METHOD(edtK_MeshEditFragment, SplitElement), 0, elementsArgs,
+     "Splits quadrilaterals into triangles."},
     EDT_METHOD("splitMeshEdge", splitEdgeArgs, "Splits a mesh element edge."),
     EDT_METHOD("combineElement", elementsArgs, "Combines two triangles into a quadrilateral."),
     EDT_METHOD("swapMeshEdge", edgeArgs, "Swaps the diagonal between two triangles."),
@@ -403,6 +407,42 @@ omu_Primitive* edtK_MeshEditFragment::DeleteElement(omu_Arguments& args) {
   edtK_MeshEditWork work(list_);
   work.SetHits(hits);
   work.DeleteElements(object_, deleteNodes);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
+  Prepare();
+  CheckPOAndThrowErrors(object_, true);
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "elements", 2, hits);
+  CheckSingleInstance(hits);
+  if (hits.IsEmpty()) Throw(edtK_NeedQuad4Or8Msg);
+  gdy_CompositeHit const& hit = *hits.GetCompositeHit(0);
+  int const key = hit.InstanceId();
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  bme_ElementData const& data = mesh->ConstGetElementData();
+  // Each class is judged by its first picked element; classes that are
+  // not of quadrilaterals leave the list.
+  std::vector<signed char> verdict(std::size_t(data.NumClasses()), -1);
+  std::vector<int> quads;
+  for (int e : hit.Numbers()) {
+    if (e < 0 || e >= data.NumElements()) Throw(edtK_InvalidElementsMsg);
+    int cls = 0, row = 0;
+    data.GetClassAndElemIndex(e, cls, row);
+    signed char& v = verdict[std::size_t(cls)];
+    if (v < 0) {
+      bme_ElementClass const& k = data.Class(cls);
+      int const shape = k.Topology().Shape();
+      v = (shape == shp_Quad4 && k.NumNodesPerElement() == 4) || (shape == shp_Quad8 && k.NumNodesPerElement() == 8);
+      if (v && std::strncmp(k.GetElemType(), "GK", 2) == 0) Throw(edtK_SplitGasketQuadMsg);
+      if (v && object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND)
+        NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+    }
+    if (v) quads.push_back(e);
+  }
+  if (quads.empty()) Throw(edtK_NeedQuad4Or8Msg);
+  edtK_MeshEditWork(list_).SplitElements(object_, key, quads);
   return nullptr;
 }
 

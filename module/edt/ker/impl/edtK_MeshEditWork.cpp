@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "atr_Translate.h"
 #include "cmdC_WIP.h"
 
 #include "bme_ElementData.h"
@@ -35,6 +36,7 @@
 #include "ome_Mesh.h"
 #include "ptoK_ReinforcementMgr.h"
 #include "rgnK_MeshSetUpkeep.h"
+#include "shp_Topology.h"
 
 bool edtK_MeshEditWork::SetHits(gdy_CompositeHitSet const& hits) {
   hits_ = hits;
@@ -694,4 +696,79 @@ void edtK_MeshEditWork::WrapMesh(ftr_PrimaryObject* object, double radius) {
   mesh->SetEdited(true);
   mesh->ClearQualityEvaluator();
   mes_SetMesh(*list_, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::vector<int> const& quads) {
+  if (!list_ || quads.empty()) return;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) return;
+  if (mesh->Origin() != gme_Mesh::Orphan)
+    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+  bme_ElementData const& data = mesh->ConstGetElementData();
+  int const numElements = data.NumElements();
+  // Groups by order, taken in the order of their first pick.
+  std::vector<int> groups[2];
+  int firstGroup = -1;
+  for (int q : quads) {
+    if (q < 0 || q >= numElements) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_InvalidElementsMsg)));
+    int const g = data.Topology(q).Shape() == shp_Quad4 ? 0 : 1;
+    if (firstGroup < 0) firstGroup = g;
+    groups[g].push_back(q);
+  }
+  std::vector<int> order;
+  order.reserve(quads.size());
+  for (int g : {firstGroup, 1 - firstGroup}) order.insert(order.end(), groups[g].begin(), groups[g].end());
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Split elements"), true);
+  undo.Set(backup);
+  int const numNodes = mesh->NumNodes();
+  try {
+    std::vector<char> along02;
+    std::vector<int> newNodes;
+    int const first = gme_MeshEditor(list_).SplitQuadsIntoTris(*mesh, order, along02, newNodes);
+    if (first < 0) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NeedQuad4Or8Msg)));
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
+    // Memberships go over to the triangles, rows in split order.
+    std::size_t const n = order.size();
+    int const rows = static_cast<int>(n);
+    cow_List<cow_List<int>> oldElems(rows), newElems(rows), oldFaces(rows), newFaces(rows);
+    cow_List<cow_List<int>> oldEdges(4 * rows), newEdges(4 * rows), oldNodes, newNodeRows;
+    for (std::size_t i = 0; i < n; ++i) {
+      int const q = order[i], t1 = first + int(2 * i), t2 = t1 + 1;
+      oldElems.Append(ToList({q}));
+      newElems.Append(ToList({t1, t2}));
+      oldFaces.Append(ToList({q * 8}));
+      newFaces.Append(ToList({t1 * 8, t2 * 8}));
+      // Quadrilateral edge e -> triangle edge (t, e'), coded t * 32 + e'.
+      int const cut02[4] = {t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1, t1 * 32 + 2};
+      int const cut13[4] = {t1 * 32 + 2, t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1};
+      for (int e = 0; e < 4; ++e) {
+        oldEdges.Append(ToList({q * 32 + e}));
+        newEdges.Append(ToList({along02[i] ? cut02[e] : cut13[e]}));
+      }
+      if (newNodes[i] >= 0) {
+        int const* c = data.Connectivity(q);
+        oldNodes.Append(ToList({c[4], c[5], c[6], c[7]}));
+        newNodeRows.Append(ToList({newNodes[i]}));
+      }
+    }
+    rgnK_AddSplitEntitiesToMeshSets(list_, key, oldElems, newElems, 1003);
+    rgnK_AddSplitEntitiesToMeshSets(list_, key, oldFaces, newFaces, 1002);
+    rgnK_AddSplitEntitiesToMeshSets(list_, key, oldEdges, newEdges, 1001);
+    if (!oldNodes.IsEmpty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, oldNodes, newNodeRows, 1000);
+    gdy_BitVecCompHit gone(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
+    for (int q : quads) gone.AddHit(q);
+    SetHits(gdy_CompositeHitSet());
+    DeleteElementsOfHit(object, mesh.get(), gone, false, false);
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  int const made = int(2 * order.size()), added = mesh->NumNodes() - numNodes;
+  mesh->SetNewestElemIndices(mesh->NumElements() - made, made);
+  mesh->SetNewestNodeIndices(numNodes, added);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
 }
