@@ -50,6 +50,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -132,6 +133,8 @@ struct Boundary {
   Handle(Geom_Surface) surface;
   gsl_BBox box;
   bool interface;  // an incompatible interface between two cells
+  // Made once per face: its search grid then serves every node.
+  std::unique_ptr<GeomAPI_ProjectPointOnSurf> projection;
 };
 
 // The faults of a solid mesh on its model:
@@ -160,7 +163,12 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std
     if (!interface && (f->PtrFrontCell() != nullptr) == (f->PtrBackCell() != nullptr)) continue;
     gsl_BBox box = f->BBox();
     box.Enlarge(tol);
-    boundary.push_back({f, BRep_Tool::Surface(TopoDS::Face(f->Shape())), box, interface});
+    Handle(Geom_Surface) const surface = BRep_Tool::Surface(TopoDS::Face(f->Shape()));
+    double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+    surface->Bounds(u1, u2, v1, v2);
+    auto projection = std::make_unique<GeomAPI_ProjectPointOnSurf>();
+    projection->Init(surface, u1, u2, v1, v2);
+    boundary.push_back({f, surface, box, interface, std::move(projection)});
   }
   // Per node, the boundary faces whose surface holds it (computed once).
   std::map<int, std::vector<int>> onFaces;
@@ -172,8 +180,9 @@ std::string CheckMesh(msh_Mesh const& mesh, gml_GeometricModel const& model, std
     for (std::size_t b = 0; b < boundary.size(); ++b) {
       if (!boundary[b].box.Contains(point)) continue;
       gp_Pnt const q(p[0], p[1], p[2]);
-      GeomAPI_ProjectPointOnSurf projection(q, boundary[b].surface);
-      if (projection.NbPoints() > 0 && projection.LowerDistance() < tol) {
+      GeomAPI_ProjectPointOnSurf& projection = *boundary[b].projection;
+      projection.Perform(q);
+      if (projection.IsDone() && projection.NbPoints() > 0 && projection.LowerDistance() < tol) {
         at->second.push_back(int(b));
         continue;
       }
