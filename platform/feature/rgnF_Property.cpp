@@ -1,10 +1,53 @@
 #include "rgnF_Property.h"
 
+#include "cls_ClassMetadata.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricModel.h"
 #include "typ_ArchCompTable.h"
 
 unsigned rgnF_Property::TypeId() { return unsigned(typ_ArchCompTable::TypeId(769, rgnF_PropertyClassNumber)); }
+
+namespace {
+cls_FieldHandle const hFirst("_firstMigration", 0), hSecond("_secondMigration", 1), hKind("_kind", 2),
+    hValue("_value", 3), hLast("_last", 4);
+
+cax_MigrationType ReadMigration(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
+  int v = r.ReadInt(h, cax_MT_None);
+  if (v != cax_MT_None && v != cax_MT_Keep && v != cax_MT_Split) {
+    atr_String m("Corrupt database file: property migration type ");
+    m << atr_String(cow_String(v));
+    NEX_THROW(cls_FileException(m));
+  }
+  return cax_MigrationType(v);
+}
+}  // namespace
+
+rgnF_Property::rgnF_Property(cls_ReadVisitor const& r)
+    : rgnF_GeomSet(cls_ReadVisitor(r, rgnF_GeomSet::TypeId())),
+      first_(ReadMigration(r, hFirst)),
+      second_(ReadMigration(r, hSecond)),
+      kind_(r.ReadInt(hKind)),
+      value_(r.ReadUInt(hValue)),
+      last_(r.ReadBool(hLast)) {}
+
+void rgnF_Property::DBWrite(cls_WriteVisitor const& w) const {
+  if (!w.StartWrite(TypeId(), Uid())) return;
+  rgnF_GeomSet::DBWrite(cls_WriteVisitor(w, rgnF_GeomSet::TypeId()));
+  w.WriteInt(hFirst, first_);
+  w.WriteInt(hSecond, second_);
+  w.WriteInt(hKind, kind_);
+  w.WriteUInt(hValue, value_);
+  w.WriteBool(hLast, last_);
+}
+
+void rgnF_RegisterPropertyClass(cls_ClassRegistrar& reg) {
+  reg.AddClassMD(new cls_AbsTypeAdapter<rgnF_Property>("rgnF_Property", 800, rgnF_GeomSet::TypeId()));
+  reg.AddAttribute(hFirst, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hSecond, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hKind, cls_AttrInt, 1, cls_CollSingle);
+  reg.AddAttribute(hValue, cls_AttrUInt, 1, cls_CollSingle);
+  reg.AddAttribute(hLast, cls_AttrBool, 1, cls_CollSingle);
+}
 
 rgnF_Property::rgnF_Property(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities, cax_MigrationType first,
                              cax_MigrationType second, int kind, unsigned value, bool last)

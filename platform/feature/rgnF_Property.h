@@ -52,11 +52,16 @@ public:
   unsigned Value() const { return value_; }
   bool LastFlag() const { return last_; }
 
+  // Writes the set, the two migration types, the kind, the value and the flag.
+  void DBWrite(cls_WriteVisitor const& w) const override;
+
 protected:
   // Records the entities: vertices, edges (by a coedge), faces and cells of
   // the instance models; virtual components are the caller's to expand.
   rgnF_Property(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities, cax_MigrationType first,
                 cax_MigrationType second, int kind, unsigned value, bool last);
+  // Reads what DBWrite wrote; a migration type the platform does not know is a corrupt file.
+  explicit rgnF_Property(cls_ReadVisitor const& r);
   rgnF_Property(rgnF_Property const&) = default;
   rgnF_Property& operator=(rgnF_Property const&) = default;
 

@@ -259,6 +259,8 @@ void rgnF_CheckSetsAsSaved(ftr_FeatureList& list, cow_String const& owner, cow_S
 
 // ---------------------------------------------------------------- registration
 
+void rgnF_RegisterPropertyClass(cls_ClassRegistrar& reg);
+
 void rgnF_RegisterSetClasses(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_AbsTypeAdapter<rgnF_Set>("rgnF_Set", 800, ftr_Feature::TypeId()));
   reg.AddAttribute(hFlags, cls_AttrInt, 1, cls_CollSingle);
@@ -276,6 +278,7 @@ void rgnF_RegisterSetClasses(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hWiresOrLines, cls_AttrBool, 1, cls_CollSingle);
   reg.AddClassMD(new cls_TypeAdapter<rgnF_MeshSet>("rgnF_MeshSet", 800, rgnF_Set::TypeId()));
   reg.AddAttribute(hRecords, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
+  rgnF_RegisterPropertyClass(reg);
 }
 
 namespace {

@@ -204,8 +204,19 @@ void cls_Reader::Convert(cls_Value& v, int depth) {
 void cls_Reader::Convert(cls_Record& r, int depth) {
   for (cls_Section& s : r.sections) {
     cls_ClassMetadata const* md = registrar_->Find(s.typeId);
-    if (md && s.version != md->Version())
+    if (md && s.version != md->Version()) {
+      int from = s.version;
       dbc_OldClassRegistrar::Instance().Converter(*registrar_).Convert(s, md->Version(), md->Name());
+      // Fields the stored version declares and the current one dropped go; others stay to be checked.
+      cls_ClassMetadata const* was = registrar_->FindOld(s.typeId, from);
+      if (was && !md->Attributes().empty())
+        s.fields.erase(std::remove_if(s.fields.begin(), s.fields.end(),
+                                      [&](cls_Field const& f) {
+                                        return !f.key.empty() && !md->FindAttribute(f.key.c_str()) &&
+                                               was->FindAttribute(f.key.c_str());
+                                      }),
+                       s.fields.end());
+    }
     for (cls_Field& f : s.fields) Convert(f.value, depth);
   }
 }

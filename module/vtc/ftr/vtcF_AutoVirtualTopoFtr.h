@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cls_Uid.h"
+#include "dbc_OldClassVersion.h"
 #include "vtcF_Feature.h"
 #include "vtp_AutoVirtualTopoBuilder.h"
 
@@ -22,6 +23,11 @@ public:
                           vtp_AutoVirtualTopoOptions const& options, cax_MigrationType first, cax_MigrationType second,
                           int kind, unsigned value);
   vtcF_AutoVirtualTopoFtr(vtcF_AutoVirtualTopoFtr const& o);
+  // Stored form: the property base, the part-based flag, the six switches,
+  // the seven thresholds, then the ids as a list of unsigned ids.
+  explicit vtcF_AutoVirtualTopoFtr(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const override;
+  static constexpr int Version = 1115;
   // Assigns all but the ids and the identifiers.
   vtcF_AutoVirtualTopoFtr& operator=(vtcF_AutoVirtualTopoFtr const& o);
   bool operator==(vtcF_AutoVirtualTopoFtr const& o) const { return this == &o; }
@@ -52,4 +58,14 @@ private:
   vtp_AutoVirtualTopoOptions options_;
   cls_Uid uid_;
   cls_Uid pidsUid_;
+};
+
+// The stored layout of version 1109 (four switches where 1115 has the
+// redundant-entities switch, and a dihedral tolerance instead of the blend
+// controls). Its records are upgraded with the redundant-entities and blend
+// switches on, blend angle 60 and blend radius 1.
+class vtcF_AutoVirtualTopoFtr_1109 : public dbc_OldClassVersion {
+public:
+  void RegisterOldMetadata(cls_ClassRegistrar& registrar) override;
+  void SchemaChanges(dbc_DatabaseConverter& converter) override;
 };

@@ -16,6 +16,9 @@ public:
   vtcF_RestoreSftGeomFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities, cax_MigrationType first,
                          cax_MigrationType second, int kind, unsigned value);
   vtcF_RestoreSftGeomFtr(vtcF_RestoreSftGeomFtr const& o);
+  // Stored form: the property base only.
+  explicit vtcF_RestoreSftGeomFtr(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const override;
   vtcF_RestoreSftGeomFtr& operator=(vtcF_RestoreSftGeomFtr const& o) {
     vtcF_Feature::operator=(o);
     return *this;

@@ -17,6 +17,9 @@ public:
   vtcF_SoftenGeomFtr(ftr_FeatureList* list, cow_List<gml_InstanceGC> const& entities, cax_MigrationType first,
                      cax_MigrationType second, int kind, unsigned value);
   vtcF_SoftenGeomFtr(vtcF_SoftenGeomFtr const& o);
+  // Stored form: the property base only.
+  explicit vtcF_SoftenGeomFtr(cls_ReadVisitor const& r);
+  void DBWrite(cls_WriteVisitor const& w) const override;
   vtcF_SoftenGeomFtr& operator=(vtcF_SoftenGeomFtr const& o) {
     vtcF_Feature::operator=(o);
     return *this;
