@@ -136,12 +136,15 @@ private:
   // Seed matching and sizes.
   void MatchSeeds(bool adaptive);
   bool MatchSeedsFirstPhase(int& uninserted, int& undeleted);
-  bool AdjustBoundary(int& uninserted, int& undeleted);
+  bool AdjustBoundary(int& uninserted, int& undeleted, bool clearRing = false);
   void PlaceSeedNodes(int& uninserted);
   int NearestFreeNode(int coedge, double t, bool hasNext, double tNext, double& distance, int& before, int& after,
                       int& position) const;
   void InsertUninsertedSeeds(int& uninserted);
-  int DeleteExcessEdgeNodes();
+  // Removes the edge nodes of no seed; with clearRing, a node that cannot
+  // go first loses the free inner face nodes beside it. Returns how many
+  // stay.
+  int DeleteExcessEdgeNodes(bool clearRing = false);
   void FixEdgeNode(int node, double param);
   void AddCoedgeNode(int coedge, int after, int node);
   // Inserts a node for the seed between before and after; -1 on failure.

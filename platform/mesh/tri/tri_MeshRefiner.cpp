@@ -356,6 +356,15 @@ int tri_MeshRefiner::RemoveCrowdedNodes(double fraction) {
   return count;
 }
 
+int tri_MeshRefiner::DeleteInteriorFaceNodesAround(int n) {
+  std::vector<int> ring;
+  NodesAroundNode(n, ring);
+  int count = 0;
+  for (int m : ring)
+    if (DeleteInteriorFaceNode(m)) ++count;
+  return count;
+}
+
 int tri_MeshRefiner::DeleteAllInteriorFaceNodes() {
   int count = 0;
   for (bool progress = true; progress;) {
@@ -518,6 +527,14 @@ namespace {
 // A side may be this much longer than the size of its element before the
 // element is split; the halves then stay above 0.7 of the size.
 constexpr double kSplitRatio = 1.4;
+// An inner side whose ends' normals differ by more than this is split
+// whatever the sizes (a seed coarse against the surface's radius): its
+// chord would cut into the solid, e.g. through a coaxial bore's wall ...
+constexpr double kSideTurn = 60.0 * kPi / 180.0;
+// ... where the arc through its ends stands further than this part of the
+// element's size from the chord (not round an apex, where sides are short).
+constexpr double kSideSag = 0.1;
+constexpr double kSingularReach = 1.5;
 }  // namespace
 
 bool tri_MeshRefiner::TooLong(int e, int& side) const {
@@ -540,7 +557,29 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
       side = k;
     }
   }
-  return longest > kSplitRatio * h;
+  if (longest > kSplitRatio * h) return true;
+  if (planar_) return false;
+  double worst = kSideSag * h;
+  bool turns = false;
+  for (int k = 0; k < 3; ++k) {
+    int a = el.node[k], b = el.node[(k + 1) % 3];
+    if (AdjElem(e, k) < 0 || IsSegment(a, b)) continue;
+    btr_Vec const &na = NodeNormal(a), &nb = NodeNormal(b);
+    if (btr_Dot(na, na) == 0.0 || btr_Dot(nb, nb) == 0.0) continue;
+    double turn = std::acos(std::clamp(btr_Dot(na, nb), -1.0, 1.0));
+    // The sag of the circular arc through both ends with these normals.
+    double sag = 0.5 * ElemSideLength(e, k) * std::tan(0.25 * turn);
+    if (turn <= kSideTurn || sag <= worst) continue;
+    bool near = false;
+    for (btr_Vec const& p : singular_)
+      near = near || btr_Distance(Coord(a), p) < kSingularReach * h || btr_Distance(Coord(b), p) < kSingularReach * h;
+    if (!near) {
+      worst = sag;
+      side = k;
+      turns = true;
+    }
+  }
+  return turns;
 }
 
 void tri_MeshRefiner::SwapRound(int n) {

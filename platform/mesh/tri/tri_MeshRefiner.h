@@ -61,6 +61,9 @@ public:
   int DeleteExcessInteriorFaceNodes();
   // Removes every free inner face node that can go; returns how many went.
   int DeleteAllInteriorFaceNodes();
+  // Removes the free inner face nodes next to node n that can go (so that
+  // n's ring can close over a chord); returns how many went.
+  int DeleteInteriorFaceNodesAround(int n);
 
   // Swaps sides toward the criterion until none improves; returns the
   // number of swaps. Boundary sides and segments never swap.
@@ -87,8 +90,14 @@ public:
   // side is on the boundary or a segment gets a node inside; the sides
   // round a new node are swapped to Delaunay. Boundary and fixed nodes
   // never move; at the end, inner nodes nearer a neighbour than a quarter
-  // of their size go. False without elements.
+  // of their size go. An inner side whose ends' normals turn by more than
+  // 60 degrees is split too where its chord stands off the surface by more
+  // than a tenth of the size (a seed coarse against the radius), except
+  // near a singular point. False without elements.
   bool RefineMesh(int maxPasses);
+  // Points of the surface without a normal (an apex, a pole): sides within
+  // one and a half sizes of them are split for their length only.
+  void SetSingularPoints(std::vector<btr_Vec> points) { singular_ = std::move(points); }
   // The number of passes the last RefineMesh ran.
   int RefinePasses() const { return passes_; }
   // Moves every free inner face node toward the middle of its ring, on
@@ -159,8 +168,8 @@ private:
   int RemoveCrowdedNodes(double fraction);
   void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
-  // The element's longest side and whether it is longer than its nodes'
-  // sizes allow.
+  // The side to split and whether the element needs it: its longest side
+  // longer than its nodes' sizes allow, or an inner side turning too far.
   bool TooLong(int e, int& side) const;
   // Splits element e for refinement; the new node or -1.
   int SplitForSize(int e, int side);
@@ -171,4 +180,5 @@ private:
   double swapFit_ = 0.5;
   int attempt_ = 1;
   int passes_ = 0;
+  std::vector<btr_Vec> singular_;
 };

@@ -430,7 +430,7 @@ TopoDS_Shape Read(std::string const& path) { return tst_ReadShape(path); }
 
 double GmshVolume(std::string const& path, double size) { return tst_GmshVolume(path, size); }
 
-Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size) {
+Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size, bool byCurvature) {
   Result r;
   GProp_GProps props;
   BRepGProp::VolumeProperties(reference, props);
@@ -463,7 +463,8 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
     // Seeds by size and curvature, as Gmsh puts a few elements on every
     // circle whatever the size.
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(gm), size);
-    const_cast<dns_PartSeeds*>(dns_GetPartSeedsAttrib(gm->GetCell(1)))->SetMethod(dns_PartSeeds::ByCurvature);
+    if (byCurvature)
+      const_cast<dns_PartSeeds*>(dns_GetPartSeedsAttrib(gm->GetCell(1)))->SetMethod(dns_PartSeeds::ByCurvature);
     try {
       mgnK_GenerateMesh({{handle, {}}});
     } catch (nex_Exception const& e) {

@@ -47,7 +47,9 @@ struct Result {
 //   solid's shortest edge, when that is shorter);
 // - the volume within 0.5 % of the solids' or no further from it than
 //   Gmsh's own mesh of the file at the same element size.
-Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size);
+// Seeds by size and curvature unless byCurvature is false (by size only,
+// the seeds of a part without seeds of its own).
+Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size, bool byCurvature = true);
 
 // Rows of the sweep that do not pass yet, with the reason: a row that
 // ends the process is not run; any other is run, and skipped with its

@@ -376,4 +376,47 @@ INSTANTIATE_TEST_SUITE_P(Radii, CurvatureSizes,
                                   std::to_string(int(i.param.boundary * 100));
                          });
 
+// A half cylinder of radius r, height 1, faceted by an n x n grid (cells of
+// 180 / n degrees), every node sized 1.2 r: at radius 2 no side is long
+// for its size, yet an
+// inner side whose chord spans more than 60 degrees of the circle (it
+// would cut into a coaxial bore) is split; sides on the boundary stay.
+// Turns measured from the nodes' coordinates.
+struct TurnRow {
+  int n;
+  double radius;
+};
+
+class SideTurns : public ::testing::TestWithParam<TurnRow> {};
+
+TEST_P(SideTurns, InnerSidesSpanAtMostSixtyDegrees) {
+  int const n = GetParam().n;
+  double const r = GetParam().radius, pi = 3.14159265358979;
+  auto m = std::make_unique<tri_MeshRefiner>();
+  m->Initialize(Grid(n, std::make_unique<CylinderSurface>(r), pi), false, nullptr);
+  for (int v = 0; v < m->NodeArrayLength(); ++v) m->SetElemSize(v, 1.2 * r);
+  ASSERT_TRUE(m->RefineMesh(100));
+  ASSERT_TRUE(Valid(*m));
+  int sides = 0;
+  for (int e = 0; e < m->ElemArrayLength(); ++e) {
+    if (!m->ElemLive(e)) continue;
+    for (int k = 0; k < 3; ++k) {
+      if (m->AdjElem(e, k) < 0) continue;
+      btr_Vec a = m->Coord(m->ElemNode(e, k)), b = m->Coord(m->ElemNode(e, (k + 1) % 3));
+      double turn = std::fabs(std::atan2(a[1], a[0]) - std::atan2(b[1], b[0]));
+      EXPECT_LE(turn, pi / 3 + 1e-9) << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") to (" << b[0] << ", " << b[1]
+                                     << ", " << b[2] << ")";
+      ++sides;
+    }
+  }
+  EXPECT_GT(sides, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, SideTurns,
+                         ::testing::Values(TurnRow{2, 0.5}, TurnRow{3, 0.5}, TurnRow{4, 0.5}, TurnRow{2, 2.0},
+                                           TurnRow{3, 2.0}, TurnRow{4, 2.0}),
+                         [](::testing::TestParamInfo<TurnRow> const& i) {
+                           return "n" + std::to_string(i.param.n) + "radius" + std::to_string(int(i.param.radius * 10));
+                         });
+
 }  // namespace

@@ -15,6 +15,12 @@ void mms_MRAutoTri::Refine() {
   tri_MeshRefiner& r = *refiner_;
   if (debug_ < 10 || debug_ > 18) {
     if (debug_) pnt_debugPrint("\nStart refining mesh......\n");
+    std::vector<btr_Vec> singular;
+    for (int i = 0; i < coedgeCount_; ++i) {
+      int n = CoedgeDegenerate(i) ? vertexNodes_[std::size_t(startVertex_[std::size_t(i)])] : -1;
+      if (n >= 0) singular.push_back(r.Coord(n));
+    }
+    r.SetSingularPoints(std::move(singular));
     r.RefineMesh(10000);
     r.MakeAllNodesOptimal(tri_SC_Delaunay);
     if (debug_ != 20) {

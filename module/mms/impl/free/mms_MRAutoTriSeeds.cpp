@@ -63,7 +63,8 @@ void mms_MRAutoTri::MatchSeeds(bool adaptive) {
     SanityCheck("Start sanity checks for the initial mesh...\n");
     if (u > 0 || d > 0) {
       if (debug_) pnt_debugPrint("Mesh Warning: attempt to adjust boundary again after deleting excess interior nodes\n");
-      if (!AdjustBoundary(u, d)) {
+      // Now inner nodes beside an edge node that will not go may go first.
+      if (!AdjustBoundary(u, d, true)) {
         if (debug_) pnt_debugPrint("\nMesh Error: edge seeds cannot be exactly respected\n\n");
         ThrowUnexpected();
       }
@@ -90,12 +91,12 @@ bool mms_MRAutoTri::MatchSeedsFirstPhase(int& uninserted, int& undeleted) {
   return uninserted == 0 && undeleted == 0;
 }
 
-bool mms_MRAutoTri::AdjustBoundary(int& uninserted, int& undeleted) {
+bool mms_MRAutoTri::AdjustBoundary(int& uninserted, int& undeleted, bool clearRing) {
   tri_MeshRefiner& r = *refiner_;
   for (int iter = 1; iter <= 50 && (uninserted > 0 || undeleted > 0); ++iter) {
     int u0 = uninserted, d0 = undeleted;
     if (uninserted > 0) InsertUninsertedSeeds(uninserted);
-    if (undeleted > 0) undeleted = DeleteExcessEdgeNodes();
+    if (undeleted > 0) undeleted = DeleteExcessEdgeNodes(clearRing);
     if (r.NumElems() == 0) return true;
     if (debug_ == 13 || debug_ == 14)
       pnt_debugPrint("End of boundary adjustment iter %d: uninserted nodes = %d, undeleted nodes = %d\n", iter,
@@ -216,7 +217,7 @@ void mms_MRAutoTri::InsertUninsertedSeeds(int& uninserted) {
   }
 }
 
-int mms_MRAutoTri::DeleteExcessEdgeNodes() {
+int mms_MRAutoTri::DeleteExcessEdgeNodes(bool clearRing) {
   tri_MeshRefiner& r = *refiner_;
   int count = 0;
   for (int i = 0; i < coedgeCount_; ++i) {
@@ -227,14 +228,15 @@ int mms_MRAutoTri::DeleteExcessEdgeNodes() {
         ++j;
         continue;
       }
-      bool gone;
-      if (interior_[std::size_t(i)]) {
+      auto remove = [&] {
+        if (!interior_[std::size_t(i)]) return r.DeleteExteriorEdgeNode(n);
         int prev = j > 0 ? row[j - 1] : vertexNodes_[std::size_t(startVertex_[std::size_t(i)])];
         int next = j + 1 < row.size() ? row[j + 1] : vertexNodes_[std::size_t(endVertex_[std::size_t(i)])];
-        gone = r.DeleteInteriorEdgeNode(n, prev, next);
-      } else {
-        gone = r.DeleteExteriorEdgeNode(n);
-      }
+        return r.DeleteInteriorEdgeNode(n, prev, next);
+      };
+      // An inner node beyond the chord that replaces n keeps the ring
+      // from closing (a curved edge of one segment on a narrow face).
+      bool gone = remove() || (clearRing && r.DeleteInteriorFaceNodesAround(n) > 0 && remove());
       if (!gone) {
         ++count;
         ++j;
