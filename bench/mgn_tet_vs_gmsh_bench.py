@@ -12,7 +12,10 @@ generate(3) on the same file at the same element size, in one run:
   after clearing the mesh).
 For each: tetrahedra, seconds, tetrahedra per second, the least and the
 median scaled Jacobian (one measure, computed here for both) and the peak
-memory (ours: this process and the meshers' worker; Gmsh: its process).
+memory (ours: this process and the meshers' worker; Gmsh: its process);
+for ours also the shares of the steady run spent on the cells' boundary
+triangles and in the volume meshers (with the conversion of their fills),
+the rest being seeds, the faces' own meshes and the merge.
 
     python3 mgn_tet_vs_gmsh_bench.py [--divisors 10,20,40] [--parts a.step,...]
 """
@@ -126,9 +129,18 @@ def ours_row(path, size, index):
         times.append(time.perf_counter() - start)
     xyz, tets = support.tet_mesh(MODEL, name)
     least, median = shapes(xyz, tets)
+    spent = support.tet_times(MODEL, name)
+    boundary = sum(t[0] for t in spent) / times[1]
+    volume = sum(t[1] + t[2] for t in spent) / times[1]
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0 + support.tet_worker_peak_megabytes()
     return {"cold": times[0], "steady": times[1], "count": len(tets) // 4, "least": least, "median": median,
-            "peak": peak}
+            "peak": peak, "boundary": boundary, "volume": volume}
+
+
+def shares(r):
+    if not r or "boundary" not in r:
+        return "%5s %5s" % ("", "")
+    return "%4.0f%% %4.0f%%" % (100 * r["boundary"], 100 * r["volume"])
 
 
 def cells(r):
@@ -146,7 +158,8 @@ def main():
     parser.add_argument("--parts", default=",".join(PARTS))
     args = parser.parse_args()
     head = "%8s %8s %8s %9s %6s %6s %7s" % ("tets", "cold s", "steady s", "tets/s", "least", "median", "peak MB")
-    print("%-16s %4s %8s | ours %s | Gmsh Delaunay %s | Gmsh HXT %s | ratio" % ("part", "div", "size", head, head, head))
+    print("%-16s %4s %8s | ours %s %5s %5s | Gmsh Delaunay %s | Gmsh HXT %s | ratio" %
+          ("part", "div", "size", head, "bound", "vol", head, head))
     index = 0
     for path in args.parts.split(","):
         if not os.path.exists(path):
@@ -160,8 +173,9 @@ def main():
             delaunay = gmsh_row(path, size, 1)
             hxt = gmsh_row(path, size, 10)
             ratio = (ours["steady"] / delaunay["steady"]) if ours and "error" not in ours and delaunay else float("nan")
-            print("%-16s %4d %8.4g | ours %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f" %
-                  (os.path.basename(path)[:16], divisor, size, cells(ours), cells(delaunay), cells(hxt), ratio))
+            print("%-16s %4d %8.4g | ours %s %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f" %
+                  (os.path.basename(path)[:16], divisor, size, cells(ours), shares(ours), cells(delaunay), cells(hxt),
+                   ratio))
             sys.stdout.flush()
     return 0
 

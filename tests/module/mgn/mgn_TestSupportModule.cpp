@@ -31,6 +31,10 @@
 //                                     three nodes per triangle)
 //   tet_mesh(model, part)             the part mesh's tetrahedra: (x, y, z per
 //                                     node, four nodes per tetrahedron)
+//   tet_times(model, part)            per cell meshed with tetrahedra, the
+//                                     seconds of its last run: (boundary
+//                                     triangles, the mesher beneath, the
+//                                     conversion)
 //   tet_worker_peak_megabytes()       the largest peak memory a mesher's
 //                                     worker process reported
 //   solid_volumes(path)               the volume of each solid of a STEP or
@@ -80,6 +84,8 @@
 #include "mgt_SeamCrackMgr.h"
 #include "gml_SeamCrack.h"
 #include "gdy_CompositeHit.h"
+#include "mms_MRAutoTet.h"
+#include "mms_MeshRegion.h"
 #include "mms_SweptMeshChecks.h"
 #include "msh_Mesh.h"
 #include "tet_Backend.h"
@@ -543,6 +549,16 @@ PYBIND11_MODULE(mgn_testsupport, m) {
       tets.insert(tets.end(), c, c + 4);
     }
     return py::make_tuple(xyz, tets);
+  });
+  m.def("tet_times", [](std::string const& model, std::string const& part) {
+    gml_GeometricModel const& gm = ModelOf(MeshPartOf(model, part, ""));
+    std::vector<std::array<double, 3>> out;
+    for (int i = 1; i <= gm.NumberOfCells(); ++i)
+      if (auto const* r = dynamic_cast<mms_MRAutoTet const*>(mms_GetMeshRegion(gm.GetCell(i)))) {
+        mms_MRAutoTet::RunTimes const& t = r->LastRunTimes();
+        out.push_back({t.boundary, t.mesher, t.conversion});
+      }
+    return out;
   });
   m.def("tet_worker_peak_megabytes", [] { return tet_WorkerPeakMegabytes(); });
   m.def("solid_volumes", [](std::string const& path) {
