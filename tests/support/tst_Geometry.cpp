@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepTools.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -241,4 +244,17 @@ TopoDS_Shape tst_Compound(std::vector<TopoDS_Shape> const& shapes) {
   b.MakeCompound(c);
   for (TopoDS_Shape const& s : shapes) b.Add(c, s);
   return c;
+}
+
+TopoDS_Shape tst_ChamferedBox() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  BRepFilletAPI_MakeChamfer chamfer(box);
+  for (TopExp_Explorer e(box, TopAbs_EDGE); e.More(); e.Next()) {
+    GProp_GProps p;
+    BRepGProp::LinearProperties(e.Current(), p);
+    gp_Pnt c = p.CentreOfMass();
+    if ((c.Y() < 1e-9 && c.Z() > 10 - 1e-9) || (c.Y() > 10 - 1e-9 && c.Z() < 1e-9))
+      chamfer.Add(0.02, TopoDS::Edge(e.Current()));
+  }
+  return chamfer.Shape();
 }

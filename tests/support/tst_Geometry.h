@@ -40,6 +40,11 @@ TopoDS_Shape tst_SplitEdgePrism();
 // The shapes side by side in one compound, none joined to another.
 TopoDS_Shape tst_Compound(std::vector<TopoDS_Shape> const& shapes);
 
+// A 10-cube from the origin whose edges along x at (y 0, z 10) and
+// (y 10, z 0) are cut by chamfers 0.02 wide: two strip faces of
+// 10 x 0.028 among six wide ones.
+TopoDS_Shape tst_ChamferedBox();
+
 // The cylinder of tst_Cylinder whose side face's edges have lost their
 // curves in its parameters, as some imported files give them: the face
 // cannot be laid out in its parameters, so its automatic partition fails.

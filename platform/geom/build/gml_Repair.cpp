@@ -20,6 +20,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeAnalysis_CheckSmallFace.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
@@ -426,21 +427,73 @@ bool gml_Repair::RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_Edg
   });
 }
 
-bool gml_Repair::RemoveSmallFaces(gml_GeometricModel* model, double threshold) {
+namespace {
+
+// The width of a face taken for a strip (its area over its longest edge), or
+// 0 when the face is less than ten times as long as it is wide.
+double StripWidth(TopoDS_Face const& face) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(face, props);
+  double longest = 0.0;
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+    GProp_GProps length;
+    BRepGProp::LinearProperties(e.Current(), length);
+    longest = std::max(longest, length.Mass());
+  }
+  double width = longest > 0.0 ? props.Mass() / longest : 0.0;
+  return width * 10.0 <= longest ? width : 0.0;
+}
+
+}  // namespace
+
+bool gml_Repair::RemoveSmallFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces,
+                                  double threshold) {
   if (!gml_CheckModel(model)) return false;
+  double spotTolerance = threshold > 0.0 ? threshold : 10 * model->Tolerance();
   return cax_RunGuarded([&] {
     ShapeFix_FixSmallFace fix;
     fix.Init(model->Body());
-    fix.SetPrecision(threshold > 0.0 ? threshold : 10 * model->Tolerance());
-    fix.Perform();
-    TopoDS_Shape result = fix.FixShape();
+    fix.SetPrecision(spotTolerance);
+    TopoDS_Shape result;
+    if (faces.empty()) {
+      fix.Perform();
+      result = fix.FixShape();
+    } else {
+      // Each given face goes as a spot (its vertices merged into one) or as
+      // a strip (its two long edges merged into one shared by its
+      // neighbours); a face that is neither fails the whole removal.
+      ShapeAnalysis_CheckSmallFace check;
+      for (gml_FaceGI* f : faces) {
+        TopoDS_Face face = TopoDS::Face(f->Shape());
+        gp_Pnt spot;
+        double spotSize = 0.0;
+        TopoDS_Edge e1, e2;
+        double width = threshold > 0.0 ? threshold : 2.0 * StripWidth(face);
+        bool done = false;
+        if (check.IsSpotFace(face, spot, spotSize, spotTolerance) > 0)
+          done = fix.ReplaceVerticesInCaseOfSpot(face, spotSize) && fix.RemoveFacesInCaseOfSpot(face);
+        else if (width > 0.0 && check.CheckStripFace(face, e1, e2, width))
+          done = fix.ReplaceInCaseOfStrip(face, e1, e2, width) && fix.RemoveFacesInCaseOfStrip(face);
+        if (!done) {
+          cax_SetError(cax_KernelError, "The face is not small");
+          return false;
+        }
+      }
+      // The neighbours' wires are mended over the faces left.
+      fix.Init(fix.Context()->Apply(model->Body()));
+      result = fix.FixShape();
+      if (result.IsNull() || !BRepCheck_Analyzer(result).IsValid()) {
+        cax_SetError(cax_KernelError, "Invalid entities result from the operation");
+        return false;
+      }
+    }
     if (result.IsNull()) return false;
     return gml_InstallResult(model, result, fix.Context()->History());
   });
 }
 
 bool gml_Repair::RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const&, double width) {
-  return RemoveSmallFaces(model, width);
+  return RemoveSmallFaces(model, {}, width);
 }
 
 bool gml_Repair::RepairFaceNormals(gml_GeometricModel* model) {

@@ -49,8 +49,10 @@ public:
   static bool MergeEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
   // Removes edges shorter than the threshold (the listed ones when given).
   static bool RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges, double threshold);
-  // Removes faces smaller than the threshold, and sliver faces narrower than it.
-  static bool RemoveSmallFaces(gml_GeometricModel* model, double threshold);
+  // Removes faces smaller than the threshold, and sliver faces narrower than
+  // it: the given faces only when some are given (each must be small, at the
+  // threshold or, when it is 0 or less, at its own width), all otherwise.
+  static bool RemoveSmallFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double threshold);
   static bool RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double width);
   // Orients the faces of each sheet consistently and turns inside-out cells.
   // False when nothing needed turning.

@@ -6,6 +6,7 @@
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -27,6 +28,7 @@
 #include "prtF_RepairFeatures.h"
 #include "prt_BlockFixture.h"
 #include "tst_Geometry.h"
+#include "tst_Support.h"
 
 namespace {
 double SolidVolume(TopoDS_Shape const& s) {
@@ -207,5 +209,59 @@ TEST_F(RepairStepTest, StitchOnAnImportedBodyKeepsItsFacesAndWarnsOfTheWire) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(std::string(warnings[0].Text()),
             "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it");
+}
+
+// A strip of an imported body goes alone: its two neighbours, which now
+// share one edge, keep their areas, and the other strip stays.
+TEST_F(RepairStepTest, SmallFaceRemovalOnAnImportedBodyTakesThePickedStrip) {
+  Import(tst_ChamferedBox());
+  ASSERT_EQ(Model()->NumberOfFaces(), 8);
+  double strip = FaceArea(FaceAt(5, 0.01, 9.99)->Shape());
+  EXPECT_NEAR(strip, 0.2 * std::sqrt(2.0), 1e-9);
+  ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, FacesAt({gsl_Point(5, 0.01, 9.99)}))));
+  EXPECT_EQ(Model()->NumberOfFaces(), 7);
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
+  gml_FaceGI* top = FaceAt(5, 5, 10);
+  gml_FaceGI* front = FaceAt(5, 0, 5);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(front, nullptr);
+  EXPECT_NEAR(FaceArea(top->Shape()), 99.8, 1e-6);
+  EXPECT_NEAR(FaceArea(front->Shape()), 99.8, 1e-6);
+  TopTools_IndexedMapOfShape topEdges;
+  TopExp::MapShapes(top->Shape(), TopAbs_EDGE, topEdges);
+  int shared = 0;
+  for (TopExp_Explorer e(front->Shape(), TopAbs_EDGE); e.More(); e.Next()) shared += topEdges.Contains(e.Current());
+  EXPECT_EQ(shared, 1);
+  gml_FaceGI* other = FaceAt(5, 9.99, 0.01);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NEAR(FaceArea(other->Shape()), strip, 1e-9);
+}
+
+// On a real part: a narrow face (0.75 long, 0.05 wide) goes and the solid
+// stays valid with nearly its volume; its widest face is refused.
+TEST_F(RepairStepTest, SmallFaceRemovalOnARealPart) {
+  TST_REAL_PART_OR_SKIP(path, "linkrods.step");
+  TopoDS_Shape read = cax_ReadBodyFile(path);
+  ASSERT_FALSE(read.IsNull());
+  ASSERT_TRUE(Add(new tst_ToolFeature(&list, read)));
+  int faces = Model()->NumberOfFaces();
+  double volume = SolidVolume(Body());
+  gml_FaceGI* narrow = tst_FaceNear(*Model(), gsl_Point(4.2973, 2.6253, 0.9749));
+  ASSERT_NE(narrow, nullptr);
+  ASSERT_NEAR(FaceArea(narrow->Shape()), 0.03907, 1e-4);
+  gml_FaceGI* widest = nullptr;
+  for (int i = 1; i <= faces; ++i)
+    if (!widest || FaceArea(Model()->GetFace(i)->Shape()) > FaceArea(widest->Shape())) widest = Model()->GetFace(i);
+  std::unique_ptr<ftr_Feature> wide(new prtF_RemoveSmallFaces(&list, {new geu_FaceDescriptor(*widest)}));
+  EXPECT_FALSE(wide->Regenerate(list));
+  EXPECT_FALSE(wide->IsOk());
+  EXPECT_EQ(Model()->NumberOfFaces(), faces);
+
+  ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, {new geu_FaceDescriptor(*narrow)})));
+  EXPECT_EQ(Model()->NumberOfFaces(), faces - 1);
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
+  EXPECT_NEAR(SolidVolume(Body()), volume, 0.005 * volume);
 }
 }  // namespace

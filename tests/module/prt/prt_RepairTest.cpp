@@ -6,6 +6,7 @@
 
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -37,6 +38,7 @@
 #include "prtF_RepairFeatures.h"
 #include "prt_BlockFixture.h"
 #include "prt_TestFeatures.h"
+#include "tst_Geometry.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
 
@@ -560,6 +562,70 @@ TEST_F(RepairTest, SmallEdgeRemovalTakesOnlyThePickedEdges) {
   EXPECT_FALSE(twin->IsOk());
   ExpectUnchanged(before);
   EXPECT_EQ(Model()->NumberOfEdges(), 5);
+}
+
+bool Valid(TopoDS_Shape const& s) { return BRepCheck_Analyzer(s).IsValid(); }
+
+int SharedEdges(TopoDS_Shape const& a, TopoDS_Shape const& b) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(a, TopAbs_EDGE, edges);
+  int n = 0;
+  TopTools_IndexedMapOfShape others;
+  TopExp::MapShapes(b, TopAbs_EDGE, others);
+  for (int i = 1; i <= others.Extent(); ++i) n += edges.Contains(others(i)) ? 1 : 0;
+  return n;
+}
+
+double MaxEdgeTolerance(TopoDS_Shape const& s) {
+  double t = 0.0;
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next())
+    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+  return t;
+}
+
+TEST_F(RepairTest, SmallFaceRemovalTakesOnlyThePickedStrips) {
+  AddBody(tst_ChamferedBox());
+  ASSERT_EQ(Model()->NumberOfFaces(), 8);
+  gml_FaceGI* front = FaceAt(5, 0.01, 9.99);
+  gml_FaceGI* back = FaceAt(5, 9.99, 0.01);
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(front, back);
+  geu_FaceDescriptor backLater(*back);
+  std::unique_ptr<ftr_Feature> both(new prtF_RemoveSmallFaces(&list, Faces({front, back})));
+  std::unique_ptr<ftr_Feature> top(new prtF_RemoveSmallFaces(&list, Faces({FaceAt(5, 5, 10)})));
+
+  // A face ten times as wide as the strips is not small: nothing changes.
+  State before = PartState();
+  EXPECT_FALSE(top->Regenerate(list));
+  EXPECT_FALSE(top->IsOk());
+  ExpectUnchanged(before);
+
+  // The strip's long edges became one, shared by its neighbours and
+  // bridging the gap within the strip's width.
+  auto expectMerged = [&](int faces, int edges, gsl_Point a, gsl_Point b) {
+    EXPECT_EQ(Model()->NumberOfFaces(), faces);
+    EXPECT_EQ(Count(Body(), TopAbs_FACE), faces);
+    EXPECT_EQ(Count(Body(), TopAbs_EDGE), edges);
+    EXPECT_TRUE(Valid(Body()));
+    gml_FaceGI* fa = FaceAt(a.x(), a.y(), a.z());
+    gml_FaceGI* fb = FaceAt(b.x(), b.y(), b.z());
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(SharedEdges(fa->Shape(), fb->Shape()), 1);
+    EXPECT_LE(MaxEdgeTolerance(Body()), 0.03);
+    EXPECT_NEAR(SolidVolume(Body()), 1000.0, 5.0);
+  };
+  ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, Faces({front}))));
+  expectMerged(7, 15, gsl_Point(5, 5, 10), gsl_Point(5, 0, 5));
+  gml_FaceGI* kept = backLater.FindFaceUnique(Model());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NEAR(AreaOf(kept->Shape()), 0.2 * std::sqrt(2.0), 1e-6);
+
+  // The front strip is gone: the removal of both takes the back one alone.
+  ASSERT_TRUE(both->Regenerate(list));
+  EXPECT_TRUE(both->IsOk());
+  expectMerged(6, 12, gsl_Point(5, 5, 0), gsl_Point(5, 10, 5));
 }
 
 // ---- wire edges and their parents

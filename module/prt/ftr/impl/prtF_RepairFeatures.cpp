@@ -302,8 +302,8 @@ PRTF_ONE_LIST(prtF_RepairInvalidEdges, 41, geu_EdgeDescriptor, gml_EdgeGI, entit
               gml_Repair::RepairInvalidEdges(&model, found))
 PRTF_ONE_LIST(prtF_DeleteVertices, 21, geu_VtxDescriptor, gml_VertexGI, FindAll(TypeId(), entities_, model, found),
               gml_Repair::RemoveVertices(&model, found))
-PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, entities_.Find(model, found),
-              gml_Repair::RemoveSmallFaces(&model, model.Tolerance() * 10.0))
+PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, entities_.FindPresent(model, found),
+              gml_Repair::RemoveSmallFaces(&model, found, 0.0))
 #undef PRTF_ONE_LIST
 
 // ---- remove wire edges
