@@ -112,11 +112,13 @@ double Turning(gml_EdgeGI const* e) {
 // The count of an edge without seeds of its own at that size: the size
 // rule, raised by a floor by turning. Under part seeds at least
 // PartSeedTurnElements per full turn; under default seeds at most
-// DefaultMaxTurnPerElement of turning per element, the floor never making
-// elements shorter than DefaultFloorShortest times the size.
+// DefaultMaxTurnPerElement of turning per element. No floor makes elements
+// shorter than PartSeedShortest or DefaultShortest times the size (small
+// fillets and holes would crowd the mesh with close nodes).
 constexpr double PartSeedTurnElements = 7.0;
+constexpr double PartSeedShortest = 0.2;
 constexpr double DefaultMaxTurnPerElement = M_PI / 20.0;
-constexpr double DefaultFloorShortest = 0.1;
+constexpr double DefaultShortest = 0.1;
 
 enum class TurnFloor { None, PartSeeds, Default };
 
@@ -127,12 +129,12 @@ int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   double const turning = Turning(e);
   if (!(turning > 1e-6)) return bySize;
   double floor = 0.0;
-  if (kind == TurnFloor::PartSeeds) {
+  bool const part = kind == TurnFloor::PartSeeds;
+  if (part)
     floor = std::ceil(PartSeedTurnElements * turning / (2.0 * M_PI) - 1e-9);
-  } else {
+  else
     floor = std::ceil(turning / DefaultMaxTurnPerElement - 1e-9);
-    floor = std::min(floor, std::floor(length / (DefaultFloorShortest * size) + 1e-9));
-  }
+  floor = std::min(floor, std::floor(length / ((part ? PartSeedShortest : DefaultShortest) * size) + 1e-9));
   return std::max(bySize, dns_ClampCount(floor));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -229,8 +230,9 @@ TEST(dns_ElementDensity, TriangleMeshesRaiseAOneCoedgeLoopToThree) {
 }
 
 // Edges that turn take a floor of elements by their turning: at least 7
-// per full turn under a part seed size; under the default seed one per
-// pi / 20, never shorter than a tenth of the seed. Straight edges, user
+// per full turn under a part seed size, never shorter than a fifth of the
+// seed; under the default seed one per pi / 20, never shorter than a tenth
+// of the seed. Straight edges, user
 // seeds and curvature part seeds keep the size rule.
 TEST(dns_ElementDensity, TurningEdgesTakeAFloorOfElementsByTheirTurning) {
   for (int k = 2; k <= 12; ++k) {
@@ -283,6 +285,16 @@ TEST(dns_ElementDensity, TurningEdgesTakeAFloorOfElementsByTheirTurning) {
       EXPECT_EQ(dns_GetDensity(e)->NumElem(), 6);
     }
     EXPECT_EQ(circles, 2);
+    // Under part seed sizes the hole's floor of 7 takes no element shorter
+    // than a fifth of the seed: 3 at 0.5, 6 at 0.25, the whole 7 at 0.1.
+    for (auto [size, count] : {std::pair{0.5, 3}, {0.25, 6}, {0.1, 7}}) {
+      gml_GeometricModel seeded(plate);
+      dns_SetPartSeeds(&seeded, size);
+      dns_ElementDensity().Propagate(AllCells(seeded));
+      for (int i = 1; i <= seeded.NumberOfEdges(); ++i)
+        if (seeded.GetEdge(i)->CurveKind() == gml_CircleCurve)
+          EXPECT_EQ(dns_GetDensity(seeded.GetEdge(i))->NumElem(), count) << "part seed " << size;
+    }
   }
 }
 
