@@ -1,4 +1,6 @@
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
+#include "sktK_SketchArgs.h"
 #include "sktK_SketchIntObjMessage.h"
 
 namespace {
@@ -35,6 +37,28 @@ template <typename T>
   text.ReplaceNonTranslated("%s3", cow_String(max).Text());
   sktK_ThrowText(text);
 }
+
+// The pair (x, y) of the sequence argument; false when the sequence is
+// absent or not a sequence (the list's own pending error).
+bool ReadPair(cow_String const& keyword, omu_Arguments& args, double& x, double& y) {
+  omu_PrimTuple pair;
+  bool const earlierError = args.Error();
+  if (!(keyword.IsEmpty() ? args.Get(pair) : args.Get(pair, keyword.Text()))) return false;
+  int const position = args.FirstWord();  // the value read, counted from 1
+  pair.Begin();
+  bool const read = pair.Length() == 2 && pair.Get(x) && pair.Get(y);
+  if (read) return true;
+  if (earlierError) return false;
+  atr_String m;
+  if (!args.MethodName().IsEmpty()) m << args.MethodName() << "() ";
+  m << "argument ";
+  if (keyword.IsEmpty())
+    m << cow_String(position);
+  else
+    m << "'" << keyword << "'";
+  m << " must be a pair of floats (x, y), not " << pair.AsString();
+  NEX_THROW(omu_TypeErrorException(m));
+}
 }  // namespace
 
 atr_String sktK_SketchIntObjMessage(int number) {
@@ -52,4 +76,18 @@ void sktK_CheckRealRange(char const* name, double value, double min, double max)
 
 void sktK_CheckIntRange(char const* name, int value, int min, int max) {
   if (!(min <= value && value <= max)) ThrowOutOfRange(name, min, max);
+}
+
+bool sktK_ReadPoint(cow_String const& keyword, gsl_Point& point, omu_Arguments& args) {
+  double x = 0.0, y = 0.0;
+  if (!ReadPair(keyword, args, x, y)) return false;
+  point = gsl_Point(x, y, 0.0);
+  return true;
+}
+
+bool sktK_ReadVector(cow_String const& keyword, gsl_Vector& vector, omu_Arguments& args) {
+  double x = 0.0, y = 0.0;
+  if (!ReadPair(keyword, args, x, y)) return false;
+  vector = gsl_Vector(x, y, 0.0);
+  return true;
 }
