@@ -1,4 +1,10 @@
+#include "sktK_SketchIntObj.h"
+
 #include "nex_Exception.h"
+#include "omu_Primitive.h"
+#include "ske_Sketch.h"
+#include "sktK_LabelMap.h"
+#include "sktK_ReposUtils.h"
 #include "omu_CommandException.h"
 #include "sktK_SketchArgs.h"
 #include "sktK_SketchIntObjMessage.h"
@@ -59,7 +65,77 @@ bool ReadPair(cow_String const& keyword, omu_Arguments& args, double& x, double&
   m << " must be a pair of floats (x, y), not " << pair.AsString();
   NEX_THROW(omu_TypeErrorException(m));
 }
+
+[[noreturn]] void ThrowNoSketch() { sktK_ThrowText(sktK_LabelMap::LabelString(sktK_SKETCH_GONE)); }
+
+// The entry's sketch as an engine sketch, or the missing-sketch failure.
+template <class Sketch>
+Sketch* AsEngine(Sketch* s) {
+  if (!s || !s->IsA(ske_Sketch::TypeId)) ThrowNoSketch();
+  return s;
+}
+
+sktK_SketchRepository const& ConstRepository(cow_String const& modelName) {
+  if (!bas_Basis::Working().ConstGetModel(modelName)) ThrowNoSketch();
+  return sktK_ConstGetSketchRepos(modelName);
+}
+
+cow_String Subscript(cow_String const& name) {
+  cow_String s("[");
+  s << omu_PrimString(name).AsString(0) << "]";
+  return s;
+}
+
+// The methods and members of each form come with the methods themselves.
+omu_InterfaceObj::methodTable const kNoMethods[] = {{nullptr, nullptr}};
+omu_InterfaceObj::memberTable const kNoMembers[] = {{nullptr, nullptr, nullptr}};
 }  // namespace
+
+sktK_SketchIntObj::sktK_SketchIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId)
+    : modelName_(modelName), sketchId_(sketchId) {
+  SetShortcut(shortcut);
+  DescribeType(TypeName(), kNoMethods, kNoMembers, nullptr, kNoMembers);
+}
+
+sktK_SketchIntObj::sktK_SketchIntObj(omu_Shortcut const& shortcut, ske_Sketch const* sketch)
+    : sketchId_(sketch ? sketch->GetID() : 0u), heldSketch_(sketch) {
+  SetShortcut(shortcut);
+  DescribeType("FeatureSketch", kNoMethods, kNoMembers, nullptr, nullptr);
+}
+
+bool sktK_SketchIntObj::ShouldJournal(cow_String const& method) const {
+  if (IsHeld()) return true;
+  return !(method == "setPrimaryObject" || method == "unsetPrimaryObject" || method == "resetView");
+}
+
+ske_Sketch const& sktK_SketchIntObj::ConstGetSketch() const {
+  if (heldSketch_) return *heldSketch_;
+  sktK_SketchRepository const& repos = ConstRepository(modelName_);
+  if (!repos.IsMember(sketchId_)) ThrowNoSketch();
+  return *static_cast<ske_Sketch const*>(AsEngine(repos.ConstGet(sketchId_).ConstGetSketch()));
+}
+
+ske_Sketch& sktK_SketchIntObj::GetSketch(bas_Mdb& mdb) const {
+  if (heldSketch_) sktK_ThrowReadOnly();
+  if (!mdb.ConstGetModel(modelName_)) ThrowNoSketch();
+  sktK_SketchRepository& repos = sktK_GetSketchRepos(mdb, modelName_);
+  if (!repos.IsMember(sketchId_)) ThrowNoSketch();
+  return *static_cast<ske_Sketch*>(AsEngine(repos.Get(sketchId_).GetSketch()));
+}
+
+cow_String sktK_SketchIntObj::SketchName() const {
+  if (heldSketch_) return cow_String();
+  sktK_SketchRepository const& repos = ConstRepository(modelName_);
+  if (!repos.IsMember(sketchId_)) ThrowNoSketch();
+  return repos.GetKey(sketchId_);
+}
+
+cow_String sktK_SketchIntObj::SketchPath() const {
+  if (heldSketch_) return BaseShortcut().PythonPath();
+  cow_String path("mdb.models");
+  path << Subscript(modelName_) << ".sketches" << Subscript(SketchName());
+  return path;
+}
 
 atr_String sktK_SketchIntObjMessage(int number) {
   if (number < 0 || number >= kCount) return atr_String();
