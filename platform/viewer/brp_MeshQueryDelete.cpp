@@ -1,5 +1,8 @@
 #include "brp_MeshQueryDelete.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
@@ -22,6 +25,42 @@ bool brp_MeshQueryDelete::DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int
   if (!CoedgesBoundMeshedRegions(object, instance, coedges, n)) return false;
   return object.GetFeatureList().DeleteMesh(instance);
 }
+
+namespace {
+void AddCoedges(gml_GeometricComponent* gc, std::vector<gml_CoedgeGI*>& coedges) {
+  if (auto* coedge = gml_Cast<gml_CoedgeGI>(gc)) {
+    coedges.push_back(coedge);
+  } else if (auto* edge = gml_Cast<gml_EdgeGI>(gc)) {
+    coedges.insert(coedges.end(), edge->Coedges().begin(), edge->Coedges().end());
+  } else if (auto* vertex = gml_Cast<gml_VertexGI>(gc)) {
+    for (gml_EdgeGI* e : vertex->Edges()) coedges.insert(coedges.end(), e->Coedges().begin(), e->Coedges().end());
+  }
+}
+}  // namespace
+
+bool brp_MeshQueryDelete::DeleteMeshesAroundEdges(ftr_PrimaryObject& object,
+                                                  cow_List<gml_InstanceGC> const& components) const {
+  // Owners in first-appearance order, each with its coedges.
+  std::vector<std::pair<int, std::vector<gml_CoedgeGI*>>> owners;
+  std::unordered_map<int, std::size_t> slotOf;
+  for (gml_InstanceGC const& c : components) {
+    if (c.IsNull()) continue;
+    auto [slot, added] = slotOf.emplace(c.Owner(), owners.size());
+    if (added) owners.push_back({c.Owner(), {}});
+    AddCoedges(c.Component(), owners[slot->second].second);
+  }
+  bool deleted = false;
+  for (auto const& [owner, coedges] : owners)
+    if (!coedges.empty())
+      deleted = DeleteMeshesAroundEdges(object, owner, coedges.data(), int(coedges.size())) || deleted;
+  return deleted;
+}
+
+bool brp_MeshQueryDelete::DeleteMeshAssociativity(ftr_PrimaryObject&, cow_List<gml_InstanceGC> const&) const {
+  return false;
+}
+
+void brp_MeshQueryDelete::PostVirtualTopology(ftr_PrimaryObject&, int) const {}
 
 bool brp_MeshQueryDelete::PartInstHasNativeMesh(ftr_PrimaryObject const& object, int instance) const {
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object.ConstGetFeatureList(), instance);

@@ -6,6 +6,7 @@
 // part's or the assembly's feature list holds.
 #include "cow_List.h"
 #include "gml_GeometricComponent.h"
+#include "gml_InstanceGC.h"
 #include "mem_AllocationOperators.h"
 
 class ftr_PrimaryObject;
@@ -37,6 +38,20 @@ public:
   // Deletes the instance's mesh around the coedges; true when one went.
   virtual bool DeleteMeshesAroundEdges(ftr_PrimaryObject& object, int instance, gml_CoedgeGI* const* coedges,
                                        int n) const;
+  // The same for components of the part (owner ftr_OWNER_ID) or of its
+  // instances (owner the instance's id), owner by owner: an edge stands for
+  // its coedges, a vertex for those of its edges, a coedge for itself; other
+  // kinds and null components are passed over. True when a mesh went.
+  virtual bool DeleteMeshesAroundEdges(ftr_PrimaryObject& object, cow_List<gml_InstanceGC> const& components) const;
+  // Drops what ties the owners' meshes to the components before their
+  // topology changes. Meshes here are tied to an owner's geometry as a
+  // whole, and those around the components are gone once
+  // DeleteMeshesAroundEdges ran, so the default keeps nothing to drop and
+  // answers false; a host keeping finer ties replaces it.
+  virtual bool DeleteMeshAssociativity(ftr_PrimaryObject& object, cow_List<gml_InstanceGC> const& components) const;
+  // Called once per owner after virtual topology changed on it and the mesh
+  // module followed; the default does nothing.
+  virtual void PostVirtualTopology(ftr_PrimaryObject& object, int instance) const;
   // True when the instance holds a mesh made on its geometry (not an
   // orphan mesh) with nodes.
   virtual bool PartInstHasNativeMesh(ftr_PrimaryObject const& object, int instance) const;

@@ -1,0 +1,27 @@
+#include "vtcK_VirtualTopoToolset.h"
+
+#include "mmgK_ModeFactory.h"
+#include "vtcK_PytModule.h"
+
+vtcK_ModeFactory::vtcK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory("vtc", this); }
+
+vtcK_ModeFactory::~vtcK_ModeFactory() {
+  if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
+}
+
+// The module has no procedures yet: every name answers null.
+modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const&) { return nullptr; }
+
+vtcK_VirtualTopoToolset::vtcK_VirtualTopoToolset()
+    : module_(new vtcK_PytModule), factory_(new vtcK_ModeFactory), service_(new brp_MeshQueryDelete) {
+  omi_Singleton<vtcK_VirtualTopoToolset>::SetInstance(this);
+}
+
+vtcK_VirtualTopoToolset::~vtcK_VirtualTopoToolset() {
+  if (omi_Singleton<vtcK_VirtualTopoToolset>::Peek() == this)
+    omi_Singleton<vtcK_VirtualTopoToolset>::SetInstance(nullptr);
+  // The scripting module and the service go first, then the factory.
+  module_.reset();
+  service_.reset();
+  factory_.reset();
+}

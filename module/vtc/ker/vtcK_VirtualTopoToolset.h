@@ -1,0 +1,44 @@
+#pragma once
+// The virtual-topology module's long-lived objects: the Python module
+// "virtualTopology", the mode factory "vtc" (registered with the host's
+// registry while it lives) and the mesh-query-delete service that the
+// module's managers ask before and after they change a part's topology,
+// which the host may replace by its own.
+#include <memory>
+
+#include "brp_MeshQueryDelete.h"
+#include "modC_ModeFactory.h"
+#include "omi_Singleton.h"
+
+class vtcK_PytModule;
+
+// Makes the module's procedures by their class names; a name it does not
+// know answers null. Registered under "vtc" while it lives.
+class vtcK_ModeFactory : public modC_ModeFactory {
+public:
+  vtcK_ModeFactory();
+  ~vtcK_ModeFactory() override;
+  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+};
+
+class vtcK_VirtualTopoToolset {
+public:
+  // Builds its parts, and only then publishes itself as the singleton's
+  // instance; a failure leaves no instance behind.
+  vtcK_VirtualTopoToolset();
+  ~vtcK_VirtualTopoToolset();
+  vtcK_VirtualTopoToolset(vtcK_VirtualTopoToolset const&) = delete;
+  vtcK_VirtualTopoToolset& operator=(vtcK_VirtualTopoToolset const&) = delete;
+
+  vtcK_PytModule* PytModule() const { return module_.get(); }
+  vtcK_ModeFactory& ModeFactory() { return *factory_; }
+  // The service held, or null once the host registered none in its place.
+  brp_MeshQueryDelete* MeshQueryDelete() const { return service_.get(); }
+  // Deletes the service held and takes the given one over (null: none).
+  void RegisterMeshQueryDelete(brp_MeshQueryDelete* service) { service_.reset(service); }
+
+private:
+  std::unique_ptr<vtcK_PytModule> module_;
+  std::unique_ptr<vtcK_ModeFactory> factory_;
+  std::unique_ptr<brp_MeshQueryDelete> service_;
+};
