@@ -4,11 +4,21 @@
 // model database at each use (so it follows renames and notices deletion).
 // The held form ("FeatureSketch") stands for a sketch outside any
 // repository directly and is read-only.
+#include <memory>
+
 #include "bas_Mdb.h"
 #include "cow_String.h"
+#include "omu_Arguments.h"
 #include "omu_InterfaceObj.h"
 
 class ske_Sketch;
+
+// The engine sketch `sketchId` of the model's sketches repository in the
+// current database; "Sketch does not exist.\n" (a nex_TextException) when
+// the model, the entry or its engine sketch is missing.
+ske_Sketch const& sktK_LocateSketch(cow_String const& modelName, unsigned sketchId);
+// "mdb.models['<model>'].sketches['<name now>']"; the same failure.
+cow_String sktK_SketchPathOf(cow_String const& modelName, unsigned sketchId);
 
 class sktK_SketchIntObj : public omu_InterfaceObj {
 public:
@@ -34,6 +44,27 @@ public:
   // The sketch's name now, the repository's key for the identifier.
   cow_String SketchName() const;
 
+  // Argument readers: an entity object of this sketch gives its engine
+  // identifier; one of another sketch ends the call with "Geom (Dimension,
+  // Vertex) from different sketch not allowed". Without an object the
+  // identifier is left as it was (the list keeps its pending error). The
+  // positional vertex reader also takes a plain integer as the identifier.
+  void ReadGeometryId(omu_Arguments& args, int& id) const;
+  void ReadGeometryId(omu_Arguments& args, char const* keyword, int& id) const;
+  void ReadDimensionId(omu_Arguments& args, int& id) const;
+  void ReadDimensionId(omu_Arguments& args, char const* keyword, int& id) const;
+  void ReadVertexId(omu_Arguments& args, int& id) const;
+  void ReadVertexId(omu_Arguments& args, char const* keyword, int& id) const;
+  // A sequence argument read element by element: geometry objects;
+  // geometry or dimension objects; vertex objects or integers. The count,
+  // with the identifiers in `ids` (left null for an empty sequence).
+  int ReadGeometryIds(omu_Arguments& args, std::unique_ptr<int[]>& ids) const;
+  int ReadGeometryIds(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const;
+  int ReadEntityIds(omu_Arguments& args, std::unique_ptr<int[]>& ids) const;
+  int ReadEntityIds(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const;
+  int ReadVertexIds(omu_Arguments& args, std::unique_ptr<int[]>& ids) const;
+  int ReadVertexIds(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const;
+
   cow_String const& ModelName() const { return modelName_; }
   unsigned SketchId() const { return sketchId_; }
   bool IsHeld() const { return heldSketch_ != nullptr; }
@@ -43,6 +74,14 @@ public:
   char const* DynTypeId() const override { return "sktK_SketchIntObj"; }
 
 private:
+  enum ItemKind { Geometry, Dimension, Vertex, GeometryOrDimension, VertexOrInteger };
+  // One identifier from the next value of `from` (by keyword when given).
+  void ReadId(omu_PrimTuple& from, char const* keyword, ItemKind kind, int& id) const;
+  int ReadIds(omu_Arguments& args, char const* keyword, ItemKind kind, std::unique_ptr<int[]>& ids) const;
+  // The identifier of an entity object of this sketch (the kind's
+  // different-sketch failure otherwise).
+  int OwnId(omu_InterfaceObj const& object, int otherSketchMessage) const;
+
   cow_String modelName_;
   unsigned sketchId_ = 0;
   ske_Sketch const* heldSketch_ = nullptr;

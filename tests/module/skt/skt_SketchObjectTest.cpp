@@ -4,7 +4,12 @@
 #include <functional>
 #include <string>
 
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 #include "skt_SketchCmdFixture.h"
+#include "sktK_EntityIntObj.h"
 #include "sktK_SketchIntObj.h"
 
 namespace {
@@ -147,6 +152,232 @@ TEST_F(skt_SketchObjectTest, SessionMethodsStayOutOfTheJournal) {
   for (Row const& r : rows) {
     EXPECT_EQ(object.ShouldJournal(r.method), r.journalled) << r.method;
     EXPECT_TRUE(held.ShouldJournal(r.method)) << r.method;
+  }
+}
+
+// A stored sketch "S" of model "M" with two regular lines, a dimension and
+// a reference line; "T" another sketch of the model.
+class skt_SketchEntityTest : public skt_SketchObjectTest {
+protected:
+  void SetUp() override {
+    skt_SketchObjectTest::SetUp();
+    s_ = Store("M", "S");
+    first_ = int(s_->CreateLine(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0)));
+    second_ = int(s_->CreateLine(gsl_Point(10, 0, 0), gsl_Point(10, 5, 0)));
+    ske_Geom const* g = s_->GetGeom(unsigned(first_));
+    v0_ = int(g->Vertex(0));
+    v1_ = int(g->Vertex(1));
+    dim_ = int(s_->CreateDimHor(unsigned(v0_), unsigned(v1_), gsl_Point(5, -2, 0)));
+    reference_ = int(s_->CreateLine(gsl_Point(0, 8, 0), gsl_Point(6, 8, 0), 1));
+    referenceVertex_ = int(s_->GetGeom(unsigned(reference_))->Vertex(1));
+    t_ = Store("M", "T");
+    tLine_ = int(t_->CreateLine(gsl_Point(0, 0, 0), gsl_Point(1, 1, 0)));
+    tVertex_ = int(t_->GetGeom(unsigned(tLine_))->Vertex(0));
+    tDim_ = int(t_->CreateDimObl(unsigned(tVertex_), t_->GetGeom(unsigned(tLine_))->Vertex(1), gsl_Point(1, 0, 0)));
+    ASSERT_TRUE(first_ && second_ && dim_ && reference_ && tLine_ && tDim_);
+    ASSERT_GE(reference_, 10000000);
+  }
+  void TearDown() override {
+    unsetenv("VXM_USE_IDS");
+    skt_SketchObjectTest::TearDown();
+  }
+  unsigned S() const { return IdOf("M", "S"); }
+  unsigned T() const { return IdOf("M", "T"); }
+  sktK_GeomIntObj Geom(int id, unsigned sketch = 0) const { return sktK_GeomIntObj("M", sketch ? sketch : S(), id); }
+  sktK_VertIntObj Vert(int id, unsigned sketch = 0) const { return sktK_VertIntObj("M", sketch ? sketch : S(), id); }
+  sktK_DimIntObj Dim(int id, unsigned sketch = 0) const {
+    return sktK_DimIntObj(Path("mdb.models['M'].sketches['S'].dimensions[1]"), "M", sketch ? sketch : S(), id);
+  }
+
+  ske_Sketch* s_ = nullptr;
+  ske_Sketch* t_ = nullptr;
+  int first_ = 0, second_ = 0, v0_ = 0, v1_ = 0, dim_ = 0, reference_ = 0, referenceVertex_ = 0;
+  int tLine_ = 0, tVertex_ = 0, tDim_ = 0;
+};
+
+TEST_F(skt_SketchEntityTest, PathsByIdentifierAndByIndicativePoint) {
+  std::string const sketch = "mdb.models['M'].sketches['S']";
+  EXPECT_EQ(Vert(12).VertexPath().Std(), sketch + ".vertices[12]");
+  EXPECT_EQ(Vert(12).FullRepr().Std(), sketch + ".vertices[12]");
+  EXPECT_EQ(Vert(10000003).VertexPath().Std(), sketch + ".referenceVertices[3]");
+  EXPECT_EQ(Vert(10000000).VertexPath().Std(), sketch + ".referenceVertices[0]");
+  EXPECT_EQ(Vert(19999999).VertexPath().Std(), sketch + ".vertices[19999999]");
+  EXPECT_EQ(Geom(first_).FullRepr().Std(), sketch + ".geometry[" + std::to_string(first_) + "]");
+  EXPECT_EQ(Geom(10000004).FullRepr().Std(), sketch + ".referenceGeometry[4]") << "no such item: by index";
+
+  // A reference item the engine places is written as the findAt call that
+  // answers it, unless identifiers are asked for.
+  gsl_Point p;
+  int n = -1;
+  ASSERT_TRUE(s_->ConvertIdToIndicativePoint(unsigned(referenceVertex_), p, n));
+  EXPECT_EQ(Vert(referenceVertex_).FullRepr().Std(), sketch + ".referenceVertices.findAt((6.0,8.0)," +
+                                                         std::to_string(n) + ")");
+  ASSERT_TRUE(s_->ConvertIdToIndicativePoint(unsigned(reference_), p, n));
+  EXPECT_EQ(Geom(reference_).FullRepr().Std(),
+            sketch + ".referenceGeometry.findAt((" + omu_PrimNumber(p.x()).AsString(0).Std() + "," +
+                omu_PrimNumber(p.y()).AsString(0).Std() + ")," + std::to_string(n) + ")");
+  std::string const index = std::to_string(referenceVertex_ - 10000000);
+  setenv("VXM_USE_IDS", "", 1);
+  EXPECT_EQ(Vert(referenceVertex_).FullRepr().Std(), sketch + ".referenceVertices[" + index + "]");
+  EXPECT_EQ(Vert(referenceVertex_).FullRepr(), Vert(referenceVertex_).VertexPath());
+
+  // The dimension is written by its shortcut.
+  EXPECT_EQ(Dim(dim_).FullRepr().Std(), "mdb.models['M'].sketches['S'].dimensions[1]");
+  EXPECT_TRUE(Dim(dim_).IsA("SketchDimension"));
+  EXPECT_TRUE(Geom(first_).IsA("SketchGeometry"));
+  EXPECT_TRUE(Vert(v0_).IsA("SketchVertex"));
+
+  // Renamed: the new name.
+  sktK_VertIntObj const twelve = Vert(12);
+  sktK_GetSketchRepos(bas_Basis::Changing(), "M").Rename("S", "R");
+  EXPECT_EQ(twelve.VertexPath().Std(), "mdb.models['M'].sketches['R'].vertices[12]");
+}
+
+TEST_F(skt_SketchEntityTest, ItemsAreLookedUpAtEachUse) {
+  sktK_GeomIntObj const line = Geom(first_);
+  EXPECT_EQ(line.Retrieve(), s_->GetGeom(unsigned(first_)));
+  EXPECT_EQ(line.ParentSketch(), s_);
+  EXPECT_EQ(Vert(v1_).Retrieve(), s_->GetVert(unsigned(v1_)));
+  EXPECT_EQ(Dim(dim_).Retrieve(), s_->GetDim(unsigned(dim_)));
+  EXPECT_EQ(Vert(999).Retrieve(), nullptr);
+  unsigned const gone[] = {unsigned(second_)};
+  ASSERT_EQ(s_->Delete(1, gone), 1);
+  sktK_GeomIntObj const deleted = Geom(second_);
+  EXPECT_EQ(deleted.Retrieve(), nullptr);
+  EXPECT_EQ(deleted.FullRepr().Std(), "mdb.models['M'].sketches['S'].geometry[" + std::to_string(second_) + "]");
+  std::unique_ptr<omu_Primitive> copy(line.Copy());
+  sktK_VertIntObj const vertex = Vert(v0_);
+  sktK_DimIntObj const dimension = Dim(dim_);
+
+  sktK_GetSketchRepos(bas_Basis::Changing(), "M").Remove("S");
+  std::vector<std::function<void()>> const uses = {
+      [&] { line.Retrieve(); },          [&] { line.ParentSketch(); },    [&] { line.FullRepr(); },
+      [&] { vertex.Retrieve(); },        [&] { vertex.VertexPath(); },    [&] { vertex.FullRepr(); },
+      [&] { dimension.Retrieve(); },     [&] { dimension.ParentSketch(); }, [&] { Geom(first_, S() + 7); },
+      [&] { static_cast<sktK_GeomIntObj*>(copy.get())->Retrieve(); }};
+  for (auto const& use : uses) EXPECT_EQ(Thrown(use), kGone);
+}
+
+// Readers of entity arguments: objects of this sketch give their
+// identifiers, objects of another sketch are refused with the kind's text
+// before anything is read further, and vertex lists may hold integers.
+TEST_F(skt_SketchEntityTest, EntityArgumentsOfThisSketchOnly) {
+  sktK_SketchIntObj const object = Object("M", "S");
+  enum Reader { GeomKw, GeomPos, DimKw, DimPos, VertKw, VertPos };
+  struct Row {
+    Reader reader;
+    std::shared_ptr<omu_Primitive> value;
+    int id;           // the identifier read (-1: left as it was)
+    char const* thrown;
+  };
+  auto own = [](omu_Primitive const& p) { return std::shared_ptr<omu_Primitive>(p.Copy()); };
+  std::string const geomOther = "Geom from different sketch not allowed";
+  std::string const dimOther = "Dimension from different sketch not allowed";
+  std::string const vertOther = "Vertex from different sketch not allowed";
+  std::vector<Row> const rows = {
+      {GeomKw, own(Geom(first_)), first_, ""},
+      {GeomPos, own(Geom(reference_)), reference_, ""},
+      {GeomKw, own(Geom(tLine_, T())), -1, geomOther.c_str()},
+      {GeomPos, own(Geom(tLine_, T())), -1, geomOther.c_str()},
+      {DimKw, own(Dim(dim_)), dim_, ""},
+      {DimPos, own(Dim(tDim_, T())), -1, dimOther.c_str()},
+      {VertKw, own(Vert(v1_)), v1_, ""},
+      {VertPos, own(Vert(v0_)), v0_, ""},
+      {VertPos, own(Vert(tVertex_, T())), -1, vertOther.c_str()},
+      {VertKw, own(Vert(tVertex_, T())), -1, vertOther.c_str()},
+      {VertPos, std::make_shared<omu_PrimNumber>(123), 123, ""},
+      {VertKw, std::make_shared<omu_PrimNumber>(123), -1, "argument 'vertex1' must be SketchVertex, not int"},
+      {GeomPos, own(Vert(v0_)), -1, "argument 1 must be SketchGeometry, not SketchVertex"},
+  };
+  for (Row const& r : rows) {
+    omu_Arguments args;
+    bool const byKeyword = r.reader == GeomKw || r.reader == DimKw || r.reader == VertKw;
+    if (byKeyword)
+      args.Put(r.value, "vertex1");
+    else
+      args.Put(r.value);
+    args.Begin();
+    int id = -1;
+    std::string thrown;
+    try {
+      switch (r.reader) {
+        case GeomKw: object.ReadGeometryId(args, "vertex1", id); break;
+        case GeomPos: object.ReadGeometryId(args, id); break;
+        case DimKw: object.ReadDimensionId(args, "vertex1", id); break;
+        case DimPos: object.ReadDimensionId(args, id); break;
+        case VertKw: object.ReadVertexId(args, "vertex1", id); break;
+        case VertPos: object.ReadVertexId(args, id); break;
+      }
+      args.End();
+    } catch (nex_Exception const& e) {
+      thrown = e.AsString().Std();
+    }
+    EXPECT_EQ(thrown, r.thrown) << r.reader << " " << r.value->AsString(0).Std();
+    EXPECT_EQ(id, r.id) << r.reader;
+  }
+}
+
+TEST_F(skt_SketchEntityTest, SequencesOfEntities) {
+  sktK_SketchIntObj const object = Object("M", "S");
+  auto read = [&](int reader, omu_PrimTuple const& list, std::unique_ptr<int[]>& ids) {
+    omu_Arguments args;
+    args.Put(list, "objectList");
+    args.Begin();
+    int n = reader == 0   ? object.ReadGeometryIds(args, "objectList", ids)
+            : reader == 1 ? object.ReadEntityIds(args, "objectList", ids)
+                          : object.ReadVertexIds(args, "objectList", ids);
+    args.End();
+    return n;
+  };
+  omu_PrimList geoms;
+  geoms.Put(Geom(second_));
+  geoms.Put(Geom(first_));
+  std::unique_ptr<int[]> ids;
+  ASSERT_EQ(read(0, geoms, ids), 2);
+  EXPECT_EQ(ids[0], second_);
+  EXPECT_EQ(ids[1], first_);
+
+  omu_PrimTuple mixed;
+  mixed.Put(Geom(first_));
+  mixed.Put(Dim(dim_));
+  mixed.Put(Geom(reference_));
+  ASSERT_EQ(read(1, mixed, ids), 3);
+  EXPECT_EQ(ids[0], first_);
+  EXPECT_EQ(ids[1], dim_);
+  EXPECT_EQ(ids[2], reference_);
+
+  omu_PrimTuple vertices;
+  vertices.Put(Vert(v1_));
+  vertices.Put(7);
+  vertices.Put(Vert(v0_));
+  ASSERT_EQ(read(2, vertices, ids), 3);
+  EXPECT_EQ(ids[0], v1_);
+  EXPECT_EQ(ids[1], 7);
+  EXPECT_EQ(ids[2], v0_);
+
+  std::unique_ptr<int[]> none;
+  EXPECT_EQ(read(2, omu_PrimTuple(), none), 0);
+  EXPECT_EQ(none, nullptr) << "nothing allocated for an empty sequence";
+
+  // One element of another sketch refuses the whole list.
+  omu_PrimTuple foreign;
+  foreign.Put(Vert(v0_));
+  foreign.Put(Vert(tVertex_, T()));
+  EXPECT_EQ(Thrown([&] { read(2, foreign, none); }), "Vertex from different sketch not allowed");
+  omu_PrimTuple foreignDim;
+  foreignDim.Put(Geom(first_));
+  foreignDim.Put(Dim(tDim_, T()));
+  EXPECT_EQ(Thrown([&] { read(1, foreignDim, none); }), "Dimension from different sketch not allowed");
+  EXPECT_EQ(none, nullptr);
+  // Integers are vertices only.
+  omu_PrimTuple numbers;
+  numbers.Put(Geom(first_));
+  numbers.Put(3);
+  try {
+    read(0, numbers, none);
+    ADD_FAILURE() << "an integer is no geometry";
+  } catch (omu_TypeErrorException const& e) {
+    EXPECT_EQ(e.AsString().Std(), "argument 2 must be SketchGeometry, not int");
   }
 }
 }  // namespace

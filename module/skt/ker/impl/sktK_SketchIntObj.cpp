@@ -1,8 +1,9 @@
 #include "sktK_SketchIntObj.h"
 
 #include "nex_Exception.h"
-#include "omu_Primitive.h"
+#include "omu_MethodCall.h"
 #include "ske_Sketch.h"
+#include "sktK_EntityIntObj.h"
 #include "sktK_LabelMap.h"
 #include "sktK_ReposUtils.h"
 #include "omu_CommandException.h"
@@ -80,12 +81,6 @@ sktK_SketchRepository const& ConstRepository(cow_String const& modelName) {
   return sktK_ConstGetSketchRepos(modelName);
 }
 
-cow_String Subscript(cow_String const& name) {
-  cow_String s("[");
-  s << omu_PrimString(name).AsString(0) << "]";
-  return s;
-}
-
 // The methods and members of each form come with the methods themselves.
 omu_InterfaceObj::methodTable const kNoMethods[] = {{nullptr, nullptr}};
 omu_InterfaceObj::memberTable const kNoMembers[] = {{nullptr, nullptr, nullptr}};
@@ -108,11 +103,23 @@ bool sktK_SketchIntObj::ShouldJournal(cow_String const& method) const {
   return !(method == "setPrimaryObject" || method == "unsetPrimaryObject" || method == "resetView");
 }
 
+ske_Sketch const& sktK_LocateSketch(cow_String const& modelName, unsigned sketchId) {
+  sktK_SketchRepository const& repos = ConstRepository(modelName);
+  if (!repos.IsMember(sketchId)) ThrowNoSketch();
+  return *static_cast<ske_Sketch const*>(AsEngine(repos.ConstGet(sketchId).ConstGetSketch()));
+}
+
+cow_String sktK_SketchPathOf(cow_String const& modelName, unsigned sketchId) {
+  sktK_SketchRepository const& repos = ConstRepository(modelName);
+  if (!repos.IsMember(sketchId)) ThrowNoSketch();
+  cow_String path("mdb.models");
+  path << omu_IndexString(modelName).Text() << ".sketches" << omu_IndexString(repos.GetKey(sketchId)).Text();
+  return path;
+}
+
 ske_Sketch const& sktK_SketchIntObj::ConstGetSketch() const {
   if (heldSketch_) return *heldSketch_;
-  sktK_SketchRepository const& repos = ConstRepository(modelName_);
-  if (!repos.IsMember(sketchId_)) ThrowNoSketch();
-  return *static_cast<ske_Sketch const*>(AsEngine(repos.ConstGet(sketchId_).ConstGetSketch()));
+  return sktK_LocateSketch(modelName_, sketchId_);
 }
 
 ske_Sketch& sktK_SketchIntObj::GetSketch(bas_Mdb& mdb) const {
@@ -132,9 +139,7 @@ cow_String sktK_SketchIntObj::SketchName() const {
 
 cow_String sktK_SketchIntObj::SketchPath() const {
   if (heldSketch_) return BaseShortcut().PythonPath();
-  cow_String path("mdb.models");
-  path << Subscript(modelName_) << ".sketches" << Subscript(SketchName());
-  return path;
+  return sktK_SketchPathOf(modelName_, sketchId_);
 }
 
 atr_String sktK_SketchIntObjMessage(int number) {
@@ -166,4 +171,89 @@ bool sktK_ReadVector(cow_String const& keyword, gsl_Vector& vector, omu_Argument
   if (!ReadPair(keyword, args, x, y)) return false;
   vector = gsl_Vector(x, y, 0.0);
   return true;
+}
+
+int sktK_SketchIntObj::OwnId(omu_InterfaceObj const& object, int otherSketchMessage) const {
+  auto const* entity = dynamic_cast<sktK_EntityIntObj const*>(&object);
+  if (!entity || entity->ParentSketch() != &ConstGetSketch())
+    sktK_ThrowText(sktK_SketchIntObjMessage(otherSketchMessage));
+  return entity->EntityId();
+}
+
+void sktK_SketchIntObj::ReadId(omu_PrimTuple& from, char const* keyword, ItemKind kind, int& id) const {
+  auto get = [&](char const* typeName) -> omu_InterfaceObj* {
+    if (keyword) return static_cast<omu_Arguments&>(from).Get(typeName, keyword, nullptr);
+    return from.Get(typeName, static_cast<omu_InterfaceObj*>(nullptr));
+  };
+  switch (kind) {
+    case Geometry:
+    case GeometryOrDimension:
+      if (omu_InterfaceObj* o = get(sktK_GeomIntObj::TypeName())) {
+        id = OwnId(*o, sktK_GEOM_OTHER_SKETCH);
+      } else if (kind == GeometryOrDimension && from.Alternative()) {
+        if (omu_InterfaceObj* d = get(sktK_DimIntObj::TypeName())) id = OwnId(*d, sktK_DIM_OTHER_SKETCH);
+      }
+      return;
+    case Dimension:
+      if (omu_InterfaceObj* o = get(sktK_DimIntObj::TypeName())) id = OwnId(*o, sktK_DIM_OTHER_SKETCH);
+      return;
+    case Vertex:
+    case VertexOrInteger:
+      if (omu_InterfaceObj* o = get(sktK_VertIntObj::TypeName())) {
+        id = OwnId(*o, sktK_VERTEX_OTHER_SKETCH);
+      } else if (kind == VertexOrInteger && from.Alternative()) {
+        int given = 0;
+        if (from.Get(given)) id = given;
+      }
+      return;
+  }
+}
+
+int sktK_SketchIntObj::ReadIds(omu_Arguments& args, char const* keyword, ItemKind kind,
+                               std::unique_ptr<int[]>& ids) const {
+  omu_PrimTuple sequence;
+  if (!(keyword ? args.Get(sequence, keyword) : args.Get(sequence))) return 0;
+  int const n = sequence.Length();
+  if (n == 0) return 0;
+  std::unique_ptr<int[]> read(new int[std::size_t(n)]());
+  sequence.SetMethodName(args.MethodName());
+  sequence.Begin();
+  for (int i = 0; i < n; ++i) ReadId(sequence, nullptr, kind, read[std::size_t(i)]);
+  sequence.End();  // an element of another kind: its type error
+  ids = std::move(read);
+  return n;
+}
+
+void sktK_SketchIntObj::ReadGeometryId(omu_Arguments& args, int& id) const { ReadId(args, nullptr, Geometry, id); }
+void sktK_SketchIntObj::ReadGeometryId(omu_Arguments& args, char const* keyword, int& id) const {
+  ReadId(args, keyword, Geometry, id);
+}
+void sktK_SketchIntObj::ReadDimensionId(omu_Arguments& args, int& id) const { ReadId(args, nullptr, Dimension, id); }
+void sktK_SketchIntObj::ReadDimensionId(omu_Arguments& args, char const* keyword, int& id) const {
+  ReadId(args, keyword, Dimension, id);
+}
+void sktK_SketchIntObj::ReadVertexId(omu_Arguments& args, int& id) const {
+  ReadId(args, nullptr, VertexOrInteger, id);
+}
+void sktK_SketchIntObj::ReadVertexId(omu_Arguments& args, char const* keyword, int& id) const {
+  ReadId(args, keyword, Vertex, id);
+}
+
+int sktK_SketchIntObj::ReadGeometryIds(omu_Arguments& args, std::unique_ptr<int[]>& ids) const {
+  return ReadIds(args, nullptr, Geometry, ids);
+}
+int sktK_SketchIntObj::ReadGeometryIds(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const {
+  return ReadIds(args, keyword, Geometry, ids);
+}
+int sktK_SketchIntObj::ReadEntityIds(omu_Arguments& args, std::unique_ptr<int[]>& ids) const {
+  return ReadIds(args, nullptr, GeometryOrDimension, ids);
+}
+int sktK_SketchIntObj::ReadEntityIds(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const {
+  return ReadIds(args, keyword, GeometryOrDimension, ids);
+}
+int sktK_SketchIntObj::ReadVertexIds(omu_Arguments& args, std::unique_ptr<int[]>& ids) const {
+  return ReadIds(args, nullptr, VertexOrInteger, ids);
+}
+int sktK_SketchIntObj::ReadVertexIds(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const {
+  return ReadIds(args, keyword, VertexOrInteger, ids);
 }
