@@ -3,6 +3,8 @@
 // their entities as records (class, instance, entity code, side type) of
 // the part's or instance's mesh; mesh editing and the mesh tools call these
 // after deleting, splitting, renumbering or adding entities.
+#include <vector>
+
 #include "cow_List.h"
 #include "ftr_FeatureList.h"
 #include "gdy_CompositeHit.h"
@@ -34,6 +36,15 @@ void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> c
 // row's first old entity; entities already held are not added again.
 void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, cow_List<cow_List<int>> const& oldEntities,
                                      cow_List<cow_List<int>> const& newEntities, int entityClass);
+// The same on flat tables of fixed row widths: row r of the old entities is
+// `olds[r * oldWidth ...]` (oldWidth entries), of the new ones
+// `news[r * newWidth ...]`; both tables hold the same number of rows.
+void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, std::vector<int> const& olds, int oldWidth,
+                                     std::vector<int> const& news, int newWidth, int entityClass);
+// True when a set that the split upkeep above would change for the class
+// holds a record of the class on the instance (callers skip building the
+// tables of the other classes).
+bool rgnK_MeshSetsHoldSplitClass(ftr_FeatureList* list, int instance, int entityClass);
 // Appends the new hits' entities to every element (node) set that holds all
 // the existing hits, by the kind of the first existing hit; surfaces never.
 void rgnK_AppendToSetsContainingHits(gdy_CompositeHitSet const* existing, gdy_CompositeHitSet const* added,

@@ -257,6 +257,16 @@ int bme_ElementData::AppendElement(int cls, int const* nodes, int label) {
   return NumElements() - 1;
 }
 
+void bme_ElementData::ReserveAppend(int cls, int more) {
+  if (cls < 0 || cls >= NumClasses() || more <= 0) return;
+  bme_ElementClass& c = *classes_[std::size_t(cls)];
+  bme_Grow(c.rows_, std::size_t(more) * std::size_t(c.nodesPerElement_));
+  bme_Grow(c.labels_, std::size_t(more));
+  bme_Grow(globalIds_[std::size_t(cls)], std::size_t(more));
+  bme_Grow(elemClass_, std::size_t(more));
+  bme_Grow(elemIndex_, std::size_t(more));
+}
+
 void bme_ElementData::RenumberElements(std::vector<int> const& map) {
   if (int(map.size()) != NumElements()) Fail("bme_ElementData: renumbering map does not match the element count");
   int kept = 0;
@@ -269,13 +279,19 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
     if (v >= kept || order[std::size_t(v)] >= 0) Fail("bme_ElementData: renumbering map is not one to one");
     order[std::size_t(v)] = int(i);
   }
+  std::vector<int> keptOfClass(classes_.size(), 0);
+  for (int old : order) ++keptOfClass[elemClass_[std::size_t(old)]];
   bme_ElementData out;
-  for (auto const& c : classes_) {
-    std::unique_ptr<bme_ElementClass> empty(new bme_ElementClass(c->GetElemType()));
-    empty->defaultLabels_ = c->defaultLabels_;
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    std::unique_ptr<bme_ElementClass> empty(new bme_ElementClass(classes_[t]->GetElemType()));
+    empty->defaultLabels_ = classes_[t]->defaultLabels_;
+    empty->Reserve(keptOfClass[t]);
     out.classes_.push_back(std::move(empty));
     out.globalIds_.emplace_back();
+    out.globalIds_.back().reserve(std::size_t(keptOfClass[t]));
   }
+  out.elemClass_.reserve(order.size());
+  out.elemIndex_.reserve(order.size());
   for (int old : order) {
     int cls = int(elemClass_[std::size_t(old)]), index = int(elemIndex_[std::size_t(old)]);
     bme_ElementClass const& src = *classes_[std::size_t(cls)];

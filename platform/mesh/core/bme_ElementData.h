@@ -125,6 +125,8 @@ public:
 
   // Appends an element to a class; returns its global number.
   int AppendElement(int cls, int const* nodes, int label = 0);
+  // Room for `more` elements appended to class `cls`.
+  void ReserveAppend(int cls, int more);
   // Appends a copy of every element of `other` in its global order, each to
   // the first class of its type (added when there is none); node numbers
   // move by `nodeOffset` and labels by `labelShift` (a label that comes

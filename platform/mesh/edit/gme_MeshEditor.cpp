@@ -140,6 +140,14 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
   if (tri3 < 0 || (secondOrder && tri6 < 0)) return -1;
   bme_ElementData& elements = mesh.GetElementData();
   bme_NodeData& nodeData = mesh.GetNodeData();
+  int quadratic = 0;
+  for (int q : quads) quadratic += elements.Topology(q).Shape() == shp_Quad8 ? 1 : 0;
+  int const linear = int(quads.size()) - quadratic;
+  elements.ReserveAppend(tri3, 2 * linear);
+  if (quadratic > 0) {
+    elements.ReserveAppend(tri6, 2 * quadratic);
+    nodeData.Reserve(nodeData.NumNodes() + quadratic);
+  }
   for (std::size_t i = 0; i < quads.size(); ++i) {
     int const q = quads[i];
     int const* n = elements.Connectivity(q);

@@ -537,6 +537,38 @@ TEST_F(MeshSetTest, SplitEntitiesJoinTheSetsThatHeldTheWhole) {
   EXPECT_EQ(Sides(faces), (std::vector<int>{107, 106, 107}));
 }
 
+TEST_F(MeshSetTest, FlatSplitTablesJoinRowsWhoseOldEntitiesAreAllHeld) {
+  int nodes = MeshSet("N", rgnC_NODES, {{1000, 1000, 4, 116}, {1000, 1000, 5, 116}, {1000, 1000, 6, 116},
+                                        {1000, 1000, 7, 116}, {1000, 1000, 9, 116}, {1000, 1000, 900000, 116}});
+  int elements = MeshSet("E", rgnC_ELEMENTS, {{1003, 2000, 1, 116}});
+  bool holds[4] = {};
+  OnMesh([&](ftr_FeatureList& l) {
+    holds[0] = rgnK_MeshSetsHoldSplitClass(&l, 1000, 1000);
+    holds[1] = rgnK_MeshSetsHoldSplitClass(&l, 1000, 1003);
+    holds[2] = rgnK_MeshSetsHoldSplitClass(&l, 1000, 1002);
+    holds[3] = rgnK_MeshSetsHoldSplitClass(&l, 2000, 1003);
+  });
+  EXPECT_TRUE(holds[0]);
+  EXPECT_FALSE(holds[1]);
+  EXPECT_FALSE(holds[2]);
+  EXPECT_TRUE(holds[3]);
+  // Small codes (a table by code), a held code far above them.
+  std::vector<int> olds{4, 5, 6, 7, 8, 9, 10, 11}, news{20, 21};
+  OnMesh([&](ftr_FeatureList& l) { rgnK_AddSplitEntitiesToMeshSets(&l, 1000, olds, 4, news, 1, 1000); });
+  EXPECT_EQ(Codes(nodes), (std::vector<int>{4, 5, 6, 7, 9, 900000, 20}));
+  // Large codes (a hash map), fillers, a new entity held already.
+  olds = {900000, -1, 4, -1, -1, -1};
+  news = {900001, -1, 20, 4, -1, 30};
+  OnMesh([&](ftr_FeatureList& l) { rgnK_AddSplitEntitiesToMeshSets(&l, 1000, olds, 2, news, 2, 1000); });
+  EXPECT_EQ(Codes(nodes), (std::vector<int>{4, 5, 6, 7, 9, 900000, 20, 900001}));
+  // Tables of unequal row counts change nothing.
+  olds = {9};
+  news = {40, 41};
+  OnMesh([&](ftr_FeatureList& l) { rgnK_AddSplitEntitiesToMeshSets(&l, 1000, olds, 1, news, 1, 1000); });
+  EXPECT_EQ(Codes(nodes).size(), 8u);
+  EXPECT_EQ(Codes(elements), std::vector<int>{1});
+}
+
 TEST_F(MeshSetTest, RenumberedElementsKeepTheirFaceAndEdgeBits) {
   int s = MeshSet("S", rgnC_ELEMENTS | rgnC_SURFACE, {{1002, 1000, 43, 116}, {1001, 1000, 5 * 32 + 9, 116}});
   int n = MeshSet("N", rgnC_NODES, {{1000, 1000, 5, 116}});

@@ -59,7 +59,7 @@ void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int co
   std::vector<char> gone(count > 0 ? count : 0, 0);
   for (int i : removed)
     if (i >= 0 && i < count) gone[i] = 1;
-  map = cow_List<int>();
+  map = cow_List<int>(count > 0 ? count : 0);
   int next = 0;
   for (int i = 0; i < count; ++i) map.Append(gone[i] ? -1 : next++);
 }
@@ -729,34 +729,48 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
     if (first < 0) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NeedQuad4Or8Msg)));
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
-    // Memberships go over to the triangles, rows in split order.
+    // Memberships go over to the triangles, rows in split order; only the
+    // tables of kinds that some set or surface holds are made.
     std::size_t const n = order.size();
-    int const rows = static_cast<int>(n);
-    cow_List<cow_List<int>> oldElems(rows), newElems(rows), oldFaces(rows), newFaces(rows);
-    cow_List<cow_List<int>> oldEdges(4 * rows), newEdges(4 * rows), oldNodes, newNodeRows;
-    for (std::size_t i = 0; i < n; ++i) {
-      int const q = order[i], t1 = first + int(2 * i), t2 = t1 + 1;
-      oldElems.Append(ToList({q}));
-      newElems.Append(ToList({t1, t2}));
-      oldFaces.Append(ToList({q * 8}));
-      newFaces.Append(ToList({t1 * 8, t2 * 8}));
-      // Quadrilateral edge e -> triangle edge (t, e'), coded t * 32 + e'.
-      int const cut02[4] = {t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1, t1 * 32 + 2};
-      int const cut13[4] = {t1 * 32 + 2, t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1};
-      for (int e = 0; e < 4; ++e) {
-        oldEdges.Append(ToList({q * 32 + e}));
-        newEdges.Append(ToList({along02[i] ? cut02[e] : cut13[e]}));
-      }
-      if (newNodes[i] >= 0) {
-        int const* c = data.Connectivity(q);
-        oldNodes.Append(ToList({c[4], c[5], c[6], c[7]}));
-        newNodeRows.Append(ToList({newNodes[i]}));
-      }
+    auto held = [&](int entityClass) { return rgnK_MeshSetsHoldSplitClass(list_, key, entityClass); };
+    if (held(1003)) {
+      std::vector<int> olds(order), news(2 * n);
+      for (std::size_t i = 0; i < 2 * n; ++i) news[i] = first + int(i);
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 2, 1003);
     }
-    rgnK_AddSplitEntitiesToMeshSets(list_, key, oldElems, newElems, 1003);
-    rgnK_AddSplitEntitiesToMeshSets(list_, key, oldFaces, newFaces, 1002);
-    rgnK_AddSplitEntitiesToMeshSets(list_, key, oldEdges, newEdges, 1001);
-    if (!oldNodes.IsEmpty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, oldNodes, newNodeRows, 1000);
+    if (held(1002)) {
+      std::vector<int> olds(n), news(2 * n);
+      for (std::size_t i = 0; i < n; ++i) {
+        olds[i] = order[i] * 8;
+        news[2 * i] = (first + int(2 * i)) * 8;
+        news[2 * i + 1] = news[2 * i] + 8;
+      }
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 2, 1002);
+    }
+    if (held(1001)) {
+      // Quadrilateral edge e -> triangle edge (t, e'), coded t * 32 + e'.
+      std::vector<int> olds(4 * n), news(4 * n);
+      for (std::size_t i = 0; i < n; ++i) {
+        int const q = order[i], t1 = first + int(2 * i), t2 = t1 + 1;
+        int const cut02[4] = {t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1, t1 * 32 + 2};
+        int const cut13[4] = {t1 * 32 + 2, t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1};
+        for (int e = 0; e < 4; ++e) {
+          olds[4 * i + std::size_t(e)] = q * 32 + e;
+          news[4 * i + std::size_t(e)] = along02[i] ? cut02[e] : cut13[e];
+        }
+      }
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 1, 1001);
+    }
+    if (held(1000)) {
+      std::vector<int> olds, news;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (newNodes[i] < 0) continue;
+        int const* c = data.Connectivity(order[i]);
+        olds.insert(olds.end(), c + 4, c + 8);
+        news.push_back(newNodes[i]);
+      }
+      if (!news.empty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 4, news, 1, 1000);
+    }
     gdy_BitVecCompHit gone(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
     for (int q : quads) gone.AddHit(q);
     SetHits(gdy_CompositeHitSet());

@@ -51,14 +51,15 @@ void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureLis
   if (!list) return;
   int entityClass = ClassOfKind(hit.Kind());
   if (!entityClass) return;
-  std::vector<int> numbers = hit.Numbers();
-  std::set<int> picked(numbers.begin(), numbers.end());
+  std::vector<int> picked = hit.Numbers();
+  if (!std::is_sorted(picked.begin(), picked.end())) std::sort(picked.begin(), picked.end());
   for (rgnF_MeshSet* s : MeshSets(*list)) {
     if (!IsNodeOrElementSet(*s) || s->IsSurfaceRegion()) continue;
     cow_List<rgnF_MeshRecord> kept;
     bool changed = false;
     for (rgnF_MeshRecord const& r : s->Records()) {
-      if (r.entityClass == entityClass && r.instanceId == hit.InstanceId() && picked.count(r.code)) {
+      if (r.entityClass == entityClass && r.instanceId == hit.InstanceId() &&
+          std::binary_search(picked.begin(), picked.end(), r.code)) {
         changed = true;
         continue;
       }
@@ -153,43 +154,125 @@ void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> c
       [&](rgnF_MeshRecord const& r) { return r.entityClass == NODE ? map[map.CheckRange(r.code)] : r.code; });
 }
 
+namespace {
+// Side types by entity code: a dense table when the codes of the tables are
+// few enough against the entries, else a hash map. Codes above the tables'
+// largest are never asked for but may be held.
+class CodeSides {
+public:
+  CodeSides(int maxCode, std::size_t entries) {
+    if (maxCode >= 0 && std::size_t(maxCode) < 4 * entries + 4096) dense_.assign(std::size_t(maxCode) + 1, kNone);
+  }
+  // False when the code was held already.
+  bool Insert(int code, int side) {
+    if (code >= 0 && std::size_t(code) < dense_.size()) {
+      if (dense_[std::size_t(code)] != kNone) return false;
+      dense_[std::size_t(code)] = side;
+      return true;
+    }
+    return sparse_.emplace(code, side).second;
+  }
+  bool Holds(int code) const { return Find(code) != nullptr; }
+  int Side(int code, int otherwise) const {
+    int const* s = Find(code);
+    return s ? *s : otherwise;
+  }
+
+private:
+  static constexpr int kNone = -0x7fffffff;
+  int const* Find(int code) const {
+    if (code >= 0 && std::size_t(code) < dense_.size())
+      return dense_[std::size_t(code)] != kNone ? &dense_[std::size_t(code)] : nullptr;
+    auto it = sparse_.find(code);
+    return it != sparse_.end() ? &it->second : nullptr;
+  }
+  std::vector<int> dense_;
+  std::unordered_map<int, int> sparse_;
+};
+
+// The sets that the split upkeep of a class changes.
+bool TakesSplitClass(rgnF_MeshSet const& s, int entityClass) {
+  bool const surface = s.IsSurfaceRegion();
+  return (entityClass == ELEMENT && (s.GetFlags() & rgnC_ELEMENTS) && !surface) ||
+         (entityClass == NODE && (s.GetFlags() & rgnC_NODES) && !surface) ||
+         ((entityClass == EDGE || entityClass == FACE) && surface);
+}
+}  // namespace
+
+bool rgnK_MeshSetsHoldSplitClass(ftr_FeatureList* list, int instance, int entityClass) {
+  if (!list) return false;
+  for (rgnF_MeshSet* s : MeshSets(*list)) {
+    if (!TakesSplitClass(*s, entityClass)) continue;
+    for (rgnF_MeshRecord const& r : s->Records())
+      if (r.entityClass == entityClass && r.instanceId == instance) return true;
+  }
+  return false;
+}
+
 void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, cow_List<cow_List<int>> const& oldEntities,
                                      cow_List<cow_List<int>> const& newEntities, int entityClass) {
   if (!list || oldEntities.IsEmpty() || oldEntities.Length() != newEntities.Length()) return;
+  // Padded to the widest row with fillers.
+  int oldWidth = 0, newWidth = 0;
+  for (int row = 0; row < oldEntities.Length(); ++row) {
+    oldWidth = std::max(oldWidth, oldEntities[row].Length());
+    newWidth = std::max(newWidth, newEntities[row].Length());
+  }
+  int const rows = oldEntities.Length();
+  std::vector<int> olds(std::size_t(rows) * std::size_t(oldWidth), -1);
+  std::vector<int> news(std::size_t(rows) * std::size_t(newWidth), -1);
+  for (int row = 0; row < rows; ++row) {
+    std::size_t k = std::size_t(row) * std::size_t(oldWidth);
+    for (int e : oldEntities[row]) olds[k++] = e;
+    k = std::size_t(row) * std::size_t(newWidth);
+    for (int e : newEntities[row]) news[k++] = e;
+  }
+  rgnK_AddSplitEntitiesToMeshSets(list, instance, olds, oldWidth, news, newWidth, entityClass);
+}
+
+void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, std::vector<int> const& olds, int oldWidth,
+                                     std::vector<int> const& news, int newWidth, int entityClass) {
+  if (!list || oldWidth <= 0 || newWidth < 0 || olds.empty()) return;
+  std::size_t const rows = olds.size() / std::size_t(oldWidth);
+  if (std::size_t(newWidth) * rows != news.size()) return;
+  int maxCode = -1;
+  for (int e : olds) maxCode = std::max(maxCode, e);
+  for (int e : news) maxCode = std::max(maxCode, e);
   for (rgnF_MeshSet* s : MeshSets(*list)) {
-    bool surface = s->IsSurfaceRegion();
-    bool chosen = (entityClass == ELEMENT && (s->GetFlags() & rgnC_ELEMENTS) && !surface) ||
-                  (entityClass == NODE && (s->GetFlags() & rgnC_NODES) && !surface) ||
-                  ((entityClass == EDGE || entityClass == FACE) && surface);
-    if (!chosen) continue;
+    if (!TakesSplitClass(*s, entityClass)) continue;
     // Every code of the class with its side type, and the last side type.
-    std::unordered_map<int, int> sides;
+    auto const ofClass = [&](rgnF_MeshRecord const& r) { return r.entityClass == entityClass && r.instanceId == instance; };
+    bool any = false;
+    for (rgnF_MeshRecord const& r : s->Records())
+      if ((any = ofClass(r))) break;
+    if (!any) continue;
+    CodeSides sides(maxCode, olds.size() + news.size() + std::size_t(s->Records().Length()));
     int lastSide = gdy_NO_SIDE;
     for (rgnF_MeshRecord const& r : s->Records()) {
-      if (r.entityClass != entityClass || r.instanceId != instance) continue;
-      sides.emplace(r.code, r.sideType);
+      if (!ofClass(r)) continue;
+      sides.Insert(r.code, r.sideType);
       lastSide = r.sideType;
     }
-    if (sides.empty()) continue;
     cow_List<rgnF_MeshRecord> records = s->Records();
     bool added = false;
-    for (int row = 0; row < oldEntities.Length(); ++row) {
-      cow_List<int> const& olds = oldEntities[row];
+    for (std::size_t row = 0; row < rows; ++row) {
+      int const* o = olds.data() + row * std::size_t(oldWidth);
       bool contained = false, all = true;
       int first = -1;
-      for (int e : olds) {
+      for (int k = 0; k < oldWidth && all; ++k) {
+        int const e = o[k];
         if (e < 0) continue;
         if (first < 0) first = e;
         contained = true;
-        all = all && sides.count(e) > 0;
+        all = sides.Holds(e);
       }
       if (!contained || !all) continue;
-      auto it = sides.find(first);
-      int side = it != sides.end() ? it->second : lastSide;
-      for (int e : newEntities[row]) {
-        if (e < 0 || sides.count(e)) continue;
+      int const side = sides.Side(first, lastSide);
+      int const* n = news.data() + row * std::size_t(newWidth);
+      for (int k = 0; k < newWidth; ++k) {
+        int const e = n[k];
+        if (e < 0 || !sides.Insert(e, side)) continue;
         records.Append(rgnF_MeshRecord{entityClass, instance, e, side});
-        sides.emplace(e, side);
         added = true;
       }
     }
