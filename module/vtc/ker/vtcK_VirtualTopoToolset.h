@@ -7,19 +7,10 @@
 #include <memory>
 
 #include "brp_MeshQueryDelete.h"
-#include "modC_ModeFactory.h"
 #include "omi_Singleton.h"
 
+class vtcK_ModeFactory;
 class vtcK_PytModule;
-
-// Makes the module's procedures by their class names; a name it does not
-// know answers null. Registered under "vtc" while it lives.
-class vtcK_ModeFactory : public modC_ModeFactory {
-public:
-  vtcK_ModeFactory();
-  ~vtcK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
-};
 
 class vtcK_VirtualTopoToolset {
 public:

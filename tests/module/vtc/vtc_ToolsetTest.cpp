@@ -2,8 +2,6 @@
 // mesh-query-delete service it holds) and the default service deleting the
 // meshes of a part or of an assembly's instances around given components.
 #include <gtest/gtest.h>
-#include <pybind11/embed.h>
-#include <pybind11/stl.h>
 
 #include <memory>
 #include <string>
@@ -21,14 +19,13 @@
 #include "prtF_ImportGeometry.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
+#include "pyt_InterpreterRole.h"
 #include "tst_Embed.h"
 #include "tst_Mesh.h"
 #include "tst_Model.h"
 #include "tst_Support.h"
 #include "vtcK_PytModule.h"
 #include "vtcK_VirtualTopoToolset.h"
-
-namespace py = pybind11;
 
 namespace {
 
@@ -41,10 +38,13 @@ struct CountedService : brp_MeshQueryDelete {
   int& gone;
 };
 
-TEST(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
+class VtcToolset : public tst_LibraryFixture {};
+
+TEST_F(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
+  // The library made it at start; asking gives that one.
+  ASSERT_TRUE(omi_Singleton<vtcK_VirtualTopoToolset>::Exists());
   vtcK_VirtualTopoToolset* toolset = omi_Singleton<vtcK_VirtualTopoToolset>::Instance();
   ASSERT_NE(toolset, nullptr);
-  // The library made it at start; asking again gives the same one.
   EXPECT_EQ(omi_Singleton<vtcK_VirtualTopoToolset>::Instance(), toolset);
   ASSERT_NE(toolset->PytModule(), nullptr);
   EXPECT_EQ(std::string(toolset->PytModule()->Name().Text()), "virtualTopology");
@@ -76,15 +76,15 @@ TEST(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
   EXPECT_NE(toolset->MeshQueryDelete(), nullptr);
 }
 
-TEST(VtcToolset, TheModuleImportsFromPython) {
-  py::exec("import virtualTopology\nvtNames = [n for n in dir(virtualTopology) if not n.startswith('__')]\n");
-  EXPECT_TRUE(py::globals()["vtNames"].cast<std::vector<std::string>>().empty());
+TEST_F(VtcToolset, TheModuleImportsFromPython) {
+  pyt_InterpreterRole& role = pyt_InterpreterRole::Instance();
+  ASSERT_TRUE(role.RunCommand("import virtualTopology\n"));
+  EXPECT_EQ(role.Evaluate("[n for n in dir(virtualTopology) if not n.startswith('__')]"), "[]");
   // Removed with the toolset, back with the next one.
   omi_Singleton<vtcK_VirtualTopoToolset>::Finalize();
-  py::exec("import sys\nvtGone = 'virtualTopology' not in sys.modules\n");
-  EXPECT_TRUE(py::globals()["vtGone"].cast<bool>());
+  EXPECT_EQ(role.Evaluate("__import__('sys').modules.get('virtualTopology') is None"), "True");
   omi_Singleton<vtcK_VirtualTopoToolset>::Instance();
-  py::exec("import virtualTopology\n");
+  EXPECT_TRUE(role.RunCommand("import virtualTopology\n"));
 }
 
 class VtcMeshQueryDelete : public tst_ModelFixture {

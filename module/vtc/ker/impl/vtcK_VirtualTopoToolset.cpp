@@ -1,6 +1,7 @@
 #include "vtcK_VirtualTopoToolset.h"
 
 #include "mmgK_ModeFactory.h"
+#include "vtcK_ModeFactory.h"
 #include "vtcK_PytModule.h"
 
 vtcK_ModeFactory::vtcK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory("vtc", this); }
