@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "skt_SketchCmdFixture.h"
+#include "skt_SketchObjectThrown.h"
 #include "sktK_EntityIntObj.h"
 #include "sktK_SketchIntObj.h"
 
@@ -24,16 +25,9 @@ protected:
   }
 };
 
-// The text a call throws as nex_TextException (checked to come from the
-// object's source file), or "" when it throws nothing.
-std::string Thrown(std::function<void()> const& f) {
-  try {
-    f();
-  } catch (nex_TextException const& e) {
-    EXPECT_NE(e.File().Std().find("sktK_SketchIntObj"), std::string::npos) << e.File().Std();
-    return e.Message().Std();
-  }
-  return "";
+template <typename F>
+std::string Thrown(F&& f) {
+  return skt_SketchObjectThrown(f);
 }
 
 constexpr char kGone[] = "Sketch does not exist.\n";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "nex_Exception.h"
+#include "skt_SketchObjectThrown.h"
 #include "sktK_SketchIntObjMessage.h"
 
 namespace {
@@ -21,16 +22,9 @@ TEST(skt_SketchObjectTexts, NumberedTextsAndNothingBeyond) {
   for (int n : {-1, 20, 1000}) EXPECT_TRUE(Text(n).empty()) << n;
 }
 
-// What a check throws, or "" when it passes.
 template <typename F>
 std::string Thrown(F&& f) {
-  try {
-    f();
-  } catch (nex_TextException const& e) {
-    EXPECT_NE(e.File().Std().find("sktK_SketchIntObj"), std::string::npos) << e.File().Std();
-    return e.Message().Std();
-  }
-  return "";
+  return skt_SketchObjectThrown(f);
 }
 
 TEST(skt_SketchObjectTexts, FailuresCarryTheirTextAndPlace) {
