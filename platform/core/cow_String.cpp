@@ -182,7 +182,8 @@ std::string cow_FormatReal(double v) {
     if (exp.size() < 2) exp.insert(0, "0");
     return mant + "e" + sign + exp;
   }
-  if (s.find_first_of(".e") == std::string::npos) {
+  // The shortest form may still be exponent form ("1e+06"); Python prints it fixed.
+  if (s.find('.') == std::string::npos || s.find('e') != std::string::npos) {
     r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     s.assign(buf, r.ptr);
     if (s.find('.') == std::string::npos) s += ".0";
@@ -214,9 +215,12 @@ cow_String::cow_String(float v) {
   std::string s = cow_FormatReal(static_cast<double>(v));
   char buf[64];
   if (std::isfinite(v)) {
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    float a = std::fabs(v);
+    bool fixed = a == 0 || (a >= 1e-4f && a < 1e16f);
+    auto r = fixed ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                   : std::to_chars(buf, buf + sizeof buf, v);
     std::string f(buf, r.ptr);
-    if (f.find_first_of(".e") == std::string::npos && f.find("inf") == std::string::npos) f += ".0";
+    if (f.find_first_of(".e") == std::string::npos) f += ".0";
     s = f;
   }
   Assign(s.data(), s.size());

@@ -82,6 +82,16 @@ TEST(cow_String, RealTextReadsBackAsTheSameNumber) {
   EXPECT_EQ(cow_String(1e20), "1e+20");
   EXPECT_EQ(cow_String(1.5e-7), "1.5e-07");
   EXPECT_EQ(cow_String(123456.0), "123456.0");
+  // Between 1e-4 and 1e16 the text is fixed, as Python prints it.
+  EXPECT_EQ(cow_String(1000000.0), "1000000.0");
+  EXPECT_EQ(cow_String(-1e15), "-1000000000000000.0");
+  EXPECT_EQ(cow_String(1e16), "1e+16");
+  EXPECT_EQ(cow_String(0.0001), "0.0001");
+  EXPECT_EQ(cow_String(0.00015), "0.00015");
+  EXPECT_EQ(cow_String(9e-05), "9e-05");
+  EXPECT_EQ(cow_String(0.0), "0.0");
+  EXPECT_EQ(cow_String(1000000.0f), "1000000.0");
+  EXPECT_EQ(cow_String(0.25f), "0.25");
   EXPECT_EQ(cow_String(-7), "-7");
   EXPECT_EQ(cow_String(4000000000u), "4000000000");
 }
