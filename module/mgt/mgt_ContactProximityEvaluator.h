@@ -60,6 +60,10 @@ public:
   mgt_ContactProximityEvaluator& operator=(mgt_ContactProximityEvaluator const&) = delete;
 
   void SetSelfContact(bool on) { selfContact_ = on; }
+  // The gap search's preparation polls the user interruption at every
+  // 10,001st face (its counter restarting after each poll) where the
+  // contact search polls after every 10,000.
+  void SetGapSearchPolling(bool on) { gapPolling_ = on; }
 
   // Builds per mesh the searched faces and their unique edges, hands both
   // arrays (of count entries) to the caller, who owns them and the sets in
@@ -224,6 +228,7 @@ private:
   std::unique_ptr<unsigned[]> ids_;
   cow_List<gsl_Matrix> transforms_;
   bool selfContact_ = false;
+  bool gapPolling_ = false;
   std::vector<std::vector<mgt_ProximityPair>> pairs_;
   OffsetTable const* edgeTable_ = nullptr;
   OffsetTable const* faceTable_ = nullptr;

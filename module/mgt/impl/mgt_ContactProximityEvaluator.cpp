@@ -23,6 +23,24 @@
 namespace {
 constexpr char const* kSource = "module/mgt/impl/mgt_ContactProximityEvaluator";
 constexpr int kPollEvery = 10000;
+
+// Counts the faces walked between two polls of the user interruption: a
+// poll falls on the face after every kPollEvery faces. The contact search
+// counts the polled face as the first of the next run; the gap search
+// restarts at zero, so it polls at every (kPollEvery + 1)-th face.
+class FacePoll {
+public:
+  explicit FacePoll(bool polledFaceCounts) : restart_(polledFaceCounts ? 1 : 0) {}
+  bool Due() {
+    if (++count_ <= kPollEvery) return false;
+    count_ = restart_;
+    return true;
+  }
+
+private:
+  int const restart_;
+  int count_ = 0;
+};
 constexpr double kNoPair = 1000000.0;
 
 bool EnvOn(char const* name) {
@@ -405,8 +423,9 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
     }
     unsigned const offset = NodeOffset(k);
     int ordinal = 0;
+    FacePoll poll(!gapPolling_);
     for (bool more = trav.First(f); more; more = trav.Next(f), ++ordinal) {
-      if (ordinal > 0 && ordinal % kPollEvery == 0) PollInterruption();
+      if (poll.Due()) PollInterruption();
       int const e = int(f.Element());
       shp_Topology const& t = el.Topology(e);
       int const nodes = t.NumFaceNodes(int(f.Face()));
@@ -441,8 +460,9 @@ void mgt_ContactProximityEvaluator::BinFaceTriangles(bme_FEMFaceList const* cons
     if (faceSets[k]->IsEmpty()) continue;
     MeshTriangles const& mt = meshes_[k];
     std::size_t const nFaces = mt.trianglesOfFace.size();
+    FacePoll poll(!gapPolling_);
     for (std::size_t face = 0; face < nFaces; ++face) {
-      if (face > 0 && face % kPollEvery == 0) PollInterruption();
+      if (poll.Due()) PollInterruption();
       int const first = mt.firstTriangle[face];
       for (int i = 0; i < mt.trianglesOfFace[face]; ++i)
         bins_->AddTriangle(mt.triangles[std::size_t(first + i)], first + i, int(k));

@@ -230,6 +230,7 @@ bool mgt_MeshProximityEvaluator::SetEdgesAtProximity() {
     cow_List<gsl_Matrix> matrices = matrices_;
     prepared_ = std::make_unique<mgt_ContactProximityEvaluator>(raw.data(), count, ids_.data(), matrices, tolerance_,
                                                                 false, 0.0);
+    prepared_->SetGapSearchPolling(true);
   }
   mgt_ContactProximityEvaluator::WorkingSets sets(count);
   bool const nothing = prepared_->SetEdgesAtProximity(sets.faces, sets.edges, true, true, true, nullptr);

@@ -288,6 +288,28 @@ TEST(ContactProximityPreparation, SimulatedFailuresAndInterruption) {
   EXPECT_TRUE(e.WasInterrupted());
 }
 
+// The preparation polls the user interruption once per run of faces in
+// each of its two walks (triangles, then bins): the contact search after
+// every 10,000 faces, the gap search at every 10,001st face with its
+// counter restarting after the poll. Strips of 1 x m shells on both sides
+// of the thresholds.
+TEST(ContactProximity, PreparationPollsAtItsFaceIntervals) {
+  for (int m : {9999, 10000, 10001, 10002, 20000, 20001, 20002, 20003}) {
+    std::unique_ptr<ome_Mesh> strip = tst_QuadBlock(m, 1);
+    for (bool gap : {false, true}) {
+      mgt_ContactProximityEvaluator e(strip.get(), 1, 0.1, false, 0.0);
+      e.SetGapSearchPolling(gap);
+      Sets s(1);
+      int const before = cmdC_GetWIP()->InterruptChecks();
+      EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr));
+      int const polls = cmdC_GetWIP()->InterruptChecks() - before;
+      int const n = int(s.faces[0]->Count());
+      int const perWalk = gap ? n / 10001 : (n - 1) / 10000;
+      EXPECT_EQ(polls, 2 * perWalk) << m << " shells, " << n << " faces, gap " << gap;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- queries
 
 // A prepared evaluator over one mesh, with its face and edge sets.
