@@ -234,6 +234,11 @@ void modC_KeyInStep::SetText(cow_String const& typed) {
     long l = 0;
     if (kind_ == REAL && !ReadsAsReal(p, d)) BadEntry("Not a number: ", p);
     if (kind_ == INTEGER && !ReadsAsInt(p, l)) BadEntry("Not an integer: ", p);
+    if (kind_ == REAL && (d < realLower_ || d > realUpper_)) {
+      atr_String m("Expected a number from ");
+      m << cow_String(realLower_) << " to " << cow_String(realUpper_) << ", got: " << cow_String(p);
+      NEX_THROW(omu_ValueErrorException(m));
+    }
     if (kind_ == INTEGER && (l < lower_ || l > upper_)) {
       atr_String m("Expected a whole number from ");
       m << atr_String(lower_) << " to " << atr_String(upper_) << ", got: " << cow_String(p);
@@ -271,6 +276,29 @@ modC_IntStep::modC_IntStep(modC_Procedure* procedure, int defaultValue, int id, 
   SetIntegerBounds(lower, upper);
   SetDefault(cow_String(defaultValue));
 }
+
+void modC_KeyInStep::SetRealBounds(double lower, double upper) {
+  realLower_ = lower;
+  realUpper_ = upper;
+}
+
+modC_FloatStep::modC_FloatStep(modC_Procedure* procedure, double defaultValue, int id, char const* name, double lower,
+                               double upper, bool, bool, bool)
+    : modC_KeyInStep(procedure, id, REAL, 1, name), defaultValue_(defaultValue) {
+  SetRealBounds(lower, upper);
+  SetDefault(cow_String(defaultValue));
+}
+
+double modC_FloatStep::Value() const {
+  cow_List<double> typed = Reals();
+  return typed.IsEmpty() ? defaultValue_ : typed[0];
+}
+
+modC_ComboStep::modC_ComboStep(modC_Procedure* procedure, cow_List<cow_String> const& choices, char const* name,
+                               int id, int value, bool, bool)
+    : modC_ListStep(procedure, id, choices, false, name), value_(value) {}
+
+int modC_ComboStep::Choice() const { return Selected().IsEmpty() ? value_ : Selected()[0] + 1; }
 
 int modC_IntStep::Value() const {
   cow_List<int> typed = Integers();

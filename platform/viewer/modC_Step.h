@@ -221,6 +221,10 @@ public:
   void SetIntegerBounds(int lower, int upper);
   int LowerBound() const { return lower_; }
   int UpperBound() const { return upper_; }
+  // Reals outside [lower, upper] are refused likewise.
+  void SetRealBounds(double lower, double upper);
+  double RealLowerBound() const { return realLower_; }
+  double RealUpperBound() const { return realUpper_; }
 private:
   ValueKind kind_;
   int count_;
@@ -228,6 +232,32 @@ private:
   cow_List<cow_String> texts_;
   int lower_ = -2147483647 - 1;
   int upper_ = 2147483647;
+  double realLower_ = -1e300;
+  double realUpper_ = 1e300;
+};
+
+// Types one real from a lower to an upper bound (both allowed), named,
+// starting from a default value.
+class modC_FloatStep : public modC_KeyInStep {
+public:
+  modC_FloatStep(modC_Procedure* procedure, double defaultValue, int id, char const* name, double lower,
+                 double upper, bool = true, bool = true, bool = false);
+  double DefaultValue() const { return defaultValue_; }
+  // The number typed (the default before an answer).
+  double Value() const;
+private:
+  double defaultValue_;
+};
+
+// Chooses one of its entries from a drop-down list; choices count from 1.
+class modC_ComboStep : public modC_ListStep {
+public:
+  modC_ComboStep(modC_Procedure* procedure, cow_List<cow_String> const& choices, char const* name, int id,
+                 int value = 1, bool = false, bool = true);
+  // The entry chosen (the starting value before an answer).
+  int Choice() const;
+private:
+  int value_;
 };
 
 // Types one whole number from a lower to an upper bound (both allowed),

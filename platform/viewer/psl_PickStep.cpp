@@ -23,6 +23,22 @@ void psl_BasicPickStep::SetPickNodes(bool on) {
 
 void psl_BasicPickStep::SetPickDatums(int level) { datums_ = level; }
 
+void psl_BasicPickStep::SetPickBodies(bool on) {
+  bodies_ = on;
+  if (!on) return;
+  for (int kind : {gdy_CELL_HIT, gdy_FACE_HIT, gdy_EDGE_HIT, gdy_VERTEX_HIT}) AllowKind(kind);
+}
+
+void psl_BasicPickStep::SetPickMesh(bool on) {
+  mesh_ = on;
+  if (!on) return;
+  for (int kind : {gdy_NODE_HIT, gdy_ELEMENT_HIT, gdy_ELEMFACE_HIT, gdy_ELEMEDGE_HIT}) AllowKind(kind);
+}
+
+void psl_BasicPickStep::SetPickElements(bool on) {
+  if (on) AllowKind(gdy_ELEMENT_HIT);
+}
+
 void psl_BasicPickStep::SetPickRefPoints(bool on) {
   refPoints_ = on;
   if (on) AllowKind(gdy_REFPOINT_HIT);

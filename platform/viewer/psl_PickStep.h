@@ -21,6 +21,13 @@ public:
   void SetPickNodes(bool on);
   void SetPickDatums(int level);
   void SetPickRefPoints(bool on);
+  // Whole bodies of parts and instances (picked by any of their cells,
+  // faces, edges or vertices) and their meshes (by nodes or elements).
+  void SetPickBodies(bool on);
+  void SetPickMesh(bool on);
+  void SetPickElements(bool on);
+  bool PicksBodies() const { return bodies_; }
+  bool PicksMesh() const { return mesh_; }
   bool PicksGeomPoints() const { return geomPoints_; }
   bool PicksNodes() const { return nodes_; }
   int PicksDatums() const { return datums_; }
@@ -45,6 +52,7 @@ public:
 private:
   gdy_Editor* editor_;
   bool geomPoints_ = false, nodes_ = false, refPoints_ = false, keyin_ = false, planar_ = false;
+  bool bodies_ = false, mesh_ = false;
   int datums_ = 0;
   gsl_Point default_;
   std::optional<gsl_Point> point_;

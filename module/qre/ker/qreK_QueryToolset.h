@@ -16,8 +16,8 @@ public:
   static methodTable const methods[];
 };
 
-// Makes the query procedures by mode name; none is built yet, so every
-// name makes nothing.
+// Makes the query procedures by mode name (the mesh statistics, instance
+// and contact search procedures so far); other names make nothing.
 class qreK_ModeFactory : public modC_ModeFactory {
 public:
   qreK_ModeFactory();

@@ -1,6 +1,8 @@
 #include "qreK_QueryToolset.h"
 
 #include "mmgK_ModeFactory.h"
+#include "qreK_FindContactProc.h"
+#include "qreK_MeshQueryProcs.h"
 #include "qreK_Enums.h"
 
 omu_InterfaceObj::methodTable const qreK_PytModule::methods[] = {{nullptr, nullptr}};
@@ -15,7 +17,38 @@ qreK_ModeFactory::~qreK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const&) { return nullptr; }
+modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+  // The query modes in table order; a mode whose procedure is not built
+  // yet makes nothing, as an unknown name does.
+  static char const* const kModes[] = {"qreK_CoordsProc",
+                                       "qreK_DistanceProc",
+                                       "qreK_AngleProc",
+                                       "qreK_ElementProc",
+                                       "qreK_InstanceProc",
+                                       "qreK_PartMeshProc",
+                                       "qreK_AssemblyMeshProc",
+                                       "qreK_SurfaceAreaProc",
+                                       "qreK_QueryShellNormalsProc",
+                                       "qreK_MeshOrientQueryProc",
+                                       "qreK_QueryBeamTangentsProc",
+                                       "qreK_QueryMeshProximityProc",
+                                       "qreK_QueryMeshFreeNonManiEdgesProc",
+                                       "qreK_QueryGeomAspectsProc",
+                                       "qreK_FindContactProc"};
+  int mode = -1;
+  for (int i = 0; i < int(sizeof kModes / sizeof *kModes); ++i)
+    if (modeName == kModes[i]) {
+      mode = i;
+      break;
+    }
+  switch (mode) {
+    case 4: return new qreK_InstanceProc;
+    case 5: return new qreK_PartMeshProc;
+    case 6: return new qreK_AssemblyMeshProc;
+    case 14: return new qreK_FindContactProc;
+    default: return nullptr;
+  }
+}
 
 qreK_QueryToolset::qreK_QueryToolset() {
   omi_Singleton<qreK_QueryToolset>::SetInstance(this);

@@ -1,0 +1,300 @@
+// The query procedures driven headless on the mesh tools' fixture: the
+// mode table, the start-up check, the mesh statistics and instance
+// procedures, and the command writer's instance position and contact
+// search commands as delivered text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_CompositeHit.h"
+#include "gdy_Scene.h"
+#include "mgt_Fixture.h"
+#include "modC_Step.h"
+#include "omu_CommandException.h"
+#include "psl_PickStep.h"
+#include "qreK_FindContactProc.h"
+#include "qreK_MeshQueryProcs.h"
+#include "qreK_QueryToolset.h"
+#include "pyt_InterpreterRole.h"
+#include "tst_Embed.h"
+#include "tst_Support.h"
+
+namespace {
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+class qre_Proc : public mgt_Fixture {
+protected:
+  void SetUp() override {
+    mgt_Fixture::SetUp();
+    journal_ = tst_TempPath("qre_proc_test.jnl");
+    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
+    // The assembly's variable stands for the host's assembly object.
+    pyt_InterpreterRole::Instance().RunCommand((std::string(tst_StubHostClass) + "a = _TstAny()\n").c_str(), false);
+    gcu_SetCurrentScene(&scene_);
+    cmdC_GetWIP()->ClearRecords();
+    before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  }
+  void TearDown() override {
+    gcu_SetCurrentScene(nullptr);
+    std::remove(journal_.c_str());
+    mgt_Fixture::TearDown();
+  }
+  void Show(ftr_PrimaryObject const* object) {
+    command_ = std::make_unique<gcu_GeomCommandObj>(object, omu_Shortcut(omu_SimpleTermShortcutImpl("obj")));
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
+  }
+  std::unique_ptr<modC_Procedure> Make(char const* mode) {
+    return std::unique_ptr<modC_Procedure>(qreK_QueryToolset::Instance()->ModeFactory().MakeProcedure(mode));
+  }
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    auto const& d = cmdK_CommandDeliveryRole::Instance().Delivered();
+    for (int i = before_; i < d.Length(); ++i) out.push_back(d[i].Std());
+    return out;
+  }
+  static std::vector<std::string> Texts(wip_Record::Kind kind) {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
+    return out;
+  }
+  static std::string ErrorText(modC_Procedure& p) {
+    auto* e = dynamic_cast<modC_ErrorStep*>(p.CurrentStep());
+    if (!e) return "(no error step)";
+    EXPECT_EQ(e->StepId(), 999);
+    EXPECT_EQ(e->FormName().Std(), "modG_ErrorForm");
+    return e->Message().Std();
+  }
+  int InstanceId(char const* name) const { return Assembly().ConstGetFeatureList().GetId(name); }
+  // Answers the pick step on top with one hit per (kind, instance).
+  static void Pick(modC_Procedure& p, std::vector<std::pair<int, int>> const& picks) {
+    auto* step = dynamic_cast<modC_PickStep*>(p.CurrentStep());
+    ASSERT_NE(step, nullptr);
+    gdy_CompositeHitSet hits;
+    for (auto const& [kind, instance] : picks) {
+      auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+      hit->AddHit(1);
+      hits.AddCompositeHit(hit);
+    }
+    step->SetPicks(hits);
+    step->Done();
+  }
+
+  gdy_Scene scene_;
+  std::unique_ptr<gcu_GeomCommandObj> command_;
+  std::string journal_;
+  int before_ = 0;
+};
+
+TEST_F(qre_Proc, TheModeTableMakesTheBuiltProceduresAndNothingForOtherNames) {
+  EXPECT_NE(dynamic_cast<qreK_PartMeshProc*>(Make("qreK_PartMeshProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_AssemblyMeshProc*>(Make("qreK_AssemblyMeshProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_InstanceProc*>(Make("qreK_InstanceProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_FindContactProc*>(Make("qreK_FindContactProc").get()), nullptr);
+  for (char const* name : {"", "qreK_partMeshProc", "qreK_PartMeshProc ", "rgnK_CreateSetProc"})
+    EXPECT_EQ(Make(name), nullptr) << name;
+  auto proc = Make("qreK_PartMeshProc");
+  auto& query = dynamic_cast<qreK_QueryProc&>(*proc);
+  EXPECT_TRUE(query.PreReq().Flag());
+  // Query procedures add no special options.
+  query.AddSpecialOptions();
+  EXPECT_FALSE(query.SpecialOptions());
+}
+
+TEST_F(qre_Proc, StartUpWarnsWithoutAnObjectAndIsSilentWithoutAScene) {
+  auto proc = Make("qreK_PartMeshProc");
+  proc->Install();
+  EXPECT_TRUE(proc->IsEnded());
+  EXPECT_EQ(Texts(wip_Record::WARNING), std::vector<std::string>{"There is no part or assembly in the current viewport."});
+  gcu_SetCurrentScene(nullptr);
+  cmdC_GetWIP()->ClearRecords();
+  auto again = Make("qreK_AssemblyMeshProc");
+  again->Install();
+  EXPECT_TRUE(again->IsEnded());
+  EXPECT_TRUE(Texts(wip_Record::WARNING).empty());
+  EXPECT_TRUE(Texts(wip_Record::VERBOSE).empty());
+}
+
+TEST_F(qre_Proc, AssemblyTotalsArePrintedOnceAndAPartPrintsNothing) {
+  Show(&Assembly());
+  auto proc = Make("qreK_AssemblyMeshProc");
+  proc->Install();
+  EXPECT_TRUE(proc->IsEnded());
+  std::vector<std::string> const lines = Texts(wip_Record::VERBOSE);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "\nAssembly mesh: ");
+  EXPECT_EQ(lines[1].rfind("   Number of nodes: ", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("   Number of elements: ", 0), 0u);
+  cmdC_GetWIP()->ClearRecords();
+  Show(&Part());
+  auto onPart = Make("qreK_AssemblyMeshProc");
+  onPart->Install();
+  EXPECT_TRUE(Texts(wip_Record::VERBOSE).empty());
+}
+
+TEST_F(qre_Proc, APartPrintsItsReportOrSaysItHasNoMesh) {
+  Show(&Part());
+  auto proc = Make("qreK_PartMeshProc");
+  proc->Install();
+  EXPECT_TRUE(proc->IsEnded());
+  std::vector<std::string> const lines = Texts(wip_Record::VERBOSE);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "\nPart: Part-1");
+  Show(&PartNamed("Bare"));
+  auto bare = Make("qreK_PartMeshProc");
+  bare->Install();
+  EXPECT_EQ(ErrorText(*bare), "There is no mesh available to query.");
+  bare->CurrentStep()->Done();
+  EXPECT_TRUE(bare->IsEnded());
+}
+
+TEST_F(qre_Proc, AnAssemblyOfSeveralInstancesPicksThemOneAfterTheOther) {
+  Show(&Assembly());
+  auto proc = Make("qreK_PartMeshProc");
+  proc->Install();
+  auto* pick = dynamic_cast<modC_PickStep*>(proc->CurrentStep());
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->getPrompt().Std(), "Select the part instance to be queried");
+  EXPECT_TRUE(Texts(wip_Record::VERBOSE).empty());
+  Pick(*proc, {{gdy_ELEMENT_HIT, InstanceId("Part-1-2")}});
+  std::vector<std::string> const lines = Texts(wip_Record::VERBOSE);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "\nPart instance: Part-1-2");
+  // The pick starts again; an instance without a mesh is an error.
+  Pick(*proc, {{gdy_FACE_HIT, bareInstance}});
+  EXPECT_EQ(ErrorText(*proc), "The part instance has no mesh.");
+}
+
+TEST_F(qre_Proc, InstancePositionsComeGeometryPicksFirstEachInstanceOnce) {
+  Show(&Assembly());
+  auto proc = Make("qreK_InstanceProc");
+  proc->Install();
+  ASSERT_NE(dynamic_cast<modC_PickStep*>(proc->CurrentStep()), nullptr);
+  EXPECT_EQ(proc->CurrentStep()->getPrompt().Std(), "Select an instance to query its position");
+  int const a = InstanceId("Part-1-1"), b = InstanceId("Part-1-2");
+  Pick(*proc, {{gdy_NODE_HIT, b}, {gdy_FACE_HIT, a}, {gdy_ELEMENT_HIT, a}, {gdy_EDGE_HIT, bareInstance}});
+  std::vector<std::string> const sent = Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0], "pi = a.instances['Part-1-1']\npi.getPosition()");
+  EXPECT_EQ(sent[1], "pi = a.instances['Bare-1']\npi.getPosition()");
+  EXPECT_EQ(sent[2], "pi = a.instances['Part-1-2']\npi.getPosition()");
+  // Then the pick again.
+  EXPECT_NE(dynamic_cast<modC_PickStep*>(proc->CurrentStep()), nullptr);
+}
+
+TEST_F(qre_Proc, AnInstanceNameWithAQuoteStaysOneStringLiteral) {
+  Show(&Assembly());
+  qreK_CommandObj writer;
+  writer.InstancePosition("It's \"odd\"\\");
+  std::vector<std::string> const sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "pi = a.instances['It\\'s \"odd\"\\\\']\npi.getPosition()");
+}
+
+TEST_F(qre_Proc, ContactSearchWritesTheAnglesOnlyWhenNotZero) {
+  Show(&Assembly());
+  qreK_CommandObj writer;
+  cow_List<cow_String> names;
+  names.Append("B-1");
+  names.Append("A-1");
+  writer.ContactSearch(2, names, 0.1, 0.0);
+  writer.ContactSearch(1, names, 0.5, 30.0);
+  writer.ContactSearch(7, names, 0.1, 0.0);
+  std::vector<std::string> const sent = Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0],
+            "a._findContact(searchDomain=('B-1', 'A-1'), searchDomainType=MESH, separationTolerance=0.1, "
+            "createSets=True)");
+  EXPECT_EQ(sent[1],
+            "a._findContact(searchDomain=('B-1', 'A-1'), searchDomainType=GEOMETRY, separationTolerance=0.5, "
+            "extendByAngle=30.0, createSets=True)");
+  EXPECT_NE(sent[2].find("searchDomainType=HYBRID"), std::string::npos);
+  // Unbound (no scene): nothing.
+  gcu_SetCurrentScene(nullptr);
+  writer.ContactSearch(2, names, 0.1, 0.0);
+  EXPECT_EQ(Sent().size(), 3u);
+}
+
+// The contact search through its four steps: the mode, the instances in
+// pick order, the tolerance and the angle; then one command and the end.
+TEST_F(qre_Proc, ContactSearchAsksFourStepsAndIssuesOneCommand) {
+  Show(&Assembly());
+  struct Case {
+    char const* name;
+    int choice;           // 0-based list position
+    char const* tolerance;  // typed ("" keeps 0.1)
+    char const* angle;      // typed ("" keeps 0)
+    char const* expected;
+  } const cases[] = {
+      {"MeshDefaults", 1, "", "",
+       "a._findContact(searchDomain=('Part-1-2', 'Part-1-1'), searchDomainType=MESH, separationTolerance=0.1, "
+       "createSets=True)"},
+      {"GeometryAngle30", 0, "0.25", "30",
+       "a._findContact(searchDomain=('Part-1-2', 'Part-1-1'), searchDomainType=GEOMETRY, "
+       "separationTolerance=0.25, extendByAngle=30.0, createSets=True)"},
+  };
+  int const a = InstanceId("Part-1-1"), b = InstanceId("Part-1-2");
+  for (Case const& c : cases) {
+    before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+    auto proc = Make("qreK_FindContactProc");
+    proc->Install();
+    auto* combo = dynamic_cast<modC_ComboStep*>(proc->CurrentStep());
+    ASSERT_NE(combo, nullptr) << c.name;
+    EXPECT_EQ(combo->getPrompt().Std(), "Select search mode");
+    ASSERT_EQ(combo->Items().Length(), 2);
+    EXPECT_EQ(combo->Items()[0].Std(), "Geometry Based Search");
+    EXPECT_EQ(combo->Items()[1].Std(), "Mesh Based Search");
+    EXPECT_EQ(combo->Choice(), 1);
+    cow_List<int> choice;
+    choice.Append(c.choice);
+    combo->Select(choice);
+    combo->Done();
+    auto* pick = dynamic_cast<psl_BasicPickStep*>(proc->CurrentStep());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->getPrompt().Std(), "Select instances to find contact");
+    EXPECT_EQ(pick->PicksBodies(), c.choice == 0) << c.name;
+    EXPECT_EQ(pick->PicksMesh(), c.choice == 1) << c.name;
+    int const kind = c.choice == 0 ? gdy_FACE_HIT : gdy_ELEMENT_HIT;
+    Pick(*proc, {{kind, b}, {kind, a}});
+    auto* tolerance = dynamic_cast<modC_FloatStep*>(proc->CurrentStep());
+    ASSERT_NE(tolerance, nullptr);
+    EXPECT_EQ(tolerance->getPrompt().Std(), "Enter search Tolerance");
+    EXPECT_EQ(tolerance->RealUpperBound(), 1000000.0);
+    EXPECT_THROW(tolerance->SetText("-1"), omu_ValueErrorException);
+    tolerance->SetText(c.tolerance);
+    tolerance->Done();
+    auto* angle = dynamic_cast<modC_FloatStep*>(proc->CurrentStep());
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(angle->getPrompt().Std(), "Enter angle by which to extend selection");
+    EXPECT_THROW(angle->SetText("181"), omu_ValueErrorException);
+    angle->SetText(c.angle);
+    angle->Done();
+    EXPECT_TRUE(proc->IsEnded()) << c.name;
+    EXPECT_EQ(Sent(), std::vector<std::string>{c.expected}) << c.name;
+  }
+}
+
+TEST_F(qre_Proc, ContactSearchNeedsAnInstanceAndEndsOnAnEmptyPick) {
+  Show(&PartNamed("Bare"));
+  auto none = Make("qreK_FindContactProc");
+  none->Install();
+  EXPECT_EQ(ErrorText(*none),
+            "The assembly does not contain any instances.\n\nYou must create at least one instance in the \nassembly "
+            "before you can access this function.");
+  Show(&Assembly());
+  auto proc = Make("qreK_FindContactProc");
+  proc->Install();
+  proc->CurrentStep()->Done();
+  Pick(*proc, {});
+  EXPECT_TRUE(proc->IsEnded());
+  EXPECT_TRUE(Sent().empty());
+}
+
+}  // namespace
