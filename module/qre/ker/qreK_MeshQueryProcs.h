@@ -1,7 +1,7 @@
 #pragma once
-// The mesh statistics and instance procedures: the assembly's mesh totals,
-// the mesh report of a part or of a picked part instance, and the position
-// of picked part instances (asked of the host with getPosition commands).
+// The mesh statistics, element and instance procedures: the assembly's mesh
+// totals, the mesh report of a part or of a picked part instance, what a
+// picked element is, and the position of picked part instances (asked of the host with getPosition commands).
 // Their errors are error steps with the query messages.
 #include "qreK_QueryProc.h"
 
@@ -25,6 +25,18 @@ protected:
 
 private:
   void PickInstance();
+  psl_BasicPickStep* pick_ = nullptr;
+};
+
+// Picks elements and prints for each its label, order, shape and type, and
+// the labels of its nodes; then picks again.
+class qreK_ElementProc : public qreK_QueryProc {
+protected:
+  void OnFirstStep() override;
+  void OnStepDone(modC_Step* step) override;
+
+private:
+  void PickElements();
   psl_BasicPickStep* pick_ = nullptr;
 };
 

@@ -15,7 +15,10 @@
 #include "gdy_CompositeHit.h"
 #include "gdy_Scene.h"
 #include "mgt_Fixture.h"
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
 #include "modC_Step.h"
+#include "msh_Mesh.h"
 #include "omu_CommandException.h"
 #include "psl_PickStep.h"
 #include "qreK_FindContactProc.h"
@@ -295,6 +298,75 @@ TEST_F(qre_Proc, ContactSearchNeedsAnInstanceAndEndsOnAnEmptyPick) {
   Pick(*proc, {});
   EXPECT_TRUE(proc->IsEnded());
   EXPECT_TRUE(Sent().empty());
+}
+
+// A part whose mesh holds a preview triangle, a preview quadrilateral, a
+// labelled quadratic hexahedron and an unlabelled shell quadrilateral.
+class qre_ElementProc : public qre_Proc {
+protected:
+  void SetUp() override {
+    qre_Proc::SetUp();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& part = tst_AddPart(mdb, "Mixed");
+    auto* nodes = new bme_NodeData;
+    for (int i = 0; i < 20; ++i) nodes->Append(i, 0.0, 0.0, 501 + i);
+    auto* elements = new bme_ElementData;
+    auto add = [&](char const* type, int label) {
+      auto cls = std::make_unique<bme_ElementClass>(type);
+      std::vector<int> row(std::size_t(cls->NumNodesPerElement()));
+      for (std::size_t k = 0; k < row.size(); ++k) row[k] = int(row.size() - 1 - k);
+      cls->Append(row.data(), label);
+      elements->AddClass(cls.release());
+    };
+    add("S3", 11);
+    add("S4R", 12);
+    add("C3D20R", 101);
+    add("S4R", 0);
+    auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, nodes, elements);
+    auto* dfl = new msh_DFaceArray;
+    msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
+    preview->Append(0);
+    preview->Append(1);
+    preview->SetPreview(true);
+    mesh->SetDfl(dfl);
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        new tst_MeshFeature(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
+    bas_Basis::Replace(mdb);
+    Show(&PartNamed("Mixed"));
+  }
+};
+
+TEST_F(qre_ElementProc, EachPickedElementPrintsItsKindAndNodeLabels) {
+  auto proc = Make("qreK_ElementProc");
+  proc->Install();
+  ASSERT_NE(dynamic_cast<modC_PickStep*>(proc->CurrentStep()), nullptr);
+  EXPECT_EQ(proc->CurrentStep()->getPrompt().Std(), "Select the element to be queried");
+  auto* step = dynamic_cast<modC_PickStep*>(proc->CurrentStep());
+  gdy_CompositeHitSet hits;
+  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
+  for (int e : {0, 1, 2, 3}) hit->AddHit(e);
+  hits.AddCompositeHit(hit);
+  step->SetPicks(hits);
+  step->Done();
+  std::vector<std::string> const lines = Texts(wip_Record::VERBOSE);
+  std::string hex = "   Nodal connectivity: ";
+  for (int n = 19; n >= 0; --n) hex += std::to_string(501 + n) + (n > 0 ? ", " : "");
+  std::vector<std::string> const expected = {
+      "\nElement 11: Tri boundary",        "   Nodal connectivity: 503, 502, 501",
+      "\nElement 12: Quad boundary",       "   Nodal connectivity: 504, 503, 502, 501",
+      "\nElement 101: Quadratic hexahedron, type C3D20R", hex,
+      "\nElement 4: Linear quadrilateral, type S4R",      "   Nodal connectivity: 504, 503, 502, 501"};
+  EXPECT_EQ(lines, expected);
+  // The pick starts again.
+  EXPECT_NE(dynamic_cast<modC_PickStep*>(proc->CurrentStep()), nullptr);
+  EXPECT_FALSE(proc->IsEnded());
+}
+
+TEST_F(qre_ElementProc, APartWithoutMeshHasNoElementsToQuery) {
+  Show(&PartNamed("Bare"));
+  auto proc = Make("qreK_ElementProc");
+  proc->Install();
+  EXPECT_EQ(ErrorText(*proc), "There are no elements available to query.");
 }
 
 }  // namespace

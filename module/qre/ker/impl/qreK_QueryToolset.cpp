@@ -42,6 +42,7 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
       break;
     }
   switch (mode) {
+    case 3: return new qreK_ElementProc;
     case 4: return new qreK_InstanceProc;
     case 5: return new qreK_PartMeshProc;
     case 6: return new qreK_AssemblyMeshProc;
