@@ -101,6 +101,9 @@ bool cax_CheckBody(TopoDS_Shape const& shape);
 double cax_MaxTolerance(TopoDS_Shape const& shape);
 // True when some entity carries a tolerance above the distance resolution.
 bool cax_HasTolerantEntities(TopoDS_Shape const& shape);
+// 1 when two distinct vertices of the body lie within the sum of their
+// tolerances of each other, else 0.
+int cax_Body_CheckOverlappingVertices(cax_BODY body);
 
 // Healing of solid and sheet bodies, and removal of invalid sub-shapes; each
 // replaces the body's shape on success.

@@ -164,6 +164,26 @@ public:
   // Vertices, edges and faces whose tolerance exceeds the distance
   // resolution, in kind and index order.
   std::vector<gml_GeometricComponent*> GetTolerantEntityList() const;
+  // Diagnostics of the body; each list in kind order (vertices, edges,
+  // faces, where several kinds go in) and index order.
+  //  - Entities the kernel's checker faults. Level 70 adds those whose only
+  //    faults are minor (a tolerance value, the orientation of a
+  //    sub-shape); other levels leave them out. The flags are not used.
+  //  - Vertices and edges whose tolerance exceeds the value.
+  //  - Edges (not degenerate) shorter than the length.
+  //  - Faces whose area is not greater than the area.
+  //  - Faces with a corner of their material below the angle (radians).
+  //  - Cells whose shells all close; faces that bound no cell; edges that
+  //    bound no face.
+  void GetInvalidEntityList(std::vector<gml_GeometricComponent*>& out, bool markBad = false, int level = 0,
+                            bool verbose = false) const;
+  std::vector<gml_GeometricComponent*> GetTolerantToValueEntityList(double tolerance) const;
+  std::vector<gml_EdgeGI*> GetShortEdgeEntityList(double length) const;
+  std::vector<gml_FaceGI*> GetMinAreaFaceEntityList(double area) const;
+  std::vector<gml_FaceGI*> GetMinAngleEdgeFaceList(double angle) const;
+  std::vector<gml_CellGI*> GetSolidCells() const;
+  std::vector<gml_FaceGI*> GetShellFaces() const;
+  std::vector<gml_EdgeGI*> GetWireCoedges() const;
   // The colour given to the model (empty when none was).
   std::string const& Color() const { return color_; }
   void SetColor(std::string const& color) { color_ = color; }
