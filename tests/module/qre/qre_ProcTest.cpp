@@ -23,6 +23,9 @@
 #include "psl_PickStep.h"
 #include "qreK_FindContactProc.h"
 #include "qreK_MeshQueryProcs.h"
+#include "qreK_QueryGeomAspectsProc.h"
+#include "bas_Mdb.h"
+#include "omu_PrimTuple.h"
 #include "qreK_QueryToolset.h"
 #include "pyt_InterpreterRole.h"
 #include "tst_Embed.h"
@@ -39,7 +42,7 @@ protected:
     journal_ = tst_TempPath("qre_proc_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     // The assembly's variable stands for the host's assembly object.
-    pyt_InterpreterRole::Instance().RunCommand((std::string(tst_StubHostClass) + "a = _TstAny()\n").c_str(), false);
+    pyt_InterpreterRole::Instance().RunCommand((std::string(tst_StubHostClass) + "a = _TstAny()\nobj = _TstAny()\n").c_str(), false);
     gcu_SetCurrentScene(&scene_);
     cmdC_GetWIP()->ClearRecords();
     before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
@@ -367,6 +370,114 @@ TEST_F(qre_ElementProc, APartWithoutMeshHasNoElementsToQuery) {
   auto proc = Make("qreK_ElementProc");
   proc->Install();
   EXPECT_EQ(ErrorText(*proc), "There are no elements available to query.");
+}
+
+// The geometry diagnostics on the fixture's box part, its dialog answered
+// with the ten switches and the ten thresholds.
+class qre_GeomAspects : public qre_Proc {
+protected:
+  void SetUp() override {
+    qre_Proc::SetUp();
+    model_ = sesK_SessionState::Instance().CurrentModelName();
+    object_ = sesK_SessionState::Instance().CurrentObjectName();
+    sesK_SessionState::Instance().SetCurrent("Model-1", "Part-1");
+    Show(&Part());
+  }
+  void TearDown() override {
+    sesK_SessionState::Instance().SetCurrent(model_, object_);
+    qre_Proc::TearDown();
+  }
+  cow_String model_, object_;
+  // Applies the dialog with the checks switched on and their values.
+  static void Apply(modC_Procedure& p, std::vector<std::pair<int, double>> const& checks) {
+    auto* dialog = dynamic_cast<modC_DialogStep*>(p.CurrentStep());
+    ASSERT_NE(dialog, nullptr);
+    std::vector<int> on(10, 0);
+    std::vector<double> values(10, 0.0);
+    for (auto const& [index, value] : checks) {
+      on[std::size_t(index)] = 1;
+      values[std::size_t(index)] = value;
+    }
+    auto t = std::make_shared<omu_PrimTuple>(20);
+    for (int v : on) t->Put(v);
+    for (double v : values) t->Put(v);
+    cmdC_GetWIP()->ClearRecords();
+    dialog->SetValues(t);
+    p.ValueChangedHook(dialog);
+  }
+};
+
+TEST_F(qre_GeomAspects, ABoxReportsWhatItHasAndHasNot) {
+  auto proc = Make("qreK_QueryGeomAspectsProc");
+  ASSERT_NE(proc, nullptr);
+  proc->Install();
+  auto* dialog = dynamic_cast<modC_DialogStep*>(proc->CurrentStep());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->FormName().Std(), "qreG_QueryGeomAspectsForm");
+  EXPECT_EQ(dialog->getPrompt().Std(), "Select a geometry diagnostic tool");
+  auto& query = dynamic_cast<qreK_QueryGeomAspectsProc&>(*proc);
+
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::FREE_EDGES, 0}});
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{"\nThe geometry in the part \"Part-1\" has no free edges."});
+  EXPECT_EQ(Texts(wip_Record::MILESTONE), std::vector<std::string>{"Checking geometry for free edges..."});
+  EXPECT_TRUE(query.Found().empty());
+
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::INVALID, 1}, {qreK_QueryGeomAspectsProc::SOLID_CELLS, 0},
+                {qreK_QueryGeomAspectsProc::SHELL_FACES, 0}, {qreK_QueryGeomAspectsProc::WIRE_EDGES, 0}});
+  EXPECT_EQ(Texts(wip_Record::DISPLAY),
+            (std::vector<std::string>{"\nThe part \"Part-1\" has no invalid entities.",
+                                      "\nThe geometry in the part \"Part-1\" has no shell faces.",
+                                      "\nThe geometry in the part \"Part-1\" has no wire edges."}));
+  EXPECT_EQ(Texts(wip_Record::VERBOSE), std::vector<std::string>{"\n1 solid cells were found and highlighted."});
+  ASSERT_EQ(query.Found().size(), 1u);
+
+  // Every corner of the box is a right angle: below 100 degrees, all six
+  // faces; below 80, none.
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::SMALL_ANGLES, 100}});
+  EXPECT_EQ(Texts(wip_Record::VERBOSE),
+            std::vector<std::string>{
+                "\n6 faces with face corner angle less than\nthe specified angle were found and highlighted."});
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::SMALL_ANGLES, 80}});
+  EXPECT_EQ(Texts(wip_Record::DISPLAY),
+            std::vector<std::string>{
+                "\nThe geometry in the part \"Part-1\" has no face corner angle less than the specified angle."});
+  // Nothing found: no set.
+  query.CreateSet("Set-1");
+  EXPECT_EQ(ErrorText(*proc), "There is no geometry to place in this set");
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(qre_GeomAspects, AnAssemblyOfSeveralInstancesPicksOneThenClosingEnds) {
+  Show(&Assembly());
+  auto proc = Make("qreK_QueryGeomAspectsProc");
+  proc->Install();
+  auto* pick = dynamic_cast<modC_PickStep*>(proc->CurrentStep());
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->StepId(), 3);
+  EXPECT_EQ(pick->getPrompt().Std(), "Select the part instance to be queried");
+  int const b = InstanceId("Part-1-2");
+  Pick(*proc, {{gdy_FACE_HIT, b}});
+  auto& query = dynamic_cast<qreK_QueryGeomAspectsProc&>(*proc);
+  EXPECT_EQ(query.InstanceId(), unsigned(b));
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::FREE_EDGES, 0}});
+  EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{"\nThe geometry in the instance has no free edges."});
+  proc->CurrentStep()->Done();
+  EXPECT_TRUE(proc->IsEnded());
+}
+
+TEST_F(qre_GeomAspects, FoundEntitiesBecomeAGeometrySet) {
+  auto proc = Make("qreK_QueryGeomAspectsProc");
+  proc->Install();
+  auto& query = dynamic_cast<qreK_QueryGeomAspectsProc&>(*proc);
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::SMALL_FACES, 1e9}});
+  ASSERT_EQ(query.Found().size(), 6u);
+  query.CreateSet("Set-1");
+  std::vector<std::string> const sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), "p.Set(faces=faces, name='Set-1')");
+  // The dialog's answer that follows making the set keeps the procedure.
+  proc->CurrentStep()->Done();
+  EXPECT_FALSE(proc->IsEnded());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "mmgK_ModeFactory.h"
 #include "qreK_FindContactProc.h"
 #include "qreK_MeshQueryProcs.h"
+#include "qreK_QueryGeomAspectsProc.h"
 #include "qreK_Enums.h"
 
 omu_InterfaceObj::methodTable const qreK_PytModule::methods[] = {{nullptr, nullptr}};
@@ -46,6 +47,7 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
     case 4: return new qreK_InstanceProc;
     case 5: return new qreK_PartMeshProc;
     case 6: return new qreK_AssemblyMeshProc;
+    case 13: return new qreK_QueryGeomAspectsProc;
     case 14: return new qreK_FindContactProc;
     default: return nullptr;
   }
