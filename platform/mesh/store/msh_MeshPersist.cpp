@@ -1,7 +1,11 @@
 #include "msh_MeshPersist.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "cls_ReadVisitor.h"
 #include "cls_Types.h"
@@ -82,6 +86,76 @@ bool Unique(gml_GeometricModel const& model, int kind, int pid, T const*& gc) {
   std::vector<gml_GeometricComponent*> found = model.FindByPersistentId(kind, pid);
   if (found.size() != 1) return false;
   gc = static_cast<T const*>(found.front());
+  return true;
+}
+
+gsl_Point NodePoint(bme_NodeData const& nodes, int node) {
+  double const* p = nodes.Coords(node);
+  return gsl_Point(p[0], p[1], p[2]);
+}
+
+// The pieces of a discrete coedge whose edge a change split (several edges
+// of the model carry its persistent id): each piece's coedge on the same
+// face, in the same sense, takes the run of nodes, elements and codes
+// between the nodes at its two ends. `ends` gets each piece's end vertices
+// with their nodes. False when the edge was not split, or a piece's end
+// lies on no corner node of the chain (the mesh no longer matches).
+bool SplitCoedge(gml_GeometricModel const& model, bme_NodeData const& nd, msh_DCoedge const& from,
+                 std::array<int, 3> const& tie, msh_DCoedgeArray& out,
+                 std::vector<std::pair<gml_VertexGI const*, int>>& ends) {
+  if (tie[0] == 0) return false;
+  std::vector<gml_GeometricComponent*> const pieces = model.FindByPersistentId(gml_EdgeKind, tie[0]);
+  std::vector<int> const& nodes = from.Nodes();
+  std::size_t const n = nodes.size(), ne = from.Elements().size();
+  if (pieces.size() < 2 || n < 2) return false;
+  if (!from.EdgeCodes().empty() && from.EdgeCodes().size() != ne) return false;
+  // Nodes a segment: two along a chain of quadratic elements.
+  std::size_t step = 1;
+  if (ne > 0) {
+    if ((n - 1) % ne != 0) return false;
+    step = (n - 1) / ne;
+  }
+  double length = 0.0;
+  for (std::size_t k = 0; k + 1 < n; ++k) length += NodePoint(nd, nodes[k]).Distance(NodePoint(nd, nodes[k + 1]));
+  double const tol = std::max(1e-9, 1e-4 * length / double(n - 1));
+  auto cornerAt = [&](gml_VertexGI const* v) -> std::ptrdiff_t {
+    if (!v) return -1;
+    gsl_Point const p = v->Point();
+    for (std::size_t k = 0; k < n; k += step)
+      if (NodePoint(nd, nodes[k]).Distance(p) < tol) return std::ptrdiff_t(k);
+    return -1;
+  };
+  for (gml_GeometricComponent* piece : pieces) {
+    gml_CoedgeGI const* coedge = nullptr;
+    for (gml_CoedgeGI const* c : static_cast<gml_EdgeGI const*>(piece)->Coedges())
+      if (Pid(c->Face()) == tie[1] && c->Sense() == (tie[2] == 1)) {
+        if (coedge) return false;
+        coedge = c;
+      }
+    if (!coedge) return false;
+    std::ptrdiff_t const i = cornerAt(coedge->StartVertex()), j = cornerAt(coedge->EndVertex());
+    if (i < 0 || j < 0 || i == j) return false;
+    bool const forward = i < j;
+    std::size_t const lo = std::size_t(std::min(i, j)), hi = std::size_t(std::max(i, j));
+    msh_DCoedge* made = out.Append(new msh_DCoedge(coedge));
+    made->Nodes().assign(nodes.begin() + std::ptrdiff_t(lo), nodes.begin() + std::ptrdiff_t(hi) + 1);
+    if (ne > 0) {
+      auto const first = std::ptrdiff_t(lo / step), last = std::ptrdiff_t(hi / step);
+      made->Elements().assign(from.Elements().begin() + first, from.Elements().begin() + last);
+      if (!from.EdgeCodes().empty())
+        made->EdgeCodes().assign(from.EdgeCodes().begin() + first, from.EdgeCodes().begin() + last);
+    }
+    if (!forward) {
+      std::reverse(made->Nodes().begin(), made->Nodes().end());
+      std::reverse(made->Elements().begin(), made->Elements().end());
+      std::reverse(made->EdgeCodes().begin(), made->EdgeCodes().end());
+      for (signed char& code : made->EdgeCodes()) code = static_cast<signed char>(-code);
+    }
+    made->SetManual(from.IsManual());
+    made->SetBoundary(from.IsBoundary());
+    ends.emplace_back(coedge->StartVertex(), nodes[std::size_t(i)]);
+    ends.emplace_back(coedge->EndVertex(), nodes[std::size_t(j)]);
+  }
   return true;
 }
 
@@ -303,12 +377,17 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
     }
     mesh->SetDvl(out.release());
   }
+  // End vertices of split edges, with their nodes.
+  std::vector<std::pair<gml_VertexGI const*, int>> ends;
   if (msh_DCoedgeArray const* a = from.Dcel()) {
     std::unique_ptr<msh_DCoedgeArray> out(new msh_DCoedgeArray);
     for (int i = 0; i < a->NumDEntities(); ++i) {
       std::array<int, 3> const& tie = ties.coedges[std::size_t(i)];
       gml_EdgeGI const* edge;
-      if (!Unique(model, gml_EdgeKind, tie[0], edge)) return nullptr;
+      if (!Unique(model, gml_EdgeKind, tie[0], edge)) {
+        if (!SplitCoedge(model, from.ConstGetNodeData(), a->Get(i), tie, *out, ends)) return nullptr;
+        continue;
+      }
       gml_CoedgeGI const* coedge = nullptr;
       if (edge) {
         for (gml_CoedgeGI const* c : edge->Coedges())
@@ -327,6 +406,14 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
       made->SetBoundary(c.IsBoundary());
     }
     mesh->SetDcel(out.release());
+  }
+  // The vertices a split made, each on the node at its place.
+  if (!ends.empty()) {
+    if (!mesh->Dvl()) mesh->SetDvl(new msh_DVertexArray);
+    std::unordered_set<gml_VertexGI const*> held;
+    for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i) held.insert(mesh->Dvl()->Get(i).GVertex());
+    for (auto const& [vertex, node] : ends)
+      if (held.insert(vertex).second) mesh->Dvl()->Append(new msh_DVertex(node, vertex));
   }
   if (msh_DFaceArray const* a = from.Dfl()) {
     std::unique_ptr<msh_DFaceArray> out(new msh_DFaceArray);

@@ -64,7 +64,9 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
 std::unique_ptr<msh_Mesh> msh_TieStoredMesh(msh_StoredMeshData const& stored, gml_GeometricModel const& model);
 // A copy of the mesh with each discrete entity on the model's component of
 // its tie; null when the model lacks one, or the ties do not match the
-// mesh's entities.
+// mesh's entities. A coedge whose edge was split (several edges carry its
+// id) is split with it where each piece ends on one of its corner nodes,
+// and the new vertices take those nodes.
 std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& mesh, msh_StoredTies const& ties,
                                       gml_GeometricModel const& model);
 // Brings the list's generated mesh of `id` onto the id's current geometry:

@@ -45,6 +45,11 @@
 //                                     command does; its result
 //   is_seam_crack(model, at, part="", instance="")
 //                                     whether that face carries the mark
+//   discrete_ties(model, part="", instance="")
+//                                     what the native mesh holds on the
+//                                     geometry: {vertex index: node point},
+//                                     {edge index: [node points of each
+//                                     coedge's chain, in its order]}
 // Everything reads the current database, as the scripts see it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -492,6 +497,32 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         return CheckMesh(*mesh, ModelOf(handle), faces);
       },
       py::arg("model"), py::arg("part") = "", py::arg("instance") = "", py::arg("incompatible") = std::vector<int>());
+  m.def(
+      "discrete_ties",
+      [](std::string const& model, std::string const& part, std::string const& instance) {
+        mgt_MeshPart handle = MeshPartOf(model, part, instance);
+        msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+        if (!mesh) throw py::value_error("no native mesh");
+        bme_NodeData const& nd = mesh->ConstGetNodeData();
+        auto point = [&nd](int node) {
+          double const* p = nd.Coords(node);
+          return std::array<double, 3>{p[0], p[1], p[2]};
+        };
+        std::map<int, std::array<double, 3>> vertices;
+        if (msh_DVertexArray const* a = mesh->Dvl())
+          for (int i = 0; i < a->NumDEntities(); ++i)
+            if (gml_VertexGI const* v = a->Get(i).GVertex()) vertices[v->GetGCIndex() - 1] = point(a->Get(i).NodeIndex());
+        std::map<int, std::vector<std::vector<std::array<double, 3>>>> edges;
+        if (msh_DCoedgeArray const* a = mesh->Dcel())
+          for (int i = 0; i < a->NumDEntities(); ++i)
+            if (gml_CoedgeGI const* c = a->Get(i).GCoedge()) {
+              std::vector<std::array<double, 3>> chain;
+              for (int n : a->Get(i).Nodes()) chain.push_back(point(n));
+              edges[c->Edge()->GetGCIndex() - 1].push_back(std::move(chain));
+            }
+        return py::make_tuple(vertices, edges);
+      },
+      py::arg("model"), py::arg("part") = "", py::arg("instance") = "");
   m.def("tet_measures", [](std::string const& model, std::string const& part) {
     mgt_MeshPart handle = MeshPartOf(model, part, "");
     msh_Mesh const* mesh = handle.ConstGetNativeMesh();

@@ -635,7 +635,8 @@ class AssemblyTest(MeshingTest):
         self.assertEqual([n.coordinates for n in box.nodes][:len(meshed)], meshed)
         self.assertSound("Box")
 
-        box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.0, 0.0, 0.75)),), parameter=0.5)
+        # A quarter up the edge lies between its nodes (two elements).
+        box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.0, 0.0, 0.75)),), parameter=0.25)
         assert_follow(before + 2)
         self.assertEqual(len(box.elements), 0)
         self.assertEqual(support.warnings(),
@@ -644,6 +645,63 @@ class AssemblyTest(MeshingTest):
         assert_follow(before + 2)
         self.assertGreater(len(box.elements), 8)
         self.assertSound("Box")
+
+    def test_a_split_of_meshed_edges_keeps_the_mesh_where_it_ends_on_nodes(self):
+        # The lower cell of two meshed with n hexahedra an edge, for every n
+        # from 2 to 12: splits of its edges at nodes (one on its own, one on
+        # the face the upper cell shares) keep the mesh node for node, the
+        # new vertices on the nodes there and each edge holding its run of
+        # them; the upper cell then meshes beside it. A split between nodes
+        # deletes the mesh, with the warning.
+        lower, upper = (0.5, 1.0, 0.75), (0.5, 1.0, 2.25)
+        for n in range(2, 13):
+            self.model = self.mdb.Model(name=MODEL)
+            support.clear_records()
+            box = self.block("Box", cuts=1)
+            support.set_controls(MODEL, "Box", HEX, STRUCTURED)
+            support.seed_edges(MODEL, "Box", n)
+            box.generateMesh(regions=(box.cells.findAt(coordinates=lower),))
+            nodes = [n.coordinates for n in box.nodes]
+            elements = [e.connectivity for e in box.elements]
+            edges = len(box.edges)
+            box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.0, 0.0, 0.75)),), parameter=1.0 / n)
+            box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.5, 0.0, 1.5)),),
+                                     parameter=(n - 1.0) / n)
+            self.assertEqual(len(box.edges), edges + 2, n)
+            self.assertEqual(support.warnings(), [], n)
+            self.assertEqual([n.coordinates for n in box.nodes], nodes, n)
+            self.assertEqual([e.connectivity for e in box.elements], elements, n)
+
+            ties, chains = support.discrete_ties(MODEL, "Box")
+            corners = {i: v.pointOn[0] for i, v in enumerate(box.vertices) if v.pointOn[0][2] < 1.5 + 1e-9}
+            self.assertEqual(len(corners), 10, n)
+            self.assertEqual(sorted(ties), sorted(corners), n)
+            for i, point in corners.items():
+                self.assertSequenceAlmostEqual(ties[i], point)
+            # 14 edges on the lower cell, each a run from corner to corner
+            # through no other corner: together every node on its edges.
+            runs = [chain for held in chains.values() for chain in held]
+            self.assertEqual((len(chains), len(runs)), (14, 14), n)
+            at = lambda p: [i for i, c in corners.items() if max(abs(p[k] - c[k]) for k in range(3)) < 1e-9]
+            for run in runs:
+                self.assertEqual([len(at(run[0])), len(at(run[-1]))], [1, 1], (n, run))
+                self.assertEqual([p for p in run[1:-1] if at(p)], [], (n, run))
+            self.assertEqual(sum(len(run) - 1 for run in runs), 12 * n, n)
+
+            # (A partition drops the seeds: the upper cell takes the default.)
+            box.generateMesh(regions=(box.cells.findAt(coordinates=upper),))
+            self.assertGreater(len(box.elements), n ** 3, n)
+            self.assertEqual([n.coordinates for n in box.nodes][:len(nodes)], nodes, n)
+            self.assertSound("Box")
+            box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(1.0, 0.0, 0.75)),), parameter=0.5 / n)
+            self.assertEqual(len(box.elements), 0, n)
+            self.assertEqual(support.warnings(),
+                             ["The mesh of part Box was deleted: its geometry no longer matches the mesh"], n)
+
+    def assertSequenceAlmostEqual(self, got, expected):
+        self.assertEqual(len(got), len(expected))
+        for a, b in zip(got, expected):
+            self.assertAlmostEqual(a, b, places=9)
 
     def test_independent_instances_share_their_part_until_one_changes(self):
         """Two independent instances of a box of two cells borrow its model
