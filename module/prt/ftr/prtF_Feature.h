@@ -9,6 +9,8 @@
 // Every change of the evaluated geometry is built on a copy of the model and
 // installed only when it succeeded: a failed Boolean leaves the part as it
 // was.
+#include <vector>
+
 #include "cax_Body.h"
 #include "ftr_Feature.h"
 #include "ftr_OwnerId.h"
@@ -78,11 +80,15 @@ protected:
 
   // The shared step of UniteBody and SubtractBody (gml_BooleanOp).
   bool ApplyBoolean(int operation, cax_BODY tool, bool check, bool keep);
-  // The feature that stands for the owner of a face or an edge picked on
-  // the part: the geometry does not record which feature made an entity,
-  // so the feature that made the part's present state (the last active
-  // one; 0 for none) is taken.
+  // The feature that stands for the owner of geometry picked on the part
+  // when no maker is known: the one that made the part's present state
+  // (the last active one; 0 for none).
   int PickedGeometryOwner() const;
+  // Makes the features that made the picked components (a coedge's edge
+  // for a coedge) parents of this one; a pick of no known maker in the
+  // list (or on an instance: `owner` not the part) takes
+  // PickedGeometryOwner instead. Null picks are skipped.
+  void AppendPickedOwners(int owner, std::vector<gml_GeometricComponent const*> const& picked);
   // Gives the feature a default name from the description of its type.
   void NameFromDescription(cow_String const& stem, cow_String const& suffix = cow_String());
 

@@ -6,6 +6,8 @@
 #include "att_Attrib.h"
 #include "gml_GeometricComponent.h"
 
+class gml_GeometricModel;
+
 constexpr int gml_CreatorAttribType = (778 << 16) | 41;
 
 class gml_CreatorAttrib : public att_Attrib {
@@ -24,6 +26,11 @@ inline void gml_SetCreatingFeature(gml_GeometricComponent& gc, unsigned feature)
   if (att_Attrib* old = gc.FindAttrib(gml_CreatorAttribType)) gc.RemoveAttrib(old);
   gc.AddAttrib(new gml_CreatorAttrib(feature));
 }
+// Each cell, face, edge and vertex of `model` records the feature that made
+// it: one whose persistent id `previous` (the model before the feature; null
+// for none) gave out keeps that entity's maker; a new id (a new entity, or
+// a piece of a split one) is `feature`'s.
+void gml_RecordCreators(gml_GeometricModel& model, gml_GeometricModel const* previous, unsigned feature);
 // The feature that made the component, 0 when none is recorded.
 inline unsigned gml_CreatingFeature(gml_GeometricComponent const* gc) {
   auto const* a = gc ? static_cast<gml_CreatorAttrib const*>(gc->FindAttrib(gml_CreatorAttribType)) : nullptr;

@@ -217,3 +217,36 @@ TEST_F(RoundTest, StoredFormKeepsEveryField) {
     EXPECT_EQ(back->Descriptors().At(i)->StartPoint().Distance(round->Descriptors().At(i)->StartPoint()), 0.0);
   }
 }
+
+// A round's parents are the features that made its edges: suppressing a
+// boss elsewhere on the block leaves a round of a block edge running, while
+// a round of a boss edge is suppressed with the boss.
+TEST_F(RoundTest, ItsParentsAreTheFeaturesThatMadeItsEdges) {
+  ASSERT_TRUE(Add(new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(80, 80, 20), 10, 10, 5).Shape())));
+  int const boss = list.LastActiveId();
+  ASSERT_TRUE(Add(Make({EdgeAt(50, 0, 20)}, 2.0, cax_ROUND_BLEND).release()));
+  int const onBlock = list.LastActiveId();
+  ASSERT_TRUE(Add(Make({EdgeAt(85, 80, 25)}, 2.0, cax_ROUND_BLEND).release()));
+  int const onBoss = list.LastActiveId();
+  auto parents = [this](int id) {
+    std::vector<int> out;
+    for (int p : list.ConstGet(id)->GetParentIDs()) out.push_back(p);
+    return out;
+  };
+  EXPECT_EQ(parents(onBlock), std::vector<int>{blockId});
+  EXPECT_EQ(parents(onBoss), std::vector<int>{boss});
+  double const blend = 4.0 - M_PI;
+  EXPECT_NEAR(Volume(), Block + 500.0 - blend * 110.0, 1e-6 * Block);
+
+  ASSERT_TRUE(list.Suppress(boss));
+  EXPECT_FALSE(list.ConstGet(onBlock)->IsSuppressed());
+  EXPECT_TRUE(list.ConstGet(onBoss)->IsSuppressed());
+  EXPECT_TRUE(list.ConstGet(onBlock)->IsOk());
+  EXPECT_NEAR(Volume(), Block - blend * 100.0, 1e-6 * Block);
+  EXPECT_TRUE(Valid());
+  // Resumed one by one, as the list resumes them.
+  ASSERT_TRUE(list.Resume(boss));
+  ASSERT_TRUE(list.Resume(onBoss));
+  EXPECT_TRUE(list.ConstGet(onBoss)->IsOk());
+  EXPECT_NEAR(Volume(), Block + 500.0 - blend * 110.0, 1e-6 * Block);
+}

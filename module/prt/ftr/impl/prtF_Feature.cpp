@@ -113,6 +113,21 @@ int prtF_Feature::PickedGeometryOwner() const {
   return list ? list->LastActiveId() : 0;
 }
 
+void prtF_Feature::AppendPickedOwners(int owner, std::vector<gml_GeometricComponent const*> const& picked) {
+  ftr_FeatureList const* list = GetFeatureList();
+  bool unknown = false;
+  for (gml_GeometricComponent const* gc : picked) {
+    if (!gc) continue;
+    if (gc->Kind() == gml_CoedgeKind) gc = static_cast<gml_CoedgeGI const*>(gc)->Edge();
+    int const maker = owner == ftr_OWNER_ID ? int(gml_CreatingFeature(gc)) : 0;
+    if (maker > 0 && maker != GetId() && list && list->ConstGet(maker))
+      AppendParentID(maker, true);
+    else
+      unknown = true;
+  }
+  if (unknown && PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
+}
+
 bool prtF_Feature::Fail(char const* message, bool onlyWhenNone) {
   if (!onlyWhenNone || !cax_GetErrorString()) cax_SetError(cax_KernelError, atr_Translate(message).Text());
   return false;
@@ -130,36 +145,11 @@ gml_GeometricModel const* prtF_Feature::GetOrAddEvaluatedGeom() {
   return GetEvaluatedGeom();
 }
 
-namespace {
-// Each cell, face, edge and vertex of `model` records the feature that made
-// it: one whose persistent id the previous model gave out keeps that
-// entity's maker; a new id (a new entity, or a piece of a split one) is
-// `feature`'s.
-void RecordCreators(gml_GeometricModel& model, gml_GeometricModel const* previous, unsigned feature) {
-  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
-    int known = previous ? previous->LastPersistentId(kind) : 0;
-    gml_PersistentIds const* ids = previous ? &previous->PersistentIds() : nullptr;
-    for (int i = 1; i <= model.NumberOf(kind); ++i) {
-      gml_GeometricComponent* gc = model.GetComponent(kind, i);
-      if (!gc) continue;
-      int id = gc->PersistentId();
-      unsigned maker = feature;
-      if (id > 0 && id <= known) {
-        int at = ids->IndexOf(kind, id);
-        maker = at > 0 ? gml_CreatingFeature(previous->GetComponent(kind, at)) : 0;
-        if (maker == 0) continue;  // made before makers were recorded
-      }
-      if (gml_CreatingFeature(gc) != maker) gml_SetCreatingFeature(*gc, maker);
-    }
-  }
-}
-}  // namespace
-
 bool prtF_Feature::ReplaceEvaluatedGeom(gml_GeometricModel* model) {
   std::shared_ptr<gml_GeometricModel const> held(model);
   ftr_EvaluatedRep* rep = EvaluatedRep();
   if (!rep || !model) return false;
-  RecordCreators(*model, GetEvaluatedGeom(), unsigned(GetId()));
+  gml_RecordCreators(*model, GetEvaluatedGeom(), unsigned(GetId()));
   model->ResetOriginalGCs();
   brp_SetGM(*rep, int(instId_), held);
   return true;

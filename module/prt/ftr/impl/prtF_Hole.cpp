@@ -35,7 +35,7 @@ prtF_Hole::prtF_Hole(unsigned instId, ftr_FeatureList* list, gsl_Plane const& pl
       position_(instId, plane.PointOn(), e1, d1, e2, d2),
       diameter_(diameter) {
   if (plane.OwnerFeatureId() > 0) AppendParentID(plane.OwnerFeatureId(), true);
-  if (PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
+  AppendPickedOwners(int(instId), {&e1, &e2});
   SetFeatureType(type);
   NameFromDescription(GetDescription());
   AddParam(ftr_Param("diameter", diameter, "Diameter"));

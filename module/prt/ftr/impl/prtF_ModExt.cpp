@@ -54,7 +54,7 @@ bool prtF_ModExtBase::Accept(bool accepted, gml_BaseSketch& sketch, bool toFace)
   ok_ = accepted;
   if (!accepted) return false;
   AppendPlacementParents();
-  if (toFace && PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
+  if (toFace) AppendPickedOwners(int(GetInstId()), {GetUpToFace()});
   SetSketch(sketch.DeepCopy(), 0);
   return true;
 }

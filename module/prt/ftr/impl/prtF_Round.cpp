@@ -37,11 +37,11 @@ prtF_Round::prtF_Round(unsigned instId, ftr_FeatureList* list, int count, gml_Co
   bool complete = true;
   edges_ = prtF_DescriptorList<geu_EdgeDescriptor>(Describe(instId, count, edges, complete));
   ok_ = complete;
-  // The geometry does not record which feature made an edge: the feature
-  // that made the part's present state stands for it.
-  bool any = false;
-  for (int i = 0; i < edges_.Count(); ++i) any = any || edges_.At(i);
-  if (any && PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
+  // The features that made the edges are its parents.
+  std::vector<gml_GeometricComponent const*> picked;
+  for (int i = 0; i < edges_.Count() && edges; ++i)
+    if (edges_.At(i)) picked.push_back(edges[i]);
+  AppendPickedOwners(int(instId), picked);
   bool round = blendType == cax_ROUND_BLEND;
   SetFeatureType(round ? 25 : 63);
   AddParam(ftr_Param("radius", radius, round ? "Radius" : "Length"));

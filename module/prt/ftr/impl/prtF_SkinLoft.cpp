@@ -102,7 +102,7 @@ prtF_SkinLoft::prtF_SkinLoft(int instId, int featureType, int count, ftr_Feature
 bool prtF_SkinLoft::Describe(int count, cow_List<gml_InstanceGC> const* lists, bool stopAll,
                              std::vector<EdgeArray>& out) {
   std::vector<std::vector<geu_EdgeDescriptor*>> made(count > 0 ? std::size_t(count) : 0);
-  bool complete = true, anyEdge = false;
+  bool complete = true;
   for (std::size_t i = 0; i < made.size() && (complete || !stopAll); ++i) {
     if (!lists) {
       complete = false;
@@ -117,14 +117,11 @@ bool prtF_SkinLoft::Describe(int count, cow_List<gml_InstanceGC> const* lists, b
         break;  // the rest of this list stays empty
       }
       made[i].push_back(new geu_EdgeDescriptor(*edge, entry.Owner()));
-      anyEdge = true;
+      AppendPickedOwners(entry.Owner(), {edge});
     }
   }
   out.clear();
   for (auto& m : made) out.emplace_back(m);
-  // The geometry does not record which feature made an edge: the feature
-  // that made the part's present state stands for it.
-  if (anyEdge && PickedGeometryOwner() > 0) AppendParentID(PickedGeometryOwner(), true);
   return complete;
 }
 

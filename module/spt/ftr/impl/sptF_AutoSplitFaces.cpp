@@ -35,7 +35,7 @@ sptF_AutoSplitFaces::sptF_AutoSplitFaces(ftr_FeatureList* list, gml_BaseIGC<gml_
   for (int i = 0; i < count; ++i) {
     gml_BaseIGC<gml_FaceGI> const& f = faces[i];
     descriptors_.push_back(std::make_unique<geu_FaceDescriptor>(*f.Get(), f.Owner()));
-    sptF_AppendOwner(*this, sptF_PickOwner(list, f.Owner()));
+    sptF_AppendOwner(*this, sptF_PickOwner(list, f.Owner(), f.Get()));
   }
   SetFeatureType(TypeAutoSplit);
   if (list) SetName(list->CreateFeatureName(*this, sptF_LabelMap::Label(sptF_LABEL_FACE), cow_String()));

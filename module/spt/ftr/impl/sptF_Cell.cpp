@@ -44,7 +44,7 @@ sptF_Cell::~sptF_Cell() { cax_DeleteBody(attachments_); }
 void sptF_Cell::AddTarget(gml_BaseIGC<gml_CellGI> const& cell) {
   if (!cell.Get()) return;
   targets_.Add(cell.Get(), cell.Owner());
-  int parent = sptF_PickOwner(GetFeatureList(), cell.Owner());
+  int parent = sptF_PickOwner(GetFeatureList(), cell.Owner(), cell.Get());
   if (parent > 0) AppendParentID(parent, true);
 }
 

@@ -171,7 +171,7 @@ sptF_CellPlnEdgePt::sptF_CellPlnEdgePt(ftr_FeatureList* list, cow_List<gml_BaseI
                                        gml_BaseIGC<gml_CoedgeGI> const& edge, gsl_Dot const* point)
     : sptF_Cell(list, cells), point_(sptF_CopyDot(point)) {
   if (edge.Get()) edge_.reset(new geu_EdgeDescriptor(*edge.Get()->Edge(), edge.Owner()));
-  sptF_AppendOwner(*this, sptF_PickOwner(list, edge.Owner()));
+  sptF_AppendOwner(*this, sptF_PickOwner(list, edge.Owner(), edge.Get()));
   if (point) sptF_AppendOwner(*this, point->OwnerFeatID());
   SetFeatureType(TypeNormalToEdge);
 }
@@ -260,7 +260,7 @@ sptF_CellExtendedFace::sptF_CellExtendedFace(ftr_FeatureList* list, cow_List<gml
                                              gml_BaseIGC<gml_FaceGI> const& extendFace)
     : sptF_Cell(list, cells) {
   if (extendFace.Get()) surf_.reset(new geu_SurfDescriptor(*extendFace.Get(), extendFace.Owner()));
-  sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner()));
+  sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner(), extendFace.Get()));
   SetFeatureType(TypeExtendedFace);
 }
 
@@ -409,7 +409,7 @@ sptF_CellSweepEdges::sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_Bas
       profile_(new geu_FaceDescriptor(count, edges)),
       extrudeDir_(sptF_CopyLine(line)),
       extrudeForward_(sense) {
-  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner()));
+  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner(), edges[i].Get()));
   if (line) sptF_AppendOwner(*this, line->OwnerFeatureId());
   SetFeatureType(TypeSweepEdges);
 }
@@ -419,8 +419,8 @@ sptF_CellSweepEdges::sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_Bas
                                          gml_BaseIGC<gml_CoedgeGI> const& sweepPath)
     : sptF_Cell(list, cells), method_(CELL_SWEEP), profile_(new geu_FaceDescriptor(count, edges)) {
   if (sweepPath.Get()) path_.reset(new geu_EdgeDescriptor(*sweepPath.Get()->Edge(), sweepPath.Owner()));
-  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner()));
-  sptF_AppendOwner(*this, sptF_PickOwner(list, sweepPath.Owner()));
+  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner(), edges[i].Get()));
+  sptF_AppendOwner(*this, sptF_PickOwner(list, sweepPath.Owner(), sweepPath.Get()));
   SetFeatureType(TypeSweepEdges);
 }
 
@@ -566,7 +566,7 @@ bool sptF_CellSweepEdges::Sweep(Cells const& found, std::vector<gml_CoedgeGI*>& 
 sptF_CellPatchNEdges::sptF_CellPatchNEdges(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell, int count,
                                            gml_BaseIGC<gml_CoedgeGI> const* edges)
     : sptF_Cell(list, cell), face_(new geu_FaceDescriptor(count, edges)) {
-  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner()));
+  for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner(), edges[i].Get()));
   SetFeatureType(TypePatchEdges);
 }
 

@@ -68,7 +68,7 @@ void sptF_Edge::AddTarget(gml_BaseIGC<gml_CoedgeGI> const& edge) {
   gml_CoedgeGI* c = edge.Get();
   if (!c || !c->Edge()) return;
   targets_.Add(c, edge.Owner());
-  sptF_AppendOwner(*this, sptF_PickOwner(GetFeatureList(), edge.Owner()));
+  sptF_AppendOwner(*this, sptF_PickOwner(GetFeatureList(), edge.Owner(), edge.Get()));
 }
 
 cow_String sptF_Edge::GetDescription() const { return sptF_LabelMap::Label(sptF_LABEL_EDGE); }

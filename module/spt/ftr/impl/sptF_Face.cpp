@@ -33,7 +33,7 @@ sptF_Face::~sptF_Face() = default;
 void sptF_Face::AddTarget(gml_BaseIGC<gml_FaceGI> const& face) {
   if (!face.Get()) return;
   targets_.Add(face.Get(), face.Owner());
-  int parent = sptF_PickOwner(GetFeatureList(), face.Owner());
+  int parent = sptF_PickOwner(GetFeatureList(), face.Owner(), face.Get());
   if (parent > 0) AppendParentID(parent, true);
 }
 

@@ -318,7 +318,7 @@ void sptF_FaceByCurve::RecordEdges(gml_BaseIGC<gml_FaceGI> const& face, gml_Base
     gml_CoedgeGI const* inFace = c ? gml_GetCoedgeInFace(c->Edge(), face.Get()) : nullptr;
     if (!inFace) inFace = c;
     if (inFace) kept[k]->reset(new geu_EdgeDescriptor(*inFace->Edge(), picked[k]->Owner()));
-    sptF_AppendOwner(*this, sptF_PickOwner(GetFeatureList(), picked[k]->Owner()));
+    sptF_AppendOwner(*this, sptF_PickOwner(GetFeatureList(), picked[k]->Owner(), picked[k]->Get()));
   }
 }
 
@@ -419,7 +419,7 @@ sptF_FaceExtendedFace::sptF_FaceExtendedFace(ftr_FeatureList* list, cow_List<gml
                                              gml_BaseIGC<gml_FaceGI> const& extendFace)
     : sptF_Face(list, faces) {
   if (extendFace.Get()) surf_.reset(new geu_SurfDescriptor(*extendFace.Get(), extendFace.Owner()));
-  sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner()));
+  sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner(), extendFace.Get()));
   SetFeatureType(TypeExtendedFace);
 }
 
@@ -471,7 +471,7 @@ sptF_FaceIntersect::sptF_FaceIntersect(ftr_FeatureList* list, cow_List<gml_BaseI
     gml_BaseIGC<gml_FaceGI> const& c = cuttingFaces[i];
     if (!c.Get()) continue;
     cutting_.push_back(std::make_unique<geu_FaceDescriptor>(*c.Get(), c.Owner()));
-    sptF_AppendOwner(*this, sptF_PickOwner(list, c.Owner()));
+    sptF_AppendOwner(*this, sptF_PickOwner(list, c.Owner(), c.Get()));
   }
   SetFeatureType(TypeIntersect);
 }

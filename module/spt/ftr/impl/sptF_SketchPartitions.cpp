@@ -272,7 +272,7 @@ gsl_Plane* sptF_FaceSketch::PlaneOfFace(gml_FaceGI const* face, gml_BaseSketch c
   gsl_Vector n = face->NormalAtPoint(c);
   // The descriptor keeps the instance the face is seen in.
   auto* placed = new gmu_Plane(gsl_Plane(c, flip ? -n : n), geu_FaceDescriptor(*face, instance),
-                               sptF_PickOwner(GetFeatureList(), instance), flip);
+                               sptF_PickOwner(GetFeatureList(), instance, face), flip);
   placed->ResetCentroid(prtF_ToPart(sketch, gsl_Point(0, 0, 0)));
   return placed;
 }

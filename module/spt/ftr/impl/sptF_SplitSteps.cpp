@@ -4,6 +4,7 @@
 #include "cax_Body.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "gml_CreatorAttrib.h"
 #include "pnt_DebugPrint.h"
 #include "sptF_Types.h"
 #include "typ_DebugFlags.h"
@@ -18,15 +19,21 @@ gsl_Matrix sptF_InstanceTransform(ftr_Feature const& feature, int instance) {
   return rep ? asoF_GetTransform(*rep, instance) : gsl_Matrix();
 }
 
-int sptF_PickOwner(ftr_FeatureList const* list, int instance) {
+int sptF_PickOwner(ftr_FeatureList const* list, int instance, gml_GeometricComponent const* picked) {
   if (instance != ftr_OWNER_ID) return instance;
-  return list ? list->LastActiveId() : 0;
+  if (!list) return 0;
+  if (picked && picked->Kind() == gml_CoedgeKind) picked = static_cast<gml_CoedgeGI const*>(picked)->Edge();
+  int const maker = picked ? int(gml_CreatingFeature(picked)) : 0;
+  return maker > 0 && list->ConstGet(maker) ? maker : list->LastActiveId();
 }
 
 void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model) {
   if (!model->IsGoodBody()) feature.SetInvalidGeometry(true);
   ftr_EvaluatedRep* rep = feature.EvaluatedRep();
   if (!rep) return;
+  // The part's own pieces record the partition that made them (an
+  // instance's model records its part's features).
+  if (instance == ftr_OWNER_ID) gml_RecordCreators(*model, brp_ConstGetGM(*rep, instance), unsigned(feature.GetId()));
   model->ResetOriginalGCs();
   brp_SetGM(*rep, instance, std::shared_ptr<gml_GeometricModel const>(model.release()));
 }

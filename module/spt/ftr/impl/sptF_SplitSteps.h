@@ -14,9 +14,10 @@ gml_GeometricModel const* sptF_InstanceModel(ftr_Feature const& feature, int ins
 // The instance's placement (the identity when it has none).
 gsl_Matrix sptF_InstanceTransform(ftr_Feature const& feature, int instance);
 // The feature a picked entity of the instance comes from: the instance
-// itself in the assembly; on a part the feature that made the part's
-// present state (the geometry does not record which feature made an entity).
-int sptF_PickOwner(ftr_FeatureList const* list, int instance);
+// itself in the assembly; on a part the feature that made the entity (a
+// coedge's edge), or without a known maker in the list the feature that
+// made the part's present state.
+int sptF_PickOwner(ftr_FeatureList const* list, int instance, gml_GeometricComponent const* picked);
 // Marks the feature when the split model is no longer a good body, then
 // installs the model as the instance's geometry.
 void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model);

@@ -218,13 +218,13 @@ gmu_Dot PointOf(ftr_FeatureList const& list, omu_Primitive const* value) {
     gml_BaseIGC<gml_EdgeGI> e = Resolve<gml_EdgeGI>(list, ip->Edge(), gdy_EDGE_HIT);
     double t = 0.0;
     if (!ipe_EdgeParameter(*e.Get(), ip->Rule(), ip->Parameter(), t)) Refuse("sptK_PointOffEdge");
-    return gmu_Dot(*e.Get(), t, e.Owner(), sptF_PickOwner(&list, e.Owner()));
+    return gmu_Dot(*e.Get(), t, e.Owner(), sptF_PickOwner(&list, e.Owner(), e.Get()));
   }
   std::vector<brp_EntitySeqIntObj::Item> items;
   if (!value || !brp_EntitySeqIntObj::ReadItems(*value, gdy_VERTEX_HIT, items) || items.size() != 1)
     Refuse("sptK_NotCurrent");
   gml_BaseIGC<gml_VertexGI> v = Resolve<gml_VertexGI>(list, items[0], gdy_VERTEX_HIT);
-  return gmu_Dot(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+  return gmu_Dot(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner(), v.Get()));
 }
 
 gmu_Dot PointPick(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword) {
@@ -243,7 +243,7 @@ std::vector<gmu_Dot> CornerPoints(ftr_FeatureList const& list, omu_Primitive con
   if (!value || !brp_EntitySeqIntObj::ReadItems(*value, gdy_VERTEX_HIT, items)) return dots;
   for (auto const& item : items) {
     gml_BaseIGC<gml_VertexGI> v = Resolve<gml_VertexGI>(list, item, gdy_VERTEX_HIT);
-    dots.emplace_back(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner()));
+    dots.emplace_back(*v.Get(), v.Owner(), sptF_PickOwner(&list, v.Owner(), v.Get()));
   }
   return dots;
 }
@@ -282,7 +282,7 @@ std::unique_ptr<gsl_StLine> LineArg(ftr_FeatureList const& list, omu_Arguments& 
   }
   gml_BaseIGC<gml_EdgeGI> e = OnePick<gml_EdgeGI>(list, args, keyword, gdy_EDGE_HIT);
   if (e.Get()->CurveKind() != gml_LineCurve) Refuse("sptK_NoLine");
-  return std::make_unique<gmu_StLine>(*e.Get(), sptF_PickOwner(&list, e.Owner()));
+  return std::make_unique<gmu_StLine>(*e.Get(), sptF_PickOwner(&list, e.Owner(), e.Get()));
 }
 
 // A picked edge as its first coedge.
@@ -340,7 +340,7 @@ std::unique_ptr<gsl_Plane> SketchPlaneArg(ftr_FeatureList const& list, omu_Argum
   gsl_Point c = face.Get()->Centroid();
   gsl_Vector n = face.Get()->NormalAtPoint(c);
   return std::make_unique<gmu_Plane>(gsl_Plane(c, otherSide ? -n : n), geu_FaceDescriptor(*face.Get(), face.Owner()),
-                                     sptF_PickOwner(&list, face.Owner()), otherSide);
+                                     sptF_PickOwner(&list, face.Owner(), face.Get()), otherSide);
 }
 
 // The picked edges put into one connected chain (a closed loop when
