@@ -95,6 +95,29 @@ TEST_F(SkinLoftTest, FrustumThroughWireEdges) {
   EXPECT_EQ(suppressed.str(), "SkinLoft feature, id:\t" + id + "\nNmr sections:\t2\n\tFeature is suppressed\n\tStatus\tOK\n");
 }
 
+// The loft's parents are the features that made its section edges: a block
+// added after them and suppressed leaves the loft in place.
+TEST_F(SkinLoftTest, ItsParentsAreTheFeaturesThatMadeItsSections) {
+  ASSERT_TRUE(Add(new tst_ToolFeature(&list, SquareWire(0, 10))));
+  int const lower = list.LastActiveId();
+  ASSERT_TRUE(Add(new tst_ToolFeature(&list, SquareWire(10, 5))));
+  int const upper = list.LastActiveId();
+  AddSmallBlock();
+  int const block = list.LastActiveId();
+  auto f = Make(71, {Square(0, 10), Square(10, 5)});
+  std::vector<int> parents;
+  for (int p : f->GetParentIDs()) parents.push_back(p);
+  EXPECT_EQ(parents, (std::vector<int>{lower, upper}));
+  ASSERT_TRUE(Add(f.release())) << ErrorText();
+  int const loft = list.LastActiveId();
+  ASSERT_TRUE(list.Suppress(block));
+  EXPECT_FALSE(list.ConstGet(loft)->IsSuppressed());
+  EXPECT_TRUE(list.ConstGet(loft)->IsOk());
+  EXPECT_NEAR(Volume(), Frustum, Frustum * 1e-6);
+  ASSERT_TRUE(list.Suppress(upper));
+  EXPECT_TRUE(list.ConstGet(loft)->IsSuppressed());
+}
+
 // Whichever of SetPaths and SetEndCondition came last decides: paths set
 // last build the loft along them and consume the path edge too.
 TEST_F(SkinLoftTest, PathsSetLastGuideTheLoft) {

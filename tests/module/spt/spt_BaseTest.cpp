@@ -15,6 +15,7 @@
 #include "gml_Construct.h"
 #include "plt_Libraries.h"
 #include "pnt_DebugPrint.h"
+#include "sptF_EdgePartitions.h"
 #include "sptF_FacePartitions.h"
 #include "sptF_LabelMap.h"
 #include "sptF_ModelGroups.h"
@@ -329,3 +330,33 @@ TEST_F(sptSplit, APartitionThatLeavesABadBodyIsDeletedAgain) {
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
 }
 }  // namespace
+
+// A partition's parent is the feature that made what it picked: the edge a
+// face partition made, not a datum plane added after it. Suppressing the
+// datum leaves the edge partition in place; suppressing the face partition
+// suppresses it too.
+class sptOwners : public spt_Fixture {};
+
+TEST_F(sptOwners, AnEdgeSplitHangsOnThePartitionThatMadeTheEdge) {
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new spt_ToolFace(&list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
+  int const face = LastId();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new spt_DatumPlaneFeature(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
+  int const datum = LastId();
+  gml_EdgeGI* made = EdgeAt(0.5, 1, 3);
+  ASSERT_NE(made, nullptr);
+  cow_List<gml_BaseIGC<gml_CoedgeGI>> picks;
+  picks.Append(gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, Model()->EdgeToCoedge(made)));
+  auto* split = new sptF_EdgeByParameter(&list, picks, 0.5);
+  EXPECT_EQ(split->GetParentIDs(), (cow_List<int>{face}));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(split));
+  int const edge = LastId();
+  int const vertices = Model()->NumberOfVertices();
+  ASSERT_TRUE(list.Suppress(datum));
+  EXPECT_FALSE(list.ConstGet(edge)->IsSuppressed());
+  EXPECT_EQ(Model()->NumberOfVertices(), vertices);
+  ASSERT_TRUE(list.Suppress(face));
+  EXPECT_TRUE(list.ConstGet(edge)->IsSuppressed());
+  EXPECT_EQ(Model()->NumberOfVertices(), 8);
+}
