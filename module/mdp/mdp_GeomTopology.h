@@ -41,6 +41,7 @@ public:
   void InitIntproSeeds() override;
   bool InConflict() const override;
   mdp_Coedge const* RefCoedge() const override { return ref_; }
+  int RevolveTurnFloor() const override;
   void SetRefCoedge(mdp_Coedge const* c) { ref_ = c; }
   // True when the edge carries a density of its own.
   bool OnEdge() const;

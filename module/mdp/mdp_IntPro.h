@@ -380,6 +380,7 @@ public:
   void DistributeSideCount(int total, mdp_CoedgeList const& side);
   bool BalanceOppositeSweepSides(mdp_Cell const* cell);
   bool BalanceRevolveCellSides(mdp_Cell const* cell);
+  static int SideTurnFloor(mdp_CoedgeList const& side);
   bool BalanceCoedgeAndSide(mdp_Coedge const* c, mdp_CoedgeList const& side);
   bool BalanceFourSidedFace(mdp_Face const* face, std::vector<mdp_CoedgeList> const& sides);
   bool BalanceSweptOrRevolvedFace(mdp_Face const* face);

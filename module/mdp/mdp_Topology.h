@@ -68,6 +68,9 @@ public:
   virtual void InitIntproSeeds() { SetIntproNumElem(NumElem()); }
   virtual bool InConflict() const = 0;
   virtual mdp_Coedge const* RefCoedge() const = 0;
+  // The fewest elements a revolution's shared turn count gives this edge
+  // by its own turning (0: no floor).
+  virtual int RevolveTurnFloor() const { return 0; }
 };
 
 // A division number across a face (of a cell) or across a coedge (of a

@@ -237,6 +237,8 @@ void mdp_GeomEdgeDensity::InitIntproSeeds() {
   else intpro_ = first_;
 }
 
+int mdp_GeomEdgeDensity::RevolveTurnFloor() const { return dns_RevolveTurnFloor(edge_); }
+
 bool mdp_GeomEdgeDensity::InConflict() const {
   dns_EdgeDensity const* d = Own();
   return d && d->InConflict();

@@ -191,6 +191,17 @@ bool mdp_IntPro::BalanceCoedgeAndSide(mdp_Coedge const* c, mdp_CoedgeList const&
   return changed;
 }
 
+// The side's floor by turning: the sum of its edges' (0 when one has none).
+int mdp_IntPro::SideTurnFloor(mdp_CoedgeList const& side) {
+  int total = 0;
+  for (mdp_Coedge const* c : side) {
+    int const f = c->Density() ? c->Density()->RevolveTurnFloor() : 0;
+    if (f <= 0) return 0;
+    total += f;
+  }
+  return total;
+}
+
 bool mdp_IntPro::BalanceRevolveCellSides(mdp_Cell const* cell) {
   if (!IsRevolvedCell(cell)) return false;
   std::vector<mdp_CoedgeList> sides = GetUncoveredSideChains(cell->Region());
@@ -202,19 +213,27 @@ bool mdp_IntPro::BalanceRevolveCellSides(mdp_Cell const* cell) {
   std::vector<int> totals(sides.size());
   // One turn count serves the arcs of every radius: it takes the count of
   // the largest (which bounds the most volume), never that of the middle
-  // one, unless a side is seeded exactly.
-  int most = 0, largest = 0, exact = 0;
-  bool anyAllExact = false;
+  // one, and no fewer than any arc's turning asks, unless a side is seeded
+  // exactly.
+  int most = 0, largest = 0, exact = 0, turning = 0;
+  bool anyAllExact = false, anyExact = false, everyTurns = true;
   for (std::size_t i = 0; i < sides.size(); ++i) {
     int m = 0;
     totals[i] = SideCounts(sides[i], m);
     most = std::max(most, m);
     largest = std::max(largest, totals[i]);
+    anyExact = anyExact || AnyExactSeed(sides[i]);
     if (AllExactSeeds(sides[i])) {
       anyAllExact = true;
       exact = totals[i];
     }
+    int const floor = SideTurnFloor(sides[i]);
+    everyTurns = everyTurns && floor > 0;
+    turning = std::max(turning, floor);
   }
+  // The turning floor is a minimum of every arc (as the counts the size
+  // rule gives turning edges); none where an arc's count is the user's.
+  if (!anyExact && everyTurns && turning > most) most = turning;
   int target = anyAllExact && exact >= 1 ? exact : std::max(most, largest);
   bool changed = false;
   for (std::size_t i = 0; i < sides.size(); ++i) {

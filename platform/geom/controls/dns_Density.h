@@ -179,6 +179,12 @@ constexpr int dns_MaxEdgeElements = 1 << 24;
 int dns_CountForSize(double length, double size);
 // The same for a quotient already taken (ceil: rounded up).
 int dns_ClampCount(double count);
+// The fewest elements a turn count shared by the arcs of a revolution
+// gives this arc: one per dns_RevolveMaxTurn of its turning, none shorter
+// than a fifth of the part seed size; 0 where the edge's count is the
+// user's, or the model has no part seed size, or seeds by curvature.
+constexpr double dns_RevolveMaxTurn = 3.14159265358979323846 / 14.0;
+int dns_RevolveTurnFloor(gml_EdgeGI const* edge);
 // Whether the component's model has part seeds.
 bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc);
 // The global seed size of the component's model; -1 without part seeds.

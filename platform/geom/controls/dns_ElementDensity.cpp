@@ -172,6 +172,19 @@ bool dns_ElementDensity::AllDensitiesSet(Components const& components) const { r
 
 bool dns_ElementDensity::AllDensitiesSet(gml_GeometricModel const& model) const { return AllSet(EdgesOf(model)); }
 
+int dns_RevolveTurnFloor(gml_EdgeGI const* edge) {
+  if (!edge || edge->IsDegenerate()) return 0;
+  dns_EdgeDensity const* own = dns_GetDensity(edge);
+  if (own && own->SeedCreator() == dns_SC_User) return 0;
+  dns_PartSeeds const* seeds = dns_GetPartSeedsAttrib(edge);
+  if (!seeds || !(seeds->Size() > 0.0) || seeds->GetMethod() == dns_PartSeeds::ByCurvature) return 0;
+  double const turning = Turning(edge);
+  if (!(turning > 1e-6)) return 0;
+  double const floor = std::min(std::ceil(turning / dns_RevolveMaxTurn - 1e-9),
+                                std::floor(edge->Length() / (PartSeedShortest * seeds->Size()) + 1e-9));
+  return floor >= 1.0 ? dns_ClampCount(floor) : 0;
+}
+
 void dns_ElementDensity::Propagate(Components const& components) const {
   std::vector<gml_EdgeGI*> const edges = EdgesOf(components);
   if (edges.empty()) return;

@@ -489,24 +489,14 @@ INSTANTIATE_TEST_SUITE_P(
 // on the axis with wedges there. Its profile is cut into five pieces, two
 // cuts ending on a third: the pieces' opposite sides take equal counts, so
 // that no transition puts a lone corner of a quadrilateral on the axis.
+// Its one turn count takes an element per fourteenth of a half turn (7
+// a quarter) where the seed gives the largest arc fewer: at a fifth and a
+// twentieth no further from the solid's volume than Gmsh's mesh of the
+// same size (2 and 6 a quarter kept 90 % and 98.9 %).
 INSTANTIATE_TEST_SUITE_P(
     QuarteredShaft, RealSweptPartSeeds,
-    ::testing::Combine(::testing::Values(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4}),
-                       ::testing::Values(10, 30, 45, 60)),
-    [](auto const& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
-    });
-
-// Faults measured and not yet mended (run with
-// --gtest_also_run_disabled_tests): the quartered shaft at a fifth and a
-// twentieth meshes but keeps 90 % and 98.9 % of its volume: the turn count
-// is the outer arc's, 2 and 6 per quarter (seven per turn; the length over
-// the seed, rounded), where Gmsh's mesh of the same size keeps 97.8 % and
-// 99.1 % (at least six elements on every circular arc, counts rounded up).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Faults, RealSweptPartSeeds,
-    ::testing::Values(std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4, true}, 5),
-                      std::make_tuple(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4, true}, 20)),
+    ::testing::Combine(::testing::Values(Case{"QuarteredShaft", QuarteredShaft, 40, kHexDominated, kSweep, true, 4, true}),
+                       ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });

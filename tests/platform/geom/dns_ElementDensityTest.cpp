@@ -229,6 +229,34 @@ TEST(dns_ElementDensity, TriangleMeshesRaiseAOneCoedgeLoopToThree) {
   EXPECT_EQ(exact->IntproNumElem(), 2);
 }
 
+// The floor a revolution's turn count takes from an arc: one element per
+// fourteenth of a half turn, none shorter than a fifth of the part seed
+// size; none for straight edges, the user's counts, curvature part seeds
+// or a model without part seeds.
+TEST(dns_ElementDensity, RevolveTurnFloorFollowsTheArcsTurning) {
+  for (int k = 2; k <= 12; ++k) {
+    double const size = 2 * M_PI / k;  // k elements on the circle by size
+    auto m = tst_Model(tst_Cylinder);  // radius 1, height 2
+    dns_SetPartSeeds(m.get(), size);
+    EXPECT_EQ(dns_RevolveTurnFloor(CircleEdge(*m)), std::min(28, 5 * k)) << "part seed " << size;
+    EXPECT_EQ(dns_RevolveTurnFloor(EdgeOfLength(*m, 2)), 0);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_RevolveTurnFloor(CircleEdge(*m)), std::min(28, 5 * k)) << "system seeds keep the floor";
+
+    auto curvature = tst_Model(tst_Cylinder);
+    dns_SetPartSeeds(curvature.get(), size);
+    static_cast<dns_PartSeeds*>(curvature->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+    EXPECT_EQ(dns_RevolveTurnFloor(CircleEdge(*curvature)), 0);
+
+    auto user = tst_Model(tst_Cylinder);
+    dns_SetPartSeeds(user.get(), size);
+    dns_SetDensity(CircleEdge(*user))->SetNumElements(3);
+    EXPECT_EQ(dns_RevolveTurnFloor(CircleEdge(*user)), 0);
+  }
+  auto unseeded = tst_Model(tst_Cylinder);
+  EXPECT_EQ(dns_RevolveTurnFloor(CircleEdge(*unseeded)), 0);
+}
+
 // Edges that turn take a floor of elements by their turning: at least 7
 // per full turn under a part seed size, never shorter than a fifth of the
 // seed; under the default seed one per pi / 20, never shorter than a tenth
