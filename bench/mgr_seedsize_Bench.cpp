@@ -2,21 +2,30 @@
 // the public GenerateMesh of a 4 x 4 x 1 plate drilled with a hole of
 // radius 1, of an L prism and of a ring (the square [1, 2] x [0, 1] of the
 // xz plane turned three quarters about z), at the part seed sizes
-// diagonal / 10, / 30 and / 60, with the default controls; Gmsh extrudes
-// (revolves) the same profile at the same element size (recombined, layers
-// of the same size) beside them.
+// diagonal / 10, / 30 and / 60, with the default controls, and of a
+// chamfered shaft cut in quarters through its axis (each quarter turned
+// about its edge on the axis, hex-dominated sweep controls) at / 5, / 20
+// and / 60; Gmsh extrudes (revolves) the same profile at the same element
+// size (recombined, layers of the same size) beside them.
 //
 // Reported: elements per processor second of the whole run (elements/s),
 // one cold run (a single iteration, first in the process) beside the
 // steady state (the mean over the iterations), and the element edges of
 // the profile's plane (for the ring: the half-planes through the axis)
 // over the seed size: median (edge/h) and the 5 % and
-// 95 % quantiles (p5, p95).
+// 95 % quantiles (p5, p95); for the shaft also the mesh's volume over the
+// solid's (volume). Gmsh leaves the shaft's profile in triangles (its
+// turned mesh is of prisms), so its rows there have no in-plane figures.
 #include <benchmark/benchmark.h>
 
 #include <gmsh.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -34,6 +43,7 @@
 #include "CAE_Trevlin.h"
 #include "bnc_FreshPart.h"
 #include "bnc_Gmsh.h"
+#include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "mgr_MeshGenerator.h"
@@ -41,10 +51,19 @@
 #include "mgr_MGProxy.h"
 #include "mgr_MeshSizeChecks.h"
 #include "msh_Mesh.h"
+#include "tst_Mesh.h"
 
 namespace {
 
-enum Profile { kHoledPlate = 0, kL = 1, kRing = 2 };
+enum Profile { kHoledPlate = 0, kL = 1, kRing = 2, kShaft = 3 };
+
+// The shaft's profile in the xz plane: radius 1 stepped down to 0.6,
+// chamfered at both ends and at the step, a side on the z axis.
+std::vector<std::pair<double, double>> const kShaftProfile = {{0, 0},   {0.8, 0},   {1, 0.2},   {1, 2}, {0.8, 2},
+                                                              {0.6, 2.2}, {0.6, 3.8}, {0.4, 4}, {0, 4}};
+
+// Hex-dominated sweep controls.
+constexpr int kHexDominated = 8, kSweep = 3;
 
 // The ring's turn.
 constexpr double kRingTurn = 1.5 * M_PI;
@@ -56,6 +75,23 @@ void Up() {
 }
 
 TopoDS_Shape Shape(int profile) {
+  if (profile == kShaft) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (auto const& [x, z] : kShaftProfile) polygon.Add(gp_Pnt(x, 0, z));
+    polygon.Close();
+    TopoDS_Shape const turned = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(),
+                                                      gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI)
+                                    .Shape();
+    TopTools_ListOfShape args, tools;
+    args.Append(turned);
+    for (gp_Dir const& n : {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)})
+      tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), n), -10, 10, -10, 10).Shape());
+    BRepAlgoAPI_Splitter split;
+    split.SetArguments(args);
+    split.SetTools(tools);
+    split.Build();
+    return split.Shape();
+  }
   if (profile == kHoledPlate)
     return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape(),
                            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp_Dir(0, 0, 1)), 1.0, 3.0).Shape())
@@ -119,6 +155,15 @@ void BM_SweptRun(benchmark::State& state) {
     auto fresh = std::make_unique<bnc_FreshPart>("Part", std::make_shared<gml_GeometricModel>(shape));
     gml_GeometricModel const* model = fresh->model;
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+    if (profile == kShaft) {
+      mgr_MGController::ComponentList changed;
+      for (int i = 1; i <= model->NumberOfCells(); ++i) {
+        gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(kHexDominated, kSweep, 0, 0, 0.0));
+        changed.push_back(model->GetCell(i));
+      }
+      mgr_MGController::CellList cellsChanged;
+      controller.UpdateUserGraph(changed, cellsChanged);
+    }
     if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
     dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), h);
     state.ResumeTiming();
@@ -129,7 +174,12 @@ void BM_SweptRun(benchmark::State& state) {
       break;
     }
     elements = double(mesh->NumElements());
-    ratios = InPlane(*mesh, h, profile == kRing);
+    ratios = InPlane(*mesh, h, profile == kRing || profile == kShaft);
+    if (profile == kShaft) {
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(shape, props);
+      state.counters["volume"] = tst_SolidVolume(*mesh) / props.Mass();
+    }
     mesh.reset();
     fresh.reset();
     state.ResumeTiming();
@@ -179,7 +229,13 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::clear();
     gmsh::model::add("extruded");
     int surface = 0;
-    if (profile == kRing) {
+    if (profile == kShaft) {
+      std::vector<int> points, lines;
+      for (auto const& [x, z] : kShaftProfile) points.push_back(gmsh::model::occ::addPoint(x, 0, z));
+      for (std::size_t i = 0; i < points.size(); ++i)
+        lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
+      surface = gmsh::model::occ::addPlaneSurface({gmsh::model::occ::addCurveLoop(lines)});
+    } else if (profile == kRing) {
       std::vector<int> points, lines;
       for (auto xz : {std::pair{1, 0}, {2, 0}, {2, 1}, {1, 1}})
         points.push_back(gmsh::model::occ::addPoint(xz.first, 0, xz.second));
@@ -206,7 +262,15 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::option::setNumber("Mesh.MeshSizeMax", h);
     gmsh::model::mesh::setRecombine(2, surface);
     gmsh::vectorpair out;
-    if (profile == kRing)
+    if (profile == kShaft) {
+      // Four quarter turns, each in layers of about h on the outer arc.
+      gmsh::vectorpair from = {{2, surface}};
+      for (int q = 0; q < 4; ++q) {
+        gmsh::model::occ::revolve(from, 0, 0, 0, 0, 0, 1, M_PI / 2, out,
+                                  {std::max(1, int(std::lround(M_PI / 2 / h)))}, {}, true);
+        from = {out.front()};
+      }
+    } else if (profile == kRing)
       gmsh::model::occ::revolve({{2, surface}}, 0, 0, 0, 0, 0, 1, kRingTurn, out,
                                 {std::max(1, int(std::lround(2.0 * kRingTurn / h)))}, {}, true);
     else
@@ -230,6 +294,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
 }
 
+void ShaftSizes(benchmark::internal::Benchmark* b) {
+  for (int divisor : {5, 20, 60}) b->Args({kShaft, divisor});
+  b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
+}
+
 void RingSizes(benchmark::internal::Benchmark* b) {
   for (int divisor : {10, 30, 60}) b->Args({kRing, divisor});
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
@@ -243,3 +312,6 @@ BENCHMARK(BM_GmshExtrusion)->Apply(Sizes);
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedRunCold")->Args({kRing, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedRun")->Apply(RingSizes);
 BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshRevolution")->Apply(RingSizes);
+BENCHMARK(BM_SweptRun)->Name("BM_RevolvedShaftRunCold")->Args({kShaft, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweptRun)->Name("BM_RevolvedShaftRun")->Apply(ShaftSizes);
+BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshShaftRevolution")->Apply(ShaftSizes);
