@@ -10,6 +10,7 @@
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
+#include "omu_ThreeNumbers.h"
 
 bool brp_SeqSource::SameRepository(brp_SeqSource const& o) const {
   if (this == &o) return true;
@@ -52,14 +53,9 @@ omu_PrimTuple* PointTuple(double const p[3]) {
 
 // A tuple of three numbers.
 bool ReadPoint(omu_Primitive const& v, double out[3]) {
-  auto const* t = dynamic_cast<omu_PrimTuple const*>(&v);
-  if (!t || t->Length() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
-    if (!n) return false;
-    out[i] = n->AsDouble();
+  if (!omu_ReadThreeNumbers(&v, out)) return false;
+  for (int i = 0; i < 3; ++i)
     if (!std::isfinite(out[i])) return false;
-  }
   return true;
 }
 

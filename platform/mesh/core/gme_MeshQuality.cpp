@@ -12,6 +12,7 @@
 
 #include "bme_FEMList.h"
 #include "gme_Mesh.h"
+#include "gsl_Geometry.h"
 
 namespace {
 
@@ -19,13 +20,11 @@ constexpr double kHuge = 1e30;
 constexpr double kRadToDeg = 57.29577951308232;
 double const kSqrt3 = std::sqrt(3.0);
 
-struct V3 {
-  double x, y, z;
-};
-inline V3 Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline double Len2(V3 a) { return Dot(a, a); }
+// The vector from the point at b to the point at a.
+inline gsl_Vector Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline double Dot(gsl_Vector const& a, gsl_Vector const& b) { return a.Dot(b); }
+inline gsl_Vector Cross(gsl_Vector const& a, gsl_Vector const& b) { return a.Cross(b); }
+inline double Len2(gsl_Vector const& a) { return a.Dot(a); }
 
 // The three corners next to each corner of a solid, right-handed for a
 // well-formed element.
@@ -161,9 +160,10 @@ Plan const& PlanOf(shp_Topology const& t, std::unique_ptr<Plan>& own) {
   return *own;
 }
 
-// The vectors of one element and their squared lengths.
+// The vectors of one element and their squared lengths: a scratch the
+// batch roads reuse from element to element.
 struct Vectors {
-  V3 v[kMaxPairs];
+  gsl_Vector v[kMaxPairs];
   double l2[kMaxPairs];
   void Load(Plan const& plan, double const* const* p) {
     for (int k = 0; k < plan.pairs; ++k) {
@@ -301,19 +301,20 @@ double SolidDistortion(Plan const& plan, Vectors const& w) {
 }
 
 double FaceDistortion(double const* const* p, int n, double scale) {
-  V3 normal{0, 0, 0};
+  double nx = 0, ny = 0, nz = 0;
   for (int i = 0; i < n; ++i) {
     double const* a = p[i];
     double const* b = p[(i + 1) % n];
-    normal.x += (a[1] - b[1]) * (a[2] + b[2]);
-    normal.y += (a[2] - b[2]) * (a[0] + b[0]);
-    normal.z += (a[0] - b[0]) * (a[1] + b[1]);
+    nx += (a[1] - b[1]) * (a[2] + b[2]);
+    ny += (a[2] - b[2]) * (a[0] + b[0]);
+    nz += (a[0] - b[0]) * (a[1] + b[1]);
   }
+  gsl_Vector const normal(nx, ny, nz);
   double nl = std::sqrt(Len2(normal));
   if (!(nl > 0)) return 0.0;
   double worst = kHuge;
   for (int i = 0; i < n; ++i) {
-    V3 a = Sub(p[(i + 1) % n], p[i]), b = Sub(p[(i + n - 1) % n], p[i]);
+    gsl_Vector a = Sub(p[(i + 1) % n], p[i]), b = Sub(p[(i + n - 1) % n], p[i]);
     double l = std::sqrt(Len2(a) * Len2(b));
     double s = l > 0 ? Dot(Cross(a, b), normal) / (l * nl) : 0.0;
     worst = std::min(worst, s);
@@ -461,7 +462,8 @@ struct Measurer {
   shp_Topology const& t;
   Plan const& plan;
   double const* const* p;
-  Measurer(shp_Topology const& type, Plan const& pl, double const* const* xyz) : t(type), plan(pl), p(xyz) {}
+  Measurer(shp_Topology const& type, Plan const& pl, double const* const* xyz, Vectors& scratch)
+      : t(type), plan(pl), p(xyz), w_(scratch) {}
   double Quality(gme_MQMType criterion) const;
   void Metrics(double metrics[6]) const;
   gme_SolverQualityType Check(bool aspectCheck, bool angleCheck) const;
@@ -478,7 +480,7 @@ private:
     if (plan.byCorners) return SolidCornerCosines(plan, p, minCos, maxCos);
     CornerCosines(plan, W(), minCos, maxCos);
   }
-  mutable Vectors w_;
+  Vectors& w_;
   mutable bool loaded_ = false;
 };
 
@@ -534,18 +536,21 @@ gme_SolverQualityType Measurer::Check(bool aspectCheck, bool angleCheck) const {
 
 double gme_ElementQuality(shp_Topology const& t, double const* const* p, gme_MQMType criterion) {
   std::unique_ptr<Plan> own;
-  return Measurer(t, PlanOf(t, own), p).Quality(criterion);
+  Vectors w;
+  return Measurer(t, PlanOf(t, own), p, w).Quality(criterion);
 }
 
 void gme_ElementQualityMetrics(shp_Topology const& t, double const* const* p, double metrics[6]) {
   std::unique_ptr<Plan> own;
-  Measurer(t, PlanOf(t, own), p).Metrics(metrics);
+  Vectors w;
+  Measurer(t, PlanOf(t, own), p, w).Metrics(metrics);
 }
 
 gme_SolverQualityType gme_ElementSolverCheck(shp_Topology const& t, double const* const* p, bool aspectCheck,
                                              bool angleCheck) {
   std::unique_ptr<Plan> own;
-  return Measurer(t, PlanOf(t, own), p).Check(aspectCheck, angleCheck);
+  Vectors w;
+  return Measurer(t, PlanOf(t, own), p, w).Check(aspectCheck, angleCheck);
 }
 
 namespace {
@@ -603,6 +608,7 @@ void gme_Mesh::GetQuality(gme_MQMType criterion, bme_FEMElemList const& elements
   double const* xyz = ConstGetNodeData().CoordArray();
   int const total = ed.NumElements();
   ElementNodes nodes;
+  Vectors w;
   PlanCache plans;
   ForEachBit(elements.Bits(), [&](uint32_t e) {
     if (int(e) >= total) return;
@@ -610,7 +616,7 @@ void gme_Mesh::GetQuality(gme_MQMType criterion, bme_FEMElemList const& elements
     ed.GetClassAndElemIndex(int(e), cls, index);
     bme_ElementClass const& c = ed.Class(cls);
     nodes.Load(c, index, xyz);
-    values.push_back(float(Measurer(c.Topology(), plans.Of(c.Topology()), nodes.p).Quality(criterion)));
+    values.push_back(float(Measurer(c.Topology(), plans.Of(c.Topology()), nodes.p, w).Quality(criterion)));
   });
 }
 
@@ -648,11 +654,12 @@ void gme_Mesh::GetSolverQualityChecks(int cls, std::vector<int>& errors, std::ve
   bme_ElementClass const& c = ed.Class(cls);
   double const* xyz = ConstGetNodeData().CoordArray();
   ElementNodes nodes;
+  Vectors w;
   PlanCache plans;
   Plan const& plan = plans.Of(c.Topology());
   for (int i = 0; i < c.NumElements(); ++i) {
     nodes.Load(c, i, xyz);
-    gme_SolverQualityType q = Measurer(c.Topology(), plan, nodes.p).Check(aspectCheck, angleCheck);
+    gme_SolverQualityType q = Measurer(c.Topology(), plan, nodes.p, w).Check(aspectCheck, angleCheck);
     if (q == gme_SQ_Error)
       errors.push_back(ed.GlobalIndex(cls, i));
     else if (q == gme_SQ_Warning)
@@ -671,6 +678,7 @@ void gme_Mesh::GetSolverQualityChecks(std::vector<int>& errors, std::vector<int>
   }
   double const* xyz = ConstGetNodeData().CoordArray();
   ElementNodes nodes;
+  Vectors w;
   PlanCache plans;
   for (int e = 0; e < ed.NumElements(); ++e) {
     int cls, index;
@@ -678,7 +686,7 @@ void gme_Mesh::GetSolverQualityChecks(std::vector<int>& errors, std::vector<int>
     if (!supported[std::size_t(cls)]) continue;
     bme_ElementClass const& c = ed.Class(cls);
     nodes.Load(c, index, xyz);
-    gme_SolverQualityType q = Measurer(c.Topology(), plans.Of(c.Topology()), nodes.p).Check(aspectCheck, angleCheck);
+    gme_SolverQualityType q = Measurer(c.Topology(), plans.Of(c.Topology()), nodes.p, w).Check(aspectCheck, angleCheck);
     if (q == gme_SQ_Error)
       errors.push_back(e);
     else if (q == gme_SQ_Warning)

@@ -13,7 +13,8 @@ namespace {
 constexpr double kFullTurn = 360.0;
 constexpr double kAngleResolution = 1e-9;  // degrees
 
-double Dot(double const* a, double const* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+// The vector from the point at p to the point at q.
+gsl_Vector Between(double const* p, double const* q) { return {q[0] - p[0], q[1] - p[1], q[2] - p[2]}; }
 
 }  // namespace
 
@@ -24,10 +25,9 @@ bool gme_Revolve2D::IsFullRevolution() const { return std::abs(std::abs(angle_) 
 
 bool gme_Revolve2D::IsPtOnAxis(double x, double y, double z) const {
   if (!(axis_.Length() > 0.0)) return false;
-  double const d[3] = {x - point_.X(), y - point_.Y(), z - point_.Z()};
-  double const a[3] = {axis_.x(), axis_.y(), axis_.z()};
-  double const t = Dot(d, a);
-  double const r2 = Dot(d, d) - t * t;
+  gsl_Vector const d(x - point_.X(), y - point_.Y(), z - point_.Z());
+  double const t = d.Dot(axis_);
+  double const r2 = d.Dot(d) - t * t;
   return r2 <= kOnAxisTolerance * kOnAxisTolerance;
 }
 
@@ -45,7 +45,7 @@ int gme_Revolve2D::AxisContact(int m, bool const* onAxis, int& start) {
 bool gme_Revolve2D::IntersectAxis(bme_FEMFaceList const& faces) const {
   bme_Mesh const* mesh = faces.Mesh();
   if (!mesh || !(axis_.Length() > 0.0)) return false;
-  double const a[3] = {axis_.x(), axis_.y(), axis_.z()};
+  gsl_Vector const& a = axis_;
   double const o[3] = {point_.X(), point_.Y(), point_.Z()};
   double const tol = kOnAxisTolerance;
   // Per edge lying on the axis (its two corners' coordinates), the side of
@@ -57,20 +57,20 @@ bool gme_Revolve2D::IntersectAxis(bme_FEMFaceList const& faces) const {
     double const* c[4];
     int const m = gme_ElementFaceCorners(*mesh, f.Element(), f.Face(), c);
     if (m < 3) continue;
-    double n[3], g[3];
-    if (!(gme_PolygonPlane(c, m, n, g) > 0.0)) continue;
-    double const along = Dot(n, a);
-    double const go[3] = {g[0] - o[0], g[1] - o[1], g[2] - o[2]};
+    double nc[3], g[3];
+    if (!(gme_PolygonPlane(c, m, nc, g) > 0.0)) continue;
+    gsl_Vector const n(nc[0], nc[1], nc[2]);
+    double const along = n.Dot(a);
+    gsl_Vector const go = Between(o, g);
     if (std::abs(along) < 1e-9) {
       // Parallel: crossing only when the axis lies in the face's plane and
       // splits its corners.
-      if (std::abs(Dot(n, go)) > tol) continue;
-      double const w[3] = {n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2], n[0] * a[1] - n[1] * a[0]};
+      if (std::abs(n.Dot(go)) > tol) continue;
+      gsl_Vector const w = n.Cross(a);
       bool above = false, below = false;
       double side[4];
       for (int k = 0; k < m; ++k) {
-        double const d[3] = {c[k][0] - o[0], c[k][1] - o[1], c[k][2] - o[2]};
-        side[k] = Dot(w, d);
+        side[k] = w.Dot(Between(o, c[k]));
         above = above || side[k] > tol;
         below = below || side[k] < -tol;
       }
@@ -88,16 +88,14 @@ bool gme_Revolve2D::IntersectAxis(bme_FEMFaceList const& faces) const {
       continue;
     }
     // Where the axis meets the plane, and whether that lies in the face.
-    double const t = Dot(n, go) / along;
-    double const x[3] = {o[0] + a[0] * t, o[1] + a[1] * t, o[2] + a[2] * t};
+    double const t = n.Dot(go) / along;
+    double const x[3] = {o[0] + a.x() * t, o[1] + a.y() * t, o[2] + a.z() * t};
     bool inside = true;
     for (int k = 0; k < m && inside; ++k) {
       double const* p = c[k];
       double const* q = c[(k + 1) % m];
-      double const e[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-      double const d[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
-      double const cr[3] = {e[1] * d[2] - e[2] * d[1], e[2] * d[0] - e[0] * d[2], e[0] * d[1] - e[1] * d[0]};
-      inside = Dot(cr, n) >= -tol * std::sqrt(Dot(e, e));
+      gsl_Vector const e = Between(p, q);
+      inside = e.Cross(Between(p, x)).Dot(n) >= -tol * std::sqrt(e.Dot(e));
     }
     if (inside) return true;
   }
@@ -166,7 +164,7 @@ bool gme_Revolve2D::GenerateNodes(msh_Mesh2D const& source, bme_NodeData& nodes)
   }
   // Layer k: each node turned by k / L of the angle (Rodrigues' formula).
   SizeNodeData(nodes, n * (layers_ + 1));
-  double const a[3] = {axis_.x(), axis_.y(), axis_.z()};
+  gsl_Vector const& a = axis_;
   double const o[3] = {point_.X(), point_.Y(), point_.Z()};
   double const step = angle_ * M_PI / 180.0 / double(layers_);
   for (int k = 0; k <= layers_; ++k) {
@@ -177,9 +175,9 @@ bool gme_Revolve2D::GenerateNodes(msh_Mesh2D const& source, bme_NodeData& nodes)
         nodes.SetCoords(k * n + i, p[0], p[1], p[2]);
         continue;
       }
-      double const v[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
-      double const av = Dot(a, v);
-      double const x[3] = {a[1] * v[2] - a[2] * v[1], a[2] * v[0] - a[0] * v[2], a[0] * v[1] - a[1] * v[0]};
+      gsl_Vector const v = Between(o, p);
+      double const av = a.Dot(v);
+      gsl_Vector const x = a.Cross(v);
       double r[3];
       for (int d = 0; d < 3; ++d) r[d] = o[d] + v[d] * cs + x[d] * sn + a[d] * av * (1.0 - cs);
       nodes.SetCoords(k * n + i, r[0], r[1], r[2]);

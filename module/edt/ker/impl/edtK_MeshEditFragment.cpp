@@ -18,6 +18,7 @@
 #include "mes_SeqIntObj.h"
 #include "mgt_MeshPartArray.h"
 #include "omu_PrimTuple.h"
+#include "omu_ThreeNumbers.h"
 #include "dtmK_Datum.h"
 #include "dtmK_DatumIntObj.h"
 #include "brp_GeomSeqIntObj.h"
@@ -647,16 +648,7 @@ namespace {
 constexpr double notGiven = 2.2250738585072014e-308;
 
 // A point of three numbers; false for anything else.
-bool ReadPoint(omu_Primitive const* value, edtK_MeshEditWork::Point& p) {
-  auto const* t = dynamic_cast<omu_PrimTuple const*>(value);
-  if (!t || t->Length() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
-    if (!n) return false;
-    p[std::size_t(i)] = n->RealValue();
-  }
-  return true;
-}
+bool ReadPoint(omu_Primitive const* value, edtK_MeshEditWork::Point& p) { return omu_ReadThreeNumbers(value, p.data()); }
 }  // namespace
 
 omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {

@@ -6,6 +6,7 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
+#include "omu_ThreeNumbers.h"
 #include "prtF_RigidBodyNode.h"
 
 namespace {
@@ -19,13 +20,7 @@ omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
 // numbers, the value error for one that is not finite.
 gsl_Point ReadPoint(omu_PrimTuple const& tuple) {
   double xyz[3] = {0, 0, 0};
-  bool numbers = tuple.Length() == 3;
-  for (int k = 0; numbers && k < 3; ++k) {
-    auto const* n = dynamic_cast<omu_PrimNumber const*>(tuple.ItemAt(k));
-    if (n) xyz[k] = n->AsDouble();
-    numbers = n != nullptr;
-  }
-  if (!numbers)
+  if (!omu_ReadThreeNumbers(&tuple, xyz))
     NEX_THROW(omu_TypeErrorException(atr_String("ReferencePoint(): argument 'point' must be a tuple of three floats")));
   for (double v : xyz)
     if (!std::isfinite(v))

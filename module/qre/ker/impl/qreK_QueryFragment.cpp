@@ -25,6 +25,7 @@
 #include "omu_CommandException.h"
 #include "omu_ObjList.h"
 #include "omu_PrimTuple.h"
+#include "omu_ThreeNumbers.h"
 #include "qreK_LabelMap.h"
 #include "rgnK_Owner.h"
 #include "rgnK_RegionFragment.h"
@@ -104,14 +105,8 @@ int KindOf(omu_Primitive const* value) {
 
 // The point of a tuple of three numbers.
 bool XyzOf(omu_Primitive const* value, gsl_Point& out) {
-  auto const* t = dynamic_cast<omu_PrimTuple const*>(value);
-  if (!t || t->Length() != 3) return false;
   double p[3];
-  for (int i = 0; i < 3; ++i) {
-    auto const* n = dynamic_cast<omu_PrimNumber const*>(t->ItemAt(i));
-    if (!n) return false;
-    p[i] = n->AsDouble();
-  }
+  if (!omu_ReadThreeNumbers(value, p)) return false;
   out = gsl_Point(p[0], p[1], p[2]);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "nex_Exception.h"
 #include "omu_Arguments.h"
 #include "omu_PrimTuple.h"
+#include "omu_ThreeNumbers.h"
 #include "ftr_EvalDatum.h"
 #include "cmdC_WIP.h"
 #include "sptF_AutoSplitFaces.h"
@@ -679,11 +680,7 @@ omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) 
   if (args.Has("origin")) {
     omu_PrimTuple origin = args.Sequence("origin");
     double xyz[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-      auto const* v = i < origin.Length() ? dynamic_cast<omu_PrimNumber const*>(origin.ItemAt(i)) : nullptr;
-      if (!v || origin.Length() != 3) Refuse("sptK_BadOrigin");
-      xyz[i] = v->RealValue();
-    }
+    if (!omu_ReadThreeNumbers(&origin, xyz)) Refuse("sptK_BadOrigin");
     gsl_Point o(xyz[0], xyz[1], xyz[2]);
     plane->Set(o - n * (o - plane->PointOn()).Dot(n), plane->Direction());
   }
