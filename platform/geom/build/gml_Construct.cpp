@@ -372,14 +372,15 @@ bool gml_Construct::RemoveAttachments(gml_GeometricModel* model, cax_BODY attach
   return true;
 }
 
-gml_GeometricModel* gml_Construct::CombineAttachments(TopoDS_Shape const& attachments, gml_GeometricModel const& model) {
-  std::unique_ptr<gml_GeometricModel> result(CombineCopy(attachments, model));
+std::unique_ptr<gml_GeometricModel> gml_Construct::CombineAttachments(TopoDS_Shape const& attachments,
+                                                                      gml_GeometricModel const& model) {
+  std::unique_ptr<gml_GeometricModel> result = CombineCopy(attachments, model);
   if (!result) return nullptr;
   int kind = gml_AttachmentLine;
   for (TopoDS_Iterator part(attachments); part.More(); part.Next(), kind = gml_AttachmentPoint)
     for (TopoDS_Iterator it(part.Value()); it.More(); it.Next())
       result->SetAttachmentKind(result->ComponentOf(it.Value()), kind);
-  return result.release();
+  return result;
 }
 
 bool gml_Construct::ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,

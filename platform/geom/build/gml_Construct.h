@@ -5,6 +5,7 @@
 // reason in the kernel's error state). Persistent ids carry through each
 // operation's history, so descriptors taken before it still find their
 // entities; component pointers taken before it are no longer valid.
+#include <memory>
 #include <vector>
 
 #include <BRepTools_History.hxx>
@@ -116,67 +117,70 @@ public:
   static bool RemoveAttachments(gml_GeometricModel* model, cax_BODY attachments, int& count);
   // A new model: `model` with attachment geometry that RemoveAttachments
   // took out joined to it again and marked as before; null on failure.
-  static gml_GeometricModel* CombineAttachments(TopoDS_Shape const& attachments, gml_GeometricModel const& model);
+  static std::unique_ptr<gml_GeometricModel> CombineAttachments(TopoDS_Shape const& attachments,
+                                                                gml_GeometricModel const& model);
   // Splits a face of a shell between two points on it (see gml_Split).
   static bool ShellSplitBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, gsl_Point const& a,
                                       gsl_Point const& b);
 
   // Tool constructions of the part features (gml_ToolGeometry.cpp). Each
   // gives a new tool or null and sets Success.
-  static gml_ToolGeometry* WireTwoPoints(gsl_Point const& a, gsl_Point const& b);
+  static std::unique_ptr<gml_ToolGeometry> WireTwoPoints(gsl_Point const& a, gsl_Point const& b);
   // One straight edge per pair of consecutive points; `closed` joins the last to the first.
-  static gml_ToolGeometry* WireLinear(std::vector<gsl_Point> const& points, bool closed);
+  static std::unique_ptr<gml_ToolGeometry> WireLinear(std::vector<gsl_Point> const& points, bool closed);
   // One straight edge per pair of points (points 2i and 2i + 1), each edge
   // carrying its pair's number from 0 as its "VXM_ATTRIB_LWIRE_NUM"
   // attribute. With `boolean` the edges are fused (split where they cross,
   // joined where they meet) and the pieces keep their edge's number.
-  static gml_ToolGeometry* WireSegments(std::vector<gsl_Point> const& points, bool boolean);
+  static std::unique_ptr<gml_ToolGeometry> WireSegments(std::vector<gsl_Point> const& points, bool boolean);
   // A spline through the points; zero tangents leave an end free. `closed`
   // makes it periodic. `tolerance` is the closest two points may be.
-  static gml_ToolGeometry* WireSpline(std::vector<gsl_Point> const& points, gsl_Vector const& startTangent,
-                                      gsl_Vector const& endTangent, double tolerance, bool closed);
+  static std::unique_ptr<gml_ToolGeometry> WireSpline(std::vector<gsl_Point> const& points,
+                                                      gsl_Vector const& startTangent, gsl_Vector const& endTangent,
+                                                      double tolerance, bool closed);
   // The union of two tools (wires, faces or solids), split where they meet;
   // the text attributes of both are kept on the pieces.
-  static gml_ToolGeometry* Unite(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
+  static std::unique_ptr<gml_ToolGeometry> Unite(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
   // An arc about `axis` through `center`, from `start`, over `angle` degrees
   // (360: a closed circle).
-  static gml_ToolGeometry* WireArcFromCenter(gsl_Point const& center, gsl_Point const& start, gsl_Vector const& axis,
-                                             double angle);
+  static std::unique_ptr<gml_ToolGeometry> WireArcFromCenter(gsl_Point const& center, gsl_Point const& start,
+                                                             gsl_Vector const& axis, double angle);
   // The profile (face, wire or edge) swept straight along `direction`.
-  static gml_ToolGeometry* Prism(TopoDS_Shape const& profile, gsl_Vector const& direction);
+  static std::unique_ptr<gml_ToolGeometry> Prism(TopoDS_Shape const& profile, gsl_Vector const& direction);
   // The profile revolved about the axis through `origin` by `angle` degrees.
-  static gml_ToolGeometry* Revolve(TopoDS_Shape const& profile, gsl_Point const& origin, gsl_Vector const& axis,
-                                   double angle);
+  static std::unique_ptr<gml_ToolGeometry> Revolve(TopoDS_Shape const& profile, gsl_Point const& origin,
+                                                   gsl_Vector const& axis, double angle);
   // A helix of `radius` about the axis through `center`, starting at center
   // + radius * unit(radial), turning `angle` degrees (negative: the other
   // way about the axis) and rising `pitch` along the axis per turn.
-  static gml_ToolGeometry* WireHelix(double radius, gsl_Point const& center, gsl_Vector const& radial,
-                                     gsl_Vector const& axis, double angle, double pitch);
+  static std::unique_ptr<gml_ToolGeometry> WireHelix(double radius, gsl_Point const& center, gsl_Vector const& radial,
+                                                     gsl_Vector const& axis, double angle, double pitch);
   // The profile (a face or a wire, placed where the path starts) swept
   // along the path wire. A straight path gives a prism, drafted by the
   // options' draft angle (the profile shrinks by depth * tan(draft)) or
   // twisted about the centre of twist; any other path a pipe shell.
-  static gml_ToolGeometry* SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
-                                       cax_SweepOptions const& options);
+  static std::unique_ptr<gml_ToolGeometry> SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
+                                                       cax_SweepOptions const& options);
   // The profile given in its own plane: `point` of it goes to the start of
   // the path, its normal along the path's start tangent and its x axis
   // along `xAxis` (made normal to the tangent); then swept as SweepAlong2.
-  static gml_ToolGeometry* SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point, TopoDS_Shape const& path,
-                                       gsl_Vector const& xAxis, cax_SweepOptions const& options);
+  static std::unique_ptr<gml_ToolGeometry> SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point,
+                                                       TopoDS_Shape const& path, gsl_Vector const& xAxis,
+                                                       cax_SweepOptions const& options);
   // The planar profile turned about `point` so that its normal (the z axis
   // of `placement`) runs along the path's tangent at the path point
   // nearest `point`.
-  static gml_ToolGeometry* Align(TopoDS_Shape const& profile, TopoDS_Shape const& path, gsl_Point const& point,
-                                 gsl_Matrix const& placement);
+  static std::unique_ptr<gml_ToolGeometry> Align(TopoDS_Shape const& profile, TopoDS_Shape const& path,
+                                                 gsl_Point const& point, gsl_Matrix const& placement);
   // The tool and `count` - 1 copies of it, copy i turned i * angle degrees
   // about the axis through `point` and moved i * pitch * |angle| / 360
   // along it, fused into one body; `unify` merges the faces that then lie
   // on one surface.
-  static gml_ToolGeometry* RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
-                                             gsl_Point const& point, double angle, int count, double pitch,
-                                             bool unify);
+  static std::unique_ptr<gml_ToolGeometry> RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
+                                                             gsl_Point const& point, double angle, int count,
+                                                             double pitch, bool unify);
   // A loft through the section wires in order (a solid when `solid`).
-  static gml_ToolGeometry* Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled);
+  static std::unique_ptr<gml_ToolGeometry> Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled);
   // The lofts of the loft features (gml_Loft.cpp). A section is a wire,
   // or its edges (a compound) in any order; each gives the tool or null.
   //
@@ -191,9 +195,10 @@ public:
   // the loft joins the curves' vertices. Without tangents the sections are
   // skinned through (ruled between two sections); with them the loft is
   // made of curves interpolated through the sections with the tangents.
-  static gml_ToolGeometry* Loft(std::vector<TopoDS_Shape> const& sections, std::vector<gsl_Vector> const& tangents,
-                                std::vector<double> const& factors,
-                                std::vector<std::vector<gsl_Point>> const& mappings, bool solid);
+  static std::unique_ptr<gml_ToolGeometry> Loft(std::vector<TopoDS_Shape> const& sections,
+                                                std::vector<gsl_Vector> const& tangents,
+                                                std::vector<double> const& factors,
+                                                std::vector<std::vector<gsl_Point>> const& mappings, bool solid);
   // The tangency at an end of a loft: condition 0 free, 1 along the end
   // section's normal (towards the loft), 2 tilted from the normal by
   // `angle` degrees towards the outward radial direction of each point (from
@@ -208,61 +213,66 @@ public:
   // Along guide paths: one path is the spine of a sweep through the
   // sections; none gives the plain loft. Several paths cannot be built:
   // null, without an error text, so that the caller reports the failure.
-  static gml_ToolGeometry* NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
-                                   std::vector<TopoDS_Shape> const& paths, bool virtualGuides);
+  static std::unique_ptr<gml_ToolGeometry> NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
+                                                   std::vector<TopoDS_Shape> const& paths, bool virtualGuides);
   // With the tangency at the first and the last section.
-  static gml_ToolGeometry* NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid, LoftEnd const& start,
-                                   LoftEnd const& end);
+  static std::unique_ptr<gml_ToolGeometry> NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
+                                                   LoftEnd const& start, LoftEnd const& end);
   // One tool holding both bodies.
-  static gml_ToolGeometry* Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
+  static std::unique_ptr<gml_ToolGeometry> Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b);
   // The model with the edges rounded (blendType 0) or chamfered (1) by
-  // `size`; null on failure. The caller owns the new model.
-  static gml_GeometricModel* BlendEdges(gml_GeometricModel const& model, std::vector<gml_EdgeGI*> const& edges,
-                                        double size, int blendType);
+  // `size`; null on failure.
+  static std::unique_ptr<gml_GeometricModel> BlendEdges(gml_GeometricModel const& model,
+                                                        std::vector<gml_EdgeGI*> const& edges, double size,
+                                                        int blendType);
   // A new model: the tool applied to a copy of the model by the Boolean
   // operation (unite onto an empty model gives the tool itself). A union
   // that keeps internal boundaries leaves the faces where the tool meets the
   // model in place, each between two cells. Null on failure, the input
   // model unchanged either way.
-  static gml_GeometricModel* BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model, int operation,
-                                         bool keepInternal = false);
+  static std::unique_ptr<gml_GeometricModel> BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model,
+                                                         int operation, bool keepInternal = false);
   // A new model: the body joined to a copy of the model without a Boolean.
-  static gml_GeometricModel* CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model);
+  static std::unique_ptr<gml_GeometricModel> CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model);
   // Splitting tools of the face partitions (gml_SplitTools.cpp), each new
   // or null.
   // The curve on the face's surface that runs straight in its parameters
   // from a to b, carried by m.
-  static gml_ToolGeometry* ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m, gsl_Point const& a,
-                                                   gsl_Point const& b);
+  static std::unique_ptr<gml_ToolGeometry> ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                                   gsl_Point const& a, gsl_Point const& b);
   // Edges on the face's surface that run straight in its parameters: one
   // per four values (u1, v1, u2, v2) of `params`, all in one tool carried
   // by m; null when one cannot be made.
-  static gml_ToolGeometry* PathsInParams(gml_FaceGI const* face, gsl_Matrix const& m,
-                                         std::vector<double> const& params);
+  static std::unique_ptr<gml_ToolGeometry> PathsInParams(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                         std::vector<double> const& params);
   // A curve on the face from the point of coedge 1 at its edge's parameter
   // u1 to the point of coedge 2 at u2, leaving each edge at right angles
   // into the face, carried by m.
-  static gml_ToolGeometry* ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m, gml_CoedgeGI const* coedge1,
-                                             gml_CoedgeGI const* coedge2, double u1, double u2);
+  static std::unique_ptr<gml_ToolGeometry> ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                             gml_CoedgeGI const* coedge1, gml_CoedgeGI const* coedge2,
+                                                             double u1, double u2);
   // A planar strip through a and b with normal n, reaching `halfWidth` to
   // either side of the chord.
-  static gml_ToolGeometry* ShellSplitPointsAndNormal(gsl_Point const& a, gsl_Point const& b, gsl_Vector const& n,
-                                                     double halfWidth);
+  static std::unique_ptr<gml_ToolGeometry> ShellSplitPointsAndNormal(gsl_Point const& a, gsl_Point const& b,
+                                                                     gsl_Vector const& n, double halfWidth);
   // The n faces, face i carried by matrices[i] (identity when null), as one
   // sheet tool. Any count is taken.
-  static gml_ToolGeometry* ShellFromFaces(int n, gml_FaceGI const* const* faces, gsl_Matrix const* matrices);
+  static std::unique_ptr<gml_ToolGeometry> ShellFromFaces(int n, gml_FaceGI const* const* faces,
+                                                          gsl_Matrix const* matrices);
   // The sheet spanned by the closed chain of the wires' edges, carried by
   // m: planar when they lie in one plane, else a filling surface. Null when
   // a wire is missing or the edges do not close.
-  static gml_ToolGeometry* ShellFromCoedges(std::vector<gml_ToolGeometry const*> const& wires, gsl_Matrix const& m);
+  static std::unique_ptr<gml_ToolGeometry> ShellFromCoedges(std::vector<gml_ToolGeometry const*> const& wires,
+                                                            gsl_Matrix const& m);
   // The n profile coedges, carried by m, swept straight along w: a sheet.
-  static gml_ToolGeometry* ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m,
-                                                 gsl_Vector const& w);
+  static std::unique_ptr<gml_ToolGeometry> ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n,
+                                                                 gsl_Matrix const& m, gsl_Vector const& w);
   // The n profile coedges (carried by the profile's transform) swept along
   // the path coedge (carried by its own) from its start, or from its end
   // when `fromStart` is false: a sheet.
-  static gml_ToolGeometry* ShellSweepEdges(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& profileTransform,
-                                           gml_CoedgeGI const* path, gsl_Matrix const& pathTransform, bool fromStart);
+  static std::unique_ptr<gml_ToolGeometry> ShellSweepEdges(gml_CoedgeGI* const* coedges, int n,
+                                                           gsl_Matrix const& profileTransform, gml_CoedgeGI const* path,
+                                                           gsl_Matrix const& pathTransform, bool fromStart);
   // Whether the last tool construction succeeded.
   static bool Success();
 };
@@ -284,12 +294,12 @@ gml_EdgeGI* gml_VirtualChildAndLocalParam(gml_EdgeGI const* edge, double t, doub
 // The face's surface extended until it passes the box (in the frame of the
 // targets, carried there from the face's frame by inverse(targets) * face;
 // both null: one frame), as a sheet tool; null when it cannot be made.
-gml_ToolGeometry* geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI const* face,
-                                                gsl_Matrix const* targets, gsl_Matrix const* faceFrame);
+std::unique_ptr<gml_ToolGeometry> geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI const* face,
+                                                                gsl_Matrix const* targets, gsl_Matrix const* faceFrame);
 // A planar face through point p with normal n, large enough to cross the box
 // carried by t; null for a zero normal.
-gml_ToolGeometry* geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Matrix const& t, gsl_Point const& p,
-                                                    gsl_Vector const& n);
+std::unique_ptr<gml_ToolGeometry> geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Matrix const& t,
+                                                                    gsl_Point const& p, gsl_Vector const& n);
 
 // Face, coedge and point evaluations of the partitions.
 // True when the n faces lie on one surface (the same surface, or planes,

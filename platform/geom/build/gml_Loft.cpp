@@ -429,9 +429,10 @@ bool ThruSections(std::vector<Chain> const& chains, bool solid, bool check, Topo
 }
 }  // namespace
 
-gml_ToolGeometry* gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections,
-                                      std::vector<gsl_Vector> const& tangents, std::vector<double> const& factors,
-                                      std::vector<std::vector<gsl_Point>> const& mappings, bool solid) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections,
+                                                      std::vector<gsl_Vector> const& tangents,
+                                                      std::vector<double> const& factors,
+                                                      std::vector<std::vector<gsl_Point>> const& mappings, bool solid) {
   return gml_BuildTool("Loft failed", [&](TopoDS_Shape& out) {
     std::vector<Chain> chains;
     if (!Chains(sections, chains)) return false;
@@ -454,8 +455,8 @@ gml_ToolGeometry* gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections,
   });
 }
 
-gml_ToolGeometry* gml_Construct::NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
-                                         std::vector<TopoDS_Shape> const& paths, bool) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
+                                                         std::vector<TopoDS_Shape> const& paths, bool) {
   if (paths.size() > 1) {
     // A loft guided by several paths is not built here.
     cax_ClearError();
@@ -478,8 +479,8 @@ gml_ToolGeometry* gml_Construct::NewLoft(std::vector<TopoDS_Shape> const& sectio
   });
 }
 
-gml_ToolGeometry* gml_Construct::NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid, LoftEnd const& start,
-                                         LoftEnd const& end) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::NewLoft(std::vector<TopoDS_Shape> const& sections, bool solid,
+                                                         LoftEnd const& start, LoftEnd const& end) {
   return gml_BuildTool("Loft failed", [&](TopoDS_Shape& out) {
     std::vector<Chain> chains;
     if (!Chains(sections, chains)) return false;

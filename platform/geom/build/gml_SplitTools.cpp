@@ -53,13 +53,13 @@ gsl_Matrix Placement(gsl_Matrix const& toolTransform, gsl_Matrix const& entities
   return entitiesTransform.InverseRigidTransform() * toolTransform;
 }
 
-gml_ToolGeometry* Made(TopoDS_Shape const& shape, gsl_Matrix const& m) {
+std::unique_ptr<gml_ToolGeometry> Made(TopoDS_Shape const& shape, gsl_Matrix const& m) {
   TopoDS_Shape placed = Carried(shape, m);
   if (placed.IsNull()) {
     cax_SetError(cax_KernelError, "The splitting tool could not be made");
     return nullptr;
   }
-  return new gml_ToolGeometry(placed);
+  return std::make_unique<gml_ToolGeometry>(placed);
 }
 
 // The face's parameters at a point, and a direction of space expressed in
@@ -109,7 +109,8 @@ double Reach(gsl_BBox const& box, gsl_Point const& center) {
 // by `curve`, carried by m; null with `failure` as the error when it cannot
 // be made.
 template <class MakeCurve>
-gml_ToolGeometry* PathOnFace(gml_FaceGI const* face, gsl_Matrix const& m, char const* failure, MakeCurve curve) {
+std::unique_ptr<gml_ToolGeometry> PathOnFace(gml_FaceGI const* face, gsl_Matrix const& m, char const* failure,
+                                             MakeCurve curve) {
   double tolerance = face->Model() ? face->Model()->Tolerance() : gsl_Util::DistanceResolution();
   TopoDS_Shape edge;
   cax_RunGuarded([&] {
@@ -324,8 +325,8 @@ gml_EdgeGI* gml_VirtualChildAndLocalParam(gml_EdgeGI const* edge, double t, doub
   return chain[std::size_t(i)];
 }
 
-gml_ToolGeometry* gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m,
-                                                         gsl_Point const& a, gsl_Point const& b) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                                         gsl_Point const& a, gsl_Point const& b) {
   cax_ClearError();
   if (!face || a.IsEqual(b)) {
     cax_SetError(cax_BadInputError, "A face and two distinct points on it are needed");
@@ -338,8 +339,8 @@ gml_ToolGeometry* gml_Construct::ShellSplitBetweenPoints(gml_FaceGI const* face,
                     });
 }
 
-gml_ToolGeometry* gml_Construct::PathsInParams(gml_FaceGI const* face, gsl_Matrix const& m,
-                                               std::vector<double> const& params) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::PathsInParams(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                               std::vector<double> const& params) {
   cax_ClearError();
   if (!face || params.empty() || params.size() % 4 != 0) {
     cax_SetError(cax_BadInputError, "A face and segments in its parameters are needed");
@@ -378,9 +379,9 @@ gml_ToolGeometry* gml_Construct::PathsInParams(gml_FaceGI const* face, gsl_Matri
   return Made(paths, m);
 }
 
-gml_ToolGeometry* gml_Construct::ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m,
-                                                   gml_CoedgeGI const* coedge1, gml_CoedgeGI const* coedge2,
-                                                   double u1, double u2) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellSplit2Points(gml_FaceGI const* face, gsl_Matrix const& m,
+                                                                   gml_CoedgeGI const* coedge1,
+                                                                   gml_CoedgeGI const* coedge2, double u1, double u2) {
   cax_ClearError();
   if (!face || !coedge1 || !coedge2) {
     cax_SetError(cax_BadInputError, "A face and two of its edges are needed");
@@ -417,8 +418,8 @@ gml_ToolGeometry* gml_Construct::ShellSplit2Points(gml_FaceGI const* face, gsl_M
                     });
 }
 
-gml_ToolGeometry* gml_Construct::ShellSplitPointsAndNormal(gsl_Point const& a, gsl_Point const& b,
-                                                           gsl_Vector const& n, double halfWidth) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellSplitPointsAndNormal(gsl_Point const& a, gsl_Point const& b,
+                                                                           gsl_Vector const& n, double halfWidth) {
   cax_ClearError();
   gsl_Vector u = (b - a).Normalized();
   gsl_Vector w = n.Cross(u).Normalized();
@@ -445,10 +446,11 @@ gml_ToolGeometry* gml_Construct::ShellSplitPointsAndNormal(gsl_Point const& a, g
     cax_SetError(cax_KernelError, "The splitting strip could not be made");
     return nullptr;
   }
-  return new gml_ToolGeometry(strip);
+  return std::make_unique<gml_ToolGeometry>(strip);
 }
 
-gml_ToolGeometry* gml_Construct::ShellFromFaces(int n, gml_FaceGI const* const* faces, gsl_Matrix const* matrices) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellFromFaces(int n, gml_FaceGI const* const* faces,
+                                                                gsl_Matrix const* matrices) {
   cax_ClearError();
   if (n < 1 || !faces) {
     cax_SetError(cax_BadInputError, "No faces to make the tool from");
@@ -469,11 +471,11 @@ gml_ToolGeometry* gml_Construct::ShellFromFaces(int n, gml_FaceGI const* const* 
     }
     b.Add(sheet, placed);
   }
-  return new gml_ToolGeometry(sheet);
+  return std::make_unique<gml_ToolGeometry>(sheet);
 }
 
-gml_ToolGeometry* gml_Construct::ShellFromCoedges(std::vector<gml_ToolGeometry const*> const& wires,
-                                                  gsl_Matrix const& m) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellFromCoedges(std::vector<gml_ToolGeometry const*> const& wires,
+                                                                  gsl_Matrix const& m) {
   cax_ClearError();
   for (gml_ToolGeometry const* w : wires)
     if (!w || w->IsEmpty()) {
@@ -521,8 +523,8 @@ TopoDS_Shape ProfileOf(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m)
 }
 }  // namespace
 
-gml_ToolGeometry* gml_Construct::ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& m,
-                                                       gsl_Vector const& w) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellSweepAlongVector(gml_CoedgeGI* const* coedges, int n,
+                                                                       gsl_Matrix const& m, gsl_Vector const& w) {
   cax_ClearError();
   TopoDS_Shape profile;
   cax_RunGuarded([&] {
@@ -536,9 +538,10 @@ gml_ToolGeometry* gml_Construct::ShellSweepAlongVector(gml_CoedgeGI* const* coed
   return Prism(profile, w);
 }
 
-gml_ToolGeometry* gml_Construct::ShellSweepEdges(gml_CoedgeGI* const* coedges, int n, gsl_Matrix const& profileTransform,
-                                                 gml_CoedgeGI const* path, gsl_Matrix const& pathTransform,
-                                                 bool fromStart) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::ShellSweepEdges(gml_CoedgeGI* const* coedges, int n,
+                                                                 gsl_Matrix const& profileTransform,
+                                                                 gml_CoedgeGI const* path,
+                                                                 gsl_Matrix const& pathTransform, bool fromStart) {
   cax_ClearError();
   if (!path) {
     cax_SetError(cax_BadInputError, "The sweep needs a path");
@@ -561,7 +564,7 @@ gml_ToolGeometry* gml_Construct::ShellSweepEdges(gml_CoedgeGI* const* coedges, i
     cax_SetError(cax_KernelError, "The profile could not be swept along the path");
     return nullptr;
   }
-  return new gml_ToolGeometry(pipe);
+  return std::make_unique<gml_ToolGeometry>(pipe);
 }
 
 bool gml_CalculatePlane(int n, gml_CoedgeGI* const* coedges, bool& straight, gsl_Point& point, gsl_Vector& normal) {
@@ -606,8 +609,9 @@ double gml_CurveParameterFromNorm(gml_CoedgeGI const* coedge, double t) {
   return r.low + t * r.Length();
 }
 
-gml_ToolGeometry* geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI const* face,
-                                                gsl_Matrix const* targets, gsl_Matrix const* faceFrame) {
+std::unique_ptr<gml_ToolGeometry> geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI const* face,
+                                                                gsl_Matrix const* targets,
+                                                                gsl_Matrix const* faceFrame) {
   cax_ClearError();
   if (!face) {
     cax_SetError(cax_BadInputError, "No face to extend");
@@ -638,11 +642,11 @@ gml_ToolGeometry* geu_MakeShellFromExtendedFace(gsl_BBox const& box, gml_FaceGI 
     cax_SetError(cax_KernelError, "The face could not be extended");
     return nullptr;
   }
-  return new gml_ToolGeometry(extended);
+  return std::make_unique<gml_ToolGeometry>(extended);
 }
 
-gml_ToolGeometry* geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Matrix const& t, gsl_Point const& p,
-                                                    gsl_Vector const& n) {
+std::unique_ptr<gml_ToolGeometry> geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Matrix const& t,
+                                                                    gsl_Point const& p, gsl_Vector const& n) {
   cax_ClearError();
   if (n.IsZero()) {
     cax_SetError(cax_BadInputError, "The plane needs a normal");
@@ -660,7 +664,7 @@ gml_ToolGeometry* geu_MakeInfPlanarShellPointNormal(gsl_BBox const& box, gsl_Mat
     cax_SetError(cax_KernelError, "The cutting plane could not be made");
     return nullptr;
   }
-  return new gml_ToolGeometry(plane);
+  return std::make_unique<gml_ToolGeometry>(plane);
 }
 
 namespace {

@@ -68,7 +68,7 @@ gp_Pnt P(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
 gp_Vec V(gsl_Vector const& v) { return gp_Vec(v.x(), v.y(), v.z()); }
 
 template <class F>
-gml_ToolGeometry* Build(char const* failure, F&& make) {
+std::unique_ptr<gml_ToolGeometry> Build(char const* failure, F&& make) {
   return gml_BuildTool(failure, std::forward<F>(make));
 }
 
@@ -195,11 +195,11 @@ bool HasInvertedSolid(TopoDS_Shape const& s) {
 }
 
 // The model of `body` made from `previous` by an operation with that history.
-gml_GeometricModel* NewModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
-                             Handle(BRepTools_History) const& history) {
+std::unique_ptr<gml_GeometricModel> NewModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
+                                             Handle(BRepTools_History) const& history) {
   if (body.IsNull()) return nullptr;
-  if (previous.IsEmpty()) return new gml_GeometricModel(body);
-  return new gml_GeometricModel(body, previous, history);
+  if (previous.IsEmpty()) return std::make_unique<gml_GeometricModel>(body);
+  return std::make_unique<gml_GeometricModel>(body, previous, history);
 }
 }  // namespace
 
@@ -297,13 +297,13 @@ void cax_Modeling_Delete(cax_BODY body) { cax_DeleteBody(body); }
 
 bool gml_Construct::Success() { return lastSuccess; }
 
-gml_ToolGeometry* gml_FinishConstruction(bool ok, TopoDS_Shape const& shape, char const* failure) {
+std::unique_ptr<gml_ToolGeometry> gml_FinishConstruction(bool ok, TopoDS_Shape const& shape, char const* failure) {
   lastSuccess = ok && !shape.IsNull();
   if (!lastSuccess) {
     if (!cax_GetErrorString()) cax_SetError(cax_KernelError, failure);
     return nullptr;
   }
-  return new gml_ToolGeometry(shape);
+  return std::make_unique<gml_ToolGeometry>(shape);
 }
 
 void gml_MarkConstructionFailed() { lastSuccess = false; }
@@ -313,7 +313,7 @@ bool gml_BadConstructionInput(char const* text) {
   return false;
 }
 
-gml_ToolGeometry* gml_Construct::WireTwoPoints(gsl_Point const& a, gsl_Point const& b) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::WireTwoPoints(gsl_Point const& a, gsl_Point const& b) {
   return Build("The wire could not be made", [&](TopoDS_Shape& out) {
     if (a.IsEqual(b)) return BadInput("The wire's end points coincide");
     BRepBuilderAPI_MakeEdge e(P(a), P(b));
@@ -323,7 +323,7 @@ gml_ToolGeometry* gml_Construct::WireTwoPoints(gsl_Point const& a, gsl_Point con
   });
 }
 
-gml_ToolGeometry* gml_Construct::WireLinear(std::vector<gsl_Point> const& points, bool closed) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::WireLinear(std::vector<gsl_Point> const& points, bool closed) {
   return Build("The wire could not be made", [&](TopoDS_Shape& out) {
     if (points.size() < 2) return BadInput("A wire needs two points or more");
     BRepBuilderAPI_MakeWire w;
@@ -340,8 +340,8 @@ gml_ToolGeometry* gml_Construct::WireLinear(std::vector<gsl_Point> const& points
   });
 }
 
-gml_ToolGeometry* gml_Construct::WireArcFromCenter(gsl_Point const& center, gsl_Point const& start,
-                                                   gsl_Vector const& axis, double angle) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::WireArcFromCenter(gsl_Point const& center, gsl_Point const& start,
+                                                                   gsl_Vector const& axis, double angle) {
   return Build("The arc could not be made", [&](TopoDS_Shape& out) {
     if (axis.IsZero() || std::fabs(angle) <= 0.0) return BadInput("An arc needs an axis and an angle");
     gsl_Vector radial = start - center;
@@ -364,7 +364,7 @@ gml_ToolGeometry* gml_Construct::WireArcFromCenter(gsl_Point const& center, gsl_
   });
 }
 
-gml_ToolGeometry* gml_Construct::Prism(TopoDS_Shape const& profile, gsl_Vector const& direction) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Prism(TopoDS_Shape const& profile, gsl_Vector const& direction) {
   return Build("The extrusion could not be made", [&](TopoDS_Shape& out) {
     if (profile.IsNull() || direction.Length() <= gsl_Util::DistanceResolution())
       return BadInput("An extrusion needs a profile and a direction");
@@ -375,8 +375,8 @@ gml_ToolGeometry* gml_Construct::Prism(TopoDS_Shape const& profile, gsl_Vector c
   });
 }
 
-gml_ToolGeometry* gml_Construct::Revolve(TopoDS_Shape const& profile, gsl_Point const& origin, gsl_Vector const& axis,
-                                         double angle) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Revolve(TopoDS_Shape const& profile, gsl_Point const& origin,
+                                                         gsl_Vector const& axis, double angle) {
   return Build("The revolution could not be made", [&](TopoDS_Shape& out) {
     if (profile.IsNull() || axis.IsZero() || std::fabs(angle) <= 0.0 || std::fabs(angle) > 360.0)
       return BadInput("A revolution needs a profile, an axis and an angle up to 360 degrees");
@@ -498,8 +498,9 @@ bool PathStart(TopoDS_Wire const& path, gp_Pnt& p, gp_Vec& t) {
 }
 }  // namespace
 
-gml_ToolGeometry* gml_Construct::WireHelix(double radius, gsl_Point const& center, gsl_Vector const& radial,
-                                           gsl_Vector const& axis, double angle, double pitch) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::WireHelix(double radius, gsl_Point const& center,
+                                                           gsl_Vector const& radial, gsl_Vector const& axis,
+                                                           double angle, double pitch) {
   return Build("The helix could not be made", [&](TopoDS_Shape& out) {
     if (!(radius > gsl_Util::DistanceResolution()) || axis.IsZero() || radial.IsZero() || angle == 0.0)
       return BadInput("A helix needs a radius, an axis, a radial direction and an angle");
@@ -595,15 +596,15 @@ bool Sweep(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptio
 }
 }  // namespace
 
-gml_ToolGeometry* gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
-                                             cax_SweepOptions const& options) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
+                                                             cax_SweepOptions const& options) {
   return Build("The sweep could not be made",
                [&](TopoDS_Shape& out) { return Sweep(profile, path, options, out); });
 }
 
-gml_ToolGeometry* gml_Construct::SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point,
-                                             TopoDS_Shape const& path, gsl_Vector const& xAxis,
-                                             cax_SweepOptions const& options) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::SweepAlong1(TopoDS_Shape const& profile, gsl_Point const& point,
+                                                             TopoDS_Shape const& path, gsl_Vector const& xAxis,
+                                                             cax_SweepOptions const& options) {
   std::vector<TopoDS_Wire> paths = ProfileWires(path);
   gp_Pnt start;
   gp_Vec tangent;
@@ -626,8 +627,8 @@ gml_ToolGeometry* gml_Construct::SweepAlong1(TopoDS_Shape const& profile, gsl_Po
   return SweepAlong2(moved, path, options);
 }
 
-gml_ToolGeometry* gml_Construct::Align(TopoDS_Shape const& profile, TopoDS_Shape const& path, gsl_Point const& point,
-                                       gsl_Matrix const& placement) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Align(TopoDS_Shape const& profile, TopoDS_Shape const& path,
+                                                       gsl_Point const& point, gsl_Matrix const& placement) {
   return Build("The profile could not be aligned with the path", [&](TopoDS_Shape& out) {
     std::vector<TopoDS_Wire> paths = ProfileWires(path);
     if (profile.IsNull() || paths.size() != 1) return BadInput("Aligning needs a profile and one path wire");
@@ -660,9 +661,9 @@ gml_ToolGeometry* gml_Construct::Align(TopoDS_Shape const& profile, TopoDS_Shape
   });
 }
 
-gml_ToolGeometry* gml_Construct::RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
-                                                   gsl_Point const& point, double angle, int count, double pitch,
-                                                   bool unify) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::RotationalPattern(gml_ToolGeometry const& tool, gsl_Vector const& axis,
+                                                                   gsl_Point const& point, double angle, int count,
+                                                                   double pitch, bool unify) {
   return Build("The pattern could not be made", [&](TopoDS_Shape& out) {
     if (tool.IsEmpty() || axis.IsZero() || count < 1) return BadInput("A pattern needs a tool, an axis and a count");
     gp_Ax1 ax(P(point), gp_Dir(V(axis)));
@@ -694,7 +695,8 @@ gml_ToolGeometry* gml_Construct::RotationalPattern(gml_ToolGeometry const& tool,
   });
 }
 
-gml_ToolGeometry* gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections, bool solid, bool ruled) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections, bool solid,
+                                                      bool ruled) {
   return Build("The loft could not be made", [&](TopoDS_Shape& out) {
     if (sections.size() < 2) return BadInput("A loft needs two sections or more");
     BRepOffsetAPI_ThruSections loft(solid, ruled);
@@ -715,8 +717,8 @@ gml_ToolGeometry* gml_Construct::Loft(std::vector<TopoDS_Shape> const& sections,
   });
 }
 
-gml_ToolGeometry* gml_Construct::Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
-  gml_ToolGeometry* t = Build("The tools could not be combined", [&](TopoDS_Shape& out) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Combine(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
+  std::unique_ptr<gml_ToolGeometry> t = Build("The tools could not be combined", [&](TopoDS_Shape& out) {
     out = Compound({a.Shape(), b.Shape()});
     return true;
   });
@@ -742,9 +744,9 @@ void CarryThroughFuse(cax_Body& to, std::vector<cax_StringAttribute> const& from
 }
 }  // namespace
 
-gml_ToolGeometry* gml_Construct::WireSegments(std::vector<gsl_Point> const& points, bool boolean) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::WireSegments(std::vector<gsl_Point> const& points, bool boolean) {
   cax_Body marks;
-  gml_ToolGeometry* t = Build("The wire could not be made", [&](TopoDS_Shape& out) {
+  std::unique_ptr<gml_ToolGeometry> t = Build("The wire could not be made", [&](TopoDS_Shape& out) {
     if (points.size() < 2 || points.size() % 2 != 0) return BadInput("A wire needs pairs of points");
     TopTools_ListOfShape edges;
     std::vector<TopoDS_Shape> all;
@@ -777,8 +779,10 @@ gml_ToolGeometry* gml_Construct::WireSegments(std::vector<gsl_Point> const& poin
   return t;
 }
 
-gml_ToolGeometry* gml_Construct::WireSpline(std::vector<gsl_Point> const& points, gsl_Vector const& startTangent,
-                                            gsl_Vector const& endTangent, double tolerance, bool closed) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::WireSpline(std::vector<gsl_Point> const& points,
+                                                            gsl_Vector const& startTangent,
+                                                            gsl_Vector const& endTangent, double tolerance,
+                                                            bool closed) {
   return Build("The spline could not be made", [&](TopoDS_Shape& out) {
     if (points.size() < 2) return BadInput("A spline needs two points or more");
     Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, int(points.size()));
@@ -793,9 +797,9 @@ gml_ToolGeometry* gml_Construct::WireSpline(std::vector<gsl_Point> const& points
   });
 }
 
-gml_ToolGeometry* gml_Construct::Unite(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
+std::unique_ptr<gml_ToolGeometry> gml_Construct::Unite(gml_ToolGeometry const& a, gml_ToolGeometry const& b) {
   cax_Body marks;
-  gml_ToolGeometry* t = Build("The tools could not be united", [&](TopoDS_Shape& out) {
+  std::unique_ptr<gml_ToolGeometry> t = Build("The tools could not be united", [&](TopoDS_Shape& out) {
     if (a.IsEmpty() || b.IsEmpty()) return BadInput("A union needs two tools");
     TopTools_ListOfShape args;
     args.Append(a.Shape());
@@ -813,15 +817,16 @@ gml_ToolGeometry* gml_Construct::Unite(gml_ToolGeometry const& a, gml_ToolGeomet
   return t;
 }
 
-gml_GeometricModel* gml_Construct::BlendEdges(gml_GeometricModel const& model, std::vector<gml_EdgeGI*> const& edges,
-                                              double size, int blendType) {
+std::unique_ptr<gml_GeometricModel> gml_Construct::BlendEdges(gml_GeometricModel const& model,
+                                                              std::vector<gml_EdgeGI*> const& edges, double size,
+                                                              int blendType) {
   cax_ClearError();
   lastSuccess = false;
   if (model.IsEmpty() || edges.empty() || !(size > gsl_Util::DistanceResolution())) {
     cax_SetError(cax_BadInputError, "A blend needs a body, edges and a size");
     return nullptr;
   }
-  gml_GeometricModel* result = nullptr;
+  std::unique_ptr<gml_GeometricModel> result;
   cax_RunGuarded([&] {
     TopTools_ListOfShape args;
     args.Append(model.Body());
@@ -847,8 +852,9 @@ gml_GeometricModel* gml_Construct::BlendEdges(gml_GeometricModel const& model, s
   return result;
 }
 
-gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_GeometricModel const& model,
-                                               int operation, bool keepInternal) {
+std::unique_ptr<gml_GeometricModel> gml_Construct::BooleanCopy(TopoDS_Shape const& tool,
+                                                               gml_GeometricModel const& model, int operation,
+                                                               bool keepInternal) {
   cax_ClearError();
   if (tool.IsNull() || operation < gml_Unite || operation > gml_Intersect) {
     cax_SetError(cax_BadInputError, "A tool body and a Boolean operation are needed");
@@ -859,7 +865,7 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
       cax_SetError(cax_BadInputError, "The model has no body");
       return nullptr;
     }
-    auto* first = new gml_GeometricModel(tool);
+    auto first = std::make_unique<gml_GeometricModel>(tool);
     bool inverted = true;  // unknown, should the check fail
     cax_RunGuarded([&] {
       inverted = HasInvertedSolid(tool);
@@ -868,7 +874,7 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
     first->SetCellsFaceOutward(!inverted);
     return first;
   }
-  gml_GeometricModel* result = nullptr;
+  std::unique_ptr<gml_GeometricModel> result;
   cax_RunGuarded([&] {
     // The Boolean looks for inside-out solids among its inputs, classifying
     // a point against every face of the body, unless both inputs are known
@@ -935,16 +941,17 @@ gml_GeometricModel* gml_Construct::BooleanCopy(TopoDS_Shape const& tool, gml_Geo
   return result;
 }
 
-gml_GeometricModel* gml_Construct::CombineCopy(TopoDS_Shape const& body, gml_GeometricModel const& model) {
+std::unique_ptr<gml_GeometricModel> gml_Construct::CombineCopy(TopoDS_Shape const& body,
+                                                               gml_GeometricModel const& model) {
   cax_ClearError();
   if (body.IsNull()) {
     cax_SetError(cax_BadInputError, "A body is needed");
     return nullptr;
   }
-  gml_GeometricModel* result = nullptr;
+  std::unique_ptr<gml_GeometricModel> result;
   cax_RunGuarded([&] {
-    result = model.IsEmpty() ? new gml_GeometricModel(body)
-                             : new gml_GeometricModel(Compound({model.Body(), body}), model, nullptr);
+    result = model.IsEmpty() ? std::make_unique<gml_GeometricModel>(body)
+                             : std::make_unique<gml_GeometricModel>(Compound({model.Body(), body}), model, nullptr);
     return true;
   });
   return result;

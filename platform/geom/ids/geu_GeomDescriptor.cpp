@@ -150,12 +150,12 @@ gml_GeometricComponent* geu_CellDescriptor::FindEntityUnique(gml_GeometricModel 
   return EntityKind() == gml_CellKind ? FindByIdAndPoint(model, nearest) : nullptr;
 }
 
-geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner) {
+std::unique_ptr<geu_GeomDescriptor> geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner) {
   switch (gc.Kind()) {
-    case gml_CellKind: return new geu_CellDescriptor(static_cast<gml_CellGI const&>(gc), owner);
-    case gml_FaceKind: return new geu_FaceDescriptor(static_cast<gml_FaceGI const&>(gc), owner);
-    case gml_EdgeKind: return new geu_EdgeDescriptor(static_cast<gml_EdgeGI const&>(gc), owner);
-    case gml_VertexKind: return new geu_VtxDescriptor(static_cast<gml_VertexGI const&>(gc), owner);
+    case gml_CellKind: return std::make_unique<geu_CellDescriptor>(static_cast<gml_CellGI const&>(gc), owner);
+    case gml_FaceKind: return std::make_unique<geu_FaceDescriptor>(static_cast<gml_FaceGI const&>(gc), owner);
+    case gml_EdgeKind: return std::make_unique<geu_EdgeDescriptor>(static_cast<gml_EdgeGI const&>(gc), owner);
+    case gml_VertexKind: return std::make_unique<geu_VtxDescriptor>(static_cast<gml_VertexGI const&>(gc), owner);
     default: return nullptr;
   }
 }

@@ -198,8 +198,8 @@ public:
 };
 
 // A new descriptor of the component's kind (null for shells, loops and
-// coedges); the caller owns it.
-geu_GeomDescriptor* geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner = ftr_OWNER_ID);
+// coedges).
+std::unique_ptr<geu_GeomDescriptor> geu_MakeDescriptor(gml_GeometricComponent const& gc, int owner = ftr_OWNER_ID);
 
 // A vertex or edge descriptor as one line of text (for holders that keep
 // texts, such as a sketch's ties to the model), and back: null when the

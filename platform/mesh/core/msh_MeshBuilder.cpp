@@ -10,8 +10,8 @@
 #include "bme_FEMList.h"
 #include "shp_Topology.h"
 
-msh_Mesh2D* msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face,
-                                                       gml_CellGI const* cell) {
+std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face,
+                                                                       gml_CellGI const* cell) {
   if (!mesh || !mesh->Dfl()) return nullptr;
   bme_ElementData const& ed = mesh->ConstGetElementData();
   bme_NodeData const& nd = mesh->ConstGetNodeData();
@@ -111,12 +111,13 @@ msh_Mesh2D* msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml
       if (onFace(vertices->Get(i).NodeIndex(), now)) dvl->Append(new msh_DVertex(now, vertices->Get(i).GVertex()));
     }
   }
-  return out.release();
+  return out;
 }
 
-msh_Mesh2D* msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh const* mesh, gml_CellGI const* cell,
-                                                   bme_FEMElemList const& elements, bme_FEMFaceList const& faces,
-                                                   std::vector<int>& partToNew) {
+std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh const* mesh, gml_CellGI const* cell,
+                                                                   bme_FEMElemList const& elements,
+                                                                   bme_FEMFaceList const& faces,
+                                                                   std::vector<int>& partToNew) {
   partToNew.clear();
   if (!mesh) return nullptr;
   bme_ElementData const& ed = mesh->ConstGetElementData();
@@ -237,5 +238,5 @@ msh_Mesh2D* msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh const* mesh, gml_Cel
       }
     }
   }
-  return out.release();
+  return out;
 }

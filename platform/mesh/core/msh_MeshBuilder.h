@@ -1,5 +1,6 @@
 #pragma once
 // Meshes cut from other meshes.
+#include <memory>
 #include <vector>
 
 #include "msh_Mesh.h"
@@ -14,9 +15,9 @@ public:
   // class of triangles then one of quadrilaterals, with one discrete face
   // of the face (codes 1) and the mesh's discrete coedges and vertices that
   // lie on the face's nodes. Null when the mesh holds no such face or an
-  // element face is not a triangle or quadrilateral. The mesh
-  // and the geometry stay the caller's; the result is the caller's.
-  static msh_Mesh2D* BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face, gml_CellGI const* cell);
+  // element face is not a triangle or quadrilateral.
+  static std::unique_ptr<msh_Mesh2D> BuildBoundaryMesh1stOrder(msh_Mesh const* mesh, gml_FaceGI const* face,
+                                                               gml_CellGI const* cell);
   // The corner-node mesh of picked two-dimensional elements and element
   // faces of a mesh (an element face of a two-dimensional element is the
   // element itself): a class of triangles then one of quadrilaterals, nodes
@@ -25,7 +26,7 @@ public:
   // no cell, or previews) cut down to its elements. `partToNew` gets, for
   // every node of the mesh, its node in the result or -1. Null when nothing
   // was picked or a picked face is not a triangle or quadrilateral.
-  static msh_Mesh2D* BuildMesh2DFirstOrder(msh_Mesh const* mesh, gml_CellGI const* cell,
-                                           bme_FEMElemList const& elements, bme_FEMFaceList const& faces,
-                                           std::vector<int>& partToNew);
+  static std::unique_ptr<msh_Mesh2D> BuildMesh2DFirstOrder(msh_Mesh const* mesh, gml_CellGI const* cell,
+                                                           bme_FEMElemList const& elements,
+                                                           bme_FEMFaceList const& faces, std::vector<int>& partToNew);
 };

@@ -33,7 +33,7 @@ int Root(std::vector<int>& rep, int i) {
 }
 }  // namespace
 
-msh_Mesh* msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes) {
+std::unique_ptr<msh_Mesh> msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes) {
   msh_Mesh const* first = nullptr;
   int kind = 0;  // 3 solid, 2 face, 1 line, 0 plain
   for (msh_Mesh const* m : meshes) {
@@ -51,13 +51,13 @@ msh_Mesh* msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes) {
   gsl_Matrix const* placement = first->Placement();
   switch (kind) {
   case 3:
-    return new msh_Mesh3D(id, new msh_NodeData, new bme_ElementData, placement);
+    return std::make_unique<msh_Mesh3D>(id, new msh_NodeData, new bme_ElementData, placement);
   case 2:
-    return new msh_Mesh2D(id, new msh_NodeData, new bme_ElementData, placement, dim);
+    return std::make_unique<msh_Mesh2D>(id, new msh_NodeData, new bme_ElementData, placement, dim);
   case 1:
-    return new msh_Mesh1D(id, new msh_NodeData, new bme_ElementData, placement, dim);
+    return std::make_unique<msh_Mesh1D>(id, new msh_NodeData, new bme_ElementData, placement, dim);
   default:
-    return new msh_Mesh(id, new msh_NodeData, new bme_ElementData, placement, dim);
+    return std::make_unique<msh_Mesh>(id, new msh_NodeData, new bme_ElementData, placement, dim);
   }
 }
 

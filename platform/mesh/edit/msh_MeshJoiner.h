@@ -11,6 +11,7 @@
 //   joiner.Join(1e-5, false);
 //   joiner.CoalesceDiscreteEntities(true);
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,7 +27,7 @@ enum mut_MeshMergingTechnique { mut_MergeByDistance = 0 };
 // solid, else a face mesh when one is, else a line mesh when one is, else a
 // plain discrete mesh; id, placement and space dimension of the first
 // input. Null inputs are passed over; null when none is left.
-msh_Mesh* msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes);
+std::unique_ptr<msh_Mesh> msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes);
 
 class msh_MeshJoiner {
 public:

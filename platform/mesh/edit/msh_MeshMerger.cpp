@@ -34,7 +34,7 @@ msh_Mesh* msh_MeshMerger::Merge(std::vector<msh_Mesh const*> const& meshes, bool
                                 omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
                                 std::vector<int> const* newToPartNodes) {
   Forget();
-  std::unique_ptr<msh_Mesh> out(msh_NewMeshFor(meshes));
+  std::unique_ptr<msh_Mesh> out = msh_NewMeshFor(meshes);
   if (!out) return nullptr;
   // Checked before anything is built.
   if (newToPartNodes && meshes[0] && meshes[1])

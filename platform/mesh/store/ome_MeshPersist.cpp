@@ -58,7 +58,7 @@ public:
     ome_WriteMesh(*static_cast<ome_Mesh const*>(object), w);
   }
   void DeleteObject(void const* object) const override { delete static_cast<ome_Mesh const*>(object); }
-  void* Ctor(cls_ReadVisitor const& r) const override { return ome_ReadMesh(r); }
+  void* Ctor(cls_ReadVisitor const& r) const override { return ome_ReadMesh(r).release(); }
 };
 
 }  // namespace
@@ -140,14 +140,14 @@ void ome_WriteMeshData(gme_Mesh const& mesh, cls_WriteVisitor const& w) {
   w.WriteBlob(hElemClasses, elemClasses);
 }
 
-ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r) {
+std::unique_ptr<ome_Mesh> ome_ReadMesh(cls_ReadVisitor const& r) {
   std::unique_ptr<bme_NodeData> nodes;
   std::unique_ptr<bme_ElementData> elements;
   ome_ReadMeshArrays(r, "ome_Mesh", nodes, elements);
   std::unique_ptr<ome_Mesh> mesh(
       new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
   ome_ReadMeshFlags(r, *mesh);
-  return mesh.release();
+  return mesh;
 }
 
 void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_ptr<bme_NodeData>& nodes,

@@ -21,8 +21,8 @@ constexpr unsigned ome_MeshTypeId = (unsigned(bme_Component) << 16) + 2;
 
 // Writes the mesh as an "ome_Mesh" record.
 void ome_WriteMesh(ome_Mesh const& mesh, cls_WriteVisitor const& w);
-// A new mesh (owned by the caller) from an "ome_Mesh" record.
-ome_Mesh* ome_ReadMesh(cls_ReadVisitor const& r);
+// A new mesh from an "ome_Mesh" record.
+std::unique_ptr<ome_Mesh> ome_ReadMesh(cls_ReadVisitor const& r);
 // Registers the class metadata of "ome_Mesh" and of "msh_Mesh".
 void ome_RegisterMeshClasses(cls_ClassRegistrar& registrar);
 

@@ -193,7 +193,8 @@ void gme_GenSweepMesh::BlendSrcTgtNodes(bme_NodeData& nodes, bme_NodeData const&
   }
 }
 
-bme_ElementData* gme_GenSweepMesh::GenerateElements(std::vector<unsigned char> const& orientation) const {
+std::unique_ptr<bme_ElementData> gme_GenSweepMesh::GenerateElements(
+    std::vector<unsigned char> const& orientation) const {
   if (!source_ || layers_ <= 0) return nullptr;
   gme_Sweep2D sweep(layers_);
   sweep.SetSrcElemSense(orientation);

@@ -60,7 +60,7 @@ public:
   // within a class: "C3D8R" over quadrilaterals, "C3D6" over triangles.
   // `orientation` has one entry a source element: 1 keeps its node order
   // for the lower face, 0 reverses it. Null for another source shape.
-  bme_ElementData* GenerateElements(std::vector<unsigned char> const& orientation) const;
+  std::unique_ptr<bme_ElementData> GenerateElements(std::vector<unsigned char> const& orientation) const;
 
   // For every side node, the node of the swept layers it became, or -1.
   std::vector<int> const& NodeIdMap() const { return nodeIdMap_; }

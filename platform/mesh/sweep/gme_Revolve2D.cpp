@@ -193,7 +193,7 @@ int gme_Revolve2D::LayerNode(int node, int layer, int n) const {
   return node + layer * n;
 }
 
-bme_ElementData* gme_Revolve2D::GenerateElements(msh_Mesh2D const& source) const {
+std::unique_ptr<bme_ElementData> gme_Revolve2D::GenerateElements(msh_Mesh2D const& source) const {
   if (!generated_ || layers_ <= 0) return nullptr;
   if (!degenerate_) return gme_Sweep2D::GenerateElements(source);
   int const n = source.NumNodes();
@@ -237,5 +237,5 @@ bme_ElementData* gme_Revolve2D::GenerateElements(msh_Mesh2D const& source) const
   if (quadWedges + triangles > 0)
     data->AddClass(
         bme_ElementClass::ConstructObject((quadWedges + triangles) * layers_, "C3D6", std::move(wedgeRows)));
-  return data.release();
+  return data;
 }

@@ -23,7 +23,7 @@
 //   gme_Revolve2D kernel(axis, point, 90.0, layers);
 //   if (kernel.GenerateNodes(source, nodes)) {
 //     kernel.SetSrcElemSense(source, nodes);
-//     bme_ElementData* elements = kernel.GenerateElements(source);
+//     std::unique_ptr<bme_ElementData> elements = kernel.GenerateElements(source);
 //   }
 #include <vector>
 
@@ -55,9 +55,9 @@ public:
   // finite, or a source element touching the axis in a way that cannot be
   // revolved.
   bool GenerateNodes(msh_Mesh2D const& source, bme_NodeData& nodes);
-  // The solids (the caller's) as laid out above; null before GenerateNodes
-  // or for a source element that is neither a quadrilateral nor a triangle.
-  bme_ElementData* GenerateElements(msh_Mesh2D const& source) const override;
+  // The solids as laid out above; null before GenerateNodes or for a
+  // source element that is neither a quadrilateral nor a triangle.
+  std::unique_ptr<bme_ElementData> GenerateElements(msh_Mesh2D const& source) const override;
 
   bool IsFullRevolution() const;
   // Whether source nodes lie on the axis (set by GenerateNodes).

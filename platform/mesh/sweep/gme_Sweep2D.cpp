@@ -65,7 +65,7 @@ void gme_Sweep2D::LowerFace(int const* conn, int m, int element, int* out) const
   for (int j = 1; j < m; ++j) out[j] = keep ? conn[j] : conn[m - j];
 }
 
-bme_ElementData* gme_Sweep2D::GenerateElements(msh_Mesh2D const& source) const {
+std::unique_ptr<bme_ElementData> gme_Sweep2D::GenerateElements(msh_Mesh2D const& source) const {
   if (layers_ <= 0) return nullptr;
   int const n = source.NumNodes();
   bme_ElementData const& src = source.ConstGetElementData();
@@ -88,7 +88,7 @@ bme_ElementData* gme_Sweep2D::GenerateElements(msh_Mesh2D const& source) const {
       }
     data->AddClass(bme_ElementClass::ConstructObject(count * layers_, type, std::move(rows)));
   }
-  return data.release();
+  return data;
 }
 
 bool gme_NumberElementsByClass(msh_Mesh& mesh) {

@@ -9,7 +9,8 @@
 //   gme_Extrude2D kernel(layers);
 //   kernel.GenerateNodes(source, vector, nodes);     // the layers
 //   kernel.SetSrcElemSense(source, nodes);
-//   bme_ElementData* elements = kernel.GenerateElements(source);
+//   std::unique_ptr<bme_ElementData> elements = kernel.GenerateElements(source);
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,9 +30,9 @@ public:
   void SetSrcElemSense(std::vector<unsigned char> sense) { sense_ = std::move(sense); }
   std::vector<unsigned char> const& SrcElemSense() const { return sense_; }
 
-  // The solids (the caller's); null without layers or for a source element
-  // that is neither a quadrilateral nor a triangle.
-  virtual bme_ElementData* GenerateElements(msh_Mesh2D const& source) const;
+  // The solids; null without layers or for a source element that is
+  // neither a quadrilateral nor a triangle.
+  virtual std::unique_ptr<bme_ElementData> GenerateElements(msh_Mesh2D const& source) const;
 
   // Drops the nodes at or past `keepFirst` that no element references and
   // renumbers the rest in order (labels 1 to n again); returns how many

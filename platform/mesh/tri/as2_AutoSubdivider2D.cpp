@@ -122,13 +122,8 @@ void as2_AutoSubdivider2D::ApplyAutoPartition(gml_FaceGI* const* faces, int n, i
   bool failed = false;
   std::vector<int> ids;  // persistent ids of every face handled
   std::vector<gml_FaceGI*> cut;
-  std::vector<gml_ToolGeometry*> tools;
-  struct ToolsOwner {
-    std::vector<gml_ToolGeometry*>& tools;
-    ~ToolsOwner() {
-      for (gml_ToolGeometry* t : tools) delete t;
-    }
-  } owner{tools};
+  std::vector<std::unique_ptr<gml_ToolGeometry>> owned;
+  std::vector<gml_ToolGeometry*> tools;  // the split's view of them
   int const maxCorners = allowPentagons_ ? 5 : 4;
   for (int i = 0; i < n; ++i) {
     if (interrupted_ && interrupted_()) NEX_THROW(uti_InterruptedException(2));
@@ -152,13 +147,14 @@ void as2_AutoSubdivider2D::ApplyAutoPartition(gml_FaceGI* const* faces, int n, i
       params.push_back(c.b.x / su);
       params.push_back(c.b.y / sv);
     }
-    gml_ToolGeometry* tool = gml_Construct::PathsInParams(face, gsl_Matrix(), params);
+    std::unique_ptr<gml_ToolGeometry> tool = gml_Construct::PathsInParams(face, gsl_Matrix(), params);
     if (!tool) {
       failed = true;
       ids.pop_back();
       continue;
     }
-    tools.push_back(tool);
+    tools.push_back(tool.get());
+    owned.push_back(std::move(tool));
     cut.push_back(face);
   }
   if (!cut.empty()) {

@@ -116,7 +116,7 @@ public:
   void DeleteObject(void const* object) const override { delete static_cast<gml_BaseSketch const*>(object); }
   void* Ctor(cls_ReadVisitor const& r) const override {
     if (!IsCreatable()) return cls_ClassMetadata::Ctor(r);
-    return static_cast<void*>(gml_SketchPersist::Read(r));
+    return static_cast<void*>(gml_SketchPersist::Read(r).release());
   }
 };
 
@@ -316,7 +316,7 @@ void gml_SketchPersist::WriteSettings(skc_Sketch const& s, cls_WriteVisitor cons
 
 // ---- reading -------------------------------------------------------------------
 
-gml_BaseSketch* gml_SketchPersist::Read(cls_ReadVisitor const& r) {
+std::unique_ptr<gml_BaseSketch> gml_SketchPersist::Read(cls_ReadVisitor const& r) {
   std::unique_ptr<gml_BaseSketch> s;
   if (r.TypeId() == skc_SketchTypeId) s.reset(new skc_Sketch());
   else if (r.TypeId() == ske_SketchTypeId) s.reset(new ske_Sketch());
@@ -327,7 +327,7 @@ gml_BaseSketch* gml_SketchPersist::Read(cls_ReadVisitor const& r) {
   if (r.TypeId() == skc_SketchTypeId) ReadSettings(static_cast<skc_Sketch&>(*s), r);
   else ReadSettings(static_cast<ske_Sketch&>(*s), r);
   gml_BaseSketch::ReserveId(s->sketchId_);
-  return s.release();
+  return s;
 }
 
 void gml_SketchPersist::ReadBase(gml_BaseSketch& s, cls_ReadVisitor const& r) {

@@ -7,6 +7,8 @@
 // every column against the counts, ids against duplicates and kinds against
 // their ranges, and every reference against the items read, so a damaged
 // record throws cls_FileException and never gives a broken sketch.
+#include <memory>
+
 #include "cls_ClassMetadata.h"
 
 class cls_ReadVisitor;
@@ -26,8 +28,8 @@ class gml_SketchPersist {
 public:
   // Writes the sketch as a record of its kind.
   static void Write(gml_BaseSketch const& sketch, cls_WriteVisitor const& w);
-  // A new sketch (owned by the caller) of the kind the record holds.
-  static gml_BaseSketch* Read(cls_ReadVisitor const& r);
+  // A new sketch of the kind the record holds.
+  static std::unique_ptr<gml_BaseSketch> Read(cls_ReadVisitor const& r);
   // Registers "gml_BaseSketch", "ske_Sketch" and "skc_Sketch".
   static void RegisterClasses(cls_ClassRegistrar& registrar);
 

@@ -180,7 +180,7 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
     if (nr && nr->Mesh()) {
       if (nr->DynTypeId() == TypeId()) {
         entry.reset(Guarded([&] {
-          msh_Mesh* m = msh_MeshBuilder::BuildBoundaryMesh1stOrder(nr->Mesh(), face, n);
+          msh_Mesh* m = msh_MeshBuilder::BuildBoundaryMesh1stOrder(nr->Mesh(), face, n).release();
           MarkCopiedFace(m);
           return m;
         }));

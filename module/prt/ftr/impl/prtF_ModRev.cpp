@@ -163,8 +163,8 @@ bool prtF_ModRev1::MakePath(gml_BaseSketch& sketch, bool cut, Path& path) {
     u = -u;
     piece = -piece;
   }
-  path.wire.reset(helical ? gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, helix_.pitch)
-                          : gml_Construct::WireArcFromCenter(c, p, u, piece));
+  path.wire = helical ? gml_Construct::WireHelix(radial.Length(), c, radial, u, piece, helix_.pitch)
+                      : gml_Construct::WireArcFromCenter(c, p, u, piece);
   if (!path.wire || !path.wire->OK() || !prtF_CarryIntoPart(sketch, *path.wire)) {
     path.wire.reset();
     return false;
@@ -189,12 +189,12 @@ Tool prtF_ModRev1::Sweep(gml_BaseSketch& sketch, Tool profile, Path& path, bool 
     // A helical piece keeps its section in the axial plane.
     cax_SweepOptions options;
     options.SetFixedBinormal(path.axisDirection);
-    sweep.reset(gml_Construct::SweepAlong2(profile->Shape(), path.wire->Shape(), options));
+    sweep = gml_Construct::SweepAlong2(profile->Shape(), path.wire->Shape(), options);
   } else {
     // Swept along the arc, the profile turns about the arc's axis: built
     // as that revolution, exact and sound for arcs too short for a pipe.
     gsl_Vector about = path.piece < 0 ? -path.axisDirection : path.axisDirection;
-    sweep.reset(gml_Construct::Revolve(profile->Shape(), path.axisPoint, about, std::fabs(path.piece)));
+    sweep = gml_Construct::Revolve(profile->Shape(), path.axisPoint, about, std::fabs(path.piece));
   }
   path.wire.reset();
   profile.reset();
@@ -203,8 +203,8 @@ Tool prtF_ModRev1::Sweep(gml_BaseSketch& sketch, Tool profile, Path& path, bool 
     return nullptr;
   }
   if (path.count >= 1) {
-    sweep.reset(
-        gml_Construct::RotationalPattern(*sweep, path.axisDirection, path.axisPoint, path.piece, path.count, helix_.pitch, true));
+    sweep = gml_Construct::RotationalPattern(*sweep, path.axisDirection, path.axisPoint, path.piece, path.count,
+                                             helix_.pitch, true);
     if (!sweep) Fail("Can't perform the sweep");
   }
   return sweep;
@@ -282,7 +282,7 @@ bool prtF_ModRev::MakePath(gml_BaseSketch& sketch, bool cut, Path& path) {
   // A revolution past a full turn is a full turn.
   double angle = std::min(angle_, 360.0);
   // The unit arc about the centre line's midpoint, from beside it.
-  path.arc.reset(gml_Construct::WireArcFromCenter(m, m + radial, axis, angle));
+  path.arc = gml_Construct::WireArcFromCenter(m, m + radial, axis, angle);
   if (!path.arc || !path.arc->OK()) {
     path.arc.reset();
     return false;

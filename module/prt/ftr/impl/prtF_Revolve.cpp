@@ -132,7 +132,7 @@ Tool prtF_RevolveBase::Profile(gml_BaseSketch const& sketch) {
     bool closed = false;
     Tool w(prtF_WireTool(sketch, i, closed));
     if (!w) break;
-    profile.reset(profile ? gml_Construct::Combine(*profile, *w) : w.release());
+    profile = profile ? gml_Construct::Combine(*profile, *w) : std::move(w);
     if (!profile) break;
   }
   return profile;
@@ -268,7 +268,7 @@ bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
   Tool profile = Profile(sketch);
   if (!profile) return false;
   if (helix_.normalToPath) {
-    profile.reset(gml_Construct::Align(profile->Shape(), path->Shape(), p, prtF_SketchMatrix(sketch)));
+    profile = gml_Construct::Align(profile->Shape(), path->Shape(), p, prtF_SketchMatrix(sketch));
     if (!profile) return shell ? false : Fail("Can't perform the sweep", true);
   }
   cax_SweepOptions options;
@@ -278,7 +278,7 @@ bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
   profile.reset();
   if (!sweep || !gml_Construct::Success()) return shell ? false : Fail("Can't perform the sweep");
   if (count >= 1) {
-    sweep.reset(gml_Construct::RotationalPattern(*sweep, u, c, piece, count, helix_.pitch, true));
+    sweep = gml_Construct::RotationalPattern(*sweep, u, c, piece, count, helix_.pitch, true);
     if (!sweep) return shell ? false : Fail("Can't perform the sweep");
   }
   if (!UniteBody(sweep->Body(), shell, false)) return Fail("Can't perform the boolean", true);

@@ -216,7 +216,7 @@ std::unique_ptr<gml_ToolGeometry> prtF_PathWires(gml_BaseSketch const& sketch, i
       prtF_Feature::Fail("Can't make a valid wire from sketch");
       return nullptr;
     }
-    all.reset(all->IsEmpty() ? w.release() : gml_Construct::Combine(*all, *w));
+    all = all->IsEmpty() ? std::move(w) : gml_Construct::Combine(*all, *w);
     if (!all) return nullptr;
   }
   return all;

@@ -245,11 +245,11 @@ bool prtF_SkinLoft::Build(ftr_FeatureList& list) {
   if (dump) cax_WriteBodyFile(model->Body(), "before.sat");
   std::unique_ptr<gml_ToolGeometry> loft;
   if (hasPath_) {
-    loft.reset(gml_Construct::NewLoft(sections, solid, paths, virtualGuides_));
+    loft = gml_Construct::NewLoft(sections, solid, paths, virtualGuides_);
   } else {
     gml_Construct::LoftEnd start{KernelCondition(startCondition_), startAngle_, startMagnitude_};
     gml_Construct::LoftEnd end{KernelCondition(endCondition_), endAngle_, endMagnitude_};
-    loft.reset(gml_Construct::NewLoft(sections, solid, start, end));
+    loft = gml_Construct::NewLoft(sections, solid, start, end);
   }
   if (dump) cax_WriteBodyFile(model->Body(), "after.sat");
   if (!loft || !gml_Construct::Success()) return Fail("Loft feature failed", true);

@@ -102,7 +102,7 @@ std::unique_ptr<gml_ToolGeometry> prtF_SweepBase::ProfileWires(gml_BaseSketch co
       Fail("Can't make a valid wire from sketch");
       return nullptr;
     }
-    all.reset(all->IsEmpty() ? wire.release() : gml_Construct::Combine(*all, *wire));
+    all = all->IsEmpty() ? std::move(wire) : gml_Construct::Combine(*all, *wire);
     if (!all) return nullptr;
   }
   return all;

@@ -209,7 +209,7 @@ bool prtF_PolyLineDots::Regenerate(ftr_FeatureList& list) {
     }
   }
   std::unique_ptr<gml_ToolGeometry> wire;
-  if (segments.size() >= 2) wire.reset(gml_Construct::WireSegments(segments, performBoolean_));
+  if (segments.size() >= 2) wire = gml_Construct::WireSegments(segments, performBoolean_);
   for (std::size_t i = 0; i < isolated.size(); ++i) {
     std::unique_ptr<gml_ToolGeometry> circle(
         gml_Construct::WireArcFromCenter(isolated[i], isolated[i], gsl_Vector(0, 0, 1), 360.0));
@@ -223,7 +223,7 @@ bool prtF_PolyLineDots::Regenerate(ftr_FeatureList& list) {
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(circle->Shape(), TopAbs_EDGE, edges);
     if (edges.Extent() > 0) cax_Entity_SetStringAttribute(circle->Body(), edges(1), CircleNumber, std::to_string(i).c_str());
-    wire.reset(performBoolean_ ? gml_Construct::Unite(*wire, *circle) : gml_Construct::Combine(*wire, *circle));
+    wire = performBoolean_ ? gml_Construct::Unite(*wire, *circle) : gml_Construct::Combine(*wire, *circle);
     if (!wire) return false;
   }
   if (!wire) return false;

@@ -148,7 +148,7 @@ bool sptF_Cell::SplitCellsByPlane(std::vector<gml_CellGI*> const& found, gsl_Poi
     gsl_BBox box;
     for (gml_CellGI const* c : cells) box.Add(c->BBox());
     made.cellsTransform = GetTargetTransform(target);
-    made.tool.reset(geu_MakeInfPlanarShellPointNormal(box, made.cellsTransform, p, n));
+    made.tool = geu_MakeInfPlanarShellPointNormal(box, made.cellsTransform, p, n);
     return made;
   });
 }

@@ -298,7 +298,7 @@ bool sptF_CellExtendedFace::Regenerate(ftr_FeatureList&) {
     bool sameFrame = surf_->Owner() == GetTargetInstance(target) || mt == me;
     gsl_BBox box;
     for (gml_CellGI const* c : cells) box.Add(c->BBox());
-    made.tool.reset(geu_MakeShellFromExtendedFace(box, extend, sameFrame ? nullptr : &mt, sameFrame ? nullptr : &me));
+    made.tool = geu_MakeShellFromExtendedFace(box, extend, sameFrame ? nullptr : &mt, sameFrame ? nullptr : &me);
     if (!sameFrame) {
       made.cellsTransform = mt;
       made.toolTransform = me;
@@ -501,7 +501,7 @@ bool sptF_CellSweepEdges::Extrude(Cells const& found, std::vector<gml_CoedgeGI*>
     gsl_Vector w = v * groupModel->BBox().Diagonal().Length();
     // A profile of another model may lie far from the cells.
     if (profile[0]->Model() != groupModel) w = w * 10.0;
-    made.tool.reset(gml_Construct::ShellSweepAlongVector(profile.data(), int(profile.size()), gsl_Matrix(), w));
+    made.tool = gml_Construct::ShellSweepAlongVector(profile.data(), int(profile.size()), gsl_Matrix(), w);
     if (!made.tool || !made.tool->OK()) {
       unusable = true;
       made.tool.reset();

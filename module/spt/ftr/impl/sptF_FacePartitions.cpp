@@ -105,7 +105,7 @@ bool sptF_FaceByLine::Regenerate(ftr_FeatureList& list) {
     if (virtualMode)
       made.tool = MakeVirtualFaceSplitShell(list, faces[0], a, b);
     else
-      made.tool.reset(gml_Construct::ShellSplitBetweenPoints(faces[0], gsl_Matrix(), a, b));
+      made.tool = gml_Construct::ShellSplitBetweenPoints(faces[0], gsl_Matrix(), a, b);
     if (made.tool && !made.tool->OK()) {
       NoShellToStderr();
       made.tool.reset();
@@ -451,8 +451,8 @@ bool sptF_FaceExtendedFace::Regenerate(ftr_FeatureList&) {
     GroupTool made;
     gsl_Matrix mt = GetTargetTransform(target);
     bool sameFrame = surf_->Owner() == GetTargetInstance(target) || mt == me;
-    made.tool.reset(geu_MakeShellFromExtendedFace(BoxOf(faces), extend, sameFrame ? nullptr : &mt,
-                                                  sameFrame ? nullptr : &me));
+    made.tool = geu_MakeShellFromExtendedFace(BoxOf(faces), extend, sameFrame ? nullptr : &mt,
+                                              sameFrame ? nullptr : &me);
     if (!sameFrame) {
       made.facesTransform = mt;
       made.toolTransform = me;
@@ -535,7 +535,7 @@ bool sptF_FaceIntersect::Regenerate(ftr_FeatureList&) {
     for (std::size_t i = 0; i < own.size(); ++i)
       if (owners[i] != GetTargetInstance(target) && !(own[i] == mt)) sameFrame = false;
     std::vector<gsl_Matrix> matrices = sameFrame ? std::vector<gsl_Matrix>(own.size()) : own;
-    made.tool.reset(gml_Construct::ShellFromFaces(int(tools.size()), tools.data(), matrices.data()));
+    made.tool = gml_Construct::ShellFromFaces(int(tools.size()), tools.data(), matrices.data());
     if (made.tool && !made.tool->OK()) {
       NoShellToStderr();
       made.tool.reset();
@@ -582,7 +582,7 @@ bool sptF_FacePlnDtmPlane::Regenerate(ftr_FeatureList& list) {
   ok_ = RegenerateGroups(nullptr, [&](Faces const& faces, int target) {
     GroupTool made;
     gsl_Matrix t = GetTargetTransform(target);
-    made.tool.reset(geu_MakeInfPlanarShellPointNormal(BoxOf(faces), t, p, n));
+    made.tool = geu_MakeInfPlanarShellPointNormal(BoxOf(faces), t, p, n);
     made.facesTransform = t;
     return made;
   });
