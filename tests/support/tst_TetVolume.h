@@ -3,12 +3,11 @@
 
 // Six times the signed volume of the tetrahedron a b c d: positive when
 // d lies on the side of the triangle a b c that its right-hand normal faces.
+// The determinant of the edge vectors from a by the rule of Sarrus, written
+// apart from the meshers' own volume checks.
 inline double tst_TetVolume6(double const* a, double const* b, double const* c, double const* d) {
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = c[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+  double const ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+  double const vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+  double const wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
+  return ux * vy * wz + vx * wy * uz + wx * uy * vz - uz * vy * wx - vz * wy * ux - wz * uy * vx;
 }
