@@ -258,6 +258,111 @@ bas_ModelIntObj::bas_ModelIntObj(bas_Shortcut<bas_NewModel> const& model) : mode
   SetShortcut(model);
 }
 
+namespace {
+std::vector<std::pair<std::string, bas_ModelFragmentFactory>>& ModelFragments() {
+  static std::vector<std::pair<std::string, bas_ModelFragmentFactory>> factories;
+  return factories;
+}
+}  // namespace
+
+cow_String bas_ModelFragment::ModelName() const { return model_.ConstGet(bas_Basis::Current()).GetName(); }
+
+void bas_ModelIntObj::RegisterFragment(cow_String const& key, bas_ModelFragmentFactory make) {
+  for (auto& f : ModelFragments())
+    if (f.first == key.Std()) {
+      f.second = std::move(make);
+      return;
+    }
+  ModelFragments().emplace_back(key.Std(), std::move(make));
+}
+
+void bas_ModelIntObj::UnregisterFragment(cow_String const& key) {
+  auto& all = ModelFragments();
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (it->first == key.Std()) {
+      all.erase(it);
+      return;
+    }
+}
+
+std::vector<std::unique_ptr<bas_ModelFragment>> bas_ModelIntObj::Fragments() const {
+  std::vector<std::unique_ptr<bas_ModelFragment>> made;
+  for (auto const& f : ModelFragments())
+    if (auto fragment = f.second(model_)) made.push_back(std::move(fragment));
+  return made;
+}
+
+bool bas_ModelIntObj::IsMethod(cow_String const& name) const {
+  if (omu_InterfaceObj::IsMethod(name)) return true;
+  for (auto const& f : Fragments())
+    if (f->IsMethod(name)) return true;
+  return false;
+}
+
+omu_InterfaceObj::methodTable const* bas_ModelIntObj::MethodEntry(cow_String const& name) const {
+  if (methodTable const* own = omu_InterfaceObj::MethodEntry(name)) return own;
+  for (auto const& f : Fragments())
+    if (methodTable const* entry = f->MethodEntry(name)) return entry;
+  return nullptr;
+}
+
+omu_Primitive* bas_ModelIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
+  if (found) return own;
+  for (auto const& f : Fragments()) {
+    omu_Primitive* result = f->CallMethod(name, args, found);
+    if (found) return result;
+  }
+  return nullptr;
+}
+
+bool bas_ModelIntObj::IsMember(cow_String const& name) const {
+  if (omu_InterfaceObj::IsMember(name)) return true;
+  for (auto const& f : Fragments())
+    if (f->IsMember(name)) return true;
+  return false;
+}
+
+omu_Primitive* bas_ModelIntObj::GetMember(cow_String const& name, bool& found) {
+  omu_Primitive* own = omu_InterfaceObj::GetMember(name, found);
+  if (found) return own;
+  for (auto const& f : Fragments()) {
+    omu_Primitive* member = f->GetMember(name, found);
+    if (found) return member;
+  }
+  return nullptr;
+}
+
+cow_List<cow_String> bas_ModelIntObj::MemberList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MemberList();
+  for (auto const& f : Fragments())
+    for (cow_String const& n : f->MemberList())
+      if (!names.Contains(n)) names.Append(n);
+  return names;
+}
+
+cow_List<cow_String> bas_ModelIntObj::MethodList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MethodList();
+  for (auto const& f : Fragments())
+    for (cow_String const& n : f->MethodList())
+      if (!names.Contains(n)) names.Append(n);
+  return names;
+}
+
+bool bas_ModelIntObj::ShouldJournal(cow_String const& method) const {
+  if (omu_InterfaceObj::IsMethod(method)) return true;
+  for (auto const& f : Fragments())
+    if (f->IsMethod(method)) return f->ShouldJournal(method);
+  return true;
+}
+
+cow_String bas_ModelIntObj::CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const {
+  if (!omu_InterfaceObj::IsMethod(method))
+    for (auto const& f : Fragments())
+      if (f->IsMethod(method)) return f->CommandPath(path, method, args);
+  return omu_InterfaceObj::CommandPath(path, method, args);
+}
+
 omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_PrimEnum<bas_SpaceEnm, 1> space(bas_THREE_D);

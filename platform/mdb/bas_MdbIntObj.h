@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <vector>
 // The scripting objects of the model database, which scripts reach from the
 // root object `mdb`:
 //   mdb.Model(name=...)                     a new model in mdb.models
@@ -67,11 +69,39 @@ public:
   static methodTable const methods[];
 };
 
+// Methods and members that a module adds to every model object. A fragment
+// is made for the model at each lookup; the model's own tables come first,
+// then the fragments' in the order of their registration.
+class bas_ModelFragment : public omu_InterfaceObj {
+public:
+  explicit bas_ModelFragment(bas_Shortcut<bas_NewModel> const& model) : model_(model) { SetShortcut(model); }
+  bas_Shortcut<bas_NewModel> const& Model() const { return model_; }
+  // The model's name in the current database.
+  cow_String ModelName() const;
+
+private:
+  bas_Shortcut<bas_NewModel> model_;
+};
+using bas_ModelFragmentFactory = std::function<std::unique_ptr<bas_ModelFragment>(bas_Shortcut<bas_NewModel> const&)>;
+
 // mdb.models[name] ("Model").
 class bas_ModelIntObj : public omu_InterfaceObj {
 public:
   explicit bas_ModelIntObj(bas_Shortcut<bas_NewModel> const& model);
   omu_Primitive* Copy() const override { return new bas_ModelIntObj(*this); }
+  // A module's fragment, registered at its start-up under a key (again:
+  // replaces) and removed at its end.
+  static void RegisterFragment(cow_String const& key, bas_ModelFragmentFactory make);
+  static void UnregisterFragment(cow_String const& key);
+  bool IsMethod(cow_String const& name) const override;
+  methodTable const* MethodEntry(cow_String const& name) const override;
+  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  bool IsMember(cow_String const& name) const override;
+  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  cow_List<cow_String> MemberList() const override;
+  cow_List<cow_String> MethodList() const override;
+  bool ShouldJournal(cow_String const& method) const override;
+  cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
   omu_Primitive* Part(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetParts();
@@ -80,6 +110,8 @@ public:
   static memberTable const members[];
 
 private:
+  // The fragments of this model, made now.
+  std::vector<std::unique_ptr<bas_ModelFragment>> Fragments() const;
   bas_Shortcut<bas_NewModel> model_;
 };
 

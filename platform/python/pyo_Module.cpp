@@ -89,6 +89,13 @@ void pyo_Module::Publish() {
   if (!raw) throw py::error_already_set();
   auto m = py::reinterpret_steal<py::module_>(raw);
   for (cow_String const& f : MethodList()) m.attr(f.Text()) = ModuleFunction(name_, f, MethodDocumentation(f));
+  // Hidden functions (a leading underscore) are callable, though unlisted.
+  for (auto const& t : DescribedTables()) {
+    if (t.typeName != name_) continue;
+    for (methodTable const* e = t.methods; e && e->name; ++e)
+      if (e->name[0] == '_' && e->method && !py::hasattr(m, e->name))
+        m.attr(e->name) = ModuleFunction(name_, cow_String(e->name), MethodDocumentation(cow_String(e->name)));
+  }
   py::module_::import("sys").attr("modules")[name_.Text()] = m;
   pyModule_ = m.release().ptr();
   for (Constant const& c : constants_) PublishConstant(c);

@@ -21,6 +21,8 @@ public:
   int EntityId() const { return entityId_; }
   // The sketch the item belongs to.
   ske_Sketch const* ParentSketch() const;
+  // In command text an item stands as its full path.
+  cow_String AsString(int = 0) const override { return FullRepr(); }
 
 protected:
   sktK_EntityIntObj(cow_String const& modelName, unsigned sketchId, int entityId, char const* typeName);

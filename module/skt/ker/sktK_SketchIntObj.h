@@ -69,11 +69,49 @@ public:
   unsigned SketchId() const { return sketchId_; }
   bool IsHeld() const { return heldSketch_ != nullptr; }
 
+  // The creation methods: each adds one geometry and answers its
+  // "SketchGeometry" object, or None when the engine made nothing.
+  omu_Primitive* Line(omu_Arguments& args);
+  omu_Primitive* CircleByCenterPerimeter(omu_Arguments& args);
+  omu_Primitive* EllipseByCenterPerimeter(omu_Arguments& args);
+  omu_Primitive* Rectangle(omu_Arguments& args);
+  omu_Primitive* ArcByStartEndTangent(omu_Arguments& args);
+  omu_Primitive* ArcByCenterEnds(omu_Arguments& args);
+  omu_Primitive* Arc3Points(omu_Arguments& args);
+  omu_Primitive* Spline(omu_Arguments& args);
+  omu_Primitive* ObliqueConstructionLine(omu_Arguments& args);
+  omu_Primitive* HorizontalConstructionLine(omu_Arguments& args);
+  omu_Primitive* VerticalConstructionLine(omu_Arguments& args);
+  omu_Primitive* AngularConstructionLine(omu_Arguments& args);
+  omu_Primitive* ConstructionCircleByCenterPerimeter(omu_Arguments& args);
+  omu_Primitive* Spot(omu_Arguments& args);
+  // The five counts of the sketch, as one verbose message.
+  omu_Primitive* Print(omu_Arguments& args);
+  // The dictionaries of the sketch's items, made anew at each read.
+  omu_Primitive* GetGeometry();
+  omu_Primitive* GetReferenceGeometry();
+  omu_Primitive* GetDimensions();
+  omu_Primitive* GetVertices();
+  omu_Primitive* GetReferenceVertices();
+
   bool ShouldJournal(cow_String const& method) const override;
+  // The repository form is written by its path now (after renames).
+  cow_String FullRepr() const override;
+  cow_String AsString(int form = 0) const override;
   omu_Primitive* Copy() const override { return new sktK_SketchIntObj(*this); }
   char const* DynTypeId() const override { return "sktK_SketchIntObj"; }
 
+  static methodTable const methods[];
+  static methodTable const heldMethods[];
+  static memberTable const members[];
+
 private:
+  // The frame every creation method shares after its arguments are read:
+  // read-only check, undo mark, the engine call, refresh, last result.
+  template <class Make>
+  omu_Primitive* Create(Make&& make);
+  // The path of a member of the sketch object (read-only check first).
+  omu_Shortcut MemberPath(char const* member) const;
   enum ItemKind { Geometry, Dimension, Vertex, GeometryOrDimension, VertexOrInteger };
   // One identifier from the next value of `from` (by keyword when given).
   void ReadId(omu_PrimTuple& from, char const* keyword, ItemKind kind, int& id) const;

@@ -11,6 +11,7 @@ import unittest
 import trevlin
 import part
 import regionToolset
+import sketcher
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
@@ -36,6 +37,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         self.part.ImportGeometry(fileName=STEP)
         self.part.Set(name="S", faces=self.part.faces[0:1])
         p = self.part
+        sketch = self.model.Sketch(name="K", sheetSize=10.0)
         # One object of every described type.
         self.objects = {
             "Mdb": mdb, "ModelRepository": mdb.models, "Model": self.model, "PartRepository": self.model.parts,
@@ -52,6 +54,10 @@ class MethodDescriptionsTest(unittest.TestCase):
             "edtK_MeshEditFragment": p, "MeshEditOptions": mdb.meshEditOptions,
             # queries
             "qreK_QueryFragment": p,
+            # sketches
+            "sktK_ModelFragment": self.model, "Sketch": sketch, "FeatureSketch": sketcher.Sketch(),
+            "sketchRefGeomDict": sketch.referenceGeometry, "sketchRefVertexDict": sketch.referenceVertices,
+            "sketcher": sketcher,
         }
 
     def state(self):
@@ -73,7 +79,8 @@ class MethodDescriptionsTest(unittest.TestCase):
         for type_name, obj in self.objects.items():
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
-                             "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment"):
+                             "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment",
+                             "sktK_ModelFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}

@@ -28,7 +28,10 @@ sktK_ModelFragment const* sktK_GetModelFragment() { return fragment.get(); }
 
 void sktK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
-  fragment = std::make_unique<sktK_ModelFragment>();
+  fragment = std::make_unique<sktK_ModelFragment>(bas_Shortcut<bas_NewModel>());
+  bas_ModelIntObj::RegisterFragment("sktK", [](bas_Shortcut<bas_NewModel> const& model) {
+    return std::unique_ptr<bas_ModelFragment>(new sktK_ModelFragment(model));
+  });
   typ_ArchCompTable::Instance().InsertEntry(717, sktK_ArchEntry());
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&sktK_SketchRepositoryMD, 3);
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::sketchCmd(), &sktK_NewSketchRepository);
@@ -37,6 +40,7 @@ void sktK_initialize(int& count) {
 
 void sktK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
+  bas_ModelIntObj::UnregisterFragment("sktK");
   fragment.reset();
   omi_Singleton<sktK_Toolset>::Finalize();
   omi_Singleton<sktK_PytModule>::Finalize();

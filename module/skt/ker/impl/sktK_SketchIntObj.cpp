@@ -81,26 +81,35 @@ sktK_SketchRepository const& ConstRepository(cow_String const& modelName) {
   return sktK_ConstGetSketchRepos(modelName);
 }
 
-// The methods and members of each form come with the methods themselves.
-omu_InterfaceObj::methodTable const kNoMethods[] = {{nullptr, nullptr}};
 omu_InterfaceObj::memberTable const kNoMembers[] = {{nullptr, nullptr, nullptr}};
 }  // namespace
 
 sktK_SketchIntObj::sktK_SketchIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId)
     : modelName_(modelName), sketchId_(sketchId) {
   SetShortcut(shortcut);
-  DescribeType(TypeName(), kNoMethods, kNoMembers, nullptr, kNoMembers);
+  DescribeType(TypeName(), methods, members, nullptr, kNoMembers);
 }
 
 sktK_SketchIntObj::sktK_SketchIntObj(omu_Shortcut const& shortcut, ske_Sketch const* sketch)
     : sketchId_(sketch ? sketch->GetID() : 0u), heldSketch_(sketch) {
   SetShortcut(shortcut);
-  DescribeType("FeatureSketch", kNoMethods, kNoMembers, nullptr, nullptr);
+  DescribeType("FeatureSketch", heldMethods, kNoMembers, nullptr, nullptr);
 }
 
 bool sktK_SketchIntObj::ShouldJournal(cow_String const& method) const {
   if (IsHeld()) return true;
   return !(method == "setPrimaryObject" || method == "unsetPrimaryObject" || method == "resetView");
+}
+
+cow_String sktK_SketchIntObj::FullRepr() const { return AsString(); }
+
+cow_String sktK_SketchIntObj::AsString(int) const {
+  if (IsHeld()) return BaseShortcut().PythonPath();
+  // A deleted sketch is still written by the path it was reached by.
+  sktK_SketchRepository const* repos =
+      bas_Basis::Working().ConstGetModel(modelName_) ? &sktK_ConstGetSketchRepos(modelName_) : nullptr;
+  if (!repos || !repos->IsMember(sketchId_)) return BaseShortcut().PythonPath();
+  return sktK_SketchPathOf(modelName_, sketchId_);
 }
 
 ske_Sketch const& sktK_LocateSketch(cow_String const& modelName, unsigned sketchId) {

@@ -1,0 +1,29 @@
+#pragma once
+// mdb.models[name].sketches ("SketchRepository"): the sketches of a model by
+// name, in the repository's order of names; a subscript answers the
+// "Sketch" object of the stored sketch, found again by its identifier at
+// each use.
+#include "bas_MdbIntObj.h"
+
+class skcK_SketchReposIntObj : public omu_DictIntObjABC<cow_String> {
+public:
+  explicit skcK_SketchReposIntObj(bas_Shortcut<bas_NewModel> const& model);
+  omu_Primitive* Copy() const override { return new skcK_SketchReposIntObj(*this); }
+  cow_List<cow_String> Keys() const override;
+  bool HasKey(cow_String const& key) const override;
+  omu_Primitive* Subscript(cow_String const& key) override;
+  int Length() const { return Keys().Length(); }
+
+private:
+  bas_Shortcut<bas_NewModel> model_;
+};
+
+// The constrained sketcher's part of the model object: the member
+// "sketches".
+class skcK_ModelFragment : public bas_ModelFragment {
+public:
+  explicit skcK_ModelFragment(bas_Shortcut<bas_NewModel> const& model);
+  omu_Primitive* Copy() const override { return new skcK_ModelFragment(*this); }
+  omu_Primitive* GetSketches();
+  static memberTable const members[];
+};

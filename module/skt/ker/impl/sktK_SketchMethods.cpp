@@ -1,0 +1,284 @@
+// The method and member tables of the scripting sketch object, its creation
+// methods, its dictionaries as members and Print.
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "omu_ArgumentReader.h"
+#include "omu_CommandException.h"
+#include "omu_PrimEnum.h"
+#include "ske_Sketch.h"
+#include "sktK_EntityIntObj.h"
+#include "sktK_Enums.h"
+#include "sktK_SketchArgs.h"
+#include "sktK_SketchDicts.h"
+#include "sktK_SketchIntObj.h"
+#include "sktK_SketchIntObjMessage.h"
+#include "sktK_Toolset.h"
+
+namespace {
+#define SKT_POINT(k, d) {k, omu_ARG_TUPLE, true, nullptr, d, nullptr, "a pair of floats (x, y)"}
+#define SKT_END {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}
+omu_ArgDesc const twoPoints[] = {SKT_POINT("point1", "the first point"), SKT_POINT("point2", "the second point"),
+                                 SKT_END};
+omu_ArgDesc const centerPerimeter[] = {SKT_POINT("center", "the centre"),
+                                       SKT_POINT("point1", "a point on the perimeter"), SKT_END};
+omu_ArgDesc const ellipseArgs[] = {SKT_POINT("center", "the centre"), SKT_POINT("axisPoint1", "the end of one axis"),
+                                   SKT_POINT("axisPoint2", "a point of the other axis"), SKT_END};
+omu_ArgDesc const rectangleArgs[] = {SKT_POINT("point1", "one corner"), SKT_POINT("point2", "the opposite corner"),
+                                     {"angle", omu_ARG_FLOAT, false, "0.0", "the angle of the sides", nullptr},
+                                     SKT_END};
+omu_ArgDesc const arcTangentArgs[] = {SKT_POINT("point1", "the start"), SKT_POINT("point2", "the end"),
+                                      SKT_POINT("vector", "the tangent at the start"), SKT_END};
+omu_ArgDesc const arcCenterArgs[] = {
+    SKT_POINT("center", "the centre"), SKT_POINT("point1", "the start"), SKT_POINT("point2", "the end"),
+    {"direction", omu_ARG_ENUM, false, "CLOCKWISE", "CLOCKWISE or COUNTERCLOCKWISE", "SymbolicConstant"}, SKT_END};
+omu_ArgDesc const threePoints[] = {SKT_POINT("point1", "the start"), SKT_POINT("point2", "the end"),
+                                   SKT_POINT("point3", "a point between"), SKT_END};
+omu_ArgDesc const splineArgs[] = {
+    {"points", omu_ARG_SEQUENCE, true, nullptr, "the points to pass through", nullptr, "a sequence of (x, y) pairs"},
+    SKT_END};
+omu_ArgDesc const onePoint[] = {SKT_POINT("point", "the point"), SKT_END};
+omu_ArgDesc const pointAngle[] = {SKT_POINT("point", "a point of the line"),
+                                  {"angle", omu_ARG_FLOAT, false, "0.0", "the angle of the line", nullptr}, SKT_END};
+omu_ArgDesc const pointAngleRequired[] = {SKT_POINT("point", "a point of the line"),
+                                          {"angle", omu_ARG_FLOAT, true, nullptr, "the angle in degrees", nullptr},
+                                          SKT_END};
+#undef SKT_POINT
+#undef SKT_END
+
+using O = sktK_SketchIntObj;
+}  // namespace
+
+omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
+    {"Line", OMU_METHOD(O, Line), 0, twoPoints, "A line between two points."},
+    {"CircleByCenterPerimeter", OMU_METHOD(O, CircleByCenterPerimeter), 0, centerPerimeter,
+     "A circle by its centre and a point on it."},
+    {"EllipseByCenterPerimeter", OMU_METHOD(O, EllipseByCenterPerimeter), 0, ellipseArgs,
+     "An ellipse by its centre and its axes."},
+    {"rectangle", OMU_METHOD(O, Rectangle), 0, rectangleArgs, "Four lines between two opposite corners."},
+    {"ArcByStartEndTangent", OMU_METHOD(O, ArcByStartEndTangent), 0, arcTangentArgs,
+     "An arc by its ends and the tangent at its start."},
+    {"ArcByCenterEnds", OMU_METHOD(O, ArcByCenterEnds), 0, arcCenterArgs, "An arc by its centre and its ends."},
+    {"Arc3Points", OMU_METHOD(O, Arc3Points), 0, threePoints, "An arc through three points."},
+    {"Spline", OMU_METHOD(O, Spline), 0, splineArgs, "A spline through the points."},
+    {"ObliqueConstructionLine", OMU_METHOD(O, ObliqueConstructionLine), 0, twoPoints,
+     "A construction line through two points."},
+    {"HorizontalConstructionLine", OMU_METHOD(O, HorizontalConstructionLine), 0, pointAngle,
+     "A horizontal construction line."},
+    {"VerticalConstructionLine", OMU_METHOD(O, VerticalConstructionLine), 0, pointAngle,
+     "A vertical construction line."},
+    {"AngularConstructionLine", OMU_METHOD(O, AngularConstructionLine), 0, pointAngleRequired,
+     "A construction line at an angle."},
+    {"ConstructionCircleByCenterPerimeter", OMU_METHOD(O, ConstructionCircleByCenterPerimeter), 0, centerPerimeter,
+     "A construction circle by its centre and a point on it."},
+    {"Spot", OMU_METHOD(O, Spot), 0, onePoint, "A construction point."},
+    {"Print", OMU_METHOD(O, Print), 0, omu_NoArguments, "Prints the counts of the sketch."},
+    {nullptr, nullptr}};
+
+omu_InterfaceObj::methodTable const sktK_SketchIntObj::heldMethods[] = {
+    {"Print", OMU_METHOD(O, Print), 0, omu_NoArguments, "Prints the counts of the sketch."}, {nullptr, nullptr}};
+
+omu_InterfaceObj::memberTable const sktK_SketchIntObj::members[] = {
+    {"geometry", OMU_GETTER(O, GetGeometry), nullptr},
+    {"dimensions", OMU_GETTER(O, GetDimensions), nullptr},
+    {"vertices", OMU_GETTER(O, GetVertices), nullptr},
+    {"referenceGeometry", OMU_GETTER(O, GetReferenceGeometry), nullptr},
+    {"referenceVertices", OMU_GETTER(O, GetReferenceVertices), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+template <class Make>
+omu_Primitive* sktK_SketchIntObj::Create(Make&& make) {
+  if (IsHeld()) sktK_ThrowReadOnly();
+  ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
+  sketch.SetUndoMark();
+  unsigned const id = make(sketch);
+  sketch.creationRefused = 0;
+  sktK_Toolset* session = sktK_GetToolset();
+  session->ClearSOL(sktK_DO_REFRESH);
+  session->lastResult = int(id);
+  if (!id) return nullptr;
+  return new sktK_GeomIntObj(ModelName(), SketchId(), int(id));
+}
+
+namespace {
+struct Points {
+  gsl_Point a, b, c;
+};
+// Reads the named points in order and closes the list.
+void ReadPoints(omu_Arguments& args, std::initializer_list<char const*> names, Points& p) {
+  gsl_Point* out[] = {&p.a, &p.b, &p.c};
+  int i = 0;
+  for (char const* n : names) sktK_ReadPoint(n, *out[i++], args);
+}
+}  // namespace
+
+omu_Primitive* sktK_SketchIntObj::Line(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point1", "point2"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateLine(p.a, p.b, 0, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::CircleByCenterPerimeter(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"center", "point1"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateCircle(p.a, p.b, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::EllipseByCenterPerimeter(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"center", "axisPoint1", "axisPoint2"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateEllipse(p.a, p.b, p.c, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::Rectangle(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point1", "point2"}, p);
+  double angle = 0.0;
+  args.Optional();
+  args.Get(angle, "angle");
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateRectangle(p.a, p.b, angle, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point1", "point2"}, p);
+  gsl_Vector tangent;
+  sktK_ReadVector("vector", tangent, args);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateArcSE(p.a, p.b, tangent, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"center", "point1", "point2"}, p);
+  omu_PrimEnum<sktK_ArcDirectionEnm, 1> direction(sktK_CLOCKWISE);
+  args.Optional();
+  args.Get(direction, "direction");
+  args.End();
+  // The start tangent: the radius vector crossed with the sketch normal,
+  // turned round for the counter-clockwise sense.
+  gsl_Vector tangent = (p.b - p.a).Cross(gsl_Vector(0.0, 0.0, 1.0));
+  if (direction.NumericValue() == sktK_COUNTERCLOCKWISE) tangent = -tangent;
+  return Create([&](ske_Sketch& s) { return s.CreateArcCSE(p.a, p.b, p.c, tangent, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::Arc3Points(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point1", "point2", "point3"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateArc3Points(p.a, p.b, p.c, 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::Spline(omu_Arguments& args) {
+  omu_PrimTuple sequence;
+  std::vector<gsl_Point> points;
+  if (args.Get(sequence, "points")) {
+    sequence.SetMethodName(args.MethodName());
+    sequence.Begin();
+    for (int i = 0; i < sequence.Length(); ++i) {
+      omu_PrimTuple pair;
+      double x = 0.0, y = 0.0;
+      bool const read = sequence.Get(pair) && pair.Length() == 2 && (pair.Begin(), pair.Get(x)) && pair.Get(y);
+      if (!read) {
+        atr_String m;
+        m << args.MethodName() << "() argument 'points' must hold pairs of floats (x, y), not "
+          << sequence.ItemAt(i)->AsString();
+        NEX_THROW(omu_TypeErrorException(m));
+      }
+      points.emplace_back(x, y, 0.0);
+    }
+    sequence.End();
+  }
+  args.End();
+  if (points.size() < 2) sktK_ThrowText(atr_String("Spline must have at least two points"));
+  return Create([&](ske_Sketch& s) { return s.CreateSpline(int(points.size()), points.data(), 0); });
+}
+
+omu_Primitive* sktK_SketchIntObj::ObliqueConstructionLine(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point1", "point2"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.Create2ptConstructionLine(p.a, p.b); });
+}
+
+omu_Primitive* sktK_SketchIntObj::HorizontalConstructionLine(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point"}, p);
+  double angle = 0.0;
+  args.Optional();
+  args.Get(angle, "angle");
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateHorConstructionLine(p.a, angle); });
+}
+
+omu_Primitive* sktK_SketchIntObj::VerticalConstructionLine(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point"}, p);
+  double angle = 0.0;
+  args.Optional();
+  args.Get(angle, "angle");
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateVerConstructionLine(p.a, angle); });
+}
+
+omu_Primitive* sktK_SketchIntObj::AngularConstructionLine(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point"}, p);
+  double angle = 0.0;
+  args.Get(angle, "angle");
+  args.End();
+  sktK_CheckRealRange("angle", angle, -360.0, 360.0);
+  return Create([&](ske_Sketch& s) { return s.CreateAngConstructionLine(p.a, angle); });
+}
+
+omu_Primitive* sktK_SketchIntObj::ConstructionCircleByCenterPerimeter(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"center", "point1"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateCircle(p.a, p.b, 2); });
+}
+
+omu_Primitive* sktK_SketchIntObj::Spot(omu_Arguments& args) {
+  Points p;
+  ReadPoints(args, {"point"}, p);
+  args.End();
+  return Create([&](ske_Sketch& s) { return s.CreateSpot(p.a, 2); });
+}
+
+omu_Primitive* sktK_SketchIntObj::Print(omu_Arguments& args) {
+  args.End();
+  ske_Sketch const& s = ConstGetSketch();
+  atr_String text;
+  text << "Sketch Id\t" << cow_String(int(s.GetID())) << "\n";
+  text << "NmrGeoms \t" << cow_String(s.NmrGeoms()) << "\n";
+  text << "NmrDims  \t" << cow_String(s.NmrDimensions()) << "\n";
+  text << "NmrVerts \t" << cow_String(s.NmrVertices()) << "\n";
+  text << "NmrIPs   \t" << cow_String(s.NmrInterestingPoints()) << "\n";
+  cmdC_GetWIP()->Verbose(text);
+  return nullptr;
+}
+
+omu_Shortcut sktK_SketchIntObj::MemberPath(char const* member) const {
+  if (IsHeld()) sktK_ThrowReadOnly();
+  return omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), member));
+}
+
+omu_Primitive* sktK_SketchIntObj::GetGeometry() {
+  return new sktK_GeomDictIntObj(MemberPath("geometry"), ModelName(), SketchId());
+}
+omu_Primitive* sktK_SketchIntObj::GetReferenceGeometry() {
+  return new sktK_RefGeomDictIntObj(MemberPath("referenceGeometry"), ModelName(), SketchId());
+}
+omu_Primitive* sktK_SketchIntObj::GetDimensions() {
+  return new sktK_DimDictIntObj(MemberPath("dimensions"), ModelName(), SketchId());
+}
+omu_Primitive* sktK_SketchIntObj::GetVertices() {
+  return new sktK_VertDictIntObj(MemberPath("vertices"), ModelName(), SketchId());
+}
+omu_Primitive* sktK_SketchIntObj::GetReferenceVertices() {
+  return new sktK_RefVertDictIntObj(MemberPath("referenceVertices"), ModelName(), SketchId());
+}

@@ -1,0 +1,357 @@
+// The sketcher's scripting as the host runs it: command text in the embedded
+// interpreter makes and copies sketches in the model database, the creation
+// methods reach the engine with what the script asked for, the dictionaries
+// show the engine's items (reference items included), and the journal writer
+// binds the sketch its creating statement made.
+#include <gtest/gtest.h>
+
+#include <pybind11/embed.h>
+
+#include <gp_Pnt.hxx>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CAE_Trevlin.h"
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "pyt_InterpreterRole.h"
+#include "ske_Sketch.h"
+#include "sktK_EntityIntObj.h"
+#include "sktK_ReposUtils.h"
+#include "sktK_SketchCmd.h"
+#include "sktK_SketchDicts.h"
+#include "sktK_SketchIntObj.h"
+#include "sktK_Toolset.h"
+#include "tst_Support.h"
+
+namespace {
+class tst_InterpreterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("PYTHONMALLOC", "malloc", 1);
+    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+  }
+};
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+class skt_ScriptingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CAE_Trevlin_initialize(count_);
+    journal_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jnl";
+    Delivery().SetJournalFile(journal_.c_str());
+    Run("mdb.Model(name='M')");
+    sesK_SessionState::Instance().SetCurrent("M", "");
+    cmdC_GetWIP()->ClearRecords();
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+  }
+  void TearDown() override {
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
+    pyt_InterpreterRole::Instance().ResetNamespace();
+    CAE_Trevlin_finalize(count_);
+    std::remove(journal_.c_str());
+  }
+  static cmdK_CommandDeliveryRole& Delivery() { return cmdK_CommandDeliveryRole::Instance(); }
+  static void Run(char const* text) { Delivery().ProcessCommand(text); }
+  static std::string Eval(std::string const& expression) {
+    return pyt_InterpreterRole::Instance().Evaluate(expression.c_str()).Std();
+  }
+  static ske_Sketch const* Stored(char const* name) { return sktK_GetNamedSketch("M", name); }
+  static std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::WARNING)) out.push_back(t.Std());
+    return out;
+  }
+  // Stores a sketch made in C++ (for items scripts cannot make yet).
+  static ske_Sketch& Store(char const* name, ske_Sketch const& sketch) {
+    sktK_SketchRepository& repos = sktK_GetSketchRepos(bas_Basis::Changing(), "M");
+    ske_Sketch* copy = new ske_Sketch(sketch);
+    copy->SetID(repos.LastID() + 1);
+    repos.Insert(name, gml_SketchWrapper(copy));
+    return *sktK_GetNamedSketch("M", name);
+  }
+  static bool IsIdentity(gp_Trsf const& t) {
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 4; ++c)
+        if (std::abs(t.Value(r, c) - (r == c ? 1.0 : 0.0)) > 1e-12) return false;
+    return true;
+  }
+  static omu_PrimTuple Pair(double x, double y) {
+    omu_PrimTuple t;
+    t.Put(x);
+    t.Put(y);
+    return t;
+  }
+  int count_ = 0;
+  std::string journal_;
+};
+
+// The three forms of the model method, what each stores and what the
+// session is told, with the journal holding every statement that ran.
+TEST_F(skt_ScriptingTest, TheModelMethodStoresWhatEachFormAsks) {
+  sktK_Toolset* session = sktK_GetToolset();
+  struct Row {
+    char const* text;
+    char const* name;
+    double sheet, grid;
+    bool identity;
+    double sessionSheet, sessionGrid;
+  } const rows[] = {
+      {"s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)", "S", 200.0, -1.0, true, 200.0, -1.0},
+      {"mdb.models['M'].Sketch('T')", "T", 100.0, -1.0, true, 100.0, -1.0},
+      {"mdb.models['M'].Sketch('P', 30.0, 0.5)", "P", 30.0, 0.5, true, 30.0, 0.5},
+      // Grid spacing exactly 1.0 leaves the session's sheet as it was.
+      {"mdb.models['M'].Sketch(name='G', sheetSize=50.0, gridSpacing=1.0)", "G", 50.0, 1.0, true, 30.0, 1.0},
+      {"mdb.models['M'].Sketch(name='X', sheetSize=80.0, transform=(0.0, 1.0, 0.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0, "
+       "5.0, 6.0, 7.0))",
+       "X", 80.0, -1.0, false, 80.0, -1.0},
+      {"mdb.models['M'].Sketch(name='E', sheetSize=10.0, transform=())", "E", 10.0, -1.0, true, 10.0, -1.0},
+  };
+  std::string journal = "mdb.Model(name='M')\n";
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.text);
+    Run(r.text);
+    journal += std::string(r.text) + "\n";
+    ske_Sketch const* s = Stored(r.name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetSheetSize(), r.sheet);
+    EXPECT_EQ(s->GetGridSize(), r.grid);
+    EXPECT_EQ(IsIdentity(s->GetTransform()), r.identity);
+    EXPECT_EQ(s->GetID(), sktK_ConstGetSketchRepos("M").GetID(r.name)) << "the sketch knows its identifier";
+    EXPECT_EQ(session->sheetSize, r.sessionSheet);
+    EXPECT_EQ(session->gridSpacing, r.sessionGrid);
+    EXPECT_EQ(sktK_LastCreatedSketch().name.Std(), r.name);
+  }
+  // The placement: local x along world y, the origin at (5, 6, 7).
+  gp_Pnt p(1.0, 0.0, 0.0);
+  p.Transform(Stored("X")->GetTransform());
+  EXPECT_NEAR(p.Distance(gp_Pnt(5.0, 7.0, 7.0)), 0.0, 1e-12);
+  EXPECT_EQ(Eval("s"), "mdb.models['M'].sketches['S']");
+  EXPECT_EQ(tst_ReadFile(journal_), journal);
+  EXPECT_TRUE(Warnings().empty());
+
+  // Refused: nothing stored, the journal unchanged.
+  EXPECT_THROW_TEXT(Run("mdb.models['M'].Sketch(name='Z', sheetSize=0.0)"), nex_TextException,
+                    "sheetSize must be greater than zero");
+  EXPECT_THROW(Run("mdb.models['M'].Sketch(name='Z', sheetSize=5.0, transform=(1.0, 2.0))"), nex_Exception);
+  EXPECT_EQ(Stored("Z"), nullptr);
+  EXPECT_EQ(tst_ReadFile(journal_), journal);
+  EXPECT_EQ(sktK_ConstGetSketchRepos("M").Keys().Length(), 6);
+}
+
+// A copy under "__edit__" keeps references and placement; under any other
+// name it loses both; re-using a name leaves one entry.
+TEST_F(skt_ScriptingTest, ACopyKeepsReferencesAndPlacementOnlyForEditing) {
+  ske_Sketch source;
+  source.CreateLine(gsl_Point(0, 0, 0), gsl_Point(2, 0, 0), 0);
+  unsigned const reference = source.CreateLine(gsl_Point(0, 1, 0), gsl_Point(2, 1, 0), 1);
+  ASSERT_TRUE(ske_Sketch::IsReferenceId(reference));
+  gp_Trsf moved;
+  moved.SetTranslation(gp_Vec(0.0, 0.0, 3.0));
+  source.SetTransform(moved);
+  Store("Src", source);
+  for (char const* name : {"__edit__", "Copy"}) {
+    SCOPED_TRACE(name);
+    bool const editing = std::string(name) == "__edit__";
+    std::string text = std::string("c = mdb.models['M'].Sketch(name='") + name +
+                       "', objectToCopy=mdb.models['M'].sketches['Src'])";
+    Run(text.c_str());
+    ske_Sketch const* c = Stored(name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetGeom(reference) != nullptr, editing);
+    EXPECT_EQ(IsIdentity(c->GetTransform()), !editing);
+    EXPECT_EQ(c->NmrGeoms(), editing ? 2 : 1);
+    EXPECT_EQ(Eval("len(c.geometry.keys()), len(c.referenceGeometry.keys())"), editing ? "(1, 1)" : "(1, 0)");
+  }
+  Run("mdb.models['M'].Sketch(name='Copy', sheetSize=20.0)");
+  Run("mdb.models['M'].Sketch(name='Copy', objectToCopy=mdb.models['M'].sketches['Src'])");
+  cow_List<cow_String> const& keys = sktK_ConstGetSketchRepos("M").Keys();
+  EXPECT_EQ(keys.Length(), 3);
+  EXPECT_EQ(Stored("Src")->GetGeom(reference) != nullptr, true) << "the source is untouched";
+}
+
+// A new sketch over the name the session shows warns and takes it away.
+TEST_F(skt_ScriptingTest, OverwritingTheSessionSketchWarnsAndTakesItAway) {
+  Run("mdb.models['M'].Sketch(name='Open', sheetSize=100.0)");
+  sktK_Toolset* session = sktK_GetToolset();
+  session->sketchName = "Open";
+  ASSERT_NE(session->GetSketch(), nullptr);
+  Run("mdb.models['M'].Sketch(name='Other', sheetSize=100.0)");
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(session->sketchName.Std(), "Open");
+  Run("mdb.models['M'].Sketch(name='Open', sheetSize=100.0)");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Sketcher's sketch has been lost (overwritten)"});
+  EXPECT_TRUE(session->sketchName.IsEmpty());
+  EXPECT_EQ(session->GetSketch(), nullptr);
+}
+
+// What the creation methods hand the engine: draw types, the sense of the
+// centre-and-ends arc, the angle defaults, one undo mark per call, and the
+// session's last result (0 when the engine refuses).
+TEST_F(skt_ScriptingTest, CreationMethodsReachTheEngineAsAsked) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  sktK_Toolset* session = sktK_GetToolset();
+  struct Row {
+    char const* call;
+    int drawType;
+  } const rows[] = {
+      {"Line(point1=(0.0, 0.0), point2=(1.0, 0.0))", 0},
+      {"CircleByCenterPerimeter(center=(0.0, 0.0), point1=(1.0, 0.0))", 0},
+      {"EllipseByCenterPerimeter(center=(0.0, 0.0), axisPoint1=(2.0, 0.0), axisPoint2=(0.0, 1.0))", 0},
+      {"rectangle(point1=(0.0, 0.0), point2=(2.0, 1.0))", 0},
+      {"ArcByStartEndTangent(point1=(1.0, 0.0), point2=(0.0, 1.0), vector=(0.0, 1.0))", 0},
+      {"Arc3Points(point1=(1.0, 0.0), point2=(-1.0, 0.0), point3=(0.0, 1.0))", 0},
+      {"Spline(points=((0.0, 0.0), (1.0, 1.0), (2.0, 0.0)))", 0},
+      {"Spot(point=(3.0, 3.0))", 2},
+      {"ConstructionCircleByCenterPerimeter(center=(0.0, 0.0), point1=(1.0, 0.0))", 2},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.call);
+    int const marks = Stored("S")->NmrUndoMarks();
+    std::string const result = Eval(std::string("s.") + r.call);
+    ske_Sketch const* s = Stored("S");
+    EXPECT_EQ(s->NmrUndoMarks(), marks + 1);
+    ASSERT_GT(session->lastResult, 0);
+    EXPECT_EQ(result, "mdb.models['M'].sketches['S'].geometry[" + std::to_string(session->lastResult) + "]");
+    ASSERT_NE(s->GetGeom(unsigned(session->lastResult)), nullptr);
+    EXPECT_EQ(s->GetGeom(unsigned(session->lastResult))->GetDrawType(), r.drawType);
+  }
+  // The start tangent (0, -1, 0) turns the arc clockwise; its negation the other way.
+  for (char const* direction : {"CLOCKWISE", "COUNTERCLOCKWISE"}) {
+    SCOPED_TRACE(direction);
+    Eval(std::string("s.ArcByCenterEnds(center=(0.0, 0.0), point1=(1.0, 0.0), point2=(0.0, 1.0), direction=") +
+         direction + ")");
+    ske_Geom const* arc = Stored("S")->GetGeom(unsigned(session->lastResult));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->CounterClockwise(), std::string(direction) == "COUNTERCLOCKWISE");
+  }
+  Eval("s.ArcByCenterEnds(center=(0.0, 0.0), point1=(1.0, 0.0), point2=(0.0, 1.0))");
+  EXPECT_FALSE(Stored("S")->GetGeom(unsigned(session->lastResult))->CounterClockwise()) << "CLOCKWISE by default";
+
+  // A refusal: None, last result 0, the undo mark stays, nothing added.
+  int const geoms = Stored("S")->NmrGeoms();
+  int const marks = Stored("S")->NmrUndoMarks();
+  EXPECT_EQ(Eval("s.Line(point1=(1.0, 1.0), point2=(1.0, 1.0))"), "None");
+  EXPECT_EQ(session->lastResult, 0);
+  EXPECT_EQ(Stored("S")->NmrGeoms(), geoms);
+  EXPECT_EQ(Stored("S")->NmrUndoMarks(), marks + 1);
+  // A range error comes before anything is marked.
+  EXPECT_THROW_TEXT(Run("s.AngularConstructionLine(point=(0.0, 0.0), angle=360.5)"), nex_TextException,
+                    "angle value out of valid range: -360.0 to 360.0");
+  EXPECT_EQ(Stored("S")->NmrUndoMarks(), marks + 1);
+}
+
+// The held form refuses every editing method after reading its arguments.
+TEST_F(skt_ScriptingTest, TheHeldFormRefusesEditingAfterItsArguments) {
+  ske_Sketch held;
+  sktK_SketchIntObj object(omu_Shortcut(omu_SimpleTermShortcutImpl("f")), &held);
+  // Scripts see Print alone.
+  omu_Arguments none;
+  EXPECT_THROW_TEXT(object.Call("Line", none), omu_AttributeErrorException,
+                    "'FeatureSketch' object has no attribute 'Line'");
+  // Called from C++, an argument error still comes first.
+  omu_Arguments line;
+  line.Put(Pair(0.0, 0.0), "point1");
+  line.Put(Pair(1.0, 2.0), "point2");
+  omu_Arguments badLine(line);
+  badLine.Put(7, "extra");
+  EXPECT_THROW(object.Line(badLine), nex_Exception);
+  EXPECT_THROW_TEXT(object.Line(line), nex_TextException,
+                    "Sketch object belongs to a feature.\nCannot change this Sketch object.\n");
+  bas_Mdb mdb = bas_Basis::Fetch();
+  EXPECT_THROW_TEXT(object.GetSketch(mdb), nex_TextException,
+                    "Sketch object belongs to a feature.\nCannot change this Sketch object.\n");
+  omu_Arguments spot;
+  spot.Put(Pair(0.0, 0.0), "point");
+  EXPECT_THROW_TEXT(object.Spot(spot), nex_TextException,
+                    "Sketch object belongs to a feature.\nCannot change this Sketch object.\n");
+  EXPECT_EQ(held.NmrGeoms(), 0);
+  EXPECT_EQ(held.NmrUndoMarks(), 0);
+}
+
+// Three regular lines and one reference item: lengths count both, keys
+// split by range, a regular dictionary subscripted with a reference
+// identifier gives that item, reference vertices are found again.
+TEST_F(skt_ScriptingTest, DictionariesShowRegularAndReferenceItems) {
+  ske_Sketch sketch;
+  std::vector<unsigned> lines;
+  for (int i = 0; i < 3; ++i) lines.push_back(sketch.CreateLine(gsl_Point(0, i, 0), gsl_Point(1, i, 0), 0));
+  unsigned const spot = sketch.CreateSpot(gsl_Point(4, 5, 0), 1);
+  unsigned const dimension = sketch.CreateDimHor(sketch.GetGeom(lines[0])->Vertex(0),
+                                                 sketch.GetGeom(lines[0])->Vertex(1), gsl_Point(0.5, -1, 0));
+  ASSERT_TRUE(ske_Sketch::IsReferenceId(spot));
+  ASSERT_GT(dimension, 0u);
+  ske_Sketch const& stored = Store("S", sketch);
+  Run("s = mdb.models['M'].sketches['S']");
+  int const geoms = stored.NmrGeoms(), vertices = stored.NmrVertices();
+  EXPECT_EQ(Eval("len(s.geometry), len(s.referenceGeometry)"),
+            "(" + std::to_string(geoms) + ", " + std::to_string(geoms) + ")");
+  EXPECT_EQ(Eval("len(s.vertices), len(s.referenceVertices)"),
+            "(" + std::to_string(vertices) + ", " + std::to_string(vertices) + ")");
+  EXPECT_EQ(Eval("s.geometry.keys()"), "[" + std::to_string(lines[0]) + ", " + std::to_string(lines[1]) + ", " +
+                                           std::to_string(lines[2]) + "]");
+  unsigned referenceGeom = 0;
+  for (int i = 1; i <= stored.NmrGeoms(); ++i)
+    if (ske_Sketch::IsReferenceId(stored.GetNthGeom(i)->GetID())) referenceGeom = stored.GetNthGeom(i)->GetID();
+  ASSERT_NE(referenceGeom, 0u);
+  std::string const key = std::to_string(referenceGeom - 10000000);
+  EXPECT_EQ(Eval("s.referenceGeometry.keys()"), "[" + key + "]");
+  EXPECT_EQ(Eval("repr(s.referenceGeometry[" + key + "]) == repr(s.geometry[" + std::to_string(referenceGeom) + "])"),
+            "True");
+  EXPECT_EQ(Eval("s.dimensions.keys()"), "[" + std::to_string(dimension) + "]");
+  EXPECT_EQ(Eval("s.dimensions[" + std::to_string(dimension) + "]"),
+            "mdb.models['M'].sketches['S'].dimensions[" + std::to_string(dimension) + "]");
+  for (int i = 1; i <= stored.NmrVertices(); ++i) {
+    unsigned const id = stored.GetNthVertex(i)->GetID();
+    if (ske_Sketch::IsReferenceId(id)) continue;
+    EXPECT_EQ(Eval("s.vertices[" + std::to_string(id) + "]"),
+              "mdb.models['M'].sketches['S'].vertices[" + std::to_string(id) + "]");
+  }
+
+  // The reference vertex: written by point and occurrence, found by them.
+  unsigned const vertex = stored.GetGeom(referenceGeom)->Vertex(0);
+  ASSERT_TRUE(ske_Sketch::IsReferenceId(vertex));
+  std::string const vkey = std::to_string(vertex - 10000000);
+  std::string const written = Eval("s.referenceVertices[" + vkey + "]");
+  gsl_Point at;
+  int occurrence = -1;
+  ASSERT_TRUE(stored.ConvertIdToIndicativePoint(vertex, at, occurrence));
+  std::string const pair = "(4.0,5.0)," + std::to_string(occurrence);
+  EXPECT_EQ(written, "mdb.models['M'].sketches['S'].referenceVertices.findAt(" + pair + ")");
+  EXPECT_EQ(Eval("repr(s.referenceVertices.findAt(" + pair + ")) == repr(s.referenceVertices[" + vkey + "])"),
+            "True");
+  EXPECT_EQ(Eval("s.referenceVertices.findAt((40.0, 5.0), 0)"), "None");
+  setenv("VXM_USE_IDS", "1", 1);
+  EXPECT_EQ(Eval("s.referenceVertices[" + vkey + "]"),
+            "mdb.models['M'].sketches['S'].referenceVertices[" + vkey + "]");
+  unsetenv("VXM_USE_IDS");
+  sktK_RefVertDictIntObj const dict(omu_Shortcut(omu_SimpleTermShortcutImpl("d")), "M",
+                                    sktK_ConstGetSketchRepos("M").GetID("S"));
+  EXPECT_FALSE(dict.ShouldJournal("findAt"));
+  EXPECT_TRUE(dict.ShouldJournal("keys"));
+}
+
+// The journal writer's creating statement and its variables run for real.
+TEST_F(skt_ScriptingTest, TheWriterBindsTheSketchItsStatementMade) {
+  sktK_SketchCmd cmd(cow_String("__profile__"), 200.0, -1.0);
+  ASSERT_NE(cmd.GetSketch(), nullptr);
+  EXPECT_EQ(cmd.GetSketch(), Stored("__profile__"));
+  EXPECT_EQ(cmd.GetSketch()->GetSheetSize(), 200.0);
+  cmd.CreateTempVars();
+  EXPECT_EQ(tst_ReadFile(journal_),
+            "mdb.Model(name='M')\n"
+            "sketch = mdb.models['M'].Sketch(name='__profile__', sheetSize=200.0)\n"
+            "geometry,vertices,dimensions = sketch.geometry,sketch.vertices,sketch.dimensions\n");
+  EXPECT_EQ(Eval("type(sketch).__name__, repr(sketch)"),
+            "('InterfaceObj', \"mdb.models['M'].sketches['__profile__']\")");
+  EXPECT_EQ(Eval("geometry, vertices, dimensions"), "(mdb.models['M'].sketches['__profile__'].geometry, "
+                                                    "mdb.models['M'].sketches['__profile__'].vertices, "
+                                                    "mdb.models['M'].sketches['__profile__'].dimensions)");
+  // A statement that makes no sketch leaves the writer unbound.
+  EXPECT_THROW(sktK_SketchCmd(cow_String("Bad"), 0.0, -1.0), nex_TextException);
+  EXPECT_TRUE(sktK_LastCreatedSketch().IsEmpty());
+}
+}  // namespace

@@ -1,0 +1,251 @@
+"""The sketcher from a plain python3: the module "sketcher", sketches made in
+a model and reached again through its "sketches" member, the creation
+methods of a "Sketch" object and the dictionaries of its items."""
+import os
+import tempfile
+import unittest
+
+import trevlin
+import sketcher
+from trevlin import mdb
+
+GONE = "Sketch does not exist.\n"
+
+
+def captured(call, fd):
+    """What a call writes to a file descriptor (1: messages, 2: warnings)."""
+    with tempfile.TemporaryFile(mode="w+b") as out:
+        saved = os.dup(fd)
+        try:
+            os.dup2(out.fileno(), fd)
+            result = call()
+        finally:
+            os.dup2(saved, fd)
+            os.close(saved)
+        out.seek(0)
+        return result, out.read().decode()
+
+
+def counts(sketch):
+    """The five lines Print writes, as a dictionary of their numbers."""
+    _, text = captured(sketch.Print, 1)
+    lines = text.strip("\n").split("\n")
+    return lines, dict((l.split("\t")[0].strip(), int(l.split("\t")[1])) for l in lines)
+
+
+class SketcherModuleTest(unittest.TestCase):
+    def test_the_module_holds_six_enumerations_and_its_type_names(self):
+        groups = [
+            ["STANDALONE", "SUPERIMPOSE", "REGULAR", "AXISYM", "STANDALONENOSHOW"],
+            ["DEFAULT", "PARAMETRIC_DATA", "THREED_DATA"],
+            ["STANDARD", "AUTOCAD", "SOLIDWORKS", "JAMA", "MSBO"],
+            ["ALL_EDGES", "COPLANAR_EDGES"],
+            ["RIGHT", "LEFT", "TOP", "BOTTOM"],
+            ["CLOCKWISE", "COUNTERCLOCKWISE"],
+        ]
+        for group in groups:
+            for text in group:
+                self.assertEqual(repr(getattr(sketcher, text)), text)
+        self.assertNotEqual(sketcher.CLOCKWISE, sketcher.COUNTERCLOCKWISE)
+        self.assertEqual(sketcher.__types__[:7], ("Sketch", "FeatureSketch", "SketchGeometry", "SketchVertex",
+                                                 "SketchDimension", "SketchOptions", "SketcherOptions"))
+
+    def test_a_free_standing_sketch_only_prints(self):
+        rows = [((), "Sketch(sheetSize=200.0, gridSize=5.0)"),
+                ((50.0,), "Sketch(sheetSize=50.0, gridSize=5.0)"),
+                ((50.0, 2.5), "Sketch(sheetSize=50.0, gridSize=2.5)")]
+        for args, path in rows:
+            f = sketcher.Sketch(*args)
+            self.assertEqual(repr(f), path)
+            lines, numbers = counts(f)
+            self.assertEqual([l.split("\t")[0] for l in lines],
+                             ["Sketch Id", "NmrGeoms ", "NmrDims  ", "NmrVerts ", "NmrIPs   "])
+            self.assertEqual([numbers[k] for k in ("NmrGeoms", "NmrDims", "NmrVerts", "NmrIPs")], [0, 0, 0, 0])
+            for name in ("Line", "geometry", "rectangle"):
+                with self.assertRaises(AttributeError) as e:
+                    getattr(f, name)
+                self.assertEqual(str(e.exception), "'FeatureSketch' object has no attribute '%s'" % name)
+
+
+class ModelSketchTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+
+    def test_a_model_sketch_is_found_again_in_the_repository(self):
+        s = self.m.Sketch(name="S", sheetSize=200.0)
+        self.assertEqual(repr(s), "mdb.models['M'].sketches['S']")
+        again = mdb.models["M"].sketches["S"]
+        self.assertEqual(repr(again), "mdb.models['M'].sketches['S']")
+        s.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        self.assertEqual(again.geometry.keys(), s.geometry.keys())
+        self.assertEqual(len(again.geometry), 1)
+        self.assertEqual(list(mdb.models["M"].sketches.keys()), ["S"])
+        self.assertIn("sketches", dir(self.m))
+        # The model methods are deprecated: callable, not listed.
+        self.assertNotIn("Sketch", dir(self.m))
+
+    def test_a_positional_name_and_a_stored_name_made_again(self):
+        t = self.m.Sketch("T")
+        self.assertEqual(repr(t), "mdb.models['M'].sketches['T']")
+        t.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        self.m.Sketch(name="T", sheetSize=50.0)
+        self.assertEqual(list(mdb.models["M"].sketches.keys()), ["T"])
+        self.assertEqual(len(mdb.models["M"].sketches["T"].geometry), 0)
+        # The object made before names an identifier that is gone.
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            len(t.geometry)
+        self.assertEqual(str(e.exception), GONE)
+
+    def test_a_sheet_below_the_tolerance_stores_nothing(self):
+        for size in (0.0, -1.0, 1e-7):
+            with self.assertRaises(trevlin.TrevlinError) as e:
+                self.m.Sketch(name="Z", sheetSize=size)
+            self.assertEqual(str(e.exception), "sheetSize must be greater than zero")
+            self.assertEqual(list(mdb.models["M"].sketches.keys()), [])
+        self.m.Sketch(name="Z", sheetSize=1e-6)
+        self.assertEqual(list(mdb.models["M"].sketches.keys()), ["Z"])
+
+    def test_a_copy_holds_the_items_of_its_source(self):
+        s = self.m.Sketch(name="S", sheetSize=200.0)
+        s.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))
+        for source in (s, sketcher.Sketch()):
+            c = self.m.Sketch(name="C", objectToCopy=source)
+            self.assertEqual(repr(c), "mdb.models['M'].sketches['C']")
+            self.assertEqual(len(c.geometry), len(source.geometry) if source is s else 0)
+        with self.assertRaises(TypeError):
+            self.m.Sketch(name="C", objectToCopy=s.geometry)
+
+    def test_a_replaced_model_takes_its_sketches_along(self):
+        s = self.m.Sketch(name="S", sheetSize=200.0)
+        g = s.geometry
+        mdb.Model(name="M")
+        for call in (lambda: len(g), lambda: g.keys(), lambda: g[1], lambda: s.Line(point1=(0, 0), point2=(1, 0)),
+                     lambda: s.geometry):
+            with self.assertRaises(trevlin.TrevlinError) as e:
+                call()
+            self.assertEqual(str(e.exception), GONE)
+
+
+class CreationMethodsTest(unittest.TestCase):
+    def setUp(self):
+        self.s = mdb.Model(name="M").Sketch(name="S", sheetSize=200.0)
+
+    # Each method with arguments that make its geometry: how many geometry
+    # items and vertices it adds.
+    ROWS = [
+        ("Line", dict(point1=(0.0, 0.0), point2=(3.0, 1.0)), 1),
+        ("CircleByCenterPerimeter", dict(center=(0.0, 0.0), point1=(2.0, 0.0)), 1),
+        ("EllipseByCenterPerimeter", dict(center=(0.0, 0.0), axisPoint1=(3.0, 0.0), axisPoint2=(0.0, 1.0)), 1),
+        ("rectangle", dict(point1=(0.0, 0.0), point2=(4.0, 2.0)), 4),
+        ("ArcByStartEndTangent", dict(point1=(1.0, 0.0), point2=(0.0, 1.0), vector=(0.0, 1.0)), 1),
+        ("ArcByCenterEnds", dict(center=(0.0, 0.0), point1=(1.0, 0.0), point2=(0.0, 1.0)), 1),
+        ("ArcByCenterEnds", dict(center=(0.0, 0.0), point1=(1.0, 0.0), point2=(0.0, 1.0),
+                                 direction=sketcher.COUNTERCLOCKWISE), 1),
+        ("Arc3Points", dict(point1=(1.0, 0.0), point2=(-1.0, 0.0), point3=(0.0, 1.0)), 1),
+        ("Spline", dict(points=((0.0, 0.0), (1.0, 1.0), (2.0, 0.0))), 1),
+        ("Spline", dict(points=[(0.0, 0.0), (1.0, 1.0)]), 1),
+        ("ObliqueConstructionLine", dict(point1=(0.0, 0.0), point2=(1.0, 1.0)), 1),
+        ("HorizontalConstructionLine", dict(point=(0.0, 1.0)), 1),
+        ("VerticalConstructionLine", dict(point=(1.0, 0.0)), 1),
+        ("AngularConstructionLine", dict(point=(0.0, 0.0), angle=30.0), 1),
+        ("AngularConstructionLine", dict(point=(0.0, 0.0), angle=360.0), 1),
+        ("AngularConstructionLine", dict(point=(0.0, 0.0), angle=-360.0), 1),
+        ("ConstructionCircleByCenterPerimeter", dict(center=(0.0, 0.0), point1=(1.0, 0.0)), 1),
+        ("Spot", dict(point=(5.0, 5.0)), 1),
+    ]
+
+    def test_every_creation_method_answers_its_geometry(self):
+        for name, kwargs, made in self.ROWS:
+            with self.subTest(method=name, arguments=kwargs):
+                before = self.s.geometry.keys()
+                g = getattr(self.s, name)(**kwargs)
+                after = self.s.geometry.keys()
+                self.assertEqual(len(after) - len(before), made)
+                self.assertEqual(after[:len(before)], before)
+                self.assertIn(repr(g), ["mdb.models['M'].sketches['S'].geometry[%d]" % k for k in after[len(before):]])
+                self.assertEqual(repr(self.s.geometry[int(repr(g).split("[")[-1][:-1])]), repr(g))
+
+    def test_positions_serve_as_keywords(self):
+        g = self.s.Line((0.0, 0.0), (1.0, 0.0))
+        self.assertEqual(repr(g), "mdb.models['M'].sketches['S'].geometry[%d]" % self.s.geometry.keys()[-1])
+
+    def test_a_refused_geometry_is_none(self):
+        rows = [("Line", dict(point1=(1.0, 1.0), point2=(1.0, 1.0))),
+                ("CircleByCenterPerimeter", dict(center=(1.0, 1.0), point1=(1.0, 1.0))),
+                ("Arc3Points", dict(point1=(0.0, 0.0), point2=(1.0, 0.0), point3=(2.0, 0.0)))]
+        for name, kwargs in rows:
+            with self.subTest(method=name):
+                before = self.s.geometry.keys()
+                self.assertIsNone(getattr(self.s, name)(**kwargs))
+                self.assertEqual(self.s.geometry.keys(), before)
+
+    def test_checks_and_argument_errors(self):
+        rows = [
+            (lambda: self.s.AngularConstructionLine(point=(0.0, 0.0), angle=360.5), trevlin.TrevlinError,
+             "angle value out of valid range: -360.0 to 360.0"),
+            (lambda: self.s.AngularConstructionLine(point=(0.0, 0.0), angle=-360.5), trevlin.TrevlinError,
+             "angle value out of valid range: -360.0 to 360.0"),
+            (lambda: self.s.Spline(points=()), trevlin.TrevlinError, "Spline must have at least two points"),
+            (lambda: self.s.Spline(points=((0.0, 0.0),)), trevlin.TrevlinError,
+             "Spline must have at least two points"),
+            (lambda: self.s.Line(point1=(0.0, 0.0, 1.0), point2=(1.0, 0.0)), TypeError,
+             "Line() argument 'point1' must be a pair of floats (x, y), not (0.0, 0.0, 1.0)"),
+            (lambda: self.s.Line(point1=(0.0, 0.0)), TypeError, "Line() missing required argument 'point2'"),
+            (lambda: self.s.Spot(point=(0.0, 0.0), colour=1), TypeError,
+             "Spot() got an unexpected keyword argument 'colour'"),
+        ]
+        for call, kind, text in rows:
+            with self.subTest(text=text):
+                before = self.s.geometry.keys()
+                with self.assertRaises(kind) as e:
+                    call()
+                self.assertEqual(str(e.exception), text)
+                self.assertEqual(self.s.geometry.keys(), before)
+
+
+class DictionariesTest(unittest.TestCase):
+    def setUp(self):
+        self.s = mdb.Model(name="M").Sketch(name="S", sheetSize=200.0)
+
+    def test_an_empty_sketch(self):
+        for member in ("geometry", "referenceGeometry", "dimensions", "vertices", "referenceVertices"):
+            d = getattr(self.s, member)
+            self.assertEqual(repr(d), "mdb.models['M'].sketches['S'].%s" % member)
+            self.assertEqual(d.keys(), [])
+            self.assertEqual(len(d), 0)
+
+    def test_keys_follow_the_items_in_engine_order(self):
+        self.s.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))
+        self.s.Line(point1=(10.0, 0.0), point2=(11.0, 0.0))
+        keys = self.s.geometry.keys()
+        self.assertEqual(len(keys), 5)
+        self.assertEqual(keys, sorted(keys))
+        self.assertEqual(len(self.s.vertices.keys()), 6)
+        self.assertEqual(self.s.referenceGeometry.keys(), [])
+        for k in keys:
+            self.assertIn(k, self.s.geometry)
+        with self.assertRaises(KeyError):
+            self.s.geometry[max(keys) + 1000]
+        v = self.s.vertices.keys()[0]
+        self.assertEqual(repr(self.s.vertices[v]), "mdb.models['M'].sketches['S'].vertices[%d]" % v)
+
+    def test_two_reads_of_a_member_give_two_objects_of_one_path(self):
+        a, b = self.s.geometry, self.s.geometry
+        self.assertIsNot(a, b)
+        self.assertEqual(repr(a), repr(b))
+
+    def test_the_dictionaries_are_read_only(self):
+        self.s.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        k = self.s.geometry.keys()[0]
+        with self.assertRaises(TypeError):
+            del self.s.geometry[k]
+        self.assertEqual(self.s.geometry.keys(), [k])
+
+    def test_find_at_nothing_is_none(self):
+        self.assertIsNone(self.s.referenceGeometry.findAt((0.0, 0.0), 1))
+        self.assertIsNone(self.s.referenceVertices.findAt((0.0, 0.0), 1))
+        self.assertFalse(hasattr(self.s.geometry, "findAt"))
+
+
+if __name__ == "__main__":
+    unittest.main()
