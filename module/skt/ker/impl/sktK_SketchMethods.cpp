@@ -110,6 +110,15 @@ void ReadPoints(omu_Arguments& args, std::initializer_list<char const*> names, P
   int i = 0;
   for (char const* n : names) sktK_ReadPoint(n, *out[i++], args);
 }
+// The points, then the optional angle (0.0 when not given); closes the list.
+double ReadPointsAngle(omu_Arguments& args, std::initializer_list<char const*> names, Points& p) {
+  ReadPoints(args, names, p);
+  double angle = 0.0;
+  args.Optional();
+  args.Get(angle, "angle");
+  args.End();
+  return angle;
+}
 }  // namespace
 
 omu_Primitive* sktK_SketchIntObj::Line(omu_Arguments& args) {
@@ -135,11 +144,7 @@ omu_Primitive* sktK_SketchIntObj::EllipseByCenterPerimeter(omu_Arguments& args) 
 
 omu_Primitive* sktK_SketchIntObj::Rectangle(omu_Arguments& args) {
   Points p;
-  ReadPoints(args, {"point1", "point2"}, p);
-  double angle = 0.0;
-  args.Optional();
-  args.Get(angle, "angle");
-  args.End();
+  double const angle = ReadPointsAngle(args, {"point1", "point2"}, p);
   return Create([&](ske_Sketch& s) { return s.CreateRectangle(p.a, p.b, angle, 0); });
 }
 
@@ -207,21 +212,13 @@ omu_Primitive* sktK_SketchIntObj::ObliqueConstructionLine(omu_Arguments& args) {
 
 omu_Primitive* sktK_SketchIntObj::HorizontalConstructionLine(omu_Arguments& args) {
   Points p;
-  ReadPoints(args, {"point"}, p);
-  double angle = 0.0;
-  args.Optional();
-  args.Get(angle, "angle");
-  args.End();
+  double const angle = ReadPointsAngle(args, {"point"}, p);
   return Create([&](ske_Sketch& s) { return s.CreateHorConstructionLine(p.a, angle); });
 }
 
 omu_Primitive* sktK_SketchIntObj::VerticalConstructionLine(omu_Arguments& args) {
   Points p;
-  ReadPoints(args, {"point"}, p);
-  double angle = 0.0;
-  args.Optional();
-  args.Get(angle, "angle");
-  args.End();
+  double const angle = ReadPointsAngle(args, {"point"}, p);
   return Create([&](ske_Sketch& s) { return s.CreateVerConstructionLine(p.a, angle); });
 }
 

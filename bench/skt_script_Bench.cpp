@@ -1,0 +1,121 @@
+// The sketcher's Python road, run as a script runs it in the embedded
+// interpreter: n lines made by s.Line in a fresh model sketch; keys() of a
+// sketch of n lines; 2,000 subscripts by identifier; 2,000
+// referenceGeometry.findAt calls on a sketch of n reference lines. Items
+// per second; "cold" makes the stored sketch again inside the timing (a new
+// revision: the engine's point index is rebuilt by the first findAt).
+#include <benchmark/benchmark.h>
+
+#include <pybind11/embed.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CAE_Trevlin.h"
+#include "cmdC_WIP.h"
+#include "pyt_InterpreterRole.h"
+#include "sesK_OptionDefaults.h"
+#include "ske_Sketch.h"
+#include "sktK_ReposUtils.h"
+
+namespace {
+constexpr int kCalls = 2000;
+
+void Start() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  setenv("PYTHONMALLOC", "malloc", 1);
+  pybind11::initialize_interpreter();
+  int count = 0;
+  CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+}
+
+void Run(std::string const& text) { pyt_InterpreterRole::Instance().RunCommand(text.c_str()); }
+
+// A stored sketch of n lines side by side (reference lines when asked).
+void StoreLines(int n, bool reference) {
+  Run("m = mdb.Model(name='B')\ns = m.Sketch(name='S', sheetSize=1000.0)");
+  sesK_SessionState::Instance().SetCurrent("B", "");
+  ske_Sketch* s = sktK_GetNamedSketchForChange("S");
+  for (int i = 0; i < n; ++i)
+    s->CreateLine(gsl_Point(i, 0, 0), gsl_Point(i, 0.5 + 0.25 * (i % 3), 0), reference ? 1 : 0);
+}
+
+// The findAt pairs of kCalls reference lines spread over the sketch.
+std::string Pairs(int n) {
+  ske_Sketch const* s = sktK_GetNamedSketch("B", "S");
+  std::string text = "pairs = [";
+  int const step = std::max(1, s->NmrGeoms() / kCalls);
+  int made = 0;
+  for (int i = 1; i <= s->NmrGeoms() && made < kCalls; i += step) {
+    unsigned id = s->GetNthGeom(i)->GetID();
+    gsl_Point p;
+    int k = 0;
+    if (!ske_Sketch::IsReferenceId(id) || !s->ConvertIdToIndicativePoint(id, p, k)) continue;
+    text += "((" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + "), " + std::to_string(k) + "),";
+    ++made;
+  }
+  (void)n;
+  return text + "]";
+}
+
+void BM_ScriptMakesLines(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  std::string const loop = "for i in range(" + std::to_string(n) +
+                           "):\n  s.Line(point1=(float(i), 0.0), point2=(float(i), 1.0))";
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run("m = mdb.Model(name='B')\ns = m.Sketch(name='S', sheetSize=1000.0)");
+    state.ResumeTiming();
+    Run(loop);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ScriptMakesLines)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ScriptKeys(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n, false);
+  for (auto _ : state) Run("k = s.geometry.keys()");
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ScriptKeys)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptSubscripts(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n, false);
+  Run("ids = s.geometry.keys()[::max(1, " + std::to_string(n) + " // " + std::to_string(kCalls) + ")][:" +
+      std::to_string(kCalls) + "]\ng = s.geometry");
+  for (auto _ : state) Run("for k in ids:\n  g[k]");
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_ScriptSubscripts)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void FindAt(benchmark::State& state, bool cold) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n, true);
+  Run(Pairs(n));
+  Run("r = s.referenceGeometry\nassert all(r.findAt(*p) is not None for p in pairs)");
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      ske_Sketch copy(*sktK_GetNamedSketch("B", "S"));
+      state.ResumeTiming();
+      // A new engine sketch in place of the old one: no point index yet.
+      *sktK_GetNamedSketchForChange("S") = copy;
+    }
+    Run("for p in pairs:\n  r.findAt(*p)");
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+void BM_ScriptFindAtSteady(benchmark::State& state) { FindAt(state, false); }
+void BM_ScriptFindAtCold(benchmark::State& state) { FindAt(state, true); }
+BENCHMARK(BM_ScriptFindAtCold)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFindAtSteady)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+}  // namespace
