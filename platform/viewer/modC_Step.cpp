@@ -230,7 +230,7 @@ void modC_KeyInStep::SetText(cow_String const& typed) {
     NEX_THROW(omu_ValueErrorException(m));
   }
   for (std::string const& p : parts) {
-    double d;
+    double d = 0.0;
     long l = 0;
     if (kind_ == REAL && !ReadsAsReal(p, d)) BadEntry("Not a number: ", p);
     if (kind_ == INTEGER && !ReadsAsInt(p, l)) BadEntry("Not an integer: ", p);
