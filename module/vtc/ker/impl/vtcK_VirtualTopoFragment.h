@@ -1,0 +1,34 @@
+#pragma once
+// vtcK_VirtualTopoFragment: the virtual-topology methods of parts and the
+// root assembly. ignoreEntity(entities) makes the given vertices and edges
+// soft through a soften feature (the meshes around them are deleted
+// first); restoreIgnoredEntity(entities) refuses until the restore road is
+// built. Both take a sequence of geometry of the object (or of its
+// instances) or region objects, and answer None; an empty sequence changes
+// nothing. A call runs on the working copy that the object's method call
+// makes current only when it succeeds, so a failure leaves the part, its
+// meshes included, as it was.
+#include "ftr_PrimaryObjFragment.h"
+
+class ftr_EvaluatedRep;
+class ftr_FeatureList;
+class ftr_PrimaryObject;
+
+class vtcK_VirtualTopoFragment : public ftr_PrimaryObjFragment {
+public:
+  vtcK_VirtualTopoFragment();
+  vtcK_VirtualTopoFragment(vtcK_VirtualTopoFragment const& o);
+  omu_Primitive* Copy() const override { return new vtcK_VirtualTopoFragment(*this); }
+
+  omu_Primitive* IgnoreEntity(omu_Arguments& args);
+  omu_Primitive* RestoreIgnoredEntity(omu_Arguments& args);
+  static methodTable const methods[];
+
+private:
+  // The checks and reads both methods share; false when there are no
+  // entities (nothing is to change).
+  bool Prepare(omu_Arguments& args, class gdy_HitRecordList& hits);
+  ftr_PrimaryObject* object_ = nullptr;
+  ftr_FeatureList* list_ = nullptr;
+  ftr_EvaluatedRep const* rep_ = nullptr;
+};

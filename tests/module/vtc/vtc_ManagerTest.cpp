@@ -1,0 +1,357 @@
+// The soft-entity manager on CAD-made parts: which picks it accepts for
+// ignoring, for combining faces and for combining edges, what it reports
+// as sharp, the child faces it counts, the further vertices it offers, and
+// the soften feature it makes (or the error when that fails).
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Circ.hxx>
+
+#include <string>
+#include <vector>
+
+#include "brp_HitRecord.h"
+#include "nex_Exception.h"
+#include "vtcF_Shared.h"
+#include "vtcF_SoftenGeomFtr.h"
+#include "vtcK_VirtualTopoMgr.h"
+#include "vtc_Fixtures.h"
+#include "vtp_SoftTopology.h"
+
+namespace {
+
+using vtc::PartFixture;
+
+// An n x 1 plate in z = 0 cut into n unit strips at x = 1 .. n-1.
+TopoDS_Shape StripPlate(int n) {
+  TopoDS_Face plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, double(n), 0.0, 1.0).Face();
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  for (int k = 1; k < n; ++k) tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(k, 0, 0), gp_Pnt(k, 1, 0)).Edge());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.Shape();
+}
+
+// A 2 x 1 plate whose bottom side is two edges meeting at (1, 0), a vertex
+// no other edge meets.
+TopoDS_Shape PlateWithBottomJoint() {
+  BRepBuilderAPI_MakePolygon poly;
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}})
+    poly.Add(gp_Pnt(x, y, 0));
+  poly.Close();
+  return BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+}
+
+// The unit disk in z = 0: one closed edge.
+TopoDS_Shape Disk() {
+  TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 1.0)).Edge();
+  return BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(circle).Wire(), true).Face();
+}
+
+class VtcManager : public PartFixture {
+protected:
+  gdy_HitRecordList Records(std::vector<gml_InstanceGC> const& picks) {
+    gdy_HitRecordList out;
+    for (gml_InstanceGC const& p : picks) {
+      auto r = brp_CreateHitRecord(p.Owner(), p.GC());
+      EXPECT_NE(r, nullptr);
+      if (r) out.Add(std::move(r));
+    }
+    return out;
+  }
+  gml_InstanceGC FaceAt(gsl_Point const& p) {
+    return gml_InstanceGC(ftr_OWNER_ID, Model()->FindAt(gml_FaceKind, p));
+  }
+  gml_InstanceGC Cell() { return gml_InstanceGC(ftr_OWNER_ID, Model()->GetCell(1)); }
+  // The entity numbers (type, number) of a list handed out.
+  static std::vector<std::pair<int, int>> Numbers(gdy_HitRecordList const& hits) {
+    std::vector<std::pair<int, int>> out;
+    for (gdy_HitRecord const& h : hits) {
+      auto const& r = dynamic_cast<brp_HitRecord const&>(h);
+      out.emplace_back(int(r.EntityType()), r.EntityNumber());
+    }
+    return out;
+  }
+  static std::pair<int, int> NumberOf(gml_InstanceGC const& e) {
+    int n = 0;
+    int type = int(brp_HitRecord::TypeOfComponent(*e.GC(), n));
+    return {type, n};
+  }
+};
+
+TEST_F(VtcManager, FacesAndCellsCannotBeIgnored) {
+  Place(vtc::SplitTopBox());
+  gml_InstanceGC const edge = EdgeAt(gsl_Point(1, 0.5, 1));
+  for (bool checkSharp : {false, true}) {
+    gdy_HitRecordList hits = Records({FaceAt(gsl_Point(0.5, 0.5, 1)), edge, Cell()});
+    vtcK_VirtualTopoMgr m(part, hits, 50);
+    ASSERT_EQ(m.Entities().Length(), 3);
+    EXPECT_TRUE(m.ClassifyEntitiesToIgnore(checkSharp));
+    EXPECT_FALSE(m.AllEntitiesValid());
+    gdy_HitRecordList valid, invalid;
+    EXPECT_EQ(m.GetValidEntities(valid), 1);
+    EXPECT_EQ(m.GetInvalidEntities(invalid), 2);
+    EXPECT_EQ(Numbers(valid).front(), NumberOf(edge));
+    // Only the face and the cell picked: nothing to go on with.
+    gdy_HitRecordList only = Records({FaceAt(gsl_Point(0.5, 0.5, 1)), Cell()});
+    vtcK_VirtualTopoMgr none(part, only, 50);
+    EXPECT_FALSE(none.ClassifyEntitiesToIgnore(checkSharp));
+    EXPECT_FALSE(none.AllEntitiesValid());
+  }
+  // The edge alone is all valid.
+  gdy_HitRecordList one = Records({edge});
+  vtcK_VirtualTopoMgr m(part, one, 50);
+  EXPECT_TRUE(m.ClassifyEntitiesToIgnore(true));
+  EXPECT_TRUE(m.AllEntitiesValid());
+}
+
+TEST_F(VtcManager, AVertexIsTestedAgainstTheEdgesAccepted) {
+  Place(vtc::SplitPlate());
+  // (1, 0) meets three edges: alone it cannot be soft; with the split edge
+  // soft it joins the two bottom edges, straight on.
+  gml_InstanceGC const vertex = VertexAt(gsl_Point(1, 0, 0));
+  gml_InstanceGC const split = EdgeAt(gsl_Point(1, 0.5, 0));
+  {
+    gdy_HitRecordList hits = Records({vertex});
+    vtcK_VirtualTopoMgr m(part, hits, 50);
+    EXPECT_FALSE(m.ClassifyEntitiesToIgnore(true));
+  }
+  // The vertex first in pick order: it still waits for the edges.
+  gdy_HitRecordList hits = Records({vertex, split});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  EXPECT_TRUE(m.ClassifyEntitiesToIgnore(true));
+  EXPECT_TRUE(m.AllEntitiesValid());
+  gdy_HitRecordList smooth, sharp;
+  EXPECT_EQ(m.GetSmoothEntities(smooth), 2);
+  EXPECT_EQ(m.GetSharpEntities(sharp), 0);
+  // The edge's other end is offered as a further vertex; the picked one not.
+  int count = -1;
+  std::unique_ptr<gdy_HitRecordList> more = m.GetVerticesToIgnore(count);
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(Numbers(*more).front(), NumberOf(VertexAt(gsl_Point(1, 1, 0))));
+}
+
+TEST_F(VtcManager, AnEdgeAtMoreThanSixtyDegreesIsSharp) {
+  Place(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  gml_InstanceGC const edge = EdgeAt(gsl_Point(0.5, 0, 1));  // top meets front at 90 degrees
+  gdy_HitRecordList hits = Records({edge});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  EXPECT_NEAR(m.SharpAngle(), M_PI / 3, 1e-15);
+  ASSERT_TRUE(m.ClassifyEntitiesToIgnore(true));
+  gdy_HitRecordList sharp, smooth;
+  EXPECT_EQ(m.GetSharpEntities(sharp), 1);
+  EXPECT_EQ(m.GetSmoothEntities(smooth), 0);
+  // Without the measure nothing is sorted.
+  vtcK_VirtualTopoMgr plain(part, hits, 50);
+  ASSERT_TRUE(plain.ClassifyEntitiesToIgnore(false));
+  gdy_HitRecordList none;
+  EXPECT_EQ(plain.GetSharpEntities(none) + plain.GetSmoothEntities(none), 0);
+
+  // Combining the top and the front: the shared edge is sharp, so no face
+  // is combined and, without keepSharp, no vertex is interior.
+  gdy_HitRecordList faces = Records({FaceAt(gsl_Point(0.5, 0.5, 1)), FaceAt(gsl_Point(0.5, 0, 0.5))});
+  vtcK_VirtualTopoMgr c(part, faces, 50);
+  ASSERT_TRUE(c.ClassifyFacesToCombine(true, false));
+  EXPECT_TRUE(c.AllEntitiesValid());
+  gdy_HitRecordList shared, sharpEdges, combined, interior;
+  EXPECT_EQ(c.GetSharedEdges(shared), 1);
+  EXPECT_EQ(Numbers(shared).front(), NumberOf(edge));
+  EXPECT_EQ(c.GetSharpEntities(sharpEdges), 1);
+  EXPECT_EQ(c.GetCombinedFaces(combined), 0);
+  EXPECT_EQ(c.GetInteriorVertices(interior), 0);
+}
+
+TEST_F(VtcManager, FacesCombineOnlyAcrossAnEdgeOfTwoFaces) {
+  // Two rectangles of the fan share their edge with the third: both refused.
+  Place(vtc::ThreeFaceFan());
+  auto face = [&](int k) {
+    double a = k * 2.0 * M_PI / 3.0;
+    return FaceAt(gsl_Point(0.5 * std::cos(a), 0.5 * std::sin(a), 0.5));
+  };
+  gdy_HitRecordList two = Records({face(0), face(1)});
+  vtcK_VirtualTopoMgr fan(part, two, 50);
+  EXPECT_FALSE(fan.ClassifyFacesToCombine(true, false));
+  gdy_HitRecordList invalid;
+  EXPECT_EQ(fan.GetInvalidEntities(invalid), 2);
+}
+
+TEST_F(VtcManager, AFaceFoundByAnEarlierFaceStaysValid) {
+  Place(StripPlate(4));
+  gml_InstanceGC const a = FaceAt(gsl_Point(0.5, 0.5, 0)), b = FaceAt(gsl_Point(3.5, 0.5, 0)),
+                       c = FaceAt(gsl_Point(1.5, 0.5, 0));
+  // A and C share x = 1; B shares nothing with either.
+  gdy_HitRecordList hits = Records({a, b, c});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  ASSERT_TRUE(m.ClassifyFacesToCombine(true, false));
+  gdy_HitRecordList valid, invalid, shared, combined;
+  EXPECT_EQ(m.GetValidEntities(valid), 2);
+  EXPECT_EQ(m.GetInvalidEntities(invalid), 1);
+  EXPECT_EQ(Numbers(invalid).front(), NumberOf(b));
+  EXPECT_EQ(m.GetSharedEdges(shared), 1);
+  EXPECT_EQ(Numbers(shared).front(), NumberOf(EdgeAt(gsl_Point(1, 0.5, 0))));
+  EXPECT_EQ(m.GetCombinedFaces(combined), 2);
+  EXPECT_FALSE(m.AllEntitiesValid());
+  // Every strip picked: the three inner edges are shared and their inner
+  // ends (on the plate's outline) are not interior vertices.
+  gdy_HitRecordList all = Records({a, c, FaceAt(gsl_Point(2.5, 0.5, 0)), b});
+  vtcK_VirtualTopoMgr every(part, all, 50);
+  ASSERT_TRUE(every.ClassifyFacesToCombine(true, false));
+  EXPECT_TRUE(every.AllEntitiesValid());
+  gdy_HitRecordList edges, interior, ignore;
+  EXPECT_EQ(every.GetSharedEdges(edges), 3);
+  EXPECT_EQ(every.GetInteriorVertices(interior), 0);
+  EXPECT_EQ(every.GetEntitiesToIgnore(ignore, false), 0);  // the join vertices' count
+  EXPECT_EQ(ignore.Length(), 3);
+}
+
+TEST_F(VtcManager, InteriorVerticesOfCombinedFaces) {
+  // Four faces round (1, 1) of a 2 x 2 plate: the centre is interior.
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 2.0, 0.0, 2.0).Face());
+  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(1, 0, 0), gp_Pnt(1, 2, 0)).Edge());
+  tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(2, 1, 0)).Edge());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  Place(split.Shape());
+  gdy_HitRecordList hits = Records({FaceAt(gsl_Point(0.5, 0.5, 0)), FaceAt(gsl_Point(1.5, 0.5, 0)),
+                                    FaceAt(gsl_Point(1.5, 1.5, 0)), FaceAt(gsl_Point(0.5, 1.5, 0))});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  ASSERT_TRUE(m.ClassifyFacesToCombine(true, false));
+  gdy_HitRecordList interior, ignore;
+  ASSERT_EQ(m.GetInteriorVertices(interior), 1);
+  EXPECT_EQ(Numbers(interior).front(), NumberOf(VertexAt(gsl_Point(1, 1, 0))));
+  EXPECT_EQ(m.GetEntitiesToIgnore(ignore, true), 1);
+  gdy_HitRecordList shared;
+  EXPECT_EQ(m.GetSharedEdges(shared), 3);  // the fourth face's edges were found before it
+  EXPECT_EQ(ignore.Length(), 4);
+}
+
+TEST_F(VtcManager, EdgesCombineOnlyWithASelectedNeighbour) {
+  Place(PlateWithBottomJoint());
+  gml_InstanceGC const left = EdgeAt(gsl_Point(0.5, 0, 0)), right = EdgeAt(gsl_Point(1.5, 0, 0)),
+                       top = EdgeAt(gsl_Point(1, 1, 0));
+  {
+    gdy_HitRecordList hits = Records({left, right});
+    vtcK_VirtualTopoMgr m(part, hits, 50);
+    ASSERT_TRUE(m.ClassifyEdgesToCombine(true));
+    EXPECT_TRUE(m.AllEntitiesValid());
+    gdy_HitRecordList joins, joined, smooth;
+    EXPECT_EQ(m.GetJoinVertices(joins), 1);
+    EXPECT_EQ(Numbers(joins).front(), NumberOf(VertexAt(gsl_Point(1, 0, 0))));
+    EXPECT_EQ(m.GetJoinedEdges(joined), 2);
+    EXPECT_EQ(m.GetSmoothEntities(smooth), 2);  // the joint seen from each edge
+  }
+  // The joint passes the kernel's test, but its neighbour is not picked.
+  for (auto const& picks : std::vector<std::vector<gml_InstanceGC>>{{left}, {left, top}, {right}}) {
+    gdy_HitRecordList hits = Records(picks);
+    vtcK_VirtualTopoMgr m(part, hits, 50);
+    EXPECT_FALSE(m.ClassifyEdgesToCombine(true)) << picks.size();
+    gdy_HitRecordList invalid, joins;
+    EXPECT_EQ(m.GetInvalidEntities(invalid), int(picks.size()));
+    EXPECT_EQ(m.GetJoinVertices(joins), 0);
+  }
+}
+
+TEST_F(VtcManager, AClosedEdgeIsNeverCombined) {
+  Place(Disk());
+  gml_GeometricModel const* model = Model();
+  ASSERT_EQ(model->NumberOfEdges(), 1);
+  gml_InstanceGC const circle(ftr_OWNER_ID, model->EdgeToCoedge(model->GetEdge(1)));
+  gdy_HitRecordList hits = Records({circle});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  EXPECT_FALSE(m.ClassifyEdgesToCombine(true));
+  gdy_HitRecordList invalid;
+  EXPECT_EQ(m.GetInvalidEntities(invalid), 1);
+}
+
+TEST_F(VtcManager, ChildFacesAreCountedUpToTheBound) {
+  // The first k inner edges of 60 strips touch k + 1 faces; collecting
+  // stops once more than 50 are held.
+  Place(StripPlate(60));
+  std::vector<gml_InstanceGC> edges;
+  for (int k = 1; k < 60; ++k) edges.push_back(EdgeAt(gsl_Point(k, 0.5, 0)));
+  for (int k = 1; k <= 59; ++k) {
+    gdy_HitRecordList hits = Records(std::vector<gml_InstanceGC>(edges.begin(), edges.begin() + k));
+    vtcK_VirtualTopoMgr m(part, hits, 50);
+    ASSERT_TRUE(m.ClassifyEntitiesToIgnore(false)) << k;
+    EXPECT_EQ(m.childFaceCount, std::min(k + 1, 51)) << k;
+  }
+}
+
+TEST_F(VtcManager, AFaceOfAVirtualFaceCountsItsChildren) {
+  Place(vtc::SplitTopBox());
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(new vtcF_SoftenGeomFtr(
+      &List(), [&] {
+        cow_List<gml_InstanceGC> l;
+        l.Append(EdgeAt(gsl_Point(1, 0.5, 1)));
+        return l;
+      }(), cax_MT_Keep, cax_MT_Split, 11, 1)));
+  // The top-front edge of the left cube: its faces are the left top (one of
+  // the virtual face's two children) and the left front.
+  gdy_HitRecordList hits = Records({EdgeAt(gsl_Point(0.5, 0, 1))});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  ASSERT_TRUE(m.ClassifyEntitiesToIgnore(true));
+  EXPECT_EQ(m.childFaceCount, 3);
+}
+
+TEST_F(VtcManager, RecordsOfOtherKindsAndVerticesWithoutEdges) {
+  Place(vtc::SplitPlate());
+  gdy_HitRecordList hits;
+  hits.Emplace<brp_HitRecord>(brp_HitRecord::brp_NONE, ftr_OWNER_ID, 1);
+  hits.Emplace<brp_HitRecord>(brp_HitRecord::brp_EDGE, 4711, 1);   // no such instance
+  hits.Emplace<brp_HitRecord>(brp_HitRecord::brp_EDGE, ftr_OWNER_ID, 999);  // no such edge
+  hits.Add(brp_CreateHitRecord(ftr_OWNER_ID, VertexAt(gsl_Point(1, 0, 0)).GC()));
+  hits.Add(brp_CreateHitRecord(ftr_OWNER_ID, FaceAt(gsl_Point(0.5, 0.5, 0)).GC()));
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  EXPECT_EQ(m.Entities().Length(), 2);
+  EXPECT_EQ(m.InstanceIds(), std::vector<int>{ftr_OWNER_ID});
+  int count = -1;
+  EXPECT_EQ(m.GetVerticesToIgnore(count), nullptr);
+  EXPECT_EQ(count, 0);
+  count = -1;
+  EXPECT_EQ(m.GetVerticesToIgnore(count, true), nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(m.GetVerticesToIgnore(count, false), nullptr);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(VtcManager, TheSoftenFeatureIsMadeOrTheCallFails) {
+  Place(vtc::SplitTopBox());
+  int const before = List().Count();
+  gdy_HitRecordList hits = Records({EdgeAt(gsl_Point(1, 0.5, 1))});
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  m.PreGenerate();
+  m.CreateSoftenFeature();
+  m.PostGenerate();
+  EXPECT_EQ(List().Count(), before + 1);
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(Model());
+  ASSERT_NE(soft, nullptr);
+  EXPECT_EQ(soft->VirtualFaces().size(), 1u);
+
+  // An edge on the outline of a plate cannot be soft: the feature fails.
+  Place(vtc::SplitPlate());
+  int const now = List().Count();
+  gdy_HitRecordList bad = Records({EdgeAt(gsl_Point(0.5, 0, 0))});
+  vtcK_VirtualTopoMgr f(part, bad, 50);
+  try {
+    f.CreateSoftenFeature();
+    ADD_FAILURE() << "no exception";
+  } catch (nex_TextException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "Failed to make entity soft.");
+    EXPECT_EQ(std::string(e.File().Text()), "module/vtc/ker/impl/vtcK_VirtualTopoMgr");
+    EXPECT_EQ(e.Line(), 571);
+  }
+  EXPECT_EQ(List().Count(), now);
+}
+
+}  // namespace
