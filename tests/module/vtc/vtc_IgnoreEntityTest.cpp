@@ -1,0 +1,217 @@
+// ignoreEntity from scripts on a CAD-made part: the split top of a fused
+// block, meshed with free tetrahedra before and after its split edge is
+// ignored; an empty call; a call whose feature fails; the module's start
+// and end. Meshes are checked by code of the test's own: the triangles one
+// tetrahedron alone uses (the mesh's boundary), their areas and where they
+// lie on the top.
+#include <gtest/gtest.h>
+
+#include <BRepTools.hxx>
+
+#include <cmath>
+#include <string>
+
+#include "bas_Mdb.h"
+#include "brp_HitRecord.h"
+#include "cax_MeshControls.h"
+#include "dns_Density.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "gme_Mesh.h"
+#include "gml_GeometricModel.h"
+#include "mgr_MGProxy.h"
+#include "omu_Fragment.h"
+#include "pyt_InterpreterRole.h"
+#include "tst_Embed.h"
+#include "tst_Model.h"
+#include "vtcF_SoftenGeomFtr.h"
+#include "vtcK_Module.h"
+#include "vtcK_VirtualTopoFragment.h"
+#include "vtcK_VirtualTopoToolset.h"
+#include "vtc_Fixtures.h"
+#include "vtc_MeshChecks.h"
+#include "vtp_SoftTopology.h"
+
+namespace {
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+bool Py(std::string const& text) { return pyt_InterpreterRole::Instance().RunCommand(cow_String(text.c_str())); }
+std::string Eval(std::string const& e) { return pyt_InterpreterRole::Instance().Evaluate(cow_String(e.c_str())).Std(); }
+// The text of what the statement raises, "None" when it raises nothing.
+std::string Raised(std::string const& statement) {
+  Py("try:\n    " + statement + "\n    err = None\nexcept Exception as e:\n    err = str(e)\n");
+  return Eval("err");
+}
+
+// What the top (z = 1) of the block's mesh shows.
+struct TopMesh {
+  double boundaryArea = 0.0;  // of every boundary triangle
+  double topArea = 0.0;
+  int crossing = 0;  // top triangles with corners on both sides of x = 1
+  int along = 0;     // top triangle edges lying on x = 1
+};
+
+TopMesh MeasureTop(bme_Mesh const& mesh) {
+  TopMesh m;
+  for (auto const& t : vtc::BoundaryTriangles(mesh)) {
+    m.boundaryArea += vtc::TriangleArea(t);
+    if (std::fabs(t[0].Z() - 1) > 1e-9 || std::fabs(t[1].Z() - 1) > 1e-9 || std::fabs(t[2].Z() - 1) > 1e-9) continue;
+    m.topArea += vtc::TriangleArea(t);
+    double lo = std::min({t[0].X(), t[1].X(), t[2].X()}), hi = std::max({t[0].X(), t[1].X(), t[2].X()});
+    if (lo < 1 - 1e-6 && hi > 1 + 1e-6) ++m.crossing;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(t[k].X() - 1) < 1e-9 && std::fabs(t[(k + 1) % 3].X() - 1) < 1e-9) ++m.along;
+  }
+  return m;
+}
+
+int VtcFragments() {
+  int n = 0;
+  for (auto* f : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
+    if (dynamic_cast<vtcK_VirtualTopoFragment*>(f)) ++n;
+  return n;
+}
+
+class VtcIgnoreEntity : public tst_ModelFixture {
+protected:
+  void SetUp() override {
+    tst_ModelFixture::SetUp();
+    path_ = ::testing::TempDir() + "vtc_split_top_block.brep";
+    ASSERT_TRUE(BRepTools::Write(vtc::SplitTopBox(), path_.c_str()));
+    ASSERT_TRUE(Py("p = mdb.models['Model-1'].Part(name='Block')\np.ImportGeometry(fileName=r'" + path_ + "')\n"));
+  }
+  static ftr_PrimaryObject const* Part() {
+    return bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart("Block");
+  }
+  static gml_GeometricModel const* Model() {
+    return brp_ConstGetGM(Part()->ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
+  }
+  static gme_Mesh const* Mesh() { return ftr_ConstGetGmeMesh(Part()->ConstGetFeatureList(), ftr_OWNER_ID); }
+  static bool Meshed() { return Mesh() && Mesh()->NumNodes() > 0; }
+  // The script's index of the part's edge through the point.
+  static int EdgeIndexAt(gsl_Point const& p) {
+    gml_GeometricComponent const* e = Model()->FindAt(gml_EdgeKind, p);
+    int n = 0;
+    if (!e || brp_HitRecord::TypeOfComponent(*e, n) != brp_HitRecord::brp_EDGE) return -1;
+    return n - 1;
+  }
+  // Free tetrahedra in every cell, elements about `size` long.
+  static void FreeTets(double size) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    {
+      bas_WorkingScope scope(mdb);
+      ftr_PrimaryObject* part = mdb.GetModel("Model-1")->GetPart("Block");
+      gml_GeometricModel const* gm = brp_GetGMForChange(part->GetFeatureList().EvaluatedRep(), ftr_OWNER_ID);
+      ASSERT_NE(gm, nullptr);
+      mgr_MGController::ComponentList changed;
+      for (int i = 1; i <= gm->NumberOfCells(); ++i) {
+        gml_SetMeshControlData(gm->GetCell(i), cax_MeshControls(5, 1, 0, 0, 0.0));
+        changed.push_back(gm->GetCell(i));
+      }
+      mgr_MGController::CellList cellsChanged;
+      mgr_GetMGProxy(const_cast<gml_GeometricModel*>(gm))->Controller().UpdateUserGraph(changed, cellsChanged);
+      dns_SetPartSeeds(const_cast<gml_GeometricModel*>(gm), size);
+    }
+    bas_Basis::Replace(mdb);
+  }
+  std::string path_;
+};
+
+TEST_F(VtcIgnoreEntity, IgnoringTheSplitEdgeMeshesTheTopAsOneFace) {
+  ASSERT_TRUE(Py("import virtualTopology\n"));
+  int const k = EdgeIndexAt(gsl_Point(1, 0.5, 1));
+  ASSERT_GE(k, 0);
+  for (double size : {0.25, 0.2}) {
+    SCOPED_TRACE(size);
+    FreeTets(size);
+    ASSERT_TRUE(Py("p.deleteMesh()\np.generateMesh()\n"));
+    ASSERT_TRUE(Meshed());
+    TopMesh before = MeasureTop(*Mesh());
+    EXPECT_NEAR(before.boundaryArea, 10.0, 1e-9);
+    EXPECT_NEAR(before.topArea, 2.0, 1e-9);
+    // Face by face: element edges run along the split edge, none crosses.
+    EXPECT_EQ(before.crossing, 0);
+    EXPECT_GT(before.along, 0);
+  }
+  int const features = Part()->ConstGetFeatureList().Count();
+  ASSERT_TRUE(Py("r = p.ignoreEntity(entities=(p.edges[" + std::to_string(k) + "],))\n"));
+  EXPECT_EQ(Eval("r is None"), "True");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features + 1);
+  EXPECT_FALSE(Meshed());  // the mesh around the edge went first
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(Model());
+  ASSERT_NE(soft, nullptr);
+  ASSERT_EQ(soft->VirtualFaces().size(), 1u);
+  // The next meshing (two seed sizes) takes the top as one face.
+  for (double size : {0.25, 0.2}) {
+    SCOPED_TRACE(size);
+    FreeTets(size);
+    ASSERT_TRUE(Py("p.deleteMesh()\np.generateMesh()\n"));
+    ASSERT_TRUE(Meshed());
+    TopMesh after = MeasureTop(*Mesh());
+    EXPECT_NEAR(after.boundaryArea, 10.0, 1e-9);
+    EXPECT_NEAR(after.topArea, 2.0, 1e-9);
+    EXPECT_GT(after.crossing, 0);
+    EXPECT_EQ(after.along, 0);
+  }
+}
+
+TEST_F(VtcIgnoreEntity, AnEmptySequenceChangesNothing) {
+  int const features = Part()->ConstGetFeatureList().Count();
+  ASSERT_TRUE(Py("r = p.ignoreEntity(entities=())\n"));
+  EXPECT_EQ(Eval("r is None"), "True");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
+  ASSERT_TRUE(Py("r = p.ignoreEntity(entities=[])\n"));
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
+  // The keyword is required and no other is taken.
+  EXPECT_EQ(Raised("p.ignoreEntity()"), "\"ignoreEntity() missing required argument 'entities'\"");
+  EXPECT_NE(Raised("p.ignoreEntity(entities=(p.edges[0],), other=1)"), "None");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
+}
+
+TEST_F(VtcIgnoreEntity, AFailedCallKeepsThePartAndItsMesh) {
+  int const k = EdgeIndexAt(gsl_Point(1, 0.5, 1));
+  ASSERT_TRUE(Py("p.ignoreEntity(entities=(p.edges[" + std::to_string(k) + "],))\n"));
+  FreeTets(0.25);
+  ASSERT_TRUE(Py("p.generateMesh()\n"));
+  ASSERT_TRUE(Meshed());
+  int const nodes = Mesh()->NumNodes();
+  int const features = Part()->ConstGetFeatureList().Count();
+  // The edge is soft already: the feature cannot make it soft again.
+  EXPECT_EQ(Raised("p.ignoreEntity(entities=(p.edges[" + std::to_string(k) + "],))"), "'Failed to make entity soft.'");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
+  ASSERT_TRUE(Meshed());
+  EXPECT_EQ(Mesh()->NumNodes(), nodes);
+  // Restoring refuses, and changes nothing either.
+  EXPECT_NE(Raised("p.restoreIgnoredEntity(entities=(p.faces[0],))"), "None");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
+  EXPECT_TRUE(Meshed());
+}
+
+TEST_F(VtcIgnoreEntity, TheModuleMakesOneFragment) {
+  EXPECT_EQ(VtcFragments(), 1);
+  // Bring the library's own use down first.
+  int count = 5;
+  vtcK_finalize(count);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(VtcFragments(), 0);
+  EXPECT_FALSE(omi_Singleton<vtcK_VirtualTopoToolset>::Exists());
+  vtcK_initialize(count);
+  vtcK_initialize(count);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(VtcFragments(), 1);
+  vtcK_finalize(count);
+  EXPECT_EQ(VtcFragments(), 1);
+  EXPECT_EQ(count, 5);
+  vtcK_finalize(count);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(VtcFragments(), 0);
+  EXPECT_FALSE(omi_Singleton<vtcK_VirtualTopoToolset>::Exists());
+  // Without the Fragment a part has no such method.
+  EXPECT_EQ(Raised("p.ignoreEntity(entities=())"), "\"'Part' object has no attribute 'ignoreEntity'\"");
+  vtcK_initialize(count);
+  EXPECT_EQ(VtcFragments(), 1);
+  EXPECT_TRUE(Py("p.ignoreEntity(entities=())\n"));
+}
+
+}  // namespace

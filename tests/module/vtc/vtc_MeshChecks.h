@@ -1,0 +1,60 @@
+#pragma once
+// Checks of tetrahedral meshes by code of their own: the boundary of the
+// tetrahedra (the triangles one tetrahedron alone uses) and triangle areas.
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "bme_Mesh.h"
+
+namespace vtc {
+
+// The triangle faces of the tetrahedra that one tetrahedron only uses, as
+// node triples in the order a tetrahedron gives them: the mesh's boundary,
+// by code of its own.
+inline std::vector<std::array<int, 3>> BoundaryRings(bme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> uses;
+  int const faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.Topology(e).Dimension() != 3 || ed.Topology(e).NumCorners() != 4) continue;
+    int const* conn = ed.Connectivity(e);
+    for (auto const& f : faces) {
+      std::array<int, 3> ring{conn[f[0]], conn[f[1]], conn[f[2]]};
+      std::array<int, 3> key = ring;
+      std::sort(key.begin(), key.end());
+      auto& entry = uses[key];
+      ++entry.first;
+      entry.second = ring;
+    }
+  }
+  std::vector<std::array<int, 3>> out;
+  for (auto const& [key, entry] : uses)
+    if (entry.first == 1) out.push_back(entry.second);
+  return out;
+}
+
+// The same triangles as corner points.
+inline std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::vector<std::array<gp_Pnt, 3>> out;
+  for (std::array<int, 3> const& ring : BoundaryRings(mesh)) {
+    std::array<gp_Pnt, 3> t;
+    for (int k = 0; k < 3; ++k) {
+      double const* c = nd.Coords(ring[std::size_t(k)]);
+      t[std::size_t(k)] = gp_Pnt(c[0], c[1], c[2]);
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+inline double TriangleArea(std::array<gp_Pnt, 3> const& t) {
+  return 0.5 * gp_Vec(t[0], t[1]).Crossed(gp_Vec(t[0], t[2])).Magnitude();
+}
+
+}  // namespace vtc
