@@ -5,7 +5,10 @@
 // faces per second at 1,000, 4,000 and 10,000 faces (equal rates: the cost
 // grows linearly) and "cold_ms", the first run at each size. The users'
 // road beside it: a soften feature over the same edges created and
-// regenerated on a part's feature list.
+// regenerated on a part's feature list. The soft-entity manager classifies
+// every inner edge of such a plate for ignoring and for combining, and
+// every face for combining (about 1,000, 10,000 and 100,000 picks),
+// reporting entities per second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,7 +27,9 @@
 #include "bnc_FreshPart.h"
 #include "cmdC_WIP.h"
 #include "gml_GeometricModel.h"
+#include "vtcF_Shared.h"
 #include "vtcF_SoftenGeomFtr.h"
+#include "vtcK_VirtualTopoMgr.h"
 #include "vtp_Builders.h"
 #include "vtp_SoftTopology.h"
 
@@ -134,7 +139,64 @@ void SoftenFeatureRoad(benchmark::State& state) {
       benchmark::Counter(double(model->NumberOfFaces()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Picks of every inner edge (kind 0), every face (kind 1), or every inner
+// edge and every vertex (kind 2) of an n x n plate, classified as the
+// procedures do: edges for ignoring and for combining, faces for
+// combining, edges and vertices for ignoring with the further vertices.
+void ManagerClassify(benchmark::State& state) {
+  Up();
+  int const n = int(state.range(0));
+  bool const faces = state.range(1) == 1, vertices = state.range(1) == 2;
+  auto model = std::make_shared<gml_GeometricModel>(Grid(n, n));
+  bnc_FreshPart fresh("Plate", model);
+  gdy_HitRecordList hits;
+  if (faces) {
+    for (int i = 1; i <= model->NumberOfFaces(); ++i) hits.Add(brp_CreateHitRecord(ftr_OWNER_ID, model->GetFace(i)));
+  } else {
+    for (int i = 1; i <= model->NumberOfEdges(); ++i)
+      if (model->GetEdge(i)->Coedges().size() == 2) hits.Add(brp_CreateHitRecord(ftr_OWNER_ID, model->GetEdge(i)));
+    if (vertices)
+      for (int i = 1; i <= model->NumberOfVertices(); ++i)
+        hits.Add(brp_CreateHitRecord(ftr_OWNER_ID, model->GetVertex(i)));
+  }
+  auto classify = [&] {
+    vtcK_VirtualTopoMgr m(fresh.part, hits, 50);
+    bool ok = false;
+    if (faces) {
+      ok = m.ClassifyFacesToCombine(true, false);
+    } else if (vertices) {
+      int count = 0;
+      ok = m.ClassifyEntitiesToIgnore(true);
+      benchmark::DoNotOptimize(m.GetVerticesToIgnore(count));
+    } else {
+      ok = m.ClassifyEntitiesToIgnore(true) && !m.ClassifyEdgesToCombine(true);
+    }
+    benchmark::DoNotOptimize(m.childFaceCount);
+    return ok;
+  };
+  auto start = std::chrono::steady_clock::now();
+  if (!classify()) {
+    state.SkipWithError("the picks were not classified as expected");
+    return;
+  }
+  double cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state)
+    if (!classify()) {
+      state.SkipWithError("the picks were not classified as expected");
+      return;
+    }
+  state.counters["picks"] = double(hits.Length());
+  state.counters["cold_ms"] = cold;
+  state.counters["entities_per_s"] =
+      benchmark::Counter(double(hits.Length()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(ManagerClassify)
+    ->Args({23, 0})->Args({71, 0})->Args({224, 0})
+    ->Args({32, 1})->Args({100, 1})->Args({316, 1})
+    ->Args({18, 2})->Args({58, 2})->Args({183, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SoftenFeatureRoad)->Args({40, 25})->Args({80, 50})->Args({100, 100})->Unit(benchmark::kMillisecond);
 BENCHMARK(VirtualFaceBuild)->Args({40, 25})->Args({80, 50})->Args({100, 100})->Unit(benchmark::kMillisecond);

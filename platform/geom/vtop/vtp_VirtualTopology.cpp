@@ -94,14 +94,21 @@ bool vtp_IsCoedgeValidAsSoft(gml_CoedgeGI const* coedge, bool measure, double& a
 
 bool vtp_IsVertexValidAsSoft(std::vector<gml_CoedgeGI const*> const& softEdges, gml_VertexGI const* vertex,
                              bool measure, double& angle, bool& measured) {
+  auto listed = [&softEdges](gml_EdgeGI const* e) {
+    return std::any_of(softEdges.begin(), softEdges.end(), [e](gml_CoedgeGI const* c) { return c && c->Edge() == e; });
+  };
+  return vtp_IsVertexValidAsSoftIf(listed, vertex, measure, angle, measured);
+}
+
+bool vtp_IsVertexValidAsSoftIf(std::function<bool(gml_EdgeGI const*)> const& willBeSoft, gml_VertexGI const* vertex,
+                             bool measure, double& angle, bool& measured) {
   angle = 0.0;
   measured = false;
   int id = 0;
   if (!vertex || gml_IsSoftVirtTopo(vertex, id)) return false;
   std::vector<gml_EdgeGI const*> staying;
   for (gml_EdgeGI const* e : vertex->Edges()) {
-    bool soft = gml_IsSoftVirtTopo(e, id) ||
-                std::any_of(softEdges.begin(), softEdges.end(), [e](gml_CoedgeGI const* c) { return c && c->Edge() == e; });
+    bool soft = gml_IsSoftVirtTopo(e, id) || willBeSoft(e);
     if (!soft && !e->IsDegenerate() && std::find(staying.begin(), staying.end(), e) == staying.end()) staying.push_back(e);
   }
   if (staying.empty()) return true;

@@ -4,6 +4,7 @@
 // as one virtual coedge (a combined edge), and a soft edge drops out of the
 // boundary of its faces, which mesh across it. A model has soft entities
 // when its integrator of virtual components is a vtp_VirtualTopology.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,4 +62,8 @@ bool vtp_IsCoedgeValidAsSoft(gml_CoedgeGI const* coedge, bool measure, double& a
 // `measure`, `angle` is the turn between those two edges at the vertex (0
 // when one runs straight on into the other).
 bool vtp_IsVertexValidAsSoft(std::vector<gml_CoedgeGI const*> const& softEdges, gml_VertexGI const* vertex,
+                             bool measure, double& angle, bool& measured);
+// The same with the edges to be soft answered by `willBeSoft` (for callers
+// holding many, in a hashed set).
+bool vtp_IsVertexValidAsSoftIf(std::function<bool(gml_EdgeGI const*)> const& willBeSoft, gml_VertexGI const* vertex,
                              bool measure, double& angle, bool& measured);

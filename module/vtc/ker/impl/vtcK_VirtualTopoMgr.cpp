@@ -22,18 +22,31 @@ void vtcK_EntityList::Clear() {
   items_.clear();
   pairs_.clear();
   byComponent_.clear();
+  indexed_ = 0;
 }
 
-void vtcK_EntityList::Reserve(std::size_t n) {
-  items_.reserve(n);
-  pairs_.reserve(n);
-  byComponent_.reserve(n);
-}
+void vtcK_EntityList::Reserve(std::size_t n) { items_.reserve(n); }
 
 void vtcK_EntityList::Add(int id, gml_GeometricComponent const* gc) {
   items_.emplace_back(id, const_cast<gml_GeometricComponent*>(gc));
-  pairs_.insert({id, gc});
-  ++byComponent_[gc];
+}
+
+void vtcK_EntityList::Index() const {
+  if (indexed_ == items_.size()) return;
+  if (indexed_ == 0) {
+    pairs_.reserve(items_.capacity());
+    byComponent_.reserve(items_.capacity());
+  }
+  for (; indexed_ < items_.size(); ++indexed_) {
+    gml_InstanceGC const& e = items_[indexed_];
+    pairs_.insert({e.Owner(), e.GC()});
+    byComponent_.insert(e.GC());
+  }
+}
+
+bool vtcK_EntityList::HoldsComponent(gml_GeometricComponent const* gc) const {
+  Index();
+  return byComponent_.count(gc) != 0;
 }
 
 bool vtcK_EntityList::AddOnce(int id, gml_GeometricComponent const* gc) {
@@ -43,6 +56,7 @@ bool vtcK_EntityList::AddOnce(int id, gml_GeometricComponent const* gc) {
 }
 
 bool vtcK_EntityList::Contains(int id, gml_GeometricComponent const* gc) const {
+  Index();
   return pairs_.count({id, gc}) != 0;
 }
 
@@ -68,12 +82,19 @@ std::vector<gml_CoedgeGI const*> CoedgesAt(gml_VertexGI const* v) {
   return out;
 }
 
-// The edges (as coedges) of a list.
-std::vector<gml_CoedgeGI const*> EdgesOf(vtcK_EntityList const& list) {
-  std::vector<gml_CoedgeGI const*> out;
+// The edges of a list's coedges, hashed.
+std::unordered_set<gml_EdgeGI const*> EdgesOf(vtcK_EntityList const& list) {
+  std::unordered_set<gml_EdgeGI const*> out;
+  out.reserve(std::size_t(list.Length()));
   for (gml_InstanceGC const& e : list.Items())
-    if (gml_CoedgeGI const* c = AsCoedge(e.GC())) out.push_back(c);
+    if (gml_CoedgeGI const* c = AsCoedge(e.GC())) out.insert(c->Edge());
   return out;
+}
+
+bool VertexValid(std::unordered_set<gml_EdgeGI const*> const& soft, gml_VertexGI const* v, bool measure,
+                 double& angle, bool& measured) {
+  return vtp_IsVertexValidAsSoftIf([&soft](gml_EdgeGI const* e) { return soft.count(e) != 0; }, v, measure, angle,
+                                 measured);
 }
 
 // The face on the other side of an edge of a face: the partner of c when
@@ -151,13 +172,13 @@ bool vtcK_VirtualTopoMgr::ClassifyEntitiesToIgnore(bool checkSharp) {
     }
   }
   // Vertices are tested against the edges accepted above.
-  std::vector<gml_CoedgeGI const*> const accepted = EdgesOf(valid_);
+  std::unordered_set<gml_EdgeGI const*> const accepted = EdgesOf(valid_);
   for (gml_InstanceGC const& e : entities_.Items()) {
     gml_VertexGI const* v = AsVertex(e.GC());
     if (!v) continue;
     double angle = 0.0;
     bool measured = false;
-    bool ok = vtp_IsVertexValidAsSoft(accepted, v, checkSharp, angle, measured);
+    bool ok = VertexValid(accepted, v, checkSharp, angle, measured);
     Route(e.Owner(), v, ok, checkSharp, measured, angle);
   }
   if (valid_.IsEmpty()) return false;
@@ -178,25 +199,13 @@ bool vtcK_VirtualTopoMgr::ClassifyFacesToCombine(bool checkSharp, bool keepSharp
   invalid_.Reserve(room);
   // The last position of each (instance id, face) among the entities: a
   // face is found "from position i on" when its last position is i or more.
-  std::unordered_map<gml_GeometricComponent const*, std::vector<std::pair<int, int>>> lastAt;
-  for (int i = 0; i < entities_.Length(); ++i) {
-    gml_InstanceGC const& e = entities_[i];
-    if (!AsFace(e.GC())) continue;
-    auto& slots = lastAt[e.GC()];
-    bool found = false;
-    for (auto& s : slots)
-      if (s.first == e.Owner()) {
-        s.second = i;
-        found = true;
-      }
-    if (!found) slots.emplace_back(e.Owner(), i);
-  }
+  std::unordered_map<std::pair<int, void const*>, int, vtcK_EntityList::PairHash> lastAt;
+  lastAt.reserve(room);
+  for (int i = 0; i < entities_.Length(); ++i)
+    if (AsFace(entities_[i].GC())) lastAt[{entities_[i].Owner(), entities_[i].GC()}] = i;
   auto foundFrom = [&](int id, gml_GeometricComponent const* g, int i) {
-    auto it = lastAt.find(g);
-    if (it == lastAt.end()) return false;
-    for (auto const& s : it->second)
-      if (s.first == id) return s.second >= i;
-    return false;
+    auto it = lastAt.find({id, g});
+    return it != lastAt.end() && it->second >= i;
   };
   for (int i = 0; i < entities_.Length(); ++i) {
     gml_InstanceGC const& e = entities_[i];
@@ -288,7 +297,7 @@ bool vtcK_VirtualTopoMgr::CanJoin(int id, gml_CoedgeGI const* c, gml_GeometricCo
   if (!vertex || !q || q->Edge() == c->Edge()) return false;
   double angle = 0.0;
   bool measured = false;
-  if (!vtp_IsVertexValidAsSoft({}, vertex, checkSharp, angle, measured)) return false;
+  if (!VertexValid({}, vertex, checkSharp, angle, measured)) return false;
   if (!pickedEdges.Contains(id, q->Edge())) return false;
   if (measured && angle > sharpAngle_) {
     sharp_.Add(id, v);
@@ -369,7 +378,7 @@ int vtcK_VirtualTopoMgr::GetEntitiesToIgnore(gdy_HitRecordList& out, bool withIn
 
 std::unique_ptr<gdy_HitRecordList> vtcK_VirtualTopoMgr::VerticesOf(vtcK_EntityList const& list, int& count) const {
   count = 0;
-  std::vector<gml_CoedgeGI const*> const edges = EdgesOf(list);
+  std::unordered_set<gml_EdgeGI const*> const edges = EdgesOf(list);
   if (edges.empty()) return nullptr;
   auto out = std::make_unique<gdy_HitRecordList>();
   vtcK_EntityList collected;
@@ -382,7 +391,7 @@ std::unique_ptr<gdy_HitRecordList> vtcK_VirtualTopoMgr::VerticesOf(vtcK_EntityLi
         continue;
       double angle = 0.0;
       bool measured = false;
-      if (!vtp_IsVertexValidAsSoft(edges, v, true, angle, measured)) continue;
+      if (!VertexValid(edges, v, true, angle, measured)) continue;
       if (measured && !(angle < sharpAngle_)) continue;
       collected.Add(e.Owner(), v);
       if (auto record = brp_CreateHitRecord(e.Owner(), v)) out->Add(std::move(record));

@@ -23,6 +23,8 @@ class gml_GeometricComponent;
 
 // Instance components in order, each (instance id, component) once at most
 // when added through AddOnce; membership by pair or by component alone.
+// The hashes are brought up to date on the first membership question after
+// additions, so lists that are only filled and read cost no hashing.
 class vtcK_EntityList {
 public:
   void Clear();
@@ -31,22 +33,26 @@ public:
   // False when the pair is there already.
   bool AddOnce(int id, gml_GeometricComponent const* gc);
   bool Contains(int id, gml_GeometricComponent const* gc) const;
-  bool HoldsComponent(gml_GeometricComponent const* gc) const { return byComponent_.count(gc) != 0; }
+  bool HoldsComponent(gml_GeometricComponent const* gc) const;
   int Length() const { return int(items_.size()); }
   bool IsEmpty() const { return items_.empty(); }
   gml_InstanceGC const& operator[](int i) const { return items_[std::size_t(i)]; }
   std::vector<gml_InstanceGC> const& Items() const { return items_; }
   cow_List<gml_InstanceGC> AsList() const;
 
-private:
+  // Hash of an (instance id, component) key.
   struct PairHash {
     std::size_t operator()(std::pair<int, void const*> const& k) const {
       return std::hash<void const*>()(k.second) ^ (std::size_t(k.first) * 0x9E3779B97F4A7C15ull);
     }
   };
+
+private:
+  void Index() const;
   std::vector<gml_InstanceGC> items_;
-  std::unordered_set<std::pair<int, void const*>, PairHash> pairs_;
-  std::unordered_map<void const*, int> byComponent_;
+  mutable std::unordered_set<std::pair<int, void const*>, PairHash> pairs_;
+  mutable std::unordered_set<void const*> byComponent_;
+  mutable std::size_t indexed_ = 0;
 };
 
 class vtcK_VirtualTopoMgr {
