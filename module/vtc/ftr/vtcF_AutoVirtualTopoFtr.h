@@ -2,6 +2,7 @@
 // vtcF_AutoVirtualTopoFtr (feature type 95): finds the entities to make
 // soft by the six switches and seven thresholds (vtp_AutoVirtualTopoBuilder)
 // on whole parts or instances, or on picked faces, and makes them soft.
+#include <memory>
 #include <vector>
 
 #include "cls_Uid.h"
@@ -45,6 +46,10 @@ public:
   vtp_AutoVirtualTopoOptions const& Options() const { return options_; }
   // Cleared when the last regeneration found nothing to make soft.
   bool FoundEntities() const { return found_; }
+  // Each regeneration also writes the flag there (copies share it), so
+  // that a caller can read it after a failed regeneration deleted the
+  // feature.
+  void ReportFoundTo(std::shared_ptr<bool> sink) { foundSink_ = std::move(sink); }
   bool CreationFlag() const { return created_; }
   void SetCreationFlag(bool on) { created_ = on; }
 
@@ -55,6 +60,7 @@ private:
   bool partBased_ = false;
   std::vector<int> pids_;
   bool found_ = true;
+  std::shared_ptr<bool> foundSink_;
   vtp_AutoVirtualTopoOptions options_;
   cls_Uid uid_;
   cls_Uid pidsUid_;

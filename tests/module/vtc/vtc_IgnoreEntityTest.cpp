@@ -24,6 +24,7 @@
 #include "pyt_InterpreterRole.h"
 #include "tst_Embed.h"
 #include "tst_Model.h"
+#include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtcK_Module.h"
 #include "vtcK_VirtualTopoFragment.h"
@@ -212,6 +213,76 @@ TEST_F(VtcIgnoreEntity, TheModuleMakesOneFragment) {
   vtcK_initialize(count);
   EXPECT_EQ(VtcFragments(), 1);
   EXPECT_TRUE(Py("p.ignoreEntity(entities=())\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The notched plate (an edge 0.05 long inside its top side, a small corner
+// face) as a part of its own.
+class VtcCreateVirtualTopology : public VtcIgnoreEntity {
+protected:
+  void SetUp() override {
+    VtcIgnoreEntity::SetUp();
+    plate_ = ::testing::TempDir() + "vtc_notched_plate.brep";
+    ASSERT_TRUE(BRepTools::Write(vtc::NotchedPlate(), plate_.c_str()));
+    ASSERT_TRUE(Py("q = mdb.models['Model-1'].Part(name='Plate')\nq.ImportGeometry(fileName=r'" + plate_ + "')\n"));
+  }
+  static ftr_PrimaryObject const* Plate() {
+    return bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart("Plate");
+  }
+  std::string plate_;
+};
+
+char const* const shortEdgesOnly =
+    "mergeShortEdges=True, shortEdgeThreshold=0.1, mergeSmallFaces=False, mergeSliverFaces=False, "
+    "mergeSmallAngleFaces=False, ignoreRedundantEntities=False, cornerAngleTolerance=30.0, "
+    "applyBlendControls=False";
+
+TEST_F(VtcCreateVirtualTopology, ShortEdgesOfThePlateAreIgnored) {
+  int const features = Plate()->ConstGetFeatureList().Count();
+  ASSERT_TRUE(Py(std::string("r = q.createVirtualTopology(") + shortEdgesOnly + ")\n"));
+  EXPECT_EQ(Eval("r is None"), "True");
+  ftr_FeatureList const& list = Plate()->ConstGetFeatureList();
+  ASSERT_EQ(list.Count(), features + 1);
+  EXPECT_NE(dynamic_cast<vtcF_AutoVirtualTopoFtr const*>(list.ConstGet(list.LastActiveId())), nullptr);
+  // The short edge on the top side is joined to a neighbour: one virtual
+  // edge whose kernel length is its children's, one of them 0.05 long.
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
+  ASSERT_NE(soft, nullptr);
+  ASSERT_EQ(soft->VirtualEdges().size(), 1u);
+  auto const* joined = gml_Cast<vtp_Edge>(soft->VirtualEdges().front());
+  ASSERT_NE(joined, nullptr);
+  ASSERT_EQ(joined->NumChildren(), 2);
+  GProp_GProps props;
+  BRepGProp::LinearProperties(joined->Shape(), props);
+  double const a = vtc::LengthOf(joined->Child(0)), b = vtc::LengthOf(joined->Child(1));
+  EXPECT_NEAR(props.Mass(), a + b, 1e-9);
+  EXPECT_NEAR(std::min(a, b), 0.05, 1e-9);
+  // A threshold below the short edge finds nothing, raises, and adds nothing.
+  EXPECT_EQ(Raised("q.createVirtualTopology(mergeShortEdges=True, shortEdgeThreshold=0.01, mergeSmallFaces=False, "
+                   "mergeSliverFaces=False, mergeSmallAngleFaces=False, ignoreRedundantEntities=False, "
+                   "applyBlendControls=False)"),
+            "'Failed to automatically create virtual topology feature.\\n\\nNo entity to be ignored was found.'");
+  EXPECT_EQ(Plate()->ConstGetFeatureList().Count(), features + 1);
+}
+
+TEST_F(VtcCreateVirtualTopology, NothingFoundKeepsThePartsMesh) {
+  FreeTets(0.25);
+  ASSERT_TRUE(Py("p.generateMesh()\n"));
+  ASSERT_TRUE(Meshed());
+  int const nodes = Mesh()->NumNodes();
+  int const features = Part()->ConstGetFeatureList().Count();
+  EXPECT_EQ(Raised(std::string("p.createVirtualTopology(") + shortEdgesOnly + ")"),
+            "'Failed to automatically create virtual topology feature.\\n\\nNo entity to be ignored was found.'");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
+  ASSERT_TRUE(Meshed());
+  EXPECT_EQ(Mesh()->NumNodes(), nodes);
+  // A switch is required; a threshold is not.
+  EXPECT_EQ(Raised("p.createVirtualTopology(mergeShortEdges=True)"),
+            "\"createVirtualTopology() missing required argument 'mergeSmallFaces'\"");
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 
 #include "brp_HitRecord.h"
 #include "nex_Exception.h"
+#include "mgt_MeshPartArray.h"
+#include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_Shared.h"
 #include "vtcF_SoftenGeomFtr.h"
+#include "vtcK_AutoVirtualTopoMgr.h"
 #include "vtcK_VirtualTopoMgr.h"
 #include "vtc_Fixtures.h"
 #include "vtp_SoftTopology.h"
@@ -352,6 +355,111 @@ TEST_F(VtcManager, TheSoftenFeatureIsMadeOrTheCallFails) {
     EXPECT_EQ(e.Line(), 571);
   }
   EXPECT_EQ(List().Count(), now);
+}
+
+// ------------------------------------------------- the automatic manager
+
+vtp_AutoVirtualTopoOptions ShortEdges() {
+  vtp_AutoVirtualTopoOptions o;
+  o.removeShortEdges = true;
+  o.shortEdgeThreshold = 0.1;
+  return o;
+}
+
+TEST_F(VtcManager, AutomaticRegionFormsTakeFacesOnlyOneBuilderPerInstance) {
+  // Instances B (id 7) and A (id 5) of two models; faces picked B, A, B.
+  gml_GeometricModel const* b = Place(vtc::NotchedPlate(), 7);
+  gml_GeometricModel const* a = Place(vtc::SplitPlate(), 5);
+  cow_List<gml_InstanceGC> picks;
+  picks.Append(gml_InstanceGC(7, b->GetFace(1)));
+  picks.Append(gml_InstanceGC(5, a->GetFace(2)));
+  picks.Append(gml_InstanceGC(7, b->GetFace(2)));
+  picks.Append(gml_InstanceGC(7, b->GetEdge(1)));  // dropped
+  vtcK_AutoVirtualTopoMgr m(picks, ShortEdges());
+  EXPECT_FALSE(m.PartBased());
+  ASSERT_EQ(m.InstanceIds(), (std::vector<int>{7, 5}));
+  ASSERT_EQ(m.NumBuilders(), 2);
+  EXPECT_EQ(m.Builder(0).Model(), b);
+  EXPECT_EQ(m.Builder(0).InstanceId(), 7);
+  EXPECT_EQ(m.Builder(1).Model(), a);
+  EXPECT_EQ(m.Builder(1).InstanceId(), 5);
+  // Without an object nothing is built and no mesh is touched.
+  int const features = List().Count();
+  m.PreGenerate();
+  m.BuildAutoVirtualTopoFeature();
+  m.PostGenerate();
+  EXPECT_EQ(List().Count(), features);
+
+  // Only edges, vertices and cells: no builder, nothing found.
+  Place(vtc::SplitTopBox());
+  cow_List<gml_InstanceGC> none;
+  none.Append(EdgeAt(gsl_Point(1, 0.5, 1)));
+  none.Append(VertexAt(gsl_Point(0, 0, 0)));
+  none.Append(Cell());
+  vtcK_AutoVirtualTopoMgr empty(part, none, ShortEdges());
+  EXPECT_EQ(empty.NumBuilders(), 0);
+  cow_List<gml_InstanceGC> found;
+  empty.IdentifyEntitiesToSoften(found);
+  empty.GetEntitiesToSoften(found);
+  EXPECT_EQ(found.Length(), 0);
+  // The feature over no face is made, and fails.
+  try {
+    empty.BuildAutoVirtualTopoFeature();
+    ADD_FAILURE() << "no exception";
+  } catch (nex_TextException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "Failed to automatically create virtual topology feature.");
+    EXPECT_EQ(std::string(e.File().Text()), "module/vtc/ker/impl/vtcK_AutoVirtualTopoMgr");
+  }
+}
+
+TEST_F(VtcManager, AutomaticResultsAreAppendedVerticesFirst) {
+  Place(vtc::NotchedPlate());
+  mgt_MeshPartArray parts(part, true);
+  ASSERT_EQ(parts.Count(), 1);
+  vtcK_AutoVirtualTopoMgr m(part, parts, ShortEdges());
+  EXPECT_TRUE(m.PartBased());
+  EXPECT_EQ(m.InstanceIds(), std::vector<int>{ftr_OWNER_ID});
+  cow_List<gml_InstanceGC> found;
+  m.IdentifyEntitiesToSoften(found);
+  int const once = found.Length();
+  ASSERT_GT(once, 0);
+  m.GetEntitiesToSoften(found);
+  ASSERT_EQ(found.Length(), 2 * once);
+  bool edgeSeen = false;
+  for (int i = 0; i < once; ++i) {
+    EXPECT_EQ(found[i], found[i + once]) << i;
+    EXPECT_EQ(found[i].Owner(), ftr_OWNER_ID);
+    bool edge = gml_Cast<gml_VertexGI>(found[i].GC()) == nullptr;
+    EXPECT_FALSE(edgeSeen && !edge) << "a vertex after an edge at " << i;
+    edgeSeen = edgeSeen || edge;
+  }
+  // With the object, the feature is made on the part's list.
+  int const features = List().Count();
+  m.PreGenerate();
+  m.BuildAutoVirtualTopoFeature();
+  m.PostGenerate();
+  ASSERT_EQ(List().Count(), features + 1);
+  auto const* f = dynamic_cast<vtcF_AutoVirtualTopoFtr const*>(List().ConstGet(List().LastActiveId()));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->PartBased());
+  EXPECT_TRUE(f->CreationFlag());
+  EXPECT_TRUE(Model()->HasVirtualComps());
+}
+
+TEST_F(VtcManager, TheCacheHoldsOneManager) {
+  Place(vtc::NotchedPlate());
+  vtcK_AutoVirtualTopoCache cache;
+  cache.ClearData();  // empty: nothing happens
+  EXPECT_EQ(cache.Manager(), nullptr);
+  mgt_MeshPartArray parts(part, true);
+  auto* first = new vtcK_AutoVirtualTopoMgr(parts, ShortEdges());
+  cache.SetAutoVirtualTopoMgr(first);
+  EXPECT_EQ(cache.Manager(), first);
+  auto* second = new vtcK_AutoVirtualTopoMgr(parts, ShortEdges());
+  cache.SetAutoVirtualTopoMgr(second);  // the first is deleted (the sanitizer build sees a leak otherwise)
+  EXPECT_EQ(cache.Manager(), second);
+  cache.ClearData();
+  EXPECT_EQ(cache.Manager(), nullptr);
 }
 
 }  // namespace

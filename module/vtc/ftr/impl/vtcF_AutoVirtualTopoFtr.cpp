@@ -64,6 +64,7 @@ vtcF_AutoVirtualTopoFtr::vtcF_AutoVirtualTopoFtr(vtcF_AutoVirtualTopoFtr const& 
       created_(o.created_),
       partBased_(o.partBased_),
       found_(o.found_),
+      foundSink_(o.foundSink_),
       options_(o.options_),
       uid_(o.uid_) {
   for (int id : o.pids_) pids_.push_back(id);
@@ -106,6 +107,7 @@ bool vtcF_AutoVirtualTopoFtr::BuildFor(vtp_AutoVirtualTopoBuilder& builder, bool
 bool vtcF_AutoVirtualTopoFtr::Regenerate(ftr_FeatureList&) {
   SetOk(false);
   found_ = true;
+  if (foundSink_) *foundSink_ = true;
   bool succeeded = false, foundAny = false;
   auto run = [&](vtp_AutoVirtualTopoBuilder& builder) {
     builder.SetSwitch(false);
@@ -137,6 +139,7 @@ bool vtcF_AutoVirtualTopoFtr::Regenerate(ftr_FeatureList&) {
   if (!foundAny) {
     cmdC_GetWIP()->Verbose(atr_Translate("No entity can be ignored by the automatic virtual topology operation."));
     found_ = false;
+    if (foundSink_) *foundSink_ = false;
     return false;
   }
   SetOk(true);

@@ -8,6 +8,13 @@
 #include "omu_Arguments.h"
 #include "omu_PrimTuple.h"
 #include "rgnK_RegionArgs.h"
+#include "asoK_InstanceIntObj.h"
+#include "brp_GeomSeqIntObj.h"
+#include "brp_HitRecord.h"
+#include "ftr_EvaluatedModels.h"
+#include "gml_GeometricModel.h"
+#include "mgt_MeshPart.h"
+#include "vtcK_AutoVirtualTopoMgr.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoMgr.h"
 
@@ -19,6 +26,30 @@ omu_ArgDesc const entityArgs[] = {
 omu_ArgDesc const restoreArgs[] = {
     {"entities", omu_ARG_SEQUENCE, true, nullptr, "the entities that host ignored entities, or regions holding them",
      "", "a sequence of geometry or a tuple of geometry and regions"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
+constexpr omu_ArgDesc Switch(char const* keyword, char const* what) {
+  return {keyword, omu_ARG_BOOL, true, nullptr, what, nullptr};
+}
+constexpr omu_ArgDesc Value(char const* keyword, char const* fallback, char const* what) {
+  return {keyword, omu_ARG_FLOAT, false, fallback, what, nullptr};
+}
+omu_ArgDesc const autoArgs[] = {
+    {"regions", omu_ARG_ANY, false, "None", "part instances or faces (default: the whole part or every instance)",
+     nullptr},
+    Switch("mergeShortEdges", "treat short edges"),
+    Value("shortEdgeThreshold", "0.1", "edges shorter than this are short"),
+    Switch("mergeSmallFaces", "treat small faces"),
+    Value("smallFaceAreaThreshold", "1.0", "faces of a smaller area are small"),
+    Switch("mergeSliverFaces", "treat sliver faces"),
+    Value("faceAspectRatioThreshold", "10.0", "faces of a larger aspect ratio are slivers"),
+    Switch("mergeSmallAngleFaces", "treat faces with small corner angles"),
+    Value("smallFaceCornerAngleThreshold", "10.0", "degrees: faces with a corner angle below this"),
+    Switch("ignoreRedundantEntities", "ignore redundant vertices and edges"),
+    Value("cornerAngleTolerance", "30.0", "degrees: the corner-angle tolerance"),
+    Switch("applyBlendControls", "treat blend faces"),
+    Value("blendSubtendedAngleTolerance", "6.0", "degrees: blends subtending more than this"),
+    Value("blendRadiusTolerance", "1.0", "blends of a smaller radius"),
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
@@ -34,6 +65,9 @@ omu_InterfaceObj::methodTable const vtcK_VirtualTopoFragment::methods[] = {
      "Ignores the vertices and edges during meshing: a feature makes them soft."},
     {"restoreIgnoredEntity", OMU_METHOD(vtcK_VirtualTopoFragment, RestoreIgnoredEntity), 0, restoreArgs,
      "Restores the ignored entities that the given entities host."},
+    {"createVirtualTopology", OMU_METHOD(vtcK_VirtualTopoFragment, CreateVirtualTopology), 0, autoArgs,
+     "Ignores short edges, small, sliver and small-angle faces, redundant entities and blend boundaries during "
+     "meshing: an automatic feature makes them soft."},
     {nullptr, nullptr}};
 
 vtcK_VirtualTopoFragment::vtcK_VirtualTopoFragment() {
@@ -80,4 +114,76 @@ omu_Primitive* vtcK_VirtualTopoFragment::RestoreIgnoredEntity(omu_Arguments& arg
   gdy_HitRecordList hits;
   if (!Prepare(args, hits)) return nullptr;
   NEX_THROW(nex_TextException(atr_Translate("restoreIgnoredEntity is not available yet: use the restore feature.")));
+}
+
+omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& args) {
+  object_ = PrimaryObjectAs<ftr_PrimaryObject>();
+  list_ = object_ ? &object_->GetFeatureList() : nullptr;
+  if (!list_) Refuse("vtcK_NoFeatureList");
+  rep_ = &list_->ConstEvaluatedRep();
+  if (rep_->Count() == 0) Refuse("vtcK_NoLastFeature");
+  vtp_AutoVirtualTopoOptions o;
+  o.removeShortEdges = args.Flag("mergeShortEdges");
+  o.removeSmallFaces = args.Flag("mergeSmallFaces");
+  o.removeSliverFaces = args.Flag("mergeSliverFaces");
+  o.removeSmallAngleFaces = args.Flag("mergeSmallAngleFaces");
+  o.removeRedundantEnts = args.Flag("ignoreRedundantEntities");
+  o.applyBlendControls = args.Flag("applyBlendControls");
+  o.shortEdgeThreshold = args.Real("shortEdgeThreshold", 0.1);
+  o.smallFaceThreshold = args.Real("smallFaceAreaThreshold", 1.0);
+  o.sliverFaceThreshold = args.Real("faceAspectRatioThreshold", 10.0);
+  o.smallFaceAngleThreshold = args.Real("smallFaceCornerAngleThreshold", 10.0);
+  o.cornerAngleTol = args.Real("cornerAngleTolerance", 30.0);
+  o.blendAngleTol = args.Real("blendSubtendedAngleTolerance", 6.0);
+  o.blendRadiusTol = args.Real("blendRadiusTolerance", 1.0);
+
+  // Regions: instances (each a mesh part), or geometry whose faces count.
+  omu_Primitive* value = args.Value("regions");
+  omu_PrimTuple picks;
+  if (auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value))
+    picks = *tuple;
+  else if (value && value->TypeString() != "None")
+    picks.Put(*value);
+  mgt_MeshPartArray parts;
+  cow_List<gml_InstanceGC> faces;
+  bool const assembly = object_->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND;
+  gdy_HitRecordList hits;
+  omu_PrimTuple geometry;
+  for (int i = 0; i < picks.Length(); ++i) {
+    omu_Primitive* item = picks.ItemAt(i);
+    if (auto* instance = dynamic_cast<asoK_InstanceIntObj*>(item)) {
+      std::unique_ptr<omu_Primitive> name(instance->GetName());
+      int id = assembly && name ? list_->GetId(name->AsString(1)) : 0;
+      if (id <= 0) {
+        atr_String text("The instance ");
+        text << (name ? name->AsString(1) : cow_String()) << " is not a part instance of the assembly.";
+        NEX_THROW(nex_TextException(text));
+      }
+      parts.Add(mgt_MeshPart(object_, unsigned(id)));
+    } else if (item) {
+      geometry.Put(*item);
+    }
+  }
+  if (geometry.Length() > 0) {
+    geometry.Begin();
+    rgnK_GetHitRecArray(*object_, geometry, hits);
+    for (gdy_HitRecord const& h : hits) {
+      auto const* r = dynamic_cast<brp_HitRecord const*>(&h);
+      if (!r || r->EntityType() != brp_HitRecord::brp_FACE) continue;
+      gml_GeometricModel const* model = brp_ConstGetGM(*rep_, r->InstanceId());
+      if (gml_GeometricComponent* face = model ? model->GetComponent(gml_FaceKind, r->EntityNumber()) : nullptr)
+        faces.Append(gml_InstanceGC(r->InstanceId(), face));
+    }
+  }
+  std::unique_ptr<vtcK_AutoVirtualTopoMgr> manager;
+  if (picks.Length() == 0)
+    manager = std::make_unique<vtcK_AutoVirtualTopoMgr>(object_, mgt_MeshPartArray(object_, true), o);
+  else if (!parts.IsEmpty())
+    manager = std::make_unique<vtcK_AutoVirtualTopoMgr>(object_, parts, o);
+  else
+    manager = std::make_unique<vtcK_AutoVirtualTopoMgr>(object_, faces, o);
+  manager->PreGenerate();
+  manager->BuildAutoVirtualTopoFeature();
+  manager->PostGenerate();
+  return nullptr;
 }

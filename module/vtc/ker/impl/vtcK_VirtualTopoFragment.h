@@ -5,7 +5,7 @@
 // first); restoreIgnoredEntity(entities) refuses until the restore road is
 // built. Both take a sequence of geometry of the object (or of its
 // instances) or region objects, and answer None; an empty sequence changes
-// nothing. A call runs on the working copy that the object's method call
+// nothing. createVirtualTopology makes the automatic feature. A call runs on the working copy that the object's method call
 // makes current only when it succeeds, so a failure leaves the part, its
 // meshes included, as it was.
 #include "ftr_PrimaryObjFragment.h"
@@ -22,6 +22,11 @@ public:
 
   omu_Primitive* IgnoreEntity(omu_Arguments& args);
   omu_Primitive* RestoreIgnoredEntity(omu_Arguments& args);
+  // createVirtualTopology(regions=..., the six switches, the thresholds):
+  // the automatic feature over the part, the instances named by `regions`
+  // (every instance without it) or the faces of `regions`. A threshold left
+  // out takes the dialog's default.
+  omu_Primitive* CreateVirtualTopology(omu_Arguments& args);
   static methodTable const methods[];
 
 private:
