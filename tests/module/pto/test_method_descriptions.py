@@ -58,6 +58,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "sktK_ModelFragment": self.model, "Sketch": sketch, "FeatureSketch": sketcher.Sketch(),
             "sketchRefGeomDict": sketch.referenceGeometry, "sketchRefVertexDict": sketch.referenceVertices,
             "sketcher": sketcher,
+            # virtual topology
+            "vtcK_VirtualTopoFragment": p,
         }
 
     def state(self):
@@ -80,7 +82,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
                              "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment",
-                             "sktK_ModelFragment"):
+                             "sktK_ModelFragment", "vtcK_VirtualTopoFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -95,7 +97,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         fragments = {n for t, n in names if not n.startswith("_") and t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
                                                   "sptK_PartitionFragment", "prtF_RefPointFragment",
                                                   "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment",
-                                                  "qreK_QueryFragment")} - {"printAngle"}
+                                                  "qreK_QueryFragment", "vtcK_VirtualTopoFragment")} - {"printAngle"}
         self.assertTrue(callable(self.part.printAngle))
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)

@@ -12,6 +12,11 @@
 #include <string>
 
 #include "bas_Mdb.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_Scene.h"
+#include "mgt_MeshPartArray.h"
+#include "omu_Shortcut.h"
 #include "brp_HitRecord.h"
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
@@ -26,6 +31,7 @@
 #include "tst_Model.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
+#include "vtcK_CommandObj.h"
 #include "vtcK_Module.h"
 #include "vtcK_VirtualTopoFragment.h"
 #include "vtcK_VirtualTopoToolset.h"
@@ -283,6 +289,108 @@ TEST_F(VtcCreateVirtualTopology, NothingFoundKeepsThePartsMesh) {
   // A switch is required; a threshold is not.
   EXPECT_EQ(Raised("p.createVirtualTopology(mergeShortEdges=True)"),
             "\"createVirtualTopology() missing required argument 'mergeSmallFaces'\"");
+}
+
+}  // namespace
+
+namespace {
+
+// The block instanced twice, not dependent: each instance has a model of
+// its own.
+class VtcIgnoreOnAssembly : public VtcIgnoreEntity {
+protected:
+  void SetUp() override {
+    VtcIgnoreEntity::SetUp();
+    ASSERT_TRUE(Py("a = mdb.models['Model-1'].rootAssembly\n"
+                   "a.Instance(name='I-1', part=p, dependent=False)\n"
+                   "a.Instance(name='I-2', part=p, dependent=False)\n"));
+  }
+  static ftr_PrimaryObject const* Assembly() {
+    return &bas_Basis::Current().ConstGetModel("Model-1")->ConstGetRootAssembly();
+  }
+  static gml_GeometricModel const* InstanceModel(char const* name) {
+    ftr_FeatureList const& list = Assembly()->ConstGetFeatureList();
+    return brp_ConstGetGM(list.ConstEvaluatedRep(), list.GetId(cow_String(name)));
+  }
+};
+
+TEST_F(VtcIgnoreOnAssembly, OnlyTheNamedInstanceGetsTheVirtualFace) {
+  int const k = EdgeIndexAt(gsl_Point(1, 0.5, 1));
+  ASSERT_GE(k, 0);
+  int const features = Assembly()->ConstGetFeatureList().Count();
+  ASSERT_TRUE(Py("a.ignoreEntity(entities=(a.instances['I-2'].edges[" + std::to_string(k) + "],))\n"));
+  EXPECT_EQ(Assembly()->ConstGetFeatureList().Count(), features + 1);
+  vtp_SoftTopology const* second = vtp_SoftTopologyOf(InstanceModel("I-2"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->VirtualFaces().size(), 1u);
+  vtp_SoftTopology const* first = vtp_SoftTopologyOf(InstanceModel("I-1"));
+  EXPECT_TRUE(first == nullptr || first->VirtualFaces().empty());
+  // The part's own edges are not the assembly's: refused, nothing made.
+  EXPECT_NE(Raised("a.ignoreEntity(entities=(p.edges[" + std::to_string(k) + "],))"), "None");
+  EXPECT_EQ(Assembly()->ConstGetFeatureList().Count(), features + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The module's command writer on a part shown in the current scene, with
+// the library's own delivery: the texts run and are journalled.
+class VtcWrittenCommands : public VtcCreateVirtualTopology {
+protected:
+  void TearDown() override {
+    gcu_SetCurrentScene(nullptr);
+    VtcCreateVirtualTopology::TearDown();
+  }
+  void Show(char const* name) {
+    ftr_PrimaryObject const* object = bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart(name);
+    std::string const path = std::string("mdb.models['Model-1'].parts['") + name + "']";
+    command_ = std::make_unique<gcu_GeomCommandObj>(object, omu_Shortcut(omu_SimpleTermShortcutImpl(path.c_str())));
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
+    gcu_SetCurrentScene(&scene_);
+  }
+  static bool Journalled(std::string const& text) {
+    cow_List<cow_String> const& j = cmdK_CommandDeliveryRole::Instance().Journalled();
+    for (int i = 0; i < j.Length(); ++i)
+      if (j[i].Std() == text) return true;
+    return false;
+  }
+  gdy_Scene scene_;
+  std::unique_ptr<gcu_GeomCommandObj> command_;
+};
+
+TEST_F(VtcWrittenCommands, DeleteMeshIgnoreAndCreateRunAndJournal) {
+  FreeTets(0.25);
+  ASSERT_TRUE(Py("p.generateMesh()\n"));
+  ASSERT_TRUE(Meshed());
+  Show("Block");
+  vtcK_CommandObj writer;
+  writer.DeleteMesh(mgt_MeshPartArray(Part(), true));
+  EXPECT_FALSE(Meshed());
+  EXPECT_TRUE(Journalled("p.deleteMesh()"));
+
+  int const k = EdgeIndexAt(gsl_Point(1, 0.5, 1));
+  ASSERT_TRUE(Py("pickedEntities = (p.edges[" + std::to_string(k) + "],)\n"));
+  int const features = Part()->ConstGetFeatureList().Count();
+  Show("Block");
+  writer.IgnoreEntity();
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features + 1);
+  EXPECT_TRUE(Journalled("p.ignoreEntity(entities=pickedEntities)"));
+
+  // The automatic command as the dialog writes it, on the plate.
+  vtp_AutoVirtualTopoOptions o;
+  o.removeShortEdges = true;
+  o.shortEdgeThreshold = 0.1;
+  o.cornerAngleTol = 30.0;
+  int const plateFeatures = Plate()->ConstGetFeatureList().Count();
+  Show("Plate");
+  writer.CreateVirtualTopology(mgt_MeshPartArray(Plate(), true), o);
+  EXPECT_EQ(Plate()->ConstGetFeatureList().Count(), plateFeatures + 1);
+  EXPECT_TRUE(Journalled(
+      "p.createVirtualTopology(mergeShortEdges=True, shortEdgeThreshold=0.1, mergeSmallFaces=False, "
+      "mergeSliverFaces=False, mergeSmallAngleFaces=False, ignoreRedundantEntities=False, "
+      "cornerAngleTolerance=30.0, applyBlendControls=False)"));
 }
 
 }  // namespace

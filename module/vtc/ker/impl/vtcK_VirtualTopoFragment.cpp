@@ -28,15 +28,16 @@ omu_ArgDesc const restoreArgs[] = {
      "", "a sequence of geometry or a tuple of geometry and regions"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
+// By keyword only: the switches stay required between optional thresholds.
 constexpr omu_ArgDesc Switch(char const* keyword, char const* what) {
-  return {keyword, omu_ARG_BOOL, true, nullptr, what, nullptr};
+  return {keyword, omu_ARG_BOOL, true, nullptr, what, nullptr, nullptr, omu_BY_KEYWORD};
 }
 constexpr omu_ArgDesc Value(char const* keyword, char const* fallback, char const* what) {
-  return {keyword, omu_ARG_FLOAT, false, fallback, what, nullptr};
+  return {keyword, omu_ARG_FLOAT, false, fallback, what, nullptr, nullptr, omu_BY_KEYWORD};
 }
 omu_ArgDesc const autoArgs[] = {
     {"regions", omu_ARG_ANY, false, "None", "part instances or faces (default: the whole part or every instance)",
-     nullptr},
+     nullptr, nullptr, omu_BY_KEYWORD},
     Switch("mergeShortEdges", "treat short edges"),
     Value("shortEdgeThreshold", "0.1", "edges shorter than this are short"),
     Switch("mergeSmallFaces", "treat small faces"),
