@@ -80,18 +80,27 @@ vtcK_VirtualTopoFragment::vtcK_VirtualTopoFragment(vtcK_VirtualTopoFragment cons
   DescribeType("vtcK_VirtualTopoFragment", methods, noMembers, noMethods, noMembers);
 }
 
-bool vtcK_VirtualTopoFragment::Prepare(omu_Arguments& args, gdy_HitRecordList& hits) {
+void vtcK_VirtualTopoFragment::TakeObject() {
   object_ = PrimaryObjectAs<ftr_PrimaryObject>();
   list_ = object_ ? &object_->GetFeatureList() : nullptr;
   if (!list_) Refuse("vtcK_NoFeatureList");
   rep_ = &list_->ConstEvaluatedRep();
   if (rep_->Count() == 0) Refuse("vtcK_NoLastFeature");
-  omu_Primitive* value = args.Value("entities");
+}
+
+omu_PrimTuple vtcK_VirtualTopoFragment::Picks(omu_Arguments const& args, char const* keyword) {
+  omu_Primitive* value = args.Value(keyword);
   omu_PrimTuple picks;
   if (auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value))
     picks = *tuple;
-  else if (value)
+  else if (value && value->TypeString() != "None")
     picks.Put(*value);  // one sequence object
+  return picks;
+}
+
+bool vtcK_VirtualTopoFragment::Prepare(omu_Arguments& args, gdy_HitRecordList& hits) {
+  TakeObject();
+  omu_PrimTuple picks = Picks(args, "entities");
   if (picks.Length() == 0) return false;
   picks.Begin();
   // Parts and the assembly alike: an entity of another object, or of an
@@ -118,11 +127,7 @@ omu_Primitive* vtcK_VirtualTopoFragment::RestoreIgnoredEntity(omu_Arguments& arg
 }
 
 omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& args) {
-  object_ = PrimaryObjectAs<ftr_PrimaryObject>();
-  list_ = object_ ? &object_->GetFeatureList() : nullptr;
-  if (!list_) Refuse("vtcK_NoFeatureList");
-  rep_ = &list_->ConstEvaluatedRep();
-  if (rep_->Count() == 0) Refuse("vtcK_NoLastFeature");
+  TakeObject();
   vtp_AutoVirtualTopoOptions o;
   o.removeShortEdges = args.Flag("mergeShortEdges");
   o.removeSmallFaces = args.Flag("mergeSmallFaces");
@@ -139,12 +144,7 @@ omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& ar
   o.blendRadiusTol = args.Real("blendRadiusTolerance", 1.0);
 
   // Regions: instances (each a mesh part), or geometry whose faces count.
-  omu_Primitive* value = args.Value("regions");
-  omu_PrimTuple picks;
-  if (auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value))
-    picks = *tuple;
-  else if (value && value->TypeString() != "None")
-    picks.Put(*value);
+  omu_PrimTuple picks = Picks(args, "regions");
   mgt_MeshPartArray parts;
   cow_List<gml_InstanceGC> faces;
   bool const assembly = object_->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND;

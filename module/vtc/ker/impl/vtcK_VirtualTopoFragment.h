@@ -9,6 +9,7 @@
 // makes current only when it succeeds, so a failure leaves the part, its
 // meshes included, as it was.
 #include "ftr_PrimaryObjFragment.h"
+#include "omu_PrimTuple.h"
 
 class ftr_EvaluatedRep;
 class ftr_FeatureList;
@@ -30,8 +31,13 @@ public:
   static methodTable const methods[];
 
 private:
-  // The checks and reads both methods share; false when there are no
-  // entities (nothing is to change).
+  // The object of the call, its feature list and evaluated representation;
+  // refuses without a list or with nothing evaluated.
+  void TakeObject();
+  // The keyword's tuple, or one sequence object as a tuple of it.
+  static omu_PrimTuple Picks(omu_Arguments const& args, char const* keyword);
+  // The checks and reads both entity methods share; false when there are
+  // no entities (nothing is to change).
   bool Prepare(omu_Arguments& args, class gdy_HitRecordList& hits);
   ftr_PrimaryObject* object_ = nullptr;
   ftr_FeatureList* list_ = nullptr;
