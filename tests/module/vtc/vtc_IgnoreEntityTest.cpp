@@ -31,6 +31,7 @@
 #include "tst_Model.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcF_SoftenGeomFtr.h"
+#include "vtcK_AutoVirtualTopoMgr.h"
 #include "vtcK_CommandObj.h"
 #include "vtcK_Module.h"
 #include "vtcK_VirtualTopoFragment.h"
@@ -273,6 +274,25 @@ TEST_F(VtcCreateVirtualTopology, ShortEdgesOfThePlateAreIgnored) {
                    "applyBlendControls=False)"),
             "'Failed to automatically create virtual topology feature.\\n\\nNo entity to be ignored was found.'");
   EXPECT_EQ(Plate()->ConstGetFeatureList().Count(), features + 1);
+}
+
+TEST_F(VtcCreateVirtualTopology, ThePreviewSearchesWithTheCachedManager) {
+  vtcK_AutoVirtualTopoCache* cache = omi_Singleton<vtcK_AutoVirtualTopoCache>::Instance();
+  cache->ClearData();
+  ASSERT_TRUE(Py("q._previewCreateVirtualTopology()\n"));  // no manager: nothing happens
+  vtp_AutoVirtualTopoOptions o;
+  o.removeShortEdges = true;
+  o.shortEdgeThreshold = 0.1;
+  cache->SetAutoVirtualTopoMgr(new vtcK_AutoVirtualTopoMgr(mgt_MeshPartArray(Plate(), true), o));
+  cache->previewFailed = false;
+  int const features = Plate()->ConstGetFeatureList().Count();
+  ASSERT_TRUE(Py("q._previewCreateVirtualTopology()\n"));
+  EXPECT_FALSE(cache->previewFailed);
+  cow_List<gml_InstanceGC> found;
+  cache->Manager()->GetEntitiesToSoften(found);
+  EXPECT_GT(found.Length(), 0);
+  EXPECT_EQ(Plate()->ConstGetFeatureList().Count(), features);  // a preview makes nothing
+  cache->ClearData();
 }
 
 TEST_F(VtcCreateVirtualTopology, NothingFoundKeepsThePartsMesh) {

@@ -9,6 +9,7 @@
 #include "omu_PrimTuple.h"
 #include "rgnK_RegionArgs.h"
 #include "asoK_InstanceIntObj.h"
+#include "omu_ArgumentReader.h"
 #include "brp_GeomSeqIntObj.h"
 #include "brp_HitRecord.h"
 #include "ftr_EvaluatedModels.h"
@@ -69,6 +70,8 @@ omu_InterfaceObj::methodTable const vtcK_VirtualTopoFragment::methods[] = {
     {"createVirtualTopology", OMU_METHOD(vtcK_VirtualTopoFragment, CreateVirtualTopology), 0, autoArgs,
      "Ignores short edges, small, sliver and small-angle faces, redundant entities and blend boundaries during "
      "meshing: an automatic feature makes them soft."},
+    {"_previewCreateVirtualTopology", OMU_METHOD(vtcK_VirtualTopoFragment, PreviewCreateVirtualTopology), 0,
+     omu_NoArguments, "Searches with the automatic manager that the preview cache holds."},
     {nullptr, nullptr}};
 
 vtcK_VirtualTopoFragment::vtcK_VirtualTopoFragment() {
@@ -186,5 +189,18 @@ omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& ar
   manager->PreGenerate();
   manager->BuildAutoVirtualTopoFeature();
   manager->PostGenerate();
+  return nullptr;
+}
+
+omu_Primitive* vtcK_VirtualTopoFragment::PreviewCreateVirtualTopology(omu_Arguments&) {
+  vtcK_AutoVirtualTopoCache* cache = omi_Singleton<vtcK_AutoVirtualTopoCache>::Instance();
+  vtcK_AutoVirtualTopoMgr* manager = cache->Manager();
+  if (!manager) return nullptr;
+  // A search that fails marks the preview failed; the procedure shows nothing.
+  try {
+    manager->IdentifyEntitiesToSoften();
+  } catch (std::exception const&) {
+    cache->previewFailed = true;
+  }
   return nullptr;
 }

@@ -28,6 +28,10 @@ public:
   // (every instance without it) or the faces of `regions`. A threshold left
   // out takes the dialog's default.
   omu_Primitive* CreateVirtualTopology(omu_Arguments& args);
+  // _previewCreateVirtualTopology(): the search of the manager the preview
+  // cache holds (nothing without one); a search that throws sets the
+  // cache's previewFailed instead.
+  omu_Primitive* PreviewCreateVirtualTopology(omu_Arguments& args);
   static methodTable const methods[];
 
 private:
