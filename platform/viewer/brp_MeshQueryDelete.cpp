@@ -89,3 +89,10 @@ bool brp_MeshQueryDelete::ProjectNodeToGeom(ftr_PrimaryObject const*, int, int, 
                                             double&, double&) const {
   return false;
 }
+
+bool brp_MeshQueryDelete::RemovableMeshEdge(ftr_PrimaryObject const*, int, int, int) const { return true; }
+
+bool brp_MeshQueryDelete::AssociateNewElements(gme_Mesh&, std::vector<int> const&, int, std::vector<int> const&, int,
+                                               std::vector<int> const&) const {
+  return true;
+}

@@ -4,6 +4,8 @@
 // or a part's whole native mesh before a reinforcement is made on it.
 // The host registers its own; this default one answers from the meshes a
 // part's or the assembly's feature list holds.
+#include <vector>
+
 #include "cow_List.h"
 #include "gml_GeometricComponent.h"
 #include "gml_InstanceGC.h"
@@ -77,4 +79,15 @@ public:
                                  double& px, double& py, double& pz) const;
   virtual bool UpdateDiscreteEntities(gme_Mesh& mesh, gml_GeometricModel const* model, cow_List<int> const& nodeMap,
                                       cow_List<int> const& elementMap) const;
+  // Whether the element edge between two nodes of the key's mesh may go
+  // (it does not lie on a geometric edge); true when the tool knows no
+  // geometry (the default).
+  virtual bool RemovableMeshEdge(ftr_PrimaryObject const* object, int key, int first, int second) const;
+  // After elements were split or combined: every association of an element
+  // of `olds` (row r of `oldWidth` entries, all of them held) is taken by
+  // the elements of row r of `news` (`newWidth` entries, -1 fillers) and
+  // the row's node `nodes[r]` (-1: none; empty: no nodes); false when they
+  // could not follow. The default knows no associations (true).
+  virtual bool AssociateNewElements(gme_Mesh& mesh, std::vector<int> const& olds, int oldWidth,
+                                    std::vector<int> const& news, int newWidth, std::vector<int> const& nodes) const;
 };

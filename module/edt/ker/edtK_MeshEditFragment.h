@@ -56,6 +56,7 @@ public:
   omu_Primitive* WrapMesh(omu_Arguments& args);
   omu_Primitive* DeleteElement(omu_Arguments& args);
   omu_Primitive* SplitElement(omu_Arguments& args);
+  omu_Primitive* CombineElement(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without
   // one), the undo and redo answers with their labels, and the largest
   // element count of the object's meshes.

@@ -140,9 +140,36 @@ public:
   // both triangles (their faces, the triangle edge on that edge); node sets
   // holding a second-order quadrilateral's four midside nodes gain its new
   // node. The quadrilaterals go; the triangles and new nodes become the
-  // newest. Nothing happens for an empty list or a key without a mesh; a
-  // generated mesh answers "This mesh edit is not available yet.".
+  // newest. Nothing happens for an empty list or a key without a mesh. On
+  // a generated mesh the triangles and new nodes join the discrete faces
+  // and cells of their quadrilateral and the new nodes go onto its host.
   void SplitElements(ftr_PrimaryObject* object, int key, std::vector<int> const& quads);
+
+  // Replaces two adjacent triangles of one order of the key's mesh by the
+  // quadrilateral gme_MeshEditor::CreateQuadToReplaceTris makes, one
+  // undoable step ("Combine elements"): the element sets and surfaces that
+  // held both triangles (their faces) hold it, the shared edge's midside
+  // node of second-order triangles goes, and the quadrilateral becomes the
+  // newest element; on a generated mesh it takes the triangles'
+  // associations. "Two adjacent tri elements must be selected.\n" when the
+  // two cannot be combined; nothing happens for a key without a mesh.
+  void CombineElements(ftr_PrimaryObject* object, int key, int first, int second);
+
+  // Element queries: the shape kind of an element (3 and 4 first- and
+  // second-order triangles, 5 and 6 quadrilaterals; 0 for an index outside
+  // the mesh), whether it is a quadrilateral, a gasket element (its class
+  // name begins with "GK") or a reinforcement element of the mesh.
+  static int GetElementShapeKind(gme_Mesh const& mesh, int element);
+  static bool IsQuadElement(gme_Mesh const& mesh, int element);
+  static bool IsGasketElement(gme_Mesh const& mesh, int element);
+  static bool IsReinforcementElement(gme_Mesh const& mesh, int element);
+  // Two triangles of the mesh sharing a corner edge.
+  static bool AreAdjacentTris(gme_Mesh const& mesh, int first, int second);
+  // Two adjacent triangles whose shared edge lies on a geometric edge, as
+  // the native-mesh query tool knows it; true for triangles that are not
+  // adjacent.
+  static bool CombineCrossesGeometricEdge(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int first,
+                                          int second);
 
   // Places the midside nodes next to the picked corners at `parameter`
   // along their edges, one undoable step ("Adjust midside nodes") per key;

@@ -28,6 +28,14 @@ public:
   bool ProjectNodeToGeom(ftr_PrimaryObject const* object, int key, int node, double x, double y, double z,
                          double& px, double& py, double& pz) const override;
 
+  // False when both nodes follow each other on a discrete coedge.
+  bool RemovableMeshEdge(ftr_PrimaryObject const* object, int key, int first, int second) const override;
+  // The discrete faces and cells that hold a row's first old element take
+  // its new elements (a face with the first's face code), and its node,
+  // which goes onto the face.
+  bool AssociateNewElements(gme_Mesh& mesh, std::vector<int> const& olds, int oldWidth, std::vector<int> const& news,
+                            int newWidth, std::vector<int> const& nodes) const override;
+
 private:
   // The host of each node of the key's mesh, built once for each mesh the
   // list holds (a later mesh under the key builds it again).

@@ -176,3 +176,82 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
   mesh.InvalidateMeshData();
   return numElements;
 }
+
+namespace {
+// The corner count of a triangle element of the mesh (3 first order, 6
+// second), 0 for anything else.
+int TriNodes(bme_ElementData const& data, int e) {
+  if (e < 0 || e >= data.NumElements()) return 0;
+  int const shape = data.Topology(e).Shape();
+  int const n = data.GetClass(e)->NumNodesPerElement();
+  return (shape == shp_Tri3 && n == 3) || (shape == shp_Tri6 && n == 6) ? n : 0;
+}
+}  // namespace
+
+bool gme_MeshEditor::GetTriAdjacencyInfo(gme_Mesh const& mesh, int first, int second, int& edge, int& other) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  if (first == second || !TriNodes(data, first) || !TriNodes(data, second)) return false;
+  int const* a = data.Connectivity(first);
+  int const* b = data.Connectivity(second);
+  auto has = [&](int n) { return b[0] == n || b[1] == n || b[2] == n; };
+  for (int i = 0; i < 3; ++i) {
+    if (!has(a[i]) || !has(a[(i + 1) % 3])) continue;
+    for (int j = 0; j < 3; ++j)
+      if (b[j] != a[i] && b[j] != a[(i + 1) % 3]) {
+        if (b[j] == a[(i + 2) % 3]) return false;  // the same triangle twice
+        edge = i;
+        other = b[j];
+        return true;
+      }
+  }
+  return false;
+}
+
+bool gme_MeshEditor::TrisHaveInconsistentNormals(gme_Mesh const& mesh, int first, int second) {
+  int edge = 0, other = 0;
+  if (!GetTriAdjacencyInfo(mesh, first, second, edge, other)) return false;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int const* a = data.Connectivity(first);
+  int const* b = data.Connectivity(second);
+  int const u = a[edge], v = a[(edge + 1) % 3];
+  // Consistent neighbours run the shared edge in opposite directions.
+  for (int j = 0; j < 3; ++j)
+    if (b[j] == u && b[(j + 1) % 3] == v) return true;
+  return false;
+}
+
+bool gme_MeshEditor::GetQuadNodesBoundingMergedTris(gme_Mesh const& mesh, int first, int second,
+                                                    std::vector<int>& nodes, std::vector<int>& dropped) {
+  nodes.clear();
+  dropped.clear();
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int const count = TriNodes(data, first);
+  int edge = 0, q = 0;
+  if (count != TriNodes(data, second) || !GetTriAdjacencyInfo(mesh, first, second, edge, q)) return false;
+  int const* a = data.Connectivity(first);
+  int const* b = data.Connectivity(second);
+  int const u = a[edge], v = a[(edge + 1) % 3], p = a[(edge + 2) % 3];
+  nodes = {u, q, v, p};
+  if (count == 3) return true;
+  // Midside node j of a triangle lies between corners j and j + 1.
+  auto midside = [](int const* t, int x, int y) {
+    for (int j = 0; j < 3; ++j)
+      if ((t[j] == x && t[(j + 1) % 3] == y) || (t[j] == y && t[(j + 1) % 3] == x)) return t[3 + j];
+    return -1;
+  };
+  nodes.insert(nodes.end(), {midside(b, u, q), midside(b, q, v), a[3 + (edge + 1) % 3], a[3 + (edge + 2) % 3]});
+  dropped.push_back(a[3 + edge]);
+  return true;
+}
+
+int gme_MeshEditor::CreateQuadToReplaceTris(gme_Mesh& mesh, int first, int second) const {
+  std::vector<int> nodes, dropped;
+  if (!GetQuadNodesBoundingMergedTris(mesh, first, second, nodes, dropped)) return -1;
+  bool const quadratic = nodes.size() == 8;
+  int const cls = ClassFor(mesh, quadratic ? shp_Quad8 : shp_Quad4, int(nodes.size()), true);
+  if (cls < 0) return -1;
+  int const label = mesh.ConstGetElementData().Label(first);
+  int const index = mesh.GetElementData().AppendElement(cls, nodes.data(), label);
+  mesh.InvalidateMeshData();
+  return index;
+}

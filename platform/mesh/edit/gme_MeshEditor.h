@@ -78,6 +78,29 @@ public:
   int SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& quads, std::vector<char>& firstDiagonal,
                          std::vector<int>& newNodes) const;
 
+  // Two triangles (first or second order alike) that share a corner edge:
+  // `edge` is that edge's index in the first (between its corners edge and
+  // edge + 1), `other` the second's corner off it. False when the elements
+  // are not triangles of the mesh or share no edge.
+  static bool GetTriAdjacencyInfo(gme_Mesh const& mesh, int first, int second, int& edge, int& other);
+  // Whether two adjacent triangles run their shared edge the same way
+  // (their normals point to opposite sides); false when not adjacent.
+  static bool TrisHaveInconsistentNormals(gme_Mesh const& mesh, int first, int second);
+  // The nodes of the quadrilateral that replaces two adjacent triangles of
+  // one order, turning as the first does: the first's corners u, v of the
+  // shared edge and p off it, the second's q off it, in the order
+  // (u, q, v, p), then for second order the midside nodes of u-q and q-v
+  // (the second's), v-p and p-u (the first's). `dropped` gets the shared
+  // edge's midside node of second-order triangles. False when the two
+  // are not adjacent triangles of one order.
+  static bool GetQuadNodesBoundingMergedTris(gme_Mesh const& mesh, int first, int second, std::vector<int>& nodes,
+                                             std::vector<int>& dropped);
+  // Appends that quadrilateral, with the first triangle's label, to the
+  // most populated class of its shape (else one of the default type) and
+  // returns its index (the old element count); the triangles stay. -1 (mesh
+  // unchanged) when the two cannot be combined or no class can be made.
+  int CreateQuadToReplaceTris(gme_Mesh& mesh, int first, int second) const;
+
 private:
   // The class to take elements of the primitive with `count` nodes: the
   // first (with `mostPopulated`, the fullest) one of it, else a new one of

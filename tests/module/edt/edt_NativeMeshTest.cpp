@@ -266,4 +266,102 @@ TEST_F(edt_NativeMeshTest, TheChecksAdmitBottomUpPicksOnly) {
   }
 }
 
+
+// A generated shell mesh on the block's bottom (z = 0): a 4 x 2 grid of
+// quadrilaterals of side 0.5, held by the two discrete faces of the bottom
+// (x below and above 1), and the discrete coedge of the edge x = 1 between
+// them. Splits and combines keep every element on the face it lies on.
+class edt_NativeShellTest : public edt_NativeMeshTest {
+protected:
+  void SetUp() override {
+    edt_NativeMeshTest::SetUp();
+    low = tst_FaceNear(*model, gsl_Point(0.5, 0.5, 0.0));
+    high = tst_FaceNear(*model, gsl_Point(1.5, 0.5, 0.0));
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    ASSERT_NE(low, high);
+    std::unique_ptr<ome_Mesh> grid = tst_QuadBlock(nx, ny);
+    auto nodes = new bme_NodeData(grid->ConstGetNodeData());
+    for (int n = 0; n < nodes->NumNodes(); ++n) {
+      double const* p = nodes->Coords(n);
+      nodes->SetCoords(n, p[0] * 0.5, p[1] * 0.5, 0.0);
+    }
+    auto mesh = std::make_unique<msh_Mesh>(1000, nodes, new bme_ElementData(grid->ConstGetElementData()), nullptr, 3);
+    auto faces = new msh_DFaceArray;
+    msh_DFace* a = faces->Append(new msh_DFace(low));
+    msh_DFace* b = faces->Append(new msh_DFace(high));
+    for (int e = 0; e < mesh->NumElements(); ++e) (XRange(*mesh, e).second <= 1.0 ? a : b)->Append(e, 0);
+    auto coedges = new msh_DCoedgeArray;
+    msh_DCoedge* seam = coedges->Append(new msh_DCoedge(nullptr));
+    for (int j = 0; j <= ny; ++j) seam->Nodes().push_back(2 + (nx + 1) * j);
+    mesh->SetDfl(faces);
+    mesh->SetDcel(coedges);
+    mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(mesh)));
+    history()->Reset();
+  }
+  // Every element is held by exactly the face on its side of x = 1, once.
+  void ExpectFacesHoldTheirElements() {
+    msh_Mesh const& mesh = Mesh();
+    std::vector<int> held(std::size_t(mesh.NumElements()), 0);
+    for (gml_FaceGI* face : {low, high}) {
+      msh_DFace const& d = *mesh.FindDFace(face);
+      for (int e : d.Elements()) {
+        ASSERT_GE(e, 0);
+        ASSERT_LT(e, mesh.NumElements());
+        ++held[std::size_t(e)];
+        std::pair<double, double> const x = XRange(mesh, e);
+        EXPECT_EQ(face == low, x.second <= 1.0) << e;
+      }
+    }
+    for (int e = 0; e < mesh.NumElements(); ++e) EXPECT_EQ(held[std::size_t(e)], 1) << e;
+  }
+  double Area() {
+    double area = 0;
+    for (int e = 0; e < Mesh().NumElements(); ++e) {
+      double const a = tst_SignedAreaXY(Mesh(), e);
+      EXPECT_GT(a, 0.0) << e;
+      area += a;
+    }
+    return area;
+  }
+  gml_FaceGI* low = nullptr;
+  gml_FaceGI* high = nullptr;
+};
+
+TEST_F(edt_NativeShellTest, SplitTrianglesStayOnTheFacesOfTheirQuads) {
+  for (std::vector<int> const picked : {std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}, std::vector<int>{1, 2, 6}}) {
+    SCOPED_TRACE(picked.size());
+    edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, picked);
+    EXPECT_EQ(Mesh().NumElements(), nx * ny + int(picked.size()));
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+    ExpectFacesHoldTheirElements();
+    ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+    EXPECT_EQ(Mesh().NumElements(), nx * ny);
+    ExpectFacesHoldTheirElements();
+  }
+}
+
+TEST_F(edt_NativeShellTest, CombinedQuadsTakeTheirFaceAndTheSeamIsNotCrossed) {
+  edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, {0, 1, 2, 3, 4, 5, 6, 7});
+  history()->Reset();
+  msh_Mesh const& split = Mesh();
+  // Triangles 2i, 2i + 1 come from quad i (along C0-C2: the first holds
+  // the quad's left side, the second its right side); quad 1 ends at the
+  // seam x = 1 and quad 2 starts there.
+  EXPECT_FALSE(edtK_MeshEditWork::CombineCrossesGeometricEdge(object.get(), ftr_OWNER_ID, split, 2, 3));
+  EXPECT_TRUE(edtK_MeshEditWork::CombineCrossesGeometricEdge(object.get(), ftr_OWNER_ID, split, 3, 4));
+  EXPECT_TRUE(edtK_MeshEditWork::CombineCrossesGeometricEdge(object.get(), ftr_OWNER_ID, split, 0, 5));
+  EXPECT_TRUE(edtK_MeshEditWork::AreAdjacentTris(split, 3, 4));
+  for (int pair = 0; pair < nx * ny; ++pair) {
+    edtK_MeshEditWork(&List()).CombineElements(object.get(), ftr_OWNER_ID, 0, 1);
+    EXPECT_EQ(Mesh().NumElements(), 2 * nx * ny - pair - 1);
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+    ExpectFacesHoldTheirElements();
+  }
+  for (int e = 0; e < Mesh().NumElements(); ++e) EXPECT_TRUE(edtK_MeshEditWork::IsQuadElement(Mesh(), e));
+  ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+  EXPECT_EQ(Mesh().NumElements(), nx * ny + 1);
+  ExpectFacesHoldTheirElements();
+}
+
 }  // namespace

@@ -705,9 +705,8 @@ def shoelace(points):
     return 0.5 * sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(points, points[1:] + points[:1]))
 
 
-class SplitElementTest(unittest.TestCase):
-    """splitElement on the shell mesh of a mesh-only part: each picked
-    quadrilateral becomes two triangles along its better diagonal."""
+class ShellPartCase(unittest.TestCase):
+    """A mesh-only part whose shell elements are made node by node."""
 
     def setUp(self):
         from part import ANALYTIC_RIGID_SURFACE, THREE_D
@@ -726,6 +725,11 @@ class SplitElementTest(unittest.TestCase):
         if label is None:
             return p.Element(nodes=nodes, elemShape=shape)
         return p.Element(nodes=nodes, elemShape=shape, label=label)
+
+
+class SplitElementTest(ShellPartCase):
+    """splitElement on the shell mesh of a mesh-only part: each picked
+    quadrilateral becomes two triangles along its better diagonal."""
 
     def refusal(self, **kwargs):
         with self.assertRaises(Exception) as caught:
@@ -862,6 +866,148 @@ class SplitElementTest(unittest.TestCase):
         self.assertEqual(p.elements[0].connectivity, (0, 1, 2))
         p.Set(name="N", nodes=p.nodes[0:2])
         self.assertEqual(self.refusal(elements=self.part().sets["N"]), "Error: Invalid elements.")
+
+
+def edge_counts(rows):
+    """How many elements use each corner edge."""
+    edges = {}
+    for r in rows:
+        for a, b in zip(r, r[1:] + r[:1]):
+            key = (min(a, b), max(a, b))
+            edges[key] = edges.get(key, 0) + 1
+    return edges
+
+
+class CombineElementTest(ShellPartCase):
+    """combineElement on the shell mesh of a mesh-only part: two adjacent
+    triangles become one quadrilateral."""
+
+    def tri(self, nodes, shape=None, label=None):
+        from meshEdit import TRI3
+        p = self.part()
+        picked = [p.nodes[k] for k in nodes]
+        if label is None:
+            return p.Element(nodes=picked, elemShape=shape if shape is not None else TRI3)
+        return p.Element(nodes=picked, elemShape=shape if shape is not None else TRI3, label=label)
+
+    def nodes(self, points):
+        for c in points:
+            self.part().Node(coordinates=c)
+
+    def refusal(self, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            self.part().combineElement(**kwargs)
+        return str(caught.exception)
+
+    def test_two_triangles_become_a_quad_that_keeps_sets_and_undoes(self):
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)))
+        self.tri((0, 1, 2), label=5)
+        self.tri((0, 2, 3), label=9)
+        p = self.part()
+        p.Set(name="Both", elements=p.elements)
+        p.Set(name="One", elements=p.elements[1:2])
+        p.Surface(name="S", side1Elements=p.elements)
+        p = self.part()
+        p.combineElement(elements=p.elements)
+        p = self.part()
+        # t1 = (0, 1, 2) shares its edge 2-0 with t2 = (0, 2, 3): (u, q, v, p) = (2, 3, 0, 1).
+        self.assertEqual([(e.label, e.type, e.connectivity) for e in p.elements], [(5, "S4R", (2, 3, 0, 1))])
+        xyz = [n.coordinates for n in p.nodes]
+        self.assertEqual(shoelace([xyz[k] for k in p.elements[0].connectivity]), 1.0)
+        self.assertEqual([e.label for e in p.sets["Both"].elements], [5])
+        self.assertEqual(len(p.sets["One"].elements), 0)
+        self.assertEqual(([e.label for e in p.surfaces["S"].elements], [str(k) for k in p.surfaces["S"].sides]),
+                         ([5], ["SIDE1"]))
+        self.assertEqual(p._getUndoRedo, (True, "Combine elements", False, ""))
+        p.undoMeshEdit()
+        p = self.part()
+        self.assertEqual([(e.label, e.connectivity) for e in p.elements], [(5, (0, 1, 2)), (9, (0, 2, 3))])
+        self.assertEqual([e.label for e in p.sets["One"].elements], [9])
+        self.assertEqual(sorted(e.label for e in p.surfaces["S"].elements), [5, 9])
+        p.redoMeshEdit()
+        self.assertEqual([e.connectivity for e in self.part().elements], [(2, 3, 0, 1)])
+
+    def test_strips_of_every_size_combine_pair_by_pair(self):
+        for n in range(2, 13):
+            with self.subTest(n=n):
+                self.setUp()
+                # A skewed strip of n cells, each cut into two triangles.
+                self.nodes([(i + 0.1 * j * i, j * (1 + 0.05 * i), 0) for j in range(2) for i in range(n + 1)])
+                for i in range(n):
+                    a, b, c, d = i, i + 1, n + 2 + i, n + 1 + i
+                    self.tri((a, b, c))
+                    self.tri((a, c, d))
+                p = self.part()
+                xyz = [q.coordinates for q in p.nodes]
+                area = sum(shoelace([xyz[k] for k in e.connectivity]) for e in p.elements)
+                for i in range(n):
+                    p = self.part()
+                    # The two triangles of the next cell are always the first two.
+                    p.combineElement(elements=p.elements[0:2])
+                p = self.part()
+                rows = [e.connectivity for e in p.elements]
+                self.assertEqual([len(r) for r in rows], [4] * n)
+                self.assertEqual(len(p.nodes), 2 * (n + 1))
+                self.assertAlmostEqual(sum(shoelace([xyz[k] for k in r]) for r in rows), area, places=12)
+                self.assertTrue(all(shoelace([xyz[k] for k in r]) > 0 for r in rows))
+                edges = edge_counts(rows)
+                self.assertEqual(sorted(edges.values()), [1] * (2 * n + 2) + [2] * (n - 1))
+                for i in range(n):
+                    p.undoMeshEdit()
+                    p = self.part()
+                self.assertEqual(len(p.elements), 2 * n)
+
+    def test_second_order_triangles_drop_the_shared_midside_node(self):
+        from meshEdit import TRI6
+        # Corners 0..3 of the unit square, midside nodes 4..8; 8 is on the diagonal 0-2.
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0),
+                    (0.5, 0, 0), (1, 0.5, 0), (0.5, 1, 0), (0, 0.5, 0), (0.5, 0.5, 0)))
+        self.tri((0, 1, 2, 4, 5, 8), TRI6)
+        self.tri((0, 2, 3, 8, 6, 7), TRI6)
+        p = self.part()
+        p.combineElement(elements=p.elements)
+        p = self.part()
+        self.assertEqual(len(p.nodes), 8)
+        (quad,) = p.elements
+        c = quad.connectivity
+        self.assertEqual(len(c), 8)
+        xyz = [n.coordinates for n in p.nodes]
+        self.assertEqual(shoelace([xyz[k] for k in c[:4]]), 1.0)
+        for k in range(4):
+            a, b = xyz[c[k]], xyz[c[(k + 1) % 4]]
+            self.assertEqual(xyz[c[4 + k]], tuple((u + v) / 2 for u, v in zip(a, b)))
+        self.part().undoMeshEdit()
+        self.assertEqual(len(self.part().nodes), 9)
+
+    def test_refusals_leave_the_mesh_and_history(self):
+        from meshEdit import QUAD4, TRI6
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0), (5, 5, 0), (6, 5, 0),
+                    (5, 6, 0), (0.5, 0, 0), (1, 0.5, 0), (0.5, 0.5, 0)))
+        self.tri((0, 1, 2))                      # 0
+        self.tri((0, 3, 2))                      # 1: turned over against 0
+        self.tri((6, 7, 8))                      # 2: far away
+        p = self.part()
+        p.Element(nodes=[p.nodes[k] for k in (1, 4, 5, 2)], elemShape=QUAD4)  # 3
+        self.tri((0, 1, 2, 9, 10, 11), TRI6)     # 4: second order on 0's corners
+        p = self.part()
+        e = p.elements
+        rows = [
+            (dict(elements=e[0:1]), None),
+            (dict(elements=(e[3], e[0])), "The selected element is not a tri.\n"),
+            (dict(elements=(e[0], e[3])), "The selected element is not a tri.\n"),
+            (dict(elements=(e[0], e[2])), "Two adjacent tri elements must be selected.\n"),
+            (dict(elements=(e[1], e[4])), "The selected elements cannot be combined.\nThey are of different order."),
+            (dict(elements=(e[0], e[1])), "The selected elements cannot be combined.\nThey are have inconsistent normals."),
+        ]
+        before = ([x.connectivity for x in p.elements], len(p.nodes), p._getUndoRedo)
+        for kwargs, text in rows:
+            with self.subTest(text=text):
+                if text is None:
+                    self.assertIsNone(self.part().combineElement(**kwargs))
+                else:
+                    self.assertEqual(self.refusal(**kwargs), text)
+                p = self.part()
+                self.assertEqual(([x.connectivity for x in p.elements], len(p.nodes), p._getUndoRedo), before)
 
 
 class GeometryProjectionTest(unittest.TestCase):
@@ -1009,6 +1155,53 @@ class RealPartMeshTest(unittest.TestCase):
                 self.assertEqual(self.refusal(call, **kwargs), text)
                 p = self.part()
                 self.assertEqual((len(p.nodes), len(p.elements)), count)
+
+
+class GeneratedElementEditTest(unittest.TestCase):
+    """splitElement and combineElement on meshes generated on CAD-made
+    parts: hexahedra of mal_tige and of a box, and the skin quadrilaterals
+    the box's skin builds, are refused with their texts and left as they
+    were."""
+
+    def setUp(self):
+        self.model = fresh_model("Generated")
+
+    def refusal(self, call, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            call(**kwargs)
+        return str(caught.exception)
+
+    def test_solid_elements_and_skin_quads_are_refused_unchanged(self):
+        tige = self.model.Part(name="Tige")
+        tige.ImportGeometry(fileName=TIGE)
+        tige.generateMesh()
+        box = self.model.Part(name="Box")
+        box.ImportGeometry(fileName=BOX)
+        box.Skin(name="S", faces=box.faces.findAt(((0.0, 1.0, 1.5),)))
+        box.generateMesh()
+        quads = "This function requires that you specify four- or eight-noded quads.\n"
+        not_tri = "The selected element is not a tri.\n"
+        for name in ("Tige", "Box"):
+            p = self.model.parts[name]
+            solids = tuple(e for e in p.elements if len(e.connectivity) == 8)[0:2]
+            skins = tuple(e for e in p.elements if len(e.connectivity) == 4)[0:2]
+            self.assertEqual(len(solids), 2)
+            rows = [(p.splitElement, solids, quads), (p.combineElement, solids, not_tri)]
+            if name == "Box":
+                self.assertEqual(len(skins), 2)
+                rows += [(p.splitElement, skins, "A reinforcement quad cannot be split into two tri elements.\n"),
+                         (p.combineElement, skins, not_tri)]
+            before = ([e.connectivity for e in p.elements], [n.coordinates for n in p.nodes])
+            volume, corner = volume_and_min_corner(p) if name == "Tige" else (None, None)
+            for call, picked, text in rows:
+                with self.subTest(part=name, text=text, picked=len(picked[0].connectivity)):
+                    self.assertEqual(self.refusal(call, elements=picked), text)
+                    p = self.model.parts[name]
+                    self.assertEqual(([e.connectivity for e in p.elements], [n.coordinates for n in p.nodes]),
+                                     before)
+                    self.assertFalse(p._getUndoRedo[0])
+            if name == "Tige":
+                self.assertEqual(volume_and_min_corner(self.model.parts[name]), (volume, corner))
 
 
 class MeshEditOptionsTest(unittest.TestCase):

@@ -12,6 +12,7 @@
 #include "cmdC_WIP.h"
 #include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditWork.h"
+#include "gme_MeshEditor.h"
 #include "edtK_NodeProjection.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
@@ -167,7 +168,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"splitElement", OMU_METHOD(edtK_MeshEditFragment, SplitElement), 0, elementsArgs,
      "Splits quadrilaterals into triangles."},
     EDT_METHOD("splitMeshEdge", splitEdgeArgs, "Splits a mesh element edge."),
-    EDT_METHOD("combineElement", elementsArgs, "Combines two triangles into a quadrilateral."),
+    {"combineElement", OMU_METHOD(edtK_MeshEditFragment, CombineElement), 0, elementsArgs,
+     "Combines two triangles into a quadrilateral."},
     EDT_METHOD("swapMeshEdge", edgeArgs, "Swaps the diagonal between two triangles."),
     EDT_METHOD("orientElements", orientArgs, "Gives stacked elements one stack direction."),
     {"adjustMidsideNode", OMU_METHOD(edtK_MeshEditFragment, AdjustMidsideNode), 0, midsideArgs,
@@ -437,13 +439,43 @@ omu_Primitive* edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
       int const shape = k.Topology().Shape();
       v = (shape == shp_Quad4 && k.NumNodesPerElement() == 4) || (shape == shp_Quad8 && k.NumNodesPerElement() == 8);
       if (v && std::strncmp(k.GetElemType(), "GK", 2) == 0) Throw(edtK_SplitGasketQuadMsg);
-      if (v && object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND)
-        NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+      if (v && edtK_MeshEditWork::IsReinforcementElement(*mesh, e)) Throw(edtK_SplitReinforcementQuadMsg);
     }
     if (v) quads.push_back(e);
   }
   if (quads.empty()) Throw(edtK_NeedQuad4Or8Msg);
   edtK_MeshEditWork(list_).SplitElements(object_, key, quads);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "elements", 2, hits);
+  if (hits.NumCompositeHits() == 0) return nullptr;
+  gdy_CompositeHit const& hit = *hits.GetCompositeHit(0);
+  std::vector<int> const picked = hit.Numbers();
+  if (picked.size() < 2) return nullptr;
+  CheckPOAndThrowErrors(object_, true);
+  CheckInstanceEditable(&hit);
+  int const key = hit.InstanceId();
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  int const first = picked[0], second = picked[1];
+  for (int e : {first, second}) {
+    int const kind = edtK_MeshEditWork::GetElementShapeKind(*mesh, e);
+    if (kind != 3 && kind != 4) Throw(edtK_NotATriMsg);
+    if (edtK_MeshEditWork::IsReinforcementElement(*mesh, e)) Throw(edtK_CombineReinforcementMsg);
+  }
+  if (!edtK_MeshEditWork::AreAdjacentTris(*mesh, first, second)) Throw(edtK_NeedTwoAdjacentTrisMsg);
+  if (edtK_MeshEditWork::GetElementShapeKind(*mesh, first) != edtK_MeshEditWork::GetElementShapeKind(*mesh, second))
+    Throw(edtK_CombineDifferentOrderMsg);
+  if (object_->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND) {
+    if (gme_MeshEditor::TrisHaveInconsistentNormals(*mesh, first, second)) Throw(edtK_CombineInconsistentNormalsMsg);
+  } else if (edtK_MeshEditWork::CombineCrossesGeometricEdge(object_, key, *mesh, first, second)) {
+    Throw(edtK_CombineAcrossGeomEdgeMsg);
+  }
+  edtK_MeshEditWork(list_).CombineElements(object_, key, first, second);
   return nullptr;
 }
 

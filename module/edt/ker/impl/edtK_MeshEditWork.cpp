@@ -702,8 +702,7 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
   if (!list_ || quads.empty()) return;
   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
   if (!mesh) return;
-  if (mesh->Origin() != gme_Mesh::Orphan)
-    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+  bool const native = mesh->Origin() == gme_Mesh::Native;
   bme_ElementData const& data = mesh->ConstGetElementData();
   int const numElements = data.NumElements();
   // Groups by order, taken in the order of their first pick.
@@ -771,10 +770,17 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
       }
       if (!news.empty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 4, news, 1, 1000);
     }
+    if (native) {
+      std::vector<int> news(2 * n);
+      for (std::size_t i = 0; i < 2 * n; ++i) news[i] = first + int(i);
+      if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, order, 1, news, 2,
+                                                                                        newNodes))
+        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+    }
     gdy_BitVecCompHit gone(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
     for (int q : quads) gone.AddHit(q);
     SetHits(gdy_CompositeHitSet());
-    DeleteElementsOfHit(object, mesh.get(), gone, false, false);
+    DeleteElementsOfHit(object, mesh.get(), gone, false, native);
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
@@ -785,4 +791,70 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
   mesh->SetNewestElemIndices(mesh->NumElements() - made, made);
   mesh->SetNewestNodeIndices(numNodes, added);
   mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+int edtK_MeshEditWork::GetElementShapeKind(gme_Mesh const& mesh, int element) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  if (element < 0 || element >= data.NumElements()) return 0;
+  return data.Topology(element).TopologyCode();
+}
+
+bool edtK_MeshEditWork::IsQuadElement(gme_Mesh const& mesh, int element) {
+  int const kind = GetElementShapeKind(mesh, element);
+  return kind == 5 || kind == 6;
+}
+
+bool edtK_MeshEditWork::IsGasketElement(gme_Mesh const& mesh, int element) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  if (element < 0 || element >= data.NumElements()) return false;
+  return std::strncmp(data.GetClass(element)->GetElemType(), "GK", 2) == 0;
+}
+
+bool edtK_MeshEditWork::IsReinforcementElement(gme_Mesh const& mesh, int element) {
+  gme_ReinforcementData const* data = mesh.GetReinforcements();
+  return data && data->IsReinforcementElement(element);
+}
+
+bool edtK_MeshEditWork::AreAdjacentTris(gme_Mesh const& mesh, int first, int second) {
+  int edge = 0, other = 0;
+  return gme_MeshEditor::GetTriAdjacencyInfo(mesh, first, second, edge, other);
+}
+
+bool edtK_MeshEditWork::CombineCrossesGeometricEdge(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh,
+                                                    int first, int second) {
+  int edge = 0, other = 0;
+  if (!gme_MeshEditor::GetTriAdjacencyInfo(mesh, first, second, edge, other)) return true;
+  int const* a = mesh.ConstGetElementData().Connectivity(first);
+  return !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(object, key, a[edge],
+                                                                                      a[(edge + 1) % 3]);
+}
+
+void edtK_MeshEditWork::CombineElements(ftr_PrimaryObject* object, int key, int first, int second) {
+  if (!list_ || !ftr_ConstGetGmeMesh(*list_, key)) return;
+  gdy_BitVecCompHit pair(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
+  pair.AddHit(first);
+  pair.AddHit(second);
+  gdy_CompositeHitSet picks;
+  picks.AddCompositeHit(pair.Copy());
+  SetHits(picks);
+  EditEachHit("Combine elements", [&](gme_Mesh& mesh, gdy_CompositeHit const& hit) {
+    int const quad = gme_MeshEditor(list_).CreateQuadToReplaceTris(mesh, first, second);
+    if (quad < 0) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NeedTwoAdjacentTrisMsg)));
+    mesh.UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
+    // Sets and surfaces that held both triangles (faces) hold the quadrilateral.
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1003))
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, {first, second}, 2, {quad}, 1, 1003);
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1002))
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, {first * 8, second * 8}, 2, {quad * 8}, 1, 1002);
+    bool const native = mesh.Origin() == gme_Mesh::Native;
+    if (native && !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(
+                      mesh, {first}, 1, {quad}, 1, {}))
+      NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+    // The shared edge's midside node is used by no element once they go.
+    DeleteElementsOfHit(object, &mesh, hit, true, native);
+    mesh.SetEdited(true);
+    mesh.ClearQualityEvaluator();
+    mesh.SetNewestElemIndices(mesh.NumElements() - 1, 1);
+  });
+  SetHits(gdy_CompositeHitSet());
 }

@@ -1,5 +1,7 @@
 #include "edtK_NativeMeshQuery.h"
 
+#include <algorithm>
+
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
@@ -137,5 +139,75 @@ bool edtK_NativeMeshQueryTool::ProjectNodeToGeom(ftr_PrimaryObject const* object
   px = out[0];
   py = out[1];
   pz = out[2];
+  return true;
+}
+
+bool edtK_NativeMeshQueryTool::RemovableMeshEdge(ftr_PrimaryObject const* object, int key, int first,
+                                                 int second) const {
+  if (!object) return true;
+  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
+  if (!data) return true;
+  auto const* stored = dynamic_cast<mes_EvaluatedMesh const*>(data);
+  std::shared_ptr<gme_Mesh const> const handle = stored ? stored->SharedMesh() : data->MeshHandle();
+  auto const* native = dynamic_cast<msh_Mesh const*>(handle.get());
+  msh_DCoedgeArray const* coedges = native ? native->Dcel() : nullptr;
+  if (!coedges) return true;
+  for (int i = 0; i < coedges->NumDEntities(); ++i) {
+    std::vector<int> const& nodes = coedges->Get(i).Nodes();
+    for (std::size_t k = 1; k < nodes.size(); ++k)
+      if ((nodes[k - 1] == first && nodes[k] == second) || (nodes[k - 1] == second && nodes[k] == first))
+        return false;
+  }
+  return true;
+}
+
+bool edtK_NativeMeshQueryTool::AssociateNewElements(gme_Mesh& mesh, std::vector<int> const& olds, int oldWidth,
+                                                    std::vector<int> const& news, int newWidth,
+                                                    std::vector<int> const& nodes) const {
+  hosts_.reset();
+  auto* native = dynamic_cast<msh_Mesh*>(&mesh);
+  if (!native || oldWidth < 1 || newWidth < 1) return true;
+  std::size_t const rows = olds.size() / std::size_t(oldWidth);
+  if (news.size() != rows * std::size_t(newWidth) || (!nodes.empty() && nodes.size() != rows)) return false;
+  // Row of each element that is a row's first old one (-1: none).
+  std::vector<int> row(std::size_t(mesh.NumElements()), -1);
+  for (std::size_t r = 0; r < rows; ++r) {
+    int const e = olds[r * std::size_t(oldWidth)];
+    if (e < 0 || e >= mesh.NumElements()) return false;
+    row[std::size_t(e)] = int(r);
+  }
+  auto rowOf = [&](int e) { return e >= 0 && std::size_t(e) < row.size() ? row[std::size_t(e)] : -1; };
+  if (msh_DFaceArray* faces = native->Dfl())
+    for (int i = 0; i < faces->NumDEntities(); ++i) {
+      msh_DFace& face = faces->Get(i);
+      std::size_t const held = face.Elements().size();
+      for (std::size_t k = 0; k < held; ++k) {
+        int const r = rowOf(face.Elements()[k]);
+        if (r < 0) continue;
+        unsigned char const code = face.FaceCodes().size() > k ? face.FaceCodes()[k] : 0;
+        for (int j = 0; j < newWidth; ++j)
+          if (int const e = news[std::size_t(r) * std::size_t(newWidth) + std::size_t(j)]; e >= 0) face.Append(e, code);
+        int const node = nodes.empty() ? -1 : nodes[std::size_t(r)];
+        if (node < 0 || node >= mesh.NumNodes()) continue;
+        face.Nodes().push_back(node);
+        // The new node goes onto the face.
+        double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(node) * 3;
+        double on[3] = {p[0], p[1], p[2]};
+        if (face.GFace() && msh_ClosestPointOnShape(face.GFace()->Shape(), p, on)) std::copy(on, on + 3, p);
+      }
+    }
+  if (msh_DCellArray* cells = native->Dcl())
+    for (int i = 0; i < cells->NumDEntities(); ++i) {
+      msh_DCell& cell = cells->Get(i);
+      std::size_t const held = cell.Elements().size();
+      for (std::size_t k = 0; k < held; ++k) {
+        int const r = rowOf(cell.Elements()[k]);
+        if (r < 0) continue;
+        for (int j = 0; j < newWidth; ++j)
+          if (int const e = news[std::size_t(r) * std::size_t(newWidth) + std::size_t(j)]; e >= 0)
+            cell.Elements().push_back(e);
+        if (!nodes.empty() && nodes[std::size_t(r)] >= 0) cell.Nodes().push_back(nodes[std::size_t(r)]);
+      }
+    }
   return true;
 }
