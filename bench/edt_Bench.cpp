@@ -1,7 +1,8 @@
 // Node edits (merging every node of a mesh with a duplicated interface,
 // deleting and offsetting 1 per cent of the nodes, projecting every node
 // onto a cylinder face), offset layers from a sheet, wrapping a sheet onto
-// a cylinder, splitting every quadrilateral of a sheet, and deleting elements
+// a cylinder, splitting every quadrilateral of a sheet, combining two of its
+// triangles into a quadrilateral, and deleting elements
 // of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
 // elements, with an element set of every tenth element) through the edit
 // frame, as deleteElement does: the working copy, the backup, the removal
@@ -233,6 +234,42 @@ void SplitEveryQuad(benchmark::State& state, bool undo, bool cold = false) {
   state.SetItemsProcessed(state.iterations() * mesh->NumElements());
 }
 
+// combineElement of the two triangles of one cell of a sheet of n
+// triangles (n/2 cut squares, an element set of every tenth triangle): one
+// quadrilateral appended, the pair deleted, the set renumbered. Items:
+// elements of the sheet; the time is that of one edit.
+void CombineOnePair(benchmark::State& state, bool undo, bool cold = false) {
+  Up();
+  int const side = int(std::lround(std::sqrt(double(state.range(0)) / 2)));
+  std::shared_ptr<gme_Mesh const> tris;
+  {
+    ftr_PrimaryObject maker(cow_String("Sheet"), ftr_ORPHAN_MESH_PART_KIND);
+    ftr_FeatureList& list = maker.GetFeatureList();
+    mes_SetMesh(list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_QuadBlock(side, side)));
+    std::vector<int> quads(std::size_t(side) * std::size_t(side));
+    for (std::size_t e = 0; e < quads.size(); ++e) quads[e] = int(e);
+    edtK_MeshEditWork(&list).SplitElements(&maker, ftr_OWNER_ID, quads);
+    tris = std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
+  }
+  cow_List<rgnF_MeshRecord> tenth;
+  for (int e = 0; e < tris->NumElements(); e += 10) tenth.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
+  rgnF_MeshSet* set = nullptr;
+  NodeEdit(state, tris, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    state.PauseTiming();
+    if (!set) {
+      set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
+      work.FeatureList()->RegenerateFeatureAndAppend(set);
+    }
+    set->ReplaceSetData(tenth);
+    state.ResumeTiming();
+    work.CombineElements(&object, ftr_OWNER_ID, 0, 1);
+  }, cold);
+  state.SetItemsProcessed(state.iterations() * tris->NumElements());
+}
+
+void CombineUndoOn(benchmark::State& s) { CombineOnePair(s, true); }
+void CombineUndoOff(benchmark::State& s) { CombineOnePair(s, false); }
+void CombineUndoOnCold(benchmark::State& s) { CombineOnePair(s, true, true); }
 void SplitUndoOn(benchmark::State& s) { SplitEveryQuad(s, true); }
 void SplitUndoOff(benchmark::State& s) { SplitEveryQuad(s, false); }
 void SplitUndoOnCold(benchmark::State& s) { SplitEveryQuad(s, true, true); }
@@ -273,6 +310,9 @@ BENCHMARK(OffsetUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchma
 BENCHMARK(SplitUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CombineUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CombineUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CombineUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WrapUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WrapUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProjectUndoOn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
