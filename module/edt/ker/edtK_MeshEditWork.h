@@ -181,6 +181,38 @@ public:
   // around its nodes (the edges' nodes).
   void CollectMidsideNodesAroundPivots(gdy_CompositeHitSet const& picks, gdy_CompositeHitSet& out) const;
 
+  // Element-edge queries on an edge code (element * 32 + face * 4 + edge)
+  // of the mesh. The edge's nodes are (end, end) or (end, midside, end);
+  // false for a code outside the mesh's elements or their edges.
+  static bool GetEdgeHitNodes(gme_Mesh const& mesh, int code, int nodes[3], int& count, int& element);
+  static bool GetEdgeEndNodes(gme_Mesh const& mesh, int code, int& first, int& second);
+  // The same, exchanged unless `keepOrder`.
+  static bool GetOrderedEdgeEndNodes(gme_Mesh const& mesh, int code, int& first, int& second, bool keepOrder);
+  // The elements whose corner edges include the edge's ends, the picked
+  // element first: whether all are triangles, all quadrilaterals, only
+  // triangles and quadrilaterals, of both orders, and how many.
+  struct EdgeNeighbours {
+    bool allTris = true, allQuads = true, onlyTrisAndQuads = true, mixedOrder = false;
+    int count = 0;
+    std::vector<int> elements;
+  };
+  static EdgeNeighbours ClassifyElementsAroundEdge(gme_Mesh const& mesh, int code);
+  // Shared by exactly two triangles (of one order or not: `mixedOrder`).
+  static bool IsSwappableEdge(gme_Mesh const& mesh, int code, bool& mixedOrder);
+  static bool IsEdgeOfTrisOrQuads(gme_Mesh const& mesh, int code, bool& mixedOrder);
+  // A mesh of triangles only whose every element shares the edge.
+  static bool CollapseDeletesMesh(gme_Mesh const& mesh, int code);
+  // The edge parameter runs from 0 at the end of the lower node index to 1
+  // at the other, along the straight pieces end-midside-end of a
+  // second-order edge as a fraction of their length. The pick point's
+  // parameter (projected, not clamped) and its projection; false (0) for a
+  // code that is not an edge of the mesh.
+  static bool GetEdgeSplitParameter(gme_Mesh const& mesh, int code, Point const& pick, Point& point,
+                                    double& parameter);
+  static bool GetEdgePointAtParameter(gme_Mesh const& mesh, int code, double parameter, Point& point);
+  // The pick's parameter below 0.01 or above 0.99.
+  static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
+
   // The component a node lies on, as the native-mesh query tool knows it.
   static brp_NodeGcRelation GetNodeGcRelation(ftr_PrimaryObject const* object, int key, int node);
   static void GetNodeGcRelations(ftr_PrimaryObject const* object, int key, cow_List<int> const& nodes,

@@ -19,6 +19,7 @@
 #include "edtK_MeshEditUndo.h"
 #include "ftr_OwnerId.h"
 #include "gme_MeshEditor.h"
+#include "gsl_Util.h"
 #include "gme_MidNodePosController.h"
 #include "gml_GeometricModel.h"
 #include "edtK_MeshEditToolset.h"
@@ -857,4 +858,178 @@ void edtK_MeshEditWork::CombineElements(ftr_PrimaryObject* object, int key, int 
     mesh.SetNewestElemIndices(mesh.NumElements() - 1, 1);
   });
   SetHits(gdy_CompositeHitSet());
+}
+
+bool edtK_MeshEditWork::GetEdgeHitNodes(gme_Mesh const& mesh, int code, int nodes[3], int& count, int& element) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  if (code < 0 || code / 32 >= data.NumElements()) return false;
+  element = code / 32;
+  int const face = (code / 4) % 8, edge = code % 4;
+  shp_Topology const& topology = data.Topology(element);
+  if (face >= std::max(topology.NumFaces(), 1) || edge >= topology.NumFaceEdges(face)) return false;
+  int out[3] = {-1, -1, -1};
+  count = topology.EdgeConnectivity(data.Connectivity(element), face, edge, out);
+  if (count != 2 && count != 3) return false;
+  // Corners first in the topology; the list reads end, midside, end.
+  nodes[0] = out[0];
+  nodes[1] = count == 3 ? out[2] : out[1];
+  nodes[2] = count == 3 ? out[1] : -1;
+  return true;
+}
+
+bool edtK_MeshEditWork::GetEdgeEndNodes(gme_Mesh const& mesh, int code, int& first, int& second) {
+  int nodes[3], count = 0, element = 0;
+  if (!GetEdgeHitNodes(mesh, code, nodes, count, element)) return false;
+  first = nodes[0];
+  second = nodes[count - 1];
+  return true;
+}
+
+bool edtK_MeshEditWork::GetOrderedEdgeEndNodes(gme_Mesh const& mesh, int code, int& first, int& second,
+                                               bool keepOrder) {
+  if (!GetEdgeEndNodes(mesh, code, first, second)) return false;
+  if (!keepOrder) std::swap(first, second);
+  return true;
+}
+
+edtK_MeshEditWork::EdgeNeighbours edtK_MeshEditWork::ClassifyElementsAroundEdge(gme_Mesh const& mesh, int code) {
+  EdgeNeighbours out;
+  int a = 0, b = 0;
+  if (!GetEdgeEndNodes(mesh, code, a, b)) return out;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  int const picked = code / 32;
+  out.elements.push_back(picked);
+  // One sweep over the elements for those with a corner edge a-b.
+  for (int e = 0; e < data.NumElements(); ++e) {
+    if (e == picked) continue;
+    shp_Topology const& topology = data.Topology(e);
+    int const* conn = data.Connectivity(e);
+    int const corners = topology.NumCorners();
+    bool hasA = false, hasB = false;
+    for (int k = 0; k < corners; ++k) {
+      hasA = hasA || conn[k] == a;
+      hasB = hasB || conn[k] == b;
+    }
+    if (!hasA || !hasB) continue;
+    for (int edge = 0; edge < topology.NumEdges(); ++edge) {
+      unsigned char const* local = topology.EdgeNodes(edge);
+      int const u = conn[local[0]], v = conn[local[1]];
+      if ((u == a && v == b) || (u == b && v == a)) {
+        out.elements.push_back(e);
+        break;
+      }
+    }
+  }
+  out.count = int(out.elements.size());
+  bool first = false, second = false;
+  for (int e : out.elements) {
+    int const kind = GetElementShapeKind(mesh, e);
+    if (kind == 3 || kind == 4) out.allQuads = false;
+    else if (kind == 5 || kind == 6) out.allTris = false;
+    else {
+      out.allTris = out.allQuads = out.onlyTrisAndQuads = false;
+      break;
+    }
+    (kind == 3 || kind == 5 ? first : second) = true;
+  }
+  out.mixedOrder = first && second;
+  return out;
+}
+
+bool edtK_MeshEditWork::IsSwappableEdge(gme_Mesh const& mesh, int code, bool& mixedOrder) {
+  EdgeNeighbours const n = ClassifyElementsAroundEdge(mesh, code);
+  mixedOrder = n.mixedOrder;
+  return n.allTris && n.count == 2;
+}
+
+bool edtK_MeshEditWork::IsEdgeOfTrisOrQuads(gme_Mesh const& mesh, int code, bool& mixedOrder) {
+  EdgeNeighbours const n = ClassifyElementsAroundEdge(mesh, code);
+  mixedOrder = n.mixedOrder;
+  return n.count > 0 && n.onlyTrisAndQuads;
+}
+
+bool edtK_MeshEditWork::CollapseDeletesMesh(gme_Mesh const& mesh, int code) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  for (int c = 0; c < data.NumClasses(); ++c) {
+    int const kind = data.Class(c).Topology().TopologyCode();
+    if (kind != 3 && kind != 4) return false;
+  }
+  EdgeNeighbours const n = ClassifyElementsAroundEdge(mesh, code);
+  return n.count > 0 && n.count == data.NumElements();
+}
+
+namespace {
+using EdgePoint = edtK_MeshEditWork::Point;
+double Distance(EdgePoint const& a, EdgePoint const& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+// The foot of p on the line through a and b (a when they coincide).
+EdgePoint Foot(EdgePoint const& a, EdgePoint const& b, EdgePoint const& p) {
+  double const d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  double const dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  double const t = dd > 0 ? ((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd : 0.0;
+  return {a[0] + t * d[0], a[1] + t * d[1], a[2] + t * d[2]};
+}
+// The edge's points from the end of the lower node index: e0, m, e1 (m
+// unused for a two-node edge); false when not an edge.
+bool OrderedEdgePoints(gme_Mesh const& mesh, int code, EdgePoint pts[3], int& count) {
+  int nodes[3], element = 0;
+  if (!edtK_MeshEditWork::GetEdgeHitNodes(mesh, code, nodes, count, element)) return false;
+  int const last = count - 1;
+  if (nodes[last] < nodes[0]) std::swap(nodes[0], nodes[last]);
+  bme_NodeData const& data = mesh.ConstGetNodeData();
+  for (int k = 0; k < count; ++k) {
+    double const* c = data.Coords(nodes[k]);
+    pts[k] = {c[0], c[1], c[2]};
+  }
+  return true;
+}
+}  // namespace
+
+bool edtK_MeshEditWork::GetEdgeSplitParameter(gme_Mesh const& mesh, int code, Point const& pick, Point& point,
+                                              double& parameter) {
+  parameter = 0.0;
+  EdgePoint p[3];
+  int count = 0;
+  if (!OrderedEdgePoints(mesh, code, p, count)) return false;
+  if (count == 2) {
+    point = Foot(p[0], p[1], pick);
+    double const length = Distance(p[0], p[1]);
+    parameter = length > 0 ? Distance(p[0], point) / length : 0.0;
+    return true;
+  }
+  double const first = Distance(p[0], p[1]), total = first + Distance(p[1], p[2]);
+  if (total <= 0) return true;
+  point = Foot(p[0], p[1], pick);
+  if (std::abs(Distance(p[0], point) + Distance(point, p[1]) - first) < gsl_Util::DistanceResolution()) {
+    parameter = Distance(p[0], point) / total;
+    return true;
+  }
+  point = Foot(p[1], p[2], pick);
+  parameter = (first + Distance(p[1], point)) / total;
+  return true;
+}
+
+bool edtK_MeshEditWork::GetEdgePointAtParameter(gme_Mesh const& mesh, int code, double parameter, Point& point) {
+  EdgePoint p[3];
+  int count = 0;
+  if (!OrderedEdgePoints(mesh, code, p, count)) return false;
+  auto along = [&](EdgePoint const& a, EdgePoint const& b, double t) {
+    point = {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+  };
+  if (count == 2) {
+    along(p[0], p[1], parameter);
+    return true;
+  }
+  double const first = Distance(p[0], p[1]), second = Distance(p[1], p[2]), total = first + second;
+  if (total > 0 && first / total > parameter) along(p[0], p[1], parameter * total / first);
+  else along(p[1], p[2], second > 0 ? (parameter * total - first) / second : 0.0);
+  return true;
+}
+
+bool edtK_MeshEditWork::IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick) {
+  Point point{};
+  double parameter = 0;
+  GetEdgeSplitParameter(mesh, code, pick, point, parameter);
+  return parameter < 0.01 || parameter > 0.99;
 }
