@@ -213,6 +213,15 @@ public:
   // The pick's parameter below 0.01 or above 0.99.
   static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
 
+  // What the node-edit dialog shows of the picked nodes of the first
+  // composite hit's key: `count` nodes, the first one's label; its
+  // coordinates (`first`), the centroid of the nodes (`centre`) and their
+  // extent along each axis (`extent`, 0 for one node), in global
+  // coordinates through the instance's placement, then in the system's
+  // (null: none). False without picked nodes of a mesh.
+  bool GetCoordSummary(gdy_CompositeHitSet const& hits, ftr_Transform const* placement, dtu_DatumCsys const* csys,
+                       Point& first, Point& centre, Point& extent, int& count, int& label) const;
+
   // The component a node lies on, as the native-mesh query tool knows it.
   static brp_NodeGcRelation GetNodeGcRelation(ftr_PrimaryObject const* object, int key, int node);
   static void GetNodeGcRelations(ftr_PrimaryObject const* object, int key, cow_List<int> const& nodes,

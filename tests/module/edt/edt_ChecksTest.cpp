@@ -3,9 +3,11 @@
 // thrown from the Fragment's source with its line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "edtK_EditNodeSelection.h"
 #include "edtK_MeshEditFragment.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -14,6 +16,8 @@
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
 #include "nex_Exception.h"
+#include "omu_PrimTuple.h"
+#include "omu_Shortcut.h"
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
 
@@ -116,6 +120,62 @@ TEST(edt_Checks, InvalidEntitiesNameTheirKind) {
   EXPECT_EQ(text(2), "Error: Invalid elements.");
   EXPECT_EQ(text(3), "");
   EXPECT_EQ(text(0), "");
+}
+
+
+// "_getEditNodeCoords" of a part and of the assembly, read through the
+// Fragment: the first node's label, the count, the centroid and extent of
+// the selected nodes in the chosen system, then 1 or 2; None without a
+// selection or when it lies on the wrong object.
+std::vector<double> EditNodeCoords(ftr_PrimaryObject* object) {
+  edtK_MeshEditFragment fragment;
+  omu_Shortcut const path(omu_SimpleDictShortcutImpl(
+      omu_Shortcut(omu_SimpleMemShortcutImpl(omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")), cow_String("parts"))),
+      cow_String("Object")));
+  fragment.SetPrimaryObject(object, bas_Shortcut<ftr_PrimaryObject>(path));
+  std::unique_ptr<omu_Primitive> value(fragment.GetEditNodeCoords());
+  std::vector<double> out;
+  if (auto const* t = dynamic_cast<omu_PrimTuple const*>(value.get()))
+    for (int i = 0; i < t->Length(); ++i) out.push_back(static_cast<omu_PrimNumber const*>(t->ItemAt(i))->RealValue());
+  return out;
+}
+
+TEST(edt_Checks, EditNodeCoordsSummariseTheSelection) {
+  auto part = Object(ftr_ORPHAN_MESH_PART_KIND, true, false, false);
+  auto assembly = Object(ftr_ROOT_ASSEMBLY_KIND, true, false, false);
+  edtK_EditNodeSelection* selection = edtK_EditNodeSelection::Instance();
+  auto select = [&](int key, std::vector<int> const& nodes) {
+    gdy_CompositeHitSet hits;
+    for (int n : nodes) hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, key), n);
+    selection->SetHits(&hits);
+  };
+  selection->Clear();
+  EXPECT_TRUE(EditNodeCoords(part.get()).empty());
+  // Node 7 of the unit hexahedron is (1, 1, 1), label 8.
+  select(ftr_OWNER_ID, {7});
+  EXPECT_EQ(EditNodeCoords(part.get()), (std::vector<double>{8, 1, 1, 1, 1, 0, 0, 0, 1}));
+  select(ftr_OWNER_ID, {0, 7, 1});
+  EXPECT_EQ(EditNodeCoords(part.get()), (std::vector<double>{1, 3, 2.0 / 3, 1.0 / 3, 1.0 / 3, 1, 1, 1, 2}));
+  // In a cylindrical system about z: node 7 at r = sqrt 2, theta = 45.
+  dtu_DatumCsys const cylinder(gsl_Point(0, 0, 0), gsl_Vector(1, 0, 0), gsl_Vector(0, 1, 0), dtu_Cylindrical);
+  selection->SetCsys(&cylinder);
+  select(ftr_OWNER_ID, {7});
+  std::vector<double> const local = EditNodeCoords(part.get());
+  ASSERT_EQ(local.size(), 9u);
+  EXPECT_NEAR(local[2], std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(local[3], 45.0, 1e-12);
+  EXPECT_NEAR(local[4], 1.0, 1e-12);
+  selection->SetCsys(nullptr);
+  EXPECT_EQ(EditNodeCoords(part.get())[2], 1.0);
+  // The assembly's own mesh is no instance's: None there; an instance's
+  // selection is None on a part.
+  EXPECT_TRUE(EditNodeCoords(assembly.get()).empty());
+  select(5, {0});
+  EXPECT_EQ(EditNodeCoords(assembly.get()), (std::vector<double>{1, 1, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_TRUE(EditNodeCoords(part.get()).empty());
+  selection->SetHits(nullptr);
+  EXPECT_TRUE(EditNodeCoords(assembly.get()).empty());
+  selection->Clear();
 }
 
 }  // namespace

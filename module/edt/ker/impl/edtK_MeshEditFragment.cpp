@@ -11,6 +11,7 @@
 #include "brp_EntitySeq.h"
 #include "cmdC_WIP.h"
 #include "edtK_MeshEditToolset.h"
+#include "edtK_EditNodeSelection.h"
 #include "edtK_MeshEditWork.h"
 #include "gme_MeshEditor.h"
 #include "edtK_NodeProjection.h"
@@ -643,8 +644,26 @@ ftr_PrimaryObject const* edtK_MeshEditFragment::GetLoadedPrimaryObject() {
 }
 
 omu_Primitive* edtK_MeshEditFragment::GetEditNodeCoords() {
-  // The selection of the interactive node edits is empty without them.
-  return nullptr;
+  edtK_EditNodeSelection const* selection = edtK_EditNodeSelection::Instance();
+  gdy_CompositeHitSet const* hits = selection->Hits();
+  if (!hits || hits->IsEmpty()) return nullptr;
+  ftr_PrimaryObject const* object = GetLoadedPrimaryObject();
+  if (!object) return nullptr;
+  int const key = hits->GetCompositeHit(0)->InstanceId();
+  if ((key == ftr_OWNER_ID) == IsAssemblyObject()) return nullptr;
+  ftr_Transform const placement = object->ConstGetFeatureList().ConstEvaluatedRep().GetTransform(key);
+  edtK_MeshEditWork::Point first{}, centre{}, extent{};
+  int count = 0, label = 0;
+  if (!edtK_MeshEditWork(list_).GetCoordSummary(*hits, &placement, selection->Csys(), first, centre, extent, count,
+                                                label))
+    return nullptr;
+  auto* t = new omu_PrimTuple(9);
+  t->Put(label);
+  t->Put(count);
+  for (double v : centre) t->Put(v);
+  for (double v : extent) t->Put(v);
+  t->Put(hits->HitCount() == 1 ? 1 : 2);
+  return t;
 }
 
 omu_Primitive* edtK_MeshEditFragment::GetUndoRedo() {

@@ -1033,3 +1033,37 @@ bool edtK_MeshEditWork::IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point
   GetEdgeSplitParameter(mesh, code, pick, point, parameter);
   return parameter < 0.01 || parameter > 0.99;
 }
+
+bool edtK_MeshEditWork::GetCoordSummary(gdy_CompositeHitSet const& hits, ftr_Transform const* placement,
+                                        dtu_DatumCsys const* csys, Point& first, Point& centre, Point& extent,
+                                        int& count, int& label) const {
+  count = 0;
+  label = 0;
+  if (!list_ || hits.NumCompositeHits() == 0) return false;
+  gdy_CompositeHit const& hit = *hits.GetCompositeHit(0);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, hit.InstanceId());
+  if (!mesh || hit.Kind() != gdy_NODE_HIT) return false;
+  bme_NodeData const& nodes = mesh->ConstGetNodeData();
+  Point lo{}, hi{}, sum{};
+  for (int n : hit.Numbers()) {
+    if (n < 0 || n >= nodes.NumNodes()) continue;
+    Point p = ToGlobal(placement, Point{nodes.Coords(n)[0], nodes.Coords(n)[1], nodes.Coords(n)[2]});
+    if (csys) p = MapGlobalIntoLocal(*csys, p);
+    if (count == 0) {
+      first = lo = hi = p;
+      label = nodes.Label(n);
+    }
+    for (std::size_t a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], p[a]);
+      hi[a] = std::max(hi[a], p[a]);
+      sum[a] += p[a];
+    }
+    ++count;
+  }
+  if (count == 0) return false;
+  for (std::size_t a = 0; a < 3; ++a) {
+    centre[a] = sum[a] / count;
+    extent[a] = hi[a] - lo[a];
+  }
+  return true;
+}
