@@ -6,6 +6,8 @@
 #include "gdy_CompositeHit.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
+#include "omu_PrimTuple.h"
+#include "shp_Topology.h"
 
 mes_SeqSource::mes_SeqSource(int hitKind, std::shared_ptr<gme_Mesh const> mesh, omu_Shortcut const& repository,
                              cow_String const& instanceName)
@@ -157,6 +159,7 @@ omu_InterfaceObj::memberTable const mes_ElementIntObj::members[] = {
     {"label", OMU_GETTER(mes_ElementIntObj, GetLabel), nullptr},
     {"type", OMU_GETTER(mes_ElementIntObj, GetType), nullptr},
     {"connectivity", OMU_GETTER(mes_ElementIntObj, GetConnectivity), nullptr},
+    {"elementEdges", OMU_GETTER(mes_ElementIntObj, GetElementEdges), nullptr},
     {nullptr, nullptr, nullptr}};
 
 mes_ElementIntObj::mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index)
@@ -179,6 +182,50 @@ omu_Primitive* mes_ElementIntObj::GetConnectivity() {
   auto* t = new omu_PrimTuple(n);
   for (int k = 0; k < n; ++k) t->Put(conn[k]);
   return t;
+}
+
+omu_Primitive* mes_ElementIntObj::GetElementEdges() {
+  bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
+  shp_Topology const& topology = elements.Topology(Index());
+  int const count = topology.NumEdges();
+  auto* t = new omu_PrimTuple(count);
+  for (int k = 0; k < count; ++k) {
+    int face = 0, edge = 0;
+    topology.CanonicalFaceEdge(k, face, edge);
+    t->Put(new mes_ElemEdgeIntObj(Source(), Index(), face * 4 + edge));
+  }
+  return t;
+}
+
+omu_InterfaceObj::memberTable const mes_ElemEdgeIntObj::members[] = {
+    {"edge", OMU_GETTER(mes_ElemEdgeIntObj, GetEdge), nullptr},
+    {"nodes", OMU_GETTER(mes_ElemEdgeIntObj, GetNodes), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+mes_ElemEdgeIntObj::mes_ElemEdgeIntObj(std::shared_ptr<brp_SeqSource const> source, int element, int edge)
+    : brp_EntityIntObj(std::move(source), element), edge_(edge) {
+  DescribeType("MeshEdge", nullptr, members);
+  if (Source()->Repository().HasValue())
+    SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(
+        omu_Shortcut(omu_SimpleMemShortcutImpl(
+            omu_Shortcut(omu_SimpleDictShortcutImpl(Source()->Repository(), Index())), cow_String("elementEdges"))),
+        edge_)));
+}
+
+omu_Primitive* mes_ElemEdgeIntObj::GetEdge() { return new omu_PrimNumber(edge_); }
+
+omu_Primitive* mes_ElemEdgeIntObj::GetNodes() {
+  bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
+  int out[3] = {-1, -1, -1};
+  int const n = elements.Topology(Index()).EdgeConnectivity(elements.Connectivity(Index()), edge_ / 4, edge_ % 4, out);
+  auto* t = new omu_PrimTuple(n);
+  for (int k = 0; k < n; ++k) t->Put(out[k]);
+  return t;
+}
+
+bool mes_ElemEdgeIntObj::operator==(omu_Primitive const& o) const {
+  auto const* e = dynamic_cast<mes_ElemEdgeIntObj const*>(&o);
+  return e && e->edge_ == edge_ && brp_EntityIntObj::operator==(o);
 }
 
 omu_ItemMembers::Value mes_SeqIntObj::ItemMember(int index, std::string_view name) const {

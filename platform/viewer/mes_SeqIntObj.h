@@ -48,14 +48,34 @@ public:
 };
 
 // An element: members "index", "label", "type", "connectivity" (the node
-// indices), "pointOn" (its centroid), "instanceName".
+// indices), "elementEdges" (a tuple of its edges), "pointOn" (its
+// centroid), "instanceName".
 class mes_ElementIntObj : public brp_EntityIntObj {
 public:
   mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
   omu_Primitive* GetLabel();
   omu_Primitive* GetType();
   omu_Primitive* GetConnectivity();
+  omu_Primitive* GetElementEdges();
   static memberTable const members[];
+};
+
+// An edge of an element: "index" is the element's, "edge" the edge's code
+// in the element (face * 4 + edge, the face 0 of a shell), "nodes" its
+// nodes (the two ends, then a midside node).
+class mes_ElemEdgeIntObj : public brp_EntityIntObj {
+public:
+  mes_ElemEdgeIntObj(std::shared_ptr<brp_SeqSource const> source, int element, int edge);
+  // The edge's code in the mesh: element * 32 + edge.
+  int Code() const { return Index() * 32 + edge_; }
+  omu_Primitive* GetEdge();
+  omu_Primitive* GetNodes();
+  omu_Primitive* Copy() const override { return new mes_ElemEdgeIntObj(Source(), Index(), edge_); }
+  bool operator==(omu_Primitive const& o) const override;
+  static memberTable const members[];
+
+private:
+  int edge_;
 };
 
 // A sequence of nodes or of elements. Their members "index", "label",

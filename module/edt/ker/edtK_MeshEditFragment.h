@@ -57,6 +57,9 @@ public:
   omu_Primitive* DeleteElement(omu_Arguments& args);
   omu_Primitive* SplitElement(omu_Arguments& args);
   omu_Primitive* CombineElement(omu_Arguments& args);
+  omu_Primitive* SwapMeshEdge(omu_Arguments& args);
+  omu_Primitive* SplitMeshEdge(omu_Arguments& args);
+  omu_Primitive* CollapseMeshEdge(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without
   // one), the undo and redo answers with their labels, and the largest
   // element count of the object's meshes.
@@ -74,6 +77,10 @@ public:
   static memberTable const members[];
 
 private:
+  // Reads "edge": false when it is absent or None; a mesh element edge
+  // object of this object gives its key, its code and a hit of it, anything
+  // else "Error: Invalid elements.".
+  bool GetEdgeArgument(omu_Arguments& args, int& key, int& code, gdy_CompositeHitSet& hit) const;
   // The object, with its feature list, or "There is no mesh to edit.".
   void Prepare();
   omu_Primitive* Step(bool undo);
@@ -84,5 +91,8 @@ private:
 // "Error: Invalid nodes." (kind 1), "Error: Invalid elements." (kind 2),
 // else an empty text.
 [[noreturn]] void edtK_ThrowInvalidEntities(int kind);
+// The collapse method's two flags: FORWARD sense, REVERSE not, AVERAGE
+// sense and average.
+void edtK_CollapseSense(int method, bool& sense, bool& average);
 // Refuses an object whose own mesh is locked for change.
 void edtK_CheckPartNotLocked(ftr_PrimaryObject const* object);

@@ -200,6 +200,8 @@ public:
   // Shared by exactly two triangles (of one order or not: `mixedOrder`).
   static bool IsSwappableEdge(gme_Mesh const& mesh, int code, bool& mixedOrder);
   static bool IsEdgeOfTrisOrQuads(gme_Mesh const& mesh, int code, bool& mixedOrder);
+  // The edge lies on a geometric edge, as the native-mesh query tool knows.
+  static bool EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code);
   // A mesh of triangles only whose every element shares the edge.
   static bool CollapseDeletesMesh(gme_Mesh const& mesh, int code);
   // The edge parameter runs from 0 at the end of the lower node index to 1
@@ -212,6 +214,28 @@ public:
   static bool GetEdgePointAtParameter(gme_Mesh const& mesh, int code, double parameter, Point& point);
   // The pick's parameter below 0.01 or above 0.99.
   static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
+
+  // The edge edits on an edge code of the key's orphan mesh, one undoable
+  // step each; first-order edges only (a second-order or a generated mesh
+  // answers "This mesh edit is not available yet."). The callers' checks
+  // come first (see the queries above).
+  //
+  // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
+  // (u, q, p) and (q, v, p), keeping their labels, classes and sets.
+  void SwapDiagonal(ftr_PrimaryObject* object, int key, int code);
+  // Split: a new node S (at the parameter, or the middle when `atMiddle`)
+  // cuts every element on the edge a-b in two: a triangle (a, b, c) into
+  // (a, S, c) and the new (S, b, c); a quadrilateral (a, b, c, d) towards
+  // the nearer of c and d into (a, S, c, d) and the new triangle (S, b, c),
+  // or (a, S, d) and the new (S, b, c, d). New elements follow the sets
+  // and surfaces of their element, S the node sets that hold a and b.
+  void SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter);
+  // Collapse: the edge's first end (in pick order unless `keepOrder` is
+  // false) merges into the second, which moves to the middle when
+  // `average`: the triangles on the edge go, a quadrilateral (a, b, c, d)
+  // on it becomes the triangle (b, c, d) with its label and sets, and
+  // every other element takes the second end for the first.
+  void CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average);
 
   // What the node-edit dialog shows of the picked nodes of the first
   // composite hit's key: `count` nodes, the first one's label; its

@@ -101,6 +101,13 @@ public:
   // unchanged) when the two cannot be combined or no class can be made.
   int CreateQuadToReplaceTris(gme_Mesh& mesh, int first, int second) const;
 
+  // The class new elements of the shape (gme_ElementTypeValues) go to: the
+  // most populated one of it, else a new one of the default type; -1 when
+  // there is none.
+  int ClassForShape(gme_Mesh& mesh, int shape) const {
+    return ClassFor(mesh, gme_ShapePrimitive(shape), gme_ShapeNodeCount(shape), true);
+  }
+
 private:
   // The class to take elements of the primitive with `count` nodes: the
   // first (with `mostPopulated`, the fullest) one of it, else a new one of

@@ -1010,6 +1010,233 @@ class CombineElementTest(ShellPartCase):
                 self.assertEqual(([x.connectivity for x in p.elements], len(p.nodes), p._getUndoRedo), before)
 
 
+def boundary_length(xyz, rows):
+    """The length of the edges that one element alone uses: the outline of
+    a conforming mesh."""
+    total = 0.0
+    for (a, b), c in edge_counts(rows).items():
+        if c == 1:
+            total += sum((u - v) ** 2 for u, v in zip(xyz[a], xyz[b])) ** 0.5
+    return total
+
+
+class EdgeEditTest(CombineElementTest):
+    """swapMeshEdge, splitMeshEdge and collapseMeshEdge on the shell mesh
+    of a mesh-only part, the edges taken from the elements' "elementEdges";
+    checked by areas, orientation, edge counts and outlines computed here."""
+
+    def edit_refusal(self, call, **kwargs):
+        with self.assertRaises(Exception) as caught:
+            getattr(self.part(), call)(**kwargs)
+        return str(caught.exception)
+
+    def strip(self, n, cut=True):
+        """A skewed strip of n cells: two triangles each, or quadrilaterals."""
+        from meshEdit import QUAD4
+        self.nodes([(i + 0.1 * j * i, j * (1 + 0.05 * i), 0) for j in range(2) for i in range(n + 1)])
+        for i in range(n):
+            a, b, c, d = i, i + 1, n + 2 + i, n + 1 + i
+            if cut:
+                self.tri((a, b, c))
+                self.tri((a, c, d))
+            else:
+                p = self.part()
+                p.Element(nodes=[p.nodes[k] for k in (a, b, c, d)], elemShape=QUAD4)
+
+    def measure(self):
+        p = self.part()
+        xyz = [n.coordinates for n in p.nodes]
+        rows = [e.connectivity for e in p.elements]
+        areas = [shoelace([xyz[k] for k in r]) for r in rows]
+        self.assertTrue(all(a > 0 for a in areas), areas)
+        self.assertTrue(all(c in (1, 2) for c in edge_counts(rows).values()))
+        return sum(areas), boundary_length(xyz, rows)
+
+    def test_swapping_every_diagonal_of_strips_keeps_them_whole(self):
+        for n in range(2, 13):
+            with self.subTest(n=n):
+                self.setUp()
+                self.strip(n)
+                area, outline = self.measure()
+                labels = [e.label for e in self.part().elements]
+                for i in range(n):
+                    # The diagonal a-c is edge 2 (c-a) of the cell's first triangle.
+                    p = self.part()
+                    p.swapMeshEdge(edge=p.elements[2 * i].elementEdges[2])
+                p = self.part()
+                got = self.measure()
+                self.assertAlmostEqual(got[0], area, places=12)
+                self.assertAlmostEqual(got[1], outline, places=12)
+                self.assertEqual([e.label for e in p.elements], labels)
+                # Each cell now cut along b-d.
+                for i in range(n):
+                    b, d = i + 1, n + 1 + i
+                    self.assertEqual(sorted(set(p.elements[2 * i].connectivity) & set(p.elements[2 * i + 1].connectivity)),
+                                     [b, d])
+                for i in range(n):
+                    p.undoMeshEdit()
+                    p = self.part()
+                self.assertEqual([e.connectivity for e in p.elements][0:2], [(0, 1, n + 2), (0, n + 2, n + 1)])
+
+    def test_swap_refusals(self):
+        from meshEdit import QUAD4, TRI6
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0), (0.5, 0, 0), (1, 0.5, 0),
+                    (0.5, 0.5, 0), (-1, 0, 0), (-1, 1, 0)))
+        self.tri((0, 1, 2))                                    # 0
+        self.tri((0, 3, 2))                                    # 1: turned over against 0 across 0-2
+        p = self.part()
+        p.Element(nodes=[p.nodes[k] for k in (1, 4, 5, 2)], elemShape=QUAD4)  # 2
+        self.tri((9, 0, 3))                                    # 3
+        self.tri((9, 3, 10))                                   # 4
+        e = self.part().elements
+        rows = [
+            (e[2].elementEdges[0], "The selected element edge cannot be swapped.\nIt is not shared by two tri elements."),
+            (e[0].elementEdges[1], "The selected element edge cannot be swapped.\nIt is not shared by two tri elements."),
+            (e[0].elementEdges[0], "The selected element edge cannot be swapped.\nIt is not shared by two tri elements."),
+            (e[0].elementEdges[2],
+             "The selected element edge cannot be swapped.\nThe adjacent tri elements have inconsistent normals."),
+        ]
+        before = [x.connectivity for x in e]
+        for edge, text in rows:
+            with self.subTest(text=text):
+                self.assertEqual(self.edit_refusal("swapMeshEdge", edge=edge), text)
+                self.assertEqual([x.connectivity for x in self.part().elements], before)
+        self.assertIsNone(self.part().swapMeshEdge(edge=None))
+        # Triangles of two orders on one edge.
+        self.setUp()
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0.5, 0, 0), (1, 0.5, 0), (0.5, 0.5, 0)))
+        self.tri((0, 1, 2, 4, 5, 6), TRI6)
+        self.tri((0, 2, 3))
+        self.assertEqual(self.edit_refusal("swapMeshEdge", edge=self.part().elements[0].elementEdges[2]),
+                         "The selected element edge cannot be swapped.\nThe adjacent tri elements are of different order.")
+        # An edge of another part.
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        self.model.Part(name="Other", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+        self.model.parts["Other"].Node(coordinates=(0, 0, 0))
+        with self.assertRaises(Exception) as caught:
+            self.model.parts["Other"].swapMeshEdge(edge=self.model.parts["R"].elements[1].elementEdges[0])
+        self.assertEqual(str(caught.exception), "Error: Invalid elements.")
+
+    def test_splitting_an_edge_splits_every_element_on_it(self):
+        for n in range(2, 13):
+            for cut in (True, False):
+                with self.subTest(n=n, triangles=cut):
+                    self.setUp()
+                    self.strip(n, cut)
+                    area, outline = self.measure()
+                    p = self.part()
+                    nodes, elements = len(p.nodes), len(p.elements)
+                    p.Set(name="All", elements=p.elements)
+                    p.Set(name="Ends", nodes=p.nodes)
+                    # The inner edge x = 1 between the first two cells: of
+                    # the second cell's first element (edge 2 of (a, c, d) for
+                    # triangles is d-a; edge 3 of a quadrilateral is d-a).
+                    k = 3 if cut else 1
+                    p = self.part()
+                    p.splitMeshEdge(edge=p.elements[k].elementEdges[2 if cut else 3])
+                    p = self.part()
+                    self.assertEqual((len(p.nodes), len(p.elements)), (nodes + 1, elements + 2))
+                    got = self.measure()
+                    self.assertAlmostEqual(got[0], area, places=12)
+                    self.assertAlmostEqual(got[1], outline, places=12)
+                    # The new node halfway along the edge, in both sets.
+                    a, d = p.nodes[1].coordinates, p.nodes[n + 2].coordinates
+                    self.assertEqual(p.nodes[nodes].coordinates, tuple((u + v) / 2 for u, v in zip(a, d)))
+                    self.assertEqual(len(p.sets["All"].elements), elements + 2)
+                    self.assertEqual(len(p.sets["Ends"].nodes), nodes + 1)
+                    p.undoMeshEdit()
+                    self.assertEqual((len(self.part().nodes), len(self.part().elements)), (nodes, elements))
+
+    def test_split_parameters_and_refusals(self):
+        from meshEdit import TRI6
+        # Node 7 at the origin and node 3 at (4, 0, 0): the parameter runs from node 3.
+        self.nodes(((0, 5, 0), (1, 5, 0), (2, 5, 0), (4, 0, 0), (3, 5, 0), (4, 5, 0), (5, 5, 0), (0, 0, 0)))
+        self.tri((7, 3, 0))
+        p = self.part()
+        edge = p.elements[0].elementEdges[0]
+        rows = [(0.005, False), (0.995, False), (0.0, False), (1.0, False), (0.01, True), (0.99, True), (0.75, True)]
+        text = "Split the element edge at a location remote\nfrom the ends to avoid creating bad elements."
+        for t, goes in rows:
+            with self.subTest(parameter=t):
+                p = self.part()
+                if not goes:
+                    self.assertEqual(self.edit_refusal("splitMeshEdge", edge=p.elements[0].elementEdges[0], parameter=t),
+                                     text)
+                    self.assertEqual(len(self.part().nodes), 8)
+                    continue
+                p.splitMeshEdge(edge=p.elements[0].elementEdges[0], parameter=t)
+                p = self.part()
+                self.assertEqual(len(p.nodes), 9)
+                x = p.nodes[8].coordinates
+                self.assertAlmostEqual(x[0], 4 - 4 * t, places=12)
+                self.assertEqual(x[1:], (0.0, 0.0))
+                p.undoMeshEdit()
+        # Mixed orders on the edge: refused (text 31).
+        self.setUp()
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0.5, 0, 0), (1, 0.5, 0), (0.5, 0.5, 0)))
+        self.tri((0, 1, 2, 4, 5, 6), TRI6)
+        self.tri((0, 2, 3))
+        self.assertEqual(self.edit_refusal("splitMeshEdge", edge=self.part().elements[1].elementEdges[0]),
+                         "The selected element edge cannot be split.\nThe adjacent elements are of different order.")
+        self.assertEqual(len(self.part().elements), 2)
+
+    def test_collapse_methods_and_refusals(self):
+        import meshEdit
+        from meshEdit import QUAD4, TRI6
+        for method, survivor, moved in ((meshEdit.FORWARD, 4, False), (meshEdit.REVERSE, 1, False),
+                                        (meshEdit.AVERAGE, 4, True)):
+            with self.subTest(method=str(method)):
+                self.setUp()
+                # Two quadrilaterals of a 2 x 1 strip; their shared edge is 1-4.
+                self.nodes(((0, 0, 0), (1, 0, 0), (2, 0, 0), (0, 1, 0), (1, 1, 0), (2, 1, 0)))
+                p = self.part()
+                p.Element(nodes=[p.nodes[k] for k in (0, 1, 4, 3)], elemShape=QUAD4, label=11)
+                p.Element(nodes=[p.nodes[k] for k in (1, 2, 5, 4)], elemShape=QUAD4, label=12)
+                p = self.part()
+                p.Set(name="Q", elements=p.elements[1:2])
+                p = self.part()
+                at = p.nodes[survivor].coordinates
+                edge = p.elements[0].elementEdges[1]
+                self.assertEqual(edge.nodes, (1, 4))
+                p.collapseMeshEdge(edge=edge, collapseMethod=method)
+                p = self.part()
+                self.assertEqual(len(p.nodes), 5)
+                self.assertEqual([(e.label, len(e.connectivity)) for e in p.elements], [(11, 3), (12, 3)])
+                self.assertEqual([e.label for e in p.sets["Q"].elements], [12])
+                xyz = [n.coordinates for n in p.nodes]
+                kept = [c for c in xyz if 0 < c[0] < 2]
+                self.assertEqual(kept, [(1.0, 0.5, 0.0)] if moved else [at])
+                area, outline = self.measure()
+                # The two triangles fan from the surviving node: half a cell each.
+                self.assertAlmostEqual(area, 1.0, places=12)
+                p.undoMeshEdit()
+                self.assertEqual(len(self.part().nodes), 6)
+        # The only shared edge of a two-triangle mesh, lines, mixed orders.
+        self.setUp()
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)))
+        self.tri((0, 1, 2))
+        self.tri((0, 2, 3))
+        self.assertEqual(self.edit_refusal("collapseMeshEdge", edge=self.part().elements[0].elementEdges[2],
+                                           collapseMethod=meshEdit.AVERAGE),
+                         "Collapsing the selected element edge will delete the entire mesh.")
+        from meshEdit import LINE2
+        p = self.part()
+        p.Element(nodes=(p.nodes[0], p.nodes[1]), elemShape=LINE2)
+        self.assertEqual(self.edit_refusal("collapseMeshEdge", edge=self.part().elements[0].elementEdges[0],
+                                           collapseMethod=meshEdit.FORWARD),
+                         "The selected element edge cannot be collapsed.\nThe edge can only be shared by tri or quad elements.")
+        self.assertEqual(self.edit_refusal("splitMeshEdge", edge=self.part().elements[0].elementEdges[0]),
+                         "The selected element edge cannot be split.\nThe edge can only be shared by tri or quad elements.")
+        self.setUp()
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0.5, 0, 0), (1, 0.5, 0), (0.5, 0.5, 0)))
+        self.tri((0, 1, 2, 4, 5, 6), TRI6)
+        self.tri((0, 2, 3))
+        self.assertEqual(self.edit_refusal("collapseMeshEdge", edge=self.part().elements[1].elementEdges[0],
+                                           collapseMethod=meshEdit.FORWARD),
+                         "The selected element edge cannot be collapsed.\nThe adjacent elements are of different order.")
+        self.assertEqual(len(self.part().elements), 2)
+
+
 class GeometryProjectionTest(unittest.TestCase):
     """projectNode onto the faces, edges and vertices of a meshed box
     (0..1 x 0..2 x 0..3), checked against the box's own planes and lines."""

@@ -165,13 +165,13 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
      "Merges mesh nodes within a tolerance, or a pair of them."},
     {"_previewMergeNodes", OMU_METHOD(edtK_MeshEditFragment, PreviewMergeNodes), 0, previewMergeArgs,
      "Previews a merge of mesh nodes."},
-    EDT_METHOD("collapseMeshEdge", collapseArgs, "Collapses a mesh element edge."),
+    {"collapseMeshEdge", OMU_METHOD(edtK_MeshEditFragment, CollapseMeshEdge), 0, collapseArgs, "Collapses a mesh element edge."},
     {"splitElement", OMU_METHOD(edtK_MeshEditFragment, SplitElement), 0, elementsArgs,
      "Splits quadrilaterals into triangles."},
-    EDT_METHOD("splitMeshEdge", splitEdgeArgs, "Splits a mesh element edge."),
+    {"splitMeshEdge", OMU_METHOD(edtK_MeshEditFragment, SplitMeshEdge), 0, splitEdgeArgs, "Splits a mesh element edge."},
     {"combineElement", OMU_METHOD(edtK_MeshEditFragment, CombineElement), 0, elementsArgs,
      "Combines two triangles into a quadrilateral."},
-    EDT_METHOD("swapMeshEdge", edgeArgs, "Swaps the diagonal between two triangles."),
+    {"swapMeshEdge", OMU_METHOD(edtK_MeshEditFragment, SwapMeshEdge), 0, edgeArgs, "Swaps the diagonal between two triangles."},
     EDT_METHOD("orientElements", orientArgs, "Gives stacked elements one stack direction."),
     {"adjustMidsideNode", OMU_METHOD(edtK_MeshEditFragment, AdjustMidsideNode), 0, midsideArgs,
      "Moves a midside node between its corners."},
@@ -478,6 +478,89 @@ omu_Primitive* edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
   }
   edtK_MeshEditWork(list_).CombineElements(object_, key, first, second);
   return nullptr;
+}
+
+bool edtK_MeshEditFragment::GetEdgeArgument(omu_Arguments& args, int& key, int& code, gdy_CompositeHitSet& hit) const {
+  omu_Primitive* value = args.Value("edge");
+  if (!value || dynamic_cast<omu_PrimNone*>(value)) return false;
+  auto* edge = dynamic_cast<mes_ElemEdgeIntObj*>(value);
+  if (!edge) Throw(edtK_InvalidElementsMsg);
+  key = KeyOf(*edge->Source(), PrimaryObjShortcut().PythonPath(), *list_, IsAssemblyObject());
+  if (key <= 0) Throw(edtK_InvalidElementsMsg);
+  edge->Source()->CheckCurrent(edge->Index());
+  code = edge->Code();
+  hit.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116, key), code);
+  return true;
+}
+
+omu_Primitive* edtK_MeshEditFragment::SwapMeshEdge(omu_Arguments& args) {
+  Prepare();
+  int key = 0, code = 0;
+  gdy_CompositeHitSet hit;
+  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
+  CheckPOAndThrowErrors(object_, true);
+  CheckInstanceEditable(hit.GetCompositeHit(0));
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  bool mixed = false;
+  if (!edtK_MeshEditWork::IsSwappableEdge(*mesh, code, mixed)) Throw(edtK_SwapNotTwoTrisMsg);
+  if (mixed) Throw(edtK_SwapDifferentOrderMsg);
+  edtK_MeshEditWork::EdgeNeighbours const around = edtK_MeshEditWork::ClassifyElementsAroundEdge(*mesh, code);
+  if (object_->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND) {
+    if (gme_MeshEditor::TrisHaveInconsistentNormals(*mesh, around.elements[0], around.elements[1]))
+      Throw(edtK_SwapInconsistentNormalsMsg);
+  } else if (edtK_MeshEditWork::EdgeNotRemovable(object_, key, *mesh, code)) {
+    Throw(edtK_SwapOnGeomEdgeMsg);
+  }
+  edtK_MeshEditWork(list_).SwapDiagonal(object_, key, code);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
+  Prepare();
+  int key = 0, code = 0;
+  gdy_CompositeHitSet hit;
+  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
+  omu_Primitive* given = args.Value("parameter");
+  bool const atMiddle = !given || dynamic_cast<omu_PrimNone*>(given);
+  double const parameter = atMiddle ? 0.0 : args.Real("parameter", 0.0);
+  CheckPOAndThrowErrors(object_, true);
+  CheckInstanceEditable(hit.GetCompositeHit(0));
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  bool mixed = false;
+  if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_SplitEdgeNotTriQuadMsg);
+  // Halves of elements of two orders would not match along the new edges.
+  if (mixed) Throw(edtK_SplitEdgeDifferentOrderMsg);
+  if (!atMiddle && (parameter < 0.01 || parameter > 0.99)) Throw(edtK_SplitEdgeNearEndMsg);
+  edtK_MeshEditWork(list_).SplitEdge(object_, key, code, atMiddle, parameter);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
+  Prepare();
+  int key = 0, code = 0;
+  gdy_CompositeHitSet hit;
+  omu_PrimEnum<edtK_CollapseMethodEnm, 1> method;
+  args.Enum(method, "collapseMethod");
+  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
+  bool sense = true, average = false;
+  edtK_CollapseSense(method.Value(), sense, average);
+  CheckPOAndThrowErrors(object_, true);
+  CheckInstanceEditable(hit.GetCompositeHit(0));
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  bool mixed = false;
+  if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_CollapseNotTriQuadMsg);
+  if (mixed) Throw(edtK_CollapseDifferentOrderMsg);
+  if (edtK_MeshEditWork::CollapseDeletesMesh(*mesh, code)) Throw(edtK_CollapseDeletesMeshMsg);
+  edtK_MeshEditWork(list_).CollapseEdge(object_, key, code, sense, average);
+  return nullptr;
+}
+
+void edtK_CollapseSense(int method, bool& sense, bool& average) {
+  sense = method != edtK_REVERSE;
+  average = method == edtK_AVERAGE;
 }
 
 omu_Primitive* edtK_MeshEditFragment::Step(bool undo) {

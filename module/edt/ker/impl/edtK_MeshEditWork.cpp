@@ -948,6 +948,12 @@ bool edtK_MeshEditWork::IsEdgeOfTrisOrQuads(gme_Mesh const& mesh, int code, bool
   return n.count > 0 && n.onlyTrisAndQuads;
 }
 
+bool edtK_MeshEditWork::EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code) {
+  int a = 0, b = 0;
+  if (!GetEdgeEndNodes(mesh, code, a, b)) return false;
+  return !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(object, key, a, b);
+}
+
 bool edtK_MeshEditWork::CollapseDeletesMesh(gme_Mesh const& mesh, int code) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   for (int c = 0; c < data.NumClasses(); ++c) {
@@ -1066,4 +1072,229 @@ bool edtK_MeshEditWork::GetCoordSummary(gdy_CompositeHitSet const& hits, ftr_Tra
     extent[a] = hi[a] - lo[a];
   }
   return true;
+}
+
+namespace {
+int* MutableRow(bme_ElementData& data, int element) {
+  int cls = 0, row = 0;
+  data.GetClassAndElemIndex(element, cls, row);
+  return data.MutableClass(cls).MutableConnectivity(row);
+}
+// The position of the corner edge a-b in the element's corner cycle (a at
+// i and b at i + 1, or the other way: `reversed`); -1 when not an edge.
+int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
+  for (int i = 0; i < corners; ++i) {
+    int const x = conn[i], y = conn[(i + 1) % corners];
+    if ((x == a && y == b) || (x == b && y == a)) {
+      reversed = x == b;
+      return i;
+    }
+  }
+  return -1;
+}
+[[noreturn]] void NotAvailable() {
+  NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+}
+}  // namespace
+
+void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int code) {
+  (void)object;
+  if (!list_) return;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) return;
+  EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
+  if (!around.allTris || around.count != 2)
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SwapNotTwoTrisMsg)));
+  if (mesh->Origin() != gme_Mesh::Orphan || GetElementShapeKind(*mesh, around.elements[0]) != 3 ||
+      GetElementShapeKind(*mesh, around.elements[1]) != 3)
+    NotAvailable();
+  gme_MeshUndoWrapper undo;
+  undo.Set(new mgt_MeshBackup(list_, unsigned(key), atr_String("Swap diagonal"), true));
+  int const t1 = around.elements[0], t2 = around.elements[1];
+  int edge = 0, q = 0;
+  if (!gme_MeshEditor::GetTriAdjacencyInfo(*mesh, t1, t2, edge, q))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SwapNotTwoTrisMsg)));
+  bme_ElementData& data = mesh->GetElementData();
+  int* a = MutableRow(data, t1);
+  int* b = MutableRow(data, t2);
+  int const u = a[edge], v = a[(edge + 1) % 3], p = a[(edge + 2) % 3];
+  a[0] = u, a[1] = q, a[2] = p;
+  b[0] = q, b[1] = v, b[2] = p;
+  mesh->InvalidateMeshData();
+  mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter) {
+  (void)object;
+  if (!list_) return;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) return;
+  int nodes[3], count = 0, picked = 0;
+  if (!GetEdgeHitNodes(*mesh, code, nodes, count, picked)) return;
+  if (mesh->Origin() != gme_Mesh::Orphan || count != 2) NotAvailable();
+  EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
+  if (!around.onlyTrisAndQuads)
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeNotTriQuadMsg)));
+  // Quadrilaterals first, then triangles, each in index order.
+  std::vector<int> split, tris;
+  for (int e : around.elements) (IsQuadElement(*mesh, e) ? split : tris).push_back(e);
+  std::sort(split.begin(), split.end());
+  std::sort(tris.begin(), tris.end());
+  split.insert(split.end(), tris.begin(), tris.end());
+  for (int e : split)
+    if (GetElementShapeKind(*mesh, e) != 3 && GetElementShapeKind(*mesh, e) != 5) NotAvailable();
+  Point at{};
+  if (atMiddle) {
+    bme_NodeData const& xyz = mesh->ConstGetNodeData();
+    for (std::size_t k = 0; k < 3; ++k) at[k] = 0.5 * (xyz.Coords(nodes[0])[k] + xyz.Coords(nodes[1])[k]);
+  } else {
+    GetEdgePointAtParameter(*mesh, code, parameter, at);
+  }
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Split edge"), true);
+  undo.Set(backup);
+  int const numElements = mesh->NumElements(), numNodes = mesh->NumNodes();
+  int const a0 = nodes[0], b0 = nodes[1];
+  try {
+    int const s = AddNode(mesh.get(), at.data(), -1);
+    bme_ElementData& data = mesh->GetElementData();
+    bme_NodeData const& xyz = mesh->ConstGetNodeData();
+    auto distance2 = [&](int n) {
+      double d = 0;
+      for (std::size_t k = 0; k < 3; ++k) d += (xyz.Coords(n)[k] - at[k]) * (xyz.Coords(n)[k] - at[k]);
+      return d;
+    };
+    int const tri3 = gme_MeshEditor(list_).ClassForShape(*mesh, gme_TRI3);
+    if (tri3 < 0) NotAvailable();
+    for (int e : split) {
+      int const corners = IsQuadElement(*mesh, e) ? 4 : 3;
+      int* row = MutableRow(data, e);
+      bool reversed = false;
+      int const i = CornerEdge(row, corners, a0, b0, reversed);
+      int const a = row[i], b = row[(i + 1) % corners], c = row[(i + 2) % corners];
+      if (corners == 3) {
+        int const half[3] = {s, b, c};
+        row[(i + 1) % 3] = s;
+        int cls = 0, r = 0;
+        data.GetClassAndElemIndex(e, cls, r);
+        data.AppendElement(cls, half, 0);
+        continue;
+      }
+      int const d = row[(i + 3) % 4];
+      if (distance2(c) <= distance2(d)) {
+        int const tri[3] = {s, b, c};
+        int const quad[4] = {a, s, c, d};
+        std::copy(quad, quad + 4, row);
+        data.AppendElement(tri3, tri, 0);
+      } else {
+        int const tri[3] = {a, s, d};
+        int const quad[4] = {s, b, c, d};
+        std::copy(quad, quad + 4, row);
+        data.AppendElement(tri3, tri, 0);
+      }
+    }
+    mesh->InvalidateMeshData();
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
+    mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 0);
+    // Sets and surfaces of each element take its new half; node sets that
+    // hold both ends take the new node.
+    std::size_t const n = split.size();
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1003)) {
+      std::vector<int> news(n);
+      for (std::size_t i = 0; i < n; ++i) news[i] = numElements + int(i);
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, split, 1, news, 1, 1003);
+    }
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1002)) {
+      std::vector<int> olds(n), news(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        olds[i] = split[i] * 8;
+        news[i] = (numElements + int(i)) * 8;
+      }
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 1, 1002);
+    }
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0}, 2, {s}, 1, 1000);
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mesh->SetNewestElemIndices(numElements, mesh->NumElements() - numElements);
+  mesh->SetNewestNodeIndices(numNodes, mesh->NumNodes() - numNodes);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average) {
+  if (!list_) return;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) return;
+  int nodes[3], count = 0, picked = 0;
+  if (!GetEdgeHitNodes(*mesh, code, nodes, count, picked)) return;
+  if (mesh->Origin() != gme_Mesh::Orphan || count != 2) NotAvailable();
+  int a = 0, b = 0;
+  GetOrderedEdgeEndNodes(*mesh, code, a, b, keepOrder);
+  EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
+  if (!around.onlyTrisAndQuads)
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_CollapseNotTriQuadMsg)));
+  for (int e : around.elements)
+    if (GetElementShapeKind(*mesh, e) != 3 && GetElementShapeKind(*mesh, e) != 5) NotAvailable();
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Collapse edge"), true);
+  undo.Set(backup);
+  try {
+    bme_ElementData& data = mesh->GetElementData();
+    bme_NodeData& xyz = mesh->GetNodeData();
+    if (average) {
+      double const* p = xyz.Coords(a);
+      double const* q = xyz.Coords(b);
+      xyz.SetCoords(b, 0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2]));
+    }
+    // Quadrilaterals on the edge become triangles of their label; they and
+    // the triangles on it go.
+    std::vector<int> quads, tris;
+    int const tri3 = gme_MeshEditor(list_).ClassForShape(*mesh, gme_TRI3);
+    for (int e : around.elements) {
+      if (!IsQuadElement(*mesh, e)) continue;
+      int const* row = data.Connectivity(e);
+      bool reversed = false;
+      int const i = CornerEdge(row, 4, a, b, reversed);
+      // Drop the first end a; the corners after it keep their turn.
+      int tri[3], k = 0;
+      for (int j = 0; j < 4; ++j)
+        if (row[(i + j) % 4] != a) tri[k++] = row[(i + j) % 4];
+      if (tri3 < 0) NotAvailable();
+      tris.push_back(data.AppendElement(tri3, tri, data.Label(e)));
+      quads.push_back(e);
+    }
+    // Every other element of a takes b.
+    int const total = data.NumElements();
+    std::vector<char> gone(std::size_t(total), 0);
+    for (int e : around.elements) gone[std::size_t(e)] = 1;
+    for (int e = 0; e < total; ++e) {
+      if (gone[std::size_t(e)]) continue;
+      int* row = MutableRow(data, e);
+      for (int k = 0, n = data.GetClass(e)->NumNodesPerElement(); k < n; ++k)
+        if (row[k] == a) row[k] = b;
+    }
+    mesh->InvalidateMeshData();
+    if (!quads.empty() && rgnK_MeshSetsHoldSplitClass(list_, key, 1003))
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, quads, 1, tris, 1, 1003);
+    gdy_BitVecCompHit elements(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
+    for (int e : around.elements) elements.AddHit(e);
+    DeleteElementsOfHit(object, mesh.get(), elements, false, false);
+    gdy_BitVecCompHit node(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, key));
+    node.AddHit(a);
+    DeleteNodesOfHit(mesh.get(), node, false);
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
 }
