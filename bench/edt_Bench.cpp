@@ -2,7 +2,8 @@
 // deleting and offsetting 1 per cent of the nodes, projecting every node
 // onto a cylinder face), offset layers from a sheet, wrapping a sheet onto
 // a cylinder, splitting every quadrilateral of a sheet, combining two of its
-// triangles into a quadrilateral, and deleting elements
+// triangles into a quadrilateral, swapping, splitting and collapsing one of
+// its edges, and deleting elements
 // of an orphan mesh of hexahedra (10^4, 10^5 and 10^6
 // elements, with an element set of every tenth element) through the edit
 // frame, as deleteElement does: the working copy, the backup, the removal
@@ -267,6 +268,55 @@ void CombineOnePair(benchmark::State& state, bool undo, bool cold = false) {
   state.SetItemsProcessed(state.iterations() * tris->NumElements());
 }
 
+// One swap, split or collapse of an inner edge of a sheet of n triangles
+// (n/2 cut squares, a set of every tenth triangle): the edit's own sweeps
+// (the elements around the edge, the renumbering) and the frame's copy and
+// backup. Items: elements of the sheet; the time is that of one edit.
+enum class EdgeEdit { Swap, Split, Collapse };
+void OneEdgeEdit(benchmark::State& state, EdgeEdit kind, bool undo, bool cold = false) {
+  Up();
+  int const side = int(std::lround(std::sqrt(double(state.range(0)) / 2)));
+  std::shared_ptr<gme_Mesh const> tris;
+  {
+    ftr_PrimaryObject maker(cow_String("Sheet"), ftr_ORPHAN_MESH_PART_KIND);
+    ftr_FeatureList& list = maker.GetFeatureList();
+    mes_SetMesh(list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_QuadBlock(side, side)));
+    std::vector<int> quads(std::size_t(side) * std::size_t(side));
+    for (std::size_t e = 0; e < quads.size(); ++e) quads[e] = int(e);
+    edtK_MeshEditWork(&list).SplitElements(&maker, ftr_OWNER_ID, quads);
+    tris = std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
+  }
+  cow_List<rgnF_MeshRecord> tenth;
+  for (int e = 0; e < tris->NumElements(); e += 10) tenth.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
+  rgnF_MeshSet* set = nullptr;
+  // A cell in the middle: its first triangle's edge 1 (C2-C3) is shared with
+  // the cell above.
+  int const middle = 2 * (side * (side / 2) + side / 2);
+  NodeEdit(state, tris, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
+    state.PauseTiming();
+    if (!set) {
+      set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
+      work.FeatureList()->RegenerateFeatureAndAppend(set);
+    }
+    set->ReplaceSetData(tenth);
+    state.ResumeTiming();
+    int const code = middle * 32 + 1;
+    if (kind == EdgeEdit::Swap) work.SwapDiagonal(&object, ftr_OWNER_ID, code);
+    if (kind == EdgeEdit::Split) work.SplitEdge(&object, ftr_OWNER_ID, code, true, 0.0);
+    if (kind == EdgeEdit::Collapse) work.CollapseEdge(&object, ftr_OWNER_ID, code, true, true);
+  }, cold);
+  state.SetItemsProcessed(state.iterations() * tris->NumElements());
+}
+
+void SwapEdgeUndoOn(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Swap, true); }
+void SwapEdgeUndoOff(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Swap, false); }
+void SwapEdgeUndoOnCold(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Swap, true, true); }
+void SplitEdgeUndoOn(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Split, true); }
+void SplitEdgeUndoOff(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Split, false); }
+void SplitEdgeUndoOnCold(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Split, true, true); }
+void CollapseEdgeUndoOn(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Collapse, true); }
+void CollapseEdgeUndoOff(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Collapse, false); }
+void CollapseEdgeUndoOnCold(benchmark::State& s) { OneEdgeEdit(s, EdgeEdit::Collapse, true, true); }
 void CombineUndoOn(benchmark::State& s) { CombineOnePair(s, true); }
 void CombineUndoOff(benchmark::State& s) { CombineOnePair(s, false); }
 void CombineUndoOnCold(benchmark::State& s) { CombineOnePair(s, true, true); }
@@ -310,6 +360,15 @@ BENCHMARK(OffsetUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchma
 BENCHMARK(SplitUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SwapEdgeUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwapEdgeUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwapEdgeUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SplitEdgeUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitEdgeUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitEdgeUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CollapseEdgeUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CollapseEdgeUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CollapseEdgeUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CombineUndoOn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CombineUndoOff)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CombineUndoOnCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
