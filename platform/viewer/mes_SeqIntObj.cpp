@@ -160,6 +160,7 @@ omu_InterfaceObj::memberTable const mes_ElementIntObj::members[] = {
     {"type", OMU_GETTER(mes_ElementIntObj, GetType), nullptr},
     {"connectivity", OMU_GETTER(mes_ElementIntObj, GetConnectivity), nullptr},
     {"elementEdges", OMU_GETTER(mes_ElementIntObj, GetElementEdges), nullptr},
+    {"elementFaces", OMU_GETTER(mes_ElementIntObj, GetElementFaces), nullptr},
     {nullptr, nullptr, nullptr}};
 
 mes_ElementIntObj::mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index)
@@ -226,6 +227,52 @@ omu_Primitive* mes_ElemEdgeIntObj::GetNodes() {
 bool mes_ElemEdgeIntObj::operator==(omu_Primitive const& o) const {
   auto const* e = dynamic_cast<mes_ElemEdgeIntObj const*>(&o);
   return e && e->edge_ == edge_ && brp_EntityIntObj::operator==(o);
+}
+
+omu_Primitive* mes_ElementIntObj::GetElementFaces() {
+  int const count = std::max(MeshOf(*this).ConstGetElementData().Topology(Index()).NumFaces(), 1);
+  auto* t = new omu_PrimTuple(count);
+  for (int f = 0; f < count; ++f) t->Put(new mes_ElemFaceIntObj(Source(), Index(), f));
+  return t;
+}
+
+omu_InterfaceObj::memberTable const mes_ElemFaceIntObj::members[] = {
+    {"face", OMU_GETTER(mes_ElemFaceIntObj, GetFace), nullptr},
+    {"nodes", OMU_GETTER(mes_ElemFaceIntObj, GetNodes), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+mes_ElemFaceIntObj::mes_ElemFaceIntObj(std::shared_ptr<brp_SeqSource const> source, int element, int face)
+    : brp_EntityIntObj(std::move(source), element), face_(face) {
+  DescribeType("MeshFace", nullptr, members);
+  if (Source()->Repository().HasValue())
+    SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(
+        omu_Shortcut(omu_SimpleMemShortcutImpl(
+            omu_Shortcut(omu_SimpleDictShortcutImpl(Source()->Repository(), Index())), cow_String("elementFaces"))),
+        face_)));
+}
+
+omu_Primitive* mes_ElemFaceIntObj::GetFace() { return new omu_PrimNumber(face_); }
+
+omu_Primitive* mes_ElemFaceIntObj::GetNodes() {
+  bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
+  shp_Topology const& topology = elements.Topology(Index());
+  int const* conn = elements.Connectivity(Index());
+  if (topology.NumFaces() == 0) {
+    int const n = elements.GetClass(Index())->NumNodesPerElement();
+    auto* t = new omu_PrimTuple(n);
+    for (int k = 0; k < n; ++k) t->Put(conn[k]);
+    return t;
+  }
+  int const n = topology.NumFaceNodes(face_);
+  unsigned char const* local = topology.FaceNodes(face_);
+  auto* t = new omu_PrimTuple(n);
+  for (int k = 0; k < n; ++k) t->Put(conn[local[k]]);
+  return t;
+}
+
+bool mes_ElemFaceIntObj::operator==(omu_Primitive const& o) const {
+  auto const* e = dynamic_cast<mes_ElemFaceIntObj const*>(&o);
+  return e && e->face_ == face_ && brp_EntityIntObj::operator==(o);
 }
 
 omu_ItemMembers::Value mes_SeqIntObj::ItemMember(int index, std::string_view name) const {

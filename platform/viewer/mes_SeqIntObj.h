@@ -48,8 +48,8 @@ public:
 };
 
 // An element: members "index", "label", "type", "connectivity" (the node
-// indices), "elementEdges" (a tuple of its edges), "pointOn" (its
-// centroid), "instanceName".
+// indices), "elementEdges" and "elementFaces" (tuples of its edges and
+// faces), "pointOn" (its centroid), "instanceName".
 class mes_ElementIntObj : public brp_EntityIntObj {
 public:
   mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
@@ -57,6 +57,7 @@ public:
   omu_Primitive* GetType();
   omu_Primitive* GetConnectivity();
   omu_Primitive* GetElementEdges();
+  omu_Primitive* GetElementFaces();
   static memberTable const members[];
 };
 
@@ -76,6 +77,23 @@ public:
 
 private:
   int edge_;
+};
+
+// A face of an element: "index" is the element's, "face" the face's number
+// in the element (0-based), "nodes" its nodes (corners first).
+class mes_ElemFaceIntObj : public brp_EntityIntObj {
+public:
+  mes_ElemFaceIntObj(std::shared_ptr<brp_SeqSource const> source, int element, int face);
+  // The face's code in the mesh: element * 8 + face.
+  int Code() const { return Index() * 8 + face_; }
+  omu_Primitive* GetFace();
+  omu_Primitive* GetNodes();
+  omu_Primitive* Copy() const override { return new mes_ElemFaceIntObj(Source(), Index(), face_); }
+  bool operator==(omu_Primitive const& o) const override;
+  static memberTable const members[];
+
+private:
+  int face_;
 };
 
 // A sequence of nodes or of elements. Their members "index", "label",

@@ -58,6 +58,7 @@ public:
   omu_Primitive* SplitElement(omu_Arguments& args);
   omu_Primitive* CombineElement(omu_Arguments& args);
   omu_Primitive* SwapMeshEdge(omu_Arguments& args);
+  omu_Primitive* OrientElements(omu_Arguments& args);
   omu_Primitive* SplitMeshEdge(omu_Arguments& args);
   omu_Primitive* CollapseMeshEdge(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without

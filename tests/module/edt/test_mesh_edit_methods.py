@@ -1237,6 +1237,102 @@ class EdgeEditTest(CombineElementTest):
         self.assertEqual(len(self.part().elements), 2)
 
 
+# Renamings of a hexahedron's corners that keep it right-handed: a turn
+# about its axis, one upside down, one tipped over onto its face 2.
+HEX_TURNS = ((1, 2, 3, 0, 5, 6, 7, 4), (4, 7, 6, 5, 0, 3, 2, 1), (3, 2, 6, 7, 0, 1, 5, 4))
+
+
+def centroid(points):
+    return tuple(sum(c) / len(points) for c in zip(*points))
+
+
+class OrientElementsTest(unittest.TestCase):
+    """orientElements on blocks of hexahedra of a mesh-only part whose
+    elements start in every orientation: afterwards every top face (the
+    corners 4 to 7) faces the way the reference face did, measured from the
+    coordinates."""
+
+    def setUp(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        self.model = fresh_model("Orient")
+        self.model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+
+    def part(self):
+        return self.model.parts["R"]
+
+    def block(self, nx, ny, nz):
+        from meshEdit import HEX8
+        for k in range(nz + 1):
+            for j in range(ny + 1):
+                for i in range(nx + 1):
+                    self.part().Node(coordinates=(i, j, k))
+        at = lambda i, j, k: i + (nx + 1) * (j + (ny + 1) * k)
+        count = 0
+        for k in range(nz):
+            for j in range(ny):
+                for i in range(nx):
+                    c = [at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
+                         at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)]
+                    # Each element turned its own way.
+                    for t in range(count % 7):
+                        turn = HEX_TURNS[(count + t) % 3]
+                        c = [c[m] for m in turn]
+                    count += 1
+                    p = self.part()
+                    p.Element(nodes=[p.nodes[m] for m in c], elemShape=HEX8)
+
+    def tops(self):
+        """The direction from each element's centre to its top face's."""
+        p = self.part()
+        xyz = [n.coordinates for n in p.nodes]
+        out = []
+        for e in p.elements:
+            c = [xyz[m] for m in e.connectivity]
+            out.append(tuple(round(a - b, 9) for a, b in zip(centroid(c[4:8]), centroid(c))))
+        return out
+
+    def test_blocks_of_every_size_get_one_top(self):
+        for n in range(2, 13):
+            with self.subTest(n=n):
+                self.setUp()
+                # n x 3 x 2 hexahedra: two layers.
+                self.block(n, 3, 2)
+                p = self.part()
+                volume, corner = volume_and_min_corner(p)
+                self.assertAlmostEqual(volume, 6.0 * n)
+                self.assertGreater(corner, 0)
+                self.assertGreater(len(set(self.tops())), 1)
+                face = p.elements[5].elementFaces[3]
+                self.assertEqual(face.index * 8 + face.face, 43)
+                xyz = [q.coordinates for q in p.nodes]
+                want = tuple(round(a - b, 9) for a, b in zip(centroid([xyz[m] for m in face.nodes]),
+                                                             centroid([xyz[m] for m in p.elements[5].connectivity])))
+                labels = [e.label for e in p.elements]
+                p.orientElements(pickedElements=p.elements, referenceRegion=face)
+                p = self.part()
+                self.assertEqual(set(self.tops()), {want})
+                self.assertEqual(volume_and_min_corner(p)[0], volume)
+                self.assertGreater(volume_and_min_corner(p)[1], 0)
+                self.assertEqual([e.label for e in p.elements], labels)
+                self.assertEqual(p._getUndoRedo[1], "Orient elements")
+                p.undoMeshEdit()
+                self.assertGreater(len(set(self.tops())), 1)
+
+    def test_only_picked_elements_turn_and_no_reference_does_nothing(self):
+        self.block(3, 1, 1)
+        p = self.part()
+        before = [e.connectivity for e in p.elements]
+        p.orientElements(pickedElements=p.elements, referenceRegion=None)
+        self.assertEqual([e.connectivity for e in self.part().elements], before)
+        self.assertEqual(self.part()._getUndoRedo[1], "Create element")
+        # Elements 0 and 1 only, from the top of element 1 as it stands.
+        p.orientElements(pickedElements=p.elements[0:2], referenceRegion=p.elements[1].elementFaces[1])
+        p = self.part()
+        tops = self.tops()
+        self.assertEqual(tops[0], tops[1])
+        self.assertEqual(p.elements[2].connectivity, before[2])
+
+
 class GeometryProjectionTest(unittest.TestCase):
     """projectNode onto the faces, edges and vertices of a meshed box
     (0..1 x 0..2 x 0..3), checked against the box's own planes and lines."""

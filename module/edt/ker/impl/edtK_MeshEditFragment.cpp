@@ -172,7 +172,8 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"combineElement", OMU_METHOD(edtK_MeshEditFragment, CombineElement), 0, elementsArgs,
      "Combines two triangles into a quadrilateral."},
     {"swapMeshEdge", OMU_METHOD(edtK_MeshEditFragment, SwapMeshEdge), 0, edgeArgs, "Swaps the diagonal between two triangles."},
-    EDT_METHOD("orientElements", orientArgs, "Gives stacked elements one stack direction."),
+    {"orientElements", OMU_METHOD(edtK_MeshEditFragment, OrientElements), 0, orientArgs,
+     "Gives stacked elements one stack direction."},
     {"adjustMidsideNode", OMU_METHOD(edtK_MeshEditFragment, AdjustMidsideNode), 0, midsideArgs,
      "Moves a midside node between its corners."},
     {"generateMeshByOffset", OMU_METHOD(edtK_MeshEditFragment, GenerateMeshByOffset), 0, offsetArgs,
@@ -561,6 +562,23 @@ omu_Primitive* edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
 void edtK_CollapseSense(int method, bool& sense, bool& average) {
   sense = method != edtK_REVERSE;
   average = method == edtK_AVERAGE;
+}
+
+omu_Primitive* edtK_MeshEditFragment::OrientElements(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet hits;
+  GetHitsArgument(args, "pickedElements", 2, hits);
+  omu_Primitive* value = args.Value("referenceRegion");
+  auto* edge = dynamic_cast<mes_ElemEdgeIntObj*>(value);
+  auto* face = edge ? nullptr : dynamic_cast<mes_ElemFaceIntObj*>(value);
+  if (!edge && !face) return nullptr;
+  brp_EntityIntObj const& reference = edge ? static_cast<brp_EntityIntObj const&>(*edge) : *face;
+  if (KeyOf(*reference.Source(), PrimaryObjShortcut().PythonPath(), *list_, IsAssemblyObject()) <= 0)
+    Throw(edtK_InvalidElementsMsg);
+  reference.Source()->CheckCurrent(reference.Index());
+  CheckPOAndThrowErrors(object_, false);
+  edtK_MeshEditWork(list_).OrientElements(object_, hits, edge ? edge->Code() : face->Code(), !edge);
+  return nullptr;
 }
 
 omu_Primitive* edtK_MeshEditFragment::Step(bool undo) {

@@ -19,6 +19,8 @@
 #include "edtK_MeshEditUndo.h"
 #include "ftr_OwnerId.h"
 #include "gme_MeshEditor.h"
+#include "gme_MeshStackingTool.h"
+#include "gme_RegenerationData.h"
 #include "gsl_Util.h"
 #include "gme_MidNodePosController.h"
 #include "gml_GeometricModel.h"
@@ -1297,4 +1299,34 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
   mesh->SetEdited(true);
   mesh->ClearQualityEvaluator();
   mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+void edtK_MeshEditWork::OrientElements(ftr_PrimaryObject* object, gdy_CompositeHitSet const& elements, int reference,
+                                       bool faceCode) {
+  (void)object;
+  if (!list_ || elements.NumCompositeHits() == 0) return;
+  gdy_CompositeHit const& hit = *elements.GetCompositeHit(0);
+  int const key = hit.InstanceId();
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  if (!mesh) return;
+  std::vector<int> const picked = hit.Numbers();
+  // The packed element-face-edge word.
+  int const packed = faceCode ? (reference / 8) * 32 + (reference % 8) * 4 : reference;
+  gme_MeshStackingTool tool(*mesh);
+  if (!tool.RefEntityInDomain(picked, packed)) return;
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Orient elements"), true);
+  undo.Set(backup);
+  gme_RegenerationData const before(*mesh);
+  try {
+    tool.OrientElements(picked, packed);
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->UpdateMeshTimeStamp(gme_Mesh::Orientation, 0);
+  mesh->SetEdited(true);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  // The surfaces rename the turned faces onto the stored mesh.
+  rgnK_MeshSurfUtils::UpdateMeshSurfaces(list_, key, &before, false);
 }
