@@ -1308,15 +1308,23 @@ class OrientElementsTest(unittest.TestCase):
                 want = tuple(round(a - b, 9) for a, b in zip(centroid([xyz[m] for m in face.nodes]),
                                                              centroid([xyz[m] for m in p.elements[5].connectivity])))
                 labels = [e.label for e in p.elements]
+                # A surface on the reference face (face 4 counted from 1).
+                p.Surface(name="T", face4Elements=p.elements[5:6])
+                p = self.part()
+                self.assertEqual([str(k) for k in p.surfaces["T"].sides], ["FACE4"])
                 p.orientElements(pickedElements=p.elements, referenceRegion=face)
                 p = self.part()
                 self.assertEqual(set(self.tops()), {want})
+                # It names the same corners: now element 5's top.
+                self.assertEqual(([e.label for e in p.surfaces["T"].elements], [str(k) for k in p.surfaces["T"].sides]),
+                                 ([labels[5]], ["FACE2"]))
                 self.assertEqual(volume_and_min_corner(p)[0], volume)
                 self.assertGreater(volume_and_min_corner(p)[1], 0)
                 self.assertEqual([e.label for e in p.elements], labels)
                 self.assertEqual(p._getUndoRedo[1], "Orient elements")
                 p.undoMeshEdit()
                 self.assertGreater(len(set(self.tops())), 1)
+                self.assertEqual([str(k) for k in self.part().surfaces["T"].sides], ["FACE4"])
 
     def test_only_picked_elements_turn_and_no_reference_does_nothing(self):
         self.block(3, 1, 1)

@@ -416,10 +416,9 @@ bool rgnK_UpdateSurfaceOrientation(rgnF_MeshSet& set, int instance, gme_Mesh con
       for (int f = 0; f < t.NumFaces(); ++f) {
         if (f == face || t.NumFaceCorners(f) != int(was.size())) continue;
         if (CycleSense(was, FaceCorners(t, f, now.data())) == 0) continue;
-        if (r.entityClass == FACE)
-          r.code = e * 8 + f;
-        else
-          r.sideType = gdy_FACE1 + f;
+        // A face record's side names its face too.
+        if (r.entityClass == FACE) r.code = e * 8 + f;
+        if (r.entityClass == ELEMENT || (r.sideType >= gdy_FACE1 && r.sideType <= gdy_FACE6)) r.sideType = gdy_FACE1 + f;
         break;
       }
     } else if (sides && t.NumFaces() == 1 && (r.sideType == gdy_SIDE1 || r.sideType == gdy_SIDE2)) {
