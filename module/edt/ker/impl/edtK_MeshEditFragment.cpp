@@ -1025,7 +1025,7 @@ omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
     if (key <= 0) Throw(edtK_InvalidNodesMsg);
     node->Source()->CheckCurrent(node->Index());
   } else if (!datum && reference && !dynamic_cast<omu_PrimNone*>(reference)) {
-    // Element faces and edges have no scripting objects to pass.
+    // Projection onto element faces and edges is not built.
     NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
   }
   CheckPOAndThrowErrors(object_, true);
