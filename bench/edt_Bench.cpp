@@ -209,6 +209,39 @@ void WrapSheet(benchmark::State& state, bool undo) {
   });
 }
 
+// An n x n sheet of squares each cut into two triangles.
+std::shared_ptr<gme_Mesh const> CutSheet(int side) {
+  ftr_PrimaryObject maker(cow_String("Sheet"), ftr_ORPHAN_MESH_PART_KIND);
+  ftr_FeatureList& list = maker.GetFeatureList();
+  mes_SetMesh(list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_QuadBlock(side, side)));
+  std::vector<int> quads(std::size_t(side) * std::size_t(side));
+  for (std::size_t e = 0; e < quads.size(); ++e) quads[e] = int(e);
+  edtK_MeshEditWork(&list).SplitElements(&maker, ftr_OWNER_ID, quads);
+  return std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
+}
+
+// An element set of every tenth element, put back before each edit (not
+// timed).
+class TenthSet {
+public:
+  explicit TenthSet(int elements) {
+    for (int e = 0; e < elements; e += 10) records_.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
+  }
+  void Reset(benchmark::State& state, ftr_FeatureList& list) {
+    state.PauseTiming();
+    if (!set_) {
+      set_ = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
+      list.RegenerateFeatureAndAppend(set_);
+    }
+    set_->ReplaceSetData(records_);
+    state.ResumeTiming();
+  }
+
+private:
+  cow_List<rgnF_MeshRecord> records_;
+  rgnF_MeshSet* set_ = nullptr;
+};
+
 // splitElement of every quadrilateral of an n x n sheet (an element set of
 // every tenth one to carry over): 2 n^2 triangles appended, the sets
 // renumbered, the quadrilaterals deleted. Items: elements of the sheet.
@@ -218,18 +251,9 @@ void SplitEveryQuad(benchmark::State& state, bool undo, bool cold = false) {
   std::shared_ptr<gme_Mesh const> mesh(tst_QuadBlock(side, side));
   std::vector<int> quads(std::size_t(mesh->NumElements()));
   for (int e = 0; e < mesh->NumElements(); ++e) quads[std::size_t(e)] = e;
-  cow_List<rgnF_MeshRecord> tenth;
-  for (int e = 0; e < mesh->NumElements(); e += 10) tenth.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
-  rgnF_MeshSet* set = nullptr;
+  TenthSet tenth(mesh->NumElements());
   NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
-    // The set as it was before the split, not timed.
-    state.PauseTiming();
-    if (!set) {
-      set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
-      work.FeatureList()->RegenerateFeatureAndAppend(set);
-    }
-    set->ReplaceSetData(tenth);
-    state.ResumeTiming();
+    tenth.Reset(state, *work.FeatureList());
     work.SplitElements(&object, ftr_OWNER_ID, quads);
   }, cold);
   state.SetItemsProcessed(state.iterations() * mesh->NumElements());
@@ -242,27 +266,10 @@ void SplitEveryQuad(benchmark::State& state, bool undo, bool cold = false) {
 void CombineOnePair(benchmark::State& state, bool undo, bool cold = false) {
   Up();
   int const side = int(std::lround(std::sqrt(double(state.range(0)) / 2)));
-  std::shared_ptr<gme_Mesh const> tris;
-  {
-    ftr_PrimaryObject maker(cow_String("Sheet"), ftr_ORPHAN_MESH_PART_KIND);
-    ftr_FeatureList& list = maker.GetFeatureList();
-    mes_SetMesh(list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_QuadBlock(side, side)));
-    std::vector<int> quads(std::size_t(side) * std::size_t(side));
-    for (std::size_t e = 0; e < quads.size(); ++e) quads[e] = int(e);
-    edtK_MeshEditWork(&list).SplitElements(&maker, ftr_OWNER_ID, quads);
-    tris = std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
-  }
-  cow_List<rgnF_MeshRecord> tenth;
-  for (int e = 0; e < tris->NumElements(); e += 10) tenth.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
-  rgnF_MeshSet* set = nullptr;
+  std::shared_ptr<gme_Mesh const> const tris = CutSheet(side);
+  TenthSet tenth(tris->NumElements());
   NodeEdit(state, tris, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
-    state.PauseTiming();
-    if (!set) {
-      set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
-      work.FeatureList()->RegenerateFeatureAndAppend(set);
-    }
-    set->ReplaceSetData(tenth);
-    state.ResumeTiming();
+    tenth.Reset(state, *work.FeatureList());
     work.CombineElements(&object, ftr_OWNER_ID, 0, 1);
   }, cold);
   state.SetItemsProcessed(state.iterations() * tris->NumElements());
@@ -276,30 +283,13 @@ enum class EdgeEdit { Swap, Split, Collapse };
 void OneEdgeEdit(benchmark::State& state, EdgeEdit kind, bool undo, bool cold = false) {
   Up();
   int const side = int(std::lround(std::sqrt(double(state.range(0)) / 2)));
-  std::shared_ptr<gme_Mesh const> tris;
-  {
-    ftr_PrimaryObject maker(cow_String("Sheet"), ftr_ORPHAN_MESH_PART_KIND);
-    ftr_FeatureList& list = maker.GetFeatureList();
-    mes_SetMesh(list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_QuadBlock(side, side)));
-    std::vector<int> quads(std::size_t(side) * std::size_t(side));
-    for (std::size_t e = 0; e < quads.size(); ++e) quads[e] = int(e);
-    edtK_MeshEditWork(&list).SplitElements(&maker, ftr_OWNER_ID, quads);
-    tris = std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
-  }
-  cow_List<rgnF_MeshRecord> tenth;
-  for (int e = 0; e < tris->NumElements(); e += 10) tenth.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
-  rgnF_MeshSet* set = nullptr;
+  std::shared_ptr<gme_Mesh const> const tris = CutSheet(side);
+  TenthSet tenth(tris->NumElements());
   // A cell in the middle: its first triangle's edge 1 (C2-C3) is shared with
   // the cell above.
   int const middle = 2 * (side * (side / 2) + side / 2);
   NodeEdit(state, tris, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
-    state.PauseTiming();
-    if (!set) {
-      set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
-      work.FeatureList()->RegenerateFeatureAndAppend(set);
-    }
-    set->ReplaceSetData(tenth);
-    state.ResumeTiming();
+    tenth.Reset(state, *work.FeatureList());
     int const code = middle * 32 + 1;
     if (kind == EdgeEdit::Swap) work.SwapDiagonal(&object, ftr_OWNER_ID, code);
     if (kind == EdgeEdit::Split) work.SplitEdge(&object, ftr_OWNER_ID, code, true, 0.0);

@@ -8,6 +8,7 @@
 #include "gdy_CompositeHit.h"
 
 class ftr_FeatureList;
+class gme_Mesh;
 class ftr_PrimaryObject;
 
 class edtK_MeshEditFragment : public ftr_PrimaryObjFragment {
@@ -82,6 +83,9 @@ private:
   // object of this object gives its key, its code and a hit of it, anything
   // else "Error: Invalid elements.".
   bool GetEdgeArgument(omu_Arguments& args, int& key, int& code, gdy_CompositeHitSet& hit) const;
+  // The call's edge and its mesh after the object and instance checks;
+  // null (do nothing) without an edge.
+  gme_Mesh const* EdgeMesh(omu_Arguments& args, int& key, int& code);
   // The object, with its feature list, or "There is no mesh to edit.".
   void Prepare();
   omu_Primitive* Step(bool undo);

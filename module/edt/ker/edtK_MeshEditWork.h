@@ -3,6 +3,7 @@
 // index lists and back.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "cow_List.h"
@@ -268,6 +269,10 @@ private:
   // mesh to edit." for a key without a mesh. A failed edit leaves the
   // key's mesh, sets and history as they were.
   void EditEachHit(char const* label, std::function<void(gme_Mesh&, gdy_CompositeHit const&)> const& edit);
+  // A working copy of the key's mesh for an edit of the edge (its nodes
+  // into `nodes`); null without a mesh or edge; "This mesh edit is not
+  // available yet." for a generated mesh or a second-order edge.
+  std::unique_ptr<gme_Mesh> FirstOrderEdgeMesh(int key, int code, int nodes[3]) const;
   ftr_FeatureList* list_;
   gdy_CompositeHitSet hits_;
 };

@@ -481,6 +481,17 @@ omu_Primitive* edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
   return nullptr;
 }
 
+gme_Mesh const* edtK_MeshEditFragment::EdgeMesh(omu_Arguments& args, int& key, int& code) {
+  Prepare();
+  gdy_CompositeHitSet hit;
+  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
+  CheckPOAndThrowErrors(object_, true);
+  CheckInstanceEditable(hit.GetCompositeHit(0));
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
+  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  return mesh;
+}
+
 bool edtK_MeshEditFragment::GetEdgeArgument(omu_Arguments& args, int& key, int& code, gdy_CompositeHitSet& hit) const {
   omu_Primitive* value = args.Value("edge");
   if (!value || dynamic_cast<omu_PrimNone*>(value)) return false;
@@ -495,14 +506,9 @@ bool edtK_MeshEditFragment::GetEdgeArgument(omu_Arguments& args, int& key, int& 
 }
 
 omu_Primitive* edtK_MeshEditFragment::SwapMeshEdge(omu_Arguments& args) {
-  Prepare();
   int key = 0, code = 0;
-  gdy_CompositeHitSet hit;
-  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
-  CheckPOAndThrowErrors(object_, true);
-  CheckInstanceEditable(hit.GetCompositeHit(0));
-  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
-  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  gme_Mesh const* mesh = EdgeMesh(args, key, code);
+  if (!mesh) return nullptr;
   bool mixed = false;
   if (!edtK_MeshEditWork::IsSwappableEdge(*mesh, code, mixed)) Throw(edtK_SwapNotTwoTrisMsg);
   if (mixed) Throw(edtK_SwapDifferentOrderMsg);
@@ -518,17 +524,12 @@ omu_Primitive* edtK_MeshEditFragment::SwapMeshEdge(omu_Arguments& args) {
 }
 
 omu_Primitive* edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
-  Prepare();
-  int key = 0, code = 0;
-  gdy_CompositeHitSet hit;
-  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
   omu_Primitive* given = args.Value("parameter");
   bool const atMiddle = !given || dynamic_cast<omu_PrimNone*>(given);
   double const parameter = atMiddle ? 0.0 : args.Real("parameter", 0.0);
-  CheckPOAndThrowErrors(object_, true);
-  CheckInstanceEditable(hit.GetCompositeHit(0));
-  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
-  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  int key = 0, code = 0;
+  gme_Mesh const* mesh = EdgeMesh(args, key, code);
+  if (!mesh) return nullptr;
   bool mixed = false;
   if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_SplitEdgeNotTriQuadMsg);
   // Halves of elements of two orders would not match along the new edges.
@@ -539,18 +540,13 @@ omu_Primitive* edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
 }
 
 omu_Primitive* edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
-  Prepare();
-  int key = 0, code = 0;
-  gdy_CompositeHitSet hit;
   omu_PrimEnum<edtK_CollapseMethodEnm, 1> method;
   args.Enum(method, "collapseMethod");
-  if (!GetEdgeArgument(args, key, code, hit)) return nullptr;
   bool sense = true, average = false;
   edtK_CollapseSense(method.Value(), sense, average);
-  CheckPOAndThrowErrors(object_, true);
-  CheckInstanceEditable(hit.GetCompositeHit(0));
-  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*list_, key);
-  if (!mesh) Throw(edtK_NoMeshToEditMsg);
+  int key = 0, code = 0;
+  gme_Mesh const* mesh = EdgeMesh(args, key, code);
+  if (!mesh) return nullptr;
   bool mixed = false;
   if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_CollapseNotTriQuadMsg);
   if (mixed) Throw(edtK_CollapseDifferentOrderMsg);

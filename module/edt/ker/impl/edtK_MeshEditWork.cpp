@@ -1099,6 +1099,15 @@ int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
 }
 }  // namespace
 
+std::unique_ptr<gme_Mesh> edtK_MeshEditWork::FirstOrderEdgeMesh(int key, int code, int nodes[3]) const {
+  if (!list_) return nullptr;
+  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  int count = 0, element = 0;
+  if (!mesh || !GetEdgeHitNodes(*mesh, code, nodes, count, element)) return nullptr;
+  if (mesh->Origin() != gme_Mesh::Orphan || count != 2) NotAvailable();
+  return mesh;
+}
+
 void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int code) {
   (void)object;
   if (!list_) return;
@@ -1131,12 +1140,9 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
 
 void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter) {
   (void)object;
-  if (!list_) return;
-  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  int nodes[3];
+  std::unique_ptr<gme_Mesh> mesh = FirstOrderEdgeMesh(key, code, nodes);
   if (!mesh) return;
-  int nodes[3], count = 0, picked = 0;
-  if (!GetEdgeHitNodes(*mesh, code, nodes, count, picked)) return;
-  if (mesh->Origin() != gme_Mesh::Orphan || count != 2) NotAvailable();
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeNotTriQuadMsg)));
@@ -1231,12 +1237,9 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
 }
 
 void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average) {
-  if (!list_) return;
-  std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
+  int nodes[3];
+  std::unique_ptr<gme_Mesh> mesh = FirstOrderEdgeMesh(key, code, nodes);
   if (!mesh) return;
-  int nodes[3], count = 0, picked = 0;
-  if (!GetEdgeHitNodes(*mesh, code, nodes, count, picked)) return;
-  if (mesh->Origin() != gme_Mesh::Orphan || count != 2) NotAvailable();
   int a = 0, b = 0;
   GetOrderedEdgeEndNodes(*mesh, code, a, b, keepOrder);
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
