@@ -217,12 +217,15 @@ public:
   static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
 
   // The edge edits on an edge code of the key's orphan mesh, one undoable
-  // step each; first-order edges only (a second-order or a generated mesh
-  // answers "This mesh edit is not available yet."). The callers' checks
-  // come first (see the queries above).
+  // step each; the split and the collapse of first-order edges only (a
+  // second-order edge or a generated mesh answers "This mesh edit is not
+  // available yet."). The callers' checks come first (see the queries
+  // above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
-  // (u, q, p) and (q, v, p), keeping their labels, classes and sets.
+  // (u, q, p) and (q, v, p), keeping their labels, classes and sets; of
+  // second order, the midside node of u-v moves to the middle of q-p and
+  // serves it.
   void SwapDiagonal(ftr_PrimaryObject* object, int key, int code);
   // Split: a new node S (at the parameter, or the middle when `atMiddle`)
   // cuts every element on the edge a-b in two: a triangle (a, b, c) into

@@ -1078,6 +1078,29 @@ class EdgeEditTest(CombineElementTest):
                     p = self.part()
                 self.assertEqual([e.connectivity for e in p.elements][0:2], [(0, 1, n + 2), (0, n + 2, n + 1)])
 
+    def test_second_order_swaps_move_the_diagonal_midside_node(self):
+        from meshEdit import TRI6
+        # Corners 0..3 of the unit square, midside nodes 4..8; 8 on the diagonal 0-2.
+        self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0),
+                    (0.5, 0, 0), (1, 0.5, 0), (0.5, 1, 0), (0, 0.5, 0), (0.5, 0.5, 0.25)))
+        self.tri((0, 1, 2, 4, 5, 8), TRI6)
+        self.tri((0, 2, 3, 8, 6, 7), TRI6)
+        p = self.part()
+        p.swapMeshEdge(edge=p.elements[0].elementEdges[2])
+        p = self.part()
+        xyz = [n.coordinates for n in p.nodes]
+        self.assertEqual(len(p.nodes), 9)
+        for e in p.elements:
+            c = e.connectivity
+            self.assertEqual(len(c), 6)
+            self.assertGreater(shoelace([xyz[k] for k in c[:3]]), 0)
+            for k in range(3):
+                a, b = xyz[c[k]], xyz[c[(k + 1) % 3]]
+                self.assertEqual(xyz[c[3 + k]], tuple((u + v) / 2 for u, v in zip(a, b)))
+        self.assertEqual(sorted(set(p.elements[0].connectivity[:3]) & set(p.elements[1].connectivity[:3])), [1, 3])
+        self.part().undoMeshEdit()
+        self.assertEqual(self.part().nodes[8].coordinates, (0.5, 0.5, 0.25))
+
     def test_swap_refusals(self):
         from meshEdit import QUAD4, TRI6
         self.nodes(((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0), (0.5, 0, 0), (1, 0.5, 0),

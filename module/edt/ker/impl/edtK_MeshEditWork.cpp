@@ -1116,9 +1116,8 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.allTris || around.count != 2)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SwapNotTwoTrisMsg)));
-  if (mesh->Origin() != gme_Mesh::Orphan || GetElementShapeKind(*mesh, around.elements[0]) != 3 ||
-      GetElementShapeKind(*mesh, around.elements[1]) != 3)
-    NotAvailable();
+  int const kind = GetElementShapeKind(*mesh, around.elements[0]);
+  if (mesh->Origin() != gme_Mesh::Orphan || kind != GetElementShapeKind(*mesh, around.elements[1])) NotAvailable();
   gme_MeshUndoWrapper undo;
   undo.Set(new mgt_MeshBackup(list_, unsigned(key), atr_String("Swap diagonal"), true));
   int const t1 = around.elements[0], t2 = around.elements[1];
@@ -1129,8 +1128,27 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
   int* a = MutableRow(data, t1);
   int* b = MutableRow(data, t2);
   int const u = a[edge], v = a[(edge + 1) % 3], p = a[(edge + 2) % 3];
-  a[0] = u, a[1] = q, a[2] = p;
-  b[0] = q, b[1] = v, b[2] = p;
+  if (kind == 4) {
+    // Midside node j lies between corners j and j + 1; the old diagonal's
+    // moves to the middle of the new one.
+    auto midside = [](int const* t, int x, int y) {
+      for (int j = 0; j < 3; ++j)
+        if ((t[j] == x && t[(j + 1) % 3] == y) || (t[j] == y && t[(j + 1) % 3] == x)) return t[3 + j];
+      return -1;
+    };
+    int const muv = a[3 + edge], mvp = a[3 + (edge + 1) % 3], mpu = a[3 + (edge + 2) % 3];
+    int const muq = midside(b, u, q), mqv = midside(b, q, v);
+    int const first[6] = {u, q, p, muq, muv, mpu}, second[6] = {q, v, p, mqv, mvp, muv};
+    std::copy(first, first + 6, a);
+    std::copy(second, second + 6, b);
+    bme_NodeData& xyz = mesh->GetNodeData();
+    double const* pp = xyz.Coords(p);
+    double const* qq = xyz.Coords(q);
+    xyz.SetCoords(muv, 0.5 * (pp[0] + qq[0]), 0.5 * (pp[1] + qq[1]), 0.5 * (pp[2] + qq[2]));
+  } else {
+    a[0] = u, a[1] = q, a[2] = p;
+    b[0] = q, b[1] = v, b[2] = p;
+  }
   mesh->InvalidateMeshData();
   mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
   mesh->SetEdited(true);
