@@ -7,9 +7,7 @@
 #include "skc_Sketch.h"
 
 namespace {
-std::unique_ptr<skm_Sketch> Snapshot(skc_Sketch const& s) {
-  return std::make_unique<skm_Sketch>(static_cast<skm_Sketch const&>(s));
-}
+std::unique_ptr<skm_Sketch> Snapshot(skc_Sketch const& s) { return s.SavedState(); }
 }  // namespace
 
 bool skc_UndoRedoStack::Take(std::vector<State>& from, Key const& sketch, State& out) {

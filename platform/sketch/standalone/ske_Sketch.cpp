@@ -804,7 +804,7 @@ bool ske_Sketch::GroupMoveToDimension(unsigned dim, double value, double value2,
 // ---- undo marks -----------------------------------------------------------------
 
 void ske_Sketch::SetUndoMark() {
-  marks_.push_back({Revision(), std::make_shared<skm_Sketch>(static_cast<skm_Sketch const&>(*this))});
+  marks_.push_back({Revision(), std::shared_ptr<skm_Sketch>(SavedState())});
   if (int(marks_.size()) > kMaxMarks) marks_.erase(marks_.begin());
 }
 

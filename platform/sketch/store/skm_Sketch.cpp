@@ -157,6 +157,27 @@ void skm_Sketch::CopyStore(skm_Sketch const& o) {
   link_.reset(o.link_ ? new skm_SolverLink(*o.link_) : nullptr);
 }
 
+std::unique_ptr<skm_Sketch> skm_Sketch::SavedState() const {
+  std::unique_ptr<skm_Sketch> s(new skm_Sketch);
+  s->vertices_.Share(vertices_);
+  s->geoms_.Share(geoms_);
+  s->dims_.Share(dims_);
+  s->constraints_.Share(constraints_);
+  s->parameters_ = parameters_;
+  s->nextItem_ = nextItem_;
+  s->nextVertex_ = nextVertex_;
+  s->nextRefItem_ = nextRefItem_;
+  s->nextRefVertex_ = nextRefVertex_;
+  s->revision_ = revision_;
+  s->link_ = link_;
+  // Without a mirror the edits pending for it do not matter: a mirror made
+  // later takes the whole store.
+  if (link_) s->changed_ = changed_;
+  s->wholeChanged_ = link_ ? wholeChanged_ : true;
+  s->gridValid_ = false;
+  return s;
+}
+
 bool skm_Sketch::TakeChanges(std::vector<unsigned>& ids) const {
   ids.swap(changed_);
   changed_.clear();
@@ -169,7 +190,10 @@ bool skm_Sketch::TakeChanges(std::vector<unsigned>& ids) const {
 }
 
 skm_SolverLink& skm_Sketch::SolverLink() const {
-  if (!link_) link_.reset(new skm_SolverLink);
+  if (!link_)
+    link_ = std::make_shared<skm_SolverLink>();
+  else if (link_.use_count() > 1)  // a saved state holds it too
+    link_ = std::make_shared<skm_SolverLink>(*link_);
   return *link_;
 }
 

@@ -23,18 +23,27 @@ class skm_SolverLink;
 // closed up once half of them are empty, so a removal does not move the
 // whole table. Iteration passes over empty slots; At (0-based position)
 // closes them up first.
+// A table can share its slots with saved states of the sketch (Share): the
+// slots are kept in blocks shared until either table changes one, and an
+// entity is copied for this table the first time it is reached through it
+// (Find, At, iteration) while a saved state holds it too. A saved state so
+// costs a block list plus what is edited after it, not a copy of every
+// entity.
 template <class E>
 class skm_Table {
-  using Slots = std::vector<std::unique_ptr<E>>;
+  struct Slot {
+    unsigned id = 0;
+    std::shared_ptr<E> item;  // null: erased
+  };
+  using Block = std::vector<Slot>;
+  static constexpr std::size_t kBlock = 256;
 
 public:
   class const_iterator {
   public:
-    const_iterator(typename Slots::const_iterator at, typename Slots::const_iterator end) : at_(at), end_(end) {
-      Skip();
-    }
-    std::unique_ptr<E> const& operator*() const { return *at_; }
-    std::unique_ptr<E> const* operator->() const { return &*at_; }
+    const_iterator(skm_Table const* table, std::size_t at) : table_(table), at_(at) { Skip(); }
+    std::shared_ptr<E> const& operator*() const { return Own(table_->Edit(at_).item); }
+    std::shared_ptr<E> const* operator->() const { return &**this; }
     const_iterator& operator++() {
       ++at_;
       Skip();
@@ -45,90 +54,137 @@ public:
 
   private:
     void Skip() {
-      while (at_ != end_ && !*at_) ++at_;
+      while (at_ < table_->size_ && !table_->Get(at_).item) ++at_;
     }
-    typename Slots::const_iterator at_, end_;
+    skm_Table const* table_;
+    std::size_t at_;
   };
 
   E* Find(unsigned id) const {
-    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-    return it != ids_.end() && *it == id ? items_[std::size_t(it - ids_.begin())].get() : nullptr;
+    std::size_t at = LowerBound(id);
+    return at < size_ && Get(at).id == id ? Own(Edit(at).item).get() : nullptr;
   }
   void Insert(E* e) {
     unsigned id = e->GetID();
-    if (ids_.empty() || ids_.back() < id) {
-      ids_.push_back(id);
-      items_.emplace_back(e);
+    if (size_ == 0 || Get(size_ - 1).id < id) {
+      PushBack(Slot{id, std::shared_ptr<E>(e)});
       return;
     }
-    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-    std::size_t at = std::size_t(it - ids_.begin());
-    if (it != ids_.end() && *it == id && !items_[at]) {  // the empty slot of that id
-      items_[at].reset(e);
+    std::size_t at = LowerBound(id);
+    if (at < size_ && Get(at).id == id && !Get(at).item) {  // the empty slot of that id
+      Edit(at).item.reset(e);
       --dead_;
       return;
     }
-    ids_.insert(it, id);
-    items_.emplace(items_.begin() + std::ptrdiff_t(at), e);
+    InsertAt(at, Slot{id, std::shared_ptr<E>(e)});
   }
   bool Erase(unsigned id) {
-    auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-    if (it == ids_.end() || *it != id) return false;
-    std::unique_ptr<E>& slot = items_[std::size_t(it - ids_.begin())];
-    if (!slot) return false;
-    slot.reset();
-    if (++dead_ > 32 && dead_ * 2 > items_.size()) Compact();
+    std::size_t at = LowerBound(id);
+    if (at >= size_ || Get(at).id != id || !Get(at).item) return false;
+    Edit(at).item.reset();
+    if (++dead_ > 32 && dead_ * 2 > size_) Compact();
     return true;
   }
-  int Count() const { return int(items_.size() - dead_); }
+  int Count() const { return int(size_ - dead_); }
   E* At(int i) const {
     if (dead_) Compact();
-    return i >= 0 && i < Count() ? items_[std::size_t(i)].get() : nullptr;
+    return i >= 0 && i < Count() ? Own(Edit(std::size_t(i)).item).get() : nullptr;
   }
   std::vector<unsigned> Ids() const {
     std::vector<unsigned> ids;
     ids.reserve(std::size_t(Count()));
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i]) ids.push_back(ids_[i]);
+    for (std::size_t i = 0; i < size_; ++i)
+      if (Get(i).item) ids.push_back(Get(i).id);
     return ids;
   }
   void Clear() {
-    items_.clear();
-    ids_.clear();
-    dead_ = 0;
+    blocks_.clear();
+    size_ = dead_ = 0;
   }
   void CopyFrom(skm_Table const& o, skm_Sketch* owner) {
     Clear();
-    items_.reserve(std::size_t(o.Count()));
-    ids_.reserve(std::size_t(o.Count()));
-    for (auto const& e : o) {
-      E* c = static_cast<E*>(e->Clone());
+    for (std::size_t i = 0; i < o.size_; ++i) {
+      Slot const& from = o.Get(i);
+      if (!from.item) continue;
+      E* c = static_cast<E*>(from.item->Clone());
       c->SetOwner(owner);
-      ids_.push_back(c->GetID());
-      items_.emplace_back(c);
+      PushBack(Slot{from.id, std::shared_ptr<E>(c)});
     }
   }
-  const_iterator begin() const { return const_iterator(items_.begin(), items_.end()); }
-  const_iterator end() const { return const_iterator(items_.end(), items_.end()); }
+  // Holds the same slots as `o`; either table copies what it changes.
+  void Share(skm_Table const& o) {
+    blocks_ = o.blocks_;
+    size_ = o.size_;
+    dead_ = o.dead_;
+  }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
 
 private:
-  void Compact() const {
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < items_.size(); ++from)
-      if (items_[from]) {
-        if (to != from) {
-          items_[to] = std::move(items_[from]);
-          ids_[to] = ids_[from];
-        }
-        ++to;
-      }
-    items_.resize(to);
-    ids_.resize(to);
-    dead_ = 0;
+  // The slot's entity, copied first when a saved state holds it too.
+  static std::shared_ptr<E> const& Own(std::shared_ptr<E>& item) {
+    if (item && item.use_count() > 1) item.reset(static_cast<E*>(item->Clone()));
+    return item;
   }
-  // Slots and their ids, in id order; an erased item leaves its slot empty.
-  mutable Slots items_;
-  mutable std::vector<unsigned> ids_;
+  Slot const& Get(std::size_t i) const { return (*blocks_[i / kBlock])[i % kBlock]; }
+  // The slot for a change: its block copied first when shared.
+  Slot& Edit(std::size_t i) const {
+    std::shared_ptr<Block>& b = blocks_[i / kBlock];
+    if (b.use_count() > 1) b = std::make_shared<Block>(*b);
+    return (*b)[i % kBlock];
+  }
+  std::size_t LowerBound(unsigned id) const {
+    std::size_t lo = 0, hi = size_;
+    while (lo < hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (Get(mid).id < id)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+  void PushBack(Slot s) const {
+    if (size_ % kBlock == 0) {
+      blocks_.push_back(std::make_shared<Block>());
+      blocks_.back()->reserve(kBlock);
+    } else if (blocks_.back().use_count() > 1) {
+      auto b = std::make_shared<Block>();
+      b->reserve(kBlock);
+      *b = *blocks_.back();
+      blocks_.back() = std::move(b);
+    }
+    blocks_.back()->push_back(std::move(s));
+    ++size_;
+  }
+  // Keeps the first `n` slots and answers the rest.
+  std::vector<Slot> Cut(std::size_t n) const {
+    std::vector<Slot> rest;
+    rest.reserve(size_ - n);
+    for (std::size_t i = n; i < size_; ++i) rest.push_back(Get(i));
+    blocks_.resize((n + kBlock - 1) / kBlock);
+    if (n % kBlock) {
+      Edit(n - 1);  // unshares the last block
+      blocks_.back()->resize(n % kBlock);
+    }
+    size_ = n;
+    return rest;
+  }
+  void InsertAt(std::size_t at, Slot s) {
+    std::vector<Slot> rest = Cut(at);
+    PushBack(std::move(s));
+    for (Slot& r : rest) PushBack(std::move(r));
+  }
+  void Compact() const {
+    std::vector<Slot> all = Cut(0);
+    dead_ = 0;
+    for (Slot& r : all)
+      if (r.item) PushBack(std::move(r));
+  }
+  // Slots in id order, kBlock to a block (the last one partly filled); an
+  // erased item leaves its slot empty.
+  mutable std::vector<std::shared_ptr<Block>> blocks_;
+  mutable std::size_t size_ = 0;
   mutable std::size_t dead_ = 0;
 };
 
@@ -286,6 +342,13 @@ public:
   // go through it.
   skm_SolverLink& SolverLink() const;
 
+  // The sketch as it is now, for undo: it shares the entities and the
+  // solver mirror with this sketch (each side copies what it changes
+  // later), so it costs what is edited after it, not a copy of the whole
+  // sketch. It is only read back by copying it (operator=); its lookup
+  // indexes are left empty.
+  std::unique_ptr<skm_Sketch> SavedState() const;
+
 protected:
   void CopyStore(skm_Sketch const& o);
 
@@ -326,5 +389,6 @@ private:
   static constexpr double kCell = 1.0e-3;
   mutable std::unordered_multimap<long long, unsigned> grid_;
   mutable bool gridValid_ = true;
-  mutable std::unique_ptr<skm_SolverLink> link_;
+  // Shared with saved states until either side changes it (SolverLink).
+  mutable std::shared_ptr<skm_SolverLink> link_;
 };
