@@ -492,8 +492,43 @@ bool gml_Repair::RemoveSmallFaces(gml_GeometricModel* model, std::vector<gml_Fac
   });
 }
 
-bool gml_Repair::RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const&, double width) {
-  return RemoveSmallFaces(model, {}, width);
+bool gml_Repair::RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double width) {
+  if (faces.empty()) return RemoveSmallFaces(model, {}, width);
+  if (!gml_CheckModel(model)) return false;
+  // The sliver is the piece of least area; it goes as a strip.
+  gml_FaceGI* sliver = nullptr;
+  double least = 0.0;
+  bool measured = cax_RunGuarded([&] {
+    for (gml_FaceGI* f : faces) {
+      if (!f) return false;
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(f->Shape(), props);
+      if (!sliver || props.Mass() < least) {
+        sliver = f;
+        least = props.Mass();
+      }
+    }
+    return true;
+  });
+  if (!measured || !sliver) {
+    cax_SetError(cax_BadInputError, "The sliver's faces are needed");
+    return false;
+  }
+  // A wedge cut from a corner is twice as wide at its open end as on
+  // average: its long edges are taken as one within three mean widths.
+  if (width <= 0.0) {
+    double mean = 0.0;
+    cax_RunGuarded([&] {
+      mean = StripWidth(TopoDS::Face(sliver->Shape()));
+      return true;
+    });
+    width = 3.0 * mean;
+    if (width <= 0.0) {
+      cax_SetError(cax_KernelError, "The face is not small");
+      return false;
+    }
+  }
+  return RemoveSmallFaces(model, {sliver}, width);
 }
 
 bool gml_Repair::RepairFaceNormals(gml_GeometricModel* model) {

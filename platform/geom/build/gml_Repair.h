@@ -53,6 +53,9 @@ public:
   // it: the given faces only when some are given (each must be small, at the
   // threshold or, when it is 0 or less, at its own width), all otherwise.
   static bool RemoveSmallFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double threshold);
+  // Removes the piece of least area among the faces (the pieces a face was
+  // cut into) as a strip, as RemoveSmallFaces does; no faces: every small
+  // face, as RemoveSmallFaces with none.
   static bool RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double width);
   // Orients the faces of each sheet consistently and turns inside-out cells.
   // False when nothing needed turning.

@@ -19,6 +19,7 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -627,6 +628,103 @@ TEST_F(RepairTest, SmallFaceRemovalTakesOnlyThePickedStrips) {
   EXPECT_TRUE(both->IsOk());
   expectMerged(6, 12, gsl_Point(5, 5, 0), gsl_Point(5, 10, 5));
 }
+
+// A prism of height 10 over a U: the square [0, 10]^2 less the notch
+// [3, 7] x [3, 10].
+TopoDS_Shape UPrism() {
+  BRepBuilderAPI_MakePolygon u;
+  for (auto xy : {std::make_pair(0, 0), {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}})
+    u.Add(gp_Pnt(xy.first, xy.second, 0));
+  u.Close();
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(u.Wire()).Face(), gp_Vec(0, 0, 10)).Shape();
+}
+
+cow_COW<gsl_Dot> DotAt(double x, double y, double z) { return cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(x, y, z))); }
+
+// A cut of a face between two points: on the 10-cube's top face or on the
+// U prism's top face; without points when `points` is false.
+struct SliverCut {
+  char const* name;
+  bool uShape;
+  gsl_Point a, b;
+  bool points;
+  char const* reason;  // the kernel's error text of a refusal
+};
+
+void PrintTo(SliverCut const& c, std::ostream* os) { *os << c.name; }
+
+class SliverTest : public RepairTest, public ::testing::WithParamInterface<SliverCut> {
+public:
+  ftr_Feature* Feature(SliverCut const& c) {
+    if (c.uShape) AddBody(UPrism());
+    else AddBox();
+    gml_FaceGI* face = c.uShape ? FaceAt(1, 1, 10) : FaceAt(5, 5, 10);
+    if (!face) return nullptr;
+    if (!c.points) return new prtF_RemoveSliverFaces(&list, Faces({face}));
+    return new prtF_RemoveSliverFaces(&list, Faces({face}), DotAt(c.a.x(), c.a.y(), c.a.z()),
+                                      DotAt(c.b.x(), c.b.y(), c.b.z()));
+  }
+};
+
+class SliverRemovedTest : public SliverTest {};
+
+TEST_P(SliverRemovedTest, ThinPieceAlongTheFrontEdgeGoes) {
+  ftr_Feature* f = Feature(GetParam());
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(Add(f));
+  EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
+  EXPECT_EQ(Model()->NumberOfFaces(), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_TRUE(Valid(Body()));
+  gml_FaceGI* top = FaceAt(5, 5, 10);
+  gml_FaceGI* front = FaceAt(5, 0, 5);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(SharedEdges(top->Shape(), front->Shape()), 1);
+  EXPECT_LE(MaxEdgeTolerance(Body()), 0.05);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 5.0);
+  // The faces away from the cut keep their areas.
+  EXPECT_NEAR(AreaOf(FaceAt(5, 10, 5)->Shape()), 100.0, 1e-6);
+  EXPECT_NEAR(AreaOf(FaceAt(5, 5, 0)->Shape()), 100.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, SliverRemovedTest,
+    ::testing::Values(SliverCut{"strip", false, gsl_Point(0, 0.02, 10), gsl_Point(10, 0.02, 10), true, nullptr},
+                      SliverCut{"wedge", false, gsl_Point(0, 0, 10), gsl_Point(10, 0.04, 10), true, nullptr}),
+    [](::testing::TestParamInfo<SliverCut> const& i) { return std::string(i.param.name); });
+
+class SliverRefusedTest : public SliverTest {};
+
+TEST_P(SliverRefusedTest, FailsWithTheModelAsItWas) {
+  std::unique_ptr<ftr_Feature> f(Feature(GetParam()));
+  ASSERT_NE(f, nullptr);
+  State before = PartState();
+  double volume = SolidVolume(Body());
+  int edges = Count(Body(), TopAbs_EDGE);
+  EXPECT_FALSE(f->Regenerate(list));
+  EXPECT_FALSE(f->IsOk());
+  EXPECT_STREQ(cax_GetErrorString(), GetParam().reason);
+  ExpectUnchanged(before);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), edges);
+  EXPECT_NEAR(SolidVolume(Body()), volume, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, SliverRefusedTest,
+    ::testing::Values(
+        // Across both arms of the U: three pieces.
+        SliverCut{"three_pieces", true, gsl_Point(0, 5, 10), gsl_Point(10, 5, 10), true,
+                  "The cut must divide the face into two pieces."},
+        // Inside the face: nothing cut off.
+        SliverCut{"one_piece", false, gsl_Point(3, 3, 10), gsl_Point(7, 7, 10), true,
+                  "The tool does not cross the faces"},
+        // Two halves: neither is a sliver.
+        SliverCut{"no_sliver", false, gsl_Point(0, 5, 10), gsl_Point(10, 5, 10), true, "The face is not small"},
+        // Made without points: nothing to cut between.
+        SliverCut{"no_points", false, gsl_Point(), gsl_Point(), false, "The sliver's cut needs two points."}),
+    [](::testing::TestParamInfo<SliverCut> const& i) { return std::string(i.param.name); });
 
 // ---- wire edges and their parents
 

@@ -665,12 +665,31 @@ void prtF_RemoveSliverFaces::DBWrite(cls_WriteVisitor const& w) const {
 
 bool prtF_RemoveSliverFaces::Repair(gml_GeometricModel& model) {
   std::vector<gml_FaceGI*> found;
-  if (!faces_.Find(model, found)) return NotFound();
-  // Split between the two points when the feature has them.
-  if (!dot1_.IsNull() && !dot2_.IsNull() && found.size() == 1)
-    return gml_Construct::ShellSplitBetweenPoints(&model, found.front(), dot1_.ConstGet()->Point(),
-                                                  dot2_.ConstGet()->Point());
-  return gml_Repair::RemoveSliverFaces(&model, found, model.Tolerance() * 10.0);
+  if (!faces_.FindPresent(model, found)) return NotFound();
+  // A feature made from a face array has no points to cut between.
+  if (dot1_.IsNull() || dot2_.IsNull()) {
+    cax_SetError(cax_BadInputError, atr_Translate("The sliver's cut needs two points.").Text());
+    return false;
+  }
+  gml_FaceGI* face = found.back();
+  // A virtual face is cut through its first member.
+  std::vector<gml_GeometricComponent*> members = gml_VirtualMembers(face);
+  if (!members.empty())
+    if (auto* first = gml_Cast<gml_FaceGI>(members.front())) face = first;
+  std::unique_ptr<gml_ToolGeometry> tool(
+      gml_Construct::ShellSplitBetweenPoints(face, gsl_Matrix(), dot1_.ConstGet()->Point(), dot2_.ConstGet()->Point()));
+  if (!tool || !tool->OK()) return false;
+  int id = face->PersistentId();
+  std::vector<gml_ToolGeometry*> tools{tool.get()};
+  if (!gml_Split::Face(tools, gsl_Matrix(), &face, 1, gsl_Matrix())) return false;
+  std::vector<gml_FaceGI*> pieces;
+  for (gml_GeometricComponent* gc : gml_GetSplitGCs(&model, gml_FaceKind, id))
+    if (auto* piece = gml_Cast<gml_FaceGI>(gc)) pieces.push_back(piece);
+  if (pieces.size() != 2) {
+    cax_SetError(cax_BadInputError, atr_Translate("The cut must divide the face into two pieces.").Text());
+    return false;
+  }
+  return gml_Repair::RemoveSliverFaces(&model, pieces, 0.0);
 }
 
 void prtF_RemoveSliverFacesMD(cls_ClassRegistrar& reg) {
