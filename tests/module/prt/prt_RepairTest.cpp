@@ -6,6 +6,10 @@
 
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -627,6 +631,46 @@ TEST_F(RepairTest, SmallFaceRemovalTakesOnlyThePickedStrips) {
   ASSERT_TRUE(both->Regenerate(list));
   EXPECT_TRUE(both->IsOk());
   expectMerged(6, 12, gsl_Point(5, 5, 0), gsl_Point(5, 10, 5));
+}
+
+// The 10-cube with its corner at (10, 10, 10) cut off by a plane d from it
+// along each edge, its vertices' tolerance raised to 0.001: the corner's
+// triangle lies within ten tolerances.
+TopoDS_Shape CornerSpotBox(double d) {
+  gp_Pln plane(gp_Pnt(10, 10, 10 - d), gp_Dir(1, 1, 1));
+  TopoDS_Shape half = BRepPrimAPI_MakeHalfSpace(BRepBuilderAPI_MakeFace(plane).Face(), gp_Pnt(20, 20, 20)).Solid();
+  TopoDS_Shape cut = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), half).Shape();
+  ShapeFix_ShapeTolerance().SetTolerance(cut, 1e-3, TopAbs_VERTEX);
+  return cut;
+}
+
+TEST_F(RepairTest, SmallFaceRemovalMergesASpotIntoOneVertex) {
+  AddBody(CornerSpotBox(0.004));
+  ASSERT_EQ(Count(Body(), TopAbs_FACE), 7);
+  ASSERT_EQ(Count(Body(), TopAbs_VERTEX), 10);
+  gml_FaceGI* spot = FaceAt(10 - 0.004 / 3, 10 - 0.004 / 3, 10 - 0.004 / 3);
+  ASSERT_NE(spot, nullptr);
+  ASSERT_NE(spot, FaceAt(5, 5, 10));
+  ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, Faces({spot}))));
+  EXPECT_EQ(Model()->NumberOfFaces(), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(Count(Body(), TopAbs_VERTEX), 8);
+  EXPECT_TRUE(Valid(Body()));
+  // The merged vertex is tolerant over the old triangle, and the volume
+  // drifts with it as for strips (0.2 here).
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 0.5);
+  // The three faces about the corner meet pairwise at one edge again, and
+  // one vertex stands where the triangle was.
+  gml_FaceGI* around[3] = {FaceAt(5, 5, 10), FaceAt(10, 5, 5), FaceAt(5, 10, 5)};
+  for (gml_FaceGI* f : around) ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SharedEdges(around[i]->Shape(), around[(i + 1) % 3]->Shape()), 1) << i;
+  TopTools_IndexedMapOfShape vertices;
+  TopExp::MapShapes(Body(), TopAbs_VERTEX, vertices);
+  int near = 0;
+  for (int i = 1; i <= vertices.Extent(); ++i)
+    near += BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).Distance(gp_Pnt(10, 10, 10)) < 0.01 ? 1 : 0;
+  EXPECT_EQ(near, 1);
 }
 
 // A prism of height 10 over a U: the square [0, 10]^2 less the notch
