@@ -265,3 +265,36 @@ TEST_F(RepairStepTest, SmallFaceRemovalOnARealPart) {
   EXPECT_NEAR(SolidVolume(Body()), volume, 0.005 * volume);
 }
 }  // namespace
+namespace {
+// A curved sliver of an imported filleted cube: the round (radius 2 about
+// x = y = 8) cut along its rulings 0.01 rad from its edge at x = 10.
+TEST_F(RepairStepTest, SliverRemovalOnAnImportedRound) {
+  Import(FilletedCube());
+  ASSERT_EQ(Model()->NumberOfFaces(), 7);
+  int edges = Model()->NumberOfEdges();
+  double volume = SolidVolume(Body());
+  double c = 8 + 2 * std::cos(0.01), s = 8 + 2 * std::sin(0.01);
+  gsl_Point onRound(8 + 2 * std::cos(M_PI / 4), 8 + 2 * std::sin(M_PI / 4), 5);
+  ASSERT_TRUE(Add(new prtF_RemoveSliverFaces(&list, FacesAt({onRound}),
+                                             cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(c, s, 10))),
+                                             cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(c, s, 0))))));
+  EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
+  EXPECT_EQ(Model()->NumberOfFaces(), 7);
+  EXPECT_EQ(Model()->NumberOfEdges(), edges);
+  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
+  // The body is tolerant over the old sliver: the volume drifts (0.07 %).
+  EXPECT_NEAR(SolidVolume(Body()), volume, 0.002 * volume);
+  // The round reaches the side face again, over its whole width.
+  gml_FaceGI* round = FaceAt(onRound.x(), onRound.y(), onRound.z());
+  gml_FaceGI* side = FaceAt(10, 4, 5);
+  ASSERT_NE(round, nullptr);
+  ASSERT_NE(side, nullptr);
+  TopTools_IndexedMapOfShape roundEdges;
+  TopExp::MapShapes(round->Shape(), TopAbs_EDGE, roundEdges);
+  int shared = 0;
+  for (TopExp_Explorer e(side->Shape(), TopAbs_EDGE); e.More(); e.Next()) shared += roundEdges.Contains(e.Current());
+  EXPECT_EQ(shared, 1);
+  EXPECT_NEAR(FaceArea(round->Shape()), 10 * M_PI, 0.05);
+}
+}  // namespace
