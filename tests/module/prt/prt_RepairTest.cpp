@@ -389,6 +389,33 @@ TEST_F(RepairTest, EdgeRemovalMergesTheFacesAndNeedsEveryEdge) {
   ExpectUnchanged(before);
 }
 
+TEST_F(RepairTest, RedundantEntityRemovalSucceedsWhenEitherStepDoes) {
+  AddSplitBlock();
+  ASSERT_EQ(Model()->NumberOfFaces(), 10);
+  gml_EdgeGI* topSeam = EdgeAt(10, 5, 10);
+  ASSERT_NE(topSeam, nullptr);
+  // A box corner is not redundant: the vertex step fails, the edge step
+  // merges the top faces.
+  gml_VertexGI* corner = nullptr;
+  for (int i = 1; i <= Model()->NumberOfVertices(); ++i)
+    if (Model()->GetVertex(i)->Point().Distance(gsl_Point(0, 0, 0)) < 1e-9) corner = Model()->GetVertex(i);
+  ASSERT_NE(corner, nullptr);
+  geu_EdgeDescriptor seam(*topSeam);
+  ASSERT_TRUE(Add(new prtF_RemoveRedundantEntities(&list, {new geu_EdgeDescriptor(*topSeam)},
+                                                   {new geu_VtxDescriptor(*corner)}, true)));
+  EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
+  EXPECT_EQ(Model()->NumberOfFaces(), 9);
+  EXPECT_EQ(Count(Body(), TopAbs_VERTEX), 12);
+  EXPECT_NEAR(VolumeOf(Body()), 2000.0, 1e-6);
+  EXPECT_NEAR(AreaOf(FaceAt(5, 5, 10)->Shape()), 200.0, 1e-6);
+  // Neither step can do anything now: false, the part as it was.
+  State before = PartState();
+  prtF_RemoveRedundantEntities again(&list, {new geu_EdgeDescriptor(seam)}, {new geu_VtxDescriptor(*corner)}, true);
+  EXPECT_FALSE(again.Regenerate(list));
+  EXPECT_FALSE(again.IsOk());
+  ExpectUnchanged(before);
+}
+
 TEST_F(RepairTest, DebugFlagTwoPrintsTheHitListTextsAndBelowNothing) {
   AddBox();
   struct Case {

@@ -612,13 +612,16 @@ void prtF_RemoveRedundantEntities::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 bool prtF_RemoveRedundantEntities::Repair(gml_GeometricModel& model) {
-  std::vector<gml_EdgeGI*> edges;
+  // Vertices, then edges, each of the entities still present; either step
+  // succeeding is success (a failed step leaves the model as it was).
+  bool done = false;
   std::vector<gml_VertexGI*> vertices;
-  if (!edges_.Find(model, edges) || !vertices_.Find(model, vertices)) return NotFound();
-  if (!edges.empty() && !gml_Repair::RemoveEdges(&model, edges)) return false;
-  // Vertex pointers are stale after the first repair: find them again.
-  if (!vertices_.Find(model, vertices)) return NotFound();
-  return vertices.empty() || gml_Repair::RemoveVertices(&model, vertices);
+  if (vertices_.FindPresent(model, vertices)) done = gml_Repair::RemoveVertices(&model, vertices);
+  // Pointers are stale after a repair: the edges are found afterwards.
+  std::vector<gml_EdgeGI*> edges;
+  if (edges_.FindPresent(model, edges) && gml_Repair::RemoveEdges(&model, edges)) done = true;
+  if (!done && vertices.empty() && edges.empty()) return NotFound();
+  return done;
 }
 
 void prtF_RemoveRedundantEntitiesMD(cls_ClassRegistrar& reg) {
