@@ -416,6 +416,48 @@ TEST_F(RepairTest, RedundantEntityRemovalSucceedsWhenEitherStepDoes) {
   ExpectUnchanged(before);
 }
 
+// A 10-square sheet whose top side is two edges of one line, split at
+// x = 5.
+TopoDS_Shape SplitTopSheet() {
+  BRepBuilderAPI_MakePolygon loop;
+  for (auto xy : {std::make_pair(0, 0), {10, 0}, {10, 10}, {5, 10}, {0, 10}}) loop.Add(gp_Pnt(xy.first, xy.second, 0));
+  loop.Close();
+  return BRepBuilderAPI_MakeFace(loop.Wire()).Face();
+}
+
+TEST_F(RepairTest, MergeWithAnEdgeGoneMergesNothing) {
+  AddBody(SplitTopSheet());
+  ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
+  ASSERT_EQ(Count(Body(), TopAbs_EDGE), 6);
+  gml_EdgeGI* t1 = EdgeAt(2.5, 10, 0);
+  gml_EdgeGI* t2 = EdgeAt(7.5, 10, 0);
+  gml_EdgeGI* wire = EdgeAt(25, 0, 0);
+  for (gml_EdgeGI* e : {t1, t2, wire}) ASSERT_NE(e, nullptr);
+  ASSERT_NE(t1, t2);
+  auto merge = [&](std::vector<gml_EdgeGI*> const& edges) {
+    std::vector<geu_EdgeDescriptor*> d;
+    for (gml_EdgeGI* e : edges) d.push_back(new geu_EdgeDescriptor(*e));
+    return new prtF_MergeEdges(&list, d, true);
+  };
+  std::unique_ptr<ftr_Feature> withWire(merge({t1, t2, wire}));
+  std::unique_ptr<ftr_Feature> pair(merge({t1, t2}));
+  ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*wire)})));
+  ASSERT_EQ(Count(Body(), TopAbs_EDGE), 5);
+  // The wire is gone: the top's two edges stay apart.
+  State before = PartState();
+  EXPECT_FALSE(withWire->Regenerate(list));
+  EXPECT_FALSE(withWire->IsOk());
+  ExpectUnchanged(before);
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 5);
+  EXPECT_NE(EdgeAt(2.5, 10, 0), EdgeAt(7.5, 10, 0));
+  // The two alone merge into one.
+  EXPECT_TRUE(pair->Regenerate(list));
+  EXPECT_TRUE(pair->IsOk());
+  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 4);
+  EXPECT_EQ(EdgeAt(2.5, 10, 0), EdgeAt(7.5, 10, 0));
+  EXPECT_NEAR(AreaOf(Body()), 100.0, 1e-9);
+}
+
 TEST_F(RepairTest, DebugFlagTwoPrintsTheHitListTextsAndBelowNothing) {
   AddBox();
   struct Case {
