@@ -458,6 +458,37 @@ TEST_F(RepairTest, MergeWithAnEdgeGoneMergesNothing) {
   EXPECT_NEAR(AreaOf(Body()), 100.0, 1e-9);
 }
 
+TEST_F(RepairTest, StitchRefusesWiresWhateverTheGapAndAClosedPartWithoutAGap) {
+  struct Case {
+    bool wire;
+    double gap;
+    char const* reason;  // null: the stitch runs
+  };
+  Case const cases[] = {{true, -1.0, "Cannot stitch a part that contains wires"},
+                        {true, 0.0, "Cannot stitch a part that contains wires"},
+                        {true, 0.5, "Cannot stitch a part that contains wires"},
+                        {false, -1.0, "Part does not have any free edges to stitch"},
+                        {false, 0.0, nullptr}};
+  AddBox();
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wire) + " " + std::to_string(c.gap));
+    if (c.wire && Model()->GetWireEdges().empty())
+      ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
+    if (!c.wire && !Model()->GetWireEdges().empty())
+      ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*EdgeAt(25, 0, 0))})));
+    prtF_Stitch stitch(&list, c.gap);
+    State before = PartState();
+    bool done = stitch.Regenerate(list);
+    EXPECT_EQ(done, c.reason == nullptr);
+    EXPECT_EQ(stitch.IsOk(), done);
+    if (c.reason) {
+      EXPECT_STREQ(cax_GetErrorString(), c.reason);
+      ExpectUnchanged(before);
+    }
+    EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
+  }
+}
+
 TEST_F(RepairTest, DebugFlagTwoPrintsTheHitListTextsAndBelowNothing) {
   AddBox();
   struct Case {

@@ -772,7 +772,18 @@ void prtF_Stitch::DBWrite(cls_WriteVisitor const& w) const {
   w.WriteDouble(hGap, gap_);
 }
 
-bool prtF_Stitch::Repair(gml_GeometricModel& model) { return gml_Repair::Repair(&model, gml_RepairStitch, gap_); }
+bool prtF_Stitch::Repair(gml_GeometricModel& model) {
+  // The refusals are left as the kernel's error text for the caller's report.
+  if (!model.GetWireEdges().empty()) {
+    cax_SetError(cax_BadInputError, "Cannot stitch a part that contains wires");
+    return false;
+  }
+  if (gap_ < 0.0 && model.GetFreeEdgeEntityList().empty()) {
+    cax_SetError(cax_BadInputError, "Part does not have any free edges to stitch");
+    return false;
+  }
+  return gml_Repair::Repair(&model, gml_RepairStitch, gap_);
+}
 
 void prtF_StitchMD(cls_ClassRegistrar& reg) {
   Register<prtF_Stitch>(reg, "prtF_Stitch", 800, prtF_Feature::TypeId());
