@@ -2,8 +2,9 @@
 // meshing request takes: a unit cube part of free tetrahedra at element
 // sizes 1/12, 1/25 and 1/50 (0.02), and a 4 x 4 x 4 block of structured
 // hexahedral cells seeded with 6, 12 and 25 elements an edge (14 k, 110 k
-// and 1 M bricks), its first run beside the steady state, and one cell of
-// as many bricks.
+// and 1 M bricks), its first run beside the steady state, on one thread
+// and on eight (threads: the cells are meshed on that many), and one cell of
+// as many bricks. The block's times are wall-clock times.
 //
 // Reported: elements per second of the whole run (elements/s) and the
 // shares of its processor time spent resolving seeds (seeds), meshing the
@@ -30,12 +31,14 @@
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MeshGeneratorSteps.h"
 #include "ptoK_utils.h"
+#include "utl_Threads.h"
 
 namespace {
 
 void Up() {
   static int count = 0;
   if (count == 0) CAE_Trevlin_initialize(count);
+  utl_SetThreads(1);
   cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
 }
 
@@ -145,18 +148,32 @@ void TetCube(benchmark::State& state) {
 }
 BENCHMARK(TetCube)->ArgName("per_unit")->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The block's first run (cold), and three runs after one more (steady).
+// The block's first run (cold), and three runs after one more (steady), its
+// cells meshed on `threads` threads.
 void Block(benchmark::State& state, bool steady) {
   Up();
+  utl_SetThreads(int(state.range(1)));
   bnc_FreshPart part("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
   mgr_SeedAll(*part.model, int(state.range(0)));
   for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseHex(part.model->GetCell(i));
   Run(state, part, steady);
+  utl_SetThreads(1);
 }
 void HexBlock(benchmark::State& state) { Block(state, false); }
 void HexBlockSteady(benchmark::State& state) { Block(state, true); }
-BENCHMARK(HexBlock)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(HexBlockSteady)->ArgName("per_edge")->Arg(6)->Arg(12)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One thread and eight side by side at each size, the machine's load alike.
+BENCHMARK(HexBlock)
+    ->ArgNames({"per_edge", "threads"})
+    ->Args({6, 1})->Args({6, 8})->Args({12, 1})->Args({12, 8})->Args({25, 1})->Args({25, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(HexBlockSteady)
+    ->ArgNames({"per_edge", "threads"})
+    ->Args({6, 1})->Args({6, 8})->Args({12, 1})->Args({12, 8})->Args({25, 1})->Args({25, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The anchor of the block: one cell of as many bricks (24, 48 and 100 an
 // edge: 14 k, 110 k and 1 M), steady.

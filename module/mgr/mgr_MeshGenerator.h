@@ -26,6 +26,7 @@ class bgm_AdaptiveSize;
 class mdp_GeomModel;
 class mdp_IntPro;
 class mgr_MGController;
+struct mgr_AheadMesh;
 class mms_MeshRegion;
 class msh_Mesh;
 
@@ -197,7 +198,11 @@ private:
   // ---- region meshing, merging and smoothing
   msh_Mesh* MeshComponents(mgr_MGController* controller, bool useUserGraph,
                            gml_GeometricComponent const* const* ordered, int n, gml_CellGI const* const* cells, int k);
-  msh_Mesh* MeshComponent(gml_GeometricComponent const* c);
+  // `ahead`: the component's region meshed already on a worker thread.
+  msh_Mesh* MeshComponent(gml_GeometricComponent const* c, mgr_AheadMesh* ahead = nullptr);
+  // Meshes on worker threads, before the loop, the components that depend on
+  // nothing the loop makes (one entry per component, empty when not).
+  std::vector<mgr_AheadMesh> MeshAhead(gml_GeometricComponent const* const* ordered, int n);
   void AlignOrientation(msh_Mesh* mesh, gml_GeometricComponent const* c) const;
   void MarkPreviewFaces(msh_Mesh* mesh, gml_GeometricComponent const* c, mms_MeshRegion const* region) const;
   void GetFacesToSmooth(gml_GeometricComponent const* const* components, int n, msh_Mesh const* mesh,

@@ -15,7 +15,7 @@ namespace {
 atr_StringBase::Buffer* NewBuffer(std::size_t capacity) {
   void* raw = mem_OperatorNewThrow(sizeof(atr_StringBase::Buffer) + capacity + 1);
   auto* b = static_cast<atr_StringBase::Buffer*>(raw);
-  b->count = 1;
+  new (&b->count) std::atomic<int32_t>(1);
   b->length = 0;
   b->capacity = capacity;
   b->Text()[0] = '\0';
@@ -31,10 +31,10 @@ void atr_StringBase::Delete() {
 }
 
 void atr_StringBase::Unshare(std::size_t minCapacity) {
-  if (buf_ && buf_->count == 1 && buf_->capacity >= minCapacity && text_ == buf_->Text()) return;
+  if (buf_ && ShareCount() == 1 && buf_->capacity >= minCapacity && text_ == buf_->Text()) return;
   std::size_t len = Length();
   std::size_t cap = std::max(minCapacity, len);
-  if (buf_ && buf_->count == 1 && cap > buf_->capacity) cap = std::max(cap, buf_->capacity * 2);
+  if (buf_ && ShareCount() == 1 && cap > buf_->capacity) cap = std::max(cap, buf_->capacity * 2);
   Buffer* nb = NewBuffer(cap);
   if (len) std::memcpy(nb->Text(), Text(), len);
   nb->Text()[len] = '\0';

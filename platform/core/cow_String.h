@@ -6,6 +6,9 @@
 // its own first (copy on write). An empty string has no buffer and reads as
 // the static empty text. cow_String carries names, keys, paths and command
 // text; atr_String carries user-visible messages. Both have this same layout.
+// The count is atomic: copies of one string may be made and dropped on
+// several threads at once (each string object itself belongs to one thread).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -18,7 +21,7 @@ public:
 
   // Shared buffer: count, length, capacity, then the characters.
   struct Buffer {
-    int32_t count;
+    std::atomic<int32_t> count;
     std::size_t length;
     std::size_t capacity;
     char* Text() { return reinterpret_cast<char*>(this + 1); }
@@ -33,7 +36,7 @@ public:
   std::string_view View() const { return {Text(), Length()}; }
   std::string Std() const { return std::string(View()); }
   // Number of strings that share this buffer (0 without one).
-  int32_t ShareCount() const { return buf_ ? buf_->count : 0; }
+  int32_t ShareCount() const { return buf_ ? buf_->count.load(std::memory_order_acquire) : 0; }
 
   // 0 when equal; -1 or 1 by the first differing unsigned byte.
   int Compare(char const* other) const;
@@ -56,7 +59,7 @@ protected:
   atr_StringBase() = default;
   atr_StringBase(char const* text, std::size_t n) { Assign(text, n); }
   atr_StringBase(atr_StringBase const& o) : text_(o.text_), buf_(o.buf_) {
-    if (buf_) ++buf_->count;
+    if (buf_) buf_->count.fetch_add(1, std::memory_order_relaxed);
   }
   atr_StringBase(atr_StringBase&& o) noexcept : text_(o.text_), buf_(o.buf_) {
     o.text_ = nullptr;
@@ -66,7 +69,7 @@ protected:
   atr_StringBase& operator=(atr_StringBase const& o) {
     char* text = o.text_;
     Buffer* buf = o.buf_;
-    if (buf) ++buf->count;  // first, so self-assignment is safe
+    if (buf) buf->count.fetch_add(1, std::memory_order_relaxed);  // first, so self-assignment is safe
     Release();
     text_ = text;
     buf_ = buf;
@@ -83,7 +86,7 @@ protected:
     return *this;
   }
   void Release() {
-    if (buf_ && --buf_->count == 0) Delete();
+    if (buf_ && buf_->count.fetch_sub(1, std::memory_order_acq_rel) == 1) Delete();
     text_ = nullptr;
     buf_ = nullptr;
   }

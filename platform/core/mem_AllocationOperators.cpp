@@ -24,3 +24,4 @@ void* mem_OperatorNewTinyThrow(std::size_t size) { return Allocate(size); }
 void* mem_OperatorNewThrowBuiltin(std::size_t size) { return Allocate(size); }
 void mem_Free(void* p) noexcept { std::free(p); }
 void mem_SetFailAfter(long allocations) { failAfter = allocations; }
+bool mem_FailAfterArmed() { return failAfter >= 0; }

@@ -34,3 +34,6 @@ public:
 // Sets how many further allocations succeed before one fails (negative: no
 // limit). Used by tests of out-of-memory handling.
 void mem_SetFailAfter(long allocations);
+// True while a limit set by mem_SetFailAfter waits for its allocation: work
+// that allocates must then run on one thread, so the same allocation fails.
+bool mem_FailAfterArmed();

@@ -6,6 +6,7 @@
 // output, warnings and errors to standard error, and milestones to an
 // updating progress line when standard output is a terminal. Everything is
 // also recorded, so tests can read what the user would have seen.
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -57,6 +58,11 @@ private:
 // that a test scheduled with ScheduleInterrupt(n) (the n-th check from now,
 // counting from 1). CheckInterrupt() throws uti_InterruptedException (code 2)
 // when Interrupted() answers true.
+//
+// Worker threads: while a thread holds its records (wip_HeldRecords), what it
+// posts is kept in the holder instead of shown, and its checks answer the
+// user's request only, uncounted. The thread that started the work shows the
+// held records with Replay, in the order a one-thread run posts them.
 class wip_WIPBase {
 public:
   wip_WIPBase();
@@ -72,6 +78,12 @@ public:
   void ScheduleInterrupt(int nthCheck);
   void ClearInterrupt();
   int InterruptChecks() const { return checks_; }
+  // True while a test's interruption waits for its check: work that counts
+  // checks must then run on one thread.
+  bool InterruptScheduled() const { return scheduledAt_ != 0; }
+
+  // Posts records held by a worker as if posted now.
+  void Replay(std::vector<wip_Record> const& records);
 
   wip_WipReporter* GetWipReporter() { return &reporter_; }
 
@@ -84,15 +96,14 @@ public:
   void ClearRecords() { records_.clear(); }
 
 protected:
-  void Record(wip_Record record) {
-    if (records_.size() >= 2 * RecordCap) records_.erase(records_.begin(), records_.end() - RecordCap);
-    records_.push_back(std::move(record));
-  }
+  // Keeps and shows a record, or holds it on a holding thread.
+  void Post(wip_Record record);
   wip_WipReporter reporter_;
 
 private:
+  void Show(wip_Record const& record);
   std::vector<wip_Record> records_;
-  bool requested_ = false;
+  std::atomic<bool> requested_{false};
   int checks_ = 0;
   int scheduledAt_ = 0;  // absolute check number that interrupts, 0 none
 };
@@ -110,6 +121,22 @@ public:
   bool InProcess() const { return inProcess_; }
 private:
   bool inProcess_ = false;
+};
+
+// On the thread that makes it, and until it goes, everything posted to the
+// work-in-progress is held here (nested holders: the innermost).
+class wip_HeldRecords {
+public:
+  wip_HeldRecords();
+  ~wip_HeldRecords();
+  wip_HeldRecords(wip_HeldRecords const&) = delete;
+  wip_HeldRecords& operator=(wip_HeldRecords const&) = delete;
+  std::vector<wip_Record>& Records() { return records_; }
+  // The holder of the calling thread, or null.
+  static wip_HeldRecords* OfThisThread();
+private:
+  std::vector<wip_Record> records_;
+  wip_HeldRecords* outer_;
 };
 
 // The singleton, made on first use.

@@ -4,6 +4,7 @@
 // smoothed.
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "cax_ElemControls.h"
 #include "cmdC_WIP.h"
 #include "gme_ElementEdges.h"
+#include "mem_AllocationOperators.h"
 #include "mgr_GeneratorLines.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshGeneratorSteps.h"
@@ -28,6 +30,25 @@
 #include "mut_MeshOutcome.h"
 #include "nex_Exception.h"
 #include "uti_InterruptedException.h"
+#include "utl_Threads.h"
+
+// A region's mesh made on a worker thread, with what it posted and what it
+// threw, for the component loop to take in its turn.
+struct mgr_AheadMesh {
+  mms_MeshRegion* region = nullptr;  // null: meshed in the loop
+  std::unique_ptr<msh_Mesh> mesh;
+  std::exception_ptr error;
+  std::vector<wip_Record> records;
+  bool inverted = false;
+  bool linked = false;  // the region linked the mesh when it made it
+  mgr_AheadMesh() = default;
+  mgr_AheadMesh(mgr_AheadMesh&&) = default;
+  mgr_AheadMesh& operator=(mgr_AheadMesh&&) = default;
+  // A mesh the loop never took leaves no link behind.
+  ~mgr_AheadMesh() {
+    if (region && mesh && region->Mesh() == mesh.get()) region->SetMesh(nullptr);
+  }
+};
 
 namespace {
 
@@ -162,7 +183,62 @@ bool IsQuadratic(gml_GeometricComponent const* gc) {
 
 }  // namespace
 
-msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
+std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAhead(gml_GeometricComponent const* const* ordered, int n) {
+  std::vector<mgr_AheadMesh> ahead;
+  int const threads = utl_Threads();
+  // Tests count interruption checks and allocations: those runs stay on one
+  // thread, so the same check and the same allocation fail.
+  if (threads < 2 || n < 2 || boundaryMeshMode || adaptiveSize || cmdC_GetWIP()->InterruptScheduled() ||
+      mem_FailAfterArmed())
+    return ahead;
+  // A structured hexahedron meshes its own face grids from the edge seeds
+  // and reads no neighbour's mesh, so such cells can go in any order. Only
+  // runs in which they are all the loop meshes go ahead: no other region
+  // then sees their meshes earlier than in the loop.
+  std::vector<int> picked;
+  for (int i = 0; i < n; ++i) {
+    gml_GeometricComponent const* c = ordered[i];
+    if (!c) continue;
+    mms_MeshRegion* region = mms_GetMeshRegion(c);
+    if (!region) continue;
+    bool const cell = mgr_GeomType(c) == 1;
+    if (!cell && !region->IsPreviewable() && !MeshedOnItsOwn(c)) continue;
+    if (!cell || !MeshedOnItsOwn(c) || !mgr_IsRegion(region, mms_MRTopHex::TypeId()) || region->IsPreviewable())
+      return ahead;
+    picked.push_back(i);
+  }
+  if (picked.size() < 2) return ahead;
+  ahead.resize(std::size_t(n));
+  for (int i : picked) {
+    mms_MeshRegion* region = mms_GetMeshRegion(ordered[i]);
+    region->SetAdaptivityData(nullptr);
+    ahead[std::size_t(i)].region = region;
+  }
+  utl_ParallelFor(int(picked.size()), threads, [&](int j) {
+    mgr_AheadMesh& a = ahead[std::size_t(picked[std::size_t(j)])];
+    try {
+      wip_HeldRecords held;
+      try {
+        a.mesh = a.region->GenerateMesh();
+        if (a.mesh) a.inverted = HoldsInvertedSolid(*a.mesh);
+      } catch (...) {
+        a.error = std::current_exception();
+      }
+      a.records = std::move(held.Records());
+    } catch (...) {
+      a.error = std::current_exception();
+    }
+  });
+  // The loop links each mesh to its region in its turn.
+  for (int i : picked) {
+    mgr_AheadMesh& a = ahead[std::size_t(i)];
+    a.linked = a.mesh && a.region->Mesh() == a.mesh.get();
+    if (a.linked) a.region->SetMesh(nullptr);
+  }
+  return ahead;
+}
+
+msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c, mgr_AheadMesh* ahead) {
   if (!c) return nullptr;
   bool ok = true;
   mms_MeshRegion* region = nullptr;
@@ -195,13 +271,21 @@ msh_Mesh* mgr_MeshGenerator::MeshComponent(gml_GeometricComponent const* c) {
       return nullptr;
     }
     region->SetAdaptivityData(adaptiveSize && region->SupportsAdaptivity() ? adaptiveSize : nullptr);
-    mesh = region->GenerateMesh();
+    bool const madeAhead = ahead && ahead->region == region;
+    if (madeAhead) {
+      cmdC_GetWIP()->Replay(ahead->records);
+      if (ahead->error) std::rethrow_exception(ahead->error);
+      mesh = std::move(ahead->mesh);
+      if (ahead->linked) region->SetMesh(mesh.get());
+    } else {
+      mesh = region->GenerateMesh();
+    }
     if (!mesh) {
       region->Outcome().ClearSuccess();
       ok = false;
     } else {
       AlignOrientation(mesh.get(), c);
-      if (HoldsInvertedSolid(*mesh)) {
+      if (madeAhead ? ahead->inverted : HoldsInvertedSolid(*mesh)) {
         if (mgr_SweptRegion(region)) region->Outcome().SetFailure(Flag::SweptMeshUnacceptable);
         region->Outcome().ClearSuccess();
         if (region->Mesh() == mesh.get()) region->SetMesh(nullptr);
@@ -323,9 +407,12 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
   bool solid = false, surface = false, line = false;
   atr_String const label = mgr_MeshLabel("msh_RgnMeshProgress");
   atr_String const units = mgr_MeshLabel("msh_RgnMeshProgress_Units");
+  // The first milestone shows while the cells are meshed ahead.
+  if (n > 0) wip->Milestone(label, units, 0, n);
+  std::vector<mgr_AheadMesh> ahead = MeshAhead(ordered, n);
   for (int i = 0; i < n; ++i) {
-    wip->Milestone(label, units, i, n);
-    std::unique_ptr<msh_Mesh> mesh(MeshComponent(ordered[i]));
+    if (i > 0) wip->Milestone(label, units, i, n);
+    std::unique_ptr<msh_Mesh> mesh(MeshComponent(ordered[i], ahead.empty() ? nullptr : &ahead[std::size_t(i)]));
     if (mesh) {
       if (dynamic_cast<msh_Mesh3D*>(mesh.get()))
         solid = true;

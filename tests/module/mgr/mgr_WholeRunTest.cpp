@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,7 @@
 #include "ptoK_utils.h"
 #include "tst_Model.h"
 #include "tst_Region.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -151,6 +154,142 @@ TEST_F(WholeRun, BlocksMergeAsTheirCellsJoinedByDistance) {
       pieces.clear();
       scope.reset();
       mut_GetMeshOutcome()->Reset();
+    }
+  }
+}
+
+// A component by its kind and persistent id: the runs compared are made on
+// models built alike.
+std::pair<int, int> Known(gml_GeometricComponent const* c) {
+  return c ? std::make_pair(c->DynTypeId(), c->PersistentId()) : std::make_pair(0, 0);
+}
+
+// What a run leaves: the mesh and its discrete faces and coedges, what it
+// showed the user, the failures (read while the model lives).
+struct RunResult {
+  std::unique_ptr<msh_Mesh> mesh;
+  std::vector<std::tuple<std::pair<int, int>, std::vector<int>, std::vector<int>>> faces;
+  std::vector<std::vector<int>> coedges;
+  std::vector<std::tuple<int, std::string, std::string, int, int>> shown;
+  std::vector<std::tuple<int, std::pair<int, int>, std::string>> failures;
+};
+
+RunResult Leaves(std::unique_ptr<msh_Mesh> mesh) {
+  RunResult r;
+  r.mesh = std::move(mesh);
+  if (r.mesh && r.mesh->Dfl())
+    for (int i = 0; i < r.mesh->Dfl()->NumDEntities(); ++i) {
+      msh_DFace const& f = r.mesh->Dfl()->Get(i);
+      r.faces.emplace_back(Known(f.GFace()), std::vector<int>(f.Nodes().begin(), f.Nodes().end()),
+                           std::vector<int>(f.Elements().begin(), f.Elements().end()));
+    }
+  if (r.mesh && r.mesh->Dcel())
+    for (int i = 0; i < r.mesh->Dcel()->NumDEntities(); ++i) {
+      auto const& nodes = r.mesh->Dcel()->Get(i).Nodes();
+      r.coedges.emplace_back(nodes.begin(), nodes.end());
+    }
+  for (wip_Record const& w : cmdC_GetWIP()->Records())
+    r.shown.emplace_back(int(w.kind), w.text.Std(), w.unit.Std(), w.step, w.count);
+  for (mut_MeshFailure const& f : mut_GetMeshOutcome()->Failures())
+    r.failures.emplace_back(int(f.kind), Known(f.component), f.text);
+  return r;
+}
+
+void ExpectAlike(RunResult const& one, RunResult const& many) {
+  EXPECT_EQ(one.shown, many.shown);
+  EXPECT_EQ(one.failures, many.failures);
+  ASSERT_EQ(one.mesh == nullptr, many.mesh == nullptr);
+  if (!one.mesh) return;
+  EXPECT_TRUE(one.mesh->SameContent(*many.mesh));
+  EXPECT_FALSE(one.faces.empty());
+  EXPECT_EQ(one.faces, many.faces);
+  EXPECT_FALSE(one.coedges.empty());
+  EXPECT_EQ(one.coedges, many.coedges);
+}
+
+// The thread count back to the default when a test ends.
+struct ThreadsFor {
+  explicit ThreadsFor(int n) { utl_SetThreads(n); }
+  ~ThreadsFor() { utl_SetThreads(0); }
+};
+
+// Blocks of structured hexahedral cells meshed through the part's run on one
+// thread and on several (2, 3 and 8): the same nodes, elements, labels and
+// discrete entities, the same progress shown in the same order, no failure;
+// every block direction and every count from 2 to 12.
+TEST_F(WholeRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
+  struct Shape {
+    int x, y, z;
+  };
+  auto run = [&](Shape b, int n, int threads) {
+    ThreadsFor t(threads);
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+    Use(std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(b.x, b.y, b.z)));
+    mgr_SeedAll(*model, n);
+    for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+    cmdC_GetWIP()->ClearRecords();
+    mut_GetMeshOutcome()->Reset();
+    std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::SystemOrder())));
+    RunResult r = Leaves(std::move(mesh));
+    scope.reset();
+    mut_GetMeshOutcome()->Reset();
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
+    return r;
+  };
+  for (Shape const b : {Shape{2, 2, 2}, Shape{3, 1, 2}, Shape{1, 3, 1}, Shape{4, 2, 1}}) {
+    for (int n = 2; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z << " at " << n);
+      RunResult const one = run(b, n, 1);
+      ASSERT_NE(one.mesh, nullptr);
+      EXPECT_TRUE(one.failures.empty());
+      EXPECT_EQ(one.mesh->NumElements(), b.x * b.y * b.z * n * n * n);
+      EXPECT_EQ(one.mesh->NumNodes(), (b.x * n + 1) * (b.y * n + 1) * (b.z * n + 1));
+      EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
+      for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        ExpectAlike(one, run(b, n, threads));
+      }
+    }
+  }
+}
+
+// A cell of a row that cannot be meshed (a transition on its end face) fails
+// alike on one thread and on several: the same failures with the same
+// texts, the same progress shown, the same mesh of the cells that could.
+TEST_F(WholeRun, ACellFailingOnAWorkerFailsAsOnOneThread) {
+  for (int cells = 2; cells <= 5; ++cells) {
+    for (int bad : {0, cells - 1}) {
+      SCOPED_TRACE(testing::Message() << cells << " cells, cell at x " << bad);
+      auto run = [&](int threads) {
+        ThreadsFor t(threads);
+        Use(std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(cells, 1, 1)));
+        mgr_SeedAll(*model, 3);
+        // One edge of the end face of the chosen end cell gets 4 elements.
+        double const x = bad == 0 ? 0.0 : double(cells);
+        for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+          gml_EdgeGI* e = model->GetEdge(i);
+          if (std::fabs(e->StartVertex()->Point().x() - x) < 1e-9 && std::fabs(e->EndVertex()->Point().x() - x) < 1e-9) {
+            dns_SetDensity(e)->SetNumElements(4);
+            break;
+          }
+        }
+        for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+        cmdC_GetWIP()->ClearRecords();
+        mut_GetMeshOutcome()->Reset();
+        mgr_MeshGenerator generator(handle);
+        RunResult r = Leaves(mgr_MeshGeneratorAccess::MeshComponents(generator, AllCells()));
+        scope.reset();
+        mut_GetMeshOutcome()->Reset();
+        return r;
+      };
+      RunResult const one = run(1);
+      ASSERT_FALSE(one.failures.empty());
+      ASSERT_NE(one.mesh, nullptr);
+      EXPECT_EQ(one.mesh->NumElements(), (cells - 1) * 27);
+      for (int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        ExpectAlike(one, run(threads));
+      }
     }
   }
 }

@@ -1,8 +1,12 @@
 // Strings: sharing, copy on write, comparison, appends and message keys.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "atr_Translate.h"
 #include "cow_String.h"
+#include "utl_Threads.h"
 
 TEST(cow_String, EmptyStringReadsAsEmptyText) {
   cow_String s;
@@ -160,4 +164,27 @@ TEST(atr_String, ReplaceNonTranslatedReplacesEveryPlaceholder) {
   m.ReplaceNonTranslated("%THRESHOLD", "0.5");
   EXPECT_EQ(m, "Threshold 0.5 of 0.5");
   EXPECT_EQ(copy, "Threshold %THRESHOLD of %THRESHOLD");
+}
+
+// One string copied, changed and dropped on several threads at once: every
+// copy reads the text, a copy changed on one thread leaves the others as
+// they were, and the count is back to one when all are done (2 to 8
+// threads).
+TEST(cow_String, CopiesOnSeveralThreadsKeepTheCount) {
+  cow_String const shared("a text shared by every thread");
+  for (int threads = 2; threads <= 8; ++threads) {
+    std::vector<int> wrong(std::size_t(threads), 0);
+    utl_ParallelFor(threads, threads, [&](int t) {
+      for (int i = 0; i < 20000; ++i) {
+        cow_String a = shared;
+        cow_String b;
+        b = a;
+        if (i % 7 == 0) b << "!";
+        if (a != "a text shared by every thread") ++wrong[std::size_t(t)];
+        if (i % 7 == 0 && b != "a text shared by every thread!") ++wrong[std::size_t(t)];
+      }
+    });
+    for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[std::size_t(t)], 0) << threads << " threads, thread " << t;
+    EXPECT_EQ(shared.ShareCount(), 1) << threads << " threads";
+  }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cmdC_WIP.h"
@@ -112,6 +113,82 @@ TEST_F(WIPTest, RecordsOfALongRunKeepTheNewest) {
   std::vector<wip_Record> const& kept = wip_.Records();
   std::size_t const first = made - kept.size();
   for (std::size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(kept[k].text, cow_String(long(first + k))) << k;
+}
+
+// What a thread posts while it holds its records is neither shown nor kept
+// until it is replayed: then streams and records read as if it had been
+// posted there and then. Its checks answer the user's stop, uncounted.
+TEST_F(WIPTest, HeldRecordsShowOnReplayAsIfPosted) {
+  auto post = [](cmdC_WIP& wip) {
+    wip.Verbose(atr_String("The set 'S1' has been created (2 faces)."));
+    wip.Warning(atr_String("No Part or Assembly exists."));
+    wip.Milestone(atr_String("Meshing"), atr_String("faces"), 2, 4);
+    wip.Milestone(atr_String("Merging"));
+    wip.Error(atr_String("Set A is invalid"), wip_SEVERE);
+    wip.Print(atr_String("done"));
+  };
+  std::vector<wip_Record> held;
+  bool sawStop = true;
+  int checksBefore = wip_.InterruptChecks();
+  std::thread worker([&] {
+    wip_HeldRecords h;
+    EXPECT_EQ(wip_HeldRecords::OfThisThread(), &h);
+    post(wip_);
+    sawStop = wip_.Interrupted();
+    held = h.Records();
+  });
+  worker.join();
+  EXPECT_FALSE(sawStop);
+  EXPECT_EQ(wip_.InterruptChecks(), checksBefore);
+  EXPECT_EQ(wip_HeldRecords::OfThisThread(), nullptr);
+  EXPECT_TRUE(wip_.Records().empty());
+  EXPECT_EQ(ReadAll(out_), "");
+  EXPECT_EQ(ReadAll(err_), "");
+  ASSERT_EQ(held.size(), 6u);
+  wip_.Replay(held);
+
+  cmdC_WIP direct;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  direct.GetWipReporter()->SetStreams(out, err);
+  post(direct);
+  EXPECT_EQ(ReadAll(out_), ReadAll(out));
+  EXPECT_EQ(ReadAll(err_), ReadAll(err));
+  std::fclose(out);
+  std::fclose(err);
+  ASSERT_EQ(wip_.Records().size(), direct.Records().size());
+  for (std::size_t i = 0; i < direct.Records().size(); ++i) {
+    wip_Record const& a = wip_.Records()[i];
+    wip_Record const& b = direct.Records()[i];
+    EXPECT_EQ(a.kind, b.kind) << i;
+    EXPECT_EQ(a.text, b.text) << i;
+    EXPECT_EQ(a.unit, b.unit) << i;
+    EXPECT_EQ(a.step, b.step) << i;
+    EXPECT_EQ(a.count, b.count) << i;
+    EXPECT_EQ(a.level, b.level) << i;
+  }
+
+  // The user's stop reaches a holding thread; a test's schedule is not
+  // moved by its checks.
+  wip_.ScheduleInterrupt(2);
+  EXPECT_TRUE(wip_.InterruptScheduled());
+  std::thread checker([&] {
+    wip_HeldRecords h;
+    for (int i = 0; i < 5; ++i) sawStop = wip_.Interrupted();
+  });
+  checker.join();
+  EXPECT_FALSE(sawStop);
+  EXPECT_FALSE(wip_.Interrupted());
+  EXPECT_TRUE(wip_.Interrupted());
+  EXPECT_FALSE(wip_.InterruptScheduled());
+  wip_.ClearInterrupt();
+  wip_.RequestInterrupt();
+  std::thread stopped([&] {
+    wip_HeldRecords h;
+    sawStop = wip_.Interrupted();
+  });
+  stopped.join();
+  EXPECT_TRUE(sawStop);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The threads that library work may run on, and a loop over independent
+// jobs that shares them out.
+//
+// The count is the one set by utl_SetThreads, else the environment's
+// TREVLIN_THREADS (a whole number from 1), else the machine's cores.
+#include <functional>
+
+int utl_Threads();
+// n <= 0 goes back to the environment's or the machine's count.
+void utl_SetThreads(int n);
+
+// Runs job(i) once for every i in [0, n), on up to `threads` threads (the
+// calling one among them), and returns when all are done. Jobs are taken in
+// increasing order; a job must catch what it throws.
+void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job);
