@@ -162,18 +162,14 @@ void Block(benchmark::State& state, bool steady) {
 void HexBlock(benchmark::State& state) { Block(state, false); }
 void HexBlockSteady(benchmark::State& state) { Block(state, true); }
 // One thread and eight side by side at each size, the machine's load alike.
-BENCHMARK(HexBlock)
-    ->ArgNames({"per_edge", "threads"})
-    ->Args({6, 1})->Args({6, 8})->Args({12, 1})->Args({12, 8})->Args({25, 1})->Args({25, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(HexBlockSteady)
-    ->ArgNames({"per_edge", "threads"})
-    ->Args({6, 1})->Args({6, 8})->Args({12, 1})->Args({12, 8})->Args({25, 1})->Args({25, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+void BlockRows(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"per_edge", "threads"});
+  for (int perEdge : {6, 12, 25})
+    for (int threads : {1, 8}) b->Args({perEdge, threads});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(HexBlock)->Apply(BlockRows)->Iterations(1);
+BENCHMARK(HexBlockSteady)->Apply(BlockRows)->Iterations(3);
 
 // The anchor of the block: one cell of as many bricks (24, 48 and 100 an
 // edge: 14 k, 110 k and 1 M), steady.

@@ -203,6 +203,7 @@ private:
   // Meshes on worker threads, before the loop, the components that depend on
   // nothing the loop makes (one entry per component, empty when not).
   std::vector<mgr_AheadMesh> MeshAhead(gml_GeometricComponent const* const* ordered, int n);
+  std::vector<mgr_AheadMesh> MeshAheadOnThreads(gml_GeometricComponent const* const* ordered, int n);
   void AlignOrientation(msh_Mesh* mesh, gml_GeometricComponent const* c) const;
   void MarkPreviewFaces(msh_Mesh* mesh, gml_GeometricComponent const* c, mms_MeshRegion const* region) const;
   void GetFacesToSmooth(gml_GeometricComponent const* const* components, int n, msh_Mesh const* mesh,

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -41,8 +42,13 @@ void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job) {
   pool.reserve(std::size_t(threads - 1));
   try {
     for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  } catch (std::system_error const&) {
+    // The system gave fewer threads than asked: they and this one do the work.
   } catch (...) {
-    // Fewer threads than asked: the ones made and this one do the work.
+    // Out of memory: the threads made finish what they take, then it goes up.
+    next.store(n);
+    for (std::thread& t : pool) t.join();
+    throw;
   }
   work();
   for (std::thread& t : pool) t.join();

@@ -12,5 +12,7 @@ void utl_SetThreads(int n);
 
 // Runs job(i) once for every i in [0, n), on up to `threads` threads (the
 // calling one among them), and returns when all are done. Jobs are taken in
-// increasing order; a job must catch what it throws.
+// increasing order; a job must catch what it throws. When the system gives
+// fewer threads, the ones it gives do the work; out of memory goes up after
+// the threads made are joined (jobs then not started are not run).
 void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job);

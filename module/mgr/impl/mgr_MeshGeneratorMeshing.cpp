@@ -184,6 +184,15 @@ bool IsQuadratic(gml_GeometricComponent const* gc) {
 }  // namespace
 
 std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAhead(gml_GeometricComponent const* const* ordered, int n) {
+  try {
+    return MeshAheadOnThreads(ordered, n);
+  } catch (std::bad_alloc const&) {
+    nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::ComponentOutOfMemory);
+  }
+}
+
+std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAheadOnThreads(gml_GeometricComponent const* const* ordered,
+                                                                 int n) {
   std::vector<mgr_AheadMesh> ahead;
   int const threads = utl_Threads();
   // Tests count interruption checks and allocations: those runs stay on one
@@ -203,7 +212,7 @@ std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAhead(gml_GeometricComponent c
     if (!region) continue;
     bool const cell = mgr_GeomType(c) == 1;
     if (!cell && !region->IsPreviewable() && !MeshedOnItsOwn(c)) continue;
-    if (!cell || !MeshedOnItsOwn(c) || !mgr_IsRegion(region, mms_MRTopHex::TypeId()) || region->IsPreviewable())
+    if (!cell || !MeshedOnItsOwn(c) || !dynamic_cast<mms_MRTopHex*>(region) || region->IsPreviewable())
       return ahead;
     picked.push_back(i);
   }
