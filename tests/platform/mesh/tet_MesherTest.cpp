@@ -313,7 +313,11 @@ TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
     std::vector<std::array<int, 4>> tets{{0, 0, 0, 0}};
     std::string log;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, c.setting, 1.0, nodes, tets, log));
+    // Only the case that hangs waits for its limit; the others have time
+    // to end however slowly a loaded machine or the sanitizer lets them.
+    double const limit = c.setting == 4 ? 1.0 : 20.0;
+    EXPECT_FALSE(
+        tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, c.setting, limit, nodes, tets, log));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     EXPECT_NE(log.find(c.says), std::string::npos) << log;
     EXPECT_TRUE(nodes.empty());
