@@ -686,6 +686,10 @@ std::string const* gml_GeometricModel::GetStringAttribute(gml_GeometricComponent
 void gml_GeometricModel::TakeStringAttributes(std::vector<cax_StringAttribute> const& attributes) {
   for (cax_StringAttribute const& a : attributes) {
     if (a.entity.IsNull()) continue;
+    if (a.name == gml_GeneratorAttribute) {
+      SetGeneratorType(ComponentOf(a.entity), cax_GeneratorType(std::atoi(a.value.c_str())));
+      continue;
+    }
     if (gml_GeometricComponent* gc = ComponentOf(a.entity)) {
       SetStringAttribute(gc, a.name, a.value);
       continue;

@@ -46,6 +46,11 @@ public:
 // Kinds of attachment geometry.
 enum gml_AttachmentKind { gml_NotAttachment = 0, gml_AttachmentPoint = 1, gml_AttachmentLine = 2 };
 
+// The text attribute by which a tool body gives the generator types of its
+// faces (the type's number): a model taking the body's attributes takes it
+// as the faces' generator types.
+constexpr char const* gml_GeneratorAttribute = "sweep generator";
+
 class gml_GeometricModel : public att_AttribOwner, public mem_AllocationOperators {
 public:
   gml_GeometricModel();  // empty
@@ -218,7 +223,8 @@ public:
   std::string const* GetStringAttribute(gml_GeometricComponent const* gc, std::string const& name) const;
   // Takes over the attributes of a body's entities that are entities of
   // this model: the same entity, or for an edge the edges of this model
-  // that lie along it (its pieces).
+  // that lie along it (its pieces). Generator attributes of faces become
+  // their generator types.
   void TakeStringAttributes(std::vector<cax_StringAttribute> const& attributes);
 
   // The kernel shape of a component (what gml_GeometricComponent::Shape gives).

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -466,5 +470,51 @@ TEST_F(ExtrudeTest, EntitiesRecordTheFeatureThatMadeThem) {
     EXPECT_EQ(maker(gml_CellKind, 5, 10, 2), b);     // the union of two cells is new
     list.Get(int(a));  // changed: the whole list runs again
     ASSERT_TRUE(list.Regenerate());
+  }
+}
+
+// The faces of an extruded holed plate carry the extrusion's generator
+// types, as the faces' own geometry places them: the plane faces whose
+// centres lie on the sketch start it, those at the depth end it (both
+// normal to the extrusion), the others are its sides; so after a replay.
+TEST_F(ExtrudeTest, ExtrudedFacesCarryTheirGeneratorTypes) {
+  double const depth = 3;
+  for (int cls = 0; cls < 2; ++cls) {
+    SCOPED_TRACE(cls);
+    ftr_FeatureList l;
+    auto s = Rectangle(0, 0, 4, 2);
+    skc_GeomFactory(s.get()).CreateCircle(P(1, 1), P(1.5, 1));
+    skc_GeomFactory(s.get()).CreateCircle(P(3, 1), P(3.4, 1));
+    ftr_Feature* f = cls == 0 ? static_cast<ftr_Feature*>(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, depth))
+                              : new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, depth, false, 0, false, 0);
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "built" : "replayed");
+      gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
+      ASSERT_TRUE(m);
+      EXPECT_NEAR(m->Volume(), depth * (8 - M_PI * (0.25 + 0.16)), 1e-6);
+      int counts[3] = {0, 0, 0};
+      for (int i = 1; i <= m->NumberOfFaces(); ++i) {
+        gml_GeometricComponent const* face = m->GetComponent(gml_FaceKind, i);
+        GProp_GProps g;
+        BRepGProp::SurfaceProperties(face->Shape(), g);
+        double z = g.CentreOfMass().Z();
+        cax_GeneratorType expected = std::fabs(z) < 1e-9           ? cax_GT_SweepStart
+                                     : std::fabs(z - depth) < 1e-9 ? cax_GT_SweepEnd
+                                                                   : cax_GT_SweepSide;
+        EXPECT_EQ(face->GetGeneratorType(), expected) << "face " << i << " at z " << z;
+        BRepAdaptor_Surface surface(TopoDS::Face(face->Shape()));
+        if (expected != cax_GT_SweepSide) {
+          ASSERT_EQ(surface.GetType(), GeomAbs_Plane);
+          EXPECT_NEAR(std::fabs(surface.Plane().Axis().Direction().Z()), 1.0, 1e-12);
+        }
+        ++counts[expected == cax_GT_SweepStart ? 0 : expected == cax_GT_SweepEnd ? 1 : 2];
+      }
+      EXPECT_EQ(counts[0], 1);
+      EXPECT_EQ(counts[1], 1);
+      EXPECT_GE(counts[2], 6);
+      l.Get(int(l.LastActiveId()));
+      ASSERT_TRUE(l.Regenerate());
+    }
   }
 }

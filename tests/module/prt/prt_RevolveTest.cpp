@@ -4,7 +4,11 @@
 // stored forms.
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
@@ -216,3 +220,36 @@ TEST_F(RevolveTest, StoredFormsKeepTheirValues) {
   EXPECT_EQ(prtF_Revolve1::TypeId(), 39780384u);
 }
 }  // namespace
+
+// The faces of a section turned a quarter about the sketch's centre line
+// carry the revolution's generator types, as their geometry places them:
+// the plane face in the sketch's plane starts it, the plane face through
+// the axis a quarter turn on ends it, the others are its sides. A full
+// turn has sides only.
+TEST_F(RevolveTest, RevolvedFacesCarryTheirGeneratorTypes) {
+  for (double angle : {90.0, 360.0}) {
+    SCOPED_TRACE(angle);
+    ftr_FeatureList l;
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(Plain(l, angle))) << cax_GetErrorString();
+    gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
+    ASSERT_TRUE(m);
+    int counts[3] = {0, 0, 0};
+    for (int i = 1; i <= m->NumberOfFaces(); ++i) {
+      gml_GeometricComponent const* face = m->GetComponent(gml_FaceKind, i);
+      GProp_GProps g;
+      BRepGProp::SurfaceProperties(face->Shape(), g);
+      gp_Pnt c = g.CentreOfMass();
+      BRepAdaptor_Surface surface(TopoDS::Face(face->Shape()));
+      bool plane = surface.GetType() == GeomAbs_Plane;
+      // The section lies in z = 0 beside the y axis, about which it turns.
+      bool start = plane && std::fabs(c.Z()) < 1e-9 && std::fabs(surface.Plane().Axis().Direction().Z()) > 1 - 1e-12;
+      bool end = plane && std::fabs(c.X()) < 1e-9 && std::fabs(surface.Plane().Axis().Direction().X()) > 1 - 1e-12;
+      cax_GeneratorType expected = start ? cax_GT_SweepStart : end ? cax_GT_SweepEnd : cax_GT_SweepSide;
+      EXPECT_EQ(face->GetGeneratorType(), expected) << "face " << i;
+      ++counts[start ? 0 : end ? 1 : 2];
+    }
+    EXPECT_EQ(counts[0], angle < 360 ? 1 : 0);
+    EXPECT_EQ(counts[1], angle < 360 ? 1 : 0);
+    EXPECT_EQ(counts[2], 4);
+  }
+}
