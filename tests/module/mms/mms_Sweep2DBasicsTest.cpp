@@ -3,7 +3,16 @@
 // set-up leaves.
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <memory>
+
 #include "cax_MeshControls.h"
+#include "gml_Construct.h"
 #include "gml_GeometricModel.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MRSweep2D.h"
@@ -126,5 +135,44 @@ TEST(mms_MRSweep2D, TriangleSweepEndsAreTheTetMeshersGivenFaces) {
     EXPECT_EQ(ends, 2);
     EXPECT_FALSE(mms_MRAutoTet::IsTriSweepEndFace(nullptr, prism.cell->Faces()[0]));
     EXPECT_FALSE(mms_MRAutoTet::IsTriSweepEndFace(&region, nullptr));
+  }
+}
+
+// A unit cube extruded from a square along each axis by the part features'
+// construction: every pair of opposite faces could end the sweep, the
+// recorded generator picks the ends, and the tetrahedral mesher takes
+// exactly those two faces, normal to the extrusion, as given.
+TEST(mms_MRSweep2D, TriangleSweepEndsOfAConstructedPrismAreItsGeneratorEnds) {
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    auto at = [axis](double u, double v) {
+      double c[3] = {0, 0, 0};
+      c[(axis + 1) % 3] = u;
+      c[(axis + 2) % 3] = v;
+      return gp_Pnt(c[0], c[1], c[2]);
+    };
+    BRepBuilderAPI_MakePolygon square(at(0, 0), at(1, 0), at(1, 1), at(0, 1), true);
+    TopoDS_Face profile = BRepBuilderAPI_MakeFace(square.Wire(), true).Face();
+    gsl_Vector along(axis == 0, axis == 1, axis == 2);
+    std::unique_ptr<gml_ToolGeometry> tool(gml_Construct::Prism(profile, along));
+    ASSERT_TRUE(tool && gml_Construct::Success());
+    gml_GeometricModel model(tool->Shape());
+    model.TakeStringAttributes(tool->Body()->StringAttributes());
+    gml_CellGI* cell = model.GetCell(1);
+    ASSERT_TRUE(cell);
+    gml_SetMeshControlData(cell, cax_MeshControls(6, 3, 0, 0, 0.0));
+    mms_MRSweep2D region(cell, false);
+    ASSERT_TRUE(region.IsValid());
+    int ends = 0;
+    for (gml_FaceGI const* f : cell->Faces()) {
+      BRepAdaptor_Surface surface(TopoDS::Face(f->Shape()));
+      ASSERT_EQ(surface.GetType(), GeomAbs_Plane);
+      gp_Dir n = surface.Plane().Axis().Direction();
+      double c[3] = {n.X(), n.Y(), n.Z()};
+      bool const end = std::fabs(std::fabs(c[axis]) - 1.0) < 1e-12;
+      ends += end;
+      EXPECT_EQ(mms_MRAutoTet::IsTriSweepEndFace(&region, f), end);
+    }
+    EXPECT_EQ(ends, 2);
   }
 }
