@@ -60,6 +60,7 @@
 #include <gp_Trsf.hxx>
 
 #include "gml_Construct.h"
+#include "gml_SweepGenerators.h"
 #include "gml_ToolBuild.h"
 #include "gsl_Util.h"
 
@@ -92,22 +93,11 @@ bool StraightPath(TopoDS_Wire const& wire, gp_Vec& v) {
 
 bool BadInput(char const* text) { return gml_BadConstructionInput(text); }
 
-// The generator types of a sweep's faces, kept on its tool body as a text
-// attribute that models made from the body read as generator types.
-using GeneratorMarks = std::vector<std::pair<TopoDS_Shape, cax_GeneratorType>>;
-
-void RecordGenerators(BRepBuilderAPI_MakeShape& sweep, TopoDS_Shape const& first, TopoDS_Shape const& last,
-                      TopoDS_Shape const& profile, GeneratorMarks& marks) {
-  TopTools_IndexedMapOfShape edges;
-  TopExp::MapShapes(profile, TopAbs_EDGE, edges);
-  for (int i = 1; i <= edges.Extent(); ++i)
-    for (TopTools_ListIteratorOfListOfShape it(sweep.Generated(edges(i))); it.More(); it.Next())
-      if (it.Value().ShapeType() == TopAbs_FACE) marks.emplace_back(it.Value(), cax_GT_SweepSide);
-  for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) marks.emplace_back(f.Current(), cax_GT_SweepStart);
-  for (TopExp_Explorer f(last, TopAbs_FACE); f.More(); f.Next()) marks.emplace_back(f.Current(), cax_GT_SweepEnd);
-}
-
-std::unique_ptr<gml_ToolGeometry> Marked(std::unique_ptr<gml_ToolGeometry> tool, GeneratorMarks const& marks) {
+// The tool, its faces that the sweep's generator types name marked with
+// them as a text attribute, which models made from the body read as
+// generator types.
+std::unique_ptr<gml_ToolGeometry> Marked(std::unique_ptr<gml_ToolGeometry> tool,
+                                         gml_SweepGeneratorFaces const& marks) {
   if (!tool || marks.empty()) return tool;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(tool->Shape(), TopAbs_FACE, faces);
@@ -392,21 +382,21 @@ std::unique_ptr<gml_ToolGeometry> gml_Construct::WireArcFromCenter(gsl_Point con
 }
 
 std::unique_ptr<gml_ToolGeometry> gml_Construct::Prism(TopoDS_Shape const& profile, gsl_Vector const& direction) {
-  GeneratorMarks marks;
+  gml_SweepGeneratorFaces marks;
   return Marked(Build("The extrusion could not be made", [&](TopoDS_Shape& out) {
     if (profile.IsNull() || direction.Length() <= gsl_Util::DistanceResolution())
       return BadInput("An extrusion needs a profile and a direction");
     BRepPrimAPI_MakePrism m(profile, V(direction), true);
     if (!m.IsDone()) return false;
     out = m.Shape();
-    RecordGenerators(m, m.FirstShape(), m.LastShape(), profile, marks);
+    gml_AddSweepGenerators(m, m.FirstShape(), m.LastShape(), profile, marks);
     return true;
   }), marks);
 }
 
 std::unique_ptr<gml_ToolGeometry> gml_Construct::Revolve(TopoDS_Shape const& profile, gsl_Point const& origin,
                                                          gsl_Vector const& axis, double angle) {
-  GeneratorMarks marks;
+  gml_SweepGeneratorFaces marks;
   return Marked(Build("The revolution could not be made", [&](TopoDS_Shape& out) {
     if (profile.IsNull() || axis.IsZero() || std::fabs(angle) <= 0.0 || std::fabs(angle) > 360.0)
       return BadInput("A revolution needs a profile, an axis and an angle up to 360 degrees");
@@ -414,7 +404,7 @@ std::unique_ptr<gml_ToolGeometry> gml_Construct::Revolve(TopoDS_Shape const& pro
     BRepPrimAPI_MakeRevol m(profile, ax, angle * M_PI / 180.0, true);
     if (!m.IsDone()) return false;
     out = m.Shape();
-    RecordGenerators(m, m.FirstShape(), m.LastShape(), profile, marks);
+    gml_AddSweepGenerators(m, m.FirstShape(), m.LastShape(), profile, marks);
     return true;
   }), marks);
 }
@@ -502,7 +492,7 @@ TopoDS_Edge HelixEdge(double radius, gp_Pnt const& center, gp_Dir const& axis, g
 // Sweeps the wires along the path, one pipe shell each; the holes of a
 // face are swept too and cut out.
 bool PipeSweep(std::vector<TopoDS_Wire> const& wires, TopoDS_Wire const& path, TopoDS_Wire const& auxiliary,
-               cax_SweepOptions const& options, bool solid, TopoDS_Shape& out, GeneratorMarks& marks) {
+               cax_SweepOptions const& options, bool solid, TopoDS_Shape& out, gml_SweepGeneratorFaces& marks) {
   std::vector<TopoDS_Shape> pieces;
   for (TopoDS_Wire const& w : wires) {
     BRepOffsetAPI_MakePipeShell pipe(path);
@@ -512,7 +502,7 @@ bool PipeSweep(std::vector<TopoDS_Wire> const& wires, TopoDS_Wire const& path, T
     pipe.Build();
     if (!pipe.IsDone()) return false;
     if (solid && !pipe.MakeSolid()) return false;
-    if (solid && wires.size() == 1) RecordGenerators(pipe, pipe.FirstShape(), pipe.LastShape(), w, marks);
+    if (solid && wires.size() == 1) gml_AddSweepGenerators(pipe, pipe.FirstShape(), pipe.LastShape(), w, marks);
     pieces.push_back(pipe.Shape());
   }
   return CutHoles(pieces, out);
@@ -565,7 +555,7 @@ bool LiesAlongPath(TopoDS_Shape const& profile, TopoDS_Wire const& path) {
 // One profile (a face, a wire or an edge) swept along the path wire, cut
 // back at the end face when there is one.
 bool SweepOne(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptions const& options,
-              TopoDS_Shape& out, GeneratorMarks& marks) {
+              TopoDS_Shape& out, gml_SweepGeneratorFaces& marks) {
   std::vector<TopoDS_Wire> paths = ProfileWires(path), wires = ProfileWires(profile);
   if (paths.size() != 1 || wires.empty()) return BadInput("A sweep needs a profile and one path wire");
   bool solid = options.EndFace() && profile.ShapeType() == TopAbs_FACE;
@@ -606,7 +596,7 @@ bool SweepOne(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOp
     BRepPrimAPI_MakePrism m(solid || profile.ShapeType() != TopAbs_FACE ? profile : wires.front(), straight, true);
     if (!m.IsDone()) return false;
     out = m.Shape();
-    if (solid) RecordGenerators(m, m.FirstShape(), m.LastShape(), profile, marks);
+    if (solid) gml_AddSweepGenerators(m, m.FirstShape(), m.LastShape(), profile, marks);
     return EndAtFace(out, profile, options);
   }
   return PipeSweep(wires, paths.front(), TopoDS_Wire(), options, solid, out, marks) &&
@@ -616,7 +606,7 @@ bool SweepOne(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOp
 // A compound profile (several faces, or the wires of a shell) is swept
 // piece by piece, the pieces kept together.
 bool Sweep(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptions const& options,
-           TopoDS_Shape& out, GeneratorMarks& marks) {
+           TopoDS_Shape& out, gml_SweepGeneratorFaces& marks) {
   if (profile.IsNull() || profile.ShapeType() != TopAbs_COMPOUND) return SweepOne(profile, path, options, out, marks);
   std::vector<TopoDS_Shape> pieces;
   for (TopoDS_Iterator it(profile); it.More(); it.Next()) {
@@ -632,7 +622,7 @@ bool Sweep(TopoDS_Shape const& profile, TopoDS_Shape const& path, cax_SweepOptio
 
 std::unique_ptr<gml_ToolGeometry> gml_Construct::SweepAlong2(TopoDS_Shape const& profile, TopoDS_Shape const& path,
                                                              cax_SweepOptions const& options) {
-  GeneratorMarks marks;
+  gml_SweepGeneratorFaces marks;
   return Marked(Build("The sweep could not be made",
                       [&](TopoDS_Shape& out) { return Sweep(profile, path, options, out, marks); }),
                 marks);

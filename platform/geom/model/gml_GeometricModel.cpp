@@ -1,4 +1,5 @@
 #include "gml_GeometricModel.h"
+#include "gml_SweepGenerators.h"
 
 #include <cstdlib>
 
@@ -635,23 +636,26 @@ cax_GeneratorType gml_GeometricModel::GeneratorType(gml_GeometricComponent const
   return it == generators_.end() ? cax_GT_None : cax_GeneratorType(it->second);
 }
 
-void gml_GeometricModel::RecordSweepGenerators(BRepPrimAPI_MakeSweep& sweep, TopoDS_Shape const& profile) {
-  auto mark = [this](TopoDS_Shape const& face, cax_GeneratorType type) {
-    if (gml_GeometricComponent* gc = ComponentOf(face)) SetGeneratorType(gc, type);
-  };
+void gml_AddSweepGenerators(BRepBuilderAPI_MakeShape& sweep, TopoDS_Shape const& first, TopoDS_Shape const& last,
+                            TopoDS_Shape const& profile, gml_SweepGeneratorFaces& faces) {
   if (!profile.IsNull()) {
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(profile, TopAbs_EDGE, edges);
     for (int i = 1; i <= edges.Extent(); ++i)
       for (TopTools_ListIteratorOfListOfShape it(sweep.Generated(edges(i))); it.More(); it.Next())
-        if (it.Value().ShapeType() == TopAbs_FACE) mark(it.Value(), cax_GT_SweepSide);
+        if (it.Value().ShapeType() == TopAbs_FACE) faces.emplace_back(it.Value(), cax_GT_SweepSide);
   }
-  TopoDS_Shape first = sweep.FirstShape();
-  TopoDS_Shape last = sweep.LastShape();
   if (!first.IsNull())
-    for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) mark(f.Current(), cax_GT_SweepStart);
+    for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) faces.emplace_back(f.Current(), cax_GT_SweepStart);
   if (!last.IsNull())
-    for (TopExp_Explorer f(last, TopAbs_FACE); f.More(); f.Next()) mark(f.Current(), cax_GT_SweepEnd);
+    for (TopExp_Explorer f(last, TopAbs_FACE); f.More(); f.Next()) faces.emplace_back(f.Current(), cax_GT_SweepEnd);
+}
+
+void gml_GeometricModel::RecordSweepGenerators(BRepPrimAPI_MakeSweep& sweep, TopoDS_Shape const& profile) {
+  gml_SweepGeneratorFaces faces;
+  gml_AddSweepGenerators(sweep, sweep.FirstShape(), sweep.LastShape(), profile, faces);
+  for (auto const& f : faces)
+    if (gml_GeometricComponent* gc = ComponentOf(f.first)) SetGeneratorType(gc, f.second);
 }
 
 // ---------------------------------------------------------------- text attributes
