@@ -27,6 +27,7 @@
 #include "mgr_MGProxy.h"
 #include "omu_Fragment.h"
 #include "pyt_InterpreterRole.h"
+#include "tst_Support.h"
 #include "tst_Embed.h"
 #include "tst_Model.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
@@ -85,7 +86,8 @@ class VtcIgnoreEntity : public tst_ModelFixture {
 protected:
   void SetUp() override {
     tst_ModelFixture::SetUp();
-    path_ = ::testing::TempDir() + "vtc_split_top_block.brep";
+    // One file per test process: the cases run side by side.
+    path_ = tst_TempPath("vtc_split_top_block.brep");
     ASSERT_TRUE(BRepTools::Write(vtc::SplitTopBox(), path_.c_str()));
     ASSERT_TRUE(Py("p = mdb.models['Model-1'].Part(name='Block')\np.ImportGeometry(fileName=r'" + path_ + "')\n"));
   }
@@ -232,7 +234,7 @@ class VtcCreateVirtualTopology : public VtcIgnoreEntity {
 protected:
   void SetUp() override {
     VtcIgnoreEntity::SetUp();
-    plate_ = ::testing::TempDir() + "vtc_notched_plate.brep";
+    plate_ = tst_TempPath("vtc_notched_plate.brep");
     ASSERT_TRUE(BRepTools::Write(vtc::NotchedPlate(), plate_.c_str()));
     ASSERT_TRUE(Py("q = mdb.models['Model-1'].Part(name='Plate')\nq.ImportGeometry(fileName=r'" + plate_ + "')\n"));
   }
