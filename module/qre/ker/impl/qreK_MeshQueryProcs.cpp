@@ -55,10 +55,12 @@ ElementKind KindOf(int code, bool preview) {
   }
 }
 
-void PrintElement(bme_Mesh const& mesh, int element, bool preview) {
+// `previewClasses` marks the mesh's merge-preview classes.
+void PrintElement(bme_Mesh const& mesh, int element, omi_BlkBitVect const& previewClasses) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   int cls = 0, index = 0;
   data.GetClassAndElemIndex(element, cls, index);
+  bool const preview = previewClasses.Test(unsigned(cls));
   bme_ElementClass const& c = data.Class(cls);
   int const label = c.HasLabels() ? c.Label(index) : element + 1;
   ElementKind const kind = KindOf(qreK_ShapeCode(c.Topology()), preview);
@@ -206,9 +208,7 @@ void qreK_ElementProc::OnStepDone(modC_Step* step) {
     mgt_GetPreviewElementClasses(mesh, preview);
     for (int element : hit->Numbers()) {
       if (element < 0 || element >= mesh->NumElements()) continue;
-      int cls = 0, index = 0;
-      mesh->ConstGetElementData().GetClassAndElemIndex(element, cls, index);
-      PrintElement(*mesh, element, preview.Test(unsigned(cls)));
+      PrintElement(*mesh, element, preview);
     }
   }
   pick_->Highlight(true, true);

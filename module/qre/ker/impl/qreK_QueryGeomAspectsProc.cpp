@@ -175,16 +175,12 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
   validBefore_ = validAfter_ = model->GetCaxBodyStatus() != 0;
   cmdC_WIP* wip = cmdC_GetWIP();
   wip->ProcessStart();
-  auto none = [&](atr_String const& heading, char const* key) {
+  auto none = [&](atr_String const& heading, atr_String const& text) {
     atr_String m = heading;
-    m += qreK_LabelMap::LabelString(key);
+    m += text;
     wip->Display(m);
   };
-  auto noneText = [&](atr_String const& heading, char const* text) {
-    atr_String m = heading;
-    m += atr_String(text);
-    wip->Display(m);
-  };
+  auto label = [](char const* key) { return qreK_LabelMap::LabelString(key); };
   bool interrupted = false;
   // Each check runs with the user's interruption enabled.
   auto run = [&](char const* milestone, auto&& check) {
@@ -201,7 +197,7 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
       model->GetInvalidEntityList(list, false, value[INVALID] == 2.0 ? 70 : 0, false);
       invalid.assign(list.begin(), list.end());
       if (invalid.empty()) {
-        none(first, "qreK_CHECK_NO_INVALID");
+        none(first, label("qreK_CHECK_NO_INVALID"));
         validAfter_ = true;
         return;
       }
@@ -224,48 +220,47 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
       std::vector<gml_GeometricComponent*> list = value[IMPRECISE] == gsl_Util::DistanceResolution()
                                                       ? model->GetTolerantEntityList()
                                                       : model->GetTolerantToValueEntityList(value[IMPRECISE]);
-      if (list.empty()) return none(second, "qreK_CHECK_NO_IMPRECISE");
+      if (list.empty()) return none(second, label("qreK_CHECK_NO_IMPRECISE"));
       qreK_Components imprecise(list.begin(), list.end());
       wip->Verbose(CountMessage("imprecise", imprecise, {gml_EdgeKind, gml_VertexKind}));
       Append(found_, list);
     });
-  auto simple = [&](auto const& list, char const* noneKey, char const* noneText_, char const* format) {
-    if (list.empty()) return noneKey ? none(second, noneKey) : noneText(second, noneText_);
+  auto simple = [&](auto const& list, atr_String const& nothing, char const* format) {
+    if (list.empty()) return none(second, nothing);
     wip->Verbose(Counted(format, list.size()));
     Append(found_, list);
   };
   if (on[FREE_EDGES] == 1)
     run("Checking geometry for free edges...", [&] {
-      simple(model->GetFreeEdgeEntityList(), "qreK_CHECK_NO_FREE_EDGE", nullptr,
+      simple(model->GetFreeEdgeEntityList(), label("qreK_CHECK_NO_FREE_EDGE"),
              "\n%d free edges were found and highlighted.");
     });
   if (on[SHORT_EDGES] == 1)
     run("Checking geometry for short edges...", [&] {
-      simple(model->GetShortEdgeEntityList(value[SHORT_EDGES]), "qreK_CHECK_NO_SHORT_EDGE", nullptr,
+      simple(model->GetShortEdgeEntityList(value[SHORT_EDGES]), label("qreK_CHECK_NO_SHORT_EDGE"),
              "\n%d short edges were found and highlighted.");
     });
   if (on[SMALL_FACES] == 1)
     run("Checking geometry for small faces...", [&] {
-      simple(model->GetMinAreaFaceEntityList(value[SMALL_FACES]), "qreK_CHECK_NO_SMALL_FACE", nullptr,
+      simple(model->GetMinAreaFaceEntityList(value[SMALL_FACES]), label("qreK_CHECK_NO_SMALL_FACE"),
              "\n%d small faces were found and highlighted.");
     });
   if (on[SMALL_ANGLES] == 1)
     run("Checking geometry for faces with small corner angle...", [&] {
-      simple(model->GetMinAngleEdgeFaceList(value[SMALL_ANGLES] * kPi / 180.0), "qreK_CHECK_NO_SMALL_ANGLE",
-             nullptr,
+      simple(model->GetMinAngleEdgeFaceList(value[SMALL_ANGLES] * kPi / 180.0), label("qreK_CHECK_NO_SMALL_ANGLE"),
              "\n%d faces with face corner angle less than\nthe specified angle were found and highlighted.");
     });
   if (on[SOLID_CELLS] == 1)
     run("Checking geometry for solid cells...", [&] {
-      simple(model->GetSolidCells(), nullptr, "has no solid cells.", "\n%d solid cells were found and highlighted.");
+      simple(model->GetSolidCells(), atr_String("has no solid cells."), "\n%d solid cells were found and highlighted.");
     });
   if (on[SHELL_FACES] == 1)
     run("Checking geometry for shell faces...", [&] {
-      simple(model->GetShellFaces(), nullptr, "has no shell faces.", "\n%d shell faces were found and highlighted.");
+      simple(model->GetShellFaces(), atr_String("has no shell faces."), "\n%d shell faces were found and highlighted.");
     });
   if (on[WIRE_EDGES] == 1)
     run("Checking geometry for wire edges...", [&] {
-      simple(model->GetWireCoedges(), nullptr, "has no wire edges.", "\n%d wire edges were found and highlighted.");
+      simple(model->GetWireCoedges(), atr_String("has no wire edges."), "\n%d wire edges were found and highlighted.");
     });
   wip->ProcessComplete();
   if (!interrupted && !found_.empty()) qreK_Highlight(found_, instance_);
