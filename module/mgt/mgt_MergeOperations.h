@@ -18,6 +18,7 @@
 // off. With "ZENTRO_BADALLOC_TESTING" set to "ON" a preview fails as if an
 // allocation had.
 #include <memory>
+#include <vector>
 
 #include "bme_FEMList.h"
 #include "cow_List.h"
@@ -33,6 +34,7 @@ class gdy_CompositeHit;
 class gme_Mesh;
 class mgt_MeshMerger;
 class ome_Mesh;
+class rgnF_MeshSet;
 
 // The last merger, and whether it holds a preview still to be applied.
 class mgt_MeshMergerCache {
@@ -86,6 +88,10 @@ void mgt_MergeNodes(ftr_PrimaryObject const* object, gme_Mesh* mesh, unsigned fi
 void mgt_GetPreviewElements(bme_FEMElemList& list);
 // Sets one bit per element class of the mesh that holds a preview element.
 void mgt_GetPreviewElementClasses(bme_Mesh const* mesh, omi_BlkBitVect& bits);
+
+// The set's records as composite hits (gdy_SET_HITREC, entity numbers as
+// listed): one per run of records of one class, instance and side.
+std::vector<std::unique_ptr<gdy_CompositeHit>> mgt_MeshSetHits(rgnF_MeshSet const& set);
 
 // Rewriting of mesh sets after a node merge of the object's mesh that had
 // `elementsBefore` elements.

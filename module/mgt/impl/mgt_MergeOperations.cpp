@@ -109,6 +109,17 @@ int Mapped(std::vector<int> const& map, int code) {
   return code >= 0 && std::size_t(code) < map.size() ? map[std::size_t(code)] : code;
 }
 
+// The end of the run of records of one class, instance and side that
+// starts at `r`.
+int RunEnd(cow_List<rgnF_MeshRecord> const& records, int r) {
+  rgnF_MeshRecord const& first = records[r];
+  int end = r + 1;
+  while (end < records.Length() && records[end].entityClass == first.entityClass &&
+         records[end].instanceId == first.instanceId && records[end].sideType == first.sideType)
+    ++end;
+  return end;
+}
+
 void Append(omu_Varray<int>& records, int& position, int kind, int instance, int code, int side) {
   records.Add(kind);
   records.Add(instance);
@@ -250,6 +261,19 @@ void mgt_AppendSidedSetRecords(omu_Varray<int>& records, mgt_MeshMerger const& m
   }
 }
 
+std::vector<std::unique_ptr<gdy_CompositeHit>> mgt_MeshSetHits(rgnF_MeshSet const& set) {
+  std::vector<std::unique_ptr<gdy_CompositeHit>> hits;
+  cow_List<rgnF_MeshRecord> const& records = set.Records();
+  for (int r = 0; r < records.Length();) {
+    rgnF_MeshRecord const& first = records[r];
+    auto hit = std::make_unique<gdy_IdListCompHit>(gdy_CompositeHitCTX(
+        gdy_ID_LIST, gdy_SET_HITREC, HitKindOf(first.entityClass), first.sideType, first.instanceId));
+    for (int const end = RunEnd(records, r); r < end; ++r) hit->AddHit(records[r].code);
+    hits.push_back(std::move(hit));
+  }
+  return hits;
+}
+
 void mgt_UpdateMeshSetsAfterMerge(mgt_MeshMerger const& merger, ftr_PrimaryObject const* object, gme_Mesh* mesh,
                                   int elementsBefore) {
   if (!object || !merger.HasNodeMaps() || !merger.HasElementMaps()) return;
@@ -269,10 +293,7 @@ void mgt_UpdateMeshSetsAfterMerge(mgt_MeshMerger const& merger, ftr_PrimaryObjec
     // Runs of records of one class, instance and side make one hit.
     for (int r = 0; r < old.Length();) {
       rgnF_MeshRecord const first = old[r];
-      int end = r + 1;
-      while (end < old.Length() && old[end].entityClass == first.entityClass &&
-             old[end].instanceId == first.instanceId && old[end].sideType == first.sideType)
-        ++end;
+      int const end = RunEnd(old, r);
       if (first.instanceId != instance) {
         for (; r < end; ++r) Append(records, position, old[r].entityClass, old[r].instanceId, old[r].code, old[r].sideType);
         continue;

@@ -78,5 +78,8 @@ bool rgnK_TupleHoldsSidedPair(omu_PrimTuple const& picks, char const* typeName);
 // prefix + N (the next feature id), or prefix + N + "-k" for the first k
 // that names no set or surface of the list.
 cow_String rgnK_UniqueInternalSetName(cow_String const& prefix, ftr_FeatureList const& list);
+// The name, or, when a feature of name space `scope` could not take it,
+// the name followed by "-1", "-2" ... for the first one free.
+cow_String rgnK_FreeRegionName(ftr_FeatureList const& list, cow_String const& name, int scope);
 // ("dummy-part-name", text before the first dot), or empty without a dot.
 cow_List<cow_String> rgnK_InstancePathFromName(cow_String const& text);

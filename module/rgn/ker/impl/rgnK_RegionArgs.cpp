@@ -89,6 +89,15 @@ cow_String rgnK_UniqueInternalSetName(cow_String const& prefix, ftr_FeatureList 
   }
 }
 
+cow_String rgnK_FreeRegionName(ftr_FeatureList const& list, cow_String const& name, int scope) {
+  if (!list.NameInUse(name, scope)) return name;
+  for (int k = 1;; ++k) {
+    cow_String candidate(name);
+    candidate << "-" << k;
+    if (!list.NameInUse(candidate, scope)) return candidate;
+  }
+}
+
 cow_List<cow_String> rgnK_InstancePathFromName(cow_String const& text) {
   cow_List<cow_String> path(2);
   long dot = text.Find(".");

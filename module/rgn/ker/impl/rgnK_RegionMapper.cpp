@@ -11,6 +11,7 @@
 #include "ftr_OwnerId.h"
 #include "gml_GeometricModel.h"
 #include "rgnK_Owner.h"
+#include "rgnK_RegionArgs.h"
 
 namespace {
 // The sets and surfaces of a list that hold geometry, in list order.
@@ -73,17 +74,6 @@ rgnF_Set const* FindLike(ftr_FeatureList const& list, cow_String const& name, rg
   return like.IsSurfaceRegion() ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
 }
 
-// The name, or, when it is in use for a feature like `like`, the name
-// followed by "-1", "-2" ... for the first one free (the list would
-// otherwise give the new set a name of its own choosing).
-cow_String FreeName(ftr_FeatureList const& list, cow_String const& name, rgnF_Set const& like) {
-  if (!list.NameInUse(name, like.NameScope())) return name;
-  for (int k = 1;; ++k) {
-    cow_String candidate(name);
-    candidate << "-" << k;
-    if (!list.NameInUse(candidate, like.NameScope())) return candidate;
-  }
-}
 }  // namespace
 
 rgnK_RegionMapper::rgnK_RegionMapper() { updateSets_ = std::getenv("VXM_ASMBOOL_NOUPDATE_SETS") == nullptr; }
@@ -273,7 +263,8 @@ void rgnK_RegionMapper::MergeInstance(rgnF_GeomSet const& set, int instance) {
 void rgnK_RegionMapper::CreateFromMerge(rgnF_GeomSet const& set, int instance, cow_String const& name) {
   ftr_EvaluatedRep const& rep = list_->ConstEvaluatedRep();
   gml_GeometricModel const* to = brp_ConstGetGM(rep, instance_);
-  auto* created = new rgnF_GeomSet(list_, FreeName(*list_, name, set), set.GetFlags(), set.GetInternalMark());
+  auto* created = new rgnF_GeomSet(list_, rgnK_FreeRegionName(*list_, name, set.NameScope()), set.GetFlags(),
+                                   set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   cow_List<rgnF_GeomEntry> onMerged;
@@ -386,7 +377,8 @@ void rgnK_RegionMapper::MergeIntoTarget(int targetSetId, cow_List<rgnF_GeomEntry
 bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const& name,
                                        cow_List<rgnF_GeomEntry> const& entries) {
   ftr_FeatureList& list = target_->GetFeatureList();
-  auto* created = new rgnF_GeomSet(&list, FreeName(list, name, set), set.GetFlags(), set.GetInternalMark());
+  auto* created = new rgnF_GeomSet(&list, rgnK_FreeRegionName(list, name, set.NameScope()), set.GetFlags(),
+                                   set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   for (rgnF_GeomEntry const& e : entries) created->AddEntity(ftr_OWNER_ID, e);
