@@ -1,9 +1,13 @@
 #include "sesC_DisplayOptions.h"
 
+#include <algorithm>
+
 bool sesC_DisplayOptions::operator==(sesC_DisplayOptions const& o) const {
   return mesh == o.mesh && geometry == o.geometry && renderStyle == o.renderStyle &&
          translucency == o.translucency && seeds == o.seeds && viewportName.Compare(o.viewportName) == 0 &&
          visibleInstances == o.visibleInstances && hiddenInstances == o.hiddenInstances &&
          frontColor == o.frontColor && backColor == o.backColor && distinguishBackFace == o.distinguishBackFace &&
-         edgeSymbolDensity == o.edgeSymbolDensity && faceSymbolDensity == o.faceSymbolDensity;
+         edgeSymbolDensity == o.edgeSymbolDensity && faceSymbolDensity == o.faceSymbolDensity &&
+         std::equal(highlightThickness, highlightThickness + 4, o.highlightThickness) &&
+         std::equal(highlightTinyEdgeMarker, highlightTinyEdgeMarker + 4, o.highlightTinyEdgeMarker);
 }

@@ -24,6 +24,10 @@ public:
   // Symbols on edges and faces: how many a scene radius (0: the default).
   double edgeSymbolDensity = 0.0;
   double faceSymbolDensity = 0.0;
+  // Highlights by kind (0 to 3): line thickness, and whether element edges
+  // too short to see get a marker.
+  double highlightThickness[4] = {1.0, 1.0, 1.0, 1.0};
+  bool highlightTinyEdgeMarker[4] = {false, false, false, false};
   bool operator==(sesC_DisplayOptions const& o) const;
 
   int RenderStyle() const { return renderStyle; }
@@ -34,4 +38,13 @@ public:
   void SetDistinguishBackFace(bool on) { distinguishBackFace = on; }
   double EdgeSymbolDensity() const { return edgeSymbolDensity; }
   double FaceSymbolDensity() const { return faceSymbolDensity; }
+  // Kinds outside 0 to 3 read as kind 0 and change nothing.
+  double HighlightThickness(int kind) const { return highlightThickness[kind >= 0 && kind < 4 ? kind : 0]; }
+  void SetHighlightThickness(int kind, double thickness) {
+    if (kind >= 0 && kind < 4) highlightThickness[kind] = thickness;
+  }
+  bool HighlightTinyEdgeMarker(int kind) const { return highlightTinyEdgeMarker[kind >= 0 && kind < 4 ? kind : 0]; }
+  void SetHighlightTinyEdgeMarker(bool on, int kind) {
+    if (kind >= 0 && kind < 4) highlightTinyEdgeMarker[kind] = on;
+  }
 };

@@ -435,6 +435,28 @@ void bme_FEMEdgeList::SetUnique() {
   bits_ = std::move(out);
 }
 
+void bme_FEMEdgeList::SetNonUnique() {
+  bme_Mesh const& mesh = TheMesh();
+  bme_ElementData const& el = mesh.ConstGetElementData();
+  bme_EdgeKeyTable const& keys = mesh.GetEdgeKeys();
+  std::vector<bool> listed(std::size_t(keys.NumKeys()), false);
+  bool any = false;
+  ForEachBit(bits_, [&](uint32_t b) {
+    uint32_t key;
+    if (EdgeKeyOf(el, keys, b, key)) listed[key] = any = true;
+  });
+  if (!any) return;
+  for (int e = 0; e < el.NumElements(); ++e) {
+    shp_Topology const& t = el.Topology(e);
+    for (int edge = 0; edge < t.NumEdges(); ++edge) {
+      if (!listed[keys.KeyOf(e, edge)]) continue;
+      int face = 0, faceEdge = 0;
+      t.CanonicalFaceEdge(edge, face, faceEdge);
+      bits_.SetBit(uint32_t(e) * 32u + uint32_t(face) * 4u + uint32_t(faceEdge));
+    }
+  }
+}
+
 void bme_FEMEdgeList::SetFromEdgeList(bme_FEMEdgeList const& list) {
   CheckSameMesh(list);
   if (&list != this) bits_ = list.bits_;

@@ -191,6 +191,9 @@ public:
   // Keeps one listed edge (the lowest) of each edge that several listed
   // elements share.
   void SetUnique();
+  // Adds every element edge that has the end corners of a listed edge (the
+  // edges of all elements that share a listed one).
+  void SetNonUnique();
 };
 
 // One list of each kind on one mesh, and two bit vectors for the caller.

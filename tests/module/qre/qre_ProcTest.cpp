@@ -30,74 +30,12 @@
 #include "pyt_InterpreterRole.h"
 #include "tst_Embed.h"
 #include "tst_Support.h"
+#include "qre_ProcFixture.h"
 
 namespace {
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
-class qre_Proc : public mgt_Fixture {
-protected:
-  void SetUp() override {
-    mgt_Fixture::SetUp();
-    journal_ = tst_TempPath("qre_proc_test.jnl");
-    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
-    // The assembly's variable stands for the host's assembly object.
-    pyt_InterpreterRole::Instance().RunCommand((std::string(tst_StubHostClass) + "a = _TstAny()\nobj = _TstAny()\n").c_str(), false);
-    gcu_SetCurrentScene(&scene_);
-    cmdC_GetWIP()->ClearRecords();
-    before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
-  }
-  void TearDown() override {
-    gcu_SetCurrentScene(nullptr);
-    std::remove(journal_.c_str());
-    mgt_Fixture::TearDown();
-  }
-  void Show(ftr_PrimaryObject const* object) {
-    command_ = std::make_unique<gcu_GeomCommandObj>(object, omu_Shortcut(omu_SimpleTermShortcutImpl("obj")));
-    scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
-  }
-  std::unique_ptr<modC_Procedure> Make(char const* mode) {
-    return std::unique_ptr<modC_Procedure>(qreK_QueryToolset::Instance()->ModeFactory().MakeProcedure(mode));
-  }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    auto const& d = cmdK_CommandDeliveryRole::Instance().Delivered();
-    for (int i = before_; i < d.Length(); ++i) out.push_back(d[i].Std());
-    return out;
-  }
-  static std::vector<std::string> Texts(wip_Record::Kind kind) {
-    std::vector<std::string> out;
-    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
-    return out;
-  }
-  static std::string ErrorText(modC_Procedure& p) {
-    auto* e = dynamic_cast<modC_ErrorStep*>(p.CurrentStep());
-    if (!e) return "(no error step)";
-    EXPECT_EQ(e->StepId(), 999);
-    EXPECT_EQ(e->FormName().Std(), "modG_ErrorForm");
-    return e->Message().Std();
-  }
-  int InstanceId(char const* name) const { return Assembly().ConstGetFeatureList().GetId(name); }
-  // Answers the pick step on top with one hit per (kind, instance).
-  static void Pick(modC_Procedure& p, std::vector<std::pair<int, int>> const& picks) {
-    auto* step = dynamic_cast<modC_PickStep*>(p.CurrentStep());
-    ASSERT_NE(step, nullptr);
-    gdy_CompositeHitSet hits;
-    for (auto const& [kind, instance] : picks) {
-      auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
-      hit->AddHit(1);
-      hits.AddCompositeHit(hit);
-    }
-    step->SetPicks(hits);
-    step->Done();
-  }
-
-  gdy_Scene scene_;
-  std::unique_ptr<gcu_GeomCommandObj> command_;
-  std::string journal_;
-  int before_ = 0;
-};
 
 TEST_F(qre_Proc, TheModeTableMakesTheBuiltProceduresAndNothingForOtherNames) {
   EXPECT_NE(dynamic_cast<qreK_PartMeshProc*>(Make("qreK_PartMeshProc").get()), nullptr);

@@ -1,0 +1,43 @@
+#include "mgt_Procedure.h"
+
+#include "gdy_Editor.h"
+#include "gdy_Scene.h"
+#include "modC_Step.h"
+
+mgt_Procedure::mgt_Procedure() : modC_PickProcedure(false) {}
+
+mgt_Procedure::~mgt_Procedure() = default;
+
+void mgt_Procedure::ShowErrorStep(atr_String const& message, int stepId) {
+  auto* step = new modC_ErrorStep(this, "modG_ErrorForm", message, stepId);
+  errorStep_ = step;
+  step->setPrompt(atr_String("Select an option from the dialog"));
+  ExecuteStep(step, true, true);
+}
+
+void mgt_Procedure::ClearSteps() {
+  errorStep_ = nullptr;
+  ClearStepStk();
+}
+
+void mgt_Procedure::SetDistinguishBackfaces(bool on) {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  if (!scene || !mgt_GetCurrentMeshEditor()) return;
+  sesC_DisplayOptions options = scene->GetDisplayOptions();
+  options.SetDistinguishBackFace(on);
+  scene->SetDisplayOptions(options);
+}
+
+gdy_Editor* mgt_GetCurrentEditor() {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  return scene ? scene->GetGdyEditor() : nullptr;
+}
+
+gdy_GeomEditor* mgt_GetCurrentMeshEditor() {
+  gdy_Editor* editor = mgt_GetCurrentEditor();
+  return editor ? editor->GetGeomEditorByType("bmg_MeshEditor") : nullptr;
+}
+
+void mgt_UpdateCurrentSceneTimestamp() {
+  if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->UpdateTimestamp();
+}

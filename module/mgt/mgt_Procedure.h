@@ -1,0 +1,40 @@
+#pragma once
+// The base of the mesh tools' interactive procedures: a pick procedure with
+// the error-dialog step every prerequisite check shows, and access to the
+// current scene's editors (the mesh editor's highlights and back faces).
+#include "cow_String.h"
+#include "modC_Procedure.h"
+
+class gdy_Editor;
+class gdy_GeomEditor;
+class modC_ErrorStep;
+class ptoK_Part;
+
+class mgt_Procedure : public modC_PickProcedure {
+public:
+  mgt_Procedure();
+  ~mgt_Procedure() override;
+
+  // An error dialog ("modG_ErrorForm") with the message, under the
+  // procedure's own identifier for it, prompting "Select an option from
+  // the dialog".
+  void ShowErrorStep(atr_String const& message, int stepId);
+  // Forgets the error step, then the step stack.
+  void ClearSteps();
+  // Consulted before a procedure's own part checks; goes on (false).
+  virtual bool RefusePart(ptoK_Part const*, int) { return false; }
+  // Back faces told apart (or not) by the current mesh editor, when there
+  // is one.
+  void SetDistinguishBackfaces(bool on);
+  modC_ErrorStep* ErrorStep() const { return errorStep_; }
+
+private:
+  modC_ErrorStep* errorStep_ = nullptr;
+};
+
+// The editor of the current scene, or null without a scene.
+gdy_Editor* mgt_GetCurrentEditor();
+// That editor's mesh editor ("bmg_MeshEditor"), or null.
+gdy_GeomEditor* mgt_GetCurrentMeshEditor();
+// Renews the current scene's time stamp, when there is a scene.
+void mgt_UpdateCurrentSceneTimestamp();
