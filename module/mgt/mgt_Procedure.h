@@ -1,8 +1,12 @@
 #pragma once
 // The base of the mesh tools' interactive procedures: a pick procedure with
-// the error-dialog step every prerequisite check shows, and access to the
-// current scene's editors (the mesh editor's highlights and back faces).
+// its own command writer, the error-dialog step every prerequisite check
+// shows, and access to the current scene's editors (the mesh editor's
+// highlights and back faces).
+#include <memory>
+
 #include "cow_String.h"
+#include "mgt_CommandObj.h"
 #include "modC_Procedure.h"
 
 class gdy_Editor;
@@ -27,8 +31,10 @@ public:
   // is one.
   void SetDistinguishBackfaces(bool on);
   modC_ErrorStep* ErrorStep() const { return errorStep_; }
+  mgt_CommandObj& CommandObj() { return *command_; }
 
 private:
+  std::unique_ptr<mgt_CommandObj> command_;
   modC_ErrorStep* errorStep_ = nullptr;
 };
 

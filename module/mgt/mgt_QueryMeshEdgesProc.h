@@ -5,19 +5,14 @@
 // highlighted and counted, and the elements sharing them offered for a set.
 // Only highlights, messages and the set step: the procedure sends no
 // command of its own.
-#include <memory>
-
 #include "gdy_CompositeHit.h"
-#include "mgt_MeshPartArray.h"
-#include "mgt_Procedure.h"
+#include "mgt_MeshQueryProc.h"
 
-class ftr_PrimaryObject;
 class modC_Step;
 class modC_WarningStep;
-class psl_BasicPickStep;
 class rgnK_ErrorCreateSetStep;
 
-class mgt_QueryMeshEdgesProc : public mgt_Procedure {
+class mgt_QueryMeshEdgesProc : public mgt_MeshQueryProc {
 public:
   // Step identifiers.
   enum { PICK = 1, SET = 2, WARNING = 3, NO_MESH = 4, OTHER = 99 };
@@ -36,25 +31,15 @@ public:
 private:
   void ShowInfoStep(atr_String const& message);
   void PickInstances();
-  // Fills the array from the current picks; false when none has a mesh.
-  void RefillFromPicks();
   void RefreshParts();
   void RunQuery();
   // The number of edges found over the queried meshes.
   int Query();
   void ShowSetStep();
   void ClearHighlights(bool refresh);
-  bool Single() const { return single_ || part_; }
 
-  ftr_PrimaryObject* object_ = nullptr;
-  mgt_MeshPartArray parts_;
-  bool single_ = false;
-  bool part_ = false;
-  bool orphan_ = false;
-  psl_BasicPickStep* pick_ = nullptr;
   modC_WarningStep* warning_ = nullptr;
   rgnK_ErrorCreateSetStep* set_ = nullptr;
   gdy_CompositeHitSet elementHits_;
   gdy_CompositeHitSet edgeHits_;
-  double oldThickness_ = 1.0;
 };

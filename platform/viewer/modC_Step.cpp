@@ -438,7 +438,7 @@ namespace {
 
 void modC_BasicStep::SetToggle(cow_String const& name, bool on) {
   Control* c = Find(name);
-  if (!c || !c->items.IsEmpty()) NoControl(name);
+  if (!c || c->isFloat || !c->items.IsEmpty()) NoControl(name);
   c->value = on ? 1 : 0;
   last_ = name;
   ValueChanged();
@@ -465,6 +465,37 @@ bool modC_BasicStep::Toggle(cow_String const& name) const {
 int modC_BasicStep::ComboItem(cow_String const& name) const {
   Control const* c = Find(name);
   return c ? c->value : -1;
+}
+
+void modC_BasicStep::AddFloatMethod(cow_String const& name, atr_String const& label, double value, double lower,
+                                    double upper, bool flag1, bool flag2, bool flag3) {
+  Control c{name, label, cow_List<cow_String>(), 0};
+  c.isFloat = true;
+  c.real = value;
+  c.lower = lower;
+  c.upper = upper;
+  c.flags[0] = flag1;
+  c.flags[1] = flag2;
+  c.flags[2] = flag3;
+  controls_.push_back(c);
+}
+
+void modC_BasicStep::SetFloat(cow_String const& name, double value) {
+  Control* c = Find(name);
+  if (!c || !c->isFloat) NoControl(name);
+  if (!(value >= c->lower && value <= c->upper)) {
+    atr_String m("The value is out of range for ");
+    m << name;
+    NEX_THROW(omu_ValueErrorException(m));
+  }
+  c->real = value;
+  last_ = name;
+  ValueChanged();
+}
+
+double modC_BasicStep::Float(cow_String const& name) const {
+  Control const* c = Find(name);
+  return c && c->isFloat ? c->real : 0.0;
 }
 
 cow_List<cow_String> modC_BasicStep::ControlNames() const {

@@ -423,6 +423,14 @@ public:
   void SetComboItem(cow_String const& name, int item);
   bool Toggle(cow_String const& name) const;
   int ComboItem(cow_String const& name) const;
+  // A typed number between `lower` and `upper` (both allowed); the three
+  // flags go to the form as given.
+  void AddFloatMethod(cow_String const& name, atr_String const& label, double value, double lower, double upper,
+                      bool flag1, bool flag2, bool flag3);
+  // Out of the bounds, or not a number entry, throws omu_ValueErrorException.
+  void SetFloat(cow_String const& name, double value);
+  // The number (0 for a name that is not a number entry).
+  double Float(cow_String const& name) const;
   cow_List<cow_String> ControlNames() const;
   // The name of the control changed last (empty when none or after a reset).
   cow_String const& LastChanged() const { return last_; }
@@ -433,6 +441,9 @@ private:
     atr_String label;
     cow_List<cow_String> items;  // empty for a toggle
     int value = 0;
+    bool isFloat = false;
+    double real = 0.0, lower = 0.0, upper = 0.0;
+    bool flags[3] = {false, false, false};
   };
   Control* Find(cow_String const& name);
   Control const* Find(cow_String const& name) const;

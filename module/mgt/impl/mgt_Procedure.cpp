@@ -4,7 +4,7 @@
 #include "gdy_Scene.h"
 #include "modC_Step.h"
 
-mgt_Procedure::mgt_Procedure() : modC_PickProcedure(false) {}
+mgt_Procedure::mgt_Procedure() : modC_PickProcedure(false), command_(std::make_unique<mgt_CommandObj>()) {}
 
 mgt_Procedure::~mgt_Procedure() = default;
 

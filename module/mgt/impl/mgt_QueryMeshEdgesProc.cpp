@@ -16,44 +16,12 @@ namespace {
 
 // Hits of mesh entities (hit records of type 1002).
 constexpr int kMeshHitRecord = 1002;
-// The highlight kind whose thickness and tiny-edge marker the query sets.
-constexpr int kHighlightKind = 2;
-
-sesC_DisplayOptions* OptionsOf(gdy_Scene* scene, sesC_DisplayOptions& copy) {
-  if (!scene) return nullptr;
-  copy = scene->GetDisplayOptions();
-  return &copy;
-}
 
 }  // namespace
 
-mgt_QueryMeshEdgesProc::mgt_QueryMeshEdgesProc() {
-  gdy_Scene* scene = gcu_GetCurrentScene(false);
-  object_ = scene ? scene->PrimaryObject() : nullptr;
-  if (object_) {
-    parts_ = mgt_MeshPartArray(object_, true);
-    single_ = parts_.Count() == 1;
-    part_ = single_ && parts_.ConstGet(0).IsPart();
-  }
-  sesC_DisplayOptions options;
-  if (OptionsOf(scene, options)) {
-    oldThickness_ = options.HighlightThickness(kHighlightKind);
-    options.SetHighlightThickness(kHighlightKind, 0.75);
-    options.SetHighlightTinyEdgeMarker(true, kHighlightKind);
-    scene->SetDisplayOptions(options);
-  }
-}
+mgt_QueryMeshEdgesProc::mgt_QueryMeshEdgesProc() = default;
 
-mgt_QueryMeshEdgesProc::~mgt_QueryMeshEdgesProc() {
-  ClearHighlights(true);
-  gdy_Scene* scene = gcu_GetCurrentScene(false);
-  sesC_DisplayOptions options;
-  if (OptionsOf(scene, options)) {
-    options.SetHighlightThickness(kHighlightKind, oldThickness_);
-    options.SetHighlightTinyEdgeMarker(false, kHighlightKind);
-    scene->SetDisplayOptions(options);
-  }
-}
+mgt_QueryMeshEdgesProc::~mgt_QueryMeshEdgesProc() { ClearHighlights(true); }
 
 void mgt_QueryMeshEdgesProc::ShowInfoStep(atr_String const& message) {
   auto* step = new modC_ErrorStep(this, "modG_InfoForm", message, OTHER);
@@ -76,11 +44,8 @@ void mgt_QueryMeshEdgesProc::Start(omu_Primitive const*) {
     return;
   }
   orphan_ = parts_.HasOrphanMesh();
-  gdy_Scene* scene = gcu_GetCurrentScene(false);
-  if (!orphan_ && !(scene && scene->GetDisplayOptions().mesh)) {
-    ShowErrorStep(atr_String("This tool requires meshes to be visible.\n\nUse View->Assembly Display Options to set "
-                             "the\ndisplay of meshes on."),
-                  OTHER);
+  if (!MeshesVisible()) {
+    ShowVisibilityError(OTHER);
     return;
   }
   if (Single())
@@ -90,23 +55,9 @@ void mgt_QueryMeshEdgesProc::Start(omu_Primitive const*) {
 }
 
 void mgt_QueryMeshEdgesProc::PickInstances() {
-  ClearSteps();
   set_ = nullptr;
   warning_ = nullptr;
-  pick_ = new psl_BasicPickStep(this, mgt_GetCurrentEditor(), PICK, true);
-  pick_->setPrompt(atr_String("Select the part instance(s) to check for free/non-manifold element edges"));
-  pick_->SetPickOne(false);
-  pick_->SetPickBodies(true);
-  pick_->SetPickMesh(true);
-  ExecuteStep(pick_);
-}
-
-void mgt_QueryMeshEdgesProc::RefillFromPicks() {
-  parts_.Clear();
-  if (!pick_) return;
-  gdy_CompositeHitSet const& hits = *pick_->ConstPickHitSet();
-  for (int i = 0; i < hits.NumCompositeHits(); ++i)
-    parts_.Add(mgt_MeshPart(object_, unsigned(hits.GetCompositeHit(i)->InstanceId())));
+  mgt_MeshQueryProc::PickInstances("Select the part instance(s) to check for free/non-manifold element edges", PICK);
 }
 
 void mgt_QueryMeshEdgesProc::StepDoneHook(modC_Step* step) {
@@ -117,9 +68,7 @@ void mgt_QueryMeshEdgesProc::StepDoneHook(modC_Step* step) {
         ShowErrorStep(atr_String("None of the selected instances has a mesh."), NO_MESH);
         return;
       }
-      bool all = true;
-      for (int i = 0; i < parts_.Count(); ++i) all = all && parts_.ConstGet(i).HasMesh();
-      if (all) {
+      if (AllMeshed()) {
         RunQuery();
         return;
       }

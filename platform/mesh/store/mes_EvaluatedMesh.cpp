@@ -84,3 +84,9 @@ struct StoredMeshHooks {
   }
 } const storedMeshHooks;
 }  // namespace
+
+std::shared_ptr<gme_Mesh const> mes_SharedMesh(ftr_MeshData const* data) {
+  if (auto const* stored = dynamic_cast<mes_EvaluatedMesh const*>(data)) return stored->SharedMesh();
+  if (auto const* plain = dynamic_cast<ftr_GmeMeshData const*>(data)) return plain->MeshHandle();
+  return nullptr;
+}

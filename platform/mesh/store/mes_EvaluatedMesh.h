@@ -35,6 +35,10 @@ private:
   double stamp_;
 };
 
+// The shared handle of the mesh the data hold, whichever class stored it
+// (null for none).
+std::shared_ptr<gme_Mesh const> mes_SharedMesh(ftr_MeshData const* data);
+
 // Stores the mesh (kept as given, never copied: a mesh handed over as a
 // std::unique_ptr is taken; null removes the id's mesh) as the list's mesh
 // of `id`. Every mesh of a part or an instance goes in this way.

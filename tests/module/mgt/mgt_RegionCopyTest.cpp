@@ -52,14 +52,6 @@ Point CentreOf(gme_Mesh const& mesh, int element) {
   return c;
 }
 
-rgnF_GeomEntry Entry(int kind, int index, int side = gdy_NO_SIDE) {
-  rgnF_GeomEntry e;
-  e.kind = kind;
-  e.index = index;
-  e.sideCode = side;
-  return e;
-}
-
 class RegionCopyTest : public mgt_Fixture {
 protected:
   void SetUp() override {
@@ -159,8 +151,8 @@ TEST_F(RegionCopyTest, AnAssemblyNodeSetIsRenamedAndRenumberedMergedNodesTwice) 
 }
 
 TEST_F(RegionCopyTest, AGeometricSetGivesItsNodesAndElementsAndAVertexSetOnlyNodes) {
-  AssemblyGeomSet("G", rgnC_GEOMETRY, instance2, {Entry(gml_FaceKind, tst_BoxTopFace)});
-  AssemblyGeomSet("V", rgnC_GEOMETRY, instance1, {Entry(gml_VertexKind, 1)});
+  AssemblyGeomSet("G", rgnC_GEOMETRY, instance2, {tst_GeomEntry(gml_FaceKind, tst_BoxTopFace)});
+  AssemblyGeomSet("V", rgnC_GEOMETRY, instance1, {tst_GeomEntry(gml_VertexKind, 1)});
   MergeAndCopy();
   rgnF_MeshSet const* nodes = Copied("G_N");
   rgnF_MeshSet const* elements = Copied("G_E");
@@ -183,7 +175,7 @@ TEST_F(RegionCopyTest, AGeometricSetGivesItsNodesAndElementsAndAVertexSetOnlyNod
 
 TEST_F(RegionCopyTest, AGeometricSurfaceBecomesAMeshSurfaceOnEverySideOfTheBox) {
   std::vector<rgnF_GeomEntry> faces;
-  for (int f = 1; f <= 6; ++f) faces.push_back(Entry(gml_FaceKind, f));
+  for (int f = 1; f <= 6; ++f) faces.push_back(tst_GeomEntry(gml_FaceKind, f));
   AssemblyGeomSet("Skin.All", rgnC_GEOMETRY | rgnC_SURFACE, instance1, faces);
   MergeAndCopy();
   rgnF_MeshSet const* surface = Copied("Skin_All", true);
@@ -210,7 +202,7 @@ TEST_F(RegionCopyTest, InstancePartSetsArePrefixedAndKeepTheirSectionAssignments
   pick->AddRecord(rgnF_MeshRecord{1000, 1000, 2, 116});
   ASSERT_GT(AddSet("Part-1", pick), 0);
   auto* geom = new rgnF_GeomSet(nullptr, "Geom", rgnC_GEOMETRY);
-  geom->AddEntity(1000, Entry(gml_FaceKind, tst_BoxTopFace));
+  geom->AddEntity(1000, tst_GeomEntry(gml_FaceKind, tst_BoxTopFace));
   ASSERT_GT(AddSet("Part-1", geom), 0);
   {
     bas_Mdb mdb = bas_Basis::Fetch();

@@ -45,25 +45,12 @@ protected:
     if (!tris.empty()) ed->AddClass(bme_ElementClass::ConstructObject(int(tris.size() / 3), "S3", tris));
     return std::make_shared<ome_Mesh>(1000, nd, ed, 3);
   }
-  void ShowMeshes(bool on) {
-    sesC_DisplayOptions options = scene_.GetDisplayOptions();
-    options.mesh = on;
-    scene_.SetDisplayOptions(options);
-  }
   std::unique_ptr<modC_Procedure> Start(ftr_PrimaryObject const* object) {
     Show(object);
     auto proc = Make("qreK_QueryMeshFreeNonManiEdgesProc");
     EXPECT_NE(dynamic_cast<mgt_QueryMeshEdgesProc*>(proc.get()), nullptr);
     proc->Install();
     return proc;
-  }
-  static std::string LastDisplay() {
-    std::vector<std::string> const d = Texts(wip_Record::DISPLAY);
-    return d.empty() ? "" : d.back();
-  }
-  int EdgesHighlighted() const {
-    gdy_GeomEditor* editor = const_cast<gdy_Scene&>(scene_).GetGdyEditor()->GetGeomEditorByType("bmg_MeshEditor");
-    return editor ? editor->Highlighted().HitCount() : -1;
   }
 
   int triInstance = 0, quadTriInstance = 0;
@@ -81,14 +68,14 @@ TEST_F(qre_FreeEdges, ClosedSolidMeshesHaveNoneAndTheQueryEnds) {
     auto proc = Start(&PartNamed(part));
     EXPECT_TRUE(proc->IsEnded()) << part;
     EXPECT_EQ(LastDisplay(), "All exterior element edges bound exactly two adjacent exterior element faces.") << part;
-    EXPECT_EQ(EdgesHighlighted(), 0) << part;
+    EXPECT_EQ(MeshHighlights(), 0) << part;
   }
 }
 
 TEST_F(qre_FreeEdges, ALoneQuadrilateralHasFourAndOffersItsElementForASet) {
   auto proc = Start(&PartNamed("Quad"));
   EXPECT_EQ(LastDisplay(), Count(4));
-  EXPECT_EQ(EdgesHighlighted(), 4);
+  EXPECT_EQ(MeshHighlights(), 4);
   auto* set = dynamic_cast<rgnK_ErrorCreateSetStep*>(proc->CurrentStep());
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->StepId(), 2);
@@ -110,7 +97,7 @@ TEST_F(qre_FreeEdges, ALoneQuadrilateralHasFourAndOffersItsElementForASet) {
   std::vector<std::string> const sent = Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_NE(sent.back().find("name='FreeEdgeElements-1'"), std::string::npos) << sent.back();
-  EXPECT_EQ(EdgesHighlighted(), 0);
+  EXPECT_EQ(MeshHighlights(), 0);
 }
 
 TEST_F(qre_FreeEdges, TwoPickedInstancesGiveOneCountAndThePickStartsAgain) {
@@ -186,11 +173,11 @@ TEST_F(qre_FreeEdges, TheHighlightSettingsComeBackAtTheEnd) {
     auto proc = Start(&PartNamed("Quad"));
     EXPECT_EQ(scene_.GetDisplayOptions().HighlightThickness(2), 0.75);
     EXPECT_TRUE(scene_.GetDisplayOptions().HighlightTinyEdgeMarker(2));
-    EXPECT_EQ(EdgesHighlighted(), 4);
+    EXPECT_EQ(MeshHighlights(), 4);
   }
   EXPECT_EQ(scene_.GetDisplayOptions().HighlightThickness(2), 1.5);
   EXPECT_FALSE(scene_.GetDisplayOptions().HighlightTinyEdgeMarker(2));
-  EXPECT_EQ(EdgesHighlighted(), 0);
+  EXPECT_EQ(MeshHighlights(), 0);
 }
 
 }  // namespace

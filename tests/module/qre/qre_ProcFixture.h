@@ -14,6 +14,7 @@
 #include "cmdK_CommandDeliveryRole.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_Editor.h"
 #include "gdy_Scene.h"
 #include "mgt_Fixture.h"
 #include "modC_Step.h"
@@ -65,6 +66,21 @@ protected:
     EXPECT_EQ(e->StepId(), id);
     EXPECT_EQ(e->FormName().Std(), "modG_ErrorForm");
     return e->Message().Std();
+  }
+  // Meshes shown in the scene, or not.
+  void ShowMeshes(bool on) {
+    sesC_DisplayOptions options = scene_.GetDisplayOptions();
+    options.mesh = on;
+    scene_.SetDisplayOptions(options);
+  }
+  static std::string LastDisplay() {
+    std::vector<std::string> const d = Texts(wip_Record::DISPLAY);
+    return d.empty() ? "" : d.back();
+  }
+  // The entities the scene's mesh editor highlights now.
+  int MeshHighlights() {
+    gdy_GeomEditor* editor = scene_.GetGdyEditor()->GetGeomEditorByType("bmg_MeshEditor");
+    return editor ? editor->Highlighted().HitCount() : -1;
   }
   int InstanceId(char const* name) const { return Assembly().ConstGetFeatureList().GetId(name); }
   // Answers the pick step on top with one hit per (kind, instance).

@@ -48,12 +48,6 @@ cow_String LookupModel(cow_String const& given) {
 
 bool CommandRuns() { return !ftr_Toolset::TheToolset().GetCmdClient().GetModelName().IsEmpty(); }
 
-// The part mesh's shared handle, whichever class stored it.
-std::shared_ptr<gme_Mesh const> SharedMesh(ftr_MeshData const* data) {
-  if (auto const* own = dynamic_cast<ptoK_EvaluatedMesh const*>(data)) return own->SharedMesh();
-  if (auto const* plain = dynamic_cast<ftr_GmeMeshData const*>(data)) return plain->MeshHandle();
-  return nullptr;
-}
 
 // An independent instance's view of its part's model until it changes it in
 // place: the part's geometry datum itself, held (copy on write).
@@ -77,7 +71,7 @@ private:
 // Whether the part holds a mesh generated on its geometry: its model then
 // carries the meshing's state, which an instance does not share.
 bool HasGeneratedMesh(ptoK_Part const& part) {
-  std::shared_ptr<gme_Mesh const> mesh = SharedMesh(part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
+  std::shared_ptr<gme_Mesh const> mesh = mes_SharedMesh(part.ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
   return mesh && mesh->NumNodes() > 0 && mesh->Origin() != gme_Mesh::Orphan;
 }
 
@@ -287,11 +281,11 @@ void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list, b
     }
     return;
   }
-  std::shared_ptr<gme_Mesh const> partMesh = SharedMesh(partData);
+  std::shared_ptr<gme_Mesh const> partMesh = mes_SharedMesh(partData);
   if (IsLightweight()) {
     // The part's mesh itself, shared; the sets follow only a mesh that is
     // not the one the instance showed before (a replay shows the same).
-    std::shared_ptr<gme_Mesh const> before = SharedMesh(dynamic_cast<ftr_MeshData const*>(KeptMesh().get()));
+    std::shared_ptr<gme_Mesh const> before = mes_SharedMesh(dynamic_cast<ftr_MeshData const*>(KeptMesh().get()));
     list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(partMesh)));
     if (updateSets && (!KeptMesh() || before != partMesh)) asoF_UpdateMeshSets(list, id, partMesh.get());
     return;
@@ -302,7 +296,7 @@ void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list, b
   std::shared_ptr<gme_Mesh const> oldMesh;
   std::shared_ptr<gme_Mesh const> newMesh;
   if (ftr_MeshData const* own = list.ConstGetMesh(id)) {
-    std::shared_ptr<gme_Mesh const> current = SharedMesh(own);
+    std::shared_ptr<gme_Mesh const> current = mes_SharedMesh(own);
     // Results rebuilt from a file: the mesh shown is not one the sets left.
     if (current && current->Origin() == gme_Mesh::Orphan && !list.RestoringState()) oldMesh = current;
     if (partMesh) newMesh.reset(partMesh->Copy());
@@ -500,7 +494,7 @@ void asoF_PartInstance::SyncSceneUpdateTimeStamp() {
                        part->Timestamp(ftr_TS_GRANULARITY) > GetPartTimeStamp(ftr_TS_GRANULARITY);
   if (geometryNewer && ptoK_ConstGetGM(*part) != ConstGetGM()) CopyGeometry(*part, *list);
   if (part->Timestamp(ftr_TS_MESH) > GetPartTimeStamp(ftr_TS_MESH)) {
-    std::shared_ptr<gme_Mesh const> mesh = SharedMesh(part->ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
+    std::shared_ptr<gme_Mesh const> mesh = mes_SharedMesh(part->ConstGetFeatureList().ConstGetMesh(ftr_OWNER_ID));
     if (mesh) list->SetMesh(GetId(), std::make_shared<ptoK_EvaluatedMesh>(GetId(), std::const_pointer_cast<gme_Mesh>(mesh)));
   }
   asoF_SetTransform(list->EvaluatedRep(), GetId(), saved);

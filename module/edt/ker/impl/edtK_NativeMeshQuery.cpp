@@ -78,8 +78,7 @@ gml_GeometricComponent const* edtK_NativeMeshQueryTool::Host(ftr_PrimaryObject c
   if (!object) return nullptr;
   auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
   if (!data) return nullptr;
-  auto const* stored = dynamic_cast<mes_EvaluatedMesh const*>(data);
-  std::shared_ptr<gme_Mesh const> const handle = stored ? stored->SharedMesh() : data->MeshHandle();
+  std::shared_ptr<gme_Mesh const> const handle = mes_SharedMesh(data);
   if (!handle) return nullptr;
   if (!hosts_ || hosts_->key != key || hosts_->mesh.lock() != handle) {
     auto hosts = std::make_unique<Hosts>();
@@ -147,8 +146,7 @@ bool edtK_NativeMeshQueryTool::RemovableMeshEdge(ftr_PrimaryObject const* object
   if (!object) return true;
   auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
   if (!data) return true;
-  auto const* stored = dynamic_cast<mes_EvaluatedMesh const*>(data);
-  std::shared_ptr<gme_Mesh const> const handle = stored ? stored->SharedMesh() : data->MeshHandle();
+  std::shared_ptr<gme_Mesh const> const handle = mes_SharedMesh(data);
   auto const* native = dynamic_cast<msh_Mesh const*>(handle.get());
   msh_DCoedgeArray const* coedges = native ? native->Dcel() : nullptr;
   if (!coedges) return true;

@@ -6,6 +6,7 @@
 #include "qreK_QueryGeomAspectsProc.h"
 #include "qreK_Enums.h"
 #include "mgt_QueryMeshEdgesProc.h"
+#include "mgt_QueryMeshProximityProc.h"
 
 omu_InterfaceObj::methodTable const qreK_PytModule::methods[] = {{nullptr, nullptr}};
 
@@ -48,6 +49,7 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
     case 4: return new qreK_InstanceProc;
     case 5: return new qreK_PartMeshProc;
     case 6: return new qreK_AssemblyMeshProc;
+    case 11: return new mgt_QueryMeshProximityProc;
     case 12: return new mgt_QueryMeshEdgesProc;
     case 13: return new qreK_QueryGeomAspectsProc;
     case 14: return new qreK_FindContactProc;

@@ -1,0 +1,31 @@
+#pragma once
+// The mesh tools' command writer: binds to the current scene's writer and
+// object at every command and sends the procedures' commands through it.
+#include "gcu_GeomCommandObj.h"
+
+class omu_Arguments;
+
+class mgt_CommandObj : public gcu_GeomCommandObj {
+public:
+  mgt_CommandObj() = default;
+  ~mgt_CommandObj() override;
+
+  // The current scene's writer and object; false without a scene, a
+  // writer or an object.
+  bool BindCurrentScene();
+  // "<scene variable>.<method>(<arguments>)" through the scene's writer;
+  // nothing when not bound.
+  void IssueMethod(char const* method, omu_Arguments const& arguments);
+  // flipTangent(regions=regions) on the scene's object.
+  void FlipTangent();
+  // The scene's object line, then "<variable>._queryMeshProximity()", run
+  // as an interruptible command (not journalled). False when it could not
+  // bind or the run was interrupted.
+  bool QueryMeshProximity();
+
+  gcu_GeomCommandObj* SceneWriter() const { return scene_; }
+
+private:
+  gcu_GeomCommandObj* scene_ = nullptr;
+  ftr_PrimaryObject* object_ = nullptr;
+};
