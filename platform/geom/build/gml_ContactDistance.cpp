@@ -374,27 +374,272 @@ void CircleOntoSegment(TopoDS_Edge const& e, gp_Pnt const& q0, gp_Pnt const& q1,
   }
 }
 
+// Circles and cylinders against each other and cylinders against straight
+// segments. Where axes (or a circle's normal and an axis) are parallel the
+// contact is found in the cross-section across them: the moving centre
+// reaches the distance R + r or |R - r| from the still one, the roots of a
+// quadratic. Skew axes meet where the axis lines stand R + r apart along
+// their common normal. A circle meets a circle only when both lie in one
+// plane: at once when they share it, else where the translation brings
+// the parallel planes together.
+
+// The part of v across the unit axis a.
+gp_Vec Across(gp_Vec const& v, gp_Vec const& a) { return v - a * v.Dot(a); }
+
+// The translations t (least first) at which |delta + t e| = R.
+std::vector<double> Reach(gp_Vec const& delta, gp_Vec const& e, double R) {
+  double a = e.Dot(e);
+  if (a <= 1e-24) return {};
+  double b = delta.Dot(e), disc = b * b - a * (delta.Dot(delta) - R * R);
+  if (disc < -1e-12 * std::max(1.0, R * R) * a) return {};
+  disc = std::sqrt(std::max(0.0, disc));
+  return {(-b - disc) / a, (-b + disc) / a};
+}
+
+// Where a circle of radius r centred at c (seen across the axis a) touches
+// a circle of radius R centred at q when the centres stand R + r or |R - r|
+// apart: the touching points of the still one.
+std::vector<gp_Pnt> Touching(gp_Pnt const& c, gp_Pnt const& q, gp_Vec const& a, double r, double R) {
+  gp_Vec D = Across(gp_Vec(q, c), a);
+  double d = D.Magnitude();
+  std::vector<gp_Pnt> points;
+  if (d <= Tol()) return points;
+  gp_Vec u = D / d;
+  gp_Pnt cc = q.Translated(D);  // c in q's cross-section
+  for (double side : {1.0, -1.0}) {
+    gp_Pnt x = q.Translated(u * (side * R));
+    if (std::fabs(x.Distance(cc) - r) <= Tol()) points.push_back(x);
+  }
+  return points;
+}
+
+// The axial coordinate of a cylindrical face's points (v of its surface).
+void AxialRange(TopoDS_Face const& f, double& v0, double& v1) {
+  double u0, u1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+}
+
+double AngleOn(gp_Circ const& c, gp_Pnt const& p) {
+  gp_Vec v(c.Location(), p);
+  return std::atan2(v.Dot(gp_Vec(c.YAxis().Direction())), v.Dot(gp_Vec(c.XAxis().Direction())));
+}
+
+bool OnArc(BRepAdaptor_Curve const& c, gp_Pnt const& p) {
+  gp_Circ circle = c.Circle();
+  return std::fabs(p.Distance(circle.Location()) - circle.Radius()) <= Tol() &&
+         std::fabs(gp_Vec(circle.Location(), p).Dot(gp_Vec(circle.Axis().Direction()))) <= Tol() &&
+         InRange(AngleOn(circle, p), c.FirstParameter(), c.LastParameter());
+}
+
+// Along the line x0 + s a (a unit) the s in [lo, hi] (a few tries) at which
+// `fits` holds; the first such point is offered.
+template <class Fits>
+bool AlongLine(gp_Pnt const& x0, gp_Vec const& a, double lo, double hi, Fits const& fits, gp_Pnt& found) {
+  if (lo > hi + Tol()) return false;
+  if (lo > hi) lo = hi = 0.5 * (lo + hi);
+  for (double k : {0.5, 0.0, 1.0, 0.25, 0.75}) {
+    gp_Pnt x = x0.Translated(a * (lo + k * (hi - lo)));
+    if (fits(x)) {
+      found = x;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The s range of a cylindrical face's generators along the line through
+// x0 with direction a (parallel to the face's axis).
+void RangeAlong(TopoDS_Face const& f, gp_Cylinder const& cyl, gp_Pnt const& x0, gp_Vec const& a, double& lo,
+                double& hi) {
+  double v0, v1;
+  AxialRange(f, v0, v1);
+  gp_Vec z(cyl.Axis().Direction());
+  double k = gp_Vec(cyl.Location(), x0).Dot(z), sense = a.Dot(z) > 0 ? 1.0 : -1.0;
+  double s0 = (v0 - k) * sense, s1 = (v1 - k) * sense;
+  lo = std::max(lo, std::min(s0, s1));
+  hi = std::min(hi, std::max(s0, s1));
+}
+
+bool Parallel(gp_Vec const& a, gp_Vec const& b) { return a.Crossed(b).Magnitude() <= 1e-9; }
+
+// A circle moving along dir onto another circle.
+void CircleOntoCircle(TopoDS_Edge const& e, TopoDS_Edge const& g, Mover const& m, Best& best) {
+  BRepAdaptor_Curve ce(e), cg(g);
+  gp_Circ mine = ce.Circle(), theirs = cg.Circle();
+  gp_Vec N(theirs.Axis().Direction());
+  if (!Parallel(gp_Vec(mine.Axis().Direction()), N)) return;
+  double gap = gp_Vec(mine.Location(), theirs.Location()).Dot(N), nd = N.Dot(m.dir);
+  std::vector<double> times;
+  if (std::fabs(nd) > 1e-12) {
+    // The planes meet once; there the circles cross or touch.
+    double t = gap / nd;
+    gp_Pnt c = mine.Location().Translated(m.dir * t);
+    if (std::fabs(gp_Vec(theirs.Location(), c).Dot(N)) > Tol()) return;
+    double r = mine.Radius(), R = theirs.Radius();
+    gp_Vec D(theirs.Location(), c);
+    double d = D.Magnitude();
+    if (d <= Tol() || d > r + R + Tol() || d < std::fabs(R - r) - Tol()) return;
+    // The chord of the crossing: along the centres at x, half width h.
+    double x = (d * d + R * R - r * r) / (2 * d), h = std::sqrt(std::max(0.0, R * R - x * x));
+    gp_Vec u = D / d, w = N.Crossed(u);
+    for (double side : {1.0, -1.0}) {
+      gp_Pnt p = theirs.Location().Translated(u * x + w * (side * h));
+      gp_Pnt on = p.Translated(m.dir * -t);
+      if (OnArc(cg, p) && OnArc(ce, on)) m.Offer(best, t, on, p);
+    }
+    return;
+  }
+  if (std::fabs(gap) > Tol()) return;  // parallel planes never meet
+  gp_Vec delta = Across(gp_Vec(theirs.Location(), mine.Location()), N), across = Across(m.dir, N);
+  for (double R : {theirs.Radius() + mine.Radius(), std::fabs(theirs.Radius() - mine.Radius())})
+    for (double t : Reach(delta, across, R))
+      for (gp_Pnt const& p :
+           Touching(mine.Location().Translated(m.dir * t), theirs.Location(), N, mine.Radius(), theirs.Radius())) {
+        gp_Pnt on = p.Translated(m.dir * -t);
+        if (OnArc(cg, p) && OnArc(ce, on)) m.Offer(best, t, on, p);
+      }
+}
+
+// A circle whose normal lies along a cylinder's axis, moving along dir onto
+// the cylindrical face.
+void CircleOntoCylinder(TopoDS_Edge const& e, TopoDS_Face const& f, Mover const& m, Best& best) {
+  BRepAdaptor_Curve ce(e);
+  gp_Circ circle = ce.Circle();
+  gp_Cylinder cyl = BRepAdaptor_Surface(f).Cylinder();
+  gp_Vec A(cyl.Axis().Direction());
+  if (!Parallel(gp_Vec(circle.Axis().Direction()), A)) return;
+  gp_Vec delta = Across(gp_Vec(cyl.Location(), circle.Location()), A), e2 = Across(m.dir, A);
+  double r = circle.Radius(), R = cyl.Radius();
+  for (double reach : {R + r, std::fabs(R - r)})
+    for (double t : Reach(delta, e2, reach)) {
+      gp_Pnt c = circle.Location().Translated(m.dir * t);
+      // The still axis point in the moved circle's plane.
+      gp_Pnt q = cyl.Location().Translated(A * gp_Vec(cyl.Location(), c).Dot(A));
+      for (gp_Pnt const& p : Touching(c, q, A, r, R)) {
+        gp_Pnt on = p.Translated(m.dir * -t);
+        if (OnArc(ce, on) && OnFace(f, p)) m.Offer(best, t, on, p);
+      }
+    }
+}
+
+// A cylindrical face moving along dir onto another one.
+void CylinderOntoCylinder(TopoDS_Face const& mf, TopoDS_Face const& f, Mover const& m, Best& best) {
+  gp_Cylinder mine = BRepAdaptor_Surface(mf).Cylinder(), theirs = BRepAdaptor_Surface(f).Cylinder();
+  gp_Vec A(theirs.Axis().Direction()), B(mine.Axis().Direction());
+  double r = mine.Radius(), R = theirs.Radius();
+  if (Parallel(A, B)) {
+    gp_Vec delta = Across(gp_Vec(theirs.Location(), mine.Location()), A), e = Across(m.dir, A);
+    for (double reach : {R + r, std::fabs(R - r)})
+      for (double t : Reach(delta, e, reach)) {
+        gp_Pnt c = mine.Location().Translated(m.dir * t);
+        for (gp_Pnt const& p : Touching(c, theirs.Location(), A, r, R)) {
+          // The touching generator, where both faces hold it.
+          double lo = -kInf, hi = kInf;
+          RangeAlong(f, theirs, p, A, lo, hi);
+          gp_Cylinder moved = mine;
+          moved.Translate(m.dir * t);
+          RangeAlong(mf, moved, p, A, lo, hi);
+          gp_Pnt at;
+          auto fits = [&](gp_Pnt const& x) { return OnFace(f, x) && OnFace(mf, x.Translated(m.dir * -t)); };
+          if (AlongLine(p, A, lo, hi, fits, at)) m.Offer(best, t, at.Translated(m.dir * -t), at);
+        }
+      }
+    return;
+  }
+  // Skew axes: the common normal of the axis lines.
+  gp_Vec n = B.Crossed(A).Normalized();
+  double nd = n.Dot(m.dir);
+  if (std::fabs(nd) <= 1e-12) return;
+  double gap = gp_Vec(theirs.Location(), mine.Location()).Dot(n);
+  for (double side : {1.0, -1.0}) {
+    double t = (side * (R + r) - gap) / nd;
+    // The closest points of the moved axis line and the still one.
+    gp_Pnt p1 = mine.Location().Translated(m.dir * t), p2 = theirs.Location();
+    gp_Vec w(p2, p1);
+    double ab = A.Dot(B), den = 1 - ab * ab;
+    double s2 = (w.Dot(A) - ab * w.Dot(B)) / den;
+    gp_Pnt on2 = p2.Translated(A * s2);
+    gp_Pnt x = on2.Translated(n * (side * R));
+    gp_Pnt on = x.Translated(m.dir * -t);
+    if (OnFace(f, x) && OnFace(mf, on)) m.Offer(best, t, on, x);
+  }
+}
+
+// A cylindrical face moving along dir onto a straight segment.
+void CylinderOntoSegment(TopoDS_Face const& mf, gp_Pnt const& q0, gp_Pnt const& q1, Mover const& m, Best& best) {
+  gp_Cylinder mine = BRepAdaptor_Surface(mf).Cylinder();
+  gp_Vec B(mine.Axis().Direction()), w(q0, q1);
+  double len = w.Magnitude(), r = mine.Radius();
+  if (len <= Tol()) return;
+  gp_Vec a = w / len;
+  auto offer = [&](double t, gp_Pnt const& x) {
+    gp_Pnt on = x.Translated(m.dir * -t);
+    if (OnFace(mf, on)) m.Offer(best, t, on, x);
+  };
+  // The segment's ends: points the cylinder's surface reaches.
+  for (gp_Pnt const& q : {q0, q1})
+    for (double t : Reach(Across(gp_Vec(q, mine.Location()), B), Across(m.dir, B), r)) offer(t, q);
+  if (Parallel(a, B)) {
+    // Along the axis: a whole generator touches the segment's line.
+    for (double t : Reach(Across(gp_Vec(q0, mine.Location()), B), Across(m.dir, B), r)) {
+      gp_Cylinder moved = mine;
+      moved.Translate(m.dir * t);
+      double lo = 0, hi = len;
+      RangeAlong(mf, moved, q0, a, lo, hi);
+      gp_Pnt at;
+      auto fits = [&](gp_Pnt const& x) { return OnFace(mf, x.Translated(m.dir * -t)); };
+      if (AlongLine(q0, a, lo, hi, fits, at)) m.Offer(best, t, at.Translated(m.dir * -t), at);
+    }
+    return;
+  }
+  gp_Vec n = B.Crossed(a).Normalized();
+  double nd = n.Dot(m.dir);
+  if (std::fabs(nd) <= 1e-12) return;
+  double gap = gp_Vec(q0, mine.Location()).Dot(n);
+  for (double side : {1.0, -1.0}) {
+    // The moved axis stands r from the segment's line along the normal.
+    double t = (side * r - gap) / nd;
+    gp_Pnt p1 = mine.Location().Translated(m.dir * t);
+    gp_Vec v(q0, p1);
+    double ab = a.Dot(B), den = 1 - ab * ab;
+    double s = (v.Dot(a) - ab * v.Dot(B)) / den;
+    if (s < -Tol() || s > len + Tol()) continue;
+    offer(t, q0.Translated(a * s));
+  }
+}
+
 // Every closed-form pair between the circles and cylinders of `mover` and
-// the planes and straight edges of `still`.
+// the planes, straight edges, circles and cylinders of `still`.
 void CircularOnto(TopoDS_Shape const& mover, TopoDS_Shape const& still, Mover const& m, Best& best) {
-  std::vector<TopoDS_Face> planes;
+  std::vector<TopoDS_Face> planes, cylinders;
   std::vector<std::pair<gp_Pnt, gp_Pnt>> segments;
-  for (TopExp_Explorer x(still, TopAbs_FACE); x.More(); x.Next())
-    if (IsPlane(TopoDS::Face(x.Current()))) planes.push_back(TopoDS::Face(x.Current()));
+  std::vector<TopoDS_Edge> circles;
+  for (TopExp_Explorer x(still, TopAbs_FACE); x.More(); x.Next()) {
+    TopoDS_Face const& f = TopoDS::Face(x.Current());
+    GeomAbs_SurfaceType kind = BRepAdaptor_Surface(f).GetType();
+    if (kind == GeomAbs_Plane) planes.push_back(f);
+    if (kind == GeomAbs_Cylinder) cylinders.push_back(f);
+  }
   for (TopExp_Explorer x(still, TopAbs_EDGE); x.More(); x.Next()) {
+    TopoDS_Edge const& e = TopoDS::Edge(x.Current());
     gp_Pnt a, b;
-    if (Segment(TopoDS::Edge(x.Current()), a, b)) segments.emplace_back(a, b);
+    if (Segment(e, a, b)) segments.emplace_back(a, b);
+    else if (!BRep_Tool::Degenerated(e) && BRepAdaptor_Curve(e).GetType() == GeomAbs_Circle) circles.push_back(e);
   }
   for (TopExp_Explorer x(mover, TopAbs_EDGE); x.More(); x.Next()) {
     TopoDS_Edge const& e = TopoDS::Edge(x.Current());
     if (BRep_Tool::Degenerated(e) || BRepAdaptor_Curve(e).GetType() != GeomAbs_Circle) continue;
     for (TopoDS_Face const& f : planes) CircleOntoPlane(e, f, m, best);
     for (auto const& s : segments) CircleOntoSegment(e, s.first, s.second, m, best);
+    for (TopoDS_Edge const& g : circles) CircleOntoCircle(e, g, m, best);
+    for (TopoDS_Face const& f : cylinders) CircleOntoCylinder(e, f, m, best);
   }
   for (TopExp_Explorer x(mover, TopAbs_FACE); x.More(); x.Next()) {
     TopoDS_Face const& cf = TopoDS::Face(x.Current());
     if (BRepAdaptor_Surface(cf).GetType() != GeomAbs_Cylinder) continue;
     for (TopoDS_Face const& f : planes) CylinderOntoPlane(cf, f, m, best);
+    for (TopoDS_Face const& f : cylinders) CylinderOntoCylinder(cf, f, m, best);
+    for (auto const& s : segments) CylinderOntoSegment(cf, s.first, s.second, m, best);
   }
 }
 

@@ -14,10 +14,16 @@
 // - circles and cylinders in closed form against planes and straight edges:
 //   a circle meeting a plane (its point farthest along the approach), a
 //   cylinder whose axis lies parallel to a plane (its farthest generator), a
-//   circle meeting a segment (in space, and in the plane they share); each
-//   is accepted only when its contact point lies on both entities;
-// - any other pair of curves or surfaces (circle to circle, cylinder to
-//   edge, spheres, splines): rays cast along the direction from a sampling
+//   circle meeting a segment (in space, and in the plane they share), a
+//   cylinder meeting a segment (along its axis or skew to it, and the
+//   segment's ends); and against each other: circles in one plane or in
+//   parallel planes, a circle whose normal lies along a cylinder's axis,
+//   cylinders with parallel axes (outside each other or one inside the
+//   other, a pin in a hole) or skew axes; each is accepted only when its
+//   contact point lies on both entities;
+// - any other pair of curves or surfaces (circles in planes at an angle, a
+//   cylinder against a circle across its axis, spheres, cones, splines):
+//   rays cast along the direction from a sampling
 //   of both components give an upper bound, and a conservative advance on
 //   the true distance between the two shapes (BRepExtrema) from the first
 //   reachable translation finds the first contact below it (it never steps

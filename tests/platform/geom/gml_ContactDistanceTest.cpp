@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
 
@@ -114,7 +115,33 @@ TEST(gml_ContactDistanceTest, ACurvedFaceFindsItsFirstContact) {
 // at grazing approaches where the advance (a step of the gap at a time)
 // cannot close in: the direction sinks 0.01 per unit. Each pair is also
 // asked the other way round (the fixed one moving back).
-enum class Shape { kPlate, kCylinderSide, kTiltedDisk, kCircle, kSegment };
+enum class Shape {
+  kPlate,
+  kCylinderSide,
+  kTiltedDisk,
+  kCircle,
+  kSegment,
+  kPin,
+  kTube,
+  kLowTube,
+  kCrossTube,
+  kRim,
+  kLongSegment,
+  kCrossSegment,
+  kGrazingCircle,
+  kRaisedCircle
+};
+
+// The unit direction (1, 0.01, 0) and the one across it in the xy plane.
+gp_Vec const kAlong = gp_Vec(1, 0.01, 0) / std::sqrt(1.0001);
+gp_Vec const kAcross = gp_Vec(-0.01, 1, 0) / std::sqrt(1.0001);
+
+// A cylinder along x or y whose seam is turned 0.3 off the vertical, so that
+// no sample of its face lies on a generator where it touches.
+TopoDS_Shape CylinderAlong(gp_Pnt const& from, gp_Dir const& axis, double radius, double length) {
+  gp_Dir seam = std::fabs(axis.X()) > 0.5 ? gp_Dir(0, std::sin(0.3), std::cos(0.3)) : gp_Dir(std::sin(0.3), 0, std::cos(0.3));
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(from, axis, seam), radius, length).Shape();
+}
 
 std::unique_ptr<gml_GeometricModel> Make(Shape shape) {
   auto model = [](TopoDS_Shape const& s) { return std::make_unique<gml_GeometricModel>(s); };
@@ -134,6 +161,26 @@ std::unique_ptr<gml_GeometricModel> Make(Shape shape) {
     }
     case Shape::kCircle: return model(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 1.0)).Shape());
     case Shape::kSegment: return model(BRepBuilderAPI_MakeEdge(gp_Pnt(2, 1.05, 0), gp_Pnt(10, 1.05, 0)).Shape());
+    // A pin of radius 0.5 along x from the origin, 4 long.
+    case Shape::kPin: return model(CylinderAlong(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), 0.5, 4));
+    // Long cylinders along x (radius 1) about the x axis and below it.
+    case Shape::kTube: return model(CylinderAlong(gp_Pnt(-10, 0, 0), gp_Dir(1, 0, 0), 1, 400));
+    case Shape::kLowTube: return model(CylinderAlong(gp_Pnt(-10, 0, -1), gp_Dir(1, 0, 0), 1, 400));
+    // Across x: along y at x = 52, z = -1.
+    case Shape::kCrossTube: return model(CylinderAlong(gp_Pnt(52, -5, -1), gp_Dir(0, 1, 0), 1, 10));
+    // A circle of radius 0.5 about the x axis in the plane x = 0.
+    case Shape::kRim: return model(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 0.5)).Shape());
+    case Shape::kLongSegment: return model(BRepBuilderAPI_MakeEdge(gp_Pnt(-10, 0, 0), gp_Pnt(390, 0, 0)).Shape());
+    case Shape::kCrossSegment: return model(BRepBuilderAPI_MakeEdge(gp_Pnt(52, -5, 0), gp_Pnt(52, 5, 0)).Shape());
+    // A unit circle whose centre lies 1.999 off the line the unit circle at
+    // the origin moves on along kAlong, 100 along it.
+    case Shape::kGrazingCircle: {
+      gp_Pnt centre = gp_Pnt(0, 0, 0).Translated(kAlong * 100 + kAcross * 1.999);
+      return model(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp_Dir(0, 0, 1)), 1.0)).Shape());
+    }
+    // A unit circle in the plane z = 5 about (2.5, 0, 5).
+    case Shape::kRaisedCircle:
+      return model(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2.5, 0, 5), gp_Dir(0, 0, 1)), 1.0)).Shape());
   }
   return nullptr;
 }
@@ -142,10 +189,11 @@ std::unique_ptr<gml_GeometricModel> Make(Shape shape) {
 // or edge of the others.
 gml_GeometricComponent const& Part(gml_GeometricModel const& m, Shape shape) {
   if (shape == Shape::kPlate) return *FaceNear(m, 190, 0, 0);
-  if (shape == Shape::kCylinderSide)
+  if (shape == Shape::kCylinderSide || shape == Shape::kPin || shape == Shape::kTube || shape == Shape::kLowTube ||
+      shape == Shape::kCrossTube)
     for (int f = 1; f <= m.NumberOfFaces(); ++f)
       if (!m.GetFace(f)->IsPlanar()) return *m.GetFace(f);
-  if (shape == Shape::kCircle || shape == Shape::kSegment) return *m.GetEdge(1);
+  if (m.NumberOfFaces() == 0) return *m.GetEdge(1);
   return *m.GetFace(1);
 }
 
@@ -166,13 +214,14 @@ TEST_P(gml_ContactCircularTest, MeetsInClosedForm) {
   gsl_Vector dir(c.dx, c.dy, c.dz);
   double d = DBL_MAX;
   gsl_Point points[2];
-  bool edges = a.Kind() == gml_EdgeKind;
+  bool edges = a.Kind() == gml_EdgeKind || b.Kind() == gml_EdgeKind;
   bool found = edges ? gml_EdgeDistanceAlong(a, b, dir, gsl_Matrix(), true, true, d, points)
                      : gml_FaceDistanceAlong(static_cast<gml_FaceGI const&>(a), static_cast<gml_FaceGI const&>(b), dir,
                                              gsl_Matrix(), false, false, d, points);
   ASSERT_TRUE(found);
-  EXPECT_NEAR(d, c.distance, 1e-6);
-  EXPECT_NEAR(points[0].Distance(points[1]), 0.0, 1e-6);
+  // Closed forms land on the contact; a sampled search stops short of it.
+  EXPECT_NEAR(d, c.distance, 1e-9);
+  EXPECT_NEAR(points[0].Distance(points[1]), 0.0, 1e-9);
 }
 
 double const kSlope = 0.01 / std::sqrt(1.0001);  // sinking per unit along the direction
@@ -187,7 +236,38 @@ INSTANTIATE_TEST_SUITE_P(
         CircularCase{"plate_onto_a_tilted_disk", Shape::kPlate, Shape::kTiltedDisk, -1, 0, 0.01,
                      (2 - std::sin(0.5)) / kSlope},
         CircularCase{"circle_onto_a_segment", Shape::kCircle, Shape::kSegment, 1, 0.01, 0, 0.05 / kSlope},
-        CircularCase{"segment_onto_a_circle", Shape::kSegment, Shape::kCircle, -1, -0.01, 0, 0.05 / kSlope}),
+        CircularCase{"segment_onto_a_circle", Shape::kSegment, Shape::kCircle, -1, -0.01, 0, 0.05 / kSlope},
+        // Cylinders with parallel axes, outside each other and a pin in a
+        // hole (the axes 0.5 from where they touch).
+        CircularCase{"cylinder_onto_a_cylinder", Shape::kCylinderSide, Shape::kLowTube, 1, 0, -0.01, 0.5 / kSlope},
+        CircularCase{"cylinder_under_a_cylinder", Shape::kLowTube, Shape::kCylinderSide, -1, 0, 0.01, 0.5 / kSlope},
+        CircularCase{"pin_in_a_hole", Shape::kPin, Shape::kTube, 1, 0, -0.01, 0.5 / kSlope},
+        CircularCase{"hole_over_a_pin", Shape::kTube, Shape::kPin, -1, 0, 0.01, 0.5 / kSlope},
+        // Skew axes: they touch at (52, 0, 0).
+        CircularCase{"cylinder_across_a_cylinder", Shape::kCylinderSide, Shape::kCrossTube, 1, 0, -0.01, 0.5 / kSlope},
+        CircularCase{"cylinder_under_a_cross_cylinder", Shape::kCrossTube, Shape::kCylinderSide, -1, 0, 0.01,
+                     0.5 / kSlope},
+        // A cylinder onto an edge along its axis and across it.
+        CircularCase{"cylinder_onto_an_edge_along_it", Shape::kCylinderSide, Shape::kLongSegment, 1, 0, -0.01,
+                     0.5 / kSlope},
+        CircularCase{"edge_along_under_a_cylinder", Shape::kLongSegment, Shape::kCylinderSide, -1, 0, 0.01,
+                     0.5 / kSlope},
+        CircularCase{"cylinder_onto_an_edge_across_it", Shape::kCylinderSide, Shape::kCrossSegment, 1, 0, -0.01,
+                     0.5 / kSlope},
+        CircularCase{"edge_across_under_a_cylinder", Shape::kCrossSegment, Shape::kCylinderSide, -1, 0, 0.01,
+                     0.5 / kSlope},
+        // A pin's rim inside a hole, and the hole over it.
+        CircularCase{"rim_in_a_hole", Shape::kRim, Shape::kTube, 1, 0, -0.01, 0.5 / kSlope},
+        CircularCase{"hole_over_a_rim", Shape::kTube, Shape::kRim, -1, 0, 0.01, 0.5 / kSlope},
+        // Circles in one plane meeting almost tangentially (centres 2 apart
+        // when the moving one has gone 100 - sqrt(4 - 1.999^2)), and in
+        // parallel planes, crossing where the planes meet.
+        CircularCase{"circle_grazing_a_circle", Shape::kCircle, Shape::kGrazingCircle, kAlong.X(), kAlong.Y(), 0,
+                     100 - std::sqrt(4 - 1.999 * 1.999)},
+        CircularCase{"circle_grazed_by_a_circle", Shape::kGrazingCircle, Shape::kCircle, -kAlong.X(), -kAlong.Y(), 0,
+                     100 - std::sqrt(4 - 1.999 * 1.999)},
+        CircularCase{"circle_onto_a_raised_circle", Shape::kCircle, Shape::kRaisedCircle, 0.3, 0, 1,
+                     5 * std::sqrt(1.09)}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(gml_ContactDistanceTest, BoxesReachEachOtherOnAnInterval) {
