@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cow_COW.h"
+#include "dtmF_Plane.h"
 #include "gml_BasePlacement.h"
 #include "gsl_Plane.h"
 #include "omu_PrimEnum.h"
@@ -20,7 +21,8 @@
 using sptF_PlaneHandle = cow_COW<gsl_Plane, cow_Virtual<gsl_Plane>>;
 
 // What the two sketch partitions share: the sketch (held, index 0), its
-// placement, plane, up edge and orientation.
+// placement, plane, up edge and orientation. A plane given by a datum
+// plane follows that datum.
 class sptF_SketchPlacing : public prtF_SketchHolder, public gml_PlacementHolder {
 public:
   sptF_PlaneHandle const& SketchPlane() const { return plane_; }
@@ -32,6 +34,14 @@ public:
   // The placement of the sketch's kind, made from its identifier: an
   // skc_NewPlacement for a constrained sketch, else an sktF_Placement.
   static gml_BasePlacement* PlacementFor(gml_BaseSketch const& sketch);
+
+  // Takes the sketch plane from the datum plane (against its normal when
+  // `otherSide`) at every regeneration; the datum's feature becomes a
+  // parent.
+  void FollowDatumPlane(dtmF_Plane const& datum, bool otherSide);
+  // The datum plane the sketch plane follows (null when it follows none).
+  dtmF_Plane const& SketchDatum() const { return datum_; }
+  bool SketchDatumFlipped() const { return datumFlip_; }
 
 protected:
   // Holds a copy of the sketch (the same sketch); a null up edge is taken
@@ -47,8 +57,18 @@ protected:
   // The placement, the up edge and the orientation under their keys.
   void WriteCommon(cls_WriteVisitor const& w, cls_FieldHandle const& placement, cls_FieldHandle const& up,
                    cls_FieldHandle const& orientation) const;
+  // The datum plane followed and its side under their keys (nothing when
+  // none is followed), and read back where a record holds them.
+  void WriteDatum(cls_WriteVisitor const& w, cls_FieldHandle const& datum, cls_FieldHandle const& flip) const;
+  void ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip);
+  // The plane taken again from what it follows: its datum, or its face;
+  // a fixed plane stays. False for none, or a lost datum or face.
+  bool UpdateSketchPlane(ftr_FeatureList const& list);
 
+  gmu_Feature* feature_;
   sptF_PlaneHandle plane_;
+  dtmF_Plane datum_;
+  bool datumFlip_ = false;
   std::unique_ptr<gml_BasePlacement> placement_;
   sptF_LineHandle up_;
   gml_SketchOrientation orientation_ = gml_RIGHT;

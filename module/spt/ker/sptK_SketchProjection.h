@@ -4,7 +4,8 @@
 // the sketch's plane, added to the sketch as reference geometry tied to its
 // edge, so that the sketch follows the part. An older sketch goes through
 // the sketcher session's projection; a constrained sketch takes the edges
-// that show in it as lines, circles, arcs or ellipses.
+// that show in it as lines, circles, arcs or ellipses, and any other edge
+// not seen edge-on as a NURBS curve, as the older road does.
 class ftr_FeatureList;
 class gml_BaseSketch;
 

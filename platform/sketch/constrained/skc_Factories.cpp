@@ -128,6 +128,31 @@ int skc_GeomFactory::CreateNurb(gsl_Point const* points, int count, int drawType
   return Made(g->GetID());
 }
 
+int skc_GeomFactory::CreateNurbs(int degree, std::vector<gsl_Point> const& poles, std::vector<double> const& weights,
+                                 std::vector<double> const& knots, std::vector<int> const& multiplicities,
+                                 int drawType) {
+  if (!sketch_ || poles.size() < 2 || knots.size() != multiplicities.size() || degree < 1) return -1;
+  if (!weights.empty() && weights.size() != poles.size()) return -1;
+  for (gsl_Point const& p : poles)
+    if (!skm_Finite(p)) return -1;
+  for (double w : weights)
+    if (!std::isfinite(w)) return -1;
+  for (double k : knots)
+    if (!std::isfinite(k)) return -1;
+  if (P2(poles.front()).Distance(P2(poles.back())) <= kTol) return -1;
+  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Nurbs, {P2(poles.front()), P2(poles.back())}, drawType, share_);
+  g->degree = degree;
+  for (gsl_Point const& p : poles) g->poles.push_back(P2(p));
+  g->weights = weights.empty() ? std::vector<double>(poles.size(), 1.0) : weights;
+  g->knots = knots;
+  g->multiplicities = multiplicities;
+  if (sketch_->Curve(*g).IsNull()) {
+    sketch_->Remove(g->GetID());
+    return -1;
+  }
+  return Made(g->GetID());
+}
+
 int skc_GeomFactory::CreateConstructionLine(gsl_Point const& a, gsl_Point const& b) {
   if (!sketch_ || !skm_AllFinite(a, b)) return -1;
   gp_Vec2d d(P2(a), P2(b));

@@ -2,6 +2,8 @@
 // The creation roads of the constrained sketch. A factory is made for one
 // sketch; each creation answers the new entity's id, or -1 when nothing was
 // made (the sketch is then unchanged).
+#include <vector>
+
 #include "skc_Sketch.h"
 
 // Geometry. Search-vertex type 2 joins new curves to existing vertices at
@@ -25,6 +27,10 @@ public:
   int CreateSpline(gsl_Point const* points, int count, int drawType = 0, bool = false);
   // A NURBS curve with the points as poles (uniform, clamped, cubic at most).
   int CreateNurb(gsl_Point const* points, int count, int drawType = 0, bool = false);
+  // A NURBS curve of its own degree, poles, weights and knots (as an edge
+  // projected into the sketch gives them), from the first pole to the last.
+  int CreateNurbs(int degree, std::vector<gsl_Point> const& poles, std::vector<double> const& weights,
+                  std::vector<double> const& knots, std::vector<int> const& multiplicities, int drawType = 0);
   int CreateConstructionLine(gsl_Point const& a, gsl_Point const& b);
   int CreateConstructionCircle(gsl_Point const& centre, gsl_Point const& onCircle);
   // A spot: answers the new vertex's id.

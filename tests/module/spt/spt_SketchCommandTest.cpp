@@ -5,11 +5,23 @@
 // edges onto a sketch.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "brp_GeomSeqIntObj.h"
+#include "cls_ReadVisitor.h"
 #include "brp_SeqFragment.h"
 #include "dtmK_DatumIntObj.h"
 #include "dtu_Datum.h"
@@ -161,6 +173,58 @@ TEST_P(sptSketchCommandRun, MakesThePartitionAndReplaysIt) {
 INSTANTIATE_TEST_SUITE_P(Commands, sptSketchCommandRun, ::testing::ValuesIn(commandCases),
                          [](::testing::TestParamInfo<CommandCase> const& i) { return std::string(i.param.name); });
 
+// A datum plane given as the sketch plane is followed: moving the datum
+// moves the cut on replay, also for a feature read back from its stored
+// form, and the datum's feature is a parent. SIDE2 keeps the plane against
+// the datum's normal after the move.
+TEST_F(sptSketchCommand, ADatumSketchPlaneFollowsItsDatum) {
+  auto smaller = [&] { return std::min(Model()->GetCell(1)->Volume(), Model()->GetCell(2)->Volume()); };
+  auto moveDatum = [&](double y) {
+    dynamic_cast<spt_DatumPlaneFeature*>(list.Get(datum))->Move(gsl_Point(0.5, y, 1.5));
+    ASSERT_TRUE(list.Regenerate());
+  };
+  std::shared_ptr<gml_GeometricModel const> before(Model()->Copy(true));
+  ASSERT_TRUE(True(Call("PartitionCellBySketch",
+                        {{"cells", Cells()}, {"sketchPlane", Datum()}, {"sketch", SketchValue(SquareSketch(5))}})));
+  int cut = LastId();
+  EXPECT_TRUE(list.ConstGet(cut)->GetParentIDs().Contains(datum));
+  ASSERT_EQ(Model()->NumberOfCells(), 2);
+  EXPECT_NEAR(smaller(), 3.0, 1e-9);
+  moveDatum(0.5);
+  ASSERT_EQ(Model()->NumberOfCells(), 2);
+  EXPECT_NEAR(smaller(), 1.5, 1e-9);
+
+  auto const& made = dynamic_cast<sptF_CellSketch const&>(*list.ConstGet(cut));
+  cls_Reader r(spt_Write(made));
+  std::unique_ptr<sptF_CellSketch> read(r.ReadRoot<sptF_CellSketch>(sptF_CellSketch::TypeId()));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->SketchDatum().FeatureId(), datum);
+  EXPECT_FALSE(read->SketchDatumFlipped());
+  // The feature read back, replayed on the block as it was before the cut
+  // after the datum moved again.
+  moveDatum(0.25);
+  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, before);
+  read->SetFeatureList(&list);
+  read->SetMode(ftr_REPLAY_MODE);
+  ASSERT_TRUE(read->Regenerate(list));
+  ASSERT_EQ(Model()->NumberOfCells(), 2);
+  EXPECT_NEAR(smaller(), 0.75, 1e-9);
+  ASSERT_TRUE(list.Delete(cut));
+
+  // On SIDE2 the circle is swept along +y, onto the face at y = 2.
+  ASSERT_TRUE(True(Call("PartitionFaceBySketchThruAll",
+                        {{"faces", Faces({FaceAt(0.5, 2, 1.5)})},
+                         {"sketchPlane", Datum()},
+                         {"sketchPlaneSide", Enum(sptK_SIDE2)},
+                         {"sketch", SketchValue(CircleSketch(0.3))}})));
+  moveDatum(1.5);
+  auto const* f = dynamic_cast<sptF_FaceSketch const*>(list.ConstGet(LastId()));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->SketchDatumFlipped());
+  EXPECT_NEAR(f->SketchPlane().ConstGet()->PointOn().y(), 1.5, 1e-12);
+  EXPECT_NEAR(f->SketchPlane().ConstGet()->Direction().Normalized().y(), -1.0, 1e-12);
+}
+
 TEST_F(sptSketchCommand, TheSketchPlanesSideTurnsThePlane) {
   struct Row {
     char const* name;
@@ -265,6 +329,68 @@ TEST_F(sptSketchCommand, TheCoplanarEdgesOfThePartBecomeTiedReferences) {
       EXPECT_EQ(sketch->ConstGetGeom(id)->GetDrawType(), 1);
       EXPECT_NE(sketch->GeomBackgroundDescriptor(unsigned(id)), nullptr);
     }
+  }
+}
+
+// A block whose top and bottom are bounded by a spline and a line: the
+// spline edges go into a constrained sketch as NURBS references on the
+// edge, as the older sketches take them.
+class sptSplineProjection : public sptSketchCommand {
+public:
+  static TopoDS_Edge Spline() {
+    TColgp_Array1OfPnt pts(1, 5);
+    pts(1) = gp_Pnt(0, 0, 0);
+    pts(2) = gp_Pnt(1, 1.5, 0);
+    pts(3) = gp_Pnt(2.5, 0.8, 0);
+    pts(4) = gp_Pnt(3.5, 2, 0);
+    pts(5) = gp_Pnt(5, 0, 0);
+    Handle(Geom_BSplineCurve) curve = GeomAPI_PointsToBSpline(pts).Curve();
+    return BRepBuilderAPI_MakeEdge(curve).Edge();
+  }
+  TopoDS_Shape Body() const override {
+    TopoDS_Edge back = BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 0), gp_Pnt(0, 0, 0)).Edge();
+    TopoDS_Face face = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(Spline(), back).Wire(), true).Face();
+    return BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 1)).Shape();
+  }
+};
+
+TEST_F(sptSplineProjection, SplineEdgesBecomeNurbsReferencesOnTheEdge) {
+  struct Row {
+    char const* name;
+    sktK_ProjectionFilterEnm filter;
+    int made, nurbs;
+  } const rows[] = {{"the top's spline and line", sktK_COPLANAR_EDGES, 2, 1},
+                    {"both splines and lines (the upright ones seen end-on)", sktK_ALL_EDGES, 4, 2}};
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto sketch = std::make_shared<skc_Sketch>();
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(0, 0, 1));
+    sketch->SetTransform(t);
+    std::unique_ptr<omu_Primitive> n =
+        Call("projectReferencesOntoSketch", {{"sketch", SketchValue(sketch)}, {"filter", Enum(r.filter)}});
+    auto const* count = dynamic_cast<omu_PrimNumber const*>(n.get());
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(int(count->RealValue()), r.made);
+    int nurbs = 0;
+    for (int id : sketch->GetGeomIds()) {
+      skc_Geom const* g = sketch->ConstGetGeom(id);
+      EXPECT_EQ(g->GetDrawType(), 1);
+      EXPECT_NE(sketch->GeomBackgroundDescriptor(unsigned(id)), nullptr);
+      if (g->Kind() != skm_GeomKind::Nurbs) continue;
+      ++nurbs;
+      // Laid in the sketch plane over the spline (the top's and the
+      // bottom's alike seen from above).
+      Handle(Geom2d_Curve) c = sketch->Curve(*g);
+      ASSERT_FALSE(c.IsNull());
+      for (double k : {0.0, 0.1, 0.37, 0.5, 0.8, 1.0}) {
+        gp_Pnt2d p = c->Value(c->FirstParameter() + k * (c->LastParameter() - c->FirstParameter()));
+        BRepExtrema_DistShapeShape d(Spline(), BRepBuilderAPI_MakeVertex(gp_Pnt(p.X(), p.Y(), 0)).Vertex());
+        ASSERT_TRUE(d.IsDone());
+        EXPECT_LT(d.Value(), 1e-7);
+      }
+    }
+    EXPECT_EQ(nurbs, r.nurbs);
   }
 }
 

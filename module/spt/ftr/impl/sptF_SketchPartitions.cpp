@@ -32,9 +32,11 @@ enum { TypeFaceSketch = 45, TypeCellSketch = 81 };
 cls_FieldHandle const hOk("_ok", 0);
 cls_FieldHandle const hMethod("_method", 1), hFacePlane("_sketch_plane", 2), hExtrude("_extrude_dist", 3),
     hRefPt("_ref_pt", 4), hFacePlacement("_placement", 5), hFaceUp("_up_direction", 6),
-    hFaceOrientation("_orientation", 7), hFaceSketches("_sketches", 8);
+    hFaceOrientation("_orientation", 7), hFaceSketches("_sketches", 8), hFaceDatum("_sketch_datum", 9),
+    hFaceDatumFlip("_sketch_datum_flip", 10);
 cls_FieldHandle const hCellPlane("_sketch_plane", 1), hCellPlacement("_placement", 2), hCellUp("_up_direction", 3),
-    hCellOrientation("_orientation", 4), hCellSketches("_sketches", 5);
+    hCellOrientation("_orientation", 4), hCellSketches("_sketches", 5), hCellDatum("_sketch_datum", 6),
+    hCellDatumFlip("_sketch_datum_flip", 7);
 
 char const* const distanceParam = "distance";
 
@@ -99,7 +101,7 @@ gml_BasePlacement* sptF_SketchPlacing::PlacementFor(gml_BaseSketch const& sketch
 
 sptF_SketchPlacing::sptF_SketchPlacing(gmu_Feature& self, gml_BaseSketch const* sketch, gsl_StLine const* upEdge,
                                        int orientation)
-    : prtF_SketchHolder(self), orientation_(OrientationOf(orientation)) {
+    : prtF_SketchHolder(self), feature_(&self), orientation_(OrientationOf(orientation)) {
   if (!sketch) {
     placement_.reset(new sktF_Placement());
     up_ = sptF_CopyLine(upEdge);
@@ -114,7 +116,10 @@ sptF_SketchPlacing::sptF_SketchPlacing(gmu_Feature& self, gml_BaseSketch const* 
 
 sptF_SketchPlacing::sptF_SketchPlacing(sptF_SketchPlacing const& o, gmu_Feature& self)
     : prtF_SketchHolder(o, self),
+      feature_(&self),
       plane_(o.plane_),
+      datum_(o.datum_),
+      datumFlip_(o.datumFlip_),
       placement_(o.placement_->Copy()),
       up_(o.up_),
       orientation_(o.orientation_) {}
@@ -122,10 +127,39 @@ sptF_SketchPlacing::sptF_SketchPlacing(sptF_SketchPlacing const& o, gmu_Feature&
 sptF_SketchPlacing::sptF_SketchPlacing(cls_ReadVisitor const& r, gmu_Feature& self, sptF_PlaneHandle plane,
                                        gml_BasePlacement* placement, sptF_LineHandle up, int orientation)
     : prtF_SketchHolder(r, self),
+      feature_(&self),
       plane_(std::move(plane)),
       placement_(placement ? placement : new sktF_Placement()),
       up_(std::move(up)),
       orientation_(OrientationOf(orientation)) {}
+
+void sptF_SketchPlacing::FollowDatumPlane(dtmF_Plane const& datum, bool otherSide) {
+  datum_ = datum;
+  datumFlip_ = otherSide;
+  sptF_AppendOwner(*feature_, sptF_DatumParent(datum_));
+}
+
+bool sptF_SketchPlacing::UpdateSketchPlane(ftr_FeatureList const& list) {
+  if (datum_.IsNull()) return UpdatePlane(plane_, list);
+  if (!datum_.Regenerate(list)) return false;
+  gsl_Matrix t = sptF_InstanceTransform(*feature_, datum_.InstanceId());
+  gsl_Vector n = t.Apply(datum_.Plane().Direction());
+  plane_ = sptF_PlaneHandle(new gsl_Plane(t.Apply(datum_.Plane().PointOn()), datumFlip_ ? -n : n));
+  return true;
+}
+
+void sptF_SketchPlacing::WriteDatum(cls_WriteVisitor const& w, cls_FieldHandle const& datum,
+                                    cls_FieldHandle const& flip) const {
+  if (datum_.IsNull()) return;
+  datum_.DBWrite(cls_WriteVisitor(w, datum));
+  w.WriteBool(flip, datumFlip_);
+}
+
+void sptF_SketchPlacing::ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip) {
+  if (!r.Has(datum)) return;
+  datum_ = dtmF_Plane(cls_ReadVisitor(r, datum));
+  datumFlip_ = r.Has(flip) && r.ReadBool(flip, false);
+}
 
 bool sptF_SketchPlacing::ReplacePlacement(gml_BasePlacement* placement) {
   if (!placement) return false;
@@ -240,7 +274,9 @@ sptF_FaceSketch::sptF_FaceSketch(cls_ReadVisitor const& r)
       method_(omu_PrimEnum<FaceSketchType, 1>(r.ReadString(hMethod)).Value()),
       extrudeDist_(r.ReadDouble(hExtrude)),
       refPt_(sptF_ReadDot(r, hRefPt)),
-      uid_(r.GetUid()) {}
+      uid_(r.GetUid()) {
+  ReadDatum(r, hFaceDatum, hFaceDatumFlip);
+}
 
 cow_String sptF_FaceSketch::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_FACE_SKETCH); }
 
@@ -254,6 +290,7 @@ void sptF_FaceSketch::DBWrite(cls_WriteVisitor const& w) const {
   sptF_WriteDot(w, hRefPt, refPt_);
   WriteCommon(w, hFacePlacement, hFaceUp, hFaceOrientation);
   WriteSketches(w);
+  WriteDatum(w, hFaceDatum, hFaceDatumFlip);
 }
 
 bool sptF_FaceSketch::FaceNormalOpposesSketch(gml_FaceGI const* face, gml_BaseSketch const& sketch,
@@ -314,7 +351,7 @@ bool sptF_FaceSketch::Regenerate(ftr_FeatureList& list) {
     made.facesTransform = GetTargetTransform(target);
     if (method_ == PLANAR_TARGET_FACE && plane_.IsNull()) {
       plane_ = sptF_PlaneHandle(PlaneOfFace(faces[0], *sketch, made.facesTransform, GetTargetInstance(target)));
-    } else if (group0 && !UpdatePlane(plane_, list)) {
+    } else if (group0 && !UpdateSketchPlane(list)) {
       failed = true;
       return made;
     }
@@ -357,7 +394,9 @@ sptF_CellSketch::sptF_CellSketch(cls_ReadVisitor const& r)
       sptF_SketchPlacing(r, *this, ReadPlane(r, hCellPlane), ReadPlacement(r, hCellPlacement), sptF_ReadLine(r, hCellUp),
                          r.ReadInt(hCellOrientation)),
       ok_(r.ReadBool(hOk) && ReadIntact()),
-      uid_(r.GetUid()) {}
+      uid_(r.GetUid()) {
+  ReadDatum(r, hCellDatum, hCellDatumFlip);
+}
 
 cow_String sptF_CellSketch::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_CELL_SKETCH); }
 
@@ -368,6 +407,7 @@ void sptF_CellSketch::DBWrite(cls_WriteVisitor const& w) const {
   WritePlane(w, hCellPlane, plane_);
   WriteCommon(w, hCellPlacement, hCellUp, hCellOrientation);
   WriteSketches(w);
+  WriteDatum(w, hCellDatum, hCellDatumFlip);
 }
 
 bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
@@ -376,7 +416,7 @@ bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
   if (!GetTargetCells(found)) return false;
   if (ModelGroups::CompactComponents(found).empty()) return false;
   if (!sptF_UpdateLine(up_, list)) return false;
-  if (!UpdatePlane(plane_, list) || !Realign(*this, list, *plane_.ConstGet())) return false;
+  if (!UpdateSketchPlane(list) || !Realign(*this, list, *plane_.ConstGet())) return false;
   gml_BaseSketch const* sketch = GetSketch(0);
   // The section test and the profile face, carried into the part.
   std::unique_ptr<gml_ToolGeometry> tool = sketch ? prtF_ProfileTool(*sketch) : nullptr;
@@ -400,6 +440,8 @@ void sptF_CellSketchMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hCellUp, cls_AttrObject, gsl_StLine::TypeId(), cls_CollSingle);
   reg.AddAttribute(hCellOrientation, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hCellSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(hCellDatum, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hCellDatumFlip, cls_AttrBool, 1, cls_CollSingle);
 }
 
 void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
@@ -413,4 +455,6 @@ void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hFaceUp, cls_AttrObject, gsl_StLine::TypeId(), cls_CollSingle);
   reg.AddAttribute(hFaceOrientation, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hFaceSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(hFaceDatum, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
+  reg.AddAttribute(hFaceDatumFlip, cls_AttrBool, 1, cls_CollSingle);
 }

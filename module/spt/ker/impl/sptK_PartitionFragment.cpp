@@ -344,6 +344,18 @@ std::unique_ptr<gsl_Plane> SketchPlaneArg(ftr_FeatureList const& list, omu_Argum
                                      sptF_PickOwner(&list, face.Owner(), face.Get()), otherSide);
 }
 
+// A sketch partition whose "sketchPlane" is a datum plane follows that
+// datum (on the side given).
+template <class F>
+F* OnSketchDatum(F* feature, ftr_FeatureList const& list, omu_Arguments& args, bool otherSide) {
+  if (auto const* datum = args.Object<dtmK_DatumIntObj>("sketchPlane")) {
+    int instance = datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
+    if (dtu_DatumPlane const* plane = instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr)
+      feature->FollowDatumPlane(dtmF_Plane(*plane, instance), otherSide);
+  }
+  return feature;
+}
+
 // The picked edges put into one connected chain (a closed loop when
 // `loop`), as the feature will order them; refused otherwise.
 std::vector<gml_BaseIGC<gml_CoedgeGI>> Chain(cow_List<gml_BaseIGC<gml_CoedgeGI>> const& picks, bool loop) {
@@ -635,21 +647,26 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
-  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, OtherSide(args));
+  bool side = OtherSide(args);
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, side);
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
   return Answer(RegenerateAndAppend(
-      list, new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, 0.0)));
+      list, OnSketchDatum(new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, 0.0),
+                          list, args, side)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
-  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, OtherSide(args));
+  bool side = OtherSide(args);
+  std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, side);
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
-  return Answer(RegenerateAndAppend(list, new sptF_FaceSketch(&list, faces, plane.get(), up.get(),
-                                                              OrientationOf(args), &sketch, args.Real("distance"))));
+  return Answer(RegenerateAndAppend(list, OnSketchDatum(new sptF_FaceSketch(&list, faces, plane.get(), up.get(),
+                                                                            OrientationOf(args), &sketch,
+                                                                            args.Real("distance")),
+                                                        list, args, side)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Arguments& args) {
@@ -660,7 +677,8 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Argumen
   gml_BaseSketch const& sketch = SketchOf(args);
   gmu_Dot point = PointPick(list, args, "point");
   return Answer(RegenerateAndAppend(
-      list, new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, &point)));
+      list, OnSketchDatum(new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, &point),
+                          list, args, false)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args) {
@@ -670,7 +688,8 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
   return Answer(RegenerateAndAppend(
-      list, new sptF_CellSketch(&list, cells, plane.get(), up.get(), OrientationOf(args), &sketch)));
+      list, OnSketchDatum(new sptF_CellSketch(&list, cells, plane.get(), up.get(), OrientationOf(args), &sketch), list,
+                          args, false)));
 }
 
 omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) {

@@ -41,6 +41,14 @@ int MakeReference(skc_GeomFactory& f, skm_EdgeProjection::Conic const& c) {
   return id > 0 ? id : 0;
 }
 
+// The reference NURBS curve of an edge of no other kind, as the kernel
+// lays it into the sketch (an edge seen edge-on makes nothing); 0 for none.
+int MakeNurbsReference(skc_GeomFactory& f, skm_EdgeProjection::General const& g) {
+  if (g.kind != skm_EdgeProjection::General::Nurbs) return 0;
+  int id = f.CreateNurbs(g.degree, g.poles, g.weights, g.knots, g.multiplicities, 1);
+  return id > 0 ? id : 0;
+}
+
 int ProjectIntoConstrained(skc_Sketch& sketch, ftr_FeatureList const& list, bool coplanarOnly) {
   ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
   skc_GeomFactory factory(&sketch);
@@ -53,9 +61,12 @@ int ProjectIntoConstrained(skc_Sketch& sketch, ftr_FeatureList const& list, bool
     for (int k = 1; k <= model->NumberOfEdges(); ++k) {
       gml_EdgeGI const* edge = model->GetEdge(k);
       if (!edge || (coplanarOnly && !InPlane(*edge, proj))) continue;
-      skm_EdgeProjection::Conic conic = proj.ByKind(TopoDS::Edge(edge->Shape()));
-      if (conic.unusable) continue;
-      if (int ref = MakeReference(factory, conic)) {
+      TopoDS_Edge shape = TopoDS::Edge(edge->Shape());
+      skm_EdgeProjection::Conic conic = proj.ByKind(shape);
+      int ref = conic.unusable ? 0 : MakeReference(factory, conic);
+      if (!ref && (conic.kind == skm_EdgeProjection::Conic::None || conic.kind == skm_EdgeProjection::Conic::EllipticalArc))
+        ref = MakeNurbsReference(factory, proj.ByKernel(shape));
+      if (ref) {
         sketch.AssociateCoedgeToBackground(unsigned(ref), std::make_unique<geu_EdgeDescriptor>(*edge, id));
         ++made;
       }
