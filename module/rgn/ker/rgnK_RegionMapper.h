@@ -18,6 +18,10 @@
 //   UpdateInstanceRegions with a map): the sets follow their entities onto
 //   the new model.
 // Failures are reported as warnings; nothing is thrown.
+#include <cstdint>
+#include <map>
+#include <unordered_set>
+
 #include "cow_List.h"
 #include "cow_Map.h"
 #include "cow_String.h"
@@ -65,6 +69,10 @@ public:
                   cow_String const& sourceName, cow_String const& targetName,
                   cow_Map<cow_String, cow_String> const& mergedNames);
 
+  // One mapper may serve several part-to-part calls onto one target (one
+  // call per source map): what it merged into the target's sets stays
+  // known, so each call costs what it brings, not the sets' whole size.
+
   // Old and new references of the sets created in the target, by source name.
   cow_Map<cow_String, cow_List<rgnC_RegionPair>> const& RegionPairs() const { return pairs_; }
   bool UpdatesSets() const { return updateSets_; }
@@ -98,6 +106,10 @@ private:
   cow_Map<int, int> mergedInstances_;
   int instance_ = -1;
   bool updateSets_ = true;
+  // The entries (kind, index and side packed) each target set holds, by
+  // set id, for the sets merged into so far; cleared for another target.
+  std::map<int, std::unordered_set<std::uint64_t>> held_;
+  ftr_PrimaryObject const* heldTarget_ = nullptr;
   bool deleteOld_ = false;
   int sourceNumber_ = -1;
   ftr_FeatureList* list_ = nullptr;

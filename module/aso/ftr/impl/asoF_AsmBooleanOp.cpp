@@ -316,6 +316,8 @@ void asoF_AsmBooleanOp::MapPartRegions() {
   cow_List<cow_String> mappedNames;
   cow_List<ptoK_RegionPair> pairs;
   cow_Map<cow_String, cow_String> already;
+  // One mapper for every map: the target's sets grow by what each brings.
+  rgnK_RegionMapper mapper;
   for (std::shared_ptr<gml_BoolMap> const& map : maps) {
     int position = merge_ ? map->BodyIndex() - 1 : -1;
     if (merge_ && (position < 0 || position >= parts_.Length())) continue;
@@ -323,7 +325,6 @@ void asoF_AsmBooleanOp::MapPartRegions() {
     gml_GeometricModel const* model = merge_ ? GetModelAtIndex(position) : GetBaseModel();
     int id = merge_ ? GetIdAtIndex(position) : GetBaseId();
     cow_String const name = source.GetName();
-    rgnK_RegionMapper mapper;
     if (model)
       mapper.MapRegions(*resultant_, source, *model, id, *map, name, resultantPart_, already);
     else

@@ -29,13 +29,27 @@ rgnF_GeomSet* MutableSet(ftr_FeatureList& list, int id) { return dynamic_cast<rg
 using EntryKey = std::tuple<int, int, int>;
 EntryKey KeyOf(rgnF_GeomEntry const& e) { return EntryKey(e.kind, e.index, e.sideCode); }
 
-// Appends the entries of `from` that `to` does not hold yet (same
-// component and side).
-void AppendNew(cow_List<rgnF_GeomEntry>& to, cow_List<rgnF_GeomEntry> const& from) {
-  std::set<EntryKey> held;
-  for (rgnF_GeomEntry const& t : to) held.insert(KeyOf(t));
+// An entry's component and side in one number (kinds and sides are small,
+// indices below 2^40).
+std::uint64_t Packed(rgnF_GeomEntry const& e) {
+  return (std::uint64_t(std::uint8_t(e.kind)) << 56) | (std::uint64_t(std::uint16_t(e.sideCode)) << 40) |
+         (std::uint64_t(std::uint32_t(e.index)) & ((std::uint64_t(1) << 40) - 1));
+}
+
+// Appends the entries of `from` that `held` (the keys of `to`) does not hold
+// yet (same component and side), and holds them.
+void AppendNew(cow_List<rgnF_GeomEntry>& to, std::unordered_set<std::uint64_t>& held,
+               cow_List<rgnF_GeomEntry> const& from) {
   for (rgnF_GeomEntry const& e : from)
-    if (held.insert(KeyOf(e)).second) to.Append(e);
+    if (held.insert(Packed(e)).second) to.Append(e);
+}
+
+// Appends the entries of `from` that `to` does not hold yet.
+void AppendNew(cow_List<rgnF_GeomEntry>& to, cow_List<rgnF_GeomEntry> const& from) {
+  std::unordered_set<std::uint64_t> held;
+  held.reserve(std::size_t(to.Length() + from.Length()));
+  for (rgnF_GeomEntry const& t : to) held.insert(Packed(t));
+  AppendNew(to, held, from);
 }
 
 // The persistent kind and id of an entry's component in `model` (a coedge
@@ -83,6 +97,8 @@ rgnK_RegionMapper::~rgnK_RegionMapper() = default;
 void rgnK_RegionMapper::MapEntries(cow_List<rgnF_GeomEntry> const& entries, gml_GeometricModel const& from,
                                    gml_BoolMap const& map, gml_GeometricModel const& to,
                                    cow_List<rgnF_GeomEntry>& out) const {
+  std::unordered_set<std::uint64_t> held;
+  for (rgnF_GeomEntry const& t : out) held.insert(Packed(t));
   for (rgnF_GeomEntry const& e : entries) {
     int kind = 0, id = 0;
     if (!PersistentOf(e, from, kind, id)) continue;
@@ -96,7 +112,7 @@ void rgnK_RegionMapper::MapEntries(cow_List<rgnF_GeomEntry> const& entries, gml_
         rgnF_GeomEntry n = EntryFor(e, to, c, ok);
         if (ok) mapped.Append(n);
       }
-    AppendNew(out, mapped);
+    AppendNew(out, held, mapped);
   }
 }
 
@@ -369,9 +385,17 @@ void rgnK_RegionMapper::MapToTarget(rgnF_GeomSet const& set, gml_GeometricModel 
 void rgnK_RegionMapper::MergeIntoTarget(int targetSetId, cow_List<rgnF_GeomEntry> const& entries) {
   rgnF_GeomSet* set = MutableSet(target_->GetFeatureList(), targetSetId);
   if (!set) return;
-  cow_List<rgnF_GeomEntry> all = set->RecoverInput(ftr_OWNER_ID);
-  AppendNew(all, entries);
-  set->ReplaceEntities(ftr_OWNER_ID, all);
+  if (heldTarget_ != target_) {
+    held_.clear();
+    heldTarget_ = target_;
+  }
+  auto known = held_.find(targetSetId);
+  if (known == held_.end()) {
+    known = held_.emplace(targetSetId, std::unordered_set<std::uint64_t>()).first;
+    for (rgnF_GeomEntry const& e : set->RecoverInput(ftr_OWNER_ID)) known->second.insert(Packed(e));
+  }
+  for (rgnF_GeomEntry const& e : entries)
+    if (known->second.insert(Packed(e)).second) set->AddEntity(ftr_OWNER_ID, e);
 }
 
 bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const& name,
