@@ -102,6 +102,20 @@ public:
     fragment.SetPrimaryObject(&part, bas_Shortcut<ftr_PrimaryObject>(PartPath()));
     return std::unique_ptr<omu_Primitive>(fragment.Call(method, args));
   }
+  // A constrained sketch laid at `at` (no turn) with the part's edges
+  // projected into it through "projectReferencesOntoSketch"; `made` is the
+  // count the command answers (-1 for no number).
+  std::shared_ptr<skc_Sketch> Projected(gp_Vec const& at, sktK_ProjectionFilterEnm filter, int& made) {
+    auto sketch = std::make_shared<skc_Sketch>();
+    gp_Trsf t;
+    t.SetTranslation(at);
+    sketch->SetTransform(t);
+    std::unique_ptr<omu_Primitive> n =
+        Call("projectReferencesOntoSketch", {{"sketch", SketchValue(sketch)}, {"filter", Enum(filter)}});
+    auto const* count = dynamic_cast<omu_PrimNumber const*>(n.get());
+    made = count ? int(count->RealValue()) : -1;
+    return sketch;
+  }
   static bool True(std::unique_ptr<omu_Primitive> const& v) {
     auto const* b = dynamic_cast<omu_PrimBoolean const*>(v.get());
     return b && b->Value();
@@ -315,15 +329,9 @@ TEST_F(sptSketchCommand, TheCoplanarEdgesOfThePartBecomeTiedReferences) {
   } const rows[] = {{"coplanar edges", sktK_COPLANAR_EDGES, 4}, {"all edges (the upright ones seen end-on)", sktK_ALL_EDGES, 8}};
   for (Row const& r : rows) {
     SCOPED_TRACE(r.name);
-    auto sketch = std::make_shared<skc_Sketch>();
-    gp_Trsf t;
-    t.SetTranslation(gp_Vec(0.5, 1, 3));
-    sketch->SetTransform(t);
-    std::unique_ptr<omu_Primitive> n =
-        Call("projectReferencesOntoSketch", {{"sketch", SketchValue(sketch)}, {"filter", Enum(r.filter)}});
-    auto const* count = dynamic_cast<omu_PrimNumber const*>(n.get());
-    ASSERT_NE(count, nullptr);
-    EXPECT_EQ(int(count->RealValue()), r.made);
+    int made = 0;
+    std::shared_ptr<skc_Sketch> sketch = Projected(gp_Vec(0.5, 1, 3), r.filter, made);
+    EXPECT_EQ(made, r.made);
     EXPECT_EQ(sketch->NmrGeoms(), r.made);
     for (int id : sketch->GetGeomIds()) {
       EXPECT_EQ(sketch->ConstGetGeom(id)->GetDrawType(), 1);
@@ -363,15 +371,9 @@ TEST_F(sptSplineProjection, SplineEdgesBecomeNurbsReferencesOnTheEdge) {
                     {"both splines and lines (the upright ones seen end-on)", sktK_ALL_EDGES, 4, 2}};
   for (Row const& r : rows) {
     SCOPED_TRACE(r.name);
-    auto sketch = std::make_shared<skc_Sketch>();
-    gp_Trsf t;
-    t.SetTranslation(gp_Vec(0, 0, 1));
-    sketch->SetTransform(t);
-    std::unique_ptr<omu_Primitive> n =
-        Call("projectReferencesOntoSketch", {{"sketch", SketchValue(sketch)}, {"filter", Enum(r.filter)}});
-    auto const* count = dynamic_cast<omu_PrimNumber const*>(n.get());
-    ASSERT_NE(count, nullptr);
-    EXPECT_EQ(int(count->RealValue()), r.made);
+    int made = 0;
+    std::shared_ptr<skc_Sketch> sketch = Projected(gp_Vec(0, 0, 1), r.filter, made);
+    EXPECT_EQ(made, r.made);
     int nurbs = 0;
     for (int id : sketch->GetGeomIds()) {
       skc_Geom const* g = sketch->ConstGetGeom(id);
