@@ -31,23 +31,6 @@
 #include "tst_Model.h"
 #include "tst_Support.h"
 
-// Records a datum axis through a point along a direction.
-class spt_DatumAxisFeature : public gmu_Feature {
-public:
-  spt_DatumAxisFeature(ftr_FeatureList* list, gsl_Point const& p, gsl_Vector const& d)
-      : gmu_Feature(list, 0), point_(p), direction_(d) {}
-  ftr_Feature* Copy() const override { return new spt_DatumAxisFeature(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
-        ->Add(GetId(), std::make_shared<dtu_DatumAxis>(GetId(), ftr_OWNER_ID, point_, direction_));
-    return true;
-  }
-
-private:
-  gsl_Point point_;
-  gsl_Vector direction_;
-};
 
 class spt_ProcFixture : public tst_ModelFixture {
 public:

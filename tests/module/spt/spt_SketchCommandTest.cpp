@@ -239,6 +239,35 @@ TEST_F(sptSketchCommand, ADatumSketchPlaneFollowsItsDatum) {
   EXPECT_NEAR(f->SketchPlane().ConstGet()->Direction().Normalized().y(), -1.0, 1e-12);
 }
 
+// A datum axis given as the up edge is followed too: turning the axis
+// turns the sketch's up direction on replay, also for a feature read back.
+TEST_F(sptSketchCommand, ADatumUpEdgeFollowsItsAxis) {
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new spt_DatumAxisFeature(&list, gsl_Point(0.5, 1, 1.5), gsl_Vector(1, 0, 0))));
+  int axis = LastId();
+  ASSERT_TRUE(True(Call("PartitionCellBySketch",
+                        {{"cells", Cells()},
+                         {"sketchPlane", Datum()},
+                         {"sketchUpEdge", std::make_shared<dtmK_DatumIntObj>(dtu_AxisDatum, axis)},
+                         {"sketch", SketchValue(SquareSketch(5))}})));
+  int cut = LastId();
+  EXPECT_TRUE(list.ConstGet(cut)->GetParentIDs().Contains(axis));
+  auto up = [&] {
+    auto const& f = dynamic_cast<sptF_CellSketch const&>(*list.ConstGet(cut));
+    return f.UpDirection().ConstGet()->Direction().Normalized();
+  };
+  EXPECT_NEAR(up().x(), 1.0, 1e-12);
+  dynamic_cast<spt_DatumAxisFeature*>(list.Get(axis))->Turn(gsl_Vector(0, 0, 1));
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_NEAR(up().z(), 1.0, 1e-12);
+  EXPECT_EQ(Model()->NumberOfCells(), 2);
+  auto const& made = dynamic_cast<sptF_CellSketch const&>(*list.ConstGet(cut));
+  cls_Reader r(spt_Write(made));
+  std::unique_ptr<sptF_CellSketch> read(r.ReadRoot<sptF_CellSketch>(sptF_CellSketch::TypeId()));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->UpDatum(), axis);
+}
+
 TEST_F(sptSketchCommand, TheSketchPlanesSideTurnsThePlane) {
   struct Row {
     char const* name;

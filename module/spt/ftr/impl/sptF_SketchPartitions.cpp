@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "cls_ClassMetadata.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "geu_Persist.h"
@@ -33,10 +35,10 @@ cls_FieldHandle const hOk("_ok", 0);
 cls_FieldHandle const hMethod("_method", 1), hFacePlane("_sketch_plane", 2), hExtrude("_extrude_dist", 3),
     hRefPt("_ref_pt", 4), hFacePlacement("_placement", 5), hFaceUp("_up_direction", 6),
     hFaceOrientation("_orientation", 7), hFaceSketches("_sketches", 8), hFaceDatum("_sketch_datum", 9),
-    hFaceDatumFlip("_sketch_datum_flip", 10);
+    hFaceDatumFlip("_sketch_datum_flip", 10), hFaceUpDatum("_up_datum", 11);
 cls_FieldHandle const hCellPlane("_sketch_plane", 1), hCellPlacement("_placement", 2), hCellUp("_up_direction", 3),
     hCellOrientation("_orientation", 4), hCellSketches("_sketches", 5), hCellDatum("_sketch_datum", 6),
-    hCellDatumFlip("_sketch_datum_flip", 7);
+    hCellDatumFlip("_sketch_datum_flip", 7), hCellUpDatum("_up_datum", 8);
 
 char const* const distanceParam = "distance";
 
@@ -120,6 +122,7 @@ sptF_SketchPlacing::sptF_SketchPlacing(sptF_SketchPlacing const& o, gmu_Feature&
       plane_(o.plane_),
       datum_(o.datum_),
       datumFlip_(o.datumFlip_),
+      upDatum_(o.upDatum_),
       placement_(o.placement_->Copy()),
       up_(o.up_),
       orientation_(o.orientation_) {}
@@ -148,14 +151,35 @@ bool sptF_SketchPlacing::UpdateSketchPlane(ftr_FeatureList const& list) {
   return true;
 }
 
+void sptF_SketchPlacing::FollowDatumAxis(int datumFeature) {
+  upDatum_ = datumFeature;
+  ftr_EvaluatedRep const* rep = feature_->ConstEvaluatedRep();
+  ftr_EvalDatum const* datums = rep ? ftr_ConstGetEvalDatum(ftr_OWNER_ID, *rep) : nullptr;
+  auto const* axis = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(datumFeature)) : nullptr;
+  int owner = axis ? axis->Owner() : 0;
+  sptF_AppendOwner(*feature_, owner == 0 || owner == ftr_OWNER_ID ? datumFeature : owner);
+}
+
+bool sptF_SketchPlacing::UpdateUpDirection(ftr_FeatureList const& list) {
+  if (upDatum_ == 0) return sptF_UpdateLine(up_, list);
+  ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
+  auto const* axis = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(upDatum_)) : nullptr;
+  if (!axis) return false;
+  up_ = sptF_LineHandle(new gsl_StLine(axis->Point(), axis->Direction()));
+  return true;
+}
+
 void sptF_SketchPlacing::WriteDatum(cls_WriteVisitor const& w, cls_FieldHandle const& datum,
-                                    cls_FieldHandle const& flip) const {
+                                    cls_FieldHandle const& flip, cls_FieldHandle const& upDatum) const {
+  if (upDatum_ != 0) w.WriteInt(upDatum, upDatum_);
   if (datum_.IsNull()) return;
   datum_.DBWrite(cls_WriteVisitor(w, datum));
   w.WriteBool(flip, datumFlip_);
 }
 
-void sptF_SketchPlacing::ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip) {
+void sptF_SketchPlacing::ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip,
+                                   cls_FieldHandle const& upDatum) {
+  if (r.Has(upDatum)) upDatum_ = r.ReadInt(upDatum);
   if (!r.Has(datum)) return;
   datum_ = dtmF_Plane(cls_ReadVisitor(r, datum));
   datumFlip_ = r.Has(flip) && r.ReadBool(flip, false);
@@ -275,7 +299,7 @@ sptF_FaceSketch::sptF_FaceSketch(cls_ReadVisitor const& r)
       extrudeDist_(r.ReadDouble(hExtrude)),
       refPt_(sptF_ReadDot(r, hRefPt)),
       uid_(r.GetUid()) {
-  ReadDatum(r, hFaceDatum, hFaceDatumFlip);
+  ReadDatum(r, hFaceDatum, hFaceDatumFlip, hFaceUpDatum);
 }
 
 cow_String sptF_FaceSketch::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_FACE_SKETCH); }
@@ -290,7 +314,7 @@ void sptF_FaceSketch::DBWrite(cls_WriteVisitor const& w) const {
   sptF_WriteDot(w, hRefPt, refPt_);
   WriteCommon(w, hFacePlacement, hFaceUp, hFaceOrientation);
   WriteSketches(w);
-  WriteDatum(w, hFaceDatum, hFaceDatumFlip);
+  WriteDatum(w, hFaceDatum, hFaceDatumFlip, hFaceUpDatum);
 }
 
 bool sptF_FaceSketch::FaceNormalOpposesSketch(gml_FaceGI const* face, gml_BaseSketch const& sketch,
@@ -338,7 +362,7 @@ bool sptF_FaceSketch::SweepLength(ftr_FeatureList& list, gsl_Point const& p0, gs
 bool sptF_FaceSketch::Regenerate(ftr_FeatureList& list) {
   ok_ = false;
   gml_BaseSketch* sketch = GetSketch(0);
-  if (!sketch || !sptF_UpdateLine(up_, list)) return false;
+  if (!sketch || !UpdateUpDirection(list)) return false;
   // A failure in any group ends the regeneration: later groups are not cut
   // and the answer is false (groups cut before stay cut).
   bool failed = false;
@@ -395,7 +419,7 @@ sptF_CellSketch::sptF_CellSketch(cls_ReadVisitor const& r)
                          r.ReadInt(hCellOrientation)),
       ok_(r.ReadBool(hOk) && ReadIntact()),
       uid_(r.GetUid()) {
-  ReadDatum(r, hCellDatum, hCellDatumFlip);
+  ReadDatum(r, hCellDatum, hCellDatumFlip, hCellUpDatum);
 }
 
 cow_String sptF_CellSketch::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_CELL_SKETCH); }
@@ -407,7 +431,7 @@ void sptF_CellSketch::DBWrite(cls_WriteVisitor const& w) const {
   WritePlane(w, hCellPlane, plane_);
   WriteCommon(w, hCellPlacement, hCellUp, hCellOrientation);
   WriteSketches(w);
-  WriteDatum(w, hCellDatum, hCellDatumFlip);
+  WriteDatum(w, hCellDatum, hCellDatumFlip, hCellUpDatum);
 }
 
 bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
@@ -415,7 +439,7 @@ bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
   std::vector<gml_CellGI*> found;
   if (!GetTargetCells(found)) return false;
   if (ModelGroups::CompactComponents(found).empty()) return false;
-  if (!sptF_UpdateLine(up_, list)) return false;
+  if (!UpdateUpDirection(list)) return false;
   if (!UpdateSketchPlane(list) || !Realign(*this, list, *plane_.ConstGet())) return false;
   gml_BaseSketch const* sketch = GetSketch(0);
   // The section test and the profile face, carried into the part.
@@ -442,6 +466,7 @@ void sptF_CellSketchMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hCellSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hCellDatum, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hCellDatumFlip, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hCellUpDatum, cls_AttrInt, 1, cls_CollSingle);
 }
 
 void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
@@ -457,4 +482,5 @@ void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hFaceSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hFaceDatum, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hFaceDatumFlip, cls_AttrBool, 1, cls_CollSingle);
+  reg.AddAttribute(hFaceUpDatum, cls_AttrInt, 1, cls_CollSingle);
 }

@@ -345,14 +345,17 @@ std::unique_ptr<gsl_Plane> SketchPlaneArg(ftr_FeatureList const& list, omu_Argum
 }
 
 // A sketch partition whose "sketchPlane" is a datum plane follows that
-// datum (on the side given).
+// datum (on the side given), and one whose "sketchUpEdge" is a datum axis
+// follows that axis (`onPlane` false: the method takes no sketch plane).
 template <class F>
-F* OnSketchDatum(F* feature, ftr_FeatureList const& list, omu_Arguments& args, bool otherSide) {
-  if (auto const* datum = args.Object<dtmK_DatumIntObj>("sketchPlane")) {
+F* OnSketchDatum(F* feature, ftr_FeatureList const& list, omu_Arguments& args, bool otherSide, bool onPlane = true) {
+  if (auto const* datum = onPlane ? args.Object<dtmK_DatumIntObj>("sketchPlane") : nullptr) {
     int instance = datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
     if (dtu_DatumPlane const* plane = instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr)
       feature->FollowDatumPlane(dtmF_Plane(*plane, instance), otherSide);
   }
+  if (auto const* axis = args.Has("sketchUpEdge") ? args.Object<dtmK_DatumIntObj>("sketchUpEdge") : nullptr)
+    feature->FollowDatumAxis(axis->FeatureId());
   return feature;
 }
 
@@ -641,7 +644,9 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args
   if (!faces[0].Get()->IsPlanar()) Refuse("sptK_NoSketchPlane");
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
-  return Answer(RegenerateAndAppend(list, new sptF_FaceSketch(&list, faces, up.get(), OrientationOf(args), &sketch)));
+  return Answer(RegenerateAndAppend(
+      list, OnSketchDatum(new sptF_FaceSketch(&list, faces, up.get(), OrientationOf(args), &sketch), list, args, false,
+                          false)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
