@@ -1,9 +1,16 @@
 // Contact constraints and the contact distance solver: a block moved onto
 // another stops short by the clearance, touching pairs measure about 0 by
 // the retry, the face-edges flag wants a planar movable face, failing pairs
-// keep the best distance, and the regenerate-together mode refuses contacts.
+// keep the best distance, a pin slid in a bore rests exactly on its bottom,
+// and the regenerate-together mode refuses contacts.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "aso_Fixture.h"
 #include "asoF_Constraints.h"
@@ -87,6 +94,30 @@ TEST_F(aso_ContactTest, ABlockMovedOntoAnotherStopsShortByTheClearance) {
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   }
+}
+
+// A pin (radius 0.5) in a long block's bore (radius 1), both along x and on
+// one axis, pushed along x while sinking 0.01 a unit: it comes to rest on
+// the bore's bottom 0.5 lower, 50 along, exactly (the pair is solved in
+// closed form; a sampled search closes in on such a grazing contact too
+// slowly to land on it).
+TEST_F(aso_ContactTest, APinSlidInABoreRestsOnItsBottom) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  // Seams turned off the bottom, so that no sample of a face lies there.
+  gp_Dir const seam(0, std::sin(0.3), std::cos(0.3));
+  TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-2, 0, 0), gp_Dir(1, 0, 0), seam), 1, 104).Shape();
+  TopoDS_Shape block = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-1, -2, -2), 100, 4, 4).Shape(), bore).Shape();
+  TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), seam), 0.5, 4).Shape();
+  aso_AddPart(mdb, "Block", std::make_unique<gml_GeometricModel>(block));
+  aso_AddPart(mdb, "Pin", std::make_unique<gml_GeometricModel>(pin));
+  int fixedId = aso_Instance(mdb, "Block-1", "Block", true)->GetId();
+  int pinId = aso_Instance(mdb, "Pin-1", "Pin", true)->GetId();
+  for (int i : {fixedId, pinId}) SetTogether(aso_Assembly(mdb), i, false);
+  int moving = FaceSet(mdb, pinId, "Moving"), fixed = FaceSet(mdb, fixedId, "Fixed");
+  ASSERT_NE(Contact(mdb, pinId, moving, fixed, gsl_Vector(1, 0, -0.01), 0.0), 0);
+  gsl_Point moved = asoF_GetTransform(aso_Assembly(mdb).ConstEvaluatedRep(), pinId).Apply(gsl_Point());
+  EXPECT_NEAR(moved.z(), -0.5, 1e-9);
+  EXPECT_NEAR(moved.x(), 50.0, 1e-7);
 }
 
 TEST_F(aso_ContactTest, TheRegenerateTogetherModeRefusesContacts) {
