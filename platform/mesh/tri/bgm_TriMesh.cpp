@@ -81,13 +81,6 @@ void bgm_TriMesh::AddSegment(int a, int b) { segments_.insert(EdgeKey(a, b)); }
 void bgm_TriMesh::RemoveSegment(int a, int b) { segments_.erase(EdgeKey(a, b)); }
 bool bgm_TriMesh::IsSegment(int a, int b) const { return !segments_.empty() && segments_.count(EdgeKey(a, b)); }
 
-int bgm_TriMesh::CornerOf(int e, int n) const {
-  bgm_Element const& el = Elem(e);
-  for (int k = 0; k < 3; ++k)
-    if (el.node[k] == n) return k;
-  return -1;
-}
-
 void bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
   out.clear();
   int start = ParentElem(n);
@@ -327,15 +320,6 @@ int bgm_TriMesh::ElemNumbers(std::vector<int>& numbers) const {
   for (int e = 0; e < ElemArrayLength(); ++e)
     if (elems_[std::size_t(e)].live) numbers[std::size_t(e)] = k++;
   return k;
-}
-
-double bgm_TriMesh::Orientation(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& normal) const {
-  return btr_Dot(btr_Cross(btr_Sub(b, a), btr_Sub(c, a)), normal);
-}
-
-double bgm_TriMesh::Orientation(int a, int b, int c) const {
-  btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
-  return Orientation(Coord(a), Coord(b), Coord(c), btr_Unit(nrm));
 }
 
 int bgm_TriMesh::AddNode(btr_NativeNode const& node) {

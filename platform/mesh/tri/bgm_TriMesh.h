@@ -75,7 +75,12 @@ public:
   int AdjElem(int e, int edge) const { return elems_[std::size_t(e)].adj[edge]; }
   void SetAdjElem(int e, int edge, int other) { elems_[std::size_t(e)].adj[edge] = other; }
   // The corner of the element at the node, -1 when it has none.
-  int CornerOf(int e, int n) const;
+  int CornerOf(int e, int n) const {
+    bgm_Element const& el = elems_[std::size_t(e)];
+    for (int k = 0; k < 3; ++k)
+      if (el.node[k] == n) return k;
+    return -1;
+  }
   // An element with a side between a and b (either direction), -1 when
   // none; `side` gets that side.
   int ElementContainingTwoNodes(int a, int b, int* side = nullptr) const;
@@ -108,9 +113,15 @@ public:
   int ElemNumbers(std::vector<int>& numbers) const;
 
   // Orientation of (a, b, c) about the nodes' normals: twice the area,
-  // negative when the triangle turns the wrong way.
-  double Orientation(int a, int b, int c) const;
-  double Orientation(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& normal) const;
+  // negative when the triangle turns the wrong way. Inline: the meshers'
+  // inner loops ask it for every trial.
+  double Orientation(int a, int b, int c) const {
+    btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
+    return Orientation(Coord(a), Coord(b), Coord(c), btr_Unit(nrm));
+  }
+  double Orientation(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& normal) const {
+    return btr_Dot(btr_Cross(btr_Sub(b, a), btr_Sub(c, a)), normal);
+  }
 
   // Edits.
   int AddNode(btr_NativeNode const& node);

@@ -156,7 +156,8 @@ private:
     touched_.clear();
   }
   int FindPath(int root, int limit) {
-    std::vector<int> queue{root};
+    std::vector<int>& queue = queue_;
+    queue.assign(1, root);
     Touch(root);
     used_[std::size_t(root)] = 1;
     for (std::size_t head = 0; head < queue.size(); ++head) {
@@ -201,6 +202,7 @@ private:
   std::vector<int> mark_;
   int stamp_ = 0;
   std::vector<int> touched_;
+  std::vector<int> queue_;  // kept between searches: one allocation
 };
 
 }  // namespace
