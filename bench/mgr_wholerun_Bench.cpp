@@ -124,10 +124,14 @@ void Run(benchmark::State& state, bnc_FreshPart& part, bool steady = false) {
       state.SkipWithError("no mesh");
       break;
     }
+    // Counting and dropping the mesh are the reader's, not the run's.
+    state.PauseTiming();
     elements += mesh->NumElements();
     AddShares(shares);
     state.counters["C3D4"] = mgr_CountElements(*mesh, "C3D4");
     state.counters["C3D8R"] = mgr_CountElements(*mesh, "C3D8R");
+    mesh.reset();
+    state.ResumeTiming();
   }
   double const runs = double(state.iterations());
   state.counters["elements"] = double(elements) / runs;

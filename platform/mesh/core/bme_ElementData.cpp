@@ -1,11 +1,13 @@
 #include "bme_ElementData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "bme_VectorRoom.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
+#include "utl_Threads.h"
 
 namespace {
 [[noreturn]] void Fail(char const* text) { NEX_THROW(nex_TextException(atr_String(text))); }
@@ -194,6 +196,94 @@ void bme_ElementData::Append(bme_ElementData const& other, int nodeOffset, int l
   }
 }
 
+void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& others,
+                                std::vector<int> const& nodeOffsets, int threads) {
+  std::size_t const count = others.size();
+  bool self = false;
+  for (bme_ElementData const* o : others) self = self || o == this;
+  // Each one's lowest and highest label: a label that comes out 0 takes the
+  // next label in turn, so such runs go one by one.
+  std::vector<std::pair<int, int>> range(count, {0, 0});
+  if (!self)
+    utl_ParallelFor(int(count), threads, [&](int i) {
+      bme_ElementData const& o = *others[std::size_t(i)];
+      bool any = false;
+      for (auto const& c : o.classes_)
+        for (int l : c->labels_) {
+          range[std::size_t(i)] = any ? std::make_pair(std::min(range[std::size_t(i)].first, l),
+                                                       std::max(range[std::size_t(i)].second, l))
+                                      : std::make_pair(l, l);
+          any = true;
+        }
+    });
+  std::vector<int> shift(count);
+  int high = maxLabel_;
+  bool serial = self;
+  for (std::size_t i = 0; i < count && !serial; ++i) {
+    shift[i] = high;
+    if (others[i]->NumElements() == 0) continue;
+    if (range[i].first <= -high && -high <= range[i].second) serial = true;
+    high = std::max(high, range[i].second + high);
+  }
+  if (serial) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (others[i]->NumElements() > 0) Append(*others[i], nodeOffsets[i], MaxLabel());
+    return;
+  }
+  // Classes in the order the appends would add them; where each one's rows
+  // of each class and its elements start.
+  std::vector<std::vector<int>> target(count);
+  std::vector<std::vector<std::size_t>> base(count);
+  std::vector<std::size_t> elemBase(count, 0);
+  std::vector<std::size_t> rows;
+  for (auto const& c : classes_) rows.push_back(c->labels_.size());
+  std::size_t elements = elemClass_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    bme_ElementData const& o = *others[i];
+    elemBase[i] = elements;
+    if (o.NumElements() == 0) continue;
+    target[i] = TargetsOf(o);
+    for (std::size_t c = 0; c < target[i].size(); ++c)
+      if (target[i][c] == NumClasses()) {
+        AddClass(new bme_ElementClass(o.Class(int(c)).GetElemType()));
+        rows.push_back(0);
+      }
+    base[i] = rows;
+    for (std::size_t c = 0; c < target[i].size(); ++c) rows[std::size_t(target[i][c])] += o.classes_[c]->labels_.size();
+    elements += std::size_t(o.NumElements());
+  }
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    classes_[t]->rows_.resize(rows[t] * std::size_t(classes_[t]->nodesPerElement_));
+    classes_[t]->labels_.resize(rows[t]);
+    globalIds_[t].resize(rows[t]);
+  }
+  elemClass_.resize(elements);
+  elemIndex_.resize(elements);
+  labelIndex_.reset();
+  utl_ParallelFor(int(count), threads, [&](int k) {
+    std::size_t const i = std::size_t(k);
+    bme_ElementData const& o = *others[i];
+    if (o.NumElements() == 0) return;
+    std::vector<std::size_t> next = base[i];
+    int const offset = nodeOffsets[i], by = shift[i];
+    for (std::size_t e = 0; e < o.elemClass_.size(); ++e) {
+      uint32_t const c = o.elemClass_[e];
+      std::size_t const t = std::size_t(target[i][c]);
+      bme_ElementClass const& src = *o.classes_[c];
+      bme_ElementClass& dst = *classes_[t];
+      std::size_t const npe = std::size_t(dst.nodesPerElement_), to = next[t]++;
+      int const* row = src.Connectivity(int(o.elemIndex_[e]));
+      int* out = dst.rows_.data() + to * npe;
+      for (std::size_t j = 0; j < npe; ++j) out[j] = row[j] + offset;
+      dst.labels_[to] = src.labels_[o.elemIndex_[e]] + by;
+      globalIds_[t][to] = int(elemBase[i] + e);
+      elemClass_[elemBase[i] + e] = uint32_t(t);
+      elemIndex_[elemBase[i] + e] = uint32_t(to);
+    }
+  });
+  maxLabel_ = high;
+}
+
 void bme_ElementData::ReserveFor(std::vector<bme_ElementData const*> const& more) {
   std::vector<std::size_t> added(classes_.size(), 0);
   std::size_t total = 0;
@@ -301,13 +391,25 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
   *this = std::move(out);
 }
 
-void bme_ElementData::RenumberNodes(std::vector<int> const& map) {
-  for (auto& c : classes_)
-    for (int& n : c->rows_) {
-      if (n < 0 || std::size_t(n) >= map.size() || map[std::size_t(n)] < 0)
-        Fail("bme_ElementData: an element refers to a removed node");
-      n = map[std::size_t(n)];
-    }
+void bme_ElementData::RenumberNodes(std::vector<int> const& map, int threads) {
+  constexpr std::size_t kBlock = 1 << 16;
+  for (auto& c : classes_) {
+    std::vector<int>& rows = c->rows_;
+    // Every entry is checked before any changes.
+    std::atomic<bool> bad{false};
+    utl_ParallelFor(int((rows.size() + kBlock - 1) / kBlock), threads, [&](int b) {
+      std::size_t const end = std::min(rows.size(), std::size_t(b + 1) * kBlock);
+      for (std::size_t k = std::size_t(b) * kBlock; k < end; ++k) {
+        int const n = rows[k];
+        if (n < 0 || std::size_t(n) >= map.size() || map[std::size_t(n)] < 0) bad = true;
+      }
+    });
+    if (bad) Fail("bme_ElementData: an element refers to a removed node");
+    utl_ParallelFor(int((rows.size() + kBlock - 1) / kBlock), threads, [&](int b) {
+      std::size_t const end = std::min(rows.size(), std::size_t(b + 1) * kBlock);
+      for (std::size_t k = std::size_t(b) * kBlock; k < end; ++k) rows[k] = map[std::size_t(rows[k])];
+    });
+  }
 }
 
 void bme_ElementData::AssignDefaultLabels() {

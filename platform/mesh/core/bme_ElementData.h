@@ -132,6 +132,11 @@ public:
   // move by `nodeOffset` and labels by `labelShift` (a label that comes
   // out 0 is given as AddClass gives it).
   void Append(bme_ElementData const& other, int nodeOffset, int labelShift);
+  // Appends each non-empty one in turn, as Append would with its node
+  // offset and, as label shift, the highest label before it; the copies run
+  // on up to `threads` threads (the result is the same for every count).
+  void AppendAll(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets,
+                 int threads);
   // Room for appending every element data of `more` (Append, in turn): the
   // classes held now and the global numbering grow once, not part by part.
   void ReserveFor(std::vector<bme_ElementData const*> const& more);
@@ -139,8 +144,8 @@ public:
   // take the numbers 0 to kept-1 once each. Classes left empty stay.
   void RenumberElements(std::vector<int> const& map);
   // Applies a node map (old -> new) to every row; a row that names a
-  // dropped node (-1) throws.
-  void RenumberNodes(std::vector<int> const& map);
+  // dropped node (-1) throws. On up to `threads` threads.
+  void RenumberNodes(std::vector<int> const& map, int threads = 1);
   // Labels 1 to n in global order.
   void AssignDefaultLabels();
   // Labels first, first + 1, ... to the elements of one class in class

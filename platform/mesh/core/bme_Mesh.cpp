@@ -3,8 +3,18 @@
 #include <algorithm>
 
 #include "bme_NodeMerger.h"
+#include "mem_AllocationOperators.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
+#include "utl_Threads.h"
+
+namespace {
+// Threads for copying `entries` entries of mesh data: one for small data,
+// and one while a test counts allocations (threads allocate).
+int CopyThreads(std::size_t entries) {
+  return entries < (std::size_t(1) << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
+}
+}  // namespace
 
 void bme_BBox::Add(double const* p) {
   for (int a = 0; a < 3; ++a) {
@@ -150,8 +160,9 @@ void bme_Mesh::RenumberNodes(std::vector<int> const& map) {
       for (int n : el.Class(c).Rows())
         if (n < 0 || std::size_t(n) >= map.size() || map[std::size_t(n)] < 0)
           NEX_THROW(nex_TextException(atr_String("bme_Mesh: an element refers to a removed node")));
-  bme_NodeData nodes = ConstGetNodeData().Renumbered(map);
-  if (el.NumElements() > 0) GetElementData().RenumberNodes(map);
+  int const threads = CopyThreads(map.size());
+  bme_NodeData nodes = ConstGetNodeData().Renumbered(map, threads);
+  if (el.NumElements() > 0) GetElementData().RenumberNodes(map, threads);
   nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(std::move(nodes)));
   InvalidateMeshData();
 }
@@ -184,6 +195,35 @@ int bme_Mesh::AppendMesh(bme_Mesh const& other) {
   GetElementData().Append(oe, offset, elemLabelShift);
   InvalidateMeshData();
   return offset;
+}
+
+std::vector<int> bme_Mesh::AppendMeshes(std::vector<bme_Mesh const*> const& others) {
+  std::vector<int> offsets;
+  std::vector<bme_NodeData const*> nodes;
+  std::vector<bme_ElementData const*> elements;
+  bool self = false;
+  std::size_t entries = 0;
+  int at = NumNodes();
+  for (bme_Mesh const* m : others) {
+    self = self || m == this;
+    offsets.push_back(at);
+    at += m->NumNodes();
+    nodes.push_back(&m->ConstGetNodeData());
+    elements.push_back(&m->ConstGetElementData());
+    entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
+  }
+  if (self || others.size() < 2) {
+    offsets.clear();
+    for (bme_Mesh const* m : others) offsets.push_back(AppendMesh(*m));
+    return offsets;
+  }
+  int const threads = CopyThreads(entries);
+  GetNodeData().AppendAll(nodes, threads);
+  if (std::any_of(elements.begin(), elements.end(), [](bme_ElementData const* e) { return e->NumElements() > 0; })) {
+    GetElementData().AppendAll(elements, offsets, threads);
+    InvalidateMeshData();
+  }
+  return offsets;
 }
 
 int bme_Mesh::MergeCoincidentNodes(double tolerance, omi_BlkBitVect const* candidates) {

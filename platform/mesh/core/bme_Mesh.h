@@ -73,6 +73,10 @@ public:
   // appended nodes and elements are shifted past ours. Returns the node
   // offset.
   int AppendMesh(bme_Mesh const& other);
+  // Appends the meshes in turn, as AppendMesh one after another would,
+  // copying on the library's threads when they are large; returns each
+  // one's node offset.
+  std::vector<int> AppendMeshes(std::vector<bme_Mesh const*> const& others);
   // Joins nodes closer than the tolerance (within the candidates when given)
   // and renumbers; returns the number of nodes removed.
   int MergeCoincidentNodes(double tolerance, omi_BlkBitVect const* candidates = nullptr);

@@ -4,6 +4,7 @@
 
 #include "bme_VectorRoom.h"
 #include "nex_Exception.h"
+#include "utl_Threads.h"
 
 bme_NodeData::bme_NodeData(bme_NodeData const& o, int more)
     : xyz_(bme_WithRoom(o.xyz_, std::size_t(more) * 3)),
@@ -80,6 +81,73 @@ void bme_NodeData::Append(bme_NodeData const& other, int labelShift) {
   }
 }
 
+void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int threads) {
+  std::size_t const count = others.size();
+  // Each one's lowest and highest label, to see whether a label comes out
+  // 0 (it then takes the next label in turn: those go one by one).
+  std::vector<std::pair<int, int>> range(count, {0, 0});
+  bool self = false;
+  for (bme_NodeData const* o : others) self = self || o == this;
+  if (!self)
+    utl_ParallelFor(int(count), threads, [&](int i) {
+      std::vector<int> const& l = others[std::size_t(i)]->labels_;
+      if (!l.empty()) {
+        auto mm = std::minmax_element(l.begin(), l.end());
+        range[std::size_t(i)] = {*mm.first, *mm.second};
+      }
+    });
+  std::vector<int> shift(count);
+  std::vector<std::size_t> at(count);
+  int high = maxLabel_;
+  std::size_t total = labels_.size();
+  bool serial = self;
+  // Parameter records start with the first node that has one; nodes before
+  // then keep none.
+  bool records = HasParameterRecords();
+  std::vector<char> copyRecords(count, 0);
+  for (std::size_t i = 0; i < count && !serial; ++i) {
+    bme_NodeData const& o = *others[i];
+    shift[i] = high;
+    at[i] = total;
+    if (o.labels_.empty()) continue;
+    if (range[i].first <= -high && -high <= range[i].second) serial = true;
+    high = std::max(high, range[i].second + high);
+    total += o.labels_.size();
+    if (!records && std::find(o.hasParams_.begin(), o.hasParams_.end(), 1) != o.hasParams_.end()) records = true;
+    copyRecords[i] = records && o.HasParameterRecords();
+  }
+  if (serial) {
+    for (bme_NodeData const* o : others) Append(*o, MaxLabel());
+    return;
+  }
+  if (records && !HasParameterRecords()) {
+    params_.assign(labels_.size() * 3, 0.0);
+    hasParams_.assign(labels_.size(), 0);
+  }
+  labelIndex_.reset();
+  xyz_.resize(total * 3);
+  labels_.resize(total);
+  kind_.resize(total);
+  if (records) {
+    params_.resize(total * 3, 0.0);
+    hasParams_.resize(total, 0);
+  }
+  utl_ParallelFor(int(count), threads, [&](int k) {
+    std::size_t const i = std::size_t(k);
+    bme_NodeData const& o = *others[i];
+    std::size_t const n = o.labels_.size(), a = at[i];
+    std::copy(o.xyz_.begin(), o.xyz_.end(), xyz_.begin() + std::ptrdiff_t(a * 3));
+    std::copy(o.kind_.begin(), o.kind_.end(), kind_.begin() + std::ptrdiff_t(a));
+    if (copyRecords[i]) {
+      std::copy(o.params_.begin(), o.params_.end(), params_.begin() + std::ptrdiff_t(a * 3));
+      std::copy(o.hasParams_.begin(), o.hasParams_.end(), hasParams_.begin() + std::ptrdiff_t(a));
+    }
+    int const by = shift[i];
+    for (std::size_t j = 0; j < n; ++j) labels_[a + j] = o.labels_[j] + by;
+  });
+  maxLabel_ = high;
+}
+
 void bme_NodeData::Truncate(int n) {
   labelIndex_.reset();
   if (n < 0 || n > NumNodes()) NEX_THROW(nex_TextException(atr_String("bme_NodeData: node count out of range")));
@@ -95,34 +163,39 @@ void bme_NodeData::Truncate(int n) {
 
 void bme_NodeData::Renumber(std::vector<int> const& map) { *this = Renumbered(map); }
 
-bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map) const {
+bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) const {
   if (int(map.size()) != NumNodes())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map does not match the node count")));
   int kept = 0;
   for (int v : map)
     if (v >= 0) kept = std::max(kept, v + 1);
+  // The first old node of each new one, whose data it keeps.
+  std::vector<int> from(std::size_t(kept), -1);
+  for (std::size_t i = map.size(); i-- > 0;)
+    if (map[i] >= 0) from[std::size_t(map[i])] = int(i);
+  if (std::find(from.begin(), from.end(), -1) != from.end())
+    NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
   bme_NodeData out;
   out.xyz_.resize(std::size_t(kept) * 3);
   out.labels_.resize(std::size_t(kept));
   out.kind_.resize(std::size_t(kept));
-  std::vector<char> filled(std::size_t(kept), 0);
   bool const records = HasParameterRecords();
   std::vector<double> params(records ? std::size_t(kept) * 3 : 0);
   std::vector<char> hasParams(records ? std::size_t(kept) : 0);
-  for (std::size_t i = 0; i < map.size(); ++i) {
-    int v = map[i];
-    if (v < 0 || filled[std::size_t(v)]) continue;
-    filled[std::size_t(v)] = 1;
-    std::copy_n(&xyz_[i * 3], 3, &out.xyz_[std::size_t(v) * 3]);
-    out.labels_[std::size_t(v)] = labels_[i];
-    out.kind_[std::size_t(v)] = kind_[i];
-    if (records) {
-      std::copy_n(&params_[i * 3], 3, &params[std::size_t(v) * 3]);
-      hasParams[std::size_t(v)] = hasParams_[i];
+  constexpr int kBlock = 1 << 15;
+  utl_ParallelFor((kept + kBlock - 1) / kBlock, threads, [&](int b) {
+    std::size_t const end = std::min(std::size_t(kept), std::size_t(b + 1) * kBlock);
+    for (std::size_t v = std::size_t(b) * kBlock; v < end; ++v) {
+      std::size_t const i = std::size_t(from[v]);
+      std::copy_n(&xyz_[i * 3], 3, &out.xyz_[v * 3]);
+      out.labels_[v] = labels_[i];
+      out.kind_[v] = kind_[i];
+      if (records) {
+        std::copy_n(&params_[i * 3], 3, &params[v * 3]);
+        hasParams[v] = hasParams_[i];
+      }
     }
-  }
-  if (std::find(filled.begin(), filled.end(), 0) != filled.end())
-    NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
+  });
   out.params_.swap(params);
   out.hasParams_.swap(hasParams);
   out.maxLabel_ = out.labels_.empty() ? 0 : *std::max_element(out.labels_.begin(), out.labels_.end());

@@ -30,6 +30,10 @@ public:
   // Appends every node of `other` in order, its labels moved by
   // `labelShift` (a label that comes out 0 is given as above).
   void Append(bme_NodeData const& other, int labelShift);
+  // Appends the nodes of each in turn, as Append would with each one's
+  // label shift the highest label before it; the copies run on up to
+  // `threads` threads (the result is the same for every count).
+  void AppendAll(std::vector<bme_NodeData const*> const& others, int threads);
   // Keeps the first n nodes.
   void Truncate(int n);
   // Renumbers by map (old number -> new number, -1 drops the node). New
@@ -37,7 +41,7 @@ public:
   // one new node keep the first one's data.
   void Renumber(std::vector<int> const& map);
   // The nodes renumbered so, this data unchanged.
-  bme_NodeData Renumbered(std::vector<int> const& map) const;
+  bme_NodeData Renumbered(std::vector<int> const& map, int threads = 1) const;
 
   double const* Coords(int node) const { return &xyz_[std::size_t(node) * 3]; }
   void SetCoords(int node, double x, double y, double z);

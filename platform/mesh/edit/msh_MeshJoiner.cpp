@@ -68,9 +68,31 @@ msh_MeshJoiner::msh_MeshJoiner(msh_Mesh& out) : out_(out) {
 }
 
 int msh_MeshJoiner::Append(msh_Mesh const& m) {
-  int const input = int(inputs_.size());
   int const elemOffset = out_.NumElements();
   int const nodeOffset = out_.AppendMesh(m);
+  return AppendDiscrete(m, nodeOffset, elemOffset);
+}
+
+void msh_MeshJoiner::AppendAll(std::vector<msh_Mesh const*> const& meshes,
+                               std::function<void(std::size_t, int)> const& after) {
+  std::vector<bme_Mesh const*> present;
+  std::vector<std::size_t> index;
+  std::vector<int> elemOffsets;
+  int first = out_.NumElements();
+  for (std::size_t k = 0; k < meshes.size(); ++k) {
+    if (!meshes[k]) continue;
+    present.push_back(meshes[k]);
+    index.push_back(k);
+    elemOffsets.push_back(first);
+    first += meshes[k]->NumElements();
+  }
+  std::vector<int> const nodeOffsets = out_.AppendMeshes(present);
+  for (std::size_t j = 0; j < present.size(); ++j)
+    after(index[j], AppendDiscrete(*meshes[index[j]], nodeOffsets[j], elemOffsets[j]));
+}
+
+int msh_MeshJoiner::AppendDiscrete(msh_Mesh const& m, int nodeOffset, int elemOffset) {
+  int const input = int(inputs_.size());
   int const nn = m.NumNodes(), ne = m.NumElements();
   auto checkNodes = [nn](std::vector<int> const& v) {
     for (int x : v)
@@ -367,15 +389,17 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       auto it = f.GFace() ? byFace.find(f.GFace()) : byFace.end();
       if (it == byFace.end()) {
         msh_DFace* k = kept->Append(new msh_DFace(f));
-        if (f.GFace()) {
-          byFace.emplace(f.GFace(), k);
-          nodesOf[k].insert(k->Nodes().begin(), k->Nodes().end());
-        }
+        if (f.GFace()) byFace.emplace(f.GFace(), k);
         continue;
       }
       msh_DFace* k = it->second;
       for (std::size_t e = 0; e < f.Elements().size(); ++e) k->Append(f.Elements()[e], f.FaceCodes()[e]);
-      AppendMissing(k->Nodes(), f.Nodes(), nodesOf[k]);
+      // The nodes held, gathered when a second face joins the first (most
+      // faces have one).
+      auto held = nodesOf.find(k);
+      if (held == nodesOf.end())
+        held = nodesOf.emplace(k, std::unordered_set<int>(k->Nodes().begin(), k->Nodes().end())).first;
+      AppendMissing(k->Nodes(), f.Nodes(), held->second);
     }
     out_.SetDfl(kept.release());
   }

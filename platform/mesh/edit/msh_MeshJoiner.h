@@ -36,6 +36,11 @@ public:
 
   // Appends a mesh; answers its input number (0 for the first).
   int Append(msh_Mesh const& mesh);
+  // Appends the meshes (null ones passed over) as Append one after another
+  // would, their nodes and elements copied at once (on the library's
+  // threads when they are large); after(k, input) runs as soon as mesh k's
+  // discrete entities are in.
+  void AppendAll(std::vector<msh_Mesh const*> const& meshes, std::function<void(std::size_t, int)> const& after);
   // Room for appending the meshes: the nodes, the element numbering and
   // the element classes held so far grow once rather than mesh by mesh.
   void Reserve(std::vector<msh_Mesh const*> const& meshes);
@@ -89,6 +94,9 @@ public:
   void RequireSharedFacesMatch() const;
 
 private:
+  // The discrete entities of a mesh whose nodes and elements were appended
+  // at these offsets; answers its input number.
+  int AppendDiscrete(msh_Mesh const& mesh, int nodeOffset, int elemOffset);
   template <class T>
   void Mark(std::vector<T>& marks, std::vector<int> const& nodes, int offset, T value) const;
   template <class F>

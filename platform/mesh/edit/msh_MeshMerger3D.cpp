@@ -22,24 +22,18 @@ msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
   std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
   msh_MeshJoiner joiner(*out);
-  bool reserved = false;
-  for (std::size_t k = 0; k < meshes.size(); ++k) {
+  int first = out->NumElements();  // the first element of the mesh appended
+  joiner.AppendAll(meshes, [&](std::size_t k, int input) {
     msh_Mesh const* m = meshes[k];
-    if (!m) continue;
-    int const first = out->NumElements();
-    int const input = joiner.Append(*m);
-    if (!reserved) {
-      // After the first, so that its element classes are there to grow.
-      joiner.Reserve(std::vector<msh_Mesh const*>(meshes.begin() + std::ptrdiff_t(k) + 1, meshes.end()));
-      reserved = true;
-    }
+    int const from = first;
+    first += m->NumElements();
     if (k < closed_.size() && closed_[k]) joiner.BoundaryNodesOnly(input);
     gml_CellGI const* cell = k < cells.size() ? cells[k] : nullptr;
-    if (!cell || (m->Dcl() && m->Dcl()->NumDEntities() > 0)) continue;
+    if (!cell || (m->Dcl() && m->Dcl()->NumDEntities() > 0)) return;
     if (!out->Dcl()) out->SetDcl(new msh_DCellArray);
     msh_DCell* d = out->Dcl()->Append(new msh_DCell(cell));
-    for (int e = first; e < out->NumElements(); ++e) d->Elements().push_back(e);
-  }
+    for (int e = from; e < first; ++e) d->Elements().push_back(e);
+  });
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   Finish(joiner, strict, coalesceFaces);
   return out.release();
