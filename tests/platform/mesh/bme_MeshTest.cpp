@@ -15,6 +15,7 @@
 #include "nex_Exception.h"
 #include "tst_Mesh.h"
 #include "tst_Support.h"
+#include "utl_Threads.h"
 
 namespace {
 std::vector<int> ElementsOf(bme_Mesh const& m, int node) {
@@ -124,6 +125,94 @@ TEST(bme_Mesh, AppendMeshMapsClassesByTypeAndLeavesSharersAlone) {
   EXPECT_EQ(grown->NumElements(), 41);
   EXPECT_EQ(grown->MergeCoincidentNodes(1e-9), 40 * 4);
   EXPECT_EQ(grown->ConstGetElementData().Label(40), 41);
+}
+
+// Everything appending leaves, beyond the content SameContent compares.
+void ExpectSameAppend(bme_Mesh const& one, bme_Mesh const& all) {
+  ASSERT_TRUE(one.SameContent(all));
+  bme_NodeData const& a = one.ConstGetNodeData();
+  bme_NodeData const& b = all.ConstGetNodeData();
+  EXPECT_EQ(a.MaxLabel(), b.MaxLabel());
+  EXPECT_EQ(a.HasParameterRecords(), b.HasParameterRecords());
+  bme_ElementData const& x = one.ConstGetElementData();
+  bme_ElementData const& y = all.ConstGetElementData();
+  EXPECT_EQ(x.MaxLabel(), y.MaxLabel());
+  for (int c = 0; c < x.NumClasses(); ++c) {
+    EXPECT_STREQ(x.Class(c).GetElemType(), y.Class(c).GetElemType());
+    EXPECT_EQ(x.Class(c).HasLabels(), y.Class(c).HasLabels()) << c;
+    for (int i = 0; i < x.Class(c).NumElements(); ++i) ASSERT_EQ(x.GlobalIndex(c, i), y.GlobalIndex(c, i)) << c;
+  }
+}
+
+// Meshes appended at once equal the same meshes appended one after another,
+// on one thread and on several, for every count of pieces from 2 to 12:
+// blocks of one type, of several types (a class of a seen type again, a
+// piece without elements), parameter records first met on a later piece,
+// labels that come out 0 (given the next label in turn), and the mesh
+// appended to itself. From four pieces on the copies run on threads.
+TEST(bme_Mesh, AppendMeshesEqualsAppendingOneAfterAnother) {
+  enum Kind { Plain, Mixed, Records, ZeroLabels, Self };
+  auto piece = [](Kind kind, int k) -> std::unique_ptr<ome_Mesh> {
+    std::unique_ptr<ome_Mesh> m = kind == Mixed && k % 3 == 1 ? tst_TetBlock(8, 8, 6, "C3D4")
+                                                              : tst_HexBlock(36, 36, 6, 40.0 * k);
+    if (kind == Mixed && k % 3 == 2) {
+      m->GetElementData().AddClass(new bme_ElementClass("C3D4"));
+      int const tet[4] = {0, 1, 2, 15};
+      m->GetElementData().AppendElement(1, tet, 7);
+    }
+    if (kind == Mixed && k == 3) m->RenumberElements(std::vector<int>(std::size_t(m->NumElements()), -1));
+    if (kind == Records && k >= 2) m->GetNodeData().SetParameters(k, 0.5 * k, 0.25, 1.0);
+    if (kind == Records && k == 1) m->GetNodeData().SetParameters(0, 1.0, 2.0, 3.0);
+    if (kind == ZeroLabels && k == 2) {
+      // Labels that come out 0 behind two earlier pieces of labels 1..n.
+      m->GetNodeData().SetLabel(4, -2 * m->NumNodes());
+      int cls = 0, index = 0;
+      m->ConstGetElementData().GetClassAndElemIndex(3, cls, index);
+      m->GetElementData().MutableClass(cls).SetLabel(index, -2 * m->NumElements());
+    }
+    return m;
+  };
+  for (Kind kind : {Plain, Mixed, Records, ZeroLabels, Self})
+    for (int n = 2; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", " << n << " pieces");
+      std::vector<std::unique_ptr<ome_Mesh>> pieces;
+      for (int k = 0; k < n; ++k) pieces.push_back(piece(kind, k));
+      auto first = piece(kind, 0);
+      ome_Mesh one(*first);
+      std::vector<int> offsets;
+      std::vector<bme_Mesh const*> list;
+      for (int k = 1; k < n; ++k) list.push_back(kind == Self && k == n / 2 ? nullptr : pieces[std::size_t(k)].get());
+      for (bme_Mesh const*& m : list) {
+        bme_Mesh const* from = m ? m : &one;
+        offsets.push_back(one.AppendMesh(*from));
+        if (!m) m = from;  // the mesh itself, appended as it then is
+      }
+      for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        utl_SetThreads(threads);
+        ome_Mesh all(*first);
+        std::vector<bme_Mesh const*> these = list;
+        for (bme_Mesh const*& m : these)
+          if (m == &one) m = &all;
+        EXPECT_EQ(all.AppendMeshes(these), offsets);
+        ExpectSameAppend(one, all);
+      }
+      utl_SetThreads(0);
+    }
+}
+
+// Joining nodes renumbers alike on one thread and on several.
+TEST(bme_Mesh, MergedNodesRenumberAlikeOnAnyThreadCount) {
+  auto run = [](int threads) {
+    utl_SetThreads(threads);
+    auto mesh = tst_HexBlock(60, 60, 4);
+    for (int k = 1; k <= 3; ++k) mesh->AppendMesh(*tst_HexBlock(60, 60, 4, 0, 0, 4.0 * k));
+    EXPECT_EQ(mesh->MergeCoincidentNodes(1e-9), 3 * 61 * 61);
+    utl_SetThreads(0);
+    return mesh;
+  };
+  auto one = run(1);
+  for (int threads : {2, 8}) ExpectSameAppend(*one, *run(threads));
 }
 
 // Label lookups follow every change of the labels.
