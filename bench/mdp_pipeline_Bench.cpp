@@ -56,6 +56,14 @@ void BM_PropagateHexStack(benchmark::State& state) {
   int n = int(state.range(0));
   Propagate<tst_SeedHexRow>(state, n, [](tst_SeedHexRow& s, mdp_IntPro& ip) { ip.Propagate(s.Cells(), {}, {}, false); });
 }
+// The first run in the process (cold), before the steady runs.
+BENCHMARK(BM_PropagateHexStack)
+    ->Name("BM_PropagateHexStack/cold")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropagateHexStack)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -222,7 +222,7 @@ void BM_SketchFaceAddLine(benchmark::State& state) {
   BuildFaceGrid(s, n);
   if (!s.Evaluate(0)) state.SkipWithError("first solve failed");
   constexpr int kEdits = 20;
-  double total = 0.0, worst = 0.0;
+  double total = 0.0, worst = 0.0, first = -1.0;
   int round = 0;
   for (auto _ : state) {
     ++round;
@@ -240,10 +240,13 @@ void BM_SketchFaceAddLine(benchmark::State& state) {
       if (!ok) state.SkipWithError("edit failed");
       total += us;
       worst = std::max(worst, us);
+      if (first < 0.0) first = us;
     }
   }
   state.counters["mean_us"] = total / (double(round) * kEdits);
   state.counters["worst_us"] = worst;
+  // The first addition after the first solve (cold).
+  state.counters["first_us"] = first;
 }
 BENCHMARK(BM_SketchFaceAddLine)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -72,7 +72,11 @@ std::vector<int> SummedColumns(mdp_LpProblem const& p) {
   };
   std::vector<int> leader(std::size_t(n) + 1);
   std::iota(leader.begin(), leader.end(), 0);
-  std::unordered_map<std::uint64_t, std::vector<int>> byHash;
+  // The leaders of one hash chained from the last one found; leaders are
+  // pairwise unlike, so at most one of a chain matches.
+  std::unordered_map<std::uint64_t, int> byHash;
+  byHash.reserve(std::size_t(n));
+  std::vector<int> nextLeader(std::size_t(n) + 1, -1);
   for (int c = 1; c <= n; ++c) {
     int k0 = start[std::size_t(c)], k1 = start[std::size_t(c) + 1];
     if (k0 == k1) continue;
@@ -81,10 +85,16 @@ std::vector<int> SummedColumns(mdp_LpProblem const& p) {
       h = h * 1000003u ^ std::uint64_t(row[std::size_t(k)]);
       h = h * 1000003u ^ std::hash<double>()(value[std::size_t(k)]);
     }
-    std::vector<int>& leaders = byHash[h];
-    auto it = std::find_if(leaders.begin(), leaders.end(), [&](int l) { return same(l, c); });
-    if (it == leaders.end()) leaders.push_back(c);
-    else leader[std::size_t(c)] = *it;
+    auto [head, fresh] = byHash.emplace(h, c);
+    if (fresh) continue;
+    int l = head->second;
+    while (l >= 0 && !same(l, c)) l = nextLeader[std::size_t(l)];
+    if (l >= 0) {
+      leader[std::size_t(c)] = l;
+    } else {
+      nextLeader[std::size_t(c)] = head->second;
+      head->second = c;
+    }
   }
   return leader;
 }
