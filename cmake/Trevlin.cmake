@@ -129,7 +129,8 @@ endfunction()
 # trevlin_python_test(<name> MODULE <unittest module> [PATH <dirs>...]
 #                     [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>])
 #   A Python test: a plain python3 runs `-m unittest -v <module>` with the
-#   build's Python modules (and PATH) on PYTHONPATH. The interpreter is not
+#   build's Python modules, PATH, the test's folder and the shared Python
+#   test support (tests/support) on PYTHONPATH. The interpreter is not
 #   instrumented, so a sanitizer build preloads the sanitizer runtimes and
 #   leaves out leak detection for the interpreter's own allocations.
 function(trevlin_python_test name)
@@ -137,7 +138,7 @@ function(trevlin_python_test name)
   if(NOT TARGET trevlin)
     return()
   endif()
-  set(path ${CMAKE_BINARY_DIR}/python ${P_PATH} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(path ${CMAKE_BINARY_DIR}/python ${P_PATH} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   list(JOIN path ":" pythonpath)
   set(env "PYTHONPATH=${pythonpath}" ${P_ENV})
   if(TREVLIN_SANITIZE)

@@ -9,23 +9,10 @@ import unittest
 
 import trevlin
 import reinforcement
+from tst_output import captured
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
-
-
-def captured(call, fd):
-    """What a call writes to a file descriptor (1: messages, 2: errors)."""
-    with tempfile.TemporaryFile(mode="w+b") as out:
-        saved = os.dup(fd)
-        try:
-            os.dup2(out.fileno(), fd)
-            result = call()
-        finally:
-            os.dup2(saved, fd)
-            os.close(saved)
-        out.seek(0)
-        return result, out.read().decode()
 
 
 class ReinforcementTest(unittest.TestCase):
