@@ -105,6 +105,7 @@ bas_MdbIntObj::bas_MdbIntObj() {
 namespace {
 struct MdbHooks {
   std::map<std::string, std::function<omu_Primitive*()>> members;
+  std::map<std::string, std::function<std::unique_ptr<omu_InterfaceObj>()>> fragments;
   std::map<std::string, std::function<void()>> saved;
   std::map<std::string, std::function<void()>> opened;
 };
@@ -128,6 +129,54 @@ void bas_MdbIntObj::UnregisterMember(cow_String const& name) {
 void bas_MdbIntObj::OnSave(cow_String const& name, std::function<void()> hook) { Hooks().saved[name.Std()] = std::move(hook); }
 void bas_MdbIntObj::OnNewDatabase(cow_String const& name, std::function<void()> hook) {
   Hooks().opened[name.Std()] = std::move(hook);
+}
+
+void bas_MdbIntObj::RegisterFragment(cow_String const& key, std::function<std::unique_ptr<omu_InterfaceObj>()> make) {
+  Hooks().fragments[key.Std()] = std::move(make);
+}
+void bas_MdbIntObj::UnregisterFragment(cow_String const& key) { Hooks().fragments.erase(key.Std()); }
+
+namespace {
+// The registered fragment that serves the method, or null.
+std::unique_ptr<omu_InterfaceObj> FragmentFor(cow_String const& name) {
+  for (auto const& f : Hooks().fragments)
+    if (std::unique_ptr<omu_InterfaceObj> fragment = f.second())
+      if (fragment->IsMethod(name)) return fragment;
+  return nullptr;
+}
+}  // namespace
+
+bool bas_MdbIntObj::IsMethod(cow_String const& name) const {
+  return omu_InterfaceObj::IsMethod(name) || FragmentFor(name) != nullptr;
+}
+
+omu_InterfaceObj::methodTable const* bas_MdbIntObj::MethodEntry(cow_String const& name) const {
+  if (methodTable const* own = omu_InterfaceObj::MethodEntry(name)) return own;
+  // The tables are static data of the fragment's class.
+  std::unique_ptr<omu_InterfaceObj> fragment = FragmentFor(name);
+  return fragment ? fragment->MethodEntry(name) : nullptr;
+}
+
+omu_Primitive* bas_MdbIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
+  if (found) return own;
+  std::unique_ptr<omu_InterfaceObj> fragment = FragmentFor(name);
+  return fragment ? fragment->CallMethod(name, args, found) : nullptr;
+}
+
+cow_List<cow_String> bas_MdbIntObj::MethodList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MethodList();
+  for (auto const& f : Hooks().fragments)
+    if (std::unique_ptr<omu_InterfaceObj> fragment = f.second())
+      for (cow_String const& n : fragment->MethodList())
+        if (!names.Contains(n)) names.Append(n);
+  return names;
+}
+
+bool bas_MdbIntObj::ShouldJournal(cow_String const& method) const {
+  if (omu_InterfaceObj::IsMethod(method)) return omu_InterfaceObj::ShouldJournal(method);
+  std::unique_ptr<omu_InterfaceObj> fragment = FragmentFor(method);
+  return fragment ? fragment->ShouldJournal(method) : true;
 }
 
 omu_Primitive* bas_MdbIntObj::GetMember(cow_String const& name, bool& found) {

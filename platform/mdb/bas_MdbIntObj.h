@@ -45,8 +45,18 @@ public:
   static void UnregisterMember(cow_String const& name);
   static void OnSave(cow_String const& name, std::function<void()> hook);
   static void OnNewDatabase(cow_String const& name, std::function<void()> hook);
+  // Methods that modules add to mdb: a fragment object made for each call
+  // serves them (mdb.openGeometryFile, ...). A key registered again
+  // replaces the earlier fragment.
+  static void RegisterFragment(cow_String const& key, std::function<std::unique_ptr<omu_InterfaceObj>()> make);
+  static void UnregisterFragment(cow_String const& key);
   omu_Primitive* GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
+  bool IsMethod(cow_String const& name) const override;
+  methodTable const* MethodEntry(cow_String const& name) const override;
+  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  cow_List<cow_String> MethodList() const override;
+  bool ShouldJournal(cow_String const& method) const override;
   omu_Primitive* Model(omu_Arguments& args);
   omu_Primitive* GetModels();
   // Writes the current database to the file; reads one and makes it current.

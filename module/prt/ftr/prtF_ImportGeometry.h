@@ -23,5 +23,16 @@ public:
   static methodTable const methods[];
 };
 
-// Makes the Fragment (once per process; done by prtF_initialize).
+// mdb.openGeometryFile(fileName=...): reads a body file as ImportGeometry
+// does and answers a "GeometryFile" object holding its body, which also
+// becomes the session's last imported geometry.
+class prtF_GeometryFileFragment : public omu_InterfaceObj {
+public:
+  prtF_GeometryFileFragment();
+  omu_Primitive* Copy() const override { return new prtF_GeometryFileFragment(*this); }
+  omu_Primitive* OpenGeometryFile(omu_Arguments& args);
+  static methodTable const methods[];
+};
+
+// Makes the Fragments (once per process; done by prtF_initialize).
 void prtF_InstallImportFragment();

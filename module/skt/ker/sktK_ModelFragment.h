@@ -5,15 +5,27 @@
 //   Sketch(name=, sheetSize=, gridSpacing=-1.0, transform=)   a new sketch
 //   Sketch(name, sheetSize=100.0, gridSpacing=-1.0)            by position
 //   Sketch(name=, objectToCopy=)                               a copy
+//   SketchFromGeometryFile(name=, geometryFile=, scale=1.0)    the edges of
+//   the geometry file's bodies (also as SketchFromIges, SketchFromAcis)
 // Under a name already stored the new sketch replaces the old one. The
 // answer is the "Sketch" object of the new sketch.
 #include "bas_MdbIntObj.h"
+#include "cax_Body.h"
+
+// The dimension precision of a sketch of that grid size: ceil(-log10 g)
+// within 2 to 6 (2 for a grid size not above 0).
+int sktK_DimensionPrecision(double gridSize);
 
 class sktK_ModelFragment : public bas_ModelFragment {
 public:
   explicit sktK_ModelFragment(bas_Shortcut<bas_NewModel> const& model);
   omu_Primitive* Copy() const override { return new sktK_ModelFragment(*this); }
   omu_Primitive* Sketch(omu_Arguments& args);
+  omu_Primitive* SketchFromGeometryFile(omu_Arguments& args);
+  // A sketch of the body's edges (scaled by `scale`) stored under `name`:
+  // sheet twice the body's box, grid centred on the box ("Grid center moved
+  // to sketch center" is warned); its identifier.
+  unsigned MakeSketchFromBody(cax_Body const& body, cow_String const& name, double scale);
   // The model's path + ".sketches['<name>']" for every method.
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
   static methodTable const deprecatedMethods[];

@@ -1,7 +1,7 @@
 #pragma once
 // The Python module "sketcher": the module functions Sketch (a free-standing
-// sketch, answered by a read-only "FeatureSketch" object that prints it) and
-// _oldSnap (the sketch display's old snapping), the constants of the
+// sketch, answered by a read-only "FeatureSketch" object that prints it),
+// SketchTransform (a sketch's placement on a part face) and _oldSnap (the sketch display's old snapping), the constants of the
 // sketcher's six enumerations and its type names. The free-standing sketches
 // belong to the module and go with it.
 #include <memory>
@@ -18,6 +18,11 @@ public:
   omu_Primitive* Copy() const override { return nullptr; }
   void DefineConstants() override;
   omu_Primitive* Sketch(omu_Arguments& args);
+  // A "Transform" of a sketch on a planar face with its up edge along a
+  // straight edge, written "SketchTransform(sketchPlane=..., sketchUpEdge=...,
+  // sketchOrientation=RIGHT[,origin=(x, y, z)])"; None without a usable face
+  // or edge.
+  omu_Primitive* SketchTransform(omu_Arguments& args);
   omu_Primitive* OldSnap(omu_Arguments& args);
   static methodTable const methods[];
 

@@ -7,7 +7,11 @@
 
 #include <pybind11/embed.h>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +22,11 @@
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "pyt_InterpreterRole.h"
+#include "cax_Body.h"
 #include "ske_Sketch.h"
+#include "skt_Plate.h"
 #include "sktK_EntityIntObj.h"
+#include "sktK_ModelFragment.h"
 #include "sktK_ReposUtils.h"
 #include "sktK_SketchCmd.h"
 #include "sktK_SketchDicts.h"
@@ -140,6 +147,144 @@ TEST_F(skt_ScriptingTest, TheModelMethodStoresWhatEachFormAsks) {
   EXPECT_EQ(Stored("Z"), nullptr);
   EXPECT_EQ(tst_ReadFile(journal_), journal);
   EXPECT_EQ(sktK_ConstGetSketchRepos("M").Keys().Length(), 6);
+}
+
+// A placement made on a face and an edge of a box lays the sketch on the
+// face: its origin on the face's plane, its normal along the face's, its
+// x axis in the face, opposite for RIGHT and LEFT; an origin off the face
+// is laid onto it.
+TEST_F(skt_ScriptingTest, ASketchTransformLaysTheSketchOnTheFace) {
+  Run(("p = mdb.models['M'].Part(name='P')\np.ImportGeometry(fileName=" + std::string("'") +
+       tst_DataPath("prt_Box.step") + "')")
+          .c_str());
+  Run("import sketcher\nfrom sketcher import *");
+  Run("f = p.faces[0]\n"
+      "ups = [e for e in p.edges if sketcher.SketchTransform(sketchPlane=f, sketchUpEdge=e) is not None]\n"
+      "e = ups[0]\n"
+      "c = f.pointOn[0]\n"
+      "n = f.getNormal()");
+  auto number = [](std::string const& expression) { return std::stod(Eval(expression)); };
+  gp_Pnt const centre(number("c[0]"), number("c[1]"), number("c[2]"));
+  gp_Dir const normal(number("n[0]"), number("n[1]"), number("n[2]"));
+  struct Row {
+    char const* statement;
+    char const* name;
+  } const rows[] = {
+      {"mdb.models['M'].Sketch(name='R', sheetSize=200.0, transform=sketcher.SketchTransform(sketchPlane=f, "
+       "sketchUpEdge=e))",
+       "R"},
+      {"mdb.models['M'].Sketch(name='L', sheetSize=200.0, transform=sketcher.SketchTransform(sketchPlane=f, "
+       "sketchUpEdge=e, sketchOrientation=LEFT))",
+       "L"},
+      {"mdb.models['M'].Sketch(name='O', sheetSize=200.0, transform=sketcher.SketchTransform(sketchPlane=f, "
+       "sketchUpEdge=e, origin=(c[0] + 3.0 * n[0], c[1] + 3.0 * n[1], c[2] + 3.0 * n[2])))",
+       "O"},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    Run(r.statement);
+    ske_Sketch const* s = Stored(r.name);
+    ASSERT_NE(s, nullptr);
+    gp_Trsf const t = s->GetTransform();
+    ASSERT_FALSE(IsIdentity(t));
+    gp_Pnt origin(0.0, 0.0, 0.0), up(0.0, 0.0, 1.0), x(1.0, 0.0, 0.0);
+    origin.Transform(t);
+    up.Transform(t);
+    x.Transform(t);
+    // On the face's plane; the given origin's foot is the point it was
+    // lifted from.
+    EXPECT_NEAR(gp_Vec(centre, origin).Dot(gp_Vec(normal)), 0.0, 1e-9);
+    if (std::string(r.name) == "O") EXPECT_NEAR(origin.Distance(centre), 0.0, 1e-9);
+    EXPECT_NEAR(gp_Vec(origin, up).Dot(gp_Vec(normal)), 1.0, 1e-9);
+    // The x axis lies in the face (normal to the face's normal).
+    EXPECT_NEAR(gp_Vec(origin, x).Dot(gp_Vec(normal)), 0.0, 1e-9);
+  }
+  // RIGHT and LEFT lay opposite x axes.
+  gp_Pnt xr(1.0, 0.0, 0.0), xl(1.0, 0.0, 0.0), o(0.0, 0.0, 0.0);
+  xr.Transform(Stored("R")->GetTransform());
+  xl.Transform(Stored("L")->GetTransform());
+  o.Transform(Stored("R")->GetTransform());
+  EXPECT_NEAR(gp_Vec(o, xr).Dot(gp_Vec(o, xl)), -1.0, 1e-9);
+}
+
+// The extent in x and y of a stored sketch's vertices.
+struct Extent {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  explicit Extent(ske_Sketch const& s) {
+    for (int i = 1; i <= s.NmrVertices(); ++i) {
+      skm_Point const p = s.GetNthVertex(i)->Coords();
+      x0 = std::min(x0, p.X()), y0 = std::min(y0, p.Y());
+      x1 = std::max(x1, p.X()), y1 = std::max(y1, p.Y());
+    }
+  }
+};
+
+// A sketch of a geometry file's edges: the plate read back from STEP gives
+// a sheet twice its box, the grid centred on the box (with the warning) and
+// the plate's outline; the three method names behave as one; each file
+// object keeps its own body, whichever was opened last; a scale scales.
+TEST_F(skt_ScriptingTest, ASketchOfAGeometryFileHoldsThatFilesEdges) {
+  TopoDS_Shape const plate = Plate();
+  std::string const path = tst_TempPath("skt_scripting_plate.step");
+  ASSERT_TRUE(cax_WriteStepFile(plate, path));
+  Bnd_Box kernelBox;
+  BRepBndLib::AddOptimal(plate, kernelBox, false, false);
+  double bx0, by0, bz0, bx1, by1, bz1;
+  kernelBox.Get(bx0, by0, bz0, bx1, by1, bz1);
+  double const diagonal = std::sqrt((bx1 - bx0) * (bx1 - bx0) + (by1 - by0) * (by1 - by0) + (bz1 - bz0) * (bz1 - bz0));
+
+  Run(("f = mdb.openGeometryFile(fileName='" + path + "')").c_str());
+  EXPECT_EQ(Eval("f"), "mdb.openGeometryFile(fileName='" + path + "')");
+  for (char const* method : {"SketchFromGeometryFile", "SketchFromIges", "SketchFromAcis"}) {
+    SCOPED_TRACE(method);
+    cmdC_GetWIP()->ClearRecords();
+    Run((std::string("g = mdb.models['M'].") + method + "(name='G', geometryFile=f)").c_str());
+    EXPECT_EQ(Eval("g"), "mdb.models['M'].sketches['G']");
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Grid center moved to sketch center"});
+    ske_Sketch const* s = Stored("G");
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->GetSheetSize(), 2.0 * diagonal, 1e-3 * diagonal);
+    EXPECT_EQ(s->GetGridSize(), -1.0);
+    EXPECT_EQ(s->GetDimensionPrecision(), 2);
+    gp_XY const centre = s->GetSketch2GridTransform().TranslationPart();
+    EXPECT_NEAR(centre.X(), 30.0, 1e-3);
+    EXPECT_NEAR(centre.Y(), 20.0, 1e-3);
+    Extent const e(*s);
+    EXPECT_NEAR(e.x0, 0.0, 1e-6);
+    EXPECT_NEAR(e.y0, 0.0, 1e-6);
+    EXPECT_NEAR(e.x1, 60.0, 1e-6);
+    EXPECT_NEAR(e.y1, 40.0, 1e-6);
+    EXPECT_GT(s->NmrGeoms(), 12);
+    EXPECT_EQ(sktK_ConstGetSketchRepos("M").Keys().Length(), 1);
+  }
+  // A second file opened later: each object keeps its own body.
+  Run(("h = mdb.openGeometryFile(fileName='" + tst_DataPath("prt_Box.step") + "')").c_str());
+  Run("mdb.models['M'].SketchFromGeometryFile(name='P', geometryFile=f)\n"
+      "mdb.models['M'].SketchFromGeometryFile(name='B', geometryFile=h, scale=2.0)\n"
+      "mdb.models['M'].SketchFromGeometryFile(name='B1', geometryFile=h)");
+  Extent const p(*Stored("P")), b(*Stored("B")), b1(*Stored("B1"));
+  EXPECT_NEAR(p.x1 - p.x0, 60.0, 1e-6);
+  EXPECT_NEAR(b.x1 - b.x0, 2.0 * (b1.x1 - b1.x0), 1e-6);
+  EXPECT_NEAR(Stored("B")->GetSheetSize(), 2.0 * Stored("B1")->GetSheetSize(), 1e-6);
+  EXPECT_GT(std::abs((b1.x1 - b1.x0) - 60.0), 1e-3) << "the box is not the plate";
+  // These methods leave the last-created sketch and the session alone.
+  EXPECT_NE(sktK_LastCreatedSketch().name.Std(), "B1");
+  std::remove(path.c_str());
+
+  EXPECT_THROW_TEXT(Run("mdb.openGeometryFile(fileName='no such file.step')"), nex_TextException,
+                    "The geometry file no such file.step could not be read: the file cannot be found (No such file or directory).");
+  EXPECT_THROW(Run("mdb.models['M'].SketchFromGeometryFile(name='X', geometryFile=mdb)"), nex_Exception);
+  EXPECT_EQ(Stored("X"), nullptr);
+}
+
+// The precision of a sketch's dimensions from its grid size.
+TEST(skt_DimensionPrecision, FollowsTheGridSizeWithinTwoToSix) {
+  struct Row {
+    double grid;
+    int precision;
+  } const rows[] = {{0.5, 2}, {0.05, 2}, {0.01, 2}, {0.001, 3}, {0.0005, 4}, {1e-4, 4}, {1e-5, 5},
+                    {1e-6, 6}, {1e-9, 6}, {0.0, 2},  {-1.0, 2},  {10.0, 2}};
+  for (Row const& r : rows) EXPECT_EQ(sktK_DimensionPrecision(r.grid), r.precision) << r.grid;
 }
 
 // A copy under "__edit__" keeps references and placement; under any other

@@ -2,28 +2,16 @@
 a model and reached again through its "sketches" member, the creation
 methods of a "Sketch" object and the dictionaries of its items."""
 import os
-import tempfile
 import unittest
 
 import trevlin
 import sketcher
 from trevlin import mdb
+from tst_output import captured
 
 GONE = "Sketch does not exist.\n"
-
-
-def captured(call, fd):
-    """What a call writes to a file descriptor (1: messages, 2: warnings)."""
-    with tempfile.TemporaryFile(mode="w+b") as out:
-        saved = os.dup(fd)
-        try:
-            os.dup2(out.fileno(), fd)
-            result = call()
-        finally:
-            os.dup2(saved, fd)
-            os.close(saved)
-        out.seek(0)
-        return result, out.read().decode()
+DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
+BOX = os.path.join(DATA, "prt_Box.step")
 
 
 def counts(sketch):
@@ -47,8 +35,9 @@ class SketcherModuleTest(unittest.TestCase):
             for text in group:
                 self.assertEqual(repr(getattr(sketcher, text)), text)
         self.assertNotEqual(sketcher.CLOCKWISE, sketcher.COUNTERCLOCKWISE)
-        self.assertEqual(sketcher.__types__[:7], ("Sketch", "FeatureSketch", "SketchGeometry", "SketchVertex",
-                                                 "SketchDimension", "SketchOptions", "SketcherOptions"))
+        self.assertEqual(sketcher.__types__, ("Sketch", "FeatureSketch", "SketchGeometry", "SketchVertex",
+                                              "SketchDimension", "SketchOptions", "SketcherOptions",
+                                              "TransformMatrix", "Transform"))
 
     def test_a_free_standing_sketch_only_prints(self):
         rows = [((), "Sketch(sheetSize=200.0, gridSize=5.0)"),
@@ -124,6 +113,86 @@ class ModelSketchTest(unittest.TestCase):
             with self.assertRaises(trevlin.TrevlinError) as e:
                 call()
             self.assertEqual(str(e.exception), GONE)
+
+
+class SketchTransformTest(unittest.TestCase):
+    """A sketch's placement on a face and an edge of a box."""
+
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.p = self.m.Part(name="P")
+        self.p.ImportGeometry(fileName=BOX)
+        self.face = self.p.faces[0]
+        # The edges of the box that do not run along the face's normal.
+        self.up = [e for e in self.p.edges
+                   if sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=e) is not None]
+
+    def test_the_text_names_plane_edge_and_orientation(self):
+        self.assertEqual(len(self.up), 8)
+        e = self.up[0]
+        head = "SketchTransform(sketchPlane=%s, sketchUpEdge=%s" % (repr(self.face), repr(e))
+        t = sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=e)
+        self.assertEqual(repr(t), head + ", sketchOrientation=RIGHT)")
+        for name in ("RIGHT", "LEFT", "TOP", "BOTTOM"):
+            t = sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=e,
+                                         sketchOrientation=getattr(sketcher, name))
+            self.assertEqual(repr(t), head + ", sketchOrientation=%s)" % name)
+            self.assertNotIn(",origin=", repr(t))
+
+    def test_an_origin_is_laid_onto_the_plane(self):
+        (point,) = self.face.pointOn
+        normal = self.face.getNormal()
+        # Two units off the face along its normal: the text carries its foot.
+        off = tuple(point[i] + 2.0 * normal[i] for i in range(3))
+        t = sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=self.up[0], origin=off)
+        text = repr(t)
+        self.assertIn(", sketchOrientation=RIGHT,origin=(", text)
+        foot = eval(text[text.index(",origin=") + len(",origin="):-1])
+        for i in range(3):
+            self.assertAlmostEqual(foot[i], point[i], places=9)
+        # A vertex serves as the origin too.
+        v = self.p.vertices[0]
+        self.assertIn(",origin=(", repr(sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=self.up[0],
+                                                                 origin=v)))
+
+    def test_no_usable_plane_or_edge_gives_none(self):
+        along = [e for e in self.p.edges if repr(e) not in [repr(u) for u in self.up]]
+        self.assertEqual(len(along), 4)
+        self.assertIsNone(sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=along[0]))
+        with self.assertRaises(TypeError):
+            sketcher.SketchTransform(sketchPlane=self.p.edges[0], sketchUpEdge=self.up[0])
+        with self.assertRaises(TypeError):
+            sketcher.SketchTransform(sketchPlane=self.face)
+
+    def test_a_model_sketch_takes_it_as_its_transform(self):
+        t = sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=self.up[0])
+        s = self.m.Sketch(name="S", sheetSize=200.0, transform=t)
+        self.assertEqual(repr(s), "mdb.models['M'].sketches['S']")
+        with self.assertRaises(TypeError):
+            self.m.Sketch(name="S", sheetSize=200.0, transform=self.face)
+
+
+class SketchFromGeometryFileTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+
+    def test_a_geometry_file_gives_a_sketch_of_its_edges(self):
+        self.assertIn("openGeometryFile", dir(mdb))
+        f = mdb.openGeometryFile(fileName=BOX)
+        self.assertEqual(f.fileName, BOX)
+        self.assertEqual(repr(f), "mdb.openGeometryFile(fileName=%r)" % BOX)
+        _, warned = captured(lambda: self.m.SketchFromGeometryFile(name="G", geometryFile=f), 2)
+        self.assertIn("Grid center moved to sketch center", warned)
+        g = mdb.models["M"].sketches["G"]
+        self.assertGreater(len(g.geometry), 0)
+        for method in ("SketchFromIges", "SketchFromAcis"):
+            s = getattr(self.m, method)(name=method, geometryFile=f)
+            self.assertEqual(repr(s), "mdb.models['M'].sketches['%s']" % method)
+            self.assertEqual(s.geometry.keys(), g.geometry.keys())
+        with self.assertRaises(TypeError):
+            self.m.SketchFromGeometryFile(name="X", geometryFile=BOX)
+        with self.assertRaises(trevlin.TrevlinError):
+            mdb.openGeometryFile(fileName=BOX + ".missing.step")
 
 
 class CreationMethodsTest(unittest.TestCase):

@@ -10,6 +10,8 @@
 #include <TopExp_Explorer.hxx>
 
 #include "atr_Translate.h"
+#include "bas_MdbIntObj.h"
+#include "brp_ImportHolder.h"
 #include "cmdC_WIP.h"
 #include "ftr_OwnerId.h"
 #include "ftr_PrimaryObject.h"
@@ -71,15 +73,24 @@ omu_InterfaceObj::methodTable const noMethods[] = {{nullptr, nullptr}};
 omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
 }  // namespace
 
-int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
+namespace {
+// The shape of a body file with its faces' colours; an unreadable or empty
+// file throws naming it.
+TopoDS_Shape ReadGeometryFile(cow_String const& fileName, std::vector<cax_FaceColour>& colours) {
   if (fileName.IsEmpty()) Refuse("No geometry file was given.", fileName);
   cmdC_GetWIP()->Milestone(atr_Translate("Reading imported geometry ..."));
   cax_ClearError();
-  std::vector<cax_FaceColour> colours;
   TopoDS_Shape shape = cax_ReadBodyFile(fileName.Std(), colours);
   cmdC_GetWIP()->Milestone(atr_String("  "));
   if (shape.IsNull()) Unreadable(fileName);
   if (!HasGeometry(shape)) Refuse("The geometry file %s holds no geometry.", fileName);
+  return shape;
+}
+}  // namespace
+
+int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
+  std::vector<cax_FaceColour> colours;
+  TopoDS_Shape shape = ReadGeometryFile(fileName, colours);
   int space = list.GetTheory(ftr_OWNER_ID).space;
   CheckSpace(shape, space, fileName);
   bool solid = space != ftr_Theory::TWO_D_PLANAR && space != ftr_Theory::AXISYMMETRIC;
@@ -146,4 +157,30 @@ omu_Primitive* prtF_ImportFragment::ImportGeometry(omu_Arguments& args) {
   return nullptr;
 }
 
-void prtF_InstallImportFragment() { static prtF_ImportFragment fragment; }
+namespace {
+omu_ArgDesc const openArgs[] = {{"fileName", omu_ARG_STRING, true, nullptr, "the STEP, IGES or BREP file", nullptr},
+                                {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+}  // namespace
+
+omu_InterfaceObj::methodTable const prtF_GeometryFileFragment::methods[] = {
+    {"openGeometryFile", OMU_METHOD(prtF_GeometryFileFragment, OpenGeometryFile), 0, openArgs,
+     "Reads the bodies of a file for the commands that build from a geometry file."},
+    {nullptr, nullptr}};
+
+prtF_GeometryFileFragment::prtF_GeometryFileFragment() {
+  DescribeType("prtF_GeometryFileFragment", methods, noMembers);
+}
+
+omu_Primitive* prtF_GeometryFileFragment::OpenGeometryFile(omu_Arguments& args) {
+  cow_String fileName = args.Text("fileName");
+  std::vector<cax_FaceColour> colours;
+  auto body = std::make_shared<cax_Body>(ReadGeometryFile(fileName, colours));
+  body->SetFaceColours(std::move(colours));
+  brp_ImportHolder::Instance().Set(body, fileName);
+  return new brp_AcisIntObj(body, fileName);
+}
+
+void prtF_InstallImportFragment() {
+  static prtF_ImportFragment fragment;
+  bas_MdbIntObj::RegisterFragment("prtF_GeometryFile", [] { return std::make_unique<prtF_GeometryFileFragment>(); });
+}

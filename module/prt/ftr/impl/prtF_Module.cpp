@@ -12,6 +12,7 @@
 #include "prtF_Extent.h"
 #include "prtF_Extrude.h"
 #include "prtF_Hole.h"
+#include "brp_ImportHolder.h"
 #include "prtF_ImportGeometry.h"
 #include "prtF_MappingCurve.h"
 #include "prtF_ModExt.h"
@@ -92,4 +93,6 @@ void prtF_finalize(int& count) {
   // The counter stops at zero: an unbalanced finalise does nothing.
   if (uses.Uses() <= 0) return;
   uses.Finalize(count);
+  // The last use lets the imported geometry go.
+  if (uses.Uses() <= 0) brp_ImportHolder::Instance().Clear();
 }

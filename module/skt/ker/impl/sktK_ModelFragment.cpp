@@ -3,9 +3,15 @@
 #include <gp_Trsf.hxx>
 #include <Standard_Failure.hxx>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
+#include "brp_ImportHolder.h"
 #include "cmdC_WIP.h"
+#include "gml_GeometricModel.h"
+#include "gcu_TransformIntObj.h"
+#include "gml_ToolGeometry.h"
 #include "gsl_Util.h"
 #include "omu_CommandException.h"
 #include "omu_MethodCall.h"
@@ -21,16 +27,24 @@ omu_ArgDesc const sketchArgs[] = {
     {"name", omu_ARG_STRING, true, nullptr, "the name of the sketch", nullptr},
     {"sheetSize", omu_ARG_FLOAT, false, "100.0", "the size of the sheet", nullptr},
     {"gridSpacing", omu_ARG_FLOAT, false, "-1.0", "the spacing of the grid (-1.0: automatic)", nullptr},
-    {"transform", omu_ARG_TUPLE, false, "()", "twelve reals: the x, y and z axes, then the origin", nullptr,
-     "a tuple of twelve floats", omu_BY_KEYWORD},
+    {"transform", omu_ARG_OBJECT, false, "()",
+     "a Transform (sketcher.SketchTransform), a TransformMatrix, or twelve reals: the x, y and z axes, then the "
+     "origin",
+     "Transform|TransformMatrix|tuple", "a Transform or a tuple of twelve floats", omu_BY_KEYWORD},
     {"objectToCopy", omu_ARG_OBJECT, false, nullptr, "a sketch to copy", "Sketch|FeatureSketch", nullptr,
      omu_BY_KEYWORD},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
+omu_ArgDesc const fromFileArgs[] = {
+    {"name", omu_ARG_STRING, true, nullptr, "the name of the sketch", nullptr},
+    {"geometryFile", omu_ARG_OBJECT, true, nullptr, "the geometry file (mdb.openGeometryFile)", "GeometryFile"},
+    {"scale", omu_ARG_FLOAT, false, "1.0", "the factor the geometry is scaled by", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
 [[noreturn]] void Throw(atr_String const& text) { NEX_THROW(nex_TextException(text)); }
 
 // The placement from the twelve reals (an empty tuple: the identity).
-gp_Trsf Placement(omu_PrimTuple& reals) {
+gp_Trsf PlacementOf(omu_PrimTuple& reals) {
   gp_Trsf t;
   if (reals.Length() == 0) return t;
   double v[12] = {};
@@ -45,6 +59,15 @@ gp_Trsf Placement(omu_PrimTuple& reals) {
     NEX_THROW(omu_ValueErrorException(atr_String("Sketch() argument 'transform' is not a placement")));
   }
   return t;
+}
+
+// The placement a transform argument gives (none: the identity).
+gp_Trsf Placement(omu_Primitive* given) {
+  if (auto const* placed = dynamic_cast<gcu_TransformIntObj const*>(given))
+    return gml_ToTrsf(placed->Transform().GetTransformMatrix());
+  if (auto const* matrix = dynamic_cast<gsl_TransformIntObj const*>(given)) return gml_ToTrsf(matrix->Matrix());
+  if (auto* reals = dynamic_cast<omu_PrimTuple*>(given)) return PlacementOf(*reals);
+  return gp_Trsf();
 }
 
 // Tells the session the sizes the new sketch asks for, and takes its sketch
@@ -65,6 +88,12 @@ void TellSession(cow_String const& name, bool fromSketchObject, double sheetSize
 omu_InterfaceObj::methodTable const sktK_ModelFragment::deprecatedMethods[] = {
     {"Sketch", OMU_METHOD(sktK_ModelFragment, Sketch), 0, sketchArgs,
      "Makes a sketch in the model (a copy of objectToCopy when given); one of that name is replaced."},
+    {"SketchFromGeometryFile", OMU_METHOD(sktK_ModelFragment, SketchFromGeometryFile), 0, fromFileArgs,
+     "Makes a sketch of the edges of a geometry file's bodies; one of that name is replaced."},
+    {"SketchFromIges", OMU_METHOD(sktK_ModelFragment, SketchFromGeometryFile), 0, fromFileArgs,
+     "The same as SketchFromGeometryFile."},
+    {"SketchFromAcis", OMU_METHOD(sktK_ModelFragment, SketchFromGeometryFile), 0, fromFileArgs,
+     "The same as SketchFromGeometryFile."},
     {nullptr, nullptr}};
 
 sktK_ModelFragment::sktK_ModelFragment(bas_Shortcut<bas_NewModel> const& model) : bas_ModelFragment(model) {
@@ -82,11 +111,11 @@ cow_String sktK_ModelFragment::CommandPath(cow_String const& path, cow_String co
 omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
   cow_String name;
   double sheetSize = 100.0, gridSpacing = -1.0;
-  omu_PrimTuple transform;
   args.Get(name, "name");
   args.Optional();
   args.Get(sheetSize, "sheetSize");
   args.Get(gridSpacing, "gridSpacing");
+  omu_Primitive* transform = nullptr;  // the list's own value
   args.Get(transform, "transform");
   auto* source = static_cast<sktK_SketchIntObj*>(args.Get("Sketch|FeatureSketch", "objectToCopy", nullptr));
   args.End();
@@ -125,4 +154,55 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
 
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
   return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), model, id);
+}
+
+int sktK_DimensionPrecision(double gridSize) {
+  if (!(gridSize > 0.0)) return 2;
+  double const n = std::ceil(-std::log10(gridSize));
+  return n <= 2.0 ? 2 : n > 6.0 ? 6 : int(n);
+}
+
+unsigned sktK_ModelFragment::MakeSketchFromBody(cax_Body const& body, cow_String const& name, double scale) {
+  cax_Body given(body.Shape());
+  std::unique_ptr<cax_Body, void (*)(cax_BODY)> copy(cax_CopyBody(&given), cax_DeleteBody);
+  if (!copy || copy->IsNull()) Throw(atr_String("The geometry could not be copied"));
+  if (scale != 1.0 && !cax_ScaleBody(copy.get(), scale)) Throw(atr_String("The geometry could not be scaled"));
+  gml_GeometricModel const model(copy->Shape());
+  gsl_BBox const box = model.BBox();
+
+  auto sketch = std::make_unique<ske_Sketch>();
+  sketch->SetSheetSize(box.Size());
+  sketch->SetGridSize(-1.0);
+  sketch->SetSheetSize(2.0 * box.Size());
+  gp_Trsf2d toGrid = sketch->GetSketch2GridTransform();
+  gsl_Point const centre = box.Center();
+  toGrid.SetTranslationPart(gp_Vec2d(centre.x(), centre.y()));
+  sketch->SetSketch2GridTransform(toGrid);
+  cmdC_GetWIP()->Warning(atr_String("Grid center moved to sketch center"));
+  sketch->SetDimensionPrecision(sktK_DimensionPrecision(sketch->GetGridSize()));
+  sktK_GetToolset()->AddGeometry(sketch.get(), model);
+
+  bas_Mdb mdb = bas_Basis::Fetch();
+  sktK_SketchRepository& repos = sktK_GetSketchRepos(mdb, ModelName());
+  unsigned const id = repos.LastID() + 1;
+  sketch->SetID(id);
+  repos.Insert(name, gml_SketchWrapper(sketch.release()));
+  bas_Basis::Replace(mdb);
+  return id;
+}
+
+omu_Primitive* sktK_ModelFragment::SketchFromGeometryFile(omu_Arguments& args) {
+  cow_String const name = args.Text("name");
+  auto const* file = args.Object<brp_AcisIntObj>("geometryFile");
+  double const scale = args.Real("scale", 1.0);
+  if (!file) return nullptr;
+  // The object's own body, not the session's last import.
+  if (!file->Body() || file->Body()->IsNull()) {
+    atr_String text("The geometry file ");
+    text << file->FileName() << " holds no body";
+    Throw(text);
+  }
+  unsigned const id = MakeSketchFromBody(*file->Body(), name, scale);
+  omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
+  return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
 }

@@ -1,5 +1,7 @@
 #include "sktK_PytModule.h"
 
+#include "gcu_ArgumentGeometry.h"
+#include "gcu_TransformIntObj.h"
 #include "omu_ArgumentReader.h"
 #include "ske_Sketch.h"
 #include "ske_SketchPDO.h"
@@ -11,6 +13,16 @@ omu_ArgDesc const sketchArgs[] = {
     {"sheetSize", omu_ARG_FLOAT, false, "200.0", "the size of the sheet", nullptr},
     {"gridSize", omu_ARG_FLOAT, false, "5.0", "the spacing of the grid", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const transformArgs[] = {
+    {"sketchPlane", omu_ARG_OBJECT, true, nullptr, "the planar face the sketch lies on", "Face"},
+    {"sketchUpEdge", omu_ARG_OBJECT, true, nullptr, "the straight edge along which the sketch's up edge lies",
+     "Edge"},
+    {"sketchPlaneSide", omu_ARG_ENUM, false, "SIDE1", "SIDE1: the sketch's normal along the face's; SIDE2: against",
+     "SymbolicConstant"},
+    {"sketchOrientation", omu_ARG_ENUM, false, "RIGHT", "where the up edge lies in the sketch", "SymbolicConstant"},
+    {"origin", omu_ARG_OBJECT, false, nullptr, "a vertex or a point (x, y, z) for the sketch's origin",
+     "Vertex|tuple"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const oldSnapArgs[] = {
     {"flag", omu_ARG_INT, true, nullptr, "1: the old snapping of the sketch display", nullptr, nullptr,
      omu_BY_POSITION},
@@ -20,13 +32,16 @@ omu_ArgDesc const oldSnapArgs[] = {
 omu_InterfaceObj::methodTable const sktK_PytModule::methods[] = {
     {"Sketch", OMU_METHOD(sktK_PytModule, Sketch), 0, sketchArgs,
      "A sketch outside every model, which can only be printed."},
+    {"SketchTransform", OMU_METHOD(sktK_PytModule, SketchTransform), 0, transformArgs,
+     "The placement of a sketch on a planar face with its up edge along a straight edge."},
     {"_oldSnap", OMU_METHOD(sktK_PytModule, OldSnap), 0, oldSnapArgs, "Switches the old snapping on or off."},
     {nullptr, nullptr}};
 
 sktK_PytModule::sktK_PytModule() : pyo_Module("sketcher", methods, ImportAll) {
   DefineConstants();
   for (char const* type : {"Sketch", "FeatureSketch", "SketchGeometry", "SketchVertex", "SketchDimension",
-                           "SketchOptions", "SketcherOptions"})
+                           "SketchOptions", "SketcherOptions", gsl_TransformIntObj::TypeName(),
+                           gcu_TransformIntObj::TypeName()})
     DefineType(type);
 }
 
@@ -55,6 +70,37 @@ omu_Primitive* sktK_PytModule::Sketch(omu_Arguments& args) {
   ske_Sketch const* held = sketch.get();
   sketches_.push_back(std::move(sketch));
   return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleTermShortcutImpl(text)), held);
+}
+
+omu_Primitive* sktK_PytModule::SketchTransform(omu_Arguments& args) {
+  cow_String planeText, lineText;
+  std::unique_ptr<gsl_Plane> plane = gcu_CreateGslPlane(args, "sketchPlane", "sketchPlaneSide", planeText);
+  if (!plane) return nullptr;
+  std::unique_ptr<gsl_StLine> line = gcu_CreateGslLine(args, "sketchUpEdge", lineText);
+  if (!line) return nullptr;
+  omu_PrimEnum<sktK_OrientationEnm, 1> orientation(sktK_RIGHT);
+  args.Enum(orientation, "sketchOrientation");
+  std::optional<gsl_Point> origin = gcu_CreateGslDot(args, "origin");
+  static char const* const names[] = {"RIGHT", "LEFT", "TOP", "BOTTOM"};
+  int const o = int(orientation.Value());
+  cow_String text("SketchTransform(");
+  text << planeText << ", " << lineText << ", sketchOrientation=" << names[o >= 0 && o < 4 ? o : 0];
+  if (origin) {
+    // The origin is laid onto the plane, which then passes through it.
+    gsl_Vector const n = plane->Direction().Normalized();
+    gsl_Point const on = *origin - n * (*origin - plane->PointOn()).Dot(n);
+    plane->Set(on, plane->Direction());
+    omu_PrimTuple xyz;
+    xyz.Put(on.x());
+    xyz.Put(on.y());
+    xyz.Put(on.z());
+    text << ",origin=" << xyz.AsString();
+  }
+  text << ")";
+  // An up edge along the plane's normal places nothing.
+  skm_Matrix placed;
+  if (!sktF_MakeTransform(*plane, *line, gml_SketchOrientation(o), placed)) return nullptr;
+  return new gcu_TransformIntObj(gcu_Transform(*plane, *line, gml_SketchOrientation(o)), text);
 }
 
 omu_Primitive* sktK_PytModule::OldSnap(omu_Arguments& args) {
