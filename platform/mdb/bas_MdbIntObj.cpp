@@ -652,7 +652,7 @@ bool bas_FeatureReposIntObj::HasKey(cow_String const& key) const {
 
 omu_Primitive* bas_FeatureReposIntObj::Subscript(cow_String const& key) {
   int id = ConstList().GetId(key, ftr_NAMES_FEATURE);
-  return id ? new bas_FeatureIntObj(key, id, BaseShortcut()) : nullptr;
+  return id ? new bas_FeatureIntObj(key, id, BaseShortcut(), owner_) : nullptr;
 }
 
 void bas_FeatureReposIntObj::DeleteKey(cow_String const& key) {
@@ -675,10 +675,37 @@ omu_InterfaceObj::memberTable const bas_FeatureIntObj::members[] = {
     {"id", OMU_GETTER(bas_FeatureIntObj, GetId), nullptr},
     {nullptr, nullptr, nullptr}};
 
-bas_FeatureIntObj::bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository)
-    : name_(name), id_(id) {
+bas_FeatureIntObj::bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository,
+                                     std::shared_ptr<bas_PrimaryIntObj const> owner)
+    : name_(name), id_(id), owner_(std::move(owner)) {
   DescribeType("Feature", nullptr, members);
   SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(repository, name)));
+}
+
+namespace {
+std::map<std::string, bas_FeatureIntObj::MemberMaker>& FeatureMembers() {
+  static std::map<std::string, bas_FeatureIntObj::MemberMaker> makers;
+  return makers;
+}
+}  // namespace
+
+void bas_FeatureIntObj::RegisterMember(cow_String const& name, MemberMaker make) {
+  FeatureMembers()[name.Std()] = std::move(make);
+}
+void bas_FeatureIntObj::UnregisterMember(cow_String const& name) { FeatureMembers().erase(name.Std()); }
+
+omu_Primitive* bas_FeatureIntObj::GetMember(cow_String const& name, bool& found) {
+  auto it = FeatureMembers().find(name.Std());
+  if (it == FeatureMembers().end()) return omu_InterfaceObj::GetMember(name, found);
+  omu_Primitive* made = it->second(*this);
+  found = made != nullptr;
+  return made;
+}
+
+cow_List<cow_String> bas_FeatureIntObj::MemberList() const {
+  cow_List<cow_String> names = omu_InterfaceObj::MemberList();
+  for (auto const& m : FeatureMembers()) names.Append(cow_String(m.first.c_str()));
+  return names;
 }
 
 omu_Primitive* bas_FeatureIntObj::GetName() { return new omu_PrimString(name_); }

@@ -155,11 +155,12 @@ public:
   cow_List<cow_String> MemberList() const override;
   cow_List<cow_String> MethodList() const override;
 
-protected:
-  friend class bas_FeatureReposIntObj;
   // The object in a database (null when it is not there).
   virtual ftr_PrimaryObject const* ConstObject(bas_Mdb const& mdb) const = 0;
   virtual ftr_PrimaryObject* Object(bas_Mdb& mdb) const = 0;
+
+protected:
+  friend class bas_FeatureReposIntObj;
   // Rebuilds the object's evaluated results in that database.
   virtual bool RegenerateObject(bas_Mdb& mdb) const = 0;
 
@@ -185,11 +186,22 @@ private:
   std::shared_ptr<bas_PrimaryIntObj const> owner_;
 };
 
-// One feature of the repository ("Feature"): its name and identifier.
+// One feature of the repository ("Feature"): its name and identifier, and
+// the members modules add (a feature's "sketch"): a maker answering null
+// leaves the member to the unknown-attribute error for that feature.
 class bas_FeatureIntObj : public omu_InterfaceObj {
 public:
-  bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository);
+  using MemberMaker = std::function<omu_Primitive*(bas_FeatureIntObj const& feature)>;
+  bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository,
+                    std::shared_ptr<bas_PrimaryIntObj const> owner);
   omu_Primitive* Copy() const override { return new bas_FeatureIntObj(*this); }
+  // The part or assembly whose feature list holds the feature.
+  std::shared_ptr<bas_PrimaryIntObj const> const& Owner() const { return owner_; }
+  int Id() const { return id_; }
+  static void RegisterMember(cow_String const& name, MemberMaker make);
+  static void UnregisterMember(cow_String const& name);
+  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  cow_List<cow_String> MemberList() const override;
   omu_Primitive* GetName();
   omu_Primitive* GetId();
   static memberTable const members[];
@@ -197,6 +209,7 @@ public:
 private:
   cow_String name_;
   int id_;
+  std::shared_ptr<bas_PrimaryIntObj const> owner_;
 };
 
 // mdb.models[name].parts[partName] ("Part").

@@ -19,6 +19,9 @@ class ske_Sketch;
 ske_Sketch const& sktK_LocateSketch(cow_String const& modelName, unsigned sketchId);
 // "mdb.models['<model>'].sketches['<name now>']"; the same failure.
 cow_String sktK_SketchPathOf(cow_String const& modelName, unsigned sketchId);
+// Writes the sketch's identifier and its counts of geometry, dimensions,
+// vertices and interesting points as one verbose message of five lines.
+void sktK_PrintSketchCounts(ske_Sketch const& sketch);
 
 class sktK_SketchIntObj : public omu_InterfaceObj {
 public:

@@ -40,7 +40,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         sketch = self.model.Sketch(name="K", sheetSize=10.0)
         # One object of every described type.
         self.objects = {
-            "Mdb": mdb, "ModelRepository": mdb.models, "Model": self.model, "PartRepository": self.model.parts,
+            "Mdb": mdb, "prtF_GeometryFileFragment": mdb, "ModelRepository": mdb.models, "Model": self.model, "PartRepository": self.model.parts,
             "rgnK_RegionFragment": p, "prtF_ImportFragment": p, "rftK_ReinfFragment": p, "rgnKSetDict": p.sets,
             "Skin Dictionary": p.skins, "Stringer Dictionary": p.stringers,
             "Surface Dictionary": p.surfaces, "CellArray": p.cells, "FaceArray": p.faces, "EdgeArray": p.edges,
@@ -82,10 +82,13 @@ class MethodDescriptionsTest(unittest.TestCase):
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
                              "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment",
-                             "sktK_ModelFragment", "vtcK_VirtualTopoFragment"):
+                             "sktK_ModelFragment", "vtcK_VirtualTopoFragment", "prtF_GeometryFileFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
+            # mdb offers the methods of its Fragments too.
+            if type_name == "Mdb":
+                levels.add("prtF_GeometryFileFragment")
             for n in dir(obj):
                 if n.startswith("_"):
                     continue

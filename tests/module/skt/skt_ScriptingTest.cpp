@@ -22,10 +22,16 @@
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "pyt_InterpreterRole.h"
+#include "bas_MdbIntObj.h"
+#include "bas_NewModel.h"
 #include "cax_Body.h"
+#include "ftr_PrimaryObject.h"
+#include "prtF_Extrude.h"
+#include "prtF_SketchOps.h"
 #include "ske_Sketch.h"
 #include "skt_Plate.h"
 #include "sktK_EntityIntObj.h"
+#include "sktK_FeatureSketchIntObj.h"
 #include "sktK_ModelFragment.h"
 #include "sktK_ReposUtils.h"
 #include "sktK_SketchCmd.h"
@@ -287,6 +293,75 @@ TEST(skt_DimensionPrecision, FollowsTheGridSizeWithinTwoToSix) {
   for (Row const& r : rows) EXPECT_EQ(sktK_DimensionPrecision(r.grid), r.precision) << r.grid;
 }
 
+// A part feature's profile sketch is the feature's member "sketch", a
+// "FeatureSketch" that prints the sketch's five counts, copies into the
+// model's sketches, and reports a sketch that is gone.
+TEST_F(skt_ScriptingTest, AFeaturesSketchPrintsAndCopies) {
+  Run("p = mdb.models['M'].Part(name='P')");
+  ske_Sketch profile;
+  profile.CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(4, 2, 0), 0.0, 0);
+  profile.CreateSpot(gsl_Point(1, 1, 0), 2);
+  {
+    ftr_FeatureList& list = bas_Basis::Changing().GetModel("M")->GetPart("P")->GetFeatureList();
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+        new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, profile, gsl_Vector(0, 0, 1), 5.0)));
+  }
+  Run("names = p.features.keys()\nk = p.features[names[0]].sketch");
+  std::string const feature = Eval("names[0]");
+  EXPECT_EQ(Eval("k"), "mdb.models['M'].parts['P'].features[" + feature + "].sketch");
+  auto printed = [] {
+    cmdC_GetWIP()->ClearRecords();
+    Run("k.Print()");
+    std::vector<cow_String> const texts = cmdC_GetWIP()->Texts(wip_Record::VERBOSE);
+    return texts.empty() ? std::string() : texts.back().Std();
+  };
+  ftr_FeatureList const& list = bas_Basis::Current().ConstGetModel("M")->ConstGetPart("P")->ConstGetFeatureList();
+  auto const* extrude = dynamic_cast<gmu_Feature const*>(list.ConstGet(list.Ids()[list.Ids().Length() - 1]));
+  ASSERT_NE(extrude, nullptr);
+  auto const* held = dynamic_cast<ske_Sketch const*>(prtF_GetSketch(*extrude, 0));
+  ASSERT_NE(held, nullptr);
+  std::string const lines = "Sketch Id\t" + std::to_string(held->GetID()) + "\nNmrGeoms \t5\nNmrDims  \t0\n" +
+                            "NmrVerts \t" + std::to_string(held->NmrVertices()) + "\nNmrIPs   \t" +
+                            std::to_string(held->NmrInterestingPoints()) + "\n";
+  EXPECT_EQ(printed(), lines);
+  // Its copy prints the same.
+  // The same member read in C++, down the scripting objects from the root.
+  using Dict = omu_DictIntObjABC<cow_String>;
+  std::vector<std::unique_ptr<omu_Primitive>> chain;
+  auto step = [&](omu_Primitive* made) {
+    chain.emplace_back(made);
+    return dynamic_cast<omu_InterfaceObj*>(made);
+  };
+  bas_MdbIntObj root;
+  auto* models = dynamic_cast<Dict*>(step(root.Get("models")));
+  auto* parts = dynamic_cast<Dict*>(step(dynamic_cast<omu_InterfaceObj*>(step(models->Subscript("M")))->Get("parts")));
+  auto* features =
+      dynamic_cast<Dict*>(step(dynamic_cast<omu_InterfaceObj*>(step(parts->Subscript("P")))->Get("features")));
+  omu_InterfaceObj* extrudeObject = step(features->Subscript(cow_String(feature.substr(1, feature.size() - 2).c_str())));
+  auto const* object = dynamic_cast<sktK_FeatureSketchIntObj const*>(step(extrudeObject->Get("sketch")));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->ConstGetSketch(), held);
+  EXPECT_NE(object->ConstGetFeature(), nullptr);
+  pyt_InterpreterRole::Instance().Bind("k", std::shared_ptr<omu_Primitive>(object->Copy()));
+  EXPECT_EQ(printed(), lines);
+  // The model copies the feature's sketch, telling the session the defaults.
+  sktK_Toolset* session = sktK_GetToolset();
+  session->SetSheetSize(300.0);
+  Run("c = mdb.models['M'].Sketch(name='C', objectToCopy=k)");
+  ASSERT_NE(Stored("C"), nullptr);
+  EXPECT_EQ(Stored("C")->NmrGeoms(), 5);
+  EXPECT_EQ(session->sheetSize, 100.0);
+  EXPECT_EQ(session->gridSpacing, -1.0);
+  // A feature without a sketch has no such member.
+  EXPECT_THROW(Run("mdb.models['M'].parts['P'].features['no such']"), nex_Exception);
+  // The feature gone: Print and the copy report the missing sketch.
+  Run("del p.features[names[0]]");
+  EXPECT_THROW_TEXT(Run("k.Print()"), nex_TextException, "Sketch does not exist.\n");
+  EXPECT_THROW_TEXT(Run("mdb.models['M'].Sketch(name='D', objectToCopy=k)"), nex_TextException,
+                    "Sketch does not exist.\n");
+  EXPECT_EQ(Stored("D"), nullptr);
+}
+
 // A copy under "__edit__" keeps references and placement; under any other
 // name it loses both; re-using a name leaves one entry.
 TEST_F(skt_ScriptingTest, ACopyKeepsReferencesAndPlacementOnlyForEditing) {
@@ -480,6 +555,34 @@ TEST_F(skt_ScriptingTest, DictionariesShowRegularAndReferenceItems) {
 }
 
 // The journal writer's creating statement and its variables run for real.
+// The session's clean start-up runs its creating statement and binds the
+// three item variables in the command namespace (the options statement
+// that follows needs the sketch options object; when it is refused, it is
+// for want of that member).
+TEST_F(skt_ScriptingTest, ACleanStartUpCreatesAndBindsItsSketchInPython) {
+  sktK_Toolset* session = sktK_GetToolset();
+  try {
+    session->StartUpClean(cow_String("__profile__"), 150.0, ske_VIEW_PLANAR);
+  } catch (nex_Exception const& e) {
+    EXPECT_NE(std::string(e.what()).find("sketchOptions"), std::string::npos) << e.what();
+  }
+  ske_Sketch const* s = Stored("__profile__");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetSheetSize(), 150.0);
+  EXPECT_EQ(Eval("sketch"), "mdb.models['M'].sketches['__profile__']");
+  EXPECT_EQ(Eval("geometry, vertices, dimensions"), "(mdb.models['M'].sketches['__profile__'].geometry, "
+                                                    "mdb.models['M'].sketches['__profile__'].vertices, "
+                                                    "mdb.models['M'].sketches['__profile__'].dimensions)");
+  std::string const journal = tst_ReadFile(journal_);
+  EXPECT_EQ(journal.rfind("mdb.Model(name='M')\n"
+                          "sketch = mdb.models['M'].Sketch(name='__profile__', sheetSize=150.0)\n"
+                          "geometry,vertices,dimensions = sketch.geometry,sketch.vertices,sketch.dimensions\n",
+                          0),
+            0u)
+      << journal;
+  EXPECT_EQ(session->sketchName.Std(), "__profile__");
+}
+
 TEST_F(skt_ScriptingTest, TheWriterBindsTheSketchItsStatementMade) {
   sktK_SketchCmd cmd(cow_String("__profile__"), 200.0, -1.0);
   ASSERT_NE(cmd.GetSketch(), nullptr);

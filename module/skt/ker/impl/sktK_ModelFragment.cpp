@@ -16,6 +16,7 @@
 #include "omu_CommandException.h"
 #include "omu_MethodCall.h"
 #include "ske_Sketch.h"
+#include "sktK_FeatureSketchIntObj.h"
 #include "sktK_LabelMap.h"
 #include "sktK_ReposUtils.h"
 #include "sktK_SketchCmd.h"
@@ -117,12 +118,19 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
   args.Get(gridSpacing, "gridSpacing");
   omu_Primitive* transform = nullptr;  // the list's own value
   args.Get(transform, "transform");
-  auto* source = static_cast<sktK_SketchIntObj*>(args.Get("Sketch|FeatureSketch", "objectToCopy", nullptr));
+  omu_InterfaceObj* given = args.Get("Sketch|FeatureSketch", "objectToCopy", nullptr);
   args.End();
+  // A "Sketch" object (or a free-standing sketch's "FeatureSketch") holds
+  // its sketch; a feature's "FeatureSketch" finds its feature's.
+  auto const* source = dynamic_cast<sktK_SketchIntObj const*>(given);
+  auto const* featureSketch = dynamic_cast<sktK_FeatureSketchIntObj const*>(given);
+  ske_Sketch const* original = source ? &source->ConstGetSketch() : nullptr;
+  if (featureSketch && !(original = featureSketch->ConstGetSketch()))
+    Throw(sktK_LabelMap::LabelString(sktK_SKETCH_GONE));
 
   std::unique_ptr<ske_Sketch> made;
-  if (source) {
-    made.reset(new ske_Sketch(source->ConstGetSketch()));
+  if (original) {
+    made.reset(new ske_Sketch(*original));
     made->RecalculateIPsDims();
     made->Tidy(true, true, true, true);
     if (name != "__edit__") {
@@ -150,7 +158,7 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
   // A "Sketch" object's copy reads no sizes; a held sketch's copy tells the
   // session the defaults.
   bool const fromSketchObject = source && !source->IsHeld();
-  TellSession(name, fromSketchObject, source ? 100.0 : sheetSize, source ? -1.0 : gridSpacing);
+  TellSession(name, fromSketchObject, original ? 100.0 : sheetSize, original ? -1.0 : gridSpacing);
 
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
   return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), model, id);

@@ -6,6 +6,7 @@
 #include "cls_ClassMetadata.h"
 #include "omi_Singleton.h"
 #include "plt_Libraries.h"
+#include "sktK_FeatureSketchIntObj.h"
 #include "sktK_ModelFragment.h"
 #include "sktK_PytModule.h"
 #include "sktK_ReposUtils.h"
@@ -36,11 +37,13 @@ void sktK_initialize(int& count) {
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&sktK_SketchRepositoryMD, 3);
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::sketchCmd(), &sktK_NewSketchRepository);
   if (!omi_Singleton<sktK_PytModule>::Exists()) omi_Singleton<sktK_PytModule>::Instance();
+  sktK_FeatureSketchIntObj::InstallFeatureMember();
 }
 
 void sktK_finalize(int& count) {
   if (!uses.Finalize(count)) return;
   bas_ModelIntObj::UnregisterFragment("sktK");
+  sktK_FeatureSketchIntObj::RemoveFeatureMember();
   fragment.reset();
   omi_Singleton<sktK_Toolset>::Finalize();
   omi_Singleton<sktK_PytModule>::Finalize();

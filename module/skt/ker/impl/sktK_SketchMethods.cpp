@@ -248,7 +248,11 @@ omu_Primitive* sktK_SketchIntObj::Spot(omu_Arguments& args) {
 
 omu_Primitive* sktK_SketchIntObj::Print(omu_Arguments& args) {
   args.End();
-  ske_Sketch const& s = ConstGetSketch();
+  sktK_PrintSketchCounts(ConstGetSketch());
+  return nullptr;
+}
+
+void sktK_PrintSketchCounts(ske_Sketch const& s) {
   atr_String text;
   text << "Sketch Id\t" << cow_String(int(s.GetID())) << "\n";
   text << "NmrGeoms \t" << cow_String(s.NmrGeoms()) << "\n";
@@ -256,7 +260,6 @@ omu_Primitive* sktK_SketchIntObj::Print(omu_Arguments& args) {
   text << "NmrVerts \t" << cow_String(s.NmrVertices()) << "\n";
   text << "NmrIPs   \t" << cow_String(s.NmrInterestingPoints()) << "\n";
   cmdC_GetWIP()->Verbose(text);
-  return nullptr;
 }
 
 omu_Shortcut sktK_SketchIntObj::MemberPath(char const* member) const {
