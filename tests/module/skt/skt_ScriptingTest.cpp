@@ -8,6 +8,11 @@
 #include <pybind11/embed.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <Bnd_Box.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -31,6 +36,7 @@
 #include "ske_Sketch.h"
 #include "skt_Plate.h"
 #include "sktK_EntityIntObj.h"
+#include "sktK_SketchExport.h"
 #include "sktK_FeatureSketchIntObj.h"
 #include "sktK_ModelFragment.h"
 #include "sktK_ReposUtils.h"
@@ -281,6 +287,47 @@ TEST_F(skt_ScriptingTest, ASketchOfAGeometryFileHoldsThatFilesEdges) {
                     "The geometry file no such file.step could not be read: the file cannot be found (No such file or directory).");
   EXPECT_THROW(Run("mdb.models['M'].SketchFromGeometryFile(name='X', geometryFile=mdb)"), nex_Exception);
   EXPECT_EQ(Stored("X"), nullptr);
+}
+
+// A sketch exports the faces of its section, else the wires of its paths,
+// through the writer it is given; the file read back holds what the sketch
+// drew (area and edges counted by the kernel).
+TEST(skt_SketchExport, TheSectionOrThePathsReachTheFile) {
+  std::string const path = tst_TempPath("skt_export.step");
+  auto count = [](TopoDS_Shape const& s, TopAbs_ShapeEnum kind) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(s, kind, map);
+    return map.Extent();
+  };
+  auto writeStep = [&](TopoDS_Shape const& body) { return cax_WriteStepFile(body, path); };
+
+  ske_Sketch rectangle;
+  rectangle.CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(4, 2, 0), 0.0, 0);
+  int const geoms = rectangle.NmrGeoms();
+  sktK_WriteSketchToFile(rectangle, writeStep);
+  TopoDS_Shape face = cax_ReadBodyFile(path);
+  ASSERT_FALSE(face.IsNull());
+  EXPECT_EQ(count(face, TopAbs_FACE), 1);
+  EXPECT_EQ(count(face, TopAbs_EDGE), 4);
+  GProp_GProps area;
+  BRepGProp::SurfaceProperties(face, area);
+  EXPECT_NEAR(area.Mass(), 8.0, 1e-6);
+  EXPECT_EQ(rectangle.NmrGeoms(), geoms) << "the stored sketch is left as it was";
+
+  ske_Sketch open;
+  open.CreateLine(gsl_Point(0, 0, 0), gsl_Point(3, 0, 0), 0, 0);
+  open.CreateLine(gsl_Point(3, 0, 0), gsl_Point(3, 2, 0), 0, 0);
+  sktK_WriteSketchToFile(open, writeStep);
+  TopoDS_Shape wire = cax_ReadBodyFile(path);
+  ASSERT_FALSE(wire.IsNull());
+  EXPECT_EQ(count(wire, TopAbs_FACE), 0);
+  EXPECT_EQ(count(wire, TopAbs_EDGE), 2);
+  std::remove(path.c_str());
+
+  ske_Sketch empty;
+  EXPECT_THROW_TEXT(sktK_WriteSketchToFile(empty, writeStep), nex_TextException, "Cannot export sketch");
+  EXPECT_THROW_TEXT(sktK_WriteSketchToFile(rectangle, [](TopoDS_Shape const&) { return false; }), nex_TextException,
+                    "Cannot export sketch");
 }
 
 // The precision of a sketch's dimensions from its grid size.
