@@ -8,6 +8,12 @@ public:
   static double AngleResolution() { return 1e-10; }
   // A length or area below this counts as zero.
   static double ZeroTolerance() { return 1e-12; }
+  // The old display factor of sketch snapping (sketcher._oldSnap).
+  static void SetOldDisplayFactor(bool on) { oldDisplayFactor_ = on; }
+  static bool OldDisplayFactor() { return oldDisplayFactor_; }
+
+private:
+  static inline bool oldDisplayFactor_ = false;
 };
 
 // |a - b| <= tolerance; a negative tolerance stands for the distance resolution.

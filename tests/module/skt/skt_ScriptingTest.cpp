@@ -33,7 +33,9 @@
 #include "ftr_PrimaryObject.h"
 #include "prtF_Extrude.h"
 #include "prtF_SketchOps.h"
+#include "gsl_Util.h"
 #include "ske_Sketch.h"
+#include "ske_SketchPDO.h"
 #include "skt_Plate.h"
 #include "sktK_EntityIntObj.h"
 #include "sktK_SketchExport.h"
@@ -328,6 +330,17 @@ TEST(skt_SketchExport, TheSectionOrThePathsReachTheFile) {
   EXPECT_THROW_TEXT(sktK_WriteSketchToFile(empty, writeStep), nex_TextException, "Cannot export sketch");
   EXPECT_THROW_TEXT(sktK_WriteSketchToFile(rectangle, [](TopoDS_Shape const&) { return false; }), nex_TextException,
                     "Cannot export sketch");
+}
+
+// _oldSnap switches the display's old snapping and the old display factor.
+TEST_F(skt_ScriptingTest, OldSnapSwitchesBothFlags) {
+  Run("import sketcher");
+  for (int flag : {1, 0, 7, 0}) {
+    Run(("sketcher._oldSnap(" + std::to_string(flag) + ")").c_str());
+    EXPECT_EQ(ske_SketchPDO::getOldSnap(), flag != 0);
+    EXPECT_EQ(gsl_Util::OldDisplayFactor(), flag != 0);
+  }
+  EXPECT_THROW(Run("sketcher._oldSnap(flag=1)"), nex_Exception) << "the flag is positional";
 }
 
 // The precision of a sketch's dimensions from its grid size.

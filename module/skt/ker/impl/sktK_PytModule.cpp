@@ -2,6 +2,7 @@
 
 #include "gcu_ArgumentGeometry.h"
 #include "gcu_TransformIntObj.h"
+#include "gsl_Util.h"
 #include "omu_ArgumentReader.h"
 #include "ske_Sketch.h"
 #include "ske_SketchPDO.h"
@@ -108,5 +109,6 @@ omu_Primitive* sktK_PytModule::OldSnap(omu_Arguments& args) {
   args.Get(flag);
   args.End();
   ske_SketchPDO::setOldSnap(flag != 0);
+  gsl_Util::SetOldDisplayFactor(flag != 0);
   return nullptr;
 }
