@@ -343,6 +343,44 @@ TEST_F(skt_ScriptingTest, OldSnapSwitchesBothFlags) {
   EXPECT_THROW(Run("sketcher._oldSnap(flag=1)"), nex_Exception) << "the flag is positional";
 }
 
+// CAD-made parts: the sketch of each file lies within the part's box seen
+// from above, under a sheet of twice the box's diagonal or more, its grid
+// centred over the part (the box measured tightly by the kernel alone).
+TEST_F(skt_ScriptingTest, RealPartsSketchWithinTheirBoxes) {
+  for (char const* name : {"screw.step", "linkrods.step", "mal_tige.brep"}) {
+    SCOPED_TRACE(name);
+    TST_REAL_PART_OR_SKIP(path, name);
+    TopoDS_Shape const shape = cax_ReadBodyFile(path);
+    ASSERT_FALSE(shape.IsNull());
+    Bnd_Box kernelBox;
+    BRepBndLib::AddOptimal(shape, kernelBox, false, false);
+    double x0, y0, z0, x1, y1, z1;
+    kernelBox.Get(x0, y0, z0, x1, y1, z1);
+    double const diagonal = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+    Run(("f = mdb.openGeometryFile(fileName='" + path + "')\n"
+         "mdb.models['M'].SketchFromGeometryFile(name='R', geometryFile=f)")
+            .c_str());
+    ske_Sketch const* s = Stored("R");
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->NmrGeoms(), 0);
+    // The model's box may be looser than the kernel's tight one (B-spline
+    // faces): the sheet covers twice the part at least, the grid centre lies
+    // over the part.
+    double const slack = 1e-3 * diagonal;
+    EXPECT_GE(s->GetSheetSize(), 2.0 * diagonal - slack);
+    gp_XY const centre = s->GetSketch2GridTransform().TranslationPart();
+    EXPECT_GE(centre.X(), x0 - slack);
+    EXPECT_LE(centre.X(), x1 + slack);
+    EXPECT_GE(centre.Y(), y0 - slack);
+    EXPECT_LE(centre.Y(), y1 + slack);
+    Extent const e(*s);
+    EXPECT_GE(e.x0, x0 - slack);
+    EXPECT_GE(e.y0, y0 - slack);
+    EXPECT_LE(e.x1, x1 + slack);
+    EXPECT_LE(e.y1, y1 + slack);
+  }
+}
+
 // The precision of a sketch's dimensions from its grid size.
 TEST(skt_DimensionPrecision, FollowsTheGridSizeWithinTwoToSix) {
   struct Row {
