@@ -15,6 +15,9 @@ T const* OneEntity(omu_Primitive const* value, int hitKind) {
   std::vector<brp_EntitySeqIntObj::Item> items;
   if (!value || !brp_EntitySeqIntObj::ReadItems(*value, hitKind, items) || items.size() != 1) return nullptr;
   auto const& item = items[0];
+  // An instance's entity lies in the assembly, placed by the instance: its
+  // part's coordinates would put the value elsewhere.
+  if (!item.source->InstanceName().IsEmpty()) return nullptr;
   auto const* source = dynamic_cast<brp_GeomSeqSource const*>(item.source.get());
   if (!source || !source->Model()) return nullptr;
   source->CheckCurrent(item.index);

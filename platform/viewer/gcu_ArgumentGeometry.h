@@ -4,7 +4,8 @@
 // tuple of three numbers), for commands that take no primary object. Each
 // gives the value and the text of its argument as a command writes it
 // ("sketchPlane=mdb.models['M'].parts['P'].faces[3]"); none (and no text)
-// when the argument is missing or stands for nothing usable. An entity of
+// when the argument is missing or stands for nothing usable (an entity of
+// an instance among them: the values are the part's). An entity of
 // geometry its owner has replaced throws the sequence's access error.
 #include <memory>
 #include <optional>

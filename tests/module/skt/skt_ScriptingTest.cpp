@@ -30,6 +30,7 @@
 #include "bas_MdbIntObj.h"
 #include "bas_NewModel.h"
 #include "cax_Body.h"
+#include "cax_PersAttrib.h"
 #include "ftr_PrimaryObject.h"
 #include "prtF_Extrude.h"
 #include "prtF_SketchOps.h"
@@ -233,14 +234,16 @@ struct Extent {
   }
 };
 
-// A sketch of a geometry file's edges: the plate read back from STEP gives
+// A sketch of a geometry file's edges: the plate read back from a file gives
 // a sheet twice its box, the grid centred on the box (with the warning) and
 // the plate's outline; the three method names behave as one; each file
 // object keeps its own body, whichever was opened last; a scale scales.
 TEST_F(skt_ScriptingTest, ASketchOfAGeometryFileHoldsThatFilesEdges) {
   TopoDS_Shape const plate = Plate();
-  std::string const path = tst_TempPath("skt_scripting_plate.step");
-  ASSERT_TRUE(cax_WriteStepFile(plate, path));
+  // Written as BREP text: the STEP writer keeps session tables the leak
+  // check would report (STEP reading is tested on the box and real parts).
+  std::string const path = tst_TempPath("skt_scripting_plate.brep");
+  ASSERT_TRUE(cax_WriteBodyFile(plate, path));
   Bnd_Box kernelBox;
   BRepBndLib::AddOptimal(plate, kernelBox, false, false);
   double bx0, by0, bz0, bx1, by1, bz1;
@@ -272,6 +275,7 @@ TEST_F(skt_ScriptingTest, ASketchOfAGeometryFileHoldsThatFilesEdges) {
     EXPECT_EQ(sktK_ConstGetSketchRepos("M").Keys().Length(), 1);
   }
   // A second file opened later: each object keeps its own body.
+  cax_PersAttrib_SetContext(5);
   Run(("h = mdb.openGeometryFile(fileName='" + tst_DataPath("prt_Box.step") + "')").c_str());
   Run("mdb.models['M'].SketchFromGeometryFile(name='P', geometryFile=f)\n"
       "mdb.models['M'].SketchFromGeometryFile(name='B', geometryFile=h, scale=2.0)\n"
@@ -281,6 +285,10 @@ TEST_F(skt_ScriptingTest, ASketchOfAGeometryFileHoldsThatFilesEdges) {
   EXPECT_NEAR(b.x1 - b.x0, 2.0 * (b1.x1 - b1.x0), 1e-6);
   EXPECT_NEAR(Stored("B")->GetSheetSize(), 2.0 * Stored("B1")->GetSheetSize(), 1e-6);
   EXPECT_GT(std::abs((b1.x1 - b1.x0) - 60.0), 1e-3) << "the box is not the plate";
+  // The persistent-attribute context is cleared while the sketch is made
+  // and given back.
+  EXPECT_EQ(cax_PersAttrib_GetCurrentContext(), 5);
+  cax_PersAttrib_SetContext(1);
   // These methods leave the last-created sketch and the session alone.
   EXPECT_NE(sktK_LastCreatedSketch().name.Std(), "B1");
   std::remove(path.c_str());
@@ -295,18 +303,18 @@ TEST_F(skt_ScriptingTest, ASketchOfAGeometryFileHoldsThatFilesEdges) {
 // through the writer it is given; the file read back holds what the sketch
 // drew (area and edges counted by the kernel).
 TEST(skt_SketchExport, TheSectionOrThePathsReachTheFile) {
-  std::string const path = tst_TempPath("skt_export.step");
+  std::string const path = tst_TempPath("skt_export.brep");
   auto count = [](TopoDS_Shape const& s, TopAbs_ShapeEnum kind) {
     TopTools_IndexedMapOfShape map;
     TopExp::MapShapes(s, kind, map);
     return map.Extent();
   };
-  auto writeStep = [&](TopoDS_Shape const& body) { return cax_WriteStepFile(body, path); };
+  auto writeFile = [&](TopoDS_Shape const& body) { return cax_WriteBodyFile(body, path); };
 
   ske_Sketch rectangle;
   rectangle.CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(4, 2, 0), 0.0, 0);
   int const geoms = rectangle.NmrGeoms();
-  sktK_WriteSketchToFile(rectangle, writeStep);
+  sktK_WriteSketchToFile(rectangle, writeFile);
   TopoDS_Shape face = cax_ReadBodyFile(path);
   ASSERT_FALSE(face.IsNull());
   EXPECT_EQ(count(face, TopAbs_FACE), 1);
@@ -319,7 +327,7 @@ TEST(skt_SketchExport, TheSectionOrThePathsReachTheFile) {
   ske_Sketch open;
   open.CreateLine(gsl_Point(0, 0, 0), gsl_Point(3, 0, 0), 0, 0);
   open.CreateLine(gsl_Point(3, 0, 0), gsl_Point(3, 2, 0), 0, 0);
-  sktK_WriteSketchToFile(open, writeStep);
+  sktK_WriteSketchToFile(open, writeFile);
   TopoDS_Shape wire = cax_ReadBodyFile(path);
   ASSERT_FALSE(wire.IsNull());
   EXPECT_EQ(count(wire, TopAbs_FACE), 0);
@@ -327,7 +335,7 @@ TEST(skt_SketchExport, TheSectionOrThePathsReachTheFile) {
   std::remove(path.c_str());
 
   ske_Sketch empty;
-  EXPECT_THROW_TEXT(sktK_WriteSketchToFile(empty, writeStep), nex_TextException, "Cannot export sketch");
+  EXPECT_THROW_TEXT(sktK_WriteSketchToFile(empty, writeFile), nex_TextException, "Cannot export sketch");
   EXPECT_THROW_TEXT(sktK_WriteSketchToFile(rectangle, [](TopoDS_Shape const&) { return false; }), nex_TextException,
                     "Cannot export sketch");
 }

@@ -163,6 +163,10 @@ class SketchTransformTest(unittest.TestCase):
             sketcher.SketchTransform(sketchPlane=self.p.edges[0], sketchUpEdge=self.up[0])
         with self.assertRaises(TypeError):
             sketcher.SketchTransform(sketchPlane=self.face)
+        # An instance's face lies where the instance puts it: not placed.
+        i = self.m.rootAssembly.Instance(name="I", part=self.p, dependent=True)
+        self.assertIsNone(sketcher.SketchTransform(sketchPlane=i.faces[0], sketchUpEdge=self.up[0]))
+        self.assertIsNone(sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=i.edges[0]))
 
     def test_a_model_sketch_takes_it_as_its_transform(self):
         t = sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=self.up[0])

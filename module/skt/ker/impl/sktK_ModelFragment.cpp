@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brp_ImportHolder.h"
+#include "cax_PersAttrib.h"
 #include "cmdC_WIP.h"
 #include "gml_GeometricModel.h"
 #include "gcu_TransformIntObj.h"
@@ -204,6 +205,13 @@ omu_Primitive* sktK_ModelFragment::SketchFromGeometryFile(omu_Arguments& args) {
   auto const* file = args.Object<brp_AcisIntObj>("geometryFile");
   double const scale = args.Real("scale", 1.0);
   if (!file) return nullptr;
+  // The copy and the temporary model take no persistent attributes; the
+  // context the modelling had is given back after.
+  struct ContextCleared {
+    int const saved = cax_PersAttrib_GetCurrentContext();
+    ContextCleared() { cax_PersAttrib_SetContext(0); }
+    ~ContextCleared() { cax_PersAttrib_SetContext(saved); }
+  } const cleared;
   // The object's own body, not the session's last import.
   if (!file->Body() || file->Body()->IsNull()) {
     atr_String text("The geometry file ");
