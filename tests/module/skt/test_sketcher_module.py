@@ -168,6 +168,12 @@ class SketchTransformTest(unittest.TestCase):
         self.assertIsNone(sketcher.SketchTransform(sketchPlane=i.faces[0], sketchUpEdge=self.up[0]))
         self.assertIsNone(sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=i.edges[0]))
 
+    def test_a_feature_without_a_sketch_has_no_sketch_member(self):
+        (name,) = self.p.features.keys()
+        with self.assertRaises(AttributeError) as e:
+            self.p.features[name].sketch
+        self.assertEqual(str(e.exception), "'Feature' object has no attribute 'sketch'")
+
     def test_a_model_sketch_takes_it_as_its_transform(self):
         t = sketcher.SketchTransform(sketchPlane=self.face, sketchUpEdge=self.up[0])
         s = self.m.Sketch(name="S", sheetSize=200.0, transform=t)
