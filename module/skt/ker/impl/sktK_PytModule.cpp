@@ -2,6 +2,7 @@
 
 #include "gcu_ArgumentGeometry.h"
 #include "gcu_TransformIntObj.h"
+#include "gmu_Plane.h"
 #include "gsl_Util.h"
 #include "omu_ArgumentReader.h"
 #include "ske_Sketch.h"
@@ -87,10 +88,15 @@ omu_Primitive* sktK_PytModule::SketchTransform(omu_Arguments& args) {
   cow_String text("SketchTransform(");
   text << planeText << ", " << lineText << ", sketchOrientation=" << names[o >= 0 && o < 4 ? o : 0];
   if (origin) {
-    // The origin is laid onto the plane, which then passes through it.
-    gsl_Vector const n = plane->Direction().Normalized();
-    gsl_Point const on = *origin - n * (*origin - plane->PointOn()).Dot(n);
-    plane->Set(on, plane->Direction());
+    // The origin is laid onto the plane, which then passes through it (and
+    // keeps that point when it follows its face).
+    if (auto* onFace = dynamic_cast<gmu_Plane*>(plane.get())) {
+      onFace->ResetCentroid(*origin);
+    } else {
+      gsl_Vector const n = plane->Direction().Normalized();
+      plane->Set(*origin - n * (*origin - plane->PointOn()).Dot(n), plane->Direction());
+    }
+    gsl_Point const on = plane->PointOn();
     omu_PrimTuple xyz;
     xyz.Put(on.x());
     xyz.Put(on.y());
