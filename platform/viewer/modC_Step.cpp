@@ -294,6 +294,44 @@ double modC_FloatStep::Value() const {
   return typed.IsEmpty() ? defaultValue_ : typed[0];
 }
 
+namespace {
+cow_String PointText(double const* values, int count) {
+  cow_String text;
+  for (int k = 0; k < count; ++k) {
+    if (k) text += ", ";
+    text += cow_String(values[k]);
+  }
+  return text;
+}
+}  // namespace
+
+modC_KeyinPointStep::modC_KeyinPointStep(modC_Procedure* procedure, double x, double y, double z, char const* name,
+                                         int id, double lower, double upper, bool, bool, bool, bool)
+    : modC_KeyInStep(procedure, id, REAL, 3, name), defaults_{x, y, z}, hasDefault_(true) {
+  SetRealBounds(lower, upper);
+  SetDefault(PointText(defaults_, 3));
+}
+
+modC_KeyinPointStep::modC_KeyinPointStep(modC_Procedure* procedure, double x, double y, char const* name, int id,
+                                         double lower, double upper, bool, bool, bool, bool)
+    : modC_KeyInStep(procedure, id, REAL, 2, name), defaults_{x, y, 0}, hasDefault_(true) {
+  SetRealBounds(lower, upper);
+  SetDefault(PointText(defaults_, 2));
+}
+
+modC_KeyinPointStep::modC_KeyinPointStep(modC_Procedure* procedure, char const* name, int id, double lower,
+                                         double upper, bool, bool, bool, bool)
+    : modC_KeyInStep(procedure, id, REAL, 3, name), hasDefault_(false) {
+  SetRealBounds(lower, upper);
+}
+
+std::array<double, 3> modC_KeyinPointStep::Point() const {
+  std::array<double, 3> point{defaults_[0], defaults_[1], defaults_[2]};
+  cow_List<double> const typed = Reals();
+  for (int k = 0; k < typed.Length() && k < 3; ++k) point[std::size_t(k)] = typed[k];
+  return point;
+}
+
 modC_ComboStep::modC_ComboStep(modC_Procedure* procedure, cow_List<cow_String> const& choices, char const* name,
                                int id, int value, bool, bool)
     : modC_ListStep(procedure, id, choices, false, name), value_(value) {}

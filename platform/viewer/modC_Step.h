@@ -3,6 +3,7 @@
 // a choice from a list, typed values, a dialog, a yes/no question) and
 // reports to its receiver when it is answered. Headless, the answer comes
 // from modC_Driver, which calls the answering members below and then Done.
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -247,6 +248,26 @@ public:
   double Value() const;
 private:
   double defaultValue_;
+};
+
+// Types a point: three reals (two for a point in the plane), each from a
+// lower to an upper bound (both allowed), starting from default
+// coordinates when given.
+class modC_KeyinPointStep : public modC_KeyInStep {
+public:
+  modC_KeyinPointStep(modC_Procedure* procedure, double x, double y, double z, char const* name, int id,
+                      double lower, double upper, bool = true, bool = true, bool = false, bool = false);
+  modC_KeyinPointStep(modC_Procedure* procedure, double x, double y, char const* name, int id, double lower,
+                      double upper, bool = true, bool = true, bool = false, bool = false);
+  modC_KeyinPointStep(modC_Procedure* procedure, char const* name, int id, double lower, double upper,
+                      bool = true, bool = true, bool = false, bool = false);
+  bool HasDefault() const { return hasDefault_; }
+  // The coordinates typed (the defaults before an answer; 0 for a
+  // coordinate without either); the third is 0 for a point in the plane.
+  std::array<double, 3> Point() const;
+private:
+  double defaults_[3] = {0, 0, 0};
+  bool hasDefault_;
 };
 
 // Chooses one of its entries from a drop-down list; choices count from 1.

@@ -72,8 +72,9 @@ public:
   ftr_PrimaryObject const* GetLoadedPrimaryObject();
   omu_Primitive* UndoMeshEdit(omu_Arguments& args);
   omu_Primitive* RedoMeshEdit(omu_Arguments& args);
-  // A method whose edit is not built yet.
-  omu_Primitive* NotAvailable(omu_Arguments& args);
+  // "_buildOrphanSkins": rebuilds the skin elements of a mesh-only part's
+  // orphan mesh from its reinforcements; nothing on other objects.
+  omu_Primitive* OrphanSkins(omu_Arguments& args);
 
   static methodTable const methods[];
   static memberTable const members[];

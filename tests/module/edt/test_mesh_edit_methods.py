@@ -14,7 +14,8 @@ import trevlin
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 BOX = os.path.join(DATA, "prt_Box.step")  # 0..1 x 0..2 x 0..3
-REAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "data", "real")
+REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                                          "..", "shared", "data", "real")
 TIGE = os.path.join(REAL, "mal_tige.brep")
 
 METHODS = ["Node", "editNode", "projectNode", "deleteNode", "deleteElement", "Element", "mergeNodes",
@@ -642,6 +643,34 @@ class OffsetMeshTest(unittest.TestCase):
         self.assertEqual(len(p.nodes), 9)
         self.assertEqual(len(p.elements), 4)
         self.assertEqual(p._getUndoRedo, before)
+
+
+class OrphanSkinsTest(unittest.TestCase):
+    """_buildOrphanSkins rebuilds the skin elements of a mesh-only part
+    from its skins, once; other parts are left alone."""
+
+    def test_skins_are_rebuilt_once_and_geometric_parts_untouched(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        from meshEdit import QUAD4
+        model = fresh_model("Skins")
+        model.Part(name="R", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+        part = lambda: model.parts["R"]
+        for c in ((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0)):
+            part().Node(coordinates=c)
+        part().Element(nodes=[part().nodes[k] for k in (0, 1, 2, 3)], elemShape=QUAD4)
+        part().Element(nodes=[part().nodes[k] for k in (1, 4, 5, 2)], elemShape=QUAD4)
+        part().Skin(name="S1", elements=part().elements[0:1])
+        before = [(e.type, e.connectivity) for e in part().elements]
+        self.assertEqual([t for t, _ in before].count("SFM3D4"), 1)
+        for _ in range(2):
+            self.assertIsNone(part()._buildOrphanSkins())
+            self.assertEqual([(e.type, e.connectivity) for e in part().elements], before)
+        box = model.Part(name="Box")
+        box.ImportGeometry(fileName=BOX)
+        box.generateMesh()
+        start = [n.coordinates for n in model.parts["Box"].nodes]
+        self.assertIsNone(model.parts["Box"]._buildOrphanSkins())
+        self.assertEqual([n.coordinates for n in model.parts["Box"].nodes], start)
 
 
 class WrapMeshTest(unittest.TestCase):
@@ -1412,6 +1441,115 @@ class GeometryProjectionTest(unittest.TestCase):
                 p.projectNode(nodes=p.nodes[0:3], projectionReference=reference)
         p.projectNode(nodes=p.nodes[0:3], projectionReference=None)
         self.assertEqual([n.coordinates for n in self.part().nodes], start)
+
+
+def newell_plane(points):
+    """Unit normal (Newell's) and centroid of a polygon."""
+    n = [0.0, 0.0, 0.0]
+    for a, b in zip(points, points[1:] + points[:1]):
+        n[0] += (a[1] - b[1]) * (a[2] + b[2])
+        n[1] += (a[2] - b[2]) * (a[0] + b[0])
+        n[2] += (a[0] - b[0]) * (a[1] + b[1])
+    length = sum(c * c for c in n) ** 0.5
+    return [c / length for c in n], [sum(p[d] for p in points) / len(points) for d in range(3)]
+
+
+def sub(a, b):
+    return [x - y for x, y in zip(a, b)]
+
+
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+class MeshEntityProjectionTest(unittest.TestCase):
+    """projectNode onto element faces and edges of the hexahedral mesh of a
+    CAD-made part and of a tilted shell mesh: each node ends on the face's
+    plane or the edge's line, moved square to it, checked against planes and
+    lines computed here; one undo brings every node back."""
+
+    def setUp(self):
+        self.model = fresh_model("OntoMesh")
+        p = self.model.Part(name="Tige")
+        p.ImportGeometry(fileName=TIGE)
+        p.generateMesh()
+
+    def part(self):
+        return self.model.parts["Tige"]
+
+    def check_projection(self, name, picked, reference, onto, along, scale):
+        p = self.model.parts[name]
+        start = [n.coordinates for n in p.nodes]
+        # The reference is read from the part as it is now.
+        p.projectNode(nodes=p.nodes[picked[0]:picked[1]], projectionReference=reference(p))
+        p = self.model.parts[name]
+        xyz = [n.coordinates for n in p.nodes]
+        for i in range(len(xyz)):
+            if picked[0] <= i < picked[1]:
+                self.assertLess(abs(onto(xyz[i])), 1e-9 * scale)
+                self.assertLess(abs(along(xyz[i], start[i])), 1e-9 * scale)
+            else:
+                self.assertEqual(xyz[i], start[i])
+        self.assertEqual(p._getUndoRedo[1], "Project nodes")
+        p.undoMeshEdit()
+        self.assertEqual([n.coordinates for n in self.model.parts[name].nodes], start)
+
+    def test_onto_every_face_and_edge_of_an_element(self):
+        p = self.part()
+        self.assertGreater(len(p.elements), 50)
+        xyz = [n.coordinates for n in p.nodes]
+        scale = max(max(abs(c) for c in q) for q in xyz)
+        for element in (0, len(p.elements) // 2):
+            # The entities' nodes, read before the edits replace the mesh.
+            faces = [f.nodes for f in self.part().elements[element].elementFaces]
+            edges = [e.nodes for e in self.part().elements[element].elementEdges]
+            for k, face in enumerate(faces):
+                with self.subTest(element=element, face=k):
+                    normal, centre = newell_plane([xyz[n] for n in face])
+                    self.check_projection(
+                        "Tige", (0, 40), lambda q: q.elements[element].elementFaces[k],
+                        lambda q: dot(sub(q, centre), normal),
+                        lambda q, q0: max(abs(c) for c in cross(sub(q, q0), normal)), scale)
+            self.assertEqual((len(faces), len(edges)), (6, 12))
+            for k, edge in enumerate(edges):
+                with self.subTest(element=element, edge=k):
+                    a, b = xyz[edge[0]], xyz[edge[1]]
+                    unit = [c / dot(sub(b, a), sub(b, a)) ** 0.5 for c in sub(b, a)]
+                    self.check_projection(
+                        "Tige", (10, 30), lambda q: q.elements[element].elementEdges[k],
+                        lambda q: max(abs(c) for c in cross(sub(q, a), unit)),
+                        lambda q, q0: dot(sub(q, q0), unit), scale)
+
+    def test_onto_a_tilted_shell_triangle_and_quad(self):
+        from part import ANALYTIC_RIGID_SURFACE, THREE_D
+        from meshEdit import QUAD4, TRI3
+        self.model.Part(name="Tilted", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+        tilted = lambda: self.model.parts["Tilted"]
+        # A triangle on x + y + z = 1 and a quad on z = 2 + x.
+        for c in ((1, 0, 0), (0, 1, 0), (0, 0, 1), (0, 0, 2), (1, 0, 3), (1, 1, 3), (0, 1, 2)):
+            tilted().Node(coordinates=c)
+        tilted().Element(nodes=[tilted().nodes[k] for k in (0, 1, 2)], elemShape=TRI3)
+        tilted().Element(nodes=[tilted().nodes[k] for k in (3, 4, 5, 6)], elemShape=QUAD4)
+        for k in range(6):
+            tilted().Node(coordinates=(0.5 * k, 2.0 - k, 3.0 + 0.25 * k))
+        half = 0.5 ** 0.5
+        rows = [("triangle", 0, [3 ** -0.5] * 3, 3 ** -0.5), ("quad", 1, [-half, 0.0, half], 2 * half)]
+        for name, element, normal, offset in rows:
+            with self.subTest(name):
+                self.assertEqual(len(tilted().elements[element].elementFaces), 1)
+                self.check_projection(
+                    "Tilted", (7, 13), lambda q: q.elements[element].elementFaces[0],
+                    lambda q: dot(q, normal) - offset,
+                    lambda q, q0: max(abs(c) for c in cross(sub(q, q0), normal)), 10.0)
+        # The edge from (1, 0, 0) to (0, 1, 0).
+        at = [sorted(e.nodes) for e in tilted().elements[0].elementEdges].index([0, 1])
+        self.check_projection("Tilted", (7, 13), lambda q: q.elements[0].elementEdges[at],
+                              lambda q: max(abs(q[0] + q[1] - 1), abs(q[2])),
+                              lambda q, q0: dot(sub(q, q0), [1, -1, 0]), 10.0)
 
 
 class RealPartMeshTest(unittest.TestCase):

@@ -25,6 +25,8 @@
 #include "dtmK_DatumIntObj.h"
 #include "brp_GeomSeqIntObj.h"
 #include "ptoK_Part.h"
+#include "ptoK_ReinforcementMgr.h"
+#include "ome_Mesh.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionArgs.h"
 #include "rgnK_SurfIntObj.h"
@@ -151,7 +153,6 @@ omu_ArgDesc const wrapArgs[] = {Number("radius", true, nullptr, "the radius of t
 omu_ArgDesc const noArgs[] = {End()};
 }  // namespace
 
-#define EDT_METHOD(name, args, what) {name, OMU_METHOD(edtK_MeshEditFragment, NotAvailable), 0, args, what}
 omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"Node", OMU_METHOD(edtK_MeshEditFragment, Node), 0, nodeArgs, "Creates a mesh node."},
     {"editNode", OMU_METHOD(edtK_MeshEditFragment, EditNode), 0, editNodeArgs, "Moves mesh nodes."},
@@ -180,11 +181,11 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
      "Generates layers of elements offset from a surface."},
     {"wrapMesh", OMU_METHOD(edtK_MeshEditFragment, WrapMesh), 0, wrapArgs,
      "Wraps a flat shell mesh onto a cylinder about Z."},
-    EDT_METHOD("_buildOrphanSkins", noArgs, "Builds the skins of orphan meshes."),
+    {"_buildOrphanSkins", OMU_METHOD(edtK_MeshEditFragment, OrphanSkins), 0, noArgs,
+     "Builds the skins of orphan meshes."},
     {"undoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, UndoMeshEdit), 0, noArgs, "Undoes the last mesh edit."},
     {"redoMeshEdit", OMU_METHOD(edtK_MeshEditFragment, RedoMeshEdit), 0, noArgs, "Redoes the last undone mesh edit."},
     {nullptr, nullptr}};
-#undef EDT_METHOD
 
 omu_InterfaceObj::memberTable const edtK_MeshEditFragment::members[] = {
     {"_getEditNodeCoords", OMU_GETTER(edtK_MeshEditFragment, GetEditNodeCoords), nullptr},
@@ -217,10 +218,14 @@ bool edtK_MeshEditFragment::UpdateClientData() {
   return true;
 }
 
-omu_Primitive* edtK_MeshEditFragment::NotAvailable(omu_Arguments&) {
-  // No object, no feature list: nothing to edit.
-  if (!UpdateClientData()) Throw(edtK_NoMeshToEditMsg);
-  NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+omu_Primitive* edtK_MeshEditFragment::OrphanSkins(omu_Arguments&) {
+  if (!UpdateClientData() || object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND) return nullptr;
+  auto const* stored = dynamic_cast<ome_Mesh const*>(ftr_ConstGetGmeMesh(*list_, ftr_OWNER_ID));
+  if (!stored) return nullptr;
+  std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(stored->Copy()));
+  ptoK_BuildOMEReinforcements(*object_, mesh.get());
+  mes_SetMesh(*list_, ftr_OWNER_ID, std::move(mesh));
+  return nullptr;
 }
 
 bool edtK_MeshEditFragment::PrimaryObjHasNativeMesh(ftr_PrimaryObject const* object) {
@@ -1007,6 +1012,8 @@ omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
   std::unique_ptr<dtu_Datum> const datum = ReadDatum(*object_, args, "projectionReference", datumKind);
   auto* entity = datum ? nullptr : dynamic_cast<brp_GeomEntityIntObj*>(reference);
   auto* node = datum || entity ? nullptr : dynamic_cast<mes_NodeIntObj*>(reference);
+  auto* elemFace = datum || entity || node ? nullptr : dynamic_cast<mes_ElemFaceIntObj*>(reference);
+  auto* elemEdge = datum || entity || node || elemFace ? nullptr : dynamic_cast<mes_ElemEdgeIntObj*>(reference);
   gml_GeometricComponent const* component = nullptr;
   int key = 0;
   if (entity) {
@@ -1020,9 +1027,13 @@ omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
     key = KeyOf(*node->Source(), path, *list_, IsAssemblyObject());
     if (key <= 0) Throw(edtK_InvalidNodesMsg);
     node->Source()->CheckCurrent(node->Index());
+  } else if (elemFace || elemEdge) {
+    brp_EntityIntObj const& picked = elemFace ? static_cast<brp_EntityIntObj const&>(*elemFace) : *elemEdge;
+    key = KeyOf(*picked.Source(), path, *list_, IsAssemblyObject());
+    if (key <= 0) NEX_THROW(nex_TextException(atr_Translate("Invalid projection reference.")));
+    picked.Source()->CheckCurrent(picked.Index());
   } else if (!datum && reference && !dynamic_cast<omu_PrimNone*>(reference)) {
-    // Projection onto element faces and edges is not built.
-    NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
+    NEX_THROW(nex_TextException(atr_Translate("Invalid projection reference.")));
   }
   CheckPOAndThrowErrors(object_, true);
   CheckSingleInstance(hits);
@@ -1032,5 +1043,9 @@ omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
     edtK_ProjectNodesOntoGeometry(hits, object_, *component, key);
   else if (node)
     edtK_ProjectNodesOntoMeshNode(hits, object_, key, node->Index());
+  else if (elemFace)
+    edtK_ProjectNodesOntoMeshEntity(hits, object_, key, edtK_MESH_FACE, elemFace->Code());
+  else if (elemEdge)
+    edtK_ProjectNodesOntoMeshEntity(hits, object_, key, edtK_MESH_EDGE, elemEdge->Code());
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "edtK_NodeProjection.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gme_Mesh.h"
+#include "gme_ElemFacePlane.h"
 #include "gml_GeometricComponent.h"
 #include "msh_NodeProjection.h"
 
@@ -87,6 +89,55 @@ int edtK_ProjectNodesOntoMeshNode(gdy_CompositeHitSet const& nodes, ftr_PrimaryO
   Point const at = edtK_MeshEditWork::ToGlobal(&from, Point{r[0], r[1], r[2]});
   return ProjectEach(nodes, object, [&](Point const&, Point& target, int, int) {
     target = at;
+    return true;
+  });
+}
+
+int edtK_ProjectNodesOntoMeshEntity(gdy_CompositeHitSet const& nodes, ftr_PrimaryObject* object, int key,
+                                    edtK_MeshEntityKind kind, int code) {
+  if (!object) return 0;
+  if (kind == edtK_MESH_NODE) return edtK_ProjectNodesOntoMeshNode(nodes, object, key, code);
+  ftr_FeatureList const& list = object->ConstGetFeatureList();
+  gme_Mesh const* reference = ftr_ConstGetGmeMesh(list, key);
+  if (!reference || code < 0) return 0;
+  ftr_Transform const from = list.ConstEvaluatedRep().GetTransform(key);
+  auto global = [&](double const* c) { return edtK_MeshEditWork::ToGlobal(&from, Point{c[0], c[1], c[2]}); };
+  bme_ElementData const& data = reference->ConstGetElementData();
+  if (kind == edtK_MESH_EDGE) {
+    int a = 0, b = 0;
+    if (!edtK_MeshEditWork::GetEdgeEndNodes(*reference, code, a, b)) return 0;
+    Point const p = global(reference->ConstGetNodeData().Coords(a));
+    Point const q = global(reference->ConstGetNodeData().Coords(b));
+    gsl_Vector const d(q[0] - p[0], q[1] - p[1], q[2] - p[2]);
+    if (d.x() == 0 && d.y() == 0 && d.z() == 0) return 0;
+    gsl_Point const at(p[0], p[1], p[2]);
+    return ProjectEach(nodes, object, [&](Point const& n, Point& target, int, int) {
+      target = OntoLine(n, at, d);
+      return true;
+    });
+  }
+  int const element = code / 8, face = code % 8;
+  if (kind != edtK_MESH_FACE || element >= data.NumElements()) return 0;
+  shp_Topology const& topology = data.Topology(element);
+  std::vector<Point> corners;
+  if (topology.NumFaces() == 0 && face == 0) {
+    int const* conn = data.Connectivity(element);
+    for (int k = 0; k < std::min(topology.NumCorners(), 4); ++k)
+      corners.push_back(global(reference->ConstGetNodeData().Coords(conn[k])));
+  } else {
+    double const* c[4];
+    int const m = gme_ElementFaceCorners(*reference, unsigned(element), unsigned(face), c);
+    for (int k = 0; k < m; ++k) corners.push_back(global(c[k]));
+  }
+  if (corners.size() < 3) return 0;
+  double const* ends[4];
+  for (std::size_t k = 0; k < corners.size(); ++k) ends[k] = corners[k].data();
+  double n[3], g[3];
+  if (!(gme_PolygonPlane(ends, int(corners.size()), n, g) > 0.0)) return 0;
+  gsl_Point const at(g[0], g[1], g[2]);
+  gsl_Vector const normal(n[0], n[1], n[2]);
+  return ProjectEach(nodes, object, [&](Point const& p, Point& target, int, int) {
+    target = OntoPlane(p, at, normal);
     return true;
   });
 }
