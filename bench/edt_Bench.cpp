@@ -220,30 +220,39 @@ std::shared_ptr<gme_Mesh const> CutSheet(int side) {
   return std::shared_ptr<gme_Mesh const>(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
 }
 
-// An element set of every tenth element, put back before each edit (not
-// timed).
+// An element set of every tenth element, and with `surface` also a mesh
+// surface of the faces of every tenth element from the fifth, put back
+// before each edit (not timed).
 class TenthSet {
 public:
-  explicit TenthSet(int elements) {
+  explicit TenthSet(int elements, bool surface = false) : surface_(surface) {
     for (int e = 0; e < elements; e += 10) records_.Append(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
+    for (int e = 5; surface && e < elements; e += 10) faces_.Append(rgnF_MeshRecord{1002, ftr_OWNER_ID, e * 8, 116});
   }
   void Reset(benchmark::State& state, ftr_FeatureList& list) {
     state.PauseTiming();
     if (!set_) {
       set_ = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
       list.RegenerateFeatureAndAppend(set_);
+      if (surface_) {
+        skin_ = new rgnF_MeshSet(nullptr, cow_String("TenthFaces"), rgnC_ELEMENTS | rgnC_SURFACE);
+        list.RegenerateFeatureAndAppend(skin_);
+      }
     }
     set_->ReplaceSetData(records_);
+    if (skin_) skin_->ReplaceSetData(faces_);
     state.ResumeTiming();
   }
 
 private:
-  cow_List<rgnF_MeshRecord> records_;
+  bool surface_;
+  cow_List<rgnF_MeshRecord> records_, faces_;
   rgnF_MeshSet* set_ = nullptr;
+  rgnF_MeshSet* skin_ = nullptr;
 };
 
 // splitElement of every quadrilateral of an n x n sheet (an element set of
-// every tenth one to carry over): 2 n^2 triangles appended, the sets
+// every tenth one and a surface of the faces of every tenth to carry over): 2 n^2 triangles appended, the sets
 // renumbered, the quadrilaterals deleted. Items: elements of the sheet.
 void SplitEveryQuad(benchmark::State& state, bool undo, bool cold = false) {
   Up();
@@ -251,7 +260,7 @@ void SplitEveryQuad(benchmark::State& state, bool undo, bool cold = false) {
   std::shared_ptr<gme_Mesh const> mesh(tst_QuadBlock(side, side));
   std::vector<int> quads(std::size_t(mesh->NumElements()));
   for (int e = 0; e < mesh->NumElements(); ++e) quads[std::size_t(e)] = e;
-  TenthSet tenth(mesh->NumElements());
+  TenthSet tenth(mesh->NumElements(), true);
   NodeEdit(state, mesh, undo, [&](edtK_MeshEditWork& work, ftr_PrimaryObject& object) {
     tenth.Reset(state, *work.FeatureList());
     work.SplitElements(&object, ftr_OWNER_ID, quads);

@@ -380,13 +380,38 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
     out.globalIds_.emplace_back();
     out.globalIds_.back().reserve(std::size_t(keptOfClass[t]));
   }
-  out.elemClass_.reserve(order.size());
-  out.elemIndex_.reserve(order.size());
-  for (int old : order) {
-    int cls = int(elemClass_[std::size_t(old)]), index = int(elemIndex_[std::size_t(old)]);
-    bme_ElementClass const& src = *classes_[std::size_t(cls)];
-    int row = out.classes_[std::size_t(cls)]->Append(src.Connectivity(index), src.Label(index));
-    out.Register(cls, row);
+  out.elemClass_.resize(order.size());
+  out.elemIndex_.resize(order.size());
+  // Runs of kept elements in consecutive rows of one class go over at once.
+  std::size_t const total = order.size();
+  for (std::size_t k = 0; k < total;) {
+    uint32_t const cls = elemClass_[std::size_t(order[k])];
+    uint32_t const first = elemIndex_[std::size_t(order[k])];
+    std::size_t end = k + 1;
+    while (end < total && elemClass_[std::size_t(order[end])] == cls &&
+           elemIndex_[std::size_t(order[end])] == first + uint32_t(end - k))
+      ++end;
+    bme_ElementClass const& src = *classes_[cls];
+    bme_ElementClass& dst = *out.classes_[cls];
+    std::size_t const npe = std::size_t(src.nodesPerElement_), run = end - k;
+    std::size_t const at = dst.labels_.size();
+    dst.rows_.insert(dst.rows_.end(), src.rows_.begin() + std::ptrdiff_t(first * npe),
+                     src.rows_.begin() + std::ptrdiff_t((first + run) * npe));
+    dst.labels_.insert(dst.labels_.end(), src.labels_.begin() + std::ptrdiff_t(first),
+                       src.labels_.begin() + std::ptrdiff_t(first + run));
+    std::vector<int>& ids = out.globalIds_[cls];
+    for (std::size_t r = 0; r < run; ++r) {
+      out.elemClass_[k + r] = cls;
+      out.elemIndex_[k + r] = uint32_t(at + r);
+      ids.push_back(int(k + r));
+      int& label = dst.labels_[at + r];
+      if (label == 0) {
+        label = out.maxLabel_ + 1;
+        dst.defaultLabels_ = true;
+      }
+      if (label > out.maxLabel_) out.maxLabel_ = label;
+    }
+    k = end;
   }
   *this = std::move(out);
 }

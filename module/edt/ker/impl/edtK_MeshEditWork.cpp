@@ -59,12 +59,13 @@ void edtK_IndexListToHit(cow_List<int> const& indices, gdy_CompositeHit* hit) {
 }
 
 void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int count) {
-  std::vector<char> gone(count > 0 ? count : 0, 0);
+  std::vector<int> to(std::size_t(count > 0 ? count : 0), 0);
   for (int i : removed)
-    if (i >= 0 && i < count) gone[i] = 1;
-  map = cow_List<int>(count > 0 ? count : 0);
+    if (i >= 0 && i < count) to[std::size_t(i)] = -1;
   int next = 0;
-  for (int i = 0; i < count; ++i) map.Append(gone[i] ? -1 : next++);
+  for (int& v : to) v = v < 0 ? -1 : next++;
+  map = cow_List<int>(count > 0 ? count : 0);
+  map.SetFromArray(to.data(), int(to.size()));
 }
 
 void edtK_OutOfMemoryTestHook() {
@@ -77,7 +78,7 @@ void edtK_OutOfMemoryTestHook() {
 namespace {
 cow_List<int> ToList(std::vector<int> const& v) {
   cow_List<int> l(int(v.size()));
-  for (int i : v) l.Append(i);
+  l.SetFromArray(v.data(), int(v.size()));
   return l;
 }
 }  // namespace
