@@ -217,10 +217,10 @@ public:
   static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
 
   // The edge edits on an edge code of the key's orphan mesh, one undoable
-  // step each; the split and the collapse of first-order edges only (a
-  // second-order edge or a generated mesh answers "This mesh edit is not
-  // available yet."). The callers' checks come first (see the queries
-  // above).
+  // step each; the collapse of first-order edges only (a second-order edge
+  // or a generated mesh answers "This mesh edit is not available yet.", as
+  // every edit of a generated mesh's edge does). The callers' checks come
+  // first (see the queries above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
   // (u, q, p) and (q, v, p), keeping their labels, classes and sets; of
@@ -232,7 +232,9 @@ public:
   // (a, S, c) and the new (S, b, c); a quadrilateral (a, b, c, d) towards
   // the nearer of c and d into (a, S, c, d) and the new triangle (S, b, c),
   // or (a, S, d) and the new (S, b, c, d). New elements follow the sets
-  // and surfaces of their element, S the node sets that hold a and b.
+  // and surfaces of their element, S the node sets that hold a and b. Of
+  // second order (SplitSecondOrderEdge), S at the middle is the edge's
+  // midside node's place.
   void SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter);
   // Collapse: the edge's first end (in pick order unless `keepOrder` is
   // false) merges into the second, which moves to the middle when
@@ -274,8 +276,15 @@ private:
   void EditEachHit(char const* label, std::function<void(gme_Mesh&, gdy_CompositeHit const&)> const& edit);
   // A working copy of the key's mesh for an edit of the edge (its nodes
   // into `nodes`); null without a mesh or edge; "This mesh edit is not
-  // available yet." for a generated mesh or a second-order edge.
-  std::unique_ptr<gme_Mesh> FirstOrderEdgeMesh(int key, int code, int nodes[3]) const;
+  // available yet." for a generated mesh, or a second-order edge unless
+  // `secondOrder`.
+  std::unique_ptr<gme_Mesh> FirstOrderEdgeMesh(int key, int code, int nodes[3], bool secondOrder = false) const;
+  // The split of a second-order edge a-b (midside m) at S: m moves to the
+  // middle of a-S and a new node to that of S-b; each element's halves
+  // share a new midside node between S and the corner they both keep.
+  void SplitSecondOrderEdge(ftr_PrimaryObject* object, int key, std::unique_ptr<gme_Mesh> mesh,
+                            EdgeNeighbours const& around, int const nodes[3], bool atMiddle, double parameter,
+                            int code);
   ftr_FeatureList* list_;
   gdy_CompositeHitSet hits_;
 };

@@ -1199,6 +1199,102 @@ class EdgeEditTest(CombineElementTest):
                     p.undoMeshEdit()
                     self.assertEqual((len(self.part().nodes), len(self.part().elements)), (nodes, elements))
 
+    def second_order_strip(self, n, cut):
+        """A skewed strip of n cells of second order: two six-noded
+        triangles each, or eight-noded quadrilaterals; midside nodes at the
+        middles of their edges."""
+        from meshEdit import QUAD8, TRI6
+        corners = [(i + 0.1 * j * i, j * (1 + 0.05 * i), 0.0) for j in range(2) for i in range(n + 1)]
+        self.nodes(corners)
+        mids = {}
+
+        def mid(a, b):
+            key = (min(a, b), max(a, b))
+            if key not in mids:
+                mids[key] = len(self.part().nodes)
+                self.nodes([tuple((u + v) / 2 for u, v in zip(corners[a], corners[b]))])
+            return mids[key]
+
+        for i in range(n):
+            a, b, c, d = i, i + 1, n + 2 + i, n + 1 + i
+            cells = [(a, b, c), (a, c, d)] if cut else [(a, b, c, d)]
+            for cell in cells:
+                rows = list(cell) + [mid(x, y) for x, y in zip(cell, cell[1:] + cell[:1])]
+                self.tri(rows, TRI6 if cut else QUAD8)
+
+    def check_second_order(self):
+        """Every element of positive area, every midside node at the middle
+        of its corners, every corner edge used once or twice with one
+        midside node; the total area and the outline's length."""
+        p = self.part()
+        xyz = [n.coordinates for n in p.nodes]
+        rows = [e.connectivity for e in p.elements]
+        edges = {}
+        for r in rows:
+            k = len(r) // 2
+            self.assertGreater(shoelace([xyz[c] for c in r[:k]]), 0)
+            for j in range(k):
+                a, b, m = r[j], r[(j + 1) % k], r[k + j]
+                for u, v, w in zip(xyz[a], xyz[b], xyz[m]):
+                    self.assertAlmostEqual(w, (u + v) / 2, places=12)
+                edges.setdefault((min(a, b), max(a, b)), []).append(m)
+        for used in edges.values():
+            self.assertIn(len(used), (1, 2))
+            self.assertEqual(len(set(used)), 1)
+        corners = [r[:len(r) // 2] for r in rows]
+        return sum(shoelace([xyz[c] for c in r]) for r in corners), boundary_length(xyz, corners)
+
+    def test_second_order_edges_split_with_their_midside_nodes(self):
+        for n in range(2, 13):
+            for cut in (True, False):
+                with self.subTest(n=n, triangles=cut):
+                    self.setUp()
+                    self.second_order_strip(n, cut)
+                    area, outline = self.check_second_order()
+                    p = self.part()
+                    nodes, elements = len(p.nodes), len(p.elements)
+                    p.Set(name="All", elements=p.elements)
+                    p.Set(name="Every", nodes=p.nodes)
+                    # The inner edge between the first two cells, from the
+                    # second cell's first element (d-a of (a, c, d), or of the quad).
+                    k = 3 if cut else 1
+                    p = self.part()
+                    edge = p.elements[k].elementEdges[2 if cut else 3]
+                    ends = edge.nodes
+                    p.splitMeshEdge(edge=edge)
+                    p = self.part()
+                    # S, the new half's midside node, and one between S and
+                    # the corner each cut element keeps on both halves.
+                    self.assertEqual((len(p.nodes), len(p.elements)), (nodes + 4, elements + 2))
+                    got = self.check_second_order()
+                    self.assertAlmostEqual(got[0], area, places=12)
+                    self.assertAlmostEqual(got[1], outline, places=12)
+                    # S where the edge's midside node was.
+                    start = [tuple((u + v) / 2 for u, v in zip(p.nodes[ends[0]].coordinates,
+                                                                 p.nodes[ends[1]].coordinates))]
+                    self.assertEqual(p.nodes[nodes].coordinates, start[0])
+                    self.assertEqual(len(p.sets["All"].elements), elements + 2)
+                    self.assertEqual(len(p.sets["Every"].nodes), nodes + 2)
+                    p.undoMeshEdit()
+                    self.assertEqual((len(self.part().nodes), len(self.part().elements)), (nodes, elements))
+                    self.assertEqual(self.check_second_order(), (area, outline))
+
+    def test_a_second_order_edge_splits_at_the_parameter_along_its_pieces(self):
+        from meshEdit import TRI6
+        # One triangle; its edge 0-1 bends at its midside node (2, 1, 0).
+        self.nodes(((0, 0, 0), (4, 0, 0), (2, 4, 0), (2, 1, 0), (3, 2, 0), (1, 2, 0)))
+        self.tri((0, 1, 2, 3, 4, 5), TRI6)
+        p = self.part()
+        p.splitMeshEdge(edge=p.elements[0].elementEdges[0], parameter=0.25)
+        p = self.part()
+        xyz = [n.coordinates for n in p.nodes]
+        # A quarter of the path 0 -> 3 -> 1 is half its first piece.
+        self.assertEqual(xyz[6], (1.0, 0.5, 0.0))
+        # The old midside node at the middle of 0-S, the new one of S-1.
+        self.assertEqual(xyz[3], (0.5, 0.25, 0.0))
+        self.assertEqual(xyz[7], (2.5, 0.25, 0.0))
+        self.assertEqual(sorted(len(e.connectivity) for e in p.elements), [6, 6])
+
     def test_split_parameters_and_refusals(self):
         from meshEdit import TRI6
         # Node 7 at the origin and node 3 at (4, 0, 0): the parameter runs from node 3.

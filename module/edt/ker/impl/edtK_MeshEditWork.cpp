@@ -1100,12 +1100,13 @@ int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
 }
 }  // namespace
 
-std::unique_ptr<gme_Mesh> edtK_MeshEditWork::FirstOrderEdgeMesh(int key, int code, int nodes[3]) const {
+std::unique_ptr<gme_Mesh> edtK_MeshEditWork::FirstOrderEdgeMesh(int key, int code, int nodes[3],
+                                                                bool secondOrder) const {
   if (!list_) return nullptr;
   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
   int count = 0, element = 0;
   if (!mesh || !GetEdgeHitNodes(*mesh, code, nodes, count, element)) return nullptr;
-  if (mesh->Origin() != gme_Mesh::Orphan || count != 2) NotAvailable();
+  if (mesh->Origin() != gme_Mesh::Orphan || (count != 2 && !secondOrder)) NotAvailable();
   return mesh;
 }
 
@@ -1159,12 +1160,16 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
 
 void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter) {
   (void)object;
-  int nodes[3];
-  std::unique_ptr<gme_Mesh> mesh = FirstOrderEdgeMesh(key, code, nodes);
+  int nodes[3] = {-1, -1, -1};
+  std::unique_ptr<gme_Mesh> mesh = FirstOrderEdgeMesh(key, code, nodes, true);
   if (!mesh) return;
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeNotTriQuadMsg)));
+  if (nodes[2] >= 0) {
+    SplitSecondOrderEdge(object, key, std::move(mesh), around, nodes, atMiddle, parameter, code);
+    return;
+  }
   // Quadrilaterals first, then triangles, each in index order.
   std::vector<int> split, tris;
   for (int e : around.elements) (IsQuadElement(*mesh, e) ? split : tris).push_back(e);
@@ -1244,6 +1249,119 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     }
     if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0}, 2, {s}, 1, 1000);
+  } catch (...) {
+    if (backup->IsTaken()) backup->Undo(list_);
+    throw;
+  }
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mesh->SetNewestElemIndices(numElements, mesh->NumElements() - numElements);
+  mesh->SetNewestNodeIndices(numNodes, mesh->NumNodes() - numNodes);
+  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
+
+void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::unique_ptr<gme_Mesh> mesh,
+                                             EdgeNeighbours const& around, int const nodes[3], bool atMiddle,
+                                             double parameter, int code) {
+  // Quadrilaterals first, then triangles, each in index order.
+  std::vector<int> split, tris;
+  for (int e : around.elements) (IsQuadElement(*mesh, e) ? split : tris).push_back(e);
+  std::sort(split.begin(), split.end());
+  std::sort(tris.begin(), tris.end());
+  split.insert(split.end(), tris.begin(), tris.end());
+  for (int e : split)
+    if (GetElementShapeKind(*mesh, e) != 4 && GetElementShapeKind(*mesh, e) != 6)
+      NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeDifferentOrderMsg)));
+  Point at{};
+  bme_NodeData const& xyz = mesh->ConstGetNodeData();
+  // The edge's nodes read end, midside, end.
+  int const a0 = nodes[0], mid = nodes[1], b0 = nodes[2];
+  if (atMiddle)
+    for (std::size_t k = 0; k < 3; ++k) at[k] = xyz.Coords(mid)[k];
+  else
+    GetEdgePointAtParameter(*mesh, code, parameter, at);
+  gme_MeshUndoWrapper undo;
+  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Split edge"), true);
+  undo.Set(backup);
+  int const numElements = mesh->NumElements(), numNodes = mesh->NumNodes();
+  try {
+    auto middle = [&](int p, int q) {
+      double const* u = mesh->ConstGetNodeData().Coords(p);
+      double const* v = mesh->ConstGetNodeData().Coords(q);
+      double const m[3] = {0.5 * (u[0] + v[0]), 0.5 * (u[1] + v[1]), 0.5 * (u[2] + v[2])};
+      return AddNode(mesh.get(), m, -1);
+    };
+    int const s = AddNode(mesh.get(), at.data(), -1);
+    // The old midside node serves a0-S, moved to its middle; S-b0 gets a new one.
+    int const sb = middle(s, b0);
+    {
+      double const* u = mesh->ConstGetNodeData().Coords(a0);
+      double const* v = mesh->ConstGetNodeData().Coords(s);
+      mesh->GetNodeData().SetCoords(mid, 0.5 * (u[0] + v[0]), 0.5 * (u[1] + v[1]), 0.5 * (u[2] + v[2]));
+    }
+    auto halfMid = [&](int x) { return x == a0 ? mid : sb; };
+    bme_NodeData const& now = mesh->ConstGetNodeData();
+    auto distance2 = [&](int n) {
+      double d = 0;
+      for (std::size_t k = 0; k < 3; ++k) d += (now.Coords(n)[k] - at[k]) * (now.Coords(n)[k] - at[k]);
+      return d;
+    };
+    int const tri6 = gme_MeshEditor(list_).ClassForShape(*mesh, gme_TRI6);
+    if (tri6 < 0) NotAvailable();
+    bme_ElementData& data = mesh->GetElementData();
+    for (int e : split) {
+      bool const quad = IsQuadElement(*mesh, e);
+      int const corners = quad ? 4 : 3;
+      int* row = MutableRow(data, e);
+      bool reversed = false;
+      int const i = CornerEdge(row, corners, a0, b0, reversed);
+      // The element's own turn: x, y on the edge, then c (and d).
+      int const x = row[i], y = row[(i + 1) % corners], c = row[(i + 2) % corners];
+      int const xs = halfMid(x), sy = halfMid(y);
+      if (!quad) {
+        int const yc = row[3 + (i + 1) % 3], cx = row[3 + (i + 2) % 3];
+        int const sc = middle(s, c);
+        int const first[6] = {x, s, c, xs, sc, cx}, second[6] = {s, y, c, sy, yc, sc};
+        std::copy(first, first + 6, row);
+        int cls = 0, r = 0;
+        data.GetClassAndElemIndex(e, cls, r);
+        data.AppendElement(cls, second, 0);
+        continue;
+      }
+      int const d = row[(i + 3) % 4];
+      int const yc = row[4 + (i + 1) % 4], cd = row[4 + (i + 2) % 4], dx = row[4 + (i + 3) % 4];
+      if (distance2(c) <= distance2(d)) {
+        int const sc = middle(s, c);
+        int const quad8[8] = {x, s, c, d, xs, sc, cd, dx}, tri[6] = {s, y, c, sy, yc, sc};
+        std::copy(quad8, quad8 + 8, row);
+        data.AppendElement(tri6, tri, 0);
+      } else {
+        int const sd = middle(s, d);
+        int const tri[6] = {x, s, d, xs, sd, dx}, quad8[8] = {s, y, c, d, sy, yc, cd, sd};
+        std::copy(quad8, quad8 + 8, row);
+        data.AppendElement(tri6, tri, 0);
+      }
+    }
+    mesh->InvalidateMeshData();
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
+    mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 0);
+    std::size_t const n = split.size();
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1003)) {
+      std::vector<int> news(n);
+      for (std::size_t i = 0; i < n; ++i) news[i] = numElements + int(i);
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, split, 1, news, 1, 1003);
+    }
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1002)) {
+      std::vector<int> olds(n), news(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        olds[i] = split[i] * 8;
+        news[i] = (numElements + int(i)) * 8;
+      }
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 1, 1002);
+    }
+    // Node sets holding the edge's three nodes take S and the new midside node.
+    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0, mid}, 3, {s, sb}, 2, 1000);
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
