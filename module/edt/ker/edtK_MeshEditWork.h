@@ -217,10 +217,9 @@ public:
   static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
 
   // The edge edits on an edge code of the key's orphan mesh, one undoable
-  // step each; the collapse of first-order edges only (a second-order edge
-  // or a generated mesh answers "This mesh edit is not available yet.", as
-  // every edit of a generated mesh's edge does). The callers' checks come
-  // first (see the queries above).
+  // step each (an edge of a generated mesh answers "This mesh edit is not
+  // available yet."). The callers' checks come first (see the queries
+  // above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
   // (u, q, p) and (q, v, p), keeping their labels, classes and sets; of
@@ -240,7 +239,11 @@ public:
   // false) merges into the second, which moves to the middle when
   // `average`: the triangles on the edge go, a quadrilateral (a, b, c, d)
   // on it becomes the triangle (b, c, d) with its label and sets, and
-  // every other element takes the second end for the first.
+  // every other element takes the second end for the first. Of second
+  // order, the edge's midside node goes, a triangle (a, b, c) that goes
+  // leaves b-c's midside node to serve the edge that a-c and b-c become,
+  // and every midside node of an edge at the kept end moves to the middle
+  // of its corners.
   void CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average);
 
   // Gives the first composite hit's hexahedra one stack direction from the
@@ -275,10 +278,9 @@ private:
   // key's mesh, sets and history as they were.
   void EditEachHit(char const* label, std::function<void(gme_Mesh&, gdy_CompositeHit const&)> const& edit);
   // A working copy of the key's mesh for an edit of the edge (its nodes
-  // into `nodes`); null without a mesh or edge; "This mesh edit is not
-  // available yet." for a generated mesh, or a second-order edge unless
-  // `secondOrder`.
-  std::unique_ptr<gme_Mesh> FirstOrderEdgeMesh(int key, int code, int nodes[3], bool secondOrder = false) const;
+  // into `nodes`, as GetEdgeHitNodes gives them); null without a mesh or
+  // edge; "This mesh edit is not available yet." for a generated mesh.
+  std::unique_ptr<gme_Mesh> OrphanEdgeMesh(int key, int code, int nodes[3]) const;
   // The split of a second-order edge a-b (midside m) at S: m moves to the
   // middle of a-S and a new node to that of S-b; each element's halves
   // share a new midside node between S and the corner they both keep.

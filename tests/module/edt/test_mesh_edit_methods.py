@@ -1328,6 +1328,43 @@ class EdgeEditTest(CombineElementTest):
                          "The selected element edge cannot be split.\nThe adjacent elements are of different order.")
         self.assertEqual(len(self.part().elements), 2)
 
+    def test_second_order_edges_collapse_keeping_one_midside_node_per_edge(self):
+        import meshEdit
+        for n in range(2, 13):
+            for cut in (True, False):
+                for method in (meshEdit.FORWARD, meshEdit.AVERAGE):
+                    with self.subTest(n=n, triangles=cut, method=str(method)):
+                        self.setUp()
+                        self.second_order_strip(n, cut)
+                        self.check_second_order()
+                        p = self.part()
+                        nodes, elements = len(p.nodes), len(p.elements)
+                        start = [q.coordinates for q in p.nodes]
+                        p.Set(name="All", elements=p.elements)
+                        # The inner edge x = 1 between the first two cells.
+                        k = 3 if cut else 1
+                        p = self.part()
+                        edge = p.elements[k].elementEdges[2 if cut else 3]
+                        ends = sorted(edge.nodes[:2])
+                        self.assertEqual(ends, [1, n + 2])
+                        p.collapseMeshEdge(edge=edge, collapseMethod=method)
+                        p = self.part()
+                        # Triangles on the edge go with a corner, the edge's
+                        # midside node and one of each pair of edges that
+                        # become one; quadrilaterals become triangles.
+                        self.assertEqual((len(p.nodes), len(p.elements)),
+                                         (nodes - 4, elements - 2) if cut else (nodes - 2, elements))
+                        self.check_second_order()
+                        self.assertEqual(len(p.sets["All"].elements), len(p.elements))
+                        xyz = [q.coordinates for q in p.nodes]
+                        middle = tuple((u + v) / 2 for u, v in zip(start[1], start[n + 2]))
+                        if method == meshEdit.AVERAGE:
+                            self.assertIn(middle, xyz)
+                        else:
+                            self.assertEqual(len([c for c in (start[1], start[n + 2]) if c in xyz]), 1)
+                        p.undoMeshEdit()
+                        self.assertEqual([q.coordinates for q in self.part().nodes], start)
+
     def test_collapse_methods_and_refusals(self):
         import meshEdit
         from meshEdit import QUAD4, TRI6

@@ -1100,13 +1100,12 @@ int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
 }
 }  // namespace
 
-std::unique_ptr<gme_Mesh> edtK_MeshEditWork::FirstOrderEdgeMesh(int key, int code, int nodes[3],
-                                                                bool secondOrder) const {
+std::unique_ptr<gme_Mesh> edtK_MeshEditWork::OrphanEdgeMesh(int key, int code, int nodes[3]) const {
   if (!list_) return nullptr;
   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
   int count = 0, element = 0;
   if (!mesh || !GetEdgeHitNodes(*mesh, code, nodes, count, element)) return nullptr;
-  if (mesh->Origin() != gme_Mesh::Orphan || (count != 2 && !secondOrder)) NotAvailable();
+  if (mesh->Origin() != gme_Mesh::Orphan) NotAvailable();
   return mesh;
 }
 
@@ -1161,7 +1160,7 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
 void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter) {
   (void)object;
   int nodes[3] = {-1, -1, -1};
-  std::unique_ptr<gme_Mesh> mesh = FirstOrderEdgeMesh(key, code, nodes, true);
+  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes);
   if (!mesh) return;
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
@@ -1374,16 +1373,20 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
 }
 
 void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average) {
-  int nodes[3];
-  std::unique_ptr<gme_Mesh> mesh = FirstOrderEdgeMesh(key, code, nodes);
+  int nodes[3] = {-1, -1, -1};
+  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes);
   if (!mesh) return;
+  // Second order: the edge's nodes read end, midside, end.
+  bool const second = nodes[2] >= 0;
   int a = 0, b = 0;
   GetOrderedEdgeEndNodes(*mesh, code, a, b, keepOrder);
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_CollapseNotTriQuadMsg)));
-  for (int e : around.elements)
-    if (GetElementShapeKind(*mesh, e) != 3 && GetElementShapeKind(*mesh, e) != 5) NotAvailable();
+  for (int e : around.elements) {
+    int const kind = GetElementShapeKind(*mesh, e);
+    if (second ? kind != 4 && kind != 6 : kind != 3 && kind != 5) NotAvailable();
+  }
   gme_MeshUndoWrapper undo;
   auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Collapse edge"), true);
   undo.Set(backup);
@@ -1395,32 +1398,72 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
       double const* q = xyz.Coords(b);
       xyz.SetCoords(b, 0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2]));
     }
+    // The midside node of corner edge x-y of a row of `corners` corners.
+    auto midOf = [](int const* row, int corners, int x, int y) {
+      for (int j = 0; j < corners; ++j)
+        if ((row[j] == x && row[(j + 1) % corners] == y) || (row[j] == y && row[(j + 1) % corners] == x))
+          return row[corners + j];
+      return -1;
+    };
     // Quadrilaterals on the edge become triangles of their label; they and
-    // the triangles on it go.
-    std::vector<int> quads, tris;
-    int const tri3 = gme_MeshEditor(list_).ClassForShape(*mesh, gme_TRI3);
+    // the triangles on it go. Of second order, the two edges a-c and b-c of
+    // a triangle that goes become one, keeping b-c's midside node.
+    std::vector<int> quads, tris, goneNodes{a};
+    std::vector<std::pair<int, int>> merged;
+    if (second) goneNodes.push_back(nodes[1]);
+    int const tri = gme_MeshEditor(list_).ClassForShape(*mesh, second ? gme_TRI6 : gme_TRI3);
     for (int e : around.elements) {
-      if (!IsQuadElement(*mesh, e)) continue;
+      int const corners = IsQuadElement(*mesh, e) ? 4 : 3;
       int const* row = data.Connectivity(e);
       bool reversed = false;
-      int const i = CornerEdge(row, 4, a, b, reversed);
+      int const i = CornerEdge(row, corners, a, b, reversed);
+      if (corners == 3) {
+        int const c = row[(i + 2) % 3];
+        if (second) {
+          merged.emplace_back(midOf(row, 3, a, c), midOf(row, 3, b, c));
+          goneNodes.push_back(merged.back().first);
+        }
+        continue;
+      }
       // Drop the first end a; the corners after it keep their turn.
-      int tri[3], k = 0;
+      int out[6], k = 0;
       for (int j = 0; j < 4; ++j)
-        if (row[(i + j) % 4] != a) tri[k++] = row[(i + j) % 4];
-      if (tri3 < 0) NotAvailable();
-      tris.push_back(data.AppendElement(tri3, tri, data.Label(e)));
+        if (row[(i + j) % 4] != a) out[k++] = row[(i + j) % 4];
+      if (second) {
+        // The corner beside a other than b: its edge to a now ends at b.
+        int const n = row[(i + 1) % 4] == a ? row[(i + 2) % 4] : row[(i + 3) % 4];
+        for (int j = 0; j < 3; ++j) {
+          int const u = out[j], v = out[(j + 1) % 3];
+          int const m = midOf(row, 4, u, v);
+          out[3 + j] = m >= 0 ? m : midOf(row, 4, n, a);
+        }
+      }
+      if (tri < 0) NotAvailable();
+      tris.push_back(data.AppendElement(tri, out, data.Label(e)));
       quads.push_back(e);
     }
-    // Every other element of a takes b.
+    // Every other element of a takes b, and the kept midside nodes.
     int const total = data.NumElements();
     std::vector<char> gone(std::size_t(total), 0);
     for (int e : around.elements) gone[std::size_t(e)] = 1;
     for (int e = 0; e < total; ++e) {
       if (gone[std::size_t(e)]) continue;
       int* row = MutableRow(data, e);
-      for (int k = 0, n = data.GetClass(e)->NumNodesPerElement(); k < n; ++k)
+      int const n = data.GetClass(e)->NumNodesPerElement();
+      for (int k = 0; k < n; ++k) {
         if (row[k] == a) row[k] = b;
+        for (auto const& m : merged)
+          if (row[k] == m.first) row[k] = m.second;
+      }
+      // Midside nodes of the edges at b go to their middles.
+      int const corners = second ? data.Topology(e).NumCorners() : 0;
+      for (int j = 0; j < corners; ++j) {
+        int const x = row[j], y = row[(j + 1) % corners];
+        if (x != b && y != b) continue;
+        double const* p = xyz.Coords(x);
+        double const* q = xyz.Coords(y);
+        xyz.SetCoords(row[corners + j], 0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2]));
+      }
     }
     mesh->InvalidateMeshData();
     if (!quads.empty() && rgnK_MeshSetsHoldSplitClass(list_, key, 1003))
@@ -1429,7 +1472,8 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
     for (int e : around.elements) elements.AddHit(e);
     DeleteElementsOfHit(object, mesh.get(), elements, false, false);
     gdy_BitVecCompHit node(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, key));
-    node.AddHit(a);
+    std::sort(goneNodes.begin(), goneNodes.end());
+    for (int n : goneNodes) node.AddHit(n);
     DeleteNodesOfHit(mesh.get(), node, false);
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
   } catch (...) {
