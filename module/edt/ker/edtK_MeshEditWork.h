@@ -216,10 +216,12 @@ public:
   // The pick's parameter below 0.01 or above 0.99.
   static bool IsSplitNearEdgeEnd(gme_Mesh const& mesh, int code, Point const& pick);
 
-  // The edge edits on an edge code of the key's orphan mesh, one undoable
-  // step each (an edge of a generated mesh answers "This mesh edit is not
-  // available yet."). The callers' checks come first (see the queries
-  // above).
+  // The edge edits on an edge code of the key's mesh, one undoable step
+  // each. On a generated mesh a swap needs both triangles in one discrete
+  // face (else "Failed to update association between geometry and
+  // mesh.\nYour mesh may be in an invalid state."); a split or a collapse
+  // there answers "This mesh edit is not available yet.". The callers'
+  // checks come first (see the queries above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
   // (u, q, p) and (q, v, p), keeping their labels, classes and sets; of

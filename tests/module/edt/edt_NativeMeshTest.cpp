@@ -364,4 +364,43 @@ TEST_F(edt_NativeShellTest, CombinedQuadsTakeTheirFaceAndTheSeamIsNotCrossed) {
   ExpectFacesHoldTheirElements();
 }
 
+TEST_F(edt_NativeShellTest, SwappedDiagonalsKeepTheirFacesAndTheSeamIsRefused) {
+  edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, {0, 1, 2, 3, 4, 5, 6, 7});
+  history()->Reset();
+  // Triangles 2i and 2i + 1 of quad i share its diagonal, edge 0 of the
+  // first; quad 1's right triangle and quad 2's left one share the seam.
+  for (int quad = 0; quad < nx * ny; ++quad) {
+    SCOPED_TRACE(quad);
+    int const corners[3] = {Mesh().ConstGetElementData().Connectivity(2 * quad)[0],
+                            Mesh().ConstGetElementData().Connectivity(2 * quad)[1], 0};
+    edtK_MeshEditWork(&List()).SwapDiagonal(object.get(), ftr_OWNER_ID, 2 * quad * 32);
+    EXPECT_EQ(Mesh().NumElements(), 2 * nx * ny);
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+    ExpectFacesHoldTheirElements();
+    // The old diagonal is gone from both triangles.
+    for (int t : {2 * quad, 2 * quad + 1}) {
+      int const* row = Mesh().ConstGetElementData().Connectivity(t);
+      int const has = int(std::count(row, row + 3, corners[0])) + int(std::count(row, row + 3, corners[1]));
+      EXPECT_EQ(has, 1) << t;
+    }
+  }
+  int seam = -1;
+  for (int code = 3 * 32; code < 3 * 32 + 3 && seam < 0; ++code) {
+    int a = 0, b = 0;
+    ASSERT_TRUE(edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b));
+    double const xa = Mesh().ConstGetNodeData().Coords(a)[0], xb = Mesh().ConstGetNodeData().Coords(b)[0];
+    if (xa == 1.0 && xb == 1.0) seam = code;
+  }
+  ASSERT_GE(seam, 0);
+  std::string text;
+  try {
+    edtK_MeshEditWork(&List()).SwapDiagonal(object.get(), ftr_OWNER_ID, seam);
+  } catch (nex_Exception const& e) {
+    text = e.AsString().Std();
+  }
+  EXPECT_EQ(text, "Failed to update association between geometry and mesh.\nYour mesh may be in an invalid state.");
+  ExpectFacesHoldTheirElements();
+  EXPECT_NEAR(Area(), 2.0, 1e-12);
+}
+
 }  // namespace

@@ -32,6 +32,7 @@
 #include "gme_MeshModifier.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
+#include "msh_Mesh.h"
 #include "mgt_MergeOperations.h"
 #include "mgt_MeshBackup.h"
 #include "mgt_MeshMerger.h"
@@ -1095,6 +1096,20 @@ int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
   }
   return -1;
 }
+// Whether one discrete face of a generated mesh holds both elements; true
+// for a mesh without discrete faces.
+bool InOneDiscreteFace(gme_Mesh const& mesh, int first, int second) {
+  auto const* native = dynamic_cast<msh_Mesh const*>(&mesh);
+  msh_DFaceArray const* faces = native ? native->Dfl() : nullptr;
+  if (!faces || faces->NumDEntities() == 0) return true;
+  for (int f = 0; f < faces->NumDEntities(); ++f) {
+    std::vector<int> const& held = faces->Get(f).Elements();
+    bool const a = std::find(held.begin(), held.end(), first) != held.end();
+    bool const b = std::find(held.begin(), held.end(), second) != held.end();
+    if (a || b) return a && b;
+  }
+  return false;
+}
 [[noreturn]] void NotAvailable() {
   NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
 }
@@ -1118,7 +1133,11 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
   if (!around.allTris || around.count != 2)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SwapNotTwoTrisMsg)));
   int const kind = GetElementShapeKind(*mesh, around.elements[0]);
-  if (mesh->Origin() != gme_Mesh::Orphan || kind != GetElementShapeKind(*mesh, around.elements[1])) NotAvailable();
+  if (kind != GetElementShapeKind(*mesh, around.elements[1])) NotAvailable();
+  // On a generated mesh both keep their numbers, nodes and faces: they must
+  // lie in one discrete face for its element and node lists to stay true.
+  if (mesh->Origin() == gme_Mesh::Native && !InOneDiscreteFace(*mesh, around.elements[0], around.elements[1]))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
   gme_MeshUndoWrapper undo;
   undo.Set(new mgt_MeshBackup(list_, unsigned(key), atr_String("Swap diagonal"), true));
   int const t1 = around.elements[0], t2 = around.elements[1];
