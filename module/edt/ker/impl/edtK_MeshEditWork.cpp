@@ -1096,6 +1096,34 @@ int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
   }
   return -1;
 }
+// The elements on an edge, quadrilaterals first, then triangles, each in
+// index order.
+std::vector<int> QuadsThenTris(gme_Mesh const& mesh, std::vector<int> const& elements) {
+  std::vector<int> split, tris;
+  for (int e : elements) (edtK_MeshEditWork::IsQuadElement(mesh, e) ? split : tris).push_back(e);
+  std::sort(split.begin(), split.end());
+  std::sort(tris.begin(), tris.end());
+  split.insert(split.end(), tris.begin(), tris.end());
+  return split;
+}
+// The element sets and surfaces of each split element take its new half,
+// the halves numbered from `first` in the same order.
+void CarryHalvesOver(ftr_FeatureList* list, int key, std::vector<int> const& split, int first) {
+  std::size_t const n = split.size();
+  if (rgnK_MeshSetsHoldSplitClass(list, key, 1003)) {
+    std::vector<int> news(n);
+    for (std::size_t i = 0; i < n; ++i) news[i] = first + int(i);
+    rgnK_AddSplitEntitiesToMeshSets(list, key, split, 1, news, 1, 1003);
+  }
+  if (rgnK_MeshSetsHoldSplitClass(list, key, 1002)) {
+    std::vector<int> olds(n), news(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      olds[i] = split[i] * 8;
+      news[i] = (first + int(i)) * 8;
+    }
+    rgnK_AddSplitEntitiesToMeshSets(list, key, olds, 1, news, 1, 1002);
+  }
+}
 // Whether one discrete face of a generated mesh holds both elements; true
 // for a mesh without discrete faces.
 bool InOneDiscreteFace(gme_Mesh const& mesh, int first, int second) {
@@ -1188,12 +1216,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     SplitSecondOrderEdge(object, key, std::move(mesh), around, nodes, atMiddle, parameter, code);
     return;
   }
-  // Quadrilaterals first, then triangles, each in index order.
-  std::vector<int> split, tris;
-  for (int e : around.elements) (IsQuadElement(*mesh, e) ? split : tris).push_back(e);
-  std::sort(split.begin(), split.end());
-  std::sort(tris.begin(), tris.end());
-  split.insert(split.end(), tris.begin(), tris.end());
+  std::vector<int> const split = QuadsThenTris(*mesh, around.elements);
   for (int e : split)
     if (GetElementShapeKind(*mesh, e) != 3 && GetElementShapeKind(*mesh, e) != 5) NotAvailable();
   Point at{};
@@ -1251,20 +1274,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 0);
     // Sets and surfaces of each element take its new half; node sets that
     // hold both ends take the new node.
-    std::size_t const n = split.size();
-    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1003)) {
-      std::vector<int> news(n);
-      for (std::size_t i = 0; i < n; ++i) news[i] = numElements + int(i);
-      rgnK_AddSplitEntitiesToMeshSets(list_, key, split, 1, news, 1, 1003);
-    }
-    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1002)) {
-      std::vector<int> olds(n), news(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        olds[i] = split[i] * 8;
-        news[i] = (numElements + int(i)) * 8;
-      }
-      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 1, 1002);
-    }
+    CarryHalvesOver(list_, key, split, numElements);
     if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0}, 2, {s}, 1, 1000);
   } catch (...) {
@@ -1281,12 +1291,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
 void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::unique_ptr<gme_Mesh> mesh,
                                              EdgeNeighbours const& around, int const nodes[3], bool atMiddle,
                                              double parameter, int code) {
-  // Quadrilaterals first, then triangles, each in index order.
-  std::vector<int> split, tris;
-  for (int e : around.elements) (IsQuadElement(*mesh, e) ? split : tris).push_back(e);
-  std::sort(split.begin(), split.end());
-  std::sort(tris.begin(), tris.end());
-  split.insert(split.end(), tris.begin(), tris.end());
+  std::vector<int> const split = QuadsThenTris(*mesh, around.elements);
   for (int e : split)
     if (GetElementShapeKind(*mesh, e) != 4 && GetElementShapeKind(*mesh, e) != 6)
       NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeDifferentOrderMsg)));
@@ -1363,20 +1368,7 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
     mesh->InvalidateMeshData();
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
     mesh->UpdateMeshTimeStamp(gme_Mesh::NodesAdded, 0);
-    std::size_t const n = split.size();
-    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1003)) {
-      std::vector<int> news(n);
-      for (std::size_t i = 0; i < n; ++i) news[i] = numElements + int(i);
-      rgnK_AddSplitEntitiesToMeshSets(list_, key, split, 1, news, 1, 1003);
-    }
-    if (rgnK_MeshSetsHoldSplitClass(list_, key, 1002)) {
-      std::vector<int> olds(n), news(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        olds[i] = split[i] * 8;
-        news[i] = (numElements + int(i)) * 8;
-      }
-      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 1, 1002);
-    }
+    CarryHalvesOver(list_, key, split, numElements);
     // Node sets holding the edge's three nodes take S and the new midside node.
     if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0, mid}, 3, {s, sb}, 2, 1000);
