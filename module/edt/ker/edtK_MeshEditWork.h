@@ -219,9 +219,11 @@ public:
   // The edge edits on an edge code of the key's mesh, one undoable step
   // each. On a generated mesh a swap needs both triangles in one discrete
   // face (else "Failed to update association between geometry and
-  // mesh.\nYour mesh may be in an invalid state."); a split or a collapse
-  // there answers "This mesh edit is not available yet.". The callers'
-  // checks come first (see the queries above).
+  // mesh.\nYour mesh may be in an invalid state."); a split needs a
+  // first-order edge inside one discrete face, off its coedges (the halves
+  // join the face and the new node goes onto it); anything else there, and
+  // every collapse, answers "This mesh edit is not available yet.". The
+  // callers' checks come first (see the queries above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
   // (u, q, p) and (q, v, p), keeping their labels, classes and sets; of
@@ -281,8 +283,9 @@ private:
   void EditEachHit(char const* label, std::function<void(gme_Mesh&, gdy_CompositeHit const&)> const& edit);
   // A working copy of the key's mesh for an edit of the edge (its nodes
   // into `nodes`, as GetEdgeHitNodes gives them); null without a mesh or
-  // edge; "This mesh edit is not available yet." for a generated mesh.
-  std::unique_ptr<gme_Mesh> OrphanEdgeMesh(int key, int code, int nodes[3]) const;
+  // edge; "This mesh edit is not available yet." for a generated mesh
+  // unless `native`.
+  std::unique_ptr<gme_Mesh> OrphanEdgeMesh(int key, int code, int nodes[3], bool native) const;
   // The split of a second-order edge a-b (midside m) at S: m moves to the
   // middle of a-S and a new node to that of S-b; each element's halves
   // share a new midside node between S and the corner they both keep.

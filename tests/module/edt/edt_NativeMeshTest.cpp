@@ -403,4 +403,46 @@ TEST_F(edt_NativeShellTest, SwappedDiagonalsKeepTheirFacesAndTheSeamIsRefused) {
   EXPECT_NEAR(Area(), 2.0, 1e-12);
 }
 
+TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndTheSeamIsNotSplit) {
+  edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, {0, 1, 2, 3, 4, 5, 6, 7});
+  history()->Reset();
+  // Each quad's diagonal (edge 0 of its first triangle), in turn.
+  for (int quad = 0; quad < nx * ny; ++quad) {
+    SCOPED_TRACE(quad);
+    int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+    edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, 2 * quad * 32, true, 0.0);
+    EXPECT_EQ(Mesh().NumNodes(), nodes + 1);
+    EXPECT_EQ(Mesh().NumElements(), elements + 2);
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+    ExpectFacesHoldTheirElements();
+    // The new node is a node of the face of its side.
+    double const x = Mesh().ConstGetNodeData().Coords(nodes)[0];
+    std::vector<int> const& held = Mesh().FindDFace(x < 1.0 ? low : high)->Nodes();
+    EXPECT_NE(std::find(held.begin(), held.end(), nodes), held.end());
+    EXPECT_EQ(Mesh().ConstGetNodeData().Coords(nodes)[2], 0.0);
+  }
+  // An edge on the seam between the faces is not split.
+  int seam = -1;
+  for (int e = 0; e < Mesh().NumElements() && seam < 0; ++e)
+    for (int code = e * 32; code < e * 32 + 3 && seam < 0; ++code) {
+      int a = 0, b = 0;
+      ASSERT_TRUE(edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b));
+      if (Mesh().ConstGetNodeData().Coords(a)[0] == 1.0 && Mesh().ConstGetNodeData().Coords(b)[0] == 1.0) seam = code;
+    }
+  ASSERT_GE(seam, 0);
+  int const elements = Mesh().NumElements();
+  std::string text;
+  try {
+    edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, seam, true, 0.0);
+  } catch (nex_Exception const& e) {
+    text = e.AsString().Std();
+  }
+  EXPECT_EQ(text, "This mesh edit is not available yet.");
+  EXPECT_EQ(Mesh().NumElements(), elements);
+  // One undo takes the last split back with its face entries.
+  ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+  EXPECT_EQ(Mesh().NumElements(), elements - 2);
+  ExpectFacesHoldTheirElements();
+}
+
 }  // namespace

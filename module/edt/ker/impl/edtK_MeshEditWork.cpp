@@ -1143,12 +1143,12 @@ bool InOneDiscreteFace(gme_Mesh const& mesh, int first, int second) {
 }
 }  // namespace
 
-std::unique_ptr<gme_Mesh> edtK_MeshEditWork::OrphanEdgeMesh(int key, int code, int nodes[3]) const {
+std::unique_ptr<gme_Mesh> edtK_MeshEditWork::OrphanEdgeMesh(int key, int code, int nodes[3], bool native) const {
   if (!list_) return nullptr;
   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
   int count = 0, element = 0;
   if (!mesh || !GetEdgeHitNodes(*mesh, code, nodes, count, element)) return nullptr;
-  if (mesh->Origin() != gme_Mesh::Orphan) NotAvailable();
+  if (mesh->Origin() != gme_Mesh::Orphan && !native) NotAvailable();
   return mesh;
 }
 
@@ -1205,13 +1205,21 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
 }
 
 void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, bool atMiddle, double parameter) {
-  (void)object;
   int nodes[3] = {-1, -1, -1};
-  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes);
+  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes, true);
   if (!mesh) return;
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeNotTriQuadMsg)));
+  // On a generated mesh: first-order edges inside one discrete face, off
+  // every discrete coedge.
+  bool const native = mesh->Origin() != gme_Mesh::Orphan;
+  if (native) {
+    bool inside = nodes[2] < 0 && edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(
+                                      object, key, nodes[0], nodes[1]);
+    for (int e : around.elements) inside = inside && InOneDiscreteFace(*mesh, around.elements[0], e);
+    if (!inside) NotAvailable();
+  }
   if (nodes[2] >= 0) {
     SplitSecondOrderEdge(object, key, std::move(mesh), around, nodes, atMiddle, parameter, code);
     return;
@@ -1277,6 +1285,15 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     CarryHalvesOver(list_, key, split, numElements);
     if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0}, 2, {s}, 1, 1000);
+    // The halves join their elements' discrete face, and S goes onto it.
+    if (native) {
+      std::vector<int> news(split.size()), node(split.size(), -1);
+      for (std::size_t i = 0; i < split.size(); ++i) news[i] = numElements + int(i);
+      node[0] = s;
+      if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, split, 1, news, 1,
+                                                                                        node))
+        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+    }
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
@@ -1385,7 +1402,7 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
 
 void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average) {
   int nodes[3] = {-1, -1, -1};
-  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes);
+  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes, false);
   if (!mesh) return;
   // Second order: the edge's nodes read end, midside, end.
   bool const second = nodes[2] >= 0;
