@@ -10,17 +10,23 @@
 #include "shp_Topology.h"
 
 namespace {
+// A face's corners; a triangle's fourth is -1.
 using Face = std::array<int, 4>;
 
-bool IsHex8(bme_ElementData const& data, int e) {
-  return e >= 0 && e < data.NumElements() && data.Topology(e).Shape() == shp_Hex8 &&
-         data.GetClass(e)->NumNodesPerElement() == 8;
+// First-order hexahedra and wedges stack.
+bool IsStackable(bme_ElementData const& data, int e) {
+  if (e < 0 || e >= data.NumElements()) return false;
+  int const shape = data.Topology(e).Shape(), nodes = data.GetClass(e)->NumNodesPerElement();
+  return (shape == shp_Hex8 && nodes == 8) || (shape == shp_Wedge6 && nodes == 6);
 }
 
 // The corners of face f of the element, in the topology's turn.
 Face FaceCorners(shp_Topology const& t, int const* conn, int f) {
   unsigned char const* local = t.FaceNodes(f);
-  return {conn[local[0]], conn[local[1]], conn[local[2]], conn[local[3]]};
+  int const m = t.NumFaceCorners(f);
+  Face out{-1, -1, -1, -1};
+  for (int k = 0; k < m && k < 4; ++k) out[std::size_t(k)] = conn[local[k]];
+  return out;
 }
 
 Face Sorted(Face f) {
@@ -28,14 +34,26 @@ Face Sorted(Face f) {
   return f;
 }
 
+// The face opposite face f: a hexahedron's 0-1, 2-4, 3-5; a wedge's 0-1
+// (-1 for its sides).
+int OppositeFace(shp_Topology const& t, int f) {
+  static int const hex[6] = {1, 0, 4, 5, 2, 3};
+  if (t.Shape() == shp_Hex8) return f >= 0 && f < 6 ? hex[f] : -1;
+  return f == 0 ? 1 : f == 1 ? 0 : -1;
+}
+
 // The element's corners renamed so that face f becomes face 1: its corners
 // take face 1's places in turn, and each opposite corner (joined to it by
-// an element edge off the face) takes the place opposite that one.
-void MakeTop(shp_Topology const& t, int* conn, int f) {
-  if (f == 1) return;
+// an element edge off the face) takes the place opposite that one. False
+// (nothing renamed) for a face of another corner count than face 1 (a
+// wedge's side).
+bool MakeTop(shp_Topology const& t, int* conn, int f) {
+  if (f == 1) return true;
+  int const m = t.NumFaceCorners(1);
+  if (t.NumFaceCorners(f) != m) return false;
   unsigned char const* top = t.FaceNodes(1);
   unsigned char const* face = t.FaceNodes(f);
-  auto onFace = [&](int local) { return std::find(face, face + 4, local) != face + 4; };
+  auto onFace = [&](int local) { return std::find(face, face + m, local) != face + m; };
   auto opposite = [&](int local) {
     for (int e = 0; e < t.NumEdges(); ++e) {
       unsigned char const* n = t.EdgeNodes(e);
@@ -47,25 +65,29 @@ void MakeTop(shp_Topology const& t, int* conn, int f) {
   auto across = [&](int local) {  // face 1's corner's partner on face 0
     for (int e = 0; e < t.NumEdges(); ++e) {
       unsigned char const* n = t.EdgeNodes(e);
-      bool const a = std::find(top, top + 4, n[0]) != top + 4, b = std::find(top, top + 4, n[1]) != top + 4;
+      bool const a = std::find(top, top + m, n[0]) != top + m, b = std::find(top, top + m, n[1]) != top + m;
       if (n[0] == local && !b) return int(n[1]);
       if (n[1] == local && !a) return int(n[0]);
     }
     return local;
   };
   int old[8];
-  std::copy(conn, conn + 8, old);
-  for (int k = 0; k < 4; ++k) {
+  int const corners = t.NumCorners();
+  std::copy(conn, conn + corners, old);
+  for (int k = 0; k < m; ++k) {
     conn[top[k]] = old[face[k]];
     conn[across(top[k])] = old[opposite(face[k])];
   }
+  return true;
 }
 }  // namespace
 
 bool gme_MeshStackingTool::RefEntityInDomain(std::vector<int> const& elements, int reference) const {
   int const e = reference / 32, f = (reference / 4) % 8;
   bme_ElementData const& data = mesh_.ConstGetElementData();
-  return std::find(elements.begin(), elements.end(), e) != elements.end() && IsHex8(data, e) && f < 6;
+  // A wedge's reference is one of its triangles.
+  return std::find(elements.begin(), elements.end(), e) != elements.end() && IsStackable(data, e) &&
+         f < data.Topology(e).NumFaces() && data.Topology(e).NumFaceCorners(f) == data.Topology(e).NumFaceCorners(1);
 }
 
 bool gme_MeshStackingTool::ElemDomainIsConnected(std::vector<int> const& elements) const {
@@ -73,8 +95,9 @@ bool gme_MeshStackingTool::ElemDomainIsConnected(std::vector<int> const& element
   bme_ElementData const& data = mesh_.ConstGetElementData();
   std::map<Face, std::vector<int>> faces;
   for (int e : elements) {
-    if (!IsHex8(data, e)) continue;
-    for (int f = 0; f < 6; ++f) faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))].push_back(e);
+    if (!IsStackable(data, e)) continue;
+    for (int f = 0; f < data.Topology(e).NumFaces(); ++f)
+      faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))].push_back(e);
   }
   std::map<int, bool> seen;
   for (int e : elements) seen[e] = false;
@@ -85,8 +108,8 @@ bool gme_MeshStackingTool::ElemDomainIsConnected(std::vector<int> const& element
   while (!todo.empty()) {
     int const e = todo.front();
     todo.pop();
-    if (!IsHex8(data, e)) continue;
-    for (int f = 0; f < 6; ++f)
+    if (!IsStackable(data, e)) continue;
+    for (int f = 0; f < data.Topology(e).NumFaces(); ++f)
       for (int n : faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))])
         if (!seen[n]) {
           seen[n] = true;
@@ -109,16 +132,17 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
   std::map<Face, std::vector<std::pair<int, int>>> faces;
   std::map<int, bool> done;
   for (int e : elements) {
-    if (!IsHex8(data, e) || done.count(e)) continue;
+    if (!IsStackable(data, e) || done.count(e)) continue;
     done[e] = false;
-    for (int f = 0; f < 6; ++f)
+    for (int f = 0; f < data.Topology(e).NumFaces(); ++f)
       faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))].push_back({e, f});
   }
   int changed = 0;
   auto turn = [&](int e, int f) {
+    if (!MakeTop(data.Topology(e), row(e), f)) return false;
     if (f != 1) ++changed;
-    MakeTop(data.Topology(e), row(e), f);
     done[e] = true;
+    return true;
   };
   std::queue<int> todo;
   turn(reference / 32, (reference / 4) % 8);
@@ -129,7 +153,7 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
     shp_Topology const& t = data.Topology(e);
     int const* conn = data.Connectivity(e);
     Face const top = FaceCorners(t, conn, 1);
-    for (int f = 0; f < 6; ++f) {
+    for (int f = 0; f < t.NumFaces(); ++f) {
       Face const shared = FaceCorners(t, conn, f);
       for (auto const& [n, nf] : faces[Sorted(shared)]) {
         if (n == e || done[n]) continue;
@@ -137,16 +161,15 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
         int const* nc = data.Connectivity(n);
         int target = -1;
         if (f == 1) {
-          // The face opposite the shared one; opposite faces: 0-1, 2-4, 3-5.
-          target = nf == 0 ? 1 : nf == 1 ? 0 : nf == 2 ? 4 : nf == 4 ? 2 : nf == 3 ? 5 : 3;
+          target = OppositeFace(nt, nf);
         } else if (f == 0) {
           target = nf;
         } else {
           // The shared face's nodes on e's top: the neighbour's top holds them.
           std::vector<int> edge;
           for (int v : shared)
-            if (std::find(top.begin(), top.end(), v) != top.end()) edge.push_back(v);
-          for (int g = 0; g < 6 && target < 0; ++g) {
+            if (v >= 0 && std::find(top.begin(), top.end(), v) != top.end()) edge.push_back(v);
+          for (int g = 0; g < nt.NumFaces() && target < 0; ++g) {
             if (g == nf) continue;
             Face const candidate = FaceCorners(nt, nc, g);
             bool holds = true;
@@ -154,8 +177,7 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
             if (holds) target = g;
           }
         }
-        if (target < 0) continue;
-        turn(n, target);
+        if (target < 0 || !turn(n, target)) continue;
         todo.push(n);
       }
     }

@@ -3,14 +3,16 @@
 //
 // gme_MeshStackingTool::OrientElements turns the reference element so that
 // the reference face is its top (face 1; the bottom is face 0), then grows
-// over the listed first-order hexahedra that share a face with an element
-// already turned: across a side face the neighbour's top is its face that
-// holds the shared face's top edge (the two nodes of the shared face on
-// the turned element's top), across a top face its bottom is the shared
-// face, across a bottom face its top is. An element is turned by renaming
-// its corners so that the chosen face, in its own turn, becomes face 1;
-// the element stays right-handed. Elements outside the list, of other
-// shapes, or not reached stay as they are.
+// over the listed first-order hexahedra and wedges that share a face with
+// an element already turned: across a side face the neighbour's top is its
+// face that holds the shared face's top edge (the two nodes of the shared
+// face on the turned element's top), across a top face its bottom is the
+// shared face, across a bottom face its top is. An element is turned by
+// renaming its corners so that the chosen face, in its own turn, becomes
+// face 1; the element stays right-handed. A wedge's top is one of its
+// triangles: a wedge whose chosen face is a side is not turned and the
+// growth stops there. Elements outside the list, of other shapes, or not
+// reached stay as they are.
 #include <vector>
 
 class gme_Mesh;
@@ -21,8 +23,8 @@ public:
   // `elements`: the indices to orient; `reference`: a packed word
   // element * 32 + face * 4 + edge (the face is the reference top; for an
   // edge pick, the face of the edge). Returns the number of elements whose
-  // corners were renamed; -1 when the reference is not a hexahedron face
-  // of the list.
+  // corners were renamed; -1 when the reference is not a face of a
+  // hexahedron or a triangle of a wedge of the list.
   int OrientElements(std::vector<int> const& elements, int reference);
   // Whether the reference names a face of one of the elements.
   bool RefEntityInDomain(std::vector<int> const& elements, int reference) const;

@@ -1425,6 +1425,8 @@ class EdgeEditTest(CombineElementTest):
 # Renamings of a hexahedron's corners that keep it right-handed: a turn
 # about its axis, one upside down, one tipped over onto its face 2.
 HEX_TURNS = ((1, 2, 3, 0, 5, 6, 7, 4), (4, 7, 6, 5, 0, 3, 2, 1), (3, 2, 6, 7, 0, 1, 5, 4))
+# Of a wedge's: a turn about its axis and one upside down.
+WEDGE_TURNS = ((1, 2, 0, 4, 5, 3), (3, 5, 4, 0, 2, 1))
 
 
 def centroid(points):
@@ -1473,7 +1475,7 @@ class OrientElementsTest(unittest.TestCase):
         out = []
         for e in p.elements:
             c = [xyz[m] for m in e.connectivity]
-            out.append(tuple(round(a - b, 9) for a, b in zip(centroid(c[4:8]), centroid(c))))
+            out.append(tuple(round(a - b, 9) + 0.0 for a, b in zip(centroid(c[len(c) // 2:]), centroid(c))))
         return out
 
     def test_blocks_of_every_size_get_one_top(self):
@@ -1510,6 +1512,78 @@ class OrientElementsTest(unittest.TestCase):
                 p.undoMeshEdit()
                 self.assertGreater(len(set(self.tops())), 1)
                 self.assertEqual([str(k) for k in self.part().surfaces["T"].sides], ["FACE4"])
+
+    def mixed_row(self, n):
+        """A row of n unit cells along x, two layers high: hexahedra in the
+        even cells, two wedges (prisms on the halves of the cell's square)
+        in the odd ones, each element turned its own way."""
+        from meshEdit import HEX8, WEDGE6
+        for k in range(3):
+            for j in range(2):
+                for i in range(n + 1):
+                    self.part().Node(coordinates=(i, j, k))
+        at = lambda i, j, k: i + (n + 1) * (j + 2 * k)
+        count = 0
+        for k in range(2):
+            for i in range(n):
+                sq = [(i, 0), (i + 1, 0), (i + 1, 1), (i, 1)]
+                cells = [sq] if i % 2 == 0 else [[sq[0], sq[1], sq[2]], [sq[0], sq[2], sq[3]]]
+                for cell in cells:
+                    c = [at(x, y, k) for x, y in cell] + [at(x, y, k + 1) for x, y in cell]
+                    turns = HEX_TURNS if len(c) == 8 else WEDGE_TURNS
+                    for t in range(count % 5):
+                        turn = turns[(count + t) % len(turns)]
+                        c = [c[m] for m in turn]
+                    count += 1
+                    p = self.part()
+                    p.Element(nodes=[p.nodes[m] for m in c], elemShape=HEX8 if len(c) == 8 else WEDGE6)
+
+    def corner_determinants(self):
+        """Each wedge's corner determinants (positive when right-handed)."""
+        p = self.part()
+        xyz = [q.coordinates for q in p.nodes]
+        out = []
+        for e in p.elements:
+            c = [xyz[m] for m in e.connectivity]
+            if len(c) != 6:
+                continue
+            for k in range(3):
+                out.append(det(c[k], c[(k + 1) % 3], c[(k + 2) % 3], c[k + 3]))
+                out.append(det(c[3 + k], c[3 + (k + 2) % 3], c[3 + (k + 1) % 3], c[k]))
+        return out
+
+    def test_rows_of_hexahedra_and_wedges_get_one_top(self):
+        for n in range(2, 13):
+            for reference in ("hexahedron", "wedge"):
+                with self.subTest(n=n, reference=reference):
+                    self.setUp()
+                    self.mixed_row(n)
+                    p = self.part()
+                    self.assertTrue(all(d > 0 for d in self.corner_determinants()))
+                    self.assertGreater(len(set(self.tops())), 1)
+                    # The upper face (z = 1) of the first element of that kind.
+                    xyz = [q.coordinates for q in p.nodes]
+                    e = [i for i, el in enumerate(p.elements) if (len(el.connectivity) == 8) == (reference == "hexahedron")][0]
+                    faces = p.elements[e].elementFaces
+                    k = max(range(len(faces)), key=lambda f: centroid([xyz[m] for m in faces[f].nodes])[2])
+                    start = [el.connectivity for el in p.elements]
+                    p.orientElements(pickedElements=p.elements, referenceRegion=p.elements[e].elementFaces[k])
+                    self.assertEqual(set(self.tops()), {(0.0, 0.0, 0.5)})
+                    self.assertTrue(all(d > 0 for d in self.corner_determinants()))
+                    # The same corners, renamed.
+                    for before, el in zip(start, self.part().elements):
+                        self.assertEqual(sorted(before), sorted(el.connectivity))
+                    self.part().undoMeshEdit()
+                    self.assertEqual([el.connectivity for el in self.part().elements], start)
+
+    def test_a_wedge_side_is_no_reference(self):
+        self.mixed_row(2)
+        p = self.part()
+        before = [e.connectivity for e in p.elements]
+        wedge = [i for i, e in enumerate(p.elements) if len(e.connectivity) == 6][0]
+        side = [f for f in p.elements[wedge].elementFaces if len(f.nodes) == 4][0]
+        p.orientElements(pickedElements=p.elements, referenceRegion=side)
+        self.assertEqual([e.connectivity for e in self.part().elements], before)
 
     def test_only_picked_elements_turn_and_no_reference_does_nothing(self):
         self.block(3, 1, 1)
